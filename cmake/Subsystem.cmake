@@ -49,6 +49,9 @@ function(crv_test_suite name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|h)$")
+  # tests/<subsystem>/tools/ holds small helper programs that tests start
+  # (a second workstation, a stand-in external program); they build apart.
+  list(FILTER sources EXCLUDE REGEX "/tools/")
   if(NOT sources)
     return()
   endif()
