@@ -1,0 +1,49 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace crv {
+
+// The error box, the yes/no question and the wait box. Code at every layer
+// calls the free routines below; the window framework installs the real
+// windows at start-up, tests install a scripted implementation. With none
+// installed (tools without a screen) errors go to stderr and every question
+// answers its default.
+class OperatorBoxes {
+ public:
+  virtual ~OperatorBoxes() = default;
+  virtual void ErrorBox(const QString& text, int kind) = 0;
+  // defaultAnswer 1 puts "Si" first (Enter answers yes); anything else "No".
+  virtual bool Confirmation(const QString& text, int defaultAnswer) = 0;
+  virtual void WaitBoxShow(const QString& text) = 0;
+  virtual void WaitBoxClose() = 0;
+};
+
+// Installs the implementation (not owned); nullptr restores the headless one.
+void InstallOperatorBoxes(OperatorBoxes* boxes);
+
+bool ShowErrorBox(const QString& text, int kind = 0);
+bool AskConfirmation(const QString& text, int defaultAnswer = 0);
+void ShowWaitBox(const QString& text = QString());
+void CloseWaitBox();
+
+// Scripted boxes for tests: records every text, answers questions from a
+// queue (then the fallback answer).
+class ScriptedBoxes : public OperatorBoxes {
+ public:
+  ScriptedBoxes() { InstallOperatorBoxes(this); }
+  ~ScriptedBoxes() override { InstallOperatorBoxes(nullptr); }
+  void ErrorBox(const QString& text, int) override { errors << text; }
+  bool Confirmation(const QString& text, int) override {
+    questions << text;
+    return answers.isEmpty() ? fallbackAnswer : answers.takeFirst();
+  }
+  void WaitBoxShow(const QString& text) override { waits << text; }
+  void WaitBoxClose() override {}
+
+  QStringList errors, questions, waits;
+  QList<bool> answers;
+  bool fallbackAnswer = false;
+};
+
+}  // namespace crv
