@@ -123,10 +123,11 @@ TEST_F(ConnectionTest, NestingDecidesAtTheOutermostLevel) {
   for (const Case& c : cases) {
     ASSERT_TRUE(a.Execute("DELETE FROM T"));
     for (const char* p = c.script; *p; ++p) {
-      if (*p == 'B') ASSERT_TRUE(a.BeginNested());
-      if (*p == 'C') ASSERT_TRUE(a.CommitNested());
-      if (*p == 'R') ASSERT_TRUE(a.RollbackNested());
-      if (p[1]) ASSERT_TRUE(Insert(QString::number(++n)));
+      bool ok = *p == 'B' ? a.BeginNested() : *p == 'C' ? a.CommitNested() : a.RollbackNested();
+      ASSERT_TRUE(ok) << c.script;
+      if (p[1]) {
+        ASSERT_TRUE(Insert(QString::number(++n)));
+      }
     }
     EXPECT_FALSE(a.InTransaction()) << c.script;
     EXPECT_EQ(a.NestingDepth(), 0) << c.script;
