@@ -42,8 +42,8 @@ QString SchedulingMarkSql(const Tsch_item& item, const QString& condition) {
 
 QVariantMap SchedulingParams(const Tsch_item& item, int year) {
   QVariantMap params = item.QParams();
-  params.insert(QLatin1String(kSchedulingFromParam), QDate(year, 1, 1).toString(Qt::ISODate));
-  params.insert(QLatin1String(kSchedulingToParam), QDate(year + 1, 1, 1).toString(Qt::ISODate));
+  params.insert(QLatin1String(kSchedulingFromParam), QDate(year, 1, 1));
+  params.insert(QLatin1String(kSchedulingToParam), QDate(year + 1, 1, 1));
   return params;
 }
 

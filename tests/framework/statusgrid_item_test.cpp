@@ -12,7 +12,7 @@ class CannedRunner : public SchedulingQueryRunner {
  public:
   SchedulingWeekSums Run(const QString& sql, const QVariantMap& params) override {
     queries << sql;
-    years << params.value(kSchedulingFromParam).toString().left(4).toInt();
+    years << params.value(kSchedulingFromParam).toDate().year();
     for (auto it = answers.begin(); it != answers.end(); ++it)
       if (sql.contains(it.key()) && it.value().contains(years.last()))
         return it.value().value(years.last());
@@ -254,7 +254,7 @@ TEST(StatusGridQuery, YearAndValuesAreBound) {
   EXPECT_FALSE(marks.contains("VALEND"));
   EXPECT_TRUE(marks.contains("AND (SALDORATA<>0)"));
   const QVariantMap params = SchedulingParams(*item, 2024);
-  EXPECT_EQ(params.value(kSchedulingFromParam).toString(), "2024-01-01");
-  EXPECT_EQ(params.value(kSchedulingToParam).toString(), "2025-01-01");
+  EXPECT_EQ(params.value(kSchedulingFromParam).toDate(), QDate(2024, 1, 1));
+  EXPECT_EQ(params.value(kSchedulingToParam).toDate(), QDate(2025, 1, 1));
   EXPECT_EQ(params.value(":CONTO").toString(), "C-0001");
 }
