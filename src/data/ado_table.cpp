@@ -217,6 +217,10 @@ bool TMAdoTable::ReadRecord(int recNo, TRecordBuffer& into) {
   return true;
 }
 
+void TMAdoTable::Invalidate() {
+  if (cursor_) cursor_->Invalidate();
+}
+
 void TMAdoTable::Requery() {
   CheckActive();
   CheckBrowseMode();

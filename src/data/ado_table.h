@@ -66,6 +66,8 @@ class TMAdoTable : public TDataSet {
   // Reads the current row and the table size again (after writes made
   // with statements instead of through the table).
   void Requery();
+  // Drops the rows read ahead (the next moves read the database again).
+  void Invalidate();
 
  protected:
   void InternalInitFieldDefs() override;

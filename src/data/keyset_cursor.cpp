@@ -38,7 +38,9 @@ QVariant ParseIsoDateTime(const char* t, int n) {
   return QVariant(QDateTime(d, tm));
 }
 
-QVariant ReadStored(sqlite3_stmt* st, int c, StoredKind kind) {
+}  // namespace
+
+QVariant ReadStoredValue(sqlite3_stmt* st, int c, StoredKind kind) {
   const int type = sqlite3_column_type(st, c);
   if (type == SQLITE_NULL) return QVariant();
   switch (kind) {
@@ -68,8 +70,6 @@ QVariant ReadStored(sqlite3_stmt* st, int c, StoredKind kind) {
   }
   return ColumnToVariant(st, c);
 }
-
-}  // namespace
 
 KeysetCursor::KeysetCursor(TMAdoConnection& connection, const TableInfo& table,
                            std::vector<int> keyColumns, std::vector<StoredKind> kinds)
@@ -125,7 +125,7 @@ void KeysetCursor::Fill(SqlStatement& st, Window& w, int limit) {
   int taken = 0;
   while (taken < limit && st.Step()) {
     w.rowids.push_back(sqlite3_column_int64(h, 0));
-    for (int c = 0; c < n; ++c) w.cells.push_back(ReadStored(h, c + 1, kinds_[c]));
+    for (int c = 0; c < n; ++c) w.cells.push_back(ReadStoredValue(h, c + 1, kinds_[c]));
     ++taken;
   }
   bool failed = st.HasError();

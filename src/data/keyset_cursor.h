@@ -8,6 +8,8 @@
 
 #include "data/table_schema.h"
 
+struct sqlite3_stmt;
+
 namespace crv {
 
 class TMAdoConnection;
@@ -15,6 +17,9 @@ class SqlStatement;
 
 // The form a column's value takes once read (the dataset's stored forms).
 enum class StoredKind { Text, Int, Int64, Double, DateTime, Bool, Bytes, Raw };
+
+// Reads column c of the statement's current row in the given form.
+QVariant ReadStoredValue(sqlite3_stmt* stmt, int column, StoredKind kind);
 
 // A keyset cursor over one table: rows ordered by an index's columns and
 // then rowid, read in small windows with row-value comparisons, so that

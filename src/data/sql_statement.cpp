@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "common/dates.h"
 #include "data/ado_connection.h"
 
 namespace crv {
@@ -33,17 +34,11 @@ bool BindSqlValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
       QByteArray b = v.toByteArray();
       return sqlite3_bind_blob64(stmt, i, b.constData(), b.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     }
-    case QMetaType::QDate: {
-      QDate d = v.toDate();
-      if (!d.isValid()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
-      QByteArray t = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-      return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT) == SQLITE_OK;
-    }
+    case QMetaType::QDate:
     case QMetaType::QDateTime: {
-      QDateTime dt = v.toDateTime();
-      if (!dt.isValid()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
-      QString s = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-      if (dt.time() != QTime(0, 0)) s += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+      const QString s = v.typeId() == QMetaType::QDate ? SqlDate(v.toDate())
+                                                       : SqlDateTime(v.toDateTime());
+      if (s.isNull()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
       QByteArray t = s.toUtf8();
       return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     }
