@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 #include "data/ado_connection.h"
@@ -15,6 +17,18 @@ namespace crv {
 namespace {
 
 constexpr int kMaxFetch = 256;
+// How long a forward stream may keep its read (and shared lock) open before
+// it is ended and reopened from the current key.
+constexpr qint64 kStreamMs = 50;
+
+qint64 NowMs() {
+  static QElapsedTimer timer = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return timer.elapsed();
+}
 
 int Digits(const char* t, int from, int count) {
   int r = 0;
@@ -95,13 +109,29 @@ QString KeysetCursor::OrderBy(bool forward) const {
 }
 
 QVariant KeysetCursor::KeyValue(int j) const {
-  return j < KeyCount() ? row_[key_[j]] : QVariant(rowid_);
+  return j < KeyCount() ? Row()[key_[j]] : QVariant(rowid_);
 }
 
 SqlStatement& KeysetCursor::Cached(std::unique_ptr<SqlStatement>& slot, const QString& sql) {
   if (!slot || !slot->IsValid()) slot = std::make_unique<SqlStatement>(connection_, sql);
   Check(*slot);
   return *slot;
+}
+
+SqlStatement& KeysetCursor::Statement(const QString& sql) {
+  for (auto& [text, st] : statements_)
+    if (text == sql && st->IsValid()) {
+      if (st.get() == stream_) EndStream();  // about to be rebound
+      return *st;
+    }
+  if (statements_.size() >= 32) {
+    if (statements_.front().second.get() == stream_) EndStream();
+    statements_.erase(statements_.begin());
+  }
+  statements_.emplace_back(sql, std::make_unique<SqlStatement>(connection_, sql));
+  SqlStatement& st = *statements_.back().second;
+  Check(st);
+  return st;
 }
 
 void KeysetCursor::Check(SqlStatement& st) {
@@ -113,7 +143,7 @@ void KeysetCursor::Check(SqlStatement& st) {
 }
 
 int KeysetCursor::TakeFetchSize(bool restart) {
-  if (restart) fetchSize_ = 4;
+  if (restart) fetchSize_ = 16;
   int n = fetchSize_;
   fetchSize_ = std::min(fetchSize_ * 2, kMaxFetch);
   return n;
@@ -122,6 +152,8 @@ int KeysetCursor::TakeFetchSize(bool restart) {
 void KeysetCursor::Fill(SqlStatement& st, Window& w, int limit) {
   sqlite3_stmt* h = st.Handle();
   const int n = int(kinds_.size());
+  w.cells.reserve(w.cells.size() + size_t(limit) * n);
+  w.rowids.reserve(w.rowids.size() + limit);
   int taken = 0;
   while (taken < limit && st.Step()) {
     w.rowids.push_back(sqlite3_column_int64(h, 0));
@@ -136,6 +168,7 @@ void KeysetCursor::Fill(SqlStatement& st, Window& w, int limit) {
 
 bool KeysetCursor::Adopt(Window& w, bool forward) {
   if (w.Rows() == 0) return false;
+  EndStream();
   if (!forward) {
     const int n = int(kinds_.size());
     std::reverse(w.rowids.begin(), w.rowids.end());
@@ -151,22 +184,85 @@ bool KeysetCursor::Adopt(Window& w, bool forward) {
 void KeysetCursor::SetCurrent(int i) {
   pos_ = i;
   rowid_ = window_.rowids[i];
-  const int n = int(kinds_.size());
-  std::copy(window_.cells.begin() + i * n, window_.cells.begin() + (i + 1) * n, row_.begin());
   where_ = Where::OnRow;
 }
 
 void KeysetCursor::ToBeforeFirst() {
+  Invalidate();
+  row_.assign(kinds_.size(), QVariant());
   where_ = Where::BeforeFirst;
-  pos_ = -1;
 }
 
 void KeysetCursor::ToAfterLast() {
+  Invalidate();
   where_ = Where::AfterLast;
+}
+
+bool KeysetCursor::StreamAlive() {
+  if (!stream_) return false;
+  if (!stream_->Interrupted() && NowMs() - streamStartMs_ < kStreamMs) return true;
+  EndStream();
+  return false;
+}
+
+void KeysetCursor::EndStream() {
+  if (!stream_) return;
+  if (!stream_->Interrupted()) stream_->Reset();
+  stream_ = nullptr;
+}
+
+bool KeysetCursor::NullIn(const QVariantList& values) const {
+  for (const QVariant& v : values)
+    if (!v.isValid() || v.isNull()) return true;
+  return false;
+}
+
+bool KeysetCursor::StartStream(SqlStatement& st, int eqColumn) {
+  if (!st.Step()) {
+    Check(st);
+    st.Reset();
+    return false;
+  }
+  sqlite3_stmt* h = st.Handle();
+  if (eqColumn >= 0 && sqlite3_column_int(h, eqColumn) == 0) {
+    st.Reset();
+    return false;
+  }
+  EndStream();
+  window_.Clear();
   pos_ = -1;
+  const int n = int(kinds_.size());
+  for (int c = 0; c < n; ++c) row_[c] = ReadStoredValue(h, c + 1, kinds_[c]);
+  rowid_ = sqlite3_column_int64(h, 0);
+  where_ = Where::OnRow;
+  stream_ = &st;
+  streamStartMs_ = NowMs();
+  connection_.HoldRead(stream_);
+  return true;
+}
+
+bool KeysetCursor::StepStream() {
+  if (!stream_->Step()) {
+    const bool failed = stream_->HasError();
+    const QString msg = stream_->LastError();
+    EndStream();
+    if (failed) DatabaseError(msg);
+    return false;
+  }
+  sqlite3_stmt* h = stream_->Handle();
+  const int n = int(kinds_.size());
+  for (int c = 0; c < n; ++c) row_[c] = ReadStoredValue(h, c + 1, kinds_[c]);
+  rowid_ = sqlite3_column_int64(h, 0);
+  return true;
 }
 
 void KeysetCursor::Invalidate() {
+  EndStream();
+  // The current row's values still mark the place for the next fetch.
+  if (pos_ >= 0) {
+    const QVariant* cur = Row();
+    row_.assign(cur, cur + kinds_.size());
+  }
   window_.Clear();
   pos_ = -1;
 }
@@ -177,15 +273,28 @@ bool KeysetCursor::Next() {
     SetCurrent(pos_ + 1);
     return true;
   }
-  if (where_ == Where::BeforeFirst) {
-    SqlStatement& st = Cached(first_, from_ + ascending_ + " LIMIT ?");
-    Window w;
-    int limit = TakeFetchSize(true);
-    if (st.Bind({limit})) Fill(st, w, limit);
-    Check(st);
-    return Adopt(w, true);
+  if (StreamAlive()) {
+    if (StepStream()) return true;
+    // The stream saw the end; a new one confirms it (rows may have come).
   }
-  return FetchRelative(true);
+  if (where_ == Where::BeforeFirst) {
+    SqlStatement& st = Statement(from_ + ascending_);
+    st.Reset();
+    return StartStream(st, -1);
+  }
+  QStringList cols, marks;
+  QVariantList values;
+  for (int j = 0; j <= KeyCount(); ++j) {
+    cols << KeyExpr(j);
+    marks << "?";
+    values << KeyValue(j);
+  }
+  if (NullIn(values)) return FetchRelative(true);
+  Invalidate();
+  SqlStatement& st = Statement(from_ + " WHERE (" + cols.join(", ") + ") > (" + marks.join(", ") +
+                               ")" + ascending_);
+  if (!st.Bind(values)) Check(st);
+  return StartStream(st, -1);
 }
 
 bool KeysetCursor::Prior() {
@@ -272,9 +381,8 @@ bool KeysetCursor::RunParts(bool forward, int limit, Window& into) {
     for (int k = 0; k < conditions.size() && into.Rows() < limit; ++k) {
       QStringList where = prefix;
       where << conditions[k];
-      SqlStatement st(connection_, from_ + " WHERE " + where.join(" AND ") +
-                                       (forward ? ascending_ : descending_) + " LIMIT ?");
-      Check(st);
+      SqlStatement& st = Statement(from_ + " WHERE " + where.join(" AND ") +
+                                   (forward ? ascending_ : descending_) + " LIMIT ?");
       QVariantList all = values + conditionValues[k];
       all << limit - into.Rows();
       if (st.Bind(all)) Fill(st, into, limit - into.Rows());
@@ -291,10 +399,11 @@ bool KeysetCursor::RefreshCurrent() {
   if (st.Bind({rowid_})) Fill(st, w, 1);
   Check(st);
   if (w.Rows() == 0) return false;
-  std::swap(row_, w.cells);
   if (pos_ >= 0) {
     const int n = int(kinds_.size());
-    std::copy(row_.begin(), row_.end(), window_.cells.begin() + pos_ * n);
+    std::copy(w.cells.begin(), w.cells.end(), window_.cells.begin() + pos_ * n);
+  } else {
+    std::swap(row_, w.cells);
   }
   return true;
 }
@@ -311,6 +420,22 @@ bool KeysetCursor::GotoRowid(qint64 rowid) {
 bool KeysetCursor::SeekEqual(const QVariantList& values) {
   if (values.size() > KeyCount())
     DatabaseError(QStringLiteral("Troppi valori per la chiave di %1").arg(table_.name));
+  if (!values.isEmpty() && !NullIn(values)) {
+    // One statement serves the seek and the steps after it: rows from the
+    // key on, the first of which must equal it (under the columns' own
+    // collations, hence the comparison column).
+    QStringList cols, marks, eq;
+    for (int j = 0; j < values.size(); ++j) {
+      cols << KeyExpr(j);
+      marks << QStringLiteral("?%1").arg(j + 1);
+      eq << KeyExpr(j) + QStringLiteral(" = ?%1").arg(j + 1);
+    }
+    SqlStatement& st = Statement(from_.left(from_.indexOf(" FROM ")) + ", (" + eq.join(" AND ") +
+                                 ")" + from_.mid(from_.indexOf(" FROM ")) + " WHERE (" +
+                                 cols.join(", ") + ") >= (" + marks.join(", ") + ")" + ascending_);
+    if (!st.Bind(values)) Check(st);
+    return StartStream(st, int(kinds_.size()) + 1);
+  }
   QStringList where;
   QVariantList bound;
   for (int j = 0; j < values.size(); ++j) {
@@ -323,9 +448,8 @@ bool KeysetCursor::SeekEqual(const QVariantList& values) {
   }
   const int limit = TakeFetchSize(true);
   bound << limit;
-  SqlStatement st(connection_, from_ + (where.isEmpty() ? "" : " WHERE " + where.join(" AND ")) +
-                                   ascending_ + " LIMIT ?");
-  Check(st);
+  SqlStatement& st = Statement(from_ + (where.isEmpty() ? "" : " WHERE " + where.join(" AND ")) +
+                                ascending_ + " LIMIT ?");
   Window w;
   if (st.Bind(bound)) Fill(st, w, limit);
   Check(st);
@@ -347,9 +471,8 @@ bool KeysetCursor::SeekLastEqual(const QVariantList& values) {
   }
   const int limit = TakeFetchSize(true);
   bound << limit;
-  SqlStatement st(connection_, from_ + (where.isEmpty() ? "" : " WHERE " + where.join(" AND ")) +
-                                   descending_ + " LIMIT ?");
-  Check(st);
+  SqlStatement& st = Statement(from_ + (where.isEmpty() ? "" : " WHERE " + where.join(" AND ")) +
+                                descending_ + " LIMIT ?");
   Window w;
   if (st.Bind(bound)) Fill(st, w, limit);
   Check(st);
@@ -359,6 +482,17 @@ bool KeysetCursor::SeekLastEqual(const QVariantList& values) {
 bool KeysetCursor::SeekAfterOrEqual(const QVariantList& values) {
   if (values.size() > KeyCount())
     DatabaseError(QStringLiteral("Troppi valori per la chiave di %1").arg(table_.name));
+  if (!values.isEmpty() && !NullIn(values)) {
+    QStringList cols, marks;
+    for (int j = 0; j < values.size(); ++j) {
+      cols << KeyExpr(j);
+      marks << "?";
+    }
+    SqlStatement& st = Statement(from_ + " WHERE (" + cols.join(", ") + ") >= (" +
+                                 marks.join(", ") + ")" + ascending_);
+    if (!st.Bind(values)) Check(st);
+    return StartStream(st, -1);
+  }
   // NULL is the lowest value: a key from its first NULL on bounds nothing.
   QStringList cols, marks;
   QVariantList bound;
@@ -372,8 +506,7 @@ bool KeysetCursor::SeekAfterOrEqual(const QVariantList& values) {
                      : " WHERE (" + cols.join(", ") + ") >= (" + marks.join(", ") + ")";
   const int limit = TakeFetchSize(true);
   bound << limit;
-  SqlStatement st(connection_, from_ + where + ascending_ + " LIMIT ?");
-  Check(st);
+  SqlStatement& st = Statement(from_ + where + ascending_ + " LIMIT ?");
   Window w;
   if (st.Bind(bound)) Fill(st, w, limit);
   Check(st);

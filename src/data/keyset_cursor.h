@@ -58,7 +58,9 @@ class KeysetCursor {
   Where Position() const { return where_; }
   qint64 Rowid() const { return rowid_; }
   // Values of the current row, one per column of the table.
-  const QVariant* Row() const { return row_.data(); }
+  const QVariant* Row() const {
+    return pos_ >= 0 ? window_.cells.data() + size_t(pos_) * kinds_.size() : row_.data();
+  }
   int ColumnCount() const { return int(kinds_.size()); }
 
   qint64 CountAll();
@@ -83,6 +85,15 @@ class KeysetCursor {
   // in that order; false when w is empty.
   bool Adopt(Window& w, bool forward);
   bool FetchRelative(bool forward);
+  // The forward stream: one statement stepped row by row while it lives.
+  bool StreamAlive();
+  void EndStream();
+  // Starts stream on the bound statement st; with eqColumn >= 0 the first
+  // row counts only when that column is true. False (nothing moved) when
+  // there is no such first row.
+  bool StartStream(SqlStatement& st, int eqColumn);
+  bool StepStream();
+  bool NullIn(const QVariantList& values) const;
   bool RunParts(bool forward, int limit, Window& into);
   void SetCurrent(int i);
   QVariant KeyValue(int j) const;
@@ -90,6 +101,8 @@ class KeysetCursor {
   QString OrderBy(bool forward) const;
   int KeyCount() const { return int(key_.size()); }
   SqlStatement& Cached(std::unique_ptr<SqlStatement>& slot, const QString& sql);
+  // A prepared statement kept for the cursor's life, by its text.
+  SqlStatement& Statement(const QString& sql);
   void Check(SqlStatement& st);
   int TakeFetchSize(bool restart);
 
@@ -108,6 +121,10 @@ class KeysetCursor {
   int pos_ = -1;  // the current row in the window, -1 when the window is stale
   int fetchSize_ = 4;
   std::unique_ptr<SqlStatement> forward_, first_, last_, byRowid_;
+  std::vector<std::pair<QString, std::unique_ptr<SqlStatement>>> statements_;
+  SqlStatement* stream_ = nullptr;
+  qint64 streamStartMs_ = 0;
+  std::vector<QVariant> scratch_;
 };
 
 }  // namespace crv

@@ -95,6 +95,7 @@ void SqlStatement::Finalize() {
   sqlite3_finalize(stmt_);
   stmt_ = nullptr;
   connection_->statements_.erase(this);
+  TMAdoConnection::ForgetHeldRead(this);
   if (!errorCode_) {
     error_ = QStringLiteral("Connessione chiusa");
     errorCode_ = SQLITE_MISUSE;
@@ -107,9 +108,17 @@ void SqlStatement::SetError(int code) {
   error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
 }
 
+void SqlStatement::Interrupt() {
+  if (stmt_) sqlite3_reset(stmt_);
+  interrupted_ = true;
+  done_ = true;
+}
+
 void SqlStatement::Reset() {
   if (stmt_) sqlite3_reset(stmt_);
   done_ = false;
+  started_ = false;
+  interrupted_ = false;
   if (stmt_) {
     errorCode_ = 0;
     error_.clear();
@@ -142,6 +151,11 @@ bool SqlStatement::BindValue(int index, const QVariant& value) {
 
 bool SqlStatement::Step() {
   if (!stmt_ || done_) return false;
+  if (!started_) {
+    started_ = true;
+    // Reads this connection left open end before it writes.
+    if (!sqlite3_stmt_readonly(stmt_)) connection_->ReleaseHeldReads();
+  }
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   done_ = true;

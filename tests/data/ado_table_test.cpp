@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -223,9 +224,12 @@ TEST_F(TableTest, LocateAndLookupUseTheDatabase) {
   EXPECT_EQ(Current(), "02/2");
 }
 
+// Stepping reads keep a statement open only until control returns to the
+// event loop: an open, positioned table then blocks no other station.
 TEST_F(TableTest, OpenTableHoldsNoLock) {
   table.Open();
   table.Next();
+  QCoreApplication::processEvents();
   TMAdoConnection other;
   ASSERT_TRUE(other.Open(path));
   other.SetBusyTimeout(100);
@@ -234,6 +238,23 @@ TEST_F(TableTest, OpenTableHoldsNoLock) {
   EXPECT_TRUE(other.CommitNested()) << other.LastError().toStdString();
   // What the other connection committed is seen by a fresh seek.
   EXPECT_TRUE(SeekKey(table, {"09", 1}));
+}
+
+// Two connections of this process on one file: a write on either ends the
+// reads the other holds, so it never waits for itself.
+TEST_F(TableTest, HeldReadsNeverBlockThisProcess) {
+  table.Open();
+  table.Next();
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(path));
+  other.SetBusyTimeout(50);
+  ASSERT_TRUE(other.BeginNested());
+  ASSERT_TRUE(other.Execute("UPDATE RIGHE SET DES = 'z' WHERE COD = '03'"));
+  EXPECT_TRUE(other.CommitNested()) << other.LastError().toStdString();
+  table.Next();  // the cursor goes on from where it was
+  EXPECT_EQ(Current(), "02/1");
+  ASSERT_TRUE(SeekKey(table, {"03", 1}));
+  EXPECT_EQ(table.FieldByName("DES")->AsString(), "z");
 }
 
 TEST_F(TableTest, ClosingTheConnectionClosesTheTable) {
