@@ -1,0 +1,205 @@
+#include "common/progress.h"
+
+#include <QtMath>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace crv {
+
+void ProgressBar::Start(int total) {
+  counter = 0;
+  maximum = total;
+  position = 0;
+  step = total <= 10 ? 1.0 : total / 10.0;
+  visible = true;
+}
+
+bool ProgressBar::Advance(int count) {
+  counter += count;
+  if (counter > position + step || counter >= maximum - step) {
+    position = std::min<double>(counter, maximum);
+    return true;
+  }
+  return false;
+}
+
+QString ProgressBar::MainCounterText() const {
+  return QString::number(qRound64(position)) + " di " + QString::number(qRound64(maximum));
+}
+
+QString ProgressBar::SubCounterText() const {
+  if (maximum < 1) return QString();
+  return QString::number(qRound64(position)) + " / " + QString::number(qRound64(maximum));
+}
+
+void ProgressState::SetTitle(const QString& text) {
+  title = text.isEmpty() ? QStringLiteral("elaborazione in corso ...") : text;
+}
+
+void ProgressState::ShowCounter() { counterText = main.MainCounterText(); }
+
+void ProgressState::Spin(qint64 nowMs) {
+  if (lastSpinMs >= 0 && nowMs - lastSpinMs < kSpinIntervalMs) return;
+  lastSpinMs = nowMs;
+  spinPosition = spinPosition >= kSpinPositions ? 1 : spinPosition + 1;
+}
+
+namespace {
+
+class HeadlessProgressView : public ProgressView {
+ public:
+  void Open(const ProgressState&) override {}
+  void Repaint(const ProgressState&) override {}
+  void Close() override {}
+  bool TakeEscPressed() override { return false; }
+};
+
+HeadlessProgressView headless;
+ProgressView* view = &headless;
+std::unique_ptr<ProgressState> window;
+bool suppressed = false;
+
+qint64 NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The open window, or nullptr when a routine must do nothing.
+ProgressState* Active() { return suppressed ? nullptr : window.get(); }
+
+void PollEsc(ProgressState& state) {
+  if (!state.escEnabled) return;
+  state.interrupted = false;
+  state.interrupted = view->TakeEscPressed();
+}
+
+void StartSub(ProgressState& state, ProgressSubBar& sub, const QString& lineText, int total) {
+  state.interrupted = false;
+  view->TakeEscPressed();
+  sub.lineText = lineText;
+  sub.bar.Start(total);
+  sub.counterText = sub.bar.SubCounterText();
+}
+
+void StepSub(ProgressState& state, ProgressSubBar& sub, const QString& lineText) {
+  state.Spin(NowMs());
+  PollEsc(state);
+  if (sub.bar.Advance(1)) sub.counterText = sub.bar.SubCounterText();
+  if (!lineText.isEmpty()) sub.lineText = lineText;
+}
+
+}  // namespace
+
+void InstallProgressView(ProgressView* v) { view = v ? v : &headless; }
+
+void ProgressOpen(const QString& title, int total) {
+  if (suppressed) return;
+  if (window) {
+    view->Close();
+    window.reset();
+  }
+  window = std::make_unique<ProgressState>();
+  ProgressState& s = *window;
+  s.spinPosition = 0;
+  s.escEnabled = false;
+  s.interrupted = false;
+  view->TakeEscPressed();
+  s.main.Start(total);
+  s.SetTitle(title);
+  s.ShowCounter();
+  view->Open(s);
+  view->Repaint(s);
+}
+
+void ProgressOpenSub(const QString& lineText, int total) {
+  ProgressState* s = Active();
+  if (!s) return;
+  StartSub(*s, s->sub, lineText, total);
+  s->height = 120;
+  s->subStarted = true;
+  view->Repaint(*s);
+}
+
+void ProgressOpenSub2(const QString& lineText, int total) {
+  ProgressState* s = Active();
+  if (!s) return;
+  StartSub(*s, s->sub2, lineText, total);
+  s->sub2Started = true;
+  view->Repaint(*s);
+}
+
+void ProgressStep(const QString& title, int count) {
+  ProgressState* s = Active();
+  if (!s) return;
+  s->Spin(NowMs());
+  PollEsc(*s);
+  s->main.Advance(std::max(count, 1));
+  if (!title.isEmpty()) s->SetTitle(title);
+  s->ShowCounter();
+  view->Repaint(*s);
+}
+
+void ProgressStep(int count) { ProgressStep(QString(), count); }
+
+void ProgressStepSub(const QString& lineText) {
+  ProgressState* s = Active();
+  if (!s) return;
+  StepSub(*s, s->sub, lineText);
+  view->Repaint(*s);
+}
+
+void ProgressStepSub2(const QString& lineText) {
+  ProgressState* s = Active();
+  if (!s) return;
+  StepSub(*s, s->sub2, lineText);
+  view->Repaint(*s);
+}
+
+void ProgressSetPosition(const QString& title, int position) {
+  ProgressState* s = Active();
+  if (!s) return;
+  s->main.counter = position;
+  s->main.position = position;
+  if (!title.isEmpty()) s->SetTitle(title);
+  s->ShowCounter();
+  view->Repaint(*s);
+}
+
+void ProgressSetPosition(int position) { ProgressSetPosition(QString(), position); }
+
+void ProgressAddTotal(const QString& title, int count) {
+  ProgressState* s = Active();
+  if (!s) return;
+  s->main.maximum += count;
+  s->main.visible = true;
+  if (!title.isEmpty()) s->SetTitle(title);
+  s->ShowCounter();
+  view->Repaint(*s);
+}
+
+void ProgressAddTotal(int count) { ProgressAddTotal(QString(), count); }
+
+void ProgressClose() {
+  if (!Active()) return;
+  view->Close();
+  window.reset();
+}
+
+bool ProgressSuppressed() { return suppressed; }
+void SetProgressSuppressed(bool on) { suppressed = on; }
+
+bool ProgressIsOpen() { return window != nullptr; }
+
+void ProgressSetEscEnabled(bool on) {
+  if (!window) return;
+  window->escEnabled = on;
+  window->interrupted = false;
+  view->Repaint(*window);
+}
+
+bool ProgressInterrupted() { return window && window->interrupted; }
+bool ProgressSubStarted() { return window && window->subStarted; }
+const ProgressState* CurrentProgress() { return window.get(); }
+
+}  // namespace crv
