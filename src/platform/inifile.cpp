@@ -18,7 +18,6 @@ QString HeaderName(const QString& line) {
   return name;
 }
 
-
 // Splits a key line; false for comments and lines without "=".
 bool SplitEntry(const QString& line, QString& key, QString& value) {
   const QString t = line.trimmed();

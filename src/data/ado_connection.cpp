@@ -1,0 +1,265 @@
+#include "data/ado_connection.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+#include "data/sql_functions.h"
+#include "data/sql_statement.h"
+
+namespace crv {
+namespace {
+
+std::atomic<int> connectionCounter{0};
+
+QString EngineMessage(sqlite3* db) {
+  return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Connessione chiusa");
+}
+
+}  // namespace
+
+TMAdoConnection::TMAdoConnection()
+    : name_(QStringLiteral("crv_connection_%1").arg(++connectionCounter)) {}
+
+TMAdoConnection::~TMAdoConnection() { Close(); }
+
+bool TMAdoConnection::Open(const QString& path, bool create) {
+  Close();
+  error_.clear();
+  if (path.isEmpty() || (!create && !QFileInfo::exists(path))) {
+    error_ = QStringLiteral("File non trovato: %1").arg(path);
+    return false;
+  }
+  db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+  db_.setDatabaseName(path);
+  if (!db_.open()) {
+    error_ = db_.lastError().text();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+    return false;
+  }
+  QVariant h = db_.driver()->handle();
+  if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+    handle_ = *static_cast<sqlite3**>(h.data());
+  if (!handle_) {
+    error_ = QStringLiteral("Handle sqlite3 non disponibile");
+    Close();
+    return false;
+  }
+  path_ = path;
+  sqlite3_busy_timeout(handle_, busyTimeout_);
+  // A rollback journal stays safe on a shared network folder; WAL would not.
+  if (!EngineStep("PRAGMA journal_mode=DELETE") || !EngineStep("PRAGMA synchronous=FULL") ||
+      !EngineStep("PRAGMA foreign_keys=ON") || !RegisterSqlFunctions(handle_)) {
+    QString why = error_.isEmpty() ? EngineMessage(handle_) : error_;
+    Close();
+    error_ = why;
+    return false;
+  }
+  return true;
+}
+
+void TMAdoConnection::Close() {
+  if (!closeListeners_.isEmpty()) {
+    auto listeners = closeListeners_;
+    for (auto& l : listeners) l.second();
+  }
+  if (handle_) {
+    for (SqlStatement* s : std::set<SqlStatement*>(statements_)) s->Finalize();
+    if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  handle_ = nullptr;
+  depth_ = 0;
+  path_.clear();
+  if (db_.isValid()) {
+    db_.close();
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name_);
+  }
+}
+
+void TMAdoConnection::SetBusyTimeout(int ms) {
+  busyTimeout_ = ms;
+  if (handle_) sqlite3_busy_timeout(handle_, ms);
+}
+
+bool TMAdoConnection::EngineStep(const char* sql) {
+  if (!handle_) {
+    error_ = EngineMessage(nullptr);
+    return false;
+  }
+  // Statements of pragmas may return a row (journal_mode does): step to the end.
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v2(handle_, sql, -1, &stmt, nullptr);
+  if (rc == SQLITE_OK) {
+    do rc = sqlite3_step(stmt);
+    while (rc == SQLITE_ROW);
+  }
+  if (rc != SQLITE_DONE) error_ = EngineMessage(handle_);
+  sqlite3_finalize(stmt);
+  return rc == SQLITE_DONE;
+}
+
+bool TMAdoConnection::Execute(const QString& sql, const QVariantList& params) {
+  SqlStatement st(*this, sql);
+  if (!st.Execute(params)) {
+    error_ = st.LastError();
+    return false;
+  }
+  rowsAffected_ = st.RowsAffected();
+  return true;
+}
+
+bool TMAdoConnection::Select(const QString& sql, const QVariantList& params,
+                             QList<QVariantList>* rows, QStringList* columns) {
+  if (rows) rows->clear();
+  SqlStatement st(*this, sql);
+  if (!st.Bind(params)) {
+    error_ = st.LastError();
+    return false;
+  }
+  if (columns) *columns = st.ColumnNames();
+  const int n = st.ColumnCount();
+  while (st.Step()) {
+    if (!rows) continue;
+    QVariantList row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row << st.Value(i);
+    rows->append(std::move(row));
+  }
+  if (st.HasError()) {
+    error_ = st.LastError();
+    return false;
+  }
+  return true;
+}
+
+QVariant TMAdoConnection::SelectValue(const QString& sql, const QVariantList& params, bool* ok) {
+  SqlStatement st(*this, sql);
+  QVariant result;
+  bool good = st.Bind(params);
+  if (good && st.Step()) result = st.Value(0);
+  if (st.HasError()) {
+    error_ = st.LastError();
+    good = false;
+  }
+  if (ok) *ok = good;
+  return result;
+}
+
+qint64 TMAdoConnection::LastInsertId() const {
+  return handle_ ? sqlite3_last_insert_rowid(handle_) : 0;
+}
+
+bool TMAdoConnection::InTransaction() const {
+  return handle_ && !sqlite3_get_autocommit(handle_);
+}
+
+void TMAdoConnection::SetAutoMultiTransaction(bool on) {
+  if (InTransaction()) return;
+  autoMulti_ = on;
+}
+
+// In the multi-transaction mode the inner levels are savepoints, SQLite's
+// form of nested transactions.
+bool TMAdoConnection::BeginNested() {
+  if (!Connected()) {
+    error_ = EngineMessage(nullptr);
+    return false;
+  }
+  if (InTransaction() && !autoMulti_) {
+    ++depth_;
+    return true;
+  }
+  bool ok = InTransaction()
+                ? EngineStep(QStringLiteral("SAVEPOINT crv_level_%1").arg(depth_).toUtf8().constData())
+                : EngineStep("BEGIN");
+  if (ok) ++depth_;
+  return ok;
+}
+
+bool TMAdoConnection::CommitNested() {
+  if (!InTransaction()) {
+    // Levels still counted but no transaction: the engine ended it on its
+    // own (an I/O error rolls back), so nothing of the pending work survives.
+    if (depth_ > 0) {
+      depth_ = 0;
+      error_ = QStringLiteral("La transazione è stata annullata dal motore del database");
+      return false;
+    }
+    return true;
+  }
+  if (autoMulti_ && depth_ > 1) {
+    bool ok = EngineStep(
+        QStringLiteral("RELEASE SAVEPOINT crv_level_%1").arg(depth_ - 1).toUtf8().constData());
+    if (ok) --depth_;
+    return ok;
+  }
+  if (--depth_ >= 1) return true;
+  depth_ = 0;
+  if (EngineStep("COMMIT")) return true;
+  // The commit was refused (typically another station's lock outlasted the
+  // busy timeout): undo the whole transaction so the failure is complete and
+  // the next save does not join a stale one.
+  QString why = error_;
+  if (InTransaction()) EngineStep("ROLLBACK");
+  error_ = why;
+  return false;
+}
+
+bool TMAdoConnection::RollbackNested() {
+  if (!InTransaction()) {
+    depth_ = 0;
+    return true;
+  }
+  if (autoMulti_ && depth_ > 1) {
+    QByteArray name = QStringLiteral("crv_level_%1").arg(depth_ - 1).toUtf8();
+    bool ok = EngineStep(("ROLLBACK TO SAVEPOINT " + name).constData()) &&
+              EngineStep(("RELEASE SAVEPOINT " + name).constData());
+    --depth_;
+    return ok;
+  }
+  if (--depth_ >= 1) return true;
+  depth_ = 0;
+  return EngineStep("ROLLBACK");
+}
+
+bool TMAdoConnection::CommitAll() {
+  bool ok = true;
+  // Bounded: an engine that keeps the transaction open cannot loop us forever.
+  for (int guard = depth_ + 2; InTransaction() && guard > 0; --guard) ok = CommitNested() && ok;
+  if (InTransaction()) {
+    ok = false;
+    EngineStep("ROLLBACK");
+    depth_ = 0;
+  }
+  return ok;
+}
+
+bool TMAdoConnection::RollbackAll() {
+  bool ok = true;
+  for (int guard = depth_ + 2; InTransaction() && guard > 0; --guard) ok = RollbackNested() && ok;
+  if (InTransaction()) ok = EngineStep("ROLLBACK") && ok;
+  depth_ = 0;
+  return ok && !InTransaction();
+}
+
+int TMAdoConnection::AddCloseListener(std::function<void()> listener) {
+  int id = nextListener_++;
+  closeListeners_.append({id, std::move(listener)});
+  return id;
+}
+
+void TMAdoConnection::RemoveCloseListener(int id) {
+  for (int i = 0; i < closeListeners_.size(); ++i)
+    if (closeListeners_[i].first == id) {
+      closeListeners_.removeAt(i);
+      return;
+    }
+}
+
+}  // namespace crv

@@ -1,0 +1,96 @@
+#pragma once
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <set>
+
+struct sqlite3;
+
+namespace crv {
+
+class SqlStatement;
+
+// A connection to one SQLite database file, with the nested-transaction
+// counter every save of the program relies on: only the outermost
+// BeginNested/CommitNested pair reaches the engine.
+//
+// Unlike the Jet original, transaction steps report failures: every step
+// returns false (and LastError() says why) when the engine refused it, so a
+// save whose commit fails is not mistaken for a saved one.
+class TMAdoConnection {
+ public:
+  TMAdoConnection();
+  ~TMAdoConnection();
+  TMAdoConnection(const TMAdoConnection&) = delete;
+  TMAdoConnection& operator=(const TMAdoConnection&) = delete;
+
+  // Opens the database file at path. A missing file is an error unless create
+  // is set. Sets the journal, synchronous, busy-timeout and foreign-key
+  // pragmas and registers the SQL functions.
+  bool Open(const QString& path, bool create = false);
+  // Closes the connection; an open transaction is rolled back, never committed.
+  void Close();
+  bool Connected() const { return handle_ != nullptr; }
+  QString FileName() const { return path_; }
+  QString ConnectionName() const { return name_; }
+  sqlite3* Handle() const { return handle_; }
+  // Milliseconds a statement waits for another connection's lock.
+  void SetBusyTimeout(int ms);
+  int BusyTimeout() const { return busyTimeout_; }
+
+  // Runs one statement with values bound to its ? placeholders.
+  bool Execute(const QString& sql, const QVariantList& params = {});
+  // Runs a query and copies all its rows.
+  bool Select(const QString& sql, const QVariantList& params, QList<QVariantList>* rows,
+              QStringList* columns = nullptr);
+  // First column of the first row; invalid when there is no row or on error
+  // (ok tells them apart).
+  QVariant SelectValue(const QString& sql, const QVariantList& params = {}, bool* ok = nullptr);
+  int RowsAffected() const { return rowsAffected_; }
+  qint64 LastInsertId() const;
+  QString LastError() const { return error_; }
+  void SetLastError(const QString& error) { error_ = error; }
+
+  // True while the engine has a transaction open on this connection,
+  // whoever opened it.
+  bool InTransaction() const;
+  int NestingDepth() const { return depth_; }
+  bool AutoMultiTransaction() const { return autoMulti_; }
+  void SetAutoMultiTransaction(bool on);
+
+  bool BeginNested();
+  bool CommitNested();
+  bool RollbackNested();
+  // Ends every pending level; true when the connection ends up without a
+  // transaction and no engine step failed.
+  bool CommitAll();
+  bool RollbackAll();
+
+  // Called just before the connection closes (datasets close themselves).
+  int AddCloseListener(std::function<void()> listener);
+  void RemoveCloseListener(int id);
+
+ private:
+  friend class SqlStatement;
+  bool EngineStep(const char* sql);
+
+  QString name_;
+  QString path_;
+  QSqlDatabase db_;
+  sqlite3* handle_ = nullptr;
+  int busyTimeout_ = 5000;
+  int depth_ = 0;
+  bool autoMulti_ = false;
+  QString error_;
+  int rowsAffected_ = 0;
+  std::set<SqlStatement*> statements_;
+  QList<QPair<int, std::function<void()>>> closeListeners_;
+  int nextListener_ = 1;
+};
+
+}  // namespace crv

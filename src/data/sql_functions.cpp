@@ -1,0 +1,96 @@
+#include "data/sql_functions.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace crv {
+namespace {
+
+// Reads the year, month and day of ISO date text ("yyyy-MM-dd", optionally
+// followed by a time). Anything else is not a date.
+bool ParseIsoDate(sqlite3_value* v, int* y, int* m, int* d) {
+  if (sqlite3_value_type(v) != SQLITE_TEXT) return false;
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+  int n = sqlite3_value_bytes(v);
+  if (n < 10 || t[4] != '-' || t[7] != '-') return false;
+  auto digits = [&](int from, int count, int* out) {
+    int r = 0;
+    for (int i = from; i < from + count; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      r = r * 10 + (t[i] - '0');
+    }
+    *out = r;
+    return true;
+  };
+  return digits(0, 4, y) && digits(5, 2, m) && digits(8, 2, d) && *m >= 1 && *m <= 12 &&
+         *d >= 1 && *d <= 31;
+}
+
+void DatePart(sqlite3_context* ctx, int argc, sqlite3_value** argv, int which) {
+  int y, m, d;
+  if (argc != 1 || !ParseIsoDate(argv[0], &y, &m, &d)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  sqlite3_result_int(ctx, which == 0 ? y : which == 1 ? m : d);
+}
+
+void YearFn(sqlite3_context* c, int n, sqlite3_value** v) { DatePart(c, n, v, 0); }
+void MonthFn(sqlite3_context* c, int n, sqlite3_value** v) { DatePart(c, n, v, 1); }
+void DayFn(sqlite3_context* c, int n, sqlite3_value** v) { DatePart(c, n, v, 2); }
+
+// Jet's Int and Fix keep the argument's kind: an integer stays integer, a
+// real gives a real (so INT(x*100)/100 is not an integer division).
+void Rounder(sqlite3_context* ctx, sqlite3_value* v, bool floorMode) {
+  switch (sqlite3_value_numeric_type(v)) {
+    case SQLITE_NULL:
+      sqlite3_result_null(ctx);
+      return;
+    case SQLITE_INTEGER:
+      sqlite3_result_int64(ctx, sqlite3_value_int64(v));
+      return;
+    case SQLITE_FLOAT: {
+      double x = sqlite3_value_double(v);
+      sqlite3_result_double(ctx, floorMode ? std::floor(x) : std::trunc(x));
+      return;
+    }
+    default:
+      sqlite3_result_null(ctx);
+  }
+}
+
+void IntFn(sqlite3_context* c, int, sqlite3_value** v) { Rounder(c, v[0], true); }
+void FixFn(sqlite3_context* c, int, sqlite3_value** v) { Rounder(c, v[0], false); }
+
+void IifFn(sqlite3_context* c, int, sqlite3_value** v) {
+  bool cond = sqlite3_value_type(v[0]) != SQLITE_NULL && sqlite3_value_double(v[0]) != 0.0;
+  sqlite3_result_value(c, cond ? v[1] : v[2]);
+}
+
+}  // namespace
+
+bool RegisterSqlFunctions(sqlite3* db) {
+  if (!db) return false;
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  struct Fn {
+    const char* name;
+    int args;
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+  };
+  const Fn fns[] = {{"YEAR", 1, YearFn}, {"MONTH", 1, MonthFn}, {"DAY", 1, DayFn},
+                    {"INT", 1, IntFn},   {"FIX", 1, FixFn}};
+  for (const Fn& f : fns)
+    if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK)
+      return false;
+  // iif is built in from SQLite 3.32 on.
+  if (sqlite3_libversion_number() < 3032000 &&
+      sqlite3_create_function_v2(db, "IIF", 3, flags, nullptr, IifFn, nullptr, nullptr,
+                                 nullptr) != SQLITE_OK)
+    return false;
+  return true;
+}
+
+}  // namespace crv

@@ -1,0 +1,191 @@
+#include "data/sql_statement.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include "data/ado_connection.h"
+
+namespace crv {
+
+bool BindSqlValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
+  if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return sqlite3_bind_int(stmt, i, v.toBool() ? -1 : 0) == SQLITE_OK;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+      return sqlite3_bind_int64(stmt, i, v.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(stmt, i, v.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+      QByteArray b = v.toByteArray();
+      return sqlite3_bind_blob64(stmt, i, b.constData(), b.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case QMetaType::QDate: {
+      QDate d = v.toDate();
+      if (!d.isValid()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
+      QByteArray t = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+      return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case QMetaType::QDateTime: {
+      QDateTime dt = v.toDateTime();
+      if (!dt.isValid()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
+      QString s = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+      if (dt.time() != QTime(0, 0)) s += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+      QByteArray t = s.toUtf8();
+      return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+      QString s = v.toString();
+      const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
+      return sqlite3_bind_text16(stmt, i, u, int(s.size() * 2), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+  }
+}
+
+QVariant ColumnToVariant(sqlite3_stmt* stmt, int c) {
+  switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+      return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_TEXT: {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+      return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(stmt, c)));
+    }
+    case SQLITE_BLOB: {
+      const auto* b = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+      return QVariant(QByteArray(b, sqlite3_column_bytes(stmt, c)));
+    }
+    default:
+      return QVariant();
+  }
+}
+
+SqlStatement::SqlStatement(TMAdoConnection& connection, const QString& sql)
+    : connection_(&connection), sql_(sql) {
+  sqlite3* db = connection.Handle();
+  if (!db) {
+    error_ = QStringLiteral("Connessione chiusa");
+    errorCode_ = SQLITE_MISUSE;
+    return;
+  }
+  QByteArray text = sql.toUtf8();
+  int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+  if (rc != SQLITE_OK) {
+    SetError(rc);
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    return;
+  }
+  connection_->statements_.insert(this);
+}
+
+SqlStatement::~SqlStatement() { Finalize(); }
+
+void SqlStatement::Finalize() {
+  if (!stmt_) return;
+  sqlite3_finalize(stmt_);
+  stmt_ = nullptr;
+  connection_->statements_.erase(this);
+  if (!errorCode_) {
+    error_ = QStringLiteral("Connessione chiusa");
+    errorCode_ = SQLITE_MISUSE;
+  }
+}
+
+void SqlStatement::SetError(int code) {
+  errorCode_ = code;
+  sqlite3* db = connection_->Handle();
+  error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+}
+
+void SqlStatement::Reset() {
+  if (stmt_) sqlite3_reset(stmt_);
+  done_ = false;
+  if (stmt_) {
+    errorCode_ = 0;
+    error_.clear();
+  }
+}
+
+bool SqlStatement::Bind(const QVariantList& values) {
+  if (!stmt_) return false;
+  Reset();
+  if (values.size() != sqlite3_bind_parameter_count(stmt_)) {
+    errorCode_ = SQLITE_RANGE;
+    error_ = QStringLiteral("Parametri: %1 attesi, %2 forniti")
+                 .arg(sqlite3_bind_parameter_count(stmt_))
+                 .arg(values.size());
+    return false;
+  }
+  for (int i = 0; i < values.size(); ++i)
+    if (!BindValue(i, values[i])) return false;
+  return true;
+}
+
+bool SqlStatement::BindValue(int index, const QVariant& value) {
+  if (!stmt_) return false;
+  if (!BindSqlValue(stmt_, index + 1, value)) {
+    SetError(SQLITE_RANGE);
+    return false;
+  }
+  return true;
+}
+
+bool SqlStatement::Step() {
+  if (!stmt_ || done_) return false;
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  done_ = true;
+  if (rc != SQLITE_DONE) SetError(rc);
+  return false;
+}
+
+bool SqlStatement::Execute(const QVariantList& values) {
+  if (!Bind(values)) return false;
+  while (Step()) {
+  }
+  return !HasError();
+}
+
+int SqlStatement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+QString SqlStatement::ColumnName(int column) const {
+  return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, column)) : QString();
+}
+
+QStringList SqlStatement::ColumnNames() const {
+  QStringList names;
+  for (int i = 0; i < ColumnCount(); ++i) names << ColumnName(i);
+  return names;
+}
+
+QVariant SqlStatement::Value(int column) const { return ColumnToVariant(stmt_, column); }
+bool SqlStatement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+qint64 SqlStatement::Int64(int column) const { return sqlite3_column_int64(stmt_, column); }
+double SqlStatement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
+QString SqlStatement::Text(int column) const {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return QString::fromUtf8(t, sqlite3_column_bytes(stmt_, column));
+}
+int SqlStatement::RowsAffected() const {
+  sqlite3* db = connection_->Handle();
+  return db ? sqlite3_changes(db) : 0;
+}
+
+}  // namespace crv

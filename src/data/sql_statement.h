@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace crv {
+
+class TMAdoConnection;
+
+// One prepared sqlite3 statement on a connection. Values are always bound,
+// never spliced into the text. The connection finalizes every live statement
+// when it closes, so a statement never outlives its database handle.
+class SqlStatement {
+ public:
+  SqlStatement(TMAdoConnection& connection, const QString& sql);
+  ~SqlStatement();
+  SqlStatement(const SqlStatement&) = delete;
+  SqlStatement& operator=(const SqlStatement&) = delete;
+
+  bool IsValid() const { return stmt_ != nullptr; }
+  const QString& Sql() const { return sql_; }
+  QString LastError() const { return error_; }
+  int LastErrorCode() const { return errorCode_; }
+
+  // Resets the statement and binds values to the ? placeholders in order.
+  bool Bind(const QVariantList& values);
+  bool BindValue(int index, const QVariant& value);  // 0-based
+  // Steps once: true with a row; false at the end or on an error
+  // (HasError() tells them apart).
+  bool Step();
+  bool HasError() const { return errorCode_ != 0; }
+  bool Done() const { return done_; }
+  // Runs a statement that returns no row (or whose rows are not wanted).
+  bool Execute(const QVariantList& values = {});
+  void Reset();
+
+  int ColumnCount() const;
+  QString ColumnName(int column) const;
+  QStringList ColumnNames() const;
+  QVariant Value(int column) const;
+  bool IsNull(int column) const;
+  qint64 Int64(int column) const;
+  double Double(int column) const;
+  QString Text(int column) const;
+  int RowsAffected() const;
+
+  sqlite3_stmt* Handle() const { return stmt_; }
+
+ private:
+  friend class TMAdoConnection;
+  void Finalize();
+  void SetError(int code);
+
+  TMAdoConnection* connection_;
+  QString sql_;
+  sqlite3_stmt* stmt_ = nullptr;
+  QString error_;
+  int errorCode_ = 0;
+  bool done_ = false;
+};
+
+// Binds one value as the layer stores it: dates as ISO text, Booleans as the
+// -1/0 of Yes/No columns, invalid/null values as NULL.
+bool BindSqlValue(sqlite3_stmt* stmt, int index1, const QVariant& value);
+QVariant ColumnToVariant(sqlite3_stmt* stmt, int column);
+
+}  // namespace crv
