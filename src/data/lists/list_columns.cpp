@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "common/formats.h"
 #include "data/lists/list_query.h"
 
 namespace crv {
@@ -15,12 +16,6 @@ int ToInt(const QString& text) {
   return ok ? v : 0;
 }
 
-int DefaultDecimals(const QString& code) {
-  bool ok = false;
-  const int v = code.toInt(&ok);
-  if (ok) return v;
-  return code.isEmpty() ? 0 : 2;
-}
 
 }  // namespace
 
@@ -47,7 +42,7 @@ QList<ListColumn> SetupListColumns(const TObjRec& def, const ListQuery& query, c
     if (c.type == QLatin1String("A") || c.type == QLatin1String("#") || c.type == QLatin1String("!")) {
       c.numericFormat = true;
       c.thousands = c.type != QLatin1String("!");
-      if (c.type != QLatin1String("A")) c.decimals = decimals ? decimals(c.arg) : DefaultDecimals(c.arg);
+      if (c.type != QLatin1String("A")) c.decimals = decimals ? decimals(c.arg) : NrDecFromCode(c.arg);
     }
     static const QStringList totals = {QStringLiteral("TOTALE"), QStringLiteral("MEDIA"), QStringLiteral("NUMREC"),
                                        QStringLiteral("PROG1"), QStringLiteral("PROG2")};

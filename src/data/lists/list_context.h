@@ -14,6 +14,7 @@ struct ListCompanyValues {
   QString baseCurrency;          // MONETABASE of the accounting parameters
   double exchangeRate = 0.0;     // CAMBIO of the accounting parameters
   QString warehouseCode = QStringLiteral("0000");
+  QString operatorCode;          // names the operator's folder of list files
   QString operatorGroup;         // empty when the operator belongs to no group
   QString companyListName = QStringLiteral("DITTE");
   QDate today;                   // null: the system date

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "common/folders.h"
 #include "data/lists/list_context.h"
 #include "data/lists/list_sql_text.h"
 #include "platform/codepage.h"
@@ -122,7 +123,13 @@ void Walk(const QString& listFile, TListObjectKinds filter, TObjLib* lib, ListWa
 }  // namespace
 
 // The configuration folders of the folder layout.
-ListFolders DefaultListFolders() { return {}; }
+ListFolders DefaultListFolders() {
+  if (ProgramFolder.isEmpty()) return {};
+  const QString code = CurrentListCompanyValues().operatorCode;
+  return {code.isEmpty() ? QString() : QDir(ProgramFolder).filePath(QStringLiteral("config/user") + code),
+          ConfigToolkitFolder.isEmpty() ? QDir(ProgramFolder).filePath(QStringLiteral("config/toolkit"))
+                                        : ConfigToolkitFolder};
+}
 
 ListFolders CurrentListFolders() {
   const ListFolders& o = OverrideFolders();

@@ -1,5 +1,7 @@
 #include "data/lists/list_query.h"
 
+#include "common/dates.h"
+
 namespace crv {
 
 namespace {
@@ -121,7 +123,7 @@ void ListQuery::Build(const TObjRec& def, const ListQueryInputs& in, const ListC
     for (const QString& p : in.subselParams.mid(0, 9)) anyValue = anyValue || !p.isEmpty();
     if (anyValue) add(Condition(def.WhereSubsel, in.subselParams.mid(0, 9)));
   }
-  if (!in.objLinkCondition.isEmpty()) add(Condition(in.objLinkCondition));
+  if (!in.objLinkCondition.isEmpty()) add(Condition(in.objLinkCondition, {in.objLinkValue}));
   if (!in.extraCondition.isEmpty()) add(Condition(in.extraCondition));
   AddLine(where);
 
@@ -156,7 +158,7 @@ SqlFragment ListQuery::HistoryText(bool shown) const {
   if (def_.WhereStorico.contains(QLatin1String("DISABLE")))
     return {QStringLiteral("AND (DISABLE <>? OR DISABLE IS Null)"), {QStringLiteral("X")}};
   return {QStringLiteral("AND (") + def_.WhereStorico + QStringLiteral(" >= ?)"),
-          {company_.FiscalStart().toString(QStringLiteral("yyyy-MM-dd"))}};
+          {SqlDate(company_.FiscalStart())}};
 }
 
 QString ListQuery::Sql() const { return LineTexts().join(QLatin1Char('\n')); }

@@ -23,6 +23,7 @@ struct ListQueryInputs {
   QString subselCondition;  // replaces WHERE.SUBSEL
   QStringList subselParams; // %1..%9 of WHERE.SUBSEL
   QString objLinkCondition;
+  QString objLinkValue;     // %1 of objLinkCondition
   QString extraCondition;
   QString preselectCondition;
   int startTab = 0;

@@ -1,5 +1,7 @@
 #include "data/lists/list_sql_text.h"
 
+#include "common/dates.h"
+
 namespace crv {
 
 namespace {
@@ -26,7 +28,7 @@ QVariant DateValue(const QString& text) {
   const QString t = text.trimmed();
   for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "yyyy-MM-dd"}) {
     const QDate d = QDate::fromString(t, QLatin1String(format));
-    if (d.isValid()) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid()) return SqlDate(d);
   }
   return t;
 }
