@@ -2,10 +2,10 @@
 #include <QPointer>
 
 #include "common/operator_boxes.h"
+#include "framework/message_boxes.h"
 
 namespace crv {
 
-class TWinFormAttendi;
 
 // The real windows behind ShowErrorBox, AskConfirmation and the wait box.
 class QtOperatorBoxes : public OperatorBoxes {
