@@ -1,0 +1,121 @@
+#include "common/dates.h"
+
+#include "common/clock.h"
+
+namespace crv {
+
+QDate SafeEncodeDate(int year, int month, int day) {
+  if (year == 0) year = Today().year();
+  for (int d = day; d >= 1; --d) {
+    const QDate date(year, month, d);
+    if (date.isValid()) return date;
+  }
+  return {};
+}
+
+int YearOfDate(const QDate& date) {
+  if (!date.isValid()) return 0;
+  const int y = date.year();
+  return (y >= 0 && y < 100) ? y + 1900 : y;
+}
+
+int MonthOfDate(const QDate& date) { return date.isValid() ? date.month() : 0; }
+
+int DayOfDate(const QDate& date) { return date.isValid() ? date.day() : 0; }
+
+int DateMonth(const QDate& date) { return MonthOfDate(date); }
+
+QString YearStr(const QDate& date) { return QString::number(YearOfDate(date)).rightJustified(4, '0'); }
+
+QString MonthStr(const QDate& date) { return QString::number(MonthOfDate(date)).rightJustified(2, '0'); }
+
+QString DayStr(const QDate& date) { return QString::number(DayOfDate(date)).rightJustified(2, '0'); }
+
+QDate LastDayOfMonth(const QDate& date) {
+  if (!date.isValid()) return {};
+  return SafeEncodeDate(date.year(), date.month(), 31);
+}
+
+QDate DateFromDDMMYYYY(const QString& text) {
+  if (text.isEmpty()) return {};
+  auto number = [&](int from, int count) {
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+      const QChar c = i < text.size() ? text[i] : QChar('0');
+      n = n * 10 + ((c.isDigit() && c.unicode() < 128) ? c.digitValue() : 0);
+    }
+    return n;
+  };
+  const QDate date(number(4, 4), number(2, 2), number(0, 2));
+  if (!date.isValid()) throw ConversionError("'" + text.toStdString() + "' is not a valid date");
+  return date;
+}
+
+QString DateToDMYText(const QDate& date) {
+  if (!date.isValid()) return {};
+  return DayStr(date) + '/' + MonthStr(date) + '/' + YearStr(date);
+}
+
+QString SqlDate(const QDate& date) {
+  if (!date.isValid()) return {};
+  return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString SqlDateTime(const QDateTime& dateTime) {
+  if (!dateTime.isValid()) return {};
+  QString s = SqlDate(dateTime.date());
+  if (dateTime.time() != QTime(0, 0)) s += dateTime.time().toString(QStringLiteral(" HH:mm:ss"));
+  return s;
+}
+
+QDateTime DateTimeFromSql(const QVariant& stored) {
+  if (stored.isNull() || !stored.isValid()) return {};
+  if (stored.typeId() == QMetaType::QDateTime) return stored.toDateTime();
+  if (stored.typeId() == QMetaType::QDate) return QDateTime(stored.toDate(), QTime(0, 0));
+  const QString text = stored.toString().trimmed();
+  const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+  if (!date.isValid()) return {};
+  QTime time(0, 0);
+  if (text.size() > 10) {
+    time = QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"));
+    if (!time.isValid()) return {};
+  }
+  return QDateTime(date, time);
+}
+
+QDate DateFromSql(const QVariant& stored) { return DateTimeFromSql(stored).date(); }
+
+SqlCondition SqlMonthRange(const QString& field, int year, int month) {
+  if (year == 0) year = Today().year();
+  SqlCondition c;
+  c.text = field + QStringLiteral(" >= ? AND ") + field + QStringLiteral(" <= ?");
+  c.values = {SqlDate(SafeEncodeDate(year, month, 1)), SqlDate(SafeEncodeDate(year, month, 31))};
+  return c;
+}
+
+int MonthDays(int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return (month >= 1 && month <= 12) ? days[month - 1] : 0;
+}
+
+bool IsLeapYearOf(const QDate& date) { return date.isValid() && QDate::isLeapYear(date.year()); }
+
+int DaysInMonthOf(const QDate& date) {
+  if (!date.isValid()) return 0;
+  return MonthDays(date.month()) + (date.month() == 2 && IsLeapYearOf(date) ? 1 : 0);
+}
+
+QDate NextDay(const QDate& date) { return date.isValid() ? date.addDays(1) : QDate(); }
+
+QDate FirstDayOfNextMonth(const QDate& date) {
+  if (!date.isValid()) return {};
+  return QDate(date.year(), date.month(), 1).addMonths(1);
+}
+
+QDate SameDayNextMonth(const QDate& date) {
+  if (!date.isValid()) return {};
+  const QDate first = FirstDayOfNextMonth(date);
+  return SafeEncodeDate(first.year(), first.month(), date.day());
+}
+
+}  // namespace crv

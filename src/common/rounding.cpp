@@ -1,0 +1,68 @@
+#include "common/rounding.h"
+
+#include "common/formats.h"
+
+#include <cmath>
+
+namespace crv {
+namespace {
+
+double Pow10(int n) {
+  double f = 1;
+  for (int i = 0; i < n; ++i) f *= 10;
+  for (int i = 0; i > n; --i) f /= 10;
+  return f;
+}
+
+// The fraction dropped is read as ten-thousandths of the last kept decimal
+// (rounded to the nearest, ties to even) and compared with threshold.
+double RoundOnFourDigits(int decimals, double value, double threshold) {
+  if (value == 0) return value;
+  const double f = Pow10(decimals);
+  const double y = std::fabs(value) * f;
+  const double k = std::floor(y);
+  const double g = std::nearbyint((y - k) * 10000.0);
+  const double r = (g >= threshold ? k + 1 : k) / f;
+  return value < 0 ? -r : r;
+}
+
+Currency RoundRaw(int decimals, Currency value, qint64 threshold) {
+  if (value.IsZero() || decimals >= 4) return value;
+  qint64 step = 1;
+  for (int i = qMax(decimals, -10); i < 4; ++i) step *= 10;
+  const qint64 a = value.Abs().Raw();
+  qint64 k = a / step;
+  const qint64 dropped = a % step;
+  // dropped/step as ten-thousandths of a unit, ties to even.
+  const qint64 num = dropped * 10000, q = num / step, rem = num % step;
+  qint64 g = q;
+  if (rem * 2 > step || (rem * 2 == step && (q % 2) == 1)) ++g;
+  if (g >= threshold) ++k;
+  const qint64 r = k * step;
+  return Currency::FromRaw(value.Raw() < 0 ? -r : r);
+}
+
+}  // namespace
+
+double RoundHalfUp(int decimals, double value) { return RoundOnFourDigits(decimals, value, 5000); }
+
+double RoundUpFrom06(int decimals, double value) { return RoundOnFourDigits(decimals, value, 6000); }
+
+double RoundAmount(int decimals, double value) {
+  if (value == 0) return value;
+  if (CurrentCompanyDecimals().accountsInEuro) return RoundHalfUp(decimals, value);
+  const double f = Pow10(decimals);
+  return std::round((value - 0.000005) * f) / f;
+}
+
+Currency RoundHalfUp(int decimals, Currency value) { return RoundRaw(decimals, value, 5000); }
+
+Currency RoundUpFrom06(int decimals, Currency value) { return RoundRaw(decimals, value, 6000); }
+
+Currency RoundAmount(int decimals, Currency value) {
+  if (value.IsZero()) return value;
+  if (CurrentCompanyDecimals().accountsInEuro) return RoundHalfUp(decimals, value);
+  return Currency::FromDouble(RoundAmount(decimals, value.ToDouble()));
+}
+
+}  // namespace crv

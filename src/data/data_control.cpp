@@ -1,0 +1,176 @@
+#include "data/data_control.h"
+
+#include <QFileInfo>
+
+#include "common/folders.h"
+#include "common/operator_boxes.h"
+#include "data/versione.h"
+
+namespace crv {
+
+SchemaUpdateProc CompanyUpdateHook;
+SchemaUpdateProc GlobalUpdateHook;
+SchemaUpdateProc RegistryUpdateHook;
+bool RegistryDatabaseOpen = false;
+bool AgendaDatabaseOpen = false;
+TDataControl* DataControl = nullptr;
+
+AliasTableName AliasTableName::Parse(const QString& name) {
+  AliasTableName r;
+  int colon = name.indexOf(':');
+  if (colon < 0) {
+    r.table = name.trimmed();
+    return r;
+  }
+  r.hasAlias = true;
+  r.alias = name.left(colon).trimmed();
+  r.table = name.mid(colon + 1).trimmed();
+  return r;
+}
+
+void OpenDatabaseFile(TMAdoConnection& connection, const QString& path, bool open,
+                      bool skipKeyCheck, OpenDatabaseResult& result) {
+  result = OpenDatabaseResult();
+  connection.Close();
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  result.Exists = true;
+  if (!skipKeyCheck) {
+    if (connection.Open(path) && !TDataControl::CheckKeys(connection))
+      ShowErrorBox("Il data base: " + path + "\r" + "contiene tabelle senza indici");
+    if (!open) connection.Close();
+  }
+  if (!open) return;
+  if (!connection.Connected() && !connection.Open(path)) {
+    ShowErrorBox(connection.LastError());
+    result.Failed = true;
+    return;
+  }
+  result.Connected = connection.Connected();
+}
+
+bool CloseConnection(TMAdoConnection& connection) {
+  // Close() rolls back whatever is pending.
+  connection.Close();
+  return true;
+}
+
+void ListTableNames(TMAdoConnection& connection, QStringList& list, bool tables,
+                    bool systemTables, bool views) {
+  list.clear();
+  QList<QVariantList> rows;
+  if (!connection.Select("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
+                         "ORDER BY name",
+                         {}, &rows))
+    return;
+  for (const QVariantList& r : rows) {
+    const QString name = r[0].toString();
+    const bool view = r[1].toString() == QLatin1String("view");
+    const bool system = !view && name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+    if ((view && views) || (system && systemTables) || (!view && !system && tables)) list << name;
+  }
+}
+
+bool TDataControl::CheckKeys(TMAdoConnection& connection) {
+  if (!connection.Connected()) return false;
+  QStringList names;
+  ListTableNames(connection, names, true, false, false);
+  for (const QString& t : names) {
+    if (t.compare(QLatin1String("TABBOLLI"), Qt::CaseInsensitive) == 0) continue;
+    bool ok = false;
+    QVariant keyColumns = connection.SelectValue(
+        "SELECT COUNT(*) FROM pragma_table_info(?) WHERE pk > 0", {t}, &ok);
+    if (!ok || keyColumns.toInt() == 0) return false;
+  }
+  return true;
+}
+
+TDataControl::TDataControl() { DataControl = this; }
+
+TDataControl::~TDataControl() {
+  DataControlDestroy();
+  if (DataControl == this) DataControl = nullptr;
+}
+
+void TDataControl::DataControlCreate(const QString& operatorCode) {
+  if (!operatorCode.isEmpty()) SetupLinkFolders(operatorCode);
+  CloseConnection(DBDitta);
+  CloseConnection(DBGlobal);
+  CloseConnection(DBTabelle);
+  OpenDatabaseResult r;
+  OpenDatabaseFile(DBGlobal, GlobalDatabasePath, true, false, r);
+  OpenDatabaseFile(DBTabelle, TablesDatabasePath, true, false, r);
+  RegistryDatabaseOpen = false;
+  if (QFileInfo(RegistryDatabasePath).isFile()) {
+    CloseConnection(DBPennark);
+    OpenDatabaseFile(DBPennark, RegistryDatabasePath, true, false, r);
+    RegistryDatabaseOpen = DBPennark.Connected();
+  }
+  AgendaDatabaseOpen = false;
+  if (QFileInfo(AgendaDatabasePath).isFile()) {
+    OpenDatabaseFile(DBAGENDA, AgendaDatabasePath, true, false, r);
+    AgendaDatabaseOpen = DBAGENDA.Connected();
+  }
+}
+
+void TDataControl::DataControlDestroy() {
+  for (TMAdoConnection* c : {&DBDitta, &DBGlobal, &DBTabelle, &DBScan, &DBFiscali, &DBPennark, &DBAGENDA})
+    CloseConnection(*c);
+}
+
+TMAdoConnection* TDataControl::ConnectionByName(const QString& alias) {
+  if (alias == QLatin1String("DATI_GLOBAL") || alias == QLatin1String("DATI_GLOBAL_FISC"))
+    return &DBGlobal;
+  if (alias == QLatin1String("DATI_DITTA")) return &DBDitta;
+  if (alias == QLatin1String("DATI_TABELLE")) return &DBTabelle;
+  if (alias == QLatin1String("DATI_SCAN")) return &DBScan;
+  if (alias == QLatin1String("DATI_PENNARK")) return &DBPennark;
+  if (alias == QLatin1String("DATI_FISCALI")) return &DBFiscali;
+  return nullptr;
+}
+
+TMAdoConnection* TDataControl::ConnectionOfTable(const QString& aliasTableName, QString* table) {
+  AliasTableName n = AliasTableName::Parse(aliasTableName);
+  if (table) *table = n.table;
+  return n.hasAlias ? ConnectionByName(n.alias) : &DBDitta;
+}
+
+QString TDataControl::GetConnectionFile(const TMAdoConnection& connection) const {
+  if (!connection.Connected()) return QString();
+  // The connection string is the file path itself (JetConnectionString).
+  return connection.FileName();
+}
+
+bool TDataControl::CheckPrimaryKeys(TMAdoConnection& connection) { return CheckKeys(connection); }
+
+namespace {
+
+void RunUpdateHook(const SchemaUpdateProc& hook, const QString& rel,
+                   const std::function<void(const QString&)>& store) {
+  bool changed = false;
+  QString version = rel;
+  hook(changed, version);
+  if (changed) store(version);
+}
+
+}  // namespace
+
+void TDataControl::UpdateGlobalDatabases() {
+  if (GlobalDatabasesUpdated) return;
+  if (RegistryDatabaseOpen && RegistryUpdateHook) {
+    ReadRegistryVersion("01");
+    RunUpdateHook(RegistryUpdateHook, RecVersioneRegistry.REL, [](const QString& v) {
+      RecVersioneRegistry.REL = v;
+      WriteRegistryVersion("01");
+    });
+  }
+  if (GlobalUpdateHook) {
+    ReadGlobalVersion("01");
+    RunUpdateHook(GlobalUpdateHook, RecVersioneGlobal.REL, [](const QString& v) {
+      RecVersioneGlobal.REL = v;
+      WriteGlobalVersion("01");
+    });
+  }
+  GlobalDatabasesUpdated = true;
+}
+
+}  // namespace crv

@@ -1,0 +1,93 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "data/ado_connection.h"
+
+namespace crv {
+
+// A schema updater: called with changed false and the database's current
+// schema version; sets changed and the new version when it moved the schema.
+using SchemaUpdateProc = std::function<void(bool& changed, QString& version)>;
+extern SchemaUpdateProc CompanyUpdateHook;
+extern SchemaUpdateProc GlobalUpdateHook;
+extern SchemaUpdateProc RegistryUpdateHook;
+
+// Process-wide flags of the data module.
+extern bool RegistryDatabaseOpen;
+extern bool AgendaDatabaseOpen;
+
+struct OpenDatabaseResult {
+  bool Exists = false;
+  bool Connected = false;
+  bool Failed = false;
+};
+
+// Opens (open true) or only checks the database file at path on connection.
+// A missing file leaves Exists false and shows nothing; unless skipKeyCheck,
+// a database with a table without primary key is reported and still opened;
+// a file that cannot be opened shows the engine's message and sets Failed.
+void OpenDatabaseFile(TMAdoConnection& connection, const QString& path, bool open,
+                      bool skipKeyCheck, OpenDatabaseResult& result);
+// Closes the connection; a pending transaction is rolled back (never
+// committed: the work of an unfinished save must not survive). Always true.
+bool CloseConnection(TMAdoConnection& connection);
+
+// Splits "ALIAS:TABLE" (the alias is the text before the first colon).
+struct AliasTableName {
+  QString alias;
+  QString table;
+  bool hasAlias = false;
+  static AliasTableName Parse(const QString& name);
+};
+
+// Names of the connection's tables, system tables and views as asked.
+void ListTableNames(TMAdoConnection& connection, QStringList& list, bool tables,
+                    bool systemTables, bool views);
+
+// The global data module: the connections to every database, the pools of
+// queries and tables any routine may borrow, the fixed datasets of the
+// common data routines.
+class TDataControl {
+ public:
+  static constexpr int kPoolSize = 10;
+
+  TDataControl();
+  ~TDataControl();
+  TDataControl(const TDataControl&) = delete;
+  TDataControl& operator=(const TDataControl&) = delete;
+
+  TMAdoConnection DBGlobal, DBTabelle, DBDitta, DBPennark, DBAGENDA, DBScan, DBFiscali;
+
+  // Opens the global, shared-tables, registry and agenda databases (after
+  // log-in: operatorCode makes the operator's link folders).
+  void DataControlCreate(const QString& operatorCode = QString());
+  // Closes every connection (pending transactions rolled back).
+  void DataControlDestroy();
+
+  // DATI_GLOBAL, DATI_GLOBAL_FISC, DATI_DITTA, DATI_TABELLE, DATI_SCAN,
+  // DATI_PENNARK, DATI_FISCALI (exact case); nullptr for anything else.
+  TMAdoConnection* ConnectionByName(const QString& alias);
+  // The connection of "ALIAS:TABLE" or of a bare name (DBDitta); nullptr for
+  // an unknown alias.
+  TMAdoConnection* ConnectionOfTable(const QString& aliasTableName, QString* table = nullptr);
+  QString GetConnectionFile(const TMAdoConnection& connection) const;
+
+  // True when every table of the connected database but TABBOLLI has a
+  // primary key (false too when the connection is closed).
+  bool CheckPrimaryKeys(TMAdoConnection& connection);
+  static bool CheckKeys(TMAdoConnection& connection);
+
+  // Runs the registry and global schema updaters once per run.
+  void UpdateGlobalDatabases();
+  bool GlobalDatabasesUpdated = false;
+
+};
+
+// The single instance (set while one exists).
+extern TDataControl* DataControl;
+
+}  // namespace crv

@@ -1,0 +1,74 @@
+#include "common/clock.h"
+#include "common/dates.h"
+
+#include <gtest/gtest.h>
+
+using namespace crv;
+
+TEST(Dates, SafeEncodeDate) {
+  struct Case { int y, m, d; QDate expected; } cases[] = {
+      {2011, 2, 31, QDate(2011, 2, 28)}, {2012, 2, 31, QDate(2012, 2, 29)}, {2011, 4, 31, QDate(2011, 4, 30)},
+      {2011, 12, 31, QDate(2011, 12, 31)}, {2011, 13, 1, QDate()}};
+  for (const auto& c : cases) EXPECT_EQ(SafeEncodeDate(c.y, c.m, c.d), c.expected) << c.y << "-" << c.m << "-" << c.d;
+  ScopedClock clock(QDate(2013, 7, 1));
+  EXPECT_EQ(SafeEncodeDate(0, 6, 31), QDate(2013, 6, 30));
+}
+
+TEST(Dates, Parts) {
+  const QDate d(2011, 3, 5);
+  EXPECT_EQ(YearOfDate(d), 2011);
+  EXPECT_EQ(MonthOfDate(d), 3);
+  EXPECT_EQ(DayOfDate(d), 5);
+  EXPECT_EQ(DateMonth(d), 3);
+  EXPECT_EQ(YearStr(d), "2011");
+  EXPECT_EQ(MonthStr(d), "03");
+  EXPECT_EQ(DayStr(d), "05");
+  EXPECT_EQ(YearOfDate(QDate()), 0);
+  EXPECT_EQ(MonthOfDate(QDate()), 0);
+  EXPECT_EQ(LastDayOfMonth(QDate(2012, 2, 3)), QDate(2012, 2, 29));
+  EXPECT_EQ(DateToDMYText(d), "05/03/2011");
+}
+
+TEST(Dates, FromDDMMYYYY) {
+  EXPECT_EQ(DateFromDDMMYYYY("05032011"), QDate(2011, 3, 5));
+  EXPECT_EQ(DateFromDDMMYYYY(""), QDate());
+  EXPECT_THROW(DateFromDDMMYYYY("31022011"), ConversionError);
+  EXPECT_THROW(DateFromDDMMYYYY("ab032011"), ConversionError);  // day read as 0
+}
+
+TEST(Dates, SqlText) {
+  EXPECT_EQ(SqlDate(QDate(2011, 3, 5)), "2011-03-05");
+  EXPECT_TRUE(SqlDate(QDate()).isNull());
+  EXPECT_EQ(SqlDateTime(QDateTime(QDate(2011, 3, 5), QTime(0, 0))), "2011-03-05");
+  EXPECT_EQ(SqlDateTime(QDateTime(QDate(2011, 3, 5), QTime(9, 8, 7))), "2011-03-05 09:08:07");
+  EXPECT_EQ(DateFromSql("2011-03-05"), QDate(2011, 3, 5));
+  EXPECT_EQ(DateTimeFromSql("2011-03-05 09:08:07"), QDateTime(QDate(2011, 3, 5), QTime(9, 8, 7)));
+  EXPECT_FALSE(DateFromSql(QVariant()).isValid());
+  EXPECT_FALSE(DateFromSql("05/03/2011").isValid());
+
+  const SqlCondition c = SqlMonthRange("DATREG", 2012, 2);
+  EXPECT_EQ(c.text, "DATREG >= ? AND DATREG <= ?");
+  EXPECT_EQ(c.values, QVariantList({"2012-02-01", "2012-02-29"}));
+  ScopedClock clock(QDate(2011, 6, 15));
+  EXPECT_EQ(SqlMonthRange("D", 0, 4).values, QVariantList({"2011-04-01", "2011-04-30"}));
+}
+
+TEST(Dates, MonthArithmetic) {
+  EXPECT_EQ(MonthDays(2), 28);
+  EXPECT_EQ(MonthDays(12), 31);
+  EXPECT_TRUE(IsLeapYearOf(QDate(2000, 1, 1)));
+  EXPECT_FALSE(IsLeapYearOf(QDate(1900, 1, 1)));
+  EXPECT_EQ(DaysInMonthOf(QDate(2012, 2, 1)), 29);
+  EXPECT_EQ(DaysInMonthOf(QDate(2011, 2, 1)), 28);
+  struct Case { QDate from, next, firstNext, sameNext; } cases[] = {
+      {QDate(2011, 12, 31), QDate(2012, 1, 1), QDate(2012, 1, 1), QDate(2012, 1, 31)},
+      {QDate(2012, 1, 31), QDate(2012, 2, 1), QDate(2012, 2, 1), QDate(2012, 2, 29)},
+      {QDate(2012, 1, 28), QDate(2012, 1, 29), QDate(2012, 2, 1), QDate(2012, 2, 28)},
+      {QDate(2011, 1, 30), QDate(2011, 1, 31), QDate(2011, 2, 1), QDate(2011, 2, 28)},
+      {QDate(2011, 3, 31), QDate(2011, 4, 1), QDate(2011, 4, 1), QDate(2011, 4, 30)}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(NextDay(c.from), c.next);
+    EXPECT_EQ(FirstDayOfNextMonth(c.from), c.firstNext);
+    EXPECT_EQ(SameDayNextMonth(c.from), c.sameNext) << c.from.toString().toStdString();
+  }
+}

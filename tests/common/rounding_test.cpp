@@ -1,0 +1,49 @@
+#include "common/formats.h"
+#include "common/rounding.h"
+
+#include <gtest/gtest.h>
+
+using namespace crv;
+
+TEST(Rounding, HalfUpJudgesFourDigits) {
+  struct Case { int n; double x; double expected; } cases[] = {
+      {2, 1.005, 1.01}, {2, -1.005, -1.01}, {2, 1.0049, 1.0}, {2, 1.00499, 1.0},
+      {0, 2.5, 3}, {0, -2.5, -3}, {0, 2.4999, 2}, {2, 0.0, 0.0}, {2, 123456.785, 123456.79},
+      {3, 0.0005, 0.001}, {2, 2.675, 2.68}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundHalfUp(c.n, c.x), c.expected) << c.n << " " << c.x;
+  // 0.49995 of the last decimal and above counts as a half.
+  EXPECT_DOUBLE_EQ(RoundHalfUp(0, 2.49995), 3);
+  EXPECT_DOUBLE_EQ(RoundHalfUp(0, 2.49994), 2);
+}
+
+TEST(Rounding, UpFromSixTenths) {
+  struct Case { int n; double x; double expected; } cases[] = {
+      {2, 1.2559, 1.25}, {2, 1.2560, 1.26}, {0, 2.59, 2}, {0, 2.6, 3}, {0, -2.6, -3}, {0, -2.59, -2}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundUpFrom06(c.n, c.x), c.expected) << c.n << " " << c.x;
+}
+
+TEST(Rounding, AmountFollowsTheCompanyCurrency) {
+  CompanyDecimals saved = CurrentCompanyDecimals();
+  CurrentCompanyDecimals().accountsInEuro = true;
+  EXPECT_DOUBLE_EQ(RoundAmount(0, 2.5), 3);
+  EXPECT_DOUBLE_EQ(RoundAmount(2, 1.005), 1.01);
+  CurrentCompanyDecimals().accountsInEuro = false;
+  EXPECT_DOUBLE_EQ(RoundAmount(0, 2.5), 2);
+  EXPECT_DOUBLE_EQ(RoundAmount(0, -2.5), -3);
+  EXPECT_DOUBLE_EQ(RoundAmount(0, 2.6), 3);
+  CurrentCompanyDecimals() = saved;
+}
+
+TEST(Rounding, CurrencyMatchesDouble) {
+  struct Case { int n; const char* value; const char* expected; } cases[] = {
+      {2, "1,005", "1.0100"}, {2, "-1,005", "-1.0100"}, {2, "1,0049", "1.0000"}, {0, "2,5", "3.0000"},
+      {0, "-2,5", "-3.0000"}, {4, "1,2345", "1.2345"}, {1, "0,05", "0.1000"}, {0, "0", "0.0000"}};
+  for (const auto& c : cases) {
+    bool ok = false;
+    const Currency v = Currency::FromText(c.value, &ok);
+    ASSERT_TRUE(ok) << c.value;
+    EXPECT_EQ(RoundHalfUp(c.n, v).ToPlainText(), QString(c.expected)) << c.value;
+  }
+  EXPECT_EQ(RoundUpFrom06(2, Currency::FromText("1,2559")), Currency::FromText("1,25"));
+  EXPECT_EQ(RoundUpFrom06(2, Currency::FromText("1,2560")), Currency::FromText("1,26"));
+}
