@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+namespace crv {
+
+// AZ<company>.LOK in the program folder: the company taken for exclusive
+// work, by which operator at which station.
+QString CompanyLockFile(const QString& companyCode);
+
+// True when this operator at this station may open the company; otherwise
+// names the holder in an error box.
+bool CheckCompanyLock(const QString& operatorCode, const QString& companyCode);
+// Takes the company for exclusive work; false (silently) when another
+// operator holds it or is logged in to it.
+bool LockCompany(const QString& operatorCode, const QString& companyCode);
+// Gives the company back; only the holder at its own station can.
+bool UnlockCompany(const QString& operatorCode, const QString& companyCode);
+
+// The short named lock that serialises the check and the writing of a
+// company's lock file and of the USER files naming it.
+QString CompanyGuardLockName(const QString& companyCode);
+
+}  // namespace crv

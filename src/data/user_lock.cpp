@@ -1,0 +1,99 @@
+#include "data/user_lock.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "common/operator_boxes.h"
+#include "data/company_lock.h"
+#include "data/lock_folders.h"
+#include "data/lock_ini.h"
+#include "data/named_lock.h"
+#include "platform/held_file.h"
+#include "platform/station_id.h"
+
+namespace crv {
+
+namespace {
+
+struct SessionLock {
+  HeldFile file;
+  QString operatorCode;
+};
+
+SessionLock& Session() {
+  static SessionLock lock;
+  return lock;
+}
+
+QString SessionLockFile(const QString& operatorCode) {
+  return QDir(LockProgramFolder()).filePath(QStringLiteral("ACTIVEUSER") + operatorCode + QStringLiteral(".lck"));
+}
+
+bool HoldsSession(const QString& operatorCode) {
+  return Session().file.IsOpen() && Session().operatorCode == operatorCode;
+}
+
+}  // namespace
+
+QString UserLockFile(const QString& operatorCode) {
+  return QDir(LockProgramFolder()).filePath(QStringLiteral("USER") + operatorCode + QStringLiteral(".LOK"));
+}
+
+bool OpenUserSessionLock(const QString& operatorCode) {
+  if (HoldsSession(operatorCode)) return true;
+  if (Session().file.IsOpen()) CloseUserSessionLock(Session().operatorCode);
+  if (!Session().file.Open(SessionLockFile(operatorCode))) return false;
+  Session().operatorCode = operatorCode;
+  return true;
+}
+
+bool CloseUserSessionLock(const QString& operatorCode) {
+  if (!Session().file.IsOpen()) return true;
+  Session().file.CloseAndRemove();
+  Session().operatorCode.clear();
+  return true;
+}
+
+bool ConnectUser(const QString& operatorCode, const QString& companyCode) {
+  const QString station = GetStationId();
+  if (!OpenUserSessionLock(operatorCode)) {
+    ShowErrorBox(QStringLiteral("Utente già connesso"));
+    return false;
+  }
+  // Written under the company's guard so that a LockCompany of another
+  // operator either sees this file or is seen by our CheckCompanyLock.
+  HeldFile guard;
+  const QString guardName = CompanyGuardLockName(companyCode);
+  if (!WaitForNamedLock(guardName, guard, false, 40, 50)) return false;
+  const bool written = WriteConnectSection(UserLockFile(operatorCode), {{"IDSTATION", station},
+                                                                        {"CODDITTA", companyCode},
+                                                                        {"DATAORA", LockTimestamp()}});
+  ReleaseNamedLock(guardName, guard, false);
+  return written;
+}
+
+bool DisconnectUser(const QString& operatorCode) {
+  bool result = true;
+  const QString path = UserLockFile(operatorCode);
+  if (QFile::exists(path)) {
+    // A process that is not this operator's log-in must not wipe the USER
+    // file of the station where he is logged in now.
+    bool mayRemove = HoldsSession(operatorCode);
+    if (!mayRemove) {
+      HeldFile probe;
+      mayRemove = probe.Open(SessionLockFile(operatorCode));
+      if (mayRemove) probe.CloseAndRemove();
+    }
+    result = mayRemove && QFile::remove(path);
+  }
+  CloseUserSessionLock(operatorCode);
+  return result;
+}
+
+bool UserLockHasCompany(const QString& userLockPath, const QString& companyCode) {
+  QStringList values;
+  if (!ReadConnectKeys(userLockPath, {"CODDITTA"}, values)) return false;
+  return values[0] == companyCode;
+}
+
+}  // namespace crv

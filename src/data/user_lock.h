@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+namespace crv {
+
+// USER<operator>.LOK in the program folder: from which station and for
+// which company the operator logged in.
+QString UserLockFile(const QString& operatorCode);
+
+// Registers the operator's log-in: takes the held ACTIVEUSER file ("Utente
+// già connesso" when another process has it) and writes the USER file.
+bool ConnectUser(const QString& operatorCode, const QString& companyCode);
+// Removes the USER file and releases the ACTIVEUSER file.
+bool DisconnectUser(const QString& operatorCode);
+
+// True when the USER file's CODDITTA equals the company code.
+bool UserLockHasCompany(const QString& userLockPath, const QString& companyCode);
+
+// ACTIVEUSER<operator>.lck, held by this process from log-in to the end.
+bool OpenUserSessionLock(const QString& operatorCode);
+bool CloseUserSessionLock(const QString& operatorCode);
+
+}  // namespace crv

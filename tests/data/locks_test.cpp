@@ -1,0 +1,226 @@
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "common/operator_boxes.h"
+#include "data/company_lock.h"
+#include "data/lock_folders.h"
+#include "data/named_lock.h"
+#include "data/user_lock.h"
+#include "locks_station_process.h"
+#include "platform/inifile.h"
+#include "platform/station_id.h"
+
+using namespace crv;
+using crv::test::StationProcess;
+
+namespace {
+
+constexpr char kHere[] = "AAAA0001";
+constexpr char kThere[] = "BBBB0002";
+
+// This process is one workstation; helpers started with Station() are others.
+// All share one program folder and one data root.
+class LockFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    QDir(dir_.path()).mkpath("prog");
+    program_ = dir_.filePath("prog");
+    root_ = dir_.path();
+    SetLockFolders(program_, root_);
+    SetStationIdOverride(kHere);
+  }
+  void TearDown() override {
+    DisconnectUser("001");
+    SetStationIdOverride(QString());
+  }
+  std::unique_ptr<StationProcess> Station(const QString& id = kThere) {
+    auto s = std::make_unique<StationProcess>(id);
+    EXPECT_EQ(s->Send("folders " + program_ + " " + root_), "ok");
+    return s;
+  }
+  QString Prog(const QString& name) const { return QDir(program_).filePath(name); }
+  static QString Ini(const QString& path, const QString& key) {
+    return ReadIniString(path, "CONNECT", key);
+  }
+
+  QTemporaryDir dir_;
+  QString program_, root_;
+  ScriptedBoxes boxes_;
+};
+
+TEST_F(LockFilesTest, SameOperatorFromSecondProcessIsRefusedUntilTheFirstEnds) {
+  auto other = Station();
+  EXPECT_EQ(other->Send("connect 001 0001"), "true");
+  EXPECT_EQ(Ini(Prog("USER001.LOK"), "IDSTATION"), kThere);
+  EXPECT_EQ(Ini(Prog("USER001.LOK"), "CODDITTA"), "0001");
+  EXPECT_TRUE(QFile::exists(Prog("ACTIVEUSER001.lck")));
+
+  EXPECT_FALSE(ConnectUser("001", "0002"));
+  EXPECT_EQ(boxes_.errors, QStringList{"Utente già connesso"});
+  EXPECT_EQ(Ini(Prog("USER001.LOK"), "CODDITTA"), "0001");
+
+  // The crash leaves both files on disk, but the held one dies with the
+  // process: the next log-in succeeds at once and rewrites the USER file.
+  other->Kill();
+  EXPECT_TRUE(QFile::exists(Prog("ACTIVEUSER001.lck")));
+  EXPECT_TRUE(ConnectUser("001", "0002"));
+  EXPECT_EQ(Ini(Prog("USER001.LOK"), "IDSTATION"), kHere);
+  EXPECT_EQ(Ini(Prog("USER001.LOK"), "CODDITTA"), "0002");
+  EXPECT_TRUE(QRegularExpression(R"(^\d\d/\d\d/\d{4} \d\d:\d\d:\d\d$)")
+                  .match(Ini(Prog("USER001.LOK"), "DATAORA")).hasMatch());
+
+  // A clean log-out removes both files and frees the operator.
+  EXPECT_TRUE(DisconnectUser("001"));
+  EXPECT_FALSE(QFile::exists(Prog("USER001.LOK")));
+  EXPECT_FALSE(QFile::exists(Prog("ACTIVEUSER001.lck")));
+  auto third = Station("CCCC0003");
+  EXPECT_EQ(third->Send("connect 001 0001"), "true");
+  EXPECT_EQ(third->Send("disconnect 001"), "true");
+}
+
+TEST_F(LockFilesTest, DisconnectOfAnOperatorLoggedInElsewhereLeavesHisFile) {
+  auto other = Station();
+  EXPECT_EQ(other->Send("connect 002 0001"), "true");
+  EXPECT_FALSE(DisconnectUser("002"));
+  EXPECT_TRUE(QFile::exists(Prog("USER002.LOK")));
+  EXPECT_EQ(other->Send("disconnect 002"), "true");
+  EXPECT_FALSE(QFile::exists(Prog("USER002.LOK")));
+}
+
+TEST_F(LockFilesTest, CompanyHeldByAnotherStation) {
+  auto other = Station();
+  EXPECT_EQ(other->Send("lockco 002 0001"), "true");
+  EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "CODUSER"), "002");
+  EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "IDSTATION"), kThere);
+
+  // The holder's own code at another station is refused too, and named.
+  EXPECT_FALSE(CheckCompanyLock("002", "0001"));
+  EXPECT_FALSE(CheckCompanyLock("001", "0001"));
+  EXPECT_EQ(boxes_.errors, QStringList({"Azienda 0001 in uso esclusivo dall'operatore 002",
+                                        "Azienda 0001 in uso esclusivo dall'operatore 002"}));
+  EXPECT_TRUE(CheckCompanyLock("001", "0002"));
+  EXPECT_EQ(other->Send("checkco 002 0001"), "true");
+
+  EXPECT_FALSE(UnlockCompany("002", "0001"));
+  EXPECT_TRUE(QFile::exists(Prog("AZ0001.LOK")));
+  EXPECT_FALSE(LockCompany("001", "0001"));
+
+  // The same operator takes the lock over from here (a crashed station).
+  EXPECT_TRUE(LockCompany("002", "0001"));
+  EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "IDSTATION"), kHere);
+  EXPECT_EQ(other->Send("checkco 002 0001"), "false");
+  EXPECT_EQ(other->errors(), "Azienda 0001 in uso esclusivo dall'operatore 002");
+  EXPECT_EQ(other->Send("unlockco 002 0001"), "false");
+  EXPECT_TRUE(UnlockCompany("002", "0001"));
+  EXPECT_FALSE(QFile::exists(Prog("AZ0001.LOK")));
+  EXPECT_TRUE(UnlockCompany("002", "0001"));  // nothing left to give back
+}
+
+TEST_F(LockFilesTest, OperatorLoggedInToTheCompanyBlocksLockCompany) {
+  auto other = Station();
+  EXPECT_EQ(other->Send("connect 003 0001"), "true");
+  other->Kill();  // its USER file stays behind, as after a crash
+  EXPECT_FALSE(LockCompany("001", "0001"));
+  EXPECT_TRUE(LockCompany("001", "0002"));
+  EXPECT_TRUE(UnlockCompany("001", "0002"));
+
+  // The operator's own USER file never blocks him.
+  QFile::remove(Prog("USER003.LOK"));
+  ASSERT_TRUE(ConnectUser("001", "0001"));
+  EXPECT_TRUE(LockCompany("001", "0001"));
+  EXPECT_TRUE(CheckCompanyLock("001", "0001"));
+  EXPECT_TRUE(UnlockCompany("001", "0001"));
+}
+
+TEST_F(LockFilesTest, UserLockHasCompanyComparesExactly) {
+  const QString path = Prog("USER009.LOK");
+  EXPECT_FALSE(UserLockHasCompany(path, "0001"));  // no file
+  ASSERT_TRUE(WriteIniString(path, "CONNECT", "CODDITTA", "0001"));
+  EXPECT_TRUE(UserLockHasCompany(path, "0001"));
+  EXPECT_FALSE(UserLockHasCompany(path, "1"));
+  EXPECT_FALSE(UserLockHasCompany(path, "00010"));
+}
+
+TEST_F(LockFilesTest, TwoStationsRacingForACompanyCannotBothWin) {
+  std::vector<std::unique_ptr<StationProcess>> stations;
+  for (int i = 0; i < 4; ++i) stations.push_back(Station(QString("DDDD000%1").arg(i)));
+  for (int round = 0; round < 15; ++round) {
+    for (int i = 0; i < 4; ++i) stations[i]->Post(QString("lockco 01%1 0007").arg(i));
+    int winners = 0, winner = -1;
+    for (int i = 0; i < 4; ++i) {
+      if (stations[i]->Answer() == "true") {
+        ++winners;
+        winner = i;
+      }
+    }
+    ASSERT_EQ(winners, 1) << "round " << round;
+    EXPECT_EQ(Ini(Prog("AZ0007.LOK"), "CODUSER"), QString("01%1").arg(winner));
+    EXPECT_EQ(stations[winner]->Send(QString("unlockco 01%1 0007").arg(winner)), "true");
+  }
+}
+
+TEST_F(LockFilesTest, NamedLockHeldByAnotherProcess) {
+  auto other = Station();
+  EXPECT_EQ(other->Send("acquire STARTCONTROL prog"), "true");
+  EXPECT_TRUE(QFile::exists(Prog("ACTIVESTARTCONTROL.lck")));
+  HeldFile mine;
+  EXPECT_FALSE(AcquireNamedLock("STARTCONTROL", mine, false));
+  // The same name in the data root is another lock.
+  EXPECT_TRUE(AcquireNamedLock("STARTCONTROL", mine, true));
+  EXPECT_TRUE(ReleaseNamedLock("STARTCONTROL", mine, true));
+  EXPECT_FALSE(QFile::exists(QDir(root_).filePath("ACTIVESTARTCONTROL.lck")));
+
+  // Releasing with a handle that never held it leaves the holder's file.
+  EXPECT_TRUE(ReleaseNamedLock("STARTCONTROL", mine, false));
+  EXPECT_TRUE(QFile::exists(Prog("ACTIVESTARTCONTROL.lck")));
+  EXPECT_FALSE(AcquireNamedLock("STARTCONTROL", mine, false));
+
+  other->Kill();
+  EXPECT_TRUE(AcquireNamedLock("STARTCONTROL", mine, false));
+  EXPECT_TRUE(ReleaseNamedLock("STARTCONTROL", mine, false));
+  EXPECT_FALSE(QFile::exists(Prog("ACTIVESTARTCONTROL.lck")));
+}
+
+TEST_F(LockFilesTest, AbandonedNamedLockFileDoesNotBlock) {
+  QFile stale(QDir(root_).filePath("ACTIVEEXECLIVE.lck"));
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write("left by a crash");
+  stale.close();
+  auto other = Station();
+  EXPECT_EQ(other->Send("acquire EXECLIVE root"), "true");
+  EXPECT_EQ(QFileInfo(stale.fileName()).size(), 0);
+  EXPECT_EQ(other->Send("release EXECLIVE root"), "true");
+
+  // A file nobody holds is removed by a release through a closed handle.
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+  HeldFile never;
+  EXPECT_TRUE(ReleaseNamedLock("EXECLIVE", never, true));
+  EXPECT_FALSE(stale.exists());
+}
+
+TEST_F(LockFilesTest, ReleasedAndRetakenLockIsHeldOnce) {
+  // A holder releasing while others poll: only one newcomer gets it.
+  auto a = Station("EEEE0001");
+  auto b = Station("EEEE0002");
+  HeldFile mine;
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_TRUE(AcquireNamedLock("UPDATEGLOBAL", mine, false));
+    a->Post("acquire UPDATEGLOBAL prog");
+    b->Post("acquire UPDATEGLOBAL prog");
+    EXPECT_EQ(a->Answer(), "false");
+    EXPECT_EQ(b->Answer(), "false");
+    ReleaseNamedLock("UPDATEGLOBAL", mine, false);
+    a->Post("acquire UPDATEGLOBAL prog");
+    b->Post("acquire UPDATEGLOBAL prog");
+    const int won = (a->Answer() == "true") + (b->Answer() == "true");
+    ASSERT_EQ(won, 1) << "round " << round;
+    EXPECT_EQ(a->Send("release UPDATEGLOBAL prog"), "true");
+    EXPECT_EQ(b->Send("release UPDATEGLOBAL prog"), "true");
+  }
+}
+
+}  // namespace

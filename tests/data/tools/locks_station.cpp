@@ -1,0 +1,69 @@
+// A second workstation for the lock tests. Started with its station id, it
+// reads one command per line from standard input and answers one line:
+// the result, then a tab and the texts of the error boxes shown, joined by
+// "|". Killing it is how a test makes a workstation crash.
+#include <QCoreApplication>
+#include <QStringList>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "common/operator_boxes.h"
+#include "data/company_lock.h"
+#include "data/lock_folders.h"
+#include "data/named_lock.h"
+#include "data/user_lock.h"
+#include "platform/held_file.h"
+#include "platform/station_id.h"
+
+using namespace crv;
+
+namespace {
+
+QString Bool(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() >= 2) SetStationIdOverride(args[1]);
+  ScriptedBoxes boxes;
+  std::map<QString, HeldFile> held;  // by path or lock name
+  std::cout << "ready" << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    const QStringList w = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
+    if (w.isEmpty()) continue;
+    boxes.errors.clear();
+    const QString cmd = w[0];
+    const auto arg = [&](int i) { return i < w.size() ? w[i] : QString(); };
+    QString result = QStringLiteral("?");
+    if (cmd == "quit") break;
+    if (cmd == "folders") {
+      SetLockFolders(arg(1), arg(2));
+      result = "ok";
+    } else if (cmd == "hold") {
+      result = Bool(held[arg(1)].Open(arg(1)));
+    } else if (cmd == "unhold") {
+      held[arg(1)].Close();
+      result = "ok";
+    } else if (cmd == "connect") {
+      result = Bool(ConnectUser(arg(1), arg(2)));
+    } else if (cmd == "disconnect") {
+      result = Bool(DisconnectUser(arg(1)));
+    } else if (cmd == "checkco") {
+      result = Bool(CheckCompanyLock(arg(1), arg(2)));
+    } else if (cmd == "lockco") {
+      result = Bool(LockCompany(arg(1), arg(2)));
+    } else if (cmd == "unlockco") {
+      result = Bool(UnlockCompany(arg(1), arg(2)));
+    } else if (cmd == "acquire") {
+      result = Bool(AcquireNamedLock(arg(1), held[arg(1)], arg(2) == "root"));
+    } else if (cmd == "release") {
+      result = Bool(ReleaseNamedLock(arg(1), held[arg(1)], arg(2) == "root"));
+    }
+    std::cout << result.toStdString() << '\t' << boxes.errors.join('|').toStdString() << std::endl;
+  }
+  return 0;
+}
