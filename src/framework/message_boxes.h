@@ -1,0 +1,62 @@
+#pragma once
+#include <QDialog>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace crv {
+
+// Error box: one message, one "Esci" button, exclamation beep.
+class TWinFORMERR : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TWinFORMERR(QWidget* parent = nullptr);
+  // kind 0 and 1 show their picture, any other kind none.
+  void Setup(const QString& message, int kind);
+
+  QLabel* Testo;
+  QLabel* ICONA00;
+  QLabel* ICONA01;
+  QPushButton* BCANCEL;
+};
+
+// Yes/no question; "No" answers unless the caller puts "Si" first.
+class TWinFORMMSG : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TWinFORMMSG(QWidget* parent = nullptr);
+  void Setup(const QString& question);
+  // defaultAnswer 1: "Si" first (Enter answers yes); otherwise "No" first.
+  void SetTabOrder(int defaultAnswer);
+
+  QLabel* Testo;
+  QLabel* Picture;
+  QPushButton* BOK;
+  QPushButton* BCANCEL;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  QPushButton* first_ = nullptr;
+};
+
+// Non-modal wait box; Esc hides it.
+class TWinFormAttendi : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TWinFormAttendi(QWidget* parent = nullptr);
+  void SetMessage(const QString& text);
+
+  QLabel* lab_msg;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+};
+
+// Centres a top-level window on the screen.
+void CentreOnScreen(QWidget* window);
+
+}  // namespace crv

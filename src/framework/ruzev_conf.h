@@ -1,0 +1,174 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <array>
+
+#include "framework/colour_scheme.h"
+#include "framework/ruzev_types.h"
+
+namespace crv {
+
+class RuzevControl;
+
+// An object that follows a window's framework events. The program registers
+// none; the controller walks the list next to each of its window's events.
+class RuzevListener {
+ public:
+  virtual ~RuzevListener() = default;
+  // code: the framework event (0 status changed ... 34 control event, whose
+  // argument is the TRuzevControlEvent). False vetoes the step where the
+  // event carries a veto.
+  virtual bool FrameworkEvent(QWidget* form, int code, int argument) = 0;
+  // A pending notify code run by ExecNotifyCodes.
+  virtual void NotifyCodeRun(int code) {}
+};
+
+// Stored with the form definition; nothing reads it.
+struct TMPath {
+  QString Prog, Dati, Bin, Global, Priv, QBL, ToolKit;
+};
+
+// The per-window controller (the component named Config): window status,
+// colour scheme, registered data controls, change counters, required
+// fields, notify codes and groups, and the window's framework events.
+class TRuzevConf : public QObject {
+  Q_OBJECT
+ public:
+  explicit TRuzevConf(QObject* parent = nullptr);
+  ~TRuzevConf() override;
+
+  // Listener codes whose veto is not asked.
+  static bool ListenerCodeHasVeto(int code);
+
+  // Published settings.
+  QPointer<TMEditStr> PrimaryField;
+  QPointer<TMEditStr> PrimaryDes;
+  QString FindKeyName, SyncKey, FindFieldName, FindDefInput;
+  bool DisableCaFree = false;
+  bool DisableConfOK = false;
+  bool DisableConfCANCEL = false;
+  QPointer<QWidget> FocusNEW;
+  QPointer<QWidget> FocusVAR;
+  QString Vers, FileConf;
+  TMPath Path;
+  bool AbortSetFocus = false;
+  bool InvalidateField = false;
+  TEnableButton EnableButton = TEnableButton().set();
+  TEnableSecurity EnableSecurity = TEnableSecurity().set(Normale);
+  QString ClassView, ClassPrint;
+
+  // Run-time state.
+  RuzevControl* CurrentControl = nullptr;
+  RuzevControl* LastControl = nullptr;
+  bool Silent = false;
+  bool CollectNotify = false;
+  bool NoDefaults = false;
+  bool InClear = false, InInsertMode = false, InVarMode = false, InViewMode = false,
+       InStore = false, InRestore = false;
+
+  // Events.
+  TNotifyShowHelp OnHelpOnLine;
+  TNotifyEvent OnChangeData;
+  TNotifyChangeStatus OnChangeStatus;
+  TOnSelView OnSelView;
+  TOnNew OnNew;
+  TOnDisplay OnDisplay;
+  TOnTestRecord OnTestRecord;
+  TConvalidEvent onAfterRead, onBeforeRead, onAfterWrite, onBeforeWrite, onAfterDelete,
+      onBeforeDelete;
+  TConvalidEvent onTableOpen, onTableClose, onTableInsert, onTableEdit, onTablePost, onTableFirst,
+      onTableLast, onTableNext, onTablePrior;
+  TNotifyEvent onTableCancel, onTableRefresh;
+  TConvalidEvent onLinkMasterQuery;
+  TNotifyEvent onInitForm, onInitDisplay;
+  TConvalidEvent onFormNEW, onFormNEWOK, onFormNEWCANCEL, onFormVAR, onFormVAROK,
+      onFormVARCANCEL, onFormDEL, onFormDELOK, onFormDELCANCEL;
+  TConvalidEvent onFIND, onPRINT, onVIEW, onFORM;
+  TNotifyEvent onEnterField, onExitField;
+  TOnGridColTestRecord onGridColTestRecord;
+  TOnGridColNew onGridColNew;
+  TOnGridColSelView onGridColSelView;
+  TOnGridColDisplay onGridColDisplay;
+  TConvalidEvent onformVALID;
+  TConvalidEvent onTransInit, onTransCommit, onTransAbort;
+  TOnRuzevControlEvent OnControlEvent;
+  TExecNotifyCode OnExecNotifyCode;
+  TOnRuzevPressKey OnPressKey;
+
+  // Registered controls, in registration order.
+  RuzevControl* GetControl(int index) const;
+  int ControlCount() const { return controls_.size(); }
+  void AddControl(RuzevControl* control);
+  void RemoveControl(RuzevControl* control);
+  // Tells every control that the window has created them all.
+  void FormLoaded();
+
+  // Mode broadcasts.
+  void Broadcast(int message);
+  void ClearValues();
+  void StoreOriginalValues();
+  void RestoreOriginalValues();
+  void SetControlsInsertMode();
+  void SetControlsVarMode();
+  void SetControlsViewMode();
+
+  // Change counting.
+  void AddChange(int step, bool webData);
+  bool HasChanges() const { return nrChangeNormal_ != 0; }
+  int NrChangeNormal() const { return nrChangeNormal_; }
+  int NrChangeWeb() const { return nrChangeWeb_; }
+  bool IsChangeData() const { return isChangeData_; }
+  void SetNrChangeNormal(int n);
+  void SetNrChangeWeb(int n);
+  void SetIsChangeData(bool on);
+
+  // Status and help.
+  TStatusForm StatusForm() const { return status_; }
+  void SetStatusForm(TStatusForm status);
+  bool EditMode() const { return editMode_; }
+  void DoHelpOnLine(const QString& text);
+
+  // Required fields, notify codes, groups, pages.
+  bool CheckRequiredFields();
+  void MarkNotifyCode(int code);
+  void ExecNotifyCodes();
+  void ClearNotifyCodes();
+  bool NotifyMarked(int code) const { return code >= 1 && code <= 30 && marks_[code - 1]; }
+  void SetGroupEditable(int code);
+  void SetGroupReadOnly(int code);
+  void EnableGroupFields(int code);
+  void DisableGroupFields(int code);
+  void SelectNextPage();
+  void SelectPrevPage();
+
+  // Colours.
+  const TMColorField& ColorField() const { return colorField_; }
+  void SetColorField(const TMColorField& scheme);
+  bool DefaultColor() const { return defaultColor_; }
+  void SetDefaultColor(bool on);
+
+  // Listeners.
+  void AddListener(RuzevListener* listener) { listeners_.append(listener); }
+  RuzevListener* GetListener(int index) const { return listeners_.value(index); }
+  int ListenerCount() const { return listeners_.size(); }
+  bool NotifyListeners(QWidget* form, int code, int argument = 0);
+
+ private:
+  template <typename F>
+  void ForGroup(int code, F action);
+
+  QList<RuzevControl*> controls_;
+  QList<RuzevListener*> listeners_;
+  std::array<bool, 30> marks_{};
+  int nrChangeNormal_ = 0;
+  int nrChangeWeb_ = 0;
+  bool isChangeData_ = false;
+  TStatusForm status_ = sfNORMAL;
+  bool editMode_ = false;
+  TMColorField colorField_;
+  bool defaultColor_ = true;
+};
+
+}  // namespace crv

@@ -1,0 +1,142 @@
+#include "framework/ruzev_control.h"
+
+#include <QMetaObject>
+
+#include "framework/ruzev_conf.h"
+
+namespace crv {
+namespace {
+
+// Focus is process-wide: at most one exit waits for its queued run, and at
+// most one control waits for that exit before it runs its entry.
+RuzevControl* pendingExit = nullptr;
+RuzevControl* waitingEntry = nullptr;
+bool exitRunning = false;
+
+bool WindowSwitch(Qt::FocusReason reason) {
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+RuzevControl::RuzevControl(QWidget* self) : self_(self) {}
+
+RuzevControl::~RuzevControl() {
+  if (pendingExit == this) pendingExit = nullptr;
+  if (waitingEntry == this) waitingEntry = nullptr;
+  if (conf_) conf_->RemoveControl(this);
+}
+
+void RuzevControl::SetRuzevConf(TRuzevConf* conf) {
+  if (conf_ == conf) return;
+  if (conf_) conf_->RemoveControl(this);
+  conf_ = conf;
+  if (conf_) conf_->AddControl(this);
+}
+
+bool RuzevControl::CommitExit() {
+  if (pendingExit == this) return !exitRefused_;  // its queued run decides
+  if (!focused_) return true;
+  RunExit();
+  if (exitRefused_) return false;
+  if (self_->hasFocus()) RunEntry();
+  return true;
+}
+
+void RuzevControl::FocusGained(Qt::FocusReason reason) {
+  if (WindowSwitch(reason) && focused_) return;  // back to the window, same field
+  if (pendingExit && pendingExit != this) {
+    waitingEntry = this;
+    return;
+  }
+  if (pendingExit == this && !exitRunning) {
+    // Focus back by program before the queued exit ran: still in the field.
+    pendingExit = nullptr;
+    return;
+  }
+  exitedInPlace_ = false;
+  RunEntry();
+}
+
+void RuzevControl::FocusLost(Qt::FocusReason reason) {
+  if (WindowSwitch(reason)) return;  // a box or another window: no exit
+  if (waitingEntry == this) {
+    waitingEntry = nullptr;  // never entered
+    return;
+  }
+  if (exitedInPlace_) {
+    exitedInPlace_ = false;
+    return;
+  }
+  if (pendingExit == this) return;
+  pendingExit = this;
+  QMetaObject::invokeMethod(self_, [this] { RunQueuedExit(); }, Qt::QueuedConnection);
+}
+
+void RuzevControl::RunQueuedExit() {
+  if (pendingExit != this) return;
+  // Entries keep waiting while the exit runs (it may show a box).
+  exitRunning = true;
+  RunExit();
+  exitRunning = false;
+  pendingExit = nullptr;
+  RuzevControl* next = waitingEntry;
+  waitingEntry = nullptr;
+  if (exitRefused_ || !next) return;
+  if (next->Widget()->hasFocus()) {
+    next->exitedInPlace_ = false;
+    next->RunEntry();
+  }
+}
+
+void RuzevControl::TakeFocusBack() {
+  if (conf_ && conf_->AbortSetFocus) return;
+  if (conf_) conf_->InvalidateField = true;
+  self_->setFocus(Qt::OtherFocusReason);
+}
+
+void RuzevControl::SetChanged() {
+  if (isChange_) return;
+  isChange_ = true;
+  if (conf_) conf_->AddChange(+1, IsWebData);
+}
+
+void RuzevControl::ClearChanged() {
+  if (!isChange_) return;
+  isChange_ = false;
+  if (conf_) conf_->AddChange(-1, IsWebData);
+}
+
+void RuzevControl::TrackChange(bool differsFromSaved) {
+  if (restoring_) return;
+  if (differsFromSaved)
+    SetChanged();
+  else
+    ClearChanged();
+}
+
+void RuzevControl::MarkNotify() {
+  if (conf_ && NotifyCode > 0) conf_->MarkNotifyCode(NotifyCode);
+}
+
+void RuzevControl::ExecNotifyIfFocused() {
+  if (focused_ && conf_) conf_->ExecNotifyCodes();
+}
+
+bool RuzevControl::Silent() const { return conf_ && conf_->Silent; }
+bool RuzevControl::EditMode() const { return conf_ && conf_->EditMode(); }
+
+void RuzevControl::ShowHelp(const QString& text) {
+  if (conf_) conf_->DoHelpOnLine(text);
+}
+
+void RuzevControl::FireNotify(const TNotifyEvent& event) {
+  if (event) event(self_);
+}
+
+bool RuzevControl::FireConvalid(const TConvalidEvent& event, bool abort) {
+  if (event) event(self_, abort);
+  return abort;
+}
+
+}  // namespace crv

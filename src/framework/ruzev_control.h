@@ -1,0 +1,111 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+#include "framework/ruzev_types.h"
+
+namespace crv {
+
+// What every data-entry control shares: its link to the window controller,
+// the settings the controller and the window's binding read, the entry and
+// exit events, the change flag, and the focus protocol.
+//
+// Focus protocol: leaving a field runs its exit validation, which may show a
+// modal box and take the focus back. A modal box must never open inside a
+// focus-out handler, so the exit runs from a queued call; the control that
+// received the focus meanwhile postpones its entry until that exit is
+// accepted, and never enters at all when the focus is taken back.
+class RuzevControl {
+ public:
+  explicit RuzevControl(QWidget* self);
+  virtual ~RuzevControl();
+  RuzevControl(const RuzevControl&) = delete;
+  RuzevControl& operator=(const RuzevControl&) = delete;
+
+  QWidget* Widget() const { return self_; }
+  TRuzevConf* RuzevConf() const { return conf_; }
+  // Registers the control with the controller (leaving the previous one).
+  void SetRuzevConf(TRuzevConf* conf);
+
+  int NotifyCode = 0;
+  bool IsWebData = false;
+  QString HelpOnLine;
+  bool NotEnableVar = false;
+  bool NotEnableQuery = false;
+  bool NotWriteTable = false;
+  bool NotReadTable = false;
+  TSecurity Security = Normale;
+  bool Required = false;
+
+  TNotifyEvent OnArrive;   // the operator enters the field
+  TNotifyEvent OnActive;   // the window entered insert or modify mode
+  TNotifyEvent OnDefault;  // the window entered insert mode
+  TConvalidEvent OnDepart;
+  TConvalidEvent OnValid;
+
+  bool IsChange() const { return isChange_; }
+  bool Focused() const { return focused_; }
+  // The last exit was refused and the focus taken back.
+  bool ExitRefused() const { return exitRefused_; }
+
+  // Answers one of the controller's mode messages (MM_...).
+  virtual void HandleModeMessage(int message) = 0;
+  // Called once the window has created all its controls.
+  virtual void Loaded() {}
+  // Group operations of the controller; controls outside groups ignore them.
+  virtual void GroupSetEditable() {}
+  virtual void GroupSetReadOnly() {}
+  virtual void GroupEnable() {}
+  virtual void GroupDisable() {}
+
+  // Runs the exit validation now (the window commits the field being edited
+  // before a command); the control keeps the focus. True when accepted.
+  bool CommitExit();
+
+ protected:
+  // The entry and exit steps of each class.
+  virtual void RunEntry() = 0;
+  virtual void RunExit() = 0;
+
+  // For focusInEvent / focusOutEvent of the widget.
+  void FocusGained(Qt::FocusReason reason);
+  void FocusLost(Qt::FocusReason reason);
+  // The exit ran in place (Enter answered by OnExitEnter, key capture):
+  // a focus loss right after it does not run it a second time.
+  void MarkExitedInPlace() { exitedInPlace_ = true; }
+  void ClearExitedInPlace() { exitedInPlace_ = false; }
+
+  // Focus back to the control after a refused value (ignored when the
+  // controller forbids it).
+  void TakeFocusBack();
+
+  // Change flag against the saved value, with the controller's counters.
+  void SetChanged();
+  void ClearChanged();
+  void TrackChange(bool differsFromSaved);
+  // A value changed: mark the notify code.
+  void MarkNotify();
+  // After a value change made while focused: run the pending notify codes.
+  void ExecNotifyIfFocused();
+  bool Silent() const;
+  bool EditMode() const;
+  void ShowHelp(const QString& text);
+  void FireNotify(const TNotifyEvent& event);
+  // Fires a veto event; true when vetoed.
+  bool FireConvalid(const TConvalidEvent& event, bool abort = false);
+
+  bool isChange_ = false;
+  bool focused_ = false;
+  bool returning_ = false;
+  bool restoring_ = false;
+  bool exitRefused_ = false;
+
+ private:
+  void RunQueuedExit();
+
+  QWidget* self_;
+  QPointer<TRuzevConf> conf_;
+  bool exitedInPlace_ = false;
+};
+
+}  // namespace crv

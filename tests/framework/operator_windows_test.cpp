@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "common/progress.h"
+#include "form_fixture.h"
+#include "framework/message_boxes.h"
+#include "framework/operator_windows.h"
+#include "framework/progress_window.h"
+
+namespace crv {
+namespace {
+
+// Runs `act` on the modal box as soon as it is up.
+void WhenModal(std::function<void(QWidget*)> act) {
+  QTimer::singleShot(0, [act] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    act(box);
+  });
+}
+
+class BoxesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallOperatorBoxes(&boxes); }
+  void TearDown() override { InstallOperatorBoxes(nullptr); }
+  QtOperatorBoxes boxes;
+};
+
+TEST_F(BoxesTest, ErrorBoxShowsTheMessageAndEscCloses) {
+  struct Case {
+    int kind;
+    bool icon0, icon1;
+  } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+  for (const Case& c : cases) {
+    QString caption, text, button;
+    bool i0 = false, i1 = false;
+    WhenModal([&](QWidget* box) {
+      caption = box->windowTitle();
+      text = box->findChild<QLabel*>("Testo")->text();
+      button = box->findChild<QPushButton*>("BCANCEL")->text();
+      i0 = box->findChild<QLabel*>("ICONA00")->isVisible();
+      i1 = box->findChild<QLabel*>("ICONA01")->isVisible();
+      QTest::keyClick(box, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(ShowErrorBox("Data errata", c.kind));
+    EXPECT_EQ(caption, " Attenzione");
+    EXPECT_EQ(text, "Data errata");
+    EXPECT_EQ(button, "Esci");
+    EXPECT_EQ(i0, c.icon0) << c.kind;
+    EXPECT_EQ(i1, c.icon1) << c.kind;
+  }
+}
+
+TEST_F(BoxesTest, EnterAnswersTheDefaultAndEscAnswersNo) {
+  struct Case {
+    int defaultAnswer;
+    Qt::Key key;
+    bool expected;
+  } cases[] = {{0, Qt::Key_Return, false}, {1, Qt::Key_Return, true}, {1, Qt::Key_Escape, false}};
+  for (const Case& c : cases) {
+    QString caption, yes;
+    WhenModal([&](QWidget* box) {
+      caption = box->windowTitle();
+      yes = box->findChild<QPushButton*>("BOK")->text();
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+      QTest::keyClick(target, c.key);
+    });
+    EXPECT_EQ(AskConfirmation("Conferma cancellazione ?", c.defaultAnswer), c.expected)
+        << c.defaultAnswer << " " << c.key;
+    EXPECT_EQ(caption, " Conferma");
+    EXPECT_EQ(yes, "Si     ");
+  }
+}
+
+TEST_F(BoxesTest, WaitBoxShowsOnceAndEscOnlyHidesIt) {
+  ShowWaitBox();
+  TWinFormAttendi* box = boxes.WaitBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->lab_msg->text(), "Elaborazione\nin corso ...");
+  ShowWaitBox("Seconda");
+  EXPECT_EQ(boxes.WaitBox(), box);
+  EXPECT_EQ(box->lab_msg->text(), "Elaborazione\nin corso ...");
+  QTest::keyClick(box, Qt::Key_Escape);
+  EXPECT_FALSE(box->isVisible());
+  ShowWaitBox("Terza");
+  EXPECT_FALSE(box->isVisible()) << "still referenced until CloseWaitBox";
+  CloseWaitBox();
+  EXPECT_EQ(boxes.WaitBox(), nullptr);
+  ShowWaitBox("Quarta");
+  ASSERT_NE(boxes.WaitBox(), nullptr);
+  EXPECT_EQ(boxes.WaitBox()->lab_msg->text(), "Quarta");
+  CloseWaitBox();
+}
+
+class ProgressWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InstallProgressView(&view); }
+  void TearDown() override {
+    ProgressClose();
+    InstallProgressView(nullptr);
+  }
+  QtProgressView view;
+};
+
+TEST_F(ProgressWindowTest, ShowsBarsCountersAndSubPanels) {
+  ProgressOpen("Stampa registro", 7);
+  TWinProgress* w = view.Window();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->size(), QSize(631, 76));
+  for (int i = 0; i < 4; ++i) ProgressStep();
+  EXPECT_EQ(w->Titolo->text(), "Stampa registro");
+  EXPECT_EQ(w->ProgressBar->value(), 4);
+  EXPECT_EQ(w->LabPASSI->text(), "4 di 7");
+  EXPECT_FALSE(w->PANEL_SUB->isVisible());
+  ProgressOpenSub("MOVIVA", 3);
+  EXPECT_EQ(w->height(), 120);
+  EXPECT_TRUE(w->PANEL_SUB->isVisible());
+  EXPECT_EQ(w->LAB_RIG->text(), "0 / 3");
+  ProgressClose();
+  EXPECT_EQ(view.Window(), nullptr);
+}
+
+TEST_F(ProgressWindowTest, EscSeenByTheFilterInterruptsTheJob) {
+  testing::TestForm form;
+  auto* edit = new QLineEdit(&form);
+  form.layout->addWidget(edit);
+  ASSERT_TRUE(form.Open());
+  edit->setFocus();
+
+  ProgressOpen("Import", 100);
+  ProgressSetEscEnabled(true);
+  EXPECT_TRUE(view.Window()->LAB_ESC->isVisible());
+  QTest::keyClick(edit, Qt::Key_A);  // a job's input is held back
+  ProgressStep();
+  EXPECT_FALSE(ProgressInterrupted());
+  EXPECT_EQ(edit->text(), "");
+
+  QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+  QTest::qWait(25);
+  ProgressStep();
+  EXPECT_TRUE(ProgressInterrupted());
+  QTest::qWait(25);
+  ProgressStep();
+  EXPECT_FALSE(ProgressInterrupted()) << "recomputed at every step";
+
+  ProgressClose();
+  QTest::keyClick(edit, Qt::Key_B);
+  EXPECT_EQ(edit->text(), "b") << "input flows again once the job is over";
+}
+
+}  // namespace
+}  // namespace crv
