@@ -34,7 +34,9 @@ void PlaceFormOverPanel(QWidget* form, QWidget* panel) {
   if (!form || !panel) return;
   form->setWindowFlags(form->windowFlags() | Qt::FramelessWindowHint);
   const QRect client = panel->contentsRect();
-  const QPoint origin = form->isWindow() ? panel->mapToGlobal(client.topLeft()) : client.topLeft();
+  const QPoint global = panel->mapToGlobal(client.topLeft());
+  QWidget* parent = form->isWindow() ? nullptr : form->parentWidget();
+  const QPoint origin = parent ? parent->mapFromGlobal(global) : global;
   form->setGeometry(QRect(origin, client.size()));
 }
 

@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "common/operator_boxes.h"
-#include "data/lock_folders.h"
+#include "common/folders.h"
 #include "data/lock_ini.h"
 #include "data/named_lock.h"
 #include "data/user_lock.h"
@@ -37,7 +37,7 @@ class CompanyGuard {
 
 bool AnotherUserOnCompany(const QString& operatorCode, const QString& companyCode) {
   const QString own = UserLockFile(operatorCode);
-  QDir folder(LockProgramFolder());
+  QDir folder(ProgramFolder);
   const QStringList names =
       folder.entryList({QStringLiteral("USER*.LOK")}, QDir::Files | QDir::Hidden, QDir::Name);
   for (const QString& name : names) {
@@ -51,7 +51,7 @@ bool AnotherUserOnCompany(const QString& operatorCode, const QString& companyCod
 }  // namespace
 
 QString CompanyLockFile(const QString& companyCode) {
-  return QDir(LockProgramFolder()).filePath(QStringLiteral("AZ") + companyCode + QStringLiteral(".LOK"));
+  return QDir(ProgramFolder).filePath(QStringLiteral("AZ") + companyCode + QStringLiteral(".LOK"));
 }
 
 QString CompanyGuardLockName(const QString& companyCode) { return QStringLiteral("AZ") + companyCode; }

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+
+#include "common/clock.h"
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -11,7 +13,7 @@
 namespace crv {
 
 QString LockTimestamp() {
-  return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+  return Now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
 bool WriteConnectSection(const QString& path, const QList<QPair<QString, QString>>& keys) {

@@ -2,13 +2,13 @@
 
 #include <QDir>
 
-#include "data/lock_folders.h"
+#include "common/folders.h"
 #include "platform/sleeper.h"
 
 namespace crv {
 
 QString NamedLockFile(const QString& name, bool inDataRoot) {
-  const QString folder = inDataRoot ? LockDataRoot() : LockProgramFolder();
+  const QString folder = inDataRoot ? DataRoot : ProgramFolder;
   return QDir(folder).filePath(QStringLiteral("ACTIVE") + name + QStringLiteral(".lck"));
 }
 

@@ -5,7 +5,7 @@
 
 #include "common/operator_boxes.h"
 #include "data/company_lock.h"
-#include "data/lock_folders.h"
+#include "common/folders.h"
 #include "data/lock_ini.h"
 #include "data/named_lock.h"
 #include "platform/held_file.h"
@@ -26,7 +26,7 @@ SessionLock& Session() {
 }
 
 QString SessionLockFile(const QString& operatorCode) {
-  return QDir(LockProgramFolder()).filePath(QStringLiteral("ACTIVEUSER") + operatorCode + QStringLiteral(".lck"));
+  return QDir(ProgramFolder).filePath(QStringLiteral("ACTIVEUSER") + operatorCode + QStringLiteral(".lck"));
 }
 
 bool HoldsSession(const QString& operatorCode) {
@@ -36,7 +36,7 @@ bool HoldsSession(const QString& operatorCode) {
 }  // namespace
 
 QString UserLockFile(const QString& operatorCode) {
-  return QDir(LockProgramFolder()).filePath(QStringLiteral("USER") + operatorCode + QStringLiteral(".LOK"));
+  return QDir(ProgramFolder).filePath(QStringLiteral("USER") + operatorCode + QStringLiteral(".LOK"));
 }
 
 bool OpenUserSessionLock(const QString& operatorCode) {

@@ -5,7 +5,7 @@
 
 #include "common/operator_boxes.h"
 #include "data/company_lock.h"
-#include "data/lock_folders.h"
+#include "common/folders.h"
 #include "data/named_lock.h"
 #include "data/user_lock.h"
 #include "locks_station_process.h"
@@ -26,15 +26,20 @@ class LockFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    savedProgram_ = ProgramFolder;
+    savedRoot_ = DataRoot;
     QDir(dir_.path()).mkpath("prog");
     program_ = dir_.filePath("prog");
     root_ = dir_.path();
-    SetLockFolders(program_, root_);
+    ProgramFolder = program_;
+    DataRoot = root_;
     SetStationIdOverride(kHere);
   }
   void TearDown() override {
     DisconnectUser("001");
     SetStationIdOverride(QString());
+    ProgramFolder = savedProgram_;
+    DataRoot = savedRoot_;
   }
   std::unique_ptr<StationProcess> Station(const QString& id = kThere) {
     auto s = std::make_unique<StationProcess>(id);
@@ -47,7 +52,7 @@ class LockFilesTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  QString program_, root_;
+  QString program_, root_, savedProgram_, savedRoot_;
   ScriptedBoxes boxes_;
 };
 

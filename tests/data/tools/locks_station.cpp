@@ -9,8 +9,10 @@
 #include <string>
 
 #include "common/operator_boxes.h"
+#include "data/ado_connection.h"
 #include "data/company_lock.h"
-#include "data/lock_folders.h"
+#include "data/generator_ids.h"
+#include "common/folders.h"
 #include "data/named_lock.h"
 #include "data/user_lock.h"
 #include "platform/held_file.h"
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
     QString result = QStringLiteral("?");
     if (cmd == "quit") break;
     if (cmd == "folders") {
-      SetLockFolders(arg(1), arg(2));
+      ProgramFolder = arg(1);
+      DataRoot = arg(2);
       result = "ok";
     } else if (cmd == "hold") {
       result = Bool(held[arg(1)].Open(arg(1)));
@@ -60,6 +63,13 @@ int main(int argc, char** argv) {
       result = Bool(UnlockCompany(arg(1), arg(2)));
     } else if (cmd == "acquire") {
       result = Bool(AcquireNamedLock(arg(1), held[arg(1)], arg(2) == "root"));
+    } else if (cmd == "genids") {
+      // genids <database> <table> <count>: the ids drawn, comma-separated.
+      TMAdoConnection db;
+      QStringList ids;
+      if (db.Open(arg(1)))
+        for (int i = 0; i < arg(3).toInt(); ++i) ids << QString::number(NewGeneratorId(db, arg(2)));
+      result = ids.join(',');
     } else if (cmd == "release") {
       result = Bool(ReleaseNamedLock(arg(1), held[arg(1)], arg(2) == "root"));
     }

@@ -1,0 +1,7 @@
+#include "common/run_values.h"
+
+namespace crv {
+
+QString OperatorCode;
+
+}  // namespace crv
