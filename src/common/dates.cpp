@@ -37,6 +37,12 @@ QDate LastDayOfMonth(const QDate& date) {
 }
 
 QDate DateFromDDMMYYYY(const QString& text) {
+  int day, month, year;
+  return DateFromDDMMYYYY(text, day, month, year);
+}
+
+QDate DateFromDDMMYYYY(const QString& text, int& day, int& month, int& year) {
+  day = month = year = 0;
   if (text.isEmpty()) return {};
   auto number = [&](int from, int count) {
     int n = 0;
@@ -46,7 +52,10 @@ QDate DateFromDDMMYYYY(const QString& text) {
     }
     return n;
   };
-  const QDate date(number(4, 4), number(2, 2), number(0, 2));
+  day = number(0, 2);
+  month = number(2, 2);
+  year = number(4, 4);
+  const QDate date(year, month, day);
   if (!date.isValid()) throw ConversionError("'" + text.toStdString() + "' is not a valid date");
   return date;
 }

@@ -31,6 +31,8 @@ QDate LastDayOfMonth(const QDate& date);
 // "ddmmyyyy" (non-digits read as 0); the empty date for an empty text.
 // Throws ConversionError for an impossible date.
 QDate DateFromDDMMYYYY(const QString& text);
+// The same, also giving the day, month and year read (0 for an empty text).
+QDate DateFromDDMMYYYY(const QString& text, int& day, int& month, int& year);
 // "dd/mm/yyyy", whatever the format settings; empty for the empty date.
 QString DateToDMYText(const QDate& date);
 

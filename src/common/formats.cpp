@@ -1,6 +1,9 @@
 #include "common/formats.h"
 
+#include "common/rounding.h"
+
 #include <QLocale>
+#include <cmath>
 
 namespace crv {
 namespace {
@@ -36,6 +39,27 @@ int NrDecFromCode(const QString& code) {
   bool ok = false;
   const int n = code.trimmed().toInt(&ok);
   return ok ? n : 0;
+}
+
+}  // namespace crv
+
+namespace crv {
+
+QString FormatNumberText(double value, int decimals, bool thousands) {
+  const FormatSettings& f = CurrentFormats();
+  decimals = qMax(decimals, 0);
+  const double rounded = RoundHalfUp(decimals, value);
+  const QString plain = QString::number(std::fabs(rounded), 'f', decimals);
+  const qsizetype dot = plain.indexOf('.');
+  const QString whole = dot < 0 ? plain : plain.left(dot);
+  QString out;
+  for (qsizetype i = 0; i < whole.size(); ++i) {
+    if (thousands && i > 0 && (whole.size() - i) % 3 == 0) out += f.thousandSeparator;
+    out += whole[i];
+  }
+  if (dot >= 0) out += f.decimalSeparator + plain.mid(dot + 1);
+  if (rounded < 0) out.prepend('-');
+  return out;
 }
 
 }  // namespace crv

@@ -21,6 +21,10 @@ const FormatSettings& CurrentFormats();
 void SetItalianFormats();
 void SetSqlFormats();
 
+// A number as the reports print it: rounded with RoundHalfUp to decimals,
+// with the current decimal separator and, when asked, thousands separators.
+QString FormatNumberText(double value, int decimals, bool thousands);
+
 // The company decimals and the euro flag, loaded with the accounting
 // parameters of the open company. Until a company is opened: 2 decimals
 // everywhere and accounts in euro.

@@ -3,7 +3,6 @@
 #include "common/currency.h"
 #include "common/dates.h"
 #include "common/formats.h"
-#include "common/rounding.h"
 
 #include <cmath>
 
@@ -40,32 +39,6 @@ double NumberOf(const QVariant& v) {
   return v.toDouble();
 }
 
-// Digits of the whole part grouped by threes with sep.
-QString GroupThousands(const QString& digits, QChar sep) {
-  QString out;
-  const qsizetype n = digits.size();
-  for (qsizetype i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += sep;
-    out += digits[i];
-  }
-  return out;
-}
-
-QString FormatNumber(double value, int decimals, bool thousands) {
-  const FormatSettings& f = CurrentFormats();
-  const double rounded = RoundHalfUp(decimals, value);
-  QString plain = QString::number(std::fabs(rounded), 'f', decimals);
-  QString whole = plain, frac;
-  if (const qsizetype dot = plain.indexOf('.'); dot >= 0) {
-    whole = plain.left(dot);
-    frac = plain.mid(dot + 1);
-  }
-  QString out = thousands ? GroupThousands(whole, f.thousandSeparator) : whole;
-  if (!frac.isEmpty()) out += f.decimalSeparator + frac;
-  if (rounded < 0) out.prepend('-');
-  return out;
-}
-
 QString DateText(const QVariant& v) {
   QDate d;
   switch (KindOf(v)) {
@@ -96,7 +69,7 @@ QString FieldText(QChar marker, int width, bool comma, int decimals, const QVari
   else if (marker == '#' || marker == '!') d = NrDecFromCode("I");
   else if (marker == '$') d = NrDecFromCode("D");
   const double number = hasValue && KindOf(*value) != ValueKind::Text ? NumberOf(*value) : 0.0;
-  const QString text = FormatNumber(number, d, marker == '#' || marker == '$');
+  const QString text = FormatNumberText(number, d, marker == '#' || marker == '$');
   if (text.size() > width) return QString(width, '*');
   return QString(width - text.size(), ' ') + text;
 }

@@ -32,6 +32,11 @@ TEST(Dates, Parts) {
 TEST(Dates, FromDDMMYYYY) {
   EXPECT_EQ(DateFromDDMMYYYY("05032011"), QDate(2011, 3, 5));
   EXPECT_EQ(DateFromDDMMYYYY(""), QDate());
+  int d = -1, m = -1, y = -1;
+  EXPECT_EQ(DateFromDDMMYYYY("0103201x", d, m, y), QDate(2010, 3, 1));  // non-digits read as 0
+  EXPECT_EQ(d, 1);
+  EXPECT_EQ(m, 3);
+  EXPECT_EQ(y, 2010);
   EXPECT_THROW(DateFromDDMMYYYY("31022011"), ConversionError);
   EXPECT_THROW(DateFromDDMMYYYY("ab032011"), ConversionError);  // day read as 0
 }

@@ -128,3 +128,11 @@ TEST(TextRoutines, GlobalValues) {
   SetGlobalValue("mod740", "Y");
   EXPECT_EQ(GetGlobalValue("MOD740"), "Y");
 }
+
+TEST(TextRoutines, FormatNumberText) {
+  SetItalianFormats();
+  struct Case { double value; int decimals; bool thousands; const char* text; } cases[] = {
+      {1234567.891, 2, true, "1.234.567,89"}, {1234567.891, 2, false, "1234567,89"}, {-1234.5, 0, true, "-1.235"},
+      {0.005, 2, true, "0,01"}, {123, 0, true, "123"}, {-0.001, 2, true, "0,00"}, {999.995, 2, true, "1.000,00"}};
+  for (const auto& c : cases) EXPECT_EQ(FormatNumberText(c.value, c.decimals, c.thousands), QString(c.text)) << c.value;
+}
