@@ -10,6 +10,7 @@
 #include "data/user_lock.h"
 #include "locks_station_process.h"
 #include "platform/inifile.h"
+#include "platform/sleeper.h"
 #include "platform/station_id.h"
 
 using namespace crv;
@@ -165,6 +166,20 @@ TEST_F(LockFilesTest, TwoStationsRacingForACompanyCannotBothWin) {
     EXPECT_EQ(Ini(Prog("AZ0007.LOK"), "CODUSER"), QString("01%1").arg(winner));
     EXPECT_EQ(stations[winner]->Send(QString("unlockco 01%1 0007").arg(winner)), "true");
   }
+}
+
+TEST_F(LockFilesTest, WaitForTheCompanyGuardIsPacedAndBounded) {
+  // Another station stuck inside its company check: we give up, paced.
+  auto other = Station();
+  EXPECT_EQ(other->Send("acquire " + CompanyGuardLockName("0001") + " prog"), "true");
+  RecordingSleeper sleeper;
+  EXPECT_FALSE(LockCompany("001", "0001"));
+  EXPECT_FALSE(QFile::exists(Prog("AZ0001.LOK")));
+  EXPECT_GT(sleeper.pauses, 0);
+  EXPECT_LE(sleeper.totalMs, 5000);
+  EXPECT_EQ(sleeper.totalMs, sleeper.pauses * 50LL);
+  other->Kill();
+  EXPECT_TRUE(LockCompany("001", "0001"));
 }
 
 TEST_F(LockFilesTest, NamedLockHeldByAnotherProcess) {
