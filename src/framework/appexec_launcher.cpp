@@ -1,0 +1,119 @@
+#include "framework/appexec_launcher.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace crv {
+
+namespace {
+
+struct Resolved {
+  QString path;
+  int errorNumber = 0;
+};
+
+Resolved Check(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return {QString(), QFileInfo(info.absolutePath()).isDir() ? 2 : 3};
+  if (info.isDir() || !info.isExecutable()) return {QString(), 5};
+  return {info.absoluteFilePath(), 0};
+}
+
+// A name with a folder is taken as it is (relative to the working folder);
+// a bare name is looked for in the working folder, then along PATH.
+Resolved ResolveProgram(const QString& program, const QString& workingFolder) {
+  if (program.isEmpty()) return {QString(), 2};
+  const QDir base(workingFolder.isEmpty() ? QDir::currentPath() : workingFolder);
+  if (program.contains(QLatin1Char('/'))) return Check(base.absoluteFilePath(program));
+  if (!workingFolder.isEmpty()) {
+    const Resolved local = Check(base.absoluteFilePath(program));
+    if (local.errorNumber == 0) return local;
+  }
+  const QString found = QStandardPaths::findExecutable(program);
+  if (found.isEmpty()) return {QString(), 2};
+  return {found, 0};
+}
+
+int ErrorNumberOf(const QString& message) {
+  if (message.contains(QLatin1String("Exec format"), Qt::CaseInsensitive)) return 11;
+  if (message.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive)) return 5;
+  return 2;
+}
+
+class SystemLauncher : public ProcessLauncher {
+ public:
+  ProcessOutcome Start(const ProcessRequest& request) override {
+    ProcessOutcome outcome;
+    const Resolved program = ResolveProgram(request.program, request.workingFolder);
+    if (program.errorNumber != 0) {
+      outcome.errorNumber = program.errorNumber;
+      return outcome;
+    }
+    if (request.waitMsecs == 0) {
+      QProcess process;
+      process.setProgram(program.path);
+      process.setArguments(request.arguments);
+      if (!request.workingFolder.isEmpty()) process.setWorkingDirectory(request.workingFolder);
+      outcome.started = process.startDetached(&outcome.processId);
+      if (!outcome.started) outcome.errorNumber = ErrorNumberOf(process.errorString());
+      return outcome;
+    }
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setProgram(program.path);
+    process->setArguments(request.arguments);
+    if (!request.workingFolder.isEmpty()) process->setWorkingDirectory(request.workingFolder);
+    process->start();
+    if (!process->waitForStarted(-1)) {
+      outcome.errorNumber = ErrorNumberOf(process->errorString());
+      delete process;
+      return outcome;
+    }
+    outcome.started = true;
+    outcome.processId = process->processId();
+    if (process->waitForFinished(request.waitMsecs)) {
+      outcome.finished = true;
+      outcome.exitCode =
+          process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+      delete process;
+      return outcome;
+    }
+    // Still running after a bounded wait: it goes on by itself; the object
+    // goes when the program ends.
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return outcome;
+  }
+
+  bool OpenWithSystem(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+ProcessLauncher* installed = nullptr;
+
+}  // namespace
+
+ProcessLauncher& CurrentLauncher() {
+  static SystemLauncher system;
+  return installed ? *installed : system;
+}
+
+void InstallLauncher(ProcessLauncher* launcher) { installed = launcher; }
+
+QString QuoteArgument(const QString& argument) {
+  if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) &&
+      !argument.contains(QLatin1Char('\t')) && !argument.contains(QLatin1Char('"')))
+    return argument;
+  QString quoted = argument;
+  quoted.replace(QLatin1String("\""), QLatin1String("\\\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString BuildCommandLine(const QString& program, const QStringList& arguments) {
+  QStringList parts{QuoteArgument(program)};
+  for (const QString& a : arguments) parts << QuoteArgument(a);
+  return parts.join(QLatin1Char(' '));
+}
+
+}  // namespace crv

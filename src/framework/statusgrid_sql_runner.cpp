@@ -1,0 +1,44 @@
+#include "framework/statusgrid_sql_runner.h"
+
+#include <sqlite3.h>
+
+#include "data/ado_connection.h"
+#include "data/sql_statement.h"
+
+namespace crv {
+
+namespace {
+
+[[noreturn]] void Fail(const SqlStatement& statement, const QString& fallback = {}) {
+  const QString message = statement.LastError().isEmpty() ? fallback : statement.LastError();
+  throw SchedulingQueryError(message.toStdString());
+}
+
+}  // namespace
+
+SchedulingWeekSums SchedulingSqlRunner::Run(const QString& sql, const QVariantMap& params) {
+  // The statement is finalized when it goes out of scope, on every path.
+  SqlStatement statement(connection_, sql);
+  if (!statement.IsValid()) Fail(statement, QStringLiteral("Query non valida"));
+  sqlite3_stmt* handle = statement.Handle();
+  const int count = sqlite3_bind_parameter_count(handle);
+  for (int i = 1; i <= count; ++i) {
+    const char* name = sqlite3_bind_parameter_name(handle, i);
+    const QString key = name ? QString::fromUtf8(name) : QString();
+    if (key.isEmpty() || !params.contains(key))
+      throw SchedulingQueryError(
+          QStringLiteral("Parametro senza valore: %1").arg(key.isEmpty() ? "?" : key).toStdString());
+    if (!statement.BindValue(i - 1, params.value(key))) Fail(statement);
+  }
+  SchedulingWeekSums sums;
+  const bool hasValue = statement.ColumnCount() > 2;
+  while (statement.Step()) {
+    const int month = int(statement.Int64(0));
+    const int week = int(statement.Int64(1));
+    sums.insert(SchedulingWeekKey(month, week), hasValue ? statement.Double(2) : 0.0);
+  }
+  if (statement.HasError()) Fail(statement);
+  return sums;
+}
+
+}  // namespace crv
