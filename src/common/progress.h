@@ -95,6 +95,9 @@ void SetProgressSuppressed(bool on);
 bool ProgressIsOpen();
 void ProgressSetEscEnabled(bool on);
 bool ProgressInterrupted();
+// Marks the start and end of an external-program or export phase; the
+// window shows nothing for it.
+inline void ProgressSetActivity(bool on, int kind) {}
 // Whether the open window has started its first sub bar.
 bool ProgressSubStarted();
 // The open window's state (nullptr when none), for views and tests.

@@ -118,6 +118,9 @@ void TCustomMemDataSet::CheckLayout() const {
 
 void TCustomMemDataSet::InternalOpen() {
   CheckLayout();
+  // Records kept across a close no longer fit a layout changed meanwhile.
+  if (!natural_.empty() && !(layoutAtOpen_ == FieldsDefinition)) ClearRecords();
+  layoutAtOpen_.Assign(FieldsDefinition);
   for (int i = indexes_.Count() - 1; i >= 0; --i) {
     try {
       indexes_.Items(i)->Prepare();

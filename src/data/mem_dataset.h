@@ -136,6 +136,7 @@ class TCustomMemDataSet : public TDataSet {
   std::unique_ptr<TMemIndexDef> filterView_;
   QString filterBase_;  // IndexName when the view was built
   bool cursorOpen_ = false;
+  TFieldDefs layoutAtOpen_;  // the layout the stored records were made for
 };
 
 class TMemDataSet : public TCustomMemDataSet {

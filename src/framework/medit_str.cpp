@@ -4,7 +4,7 @@
 
 #include "common/operator_boxes.h"
 #include "framework/ruzev_conf.h"
-#include "framework/tax_checks_stub.h"
+#include "common/tax_codes.h"
 
 namespace crv {
 

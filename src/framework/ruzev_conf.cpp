@@ -72,6 +72,10 @@ void TRuzevConf::RestoreOriginalValues() {
   SetNrChangeNormal(0);
   SetNrChangeWeb(0);
   Broadcast(MM_RESTOREVALUE);
+  // A code restored before its linked description empties that field and
+  // counts it back (-1): once every value is back, nothing is changed.
+  SetNrChangeNormal(0);
+  SetNrChangeWeb(0);
 }
 
 void TRuzevConf::SetControlsInsertMode() {

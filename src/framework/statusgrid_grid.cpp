@@ -1,5 +1,7 @@
 #include "framework/statusgrid_grid.h"
 
+#include "framework/statusgrid_sql_runner.h"
+
 namespace crv {
 
 // ---- Tsch_items ----
@@ -44,6 +46,21 @@ SchedulingGrid::~SchedulingGrid() {
 void SchedulingGrid::CompleteCreation() {
   BuildColumns(nrAnni_);
   AfterLayout();
+}
+
+void SchedulingGrid::SetQueryRunner(SchedulingQueryRunner* runner) {
+  runner_ = runner;
+  if (runner != ownedRunner_.get()) ownedRunner_.reset();
+}
+
+void SchedulingGrid::SetQueryConnection(TMAdoConnection* connection) {
+  if (!connection) {
+    SetQueryRunner(nullptr);
+    return;
+  }
+  auto runner = std::make_unique<SchedulingSqlRunner>(*connection);
+  runner_ = runner.get();
+  ownedRunner_ = std::move(runner);
 }
 
 void SchedulingGrid::SetNrAnni(int years) {

@@ -14,6 +14,8 @@
 
 namespace crv {
 
+class TMAdoConnection;
+
 // Runs one grouped query of an item and gives back its rows keyed by
 // SchedulingWeekKey(NRMESE, NRSETT), with VALEND (0 when the query has
 // none). Errors are thrown to the caller; the query is closed either way.
@@ -91,7 +93,10 @@ class SchedulingGrid {
 
   // The query every item runs on; not owned. Without one a load does nothing.
   SchedulingQueryRunner* QueryRunner() const { return runner_; }
-  void SetQueryRunner(SchedulingQueryRunner* runner) { runner_ = runner; }
+  void SetQueryRunner(SchedulingQueryRunner* runner);
+  // The usual case: the items' queries run on a connection of the window
+  // (nullptr: none).
+  void SetQueryConnection(TMAdoConnection* connection);
 
   const QVector<Tsch_InfoCol>& Columns() const { return columns_; }
   int ColCount() const { return int(columns_.size()); }
@@ -154,6 +159,7 @@ class SchedulingGrid {
   int updating_ = 0;
   bool destroying_ = false;
   SchedulingQueryRunner* runner_ = nullptr;
+  std::unique_ptr<SchedulingQueryRunner> ownedRunner_;
 };
 
 }  // namespace crv

@@ -128,7 +128,8 @@ double Tsch_item::GetPrevWeekValue(int yearIndex, int month, int week) const {
   // change still starts its line where the week before ends.
   if (week > 1) return GetWeekValue(yearIndex, month, week - 1);
   if (month > 1) return GetWeekValue(yearIndex, month - 1, 4);
-  return 0;
+  // January continues from the December of the year shown before it.
+  return yearIndex > 1 ? GetWeekValue(yearIndex - 1, 12, 4) : 0;
 }
 
 void Tsch_item::SetWeekValue(int yearIndex, int month, double value, int week) {
@@ -139,7 +140,10 @@ void Tsch_item::SetWeekValue(int yearIndex, int month, double value, int week) {
   stored = value;
   RepaintMonth(yearIndex, month);
   // The next week's line starts at this value.
-  if (week == 4 && month < 12) RepaintMonth(yearIndex, month + 1);
+  if (week == 4) {
+    if (month < 12) RepaintMonth(yearIndex, month + 1);
+    else RepaintMonth(yearIndex + 1, 1);
+  }
 }
 
 bool Tsch_item::MonthHasNoMarks(const YearData& d, int month) const {

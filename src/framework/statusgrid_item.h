@@ -92,8 +92,9 @@ class Tsch_item {
   int GetWeekMark(int yearIndex, int month, int week) const;
   void SetWeekMark(int yearIndex, int month, int week, int mark);
   double GetWeekValue(int yearIndex, int month, int week) const;
-  // The value of the week before (week 4 of the month before for week 1;
-  // 0 before January): the start of the week's line segment.
+  // The value of the week before (week 4 of the month before for week 1,
+  // of the year before for January; 0 before the first year): the start of
+  // the week's line segment.
   double GetPrevWeekValue(int yearIndex, int month, int week) const;
   void SetWeekValue(int yearIndex, int month, double value, int week);
   bool HasNoMarks(int yearIndex, int month) const;

@@ -147,6 +147,8 @@ TEST(StatusGridGrid, PreviousWeekValueFollowsTheWeekBefore) {
   // Week 2 kept its value 0 and still starts where week 1 ends.
   EXPECT_DOUBLE_EQ(item->GetPrevWeekValue(1, 2, 2), 100);
   EXPECT_DOUBLE_EQ(item->GetPrevWeekValue(1, 1, 1), 0);
+  item->SetWeekValue(1, 12, 70, 4);
+  EXPECT_DOUBLE_EQ(item->GetPrevWeekValue(2, 1, 1), 70);
 }
 
 TEST(StatusGridLoad, NothingWithoutAQuery) {

@@ -56,6 +56,7 @@ TEST_F(StatusGridSql, WeeklySumsOfTheYear) {
 }
 
 TEST_F(StatusGridSql, MarkConditionsAndTwoYears) {
+  grid.SetQueryConnection(&db);
   grid.SetNrAnni(2);
   item->SetQWhereDef("CONTO = :CONTO AND STATO = 'D'");
   item->SetQWhereRich("CONTO = :CONTO AND STATO = 'R'");

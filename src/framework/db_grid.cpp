@@ -1,0 +1,72 @@
+#include "framework/db_grid.h"
+
+#include <QHeaderView>
+
+namespace crv {
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel(this)) {
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  verticalHeader()->setFixedWidth(14);
+  connect(model_, &TDataSetModel::CurrentRowChanged, this, &TDBGrid::FollowDataSet);
+  connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::ApplyColumnWidths);
+}
+
+void TDBGrid::SetDataSet(TDataSet* dataSet) { model_->SetDataSet(dataSet); }
+
+void TDBGrid::SetReadOnly(bool readOnly) {
+  model_->ReadOnly = readOnly;
+  setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::AnyKeyPressed);
+}
+
+void TDBGrid::SetSelectedIndex(int column) {
+  const int row = std::max(0, model_->CurrentRow());
+  if (column >= 0 && column < model_->columnCount()) setCurrentIndex(model_->index(row, column));
+}
+
+void TDBGrid::ApplyColumnWidths() {
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    const TGridColumn& col = model_->Columns()[c];
+    int width = col.Width;
+    if (width <= 0) {
+      TField* f = model_->ColumnField(c);
+      int chars = f ? (f->DisplayWidth > 0 ? f->DisplayWidth : (IsTextType(f->DataType()) ? f->Size() : 10)) : 10;
+      chars = std::clamp(std::max<int>(chars, f ? f->DisplayName().size() : 4), 4, 40);
+      width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 10;
+    }
+    setColumnWidth(c, width);
+  }
+}
+
+void TDBGrid::FollowDataSet(int row) {
+  if (syncing_) return;
+  syncing_ = true;
+  const int column = std::max(0, currentIndex().column());
+  if (row >= 0 && column < model_->columnCount()) {
+    const QModelIndex target = model_->index(row, column);
+    if (currentIndex() != target) setCurrentIndex(target);
+    scrollTo(target);
+  }
+  syncing_ = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  if (syncing_ || !current.isValid()) return;
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || current.row() == model_->CurrentRow()) return;
+  syncing_ = true;
+  RunGuarded([&] {
+    if (ds->State() == dsInsert && current.row() >= ds->RecordCount() + 1) return;
+    ds->CheckBrowseMode();
+    ds->SetRecNo(current.row() + 1);
+  });
+  syncing_ = false;
+  FollowDataSet(model_->CurrentRow());  // back on the dataset's record after a refusal
+}
+
+}  // namespace crv

@@ -1,0 +1,42 @@
+#pragma once
+// TDBGrid: a QTableView that shows a dataset through TDataSetModel and
+// keeps the view's current row and the dataset's active record together
+// (clicking a row scrolls the dataset; a scroll of the dataset moves the
+// view). Refusals of the dataset (EAbort from its events) put the view back
+// on the dataset's record; errors go to the error box.
+#include <QTableView>
+
+#include "data/dataset_model.h"
+
+namespace crv {
+
+class TDBGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit TDBGrid(QWidget* parent = nullptr);
+
+  void SetDataSet(TDataSet* dataSet);
+  TDataSet* DataSet() const { return model_->DataSet(); }
+  TDataSetModel* Model() const { return model_; }
+  // Editing through the cells; off for display grids.
+  void SetReadOnly(bool readOnly);
+  bool ReadOnly() const { return model_->ReadOnly; }
+  int SelectedIndex() const { return currentIndex().column(); }
+  void SetSelectedIndex(int column);
+  // Called by StyleGrid before it styles the columns; grids that prepare
+  // their columns from the dataset (formats, field hooks) override it.
+  virtual void PrepareForStyle() {}
+
+  QColor FixedColor;  // title and indicator cells
+
+ protected:
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+ private:
+  void FollowDataSet(int row);
+  void ApplyColumnWidths();
+  TDataSetModel* model_;
+  bool syncing_ = false;
+};
+
+}  // namespace crv

@@ -1,0 +1,96 @@
+#include "framework/medit_date.h"
+
+#include "common/clock.h"
+#include "common/operator_boxes.h"
+#include "framework/edit_values.h"
+#include "framework/ruzev_conf.h"
+
+namespace crv {
+namespace {
+
+QString ShortDate(const QDate& d) { return d.toString("dd/MM/yyyy"); }
+
+}  // namespace
+
+TMEditDate::TMEditDate(QWidget* parent, TRuzevConf* conf) : TMEdit(parent, conf) {
+  SetInputKind(InputKind::Date);
+  SetDisplayKind(3);
+  SetLenVis(10);
+}
+
+void TMEditDate::SetValue(const QDateTime& d) {
+  const QDateTime v = d.isValid() ? d : QDateTime();
+  if (v != value_) {
+    const QDateTime old = value_;
+    value_ = v;
+    if (RuzevConf()) {
+      if (!Silent() && OnChangeValue) OnChangeValue(this, old, v);
+      MarkNotify();
+    }
+  }
+  SetDisplayKind(value_.isValid() && value_ == QDateTime(Today(), QTime(0, 0)) ? 4 : 3);
+  TrackChange(value_ != saved_);
+  Display();
+  ExecNotifyIfFocused();
+}
+
+void TMEditDate::SetValueFromText(const QString& text) { SetValue(ReadDateText(text, Today())); }
+
+int TMEditDate::GetYear() const {
+  if (!value_.isValid()) return 0;
+  const int y = value_.date().year();
+  return y < 100 ? y + 1900 : y;
+}
+
+void TMEditDate::DoChangeValue() {
+  if (OnChangeValue) OnChangeValue(this, value_, value_);
+}
+
+void TMEditDate::Display() {
+  if (!Allowed())
+    setText(HiddenText());
+  else
+    setText(value_.isValid() ? ShortDate(value_.date()) : QString());
+}
+
+void TMEditDate::StoreValue() {
+  saved_ = value_;
+  isChange_ = false;
+}
+
+void TMEditDate::RestoreValue() {
+  restoring_ = true;
+  SetValue(saved_);
+  isChange_ = false;
+  restoring_ = false;
+}
+
+void TMEditDate::BeginEdit() {
+  if (value_.isValid())
+    setText(ShortDate(value_.date()));
+  else if (!DefaultToDay || NotEnableField())
+    setText(QString());
+  else if (!RuzevConf() || EditMode())
+    setText(ShortDate(Today()));  // offered: taken when the field is left
+  selectAll();
+  setSelection(0, 2);
+}
+
+void TMEditDate::EndEdit() {
+  if (!Allowed()) return;
+  const QString typed = text().trimmed();
+  if (typed.isEmpty()) {
+    SetValue(QDateTime());
+    return;
+  }
+  const QString completed = CompleteDateText(typed);
+  setText(completed);
+  SetValue(ReadDateText(completed, Today()));
+  if (!value_.isValid() && focused_) {
+    setText(QString());
+    ShowErrorBox("Data errata");
+    MarkRefused();
+  }
+}
+
+}  // namespace crv

@@ -1,0 +1,154 @@
+#include "framework/mradio_button.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QRadioButton>
+
+#include "framework/ruzev_conf.h"
+
+namespace crv {
+
+TMRadioButton::TMRadioButton(QWidget* parent, TRuzevConf* conf)
+    : QGroupBox(parent), ChoiceControl(this) {
+  setFont(QFont("Arial Narrow", 10));
+  setMinimumSize(60, 40);
+  setFocusPolicy(Qt::StrongFocus);
+  group_ = new QButtonGroup(this);
+  grid_ = new QGridLayout(this);
+  grid_->setContentsMargins(6, 2, 6, 2);
+  grid_->setVerticalSpacing(0);
+  // A click enters the group (the field) before it changes the choice.
+  connect(group_, &QButtonGroup::idPressed, this, [this](int) { setFocus(Qt::MouseFocusReason); });
+  SetRuzevConf(conf);
+}
+
+void TMRadioButton::SetItems(const QStringList& items) {
+  items_ = items;
+  Rebuild();
+}
+
+void TMRadioButton::SetColumns(int n) {
+  columns_ = qMax(1, n);
+  Rebuild();
+}
+
+void TMRadioButton::Rebuild() {
+  for (QAbstractButton* b : group_->buttons()) {
+    group_->removeButton(b);
+    delete b;
+  }
+  const int rows = (items_.size() + columns_ - 1) / columns_;
+  for (int i = 0; i < items_.size(); ++i) {
+    auto* b = new QRadioButton(items_[i], this);
+    b->setFocusPolicy(Qt::NoFocus);
+    group_->addButton(b, i);
+    grid_->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
+  }
+  ShowIndex(value_);
+}
+
+int TMRadioButton::ItemIndex() const { return group_->checkedId(); }
+
+void TMRadioButton::ShowIndex(int index) {
+  if (QAbstractButton* b = group_->button(index)) {
+    b->setChecked(true);
+    return;
+  }
+  // No item chosen.
+  group_->setExclusive(false);
+  for (QAbstractButton* b : group_->buttons()) b->setChecked(false);
+  group_->setExclusive(true);
+}
+
+void TMRadioButton::SetValue(int v) {
+  if (v != value_) {
+    const int old = value_;
+    value_ = v;
+    if (RuzevConf()) {
+      if (!Silent() && OnChangeValue) OnChangeValue(this, old, v);
+      MarkNotify();
+    }
+  }
+  ShowIndex(v);
+  TrackChange(value_ != saved_);
+  ExecNotifyIfFocused();
+}
+
+void TMRadioButton::DoChangeValue() {
+  if (OnChangeValue) OnChangeValue(this, value_, value_);
+}
+
+void TMRadioButton::HandleModeMessage(int message) {
+  switch (message) {
+    case MM_STOREVALUE:
+      saved_ = value_;
+      isChange_ = false;
+      break;
+    case MM_RESTOREVALUE:
+      restoring_ = true;
+      SetValue(saved_);
+      isChange_ = false;
+      restoring_ = false;
+      break;
+    case MM_CLEARVALUE:
+      SetValue(-1);
+      break;
+    case MM_INSERTMODE:
+      setEnabled(true);
+      restoring_ = true;
+      SetValue(0);
+      restoring_ = false;
+      FireNotify(OnActive);
+      if (!(RuzevConf() && RuzevConf()->NoDefaults)) FireNotify(OnDefault);
+      break;
+    case MM_VARMODE:
+      if (!NotEnableVar) setEnabled(true);
+      FireNotify(OnActive);
+      break;
+    case MM_QUERYMODE:
+      if (!NotEnableQuery) setEnabled(true);
+      break;
+    case MM_VIEWMODE:
+      setEnabled(false);
+      break;
+    default:
+      break;
+  }
+}
+
+void TMRadioButton::keyPressEvent(QKeyEvent* e) {
+  const int n = items_.size();
+  switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      e->accept();
+      QMetaObject::invokeMethod(this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
+      return;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+      if (n) ShowIndex(qMin(ItemIndex() + 1, n - 1));
+      e->accept();
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+      if (n) ShowIndex(qMax(ItemIndex() - 1, 0));
+      e->accept();
+      return;
+    default:
+      QGroupBox::keyPressEvent(e);
+  }
+}
+
+void TMRadioButton::focusInEvent(QFocusEvent* e) {
+  QGroupBox::focusInEvent(e);
+  FocusGained(e->reason());
+}
+
+void TMRadioButton::focusOutEvent(QFocusEvent* e) {
+  QGroupBox::focusOutEvent(e);
+  FocusLost(e->reason());
+}
+
+}  // namespace crv

@@ -1,0 +1,79 @@
+#include "framework/small_controls.h"
+
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QUrl>
+
+#include "common/folders.h"
+#include "framework/colour_scheme.h"
+#include "platform/colour.h"
+#include "platform/paths.h"
+
+namespace crv {
+
+namespace {
+std::function<void(const QString&)>& GuideOpener() {
+  static std::function<void(const QString&)> opener;
+  return opener;
+}
+}  // namespace
+
+TMPanel::TMPanel(QWidget* parent) : QLabel(parent) {
+  setFrameShape(QFrame::NoFrame);
+  setFixedHeight(18);
+  setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setAutoFillBackground(true);
+  ApplyOldLook();
+}
+
+void TMPanel::ApplyOldLook() {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, ColorFromBgr(12360824));
+  pal.setColor(QPalette::WindowText, Qt::white);
+  setPalette(pal);
+  QFont f(QStringLiteral("Verdana"));
+  f.setPointSize(8);
+  setFont(f);
+}
+
+void TMPanel::Loaded() {
+  if (!okNewVersion) ApplyOldLook();
+  okNewVersion = true;
+}
+
+TMLabel::TMLabel(QWidget* parent) : TMLabel(QString(), parent) {}
+
+TMLabel::TMLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  QFont f(QStringLiteral("Arial"));
+  f.setPointSize(9);
+  f.setBold(false);
+  f.setItalic(false);
+  setFont(f);
+  setAutoFillBackground(false);
+}
+
+TMScrollBox::TMScrollBox(QWidget* parent) : QScrollArea(parent) { setWidgetResizable(true); }
+
+TMRXDBGrid::TMRXDBGrid(QWidget* parent) : TDBGrid(parent) {
+  SetReadOnly(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Base, ResolveColour(clInfoBk));
+  setPalette(pal);
+  setShowGrid(true);
+  horizontalHeader()->setVisible(true);
+  verticalHeader()->setVisible(true);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+}
+
+bool OpenGuideFile(const QString& name) {
+  if (ManualFolder.isEmpty() || name.isEmpty()) return false;
+  const QString path = FindInFolder(ManualFolder, name + QStringLiteral(".pdf"));
+  if (path.isEmpty()) return false;
+  if (GuideOpener()) GuideOpener()(path);
+  else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return true;
+}
+
+void SetGuideFileOpener(std::function<void(const QString&)> opener) { GuideOpener() = std::move(opener); }
+
+}  // namespace crv
