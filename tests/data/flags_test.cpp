@@ -115,7 +115,9 @@ TEST_F(FlagRowsTest, StepDown) {
   };
   for (const Case& c : cases) {
     data_.DBDitta.Execute("DELETE FROM FLAGVALUE");
-    if (c.stored) ASSERT_TRUE(SetFlagValue("2011", "LIQIVA", "", c.before));
+    if (c.stored) {
+      ASSERT_TRUE(SetFlagValue("2011", "LIQIVA", "", c.before));
+    }
     ASSERT_TRUE(StepDownFlagValue("2011", "LIQIVA", "", c.value));
     EXPECT_EQ(GetFlagValue("2011", "LIQIVA", Units(99)), c.after)
         << c.before.ToDouble() << " stepped by " << c.value.ToDouble();
