@@ -1,6 +1,8 @@
 #include "data/ado_connection.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -15,6 +17,10 @@ namespace crv {
 namespace {
 
 std::atomic<int> connectionCounter{0};
+
+// Reads held open across calls, by any connection (GUI thread only).
+std::set<SqlStatement*> heldReads;
+bool releaseScheduled = false;
 
 QString EngineMessage(sqlite3* db) {
   return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Connessione chiusa");
@@ -68,6 +74,7 @@ void TMAdoConnection::Close() {
     auto listeners = closeListeners_;
     for (auto& l : listeners) l.second();
   }
+  ReleaseHeldReads();
   if (handle_) {
     for (SqlStatement* s : std::set<SqlStatement*>(statements_)) s->Finalize();
     if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -87,11 +94,31 @@ void TMAdoConnection::SetBusyTimeout(int ms) {
   if (handle_) sqlite3_busy_timeout(handle_, ms);
 }
 
+void TMAdoConnection::HoldRead(SqlStatement* statement) {
+  heldReads.insert(statement);
+  if (releaseScheduled || !QCoreApplication::instance()) return;
+  releaseScheduled = true;
+  QTimer::singleShot(0, QCoreApplication::instance(), [] {
+    releaseScheduled = false;
+    ReleaseHeldReads();
+  });
+}
+
+void TMAdoConnection::ReleaseHeldReads() {
+  if (heldReads.empty()) return;
+  std::set<SqlStatement*> held = std::move(heldReads);
+  heldReads.clear();
+  for (SqlStatement* s : held) s->Interrupt();
+}
+
+void TMAdoConnection::ForgetHeldRead(SqlStatement* statement) { heldReads.erase(statement); }
+
 bool TMAdoConnection::EngineStep(const char* sql) {
   if (!handle_) {
     error_ = EngineMessage(nullptr);
     return false;
   }
+  ReleaseHeldReads();
   // Statements of pragmas may return a row (journal_mode does): step to the end.
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(handle_, sql, -1, &stmt, nullptr);

@@ -6,7 +6,10 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <QObject>
+
 #include <functional>
+#include <memory>
 #include <set>
 
 struct sqlite3;
@@ -71,6 +74,15 @@ class TMAdoConnection {
   bool CommitAll();
   bool RollbackAll();
 
+  // A read statement left open between calls so that consecutive steps
+  // cost one statement. It holds the shared lock, so it is ended (Interrupt)
+  // as soon as control returns to the event loop, before any connection of
+  // the process writes or ends a transaction (two connections may share a
+  // file), and by the holder after a short time.
+  void HoldRead(SqlStatement* statement);
+  static void ReleaseHeldReads();
+  static void ForgetHeldRead(SqlStatement* statement);
+
   // Called just before the connection closes (datasets close themselves).
   int AddCloseListener(std::function<void()> listener);
   void RemoveCloseListener(int id);
@@ -89,6 +101,7 @@ class TMAdoConnection {
   QString error_;
   int rowsAffected_ = 0;
   std::set<SqlStatement*> statements_;
+
   QList<QPair<int, std::function<void()>>> closeListeners_;
   int nextListener_ = 1;
 };

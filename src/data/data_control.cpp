@@ -4,6 +4,8 @@
 
 #include "common/folders.h"
 #include "common/operator_boxes.h"
+#include "data/ado_query.h"
+#include "data/ado_table.h"
 #include "data/versione.h"
 
 namespace crv {
@@ -84,11 +86,107 @@ bool TDataControl::CheckKeys(TMAdoConnection& connection) {
   return true;
 }
 
-TDataControl::TDataControl() { DataControl = this; }
+TDataControl::TDataControl() {
+  DataControl = this;
+  for (int i = 0; i < kPoolSize; ++i) {
+    queries_[i] = std::make_unique<TMAdoQuery>(&DBDitta);
+    queries_[i]->Name = QStringLiteral("Q%1").arg(i + 1);
+    tables_[i] = std::make_unique<TMAdoTable>(&DBDitta);
+    tables_[i]->Name = QStringLiteral("T%1").arg(i + 1);
+  }
+  QuerySel = std::make_unique<TMAdoQuery>(&DBDitta);
+  QuerySel->Name = "QuerySel";
+  testLink = std::make_unique<TMAdoQuery>(&DBDitta);
+  testLink->Name = "testLink";
+  QueryFind = std::make_unique<TMAdoQuery>(&DBDitta);
+  QueryFind->Name = "QueryFind";
+  QueryGlobal = std::make_unique<TMAdoQuery>(&DBGlobal);
+  QueryGlobal->Name = "QueryGlobal";
+}
 
 TDataControl::~TDataControl() {
   DataControlDestroy();
+  // Datasets go before the connections they listen to.
+  for (auto& q : queries_) q.reset();
+  for (auto& t : tables_) t.reset();
+  QuerySel.reset();
+  testLink.reset();
+  QueryFind.reset();
+  QueryGlobal.reset();
   if (DataControl == this) DataControl = nullptr;
+}
+
+TMAdoQuery* TDataControl::AcquireQuery(bool optimistic) {
+  for (int i = 0; i < kPoolSize; ++i) {
+    TMAdoQuery* q = queries_[i].get();
+    if (q->Tag != 0) continue;
+    q->Tag = i + 1;
+    q->Close();
+    q->SQL.clear();
+    q->Params.clear();
+    queryConnections_[i] = q->Connection();
+    if (optimistic) q->LockType = ltOptimistic;
+    return q;
+  }
+  ShowErrorBox("Troppi oggetti query ...");
+  return nullptr;
+}
+
+void TDataControl::ReleaseQuery(TMAdoQuery* q) {
+  if (!q) return;
+  try {
+    q->Close();
+  } catch (...) {
+  }
+  q->SQL.clear();
+  q->Params.clear();
+  if (q->Tag != 0) {
+    const int i = q->Tag - 1;
+    if (i >= 0 && i < kPoolSize) q->SetConnection(queryConnections_[i]);
+    q->Tag = 0;
+    q->LockType = ltReadOnly;
+  }
+}
+
+TMAdoTable* TDataControl::AcquireTable(const QString& tableName, const QString& indexName) {
+  // Unlike the original pool, a table already lent under the same name is
+  // not handed out a second time: two borrowers would move one cursor.
+  for (int i = 0; i < kPoolSize; ++i) {
+    TMAdoTable* t = tables_[i].get();
+    if (t->Tag != 0) continue;
+    t->Tag = i + 1;
+    t->Close();
+    t->SetTableName(tableName);
+    t->SetIndexName(indexName);
+    t->KeyField.clear();
+    t->KeyValue.clear();
+    tableConnections_[i] = t->Connection();
+    return t;
+  }
+  ShowErrorBox("Troppi oggetti table ...");
+  return nullptr;
+}
+
+void TDataControl::ReleaseTable(TMAdoTable* t) {
+  if (!t) return;
+  try {
+    t->Close();
+  } catch (...) {
+  }
+  t->SetTableName(QString());
+  t->SetIndexName(QString());
+  if (t->Tag != 0) {
+    const int i = t->Tag - 1;
+    if (i >= 0 && i < kPoolSize) t->SetConnection(tableConnections_[i]);
+    t->Tag = 0;
+  }
+}
+
+PooledQuery::PooledQuery(bool optimistic)
+    : query_(DataControl ? DataControl->AcquireQuery(optimistic) : nullptr) {}
+
+PooledQuery::~PooledQuery() {
+  if (query_ && DataControl) DataControl->ReleaseQuery(query_);
 }
 
 void TDataControl::DataControlCreate(const QString& operatorCode) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "data/ado_connection.h"
 
@@ -51,9 +52,13 @@ void ListTableNames(TMAdoConnection& connection, QStringList& list, bool tables,
 // The global data module: the connections to every database, the pools of
 // queries and tables any routine may borrow, the fixed datasets of the
 // common data routines.
+class TMAdoQuery;
+class TMAdoTable;
+class TMDataLink;
+struct TKeyValue;
+
 class TDataControl {
  public:
-  static constexpr int kPoolSize = 10;
 
   TDataControl();
   ~TDataControl();
@@ -85,6 +90,52 @@ class TDataControl {
   void UpdateGlobalDatabases();
   bool GlobalDatabasesUpdated = false;
 
+  // ---- pools of ten queries and ten tables any routine may borrow; a
+  // borrower gives back on every path (see PooledQuery / PooledTable).
+  static constexpr int kPoolSize = 10;
+  // The first free query (on DBDitta unless the borrower changes it), or
+  // nullptr after "Troppi oggetti query ...".
+  TMAdoQuery* AcquireQuery(bool optimistic = false);
+  // Closes the query, clears its text and values and gives back the
+  // connection it had when lent; read-only again.
+  void ReleaseQuery(TMAdoQuery* query);
+  // A free table set to the table and index, or nullptr after "Troppi
+  // oggetti table ...". A table already lent is never lent again.
+  TMAdoTable* AcquireTable(const QString& tableName, const QString& indexName);
+  void ReleaseTable(TMAdoTable* table);
+  TMAdoQuery* Query(int i) const { return queries_[i].get(); }
+  TMAdoTable* Table(int i) const { return tables_[i].get(); }
+
+  // The row of table ("ALIAS:TABLE" or a company table) whose key fields
+  // ("A;B") equal the values; with a snapshot every column is copied into
+  // it. False when no row matches, no value gives a condition, or the
+  // query fails.
+  bool LookupRecord(const QString& table, const QString& keyFields, TMDataLink* snapshot,
+                    const std::vector<TKeyValue>& values);
+
+  // Fixed datasets of the common routines (on DBDitta).
+  std::unique_ptr<TMAdoQuery> QuerySel, testLink, QueryFind, QueryGlobal;
+
+ private:
+  std::unique_ptr<TMAdoQuery> queries_[kPoolSize];
+  std::unique_ptr<TMAdoTable> tables_[kPoolSize];
+  TMAdoConnection* queryConnections_[kPoolSize] = {};
+  TMAdoConnection* tableConnections_[kPoolSize] = {};
+};
+
+// A pooled query borrowed for one scope and given back on every path.
+class PooledQuery {
+ public:
+  explicit PooledQuery(bool optimistic = false);
+  ~PooledQuery();
+  PooledQuery(const PooledQuery&) = delete;
+  PooledQuery& operator=(const PooledQuery&) = delete;
+  TMAdoQuery* get() const { return query_; }
+  TMAdoQuery* operator->() const { return query_; }
+  explicit operator bool() const { return query_ != nullptr; }
+
+ private:
+  TMAdoQuery* query_ = nullptr;
 };
 
 // The single instance (set while one exists).

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "common/dates.h"
 #include "data/ado_connection.h"
 
 namespace crv {
@@ -33,17 +34,11 @@ bool BindSqlValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
       QByteArray b = v.toByteArray();
       return sqlite3_bind_blob64(stmt, i, b.constData(), b.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     }
-    case QMetaType::QDate: {
-      QDate d = v.toDate();
-      if (!d.isValid()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
-      QByteArray t = d.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-      return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT) == SQLITE_OK;
-    }
+    case QMetaType::QDate:
     case QMetaType::QDateTime: {
-      QDateTime dt = v.toDateTime();
-      if (!dt.isValid()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
-      QString s = dt.date().toString(QStringLiteral("yyyy-MM-dd"));
-      if (dt.time() != QTime(0, 0)) s += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+      const QString s = v.typeId() == QMetaType::QDate ? SqlDate(v.toDate())
+                                                       : SqlDateTime(v.toDateTime());
+      if (s.isNull()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
       QByteArray t = s.toUtf8();
       return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     }
@@ -100,6 +95,7 @@ void SqlStatement::Finalize() {
   sqlite3_finalize(stmt_);
   stmt_ = nullptr;
   connection_->statements_.erase(this);
+  TMAdoConnection::ForgetHeldRead(this);
   if (!errorCode_) {
     error_ = QStringLiteral("Connessione chiusa");
     errorCode_ = SQLITE_MISUSE;
@@ -112,9 +108,17 @@ void SqlStatement::SetError(int code) {
   error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
 }
 
+void SqlStatement::Interrupt() {
+  if (stmt_) sqlite3_reset(stmt_);
+  interrupted_ = true;
+  done_ = true;
+}
+
 void SqlStatement::Reset() {
   if (stmt_) sqlite3_reset(stmt_);
   done_ = false;
+  started_ = false;
+  interrupted_ = false;
   if (stmt_) {
     errorCode_ = 0;
     error_.clear();
@@ -147,6 +151,11 @@ bool SqlStatement::BindValue(int index, const QVariant& value) {
 
 bool SqlStatement::Step() {
   if (!stmt_ || done_) return false;
+  if (!started_) {
+    started_ = true;
+    // Reads this connection left open end before it writes.
+    if (!sqlite3_stmt_readonly(stmt_)) connection_->ReleaseHeldReads();
+  }
   int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   done_ = true;

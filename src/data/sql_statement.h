@@ -37,6 +37,10 @@ class SqlStatement {
   // Runs a statement that returns no row (or whose rows are not wanted).
   bool Execute(const QVariantList& values = {});
   void Reset();
+  // A read left open on purpose (see TMAdoConnection::HoldRead) that the
+  // connection has since ended: the next step would start over.
+  bool Interrupted() const { return interrupted_; }
+  void Interrupt();
 
   int ColumnCount() const;
   QString ColumnName(int column) const;
@@ -61,6 +65,8 @@ class SqlStatement {
   QString error_;
   int errorCode_ = 0;
   bool done_ = false;
+  bool interrupted_ = false;
+  bool started_ = false;
 };
 
 // Binds one value as the layer stores it: dates as ISO text, Booleans as the

@@ -4,6 +4,8 @@
 
 #include "common/folders.h"
 #include "common/operator_boxes.h"
+#include "data/ado_query.h"
+#include "data/ado_table.h"
 #include "data/data_control.h"
 #include "data/versione.h"
 
@@ -180,6 +182,57 @@ TEST_F(DataControlTest, CloseConnectionRollsBack) {
   TMAdoConnection check;
   ASSERT_TRUE(check.Open(GlobalDatabasePath));
   EXPECT_EQ(check.SelectValue("SELECT REL FROM VERSIONE").toString(), "1.5");
+}
+
+TEST_F(DataControlTest, QueryPoolLendsTenAndRestoresWhatBorrowersChange) {
+  std::vector<TMAdoQuery*> lent;
+  for (int i = 0; i < TDataControl::kPoolSize; ++i) {
+    lent.push_back(dc.AcquireQuery());
+    ASSERT_NE(lent.back(), nullptr);
+    EXPECT_EQ(lent.back()->Tag, i + 1);
+  }
+  EXPECT_EQ(dc.AcquireQuery(), nullptr);
+  EXPECT_EQ(boxes.errors, QStringList{"Troppi oggetti query ..."});
+
+  dc.DataControlCreate();
+  TMAdoQuery* q = lent[3];
+  q->SetConnection(&dc.DBGlobal);
+  q->LockType = ltOptimistic;
+  q->SetSql("SELECT * FROM VERSIONE WHERE COD = ?", {"01"});
+  q->Open();
+  dc.ReleaseQuery(q);
+  EXPECT_FALSE(q->Active());
+  EXPECT_TRUE(q->SQL.isEmpty());
+  EXPECT_TRUE(q->Params.isEmpty());
+  EXPECT_EQ(q->Connection(), &dc.DBDitta);
+  EXPECT_EQ(q->LockType, ltReadOnly);
+  EXPECT_EQ(q->Tag, 0);
+  EXPECT_EQ(dc.AcquireQuery(true), q);  // the first free one, optimistic on request
+  EXPECT_EQ(q->LockType, ltOptimistic);
+  for (TMAdoQuery* each : lent) dc.ReleaseQuery(each);
+  {
+    PooledQuery scoped;
+    EXPECT_EQ(scoped.get(), dc.Query(0));
+  }
+  EXPECT_EQ(dc.Query(0)->Tag, 0);  // given back when the scope ends
+}
+
+// A table already lent is not lent again, even under the same name.
+TEST_F(DataControlTest, TablePoolNeverLendsALentTable) {
+  TMAdoTable* a = dc.AcquireTable("DITTE", "PrimaryKey");
+  TMAdoTable* b = dc.AcquireTable("DITTE", "RAGSOC");
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->IndexName(), "PrimaryKey");
+  for (int i = 2; i < TDataControl::kPoolSize; ++i) ASSERT_NE(dc.AcquireTable("X", ""), nullptr);
+  EXPECT_EQ(dc.AcquireTable("DITTE", "PrimaryKey"), nullptr);
+  EXPECT_EQ(boxes.errors, QStringList{"Troppi oggetti table ..."});
+  a->SetConnection(&dc.DBGlobal);
+  dc.ReleaseTable(a);
+  EXPECT_EQ(a->Tag, 0);
+  EXPECT_TRUE(a->TableName().isEmpty());
+  EXPECT_EQ(a->Connection(), &dc.DBDitta);
+  EXPECT_EQ(dc.AcquireTable("VERSIONE", "PrimaryKey"), a);
 }
 
 }  // namespace

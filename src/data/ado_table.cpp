@@ -1,0 +1,461 @@
+#include "data/ado_table.h"
+
+#include "data/ado_connection.h"
+#include "data/keyset_cursor.h"
+#include "data/schema/ddl.h"
+#include "data/sql_statement.h"
+
+namespace crv {
+namespace {
+
+TFieldType FieldTypeOf(const TableColumnInfo& c) {
+  switch (c.kind) {
+    case ColumnKind::Text: return ftString;
+    case ColumnKind::Memo: return ftMemo;
+    case ColumnKind::Short: return ftSmallint;
+    case ColumnKind::Long: return ftInteger;
+    case ColumnKind::AutoInc: return ftAutoInc;
+    case ColumnKind::Double: return ftFloat;
+    case ColumnKind::Date: return ftDateTime;
+    case ColumnKind::Untyped: break;
+  }
+  // Tables made outside the schema steps: go by SQLite's type affinity.
+  const QString t = c.declaredType.toUpper();
+  if (t.contains("INT")) return ftInteger;
+  if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB") || t.contains("NUM"))
+    return ftFloat;
+  if (t.contains("BLOB")) return ftBlob;
+  if (t.contains("DATE")) return ftDateTime;
+  return ftString;
+}
+
+StoredKind StoredKindOf(TFieldType t) {
+  switch (t) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: return StoredKind::Int;
+    case ftLargeint: return StoredKind::Int64;
+    case ftFloat: case ftCurrency: case ftBCD: return StoredKind::Double;
+    case ftBoolean: return StoredKind::Bool;
+    case ftDate: case ftDateTime: return StoredKind::DateTime;
+    case ftBlob: case ftBytes: case ftVarBytes: case ftGraphic: return StoredKind::Bytes;
+    default: return StoredKind::Text;
+  }
+}
+
+}  // namespace
+
+TMAdoTable::TMAdoTable(TMAdoConnection* connection) : connection_(connection) {}
+
+TMAdoTable::~TMAdoTable() {
+  // Close while this object is still a TMAdoTable (the storage goes first).
+  try {
+    Close();
+  } catch (...) {
+  }
+  if (connection_ && closeListener_) connection_->RemoveCloseListener(closeListener_);
+}
+
+void TMAdoTable::SetConnection(TMAdoConnection* connection) {
+  if (connection == connection_) return;
+  Close();
+  connection_ = connection;
+}
+
+void TMAdoTable::SetTableName(const QString& name) {
+  if (name == tableName_) return;
+  Close();
+  tableName_ = name;
+}
+
+void TMAdoTable::SetIndexName(const QString& name) {
+  if (name == indexName_) return;
+  indexName_ = name;
+  if (!Active()) return;
+  CheckBrowseMode();
+  std::vector<int> columns;
+  if (!ReadIndexColumns(*connection_, info_, indexName_, &columns))
+    DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(name, tableName_));
+  const qint64 rowid = cursor_->Position() == KeysetCursor::Where::OnRow ? cursor_->Rowid() : -1;
+  std::vector<StoredKind> kinds;
+  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
+  if (rowid >= 0 && cursor_->GotoRowid(rowid)) fresh_ = true;
+  Resync();
+}
+
+void TMAdoTable::CheckConnection() const {
+  if (!connection_ || !connection_->Connected())
+    DatabaseError(QStringLiteral("Connessione non aperta per la tabella %1").arg(tableName_));
+}
+
+void TMAdoTable::InternalInitFieldDefs() {
+  CheckConnection();
+  if (!ReadTableInfo(*connection_, tableName_, &info_))
+    DatabaseError(QStringLiteral("Tabella %1 non trovata").arg(tableName_));
+  FieldDefs().Clear();
+  for (const TableColumnInfo& c : info_.columns) {
+    TFieldType t = FieldTypeOf(c);
+    FieldDefs().Add(c.name, t, t == ftString ? c.width : 0, c.notNull && t != ftAutoInc);
+  }
+}
+
+void TMAdoTable::InternalOpen() {
+  std::vector<int> columns;
+  if (!ReadIndexColumns(*connection_, info_, indexName_, &columns))
+    DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
+  std::vector<StoredKind> kinds;
+  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
+  cachedCount_ = -1;
+  fresh_ = false;
+  if (!closeListener_)
+    closeListener_ = connection_->AddCloseListener([this] {
+      try {
+        Close();
+      } catch (...) {
+      }
+    });
+}
+
+void TMAdoTable::InternalClose() {
+  cursor_.reset();
+  if (connection_ && closeListener_) connection_->RemoveCloseListener(closeListener_);
+  closeListener_ = 0;
+}
+
+void TMAdoTable::InternalFirst() { cursor_->ToBeforeFirst(); }
+void TMAdoTable::InternalLast() { cursor_->ToAfterLast(); }
+
+bool TMAdoTable::GetRecord(TRecordBuffer& buf, TGetMode mode) {
+  bool ok;
+  switch (mode) {
+    case gmNext: ok = cursor_->Next(); break;
+    case gmPrior: ok = cursor_->Prior(); break;
+    default:
+      ok = cursor_->Position() == KeysetCursor::Where::OnRow &&
+           (fresh_ || cursor_->RefreshCurrent());
+      break;
+  }
+  fresh_ = false;
+  if (!ok) return false;
+  const QVariant* row = cursor_->Row();
+  const int n = cursor_->ColumnCount();
+  buf.resize(n);
+  for (int i = 0; i < n; ++i) buf[i] = row[i];
+  return true;
+}
+
+void TMAdoTable::InternalPost(const TRecordBuffer& buf, bool inserting) {
+  CheckConnection();
+  QStringList names, marks;
+  QVariantList values;
+  for (int i = 0; i < int(info_.columns.size()); ++i) {
+    names << QuoteIdentifier(info_.columns[i].name);
+    marks << (inserting ? "?" : QuoteIdentifier(info_.columns[i].name) + " = ?");
+    values << (i < int(buf.size()) ? buf[i] : QVariant());
+  }
+  QString sql;
+  const QString table = QuoteIdentifier(info_.name);
+  if (inserting) {
+    sql = "INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+  } else {
+    sql = "UPDATE " + table + " SET " + marks.join(", ") + " WHERE rowid = ?";
+    values << cursor_->Rowid();
+  }
+  if (!connection_->Execute(sql, values)) DatabaseError(connection_->LastError());
+  qint64 rowid = inserting ? connection_->LastInsertId() : cursor_->Rowid();
+  for (int i = 0; i < int(info_.columns.size()); ++i)
+    if (info_.columns[i].rowidAlias && buf[i].isValid()) rowid = buf[i].toLongLong();
+  cachedCount_ = -1;
+  cursor_->Invalidate();
+  fresh_ = cursor_->GotoRowid(rowid);
+}
+
+void TMAdoTable::InternalDelete() {
+  CheckConnection();
+  if (!connection_->Execute("DELETE FROM " + QuoteIdentifier(info_.name) + " WHERE rowid = ?",
+                            {cursor_->Rowid()}))
+    DatabaseError(connection_->LastError());
+  cachedCount_ = -1;
+  cursor_->Invalidate();
+  // The deleted row's key still marks the place: the next row follows it.
+  fresh_ = cursor_->Next();
+  if (!fresh_) cursor_->ToAfterLast();
+}
+
+int TMAdoTable::GetRecordCount() const {
+  if (cachedCount_ < 0) cachedCount_ = cursor_->CountAll();
+  return int(cachedCount_);
+}
+
+int TMAdoTable::GetRecNo() const {
+  if (cursor_->Position() != KeysetCursor::Where::OnRow) return 0;
+  return int(cursor_->CountBefore()) + 1;
+}
+
+void TMAdoTable::InternalSetRecNo(int recNo) { fresh_ = cursor_->GotoOffset(recNo - 1); }
+
+TBookmark TMAdoTable::InternalGetBookmark() const {
+  return cursor_->Position() == KeysetCursor::Where::OnRow ? TBookmark(cursor_->Rowid())
+                                                           : TBookmark();
+}
+
+bool TMAdoTable::InternalGotoBookmark(const TBookmark& bookmark) {
+  fresh_ = cursor_->GotoRowid(bookmark.toLongLong());
+  return fresh_;
+}
+
+bool TMAdoTable::ReadRecord(int recNo, TRecordBuffer& into) {
+  if (!Active() || recNo < 1) return false;
+  // A detached read: the cursor does not move.
+  std::vector<int> key;
+  ReadIndexColumns(*connection_, info_, indexName_, &key);
+  std::vector<StoredKind> kinds;
+  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  KeysetCursor reader(*connection_, info_, key, kinds);
+  if (!reader.GotoOffset(recNo - 1)) return false;
+  into.assign(reader.Row(), reader.Row() + reader.ColumnCount());
+  return true;
+}
+
+void TMAdoTable::Invalidate() {
+  if (cursor_) cursor_->Invalidate();
+}
+
+void TMAdoTable::Requery() {
+  CheckActive();
+  CheckBrowseMode();
+  cursor_->Invalidate();
+  cachedCount_ = -1;
+  fresh_ = false;
+  Resync();
+}
+
+void TMAdoTable::MoveToCursorRow() {
+  fresh_ = true;
+  Resync(false);
+  NotifyScrolled();
+  FireEvent(AfterScroll);
+}
+
+bool TMAdoTable::Seek(const QVariantList& values, SeekMode mode) {
+  CheckActive();
+  if (indexName_.isEmpty())
+    DatabaseError(QStringLiteral("La tabella %1 non ha un indice corrente").arg(tableName_));
+  CheckBrowseMode();
+  FireEvent(BeforeScroll);
+  bool found = mode == SeekMode::FirstEq  ? cursor_->SeekEqual(values)
+               : mode == SeekMode::AfterEq ? cursor_->SeekAfterOrEqual(values)
+                                           : cursor_->SeekLastEqual(values);
+  if (found) MoveToCursorRow();
+  return found;
+}
+
+QString TMAdoTable::WhereOf(const std::vector<int>& columns, const QVariantList& values,
+                            TLocateOptions options, QVariantList* bound) const {
+  QStringList parts;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const QString col = QuoteIdentifier(info_.columns[columns[i]].name);
+    const QVariant& v = values[int(i)];
+    const bool text = IsTextType(Fields(columns[i])->DataType());
+    if (!v.isValid() || v.isNull()) {
+      parts << col + " IS NULL";
+    } else if (text && (options & loPartialKey)) {
+      parts << "substr(" + col + ", 1, length(?)) = ?" +
+                   ((options & loCaseInsensitive) ? " COLLATE NOCASE" : " COLLATE BINARY");
+      *bound << v << v;
+    } else if (text) {
+      parts << col + " = ?" + ((options & loCaseInsensitive) ? " COLLATE NOCASE" : " COLLATE BINARY");
+      *bound << v;
+    } else {
+      parts << col + " = ?";
+      *bound << v;
+    }
+  }
+  return parts.join(" AND ");
+}
+
+bool TMAdoTable::Locate(const QString& keyFields, const QVariant& keyValues,
+                        TLocateOptions options) {
+  CheckActive();
+  CheckBrowseMode();
+  std::vector<TField*> keys = KeyFieldList(keyFields);
+  QVariantList values = KeyValueList(keyValues, int(keys.size()));
+  std::vector<int> columns;
+  for (TField* f : keys) columns.push_back(f->Index());
+  QVariantList bound;
+  const QString where = WhereOf(columns, values, options, &bound);
+  std::vector<int> order;
+  ReadIndexColumns(*connection_, info_, indexName_, &order);
+  QStringList orderBy;
+  for (int c : order) orderBy << QuoteIdentifier(info_.columns[c].name);
+  orderBy << "rowid";
+  bool ok = false;
+  QVariant rowid = connection_->SelectValue("SELECT rowid FROM " + QuoteIdentifier(info_.name) +
+                                                " WHERE " + where + " ORDER BY " +
+                                                orderBy.join(", ") + " LIMIT 1",
+                                            bound, &ok);
+  if (!ok) DatabaseError(connection_->LastError());
+  if (!rowid.isValid()) return false;
+  FireEvent(BeforeScroll);
+  if (!cursor_->GotoRowid(rowid.toLongLong())) return false;
+  MoveToCursorRow();
+  return true;
+}
+
+QVariant TMAdoTable::Lookup(const QString& keyFields, const QVariant& keyValues,
+                            const QString& resultFields) {
+  CheckActive();
+  std::vector<TField*> keys = KeyFieldList(keyFields);
+  QVariantList values = KeyValueList(keyValues, int(keys.size()));
+  std::vector<int> columns;
+  for (TField* f : keys) columns.push_back(f->Index());
+  QVariantList bound;
+  const QString where = WhereOf(columns, values, 0, &bound);
+  std::vector<TField*> results = KeyFieldList(resultFields);
+  std::vector<int> resultColumns;
+  for (TField* f : results) resultColumns.push_back(f->Index());
+  std::vector<StoredKind> kinds;
+  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  bool ok = false;
+  QVariant rowid = connection_->SelectValue(
+      "SELECT rowid FROM " + QuoteIdentifier(info_.name) + " WHERE " + where + " LIMIT 1", bound, &ok);
+  if (!ok) DatabaseError(connection_->LastError());
+  if (!rowid.isValid()) return QVariant();
+  KeysetCursor reader(*connection_, info_, {}, kinds);
+  if (!reader.GotoRowid(rowid.toLongLong())) return QVariant();
+  if (resultColumns.size() == 1) return reader.Row()[resultColumns[0]];
+  QVariantList out;
+  for (int c : resultColumns) out << reader.Row()[c];
+  return out;
+}
+
+bool TMAdoTable::KeyMatches() const {
+  TField* f = FindField(KeyField);
+  return f && !IsEmpty() && f->AsString() == KeyValue;
+}
+
+bool TMAdoTable::KeyFirst() {
+  if (!KeyGroupActive()) {
+    First();
+    return true;
+  }
+  const TBookmark mark = GetBookmark();
+  DisableControls();
+  bool result = false;
+  try {
+    if (Seek({KeyValue}, SeekMode::AfterEq)) {
+      result = KeyMatches();
+      if (!result && mark.isValid()) GotoBookmark(mark);
+    }
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return result;
+}
+
+bool TMAdoTable::KeyLast() {
+  if (!KeyGroupActive()) {
+    Last();
+    return true;
+  }
+  const TBookmark mark = GetBookmark();
+  DisableControls();
+  bool result = false;
+  try {
+    if (Seek({KeyValue}, SeekMode::LastEq)) {
+      result = KeyMatches();
+      if (!result && mark.isValid()) GotoBookmark(mark);
+    }
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return result;
+}
+
+bool TMAdoTable::KeyNext() {
+  if (!KeyGroupActive()) {
+    Next();
+    return true;
+  }
+  const TBookmark mark = GetBookmark();
+  DisableControls();
+  bool result = false;
+  try {
+    Next();
+    result = KeyMatches();
+    if (!result && mark.isValid()) GotoBookmark(mark);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return result;
+}
+
+bool TMAdoTable::KeyPrior() {
+  if (!KeyGroupActive()) {
+    Prior();
+    return true;
+  }
+  const TBookmark mark = GetBookmark();
+  DisableControls();
+  bool result = false;
+  try {
+    Prior();
+    result = KeyMatches();
+    if (!result && mark.isValid()) GotoBookmark(mark);
+  } catch (...) {
+    EnableControls();
+    throw;
+  }
+  EnableControls();
+  return result;
+}
+
+bool TMAdoTable::KeyDelete() {
+  Delete();
+  if (KeyGroupActive() && !KeyMatches()) KeyLast();
+  return true;
+}
+
+static bool SeekWith(TDataSet& dataSet, const TKeyValues& values, TMAdoTable::SeekMode mode) {
+  QVariantList converted;
+  for (const TKeyValue& k : values) {
+    QVariant v;
+    KeyValueToVariant(k, v);
+    converted << v;
+  }
+  auto* table = dynamic_cast<TMAdoTable*>(&dataSet);
+  if (!table) DatabaseError(QStringLiteral("Seek non disponibile su %1").arg(dataSet.Name));
+  return table->Seek(converted, mode);
+}
+
+bool SeekKey(TDataSet& dataSet, const TKeyValues& values) {
+  return SeekWith(dataSet, values, TMAdoTable::SeekMode::FirstEq);
+}
+
+bool SeekNearestKey(TDataSet& dataSet, const TKeyValues& values) {
+  return SeekWith(dataSet, values, TMAdoTable::SeekMode::AfterEq);
+}
+
+void DeleteAllRecords(TDataSet& dataSet) {
+  const bool opened = !dataSet.Active();
+  if (opened) dataSet.Open();
+  auto* table = dynamic_cast<TMAdoTable*>(&dataSet);
+  if (table && !table->BeforeDelete && !table->AfterDelete && table->Connection()) {
+    // Nobody listens to single deletions: one statement does it.
+    if (!table->Connection()->Execute("DELETE FROM " + QuoteIdentifier(table->Info().name)))
+      DatabaseError(table->Connection()->LastError());
+    table->Requery();
+  } else {
+    dataSet.First();
+    while (!dataSet.IsEmpty()) dataSet.Delete();
+  }
+  if (opened) dataSet.Close();
+}
+
+}  // namespace crv

@@ -1,0 +1,113 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+#include "data/dataset.h"
+#include "data/key_values.h"
+#include "data/table_schema.h"
+
+namespace crv {
+
+class TMAdoConnection;
+class KeysetCursor;
+
+// A table opened by name on one of its indexes. Rows are read through a
+// keyset cursor in the index's order: seeks and steps cost O(log n) and no
+// table is ever loaded whole. A key group (KeyField, KeyValue) restricts
+// the Key* moves to the rows of one key value.
+class TMAdoTable : public TDataSet {
+ public:
+  explicit TMAdoTable(TMAdoConnection* connection = nullptr);
+  ~TMAdoTable() override;
+
+  TMAdoConnection* Connection() const { return connection_; }
+  // Closes the table when the connection changes.
+  void SetConnection(TMAdoConnection* connection);
+  QString TableName() const { return tableName_; }
+  void SetTableName(const QString& name);  // closes the table when it changes
+  QString IndexName() const { return indexName_; }
+  // On an open table the cursor reorders and stays on its row.
+  void SetIndexName(const QString& name);
+  bool ReadOnly = false;
+  int Tag = 0;
+
+  // ---- key group
+  QString KeyField;
+  QString KeyValue;
+  bool KeyGroupActive() const { return !KeyField.isEmpty() && !KeyValue.isEmpty(); }
+  bool KeyFirst();
+  bool KeyNext();
+  bool KeyPrior();
+  bool KeyLast();
+  bool KeyDelete();
+
+  TBookmark SavedBookmark;
+  void SaveBookmark() { SavedBookmark = GetBookmark(); }
+  void RestoreBookmark() { GotoBookmark(SavedBookmark); }
+  // Accepted and without effect: callers scan from their own position and
+  // test the key themselves.
+  void SetKeyRange(const TKeyValues&) {}
+  void CancelKeyRange() {}
+
+  enum class SeekMode { FirstEq, AfterEq, LastEq };
+  // Seeks on the current index (values for its leading columns). True when
+  // found; otherwise the position does not change. Raises EDatabaseError
+  // when the table has no current index.
+  bool Seek(const QVariantList& values, SeekMode mode);
+
+  bool Locate(const QString& keyFields, const QVariant& keyValues,
+              TLocateOptions options = 0) override;
+  QVariant Lookup(const QString& keyFields, const QVariant& keyValues,
+                  const QString& resultFields) override;
+  bool ReadRecord(int recNo, TRecordBuffer& into) override;
+
+  const TableInfo& Info() const { return info_; }
+  // Reads the current row and the table size again (after writes made
+  // with statements instead of through the table).
+  void Requery();
+  // Drops the rows read ahead (the next moves read the database again).
+  void Invalidate();
+
+ protected:
+  void InternalInitFieldDefs() override;
+  void InternalOpen() override;
+  void InternalClose() override;
+  void InternalFirst() override;
+  void InternalLast() override;
+  bool GetRecord(TRecordBuffer& buf, TGetMode mode) override;
+  void InternalPost(const TRecordBuffer& buf, bool inserting) override;
+  void InternalDelete() override;
+  int GetRecordCount() const override;
+  int GetRecNo() const override;
+  void InternalSetRecNo(int recNo) override;
+  TBookmark InternalGetBookmark() const override;
+  bool InternalGotoBookmark(const TBookmark& bookmark) override;
+  bool GetCanModify() const override { return !ReadOnly; }
+
+ private:
+  void CheckConnection() const;
+  void MoveToCursorRow();
+  bool KeyMatches() const;
+  QString WhereOf(const std::vector<int>& columns, const QVariantList& values,
+                  TLocateOptions options, QVariantList* bound) const;
+
+  TMAdoConnection* connection_ = nullptr;
+  QString tableName_;
+  QString indexName_;
+  TableInfo info_;
+  std::unique_ptr<KeysetCursor> cursor_;
+  bool fresh_ = false;  // the cursor's row was read by the last move
+  mutable qint64 cachedCount_ = -1;
+  int closeListener_ = 0;
+};
+
+// Seek on the dataset's current index (a TMAdoTable) in first-equal mode;
+// SeekNearestKey in after-or-equal mode. One value or several in key order.
+bool SeekKey(TDataSet& dataSet, const TKeyValues& values);
+bool SeekNearestKey(TDataSet& dataSet, const TKeyValues& values);
+
+// Deletes every row of the dataset (opening and closing it when closed).
+void DeleteAllRecords(TDataSet& dataSet);
+
+}  // namespace crv

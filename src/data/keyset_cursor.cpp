@@ -1,0 +1,553 @@
+#include "data/keyset_cursor.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+#include "data/ado_connection.h"
+#include "data/db_errors.h"
+#include "data/schema/ddl.h"
+#include "data/sql_statement.h"
+
+namespace crv {
+namespace {
+
+constexpr int kMaxFetch = 256;
+// How long a forward stream may keep its read (and shared lock) open before
+// it is ended and reopened from the current key.
+constexpr qint64 kStreamMs = 50;
+
+qint64 NowMs() {
+  static QElapsedTimer timer = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return timer.elapsed();
+}
+
+int Digits(const char* t, int from, int count) {
+  int r = 0;
+  for (int i = from; i < from + count; ++i) {
+    if (t[i] < '0' || t[i] > '9') return -1;
+    r = r * 10 + (t[i] - '0');
+  }
+  return r;
+}
+
+// ISO date text ("yyyy-MM-dd" with an optional " HH:mm:ss") to a date-time.
+QVariant ParseIsoDateTime(const char* t, int n) {
+  if (n < 10 || t[4] != '-' || t[7] != '-') return QVariant();
+  QDate d(Digits(t, 0, 4), Digits(t, 5, 2), Digits(t, 8, 2));
+  if (!d.isValid()) return QVariant();
+  QTime tm(0, 0);
+  if (n >= 19 && (t[10] == ' ' || t[10] == 'T')) {
+    tm = QTime(Digits(t, 11, 2), Digits(t, 14, 2), Digits(t, 17, 2));
+    if (!tm.isValid()) tm = QTime(0, 0);
+  }
+  return QVariant(QDateTime(d, tm));
+}
+
+}  // namespace
+
+QVariant ReadStoredValue(sqlite3_stmt* st, int c, StoredKind kind) {
+  const int type = sqlite3_column_type(st, c);
+  if (type == SQLITE_NULL) return QVariant();
+  switch (kind) {
+    case StoredKind::Text: {
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+      return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(st, c)));
+    }
+    case StoredKind::Int:
+      return QVariant(int(sqlite3_column_int64(st, c)));
+    case StoredKind::Int64:
+      return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case StoredKind::Double:
+      return QVariant(sqlite3_column_double(st, c));
+    case StoredKind::Bool:
+      return QVariant(sqlite3_column_int64(st, c) != 0);
+    case StoredKind::DateTime: {
+      if (type != SQLITE_TEXT) return QVariant();
+      const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+      return ParseIsoDateTime(t, sqlite3_column_bytes(st, c));
+    }
+    case StoredKind::Bytes: {
+      const auto* b = static_cast<const char*>(sqlite3_column_blob(st, c));
+      return QVariant(QByteArray(b, sqlite3_column_bytes(st, c)));
+    }
+    case StoredKind::Raw:
+      break;
+  }
+  return ColumnToVariant(st, c);
+}
+
+KeysetCursor::KeysetCursor(TMAdoConnection& connection, const TableInfo& table,
+                           std::vector<int> keyColumns, std::vector<StoredKind> kinds)
+    : connection_(connection), table_(table), key_(std::move(keyColumns)), kinds_(std::move(kinds)) {
+  QStringList cols{QStringLiteral("rowid")};
+  for (const TableColumnInfo& c : table_.columns) cols << QuoteIdentifier(c.name);
+  from_ = "SELECT " + cols.join(", ") + " FROM " + QuoteIdentifier(table_.name);
+  ascending_ = OrderBy(true);
+  descending_ = OrderBy(false);
+  row_.resize(kinds_.size());
+}
+
+KeysetCursor::~KeysetCursor() = default;
+
+QString KeysetCursor::KeyExpr(int j) const {
+  return j < KeyCount() ? QuoteIdentifier(table_.columns[key_[j]].name) : QStringLiteral("rowid");
+}
+
+QString KeysetCursor::OrderBy(bool forward) const {
+  QStringList parts;
+  for (int j = 0; j <= KeyCount(); ++j) parts << KeyExpr(j) + (forward ? "" : " DESC");
+  return " ORDER BY " + parts.join(", ");
+}
+
+QVariant KeysetCursor::KeyValue(int j) const {
+  return j < KeyCount() ? Row()[key_[j]] : QVariant(rowid_);
+}
+
+SqlStatement& KeysetCursor::Cached(std::unique_ptr<SqlStatement>& slot, const QString& sql) {
+  if (!slot || !slot->IsValid()) slot = std::make_unique<SqlStatement>(connection_, sql);
+  Check(*slot);
+  return *slot;
+}
+
+SqlStatement& KeysetCursor::Statement(const QString& sql) {
+  for (auto& [text, st] : statements_)
+    if (text == sql && st->IsValid()) {
+      if (st.get() == stream_) EndStream();  // about to be rebound
+      return *st;
+    }
+  if (statements_.size() >= 32) {
+    if (statements_.front().second.get() == stream_) EndStream();
+    statements_.erase(statements_.begin());
+  }
+  statements_.emplace_back(sql, std::make_unique<SqlStatement>(connection_, sql));
+  SqlStatement& st = *statements_.back().second;
+  Check(st);
+  return st;
+}
+
+void KeysetCursor::Check(SqlStatement& st) {
+  if (st.HasError() || !st.IsValid()) {
+    QString msg = st.LastError();
+    st.Reset();
+    DatabaseError(msg);
+  }
+}
+
+int KeysetCursor::TakeFetchSize(bool restart) {
+  if (restart) fetchSize_ = 16;
+  int n = fetchSize_;
+  fetchSize_ = std::min(fetchSize_ * 2, kMaxFetch);
+  return n;
+}
+
+void KeysetCursor::Fill(SqlStatement& st, Window& w, int limit) {
+  sqlite3_stmt* h = st.Handle();
+  const int n = int(kinds_.size());
+  w.cells.reserve(w.cells.size() + size_t(limit) * n);
+  w.rowids.reserve(w.rowids.size() + limit);
+  int taken = 0;
+  while (taken < limit && st.Step()) {
+    w.rowids.push_back(sqlite3_column_int64(h, 0));
+    for (int c = 0; c < n; ++c) w.cells.push_back(ReadStoredValue(h, c + 1, kinds_[c]));
+    ++taken;
+  }
+  bool failed = st.HasError();
+  QString msg = st.LastError();
+  st.Reset();  // ends the read: no shared lock kept between calls
+  if (failed) DatabaseError(msg);
+}
+
+bool KeysetCursor::Adopt(Window& w, bool forward) {
+  if (w.Rows() == 0) return false;
+  EndStream();
+  if (!forward) {
+    const int n = int(kinds_.size());
+    std::reverse(w.rowids.begin(), w.rowids.end());
+    for (int a = 0, b = w.Rows() - 1; a < b; ++a, --b)
+      std::swap_ranges(w.cells.begin() + a * n, w.cells.begin() + (a + 1) * n,
+                       w.cells.begin() + b * n);
+  }
+  std::swap(window_, w);
+  SetCurrent(forward ? 0 : window_.Rows() - 1);
+  return true;
+}
+
+void KeysetCursor::SetCurrent(int i) {
+  pos_ = i;
+  rowid_ = window_.rowids[i];
+  where_ = Where::OnRow;
+}
+
+void KeysetCursor::ToBeforeFirst() {
+  Invalidate();
+  row_.assign(kinds_.size(), QVariant());
+  where_ = Where::BeforeFirst;
+}
+
+void KeysetCursor::ToAfterLast() {
+  Invalidate();
+  where_ = Where::AfterLast;
+}
+
+bool KeysetCursor::StreamAlive() {
+  if (!stream_) return false;
+  if (!stream_->Interrupted() && NowMs() - streamStartMs_ < kStreamMs) return true;
+  EndStream();
+  return false;
+}
+
+void KeysetCursor::EndStream() {
+  if (!stream_) return;
+  if (!stream_->Interrupted()) stream_->Reset();
+  stream_ = nullptr;
+}
+
+bool KeysetCursor::NullIn(const QVariantList& values) const {
+  for (const QVariant& v : values)
+    if (!v.isValid() || v.isNull()) return true;
+  return false;
+}
+
+bool KeysetCursor::StartStream(SqlStatement& st, int eqColumn) {
+  if (!st.Step()) {
+    Check(st);
+    st.Reset();
+    return false;
+  }
+  sqlite3_stmt* h = st.Handle();
+  if (eqColumn >= 0 && sqlite3_column_int(h, eqColumn) == 0) {
+    st.Reset();
+    return false;
+  }
+  EndStream();
+  window_.Clear();
+  pos_ = -1;
+  const int n = int(kinds_.size());
+  for (int c = 0; c < n; ++c) row_[c] = ReadStoredValue(h, c + 1, kinds_[c]);
+  rowid_ = sqlite3_column_int64(h, 0);
+  where_ = Where::OnRow;
+  stream_ = &st;
+  streamStartMs_ = NowMs();
+  connection_.HoldRead(stream_);
+  return true;
+}
+
+bool KeysetCursor::StepStream() {
+  if (!stream_->Step()) {
+    const bool failed = stream_->HasError();
+    const QString msg = stream_->LastError();
+    EndStream();
+    if (failed) DatabaseError(msg);
+    return false;
+  }
+  sqlite3_stmt* h = stream_->Handle();
+  const int n = int(kinds_.size());
+  for (int c = 0; c < n; ++c) row_[c] = ReadStoredValue(h, c + 1, kinds_[c]);
+  rowid_ = sqlite3_column_int64(h, 0);
+  return true;
+}
+
+void KeysetCursor::Invalidate() {
+  EndStream();
+  // The current row's values still mark the place for the next fetch.
+  if (pos_ >= 0) {
+    const QVariant* cur = Row();
+    row_.assign(cur, cur + kinds_.size());
+  }
+  window_.Clear();
+  pos_ = -1;
+}
+
+bool KeysetCursor::Next() {
+  if (where_ == Where::AfterLast) return false;
+  if (where_ == Where::OnRow && pos_ >= 0 && pos_ + 1 < window_.Rows()) {
+    SetCurrent(pos_ + 1);
+    return true;
+  }
+  if (StreamAlive()) {
+    if (StepStream()) return true;
+    // The stream saw the end; a new one confirms it (rows may have come).
+  }
+  if (where_ == Where::BeforeFirst) {
+    SqlStatement& st = Statement(from_ + ascending_);
+    st.Reset();
+    return StartStream(st, -1);
+  }
+  QStringList cols, marks;
+  QVariantList values;
+  for (int j = 0; j <= KeyCount(); ++j) {
+    cols << KeyExpr(j);
+    marks << "?";
+    values << KeyValue(j);
+  }
+  if (NullIn(values)) return FetchRelative(true);
+  Invalidate();
+  SqlStatement& st = Statement(from_ + " WHERE (" + cols.join(", ") + ") > (" + marks.join(", ") +
+                               ")" + ascending_);
+  if (!st.Bind(values)) Check(st);
+  return StartStream(st, -1);
+}
+
+bool KeysetCursor::Prior() {
+  if (where_ == Where::BeforeFirst) return false;
+  if (where_ == Where::OnRow && pos_ > 0) {
+    SetCurrent(pos_ - 1);
+    return true;
+  }
+  if (where_ == Where::AfterLast) {
+    SqlStatement& st = Cached(last_, from_ + descending_ + " LIMIT ?");
+    Window w;
+    int limit = TakeFetchSize(true);
+    if (st.Bind({limit})) Fill(st, w, limit);
+    Check(st);
+    return Adopt(w, false);
+  }
+  return FetchRelative(false);
+}
+
+bool KeysetCursor::FetchRelative(bool forward) {
+  const int limit = TakeFetchSize(pos_ < 0);
+  Window w;
+  bool hasNull = false;
+  for (int j = 0; j < KeyCount(); ++j) hasNull = hasNull || !KeyValue(j).isValid();
+  if (forward && !hasNull) {
+    // Exact for a position without NULLs: rows after it compare greater on
+    // their first differing column, and NULLs sort first.
+    QStringList cols, marks;
+    QVariantList values;
+    for (int j = 0; j <= KeyCount(); ++j) {
+      cols << KeyExpr(j);
+      marks << "?";
+      values << KeyValue(j);
+    }
+    SqlStatement& st = Cached(forward_, from_ + " WHERE (" + cols.join(", ") + ") > (" +
+                                            marks.join(", ") + ")" + ascending_ + " LIMIT ?");
+    values << limit;
+    if (st.Bind(values)) Fill(st, w, limit);
+    Check(st);
+  } else {
+    RunParts(forward, limit, w);
+  }
+  return Adopt(w, forward);
+}
+
+// The rows beyond the current key, as a union of index ranges taken from the
+// deepest key column outwards: those sharing the first j key values and
+// differing on column j. Each range is an indexed search, and NULL key
+// values (which row values cannot compare) are handled exactly.
+bool KeysetCursor::RunParts(bool forward, int limit, Window& into) {
+  for (int j = KeyCount(); j >= 0 && into.Rows() < limit; --j) {
+    QStringList prefix;
+    QVariantList values;
+    for (int i = 0; i < j; ++i) {
+      QVariant v = KeyValue(i);
+      if (v.isValid()) {
+        prefix << KeyExpr(i) + " = ?";
+        values << v;
+      } else {
+        prefix << KeyExpr(i) + " IS NULL";
+      }
+    }
+    const QVariant v = KeyValue(j);
+    QStringList conditions;
+    QList<QVariantList> conditionValues;
+    if (forward) {
+      if (v.isValid()) {
+        conditions << KeyExpr(j) + " > ?";
+        conditionValues << QVariantList{v};
+      } else {
+        conditions << KeyExpr(j) + " IS NOT NULL";
+        conditionValues << QVariantList{};
+      }
+    } else if (v.isValid()) {
+      conditions << KeyExpr(j) + " < ?";
+      conditionValues << QVariantList{v};
+      const bool nullable = j < KeyCount() && !table_.columns[key_[j]].notNull &&
+                            !table_.columns[key_[j]].rowidAlias;
+      if (nullable) {
+        conditions << KeyExpr(j) + " IS NULL";
+        conditionValues << QVariantList{};
+      }
+    }
+    for (int k = 0; k < conditions.size() && into.Rows() < limit; ++k) {
+      QStringList where = prefix;
+      where << conditions[k];
+      SqlStatement& st = Statement(from_ + " WHERE " + where.join(" AND ") +
+                                   (forward ? ascending_ : descending_) + " LIMIT ?");
+      QVariantList all = values + conditionValues[k];
+      all << limit - into.Rows();
+      if (st.Bind(all)) Fill(st, into, limit - into.Rows());
+      Check(st);
+    }
+  }
+  return into.Rows() > 0;
+}
+
+bool KeysetCursor::RefreshCurrent() {
+  if (where_ != Where::OnRow) return false;
+  SqlStatement& st = Cached(byRowid_, from_ + " WHERE rowid = ?");
+  Window w;
+  if (st.Bind({rowid_})) Fill(st, w, 1);
+  Check(st);
+  if (w.Rows() == 0) return false;
+  if (pos_ >= 0) {
+    const int n = int(kinds_.size());
+    std::copy(w.cells.begin(), w.cells.end(), window_.cells.begin() + pos_ * n);
+  } else {
+    std::swap(row_, w.cells);
+  }
+  return true;
+}
+
+bool KeysetCursor::GotoRowid(qint64 rowid) {
+  SqlStatement& st = Cached(byRowid_, from_ + " WHERE rowid = ?");
+  Window w;
+  if (st.Bind({rowid})) Fill(st, w, 1);
+  Check(st);
+  fetchSize_ = 4;
+  return Adopt(w, true);
+}
+
+bool KeysetCursor::SeekEqual(const QVariantList& values) {
+  if (values.size() > KeyCount())
+    DatabaseError(QStringLiteral("Troppi valori per la chiave di %1").arg(table_.name));
+  if (!values.isEmpty() && !NullIn(values)) {
+    // One statement serves the seek and the steps after it: rows from the
+    // key on, the first of which must equal it (under the columns' own
+    // collations, hence the comparison column).
+    QStringList cols, marks, eq;
+    for (int j = 0; j < values.size(); ++j) {
+      cols << KeyExpr(j);
+      marks << QStringLiteral("?%1").arg(j + 1);
+      eq << KeyExpr(j) + QStringLiteral(" = ?%1").arg(j + 1);
+    }
+    SqlStatement& st = Statement(from_.left(from_.indexOf(" FROM ")) + ", (" + eq.join(" AND ") +
+                                 ")" + from_.mid(from_.indexOf(" FROM ")) + " WHERE (" +
+                                 cols.join(", ") + ") >= (" + marks.join(", ") + ")" + ascending_);
+    if (!st.Bind(values)) Check(st);
+    return StartStream(st, int(kinds_.size()) + 1);
+  }
+  QStringList where;
+  QVariantList bound;
+  for (int j = 0; j < values.size(); ++j) {
+    if (values[j].isValid() && !values[j].isNull()) {
+      where << KeyExpr(j) + " = ?";
+      bound << values[j];
+    } else {
+      where << KeyExpr(j) + " IS NULL";
+    }
+  }
+  const int limit = TakeFetchSize(true);
+  bound << limit;
+  SqlStatement& st = Statement(from_ + (where.isEmpty() ? "" : " WHERE " + where.join(" AND ")) +
+                                ascending_ + " LIMIT ?");
+  Window w;
+  if (st.Bind(bound)) Fill(st, w, limit);
+  Check(st);
+  return Adopt(w, true);
+}
+
+bool KeysetCursor::SeekLastEqual(const QVariantList& values) {
+  if (values.size() > KeyCount())
+    DatabaseError(QStringLiteral("Troppi valori per la chiave di %1").arg(table_.name));
+  QStringList where;
+  QVariantList bound;
+  for (int j = 0; j < values.size(); ++j) {
+    if (values[j].isValid() && !values[j].isNull()) {
+      where << KeyExpr(j) + " = ?";
+      bound << values[j];
+    } else {
+      where << KeyExpr(j) + " IS NULL";
+    }
+  }
+  const int limit = TakeFetchSize(true);
+  bound << limit;
+  SqlStatement& st = Statement(from_ + (where.isEmpty() ? "" : " WHERE " + where.join(" AND ")) +
+                                descending_ + " LIMIT ?");
+  Window w;
+  if (st.Bind(bound)) Fill(st, w, limit);
+  Check(st);
+  return Adopt(w, false);
+}
+
+bool KeysetCursor::SeekAfterOrEqual(const QVariantList& values) {
+  if (values.size() > KeyCount())
+    DatabaseError(QStringLiteral("Troppi valori per la chiave di %1").arg(table_.name));
+  if (!values.isEmpty() && !NullIn(values)) {
+    QStringList cols, marks;
+    for (int j = 0; j < values.size(); ++j) {
+      cols << KeyExpr(j);
+      marks << "?";
+    }
+    SqlStatement& st = Statement(from_ + " WHERE (" + cols.join(", ") + ") >= (" +
+                                 marks.join(", ") + ")" + ascending_);
+    if (!st.Bind(values)) Check(st);
+    return StartStream(st, -1);
+  }
+  // NULL is the lowest value: a key from its first NULL on bounds nothing.
+  QStringList cols, marks;
+  QVariantList bound;
+  for (int j = 0; j < values.size() && values[j].isValid() && !values[j].isNull(); ++j) {
+    cols << KeyExpr(j);
+    marks << "?";
+    bound << values[j];
+  }
+  QString where =
+      cols.isEmpty() ? QString()
+                     : " WHERE (" + cols.join(", ") + ") >= (" + marks.join(", ") + ")";
+  const int limit = TakeFetchSize(true);
+  bound << limit;
+  SqlStatement& st = Statement(from_ + where + ascending_ + " LIMIT ?");
+  Window w;
+  if (st.Bind(bound)) Fill(st, w, limit);
+  Check(st);
+  return Adopt(w, true);
+}
+
+qint64 KeysetCursor::CountAll() {
+  bool ok = false;
+  QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name), {}, &ok);
+  if (!ok) DatabaseError(connection_.LastError());
+  return n.toLongLong();
+}
+
+qint64 KeysetCursor::CountBefore() {
+  if (where_ == Where::BeforeFirst) return 0;
+  if (where_ == Where::AfterLast) return CountAll();
+  QStringList cols, marks;
+  QVariantList values;
+  for (int j = 0; j <= KeyCount(); ++j) {
+    cols << KeyExpr(j);
+    marks << "?";
+    values << KeyValue(j);
+  }
+  bool ok = false;
+  QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name) +
+                                           " WHERE (" + cols.join(", ") + ") < (" +
+                                           marks.join(", ") + ")",
+                                       values, &ok);
+  if (!ok) DatabaseError(connection_.LastError());
+  return n.toLongLong();
+}
+
+bool KeysetCursor::GotoOffset(qint64 offset) {
+  if (offset < 0) return false;
+  SqlStatement st(connection_, from_ + ascending_ + " LIMIT 1 OFFSET ?");
+  Check(st);
+  Window w;
+  if (st.Bind({offset})) Fill(st, w, 1);
+  Check(st);
+  fetchSize_ = 4;
+  return Adopt(w, true);
+}
+
+}  // namespace crv
