@@ -13,7 +13,7 @@ namespace {
 
 // How long the hand-over may take before the client is taken as started:
 // some clients keep xdg-email waiting until their window closes.
-constexpr int kMailHandOverMsecs = 15000;
+constexpr int kMailHandOverMsecs = 5000;
 
 void SetError(QString* error, const QString& text) {
   if (error) *error = text;
