@@ -274,7 +274,7 @@ void TDataSet::Next() { MoveBy(1); }
 void TDataSet::Prior() { MoveBy(-1); }
 
 bool TDataSet::IsEmpty() const {
-  CheckActive();
+  if (!Active()) return true;
   return !hasActive_ && state_ != dsInsert;
 }
 

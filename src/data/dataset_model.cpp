@@ -126,8 +126,9 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
   const TGridColumn& col = columns_[index.column()];
   switch (role) {
     case Qt::DisplayRole:
+      return f->DisplayTextOf(*CellValue(index.row(), f));
     case Qt::EditRole:
-      return f->TextOf(*CellValue(index.row(), f));
+      return f->EditTextOf(*CellValue(index.row(), f));
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(col.Alignment ? col.Alignment : f->Alignment());
     case Qt::BackgroundRole:
@@ -187,7 +188,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
   return RunGuarded([&] {
     if (index.row() != CurrentRow()) ds->SetRecNo(index.row() + 1);
     if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
-    if (f->TextOf(f->Value()) != value.toString()) f->SetAsString(value.toString());
+    if (f->EditTextOf(f->Value()) != value.toString()) f->SetAsString(value.toString());
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "data/dataset.h"
 #include "data/db_errors.h"
+#include "data/format_float.h"
 
 namespace crv {
 
@@ -344,6 +345,18 @@ QString TField::TextOf(const QVariant& v) const {
       return v.toString();
   }
 }
+
+QString TField::DisplayTextOf(const QVariant& v) const {
+  if (DisplayFormat.isEmpty() || !IsNumericType(type_) || IsNullValue(v)) return TextOf(v);
+  return FormatFloat(DisplayFormat, v.toDouble());
+}
+
+QString TField::EditTextOf(const QVariant& v) const {
+  if (EditFormat.isEmpty() || !IsNumericType(type_) || IsNullValue(v)) return TextOf(v);
+  return FormatFloat(EditFormat, v.toDouble());
+}
+
+QString TField::DisplayText() const { return DisplayTextOf(dataSet_->ReadField(*this)); }
 
 QString TField::AsString() const { return TextOf(dataSet_->ReadField(*this)); }
 

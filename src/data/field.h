@@ -89,6 +89,10 @@ class TField {
   int Tag = 0;
   QString DisplayLabel;   // empty: the field name
   int DisplayWidth = 0;   // characters; 0: from the size
+  // Number formats (format_float.h) of numeric fields, for showing and for
+  // editing; empty: the plain text of AsString.
+  QString DisplayFormat;
+  QString EditFormat;
   QString DisplayName() const { return DisplayLabel.isEmpty() ? name_ : DisplayLabel; }
   Qt::Alignment Alignment() const;
 
@@ -123,6 +127,10 @@ class TField {
 
   // Text of a stored value of this field's type, as AsString shows it.
   QString TextOf(const QVariant& stored) const;
+  // The same through DisplayFormat / EditFormat (grids show these).
+  QString DisplayTextOf(const QVariant& stored) const;
+  QString EditTextOf(const QVariant& stored) const;
+  QString DisplayText() const;
 
  private:
   friend class TDataSet;

@@ -138,6 +138,7 @@ void TCustomMemDataSet::InternalOpen() {
   cursor_ = 0;
   ApplyOrderBy(orderBy_);
   SwitchOrder(indexName_);
+  if (Filtered() && OnFilterRecord() && !filterView_) BuildFilterView();
   cursorOpen_ = true;
 }
 

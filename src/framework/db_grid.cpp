@@ -34,9 +34,9 @@ void TDBGrid::ApplyColumnWidths() {
     int width = col.Width;
     if (width <= 0) {
       TField* f = model_->ColumnField(c);
-      int chars = f ? (f->DisplayWidth > 0 ? f->DisplayWidth : (IsTextType(f->DataType()) ? f->Size() : 10)) : 10;
-      chars = std::clamp(std::max<int>(chars, f ? f->DisplayName().size() : 4), 4, 40);
-      width = fontMetrics().horizontalAdvance(QLatin1Char('0')) * chars + 10;
+      int chars = f ? (f->DisplayWidth > 0 ? f->DisplayWidth : (IsTextType(f->DataType()) ? f->Size() : 11)) : 10;
+      chars = std::clamp(std::max<int>(chars, f ? f->DisplayName().size() : 4), 4, 30);
+      width = fontMetrics().averageCharWidth() * chars + 12;
     }
     setColumnWidth(c, width);
   }

@@ -74,3 +74,13 @@ TEST_F(Model, ScrollsAreSignalled) {
   ASSERT_EQ(spy.count(), 1);
   EXPECT_EQ(spy.at(0).at(0).toInt(), 2);
 }
+
+TEST_F(Model, NumbersShowThroughTheirDisplayFormat) {
+  ds.FieldByName("IMP")->DisplayFormat = "###,###,##0.00;; ";
+  ds.First();
+  ds.Edit();
+  ds.FieldByName("IMP")->SetAsFloat(1234.5);
+  ds.Post();
+  EXPECT_EQ(Cell(0, 1), "1.234,50");
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::EditRole).toString(), "1234,5");
+}

@@ -220,3 +220,19 @@ TEST_F(MemIndex, ReopenKeepsTheOrderAndTheRecords) {
   ds.SetOrderBy("");
   EXPECT_EQ(Column("COD"), QStringList({"B", "A"}));
 }
+
+TEST(MemFilter, FilterSetWhileClosedAppliesAtOpen) {
+  TMemDataSet ds;
+  ds.SetFieldsDefinitionItems({"NR;3;0;0"});
+  ds.Open();
+  for (int i = 1; i <= 4; ++i) {
+    ds.Append();
+    ds.Fields(0)->SetAsInteger(i);
+    ds.Post();
+  }
+  ds.Close();
+  ds.SetOnFilterRecord([](TDataSet& d, bool& accept) { accept = d.Fields(0)->AsInteger() > 2; });
+  ds.SetFiltered(true);
+  ds.Open();
+  EXPECT_EQ(ds.RecordCount(), 2);
+}
