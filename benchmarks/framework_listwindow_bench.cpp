@@ -74,11 +74,15 @@ void BM_ScrollList(benchmark::State& state) {
   TWinRUNQUERY list;
   list.HostGrid = &host;
   list.RunList("CLIENTI", "DEFAULT", QString());
+  QApplication::processEvents();
   QScrollBar* bar = host.verticalScrollBar();
+  state.counters["rows"] = host.model()->rowCount();
+  state.counters["pages"] = 200;
   for (auto _ : state) {
     for (int v = bar->minimum(); v <= bar->maximum(); v += qMax(1, bar->maximum() / 200)) {
       bar->setValue(v);
       host.viewport()->repaint();
+      benchmark::DoNotOptimize(host.indexAt(QPoint(5, 5)).row());
     }
   }
 }

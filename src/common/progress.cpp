@@ -134,9 +134,9 @@ void ProgressStep(const QString& title, int count) {
   if (!s) return;
   s->Spin(NowMs());
   PollEsc(*s);
-  s->main.Advance(std::max(count, 1));
+  // The counter shows the bar position: rewritten only when the bar moves.
+  if (s->main.Advance(std::max(count, 1))) s->ShowCounter();
   if (!title.isEmpty()) s->SetTitle(title);
-  s->ShowCounter();
   view->Repaint(*s);
 }
 

@@ -168,6 +168,22 @@ TEST_F(LockFilesTest, TwoStationsRacingForACompanyCannotBothWin) {
   }
 }
 
+TEST_F(LockFilesTest, LogInRacingAnExclusiveLockCannotBothSucceed) {
+  // A log-in is ConnectUser then CheckCompanyLock; a station taking the
+  // company meanwhile must either see the USER file or be seen.
+  auto taker = Station("FFFF0001");
+  auto user = Station("FFFF0002");
+  for (int round = 0; round < 30; ++round) {
+    taker->Post("lockco 001 0009");
+    user->Post("login 002 0009");
+    const bool locked = taker->Answer() == "true";
+    const bool loggedIn = user->Answer() == "true";
+    ASSERT_FALSE(locked && loggedIn) << "round " << round;
+    EXPECT_EQ(taker->Send("unlockco 001 0009"), "true");
+    EXPECT_EQ(user->Send("disconnect 002"), "true");
+  }
+}
+
 TEST_F(LockFilesTest, WaitForTheCompanyGuardIsPacedAndBounded) {
   // Another station stuck inside its company check: we give up, paced.
   auto other = Station();

@@ -128,6 +128,14 @@ TEST_F(LookupFormTest, F3PicksFromTheList) {
   EXPECT_FALSE(code->KeyFlags.KeyF3) << "on only while the request runs";
 }
 
+TEST_F(LookupFormTest, DoubleClickOpensTheListLikeF3) {
+  listAnswers << "C2";
+  QTest::mouseDClick(code, Qt::LeftButton);
+  Settle();
+  EXPECT_EQ(lists.size(), 1);
+  EXPECT_EQ(code->Value(), "C2");
+}
+
 TEST_F(LookupFormTest, F3DoesNothingReadOnlyOutsideEditModeOrWithCtrl) {
   code->setReadOnly(true);
   Press(code, Qt::Key_F3);

@@ -252,11 +252,11 @@ const SchemaDef& CompanyBaseSchema() {
       // NRDOC is the supplier's document number: text 8 (letters allowed); numeric
       // ordering and the duplicate check CAST it. NRPROT integer. CR holds "C"/"P" on
       // purchases and "R"/"I" on sales in the same column. CODCAU 5 and CODCENTRO 6
-      // as the windows bind them.
+      // as the windows bind them. CODVAL holds an ISO currency code (text 3).
       {"MOVIVA",
        "HEADER;IDDOC,!;TIPOREG,A,1;CODATT,A,5;NRSEZ,A,1;ANNO,A,4;MESE,A,2;DATREG,D;NRPROT,!;"
        "CODCAU,A,5;DESIVA,A,16;TIPOOPE,%;SEGNOOPE,#;DATDOC,D;NRDOC,A,8;SERIE,A,1;CODANA,A,8;"
-       "CODCLI,A,6;CODFOR,A,6;TOTFATT,#;TOTVAL,#;CODVAL,A,2;NOTE,A,30;CODCENTRO,A,6;"
+       "CODCLI,A,6;CODFOR,A,6;TOTFATT,#;TOTVAL,#;CODVAL,A,3;NOTE,A,30;CODCENTRO,A,6;"
        "UNIPRO,A,2;NRPART,A,12;IVASOSP,%;REGIMEBENIUSATI,%;MODAGGPART,%;DETIVA,#;DETCOSTI,#;"
        "CR,A,1;CODRIT,A,6;IMPIRPEF,#;TOTRIT,#;PAGONLINE,%;PAGATA,%;CONTOPAG,A,8;NRRATE,%;"
        "NRGG,%;RIFPAG,A,30;IDTABPAG,!;IDDOCAUTOFT,!;OKAUTOFT,%;TIPOAUTOFT,%;OKLINKAUTOFT,%;"

@@ -173,8 +173,9 @@ const SchemaDef& SharedTablesSchema() {
        "COD,A,4;DES,A,30",
        "COD",
        {}},
+      // ISO currency codes ("EUR"): three characters.
       {"VALUTE",
-       "COD,A,2;DES,A,30",
+       "COD,A,3;DES,A,30",
        "COD",
        {}},
       // REL is compared as text.

@@ -96,6 +96,8 @@ void TWinRUNQUERY::BuildForm() {
   auto* edit = Panel(panelMenu_, "PANEL_EDIT");
   bPrint_ = Button(edit, "BPRINT", QStringLiteral("Stampa"), QStringLiteral("Stampa [ F5 ]"));
   bForm_ = Button(edit, "BFORM", QStringLiteral("Collegati"), QStringLiteral("Elementi collegati [ F9 ]"));
+  // The grid report of the printing subsystem is not part of the program yet.
+  bPrint_->setEnabled(false);
   bExport_ = Button(edit, "BEXPORT", QStringLiteral("Esporta"), QStringLiteral("Esporta su file ... [ F7 ]"));
   ml->addWidget(edit);
   auto* cursor = Panel(panelMenu_, "PANEL_CURSOR");

@@ -53,6 +53,9 @@ int main(int argc, char** argv) {
       result = "ok";
     } else if (cmd == "connect") {
       result = Bool(ConnectUser(arg(1), arg(2)));
+    } else if (cmd == "login") {
+      // What the log-in does: connect, then check the company lock.
+      result = Bool(ConnectUser(arg(1), arg(2)) && CheckCompanyLock(arg(1), arg(2)));
     } else if (cmd == "disconnect") {
       result = Bool(DisconnectUser(arg(1)));
     } else if (cmd == "checkco") {

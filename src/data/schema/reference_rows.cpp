@@ -1,0 +1,112 @@
+#include "data/schema/reference_rows.h"
+
+#include "data/ado_connection.h"
+#include "data/schema/ddl.h"
+
+namespace crv {
+
+const std::vector<ReferenceRows>& SharedTablesReferenceRows() {
+  static const std::vector<ReferenceRows> data = {
+      {"VERSIONE", {"COD", "REL", "OKAUX1", "OKAUX2", "OKAUX3", "OKAUX4", "OKAUX5", "OKAUX6",
+                    "OKAUX7", "OKAUX8", "OKAUX9"},
+       {{"01", "1.0", "0", "0", "0", "0", "0", "0", "0", "0", "0"}}},
+      {"STATI", {"COD", "DES"},
+       {{"IT", "ITALIA"}, {"SM", "SAN MARINO"}, {"CV", "CITTA' DEL VATICANO"},
+        {"XX", "ESTERO"}, {"FR", "FRANCIA"}, {"DE", "GERMANIA"}, {"AT", "AUSTRIA"},
+        {"ES", "SPAGNA"}, {"CH", "SVIZZERA"}}},
+      {"VALUTE", {"COD", "DES"},
+       {{"EUR", "EURO"}, {"USD", "DOLLARO USA"}, {"GBP", "STERLINA INGLESE"}, {"CHF", "FRANCO SVIZZERO"}}},
+      {"TIPOOPE",
+       {"COD", "DES", "TIPOPAG", "OKMODIFY", "AUTO", "OKCOMPTER", "OKRATEI", "OKPAGAME",
+        "OKNEWPART", "OKINSOLUTO", "OKPAGF24"},
+       {{"01", "Operazione normale", "0", "-1", "", "-1", "-1", "-1", "-1", "0", "0"},
+        {"30", "Registrazione paghe", "0", "0", "X", "0", "0", "0", "0", "0", "0"},
+        {"50", "Pagamento modello F24", "0", "0", "X", "0", "0", "0", "0", "0", "-1"}}},
+      {"TIPOTIT", {"COD", "DES"},
+       {{"EINC", "Effetti all'incasso"}, {"ESCO", "Effetti allo sconto"},
+        {"ECES", "Effetti ceduti"}}},
+      {"NATGIU",
+       {"COD", "DES", "OKCONC", "TIPOCDC", "OKSOCI", "OKAMM", "OKCOLL", "OKASS"},
+       {{"01", "Societa' in accomandita per azioni", "", "0", "X", "X", "X", ""},
+        {"02", "Societa' a responsabilita' limitata", "", "0", "X", "X", "X", ""},
+        {"03", "Societa' per azioni", "", "0", "X", "X", "X", ""},
+        {"24", "Societa' in nome collettivo", "", "1", "X", "X", "", ""},
+        {"25", "Societa' in accomandita semplice", "", "1", "X", "X", "", ""},
+        {"50", "Persona fisica", "", "1", "", "", "", ""}}},
+      {"QUALIFICA", {"COD", "DES", "OKSOCI", "OKAMM", "OKCOLL", "OKASS"},
+       {{"01", "Socio", "X", "", "", ""},
+        {"02", "Socio amministratore", "X", "X", "", ""},
+        {"09", "Amministratore", "", "X", "", ""},
+        {"10", "Sindaco", "", "", "X", ""},
+        {"12", "Associato in partecipazione", "", "", "", "X"}}},
+      {"TIPOCONT", {"COD", "DES"}, {{"01", "Semplificata"}, {"02", "Ordinaria"}}},
+      {"CODCAR", {"COD", "DES"},
+       {{"01", "Rappresentante legale"}, {"02", "Amministratore unico"},
+        {"03", "Presidente del consiglio di amministrazione"}}},
+      {"REGIONI", {"COD", "DES"},
+       {{"05", "VENETO"}, {"03", "LOMBARDIA"}, {"09", "TOSCANA"}, {"12", "LAZIO"},
+        {"08", "EMILIA-ROMAGNA"}, {"18", "CALABRIA"}}},
+      {"NEWCOM", {"COD", "DES", "CAP", "PROV", "CODREG", "CODENTE"},
+       {{"H501", "ROMA", "00100", "RM", "12", ""},
+        {"F205", "MILANO", "20100", "MI", "03", ""},
+        {"L736", "VENEZIA", "30100", "VE", "05", ""},
+        {"C957", "CONEGLIANO", "31015", "TV", "05", ""},
+        {"L407", "TREVISO", "31100", "TV", "05", ""},
+        {"G224", "PADOVA", "35100", "PD", "05", ""},
+        {"E373", "IESOLO", "30016", "VE", "05", ""},
+        {"H224", "REGGIO DI CALABRIA", "89100", "RC", "18", ""},
+        {"H223", "REGGIO NELL'EMILIA", "42100", "RE", "08", ""},
+        {"D612", "FIRENZE", "50100", "FI", "09", ""},
+        {"A944", "BOLOGNA", "40100", "BO", "08", ""}}},
+      {"CESPGRP", {"COD", "DES"},
+       {{"01", "Attivita' non specificate altrove"}, {"15", "Industrie manifatturiere"}}},
+      {"CESPSET", {"CODGRP", "CODSET", "DES"},
+       {{"01", "01", "Attivita' non specificate altrove"}, {"15", "01", "Industrie alimentari"}}},
+      {"CESPCAT", {"CODGRP", "CODSET", "CODCAT", "DES", "ALIQUOTA"},
+       {{"01", "01", "01", "Fabbricati", "3"},
+        {"01", "01", "02", "Impianti generici", "10"},
+        {"01", "01", "03", "Mobili e arredi", "12"},
+        {"01", "01", "04", "Macchine d'ufficio elettroniche", "20"},
+        {"01", "01", "05", "Autovetture", "25"},
+        {"01", "01", "98", "Beni di costo non superiore a 516,46 euro", "100"},
+        {"01", "01", "99", "Beni immateriali", "20"}}},
+      {"CESPDED", {"COD", "DES", "PERC", "TETTOMAX"},
+       {{"00", "Deducibile", "100", "0"}, {"01", "Autovetture", "40", "18075.99"}}},
+      {"RICAECO", {"COD", "DES"},
+       {{"0000", "Non classificato"}, {"0100", "Ricavi"}, {"0200", "Rimanenze"},
+        {"0300", "Costi per acquisti"}, {"0301", "Costi per servizi"},
+        {"0302", "Costi per godimento beni di terzi"}, {"0310", "Costi diversi"},
+        {"0400", "Costi del personale"}, {"0401", "Trattamento di fine rapporto"},
+        {"0500", "Ammortamenti"}, {"0600", "Oneri finanziari"}, {"0601", "Proventi finanziari"},
+        {"0700", "Proventi straordinari"}, {"0800", "Oneri straordinari"},
+        {"0900", "Imposte"}, {"1000", "Attivita'"}, {"1100", "Passivita'"},
+        {"1200", "Patrimonio netto"}, {"1300", "Conti d'ordine"}}},
+      {"ATT2007", {"COD", "NRIG", "DES", "OLDCOD1"},
+       {{"692001", "0", "Attivita' degli studi commerciali, tributari e revisione contabile",
+         "741210"},
+        {"620100", "0", "Produzione di software non connesso all'edizione", "722200"}}},
+      {"NEWATT", {"COD", "DES"},
+       {{"741210", "Attivita' in materia di contabilita'"}, {"722200", "Altre realizzazioni di software"}}},
+  };
+  return data;
+}
+
+bool InsertReferenceRows(TMAdoConnection& db, const std::vector<ReferenceRows>& data) {
+  for (const ReferenceRows& t : data) {
+    QStringList cols, marks;
+    for (const QString& c : t.columns) {
+      cols << QuoteIdentifier(c);
+      marks << "?";
+    }
+    const QString sql = "INSERT INTO " + QuoteIdentifier(t.table) + " (" + cols.join(',') +
+                        ") VALUES (" + marks.join(',') + ")";
+    for (const QStringList& row : t.rows) {
+      QVariantList values;
+      for (const QString& v : row) values << v;
+      if (!db.Execute(sql, values)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace crv
