@@ -58,6 +58,10 @@ bool TMAdoConnection::Open(const QString& path, bool create) {
   }
   path_ = path;
   sqlite3_busy_timeout(handle_, busyTimeout_);
+  // A double-quoted name that matches no column must be an error, not a
+  // string literal: otherwise a query on a misspelt field silently finds
+  // nothing (and an "is it in use" check would allow a deletion).
+  sqlite3_db_config(handle_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   // A rollback journal stays safe on a shared network folder; WAL would not.
   if (!EngineStep("PRAGMA journal_mode=DELETE") || !EngineStep("PRAGMA synchronous=FULL") ||
       !EngineStep("PRAGMA foreign_keys=ON") || !RegisterSqlFunctions(handle_)) {

@@ -1,22 +1,14 @@
 #include "framework/small_controls.h"
 
-#include <QDesktopServices>
 #include <QHeaderView>
-#include <QUrl>
 
 #include "common/folders.h"
+#include "framework/appexec_view.h"
 #include "framework/colour_scheme.h"
 #include "platform/colour.h"
 #include "platform/paths.h"
 
 namespace crv {
-
-namespace {
-std::function<void(const QString&)>& GuideOpener() {
-  static std::function<void(const QString&)> opener;
-  return opener;
-}
-}  // namespace
 
 TMPanel::TMPanel(QWidget* parent) : QLabel(parent) {
   setFrameShape(QFrame::NoFrame);
@@ -69,11 +61,8 @@ bool OpenGuideFile(const QString& name) {
   if (ManualFolder.isEmpty() || name.isEmpty()) return false;
   const QString path = FindInFolder(ManualFolder, name + QStringLiteral(".pdf"));
   if (path.isEmpty()) return false;
-  if (GuideOpener()) GuideOpener()(path);
-  else QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  ViewTextFile(path);
   return true;
 }
-
-void SetGuideFileOpener(std::function<void(const QString&)> opener) { GuideOpener() = std::move(opener); }
 
 }  // namespace crv

@@ -46,11 +46,8 @@ class TMRXDBGrid : public TDBGrid {
   explicit TMRXDBGrid(QWidget* parent = nullptr);
 };
 
-// Opens <manual folder>/<name>.pdf with the desktop when it exists (any
-// letter case); otherwise nothing happens. Returns whether it was opened.
+// Opens <manual folder>/<name>.pdf through ViewTextFile when it exists (any
+// letter case); otherwise nothing happens. Returns whether the file exists.
 bool OpenGuideFile(const QString& name);
-// The open action used by OpenGuideFile (tests record the call); nullptr
-// restores the desktop's.
-void SetGuideFileOpener(std::function<void(const QString& path)> opener);
 
 }  // namespace crv

@@ -49,11 +49,24 @@ void SchedulingGrid::CompleteCreation() {
 }
 
 void SchedulingGrid::SetQueryRunner(SchedulingQueryRunner* runner) {
+  if (!runner) query_ = nullptr;
   runner_ = runner;
   if (runner != ownedRunner_.get()) ownedRunner_.reset();
 }
 
+void SchedulingGrid::SetQuery(TMAdoQuery* query) {
+  query_ = query;
+  if (!query) {
+    SetQueryRunner(nullptr);
+    return;
+  }
+  auto runner = std::make_unique<SchedulingSqlRunner>(query);
+  runner_ = runner.get();
+  ownedRunner_ = std::move(runner);
+}
+
 void SchedulingGrid::SetQueryConnection(TMAdoConnection* connection) {
+  query_ = nullptr;
   if (!connection) {
     SetQueryRunner(nullptr);
     return;

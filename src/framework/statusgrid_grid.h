@@ -15,6 +15,7 @@
 namespace crv {
 
 class TMAdoConnection;
+class TMAdoQuery;
 
 // Runs one grouped query of an item and gives back its rows keyed by
 // SchedulingWeekKey(NRMESE, NRSETT), with VALEND (0 when the query has
@@ -97,6 +98,11 @@ class SchedulingGrid {
   // The usual case: the items' queries run on a connection of the window
   // (nullptr: none).
   void SetQueryConnection(TMAdoConnection* connection);
+  // The window's query object: its connection runs the items' queries
+  // (the grouped SQL binds values by name, so it does not go through the
+  // query's own ? parameters). Not owned; nullptr: none.
+  TMAdoQuery* Query() const { return query_; }
+  void SetQuery(TMAdoQuery* query);
 
   const QVector<Tsch_InfoCol>& Columns() const { return columns_; }
   int ColCount() const { return int(columns_.size()); }
@@ -160,6 +166,7 @@ class SchedulingGrid {
   bool destroying_ = false;
   SchedulingQueryRunner* runner_ = nullptr;
   std::unique_ptr<SchedulingQueryRunner> ownedRunner_;
+  TMAdoQuery* query_ = nullptr;
 };
 
 }  // namespace crv

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "data/ado_connection.h"
+#include "data/ado_query.h"
 #include "data/sql_statement.h"
 
 namespace crv {
@@ -17,8 +18,11 @@ namespace {
 }  // namespace
 
 SchedulingWeekSums SchedulingSqlRunner::Run(const QString& sql, const QVariantMap& params) {
+  TMAdoConnection* connection = query_ ? query_->Connection() : connection_;
+  if (!connection || !connection->Connected())
+    throw SchedulingQueryError("Connessione chiusa");
   // The statement is finalized when it goes out of scope, on every path.
-  SqlStatement statement(connection_, sql);
+  SqlStatement statement(*connection, sql);
   if (!statement.IsValid()) Fail(statement, QStringLiteral("Query non valida"));
   sqlite3_stmt* handle = statement.Handle();
   const int count = sqlite3_bind_parameter_count(handle);

@@ -6,6 +6,7 @@
 namespace crv {
 
 class TMAdoConnection;
+class TMAdoQuery;
 
 // A grouped query of the status grid failed (bad condition, missing table
 // or field); the message is the engine's.
@@ -19,11 +20,14 @@ class SchedulingQueryError : public std::runtime_error {
 // value the SQL does not use is ignored (an item's conditions share them).
 class SchedulingSqlRunner : public SchedulingQueryRunner {
  public:
-  explicit SchedulingSqlRunner(TMAdoConnection& connection) : connection_(connection) {}
+  explicit SchedulingSqlRunner(TMAdoConnection& connection) : connection_(&connection) {}
+  // Runs on whatever connection the window's query has at the time.
+  explicit SchedulingSqlRunner(TMAdoQuery* query) : query_(query) {}
   SchedulingWeekSums Run(const QString& sql, const QVariantMap& params) override;
 
  private:
-  TMAdoConnection& connection_;
+  TMAdoConnection* connection_ = nullptr;
+  TMAdoQuery* query_ = nullptr;
 };
 
 }  // namespace crv

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "common/folders.h"
+#include "framework/appexec_launcher.h"
 #include "data/mem_dataset.h"
 #include "framework/small_controls.h"
 
@@ -36,15 +37,13 @@ TEST(GuideFile, OpensTheManualOnlyWhenItExists) {
   QTemporaryDir dir;
   const QString saved = ManualFolder;
   ManualFolder = dir.path();
-  QStringList opened;
-  SetGuideFileOpener([&](const QString& p) { opened << p; });
+  RecordingLauncher launcher;
   QFile f(dir.filePath("Fatture.PDF"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.close();
   EXPECT_TRUE(OpenGuideFile("FATTURE"));
   EXPECT_FALSE(OpenGuideFile("ALTRO"));
-  ASSERT_EQ(opened.size(), 1);
-  EXPECT_TRUE(opened[0].endsWith("Fatture.PDF"));
-  SetGuideFileOpener(nullptr);
+  ASSERT_EQ(launcher.opened.size(), 1);
+  EXPECT_TRUE(launcher.opened[0].toLocalFile().endsWith("Fatture.PDF"));
   ManualFolder = saved;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ado_connection.h"
+#include "data/ado_query.h"
 #include "framework/statusgrid_grid.h"
 #include "framework/statusgrid_sql_runner.h"
 
@@ -92,4 +93,18 @@ TEST_F(StatusGridSql, BadConditionAndMissingValueAreErrors) {
   item->SetQWhereDef("CONTO = :CONTO");
   EXPECT_NO_THROW(item->SetQActive(true));
   EXPECT_FALSE(item->HasNoMarks(1, 1));
+}
+
+TEST_F(StatusGridSql, RunsOnTheWindowsQueryObject) {
+  TMAdoQuery query;
+  grid.SetQuery(&query);
+  EXPECT_EQ(grid.Query(), &query);
+  item->SetQWhereDef("CONTO = :CONTO");
+  // A query not yet connected: the load reports it.
+  EXPECT_THROW(item->SetQActive(true), SchedulingQueryError);
+  query.SetConnection(&db);
+  item->SetQActive(true);
+  EXPECT_EQ(item->GetMonthMark(1, 1), kMarkDef);
+  grid.SetQuery(nullptr);
+  EXPECT_EQ(grid.QueryRunner(), nullptr);
 }

@@ -1,0 +1,93 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "common/currency.h"
+
+namespace crv {
+
+// One row of a company register, loaded by its Load* routine into the one
+// process-wide instance that the caller and the routines it calls share.
+
+struct TReciva {  // CODIVA
+  bool found = false;
+  QString DES, DESIVA;
+  int TIVA = 0;
+  Currency PERCIVA, VENTIVA;
+  int OKAGR = 0;
+  Currency PERCCOMP;
+  QString ART, COMMA, LETTERA;
+  bool NOALL = false, NOIVAESP = false;
+  int OKREV = 0;
+  bool OKMIN = false;
+};
+
+struct TRecCauiva {  // CAUIVA
+  bool found = false;
+  QString DES, DESIVA;
+  int TIPOREG = 0, SEGNO = 0;
+  double signFactor = 0;
+  int MESEINC = 0;
+  double DETCOSTI = 0, DETIVA = 0;
+  int TIPOOPE = 0;
+  bool OKCESP = false, OKRIT = false, OKMERCE = false;
+  int IVASOSP = 1;
+  bool OKAUTOFT = false;
+  int TIPOAUTOFT = 0;
+  QString KEYCONTO1, KEYCONTO2, KEYCONTO3;
+  int MODAGGPART = 0, OKBENI = 0, TIPODOC = 0;
+  bool SOLOALL = false;
+};
+
+struct TRecCodatt {  // CODATT
+  bool found = false;
+  QString DES;
+  bool TVENT = false;
+  double PROFISC = 0, PROSUCC = 0;
+  QString CODGRP, CODSET;
+  int TIPOATT = 0, TIPOLIQIVA = 0;
+  QString CODISTAT, ATECOFIN, ATECO2007;
+};
+
+struct TRecCodFor {  // FORNITO
+  bool found = false;
+  QString DES, RAGAUX, STATO = "IT", KEYCONTO, CONTORIEP, CODRIT;
+  int TIPOPREV = 0;
+  QString CODFISC, PIVA, COGNOME, NOME, DATNASC, COMNASC, INDANA, CAP, CITTA, PR;
+  Currency ANTICIPI;
+};
+
+struct TRecCodCli {  // CLIENTI
+  bool found = false;
+  QString DES, RAGAUX, STATO = "IT", KEYCONTO, CONTORIEP, CODFISC, PIVA, INDANA, CAP, CITTA, PR;
+  Currency ANTICIPI;
+};
+
+struct TRecCodrit {  // CODRIT
+  bool found = false;
+  QString DES;
+  double PERCRIT = 0, PERCIMP = 0;
+  QString RITVERS, RITSUB;
+};
+
+extern TReciva RecIva;
+extern TRecCauiva RecCauiva;
+extern TRecCodatt RecCodatt;
+extern TRecCodFor RecCodFor;
+extern TRecCodCli RecCodCli;
+extern TRecCodrit RecCodrit;
+
+// Each loads the row of its code (true when found); an empty code, no free
+// pooled query or a missing row clear the instance.
+bool LoadCurrentVatCode(const QString& code);
+bool LoadCurrentVatCausal(const QString& code);
+bool LoadCurrentActivity(const QString& code);
+bool LoadCurrentSupplier(const QString& code);
+bool LoadCurrentCustomer(const QString& code);
+bool LoadCurrentWithholdingCode(const QString& code);
+
+// The activity codes (at most 99), in ORDIVA, COD order when ordered.
+extern QStringList ActivityCodes;
+int LoadActivityCodes(bool ordered);
+
+}  // namespace crv

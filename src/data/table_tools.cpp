@@ -1,0 +1,217 @@
+#include "data/table_tools.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTextStream>
+
+#include <cmath>
+
+#include "platform/codepage.h"
+#include "common/operator_boxes.h"
+#include "common/program_identity.h"
+#include "common/rounding.h"
+#include "data/ado_query.h"
+#include "data/data_control.h"
+#include "data/db_errors.h"
+#include "data/schema/ddl.h"
+
+namespace crv {
+
+QString NextNumericCode(const QString& table, int width) {
+  if (!DataControl || width < 1) return QString();
+  PooledQuery q;
+  if (!q) return QString();
+  QString name;
+  TMAdoConnection* connection = DataControl->ConnectionOfTable(table, &name);
+  if (!connection) return QString();
+  try {
+    q->SetConnection(connection);
+    q->SetSql("SELECT COUNT(*) AS N, MAX(INT(COD)) AS VCOD FROM " + QuoteIdentifier(name) +
+                  " WHERE COD >= ? AND COD <= ?",
+              {"0", QString(20, '9')});
+    q->Open();
+    const int rows = q->FieldByName("N")->AsInteger();
+    const qint64 next = qint64(q->FieldByName("VCOD")->AsFloat()) + 1;
+    const QString result = (QString(width, '0') + QString::number(next)).right(width);
+    if (rows > 0 && result == QString(width - 1, '0') + "1") return QString();
+    return result;
+  } catch (const std::exception&) {
+    return QString();
+  }
+}
+
+namespace {
+
+bool IsDateType(TFieldType t) { return t == ftDate || t == ftDateTime; }
+
+int DisplayWidthOf(const TField& f) {
+  if (f.DisplayWidth > 0) return f.DisplayWidth;
+  if (IsTextType(f.DataType())) return f.Size() > 0 ? f.Size() : 20;
+  if (IsDateType(f.DataType())) return 10;
+  switch (f.DataType()) {
+    case ftSmallint: return 6;
+    case ftInteger: case ftAutoInc: case ftWord: return 11;
+    default: return 10;
+  }
+}
+
+// The picture "#.##": at most two decimals, no trailing zeros, no leading
+// zero before the separator, and nothing at all for zero.
+QString FormatHashPicture(double v) {
+  const qint64 hundredths = std::llround(std::fabs(v) * 100);
+  if (hundredths == 0) return QString();
+  QString text = QString::number(hundredths / 100);
+  if (text == "0") text.clear();
+  qint64 frac = hundredths % 100;
+  if (frac) {
+    QString digits = QStringLiteral("%1").arg(frac, 2, 10, QChar('0'));
+    while (digits.endsWith('0')) digits.chop(1);
+    text += QLocale().decimalPoint() + digits;
+  }
+  return v < 0 ? "-" + text : text;
+}
+
+QString CellText(const TField& f) {
+  if (IsTextType(f.DataType())) return f.AsString();
+  if (IsDateType(f.DataType())) {
+    if (f.IsNull()) return QString();
+    const QDate d = f.AsDateTime().date();
+    return d.isValid() ? d.toString("dd/MM/yyyy") : QString();
+  }
+  if (f.IsNull()) return QString();
+  bool ok = false;
+  const double v = f.Value().toDouble(&ok);
+  return ok ? FormatHashPicture(v) : QString();
+}
+
+QString Pad(const QString& text, int width, bool left) {
+  if (text.size() >= width) return text;
+  return left ? text.leftJustified(width) : text.rightJustified(width);
+}
+
+}  // namespace
+
+bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  std::vector<TField*> fields;
+  for (int i = 0; i < ds.FieldCount(); ++i)
+    if (ds.Fields(i)->Visible) fields.push_back(ds.Fields(i));
+  TField* last = ds.FieldCount() ? ds.Fields(ds.FieldCount() - 1) : nullptr;
+  auto line = [&](const std::function<QString(TField&)>& text) {
+    QString out;
+    for (TField* f : fields) {
+      const QString t = text(*f);
+      if (mode == 1) {
+        out += t;
+        if (f != last) out += ';';
+      } else {
+        const bool left = IsTextType(f->DataType()) || IsDateType(f->DataType());
+        out += Pad(t, DisplayWidthOf(*f), left) + ' ';
+      }
+    }
+    return out + "\r\n";
+  };
+  QByteArray bytes;
+  ds.DisableControls();
+  try {
+    bytes += EncodeText(line([](TField& f) { return f.DisplayName(); }));
+    ds.First();
+    while (!ds.Eof()) {
+      bytes += EncodeText(line([](TField& f) { return CellText(f); }));
+      ds.Next();
+    }
+    ds.First();
+  } catch (...) {
+    ds.EnableControls();
+    throw;
+  }
+  ds.EnableControls();
+  return file.write(bytes) == bytes.size() && file.flush();
+}
+
+bool ExportGridToFile(TDataSet& ds, const ExportFileChooser& chooser) {
+  static QString lastName = "esporta";
+  int filter = 2;
+  QString name;
+  if (chooser) {
+    name = chooser(lastName, &filter);
+  } else {
+    QString selected = "Testo delimitato (*.CSV)";
+    name = QFileDialog::getSaveFileName(nullptr, QString(), lastName,
+                                        "File Testo (*.TXT);;Testo delimitato (*.CSV)", &selected);
+    filter = selected.startsWith("File Testo") ? 1 : 2;
+  }
+  if (name.isEmpty()) return false;
+  lastName = name;
+  if (!AskConfirmation("Vuoi esportare la lista in: " + name)) return false;
+  // Only the file's own name decides whether an extension is missing.
+  if (!QFileInfo(name).fileName().contains('.')) name += filter == 1 ? ".txt" : ".csv";
+  return WriteGridFile(ds, name, filter == 1 ? 0 : 1);
+}
+
+bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to) {
+  if (!DataControl || !DataControl->DBDitta.Connected()) return false;
+  TMAdoConnection& db = DataControl->DBDitta;
+  QStringList conditions;
+  QVariantList values;
+  if (from.isValid()) {
+    conditions << (outside ? "DATREG < ?" : "DATREG >= ?");
+    values << from;
+  }
+  if (to.isValid()) {
+    conditions << (outside ? "DATREG > ?" : "DATREG <= ?");
+    values << to;
+  }
+  const QString where =
+      conditions.isEmpty() ? QString() : " WHERE " + conditions.join(outside ? " OR " : " AND ");
+  QStringList tables{"GIOCON", "INTRAACQ", "INTRAVEN", "MOVCON", "MOVIVA", "RIGIVA"};
+  if (QLatin1String(ProgramKind) == QLatin1String("CRVWIN")) tables << "RIGMAG" << "TMAG";
+  if (!db.BeginNested()) return false;
+  for (const QString& t : tables)
+    if (!db.Execute("DELETE FROM " + QuoteIdentifier(t) + where, values)) {
+      const QString why = db.LastError();
+      db.RollbackNested();
+      db.SetLastError(why);
+      return false;
+    }
+  return db.CommitNested();
+}
+
+double LireToEuro(double amount) {
+  const double euro = amount / 1936.27;
+  return std::isfinite(euro) ? RoundAmount(2, euro) : 0.0;
+}
+
+bool AppendConvertedRow(TMAdoQuery& query, TDataSet& ds, const QString& fieldList,
+                        bool inThousands) {
+  try {
+    if (ds.State() != dsEdit && ds.State() != dsInsert) ds.Append();
+    const int n = std::min(ds.FieldCount(), query.FieldCount());
+    const QString list = fieldList + ";";
+    for (int i = 0; i < n; ++i) {
+      TField* target = ds.Fields(i);
+      TField* source = query.FindField(target->FieldName());
+      if (!source) continue;
+      QVariant v = source->Value();
+      if (!fieldList.isEmpty() && list.contains(target->FieldName() + ";")) {
+        bool ok = true;
+        const double lire = v.isValid() ? v.toDouble(&ok) : 0.0;
+        if (!ok) {
+          ShowErrorBox(target->FieldName() + " errore di conversione");
+          return false;
+        }
+        v = LireToEuro(inThousands ? lire * 1000 : lire);
+      }
+      target->SetValue(v);
+    }
+    ds.Post();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace crv

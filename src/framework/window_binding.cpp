@@ -1,0 +1,299 @@
+// Binding of a window's controls to table columns (the column of a control
+// is its object name; a name with "_" is unbound) and the window-level
+// handlers of the lookup events of linked fields.
+#include <QTimer>
+
+#include "common/operator_boxes.h"
+#include "common/procedures.h"
+#include "data/data_control.h"
+#include "data/dataset.h"
+#include "framework/medit_str.h"
+#include "framework/ruzev_control.h"
+#include "framework/window_base.h"
+#include "framework/window_binding.h"
+#include "framework/window_list_services.h"
+#include "framework/window_run_values.h"
+
+namespace crv {
+
+namespace {
+QHash<const TDataSet*, int>& DataSetTags() {
+  static QHash<const TDataSet*, int> tags;
+  return tags;
+}
+}  // namespace
+
+int DataSetTag(const TDataSet* dataSet) { return DataSetTags().value(dataSet, 0); }
+
+void SetDataSetTag(const TDataSet* dataSet, int tag) {
+  if (tag == 0)
+    DataSetTags().remove(dataSet);
+  else
+    DataSetTags().insert(dataSet, tag);
+}
+
+bool IsUnboundName(const QString& name) { return name.contains('_'); }
+
+namespace {
+
+void ReportBadField(const QString& name) {
+  // The question box, as the program always showed it; the answer is ignored.
+  AskConfirmation("Nome di campo [" + name + "] errato");
+}
+
+}  // namespace
+
+void TBaseform::SetControlDataSet(RuzevControl* control, TDataSet* dataSet) {
+  if (dataSet)
+    controlDataSets_.insert(control, dataSet);
+  else
+    controlDataSets_.remove(control);
+}
+
+TDataSet* TBaseform::ControlDataSet(RuzevControl* control) const {
+  return controlDataSets_.value(control, nullptr);
+}
+
+bool TBaseform::ReadControl(RuzevControl* control, TDataSet* dataSet) {
+  const QString name = control->Widget()->objectName();
+  if (IsUnboundName(name) || control->NotReadTable) return true;
+  if (DataSetTag(dataSet) == -1) {
+    ClearBoundControl(control);
+    return true;
+  }
+  try {
+    if (!dataSet) throw EDatabaseError("no dataset");
+    TField* field = dataSet->FieldByName(name);
+    if (ReadBoundControl(control, field)) return true;
+  } catch (const std::exception&) {
+  }
+  ReportBadField(name);
+  return false;
+}
+
+bool TBaseform::WriteControl(RuzevControl* control, TDataSet* dataSet, bool force) {
+  const QString name = control->Widget()->objectName();
+  if (IsUnboundName(name)) return true;
+  if (!(force || control->IsChange()) || control->NotWriteTable) return true;
+  try {
+    if (!dataSet) throw EDatabaseError("no dataset");
+    TField* field = dataSet->FieldByName(name);
+    if (WriteBoundControl(control, field)) return true;
+  } catch (const std::exception&) {
+  }
+  ReportBadField(name);
+  return false;
+}
+
+bool TBaseform::ReadControls(TDataSet* dataSet) {
+  bool any = false;
+  for (int i = 0; i < Config->ControlCount(); ++i) {
+    RuzevControl* c = Config->GetControl(i);
+    TDataSet* own = ControlDataSet(c);
+    if (!ReadControl(c, own ? own : dataSet)) return false;
+    any = true;
+  }
+  return any;
+}
+
+bool TBaseform::WriteControls(TDataSet* dataSet) {
+  bool any = false;
+  for (int i = 0; i < Config->ControlCount(); ++i) {
+    RuzevControl* c = Config->GetControl(i);
+    TDataSet* own = ControlDataSet(c);
+    if (!WriteControl(c, own ? own : dataSet, true)) return false;
+    any = true;
+  }
+  return any;
+}
+
+// ---------------------------------------------------------------- lookups
+
+int TBaseform::ArchiveOfLink(const QString& table, const QString& autoTable,
+                             QString& value) const {
+  if (autoTable.compare("SOTTOC", Qt::CaseInsensitive) == 0) {
+    if (value.startsWith('C')) {
+      value = value.mid(2);
+      return FindProcedure("CLIENTI");
+    }
+    if (value.startsWith('F')) {
+      value = value.mid(2);
+      return FindProcedure("FORNITO");
+    }
+    return FindProcedure("SOTTOC");
+  }
+  return FindProcedure(table);
+}
+
+namespace {
+
+void FocusBack(TMEditStr* edit) {
+  if (!edit) return;
+  edit->setFocus(Qt::OtherFocusReason);
+  edit->selectAll();
+}
+
+// True when the linked table holds a row whose key column equals value.
+// A lookup that cannot run finds nothing.
+bool LinkedRecordExists(const TMLink& link, const QString& value) {
+  if (!DataControl || link.Table.isEmpty() || link.FieldKey.isEmpty()) return false;
+  const QString name = link.DataBase.isEmpty() ? link.Table : link.DataBase + ":" + link.Table;
+  QString table;
+  TMAdoConnection* connection = DataControl->ConnectionOfTable(name, &table);
+  if (!connection || !connection->Connected()) return false;
+  bool ok = false;
+  // Table and column names come from the window's own link settings; the
+  // value is always bound.
+  const QVariant found = connection->SelectValue(
+      "SELECT 1 FROM [" + table + "] WHERE [" + link.FieldKey + "] = ? LIMIT 1", {value}, &ok);
+  return ok && found.isValid();
+}
+
+bool IsCustomerOrSupplierLink(const TMLink& link) {
+  return link.Table.compare("CLIENTI", Qt::CaseInsensitive) == 0 ||
+         link.Table.compare("FORNITO", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void TBaseform::ConfigTestRecord(TMEditStr* sender, const QString&, const QString& value,
+                                 QString& linkDes, bool& okFind) {
+  auto& services = ListServices();
+  okFind = services.DefaultLinkTest ? services.DefaultLinkTest(sender, value, linkDes) : false;
+}
+
+void TBaseform::ConfigSelView(TMEditStr* sender, const QString&, const QString&, QString& value,
+                              bool& abortSel) {
+  abortSel = true;
+  if (!sender) return;
+  auto& services = ListServices();
+  TMLink& link = sender->Link;
+  const QString rememberedAuto = link.AutoPTable;
+  QString autoTable = link.AutoPTable;
+  auto is = [&](const char* table, const char* db) {
+    return link.Table.compare(table, Qt::CaseInsensitive) == 0 &&
+           link.DataBase.compare(db, Qt::CaseInsensitive) == 0;
+  };
+  if (is("ANADITTE", "DATI_PENNARK")) autoTable = "ANAPENNARK";
+  if (is("ATT2007", "DATI_TABELLE")) autoTable = "ATT2007";
+  if (is("NEWCOM", "DATI_TABELLE")) autoTable = "NEWCOM";
+
+  const bool leftWithEnter = sender->KeyFlags.KeyEnter;
+  if (!autoTable.isEmpty()) {
+    QString v = value;
+    const bool chosen = services.SelectCode &&
+                        services.SelectCode(autoTable, v, sender->KeyFlags.KeyF3, link.ObjName);
+    if (chosen || v != value) {
+      value = v;
+      abortSel = false;
+    }
+    link.AutoPTable = rememberedAuto;
+  } else if (value.isEmpty() && leftWithEnter && services.SectionExists &&
+             services.SectionExists(link.LibName, "SPEED-DES")) {
+    const bool party = IsCustomerOrSupplierLink(link);
+    QString caption, label, note;
+    if (party) {
+      caption = link.Table.compare("CLIENTI", Qt::CaseInsensitive) == 0
+                    ? " Ricerca cliente ... "
+                    : " Ricerca fornitore ... ";
+      label = " Ragione sociale o partita iva ";
+      note = "per ricerca su partita iva indicare almeno i primi 4 numeri";
+    }
+    QString text;
+    if (services.AskSearchText && services.AskSearchText(caption, label, note, text)) {
+      if (!text.contains('%')) text += '%';
+      bool byVat = false;
+      if (party && text.size() >= 4) {
+        byVat = true;
+        for (int i = 0; i < 4; ++i) byVat = byVat && text.at(i).isDigit();
+      }
+      const QString section = byVat ? "SPEED-PIVA" : "SPEED-DES";
+      if (services.OpenList &&
+          services.OpenList(*this, link.LibName, section, text, byVat ? "PIVA" : "DES")) {
+        value = CurrentLookupKey();
+        abortSel = false;
+      }
+    }
+  } else if (!value.isEmpty() && leftWithEnter && services.SectionExists &&
+             services.SectionExists(link.LibName, "SPEED-COD")) {
+    if (services.OpenList && services.OpenList(*this, link.LibName, "SPEED-COD", value, "COD")) {
+      value = CurrentLookupKey();
+      abortSel = false;
+    }
+  } else {
+    abortSel = !(services.DefaultLinkList && services.DefaultLinkList(sender, value));
+  }
+  FocusBack(sender);
+}
+
+void TBaseform::ConfigNew(TMEditStr* sender, QString& value, bool& abortNew) {
+  if (!OpenArchive || !sender) return;
+  const bool required = sender->Required;
+  sender->Required = false;
+  const int p = FindProcedure(sender->Link.Table);
+  if (p > 0 && p != ProcedureNo) {
+    const QString remembered = LastPostedKey;
+    LastPostedKey.clear();
+    OpenArchive(p, 1);
+    if (!LastPostedKey.isEmpty()) {
+      value = LastPostedKey;
+      abortNew = false;
+    } else {
+      value.clear();
+      abortNew = true;
+    }
+    LastPostedKey = remembered;
+  }
+  sender->Required = required;
+  FocusBack(sender);
+}
+
+void TBaseform::ConfigDisplay(TMEditStr* sender, const QString& value) {
+  if (!OpenArchive || !sender) return;
+  if (LinkedRecordExists(sender->Link, value)) {
+    QString v = value;
+    const int p = ArchiveOfLink(sender->Link.Table, sender->Link.AutoPTable, v);
+    if (p > 0 && p != ProcedureNo) {
+      const QString remembered = CurrentLookupKey();
+      SetCurrentLookupKey(v);
+      OpenArchive(p, 6);
+      SetCurrentLookupKey(remembered);
+    }
+  }
+  FocusBack(sender);
+  sender->TestLinkRecord();
+  if (Config->EditMode()) sender->DoChangeValue();
+}
+
+void TBaseform::SearchByDescription(TMEditStr* descriptionEdit, TMEditStr* codeEdit,
+                                    const QString& fieldName) {
+  if (!Config->EditMode() || !descriptionEdit || !codeEdit) return;
+  const QString description = descriptionEdit->Value();
+  if (description.isEmpty()) {
+    DescSearchDone = false;
+    descriptionEdit->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (!descriptionEdit->hasFocus() || DescSearchDone) {
+    DescSearchDone = false;
+    return;
+  }
+  QString pattern = description;
+  pattern.replace('*', '%');
+  if (!pattern.startsWith('%') && !pattern.endsWith('%')) pattern += '%';
+  // The typed text travels as a bound value (%9 of the link's condition),
+  // never inside the condition's text.
+  TMLink& link = codeEdit->Link;
+  const QString savedP9 = link.WhereP9;
+  link.WhereSubsel = fieldName + " LIKE %9";
+  link.WhereP9 = pattern;
+  DescSearchDone = true;
+  codeEdit->setFocus(Qt::OtherFocusReason);
+  codeEdit->SelectFromList();
+  link.WhereSubsel.clear();
+  link.WhereP9 = savedP9;
+  codeEdit->TestLinkRecord();
+  codeEdit->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace crv

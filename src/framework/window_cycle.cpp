@@ -1,0 +1,560 @@
+// The record cycle of TBaseform: new, modify, delete, undo, the table and
+// transaction hooks, the normal state, and the first display.
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "common/operator_boxes.h"
+#include "framework/medit.h"
+#include "framework/medit_str.h"
+#include "framework/ruzev_control.h"
+#include "framework/window_base.h"
+#include "framework/window_list_services.h"
+#include "framework/window_run_values.h"
+
+namespace crv {
+
+// ---------------------------------------------------------------- events
+
+bool TBaseform::Vetoed(const TConvalidEvent& event, int code) {
+  bool abort = false;
+  if (event) event(this, abort);
+  if (abort) return true;
+  return !Config->NotifyListeners(this, code);
+}
+
+void TBaseform::FireNotify(const TNotifyEvent& event, int code) {
+  if (event) event(this);
+  Config->NotifyListeners(this, code);
+}
+
+void TBaseform::SendControlEvent(TRuzevControlEvent event) {
+  if (Config->OnControlEvent) Config->OnControlEvent(this, event);
+  Config->NotifyListeners(this, 34, event);
+}
+
+void TBaseform::SetStatus(TStatusForm status) { Config->SetStatusForm(status); }
+
+void TBaseform::SetLastDone(bool* own, bool* shared, bool value) {
+  *own = value;
+  *shared = value;
+}
+
+// ---------------------------------------------------------------- new
+
+bool TBaseform::StartNew(bool keepValues) {
+  Config->ClearNotifyCodes();
+  ForceSave = false;
+  if (!CanNew() || Config->StatusForm() == sfNEW) return false;
+  {
+    SilentScope silent(Config);
+    SetStatus(sfNEW);
+    FocusFirstField();
+  }
+  if (!keepValues) Config->ClearValues();
+  Config->NoDefaults = keepValues;
+  Config->SetControlsInsertMode();
+  Config->StoreOriginalValues();
+  SaveKeyState();
+  KeyState[keModeGroup] = false;
+  KeyState[keNavGroup] = false;
+  KeyState[keVar] = false;
+  KeyState[keDel] = false;
+  KeyState[keConfirm] = true;
+  KeyState[keClose] = true;
+  UpdateKeyPanel();
+  if (!Vetoed(Config->onFormNEW, 21)) {
+    Config->CollectNotify = true;
+    {
+      SilentScope silent(Config);
+      FocusFirstField();
+    }
+    SendControlEvent(MC_OnNewEditMode);
+    return true;
+  }
+  SetStatus(sfNORMAL);
+  RestoreKeyState();
+  SetNormalState();
+  return false;
+}
+
+bool TBaseform::ConfirmNew() {
+  SetLastDone(&LastNewDone, &LastNewDoneAny, false);
+  SendControlEvent(MC_StartNEW_OK);
+  if (!CommitCurrentField() || !Config->CheckRequiredFields() || !FormValid()) return false;
+  // Any change counts, web data too: a change of web data alone is saved.
+  if (!Config->IsChangeData() && !ForceSave) {
+    SetNormalState();
+    RestoreKeyState();
+    SendControlEvent(MC_EndNEW_OK);
+    Config->NoDefaults = false;
+    return true;
+  }
+  if (Vetoed(Config->onFormNEWOK, 22)) return false;
+  if (!Config->DisableConfOK && !AskConfirmation("Conferma inserimento dati ?")) return false;
+  if (!TransInit()) {
+    ShowErrorBox("Non è possibile iniziare la transazione con il server");
+    return false;
+  }
+  if (!TableInsert()) {
+    ShowErrorBox("Richiesta di inserimento negata dal server");
+    TransAbort();
+    return false;
+  }
+  if (Vetoed(Config->onBeforeWrite, 4)) {
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (!WriteRecord()) {
+    ShowErrorBox("Errore durante la scrittura dei dati sul server");
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (Vetoed(Config->onAfterWrite, 3)) {
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (!TablePost()) {
+    ShowErrorBox("Non è possibile memorizzare i dati sul server");
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (!TransCommit()) {
+    ShowErrorBox("Non è possibile chiudere la transazione con il server");
+    TransAbort();
+    return false;
+  }
+  if (Config->PrimaryField) LastPostedKey = Config->PrimaryField->Value();
+  KeepValues = true;
+  SetNormalState();
+  RestoreKeyState();
+  SetLastDone(&LastNewDone, &LastNewDoneAny, true);
+  if (WindowKind == 5) SendControlEvent(MC_EndNEW_OK);
+  Config->NoDefaults = false;
+  return true;
+}
+
+bool TBaseform::CancelNew() {
+  if (Vetoed(Config->onFormNEWCANCEL, 23)) return false;
+  if (!Config->IsChangeData()) {
+    KeepValues = false;
+    SetNormalState();
+    RestoreKeyState();
+  } else {
+    if (!Config->DisableConfCANCEL && !AskConfirmation("Annulla inserimento dati ed esci?"))
+      return false;
+    KeepValues = false;
+    SetNormalState();
+    RestoreKeyState();
+    Config->CollectNotify = false;
+    if (WindowKind == 5) SendControlEvent(MC_CancelNEW);
+  }
+  Duplicating = false;
+  return true;
+}
+
+// ---------------------------------------------------------------- modify
+
+bool TBaseform::StartVar() {
+  VarCommitted = false;
+  Config->NoDefaults = false;
+  Config->ClearNotifyCodes();
+  ForceSave = false;
+  if (!CanModify() || Config->StatusForm() == sfVAR || !LockRecord(1)) return false;
+  {
+    SilentScope silent(Config);
+    SetStatus(sfVAR);
+    FocusFirstField();
+  }
+  Config->SetControlsVarMode();
+  Config->StoreOriginalValues();
+  SaveKeyState();
+  KeyState[keModeGroup] = false;
+  KeyState[keNavGroup] = false;
+  KeyState[keNew] = false;
+  KeyState[keVar] = true;
+  KeyState[keDel] = false;
+  KeyState[keConfirm] = true;
+  KeyState[keClose] = true;
+  UpdateKeyPanel();
+  if (!Vetoed(Config->onFormVAR, 24)) {
+    Config->CollectNotify = true;
+    {
+      SilentScope silent(Config);
+      FocusFirstField();
+    }
+    SendControlEvent(MC_OnVarEditMode);
+    return true;
+  }
+  SetStatus(sfNORMAL);
+  LockRecord(0);
+  RestoreKeyState();
+  SetNormalState();
+  return false;
+}
+
+bool TBaseform::ConfirmVar() {
+  SetLastDone(&LastVarDone, &LastVarDoneAny, false);
+  SendControlEvent(MC_StartVAR_OK);
+  if (!CommitCurrentField() || !Config->CheckRequiredFields() || !FormValid()) return false;
+  if (!Config->IsChangeData() && !ForceSave) {
+    LockRecord(0);
+    SetNormalState();
+    RestoreKeyState();
+    if (WindowKind == 5) SendControlEvent(MC_EndVAR_OK);
+    Config->NoDefaults = false;
+    return true;
+  }
+  if (Vetoed(Config->onFormVAROK, 25)) return false;
+  if (!Config->DisableConfOK && !AskConfirmation("Conferma variazione dati ?")) return false;
+  if (!TransInit()) {
+    ShowErrorBox("Non è possibile iniziare la transazione con il server");
+    return false;
+  }
+  if (!TableEdit()) {
+    ShowErrorBox("Richiesta di variazione negata dal server");
+    TransAbort();
+    return false;
+  }
+  if (Vetoed(Config->onBeforeWrite, 4)) {
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (!WriteRecord()) {
+    ShowErrorBox("Errore durante la scrittura dei dati sul server");
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (Vetoed(Config->onAfterWrite, 3)) {
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (!TablePost()) {
+    ShowErrorBox("Non è possibile memorizzare i dati sul server");
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (!TransCommit()) {
+    ShowErrorBox("Non è possibile chiudere la transazione con il server");
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+  if (Config->PrimaryField) LastPostedKey = Config->PrimaryField->Value();
+  LockRecord(0);
+  KeepValues = true;
+  SetNormalState();
+  RestoreKeyState();
+  SetLastDone(&LastVarDone, &LastVarDoneAny, true);
+  VarCommitted = true;
+  if (WindowKind == 5) SendControlEvent(MC_EndVAR_OK);
+  return true;
+}
+
+bool TBaseform::CancelVar() {
+  VarCommitted = false;
+  if (Vetoed(Config->onFormVARCANCEL, 26)) return false;
+  if (!Config->IsChangeData()) {
+    LockRecord(0);
+    SetNormalState();
+    RestoreKeyState();
+    return true;
+  }
+  if (!Config->DisableConfCANCEL && !AskConfirmation("Annulla variazione dati ed esci?"))
+    return false;
+  LockRecord(0);
+  KeepValues = false;
+  SetNormalState();
+  RestoreKeyState();
+  if (WindowKind == 5) SendControlEvent(MC_CancelVAR);
+  return true;
+}
+
+// ---------------------------------------------------------------- delete
+
+bool TBaseform::StartDel() {
+  DelCommitted = false;
+  Config->NoDefaults = false;
+  SetLastDone(&LastDelDone, &LastDelDoneAny, false);
+  SendControlEvent(MC_StartDEL);
+  if (!CanDelete() || Config->StatusForm() == sfDEL || !LockRecord(2)) return false;
+  SetStatus(sfDEL);
+  FocusFirstField();
+  SaveKeyState();
+  KeyState[keModeGroup] = false;
+  KeyState[keNavGroup] = false;
+  KeyState[keNew] = false;
+  KeyState[keVar] = false;
+  KeyState[keDel] = true;
+  KeyState[keUndo] = false;
+  KeyState[keConfirm] = false;
+  KeyState[keClose] = false;
+  UpdateKeyPanel();
+  bool result = false;
+  if (AskConfirmation("Conferma cancellazione ?")) {
+    if (!Vetoed(Config->onFormDEL, 27)) {
+      result = ConfirmDel();
+      if (result) {
+        AfterDeleted();
+        SetLastDone(&LastDelDone, &LastDelDoneAny, true);
+      }
+    }
+    if (!result) LockRecord(0);
+  } else {
+    result = CancelDel();
+  }
+  SetNormalState();
+  ReadRecord();
+  RestoreKeyState();
+  if (WindowKind == 5) SendControlEvent(MC_EndDEL);
+  return result;
+}
+
+bool TBaseform::ConfirmDel() {
+  if (Vetoed(Config->onFormDELOK, 28)) return false;
+  if (!TransInit()) {
+    ShowErrorBox("Non è possibile iniziare la transazione con il server");
+    return false;
+  }
+  if (!DeleteRecord()) {
+    ShowErrorBox("Cancellazione interrotta");
+    TransAbort();
+    return false;
+  }
+  if (!TransCommit()) {
+    ShowErrorBox("Non è possibile chiudere la transazione con il server");
+    TransAbort();
+    return false;
+  }
+  DelCommitted = true;
+  return true;
+}
+
+bool TBaseform::CancelDel() {
+  DelCommitted = false;
+  bool ignored = false;
+  if (Config->onFormDELCANCEL) Config->onFormDELCANCEL(this, ignored);
+  Config->NotifyListeners(this, 29);
+  LockRecord(0);
+  if (WindowKind == 5) SendControlEvent(MC_CancelDEL);
+  return true;
+}
+
+// ---------------------------------------------------------------- other statuses
+
+bool TBaseform::ValidateInput() {
+  return Config->CheckRequiredFields() && CommitCurrentField() && FormValid();
+}
+
+bool TBaseform::CanLeave() {
+  if (Config->StatusForm() == sfLINK) {
+    SetStatus(sfNORMAL);
+    RestoreKeyState();
+  }
+  return true;
+}
+
+bool TBaseform::UndoChanges() {
+  if (!Config->EditMode() || !CommitCurrentField() || !Config->IsChangeData()) return false;
+  if (Config->StatusForm() == sfNEW) {
+    if (!AskConfirmation("Annulla tutti i dati inseriti e ripeti l'inserimento ?")) return false;
+    FocusFirstField();
+    Config->ClearValues();
+    return true;
+  }
+  if (Config->StatusForm() == sfVAR) {
+    if (!AskConfirmation("Annulla tutte le modifiche effettuate ?")) return false;
+    FocusFirstField();
+    Config->RestoreOriginalValues();
+    return true;
+  }
+  return false;
+}
+
+namespace {
+// The list and link events carry no listener code.
+bool EventVetoes(const TConvalidEvent& event, QObject* sender) {
+  bool abort = false;
+  if (event) event(sender, abort);
+  return abort;
+}
+}  // namespace
+
+bool TBaseform::LinkRecord() { return !EventVetoes(Config->onFORM, this); }
+bool TBaseform::PrintRecord() { return !EventVetoes(Config->onPRINT, this); }
+bool TBaseform::FindRecord() { return !EventVetoes(Config->onFIND, this); }
+bool TBaseform::ViewList() { return !EventVetoes(Config->onVIEW, this); }
+
+// ---------------------------------------------------------------- navigation
+
+bool TBaseform::ShowFirst() {
+  const bool moved = TableFirst();
+  if (moved) ReadRecord();
+  return moved;
+}
+
+bool TBaseform::ShowPrior() {
+  const bool moved = TablePrior();
+  if (moved) ReadRecord();
+  return moved;
+}
+
+bool TBaseform::ShowNext() {
+  const bool moved = TableNext();
+  if (moved) ReadRecord();
+  return moved;
+}
+
+bool TBaseform::ShowLast() {
+  const bool moved = TableLast();
+  if (moved) ReadRecord();
+  return moved;
+}
+
+bool TBaseform::RefreshRecord() {
+  if (!TableRefresh()) return false;
+  ValueScope<bool> keep(KeepValues, false);
+  if (WindowKind == 1 && !Config->EditMode()) Config->ClearValues();
+  if (!ReadRecord()) Config->ClearValues();
+  return true;
+}
+
+// ---------------------------------------------------------------- hooks
+
+bool TBaseform::TransInit() { return !Vetoed(Config->onTransInit, 31); }
+bool TBaseform::TransCommit() { return !Vetoed(Config->onTransCommit, 32); }
+bool TBaseform::TransAbort() { return !Vetoed(Config->onTransAbort, 33); }
+bool TBaseform::FormValid() { return !Vetoed(Config->onformVALID, 30); }
+bool TBaseform::TableInsert() { return !Vetoed(Config->onTableInsert, 9); }
+bool TBaseform::TableEdit() { return !Vetoed(Config->onTableEdit, 10); }
+bool TBaseform::TablePost() { return !Vetoed(Config->onTablePost, 11); }
+bool TBaseform::TableCancel() {
+  FireNotify(Config->onTableCancel, 12);
+  return true;
+}
+bool TBaseform::TableOpen() { return !Vetoed(Config->onTableOpen, 7); }
+bool TBaseform::TableClose() { return !Vetoed(Config->onTableClose, 8); }
+bool TBaseform::TableFirst() { return !Vetoed(Config->onTableFirst, 13); }
+bool TBaseform::TablePrior() { return !Vetoed(Config->onTablePrior, 16); }
+bool TBaseform::TableNext() { return !Vetoed(Config->onTableNext, 15); }
+bool TBaseform::TableLast() { return !Vetoed(Config->onTableLast, 14); }
+bool TBaseform::TableRefresh() {
+  FireNotify(Config->onTableRefresh, 17);
+  return true;
+}
+
+// ---------------------------------------------------------------- states
+
+void TBaseform::SetNormalState() {
+  Config->CollectNotify = false;
+  SetStatus(sfNORMAL);
+  Config->SetControlsViewMode();
+  FocusFirstField();
+  if (!KeepValues) ReadRecord();
+}
+
+void TBaseform::InitForm() {
+  KeyState.fill(false);
+  for (TKeyEntry e : {keNew, keVar, keDel, keFind, keFirst, kePrior, keNext, keLast, keRefresh,
+                      keInfo, keClose, keAuxGroup, keConfirmGroup, keMenuGroup})
+    KeyState[e] = true;
+  const QString guide = GuideFile();
+  KeyState[keGuide] = !guide.isEmpty() && QFileInfo::exists(guide);
+  for (int i = 0; i < 6; ++i) KeyState[keExtra1 + i] = ExtraKeyDefaults[i];
+  if (!Config->ClassView.isEmpty() && ListServices().KeyDefaults) {
+    bool link = false, view = false;
+    ListServices().KeyDefaults(Config->ClassView, link, view);
+    KeyState[keLink] = link;
+    KeyState[keView] = view;
+  }
+  Prepared = true;
+  if (!TableOpen()) {
+    ShowErrorBox("Errore durante l'apertura delle tabelle");
+    close();
+    return;
+  }
+  if (Config->onInitForm) Config->onInitForm(this);
+  Config->NotifyListeners(this, 19);
+}
+
+void TBaseform::InitDisplay() {
+  KeepValues = true;
+  SetNormalState();
+  KeepValues = false;
+  Displayed = true;
+  if (!InMemoryTable && KeyState[keLast]) DoLast();
+  FireNotify(Config->onInitDisplay, 20);
+}
+
+void TBaseform::FocusFirstField() {
+  LAYOUT->verticalScrollBar()->setValue(0);
+  if (!isVisible()) return;
+  QWidget* target = nullptr;
+  if (Config->StatusForm() == sfVAR) {
+    target = Config->FocusVAR;
+  } else {
+    target = Config->FocusNEW;
+    auto* edit = qobject_cast<TMEdit*>(target);
+    if (edit && edit->OnDefault) target = Config->FocusVAR;
+  }
+  if (!target || !target->isEnabled() || !target->isVisible() ||
+      target->focusPolicy() == Qt::NoFocus)
+    return;
+  target->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<TMEdit*>(target)) {
+    if (!edit->inherits("crv::TMEditDate")) edit->selectAll();
+  }
+}
+
+bool TBaseform::CommitCurrentField() {
+  RuzevControl* current = Config->CurrentControl;
+  if (!current) return true;
+  // The exit validation of the field being edited runs now; it keeps the
+  // focus whatever it decides.
+  const bool accepted = current->CommitExit();
+  return accepted && !Config->InvalidateField;
+}
+
+// ---------------------------------------------------------------- list items
+
+namespace {
+bool SplitListHint(const QString& hint, QString& list, QString& section) {
+  const QStringList parts = hint.split(',');
+  if (parts.size() < 2) return false;
+  list = parts.at(0).trimmed();
+  section = parts.at(1).trimmed();
+  return true;
+}
+}  // namespace
+
+void TBaseform::ViewMenuItemClick(const QString& hint) {
+  QString list, section;
+  auto& services = ListServices();
+  if (!SplitListHint(hint, list, section) || !services.OpenList) return;
+  QVariant start;
+  QString field;
+  if (Config->PrimaryField) {
+    start = Config->PrimaryField->Value();
+    field = Config->PrimaryField->objectName();
+  }
+  if (services.OpenList(*this, list, section, start, field)) GotoSelectedKey();
+}
+
+void TBaseform::PrintMenuItemClick(const QString& hint) { ViewMenuItemClick(hint); }
+
+void TBaseform::FindMenuItemClick(const QString& hint) {
+  QString list, section;
+  if (SplitListHint(hint, list, section)) OpenDockedList(list, section);
+}
+
+}  // namespace crv

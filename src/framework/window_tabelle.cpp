@@ -1,0 +1,719 @@
+#include "framework/window_tabelle.h"
+
+#include <QMenu>
+#include <QSet>
+
+#include "common/clock.h"
+#include "common/operator_boxes.h"
+#include "common/run_values.h"
+#include "data/ado_connection.h"
+#include "data/ado_query.h"
+#include "data/ado_table.h"
+#include "data/audit_stamps.h"
+#include "data/data_control.h"
+#include "data/mem_dataset.h"
+#include "data/table_schema.h"
+#include "framework/window_binding.h"
+#include "framework/medit_str.h"
+#include "framework/ruzev_control.h"
+#include "framework/window_dialog.h"
+#include "framework/window_list_services.h"
+#include "framework/window_run_values.h"
+
+namespace crv {
+
+namespace {
+
+constexpr const char* kFreeHolder = "...";
+
+struct Consultation {
+  const char* caption;
+  const char* code;
+};
+constexpr Consultation kConsultations[32] = {
+    {"Mastrini", "MASTRINI"},
+    {"Estratti conto", "ESTRATTICONTO"},
+    {"Partite clienti", "PARTCLI"},
+    {"Partite fornitori", "PARTFOR"},
+    {"Scadenze clienti", "SCADCLI"},
+    {"Scadenze fornitori", "SCADFOR"},
+    {"Pagamenti", "PAGAMENTI"},
+    {"Incassi", "INCASSI"},
+    {"Insoluti", "INSOLUTI"},
+    {"Compensaz./storni", "COMPENSAZIONI"},
+    {"Doc.ricevuti c/ritenuta", "COMPFOR"},
+    {"Doc.emessi c/ritenuta", "COMPCLI"},
+    {"Riclassificazione economica", "RICAECO"},
+    {"Riclassificazione UE", "RICAUEE"},
+    {"Liquidazione iva", "LIQUIVA"},
+    {"Parametri iva / Plafond", "PARAIVA"},
+    {"Cassa", "CASSA"},
+    {"Iva c/acquisti", "IVAACQ"},
+    {"Iva c/vendite", "IVAVEN"},
+    {"Iva in sospeso", "IVASOSP"},
+    {"Iva indetraibile", "IVAIND"},
+    {"Iva c/erario", "IVAERA"},
+    {"Costi indeducibili", "COSTIIND"},
+    {"Piano dei conti", "PIANOCONTI"},
+    {"Bilancio di verifica", "BILVER"},
+    {"Riclassificazione fiscale", "RICAFISC"},
+    {"Analisi riclassificazione UE", "BILUEE"},
+    {"Allegati clienti e fornitori", "ALLCLIFOR"},
+    {"Riclass. prosp. Società di comodo", "RICACOMODO"},
+    {"Riclass. prosp. Capitale / riserve", "RICACAPITALE"},
+    {"Riclass. costi/ricavi pluriennali", "RICAPLURI"},
+    {"Prospetti informativi cespiti", "INFOCESPITI"},
+};
+
+// Tables whose stale locks this process has already released.
+QSet<QString>& TablesCleared() {
+  static QSet<QString> tables;
+  return tables;
+}
+
+// The first column of the table's current index; empty when it has none.
+QString FirstIndexColumn(TMAdoTable& table) {
+  std::vector<int> columns;
+  if (!table.Connection() ||
+      !ReadIndexColumns(*table.Connection(), table.Info(), table.IndexName(), &columns) ||
+      columns.empty())
+    return QString();
+  return table.Info().columns.at(columns.front()).name;
+}
+
+}  // namespace
+
+TWinTabelle::TWinTabelle(QWidget* parent) : TBaseform(parent) {
+  setObjectName("TWinTabelle");
+  WindowKind = 1;
+  TMAdoConnection* company = DataControl ? &DataControl->DBDitta : nullptr;
+  Master = new TMAdoTable(company);
+  Master->Name = "Master";
+  MasterQuery = new TMAdoQuery(company);
+  MasterQuery->Name = "MasterQuery";
+  QueryFind = new TMAdoQuery(company);
+  QueryFind->Name = "QueryFind";
+}
+
+TWinTabelle::~TWinTabelle() {
+  try {
+    MasterQuery->Close();
+    if (Master->Active()) Master->Close();
+  } catch (...) {
+  }
+  CloseDockedList();
+  delete QueryFind;
+  delete MasterQuery;
+  delete Master;
+}
+
+TDataSet* TWinTabelle::CurrentTable() const {
+  return DataTable ? DataTable : static_cast<TDataSet*>(Master);
+}
+
+bool TWinTabelle::NoTable() const { return !DataTable && Master->TableName().isEmpty(); }
+
+void TWinTabelle::FormCreate() {
+  TBaseform::FormCreate();
+  MasterConnection = Master->Connection();
+}
+
+void TWinTabelle::FormClose() { TBaseform::FormClose(); }
+
+QString TWinTabelle::StatusWord(TStatusForm status) {
+  switch (status) {
+    case sfNEW: return "Aggiungi";
+    case sfVAR: return "Varia";
+    case sfDEL: return "Elimina";
+    case sfFIND: return "Ricerca";
+    case sfLINK: return "[Ctrl-Invio] Varia";
+    case sfVIEW: return "Lista";
+    case sfPRINT: return "Stampa";
+    case sfINFO: return "Info";
+    default: return "Consulta";
+  }
+}
+
+void TWinTabelle::ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus,
+                                     TStatusForm newStatus) {
+  TBaseform::ConfigChangeStatus(sender, oldStatus, newStatus);
+  ShowStatusText(StatusWord(newStatus));
+}
+
+void TWinTabelle::InitForm() {
+  TBaseform::InitForm();
+  for (TKeyEntry e : {keEditGroup, keModeGroup, keNavGroup, keConfirmGroup}) KeyState[e] = true;
+}
+
+// ---------------------------------------------------------------- consultations
+
+QString TWinTabelle::ConsultationCaption(int n) {
+  return n >= 1 && n <= 32 ? QString::fromUtf8(kConsultations[n - 1].caption) : QString();
+}
+
+QString TWinTabelle::ConsultationCode(int n) {
+  return n >= 1 && n <= 32 ? QString::fromUtf8(kConsultations[n - 1].code) : QString();
+}
+
+void TWinTabelle::AddMenuItem(QMenu* menu, const QString& caption, const QString& hint,
+                              const std::function<void()>& handler) {
+  if (!menu) return;
+  QAction* item = menu->addAction(caption);
+  item->setToolTip(hint);
+  item->setStatusTip(hint);
+  item->setData(-1);
+  if (handler) connect(item, &QAction::triggered, this, handler);
+}
+
+void TWinTabelle::AddLinkedConsultation(int n) {
+  if (n < 1 || n > 32 || ConsultationAdded[n - 1]) return;
+  ConsultationAdded[n - 1] = true;
+  const QString code = ConsultationCode(n);
+  AddMenuItem(AUX3MNU, ConsultationCaption(n), code, [this, code] {
+    if (OnConsultation) OnConsultation(code);
+  });
+}
+
+// ---------------------------------------------------------------- checks
+
+bool TWinTabelle::TransactionOpen() const {
+  TMAdoConnection* c = Master->Connection();
+  return c && c->Connected() && c->InTransaction();
+}
+
+bool TWinTabelle::CanNew() {
+  if (!TBaseform::CanNew()) return false;
+  if (TransactionOpen()) {
+    ShowErrorBox("Errore: transazione database aperta");
+    return false;
+  }
+  return true;
+}
+
+bool TWinTabelle::CanModify() {
+  if (!TBaseform::CanModify()) return false;
+  if (TransactionOpen()) {
+    ShowErrorBox("Errore: transazione database aperta");
+    return false;
+  }
+  return true;
+}
+
+bool TWinTabelle::CanDelete() {
+  if (!TBaseform::CanDelete()) return false;
+  if (TransactionOpen()) {
+    ShowErrorBox("Errore: transazione database aperta");
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- cycle
+
+bool TWinTabelle::StartVar() {
+  if (ListDocked && !CardMode) ShowCard(true);
+  TDataSet* table = CurrentTable();
+  if (!table->Active() || table->IsEmpty()) {
+    ShowErrorBox("Archivio vuoto");
+    return false;
+  }
+  return TBaseform::StartVar();
+}
+
+bool TWinTabelle::StartDel() {
+  if (ListDocked && !CardMode) ShowCard(true);
+  if (!TableRefresh()) return false;
+  if (!DataTable && (!Master->Active() || Master->IsEmpty())) {
+    ShowErrorBox("Archivio vuoto");
+    return false;
+  }
+  const bool result = TBaseform::StartDel();
+  if (result) SendControlEvent(MC_EndDEL);
+  return result;
+}
+
+bool TWinTabelle::ConfirmDel() {
+  const bool result = TBaseform::ConfirmDel();
+  if (result && ListDocked) ShowCard(false);
+  return result;
+}
+
+bool TWinTabelle::PrintRecord() {
+  if (ListDocked && !CardMode) ShowCard(true);
+  TDataSet* table = CurrentTable();
+  if (!table->Active() || table->IsEmpty()) {
+    ShowErrorBox("Archivio vuoto");
+    return false;
+  }
+  return TBaseform::PrintRecord();
+}
+
+bool TWinTabelle::StampAfterInsert() {
+  TDataSet* table = CurrentTable();
+  try {
+    TableEdit();
+    if (!StampNewRecord(*table)) throw EDatabaseError("stamp");
+    table->FieldByName("STATOP")->SetAsString(kFreeHolder);
+    ValueScope<bool> posting(PostingStamp, true);
+    if (!TablePost()) throw EDatabaseError("post");
+    return true;
+  } catch (const std::exception&) {
+    TableCancel();
+    return false;
+  }
+}
+
+bool TWinTabelle::StampAfterChange() {
+  TDataSet* table = CurrentTable();
+  try {
+    TableEdit();
+    table->FieldByName("VAROP")->SetAsString(OperatorCode);
+    table->FieldByName("VARDAT")->SetAsDateTime(Now());
+    if (Config->NrChangeNormal() > 0) {
+      table->FieldByName("VARWEB")->SetAsDateTime(Now());
+      TField* transfer = table->FieldByName("FLAGTRASF");
+      const int flag = transfer->IsNull() ? 0 : transfer->AsInteger();
+      if (flag == 3 || flag == 4) transfer->SetAsInteger(2);
+    }
+    ValueScope<bool> posting(PostingStamp, true);
+    if (!TablePost()) throw EDatabaseError("post");
+    return true;
+  } catch (const std::exception&) {
+    TableCancel();
+    return false;
+  }
+}
+
+bool TWinTabelle::ConfirmNew() {
+  if (!TBaseform::ConfirmNew()) return false;
+  bool result = true;
+  if (LastNewDone && !OwnWriting && !NoTable() && !StampAfterInsert()) {
+    // The row is committed; only its audit columns could not be written.
+    ShowErrorBox("Dati salvati, ma non è stato possibile registrare operatore e data "
+                 "dell'inserimento");
+    result = false;
+  }
+  AfterNewPosted();
+  SendControlEvent(MC_EndNEW_OK);
+  if (ContinuousEntry && LastNewDone) DoNew(false);
+  return result;
+}
+
+bool TWinTabelle::ConfirmVar() {
+  const bool changed = Config->IsChangeData() || ForceSave;
+  if (!TBaseform::ConfirmVar()) return false;
+  bool result = true;
+  if (changed && !OwnWriting && !NoTable() && !StampAfterChange()) {
+    ShowErrorBox("Dati salvati, ma non è stato possibile registrare operatore e data "
+                 "della variazione");
+    result = false;
+  }
+  AfterVarPosted();
+  SendControlEvent(MC_EndVAR_OK);
+  if (ContinuousEntry && ShowNext()) DoVar();
+  return result;
+}
+
+// ---------------------------------------------------------------- lock
+
+bool TWinTabelle::LockRecord(int mode) {
+  if (OwnWriting || InMemoryTable || NoTable()) return true;
+  if (!TableRefresh()) return false;
+  TDataSet* table = CurrentTable();
+  if (mode == 1 || mode == 2) {
+    try {
+      Master->Refresh();
+      const int held = Master->FieldByName("STATMODE")->AsInteger();
+      const QString holder = Master->FieldByName("STATOP")->AsString();
+      if (held != 0 && holder != OperatorCode) {
+        ShowErrorBox("Record bloccato dall' operatore: " + holder);
+        return false;
+      }
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  try {
+    if (!TransInit()) throw EDatabaseError("transaction");
+    TableEdit();
+    table->FieldByName("STATMODE")->SetAsInteger(mode == 0 ? 0 : mode);
+    table->FieldByName("STATOP")->SetAsString(mode == 0 ? QString(kFreeHolder) : OperatorCode);
+    {
+      ValueScope<bool> posting(PostingStamp, true);
+      if (!TablePost()) throw EDatabaseError("post");
+    }
+    if (!TransCommit()) throw EDatabaseError("commit");
+    return true;
+  } catch (const std::exception&) {
+    TableCancel();
+    TransAbort();
+    return false;
+  }
+}
+
+// ---------------------------------------------------------------- transactions
+
+bool TWinTabelle::TransInit() {
+  if (!TBaseform::TransInit()) return false;
+  if (NoTable() || InMemoryTable) return true;
+  if (!MasterConnection) MasterConnection = Master->Connection();
+  if (!MasterConnection) return false;
+  MasterConnection->BeginNested();
+  return MasterConnection->InTransaction();
+}
+
+bool TWinTabelle::TransCommit() {
+  if (!TBaseform::TransCommit()) return false;
+  if (NoTable() || InMemoryTable || !MasterConnection) return true;
+  if (!MasterConnection->CommitNested()) return false;
+  return !MasterConnection->InTransaction();
+}
+
+bool TWinTabelle::TransAbort() {
+  if (!TBaseform::TransAbort()) return false;
+  if (NoTable() || InMemoryTable || !MasterConnection) return true;
+  MasterConnection->RollbackNested();
+  return !MasterConnection->InTransaction();
+}
+
+// ---------------------------------------------------------------- read / write
+
+bool TWinTabelle::ReadRecord() {
+  TBaseform::ReadRecord();
+  try {
+    if (!DataTable && Master->Active() && !Master->KeyField.isEmpty() &&
+        !Master->KeyValue.isEmpty()) {
+      TField* key = Master->FindField(Master->KeyField);
+      if (!key || Master->IsEmpty() || key->AsString() != Master->KeyValue) {
+        Config->ClearValues();
+        return false;
+      }
+    }
+  } catch (const std::exception&) {
+    Config->ClearValues();
+    return false;
+  }
+  if (Vetoed(Config->onBeforeRead, 2)) return false;
+  Config->ClearNotifyCodes();
+  Config->CollectNotify = true;
+  setUpdatesEnabled(false);
+  auto finish = [this](bool result) {
+    setUpdatesEnabled(true);
+    Config->CollectNotify = false;
+    return result;
+  };
+  if (NoTable()) return finish(true);
+  TDataSet* table = CurrentTable();
+  // A table without rows shows empty controls.
+  const bool noRow = !table->Active() || table->IsEmpty();
+  for (int i = 0; i < Config->ControlCount(); ++i) {
+    RuzevControl* c = Config->GetControl(i);
+    TDataSet* own = ControlDataSet(c);
+    TDataSet* ds = own ? own : table;
+    if (PresetDataSet) {
+      if (own || c->NotEnableVar) continue;
+      ReadControl(c, PresetDataSet);
+      continue;
+    }
+    if (noRow && ds == table) {
+      ClearBoundControl(c);
+      continue;
+    }
+    if (!ReadControl(c, ds)) return finish(false);
+  }
+  if (Vetoed(Config->onAfterRead, 1)) return finish(false);
+  Config->ExecNotifyCodes();
+  return finish(true);
+}
+
+bool TWinTabelle::WriteRecord() {
+  if (OwnWriting || NoTable()) return true;
+  TDataSet* table = CurrentTable();
+  const bool force = Config->StatusForm() == sfNEW;
+  for (int i = 0; i < Config->ControlCount(); ++i) {
+    RuzevControl* c = Config->GetControl(i);
+    TDataSet* own = ControlDataSet(c);
+    if (!WriteControl(c, own ? own : table, force)) return false;
+  }
+  return true;
+}
+
+bool TWinTabelle::DeleteRecord() {
+  if (OwnWriting) return true;
+  if (Vetoed(Config->onBeforeDelete, 6)) return false;
+  if (NoTable()) return true;
+  try {
+    if (DataTable)
+      DataTable->Delete();
+    else
+      Master->KeyDelete();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return !Vetoed(Config->onAfterDelete, 5);
+}
+
+// ---------------------------------------------------------------- table steps
+
+bool TWinTabelle::TableInsert() {
+  if (OwnWriting) return true;
+  if (!NoTable()) {
+    try {
+      CurrentTable()->Append();
+    } catch (const EAbort&) {
+      return false;
+    } catch (const std::exception& e) {
+      ShowErrorBox(QString::fromUtf8(e.what()));
+      return false;
+    }
+  }
+  return TBaseform::TableInsert();
+}
+
+bool TWinTabelle::TableEdit() {
+  if (OwnWriting) return true;
+  if (!NoTable()) {
+    try {
+      CurrentTable()->Edit();
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  return TBaseform::TableEdit();
+}
+
+bool TWinTabelle::TablePost() {
+  if (OwnWriting) return true;
+  if (!NoTable()) {
+    try {
+      CurrentTable()->Post();
+    } catch (const EAbort&) {
+      return false;
+    } catch (const std::exception& e) {
+      ShowErrorBox(QString::fromUtf8(e.what()));
+      return false;
+    }
+  }
+  return TBaseform::TablePost();
+}
+
+bool TWinTabelle::TableCancel() {
+  if (OwnWriting) return true;
+  bool ok = true;
+  if (!NoTable()) {
+    try {
+      CurrentTable()->Cancel();
+    } catch (const std::exception&) {
+      ok = false;
+    }
+  }
+  TBaseform::TableCancel();
+  return ok;
+}
+
+bool TWinTabelle::TableOpen() {
+  if (!DataTable && !Master->TableName().isEmpty()) {
+    try {
+      if (!Master->Active()) Master->Open();
+    } catch (const std::exception&) {
+      return false;
+    }
+    // A row this operator left locked belongs to a session that ended: an
+    // operator has one session at a time, so release it at the first open
+    // of the table in this run.
+    TMAdoConnection* c = Master->Connection();
+    const QString key = (c ? c->FileName() : QString()) + "|" + Master->TableName().toUpper();
+    if (c && !OperatorCode.isEmpty() && !TablesCleared().contains(key) &&
+        Master->FindField("STATMODE") && Master->FindField("STATOP")) {
+      TablesCleared().insert(key);
+      if (c->Execute("UPDATE [" + Master->TableName() +
+                         "] SET STATMODE = 0, STATOP = ? WHERE STATOP = ? AND STATMODE <> 0",
+                     {QString(kFreeHolder), OperatorCode}) &&
+          c->RowsAffected() > 0)
+        Master->Requery();
+    }
+  }
+  return TBaseform::TableOpen();
+}
+
+bool TWinTabelle::TableClose() {
+  if (!DataTable) {
+    try {
+      if (Master->Active()) Master->Close();
+    } catch (const std::exception&) {
+    }
+  }
+  return TBaseform::TableClose();
+}
+
+// step: 0 first, 1 prior, 2 next, 3 last.
+bool TWinTabelle::TableStep(int step) {
+  if (ListDocked) return false;
+  bool result = false;
+  try {
+    if (FilteredBrowse) {
+      if (!MasterQuery->Active()) return false;
+      switch (step) {
+        case 0: MasterQuery->First(); result = true; break;
+        case 3: MasterQuery->Last(); result = true; break;
+        case 1: MasterQuery->Prior(); result = !MasterQuery->Bof(); break;
+        default: MasterQuery->Next(); result = !MasterQuery->Eof(); break;
+      }
+      if (result) result = SyncMasterToQuery();
+    } else if (!DataTable) {
+      if (!Master->Active()) return false;
+      if (Master->KeyGroupActive()) {
+        switch (step) {
+          case 0: result = Master->KeyFirst(); break;
+          case 1: result = Master->KeyPrior(); break;
+          case 2: result = Master->KeyNext(); break;
+          default: result = Master->KeyLast(); break;
+        }
+      } else {
+        switch (step) {
+          case 0: Master->First(); result = true; break;
+          case 1: Master->Prior(); result = !Master->Bof(); break;
+          case 2: Master->Next(); result = !Master->Eof(); break;
+          default: Master->Last(); result = true; break;
+        }
+      }
+    } else {
+      TDataSet* t = DataTable;
+      switch (step) {
+        case 0: t->First(); result = true; break;
+        case 1: t->Prior(); result = !t->Bof(); break;
+        case 2: t->Next(); result = !t->Eof(); break;
+        default: t->Last(); result = true; break;
+      }
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!result) return false;
+  switch (step) {
+    case 0: return TBaseform::TableFirst();
+    case 1: return TBaseform::TablePrior();
+    case 2: return TBaseform::TableNext();
+    default: return TBaseform::TableLast();
+  }
+}
+
+bool TWinTabelle::TableFirst() { return TableStep(0); }
+bool TWinTabelle::TablePrior() { return TableStep(1); }
+bool TWinTabelle::TableNext() { return TableStep(2); }
+bool TWinTabelle::TableLast() { return TableStep(3); }
+
+bool TWinTabelle::TableRefresh() {
+  if (ListDocked && !CardMode) return false;
+  return TBaseform::TableRefresh();
+}
+
+bool TWinTabelle::SyncMasterToQuery() {
+  const QString index = Master->IndexName();
+  try {
+    if (!Config->SyncKey.isEmpty() && Config->SyncKey != index)
+      Master->SetIndexName(Config->SyncKey);
+    const QString column = FirstIndexColumn(*Master);
+    if (!column.isEmpty() && MasterQuery->Active() && !MasterQuery->IsEmpty()) {
+      ValueScope<TDataSet*> noPreset(PresetDataSet, nullptr);
+      const QString value = MasterQuery->FieldByName(column)->AsString();
+      SeekKey(*Master, TKeyValues{TKeyValue(value)});
+    }
+    if (Master->IndexName() != index) Master->SetIndexName(index);
+  } catch (const std::exception&) {
+  }
+  return !Vetoed(Config->onLinkMasterQuery, 18);
+}
+
+// ---------------------------------------------------------------- lists
+
+bool TWinTabelle::ViewList() {
+  if (FilteredBrowse) return false;
+  if (ListDocked) {
+    ShowCard(!CardMode);
+    return true;
+  }
+  if (!TBaseform::ViewList()) return false;
+  auto& services = ListServices();
+  SaveKeyState();
+  KeyState[keEditGroup] = true;
+  KeyState[keModeGroup] = true;
+  KeyState[keNavGroup] = false;
+  KeyState[keAuxGroup] = false;
+  KeyState[keConfirmGroup] = false;
+  for (TKeyEntry e : {keNew, keVar, keDel, keUndo, keLink, kePrint}) KeyState[e] = false;
+  KeyState[keView] = true;
+  UpdateKeyPanel();
+  const TStatusForm previous = Config->StatusForm();
+  SetStatus(sfVIEW);
+  const bool panelVisible = PANEL_OK->isVisible();
+  PANEL_OK->hide();
+  if (services.OpenList) {
+    QVariant start;
+    QString field, value;
+    if (Config->PrimaryField) {
+      start = Config->PrimaryField->Value();
+      field = Config->PrimaryField->objectName();
+    } else if (GetViewKey(field, value)) {
+      start = value;
+    }
+    try {
+      if (services.OpenList(*this, Config->ClassView, QString(), start, field)) GotoSelectedKey();
+    } catch (...) {
+    }
+  }
+  RestoreKeyState();
+  PANEL_OK->setVisible(panelVisible);
+  SetStatus(previous);
+  return true;
+}
+
+bool TWinTabelle::LinkRecord() {
+  if (FilteredBrowse) return false;
+  return TBaseform::LinkRecord();
+}
+
+bool TWinTabelle::FindRecord() {
+  if (FilteredBrowse) return false;
+  if (!TBaseform::FindRecord()) return false;
+  if (KeyState[keView] && Config->ClassView.isEmpty()) return DoView();
+  if (KeyState[keView]) return OpenDockedList(Config->ClassView, "DEFAULT");
+  return true;
+}
+
+int TWinTabelle::GotoSelectedKey() {
+  const QString key = CurrentLookupKey();
+  const QString index = Master->IndexName();
+  int result = 0;
+  try {
+    if (!Master->Active()) Master->Open();
+    if (!Config->SyncKey.isEmpty() && Config->SyncKey != index)
+      Master->SetIndexName(Config->SyncKey);
+    ValueScope<TDataSet*> noPreset(PresetDataSet, nullptr);
+    if (SeekKey(*Master, TKeyValues{TKeyValue(key)})) result = ReadRecord() ? 1 : 0;
+    if (Master->IndexName() != index) Master->SetIndexName(index);
+  } catch (const std::exception&) {
+    result = 0;
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- info
+
+bool TWinTabelle::ShowRecordInfo() {
+  TDataSet* table = CurrentTable();
+  if (!table->Active() || table->IsEmpty()) return false;
+  TWinINFOREC info;
+  try {
+    info.ShowStamps(table->FieldByName("NEWDATA")->AsString(),
+                    table->FieldByName("NEWOP")->AsString(),
+                    table->FieldByName("VARDAT")->AsString(),
+                    table->FieldByName("VAROP")->AsString());
+  } catch (const std::exception&) {
+    return false;
+  }
+  info.ShowModal();
+  return true;
+}
+
+}  // namespace crv

@@ -1,0 +1,102 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "framework/window_base.h"
+
+namespace crv {
+
+class TMAdoConnection;
+class TMAdoQuery;
+class TMAdoTable;
+
+// The register window on one table (Master): it reads the bound controls
+// from the current row and writes them back, wraps every save and deletion
+// in a nested transaction on the table's connection, locks the row being
+// modified or deleted through STATMODE/STATOP (in a short transaction of
+// its own), stamps the audit columns after each committed save, and
+// navigates inside the table's key group.
+//
+// A register window names its table and index, declares its controls on
+// LayoutArea() with the column names as object names, and overrides what
+// it needs (FormValid, AfterNewPosted...).
+class TWinTabelle : public TBaseform {
+  Q_OBJECT
+ public:
+  explicit TWinTabelle(QWidget* parent = nullptr);
+  ~TWinTabelle() override;
+
+  TMAdoTable* Master;
+  TMAdoQuery* MasterQuery;
+  TMAdoQuery* QueryFind;
+  TMAdoConnection* MasterConnection = nullptr;
+  std::array<bool, 32> ConsultationAdded{};
+  bool PostingStamp = false;
+  bool OwnWriting = false;
+
+  // The dataset the record steps act on: DataTable when set, else Master.
+  TDataSet* CurrentTable() const;
+
+  // Adds the linked consultation n (1..32) to AUX3MNU, once.
+  void AddLinkedConsultation(int n);
+  static QString ConsultationCaption(int n);
+  static QString ConsultationCode(int n);
+  void AddMenuItem(QMenu* menu, const QString& caption, const QString& hint,
+                   const std::function<void()>& handler);
+
+  void FormCreate() override;
+  void ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus,
+                          TStatusForm newStatus) override;
+  static QString StatusWord(TStatusForm status);
+
+  bool ConfirmNew() override;
+  bool StartVar() override;
+  bool ConfirmVar() override;
+  bool StartDel() override;
+  bool ConfirmDel() override;
+  bool LinkRecord() override;
+  bool ViewList() override;
+  bool PrintRecord() override;
+  bool FindRecord() override;
+  bool ShowRecordInfo() override;
+  bool TransInit() override;
+  bool TransCommit() override;
+  bool TransAbort() override;
+  bool DeleteRecord() override;
+  bool WriteRecord() override;
+  bool TableInsert() override;
+  bool TableEdit() override;
+  bool TablePost() override;
+  bool TableCancel() override;
+  bool TableOpen() override;
+  bool TableClose() override;
+  bool TableFirst() override;
+  bool TablePrior() override;
+  bool TableNext() override;
+  bool TableLast() override;
+  bool TableRefresh() override;
+  void InitForm() override;
+  bool LockRecord(int mode) override;
+  bool CanNew() override;
+  bool CanModify() override;
+  bool CanDelete() override;
+  int GotoSelectedKey() override;
+  bool ReadRecord() override;
+
+  virtual bool SyncMasterToQuery();
+  virtual bool SyncMasterToList() { return true; }
+  virtual bool GetViewKey(QString& fieldName, QString& value) { return false; }
+  virtual void ShowCard(bool card) {}
+
+ protected:
+  void FormClose() override;
+
+ private:
+  bool TransactionOpen() const;
+  bool TableStep(int step);
+  bool StampAfterInsert();
+  bool StampAfterChange();
+  bool NoTable() const;
+};
+
+}  // namespace crv

@@ -1,0 +1,280 @@
+// A real register window on GRUPPI (the operator groups of the global
+// database) driven by keys against SQLite.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "common/operator_boxes.h"
+#include "common/run_values.h"
+#include "data/ado_connection.h"
+#include "data/ado_table.h"
+#include "data/schema/ddl.h"
+#include "data/schema/field_list_spec.h"
+#include "framework/window_run_values.h"
+#include "framework/window_tabelle.h"
+#include "window_test_window.h"
+
+namespace crv {
+namespace {
+
+using testing::Press;
+using testing::Type;
+
+// The groups register as every register window is written: its table,
+// its controls named like the columns, its focus fields.
+class TWinGruppi : public TWinTabelle {
+ public:
+  explicit TWinGruppi(TMAdoConnection* connection) {
+    Master->SetConnection(connection);
+    Master->SetTableName("GRUPPI");
+    Master->SetIndexName("PrimaryKey");
+    auto* box = new QVBoxLayout(LayoutArea());
+    COD = new TMEditStr(LayoutArea(), Config);
+    COD->setObjectName("COD");
+    COD->SetLenVis(3);
+    COD->HelpOnLine = "Codice del gruppo";
+    DES = new TMEditStr(LayoutArea(), Config);
+    DES->setObjectName("DES");
+    DES->SetLenVis(30);
+    DES->HelpOnLine = "Descrizione del gruppo";
+    box->addWidget(COD);
+    box->addWidget(DES);
+    box->addStretch(1);
+    Config->PrimaryField = COD;
+    Config->PrimaryDes = DES;
+    Config->FocusNEW = COD;
+    Config->FocusVAR = DES;
+    resize(700, 420);
+  }
+  bool Open() {
+    PrepareForm();
+    show();
+    activateWindow();
+    const bool active = QTest::qWaitForWindowActive(this);
+    DoInitDisplay();
+    return active;
+  }
+  TMEditStr* COD;
+  TMEditStr* DES;
+};
+
+class WindowTabelle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.filePath("global.db");
+    ASSERT_TRUE(db.Open(path, true));
+    const auto sql = BuildCreateTableSql("GRUPPI", ParseFieldList("HEADER;COD,A,3;DES,A,30"), {"COD"});
+    ASSERT_TRUE(sql.has_value());
+    ASSERT_TRUE(db.Execute(*sql)) << db.LastError().toStdString();
+    ASSERT_TRUE(other.Open(path));
+    savedOperator = OperatorCode;
+    OperatorCode = "AAA";
+  }
+  void TearDown() override { OperatorCode = savedOperator; }
+
+  void AddRow(const QString& cod, const QString& des, int flag = 1) {
+    ASSERT_TRUE(db.Execute("INSERT INTO GRUPPI (COD, DES, FLAGTRASF, STATMODE, STATOP) "
+                           "VALUES (?, ?, ?, 0, '...')",
+                           {cod, des, flag}));
+  }
+  QVariant Column(const QString& cod, const QString& column) {
+    return other.SelectValue("SELECT " + column + " FROM GRUPPI WHERE COD = ?", {cod});
+  }
+
+  QTemporaryDir dir;
+  QString path;
+  TMAdoConnection db, other;  // the window's connection and a second workstation's
+  QString savedOperator;
+  ScriptedBoxes boxes;
+};
+
+TEST_F(WindowTabelle, InsertModifyDeleteUnderKeys) {
+  boxes.fallbackAnswer = true;
+  TWinGruppi w(&db);
+  ASSERT_TRUE(w.Open());
+  EXPECT_EQ(w.COD->Value(), "");
+
+  Press(&w, Qt::Key_Insert);
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+  Type(w.COD, "ADM");
+  Press(w.COD, Qt::Key_Tab);
+  Type(w.DES, "Amministrazione");
+  Press(w.DES, Qt::Key_Tab);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << boxes.errors.join("|").toStdString();
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(Column("ADM", "DES").toString(), "Amministrazione");
+  EXPECT_EQ(Column("ADM", "NEWOP").toString(), "AAA");
+  EXPECT_EQ(Column("ADM", "VAROP").toString(), "AAA");
+  EXPECT_EQ(Column("ADM", "FLAGTRASF").toInt(), 1);
+  EXPECT_EQ(Column("ADM", "STATOP").toString(), "...");
+  EXPECT_FALSE(Column("ADM", "NEWDATA").isNull());
+  EXPECT_EQ(LastPostedKey, "ADM");
+  EXPECT_FALSE(db.InTransaction());
+
+  // Modify: the lock is visible from the other connection while editing.
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+  EXPECT_EQ(Column("ADM", "STATMODE").toInt(), 1);
+  EXPECT_EQ(Column("ADM", "STATOP").toString(), "AAA");
+  w.DES->selectAll();
+  Type(w.DES, "Amministratori");
+  Press(w.DES, Qt::Key_Tab);
+  Press(&w, Qt::Key_F12);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(Column("ADM", "DES").toString(), "Amministratori");
+  EXPECT_EQ(Column("ADM", "STATMODE").toInt(), 0);
+  EXPECT_EQ(Column("ADM", "STATOP").toString(), "...");
+
+  // Delete.
+  Press(&w, Qt::Key_Delete);
+  EXPECT_TRUE(boxes.questions.contains("Conferma cancellazione ?"));
+  EXPECT_FALSE(Column("ADM", "COD").isValid());
+  EXPECT_TRUE(w.LastDelDone);
+  EXPECT_FALSE(db.InTransaction());
+}
+
+TEST_F(WindowTabelle, NavigationUndoAndEscape) {
+  boxes.fallbackAnswer = true;
+  AddRow("A", "Primo");
+  AddRow("B", "Secondo");
+  AddRow("C", "Terzo");
+  auto* w = new TWinGruppi(&db);
+  QPointer<TWinGruppi> alive(w);
+  ASSERT_TRUE(w->Open());
+  EXPECT_EQ(w->COD->Value(), "C") << "the last row is shown first";
+  Press(w, Qt::Key_PageUp);
+  EXPECT_EQ(w->COD->Value(), "B");
+  Press(w, Qt::Key_Home);
+  EXPECT_EQ(w->COD->Value(), "A");
+  EXPECT_FALSE(w->DoPrior());
+  EXPECT_EQ(w->COD->Value(), "A");
+  Press(w, Qt::Key_PageDown);
+  EXPECT_EQ(w->DES->Value(), "Secondo");
+  Press(w, Qt::Key_End);
+  EXPECT_EQ(w->COD->Value(), "C");
+
+  // Undo inside a change, then Esc cancels the change, a second Esc closes.
+  Press(w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w->Config->StatusForm(), sfVAR);
+  w->KeyState[keUndo] = true;
+  w->DES->selectAll();
+  Type(w->DES, "Cambiato");
+  EXPECT_TRUE(w->DoUndo());
+  EXPECT_EQ(w->DES->Value(), "Terzo");
+  Type(w->DES, "X");
+  Press(w->DES, Qt::Key_Tab);
+  Press(w->COD, Qt::Key_Escape);
+  EXPECT_EQ(w->Config->StatusForm(), sfNORMAL);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->DES->Value(), "Terzo");
+  EXPECT_EQ(Column("C", "DES").toString(), "Terzo");
+  EXPECT_EQ(Column("C", "STATMODE").toInt(), 0);
+  Press(w, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(WindowTabelle, RowLockedByAnotherOperatorIsRefused) {
+  AddRow("A", "Primo");
+  ASSERT_TRUE(other.Execute("UPDATE GRUPPI SET STATMODE = 1, STATOP = 'BBB'"));
+  TWinGruppi w(&db);
+  ASSERT_TRUE(w.Open());
+  EXPECT_FALSE(w.DoVar());
+  EXPECT_FALSE(w.DoDel());
+  EXPECT_EQ(boxes.errors, QStringList({"Record bloccato dall' operatore: BBB",
+                                       "Record bloccato dall' operatore: BBB"}));
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+}
+
+TEST_F(WindowTabelle, OwnLockOfAnEndedSessionIsReleasedAndCanBeRetaken) {
+  AddRow("A", "Primo");
+  // A session of this operator crashed while modifying the row.
+  ASSERT_TRUE(other.Execute("UPDATE GRUPPI SET STATMODE = 1, STATOP = 'AAA'"));
+  TWinGruppi w(&db);
+  ASSERT_TRUE(w.Open());
+  EXPECT_EQ(Column("A", "STATMODE").toInt(), 0);
+  EXPECT_EQ(Column("A", "STATOP").toString(), "...");
+  // A lock this operator holds is retaken in any case.
+  ASSERT_TRUE(other.Execute("UPDATE GRUPPI SET STATMODE = 1, STATOP = 'AAA'"));
+  EXPECT_TRUE(w.DoVar());
+  EXPECT_TRUE(boxes.errors.isEmpty());
+  EXPECT_TRUE(w.CancelVar());
+  EXPECT_EQ(Column("A", "STATMODE").toInt(), 0);
+}
+
+TEST_F(WindowTabelle, RefusalsOfAnEmptyArchiveAndOfAnOpenTransaction) {
+  TWinGruppi w(&db);
+  ASSERT_TRUE(w.Open());
+  EXPECT_FALSE(w.DoVar());
+  EXPECT_EQ(boxes.errors, QStringList{"Archivio vuoto"});
+  boxes.errors.clear();
+  ASSERT_TRUE(db.BeginNested());
+  EXPECT_FALSE(w.DoNew(false));
+  EXPECT_EQ(boxes.errors, QStringList{"Errore: transazione database aperta"});
+  EXPECT_TRUE(db.RollbackNested());
+}
+
+TEST_F(WindowTabelle, ChangeStampsFollowWhatChanged) {
+  AddRow("A", "Primo", 3);
+  TWinGruppi w(&db);
+  w.DES->IsWebData = true;  // a change of DES alone touches no ordinary field
+  ASSERT_TRUE(w.Open());
+  ASSERT_TRUE(w.DoVar());
+  testing::Settle();  // the field left runs its exit before the next one is entered
+  w.DES->selectAll();
+  Type(w.DES, "Web");
+  Press(w.DES, Qt::Key_Tab);
+  ASSERT_TRUE(w.DoConfirm()) << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(Column("A", "DES").toString(), "Web");
+  EXPECT_EQ(Column("A", "VAROP").toString(), "AAA");
+  EXPECT_FALSE(Column("A", "VARDAT").isNull());
+  EXPECT_TRUE(Column("A", "VARWEB").isNull());
+  EXPECT_EQ(Column("A", "FLAGTRASF").toInt(), 3);
+
+  w.DES->IsWebData = false;
+  ASSERT_TRUE(w.DoVar());
+  testing::Settle();  // the field left runs its exit before the next one is entered
+  w.DES->selectAll();
+  Type(w.DES, "Normale");
+  Press(w.DES, Qt::Key_Tab);
+  ASSERT_TRUE(w.DoConfirm());
+  EXPECT_FALSE(Column("A", "VARWEB").isNull());
+  EXPECT_EQ(Column("A", "FLAGTRASF").toInt(), 2);
+}
+
+TEST_F(WindowTabelle, FailedStampAfterACommittedInsertIsReportedAsSuch) {
+  // The audit columns cannot be written: the row itself is saved.
+  ASSERT_TRUE(db.Execute("CREATE TRIGGER nostamp BEFORE UPDATE ON GRUPPI "
+                         "WHEN NEW.NEWOP IS NOT NULL BEGIN SELECT RAISE(ABORT, 'no stamp'); END"));
+  TWinGruppi w(&db);
+  ASSERT_TRUE(w.Open());
+  ASSERT_TRUE(w.DoNew(false));
+  testing::Settle();
+  Type(w.COD, "NEW");
+  Press(w.COD, Qt::Key_Tab);
+  EXPECT_FALSE(w.DoConfirm());
+  EXPECT_EQ(Column("NEW", "COD").toString(), "NEW");
+  EXPECT_TRUE(w.LastNewDone);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  ASSERT_FALSE(boxes.errors.isEmpty());
+  EXPECT_FALSE(boxes.errors.contains("Non è possibile memorizzare i dati sul server"));
+  EXPECT_TRUE(boxes.errors.last().startsWith("Dati salvati"));
+  EXPECT_FALSE(db.InTransaction());
+}
+
+TEST_F(WindowTabelle, StatusWordsAndConsultations) {
+  EXPECT_EQ(TWinTabelle::StatusWord(sfNEW), "Aggiungi");
+  EXPECT_EQ(TWinTabelle::StatusWord(sfLINK), "[Ctrl-Invio] Varia");
+  EXPECT_EQ(TWinTabelle::StatusWord(sfNORMAL), "Consulta");
+  TWinGruppi w(&db);
+  w.AddLinkedConsultation(15);
+  w.AddLinkedConsultation(15);
+  ASSERT_EQ(w.AUX3MNU->actions().size(), 1);
+  EXPECT_EQ(w.AUX3MNU->actions().first()->text(), "Liquidazione iva");
+  EXPECT_EQ(TWinTabelle::ConsultationCode(32), "INFOCESPITI");
+}
+
+}  // namespace
+}  // namespace crv
