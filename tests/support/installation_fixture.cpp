@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include "common/folders.h"
@@ -9,15 +10,71 @@
 #include "data/schema/installation.h"
 
 namespace crv::test {
+namespace {
+
+// One installation per test process, made by the installation maker; every
+// fixture gets a copy of it (building one runs every update chain, copying
+// takes a few milliseconds).
+const QTemporaryDir* MasterInstallation(QString* error) {
+  static QTemporaryDir* master = nullptr;
+  static QString masterError;
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    master = new QTemporaryDir;
+    if (!master->isValid() || !CreateInstallation(master->path(), &masterError)) {
+      if (masterError.isEmpty()) masterError = "temporary folder not created";
+      delete master;
+      master = nullptr;
+    }
+  }
+  if (!master && error) *error = masterError;
+  return master;
+}
+
+bool CopyTree(const QString& from, const QString& to) {
+  QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString target = to + path.mid(from.size());
+    if (it.fileInfo().isDir()) {
+      if (!QDir().mkpath(target)) return false;
+    } else if (!QFile::copy(path, target)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 InstallationFixture::InstallationFixture() {
   if (!dir_.isValid()) {
     error_ = "temporary folder not created";
     return;
   }
-  ok_ = CreateInstallation(dir_.path(), &error_);
+  const QTemporaryDir* master = MasterInstallation(&error_);
+  if (!master) return;
+  if (!CopyTree(master->path(), dir_.path())) {
+    error_ = "copy of the installation failed";
+    return;
+  }
+  // The redirection file names the master's folders: write this copy's.
+  QFile dirFile(dir_.path() + "/DATIQV.DIR");
+  QString text;
+  if (dirFile.open(QIODevice::ReadOnly | QIODevice::Text)) text = QString::fromUtf8(dirFile.readAll());
+  dirFile.close();
+  text.replace(master->path(), dir_.path());
+  if (!dirFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    error_ = "DATIQV.DIR not written";
+    return;
+  }
+  dirFile.write(text.toUtf8());
+  dirFile.close();
+  SetupFolders(InstallationProgramFolder(dir_.path()));
+  ok_ = true;
 }
-
 QString InstallationFixture::GlobalDatabase() const { return GlobalDatabasePath; }
 QString InstallationFixture::TablesDatabase() const { return TablesDatabasePath; }
 QString InstallationFixture::RegistryDatabase() const { return RegistryDatabasePath; }

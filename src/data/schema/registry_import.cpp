@@ -8,6 +8,7 @@
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/schema/structure_routines.h"
+#include "data/street_address.h"
 
 namespace crv {
 namespace {
@@ -73,57 +74,6 @@ TaxCodeData DecodeBirthData(const QString& taxCode) {
   d.municipality = mun;
   d.ok = d.birth.isValid();
   return d;
-}
-
-// Street address parts: "VIA ROMA, 10" -> "VIA", "ROMA", "10".
-int HouseNumberMarker(const QString& text, int* length) {
-  const QString up = text.toUpper();
-  static const char* const markers[] = {",", "N.", "N ", "N°", "NR.", "NUM.", "NUMERO"};
-  for (const char* m : markers) {
-    const int at = up.indexOf(QString::fromUtf8(m));
-    if (at >= 0) {
-      *length = QString::fromUtf8(m).size();
-      return at + 1;
-    }
-  }
-  const int last = up.lastIndexOf(' ');
-  if (last >= 0 && last + 1 < up.size() && up[last + 1] >= '1' && up[last + 1] <= '9') {
-    *length = 1;
-    return last + 1;
-  }
-  *length = 0;
-  return 0;
-}
-QString ExtractStreetType(const QString& t) {
-  const int b = t.indexOf(' ') + 1;
-  return b >= 2 ? t.left(b - 1) : QString();
-}
-QString ExtractStreetName(const QString& t) {
-  const int b = t.indexOf(' ') + 1;
-  int len = 0;
-  const int m = HouseNumberMarker(t, &len);
-  if (b > 1 && b < m) return t.mid(b, m - b - 1);
-  if (b > 1) return t.mid(b);
-  if (m > 1) return t.left(m - 1);
-  return t;
-}
-QString ExtractHouseNumber(const QString& t) {
-  int len = 0;
-  const int m = HouseNumberMarker(t, &len);
-  return m >= 2 ? t.mid(m - 1 + len) : QString();
-}
-QString BuildStreetAddress(const QString& type, const QString& name, const QString& number,
-                           const QString& extra) {
-  QString out;
-  auto append = [&out](const QString& part, const QString& sep) {
-    if (part.isEmpty()) return;
-    out += (out.isEmpty() ? QString() : sep) + part;
-  };
-  append(type.trimmed().isEmpty() ? QString() : type, "");
-  append(name.trimmed(), " ");
-  append(number.trimmed(), ", ");
-  append(extra.trimmed(), " ");
-  return out;
 }
 
 QString MunicipalityName(QString name) {
