@@ -12,7 +12,7 @@ class QWidget;
 namespace crv {
 
 // The input box behind every find-by-key command: fields built at run time
-// from a specification ("Codice,A,6,0;Data,D,10,0").
+// from a field list ("Codice,A,6,0;Data,D,10,0").
 class TWinINPBOX : public QDialog {
   Q_OBJECT
  public:

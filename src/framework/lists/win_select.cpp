@@ -23,11 +23,11 @@ void TWinSelect::ClearResult() {
   ResultDescription.clear();
 }
 
-bool RunPreselectForm(const QString& specification, const QString& key) {
+bool RunPreselectForm(const QString& formDefinition, const QString& key) {
   PreselectResultCondition.clear();
   PreselectResultTitle.clear();
-  const QString view = specification.section(QLatin1Char(','), 0, 0);
-  const QString params = specification.section(QLatin1Char(','), 1);
+  const QString view = formDefinition.section(QLatin1Char(','), 0, 0);
+  const QString params = formDefinition.section(QLatin1Char(','), 1);
   for (TWinSelect* form : PreselectForms()) {
     if (form->ClassView != view) continue;
     if (!form->Select(key, params)) return false;

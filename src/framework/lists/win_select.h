@@ -27,7 +27,7 @@ extern QString PreselectResultCondition;
 extern QString PreselectResultTitle;
 
 // "VIEWNAME,params": runs the registered form of that view name.
-bool RunPreselectForm(const QString& specification, const QString& key);
+bool RunPreselectForm(const QString& formDefinition, const QString& key);
 // A company opening forgets every form's result.
 void ClearPreselectResults();
 
