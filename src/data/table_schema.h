@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 
 namespace crv {
 

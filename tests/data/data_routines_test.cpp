@@ -17,7 +17,7 @@
 #include "data/row_routines.h"
 #include "data/schema/base_schemas.h"
 #include "data/schema/ddl.h"
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 #include "data/table_tools.h"
 
 namespace crv {

@@ -2,7 +2,7 @@
 
 #include "data/ado_connection.h"
 #include "data/schema/ddl.h"
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 
 namespace crv::test {
 

@@ -1,6 +1,6 @@
 #include "data/schema/column_types.h"
 #include "data/schema/ddl.h"
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
 #include "data/schema/ddl.h"
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 #include "framework/window_run_values.h"
 #include "framework/window_tabelle.h"
 #include "window_test_window.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include <QString>
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 
 namespace crv {
 

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 
 namespace crv {
 

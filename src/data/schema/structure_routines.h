@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 #include "data/schema/table_def.h"
 
 namespace crv {

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QVariantList>
 
-#include "framework/lists/inpbox_spec.h"
+#include "framework/lists/inpbox_fields.h"
 
 class QLineEdit;
 class QPushButton;

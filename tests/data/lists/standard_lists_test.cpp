@@ -9,7 +9,7 @@
 #include "data/lists/list_query.h"
 #include "data/schema/base_schemas.h"
 #include "data/schema/ddl.h"
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 #include "platform/inifile.h"
 
 namespace crv {

@@ -9,7 +9,7 @@
 #include "common/operator_boxes.h"
 #include "data/lists/list_files.h"
 #include "data/lists/list_test_folders.h"
-#include "framework/lists/inpbox_spec.h"
+#include "framework/lists/inpbox_fields.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/lists/modal_helper.h"
 #include "framework/lists/win_formsel.h"

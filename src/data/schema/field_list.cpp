@@ -1,4 +1,4 @@
-#include "data/schema/field_list_spec.h"
+#include "data/schema/field_list.h"
 
 namespace crv {
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/lists/inpbox_spec.h"
+#include "framework/lists/inpbox_fields.h"
 
 #include <stdexcept>
 
