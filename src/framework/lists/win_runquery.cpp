@@ -21,10 +21,12 @@
 #include "data/lists/list_context.h"
 #include "data/lists/list_export.h"
 #include "data/lists/list_files.h"
+#include "data/record_snapshot.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/lists/list_rows_model.h"
 #include "framework/lists/win_inpbox.h"
 #include "framework/lists/win_select.h"
+#include "framework/lookups/list_results.h"
 
 namespace crv {
 
@@ -639,7 +641,10 @@ void TWinRUNQUERY::Confirm() {
     }
   }
   Chosen = !ChosenKey.trimmed().isEmpty() || def_.RetKey.isEmpty();
+  const int chosenRow = !def_.TreeLevel.isEmpty() ? model_->LocateExact(def_.RetKey, ChosenKey) : CurrentRow();
+  KeepChosenRow(ChooseConnection(), model_->FieldNames(), model_->Rows().value(chosenRow));
   if (!Embedded()) accept();
+  if (Chosen && ListResultDataset) FillListResultDataset(ChooseConnection(), query_.Sql(), query_.Values(), ChosenKey);
 }
 
 void TWinRUNQUERY::Leave() {
@@ -647,6 +652,7 @@ void TWinRUNQUERY::Leave() {
   ChosenDes.clear();
   LookupPTableKey.clear();
   Chosen = false;
+  LastRecordSelect.Clear();
   if (!Embedded()) reject();
 }
 

@@ -59,6 +59,7 @@ TEST(StandardListsTest, EverySectionRunsOnItsDatabase) {
       TObjRec def;
       ASSERT_TRUE(LoadListDefinition(&def, name, section));
       EXPECT_FALSE(def.RetKey.isEmpty()) << name.toStdString() << ":" << section.toStdString();
+      if (def.Database == "DATI_PENNARK") continue;  // registry tables come from its update chain
       ListQueryInputs in;
       in.subselParams = QStringList{"01", "02"};
       in.startField = def.LocateField.section(';', 0, 0);
