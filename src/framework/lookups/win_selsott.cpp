@@ -92,11 +92,15 @@ TWinSelSott::TWinSelSott(QWidget* parent) : TWinDialog(parent) {
     QTimer::singleShot(0, this, [this] {
       if (!IsModal() || SOTTOCONTO->Value().isEmpty()) return;
       Result = SOTTOCONTO->Value();
+      SetNormalState();
       SetModalResult(mrOk);
     });
   };
   Config->FocusNEW = MASTRO;
   Config->FocusVAR = MASTRO;
+  // A picker saves nothing: leaving it asks nothing.
+  Config->DisableConfOK = true;
+  Config->DisableConfCANCEL = true;
   resize(560, 230);
 }
 
@@ -138,6 +142,7 @@ bool TWinSelSott::ConfirmVar() {
   // Nothing is saved: the picker only checks its fields and hands back the key.
   if (!CommitCurrentField() || !Config->CheckRequiredFields()) return false;
   Result = SOTTOCONTO->Value();
+  SetNormalState();
   return true;
 }
 

@@ -33,7 +33,8 @@ TEST(LinkConditionTest, ValuesBecomeLiteralsThatBindIntact) {
     EXPECT_EQ(f.sql, c.sql) << c.condition.toStdString();
     ASSERT_EQ(f.values.size(), c.bound.size()) << c.condition.toStdString();
     for (int i = 0; i < c.bound.size(); ++i)
-      EXPECT_EQ(f.values[i].toString().left(10), c.bound[i].toString()) << c.condition.toStdString();
+      EXPECT_TRUE(f.values[i].toString().startsWith(c.bound[i].toString()))  // a date may carry its time
+          << c.condition.toStdString() << ": " << f.values[i].toString().toStdString();
   }
 }
 

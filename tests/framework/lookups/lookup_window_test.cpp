@@ -71,6 +71,8 @@ TEST_F(LookupWindowTest, TypedUnknownCodeIsRefused) {
   EXPECT_EQ(LastRecordSelect.Count(), 0);  // leaving a list forgets the last row
 
   // A known code is taken as typed, with its description.
+  window->activateWindow();  // the offscreen platform does not give it back after the list
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
   FocusOn(window->COD);
   Type(window->COD, "22");
   Press(window->COD, Qt::Key_Tab);
