@@ -186,7 +186,15 @@ void TWinSelUser2009::CODChangeValue(const QString& code) {
   if (!ReadLoginOperator(DBGlobal, code, found, &failed)) {
     if (failed) return;
     ShowErrorBox(QStringLiteral("Codice utente inesistente ..."));
-    COD->SetValue(QString());
+    // Emptied once the field's exit has ended, so that the required-field
+    // check of that exit does not follow with a second message.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          COD->SetValue(QString());
+          COD->setFocus();
+        },
+        Qt::QueuedConnection);
     return;
   }
   USERNAME->SetValue(found.name);

@@ -12,6 +12,7 @@
 #include "data/company_values.h"
 #include "data/data_control.h"
 #include "data/operator_rights.h"
+#include "data/schema/update_hooks.h"
 #include "framework/window_run_values.h"
 #include "shell/company/company_install.h"
 #include "shell/company/input_box.h"
@@ -29,12 +30,18 @@ class CompanyFixture : public ::testing::Test {
     ASSERT_FALSE(company.isEmpty());
     dc.DataControlCreate();
     ASSERT_TRUE(dc.DBGlobal.Connected());
+    // A company installed from the template is brought up to date as the
+    // program does.
+    InstallSchemaUpdateHooks(dc, [] { return CurrentCompanyCode; });
     InstallInputBox([this](const QString& caption, const QString& prompt, const QString& proposal) {
       prompts << caption + "|" + prompt + "|" + proposal;
       return inputAnswers.isEmpty() ? proposal : inputAnswers.takeFirst();
     });
   }
   void TearDown() override {
+    CompanyUpdateHook = nullptr;
+    GlobalUpdateHook = nullptr;
+    RegistryUpdateHook = nullptr;
     InstallInputBox(nullptr);
     InstallStandardCompanyPicker(nullptr);
     ResetRunValues();

@@ -114,14 +114,10 @@ TEST_F(OpenCompanyTest, ACompanyHeldByAnotherOperatorIsRefused) {
 }
 
 TEST_F(OpenCompanyTest, InstallsFromTheEmptyTemplateWithTheAnsweredYear) {
-  InstallSchemaUpdateHooks(dc, [] { return CurrentCompanyCode; });
   AddCompanyRow("0002", "NUOVA SRL");
   inputAnswers << "2010";
   boxes.answers << true << false << true;  // install, not standard, empty
   ASSERT_TRUE(OpenCompany("0002"));
-  CompanyUpdateHook = nullptr;
-  GlobalUpdateHook = nullptr;
-  RegistryUpdateHook = nullptr;
   EXPECT_EQ(boxes.questions, (QStringList{"Ditta non installata\rProcedere con l'installazione?",
                                           "Vuole installare gli archivi standard?",
                                           "Vuole inizializializzare gli archivi vuoti?"}));

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     dialog.PASSWORD->SetValue(args[3]);
     dialog.CODDITTA->SetValue(args[4]);
     dialog.BOKClick();
-    if (dialog.IsModal()) dialog.SetModalResult(mrCancel);
+    if (dialog.ModalResult() != mrOk) dialog.SetModalResult(mrCancel);
   });
   const bool ok = dialog.Execute();
   std::cout << (ok ? "ok" : "refused") << '\t' << boxes.errors.join('|').toStdString() << std::endl;
