@@ -8,7 +8,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 
 #include "common/folders.h"
@@ -26,6 +25,7 @@
 #include "framework/lists/list_pickers.h"
 #include "framework/window_base.h"
 #include "platform/paths.h"
+#include "shell/mainform/calculator.h"
 #include "shell/mainform/main_form.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/session_values.h"
@@ -67,11 +67,8 @@ void TMainForm::ManualClick(const QString& fileName) {
 }
 
 void TMainForm::ShowCalculator() {
-  // The calculator of the platform is not part of this program: the
-  // operator's desktop calculator is started when one is installed.
-  for (const char* program : {"gnome-calculator", "kcalc", "galculator", "xcalc"}) {
-    if (QProcess::startDetached(QString::fromLatin1(program), {})) return;
-  }
+  TCalculatorDialog calculator(this);
+  calculator.exec();
 }
 
 // ---------------------------------------------------------------- maintenance

@@ -60,6 +60,7 @@ class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
+    qApp->setQuitOnLastWindowClosed(false);
     savedOperator = OperatorCode;
     OperatorCode = "TST";
     dc = std::make_unique<TDataControl>();
