@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
+#include <array>
 #include <memory>
 
 #include "common/operator_boxes.h"
@@ -63,6 +64,7 @@ class MainFormTest : public ::testing::Test {
     qApp->setQuitOnLastWindowClosed(false);
     savedOperator = OperatorCode;
     OperatorCode = "TST";
+    savedHooks = {CompanyUpdateHook, GlobalUpdateHook, RegistryUpdateHook};
     dc = std::make_unique<TDataControl>();
     dc->DataControlCreate();
     ASSERT_TRUE(dc->DBGlobal.Connected());
@@ -84,6 +86,10 @@ class MainFormTest : public ::testing::Test {
       form.reset();
     }
     Settle();
+    // The main window's first show hooks the updaters to this data module.
+    CompanyUpdateHook = savedHooks[0];
+    GlobalUpdateHook = savedHooks[1];
+    RegistryUpdateHook = savedHooks[2];
     dc.reset();
     ClearProcedureRegistrations();
     MainServices() = savedServices;
@@ -119,6 +125,7 @@ class MainFormTest : public ::testing::Test {
   ScriptedBoxes boxes;
   QString savedOperator;
   MainFormServices savedServices;
+  std::array<SchemaUpdateProc, 3> savedHooks;
   int created = 0;
 };
 
