@@ -18,7 +18,7 @@ TEST_F(MainFormTest, MenuEntryHostsTheRegisteredWindowInFront) {
   Open();
   form->MenuItem("mnuGruppi")->trigger();
   Settle();
-  TestRegister* w = Current();
+  HostedRegister* w = Current();
   ASSERT_NE(w, nullptr) << boxes.errors.join("|").toStdString();
   EXPECT_EQ(w->ProcedureNo, 202);
   EXPECT_EQ(w->parentWidget(), form->PANEL_VIEW);
@@ -84,7 +84,7 @@ TEST_F(MainFormTest, TheWindowAlreadyInFrontIsLeftAlone) {
 TEST_F(MainFormTest, AnotherEntryAsksTheEditingWindowToCancel) {
   Open();
   form->RunProcedure(202);
-  TestRegister* w = Current();
+  HostedRegister* w = Current();
   ASSERT_NE(w, nullptr);
   w->DoNew();
   w->COD->SetValue("ABC");
@@ -139,7 +139,7 @@ TEST_F(MainFormTest, KeptWindowComesBackAsTheSameInstance) {
 
 TEST_F(MainFormTest, OpeningParameterGoesToTheWindowCreated) {
   auto factory = [&]() -> TBaseform* {
-    auto* w = new TestRegister(&dc->DBGlobal, "GRUPPI", "Magazzino");
+    auto* w = new HostedRegister(&dc->DBGlobal, "GRUPPI", "Magazzino");
     ++created;
     return w;
   };
@@ -188,7 +188,7 @@ TEST_F(MainFormTest, ClosingWithAWindowInFrontAsksNothingAndStopsAtAnEdit) {
   ASSERT_TRUE(ConnectUser("TST", ""));
   Open();
   form->RunProcedure(202);
-  TestRegister* w = Current();
+  HostedRegister* w = Current();
   ASSERT_NE(w, nullptr);
   w->DoNew();
   w->COD->SetValue("ABC");

@@ -27,9 +27,9 @@ namespace crv::testing {
 
 // A register window on a two-column table of the global database (GRUPPI,
 // or any table with COD and DES).
-class TestRegister : public TWinTabelle {
+class HostedRegister : public TWinTabelle {
  public:
-  TestRegister(TMAdoConnection* connection, const QString& table, const QString& caption) {
+  HostedRegister(TMAdoConnection* connection, const QString& table, const QString& caption) {
     WindowKind = 1;
     setWindowTitle(caption);
     Master->SetConnection(connection);
@@ -101,7 +101,7 @@ class MainFormTest : public ::testing::Test {
   // windows stay alive hidden when closed.
   void RegisterRegister(int n, const QString& table, const QString& caption, bool kept = false) {
     RegisterProcedureWindow(n, [this, table, caption, kept]() -> TBaseform* {
-      auto* w = new TestRegister(&dc->DBGlobal, table, caption);
+      auto* w = new HostedRegister(&dc->DBGlobal, table, caption);
       w->Config->DisableCaFree = kept;
       ++created;
       return w;
@@ -117,7 +117,7 @@ class MainFormTest : public ::testing::Test {
     return form.get();
   }
 
-  TestRegister* Current() const { return dynamic_cast<TestRegister*>(form->CurrentWindow()); }
+  HostedRegister* Current() const { return dynamic_cast<HostedRegister*>(form->CurrentWindow()); }
 
   test::InstallationFixture inst;
   std::unique_ptr<TDataControl> dc;

@@ -97,7 +97,7 @@ TEST_F(MainFormTest, MainKeysReachTheWindowInFront) {
   int f1 = 0;
   RegisterProcedureWindow(302, [&]() -> TBaseform* {
     ++f1;
-    return new TestRegister(&dc->DBGlobal, "GRUPPI", "Fatture di acquisto");
+    return new HostedRegister(&dc->DBGlobal, "GRUPPI", "Fatture di acquisto");
   });
   Open();
   form->RunProcedure(202);
