@@ -21,8 +21,10 @@ bool InsideHostedWindow(QWidget* w) {
 
 bool TMainForm::MainKeyDown(int key, Qt::KeyboardModifiers mods) {
   const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+  // A button's own enable counts, not its panel's: the dashboard is
+  // disabled while a window is in front and the keys still work then.
   auto press = [](QPushButton* b) {
-    if (b && b->isEnabled()) b->click();
+    if (b && !b->testAttribute(Qt::WA_ForceDisabled)) emit b->clicked();
     return true;
   };
   if (ctrl && !alt && key == Qt::Key_Z) {

@@ -57,8 +57,8 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
   }
   TBaseform* window = factory ? factory() : nullptr;
   if (progress) ProgressStep();
-  SharedOpeningParameter = 0;
   if (!window) {
+    SharedOpeningParameter = 0;
     if (progress) ProgressClose();
     ShowErrorBox(QStringLiteral("Impossibile aprire la finestra richiesta"));
     return false;
@@ -69,7 +69,8 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
   window->ProcedureNo = n;
   WireWindow(window);
   openWindows_ << window;
-  window->PrepareForm();
+  window->PrepareForm();  // the window takes the opening parameter here
+  SharedOpeningParameter = 0;
   // The main window sees every key before the windows it hosts.
   qApp->removeEventFilter(this);
   qApp->installEventFilter(this);

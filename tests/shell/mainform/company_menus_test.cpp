@@ -18,6 +18,7 @@ class CompanyMenus : public MainFormTest {
     companyPath = inst.AddCompany("0001", "ROSSI SRL");
     ASSERT_FALSE(companyPath.isEmpty());
     ASSERT_TRUE(dc->DBDitta.Open(companyPath));
+    ASSERT_TRUE(dc->DBDitta.Execute("UPDATE PARACON SET OKPARTITE = -1"));
     savedType = CompanyAccountingType;
     // Every accounting window and consultation exists.
     for (int n : {252, 270, 271, 272, 267, 302, 303, 304, 305, 306, 307, 652, 653, 604, 609, 660, 662})
@@ -46,6 +47,7 @@ TEST_F(CompanyMenus, EachMissingPieceKeepsTheAccountingMenusHidden) {
       {"DELETE FROM CODATT", "Tabella attivita' esercitate vuota"},
   };
   Open();
+  form->ShowCompanyMenus(true);  // as after the company opened
   form->ApplyCompanyMenus();
   EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
   EXPECT_TRUE(form->mnuContabi->menuAction()->isVisible());

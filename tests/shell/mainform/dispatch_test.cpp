@@ -263,7 +263,7 @@ TEST_F(MainFormTest, EntriesWaitForTheirWindowToExist) {
   EXPECT_FALSE(form->MenuItem("mnuDitte")->isEnabled());
   EXPECT_FALSE(form->MenuItem("mnuAGENDA")->isEnabled());
   RegisterRegister(204, "GRUPPI", "Ditte");
-  RegisterProcedureAction(211, [](ProcedureHost&) {});
+  RegisterRegister(211, "GRUPPI", "Agenda");
   form->RefreshMenuAvailability();
   EXPECT_TRUE(form->MenuItem("mnuDitte")->isEnabled());
   EXPECT_TRUE(form->MenuItem("mnuAGENDA")->isEnabled());
