@@ -154,6 +154,8 @@ void TMDBGrid::PrepareColumns() {
     for (int c = 0; c < Model()->columnCount(); ++c) {
       TField* f = Model()->ColumnField(c);
       if (!f || !IsNumericType(f->DataType())) continue;
+      // A pick-list column shows its items, not a number.
+      if (TMGridLink* link = LinkForColumn(f->FieldName()); link && link->HasPickList()) continue;
       const TypeInputLine line = ParseTypeInput(TypeInput.value(c));
       const int decimals = line.Decimals.isEmpty() ? 0 : NrDecFromCode(line.Decimals);
       const ColumnFormats formats = NumericColumnFormats(line.Kind, decimals, f->DisplayFormat);
@@ -227,8 +229,9 @@ void TMDBGrid::HandleModeMessage(int message) {
   switch (message) {
     case MM_STOREVALUE:
     case MM_RESTOREVALUE:
-      // The rows themselves are neither saved nor restored.
-      ClearChanged();
+      // The rows themselves are neither saved nor restored; the controller
+      // has reset its counters already.
+      isChange_ = false;
       break;
     case MM_CLEARVALUE: {
       TDataSet* ds = DataSet();
@@ -318,7 +321,6 @@ void TMDBGrid::RunExit() {
   exitRefused_ = false;
   auto refuse = [&] {
     exitRefused_ = true;
-    returning_ = true;
     TakeFocusBackToGrid();
   };
   if (Checking() && (FireConvalid(onRigValid) || FireConvalid(onRigExit))) {
@@ -407,13 +409,13 @@ void TMDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
   const bool sameRow = current.row() == previous.row();
   const bool columnMoved = previous.isValid() && current.isValid() && sameRow &&
                            current.column() != previous.column();
-  if (columnMoved && focused_ && !inFocusBack_ && !DisableEvent && !ColumnExit(previous.column())) {
+  if (columnMoved && focused_ && !skipColumnExit_ && !DisableEvent && !ColumnExit(previous.column())) {
     // Refused: back to the column that was left.
-    inFocusBack_ = true;
+    skipColumnExit_ = true;
     QMetaObject::invokeMethod(
         this, [this, previous] {
           if (previous.isValid()) setCurrentIndex(Model()->index(currentIndex().row(), previous.column()));
-          inFocusBack_ = false;
+          skipColumnExit_ = false;
         },
         Qt::QueuedConnection);
     TDBGrid::currentChanged(current, previous);

@@ -175,7 +175,7 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   bool designReadOnly_ = false;
   bool focusInside_ = false;
   bool mouseOver_ = false;
-  bool inFocusBack_ = false;
+  bool skipColumnExit_ = false;  // the column moves by program, unchecked
   // Fields that carry the grid's change and validate hooks.
   QList<TField*> hookedFields_;
   // The column whose exit runs (it counts as the selected one meanwhile).

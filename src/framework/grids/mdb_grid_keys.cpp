@@ -153,10 +153,8 @@ void TMDBGrid::keyPressEvent(QKeyEvent* e) {
   const QString typed = e->text();
   if (!typed.isEmpty() && typed.at(0).isPrint() && ds && ds->Active() && ds->IsEmpty() &&
       ds->State() == dsBrowse && !ReadOnly() && EditMode() && !DisableInsert) {
-    if (RunQuietly([&] { ds->Append(); })) {
-      const int column = std::max(0, SelectedIndex());
-      setCurrentIndex(Model()->index(Model()->CurrentRow(), column));
-    }
+    if (RunQuietly([&] { ds->Append(); }) && !currentIndex().isValid())
+      setCurrentIndex(Model()->index(Model()->CurrentRow(), 0));
   }
   TDBGrid::keyPressEvent(e);
 }

@@ -26,7 +26,11 @@ void TMDBGrid::CheckRowEvent(const TConvalidEvent& event) {
 
 void TMDBGrid::HookBeforeInsert(TDataSet&) {
   if (Checking() && DisableInsert) Veto();
-  if (!DisableAutoSetFirstCol) RunQuietly([&] { SetSelectedIndex(0); });
+  if (!DisableAutoSetFirstCol) {
+    skipColumnExit_ = true;
+    RunQuietly([&] { SetSelectedIndex(0); });
+    skipColumnExit_ = false;
+  }
 }
 
 void TMDBGrid::HookBeforeDelete(TDataSet&) {

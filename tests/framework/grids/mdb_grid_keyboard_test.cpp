@@ -155,6 +155,8 @@ TEST_F(GridFormTest, TypedTextFollowsTheColumnType) {
   Cell("12.5");   // "." types the decimal comma
   grid->SetSelectedIndex(3);
   Cell("7.");     // no decimals: "." types "000"
+  rows.Cancel();  // the new row after the last cell
+  rows.First();
   EXPECT_EQ(Text("CODICE"), "AB");
   EXPECT_DOUBLE_EQ(rows.FieldByName("IMPONIBILE")->AsFloat(), 12.5);
   EXPECT_DOUBLE_EQ(rows.FieldByName("IMPOSTA")->AsFloat(), 7000);

@@ -9,6 +9,7 @@ using testing::FocusOn;
 using testing::GridFormTest;
 
 TEST_F(GridFormTest, ChangedCodeIsTestedThenSyncedWithItsRecord) {
+  AddRow("A1", 100, "", 0);
   FocusOn(grid);
   grid->SetSelectedIndex(2);
   Cell("22");
@@ -18,6 +19,7 @@ TEST_F(GridFormTest, ChangedCodeIsTestedThenSyncedWithItsRecord) {
 }
 
 TEST_F(GridFormTest, UnknownTypedCodeOpensTheListFromTheTypedText) {
+  AddRow("A1", 100, "", 0);
   FocusOn(grid);
   grid->SetSelectedIndex(2);
   listAnswers << "10";
@@ -27,6 +29,7 @@ TEST_F(GridFormTest, UnknownTypedCodeOpensTheListFromTheTypedText) {
   EXPECT_EQ(Text("DESIVA"), "Aliquota 10%");
 
   // Cancelling the list cancels the change; Enter stays in the column.
+  grid->SetSelectedIndex(2);
   Cell("98");
   EXPECT_EQ(lists, (QStringList{"99", "98"}));
   EXPECT_EQ(Text("CODIVA"), "10");
@@ -93,7 +96,9 @@ TEST_F(GridFormTest, ColumnListIsOffOutsideEditModeOrWhenBarred) {
 }
 
 TEST_F(GridFormTest, FieldValidateVetoKeepsTheValueAndTheColumn) {
-  grid->onFieldValidate = [](TField* f, bool& abort) { abort = f->AsFloat() < 0; };
+  grid->onFieldValidate = [](TField* f, bool& abort) {
+    abort = f->FieldName() == "IMPONIBILE" && f->AsFloat() < 0;
+  };
   QStringList changed;
   grid->onFieldChange = [&](TField* f) { changed << f->FieldName(); };
   FocusOn(grid);
