@@ -90,7 +90,7 @@ TEST_P(FiscalLinkRefusalTest, NamesItsCauseStartsNothingAndLeavesNoLink) {
   RecLinkFiscali.Linked = true;  // a previous link must not survive a refusal
   if (c.arrange) c.arrange(*this);
   EXPECT_FALSE(Link(c.year, c.module));
-  EXPECT_EQ(boxes.errors, QStringList{c.message.arg(DataRoot)});
+  EXPECT_EQ(boxes.errors, QStringList{QString(c.message).replace("%1", DataRoot)});
   EXPECT_TRUE(launcher.requests.isEmpty());
   EXPECT_FALSE(RecLinkFiscali.Linked);
   EXPECT_FALSE(DataControl->DBFiscali.Connected());
