@@ -26,12 +26,12 @@ TEST_F(OverviewListTest, ListsTheUsableCompaniesByName) {
   ASSERT_FALSE(inst.AddCompany("0005", "CAIO SAS", 2011).isEmpty());
   ASSERT_TRUE(dc.DBGlobal.Execute("UPDATE DITTE SET DISABLE = '' WHERE COD = '0005'"));
   window.LoadList();
+  EXPECT_EQ(window.DITTE->RecNo(), 1);
   EXPECT_EQ(Column(window, "COD"), QStringList({"0002", "0005", "0001"}));
   EXPECT_EQ(Column(window, "TIPOCONT"), QStringList({"1", "0", "0"}));
   EXPECT_TRUE(window.ListLoaded);
   EXPECT_TRUE(window.BPRINT->isEnabled());
   EXPECT_TRUE(window.BEXPORT->isEnabled());
-  EXPECT_EQ(window.DITTE->RecNo(), 1);
 }
 
 TEST_F(OverviewListTest, AnOperatorGroupSeesOnlyItsCompanies) {
