@@ -113,7 +113,7 @@ void BM_OpenAndScrollToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndScrollToEnd)->Unit(benchmark::kMillisecond);
 
-// A search by key that ends on the last row of the list.
+// A search by key for a row far down the list.
 void BM_FindFarRow(benchmark::State& state) {
   Data();
   QTableView host;
