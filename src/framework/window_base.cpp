@@ -137,6 +137,13 @@ void TBaseform::BuildForm() {
   AUTOQUERY_TAB->addTab(" &Tutti");
   AUTOQUERY_LISTA = new QTableView(RASTER_QUERY);
   AUTOQUERY_LISTA->setObjectName("AUTOQUERY_LISTA");
+  AUTOQUERY_LISTA->setSelectionBehavior(QAbstractItemView::SelectRows);
+  AUTOQUERY_LISTA->setSelectionMode(QAbstractItemView::SingleSelection);
+  AUTOQUERY_LISTA->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AUTOQUERY_LISTA->setAlternatingRowColors(true);
+  AUTOQUERY_LISTA->setWordWrap(false);
+  AUTOQUERY_LISTA->verticalHeader()->setDefaultSectionSize(20);
+  AUTOQUERY_LISTA->verticalHeader()->hide();
   query->addWidget(AUTOQUERY_LISTA, 1);
   query->addWidget(AUTOQUERY_TAB);
   RASTER_QUERY->hide();
