@@ -51,11 +51,12 @@ bool ListRowPages::Load(TMAdoConnection* connection, const QString& sql, const Q
     names_ = probe.ColumnNames();
   }
   connection_ = connection;
-  // The temporary table dies with the connection; forget it then.
+  // The temporary table dies with the connection; forget it then. Like the
+  // datasets, the pages never outlive their connection object.
   closeListener_ = connection->AddCloseListener([this] {
-    connection_ = nullptr;
-    closeListener_ = 0;
     table_.clear();
+    pages_.clear();
+    recent_.clear();
   });
   TMAdoConnection::ReleaseHeldReads();
   const QString table = QStringLiteral("crv_list_rows_%1").arg(++g_tableNumber);
@@ -88,7 +89,7 @@ bool ListRowPages::Load(TMAdoConnection* connection, const QString& sql, const Q
 
 bool ListRowPages::ReadRange(int first, int last,
                              const std::function<bool(int row, QVariantList& values)>& take) const {
-  if (!connection_ || table_.isEmpty() || first > last) return false;
+  if (!connection_ || !connection_->Connected() || table_.isEmpty() || first > last) return false;
   SqlStatement st(*connection_, QStringLiteral("SELECT * FROM temp.") + table_ +
                                     QStringLiteral(" WHERE rowid BETWEEN ? AND ? ORDER BY rowid"));
   // Rows are numbered from 1 in the order the query gave them.
