@@ -1,0 +1,21 @@
+#include "shell/agenda/agenda_entry.h"
+
+#include "shell/agenda/agenda_item_dialog.h"
+#include "shell/agenda/agenda_window.h"
+
+namespace crv {
+
+TBaseform* CreateAgendaWindow() { return new TWinAgenda; }
+
+bool RunAgendaItemDialog(const QString& agenda, qint64 key, const QString& title,
+                         QWidget* parent) {
+  TWinAgendaItem dialog(parent);
+  return dialog.Execute(agenda, title, nullptr, key);
+}
+
+bool PrintOperatorAgenda() {
+  TWinAgenda window;
+  return window.PrintRecord();
+}
+
+}  // namespace crv
