@@ -1,5 +1,6 @@
 #include "shell/agenda/agenda_item_dialog.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDateEdit>
@@ -9,7 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QTimeEdit>
 
 #include "common/clock.h"
@@ -115,15 +116,29 @@ TWinAgendaItem::TWinAgendaItem(QWidget* parent) : QDialog(parent) {
 
   connect(BOK, &QPushButton::clicked, this, [this] { done(SaveItem() ? Accepted : Rejected); });
   connect(BCANCEL, &QPushButton::clicked, this, &QDialog::reject);
-  auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
-  connect(f2, &QShortcut::activated, this, [this] {
-    if (BOK->isEnabled()) BOK->click();
-  });
   SetSwatchColor(QColor());
   resize(520, 300);
 }
 
-TWinAgendaItem::~TWinAgendaItem() = default;
+TWinAgendaItem::~TWinAgendaItem() { qApp->removeEventFilter(this); }
+
+bool TWinAgendaItem::eventFilter(QObject* watched, QEvent* e) {
+  // Key preview: F2 and Esc work from every field.
+  if (e->type() != QEvent::KeyPress || !isVisible()) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || (w != this && !isAncestorOf(w))) return false;
+  auto* ke = static_cast<QKeyEvent*>(e);
+  if (ke->modifiers() != Qt::NoModifier) return false;
+  if (ke->key() == Qt::Key_F2) {
+    if (BOK->isEnabled()) BOK->click();
+    return true;
+  }
+  if (ke->key() == Qt::Key_Escape) {
+    BCANCEL->click();
+    return true;
+  }
+  return false;
+}
 
 void TWinAgendaItem::SetSwatchColor(const QColor& colour) {
   swatch_ = colour;
@@ -166,7 +181,9 @@ bool TWinAgendaItem::Execute(const QString& code, const QString& title, TDataSet
     LoadItem();
   }
   EDIT_SUBJECT->setFocus(Qt::OtherFocusReason);
+  qApp->installEventFilter(this);
   const bool saved = exec() == Accepted;
+  qApp->removeEventFilter(this);
   if (ownTable_) {
     ownTable_->Close();
     ownTable_.reset();

@@ -46,6 +46,9 @@ class TWinAgendaItem : public QDialog {
   QPushButton* BOK;
   QPushButton* BCANCEL;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
  private:
   void LoadItem();
   bool SaveItem();

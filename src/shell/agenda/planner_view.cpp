@@ -66,8 +66,10 @@ QSize TPlannerView::sizeHint() const { return {640, kHeaderHeight + 24 * kHourHe
 
 QRectF TPlannerView::Area() const { return QRectF(rect()); }
 
+qreal TPlannerView::HourHeight() const { return (height() - kHeaderHeight) / 24.0; }
+
 int TPlannerView::YOfTime(const QTime& t) const {
-  return kHeaderHeight + int((t.hour() * 60 + t.minute()) * kHourHeight / 60.0);
+  return kHeaderHeight + qRound((t.hour() * 60 + t.minute()) * HourHeight() / 60.0);
 }
 
 void TPlannerView::UsedHours(int* firstHour, int* lastHour) const {
@@ -263,7 +265,7 @@ void TPlannerView::mouseReleaseEvent(QMouseEvent* e) {
   const QPointF delta = e->position() - dragFrom_;
   const int dayShift = qRound(delta.x() / colW);
   // Moves snap to quarters of an hour.
-  const int quarters = qRound(delta.y() / (kHourHeight / 4.0));
+  const int quarters = qRound(delta.y() / (HourHeight() / 4.0));
   if (dayShift == 0 && quarters == 0) return;
   PlannerItem changed = *item;
   const qint64 secs = qint64(dayShift) * 86400 + qint64(quarters) * 15 * 60;

@@ -40,6 +40,8 @@ class TPlannerView : public QWidget {
   QList<QRectF> ItemRects(qint64 key) const;
   // The vertical position of a time of day.
   int YOfTime(const QTime& t) const;
+  // The height of one hour as drawn now.
+  qreal HourHeight() const;
 
   // Draws the planner in r with hours from firstHour to lastHour (the print).
   void PaintTo(QPainter& p, const QRectF& r, int firstHour, int lastHour) const;

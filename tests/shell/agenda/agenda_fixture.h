@@ -2,6 +2,7 @@
 // A real installation with the data module open for operator "SYS", and
 // helpers to put rows in the agenda databases and read them back.
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,15 @@ inline void WhenItemDialogShows(std::function<void(TWinAgendaItem*)> action, boo
     if (!dialog) return;
     if (ran) *ran = true;
     action(dialog);
+    // A dialog the action left open is closed, so that a failing test
+    // cannot hang in its modal loop.
+    QPointer<TWinAgendaItem> open(dialog);
+    QTimer::singleShot(3000, [open] {
+      if (open && open->isVisible()) {
+        ADD_FAILURE() << "the item dialog stayed open";
+        open->reject();
+      }
+    });
   });
 }
 

@@ -46,6 +46,8 @@ class AgendaWindowTest : public AgendaFixture {
     window_->resize(1100, 700);
     window_->PrepareForm();
     window_->show();
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
     window_->DoInitDisplay();
     Settle();
     return *window_;
@@ -124,7 +126,11 @@ TEST_F(AgendaWindowTest, AppointmentsAreAddedEditedMovedAndDeletedAndShowInEvery
   EXPECT_NEAR(shown.center().x(), TPlannerView::kSideBarWidth + 2.5 * column, column / 2);
   EXPECT_NEAR(shown.top(), w.AgendaSet->YOfTime(QTime(9, 50)), 2);
   EXPECT_NEAR(shown.bottom(), w.AgendaSet->YOfTime(QTime(10, 5)), 2);
+  w.PageControl->setCurrentWidget(w.PageMonth);
+  Settle();
   EXPECT_FALSE(w.AgendaMese->ItemRects(key).isEmpty());
+  w.PageControl->setCurrentWidget(w.PageWeek);
+  Settle();
 
   // Edit, by a double click on the item of the week.
   WhenItemDialogShows([](TWinAgendaItem* d) {
@@ -144,7 +150,7 @@ TEST_F(AgendaWindowTest, AppointmentsAreAddedEditedMovedAndDeletedAndShowInEvery
   // Move by dragging it one day back and one hour earlier.
   ClickWeekItem(key);
   const QPoint from = moved.center().toPoint();
-  const QPoint to = from + QPoint(-int(column), -TPlannerView::kHourHeight);
+  const QPoint to = from + QPoint(-qRound(column), -qRound(w.AgendaSet->HourHeight()));
   QTest::mousePress(w.AgendaSet, Qt::LeftButton, {}, from);
   QTest::mouseMove(w.AgendaSet, from + QPoint(0, -10));
   QTest::mouseMove(w.AgendaSet, to);
