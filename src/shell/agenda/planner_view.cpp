@@ -14,6 +14,7 @@ namespace crv {
 
 namespace {
 constexpr int kMinItemMinutes = 15;
+constexpr qreal kMinItemHeight = 18;
 constexpr int kWorkFrom = 8, kWorkTo = 18;
 
 double MinutesInto(const QDateTime& t, const QDate& day) {
@@ -138,7 +139,8 @@ QList<TPlannerView::Placed> TPlannerView::Layout(const QRectF& area, int firstHo
         const Span& s = spans.at(k);
         const qreal x = area.left() + side + d * colW + 2 + lanes.at(k - g) * laneW;
         const qreal y1 = top + (s.from - lo) / 60.0 * hourH;
-        const qreal y2 = top + (s.to - lo) / 60.0 * hourH;
+        // Short items keep one line of text.
+        const qreal y2 = qMax(top + (s.to - lo) / 60.0 * hourH, y1 + kMinItemHeight);
         placed.append({s.index, d, QRectF(x, y1 + 1, laneW - 2, y2 - y1 - 2)});
       }
       g = e;
@@ -200,20 +202,13 @@ void TPlannerView::PaintTo(QPainter& p, const QRectF& r, int firstHour, int last
     p.setPen(pal.grid);
     p.drawLine(QPointF(r.left() + side, r.top()), QPointF(r.left() + side, r.bottom()));
   }
-  // Day headers and column lines.
-  const QDate today = Today();
-  for (int d = 0; d < positions_; ++d) {
-    const QDate day = first_.addDays(d);
-    const QRectF head(r.left() + side + d * colW, r.top(), colW, kHeaderHeight);
-    p.fillRect(head, day == today ? pal.today : pal.header);
-    p.setPen(pal.headerText);
-    p.drawText(head, Qt::AlignCenter, PlannerDayTitle(day));
-    p.setPen(pal.grid);
-    p.drawLine(head.topRight(), QPointF(head.right(), r.bottom()));
-  }
-  if (look_.sideBar) p.fillRect(QRectF(r.left(), r.top(), side, kHeaderHeight), pal.header);
+  // Column lines, then the day headers over them.
   p.setPen(pal.grid);
-  p.drawLine(QPointF(r.left(), top), QPointF(r.right(), top));
+  for (int d = 0; d < positions_; ++d) {
+    const qreal x = r.left() + side + (d + 1) * colW;
+    p.drawLine(QPointF(x, r.top()), QPointF(x, r.bottom()));
+  }
+  PaintHeader(p, r, r.top());
   p.setClipRect(QRectF(r.left() + side, top, r.width() - side, r.bottom() - top));
   for (const Placed& pl : Layout(r, firstHour, lastHour)) {
     const PlannerItem& it = items_.at(pl.index);
@@ -222,9 +217,33 @@ void TPlannerView::PaintTo(QPainter& p, const QRectF& r, int firstHour, int last
   p.restore();
 }
 
+void TPlannerView::PaintHeader(QPainter& p, const QRectF& r, qreal y) const {
+  const PlannerPalette pal = PaletteOfStyle(look_.style);
+  const qreal side = look_.sideBar ? kSideBarWidth : 0;
+  const qreal colW = (r.width() - side) / positions_;
+  const QDate today = Today();
+  p.save();
+  for (int d = 0; d < positions_; ++d) {
+    const QDate day = first_.addDays(d);
+    const QRectF head(r.left() + side + d * colW, y, colW, kHeaderHeight);
+    p.fillRect(head, day == today ? pal.today : pal.header);
+    p.setPen(pal.headerText);
+    p.drawText(head, Qt::AlignCenter, PlannerDayTitle(day));
+    p.setPen(pal.grid);
+    p.drawLine(head.topRight(), head.bottomRight());
+  }
+  if (look_.sideBar) p.fillRect(QRectF(r.left(), y, side, kHeaderHeight), pal.header);
+  p.setPen(pal.grid);
+  p.drawLine(QPointF(r.left(), y + kHeaderHeight), QPointF(r.right(), y + kHeaderHeight));
+  p.restore();
+}
+
 void TPlannerView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   PaintTo(p, Area(), 0, 24);
+  // The day headers stay in view while the hours scroll.
+  const qreal shownTop = visibleRegion().boundingRect().top();
+  if (shownTop > 0) PaintHeader(p, Area(), shownTop);
   if (dragging_) {
     for (const QRectF& r : ItemRects(dragKey_)) {
       p.setPen(QPen(Qt::black, 1, Qt::DashLine));

@@ -76,6 +76,7 @@ class TPlannerView : public QWidget {
     QRectF rect;
   };
   QList<Placed> Layout(const QRectF& area, int firstHour, int lastHour) const;
+  void PaintHeader(QPainter& p, const QRectF& r, qreal y) const;
   qint64 KeyAt(const QPointF& pos) const;
   QRectF Area() const;
 

@@ -121,11 +121,11 @@ TEST_F(AgendaWindowTest, AppointmentsAreAddedEditedMovedAndDeletedAndShowInEvery
   EXPECT_EQ(Subjects(w.AgendaMese->Items()), QStringList({"Assemblea soci"}));
   ASSERT_EQ(w.AgendaSet->ItemRects(key).size(), 1);
   const QRectF shown = w.AgendaSet->ItemRects(key).first();
-  // Wednesday is the third column; 09:50 to 10:05.
+  // Wednesday is the third column; from 09:50 (a short item keeps one line).
   const qreal column = (w.AgendaSet->width() - TPlannerView::kSideBarWidth) / 7.0;
   EXPECT_NEAR(shown.center().x(), TPlannerView::kSideBarWidth + 2.5 * column, column / 2);
   EXPECT_NEAR(shown.top(), w.AgendaSet->YOfTime(QTime(9, 50)), 2);
-  EXPECT_NEAR(shown.bottom(), w.AgendaSet->YOfTime(QTime(10, 5)), 2);
+  EXPECT_GE(shown.bottom(), w.AgendaSet->YOfTime(QTime(10, 5)) - 2);
   w.PageControl->setCurrentWidget(w.PageMonth);
   Settle();
   EXPECT_FALSE(w.AgendaMese->ItemRects(key).isEmpty());
@@ -146,6 +146,8 @@ TEST_F(AgendaWindowTest, AppointmentsAreAddedEditedMovedAndDeletedAndShowInEvery
   EXPECT_TRUE(w.AgendaGio->Items().isEmpty());  // no longer today
   const QRectF moved = w.AgendaSet->ItemRects(key).first();
   EXPECT_NEAR(moved.top(), w.AgendaSet->YOfTime(QTime(15, 0)), 2);
+  EXPECT_NEAR(moved.bottom(), w.AgendaSet->YOfTime(QTime(17, 0)), 2);
+  EXPECT_NEAR(moved.center().x(), TPlannerView::kSideBarWidth + 4.5 * column, column / 2);
 
   // Move by dragging it one day back and one hour earlier.
   ClickWeekItem(key);
