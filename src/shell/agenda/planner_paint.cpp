@@ -132,7 +132,9 @@ void PaintPlannerItem(QPainter& p, const QRectF& r, const PlannerItem& item,
   const QFontMetricsF fm(p.font());
   const qreal line = fm.height();
   QRectF body = r.adjusted(3, 1, -3, -1);
-  if (captionBar && !item.caption.isEmpty() && r.height() >= line + 2) {
+  // Too short for a caption bar and a line of text: one line with both.
+  const bool oneLine = captionBar && r.height() < 2 * line + 2;
+  if (captionBar && !oneLine && !item.caption.isEmpty()) {
     const QRectF bar(r.left(), r.top(), r.width(), line + 2);
     p.fillRect(bar, base.darker(115));
     p.setPen(Qt::black);
@@ -146,8 +148,14 @@ void PaintPlannerItem(QPainter& p, const QRectF& r, const PlannerItem& item,
     body.setLeft(body.left() + side + 3);
   }
   p.setPen(Qt::black);
-  const QString text = captionBar ? item.subject : item.caption;
-  p.drawText(body, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+  const QString text = oneLine      ? item.start.toString(QStringLiteral("HH:mm")) + " " + item.subject
+                       : captionBar ? item.subject
+                                    : item.caption;
+  if (oneLine)
+    p.drawText(body, Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(text, Qt::ElideRight, body.width()));
+  else
+    p.drawText(body, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
   p.setClipping(false);
   QPen border(selected ? palette.selection : palette.itemBorder, selected ? 2.5 : 1);
   p.setPen(border);
