@@ -12,6 +12,9 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel
   verticalHeader()->setFixedWidth(14);
   connect(model_, &TDataSetModel::CurrentRowChanged, this, &TDBGrid::FollowDataSet);
   connect(model_, &QAbstractItemModel::modelReset, this, &TDBGrid::ApplyColumnWidths);
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    if (currentIndex().isValid()) keptColumn_ = currentIndex().column();
+  });
 }
 
 void TDBGrid::SetDataSet(TDataSet* dataSet) { model_->SetDataSet(dataSet); }
@@ -24,6 +27,7 @@ void TDBGrid::SetReadOnly(bool readOnly) {
 }
 
 void TDBGrid::SetSelectedIndex(int column) {
+  if (column >= 0) keptColumn_ = column;
   const int row = std::max(0, model_->CurrentRow());
   if (column >= 0 && column < model_->columnCount()) setCurrentIndex(model_->index(row, column));
 }
@@ -45,7 +49,8 @@ void TDBGrid::ApplyColumnWidths() {
 void TDBGrid::FollowDataSet(int row) {
   if (syncing_) return;
   syncing_ = true;
-  const int column = std::max(0, currentIndex().column());
+  int column = currentIndex().isValid() ? currentIndex().column() : keptColumn_;
+  if (column >= model_->columnCount()) column = 0;
   if (row >= 0 && column < model_->columnCount()) {
     const QModelIndex target = model_->index(row, column);
     if (currentIndex() != target) setCurrentIndex(target);

@@ -37,6 +37,9 @@ class TDBGrid : public QTableView {
   void ApplyColumnWidths();
   TDataSetModel* model_;
   bool syncing_ = false;
+  // The column to come back to after the model was rebuilt (a state change
+  // of the dataset rebuilds it and the view forgets its current cell).
+  int keptColumn_ = 0;
 };
 
 }  // namespace crv

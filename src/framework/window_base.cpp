@@ -71,6 +71,18 @@ TBaseform::TBaseform(QWidget* parent) : QWidget(parent) {
                              bool& a) { ConfigSelView(e, tt, t, v, a); };
   Config->OnNew = [this](TMEditStr* e, QString& v, bool& a) { ConfigNew(e, v, a); };
   Config->OnDisplay = [this](TMEditStr* e, const QString& v) { ConfigDisplay(e, v); };
+  Config->onGridColTestRecord = [this](TMDBGrid* g, TMGridLink* l, const QString& v, bool& ok) {
+    ConfigGridColTestRecord(g, l, v, ok);
+  };
+  Config->onGridColSelView = [this](TMDBGrid* g, TMGridLink* l, QString& v, bool& a) {
+    ConfigGridColSelView(g, l, v, a);
+  };
+  Config->onGridColNew = [this](TMDBGrid* g, TMGridLink* l, QString& v, bool& a) {
+    ConfigGridColNew(g, l, v, a);
+  };
+  Config->onGridColDisplay = [this](TMDBGrid* g, TMGridLink* l, const QString& v) {
+    ConfigGridColDisplay(g, l, v);
+  };
 
   // Key preview: the window sees the keys of its controls first.
   qApp->installEventFilter(this);

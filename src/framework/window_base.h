@@ -169,6 +169,12 @@ class TBaseform : public QWidget {
                      QString& value, bool& abortSel);
   void ConfigNew(TMEditStr* sender, QString& value, bool& abortNew);
   void ConfigDisplay(TMEditStr* sender, const QString& value);
+  void ConfigGridColTestRecord(TMDBGrid* lista, TMGridLink* linkCol, const QString& value,
+                               bool& okFind);
+  void ConfigGridColSelView(TMDBGrid* lista, TMGridLink* linkCol, QString& selValue,
+                            bool& abortSel);
+  void ConfigGridColNew(TMDBGrid* lista, TMGridLink* linkCol, QString& newValue, bool& abortNew);
+  void ConfigGridColDisplay(TMDBGrid* lista, TMGridLink* linkCol, const QString& value);
 
   // ---- popups shown by the host at a screen position
   void ShowNewMenu(int x, int y);

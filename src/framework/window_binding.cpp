@@ -7,6 +7,8 @@
 #include "common/procedures.h"
 #include "data/data_control.h"
 #include "data/dataset.h"
+#include "framework/grids/grid_link_services.h"
+#include "framework/grids/mdb_grid.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_control.h"
 #include "framework/window_base.h"
@@ -57,6 +59,7 @@ TDataSet* TBaseform::ControlDataSet(RuzevControl* control) const {
 bool TBaseform::ReadControl(RuzevControl* control, TDataSet* dataSet) {
   const QString name = control->Widget()->objectName();
   if (IsUnboundName(name) || control->NotReadTable) return true;
+  if (auto* grid = dynamic_cast<TMDBGrid*>(control)) return grid->ReadData();
   if (DataSetTag(dataSet) == -1) {
     ClearBoundControl(control);
     return true;
@@ -75,6 +78,7 @@ bool TBaseform::WriteControl(RuzevControl* control, TDataSet* dataSet, bool forc
   const QString name = control->Widget()->objectName();
   if (IsUnboundName(name)) return true;
   if (!(force || control->IsChange()) || control->NotWriteTable) return true;
+  if (auto* grid = dynamic_cast<TMDBGrid*>(control)) return grid->WriteData();
   try {
     if (!dataSet) throw EDatabaseError("no dataset");
     TField* field = dataSet->FieldByName(name);
@@ -135,9 +139,10 @@ void FocusBack(TMEditStr* edit) {
 
 // True when the linked table holds a row whose key column equals value.
 // A lookup that cannot run finds nothing.
-bool LinkedRecordExists(const TMLink& link, const QString& value) {
-  if (!DataControl || link.Table.isEmpty() || link.FieldKey.isEmpty()) return false;
-  const QString name = link.DataBase.isEmpty() ? link.Table : link.DataBase + ":" + link.Table;
+bool LinkedRecordExists(const QString& linkTable, const QString& dataBase,
+                        const QString& fieldKey, const QString& value) {
+  if (!DataControl || linkTable.isEmpty() || fieldKey.isEmpty()) return false;
+  const QString name = dataBase.isEmpty() ? linkTable : dataBase + ":" + linkTable;
   QString table;
   TMAdoConnection* connection = DataControl->ConnectionOfTable(name, &table);
   if (!connection || !connection->Connected()) return false;
@@ -145,8 +150,12 @@ bool LinkedRecordExists(const TMLink& link, const QString& value) {
   // Table and column names come from the window's own link settings; the
   // value is always bound.
   const QVariant found = connection->SelectValue(
-      "SELECT 1 FROM [" + table + "] WHERE [" + link.FieldKey + "] = ? LIMIT 1", {value}, &ok);
+      "SELECT 1 FROM [" + table + "] WHERE [" + fieldKey + "] = ? LIMIT 1", {value}, &ok);
   return ok && found.isValid();
+}
+
+bool LinkedRecordExists(const TMLink& link, const QString& value) {
+  return LinkedRecordExists(link.Table, link.DataBase, link.FieldKey, value);
 }
 
 bool IsCustomerOrSupplierLink(const TMLink& link) {
@@ -294,6 +303,126 @@ void TBaseform::SearchByDescription(TMEditStr* descriptionEdit, TMEditStr* codeE
   link.WhereP9 = savedP9;
   codeEdit->TestLinkRecord();
   codeEdit->setFocus(Qt::OtherFocusReason);
+}
+
+// ---------------------------------------------------------------- grid columns
+
+void TBaseform::ConfigGridColTestRecord(TMDBGrid* lista, TMGridLink* linkCol, const QString& value,
+                                        bool& okFind) {
+  auto& services = GridServices();
+  okFind = services.DefaultGridLinkTest ? services.DefaultGridLinkTest(lista, linkCol, value)
+                                        : false;
+}
+
+void TBaseform::ConfigGridColSelView(TMDBGrid* lista, TMGridLink* linkCol, QString& selValue,
+                                     bool& abortSel) {
+  abortSel = true;
+  if (!lista || !linkCol) return;
+  auto& services = ListServices();
+  // A cell committed with Enter is the grid's counterpart of an edit left
+  // with Enter: only then do the speed searches apply.
+  const bool speed = lista->ColLeftWithEnter;
+  if (!linkCol->AutoPTable.isEmpty()) {
+    QString v = selValue;
+    const bool chosen =
+        services.SelectCode &&
+        services.SelectCode(linkCol->AutoPTable, v, lista->ColF3Running, linkCol->ObjName);
+    if (chosen || v != selValue) {
+      selValue = v;
+      abortSel = false;
+    }
+  } else if (selValue.isEmpty() && speed && services.SectionExists &&
+             services.SectionExists(linkCol->LibName, "SPEED-DES")) {
+    QString text;
+    if (services.AskSearchText && services.AskSearchText(QString(), QString(), QString(), text) &&
+        services.OpenList && services.OpenList(*this, linkCol->LibName, "SPEED-DES", text, "DES")) {
+      selValue = CurrentLookupKey();
+      abortSel = false;
+    }
+  } else if (!selValue.isEmpty() && speed && services.SectionExists &&
+             services.SectionExists(linkCol->LibName, "SPEED-COD")) {
+    if (services.OpenList &&
+        services.OpenList(*this, linkCol->LibName, "SPEED-COD", selValue, "COD")) {
+      selValue = CurrentLookupKey();
+      abortSel = false;
+    }
+  } else {
+    auto& grid = GridServices();
+    abortSel = !(grid.DefaultGridLinkList && grid.DefaultGridLinkList(lista, linkCol, selValue));
+  }
+  lista->setFocus(Qt::OtherFocusReason);
+}
+
+void TBaseform::ConfigGridColNew(TMDBGrid* lista, TMGridLink* linkCol, QString& newValue,
+                                 bool& abortNew) {
+  if (!OpenArchive || !lista || !linkCol) return;
+  TDataSet* ds = lista->DataSet();
+  const TDataSetState state = ds ? ds->State() : dsInactive;
+  TField* field = ds && ds->Active() ? ds->FindField(linkCol->ColName) : nullptr;
+  const bool required = field && field->Required;
+  // Leaving the cell for another window must not complain.
+  if (field) field->Required = false;
+
+  auto openNew = [&](const QString& archive, const QString& prefix) {
+    const int p = FindProcedure(archive);
+    if (p <= 0 || p == ProcedureNo) return;
+    const QString remembered = LastPostedKey;
+    LastPostedKey.clear();
+    OpenArchive(p, 1);
+    if (!LastPostedKey.isEmpty()) {
+      newValue = prefix + LastPostedKey;
+      abortNew = false;
+    } else {
+      newValue.clear();
+      abortNew = true;
+    }
+    LastPostedKey = remembered;
+  };
+  if (linkCol->Table.compare("DESCONTI", Qt::CaseInsensitive) != 0) {
+    openNew(linkCol->Table, QString());
+  } else {
+    auto& services = ListServices();
+    const int choice =
+        services.ChooseItem
+            ? services.ChooseItem("Aggiungi ...",
+                                  "Inserisci sottoconto,Inserisci cliente,Inserisci fornitore")
+            : -1;
+    if (choice == 0) openNew("SOTTOC", QString());
+    if (choice == 1) openNew("CLIENTI", "C-");
+    if (choice == 2) openNew("FORNITO", "F-");
+  }
+
+  if (field) field->Required = required;
+  // The other window may have ended the row's edit: put it back.
+  try {
+    if (ds && ds->Active()) {
+      if (state == dsEdit && ds->State() != dsEdit) ds->Edit();
+      if (state == dsInsert && ds->State() != dsInsert) {
+        if (ds->IsEmpty() || ds->RecNo() >= ds->RecordCount())
+          ds->Append();
+        else
+          ds->Insert();
+      }
+    }
+  } catch (const std::exception&) {
+  }
+  lista->viewport()->update();
+}
+
+void TBaseform::ConfigGridColDisplay(TMDBGrid* lista, TMGridLink* linkCol, const QString& value) {
+  if (!OpenArchive || !lista || !linkCol) return;
+  if (LinkedRecordExists(linkCol->Table, linkCol->DataBase, linkCol->FieldKey, value)) {
+    QString v = value;
+    const int p = ArchiveOfLink(linkCol->Table, linkCol->AutoPTable, v);
+    if (p > 0 && p != ProcedureNo) {
+      const QString remembered = CurrentLookupKey();
+      SetCurrentLookupKey(v);
+      OpenArchive(p, 6);
+      SetCurrentLookupKey(remembered);
+    }
+  }
+  lista->ColSyncLink(linkCol);
+  lista->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace crv

@@ -1,0 +1,131 @@
+#include "framework/grids/mdb_grid_delegate.h"
+
+#include <QApplication>
+#include <QCompleter>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "framework/grids/mdb_grid.h"
+
+namespace crv {
+
+namespace {
+
+TMGridLink* PickListLink(TMDBGrid* grid, int column) {
+  TField* f = grid->Model()->ColumnField(column);
+  if (!f) return nullptr;
+  TMGridLink* link = grid->LinkForColumn(f->FieldName());
+  return link && link->HasPickList() ? link : nullptr;
+}
+
+// The item of a pick list for the cell's integer value; empty for a null.
+QString PickListCellText(const QString& items, const QModelIndex& index) {
+  bool ok = false;
+  const int value = index.data(Qt::EditRole).toString().toInt(&ok);
+  return ok ? PickListText(items, value) : QString();
+}
+
+bool IsFunctionKey(int key, Qt::KeyboardModifiers mods) {
+  if (key == Qt::Key_Insert && !(mods & (Qt::ControlModifier | Qt::AltModifier))) return true;
+  if (key == Qt::Key_Delete && (mods & Qt::ControlModifier)) return true;
+  return key >= Qt::Key_F3 && key <= Qt::Key_F9;
+}
+
+}  // namespace
+
+TMDBGridDelegate::TMDBGridDelegate(TMDBGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+QWidget* TMDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                        const QModelIndex& index) const {
+  auto* edit = new QLineEdit(parent);
+  edit->setFrame(false);
+  if (TMGridLink* link = PickListLink(grid_, index.column())) {
+    auto* completer = new QCompleter(PickListItems(link->PListEdit), edit);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    edit->setCompleter(completer);
+  }
+  editor_ = edit;
+  editorColumn_ = index.column();
+  return edit;
+}
+
+void TMDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit) return;
+  TMGridLink* link = PickListLink(grid_, index.column());
+  const QString text = link ? PickListCellText(link->PListEdit, index)
+                            : index.data(Qt::EditRole).toString();
+  if (editor == editor_) initialText_ = text;
+  edit->setText(text);
+}
+
+void TMDBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
+                                    const QModelIndex& index) const {
+  auto* edit = qobject_cast<QLineEdit*>(editor);
+  if (!edit || editor == closing_) return;
+  if (editor == editor_ && edit->text() == initialText_) return;
+  grid_->WriteCell(index.column(), edit->text());
+}
+
+bool TMDBGridDelegate::CommitAndClose() {
+  QLineEdit* edit = editor_;
+  if (!edit) return true;
+  const QString text = edit->text();
+  const bool changed = text != initialText_;
+  const int column = editorColumn_;
+  // The focus goes back to the grid before the editor closes, so that
+  // hiding it never moves the focus out of the grid.
+  closing_ = edit;
+  grid_->setFocus(Qt::OtherFocusReason);
+  emit closeEditor(edit, QAbstractItemDelegate::NoHint);
+  closing_ = nullptr;
+  editor_ = nullptr;
+  return !changed || grid_->WriteCell(column, text);
+}
+
+void TMDBGridDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                       const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (TMGridLink* link = PickListLink(grid_, index.column()))
+    option->text = PickListCellText(link->PListVisual, index);
+}
+
+bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(object);
+  if (!edit || edit != editor_) return QStyledItemDelegate::eventFilter(object, event);
+  if (event->type() == QEvent::FocusOut) {
+    if (closing_ == edit) return true;  // closed by CommitAndClose
+    const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool handled = QStyledItemDelegate::eventFilter(object, event);
+    if (!grid_->Inside(QApplication::focusWidget())) grid_->InsideFocusLost(reason);
+    return handled;
+  }
+  if (event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+  auto* ke = static_cast<QKeyEvent*>(event);
+  const int key = ke->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    const int column = editorColumn_;
+    grid_->ColLeftWithEnter = true;
+    const bool written = CommitAndClose();
+    grid_->ColLeftWithEnter = false;
+    if (!written && grid_->NextColumnOverride < 1) grid_->NextColumnOverride = column + 1;
+    grid_->EnterPressed();
+    return true;
+  }
+  if (IsFunctionKey(key, ke->modifiers())) {
+    if (CommitAndClose()) grid_->FunctionKey(key);
+    return true;
+  }
+  const QString typed = ke->text();
+  if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typed.size() == 1) {
+    const QString text = grid_->TypedText(editorColumn_, typed);
+    if (!text.isEmpty() && text != typed) {
+      edit->insert(text);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
+}  // namespace crv

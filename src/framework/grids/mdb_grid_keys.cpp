@@ -1,0 +1,175 @@
+// TMDBGrid: Enter walking the cells, Ins, Del, the function keys, typed
+// characters and the double click.
+#include <QKeyEvent>
+
+#include "common/formats.h"
+#include "framework/edit_keys.h"
+#include "framework/grids/column_formats.h"
+#include "framework/grids/mdb_grid.h"
+#include "framework/grids/mdb_grid_delegate.h"
+#include "framework/grids/quiet_run.h"
+#include "framework/ruzev_conf.h"
+
+namespace crv {
+
+void TMDBGrid::EnterPressed() {
+  const int columns = Model()->columnCount();
+  const int current = SelectedIndex();
+  int t = 0;
+  if (NextColumnOverride >= 1) {
+    // The value just typed was refused: stay in its column.
+    t = NextColumnOverride - 1;
+    NextColumnOverride = 0;
+  } else if (ReadOnly()) {
+    if (current + 1 < columns) t = current + 1;
+  } else {
+    for (int c = current + 1; c < columns; ++c) {
+      if (!ColumnReadOnly(c)) {
+        t = c;
+        break;
+      }
+    }
+  }
+  if (t > 0) {
+    RunQuietly([&] { SetSelectedIndex(t); });
+    return;
+  }
+  TDataSet* ds = DataSet();
+  if (DataSetAttached() && ds && ds->Active()) {
+    if (ds->State() == dsEdit || ds->State() == dsInsert) {
+      RunQuietly([&] { ds->Post(); });
+      // A refused row stays where it is.
+      if (ds->State() == dsEdit || ds->State() == dsInsert) return;
+    }
+    const bool lastRow = ds->IsEmpty() || ds->RecNo() >= ds->RecordCount();
+    if (lastRow) {
+      TRuzevConf* conf = RuzevConf();
+      if (conf && conf->EditMode() && !DisableInsert && !MControlDBGrid && !ReadOnly()) {
+        RunQuietly([&] { ds->Append(); });
+        RunQuietly([&] { SetSelectedIndex(0); });
+        return;
+      }
+      if (onAutoExit) {
+        onAutoExit(this);
+        return;
+      }
+    } else {
+      RunQuietly([&] { ds->Next(); });
+    }
+  }
+  if (ColumnReadOnly(t) && !ReadOnly()) {
+    for (int c = 0; c < columns; ++c) {
+      if (!ColumnReadOnly(c)) {
+        t = c;
+        break;
+      }
+    }
+  }
+  RunQuietly([&] { SetSelectedIndex(t); });
+}
+
+bool TMDBGrid::FunctionKey(int key) {
+  TRuzevConf* conf = RuzevConf();
+  if (!conf) return false;
+  TDataSet* ds = DataSet();
+  TField* field = SelectedField();
+  TMGridLink* link = field ? LinkForColumn(field->FieldName()) : nullptr;
+  const bool usable = link && link->Usable();
+  auto press = [&](const TPressKeyField& event) {
+    if (event) event(this, field);
+  };
+  switch (key) {
+    case Qt::Key_Insert:
+      if (conf->EditMode() && !ReadOnly()) {
+        if (MControlDBGrid)
+          MControlDBGrid->DoGridAction(CG_PressNew);
+        else if (!DisableInsert && ds)
+          RunQuietly([&] { ds->Insert(); });
+      }
+      return true;
+    case Qt::Key_Delete:
+      if (conf->EditMode() && !ReadOnly() && ds && ds->Active() &&
+          (!ds->IsEmpty() || ds->State() == dsInsert)) {
+        if (MControlDBGrid)
+          MControlDBGrid->DoGridAction(CG_PressDel);
+        else if (!DisableDelete)
+          RunQuietly([&] { ds->Delete(); });
+      }
+      return true;
+    case Qt::Key_F3:
+      if (usable && !link->DisableAutoF3)
+        ColSelectFromList(link);
+      else
+        press(onPressF3);
+      return true;
+    case Qt::Key_F4:
+      if (usable && !link->DisableAutoF4)
+        ColDisplay(link);
+      else
+        press(onPressF4);
+      return true;
+    case Qt::Key_F8:
+      if (usable && !link->DisableAutoF8)
+        ColNew(link);
+      else
+        press(onPressF8);
+      return true;
+    case Qt::Key_F5: press(onPressF5); return true;
+    case Qt::Key_F6: press(onPressF6); return true;
+    case Qt::Key_F7: press(onPressF7); return true;
+    case Qt::Key_F9: press(onPressF9); return true;
+    default:
+      return false;
+  }
+}
+
+QString TMDBGrid::TypedText(int column, const QString& text) const {
+  if (text.size() != 1) return QString();
+  const QChar c = text.at(0);
+  const TypeInputLine line = ParseTypeInput(TypeInput.value(column));
+  if (line.Kind == "B" && c >= 'a' && c <= 'z') return QString(c.toUpper());
+  TField* f = Model()->ColumnField(column);
+  if (c == '.' && f && IsNumericType(f->DataType()) && EditMode()) {
+    const int decimals = line.Decimals.isEmpty() ? 0 : NrDecFromCode(line.Decimals);
+    return FilterTypedText(decimals > 0 ? InputKind::DecimalNumber : InputKind::WholeNumber, c,
+                           true);
+  }
+  return QString();
+}
+
+void TMDBGrid::keyPressEvent(QKeyEvent* e) {
+  const int key = e->key();
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    EnterPressed();
+    e->accept();
+    return;
+  }
+  if (FunctionKey(key)) {
+    e->accept();
+    return;
+  }
+  // Typing into an empty grid starts its first row.
+  TDataSet* ds = DataSet();
+  const QString typed = e->text();
+  if (!typed.isEmpty() && typed.at(0).isPrint() && ds && ds->Active() && ds->IsEmpty() &&
+      ds->State() == dsBrowse && !ReadOnly() && EditMode() && !DisableInsert) {
+    if (RunQuietly([&] { ds->Append(); }) && !currentIndex().isValid())
+      setCurrentIndex(Model()->index(Model()->CurrentRow(), 0));
+  }
+  TDBGrid::keyPressEvent(e);
+}
+
+void TMDBGrid::DoubleClickAction() {
+  if (!MControlDBGrid) return;
+  MControlDBGrid->DoGridAction(MControlDBGrid->Editable() ? CG_PressVar : CG_PressView);
+}
+
+void TMDBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (MControlDBGrid) {
+    DoubleClickAction();
+    return;
+  }
+  TDBGrid::mouseDoubleClickEvent(e);
+}
+
+}  // namespace crv

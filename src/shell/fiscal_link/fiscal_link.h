@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+
+namespace crv {
+
+// The result of the last successful link to the tax-return package.
+struct TRecLinkFiscali {
+  bool Linked = false;
+  QString FiscalCompany;
+  QString CompanyName;
+  QString Year;
+  QString Module;
+  QString IdKey;
+  qint32 NrRec = 0;
+  QString FileName;
+};
+extern TRecLinkFiscali RecLinkFiscali;
+
+// Who asks for the link: the logged-in operator and the open company.
+struct TFiscalLinkCaller {
+  QString OperatorCode;
+  QString OperatorPassword;
+  QString CompanyCode;
+  QString CompanyDatabasePath;
+};
+
+// Checks that the operator and the current company may use the module of
+// the package for the year and fills RecLinkFiscali; unless onlyCheck,
+// starts the package's program of that year on it. Every refusal shows its
+// reason and returns false, as does a program that cannot be started.
+bool LinkToFiscalProgram(const TFiscalLinkCaller& caller, const QString& year, const QString& module,
+                         const QString& key, const QString& recordNumber, const QString& fileName,
+                         bool onlyCheck);
+
+// The package's arguments after "QVA": operator, package company, year,
+// module, company database, key, record number, file name.
+QStringList FiscalProgramArguments(const TFiscalLinkCaller& caller, const TRecLinkFiscali& link);
+
+}  // namespace crv

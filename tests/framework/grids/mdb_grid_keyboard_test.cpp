@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "grid_form_fixture.h"
+
+namespace crv {
+namespace {
+
+using testing::FocusOn;
+using testing::GridFormTest;
+using testing::Settle;
+
+TEST_F(GridFormTest, RowsAreFilledFromTheKeyboardAlone) {
+  FocusOn(grid);
+  Cell("A1");
+  Cell("1234,5");
+  Cell("22");  // a VAT code the table holds: description filled
+  Cell("271,59");
+  // Last editable cell: the row is posted and a new one starts in column 0.
+  EXPECT_EQ(rows.RecordCount(), 1);
+  EXPECT_EQ(rows.State(), dsInsert);
+  EXPECT_EQ(grid->SelectedIndex(), 0);
+  Cell("A2");
+  Cell("100");
+  listAnswers << "10";
+  Key(Qt::Key_F3);  // the VAT code from the list
+  Key(Qt::Key_Return);
+  Cell("10");
+  ASSERT_EQ(rows.RecordCount(), 2);
+
+  rows.First();
+  EXPECT_EQ(Text("CODICE"), "A1");
+  EXPECT_DOUBLE_EQ(rows.FieldByName("IMPONIBILE")->AsFloat(), 1234.5);
+  EXPECT_EQ(Text("CODIVA"), "22");
+  EXPECT_EQ(Text("DESIVA"), "Aliquota 22%");
+  EXPECT_DOUBLE_EQ(rows.FieldByName("IMPOSTA")->AsFloat(), 271.59);
+  rows.Next();
+  EXPECT_EQ(Text("CODICE"), "A2");
+  EXPECT_EQ(Text("CODIVA"), "10");
+  EXPECT_EQ(Text("DESIVA"), "Aliquota 10%");
+  EXPECT_EQ(lists, QStringList{""});
+  EXPECT_TRUE(grid->IsChange());
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+}
+
+TEST_F(GridFormTest, EnterAfterTheLastCellAppendsOnlyWhenRowsMayBeAdded) {
+  struct Case {
+    TStatusForm status;
+    bool disableInsert;
+    bool appends;
+  } cases[] = {{sfNEW, false, true}, {sfVAR, false, true}, {sfNEW, true, false},
+               {sfNORMAL, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.status) * 10 + c.disableInsert);
+    rows.EmptyTable();
+    AddRow("A1", 100, "22", 22);
+    SetMode(c.status);
+    grid->DisableInsert = c.disableInsert;
+    int autoExits = 0;
+    grid->onAutoExit = [&](QObject*) { ++autoExits; };
+    FocusOn(grid);
+    grid->SetSelectedIndex(3);
+    Key(Qt::Key_Return);
+    // The read-only description column is skipped in an editable grid.
+    if (c.status == sfNORMAL) {
+      EXPECT_EQ(grid->SelectedIndex(), 4);
+      Key(Qt::Key_Return);
+    }
+    EXPECT_EQ(rows.State() == dsInsert, c.appends);
+    EXPECT_EQ(autoExits, c.appends ? 0 : 1);
+    if (c.appends) {
+      EXPECT_EQ(grid->SelectedIndex(), 0);
+      rows.Cancel();
+    }
+    FocusOn(note);
+  }
+}
+
+TEST_F(GridFormTest, EnterOnAnEarlierRowGoesToTheNextRowsFirstEditableColumn) {
+  AddRow("A1", 100, "22", 22);
+  AddRow("A2", 200, "22", 44);
+  grid->Model()->Columns()[0].ReadOnly = true;
+  grid->Model()->Refresh();
+  FocusOn(grid);
+  rows.First();
+  grid->SetSelectedIndex(3);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(rows.RecNo(), 2);
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+}
+
+TEST_F(GridFormTest, RequiredEmptyCellRefusesThePostAndKeepsTheRowInEdit) {
+  rows.FieldByName("IMPOSTA")->Required = true;
+  FocusOn(grid);
+  Cell("A1");
+  Cell("100");
+  Cell("22");
+  Key(Qt::Key_Return);  // on the empty required amount: the row is posted
+  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ..."});
+  EXPECT_EQ(rows.State(), dsInsert);
+  EXPECT_EQ(rows.RecordCount(), 0);
+  EXPECT_EQ(grid->SelectedIndex(), 3);
+  Cell("22");
+  EXPECT_EQ(rows.RecordCount(), 1);
+}
+
+TEST_F(GridFormTest, LeavingARequiredGridWithoutRowsKeepsTheFocus) {
+  grid->Required = true;
+  FocusOn(grid);
+  FocusOn(total);
+  Settle();
+  EXPECT_EQ(boxes.errors, QStringList{"Compilazione della griglia obbligatoria ..."});
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+
+  // Outside edit mode nothing is asked.
+  boxes.errors.clear();
+  SetMode(sfNORMAL);
+  FocusOn(total);
+  Settle();
+  EXPECT_TRUE(boxes.errors.isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), total);
+}
+
+TEST_F(GridFormTest, LeavingTheGridPostsTheRowAndDropsAnUntouchedNewOne) {
+  FocusOn(grid);
+  Cell("A1");
+  FocusOn(total);
+  EXPECT_EQ(rows.State(), dsBrowse);
+  EXPECT_EQ(rows.RecordCount(), 1);
+  FocusOn(grid);
+  grid->SetSelectedIndex(3);
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(rows.State(), dsInsert);
+  FocusOn(total);
+  EXPECT_EQ(rows.RecordCount(), 1);
+}
+
+TEST_F(GridFormTest, InsAndDelAreConsumedButIdleOutsideEditMode) {
+  AddRow("A1", 100, "22", 22);
+  SetMode(sfNORMAL);
+  FocusOn(grid);
+  EXPECT_TRUE(grid->FunctionKey(Qt::Key_Insert));
+  EXPECT_TRUE(grid->FunctionKey(Qt::Key_Delete));
+  EXPECT_EQ(rows.State(), dsBrowse);
+  EXPECT_EQ(rows.RecordCount(), 1);
+  SetMode(sfVAR);
+  Key(Qt::Key_Delete);  // no button bar: deleted at once
+  EXPECT_EQ(rows.RecordCount(), 0);
+  EXPECT_TRUE(boxes.questions.isEmpty());
+}
+
+TEST_F(GridFormTest, TypedTextFollowsTheColumnType) {
+  grid->TypeInput = {"B", "A,I", "", "A,0"};
+  FocusOn(grid);
+  Cell("ab");
+  Cell("12.5");   // "." types the decimal comma
+  grid->SetSelectedIndex(3);
+  Cell("7.");     // no decimals: "." types "000"
+  rows.Cancel();  // the new row after the last cell
+  rows.First();
+  EXPECT_EQ(Text("CODICE"), "AB");
+  EXPECT_DOUBLE_EQ(rows.FieldByName("IMPONIBILE")->AsFloat(), 12.5);
+  EXPECT_DOUBLE_EQ(rows.FieldByName("IMPOSTA")->AsFloat(), 7000);
+}
+
+}  // namespace
+}  // namespace crv
