@@ -19,4 +19,9 @@ bool RunAgendaItemDialog(const QString& agenda, qint64 key, const QString& title
 // Prints the operator's agenda week through a window made only for it.
 bool PrintOperatorAgenda();
 
+// Registers the agenda with the main window: the window of procedure 211,
+// the appointment dialog and the print of its day list. Called once at
+// start-up, before the main window shows its menus.
+void RegisterAgendaWindows();
+
 }  // namespace crv
