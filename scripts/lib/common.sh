@@ -9,7 +9,7 @@ PACKAGES=(
   libqpdf-dev libcurl4-openssl-dev libzip-dev mdbtools-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils
-  xdg-utils
+  xdg-utils sqlite3
 )
 
 install_missing_packages() {

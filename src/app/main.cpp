@@ -1,26 +1,13 @@
-// The program: folder set-up and the start-up checks. The installation
-// folder (program folder) is the executable's folder unless given with
-// --folder; scripts/run passes the demo installation.
+// The program: the log-in, the start-up window while the data module and
+// the main window are made, then the message loop until the main window
+// closes. The installation folder (program folder) is the executable's
+// folder unless given with --folder; scripts/run passes the demo
+// installation.
 #include <QApplication>
-#include <QFileInfo>
 
-#include <stdexcept>
-
-#include "common/folders.h"
 #include "common/formats.h"
-#include "common/operator_boxes.h"
-#include "common/program_identity.h"
 #include "framework/operator_windows.h"
-
-namespace {
-
-QString ProgramFolderFromArguments(const QStringList& args) {
-  const int at = args.indexOf("--folder");
-  if (at >= 0 && at + 1 < args.size()) return QFileInfo(args.at(at + 1)).absoluteFilePath();
-  return QCoreApplication::applicationDirPath();
-}
-
-}  // namespace
+#include "shell/startup/program_start.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -28,17 +15,9 @@ int main(int argc, char** argv) {
   crv::SetItalianFormats();
   crv::InstallOperatorWindows();
 
-  try {
-    crv::SetupFolders(ProgramFolderFromArguments(app.arguments()));
-  } catch (const std::exception& e) {
-    crv::ShowErrorBox(QString::fromUtf8(e.what()));
-    return 1;
-  }
-  if (!QFileInfo::exists(crv::GlobalDatabasePath)) {
-    crv::ShowErrorBox("Non esiste il file [QV-Global.mdb]");
-    return 1;
-  }
-  // The log-in dialog and the main window are not part of the program yet.
-  crv::ShowErrorBox("Accesso operatore non ancora disponibile in questa versione.");
-  return 2;
+  crv::ProgramStart start(QApplication::arguments());
+  if (!start.LogIn()) return 0;
+  if (!start.CreateModules()) return 0;
+  start.CloseSplash();
+  return QApplication::exec();
 }

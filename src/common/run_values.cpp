@@ -3,5 +3,12 @@
 namespace crv {
 
 QString OperatorCode;
+QString OperatorName;
+QString OperatorPassword;
+QString CurrentCompanyCode;
+QString OperatorConfigFolder;
+TQvaStart QvaStart;
+QString VersionText;
+bool SplashShown = false;
 
 }  // namespace crv

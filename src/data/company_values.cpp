@@ -1,5 +1,7 @@
 #include "data/company_values.h"
 
+#include "data/record_snapshot.h"
+
 namespace crv {
 
 QString CurrentYearText;
@@ -11,5 +13,19 @@ QString CompanyTown;
 QString CompanyProvince;
 QString CompanyVatNumber;
 QString CompanyTaxCode;
+
+QString CompanyFolder;
+QString CompanyDatabasePath;
+QString CurrentWarehouseCode;
+QString CurrentCompanyName;
+bool StandardArchiveCompany = false;
+QDate CompanyOpenDate;
+QTime CompanyOpenTime;
+bool BrellixLink = false;
+
+TMDataLink& InfoCurrentDitta() {
+  static TMDataLink snapshot;
+  return snapshot;
+}
 
 }  // namespace crv

@@ -1,7 +1,11 @@
 #pragma once
+#include <QDate>
 #include <QString>
+#include <QTime>
 
 namespace crv {
+
+class TMDataLink;
 
 // Values of the open company that the company opening and the accounting
 // parameters set and every subsystem reads.
@@ -15,5 +19,18 @@ extern QString CompanyTown;           // CITTA
 extern QString CompanyProvince;       // PR
 extern QString CompanyVatNumber;      // PIVA
 extern QString CompanyTaxCode;        // CODFISC
+
+// Set by the company opening.
+extern QString CompanyFolder;         // DataFolder/QV-<code>, or its STO-<year>
+extern QString CompanyDatabasePath;   // the company database, or the history copy
+extern QString CurrentWarehouseCode;  // "0000" at every opening
+extern QString CurrentCompanyName;    // DITTE.DES
+extern bool StandardArchiveCompany;   // DITTE.OKARCSTD not zero
+extern QDate CompanyOpenDate;
+extern QTime CompanyOpenTime;
+// The Brellix link program and the company's marker both exist.
+extern bool BrellixLink;
+// The DITTE row of the open company.
+TMDataLink& InfoCurrentDitta();
 
 }  // namespace crv

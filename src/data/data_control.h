@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -112,6 +113,12 @@ class TDataControl {
   // query fails.
   bool LookupRecord(const QString& table, const QString& keyFields, TMDataLink* snapshot,
                     const std::vector<TKeyValue>& values);
+
+  // Work due once a day, fired by the company opening's access record with
+  // the previous access (overall, of the operator, of the company). The
+  // flag is false on the call and not read afterwards.
+  using FirstAccessEvent = std::function<void(bool& flag, const QDateTime& previousAccess)>;
+  FirstAccessEvent OnFirstDailyAccess, OnFirstDailyOperatorAccess, OnFirstDailyCompanyAccess;
 
   // Fixed datasets of the common routines (on DBDitta).
   std::unique_ptr<TMAdoQuery> QuerySel, testLink, QueryFind, QueryGlobal;

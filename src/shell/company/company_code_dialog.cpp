@@ -1,0 +1,79 @@
+#include "shell/company/company_code_dialog.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "common/run_values.h"
+#include "framework/medit_str.h"
+#include "framework/small_controls.h"
+
+namespace crv {
+
+QString TWinSelDittaCod::CompanyListName = QStringLiteral("DITTE");
+
+TWinSelDittaCod::TWinSelDittaCod(QWidget* parent) : TWinDialog(parent) {
+  setObjectName("WinSelDittaCod");
+  setWindowTitle(QStringLiteral("Selezione ditta .."));
+  Config->DisableCaFree = true;
+  Config->DisableConfCANCEL = true;
+  Config->DisableConfOK = true;
+  BOK->setText(QStringLiteral("okey"));
+  PANEL_KEY->hide();
+
+  QWidget* area = LayoutArea();
+  MLabel1 = new TMLabel(QStringLiteral("Nuovo codice azienda"), area);
+  MLabel1->setObjectName("MLabel1");
+  CODDITTA = new TMEditStr(area, Config);
+  CODDITTA->setObjectName("CODDITTA");
+  CODDITTA->setMaxLength(4);
+  CODDITTA->SetLenVis(4);
+  CODDITTA->SetInputType(esUCase);
+  CODDITTA->HelpOnLine = QStringLiteral("Codice ditta, [F3] - Lista");
+  DITTA_DES = new TMEditStr(area, Config);
+  DITTA_DES->setObjectName("DITTA_DES");
+  DITTA_DES->setMaxLength(50);
+  DITTA_DES->SetLenVis(50);
+  DITTA_DES->SetInputType(esUCase);
+
+  CODDITTA->PTable = QStringLiteral("@LINK");
+  CODDITTA->Link.Table = QStringLiteral("DITTE");
+  CODDITTA->Link.DataBase = QStringLiteral("DATI_GLOBAL");
+  CODDITTA->Link.FieldKey = QStringLiteral("COD");
+  CODDITTA->Link.FieldDes = QStringLiteral("DES");
+  CODDITTA->Link.LibName = QStringLiteral("DITTE");
+  CODDITTA->Link.ObjName = QStringLiteral("DEFAULT");
+  CODDITTA->Link.SyncField1 = DITTA_DES;
+
+  DITTA_DES->OnChangeValue = [this](QObject*, const QString&, const QString&) {
+    SearchByDescription(DITTA_DES, CODDITTA, QStringLiteral("DES"));
+  };
+  DITTA_DES->OnExitEnter = [this](QObject*, bool&) {
+    if (!CODDITTA->Value().isEmpty())
+      QMetaObject::invokeMethod(this, [this] { BOKClick(); }, Qt::QueuedConnection);
+  };
+
+  auto* row = new QHBoxLayout(area);
+  row->addWidget(MLabel1);
+  row->addWidget(CODDITTA);
+  row->addWidget(DITTA_DES);
+  row->addStretch(1);
+  Config->FocusNEW = CODDITTA;
+  Config->FocusVAR = CODDITTA;
+  resize(635, 140);
+}
+
+bool TWinSelDittaCod::ConfirmNew() { return CommitCurrentField(); }
+bool TWinSelDittaCod::ConfirmVar() { return CommitCurrentField(); }
+
+bool TWinSelDittaCod::Execute() {
+  if (!CompanyListName.isEmpty()) CODDITTA->Link.LibName = CompanyListName;
+  PrepareForm();
+  DoInitDisplay();
+  Config->SetStatusForm(sfVAR);
+  Config->SetControlsVarMode();
+  const bool ok = ShowModal() == mrOk;
+  const QString code = CODDITTA->Value();
+  return ok && !code.isEmpty() && code != CurrentCompanyCode;
+}
+
+}  // namespace crv

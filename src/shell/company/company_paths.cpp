@@ -1,0 +1,25 @@
+#include "shell/company/company_paths.h"
+
+#include <QDir>
+
+#include "common/folders.h"
+
+namespace crv {
+
+QString GetCompanyFolder(const QString& companyCode) {
+  return QDir(DataFolder).filePath(QStringLiteral("QV-") + companyCode);
+}
+
+QString GetCompanyDatabaseName(const QString& companyCode) {
+  return QStringLiteral("KV-") + companyCode + DatabaseFileExt();
+}
+
+QString GetCompanyDatabasePath(const QString& companyCode) {
+  return QDir(GetCompanyFolder(companyCode)).filePath(GetCompanyDatabaseName(companyCode));
+}
+
+QString EmptyCompanyTemplatePath() {
+  return QDir(DataFolder).filePath(QStringLiteral("KV-VUOTO") + DatabaseFileExt());
+}
+
+}  // namespace crv

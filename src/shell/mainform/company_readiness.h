@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+namespace crv {
+
+// Whether the open company has what the accounting menus need: accounting
+// parameters, at least one activity, purchase and sales register sections.
+struct CompanyReadiness {
+  bool ready = false;
+  QString message;          // why not, empty when ready
+  QString defaultActivity;  // COD of the first activity
+};
+CompanyReadiness CheckCompanyReadiness();
+
+// The activity code proposed by default (the first of CODATT).
+extern QString DefaultActivityCode;
+
+}  // namespace crv

@@ -1,0 +1,160 @@
+// The main window around the open company: its first show, company and
+// history-year changes, and the close sequence that ends the program.
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "common/folders.h"
+#include "common/operator_boxes.h"
+#include "common/run_values.h"
+#include "data/company_lock.h"
+#include "data/data_control.h"
+#include "data/schema/update_hooks.h"
+#include "data/user_lock.h"
+#include "framework/lists/list_pickers.h"
+#include "framework/window_base.h"
+#include "framework/window_run_values.h"
+#include "platform/paths.h"
+#include "shell/mainform/main_form.h"
+#include "shell/mainform/main_form_services.h"
+#include "shell/mainform/paint_freeze.h"
+#include "shell/mainform/session_values.h"
+
+namespace crv {
+
+void TMainForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!shown_) FirstShow();
+}
+
+void TMainForm::FirstShow() {
+  const QDate today = QDate::currentDate();
+  CalendarioAppuntamenti->setCurrentPage(today.year(), today.month());
+  ListaUltimeDitte->headerItem()->setText(0, SessionOperatorName() + QStringLiteral(": ultime ditte selezionate"));
+  SetItemRule("mnuCONVANAGRA", !DataRoot.isEmpty() && PathExistsNoCase(QDir(DataRoot).filePath("OKCONVANA.TXT")));
+  const bool teamSystem = !SiblingFolder.isEmpty() && PathExistsNoCase(QDir(SiblingFolder).filePath("CONTA.MDB"));
+  SetItemVisible("mnuIMPANATEAM", teamSystem);
+  SetItemRule("mnuIMPANATEAM", teamSystem);
+  bool opened = false;
+  if (DataControl) {
+    InstallSchemaUpdateHooks(*DataControl, [] { return SessionCompanyCode(); });
+    DataControl->UpdateGlobalDatabases();
+    if (MainServices().OpenCompany && !SessionCompanyCode().isEmpty())
+      opened = MainServices().OpenCompany(SessionCompanyCode(), QString());
+  }
+  if (opened) {
+    ShowCompanyMenus(true);
+    ApplyCompanyMenus();
+  } else {
+    ShowCompanyMenus(false);
+    ApplyCompanyMenus();
+  }
+  RefreshStatusPanels();
+  SetTitleText(QString());
+  shown_ = true;
+  listsNeedRefresh_ = true;
+  SetStatusText(QString());
+  SetItemRule("mnuDOMATTI", RegistryDatabaseOpen);
+  SetItemRule("mnuANAGRA", RegistryDatabaseOpen);
+  SetButtonRule(PRESS_ANA, RegistryDatabaseOpen);
+}
+
+void TMainForm::ChangeCompany(const QString& code) {
+  if (!MainServices().OpenCompany) return;
+  if (!CloseCurrentWindowFirst()) return;
+  const QString title = TitleText();
+  SetTitleText(QStringLiteral("Selezione ditta corrente ..."));
+  PRESS_SELDITTA->setEnabled(false);
+  BSELDITTACOD->setEnabled(false);
+  bool chosen = !code.isEmpty();
+  QString company = code;
+  if (!chosen && MainServices().OpenDockedList &&
+      MainServices().OpenDockedList(QStringLiteral("DITTE"), QStringLiteral("DEFAULT"), PANEL_VIEW)) {
+    chosen = true;
+    company = LookupKey;
+  }
+  if (chosen) {
+    CloseAllWindows();
+    if (MainServices().OpenCompany(company, QString())) {
+      if (MainServices().ResetVatCodeCache) MainServices().ResetVatCodeCache();
+      ShowCompanyMenus(true);
+      ApplyCompanyMenus();
+    }
+    vatYear_.clear();
+    listsNeedRefresh_ = true;
+    SetTitleText(title);
+    SetStatusText(QString());
+    RefreshStatusPanels();
+  } else {
+    SetTitleText(title);
+  }
+  RefreshMenuAvailability();
+}
+
+void TMainForm::CompanyByCode() {
+  if (current_) {
+    ShowErrorBox(QStringLiteral("Prima di utilizzare la funzione cambio diretto ditta per codice occorre chiudere la "
+                                "finestra corrente"),
+                 1);
+    return;
+  }
+  QString code;
+  if (MainServices().CompanyCodeDialog && MainServices().CompanyCodeDialog(code) && !code.isEmpty())
+    ChangeCompany(code);
+}
+
+void TMainForm::AfterHistoryChange() {
+  ShowCompanyMenus(true);
+  ApplyCompanyMenus();
+  listsNeedRefresh_ = true;
+  SetTitleText(QString());
+  SetStatusText(QString());
+  RefreshStatusPanels();
+}
+
+void TMainForm::ChooseHistoryYear() {
+  if (!MainServices().OpenCompany) return;
+  if (!CloseCurrentWindowFirst()) return;
+  if (!CloseAllWindows()) return;
+  QString year;
+  if (MainServices().InputBox &&
+      !MainServices().InputBox(QStringLiteral("Consultazione storico"), QStringLiteral("Anno storico"), year))
+    year.clear();
+  if (MainServices().OpenCompany(SessionCompanyCode(), year.trimmed())) AfterHistoryChange();
+}
+
+void TMainForm::LeaveHistoryClick() {
+  if (!MainServices().OpenCompany) return;
+  if (!CloseCurrentWindowFirst()) return;
+  if (!CloseAllWindows()) return;
+  if (!AskConfirmation(QStringLiteral("Esci dalla consultazione dello storico"))) return;
+  if (MainServices().OpenCompany(SessionCompanyCode(), QString())) AfterHistoryChange();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  if (MainServices().QueryAbortDownload && !MainServices().QueryAbortDownload()) {
+    e->ignore();
+    return;
+  }
+  if (!windowInFront_ && !AskConfirmation(QStringLiteral("Confermi uscita dalla procedura ?"))) {
+    e->ignore();
+    return;
+  }
+  {
+    ValueScope<bool> closing(closing_, true);
+    if (!CloseAllWindows()) {
+      e->ignore();
+      return;
+    }
+  }
+  UnlockCompany(OperatorCode, SessionCompanyCode());
+  DisconnectUser(OperatorCode);
+  e->accept();
+}
+
+}  // namespace crv

@@ -1,0 +1,66 @@
+#include "shell/startup/program_start.h"
+
+#include <QCoreApplication>
+
+#include "common/operator_boxes.h"
+#include "common/run_values.h"
+#include "data/data_control.h"
+#include "data/operator_rights.h"
+#include "framework/window_dialog.h"
+#include "shell/startup/login_dialog.h"
+#include "shell/startup/splash_form.h"
+#include "shell/startup/start_arguments.h"
+
+namespace crv {
+
+ProgramStart::ProgramStart(const QStringList& appArguments) : appArguments_(appArguments) {}
+
+ProgramStart::~ProgramStart() {
+  TWinINFOREC::SplashStep = nullptr;
+  delete mainWindow_;
+  splash_.reset();
+  dataControl_.reset();
+}
+
+bool ProgramStart::LogIn() {
+  const StartArguments start =
+      ParseStartArguments(appArguments_, QCoreApplication::applicationDirPath());
+  TWinSelUser2009 login(start.programFolder, start.arguments);
+  return login.Execute();
+}
+
+bool ProgramStart::CreateModules() {
+  splash_ = std::make_unique<TSplashForm>();
+  splash_->show();
+  splash_->repaint();
+  SplashShown = true;
+  TWinINFOREC::SplashStep = [this] {
+    if (SplashShown && splash_) splash_->StepProgress();
+  };
+
+  dataControl_ = std::make_unique<TDataControl>();
+  dataControl_->DataControlCreate(OperatorCode);
+  LoadOperatorGroup();
+  splash_->StepProgress();
+
+  // The main window is not part of the program yet: the run ends after
+  // the log-in, saying so.
+  CloseSplash();
+  ShowErrorBox(QStringLiteral("Accesso eseguito: operatore ") + OperatorCode +
+               QStringLiteral(", ditta ") + CurrentCompanyCode +
+               QStringLiteral(".\rLa finestra principale non è ancora disponibile in questa versione."));
+  return false;
+}
+
+void ProgramStart::CloseSplash() {
+  if (!splash_) return;
+  try {
+    splash_->close();
+    splash_.reset();
+  } catch (...) {
+  }
+  SplashShown = false;
+  TWinINFOREC::SplashStep = nullptr;
+}
+
+}  // namespace crv

@@ -1,0 +1,41 @@
+#pragma once
+#include <QStringList>
+
+#include <memory>
+
+class QWidget;
+
+namespace crv {
+
+class TDataControl;
+class TSplashForm;
+
+// The program's start, in its fixed order: log-in, splash, the data module
+// and the main window, then the splash goes. main() runs the steps and then
+// the message loop.
+class ProgramStart {
+ public:
+  // appArguments as QCoreApplication::arguments() gives them.
+  explicit ProgramStart(const QStringList& appArguments);
+  ~ProgramStart();
+
+  // The log-in (dialog or QVA start); false ends the program.
+  bool LogIn();
+  // The splash, then the data module and the main window, each stepping the
+  // splash; false when there is nothing to run the message loop for.
+  bool CreateModules();
+  // Closes the splash (its bar runs to the end).
+  void CloseSplash();
+
+  TDataControl* DataControlModule() const { return dataControl_.get(); }
+  QWidget* MainWindow() const { return mainWindow_; }
+  TSplashForm* Splash() const { return splash_.get(); }
+
+ private:
+  QStringList appArguments_;
+  std::unique_ptr<TSplashForm> splash_;
+  std::unique_ptr<TDataControl> dataControl_;
+  QWidget* mainWindow_ = nullptr;
+};
+
+}  // namespace crv

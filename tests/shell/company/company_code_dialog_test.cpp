@@ -1,0 +1,72 @@
+#include <QTimer>
+
+#include "framework/form_fixture.h"
+#include "framework/medit_str.h"
+#include "framework/window_list_services.h"
+#include "shell/company/company_code_dialog.h"
+#include "company_fixture.h"
+
+namespace crv::testing {
+namespace {
+
+// The dialog's code edit tests codes through the lookup services: here a
+// test on the DITTE rows of the fixture.
+class CompanyCodeDialogTest : public CompanyFixture {
+ protected:
+  void SetUp() override {
+    CompanyFixture::SetUp();
+    AddCompanyRow("0002", "BIANCHI SNC");
+    saved = ListServices();
+    ListServices().DefaultLinkTest = [this](TMEditStr* edit, const QString& value, QString& des) {
+      tested << edit->Link.Table + ":" + value;
+      des = GlobalValue("SELECT DES FROM DITTE WHERE COD = ?", {value}).toString();
+      return !des.isEmpty();
+    };
+  }
+  void TearDown() override {
+    ListServices() = saved;
+    CompanyFixture::TearDown();
+  }
+  // Runs the dialog: types the code and confirms with F2 or leaves with Esc.
+  bool Run(const QString& code, bool confirm) {
+    TWinSelDittaCod dialog;
+    QTimer::singleShot(0, &dialog, [&dialog, code, confirm] {
+      FocusOn(dialog.CODDITTA);
+      Type(dialog.CODDITTA, code);
+      if (confirm)
+        dialog.BOKClick();
+      else
+        dialog.BCANCELClick();
+    });
+    const bool result = dialog.Execute();
+    chosen = dialog.CODDITTA->Value();
+    return result;
+  }
+  WindowListServices saved;
+  QStringList tested;
+  QString chosen;
+};
+
+TEST_F(CompanyCodeDialogTest, OnlyAConfirmedCodeOtherThanTheCurrentCounts) {
+  CurrentCompanyCode = "0001";
+  struct Case {
+    QString code;
+    bool confirm;
+    bool result;
+  } cases[] = {
+      {"0002", true, true},
+      {"0001", true, false},  // the open company: nothing to change
+      {"0002", false, false},
+      {"", true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.code, c.confirm), c.result) << c.code.toStdString() << c.confirm;
+    if (c.result) {
+      EXPECT_EQ(chosen, c.code);
+    }
+  }
+  EXPECT_TRUE(tested.contains("DITTE:0002"));
+}
+
+}  // namespace
+}  // namespace crv::testing

@@ -1,0 +1,108 @@
+#include <QTimer>
+#include <QTest>
+
+#include "data/ado_connection.h"
+#include "data/mem_dataset.h"
+#include "framework/db_grid.h"
+#include "framework/lists/win_inpbox.h"
+#include "shell/company/company_list_window.h"
+#include "support/installation_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace crv::testing {
+namespace {
+
+class CompanyListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
+    ASSERT_TRUE(db.Open(inst.GlobalDatabase()));
+    const char* rows[][5] = {
+        {"0001", "ZETA SRL", "G1", "", "0"},    {"0002", "ALFA SNC", "G1", "X", "1"},
+        {"0003", "BETA SPA", "G2", "", "2"},    {"0004", "GAMMA SAS", "G1", " ", "3"},
+        {"0005", "DELTA SRL", "", "", "9"},
+    };
+    for (auto& r : rows)
+      ASSERT_TRUE(db.Execute("INSERT INTO DITTE (COD, DES, GRUPPO, DISABLE, TIPOCONT, OKARCSTD, "
+                             "STATMODE, FLAGTRASF) VALUES (?, ?, ?, ?, ?, 0, 0, 1)",
+                             {r[0], r[1], r[2], QString(r[3]).isEmpty() ? QVariant() : QVariant(r[3]),
+                              QString(r[4]).toInt()}));
+  }
+  QStringList Codes(TWinSelDitta2009& list) {
+    QStringList out;
+    for (list.DITTE.First(); !list.DITTE.Eof(); list.DITTE.Next())
+      out << list.DITTE.FieldByName("COD")->AsString();
+    return out;
+  }
+  test::InstallationFixture inst;
+  TMAdoConnection db;
+};
+
+TEST_F(CompanyListTest, GroupAndDisabledFilterOrderedByName) {
+  struct Case {
+    QString group;
+    QStringList codes;
+  } cases[] = {
+      {"G1", {"0004", "0001"}},
+      {"", {"0003", "0005", "0004", "0001"}},
+      {"G\" OR 1=1 --", {}},
+  };
+  for (const Case& c : cases) {
+    TWinSelDitta2009 list(&db);
+    list.Group = c.group;
+    list.LoadCompanies();
+    EXPECT_EQ(Codes(list), c.codes) << c.group.toStdString();
+  }
+}
+
+TEST_F(CompanyListTest, SortFindAndChoose) {
+  TWinSelDitta2009 list(&db);
+  list.LoadCompanies();
+  list.OrderByColumn(0);
+  EXPECT_EQ(Codes(list), (QStringList{"0001", "0003", "0004", "0005"}));
+  EXPECT_TRUE(list.LocateFrom("DES", "GAM"));
+  EXPECT_EQ(list.DITTE.FieldByName("COD")->AsString(), "0004");
+  EXPECT_FALSE(list.LocateFrom("DES", "gam"));  // case counts
+  EXPECT_EQ(list.DITTE.FieldByName("COD")->AsString(), "0004");
+
+  QTimer::singleShot(0, &list, [&list] {
+    ASSERT_TRUE(list.LocateFrom("DES", "BETA"));
+    QTest::keyClick(list.Lista, Qt::Key_Return);
+  });
+  ASSERT_TRUE(list.Execute());
+  EXPECT_EQ(list.ChosenCode, "0003");
+  EXPECT_EQ(list.DITTE.RecordCount(), 0);
+}
+
+TEST_F(CompanyListTest, EscapeChoosesNothing) {
+  TWinSelDitta2009 list(&db);
+  QTimer::singleShot(0, &list, [&list] { QTest::keyClick(list.Lista, Qt::Key_Escape); });
+  EXPECT_FALSE(list.Execute());
+  EXPECT_TRUE(list.ChosenCode.isEmpty());
+}
+
+TEST_F(CompanyListTest, ColumnTextsAndSearchSpecifications) {
+  EXPECT_EQ(AccountingTypeText("0"), "Ordinaria");
+  EXPECT_EQ(AccountingTypeText("3"), "Sempl. profess.");
+  EXPECT_EQ(AccountingTypeText("9"), "");
+  EXPECT_EQ(AccountingTypeText(""), "");
+  EXPECT_EQ(StandardArchiveText("-1"), "Si");
+  EXPECT_EQ(StandardArchiveText("0"), "No");
+  EXPECT_EQ(StandardArchiveText("1"), "");
+
+  TWinSelDitta2009 list(&db);
+  list.LoadCompanies();
+  EXPECT_EQ(FindFieldSpec(*list.DITTE.FieldByName("COD")), "Codice,A,4");
+  EXPECT_EQ(FindFieldSpec(*list.DITTE.FieldByName("DES")), "Ditta,A,50");
+  EXPECT_TRUE(FindFieldSpec(*list.DITTE.FieldByName("TIPOCONT")).startsWith("Contabilità,%,"));
+  TMemDataSet amounts;
+  amounts.SetFieldsDefinitionItems({QString("IMPORTO;%1;0;0").arg(int(ftCurrency)),
+                                    QString("DATA;%1;0;0").arg(int(ftDate))});
+  amounts.Open();
+  EXPECT_TRUE(FindFieldSpec(*amounts.FieldByName("IMPORTO")).endsWith(",#,10,2"));
+  EXPECT_EQ(FindFieldSpec(*amounts.FieldByName("DATA")).section(',', 1, 1), "D");
+}
+
+}  // namespace
+}  // namespace crv::testing
