@@ -11,6 +11,7 @@
 #include "data/ado_connection.h"
 #include "data/lists/list_files.h"
 #include "framework/lists/list_pickers.h"
+#include "framework/lists/list_rows_model.h"
 #include "framework/lists/win_runquery.h"
 
 namespace {
@@ -87,6 +88,41 @@ void BM_ScrollList(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollList)->Unit(benchmark::kMillisecond);
+
+// What the operator feels: the list opens and is dragged to its end.
+void BM_OpenAndScrollToEnd(benchmark::State& state) {
+  Data();
+  QTableView host;
+  host.resize(900, 600);
+  host.show();
+  for (auto _ : state) {
+    TWinRUNQUERY list;
+    list.HostGrid = &host;
+    list.RunList("CLIENTI", "DEFAULT", QString());
+    QApplication::processEvents();
+    QScrollBar* bar = host.verticalScrollBar();
+    for (int v = bar->minimum(); v <= bar->maximum(); v += qMax(1, bar->maximum() / 50)) {
+      bar->setValue(v);
+      host.viewport()->repaint();
+    }
+    bar->setValue(bar->maximum());
+    host.viewport()->repaint();
+    benchmark::DoNotOptimize(host.indexAt(QPoint(5, 5)).row());
+    host.setModel(nullptr);
+  }
+}
+BENCHMARK(BM_OpenAndScrollToEnd)->Unit(benchmark::kMillisecond);
+
+// A search by key for the last row of the list (its name sorts last).
+void BM_FindFarRow(benchmark::State& state) {
+  Data();
+  QTableView host;
+  TWinRUNQUERY list;
+  list.HostGrid = &host;
+  list.RunList("CLIENTI", "DEFAULT", QString());
+  for (auto _ : state) benchmark::DoNotOptimize(list.Model()->LocateExact("COD", "000001"));
+}
+BENCHMARK(BM_FindFarRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,5 +19,6 @@ int main(int argc, char** argv) {
   if (!start.LogIn()) return 0;
   if (!start.CreateModules()) return 0;
   start.CloseSplash();
+  start.ShowMainWindow();
   return QApplication::exec();
 }

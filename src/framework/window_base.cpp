@@ -27,6 +27,7 @@
 #include "data/mem_dataset.h"
 #include "framework/medit.h"
 #include "framework/ruzev_control.h"
+#include "framework/window_list_services.h"
 #include "framework/window_run_values.h"
 #include "platform/colour.h"
 
@@ -123,6 +124,19 @@ void TBaseform::BuildForm() {
   LAYOUT->setWidget(layoutArea_);
   LAYOUT->viewport()->setAutoFillBackground(false);
   master->addWidget(LAYOUT, 1);
+  RASTER_QUERY_TITLE = new QFrame(RASTER_MASTER);
+  RASTER_QUERY_TITLE->setObjectName("RASTER_QUERY_TITLE");
+  RASTER_QUERY_TITLE->setFrameShape(QFrame::StyledPanel);
+  auto* title = new QHBoxLayout(RASTER_QUERY_TITLE);
+  title->setContentsMargins(2, 0, 2, 0);
+  title->addStretch(1);
+  BQUERY_FORM = new QPushButton("Scheda", RASTER_QUERY_TITLE);
+  BQUERY_FORM->setObjectName("BQUERY_FORM");
+  BQUERY_FORM->setFocusPolicy(Qt::NoFocus);
+  BQUERY_FORM->setFlat(true);
+  title->addWidget(BQUERY_FORM);
+  RASTER_QUERY_TITLE->hide();
+  master->insertWidget(0, RASTER_QUERY_TITLE);
   SPLITTER_QUERY = new QSplitter(Qt::Vertical, RASTER_MASTER);
   SPLITTER_QUERY->setObjectName("SPLITTER_QUERY");
   SPLITTER_QUERY->hide();
@@ -135,6 +149,13 @@ void TBaseform::BuildForm() {
   AUTOQUERY_TAB->addTab(" &Tutti");
   AUTOQUERY_LISTA = new QTableView(RASTER_QUERY);
   AUTOQUERY_LISTA->setObjectName("AUTOQUERY_LISTA");
+  AUTOQUERY_LISTA->setSelectionBehavior(QAbstractItemView::SelectRows);
+  AUTOQUERY_LISTA->setSelectionMode(QAbstractItemView::SingleSelection);
+  AUTOQUERY_LISTA->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  AUTOQUERY_LISTA->setAlternatingRowColors(true);
+  AUTOQUERY_LISTA->setWordWrap(false);
+  AUTOQUERY_LISTA->verticalHeader()->setDefaultSectionSize(20);
+  AUTOQUERY_LISTA->verticalHeader()->hide();
   query->addWidget(AUTOQUERY_LISTA, 1);
   query->addWidget(AUTOQUERY_TAB);
   RASTER_QUERY->hide();
@@ -266,6 +287,8 @@ void TBaseform::FormCreate() {
     KeyColor[10] = kDuplicateKeyColour;
     SetKeyButton(11, true);
   }
+  // The list menus follow the window's lists, named by now.
+  if (ListServices().BuildMenus) ListServices().BuildMenus(*this);
   Config->FormLoaded();
 }
 
@@ -566,7 +589,7 @@ bool TBaseform::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     const bool pageKeysHere = !ListDocked || CardMode;
     if (plain && (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End ||
                   key == Qt::Key_Home)) {
-      if (!pageKeysHere) return true;
+      if (!pageKeysHere) return false;  // the docked list's grid scrolls
       if (key == Qt::Key_PageUp && KeyState[kePrior]) DoPrior();
       if (key == Qt::Key_PageDown && KeyState[keNext]) DoNext();
       if (key == Qt::Key_End && KeyState[keLast]) DoLast();

@@ -56,6 +56,9 @@ class TBaseform : public QWidget {
   QWidget* RASTER_MASTER;
   QScrollArea* LAYOUT;
   QWidget* RASTER_QUERY;
+  // Title bar of a docked list, with the list/card switch.
+  QFrame* RASTER_QUERY_TITLE;
+  QPushButton* BQUERY_FORM;
   QTableView* AUTOQUERY_LISTA;
   QTabBar* AUTOQUERY_TAB;
   QSplitter* SPLITTER_QUERY;

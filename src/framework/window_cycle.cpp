@@ -11,6 +11,7 @@
 #include "framework/medit_str.h"
 #include "framework/ruzev_control.h"
 #include "framework/window_base.h"
+#include "framework/lists/list_pickers.h"
 #include "framework/window_list_services.h"
 #include "framework/window_run_values.h"
 
@@ -550,7 +551,12 @@ void TBaseform::ViewMenuItemClick(const QString& hint) {
   if (services.OpenList(*this, list, section, start, field)) GotoSelectedKey();
 }
 
-void TBaseform::PrintMenuItemClick(const QString& hint) { ViewMenuItemClick(hint); }
+void TBaseform::PrintMenuItemClick(const QString& hint) {
+  // The list opens ready to print.
+  ListPrintRequest = true;
+  ViewMenuItemClick(hint);
+  ListPrintRequest = false;
+}
 
 void TBaseform::FindMenuItemClick(const QString& hint) {
   QString list, section;

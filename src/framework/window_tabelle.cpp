@@ -1,6 +1,7 @@
 #include "framework/window_tabelle.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QSet>
 
 #include "common/clock.h"
@@ -13,6 +14,7 @@
 #include "data/data_control.h"
 #include "data/mem_dataset.h"
 #include "data/table_schema.h"
+#include "framework/lists/win_runquery.h"
 #include "framework/window_binding.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_control.h"
@@ -71,7 +73,8 @@ QSet<QString>& TablesCleared() {
   return tables;
 }
 
-// The first column of the table's current index; empty when it has none.
+}  // namespace
+
 QString FirstIndexColumn(TMAdoTable& table) {
   std::vector<int> columns;
   if (!table.Connection() ||
@@ -80,8 +83,6 @@ QString FirstIndexColumn(TMAdoTable& table) {
     return QString();
   return table.Info().columns.at(columns.front()).name;
 }
-
-}  // namespace
 
 TWinTabelle::TWinTabelle(QWidget* parent) : TBaseform(parent) {
   setObjectName("TWinTabelle");
@@ -93,6 +94,7 @@ TWinTabelle::TWinTabelle(QWidget* parent) : TBaseform(parent) {
   MasterQuery->Name = "MasterQuery";
   QueryFind = new TMAdoQuery(company);
   QueryFind->Name = "QueryFind";
+  connect(BQUERY_FORM, &QPushButton::clicked, this, [this] { BQUERY_FORMClick(); });
 }
 
 TWinTabelle::~TWinTabelle() {
@@ -548,7 +550,18 @@ bool TWinTabelle::TableClose() {
 
 // step: 0 first, 1 prior, 2 next, 3 last.
 bool TWinTabelle::TableStep(int step) {
-  if (ListDocked) return false;
+  if (ListDocked) {
+    // The list moves; the card follows through ListScrolled.
+    if (DockedList) {
+      switch (step) {
+        case 0: DockedList->MoveFirst(); break;
+        case 1: DockedList->MovePrior(); break;
+        case 2: DockedList->MoveNext(); break;
+        default: DockedList->MoveLast(); break;
+      }
+    }
+    return false;
+  }
   bool result = false;
   try {
     if (FilteredBrowse) {
@@ -604,7 +617,11 @@ bool TWinTabelle::TableNext() { return TableStep(2); }
 bool TWinTabelle::TableLast() { return TableStep(3); }
 
 bool TWinTabelle::TableRefresh() {
-  if (ListDocked && !CardMode) return false;
+  if (ListDocked && !CardMode) {
+    // The list is read again and keeps its row.
+    if (DockedList) DockedList->RefreshRow();
+    return false;
+  }
   return TBaseform::TableRefresh();
 }
 
@@ -623,79 +640,6 @@ bool TWinTabelle::SyncMasterToQuery() {
   } catch (const std::exception&) {
   }
   return !Vetoed(Config->onLinkMasterQuery, 18);
-}
-
-// ---------------------------------------------------------------- lists
-
-bool TWinTabelle::ViewList() {
-  if (FilteredBrowse) return false;
-  if (ListDocked) {
-    ShowCard(!CardMode);
-    return true;
-  }
-  if (!TBaseform::ViewList()) return false;
-  auto& services = ListServices();
-  SaveKeyState();
-  KeyState[keEditGroup] = true;
-  KeyState[keModeGroup] = true;
-  KeyState[keNavGroup] = false;
-  KeyState[keAuxGroup] = false;
-  KeyState[keConfirmGroup] = false;
-  for (TKeyEntry e : {keNew, keVar, keDel, keUndo, keLink, kePrint}) KeyState[e] = false;
-  KeyState[keView] = true;
-  UpdateKeyPanel();
-  const TStatusForm previous = Config->StatusForm();
-  SetStatus(sfVIEW);
-  const bool panelVisible = PANEL_OK->isVisible();
-  PANEL_OK->hide();
-  if (services.OpenList) {
-    QVariant start;
-    QString field, value;
-    if (Config->PrimaryField) {
-      start = Config->PrimaryField->Value();
-      field = Config->PrimaryField->objectName();
-    } else if (GetViewKey(field, value)) {
-      start = value;
-    }
-    try {
-      if (services.OpenList(*this, Config->ClassView, QString(), start, field)) GotoSelectedKey();
-    } catch (...) {
-    }
-  }
-  RestoreKeyState();
-  PANEL_OK->setVisible(panelVisible);
-  SetStatus(previous);
-  return true;
-}
-
-bool TWinTabelle::LinkRecord() {
-  if (FilteredBrowse) return false;
-  return TBaseform::LinkRecord();
-}
-
-bool TWinTabelle::FindRecord() {
-  if (FilteredBrowse) return false;
-  if (!TBaseform::FindRecord()) return false;
-  if (KeyState[keView] && Config->ClassView.isEmpty()) return DoView();
-  if (KeyState[keView]) return OpenDockedList(Config->ClassView, "DEFAULT");
-  return true;
-}
-
-int TWinTabelle::GotoSelectedKey() {
-  const QString key = CurrentLookupKey();
-  const QString index = Master->IndexName();
-  int result = 0;
-  try {
-    if (!Master->Active()) Master->Open();
-    if (!Config->SyncKey.isEmpty() && Config->SyncKey != index)
-      Master->SetIndexName(Config->SyncKey);
-    ValueScope<TDataSet*> noPreset(PresetDataSet, nullptr);
-    if (SeekKey(*Master, TKeyValues{TKeyValue(key)})) result = ReadRecord() ? 1 : 0;
-    if (Master->IndexName() != index) Master->SetIndexName(index);
-  } catch (const std::exception&) {
-    result = 0;
-  }
-  return result;
 }
 
 // ---------------------------------------------------------------- info

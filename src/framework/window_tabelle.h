@@ -9,6 +9,7 @@ namespace crv {
 class TMAdoConnection;
 class TMAdoQuery;
 class TMAdoTable;
+class TWinRUNQUERY;
 
 // The register window on one table (Master): it reads the bound controls
 // from the current row and writes them back, wraps every save and deletion
@@ -83,10 +84,24 @@ class TWinTabelle : public TBaseform {
   int GotoSelectedKey() override;
   bool ReadRecord() override;
 
+  bool QueryRecord() override;
+  bool RangeQuery() override;
+  bool OpenDockedList(const QString& listName, const QString& section) override;
+  void CloseDockedList() override;
+
   virtual bool SyncMasterToQuery();
-  virtual bool SyncMasterToList() { return true; }
+  virtual bool SyncMasterToList();
+  // Windows without a primary field name the column and value their lists open on.
   virtual bool GetViewKey(QString& fieldName, QString& value) { return false; }
-  virtual void ShowCard(bool card) {}
+  virtual void ShowCard(bool card);
+  // The docked list moved: the card follows it.
+  void ListScrolled();
+  void BQUERY_FORMClick();
+
+  // The list docked by the Find command (null without one).
+  TWinRUNQUERY* DockedList = nullptr;
+  // The key state before the list was docked.
+  TKeyState PreListKeyState{};
 
  protected:
   void FormClose() override;
@@ -98,5 +113,8 @@ class TWinTabelle : public TBaseform {
   bool StampAfterChange();
   bool NoTable() const;
 };
+
+// The first column of the table's current index; empty when it has none.
+QString FirstIndexColumn(TMAdoTable& table);
 
 }  // namespace crv

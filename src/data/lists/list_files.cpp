@@ -233,7 +233,8 @@ QString FindListSection(const QString& listFile, const QString& wanted) {
 
 bool ListSectionExists(const QString& listFile, const QString& section) {
   if (listFile.isEmpty()) return false;
-  const QString path = ListPath(CurrentListFolders().standardFolder, listFile);
+  // The file every other reader uses: the operator's own replaces the standard one.
+  const QString path = ChooseListFile(listFile);
   QString text;
   if (path.isEmpty() || !ReadTextFile(path, text)) return false;
   const QString header = QLatin1Char('[') + section + QLatin1Char(']');

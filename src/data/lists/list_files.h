@@ -46,7 +46,7 @@ int CountListObjects(const QString& listFile, TListObjectKinds filter);
 // the first section; empty when the file is missing or empty.
 QString FindListSection(const QString& listFile, const QString& wanted);
 
-// True when the standard folder's file holds the header "[section]" exactly.
+// True when the file ChooseListFile picks holds the header "[section]" exactly.
 bool ListSectionExists(const QString& listFile, const QString& section);
 
 }  // namespace crv

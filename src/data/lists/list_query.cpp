@@ -117,7 +117,7 @@ void ListQuery::Build(const TObjRec& def, const ListQueryInputs& in, const ListC
   if ((!in.rangeFrom.isEmpty() || !in.rangeTo.isEmpty()) && !def.WhereRange.isEmpty())
     add(Condition(def.WhereRange, {in.rangeFrom, in.rangeTo}));
   if (!in.subselCondition.isEmpty()) {
-    add(Condition(in.subselCondition));
+    add(Condition(in.subselCondition, in.subselParams.mid(0, 9)));
   } else if (!def.WhereSubsel.isEmpty()) {
     bool anyValue = false;
     for (const QString& p : in.subselParams.mid(0, 9)) anyValue = anyValue || !p.isEmpty();

@@ -20,7 +20,7 @@ struct ListQueryInputs {
   QString likeValue;        // start value holding "%": a LIKE filter on startField
   QString pTableValue;      // %1 of WHERE.PTABLE
   QString rangeFrom, rangeTo;
-  QString subselCondition;  // replaces WHERE.SUBSEL
+  QString subselCondition;  // replaces WHERE.SUBSEL; its %1..%9 are subselParams
   QStringList subselParams; // %1..%9 of WHERE.SUBSEL
   QString objLinkCondition;
   QString objLinkValue;     // %1 of objLinkCondition

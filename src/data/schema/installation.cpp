@@ -1,5 +1,6 @@
 #include "data/schema/installation.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,30 @@ bool WriteRedirection(const QString& root, QString* error) {
 }  // namespace
 
 QString InstallationProgramFolder(const QString& root) { return root + "/QV-CORVELA"; }
+
+QString StandardListsSource() {
+  QStringList candidates;
+  if (QCoreApplication::instance())
+    candidates << QDir(QCoreApplication::applicationDirPath()).filePath("config/toolkit");
+#ifdef CRV_TOOLKIT_SOURCE_DIR
+  candidates << QStringLiteral(CRV_TOOLKIT_SOURCE_DIR);
+#endif
+  for (const QString& folder : candidates)
+    if (!QDir(folder).entryList({"*.LST"}, QDir::Files).isEmpty()) return folder;
+  return QString();
+}
+
+bool CopyStandardLists(const QString& from, const QString& to, QString* error) {
+  if (!QDir().mkpath(to)) return Fail(error, "Impossibile creare " + to);
+  const QStringList files = QDir(from).entryList({"*.LST"}, QDir::Files);
+  if (files.isEmpty()) return Fail(error, "Liste standard non trovate in " + from);
+  for (const QString& name : files) {
+    const QString target = QDir(to).filePath(name);
+    if (QFileInfo::exists(target)) QFile::remove(target);
+    if (!QFile::copy(QDir(from).filePath(name), target)) return Fail(error, "Impossibile copiare " + target);
+  }
+  return true;
+}
 
 bool CreateDatabaseFile(const QString& path, const SchemaDef& schema, const QString& rel,
                         QString* error) {
@@ -132,6 +157,7 @@ bool CreateInstallation(const QString& rootIn, QString* error) {
     return Fail(error, "Esiste gia' un'installazione in " + root);
   if (!WriteRedirection(root, error)) return false;
   SetupFolders(program);
+  if (!CopyStandardLists(StandardListsSource(), ConfigToolkitFolder, error)) return false;
   for (const QString& folder : {DataFolder, CommonDataFolder, SiblingFolder, SiblingFolder + "/DBVUOTO"})
     if (!QDir().mkpath(folder)) return Fail(error, "Impossibile creare " + folder);
 

@@ -9,6 +9,7 @@ namespace crv {
 // when its program folder is root/QV-CORVELA (data root = root):
 //   root/DATIQV.DIR                      the four folders, for SetupFolders(root)
 //   root/QV-CORVELA/                     program folder (config, LogAccess ...)
+//   root/QV-CORVELA/config/toolkit/      the standard list definitions
 //   root/QV-CORVELA/QV-DATI/QV-GlobalCorvela.MDB   global database, at "1.6"
 //   root/QV-CORVELA/QV-DATI/KV-VUOTO.MDB            empty company template, "1.0"
 //   root/QV-ZEMBDATI/QV-Tabelle.MDB      shared tables with reference rows
@@ -21,6 +22,16 @@ namespace crv {
 // (password "TULPE"). Sets the process-wide folder paths (SetupFolders).
 // Refuses a root that already holds a global database.
 bool CreateInstallation(const QString& root, QString* error = nullptr);
+
+// The standard list definitions that every installation gets in
+// <program folder>/config/toolkit: the copy next to the running program
+// (config/toolkit), else the one in the source tree it was built from.
+// Empty when neither exists.
+QString StandardListsSource();
+
+// Copies the .LST files of from into to (created when missing), replacing
+// files of the same name.
+bool CopyStandardLists(const QString& from, const QString& to, QString* error = nullptr);
 
 // Program folder of an installation made by CreateInstallation.
 QString InstallationProgramFolder(const QString& root);

@@ -384,7 +384,12 @@ bool TMDBGrid::ColumnExit(int column) {
   if (Checking() && f && f->Required && IsFieldEmpty(f->Value())) {
     TDataSet* ds = DataSet();
     exitingColumn_ = column;
-    if (f->OnChange) {
+    // The grid's own change hook counts only on a linked column, where it
+    // runs the link test (which may open the list).
+    TMGridLink* link = LinkForColumn(f->FieldName());
+    const bool changeHandler =
+        f->OnChange && (!hookedFields_.contains(f) || (link && link->Usable()));
+    if (changeHandler) {
       // A linked column tests its link, which may open the list.
       RunQuietly([&] {
         if (ds->State() != dsEdit && ds->State() != dsInsert) {

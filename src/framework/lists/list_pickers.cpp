@@ -43,7 +43,15 @@ bool ResolveListObject(const QString& listFile, const QString& section, TListObj
     CurrentListSection = section;
     return true;
   }
-  if (CountListObjects(listFile, kinds) > 1) {
+  TObjLib lib;
+  WalkListFile(listFile, kinds, &lib, nullptr);
+  CurrentListFile.clear();
+  CurrentListSection.clear();
+  if (lib.Count() == 1) {
+    // A single object leaves nothing to choose.
+    CurrentListFile = lib.At(0)->ListFile;
+    CurrentListSection = lib.At(0)->Section;
+  } else if (lib.Count() > 1) {
     TWinSELOBJ chooser;
     if (chooser.SelectListObject(listFile, kinds.With(lkLink))) {
       CurrentListFile = chooser.ChosenListFile;
@@ -100,11 +108,9 @@ bool OpenLinkList(const QString& listFile, const QString& section, QWidget* dock
   list.DockRect = DockRectOf(dock);
   list.QuietLabel = quietLabel;
   list.PTableValue = keyValue;
-  if (!link.subselCondition.isEmpty()) {
-    list.SubselCondition = link.subselCondition;
-  } else {
-    list.SubselParams = link.params;
-  }
+  // A whole condition carries its values as %1..%9 of the nine texts.
+  list.SubselCondition = link.subselCondition;
+  list.SubselParams = link.params;
   list.CaptionOverride = caption;
   // The preselection is skipped while a whole condition is given.
   LinkWhereParams.subselCondition = link.subselCondition;

@@ -15,16 +15,17 @@ QString AsText(const QVariant& v) { return v.isNull() ? QString() : v.toString()
 
 }  // namespace
 
-void ListRowsModel::SetData(const TObjRec& def, const QStringList& fieldNames, QList<QVariantList> rows) {
+bool ListRowsModel::Load(const TObjRec& def, TMAdoConnection* connection, const QString& sql,
+                         const QVariantList& values, const QList<int>& runningTotalFields, QString* error) {
   beginResetModel();
   def_ = def;
-  names_ = fieldNames;
-  rows_ = std::move(rows);
+  const bool ok = pages_.Load(connection, sql, values, runningTotalFields, error);
   okBoll_ = FieldIndex(QStringLiteral("OKBOLL"));
   okProvv_ = FieldIndex(QStringLiteral("OKPROVV"));
   okCont_ = FieldIndex(QStringLiteral("OKCONT"));
   nrig_ = FieldIndex(QStringLiteral("NRIG"));
   endResetModel();
+  return ok;
 }
 
 void ListRowsModel::SetColumns(const QList<ListColumn>& columns, int sortState) {
@@ -43,8 +44,7 @@ void ListRowsModel::SetColumns(const QList<ListColumn>& columns, int sortState) 
 
 void ListRowsModel::Clear() {
   beginResetModel();
-  rows_.clear();
-  names_.clear();
+  pages_.Clear();
   columns_.clear();
   shown_.clear();
   endResetModel();
@@ -63,8 +63,9 @@ int ListRowsModel::ViewColumnOfField(int field) const {
 
 int ListRowsModel::FieldIndex(const QString& field) const {
   const QString bare = field.section(QLatin1Char('.'), -1).trimmed();
-  for (int i = 0; i < names_.size(); ++i)
-    if (names_.at(i).compare(bare, Qt::CaseInsensitive) == 0) return i;
+  const QStringList& names = pages_.FieldNames();
+  for (int i = 0; i < names.size(); ++i)
+    if (names.at(i).compare(bare, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
@@ -75,8 +76,8 @@ QVariant ListRowsModel::Value(int row, const QString& field) const {
 
 QVariant ListRowsModel::data(const QModelIndex& index, int role) const {
   const ListColumn* c = ShownColumn(index.column());
-  if (!c || index.row() >= rows_.size()) return {};
-  const QVariantList& row = rows_.at(index.row());
+  if (!c || index.row() >= pages_.Count()) return {};
+  const QVariantList row = pages_.Row(index.row());
   const QVariant value = row.value(c->field - 1);
   switch (role) {
     case Qt::DisplayRole:
@@ -135,32 +136,39 @@ QVariant ListRowsModel::headerData(int section, Qt::Orientation orientation, int
 
 int ListRowsModel::LocatePartial(const QStringList& fields, const QVariantList& values, int from) const {
   QList<int> idx;
-  for (const QString& f : fields) idx << FieldIndex(f);
-  for (int r = qMax(0, from); r < rows_.size(); ++r) {
-    bool match = true;
-    for (int k = 0; k < idx.size() && match; ++k) {
-      if (idx.at(k) < 0) return -1;
+  for (const QString& f : fields) {
+    idx << FieldIndex(f);
+    if (idx.back() < 0) return -1;
+  }
+  return LocateIf(from, [&](const QVariantList& row) {
+    for (int k = 0; k < idx.size(); ++k) {
       const QVariant want = values.value(k);
       if (want.isNull()) continue;
-      const QVariant have = rows_.at(r).value(idx.at(k));
-      if (want.typeId() == QMetaType::QDate) {
-        match = AsText(have).startsWith(SqlDate(want.toDate()));
-      } else {
-        match = AsText(have).startsWith(want.toString(), Qt::CaseInsensitive);
-      }
+      const QVariant have = row.value(idx.at(k));
+      const bool match = want.typeId() == QMetaType::QDate
+                             ? AsText(have).startsWith(SqlDate(want.toDate()))
+                             : AsText(have).startsWith(want.toString(), Qt::CaseInsensitive);
+      if (!match) return false;
     }
-    if (match) return r;
-  }
-  return -1;
+    return true;
+  });
 }
 
 int ListRowsModel::LocateExact(const QString& field, const QVariant& value) const {
   const int f = FieldIndex(field);
   if (f < 0) return -1;
   const QString want = AsText(value).trimmed();
-  for (int r = 0; r < rows_.size(); ++r)
-    if (AsText(rows_.at(r).value(f)).trimmed() == want) return r;
-  return -1;
+  return LocateIf(0, [&](const QVariantList& row) { return AsText(row.value(f)).trimmed() == want; });
+}
+
+int ListRowsModel::LocateIf(int from, const std::function<bool(const QVariantList& row)>& test) const {
+  int found = -1;
+  pages_.Scan(from, [&](int row, const QVariantList& values) {
+    if (!test(values)) return true;
+    found = row;
+    return false;
+  });
+  return found;
 }
 
 }  // namespace crv

@@ -4,34 +4,40 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 #include "data/lists/list_columns.h"
 #include "data/lists/list_object.h"
+#include "framework/lists/list_row_pages.h"
 
 namespace crv {
 
 // The rows of a list query shown through the columns of its definition.
-// The rows live here once; the view asks only for the cells it paints.
+// The rows stay with the engine (ListRowPages): the view asks only for the
+// cells it paints and the model reads their pages.
 class ListRowsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   explicit ListRowsModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-  void SetData(const TObjRec& def, const QStringList& fieldNames, QList<QVariantList> rows);
+  // Runs the list's query; false with the engine's error.
+  bool Load(const TObjRec& def, TMAdoConnection* connection, const QString& sql, const QVariantList& values,
+            const QList<int>& runningTotalFields, QString* error);
   void SetColumns(const QList<ListColumn>& columns, int sortState);
   void Clear();
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : pages_.Count(); }
   int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(shown_.size()); }
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
   // Value of a field (by name, without regard to case) in a row.
   QVariant Value(int row, const QString& field) const;
-  QVariant ValueAt(int row, int fieldIndex) const { return rows_.value(row).value(fieldIndex); }
+  QVariant ValueAt(int row, int fieldIndex) const { return pages_.Value(row, fieldIndex); }
   int FieldIndex(const QString& field) const;
   bool HasField(const QString& field) const { return FieldIndex(field) >= 0; }
-  const QList<QVariantList>& Rows() const { return rows_; }
-  const QStringList& FieldNames() const { return names_; }
+  QVariantList Row(int row) const { return pages_.Row(row); }
+  const QStringList& FieldNames() const { return pages_.FieldNames(); }
   // The definition column shown at a view column.
   const ListColumn* ShownColumn(int viewColumn) const;
   int ViewColumnOfField(int field) const;
@@ -41,11 +47,12 @@ class ListRowsModel : public QAbstractTableModel {
   int LocatePartial(const QStringList& fields, const QVariantList& values, int from = 0) const;
   // First row whose field equals the value exactly (as text, trimmed).
   int LocateExact(const QString& field, const QVariant& value) const;
+  // First row from `from` that the test accepts; -1 when none.
+  int LocateIf(int from, const std::function<bool(const QVariantList& row)>& test) const;
 
  private:
   TObjRec def_;
-  QStringList names_;
-  QList<QVariantList> rows_;
+  ListRowPages pages_;
   QList<ListColumn> columns_;
   QList<int> shown_;  // indexes into columns_
   int sortState_ = 0;

@@ -244,6 +244,7 @@ TMAdoConnection* TWinRUNQUERY::ChooseConnection() const {
 
 bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, const QString& extraCondition) {
   PreselectCancelled = false;
+  RunFailed = true;
   ExtraCondition = extraCondition;
   listFile_ = listFile;
   section_ = section;
@@ -410,9 +411,9 @@ bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, cons
   if (!treeMode && !StartValue.isNull() && !startKey.isEmpty()) {
     int row = -1;
     if (!def_.SpeedTable.isEmpty()) {
-      const QString first = model_->FieldNames().value(0);
-      for (int r = 0; r < model_->rowCount() && row < 0; ++r)
-        if (model_->Value(r, first).toString().compare(startKey, Qt::CaseInsensitive) >= 0) row = r;
+      row = model_->LocateIf(0, [&](const QVariantList& values) {
+        return values.value(0).toString().compare(startKey, Qt::CaseInsensitive) >= 0;
+      });
     } else if (!StartField.isEmpty()) {
       QString value = startKey;
       if (!likeValue_.isEmpty()) value = value.section(QLatin1Char('%'), 0, 0);
@@ -421,6 +422,7 @@ bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, cons
     if (row >= 0) SetCurrentRow(row);
   }
 
+  RunFailed = false;
   // 18. Caption.
   UpdateCaption();
   QString quietText;
@@ -453,27 +455,10 @@ bool TWinRUNQUERY::ReadRows(QString* error) {
     return false;
   }
   ShowWaitBox(QStringLiteral("Lettura dati ..."));
-  QList<QVariantList> rows;
-  QStringList columns;
-  const bool ok = connection->Select(query_.Sql(), query_.Values(), &rows, &columns);
-  CloseWaitBox();
-  if (!ok) {
-    *error = connection->LastError();
-    return false;
-  }
   // Running totals: every "@PROG" column carries the sum up to its row.
-  if (!query_.RunningTotalFields.isEmpty()) {
-    QList<double> totals(query_.RunningTotalFields.size(), 0.0);
-    for (QVariantList& row : rows) {
-      for (int i = 0; i < query_.RunningTotalFields.size(); ++i) {
-        const int f = query_.RunningTotalFields.at(i) - 1;
-        totals[i] += row.value(f).toDouble();
-        if (f < row.size()) row[f] = totals.at(i);
-      }
-    }
-  }
-  model_->SetData(def_, columns, std::move(rows));
-  return true;
+  const bool ok = model_->Load(def_, connection, query_.Sql(), query_.Values(), query_.RunningTotalFields, error);
+  CloseWaitBox();
+  return ok;
 }
 
 void TWinRUNQUERY::SetupColumns() {

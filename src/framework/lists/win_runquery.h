@@ -53,6 +53,8 @@ class TWinRUNQUERY : public QDialog {
   bool Chosen = false;
   QString ChosenKey, ChosenDes;
   bool PreselectCancelled = false;
+  // The last RunList could not show the list (definition, preselection or query).
+  bool RunFailed = false;
 
   // Commands (buttons and keys).
   void Confirm();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QScreen>
 
 #include "common/folders.h"
 #include "common/operator_boxes.h"
@@ -28,7 +29,7 @@ TMEditStr* Edit(QWidget* parent, TRuzevConf* conf, const QString& name, int char
   auto* e = new TMEditStr(parent, conf);
   e->setObjectName(name);
   e->setMaxLength(chars);
-  e->SetLenVis(qMin(chars, 40));
+  e->SetLenVis(qMin(chars, 24));
   e->HelpOnLine = help;
   return e;
 }
@@ -124,6 +125,8 @@ bool TWinSelUser2009::OpenGlobalDatabase() {
 
 void TWinSelUser2009::FormShow() {
   TWinDialog::FormShow();
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
   CloseWaitBox();
 }
 

@@ -2,12 +2,13 @@
 
 #include <QCoreApplication>
 
-#include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "data/operator_rights.h"
 #include "framework/window_dialog.h"
+#include "shell/mainform/main_form.h"
 #include "shell/startup/login_dialog.h"
+#include "shell/startup/main_window_services.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
 
@@ -43,13 +44,14 @@ bool ProgramStart::CreateModules() {
   LoadOperatorGroup();
   splash_->StepProgress();
 
-  // The main window is not part of the program yet: the run ends after
-  // the log-in, saying so.
-  CloseSplash();
-  ShowErrorBox(QStringLiteral("Accesso eseguito: operatore ") + OperatorCode +
-               QStringLiteral(", ditta ") + CurrentCompanyCode +
-               QStringLiteral(".\rLa finestra principale non è ancora disponibile in questa versione."));
-  return false;
+  InstallCompanyServices();
+  mainWindow_ = new TMainForm();
+  splash_->StepProgress();
+  return true;
+}
+
+void ProgramStart::ShowMainWindow() {
+  if (mainWindow_) mainWindow_->show();
 }
 
 void ProgramStart::CloseSplash() {

@@ -21,11 +21,14 @@ class ProgramStart {
 
   // The log-in (dialog or QVA start); false ends the program.
   bool LogIn();
-  // The splash, then the data module and the main window, each stepping the
-  // splash; false when there is nothing to run the message loop for.
+  // The splash, then the data module and the main window (not shown yet),
+  // each stepping the splash.
   bool CreateModules();
   // Closes the splash (its bar runs to the end).
   void CloseSplash();
+  // Shows the main window: its first showing brings the databases up to
+  // date and opens the log-in company; closing it ends the program.
+  void ShowMainWindow();
 
   TDataControl* DataControlModule() const { return dataControl_.get(); }
   QWidget* MainWindow() const { return mainWindow_; }

@@ -66,8 +66,9 @@ TEST_F(ListFilesTest, OperatorFileReplacesTheStandardOneWhole) {
   EXPECT_EQ(rec.Title, "Mia");
   ASSERT_TRUE(LoadListDefinition(&rec, "CODIVA", "DES"));
   EXPECT_EQ(rec.Title, "");  // the operator's file lacks the section
-  // ListSectionExists reads only the standard folder.
-  EXPECT_TRUE(ListSectionExists("CODIVA", "DES"));
+  // The section test reads the same file as the definition.
+  EXPECT_FALSE(ListSectionExists("CODIVA", "DES"));
+  EXPECT_TRUE(ListSectionExists("CODIVA", "DEFAULT"));
 }
 
 TEST_F(ListFilesTest, MissingFileOrNamesFail) {

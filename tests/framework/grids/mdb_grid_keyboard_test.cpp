@@ -164,3 +164,57 @@ TEST_F(GridFormTest, TypedTextFollowsTheColumnType) {
 
 }  // namespace
 }  // namespace crv
+
+namespace crv {
+namespace {
+
+using testing::FocusOn;
+using testing::GridFormTest;
+using testing::Settle;
+
+TEST_F(GridFormTest, LeavingAnEmptyRequiredCellIsRefused) {
+  rows.FieldByName("IMPONIBILE")->Required = true;
+  FocusOn(grid);
+  Cell("A1");
+  Key(Qt::Key_Return);  // nothing typed in the required taxable
+  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ..."});
+  EXPECT_EQ(grid->SelectedIndex(), 1);
+  Cell("100");
+  EXPECT_EQ(grid->SelectedIndex(), 2);
+  EXPECT_EQ(boxes.errors.size(), 1);
+
+  // A required linked cell opens its list instead; cancelled, it stays.
+  rows.FieldByName("CODIVA")->Required = true;
+  Key(Qt::Key_Return);
+  EXPECT_EQ(lists, QStringList{""});
+  EXPECT_EQ(grid->SelectedIndex(), 2);
+  listAnswers << "22";
+  Key(Qt::Key_Return);
+  EXPECT_EQ(Text("CODIVA"), "22");
+  EXPECT_EQ(grid->SelectedIndex(), 3);
+  EXPECT_EQ(boxes.errors.size(), 1);
+}
+
+TEST_F(GridFormTest, RowEventsVetoLeavingTheGrid) {
+  AddRow("A1", 100, "22", 22);
+  bool veto = true;
+  QStringList events;
+  grid->onRigValid = [&](QObject*, bool&) { events << "valid"; };
+  grid->onRigExit = [&](QObject*, bool& abort) {
+    events << "exit";
+    abort = veto;
+  };
+  FocusOn(grid);
+  FocusOn(total);
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), grid);
+  veto = false;
+  FocusOn(total);
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), total);
+  EXPECT_EQ(events, (QStringList{"valid", "exit", "valid", "exit"}));
+  EXPECT_EQ(form.conf->LastControl, grid);
+}
+
+}  // namespace
+}  // namespace crv
