@@ -627,7 +627,7 @@ void TWinRUNQUERY::Confirm() {
   }
   Chosen = !ChosenKey.trimmed().isEmpty() || def_.RetKey.isEmpty();
   const int chosenRow = !def_.TreeLevel.isEmpty() ? model_->LocateExact(def_.RetKey, ChosenKey) : CurrentRow();
-  KeepChosenRow(ChooseConnection(), model_->FieldNames(), model_->Rows().value(chosenRow));
+  KeepChosenRow(ChooseConnection(), model_->FieldNames(), chosenRow >= 0 ? model_->Row(chosenRow) : QVariantList());
   if (!Embedded()) accept();
   if (Chosen && ListResultDataset) FillListResultDataset(ChooseConnection(), query_.Sql(), query_.Values(), ChosenKey);
 }
