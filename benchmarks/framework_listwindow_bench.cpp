@@ -113,14 +113,14 @@ void BM_OpenAndScrollToEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndScrollToEnd)->Unit(benchmark::kMillisecond);
 
-// A search by key for a row far down the list.
+// A search by key for the last row of the list (its name sorts last).
 void BM_FindFarRow(benchmark::State& state) {
   Data();
   QTableView host;
   TWinRUNQUERY list;
   list.HostGrid = &host;
   list.RunList("CLIENTI", "DEFAULT", QString());
-  for (auto _ : state) benchmark::DoNotOptimize(list.Model()->LocateExact("COD", "000000"));
+  for (auto _ : state) benchmark::DoNotOptimize(list.Model()->LocateExact("COD", "000001"));
 }
 BENCHMARK(BM_FindFarRow)->Unit(benchmark::kMillisecond);
 

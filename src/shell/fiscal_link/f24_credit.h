@@ -12,4 +12,7 @@ namespace crv {
 // not available. The package's database is closed afterwards.
 Currency SumF24Credit6099(const QString& companyCode, const QString& year, const QDate& from, const QDate& to);
 
+// The same for the open company.
+Currency SumF24Credit6099(const QString& year, const QDate& from, const QDate& to);
+
 }  // namespace crv

@@ -32,6 +32,13 @@ bool LinkToFiscalProgram(const TFiscalLinkCaller& caller, const QString& year, c
                          const QString& key, const QString& recordNumber, const QString& fileName,
                          bool onlyCheck);
 
+// The same for the logged-in operator and the open company: what the main
+// window's buttons and the tax forms call.
+bool LinkToFiscalProgram(const QString& year, const QString& module, const QString& key = QString(),
+                         const QString& recordNumber = QString(), const QString& fileName = QString(),
+                         bool onlyCheck = false);
+TFiscalLinkCaller CurrentFiscalLinkCaller();
+
 // The package's arguments after "QVA": operator, package company, year,
 // module, company database, key, record number, file name.
 QStringList FiscalProgramArguments(const TFiscalLinkCaller& caller, const TRecLinkFiscali& link);

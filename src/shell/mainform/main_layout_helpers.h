@@ -27,6 +27,7 @@ inline QPushButton* MakeToolButton(QWidget* parent, const char* name, const char
                                    const char* hint) {
   QPushButton* b = MakeButton(parent, name, QString::fromUtf8(caption), QString::fromUtf8(hint));
   b->setMinimumWidth(34);
+  b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   return b;
 }
 

@@ -5,16 +5,12 @@
 
 namespace crv {
 
-namespace {
-QString versionText;
-}
-
-QString SessionOperatorName() { return OperatorCode; }
-QString SessionCompanyCode() { return QString(); }
-QString SessionCompanyName() { return CompanyRegistryName; }
-bool SessionStandardArchive() { return false; }
+QString SessionOperatorName() { return OperatorName; }
+QString SessionCompanyCode() { return CurrentCompanyCode; }
+QString SessionCompanyName() { return CurrentCompanyName; }
+bool SessionStandardArchive() { return StandardArchiveCompany; }
 QString SessionYearText() { return CurrentYearText; }
-void SetSessionVersionText(const QString& text) { versionText = text; }
-bool SessionSplashShown() { return false; }
+void SetSessionVersionText(const QString& text) { VersionText = text; }
+bool SessionSplashShown() { return SplashShown; }
 
 }  // namespace crv

@@ -7,8 +7,10 @@
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
+#include "data/company_values.h"
 #include "data/data_control.h"
 #include "framework/appexec_launcher.h"
+#include "shell/fiscal_link/f24_credit.h"
 #include "shell/fiscal_link/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_files.h"
 #include "shell/fiscal_link/fiscal_link.h"
@@ -30,7 +32,12 @@ class FiscalLinkTest : public ::testing::Test {
     ASSERT_TRUE(pkg.AddCompany("000001", "ROSSI SRL", "0001", "", {"IVA"}));
     ASSERT_TRUE(pkg.AddUser("SYS", "TULPE"));
   }
-  void TearDown() override { OperatorCode.clear(); }
+  void TearDown() override {
+    OperatorCode.clear();
+    OperatorPassword.clear();
+    CurrentCompanyCode.clear();
+    CompanyDatabasePath.clear();
+  }
 
   bool Link(const QString& year, const QString& module, const QString& key = QString(),
             const QString& record = QString(), const QString& file = QString(), bool onlyCheck = false) {
@@ -58,6 +65,19 @@ TEST_F(FiscalLinkTest, StartsTheCheckedProgramWithTheCommandLine) {
   EXPECT_EQ(RecLinkFiscali.NrRec, 17);
   // The package works on its own database: this program lets it go.
   EXPECT_FALSE(DataControl->DBFiscali.Connected());
+}
+
+TEST_F(FiscalLinkTest, WithoutACallerTheLoggedInOperatorAndTheOpenCompanyAsk) {
+  OperatorPassword = "TULPE";
+  CurrentCompanyCode = "0001";
+  CompanyDatabasePath = caller.CompanyDatabasePath;
+  ASSERT_TRUE(LinkToFiscalProgram("2011", "IVA"));
+  ASSERT_EQ(launcher.requests.size(), 1);
+  EXPECT_EQ(launcher.requests.first().arguments,
+            QStringList({"QVA", "SYS", "000001", "2011", "IVA", caller.CompanyDatabasePath, "", "0", ""}));
+  EXPECT_EQ(SumF24Credit6099("2010", QDate(2011, 1, 1), QDate(2011, 12, 31)), Currency());
+  CurrentCompanyCode = "0002";
+  EXPECT_EQ(SumF24Credit6099("2010", QDate(2011, 1, 1), QDate(2011, 12, 31)), Currency::FromUnits(-1));
 }
 
 TEST_F(FiscalLinkTest, ProgramFileIsFoundWhateverItsLetterCase) {

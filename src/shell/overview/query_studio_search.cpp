@@ -1,0 +1,72 @@
+// Searches, ordering, print and export of the overview's list.
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QUrl>
+
+#include "common/operator_boxes.h"
+#include "data/db_errors.h"
+#include "data/field.h"
+#include "data/mem_dataset.h"
+#include "framework/appexec_launcher.h"
+#include "framework/db_grid.h"
+#include "shell/overview/overview_display.h"
+#include "shell/overview/overview_print.h"
+#include "shell/overview/query_studio.h"
+
+namespace crv {
+
+void TWinDlgQueryStudio::BFINDClick() {
+  QVariantList values;
+  if (!InputBox || !InputBox(QStringLiteral("Ricerca ..."), QStringLiteral("Ragione sociale, B, 30"), values) ||
+      values.isEmpty())
+    return;
+  try {
+    DITTE->Locate(QStringLiteral("DES"), values.first(), loPartialKey);
+  } catch (const EDatabaseError&) {
+  }
+}
+
+void TWinDlgQueryStudio::BFINDFIELDClick() {
+  const int column = std::max(0, ListaDitte->currentIndex().column());
+  TField* field = ListaDitte->Model()->ColumnField(column);
+  if (!field) return;
+  QVariantList values;
+  if (InputBox && InputBox(QStringLiteral("Ricerca ..."), ColumnSearchSpec(*field), values) && !values.isEmpty()) {
+    try {
+      DITTE->Locate(field->FieldName(), values.first(), loPartialKey);
+    } catch (const EDatabaseError&) {
+    }
+  }
+  ListaDitte->setFocus(Qt::OtherFocusReason);
+}
+
+void TWinDlgQueryStudio::ListaDittePressF3() {
+  if (BFINDFIELD->isEnabled()) BFINDFIELDClick();
+}
+
+void TWinDlgQueryStudio::ListaDitteTitleBtnClick(int column) {
+  TField* field = ListaDitte->Model()->ColumnField(column);
+  if (field) DITTE->SetOrderBy(field->FieldName());
+}
+
+void TWinDlgQueryStudio::BPRINTClick() {
+  const QString proposed = QDir::home().filePath(QStringLiteral("Elenco ditte.pdf"));
+  const QString path = PrintFileChooser
+                           ? PrintFileChooser(proposed)
+                           : QFileDialog::getSaveFileName(this, QStringLiteral("Stampa"), proposed,
+                                                          QStringLiteral("PDF (*.pdf)"));
+  if (path.isEmpty()) return;
+  DITTE->DisableControls();
+  const bool written = PrintOverviewToPdf(*ListaDitte, QStringLiteral("Elenco ditte e versione archivi"), path);
+  DITTE->EnableControls();
+  if (!written) {
+    ShowErrorBox(QStringLiteral("Impossibile scrivere il file: ") + path);
+    return;
+  }
+  CurrentLauncher().OpenWithSystem(QUrl::fromLocalFile(path));
+}
+
+void TWinDlgQueryStudio::BEXPORTClick() { ExportGridToFile(*DITTE, ExportChooser); }
+
+}  // namespace crv

@@ -1,0 +1,64 @@
+#include <QFile>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+
+#include "framework/appexec_launcher.h"
+#include "overview_fixture.h"
+
+namespace crv::testing {
+namespace {
+
+class OverviewOutputTest : public OverviewFixture {
+ protected:
+  void SetUp() override {
+    OverviewFixture::SetUp();
+    ASSERT_TRUE(out.isValid());
+    AddVatRow("0002", 1234.5, 0, -1, 0);
+    window.VatYear = "2010";
+    window.LoadList();
+  }
+  QTemporaryDir out;
+  RecordingLauncher launcher;
+  TWinDlgQueryStudio window;
+};
+
+TEST_F(OverviewOutputTest, PrintWritesTheListToAPdfAndShowsIt) {
+  const QString path = out.filePath("elenco.pdf");
+  window.PrintFileChooser = [&](const QString&) { return path; };
+  window.BPRINTClick();
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+  QPdfDocument pdf;
+  ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+  ASSERT_EQ(pdf.pageCount(), 1);
+  const QString text = pdf.getAllText(0).text();
+  for (const char* expected : {"Elenco ditte e versione archivi", "Descrizione ditta", "BIANCHI SNC", "ROSSI SRL",
+                               "Semplificata", "Ordinaria", "1.234,50"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  ASSERT_EQ(launcher.opened.size(), 1);
+  EXPECT_EQ(launcher.opened.first().toLocalFile(), path);
+}
+
+TEST_F(OverviewOutputTest, PrintGivenUpWritesNothing) {
+  window.PrintFileChooser = [](const QString&) { return QString(); };
+  window.BPRINTClick();
+  EXPECT_TRUE(launcher.opened.isEmpty());
+}
+
+TEST_F(OverviewOutputTest, ExportWritesTheShownColumns) {
+  const QString path = out.filePath("elenco.csv");
+  window.ExportChooser = [&](const QString&, int* filter) {
+    *filter = 2;
+    return path;
+  };
+  boxes.fallbackAnswer = true;
+  window.BEXPORTClick();
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(f.readAll());
+  EXPECT_TRUE(text.contains("BIANCHI SNC")) << text.toStdString();
+  EXPECT_TRUE(text.contains("ROSSI SRL")) << text.toStdString();
+  EXPECT_FALSE(text.contains("TIPORIGA")) << "hidden columns stay out";
+}
+
+}  // namespace
+}  // namespace crv::testing
