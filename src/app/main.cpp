@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "common/formats.h"
+#include "framework/lists/list_services.h"
 #include "framework/operator_windows.h"
 #include "shell/startup/program_start.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("crvwin");
   crv::SetItalianFormats();
   crv::InstallOperatorWindows();
+  crv::InstallListServices();
 
   crv::ProgramStart start(QApplication::arguments());
   if (!start.LogIn()) return 0;

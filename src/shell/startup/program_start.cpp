@@ -6,6 +6,7 @@
 #include "data/data_control.h"
 #include "data/operator_rights.h"
 #include "framework/window_dialog.h"
+#include "shell/agenda/agenda_entry.h"
 #include "shell/mainform/main_form.h"
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
@@ -45,6 +46,7 @@ bool ProgramStart::CreateModules() {
   splash_->StepProgress();
 
   InstallCompanyServices();
+  RegisterAgendaWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
