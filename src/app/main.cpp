@@ -7,6 +7,7 @@
 
 #include "common/formats.h"
 #include "framework/lists/list_services.h"
+#include "framework/lookups/lookup_services.h"
 #include "framework/operator_windows.h"
 #include "shell/startup/program_start.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   crv::SetItalianFormats();
   crv::InstallOperatorWindows();
   crv::InstallListServices();
+  crv::InstallLookupServices();
 
   crv::ProgramStart start(QApplication::arguments());
   if (!start.LogIn()) return 0;

@@ -8,6 +8,7 @@
 #include "framework/window_dialog.h"
 #include "shell/agenda/agenda_entry.h"
 #include "shell/mainform/main_form.h"
+#include "shell/overview/overview_registration.h"
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/splash_form.h"
@@ -47,6 +48,7 @@ bool ProgramStart::CreateModules() {
 
   InstallCompanyServices();
   RegisterAgendaWindows();
+  RegisterOverviewWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
