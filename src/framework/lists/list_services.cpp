@@ -28,16 +28,6 @@ void FillMenu(TBaseform& window, const QString& listFile, QMenu* menu,
   });
 }
 
-bool AskSearchText(const QString& caption, const QString& label, const QString& note, QString& text) {
-  TWinSelDes box;
-  if (!caption.isEmpty()) box.setWindowTitle(caption);
-  if (!label.isEmpty()) box.LabDes->setText(label);
-  if (!note.isEmpty()) box.FINDFIELD->setToolTip(note);
-  box.FINDFIELD->setText(text);
-  if (box.exec() != QDialog::Accepted) return false;
-  text = box.FINDFIELD->text();
-  return true;
-}
 
 }  // namespace
 
@@ -62,7 +52,9 @@ void InstallListServices() {
   s.SectionExists = [](const QString& list, const QString& section) { return ListSectionExists(list, section); };
   s.GetLookupKey = [] { return LookupKey; };
   s.SetLookupKey = [](const QString& key) { LookupKey = key; };
-  s.AskSearchText = AskSearchText;
+  s.AskSearchText = [](const QString& caption, const QString& label, const QString& note, QString& text) {
+    return AskSearchText(caption, label, note, text, text);
+  };
   s.ChooseItem = [](const QString& title, const QString& items) { return SelectFromTextList(title, items) - 1; };
 }
 

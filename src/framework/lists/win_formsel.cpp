@@ -160,4 +160,17 @@ TWinSelDes::TWinSelDes(QWidget* parent) : QDialog(parent) {
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+bool AskSearchText(const QString& caption, const QString& label, const QString& help,
+                   const QString& prefill, QString& text) {
+  TWinSelDes box;
+  if (!caption.isEmpty()) box.setWindowTitle(caption);
+  if (!label.isEmpty()) box.LabDes->setText(label);
+  if (!help.isEmpty()) box.FINDFIELD->setToolTip(help);
+  box.FINDFIELD->setText(prefill);
+  box.FINDFIELD->setFocus(Qt::OtherFocusReason);
+  if (box.exec() != QDialog::Accepted) return false;
+  text = box.FINDFIELD->text();
+  return true;
+}
+
 }  // namespace crv

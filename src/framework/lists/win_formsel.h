@@ -42,4 +42,10 @@ class TWinSelDes : public QDialog {
   class QLineEdit* FINDFIELD = nullptr;
 };
 
+// The free-text search box (TWinSelDes) with the caller's caption, label and
+// help; empty texts keep the box's own. The field starts with prefill. True
+// when the operator confirmed; text is then what was typed.
+bool AskSearchText(const QString& caption, const QString& label, const QString& help,
+                   const QString& prefill, QString& text);
+
 }  // namespace crv

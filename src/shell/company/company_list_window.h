@@ -18,7 +18,7 @@ class TMAdoConnection;
 QString AccountingTypeText(const QString& stored);
 QString StandardArchiveText(const QString& stored);
 
-// The field specification of the input box that searches a column:
+// The field list of the input box that searches a column:
 // "<label>,<type letter>,<width>", with ",2" after the letter "#". Text
 // "A", small and ordinary integers "%", floating point and currency "#",
 // dates "D", anything else "A".

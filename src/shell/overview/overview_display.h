@@ -25,7 +25,7 @@ struct OverviewRowLook {
 };
 OverviewRowLook OverviewRowColours(double vatCredit, double vatDebt, const QString& rowKind);
 
-// The input-box specification of a search on the field's column:
+// The input-box field list of a search on the field's column:
 // "<display label>,<type letter>,<width>" ("#" fields with ",2" after the
 // width).
 QString ColumnSearchSpec(const TField& field);

@@ -84,7 +84,7 @@ class TWinDlgQueryStudio : public TWinDialog {
   QString Argument;
 
   // ---- what the window asks the operator for, replaceable by tests
-  // The search box: caption, field specification, the typed values.
+  // The search box: caption, field list, the typed values.
   std::function<bool(const QString& caption, const QString& spec, QVariantList& values)> InputBox;
   ExportFileChooser ExportChooser;
   // The PDF file the list is printed to (empty: given up).

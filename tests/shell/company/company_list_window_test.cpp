@@ -82,7 +82,7 @@ TEST_F(CompanyListTest, EscapeChoosesNothing) {
   EXPECT_TRUE(list.ChosenCode.isEmpty());
 }
 
-TEST_F(CompanyListTest, ColumnTextsAndSearchSpecifications) {
+TEST_F(CompanyListTest, ColumnTextsAndSearchFields) {
   EXPECT_EQ(AccountingTypeText("0"), "Ordinaria");
   EXPECT_EQ(AccountingTypeText("3"), "Sempl. profess.");
   EXPECT_EQ(AccountingTypeText("9"), "");

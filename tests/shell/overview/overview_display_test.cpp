@@ -58,7 +58,7 @@ TEST_F(OverviewDisplayTest, RowColoursLaterRulesWin) {
   }
 }
 
-TEST_F(OverviewDisplayTest, ColumnSearchSpecification) {
+TEST_F(OverviewDisplayTest, ColumnSearchFields) {
   ds.FieldByName("DES")->DisplayLabel = "Descrizione ditta";
   ds.FieldByName("TIPOCONT")->DisplayLabel = "Tipo contabilità";
   ds.FieldByName("IVA_CREDITO")->DisplayLabel = "IVA ann credito";
