@@ -213,4 +213,14 @@ void TMEditStr::keyPressEvent(QKeyEvent* e) {
   TMEdit::keyPressEvent(e);
 }
 
+TMEditStr* NewDisplayEdit(QWidget* parent, TRuzevConf* conf, const QString& name, int chars) {
+  auto* e = new TMEditStr(parent, conf);
+  e->setObjectName(name);
+  e->SetLenVis(chars);
+  e->setReadOnly(true);
+  e->setFocusPolicy(Qt::NoFocus);
+  e->setMinimumWidth(chars * 8 + 8);
+  return e;
+}
+
 }  // namespace crv

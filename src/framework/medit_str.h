@@ -88,4 +88,8 @@ class TMEditStr : public TMEdit {
   bool okCheck_ = false;
 };
 
+// A read-only text edit that shows a value and never takes the focus, wide
+// enough for chars characters (record-info and overview panels).
+TMEditStr* NewDisplayEdit(QWidget* parent, TRuzevConf* conf, const QString& name, int chars);
+
 }  // namespace crv

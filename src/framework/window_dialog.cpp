@@ -71,18 +71,6 @@ void TWinNormal::InitDisplay() {
 
 std::function<void()> TWinINFOREC::SplashStep;
 
-namespace {
-TMEditStr* InfoEdit(QWidget* parent, TRuzevConf* conf, const QString& name, int chars) {
-  auto* e = new TMEditStr(parent, conf);
-  e->setObjectName(name);
-  e->SetLenVis(chars);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  e->setMinimumWidth(chars * 8 + 8);
-  return e;
-}
-}  // namespace
-
 TWinINFOREC::TWinINFOREC(QWidget* parent) : TWinDialog(parent) {
   setObjectName("TWinINFOREC");
   setWindowTitle("Info ...");
@@ -90,12 +78,12 @@ TWinINFOREC::TWinINFOREC(QWidget* parent) : TWinDialog(parent) {
   BOK->hide();
   BCANCEL->show();
   auto* grid = new QGridLayout(LayoutArea());
-  NEWDATA = InfoEdit(LayoutArea(), Config, "NEWDATA", 20);
-  NEWOP = InfoEdit(LayoutArea(), Config, "NEWOP", 3);
-  CLKUSER_DES = InfoEdit(LayoutArea(), Config, "CLKUSER_DES", 33);
-  VARDATA = InfoEdit(LayoutArea(), Config, "VARDATA", 20);
-  VAROP = InfoEdit(LayoutArea(), Config, "VAROP", 3);
-  CLKUSER_DES2 = InfoEdit(LayoutArea(), Config, "CLKUSER_DES2", 33);
+  NEWDATA = NewDisplayEdit(LayoutArea(), Config, "NEWDATA", 20);
+  NEWOP = NewDisplayEdit(LayoutArea(), Config, "NEWOP", 3);
+  CLKUSER_DES = NewDisplayEdit(LayoutArea(), Config, "CLKUSER_DES", 33);
+  VARDATA = NewDisplayEdit(LayoutArea(), Config, "VARDATA", 20);
+  VAROP = NewDisplayEdit(LayoutArea(), Config, "VAROP", 3);
+  CLKUSER_DES2 = NewDisplayEdit(LayoutArea(), Config, "CLKUSER_DES2", 33);
   for (TMEditStr* des : {CLKUSER_DES, CLKUSER_DES2}) des->SetColorField(cfLinkTable);
   for (auto [op, des] : {std::pair{NEWOP, CLKUSER_DES}, std::pair{VAROP, CLKUSER_DES2}}) {
     op->PTable = "@LINK";

@@ -107,6 +107,9 @@ class TWinTabelle : public TBaseform {
   void FormClose() override;
 
  private:
+  // Saves the key state and leaves only the edit and mode groups with the
+  // list key (F6) or the link key (F9) on, while a list runs over the card.
+  void EnterListKeyState(TKeyEntry active);
   bool TransactionOpen() const;
   bool TableStep(int step);
   bool StampAfterInsert();

@@ -53,6 +53,18 @@ int TWinTabelle::GotoSelectedKey() {
   return result;
 }
 
+void TWinTabelle::EnterListKeyState(TKeyEntry active) {
+  SaveKeyState();
+  KeyState[keEditGroup] = true;
+  KeyState[keModeGroup] = true;
+  KeyState[keNavGroup] = false;
+  KeyState[keAuxGroup] = false;
+  KeyState[keConfirmGroup] = false;
+  for (TKeyEntry e : {keNew, keVar, keDel, keUndo, keLink, keView, kePrint}) KeyState[e] = false;
+  KeyState[active] = true;
+  UpdateKeyPanel();
+}
+
 // ---------------------------------------------------------------- F6
 
 bool TWinTabelle::ViewList() {
@@ -64,15 +76,7 @@ bool TWinTabelle::ViewList() {
   if (!TBaseform::ViewList()) return false;
   auto& services = ListServices();
   setUpdatesEnabled(false);
-  SaveKeyState();
-  KeyState[keEditGroup] = true;
-  KeyState[keModeGroup] = true;
-  KeyState[keNavGroup] = false;
-  KeyState[keAuxGroup] = false;
-  KeyState[keConfirmGroup] = false;
-  for (TKeyEntry e : {keNew, keVar, keDel, keUndo, keLink, kePrint}) KeyState[e] = false;
-  KeyState[keView] = true;
-  UpdateKeyPanel();
+  EnterListKeyState(keView);
   const TStatusForm previous = Config->StatusForm();
   SetStatus(sfVIEW);
   const bool panelVisible = PANEL_OK->isVisible();
@@ -112,15 +116,7 @@ bool TWinTabelle::LinkRecord() {
     return true;
   }
   if (!TBaseform::LinkRecord()) return false;
-  SaveKeyState();
-  KeyState[keEditGroup] = true;
-  KeyState[keModeGroup] = true;
-  KeyState[keNavGroup] = false;
-  KeyState[keAuxGroup] = false;
-  KeyState[keConfirmGroup] = false;
-  for (TKeyEntry e : {keNew, keVar, keDel, keUndo, keView, kePrint}) KeyState[e] = false;
-  KeyState[keLink] = true;
-  UpdateKeyPanel();
+  EnterListKeyState(keLink);
   const TStatusForm previous = Config->StatusForm();
   SetStatus(sfLINK);
   TObjRec def;

@@ -48,16 +48,6 @@ const ColumnText kColumns[] = {
     {"IVA_OKSAVEFISC", "okFisc", "X = Salvataggio dati per collegamento fiscali effettuato", true},
 };
 
-TMEditStr* ShowEdit(QWidget* parent, TRuzevConf* conf, const QString& name, int chars) {
-  auto* e = new TMEditStr(parent, conf);
-  e->setObjectName(name);
-  e->SetLenVis(chars);
-  e->setReadOnly(true);
-  e->setFocusPolicy(Qt::NoFocus);
-  e->setMinimumWidth(chars * 8 + 8);
-  return e;
-}
-
 }  // namespace
 
 void RegisterAnnualVatServices(AnnualVatServices services) { VatServices() = std::move(services); }
@@ -76,10 +66,10 @@ TWinDlgQueryStudio::TWinDlgQueryStudio(QWidget* parent)
   outer->setContentsMargins(4, 4, 4, 4);
 
   auto* top = new QHBoxLayout;
-  CODDITTA = ShowEdit(LayoutArea(), Config, "CODDITTA", 4);
-  DESDITTA = ShowEdit(LayoutArea(), Config, "DESDITTA", 40);
-  CODFISC = ShowEdit(LayoutArea(), Config, "CODFISC", 16);
-  ANNO = ShowEdit(LayoutArea(), Config, "ANNO", 4);
+  CODDITTA = NewDisplayEdit(LayoutArea(), Config, "CODDITTA", 4);
+  DESDITTA = NewDisplayEdit(LayoutArea(), Config, "DESDITTA", 40);
+  CODFISC = NewDisplayEdit(LayoutArea(), Config, "CODFISC", 16);
+  ANNO = NewDisplayEdit(LayoutArea(), Config, "ANNO", 4);
   top->addWidget(new QLabel("Ditta corrente", LayoutArea()));
   top->addWidget(CODDITTA);
   top->addWidget(DESDITTA, 1);
