@@ -1,51 +1,91 @@
 # Helpers shared by every subsystem folder.
 #
-# Every library links the same Qt modules through crv_qt, so that the one
-# precompiled header built by crv_pch is valid for all of them.
+# Two floors of Qt: crv_qt_core (Core, Sql) for platform, common, data, books
+# and every engine, so an engine that includes a widget header does not
+# compile; crv_qt_gui (adds Gui, Widgets, printing, PDF, Network) for the
+# framework, the windows libraries, the shell and the program. Each floor has
+# its own precompiled header, naming the headers the tree actually uses.
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Sql PrintSupport Network Pdf PdfWidgets Test)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 
-add_library(crv_qt INTERFACE)
-target_link_libraries(crv_qt INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport Qt6::Network Qt6::Pdf Qt6::PdfWidgets
-  PkgConfig::SQLITE3)
-target_compile_options(crv_qt INTERFACE -Wall -Wextra -Wno-unused-parameter)
+add_library(crv_qt_core INTERFACE)
+target_link_libraries(crv_qt_core INTERFACE Qt6::Core Qt6::Sql PkgConfig::SQLITE3)
+target_compile_options(crv_qt_core INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
-# One precompiled header for the whole tree.
-add_library(crv_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
-target_link_libraries(crv_pch PUBLIC crv_qt)
-target_precompile_headers(crv_pch PRIVATE
-  <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtSql/QtSql>
-  <string> <vector> <memory> <functional> <optional> <map> <unordered_map>)
+add_library(crv_qt_gui INTERFACE)
+target_link_libraries(crv_qt_gui INTERFACE
+  crv_qt_core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network Qt6::Pdf Qt6::PdfWidgets)
 
-# crv_subsystem(<name> [DEPS <libs>...])
-# Builds every .cpp below the calling folder into the static library crv_<name>.
-function(crv_subsystem name)
+set(CRV_PCH_CORE_HEADERS
+  <QString> <QStringList> <QList> <QVariant> <QVariantList> <QHash> <QMap> <QSet>
+  <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QObject> <QLocale>
+  <QSqlDatabase> <QSqlError>
+  <string> <vector> <memory> <functional> <optional> <map> <algorithm> <cmath>)
+set(CRV_PCH_GUI_HEADERS ${CRV_PCH_CORE_HEADERS}
+  <QWidget> <QDialog> <QLabel> <QPushButton> <QLineEdit> <QVBoxLayout> <QHBoxLayout>
+  <QGridLayout> <QKeyEvent> <QMenu> <QAction> <QPainter> <QTableView> <QHeaderView>
+  <QApplication> <QTimer>)
+
+add_library(crv_pch_core STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
+target_link_libraries(crv_pch_core PUBLIC crv_qt_core)
+target_precompile_headers(crv_pch_core PRIVATE ${CRV_PCH_CORE_HEADERS})
+
+add_library(crv_pch_gui STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
+target_link_libraries(crv_pch_gui PUBLIC crv_qt_gui)
+target_precompile_headers(crv_pch_gui PRIVATE ${CRV_PCH_GUI_HEADERS})
+
+# crv_library(<target> <dir> CORE|GUI [DEPS <libs>...])
+# Builds every .cpp below <dir> into the static library <target>.
+function(crv_library target dir floor)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  string(TOLOWER ${floor} floor)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   set(compiled ${sources})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(NOT compiled)
-    # A subsystem whose first code has not arrived yet.
-    add_library(crv_${name} INTERFACE)
-    target_include_directories(crv_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(crv_${name} INTERFACE crv_qt ${ARG_DEPS})
+    # A library whose first code has not arrived yet.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE crv_qt_${floor} ${ARG_DEPS})
     return()
   endif()
-  add_library(crv_${name} STATIC ${sources})
-  target_include_directories(crv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(crv_${name} PUBLIC crv_qt ${ARG_DEPS})
-  target_precompile_headers(crv_${name} REUSE_FROM crv_pch)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${target} PUBLIC crv_qt_${floor} ${ARG_DEPS})
+  target_precompile_headers(${target} REUSE_FROM crv_pch_${floor})
 endfunction()
 
-# crv_test_suite(<subsystem> [DEPS <libs>...])
-# Builds every .cpp below the calling tests folder into test_<subsystem>,
-# with the shared offscreen QApplication main, and registers it with ctest.
+# crv_subsystem(<name> [GUI] [DEPS <libs>...]): the library crv_<name> from
+# the calling folder; core floor unless GUI is given.
+function(crv_subsystem name)
+  cmake_parse_arguments(ARG "GUI" "" "DEPS" ${ARGN})
+  set(floor CORE)
+  if(ARG_GUI)
+    set(floor GUI)
+  endif()
+  crv_library(crv_${name} ${CMAKE_CURRENT_SOURCE_DIR} ${floor} DEPS ${ARG_DEPS})
+endfunction()
+
+# crv_area(<area> ENGINE_DEPS <libs>... WINDOWS_DEPS <libs>...)
+# One business area: src/<area>/engine is crv_<area> (core floor, on books),
+# src/<area>/windows is crv_<area>_windows (on the engine and the framework).
+function(crv_area area)
+  cmake_parse_arguments(ARG "" "" "ENGINE_DEPS;WINDOWS_DEPS" ${ARGN})
+  crv_library(crv_${area} ${CMAKE_CURRENT_SOURCE_DIR}/engine CORE
+              DEPS crv_books ${ARG_ENGINE_DEPS})
+  crv_library(crv_${area}_windows ${CMAKE_CURRENT_SOURCE_DIR}/windows GUI
+              DEPS crv_${area} crv_framework ${ARG_WINDOWS_DEPS})
+endfunction()
+
+# crv_test_suite(<name> [CORE] [DEPS <libs>...])
+# Builds every .cpp below the calling tests folder into test_<name> and
+# registers it with ctest. CORE suites (the engines and the layers below the
+# framework) run on a QCoreApplication main, so a widget created at run time
+# fails at once; the others get an offscreen QApplication.
 function(crv_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.(cpp|h)$")
@@ -56,8 +96,13 @@ function(crv_test_suite name)
     return()
   endif()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE crv_testsupport ${ARG_DEPS})
-  target_precompile_headers(test_${name} REUSE_FROM crv_pch)
+  if(ARG_CORE)
+    target_link_libraries(test_${name} PRIVATE crv_testsupport_core ${ARG_DEPS})
+    target_precompile_headers(test_${name} REUSE_FROM crv_pch_core)
+  else()
+    target_link_libraries(test_${name} PRIVATE crv_testsupport_gui ${ARG_DEPS})
+    target_precompile_headers(test_${name} REUSE_FROM crv_pch_gui)
+  endif()
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
@@ -67,6 +112,6 @@ endfunction()
 function(crv_benchmark name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(bench_${name} ${ARG_UNPARSED_ARGUMENTS})
-  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark ${ARG_DEPS})
-  target_precompile_headers(bench_${name} REUSE_FROM crv_pch)
+  target_link_libraries(bench_${name} PRIVATE benchmark::benchmark crv_qt_gui ${ARG_DEPS})
+  target_precompile_headers(bench_${name} REUSE_FROM crv_pch_gui)
 endfunction()

@@ -4,12 +4,13 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-pdf-dev libsqlite3-dev
   libqpdf-dev libcurl4-openssl-dev libzip-dev mdbtools-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils
   xdg-utils sqlite3
+  qt6-translations-l10n fonts-liberation cups-client
 )
 
 install_missing_packages() {
@@ -25,7 +26,15 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures only when the build folder is new or the options changed:
+# configuring costs seconds, and the build re-runs it by itself when a
+# CMakeLists.txt changes.
 build_tree() {
-  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@")
+  local stamp="$BUILD_DIR/.crv-configure-options"
+  if [ ! -f "$BUILD_DIR/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${options[*]}" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" "${options[@]}"
+    printf '%s' "${options[*]}" > "$stamp"
+  fi
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }

@@ -206,10 +206,17 @@ bool TMAdoConnection::BeginNested() {
     ++depth_;
     return true;
   }
-  bool ok = InTransaction()
-                ? EngineStep(QStringLiteral("SAVEPOINT crv_level_%1").arg(depth_).toUtf8().constData())
-                : EngineStep("BEGIN");
-  if (ok) ++depth_;
+  // The outermost level takes the write lock at once: a second workstation
+  // then waits on the busy timeout here, before reading rows it would write
+  // back, instead of failing with "database is locked" halfway through.
+  const bool outermost = !InTransaction();
+  bool ok = outermost
+                ? EngineStep("BEGIN IMMEDIATE")
+                : EngineStep(QStringLiteral("SAVEPOINT crv_level_%1").arg(depth_).toUtf8().constData());
+  if (ok) {
+    if (outermost) innerRolledBack_ = false;
+    ++depth_;
+  }
   return ok;
 }
 
@@ -232,6 +239,14 @@ bool TMAdoConnection::CommitNested() {
   }
   if (--depth_ >= 1) return true;
   depth_ = 0;
+  if (innerRolledBack_) {
+    // An inner level gave up its part: committing the rest would keep half
+    // of a document.
+    innerRolledBack_ = false;
+    EngineStep("ROLLBACK");
+    error_ = QStringLiteral("Operazione annullata: un passo della registrazione non è riuscito");
+    return false;
+  }
   if (EngineStep("COMMIT")) return true;
   // The commit was refused (typically another station's lock outlasted the
   // busy timeout): undo the whole transaction so the failure is complete and
@@ -245,6 +260,7 @@ bool TMAdoConnection::CommitNested() {
 bool TMAdoConnection::RollbackNested() {
   if (!InTransaction()) {
     depth_ = 0;
+    innerRolledBack_ = false;
     return true;
   }
   if (autoMulti_ && depth_ > 1) {
@@ -254,8 +270,12 @@ bool TMAdoConnection::RollbackNested() {
     --depth_;
     return ok;
   }
-  if (--depth_ >= 1) return true;
+  if (--depth_ >= 1) {
+    innerRolledBack_ = true;
+    return true;
+  }
   depth_ = 0;
+  innerRolledBack_ = false;
   return EngineStep("ROLLBACK");
 }
 

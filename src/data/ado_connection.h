@@ -22,7 +22,7 @@ class SqlStatement;
 // counter every save of the program relies on: only the outermost
 // BeginNested/CommitNested pair reaches the engine.
 //
-// Unlike the Jet original, transaction steps report failures: every step
+// Transaction steps report failures: every step
 // returns false (and LastError() says why) when the engine refused it, so a
 // save whose commit fails is not mistaken for a saved one.
 class TMAdoConnection {
@@ -66,6 +66,10 @@ class TMAdoConnection {
   bool AutoMultiTransaction() const { return autoMulti_; }
   void SetAutoMultiTransaction(bool on);
 
+  // The outermost level begins with BEGIN IMMEDIATE. An inner level that
+  // rolls back (outside the savepoint mode) makes the outermost commit roll
+  // the whole transaction back and return false: a document is written
+  // whole or not at all. Prefer NestedTransaction to pairing these by hand.
   bool BeginNested();
   bool CommitNested();
   bool RollbackNested();
@@ -98,6 +102,9 @@ class TMAdoConnection {
   int busyTimeout_ = 5000;
   int depth_ = 0;
   bool autoMulti_ = false;
+  // Set when an inner counted level rolls back: the outermost commit then
+  // rolls everything back and fails.
+  bool innerRolledBack_ = false;
   QString error_;
   int rowsAffected_ = 0;
   std::set<SqlStatement*> statements_;

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 
 namespace crv {
@@ -29,11 +28,19 @@ bool StartAndWait(const QString& folder, const QString& program) {
 
 void InstallProgramStarter(ProgramStarter starter) { Installed() = std::move(starter); }
 
+namespace {
+std::function<void(bool)>& BusyCursor() {
+  static std::function<void(bool)> hook;
+  return hook;
+}
+}  // namespace
+
+void InstallBusyCursor(std::function<void(bool)> hook) { BusyCursor() = std::move(hook); }
+
 bool RunProgramAndWait(const QString& folder, const QString& program) {
-  const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  if (cursor) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (BusyCursor()) BusyCursor()(true);
   const bool started = Installed() ? Installed()(folder, program) : StartAndWait(folder, program);
-  if (cursor) QGuiApplication::restoreOverrideCursor();
+  if (BusyCursor()) BusyCursor()(false);
   return started;
 }
 

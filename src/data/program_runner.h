@@ -12,5 +12,8 @@ bool RunProgramAndWait(const QString& folder, const QString& program);
 // call. An empty function restores the real one.
 using ProgramStarter = std::function<bool(const QString& folder, const QString& program)>;
 void InstallProgramStarter(ProgramStarter starter);
+// Shows (true) or removes (false) the busy cursor around a wait; the window
+// layer installs it.
+void InstallBusyCursor(std::function<void(bool)> hook);
 
 }  // namespace crv

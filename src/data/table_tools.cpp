@@ -1,7 +1,6 @@
 #include "data/table_tools.h"
 
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTextStream>
@@ -135,15 +134,8 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
 bool ExportGridToFile(TDataSet& ds, const ExportFileChooser& chooser) {
   static QString lastName = "esporta";
   int filter = 2;
-  QString name;
-  if (chooser) {
-    name = chooser(lastName, &filter);
-  } else {
-    QString selected = "Testo delimitato (*.CSV)";
-    name = QFileDialog::getSaveFileName(nullptr, QString(), lastName,
-                                        "File Testo (*.TXT);;Testo delimitato (*.CSV)", &selected);
-    filter = selected.startsWith("File Testo") ? 1 : 2;
-  }
+  if (!chooser) return false;
+  QString name = chooser(lastName, &filter);
   if (name.isEmpty()) return false;
   lastName = name;
   if (!AskConfirmation("Vuoi esportare la lista in: " + name)) return false;

@@ -22,7 +22,7 @@ bool WriteGridFile(TDataSet& dataSet, const QString& fileName, int mode);
 // chooser gets the proposed name and returns the chosen one (empty: given
 // up) and the filter index (1 TXT, 2 CSV); without one a save dialog asks.
 using ExportFileChooser = std::function<QString(const QString& proposed, int* filterIndex)>;
-bool ExportGridToFile(TDataSet& dataSet, const ExportFileChooser& chooser = {});
+bool ExportGridToFile(TDataSet& dataSet, const ExportFileChooser& chooser);
 
 // Deletes the movements of the company database dated inside [from, to]
 // (outside false) or outside it, in every movement table, all in one

@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "common/form_placement.h"
+#include "framework/form_placement.h"
 #include "framework/appexec_launcher.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 
-#include "platform/colour.h"
+#include "framework/colour.h"
 
 namespace crv {
 

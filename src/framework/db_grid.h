@@ -6,7 +6,7 @@
 // on the dataset's record; errors go to the error box.
 #include <QTableView>
 
-#include "data/dataset_model.h"
+#include "framework/dataset_model.h"
 
 namespace crv {
 

@@ -1,8 +1,10 @@
 #include "framework/operator_windows.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include "common/progress.h"
+#include "data/program_runner.h"
 #include "framework/message_boxes.h"
 #include "framework/progress_window.h"
 
@@ -45,6 +47,7 @@ QtProgressView* installedProgress = nullptr;
 void RemoveOperatorWindows() {
   InstallOperatorBoxes(nullptr);
   InstallProgressView(nullptr);
+  InstallBusyCursor({});
   delete installedBoxes;
   delete installedProgress;
   installedBoxes = nullptr;
@@ -59,6 +62,12 @@ void InstallOperatorWindows() {
   installedProgress = new QtProgressView;
   InstallOperatorBoxes(installedBoxes);
   InstallProgressView(installedProgress);
+  InstallBusyCursor([](bool on) {
+    if (on)
+      QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QGuiApplication::restoreOverrideCursor();
+  });
   qAddPostRoutine(RemoveOperatorWindows);
 }
 

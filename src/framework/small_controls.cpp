@@ -5,7 +5,7 @@
 #include "common/folders.h"
 #include "framework/appexec_view.h"
 #include "framework/colour_scheme.h"
-#include "platform/colour.h"
+#include "framework/colour.h"
 #include "platform/paths.h"
 
 namespace crv {

@@ -29,7 +29,7 @@
 #include "framework/ruzev_control.h"
 #include "framework/window_list_services.h"
 #include "framework/window_run_values.h"
-#include "platform/colour.h"
+#include "framework/colour.h"
 
 namespace crv {
 

@@ -112,19 +112,25 @@ TEST_F(ConnectionTest, NestingDecidesAtTheOutermostLevel) {
   struct Case {
     const char* script;  // B begin, C commit, R rollback
     int visible;
+    bool lastStepOk;
   } cases[] = {
-      {"BBRC", 3},  // an inner rollback undoes nothing: the outer commit keeps all
-      {"BBCR", 0},
-      {"BC", 1},
-      {"BR", 0},
-      {"BBBCCC", 5},
+      // An inner rollback makes the outermost commit roll everything back
+      // and fail: no half document survives.
+      {"BBRC", 0, false},
+      {"BBBRCC", 0, false},
+      {"BBCR", 0, true},
+      {"BC", 1, true},
+      {"BR", 0, true},
+      {"BBBCCC", 5, true},
+      // The flag does not outlive its transaction.
+      {"BBRRBC", 2, true},
   };
   int n = 0;
   for (const Case& c : cases) {
     ASSERT_TRUE(a.Execute("DELETE FROM T"));
     for (const char* p = c.script; *p; ++p) {
       bool ok = *p == 'B' ? a.BeginNested() : *p == 'C' ? a.CommitNested() : a.RollbackNested();
-      ASSERT_TRUE(ok) << c.script;
+      ASSERT_EQ(ok, p[1] ? true : c.lastStepOk) << c.script;
       if (p[1]) {
         ASSERT_TRUE(Insert(QString::number(++n)));
       }
@@ -219,15 +225,16 @@ TEST_F(ConnectionTest, CloseFinalizesLiveStatements) {
 TEST_F(ConnectionTest, RefusedCommitIsReportedAndRolledBack) {
   ASSERT_TRUE(Insert("OLD"));
   a.SetBusyTimeout(50);
-  ASSERT_TRUE(b.BeginNested());
-  ASSERT_EQ(Count(b), 1);  // b now holds a shared lock until its transaction ends
+  // A reader's transaction: b holds a shared lock until it ends.
+  ASSERT_TRUE(b.Execute("BEGIN"));
+  ASSERT_EQ(Count(b), 1);
   ASSERT_TRUE(a.BeginNested());
   ASSERT_TRUE(Insert("NEW"));
   EXPECT_FALSE(a.CommitNested());
   EXPECT_FALSE(a.LastError().isEmpty());
   EXPECT_FALSE(a.InTransaction());
   EXPECT_EQ(a.NestingDepth(), 0);
-  ASSERT_TRUE(b.CommitNested());
+  ASSERT_TRUE(b.Execute("COMMIT"));
   EXPECT_EQ(Count(b), 1);
   EXPECT_EQ(Count(a), 1);
 }

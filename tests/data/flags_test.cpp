@@ -5,7 +5,7 @@
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
-#include "data/flag_values.h"
+#include "books/flag_values.h"
 #include "data/operator_rights.h"
 #include "data/schema/base_schemas.h"
 #include "ids_tables.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ado_connection.h"
-#include "data/auto_number.h"
+#include "books/auto_number.h"
 #include "data/generator_ids.h"
 #include "data/schema/base_schemas.h"
 #include "ids_tables.h"

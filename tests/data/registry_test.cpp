@@ -7,7 +7,7 @@
 #include "data/data_control.h"
 #include "data/history_copies.h"
 #include "data/program_runner.h"
-#include "data/registry_lookups.h"
+#include "books/registry_lookups.h"
 #include "data/schema/base_schemas.h"
 #include "data/street_address.h"
 #include "ids_tables.h"

@@ -5,7 +5,7 @@
 #include <QFont>
 
 #include "common/dates.h"
-#include "platform/colour.h"
+#include "framework/colour.h"
 
 namespace crv {
 

@@ -3,7 +3,7 @@
 #include "data/db_errors.h"
 #include "data/dataset.h"
 #include "data/field.h"
-#include "platform/colour.h"
+#include "framework/colour.h"
 #include "shell/agenda/agenda_pictures.h"
 
 namespace crv {

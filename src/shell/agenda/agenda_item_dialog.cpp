@@ -17,7 +17,7 @@
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "data/field.h"
-#include "platform/colour.h"
+#include "framework/colour.h"
 #include "shell/agenda/agenda_pictures.h"
 #include "shell/agenda/planner_paint.h"
 

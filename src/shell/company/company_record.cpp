@@ -3,7 +3,7 @@
 #include "common/operator_boxes.h"
 #include "common/text_routines.h"
 #include "data/ado_query.h"
-#include "data/company_values.h"
+#include "books/company_values.h"
 #include "data/data_control.h"
 #include "data/record_snapshot.h"
 

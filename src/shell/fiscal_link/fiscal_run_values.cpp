@@ -1,7 +1,7 @@
 // The link as the program's windows ask for it: for the logged-in operator
 // and the open company.
 #include "common/run_values.h"
-#include "data/company_values.h"
+#include "books/company_values.h"
 #include "shell/fiscal_link/f24_credit.h"
 #include "shell/fiscal_link/fiscal_link.h"
 

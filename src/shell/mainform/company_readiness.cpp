@@ -3,7 +3,7 @@
 #include "data/ado_query.h"
 #include "data/data_control.h"
 #include "data/db_errors.h"
-#include "data/paracon.h"
+#include "books/paracon.h"
 
 namespace crv {
 

@@ -6,7 +6,7 @@
 #include "data/dataset.h"
 #include "data/ado_table.h"
 #include "data/operator_rights.h"
-#include "data/paracon.h"
+#include "books/paracon.h"
 #include "framework/window_list_services.h"
 #include "framework/window_tabelle.h"
 #include "shell/mainform/main_form.h"

@@ -16,7 +16,7 @@
 #include "framework/window_base.h"
 #include "framework/window_run_values.h"
 #include "platform/codepage.h"
-#include "platform/colour.h"
+#include "framework/colour.h"
 #include "platform/paths.h"
 #include "data/versione.h"
 #include "shell/mainform/main_layout_helpers.h"

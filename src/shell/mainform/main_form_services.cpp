@@ -12,7 +12,7 @@
 #include "shell/fiscal_link/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_link.h"
 #include "common/run_values.h"
-#include "data/company_values.h"
+#include "books/company_values.h"
 
 namespace crv {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "data/data_control.h"
-#include "data/paracon.h"
+#include "books/paracon.h"
 #include "shell/mainform/main_form.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/main_layout_helpers.h"

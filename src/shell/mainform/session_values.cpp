@@ -1,7 +1,7 @@
 #include "shell/mainform/session_values.h"
 
 #include "common/run_values.h"
-#include "data/company_values.h"
+#include "books/company_values.h"
 
 namespace crv {
 

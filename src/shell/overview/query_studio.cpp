@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/form_placement.h"
+#include "framework/form_placement.h"
 #include "data/ado_query.h"
 #include "data/mem_dataset.h"
 #include "framework/db_grid.h"

@@ -7,7 +7,7 @@
 #include "common/progress.h"
 #include "common/run_values.h"
 #include "data/ado_query.h"
-#include "data/company_values.h"
+#include "books/company_values.h"
 #include "data/data_control.h"
 #include "data/dataset_exchange.h"
 #include "data/db_errors.h"

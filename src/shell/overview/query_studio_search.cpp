@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "framework/export_file_dialog.h"
 #include "common/operator_boxes.h"
 #include "data/db_errors.h"
 #include "data/field.h"
@@ -67,6 +68,8 @@ void TWinDlgQueryStudio::BPRINTClick() {
   CurrentLauncher().OpenWithSystem(QUrl::fromLocalFile(path));
 }
 
-void TWinDlgQueryStudio::BEXPORTClick() { ExportGridToFile(*DITTE, ExportChooser); }
+void TWinDlgQueryStudio::BEXPORTClick() {
+  ExportGridToFile(*DITTE, ExportChooser ? ExportChooser : ExportFileChooser(ChooseExportFile));
+}
 
 }  // namespace crv

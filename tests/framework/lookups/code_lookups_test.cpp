@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "data/current_records.h"
+#include "books/current_records.h"
 #include "data/row_routines.h"
 #include "framework/lookups/code_lookups.h"
 #include "framework/lookups/win_selsott.h"

@@ -4,7 +4,7 @@
 #include "data/ado_table.h"
 #include "data/field.h"
 #include "common/dates.h"
-#include "platform/colour.h"
+#include "framework/colour.h"
 #include "shell/agenda/agenda_binding.h"
 #include "shell/agenda/agenda_pictures.h"
 

@@ -5,7 +5,7 @@
 #include "data/company_lock.h"
 #include "data/history_copies.h"
 #include "data/mem_dataset.h"
-#include "data/paracon.h"
+#include "books/paracon.h"
 #include "data/record_snapshot.h"
 #include "data/schema/update_hooks.h"
 #include "framework/lists/win_select.h"

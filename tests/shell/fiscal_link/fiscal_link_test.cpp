@@ -7,7 +7,7 @@
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
-#include "data/company_values.h"
+#include "books/company_values.h"
 #include "data/data_control.h"
 #include "framework/appexec_launcher.h"
 #include "shell/fiscal_link/f24_credit.h"

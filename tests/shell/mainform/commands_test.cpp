@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "data/ado_table.h"
-#include "data/paracon.h"
+#include "books/paracon.h"
 #include "framework/medit_num.h"
 #include "framework/window_list_services.h"
 #include "main_form_fixture.h"

@@ -3,8 +3,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-#include "data/company_values.h"
-#include "data/paracon.h"
+#include "books/company_values.h"
+#include "books/paracon.h"
 #include "main_form_fixture.h"
 #include "shell/mainform/company_readiness.h"
 

@@ -9,7 +9,7 @@
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
-#include "data/company_values.h"
+#include "books/company_values.h"
 #include "data/data_control.h"
 #include "data/mem_dataset.h"
 #include "data/operator_rights.h"

@@ -1,9 +1,10 @@
+#include <QProgressBar>
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
 
 #include "common/folders.h"
-#include "data/company_values.h"
+#include "books/company_values.h"
 #include "data/data_control.h"
 #include "shell/company/company_paths.h"
 #include "shell/company/input_box.h"

@@ -1,0 +1,67 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+#include "books/paracon.h"
+#include "common/formats.h"
+
+namespace crv {
+
+class TMAdoConnection;
+
+// Who works and where: the operator, the workstation and the operator's
+// configuration folder.
+struct Session {
+  QString operatorCode;
+  QString operatorName;
+  QString stationId;
+  QString operatorFolder;
+};
+
+// Everything an engine routine needs of the open company, passed by
+// reference instead of being read from the program's globals: the company
+// connection, the company code, the accounting parameters (fiscal year and
+// its bounds), the decimals, the session and the clock.
+class CompanyContext {
+ public:
+  using Clock = std::function<QDateTime()>;
+
+  CompanyContext(TMAdoConnection& connection, QString companyCode, TRecParacon paracon,
+                 CompanyDecimals decimals, Session session, Clock clock = {});
+
+  TMAdoConnection& Connection() const { return *connection_; }
+  const QString& CompanyCode() const { return companyCode_; }
+  const TRecParacon& Paracon() const { return paracon_; }
+  TRecParacon& MutableParacon() { return paracon_; }
+  int FiscalYear() const { return paracon_.ANNOFISCALE; }
+  QDate YearStart() const { return paracon_.yearStart; }
+  QDate YearEnd() const { return paracon_.yearEnd; }
+  const CompanyDecimals& Decimals() const { return decimals_; }
+  const Session& CurrentSession() const { return session_; }
+  const QString& OperatorCode() const { return session_.operatorCode; }
+
+  QDateTime Now() const;
+  QDate Today() const { return Now().date(); }
+
+ private:
+  TMAdoConnection* connection_;
+  QString companyCode_;
+  TRecParacon paracon_;
+  CompanyDecimals decimals_;
+  Session session_;
+  Clock clock_;
+};
+
+// The session of the logged-in operator, from the program's run values.
+Session CurrentSession();
+
+// A context on the company the program has open (DataControl->DBDitta, the
+// loaded accounting parameters and decimals, the logged-in operator and the
+// program clock). Windows build one of these to call an engine; engines
+// never call it themselves.
+CompanyContext CurrentCompanyContext();
+
+}  // namespace crv

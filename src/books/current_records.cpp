@@ -1,0 +1,206 @@
+#include "books/current_records.h"
+
+#include "data/ado_query.h"
+#include "data/data_control.h"
+#include "data/db_errors.h"
+
+namespace crv {
+
+TReciva RecIva;
+TRecCauiva RecCauiva;
+TRecCodatt RecCodatt;
+TRecCodFor RecCodFor;
+TRecCodCli RecCodCli;
+TRecCodrit RecCodrit;
+QStringList ActivityCodes;
+
+namespace {
+
+// Typed readers of the open row; an optional column that is missing reads
+// as its default.
+struct Row {
+  TMAdoQuery* q;
+  QString S(const char* n) const { return q->FieldByName(n)->AsString().trimmed(); }
+  int I(const char* n) const { return q->FieldByName(n)->AsInteger(); }
+  double D(const char* n) const { return q->FieldByName(n)->AsFloat(); }
+  bool B(const char* n) const { return q->FieldByName(n)->AsFloat() != 0; }
+  Currency C(const char* n) const { return Currency::FromDouble(q->FieldByName(n)->AsFloat()); }
+  bool Has(const char* n) const { return q->FindField(n) != nullptr; }
+};
+
+// The loader pattern: a row of table by COD copied by fill; the record is
+// cleared when the code is empty, no query is free or no row exists; an
+// error leaves it as far as it was filled.
+template <class Rec, class Fill>
+bool LoadByCode(const char* table, const QString& code, Rec& rec, Fill fill) {
+  if (code.isEmpty()) {
+    rec = Rec();
+    return false;
+  }
+  PooledQuery q;
+  if (!q) {
+    rec = Rec();
+    return false;
+  }
+  try {
+    q->SetSql(QStringLiteral("SELECT * FROM %1 WHERE COD = ?").arg(table), {code});
+    q->Open();
+    if (q->IsEmpty()) {
+      rec = Rec();
+      return false;
+    }
+    fill(Row{q.get()}, rec);
+    rec.found = true;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool LoadCurrentVatCode(const QString& code) {
+  return LoadByCode("CODIVA", code, RecIva, [](const Row& r, TReciva& x) {
+    x.DES = r.S("DES");
+    x.DESIVA = r.S("DESIVA");
+    x.TIVA = r.I("TIVA");
+    x.PERCIVA = r.C("PERCIVA");
+    x.VENTIVA = r.C("VENTIVA");
+    x.OKAGR = r.I("OKAGR");
+    x.PERCCOMP = r.C("PERCCOMP");
+    x.ART = r.S("ART");
+    x.COMMA = r.S("COMMA");
+    x.LETTERA = r.S("LETTERA");
+    x.NOALL = r.B("NOALL");
+    x.NOIVAESP = r.B("NOIVAESP");
+    x.OKREV = r.I("OKREV");
+    x.OKMIN = r.B("OKMIN");
+  });
+}
+
+bool LoadCurrentVatCausal(const QString& code) {
+  return LoadByCode("CAUIVA", code, RecCauiva, [](const Row& r, TRecCauiva& x) {
+    x.DES = r.S("DES");
+    x.DESIVA = r.S("DESIVA");
+    x.TIPOREG = r.I("TIPOREG");
+    x.SEGNO = r.I("SEGNO");
+    x.MESEINC = r.I("MESEINC");
+    x.DETCOSTI = r.D("DETCOSTI");
+    x.DETIVA = r.D("DETIVA");
+    x.TIPOOPE = r.I("TIPOOPE");
+    x.OKCESP = r.B("OKCESP");
+    x.OKRIT = r.B("OKRIT");
+    x.OKMERCE = r.B("OKMERCE");
+    x.IVASOSP = r.I("IVASOSP");
+    x.OKAUTOFT = r.B("OKAUTOFT");
+    x.KEYCONTO1 = r.S("KEYCONTO1");
+    x.KEYCONTO2 = r.S("KEYCONTO2");
+    x.KEYCONTO3 = r.S("KEYCONTO3");
+    if (r.Has("MODAGGPART")) x.MODAGGPART = r.I("MODAGGPART");
+    if (r.Has("OKBENI")) x.OKBENI = r.I("OKBENI");
+    if (r.Has("TIPODOC")) x.TIPODOC = r.I("TIPODOC");
+    if (r.Has("TIPOAUTOFT")) x.TIPOAUTOFT = r.I("TIPOAUTOFT");
+    if (r.Has("SOLOALL")) x.SOLOALL = r.B("SOLOALL");
+    // Purchases (TIPOREG 1) sign the other way round.
+    if (x.TIPOREG == 1) {
+      if (x.SEGNO == 1) x.signFactor = -1;
+      else if (x.SEGNO == 2) x.signFactor = 1;
+    } else {
+      if (x.SEGNO == 1) x.signFactor = 1;
+      else if (x.SEGNO == 2) x.signFactor = -1;
+    }
+    if (x.IVASOSP == 0) x.IVASOSP = 1;
+  });
+}
+
+bool LoadCurrentActivity(const QString& code) {
+  return LoadByCode("CODATT", code, RecCodatt, [](const Row& r, TRecCodatt& x) {
+    x.DES = r.S("DES");
+    x.TVENT = r.B("TVENT");
+    x.PROFISC = r.D("PROFISC");
+    x.PROSUCC = r.D("PROSUCC");
+    x.CODGRP = r.S("CODGRP");
+    x.CODSET = r.S("CODSET");
+    x.TIPOATT = r.I("TIPOATT");
+    x.TIPOLIQIVA = r.I("TIPOLIQIVA");
+    x.CODISTAT = r.S("CODISTAT");
+    x.ATECOFIN = r.S("ATECOFIN");
+    if (r.Has("ATECO2007")) x.ATECO2007 = r.S("ATECO2007");
+  });
+}
+
+bool LoadCurrentSupplier(const QString& code) {
+  bool found = LoadByCode("FORNITO", code, RecCodFor, [](const Row& r, TRecCodFor& x) {
+    x.DES = r.S("DES");
+    x.RAGAUX = r.S("RAGAUX");
+    x.STATO = r.S("STATO");
+    x.KEYCONTO = r.S("KEYCONTO");
+    x.CONTORIEP = r.S("CONTORIEP");
+    x.CODRIT = r.S("CODRIT");
+    x.TIPOPREV = r.I("TIPOPREV");
+    x.CODFISC = r.S("CODFISC");
+    x.PIVA = r.S("PIVA");
+    x.COGNOME = r.S("COGNOME");
+    x.NOME = r.S("NOME");
+    x.DATNASC = r.S("DATNASC");
+    x.COMNASC = r.S("COMNASC");
+    x.INDANA = r.S("INDANA");
+    x.CAP = r.S("CAP");
+    x.CITTA = r.S("CITTA");
+    x.PR = r.S("PR");
+    x.ANTICIPI = r.C("ANTICIPI");
+    if (x.STATO.isEmpty()) x.STATO = "IT";
+  });
+  if (found) LoadCurrentWithholdingCode(RecCodFor.CODRIT);
+  else if (!RecCodFor.found) RecCodrit = TRecCodrit();
+  return found;
+}
+
+bool LoadCurrentCustomer(const QString& code) {
+  return LoadByCode("CLIENTI", code, RecCodCli, [](const Row& r, TRecCodCli& x) {
+    x.DES = r.S("DES");
+    x.RAGAUX = r.S("RAGAUX");
+    x.STATO = r.S("STATO");
+    x.KEYCONTO = r.S("KEYCONTO");
+    x.CONTORIEP = r.S("CONTORIEP");
+    x.CODFISC = r.S("CODFISC");
+    x.PIVA = r.S("PIVA");
+    x.INDANA = r.S("INDANA");
+    x.CAP = r.S("CAP");
+    x.CITTA = r.S("CITTA");
+    x.PR = r.S("PR");
+    x.ANTICIPI = r.C("ANTICIPI");
+    if (x.STATO.isEmpty()) x.STATO = "IT";
+  });
+}
+
+bool LoadCurrentWithholdingCode(const QString& code) {
+  return LoadByCode("CODRIT", code, RecCodrit, [](const Row& r, TRecCodrit& x) {
+    x.DES = r.S("DES");
+    x.PERCRIT = r.D("PERCRIT");
+    x.PERCIMP = r.D("PERCIMP");
+    x.RITVERS = r.S("RITVERS");
+    x.RITSUB = r.S("RITSUB");
+  });
+}
+
+int LoadActivityCodes(bool ordered) {
+  ActivityCodes = QStringList();
+  for (int i = 0; i < 99; ++i) ActivityCodes << QString();
+  PooledQuery q;
+  if (!q) return 0;
+  try {
+    q->SetSql(ordered ? "SELECT COD FROM CODATT ORDER BY ORDIVA, COD" : "SELECT COD FROM CODATT");
+    q->Open();
+    const int count = std::min(q->RecordCount(), 99);
+    for (int i = 0; i < count; ++i) {
+      ActivityCodes[i] = q->FieldByName("COD")->AsString();
+      q->Next();
+    }
+    return count;
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace crv

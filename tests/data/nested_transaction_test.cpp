@@ -1,0 +1,94 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "data/ado_connection.h"
+#include "data/nested_transaction.h"
+
+namespace crv {
+namespace {
+
+class NestedTransactionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("db.sqlite");
+    ASSERT_TRUE(a.Open(path, true)) << a.LastError().toStdString();
+    ASSERT_TRUE(a.Execute("CREATE TABLE T (COD TEXT PRIMARY KEY)"));
+    ASSERT_TRUE(b.Open(path));
+    b.SetBusyTimeout(50);
+  }
+  int Count() { return b.SelectValue("SELECT COUNT(*) FROM T").toInt(); }
+  bool Insert(const QString& cod) { return a.Execute("INSERT INTO T VALUES (?)", {cod}); }
+
+  QTemporaryDir dir;
+  TMAdoConnection a, b;
+};
+
+TEST_F(NestedTransactionTest, ScopeRollsBackUnlessCommitted) {
+  {
+    NestedTransaction tx(a);
+    ASSERT_TRUE(tx.Began());
+    ASSERT_TRUE(Insert("LOST"));
+  }
+  EXPECT_FALSE(a.InTransaction());
+  EXPECT_EQ(Count(), 0);
+  {
+    NestedTransaction tx(a);
+    ASSERT_TRUE(Insert("KEPT"));
+    EXPECT_TRUE(tx.Commit().Ok());
+  }
+  EXPECT_EQ(Count(), 1);
+}
+
+// A writer that fails inside another writer's scope: the outer commit must
+// not keep the rows written around the failed part.
+TEST_F(NestedTransactionTest, FailedInnerScopeFailsTheOuterCommit) {
+  NestedTransaction outer(a);
+  ASSERT_TRUE(Insert("HEADER"));
+  {
+    NestedTransaction inner(a);
+    ASSERT_TRUE(Insert("LINE"));
+  }  // gave up without committing
+  ASSERT_TRUE(Insert("TRAILER"));
+  Outcome committed = outer.Commit();
+  EXPECT_FALSE(committed.Ok());
+  EXPECT_FALSE(committed.Message().isEmpty());
+  EXPECT_FALSE(a.InTransaction());
+  EXPECT_EQ(Count(), 0);
+
+  // The next document starts clean.
+  NestedTransaction next(a);
+  ASSERT_TRUE(Insert("NEXT"));
+  EXPECT_TRUE(next.Commit().Ok());
+  EXPECT_EQ(Count(), 1);
+}
+
+// The outermost level holds the write lock from its start: another
+// workstation cannot begin writing meanwhile, so it never reads rows that
+// are about to change and then fails with "database is locked".
+TEST_F(NestedTransactionTest, OutermostLevelTakesTheWriteLockAtOnce) {
+  NestedTransaction tx(a);
+  ASSERT_TRUE(tx.Began());
+  EXPECT_FALSE(b.Execute("BEGIN IMMEDIATE"));
+  EXPECT_TRUE(tx.Commit().Ok());
+  EXPECT_TRUE(b.Execute("BEGIN IMMEDIATE"));
+  EXPECT_TRUE(b.Execute("ROLLBACK"));
+}
+
+TEST_F(NestedTransactionTest, RefusedCommitIsAFailureWithTheReason) {
+  ASSERT_TRUE(b.Execute("BEGIN"));
+  ASSERT_EQ(b.SelectValue("SELECT COUNT(*) FROM T").toInt(), 0);  // b holds a read lock
+  a.SetBusyTimeout(50);
+  NestedTransaction tx(a);
+  ASSERT_TRUE(tx.Began());
+  ASSERT_TRUE(Insert("A"));
+  Outcome committed = tx.Commit();
+  EXPECT_FALSE(committed.Ok());
+  EXPECT_FALSE(committed.Message().isEmpty());
+  EXPECT_FALSE(a.InTransaction());
+  ASSERT_TRUE(b.Execute("ROLLBACK"));
+  EXPECT_EQ(Count(), 0);
+}
+
+}  // namespace
+}  // namespace crv

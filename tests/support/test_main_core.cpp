@@ -1,0 +1,13 @@
+// Test main of the engine suites and of the layers below the framework: a
+// QCoreApplication, so code that creates a widget fails at once.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include "support/test_locale.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  crv::test::SetItalianLocale();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,14 @@
+// Test main of the suites that drive widgets: a QApplication on the
+// offscreen platform, so widgets can be created and driven without a display.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include "support/test_locale.h"
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  crv::test::SetItalianLocale();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
