@@ -1,7 +1,6 @@
 #include "books/paracon.h"
 
 #include "common/formats.h"
-#include "common/operator_boxes.h"
 #include "common/rounding.h"
 #include "data/ado_query.h"
 #include "books/company_values.h"
@@ -154,13 +153,13 @@ bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out) {
   }
 }
 
-bool LoadParacon(const QString& code) {
+Outcome LoadParacon(const QString& code) {
   RecParacon = TRecParacon();
   RecParacon.accountingType = CompanyAccountingType;
-  if (code.isEmpty() || !DataControl) return false;
+  if (code.isEmpty() || !DataControl) return Outcome::Failure(QString());
   PooledQuery q;
-  if (!q) return false;
-  if (!DataControl->DBDitta.Connected()) return false;
+  if (!q) return Outcome::Failure(QString());
+  if (!DataControl->DBDitta.Connected()) return Outcome::Failure(QString());
   bool result = false;
   try {
     q->SetSql("SELECT * FROM PARACON WHERE COD = ?", {code});
@@ -173,7 +172,6 @@ bool LoadParacon(const QString& code) {
   } catch (const std::exception&) {
   }
   q->Close();
-  if (!RecParacon.found) ShowErrorBox("Tabella parametri contabili vuota");
 
   // The last month whose VAT is consolidated: DEF12 down to DEF01.
   try {
@@ -225,15 +223,16 @@ bool LoadParacon(const QString& code) {
   } catch (const std::exception&) {
   }
   q->Close();
-  return result;
+  // Read to the end even without a row: the values above start from defaults.
+  return result ? Outcome::Success() : Outcome::Failure("Tabella parametri contabili vuota");
 }
 
-bool LoadParaF24(const QString& code) {
+Outcome LoadParaF24(const QString& code) {
   RecParaF24 = TRecParaF24();
-  if (code.isEmpty() || !DataControl) return false;
+  if (code.isEmpty() || !DataControl) return Outcome::Failure(QString());
   PooledQuery q;
-  if (!q) return false;
-  if (!DataControl->DBDitta.Connected()) return false;
+  if (!q) return Outcome::Failure(QString());
+  if (!DataControl->DBDitta.Connected()) return Outcome::Failure(QString());
   try {
     q->SetSql("SELECT * FROM PARAF24 WHERE COD = ?", {code});
     q->Open();
@@ -258,8 +257,8 @@ bool LoadParaF24(const QString& code) {
     RecParaF24 = TRecParaF24();
   }
   q->Close();
-  if (!RecParaF24.found) ShowErrorBox("Tabella parametri registrazione Mod.F24 vuota");
-  return RecParaF24.found;
+  if (!RecParaF24.found) return Outcome::Failure("Tabella parametri registrazione Mod.F24 vuota");
+  return Outcome::Success();
 }
 
 }  // namespace crv

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // The accounting parameters of the open company (PARACON row, with the
@@ -78,10 +80,12 @@ bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out);
 
 // Loads PARACON row code of the company database with its derived values
 // (fiscal year bounds, company decimals, euro flag, CurrentYearText,
-// registry values); "Tabella parametri contabili vuota" when no row is read.
-bool LoadParacon(const QString& code);
-// Loads PARAF24 row code; "Tabella parametri registrazione Mod.F24 vuota"
-// when no row is read.
-bool LoadParaF24(const QString& code);
+// registry values). A failure says "Tabella parametri contabili vuota" when
+// no row is read, and nothing when no company database is open; the caller
+// shows it.
+Outcome LoadParacon(const QString& code);
+// Loads PARAF24 row code; a failure says "Tabella parametri registrazione
+// Mod.F24 vuota" when no row is read, nothing without a company database.
+Outcome LoadParaF24(const QString& code);
 
 }  // namespace crv

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/operator_boxes.h"
 #include "common/folders.h"
 #include "data/lock_ini.h"
 #include "data/named_lock.h"
@@ -56,14 +55,14 @@ QString CompanyLockFile(const QString& companyCode) {
 
 QString CompanyGuardLockName(const QString& companyCode) { return QStringLiteral("AZ") + companyCode; }
 
-bool CheckCompanyLock(const QString& operatorCode, const QString& companyCode) {
+Outcome CheckCompanyLock(const QString& operatorCode, const QString& companyCode) {
   const QString path = CompanyLockFile(companyCode);
-  if (!QFile::exists(path)) return true;
+  if (!QFile::exists(path)) return Outcome::Success();
   QStringList v;
-  if (!ReadConnectKeys(path, {"IDSTATION", "CODUSER"}, v)) return false;
-  if (v[1] == operatorCode && v[0] == GetStationId()) return true;
-  ShowErrorBox(QStringLiteral("Azienda ") + companyCode + QStringLiteral(" in uso esclusivo dall'operatore ") + v[1]);
-  return false;
+  if (!ReadConnectKeys(path, {"IDSTATION", "CODUSER"}, v)) return Outcome::Failure(QString());
+  if (v[1] == operatorCode && v[0] == GetStationId()) return Outcome::Success();
+  return Outcome::Failure(QStringLiteral("Azienda ") + companyCode +
+                          QStringLiteral(" in uso esclusivo dall'operatore ") + v[1]);
 }
 
 bool LockCompany(const QString& operatorCode, const QString& companyCode) {

@@ -1,15 +1,19 @@
 #pragma once
 #include <QString>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // AZ<company>.LOK in the program folder: the company taken for exclusive
 // work, by which operator at which station.
 QString CompanyLockFile(const QString& companyCode);
 
-// True when this operator at this station may open the company; otherwise
-// names the holder in an error box.
-bool CheckCompanyLock(const QString& operatorCode, const QString& companyCode);
+// Success when this operator at this station may open the company;
+// otherwise a failure naming the holder ("Azienda <company> in uso esclusivo
+// dall'operatore <holder>"), or without a text when the lock file cannot be
+// read. The caller shows it.
+Outcome CheckCompanyLock(const QString& operatorCode, const QString& companyCode);
 // Takes the company for exclusive work; false (silently) when another
 // operator holds it or is logged in to it.
 bool LockCompany(const QString& operatorCode, const QString& companyCode);

@@ -38,12 +38,12 @@ void OpenDatabaseFile(TMAdoConnection& connection, const QString& path, bool ope
   result.Exists = true;
   if (!skipKeyCheck) {
     if (connection.Open(path) && !TDataControl::CheckKeys(connection))
-      ShowErrorBox("Il data base: " + path + "\r" + "contiene tabelle senza indici");
+      result.messages << "Il data base: " + path + "\r" + "contiene tabelle senza indici";
     if (!open) connection.Close();
   }
   if (!open) return;
   if (!connection.Connected() && !connection.Open(path)) {
-    ShowErrorBox(connection.LastError());
+    result.messages << connection.LastError();
     result.Failed = true;
     return;
   }
@@ -189,25 +189,31 @@ PooledQuery::~PooledQuery() {
   if (query_ && DataControl) DataControl->ReleaseQuery(query_);
 }
 
-void TDataControl::DataControlCreate(const QString& operatorCode) {
+QStringList TDataControl::DataControlCreate(const QString& operatorCode) {
   if (!operatorCode.isEmpty()) SetupLinkFolders(operatorCode);
   CloseConnection(DBDitta);
   CloseConnection(DBGlobal);
   CloseConnection(DBTabelle);
-  OpenDatabaseResult r;
-  OpenDatabaseFile(DBGlobal, GlobalDatabasePath, true, false, r);
-  OpenDatabaseFile(DBTabelle, TablesDatabasePath, true, false, r);
+  QStringList messages;
+  const auto open = [&messages](TMAdoConnection& connection, const QString& path) {
+    OpenDatabaseResult r;
+    OpenDatabaseFile(connection, path, true, false, r);
+    messages << r.messages;
+  };
+  open(DBGlobal, GlobalDatabasePath);
+  open(DBTabelle, TablesDatabasePath);
   RegistryDatabaseOpen = false;
   if (QFileInfo(RegistryDatabasePath).isFile()) {
     CloseConnection(DBPennark);
-    OpenDatabaseFile(DBPennark, RegistryDatabasePath, true, false, r);
+    open(DBPennark, RegistryDatabasePath);
     RegistryDatabaseOpen = DBPennark.Connected();
   }
   AgendaDatabaseOpen = false;
   if (QFileInfo(AgendaDatabasePath).isFile()) {
-    OpenDatabaseFile(DBAGENDA, AgendaDatabasePath, true, false, r);
+    open(DBAGENDA, AgendaDatabasePath);
     AgendaDatabaseOpen = DBAGENDA.Connected();
   }
+  return messages;
 }
 
 void TDataControl::DataControlDestroy() {

@@ -26,12 +26,15 @@ struct OpenDatabaseResult {
   bool Exists = false;
   bool Connected = false;
   bool Failed = false;
+  // What the operator is to be told, in order; the caller shows it.
+  QStringList messages;
 };
 
 // Opens (open true) or only checks the database file at path on connection.
-// A missing file leaves Exists false and shows nothing; unless skipKeyCheck,
-// a database with a table without primary key is reported and still opened;
-// a file that cannot be opened shows the engine's message and sets Failed.
+// A missing file leaves Exists false and reports nothing; unless
+// skipKeyCheck, a database with a table without primary key is reported
+// ("Il data base: <path>\rcontiene tabelle senza indici") and still opened;
+// a file that cannot be opened reports the engine's message and sets Failed.
 void OpenDatabaseFile(TMAdoConnection& connection, const QString& path, bool open,
                       bool skipKeyCheck, OpenDatabaseResult& result);
 // Closes the connection; a pending transaction is rolled back (never
@@ -69,8 +72,9 @@ class TDataControl {
   TMAdoConnection DBGlobal, DBTabelle, DBDitta, DBPennark, DBAGENDA, DBScan, DBFiscali;
 
   // Opens the global, shared-tables, registry and agenda databases (after
-  // log-in: operatorCode makes the operator's link folders).
-  void DataControlCreate(const QString& operatorCode = QString());
+  // log-in: operatorCode makes the operator's link folders). Returns what
+  // the operator is to be told of databases that did not open or lack keys.
+  QStringList DataControlCreate(const QString& operatorCode = QString());
   // Closes every connection (pending transactions rolled back).
   void DataControlDestroy();
 

@@ -1,20 +1,35 @@
 #include "data/db_errors.h"
 
-#include "common/operator_boxes.h"
+#include <QDebug>
 
 namespace crv {
+
+namespace {
+ExceptionHandler& InstalledHandler() {
+  static ExceptionHandler handler;
+  return handler;
+}
+}  // namespace
 
 void Abort() { throw EAbort(); }
 
 void DatabaseError(const QString& message) { throw EDatabaseError(message); }
 
-void ShowException(const std::exception& error) {
-  if (dynamic_cast<const EAbort*>(&error)) return;
-  if (auto db = dynamic_cast<const EDatabaseError*>(&error)) {
-    ShowErrorBox(db->Message());
+QString ExceptionText(const std::exception& error) {
+  if (dynamic_cast<const EAbort*>(&error)) return QString();
+  if (auto db = dynamic_cast<const EDatabaseError*>(&error)) return db->Message();
+  return QString::fromUtf8(error.what());
+}
+
+void InstallExceptionHandler(ExceptionHandler handler) { InstalledHandler() = std::move(handler); }
+
+void HandleException(const std::exception& error) {
+  if (InstalledHandler()) {
+    InstalledHandler()(error);
     return;
   }
-  ShowErrorBox(QString::fromUtf8(error.what()));
+  const QString text = ExceptionText(error);
+  if (!text.isEmpty()) qWarning().noquote() << text;
 }
 
 }  // namespace crv

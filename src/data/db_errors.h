@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace crv {
 
@@ -20,7 +21,7 @@ class EDatabaseError : public std::exception {
 // The silent abort. An event handler throws it to veto a dataset step; the
 // dataset undoes the step and lets it travel on to the caller. The code that
 // answers an operator action (a slot, an event handler of a widget) catches
-// it and does nothing more: see RunGuarded.
+// it and does nothing more: see RunGuarded of the window framework.
 class EAbort : public std::exception {
  public:
   const char* what() const noexcept override { return "Operation aborted"; }
@@ -29,26 +30,16 @@ class EAbort : public std::exception {
 [[noreturn]] void Abort();
 [[noreturn]] void DatabaseError(const QString& message);
 
-// Runs an operator action at a widget boundary: EAbort ends it silently, an
-// EDatabaseError (or any std::exception) is shown through the error box.
-// Returns false when the action ended with an exception.
-template <class F>
-bool RunGuarded(F&& action);
+// The text an exception shows the operator: an EDatabaseError's message,
+// another exception's what(); empty for the silent EAbort.
+QString ExceptionText(const std::exception& error);
 
-// Shows an exception message the way the application's handler does.
-void ShowException(const std::exception& error);
-
-template <class F>
-bool RunGuarded(F&& action) {
-  try {
-    action();
-    return true;
-  } catch (const EAbort&) {
-    return false;
-  } catch (const std::exception& e) {
-    ShowException(e);
-    return false;
-  }
-}
+// The application's exception handler: it receives an exception raised by
+// an event handler that no caller can receive (a filter handler runs inside
+// navigation). The window framework installs one that shows the error box;
+// without one the text goes to the log.
+using ExceptionHandler = std::function<void(const std::exception& error)>;
+void InstallExceptionHandler(ExceptionHandler handler);
+void HandleException(const std::exception& error);
 
 }  // namespace crv

@@ -241,7 +241,7 @@ bool TCustomMemDataSet::AcceptRecord(TMemRecord* r) {
     try {
       handler(*this, accept);
     } catch (const std::exception& e) {
-      ShowException(e);
+      HandleException(e);
     }
   });
   return accept;

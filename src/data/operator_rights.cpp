@@ -1,6 +1,5 @@
 #include "data/operator_rights.h"
 
-#include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
@@ -33,10 +32,9 @@ Right ReadRight(const QString& option) {
 
 }  // namespace
 
-bool CheckOperatorRight(const QString& option, bool showMessage) {
-  const bool allowed = ReadRight(option) == Right::Allowed;
-  if (!allowed && showMessage) ShowErrorBox(QStringLiteral("Opzione non consentita all'operatore corrente"));
-  return allowed;
+Outcome OperatorMayUse(const QString& option) {
+  if (ReadRight(option) == Right::Allowed) return Outcome::Success();
+  return Outcome::Failure(QStringLiteral("Opzione non consentita all'operatore corrente"));
 }
 
 void LoadOperatorGroup() {

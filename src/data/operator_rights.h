@@ -1,17 +1,20 @@
 #pragma once
 #include <QString>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // The logged-in operator's group (USER.GRUPPO trimmed; empty for "SYS").
 // It restricts the companies the operator sees.
 extern QString OperatorGroup;
 
-// False when the operator's USER row has "X" in the column "NO" + option.
-// A missing column allows the option; a check that cannot run (no global
-// database, no row for the operator, a database error) refuses it. With
-// showMessage a refusal shows "Opzione non consentita all'operatore corrente".
-bool CheckOperatorRight(const QString& option, bool showMessage);
+// Refused ("Opzione non consentita all'operatore corrente") when the
+// operator's USER row has "X" in the column "NO" + option. A missing column
+// allows the option; a check that cannot run (no global database, no row
+// for the operator, a database error) refuses it. The window shows the
+// refusal (CheckOperatorRight of the framework).
+Outcome OperatorMayUse(const QString& option);
 
 // Sets OperatorGroup for the logged-in operator; empty when unreadable.
 void LoadOperatorGroup();

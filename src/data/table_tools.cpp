@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "platform/codepage.h"
-#include "common/operator_boxes.h"
 #include "common/program_identity.h"
 #include "common/rounding.h"
 #include "data/ado_query.h"
@@ -131,17 +130,10 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
   return file.write(bytes) == bytes.size() && file.flush();
 }
 
-bool ExportGridToFile(TDataSet& ds, const ExportFileChooser& chooser) {
-  static QString lastName = "esporta";
-  int filter = 2;
-  if (!chooser) return false;
-  QString name = chooser(lastName, &filter);
-  if (name.isEmpty()) return false;
-  lastName = name;
-  if (!AskConfirmation("Vuoi esportare la lista in: " + name)) return false;
+QString ExportFileName(const QString& chosen, int filterIndex) {
   // Only the file's own name decides whether an extension is missing.
-  if (!QFileInfo(name).fileName().contains('.')) name += filter == 1 ? ".txt" : ".csv";
-  return WriteGridFile(ds, name, filter == 1 ? 0 : 1);
+  if (QFileInfo(chosen).fileName().contains('.')) return chosen;
+  return chosen + (filterIndex == 1 ? ".txt" : ".csv");
 }
 
 bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to) {
@@ -178,7 +170,7 @@ double LireToEuro(double amount) {
 }
 
 bool AppendConvertedRow(TMAdoQuery& query, TDataSet& ds, const QString& fieldList,
-                        bool inThousands) {
+                        bool inThousands, QString* why) {
   try {
     if (ds.State() != dsEdit && ds.State() != dsInsert) ds.Append();
     const int n = std::min(ds.FieldCount(), query.FieldCount());
@@ -192,7 +184,7 @@ bool AppendConvertedRow(TMAdoQuery& query, TDataSet& ds, const QString& fieldLis
         bool ok = true;
         const double lire = v.isValid() ? v.toDouble(&ok) : 0.0;
         if (!ok) {
-          ShowErrorBox(target->FieldName() + " errore di conversione");
+          if (why) *why = target->FieldName() + " errore di conversione";
           return false;
         }
         v = LireToEuro(inThousands ? lire * 1000 : lire);

@@ -2,8 +2,6 @@
 #include <QDate>
 #include <QString>
 
-#include <functional>
-
 namespace crv {
 
 class TDataSet;
@@ -18,11 +16,9 @@ QString NextNumericCode(const QString& table, int width);
 // values separated by ";". False when the file cannot be written.
 bool WriteGridFile(TDataSet& dataSet, const QString& fileName, int mode);
 
-// Asks for a file and a format (TXT or CSV), confirms and writes. The
-// chooser gets the proposed name and returns the chosen one (empty: given
-// up) and the filter index (1 TXT, 2 CSV); without one a save dialog asks.
-using ExportFileChooser = std::function<QString(const QString& proposed, int* filterIndex)>;
-bool ExportGridToFile(TDataSet& dataSet, const ExportFileChooser& chooser);
+// The file an export writes: the chosen name, with ".txt" (filter index 1)
+// or ".csv" (2) added when the file's own name has no extension.
+QString ExportFileName(const QString& chosen, int filterIndex);
 
 // Deletes the movements of the company database dated inside [from, to]
 // (outside false) or outside it, in every movement table, all in one
@@ -32,9 +28,11 @@ bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to);
 
 // Appends to dataSet a copy of the query's current row (fields matched by
 // name); the fields listed in fieldList ("A;B") are converted from lire to
-// euro (from thousands of lire when inThousands).
+// euro (from thousands of lire when inThousands). False when the row cannot
+// be written; a value that is not a number also sets why to "<field> errore
+// di conversione", for the caller to show.
 bool AppendConvertedRow(TMAdoQuery& query, TDataSet& dataSet, const QString& fieldList,
-                        bool inThousands);
+                        bool inThousands, QString* why = nullptr);
 double LireToEuro(double amount);
 
 }  // namespace crv

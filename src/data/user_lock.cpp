@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/operator_boxes.h"
 #include "data/company_lock.h"
 #include "common/folders.h"
 #include "data/lock_ini.h"
@@ -54,22 +53,19 @@ bool CloseUserSessionLock(const QString& operatorCode) {
   return true;
 }
 
-bool ConnectUser(const QString& operatorCode, const QString& companyCode) {
+Outcome ConnectUser(const QString& operatorCode, const QString& companyCode) {
   const QString station = GetStationId();
-  if (!OpenUserSessionLock(operatorCode)) {
-    ShowErrorBox(QStringLiteral("Utente già connesso"));
-    return false;
-  }
+  if (!OpenUserSessionLock(operatorCode)) return Outcome::Failure(QStringLiteral("Utente già connesso"));
   // Written under the company's guard so that a LockCompany of another
   // operator either sees this file or is seen by our CheckCompanyLock.
   HeldFile guard;
   const QString guardName = CompanyGuardLockName(companyCode);
-  if (!WaitForNamedLock(guardName, guard, false, 40, 50)) return false;
+  if (!WaitForNamedLock(guardName, guard, false, 40, 50)) return Outcome::Failure(QString());
   const bool written = WriteConnectSection(UserLockFile(operatorCode), {{"IDSTATION", station},
                                                                         {"CODDITTA", companyCode},
                                                                         {"DATAORA", LockTimestamp()}});
   ReleaseNamedLock(guardName, guard, false);
-  return written;
+  return written ? Outcome::Success() : Outcome::Failure(QString());
 }
 
 bool DisconnectUser(const QString& operatorCode) {

@@ -1,15 +1,18 @@
 #pragma once
 #include <QString>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // USER<operator>.LOK in the program folder: from which station and for
 // which company the operator logged in.
 QString UserLockFile(const QString& operatorCode);
 
-// Registers the operator's log-in: takes the held ACTIVEUSER file ("Utente
-// già connesso" when another process has it) and writes the USER file.
-bool ConnectUser(const QString& operatorCode, const QString& companyCode);
+// Registers the operator's log-in: takes the held ACTIVEUSER file (the
+// failure "Utente già connesso" when another process has it) and writes the
+// USER file (a failure without a text when it cannot). The caller shows it.
+Outcome ConnectUser(const QString& operatorCode, const QString& companyCode);
 // Removes the USER file and releases the ACTIVEUSER file.
 bool DisconnectUser(const QString& operatorCode);
 

@@ -1,5 +1,7 @@
 #include "framework/dataset_model.h"
 
+#include "framework/guarded_action.h"
+
 namespace crv {
 
 class TDataSetModel::Link : public TDataLink {

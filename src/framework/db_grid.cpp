@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 
+#include "framework/guarded_action.h"
+
 namespace crv {
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel(this)) {

@@ -5,6 +5,7 @@
 
 #include "common/progress.h"
 #include "data/program_runner.h"
+#include "framework/guarded_action.h"
 #include "framework/message_boxes.h"
 #include "framework/progress_window.h"
 
@@ -46,6 +47,7 @@ QtProgressView* installedProgress = nullptr;
 // The windows go before the application object does.
 void RemoveOperatorWindows() {
   InstallOperatorBoxes(nullptr);
+  InstallExceptionHandler({});
   InstallProgressView(nullptr);
   InstallBusyCursor({});
   delete installedBoxes;
@@ -61,6 +63,7 @@ void InstallOperatorWindows() {
   installedBoxes = new QtOperatorBoxes;
   installedProgress = new QtProgressView;
   InstallOperatorBoxes(installedBoxes);
+  InstallExceptionHandler(ShowException);
   InstallProgressView(installedProgress);
   InstallBusyCursor([](bool on) {
     if (on)

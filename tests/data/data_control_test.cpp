@@ -75,7 +75,8 @@ TEST_F(DataControlTest, AliasesNameConnectionsExactly) {
 }
 
 TEST_F(DataControlTest, CreateOpensWhatExists) {
-  dc.DataControlCreate();
+  const QStringList messages = dc.DataControlCreate();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
   EXPECT_TRUE(dc.DBGlobal.Connected());
   EXPECT_TRUE(dc.DBTabelle.Connected());
   EXPECT_TRUE(dc.DBPennark.Connected());
@@ -92,34 +93,35 @@ TEST_F(DataControlTest, OpenDatabaseFileReportsEachOutcome) {
   TMAdoConnection c;
   OpenDatabaseFile(c, dir.filePath("missing.sqlite"), true, false, r);
   EXPECT_FALSE(r.Exists || r.Connected || r.Failed);
-  EXPECT_TRUE(boxes.errors.isEmpty());
+  EXPECT_TRUE(r.messages.isEmpty());
 
   // A table without primary key is reported, the database still opens;
   // TABBOLLI is exempt.
   QString noKey = Make("nokey.sqlite", "CREATE TABLE TABBOLLI (X INTEGER)", "");
   OpenDatabaseFile(c, noKey, true, false, r);
   EXPECT_TRUE(r.Exists && r.Connected && !r.Failed);
-  EXPECT_TRUE(boxes.errors.isEmpty());
+  EXPECT_TRUE(r.messages.isEmpty());
   ASSERT_TRUE(c.Execute("CREATE TABLE LOOSE (X INTEGER)"));
+  const QStringList noKeyMessage{"Il data base: " + noKey + "\rcontiene tabelle senza indici"};
   OpenDatabaseFile(c, noKey, true, false, r);
-  ASSERT_EQ(boxes.errors.size(), 1);
-  EXPECT_EQ(boxes.errors[0], "Il data base: " + noKey + "\rcontiene tabelle senza indici");
+  EXPECT_EQ(r.messages, noKeyMessage);
   EXPECT_TRUE(r.Connected);
-  OpenDatabaseFile(c, noKey, false, false, r);
+  OpenDatabaseFile(c, noKey, false, false, r);  // only checked: reported too
   EXPECT_TRUE(r.Exists);
   EXPECT_FALSE(c.Connected());
-  OpenDatabaseFile(c, noKey, true, true, r);  // no check: no second message
-  EXPECT_EQ(boxes.errors.size(), 2);
+  EXPECT_EQ(r.messages, noKeyMessage);
+  OpenDatabaseFile(c, noKey, true, true, r);  // no check: no message
+  EXPECT_TRUE(r.messages.isEmpty());
 
   QString junk = dir.filePath("junk.sqlite");
   QFile f(junk);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray(4096, 'x'));
   f.close();
-  boxes.errors.clear();
   OpenDatabaseFile(c, junk, true, true, r);
   EXPECT_TRUE(r.Exists && r.Failed && !r.Connected);
-  EXPECT_EQ(boxes.errors.size(), 1);
+  EXPECT_EQ(r.messages.size(), 1);
+  EXPECT_TRUE(boxes.errors.isEmpty()) << "the caller shows the messages";
 }
 
 TEST_F(DataControlTest, VersionCopiesRoundTrip) {

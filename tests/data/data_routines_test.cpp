@@ -175,18 +175,21 @@ TEST_F(RoutinesTest, AccountingParameters) {
   EXPECT_EQ(RecParacon.yearEnd, QDate(2010, 12, 31));
   EXPECT_DOUBLE_EQ(RecParacon.enpalsDifference, 9.55);
 
-  EXPECT_FALSE(LoadParacon("02"));
-  EXPECT_EQ(boxes.errors, QStringList{"Tabella parametri contabili vuota"});
+  const Outcome missing = LoadParacon("02");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.Message(), "Tabella parametri contabili vuota");
   EXPECT_EQ(RecParacon.ANNOFISCALE, 2002);
   EXPECT_EQ(RecParacon.MONETABASE, "Lire");
 
   // PARAF24 is added by a later schema step: a missing table is "empty".
-  EXPECT_FALSE(LoadParaF24("01"));
-  EXPECT_EQ(boxes.errors.last(), "Tabella parametri registrazione Mod.F24 vuota");
+  const Outcome noF24 = LoadParaF24("01");
+  EXPECT_FALSE(noF24);
+  EXPECT_EQ(noF24.Message(), "Tabella parametri registrazione Mod.F24 vuota");
   dc.DBDitta.Close();
-  boxes.errors.clear();
-  EXPECT_FALSE(LoadParacon("01"));
-  EXPECT_TRUE(boxes.errors.isEmpty());  // no company open: no message
+  const Outcome noCompany = LoadParacon("01");
+  EXPECT_FALSE(noCompany);
+  EXPECT_TRUE(noCompany.Message().isEmpty());  // no company open: no message
+  EXPECT_TRUE(boxes.errors.isEmpty()) << "the caller shows the failures";
 }
 
 TEST_F(RoutinesTest, RowRoutines) {
@@ -305,27 +308,15 @@ TEST_F(RoutinesTest, GridExport) {
   EXPECT_EQ(lines[2], "C                      ,25 ");
 
   // The extension is added only when the file's own name has none.
-  QDir(dir.path()).mkdir("a.b");
   struct Case {
     QString chosen;
     int filter;
     QString written;
-  } cases[] = {{dir.filePath("lista"), 1, dir.filePath("lista.txt")},
-               {dir.filePath("lista"), 2, dir.filePath("lista.csv")},
-               {dir.filePath("a.b/lista"), 1, dir.filePath("a.b/lista.txt")},
-               {dir.filePath("x.dat"), 2, dir.filePath("x.dat")}};
-  for (const Case& c : cases) {
-    boxes.answers = {true};
-    EXPECT_TRUE(ExportGridToFile(mem, [&](const QString&, int* filter) {
-      *filter = c.filter;
-      return c.chosen;
-    }));
-    EXPECT_TRUE(QFile::exists(c.written)) << c.written.toStdString();
-  }
-  EXPECT_EQ(boxes.questions.last(), "Vuoi esportare la lista in: " + dir.filePath("x.dat"));
-  boxes.answers = {false};
-  EXPECT_FALSE(ExportGridToFile(mem, [&](const QString&, int*) { return dir.filePath("no"); }));
-  EXPECT_FALSE(QFile::exists(dir.filePath("no.csv")));
+  } cases[] = {{"/t/lista", 1, "/t/lista.txt"},
+               {"/t/lista", 2, "/t/lista.csv"},
+               {"/t/a.b/lista", 1, "/t/a.b/lista.txt"},
+               {"/t/x.dat", 2, "/t/x.dat"}};
+  for (const Case& c : cases) EXPECT_EQ(ExportFileName(c.chosen, c.filter), c.written) << c.chosen.toStdString();
 }
 
 TEST_F(RoutinesTest, ConvertedRows) {
@@ -345,6 +336,17 @@ TEST_F(RoutinesTest, ConvertedRows) {
   EXPECT_DOUBLE_EQ(mem.FieldByName("IMPORT")->AsFloat(), 1936.27);
   ASSERT_TRUE(AppendConvertedRow(q, mem, "IMPORT", true));
   EXPECT_DOUBLE_EQ(mem.FieldByName("IMPORT")->AsFloat(), 1000.0);
+
+  // A value that is not a number stops the row and names the field.
+  Exec("CREATE TABLE SRCTEXT (TOTIMPORTO TEXT)");
+  Exec("INSERT INTO SRCTEXT VALUES ('mille')");
+  TMAdoQuery text(&dc.DBDitta);
+  text.SetSql("SELECT * FROM SRCTEXT");
+  text.Open();
+  QString why;
+  EXPECT_FALSE(AppendConvertedRow(text, mem, "TOTIMPORTO", false, &why));
+  EXPECT_EQ(why, "TOTIMPORTO errore di conversione");
+  EXPECT_TRUE(boxes.errors.isEmpty()) << "the caller shows it";
 }
 
 }  // namespace

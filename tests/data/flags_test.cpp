@@ -146,22 +146,21 @@ TEST_F(FlagRowsTest, WritesJoinTheCallersTransaction) {
 
 TEST_F(FlagRowsTest, OperatorRights) {
   data_.DBGlobal.Execute("INSERT INTO \"USER\" (COD, GRUPPO, NOGENSTO, NOCAUCON) VALUES ('ABC', ' G1 ', 'X', '')");
-  EXPECT_FALSE(CheckOperatorRight("GENSTO", true));
-  EXPECT_EQ(boxes_.errors, QStringList{"Opzione non consentita all'operatore corrente"});
-  EXPECT_TRUE(CheckOperatorRight("CAUCON", true));
+  const QString refusal = "Opzione non consentita all'operatore corrente";
+  const Outcome forbidden = OperatorMayUse("GENSTO");
+  EXPECT_FALSE(forbidden);
+  EXPECT_EQ(forbidden.Message(), refusal);
+  EXPECT_TRUE(OperatorMayUse("CAUCON"));
   // No such column: the option is not guarded.
-  EXPECT_TRUE(CheckOperatorRight("MENUFISC", true));
-  EXPECT_EQ(boxes_.errors.size(), 1);
-  boxes_.errors.clear();
+  EXPECT_TRUE(OperatorMayUse("MENUFISC"));
 
   // A check that cannot run refuses: no row for the operator, no database.
   OperatorCode = "ZZZ";
-  EXPECT_FALSE(CheckOperatorRight("CAUCON", false));
-  EXPECT_TRUE(boxes_.errors.isEmpty());
+  EXPECT_EQ(OperatorMayUse("CAUCON").Message(), refusal);
   OperatorCode = "ABC";
   data_.DBGlobal.Close();
-  EXPECT_FALSE(CheckOperatorRight("CAUCON", true));
-  EXPECT_EQ(boxes_.errors.size(), 1);
+  EXPECT_EQ(OperatorMayUse("CAUCON").Message(), refusal);
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << "the window shows the refusal";
 }
 
 TEST_F(FlagRowsTest, OperatorGroup) {

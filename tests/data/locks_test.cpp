@@ -64,8 +64,10 @@ TEST_F(LockFilesTest, SameOperatorFromSecondProcessIsRefusedUntilTheFirstEnds) {
   EXPECT_EQ(Ini(Prog("USER001.LOK"), "CODDITTA"), "0001");
   EXPECT_TRUE(QFile::exists(Prog("ACTIVEUSER001.lck")));
 
-  EXPECT_FALSE(ConnectUser("001", "0002"));
-  EXPECT_EQ(boxes_.errors, QStringList{"Utente già connesso"});
+  const Outcome refused = ConnectUser("001", "0002");
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.Message(), "Utente già connesso");
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << "the caller shows the refusal";
   EXPECT_EQ(Ini(Prog("USER001.LOK"), "CODDITTA"), "0001");
 
   // The crash leaves both files on disk, but the held one dies with the
@@ -103,10 +105,12 @@ TEST_F(LockFilesTest, CompanyHeldByAnotherStation) {
   EXPECT_EQ(Ini(Prog("AZ0001.LOK"), "IDSTATION"), kThere);
 
   // The holder's own code at another station is refused too, and named.
-  EXPECT_FALSE(CheckCompanyLock("002", "0001"));
-  EXPECT_FALSE(CheckCompanyLock("001", "0001"));
-  EXPECT_EQ(boxes_.errors, QStringList({"Azienda 0001 in uso esclusivo dall'operatore 002",
-                                        "Azienda 0001 in uso esclusivo dall'operatore 002"}));
+  for (const char* op : {"002", "001"}) {
+    const Outcome held = CheckCompanyLock(op, "0001");
+    EXPECT_FALSE(held) << op;
+    EXPECT_EQ(held.Message(), "Azienda 0001 in uso esclusivo dall'operatore 002") << op;
+  }
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << "the caller shows the refusal";
   EXPECT_TRUE(CheckCompanyLock("001", "0002"));
   EXPECT_EQ(other->Send("checkco 002 0001"), "true");
 

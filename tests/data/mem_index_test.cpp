@@ -189,6 +189,26 @@ TEST_F(MemIndex, FilterHandlerErrorsAreShownAndFilteringGoesOn) {
   EXPECT_EQ(Column("COD"), QStringList({"B"}));
 }
 
+TEST_F(MemIndex, FilterHandlerErrorsGoToTheApplicationsHandlerAndTheAcceptValueStands) {
+  Add("A", 1);
+  Add("B", 2);
+  Add("C", 3);
+  QStringList handled;
+  InstallExceptionHandler([&](const std::exception& e) { handled << ExceptionText(e); });
+  ds.SetOnFilterRecord([](TDataSet& d, bool& accept) {
+    const QString cod = d.FieldByName("COD")->AsString();
+    if (cod == "A") DatabaseError("rotto");
+    if (cod == "B") {
+      accept = false;
+      DatabaseError("anche");
+    }
+  });
+  ds.SetFiltered(true);
+  InstallExceptionHandler({});
+  EXPECT_EQ(handled, QStringList({"rotto", "anche"}));
+  EXPECT_EQ(Column("COD"), QStringList({"A", "C"}));
+}
+
 TEST_F(MemIndex, DuplicateIndexNamesAreRefusedWithoutCase) {
   ds.IndexDefs().Add("BYCOD", "COD", 0);
   try {

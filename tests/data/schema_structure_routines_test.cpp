@@ -57,7 +57,8 @@ TEST_F(SchemaStructure, AddFieldsSkipsExistingAndRegistersOnlyLetters) {
   EXPECT_TRUE(session.PendingZeroLengthTables().isEmpty());
   // A missing table is reported and the update goes on.
   EXPECT_TRUE(session.AddFieldsFromSpec("NOPE", "X,%", true));
-  EXPECT_EQ(boxes.errors.size(), 1);
+  EXPECT_EQ(session.TakeFailures(),
+            QStringList{"Non è possibile aggiungere campi alla tabella NOPE perchè non esiste"});
 }
 
 TEST_F(SchemaStructure, ChangeFieldTypesRebuildsInPlaceKeepingRowsAndIndexes) {
@@ -78,7 +79,7 @@ TEST_F(SchemaStructure, FailedTypeChangeLeavesTheTableAsItWas) {
   ASSERT_TRUE(db.Execute("INSERT INTO T VALUES ('01', 1, 2)"));
   // The second item names a missing column: nothing changes, not even A1.
   EXPECT_FALSE(session.ChangeFieldTypes("T", "A1,A1,A,3;MISSING,MISSING,A,3"));
-  EXPECT_EQ(boxes.errors.size(), 1);
+  EXPECT_EQ(session.TakeFailures(), QStringList{"Non è possibile variare il campo A1 della tabella T"});
   EXPECT_EQ(TypeOf("T", "A1"), "SMALLINT");
   EXPECT_EQ(Value("SELECT A2 FROM T").toInt(), 2);
   EXPECT_EQ(session.Columns("T").size(), 3u);
@@ -110,7 +111,7 @@ TEST_F(SchemaStructure, IndexesAreProbedByTheirOwnName) {
   EXPECT_FALSE(session.IndexExists("MOVCON", "KEYCONTO2"));
   EXPECT_TRUE(session.IndexExists("MOVIVA", "KEYCONTO2"));
   EXPECT_FALSE(session.CreateIndexIfMissing("MOVCON", "BAD", "NOCOLUMN", true));
-  EXPECT_TRUE(boxes.errors.isEmpty());
+  EXPECT_TRUE(session.TakeFailures().isEmpty());
 }
 
 TEST_F(SchemaStructure, AliasedTargetsRunOnTheirOwnDatabase) {

@@ -25,6 +25,7 @@ class SchemaCompanyChain : public ::testing::Test {
     session.SetConnection(kAliasCompany, &db);
     env.companyCode = "0001";
     env.operatorCode = "SYS";
+    env.notices.failure = [this](const QString& text) { failures << text; };
   }
   QString Update(QString from = QString(), bool* changed = nullptr) {
     TDataUpdateCo updater(session, env);
@@ -42,6 +43,7 @@ class SchemaCompanyChain : public ::testing::Test {
   TMAdoConnection db;
   SchemaSession session;
   UpdateEnvironment env;
+  QStringList failures;  // what the operator is told
   ScriptedBoxes boxes;
 };
 
@@ -51,7 +53,7 @@ TEST_F(SchemaCompanyChain, TemplateReachesTheCurrentVersionInOneOpening) {
   bool changed = false;
   EXPECT_EQ(Update(QString(), &changed), "6.8");
   EXPECT_TRUE(changed);
-  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
+  EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
   EXPECT_EQ(ReadSchemaVersion(db), "6.8");
   for (const char* t : {"BILFISC", "ARCDOC", "PARAF24", "FLAGVALUE", "CESPITICAT", "NOTEFISC"})
     EXPECT_TRUE(session.TableExists(t)) << t;
@@ -71,8 +73,9 @@ TEST_F(SchemaCompanyChain, AnotherStationHoldingTheCompanyStopsTheUpdate) {
   bool changed = true;
   EXPECT_EQ(Update(QString(), &changed), "1.0");
   EXPECT_FALSE(changed);
-  EXPECT_EQ(boxes.errors,
+  EXPECT_EQ(failures,
             QStringList{"Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."});
+  EXPECT_TRUE(boxes.errors.isEmpty()) << "the program's notices show it";
   EXPECT_EQ(ReadSchemaVersion(db), "1.0");
 }
 
@@ -162,7 +165,6 @@ TEST_F(SchemaCompanyChain, IndirectDepreciationAccountIsBoundNotSpliced) {
 
 TEST(SchemaGlobalChain, StepsSkipWhatIsThereAndAMissingRegistry) {
   QTemporaryDir dir;
-  ScriptedBoxes boxes;
   const QString path = dir.filePath("G.MDB");
   ASSERT_TRUE(CreateDatabaseFile(path, GlobalBaseSchema(), "1.0"));
   TMAdoConnection global;
@@ -172,12 +174,15 @@ TEST(SchemaGlobalChain, StepsSkipWhatIsThereAndAMissingRegistry) {
   ASSERT_TRUE(global.Execute("INSERT INTO \"USER\" (COD, NOCLOSEIVA) VALUES ('SYS','X')"));
   SchemaSession session;
   session.SetConnection(kAliasGlobal, &global);
-  TDataUpdateGlobal updater(session);
+  UpdateEnvironment env;
+  QStringList failures;
+  env.notices.failure = [&](const QString& text) { failures << text; };
+  TDataUpdateGlobal updater(session, env);
   bool changed = false;
   const QString v = UpdateDatabaseVersion(
       global, [&](bool& c, QString& ver) { updater.UpdateDatabase(c, ver); }, &changed);
   EXPECT_EQ(v, "1.6");
-  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('\n').toStdString();
+  EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
   EXPECT_EQ(global.SelectValue("SELECT NOOPENIVA FROM \"USER\"").toString(), "X");
 }
 
@@ -185,8 +190,10 @@ TEST(SchemaUpdateProtocol, LockWaitIsPacedAndCancellable) {
   ScriptedBoxes boxes;
   UpdateEnvironment env;
   int attempts = 0, polls = 0;
+  QStringList waits;
   env.tryAcquireNamedLock = [&](const QString&) { ++attempts; return false; };
   env.cancelWait = [&] { return ++polls >= 3; };
+  env.notices.waitShow = [&](const QString& text) { waits << text; };
   env.lockPollMs = 20;
   bool ran = false;
   std::vector<SchemaStep> steps{{"1.0", "1.1", "t", 1, [&] { ran = true; return true; }}};
@@ -201,23 +208,50 @@ TEST(SchemaUpdateProtocol, LockWaitIsPacedAndCancellable) {
   EXPECT_EQ(version, "1.0");
   EXPECT_EQ(polls, 3);
   EXPECT_EQ(attempts, 3);  // one at once, then one after each of the two uncancelled pauses
-  EXPECT_EQ(boxes.waits.size(), 1);
+  EXPECT_EQ(waits, QStringList{"Aggiornamento archivi in corso da un altro posto di lavoro. Attendere ..."});
+  EXPECT_TRUE(boxes.waits.isEmpty());
 }
 
-TEST(SchemaUpdateProtocol, ChainStopsAtTheFirstFailure) {
+TEST(SchemaUpdateProtocol, ChainStopsAtTheFirstFailureAndTellsItAfterTheRollback) {
   ScriptedBoxes boxes;
+  QTemporaryDir dir;
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(dir.filePath("chain.db"), true));
+  SchemaSession session;
+  session.SetConnection(kAliasCompany, &db);
+  UpdateEnvironment env;
+  QStringList told;
+  QList<bool> toldInTransaction;
+  env.notices.failure = [&](const QString& text) {
+    told << text;
+    toldInTransaction << db.InTransaction();
+  };
   std::vector<SchemaStep> steps{
-      {"1.0", "1.1", "", 1, [] { return true; }},
-      {"1.1", "1.2", "", 1, []() -> bool { throw std::runtime_error("rotto"); }},
+      {"1.0", "1.1", "", 1, [&] { return db.Execute("CREATE TABLE T (COD TEXT)"); }},
+      {"1.1", "1.2", "", 1,
+       [&]() -> bool {
+         EXPECT_TRUE(db.Execute("INSERT INTO T VALUES ('half')"));
+         session.CreateIndexIfMissing("T", "IX", "NOCOLUMN");
+         throw std::runtime_error("rotto");
+       }},
       {"1.2", "1.3", "", 1, [] { return true; }}};
+  ChainRun run;
+  run.database = &db;
+  run.session = &session;
+  run.environment = &env;
   bool changed = false;
   QString version = "1.0";
-  RunSchemaChain(ChainRun{}, steps, changed, version);
+  RunSchemaChain(run, steps, changed, version);
   EXPECT_TRUE(changed);
   EXPECT_EQ(version, "1.1");
-  EXPECT_EQ(boxes.errors, QStringList{"rotto"});
+  // The session's failure first, then the step's own; both once the step's
+  // transaction was rolled back, so no box holds the write lock.
+  EXPECT_EQ(told, QStringList({"Non è possibile creare l'indice IX per la tabella T", "rotto"}));
+  EXPECT_EQ(toldInTransaction, QList<bool>({false, false}));
+  EXPECT_EQ(db.SelectValue("SELECT count(*) FROM T").toInt(), 0);
+  EXPECT_TRUE(boxes.errors.isEmpty());
   version = "9.9";
-  RunSchemaChain(ChainRun{}, steps, changed, version);
+  RunSchemaChain(run, steps, changed, version);
   EXPECT_FALSE(changed);
 }
 

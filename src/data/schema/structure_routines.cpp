@@ -1,6 +1,7 @@
 #include "data/schema/structure_routines.h"
 
-#include "common/operator_boxes.h"
+#include <utility>
+
 #include "data/ado_connection.h"
 #include "data/schema/column_types.h"
 #include "data/schema/ddl.h"
@@ -13,10 +14,6 @@ QString AliasKey(const QString& alias) {
   return a.isEmpty() ? QString(kAliasCompany) : a;
 }
 
-void Complain(bool silent, const QString& text) {
-  if (!silent) ShowErrorBox(text);
-}
-
 // The rows of a one-column query as texts.
 QStringList SelectTexts(TMAdoConnection* c, const QString& sql, const QVariantList& params) {
   QList<QVariantList> rows;
@@ -27,6 +24,14 @@ QStringList SelectTexts(TMAdoConnection* c, const QString& sql, const QVariantLi
 }
 
 }  // namespace
+
+void SchemaSession::Report(const QString& text) { failures_ << text; }
+
+void SchemaSession::Complain(bool silent, const QString& text) {
+  if (!silent) Report(text);
+}
+
+QStringList SchemaSession::TakeFailures() { return std::exchange(failures_, {}); }
 
 void SchemaSession::SetConnection(const QString& alias, TMAdoConnection* connection) {
   connections_[AliasKey(alias)] = connection;
@@ -122,7 +127,7 @@ bool SchemaSession::AddFieldsFromSpec(const QString& target, const QString& fiel
                                       bool silent) {
   const Resolved r = Resolve(target);
   if (!r.connection || !TableExists(target)) {
-    ShowErrorBox("Non è possibile aggiungere campi alla tabella " + target + " perchè non esiste");
+    Report("Non è possibile aggiungere campi alla tabella " + target + " perchè non esiste");
     return true;
   }
   bool failed = false;
@@ -133,7 +138,7 @@ bool SchemaSession::AddFieldsFromSpec(const QString& target, const QString& fiel
     const auto sql = BuildAddColumnSql(r.table, f);
     if (!sql || !r.connection->Execute(*sql)) {
       if (!silent) {
-        ShowErrorBox("Non è possibile aggiungere il campo " + f.name + " alla tabella " + target);
+        Report("Non è possibile aggiungere il campo " + f.name + " alla tabella " + target);
         failed = true;
       }
     }
@@ -305,12 +310,12 @@ bool SchemaSession::CreateIndexWithOptions(const QString& target, const QString&
   Q_UNUSED(ignoreNulls);
   const Resolved r = Resolve(target);
   if (!r.connection) {
-    ShowErrorBox("Non è possibile creare l'indice " + indexName + " per la tabella " + target);
+    Report("Non è possibile creare l'indice " + indexName + " per la tabella " + target);
     return false;
   }
   if (IndexExists(target, indexName)) return true;
   if (!AllColumnsExist(target, ParseColumnList(columns))) {
-    ShowErrorBox("Non è possibile creare l'indice " + indexName + " per la tabella " + target);
+    Report("Non è possibile creare l'indice " + indexName + " per la tabella " + target);
     return false;
   }
   QString error;
@@ -322,7 +327,7 @@ bool SchemaSession::CreateIndexWithOptions(const QString& target, const QString&
     ok = r.connection->Execute(BuildCreateIndexSql(r.table, indexName, ParseColumnList(columns)));
     error = r.connection->LastError();
   }
-  if (!ok) ShowErrorBox(error);
+  if (!ok) Report(error);
   return ok;
 }
 

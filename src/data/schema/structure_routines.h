@@ -67,7 +67,14 @@ class SchemaSession {
   bool IndexExists(const QString& target, const QString& indexName) const;
   std::vector<ColumnInfo> Columns(const QString& target) const;
 
+  // The failures the routines met (unless silent), in order, for the caller
+  // to show once the update step's transaction has ended; taking empties
+  // the list.
+  QStringList TakeFailures();
+
  private:
+  void Report(const QString& text);
+  void Complain(bool silent, const QString& text);
   struct Resolved {
     TMAdoConnection* connection = nullptr;
     QString table;
@@ -84,6 +91,7 @@ class SchemaSession {
   QHash<QString, TMAdoConnection*> connections_;
   QStringList pendingTables_;
   QStringList pendingFields_;
+  QStringList failures_;
 };
 
 }  // namespace crv

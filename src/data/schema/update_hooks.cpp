@@ -14,8 +14,9 @@
 namespace crv {
 
 UpdateEnvironment ProgramUpdateEnvironment(const QString& operatorCode,
-                                           const QString& companyCode) {
+                                           const QString& companyCode, UpdateNotices notices) {
   UpdateEnvironment env;
+  env.notices = std::move(notices);
   auto handle = std::make_shared<HeldFile>();
   env.tryAcquireNamedLock = [handle](const QString& name) {
     return AcquireNamedLock(name, *handle, false);
@@ -41,24 +42,26 @@ UpdateEnvironment ProgramUpdateEnvironment(const QString& operatorCode,
   return env;
 }
 
-void InstallSchemaUpdateHooks(TDataControl& dc, std::function<QString()> currentCompanyCode) {
+void InstallSchemaUpdateHooks(TDataControl& dc, std::function<QString()> currentCompanyCode,
+                              UpdateNotices notices) {
   auto session = std::make_shared<SchemaSession>();
   session->SetConnection(kAliasCompany, &dc.DBDitta);
   session->SetConnection(kAliasGlobal, &dc.DBGlobal);
   session->SetConnection(kAliasTables, &dc.DBTabelle);
   session->SetConnection(kAliasRegistry, &dc.DBPennark);
-  CompanyUpdateHook = [session, currentCompanyCode](bool& changed, QString& version) {
+  CompanyUpdateHook = [session, currentCompanyCode, notices](bool& changed, QString& version) {
     TDataUpdateCo updater(*session, ProgramUpdateEnvironment(
                                         OperatorCode,
-                                        currentCompanyCode ? currentCompanyCode() : QString()));
+                                        currentCompanyCode ? currentCompanyCode() : QString(),
+                                        notices));
     updater.UpdateDatabase(changed, version);
   };
-  GlobalUpdateHook = [session](bool& changed, QString& version) {
-    TDataUpdateGlobal updater(*session, ProgramUpdateEnvironment(OperatorCode, QString()));
+  GlobalUpdateHook = [session, notices](bool& changed, QString& version) {
+    TDataUpdateGlobal updater(*session, ProgramUpdateEnvironment(OperatorCode, QString(), notices));
     updater.UpdateDatabase(changed, version);
   };
-  RegistryUpdateHook = [session](bool& changed, QString& version) {
-    TDataUpdateAnagra updater(*session, ProgramUpdateEnvironment(OperatorCode, QString()));
+  RegistryUpdateHook = [session, notices](bool& changed, QString& version) {
+    TDataUpdateAnagra updater(*session, ProgramUpdateEnvironment(OperatorCode, QString(), notices));
     updater.UpdateDatabase(changed, version);
   };
 }

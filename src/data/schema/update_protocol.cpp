@@ -1,11 +1,11 @@
 #include "data/schema/update_protocol.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QThread>
 #include <exception>
 
-#include "common/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/schema/structure_routines.h"
 
@@ -17,7 +17,7 @@ namespace {
 bool WaitForNamedLock(const UpdateEnvironment& env, const QString& name) {
   if (!env.tryAcquireNamedLock) return true;
   if (env.tryAcquireNamedLock(name)) return true;
-  ShowWaitBox("Aggiornamento archivi in corso da un altro posto di lavoro. Attendere ...");
+  if (env.notices.waitShow) env.notices.waitShow("Aggiornamento archivi in corso da un altro posto di lavoro. Attendere ...");
   QElapsedTimer timer;
   timer.start();
   bool acquired = false;
@@ -28,7 +28,7 @@ bool WaitForNamedLock(const UpdateEnvironment& env, const QString& name) {
     if (env.lockWaitLimitMs > 0 && timer.elapsed() > env.lockWaitLimitMs) break;
     acquired = env.tryAcquireNamedLock(name);
   }
-  CloseWaitBox();
+  if (env.notices.waitClose) env.notices.waitClose();
   return acquired;
 }
 
@@ -39,6 +39,15 @@ bool StoreVersionInStep(TMAdoConnection& db, const QString& version) {
                      {}, &ok);
   if (!ok || n.toInt() == 0) return true;
   return db.Execute("UPDATE VERSIONE SET REL=? WHERE COD='01'", {version});
+}
+
+void Tell(const UpdateEnvironment& env, const QStringList& failures) {
+  for (const QString& text : failures) {
+    if (env.notices.failure)
+      env.notices.failure(text);
+    else
+      qWarning().noquote() << text;
+  }
 }
 
 }  // namespace
@@ -55,7 +64,7 @@ void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, b
     if (version != step.from) continue;
     if (run.companyExclusive && env.lockCompany &&
         !env.lockCompany(env.operatorCode, env.companyCode)) {
-      ShowErrorBox("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento.");
+      Tell(env, {"Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."});
       break;
     }
     if (!step.title.isEmpty()) {
@@ -69,22 +78,25 @@ void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, b
       if (run.advanceProgress && env.progressStep) env.progressStep();
     }
     bool ok = false;
+    QStringList failures;
     TMAdoConnection* db = run.database;
     const bool began = db && db->BeginNested();
     if (db && !began) {
-      ShowErrorBox(db->LastError());
+      failures << db->LastError();
     } else {
       try {
         ok = step.run() && (!db || StoreVersionInStep(*db, step.to));
+        if (run.session) failures << run.session->TakeFailures();
       } catch (const std::exception& e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
+        if (run.session) failures << run.session->TakeFailures();
+        failures << QString::fromUtf8(e.what());
         ok = false;
       }
       if (db) {
         if (ok) {
           ok = db->CommitNested();
           if (!ok) {
-            ShowErrorBox(db->LastError());
+            failures << db->LastError();
             db->RollbackNested();
           }
         } else {
@@ -94,6 +106,7 @@ void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, b
     }
     if (run.companyExclusive && env.unlockCompany)
       env.unlockCompany(env.operatorCode, env.companyCode);
+    Tell(env, failures);
     if (!ok) break;
     changed = true;
     version = step.to;

@@ -17,6 +17,15 @@ inline constexpr const char* CompanySchemaVersion = "6.8";
 inline constexpr const char* GlobalSchemaVersion = "1.6";
 inline constexpr const char* RegistrySchemaVersion = "3.9";
 
+// What an update tells the operator: a failure's text, once the step's
+// transaction has ended, and the wait while another station updates.
+// Without them a failure goes to the log and no wait is shown.
+struct UpdateNotices {
+  std::function<void(const QString& text)> failure;
+  std::function<void(const QString& text)> waitShow;
+  std::function<void()> waitClose;
+};
+
 // What an updater needs from the rest of the program. Every member has a
 // working default, so tools and tests run an update without a screen or
 // other stations.
@@ -38,6 +47,8 @@ struct UpdateEnvironment {
   std::function<void(const QString& title, int amount)> progressAddTotal;
   std::function<void()> progressStep;
   std::function<void()> progressClose;
+
+  UpdateNotices notices;
 
   QString operatorCode;
   QString companyCode;
@@ -61,7 +72,9 @@ struct SchemaStep {
 // cancellable wait), then each step whose start version is the current one,
 // each inside one transaction of the updated database together with the
 // new REL, so a failed step leaves nothing behind and a completed one is
-// never repeated; the chain stops at the first failure. With
+// never repeated; the chain stops at the first failure. What went wrong in
+// a step (the session's failures included) is reported after its
+// transaction ended, so no message holds the database's write lock. With
 // companyExclusive every step takes exclusive access to the company first.
 struct ChainRun {
   QString lockName;

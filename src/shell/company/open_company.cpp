@@ -16,6 +16,7 @@
 #include "data/record_snapshot.h"
 #include "data/versione.h"
 #include "framework/lists/win_select.h"
+#include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_install.h"
@@ -53,6 +54,7 @@ void ReinstatePreviousCompany(const PreviousCompany& previous) {
   if (!previous.databasePath.isEmpty()) {
     OpenDatabaseResult reopened;
     OpenDatabaseFile(DataControl->DBDitta, previous.databasePath, true, true, reopened);
+    for (const QString& message : reopened.messages) ShowErrorBox(message);
   }
   RestorePreviousCompany(previous);
 }
@@ -117,7 +119,7 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   }
   bool installed = false;
 
-  if (!CheckCompanyLock(OperatorCode, companyCode)) return false;
+  if (!ShowOnFailure(CheckCompanyLock(OperatorCode, companyCode))) return false;
   QString group;
   if (!ReadCompanyGroup(companyCode, group)) {
     ShowErrorBox(QStringLiteral("Codice ditta: ") + companyCode + QStringLiteral(" inesistente"));
@@ -162,6 +164,7 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   CloseConnection(DataControl->DBDitta);
   OpenDatabaseResult opened;
   OpenDatabaseFile(DataControl->DBDitta, CompanyDatabasePath, true, false, opened);
+  for (const QString& message : opened.messages) ShowErrorBox(message);
   if (!opened.Connected) {
     if (!opened.Failed)
       ShowErrorBox(QStringLiteral("Errore durante l'apertura di [") + CompanyDatabasePath +
@@ -174,7 +177,7 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   if (!history && installed) InitCompanyParameters(fiscalYear);
   LoadCompanyRecord(companyCode);
   RunCompanyUpdate();
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   CurrentYearText = QString::number(RecParacon.ANNOFISCALE);
   ClearPreselectResults();
   RecordCompanyAccess(OperatorCode, companyCode);

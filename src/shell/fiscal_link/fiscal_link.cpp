@@ -5,7 +5,7 @@
 #include "common/folders.h"
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
-#include "data/operator_rights.h"
+#include "framework/operator_right_check.h"
 #include "framework/appexec.h"
 #include "platform/paths.h"
 #include "shell/fiscal_link/fiscal_database.h"

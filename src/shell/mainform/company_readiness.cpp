@@ -32,23 +32,24 @@ bool HasRows(TMAdoQuery* query, const QString& sql, const QVariantList& params, 
 
 CompanyReadiness CheckCompanyReadiness() {
   CompanyReadiness r;
-  if (!LoadParacon(QStringLiteral("01"))) {
-    r.message = QStringLiteral("Occorre impostare i parametri di contabilita'");
+  if (const Outcome parameters = LoadParacon(QStringLiteral("01")); !parameters) {
+    if (!parameters.Message().isEmpty()) r.messages << parameters.Message();
+    r.messages << QStringLiteral("Occorre impostare i parametri di contabilita'");
     return r;
   }
   PooledQuery query;
   if (!query) return r;
   if (!HasRows(query.get(), QStringLiteral("SELECT * FROM CODATT"), {}, &r.defaultActivity)) {
-    r.message = QStringLiteral("Tabella attivita' esercitate vuota");
+    r.messages << QStringLiteral("Tabella attivita' esercitate vuota");
     return r;
   }
   DefaultActivityCode = r.defaultActivity;
   if (!HasRows(query.get(), QStringLiteral("SELECT * FROM SEZIONALI WHERE TIPOREG = ?"), {QStringLiteral("1")}, nullptr)) {
-    r.message = QStringLiteral("Non esistono sezionali acquisti");
+    r.messages << QStringLiteral("Non esistono sezionali acquisti");
     return r;
   }
   if (!HasRows(query.get(), QStringLiteral("SELECT * FROM SEZIONALI WHERE TIPOREG = ?"), {QStringLiteral("2")}, nullptr)) {
-    r.message = QStringLiteral("Non esistono sezionali vendite");
+    r.messages << QStringLiteral("Non esistono sezionali vendite");
     return r;
   }
   r.ready = true;

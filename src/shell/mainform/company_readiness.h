@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace crv {
 
@@ -7,7 +8,7 @@ namespace crv {
 // parameters, at least one activity, purchase and sales register sections.
 struct CompanyReadiness {
   bool ready = false;
-  QString message;          // why not, empty when ready
+  QStringList messages;     // why not, in the order shown; empty when ready
   QString defaultActivity;  // COD of the first activity
 };
 CompanyReadiness CheckCompanyReadiness();

@@ -5,7 +5,7 @@
 #include "common/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/ado_table.h"
-#include "data/operator_rights.h"
+#include "framework/operator_right_check.h"
 #include "books/paracon.h"
 #include "framework/window_list_services.h"
 #include "framework/window_tabelle.h"

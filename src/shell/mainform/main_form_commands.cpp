@@ -18,7 +18,8 @@
 #include "books/company_values.h"
 #include "data/data_control.h"
 #include "data/history_copies.h"
-#include "data/operator_rights.h"
+#include "framework/operator_right_check.h"
+#include "framework/outcome_box.h"
 #include "books/paracon.h"
 #include "data/row_routines.h"
 #include "framework/appexec_view.h"
@@ -85,7 +86,7 @@ void TMainForm::MaintenanceClick(const QString& item) {
 void TMainForm::ChangeFiscalYearClick() {
   if (!CheckOperatorRight(QStringLiteral("NEWANNO"), true)) return;
   if (!MainServices().ChangeFiscalYear) return;
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (!CurrentCompanyDecimals().accountsInEuro && RecParacon.ANNOFISCALE == 2001) {
     ShowErrorBox(QStringLiteral("Utilizzare l'opzione: Attiva esercizio Euro"));
     return;
@@ -95,13 +96,13 @@ void TMainForm::ChangeFiscalYearClick() {
     return;
   }
   MainServices().ChangeFiscalYear(RecParacon.ANNOFISCALE + 1);
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   RefreshStatusPanels();
   UnlockCompany(OperatorCode, SessionCompanyCode());
 }
 
 void TMainForm::SummaryRegisterClick() {
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (!RecParacon.OKAUX3) {
     ShowErrorBox(QStringLiteral("Occorre prima attivare il registro dalla sezione parametri di installazione"));
     return;
@@ -202,6 +203,7 @@ void TMainForm::RegistryReimportClick() {
   const bool copied = CopyFileToFolder(empty, live);
   OpenDatabaseResult reopened;
   OpenDatabaseFile(DataControl->DBPennark, live, true, true, reopened);
+  for (const QString& message : reopened.messages) ShowErrorBox(message);
   if (!copied) {
     ShowErrorBox(QStringLiteral("Chiudere prima tutte le altre postazioni di Corvela e Nembrio"));
     return;

@@ -15,6 +15,7 @@
 #include "data/company_lock.h"
 #include "data/data_control.h"
 #include "data/schema/update_hooks.h"
+#include "framework/update_notices.h"
 #include "data/user_lock.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/window_base.h"
@@ -42,7 +43,7 @@ void TMainForm::FirstShow() {
   SetItemRule("mnuIMPANATEAM", teamSystem);
   bool opened = false;
   if (DataControl) {
-    InstallSchemaUpdateHooks(*DataControl, [] { return SessionCompanyCode(); });
+    InstallSchemaUpdateHooks(*DataControl, [] { return SessionCompanyCode(); }, OperatorUpdateNotices());
     DataControl->UpdateGlobalDatabases();
     if (MainServices().OpenCompany && !SessionCompanyCode().isEmpty())
       opened = MainServices().OpenCompany(SessionCompanyCode(), QString());

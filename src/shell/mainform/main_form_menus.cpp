@@ -14,6 +14,7 @@
 #include "data/db_errors.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
+#include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
 #include "shell/mainform/company_readiness.h"
 #include "shell/mainform/main_form.h"
@@ -349,13 +350,13 @@ QList<QPushButton*> TMainForm::CompanyButtons() const {
 
 bool TMainForm::CheckCompanyReady() {
   const CompanyReadiness r = CheckCompanyReadiness();
-  if (!r.message.isEmpty()) ShowErrorBox(r.message);
+  for (const QString& message : r.messages) ShowErrorBox(message);
   return r.ready;
 }
 
 void TMainForm::ApplyCompanyMenus() {
   const bool companyOpen = DataControl && DataControl->DBDitta.Connected();
-  if (companyOpen) LoadParacon(QStringLiteral("01"));
+  if (companyOpen) ShowOnFailure(LoadParacon(QStringLiteral("01")));
   RefreshStatusPanels();
   const int type = CompanyAccountingType;
   if (companyOpen && !SessionStandardArchive() && CheckCompanyReady()) {

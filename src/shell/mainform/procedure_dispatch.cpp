@@ -7,7 +7,7 @@
 #include "common/operator_boxes.h"
 #include "common/procedures.h"
 #include "data/data_control.h"
-#include "data/operator_rights.h"
+#include "framework/operator_right_check.h"
 #include "framework/window_base.h"
 #include "framework/window_run_values.h"
 #include "shell/mainform/dispatch_table.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "data/ado_connection.h"
-#include "data/table_tools.h"
+#include "framework/export_file_dialog.h"
 #include "framework/window_dialog.h"
 
 class QGroupBox;

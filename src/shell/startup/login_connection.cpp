@@ -7,6 +7,7 @@
 #include "data/lock_ini.h"
 #include "data/named_lock.h"
 #include "data/user_lock.h"
+#include "framework/outcome_box.h"
 #include "platform/held_file.h"
 
 namespace crv {
@@ -40,8 +41,8 @@ bool RemoveStaleCompanyLock(const QString& companyCode) {
 }
 
 bool ConnectLoginOperator(const QString& operatorCode, const QString& companyCode) {
-  if (!ConnectUser(operatorCode, companyCode)) return false;
-  if (CheckCompanyLock(operatorCode, companyCode)) return true;
+  if (!ShowOnFailure(ConnectUser(operatorCode, companyCode))) return false;
+  if (ShowOnFailure(CheckCompanyLock(operatorCode, companyCode))) return true;
   if (!AskConfirmation(
           QStringLiteral("Se nessun utente è connesso alla ditta scelta forza l'accesso?"))) {
     DisconnectUser(operatorCode);

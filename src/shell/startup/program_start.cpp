@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "data/operator_rights.h"
@@ -42,7 +43,7 @@ bool ProgramStart::CreateModules() {
   };
 
   dataControl_ = std::make_unique<TDataControl>();
-  dataControl_->DataControlCreate(OperatorCode);
+  for (const QString& message : dataControl_->DataControlCreate(OperatorCode)) ShowErrorBox(message);
   LoadOperatorGroup();
   splash_->StepProgress();
 

@@ -24,6 +24,12 @@ namespace {
 
 QString Bool(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
+// As the program's callers do: a failure's text goes to the error box.
+bool Shown(const Outcome& outcome) {
+  if (!outcome && !outcome.Message().isEmpty()) ShowErrorBox(outcome.Message());
+  return outcome.Ok();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,14 +58,14 @@ int main(int argc, char** argv) {
       held[arg(1)].Close();
       result = "ok";
     } else if (cmd == "connect") {
-      result = Bool(ConnectUser(arg(1), arg(2)));
+      result = Bool(Shown(ConnectUser(arg(1), arg(2))));
     } else if (cmd == "login") {
       // What the log-in does: connect, then check the company lock.
-      result = Bool(ConnectUser(arg(1), arg(2)) && CheckCompanyLock(arg(1), arg(2)));
+      result = Bool(Shown(ConnectUser(arg(1), arg(2))) && Shown(CheckCompanyLock(arg(1), arg(2))));
     } else if (cmd == "disconnect") {
       result = Bool(DisconnectUser(arg(1)));
     } else if (cmd == "checkco") {
-      result = Bool(CheckCompanyLock(arg(1), arg(2)));
+      result = Bool(Shown(CheckCompanyLock(arg(1), arg(2))));
     } else if (cmd == "lockco") {
       result = Bool(LockCompany(arg(1), arg(2)));
     } else if (cmd == "unlockco") {

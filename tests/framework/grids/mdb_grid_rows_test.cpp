@@ -5,6 +5,7 @@
 
 #include "common/formats.h"
 #include "framework/grids/column_formats.h"
+#include "framework/guarded_action.h"
 #include "grid_form_fixture.h"
 
 namespace crv {

@@ -13,6 +13,7 @@
 #include "data/data_control.h"
 #include "data/operator_rights.h"
 #include "data/schema/update_hooks.h"
+#include "framework/update_notices.h"
 #include "framework/window_run_values.h"
 #include "shell/company/company_install.h"
 #include "shell/company/input_box.h"
@@ -32,7 +33,7 @@ class CompanyFixture : public ::testing::Test {
     ASSERT_TRUE(dc.DBGlobal.Connected());
     // A company installed from the template is brought up to date as the
     // program does.
-    InstallSchemaUpdateHooks(dc, [] { return CurrentCompanyCode; });
+    InstallSchemaUpdateHooks(dc, [] { return CurrentCompanyCode; }, OperatorUpdateNotices());
     InstallInputBox([this](const QString& caption, const QString& prompt, const QString& proposal) {
       prompts << caption + "|" + prompt + "|" + proposal;
       return inputAnswers.isEmpty() ? proposal : inputAnswers.takeFirst();

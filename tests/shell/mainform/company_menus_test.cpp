@@ -66,8 +66,8 @@ TEST_F(CompanyMenus, EachMissingPieceKeepsTheAccountingMenusHidden) {
   ASSERT_TRUE(dc->DBDitta.Execute("DELETE FROM PARACON"));
   boxes.errors.clear();
   EXPECT_FALSE(form->CheckCompanyReady());
-  EXPECT_TRUE(boxes.errors.contains("Occorre impostare i parametri di contabilita'"))
-      << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(boxes.errors, QStringList({"Tabella parametri contabili vuota",
+                                       "Occorre impostare i parametri di contabilita'"}));
 }
 
 TEST_F(CompanyMenus, SimplifiedAccountingDisablesTheJournal) {

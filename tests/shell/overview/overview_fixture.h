@@ -14,6 +14,7 @@
 #include "data/mem_dataset.h"
 #include "data/operator_rights.h"
 #include "data/schema/update_hooks.h"
+#include "framework/update_notices.h"
 #include "framework/medit_str.h"
 #include "framework/overview_mode.h"
 #include "shell/company/open_company.h"
@@ -32,7 +33,7 @@ class OverviewFixture : public ::testing::Test {
     ASSERT_FALSE(inst.AddCompany("0002", "BIANCHI SNC", 2011, 1).isEmpty());
     dc.DataControlCreate();
     ASSERT_TRUE(dc.DBGlobal.Connected());
-    InstallSchemaUpdateHooks(dc, [] { return CurrentCompanyCode; });
+    InstallSchemaUpdateHooks(dc, [] { return CurrentCompanyCode; }, OperatorUpdateNotices());
     ASSERT_TRUE(OpenCompany("0001")) << boxes.errors.join("|").toStdString();
     boxes.errors.clear();
   }

@@ -58,6 +58,19 @@ TEST_F(OverviewOutputTest, ExportWritesTheShownColumns) {
   EXPECT_TRUE(text.contains("BIANCHI SNC")) << text.toStdString();
   EXPECT_TRUE(text.contains("ROSSI SRL")) << text.toStdString();
   EXPECT_FALSE(text.contains("TIPORIGA")) << "hidden columns stay out";
+  EXPECT_EQ(boxes.questions, QStringList{"Vuoi esportare la lista in: " + path});
+}
+
+TEST_F(OverviewOutputTest, ExportDeclinedWritesNothing) {
+  const QString path = out.filePath("elenco");
+  window.ExportChooser = [&](const QString&, int* filter) {
+    *filter = 1;
+    return path;
+  };
+  boxes.fallbackAnswer = false;
+  window.BEXPORTClick();
+  EXPECT_EQ(boxes.questions, QStringList{"Vuoi esportare la lista in: " + path});
+  EXPECT_FALSE(QFile::exists(path + ".txt"));
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+#include "framework/outcome_box.h"
+
+#include "common/operator_boxes.h"
+
+namespace crv {
+
+bool ShowOnFailure(const Outcome& outcome) {
+  if (!outcome && !outcome.Message().isEmpty()) ShowErrorBox(outcome.Message());
+  return outcome.Ok();
+}
+
+}  // namespace crv
