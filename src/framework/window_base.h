@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "framework/ruzev_conf.h"
 #include "framework/window_keys.h"
@@ -292,6 +293,15 @@ class TBaseform : public QWidget {
  protected:
   // Fires a veto event with the listener code; true when vetoed.
   bool Vetoed(const TConvalidEvent& event, int code);
+  // Writes the record being inserted or modified: the single save of
+  // ConfirmNew and ConfirmVar (see window_cycle.cpp).
+  bool SaveRecord(bool inserting);
+  // The error box; while one of the window's transactions is open it is
+  // shown once the outermost has ended, so no box holds the database's
+  // write lock while the operator reads it. The same holds for the other
+  // notices below.
+  void ShowWindowError(const QString& text);
+  void ReportBadField(const QString& name);
   void FireNotify(const TNotifyEvent& event, int code);
   void SendControlEvent(TRuzevControlEvent event);
   void SetStatus(TStatusForm status);
@@ -305,6 +315,12 @@ class TBaseform : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  friend class WindowTransaction;
+  void HoldNotice(std::function<void()> notice);
+  void ShowHeldNotices();
+  int openTransactions_ = 0;
+  std::vector<std::function<void()>> heldNotices_;
+
   void BuildForm();
   void PostKeyTo(QWidget* target, int key);
   void PostKeyToCurrentControl(int key);
@@ -314,6 +330,30 @@ class TBaseform : public QWidget {
   bool created_ = false;
   QEventLoop* modalLoop_ = nullptr;
   int modalResult_ = mrNone;
+};
+
+// One transaction of a window's record cycle, held by a scope: TransInit
+// when it begins, TransAbort when it ends without a successful Commit
+// (TableCancel first, once a table step was started). The window's notices
+// wait for the end of the outermost one.
+class WindowTransaction {
+ public:
+  explicit WindowTransaction(TBaseform& form);
+  ~WindowTransaction();
+  WindowTransaction(const WindowTransaction&) = delete;
+  WindowTransaction& operator=(const WindowTransaction&) = delete;
+
+  bool Began() const { return began_; }
+  // From here on a rollback cancels the table step too.
+  void CancelTableOnRollback() { cancelTable_ = true; }
+  // TransCommit; false when refused (the scope then rolls back).
+  bool Commit();
+
+ private:
+  TBaseform& form_;
+  bool began_ = false;
+  bool committed_ = false;
+  bool cancelTable_ = false;
 };
 
 // Raises the controller's Silent flag for a scope.

@@ -3,7 +3,6 @@
 // handlers of the lookup events of linked fields.
 #include <QTimer>
 
-#include "common/operator_boxes.h"
 #include "common/procedures.h"
 #include "data/data_control.h"
 #include "data/dataset.h"
@@ -35,15 +34,6 @@ void SetDataSetTag(const TDataSet* dataSet, int tag) {
 }
 
 bool IsUnboundName(const QString& name) { return name.contains('_'); }
-
-namespace {
-
-void ReportBadField(const QString& name) {
-  // The question box, as the program always showed it; the answer is ignored.
-  AskConfirmation("Nome di campo [" + name + "] errato");
-}
-
-}  // namespace
 
 void TBaseform::SetControlDataSet(RuzevControl* control, TDataSet* dataSet) {
   if (dataSet)

@@ -95,42 +95,7 @@ bool TBaseform::ConfirmNew() {
   }
   if (Vetoed(Config->onFormNEWOK, 22)) return false;
   if (!Config->DisableConfOK && !AskConfirmation("Conferma inserimento dati ?")) return false;
-  if (!TransInit()) {
-    ShowErrorBox("Non è possibile iniziare la transazione con il server");
-    return false;
-  }
-  if (!TableInsert()) {
-    ShowErrorBox("Richiesta di inserimento negata dal server");
-    TransAbort();
-    return false;
-  }
-  if (Vetoed(Config->onBeforeWrite, 4)) {
-    TableCancel();
-    TransAbort();
-    return false;
-  }
-  if (!WriteRecord()) {
-    ShowErrorBox("Errore durante la scrittura dei dati sul server");
-    TableCancel();
-    TransAbort();
-    return false;
-  }
-  if (Vetoed(Config->onAfterWrite, 3)) {
-    TableCancel();
-    TransAbort();
-    return false;
-  }
-  if (!TablePost()) {
-    ShowErrorBox("Non è possibile memorizzare i dati sul server");
-    TableCancel();
-    TransAbort();
-    return false;
-  }
-  if (!TransCommit()) {
-    ShowErrorBox("Non è possibile chiudere la transazione con il server");
-    TransAbort();
-    return false;
-  }
+  if (!SaveRecord(true)) return false;
   if (Config->PrimaryField) LastPostedKey = Config->PrimaryField->Value();
   KeepValues = true;
   SetNormalState();
@@ -157,6 +122,40 @@ bool TBaseform::CancelNew() {
     if (WindowKind == 5) SendControlEvent(MC_CancelNEW);
   }
   Duplicating = false;
+  return true;
+}
+
+// ---------------------------------------------------------------- save
+
+// The questions are asked before: nothing here waits on the operator while
+// the transaction holds the database's write lock, and the errors are shown
+// once it has been rolled back.
+bool TBaseform::SaveRecord(bool inserting) {
+  WindowTransaction tx(*this);
+  if (!tx.Began()) {
+    ShowWindowError("Non è possibile iniziare la transazione con il server");
+    return false;
+  }
+  if (!(inserting ? TableInsert() : TableEdit())) {
+    ShowWindowError(inserting ? "Richiesta di inserimento negata dal server"
+                              : "Richiesta di variazione negata dal server");
+    return false;
+  }
+  tx.CancelTableOnRollback();
+  if (Vetoed(Config->onBeforeWrite, 4)) return false;
+  if (!WriteRecord()) {
+    ShowWindowError("Errore durante la scrittura dei dati sul server");
+    return false;
+  }
+  if (Vetoed(Config->onAfterWrite, 3)) return false;
+  if (!TablePost()) {
+    ShowWindowError("Non è possibile memorizzare i dati sul server");
+    return false;
+  }
+  if (!tx.Commit()) {
+    ShowWindowError("Non è possibile chiudere la transazione con il server");
+    return false;
+  }
   return true;
 }
 
@@ -214,43 +213,7 @@ bool TBaseform::ConfirmVar() {
   }
   if (Vetoed(Config->onFormVAROK, 25)) return false;
   if (!Config->DisableConfOK && !AskConfirmation("Conferma variazione dati ?")) return false;
-  if (!TransInit()) {
-    ShowErrorBox("Non è possibile iniziare la transazione con il server");
-    return false;
-  }
-  if (!TableEdit()) {
-    ShowErrorBox("Richiesta di variazione negata dal server");
-    TransAbort();
-    return false;
-  }
-  if (Vetoed(Config->onBeforeWrite, 4)) {
-    TableCancel();
-    TransAbort();
-    return false;
-  }
-  if (!WriteRecord()) {
-    ShowErrorBox("Errore durante la scrittura dei dati sul server");
-    TableCancel();
-    TransAbort();
-    return false;
-  }
-  if (Vetoed(Config->onAfterWrite, 3)) {
-    TableCancel();
-    TransAbort();
-    return false;
-  }
-  if (!TablePost()) {
-    ShowErrorBox("Non è possibile memorizzare i dati sul server");
-    TableCancel();
-    TransAbort();
-    return false;
-  }
-  if (!TransCommit()) {
-    ShowErrorBox("Non è possibile chiudere la transazione con il server");
-    TableCancel();
-    TransAbort();
-    return false;
-  }
+  if (!SaveRecord(false)) return false;
   if (Config->PrimaryField) LastPostedKey = Config->PrimaryField->Value();
   LockRecord(0);
   KeepValues = true;
@@ -323,18 +286,17 @@ bool TBaseform::StartDel() {
 
 bool TBaseform::ConfirmDel() {
   if (Vetoed(Config->onFormDELOK, 28)) return false;
-  if (!TransInit()) {
-    ShowErrorBox("Non è possibile iniziare la transazione con il server");
+  WindowTransaction tx(*this);
+  if (!tx.Began()) {
+    ShowWindowError("Non è possibile iniziare la transazione con il server");
     return false;
   }
   if (!DeleteRecord()) {
-    ShowErrorBox("Cancellazione interrotta");
-    TransAbort();
+    ShowWindowError("Cancellazione interrotta");
     return false;
   }
-  if (!TransCommit()) {
-    ShowErrorBox("Non è possibile chiudere la transazione con il server");
-    TransAbort();
+  if (!tx.Commit()) {
+    ShowWindowError("Non è possibile chiudere la transazione con il server");
     return false;
   }
   DelCommitted = true;

@@ -13,6 +13,7 @@
 #include "data/audit_stamps.h"
 #include "data/data_control.h"
 #include "data/mem_dataset.h"
+#include "data/nested_transaction.h"
 #include "data/table_schema.h"
 #include "framework/lists/win_runquery.h"
 #include "framework/window_binding.h"
@@ -98,6 +99,8 @@ TWinTabelle::TWinTabelle(QWidget* parent) : TBaseform(parent) {
 }
 
 TWinTabelle::~TWinTabelle() {
+  // A save left unfinished is rolled back, innermost level first.
+  while (!openLevels_.empty()) openLevels_.pop_back();
   try {
     MasterQuery->Close();
     if (Master->Active()) Master->Close();
@@ -322,60 +325,65 @@ bool TWinTabelle::LockRecord(int mode) {
   if (OwnWriting || InMemoryTable || NoTable()) return true;
   if (!TableRefresh()) return false;
   TDataSet* table = CurrentTable();
+  // The holder is read inside the transaction, which holds the database's
+  // write lock: two stations cannot both find the row free and take it.
+  WindowTransaction tx(*this);
+  if (!tx.Began()) return false;
   if (mode == 1 || mode == 2) {
     try {
       Master->Refresh();
       const int held = Master->FieldByName("STATMODE")->AsInteger();
       const QString holder = Master->FieldByName("STATOP")->AsString();
       if (held != 0 && holder != OperatorCode) {
-        ShowErrorBox("Record bloccato dall' operatore: " + holder);
+        ShowWindowError("Record bloccato dall' operatore: " + holder);
         return false;
       }
     } catch (const std::exception&) {
       return false;
     }
   }
+  tx.CancelTableOnRollback();
   try {
-    if (!TransInit()) throw EDatabaseError("transaction");
     TableEdit();
     table->FieldByName("STATMODE")->SetAsInteger(mode == 0 ? 0 : mode);
     table->FieldByName("STATOP")->SetAsString(mode == 0 ? QString(kFreeHolder) : OperatorCode);
-    {
-      ValueScope<bool> posting(PostingStamp, true);
-      if (!TablePost()) throw EDatabaseError("post");
-    }
-    if (!TransCommit()) throw EDatabaseError("commit");
-    return true;
+    ValueScope<bool> posting(PostingStamp, true);
+    if (!TablePost()) return false;
   } catch (const std::exception&) {
-    TableCancel();
-    TransAbort();
     return false;
   }
+  return tx.Commit();
 }
 
 // ---------------------------------------------------------------- transactions
 
+// Each level the window opens is a NestedTransaction on MasterConnection:
+// one left open when the window goes rolls back with it.
 bool TWinTabelle::TransInit() {
   if (!TBaseform::TransInit()) return false;
   if (NoTable() || InMemoryTable) return true;
   if (!MasterConnection) MasterConnection = Master->Connection();
   if (!MasterConnection) return false;
-  MasterConnection->BeginNested();
-  return MasterConnection->InTransaction();
+  auto level = std::make_unique<NestedTransaction>(*MasterConnection);
+  if (!level->Began()) return false;
+  openLevels_.push_back(std::move(level));
+  return true;
 }
 
 bool TWinTabelle::TransCommit() {
   if (!TBaseform::TransCommit()) return false;
-  if (NoTable() || InMemoryTable || !MasterConnection) return true;
-  if (!MasterConnection->CommitNested()) return false;
-  return !MasterConnection->InTransaction();
+  if (openLevels_.empty()) return true;
+  const std::unique_ptr<NestedTransaction> level = std::move(openLevels_.back());
+  openLevels_.pop_back();
+  return level->Commit().Ok();
 }
 
 bool TWinTabelle::TransAbort() {
   if (!TBaseform::TransAbort()) return false;
-  if (NoTable() || InMemoryTable || !MasterConnection) return true;
-  MasterConnection->RollbackNested();
-  return !MasterConnection->InTransaction();
+  if (openLevels_.empty()) return true;
+  openLevels_.back()->Rollback();
+  openLevels_.pop_back();
+  return !MasterConnection || !MasterConnection->InTransaction();
 }
 
 // ---------------------------------------------------------------- read / write
@@ -465,7 +473,7 @@ bool TWinTabelle::TableInsert() {
     } catch (const EAbort&) {
       return false;
     } catch (const std::exception& e) {
-      ShowErrorBox(QString::fromUtf8(e.what()));
+      ShowWindowError(QString::fromUtf8(e.what()));
       return false;
     }
   }
@@ -492,7 +500,7 @@ bool TWinTabelle::TablePost() {
     } catch (const EAbort&) {
       return false;
     } catch (const std::exception& e) {
-      ShowErrorBox(QString::fromUtf8(e.what()));
+      ShowWindowError(QString::fromUtf8(e.what()));
       return false;
     }
   }

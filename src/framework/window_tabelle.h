@@ -1,11 +1,13 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "framework/window_base.h"
 
 namespace crv {
 
+class NestedTransaction;
 class TMAdoConnection;
 class TMAdoQuery;
 class TMAdoTable;
@@ -115,6 +117,8 @@ class TWinTabelle : public TBaseform {
   bool StampAfterInsert();
   bool StampAfterChange();
   bool NoTable() const;
+  // The transaction levels opened by TransInit, innermost last.
+  std::vector<std::unique_ptr<NestedTransaction>> openLevels_;
 };
 
 // The first column of the table's current index; empty when it has none.

@@ -8,6 +8,7 @@
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
+#include "data/nested_transaction.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "framework/window_run_values.h"
@@ -186,6 +187,8 @@ TEST_F(WindowTabelle, RowLockedByAnotherOperatorIsRefused) {
   EXPECT_EQ(boxes.errors, QStringList({"Record bloccato dall' operatore: BBB",
                                        "Record bloccato dall' operatore: BBB"}));
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_EQ(Column("A", "STATOP").toString(), "BBB");
 }
 
 TEST_F(WindowTabelle, OwnLockOfAnEndedSessionIsReleasedAndCanBeRetaken) {
@@ -262,6 +265,84 @@ TEST_F(WindowTabelle, FailedStampAfterACommittedInsertIsReportedAsSuch) {
   EXPECT_FALSE(boxes.errors.contains("Non è possibile memorizzare i dati sul server"));
   EXPECT_TRUE(boxes.errors.last().startsWith("Dati salvati"));
   EXPECT_FALSE(db.InTransaction());
+}
+
+// Boxes that note whether the window's connection still held a transaction
+// when they were shown.
+class TransactionWatchingBoxes : public ScriptedBoxes {
+ public:
+  explicit TransactionWatchingBoxes(TMAdoConnection& db) : db_(db) {}
+  void ErrorBox(const QString& text, int kind) override {
+    shownInTransaction << db_.InTransaction();
+    ScriptedBoxes::ErrorBox(text, kind);
+  }
+  bool Confirmation(const QString& text, int answer) override {
+    shownInTransaction << db_.InTransaction();
+    return ScriptedBoxes::Confirmation(text, answer);
+  }
+  QList<bool> shownInTransaction;
+
+ private:
+  TMAdoConnection& db_;
+};
+
+TEST_F(WindowTabelle, SaveFailuresAreShownOnlyAfterTheRollback) {
+  AddRow("DUP", "Esistente");
+  struct Case {
+    const char* code;
+    bool badField;    // a control named like no column
+    int errorCount;   // the duplicate key shows the engine's text first
+    const char* lastError;
+    QStringList questions;
+  };
+  const Case cases[] = {
+      {"DUP", false, 2, "Non è possibile memorizzare i dati sul server", {}},
+      {"NEW", true, 1, "Errore durante la scrittura dei dati sul server", {"Nome di campo [NOTE] errato"}},
+  };
+  for (const Case& c : cases) {
+    TransactionWatchingBoxes watched(db);
+    TWinGruppi w(&db);
+    if (c.badField) (new TMEditStr(w.LayoutArea(), w.Config))->setObjectName("NOTE");
+    ASSERT_TRUE(w.Open());
+    ASSERT_TRUE(w.DoNew(false));
+    testing::Settle();
+    Type(w.COD, c.code);
+    Press(w.COD, Qt::Key_Tab);
+    watched.questions.clear();  // the bad field is reported when the row is shown, too
+    watched.errors.clear();
+    watched.shownInTransaction.clear();
+    EXPECT_FALSE(w.DoConfirm()) << c.code;
+    EXPECT_EQ(w.Config->StatusForm(), sfNEW) << c.code;
+    ASSERT_EQ(watched.errors.size(), c.errorCount) << watched.errors.join("|").toStdString();
+    EXPECT_EQ(watched.errors.last(), c.lastError) << c.code;
+    EXPECT_EQ(watched.questions, c.questions) << c.code;
+    EXPECT_FALSE(watched.shownInTransaction.contains(true)) << c.code;
+    EXPECT_FALSE(db.InTransaction()) << c.code;
+  }
+  EXPECT_EQ(Column("DUP", "DES").toString(), "Esistente");
+  EXPECT_FALSE(Column("NEW", "COD").isValid());
+}
+
+TEST_F(WindowTabelle, InnerLevelRolledBackDuringTheSaveLosesTheWholeSave) {
+  TWinGruppi w(&db);
+  // A handler writes its own row in an inner level and gives it up.
+  w.Config->onBeforeWrite = [this](QObject*, bool&) {
+    NestedTransaction inner(db);
+    ASSERT_TRUE(db.Execute("INSERT INTO GRUPPI (COD, DES) VALUES ('ZZZ', 'parte')"));
+    inner.Rollback();
+  };
+  ASSERT_TRUE(w.Open());
+  ASSERT_TRUE(w.DoNew(false));
+  testing::Settle();
+  Type(w.COD, "DOC");
+  Press(w.COD, Qt::Key_Tab);
+  EXPECT_FALSE(w.DoConfirm());
+  EXPECT_EQ(boxes.errors, QStringList{"Non è possibile chiudere la transazione con il server"});
+  EXPECT_FALSE(Column("DOC", "COD").isValid());
+  EXPECT_FALSE(Column("ZZZ", "COD").isValid());
+  EXPECT_FALSE(db.InTransaction());
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_FALSE(w.LastNewDone);
 }
 
 TEST_F(WindowTabelle, StatusWordsAndConsultations) {
