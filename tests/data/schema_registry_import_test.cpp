@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/clock.h"
 #include "common/operator_boxes.h"
 #include "support/installation_fixture.h"
 
@@ -85,6 +86,15 @@ TEST_F(SchemaRegistryImport, CompaniesAndPersonsBecomeSubjectsOnce) {
   // Run again: nothing new.
   Import();
   EXPECT_EQ(Registry("SELECT count(*) FROM ANADITTE").toInt(), 2);
+}
+
+TEST_F(SchemaRegistryImport, BirthCenturyAndStampsFollowTheProgramClock) {
+  AddCompany("0002", "BIANCHI MARIO", "BNCMRA15A41H501U", 0);
+  const ScopedClock clock(QDateTime(QDate(2012, 5, 2), QTime(9, 30)));
+  Import();
+  // A two-digit year after the clock's belongs to the past century.
+  EXPECT_EQ(Registry("SELECT DATNASC FROM ANADITTE").toString(), "1915-01-01");
+  EXPECT_EQ(Registry("SELECT NEWDATA FROM ANADITTE").toString(), "2012-05-02 09:30:00");
 }
 
 TEST_F(SchemaRegistryImport, NoRegistryTablesIsAnError) {

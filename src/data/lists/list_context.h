@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 
+#include "common/clock.h"
+
 namespace crv {
 
 // Company and operator values the list engine reads while it expands
@@ -19,7 +21,7 @@ struct ListCompanyValues {
   QString companyListName = QStringLiteral("DITTE");
   QDate today;                   // null: the system date
 
-  QDate Today() const { return today.isValid() ? today : QDate::currentDate(); }
+  QDate Today() const { return today.isValid() ? today : crv::Today(); }
   // Calendar year when no company has been opened.
   int FiscalYear() const { return fiscalYear > 0 ? fiscalYear : Today().year(); }
   QDate FiscalStart() const { return fiscalStart.isValid() ? fiscalStart : QDate(FiscalYear(), 1, 1); }

@@ -1,12 +1,13 @@
 #include "data/schema/installation.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "common/clock.h"
+#include "common/dates.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/schema/base_schemas.h"
@@ -41,7 +42,7 @@ bool InsertVersionRow(TMAdoConnection& db, const SchemaDef& schema, const QStrin
 }
 
 bool AddAdministrator(TMAdoConnection& db) {
-  const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+  const QString now = SqlDateTime(Now());
   return db.Execute(
       "INSERT INTO \"USER\" (COD, USERNAME, DES, PASSWORD, CONFPASS, GRUPPO, NEWOP, NEWDATA, "
       "VAROP, VARDAT, VARWEB, STATMODE, STATOP, FLAGTRASF) "

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+#include "common/clock.h"
+#include "common/dates.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/schema/structure_routines.h"
@@ -35,7 +37,7 @@ void Exec(TMAdoConnection* db, const QString& sql, const QVariantList& params) {
   if (!db->Execute(sql, params)) throw std::runtime_error(db->LastError().toStdString());
 }
 
-QString Now() { return QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss"); }
+QString NowText() { return SqlDateTime(Now()); }
 
 // Birth data of a 16-character tax code (letters standing for digits
 // allowed in the numeric positions).
@@ -63,7 +65,7 @@ TaxCodeData DecodeBirthData(const QString& taxCode) {
   d.sex = day > 40 ? 2 : 1;
   if (day > 40) day -= 40;
   const int yy = y1 * 10 + y2;
-  const int currentYy = QDate::currentDate().year() % 100;
+  const int currentYy = Today().year() % 100;
   const int year = (yy > currentYy ? 1900 : 2000) + yy;
   d.birth = QDate(year, month, day);
   QString mun = c.mid(11, 4);
@@ -161,7 +163,7 @@ void TWinConvAnaCorvela::ImportCompanyRegistries() {
         continue;
 
       const QString ikana = NextNumericCode(registry, 6);
-      const QString now = Now();
+      const QString now = NowText();
       Exec(registry,
            "INSERT INTO ANADITTE (COD, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, "
            "STATOP, CODFISC, PIVA) VALUES (?,?,?,?,?,?,1,0,'',?,?)",

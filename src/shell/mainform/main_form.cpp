@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "common/folders.h"
 #include "common/formats.h"
 #include "common/program_identity.h"
@@ -267,7 +268,7 @@ void TMainForm::RefreshStatusPanels() {
   PANEL_COD->setText(SessionCompanyCode());
   PANEL_DITTA->setText(QStringLiteral(" ") + name + QStringLiteral(" Rel. ") + RecVersioneDitta.REL);
   PANEL_ANNO->setText(SessionYearText());
-  PANEL_DATA->setText(QLocale(QLocale::Italian, QLocale::Italy).toString(QDate::currentDate(), QStringLiteral("ddd dd MMM yyyy")));
+  PANEL_DATA->setText(QLocale(QLocale::Italian, QLocale::Italy).toString(Today(), QStringLiteral("ddd dd MMM yyyy")));
   PANEL_USER->setText(SessionOperatorName());
   AdvToolBarMenu->setTabText(0, QStringLiteral("Ditta corrente: ") + name);
   BSELDITTACOD->setText(SessionCompanyCode());

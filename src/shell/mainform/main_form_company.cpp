@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "common/clock.h"
 #include "common/folders.h"
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
@@ -34,7 +35,7 @@ void TMainForm::showEvent(QShowEvent* e) {
 }
 
 void TMainForm::FirstShow() {
-  const QDate today = QDate::currentDate();
+  const QDate today = Today();
   CalendarioAppuntamenti->setCurrentPage(today.year(), today.month());
   ListaUltimeDitte->headerItem()->setText(0, SessionOperatorName() + QStringLiteral(": ultime ditte selezionate"));
   SetItemRule("mnuCONVANAGRA", !DataRoot.isEmpty() && PathExistsNoCase(QDir(DataRoot).filePath("OKCONVANA.TXT")));

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/agenda_of_day.h"
@@ -335,10 +336,10 @@ void TMainForm::RefreshLists() {
 
 void TMainForm::RefreshAgenda() {
   QDate day = CalendarioAppuntamenti->selectedDate();
-  if (!day.isValid()) day = QDate::currentDate();
+  if (!day.isValid()) day = Today();
   const QString text = QLocale(QLocale::Italian, QLocale::Italy).toString(day, QStringLiteral("dddd dd MMMM"));
   if (!OpenAgendaOfDay(day)) return;
-  const QDate today = QDate::currentDate();
+  const QDate today = Today();
   QString title;
   if (day == today)
     title = QStringLiteral(" » Impegni di oggi ");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "common/clock.h"
 #include "data/data_control.h"
 #include "books/paracon.h"
 #include "shell/mainform/main_form.h"
@@ -151,7 +152,7 @@ void TMainForm::RefreshVatPanel() {
   status.periodText = QStringLiteral("...");
   if (!DataControl || !DataControl->DBDitta.Connected()) return;
   if (vatYear_.isEmpty()) {
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     vatYear_ = QString::number(today.year());
     const bool quarterly = MainServices().IsQuarterlyVatYear && MainServices().IsQuarterlyVatYear(vatYear_);
     vatPeriod_ = VatPeriodOfDate(today, quarterly);

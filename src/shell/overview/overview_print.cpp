@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "common/clock.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "framework/db_grid.h"
@@ -56,7 +57,7 @@ bool PrintOverviewToPdf(TDBGrid& grid, const QString& title, const QString& path
     p.setFont(bold);
     p.drawText(QRect(page.left(), y, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
     p.drawText(QRect(page.left(), y, page.width(), lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-               QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("   pag. ") +
+               Today().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("   pag. ") +
                    QString::number(pageNo));
     y += lineHeight * 3 / 2;
     for (int c = 0; c < columns; ++c)

@@ -1,12 +1,14 @@
 // The dashboard: the version line, the recently used companies and the
 // user menu built at start.
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
 
+#include "common/clock.h"
 #include "common/folders.h"
 #include "main_form_fixture.h"
 
@@ -29,6 +31,17 @@ TEST_F(MainFormTest, VersionIsTheFirstNonBlankLineOfTheVersionFile) {
   Open();
   EXPECT_EQ(form->LAB_VERS->text(), "Vers. 3.2.1");
   QFile::remove(inf);
+}
+
+TEST_F(MainFormTest, DatePanelAndAgendaTitleFollowTheProgramClock) {
+  const ScopedClock clock(QDate(2011, 3, 4));
+  Open();
+  form->RefreshStatusPanels();
+  EXPECT_TRUE(form->PANEL_DATA->text().endsWith("04 mar 2011")) << form->PANEL_DATA->text().toStdString();
+  form->CalendarioAppuntamenti->setSelectedDate(QDate(2011, 3, 5));
+  form->RefreshAgenda();
+  EXPECT_TRUE(form->AGENDA_TITOLO->text().startsWith(" » Impegni di domani "))
+      << form->AGENDA_TITOLO->text().toStdString();
 }
 
 TEST_F(MainFormTest, RecentCompaniesShowAtMostFifteenRows) {

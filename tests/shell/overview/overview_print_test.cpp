@@ -2,6 +2,7 @@
 #include <QPdfDocument>
 #include <QTemporaryDir>
 
+#include "common/clock.h"
 #include "framework/appexec_launcher.h"
 #include "overview_fixture.h"
 
@@ -23,6 +24,7 @@ class OverviewOutputTest : public OverviewFixture {
 };
 
 TEST_F(OverviewOutputTest, PrintWritesTheListToAPdfAndShowsIt) {
+  const ScopedClock clock(QDate(2011, 3, 4));
   const QString path = out.filePath("elenco.pdf");
   window.PrintFileChooser = [&](const QString&) { return path; };
   window.BPRINTClick();
@@ -32,7 +34,7 @@ TEST_F(OverviewOutputTest, PrintWritesTheListToAPdfAndShowsIt) {
   ASSERT_EQ(pdf.pageCount(), 1);
   const QString text = pdf.getAllText(0).text();
   for (const char* expected : {"Elenco ditte e versione archivi", "Descrizione ditta", "BIANCHI SNC", "ROSSI SRL",
-                               "Semplificata", "Ordinaria", "1.234,50"})
+                               "Semplificata", "Ordinaria", "1.234,50", "04/03/2011"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   ASSERT_EQ(launcher.opened.size(), 1);
   EXPECT_EQ(launcher.opened.first().toLocalFile(), path);
