@@ -359,7 +359,8 @@ void BM_WriterAgainstRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_WriterAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// The writer on the empty company and on the one holding 200,000 lines.
+// The writer on the empty company and on the one holding 200,000 lines;
+// the raw statements on the same two, for reference (raw_ratio).
 void BM_LargeCompany(benchmark::State& state) {
   Fixture& f = F();
   if (!f.error.isEmpty()) {
@@ -367,7 +368,7 @@ void BM_LargeCompany(benchmark::State& state) {
     return;
   }
   const int perTransaction = int(state.range(0));
-  double emptyMs = 0, largeMs = 0;
+  double emptyMs = 0, largeMs = 0, rawEmptyMs = 0, rawLargeMs = 0;
   for (auto _ : state) {
     const QString emptyCopy = f.Copy(f.empty), largeCopy = f.Copy(f.large);
     auto t0 = Clock::now();
@@ -377,16 +378,32 @@ void BM_LargeCompany(benchmark::State& state) {
     const bool largeOk = PostThroughWriter(largeCopy, f.entries, perTransaction);
     largeMs += Ms(Clock::now() - t1);
     if (!emptyOk || !largeOk) {
-      state.SkipWithError("writer failed");
+      Skip(state, "writer failed");
       return;
     }
     QFile::remove(emptyCopy);
     QFile::remove(largeCopy);
+    const QString rawEmpty = f.Copy(f.empty), rawLarge = f.Copy(f.large);
+    {
+      RawPoster raw(rawEmpty, f.accounts, f.yearStart, f.yearEnd);
+      auto t = Clock::now();
+      raw.Post(f.entries, perTransaction);
+      rawEmptyMs += Ms(Clock::now() - t);
+    }
+    {
+      RawPoster raw(rawLarge, f.accounts, f.yearStart, f.yearEnd);
+      auto t = Clock::now();
+      raw.Post(f.entries, perTransaction);
+      rawLargeMs += Ms(Clock::now() - t);
+    }
+    QFile::remove(rawEmpty);
+    QFile::remove(rawLarge);
   }
   const double runs = double(state.iterations());
   state.counters["empty_ms"] = emptyMs / runs;
   state.counters["large_ms"] = largeMs / runs;
   state.counters["ratio"] = emptyMs > 0 ? largeMs / emptyMs : 0;
+  state.counters["raw_ratio"] = rawEmptyMs > 0 ? rawLargeMs / rawEmptyMs : 0;
 }
 BENCHMARK(BM_LargeCompany)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
