@@ -12,7 +12,10 @@
 //
 // Counters: writer_docs_s and raw_docs_s, ratio (writer / raw docs per
 // second); BM_LargeCompany: empty_ms and large_ms (the writer on the empty
-// company and on one holding 200,000 lines already) and their ratio.
+// company and on one holding 200,000 lines already) and their ratio, and
+// raw_ratio, the same ratio of the raw statements: in batches of 500 both
+// grow alike, since the lines' account and date indexes of MOVCON spread
+// each batch over pages of the whole table.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
