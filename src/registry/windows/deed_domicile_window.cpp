@@ -60,7 +60,7 @@ TWinDlgDomAtti::TWinDlgDomAtti(TMAdoConnection* registry, QWidget* parent)
   // The copies in the subjects are written inside the save: a failure
   // undoes the domicile's change too.
   Config->onAfterWrite = [this](QObject*, bool& abort) { abort = !PropagateToSubjects(); };
-  resize(900, 420);
+  resize(1040, 440);
 }
 
 void TWinDlgDomAtti::CODDefault() {

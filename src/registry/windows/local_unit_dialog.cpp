@@ -27,6 +27,8 @@ TWinDLGANALOC::TWinDLGANALOC(QWidget* parent) : TWinDialog(parent) {
     ShapeLikeTable(Activities, context->Registry(), kActivitiesTable,
                    {"ATT2007", "DESATT", "ATT2004", "ATT2002", "ATTDATINI", "ATTDATEND"});
     ShapeLikeTable(Licences, context->Registry(), kLicencesTable, {"DATAINI", "DATAEND", "NUMERO", "DES"});
+    SetTitles(Activities, {"Attività 2007", "Descrizione attività", "Cod. 2004", "Cod. 2002", "Inizio", "Fine"});
+    SetTitles(Licences, {"Dal", "Al", "Numero", "Descrizione"});
   }
   auto* area = new QWidget(LayoutArea());
   auto* box = new QVBoxLayout(LayoutArea());
@@ -99,7 +101,7 @@ TWinDLGANALOC::TWinDLGANALOC(QWidget* parent) : TWinDialog(parent) {
   Config->FocusNEW = DES;
   Config->FocusVAR = DES;
   Config->OnChangeData = [this](QObject*) { BOK->setEnabled(Config->HasChanges()); };
-  resize(900, 560);
+  resize(1060, 600);
 }
 
 bool TWinDLGANALOC::Prepare(const QString& subject, const QString& subjectName, const QString& unit) {

@@ -61,6 +61,7 @@ TWinDLGANASOC::TWinDLGANASOC(QWidget* parent) : TWinDialog(parent) {
                      QStringLiteral("Qualifica (gruppo)                                (descrizione qualifica)"), 2,
                      "QUALIFICA", "DATI_TABELLE", 30);
   QUALIFICA->Required = true;
+  r.Row();
   OKSOCI = r.Flag("OKSOCI", QStringLiteral("Soc"), QStringLiteral("Elenco soci"));
   OKAMM = r.Flag("OKAMM", QStringLiteral("Amm"), QStringLiteral("Componente consiglio di amministrazione"));
   OKCOLL = r.Flag("OKCOLL", QStringLiteral("Coll"), QStringLiteral("Componente organo di controllo"));
@@ -73,12 +74,13 @@ TWinDLGANASOC::TWinDLGANASOC(QWidget* parent) : TWinDialog(parent) {
   PARTEDAL = r.Date("PARTEDAL", QStringLiteral("dal .."));
   PARTEAL = r.Date("PARTEAL", QStringLiteral(".. al"));
   PARTEAL->NotEnableVar = true;
+  r.Row();
   r.Group(kShareGroup);
-  QUOTAPERC = r.Number("QUOTAPERC", QStringLiteral("%Quota"), 4, 10);
+  QUOTAPERC = r.Number("QUOTAPERC", QStringLiteral("%Quota"), 2, 10);
   r.Group(kAmountGroup);
   r.Number("QUOTAEURO", QStringLiteral("quota in euro"), 2);
-  QUOTAUTILI = r.Number("QUOTAUTILI", QStringLiteral("% utili"), 4, 10);
-  QUOTAPERD = r.Number("QUOTAPERD", QStringLiteral("%Perd."), 4, 10);
+  QUOTAUTILI = r.Number("QUOTAUTILI", QStringLiteral("% utili"), 2, 10);
+  QUOTAPERD = r.Number("QUOTAPERD", QStringLiteral("%Perd."), 2, 10);
   r.Group(0);
   INPSCODSOG = r.Text("INPSCODSOG", QStringLiteral("Codice soggetto\r\nx CodLine F24 »"), 2);
   r.Group(kPartnerFlagsGroup);
@@ -101,7 +103,7 @@ TWinDLGANASOC::TWinDLGANASOC(QWidget* parent) : TWinDialog(parent) {
   r.Row();
   r.Date("CONTRDATINI", QStringLiteral("Decorrenza"));
   r.Date("CONTRDATEND", QStringLiteral("Cessato il .."));
-  r.Number("CONTRPERC", QStringLiteral("%Utili"), 4, 10);
+  r.Number("CONTRPERC", QStringLiteral("%Utili"), 2, 10);
   r.Number("CONTRQUOTA", QStringLiteral("quota fissa"), 2);
   r.Flag("CONTRMENS", QStringLiteral("Mensile"));
   r.Flag("CONTRANNO", QStringLiteral("Annuale"));
@@ -161,7 +163,7 @@ TWinDLGANASOC::TWinDLGANASOC(QWidget* parent) : TWinDialog(parent) {
   Config->FocusNEW = COD;
   Config->FocusVAR = QUALIFICA;
   Config->OnChangeData = [this](QObject*) { BOK->setEnabled(Config->HasChanges()); };
-  resize(960, 560);
+  resize(1100, 620);
 }
 
 void TWinDLGANASOC::ApplyRoleFlags() {

@@ -51,7 +51,7 @@ TWinDLGANANEW::TWinDLGANANEW(QWidget* parent) : TWinDialog(parent) {
   ConnectRules();
   Config->FocusNEW = CODFISC;
   Config->FocusVAR = COGNOME;
-  resize(900, 600);
+  resize(1060, 640);
 }
 
 void TWinDLGANANEW::Build() {
@@ -65,7 +65,8 @@ void TWinDLGANANEW::Build() {
   COD = h.Text("COD", QStringLiteral("cod.ana"), 6);
   COD->NotEnableVar = true;
   COD->setFocusPolicy(Qt::NoFocus);
-  DES = h.Text("DES", QString(), 60, 36);
+  h.Row();
+  DES = h.Text("DES", QString(), 60, 50);
   DES->NotEnableVar = true;
   DES->setFocusPolicy(Qt::NoFocus);
   TIPOSOG = h.Choice("TIPOSOG", QStringLiteral("Tipo soggetto"),

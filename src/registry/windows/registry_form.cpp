@@ -39,6 +39,12 @@ void FieldRows::Heading(const QString& text) {
   rows_->addWidget(panel);
 }
 
+QVBoxLayout* FieldRows::Layout() {
+  if (row_) row_->addStretch(1);
+  row_ = nullptr;
+  return rows_;
+}
+
 void FieldRows::Stretch() {
   if (row_) row_->addStretch(1);
   row_ = nullptr;
@@ -121,8 +127,13 @@ TMEditStr* FieldRows::Shown(const QString& name, const QString& caption, int sho
 TMEditStr* FieldRows::Code(const QString& name, const QString& caption, int width, const QString& table,
                            const QString& database, int descriptionChars) {
   TMEditStr* code = Upper(name, caption, width, std::max(width, 3));
-  TMEditStr* description = Shown(name + QStringLiteral("_DES"), QString(), descriptionChars);
-  description->SetColorField(cfLinkTable);
+  // A code whose name is a column of its own (NASCCITTA beside NASCCOD)
+  // shows no description.
+  TMEditStr* description = nullptr;
+  if (descriptionChars > 0) {
+    description = Shown(name + QStringLiteral("_DES"), QString(), descriptionChars);
+    description->SetColorField(cfLinkTable);
+  }
   code->PTable = QStringLiteral("@LINK");
   code->Link.Table = table;
   code->Link.DataBase = database;
@@ -145,6 +156,10 @@ QPushButton* FieldRows::Button(const QString& name, const QString& caption) {
 }
 
 // ---------------------------------------------------------------- rows and datasets
+
+void SetTitles(TDataSet& dataSet, const QStringList& titles) {
+  for (int i = 0; i < dataSet.FieldCount() && i < titles.size(); ++i) dataSet.Fields(i)->DisplayLabel = titles[i];
+}
 
 void ShapeLikeTable(TMemDataSet& dataSet, TMAdoConnection& db, const QString& table, const QStringList& only) {
   if (dataSet.Active()) dataSet.Close();

@@ -57,7 +57,9 @@ class FieldRows {
                   const QString& database = QStringLiteral("DATI_TABELLE"), int descriptionChars = 30);
   QPushButton* Button(const QString& name, const QString& caption);
   void Add(QWidget* widget, const QString& caption = QString());
-  QVBoxLayout* Layout() const { return rows_; }
+  // The page's column of rows, for a widget below them (the current row
+  // ends first).
+  QVBoxLayout* Layout();
 
  private:
   template <typename T>
@@ -76,6 +78,8 @@ class FieldRows {
 // ones named) and opens it.
 void ShapeLikeTable(TMemDataSet& dataSet, TMAdoConnection& db, const QString& table,
                     const QStringList& only = QStringList());
+// Column titles of a grid's dataset, in field order.
+void SetTitles(TDataSet& dataSet, const QStringList& titles);
 // The current record as a row (dates as QDate).
 RegistryRow CurrentRow(TDataSet& dataSet);
 // Every record as rows, in the dataset's order.

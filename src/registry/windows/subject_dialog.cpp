@@ -43,7 +43,7 @@ TWinDLGANAGRA::TWinDLGANAGRA(QWidget* parent) : TWinDialog(parent) {
   ConnectRules();
   Config->FocusNEW = COGNOME;
   Config->FocusVAR = COGNOME;
-  resize(1060, 720);
+  resize(1160, 780);
 }
 
 TWinDLGANAGRA::~TWinDLGANAGRA() = default;
@@ -71,6 +71,12 @@ void TWinDLGANAGRA::ShapeDataSets() {
                  {"ATT2007", "DESATT", "ATT2004", "ATT2002", "ATTDATINI", "ATTDATEND"});
   ShapeLikeTable(Licences, db, kLicencesTable, {"DATAINI", "DATAEND", "NUMERO", "DES"});
   ShapeLikeTable(Units, db, "ANALOC", {"COD", "DES", "TIPOSEDE", "LEGCITTA", "LEGPR", "DATAOPEN", "DATACLOSE"});
+  SetTitles(Contacts, {"Tipo", "Descrizione", "Recapito"});
+  SetTitles(Insurance, {"Codice ditta", "C.C.", "Posizione ass.", "C.C.", "Sede", "Data iscrizione", "Annotazioni"});
+  SetTitles(OtherRegistrations, {"Dal", "Al", "Numero", "Descrizione"});
+  SetTitles(Activities, {"Attività 2007", "Descrizione attività", "Cod. 2004", "Cod. 2002", "Inizio", "Fine"});
+  SetTitles(Licences, {"Dal", "Al", "Numero", "Descrizione"});
+  SetTitles(Units, {"Cod.", "Descrizione unità locale", "Tipo sede", "Comune", "Pr", "Dal", "Al"});
 
   Partners.FieldDefs().Clear();
   Partners.FieldDefs().Add("COD", ftString, 6);
@@ -84,10 +90,8 @@ void TWinDLGANAGRA::ShapeDataSets() {
   Partners.FieldDefs().Add("RAPLEG", ftString, 1);
   Partners.FieldDefs().Add("SCADCAR", ftDate);
   Partners.Open();
-  const char* partnerTitles[] = {"Codice scheda anagrafica socio", "Cognome e nome o ragione sociale", "Codice qualifica",
-                                 "Descrizione qualifica", "Codice soggetto INPS collaboratore impresa familiare",
-                                 "in carica dal", "% quota di partecipazione", "Quota di partecipazione in euro",
-                                 "Rappresentante legale / firmatario delle dichiarazioni", "Data scadenza carica"};
+  const char* partnerTitles[] = {"Socio", "Cognome e nome o ragione sociale", "Qual.", "Descrizione qualifica",
+                                 "INPS", "in carica dal", "% quota", "Euro", "R.L.", "Scad. carica"};
   for (int i = 0; i < Partners.FieldCount(); ++i) Partners.Fields(i)->DisplayLabel = QString::fromUtf8(partnerTitles[i]);
 
   Links.FieldDefs().Clear();
@@ -114,13 +118,14 @@ void TWinDLGANAGRA::BuildHeader() {
   COD->setReadOnly(true);
   COD->setFocusPolicy(Qt::NoFocus);
   COD->NotEnableVar = true;
-  DES = h.Text("DES", QStringLiteral("Cognome e nome o Ragione Sociale"), 60, 40);
-  DES->setFocusPolicy(Qt::NoFocus);
-  DES->NotEnableVar = true;
   TIPOSOG = h.Choice("TIPOSOG", QStringLiteral("Tipo soggetto"),
                      {QStringLiteral("0. Privato"), QStringLiteral("1. Ditta indiv./profess."),
                       QStringLiteral("2. Società di persone"), QStringLiteral("3. Società di capitali"),
                       QStringLiteral("4. Ente non commerciale")});
+  h.Row();
+  DES = h.Text("DES", QStringLiteral("Cognome e nome o Ragione Sociale"), 60, 60);
+  DES->setFocusPolicy(Qt::NoFocus);
+  DES->NotEnableVar = true;
   box->addWidget(header);
 
   PAGINE = new QTabWidget(LayoutArea());
@@ -145,8 +150,10 @@ void TWinDLGANAGRA::BuildHeader() {
 
 void TWinDLGANAGRA::BuildButtons() {
   auto* bar = new QWidget(LayoutArea());
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QVBoxLayout(bar);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto* row = new QHBoxLayout;
+  rows->addLayout(row);
   auto button = [&](const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, bar);
     b->setObjectName(name);
@@ -157,6 +164,7 @@ void TWinDLGANAGRA::BuildButtons() {
   };
   BPAGPREC = button("BPAGPREC", QStringLiteral("Sezione\r\nprecedente"));
   BPAGSUCC = button("BPAGSUCC", QStringLiteral("Sezione\r\nsuccessiva"));
+  row->addSpacing(12);
   connect(BPAGPREC, &QPushButton::clicked, this, [this] { PAGINE->setCurrentIndex(std::max(0, PAGINE->currentIndex() - 1)); });
   connect(BPAGSUCC, &QPushButton::clicked, this,
           [this] { PAGINE->setCurrentIndex(std::min(PAGINE->count() - 1, PAGINE->currentIndex() + 1)); });
@@ -185,6 +193,9 @@ void TWinDLGANAGRA::BuildButtons() {
           tabs->setCurrentWidget(inner);
     });
   }
+  row->addStretch(1);
+  row = new QHBoxLayout;
+  rows->addLayout(row);
   row->addStretch(1);
   BCERCA = button("BCERCA", QStringLiteral("cerca ditta .."));
   BDITTAPREC = button("BDITTAPREC", QStringLiteral("<"));
