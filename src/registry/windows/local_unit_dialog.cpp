@@ -141,6 +141,7 @@ bool TWinDLGANALOC::Prepare(const QString& subject, const QString& subjectName, 
 
 bool TWinDLGANALOC::Edit(const QString& subject, const QString& subjectName, const QString& unit) {
   if (!Prepare(subject, subjectName, unit)) return false;
+  FocusWhenShown({DES});
   ShowModal();
   return saved_;
 }

@@ -279,6 +279,7 @@ bool TWinDLGANASOC::Prepare(const QString& partner, const QString& composition) 
 
 bool TWinDLGANASOC::Edit(const QString& partner, const QString& composition) {
   if (!Prepare(partner, composition)) return false;
+  FocusWhenShown({partner.isEmpty() ? static_cast<QWidget*>(COD) : static_cast<QWidget*>(QUALIFICA)});
   ShowModal();
   return saved_;
 }
@@ -359,6 +360,7 @@ bool TWinDlgAnastoSoc::Execute() {
   DoInitDisplay();
   SetStatus(sfVAR);
   Config->SetControlsVarMode();
+  FocusWhenShown({PARTEDAL});
   return ShowModal() == mrOk;
 }
 

@@ -364,6 +364,7 @@ void TWinDLGANANEW::TakeUnchanged() {
 
 bool TWinDLGANANEW::Run(const QString& code) {
   if (!Prepare(code)) return false;
+  FocusWhenShown({CODFISC, COGNOME, RAGSOC});
   ShowModal();
   return saved_;
 }

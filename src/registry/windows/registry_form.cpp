@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/dates.h"
@@ -153,6 +155,19 @@ QPushButton* FieldRows::Button(const QString& name, const QString& caption) {
   button->setFocusPolicy(Qt::NoFocus);
   Place(button, QString());
   return button;
+}
+
+void FocusWhenShown(std::initializer_list<QWidget*> candidates) {
+  QList<QPointer<QWidget>> list;
+  for (QWidget* w : candidates) list << QPointer<QWidget>(w);
+  QTimer::singleShot(0, [list] {
+    for (const QPointer<QWidget>& w : list) {
+      if (!w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+      if (auto* edit = qobject_cast<QLineEdit*>(w.data()); edit && edit->isReadOnly()) continue;
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  });
 }
 
 // ---------------------------------------------------------------- rows and datasets

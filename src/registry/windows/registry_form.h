@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 #include "registry/engine/registry_rows.h"
 
@@ -73,6 +74,10 @@ class FieldRows {
   TDataSet* dataSet_ = nullptr;
   int group_ = 0;
 };
+
+// Gives the focus to the control once the dialog about to run modally
+// shows (the first editable one of the list).
+void FocusWhenShown(std::initializer_list<QWidget*> candidates);
 
 // Gives an in-memory dataset the columns of a registry table (all, or the
 // ones named) and opens it.

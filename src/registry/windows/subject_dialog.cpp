@@ -252,6 +252,7 @@ bool TWinDLGANAGRA::Execute(const QString& taxCode) {
     return false;
   }
   if (!Prepare(taxCode.trimmed())) return false;
+  FocusWhenShown({COGNOME, RAGSOC, TIPOSOG});
   ShowModal();
   return true;
 }
@@ -294,6 +295,10 @@ bool TWinDLGANAGRA::Prepare(const QString& taxCode) {
   if (COD->Value().isEmpty()) Config->SetNrChangeNormal(1);
   BOK->setEnabled(Config->HasChanges());
   previousKind_ = TIPOSOG->Value();
+  // Previous and next walk the subjects of the last search.
+  BDITTAPREC->setEnabled(PickedCodes.size() >= 2);
+  BDITTASUCC->setEnabled(PickedCodes.size() >= 2);
+  BCERCA->setEnabled(bool(SearchSubject));
   PAGINE->setCurrentIndex(0);
   return true;
 }

@@ -200,5 +200,23 @@ TEST_F(SubjectDialogTest, LinksAndPartnersOfASavedSubject) {
   EXPECT_EQ(person.Links.FieldByName("QUALIFICA")->AsString(), "98");
 }
 
+TEST_F(SubjectDialogTest, PreviousAndNextWalkThePickedSubjectsSavingFirst) {
+  AddCompany();
+  Exec("INSERT INTO ANADITTE (COD, DES, CODFISC, TIPOSOG, COGNOME) VALUES ('000002', 'ROSSI', 'RSSMRA70A01H501S', 0, 'ROSSI')");
+  TWinDLGANAGRA d;
+  ASSERT_TRUE(d.Prepare("01234567890"));
+  EXPECT_FALSE(d.BDITTASUCC->isEnabled()) << "one subject is no list to walk";
+  d.PickedCodes = {"000004", "000002"};
+  ASSERT_TRUE(d.Prepare("01234567890"));
+  ASSERT_TRUE(d.BDITTASUCC->isEnabled());
+  d.TEL->SetValue("06 9");
+  d.BDITTASUCC->click();
+  EXPECT_EQ(d.COD->Value(), "000002");
+  EXPECT_EQ(Value("SELECT TEL FROM ANADITTE WHERE COD = '000004'").toString(), "06 9");
+  d.BDITTAPREC->click();
+  EXPECT_EQ(d.COD->Value(), "000004");
+  EXPECT_EQ(d.TEL->Value(), "06 9");
+}
+
 }  // namespace
 }  // namespace crv::testing
