@@ -200,6 +200,35 @@ TEST_F(SubjectDialogTest, LinksAndPartnersOfASavedSubject) {
   EXPECT_EQ(person.Links.FieldByName("QUALIFICA")->AsString(), "98");
 }
 
+TEST_F(SubjectDialogTest, ARowDeletedFromAHistoryListGoesAndTheButtonFollowsTheRowsLeft) {
+  AddCompany();
+  Exec("INSERT INTO STOLEG (IKANA, FINOAL, LEGCITTA) VALUES ('000004', '2010-12-31', 'ROMA'), "
+       "('000004', '2011-03-14', 'MILANO'), ('000005', '2011-03-14', 'ALTRA')");
+  struct Restore {
+    decltype(TWinDLGANAGRA::HistoryList) saved = TWinDLGANAGRA::HistoryList;
+    ~Restore() { TWinDLGANAGRA::HistoryList = saved; }
+  } restore;
+  QStringList opened;
+  QList<QDate> deletions = {QDate(2011, 3, 14), QDate(2010, 12, 31)};
+  TWinDLGANAGRA::HistoryList = [&](TWinDLGANAGRA&, const QString& table, const QString& code, QDate* row) {
+    opened << table + ":" + code;
+    *row = deletions.takeFirst();
+    return true;
+  };
+  TWinDLGANAGRA d;
+  ASSERT_TRUE(d.Prepare("01234567890"));
+  ASSERT_TRUE(d.BSTOLEG->isEnabled());
+  d.BSTOLEG->click();
+  EXPECT_EQ(opened, QStringList{"STOLEG:000004"});
+  EXPECT_EQ(boxes.errors.last(), "Riga dati storico variazioni sede legale cancellata");
+  EXPECT_EQ(Count("STOLEG", "IKANA = '000004'"), 1);
+  EXPECT_EQ(Count("STOLEG", "IKANA = '000005'"), 1);
+  EXPECT_TRUE(d.BSTOLEG->isEnabled());
+  d.BSTOLEG->click();
+  EXPECT_EQ(Count("STOLEG", "IKANA = '000004'"), 0);
+  EXPECT_FALSE(d.BSTOLEG->isEnabled());
+}
+
 TEST_F(SubjectDialogTest, PreviousAndNextWalkThePickedSubjectsSavingFirst) {
   AddCompany();
   Exec("INSERT INTO ANADITTE (COD, DES, CODFISC, TIPOSOG, COGNOME) VALUES ('000002', 'ROSSI', 'RSSMRA70A01H501S', 0, 'ROSSI')");
