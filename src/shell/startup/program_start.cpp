@@ -13,6 +13,7 @@
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
+#include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
 
@@ -56,6 +57,7 @@ bool ProgramStart::CreateModules() {
   InstallCompanyServices();
   RegisterAgendaWindows();
   RegisterOverviewWindows();
+  RegisterRegistryWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
