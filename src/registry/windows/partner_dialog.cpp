@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "common/clock.h"
 #include "common/dates.h"
 #include "common/operator_boxes.h"
 #include "framework/medit_date.h"
@@ -193,7 +194,7 @@ void TWinDLGANASOC::ApplyPartnerRule() {
       PARTEDAL->SetReadOnlyStyle();
     } else {
       if (!PARTEDAL->Date().isValid())
-        PARTEDAL->SetValue(QDate(Company.referenceYear > 0 ? Company.referenceYear : QDate::currentDate().year(), 1, 1));
+        PARTEDAL->SetValue(QDate(Company.referenceYear > 0 ? Company.referenceYear : Today().year(), 1, 1));
       PARTEDAL->SetEditableStyle();
     }
     if (Company.rows > 1 && !previousPartner_.isEmpty()) PARTEDAL->SetReadOnlyStyle();
