@@ -1,4 +1,5 @@
 #include "data/ado_connection.h"
+#include "data/schema/id_columns.h"
 #include "data/schema/registry_import.h"
 #include "data/schema/schema_updaters.h"
 #include "data/schema/structure_routines.h"
@@ -37,9 +38,10 @@ std::vector<SchemaStep> TDataUpdateGlobal::Steps() {
                      return s.CreateTableFromSpec("DATI_GLOBAL:LASDITTE", "CODOP,A,3;CODDITTA,A,4;DATACC,D",
                                                   "CODOP,CODDITTA") &&
                             s.CreateTableFromSpec("DATI_GLOBAL:IDRIF", "ID,@", "ID") &&
+                            // IDRIF takes its value from the IDRIF generator: 32-bit.
                             s.CreateTableFromSpec(
                                 "DATI_GLOBAL:NOTIFICHE",
-                                "IDRIF,%;OKAUTO,A,1;TIPO,%;STATUS,%;DES,A,30;DATGEN,D;CODOP,A,3;"
+                                "IDRIF,!;OKAUTO,A,1;TIPO,%;STATUS,%;DES,A,30;DATGEN,D;CODOP,A,3;"
                                 "CODDITTA,A,4;VISDAL,D;VISAL,D;CLASSE,A,4;APPUNTI,M;CODF24,A,12",
                                 "IDRIF");
                    }});
@@ -65,6 +67,8 @@ void TDataUpdateGlobal::UpdateDatabase(bool& changed, QString& version) {
   run.database = session_.ConnectionFor(kAliasGlobal);
   run.session = &session_;
   run.environment = &env_;
+  run.upkeepPending = [this] { return HasNarrowIdColumns(session_, GlobalIdColumns()); };
+  run.upkeep = [this] { return WidenIdColumns(session_, GlobalIdColumns()); };
   RunSchemaChain(run, Steps(), changed, version);
 }
 

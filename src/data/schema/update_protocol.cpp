@@ -41,6 +41,56 @@ bool StoreVersionInStep(TMAdoConnection& db, const QString& version) {
   return db.Execute("UPDATE VERSIONE SET REL=? WHERE COD='01'", {version});
 }
 
+// Exclusive access to the company for one unit of work; a refusal is told
+// to the operator.
+bool TakeExclusiveAccess(const ChainRun& run, const UpdateEnvironment& env) {
+  if (!run.companyExclusive || !env.lockCompany) return true;
+  if (env.lockCompany(env.operatorCode, env.companyCode)) return true;
+  ShowErrorBox("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento.");
+  return false;
+}
+
+void ReleaseExclusiveAccess(const ChainRun& run, const UpdateEnvironment& env) {
+  if (run.companyExclusive && env.unlockCompany)
+    env.unlockCompany(env.operatorCode, env.companyCode);
+}
+
+// Runs work inside one transaction of the updated database: all of it
+// stays or none. An error escaping the work is shown and counts as a
+// failure.
+bool RunInOneTransaction(TMAdoConnection* db, const std::function<bool()>& work) {
+  if (db && !db->BeginNested()) {
+    ShowErrorBox(db->LastError());
+    return false;
+  }
+  bool ok = false;
+  try {
+    ok = work();
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()));
+    ok = false;
+  }
+  if (!db) return ok;
+  if (!ok) {
+    db->RollbackNested();
+    return false;
+  }
+  if (!db->CommitNested()) {
+    ShowErrorBox(db->LastError());
+    db->RollbackNested();
+    return false;
+  }
+  return true;
+}
+
+void RunUpkeep(const ChainRun& run, const UpdateEnvironment& env) {
+  if (!run.upkeep) return;
+  if (run.upkeepPending && !run.upkeepPending()) return;
+  if (!TakeExclusiveAccess(run, env)) return;
+  RunInOneTransaction(run.database, run.upkeep);
+  ReleaseExclusiveAccess(run, env);
+}
+
 }  // namespace
 
 void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, bool& changed,
@@ -51,11 +101,11 @@ void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, b
   if (!WaitForNamedLock(env, run.lockName)) return;
 
   bool progressOpened = false;
+  bool stopped = false;
   for (const SchemaStep& step : steps) {
     if (version != step.from) continue;
-    if (run.companyExclusive && env.lockCompany &&
-        !env.lockCompany(env.operatorCode, env.companyCode)) {
-      ShowErrorBox("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento.");
+    if (!TakeExclusiveAccess(run, env)) {
+      stopped = true;
       break;
     }
     if (!step.title.isEmpty()) {
@@ -68,38 +118,20 @@ void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, b
       progressOpened = true;
       if (run.advanceProgress && env.progressStep) env.progressStep();
     }
-    bool ok = false;
     TMAdoConnection* db = run.database;
-    const bool began = db && db->BeginNested();
-    if (db && !began) {
-      ShowErrorBox(db->LastError());
-    } else {
-      try {
-        ok = step.run() && (!db || StoreVersionInStep(*db, step.to));
-      } catch (const std::exception& e) {
-        ShowErrorBox(QString::fromUtf8(e.what()));
-        ok = false;
-      }
-      if (db) {
-        if (ok) {
-          ok = db->CommitNested();
-          if (!ok) {
-            ShowErrorBox(db->LastError());
-            db->RollbackNested();
-          }
-        } else {
-          db->RollbackNested();
-        }
-      }
+    const bool ok = RunInOneTransaction(
+        db, [&] { return step.run() && (!db || StoreVersionInStep(*db, step.to)); });
+    ReleaseExclusiveAccess(run, env);
+    if (!ok) {
+      stopped = true;
+      break;
     }
-    if (run.companyExclusive && env.unlockCompany)
-      env.unlockCompany(env.operatorCode, env.companyCode);
-    if (!ok) break;
     changed = true;
     version = step.to;
   }
 
   if (progressOpened && env.progressClose) env.progressClose();
+  if (!stopped) RunUpkeep(run, env);
   if (changed && run.session) run.session->ApplyPendingZeroLength();
   if (env.releaseNamedLock) env.releaseNamedLock(run.lockName);
 }
