@@ -67,8 +67,8 @@ TDataUpdateCo::TDataUpdateCo(SchemaSession& session, UpdateEnvironment environme
 std::vector<SchemaStep> TDataUpdateCo::Steps() {
   SchemaSession& s = session_;
   const UpdateEnvironment& env = env_;
-  auto add = [&s](const char* t, const char* list) { return s.AddFieldsFromSpec(t, list); };
-  auto create = [&s](const Created& c) { return s.CreateTableFromSpec(c.table, c.fields, c.key); };
+  auto add = [&s](const char* t, const char* list) { return s.AddFieldsFromFieldList(t, list); };
+  auto create = [&s](const Created& c) { return s.CreateTableFromFieldList(c.table, c.fields, c.key); };
   auto index = [&s](const char* t, const char* name, const char* column = nullptr) {
     return s.CreateIndexIfMissing(t, name, column ? column : name);
   };
@@ -111,7 +111,7 @@ std::vector<SchemaStep> TDataUpdateCo::Steps() {
   step("1.8", "1.9", [=] {
     return add("CLIENTI", "APPUNTI,M;OKNOTE,A,1") && add("FORNITO", "APPUNTI,M;OKNOTE,A,1");
   }, 2);
-  step("1.9", "2.0", [&s] { return s.AddFieldsFromSpec("SOTTOC", "CODFISC,A,6", true); });
+  step("1.9", "2.0", [&s] { return s.AddFieldsFromFieldList("SOTTOC", "CODFISC,A,6", true); });
   step("2.0", "2.1",
        [=] { return sql("UPDATE IVA_LIQUIDAZIONE SET LIQ_DEBPER = LIQ_DAVERS - LIQ_INTTRIM"); });
   step("2.1", "2.2", [=] { return create(kParavent); });
@@ -152,7 +152,7 @@ std::vector<SchemaStep> TDataUpdateCo::Steps() {
   step("3.9", "4.0", [=] { return add("CESPITINEW", "AMMIND,A,8"); });
   step("4.0", "4.1", [&s] { return CopyIndirectDepreciationAccount(s); });
   step("4.1", "4.2", [=, &s] {
-    return add("GIOCON", "IDKEYF24,A,12") && s.CreateTableFromSpec("PARAF24", Paraf24Fields(), "COD");
+    return add("GIOCON", "IDKEYF24,A,12") && s.CreateTableFromFieldList("PARAF24", Paraf24Fields(), "COD");
   });
   step("4.2", "4.3", [=] { return add("CODATT", "ATECO2007,A,6"); });
   step("4.3", "4.4", [&s] { return FillAteco2007Codes(s); });

@@ -104,7 +104,7 @@ void SchemaSession::AddPending(const QString& target, const QStringList& names) 
   pendingFields_ << names.join(';');
 }
 
-bool SchemaSession::CreateTableFromSpec(const QString& target, const QString& fieldList,
+bool SchemaSession::CreateTableFromFieldList(const QString& target, const QString& fieldList,
                                         const QString& primaryKey, bool silent) {
   const Resolved r = Resolve(target);
   if (r.connection && TableExists(target)) return true;
@@ -118,7 +118,7 @@ bool SchemaSession::CreateTableFromSpec(const QString& target, const QString& fi
   return true;
 }
 
-bool SchemaSession::AddFieldsFromSpec(const QString& target, const QString& fieldList,
+bool SchemaSession::AddFieldsFromFieldList(const QString& target, const QString& fieldList,
                                       bool silent) {
   const Resolved r = Resolve(target);
   if (!r.connection || !TableExists(target)) {
@@ -127,7 +127,7 @@ bool SchemaSession::AddFieldsFromSpec(const QString& target, const QString& fiel
   }
   bool failed = false;
   QStringList registered;
-  for (const FieldSpec& f : ParseFieldList(fieldList)) {
+  for (const FieldDef& f : ParseFieldList(fieldList)) {
     if (FieldExists(target, f.name)) continue;
     if (f.registersZeroLength()) registered << f.name;
     const auto sql = BuildAddColumnSql(r.table, f);
@@ -142,7 +142,7 @@ bool SchemaSession::AddFieldsFromSpec(const QString& target, const QString& fiel
   return !failed;
 }
 
-bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChangeSpec>& changes,
+bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChangeDef>& changes,
                                  const QStringList* newKey, QString* error) {
   TMAdoConnection* c = r.connection;
   const QString target = r.table;
@@ -169,7 +169,7 @@ bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChange
       {r.table});
 
   // Each change replaces its source column in place.
-  for (const TypeChangeSpec& ch : changes) {
+  for (const TypeChangeDef& ch : changes) {
     bool found = false;
     for (const ColumnInfo& col : cols) found |= col.name.compare(ch.source, Qt::CaseInsensitive) == 0;
     if (!found) {
@@ -180,8 +180,8 @@ bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChange
   QStringList defs, newNames, selectExprs;
   QList<QPair<int, QString>> keyColumns;
   for (const ColumnInfo& col : cols) {
-    const TypeChangeSpec* change = nullptr;
-    for (const TypeChangeSpec& ch : changes)
+    const TypeChangeDef* change = nullptr;
+    for (const TypeChangeDef& ch : changes)
       if (col.name.compare(ch.source, Qt::CaseInsensitive) == 0) change = &ch;
     QString name = col.name, def;
     if (change) {
@@ -346,7 +346,7 @@ bool SchemaSession::ApplyPendingZeroLength() {
 bool SchemaSession::CreateSchema(const QString& alias, const SchemaDef& schema) {
   const QString prefix = alias.isEmpty() ? QString() : alias + ':';
   for (const TableDef& t : schema) {
-    if (!CreateTableFromSpec(prefix + t.name, t.fields, t.primaryKey)) return false;
+    if (!CreateTableFromFieldList(prefix + t.name, t.fields, t.primaryKey)) return false;
     for (const IndexDef& ix : t.indexes)
       if (!CreateIndexIfMissing(prefix + t.name, ix.name, ix.columns)) return false;
   }

@@ -136,9 +136,9 @@ void TWinINPBOX::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-bool TWinINPBOX::Execute(const QString& caption, const QString& spec, const QString& names, QVariantList& values) {
+bool TWinINPBOX::Execute(const QString& caption, const QString& fieldList, const QString& names, QVariantList& values) {
   setWindowTitle(caption);
-  fields_ = ParseInpBoxSpec(spec);
+  fields_ = ParseInpBoxFieldList(fieldList);
   qDeleteAll(panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   edits_.clear();
   QFont font(QStringLiteral("Verdana"));

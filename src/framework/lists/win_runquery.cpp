@@ -660,13 +660,13 @@ void TWinRUNQUERY::FindByKey() {
 void TWinRUNQUERY::FindInColumn() {
   const ListColumn* c = activeGrid_ ? model_->ShownColumn(activeGrid_->currentIndex().column()) : nullptr;
   if (!c || c->type == QLatin1String("@") || c->type == QLatin1String("?") || c->type == QLatin1String(">")) return;
-  const QString spec = c->title + QLatin1Char(',') + (c->type.isEmpty() ? QStringLiteral("A") : c->type) +
+  const QString fieldList = c->title + QLatin1Char(',') + (c->type.isEmpty() ? QStringLiteral("A") : c->type) +
                        QLatin1Char(',') + QString::number(qMax(1, c->width)) + QLatin1Char(',') +
                        QString::number(c->decimals);
   TWinINPBOX box(this);
   QVariantList values;
   try {
-    if (!box.Execute(QStringLiteral("Ricerca ..."), spec, c->name, values)) return;
+    if (!box.Execute(QStringLiteral("Ricerca ..."), fieldList, c->name, values)) return;
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromStdString(e.what()));
     return;

@@ -65,7 +65,7 @@ QString StandardArchiveText(const QString& stored) {
   return QString();
 }
 
-QString FindFieldSpec(const TField& field) {
+QString FindFieldInputList(const TField& field) {
   QString letter;
   switch (field.DataType()) {
     case ftSmallint:
@@ -87,10 +87,10 @@ QString FindFieldSpec(const TField& field) {
   }
   int width = field.DisplayWidth;
   if (width <= 0) width = field.DataType() == ftString ? field.Size() : 10;
-  QString spec = field.DisplayName() + QLatin1Char(',') + letter + QLatin1Char(',') +
+  QString fieldList = field.DisplayName() + QLatin1Char(',') + letter + QLatin1Char(',') +
                  QString::number(width);
-  if (letter == QLatin1String("#")) spec += QStringLiteral(",2");
-  return spec;
+  if (letter == QLatin1String("#")) fieldList += QStringLiteral(",2");
+  return fieldList;
 }
 
 TWinSelDitta2009::TWinSelDitta2009(TMAdoConnection* connection, QWidget* parent)
@@ -239,7 +239,7 @@ void TWinSelDitta2009::BFINDFIELDClick() {
   QVariantList values;
   bool ok = false;
   try {
-    ok = box.Execute(QStringLiteral("Ricerca ..."), FindFieldSpec(*field), field->FieldName(), values);
+    ok = box.Execute(QStringLiteral("Ricerca ..."), FindFieldInputList(*field), field->FieldName(), values);
   } catch (const std::exception&) {
   }
   if (ok && !values.isEmpty() && !values[0].isNull()) LocateFrom(field->FieldName(), values[0]);

@@ -22,7 +22,7 @@ QString StandardArchiveText(const QString& stored);
 // "<label>,<type letter>,<width>", with ",2" after the letter "#". Text
 // "A", small and ordinary integers "%", floating point and currency "#",
 // dates "D", anything else "A".
-QString FindFieldSpec(const TField& field);
+QString FindFieldInputList(const TField& field);
 
 // The companies the log-in offers: a list of DITTE on the log-in's own
 // connection to the global database, filtered by the operator's group and

@@ -135,9 +135,9 @@ TWinDlgQueryStudio::TWinDlgQueryStudio(QWidget* parent)
   connect(ListaDitte->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { ListaDitteTitleBtnClick(column); });
 
-  InputBox = [this](const QString& caption, const QString& spec, QVariantList& values) {
+  InputBox = [this](const QString& caption, const QString& fieldList, QVariantList& values) {
     TWinINPBOX box(this);
-    return box.Execute(caption, spec, QString(), values);
+    return box.Execute(caption, fieldList, QString(), values);
   };
 
   DITTE->SetFieldsDefinitionItems(kDitteFields);

@@ -85,7 +85,7 @@ class TWinDlgQueryStudio : public TWinDialog {
 
   // ---- what the window asks the operator for, replaceable by tests
   // The search box: caption, field list, the typed values.
-  std::function<bool(const QString& caption, const QString& spec, QVariantList& values)> InputBox;
+  std::function<bool(const QString& caption, const QString& fieldList, QVariantList& values)> InputBox;
   ExportFileChooser ExportChooser;
   // The PDF file the list is printed to (empty: given up).
   std::function<QString(const QString& proposed)> PrintFileChooser;

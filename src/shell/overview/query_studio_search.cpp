@@ -33,7 +33,7 @@ void TWinDlgQueryStudio::BFINDFIELDClick() {
   TField* field = ListaDitte->Model()->ColumnField(column);
   if (!field) return;
   QVariantList values;
-  if (InputBox && InputBox(QStringLiteral("Ricerca ..."), ColumnSearchSpec(*field), values) && !values.isEmpty()) {
+  if (InputBox && InputBox(QStringLiteral("Ricerca ..."), ColumnSearchInputList(*field), values) && !values.isEmpty()) {
     try {
       DITTE->Locate(field->FieldName(), values.first(), loPartialKey);
     } catch (const EDatabaseError&) {

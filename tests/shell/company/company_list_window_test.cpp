@@ -93,15 +93,15 @@ TEST_F(CompanyListTest, ColumnTextsAndSearchFields) {
 
   TWinSelDitta2009 list(&db);
   list.LoadCompanies();
-  EXPECT_EQ(FindFieldSpec(*list.DITTE.FieldByName("COD")), "Codice,A,4");
-  EXPECT_EQ(FindFieldSpec(*list.DITTE.FieldByName("DES")), "Ditta,A,50");
-  EXPECT_TRUE(FindFieldSpec(*list.DITTE.FieldByName("TIPOCONT")).startsWith("Contabilità,%,"));
+  EXPECT_EQ(FindFieldInputList(*list.DITTE.FieldByName("COD")), "Codice,A,4");
+  EXPECT_EQ(FindFieldInputList(*list.DITTE.FieldByName("DES")), "Ditta,A,50");
+  EXPECT_TRUE(FindFieldInputList(*list.DITTE.FieldByName("TIPOCONT")).startsWith("Contabilità,%,"));
   TMemDataSet amounts;
   amounts.SetFieldsDefinitionItems({QString("IMPORTO;%1;0;0").arg(int(ftCurrency)),
                                     QString("DATA;%1;0;0").arg(int(ftDate))});
   amounts.Open();
-  EXPECT_TRUE(FindFieldSpec(*amounts.FieldByName("IMPORTO")).endsWith(",#,10,2"));
-  EXPECT_EQ(FindFieldSpec(*amounts.FieldByName("DATA")).section(',', 1, 1), "D");
+  EXPECT_TRUE(FindFieldInputList(*amounts.FieldByName("IMPORTO")).endsWith(",#,10,2"));
+  EXPECT_EQ(FindFieldInputList(*amounts.FieldByName("DATA")).section(',', 1, 1), "D");
 }
 
 }  // namespace
