@@ -26,6 +26,15 @@ class TDataSet;
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
+// A register on one table, or any other window; the others send the
+// end-of-operation control events themselves and always cancel when asked
+// to close.
+enum TWindowKind { WK_Register = 1, WK_Other = 5 };
+
+// What a window marks on the record it works on (its STATMODE): free, being
+// modified, being deleted.
+enum TRecordLock { RL_Free = 0, RL_Edit = 1, RL_Delete = 2 };
+
 // The base of every program window: its controller Config, the key panel
 // (F1-F12), the help line, the record cycle over the controller's status
 // (browse, new, modify, delete) and the binding of controls to table
@@ -69,7 +78,7 @@ class TBaseform : public QWidget {
   QLabel* KeyLabel(int key) const { return DES_F.at(key - 1); }
 
   // ---- fields
-  int WindowKind = 5;
+  TWindowKind WindowKind = WK_Other;
   int ProcedureNo = 0;
   TKeyState KeyState{};
   TKeyState SavedKeyState{};
@@ -266,7 +275,7 @@ class TBaseform : public QWidget {
   virtual void InitForm();
   virtual void InitDisplay();
   virtual void FocusFirstField();
-  virtual bool LockRecord(int mode) { return true; }
+  virtual bool LockRecord(TRecordLock mode) { return true; }
   virtual bool CanNew() { return true; }
   virtual bool CanModify() { return true; }
   virtual bool CanDelete() { return true; }
@@ -291,8 +300,8 @@ class TBaseform : public QWidget {
 
  protected:
   // Fires a veto event with the listener code; true when vetoed.
-  bool Vetoed(const TConvalidEvent& event, int code);
-  void FireNotify(const TNotifyEvent& event, int code);
+  bool Vetoed(const TConvalidEvent& event, TFrameworkEvent code);
+  void FireNotify(const TNotifyEvent& event, TFrameworkEvent code);
   void SendControlEvent(TRuzevControlEvent event);
   void SetStatus(TStatusForm status);
   // Runs FormCreate once (after the derived constructors built the controls).

@@ -86,7 +86,7 @@ QString FirstIndexColumn(TMAdoTable& table) {
 
 TWinTabelle::TWinTabelle(QWidget* parent) : TBaseform(parent) {
   setObjectName("TWinTabelle");
-  WindowKind = 1;
+  WindowKind = WK_Register;
   TMAdoConnection* company = DataControl ? &DataControl->DBDitta : nullptr;
   Master = new TMAdoTable(company);
   Master->Name = "Master";
@@ -318,16 +318,16 @@ bool TWinTabelle::ConfirmVar() {
 
 // ---------------------------------------------------------------- lock
 
-bool TWinTabelle::LockRecord(int mode) {
+bool TWinTabelle::LockRecord(TRecordLock mode) {
   if (OwnWriting || InMemoryTable || NoTable()) return true;
   if (!TableRefresh()) return false;
   TDataSet* table = CurrentTable();
-  if (mode == 1 || mode == 2) {
+  if (mode == RL_Edit || mode == RL_Delete) {
     try {
       Master->Refresh();
       const int held = Master->FieldByName("STATMODE")->AsInteger();
       const QString holder = Master->FieldByName("STATOP")->AsString();
-      if (held != 0 && holder != OperatorCode) {
+      if (held != RL_Free && holder != OperatorCode) {
         ShowErrorBox("Record bloccato dall' operatore: " + holder);
         return false;
       }
@@ -338,8 +338,8 @@ bool TWinTabelle::LockRecord(int mode) {
   try {
     if (!TransInit()) throw EDatabaseError("transaction");
     TableEdit();
-    table->FieldByName("STATMODE")->SetAsInteger(mode == 0 ? 0 : mode);
-    table->FieldByName("STATOP")->SetAsString(mode == 0 ? QString(kFreeHolder) : OperatorCode);
+    table->FieldByName("STATMODE")->SetAsInteger(mode);
+    table->FieldByName("STATOP")->SetAsString(mode == RL_Free ? QString(kFreeHolder) : OperatorCode);
     {
       ValueScope<bool> posting(PostingStamp, true);
       if (!TablePost()) throw EDatabaseError("post");
@@ -395,7 +395,7 @@ bool TWinTabelle::ReadRecord() {
     Config->ClearValues();
     return false;
   }
-  if (Vetoed(Config->onBeforeRead, 2)) return false;
+  if (Vetoed(Config->onBeforeRead, FE_BeforeRead)) return false;
   Config->ClearNotifyCodes();
   Config->CollectNotify = true;
   setUpdatesEnabled(false);
@@ -423,7 +423,7 @@ bool TWinTabelle::ReadRecord() {
     }
     if (!ReadControl(c, ds)) return finish(false);
   }
-  if (Vetoed(Config->onAfterRead, 1)) return finish(false);
+  if (Vetoed(Config->onAfterRead, FE_AfterRead)) return finish(false);
   Config->ExecNotifyCodes();
   return finish(true);
 }
@@ -442,7 +442,7 @@ bool TWinTabelle::WriteRecord() {
 
 bool TWinTabelle::DeleteRecord() {
   if (OwnWriting) return true;
-  if (Vetoed(Config->onBeforeDelete, 6)) return false;
+  if (Vetoed(Config->onBeforeDelete, FE_BeforeDelete)) return false;
   if (NoTable()) return true;
   try {
     if (DataTable)
@@ -452,7 +452,7 @@ bool TWinTabelle::DeleteRecord() {
   } catch (const std::exception&) {
     return false;
   }
-  return !Vetoed(Config->onAfterDelete, 5);
+  return !Vetoed(Config->onAfterDelete, FE_AfterDelete);
 }
 
 // ---------------------------------------------------------------- table steps
@@ -639,7 +639,7 @@ bool TWinTabelle::SyncMasterToQuery() {
     if (Master->IndexName() != index) Master->SetIndexName(index);
   } catch (const std::exception&) {
   }
-  return !Vetoed(Config->onLinkMasterQuery, 18);
+  return !Vetoed(Config->onLinkMasterQuery, FE_LinkMasterQuery);
 }
 
 // ---------------------------------------------------------------- info
