@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "data/lists/list_files.h"
+#include "common/operator_boxes.h"
 #include "framework/lists/win_runquery.h"
 #include "framework/lists/win_selobj.h"
 
@@ -44,7 +45,7 @@ bool ResolveListObject(const QString& listFile, const QString& section, TListObj
     return true;
   }
   TObjLib lib;
-  WalkListFile(listFile, kinds, &lib, nullptr);
+  if (const QString problem = WalkListFile(listFile, kinds, &lib, nullptr); !problem.isEmpty()) ShowErrorBox(problem);
   CurrentListFile.clear();
   CurrentListSection.clear();
   if (lib.Count() == 1) {

@@ -20,7 +20,9 @@ QString ReadVersionFile(const QString& programFolder) {
   QFile file(QDir(programFolder).filePath(QStringLiteral("Vers") + QLatin1String(ProgramYear) +
                                           QStringLiteral(".inf")));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
-  QString line = QString::fromLatin1(file.readLine());
+  // Only the first line is wanted: a damaged file without line ends is not
+  // read whole.
+  QString line = QString::fromLatin1(file.readLine(1024));
   while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
   return line;
 }
