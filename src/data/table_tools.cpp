@@ -20,25 +20,25 @@ namespace crv {
 
 QString NextNumericCode(const QString& table, int width) {
   if (!DataControl || width < 1) return QString();
-  PooledQuery q;
-  if (!q) return QString();
   QString name;
   TMAdoConnection* connection = DataControl->ConnectionOfTable(table, &name);
   if (!connection) return QString();
-  try {
-    q->SetConnection(connection);
-    q->SetSql("SELECT COUNT(*) AS N, MAX(INT(COD)) AS VCOD FROM " + QuoteIdentifier(name) +
-                  " WHERE COD >= ? AND COD <= ?",
-              {"0", QString(20, '9')});
-    q->Open();
-    const int rows = q->FieldByName("N")->AsInteger();
-    const qint64 next = qint64(q->FieldByName("VCOD")->AsFloat()) + 1;
-    const QString result = (QString(width, '0') + QString::number(next)).right(width);
-    if (rows > 0 && result == QString(width - 1, '0') + "1") return QString();
-    return result;
-  } catch (const std::exception&) {
+  return NextNumericCodeOn(*connection, name, width);
+}
+
+QString NextNumericCodeOn(TMAdoConnection& connection, const QString& table, int width) {
+  if (width < 1 || !connection.Connected()) return QString();
+  QList<QVariantList> rows;
+  if (!connection.Select("SELECT COUNT(*) AS N, MAX(INT(COD)) AS VCOD FROM " + QuoteIdentifier(table) +
+                             " WHERE COD >= ? AND COD <= ?",
+                         {"0", QString(20, '9')}, &rows) ||
+      rows.isEmpty())
     return QString();
-  }
+  const int count = rows[0].value(0).toInt();
+  const qint64 next = qint64(rows[0].value(1).toDouble()) + 1;
+  const QString result = (QString(width, '0') + QString::number(next)).right(width);
+  if (count > 0 && result == QString(width - 1, '0') + "1") return QString();
+  return result;
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "shell/overview/overview_registration.h"
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
+#include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
 
@@ -49,6 +50,7 @@ bool ProgramStart::CreateModules() {
   InstallCompanyServices();
   RegisterAgendaWindows();
   RegisterOverviewWindows();
+  RegisterRegistryWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
