@@ -61,8 +61,12 @@ void TMainForm::UserMenuClick(int tag) {
   if (!target.isEmpty()) ViewTextFile(target);
 }
 
+QString TMainForm::ManualPath(const QString& fileName) {
+  return ResolvePath(QDir(ProgramFolder).filePath(QStringLiteral("MANUALE/") + fileName));
+}
+
 void TMainForm::ManualClick(const QString& fileName) {
-  const QString path = ResolvePath(QDir(ProgramFolder).filePath(QStringLiteral("MANUALE/") + fileName));
+  const QString path = ManualPath(fileName);
   if (QFileInfo(path).isFile()) ViewTextFile(path);
 }
 
@@ -125,10 +129,13 @@ void TMainForm::CloseAllThenRun(int procedure) {
 
 // ---------------------------------------------------------------- lists and registries
 
+QString TMainForm::ListsFileName() {
+  return CompanyAccountingType == 1 || CompanyAccountingType == 3 ? QStringLiteral("VIEWCON2")
+                                                                  : QStringLiteral("VIEWCON");
+}
+
 void TMainForm::ListsClick() {
-  const QString file = CompanyAccountingType == 1 || CompanyAccountingType == 3 ? QStringLiteral("VIEWCON2")
-                                                                                  : QStringLiteral("VIEWCON");
-  if (MainServices().OpenDockedList) MainServices().OpenDockedList(file, QString(), centralWidget());
+  if (MainServices().OpenDockedList) MainServices().OpenDockedList(ListsFileName(), QString(), centralWidget());
 }
 
 void TMainForm::RegistryClick() {
