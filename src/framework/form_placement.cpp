@@ -57,4 +57,8 @@ bool WaitUntilOnScreen(QWidget* window, int msecs) {
   return true;
 }
 
+void KeepDialogSize(QWidget* dialog) {
+  dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()));
+}
+
 }  // namespace crv

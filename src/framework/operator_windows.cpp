@@ -1,7 +1,6 @@
 #include "framework/operator_windows.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
@@ -25,39 +24,40 @@ QtOperatorBoxes::~QtOperatorBoxes() { delete waitBox_; }
 
 namespace {
 
-// Gives the keyboard back to the window and field that had it when a box
-// closes. A window manager would; without one nothing else does.
-class FocusComesBack {
- public:
-  FocusComesBack() : window_(QApplication::activeWindow()), focus_(QApplication::focusWidget()) {}
-  ~FocusComesBack() {
-    if (!window_ || !window_->isVisible()) return;
-    window_->activateWindow();
-    if (focus_ && focus_->isVisible()) focus_->setFocus(Qt::ActiveWindowFocusReason);
-  }
-
- private:
-  QPointer<QWidget> window_, focus_;
-};
-
-// A dialog that opens takes the keyboard: a window manager would give it,
-// without one the keyboard stays where it was (often a window the dialog
-// blocks).
-class DialogsTakeTheKeyboard : public QObject {
+// A dialog that opens takes the keyboard, and when it closes the keyboard
+// goes back to the window below it (which gives it to its own last field).
+// A window manager would do both; without one the keyboard stays where it
+// was, often on a window the dialog blocks, and no key reaches anything.
+class KeyboardFollowsDialogs : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show) return false;
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    if (!dialog || !dialog->isWindow() || dialog->testAttribute(Qt::WA_ShowWithoutActivating)) return false;
-    QMetaObject::invokeMethod(
-        dialog,
-        [dialog] {
-          if (dialog->isVisible()) dialog->activateWindow();
-        },
-        Qt::QueuedConnection);
+    if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->isWindow() || w->windowType() != Qt::Dialog) return false;
+    if (event->type() == QEvent::Show) {
+      if (w->testAttribute(Qt::WA_ShowWithoutActivating)) return false;
+      const QPointer<QWidget> dialog = w;
+      QMetaObject::invokeMethod(
+          qApp,
+          [dialog] {
+            if (dialog && dialog->isVisible()) dialog->activateWindow();
+          },
+          Qt::QueuedConnection);
+    } else {
+      const QPointer<QWidget> below = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+      QMetaObject::invokeMethod(
+          qApp,
+          [below] {
+            QWidget* next = QApplication::activeModalWidget();
+            if (!next && below && below->isVisible()) next = below;
+            if (!next) next = DialogParent();
+            if (next && next->isVisible() && next != QApplication::activeWindow()) next->activateWindow();
+          },
+          Qt::QueuedConnection);
+    }
     return false;
   }
 };
@@ -65,14 +65,12 @@ class DialogsTakeTheKeyboard : public QObject {
 }  // namespace
 
 void QtOperatorBoxes::ErrorBox(const QString& text, int kind) {
-  FocusComesBack back;
   TWinFORMERR box(DialogParent());
   box.Setup(text, kind);
   box.exec();
 }
 
 bool QtOperatorBoxes::Confirmation(const QString& text, int defaultAnswer) {
-  FocusComesBack back;
   TWinFORMMSG box(DialogParent());
   box.Setup(text);
   box.SetTabOrder(defaultAnswer);
@@ -110,13 +108,20 @@ void RemoveOperatorWindows() {
 
 }  // namespace
 
+void KeepTheKeyboardWithDialogs() {
+  static QPointer<KeyboardFollowsDialogs> installed;
+  if (installed) return;
+  installed = new KeyboardFollowsDialogs(qApp);
+  qApp->installEventFilter(installed);
+}
+
 void InstallOperatorWindows() {
   if (installedBoxes) return;
   installedBoxes = new QtOperatorBoxes;
   installedProgress = new QtProgressView;
   InstallOperatorBoxes(installedBoxes);
   InstallProgressView(installedProgress);
-  qApp->installEventFilter(new DialogsTakeTheKeyboard(qApp));
+  KeepTheKeyboardWithDialogs();
   InstallBusyCursor([](bool on) {
     if (on)
       QGuiApplication::setOverrideCursor(Qt::WaitCursor);

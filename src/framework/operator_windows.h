@@ -27,6 +27,11 @@ class QtOperatorBoxes : public OperatorBoxes {
 // keyboard) the main window once it shows; nullptr when none shows.
 QWidget* DialogParent();
 
+// A dialog that opens takes the keyboard and gives it back to the window
+// below it when it closes, also where no window manager does (installed
+// once for the application by InstallOperatorWindows).
+void KeepTheKeyboardWithDialogs();
+
 // Installs the message boxes, the wait box and the progress window for the
 // whole process; the program calls it once at start-up, after creating the
 // application object.

@@ -64,6 +64,7 @@ TEST_F(BoxesTest, ErrorBoxShowsTheMessageAndEscCloses) {
 // the keyboard, stands over the main window; once answered the keyboard
 // goes back where it was.
 TEST_F(BoxesTest, ABoxStandsOverTheMainWindowAndGivesTheKeyboardBack) {
+  KeepTheKeyboardWithDialogs();
   QMainWindow main;
   auto* edit = new QLineEdit(&main);
   main.setCentralWidget(edit);
@@ -88,7 +89,7 @@ TEST_F(BoxesTest, ABoxStandsOverTheMainWindowAndGivesTheKeyboardBack) {
     QTest::keyClick(box, Qt::Key_Escape);
   });
   ShowErrorBox("Password errata ...");
-  EXPECT_EQ(QApplication::activeWindow(), &main);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 2000));
   EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 

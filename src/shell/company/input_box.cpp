@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
 
+#include "framework/form_placement.h"
 #include "framework/operator_windows.h"
 
 namespace crv {
@@ -24,9 +26,15 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& p
   box.setWindowTitle(caption);
   box.setLabelText(prompt);
   box.setTextValue(proposal);
-  // Wide enough for the whole caption in the title bar.
-  const QFont title = QApplication::font("QMdiSubWindowTitleBar");
-  box.setMinimumWidth(qMax(box.sizeHint().width(), QFontMetrics(title).horizontalAdvance(caption) + 120));
+  // Wide enough for the whole caption in a title bar (a bold title font
+  // and the window's buttons), and of a fixed size: nothing to maximise.
+  if (auto* edit = box.findChild<QLineEdit*>()) {
+    QFont title = QApplication::font();
+    title.setBold(true);
+    edit->setFixedWidth(qMax(edit->sizeHint().width(), QFontMetrics(title).horizontalAdvance(caption) + 100));
+  }
+  box.adjustSize();
+  KeepDialogSize(&box);
   return box.exec() == QDialog::Accepted ? box.textValue() : proposal;
 }
 

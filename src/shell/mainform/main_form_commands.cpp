@@ -22,6 +22,7 @@
 #include "books/paracon.h"
 #include "data/row_routines.h"
 #include "framework/appexec_view.h"
+#include "framework/form_placement.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/window_base.h"
 #include "platform/paths.h"
@@ -72,6 +73,8 @@ void TMainForm::ManualClick(const QString& fileName) {
 
 void TMainForm::ShowCalculator() {
   TCalculatorDialog calculator(this);
+  calculator.adjustSize();
+  KeepDialogSize(&calculator);
   calculator.exec();
 }
 
