@@ -46,6 +46,9 @@ QPushButton* MenuButton(QWidget* parent, const QString& name, const QString& cap
   b->setObjectName(name);
   b->setToolTip(hint);
   b->setFocusPolicy(Qt::NoFocus);
+  // As narrow as the caption: the row of buttons fits the list's width.
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 16);
+  b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return b;
 }
 

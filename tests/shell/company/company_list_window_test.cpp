@@ -69,6 +69,7 @@ TEST_F(CompanyListTest, TheListIsAsTallAsItsRows) {
   EXPECT_LT(few.height(), screen.height() / 2);
   EXPECT_GE(few.Lista->viewport()->height(), 4 * few.Lista->verticalHeader()->defaultSectionSize());
   EXPECT_EQ(few.geometry().right(), screen.right() - 4);
+  EXPECT_EQ(few.width(), 503);  // its buttons fit
 
   for (int i = 10; i < 200; ++i)
     ASSERT_TRUE(db.Execute("INSERT INTO DITTE (COD, DES, GRUPPO, TIPOCONT, OKARCSTD, STATMODE, FLAGTRASF) "
