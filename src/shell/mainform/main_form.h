@@ -165,6 +165,8 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   // Company change: the given company, or the operator's choice in the
   // docked company list when code is empty.
   void ChangeCompany(const QString& code);
+  // The posting tables are closed before the company database changes.
+  void ClosePostingTables();
   void CompanyChoiceClick() { ChangeCompany(QString()); }
   void CompanyByCode();
   void RecentCompanyChosen(const QString& code) { ChangeCompany(code); }

@@ -58,6 +58,11 @@ void TMainForm::FirstShow() {
     DataControl->UpdateGlobalDatabases();
     if (MainServices().OpenCompany && !SessionCompanyCode().isEmpty())
       opened = MainServices().OpenCompany(SessionCompanyCode(), QString());
+    // The posting tables open at start only where AUTOOPEN.TXT exists;
+    // elsewhere each opens on its first use.
+    if (opened && MainServices().OpenPostingTables)
+      opened = MainServices().OpenPostingTables(
+          !PathExistsNoCase(QDir(ProgramFolder).filePath(QStringLiteral("AUTOOPEN.TXT"))));
   }
   if (opened) {
     ShowCompanyMenus(true);
@@ -76,6 +81,10 @@ void TMainForm::FirstShow() {
   SetButtonRule(PRESS_ANA, RegistryDatabaseOpen);
 }
 
+void TMainForm::ClosePostingTables() {
+  if (MainServices().ClosePostingTables) MainServices().ClosePostingTables();
+}
+
 void TMainForm::ChangeCompany(const QString& code) {
   if (!MainServices().OpenCompany) return;
   if (!CloseCurrentWindowFirst()) return;
@@ -92,6 +101,7 @@ void TMainForm::ChangeCompany(const QString& code) {
   }
   if (chosen) {
     CloseAllWindows();
+    ClosePostingTables();
     if (MainServices().OpenCompany(company, QString())) {
       if (MainServices().ResetVatCodeCache) MainServices().ResetVatCodeCache();
       ShowCompanyMenus(true);
@@ -137,6 +147,7 @@ void TMainForm::ChooseHistoryYear() {
   if (MainServices().InputBox &&
       !MainServices().InputBox(QStringLiteral("Consultazione storico"), QStringLiteral("Anno storico"), year))
     year.clear();
+  ClosePostingTables();
   if (MainServices().OpenCompany(SessionCompanyCode(), year.trimmed())) AfterHistoryChange();
 }
 
@@ -145,6 +156,7 @@ void TMainForm::LeaveHistoryClick() {
   if (!CloseCurrentWindowFirst()) return;
   if (!CloseAllWindows()) return;
   if (!AskConfirmation(QStringLiteral("Esci dalla consultazione dello storico"))) return;
+  ClosePostingTables();
   if (MainServices().OpenCompany(SessionCompanyCode(), QString())) AfterHistoryChange();
 }
 

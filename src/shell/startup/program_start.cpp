@@ -8,11 +8,13 @@
 #include "data/operator_rights.h"
 #include "framework/form_placement.h"
 #include "framework/window_dialog.h"
+#include "ledger/engine/data_corvela.h"
 #include "shell/agenda/agenda_entry.h"
 #include "shell/mainform/main_form.h"
 #include "shell/overview/overview_registration.h"
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
+#include "shell/startup/posting_services.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -25,6 +27,7 @@ ProgramStart::~ProgramStart() {
   TWinINFOREC::SplashStep = nullptr;
   delete mainWindow_;
   splash_.reset();
+  dataCorvela_.reset();
   dataControl_.reset();
 }
 
@@ -48,6 +51,10 @@ bool ProgramStart::CreateModules() {
   dataControl_->DataControlCreate(OperatorCode);
   LoadOperatorGroup();
   splash_->StepProgress();
+  dataCorvela_ = std::make_unique<TDataCorvela>(dataControl_->DBDitta, [this] {
+    if (SplashShown && splash_) splash_->StepProgress();
+  });
+  InstallPostingServices(*dataCorvela_);
 
   InstallCompanyServices();
   RegisterAgendaWindows();
