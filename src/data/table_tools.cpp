@@ -9,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "common/operator_boxes.h"
+#include "common/output_files.h"
 #include "common/program_identity.h"
 #include "common/rounding.h"
 #include "data/ado_query.h"
@@ -132,10 +133,11 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
 }
 
 bool ExportGridToFile(TDataSet& ds, const ExportFileChooser& chooser) {
-  static QString lastName = "esporta";
+  // The name of the earlier export, else a dated one in the operator's folder.
+  static QString lastName;
   int filter = 2;
   if (!chooser) return false;
-  QString name = chooser(lastName, &filter);
+  QString name = chooser(lastName.isEmpty() ? DatedOutputFile(QStringLiteral("esporta"), QString()) : lastName, &filter);
   if (name.isEmpty()) return false;
   lastName = name;
   if (!AskConfirmation("Vuoi esportare la lista in: " + name)) return false;
