@@ -9,6 +9,7 @@
 namespace crv {
 
 int LastAccountKind = 0;
+QString LastAccountCode;
 
 namespace {
 

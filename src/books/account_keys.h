@@ -22,6 +22,10 @@ bool IsGeneralAccount(const QString& key);
 QString GetAccountDescription(const QString& key);
 extern int LastAccountKind;
 
+// The last account entered in a journal line or in the account field of the
+// journal query; the statement of account proposes it.
+extern QString LastAccountCode;
+
 // DESIVA of the VAT code in CODIVA, empty when missing.
 QString GetVatCodeDescription(const QString& code);
 

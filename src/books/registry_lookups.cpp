@@ -54,35 +54,35 @@ QString LookupRegistryCompany(const QString& taxCode, const QString& column) {
   return rows[0][codOnly ? 0 : 1].toString().trimmed();
 }
 
-void PropagateRecordsKeepingAddress(const QString& registryCode) {
+bool PropagateRecordsKeepingAddress(const QString& registryCode) {
   TMAdoConnection* db = Registry();
-  if (registryCode.isEmpty() || !db) return;
-  const QVariantMap company = FirstRow(*db, QStringLiteral("SELECT * FROM ANADITTE WHERE COD = ?"), {registryCode});
-  if (company.isEmpty()) return;
-  QList<QVariantList> subjects;
-  if (!db->Select(QStringLiteral("SELECT IKANA FROM ANASCRI WHERE SCRCONSOGG = ?"), {registryCode}, &subjects)) return;
+  if (registryCode.isEmpty()) return true;
+  return db && PropagateRecordsKeepingAddress(*db, registryCode);
+}
+
+bool PropagateRecordsKeepingAddress(TMAdoConnection& db, const QString& registryCode) {
+  if (registryCode.isEmpty()) return true;
+  QList<QVariantList> found;
+  QStringList columns;
+  if (!db.Select(QStringLiteral("SELECT * FROM ANADITTE WHERE COD = ?"), {registryCode}, &found, &columns))
+    return false;
+  if (found.isEmpty()) return true;
+  QVariantMap company;
+  for (int i = 0; i < columns.size(); ++i) company.insert(columns[i].toUpper(), found[0][i]);
   const QDate changed = DateFromSql(company.value("DOMDATVAR"));
   const QVariantList values = {company.value("DOMCOD"),       company.value("DOMCITTA"),
                                company.value("DOMCAP"),       company.value("DOMPR"),
                                company.value("DOMTIPOLOGIA"), company.value("DOMVIA"),
                                company.value("DOMNUMCIV"),    company.value("DOMFRAZIONE"),
                                company.value("TEL"),          company.value("FAX"),
-                               changed.isValid() ? QVariant(SqlDate(changed)) : QVariant()};
-  // Every subject or none: a failure leaves no half-propagated address.
-  if (!db->BeginNested()) return;
-  for (const QVariantList& subject : subjects) {
-    QVariantList params = values;
-    params << subject[0];
-    if (!db->Execute(QStringLiteral("UPDATE ANASCRI SET SCRCONCOD = ?, SCRCONCITTA = ?, SCRCONCAP = ?, "
-                                    "SCRCONPR = ?, SCRCONTIPOLOGIA = ?, SCRCONVIA = ?, SCRCONNUMCIV = ?, "
-                                    "SCRCONFRAZIONE = ?, SCRCONTEL = ?, SCRCONFAX = ?, SCRCONDATVAR = ? "
-                                    "WHERE IKANA = ?"),
-                     params)) {
-      db->RollbackNested();
-      return;
-    }
-  }
-  db->CommitNested();
+                               changed.isValid() ? QVariant(SqlDate(changed)) : QVariant(),
+                               registryCode};
+  // One statement: every subject kept there or none.
+  return db.Execute(QStringLiteral("UPDATE ANASCRI SET SCRCONCOD = ?, SCRCONCITTA = ?, SCRCONCAP = ?, "
+                                   "SCRCONPR = ?, SCRCONTIPOLOGIA = ?, SCRCONVIA = ?, SCRCONNUMCIV = ?, "
+                                   "SCRCONFRAZIONE = ?, SCRCONTEL = ?, SCRCONFAX = ?, SCRCONDATVAR = ? "
+                                   "WHERE SCRCONSOGG = ?"),
+                    values);
 }
 
 QString FindAteco2007Code(const QString& oldCode) {

@@ -5,6 +5,8 @@
 
 namespace crv {
 
+class TMAdoConnection;
+
 // A municipality of the shared table NEWCOM.
 struct TRecInfoComune {
   bool Found = false;
@@ -28,8 +30,10 @@ QString LookupRegistryCompany(const QString& taxCode, const QString& column);
 
 // Copies the domicile of registry company code into every registry subject
 // whose accounting records are kept at that company's address. All rows or
-// none are changed.
-void PropagateRecordsKeepingAddress(const QString& registryCode);
+// none are changed; false when the copy failed (nothing to copy is a
+// success). The first form works on the program's registry connection.
+bool PropagateRecordsKeepingAddress(const QString& registryCode);
+bool PropagateRecordsKeepingAddress(TMAdoConnection& registry, const QString& registryCode);
 
 // The 2007 activity code replacing an old one (OLDCOD1..OLDCOD23 of
 // ATT2007); empty when none.

@@ -49,8 +49,12 @@ double RoundHalfUp(int decimals, double value) { return RoundOnFourDigits(decima
 double RoundUpFrom06(int decimals, double value) { return RoundOnFourDigits(decimals, value, 6000); }
 
 double RoundAmount(int decimals, double value) {
+  return RoundAmount(decimals, value, CurrentCompanyDecimals().accountsInEuro);
+}
+
+double RoundAmount(int decimals, double value, bool accountsInEuro) {
   if (value == 0) return value;
-  if (CurrentCompanyDecimals().accountsInEuro) return RoundHalfUp(decimals, value);
+  if (accountsInEuro) return RoundHalfUp(decimals, value);
   const double f = Pow10(decimals);
   return std::round((value - 0.000005) * f) / f;
 }
@@ -60,9 +64,13 @@ Currency RoundHalfUp(int decimals, Currency value) { return RoundRaw(decimals, v
 Currency RoundUpFrom06(int decimals, Currency value) { return RoundRaw(decimals, value, 6000); }
 
 Currency RoundAmount(int decimals, Currency value) {
+  return RoundAmount(decimals, value, CurrentCompanyDecimals().accountsInEuro);
+}
+
+Currency RoundAmount(int decimals, Currency value, bool accountsInEuro) {
   if (value.IsZero()) return value;
-  if (CurrentCompanyDecimals().accountsInEuro) return RoundHalfUp(decimals, value);
-  return Currency::FromDouble(RoundAmount(decimals, value.ToDouble()));
+  if (accountsInEuro) return RoundHalfUp(decimals, value);
+  return Currency::FromDouble(RoundAmount(decimals, value.ToDouble(), false));
 }
 
 }  // namespace crv

@@ -20,5 +20,9 @@ double RoundAmount(int decimals, double value);
 Currency RoundHalfUp(int decimals, Currency value);
 Currency RoundUpFrom06(int decimals, Currency value);
 Currency RoundAmount(int decimals, Currency value);
+// The company's rounding with the euro flag given (an engine passes the one
+// of its company context instead of the program's current company).
+double RoundAmount(int decimals, double value, bool accountsInEuro);
+Currency RoundAmount(int decimals, Currency value, bool accountsInEuro);
 
 }  // namespace crv

@@ -6,6 +6,7 @@
 #include "common/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
+#include "data/schema/reference_rows.h"
 #include "data/versione.h"
 
 namespace crv {
@@ -268,6 +269,8 @@ void TDataControl::UpdateGlobalDatabases() {
       WriteGlobalVersion("01");
     });
   }
+  // The delivered rows of the shared tables that later versions correct.
+  RefreshDeliveredPartnerRoles(DBTabelle);
   GlobalDatabasesUpdated = true;
 }
 

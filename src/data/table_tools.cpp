@@ -9,6 +9,7 @@
 
 #include "platform/codepage.h"
 #include "common/operator_boxes.h"
+#include "common/output_files.h"
 #include "common/program_identity.h"
 #include "common/rounding.h"
 #include "data/ado_query.h"
@@ -20,25 +21,25 @@ namespace crv {
 
 QString NextNumericCode(const QString& table, int width) {
   if (!DataControl || width < 1) return QString();
-  PooledQuery q;
-  if (!q) return QString();
   QString name;
   TMAdoConnection* connection = DataControl->ConnectionOfTable(table, &name);
   if (!connection) return QString();
-  try {
-    q->SetConnection(connection);
-    q->SetSql("SELECT COUNT(*) AS N, MAX(INT(COD)) AS VCOD FROM " + QuoteIdentifier(name) +
-                  " WHERE COD >= ? AND COD <= ?",
-              {"0", QString(20, '9')});
-    q->Open();
-    const int rows = q->FieldByName("N")->AsInteger();
-    const qint64 next = qint64(q->FieldByName("VCOD")->AsFloat()) + 1;
-    const QString result = (QString(width, '0') + QString::number(next)).right(width);
-    if (rows > 0 && result == QString(width - 1, '0') + "1") return QString();
-    return result;
-  } catch (const std::exception&) {
+  return NextNumericCodeOn(*connection, name, width);
+}
+
+QString NextNumericCodeOn(TMAdoConnection& connection, const QString& table, int width) {
+  if (width < 1 || !connection.Connected()) return QString();
+  QList<QVariantList> rows;
+  if (!connection.Select("SELECT COUNT(*) AS N, MAX(INT(COD)) AS VCOD FROM " + QuoteIdentifier(table) +
+                             " WHERE COD >= ? AND COD <= ?",
+                         {"0", QString(20, '9')}, &rows) ||
+      rows.isEmpty())
     return QString();
-  }
+  const int count = rows[0].value(0).toInt();
+  const qint64 next = qint64(rows[0].value(1).toDouble()) + 1;
+  const QString result = (QString(width, '0') + QString::number(next)).right(width);
+  if (count > 0 && result == QString(width - 1, '0') + "1") return QString();
+  return result;
 }
 
 namespace {
@@ -132,10 +133,11 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
 }
 
 bool ExportGridToFile(TDataSet& ds, const ExportFileChooser& chooser) {
-  static QString lastName = "esporta";
+  // The name of the earlier export, else a dated one in the operator's folder.
+  static QString lastName;
   int filter = 2;
   if (!chooser) return false;
-  QString name = chooser(lastName, &filter);
+  QString name = chooser(lastName.isEmpty() ? DatedOutputFile(QStringLiteral("esporta"), QString()) : lastName, &filter);
   if (name.isEmpty()) return false;
   lastName = name;
   if (!AskConfirmation("Vuoi esportare la lista in: " + name)) return false;

@@ -8,11 +8,15 @@ namespace crv {
 
 class TDataSet;
 class TMAdoQuery;
+class TMAdoConnection;
 
 // The next free numeric code of the table's COD column, zero-padded to
 // width ("ALIAS:TABLE" or a company table); empty when it cannot be worked
 // out or the counter ran past the width.
 QString NextNumericCode(const QString& table, int width);
+// The same on a given connection and table (no alias), so that a writer can
+// take the code inside its own transaction.
+QString NextNumericCodeOn(TMAdoConnection& connection, const QString& table, int width);
 
 // Writes the visible fields of the dataset: mode 0 fixed-width text, mode 1
 // values separated by ";". False when the file cannot be written.

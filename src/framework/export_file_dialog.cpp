@@ -1,5 +1,6 @@
 #include "framework/export_file_dialog.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 namespace crv {
@@ -7,7 +8,7 @@ namespace crv {
 QString ChooseExportFile(const QString& proposed, int* filterIndex) {
   QString selected = "Testo delimitato (*.CSV)";
   const QString name = QFileDialog::getSaveFileName(
-      nullptr, QString(), proposed, "File Testo (*.TXT);;Testo delimitato (*.CSV)", &selected);
+      QApplication::activeWindow(), QString(), proposed, "File Testo (*.TXT);;Testo delimitato (*.CSV)", &selected);
   if (filterIndex) *filterIndex = selected.startsWith("File Testo") ? 1 : 2;
   return name;
 }

@@ -178,10 +178,11 @@ TEST_F(RegistryLookupsTest, PropagationIsAllOrNothing) {
   data_.DBPennark.Execute("INSERT INTO ANADITTE (COD, DOMCITTA) VALUES ('000001', 'ROMA')");
   data_.DBPennark.Execute("INSERT INTO ANASCRI (IKANA, SCRCONSOGG, SCRCONCITTA) VALUES ('000010', '000001', 'OLD'), "
                           "('000011', '000001', 'OLD')");
-  // The second subject's update fails.
+  EXPECT_TRUE(PropagateRecordsKeepingAddress("000002"));  // nothing to copy
+  // The second subject's update fails, and the caller hears of it.
   data_.DBPennark.Execute("CREATE TRIGGER refuse BEFORE UPDATE ON ANASCRI WHEN OLD.IKANA = '000011' "
                           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  PropagateRecordsKeepingAddress("000001");
+  EXPECT_FALSE(PropagateRecordsKeepingAddress("000001"));
   EXPECT_EQ(data_.DBPennark.SelectValue("SELECT COUNT(*) FROM ANASCRI WHERE SCRCONCITTA = 'OLD'").toInt(), 2);
   EXPECT_EQ(data_.DBPennark.NestingDepth(), 0);
 }

@@ -87,6 +87,23 @@ TEST_F(SchemaStructure, FailedTypeChangeLeavesTheTableAsItWas) {
   EXPECT_EQ(Value("SELECT typeof(A1) FROM T").toString(), "text");
 }
 
+// The rebuild's work table never takes the place of a table that happens to
+// have its name, and a table without a name is refused.
+TEST_F(SchemaStructure, RebuildLeavesAnyOtherTableAloneAndEmptyNamesFail) {
+  ASSERT_TRUE(session.CreateTableFromSpec("T", "COD,A,2;A1,%", "COD"));
+  ASSERT_TRUE(db.Execute("INSERT INTO T VALUES ('01', 1)"));
+  ASSERT_TRUE(db.Execute("CREATE TABLE T__REBUILD (KEEP TEXT)"));
+  ASSERT_TRUE(db.Execute("INSERT INTO T__REBUILD VALUES ('mine')"));
+  EXPECT_TRUE(session.ChangeFieldTypes("T", "A1,A1,A,3"));
+  EXPECT_EQ(Value("SELECT KEEP FROM T__REBUILD").toString(), "mine");
+  EXPECT_EQ(Value("SELECT A1 FROM T").toString(), "1");
+
+  const int before = Value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt();
+  EXPECT_FALSE(session.CreateTableFromSpec("", "COD,A,2", "COD", true));
+  EXPECT_FALSE(session.CreateTableFromSpec("  ", "COD,A,2", "COD", true));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), before);
+}
+
 TEST_F(SchemaStructure, PrimaryKeyIsDroppedAndRecreatedByRebuild) {
   ASSERT_TRUE(session.CreateTableFromFieldList("PARCFAT", "PROFORMA,%;IDDOC,!", "IDDOC"));
   ASSERT_TRUE(db.Execute("INSERT INTO PARCFAT VALUES (1, 10), (2, 10)") == false);

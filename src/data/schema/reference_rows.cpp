@@ -1,6 +1,7 @@
 #include "data/schema/reference_rows.h"
 
 #include "data/ado_connection.h"
+#include "data/nested_transaction.h"
 #include "data/schema/ddl.h"
 
 namespace crv {
@@ -36,7 +37,8 @@ const std::vector<ReferenceRows>& SharedTablesReferenceRows() {
       {"QUALIFICA", {"COD", "DES", "OKSOCI", "OKAMM", "OKCOLL", "OKASS"},
        {{"01", "Socio", "X", "", "", ""},
         {"02", "Socio amministratore", "X", "X", "", ""},
-        {"09", "Amministratore", "", "X", "", ""},
+        {"03", "Amministratore", "", "X", "", ""},
+        {"09", "Collaboratore impresa familiare", "X", "", "", ""},
         {"10", "Sindaco", "", "", "X", ""},
         {"12", "Associato in partecipazione", "", "", "", "X"}}},
       {"TIPOCONT", {"COD", "DES"}, {{"01", "Semplificata"}, {"02", "Ordinaria"}}},
@@ -107,6 +109,30 @@ bool InsertReferenceRows(TMAdoConnection& db, const std::vector<ReferenceRows>& 
     }
   }
   return true;
+}
+
+bool RefreshDeliveredPartnerRoles(TMAdoConnection& tables) {
+  if (!tables.Connected()) return true;
+  QList<QVariantList> rows;
+  if (!tables.Select("SELECT COD, DES, IFNULL(OKSOCI, ''), IFNULL(OKAMM, ''), IFNULL(OKCOLL, ''), "
+                     "IFNULL(OKASS, '') FROM QUALIFICA WHERE COD IN ('03', '09')",
+                     {}, &rows))
+    return false;
+  bool deliveredDirector = false;
+  for (const QVariantList& r : rows) {
+    if (r[0].toString() == QLatin1String("03")) return true;  // the office's own role: left alone
+    deliveredDirector = r[1].toString() == QLatin1String("Amministratore") && r[2].toString().isEmpty() &&
+                        r[3].toString() == QLatin1String("X") && r[4].toString().isEmpty() && r[5].toString().isEmpty();
+  }
+  if (!deliveredDirector) return true;
+  NestedTransaction tx(tables);
+  if (!tx.Began() ||
+      !tables.Execute("INSERT INTO QUALIFICA (COD, DES, OKSOCI, OKAMM, OKCOLL, OKASS) "
+                      "VALUES ('03', 'Amministratore', '', 'X', '', '')") ||
+      !tables.Execute("UPDATE QUALIFICA SET DES = 'Collaboratore impresa familiare', OKSOCI = 'X', OKAMM = '', "
+                      "OKCOLL = '', OKASS = '' WHERE COD = '09'"))
+    return false;
+  return tx.Commit().Ok();
 }
 
 }  // namespace crv

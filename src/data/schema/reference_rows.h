@@ -22,4 +22,12 @@ const std::vector<ReferenceRows>& SharedTablesReferenceRows();
 // Inserts the rows with bound values; false at the first failure.
 bool InsertReferenceRows(TMAdoConnection& db, const std::vector<ReferenceRows>& data);
 
+// Shared tables delivered by earlier installations gave the partner role
+// "09" to the director, a code the partners' rules keep for the
+// collaborator of a family business. When "09" is still that delivered
+// director and "03" is free, the director moves to "03" and "09" becomes the
+// collaborator, in one transaction; anything else (a role the office
+// changed or added) is left as it is. True when nothing was left half done.
+bool RefreshDeliveredPartnerRoles(TMAdoConnection& tables);
+
 }  // namespace crv

@@ -107,6 +107,10 @@ void SchemaSession::AddPending(const QString& target, const QStringList& names) 
 bool SchemaSession::CreateTableFromFieldList(const QString& target, const QString& fieldList,
                                         const QString& primaryKey, bool silent) {
   const Resolved r = Resolve(target);
+  if (r.table.trimmed().isEmpty()) {
+    Complain(silent, "Non è possibile creare la tabella " + target);
+    return false;
+  }
   if (r.connection && TableExists(target)) return true;
   const auto fields = ParseFieldList(fieldList);
   const auto sql = BuildCreateTableSql(r.table, fields, ParseColumnList(primaryKey));
@@ -219,9 +223,13 @@ bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChange
       defs << "CONSTRAINT \"PrimaryKey\" PRIMARY KEY (" + quoted.join(',') + ")";
     }
   }
-  const QString scratch = r.table + "__REBUILD";
+  // The rebuild goes through a table of a name no other table has: an
+  // existing table is never dropped to make room for it.
+  QString scratch = r.table + "__REBUILD";
+  for (int n = 2; c->SelectValue("SELECT COUNT(*) FROM sqlite_master WHERE name = ? COLLATE NOCASE",
+                                  {scratch}).toInt() > 0; ++n)
+    scratch = r.table + "__REBUILD" + QString::number(n);
   const QStringList statements = {
-      "DROP TABLE IF EXISTS " + QuoteIdentifier(scratch),
       "CREATE TABLE " + QuoteIdentifier(scratch) + " (\n" + defs.join(",\n") + "\n)",
       "INSERT INTO " + QuoteIdentifier(scratch) + " (" + newNames.join(',') + ") SELECT " +
           selectExprs.join(',') + " FROM " + QuoteIdentifier(r.table),

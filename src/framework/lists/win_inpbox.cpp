@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/operator_boxes.h"
+#include "framework/form_placement.h"
 
 namespace crv {
 
@@ -193,6 +194,7 @@ bool TWinINPBOX::Execute(const QString& caption, const QString& fieldList, const
       e->setFocus();
       break;
     }
+  KeepDialogSize(this);
   if (exec() != QDialog::Accepted) return false;
   QVariantList fieldValues;
   for (int k = 0; k < fields_.size(); ++k) {

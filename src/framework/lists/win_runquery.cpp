@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "common/operator_boxes.h"
+#include "common/output_files.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "data/lists/list_context.h"
@@ -734,7 +735,8 @@ void TWinRUNQUERY::PrintList() {
 
 void TWinRUNQUERY::ExportList() {
   if (!activeGrid_) return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta su file ..."), QString(),
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta su file ..."),
+                                                    DatedOutputFile(QStringLiteral("esporta"), QStringLiteral("csv")),
                                                     QStringLiteral("File CSV (*.csv);;File di testo (*.txt)"));
   if (path.isEmpty()) return;
   QList<ExportColumn> columns;

@@ -46,6 +46,9 @@ QPushButton* MenuButton(QWidget* parent, const QString& name, const QString& cap
   b->setObjectName(name);
   b->setToolTip(hint);
   b->setFocusPolicy(Qt::NoFocus);
+  // As narrow as the caption: the row of buttons fits the list's width.
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 16);
+  b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return b;
 }
 
@@ -271,13 +274,22 @@ void TWinSelDitta2009::keyPressEvent(QKeyEvent* event) {
   if (target->isEnabled()) target->click();
 }
 
+int TWinSelDitta2009::HeightForRows(int screenHeight) const {
+  // Everything but the rows, then the rows and one empty row below them.
+  const int chrome = height() - Lista->viewport()->height();
+  const int rows = DITTE.Active() ? DITTE.RecordCount() : 0;
+  const int wanted = chrome + (rows + 1) * Lista->verticalHeader()->defaultSectionSize();
+  return qBound(qMin(kMinimumHeight, screenHeight - 8), wanted, screenHeight - 8);
+}
+
 void TWinSelDitta2009::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   QWidget* main = QApplication::activeWindow();
   QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect area = screen->geometry();
-  setGeometry(area.x() + area.width() - width() - 4, area.y() + 4, width(), area.height() - 8);
+  // Along the right edge of the screen, from the top, as tall as its rows.
+  const QRect area = screen->availableGeometry();
+  setGeometry(area.x() + area.width() - width() - 4, area.y() + 4, width(), HeightForRows(area.height()));
 }
 
 }  // namespace crv

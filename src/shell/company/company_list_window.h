@@ -54,6 +54,11 @@ class TWinSelDitta2009 : public QDialog {
   // Moves to the first row whose field begins with text (case counts).
   bool LocateFrom(const QString& fieldName, const QVariant& value);
 
+  // The height that shows every row (and an empty one below them) on a
+  // screen that high: at least kMinimumHeight, at most the screen less 8.
+  int HeightForRows(int screenHeight) const;
+  static constexpr int kMinimumHeight = 200;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -17,6 +17,7 @@
 #include "data/versione.h"
 #include "framework/lists/win_select.h"
 #include "framework/window_run_values.h"
+#include "ledger/engine/section_progressives.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_install.h"
 #include "shell/company/company_paths.h"
@@ -174,6 +175,9 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   if (!history && installed) InitCompanyParameters(fiscalYear);
   LoadCompanyRecord(companyCode);
   RunCompanyUpdate();
+  // Indexes the posting engine relies on, created when missing (no schema
+  // version of their own).
+  EnsurePostingIndexes(DataControl->DBDitta);
   LoadParacon(QStringLiteral("01"));
   CurrentYearText = QString::number(RecParacon.ANNOFISCALE);
   ClearPreselectResults();

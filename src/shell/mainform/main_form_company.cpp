@@ -16,6 +16,7 @@
 #include "data/data_control.h"
 #include "data/schema/update_hooks.h"
 #include "data/user_lock.h"
+#include "framework/form_placement.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/window_base.h"
 #include "framework/window_run_values.h"
@@ -29,7 +30,18 @@ namespace crv {
 
 void TMainForm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!shown_) FirstShow();
+  if (shown_ || firstShowQueued_) return;
+  // The first showing's work (updates, the company's opening and its
+  // questions) starts once the window stands on the screen, so that its
+  // boxes appear over it rather than over an empty desktop.
+  firstShowQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        WaitUntilOnScreen(this);
+        if (!shown_) FirstShow();
+      },
+      Qt::QueuedConnection);
 }
 
 void TMainForm::FirstShow() {
@@ -46,6 +58,11 @@ void TMainForm::FirstShow() {
     DataControl->UpdateGlobalDatabases();
     if (MainServices().OpenCompany && !SessionCompanyCode().isEmpty())
       opened = MainServices().OpenCompany(SessionCompanyCode(), QString());
+    // The posting tables open at start only where AUTOOPEN.TXT exists;
+    // elsewhere each opens on its first use.
+    if (opened && MainServices().OpenPostingTables)
+      opened = MainServices().OpenPostingTables(
+          !PathExistsNoCase(QDir(ProgramFolder).filePath(QStringLiteral("AUTOOPEN.TXT"))));
   }
   if (opened) {
     ShowCompanyMenus(true);
@@ -64,6 +81,10 @@ void TMainForm::FirstShow() {
   SetButtonRule(PRESS_ANA, RegistryDatabaseOpen);
 }
 
+void TMainForm::ClosePostingTables() {
+  if (MainServices().ClosePostingTables) MainServices().ClosePostingTables();
+}
+
 void TMainForm::ChangeCompany(const QString& code) {
   if (!MainServices().OpenCompany) return;
   if (!CloseCurrentWindowFirst()) return;
@@ -80,6 +101,7 @@ void TMainForm::ChangeCompany(const QString& code) {
   }
   if (chosen) {
     CloseAllWindows();
+    ClosePostingTables();
     if (MainServices().OpenCompany(company, QString())) {
       if (MainServices().ResetVatCodeCache) MainServices().ResetVatCodeCache();
       ShowCompanyMenus(true);
@@ -125,6 +147,7 @@ void TMainForm::ChooseHistoryYear() {
   if (MainServices().InputBox &&
       !MainServices().InputBox(QStringLiteral("Consultazione storico"), QStringLiteral("Anno storico"), year))
     year.clear();
+  ClosePostingTables();
   if (MainServices().OpenCompany(SessionCompanyCode(), year.trimmed())) AfterHistoryChange();
 }
 
@@ -133,6 +156,7 @@ void TMainForm::LeaveHistoryClick() {
   if (!CloseCurrentWindowFirst()) return;
   if (!CloseAllWindows()) return;
   if (!AskConfirmation(QStringLiteral("Esci dalla consultazione dello storico"))) return;
+  ClosePostingTables();
   if (MainServices().OpenCompany(SessionCompanyCode(), QString())) AfterHistoryChange();
 }
 

@@ -55,6 +55,13 @@ struct MainFormServices {
   std::function<QString()> LastChosenAccount;
   std::function<bool(const QString& iddoc, const QString& registerKind)> IsVatDocumentOfRegister;
 
+  // The company data module's posting tables: opened at the main window's
+  // first show (onDemand: AUTOOPEN.TXT is missing, each table opens on its
+  // first use instead; a failure has been shown) and closed before the
+  // company database changes or is maintained.
+  std::function<bool(bool onDemand)> OpenPostingTables;
+  std::function<bool()> ClosePostingTables;
+
   // Maintenance runs of the posting engine on the current company.
   std::function<void()> RecalculateBalances;
   std::function<void()> RebuildAccountDescriptions;

@@ -87,6 +87,8 @@ TWinDlgQueryStudio::TWinDlgQueryStudio(QWidget* parent)
   ListaDitte->setObjectName("ListaDitte");
   ListaDitte->SetReadOnly(true);
   ListaDitte->setItemDelegate(new OverviewGridDelegate(ListaDitte));
+  // The last column reaches the grid's edge: no empty column after it.
+  ListaDitte->horizontalHeader()->setStretchLastSection(true);
   middle->addWidget(ListaDitte, 1);
 
   auto* side = new QVBoxLayout;

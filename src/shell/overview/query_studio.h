@@ -90,6 +90,10 @@ class TWinDlgQueryStudio : public TWinDialog {
   // The PDF file the list is printed to (empty: given up).
   std::function<QString(const QString& proposed)> PrintFileChooser;
 
+  // Whether the consultation of a menu code can run here; the buttons of
+  // the others stay disabled. Empty: every one the callback receives.
+  std::function<bool(const QString& code)> ConsultationAvailable;
+
   // F3 in the list searches in the current column.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
 

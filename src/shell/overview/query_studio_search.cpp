@@ -1,15 +1,14 @@
 // Searches, ordering, print and export of the overview's list.
-#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QUrl>
 
-#include "framework/export_file_dialog.h"
 #include "common/operator_boxes.h"
+#include "common/output_files.h"
 #include "data/db_errors.h"
 #include "data/field.h"
 #include "data/mem_dataset.h"
-#include "framework/appexec_launcher.h"
+#include "framework/appexec_view.h"
+#include "framework/export_file_dialog.h"
 #include "framework/db_grid.h"
 #include "shell/overview/overview_display.h"
 #include "shell/overview/overview_print.h"
@@ -52,7 +51,7 @@ void TWinDlgQueryStudio::ListaDitteTitleBtnClick(int column) {
 }
 
 void TWinDlgQueryStudio::BPRINTClick() {
-  const QString proposed = QDir::home().filePath(QStringLiteral("Elenco ditte.pdf"));
+  const QString proposed = DatedOutputFile(QStringLiteral("Elenco ditte"), QStringLiteral("pdf"));
   const QString path = PrintFileChooser
                            ? PrintFileChooser(proposed)
                            : QFileDialog::getSaveFileName(this, QStringLiteral("Stampa"), proposed,
@@ -65,7 +64,7 @@ void TWinDlgQueryStudio::BPRINTClick() {
     ShowErrorBox(QStringLiteral("Impossibile scrivere il file: ") + path);
     return;
   }
-  CurrentLauncher().OpenWithSystem(QUrl::fromLocalFile(path));
+  ShowWrittenFile(path);
 }
 
 void TWinDlgQueryStudio::BEXPORTClick() {

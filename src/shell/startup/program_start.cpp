@@ -1,16 +1,21 @@
 #include "shell/startup/program_start.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "data/operator_rights.h"
+#include "framework/form_placement.h"
 #include "framework/window_dialog.h"
+#include "ledger/engine/data_corvela.h"
 #include "shell/agenda/agenda_entry.h"
 #include "shell/mainform/main_form.h"
 #include "shell/overview/overview_registration.h"
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
+#include "shell/startup/posting_services.h"
+#include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
 
@@ -22,6 +27,7 @@ ProgramStart::~ProgramStart() {
   TWinINFOREC::SplashStep = nullptr;
   delete mainWindow_;
   splash_.reset();
+  dataCorvela_.reset();
   dataControl_.reset();
 }
 
@@ -35,7 +41,7 @@ bool ProgramStart::LogIn() {
 bool ProgramStart::CreateModules() {
   splash_ = std::make_unique<TSplashForm>();
   splash_->show();
-  splash_->repaint();
+  WaitUntilOnScreen(splash_.get());
   SplashShown = true;
   TWinINFOREC::SplashStep = [this] {
     if (SplashShown && splash_) splash_->StepProgress();
@@ -45,17 +51,29 @@ bool ProgramStart::CreateModules() {
   dataControl_->DataControlCreate(OperatorCode);
   LoadOperatorGroup();
   splash_->StepProgress();
+  dataCorvela_ = std::make_unique<TDataCorvela>(dataControl_->DBDitta, [this] {
+    if (SplashShown && splash_) splash_->StepProgress();
+  });
+  InstallPostingServices(*dataCorvela_);
 
   InstallCompanyServices();
   RegisterAgendaWindows();
   RegisterOverviewWindows();
+  RegisterRegistryWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
 }
 
 void ProgramStart::ShowMainWindow() {
-  if (mainWindow_) mainWindow_->show();
+  if (!mainWindow_) return;
+  // Maximised, in front and holding the keyboard: its first showing asks
+  // its questions over it. It covers the screen also where nothing
+  // maximises it (no window manager).
+  if (QScreen* screen = mainWindow_->screen()) mainWindow_->setGeometry(screen->availableGeometry());
+  mainWindow_->showMaximized();
+  mainWindow_->raise();
+  mainWindow_->activateWindow();
 }
 
 void ProgramStart::CloseSplash() {

@@ -8,6 +8,7 @@ class QWidget;
 namespace crv {
 
 class TDataControl;
+class TDataCorvela;
 class TSplashForm;
 
 // The program's start, in its fixed order: log-in, splash, the data module
@@ -31,6 +32,7 @@ class ProgramStart {
   void ShowMainWindow();
 
   TDataControl* DataControlModule() const { return dataControl_.get(); }
+  TDataCorvela* PostingModule() const { return dataCorvela_.get(); }
   QWidget* MainWindow() const { return mainWindow_; }
   TSplashForm* Splash() const { return splash_.get(); }
 
@@ -38,6 +40,7 @@ class ProgramStart {
   QStringList appArguments_;
   std::unique_ptr<TSplashForm> splash_;
   std::unique_ptr<TDataControl> dataControl_;
+  std::unique_ptr<TDataCorvela> dataCorvela_;
   QWidget* mainWindow_ = nullptr;
 };
 

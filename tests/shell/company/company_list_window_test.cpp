@@ -1,3 +1,5 @@
+#include <QHeaderView>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 
@@ -54,6 +56,30 @@ TEST_F(CompanyListTest, GroupAndDisabledFilterOrderedByName) {
     list.LoadCompanies();
     EXPECT_EQ(Codes(list), c.codes) << c.group.toStdString();
   }
+}
+
+// The list stands along the right edge as tall as its rows: a few rows
+// leave the rest of the screen free, many fill its height.
+TEST_F(CompanyListTest, TheListIsAsTallAsItsRows) {
+  TWinSelDitta2009 few(&db);
+  few.LoadCompanies();
+  few.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&few));
+  const QRect screen = few.screen()->availableGeometry();
+  EXPECT_LT(few.height(), screen.height() / 2);
+  EXPECT_GE(few.Lista->viewport()->height(), 4 * few.Lista->verticalHeader()->defaultSectionSize());
+  EXPECT_EQ(few.geometry().right(), screen.right() - 4);
+  EXPECT_EQ(few.width(), 503);  // its buttons fit
+
+  for (int i = 10; i < 200; ++i)
+    ASSERT_TRUE(db.Execute("INSERT INTO DITTE (COD, DES, GRUPPO, TIPOCONT, OKARCSTD, STATMODE, FLAGTRASF) "
+                           "VALUES (?, ?, '', 0, 0, 0, 1)",
+                           {QString("%1").arg(i, 4, 10, QChar('0')), QString("DITTA %1").arg(i)}));
+  TWinSelDitta2009 many(&db);
+  many.LoadCompanies();
+  many.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&many));
+  EXPECT_EQ(many.height(), screen.height() - 8);
 }
 
 TEST_F(CompanyListTest, SortFindAndChoose) {

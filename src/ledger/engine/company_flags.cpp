@@ -1,0 +1,54 @@
+#include "ledger/engine/company_flags.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+namespace {
+
+// Column widths of FLAGVALUE: a longer key is an error, never cut.
+constexpr int kYearWidth = 4;
+constexpr int kNameWidth = 30;
+
+Outcome CheckKey(const QString& year, const QString& name) {
+  if (year.isEmpty() || name.isEmpty() || year.size() > kYearWidth || name.size() > kNameWidth)
+    return Outcome::Failure(QStringLiteral("Indicatore non valido: ") + year + QStringLiteral(" ") + name);
+  return Outcome::Success();
+}
+
+}  // namespace
+
+Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const QString& name,
+                           bool value) {
+  if (Outcome key = CheckKey(year, name); !key) return key;
+  Prepared upsert(company.Connection(),
+                  QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
+                                 "VALUES (?, ?, '#', ?, '', ?, ?) ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
+                                 "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
+                                 "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP"));
+  if (!upsert.Execute({year, name, value ? -1 : 0, SqlDateTime(company.Now()), company.OperatorCode()}))
+    return Outcome::Failure(upsert.Error());
+  return Outcome::Success();
+}
+
+Outcome StepDownCompanyFlag(CompanyContext& company, const QString& year, const QString& name,
+                            int floor) {
+  if (Outcome key = CheckKey(year, name); !key) return key;
+  Prepared lower(company.Connection(),
+                 QStringLiteral("UPDATE FLAGVALUE SET VALNUM = max(?, VALNUM - 1), VALSTR = '', "
+                                "DATULTAGG = ?, CODOP = ? WHERE ANNO = ? AND FLAGNAME = ? AND VALNUM > ?"));
+  if (!lower.Execute({floor, SqlDateTime(company.Now()), company.OperatorCode(), year, name, floor}))
+    return Outcome::Failure(lower.Error());
+  return Outcome::Success();
+}
+
+double CompanyFlagValue(CompanyContext& company, const QString& year, const QString& name,
+                        double fallback) {
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = ? AND FLAGNAME = ?"));
+  if (!read.Query({year, name}) || !read.Row() || read.IsNull(0)) return fallback;
+  return read.Double(0);
+}
+
+}  // namespace crv

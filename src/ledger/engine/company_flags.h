@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class CompanyContext;
+
+// The FLAGVALUE rows that postings change, written on the context's
+// connection inside the caller's transaction (the same rows and values as
+// books/flag_values.h, which works on the program's current company).
+
+// VALNUM := -1 for true, 0 for false; VALSTR emptied; a new row gets TIPO "#".
+Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const QString& name,
+                           bool value);
+// A stored VALNUM above floor becomes the larger of floor and VALNUM - 1;
+// a missing row, or one at or below floor, is left alone.
+Outcome StepDownCompanyFlag(CompanyContext& company, const QString& year, const QString& name,
+                            int floor);
+// The stored VALNUM (fallback when the row is missing or unreadable).
+double CompanyFlagValue(CompanyContext& company, const QString& year, const QString& name,
+                        double fallback);
+
+}  // namespace crv

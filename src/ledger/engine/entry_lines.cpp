@@ -1,0 +1,112 @@
+#include "ledger/engine/entry_lines.h"
+
+#include "books/company_context.h"
+#include "common/rounding.h"
+#include "data/dataset.h"
+#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+
+bool IsEntryLineFilled(const TEntryLine& line) {
+  return !line.KEYCONTO.trimmed().isEmpty() && (!line.DARE.IsZero() || !line.AVERE.IsZero());
+}
+
+bool IsEntryLineFilled(TDataSet& lines) {
+  try {
+    TField* key = lines.FindField(QStringLiteral("KEYCONTO"));
+    TField* debit = lines.FindField(QStringLiteral("DARE"));
+    TField* credit = lines.FindField(QStringLiteral("AVERE"));
+    if (!key || key->AsString().trimmed().isEmpty()) return false;
+    return (debit && !debit->AsCurrency().IsZero()) || (credit && !credit->AsCurrency().IsZero());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void WriteShownReadOnly(TField& field, const QVariant& value) {
+  const bool readOnly = field.ReadOnly;
+  field.ReadOnly = false;
+  try {
+    field.SetValue(value);
+  } catch (...) {
+    field.ReadOnly = readOnly;
+    throw;
+  }
+  field.ReadOnly = readOnly;
+}
+
+Currency RoundCompanyAmount(const CompanyContext& company, Currency amount) {
+  return RoundAmount(company.Decimals().amount, amount, company.Decimals().accountsInEuro);
+}
+
+AccountDescription ReadAccountDescription(CompanyContext& company, const QString& key) {
+  AccountDescription result;
+  if (key.isEmpty()) return result;
+  Prepared read(company.Connection(), QStringLiteral("SELECT DES, TIPOCONTO FROM DESCONTI WHERE KEYCONTO = ?"));
+  if (!read.Query({key}) || !read.Row()) return result;
+  result.found = true;
+  result.description = read.Text(0);
+  result.kind = int(read.Int(1));
+  return result;
+}
+
+bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& account,
+                     const QString& side, const QString& unit, const QString& note, Currency amount) {
+  PostingFlags.EntryLineAppended = false;
+  if (amount.IsZero() || account.isEmpty()) return false;
+  const AccountDescription described = ReadAccountDescription(company, account);
+  if (described.description.isEmpty()) return false;
+  const Currency rounded = RoundCompanyAmount(company, amount);
+  try {
+    lines.Append();
+    if (!PostingFlags.AutoLineCentre.isEmpty())
+      if (TField* centre = lines.FindField(QStringLiteral("CODCENTRO")))
+        centre->SetAsString(PostingFlags.AutoLineCentre);
+    lines.FieldByName(QStringLiteral("KEYCONTO"))->SetAsString(account);
+    WriteShownReadOnly(*lines.FieldByName(QStringLiteral("DESCONTO")), described.description);
+    TField* debit = lines.FieldByName(QStringLiteral("DARE"));
+    TField* credit = lines.FieldByName(QStringLiteral("AVERE"));
+    const bool positive = rounded > Currency();
+    if (side == QLatin1String("D")) {
+      debit->SetAsCurrency(positive ? rounded : Currency());
+      credit->SetAsCurrency(positive ? Currency() : -rounded);
+    } else if (side == QLatin1String("A")) {
+      credit->SetAsCurrency(positive ? rounded : Currency());
+      debit->SetAsCurrency(positive ? Currency() : -rounded);
+    }
+    if (TField* f = lines.FindField(QStringLiteral("NOTE"))) f->SetAsString(note);
+    if (TField* f = lines.FindField(QStringLiteral("UNIPRO"))) f->SetAsString(unit);
+    lines.Post();
+  } catch (const std::exception&) {
+    try {
+      if (lines.State() == dsInsert || lines.State() == dsEdit) lines.Cancel();
+    } catch (const std::exception&) {
+    }
+    return false;
+  }
+  PostingFlags.EntryLineAppended = true;
+  return true;
+}
+
+EntryLineTotals SumEntryLines(const CompanyContext& company, TDataSet& lines) {
+  EntryLineTotals totals;
+  const int debit = lines.FindField(QStringLiteral("DARE")) ? lines.FindField(QStringLiteral("DARE"))->Index() : -1;
+  const int credit =
+      lines.FindField(QStringLiteral("AVERE")) ? lines.FindField(QStringLiteral("AVERE"))->Index() : -1;
+  TRecordBuffer row;
+  try {
+    const int count = lines.RecordCount();
+    for (int n = 1; n <= count; ++n) {
+      if (!lines.ReadRecord(n, row)) break;
+      if (debit >= 0) totals.debit += Currency::FromDouble(row[debit].toDouble());
+      if (credit >= 0) totals.credit += Currency::FromDouble(row[credit].toDouble());
+    }
+  } catch (const std::exception&) {
+  }
+  totals.debit = RoundCompanyAmount(company, totals.debit);
+  totals.credit = RoundCompanyAmount(company, totals.credit);
+  return totals;
+}
+
+}  // namespace crv

@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+
+#include "common/currency.h"
+#include "common/outcome.h"
+#include "ledger/engine/journal_rows.h"
+
+namespace crv {
+
+class CompanyContext;
+class TDataSet;
+class TField;
+
+// Entry-line sets: the in-memory lines of a journal entry being built or
+// edited (the tpMOVCON shape: KEYCONTO, DESCONTO, DARE, AVERE, NRIG, NOTE,
+// UNIPRO, optionally CODCENTRO).
+
+// A line is filled when it names an account and moves an amount.
+bool IsEntryLineFilled(const TEntryLine& line);
+// The same on the set's current line.
+bool IsEntryLineFilled(TDataSet& lines);
+
+// Appends a line on account for amount on side "D" (debit) or "A"
+// (credit); a negative amount goes to the other side, another side leaves
+// both amounts empty. Nothing is appended (false) for a zero amount, an
+// empty account or an account without a description in DESCONTI. The
+// amount is rounded to the company's decimals; the line takes
+// PostingFlags.AutoLineCentre as CODCENTRO when that is set and the set
+// has the column. Raises PostingFlags.EntryLineAppended when it appended.
+bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& account,
+                     const QString& side, const QString& unit, const QString& note, Currency amount);
+
+// The debit and credit totals of a set, each rounded to the company's
+// decimals; the set keeps its current line.
+struct EntryLineTotals {
+  Currency debit;
+  Currency credit;
+};
+EntryLineTotals SumEntryLines(const CompanyContext& company, TDataSet& lines);
+
+// The description of an account in DESCONTI and its TIPOCONTO (0 when
+// missing); found false when there is no row.
+struct AccountDescription {
+  bool found = false;
+  QString description;
+  int kind = 0;
+};
+AccountDescription ReadAccountDescription(CompanyContext& company, const QString& key);
+
+// Writes a field that the grids show read-only (DESCONTO, DESIVA): code
+// may fill it, the operator may not.
+void WriteShownReadOnly(TField& field, const QVariant& value);
+
+// An amount rounded to the company's amount decimals, by its rounding rule.
+Currency RoundCompanyAmount(const CompanyContext& company, Currency amount);
+
+}  // namespace crv

@@ -1,0 +1,390 @@
+#include "ledger/engine/journal_writer.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "common/progress.h"
+#include "data/dataset.h"
+#include "data/generator_ids.h"
+#include "data/mem_dataset.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/auto_marker.h"
+#include "ledger/engine/company_flags.h"
+#include "ledger/engine/entry_lines.h"
+#include "ledger/engine/ledger_balances.h"
+#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+namespace {
+
+QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
+
+// A text longer than its column is refused, never cut.
+Outcome CheckWidth(const QString& column, const QString& value, int width) {
+  if (value.size() <= width) return Outcome::Success();
+  return Outcome::Failure(QStringLiteral("Valore troppo lungo per il campo %1: %2").arg(column, value));
+}
+
+// The progress window of a journal write, opened only when no other
+// progress is on screen (a run that posts many entries keeps its own).
+class WriteProgress {
+ public:
+  explicit WriteProgress(int lines) {
+    if (PostingFlags.PostingProgressOff || ProgressSuppressed() || ProgressIsOpen()) return;
+    own_ = true;
+    ProgressOpen(QStringLiteral(" Attendere .. elaborazione in corso"), 0);
+    ProgressOpenSub(QStringLiteral("Memorizza scrittura in corso ..."), lines);
+  }
+  ~WriteProgress() {
+    if (own_) ProgressClose();
+  }
+  void Step() {
+    if (own_) ProgressStepSub();
+  }
+
+ private:
+  bool own_ = false;
+};
+
+Outcome InsertMovcon(CompanyContext& company, const TMovconRow& row) {
+  Prepared insert(company.Connection(),
+                  QStringLiteral("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, "
+                                 "CODCENTRO, UNIPRO, NOTE, OKFISC, OKINI, OKPROVV) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  if (!insert.Execute({row.IDDOC, row.IDRIG, row.DATREG, row.ANNO, row.MESE, row.KEYCONTO,
+                       row.DARE.ToDouble(), row.AVERE.ToDouble(), row.CODCENTRO, row.UNIPRO, row.NOTE,
+                       row.OKFISC ? -1 : 0, row.OKINI ? -1 : 0, row.OKPROVV}))
+    return Outcome::Failure(insert.Error());
+  return Outcome::Success();
+}
+
+// The rows of iddoc as the balance upkeep reads them.
+Outcome ReadMovconRows(CompanyContext& company, qint64 iddoc, std::vector<TMovconRow>& rows) {
+  rows.clear();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT IDRIG, DATREG, ANNO, MESE, CODCENTRO, KEYCONTO, DARE, AVERE, UNIPRO, "
+                               "NOTE, OKFISC, OKINI, OKPROVV FROM MOVCON WHERE IDDOC = ? ORDER BY IDRIG"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  for (; read.Row(); read.Next()) {
+    TMovconRow r;
+    r.IDDOC = iddoc;
+    r.IDRIG = int(read.Int(0));
+    r.DATREG = DateFromSql(read.Value(1));
+    r.ANNO = read.Text(2);
+    r.MESE = read.Text(3);
+    r.CODCENTRO = read.Text(4);
+    r.KEYCONTO = read.Text(5);
+    r.DARE = Currency::FromDouble(read.Double(6));
+    r.AVERE = Currency::FromDouble(read.Double(7));
+    r.UNIPRO = read.Text(8);
+    r.NOTE = read.Text(9);
+    r.OKFISC = read.Int(10) != 0;
+    r.OKINI = read.Int(11) != 0;
+    r.OKPROVV = int(read.Int(12));
+    rows.push_back(std::move(r));
+  }
+  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  return Outcome::Success();
+}
+
+TEntryLine LineOf(TDataSet& set) {
+  auto text = [&set](const char* name) {
+    TField* f = set.FindField(QLatin1String(name));
+    return f ? f->AsString() : QString();
+  };
+  auto amount = [&set](const char* name) {
+    TField* f = set.FindField(QLatin1String(name));
+    return f ? f->AsCurrency() : Currency();
+  };
+  TEntryLine line;
+  line.KEYCONTO = text("KEYCONTO").trimmed();
+  line.DESCONTO = text("DESCONTO");
+  line.DARE = amount("DARE");
+  line.AVERE = amount("AVERE");
+  line.NOTE = text("NOTE");
+  line.UNIPRO = text("UNIPRO");
+  line.CODCENTRO = text("CODCENTRO");
+  return line;
+}
+
+// Reads the header's IDDOC, drawing one into it when it has none; 0 with
+// the failure when none could be drawn or kept.
+qint64 HeaderIddoc(CompanyContext& company, TDataSet& header, bool* drawn, Outcome* failure) {
+  qint64 before = 0;
+  try {
+    if (TField* f = header.FindField(QStringLiteral("IDDOC"))) before = f->AsLargeInt();
+  } catch (const std::exception&) {
+    before = 0;
+  }
+  bool stored = false;
+  const qint64 iddoc = EnsureIddoc(company, header, QStringLiteral("IDDOC"), &stored);
+  *drawn = before == 0;
+  if (iddoc == 0) {
+    *failure = Outcome::Failure(QStringLiteral("Impossibile assegnare l'identificativo del documento"));
+    return 0;
+  }
+  if (!stored) {
+    *failure = Outcome::Failure(QStringLiteral("Impossibile memorizzare l'identificativo del documento"));
+    return 0;
+  }
+  return iddoc;
+}
+
+// Gives a drawn id back to the header after a failed write: the id left
+// the generator with the rolled-back transaction, and a header keeping it
+// would collide with the next document drawn.
+void ForgetDrawnIddoc(TDataSet& header) {
+  try {
+    if (TField* f = header.FindField(QStringLiteral("IDDOC"))) f->SetValue(0);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+bool InFiscalYear(const CompanyContext& company, const QDate& date) {
+  return date.isValid() && date >= company.YearStart() && date <= company.YearEnd();
+}
+
+qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& field, bool* stored) {
+  if (stored) *stored = false;
+  TField* f = table.FindField(field);
+  qint64 id = 0;
+  try {
+    if (f) id = f->AsLargeInt();
+  } catch (const std::exception&) {
+    id = 0;
+  }
+  if (id != 0) {
+    if (stored) *stored = true;
+    return id;
+  }
+  id = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
+  if (id == 0 || !f) return id;
+  try {
+    f->SetValue(id);
+    if (stored) *stored = true;
+  } catch (const std::exception&) {
+  }
+  return id;
+}
+
+Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& description,
+                    const QString& costCentre, const QString& unit, const QDate& date) {
+  for (const Outcome& width : {CheckWidth("DESMOV", description, 75), CheckWidth("CODCENTRO", costCentre, 4),
+                               CheckWidth("UNIPRO", unit, 2)})
+    if (!width) return width;
+  if (!date.isValid()) return Outcome::Failure(QStringLiteral("Data di registrazione mancante"));
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  const qint64 given = iddoc;
+  if (iddoc <= 0) {
+    iddoc = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
+    if (iddoc == 0) {
+      iddoc = given;
+      return Outcome::Failure(QStringLiteral("Impossibile assegnare l'identificativo del documento"));
+    }
+  }
+  const QString now = SqlDateTime(company.Now());
+  const int okfisc = InFiscalYear(company, date) ? -1 : 0;
+  const QString year = YearStr(date), month = TwoDigits(date.month());
+  Outcome result = [&]() -> Outcome {
+    Prepared update(company.Connection(),
+                    QStringLiteral("UPDATE GIOCON SET DATREG = ?, DESMOV = ?, ANNO = ?, MESE = ?, CODCENTRO = ?, "
+                                   "UNIPRO = ?, OKFISC = ?, VAROP = ?, VARDAT = ?, VARWEB = ?, "
+                                   "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END "
+                                   "WHERE IDDOC = ?"));
+    if (!update.Execute({date, description, year, month, costCentre, unit, okfisc, company.OperatorCode(), now,
+                         now, iddoc}))
+      return Outcome::Failure(update.Error());
+    if (update.Changes() > 0) return Outcome::Success();
+    Prepared insert(
+        company.Connection(),
+        QStringLiteral("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, "
+                       "OKBOLL, OKINI, OKWIZAR, IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, "
+                       "CODCAU, CODWIZAR, TIPOOPE, RATRISC, OKIMPORT, IDKEYF24, OKIVA, "
+                       "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', ?, "
+                       "?, ?, ?, ?, ?, 1, 0, '')"));
+    if (!insert.Execute({iddoc, date, description, year, month, costCentre, unit, okfisc,
+                         PostingFlags.AutoEntryHeaderMode ? 0 : -1, company.OperatorCode(), now,
+                         company.OperatorCode(), now, now}))
+      return Outcome::Failure(insert.Error());
+    return Outcome::Success();
+  }();
+  if (result) result = tx.Commit();
+  if (!result) iddoc = given;
+  return result;
+}
+
+Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& description,
+                    const QString& costCentre, const QString& unit, const QDate& date) {
+  qint64 iddoc = 0;
+  if (!header) return WriteGiocon(company, iddoc, description, costCentre, unit, date);
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  bool drawn = false;
+  Outcome failure = Outcome::Success();
+  iddoc = HeaderIddoc(company, *header, &drawn, &failure);
+  if (iddoc == 0) return failure;
+  Outcome result = WriteGiocon(company, iddoc, description, costCentre, unit, date);
+  if (result) result = tx.Commit();
+  if (!result && drawn) ForgetDrawnIddoc(*header);
+  return result;
+}
+
+Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
+                        const QString& costCentre, int okprovv, const QDate& date, bool okini) {
+  if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
+  if (!date.isValid()) return Outcome::Failure(QStringLiteral("Data di registrazione mancante"));
+  if (Outcome w = CheckWidth("CODCENTRO", costCentre, 4); !w) return w;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  TMovconRow row;
+  row.IDDOC = iddoc;
+  row.DATREG = date;
+  row.ANNO = YearStr(date);
+  row.MESE = TwoDigits(date.month());
+  row.CODCENTRO = costCentre;
+  row.OKFISC = InFiscalYear(company, date);
+  row.OKINI = okini;
+  row.OKPROVV = okprovv;
+  {
+    WriteProgress progress(int(lines.size()));
+    for (size_t k = 0; k < lines.size(); ++k) {
+      const TEntryLine& line = lines[k];
+      if (IsEntryLineFilled(line)) {
+        for (const Outcome& width : {CheckWidth("KEYCONTO", line.KEYCONTO, 8), CheckWidth("NOTE", line.NOTE, 20),
+                                     CheckWidth("UNIPRO", line.UNIPRO, 2)})
+          if (!width) return width;
+        row.IDRIG = int(k) + 1;
+        row.KEYCONTO = line.KEYCONTO;
+        row.DARE = RoundCompanyAmount(company, line.DARE);
+        row.AVERE = RoundCompanyAmount(company, line.AVERE);
+        row.UNIPRO = line.UNIPRO;
+        row.NOTE = line.NOTE;
+        if (Outcome r = InsertMovcon(company, row); !r) return r;
+        if (Outcome r = MOVCONAfterPost(company, row); !r) return r;
+      }
+      progress.Step();
+    }
+  }
+  for (const char* flag : {"RED.SAVEFISC", "BIL.SAVEFISC"})
+    if (Outcome r = SetCompanyFlagBool(company, row.ANNO, QLatin1String(flag), true); !r) return r;
+  AutoMarker.SetJournalPeriod(row.ANNO, date.month());
+  if (Outcome r = AutoMarker.InvalidateJournalPrints(company, 0); !r) return r;
+  return tx.Commit();
+}
+
+Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lines,
+                        const QString& costCentre, int okprovv, const QDate& date) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  bool drawn = false;
+  Outcome failure = Outcome::Success();
+  const qint64 iddoc = HeaderIddoc(company, header, &drawn, &failure);
+  if (iddoc == 0) return failure;
+  bool okini = false;
+  TEntryLines typed;
+  Outcome result = Outcome::Success();
+  lines.DisableControls();
+  try {
+    if (TField* f = header.FindField(QStringLiteral("OKINI"))) okini = f->AsInteger() == -1;
+    lines.First();
+    while (!lines.Eof()) {
+      typed.push_back(LineOf(lines));
+      lines.Next();
+    }
+  } catch (const std::exception& e) {
+    result = Outcome::Failure(QString::fromUtf8(e.what()));
+  }
+  lines.EnableControls();
+  if (result) result = WriteMovconRows(company, iddoc, typed, costCentre, okprovv, date, okini);
+  if (result) result = tx.Commit();
+  if (!result && drawn) ForgetDrawnIddoc(header);
+  return result;
+}
+
+Outcome LoadMovconLines(CompanyContext& company, qint64 iddoc, TEntryLines& lines) {
+  lines.clear();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT KEYCONTO, DESCONTO, DARE, AVERE, NOTE, UNIPRO, CODCENTRO FROM MOVCON "
+                               "WHERE IDDOC = ? ORDER BY IDRIG"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  for (; read.Row(); read.Next())
+    lines.push_back(TEntryLine{read.Text(0), read.Text(1), Currency::FromDouble(read.Double(2)),
+                               Currency::FromDouble(read.Double(3)), read.Text(4), read.Text(5), read.Text(6)});
+  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  return Outcome::Success();
+}
+
+Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDataSet& lines) {
+  qint64 iddoc = 0;
+  try {
+    if (TField* f = header.FindField(QStringLiteral("IDDOC"))) iddoc = f->AsLargeInt();
+  } catch (const std::exception&) {
+    iddoc = 0;
+  }
+  Prepared read(company.Connection(), QStringLiteral("SELECT * FROM MOVCON WHERE IDDOC = ? ORDER BY IDRIG"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  Outcome result = Outcome::Success();
+  lines.DisableControls();
+  try {
+    if (!lines.Active()) lines.Open();
+    lines.EmptyTable();
+    // Every MOVCON column that the set has, matched by name.
+    std::vector<std::pair<int, TField*>> matched;
+    for (int c = 0; c < read.ColumnCount(); ++c)
+      if (TField* f = lines.FindField(read.ColumnName(c))) matched.emplace_back(c, f);
+    for (; read.Row(); read.Next()) {
+      lines.Append();
+      for (const auto& [column, field] : matched) WriteShownReadOnly(*field, read.Value(column));
+      lines.Post();
+    }
+    if (!read.Error().isEmpty()) result = Outcome::Failure(read.Error());
+    lines.First();
+  } catch (const std::exception& e) {
+    if (lines.State() == dsInsert) lines.Cancel();
+    result = Outcome::Failure(QString::fromUtf8(e.what()));
+  }
+  lines.EnableControls();
+  return result;
+}
+
+Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  std::vector<TMovconRow> rows;
+  if (Outcome r = ReadMovconRows(company, iddoc, rows); !r) return r;
+  // The journal prints are lowered from the entry's month: the header's,
+  // or for lines left without one, the first line's.
+  bool marked = AutoMarker.MarkJournalPeriod(company, iddoc);
+  if (!marked && !rows.empty() && rows.front().DATREG.isValid()) {
+    AutoMarker.SetJournalPeriod(YearStr(rows.front().DATREG), rows.front().DATREG.month());
+    marked = true;
+  }
+  if (marked)
+    if (Outcome r = AutoMarker.InvalidateJournalPrints(company, 0); !r) return r;
+  for (const TMovconRow& row : rows) {
+    if (Outcome r = MOVCONBeforeDelete(company, row); !r) return r;
+    Prepared erase(company.Connection(), QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"));
+    if (!erase.Execute({iddoc, row.IDRIG})) return Outcome::Failure(erase.Error());
+  }
+  return tx.Commit();
+}
+
+Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  {
+    Prepared find(company.Connection(), QStringLiteral("SELECT 1 FROM GIOCON WHERE IDDOC = ?"));
+    if (!find.Query({iddoc})) return Outcome::Failure(find.Error());
+    if (!find.Row()) return tx.Commit();
+  }
+  if (Outcome r = DeleteMovconRows(company, iddoc); !r) return r;
+  Prepared erase(company.Connection(), QStringLiteral("DELETE FROM GIOCON WHERE IDDOC = ?"));
+  if (!erase.Execute({iddoc})) return Outcome::Failure(erase.Error());
+  return tx.Commit();
+}
+
+}  // namespace crv

@@ -1,0 +1,73 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include "common/outcome.h"
+#include "ledger/engine/journal_rows.h"
+
+namespace crv {
+
+class CompanyContext;
+class TCustomMemDataSet;
+class TDataSet;
+
+// The journal writer: GIOCON headers and MOVCON lines with the ledger
+// balances that follow them (ledger_balances.h). Every routine runs in a
+// nested level of the caller's transaction (journal_rows.h shows the shape
+// of a posting) and shows nothing; a failure carries the database's reason.
+
+// The IDDOC of the dataset's current row (field, normally "IDDOC"; a read
+// error counts as 0); when it is 0, a new id drawn from the IDDOC generator,
+// written into the field. stored tells whether the field holds the id
+// afterwards (false on a header without the field, or when it is not
+// writable); 0 when no id could be drawn.
+qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& field = QStringLiteral("IDDOC"),
+                   bool* stored = nullptr);
+
+// Writes or rewrites the GIOCON row of iddoc (a new id is drawn into iddoc
+// when it is 0, and given back on failure): DATREG, DESMOV, ANNO, MESE,
+// CODCENTRO, UNIPRO and OKFISC (-1 when the date lies within the fiscal
+// year, both ends included). A new row gets the insert defaults (flags 0,
+// texts empty, OKIVA -1, or 0 while PostingFlags.AutoEntryHeaderMode is
+// raised) and the new-row audit stamp; a changed row the changed-row stamp.
+Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& description,
+                    const QString& costCentre, const QString& unit, const QDate& date);
+// The same on a header dataset (its IDDOC drawn with EnsureIddoc when 0), or
+// on none (a new id every time).
+Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& description,
+                    const QString& costCentre, const QString& unit, const QDate& date);
+
+// Appends the filled lines (IsEntryLineFilled) as MOVCON rows of iddoc:
+// IDRIG is the line's position from 1 (empty lines keep their number),
+// DARE and AVERE rounded to the company's decimals, CODCENTRO the given
+// centre. Each row moves the balances (MOVCONAfterPost). Afterwards
+// RED.SAVEFISC and BIL.SAVEFISC of the entry's year are set and the journal
+// prints lowered from the entry's month. The caller deletes the old rows
+// first when it rewrites a document.
+Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
+                        const QString& costCentre, int okprovv, const QDate& date, bool okini = false);
+// The same from an entry-line set (KEYCONTO, DARE, AVERE, NOTE, UNIPRO) and
+// the header dataset that owns it (IDDOC by EnsureIddoc; OKINI copied when
+// the header has that column).
+Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lines,
+                        const QString& costCentre, int okprovv, const QDate& date);
+
+// The lines of iddoc in IDRIG order.
+Outcome LoadMovconLines(CompanyContext& company, qint64 iddoc, TEntryLines& lines);
+// The same into an entry-line set (emptied first, columns matched by name,
+// left on its first line).
+Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDataSet& lines);
+
+// Deletes the MOVCON rows of iddoc, each taken off the balances first
+// (MOVCONBeforeDelete), after lowering the journal prints from the entry's
+// month.
+Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc);
+// Deletes the GIOCON row of iddoc with its lines; a missing header is no
+// error.
+Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc);
+
+// Whether the date lies within the context's fiscal year (both ends
+// included): the OKFISC of headers and lines.
+bool InFiscalYear(const CompanyContext& company, const QDate& date);
+
+}  // namespace crv

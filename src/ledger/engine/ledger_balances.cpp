@@ -1,0 +1,172 @@
+#include "ledger/engine/ledger_balances.h"
+
+#include <QStringList>
+
+#include "books/company_context.h"
+#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+namespace {
+
+QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
+
+// The amounts one row moves, by column group.
+struct Amounts {
+  Currency d, a;    // every column from the fiscal-year start on
+  Currency df, af;  // fiscal-year columns
+  Currency di, ai;  // opening columns
+};
+
+// The columns one update changes, in table order (the order of Values()
+// and of the placeholders of SqlFor).
+QStringList ChangedColumns(int month) {
+  const QString mm = TwoDigits(month);
+  return {"DAREINI", "AVEREINI", "DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG",
+          "D" + mm,  "A" + mm,   "DPROG" + mm, "APROG" + mm};
+}
+
+QVariantList Values(const Amounts& x) {
+  auto v = [](Currency c) { return c.ToDouble(); };
+  return {v(x.di), v(x.ai), v(x.df), v(x.af), v(x.d), v(x.a), v(x.df), v(x.af), v(x.d), v(x.a)};
+}
+
+// The statement texts of one (table, month), built once.
+struct BalanceSql {
+  QString upsert;  // a post: insert with zeros or add
+  QString update;  // a delete: subtract from an existing row
+};
+
+// withCentre: SALDICENTRO (key CODCENTRO, KEYCONTO), else SALDI (KEYCONTO).
+const BalanceSql& SqlFor(bool withCentre, int month) {
+  static BalanceSql cache[2][13];
+  BalanceSql& s = cache[withCentre ? 1 : 0][month];
+  if (!s.upsert.isEmpty()) return s;
+  const QString table = withCentre ? QStringLiteral("SALDICENTRO") : QStringLiteral("SALDI");
+  const QStringList changed = ChangedColumns(month);
+  QStringList keys = withCentre ? QStringList{"CODCENTRO", "KEYCONTO"} : QStringList{"KEYCONTO"};
+  QStringList insertColumns = keys;
+  insertColumns << "TIPOCONTO";
+  QStringList insertValues;
+  for (int i = 0; i < insertColumns.size(); ++i) insertValues << "?";
+  QStringList sets{"TIPOCONTO = excluded.TIPOCONTO"};
+  QStringList minus{"TIPOCONTO = ?"};
+  for (const QString& column : BalanceAmountColumns()) {
+    insertColumns << column;
+    const bool moved = changed.contains(column);
+    insertValues << (moved ? "?" : "0");
+    if (moved) {
+      sets << QStringLiteral("%1 = round(coalesce(%1, 0) + excluded.%1, 4)").arg(column);
+      minus << QStringLiteral("%1 = round(coalesce(%1, 0) - ?, 4)").arg(column);
+    }
+  }
+  // Values bound in insert order: keys, TIPOCONTO, then the changed columns
+  // in table order.
+  s.upsert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
+                 .arg(table, insertColumns.join(", "), insertValues.join(", "), keys.join(", "),
+                      sets.join(", "));
+  QStringList where;
+  for (const QString& k : keys) where << k + " = ?";
+  s.update = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, minus.join(", "), where.join(" AND "));
+  return s;
+}
+
+// Moves the balances of one account in SALDI and SALDICENTRO.
+Outcome MoveAccount(CompanyContext& company, const QString& account, int kind, const QString& centre,
+                    int month, const Amounts& x, int sign) {
+  TMAdoConnection& db = company.Connection();
+  // The amounts as they are: the upsert adds them, the update subtracts them.
+  const QVariantList amounts = Values(x);
+  for (bool withCentre : {false, true}) {
+    const BalanceSql& sql = SqlFor(withCentre, month);
+    QVariantList keys = withCentre ? QVariantList{centre, account} : QVariantList{account};
+    if (sign > 0) {
+      Prepared upsert(db, sql.upsert);
+      if (!upsert.Execute(keys + QVariantList{kind} + amounts)) return Outcome::Failure(upsert.Error());
+    } else {
+      Prepared update(db, sql.update);
+      if (!update.Execute(QVariantList{kind} + amounts + keys)) return Outcome::Failure(update.Error());
+    }
+  }
+  return Outcome::Success();
+}
+
+// TIPOCONTO and CONTORIEP of the account; found false without a row.
+struct AccountRow {
+  bool found = false;
+  int kind = 0;
+  QString summary;
+};
+
+Outcome ReadAccount(CompanyContext& company, const QString& key, AccountRow& out) {
+  out = AccountRow();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT TIPOCONTO, CONTORIEP FROM DESCONTI WHERE KEYCONTO = ?"));
+  if (!read.Query({key})) return Outcome::Failure(read.Error());
+  if (!read.Row()) return Outcome::Success();
+  out.found = true;
+  out.kind = int(read.Int(0));
+  out.summary = read.Text(1).trimmed();
+  return Outcome::Success();
+}
+
+Outcome Upkeep(CompanyContext& company, const TMovconRow& row, int sign) {
+  if (!company.Paracon().found)
+    return Outcome::Failure(QStringLiteral("Tabella parametri contabili vuota"));
+  if (!row.DATREG.isValid() || row.DATREG < company.YearStart()) return Outcome::Success();
+  bool monthOk = false;
+  const int month = row.MESE.trimmed().toInt(&monthOk);
+  if (!monthOk || month < 1 || month > 12)
+    return Outcome::Failure(QStringLiteral("Mese del rigo di giornale non valido: ") + row.MESE);
+  Amounts x;
+  x.d = row.DARE;
+  x.a = row.AVERE;
+  if (row.OKFISC) {
+    x.df = row.DARE;
+    x.af = row.AVERE;
+  }
+  if (row.OKINI) {
+    x.di = row.DARE;
+    x.ai = row.AVERE;
+  }
+  AccountRow account;
+  if (Outcome r = ReadAccount(company, row.KEYCONTO, account); !r) return r;
+  if (!account.found) return Outcome::Success();
+  const QString centre = row.CODCENTRO.trimmed().isEmpty() ? QStringLiteral("*") : row.CODCENTRO.trimmed();
+  if (Outcome r = MoveAccount(company, row.KEYCONTO, account.kind, centre, month, x, sign); !r) return r;
+  if (account.summary.isEmpty()) return Outcome::Success();
+  AccountRow summary;
+  if (Outcome r = ReadAccount(company, account.summary, summary); !r) return r;
+  const int kind = summary.found ? summary.kind : account.kind;
+  return MoveAccount(company, account.summary, kind, centre, month, x, sign);
+}
+
+Outcome Handler(CompanyContext& company, const TMovconRow& row, int sign) {
+  PostingFlags.BalanceUpkeepFailed = false;
+  if (PostingFlags.MovconEventsOff) return Outcome::Success();
+  Outcome r = Upkeep(company, row, sign);
+  if (!r) PostingFlags.BalanceUpkeepFailed = true;
+  return r;
+}
+
+}  // namespace
+
+const QStringList& BalanceAmountColumns() {
+  static const QStringList columns = [] {
+    QStringList c{"DAREINI", "AVEREINI", "DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG"};
+    for (const char* prefix : {"D", "A", "DPROG", "APROG"})
+      for (int m = 1; m <= 12; ++m) c << QLatin1String(prefix) + TwoDigits(m);
+    return c;
+  }();
+  return columns;
+}
+
+Outcome MOVCONAfterPost(CompanyContext& company, const TMovconRow& row) {
+  return Handler(company, row, +1);
+}
+
+Outcome MOVCONBeforeDelete(CompanyContext& company, const TMovconRow& row) {
+  return Handler(company, row, -1);
+}
+
+}  // namespace crv

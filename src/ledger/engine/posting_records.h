@@ -1,0 +1,266 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include "common/currency.h"
+
+class QObject;
+
+namespace crv {
+
+// The posting records: one global instance each, filled by a caller (an
+// entry window, an automatic posting) right before it calls a posting
+// routine, and read by that routine. A caller owns a record from its reset
+// to the end of its posting; nothing guards a record against two callers,
+// since every posting runs on the GUI thread, one after the other. Amounts
+// are Currency, an empty QDate is "no date". Field names are the column
+// names of the tables the records are written to.
+
+// A purchase document (purchase window, automatic VAT documents).
+struct TRecFattAcq {
+  qint64 IDDOC = 0;
+  QString DESIVA;       // document description
+  QDate DATREG;
+  QDate DATDOC;
+  QString NRPROT, NRDOC, SERIE, NRSEZ;
+  QString CODFOR;
+  QString CODANA;       // the counterpart's account key, "F-" + supplier
+  QString CONTOPAG;
+  QString CODCENTRO, UNIPRO;
+  Currency TOTFATT;     // document total
+  Currency TOTRIT;      // withholding total
+  Currency NETTO;       // net amount
+  int PAGONLINE = 0;    // 1: paid at the time of posting
+};
+
+// A sales document: the purchase shape with the customer instead of the
+// supplier (CODANA "C-" + customer).
+struct TRecFattVen {
+  qint64 IDDOC = 0;
+  QString DESIVA;
+  QDate DATREG;
+  QDate DATDOC;
+  QString NRPROT, NRDOC, SERIE, NRSEZ;
+  QString CODCLI;
+  QString CODANA;
+  QString CONTOPAG;
+  QString CODCENTRO, UNIPRO;
+  Currency TOTFATT;
+  Currency TOTRIT;
+  Currency NETTO;
+  int PAGONLINE = 0;
+};
+
+// A daily-takings document. With PAGONLINE non-zero the total goes to the
+// listed accounts (to cash when NRCONTI is 0); otherwise to CODCLI.
+struct TRecCorrisp {
+  static constexpr int kAccounts = 5;
+  QString DESIVA;
+  QString CODCLI;       // the counterpart account when the takings are not split
+  Currency TOTFATT;
+  int NRCONTI = 0;      // 0 to 5
+  Currency IMPORTO[kAccounts];
+  QString CONTO[kAccounts];
+  int PAGONLINE = 0;
+};
+
+// The totals of the VAT lines of the document being posted, in their fixed
+// order (VAT kind = the line's TIVA: 1 taxable, 2 not taxable, 3 exempt,
+// 4 excluded, 5 not taxable under a declaration of intent, 6 not taxable
+// counting for the plafond).
+struct TVatLineTotals {
+  static constexpr int kCount = 10;
+  Currency TOTIMP;            // sum of IMP
+  Currency TOTIVA;            // sum of IVA
+  Currency TOTIMPONIBILE;     // taxable amount of kind 1
+  Currency TOTIVADET;         // deductible VAT of each line
+  Currency TOTIVAIND;         // non-deductible VAT of each line
+  Currency TOTNONIMPONIBILE;  // taxable amount of kinds 2, 5 and 6
+  Currency TOTESCLUSO;        // kind 4
+  Currency TOTESENTE;         // kind 3
+  Currency TOTNONIMP;         // kind 2
+  Currency TOTNONIMPDICH;     // kind 5
+  // The i-th total in the order above (0-based).
+  Currency& At(int i);
+  Currency At(int i) const;
+};
+
+// An open item (NEWPART row; the columns of the same names).
+struct TRecNewPart {
+  qint64 IDDOC = 0;
+  bool OKMOVIVA = false, OKGIOCON = false;
+  QString TIPOPART, KEYCONTO, CODAG, NRPART;
+  QDate DATDOC;
+  QString NRDOC, SERIE, NRPROT, CODATT, NRSEZ, CODCENTRO;
+  Currency TOTFATT, TOTRIT, TRATTENUTE, SPESEBOLLI, SPESEINCASSO, SPESETRASPORTO, SPESEVARIE,
+      SPESEIMBALLO, SPESECONTRASSEGNO, TOTPART, ACCONTO, ABBUONO, ANTICIPO, TOTPAGAMENTI,
+      TOTSTORNI, TOTABBUONI, TOTINSOLUTI, SALDO;
+  QString CODPAG;
+  qint64 NRRATE = 0;
+  QString BANCA;
+  Currency TOTIMP, TOTIVA, AUTORIP;
+  bool OKNOTACRED = false, OKINSOLUTO = false;
+};
+
+// A payment (NEWPAG row).
+struct TRecNewPag {
+  qint64 IDDOC = 0;
+  bool OKMOVIVA = false, OKGIOCON = false;
+  QDate DATPAG;
+  QString CODCENTRO;
+  qint64 TIPOOPE = 0;
+  QString CONTOPAG;
+  Currency TOTINC, TOTPAG, TOTINSOLUTO, ANTICIPO, TOTSTORNI;
+  QString KEYCONTO, CODRIF;
+  QDate DATVERS;
+  QString NOTERIF;
+  bool CHECKRIF = false;
+  QString CODATT, NRSEZ;
+  QDate DATDOC;
+  QString NRDOC, SERIE, NRPROT;
+  Currency TOTDOC;
+  QString CONTOVERS, OKINSOLUTO;
+  bool OKNOTACRED = false;
+  Currency RESTO;
+};
+
+// The used-goods (margin scheme) figures of a VAT document (MOVIVAMARG).
+struct TRecMovivaMarg {
+  qint64 IDDOC = 0;
+  QString TIPOREG, CODATT, NRSEZ, NRPROT;
+  QDate DATREG;
+  QString MESEIVA, ANNOIVA;
+  Currency SEGNOOPE;
+  QString NRDOC, SERIE;
+  QDate DATDOC;
+  Currency TOTFATT;
+  Currency ANATOT, ANA4, ANA10, ANA20, ANANOIMP;
+  Currency GLOBACQ, GLOB4, GLOB10, GLOB20, GLOBNOIMP, GLOBMARGNOIMP;
+  Currency FORF25NOIMP, FORF50NOIMP, FORF60NOIMP;
+  Currency FORF25ALIQ4, FORF50ALIQ4, FORF60ALIQ4;
+  Currency FORF25ALIQ10, FORF50ALIQ10, FORF60ALIQ10;
+  Currency FORF25ALIQ20, FORF50ALIQ20, FORF60ALIQ20;
+  Currency FORFNOIMP, FORFTOTNOIMP, TOTALE;
+};
+
+// The header data of a document's Intrastat lines.
+struct TRecIntra {
+  QString CODANA;  // CODFOR of a purchase, CODCLI of a sale
+  QDate DATREG;
+  QString NAT, COD, TRASP, PROV, ORIG, DEST, OKSERVIZI, NRFATT;
+  QDate DATFATT;
+  QString ME, MI, PP;
+};
+
+// The accrual or deferral of a document (RATEI; its IDDOC is the
+// operations' argument).
+struct TRecRatei {
+  QString DES;
+  int TIPO = 0;
+  QDate DATINI, DATEND;
+  Currency IMPORTO;
+  QString CONTO;
+  Currency TOTFISC, TOTSUCC;
+  int DURATA = 0;
+  QString ANNOINI;
+};
+
+// The self-invoice a purchase asks of the sales window: active flag, the
+// self-invoice causal and section, the purchase and the saved
+// self-invoice, and the window that asked (owned elsewhere).
+struct TRecAutoft {
+  bool active = false;
+  QString CODCAU;
+  QString NRSEZ;
+  qint64 purchaseIddoc = 0;
+  qint64 IDDOC = 0;
+  QObject* purchaseWindow = nullptr;
+};
+
+// The link between the goods-movement window and the purchase and sales
+// windows: active flag, operation (0 new, 1 change or delete), success
+// flag set by the entry window, the IDDOC it saved, the movement window
+// (owned elsewhere).
+struct TDocumentLinkFlags {
+  bool active = false;
+  int operation = 0;
+  bool success = false;
+  qint64 IDDOC = 0;
+  QObject* movementWindow = nullptr;
+};
+
+// A leasing instalment of an asset paid with a purchase (CESPITILEASING).
+struct TRecCespLeasing {
+  QString COD;
+  QDate DATREG;
+  QString NRPROT;
+  QDate DATDOC;
+  QString NRDOC, SERIE;
+  Currency TOTIMP, TOTIVADET, TOTIVAIND;
+  bool OKMAXCANONE = false;
+};
+
+// An increment of an asset's value.
+struct TRecCespIncr {
+  QString COD;
+  QDate DATACQ;
+  Currency INC;
+  QString DES;
+};
+
+// The fees and withholding of an invoice from or to a professional
+// (COMPTER, one field per column). Percentages are Currency too.
+struct TRecCompter {
+  qint64 IDDOC = 0;
+  bool OKMOVIVA = false, OKGIOCON = false;
+  QString TIPOMOV;  // "F" applied on a supplier's fees, "C" suffered on own fees
+  QString CODANA;
+  QDate DATREG;
+  QString DES;
+  Currency ONORARI, IVA, RIMBORSI, TOTFATT, NETTO, IMPIRPEF, IMPENASARCO, CPA, INPS1, INPS2,
+      TOTRIT, ENASARCO, TOTPAG;
+  QDate DATPAG, DATDOC;
+  QString NRDOC, SERIE, NRPROT, CODRIT;
+  QDate DATVERS;
+  Currency TOTRITVER, PERCIMP, PERCRIT, PERCCPA, PERCENASARCO, PERCINPS, IMPENPALS, PERCENPALS,
+      ENPALS;
+  QString MESEENASARCO, ANNOENASARCO;
+  int TIPOPREV = 0;
+  Currency TOTTRATT, ENPALSDITTA, INPSAZ, IMPCPA;
+  QString CONTOECO;
+  QString CODVERS;  // the VERSTRIB row kept for this withholding
+};
+
+extern TRecFattAcq RecFattAcq;
+extern TRecFattVen RecFattVen;
+extern TRecCorrisp RecCorrisp;
+extern TVatLineTotals VatLineTotals;
+extern TRecNewPart RecNewPart;
+extern TRecNewPag RecNewPag;
+extern TRecMovivaMarg RecMovivaMarg;
+extern TRecIntra RecIntra;
+extern TRecRatei RecRatei;
+extern TRecAutoft RecAutoft;
+extern TDocumentLinkFlags DocumentLinkFlags;
+extern TRecCespLeasing RecCespLeasing;
+extern TRecCespIncr RecCespIncr;
+extern TRecCompter RecCompter;
+
+// The reset routines: each clears its record to the empty state above
+// (RecVersTrib and RecVersTribExisting: tax_payments.h).
+void ResetVatLineTotals();
+void ResetRecNewPart();
+void ResetRecNewPag();
+void ResetRecFattAcq();
+void ResetRecFattVen();
+void ResetRecCorrisp();
+void ResetRecMovivaMarg();
+void ResetRecIntra();
+void ResetRecRatei();
+void ResetRecAutoft();
+void ResetDocumentLinkFlags();
+void ResetRecCespLeasing();
+void ResetRecCespIncr();
+void ResetRecCompter();
+
+}  // namespace crv

@@ -1,0 +1,264 @@
+#include "registry/windows/registry_form.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/dates.h"
+#include "data/mem_dataset.h"
+#include "data/table_schema.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "framework/mmemo.h"
+#include "framework/small_controls.h"
+#include "framework/window_base.h"
+
+namespace crv {
+
+FieldRows::FieldRows(TBaseform* form, QWidget* page) : form_(form), page_(page) {
+  rows_ = new QVBoxLayout(page);
+  rows_->setContentsMargins(6, 6, 6, 6);
+  rows_->setSpacing(3);
+}
+
+void FieldRows::Row() {
+  if (row_) row_->addStretch(1);
+  row_ = new QHBoxLayout;
+  row_->setSpacing(4);
+  rows_->addLayout(row_);
+}
+
+void FieldRows::Heading(const QString& text) {
+  if (row_) row_->addStretch(1);
+  row_ = nullptr;
+  auto* panel = new TMPanel(page_);
+  panel->setText(text);
+  rows_->addWidget(panel);
+}
+
+QVBoxLayout* FieldRows::Layout() {
+  if (row_) row_->addStretch(1);
+  row_ = nullptr;
+  return rows_;
+}
+
+void FieldRows::Stretch() {
+  if (row_) row_->addStretch(1);
+  row_ = nullptr;
+  rows_->addStretch(1);
+}
+
+void FieldRows::Place(QWidget* widget, const QString& caption) {
+  if (!row_) Row();
+  if (!caption.isEmpty()) {
+    auto* label = new QLabel(caption, page_);
+    label->setBuddy(widget);
+    row_->addWidget(label);
+  }
+  row_->addWidget(widget);
+}
+
+void FieldRows::Add(QWidget* widget, const QString& caption) { Place(widget, caption); }
+
+template <typename T>
+T* FieldRows::Make(const QString& name, const QString& caption) {
+  auto* control = new T(page_, form_->Config);
+  control->setObjectName(name);
+  control->NotifyCode = group_;
+  if (dataSet_) form_->SetControlDataSet(control, dataSet_);
+  Place(control, caption);
+  return control;
+}
+
+TMEditStr* FieldRows::Text(const QString& name, const QString& caption, int width, int shown) {
+  auto* edit = Make<TMEditStr>(name, caption);
+  edit->setMaxLength(width);
+  edit->SetLenVis(shown > 0 ? shown : std::min(width, 40));
+  return edit;
+}
+
+TMEditStr* FieldRows::Upper(const QString& name, const QString& caption, int width, int shown) {
+  TMEditStr* edit = Text(name, caption, width, shown);
+  edit->SetInputType(esUCase);
+  return edit;
+}
+
+TMEditStr* FieldRows::Flag(const QString& name, const QString& caption, const QString& help) {
+  TMEditStr* edit = Text(name, caption, 1, 2);
+  edit->SetokCheck(true);
+  edit->HelpOnLine = help.isEmpty() ? QStringLiteral("Barrare [X] o lasciare vuoto il campo") : help;
+  return edit;
+}
+
+TMEditDate* FieldRows::Date(const QString& name, const QString& caption) {
+  auto* edit = Make<TMEditDate>(name, caption);
+  edit->SetLenVis(10);
+  return edit;
+}
+
+TMEditNum* FieldRows::Number(const QString& name, const QString& caption, int decimals, int shown) {
+  auto* edit = Make<TMEditNum>(name, caption);
+  edit->SetNrDec(decimals);
+  edit->SetLenVis(shown);
+  return edit;
+}
+
+TMComboBox* FieldRows::Choice(const QString& name, const QString& caption, const QStringList& items) {
+  auto* box = Make<TMComboBox>(name, caption);
+  box->addItems(items);
+  return box;
+}
+
+TMMemo* FieldRows::Memo(const QString& name, const QString& caption) {
+  auto* memo = Make<TMMemo>(name, caption);
+  memo->setMinimumHeight(90);
+  return memo;
+}
+
+TMEditStr* FieldRows::Shown(const QString& name, const QString& caption, int shown) {
+  auto* edit = NewDisplayEdit(page_, form_->Config, name, shown);
+  Place(edit, caption);
+  return edit;
+}
+
+TMEditStr* FieldRows::Code(const QString& name, const QString& caption, int width, const QString& table,
+                           const QString& database, int descriptionChars) {
+  TMEditStr* code = Upper(name, caption, width, std::max(width, 3));
+  // A code whose name is a column of its own (NASCCITTA beside NASCCOD)
+  // shows no description.
+  TMEditStr* description = nullptr;
+  if (descriptionChars > 0) {
+    description = Shown(name + QStringLiteral("_DES"), QString(), descriptionChars);
+    description->SetColorField(cfLinkTable);
+  }
+  code->PTable = QStringLiteral("@LINK");
+  code->Link.Table = table;
+  code->Link.DataBase = database;
+  code->Link.FieldKey = QStringLiteral("COD");
+  code->Link.FieldDes = QStringLiteral("DES");
+  code->Link.LibName = table;
+  code->Link.ObjName = QStringLiteral("DEFAULT");
+  code->Link.SyncField1 = description;
+  code->HelpOnLine = caption + QStringLiteral(", [F3] - Lista");
+  return code;
+}
+
+QPushButton* FieldRows::Button(const QString& name, const QString& caption) {
+  auto* button = new QPushButton(caption, page_);
+  button->setObjectName(name);
+  button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::NoFocus);
+  Place(button, QString());
+  return button;
+}
+
+void FocusWhenShown(std::initializer_list<QWidget*> candidates) {
+  QList<QPointer<QWidget>> list;
+  for (QWidget* w : candidates) list << QPointer<QWidget>(w);
+  QTimer::singleShot(0, [list] {
+    for (const QPointer<QWidget>& w : list) {
+      if (!w || !w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus) continue;
+      if (auto* edit = qobject_cast<QLineEdit*>(w.data()); edit && edit->isReadOnly()) continue;
+      w->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  });
+}
+
+// ---------------------------------------------------------------- rows and datasets
+
+void SetTitles(TDataSet& dataSet, const QStringList& titles) {
+  for (int i = 0; i < dataSet.FieldCount() && i < titles.size(); ++i) dataSet.Fields(i)->DisplayLabel = titles[i];
+}
+
+void ShapeLikeTable(TMemDataSet& dataSet, TMAdoConnection& db, const QString& table, const QStringList& only) {
+  if (dataSet.Active()) dataSet.Close();
+  dataSet.FieldDefs().Clear();
+  TableInfo info;
+  if (ReadTableInfo(db, table, &info)) {
+    auto add = [&](const TableColumnInfo& c) {
+      switch (c.kind) {
+        case ColumnKind::Text: dataSet.FieldDefs().Add(c.name.toUpper(), ftString, std::max(c.width, 1)); break;
+        case ColumnKind::Memo: dataSet.FieldDefs().Add(c.name.toUpper(), ftMemo); break;
+        case ColumnKind::Short: dataSet.FieldDefs().Add(c.name.toUpper(), ftSmallint); break;
+        case ColumnKind::Long:
+        case ColumnKind::AutoInc: dataSet.FieldDefs().Add(c.name.toUpper(), ftInteger); break;
+        case ColumnKind::Double: dataSet.FieldDefs().Add(c.name.toUpper(), ftFloat); break;
+        case ColumnKind::Date: dataSet.FieldDefs().Add(c.name.toUpper(), ftDate); break;
+        default: dataSet.FieldDefs().Add(c.name.toUpper(), ftString, 255); break;
+      }
+    };
+    if (only.isEmpty()) {
+      for (const TableColumnInfo& c : info.columns) add(c);
+    } else {
+      for (const QString& name : only) {
+        const int at = info.ColumnIndex(name);
+        if (at >= 0) add(info.columns[at]);
+      }
+    }
+  }
+  dataSet.Open();
+}
+
+RegistryRow CurrentRow(TDataSet& dataSet) {
+  RegistryRow row;
+  if (!dataSet.Active() || dataSet.IsEmpty()) return row;
+  for (int i = 0; i < dataSet.FieldCount(); ++i) {
+    TField* field = dataSet.Fields(i);
+    if (field->DataType() == ftDate || field->DataType() == ftDateTime)
+      row.insert(field->FieldName().toUpper(), field->IsNull() ? QVariant(QDate()) : QVariant(field->AsDate()));
+    else
+      row.insert(field->FieldName().toUpper(), field->Value());
+  }
+  return row;
+}
+
+QList<RegistryRow> AllRows(TDataSet& dataSet) {
+  QList<RegistryRow> rows;
+  if (!dataSet.Active()) return rows;
+  dataSet.DisableControls();
+  const TBookmark mark = dataSet.GetBookmark();
+  for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) rows << CurrentRow(dataSet);
+  if (!dataSet.IsEmpty()) dataSet.GotoBookmark(mark);
+  dataSet.EnableControls();
+  return rows;
+}
+
+namespace {
+
+void SetFields(TDataSet& dataSet, const RegistryRow& row) {
+  for (int i = 0; i < dataSet.FieldCount(); ++i) {
+    TField* field = dataSet.Fields(i);
+    const QString name = field->FieldName().toUpper();
+    if (!row.contains(name)) continue;
+    if (field->DataType() == ftDate || field->DataType() == ftDateTime) {
+      const QDate d = RowDate(row, name);
+      field->SetValue(d.isValid() ? QVariant(d) : QVariant());
+    } else {
+      field->SetValue(row.value(name));
+    }
+  }
+}
+
+}  // namespace
+
+void FillRows(TDataSet& dataSet, const QList<RegistryRow>& rows) {
+  dataSet.DisableControls();
+  if (auto* mem = dynamic_cast<TCustomMemDataSet*>(&dataSet)) mem->EmptyTable();
+  for (const RegistryRow& row : rows) {
+    dataSet.Append();
+    SetFields(dataSet, row);
+    dataSet.Post();
+  }
+  if (!dataSet.IsEmpty()) dataSet.First();
+  dataSet.EnableControls();
+}
+
+void FillSingleRow(TDataSet& dataSet, const RegistryRow& row) { FillRows(dataSet, {row}); }
+
+}  // namespace crv

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace crv {
+
+class TDataCorvela;
+
+// The posting engine's part of the main window's services: opening and
+// closing the company data module's tables, the VAT periodicity of a year,
+// the VAT panel's period status and the first period still to consolidate.
+// Each entry works on the company the program has open.
+void InstallPostingServices(TDataCorvela& module);
+
+}  // namespace crv

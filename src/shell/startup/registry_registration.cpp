@@ -1,0 +1,23 @@
+#include "shell/startup/registry_registration.h"
+
+#include "data/data_control.h"
+#include "registry/windows/deed_domicile_window.h"
+#include "registry/windows/registry_entry.h"
+#include "shell/mainform/main_form_services.h"
+#include "shell/mainform/procedure_registry.h"
+
+namespace crv {
+
+void RegisterRegistryWindows() {
+  RegisterProcedureWindow(kDeedDomicilesProcedure, {});
+  MainServices().CompanyRegistryDialog = nullptr;
+  MainServices().SelectRegistrySubject = nullptr;
+  if (!RegistryDatabaseOpen) return;
+  RegisterProcedureWindow(kDeedDomicilesProcedure, [] { return CreateDeedDomicilesWindow(); });
+  MainServices().CompanyRegistryDialog = [](const QString& taxCode, int, ProcedureHost* host) {
+    RunCompanyRegistryDialog(taxCode, {}, host ? host->HostWidget() : nullptr);
+  };
+  MainServices().SelectRegistrySubject = [](QString& taxCode) { return SelectRegistrySubject(taxCode); };
+}
+
+}  // namespace crv
