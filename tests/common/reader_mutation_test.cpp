@@ -20,11 +20,11 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 // most the table's length.
 TEST(ReaderMutations, DamagedTraceFiles) {
   QTemporaryDir dir;
-  QByteArray original(2000, ' ');
-  for (int i = 0; i < 2000; i += 7) original[i] = 'X';
+  QByteArray intact(2000, ' ');
+  for (int i = 0; i < 2000; i += 7) intact[i] = 'X';
   test::Mutator mutator(77);
   for (int i = 0; i < 1500; ++i) {
-    WriteFile(dir.filePath(QStringLiteral("TRACE.SYS")), mutator.Next(original));
+    WriteFile(dir.filePath(QStringLiteral("TRACE.SYS")), mutator.Next(intact));
     LoadStationAccessBytes(dir.path(), QStringLiteral("SYS"));
     EXPECT_LE(StationAccessBytes().size(), 2000);
     IsProcedureAllowedAtStation(i % 2100);

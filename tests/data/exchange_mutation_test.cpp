@@ -48,11 +48,11 @@ TEST(ReaderMutations, DamagedExchangeFiles) {
   ASSERT_TRUE(ExportDataSetToCsv(source, path));
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  const QByteArray original = f.readAll();
+  const QByteArray intact = f.readAll();
   f.close();
   test::Mutator mutator(99);
   for (int i = 0; i < 1500; ++i) {
-    const QByteArray damaged = mutator.Next(original);
+    const QByteArray damaged = mutator.Next(intact);
     ReadExchangeRecords(QString::fromLatin1(damaged));
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));

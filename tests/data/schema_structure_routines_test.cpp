@@ -90,7 +90,7 @@ TEST_F(SchemaStructure, FailedTypeChangeLeavesTheTableAsItWas) {
 // The rebuild's work table never takes the place of a table that happens to
 // have its name, and a table without a name is refused.
 TEST_F(SchemaStructure, RebuildLeavesAnyOtherTableAloneAndEmptyNamesFail) {
-  ASSERT_TRUE(session.CreateTableFromSpec("T", "COD,A,2;A1,%", "COD"));
+  ASSERT_TRUE(session.CreateTableFromFieldList("T", "COD,A,2;A1,%", "COD"));
   ASSERT_TRUE(db.Execute("INSERT INTO T VALUES ('01', 1)"));
   ASSERT_TRUE(db.Execute("CREATE TABLE T__REBUILD (KEEP TEXT)"));
   ASSERT_TRUE(db.Execute("INSERT INTO T__REBUILD VALUES ('mine')"));
@@ -99,8 +99,8 @@ TEST_F(SchemaStructure, RebuildLeavesAnyOtherTableAloneAndEmptyNamesFail) {
   EXPECT_EQ(Value("SELECT A1 FROM T").toString(), "1");
 
   const int before = Value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt();
-  EXPECT_FALSE(session.CreateTableFromSpec("", "COD,A,2", "COD", true));
-  EXPECT_FALSE(session.CreateTableFromSpec("  ", "COD,A,2", "COD", true));
+  EXPECT_FALSE(session.CreateTableFromFieldList("", "COD,A,2", "COD", true));
+  EXPECT_FALSE(session.CreateTableFromFieldList("  ", "COD,A,2", "COD", true));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), before);
 }
 

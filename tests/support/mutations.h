@@ -13,8 +13,8 @@ class Mutator {
  public:
   explicit Mutator(unsigned seed) : rng_(seed) {}
 
-  QByteArray Next(const QByteArray& original) {
-    QByteArray data = original;
+  QByteArray Next(const QByteArray& intact) {
+    QByteArray data = intact;
     const int steps = 1 + Pick(4);
     for (int i = 0; i < steps; ++i) MutateOnce(data);
     return data;

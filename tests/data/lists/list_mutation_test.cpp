@@ -19,12 +19,12 @@ TEST(ListFileMutations, DamagedDefinitionsLoadOrFailCleanly) {
   const QStringList names = toolkit.entryList({QStringLiteral("*.LST")}, QDir::Files, QDir::Name);
   ASSERT_FALSE(names.isEmpty());
   test::ListFoldersFixture folders;
-  QList<QByteArray> originals;
+  QList<QByteArray> intactLists;
   for (const QString& name : names) {
     QFile f(toolkit.filePath(name));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    originals << f.readAll();
-    folders.WriteStandard(QFileInfo(name).completeBaseName(), originals.last());
+    intactLists << f.readAll();
+    folders.WriteStandard(QFileInfo(name).completeBaseName(), intactLists.last());
   }
   ListCompanyValues company;
   company.fiscalYear = 2026;
@@ -34,7 +34,7 @@ TEST(ListFileMutations, DamagedDefinitionsLoadOrFailCleanly) {
   for (int i = 0; i < 1500; ++i) {
     const int n = i % int(names.size());
     const QString list = QFileInfo(names.at(n)).completeBaseName();
-    folders.WriteStandard(list, mutator.Next(originals.at(n)));
+    folders.WriteStandard(list, mutator.Next(intactLists.at(n)));
     TObjLib lib;
     WalkListFile(list, TListObjectKinds{lkAny}, &lib, nullptr);
     for (int k = 0; k < lib.Count() && k < 8; ++k) {
@@ -46,7 +46,7 @@ TEST(ListFileMutations, DamagedDefinitionsLoadOrFailCleanly) {
       for (const ListColumn& c : SetupListColumns(rec, query, QString(), rec.OrderBy))
         ListColumnText(c, 1234.5, rec);
     }
-    folders.WriteStandard(list, originals.at(n));
+    folders.WriteStandard(list, intactLists.at(n));
   }
   EXPECT_GT(loaded, 0);
 }
