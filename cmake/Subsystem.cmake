@@ -96,6 +96,8 @@ function(crv_test_suite name)
     return()
   endif()
   add_executable(test_${name} ${sources})
+  # Tests read the shipped files (list definitions, pictures) from the tree.
+  target_compile_definitions(test_${name} PRIVATE CRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_CORE)
     target_link_libraries(test_${name} PRIVATE crv_testsupport_core ${ARG_DEPS})
     target_precompile_headers(test_${name} REUSE_FROM crv_pch_core)

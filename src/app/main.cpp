@@ -9,12 +9,14 @@
 #include "framework/lists/list_services.h"
 #include "framework/lookups/lookup_services.h"
 #include "framework/operator_windows.h"
+#include "framework/qt_translation.h"
 #include "shell/startup/program_start.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("crvwin");
   crv::SetItalianFormats();
+  crv::InstallQtItalianTranslation();
   crv::InstallOperatorWindows();
   crv::InstallListServices();
   crv::InstallLookupServices();

@@ -55,6 +55,9 @@ QDate DateFromDDMMYYYY(const QString& text, int& day, int& month, int& year) {
   day = number(0, 2);
   month = number(2, 2);
   year = number(4, 4);
+  // Two-digit years are of the 1900s, as YearOfDate shows them: what is
+  // read back is what is stored.
+  if (year >= 1 && year < 100) year += 1900;
   const QDate date(year, month, day);
   if (!date.isValid()) throw ConversionError("'" + text.toStdString() + "' is not a valid date");
   return date;

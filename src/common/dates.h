@@ -29,6 +29,7 @@ QString MonthStr(const QDate& date);
 QString DayStr(const QDate& date);
 QDate LastDayOfMonth(const QDate& date);
 // "ddmmyyyy" (non-digits read as 0); the empty date for an empty text.
+// Years 1 to 99 are of the 1900s, as YearOfDate shows them.
 // Throws ConversionError for an impossible date.
 QDate DateFromDDMMYYYY(const QString& text);
 // The same, also giving the day, month and year read (0 for an empty text).

@@ -1,5 +1,8 @@
 #include "common/text_routines.h"
 
+#include <cmath>
+#include <limits>
+
 #include "common/formats.h"
 
 #include <QHash>
@@ -163,7 +166,7 @@ double StrToFloatSafe(const QString& text) {
   }
   bool ok = false;
   const double v = t.toDouble(&ok);
-  return ok ? v : 0;
+  return ok && std::isfinite(v) ? v : 0;  // "nan" and "inf" are not amounts
 }
 
 bool IntToBool(int value) { return value != 0; }
@@ -201,6 +204,13 @@ int MinOf(int a, int b) { return a < b ? a : b; }
 void DivMod(int dividend, int divisor, int& quotient, int& remainder) {
   if (divisor == 0) {  // nothing to divide by: no crash, no result
     quotient = remainder = 0;
+    return;
+  }
+  if (dividend == std::numeric_limits<int>::min() && divisor == -1) {
+    // The one quotient an int cannot hold: saturate, keeping
+    // dividend = quotient * divisor + remainder.
+    quotient = std::numeric_limits<int>::max();
+    remainder = -1;
     return;
   }
   quotient = dividend / divisor;

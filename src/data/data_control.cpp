@@ -150,8 +150,8 @@ void TDataControl::ReleaseQuery(TMAdoQuery* q) {
 }
 
 TMAdoTable* TDataControl::AcquireTable(const QString& tableName, const QString& indexName) {
-  // Unlike the original pool, a table already lent under the same name is
-  // not handed out a second time: two borrowers would move one cursor.
+  // A table already lent is not handed out a second time, even under the
+  // same name: two borrowers would move one cursor.
   for (int i = 0; i < kPoolSize; ++i) {
     TMAdoTable* t = tables_[i].get();
     if (t->Tag != 0) continue;

@@ -7,9 +7,8 @@
 
 namespace crv {
 
-// Every value is bound: a code holding quotes (D'ANGELO) finds its row and
-// nothing else. A character pointer, which the original wrote into the
-// statement unquoted, is bound as a value too.
+// Every value is bound, a character pointer included: a code holding quotes
+// (D'ANGELO) finds its row and nothing else.
 bool TDataControl::LookupRecord(const QString& table, const QString& keyFields,
                                 TMDataLink* snapshot, const TKeyValues& values) {
   if (snapshot) snapshot->Clear();

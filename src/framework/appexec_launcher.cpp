@@ -88,6 +88,34 @@ class SystemLauncher : public ProcessLauncher {
   }
 
   bool OpenWithSystem(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+  void OpenWithSystemThen(const QUrl& url, std::function<void()> onFailed) override {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Without a desktop, xdg-open runs the viewer itself and says by its
+    // exit code, possibly seconds later, that nothing could open the file;
+    // QDesktopServices only tells whether xdg-open started.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty()) {
+      auto* process = new QProcess;
+      process->setProgram(opener);
+      process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString()});
+      process->setProcessChannelMode(QProcess::ForwardedChannels);
+      QObject::connect(process, &QProcess::finished, process,
+                       [process, onFailed](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if ((status != QProcess::NormalExit || exitCode != 0) && onFailed) onFailed();
+                       });
+      QObject::connect(process, &QProcess::errorOccurred, process, [process, onFailed](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart) return;
+        process->deleteLater();
+        if (onFailed) onFailed();
+      });
+      process->start();
+      return;
+    }
+#endif
+    if (!OpenWithSystem(url) && onFailed) onFailed();
+  }
 };
 
 ProcessLauncher* installed = nullptr;

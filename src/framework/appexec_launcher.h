@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 // The two ways the program hands work to the system: starting a program
 // and the "open" action on a file or address. Code calls the installed
@@ -38,6 +39,12 @@ class ProcessLauncher {
   virtual ProcessOutcome Start(const ProcessRequest& request) = 0;
   // The system's "open" action; false when nothing could take it.
   virtual bool OpenWithSystem(const QUrl& url) = 0;
+  // The same action for a file the operator waits to see: onFailed runs on
+  // the GUI thread when nothing could open it, at once or once the system's
+  // opener has given up (which may take seconds).
+  virtual void OpenWithSystemThen(const QUrl& url, std::function<void()> onFailed) {
+    if (!OpenWithSystem(url) && onFailed) onFailed();
+  }
 };
 
 // The launcher in use: the QProcess/QDesktopServices one unless a test

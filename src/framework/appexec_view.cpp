@@ -1,5 +1,6 @@
 #include "framework/appexec_view.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "framework/form_placement.h"
+#include "common/operator_boxes.h"
 #include "framework/appexec_launcher.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -58,6 +60,16 @@ bool ViewTextFile(const QString& path) {
   }
   const QUrl url = IsAddress(path) ? QUrl(path) : QUrl::fromLocalFile(NativePath(path));
   return CurrentLauncher().OpenWithSystem(url);
+}
+
+void ShowWrittenFile(const QString& path) {
+  auto sayWhere = [path] {
+    ShowErrorBox(QStringLiteral("Nessun programma del sistema ha aperto il file.\rIl file è stato salvato in:\r") +
+                     QDir::toNativeSeparators(path),
+                 1);
+  };
+  if (path.isEmpty()) return;
+  CurrentLauncher().OpenWithSystemThen(QUrl::fromLocalFile(NativePath(path)), sayWhere);
 }
 
 TWinFormVisWri::TWinFormVisWri(QWidget* parent) : QDialog(parent) {

@@ -15,6 +15,12 @@ namespace crv {
 // and gives whether the system took it. An empty path gives false.
 bool ViewTextFile(const QString& path);
 
+// Hands a file the program has just written (a print, an export) to the
+// system's "open" action; when nothing takes it, tells the operator where
+// the file is, so that it can be found (possibly a few seconds later, once
+// the system's opener has given up).
+void ShowWrittenFile(const QString& path);
+
 // The text of a Write document (the run between its 128-byte header and
 // the end of text the header gives); any other content is taken whole.
 QString WriteDocumentText(const QByteArray& bytes);

@@ -1,8 +1,11 @@
 #include "framework/form_placement.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 namespace crv {
@@ -38,6 +41,24 @@ void PlaceFormOverPanel(QWidget* form, QWidget* panel) {
   QWidget* parent = form->isWindow() ? nullptr : form->parentWidget();
   const QPoint origin = parent ? parent->mapFromGlobal(global) : global;
   form->setGeometry(QRect(origin, client.size()));
+}
+
+bool WaitUntilOnScreen(QWidget* window, int msecs) {
+  QElapsedTimer waited;
+  waited.start();
+  auto exposed = [window] { return window->windowHandle() && window->windowHandle()->isExposed(); };
+  while (window->isVisible() && !exposed() && waited.elapsed() < msecs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(5);
+  }
+  if (!exposed()) return false;
+  window->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  return true;
+}
+
+void KeepDialogSize(QWidget* dialog) {
+  dialog->setFixedSize(dialog->size().expandedTo(dialog->minimumSizeHint()));
 }
 
 }  // namespace crv

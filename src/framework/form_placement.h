@@ -19,4 +19,13 @@ void PlaceFormOnMonitor(QWidget* form, int maxWidth, double fraction);
 // The form covers the panel's client area, borderless.
 void PlaceFormOverPanel(QWidget* form, QWidget* panel);
 
+// A small dialog keeps the size it was laid out with, so that no window
+// manager offers to maximise it.
+void KeepDialogSize(QWidget* dialog);
+
+// Lets the events run (user input held back) until a window just shown is
+// on the screen and painted, at most msecs; false when it is not exposed by
+// then. What follows (a question, a long job) then appears over it.
+bool WaitUntilOnScreen(QWidget* window, int msecs = 1000);
+
 }  // namespace crv

@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "framework/form_placement.h"
+
 namespace crv {
 namespace {
 
@@ -90,6 +92,7 @@ void TWinFORMERR::Setup(const QString& message, int kind) {
   QApplication::beep();
   Testo->setText(ShownText(message));
   CentreOnScreen(this);
+  KeepDialogSize(this);
 }
 
 TWinFORMMSG::TWinFORMMSG(QWidget* parent) : QDialog(parent, kBoxFlags) {
@@ -125,6 +128,7 @@ void TWinFORMMSG::Setup(const QString& question) {
   QApplication::beep();
   Testo->setText(ShownText(question));
   CentreOnScreen(this);
+  KeepDialogSize(this);
 }
 
 void TWinFORMMSG::SetTabOrder(int defaultAnswer) {

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QPointer>
 
 #include "common/progress.h"
 #include "data/program_runner.h"
@@ -11,16 +13,66 @@
 
 namespace crv {
 
+QWidget* DialogParent() {
+  if (QWidget* w = QApplication::activeModalWidget()) return w;
+  if (QWidget* w = QApplication::activeWindow()) return w;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+  return nullptr;
+}
+
 QtOperatorBoxes::~QtOperatorBoxes() { delete waitBox_; }
 
+namespace {
+
+// A dialog that opens takes the keyboard, and when it closes the keyboard
+// goes back to the window below it (which gives it to its own last field).
+// A window manager would do both; without one the keyboard stays where it
+// was, often on a window the dialog blocks, and no key reaches anything.
+class KeyboardFollowsDialogs : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show && event->type() != QEvent::Hide) return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || !w->isWindow() || w->windowType() != Qt::Dialog) return false;
+    if (event->type() == QEvent::Show) {
+      if (w->testAttribute(Qt::WA_ShowWithoutActivating)) return false;
+      const QPointer<QWidget> dialog = w;
+      QMetaObject::invokeMethod(
+          qApp,
+          [dialog] {
+            if (dialog && dialog->isVisible()) dialog->activateWindow();
+          },
+          Qt::QueuedConnection);
+    } else {
+      const QPointer<QWidget> below = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+      QMetaObject::invokeMethod(
+          qApp,
+          [below] {
+            QWidget* next = QApplication::activeModalWidget();
+            if (!next && below && below->isVisible()) next = below;
+            if (!next) next = DialogParent();
+            if (next && next->isVisible() && next != QApplication::activeWindow()) next->activateWindow();
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 void QtOperatorBoxes::ErrorBox(const QString& text, int kind) {
-  TWinFORMERR box(QApplication::activeWindow());
+  TWinFORMERR box(DialogParent());
   box.Setup(text, kind);
   box.exec();
 }
 
 bool QtOperatorBoxes::Confirmation(const QString& text, int defaultAnswer) {
-  TWinFORMMSG box(QApplication::activeWindow());
+  TWinFORMMSG box(DialogParent());
   box.Setup(text);
   box.SetTabOrder(defaultAnswer);
   return box.exec() == QDialog::Accepted;
@@ -58,6 +110,13 @@ void RemoveOperatorWindows() {
 
 }  // namespace
 
+void KeepTheKeyboardWithDialogs() {
+  static QPointer<KeyboardFollowsDialogs> installed;
+  if (installed) return;
+  installed = new KeyboardFollowsDialogs(qApp);
+  qApp->installEventFilter(installed);
+}
+
 void InstallOperatorWindows() {
   if (installedBoxes) return;
   installedBoxes = new QtOperatorBoxes;
@@ -65,6 +124,7 @@ void InstallOperatorWindows() {
   InstallOperatorBoxes(installedBoxes);
   InstallExceptionHandler(ShowException);
   InstallProgressView(installedProgress);
+  KeepTheKeyboardWithDialogs();
   InstallBusyCursor([](bool on) {
     if (on)
       QGuiApplication::setOverrideCursor(Qt::WaitCursor);

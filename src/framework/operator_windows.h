@@ -22,6 +22,16 @@ class QtOperatorBoxes : public OperatorBoxes {
   QPointer<TWinFormAttendi> waitBox_;
 };
 
+// The window a box or a small dialog stands over: the one in front, else
+// (a question asked while the program starts, before any window has the
+// keyboard) the main window once it shows; nullptr when none shows.
+QWidget* DialogParent();
+
+// A dialog that opens takes the keyboard and gives it back to the window
+// below it when it closes, also where no window manager does (installed
+// once for the application by InstallOperatorWindows).
+void KeepTheKeyboardWithDialogs();
+
 // Installs the message boxes, the wait box and the progress window for the
 // whole process; the program calls it once at start-up, after creating the
 // application object.

@@ -28,7 +28,8 @@ TRuzevConf::~TRuzevConf() {
 }
 
 bool TRuzevConf::ListenerCodeHasVeto(int code) {
-  return code != 0 && code != 12 && code != 17 && code != 19 && code != 20;
+  return code != FE_StatusChanged && code != FE_TableCancel && code != FE_TableRefresh &&
+         code != FE_InitForm && code != FE_InitDisplay;
 }
 
 RuzevControl* TRuzevConf::GetControl(int index) const { return controls_.value(index); }

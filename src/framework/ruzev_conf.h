@@ -17,8 +17,8 @@ class RuzevControl;
 class RuzevListener {
  public:
   virtual ~RuzevListener() = default;
-  // code: the framework event (0 status changed ... 34 control event, whose
-  // argument is the TRuzevControlEvent). False vetoes the step where the
+  // code: the framework event (TFrameworkEvent; FE_ControlEvent carries the
+  // TRuzevControlEvent as its argument). False vetoes the step where the
   // event carries a veto.
   virtual bool FrameworkEvent(QWidget* form, int code, int argument) = 0;
   // A pending notify code run by ExecNotifyCodes.

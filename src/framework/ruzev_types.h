@@ -43,6 +43,47 @@ enum ModeMessage {
   MM_QUERYMODE = 0x408,
 };
 
+// The framework events a controller's listeners hear, one code each. A
+// listener may veto every step but the notifications (status changed,
+// table cancel and refresh, form initialised and displayed).
+enum TFrameworkEvent {
+  FE_StatusChanged = 0,
+  FE_AfterRead = 1,
+  FE_BeforeRead = 2,
+  FE_AfterWrite = 3,
+  FE_BeforeWrite = 4,
+  FE_AfterDelete = 5,
+  FE_BeforeDelete = 6,
+  FE_TableOpen = 7,
+  FE_TableClose = 8,
+  FE_TableInsert = 9,
+  FE_TableEdit = 10,
+  FE_TablePost = 11,
+  FE_TableCancel = 12,
+  FE_TableFirst = 13,
+  FE_TableLast = 14,
+  FE_TableNext = 15,
+  FE_TablePrior = 16,
+  FE_TableRefresh = 17,
+  FE_LinkMasterQuery = 18,
+  FE_InitForm = 19,
+  FE_InitDisplay = 20,
+  FE_FormNew = 21,
+  FE_FormNewOk = 22,
+  FE_FormNewCancel = 23,
+  FE_FormVar = 24,
+  FE_FormVarOk = 25,
+  FE_FormVarCancel = 26,
+  FE_FormDel = 27,
+  FE_FormDelOk = 28,
+  FE_FormDelCancel = 29,
+  FE_FormValid = 30,
+  FE_TransInit = 31,
+  FE_TransCommit = 32,
+  FE_TransAbort = 33,
+  FE_ControlEvent = 34,  // the argument is the TRuzevControlEvent
+};
+
 // Events: one handler each (empty = not assigned). A handler vetoes by
 // setting its abort flag.
 using TNotifyEvent = std::function<void(QObject* sender)>;

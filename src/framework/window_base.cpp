@@ -323,7 +323,7 @@ void TBaseform::showEvent(QShowEvent* e) {
 
 bool TBaseform::FormCloseQuery() {
   const TStatusForm status = Config->StatusForm();
-  if (IsModal() || WindowKind == 5) {
+  if (IsModal() || WindowKind == WK_Other) {
     switch (status) {
       case sfNORMAL: return true;
       case sfNEW: return CancelNew();
@@ -463,7 +463,7 @@ void TBaseform::ConfigHelpOnLine(TRuzevConf*, const QString& msg) {
 bool TBaseform::EnableF11OutsideEdit() const { return DuplicateKey && !Config->EditMode(); }
 
 void TBaseform::ConfigChangeStatus(TRuzevConf*, TStatusForm, TStatusForm) {
-  Config->NotifyListeners(this, 0);
+  Config->NotifyListeners(this, FE_StatusChanged);
   if (DuplicateKey) SetKeyButton(11, EnableF11OutsideEdit());
 }
 

@@ -27,6 +27,15 @@ class TDataSet;
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 
+// A register on one table, or any other window; the others send the
+// end-of-operation control events themselves and always cancel when asked
+// to close.
+enum TWindowKind { WK_Register = 1, WK_Other = 5 };
+
+// What a window marks on the record it works on (its STATMODE): free, being
+// modified, being deleted.
+enum TRecordLock { RL_Free = 0, RL_Edit = 1, RL_Delete = 2 };
+
 // The base of every program window: its controller Config, the key panel
 // (F1-F12), the help line, the record cycle over the controller's status
 // (browse, new, modify, delete) and the binding of controls to table
@@ -70,7 +79,7 @@ class TBaseform : public QWidget {
   QLabel* KeyLabel(int key) const { return DES_F.at(key - 1); }
 
   // ---- fields
-  int WindowKind = 5;
+  TWindowKind WindowKind = WK_Other;
   int ProcedureNo = 0;
   TKeyState KeyState{};
   TKeyState SavedKeyState{};
@@ -267,7 +276,7 @@ class TBaseform : public QWidget {
   virtual void InitForm();
   virtual void InitDisplay();
   virtual void FocusFirstField();
-  virtual bool LockRecord(int mode) { return true; }
+  virtual bool LockRecord(TRecordLock mode) { return true; }
   virtual bool CanNew() { return true; }
   virtual bool CanModify() { return true; }
   virtual bool CanDelete() { return true; }
@@ -292,7 +301,7 @@ class TBaseform : public QWidget {
 
  protected:
   // Fires a veto event with the listener code; true when vetoed.
-  bool Vetoed(const TConvalidEvent& event, int code);
+  bool Vetoed(const TConvalidEvent& event, TFrameworkEvent code);
   // Writes the record being inserted or modified: the single save of
   // ConfirmNew and ConfirmVar (see window_cycle.cpp).
   bool SaveRecord(bool inserting);
@@ -302,7 +311,7 @@ class TBaseform : public QWidget {
   // notices below.
   void ShowWindowError(const QString& text);
   void ReportBadField(const QString& name);
-  void FireNotify(const TNotifyEvent& event, int code);
+  void FireNotify(const TNotifyEvent& event, TFrameworkEvent code);
   void SendControlEvent(TRuzevControlEvent event);
   void SetStatus(TStatusForm status);
   // Runs FormCreate once (after the derived constructors built the controls).

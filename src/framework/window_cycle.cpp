@@ -19,21 +19,21 @@ namespace crv {
 
 // ---------------------------------------------------------------- events
 
-bool TBaseform::Vetoed(const TConvalidEvent& event, int code) {
+bool TBaseform::Vetoed(const TConvalidEvent& event, TFrameworkEvent code) {
   bool abort = false;
   if (event) event(this, abort);
   if (abort) return true;
   return !Config->NotifyListeners(this, code);
 }
 
-void TBaseform::FireNotify(const TNotifyEvent& event, int code) {
+void TBaseform::FireNotify(const TNotifyEvent& event, TFrameworkEvent code) {
   if (event) event(this);
   Config->NotifyListeners(this, code);
 }
 
 void TBaseform::SendControlEvent(TRuzevControlEvent event) {
   if (Config->OnControlEvent) Config->OnControlEvent(this, event);
-  Config->NotifyListeners(this, 34, event);
+  Config->NotifyListeners(this, FE_ControlEvent, event);
 }
 
 void TBaseform::SetStatus(TStatusForm status) { Config->SetStatusForm(status); }
@@ -66,7 +66,7 @@ bool TBaseform::StartNew(bool keepValues) {
   KeyState[keConfirm] = true;
   KeyState[keClose] = true;
   UpdateKeyPanel();
-  if (!Vetoed(Config->onFormNEW, 21)) {
+  if (!Vetoed(Config->onFormNEW, FE_FormNew)) {
     Config->CollectNotify = true;
     {
       SilentScope silent(Config);
@@ -93,7 +93,7 @@ bool TBaseform::ConfirmNew() {
     Config->NoDefaults = false;
     return true;
   }
-  if (Vetoed(Config->onFormNEWOK, 22)) return false;
+  if (Vetoed(Config->onFormNEWOK, FE_FormNewOk)) return false;
   if (!Config->DisableConfOK && !AskConfirmation("Conferma inserimento dati ?")) return false;
   if (!SaveRecord(true)) return false;
   if (Config->PrimaryField) LastPostedKey = Config->PrimaryField->Value();
@@ -101,13 +101,13 @@ bool TBaseform::ConfirmNew() {
   SetNormalState();
   RestoreKeyState();
   SetLastDone(&LastNewDone, &LastNewDoneAny, true);
-  if (WindowKind == 5) SendControlEvent(MC_EndNEW_OK);
+  if (WindowKind == WK_Other) SendControlEvent(MC_EndNEW_OK);
   Config->NoDefaults = false;
   return true;
 }
 
 bool TBaseform::CancelNew() {
-  if (Vetoed(Config->onFormNEWCANCEL, 23)) return false;
+  if (Vetoed(Config->onFormNEWCANCEL, FE_FormNewCancel)) return false;
   if (!Config->IsChangeData()) {
     KeepValues = false;
     SetNormalState();
@@ -119,7 +119,7 @@ bool TBaseform::CancelNew() {
     SetNormalState();
     RestoreKeyState();
     Config->CollectNotify = false;
-    if (WindowKind == 5) SendControlEvent(MC_CancelNEW);
+    if (WindowKind == WK_Other) SendControlEvent(MC_CancelNEW);
   }
   Duplicating = false;
   return true;
@@ -142,12 +142,12 @@ bool TBaseform::SaveRecord(bool inserting) {
     return false;
   }
   tx.CancelTableOnRollback();
-  if (Vetoed(Config->onBeforeWrite, 4)) return false;
+  if (Vetoed(Config->onBeforeWrite, FE_BeforeWrite)) return false;
   if (!WriteRecord()) {
     ShowWindowError("Errore durante la scrittura dei dati sul server");
     return false;
   }
-  if (Vetoed(Config->onAfterWrite, 3)) return false;
+  if (Vetoed(Config->onAfterWrite, FE_AfterWrite)) return false;
   if (!TablePost()) {
     ShowWindowError("Non è possibile memorizzare i dati sul server");
     return false;
@@ -166,7 +166,7 @@ bool TBaseform::StartVar() {
   Config->NoDefaults = false;
   Config->ClearNotifyCodes();
   ForceSave = false;
-  if (!CanModify() || Config->StatusForm() == sfVAR || !LockRecord(1)) return false;
+  if (!CanModify() || Config->StatusForm() == sfVAR || !LockRecord(RL_Edit)) return false;
   {
     SilentScope silent(Config);
     SetStatus(sfVAR);
@@ -183,7 +183,7 @@ bool TBaseform::StartVar() {
   KeyState[keConfirm] = true;
   KeyState[keClose] = true;
   UpdateKeyPanel();
-  if (!Vetoed(Config->onFormVAR, 24)) {
+  if (!Vetoed(Config->onFormVAR, FE_FormVar)) {
     Config->CollectNotify = true;
     {
       SilentScope silent(Config);
@@ -193,7 +193,7 @@ bool TBaseform::StartVar() {
     return true;
   }
   SetStatus(sfNORMAL);
-  LockRecord(0);
+  LockRecord(RL_Free);
   RestoreKeyState();
   SetNormalState();
   return false;
@@ -204,43 +204,43 @@ bool TBaseform::ConfirmVar() {
   SendControlEvent(MC_StartVAR_OK);
   if (!CommitCurrentField() || !Config->CheckRequiredFields() || !FormValid()) return false;
   if (!Config->IsChangeData() && !ForceSave) {
-    LockRecord(0);
+    LockRecord(RL_Free);
     SetNormalState();
     RestoreKeyState();
-    if (WindowKind == 5) SendControlEvent(MC_EndVAR_OK);
+    if (WindowKind == WK_Other) SendControlEvent(MC_EndVAR_OK);
     Config->NoDefaults = false;
     return true;
   }
-  if (Vetoed(Config->onFormVAROK, 25)) return false;
+  if (Vetoed(Config->onFormVAROK, FE_FormVarOk)) return false;
   if (!Config->DisableConfOK && !AskConfirmation("Conferma variazione dati ?")) return false;
   if (!SaveRecord(false)) return false;
   if (Config->PrimaryField) LastPostedKey = Config->PrimaryField->Value();
-  LockRecord(0);
+  LockRecord(RL_Free);
   KeepValues = true;
   SetNormalState();
   RestoreKeyState();
   SetLastDone(&LastVarDone, &LastVarDoneAny, true);
   VarCommitted = true;
-  if (WindowKind == 5) SendControlEvent(MC_EndVAR_OK);
+  if (WindowKind == WK_Other) SendControlEvent(MC_EndVAR_OK);
   return true;
 }
 
 bool TBaseform::CancelVar() {
   VarCommitted = false;
-  if (Vetoed(Config->onFormVARCANCEL, 26)) return false;
+  if (Vetoed(Config->onFormVARCANCEL, FE_FormVarCancel)) return false;
   if (!Config->IsChangeData()) {
-    LockRecord(0);
+    LockRecord(RL_Free);
     SetNormalState();
     RestoreKeyState();
     return true;
   }
   if (!Config->DisableConfCANCEL && !AskConfirmation("Annulla variazione dati ed esci?"))
     return false;
-  LockRecord(0);
+  LockRecord(RL_Free);
   KeepValues = false;
   SetNormalState();
   RestoreKeyState();
-  if (WindowKind == 5) SendControlEvent(MC_CancelVAR);
+  if (WindowKind == WK_Other) SendControlEvent(MC_CancelVAR);
   return true;
 }
 
@@ -251,7 +251,7 @@ bool TBaseform::StartDel() {
   Config->NoDefaults = false;
   SetLastDone(&LastDelDone, &LastDelDoneAny, false);
   SendControlEvent(MC_StartDEL);
-  if (!CanDelete() || Config->StatusForm() == sfDEL || !LockRecord(2)) return false;
+  if (!CanDelete() || Config->StatusForm() == sfDEL || !LockRecord(RL_Delete)) return false;
   SetStatus(sfDEL);
   FocusFirstField();
   SaveKeyState();
@@ -266,26 +266,26 @@ bool TBaseform::StartDel() {
   UpdateKeyPanel();
   bool result = false;
   if (AskConfirmation("Conferma cancellazione ?")) {
-    if (!Vetoed(Config->onFormDEL, 27)) {
+    if (!Vetoed(Config->onFormDEL, FE_FormDel)) {
       result = ConfirmDel();
       if (result) {
         AfterDeleted();
         SetLastDone(&LastDelDone, &LastDelDoneAny, true);
       }
     }
-    if (!result) LockRecord(0);
+    if (!result) LockRecord(RL_Free);
   } else {
     result = CancelDel();
   }
   SetNormalState();
   ReadRecord();
   RestoreKeyState();
-  if (WindowKind == 5) SendControlEvent(MC_EndDEL);
+  if (WindowKind == WK_Other) SendControlEvent(MC_EndDEL);
   return result;
 }
 
 bool TBaseform::ConfirmDel() {
-  if (Vetoed(Config->onFormDELOK, 28)) return false;
+  if (Vetoed(Config->onFormDELOK, FE_FormDelOk)) return false;
   WindowTransaction tx(*this);
   if (!tx.Began()) {
     ShowWindowError("Non è possibile iniziare la transazione con il server");
@@ -307,9 +307,9 @@ bool TBaseform::CancelDel() {
   DelCommitted = false;
   bool ignored = false;
   if (Config->onFormDELCANCEL) Config->onFormDELCANCEL(this, ignored);
-  Config->NotifyListeners(this, 29);
-  LockRecord(0);
-  if (WindowKind == 5) SendControlEvent(MC_CancelDEL);
+  Config->NotifyListeners(this, FE_FormDelCancel);
+  LockRecord(RL_Free);
+  if (WindowKind == WK_Other) SendControlEvent(MC_CancelDEL);
   return true;
 }
 
@@ -387,32 +387,32 @@ bool TBaseform::ShowLast() {
 bool TBaseform::RefreshRecord() {
   if (!TableRefresh()) return false;
   ValueScope<bool> keep(KeepValues, false);
-  if (WindowKind == 1 && !Config->EditMode()) Config->ClearValues();
+  if (WindowKind == WK_Register && !Config->EditMode()) Config->ClearValues();
   if (!ReadRecord()) Config->ClearValues();
   return true;
 }
 
 // ---------------------------------------------------------------- hooks
 
-bool TBaseform::TransInit() { return !Vetoed(Config->onTransInit, 31); }
-bool TBaseform::TransCommit() { return !Vetoed(Config->onTransCommit, 32); }
-bool TBaseform::TransAbort() { return !Vetoed(Config->onTransAbort, 33); }
-bool TBaseform::FormValid() { return !Vetoed(Config->onformVALID, 30); }
-bool TBaseform::TableInsert() { return !Vetoed(Config->onTableInsert, 9); }
-bool TBaseform::TableEdit() { return !Vetoed(Config->onTableEdit, 10); }
-bool TBaseform::TablePost() { return !Vetoed(Config->onTablePost, 11); }
+bool TBaseform::TransInit() { return !Vetoed(Config->onTransInit, FE_TransInit); }
+bool TBaseform::TransCommit() { return !Vetoed(Config->onTransCommit, FE_TransCommit); }
+bool TBaseform::TransAbort() { return !Vetoed(Config->onTransAbort, FE_TransAbort); }
+bool TBaseform::FormValid() { return !Vetoed(Config->onformVALID, FE_FormValid); }
+bool TBaseform::TableInsert() { return !Vetoed(Config->onTableInsert, FE_TableInsert); }
+bool TBaseform::TableEdit() { return !Vetoed(Config->onTableEdit, FE_TableEdit); }
+bool TBaseform::TablePost() { return !Vetoed(Config->onTablePost, FE_TablePost); }
 bool TBaseform::TableCancel() {
-  FireNotify(Config->onTableCancel, 12);
+  FireNotify(Config->onTableCancel, FE_TableCancel);
   return true;
 }
-bool TBaseform::TableOpen() { return !Vetoed(Config->onTableOpen, 7); }
-bool TBaseform::TableClose() { return !Vetoed(Config->onTableClose, 8); }
-bool TBaseform::TableFirst() { return !Vetoed(Config->onTableFirst, 13); }
-bool TBaseform::TablePrior() { return !Vetoed(Config->onTablePrior, 16); }
-bool TBaseform::TableNext() { return !Vetoed(Config->onTableNext, 15); }
-bool TBaseform::TableLast() { return !Vetoed(Config->onTableLast, 14); }
+bool TBaseform::TableOpen() { return !Vetoed(Config->onTableOpen, FE_TableOpen); }
+bool TBaseform::TableClose() { return !Vetoed(Config->onTableClose, FE_TableClose); }
+bool TBaseform::TableFirst() { return !Vetoed(Config->onTableFirst, FE_TableFirst); }
+bool TBaseform::TablePrior() { return !Vetoed(Config->onTablePrior, FE_TablePrior); }
+bool TBaseform::TableNext() { return !Vetoed(Config->onTableNext, FE_TableNext); }
+bool TBaseform::TableLast() { return !Vetoed(Config->onTableLast, FE_TableLast); }
 bool TBaseform::TableRefresh() {
-  FireNotify(Config->onTableRefresh, 17);
+  FireNotify(Config->onTableRefresh, FE_TableRefresh);
   return true;
 }
 
@@ -447,7 +447,7 @@ void TBaseform::InitForm() {
     return;
   }
   if (Config->onInitForm) Config->onInitForm(this);
-  Config->NotifyListeners(this, 19);
+  Config->NotifyListeners(this, FE_InitForm);
 }
 
 void TBaseform::InitDisplay() {
@@ -456,7 +456,7 @@ void TBaseform::InitDisplay() {
   KeepValues = false;
   Displayed = true;
   if (!InMemoryTable && KeyState[keLast]) DoLast();
-  FireNotify(Config->onInitDisplay, 20);
+  FireNotify(Config->onInitDisplay, FE_InitDisplay);
 }
 
 void TBaseform::FocusFirstField() {

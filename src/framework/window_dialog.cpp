@@ -14,7 +14,7 @@ namespace crv {
 TWinDialog::TWinDialog(QWidget* parent) : TBaseform(parent) {
   setObjectName("TWinDialog");
   setWindowTitle("WinDialog");
-  WindowKind = 5;
+  WindowKind = WK_Other;
   BOK->show();
   BCANCEL->show();
   resize(902 + 96, 430 + 19);
@@ -48,7 +48,7 @@ void TWinDialog::FormShow() {
 TWinNormal::TWinNormal(QWidget* parent) : TBaseform(parent) {
   setObjectName("TWinNormal");
   setWindowTitle("WinNormal");
-  WindowKind = 5;
+  WindowKind = WK_Other;
 }
 
 void TWinNormal::InitDisplay() {

@@ -87,7 +87,7 @@ QString FirstIndexColumn(TMAdoTable& table) {
 
 TWinTabelle::TWinTabelle(QWidget* parent) : TBaseform(parent) {
   setObjectName("TWinTabelle");
-  WindowKind = 1;
+  WindowKind = WK_Register;
   TMAdoConnection* company = DataControl ? &DataControl->DBDitta : nullptr;
   Master = new TMAdoTable(company);
   Master->Name = "Master";
@@ -321,7 +321,7 @@ bool TWinTabelle::ConfirmVar() {
 
 // ---------------------------------------------------------------- lock
 
-bool TWinTabelle::LockRecord(int mode) {
+bool TWinTabelle::LockRecord(TRecordLock mode) {
   if (OwnWriting || InMemoryTable || NoTable()) return true;
   if (!TableRefresh()) return false;
   TDataSet* table = CurrentTable();
@@ -403,7 +403,7 @@ bool TWinTabelle::ReadRecord() {
     Config->ClearValues();
     return false;
   }
-  if (Vetoed(Config->onBeforeRead, 2)) return false;
+  if (Vetoed(Config->onBeforeRead, FE_BeforeRead)) return false;
   Config->ClearNotifyCodes();
   Config->CollectNotify = true;
   setUpdatesEnabled(false);
@@ -431,7 +431,7 @@ bool TWinTabelle::ReadRecord() {
     }
     if (!ReadControl(c, ds)) return finish(false);
   }
-  if (Vetoed(Config->onAfterRead, 1)) return finish(false);
+  if (Vetoed(Config->onAfterRead, FE_AfterRead)) return finish(false);
   Config->ExecNotifyCodes();
   return finish(true);
 }
@@ -450,7 +450,7 @@ bool TWinTabelle::WriteRecord() {
 
 bool TWinTabelle::DeleteRecord() {
   if (OwnWriting) return true;
-  if (Vetoed(Config->onBeforeDelete, 6)) return false;
+  if (Vetoed(Config->onBeforeDelete, FE_BeforeDelete)) return false;
   if (NoTable()) return true;
   try {
     if (DataTable)
@@ -460,7 +460,7 @@ bool TWinTabelle::DeleteRecord() {
   } catch (const std::exception&) {
     return false;
   }
-  return !Vetoed(Config->onAfterDelete, 5);
+  return !Vetoed(Config->onAfterDelete, FE_AfterDelete);
 }
 
 // ---------------------------------------------------------------- table steps
@@ -647,7 +647,7 @@ bool TWinTabelle::SyncMasterToQuery() {
     if (Master->IndexName() != index) Master->SetIndexName(index);
   } catch (const std::exception&) {
   }
-  return !Vetoed(Config->onLinkMasterQuery, 18);
+  return !Vetoed(Config->onLinkMasterQuery, FE_LinkMasterQuery);
 }
 
 // ---------------------------------------------------------------- info

@@ -79,7 +79,7 @@ class TWinTabelle : public TBaseform {
   bool TableLast() override;
   bool TableRefresh() override;
   void InitForm() override;
-  bool LockRecord(int mode) override;
+  bool LockRecord(TRecordLock mode) override;
   bool CanNew() override;
   bool CanModify() override;
   bool CanDelete() override;

@@ -41,6 +41,19 @@ TEST(Dates, FromDDMMYYYY) {
   EXPECT_THROW(DateFromDDMMYYYY("ab032011"), ConversionError);  // day read as 0
 }
 
+// A two-digit year is stored as it is shown: what the operator reads back
+// is the date kept.
+TEST(Dates, TwoDigitYearsAreReadAsTheyAreShown) {
+  for (const char* text : {"08020010", "31121999", "01010001", "29021996"}) {
+    const QDate d = DateFromDDMMYYYY(text);
+    ASSERT_TRUE(d.isValid()) << text;
+    EXPECT_EQ(DateToDMYText(d).remove('/'), QString(text).left(4) + YearStr(d)) << text;
+    EXPECT_GE(d.year(), 1900) << text;
+    EXPECT_EQ(DateFromDDMMYYYY(DateToDMYText(d).remove('/')), d) << text;
+  }
+  EXPECT_EQ(DateFromDDMMYYYY("08020010"), QDate(1910, 2, 8));
+}
+
 TEST(Dates, SqlText) {
   EXPECT_EQ(SqlDate(QDate(2011, 3, 5)), "2011-03-05");
   EXPECT_TRUE(SqlDate(QDate()).isNull());

@@ -1,3 +1,4 @@
+#include <limits>
 #include "common/formats.h"
 #include "common/text_routines.h"
 
@@ -85,7 +86,8 @@ TEST(TextRoutines, Accents) {
 TEST(TextRoutines, NumbersAndValues) {
   SetItalianFormats();
   struct Case { const char* text; double value; } cases[] = {
-      {" 12,5 ", 12.5}, {"-3", -3}, {"1.5", 0}, {"abc", 0}, {"", 0}, {"1e3", 1000}};
+      {" 12,5 ", 12.5}, {"-3", -3}, {"1.5", 0}, {"abc", 0}, {"", 0}, {"1e3", 1000},
+      {"nan", 0}, {"inf", 0}, {"-inf", 0}, {"1e400", 0}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(StrToFloatSafe(c.text), c.value) << c.text;
   SetSqlFormats();
   EXPECT_DOUBLE_EQ(StrToFloatSafe("1.5"), 1.5);
@@ -112,6 +114,10 @@ TEST(TextRoutines, NumbersAndValues) {
   EXPECT_EQ(r, -1);
   DivMod(7, 0, q, r);
   EXPECT_EQ(q, 0);
+  // The quotient an int cannot hold saturates instead of trapping.
+  DivMod(std::numeric_limits<int>::min(), -1, q, r);
+  EXPECT_EQ(q, std::numeric_limits<int>::max());
+  EXPECT_EQ(qint64(q) * -1 + r, qint64(std::numeric_limits<int>::min()));
 }
 
 TEST(TextRoutines, CompanyDecimalsByCode) {

@@ -25,7 +25,7 @@ class FlagRowsTest : public ::testing::Test {
     savedOperator_ = OperatorCode;
     OperatorCode = "ABC";
     ASSERT_TRUE(data_.DBDitta.Open(dir_.filePath("KV-0001.MDB"), true));
-    ASSERT_TRUE(test::CreateTableFromSpec(
+    ASSERT_TRUE(test::CreateTableFromFieldList(
         data_.DBDitta, {"FLAGVALUE",
                         "ANNO,A,4;FLAGNAME,A,30;TIPO,A,1;VALNUM,#;VALDATA,D;VALSTR,A,60;DATULTAGG,D;CODOP,A,3",
                         "ANNO,FLAGNAME",

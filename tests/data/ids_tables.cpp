@@ -6,7 +6,7 @@
 
 namespace crv::test {
 
-bool CreateTableFromSpec(TMAdoConnection& connection, const TableDef& table) {
+bool CreateTableFromFieldList(TMAdoConnection& connection, const TableDef& table) {
   const auto sql = BuildCreateTableSql(table.name, ParseFieldList(table.fields),
                                        table.primaryKey.split(',', Qt::SkipEmptyParts));
   if (!sql || !connection.Execute(*sql)) return false;
@@ -20,7 +20,7 @@ bool CreateTableFromSpec(TMAdoConnection& connection, const TableDef& table) {
 bool CreateSchemaTables(TMAdoConnection& connection, const SchemaDef& schema, const QStringList& names) {
   for (const QString& name : names) {
     auto it = std::find_if(schema.begin(), schema.end(), [&](const TableDef& t) { return t.name == name; });
-    if (it == schema.end() || !CreateTableFromSpec(connection, *it)) return false;
+    if (it == schema.end() || !CreateTableFromFieldList(connection, *it)) return false;
   }
   return true;
 }

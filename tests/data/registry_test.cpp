@@ -108,14 +108,14 @@ class RegistryLookupsTest : public ::testing::Test {
     ASSERT_TRUE(data_.DBTabelle.Open(dir_.filePath("QV-Tabelle.MDB"), true));
     ASSERT_TRUE(test::CreateSchemaTables(data_.DBTabelle, SharedTablesSchema(), {"ATT2007", "NEWCOM", "CODCAR"}));
     ASSERT_TRUE(data_.DBPennark.Open(dir_.filePath("ZEMBAnacom.MDB"), true));
-    ASSERT_TRUE(test::CreateTableFromSpec(
+    ASSERT_TRUE(test::CreateTableFromFieldList(
         data_.DBPennark,
         {"ANADITTE",
          "COD,A,6;DES,A,60;CODFISC,A,16;DOMDATVAR,D;DOMCOD,A,4;DOMCAP,A,5;DOMCITTA,A,37;DOMPR,A,2;"
          "DOMTIPOLOGIA,A,10;DOMVIA,A,31;DOMNUMCIV,A,8;DOMFRAZIONE,A,13;TEL,A,13;FAX,A,13",
          "COD",
          {}}));
-    ASSERT_TRUE(test::CreateTableFromSpec(
+    ASSERT_TRUE(test::CreateTableFromFieldList(
         data_.DBPennark,
         {"ANASCRI",
          "IKANA,A,6;SCRCONSOGG,A,6;SCRCONCOD,A,4;SCRCONCITTA,A,37;SCRCONCAP,A,5;SCRCONPR,A,2;"

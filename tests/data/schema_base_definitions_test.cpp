@@ -28,7 +28,7 @@ TEST(SchemaBaseDefinitions, EveryTableIsWellFormedAndKeyed) {
       tables.insert(t.name);
       const auto fields = ExpandHeader(ParseFieldList(t.fields));
       QSet<QString> columns;
-      for (const FieldSpec& f : fields) {
+      for (const FieldDef& f : fields) {
         EXPECT_FALSE(columns.contains(f.name)) << f.name.toStdString();
         EXPECT_NE(f.kind, ColumnKind::Untyped) << f.name.toStdString();
         columns.insert(f.name);

@@ -7,9 +7,9 @@
 using namespace crv;
 
 TEST(SchemaFieldList, SplittingCountsSeparatorsAndTrims) {
-  EXPECT_EQ(SplitSpecParts("A", ';'), QStringList{"A"});
-  EXPECT_EQ(SplitSpecParts("A;", ';'), (QStringList{"A", ""}));
-  EXPECT_EQ(SplitSpecParts(" X ,\tA ,  4\r\n", ','), (QStringList{"X", "A", "4"}));
+  EXPECT_EQ(SplitFieldListParts("A", ';'), QStringList{"A"});
+  EXPECT_EQ(SplitFieldListParts("A;", ';'), (QStringList{"A", ""}));
+  EXPECT_EQ(SplitFieldListParts(" X ,\tA ,  4\r\n", ','), (QStringList{"X", "A", "4"}));
   const auto f = ParseFieldItem("COD");
   EXPECT_EQ(f.name, "COD");
   EXPECT_TRUE(f.typePart.isEmpty());
@@ -28,7 +28,7 @@ TEST(SchemaFieldList, TypeCodesAndWords) {
       {"N,a,4", ColumnKind::Untyped, false},  {"N,", ColumnKind::Untyped, false},
   };
   for (const auto& c : cases) {
-    const FieldSpec f = ParseFieldItem(c.item);
+    const FieldDef f = ParseFieldItem(c.item);
     EXPECT_EQ(f.kind, c.kind) << c.item;
     EXPECT_EQ(f.registersZeroLength(), c.zeroLength) << c.item;
   }

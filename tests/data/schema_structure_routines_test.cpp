@@ -32,11 +32,11 @@ class SchemaStructure : public ::testing::Test {
 }  // namespace
 
 TEST_F(SchemaStructure, CreateTableKeepsAnExistingOneUntouched) {
-  ASSERT_TRUE(session.CreateTableFromSpec("BILFISC", "ANNO,A,4;COD,A,10;SALDO,#;SALDOPREC,#",
+  ASSERT_TRUE(session.CreateTableFromFieldList("BILFISC", "ANNO,A,4;COD,A,10;SALDO,#;SALDOPREC,#",
                                           "ANNO,COD"));
   EXPECT_EQ(session.PendingZeroLengthFields(), QStringList{"ANNO;COD"});
   ASSERT_TRUE(db.Execute("INSERT INTO BILFISC (ANNO, COD, SALDO) VALUES ('2011','X',1.5)"));
-  EXPECT_TRUE(session.CreateTableFromSpec("BILFISC", "ANNO,A,4;OTHER,#", "ANNO"));
+  EXPECT_TRUE(session.CreateTableFromFieldList("BILFISC", "ANNO,A,4;OTHER,#", "ANNO"));
   EXPECT_FALSE(session.FieldExists("BILFISC", "OTHER"));
   EXPECT_EQ(Value("SELECT count(*) FROM BILFISC").toInt(), 1);
   EXPECT_EQ(session.PendingZeroLengthTables().size(), 1);  // nothing registered the second time
@@ -47,22 +47,22 @@ TEST_F(SchemaStructure, CreateTableKeepsAnExistingOneUntouched) {
 }
 
 TEST_F(SchemaStructure, AddFieldsSkipsExistingAndRegistersOnlyLetters) {
-  ASSERT_TRUE(session.CreateTableFromSpec("T", "COD,CHAR,2", "COD"));
+  ASSERT_TRUE(session.CreateTableFromFieldList("T", "COD,CHAR,2", "COD"));
   EXPECT_TRUE(session.PendingZeroLengthTables().isEmpty());  // CHAR is not registered
-  ASSERT_TRUE(session.AddFieldsFromSpec("T", "COD,A,2;NOTE,M;N,%;F,CHAR,1"));
+  ASSERT_TRUE(session.AddFieldsFromFieldList("T", "COD,A,2;NOTE,M;N,%;F,CHAR,1"));
   EXPECT_EQ(session.PendingZeroLengthFields(), QStringList{"NOTE"});
   EXPECT_EQ(TypeOf("T", "N"), "SMALLINT");
   EXPECT_EQ(TypeOf("T", "NOTE"), "LONGTEXT");
   EXPECT_TRUE(session.ApplyPendingZeroLength());
   EXPECT_TRUE(session.PendingZeroLengthTables().isEmpty());
   // A missing table is reported and the update goes on.
-  EXPECT_TRUE(session.AddFieldsFromSpec("NOPE", "X,%", true));
+  EXPECT_TRUE(session.AddFieldsFromFieldList("NOPE", "X,%", true));
   EXPECT_EQ(session.TakeFailures(),
             QStringList{"Non è possibile aggiungere campi alla tabella NOPE perchè non esiste"});
 }
 
 TEST_F(SchemaStructure, ChangeFieldTypesRebuildsInPlaceKeepingRowsAndIndexes) {
-  ASSERT_TRUE(session.CreateTableFromSpec("SOTTOC", "HEADER;COD,A,8;CODFISC,A,6;DES,A,30", "COD"));
+  ASSERT_TRUE(session.CreateTableFromFieldList("SOTTOC", "HEADER;COD,A,8;CODFISC,A,6;DES,A,30", "COD"));
   ASSERT_TRUE(session.CreateIndexIfMissing("SOTTOC", "FindKey", "DES"));
   ASSERT_TRUE(db.Execute("INSERT INTO SOTTOC (COD, CODFISC, DES) VALUES ('01-01-01','K283','Cassa')"));
   ASSERT_TRUE(session.ChangeFieldTypes("SOTTOC", "CODFISC,CODFISC,A,7"));
@@ -75,7 +75,7 @@ TEST_F(SchemaStructure, ChangeFieldTypesRebuildsInPlaceKeepingRowsAndIndexes) {
 }
 
 TEST_F(SchemaStructure, FailedTypeChangeLeavesTheTableAsItWas) {
-  ASSERT_TRUE(session.CreateTableFromSpec("T", "COD,A,2;A1,%;A2,%", "COD"));
+  ASSERT_TRUE(session.CreateTableFromFieldList("T", "COD,A,2;A1,%;A2,%", "COD"));
   ASSERT_TRUE(db.Execute("INSERT INTO T VALUES ('01', 1, 2)"));
   // The second item names a missing column: nothing changes, not even A1.
   EXPECT_FALSE(session.ChangeFieldTypes("T", "A1,A1,A,3;MISSING,MISSING,A,3"));
@@ -88,8 +88,25 @@ TEST_F(SchemaStructure, FailedTypeChangeLeavesTheTableAsItWas) {
   EXPECT_EQ(Value("SELECT typeof(A1) FROM T").toString(), "text");
 }
 
+// The rebuild's work table never takes the place of a table that happens to
+// have its name, and a table without a name is refused.
+TEST_F(SchemaStructure, RebuildLeavesAnyOtherTableAloneAndEmptyNamesFail) {
+  ASSERT_TRUE(session.CreateTableFromFieldList("T", "COD,A,2;A1,%", "COD"));
+  ASSERT_TRUE(db.Execute("INSERT INTO T VALUES ('01', 1)"));
+  ASSERT_TRUE(db.Execute("CREATE TABLE T__REBUILD (KEEP TEXT)"));
+  ASSERT_TRUE(db.Execute("INSERT INTO T__REBUILD VALUES ('mine')"));
+  EXPECT_TRUE(session.ChangeFieldTypes("T", "A1,A1,A,3"));
+  EXPECT_EQ(Value("SELECT KEEP FROM T__REBUILD").toString(), "mine");
+  EXPECT_EQ(Value("SELECT A1 FROM T").toString(), "1");
+
+  const int before = Value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt();
+  EXPECT_FALSE(session.CreateTableFromFieldList("", "COD,A,2", "COD", true));
+  EXPECT_FALSE(session.CreateTableFromFieldList("  ", "COD,A,2", "COD", true));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'").toInt(), before);
+}
+
 TEST_F(SchemaStructure, PrimaryKeyIsDroppedAndRecreatedByRebuild) {
-  ASSERT_TRUE(session.CreateTableFromSpec("PARCFAT", "PROFORMA,%;IDDOC,!", "IDDOC"));
+  ASSERT_TRUE(session.CreateTableFromFieldList("PARCFAT", "PROFORMA,%;IDDOC,!", "IDDOC"));
   ASSERT_TRUE(db.Execute("INSERT INTO PARCFAT VALUES (1, 10), (2, 10)") == false);
   ASSERT_TRUE(db.Execute("INSERT INTO PARCFAT VALUES (1, 10), (2, 11)"));
   EXPECT_TRUE(session.DropIndexIfPresent("PARCFAT", "PrimaryKey"));
@@ -101,8 +118,8 @@ TEST_F(SchemaStructure, PrimaryKeyIsDroppedAndRecreatedByRebuild) {
 }
 
 TEST_F(SchemaStructure, IndexesAreProbedByTheirOwnName) {
-  ASSERT_TRUE(session.CreateTableFromSpec("MOVCON", "IDDOC,!;IDRIG,%;KEYCONTO,A,8", "IDDOC,IDRIG"));
-  ASSERT_TRUE(session.CreateTableFromSpec("MOVIVA", "IDDOC,!;KEYCONTO,A,8", "IDDOC"));
+  ASSERT_TRUE(session.CreateTableFromFieldList("MOVCON", "IDDOC,!;IDRIG,%;KEYCONTO,A,8", "IDDOC,IDRIG"));
+  ASSERT_TRUE(session.CreateTableFromFieldList("MOVIVA", "IDDOC,!;KEYCONTO,A,8", "IDDOC"));
   EXPECT_TRUE(session.CreateIndexIfMissing("MOVCON", "KEYCONTO2", "KEYCONTO"));
   EXPECT_TRUE(session.CreateIndexIfMissing("MOVCON", "KEYCONTO2", "KEYCONTO"));
   // Same index name on another table: no clash.
@@ -118,7 +135,7 @@ TEST_F(SchemaStructure, AliasedTargetsRunOnTheirOwnDatabase) {
   TMAdoConnection global;
   ASSERT_TRUE(global.Open(dir.filePath("G.MDB"), true));
   session.SetConnection("DATI_GLOBAL", &global);
-  ASSERT_TRUE(session.CreateTableFromSpec("DATI_GLOBAL:[USER]", "COD,A,3", "COD"));
+  ASSERT_TRUE(session.CreateTableFromFieldList("DATI_GLOBAL:[USER]", "COD,A,3", "COD"));
   EXPECT_TRUE(session.TableExists("DATI_GLOBAL:USER"));
   EXPECT_FALSE(session.TableExists("USER"));
   EXPECT_EQ(session.PendingZeroLengthTables(), QStringList{"DATI_GLOBAL:[USER]"});

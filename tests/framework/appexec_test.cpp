@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "framework/appexec.h"
@@ -183,4 +185,33 @@ TEST(AppExec, FindsABareNameInTheWorkingFolderAndRunsWithoutWaiting) {
   EXPECT_EQ(exec.ErrNo(), -1);
   EXPECT_GT(exec.ProcessId(), 0);
   EXPECT_TRUE(WaitForFile(dir.filePath("finished.txt")));
+}
+
+// The system's "open" action on a machine without a desktop: xdg-open runs
+// the viewer itself, so its exit code, maybe seconds later, tells whether
+// anything took the file.
+TEST(AppExec, TheSystemOpenerReportsAFileNothingCouldOpen) {
+  struct Case {
+    const char* opener;
+    bool fails;
+  } cases[] = {{"exit 0\n", false},
+               {"sleep 0.3\necho 'no method available' >&2\nexit 3\n", true},
+               {"exit 4\n", true}};
+  const QByteArray path = qgetenv("PATH");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opener);
+    QTemporaryDir bin;
+    WriteScript(bin, "xdg-open", QByteArray("echo \"$1\" > \"$(dirname \"$0\")/asked.txt\"\n") + c.opener);
+    qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+    int failures = 0;
+    CurrentLauncher().OpenWithSystemThen(QUrl::fromLocalFile("/srv/stampe/agenda.pdf"), [&failures] { ++failures; });
+    qputenv("PATH", path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(bin.filePath("asked.txt")); }, 5000));
+    if (c.fails)
+      EXPECT_TRUE(QTest::qWaitFor([&] { return failures > 0; }, 5000));
+    else
+      QTest::qWait(300);
+    EXPECT_EQ(failures, c.fails ? 1 : 0);
+    EXPECT_EQ(ReadAll(bin.filePath("asked.txt")), "/srv/stampe/agenda.pdf\n");
+  }
 }

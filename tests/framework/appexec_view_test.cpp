@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/operator_boxes.h"
 #include "framework/appexec_launcher.h"
 #include "framework/appexec_view.h"
 
@@ -74,4 +75,23 @@ TEST(ViewTextFile, WriteDocumentsOpenInTheOwnViewer) {
 TEST(ViewTextFile, PlainTextUnderAWriName) {
   EXPECT_EQ(WriteDocumentText("solo testo\r\n"), "solo testo\n");
   EXPECT_EQ(WriteDocumentText(WriteDocument("abc", "zzz")), "abc");
+}
+
+TEST(ShowWrittenFile, SaysWhereTheFileIsWhenNothingOpensIt) {
+  for (const bool opens : {true, false}) {
+    SCOPED_TRACE(opens);
+    RecordingLauncher launcher;
+    launcher.openResult = opens;
+    ScriptedBoxes boxes;
+    ShowWrittenFile("/srv/studio/config/userSYS/AGENDASET_20261215_093000.pdf");
+    ASSERT_EQ(launcher.opened.size(), 1);
+    EXPECT_EQ(launcher.opened[0], QUrl::fromLocalFile("/srv/studio/config/userSYS/AGENDASET_20261215_093000.pdf"));
+    if (opens) {
+      EXPECT_TRUE(boxes.errors.isEmpty());
+    } else {
+      ASSERT_EQ(boxes.errors.size(), 1);
+      EXPECT_TRUE(boxes.errors[0].endsWith("\r/srv/studio/config/userSYS/AGENDASET_20261215_093000.pdf"))
+          << boxes.errors[0].toStdString();
+    }
+  }
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +58,39 @@ TEST_F(BoxesTest, ErrorBoxShowsTheMessageAndEscCloses) {
     EXPECT_EQ(i0, c.icon0) << c.kind;
     EXPECT_EQ(i1, c.icon1) << c.kind;
   }
+}
+
+// A question asked while the program starts, before its main window has
+// the keyboard, stands over the main window; once answered the keyboard
+// goes back where it was.
+TEST_F(BoxesTest, ABoxStandsOverTheMainWindowAndGivesTheKeyboardBack) {
+  KeepTheKeyboardWithDialogs();
+  QMainWindow main;
+  auto* edit = new QLineEdit(&main);
+  main.setCentralWidget(edit);
+  main.setAttribute(Qt::WA_ShowWithoutActivating);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QWidget* parent = nullptr;
+  WhenModal([&](QWidget* box) {
+    parent = box->parentWidget();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  AskConfirmation("Vuole installare gli archivi standard?", 1);
+  EXPECT_EQ(parent, &main);
+
+  QLineEdit other;
+  other.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  edit->setFocus();
+  WhenModal([&](QWidget* box) {
+    other.activateWindow();  // as when nothing gives the keyboard back
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  ShowErrorBox("Password errata ...");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &main; }, 2000));
+  EXPECT_EQ(QApplication::focusWidget(), edit);
 }
 
 TEST_F(BoxesTest, EnterAnswersTheDefaultAndEscAnswersNo) {

@@ -91,14 +91,14 @@ TEST(RuzevConfTest, ListenersVetoOnlyWhereTheCodeCarriesAVeto) {
     QList<int> codes;
   };
   TRuzevConf conf;
-  EXPECT_TRUE(conf.NotifyListeners(nullptr, 21));
+  EXPECT_TRUE(conf.NotifyListeners(nullptr, FE_FormNew));
   Refuser first, second;
   conf.AddListener(&first);
   conf.AddListener(&second);
-  EXPECT_FALSE(conf.NotifyListeners(nullptr, 21));
+  EXPECT_FALSE(conf.NotifyListeners(nullptr, FE_FormNew));
   EXPECT_EQ(second.codes, QList<int>{}) << "the walk stops at the first veto";
-  EXPECT_TRUE(conf.NotifyListeners(nullptr, 0));
-  EXPECT_EQ(second.codes, QList<int>{0});
+  EXPECT_TRUE(conf.NotifyListeners(nullptr, FE_StatusChanged));
+  EXPECT_EQ(second.codes, QList<int>{FE_StatusChanged});
 }
 
 TEST(RuzevConfTest, DefaultColorReloadsTheBuiltInScheme) {

@@ -113,7 +113,7 @@ TEST(WindowCycle, VetoedStartLeavesTheKeyPanelAsBefore) {
 TEST(WindowCycle, EscWhileModifyingARegisterWindowCancelsThenCloses) {
   ScriptedBoxes boxes;
   boxes.fallbackAnswer = true;
-  auto* w = new CountingWindow(1);
+  auto* w = new CountingWindow(WK_Register);
   QPointer<CountingWindow> alive(w);
   ASSERT_TRUE(w->Open());
   Press(w, Qt::Key_Return, Qt::ControlModifier);
@@ -124,7 +124,7 @@ TEST(WindowCycle, EscWhileModifyingARegisterWindowCancelsThenCloses) {
   EXPECT_EQ(w->Config->StatusForm(), sfNORMAL);
   EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(boxes.questions, QStringList{"Annulla variazione dati ed esci?"});
-  EXPECT_EQ(w->locks, QList<int>({1, 0}));
+  EXPECT_EQ(w->locks, QList<int>({RL_Edit, RL_Free}));
   Press(w, Qt::Key_Escape);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull() || !alive->isVisible());
@@ -138,7 +138,7 @@ TEST(WindowCycle, DeleteAnsweredNoReleasesTheLockAndKeepsTheRecord) {
   boxes.answers = {false};
   Press(&w, Qt::Key_Delete);
   EXPECT_EQ(boxes.questions, QStringList{"Conferma cancellazione ?"});
-  EXPECT_EQ(w.locks, QList<int>({2, 0}));
+  EXPECT_EQ(w.locks, QList<int>({RL_Delete, RL_Free}));
   EXPECT_EQ(w.transInits, 0);
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
 }

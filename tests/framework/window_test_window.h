@@ -13,7 +13,7 @@ namespace crv::testing {
 
 class CountingWindow : public TBaseform {
  public:
-  explicit CountingWindow(int kind = 5) {
+  explicit CountingWindow(TWindowKind kind = WK_Other) {
     WindowKind = kind;
     auto* box = new QVBoxLayout(LayoutArea());
     COD = new TMEditStr(LayoutArea(), Config);
@@ -60,7 +60,7 @@ class CountingWindow : public TBaseform {
     ++reads;
     return true;
   }
-  bool LockRecord(int mode) override {
+  bool LockRecord(TRecordLock mode) override {
     locks << mode;
     return true;
   }

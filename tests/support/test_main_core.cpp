@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "support/test_locale.h"
+#include "support/test_temp_folder.h"
 
 int main(int argc, char** argv) {
+  crv::test::ProcessTempFolder temporaries;
   QCoreApplication app(argc, argv);
   crv::test::SetItalianLocale();
   ::testing::InitGoogleTest(&argc, argv);

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "support/test_locale.h"
+#include "support/test_temp_folder.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  crv::test::ProcessTempFolder temporaries;
   QApplication app(argc, argv);
   crv::test::SetItalianLocale();
   ::testing::InitGoogleTest(&argc, argv);

@@ -16,6 +16,12 @@ int ToInt(const QString& text) {
   return ok ? v : 0;
 }
 
+// What a list column can show: a double carries about 15 significant
+// digits, and no grid column is wider than a line of text. A damaged file
+// asking for more is held to these bounds.
+constexpr int kMaxColumnDecimals = 15;
+constexpr int kMaxColumnWidth = 255;
+
 
 }  // namespace
 
@@ -29,7 +35,7 @@ QList<ListColumn> SetupListColumns(const TObjRec& def, const ListQuery& query, c
     c.field = i + 1;
     c.table = ListElement(e, 0);
     c.name = ListElement(e, 1);
-    c.width = ToInt(ListElement(e, 2));
+    c.width = qBound(0, ToInt(ListElement(e, 2)), kMaxColumnWidth);
     c.title = ListElement(e, 3);
     c.align = ListElement(e, 4);
     c.type = ListElement(e, 5);
@@ -42,7 +48,8 @@ QList<ListColumn> SetupListColumns(const TObjRec& def, const ListQuery& query, c
     if (c.type == QLatin1String("A") || c.type == QLatin1String("#") || c.type == QLatin1String("!")) {
       c.numericFormat = true;
       c.thousands = c.type != QLatin1String("!");
-      if (c.type != QLatin1String("A")) c.decimals = decimals ? decimals(c.arg) : NrDecFromCode(c.arg);
+      if (c.type != QLatin1String("A"))
+        c.decimals = qBound(0, decimals ? decimals(c.arg) : NrDecFromCode(c.arg), kMaxColumnDecimals);
     }
     static const QStringList totals = {QStringLiteral("TOTALE"), QStringLiteral("MEDIA"), QStringLiteral("NUMREC"),
                                        QStringLiteral("PROG1"), QStringLiteral("PROG2")};
@@ -104,7 +111,7 @@ QString ListColumnText(const ListColumn& c, const QVariant& value, const TObjRec
   const double v = value.toDouble();
   if (v == 0.0) return {};  // zero shows blank
   if (!c.thousands) locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(v, 'f', c.decimals);
+  return locale.toString(v, 'f', qBound(0, c.decimals, kMaxColumnDecimals));
 }
 
 QList<int> ListTreeParents(const QList<int>& levels) {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 
 #include "common/folders.h"
 #include "data/lists/list_context.h"
@@ -94,31 +95,68 @@ TListObjectKind KindOf(const QString& link, const QString& type) {
   return lkQuery;
 }
 
-void Walk(const QString& listFile, TListObjectKinds filter, TObjLib* lib, ListWalkTarget* target, void* parent,
-          int depth) {
-  if (depth > kMaxLinkDepth) return;
-  const QString path = ChooseListFile(listFile);
-  if (path.isEmpty()) return;
-  IniFile ini;
-  if (!ini.load(path)) return;
-  for (const QString& section : ini.sectionNames()) {
-    const QString link = Read(ini, section, QStringLiteral("LINK"));
-    QString title = Read(ini, section, QStringLiteral("TITOLO"));
-    if (title.isEmpty()) title = section;
-    const TListObjectKind kind =
-        KindOf(link, link.isEmpty() ? Read(ini, section, QStringLiteral("TYPE")) : QString());
-    void* node = parent;
-    if (filter.Admits(kind)) {
-      CurrentListFile = listFile;
-      CurrentListSection = section;
-      CurrentListKind = kind;
-      TObjRec* rec = nullptr;
-      if (lib) rec = lib->At(AddListObject(*lib, listFile, section, kind, link, title));
-      if (target) node = target->AddEntry(parent, title, listFile, section, kind, rec);
-    }
-    if (!link.isEmpty()) Walk(link, filter, lib, target, node, depth + 1);
+// One walk over a file and the files its LINK keys name. Each (file,
+// section) is listed once: a LINK back to a file being walked is a cycle,
+// reported and not followed, and a section reached again through another
+// path is not listed twice, so damaged files cannot make the walk grow
+// without bound.
+struct ListWalk {
+  TListObjectKinds filter;
+  TObjLib* lib;
+  ListWalkTarget* target;
+  QSet<QString> visited;
+  QStringList openFiles;  // the files being walked, outermost first
+  QString problem;
+
+  static QString Key(const QString& file, const QString& section) {
+    return file.toUpper() + QLatin1Char('\x1f') + section.toUpper();
   }
-}
+
+  void Run(const QString& listFile, void* parent, int depth) {
+    if (depth > kMaxLinkDepth) {
+      Report(QStringLiteral("Collegamenti tra liste troppo profondi nel file %1.LST").arg(listFile));
+      return;
+    }
+    const QString path = ChooseListFile(listFile);
+    if (path.isEmpty()) return;
+    IniFile ini;
+    if (!ini.load(path)) return;
+    for (const QString& section : ini.sectionNames()) {
+      const QString key = Key(listFile, section);
+      if (visited.contains(key)) continue;  // listed already, or a header written twice
+      visited.insert(key);
+      const QString link = Read(ini, section, QStringLiteral("LINK"));
+      QString title = Read(ini, section, QStringLiteral("TITOLO"));
+      if (title.isEmpty()) title = section;
+      const TListObjectKind kind =
+          KindOf(link, link.isEmpty() ? Read(ini, section, QStringLiteral("TYPE")) : QString());
+      void* node = parent;
+      if (filter.Admits(kind)) {
+        CurrentListFile = listFile;
+        CurrentListSection = section;
+        CurrentListKind = kind;
+        TObjRec* rec = nullptr;
+        if (lib) rec = lib->At(AddListObject(*lib, listFile, section, kind, link, title));
+        if (target) node = target->AddEntry(parent, title, listFile, section, kind, rec);
+      }
+      if (link.isEmpty()) continue;
+      if (openFiles.contains(link.toUpper())) {
+        // Following it would list its sections inside themselves.
+        Report(QStringLiteral("Errore di configurazione: il file %1.LST, sezione [%2], "
+                              "collega la lista %3 che la contiene")
+                   .arg(listFile, section, link));
+        continue;
+      }
+      openFiles << link.toUpper();
+      Run(link, node, depth + 1);
+      openFiles.removeLast();
+    }
+  }
+
+  void Report(const QString& text) {
+    if (problem.isEmpty()) problem = text;
+  }
+};
 
 }  // namespace
 
@@ -210,9 +248,12 @@ bool LoadListDefinition(TObjRec* rec, const QString& listFile, const QString& se
   return true;
 }
 
-void WalkListFile(const QString& listFile, TListObjectKinds filter, TObjLib* lib, ListWalkTarget* target,
-                  void* parent) {
-  Walk(listFile, filter, lib, target, parent, 0);
+QString WalkListFile(const QString& listFile, TListObjectKinds filter, TObjLib* lib,
+                     ListWalkTarget* target, void* parent) {
+  ListWalk walk{filter, lib, target, {}, {}, {}};
+  walk.openFiles << listFile.toUpper();
+  walk.Run(listFile, parent, 0);
+  return walk.problem;
 }
 
 int CountListObjects(const QString& listFile, TListObjectKinds filter) {

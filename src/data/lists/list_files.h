@@ -35,9 +35,11 @@ class ListWalkTarget {
 
 // Walks the sections of a file (and of the files their LINK keys name)
 // from the top; admitted sections go to the library and the target, either
-// of which may be absent.
-void WalkListFile(const QString& listFile, TListObjectKinds filter, TObjLib* lib, ListWalkTarget* target,
-                  void* parent = nullptr);
+// of which may be absent. Each (file, section) is listed once; a LINK that
+// leads back into a file being walked is not followed. Returns the
+// configuration problem met (empty when none), naming file and section.
+QString WalkListFile(const QString& listFile, TListObjectKinds filter, TObjLib* lib,
+                     ListWalkTarget* target, void* parent = nullptr);
 
 // Number of list objects of those kinds in the file (linked files included).
 int CountListObjects(const QString& listFile, TListObjectKinds filter);

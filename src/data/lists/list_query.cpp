@@ -72,31 +72,43 @@ void ListQuery::Build(const TObjRec& def, const ListQueryInputs& in, const ListC
   ActiveChoiceTag.clear();
   SortField = 0;
 
-  // 1. Columns.
-  SqlFragment select{def.Distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT "), {}};
-  for (int i = 0; i < def.Fields.size(); ++i) {
+  AddSelectLine();
+  AddTableLines();
+  AddWhereLine(in);
+  AddFilterSlots(in.preselectCondition);
+  AddInitialOrder();
+  if (in.startTab > 0) SetTabFilter(in.startTab);
+}
+
+void ListQuery::AddSelectLine() {
+  SqlFragment select{def_.Distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT "), {}};
+  for (int i = 0; i < def_.Fields.size(); ++i) {
     if (i > 0) select.sql += QLatin1Char(',');
-    select.sql += SelectItem(def.Fields.at(i), company, select.values);
-    if (ListElement(def.Fields.at(i), 0) == QLatin1String("@PROG")) RunningTotalFields << i + 1;
+    select.sql += SelectItem(def_.Fields.at(i), company_, select.values);
+    if (ListElement(def_.Fields.at(i), 0) == QLatin1String("@PROG")) RunningTotalFields << i + 1;
   }
   AddLine(select);
+}
 
-  // 2-3. Main table and joins; Jet nests them in parentheses.
-  const QString master = def.Master.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0
+// The main table and its joins, nested in parentheses as Jet wants them.
+void ListQuery::AddTableLines() {
+  const QString master = def_.Master.compare(QLatin1String("USER"), Qt::CaseInsensitive) == 0
                              ? QStringLiteral("[USER]")
-                             : def.Master;
-  AddLine({QStringLiteral("FROM ") + QString(qMax(0, int(def.Links.size()) - 1), QLatin1Char('(')) + master, {}});
-  for (int i = 0; i < def.Links.size(); ++i) {
-    const QString table = ListElement(def.Links.at(i), 0);
-    const QString on = def.Links.at(i).section(QLatin1Char(','), 1).trimmed();
+                             : def_.Master;
+  AddLine({QStringLiteral("FROM ") + QString(qMax(0, int(def_.Links.size()) - 1), QLatin1Char('(')) + master, {}});
+  for (int i = 0; i < def_.Links.size(); ++i) {
+    const QString table = ListElement(def_.Links.at(i), 0);
+    const QString on = def_.Links.at(i).section(QLatin1Char(','), 1).trimmed();
     if (table.isEmpty() || on.isEmpty()) continue;
     SqlFragment join{QStringLiteral("LEFT JOIN ") + table + QStringLiteral(" ON "), {}};
     join += Condition(on);
-    if (i < def.Links.size() - 1) join.sql += QLatin1Char(')');
+    if (i < def_.Links.size() - 1) join.sql += QLatin1Char(')');
     AddLine(join);
   }
+}
 
-  // 4. The conditions of the definition and of the caller.
+// The conditions of the definition and of the caller, in one line.
+void ListQuery::AddWhereLine(const ListQueryInputs& in) {
   SqlFragment where{QStringLiteral("WHERE 0=0"), {}};
   auto add = [&](const SqlFragment& part) {
     if (part.isEmpty()) return;
@@ -104,53 +116,57 @@ void ListQuery::Build(const TObjRec& def, const ListQueryInputs& in, const ListC
     where += part;
     where.sql += QLatin1Char(')');
   };
-  if (!def.WhereConst.isEmpty()) add(Condition(def.WhereConst));
+  if (!def_.WhereConst.isEmpty()) add(Condition(def_.WhereConst));
   if (!in.likeValue.isEmpty() && !in.startField.isEmpty()) {
-    where.sql += QStringLiteral(" AND ( ") + def.Master + QLatin1Char('.') + in.startField + QStringLiteral(" LIKE ? )");
+    where.sql += QStringLiteral(" AND ( ") + def_.Master + QLatin1Char('.') + in.startField + QStringLiteral(" LIKE ? )");
     where.values << in.likeValue;
   }
-  if (def.ListFile.compare(company.companyListName, Qt::CaseInsensitive) == 0 && !company.operatorGroup.isEmpty()) {
+  if (def_.ListFile.compare(company_.companyListName, Qt::CaseInsensitive) == 0 &&
+      !company_.operatorGroup.isEmpty()) {
     where.sql += QStringLiteral(" AND ( GRUPPO=?)");
-    where.values << company.operatorGroup;
+    where.values << company_.operatorGroup;
   }
-  if (!in.pTableValue.isEmpty() && !def.WherePTable.isEmpty()) add(Condition(def.WherePTable, {in.pTableValue}));
-  if ((!in.rangeFrom.isEmpty() || !in.rangeTo.isEmpty()) && !def.WhereRange.isEmpty())
-    add(Condition(def.WhereRange, {in.rangeFrom, in.rangeTo}));
+  if (!in.pTableValue.isEmpty() && !def_.WherePTable.isEmpty()) add(Condition(def_.WherePTable, {in.pTableValue}));
+  if ((!in.rangeFrom.isEmpty() || !in.rangeTo.isEmpty()) && !def_.WhereRange.isEmpty())
+    add(Condition(def_.WhereRange, {in.rangeFrom, in.rangeTo}));
   if (!in.subselCondition.isEmpty()) {
     add(Condition(in.subselCondition, in.subselParams.mid(0, 9)));
-  } else if (!def.WhereSubsel.isEmpty()) {
+  } else if (!def_.WhereSubsel.isEmpty()) {
     bool anyValue = false;
     for (const QString& p : in.subselParams.mid(0, 9)) anyValue = anyValue || !p.isEmpty();
-    if (anyValue) add(Condition(def.WhereSubsel, in.subselParams.mid(0, 9)));
+    if (anyValue) add(Condition(def_.WhereSubsel, in.subselParams.mid(0, 9)));
   }
   if (!in.objLinkCondition.isEmpty()) add(Condition(in.objLinkCondition, {in.objLinkValue}));
   if (!in.extraCondition.isEmpty()) add(Condition(in.extraCondition));
   AddLine(where);
+}
 
-  // 5-9. Slot lines of the filters.
+// The lines the window's filters replace: tab, check boxes and choice
+// (empty at first), history and preselection when the list has them.
+void ListQuery::AddFilterSlots(const QString& preselectCondition) {
   TabLine = AddLine({});
   CheckLine = AddLine({});
   ChoiceLine = AddLine({});
-  if (!def.WhereStorico.isEmpty()) HistoryLine = AddLine(HistoryText(false));
-  if (!in.preselectCondition.isEmpty()) {
+  if (!def_.WhereStorico.isEmpty()) HistoryLine = AddLine(HistoryText(false));
+  if (!preselectCondition.isEmpty()) {
     SqlFragment pre{QStringLiteral(" AND ("), {}};
-    pre += Condition(in.preselectCondition);
+    pre += Condition(preselectCondition);
     pre.sql += QLatin1Char(')');
     PreselectLine = AddLine(pre);
   }
-  // 10. Initial order.
-  if (!def.OrderBy.isEmpty()) {
-    SqlFragment order{QStringLiteral("ORDER BY "), {}};
-    order += BindJetText(def.OrderBy);
-    OrderByLine = AddLine(order);
-    OrderText = def.OrderBy;
-    SortState = 1;
-  } else {
+}
+
+void ListQuery::AddInitialOrder() {
+  if (def_.OrderBy.isEmpty()) {
     OrderText.clear();
     SortState = 0;
+    return;
   }
-  // 11. Starting tab.
-  if (in.startTab > 0) SetTabFilter(in.startTab);
+  SqlFragment order{QStringLiteral("ORDER BY "), {}};
+  order += BindJetText(def_.OrderBy);
+  OrderByLine = AddLine(order);
+  OrderText = def_.OrderBy;
+  SortState = 1;
 }
 
 SqlFragment ListQuery::HistoryText(bool shown) const {

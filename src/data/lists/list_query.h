@@ -69,6 +69,13 @@ class ListQuery {
   const TObjRec& Definition() const { return def_; }
 
  private:
+  // The lines Build makes, in order.
+  void AddSelectLine();
+  void AddTableLines();
+  void AddWhereLine(const ListQueryInputs& in);
+  void AddFilterSlots(const QString& preselectCondition);
+  void AddInitialOrder();
+
   SqlFragment Condition(const QString& text, const QStringList& params = {}) const;
   int AddLine(const SqlFragment& line);
   bool Replace(int line, const SqlFragment& text);

@@ -157,8 +157,8 @@ bool ConvertFiscalCodes2009(SchemaSession& s) {
 bool ConvertAssetCategories(SchemaSession& s) {
   TMAdoConnection* db = Company(s);
   return db && db->Execute("UPDATE CESPITINEW SET AMMANT='', AMMFDOANT=''") &&
-         s.CreateTableFromSpec("CESPITICAT", "COD,A,4;DES,A,50", "COD") &&
-         s.AddFieldsFromSpec("CESPITINEW", "CODCATEGORIA,A,4;CODRIFCESP,A,4");
+         s.CreateTableFromFieldList("CESPITICAT", "COD,A,4;DES,A,50", "COD") &&
+         s.AddFieldsFromFieldList("CESPITINEW", "CODCATEGORIA,A,4;CODRIFCESP,A,4");
 }
 
 bool ConvertFiscalCodes2010(SchemaSession& s) {

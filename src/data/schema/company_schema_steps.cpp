@@ -1,18 +1,20 @@
 #include "data/ado_connection.h"
 #include "data/schema/company_conversions.h"
+#include "data/schema/id_columns.h"
 #include "data/schema/schema_updaters.h"
 #include "data/schema/structure_routines.h"
 
 namespace crv {
 namespace {
 
-// Tables the company steps create: field list and primary key.
+// Tables the company steps create: field list and primary key. Document
+// ids and document and protocol numbers are 32-bit wherever a step adds them.
 struct Created { const char* table; const char* fields; const char* key; };
 const Created kBilfisc = {"BILFISC", "ANNO,A,4;COD,A,10;SALDO,#;SALDOPREC,#", "ANNO,COD"};
 const Created kArcdoc = {
     "ARCDOC",
-    "HEADER;IDDOC,%;ANNO,A,4;FILENAME,A,20;KEYANA,A,8;TIPOARCDOC,%;DES,A,40;NRDOC,%;SERIE,A,1;"
-    "DATDOC,D;NRPROT,%;DATREG,D;CODATT,A,5;NRSEZ,A,1",
+    "HEADER;IDDOC,!;ANNO,A,4;FILENAME,A,20;KEYANA,A,8;TIPOARCDOC,%;DES,A,40;NRDOC,!;SERIE,A,1;"
+    "DATDOC,D;NRPROT,!;DATREG,D;CODATT,A,5;NRSEZ,A,1",
     "IDDOC"};
 const Created kParavent = {"PARAVENT", "ANNO,A,4;NRIG,%;CODIVA,A,2;TOTACQ,#", "ANNO,NRIG"};
 const Created kIvaAnn = {"IVA_ANN", "ANNO,A,4;NRATT,%;CAMPO,A,20;VNUM,#;VSTR,A,5",
@@ -65,8 +67,8 @@ TDataUpdateCo::TDataUpdateCo(SchemaSession& session, UpdateEnvironment environme
 std::vector<SchemaStep> TDataUpdateCo::Steps() {
   SchemaSession& s = session_;
   const UpdateEnvironment& env = env_;
-  auto add = [&s](const char* t, const char* list) { return s.AddFieldsFromSpec(t, list); };
-  auto create = [&s](const Created& c) { return s.CreateTableFromSpec(c.table, c.fields, c.key); };
+  auto add = [&s](const char* t, const char* list) { return s.AddFieldsFromFieldList(t, list); };
+  auto create = [&s](const Created& c) { return s.CreateTableFromFieldList(c.table, c.fields, c.key); };
   auto index = [&s](const char* t, const char* name, const char* column = nullptr) {
     return s.CreateIndexIfMissing(t, name, column ? column : name);
   };
@@ -109,7 +111,7 @@ std::vector<SchemaStep> TDataUpdateCo::Steps() {
   step("1.8", "1.9", [=] {
     return add("CLIENTI", "APPUNTI,M;OKNOTE,A,1") && add("FORNITO", "APPUNTI,M;OKNOTE,A,1");
   }, 2);
-  step("1.9", "2.0", [&s] { return s.AddFieldsFromSpec("SOTTOC", "CODFISC,A,6", true); });
+  step("1.9", "2.0", [&s] { return s.AddFieldsFromFieldList("SOTTOC", "CODFISC,A,6", true); });
   step("2.0", "2.1",
        [=] { return sql("UPDATE IVA_LIQUIDAZIONE SET LIQ_DEBPER = LIQ_DAVERS - LIQ_INTTRIM"); });
   step("2.1", "2.2", [=] { return create(kParavent); });
@@ -127,12 +129,12 @@ std::vector<SchemaStep> TDataUpdateCo::Steps() {
   });
   step("2.7", "2.8", [&s] { return ConvertProformaFlagToText(s); });
   step("2.8", "2.9",
-       [=] { return add("COMPTER", "CODVERS,A,4") && add("VERSTRIB", "IDCOMPTER,%"); });
+       [=] { return add("COMPTER", "CODVERS,A,4") && add("VERSTRIB", "IDCOMPTER,!"); });
   step("2.9", "3.0", [=] { return add("IVA_LIQUIDAZIONE", "OK_MODUTIF24,%"); });
   step("3.0", "3.1", [=] { return add("CODIVA", "OKREV,%") && add("FORNITO", "OKDOGANA,%"); });
   step("3.1", "3.2", [=] {
-    return add("CESPITINEW", "IDDOCVEN,%") && add("MOVIVA", "OKINCRCESP,%;OKVENCESP,%") &&
-           add("MOVCESPNEW", "IDDOC,%;DATACQ,D");
+    return add("CESPITINEW", "IDDOCVEN,!") && add("MOVIVA", "OKINCRCESP,%;OKVENCESP,%") &&
+           add("MOVCESPNEW", "IDDOC,!;DATACQ,D");
   }, 20, false);
   step("3.2", "3.3", [=] { return add("PARACON", "CONTOMINUS,A,8;CONTOPLUS,A,8"); }, 20, false);
   step("3.3", "3.4",
@@ -150,7 +152,7 @@ std::vector<SchemaStep> TDataUpdateCo::Steps() {
   step("3.9", "4.0", [=] { return add("CESPITINEW", "AMMIND,A,8"); });
   step("4.0", "4.1", [&s] { return CopyIndirectDepreciationAccount(s); });
   step("4.1", "4.2", [=, &s] {
-    return add("GIOCON", "IDKEYF24,A,12") && s.CreateTableFromSpec("PARAF24", Paraf24Fields(), "COD");
+    return add("GIOCON", "IDKEYF24,A,12") && s.CreateTableFromFieldList("PARAF24", Paraf24Fields(), "COD");
   });
   step("4.2", "4.3", [=] { return add("CODATT", "ATECO2007,A,6"); });
   step("4.3", "4.4", [&s] { return FillAteco2007Codes(s); });
@@ -208,6 +210,8 @@ void TDataUpdateCo::UpdateDatabase(bool& changed, QString& version) {
   run.database = session_.ConnectionFor(kAliasCompany);
   run.session = &session_;
   run.environment = &env_;
+  run.upkeepPending = [this] { return HasNarrowIdColumns(session_, CompanyIdColumns()); };
+  run.upkeep = [this] { return WidenIdColumns(session_, CompanyIdColumns()); };
   RunSchemaChain(run, Steps(), changed, version);
 }
 

@@ -29,7 +29,7 @@ QString PhysicalIndexName(const QString& table, const QString& indexName) {
   return table + '_' + indexName;
 }
 
-std::optional<QString> ColumnDefinition(const FieldSpec& field) {
+std::optional<QString> ColumnDefinition(const FieldDef& field) {
   if (field.name.isEmpty()) return std::nullopt;
   if (field.kind == ColumnKind::Text && !IsWidth(field.sizePart)) return std::nullopt;
   QString def = QuoteIdentifier(field.name);
@@ -41,12 +41,12 @@ std::optional<QString> ColumnDefinition(const FieldSpec& field) {
 }
 
 std::optional<QString> BuildCreateTableSql(const QString& table,
-                                           const std::vector<FieldSpec>& fields,
+                                           const std::vector<FieldDef>& fields,
                                            const QStringList& primaryKey) {
-  const std::vector<FieldSpec> all = ExpandHeader(fields);
+  const std::vector<FieldDef> all = ExpandHeader(fields);
   QStringList lines;
   bool keyInline = false;
-  for (const FieldSpec& f : all) {
+  for (const FieldDef& f : all) {
     auto def = ColumnDefinition(f);
     if (!def) return std::nullopt;
     if (f.kind == ColumnKind::AutoInc && primaryKey.size() == 1 &&
@@ -61,7 +61,7 @@ std::optional<QString> BuildCreateTableSql(const QString& table,
   return "CREATE TABLE " + QuoteIdentifier(table) + " (\n" + lines.join(",\n") + "\n)";
 }
 
-std::optional<QString> BuildAddColumnSql(const QString& table, const FieldSpec& field) {
+std::optional<QString> BuildAddColumnSql(const QString& table, const FieldDef& field) {
   auto def = ColumnDefinition(field);
   if (!def) return std::nullopt;
   return "ALTER TABLE " + QuoteIdentifier(table) + " ADD COLUMN " + *def;

@@ -15,16 +15,16 @@ QString QuoteIdentifier(const QString& name);
 QString PhysicalIndexName(const QString& table, const QString& indexName);
 
 // "NAME TYPE [COLLATE NOCASE]" of one field, nullopt for a malformed width.
-std::optional<QString> ColumnDefinition(const FieldSpec& field);
+std::optional<QString> ColumnDefinition(const FieldDef& field);
 
 // CREATE TABLE with the fields (HEADER expanded) and the primary key
 // (comma-separated list, may be empty). An autoincrement field that is the
 // whole key becomes INTEGER PRIMARY KEY AUTOINCREMENT.
 std::optional<QString> BuildCreateTableSql(const QString& table,
-                                           const std::vector<FieldSpec>& fields,
+                                           const std::vector<FieldDef>& fields,
                                            const QStringList& primaryKey);
 
-std::optional<QString> BuildAddColumnSql(const QString& table, const FieldSpec& field);
+std::optional<QString> BuildAddColumnSql(const QString& table, const FieldDef& field);
 
 QString BuildCreateIndexSql(const QString& table, const QString& indexName,
                             const QStringList& columns, bool unique = false);

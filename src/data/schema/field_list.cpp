@@ -25,17 +25,17 @@ ColumnKind KindOfTypePart(const QString& t) {
 
 }  // namespace
 
-bool FieldSpec::registersZeroLength() const { return typePart == "A" || typePart == "M"; }
+bool FieldDef::registersZeroLength() const { return typePart == "A" || typePart == "M"; }
 
-QStringList SplitSpecParts(const QString& text, QChar separator) {
+QStringList SplitFieldListParts(const QString& text, QChar separator) {
   QStringList parts = text.split(separator, Qt::KeepEmptyParts);
   for (QString& p : parts) p = TrimBlanksAndControls(p);
   return parts;
 }
 
-FieldSpec ParseFieldItem(const QString& item) {
-  const QStringList parts = SplitSpecParts(item, ',');
-  FieldSpec f;
+FieldDef ParseFieldItem(const QString& item) {
+  const QStringList parts = SplitFieldListParts(item, ',');
+  FieldDef f;
   f.name = parts.value(0);
   f.typePart = parts.value(1);
   f.sizePart = parts.value(2);
@@ -44,22 +44,22 @@ FieldSpec ParseFieldItem(const QString& item) {
   return f;
 }
 
-std::vector<FieldSpec> ParseFieldList(const QString& fieldList) {
-  std::vector<FieldSpec> out;
-  for (const QString& item : SplitSpecParts(fieldList, ';')) out.push_back(ParseFieldItem(item));
+std::vector<FieldDef> ParseFieldList(const QString& fieldList) {
+  std::vector<FieldDef> out;
+  for (const QString& item : SplitFieldListParts(fieldList, ';')) out.push_back(ParseFieldItem(item));
   return out;
 }
 
-std::vector<FieldSpec> HeaderFields() {
+std::vector<FieldDef> HeaderFields() {
   return ParseFieldList(
       "NEWOP,A,3;NEWDATA,D;VAROP,A,3;VARDAT,D;VARWEB,D;STATMODE,%;STATOP,A,3;FLAGTRASF,%");
 }
 
-std::vector<FieldSpec> ExpandHeader(const std::vector<FieldSpec>& fields) {
-  std::vector<FieldSpec> out;
-  for (const FieldSpec& f : fields) {
+std::vector<FieldDef> ExpandHeader(const std::vector<FieldDef>& fields) {
+  std::vector<FieldDef> out;
+  for (const FieldDef& f : fields) {
     if (f.isHeader) {
-      for (const FieldSpec& h : HeaderFields()) out.push_back(h);
+      for (const FieldDef& h : HeaderFields()) out.push_back(h);
     } else {
       out.push_back(f);
     }
@@ -67,9 +67,9 @@ std::vector<FieldSpec> ExpandHeader(const std::vector<FieldSpec>& fields) {
   return out;
 }
 
-QStringList ZeroLengthNames(const std::vector<FieldSpec>& fields) {
+QStringList ZeroLengthNames(const std::vector<FieldDef>& fields) {
   QStringList names;
-  for (const FieldSpec& f : fields) {
+  for (const FieldDef& f : fields) {
     if (f.isHeader)
       names << "NEWOP" << "VAROP" << "STATOP";
     else if (f.registersZeroLength())
@@ -78,11 +78,11 @@ QStringList ZeroLengthNames(const std::vector<FieldSpec>& fields) {
   return names;
 }
 
-std::vector<TypeChangeSpec> ParseTypeChangeList(const QString& list) {
-  std::vector<TypeChangeSpec> out;
-  for (const QString& item : SplitSpecParts(list, ';')) {
-    const QStringList parts = SplitSpecParts(item, ',');
-    TypeChangeSpec c;
+std::vector<TypeChangeDef> ParseTypeChangeList(const QString& list) {
+  std::vector<TypeChangeDef> out;
+  for (const QString& item : SplitFieldListParts(list, ';')) {
+    const QStringList parts = SplitFieldListParts(item, ',');
+    TypeChangeDef c;
     c.source = parts.value(0);
     c.target = ParseFieldItem(parts.mid(1).join(','));
     out.push_back(c);
@@ -93,7 +93,7 @@ std::vector<TypeChangeSpec> ParseTypeChangeList(const QString& list) {
 QStringList ParseColumnList(const QString& list) {
   QStringList out;
   if (TrimBlanksAndControls(list).isEmpty()) return out;
-  for (const QString& c : SplitSpecParts(list, ',')) out << c;
+  for (const QString& c : SplitFieldListParts(list, ',')) out << c;
   return out;
 }
 

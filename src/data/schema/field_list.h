@@ -12,7 +12,7 @@ namespace crv {
 
 enum class ColumnKind { Text, Short, Long, Double, Date, AutoInc, Memo, Untyped };
 
-struct FieldSpec {
+struct FieldDef {
   QString name;
   QString typePart;  // as written, trimmed
   QString sizePart;  // as written, trimmed (the width of a text column)
@@ -26,28 +26,28 @@ struct FieldSpec {
 
 // Splits on the separator: n separators give n+1 parts, each trimmed of
 // blanks and control characters.
-QStringList SplitSpecParts(const QString& text, QChar separator);
+QStringList SplitFieldListParts(const QString& text, QChar separator);
 
 // One item "NAME,TYPE[,SIZE]".
-FieldSpec ParseFieldItem(const QString& item);
-std::vector<FieldSpec> ParseFieldList(const QString& fieldList);
+FieldDef ParseFieldItem(const QString& item);
+std::vector<FieldDef> ParseFieldList(const QString& fieldList);
 
 // The eight audit columns HEADER stands for, in order.
-std::vector<FieldSpec> HeaderFields();
+std::vector<FieldDef> HeaderFields();
 
 // The list with HEADER replaced by its eight columns.
-std::vector<FieldSpec> ExpandHeader(const std::vector<FieldSpec>& fields);
+std::vector<FieldDef> ExpandHeader(const std::vector<FieldDef>& fields);
 
 // Names that go to the pending zero-length lists for this list (HEADER
 // registers NEWOP, VAROP, STATOP).
-QStringList ZeroLengthNames(const std::vector<FieldSpec>& fields);
+QStringList ZeroLengthNames(const std::vector<FieldDef>& fields);
 
 // One item of a type-change list "SOURCE,NAME,TYPE[,SIZE]".
-struct TypeChangeSpec {
+struct TypeChangeDef {
   QString source;
-  FieldSpec target;
+  FieldDef target;
 };
-std::vector<TypeChangeSpec> ParseTypeChangeList(const QString& list);
+std::vector<TypeChangeDef> ParseTypeChangeList(const QString& list);
 
 // Comma-separated column names of a key or index list, trimmed.
 QStringList ParseColumnList(const QString& list);

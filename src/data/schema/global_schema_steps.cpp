@@ -1,4 +1,5 @@
 #include "data/ado_connection.h"
+#include "data/schema/id_columns.h"
 #include "data/schema/registry_import.h"
 #include "data/schema/schema_updaters.h"
 #include "data/schema/structure_routines.h"
@@ -14,7 +15,7 @@ std::vector<SchemaStep> TDataUpdateGlobal::Steps() {
   // Adds the column only when missing: a plain ALTER would fail for ever on
   // a database that already has it.
   steps.push_back({"1.0", "1.1", "Aggiornamento global versione 1.1 ... ", 1, [&s] {
-                     return s.AddFieldsFromSpec("DATI_GLOBAL:[USER]", "NOMENUFISC,CHAR,1");
+                     return s.AddFieldsFromFieldList("DATI_GLOBAL:[USER]", "NOMENUFISC,CHAR,1");
                    }});
   // Fills the common registry from the company databases; without a
   // registry there is nothing to fill and the chain goes on.
@@ -29,26 +30,27 @@ std::vector<SchemaStep> TDataUpdateGlobal::Steps() {
                    }});
   steps.push_back({"1.2", "1.3", "Aggiornamento global versione 1.3 ... ", 1, [&s] {
                      TMAdoConnection* db = s.ConnectionFor(kAliasGlobal);
-                     return s.AddFieldsFromSpec("DATI_GLOBAL:[USER]",
+                     return s.AddFieldsFromFieldList("DATI_GLOBAL:[USER]",
                                                 "AUXAGE01,A,3;AUXAGE02,A,3;AUXAGE03,A,3;NOOPENIVA,A,1") &&
                             db && db->Execute("UPDATE \"USER\" SET NOOPENIVA = NOCLOSEIVA");
                    }});
   steps.push_back({"1.3", "1.4", "Aggiornamento alla versione 1.4 ... ", 20, [&s] {
-                     return s.CreateTableFromSpec("DATI_GLOBAL:LASDITTE", "CODOP,A,3;CODDITTA,A,4;DATACC,D",
+                     return s.CreateTableFromFieldList("DATI_GLOBAL:LASDITTE", "CODOP,A,3;CODDITTA,A,4;DATACC,D",
                                                   "CODOP,CODDITTA") &&
-                            s.CreateTableFromSpec("DATI_GLOBAL:IDRIF", "ID,@", "ID") &&
-                            s.CreateTableFromSpec(
+                            s.CreateTableFromFieldList("DATI_GLOBAL:IDRIF", "ID,@", "ID") &&
+                            // IDRIF takes its value from the IDRIF generator: 32-bit.
+                            s.CreateTableFromFieldList(
                                 "DATI_GLOBAL:NOTIFICHE",
-                                "IDRIF,%;OKAUTO,A,1;TIPO,%;STATUS,%;DES,A,30;DATGEN,D;CODOP,A,3;"
+                                "IDRIF,!;OKAUTO,A,1;TIPO,%;STATUS,%;DES,A,30;DATGEN,D;CODOP,A,3;"
                                 "CODDITTA,A,4;VISDAL,D;VISAL,D;CLASSE,A,4;APPUNTI,M;CODF24,A,12",
                                 "IDRIF");
                    }});
   steps.push_back({"1.4", "1.5", "Aggiornamento alla versione 1.5 ... ", 1, [&s] {
-                     return s.AddFieldsFromSpec("DATI_GLOBAL:DITTE",
+                     return s.AddFieldsFromFieldList("DATI_GLOBAL:DITTE",
                                                 "LASTBACKUP,D;LASTRESTORE,D;OKREADONLY,A,1");
                    }});
   steps.push_back({"1.5", "1.6", "Aggiornamento alla versione 1.6 ... ", 1, [&s] {
-                     return s.CreateTableFromSpec(
+                     return s.CreateTableFromFieldList(
                          "DATI_GLOBAL:ARCINFO",
                          "ANNO,A,4;CODDITTA,A,4;PERIODO,A,30;CALCDATA,D;CALCOP,A,3;IVA_OKTRIM,%;"
                          "IVA_CREDITO,#;IVA_DEBITO,#;IVA_OKDEF,%;IVA_OKSAVEFISC,%;RED_IMPCIVILE,#;"
@@ -65,6 +67,8 @@ void TDataUpdateGlobal::UpdateDatabase(bool& changed, QString& version) {
   run.database = session_.ConnectionFor(kAliasGlobal);
   run.session = &session_;
   run.environment = &env_;
+  run.upkeepPending = [this] { return HasNarrowIdColumns(session_, GlobalIdColumns()); };
+  run.upkeep = [this] { return WidenIdColumns(session_, GlobalIdColumns()); };
   RunSchemaChain(run, Steps(), changed, version);
 }
 

@@ -28,7 +28,7 @@ bool InsertVersionRow(TMAdoConnection& db, const SchemaDef& schema, const QStrin
     if (t.name != "VERSIONE") continue;
     QStringList cols{"COD", "REL"};
     QVariantList values{"01", rel};
-    for (const FieldSpec& f : ParseFieldList(t.fields)) {
+    for (const FieldDef& f : ParseFieldList(t.fields)) {
       if (f.name.startsWith("OK")) {
         cols << f.name;
         values << 0;

@@ -166,8 +166,8 @@ std::vector<SchemaStep> TDataUpdateAnagra::Steps() {
                          const QString target = QString("DATI_PENNARK:") + op.table;
                          bool ok = false;
                          switch (op.kind) {
-                           case 'c': ok = s.CreateTableFromSpec(target, op.list, op.key); break;
-                           case 'a': ok = s.AddFieldsFromSpec(target, op.list); break;
+                           case 'c': ok = s.CreateTableFromFieldList(target, op.list, op.key); break;
+                           case 'a': ok = s.AddFieldsFromFieldList(target, op.list); break;
                            case 't': ok = s.ChangeFieldTypes(target, op.list); break;
                          }
                          if (!ok) return false;

@@ -109,9 +109,13 @@ void SchemaSession::AddPending(const QString& target, const QStringList& names) 
   pendingFields_ << names.join(';');
 }
 
-bool SchemaSession::CreateTableFromSpec(const QString& target, const QString& fieldList,
+bool SchemaSession::CreateTableFromFieldList(const QString& target, const QString& fieldList,
                                         const QString& primaryKey, bool silent) {
   const Resolved r = Resolve(target);
+  if (r.table.trimmed().isEmpty()) {
+    Complain(silent, "Non è possibile creare la tabella " + target);
+    return false;
+  }
   if (r.connection && TableExists(target)) return true;
   const auto fields = ParseFieldList(fieldList);
   const auto sql = BuildCreateTableSql(r.table, fields, ParseColumnList(primaryKey));
@@ -123,7 +127,7 @@ bool SchemaSession::CreateTableFromSpec(const QString& target, const QString& fi
   return true;
 }
 
-bool SchemaSession::AddFieldsFromSpec(const QString& target, const QString& fieldList,
+bool SchemaSession::AddFieldsFromFieldList(const QString& target, const QString& fieldList,
                                       bool silent) {
   const Resolved r = Resolve(target);
   if (!r.connection || !TableExists(target)) {
@@ -132,7 +136,7 @@ bool SchemaSession::AddFieldsFromSpec(const QString& target, const QString& fiel
   }
   bool failed = false;
   QStringList registered;
-  for (const FieldSpec& f : ParseFieldList(fieldList)) {
+  for (const FieldDef& f : ParseFieldList(fieldList)) {
     if (FieldExists(target, f.name)) continue;
     if (f.registersZeroLength()) registered << f.name;
     const auto sql = BuildAddColumnSql(r.table, f);
@@ -147,7 +151,7 @@ bool SchemaSession::AddFieldsFromSpec(const QString& target, const QString& fiel
   return !failed;
 }
 
-bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChangeSpec>& changes,
+bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChangeDef>& changes,
                                  const QStringList* newKey, QString* error) {
   TMAdoConnection* c = r.connection;
   const QString target = r.table;
@@ -174,7 +178,7 @@ bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChange
       {r.table});
 
   // Each change replaces its source column in place.
-  for (const TypeChangeSpec& ch : changes) {
+  for (const TypeChangeDef& ch : changes) {
     bool found = false;
     for (const ColumnInfo& col : cols) found |= col.name.compare(ch.source, Qt::CaseInsensitive) == 0;
     if (!found) {
@@ -185,8 +189,8 @@ bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChange
   QStringList defs, newNames, selectExprs;
   QList<QPair<int, QString>> keyColumns;
   for (const ColumnInfo& col : cols) {
-    const TypeChangeSpec* change = nullptr;
-    for (const TypeChangeSpec& ch : changes)
+    const TypeChangeDef* change = nullptr;
+    for (const TypeChangeDef& ch : changes)
       if (col.name.compare(ch.source, Qt::CaseInsensitive) == 0) change = &ch;
     QString name = col.name, def;
     if (change) {
@@ -224,9 +228,13 @@ bool SchemaSession::RebuildTable(const Resolved& r, const std::vector<TypeChange
       defs << "CONSTRAINT \"PrimaryKey\" PRIMARY KEY (" + quoted.join(',') + ")";
     }
   }
-  const QString scratch = r.table + "__REBUILD";
+  // The rebuild goes through a table of a name no other table has: an
+  // existing table is never dropped to make room for it.
+  QString scratch = r.table + "__REBUILD";
+  for (int n = 2; c->SelectValue("SELECT COUNT(*) FROM sqlite_master WHERE name = ? COLLATE NOCASE",
+                                  {scratch}).toInt() > 0; ++n)
+    scratch = r.table + "__REBUILD" + QString::number(n);
   const QStringList statements = {
-      "DROP TABLE IF EXISTS " + QuoteIdentifier(scratch),
       "CREATE TABLE " + QuoteIdentifier(scratch) + " (\n" + defs.join(",\n") + "\n)",
       "INSERT INTO " + QuoteIdentifier(scratch) + " (" + newNames.join(',') + ") SELECT " +
           selectExprs.join(',') + " FROM " + QuoteIdentifier(r.table),
@@ -351,7 +359,7 @@ bool SchemaSession::ApplyPendingZeroLength() {
 bool SchemaSession::CreateSchema(const QString& alias, const SchemaDef& schema) {
   const QString prefix = alias.isEmpty() ? QString() : alias + ':';
   for (const TableDef& t : schema) {
-    if (!CreateTableFromSpec(prefix + t.name, t.fields, t.primaryKey)) return false;
+    if (!CreateTableFromFieldList(prefix + t.name, t.fields, t.primaryKey)) return false;
     for (const IndexDef& ix : t.indexes)
       if (!CreateIndexIfMissing(prefix + t.name, ix.name, ix.columns)) return false;
   }

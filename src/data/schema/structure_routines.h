@@ -38,9 +38,9 @@ class SchemaSession {
   void SetConnection(const QString& alias, TMAdoConnection* connection);
   TMAdoConnection* ConnectionFor(const QString& alias) const;
 
-  bool CreateTableFromSpec(const QString& target, const QString& fieldList,
+  bool CreateTableFromFieldList(const QString& target, const QString& fieldList,
                            const QString& primaryKey, bool silent = false);
-  bool AddFieldsFromSpec(const QString& target, const QString& fieldList, bool silent = false);
+  bool AddFieldsFromFieldList(const QString& target, const QString& fieldList, bool silent = false);
   bool ChangeFieldTypes(const QString& target, const QString& changeList, bool silent = false);
   bool CreateIndexIfMissing(const QString& target, const QString& indexName,
                             const QString& columns, bool silent = false);
@@ -85,7 +85,7 @@ class SchemaSession {
   // Rebuilds the table in one transaction with columns replaced in place
   // (source -> new definition) and, when newKey is given, a new primary key;
   // rows and indexes are carried over.
-  bool RebuildTable(const Resolved& r, const std::vector<TypeChangeSpec>& changes,
+  bool RebuildTable(const Resolved& r, const std::vector<TypeChangeDef>& changes,
                     const QStringList* newKey, QString* error);
 
   QHash<QString, TMAdoConnection*> connections_;

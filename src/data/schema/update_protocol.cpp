@@ -50,6 +50,63 @@ void Tell(const UpdateEnvironment& env, const QStringList& failures) {
   }
 }
 
+// Exclusive access to the company for one unit of work; a refusal is told
+// to the operator.
+bool TakeExclusiveAccess(const ChainRun& run, const UpdateEnvironment& env) {
+  if (!run.companyExclusive || !env.lockCompany) return true;
+  if (env.lockCompany(env.operatorCode, env.companyCode)) return true;
+  Tell(env, {"Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."});
+  return false;
+}
+
+void ReleaseExclusiveAccess(const ChainRun& run, const UpdateEnvironment& env) {
+  if (run.companyExclusive && env.unlockCompany)
+    env.unlockCompany(env.operatorCode, env.companyCode);
+}
+
+// Runs work inside one transaction of the updated database: all of it
+// stays or none. What went wrong (the session's failures and an error
+// escaping the work included) is collected into failures, for the caller to
+// tell once the transaction has ended.
+bool RunInOneTransaction(const ChainRun& run, const std::function<bool()>& work,
+                         QStringList& failures) {
+  TMAdoConnection* db = run.database;
+  if (db && !db->BeginNested()) {
+    failures << db->LastError();
+    return false;
+  }
+  bool ok = false;
+  try {
+    ok = work();
+    if (run.session) failures << run.session->TakeFailures();
+  } catch (const std::exception& e) {
+    if (run.session) failures << run.session->TakeFailures();
+    failures << QString::fromUtf8(e.what());
+    ok = false;
+  }
+  if (!db) return ok;
+  if (!ok) {
+    db->RollbackNested();
+    return false;
+  }
+  if (!db->CommitNested()) {
+    failures << db->LastError();
+    db->RollbackNested();
+    return false;
+  }
+  return true;
+}
+
+void RunUpkeep(const ChainRun& run, const UpdateEnvironment& env) {
+  if (!run.upkeep) return;
+  if (run.upkeepPending && !run.upkeepPending()) return;
+  if (!TakeExclusiveAccess(run, env)) return;
+  QStringList failures;
+  RunInOneTransaction(run, run.upkeep, failures);
+  ReleaseExclusiveAccess(run, env);
+  Tell(env, failures);
+}
+
 }  // namespace
 
 void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, bool& changed,
@@ -60,11 +117,11 @@ void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, b
   if (!WaitForNamedLock(env, run.lockName)) return;
 
   bool progressOpened = false;
+  bool stopped = false;
   for (const SchemaStep& step : steps) {
     if (version != step.from) continue;
-    if (run.companyExclusive && env.lockCompany &&
-        !env.lockCompany(env.operatorCode, env.companyCode)) {
-      Tell(env, {"Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."});
+    if (!TakeExclusiveAccess(run, env)) {
+      stopped = true;
       break;
     }
     if (!step.title.isEmpty()) {
@@ -77,42 +134,22 @@ void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, b
       progressOpened = true;
       if (run.advanceProgress && env.progressStep) env.progressStep();
     }
-    bool ok = false;
-    QStringList failures;
     TMAdoConnection* db = run.database;
-    const bool began = db && db->BeginNested();
-    if (db && !began) {
-      failures << db->LastError();
-    } else {
-      try {
-        ok = step.run() && (!db || StoreVersionInStep(*db, step.to));
-        if (run.session) failures << run.session->TakeFailures();
-      } catch (const std::exception& e) {
-        if (run.session) failures << run.session->TakeFailures();
-        failures << QString::fromUtf8(e.what());
-        ok = false;
-      }
-      if (db) {
-        if (ok) {
-          ok = db->CommitNested();
-          if (!ok) {
-            failures << db->LastError();
-            db->RollbackNested();
-          }
-        } else {
-          db->RollbackNested();
-        }
-      }
-    }
-    if (run.companyExclusive && env.unlockCompany)
-      env.unlockCompany(env.operatorCode, env.companyCode);
+    QStringList failures;
+    const bool ok = RunInOneTransaction(
+        run, [&] { return step.run() && (!db || StoreVersionInStep(*db, step.to)); }, failures);
+    ReleaseExclusiveAccess(run, env);
     Tell(env, failures);
-    if (!ok) break;
+    if (!ok) {
+      stopped = true;
+      break;
+    }
     changed = true;
     version = step.to;
   }
 
   if (progressOpened && env.progressClose) env.progressClose();
+  if (!stopped) RunUpkeep(run, env);
   if (changed && run.session) run.session->ApplyPendingZeroLength();
   if (env.releaseNamedLock) env.releaseNamedLock(run.lockName);
 }

@@ -73,9 +73,10 @@ struct SchemaStep {
 // each inside one transaction of the updated database together with the
 // new REL, so a failed step leaves nothing behind and a completed one is
 // never repeated; the chain stops at the first failure. What went wrong in
-// a step (the session's failures included) is reported after its
-// transaction ended, so no message holds the database's write lock. With
-// companyExclusive every step takes exclusive access to the company first.
+// a step or the upkeep (the session's failures included) is reported after
+// its transaction ended, so no message holds the database's write lock.
+// With companyExclusive every step (and the upkeep) takes exclusive access
+// to the company first.
 struct ChainRun {
   QString lockName;
   bool companyExclusive = false;
@@ -83,6 +84,13 @@ struct ChainRun {
   TMAdoConnection* database = nullptr;
   SchemaSession* session = nullptr;
   const UpdateEnvironment* environment = nullptr;
+  // Structure upkeep that leaves the version as it is (columns a database
+  // made earlier still has too narrow). It runs after the steps when none
+  // failed, under the same lock and exclusive access, in one transaction;
+  // upkeepPending tells whether there is work, so a database that needs
+  // none is opened without asking for exclusive access.
+  std::function<bool()> upkeepPending;
+  std::function<bool()> upkeep;
 };
 void RunSchemaChain(const ChainRun& run, const std::vector<SchemaStep>& steps, bool& changed,
                     QString& version);

@@ -9,9 +9,9 @@ bool InpBoxField::HasEdit() const {
   return kinds.contains(type);
 }
 
-QList<InpBoxField> ParseInpBoxSpec(const QString& spec) {
+QList<InpBoxField> ParseInpBoxFieldList(const QString& fieldList) {
   QList<InpBoxField> out;
-  const QStringList items = spec.split(QLatin1Char(';'));
+  const QStringList items = fieldList.split(QLatin1Char(';'));
   for (int i = 0; i < items.size() && i < 100; ++i) {
     if (items.at(i).trimmed().isEmpty()) break;
     const QStringList p = items.at(i).split(QLatin1Char(','));

@@ -18,7 +18,7 @@ struct InpBoxField {
 
 // Up to 100 ";"-separated fields, ending at the first empty one. Throws
 // std::invalid_argument when a length is not a number.
-QList<InpBoxField> ParseInpBoxSpec(const QString& spec);
+QList<InpBoxField> ParseInpBoxFieldList(const QString& fieldList);
 
 struct InpBoxResults {
   int FilledCount = 0;

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "data/lists/list_files.h"
+#include "common/operator_boxes.h"
 
 namespace crv {
 
@@ -38,7 +39,7 @@ void BuildListMenu(const QString& listFile, QMenu* parent, TListObjectKinds filt
                    std::function<void(const QString& listFile, const QString& section)> onClick) {
   if (!parent) return;
   MenuTarget target(parent, std::move(onClick));
-  WalkListFile(listFile, filter, nullptr, &target);
+  if (const QString problem = WalkListFile(listFile, filter, nullptr, &target); !problem.isEmpty()) ShowErrorBox(problem);
 }
 
 }  // namespace crv

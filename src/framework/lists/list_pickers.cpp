@@ -3,7 +3,11 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "data/data_control.h"
+#include "data/lists/list_context.h"
 #include "data/lists/list_files.h"
+#include "common/operator_boxes.h"
+#include "data/lists/list_query.h"
 #include "framework/lists/win_runquery.h"
 #include "framework/lists/win_selobj.h"
 
@@ -44,7 +48,7 @@ bool ResolveListObject(const QString& listFile, const QString& section, TListObj
     return true;
   }
   TObjLib lib;
-  WalkListFile(listFile, kinds, &lib, nullptr);
+  if (const QString problem = WalkListFile(listFile, kinds, &lib, nullptr); !problem.isEmpty()) ShowErrorBox(problem);
   CurrentListFile.clear();
   CurrentListSection.clear();
   if (lib.Count() == 1) {
@@ -59,6 +63,21 @@ bool ResolveListObject(const QString& listFile, const QString& section, TListObj
     }
   }
   return !CurrentListFile.isEmpty() && !CurrentListSection.isEmpty();
+}
+
+bool ListHasRows(const QString& listFile, const QString& section) {
+  TObjRec def;
+  if (!ListSectionExists(listFile, section) || !LoadListDefinition(&def, listFile, section)) return false;
+  TMAdoConnection* connection = ListConnectionOverride();
+  if (!connection && DataControl)
+    connection = def.Database.isEmpty() ? &DataControl->DBDitta : DataControl->ConnectionByName(def.Database);
+  if (!connection || !connection->Connected()) return false;
+  ListQuery query;
+  query.Build(def, {}, CurrentListCompanyValues());
+  QList<QVariantList> rows;
+  return connection->Select(QStringLiteral("SELECT 1 FROM (") + query.Sql() + QStringLiteral(") LIMIT 1"),
+                            query.Values(), &rows) &&
+         !rows.isEmpty();
 }
 
 bool OpenList(const QString& listFile, const QString& section, QWidget* dock, const QVariant& startValue,

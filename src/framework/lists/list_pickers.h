@@ -47,6 +47,11 @@ bool OpenObjLinkList(const QString& preselectParams, const QString& listFile, co
                      const QString& value2, const QString& value1, QLabel* quietLabel = nullptr,
                      QWidget* dock = nullptr);
 
+// Whether the list of a section would offer at least one row, read with the
+// list's own conditions as a picker opens it. False when the section or its
+// database is missing.
+bool ListHasRows(const QString& listFile, const QString& section);
+
 // The connection every picker's list reads from when set (tests, tools);
 // otherwise the data module's connection named by the definition.
 void SetListConnectionOverride(TMAdoConnection* connection);

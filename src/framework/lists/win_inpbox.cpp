@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "common/operator_boxes.h"
+#include "framework/form_placement.h"
 
 namespace crv {
 
@@ -136,9 +137,9 @@ void TWinINPBOX::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-bool TWinINPBOX::Execute(const QString& caption, const QString& spec, const QString& names, QVariantList& values) {
+bool TWinINPBOX::Execute(const QString& caption, const QString& fieldList, const QString& names, QVariantList& values) {
   setWindowTitle(caption);
-  fields_ = ParseInpBoxSpec(spec);
+  fields_ = ParseInpBoxFieldList(fieldList);
   qDeleteAll(panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   edits_.clear();
   QFont font(QStringLiteral("Verdana"));
@@ -193,6 +194,7 @@ bool TWinINPBOX::Execute(const QString& caption, const QString& spec, const QStr
       e->setFocus();
       break;
     }
+  KeepDialogSize(this);
   if (exec() != QDialog::Accepted) return false;
   QVariantList fieldValues;
   for (int k = 0; k < fields_.size(); ++k) {

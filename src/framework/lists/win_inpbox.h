@@ -20,7 +20,7 @@ class TWinINPBOX : public QDialog {
 
   // Shows the box; on OK fills values (null for empty fields) and the
   // results below. Throws std::invalid_argument for a bad length.
-  bool Execute(const QString& caption, const QString& spec, const QString& names, QVariantList& values);
+  bool Execute(const QString& caption, const QString& fieldList, const QString& names, QVariantList& values);
 
   int FieldCount = 0;
   int FilledCount = 0;

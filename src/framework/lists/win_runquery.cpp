@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "common/operator_boxes.h"
+#include "common/output_files.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "data/lists/list_context.h"
@@ -248,7 +249,25 @@ bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, cons
   ExtraCondition = extraCondition;
   listFile_ = listFile;
   section_ = section;
-  // 2. Embedded in a register window: its grid and tabs.
+  AttachGridAndTabs();
+  if (!LoadDefinition(listFile, section)) return false;
+  const bool treeMode = !def_.TreeLevel.isEmpty();
+  if (!ChooseTreeOrGrid(treeMode)) return false;
+  FillTabs();
+  ShowFilterPanel();
+  if (!AskPreselection()) return false;
+  ShowSidePanels(treeMode);
+  SelectStartingTab();
+  BuildQuery();
+  if (!ReadRowsOrComplain(listFile, section)) return false;
+  ShowRows(treeMode);
+  PositionOnStartValue(treeMode);
+  RunFailed = false;
+  return ShowList();
+}
+
+// Embedded in a register window, the list uses its grid and tabs.
+void TWinRUNQUERY::AttachGridAndTabs() {
   if (activeTabs_) activeTabs_->disconnect(this);
   if (Embedded()) {
     activeGrid_ = HostGrid;
@@ -265,30 +284,39 @@ bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, cons
   connect(activeGrid_, &QTableView::doubleClicked, this, [this] { Confirm(); });
   connect(activeGrid_->horizontalHeader(), &QHeaderView::sectionClicked, this, &TWinRUNQUERY::SortByViewColumn);
   activeGrid_->horizontalHeader()->setSectionsClickable(true);
+}
 
-  // 3-5. Definition.
+bool TWinRUNQUERY::LoadDefinition(const QString& listFile, const QString& section) {
   bForm_->setEnabled(false);
   if (!LoadListDefinition(&def_, listFile, section)) return false;
   bForm_->setEnabled(!def_.ObjLink.isEmpty() && CountListObjects(def_.ObjLink, TListObjectKinds{lkObjLink}) > 0);
+  return true;
+}
 
-  // 6. Tree or grid.
-  const bool treeMode = !def_.TreeLevel.isEmpty();
+bool TWinRUNQUERY::ChooseTreeOrGrid(bool treeMode) {
   if (treeMode && Embedded()) {
     ShowErrorBox(QStringLiteral("Il tipo TreeView non è gestibile esternamente"));
     return false;
   }
   tree_->setVisible(treeMode);
   grid_->setVisible(!treeMode && !Embedded());
+  return true;
+}
 
-  // 7. Tabs.
+// "Tutti" and the definition's tabs; the tab signals stay quiet until the
+// starting tab is selected.
+void TWinRUNQUERY::FillTabs() {
   settingTabs_ = true;
   while (activeTabs_->count() > 0) activeTabs_->removeTab(0);
   activeTabs_->addTab(QStringLiteral("&Tutti"));
   for (const QString& c : def_.TabCaptions) activeTabs_->addTab(c);
   activeTabs_->setVisible(def_.TabCount > 0);
   connect(activeTabs_, &QTabBar::currentChanged, this, &TWinRUNQUERY::OnTabChanged);
+}
 
-  // 8. Filter panel.
+// Document buttons, choice list and check boxes, each shown when the
+// definition has it.
+void TWinRUNQUERY::ShowFilterPanel() {
   queryFlag_->hide();
   for (QCheckBox* c : checks_) c->hide();
   plistPanel_->hide();
@@ -331,21 +359,28 @@ bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, cons
     c->setChecked(false);
     c->show();
   }
+}
 
-  // 9. Preselection.
+// The preselection form of the definition, unless the caller's subselection
+// replaces it; false when the operator cancels it.
+bool TWinRUNQUERY::AskPreselection() {
   PreselectCondition.clear();
   PreselectTitle.clear();
   bFindForm_->setEnabled(false);
-  if (!def_.WherePreselect.isEmpty() && LinkWhereParams.subselCondition.isEmpty()) {
-    if (!RunPreselectForm(def_.WherePreselect, PreselectParams)) {
-      PreselectCancelled = true;
-      settingTabs_ = false;
-      return false;
-    }
-    PreselectCondition = PreselectResultCondition;
-    PreselectTitle = PreselectResultTitle;
-    bFindForm_->setEnabled(true);
+  if (def_.WherePreselect.isEmpty() || !LinkWhereParams.subselCondition.isEmpty()) return true;
+  if (!RunPreselectForm(def_.WherePreselect, PreselectParams)) {
+    PreselectCancelled = true;
+    settingTabs_ = false;
+    return false;
   }
+  PreselectCondition = PreselectResultCondition;
+  PreselectTitle = PreselectResultTitle;
+  bFindForm_->setEnabled(true);
+  return true;
+}
+
+// The tree panel and the switch of the history filter.
+void TWinRUNQUERY::ShowSidePanels(bool treeMode) {
   panelTree_->setVisible(treeMode);
   panelStorico_->setVisible(!def_.WhereStorico.isEmpty());
   if (def_.WhereStorico.contains(QLatin1String("DISABLE")))
@@ -353,8 +388,10 @@ bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, cons
   storico_->blockSignals(true);
   storico_->setChecked(false);
   storico_->blockSignals(false);
+}
 
-  // 11. Starting tab.
+// The definition's default tab, except when the list only prints.
+void TWinRUNQUERY::SelectStartingTab() {
   startTab_ = 0;
   if (!PrintOnly) {
     bool ok = false;
@@ -363,8 +400,9 @@ bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, cons
   }
   activeTabs_->setCurrentIndex(startTab_);
   settingTabs_ = false;
+}
 
-  // 12. Query text.
+void TWinRUNQUERY::BuildQuery() {
   ListQueryInputs in;
   in.startField = StartField;
   in.likeValue = likeValue_;
@@ -389,49 +427,54 @@ bool TWinRUNQUERY::RunList(const QString& listFile, const QString& section, cons
   } else {
     query_.Build(def_, in, CurrentListCompanyValues());
   }
+}
 
-  // 13-16. Rows.
+bool TWinRUNQUERY::ReadRowsOrComplain(const QString& listFile, const QString& section) {
   QString error;
-  if (!ReadRows(&error)) {
-    if (!error.isEmpty()) ShowErrorBox(error);
-    ShowErrorBox(QStringLiteral("Errore nella configurazione della lista (") + listFile + QLatin1Char(':') +
-                 section + QLatin1Char(')'));
-    return false;
-  }
-  const QString startKey = StartValue.isNull() ? QString() : StartValue.toString();
+  if (ReadRows(&error)) return true;
+  if (!error.isEmpty()) ShowErrorBox(error);
+  ShowErrorBox(QStringLiteral("Errore nella configurazione della lista (") + listFile + QLatin1Char(':') +
+               section + QLatin1Char(')'));
+  return false;
+}
+
+void TWinRUNQUERY::ShowRows(bool treeMode) {
   if (treeMode) {
-    FillTree(startKey);
+    FillTree(StartValue.isNull() ? QString() : StartValue.toString());
     tree_->setFocus();
   } else {
     SetupColumns();
     activeGrid_->setFocus();
   }
+}
 
-  // 17. Position.
-  if (!treeMode && !StartValue.isNull() && !startKey.isEmpty()) {
-    int row = -1;
-    if (!def_.SpeedTable.isEmpty()) {
-      row = model_->LocateIf(0, [&](const QVariantList& values) {
-        return values.value(0).toString().compare(startKey, Qt::CaseInsensitive) >= 0;
-      });
-    } else if (!StartField.isEmpty()) {
-      QString value = startKey;
-      if (!likeValue_.isEmpty()) value = value.section(QLatin1Char('%'), 0, 0);
-      row = model_->LocatePartial({StartField}, {value});
-    }
-    if (row >= 0) SetCurrentRow(row);
+// The first row at or after the start value: by the key of a speed table,
+// else by the start field (a LIKE value up to its first "%").
+void TWinRUNQUERY::PositionOnStartValue(bool treeMode) {
+  const QString startKey = StartValue.isNull() ? QString() : StartValue.toString();
+  if (treeMode || StartValue.isNull() || startKey.isEmpty()) return;
+  int row = -1;
+  if (!def_.SpeedTable.isEmpty()) {
+    row = model_->LocateIf(0, [&](const QVariantList& values) {
+      return values.value(0).toString().compare(startKey, Qt::CaseInsensitive) >= 0;
+    });
+  } else if (!StartField.isEmpty()) {
+    QString value = startKey;
+    if (!likeValue_.isEmpty()) value = value.section(QLatin1Char('%'), 0, 0);
+    row = model_->LocatePartial({StartField}, {value});
   }
+  if (row >= 0) SetCurrentRow(row);
+}
 
-  RunFailed = false;
-  // 18. Caption.
+// Caption, then the list: printed, shown modal, or left in its host
+// window; true when the operator chose a row.
+bool TWinRUNQUERY::ShowList() {
   UpdateCaption();
   QString quietText;
   if (QuietLabel) {
     quietText = QuietLabel->text();
     QuietLabel->clear();
   }
-
-  // 19. Show.
   ChosenKey.clear();
   if (!Embedded()) {
     if (PrintOnly) {
@@ -660,13 +703,13 @@ void TWinRUNQUERY::FindByKey() {
 void TWinRUNQUERY::FindInColumn() {
   const ListColumn* c = activeGrid_ ? model_->ShownColumn(activeGrid_->currentIndex().column()) : nullptr;
   if (!c || c->type == QLatin1String("@") || c->type == QLatin1String("?") || c->type == QLatin1String(">")) return;
-  const QString spec = c->title + QLatin1Char(',') + (c->type.isEmpty() ? QStringLiteral("A") : c->type) +
+  const QString fieldList = c->title + QLatin1Char(',') + (c->type.isEmpty() ? QStringLiteral("A") : c->type) +
                        QLatin1Char(',') + QString::number(qMax(1, c->width)) + QLatin1Char(',') +
                        QString::number(c->decimals);
   TWinINPBOX box(this);
   QVariantList values;
   try {
-    if (!box.Execute(QStringLiteral("Ricerca ..."), spec, c->name, values)) return;
+    if (!box.Execute(QStringLiteral("Ricerca ..."), fieldList, c->name, values)) return;
   } catch (const std::exception& e) {
     ShowErrorBox(QString::fromStdString(e.what()));
     return;
@@ -692,7 +735,8 @@ void TWinRUNQUERY::PrintList() {
 
 void TWinRUNQUERY::ExportList() {
   if (!activeGrid_) return;
-  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta su file ..."), QString(),
+  const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Esporta su file ..."),
+                                                    DatedOutputFile(QStringLiteral("esporta"), QStringLiteral("csv")),
                                                     QStringLiteral("File CSV (*.csv);;File di testo (*.txt)"));
   if (path.isEmpty()) return;
   QList<ExportColumn> columns;

@@ -93,6 +93,20 @@ class TWinRUNQUERY : public QDialog {
 
  private:
   void BuildForm();
+  // The steps of RunList, in order.
+  void AttachGridAndTabs();
+  bool LoadDefinition(const QString& listFile, const QString& section);
+  bool ChooseTreeOrGrid(bool treeMode);
+  void FillTabs();
+  void ShowFilterPanel();
+  bool AskPreselection();
+  void ShowSidePanels(bool treeMode);
+  void SelectStartingTab();
+  void BuildQuery();
+  bool ReadRowsOrComplain(const QString& listFile, const QString& section);
+  void ShowRows(bool treeMode);
+  void PositionOnStartValue(bool treeMode);
+  bool ShowList();
   TMAdoConnection* ChooseConnection() const;
   bool ReadRows(QString* error);
   void SetupColumns();

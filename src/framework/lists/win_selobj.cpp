@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "data/lists/list_files.h"
+#include "common/operator_boxes.h"
 
 namespace crv {
 
@@ -36,11 +37,11 @@ void LoadListTree(const QString& listFile, QTreeWidget* tree, TObjLib* lib, TLis
   if (tree) tree->clear();
   if (lib) lib->Clear();
   if (!tree) {
-    WalkListFile(listFile, filter, lib, nullptr);
+    if (const QString problem = WalkListFile(listFile, filter, lib, nullptr); !problem.isEmpty()) ShowErrorBox(problem);
     return;
   }
   TreeTarget target(tree);
-  WalkListFile(listFile, filter, lib, &target);
+  if (const QString problem = WalkListFile(listFile, filter, lib, &target); !problem.isEmpty()) ShowErrorBox(problem);
 }
 
 TWinSELOBJ::TWinSELOBJ(QWidget* parent) : QDialog(parent) {

@@ -18,6 +18,7 @@
 #include "data/data_control.h"
 #include "data/field.h"
 #include "framework/colour.h"
+#include "framework/form_placement.h"
 #include "shell/agenda/agenda_pictures.h"
 #include "shell/agenda/planner_paint.h"
 
@@ -182,6 +183,7 @@ bool TWinAgendaItem::Execute(const QString& code, const QString& title, TDataSet
   }
   EDIT_SUBJECT->setFocus(Qt::OtherFocusReason);
   qApp->installEventFilter(this);
+  KeepDialogSize(this);
   const bool saved = exec() == Accepted;
   qApp->removeEventFilter(this);
   if (ownTable_) {

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -19,6 +18,7 @@
 #include "common/clock.h"
 #include "common/folders.h"
 #include "common/operator_boxes.h"
+#include "common/output_files.h"
 #include "common/run_values.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
@@ -34,8 +34,7 @@
 namespace crv {
 
 std::function<QString()> TWinAgenda::PrintFile = [] {
-  return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-      .filePath(QStringLiteral("AGENDASET.pdf"));
+  return DatedOutputFile(QStringLiteral("AGENDASET"), QStringLiteral("pdf"));
 };
 
 std::function<QColor(const QColor&)> TWinAgenda::ChooseColour = [](const QColor& start) {
@@ -410,7 +409,7 @@ bool TWinAgenda::PrintRecord() {
     ShowErrorBox("Impossibile scrivere il file " + path);
     return false;
   }
-  ViewTextFile(path);
+  ShowWrittenFile(path);
   return true;
 }
 
@@ -439,6 +438,11 @@ bool TWinAgenda::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::ControlModifier) {
       if (KeyState[keVar]) DoVar();
+      return true;
+    }
+    // F5 prints, as the print button's hint says.
+    if (key == Qt::Key_F5 && plain) {
+      if (KeyState[kePrint]) DoPrint();
       return true;
     }
   }

@@ -67,7 +67,8 @@ class TWinAgenda : public TWinNormal {
   void FormShow() override;
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
 
-  // Where the print of the week goes (a PDF file); tests replace it.
+  // Where the print of the week goes (a PDF file, by default a dated one in
+  // the operator's folder); tests replace it.
   static std::function<QString()> PrintFile;
   // The colour dialog of the popup menu (invalid: cancelled); tests replace it.
   static std::function<QColor(const QColor&)> ChooseColour;

@@ -1,9 +1,12 @@
 #include "shell/company/company_code_dialog.h"
 
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 #include "common/run_values.h"
+#include "framework/form_placement.h"
 #include "framework/medit_str.h"
 #include "framework/small_controls.h"
 
@@ -32,7 +35,7 @@ TWinSelDittaCod::TWinSelDittaCod(QWidget* parent) : TWinDialog(parent) {
   DITTA_DES = new TMEditStr(area, Config);
   DITTA_DES->setObjectName("DITTA_DES");
   DITTA_DES->setMaxLength(50);
-  DITTA_DES->SetLenVis(50);
+  DITTA_DES->SetLenVis(36);  // the whole row fits the dialog's width
   DITTA_DES->SetInputType(esUCase);
 
   CODDITTA->PTable = QStringLiteral("@LINK");
@@ -71,6 +74,11 @@ bool TWinSelDittaCod::Execute() {
   DoInitDisplay();
   Config->SetStatusForm(sfVAR);
   Config->SetControlsVarMode();
+  // The code is typed at once; the dialog stands in the middle of the screen.
+  CODDITTA->setFocus(Qt::OtherFocusReason);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  KeepDialogSize(this);
   const bool ok = ShowModal() == mrOk;
   const QString code = CODDITTA->Value();
   return ok && !code.isEmpty() && code != CurrentCompanyCode;

@@ -37,6 +37,24 @@ bool CopyWithProgress(const QString& title, const QString& source, const QString
   return copied;
 }
 
+bool InstallStandardCopy(const QString& target) {
+  QString standard;
+  if (!PickStandardCompany(standard)) {
+    ShowErrorBox(QStringLiteral("Installazione interrotta"));
+    return false;
+  }
+  const QString source = GetCompanyDatabasePath(standard);
+  if (!QFileInfo(source).isFile()) {
+    ShowErrorBox(QStringLiteral("La ditta scelta come standard non risulta installata"));
+    return false;
+  }
+  if (!CopyWithProgress(QStringLiteral("Copia archivi standard ..."), source, target)) {
+    ShowErrorBox(QStringLiteral("Copia archivi standard fallita"));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void InstallStandardCompanyPicker(StandardCompanyPicker picker) { Picker() = std::move(picker); }
@@ -44,24 +62,15 @@ void InstallStandardCompanyPicker(StandardCompanyPicker picker) { Picker() = std
 bool InstallCompany(const QString& companyCode) {
   EnsureFolder(GetCompanyFolder(companyCode));
   const QString target = GetCompanyDatabasePath(companyCode);
+  // The empty-archive question answers Yes by default once the operator
+  // asked for standard archives and none exist to pick.
+  int emptyDefault = 0;
   if (AskConfirmation(QStringLiteral("Vuole installare gli archivi standard?"), 1)) {
-    QString standard;
-    if (!PickStandardCompany(standard)) {
-      ShowErrorBox(QStringLiteral("Installazione interrotta"));
-      return false;
-    }
-    const QString source = GetCompanyDatabasePath(standard);
-    if (!QFileInfo(source).isFile()) {
-      ShowErrorBox(QStringLiteral("La ditta scelta come standard non risulta installata"));
-      return false;
-    }
-    if (!CopyWithProgress(QStringLiteral("Copia archivi standard ..."), source, target)) {
-      ShowErrorBox(QStringLiteral("Copia archivi standard fallita"));
-      return false;
-    }
-    return true;
+    if (ListHasRows(QStringLiteral("DITTE"), QStringLiteral("ARCSTD"))) return InstallStandardCopy(target);
+    ShowErrorBox(QStringLiteral("Nessun archivio standard disponibile"), 1);
+    emptyDefault = 1;
   }
-  if (!AskConfirmation(QStringLiteral("Vuole inizializializzare gli archivi vuoti?"), 0)) {
+  if (!AskConfirmation(QStringLiteral("Vuole inizializializzare gli archivi vuoti?"), emptyDefault)) {
     ShowErrorBox(QStringLiteral("Installazione interrotta"));
     return false;
   }

@@ -7,8 +7,9 @@ namespace crv {
 
 // Creates the company's folder and database: a copy of a standard company
 // the operator picks from the list "DITTE", section "ARCSTD", or of the
-// empty template KV-VUOTO. False (after its message) when the operator
-// stops or the copy fails.
+// empty template KV-VUOTO. When the list has nothing to pick the operator
+// is told so and asked about the empty archives instead. False (after its
+// message) when the operator stops or the copy fails.
 bool InstallCompany(const QString& companyCode);
 
 // Writes the accounting parameters of a new company (PARACON row "01" of

@@ -46,6 +46,9 @@ QPushButton* MenuButton(QWidget* parent, const QString& name, const QString& cap
   b->setObjectName(name);
   b->setToolTip(hint);
   b->setFocusPolicy(Qt::NoFocus);
+  // As narrow as the caption: the row of buttons fits the list's width.
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 16);
+  b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   return b;
 }
 
@@ -65,7 +68,7 @@ QString StandardArchiveText(const QString& stored) {
   return QString();
 }
 
-QString FindFieldSpec(const TField& field) {
+QString FindFieldInputList(const TField& field) {
   QString letter;
   switch (field.DataType()) {
     case ftSmallint:
@@ -87,10 +90,10 @@ QString FindFieldSpec(const TField& field) {
   }
   int width = field.DisplayWidth;
   if (width <= 0) width = field.DataType() == ftString ? field.Size() : 10;
-  QString spec = field.DisplayName() + QLatin1Char(',') + letter + QLatin1Char(',') +
+  QString fieldList = field.DisplayName() + QLatin1Char(',') + letter + QLatin1Char(',') +
                  QString::number(width);
-  if (letter == QLatin1String("#")) spec += QStringLiteral(",2");
-  return spec;
+  if (letter == QLatin1String("#")) fieldList += QStringLiteral(",2");
+  return fieldList;
 }
 
 TWinSelDitta2009::TWinSelDitta2009(TMAdoConnection* connection, QWidget* parent)
@@ -239,7 +242,7 @@ void TWinSelDitta2009::BFINDFIELDClick() {
   QVariantList values;
   bool ok = false;
   try {
-    ok = box.Execute(QStringLiteral("Ricerca ..."), FindFieldSpec(*field), field->FieldName(), values);
+    ok = box.Execute(QStringLiteral("Ricerca ..."), FindFieldInputList(*field), field->FieldName(), values);
   } catch (const std::exception&) {
   }
   if (ok && !values.isEmpty() && !values[0].isNull()) LocateFrom(field->FieldName(), values[0]);
@@ -271,13 +274,22 @@ void TWinSelDitta2009::keyPressEvent(QKeyEvent* event) {
   if (target->isEnabled()) target->click();
 }
 
+int TWinSelDitta2009::HeightForRows(int screenHeight) const {
+  // Everything but the rows, then the rows and one empty row below them.
+  const int chrome = height() - Lista->viewport()->height();
+  const int rows = DITTE.Active() ? DITTE.RecordCount() : 0;
+  const int wanted = chrome + (rows + 1) * Lista->verticalHeader()->defaultSectionSize();
+  return qBound(qMin(kMinimumHeight, screenHeight - 8), wanted, screenHeight - 8);
+}
+
 void TWinSelDitta2009::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   QWidget* main = QApplication::activeWindow();
   QScreen* screen = main ? main->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect area = screen->geometry();
-  setGeometry(area.x() + area.width() - width() - 4, area.y() + 4, width(), area.height() - 8);
+  // Along the right edge of the screen, from the top, as tall as its rows.
+  const QRect area = screen->availableGeometry();
+  setGeometry(area.x() + area.width() - width() - 4, area.y() + 4, width(), HeightForRows(area.height()));
 }
 
 }  // namespace crv

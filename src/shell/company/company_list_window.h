@@ -22,7 +22,7 @@ QString StandardArchiveText(const QString& stored);
 // "<label>,<type letter>,<width>", with ",2" after the letter "#". Text
 // "A", small and ordinary integers "%", floating point and currency "#",
 // dates "D", anything else "A".
-QString FindFieldSpec(const TField& field);
+QString FindFieldInputList(const TField& field);
 
 // The companies the log-in offers: a list of DITTE on the log-in's own
 // connection to the global database, filtered by the operator's group and
@@ -53,6 +53,11 @@ class TWinSelDitta2009 : public QDialog {
   void OrderByColumn(int column);
   // Moves to the first row whose field begins with text (case counts).
   bool LocateFrom(const QString& fieldName, const QVariant& value);
+
+  // The height that shows every row (and an empty one below them) on a
+  // screen that high: at least kMinimumHeight, at most the screen less 8.
+  int HeightForRows(int screenHeight) const;
+  static constexpr int kMinimumHeight = 200;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -230,6 +230,8 @@ void TMainForm::InitMainForm() {
   SetSessionVersionText(version);
   LAB_VERS->setText(QStringLiteral("Vers. ") + version);
   LoadUserMenu();
+  // Without an online.txt the menu has nothing to offer.
+  mnuUPDATE->menuAction()->setEnabled(!mnuUPDATE->isEmpty());
 }
 
 void TMainForm::SetTitleText(const QString& text) {

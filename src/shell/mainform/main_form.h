@@ -144,12 +144,17 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   bool UserMenuLoaded() const { return userMenuLoaded_; }
   void UserMenuClick(int tag);
   void ManualClick(const QString& fileName);
+  // <program folder>/MANUALE/<file name>, as found on disk.
+  static QString ManualPath(const QString& fileName);
   void MaintenanceClick(const QString& item);
   void ChangeFiscalYearClick();
   void SummaryRegisterClick();
   void FeeBillingClick(int procedure);
   void CloseAllThenRun(int procedure);
   void ListsClick();
+  // The list file of "Liste": VIEWCON2 for the simplified accounting types,
+  // else VIEWCON.
+  static QString ListsFileName();
   void RegistryClick();
   void FiscalButtonClick(const QString& module);
   void PrintedReturnsClick();
@@ -225,6 +230,7 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   QHash<QString, QAction*> items_;
   QHash<QPushButton*, std::function<bool()>> buttonProcedures_;
   bool shown_ = false;
+  bool firstShowQueued_ = false;
   bool listsNeedRefresh_ = true;
   bool windowInFront_ = false;
   bool openingForAnother_ = false;

@@ -23,6 +23,7 @@
 #include "books/paracon.h"
 #include "data/row_routines.h"
 #include "framework/appexec_view.h"
+#include "framework/form_placement.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/window_base.h"
 #include "platform/paths.h"
@@ -62,13 +63,19 @@ void TMainForm::UserMenuClick(int tag) {
   if (!target.isEmpty()) ViewTextFile(target);
 }
 
+QString TMainForm::ManualPath(const QString& fileName) {
+  return ResolvePath(QDir(ProgramFolder).filePath(QStringLiteral("MANUALE/") + fileName));
+}
+
 void TMainForm::ManualClick(const QString& fileName) {
-  const QString path = ResolvePath(QDir(ProgramFolder).filePath(QStringLiteral("MANUALE/") + fileName));
+  const QString path = ManualPath(fileName);
   if (QFileInfo(path).isFile()) ViewTextFile(path);
 }
 
 void TMainForm::ShowCalculator() {
   TCalculatorDialog calculator(this);
+  calculator.adjustSize();
+  KeepDialogSize(&calculator);
   calculator.exec();
 }
 
@@ -126,10 +133,13 @@ void TMainForm::CloseAllThenRun(int procedure) {
 
 // ---------------------------------------------------------------- lists and registries
 
+QString TMainForm::ListsFileName() {
+  return CompanyAccountingType == 1 || CompanyAccountingType == 3 ? QStringLiteral("VIEWCON2")
+                                                                  : QStringLiteral("VIEWCON");
+}
+
 void TMainForm::ListsClick() {
-  const QString file = CompanyAccountingType == 1 || CompanyAccountingType == 3 ? QStringLiteral("VIEWCON2")
-                                                                                  : QStringLiteral("VIEWCON");
-  if (MainServices().OpenDockedList) MainServices().OpenDockedList(file, QString(), centralWidget());
+  if (MainServices().OpenDockedList) MainServices().OpenDockedList(ListsFileName(), QString(), centralWidget());
 }
 
 void TMainForm::RegistryClick() {

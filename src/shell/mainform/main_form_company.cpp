@@ -18,6 +18,7 @@
 #include "data/schema/update_hooks.h"
 #include "framework/update_notices.h"
 #include "data/user_lock.h"
+#include "framework/form_placement.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/window_base.h"
 #include "framework/window_run_values.h"
@@ -31,7 +32,18 @@ namespace crv {
 
 void TMainForm::showEvent(QShowEvent* e) {
   QMainWindow::showEvent(e);
-  if (!shown_) FirstShow();
+  if (shown_ || firstShowQueued_) return;
+  // The first showing's work (updates, the company's opening and its
+  // questions) starts once the window stands on the screen, so that its
+  // boxes appear over it rather than over an empty desktop.
+  firstShowQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        WaitUntilOnScreen(this);
+        if (!shown_) FirstShow();
+      },
+      Qt::QueuedConnection);
 }
 
 void TMainForm::FirstShow() {

@@ -18,6 +18,7 @@
 #include "common/run_values.h"
 #include "data/agenda_of_day.h"
 #include "data/data_control.h"
+#include "data/lists/list_files.h"
 #include "framework/window_base.h"
 #include "shell/mainform/main_form.h"
 #include "shell/mainform/main_form_services.h"
@@ -40,6 +41,7 @@ QGroupBox* Group(QWidget* parent, QBoxLayout* into, const QString& title) {
 QPushButton* Quick(QWidget* parent, const char* name, const char* caption, const char* hint = "") {
   QPushButton* b = MakeButton(parent, name, QString::fromUtf8(caption), QString::fromUtf8(hint));
   b->setMinimumHeight(40);
+  MakeCompact(b);
   return b;
 }
 
@@ -85,6 +87,10 @@ void TMainForm::BuildDashboard() {
                             QStringLiteral("Selezione diretta\r\nnuova ditta per codice [Ctrl] + [F12]"));
   PRESS_SELDITTA = MakeButton(codDitta, "PRESS_SELDITTA", QStringLiteral("Cambia"),
                               QStringLiteral("Cambia la ditta corrente  .."));
+  MakeCompact(PRESS_SELDITTA);
+  BSELDITTACOD->setText(QStringLiteral("WWWW"));  // as wide as any company code
+  MakeCompact(BSELDITTACOD);
+  BSELDITTACOD->setText(QString());
   QGroupBox* reg = Group(ToolBar_Ditta, ditta, QStringLiteral("Registazioni"));
   const char* const captions[9] = {"", "acquisti", "vendite", "corrisp.", "griglia cor", "prima not",
                                    "mastrini", "reg paghe", "var mast"};
@@ -93,6 +99,7 @@ void TMainForm::BuildDashboard() {
     const QByteArray name = "PRESS_F" + QByteArray::number(i);
     PRESS_F[i] = MakeButton(reg, name.constData(), QString::fromUtf8(captions[i]) + "\n" + key, QString());
     PRESS_F[i]->setMinimumHeight(40);
+    MakeCompact(PRESS_F[i]);
   }
   QGroupBox* util = Group(ToolBar_Ditta, ditta, QStringLiteral("Utility"));
   BCOPIA = Quick(util, "BCOPIA", "Copia");
@@ -147,6 +154,8 @@ void TMainForm::BuildDashboard() {
   rapidBox->addWidget(new QLabel(QStringLiteral("Multi ditta .."), rapid));
   BQUERYSTUDIO = MakeButton(rapid, "BQUERYSTUDIO", QStringLiteral("Gestioni  multi ditta .."), QString());
   BPRINTREGIVA = MakeButton(rapid, "BPRINTREGIVA", QStringLiteral("FASCICOLO REGISTRI E PROSP. IVA"), QString());
+  for (QPushButton* b : {BLASTDITTE, PRESS_F[12], PRESS_F[10], PRESS_F[9], BPIANOCONTI, BQUERYSTUDIO, BPRINTREGIVA})
+    MakeCompact(b);
   rapidBox->addStretch(1);
   lower->addWidget(rapid);
 
@@ -160,6 +169,10 @@ void TMainForm::BuildDashboard() {
   ListaAppuntamenti->setObjectName("ListaAppuntamenti");
   ListaAppuntamenti->setHeaderLabels({QStringLiteral("alle ore"), QStringLiteral("Oggetto"), QStringLiteral("Note")});
   ListaAppuntamenti->setRootIsDecorated(false);
+  ListaAppuntamenti->header()->setStretchLastSection(false);
+  ListaAppuntamenti->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  ListaAppuntamenti->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+  ListaAppuntamenti->header()->setSectionResizeMode(2, QHeaderView::Stretch);
   ListaAppuntamenti->setToolTip(QStringLiteral("Doppio click per visulizzare \r\no modificare l'evento selezionato .."));
   impBox->addWidget(ListaAppuntamenti, 1);
   auto* agendaButtons = new QHBoxLayout;
@@ -187,6 +200,11 @@ void TMainForm::BuildDashboard() {
   ListaUltimeDitte->setColumnCount(3);
   ListaUltimeDitte->setHeaderLabels({QStringLiteral(": ultime ditte selezionate"), QString(), QString()});
   ListaUltimeDitte->setRootIsDecorated(false);
+  // The name takes what the code and the date leave.
+  ListaUltimeDitte->header()->setStretchLastSection(false);
+  ListaUltimeDitte->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  ListaUltimeDitte->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  ListaUltimeDitte->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
   ListaUltimeDitte->setToolTip(QStringLiteral("Doppio click con il mouse\r\nper selezionare la nuova ditta"));
   right->addWidget(ListaUltimeDitte, 1);
   QFrame* vat = MakePanel(PANEL_CRUSCOTTO, "PANEL_IVA");
@@ -231,6 +249,9 @@ void TMainForm::BuildDashboard() {
   procedureButton(BPRINTREGIVA, 614);
   procedureButton(BOPENAGENDA, 211);
   connect(PRESS_F[11], &QPushButton::clicked, this, [this] { RunQuickButton(PRESS_F[11], [this] { ListsClick(); }); });
+  AddButtonCheck(PRESS_F[11], [] {
+    return bool(MainServices().OpenDockedList) && !ChooseListFile(ListsFileName()).isEmpty();
+  });
   connect(PRESS_ANAELE, &QPushButton::clicked, this,
           [this] { RunQuickButton(PRESS_ANAELE, [this] { RegistryClick(); }); });
   AddButtonCheck(PRESS_ANAELE, [] { return bool(MainServices().SelectRegistrySubject) && bool(MainServices().CompanyRegistryDialog); });
@@ -260,7 +281,9 @@ void TMainForm::BuildDashboard() {
   rapidMenu->setObjectName("AdvRapid");
   rapidMenu->addAction(QStringLiteral("Chiudi"));
   QMenu* recent = rapidMenu->addMenu(QStringLiteral("Ultime ditte selezionate"));
-  connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+  recent->setObjectName("AdvRapidRecent");
+  // Filled before the menu shows: a submenu without rows stays disabled.
+  connect(rapidMenu, &QMenu::aboutToShow, this, [this, recent] {
     recent->clear();
     for (int i = 0; i < ListaUltimeDitte->topLevelItemCount(); ++i) {
       QTreeWidgetItem* item = ListaUltimeDitte->topLevelItem(i);
@@ -268,6 +291,7 @@ void TMainForm::BuildDashboard() {
       const QString code = item->text(1);
       recent->addAction(item->data(0, Qt::UserRole).toString(), this, [this, code] { RecentCompanyChosen(code); });
     }
+    recent->menuAction()->setEnabled(!recent->isEmpty());
   });
   connect(BLASTDITTE, &QPushButton::clicked, this, [this, rapid, rapidMenu] {
     rapidMenu->popup(rapid->mapToGlobal(QPoint(rapid->width(), BLASTDITTE->y())));

@@ -14,6 +14,7 @@
 #include "data/db_errors.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
+#include "framework/menu_keys.h"
 #include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
 #include "shell/mainform/company_readiness.h"
@@ -28,6 +29,7 @@ namespace {
 const char* const kRuleProperty = "crvRuleOn";
 const char* const kProcedureProperty = "crvProcedure";
 const char* const kConsultationProperty = "crvConsultation";
+const char* const kManualProperty = "crvManual";
 
 struct ManualItem {
   const char* name;
@@ -103,6 +105,7 @@ void TMainForm::BuildMenus() {
     m->setObjectName(name);
     m->menuAction()->setObjectName(name);
     connect(m, &QMenu::aboutToShow, this, &TMainForm::RefreshMenuAvailability);
+    ChooseNumberedEntriesByKey(m);
     return m;
   };
   auto P = [&](QMenu* m, const char* name, const char* caption, int n) {
@@ -275,6 +278,7 @@ void TMainForm::BuildMenus() {
     const QString file = QString::fromUtf8(m.file);
     QAction* a = X(mnuManuale, m.name, m.caption, [this, file] { ManualClick(file); });
     a->setStatusTip(file);
+    a->setProperty(kManualProperty, file);
     if (m.separatorAfter) mnuManuale->addSeparator();
   }
 
@@ -316,10 +320,13 @@ void TMainForm::RefreshMenuAvailability() {
     bool on = a->property(kRuleProperty).isValid() ? a->property(kRuleProperty).toBool() : true;
     const QVariant procedure = a->property(kProcedureProperty);
     const QVariant consultation = a->property(kConsultationProperty);
+    const QVariant manual = a->property(kManualProperty);
     if (procedure.isValid())
       on = on && ProcedureAvailable(procedure.toInt());
     else if (consultation.isValid())
       on = on && bool(ConsultationOf(consultation.toString()));
+    else if (manual.isValid())
+      on = on && QFileInfo(ManualPath(manual.toString())).isFile();
     else
       on = on && CommandAvailable(a->objectName());
     a->setEnabled(on);

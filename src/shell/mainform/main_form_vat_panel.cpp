@@ -43,6 +43,7 @@ void TMainForm::BuildVatPanel(QWidget* parent) {
                              QStringLiteral("Vai al primo periodo\r\nda consolidare .."));
   IVA_BRESET = MakeButton(parent, "IVA_BRESET", QStringLiteral("«-»"),
                           QStringLiteral("Vai al periodo \r\ncorrente di registrazione .."));
+  for (QPushButton* b : {IVA_BPERIODO, IVA_BPRIOR, IVA_BNEXT, IVA_BLASTCONS, IVA_BRESET}) MakeCompact(b);
   grid->addWidget(IVA_BPRIOR, 0, 0);
   grid->addWidget(IVA_BPERIODO, 0, 1, 1, 2);
   grid->addWidget(IVA_BNEXT, 0, 3);
@@ -89,6 +90,8 @@ void TMainForm::BuildVatPanel(QWidget* parent) {
   IVA_TESTF24 = new QCheckBox(QStringLiteral("Inviato"), parent);
   IVA_TESTF24->setObjectName("IVA_TESTF24");
   IVA_TESTF24->hide();
+  MakeCompact(IVA_BCONSOLIDA);
+  MakeCompact(IVA_BVISF24);
   grid->addWidget(IVA_BCONSOLIDA, 3, 0, 1, 2);
   grid->addWidget(IVA_BVISF24, 3, 2, 1, 2);
   grid->addWidget(IVA_TESTF24, 3, 4, 1, 2);
@@ -101,6 +104,14 @@ void TMainForm::BuildVatPanel(QWidget* parent) {
   noteRow->addWidget(IVA_LABNOTE);
   grid->addWidget(note, 4, 0, 1, 6);
 
+  // The panel's buttons wait for the VAT services and an open company.
+  auto companyOpen = [] { return DataControl && DataControl->DBDitta.Connected(); };
+  for (QPushButton* b : {IVA_BPERIODO, IVA_BCONSOLIDA})
+    AddButtonCheck(b, [companyOpen] { return companyOpen() && bool(MainServices().VatSettlementDialog); });
+  for (QPushButton* b : {IVA_BPRIOR, IVA_BNEXT, IVA_BRESET})
+    AddButtonCheck(b, [companyOpen] { return companyOpen() && bool(MainServices().LoadVatPeriodStatus); });
+  AddButtonCheck(IVA_BLASTCONS,
+                 [companyOpen] { return companyOpen() && bool(MainServices().LastConsolidatedVatPeriod); });
   connect(IVA_BPERIODO, &QPushButton::clicked, this, [this] { RunVatSettlement(); });
   connect(IVA_BCONSOLIDA, &QPushButton::clicked, this, [this] { RunVatSettlement(); });
   connect(IVA_BNEXT, &QPushButton::clicked, this, [this] { VatNext(); });

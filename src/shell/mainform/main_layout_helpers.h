@@ -1,4 +1,5 @@
 #pragma once
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLayout>
 #include <QPushButton>
@@ -29,6 +30,17 @@ inline QPushButton* MakeToolButton(QWidget* parent, const char* name, const char
   b->setMinimumWidth(34);
   b->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   return b;
+}
+
+// A button that gives up its spare width when the window is narrow (a
+// 1024-pixel screen), down to the width of its longest caption line.
+inline void MakeCompact(QPushButton* b) {
+  const QFontMetrics metrics(b->font());
+  int widest = 0;
+  for (const QString& line : b->text().split(QLatin1Char('\n')))
+    widest = qMax(widest, metrics.horizontalAdvance(line));
+  b->setMinimumWidth(widest + 14);
+  b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
 }
 
 // The narrow drop-down partner of a toolbar button.

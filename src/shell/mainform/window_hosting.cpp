@@ -142,7 +142,12 @@ void TMainForm::WindowClosed(TBaseform* window) {
   }
   if (!current_) {
     PANEL_CRUSCOTTO->show();
-    if (!closing_) ApplyCompanyMenus();
+    if (!closing_) {
+      ApplyCompanyMenus();
+      // The dashboard comes back with what the window may have changed (an
+      // appointment, the recent companies).
+      SetStatusText(QString());
+    }
     SetPagerEnabled(true);
   }
 }

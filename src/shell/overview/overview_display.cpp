@@ -50,7 +50,7 @@ OverviewRowLook OverviewRowColours(double vatCredit, double vatDebt, const QStri
   return look;
 }
 
-QString ColumnSearchSpec(const TField& field) {
+QString ColumnSearchInputList(const TField& field) {
   QString letter = QStringLiteral("A");
   int width = field.DisplayWidth;
   bool decimals = false;
@@ -78,9 +78,9 @@ QString ColumnSearchSpec(const TField& field) {
       if (width <= 0) width = field.Size() > 0 ? field.Size() : 20;
       break;
   }
-  QString spec = field.DisplayName() + QLatin1Char(',') + letter + QLatin1Char(',') + QString::number(width);
-  if (decimals) spec += QStringLiteral(",2");
-  return spec;
+  QString fieldList = field.DisplayName() + QLatin1Char(',') + letter + QLatin1Char(',') + QString::number(width);
+  if (decimals) fieldList += QStringLiteral(",2");
+  return fieldList;
 }
 
 }  // namespace crv

@@ -28,6 +28,6 @@ OverviewRowLook OverviewRowColours(double vatCredit, double vatDebt, const QStri
 // The input-box field list of a search on the field's column:
 // "<display label>,<type letter>,<width>" ("#" fields with ",2" after the
 // width).
-QString ColumnSearchSpec(const TField& field);
+QString ColumnSearchInputList(const TField& field);
 
 }  // namespace crv

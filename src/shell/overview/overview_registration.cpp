@@ -9,6 +9,7 @@ void RegisterOverviewWindows() {
   RegisterProcedureAction(671, [](ProcedureHost& host) {
     TWinDlgQueryStudio window(host.HostWidget());
     window.OnConsultation = [&host](const QString& code) { host.RunConsultation(code, 0); };
+    window.ConsultationAvailable = [](const QString& code) { return bool(ConsultationOf(code)); };
     window.Execute(QString());
   });
 }

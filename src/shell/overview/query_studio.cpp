@@ -87,6 +87,8 @@ TWinDlgQueryStudio::TWinDlgQueryStudio(QWidget* parent)
   ListaDitte->setObjectName("ListaDitte");
   ListaDitte->SetReadOnly(true);
   ListaDitte->setItemDelegate(new OverviewGridDelegate(ListaDitte));
+  // The last column reaches the grid's edge: no empty column after it.
+  ListaDitte->horizontalHeader()->setStretchLastSection(true);
   middle->addWidget(ListaDitte, 1);
 
   auto* side = new QVBoxLayout;
@@ -135,9 +137,9 @@ TWinDlgQueryStudio::TWinDlgQueryStudio(QWidget* parent)
   connect(ListaDitte->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { ListaDitteTitleBtnClick(column); });
 
-  InputBox = [this](const QString& caption, const QString& spec, QVariantList& values) {
+  InputBox = [this](const QString& caption, const QString& fieldList, QVariantList& values) {
     TWinINPBOX box(this);
-    return box.Execute(caption, spec, QString(), values);
+    return box.Execute(caption, fieldList, QString(), values);
   };
 
   DITTE->SetFieldsDefinitionItems(kDitteFields);

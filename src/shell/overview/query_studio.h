@@ -85,10 +85,14 @@ class TWinDlgQueryStudio : public TWinDialog {
 
   // ---- what the window asks the operator for, replaceable by tests
   // The search box: caption, field list, the typed values.
-  std::function<bool(const QString& caption, const QString& spec, QVariantList& values)> InputBox;
+  std::function<bool(const QString& caption, const QString& fieldList, QVariantList& values)> InputBox;
   ExportFileChooser ExportChooser;
   // The PDF file the list is printed to (empty: given up).
   std::function<QString(const QString& proposed)> PrintFileChooser;
+
+  // Whether the consultation of a menu code can run here; the buttons of
+  // the others stay disabled. Empty: every one the callback receives.
+  std::function<bool(const QString& code)> ConsultationAvailable;
 
   // F3 in the list searches in the current column.
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;

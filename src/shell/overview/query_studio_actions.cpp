@@ -36,6 +36,7 @@ void TWinDlgQueryStudio::Execute(const QString& argument) {
 }
 
 void TWinDlgQueryStudio::InitDisplay() {
+  SetActionButtonsEnabled(true);
   Config->SetControlsVarMode();
   SetStatus(sfVAR);
   Config->StoreOriginalValues();
@@ -62,7 +63,12 @@ bool TWinDlgQueryStudio::UpdateCompanyArchives(const QString& companyCode) {
 }
 
 void TWinDlgQueryStudio::SetActionButtonsEnabled(bool enabled) {
-  for (QPushButton* b : {BPIANOCONTI, BRICAUE, BRICAFISC, BLIQUIVA}) b->setEnabled(enabled);
+  const std::pair<QPushButton*, const char*> consultations[] = {
+      {BPIANOCONTI, "PIANOCONTI"}, {BRICAUE, "BILUEE"}, {BRICAFISC, "RICAFISC"}, {BLIQUIVA, "LIQUIVA"}};
+  for (const auto& [button, code] : consultations) {
+    const QString c = QString::fromLatin1(code);
+    button->setEnabled(enabled && OnConsultation && (!ConsultationAvailable || ConsultationAvailable(c)));
+  }
   BCALCIVANN->setEnabled(enabled && RegisteredAnnualVatServices().RunSettlement);
 }
 

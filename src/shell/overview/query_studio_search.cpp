@@ -1,15 +1,14 @@
 // Searches, ordering, print and export of the overview's list.
-#include <QDir>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QUrl>
 
-#include "framework/export_file_dialog.h"
 #include "common/operator_boxes.h"
+#include "common/output_files.h"
 #include "data/db_errors.h"
 #include "data/field.h"
 #include "data/mem_dataset.h"
-#include "framework/appexec_launcher.h"
+#include "framework/appexec_view.h"
+#include "framework/export_file_dialog.h"
 #include "framework/db_grid.h"
 #include "shell/overview/overview_display.h"
 #include "shell/overview/overview_print.h"
@@ -33,7 +32,7 @@ void TWinDlgQueryStudio::BFINDFIELDClick() {
   TField* field = ListaDitte->Model()->ColumnField(column);
   if (!field) return;
   QVariantList values;
-  if (InputBox && InputBox(QStringLiteral("Ricerca ..."), ColumnSearchSpec(*field), values) && !values.isEmpty()) {
+  if (InputBox && InputBox(QStringLiteral("Ricerca ..."), ColumnSearchInputList(*field), values) && !values.isEmpty()) {
     try {
       DITTE->Locate(field->FieldName(), values.first(), loPartialKey);
     } catch (const EDatabaseError&) {
@@ -52,7 +51,7 @@ void TWinDlgQueryStudio::ListaDitteTitleBtnClick(int column) {
 }
 
 void TWinDlgQueryStudio::BPRINTClick() {
-  const QString proposed = QDir::home().filePath(QStringLiteral("Elenco ditte.pdf"));
+  const QString proposed = DatedOutputFile(QStringLiteral("Elenco ditte"), QStringLiteral("pdf"));
   const QString path = PrintFileChooser
                            ? PrintFileChooser(proposed)
                            : QFileDialog::getSaveFileName(this, QStringLiteral("Stampa"), proposed,
@@ -65,7 +64,7 @@ void TWinDlgQueryStudio::BPRINTClick() {
     ShowErrorBox(QStringLiteral("Impossibile scrivere il file: ") + path);
     return;
   }
-  CurrentLauncher().OpenWithSystem(QUrl::fromLocalFile(path));
+  ShowWrittenFile(path);
 }
 
 void TWinDlgQueryStudio::BEXPORTClick() {

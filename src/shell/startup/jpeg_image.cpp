@@ -25,6 +25,12 @@ void OnJpegError(j_common_ptr info) {
 
 void IgnoreJpegMessage(j_common_ptr) {}
 
+// A start-up picture larger than this is refused: the header of a damaged
+// file can claim any size, and decoding it would take the memory first.
+constexpr unsigned kMaxJpegSide = 8192;
+constexpr qint64 kMaxJpegPixels = 16 * 1024 * 1024;
+constexpr qint64 kMaxJpegFileBytes = 32 * 1024 * 1024;
+
 }  // namespace
 
 QImage DecodeJpeg(const QByteArray& data) {
@@ -47,10 +53,20 @@ QImage DecodeJpeg(const QByteArray& data) {
     jpeg_destroy_decompress(&info);
     return QImage();
   }
+  if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxJpegSide ||
+      info.image_height > kMaxJpegSide ||
+      qint64(info.image_width) * qint64(info.image_height) > kMaxJpegPixels) {
+    jpeg_destroy_decompress(&info);
+    return QImage();
+  }
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
   image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height),
                  QImage::Format_RGB888);
+  if (image.isNull()) {
+    jpeg_destroy_decompress(&info);
+    return QImage();
+  }
   while (info.output_scanline < info.output_height) {
     JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
     jpeg_read_scanlines(&info, &row, 1);
@@ -62,7 +78,7 @@ QImage DecodeJpeg(const QByteArray& data) {
 
 QImage ReadJpegFile(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QImage();
+  if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxJpegFileBytes) return QImage();
   return DecodeJpeg(file.readAll());
 }
 

@@ -250,6 +250,9 @@ void TWinSelUser2009::BOKClick() {
   if (!CommitCurrentField()) return;
   if (PASSWORD->Value() != storedPassword_) {
     ShowErrorBox(QStringLiteral("Password errata ..."));
+    // The operator types the password again over the wrong one.
+    PASSWORD->setFocus(Qt::OtherFocusReason);
+    PASSWORD->selectAll();
     return;
   }
   if (COD->Value().isEmpty() || acceptedCompany_.isEmpty()) return;

@@ -1,11 +1,13 @@
 #include "shell/startup/program_start.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "data/operator_rights.h"
+#include "framework/form_placement.h"
 #include "framework/window_dialog.h"
 #include "ledger/engine/data_corvela.h"
 #include "shell/agenda/agenda_entry.h"
@@ -40,7 +42,7 @@ bool ProgramStart::LogIn() {
 bool ProgramStart::CreateModules() {
   splash_ = std::make_unique<TSplashForm>();
   splash_->show();
-  splash_->repaint();
+  WaitUntilOnScreen(splash_.get());
   SplashShown = true;
   TWinINFOREC::SplashStep = [this] {
     if (SplashShown && splash_) splash_->StepProgress();
@@ -65,7 +67,14 @@ bool ProgramStart::CreateModules() {
 }
 
 void ProgramStart::ShowMainWindow() {
-  if (mainWindow_) mainWindow_->show();
+  if (!mainWindow_) return;
+  // Maximised, in front and holding the keyboard: its first showing asks
+  // its questions over it. It covers the screen also where nothing
+  // maximises it (no window manager).
+  if (QScreen* screen = mainWindow_->screen()) mainWindow_->setGeometry(screen->availableGeometry());
+  mainWindow_->showMaximized();
+  mainWindow_->raise();
+  mainWindow_->activateWindow();
 }
 
 void ProgramStart::CloseSplash() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 
 #include "common/folders.h"
 #include "common/program_identity.h"
@@ -20,7 +21,9 @@ QString ReadVersionFile(const QString& programFolder) {
   QFile file(QDir(programFolder).filePath(QStringLiteral("Vers") + QLatin1String(ProgramYear) +
                                           QStringLiteral(".inf")));
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return QString();
-  QString line = QString::fromLatin1(file.readLine());
+  // Only the first line is wanted: a damaged file without line ends is not
+  // read whole.
+  QString line = QString::fromLatin1(file.readLine(1024));
   while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
   return line;
 }
@@ -78,8 +81,11 @@ TSplashForm::TSplashForm(QWidget* parent)
   VersionText = ReadVersionFile(ProgramFolder);
 }
 
+int TSplashForm::MinimumShownMsecs = 800;
+
 void TSplashForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  shown_.start();
   LAB_VERS->setText(QStringLiteral("Vers. ") + VersionText);
   LAB_ANNO->setText(QLatin1String(ProgramYear));
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -93,8 +99,14 @@ void TSplashForm::StepProgress() {
 }
 
 void TSplashForm::closeEvent(QCloseEvent* event) {
-  // The bar runs to its end before the window goes.
-  while (InitBar->value() < InitBar->maximum()) StepProgress();
+  // The bar runs to its end before the window goes, spread over what is
+  // left of the window's shortest time on the screen.
+  while (InitBar->value() < InitBar->maximum()) {
+    const int stepsLeft = InitBar->maximum() - InitBar->value();
+    const qint64 timeLeft = shown_.isValid() ? MinimumShownMsecs - shown_.elapsed() : 0;
+    StepProgress();
+    if (timeLeft > 0) QThread::msleep(static_cast<unsigned long>(timeLeft / stepsLeft));
+  }
   event->accept();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -22,6 +23,10 @@ class TSplashForm : public QWidget {
   // One step of the bar, painted at once.
   void StepProgress();
 
+  // The shortest time the window stays up, so that a fast start still
+  // shows it: closing earlier runs the rest of the bar over what remains.
+  static int MinimumShownMsecs;
+
   // The picture: SPLASH.JPG in the program folder, else next to the
   // executable; a plain panel when neither is readable.
   static QString PictureFile();
@@ -29,6 +34,9 @@ class TSplashForm : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QElapsedTimer shown_;
 };
 
 // The first line of <program folder>/Vers<program year>.inf, possibly empty;

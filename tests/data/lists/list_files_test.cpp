@@ -171,7 +171,43 @@ TEST_F(ListWalkTest, CountsIncludeLinkedFilesEvenWhenTheFolderIsFilteredOut) {
 
 TEST_F(ListWalkTest, SelfLinkedFileStops) {
   folders.WriteStandard("LOOP", "[A]\nLINK=LOOP\n");
-  EXPECT_GT(CountListObjects("LOOP", TListObjectKinds{lkAny}), 0);
+  EXPECT_EQ(CountListObjects("LOOP", TListObjectKinds{lkAny}), 1);
+}
+
+// Damaged files that name each other: each (file, section) is listed once
+// and the cycle is reported with its file and section, instead of a walk
+// that doubles at every level.
+TEST_F(ListWalkTest, FilesThatNameEachOtherAreWalkedOnceAndReported) {
+  struct Case {
+    const char* name;
+    QList<QPair<QString, QByteArray>> files;
+    int objects;
+    const char* problemNames;
+  } cases[] = {
+      {"header written twice", {{"FZ", "[A]\nLINK=FZ\n[A]\nLINK=FZ\n[B]\n"}}, 2, "FZ.LST, sezione [A]"},
+      {"two files in a ring",
+       {{"F1", "[A]\nLINK=F2\n[B]\nLINK=F2\n"}, {"F2", "[C]\nLINK=F1\n[D]\nLINK=F1\n"}},
+       4,
+       "F2.LST, sezione [C]"},
+      {"three sections on themselves",
+       {{"G", "[A]\nLINK=G\n[B]\nLINK=G\n[C]\nLINK=G\n"}}, 3, "G.LST, sezione [A]"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [file, text] : c.files) folders.WriteStandard(file, text);
+    TObjLib lib;
+    const QString problem = WalkListFile(c.files.first().first, TListObjectKinds{lkAny}, &lib, nullptr);
+    EXPECT_EQ(lib.Count(), c.objects) << c.name;
+    EXPECT_TRUE(problem.contains(c.problemNames)) << c.name << ": " << problem.toStdString();
+  }
+}
+
+// Two sections may share a linked file: that is no cycle, and both show it.
+TEST_F(ListWalkTest, SharedLinkedFileIsNoCycle) {
+  folders.WriteStandard("TOP", "[X]\nLINK=LEAF\n");
+  folders.WriteStandard("LEAF", "[L1]\n[L2]\n");
+  TObjLib lib;
+  EXPECT_TRUE(WalkListFile("TOP", TListObjectKinds{lkAny}, &lib, nullptr).isEmpty());
+  EXPECT_EQ(lib.Count(), 3);
 }
 
 TEST_F(ListFilesTest, SectionLookups) {

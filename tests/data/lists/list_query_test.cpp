@@ -203,6 +203,24 @@ TEST(ListColumnsTest, ColumnsCodesAndTexts) {
   QLocale::setDefault(QLocale::c());
 }
 
+// A damaged definition asking for absurd decimals or widths is held to what
+// a column can show, instead of building a billion digits for every cell.
+TEST(ListColumnsTest, AbsurdDecimalsAndWidthsAreBounded) {
+  TObjRec d = Def("M");
+  d.Fields = {"M,IMP,999999999,Importo,R,#,999999999", "M,Q,5,Q,,!,-7"};
+  ListQuery q;
+  q.Build(d, {}, Company());
+  const QList<ListColumn> cols = SetupListColumns(d, q, "", "");
+  ASSERT_EQ(cols.size(), 2);
+  EXPECT_LE(cols[0].width, 255);
+  EXPECT_LE(cols[0].decimals, 15);
+  EXPECT_EQ(cols[1].decimals, 0);
+  EXPECT_LE(ListColumnText(cols[0], 1.5, d).size(), 40);
+  ListColumn forged = cols[0];
+  forged.decimals = 999999999;
+  EXPECT_LE(ListColumnText(forged, 1.5, d).size(), 40);
+}
+
 TEST(ListColumnsTest, TreeParents) {
   EXPECT_EQ(ListTreeParents({0, 1, 2, 1, 3, 0, 3}), QList<int>({-1, 0, 1, 0, 2, -1, 2}));
   EXPECT_EQ(ListTreeParents({3}), QList<int>({-1}));

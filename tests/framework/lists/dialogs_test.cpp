@@ -72,8 +72,8 @@ TEST(InputBoxTest, ResultsTable) {
     EXPECT_EQ(r.FirstEmpty, c.firstEmpty);
     EXPECT_EQ(r.FilledNames, c.names);
   }
-  EXPECT_THROW(ParseInpBoxSpec("Codice,A,x,0"), std::invalid_argument);
-  EXPECT_EQ(ParseInpBoxSpec("A,A,1,0;;B,A,1,0").size(), 1);
+  EXPECT_THROW(ParseInpBoxFieldList("Codice,A,x,0"), std::invalid_argument);
+  EXPECT_EQ(ParseInpBoxFieldList("A,A,1,0;;B,A,1,0").size(), 1);
 }
 
 TEST(LineChooserTest, SeparatorsCannotBeChosen) {

@@ -279,6 +279,10 @@ TEST_F(AgendaWindowTest, PrintWritesTheWeekToALandscapePdf) {
   RecordingLauncher launcher;
   TWinAgenda& w = Open();
   boxes_.answers = {false};
+  QTest::keyClick(w.AgendaSet, Qt::Key_F5);  // F5 prints, as the toolbar says
+  EXPECT_EQ(boxes_.questions, QStringList{"Stampa agenda corrente?"});
+  boxes_.questions.clear();
+  boxes_.answers = {false};
   EXPECT_FALSE(w.DoPrint());
   EXPECT_FALSE(QFile::exists(pdf));
   boxes_.answers = {true};

@@ -1,3 +1,6 @@
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include "framework/form_fixture.h"
@@ -66,6 +69,24 @@ TEST_F(CompanyCodeDialogTest, OnlyAConfirmedCodeOtherThanTheCurrentCounts) {
     }
   }
   EXPECT_TRUE(tested.contains("DITTE:0002"));
+}
+
+// Ctrl+F12 and the code is typed at once; the row fits without scrolling.
+TEST_F(CompanyCodeDialogTest, OpensWithTheCodeFieldReadyAndNothingToScroll) {
+  TWinSelDittaCod dialog;
+  QWidget* focused = nullptr;
+  bool scrolls = true;
+  QTimer::singleShot(0, &dialog, [&] {
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    focused = QApplication::focusWidget();
+    scrolls = false;
+    for (QScrollBar* bar : dialog.findChildren<QScrollBar*>())
+      if (bar->orientation() == Qt::Horizontal && bar->isVisible()) scrolls = true;
+    dialog.BCANCELClick();
+  });
+  dialog.Execute();
+  EXPECT_EQ(focused, dialog.CODDITTA);
+  EXPECT_FALSE(scrolls);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <QHeaderView>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 
@@ -56,6 +58,30 @@ TEST_F(CompanyListTest, GroupAndDisabledFilterOrderedByName) {
   }
 }
 
+// The list stands along the right edge as tall as its rows: a few rows
+// leave the rest of the screen free, many fill its height.
+TEST_F(CompanyListTest, TheListIsAsTallAsItsRows) {
+  TWinSelDitta2009 few(&db);
+  few.LoadCompanies();
+  few.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&few));
+  const QRect screen = few.screen()->availableGeometry();
+  EXPECT_LT(few.height(), screen.height() / 2);
+  EXPECT_GE(few.Lista->viewport()->height(), 4 * few.Lista->verticalHeader()->defaultSectionSize());
+  EXPECT_EQ(few.geometry().right(), screen.right() - 4);
+  EXPECT_EQ(few.width(), 503);  // its buttons fit
+
+  for (int i = 10; i < 200; ++i)
+    ASSERT_TRUE(db.Execute("INSERT INTO DITTE (COD, DES, GRUPPO, TIPOCONT, OKARCSTD, STATMODE, FLAGTRASF) "
+                           "VALUES (?, ?, '', 0, 0, 0, 1)",
+                           {QString("%1").arg(i, 4, 10, QChar('0')), QString("DITTA %1").arg(i)}));
+  TWinSelDitta2009 many(&db);
+  many.LoadCompanies();
+  many.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&many));
+  EXPECT_EQ(many.height(), screen.height() - 8);
+}
+
 TEST_F(CompanyListTest, SortFindAndChoose) {
   TWinSelDitta2009 list(&db);
   list.LoadCompanies();
@@ -93,15 +119,15 @@ TEST_F(CompanyListTest, ColumnTextsAndSearchFields) {
 
   TWinSelDitta2009 list(&db);
   list.LoadCompanies();
-  EXPECT_EQ(FindFieldSpec(*list.DITTE.FieldByName("COD")), "Codice,A,4");
-  EXPECT_EQ(FindFieldSpec(*list.DITTE.FieldByName("DES")), "Ditta,A,50");
-  EXPECT_TRUE(FindFieldSpec(*list.DITTE.FieldByName("TIPOCONT")).startsWith("Contabilità,%,"));
+  EXPECT_EQ(FindFieldInputList(*list.DITTE.FieldByName("COD")), "Codice,A,4");
+  EXPECT_EQ(FindFieldInputList(*list.DITTE.FieldByName("DES")), "Ditta,A,50");
+  EXPECT_TRUE(FindFieldInputList(*list.DITTE.FieldByName("TIPOCONT")).startsWith("Contabilità,%,"));
   TMemDataSet amounts;
   amounts.SetFieldsDefinitionItems({QString("IMPORTO;%1;0;0").arg(int(ftCurrency)),
                                     QString("DATA;%1;0;0").arg(int(ftDate))});
   amounts.Open();
-  EXPECT_TRUE(FindFieldSpec(*amounts.FieldByName("IMPORTO")).endsWith(",#,10,2"));
-  EXPECT_EQ(FindFieldSpec(*amounts.FieldByName("DATA")).section(',', 1, 1), "D");
+  EXPECT_TRUE(FindFieldInputList(*amounts.FieldByName("IMPORTO")).endsWith(",#,10,2"));
+  EXPECT_EQ(FindFieldInputList(*amounts.FieldByName("DATA")).section(',', 1, 1), "D");
 }
 
 }  // namespace

@@ -199,6 +199,56 @@ TEST_F(OpenCompanyTest, DecliningOrStoppingTheInstallationInstallsNothing) {
   }
 }
 
+// Scripted boxes that also keep the default answer of each question.
+class DefaultsRecorded : public ScriptedBoxes {
+ public:
+  bool Confirmation(const QString& text, int defaultAnswer) override {
+    defaults << defaultAnswer;
+    return ScriptedBoxes::Confirmation(text, defaultAnswer);
+  }
+  QList<int> defaults;
+};
+
+TEST_F(OpenCompanyTest, WithNoStandardCompanyToPickTheEmptyArchivesAreOfferedInstead) {
+  ASSERT_TRUE(OpenCompany("0001"));
+  bool picked = false;
+  InstallStandardCompanyPicker([&picked](QString&) { return picked = true; });
+  {
+    DefaultsRecorded asked;
+    // None marked as standard; one marked but disabled, which the list hides.
+    const char* const setups[] = {"UPDATE DITTE SET OKARCSTD = 0",
+                                  "UPDATE DITTE SET OKARCSTD = -1, DISABLE = 'X' WHERE COD = '0001'"};
+    int n = 0;
+    for (const char* setup : setups) {
+      SCOPED_TRACE(setup);
+      ASSERT_TRUE(dc.DBGlobal.Execute(setup));
+      const QString code = QString("060%1").arg(++n);
+      AddCompanyRow(code, "NUOVA " + code);
+      asked.errors.clear();
+      asked.questions.clear();
+      asked.defaults.clear();
+      asked.answers = {true, true, true};  // install, standard archives, empty archives
+      inputAnswers = {"2011"};
+      ASSERT_TRUE(OpenCompany(code));
+      EXPECT_FALSE(picked);
+      EXPECT_EQ(asked.errors, QStringList{"Nessun archivio standard disponibile"});
+      ASSERT_EQ(asked.questions.size(), 3);
+      EXPECT_EQ(asked.questions[2], "Vuole inizializializzare gli archivi vuoti?");
+      // Enter goes on with the empty archives, all the operator is left with.
+      EXPECT_EQ(asked.defaults[2], 1);
+      EXPECT_TRUE(QFileInfo(GetCompanyDatabasePath(code)).isFile());
+    }
+    // Declining the standard archives keeps No as that question's default.
+    AddCompanyRow("0609", "ALTRA SRL");
+    asked.defaults.clear();
+    asked.answers = {true, false, false};
+    EXPECT_FALSE(OpenCompany("0609"));
+    ASSERT_EQ(asked.defaults.size(), 3);
+    EXPECT_EQ(asked.defaults[2], 0);
+  }
+  InstallOperatorBoxes(&boxes);
+}
+
 TEST_F(OpenCompanyTest, InstallsACopyOfTheChosenStandardCompany) {
   ASSERT_TRUE(dc.DBGlobal.Execute("UPDATE DITTE SET OKARCSTD = -1 WHERE COD = '0001'"));
   AddCompanyRow("0002", "NUOVA SRL");

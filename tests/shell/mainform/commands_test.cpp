@@ -106,7 +106,7 @@ TEST_F(Commands, VatPeriodCommandsRefuseWhileTheWindowEdits) {
 class DocumentWindow : public TWinTabelle {
  public:
   explicit DocumentWindow(TMAdoConnection* connection) {
-    WindowKind = 1;
+    WindowKind = WK_Register;
     setWindowTitle("Fatture di acquisto");
     Master->SetConnection(connection);
     Master->SetTableName("MOVIVA");

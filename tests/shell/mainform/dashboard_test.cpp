@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QTreeWidget>
@@ -74,6 +75,40 @@ TEST_F(MainFormTest, RecentCompaniesShowAtMostFifteenRows) {
   EXPECT_TRUE(opened.isEmpty());
   emit list->itemDoubleClicked(list->topLevelItem(2), 0);
   EXPECT_EQ(opened, QStringList{"0001"});
+}
+
+// On a 1024 x 768 screen the whole dashboard shows, its list headings
+// included.
+TEST_F(MainFormTest, TheMainWindowFitsA1024By768Screen) {
+  Open();
+  EXPECT_LE(form->minimumSizeHint().width(), 1024);
+  EXPECT_LE(form->minimumSizeHint().height(), 768 - 60);  // a title bar and a task bar
+  form->resize(1024, 708);
+  Settle();
+  QHeaderView* recent = form->ListaUltimeDitte->header();
+  const QString heading = form->ListaUltimeDitte->headerItem()->text(0);
+  EXPECT_TRUE(heading.endsWith(": ultime ditte selezionate")) << heading.toStdString();
+  EXPECT_GT(recent->sectionSize(0), recent->fontMetrics().horizontalAdvance(heading));
+  QHeaderView* appointments = form->ListaAppuntamenti->header();
+  EXPECT_GT(appointments->sectionSize(1), appointments->fontMetrics().horizontalAdvance("Oggetto") * 3);
+}
+
+TEST_F(MainFormTest, TheDayAppointmentsAreReadAgainWhenAWindowCloses) {
+  Open();
+  ASSERT_TRUE(dc->DBAGENDA.Connected());
+  form->RunProcedure(202);
+  ASSERT_NE(Current(), nullptr);
+  // Written meanwhile, as the agenda window does.
+  const QString start = QDateTime(QDate::currentDate(), QTime(23, 50)).toString("yyyy-MM-dd HH:mm:ss");
+  ASSERT_TRUE(dc->DBAGENDA.Execute("INSERT INTO AGENDA (AGENDA, STARTTIME, ENDTIME, SUBJECT) VALUES (?,?,?,?)",
+                                   {QString("TST"), start, start, QString("Telefonare a Rossi")}));
+  form->RunWindowCommand(16);
+  Settle();
+  ASSERT_EQ(form->CurrentWindow(), nullptr);
+  QStringList subjects;
+  for (int i = 0; i < form->ListaAppuntamenti->topLevelItemCount(); ++i)
+    subjects << form->ListaAppuntamenti->topLevelItem(i)->text(1);
+  EXPECT_TRUE(subjects.contains("Telefonare a Rossi")) << subjects.join("|").toStdString();
 }
 
 TEST_F(MainFormTest, UserMenuIsBuiltFromOnlineTxt) {

@@ -30,7 +30,7 @@ namespace crv::testing {
 class HostedRegister : public TWinTabelle {
  public:
   HostedRegister(TMAdoConnection* connection, const QString& table, const QString& caption) {
-    WindowKind = 1;
+    WindowKind = WK_Register;
     setWindowTitle(caption);
     Master->SetConnection(connection);
     Master->SetTableName(table);

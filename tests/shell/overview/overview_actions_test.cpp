@@ -159,6 +159,21 @@ TEST_F(OverviewActionTest, WithoutVatWindowsThereIsNoAnnualCalculation) {
   EXPECT_FALSE(window.BCALCIVANN->isEnabled());
 }
 
+TEST_F(OverviewActionTest, OnlyTheConsultationsThatCanRunAreOffered) {
+  window.ConsultationAvailable = [](const QString& code) { return code == "PIANOCONTI"; };
+  window.LoadList();
+  window.InitDisplay();
+  EXPECT_TRUE(window.BPIANOCONTI->isEnabled());
+  for (QPushButton* b : {window.BRICAUE, window.BRICAFISC, window.BLIQUIVA})
+    EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+  // An action on a row gives the buttons back as they were offered.
+  ASSERT_TRUE(Select(window, "0002"));
+  window.BPIANOCONTIClick();
+  EXPECT_EQ(consulted, QStringList{"PIANOCONTI@0002"});
+  EXPECT_TRUE(window.BPIANOCONTI->isEnabled());
+  EXPECT_FALSE(window.BLIQUIVA->isEnabled());
+}
+
 // The whole life of the window as the main window runs it: an action on
 // another company, then closing brings back the company current at opening.
 TEST_F(OverviewActionTest, ExecuteRestoresTheCompanyCurrentAtOpening) {

@@ -62,10 +62,10 @@ TEST_F(OverviewDisplayTest, ColumnSearchFields) {
   ds.FieldByName("DES")->DisplayLabel = "Descrizione ditta";
   ds.FieldByName("TIPOCONT")->DisplayLabel = "Tipo contabilità";
   ds.FieldByName("IVA_CREDITO")->DisplayLabel = "IVA ann credito";
-  EXPECT_EQ(ColumnSearchSpec(*ds.FieldByName("DES")), "Descrizione ditta,A,50");
-  EXPECT_EQ(ColumnSearchSpec(*ds.FieldByName("TIPOCONT")), "Tipo contabilità,%,11");
-  EXPECT_EQ(ColumnSearchSpec(*ds.FieldByName("IVA_CREDITO")), "IVA ann credito,#,10,2");
-  EXPECT_EQ(ColumnSearchSpec(*ds.FieldByName("DATA")), "DATA,D,10");
+  EXPECT_EQ(ColumnSearchInputList(*ds.FieldByName("DES")), "Descrizione ditta,A,50");
+  EXPECT_EQ(ColumnSearchInputList(*ds.FieldByName("TIPOCONT")), "Tipo contabilità,%,11");
+  EXPECT_EQ(ColumnSearchInputList(*ds.FieldByName("IVA_CREDITO")), "IVA ann credito,#,10,2");
+  EXPECT_EQ(ColumnSearchInputList(*ds.FieldByName("DATA")), "DATA,D,10");
 }
 
 }  // namespace

@@ -111,10 +111,10 @@ TEST_F(OverviewListTest, ShowsTheCurrentCompanyAtTheTop) {
 TEST_F(OverviewListTest, SearchesLocateByNameAndByTheCurrentColumn) {
   ASSERT_FALSE(inst.AddCompany("0003", "BIANCO SRL", 2011).isEmpty());
   window.LoadList();
-  QStringList specs;
+  QStringList fieldLists;
   QVariantList answer;
-  window.InputBox = [&](const QString& caption, const QString& spec, QVariantList& values) {
-    specs << caption + "|" + spec;
+  window.InputBox = [&](const QString& caption, const QString& fieldList, QVariantList& values) {
+    fieldLists << caption + "|" + fieldList;
     values = answer;
     return true;
   };
@@ -127,21 +127,21 @@ TEST_F(OverviewListTest, SearchesLocateByNameAndByTheCurrentColumn) {
     window.BFINDClick();
     EXPECT_EQ(window.DITTE->FieldByName("COD")->AsString(), c.expected) << c.typed.toString().toStdString();
   }
-  EXPECT_EQ(specs.first(), "Ricerca ...|Ragione sociale, B, 30");
+  EXPECT_EQ(fieldLists.first(), "Ricerca ...|Ragione sociale, B, 30");
 
-  specs.clear();
+  fieldLists.clear();
   window.ListaDitte->setCurrentIndex(window.ListaDitte->Model()->index(0, 0));
   answer = {"0003"};
   window.BFINDFIELDClick();
   EXPECT_EQ(window.DITTE->FieldByName("COD")->AsString(), "0003");
-  EXPECT_EQ(specs, QStringList{"Ricerca ...|Cod.,A,4"});
+  EXPECT_EQ(fieldLists, QStringList{"Ricerca ...|Cod.,A,4"});
 }
 
 TEST_F(OverviewListTest, F3InTheListSearchesInTheCurrentColumn) {
   window.LoadList();
-  QStringList specs;
-  window.InputBox = [&](const QString&, const QString& spec, QVariantList& values) {
-    specs << spec;
+  QStringList fieldLists;
+  window.InputBox = [&](const QString&, const QString& fieldList, QVariantList& values) {
+    fieldLists << fieldList;
     values = {"ROSSI"};
     return true;
   };
@@ -151,7 +151,7 @@ TEST_F(OverviewListTest, F3InTheListSearchesInTheCurrentColumn) {
   window.ListaDitte->setCurrentIndex(window.ListaDitte->Model()->index(0, 1));
   window.ListaDitte->setFocus();
   QTest::keyClick(window.ListaDitte, Qt::Key_F3);
-  EXPECT_EQ(specs, QStringList{"Descrizione ditta,A,50"});
+  EXPECT_EQ(fieldLists, QStringList{"Descrizione ditta,A,50"});
   EXPECT_EQ(window.DITTE->FieldByName("COD")->AsString(), "0001");
 }
 

@@ -86,6 +86,9 @@ TEST_F(LoginDialogTest, ConfirmChecksPasswordThenCodes) {
   d.BOKClick();
   EXPECT_EQ(boxes.errors, QStringList{"Password errata ..."});
   EXPECT_NE(d.ModalResult(), mrOk);
+  // Ready to be typed again.
+  EXPECT_EQ(d.focusWidget(), d.PASSWORD);
+  EXPECT_EQ(d.PASSWORD->selectedText(), "TULPA");
   boxes.errors.clear();
   // The right password but no company: nothing happens, nothing is said.
   Fill(d.PASSWORD, "tulpe");

@@ -43,6 +43,39 @@ TEST(JpegImageTest, DecodesPicturesAndRefusesAnythingElse) {
   EXPECT_TRUE(ReadJpegFile("/no/such/file.jpg").isNull());
 }
 
+// Rewrites the frame size of a JPEG's start-of-frame segment.
+QByteArray WithClaimedSize(QByteArray jpeg, int width, int height) {
+  for (int i = 2; i + 9 < jpeg.size();) {
+    if (uchar(jpeg[i]) != 0xFF) break;
+    const uchar marker = uchar(jpeg[i + 1]);
+    const int length = (uchar(jpeg[i + 2]) << 8) | uchar(jpeg[i + 3]);
+    if (marker >= 0xC0 && marker <= 0xC2) {
+      jpeg[i + 5] = char(height >> 8);
+      jpeg[i + 6] = char(height & 0xFF);
+      jpeg[i + 7] = char(width >> 8);
+      jpeg[i + 8] = char(width & 0xFF);
+      return jpeg;
+    }
+    i += 2 + length;
+  }
+  return {};
+}
+
+// A damaged picture whose header claims an enormous size is refused before
+// any memory is taken for it; the program starts without the picture.
+TEST(JpegImageTest, ClaimedHugeSizesAreRefused) {
+  QImage source(16, 16, QImage::Format_RGB888);
+  source.fill(Qt::gray);
+  const QByteArray good = JpegOf(source);
+  for (const auto& [w, h] : {std::pair{65377, 24929}, std::pair{20000, 20000}, std::pair{65535, 1}}) {
+    const QByteArray claimed = WithClaimedSize(good, w, h);
+    ASSERT_FALSE(claimed.isEmpty());
+    EXPECT_TRUE(DecodeJpeg(claimed).isNull()) << w << "x" << h;
+    EXPECT_TRUE(DecodeJpeg(claimed.left(170)).isNull()) << w << "x" << h;
+  }
+  EXPECT_FALSE(DecodeJpeg(WithClaimedSize(good, 16, 16)).isNull());
+}
+
 TEST(SplashFormTest, ShowsVersionYearAndRunsTheBarToTheEndOnClose) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
