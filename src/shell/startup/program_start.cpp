@@ -17,6 +17,7 @@
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
 #include "shell/startup/accounts_registration.h"
+#include "shell/startup/company_windows_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -63,6 +64,7 @@ bool ProgramStart::CreateModules() {
   RegisterOverviewWindows();
   RegisterRegistryWindows();
   RegisterAccountsWindows(*dataCorvela_);
+  RegisterCompanyWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
