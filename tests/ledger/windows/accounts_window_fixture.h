@@ -22,21 +22,21 @@
 
 namespace crv::testing {
 
-inline void Settle() {
+inline void SettleEvents() {
   for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
 }
 
-inline void Press(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+inline void PressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QTest::keyClick(w, Qt::Key(key), mods);
-  Settle();
+  SettleEvents();
 }
 
 // Types into a field that has the focus, the way an operator does.
 inline void TypeInto(QWidget* field, const QString& text) {
   field->setFocus(Qt::OtherFocusReason);
-  Settle();
+  SettleEvents();
   QTest::keyClicks(field, text);
-  Settle();
+  SettleEvents();
 }
 
 class AccountsWindowTest : public ::testing::Test {
@@ -68,7 +68,7 @@ class AccountsWindowTest : public ::testing::Test {
     w.activateWindow();
     const bool active = QTest::qWaitForWindowActive(&w);
     w.DoInitDisplay();
-    Settle();
+    SettleEvents();
     return active;
   }
 

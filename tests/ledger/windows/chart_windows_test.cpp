@@ -17,25 +17,25 @@ using ChartWindowsTest = AccountsWindowTest;
 TEST_F(ChartWindowsTest, LedgerCycleUnderKeys) {
   TWinMASTRI w;
   ASSERT_TRUE(Open(w));
-  Press(&w, Qt::Key_Insert);
+  PressKey(&w, Qt::Key_Insert);
   ASSERT_EQ(w.Config->StatusForm(), sfNEW);
   EXPECT_EQ(w.TIPO->Value(), 1) << "a new ledger is a balance-sheet one";
   TypeInto(w.COD, "05");
-  Press(w.COD, Qt::Key_Tab);
+  PressKey(w.COD, Qt::Key_Tab);
   TypeInto(w.DES, "CREDITI");
-  Press(w.DES, Qt::Key_Tab);
-  Press(&w, Qt::Key_F2);
+  PressKey(w.DES, Qt::Key_Tab);
+  PressKey(&w, Qt::Key_F2);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT DES FROM MASTRI WHERE COD = '05'").toString(), "CREDITI");
   EXPECT_EQ(Value("SELECT TIPO FROM MASTRI WHERE COD = '05'").toInt(), 1);
 
   // The same code again is refused on leaving the field.
-  Press(&w, Qt::Key_Insert);
+  PressKey(&w, Qt::Key_Insert);
   TypeInto(w.COD, "05");
-  Press(w.COD, Qt::Key_Tab);
+  PressKey(w.COD, Qt::Key_Tab);
   EXPECT_TRUE(boxes.errors.contains("Codice esistente")) << Errors().toStdString();
   EXPECT_EQ(w.COD->Value(), "");
-  Press(&w, Qt::Key_Escape);
+  PressKey(&w, Qt::Key_Escape);
   boxes.errors.clear();
 
   // With an account the ledger stays; without, it goes.
@@ -54,11 +54,11 @@ TEST_F(ChartWindowsTest, AccountKeyFollowsItsCodesAndTheLockPostsLeaveIt) {
   ASSERT_TRUE(Open(w));
   ASSERT_TRUE(w.DoNew());
   TypeInto(w.MASTRO, "05");
-  Press(w.MASTRO, Qt::Key_Tab);
+  PressKey(w.MASTRO, Qt::Key_Tab);
   TypeInto(w.CONTO, "10");
-  Press(w.CONTO, Qt::Key_Tab);
+  PressKey(w.CONTO, Qt::Key_Tab);
   TypeInto(w.DES, "CLIENTI ITALIA");
-  Press(w.DES, Qt::Key_Tab);
+  PressKey(w.DES, Qt::Key_Tab);
   ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT COD FROM CONTI WHERE MASTRO = '05' AND CONTO = '10'").toString(), "05-10");
 
@@ -92,12 +92,12 @@ class SubAccountsTest : public AccountsWindowTest {
   void StartNewOn0510(TWinSOTTOC& w) {
     ASSERT_TRUE(w.DoNew());
     TypeInto(w.MASTRO, "05");
-    Press(w.MASTRO, Qt::Key_Tab);
+    PressKey(w.MASTRO, Qt::Key_Tab);
     TypeInto(w.CONTO, "10");
-    Press(w.CONTO, Qt::Key_Tab);
+    PressKey(w.CONTO, Qt::Key_Tab);
     ASSERT_TRUE(w.SOTTOCONTO->hasFocus());
     ASSERT_TRUE(w.KeyEnabled(7)) << "F7 while in the sub-account code";
-    Press(w.SOTTOCONTO, Qt::Key_F7);
+    PressKey(w.SOTTOCONTO, Qt::Key_F7);
   }
 };
 
@@ -110,9 +110,9 @@ TEST_F(SubAccountsTest, F7ProposesTheNextCodeAndTheSaveWritesKeyAndDescription) 
   EXPECT_EQ(w.CODFISC->Value(), "A1001");
   EXPECT_EQ(w.RICADARE->Value(), "AA.II.1");
   EXPECT_EQ(w.COD->Value(), "05-10-13");
-  Press(w.SOTTOCONTO, Qt::Key_Tab);
+  PressKey(w.SOTTOCONTO, Qt::Key_Tab);
   TypeInto(w.DES, "CLIENTI ESTERO");
-  Press(w.DES, Qt::Key_Tab);
+  PressKey(w.DES, Qt::Key_Tab);
   ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT COD FROM SOTTOC WHERE SOTTOCONTO = '13'").toString(), "05-10-13");
   EXPECT_EQ(Value("SELECT DES FROM DESCONTI WHERE KEYCONTO = '05-10-13'").toString(), "CLIENTI ESTERO");
@@ -207,7 +207,7 @@ TEST_F(SubAccountsTest, TotalLineRefusedAndBankFieldsFollowTheClassification) {
   EXPECT_TRUE(w.BankPanel->isVisibleTo(&w));
   ASSERT_TRUE(w.DoVar());
   TypeInto(w.RICAAVERE, "AA");
-  Press(w.RICAAVERE, Qt::Key_Tab);
+  PressKey(w.RICAAVERE, Qt::Key_Tab);
   EXPECT_TRUE(boxes.errors.contains("Non è possibile riclassificare in una voce di totale")) << Errors().toStdString();
   EXPECT_EQ(w.RICAAVERE->Value(), "");
 

@@ -17,17 +17,17 @@ TEST_F(PaymentTypesTest, CycleWithTheTypeNamesAndTheExistingCode) {
   ASSERT_TRUE(Open(w));
   EXPECT_EQ(w.TIPORATESUC->itemText(0), "X. Tipo pagamento uguale per tutte le rate");
   EXPECT_EQ(w.KeyButton(11)->text(), " Duplica");
-  Press(&w, Qt::Key_Insert);
+  PressKey(&w, Qt::Key_Insert);
   TypeInto(w.COD, "rb30");
-  Press(w.COD, Qt::Key_Tab);
+  PressKey(w.COD, Qt::Key_Tab);
   TypeInto(w.DES, "ricevuta bancaria 30 gg");
-  Press(w.DES, Qt::Key_Tab);
+  PressKey(w.DES, Qt::Key_Tab);
   w.TIPO->SetValue(2);
   w.TIPORATESUC->SetValue(7);  // later instalments: type 6 "Bonifico"
   w.NRRATE->SetValue(Currency::FromDouble(2));
   w.GGPRIMA->SetValue(Currency::FromDouble(30));
   w.PERIODO->SetValue(Currency::FromDouble(30));
-  Press(&w, Qt::Key_F2);
+  PressKey(&w, Qt::Key_F2);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   QList<QVariantList> rows;
   ASSERT_TRUE(Db().Select("SELECT DES, TIPO, TIPORATESUC, NRRATE, GGPRIMA FROM PAGAME WHERE COD = 'RB30'", {}, &rows));
@@ -44,12 +44,12 @@ TEST_F(PaymentTypesTest, CycleWithTheTypeNamesAndTheExistingCode) {
   ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
   EXPECT_TRUE(boxes.errors.isEmpty());
 
-  Press(&w, Qt::Key_Insert);
+  PressKey(&w, Qt::Key_Insert);
   TypeInto(w.COD, "RB30");
-  Press(w.COD, Qt::Key_Tab);
+  PressKey(w.COD, Qt::Key_Tab);
   EXPECT_EQ(boxes.errors, QStringList{"Codice esistente"});
   EXPECT_EQ(w.COD->Value(), "");
-  Press(&w, Qt::Key_Escape);
+  PressKey(&w, Qt::Key_Escape);
 }
 
 TEST_F(PaymentTypesTest, UsedByAnIssuedDocumentItStays) {
@@ -75,7 +75,7 @@ TEST_F(PaymentTypesTest, FixedDayUpTo31) {
   for (const auto& [typed, kept] : std::vector<std::pair<QString, int>>{{"31", 31}, {"0", 0}, {"32", 0}}) {
     w.GGFIX->SetValue(Currency());
     TypeInto(w.GGFIX, typed);
-    Press(w.GGFIX, Qt::Key_Tab);
+    PressKey(w.GGFIX, Qt::Key_Tab);
     EXPECT_EQ(int(w.GGFIX->Value().ToDouble()), kept) << typed.toStdString() << Errors().toStdString();
   }
   boxes.fallbackAnswer = true;
