@@ -13,6 +13,7 @@
 #include "shell/agenda/agenda_entry.h"
 #include "shell/mainform/main_form.h"
 #include "shell/overview/overview_registration.h"
+#include "shell/startup/ledger_register_registration.h"
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
@@ -63,6 +64,7 @@ bool ProgramStart::CreateModules() {
   RegisterOverviewWindows();
   RegisterRegistryWindows();
   RegisterCompanyWindows();
+  RegisterLedgerRegisterWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
