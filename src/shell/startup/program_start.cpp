@@ -14,9 +14,11 @@
 #include "shell/agenda/agenda_entry.h"
 #include "shell/mainform/main_form.h"
 #include "shell/overview/overview_registration.h"
+#include "shell/startup/ledger_register_registration.h"
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
+#include "shell/startup/company_windows_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -64,6 +66,8 @@ bool ProgramStart::CreateModules() {
   RegisterAgendaWindows();
   RegisterOverviewWindows();
   RegisterRegistryWindows();
+  RegisterCompanyWindows();
+  RegisterLedgerRegisterWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
