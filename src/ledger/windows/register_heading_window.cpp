@@ -75,7 +75,7 @@ TWinANADITTA::TWinANADITTA(TMAdoConnection* company, TMAdoConnection* global, TM
   // Kept with the row though not shown: the prints read the birth data.
   r.Row();
   QList<QWidget*> hidden;
-  TMEditStr* state = r.Code("STATO", QStringLiteral("Stato ..."), 2, QStringLiteral("STATI"),
+  TMEditStr* state = r.Code("STATO", QString(), 2, QStringLiteral("STATI"),
                             QStringLiteral("DATI_TABELLE"), 27);
   hidden << state << area->findChild<QWidget*>("STATO_DES");
   hidden << r.Upper("COGNOME", QString(), 35) << r.Upper("NOME", QString(), 30) << r.Date("DATNASC", QString())
