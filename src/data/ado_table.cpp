@@ -1,6 +1,7 @@
 #include "data/ado_table.h"
 
 #include "data/ado_connection.h"
+#include "data/disabled_controls.h"
 #include "data/keyset_cursor.h"
 #include "data/schema/ddl.h"
 #include "data/sql_statement.h"
@@ -334,25 +335,21 @@ bool TMAdoTable::KeyMatches() const {
   return f && !IsEmpty() && f->AsString() == KeyValue;
 }
 
+// A move inside the key group: the controls hear only where it ends, and a
+// move that leaves the group (or fails) goes back to the row it started on.
+bool TMAdoTable::KeyMove(const std::function<bool()>& move) {
+  DisabledControls quiet(*this, DisabledControls::RestorePosition);
+  if (!move() || !KeyMatches()) return false;
+  quiet.Keep();
+  return true;
+}
+
 bool TMAdoTable::KeyFirst() {
   if (!KeyGroupActive()) {
     First();
     return true;
   }
-  const TBookmark mark = GetBookmark();
-  DisableControls();
-  bool result = false;
-  try {
-    if (Seek({KeyValue}, SeekMode::AfterEq)) {
-      result = KeyMatches();
-      if (!result && mark.isValid()) GotoBookmark(mark);
-    }
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
-  return result;
+  return KeyMove([this] { return Seek({KeyValue}, SeekMode::AfterEq); });
 }
 
 bool TMAdoTable::KeyLast() {
@@ -360,20 +357,7 @@ bool TMAdoTable::KeyLast() {
     Last();
     return true;
   }
-  const TBookmark mark = GetBookmark();
-  DisableControls();
-  bool result = false;
-  try {
-    if (Seek({KeyValue}, SeekMode::LastEq)) {
-      result = KeyMatches();
-      if (!result && mark.isValid()) GotoBookmark(mark);
-    }
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
-  return result;
+  return KeyMove([this] { return Seek({KeyValue}, SeekMode::LastEq); });
 }
 
 bool TMAdoTable::KeyNext() {
@@ -381,19 +365,10 @@ bool TMAdoTable::KeyNext() {
     Next();
     return true;
   }
-  const TBookmark mark = GetBookmark();
-  DisableControls();
-  bool result = false;
-  try {
+  return KeyMove([this] {
     Next();
-    result = KeyMatches();
-    if (!result && mark.isValid()) GotoBookmark(mark);
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
-  return result;
+    return true;
+  });
 }
 
 bool TMAdoTable::KeyPrior() {
@@ -401,19 +376,10 @@ bool TMAdoTable::KeyPrior() {
     Prior();
     return true;
   }
-  const TBookmark mark = GetBookmark();
-  DisableControls();
-  bool result = false;
-  try {
+  return KeyMove([this] {
     Prior();
-    result = KeyMatches();
-    if (!result && mark.isValid()) GotoBookmark(mark);
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
-  return result;
+    return true;
+  });
 }
 
 bool TMAdoTable::KeyDelete() {

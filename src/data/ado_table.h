@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "data/dataset.h"
@@ -89,6 +90,7 @@ class TMAdoTable : public TDataSet {
   void CheckConnection() const;
   void MoveToCursorRow();
   bool KeyMatches() const;
+  bool KeyMove(const std::function<bool()>& move);
   QString WhereOf(const std::vector<int>& columns, const QVariantList& values,
                   TLocateOptions options, QVariantList* bound) const;
 

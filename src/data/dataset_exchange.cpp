@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "platform/codepage.h"
 
 namespace crv {
@@ -130,7 +131,7 @@ QList<QStringList> ReadExchangeRecords(const QString& text) {
 }
 
 bool ExportDataSetToCsv(TDataSet& ds, const QString& path) {
-  ds.DisableControls();
+  DisabledControls quiet(ds);
   bool opened = false;
   bool ok = false;
   QFile file(path);
@@ -170,7 +171,6 @@ bool ExportDataSetToCsv(TDataSet& ds, const QString& path) {
   if (opened) {
     try { ds.Close(); } catch (...) {}
   }
-  ds.EnableControls();
   return ok;
 }
 
@@ -178,7 +178,7 @@ bool ImportCsvToDataSet(TDataSet& ds, const QString& path, int mode) {
   if (!QFileInfo::exists(path)) return false;
   QString text;
   if (!ReadTextFile(path, text)) return false;
-  ds.DisableControls();
+  DisabledControls quiet(ds);
   bool opened = false;
   bool ok = true;
   try {
@@ -221,7 +221,6 @@ bool ImportCsvToDataSet(TDataSet& ds, const QString& path, int mode) {
   if (opened) {
     try { ds.Close(); } catch (...) {}
   }
-  ds.EnableControls();
   return ok;
 }
 

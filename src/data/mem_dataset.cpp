@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/disabled_controls.h"
+
 namespace crv {
 
 QString EMemDatasetError::MessageOf(int code) {
@@ -329,8 +331,8 @@ void TCustomMemDataSet::CopyStructure(TDataSet& source) {
 
 void TCustomMemDataSet::LoadDataset(TDataSet& source) {
   CheckActive();
-  source.DisableControls();
-  DisableControls();
+  DisabledControls quietSource(source);
+  DisabledControls quiet(*this);
   loading_ = true;
   skipFieldValidation_ = !Options.Has(ValidateFieldsOnLoadDataset);
   bool hadFilter = false;
@@ -345,8 +347,6 @@ void TCustomMemDataSet::LoadDataset(TDataSet& source) {
       First();
     } catch (...) {
     }
-    EnableControls();
-    source.EnableControls();
   };
   try {
     EmptyTable();

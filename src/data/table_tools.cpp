@@ -13,6 +13,7 @@
 #include "data/ado_query.h"
 #include "data/data_control.h"
 #include "data/db_errors.h"
+#include "data/disabled_controls.h"
 #include "data/schema/ddl.h"
 
 namespace crv {
@@ -113,8 +114,8 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
     return out + "\r\n";
   };
   QByteArray bytes;
-  ds.DisableControls();
-  try {
+  {
+    DisabledControls quiet(ds);
     bytes += EncodeText(line([](TField& f) { return f.DisplayName(); }));
     ds.First();
     while (!ds.Eof()) {
@@ -122,11 +123,7 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
       ds.Next();
     }
     ds.First();
-  } catch (...) {
-    ds.EnableControls();
-    throw;
   }
-  ds.EnableControls();
   return file.write(bytes) == bytes.size() && file.flush();
 }
 

@@ -5,6 +5,7 @@
 #include "common/operator_boxes.h"
 #include "common/output_files.h"
 #include "data/db_errors.h"
+#include "data/disabled_controls.h"
 #include "data/field.h"
 #include "data/mem_dataset.h"
 #include "framework/appexec_view.h"
@@ -57,9 +58,11 @@ void TWinDlgQueryStudio::BPRINTClick() {
                            : QFileDialog::getSaveFileName(this, QStringLiteral("Stampa"), proposed,
                                                           QStringLiteral("PDF (*.pdf)"));
   if (path.isEmpty()) return;
-  DITTE->DisableControls();
-  const bool written = PrintOverviewToPdf(*ListaDitte, QStringLiteral("Elenco ditte e versione archivi"), path);
-  DITTE->EnableControls();
+  bool written = false;
+  {
+    DisabledControls quiet(*DITTE);
+    written = PrintOverviewToPdf(*ListaDitte, QStringLiteral("Elenco ditte e versione archivi"), path);
+  }
   if (!written) {
     ShowErrorBox(QStringLiteral("Impossibile scrivere il file: ") + path);
     return;
