@@ -77,7 +77,7 @@ void TMAdoTable::SetIndexName(const QString& name) {
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(name, tableName_));
   const qint64 rowid = cursor_->Position() == KeysetCursor::Where::OnRow ? cursor_->Rowid() : -1;
   std::vector<StoredKind> kinds;
-  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
   if (rowid >= 0 && cursor_->GotoRowid(rowid)) fresh_ = true;
   Resync();
@@ -104,7 +104,7 @@ void TMAdoTable::InternalOpen() {
   if (!ReadIndexColumns(*connection_, info_, indexName_, &columns))
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
   std::vector<StoredKind> kinds;
-  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
   cachedCount_ = -1;
   fresh_ = false;
@@ -205,13 +205,13 @@ bool TMAdoTable::InternalGotoBookmark(const TBookmark& bookmark) {
   return fresh_;
 }
 
-bool TMAdoTable::ReadRecord(int recNo, TRecordBuffer& into) {
+bool TMAdoTable::InternalReadRecord(int recNo, TRecordBuffer& into) {
   if (!Active() || recNo < 1) return false;
   // A detached read: the cursor does not move.
   std::vector<int> key;
   ReadIndexColumns(*connection_, info_, indexName_, &key);
   std::vector<StoredKind> kinds;
-  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   KeysetCursor reader(*connection_, info_, key, kinds);
   if (!reader.GotoOffset(recNo - 1)) return false;
   into.assign(reader.Row(), reader.Row() + reader.ColumnCount());
@@ -228,6 +228,7 @@ void TMAdoTable::Requery() {
   cursor_->Invalidate();
   cachedCount_ = -1;
   fresh_ = false;
+  DataChanged();
   Resync();
 }
 
@@ -280,6 +281,8 @@ bool TMAdoTable::Locate(const QString& keyFields, const QVariant& keyValues,
   CheckActive();
   CheckBrowseMode();
   std::vector<TField*> keys = KeyFieldList(keyFields);
+  // Calculated values are not in the table: the search reads the records.
+  if (AnyCalculated(keys)) return TDataSet::Locate(keyFields, keyValues, options);
   QVariantList values = KeyValueList(keyValues, int(keys.size()));
   std::vector<int> columns;
   for (TField* f : keys) columns.push_back(f->Index());
@@ -307,16 +310,17 @@ QVariant TMAdoTable::Lookup(const QString& keyFields, const QVariant& keyValues,
                             const QString& resultFields) {
   CheckActive();
   std::vector<TField*> keys = KeyFieldList(keyFields);
+  std::vector<TField*> results = KeyFieldList(resultFields);
+  if (AnyCalculated(keys) || AnyCalculated(results)) return TDataSet::Lookup(keyFields, keyValues, resultFields);
   QVariantList values = KeyValueList(keyValues, int(keys.size()));
   std::vector<int> columns;
   for (TField* f : keys) columns.push_back(f->Index());
   QVariantList bound;
   const QString where = WhereOf(columns, values, 0, &bound);
-  std::vector<TField*> results = KeyFieldList(resultFields);
   std::vector<int> resultColumns;
   for (TField* f : results) resultColumns.push_back(f->Index());
   std::vector<StoredKind> kinds;
-  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   bool ok = false;
   QVariant rowid = connection_->SelectValue(
       "SELECT rowid FROM " + QuoteIdentifier(info_.name) + " WHERE " + where + " LIMIT 1", bound, &ok);

@@ -13,6 +13,7 @@ bool CopyRecordFields(TDataSet& source, TDataSet& dest) {
   try {
     for (int i = 0; i < dest.FieldCount(); ++i) {
       TField* to = dest.Fields(i);
+      if (to->Calculated()) continue;  // computed by the destination itself
       if (TField* from = source.FindField(to->FieldName())) to->SetValue(from->Value());
     }
   } catch (const std::exception&) {
@@ -198,7 +199,7 @@ bool ImportCsvToDataSet(TDataSet& ds, const QString& path, int mode) {
     std::vector<TField*> targets;
     for (int k = 0; k < n; ++k) {
       TField* f = ds.FindField(header[k]);
-      targets.push_back(f && f->DataType() != ftAutoInc ? f : nullptr);
+      targets.push_back(f && f->DataType() != ftAutoInc && !f->Calculated() ? f : nullptr);
     }
     for (int r = 1; r < records.size(); ++r) {
       const QStringList& values = records[r];

@@ -175,7 +175,7 @@ bool AppendConvertedRow(TMAdoQuery& query, TDataSet& ds, const QString& fieldLis
     for (int i = 0; i < n; ++i) {
       TField* target = ds.Fields(i);
       TField* source = query.FindField(target->FieldName());
-      if (!source) continue;
+      if (!source || target->Calculated()) continue;
       QVariant v = source->Value();
       if (!fieldList.isEmpty() && list.contains(target->FieldName() + ";")) {
         bool ok = true;

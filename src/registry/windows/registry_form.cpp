@@ -233,7 +233,7 @@ void SetFields(TDataSet& dataSet, const RegistryRow& row) {
   for (int i = 0; i < dataSet.FieldCount(); ++i) {
     TField* field = dataSet.Fields(i);
     const QString name = field->FieldName().toUpper();
-    if (!row.contains(name)) continue;
+    if (!row.contains(name) || field->Calculated()) continue;
     if (field->DataType() == ftDate || field->DataType() == ftDateTime) {
       const QDate d = RowDate(row, name);
       field->SetValue(d.isValid() ? QVariant(d) : QVariant());
