@@ -16,6 +16,7 @@
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
+#include "shell/startup/company_windows_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -61,6 +62,7 @@ bool ProgramStart::CreateModules() {
   RegisterAgendaWindows();
   RegisterOverviewWindows();
   RegisterRegistryWindows();
+  RegisterCompanyWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
