@@ -265,9 +265,14 @@ QString TMAdoTable::WhereOf(const std::vector<int>& columns, const QVariantList&
       parts << "substr(" + col + ", 1, length(?)) = ?" +
                    ((options & loCaseInsensitive) ? " COLLATE NOCASE" : " COLLATE BINARY");
       *bound << v << v;
-    } else if (text) {
-      parts << col + " = ?" + ((options & loCaseInsensitive) ? " COLLATE NOCASE" : " COLLATE BINARY");
+    } else if (text && (options & loCaseInsensitive)) {
+      parts << col + " = ? COLLATE NOCASE";
       *bound << v;
+    } else if (text) {
+      // The column's own comparison first, so that its index (without case,
+      // as text keys are) finds the rows; then the exact one among them.
+      parts << "(" + col + " = ? AND " + col + " = ? COLLATE BINARY)";
+      *bound << v << v;
     } else {
       parts << col + " = ?";
       *bound << v;
