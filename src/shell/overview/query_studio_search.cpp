@@ -10,9 +10,9 @@
 #include "data/mem_dataset.h"
 #include "framework/appexec_view.h"
 #include "framework/export_file_dialog.h"
+#include "framework/grid_print_hook.h"
 #include "framework/db_grid.h"
 #include "shell/overview/overview_display.h"
-#include "shell/overview/overview_print.h"
 #include "shell/overview/query_studio.h"
 
 namespace crv {
@@ -52,22 +52,8 @@ void TWinDlgQueryStudio::ListaDitteTitleBtnClick(int column) {
 }
 
 void TWinDlgQueryStudio::BPRINTClick() {
-  const QString proposed = DatedOutputFile(QStringLiteral("Elenco ditte"), QStringLiteral("pdf"));
-  const QString path = PrintFileChooser
-                           ? PrintFileChooser(proposed)
-                           : QFileDialog::getSaveFileName(this, QStringLiteral("Stampa"), proposed,
-                                                          QStringLiteral("PDF (*.pdf)"));
-  if (path.isEmpty()) return;
-  bool written = false;
-  {
-    DisabledControls quiet(*DITTE);
-    written = PrintOverviewToPdf(*ListaDitte, QStringLiteral("Elenco ditte e versione archivi"), path);
-  }
-  if (!written) {
-    ShowErrorBox(QStringLiteral("Impossibile scrivere il file: ") + path);
-    return;
-  }
-  ShowWrittenFile(path);
+  DisabledControls quiet(*DITTE);
+  PrintGridReport(*ListaDitte, QStringLiteral("Elenco ditte e versione archivi"));
 }
 
 void TWinDlgQueryStudio::BEXPORTClick() {
