@@ -10,6 +10,7 @@
 #include "framework/form_placement.h"
 #include "framework/window_dialog.h"
 #include "ledger/engine/data_corvela.h"
+#include "printing/windows/printing_startup.h"
 #include "shell/agenda/agenda_entry.h"
 #include "shell/mainform/main_form.h"
 #include "shell/overview/overview_registration.h"
@@ -58,6 +59,8 @@ bool ProgramStart::CreateModules() {
     if (SplashShown && splash_) splash_->StepProgress();
   });
   InstallPostingServices(*dataCorvela_);
+  InstallPrinting();
+  splash_->StepProgress();
 
   InstallCompanyServices();
   RegisterAgendaWindows();
