@@ -60,8 +60,7 @@ bool ProgramStart::CreateModules() {
     if (SplashShown && splash_) splash_->StepProgress();
   });
   InstallPostingServices(*dataCorvela_);
-  InstallPrinting();
-  splash_->StepProgress();
+  InstallPrinting();  // the print options dialog advances the splash itself
 
   InstallCompanyServices();
   RegisterAgendaWindows();
