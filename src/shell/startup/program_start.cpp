@@ -18,6 +18,7 @@
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
+#include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
@@ -65,6 +66,7 @@ bool ProgramStart::CreateModules() {
   RegisterAgendaWindows();
   RegisterOverviewWindows();
   RegisterRegistryWindows();
+  RegisterAccountsWindows(*dataCorvela_);
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
   mainWindow_ = new TMainForm();
