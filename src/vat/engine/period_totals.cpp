@@ -5,6 +5,7 @@
 #include "ledger/engine/tax_payments.h"
 #include "ledger/engine/vat_registers.h"
 #include "vat/engine/period_sums.h"
+#include "vat/engine/regime_inputs.h"
 #include "vat/engine/period_totals_sheet.h"
 #include "vat/engine/takings_ventilation.h"
 #include "vat/engine/vat_code_table.h"
@@ -61,7 +62,7 @@ class Collector {
     if (Outcome r = Sales(); !r) return r;
     if (Outcome r = Detail(); !r) return r;
     if (Outcome r = SelfInvoices(); !r) return r;
-    return Outcome::Success();
+    return CollectRegimeInputs(company_, sheet_, codes_, filter_);
   }
 
  private:
@@ -193,9 +194,9 @@ class Collector {
       impdet += r.IMPDET;
       ivadet += r.IVADET;
       sheet_.HasTakingsRows = true;
-      if (annualSave_) {
-        sheet_.Annual.TakingsTaxable += r.IMPDET;
-        sheet_.Annual.TakingsVat += r.IVADET;
+      if (const VatCodeInfo* c = codes_.Find(r.key[0]); annualSave_ && c && c->TIVA == 1) {
+        sheet_.Annual.AnnTakingsTaxable += r.IMPDET;
+        sheet_.Annual.AnnTakingsVat += r.IVADET;
       }
     }
     AppendTotalsRow(g, [&](TMemDataSet& t) {
@@ -265,6 +266,7 @@ class Collector {
       tot = impdet = ivadet = impind = ivaind = Currency();
     };
     for (const PeriodSumRow& r : rows_) {
+      if (annualSave_) AddToAnnualAccumulators(sheet_.Annual, codes_, r);
       const QString caption = VatRegisterCaption(r.key[0], r.key[1].toInt());
       const bool newGroup = !any || caption != previous;
       if (any && caption != previous) {

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "vat/engine/vat_rate_lines.h"
+
 namespace crv {
 
 namespace {
@@ -33,6 +35,29 @@ QStringList KnownNames() {
   for (int n = 1; n <= 14; ++n) {
     names << QStringLiteral("P4_%1IMP").arg(n) << QStringLiteral("P4_%1IVA").arg(n);
   }
+  for (const VatRateLine& l : kVatRateLines) {
+    for (const char* line : {l.salesLine, l.purchaseLine})
+      if (*line) names << QString::fromLatin1(line) << QString::fromLatin1(line) + "IVA";
+    if (*l.breakdown)
+      for (const char* suffix : {"IMP", "IVA", "IVADET"}) names << QString::fromLatin1(l.breakdown) + suffix;
+  }
+  names << "E8IVA" << "E20" << "E20IVA" << "E21" << "E21IVA" << "E22" << "E22IVA" << "E20_Z" << "E20IVA_Z"
+        << "E21_Z" << "E21IVA_Z" << "E22_Z" << "E22IVA_Z" << "E22_T" << "E22IVA_T" << "E20_TOT" << "E21_TOT"
+        << "E22_TOT" << "E20IVA_TOT" << "E21IVA_TOT" << "E22IVA_TOT" << "E23IVA" << "E34_1" << "E34_2" << "E34_3"
+        << "E34_4" << "E34_TOT" << "E_ALTRE" << "E_ALTREIVA" << "F10IVA" << "F_ALTRE" << "F_ALTREIVA" << "ACQMIN"
+        << "P3_1" << "P3_2" << "P3_2IVA" << "P3_3" << "P3_3IVA" << "P3_4" << "P3_4IVA" << "P3_5" << "P3_5IVA"
+        << "P3_6" << "P3_7" << "P3_8" << "P3_A" << "P3_B" << "P3_B1" << "P3_B2" << "P3_C" << "P3_C1" << "P3_D"
+        << "P3_D1" << "P3_E" << "P3_E1" << "P3_F" << "P3_F1" << "P3_F2" << "P3_G" << "P4_IVA" << "L1" << "L2"
+        << "L3" << "L4" << "L5C" << "L5D" << "IVAAGE" << "IVABENI";
+  for (const char* n : {"P1_1_1", "P1_2_1", "P1_3_1", "P1_4_1", "P1_1_2", "P1_2_2", "P1_3_2", "P1_4_2", "P1_5",
+                        "P1_6", "P1_7", "P1_8", "P1_9", "P1_10", "P1_11", "P1_DEB", "P1_CRE", "P1_E22", "P1_E32",
+                        "P1_F12", "P2_1", "P2_2_4", "P2_2_10", "P2_2_20", "P2_3", "P2_4", "P2_10_4", "P2_10_10",
+                        "P2_10_20", "P2_11", "P2_12", "P2_DEB", "P2_CRE", "P2_16_4", "P2_16_10", "P2_16_20", "P2_17",
+                        "P2_18", "P2_20_4", "P2_20_10", "P2_20_20", "P2_21", "P2_22_4", "P2_22_10", "P2_22_20",
+                        "P2_23", "P2_24"})
+    names << QString::fromLatin1(n);
+  for (const char* row : {"X1", "X2", "X3", "X6"})
+    for (const char* p : {"_25", "_50", "_60"}) names << QString::fromLatin1(row) + p;
   return names;
 }
 
@@ -111,6 +136,10 @@ void PeriodTotalsSheet::Clear() {
   HasPurchaseRows = HasSalesRows = HasTakingsRows = HasVentilationRows = HasDetailRows = false;
   Incomplete = false;
   Messages.clear();
+  Warnings.clear();
+  SalesRoundingGapI = SalesRoundingGapII = SalesRoundingGapAll = PurchRoundingGap = AgriRoundingGap = Currency();
+  Regime = 0;
+  LastLocated = VatCodeTotals();
 }
 
 }  // namespace crv

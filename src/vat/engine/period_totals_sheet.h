@@ -5,6 +5,7 @@
 
 #include "common/currency.h"
 #include "data/mem_dataset.h"
+#include "vat/engine/vat_code_totals.h"
 
 namespace crv {
 
@@ -12,7 +13,12 @@ namespace crv {
 // computed in annual save mode. Never cleared by the period totals: their
 // owner clears them before a save.
 struct AnnualAccumulators {
-  Currency TakingsTaxable, TakingsVat;  // ventilated and rate-split takings
+  Currency AnnIntraSales41, AnnIntraSales40, AnnIntraSalesArt7;  // EU sales (kind 6) by article
+  Currency AnnIntraPurchTaxable, AnnIntraPurchVat;                // EU purchases (kind 5)
+  Currency AnnExtraPurchTaxable, AnnExtraPurchVat;                // non-EU purchases (kind 7)
+  Currency AnnExtraSales;                                         // non-EU sales (kind 8)
+  Currency AnnSanMarinoSales, AnnSanMarinoPurch, AnnSanMarinoSelfInv;  // kinds A, 9, C
+  Currency AnnTakingsTaxable, AnnTakingsVat;  // takings by rate and ventilated takings
   void Clear() { *this = AnnualAccumulators(); }
 };
 
@@ -54,6 +60,16 @@ class PeriodTotalsSheet {
   // accumulators.
   bool AnnualSaveMode = false;
   AnnualAccumulators Annual;
+
+  // Whole-euro gaps between each section's VAT rounded as a whole and its
+  // lines rounded one by one (read by the annual return).
+  Currency SalesRoundingGapI, SalesRoundingGapII, SalesRoundingGapAll, PurchRoundingGap, AgriRoundingGap;
+  // The activity's VAT regime (TIPOLIQIVA 0-9, 8 for a minimum taxpayer).
+  int Regime = 0;
+  // What the last LocateVatCodeTotals found.
+  VatCodeTotals LastLocated;
+  // Amounts the sections could not place by rate, with their codes.
+  QStringList Warnings;
 
   // The period's result lacks something the operator must supply (takings
   // to ventilate without purchase figures); Messages says what, once each.

@@ -4,22 +4,12 @@
 #include "common/rounding.h"
 #include "data/sql_statement.h"
 #include "vat/engine/period_totals_sheet.h"
+#include "vat/engine/vat_arithmetic.h"
 #include "vat/engine/vat_code_table.h"
 
 namespace crv {
 
 namespace {
-
-// a * b / c on the counts, rounded half away from zero; 0 when c is 0.
-qint64 MulDiv(qint64 a, qint64 b, qint64 c) {
-  if (c == 0) return 0;
-  __int128 n = static_cast<__int128>(a) * b;
-  bool negative = (n < 0) != (c < 0);
-  __int128 an = n < 0 ? -n : n;
-  __int128 ac = c < 0 ? -static_cast<__int128>(c) : c;
-  __int128 q = (an + ac / 2) / ac;
-  return static_cast<qint64>(negative ? -q : q);
-}
 
 void AddPurchaseRow(PeriodTotalsSheet& sheet, const VatCodeTable& codes, const QString& code, Currency amount,
                     Currency* total) {
@@ -37,10 +27,6 @@ void AddPurchaseRow(PeriodTotalsSheet& sheet, const VatCodeTable& codes, const Q
 }
 
 }  // namespace
-
-Currency PercentOf(Currency part, Currency whole) {
-  return Currency::FromRaw(MulDiv(part.Raw(), 100 * Currency::Scale, whole.Raw()));
-}
 
 Outcome BuildVentilationPurchases(CompanyContext& company, PeriodTotalsSheet& sheet, const VatCodeTable& codes,
                                   const std::vector<PeriodSumRow>& purchases, const QString& year, Currency* total) {
@@ -69,12 +55,10 @@ void SplitTakings(const CompanyContext& company, PeriodTotalsSheet& sheet, Curre
       totcor = toVentilate - sumTot;
     } else if (!purchaseTotal.IsZero()) {
       coeff = RoundUpFrom06(2, PercentOf(g.FieldByName("TOTACQ")->AsCurrency(), purchaseTotal));
-      totcor = RoundAmount(2, Currency::FromRaw(MulDiv(toVentilate.Raw(), coeff.Raw(), 100 * Currency::Scale)), euro);
+      totcor = RoundAmount(2, PercentageOf(toVentilate, coeff), euro);
     }
     const Currency ventiva = Currency::FromDouble(g.FieldByName("VENTIVA")->AsFloat());
-    const Currency impcor = RoundAmount(
-        2, Currency::FromRaw(MulDiv(totcor.Raw(), 100 * Currency::Scale, 100 * Currency::Scale + ventiva.Raw())),
-        euro);
+    const Currency impcor = RoundAmount(2, TaxableOfGross(totcor, ventiva), euro);
     const Currency ivacor = totcor - impcor;
     g.Edit();
     g.FieldByName("COEFF")->SetAsFloat(coeff.ToDouble());
@@ -83,8 +67,8 @@ void SplitTakings(const CompanyContext& company, PeriodTotalsSheet& sheet, Curre
     g.FieldByName("IVACOR")->SetAsCurrency(ivacor);
     g.Post();
     if (annual) {
-      sheet.Annual.TakingsTaxable += impcor;
-      sheet.Annual.TakingsVat += ivacor;
+      sheet.Annual.AnnTakingsTaxable += impcor;
+      sheet.Annual.AnnTakingsVat += ivacor;
     }
     sumCoeff += coeff;
     sumTot += totcor;

@@ -30,8 +30,4 @@ Outcome BuildVentilationPurchases(CompanyContext& company, PeriodTotalsSheet& sh
 void SplitTakings(const CompanyContext& company, PeriodTotalsSheet& sheet, Currency toVentilate,
                   Currency purchaseTotal, bool annual);
 
-// Share of part in whole, in percent with four decimals (half away from
-// zero); 0 when whole is 0.
-Currency PercentOf(Currency part, Currency whole);
-
 }  // namespace crv

@@ -8,7 +8,7 @@ namespace crv {
 Outcome VatCodeTable::Load(TMAdoConnection& db) {
   codes_.clear();
   SqlStatement st(db,
-                  "SELECT COD, DESIVA, PERCIVA, VENTIVA, PERCCOMP, TIVA, OKAGR, OKREV, OKMIN, ART FROM CODIVA");
+                  "SELECT COD, DESIVA, PERCIVA, VENTIVA, PERCCOMP, TIVA, OKAGR, OKREV, OKMIN, ART, DES FROM CODIVA");
   if (!st.IsValid() || !st.Bind({})) return Outcome::FailureOr(st.LastError(), "Tabella codici IVA non leggibile");
   while (st.Step()) {
     VatCodeInfo c;
@@ -21,6 +21,7 @@ Outcome VatCodeTable::Load(TMAdoConnection& db) {
     c.OKREV = int(st.Int64(7));
     c.OKMIN = int(st.Int64(8));
     c.ART = st.Text(9);
+    c.DES = st.Text(10);
     codes_.insert(st.Text(0), c);
   }
   if (st.HasError()) return Outcome::Failure(st.LastError());

@@ -11,7 +11,7 @@ class TMAdoConnection;
 
 // A VAT code as the period totals read it.
 struct VatCodeInfo {
-  QString DESIVA;
+  QString DES, DESIVA;
   Currency PERCIVA, VENTIVA, PERCCOMP;
   int TIVA = 0, OKAGR = 0, OKREV = 0, OKMIN = 0;
   QString ART;

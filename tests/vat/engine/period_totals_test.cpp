@@ -36,10 +36,16 @@ TEST_F(VatTotalsTest, AnEmptyPeriodLeavesTheTotalsRowsAloneAndEveryFieldZero) {
   for (TMemDataSet* g : {&sheet_.ACQ, &sheet_.VEN, &sheet_.COR, &sheet_.CORVEN}) {
     EXPECT_EQ(Rows(*g), (RowList{{T, "T"}}));
     for (const char* f : {"TOTALE", "IMPDET", "IVADET"})
-      if (g->FindField(f)) EXPECT_EQ(TotalsOf(*g, f), Currency()) << f;
+      if (g->FindField(f)) {
+        EXPECT_EQ(TotalsOf(*g, f), Currency()) << f;
+      }
   }
   EXPECT_EQ(sheet_.INFO.RecordCount(), 0);
-  for (const QString& name : sheet_.Names()) EXPECT_EQ(sheet_.Value(name), Currency()) << name.toStdString();
+  // Without agricultural purchases the members' share is the whole.
+  EXPECT_EQ(V("P3_6"), C(100));
+  for (const QString& name : sheet_.Names()) {
+    if (name != "P3_6") EXPECT_EQ(sheet_.Value(name), Currency()) << name.toStdString();
+  }
   EXPECT_FALSE(sheet_.HasPurchaseRows || sheet_.HasSalesRows || sheet_.HasTakingsRows ||
                sheet_.HasVentilationRows || sheet_.HasDetailRows);
   EXPECT_FALSE(sheet_.Incomplete);

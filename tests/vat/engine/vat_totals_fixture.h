@@ -30,6 +30,8 @@ namespace crv::test {
 // One VAT line of a document: code, taxable, VAT, deductible percentage and
 // the ventilation flag of purchases.
 struct DocLine {
+  DocLine(const QString& code, double taxable, double vat, double deductible = 100, const QString& tvent = {})
+      : code(code), taxable(taxable), vat(vat), deductible(deductible), tvent(tvent) {}
   QString code;
   double taxable = 0, vat = 0, deductible = 100;
   QString tvent;
@@ -47,7 +49,7 @@ struct Doc {
   QString customer = "00012";
   int selfInvoiceKind = 0;
   int ivasosp = 0;
-  QString sospprec;
+  QString sospprec = QString();
   bool listsOnly = false;
   QString activity = "00001";
 };
