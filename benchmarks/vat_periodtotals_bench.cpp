@@ -38,6 +38,10 @@ const char* const kActivities[3] = {"00001", "00002", "00003"};
 const char* const kKinds[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D"};
 
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
+// Code c of the 20: "0" (takings to ventilate), then "C1".."C9", "D0".."D9".
+QString CodeOf(int c) {
+  return c == 0 ? QStringLiteral("0") : QStringLiteral("%1%2").arg(c < 10 ? 'C' : 'D').arg(c % 10);
+}
 
 struct Company {
   test::InstallationFixture installation;
@@ -61,7 +65,7 @@ struct Company {
     NestedTransaction tx(db);
     const char* rates[] = {"4", "10", "20"};
     for (int c = 0; c < 20; ++c) {
-      const QString code = c == 0 ? QStringLiteral("0") : QStringLiteral("C%1").arg(c);
+      const QString code = CodeOf(c);
       if (!db.Execute("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA, VENTIVA, OKAGR, OKREV, OKMIN) "
                       "VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0)",
                       {code, "CODICE " + code, "COD " + code, c % 7 == 6 ? 2 : 1, rates[c % 3], rates[c % 3]}))
@@ -89,7 +93,7 @@ struct Company {
         return false;
       for (int l = 1; l <= kLinesPerDocument; ++l) {
         const int c = int(random() % 20);
-        const QString code = c == 0 && kind != "3" ? QStringLiteral("C1") : (c == 0 ? "0" : QStringLiteral("C%1").arg(c));
+        const QString code = c == 0 && kind != "3" ? CodeOf(1) : CodeOf(c);
         const double taxable = double(random() % 1000000) / 100.0;
         if (!db.Execute(rowSql, {d, l, activity, kind, TwoDigits(date.month()), date.toString("yyyy-MM-dd"), code,
                                  random() % 2 ? "S" : "", selfInvoice, taxable, taxable / 5, taxable / 10,
