@@ -75,26 +75,36 @@ TEST_F(VentilationDialog, RowsTypedAndDeletedAreSavedRenumbered) {
   EXPECT_EQ(dialog.PARAVENT_MEM.RecordCount(), 0);
 }
 
-TEST_F(VentilationDialog, TheCodeListOpensOnF3AndTheDescriptionFollowsTheCode) {
+TEST_F(VentilationDialog, F3AsksTheCodeListAndTheDescriptionFollowsTheCode) {
   TWinDLGCALCIVA_F1 dialog;
-  QString description;
+  QString asked, code, description;
   QTimer::singleShot(0, [&] {
     Settle();
+    // The list window stands in: it records what was asked and picks "10".
+    dialog.Config->onGridColSelView = [&](TMDBGrid*, TMGridLink* link, QString& value, bool& abort) {
+      asked = link->LibName + "/" + link->ObjName;
+      value = "10";
+      abort = false;
+    };
     TMDBGrid* grid = dialog.ListaIva;
     FocusOn(grid);
+    dialog.PARAVENT_MEM.First();
     grid->SetSelectedIndex(grid->ColumnOfField("CODIVA"));
     Settle();
-    TMGridLink* link = grid->LinkForColumn("CODIVA");
-    if (link) description = link->LibName + "/" + link->ObjName;
-    TypeCell("10");
+    Press(grid, Qt::Key_F3);
+    Press(grid, Qt::Key_Return);
     dialog.PARAVENT_MEM.First();
-    description += "|" + dialog.PARAVENT_MEM.FieldByName("DESIVA")->AsString();
+    code = dialog.PARAVENT_MEM.FieldByName("CODIVA")->AsString();
+    description = dialog.PARAVENT_MEM.FieldByName("DESIVA")->AsString();
     Press(&dialog, Qt::Key_Escape);
   });
   EXPECT_FALSE(dialog.Execute("2011"));
-  EXPECT_EQ(description, "CODIVA/DEFAULT|IVA 10%");
+  EXPECT_EQ(asked, "CODIVA/DEFAULT");
+  EXPECT_EQ(code, "10");
+  EXPECT_EQ(description, "IVA 10%");
   // Cancel asks nothing and leaves the table as it was.
   EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(boxes.questions.isEmpty()) << boxes.questions.join("|").toStdString();
   EXPECT_EQ(Rows("2011"), "3:20:1000.0|7:10:2000.0");
 }
 
