@@ -2,6 +2,7 @@
 // the general journal opens for a causal.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTimer>
 
 #include "data/ado_table.h"
@@ -197,6 +198,9 @@ class CausalAmountsDialog : public JournalCausals {
           Settle();
         }
       }
+      // A picture of the dialog when CRV_SCREENSHOT_DIR names a folder.
+      if (const QString dir = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !dir.isEmpty() && dialog.isVisible())
+        dialog.grab().save(QDir(dir).filePath("causal_amounts_dialog.png"));
       if (confirmWithF2 && dialog.isVisible()) QTest::keyClick(&dialog, Qt::Key_F2);
     });
   }
@@ -238,6 +242,32 @@ TEST_F(CausalAmountsDialog, EscapeReturnsFalse) {
   });
   EXPECT_FALSE(dialog.Execute("0003"));
   EXPECT_EQ(dialog.BalancingPosition, 0);
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST_F(JournalCausals, OperatorWithoutTheRightBrowsesOnly) {
+  AddCausal("0001", {{"60-01-01", "D", "Importo", ""}});
+  ASSERT_TRUE(data_->DBGlobal.Execute("INSERT INTO \"USER\" (COD, USERNAME, NOCAUCON) VALUES ('BBB', 'BBB', 'X')"));
+  OperatorCode = "BBB";
+  TWinCAUCON w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EXPECT_EQ(w.COD->Value(), "0001");
+  EXPECT_EQ(w.CAUCONRIG_MEM.RecordCount(), 1);
+  for (Qt::Key key : {Qt::Key_Insert, Qt::Key_Delete}) {
+    boxes.errors.clear();
+    Press(&w, key);
+    EXPECT_EQ(Errors(), "Opzione non consentita all'operatore corrente") << key;
+  }
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(Errors(), "Opzione non consentita all'operatore corrente");
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(Count("CAUCON"), 1);
 }
 
 }  // namespace
