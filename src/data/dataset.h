@@ -136,7 +136,6 @@ class TDataSet {
   void AddLookupField(const QString& name, TFieldType type, int size, const QString& keyFields,
                       TDataSet* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField);
   const std::vector<TCalcFieldDef>& CalcFieldDefs() const { return calcDefs_; }
-  void ClearCalcFieldDefs();
   bool HasCalcFields() const { return !calcDefs_.empty(); }
   TDataSetNotifyEvent OnCalcFields;
   bool AutoCalcFields = true;
@@ -271,6 +270,10 @@ class TDataSet {
   void NotifyDataSetChanged();
   void NotifyScrolled();
   void NotifyRecordChanged(TField* field);
+  // Visits the stored values of the records of the current view in order,
+  // from the first, until visit returns false. The default reads each with
+  // InternalReadRecord; a storage that reads by position slowly walks once.
+  virtual void ScanRecords(const std::function<bool(int recNo, TRecordBuffer& rec)>& visit);
   // Linear search of the current view from its first record; 0 when absent.
   int FindRecordLinear(const std::vector<TField*>& keys, const QVariantList& values,
                        TLocateOptions options);
