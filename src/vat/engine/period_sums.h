@@ -6,12 +6,13 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "data/mem_dataset.h"
 #include "vat/engine/period_queries.h"
+#include "vat/engine/period_totals_sheet.h"
 
 namespace crv {
 
 class TMAdoConnection;
-class TMemDataSet;
 class VatCodeTable;
 
 // One result row of a period query: its key columns as text and the four
@@ -29,18 +30,8 @@ Outcome ReadPeriodSums(TMAdoConnection& db, PeriodQueryId id, const PeriodFilter
 // PERCIVA from the code's table row when it has one. Leaves the row in
 // insert state for the caller to fill and post.
 void AppendCodeRow(TMemDataSet& grid, const VatCodeTable& codes, const QString& code, bool withRate = true);
-// Appends and posts a totals row ("»", "totali ..", TIPORIGA "T"); the
-// caller sets the amounts through set before the post.
-template <typename Fill>
-void AppendTotalsRow(TMemDataSet& grid, Fill fill);
-
-}  // namespace crv
-
-#include "data/mem_dataset.h"
-#include "vat/engine/period_totals_sheet.h"
-
-namespace crv {
-
+// Appends and posts a totals row ("»", "totali ..", TIPORIGA "T"); fill
+// sets its amounts before the post.
 template <typename Fill>
 void AppendTotalsRow(TMemDataSet& grid, Fill fill) {
   grid.Append();

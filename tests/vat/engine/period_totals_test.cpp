@@ -44,7 +44,8 @@ TEST_F(VatTotalsTest, AnEmptyPeriodLeavesTheTotalsRowsAloneAndEveryFieldZero) {
   // Without agricultural purchases the members' share is the whole.
   EXPECT_EQ(V("P3_6"), C(100));
   for (const QString& name : sheet_.Names()) {
-    if (name != "P3_6") EXPECT_EQ(sheet_.Value(name), Currency()) << name.toStdString();
+    if (name == "P3_6") continue;
+    EXPECT_EQ(sheet_.Value(name), Currency()) << name.toStdString();
   }
   EXPECT_FALSE(sheet_.HasPurchaseRows || sheet_.HasSalesRows || sheet_.HasTakingsRows ||
                sheet_.HasVentilationRows || sheet_.HasDetailRows);
