@@ -1,9 +1,13 @@
 #include "printing/windows/report_form_rows.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "data/dataset.h"
+#include "data/field.h"
+#include "framework/db_grid.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -55,8 +59,17 @@ TMEditDate* ReportFormRows::Date(const QString& name, const QString& caption) {
   return edit;
 }
 
+TMEditStr* ReportFormRows::Text(const QString& name, const QString& caption, int width) {
+  auto* edit = new TMEditStr(page_, form_->Config);
+  edit->setObjectName(name);
+  edit->setMaxLength(width);
+  edit->SetLenVis(width);
+  Place(edit, caption);
+  return edit;
+}
+
 TMEditStr* ReportFormRows::Code(const QString& name, const QString& caption, int width, const QString& table,
-                                TMEditStr** description) {
+                                TMEditStr** description, const QString& keyField) {
   auto* code = new TMEditStr(page_, form_->Config);
   code->setObjectName(name);
   code->setMaxLength(width);
@@ -72,13 +85,25 @@ TMEditStr* ReportFormRows::Code(const QString& name, const QString& caption, int
   code->PTable = QStringLiteral("@LINK");
   code->Link.Table = table;
   code->Link.DataBase = QStringLiteral("DATI_TABELLE");
-  code->Link.FieldKey = QStringLiteral("COD");
+  code->Link.FieldKey = keyField;
   code->Link.FieldDes = QStringLiteral("DES");
   code->Link.LibName = table;
   code->Link.ObjName = QStringLiteral("DEFAULT");
   code->Link.SyncField1 = des;
   if (description) *description = des;
   return code;
+}
+
+void FitGridColumns(TDBGrid& grid, TDataSet& data) {
+  QFont mono = grid.font();
+  mono.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+  mono.setStyleHint(QFont::TypeWriter);
+  const QFontMetrics metrics(mono);
+  for (int i = 0; i < data.FieldCount(); ++i) {
+    TField* f = data.Fields(i);
+    const int chars = f->DisplayWidth > 0 ? f->DisplayWidth : std::max(1, f->Size());
+    grid.setColumnWidth(i, metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 6);
+  }
 }
 
 }  // namespace crv

@@ -12,6 +12,8 @@ class QWidget;
 namespace crv {
 
 class TBaseform;
+class TDataSet;
+class TDBGrid;
 class TMEditDate;
 class TMEditStr;
 class TMRadioButton;
@@ -24,10 +26,11 @@ class ReportFormRows {
   void Stretch();
   TMRadioButton* Radio(const QString& name, const QString& title, const QStringList& items, int columns = 1);
   TMEditDate* Date(const QString& name, const QString& caption);
-  // A code of a company table (COD, DES) with its description beside it
-  // ("<name>_DES").
+  TMEditStr* Text(const QString& name, const QString& caption, int width);
+  // A code of a company table (keyField, DES) with its description beside
+  // it ("<name>_DES").
   TMEditStr* Code(const QString& name, const QString& caption, int width, const QString& table,
-                  TMEditStr** description);
+                  TMEditStr** description, const QString& keyField = QStringLiteral("COD"));
 
  private:
   void Place(QWidget* widget, const QString& caption);
@@ -37,5 +40,10 @@ class ReportFormRows {
   QVBoxLayout* rows_;
   QHBoxLayout* row_ = nullptr;
 };
+
+// Sizes the columns of a report grid to hold their whole text (the print
+// takes the columns' widths), measured in the monospaced face the page
+// takes for Courier New, which the screen may lack.
+void FitGridColumns(TDBGrid& grid, TDataSet& data);
 
 }  // namespace crv

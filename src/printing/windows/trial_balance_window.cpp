@@ -1,6 +1,5 @@
 #include "printing/windows/trial_balance_window.h"
 
-#include <QFontMetrics>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -78,17 +77,6 @@ TWinBILVER::TWinBILVER(QWidget* parent) : TWinNormal(parent) {
 
 TWinBILVER::~TWinBILVER() = default;
 
-void TWinBILVER::FitColumns() {
-  // The print takes the columns' widths: each holds its whole text.
-  // Measured in the monospaced face the page takes for Courier New, which
-  // may be missing on the screen.
-  QFont mono = ListaStampa->font();
-  mono.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
-  mono.setStyleHint(QFont::TypeWriter);
-  const QFontMetrics metrics(mono);
-  for (int i = 0; i < 5; ++i)
-    ListaStampa->setColumnWidth(i, metrics.horizontalAdvance(QString(STAMPA.Fields(i)->Size(), QLatin1Char('0'))) + 6);
-}
 
 void TWinBILVER::InitDisplay() {
   TWinNormal::InitDisplay();
@@ -150,7 +138,7 @@ bool TWinBILVER::RunPrint() {
     STAMPA.Post();
   }
   STAMPA.First();
-  FitColumns();
+  FitGridColumns(*ListaStampa, STAMPA);
   TAutoGroup report;
   report.PdfFileName = PdfFileName;
   return report.PrintGrid(*ListaStampa, TrialBalanceTitle(choice, ProvisionalEntriesNote(choice.SELOKPROVV, provisional),

@@ -39,10 +39,6 @@ class TWinBILVER : public TWinNormal {
   TrialBalanceChoice Choice() const;
   // The print of the choice; false when nothing was printed.
   bool RunPrint();
-
- private:
-  // The print takes the columns' widths: each holds its whole text.
-  void FitColumns();
 };
 
 }  // namespace crv

@@ -1,60 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-#include <QTest>
-
-#include "books/company_context.h"
-#include "books/paracon.h"
-#include "common/operator_boxes.h"
-#include "common/run_values.h"
-#include "data/data_control.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
-#include "printing/engine/accounting_books_fixture.h"
-#include "printing/engine/pdf_text.h"
 #include "printing/windows/trial_balance_window.h"
-#include "support/installation_fixture.h"
+#include "report_window_fixture.h"
 
 namespace crv {
 namespace {
 
-// The program's current company (DataControl->DBDitta, PARACON loaded)
-// holding the report books.
-class TrialBalanceWindowTest : public ::testing::Test {
+class TrialBalanceWindowTest : public test::ReportWindowTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
-    savedOperator = OperatorCode;
-    OperatorCode = "SYS";
-    data = std::make_unique<TDataControl>();
-    data->DataControlCreate();
-    const QString path = inst.AddCompany("0001", "ROSSI SRL", 2011);
-    ASSERT_TRUE(data->DBDitta.Open(path)) << data->DBDitta.LastError().toStdString();
-    ASSERT_TRUE(LoadParacon("01").Ok());
-    CompanyContext company = CurrentCompanyContext();
-    test::WriteAccountingBooks(company);
+    ReportWindowTest::SetUp();
     window = std::make_unique<TWinBILVER>();
-    window->PrepareForm();
-    window->show();
-    window->DoInitDisplay();
+    Open(*window);
     window->DAT1->SetValue(QDate(2011, 1, 1));
     window->DAT2->SetValue(QDate(2011, 12, 31));
-    boxes.fallbackAnswer = true;
   }
   void TearDown() override {
     window.reset();
-    data->DataControlDestroy();
-    data.reset();
-    OperatorCode = savedOperator;
+    ReportWindowTest::TearDown();
   }
-
-  test::InstallationFixture inst;
-  std::unique_ptr<TDataControl> data;
   std::unique_ptr<TWinBILVER> window;
-  QString savedOperator;
-  ScriptedBoxes boxes;
-  QTemporaryDir dir;
 };
 
 TEST_F(TrialBalanceWindowTest, PrintsTheYearToPdfAndStaysInInput) {
