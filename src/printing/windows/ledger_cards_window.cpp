@@ -5,6 +5,7 @@
 #include "books/account_keys.h"
 #include "books/company_context.h"
 #include "common/operator_boxes.h"
+#include "common/progress.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
 #include "framework/medit_date.h"
@@ -226,12 +227,21 @@ bool TWinSTAMPASC::PrintCards(const QString& first, const QString& last) {
       ShowErrorBox(r.Message());
       return false;
     }
+    if (accounts.empty()) continue;
+    static const char* const names[] = {"", "sottoconti", "clienti", "fornitori"};
+    ProgressOpen(QStringLiteral("Stampa schede ") + QString::fromLatin1(names[int(pass)]), int(accounts.size()));
+    ProgressSetEscEnabled(true);
     for (const CardAccount& account : accounts) {
       LedgerCard card;
       bool empty = false;
-      if (Outcome r = BuildLedgerCard(company, choice, account, &card, &empty,
-                                      [this] { return Interrupt && Interrupt(); });
-          !r) {
+      ProgressOpenSub(account.KEYCONTO, 0);
+      const auto stopLine = [this] {
+        if (Interrupt) return Interrupt();
+        ProgressStepSub();
+        return ProgressInterrupted() && AskConfirmation(QStringLiteral("Interrompi la stampa?"));
+      };
+      if (Outcome r = BuildLedgerCard(company, choice, account, &card, &empty, stopLine); !r) {
+        ProgressClose();
         ShowErrorBox(r.Message());
         STAMPACONTINUA.EmptyTable();
         return false;
@@ -247,11 +257,15 @@ bool TWinSTAMPASC::PrintCards(const QString& first, const QString& last) {
           printed = PrintCard(card, choice, decimals) || printed;
         }
       }
-      if (card.interrupted || (Interrupt && Interrupt())) {
+      ProgressStep();
+      const bool stop = Interrupt ? Interrupt()
+                                  : ProgressInterrupted() && AskConfirmation(QStringLiteral("Interrompi la stampa"));
+      if (card.interrupted || stop) {
         interrupted = true;
         break;
       }
     }
+    ProgressClose();
   }
   if (continuous && !STAMPACONTINUA.IsEmpty()) {
     STAMPACONTINUA.First();

@@ -47,8 +47,8 @@ class TWinSTAMPASC : public TWinNormal {
   // A silent PDF of the continuous print instead of the print options
   // (tests, unattended runs).
   QString PdfFileName;
-  // Asked after each account and line: the operator pressed Esc and wants
-  // to stop (the progress window's flag and the question).
+  // Asked after each account and line whether to stop; unset, Esc on the
+  // progress window and a yes to the question stop the run (tests set it).
   std::function<bool()> Interrupt;
 
   void InitDisplay() override;

@@ -57,6 +57,21 @@ TEST_F(AccountingReportWindows, ContinuousLedgerCardsPrintEveryAccountInOneRepor
   EXPECT_LT(test::Squeezed(text).indexOf("Cliente:C-00002"), test::Squeezed(text).indexOf("Cliente:C-00001"));
 }
 
+TEST_F(AccountingReportWindows, AnInterruptedRunPrintsWhatWasBuilt) {
+  TWinSTAMPASC window;
+  Open(window);
+  window.SELMODE->SetValue(1);
+  window.DAT1->SetValue(QDate(2011, 1, 1));
+  window.DAT2->SetValue(QDate(2011, 12, 31));
+  window.PdfFileName = dir.filePath("interrotta.pdf");
+  window.Interrupt = [] { return true; };
+  EXPECT_FALSE(window.ConfirmNew());
+  const QString text = test::PdfPageTexts(dir.filePath("interrotta.pdf")).join('\n');
+  EXPECT_TRUE(test::PdfHas(text, "Conto: 01-01-01 CASSA"));
+  EXPECT_TRUE(test::PdfHas(text, "***  S T A M P A    I N T E R R O T T A  ***"));
+  EXPECT_FALSE(test::PdfHas(text, "Conto: 01-01-02"));
+}
+
 TEST_F(AccountingReportWindows, TheFeeCertificatePrintsThePayee) {
   ASSERT_TRUE(data->DBDitta.Execute(
       "INSERT OR REPLACE INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00001', 'VERDI SPA', 5, '')"));
