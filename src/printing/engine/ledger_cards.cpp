@@ -1,5 +1,7 @@
 #include "printing/engine/ledger_cards.h"
 
+#include <map>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/template_line.h"
@@ -86,6 +88,26 @@ Outcome CardHeading(CompanyContext& company, const QString& key, const QString& 
   return Outcome::Success();
 }
 
+// Another line of an entry, as the counter-account rule reads it.
+struct OtherLine {
+  QString key;
+  bool debit = false, credit = false;
+};
+
+// The one other line on the opposite side (any line when the card's line
+// has neither amount); empty for none or several.
+QString CounterOf(const std::vector<OtherLine>& others, Currency debit, Currency credit) {
+  QString found;
+  int count = 0;
+  for (const OtherLine& o : others) {
+    const bool matches = !credit.IsZero() ? o.debit : !debit.IsZero() ? o.credit : true;
+    if (!matches) continue;
+    found = o.key;
+    ++count;
+  }
+  return count == 1 ? found : QString();
+}
+
 QString AmountField(int decimals) {
   if (decimals <= 0) return QStringLiteral("#") + QString(14, '_');
   return QStringLiteral("#") + QString(13 - decimals, '_') + "," + QString(decimals, '_');
@@ -167,15 +189,14 @@ Outcome CardAccountsOfPass(CompanyContext& company, const LedgerCardChoice& c, c
 Outcome FindCounterAccount(CompanyContext& company, qint64 iddoc, const QString& key, Currency debit,
                            Currency credit, QString* counter) {
   counter->clear();
-  QString sql = QStringLiteral("SELECT KEYCONTO FROM MOVCON WHERE IDDOC = ? AND KEYCONTO <> ?");
-  if (!credit.IsZero())
-    sql += QStringLiteral(" AND DARE <> 0");
-  else if (!debit.IsZero())
-    sql += QStringLiteral(" AND AVERE <> 0");
-  sql += QStringLiteral(" ORDER BY IDRIG LIMIT 2");
   QList<QVariantList> rows;
-  if (!company.Connection().Select(sql, {iddoc, key}, &rows)) return ReadFailure(company.Connection());
-  if (rows.size() == 1) *counter = rows[0][0].toString();
+  if (!company.Connection().Select(
+          QStringLiteral("SELECT KEYCONTO, DARE, AVERE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO <> ? ORDER BY IDRIG"),
+          {iddoc, key}, &rows))
+    return ReadFailure(company.Connection());
+  std::vector<OtherLine> others;
+  for (const QVariantList& r : rows) others.push_back({r[0].toString(), r[1].toDouble() != 0, r[2].toDouble() != 0});
+  *counter = CounterOf(others, debit, credit);
   return Outcome::Success();
 }
 
@@ -208,6 +229,25 @@ Outcome BuildLedgerCard(CompanyContext& company, const LedgerCardChoice& c, cons
   QList<QVariantList> lines;
   if (!db.Select(sql, params, &lines)) return ReadFailure(db);
   if (card->rows.empty() && lines.isEmpty()) return Outcome::Success();
+  // The other lines of the card's entries and the descriptions of their
+  // accounts, read once for the whole card.
+  QVariantList entryParams{account.KEYCONTO, c.DAT1, c.DAT2};
+  const QString entrySql = QStringLiteral(
+                               "SELECT MOVCON.IDDOC, MOVCON.KEYCONTO, MOVCON.DARE, MOVCON.AVERE, DESCONTI.DES "
+                               "FROM MOVCON LEFT JOIN DESCONTI ON MOVCON.KEYCONTO = DESCONTI.KEYCONTO "
+                               "WHERE MOVCON.IDDOC IN (SELECT MOVCON.IDDOC FROM MOVCON WHERE MOVCON.KEYCONTO = ? "
+                               "AND MOVCON.DATREG >= ? AND MOVCON.DATREG <= ?") +
+                           CentreAndUnit(c, &entryParams) +
+                           QStringLiteral(") AND MOVCON.KEYCONTO <> ? ORDER BY MOVCON.IDDOC, MOVCON.IDRIG");
+  entryParams << account.KEYCONTO;
+  QList<QVariantList> entryLines;
+  if (!lines.isEmpty() && !db.Select(entrySql, entryParams, &entryLines)) return ReadFailure(db);
+  std::map<qint64, std::vector<OtherLine>> others;
+  std::map<QString, QString> names;
+  for (const QVariantList& r : entryLines) {
+    others[r[0].toLongLong()].push_back({r[1].toString(), r[2].toDouble() != 0, r[3].toDouble() != 0});
+    names[r[1].toString()] = r[4].toString();
+  }
   for (const QVariantList& l : lines) {
     CardRow row;
     row.DATREG = DateFromSql(l[0]);
@@ -217,19 +257,13 @@ Outcome BuildLedgerCard(CompanyContext& company, const LedgerCardChoice& c, cons
     runningDebit += row.DARE;
     runningCredit += row.AVERE;
     row.SALDO = runningDebit - runningCredit;
-    QString counter;
-    if (Outcome r = FindCounterAccount(company, l[4].toLongLong(), account.KEYCONTO, row.DARE, row.AVERE, &counter); !r)
-      return r;
+    const QString counter = CounterOf(others[l[4].toLongLong()], row.DARE, row.AVERE);
     if (counter.isEmpty()) {
       row.CONTRO = QStringLiteral("*");
       row.DESCONTRO = QStringLiteral("diversi ...");
     } else {
-      bool ok = false;
       row.CONTRO = counter;
-      row.DESCONTRO = db.SelectValue(QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"), {counter}, &ok)
-                          .toString()
-                          .left(15);
-      if (!ok) return ReadFailure(db);
+      row.DESCONTRO = names[counter].left(15);
     }
     card->rows.push_back(row);
     if (interrupt && interrupt()) {
