@@ -20,6 +20,8 @@ TWinSTPCOMP::TWinSTPCOMP(QWidget* parent) : TWinNormal(parent) {
   Config->ClassView = QStringLiteral("STPCOMP");
   Config->ClassPrint = QStringLiteral("STPCOMP");
   Config->DisableConfOK = true;
+  BOK->setText(QStringLiteral("Stampa"));
+  PANEL_KEY->hide();
 
   auto* area = new QWidget(LayoutArea());
   ReportFormRows r(this, area);

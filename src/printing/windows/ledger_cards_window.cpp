@@ -25,6 +25,7 @@ TWinSTAMPASC::TWinSTAMPASC(QWidget* parent) : TWinNormal(parent) {
   Config->ClassView = QStringLiteral("STAMPASC");
   Config->ClassPrint = QStringLiteral("STAMPASC");
   Config->DisableConfOK = true;
+  BOK->setText(QStringLiteral("Stampa"));
 
   auto* area = new QWidget(LayoutArea());
   ReportFormRows r(this, area);
@@ -100,6 +101,13 @@ TWinSTAMPASC::TWinSTAMPASC(QWidget* parent) : TWinNormal(parent) {
 
   Config->FocusNEW = SELMODE;
   SELMODE->OnChangeValue = [this](QObject*, int, int value) { SELMODEChangeValue(value); };
+  // The accounts offered are those of the chosen ledger.
+  CONTO->Link.WhereSubsel = QStringLiteral("MASTRO='%1'");
+  MASTRO->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
+    CONTO->Link.WhereP1 = value;
+    CONTO->TestLinkRecord();
+  };
+  for (TMEditStr* e : {CODSOTTOC, SELCONTO1, SELCONTO2}) e->Link.LibName = QStringLiteral("SOTTOC");
   auto kindCheck = [this](TMEditStr* edit) {
     return [this, edit](QObject*, bool& abort) {
       const QString key = edit->Value().trimmed();
