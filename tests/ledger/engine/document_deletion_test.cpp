@@ -125,6 +125,23 @@ TEST_F(DocumentDeletionTest, DeletionReturnsTheBooksToTheirRowsBefore) {
   EXPECT_FALSE(PostingFlags.PostingProgressOff);
 }
 
+TEST_F(DocumentDeletionTest, PurchaseTakesItsAssetsLeasingAndIntrastat) {
+  Exec("INSERT INTO AUTONUM (IDGROUP, ID, USATO) VALUES ('CESPITI', 1, ''), ('CESPITI', 2, 'X')");
+  Document("FA", 1);
+  const QStringList before = Books() << DumpTable(Db(), "AUTONUM");
+  const qint64 id = Document("FA", 2, [] {
+    RecAutoMoviva.OKCESP = true;
+    RecAutoMoviva.OKINTRA = true;
+  });
+  Exec("UPDATE MOVIVA SET OKRATALEASING = -1 WHERE IDDOC = ?", {id});
+  Exec("UPDATE AUTONUM SET USATO = 'X' WHERE ID = 1");
+  Exec("INSERT INTO CESPITINEW (COD, DES, IDDOC, TOTACQ) VALUES ('0001', 'FURGONE', ?, 100)", {id});
+  Exec("INSERT INTO CESPITILEASING (IDDOC, COD, TOTIMP) VALUES (?, '0002', 100)", {id});
+  Exec("INSERT INTO INTRAACQ (IDDOC, IDRIG, CODFOR, TOT) VALUES (?, 1, '00001', 100)", {id});
+  EXPECT_TRUE(DeleteVatDocument(Company(), id));
+  EXPECT_EQ(Books() << DumpTable(Db(), "AUTONUM"), before);
+}
+
 TEST_F(DocumentDeletionTest, IntrastatOfTheDocumentsRegisterOnly) {
   const struct {
     const char* causal;

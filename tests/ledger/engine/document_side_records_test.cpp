@@ -2,6 +2,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "common/folders.h"
 #include "data/mem_dataset.h"
 #include "ledger/engine/asset_links.h"
@@ -368,6 +370,66 @@ TEST_F(SideRecordsTest, MultiCompanyPagesAreCountedOnce) {
   EXPECT_FALSE(RecordMultiCompanyPages(global, "L1", "0003", "1", "", 2, 1, 28));
   EXPECT_EQ(MultiCompanyUsedPages(global, "L1"), 27);
   global.Execute("DROP TRIGGER no_page");
+}
+
+TEST_F(SideRecordsTest, FailingInsertLeavesTheTableAsItWas) {
+  TMemDataSet intra;
+  DefineIntraLineSet(intra);
+  intra.Append();
+  intra.FieldByName("TOT")->SetAsFloat(10);
+  intra.Post();
+  TMemDataSet assets;
+  assets.FieldDefs().Add("COD", ftString, 4);
+  assets.FieldDefs().Add("TOTACQ", ftFloat);
+  assets.Open();
+  assets.Append();
+  assets.FieldByName("COD")->SetAsString("0009");
+  assets.FieldByName("TOTACQ")->SetAsFloat(10);
+  assets.Post();
+  TMemDataSet header;
+  header.FieldDefs().Add("IDDOC", ftInteger);
+  header.FieldDefs().Add("DATREG", ftDate);
+  header.Open();
+  header.Append();
+  header.FieldByName("IDDOC")->SetAsInteger(31);
+  header.FieldByName("DATREG")->SetAsDate(QDate(2011, 2, 3));
+  header.Post();
+  TMemDataSet warehouse;
+  DefineWarehouseLineSet(warehouse);
+  warehouse.Append();
+  warehouse.FieldByName("CODART")->SetAsString("A");
+  warehouse.Post();
+  QTemporaryDir folder;
+  Asset("0005", 10, 1000);
+  Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, ANNO) VALUES (31, '2', '2011')");
+  RecIntra.DATREG = QDate(2011, 2, 3);
+  RecCespLeasing.COD = "0005";
+  RecCespIncr.COD = "0005";
+  RecCespIncr.DATACQ = QDate(2011, 2, 3);
+  RecCespIncr.INC = C(10);
+
+  const struct {
+    const char* table;
+    std::function<bool()> write;
+  } cases[] = {
+      {"INTRAVEN", [&] { return bool(WriteIntraVenRows(Company(), 31, intra)); }},
+      {"CESPITINEW", [&] { return bool(WriteAssetsOfPurchase(Company(), 31, assets)); }},
+      {"CESPITILEASING", [&] { return bool(WriteCespLeasing(Company(), 31)); }},
+      {"MOVCESPNEW", [&] { return bool(WriteCespIncr(Company(), 31)); }},
+      {"ARCDOC", [&] { return ArchiveDocumentPdf(Company(), folder.path(), 31, 0, QString(), QString()); }},
+      {"RIGMAG", [&] { return WriteRigmagRows(Company(), header, warehouse); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    Exec(QString("CREATE TRIGGER fail_insert BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, 'no'); END").arg(c.table));
+    QStringList before;
+    for (const char* t : {c.table, "MOVIVA", "CESPITINEW", "FLAGVALUE"}) before << DumpTable(Db(), t);
+    EXPECT_FALSE(c.write());
+    QStringList after;
+    for (const char* t : {c.table, "MOVIVA", "CESPITINEW", "FLAGVALUE"}) after << DumpTable(Db(), t);
+    EXPECT_EQ(after, before);
+    Exec("DROP TRIGGER fail_insert");
+  }
 }
 
 }  // namespace
