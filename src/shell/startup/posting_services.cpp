@@ -5,6 +5,7 @@
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
 #include "ledger/engine/data_corvela.h"
+#include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/tax_payments.h"
 #include "ledger/engine/vat_period_status.h"
 #include "ledger/engine/vat_registers.h"
@@ -42,6 +43,11 @@ void InstallPostingServices(TDataCorvela& module) {
     return bool(opened);
   };
   s.ClosePostingTables = [&module] { return bool(module.CloseTables()); };
+  s.RecalculateBalances = [] {
+    if (!CompanyOpen()) return;
+    CompanyContext company = CurrentCompanyContext();
+    RecalculateBalances(company);
+  };
   s.LastChosenAccount = [] { return LastAccountCode; };
   s.IsVatDocumentOfRegister = [](const QString& iddoc, const QString& registerKind) {
     if (!CompanyOpen()) return false;
