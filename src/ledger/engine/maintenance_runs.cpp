@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "books/account_keys.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/dates.h"
@@ -81,6 +82,14 @@ Outcome ReadWindow(CompanyContext& company, qint64 iddoc, int idrig, std::vector
 Outcome Run(TMAdoConnection& db, const QString& sql, const QVariantList& values) {
   Prepared statement(db, sql);
   if (!statement.Execute(values)) return Outcome::Failure(statement.Error());
+  return Outcome::Success();
+}
+
+Outcome ReloadParacon(CompanyContext& company) {
+  TRecParacon paracon;
+  if (!ReadParacon(company.Connection(), QStringLiteral("01"), &paracon))
+    return Outcome::Failure(QStringLiteral("Tabella parametri contabili vuota"));
+  company.MutableParacon() = paracon;
   return Outcome::Success();
 }
 
@@ -184,10 +193,7 @@ Outcome RebuildBalances(CompanyContext& company) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
-  TRecParacon paracon;
-  if (!ReadParacon(db, QStringLiteral("01"), &paracon))
-    return Outcome::Failure(QStringLiteral("Tabella parametri contabili vuota"));
-  company.MutableParacon() = paracon;
+  if (Outcome r = ReloadParacon(company); !r) return r;
   if (Outcome r = RecalculateAccruals(company); !r)
     return Outcome::Failure(QStringLiteral("Errore durante il ricalcolo ratei/risconti\r") + r.Message());
   const QVariant lineCount = db.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCON"), {});
@@ -210,7 +216,16 @@ Outcome RebuildBalances(CompanyContext& company) {
   return tx.Commit();
 }
 
-bool RecalculateBalances(CompanyContext& company) {
+namespace {
+
+struct RunTexts {
+  QString question, title, done, failed;
+};
+
+// The frame of an interactive run: exclusive lock, question, progress, the
+// work (one transaction of its own), the lock given back on every path and
+// the final message. Silent callers get the work alone.
+bool RunMaintenance(CompanyContext& company, const RunTexts& texts, Outcome (*work)(CompanyContext&)) {
   const bool silent = PostingFlags.MaintenanceSilent;
   const QString op = company.OperatorCode();
   const QString code = company.CompanyCode();
@@ -219,15 +234,15 @@ bool RecalculateBalances(CompanyContext& company) {
       ShowErrorBox(QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."));
       return false;
     }
-    if (!AskConfirmation(QStringLiteral("Esegui ricalcolo saldi contabili?"))) {
+    if (!AskConfirmation(texts.question)) {
       UnlockCompany(op, code);
       return false;
     }
-    ProgressOpen(QStringLiteral("Ricalcolo saldi contabili"), 1);
+    ProgressOpen(texts.title, 1);
   }
   Outcome r = Outcome::Failure(QString());
   try {
-    r = RebuildBalances(company);
+    r = work(company);
   } catch (...) {
     r = Outcome::Failure(QStringLiteral("Errore imprevisto"));
   }
@@ -235,11 +250,90 @@ bool RecalculateBalances(CompanyContext& company) {
     ProgressClose();
     UnlockCompany(op, code);
     if (r)
-      ShowErrorBox(kRecalcOk, 1);
+      ShowErrorBox(texts.done, 1);
     else
-      ShowErrorBox((r.Message().isEmpty() ? QString() : r.Message() + "\r") + kRecalcError);
+      ShowErrorBox((r.Message().isEmpty() ? QString() : r.Message() + "\r") + texts.failed);
   }
   return bool(r);
+}
+
+}  // namespace
+
+bool RecalculateBalances(CompanyContext& company) {
+  return RunMaintenance(company,
+                        {QStringLiteral("Esegui ricalcolo saldi contabili?"), QStringLiteral("Ricalcolo saldi contabili"),
+                         kRecalcOk, kRecalcError},
+                        &RebuildBalances);
+}
+
+Outcome RebuildDescriptions(CompanyContext& company) {
+  TMAdoConnection& db = company.Connection();
+  NestedTransaction tx(db);
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = ReloadParacon(company); !r) return r;
+  const QVariant rows = db.SelectValue(
+      QStringLiteral("SELECT (SELECT count(*) FROM CLIENTI) + (SELECT count(*) FROM FORNITO) + "
+                     "(SELECT count(*) FROM SOTTOC)"),
+      {});
+  ProgressOpenSub(QStringLiteral("Ricostruzione descrizione conti"), 2 * rows.toInt());
+  if (Outcome r = Run(db, QStringLiteral("DELETE FROM DESCONTI"), {}); !r) return r;
+  struct Register {
+    const char* table;
+    const char* prefix;
+    QString summary;
+    int kind;
+  };
+  const Register registers[] = {{"CLIENTI", "C", company.Paracon().CLIENTI, 4},
+                                {"FORNITO", "F", company.Paracon().FORNITORI, 5}};
+  for (const Register& reg : registers) {
+    const QString table = QLatin1String(reg.table);
+    std::vector<std::pair<QString, QString>> keys;  // COD, KEYCONTO
+    {
+      Prepared read(db, QStringLiteral("SELECT COD, coalesce(KEYCONTO, '') FROM %1 ORDER BY COD").arg(table));
+      if (!read.Query({})) return Outcome::Failure(read.Error());
+      for (; read.Row(); read.Next()) keys.emplace_back(read.Text(0), read.Text(1));
+      if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+    }
+    for (const auto& [cod, key] : keys) {
+      const QString right = MakeAccountKey(QLatin1String(reg.prefix), cod, QString());
+      if (key != right) {
+        if (Outcome r = Run(db, QStringLiteral("UPDATE %1 SET KEYCONTO = ? WHERE COD = ?").arg(table), {right, cod}); !r)
+          return r;
+      }
+      ProgressStepSub();
+    }
+    if (Outcome r = Run(db,
+                        QStringLiteral("UPDATE %1 SET CONTORIEP = ? WHERE trim(coalesce(CONTORIEP, '')) = ''").arg(table),
+                        {reg.summary});
+        !r)
+      return r;
+    if (Outcome r = Run(db,
+                        QStringLiteral("INSERT INTO DESCONTI (KEYCONTO, DES, CONTORIEP, TIPOCONTO) "
+                                       "SELECT KEYCONTO, DES, CONTORIEP, ? FROM %1")
+                            .arg(table),
+                        {reg.kind});
+        !r)
+      return r;
+    for (size_t i = 0; i < keys.size(); ++i) ProgressStepSub();
+  }
+  if (Outcome r = Run(db,
+                      QStringLiteral("INSERT INTO DESCONTI (KEYCONTO, DES, CONTORIEP, TIPOCONTO) "
+                                     "SELECT COD, DES, '', TIPO FROM SOTTOC"),
+                      {});
+      !r)
+    return r;
+  const QVariant subAccounts = db.SelectValue(QStringLiteral("SELECT count(*) FROM SOTTOC"), {});
+  for (int i = 0; i < 2 * subAccounts.toInt(); ++i) ProgressStepSub();
+  return tx.Commit();
+}
+
+bool RebuildAccountDescriptions(CompanyContext& company) {
+  return RunMaintenance(
+      company,
+      {QStringLiteral("Esegui ricostruzione tabella descrizione conti?"), QStringLiteral("Ricostruzione descrizione conti"),
+       QStringLiteral("Ricostruzione eseguita correttamente"),
+       QStringLiteral("Errore durante la fase di ricostruzione\rOccorre ripetere l'operazione")},
+      &RebuildDescriptions);
 }
 
 }  // namespace crv

@@ -40,4 +40,11 @@ Outcome RebuildBalances(CompanyContext& company);
 // True on success.
 bool RecalculateBalances(CompanyContext& company);
 
+// DESCONTI rebuilt from SOTTOC, CLIENTI and FORNITO, one transaction:
+// customers and suppliers get the key of their code and, without one, the
+// parameters' summary account.
+Outcome RebuildDescriptions(CompanyContext& company);
+// The run the menu starts, framed like RecalculateBalances.
+bool RebuildAccountDescriptions(CompanyContext& company);
+
 }  // namespace crv

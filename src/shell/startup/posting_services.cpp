@@ -48,6 +48,11 @@ void InstallPostingServices(TDataCorvela& module) {
     CompanyContext company = CurrentCompanyContext();
     RecalculateBalances(company);
   };
+  s.RebuildAccountDescriptions = [] {
+    if (!CompanyOpen()) return;
+    CompanyContext company = CurrentCompanyContext();
+    RebuildAccountDescriptions(company);
+  };
   s.LastChosenAccount = [] { return LastAccountCode; };
   s.IsVatDocumentOfRegister = [](const QString& iddoc, const QString& registerKind) {
     if (!CompanyOpen()) return false;

@@ -142,3 +142,65 @@ TEST(AccrualSharesTest, SharesByDaysInsideAndAfterTheYear) {
 
 }  // namespace
 }  // namespace crv::test
+
+namespace crv::test {
+namespace {
+
+class DescriptionRebuildTest : public PostingTest {
+ protected:
+  void SetUp() override {
+    PostingTest::SetUp();
+    ASSERT_TRUE(SeedBookAccounts(Db(), 12, 6, &accounts_));
+    Exec("INSERT INTO FORNITO (COD, DES, KEYCONTO, CONTORIEP) VALUES ('00007', 'VERDI SPA', 'F-00007', '40-01-01')");
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00007', 'VERDI SPA', 5, '40-01-01')");
+    // Only rows that have their source in the registers.
+    Exec("DELETE FROM DESCONTI WHERE KEYCONTO NOT IN "
+         "(SELECT COD FROM SOTTOC UNION SELECT KEYCONTO FROM CLIENTI UNION SELECT KEYCONTO FROM FORNITO)");
+    Exec("UPDATE PARACON SET CLIENTI = '20-01-01', FORNITORI = '40-01-01' WHERE COD = '01'");
+  }
+  BookAccounts accounts_;
+};
+
+TEST_F(DescriptionRebuildTest, RebuildsFromTheRegistersAndMendsKeys) {
+  QStringList sound = DumpTable(Db(), "DESCONTI");
+  sound.sort();
+  // Damage: a lost row, a wrong description and kind, a stray row.
+  Exec("DELETE FROM DESCONTI WHERE KEYCONTO = ?", {accounts_.subAccounts.at(3)});
+  Exec("UPDATE DESCONTI SET DES = 'X', TIPOCONTO = 0 WHERE KEYCONTO LIKE 'C-%'");
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('88-88-88', 'ORFANO', 0)");
+  // A customer whose key names another code and has no summary account.
+  Exec("INSERT INTO CLIENTI (COD, DES, KEYCONTO, CONTORIEP) VALUES ('124', 'NERI', 'C-123', '')");
+
+  ScriptedBoxes boxes;
+  boxes.answers = {true};
+  ASSERT_TRUE(RebuildAccountDescriptions(Company())) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(boxes.questions, QStringList{"Esegui ricostruzione tabella descrizione conti?"});
+  EXPECT_EQ(boxes.errors, QStringList{"Ricostruzione eseguita correttamente"});
+  EXPECT_EQ(Value("SELECT KEYCONTO || '/' || CONTORIEP FROM CLIENTI WHERE COD = '124'").toString().toStdString(),
+            "C-124/20-01-01");
+  EXPECT_EQ(Value("SELECT DES || '/' || TIPOCONTO || '/' || CONTORIEP FROM DESCONTI WHERE KEYCONTO = 'C-124'")
+                .toString()
+                .toStdString(),
+            "NERI/4/20-01-01");
+  Exec("DELETE FROM DESCONTI WHERE KEYCONTO = 'C-124'");
+  QStringList rebuilt = DumpTable(Db(), "DESCONTI");
+  rebuilt.sort();
+  EXPECT_EQ(rebuilt.join("\n").toStdString(), sound.join("\n").toStdString());
+}
+
+TEST_F(DescriptionRebuildTest, AFailureLeavesTheTableAsItWas) {
+  Exec("UPDATE DESCONTI SET DES = 'X' WHERE KEYCONTO LIKE 'C-%'");
+  Exec("UPDATE CLIENTI SET KEYCONTO = 'C-999' WHERE rowid = 2");
+  const QStringList damaged = DumpTable(Db(), "DESCONTI") + DumpTable(Db(), "CLIENTI");
+  Exec("CREATE TEMP TRIGGER fault BEFORE INSERT ON main.DESCONTI WHEN NEW.KEYCONTO LIKE 'F-%' BEGIN "
+       "SELECT RAISE(ABORT, 'guasto simulato'); END");
+  ScriptedBoxes boxes;
+  boxes.answers = {true};
+  EXPECT_FALSE(RebuildAccountDescriptions(Company()));
+  EXPECT_EQ(boxes.errors,
+            QStringList{"guasto simulato\rErrore durante la fase di ricostruzione\rOccorre ripetere l'operazione"});
+  EXPECT_EQ(DumpTable(Db(), "DESCONTI") + DumpTable(Db(), "CLIENTI"), damaged);
+}
+
+}  // namespace
+}  // namespace crv::test
