@@ -12,6 +12,7 @@
 #include "data/ado_connection.h"
 #include "data/company_lock.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/asset_links.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/ledger_balances.h"
 #include "ledger/engine/posting_flags.h"
@@ -334,6 +335,38 @@ bool RebuildAccountDescriptions(CompanyContext& company) {
        QStringLiteral("Ricostruzione eseguita correttamente"),
        QStringLiteral("Errore durante la fase di ricostruzione\rOccorre ripetere l'operazione")},
       &RebuildDescriptions);
+}
+
+Outcome RecalculateAllAssetFunds(CompanyContext& company) {
+  TMAdoConnection& db = company.Connection();
+  NestedTransaction tx(db);
+  if (!tx.Began()) return tx.BeginFailure();
+  QStringList codes;
+  {
+    Prepared read(db, QStringLiteral("SELECT COD FROM CESPITINEW ORDER BY COD"));
+    if (!read.Query({})) return Outcome::Failure(read.Error());
+    for (; read.Row(); read.Next()) codes << read.Text(0);
+    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  }
+  ProgressOpenSub(QStringLiteral("Ricalcolo progressivi fondi amm.to"), int(codes.size()));
+  for (const QString& code : codes) {
+    if (Outcome r = RecalculateAssetFunds(company, code); !r) return r;
+    ProgressStepSub();
+  }
+  return tx.Commit();
+}
+
+bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code) {
+  if (!code.isEmpty()) {
+    NestedTransaction tx(company.Connection());
+    if (!tx.Began()) return false;
+    if (!RecalculateAssetFunds(company, code)) return false;
+    return bool(tx.Commit());
+  }
+  return RunMaintenance(company,
+                        {QStringLiteral("Esegui ricalcolo progressivo fondi amm.to cespiti?"),
+                         QStringLiteral("Ricalcolo progressivi fondi amm.to"), kRecalcOk, kRecalcError},
+                        &RecalculateAllAssetFunds);
 }
 
 }  // namespace crv

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QString>
 
 #include "common/currency.h"
 #include "common/outcome.h"
@@ -46,5 +47,11 @@ bool RecalculateBalances(CompanyContext& company);
 Outcome RebuildDescriptions(CompanyContext& company);
 // The run the menu starts, framed like RecalculateBalances.
 bool RebuildAccountDescriptions(CompanyContext& company);
+
+// The funds of every asset (RecalculateAssetFunds), one transaction.
+Outcome RecalculateAllAssetFunds(CompanyContext& company);
+// With a code: that asset alone, without lock, question or message.
+// Without: every asset, framed like RecalculateBalances.
+bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code);
 
 }  // namespace crv

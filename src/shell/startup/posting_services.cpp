@@ -53,6 +53,11 @@ void InstallPostingServices(TDataCorvela& module) {
     CompanyContext company = CurrentCompanyContext();
     RebuildAccountDescriptions(company);
   };
+  s.RecalculateDepreciationFunds = [](const QString& asset) {
+    if (!CompanyOpen()) return false;
+    CompanyContext company = CurrentCompanyContext();
+    return RecalculateDepreciationFunds(company, asset);
+  };
   s.LastChosenAccount = [] { return LastAccountCode; };
   s.IsVatDocumentOfRegister = [](const QString& iddoc, const QString& registerKind) {
     if (!CompanyOpen()) return false;

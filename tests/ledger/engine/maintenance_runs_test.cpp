@@ -204,3 +204,34 @@ TEST_F(DescriptionRebuildTest, AFailureLeavesTheTableAsItWas) {
 
 }  // namespace
 }  // namespace crv::test
+
+namespace crv::test {
+namespace {
+
+class AssetFundsRunTest : public PostingTest {};
+
+TEST_F(AssetFundsRunTest, EveryAssetRecomputedInOneRun) {
+  Exec("INSERT INTO CESPITINEW (COD, DES, TOTACQ, PERCDED, RIPTOTINC, RIPQUOTEAMM, RIPQUOTENOAMM, NOAMM, RESIDUO) "
+       "VALUES ('A\"1', 'PIENO', 800, 100, 0, 0, 0, 99, 99), ('B2', 'META', 900, 50, 100, 50, 10, 99, 99)");
+  Exec("INSERT INTO MOVCESPNEW (COD, ANNO, NRIG, TIPO, INC, AMM, NOAMM) VALUES "
+       "('A\"1', '2011', 1, '1', 200, 100, 0), ('B2', '2011', 1, '1', 0, 200, 40)");
+  ScriptedBoxes boxes;
+  boxes.answers = {true};
+  ASSERT_TRUE(RecalculateDepreciationFunds(Company(), QString())) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(boxes.questions, QStringList{"Esegui ricalcolo progressivo fondi amm.to cespiti?"});
+  EXPECT_EQ(boxes.errors, QStringList{"Ricalcolo eseguito correttamente"});
+  const QString sql = "SELECT TOTINC || '/' || VALBENE || '/' || NOAMM || '/' || QUOTEAMM || '/' || QUOTENOAMM || "
+                      "'/' || RESIDUO FROM CESPITINEW WHERE COD = ?";
+  EXPECT_EQ(Value(sql, {"A\"1"}).toString().toStdString(), "200.0/1000.0/0.0/100.0/0.0/900.0");
+  EXPECT_EQ(Value(sql, {"B2"}).toString().toStdString(), "100.0/1000.0/500.0/290.0/50.0/710.0");
+
+  // One asset: no question, no message.
+  Exec("UPDATE CESPITINEW SET RESIDUO = 1");
+  EXPECT_TRUE(RecalculateDepreciationFunds(Company(), "B2"));
+  EXPECT_EQ(boxes.questions.size(), 1);
+  EXPECT_EQ(Value("SELECT RESIDUO FROM CESPITINEW WHERE COD = 'B2'").toDouble(), 710.0);
+  EXPECT_EQ(Value("SELECT RESIDUO FROM CESPITINEW WHERE COD = 'A\"1'").toDouble(), 1.0);
+}
+
+}  // namespace
+}  // namespace crv::test
