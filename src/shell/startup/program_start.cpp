@@ -18,8 +18,10 @@
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
+#include "shell/startup/accounting_reports_registration.h"
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
+#include "shell/startup/entry_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -70,6 +72,8 @@ bool ProgramStart::CreateModules() {
   RegisterAccountsWindows(*dataCorvela_);
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
+  RegisterEntryWindows();
+  RegisterAccountingReportWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
