@@ -5,7 +5,8 @@
 # it passes alone under ctest. The order comes from the seed printed, and
 # CRV_SHUFFLE_SEED=<n> repeats another one. Ends with the line
 # "N passed, N failed" over all the suites (a test that crashed its process
-# counts as failed); returns non-zero when any failed.
+# counts as failed, and so does a suite still running after 15 minutes, a
+# test waiting on a window nobody answers); returns non-zero when any failed.
 run_shuffled_suites() {
   local seed="${CRV_SHUFFLE_SEED:-1}"
   local logs="$BUILD_DIR/shuffled"
@@ -14,7 +15,7 @@ run_shuffled_suites() {
   echo "Each suite as one shuffled process, seed $seed (logs in $logs)"
   find "$BUILD_DIR/tests" -type f -executable -name 'test_*' | sort |
     xargs -P "$(nproc)" -I{} bash -c \
-      'name=$(basename "$1"); "$1" --gtest_shuffle --gtest_random_seed="$2" > "$3/$name.log" 2>&1; echo $? > "$3/$name.rc"' \
+      'name=$(basename "$1"); timeout -k 10 900 "$1" --gtest_shuffle --gtest_random_seed="$2" > "$3/$name.log" 2>&1; echo $? > "$3/$name.rc"' \
       _ {} "$seed" "$logs"
 
   local passed=0 failed=0 log name run ok skipped bad rc

@@ -14,4 +14,6 @@ void InstallPrinting() {
   });
 }
 
+void RemovePrinting() { SetGridPrintHandler(nullptr); }
+
 }  // namespace crv

@@ -5,5 +5,7 @@ namespace crv {
 // Installs the printing windows at start-up: the print options dialog and
 // the grid print the framework's windows reach through PrintGridReport.
 void InstallPrinting();
+// Takes the grid print away again, when the start-up that installed it ends.
+void RemovePrinting();
 
 }  // namespace crv

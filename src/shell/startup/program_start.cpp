@@ -35,6 +35,7 @@ ProgramStart::~ProgramStart() {
   delete mainWindow_;
   splash_.reset();
   if (dataCorvela_) RemovePostingServices();
+  RemovePrinting();
   dataCorvela_.reset();
   dataControl_.reset();
 }

@@ -56,6 +56,7 @@ TEST_F(OverviewOutputTest, PrintGoesThroughTheGridReport) {
 }
 
 TEST_F(OverviewOutputTest, WithoutAReportEngineNothingPrints) {
+  SetGridPrintHandler(nullptr);
   window.BPRINTClick();
   EXPECT_TRUE(launcher.opened.isEmpty());
 }
