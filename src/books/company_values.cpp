@@ -13,6 +13,7 @@ QString CompanyTown;
 QString CompanyProvince;
 QString CompanyVatNumber;
 QString CompanyTaxCode;
+bool CompanyChoiceActive = false;
 
 QString CompanyFolder;
 QString CompanyDatabasePath;

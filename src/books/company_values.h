@@ -20,6 +20,10 @@ extern QString CompanyProvince;       // PR
 extern QString CompanyVatNumber;      // PIVA
 extern QString CompanyTaxCode;        // CODFISC
 
+// While the operator chooses another company (TMainForm::ChangeCompany):
+// prints made meanwhile leave their company block empty.
+extern bool CompanyChoiceActive;
+
 // Set by the company opening.
 extern QString CompanyFolder;         // DataFolder/QV-<code>, or its STO-<year>
 extern QString CompanyDatabasePath;   // the company database, or the history copy

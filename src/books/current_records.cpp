@@ -32,6 +32,24 @@ struct Row {
 // cleared when the code is empty, no query is free or no row exists; an
 // error leaves it as far as it was filled.
 template <class Rec, class Fill>
+bool LoadByCodeWith(TMAdoQuery* q, const char* table, const QString& code, Rec& rec, Fill fill) {
+  try {
+    q->SetSql(QStringLiteral("SELECT * FROM %1 WHERE COD = ?").arg(table), {code});
+    q->Open();
+    if (q->IsEmpty()) {
+      rec = Rec();
+      return false;
+    }
+    fill(Row{q}, rec);
+    rec.found = true;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// On the program's company, through a pooled query.
+template <class Rec, class Fill>
 bool LoadByCode(const char* table, const QString& code, Rec& rec, Fill fill) {
   if (code.isEmpty()) {
     rec = Rec();
@@ -42,19 +60,97 @@ bool LoadByCode(const char* table, const QString& code, Rec& rec, Fill fill) {
     rec = Rec();
     return false;
   }
-  try {
-    q->SetSql(QStringLiteral("SELECT * FROM %1 WHERE COD = ?").arg(table), {code});
-    q->Open();
-    if (q->IsEmpty()) {
-      rec = Rec();
-      return false;
-    }
-    fill(Row{q.get()}, rec);
-    rec.found = true;
-    return true;
-  } catch (const std::exception&) {
+  return LoadByCodeWith(q.get(), table, code, rec, fill);
+}
+
+// On a given connection (an engine's company context).
+template <class Rec, class Fill>
+bool LoadByCodeOn(TMAdoConnection& db, const char* table, const QString& code, Rec& rec, Fill fill) {
+  if (code.isEmpty()) {
+    rec = Rec();
     return false;
   }
+  TMAdoQuery q(&db);
+  return LoadByCodeWith(&q, table, code, rec, fill);
+}
+
+void FillVatCausal(const Row& r, TRecCauiva& x) {
+  x.DES = r.S("DES");
+  x.DESIVA = r.S("DESIVA");
+  x.TIPOREG = r.I("TIPOREG");
+  x.SEGNO = r.I("SEGNO");
+  x.MESEINC = r.I("MESEINC");
+  x.DETCOSTI = r.D("DETCOSTI");
+  x.DETIVA = r.D("DETIVA");
+  x.TIPOOPE = r.I("TIPOOPE");
+  x.OKCESP = r.B("OKCESP");
+  x.OKRIT = r.B("OKRIT");
+  x.OKMERCE = r.B("OKMERCE");
+  x.IVASOSP = r.I("IVASOSP");
+  x.OKAUTOFT = r.B("OKAUTOFT");
+  x.KEYCONTO1 = r.S("KEYCONTO1");
+  x.KEYCONTO2 = r.S("KEYCONTO2");
+  x.KEYCONTO3 = r.S("KEYCONTO3");
+  if (r.Has("MODAGGPART")) x.MODAGGPART = r.I("MODAGGPART");
+  if (r.Has("OKBENI")) x.OKBENI = r.I("OKBENI");
+  if (r.Has("TIPODOC")) x.TIPODOC = r.I("TIPODOC");
+  if (r.Has("TIPOAUTOFT")) x.TIPOAUTOFT = r.I("TIPOAUTOFT");
+  if (r.Has("SOLOALL")) x.SOLOALL = r.B("SOLOALL");
+  // Purchases (TIPOREG 1) sign the other way round.
+  if (x.TIPOREG == 1) {
+    if (x.SEGNO == 1) x.signFactor = -1;
+    else if (x.SEGNO == 2) x.signFactor = 1;
+  } else {
+    if (x.SEGNO == 1) x.signFactor = 1;
+    else if (x.SEGNO == 2) x.signFactor = -1;
+  }
+  if (x.IVASOSP == 0) x.IVASOSP = 1;
+}
+
+void FillSupplier(const Row& r, TRecCodFor& x) {
+  x.DES = r.S("DES");
+  x.RAGAUX = r.S("RAGAUX");
+  x.STATO = r.S("STATO");
+  x.KEYCONTO = r.S("KEYCONTO");
+  x.CONTORIEP = r.S("CONTORIEP");
+  x.CODRIT = r.S("CODRIT");
+  x.TIPOPREV = r.I("TIPOPREV");
+  x.CODFISC = r.S("CODFISC");
+  x.PIVA = r.S("PIVA");
+  x.COGNOME = r.S("COGNOME");
+  x.NOME = r.S("NOME");
+  x.DATNASC = r.S("DATNASC");
+  x.COMNASC = r.S("COMNASC");
+  x.INDANA = r.S("INDANA");
+  x.CAP = r.S("CAP");
+  x.CITTA = r.S("CITTA");
+  x.PR = r.S("PR");
+  x.ANTICIPI = r.C("ANTICIPI");
+  if (x.STATO.isEmpty()) x.STATO = "IT";
+}
+
+void FillCustomer(const Row& r, TRecCodCli& x) {
+  x.DES = r.S("DES");
+  x.RAGAUX = r.S("RAGAUX");
+  x.STATO = r.S("STATO");
+  x.KEYCONTO = r.S("KEYCONTO");
+  x.CONTORIEP = r.S("CONTORIEP");
+  x.CODFISC = r.S("CODFISC");
+  x.PIVA = r.S("PIVA");
+  x.INDANA = r.S("INDANA");
+  x.CAP = r.S("CAP");
+  x.CITTA = r.S("CITTA");
+  x.PR = r.S("PR");
+  x.ANTICIPI = r.C("ANTICIPI");
+  if (x.STATO.isEmpty()) x.STATO = "IT";
+}
+
+void FillWithholdingCode(const Row& r, TRecCodrit& x) {
+  x.DES = r.S("DES");
+  x.PERCRIT = r.D("PERCRIT");
+  x.PERCIMP = r.D("PERCIMP");
+  x.RITVERS = r.S("RITVERS");
+  x.RITSUB = r.S("RITSUB");
 }
 
 }  // namespace
@@ -79,38 +175,7 @@ bool LoadCurrentVatCode(const QString& code) {
 }
 
 bool LoadCurrentVatCausal(const QString& code) {
-  return LoadByCode("CAUIVA", code, RecCauiva, [](const Row& r, TRecCauiva& x) {
-    x.DES = r.S("DES");
-    x.DESIVA = r.S("DESIVA");
-    x.TIPOREG = r.I("TIPOREG");
-    x.SEGNO = r.I("SEGNO");
-    x.MESEINC = r.I("MESEINC");
-    x.DETCOSTI = r.D("DETCOSTI");
-    x.DETIVA = r.D("DETIVA");
-    x.TIPOOPE = r.I("TIPOOPE");
-    x.OKCESP = r.B("OKCESP");
-    x.OKRIT = r.B("OKRIT");
-    x.OKMERCE = r.B("OKMERCE");
-    x.IVASOSP = r.I("IVASOSP");
-    x.OKAUTOFT = r.B("OKAUTOFT");
-    x.KEYCONTO1 = r.S("KEYCONTO1");
-    x.KEYCONTO2 = r.S("KEYCONTO2");
-    x.KEYCONTO3 = r.S("KEYCONTO3");
-    if (r.Has("MODAGGPART")) x.MODAGGPART = r.I("MODAGGPART");
-    if (r.Has("OKBENI")) x.OKBENI = r.I("OKBENI");
-    if (r.Has("TIPODOC")) x.TIPODOC = r.I("TIPODOC");
-    if (r.Has("TIPOAUTOFT")) x.TIPOAUTOFT = r.I("TIPOAUTOFT");
-    if (r.Has("SOLOALL")) x.SOLOALL = r.B("SOLOALL");
-    // Purchases (TIPOREG 1) sign the other way round.
-    if (x.TIPOREG == 1) {
-      if (x.SEGNO == 1) x.signFactor = -1;
-      else if (x.SEGNO == 2) x.signFactor = 1;
-    } else {
-      if (x.SEGNO == 1) x.signFactor = 1;
-      else if (x.SEGNO == 2) x.signFactor = -1;
-    }
-    if (x.IVASOSP == 0) x.IVASOSP = 1;
-  });
+  return LoadByCode("CAUIVA", code, RecCauiva, FillVatCausal);
 }
 
 bool LoadCurrentActivity(const QString& code) {
@@ -130,58 +195,18 @@ bool LoadCurrentActivity(const QString& code) {
 }
 
 bool LoadCurrentSupplier(const QString& code) {
-  bool found = LoadByCode("FORNITO", code, RecCodFor, [](const Row& r, TRecCodFor& x) {
-    x.DES = r.S("DES");
-    x.RAGAUX = r.S("RAGAUX");
-    x.STATO = r.S("STATO");
-    x.KEYCONTO = r.S("KEYCONTO");
-    x.CONTORIEP = r.S("CONTORIEP");
-    x.CODRIT = r.S("CODRIT");
-    x.TIPOPREV = r.I("TIPOPREV");
-    x.CODFISC = r.S("CODFISC");
-    x.PIVA = r.S("PIVA");
-    x.COGNOME = r.S("COGNOME");
-    x.NOME = r.S("NOME");
-    x.DATNASC = r.S("DATNASC");
-    x.COMNASC = r.S("COMNASC");
-    x.INDANA = r.S("INDANA");
-    x.CAP = r.S("CAP");
-    x.CITTA = r.S("CITTA");
-    x.PR = r.S("PR");
-    x.ANTICIPI = r.C("ANTICIPI");
-    if (x.STATO.isEmpty()) x.STATO = "IT";
-  });
+  bool found = LoadByCode("FORNITO", code, RecCodFor, FillSupplier);
   if (found) LoadCurrentWithholdingCode(RecCodFor.CODRIT);
   else if (!RecCodFor.found) RecCodrit = TRecCodrit();
   return found;
 }
 
 bool LoadCurrentCustomer(const QString& code) {
-  return LoadByCode("CLIENTI", code, RecCodCli, [](const Row& r, TRecCodCli& x) {
-    x.DES = r.S("DES");
-    x.RAGAUX = r.S("RAGAUX");
-    x.STATO = r.S("STATO");
-    x.KEYCONTO = r.S("KEYCONTO");
-    x.CONTORIEP = r.S("CONTORIEP");
-    x.CODFISC = r.S("CODFISC");
-    x.PIVA = r.S("PIVA");
-    x.INDANA = r.S("INDANA");
-    x.CAP = r.S("CAP");
-    x.CITTA = r.S("CITTA");
-    x.PR = r.S("PR");
-    x.ANTICIPI = r.C("ANTICIPI");
-    if (x.STATO.isEmpty()) x.STATO = "IT";
-  });
+  return LoadByCode("CLIENTI", code, RecCodCli, FillCustomer);
 }
 
 bool LoadCurrentWithholdingCode(const QString& code) {
-  return LoadByCode("CODRIT", code, RecCodrit, [](const Row& r, TRecCodrit& x) {
-    x.DES = r.S("DES");
-    x.PERCRIT = r.D("PERCRIT");
-    x.PERCIMP = r.D("PERCIMP");
-    x.RITVERS = r.S("RITVERS");
-    x.RITSUB = r.S("RITSUB");
-  });
+  return LoadByCode("CODRIT", code, RecCodrit, FillWithholdingCode);
 }
 
 int LoadActivityCodes(bool ordered) {
@@ -201,6 +226,22 @@ int LoadActivityCodes(bool ordered) {
   } catch (const std::exception&) {
     return 0;
   }
+}
+
+bool LoadVatCausalOn(TMAdoConnection& db, const QString& code, TRecCauiva& record) {
+  return LoadByCodeOn(db, "CAUIVA", code, record, FillVatCausal);
+}
+
+bool LoadSupplierOn(TMAdoConnection& db, const QString& code, TRecCodFor& record) {
+  return LoadByCodeOn(db, "FORNITO", code, record, FillSupplier);
+}
+
+bool LoadCustomerOn(TMAdoConnection& db, const QString& code, TRecCodCli& record) {
+  return LoadByCodeOn(db, "CLIENTI", code, record, FillCustomer);
+}
+
+bool LoadWithholdingCodeOn(TMAdoConnection& db, const QString& code, TRecCodrit& record) {
+  return LoadByCodeOn(db, "CODRIT", code, record, FillWithholdingCode);
 }
 
 }  // namespace crv

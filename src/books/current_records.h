@@ -86,6 +86,16 @@ bool LoadCurrentSupplier(const QString& code);
 bool LoadCurrentCustomer(const QString& code);
 bool LoadCurrentWithholdingCode(const QString& code);
 
+class TMAdoConnection;
+
+// The same rows read on a given connection into a given record (the
+// posting engine reads them on its company context, inside the caller's
+// transaction). The supplier's withholding code is not loaded with it.
+bool LoadVatCausalOn(TMAdoConnection& db, const QString& code, TRecCauiva& record);
+bool LoadSupplierOn(TMAdoConnection& db, const QString& code, TRecCodFor& record);
+bool LoadCustomerOn(TMAdoConnection& db, const QString& code, TRecCodCli& record);
+bool LoadWithholdingCodeOn(TMAdoConnection& db, const QString& code, TRecCodrit& record);
+
 // The activity codes (at most 99), in ORDIVA, COD order when ordered.
 extern QStringList ActivityCodes;
 int LoadActivityCodes(bool ordered);

@@ -7,8 +7,9 @@
 namespace crv {
 
 // Fixed-point amount: a 64-bit count of ten-thousandths, as the amounts of
-// the books are kept. Sums and differences are exact; conversions from
-// double round half away from zero at the fourth decimal. Rounding to fewer
+// the books are kept. Sums and differences are exact; products and
+// quotients are computed on the count and rounded half away from zero at
+// the fourth decimal, as conversions from double are. Rounding to fewer
 // decimals goes through RoundHalfUp / RoundAmount (common/rounding.h).
 class Currency {
  public:
@@ -17,12 +18,19 @@ class Currency {
   constexpr Currency() = default;
   static constexpr Currency FromRaw(qint64 raw) { Currency c; c.raw_ = raw; return c; }
   static constexpr Currency FromUnits(qint64 units) { return FromRaw(units * Scale); }
-  static Currency FromDouble(double value) { return FromRaw(static_cast<qint64>(std::llround(value * 10000.0))); }
-  // Reads "1234,56", "-1.234,5678", "1234.56", "1.234.567". With both ','
-  // and '.' the last one is the decimal mark and the other groups thousands;
-  // one kind only is the decimal mark when it appears once, a thousands
-  // mark when it appears more often. At most four decimals. ok is false for
-  // anything else (and for an empty text).
+  // Rounded at the fourth decimal by the rule of RoundHalfUp: the dropped
+  // part is judged on four digits, so the binary noise of a stored 1.00005
+  // still counts as a half, and halves go away from zero. Values beyond the
+  // range of the count are clamped; NaN is zero.
+  static Currency FromDouble(double value);
+  // Reads an amount as an Italian operator writes it: ',' is the decimal
+  // mark and '.' groups thousands ("1.234" is one thousand two hundred
+  // thirty-four, "-1.234,5678"). Text with a '.' that cannot group thousands
+  // ("1234.56", "0.5") takes the '.' as the decimal mark, and so does text
+  // with both marks where the '.' comes last ("1,234,567.5"). A ',' alone
+  // more than once groups thousands. Groups of thousands have three digits;
+  // at most four decimals. ok is false for anything else (and for an empty
+  // text).
   static Currency FromText(const QString& text, bool* ok = nullptr);
 
   constexpr qint64 Raw() const { return raw_; }
@@ -46,18 +54,29 @@ class Currency {
   friend constexpr Currency operator*(qint64 n, Currency a) { return FromRaw(a.raw_ * n); }
   friend constexpr Currency operator*(Currency a, int n) { return FromRaw(a.raw_ * n); }
   friend constexpr Currency operator*(int n, Currency a) { return FromRaw(a.raw_ * n); }
-  // Times or divided by a rate: the result rounded to the fourth decimal,
-  // half away from zero.
-  friend Currency operator*(Currency a, double factor) { return FromDouble(a.ToDouble() * factor); }
-  friend Currency operator*(double factor, Currency a) { return a * factor; }
-  friend Currency operator/(Currency a, double divisor) { return FromDouble(a.ToDouble() / divisor); }
-  friend Currency operator/(Currency a, int divisor) { return a / double(divisor); }
+  // Times or divided by a rate: the rate is taken as the decimal it is
+  // written as (0.22 is 22/100, not the nearest binary fraction) and the
+  // count is multiplied or divided exactly, the result rounded to the
+  // fourth decimal half away from zero. A division by zero (or by a rate
+  // that is not a number) gives zero; results beyond the range of the count
+  // are clamped.
+  friend Currency operator*(Currency a, double rate) { return a.TimesRate(rate); }
+  friend Currency operator*(double rate, Currency a) { return a.TimesRate(rate); }
+  friend Currency operator/(Currency a, double rate) { return a.DividedByRate(rate); }
+  // Divided by a whole number: integer division of the count, a remainder
+  // of a half and more going away from zero (589,4993 / 2 = 294,7497).
+  friend Currency operator/(Currency a, qint64 divisor) { return a.DividedBy(divisor); }
+  friend Currency operator/(Currency a, int divisor) { return a.DividedBy(divisor); }
   // Ratio of two amounts (a percentage share); 0 when b is zero.
   friend double Ratio(Currency a, Currency b) {
     return b.raw_ == 0 ? 0.0 : static_cast<double>(a.raw_) / static_cast<double>(b.raw_);
   }
 
  private:
+  Currency TimesRate(double rate) const;
+  Currency DividedByRate(double rate) const;
+  Currency DividedBy(qint64 divisor) const;
+
   qint64 raw_ = 0;
 };
 

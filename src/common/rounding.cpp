@@ -26,10 +26,16 @@ double RoundOnFourDigits(int decimals, double value, double threshold) {
   return value < 0 ? -r : r;
 }
 
-Currency RoundRaw(int decimals, Currency value, qint64 threshold) {
-  if (value.IsZero() || decimals >= 4) return value;
+// Ten-thousandths in one unit of the last kept decimal (decimals below 4).
+qint64 StepOf(int decimals) {
   qint64 step = 1;
   for (int i = qMax(decimals, -10); i < 4; ++i) step *= 10;
+  return step;
+}
+
+Currency RoundRaw(int decimals, Currency value, qint64 threshold) {
+  if (value.IsZero() || decimals >= 4) return value;
+  const qint64 step = StepOf(decimals);
   const qint64 a = value.Abs().Raw();
   qint64 k = a / step;
   const qint64 dropped = a % step;
@@ -70,7 +76,15 @@ Currency RoundAmount(int decimals, Currency value) {
 Currency RoundAmount(int decimals, Currency value, bool accountsInEuro) {
   if (value.IsZero()) return value;
   if (accountsInEuro) return RoundHalfUp(decimals, value);
-  return Currency::FromDouble(RoundAmount(decimals, value.ToDouble(), false));
+  if (decimals >= 4) return value;
+  // The rule of the double form on the exact count: a half of a positive
+  // amount goes down, of a negative one away from zero.
+  const qint64 step = StepOf(decimals);
+  const qint64 a = value.Abs().Raw();
+  qint64 k = a / step;
+  const qint64 dropped = a % step;
+  if (value.Raw() > 0 ? dropped * 2 > step : dropped * 2 >= step) ++k;
+  return Currency::FromRaw(value.Raw() < 0 ? -k * step : k * step);
 }
 
 }  // namespace crv

@@ -45,10 +45,10 @@ void WrapText(const QString& text, int width, QStringList* lines, bool justify) 
 }
 
 QString HundredsInWords(const QString& digits) {
-  static const char* const kWords[] = {"",         "UNO",      "DUE",         "TRE",      "QUATTRO",   "CINQUE",
-                                       "SEI",      "SETTE",    "OTTO",        "NOVE",     "DIECI",     "UNDICI",
-                                       "DODICI",   "TREDICI",  "QUATTORDICI", "QUINDICI", "SEDICI",    "DICIASETTE",
-                                       "DICIOTTO", "DICIANOVE", "VENTI",      "VENTUNO"};
+  static const char* const kWords[] = {
+      "",       "UNO",     "DUE",     "TRE",         "QUATTRO",  "CINQUE",      "SEI",      "SETTE",
+      "OTTO",   "NOVE",    "DIECI",   "UNDICI",      "DODICI",   "TREDICI",     "QUATTORDICI", "QUINDICI",
+      "SEDICI", "DICIASSETTE", "DICIOTTO", "DICIANNOVE", "VENTI", "VENTUNO"};
   static const char* const kTens[] = {"",         "DIECI",    "VENTI",   "TRENTA", "QUARANTA",
                                       "CINQUANTA", "SESSANTA", "SETTANTA", "OTTANTA", "NOVANTA"};
   bool ok = false;

@@ -58,7 +58,7 @@ int DisplayWidthOf(const TField& f) {
 // The picture "#.##": at most two decimals, no trailing zeros, no leading
 // zero before the separator, and nothing at all for zero.
 QString FormatHashPicture(double v) {
-  const qint64 hundredths = std::llround(std::fabs(v) * 100);
+  const qint64 hundredths = std::llround(std::fabs(RoundHalfUp(2, v)) * 100);
   if (hundredths == 0) return QString();
   QString text = QString::number(hundredths / 100);
   if (text == "0") text.clear();

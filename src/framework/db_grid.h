@@ -4,7 +4,10 @@
 // (clicking a row scrolls the dataset; a scroll of the dataset moves the
 // view). Refusals of the dataset (EAbort from its events) put the view back
 // on the dataset's record; errors go to the error box.
+#include <QColor>
+#include <QFont>
 #include <QTableView>
+#include <functional>
 
 #include "framework/dataset_model.h"
 
@@ -28,6 +31,18 @@ class TDBGrid : public QTableView {
   virtual void PrepareForStyle() {}
 
   QColor FixedColor;  // title and indicator cells
+
+  // The look of one cell, shared by the screen and the grid report: the
+  // hook gets the field, the stored values of the row being drawn and the
+  // look so far, and may change text, font, background and text colour.
+  struct TCellLook {
+    QString text;
+    QFont font;
+    QColor background;  // invalid: the grid's own
+    QColor color;       // invalid: the grid's own
+    bool highlighted = false;
+  };
+  std::function<void(const TField& field, const TRecordBuffer& row, TCellLook& look)> OnCellLook;
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -1,6 +1,5 @@
 // How each class of data control reads and writes its column.
 #include <QRegularExpression>
-#include <cmath>
 
 #include "data/field.h"
 #include "framework/mcheck_box.h"
@@ -16,17 +15,11 @@
 
 namespace crv {
 
-// Four-decimal fixed point from a floating column: to the nearest, ties to
-// even (the default rounding mode of nearbyint).
-Currency FixedPointOf(double value) {
-  return Currency::FromRaw(static_cast<qint64>(std::nearbyint(value * 10000.0)));
-}
-
 bool ReadBoundControl(RuzevControl* control, TField* field) {
   if (auto* edit = dynamic_cast<TMEditStr*>(control)) {
     edit->SetValue(field->AsString().trimmed());
   } else if (auto* num = dynamic_cast<TMEditNum*>(control)) {
-    num->SetValue(field->IsNull() ? Currency() : FixedPointOf(field->AsFloat()));
+    num->SetValue(field->IsNull() ? Currency() : Currency::FromDouble(field->AsFloat()));
   } else if (auto* date = dynamic_cast<TMEditDate*>(control)) {
     date->SetValue(field->IsNull() ? QDateTime() : field->AsDateTime());
   } else if (auto* check = dynamic_cast<TMCheckBox*>(control)) {

@@ -47,3 +47,24 @@ TEST(Rounding, CurrencyMatchesDouble) {
   EXPECT_EQ(RoundUpFrom06(2, Currency::FromText("1,2559")), Currency::FromText("1,25"));
   EXPECT_EQ(RoundUpFrom06(2, Currency::FromText("1,2560")), Currency::FromText("1,26"));
 }
+
+TEST(Rounding, CurrencyOutsideTheEuroStaysOnTheCount) {
+  struct Case { int n; const char* value; const char* expected; } cases[] = {
+      {2, "1,005", "1.0000"}, {2, "1,0051", "1.0100"}, {2, "-1,005", "-1.0100"}, {2, "-1,0049", "-1.0000"},
+      {0, "2,5", "2.0000"}, {0, "-2,5", "-3.0000"}, {0, "2,5001", "3.0000"}, {3, "1,0005", "1.0000"},
+      {-3, "1500", "1000.0000"}, {4, "1,2345", "1.2345"},
+      // Beyond what a double of the amount keeps to the ten-thousandth.
+      {2, "94.592.620.927,3250", "94592620927.3200"}, {2, "-94.592.620.927,3250", "-94592620927.3300"}};
+  for (const auto& c : cases) {
+    bool ok = false;
+    const Currency v = Currency::FromText(c.value, &ok);
+    ASSERT_TRUE(ok) << c.value;
+    EXPECT_EQ(RoundAmount(c.n, v, false).ToPlainText(), QString(c.expected)) << c.n << " " << c.value;
+  }
+  // Where the double form is exact enough it agrees with the count.
+  for (int n = 0; n <= 3; ++n)
+    for (qint64 raw = -30000; raw <= 30000; raw += 7) {
+      const Currency v = Currency::FromRaw(raw);
+      EXPECT_EQ(RoundAmount(n, v, false), Currency::FromDouble(RoundAmount(n, v.ToDouble(), false))) << n << " " << raw;
+    }
+}

@@ -33,7 +33,7 @@ TEST(TextLayout, AmountInWords) {
       {1234567890, "UNMILIARDODUECENTOTRENTAQUATTROMILIONICINQUECENTOSESSANTASETTEMILAOTTOCENTONOVANTA/00"},
       {1000, "MILLE/00"}, {2001.5, "DUEMILAUNO/50"}, {1000000, "UNMILIONE/00"}, {0, "/00"}, {0.1, "/10"},
       {21, "VENTUNO/00"}, {100, "CENTO/00"}, {10.999, "DIECI/99"}, {1234.5, "MILLEDUECENTOTRENTAQUATTRO/50"},
-      {2000000000, "DUEMILIARDI/00"}, {17, "DICIASETTE/00"}, {999999999999.99,
+      {2000000000, "DUEMILIARDI/00"}, {17, "DICIASSETTE/00"}, {19017.19, "DICIANNOVEMILADICIASSETTE/19"}, {999999999999.99,
        "NOVECENTONOVANTANOVEMILIARDINOVECENTONOVANTANOVEMILIONINOVECENTONOVANTANOVEMILANOVECENTONOVANTANOVE/99"},
       {-1, ""}, {1e12, ""}};
   for (const auto& c : cases) EXPECT_EQ(AmountInWords(c.amount), QString(c.words)) << c.amount;
@@ -42,6 +42,6 @@ TEST(TextLayout, AmountInWords) {
 TEST(TextLayout, HundredsInWords) {
   struct Case { const char* digits; const char* words; } cases[] = {
       {"0", ""}, {"1", "UNO"}, {"28", "VENTIOTTO"}, {"31", "TRENTAUNO"}, {"101", "CENTOUNO"}, {"121", "CENTOVENTUNO"},
-      {"200", "DUECENTO"}, {"019", "DICIANOVE"}, {"999", "NOVECENTONOVANTANOVE"}, {"x", ""}};
+      {"200", "DUECENTO"}, {"019", "DICIANNOVE"}, {"117", "CENTODICIASSETTE"}, {"999", "NOVECENTONOVANTANOVE"}, {"x", ""}};
   for (const auto& c : cases) EXPECT_EQ(HundredsInWords(c.digits), QString(c.words)) << c.digits;
 }

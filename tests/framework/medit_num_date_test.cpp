@@ -17,7 +17,8 @@ using testing::Settle;
 using testing::TestForm;
 using testing::Type;
 
-Currency Amount(const char* text) { return Currency::FromText(text); }
+// The cases write amounts with a '.' decimal mark, as plain text does.
+Currency Amount(const char* text) { return Currency::FromText(QString(text).replace('.', ',')); }
 
 TEST(EditValuesTest, NumberDisplay) {
   struct Case {

@@ -76,6 +76,24 @@ TEST(WindowBinding, ReadsEachClassAndSkipsUnboundNames) {
   EXPECT_EQ(w.CLK_DES->Value(), "kept");
 }
 
+TEST(WindowBinding, AmountsReadRoundTiesAwayFromZero) {
+  // The same rule as every other conversion of an amount: a half of the
+  // fourth decimal goes up, never to the even neighbour.
+  struct Case { double stored; qint64 raw; } cases[] = {
+      {0.00025, 3}, {0.00015, 2}, {1.00005, 10001}, {2.675, 26750}, {0.000049994, 0}};
+  for (const auto& c : cases) {
+    ScriptedBoxes boxes;
+    TMemDataSet ds;
+    Define(ds);
+    ds.Append();
+    ds.FieldByName("IMPORTO")->SetAsFloat(c.stored);
+    ds.Post();
+    BoundWindow w;
+    EXPECT_TRUE(w.ReadControls(&ds));
+    EXPECT_EQ(w.IMPORTO->Value().Raw(), c.raw) << c.stored;
+  }
+}
+
 TEST(WindowBinding, WritesAllAndAnEmptyDateAsNull) {
   ScriptedBoxes boxes;
   TMemDataSet ds;

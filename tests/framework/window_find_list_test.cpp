@@ -35,9 +35,9 @@ namespace {
 using testing::FocusOn;
 using testing::Press;
 
-class TWinGruppiList : public TWinTabelle {
+class GroupsTestList : public TWinTabelle {
  public:
-  TWinGruppiList(TMAdoConnection* connection, const QString& classView) {
+  GroupsTestList(TMAdoConnection* connection, const QString& classView) {
     Master->SetConnection(connection);
     Master->SetTableName("GRUPPI");
     Master->SetIndexName("PrimaryKey");
@@ -108,7 +108,7 @@ class WindowFindList : public ::testing::Test {
 };
 
 TEST_F(WindowFindList, ViewListOpensOnTheCurrentKeyAndShowsThePickedRow) {
-  TWinGruppiList w(&db, "GRUPPI");
+  GroupsTestList w(&db, "GRUPPI");
   ASSERT_TRUE(w.Open());
   ASSERT_EQ(w.COD->Value(), "ZZZ");  // the window starts on the last row
   const TKeyState before = w.KeyState;
@@ -137,7 +137,7 @@ TEST_F(WindowFindList, ViewListOpensOnTheCurrentKeyAndShowsThePickedRow) {
 }
 
 TEST_F(WindowFindList, PickedRowThatVanishedLeavesTheCard) {
-  TWinGruppiList w(&db, "GRUPPI");
+  GroupsTestList w(&db, "GRUPPI");
   ASSERT_TRUE(w.Open());
   TMAdoConnection other;
   ASSERT_TRUE(other.Open(inst.GlobalDatabase()));
@@ -153,7 +153,7 @@ TEST_F(WindowFindList, PickedRowThatVanishedLeavesTheCard) {
 }
 
 TEST_F(WindowFindList, FindDocksTheListAndTheCardFollowsIt) {
-  TWinGruppiList w(&db, "GRUPPI");
+  GroupsTestList w(&db, "GRUPPI");
   ASSERT_TRUE(w.Open());
   const TKeyState before = w.KeyState;
   Press(&w, Qt::Key_F3);
@@ -213,7 +213,7 @@ TEST_F(WindowFindList, FindDocksTheListAndTheCardFollowsIt) {
 
 TEST_F(WindowFindList, ModifyFromTheListSwitchesToTheCardAndRefusesTheListSwitch) {
   boxes.fallbackAnswer = true;
-  TWinGruppiList w(&db, "GRUPPI");
+  GroupsTestList w(&db, "GRUPPI");
   ASSERT_TRUE(w.Open());
   Press(&w, Qt::Key_F3);
   ASSERT_TRUE(w.ListDocked);
@@ -230,7 +230,7 @@ TEST_F(WindowFindList, ModifyFromTheListSwitchesToTheCardAndRefusesTheListSwitch
 }
 
 TEST_F(WindowFindList, QueryOnAFieldFindsTextWithAQuoteThroughTheList) {
-  TWinGruppiList w(&db, "GRUPPI");
+  GroupsTestList w(&db, "GRUPPI");
   ASSERT_TRUE(w.Open());
   FocusOn(w.DES);
   QString prefill;
@@ -254,7 +254,7 @@ TEST_F(WindowFindList, QueryOnAFieldFindsTextWithAQuoteThroughTheList) {
 }
 
 TEST_F(WindowFindList, QueryWithoutRowsSaysSo) {
-  TWinGruppiList w(&db, "GRUPPI");
+  GroupsTestList w(&db, "GRUPPI");
   ASSERT_TRUE(w.Open());
   FocusOn(w.DES);
   test::WhenModal<TWinSelDes>([&](TWinSelDes* box) {
@@ -270,7 +270,7 @@ TEST_F(WindowFindList, OperatorListReplacesTheStandardOne) {
   WriteOperatorList(
       "[DEFAULT]\nTITOLO=I miei gruppi\nMASTER=GRUPPI\nFLD1=GRUPPI,COD,6,Codice\nFLD2=GRUPPI,DES,30,Descrizione\n"
       "WHERE.CONST=GRUPPI.COD<>\"ZZZ\"\nORDERBY=GRUPPI.COD DESC\nRETKEY=COD\nRETDES=DES\n");
-  TWinGruppiList w(&db, "GRUPPI");
+  GroupsTestList w(&db, "GRUPPI");
   ASSERT_TRUE(w.Open());
   QString title;
   QStringList codes;
@@ -286,7 +286,7 @@ TEST_F(WindowFindList, OperatorListReplacesTheStandardOne) {
 
 TEST_F(WindowFindList, DockedListErrors) {
   WriteOperatorList("[DEFAULT]\nMASTER=GRUPPI\nFLD1=GRUPPI,COD,6,Codice\nWHERE.CONST=GRUPPI.COD=\"NO\"\nRETKEY=COD\n");
-  TWinGruppiList w(&db, "GRUPPI");
+  GroupsTestList w(&db, "GRUPPI");
   ASSERT_TRUE(w.Open());
   w.FindMenuItemClick("GRUPPI,NESSUNA");
   EXPECT_EQ(boxes.errors, QStringList({"Lista GRUPPI->NESSUNA inesistente"}));
@@ -299,7 +299,7 @@ TEST_F(WindowFindList, DockedListErrors) {
 }
 
 TEST_F(WindowFindList, FindBoxSeeksTheNearestKeyWithoutAList) {
-  TWinGruppiList w(&db, QString());
+  GroupsTestList w(&db, QString());
   w.Config->FindDefInput = "Codice,A,3,0";
   w.Config->FindFieldName = "COD";
   w.Config->FindKeyName = "PrimaryKey";

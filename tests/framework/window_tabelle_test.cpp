@@ -23,9 +23,9 @@ using testing::Type;
 
 // The groups register as every register window is written: its table,
 // its controls named like the columns, its focus fields.
-class TWinGruppi : public TWinTabelle {
+class GroupsTestRegister : public TWinTabelle {
  public:
-  explicit TWinGruppi(TMAdoConnection* connection) {
+  explicit GroupsTestRegister(TMAdoConnection* connection) {
     Master->SetConnection(connection);
     Master->SetTableName("GRUPPI");
     Master->SetIndexName("PrimaryKey");
@@ -92,7 +92,7 @@ class WindowTabelle : public ::testing::Test {
 
 TEST_F(WindowTabelle, InsertModifyDeleteUnderKeys) {
   boxes.fallbackAnswer = true;
-  TWinGruppi w(&db);
+  GroupsTestRegister w(&db);
   ASSERT_TRUE(w.Open());
   EXPECT_EQ(w.COD->Value(), "");
 
@@ -141,8 +141,8 @@ TEST_F(WindowTabelle, NavigationUndoAndEscape) {
   AddRow("A", "Primo");
   AddRow("B", "Secondo");
   AddRow("C", "Terzo");
-  auto* w = new TWinGruppi(&db);
-  QPointer<TWinGruppi> alive(w);
+  auto* w = new GroupsTestRegister(&db);
+  QPointer<GroupsTestRegister> alive(w);
   ASSERT_TRUE(w->Open());
   EXPECT_EQ(w->COD->Value(), "C") << "the last row is shown first";
   Press(w, Qt::Key_PageUp);
@@ -180,7 +180,7 @@ TEST_F(WindowTabelle, NavigationUndoAndEscape) {
 TEST_F(WindowTabelle, RowLockedByAnotherOperatorIsRefused) {
   AddRow("A", "Primo");
   ASSERT_TRUE(other.Execute("UPDATE GRUPPI SET STATMODE = 1, STATOP = 'BBB'"));
-  TWinGruppi w(&db);
+  GroupsTestRegister w(&db);
   ASSERT_TRUE(w.Open());
   EXPECT_FALSE(w.DoVar());
   EXPECT_FALSE(w.DoDel());
@@ -195,7 +195,7 @@ TEST_F(WindowTabelle, OwnLockOfAnEndedSessionIsReleasedAndCanBeRetaken) {
   AddRow("A", "Primo");
   // A session of this operator crashed while modifying the row.
   ASSERT_TRUE(other.Execute("UPDATE GRUPPI SET STATMODE = 1, STATOP = 'AAA'"));
-  TWinGruppi w(&db);
+  GroupsTestRegister w(&db);
   ASSERT_TRUE(w.Open());
   EXPECT_EQ(Column("A", "STATMODE").toInt(), 0);
   EXPECT_EQ(Column("A", "STATOP").toString(), "...");
@@ -208,7 +208,7 @@ TEST_F(WindowTabelle, OwnLockOfAnEndedSessionIsReleasedAndCanBeRetaken) {
 }
 
 TEST_F(WindowTabelle, RefusalsOfAnEmptyArchiveAndOfAnOpenTransaction) {
-  TWinGruppi w(&db);
+  GroupsTestRegister w(&db);
   ASSERT_TRUE(w.Open());
   EXPECT_FALSE(w.DoVar());
   EXPECT_EQ(boxes.errors, QStringList{"Archivio vuoto"});
@@ -221,7 +221,7 @@ TEST_F(WindowTabelle, RefusalsOfAnEmptyArchiveAndOfAnOpenTransaction) {
 
 TEST_F(WindowTabelle, ChangeStampsFollowWhatChanged) {
   AddRow("A", "Primo", 3);
-  TWinGruppi w(&db);
+  GroupsTestRegister w(&db);
   w.DES->IsWebData = true;  // a change of DES alone touches no ordinary field
   ASSERT_TRUE(w.Open());
   ASSERT_TRUE(w.DoVar());
@@ -251,7 +251,7 @@ TEST_F(WindowTabelle, FailedStampAfterACommittedInsertIsReportedAsSuch) {
   // The audit columns cannot be written: the row itself is saved.
   ASSERT_TRUE(db.Execute("CREATE TRIGGER nostamp BEFORE UPDATE ON GRUPPI "
                          "WHEN NEW.NEWOP IS NOT NULL BEGIN SELECT RAISE(ABORT, 'no stamp'); END"));
-  TWinGruppi w(&db);
+  GroupsTestRegister w(&db);
   ASSERT_TRUE(w.Open());
   ASSERT_TRUE(w.DoNew(false));
   testing::Settle();
@@ -301,7 +301,7 @@ TEST_F(WindowTabelle, SaveFailuresAreShownOnlyAfterTheRollback) {
   };
   for (const Case& c : cases) {
     TransactionWatchingBoxes watched(db);
-    TWinGruppi w(&db);
+    GroupsTestRegister w(&db);
     if (c.badField) (new TMEditStr(w.LayoutArea(), w.Config))->setObjectName("NOTE");
     ASSERT_TRUE(w.Open());
     ASSERT_TRUE(w.DoNew(false));
@@ -324,7 +324,7 @@ TEST_F(WindowTabelle, SaveFailuresAreShownOnlyAfterTheRollback) {
 }
 
 TEST_F(WindowTabelle, InnerLevelRolledBackDuringTheSaveLosesTheWholeSave) {
-  TWinGruppi w(&db);
+  GroupsTestRegister w(&db);
   // A handler writes its own row in an inner level and gives it up.
   w.Config->onBeforeWrite = [this](QObject*, bool&) {
     NestedTransaction inner(db);
@@ -349,7 +349,7 @@ TEST_F(WindowTabelle, StatusWordsAndConsultations) {
   EXPECT_EQ(TWinTabelle::StatusWord(sfNEW), "Aggiungi");
   EXPECT_EQ(TWinTabelle::StatusWord(sfLINK), "[Ctrl-Invio] Varia");
   EXPECT_EQ(TWinTabelle::StatusWord(sfNORMAL), "Consulta");
-  TWinGruppi w(&db);
+  GroupsTestRegister w(&db);
   w.AddLinkedConsultation(15);
   w.AddLinkedConsultation(15);
   ASSERT_EQ(w.AUX3MNU->actions().size(), 1);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "common/formats.h"
+#include "common/rounding.h"
 #include "data/lists/list_query.h"
 
 namespace crv {
@@ -111,7 +112,10 @@ QString ListColumnText(const ListColumn& c, const QVariant& value, const TObjRec
   const double v = value.toDouble();
   if (v == 0.0) return {};  // zero shows blank
   if (!c.thousands) locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(v, 'f', qBound(0, c.decimals, kMaxColumnDecimals));
+  const int decimals = qBound(0, c.decimals, kMaxColumnDecimals);
+  // Amounts show rounded as they are kept (a stored 1.005 is 1,01 at two
+  // decimals), not by the binary value's own digits.
+  return locale.toString(decimals <= 4 ? RoundHalfUp(decimals, v) : v, 'f', decimals);
 }
 
 QList<int> ListTreeParents(const QList<int>& levels) {

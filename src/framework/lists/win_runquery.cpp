@@ -23,7 +23,9 @@
 #include "data/lists/list_export.h"
 #include "data/lists/list_files.h"
 #include "data/record_snapshot.h"
+#include "framework/grid_print_hook.h"
 #include "framework/lists/list_pickers.h"
+#include "framework/lists/list_print.h"
 #include "framework/lists/list_rows_model.h"
 #include "framework/lists/win_inpbox.h"
 #include "framework/lists/win_select.h"
@@ -99,8 +101,7 @@ void TWinRUNQUERY::BuildForm() {
   auto* edit = Panel(panelMenu_, "PANEL_EDIT");
   bPrint_ = Button(edit, "BPRINT", QStringLiteral("Stampa"), QStringLiteral("Stampa [ F5 ]"));
   bForm_ = Button(edit, "BFORM", QStringLiteral("Collegati"), QStringLiteral("Elementi collegati [ F9 ]"));
-  // The grid report of the printing subsystem is not part of the program yet.
-  bPrint_->setEnabled(false);
+  bPrint_->setEnabled(GridPrintAvailable());
   bExport_ = Button(edit, "BEXPORT", QStringLiteral("Esporta"), QStringLiteral("Esporta su file ... [ F7 ]"));
   ml->addWidget(edit);
   auto* cursor = Panel(panelMenu_, "PANEL_CURSOR");
@@ -729,8 +730,12 @@ void TWinRUNQUERY::PreselectAgain() {
 }
 
 void TWinRUNQUERY::PrintList() {
-  // The grid report of the printing subsystem prints the list; until it is
-  // part of the program the command stays disabled.
+  if (!activeGrid_ || !GridPrintAvailable()) return;
+  QString title = CaptionOverride.isEmpty() ? def_.Title : CaptionOverride;
+  if (!PreselectTitle.isEmpty()) title += QLatin1Char('\r') + PreselectTitle;
+  if (activeTabs_ && activeTabs_->currentIndex() > 0)
+    title += QLatin1Char('\r') + activeTabs_->tabText(activeTabs_->currentIndex()).remove(QLatin1Char('&')).trimmed();
+  PrintListRows(*model_, *activeGrid_, title);
 }
 
 void TWinRUNQUERY::ExportList() {
@@ -801,7 +806,7 @@ void TWinRUNQUERY::keyPressEvent(QKeyEvent* event) {
 
 void TWinRUNQUERY::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  bPrint_->setEnabled(false);
+  bPrint_->setEnabled(GridPrintAvailable());
   if (def_.WherePreselect.isEmpty() && ViewDefaultList) {
     ViewDefaultList = false;
     QMetaObject::invokeMethod(this, &TWinRUNQUERY::FindByKey, Qt::QueuedConnection);

@@ -33,6 +33,14 @@ struct TPostingFlags {
   bool ReversalDone = false;
   bool PostingProgressOff = false;
 
+  // Open items: while NewscadEventsOff is raised the instalment upkeep
+  // does nothing (the payment-line upkeep changes instalments itself);
+  // each Failed flag is cleared when an upkeep of its table starts and
+  // raised when it fails.
+  bool NewscadEventsOff = false;
+  bool NewscadEventFailed = false;
+  bool NewpagrigEventFailed = false;
+
   // Maintenance runs without their closing messages.
   bool MaintenanceSilent = false;
 };

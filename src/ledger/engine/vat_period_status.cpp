@@ -33,7 +33,7 @@ PeriodRange RangeOf(const CompanyContext& company, const QString& year, int peri
     r.firstMonth = 3 * quarter - 2;
     r.lastMonth = r.defMonth = 3 * quarter;
     r.settlementPeriod = period;
-    r.name = VatPeriodName(20 + quarter);
+    r.name = VatStatusPeriodName(20 + quarter);
     if (quarter == 4 && (period == 25 || !IsSpecialQuarterlyVatYear(company, year))) {
       r.name = QStringLiteral("4° Trimestre ( annuale )");
       r.settlementPeriod = 25;
@@ -71,7 +71,7 @@ Outcome AnyDocument(CompanyContext& company, const QString& tiporeg, const QDate
 
 }  // namespace
 
-QString VatPeriodName(int period) {
+QString VatStatusPeriodName(int period) {
   if (period >= 1 && period <= 12) return ItalianMonthName(period);
   if (period >= 21 && period <= 24) return QStringLiteral("%1° Trimestre").arg(period - 20);
   return QString();

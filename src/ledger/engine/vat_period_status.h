@@ -67,8 +67,9 @@ Outcome LoadVatPeriodStatus(CompanyContext& company, const QString& year, int pe
 // consolidated or nothing is.
 Outcome FirstOpenVatPeriod(CompanyContext& company, QString* year, int* period);
 
-// The fixed name of a period ("Marzo", "2° Trimestre"); empty for other
-// numbers.
-QString VatPeriodName(int period);
+// The name the status panel gives a period ("Marzo", "2° Trimestre");
+// empty for other numbers (the registers' short names: VatPeriodName,
+// vat_registers.h).
+QString VatStatusPeriodName(int period);
 
 }  // namespace crv

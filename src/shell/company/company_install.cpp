@@ -10,7 +10,7 @@
 #include "data/data_control.h"
 #include "data/history_copies.h"
 #include "framework/lists/list_pickers.h"
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 
 namespace crv {
 

@@ -21,7 +21,7 @@
 #include "ledger/engine/section_progressives.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_install.h"
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 #include "shell/company/company_record.h"
 #include "shell/company/input_box.h"
 

@@ -147,7 +147,7 @@ void TMainForm::RegistryClick() {
   QString taxCode;
   if (MainServices().SelectRegistrySubject(taxCode) && !taxCode.isEmpty()) {
     repaint();
-    MainServices().CompanyRegistryDialog(taxCode, 0, nullptr);
+    MainServices().CompanyRegistryDialog(taxCode, 0, nullptr, {});
   }
 }
 

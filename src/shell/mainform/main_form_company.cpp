@@ -12,6 +12,7 @@
 #include "common/clock.h"
 #include "common/folders.h"
 #include "common/operator_boxes.h"
+#include "books/company_values.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
 #include "data/data_control.h"
@@ -90,6 +91,11 @@ void TMainForm::ClosePostingTables() {
 void TMainForm::ChangeCompany(const QString& code) {
   if (!MainServices().OpenCompany) return;
   if (!CloseCurrentWindowFirst()) return;
+  // Cleared on every way out of the choice.
+  struct ChoiceScope {
+    ChoiceScope() { CompanyChoiceActive = true; }
+    ~ChoiceScope() { CompanyChoiceActive = false; }
+  } choosing;
   const QString title = TitleText();
   SetTitleText(QStringLiteral("Selezione ditta corrente ..."));
   PRESS_SELDITTA->setEnabled(false);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+#include "registry/engine/subject_rules.h"
+
 class QWidget;
 
 namespace crv {
@@ -34,8 +36,10 @@ struct RecentCompany {
 // disabled (or does nothing) until the entry exists.
 struct MainFormServices {
   // The registry dialog of a subject by tax code (mode 0); host is null
-  // when the dialog gets no callback.
-  std::function<void(const QString& taxCode, int mode, ProcedureHost* host)> CompanyRegistryDialog;
+  // when the dialog gets no callback; the presets apply to a subject the
+  // registry does not hold yet (a new company: its kind and activity).
+  std::function<void(const QString& taxCode, int mode, ProcedureHost* host, const NewSubjectPresets& presets)>
+      CompanyRegistryDialog;
   // The common registry search; true with the chosen subject's tax code.
   std::function<bool(QString& taxCode)> SelectRegistrySubject;
 

@@ -87,7 +87,7 @@ void TMainForm::RunCompanyRegistry() {
     ShowErrorBox(QStringLiteral("Indicare il codice fiscale nella scheda della ditta corrente"));
     return;
   }
-  if (MainServices().CompanyRegistryDialog) MainServices().CompanyRegistryDialog(taxCode, 0, this);
+  if (MainServices().CompanyRegistryDialog) MainServices().CompanyRegistryDialog(taxCode, 0, this, {});
 }
 
 

@@ -13,19 +13,32 @@ void OverviewGridDelegate::initStyleOption(QStyleOptionViewItem* option, const Q
   QStyledItemDelegate::initStyleOption(option, index);
   TDataSet* ds = grid_->DataSet();
   TField* field = grid_->Model()->ColumnField(index.column());
-  if (!ds || !field || !ds->Active()) return;
+  if (!ds || !field || !ds->Active() || !grid_->OnCellLook) return;
   TRecordBuffer row;
   if (!ds->ReadRecord(index.row() + 1, row)) return;
+  TDBGrid::TCellLook look{option->text, option->font, {}, {}, bool(option->state & QStyle::State_Selected)};
+  grid_->OnCellLook(*field, row, look);
+  option->text = look.text;
+  option->font = look.font;
+  if (look.highlighted) return;
+  if (look.background.isValid()) option->backgroundBrush = look.background;
+  if (look.color.isValid()) option->palette.setColor(QPalette::Text, look.color);
+}
+
+// The overview's own look: coded columns as names, rows coloured by their
+// VAT position.
+void OverviewCellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
+  TDataSet* ds = field.DataSet();
   auto value = [&](const char* name) -> QVariant {
-    TField* f = ds->FindField(QLatin1String(name));
+    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
     return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
   };
-  option->text = OverviewCellText(*field, field->Index() < int(row.size()) ? row[field->Index()] : QVariant());
-  if (option->state & QStyle::State_Selected) return;
-  const OverviewRowLook look = OverviewRowColours(value("IVA_CREDITO").toDouble(), value("IVA_DEBITO").toDouble(),
-                                                  value("TIPORIGA").toString());
-  if (look.background.isValid()) option->backgroundBrush = look.background;
-  if (look.text.isValid()) option->palette.setColor(QPalette::Text, look.text);
+  look.text = OverviewCellText(field, field.Index() < int(row.size()) ? row[field.Index()] : QVariant());
+  if (look.highlighted) return;
+  const OverviewRowLook colours = OverviewRowColours(value("IVA_CREDITO").toDouble(), value("IVA_DEBITO").toDouble(),
+                                                     value("TIPORIGA").toString());
+  if (colours.background.isValid()) look.background = colours.background;
+  if (colours.text.isValid()) look.color = colours.text;
 }
 
 }  // namespace crv

@@ -86,6 +86,7 @@ TWinDlgQueryStudio::TWinDlgQueryStudio(QWidget* parent)
   ListaDitte = new TDBGrid(LayoutArea());
   ListaDitte->setObjectName("ListaDitte");
   ListaDitte->SetReadOnly(true);
+  ListaDitte->OnCellLook = OverviewCellLook;
   ListaDitte->setItemDelegate(new OverviewGridDelegate(ListaDitte));
   // The last column reaches the grid's edge: no empty column after it.
   ListaDitte->horizontalHeader()->setStretchLastSection(true);

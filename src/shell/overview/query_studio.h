@@ -87,8 +87,6 @@ class TWinDlgQueryStudio : public TWinDialog {
   // The search box: caption, field list, the typed values.
   std::function<bool(const QString& caption, const QString& fieldList, QVariantList& values)> InputBox;
   ExportFileChooser ExportChooser;
-  // The PDF file the list is printed to (empty: given up).
-  std::function<QString(const QString& proposed)> PrintFileChooser;
 
   // Whether the consultation of a menu code can run here; the buttons of
   // the others stay disabled. Empty: every one the callback receives.

@@ -18,7 +18,7 @@
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
 #include "framework/medit_str.h"
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 #include "shell/overview/query_studio.h"
 
 namespace crv {

@@ -9,9 +9,9 @@
 #include "data/mem_dataset.h"
 #include "framework/appexec_view.h"
 #include "framework/export_file_dialog.h"
+#include "framework/grid_print_hook.h"
 #include "framework/db_grid.h"
 #include "shell/overview/overview_display.h"
-#include "shell/overview/overview_print.h"
 #include "shell/overview/query_studio.h"
 
 namespace crv {
@@ -51,20 +51,9 @@ void TWinDlgQueryStudio::ListaDitteTitleBtnClick(int column) {
 }
 
 void TWinDlgQueryStudio::BPRINTClick() {
-  const QString proposed = DatedOutputFile(QStringLiteral("Elenco ditte"), QStringLiteral("pdf"));
-  const QString path = PrintFileChooser
-                           ? PrintFileChooser(proposed)
-                           : QFileDialog::getSaveFileName(this, QStringLiteral("Stampa"), proposed,
-                                                          QStringLiteral("PDF (*.pdf)"));
-  if (path.isEmpty()) return;
   DITTE->DisableControls();
-  const bool written = PrintOverviewToPdf(*ListaDitte, QStringLiteral("Elenco ditte e versione archivi"), path);
+  PrintGridReport(*ListaDitte, QStringLiteral("Elenco ditte e versione archivi"));
   DITTE->EnableControls();
-  if (!written) {
-    ShowErrorBox(QStringLiteral("Impossibile scrivere il file: ") + path);
-    return;
-  }
-  ShowWrittenFile(path);
 }
 
 void TWinDlgQueryStudio::BEXPORTClick() {

@@ -7,6 +7,7 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/tax_payments.h"
 #include "ledger/engine/vat_period_status.h"
+#include "ledger/engine/vat_registers.h"
 #include "shell/mainform/main_form_services.h"
 
 namespace crv {
@@ -42,6 +43,11 @@ void InstallPostingServices(TDataCorvela& module) {
   };
   s.ClosePostingTables = [&module] { return bool(module.CloseTables()); };
   s.LastChosenAccount = [] { return LastAccountCode; };
+  s.IsVatDocumentOfRegister = [](const QString& iddoc, const QString& registerKind) {
+    if (!CompanyOpen()) return false;
+    CompanyContext company = CurrentCompanyContext();
+    return IsVatDocumentOfRegister(company, iddoc.trimmed().toLongLong(), registerKind);
+  };
   s.IsQuarterlyVatYear = [](const QString& year) {
     return CompanyOpen() && IsQuarterlyVatYear(CurrentCompanyContext(), year);
   };

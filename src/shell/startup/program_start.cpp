@@ -10,12 +10,15 @@
 #include "framework/form_placement.h"
 #include "framework/window_dialog.h"
 #include "ledger/engine/data_corvela.h"
+#include "printing/windows/printing_startup.h"
 #include "shell/agenda/agenda_entry.h"
 #include "shell/mainform/main_form.h"
 #include "shell/overview/overview_registration.h"
+#include "shell/startup/ledger_register_registration.h"
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
+#include "shell/startup/company_windows_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -56,11 +59,15 @@ bool ProgramStart::CreateModules() {
     if (SplashShown && splash_) splash_->StepProgress();
   });
   InstallPostingServices(*dataCorvela_);
+  InstallPrinting();
+  splash_->StepProgress();
 
   InstallCompanyServices();
   RegisterAgendaWindows();
   RegisterOverviewWindows();
   RegisterRegistryWindows();
+  RegisterCompanyWindows();
+  RegisterLedgerRegisterWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;

@@ -14,8 +14,9 @@ void RegisterRegistryWindows() {
   MainServices().SelectRegistrySubject = nullptr;
   if (!RegistryDatabaseOpen) return;
   RegisterProcedureWindow(kDeedDomicilesProcedure, [] { return CreateDeedDomicilesWindow(); });
-  MainServices().CompanyRegistryDialog = [](const QString& taxCode, int, ProcedureHost* host) {
-    RunCompanyRegistryDialog(taxCode, {}, host ? host->HostWidget() : nullptr);
+  MainServices().CompanyRegistryDialog = [](const QString& taxCode, int, ProcedureHost* host,
+                                            const NewSubjectPresets& presets) {
+    RunCompanyRegistryDialog(taxCode, presets, host ? host->HostWidget() : nullptr);
   };
   MainServices().SelectRegistrySubject = [](QString& taxCode) { return SelectRegistrySubject(taxCode); };
 }

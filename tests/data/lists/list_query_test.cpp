@@ -191,6 +191,8 @@ TEST(ListColumnsTest, ColumnsCodesAndTexts) {
   EXPECT_EQ(cols[1].totalTag, 100);
   EXPECT_EQ(ListColumnText(cols[1], 1234567.5, d), "1.234.567,50");
   EXPECT_EQ(ListColumnText(cols[1], 0.0, d), "");
+  EXPECT_EQ(ListColumnText(cols[1], 1.005, d), "1,01");  // as the amount is kept, not its binary digits
+  EXPECT_EQ(ListColumnText(cols[1], -2.675, d), "-2,68");
   EXPECT_EQ(ListColumnText(cols[6], 1234.5, d), "1234,500");
   EXPECT_EQ(ListColumnText(cols[3], 1, d), "Uno");  // element value + offset, from 1
   EXPECT_EQ(ListColumnText(cols[3], 5, d), "");

@@ -10,7 +10,7 @@
 #include "data/schema/update_hooks.h"
 #include "framework/lists/win_select.h"
 #include "shell/company/company_access.h"
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 #include "shell/company/open_company.h"
 #include "company_fixture.h"
 

@@ -304,7 +304,8 @@ TEST_F(MainFormTest, DialogProceduresRunWithTheHost) {
 
 TEST_F(MainFormTest, CompanyRegistryNeedsTheCompanyTaxCode) {
   QStringList opened;
-  MainServices().CompanyRegistryDialog = [&](const QString& taxCode, int, ProcedureHost* host) {
+  MainServices().CompanyRegistryDialog = [&](const QString& taxCode, int, ProcedureHost* host,
+                                             const NewSubjectPresets&) {
     opened << taxCode;
     EXPECT_NE(host, nullptr);
   };

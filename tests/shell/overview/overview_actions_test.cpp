@@ -6,7 +6,7 @@
 #include "common/progress.h"
 #include "data/versione.h"
 #include "framework/db_grid.h"
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 #include "overview_fixture.h"
 
 namespace crv::testing {

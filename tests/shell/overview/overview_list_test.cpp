@@ -4,7 +4,7 @@
 
 #include "data/field.h"
 #include "framework/db_grid.h"
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 #include "overview_fixture.h"
 
 namespace crv::testing {

@@ -3,8 +3,12 @@
 #include <QTemporaryDir>
 
 #include "common/clock.h"
+#include "common/run_values.h"
 #include "framework/appexec_launcher.h"
+#include "framework/grid_print_hook.h"
 #include "overview_fixture.h"
+#include "printing/engine/print_options.h"
+#include "printing/windows/printing_startup.h"
 
 namespace crv::testing {
 namespace {
@@ -23,25 +27,35 @@ class OverviewOutputTest : public OverviewFixture {
   TWinDlgQueryStudio window;
 };
 
-TEST_F(OverviewOutputTest, PrintWritesTheListToAPdfAndShowsIt) {
-  const ScopedClock clock(QDate(2011, 3, 4));
-  const QString path = out.filePath("elenco.pdf");
-  window.PrintFileChooser = [&](const QString&) { return path; };
+TEST_F(OverviewOutputTest, PrintGoesThroughTheGridReport) {
+  InstallPrinting();
+  const QString keptFolder = OperatorConfigFolder;
+  OperatorConfigFolder = out.path();
+  TPrintOptions& options = PrintOptions();
+  const TPrintOptions kept = options;
+  options.Pdf = true;
+  options.Preview = options.DotMatrix = false;
+  PrintOptionsChosen = true;
   window.BPRINTClick();
+  PrintOptionsChosen = false;
+  options = kept;
+  OperatorConfigFolder = keptFolder;
+  SetGridPrintHandler(nullptr);
+
   EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+  const QString path = out.filePath("stampa.pdf");
   QPdfDocument pdf;
   ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
   ASSERT_EQ(pdf.pageCount(), 1);
   const QString text = pdf.getAllText(0).text();
   for (const char* expected : {"Elenco ditte e versione archivi", "Descrizione ditta", "BIANCHI SNC", "ROSSI SRL",
-                               "Semplificata", "Ordinaria", "1.234,50", "04/03/2011"})
+                               "Semplificata", "Ordinaria", "1.234,50", "Pagina: 1"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
   ASSERT_EQ(launcher.opened.size(), 1);
   EXPECT_EQ(launcher.opened.first().toLocalFile(), path);
 }
 
-TEST_F(OverviewOutputTest, PrintGivenUpWritesNothing) {
-  window.PrintFileChooser = [](const QString&) { return QString(); };
+TEST_F(OverviewOutputTest, WithoutAReportEngineNothingPrints) {
   window.BPRINTClick();
   EXPECT_TRUE(launcher.opened.isEmpty());
 }

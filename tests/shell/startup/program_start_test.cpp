@@ -6,7 +6,7 @@
 #include "common/folders.h"
 #include "books/company_values.h"
 #include "data/data_control.h"
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 #include "shell/company/input_box.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/startup/program_start.h"

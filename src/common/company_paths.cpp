@@ -1,4 +1,4 @@
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 
 #include <QDir>
 

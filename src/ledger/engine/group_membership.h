@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class TMAdoConnection;
+
+// Membership of a group of companies is the GRUPPO column of the company
+// (DITTE) and of the operator (USER) rows of the global database: an
+// operator whose row names a group sees only that group's companies.
+enum class GroupMember { Company, Operator };
+
+// Puts the company or operator into the group when it belongs to none; when
+// it already belongs to one, heldGroup gets that group and nothing is
+// written. The write is checked and made in one statement, so two stations
+// cannot both claim the same member.
+Outcome JoinGroup(TMAdoConnection& global, GroupMember kind, const QString& code, const QString& group,
+                  QString* heldGroup);
+// Takes the company or operator out of its group.
+Outcome LeaveGroup(TMAdoConnection& global, GroupMember kind, const QString& code);
+
+}  // namespace crv

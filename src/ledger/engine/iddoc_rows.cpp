@@ -1,0 +1,93 @@
+#include "ledger/engine/iddoc_rows.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "data/mem_dataset.h"
+#include "ledger/engine/entry_lines.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+namespace {
+
+QString Placeholders(int n) {
+  QStringList marks;
+  for (int i = 0; i < n; ++i) marks << QStringLiteral("?");
+  return marks.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+Outcome CheckTextWidth(const char* column, const QString& value, int width) {
+  if (value.size() <= width) return Outcome::Success();
+  return Outcome::Failure(QStringLiteral("Valore troppo lungo per il campo %1: %2").arg(QLatin1String(column), value));
+}
+
+Outcome WriteIddocRow(CompanyContext& company, const QString& table, qint64 iddoc, const QStringList& columns,
+                      const QVariantList& values, bool stamped, bool* existed) {
+  if (existed) *existed = false;
+  const QString now = SqlDateTime(company.Now());
+  const QString op = company.OperatorCode();
+  const QString list = columns.join(QStringLiteral(", "));
+  {
+    const QString stamp = stamped ? QStringLiteral(", VAROP = ?, VARDAT = ?, VARWEB = ?, FLAGTRASF = CASE WHEN "
+                                                   "FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END")
+                                  : QString();
+    Prepared update(company.Connection(), QStringLiteral("UPDATE %1 SET (%2) = (%3)%4 WHERE IDDOC = ?")
+                                              .arg(table, list, Placeholders(int(columns.size())), stamp));
+    QVariantList bound = values;
+    if (stamped) bound << op << now << now;
+    bound << iddoc;
+    if (!update.Execute(bound)) return Outcome::Failure(update.Error());
+    if (update.Changes() > 0) {
+      if (existed) *existed = true;
+      return Outcome::Success();
+    }
+  }
+  const QString stampColumns =
+      stamped ? QStringLiteral(", NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP") : QString();
+  const QString stampValues = stamped ? QStringLiteral(", ?, ?, ?, ?, ?, 1, 0, ''") : QString();
+  Prepared insert(company.Connection(), QStringLiteral("INSERT INTO %1 (IDDOC, %2%3) VALUES (?, %4%5)")
+                                            .arg(table, list, stampColumns, Placeholders(int(columns.size())),
+                                                 stampValues));
+  QVariantList bound{iddoc};
+  bound << values;
+  if (stamped) bound << op << now << op << now << now;
+  if (!insert.Execute(bound)) return Outcome::Failure(insert.Error());
+  return Outcome::Success();
+}
+
+Outcome LoadRowsIntoSet(CompanyContext& company, const QString& sql, const QVariantList& params,
+                        TCustomMemDataSet& set) {
+  Prepared read(company.Connection(), sql);
+  if (!read.Query(params)) return Outcome::Failure(read.Error());
+  Outcome result = Outcome::Success();
+  set.DisableControls();
+  try {
+    if (!set.Active()) set.Open();
+    set.EmptyTable();
+    std::vector<std::pair<int, TField*>> matched;
+    for (int c = 0; c < read.ColumnCount(); ++c)
+      if (TField* f = set.FindField(read.ColumnName(c)))
+        if (f->DataType() != ftAutoInc) matched.emplace_back(c, f);
+    for (; read.Row(); read.Next()) {
+      set.Append();
+      for (const auto& [column, field] : matched) WriteShownReadOnly(*field, read.Value(column));
+      set.Post();
+    }
+    if (!read.Error().isEmpty()) result = Outcome::Failure(read.Error());
+    set.First();
+  } catch (const std::exception& e) {
+    if (set.State() == dsInsert) set.Cancel();
+    result = Outcome::Failure(QString::fromUtf8(e.what()));
+  }
+  set.EnableControls();
+  return result;
+}
+
+Outcome DeleteIddocRow(CompanyContext& company, const QString& table, qint64 iddoc) {
+  Prepared erase(company.Connection(), QStringLiteral("DELETE FROM %1 WHERE IDDOC = ?").arg(table));
+  if (!erase.Execute({iddoc})) return Outcome::Failure(erase.Error());
+  return Outcome::Success();
+}
+
+}  // namespace crv

@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class CompanyContext;
+
+// The side rows of a document that live one per IDDOC (open items,
+// payments, withholding, accruals, used goods) are written the same way:
+// the row of iddoc is updated when it exists and inserted otherwise.
+
+// Writes columns := values into the row of iddoc. stamped: a changed row
+// gets VAROP, VARDAT, VARWEB (FLAGTRASF 3 becomes 2), a new one NEWOP,
+// NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF 1 and no record lock. existed
+// tells whether the row was there.
+Outcome WriteIddocRow(CompanyContext& company, const QString& table, qint64 iddoc, const QStringList& columns,
+                      const QVariantList& values, bool stamped, bool* existed = nullptr);
+
+// Deletes the row of iddoc (none is no error).
+Outcome DeleteIddocRow(CompanyContext& company, const QString& table, qint64 iddoc);
+
+class TCustomMemDataSet;
+// Fills an in-memory set with the rows of a query (emptied first, columns
+// matched by name, auto-increment columns left to the set, read-only ones
+// written too), leaving it on its first line.
+Outcome LoadRowsIntoSet(CompanyContext& company, const QString& sql, const QVariantList& params,
+                        TCustomMemDataSet& set);
+
+// A text refused when longer than its column: a failure naming the column.
+Outcome CheckTextWidth(const char* column, const QString& value, int width);
+
+}  // namespace crv

@@ -1,0 +1,363 @@
+#include "ledger/engine/open_items.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "common/instalments.h"
+#include "data/dataset.h"
+#include "data/mem_dataset.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/iddoc_rows.h"
+#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+namespace {
+
+double D(Currency c) { return c.ToDouble(); }
+Currency Amount(const Prepared& row, int column) { return Currency::FromDouble(row.Double(column)); }
+
+const QStringList& NewpartColumns() {
+  static const QStringList columns = {
+      "OKMOVIVA",   "OKGIOCON",     "TIPOPART",     "KEYCONTO",       "CODAG",        "NRPART",
+      "DATDOC",     "NRDOC",        "SERIE",        "NRPROT",         "CODATT",       "NRSEZ",
+      "CODCENTRO",  "TOTFATT",      "TOTRIT",       "TRATTENUTE",     "SPESEBOLLI",   "SPESEINCASSO",
+      "SPESETRASPORTO", "SPESEVARIE", "SPESEIMBALLO", "SPESECONTRASSEGNO", "TOTPART",  "ACCONTO",
+      "ABBUONO",    "ANTICIPO",     "TOTPAGAMENTI", "TOTSTORNI",      "TOTABBUONI",   "TOTINSOLUTI",
+      "SALDO",      "CODPAG",       "NRRATE",       "BANCA",          "TOTIMP",       "TOTIVA",
+      "AUTORIP",    "OKNOTACRED",   "OKINSOLUTO"};
+  return columns;
+}
+
+QVariantList NewpartValues(const TRecNewPart& r) {
+  auto yes = [](bool b) { return b ? -1 : 0; };
+  return {yes(r.OKMOVIVA), yes(r.OKGIOCON), r.TIPOPART, r.KEYCONTO, r.CODAG, r.NRPART,
+          r.DATDOC, r.NRDOC, r.SERIE, r.NRPROT, r.CODATT, r.NRSEZ,
+          r.CODCENTRO, D(r.TOTFATT), D(r.TOTRIT), D(r.TRATTENUTE), D(r.SPESEBOLLI), D(r.SPESEINCASSO),
+          D(r.SPESETRASPORTO), D(r.SPESEVARIE), D(r.SPESEIMBALLO), D(r.SPESECONTRASSEGNO), D(r.TOTPART),
+          D(r.ACCONTO), D(r.ABBUONO), D(r.ANTICIPO), D(r.TOTPAGAMENTI), D(r.TOTSTORNI), D(r.TOTABBUONI),
+          D(r.TOTINSOLUTI), D(r.SALDO), r.CODPAG, r.NRRATE, r.BANCA, D(r.TOTIMP), D(r.TOTIVA),
+          D(r.AUTORIP), yes(r.OKNOTACRED), yes(r.OKINSOLUTO)};
+}
+
+void FillNewpart(const Prepared& q, TRecNewPart& r) {
+  int c = 0;
+  r.OKMOVIVA = q.Int(c++) != 0;
+  r.OKGIOCON = q.Int(c++) != 0;
+  r.TIPOPART = q.Text(c++);
+  r.KEYCONTO = q.Text(c++);
+  r.CODAG = q.Text(c++);
+  r.NRPART = q.Text(c++);
+  r.DATDOC = DateFromSql(q.Value(c++));
+  r.NRDOC = q.Text(c++);
+  r.SERIE = q.Text(c++);
+  r.NRPROT = q.Text(c++);
+  r.CODATT = q.Text(c++);
+  r.NRSEZ = q.Text(c++);
+  r.CODCENTRO = q.Text(c++);
+  for (Currency* a : {&r.TOTFATT, &r.TOTRIT, &r.TRATTENUTE, &r.SPESEBOLLI, &r.SPESEINCASSO, &r.SPESETRASPORTO,
+                      &r.SPESEVARIE, &r.SPESEIMBALLO, &r.SPESECONTRASSEGNO, &r.TOTPART, &r.ACCONTO, &r.ABBUONO,
+                      &r.ANTICIPO, &r.TOTPAGAMENTI, &r.TOTSTORNI, &r.TOTABBUONI, &r.TOTINSOLUTI, &r.SALDO})
+    *a = Amount(q, c++);
+  r.CODPAG = q.Text(c++);
+  r.NRRATE = q.Int(c++);
+  r.BANCA = q.Text(c++);
+  r.TOTIMP = Amount(q, c++);
+  r.TOTIVA = Amount(q, c++);
+  r.AUTORIP = Amount(q, c++);
+  r.OKNOTACRED = q.Int(c++) != 0;
+  r.OKINSOLUTO = q.Int(c++) != 0;
+}
+
+Outcome CheckNewpartWidths(const TRecNewPart& r) {
+  const struct {
+    const char* column;
+    const QString& value;
+    int width;
+  } texts[] = {{"TIPOPART", r.TIPOPART, 1}, {"KEYCONTO", r.KEYCONTO, 8}, {"CODAG", r.CODAG, 6},
+               {"NRPART", r.NRPART, 12},    {"NRDOC", r.NRDOC, 8},       {"SERIE", r.SERIE, 1},
+               {"CODATT", r.CODATT, 5},     {"NRSEZ", r.NRSEZ, 1},       {"CODCENTRO", r.CODCENTRO, 4},
+               {"CODPAG", r.CODPAG, 4},     {"BANCA", r.BANCA, 8}};
+  for (const auto& t : texts)
+    if (Outcome w = CheckTextWidth(t.column, t.value, t.width); !w) return w;
+  return Outcome::Success();
+}
+
+const QString kInstalmentColumns = QStringLiteral(
+    "NRRATA, KEYCONTO, TIPOPART, TIPORATA, CLASSE, DATSCAD, TOTRATA, NOTE, PAGAMENTI, STORNI, ABBUONI, INSOLUTI, "
+    "SALDORATA, OKSTP, OKRAG, BANCA, OKNOTACRED");
+
+TInstalment InstalmentFromRow(const Prepared& q) {
+  TInstalment i;
+  i.NRRATA = int(q.Int(0));
+  i.KEYCONTO = q.Text(1);
+  i.TIPOPART = q.Text(2);
+  i.TIPORATA = int(q.Int(3));
+  i.CLASSE = int(q.Int(4));
+  i.DATSCAD = DateFromSql(q.Value(5));
+  i.TOTRATA = Amount(q, 6);
+  i.NOTE = q.Text(7);
+  i.PAGAMENTI = Amount(q, 8);
+  i.STORNI = Amount(q, 9);
+  i.ABBUONI = Amount(q, 10);
+  i.INSOLUTI = Amount(q, 11);
+  i.SALDORATA = Amount(q, 12);
+  i.OKSTP = int(q.Int(13));
+  i.OKRAG = int(q.Int(14));
+  i.BANCA = q.Text(15);
+  i.OKNOTACRED = q.Int(16) != 0;
+  return i;
+}
+
+TInstalment InstalmentFromSet(TDataSet& set) {
+  auto text = [&set](const char* n) {
+    TField* f = set.FindField(QLatin1String(n));
+    return f ? f->AsString() : QString();
+  };
+  auto integer = [&set](const char* n) {
+    TField* f = set.FindField(QLatin1String(n));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+  };
+  auto amount = [&set](const char* n) {
+    TField* f = set.FindField(QLatin1String(n));
+    return f ? f->AsCurrency() : Currency();
+  };
+  TInstalment i;
+  i.NRRATA = integer("NRRATA");
+  i.TIPORATA = integer("TIPORATA");
+  if (TField* f = set.FindField(QStringLiteral("DATSCAD"))) i.DATSCAD = f->AsDate();
+  i.TOTRATA = amount("TOTRATA");
+  i.NOTE = text("NOTE");
+  i.PAGAMENTI = amount("PAGAMENTI");
+  i.STORNI = amount("STORNI");
+  i.ABBUONI = amount("ABBUONI");
+  i.INSOLUTI = amount("INSOLUTI");
+  i.OKSTP = integer("OKSTP");
+  i.OKRAG = integer("OKRAG");
+  i.BANCA = text("BANCA");
+  return i;
+}
+
+Outcome InsertInstalment(CompanyContext& company, qint64 iddoc, const TInstalment& i) {
+  for (const Outcome& w : {CheckTextWidth("KEYCONTO", i.KEYCONTO, 8), CheckTextWidth("NOTE", i.NOTE, 30),
+                           CheckTextWidth("BANCA", i.BANCA, 8)})
+    if (!w) return w;
+  Prepared insert(company.Connection(),
+                  QStringLiteral("INSERT INTO NEWSCAD (IDDOC, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?)")
+                      .arg(kInstalmentColumns));
+  if (!insert.Execute({iddoc, i.NRRATA, i.KEYCONTO, i.TIPOPART, i.TIPORATA, i.CLASSE, i.DATSCAD, D(i.TOTRATA),
+                       i.NOTE, D(i.PAGAMENTI), D(i.STORNI), D(i.ABBUONI), D(i.INSOLUTI), D(i.SALDORATA), i.OKSTP,
+                       i.OKRAG, i.BANCA, i.OKNOTACRED ? -1 : 0}))
+    return Outcome::Failure(insert.Error());
+  return Outcome::Success();
+}
+
+// The instalment upkeep of one row, in either direction.
+Outcome MoveByInstalment(CompanyContext& company, qint64 iddoc, const TInstalment& i, int sign) {
+  PostingFlags.NewscadEventFailed = false;
+  if (PostingFlags.NewscadEventsOff) return Outcome::Success();
+  Outcome r = MoveOpenItemTotals(company, iddoc, {i.PAGAMENTI, i.STORNI, i.ABBUONI, i.INSOLUTI}, sign);
+  if (!r) PostingFlags.NewscadEventFailed = true;
+  return r;
+}
+
+}  // namespace
+
+Currency OpenItemResidual(const TRecNewPart& r) {
+  return r.TOTPART - r.ACCONTO - r.ANTICIPO - r.AUTORIP - r.ABBUONO - r.TOTPAGAMENTI - r.TOTSTORNI - r.TOTABBUONI +
+         r.TOTINSOLUTI;
+}
+
+Currency InstalmentResidual(const TInstalment& i) { return i.TOTRATA - i.PAGAMENTI - i.STORNI - i.ABBUONI + i.INSOLUTI; }
+
+QString OpenItemKind(const QString& key) {
+  if (key.startsWith(QLatin1String("C-"))) return QStringLiteral("C");
+  if (key.startsWith(QLatin1String("F-"))) return QStringLiteral("F");
+  return QStringLiteral("S");
+}
+
+Currency AccountAdvanceBalance(CompanyContext& company, const QString& key) {
+  const QString kind = OpenItemKind(key);
+  if (kind == "S") return Currency();
+  Prepared read(company.Connection(), kind == "C" ? QStringLiteral("SELECT ANTICIPI FROM CLIENTI WHERE COD = ?")
+                                                  : QStringLiteral("SELECT ANTICIPI FROM FORNITO WHERE COD = ?"));
+  if (!read.Query({key.mid(2)}) || !read.Row()) return Currency();
+  return Amount(read, 0);
+}
+
+Outcome AddAccountAdvance(CompanyContext& company, const QString& key, int sign, Currency amount) {
+  const QString kind = OpenItemKind(key);
+  if (sign == 0 || amount.IsZero() || kind == "S") return Outcome::Success();
+  Prepared update(company.Connection(),
+                  kind == "C" ? QStringLiteral("UPDATE CLIENTI SET ANTICIPI = round(coalesce(ANTICIPI, 0) + ?, 4) "
+                                               "WHERE COD = ?")
+                              : QStringLiteral("UPDATE FORNITO SET ANTICIPI = round(coalesce(ANTICIPI, 0) + ?, 4) "
+                                               "WHERE COD = ?"));
+  if (!update.Execute({D(amount * sign), key.mid(2)})) return Outcome::Failure(update.Error());
+  return Outcome::Success();
+}
+
+Outcome WriteNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record) {
+  if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
+  record.IDDOC = iddoc;
+  if (Outcome w = CheckNewpartWidths(record); !w) return w;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  {
+    QString oldKey;
+    Currency oldAdvance;
+    bool found = false;
+    {
+      Prepared read(company.Connection(), QStringLiteral("SELECT KEYCONTO, ANTICIPO FROM NEWPART WHERE IDDOC = ?"));
+      if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+      if ((found = read.Row())) {
+        oldKey = read.Text(0);
+        oldAdvance = Amount(read, 1);
+      }
+    }
+    // The old advance goes back before the new one is taken: moving an item
+    // from one customer to another never leaves either short.
+    if (found)
+      if (Outcome r = AddAccountAdvance(company, oldKey, +1, oldAdvance); !r) return r;
+    if (Outcome r = AddAccountAdvance(company, record.KEYCONTO, -1, record.ANTICIPO); !r) return r;
+  }
+  record.SALDO = OpenItemResidual(record);
+  if (Outcome r = WriteIddocRow(company, "NEWPART", iddoc, NewpartColumns(), NewpartValues(record), true); !r)
+    return r;
+  return tx.Commit();
+}
+
+Outcome LoadNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record) {
+  record = TRecNewPart();
+  Prepared read(company.Connection(), QStringLiteral("SELECT %1 FROM NEWPART WHERE IDDOC = ?")
+                                          .arg(NewpartColumns().join(QStringLiteral(", "))));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  if (!read.Row()) return Outcome::Success();
+  FillNewpart(read, record);
+  record.IDDOC = iddoc;
+  return Outcome::Success();
+}
+
+Outcome DeleteNewPart(CompanyContext& company, qint64 iddoc) {
+  if (iddoc <= 0) return Outcome::Success();
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  {
+    Prepared read(company.Connection(), QStringLiteral("SELECT KEYCONTO, ANTICIPO FROM NEWPART WHERE IDDOC = ?"));
+    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    if (!read.Row()) return tx.Commit();
+    const QString key = read.Text(0);
+    const Currency advance = Amount(read, 1);
+    if (Outcome r = AddAccountAdvance(company, key, +1, advance); !r) return r;
+  }
+  if (Outcome r = DeleteIddocRow(company, "NEWPART", iddoc); !r) return r;
+  return tx.Commit();
+}
+
+bool IsOpenItemUntouched(CompanyContext& company, qint64 iddoc) {
+  if (iddoc == 0) return true;
+  {
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT TOTPAGAMENTI, TOTSTORNI, TOTABBUONI, TOTINSOLUTI FROM NEWPART WHERE IDDOC = ?"));
+    if (!read.Query({iddoc})) return false;
+    if (!read.Row()) return true;
+    for (int c = 0; c < 4; ++c)
+      if (!Amount(read, c).IsZero()) return false;
+  }
+  Prepared printed(company.Connection(), QStringLiteral("SELECT Sum(OKSTP) AS TESTGEN FROM NEWSCAD WHERE IDDOC = ?"));
+  if (!printed.Query({iddoc})) return false;
+  return !printed.Row() || printed.IsNull(0) || printed.Int(0) == 0;
+}
+
+bool IsCustomerPaymentOperation(int kind) { return kind == 1 || kind == 4 || kind == 5; }
+
+Outcome MoveOpenItemTotals(CompanyContext& company, qint64 iddoc, const TSettledAmounts& a, int sign) {
+  // Every SET expression reads the row as it was, so SALDO is computed
+  // from the moved totals written out again.
+  Prepared update(
+      company.Connection(),
+      QStringLiteral(
+          "UPDATE NEWPART SET TOTPAGAMENTI = round(coalesce(TOTPAGAMENTI, 0) + ?1, 4), "
+          "TOTSTORNI = round(coalesce(TOTSTORNI, 0) + ?2, 4), TOTABBUONI = round(coalesce(TOTABBUONI, 0) + ?3, 4), "
+          "TOTINSOLUTI = round(coalesce(TOTINSOLUTI, 0) + ?4, 4), "
+          "SALDO = round(coalesce(TOTPART, 0) - coalesce(ACCONTO, 0) - coalesce(ANTICIPO, 0) - coalesce(AUTORIP, 0) "
+          "- coalesce(ABBUONO, 0) - round(coalesce(TOTPAGAMENTI, 0) + ?1, 4) - round(coalesce(TOTSTORNI, 0) + ?2, 4) "
+          "- round(coalesce(TOTABBUONI, 0) + ?3, 4) + round(coalesce(TOTINSOLUTI, 0) + ?4, 4), 4) "
+          "WHERE IDDOC = ?5"));
+  if (!update.Execute({D(a.PAGAMENTI * sign), D(a.STORNI * sign), D(a.ABBUONI * sign), D(a.INSOLUTI * sign), iddoc}))
+    return Outcome::Failure(update.Error());
+  return Outcome::Success();
+}
+
+Outcome NEWSCADAfterPost(CompanyContext& company, qint64 iddoc, const TInstalment& instalment) {
+  return MoveByInstalment(company, iddoc, instalment, +1);
+}
+
+Outcome NEWSCADBeforeDelete(CompanyContext& company, qint64 iddoc, const TInstalment& instalment) {
+  return MoveByInstalment(company, iddoc, instalment, -1);
+}
+
+Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& key, const TInstalments& instalments,
+                         bool creditNote) {
+  if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  for (TInstalment i : instalments) {
+    i.KEYCONTO = key;
+    i.TIPOPART = OpenItemKind(key);
+    i.CLASSE = InstalmentClassOfPaymentType(i.TIPORATA);
+    i.SALDORATA = InstalmentResidual(i);
+    i.OKNOTACRED = creditNote;
+    if (Outcome r = InsertInstalment(company, iddoc, i); !r) return r;
+    if (Outcome r = NEWSCADAfterPost(company, iddoc, i); !r) return r;
+  }
+  return tx.Commit();
+}
+
+Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& key, TDataSet& set,
+                         bool creditNote) {
+  TInstalments instalments;
+  set.DisableControls();
+  try {
+    set.First();
+    while (!set.Eof()) {
+      instalments.push_back(InstalmentFromSet(set));
+      set.Next();
+    }
+  } catch (const std::exception& e) {
+    set.EnableControls();
+    return Outcome::Failure(QString::fromUtf8(e.what()));
+  }
+  set.EnableControls();
+  return WriteNewscadRows(company, iddoc, key, instalments, creditNote);
+}
+
+Outcome LoadNewscadLines(CompanyContext& company, qint64 iddoc, TInstalments& instalments) {
+  instalments.clear();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT %1 FROM NEWSCAD WHERE IDDOC = ? ORDER BY NRRATA").arg(kInstalmentColumns));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  for (; read.Row(); read.Next()) instalments.push_back(InstalmentFromRow(read));
+  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  return Outcome::Success();
+}
+
+Outcome LoadNewscadLines(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& set) {
+  return LoadRowsIntoSet(company, QStringLiteral("SELECT * FROM NEWSCAD WHERE IDDOC = ? ORDER BY NRRATA"), {iddoc},
+                         set);
+}
+
+Outcome DeleteNewscadRows(CompanyContext& company, qint64 iddoc) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  TInstalments rows;
+  if (Outcome r = LoadNewscadLines(company, iddoc, rows); !r) return r;
+  for (const TInstalment& i : rows) {
+    if (Outcome r = NEWSCADBeforeDelete(company, iddoc, i); !r) return r;
+    Prepared erase(company.Connection(), QStringLiteral("DELETE FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
+    if (!erase.Execute({iddoc, i.NRRATA})) return Outcome::Failure(erase.Error());
+  }
+  return tx.Commit();
+}
+
+}  // namespace crv

@@ -1,0 +1,80 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+#include "common/currency.h"
+#include "common/outcome.h"
+#include "ledger/engine/posting_records.h"
+
+namespace crv {
+
+class CompanyContext;
+class TCustomMemDataSet;
+class TDataSet;
+
+// Payment operations: a payment, collection, reversal or unpaid return is
+// a document of its own, a NEWPAG header (one per IDDOC) with NEWPAGRIG
+// lines, each settling one instalment of an open item (IDDOCPART,
+// NRRATA). Writing a line adds its amounts to that instalment and to its
+// item (open_items.h); deleting it takes them off again. An operation that
+// records an advance (ANTICIPO) raises its customer's or supplier's
+// advance balance.
+//
+// A payment save writes its lines (WriteNewpagrigRows), then its header
+// (WriteNewPag); a rewrite or a deletion deletes the lines, then the
+// header.
+
+// One line of a payment operation.
+struct TPaymentLine {
+  int NRRIG = 0;
+  qint64 IDDOCPART = 0;  // the open item's document
+  int NRRATA = 0;        // the instalment
+  QString KEYCONTO;
+  QDate DATPAG;
+  QDate DATVAL;          // value date, set by the writer
+  QString NOTE;
+  Currency PAGAMENTI, STORNI, ABBUONI;
+  Currency INSOLUTI;     // read, never written by WriteNewpagrigRows
+  bool OKNOTACRED = false;
+};
+using TPaymentLines = std::vector<TPaymentLine>;
+
+// Writes the record as the NEWPAG row of iddoc (record.IDDOC := iddoc). A
+// row already there first takes its advance off its own account, then the
+// record's advance is added to the record's account.
+Outcome WriteNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record = RecNewPag);
+// Clears the record, then fills it from the row of iddoc (none: left clear,
+// no error).
+Outcome LoadNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record = RecNewPag);
+// Takes the row's advance off its account, deletes the row and clears
+// RecNewPag; iddoc 0 is no error, a missing row is.
+Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc);
+
+// Inserts the lines of iddoc in order (OKNOTACRED the flag). DATVAL is the
+// instalment's due date when it is a bank receipt, draft, bill, RID or MAV
+// (classes 1, 2, 4), else the payment date (also when the instalment does
+// not exist). Each line moves its instalment and item
+// (NEWPAGRIGAfterPost).
+Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote);
+// The same from a payment-line set (NEWPAGRIG columns by name).
+Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, TDataSet& lines, bool creditNote);
+// The lines of iddoc in NRRIG order.
+Outcome LoadNewpagrigLines(CompanyContext& company, qint64 iddoc, TPaymentLines& lines);
+Outcome LoadNewpagrigLines(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& lines);
+// Deletes the lines of iddoc, each taken off its instalment and item first
+// (NEWPAGRIGBeforeDelete).
+Outcome DeleteNewpagrigRows(CompanyContext& company, qint64 iddoc);
+
+// The payment-line upkeep: with the instalment (IDDOCPART, NRRATA) found,
+// the line's PAGAMENTI, STORNI, ABBUONI and INSOLUTI are added to (after a
+// post) or subtracted from (before a delete) the item's totals and the
+// instalment's, SALDO and SALDORATA recomputed; a missing instalment
+// changes nothing. The instalment upkeep is off meanwhile
+// (NewscadEventsOff). Each clears PostingFlags.NewpagrigEventFailed and
+// raises it on a failure, leaving item and instalment as they were.
+Outcome NEWPAGRIGAfterPost(CompanyContext& company, const TPaymentLine& line);
+Outcome NEWPAGRIGBeforeDelete(CompanyContext& company, const TPaymentLine& line);
+
+}  // namespace crv

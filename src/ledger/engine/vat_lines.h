@@ -1,0 +1,106 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+#include "books/current_records.h"
+#include "common/currency.h"
+#include "common/outcome.h"
+#include "ledger/engine/posting_records.h"
+
+namespace crv {
+
+class CompanyContext;
+class TCustomMemDataSet;
+class TDataSet;
+
+// The VAT lines of a document (RIGIVA, key IDDOC and IDRIG): one row per
+// line of the document's VAT-line set (the tpRIGIVA shape), in the
+// register and VAT period of the document, with the deductible and the
+// non-deductible share of the taxable amount and of the VAT split out.
+
+// One line of a VAT-line set.
+struct TVatLine {
+  QString CODIVA;
+  QString DESIVA;
+  Currency IMP;      // taxable amount
+  Currency IVA;      // VAT
+  Currency DET;      // deductible percentage
+  QString TVENT;     // sales-ventilation code
+  int TIVA = 0;      // VAT kind of the code (1 taxable ... 8)
+  Currency PERCIVA;  // rate
+};
+using TVatLines = std::vector<TVatLine>;
+
+// What the document's header and its caller give the VAT rows.
+struct TVatDocumentRows {
+  qint64 IDDOC = 0;
+  QString CODFOR;        // supplier (purchases; the self-invoice's supplier of an issued invoice)
+  QString CODCLI;        // customer (issued invoices)
+  int TIPOAUTOFT = 0;    // self-invoice kind of the header
+  bool SOLOALL = false;
+  QString CODATT;        // activity
+  int TIPOATT = 0;       // activity type
+  QString TIPOREG;       // entry register "1", "2" or "3"
+  QDate DATDOC, DATREG;
+};
+
+// A row of RIGIVA as stored.
+struct TRigivaRow {
+  int IDRIG = 0;
+  QString CODATT, TIPOREG, ANNO, MESE;
+  QDate DATREG;
+  TVatLine line;
+  int TIPOAUTOFT = 0;
+  Currency IMPDET, IVADET, IMPIND, IVAIND, SEGNOOPE;
+  bool SOLOALL = false;
+};
+
+// Writes the lines as RIGIVA rows 1, 2, ... of the document: TIPOREG
+// resolved once (ResolveVatRegisterKind) after loading the counterpart
+// into RecCodFor / RecCodCli (a purchase's supplier; an issued invoice's
+// customer, and its supplier only with a self-invoice causal, cleared
+// otherwise), the VAT period of VatPeriodOfDocument with the causal's
+// MESEINC. With the causal's sign s (-1 for credit notes): IMPDET =
+// round(IMP x s x DET / 100), IVADET likewise, IMPIND = round(IMP x s -
+// IMPDET), IVAIND likewise, SEGNOOPE s. Then lowers the register prints
+// and the VAT calculations from the document's periods. The caller has
+// deleted the document's old rows. resolved gets the register written.
+Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& document, const TVatLines& lines,
+                        const TRecCauiva& causal = RecCauiva, QString* resolved = nullptr);
+// The same from a header dataset (IDDOC drawn with EnsureIddoc when 0;
+// CODFOR, CODCLI, TIPOAUTOFT and SOLOALL read when it has them) and a
+// VAT-line set.
+Outcome WriteRigivaRows(CompanyContext& company, TDataSet& header, TDataSet& lines, const QString& activity,
+                        int activityType, const QString& registerCode, const QDate& documentDate,
+                        const QDate& registrationDate);
+
+// The rows of iddoc in IDRIG order.
+Outcome LoadRigivaRows(CompanyContext& company, qint64 iddoc, std::vector<TRigivaRow>& rows);
+// The RIGIVA rows of the header's IDDOC into a VAT-line set (emptied
+// first, columns matched by name, left on its first line).
+Outcome LoadRigivaLines(CompanyContext& company, TDataSet& header, TCustomMemDataSet& lines);
+
+// Deletes the RIGIVA rows of iddoc, after lowering the register prints and
+// VAT calculations of the periods they were in.
+Outcome DeleteRigivaRows(CompanyContext& company, qint64 iddoc);
+
+// Totals of VAT lines: TOTIMP and TOTIVA; the taxable amount by VAT kind
+// (1 TOTIMPONIBILE; 2, 5, 6 also TOTNONIMPONIBILE; 2 TOTNONIMP, 3
+// TOTESENTE, 4 TOTESCLUSO, 5 TOTNONIMPDICH; 7 and 8 none); each line's
+// deductible VAT d = round(IVA x DET / 100) to TOTIVADET and IVA - d to
+// TOTIVAIND.
+TVatLineTotals SumVatLines(const CompanyContext& company, const TVatLines& lines);
+// The same over a VAT-line set into VatLineTotals, pending edits included;
+// the set keeps its line and state.
+void SumVatLines(const CompanyContext& company, TDataSet& lines);
+
+// The lines of a VAT-line set, the line being edited or appended included.
+TVatLines VatLinesOf(TDataSet& lines);
+
+// The causal's sign factor: -1 for a purchase causal on "Dare" or another
+// causal on "Avere" (credit notes, reversals), +1 otherwise.
+int CausalSign(const TRecCauiva& causal);
+
+}  // namespace crv

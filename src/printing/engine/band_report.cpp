@@ -1,0 +1,261 @@
+#include "printing/engine/band_report.h"
+
+#include "data/format_float.h"
+
+namespace crv {
+
+namespace {
+
+constexpr double kEpsilon = 0.01;
+
+// Page margins of the page printer: 713 units of detail band on A4 portrait.
+constexpr double kSideMargin = (793.7 - 713.0) / 2;
+constexpr double kTopMargin = kSideMargin;
+
+}  // namespace
+
+TPaper PaperOfType(int paperType) {
+  TPaper paper;
+  const double a4w = UnitsFromMm(210), a4h = UnitsFromMm(297);
+  switch (paperType) {
+    case 1:
+      paper.size = QSizeF(a4h, a4w);
+      break;
+    case 2: case 3: case 4: case 5: {
+      const double width = (paperType == 2 || paperType == 4) ? 9 : 15;
+      const double length = paperType <= 3 ? 11 : 12;
+      paper.size = QSizeF(width * kUnitsPerInch, length * kUnitsPerInch);
+      paper.continuous = true;
+      paper.top = paper.bottom = kTopMargin;
+      return paper;
+    }
+    default:
+      paper.size = QSizeF(a4w, a4h);
+  }
+  paper.left = paper.right = kSideMargin;
+  paper.top = paper.bottom = kTopMargin;
+  return paper;
+}
+
+QString TReportCell::TotalText() const {
+  switch (total) {
+    case TTotalKind::Count:
+      return text + QString::number(count);
+    case TTotalKind::Average:
+      return FormatFloat(format, count > 0 ? sum / double(count) : 0.0);
+    case TTotalKind::Sum:
+      break;
+  }
+  return FormatFloat(format, sum);
+}
+
+TReportCell* TReportBand::Find(const QString& cellName) {
+  for (TReportCell& c : cells)
+    if (c.name == cellName) return &c;
+  return nullptr;
+}
+
+QString TBandReport::PrintedPageNumber() const {
+  QString text = QString::number(page_ + pageOffset);
+  if (!pageSuffix.isEmpty()) text += QLatin1Char('/') + pageSuffix;
+  return text;
+}
+
+std::vector<TReportBand*> TBandReport::Bands() {
+  return {&header, &columnHeader, &groupHeader, &groupDetail, &spacer, &detail, &groupFooter, &summary, &footer};
+}
+
+double TBandReport::BodyBottom() const {
+  const double foot = footer.Prints() ? footer.height : 0;
+  return paper.size.height() - paper.bottom - foot;
+}
+
+void TBandReport::PrintBand(TReportBand& band) {
+  if (!band.enabled) return;
+  bool print = true;
+  if (band.beforePrint) band.beforePrint(band, print);
+  if (!print || band.height <= 0) return;
+  const double left = paper.left;
+  if (band.color.isValid()) {
+    TPageItem fill;
+    fill.kind = TPageItem::Box;
+    fill.rect = QRectF(left, y_, paper.BandWidth(), band.height);
+    fill.color = band.color;
+    current_->items << fill;
+  }
+  for (TReportCell& cell : band.cells) {
+    if (!cell.visible) continue;
+    const QRectF at = cell.rect.translated(left, y_);
+    if (cell.kind == TCellKind::Rule) {
+      TPageItem rule;
+      rule.kind = TPageItem::Box;
+      rule.rect = at;
+      rule.color = cell.color;
+      current_->items << rule;
+      continue;
+    }
+    TCellPrint print{{}, cell.font, cell.color, cell.background, {}};
+    switch (cell.kind) {
+      case TCellKind::Label: print.text = cell.text; break;
+      case TCellKind::Data: print.text = source_ ? source_->Text(cell.field, cell.format) : QString(); break;
+      case TCellKind::Total: print.text = cell.TotalText(); break;
+      case TCellKind::Computed: print.text = cell.compute ? cell.compute() : QString(); break;
+      case TCellKind::Rule: break;
+    }
+    if (cell.onPrint) cell.onPrint(cell, print);
+    TPageItem item;
+    item.rect = at;
+    item.font = print.font;
+    item.color = print.color;
+    item.background = print.background;
+    item.bottomLine = print.bottomLine;
+    item.alignment = cell.alignment;
+    if (cell.autoSize) {
+      const double width = TextWidth(print.font, print.text);
+      if (cell.alignment & Qt::AlignRight)
+        item.rect.setLeft(item.rect.right() - width);
+      else
+        item.rect.setWidth(width);
+      item.text = print.text;
+    } else {
+      item.text = CutToWidth(print.font, print.text, at.width());
+    }
+    if (item.text.isEmpty() && !item.background.isValid() && !item.bottomLine.isValid()) continue;
+    current_->items << item;
+  }
+  for (TReportCell& cell : band.cells)
+    if (cell.kind == TCellKind::Total && cell.resetAfterPrint) {
+      cell.sum = 0;
+      cell.count = 0;
+    }
+  y_ += band.height;
+}
+
+void TBandReport::StartPage() {
+  if (pageOpen_) EndPage(false);
+  ++page_;
+  TReportPage page;
+  page.size = paper.size;
+  store_->Pages << page;
+  current_ = &store_->Pages.last();
+  pageOpen_ = true;
+  y_ = paper.top;
+  if (onStartPage) onStartPage(*this);
+  PrintBand(header);
+  PrintBand(columnHeader);
+  if (inGroup_) PrintGroupHead();
+  pageFresh_ = true;
+}
+
+void TBandReport::EndPage(bool last) {
+  if (!pageOpen_) return;
+  if (!last || footerOnLastPage) {
+    y_ = std::max(y_, BodyBottom());
+    PrintBand(footer);
+  }
+  if (onEndPage) onEndPage(*this);
+  pageOpen_ = false;
+}
+
+void TBandReport::EnsureRoom(double height) {
+  if (!pageOpen_) {
+    StartPage();
+    return;
+  }
+  // A band taller than an empty page prints on it anyway.
+  if (y_ + height > BodyBottom() + kEpsilon && !pageFresh_) StartPage();
+}
+
+void TBandReport::PrintGroupHead() {
+  PrintBand(groupHeader);
+  PrintBand(groupDetail);
+  PrintBand(spacer);
+}
+
+void TBandReport::Accumulate() {
+  for (TReportBand* band : Bands())
+    for (TReportCell& cell : band->cells) {
+      if (cell.kind != TCellKind::Total) continue;
+      ++cell.count;
+      if (cell.total != TTotalKind::Count && source_) {
+        bool ok = false;
+        const double v = source_->Value(cell.field).toDouble(&ok);
+        if (ok) cell.sum += v;
+      }
+    }
+}
+
+Outcome TBandReport::Run(TReportSource& source, TPageStore& store) {
+  source_ = &source;
+  store_ = &store;
+  store.Clear();
+  store.Title = title;
+  page_ = 0;
+  pageOpen_ = false;
+  inGroup_ = false;
+  newPageRequested_ = false;
+  for (TReportBand* band : Bands())
+    for (TReportCell& cell : band->cells) {
+      cell.sum = 0;
+      cell.count = 0;
+    }
+  try {
+    if (onBeforeRun) onBeforeRun(*this);
+    source.Restart();
+    bool hasRow = source.Fetch();
+    StartPage();  // an empty report prints its header
+    const bool grouped = !groupField.isEmpty();
+    QVariant groupValue;
+    const double groupHeadHeight = (groupHeader.Prints() ? groupHeader.height : 0) +
+                                   (groupDetail.Prints() ? groupDetail.height : 0) +
+                                   (spacer.Prints() ? spacer.height : 0);
+    while (hasRow) {
+      if (newPageRequested_) {
+        newPageRequested_ = false;
+        if (!pageFresh_) StartPage();
+      }
+      if (grouped) {
+        const QVariant value = source.Value(groupField);
+        if (!inGroup_ || value != groupValue) {
+          if (inGroup_) {
+            EnsureRoom(groupFooter.Prints() ? groupFooter.height : 0);
+            PrintBand(groupFooter);
+            pageFresh_ = false;
+          }
+          // A page started here opens with the new group, not the closed one.
+          inGroup_ = false;
+          EnsureRoom(groupHeadHeight + (detail.Prints() ? detail.height : 0));
+          inGroup_ = true;
+          groupValue = value;
+          PrintGroupHead();
+          pageFresh_ = false;
+        }
+      }
+      EnsureRoom(detail.Prints() ? detail.height : 0);
+      Accumulate();
+      PrintBand(detail);
+      pageFresh_ = false;
+      hasRow = source.Fetch();
+    }
+    if (inGroup_) {
+      EnsureRoom(groupFooter.Prints() ? groupFooter.height : 0);
+      PrintBand(groupFooter);
+      pageFresh_ = false;
+    }
+    if (summary.Prints()) {
+      EnsureRoom(summary.height);
+      PrintBand(summary);
+    }
+    EndPage(true);
+    if (onAfterRun) onAfterRun(*this);
+  } catch (const std::exception& e) {
+    source_ = nullptr;
+    current_ = nullptr;
+    return Outcome::Failure(QString::fromUtf8(e.what()));
+  }
+  source_ = nullptr;
+  current_ = nullptr;
+  return Outcome::Success();
+}
+
+}  // namespace crv

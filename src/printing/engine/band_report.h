@@ -1,0 +1,156 @@
+#pragma once
+// The banded page report. A report is a set of bands, each a list of cells
+// placed in report units (96 to the inch); a run walks its source row by row
+// and records the pages in a page store, which the preview, the printer and
+// the PDF writer replay.
+//
+// Print order on a page: page header, its column-title child, the group
+// header (repeated at the top of each page while a group runs) with its
+// detail child and spacer, the detail rows, the group footer, the summary
+// at the end, and the page footer at the foot of every page.
+//
+// Data order: a row is fetched before the page that holds it starts, and a
+// row that does not fit is fetched before the next page starts (prints that
+// number or mark rows as they come rely on it).
+#include <QColor>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "common/outcome.h"
+#include "printing/engine/page_store.h"
+#include "printing/engine/report_fonts.h"
+#include "printing/engine/report_source.h"
+
+namespace crv {
+
+class TBandReport;
+
+enum class TCellKind { Label, Data, Total, Rule, Computed };
+enum class TTotalKind { Sum, Average, Count };
+
+// What a cell prints this time; its print hook may change any of it.
+struct TCellPrint {
+  QString text;
+  TReportFont font;
+  QColor color;
+  QColor background;   // invalid: transparent
+  QColor bottomLine;   // invalid: none
+};
+
+struct TReportCell {
+  TCellKind kind = TCellKind::Label;
+  QString name;
+  QRectF rect;             // inside the band, units
+  QString text;            // Label: the caption; Total of kind Count: the prefix
+  QString field;           // Data, Total
+  QString format;          // number format of Data and Total
+  int alignment = Qt::AlignLeft | Qt::AlignVCenter;
+  TReportFont font;
+  QColor color = Qt::black;  // text colour; the fill of a Rule
+  QColor background;         // invalid: transparent
+  bool autoSize = false;     // grows to its text instead of cutting it
+  bool visible = true;
+  // Total
+  TTotalKind total = TTotalKind::Sum;
+  bool resetAfterPrint = false;  // a group total: back to zero once printed
+  // Computed: the text asked at print time (page numbers, titles, dates).
+  std::function<QString()> compute;
+  // Runs as the cell prints.
+  std::function<void(const TReportCell& cell, TCellPrint& print)> onPrint;
+
+  // Accumulator of a Total cell.
+  double sum = 0;
+  qint64 count = 0;
+  QString TotalText() const;
+};
+
+struct TReportBand {
+  explicit TReportBand(QString bandName = {}) : name(std::move(bandName)) {}
+  QString name;
+  bool enabled = true;
+  double height = 0;
+  QColor color;  // background across the band; invalid: transparent
+  std::vector<TReportCell> cells;
+  // Runs before the band prints; print = false skips it this time.
+  std::function<void(TReportBand& band, bool& print)> beforePrint;
+
+  TReportCell& Add(const TReportCell& cell) {
+    cells.push_back(cell);
+    return cells.back();
+  }
+  TReportCell* Find(const QString& name);
+  bool Prints() const { return enabled && height > 0; }
+};
+
+struct TPaper {
+  QSizeF size;            // units
+  double left = 0, right = 0, top = 0, bottom = 0;  // margins, units
+  bool continuous = false;
+  double BandWidth() const { return size.width() - left - right; }
+};
+
+// 0 A4, 1 A4 landscape, 2-5 continuous forms 9x11, 15x11, 9x12, 15x12 in.
+TPaper PaperOfType(int paperType);
+
+class TBandReport {
+ public:
+  TPaper paper = PaperOfType(0);
+  TReportBand header{QStringLiteral("Header")};
+  TReportBand columnHeader{QStringLiteral("TitDetail")};
+  TReportBand groupHeader{QStringLiteral("TitGroup")};
+  TReportBand groupDetail{QStringLiteral("DetailGroup")};
+  TReportBand spacer{QStringLiteral("Spazio")};
+  TReportBand detail{QStringLiteral("Detail")};
+  TReportBand groupFooter{QStringLiteral("GroupFooter")};
+  TReportBand summary{QStringLiteral("Summary")};
+  TReportBand footer{QStringLiteral("Footer")};
+  QString groupField;              // empty: no groups
+  bool footerOnLastPage = true;
+  QString title;                   // the page store's title
+
+  // Page numbers: a counter from 1 per run; the printed number adds the
+  // offset, and "/suffix" when a suffix is given.
+  int pageOffset = 0;
+  QString pageSuffix;
+  int PageNumber() const { return page_; }
+  QString PrintedPageNumber() const;
+
+  // Events. onBeforeRun runs first in every run, so a report that runs
+  // again (preview, then print) starts from its first state.
+  std::function<void(TBandReport&)> onBeforeRun, onStartPage, onEndPage, onAfterRun;
+
+  // The next detail row starts a new page.
+  void RequestNewPage() { newPageRequested_ = true; }
+
+  // Runs the report over the source into the store; the pages produced.
+  // Failures come from the events (an exception of a hook) only.
+  Outcome Run(TReportSource& source, TPageStore& store);
+  int PagesProduced() const { return page_; }
+
+  std::vector<TReportBand*> Bands();
+
+ private:
+  void StartPage();
+  void EndPage(bool last);
+  void EnsureRoom(double height);
+  void PrintBand(TReportBand& band);
+  void PrintGroupHead();
+  void Accumulate();
+  void ResetGroupTotals();
+  double BodyBottom() const;
+
+  TReportSource* source_ = nullptr;
+  TPageStore* store_ = nullptr;
+  TReportPage* current_ = nullptr;
+  double y_ = 0;
+  int page_ = 0;
+  bool pageOpen_ = false;
+  bool pageFresh_ = false;  // nothing printed yet below the page head
+  bool inGroup_ = false;
+  bool newPageRequested_ = false;
+};
+
+}  // namespace crv

@@ -1,0 +1,106 @@
+#include "printing/engine/page_painter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace crv {
+
+namespace {
+
+// One device pixel per report unit: fonts keep their real sizes in the file,
+// so that readers find words and lines in the text (tiny fonts under a large
+// scale come back one glyph at a time).
+constexpr int kPdfResolution = int(kUnitsPerInch);
+
+// A font p points high in report units, under a painter that maps units to
+// device pixels: the device converts points with its own dpi before the
+// painter's scale applies, so the size is given as p * 96 / dpi.
+QFont DeviceFont(const TReportFont& font, const QPainter& painter) {
+  QFont f = ToQFont(font);
+  const double dpi = painter.device() ? painter.device()->logicalDpiY() : kUnitsPerInch;
+  f.setPointSizeF(std::max(0.1, font.pointSize) * kUnitsPerInch / dpi);
+  return f;
+}
+
+}  // namespace
+
+void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
+  painter.save();
+  painter.scale(scale, scale);
+  painter.setPen(Qt::NoPen);
+  // Fills first, then all the text: a reader of the PDF then finds the
+  // words of a line together (text broken up by fills comes back one glyph
+  // at a time), and no fill covers a text drawn before it.
+  for (const TPageItem& item : page.items) {
+    if (item.kind == TPageItem::Box) {
+      painter.fillRect(item.rect, item.color);
+      continue;
+    }
+    if (item.background.isValid()) painter.fillRect(item.rect, item.background);
+    if (item.bottomLine.isValid())
+      painter.fillRect(QRectF(item.rect.left(), item.rect.bottom() - 0.5, item.rect.width(), 0.5), item.bottomLine);
+  }
+  TReportFont lastFont;
+  bool fontSet = false;
+  for (const TPageItem& item : page.items) {
+    if (item.kind != TPageItem::Text || item.text.isEmpty()) continue;
+    if (!fontSet || !(lastFont == item.font)) {
+      painter.setFont(DeviceFont(item.font, painter));
+      lastFont = item.font;
+      fontSet = true;
+    }
+    painter.setPen(item.color);
+    painter.drawText(item.rect, item.alignment | Qt::TextDontClip | Qt::TextSingleLine, item.text);
+  }
+  painter.restore();
+}
+
+Outcome WritePdf(const TPageStore& store, const QString& path, const TPdfOutput& output) {
+  const QString failure = QStringLiteral("Impossibile scrivere il file ") + path;
+  const QList<int> pages = PagesInRange(store.Count(), output.fromPage, output.toPage);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return Outcome::Failure(failure);
+  {
+    QPdfWriter pdf(&file);
+    pdf.setResolution(kPdfResolution);
+    pdf.setTitle(store.Title);
+    pdf.setCreator(QStringLiteral("crvwin"));
+    const double scale = double(kPdfResolution) / kUnitsPerInch;
+    auto layoutFor = [](const TReportPage& page) {
+      const QSizeF mm(page.size.width() * 25.4 / kUnitsPerInch, page.size.height() * 25.4 / kUnitsPerInch);
+      const bool landscape = mm.width() > mm.height();
+      const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
+                           QPageSize::ExactMatch);
+      return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+    };
+    const int copies = std::max(1, output.copies);
+    QPainter painter;
+    bool first = true;
+    if (pages.isEmpty()) {
+      // A PDF holds at least one page: an empty run gives a blank page.
+      if (!painter.begin(&pdf)) return Outcome::Failure(failure);
+    }
+    for (int copy = 0; copy < copies; ++copy) {
+      for (int index : pages) {
+        const TReportPage& page = store.Pages.at(index);
+        if (first) {
+          pdf.setPageLayout(layoutFor(page));
+          if (!painter.begin(&pdf)) return Outcome::Failure(failure);
+          first = false;
+        } else {
+          pdf.setPageLayout(layoutFor(page));
+          if (!pdf.newPage()) return Outcome::Failure(failure);
+        }
+        PaintPage(painter, page, scale);
+      }
+    }
+    if (!painter.end()) return Outcome::Failure(failure);
+  }
+  if (!file.commit()) return Outcome::Failure(failure);
+  return Outcome::Success();
+}
+
+}  // namespace crv

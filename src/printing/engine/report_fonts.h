@@ -1,0 +1,37 @@
+#pragma once
+// Report fonts. Reports name the fonts of the forms they were drawn with;
+// each maps once to a Liberation font of the same metrics, so widths laid
+// out for "Courier New" hold on every machine and the PDF embeds the font.
+#include <QFont>
+#include <QString>
+
+namespace crv {
+
+// "Courier New"/"Courier" -> "Liberation Mono"; "Arial", "MS Sans Serif",
+// "Verdana" -> "Liberation Sans"; "Times New Roman" -> "Liberation Serif";
+// any other name is kept.
+QString ReportFontFamily(const QString& name);
+
+// A report font description: what the page store keeps of a font.
+struct TReportFont {
+  QString family = QStringLiteral("Liberation Sans");
+  double pointSize = 8;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+
+  static TReportFont Named(const QString& name, double pointSize, bool bold = false);
+  bool operator==(const TReportFont&) const = default;
+};
+
+// The font at the report's 96 units per inch: a font of pointSize p is
+// p * 96 / 72 units high whatever the device (see UnitFont).
+QFont ToQFont(const TReportFont& font);
+
+// Text widths in report units (1/96 inch).
+double TextWidth(const TReportFont& font, const QString& text);
+double TextHeight(const TReportFont& font);
+// The longest start of text that fits in width units.
+QString CutToWidth(const TReportFont& font, const QString& text, double width);
+
+}  // namespace crv

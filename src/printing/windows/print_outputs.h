@@ -1,0 +1,24 @@
+#pragma once
+// Where the pages of a page report go: the printer, a PDF file, the default
+// PDF of the operator.
+#include <QString>
+
+#include "common/outcome.h"
+#include "printing/engine/page_store.h"
+
+class QPrinter;
+
+namespace crv {
+
+struct TPrintOptions;
+
+// Prepares a printer from the options: queue (empty: the default one),
+// copies, paper and orientation of the first page, input slot.
+void SetupPrinter(QPrinter& printer, const TPrintOptions& options, const TPageStore& store);
+// Replays the selected pages (from/to 1-based, 0 = first/last) on the printer.
+Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int toPage);
+
+// The operator's default PDF: <operator folder>/stampa.pdf.
+QString DefaultPdfPath();
+
+}  // namespace crv

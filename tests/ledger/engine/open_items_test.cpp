@@ -1,0 +1,365 @@
+// Open items, their instalments and the payment lines that settle them:
+// the running totals follow every line written and deleted, the advances
+// of customers and suppliers move with items and payments.
+#include <gtest/gtest.h>
+
+#include "ledger/engine/open_items.h"
+#include "ledger/engine/payments.h"
+#include "ledger/engine/prepared_statements.h"
+#include "vat_fixture.h"
+
+namespace crv::test {
+namespace {
+
+class OpenItemsTest : public VatPostingTest {
+ protected:
+  // An item of 1000 on the customer in three instalments of the given
+  // payment types (due the 10th of months 2, 3, 4).
+  qint64 Item(qint64 iddoc, const QString& key = "C-00012", std::initializer_list<int> types = {0, 9, 7},
+              Currency advance = Currency()) {
+    ResetRecNewPart();
+    RecNewPart.KEYCONTO = key;
+    RecNewPart.TIPOPART = OpenItemKind(key);
+    RecNewPart.TOTFATT = C(1000);
+    RecNewPart.TOTPART = C(1000);
+    RecNewPart.ANTICIPO = advance;
+    RecNewPart.NRRATE = qint64(types.size());
+    NestedTransaction tx(Db());
+    EXPECT_TRUE(WriteNewPart(Company(), iddoc));
+    TInstalments instalments;
+    int n = 0;
+    Currency left = C(1000) - advance;
+    for (int type : types) {
+      TInstalment i;
+      i.NRRATA = ++n;
+      i.TIPORATA = type;
+      i.DATSCAD = QDate(2011, 1 + n, 10);
+      i.TOTRATA = n == int(types.size()) ? left : C(300);
+      left -= i.TOTRATA;
+      instalments.push_back(i);
+    }
+    EXPECT_TRUE(WriteNewscadRows(Company(), iddoc, key, instalments, false));
+    EXPECT_TRUE(tx.Commit());
+    return iddoc;
+  }
+  static TPaymentLine Pay(qint64 item, int instalment, double paid, int row = 1) {
+    TPaymentLine l;
+    l.NRRIG = row;
+    l.IDDOCPART = item;
+    l.NRRATA = instalment;
+    l.KEYCONTO = "C-00012";
+    l.DATPAG = QDate(2011, 2, 20);
+    l.PAGAMENTI = C(paid);
+    return l;
+  }
+  Outcome SavePayment(qint64 iddoc, const TPaymentLines& lines, Currency advance = Currency(),
+                      const QString& key = "C-00012") {
+    NestedTransaction tx(Db());
+    if (Outcome r = WriteNewpagrigRows(Company(), iddoc, lines, false); !r) return r;
+    ResetRecNewPag();
+    RecNewPag.TIPOOPE = 1;
+    RecNewPag.KEYCONTO = key;
+    RecNewPag.DATPAG = QDate(2011, 2, 20);
+    RecNewPag.ANTICIPO = advance;
+    if (Outcome r = WriteNewPag(Company(), iddoc); !r) return r;
+    return tx.Commit();
+  }
+  Outcome DeletePayment(qint64 iddoc) {
+    NestedTransaction tx(Db());
+    if (Outcome r = DeleteNewpagrigRows(Company(), iddoc); !r) return r;
+    if (Outcome r = DeleteNewPag(Company(), iddoc); !r) return r;
+    return tx.Commit();
+  }
+  // "TOTPAGAMENTI SALDO" of the item, "PAGAMENTI SALDORATA" of an instalment.
+  QString ItemTotals(qint64 iddoc) {
+    return Value("SELECT printf('%.2f %.2f %.2f %.2f', TOTPAGAMENTI, TOTSTORNI, TOTABBUONI, SALDO) FROM NEWPART "
+                 "WHERE IDDOC = ?",
+                 {iddoc})
+        .toString();
+  }
+  QString InstalmentTotals(qint64 iddoc, int n) {
+    return Value("SELECT printf('%.2f %.2f %.2f %.2f', PAGAMENTI, STORNI, ABBUONI, SALDORATA) FROM NEWSCAD "
+                 "WHERE IDDOC = ? AND NRRATA = ?",
+                 {iddoc, n})
+        .toString();
+  }
+  double Advance(const QString& table, const QString& code) {
+    return Value("SELECT ANTICIPI FROM " + table + " WHERE COD = ?", {code}).toDouble();
+  }
+};
+
+TEST_F(OpenItemsTest, Residuals) {
+  TRecNewPart item;
+  item.TOTPART = C(1000);
+  item.ACCONTO = C(100);
+  item.ANTICIPO = C(50);
+  item.AUTORIP = C(25);
+  item.ABBUONO = C(5);
+  item.TOTPAGAMENTI = C(300);
+  item.TOTSTORNI = C(200);
+  item.TOTABBUONI = C(0.5);
+  item.TOTINSOLUTI = C(120.25);
+  EXPECT_EQ(OpenItemResidual(item), C(439.75));
+  TInstalment i;
+  i.TOTRATA = C(300);
+  i.PAGAMENTI = C(100.1);
+  i.STORNI = C(50);
+  i.ABBUONI = C(0.0001);
+  i.INSOLUTI = C(20);
+  EXPECT_EQ(InstalmentResidual(i), C(169.8999));
+}
+
+TEST_F(OpenItemsTest, APaymentLineMovesItsInstalmentAndItemBothWays) {
+  const qint64 item = Item(1001);
+  EXPECT_EQ(ItemTotals(item), "0.00 0.00 0.00 1000.00");
+  EXPECT_EQ(InstalmentTotals(item, 2), "0.00 0.00 0.00 300.00");
+  TPaymentLine line = Pay(item, 2, 300);
+  ASSERT_TRUE(SavePayment(2001, {line}));
+  EXPECT_EQ(ItemTotals(item), "300.00 0.00 0.00 700.00");
+  EXPECT_EQ(InstalmentTotals(item, 2), "300.00 0.00 0.00 0.00");
+  EXPECT_EQ(InstalmentTotals(item, 1), "0.00 0.00 0.00 300.00");
+  // Reversals and allowances move their own columns.
+  TPaymentLine other = Pay(item, 3, 0, 1);
+  other.STORNI = C(40);
+  other.ABBUONI = C(0.5);
+  ASSERT_TRUE(SavePayment(2002, {other}));
+  EXPECT_EQ(ItemTotals(item), "300.00 40.00 0.50 659.50");
+  EXPECT_EQ(InstalmentTotals(item, 3), "0.00 40.00 0.50 359.50");
+  ASSERT_TRUE(DeletePayment(2001));
+  ASSERT_TRUE(DeletePayment(2002));
+  EXPECT_EQ(ItemTotals(item), "0.00 0.00 0.00 1000.00");
+  EXPECT_EQ(InstalmentTotals(item, 2), "0.00 0.00 0.00 300.00");
+  EXPECT_EQ(InstalmentTotals(item, 3), "0.00 0.00 0.00 400.00");
+  EXPECT_EQ(Count("NEWPAGRIG"), 0);
+  EXPECT_EQ(Count("NEWPAG"), 0);
+}
+
+TEST_F(OpenItemsTest, ValueDateFromTheInstalmentKind) {
+  // Payment types: 0 cash, 2 bank receipt (class 1), 9 RID (2), 7 cash on
+  // delivery (3), 13 MAV (4).
+  const qint64 item = Item(1001, "C-00012", {0, 2, 9, 7, 13});
+  struct Case {
+    int instalment;
+    QDate expected;
+  } cases[] = {{1, QDate(2011, 2, 20)}, {2, QDate(2011, 3, 10)}, {3, QDate(2011, 4, 10)},
+               {4, QDate(2011, 2, 20)}, {5, QDate(2011, 6, 10)}, {9, QDate(2011, 2, 20)}};
+  TPaymentLines lines;
+  int row = 0;
+  for (const Case& c : cases) lines.push_back(Pay(item, c.instalment, 10, ++row));
+  ASSERT_TRUE(SavePayment(2001, lines));
+  TPaymentLines back;
+  ASSERT_TRUE(LoadNewpagrigLines(Company(), 2001, back));
+  ASSERT_EQ(back.size(), std::size(cases));
+  for (size_t k = 0; k < back.size(); ++k) EXPECT_EQ(back[k].DATVAL, cases[k].expected) << cases[k].instalment;
+  // The line on a missing instalment changed no total: five lines of 10.
+  EXPECT_EQ(ItemTotals(item), "50.00 0.00 0.00 950.00");
+  EXPECT_EQ(Count("NEWPAGRIG", "INSOLUTI IS NULL"), 6);
+}
+
+TEST_F(OpenItemsTest, InstalmentsCarryTheirAmountsOntoTheItem) {
+  const qint64 item = Item(1001);
+  TInstalment paid;
+  paid.NRRATA = 4;
+  paid.TOTRATA = C(100);
+  paid.PAGAMENTI = C(100);
+  paid.TIPORATA = 13;
+  {
+    NestedTransaction tx(Db());
+    ASSERT_TRUE(WriteNewscadRows(Company(), item, "C-00012", {paid}, true));
+    ASSERT_TRUE(tx.Commit());
+  }
+  EXPECT_EQ(ItemTotals(item), "100.00 0.00 0.00 900.00");
+  EXPECT_EQ(Value("SELECT CLASSE || TIPOPART || OKNOTACRED || KEYCONTO FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = 4",
+                  {item})
+                .toString(),
+            "4C-1C-00012");
+  EXPECT_EQ(InstalmentTotals(item, 4), "100.00 0.00 0.00 0.00");
+  // With the instalment upkeep off nothing moves.
+  PostingFlags.NewscadEventsOff = true;
+  paid.NRRATA = 5;
+  ASSERT_TRUE(WriteNewscadRows(Company(), item, "C-00012", {paid}, false));
+  PostingFlags.NewscadEventsOff = false;
+  EXPECT_EQ(ItemTotals(item), "100.00 0.00 0.00 900.00");
+  ASSERT_TRUE(Db().Execute("DELETE FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = 5", {item}));
+  ASSERT_TRUE(DeleteNewscadRows(Company(), item));
+  EXPECT_EQ(ItemTotals(item), "0.00 0.00 0.00 1000.00");
+  EXPECT_EQ(Count("NEWSCAD"), 0);
+  ASSERT_TRUE(DeleteNewPart(Company(), item));
+  EXPECT_EQ(Count("NEWPART"), 0);
+  EXPECT_TRUE(DeleteNewPart(Company(), item));
+  EXPECT_TRUE(DeleteNewPart(Company(), 0));
+}
+
+TEST_F(OpenItemsTest, AdvancesMoveWithItemsAndPayments) {
+  // An advance of 150 collected from customer 00012.
+  ASSERT_TRUE(SavePayment(2001, {}, C(150)));
+  EXPECT_EQ(Advance("CLIENTI", "00012"), 150);
+  // An item that uses 100 of it.
+  Item(1001, "C-00012", {0}, C(100));
+  EXPECT_EQ(Advance("CLIENTI", "00012"), 50);
+  EXPECT_EQ(ItemTotals(1001), "0.00 0.00 0.00 900.00");
+  // The item moves to customer 00099: 00012 gets its advance back first.
+  ASSERT_TRUE(LoadNewPart(Company(), 1001));
+  RecNewPart.KEYCONTO = "C-00099";
+  RecNewPart.ANTICIPO = C(30);
+  ASSERT_TRUE(WriteNewPart(Company(), 1001));
+  EXPECT_EQ(Advance("CLIENTI", "00012"), 150);
+  EXPECT_EQ(Advance("CLIENTI", "00099"), -30);
+  // The payment rewritten on a supplier: the customer's advance goes away.
+  ASSERT_TRUE(LoadNewPag(Company(), 2001));
+  RecNewPag.KEYCONTO = "F-00001";
+  RecNewPag.ANTICIPO = C(20);
+  ASSERT_TRUE(WriteNewPag(Company(), 2001));
+  EXPECT_EQ(Advance("CLIENTI", "00012"), 0);
+  EXPECT_EQ(Advance("FORNITO", "00001"), 20);
+  EXPECT_EQ(AccountAdvanceBalance(Company(), "F-00001"), C(20));
+  EXPECT_EQ(AccountAdvanceBalance(Company(), "C-00099"), C(-30));
+  ASSERT_TRUE(DeleteNewPag(Company(), 2001));
+  EXPECT_EQ(Advance("FORNITO", "00001"), 0);
+  ASSERT_TRUE(DeleteNewPart(Company(), 1001));
+  EXPECT_EQ(Advance("CLIENTI", "00099"), 0);
+  // Zero amounts, general accounts and unknown codes move nothing and fail nothing.
+  const QStringList before = DumpTable(Db(), "CLIENTI") + DumpTable(Db(), "FORNITO");
+  EXPECT_TRUE(AddAccountAdvance(Company(), "C-00012", 1, Currency()));
+  EXPECT_TRUE(AddAccountAdvance(Company(), "C-00012", 0, C(10)));
+  EXPECT_TRUE(AddAccountAdvance(Company(), "01-01-01", 1, C(10)));
+  EXPECT_TRUE(AddAccountAdvance(Company(), "C-77777", 1, C(10)));
+  EXPECT_EQ(DumpTable(Db(), "CLIENTI") + DumpTable(Db(), "FORNITO"), before);
+  EXPECT_EQ(AccountAdvanceBalance(Company(), "01-01-01"), Currency());
+  EXPECT_EQ(AccountAdvanceBalance(Company(), "C-77777"), Currency());
+}
+
+TEST_F(OpenItemsTest, RecordsRoundTripWithTheirStamps) {
+  ResetRecNewPart();
+  RecNewPart.OKMOVIVA = true;
+  RecNewPart.TIPOPART = "F";
+  RecNewPart.KEYCONTO = "F-00002";
+  RecNewPart.CODAG = "AG1";
+  RecNewPart.NRPART = "GRUPPO1";
+  RecNewPart.DATDOC = QDate(2011, 3, 1);
+  RecNewPart.NRDOC = "45";
+  RecNewPart.SERIE = "B";
+  RecNewPart.NRPROT = "17";
+  RecNewPart.CODATT = "00001";
+  RecNewPart.NRSEZ = "A";
+  RecNewPart.TOTFATT = C(1220);
+  RecNewPart.TOTIMP = C(1000);
+  RecNewPart.TOTIVA = C(220);
+  RecNewPart.SPESEBOLLI = C(2);
+  RecNewPart.TOTPART = C(1222);
+  RecNewPart.ACCONTO = C(22);
+  RecNewPart.CODPAG = "RB30";
+  RecNewPart.NRRATE = 2;
+  RecNewPart.BANCA = "01-02-01";
+  RecNewPart.OKNOTACRED = true;
+  const TRecNewPart written = RecNewPart;
+  ASSERT_TRUE(WriteNewPart(Company(), 1001));
+  EXPECT_EQ(RecNewPart.SALDO, C(1200));
+  ASSERT_TRUE(LoadNewPart(Company(), 1001));
+  EXPECT_EQ(RecNewPart.KEYCONTO, written.KEYCONTO);
+  EXPECT_EQ(RecNewPart.DATDOC, written.DATDOC);
+  EXPECT_EQ(RecNewPart.NRPROT, "17");
+  EXPECT_EQ(RecNewPart.SPESEBOLLI, C(2));
+  EXPECT_EQ(RecNewPart.SALDO, C(1200));
+  EXPECT_EQ(RecNewPart.NRRATE, 2);
+  EXPECT_TRUE(RecNewPart.OKNOTACRED);
+  EXPECT_TRUE(RecNewPart.OKMOVIVA);
+  EXPECT_FALSE(RecNewPart.OKINSOLUTO);
+  EXPECT_EQ(Value("SELECT NEWOP || FLAGTRASF FROM NEWPART WHERE IDDOC = 1001").toString(), "SYS1");
+  ASSERT_TRUE(LoadNewPart(Company(), 4242));
+  EXPECT_EQ(RecNewPart.KEYCONTO, "");
+  EXPECT_EQ(RecNewPart.IDDOC, 0);
+
+  ResetRecNewPag();
+  RecNewPag.OKGIOCON = true;
+  RecNewPag.DATPAG = QDate(2011, 4, 2);
+  RecNewPag.TIPOOPE = 10;
+  RecNewPag.CONTOPAG = "01-02-01";
+  RecNewPag.TOTPAG = C(500);
+  RecNewPag.KEYCONTO = "F-00002";
+  RecNewPag.CHECKRIF = true;
+  RecNewPag.OKINSOLUTO = "X";
+  RecNewPag.RESTO = C(1.5);
+  ASSERT_TRUE(WriteNewPag(Company(), 3001));
+  ASSERT_TRUE(LoadNewPag(Company(), 3001));
+  EXPECT_EQ(RecNewPag.DATPAG, QDate(2011, 4, 2));
+  EXPECT_EQ(RecNewPag.TIPOOPE, 10);
+  EXPECT_EQ(RecNewPag.TOTPAG, C(500));
+  EXPECT_EQ(RecNewPag.OKINSOLUTO, "X");
+  EXPECT_EQ(RecNewPag.RESTO, C(1.5));
+  EXPECT_TRUE(RecNewPag.CHECKRIF);
+  EXPECT_FALSE(RecNewPag.DATVERS.isValid());
+  EXPECT_TRUE(Value("SELECT DATVERS IS NULL FROM NEWPAG WHERE IDDOC = 3001").toBool());
+  EXPECT_FALSE(DeleteNewPag(Company(), 3002));
+  EXPECT_TRUE(DeleteNewPag(Company(), 0));
+  ASSERT_TRUE(DeleteNewPag(Company(), 3001));
+  EXPECT_EQ(RecNewPag.KEYCONTO, "");
+  // An over-long key is refused, not cut.
+  RecNewPart.KEYCONTO = "C-123456789";
+  EXPECT_FALSE(WriteNewPart(Company(), 1002));
+}
+
+TEST_F(OpenItemsTest, UntouchedItems) {
+  EXPECT_TRUE(IsOpenItemUntouched(Company(), 0));
+  EXPECT_TRUE(IsOpenItemUntouched(Company(), 1001));
+  Item(1001);
+  EXPECT_TRUE(IsOpenItemUntouched(Company(), 1001));
+  Exec("UPDATE NEWSCAD SET OKSTP = -1 WHERE IDDOC = 1001 AND NRRATA = 2");
+  EXPECT_FALSE(IsOpenItemUntouched(Company(), 1001));
+  Exec("UPDATE NEWSCAD SET OKSTP = 0");
+  ASSERT_TRUE(SavePayment(2001, {Pay(1001, 1, 10)}));
+  EXPECT_FALSE(IsOpenItemUntouched(Company(), 1001));
+  ASSERT_TRUE(DeletePayment(2001));
+  EXPECT_TRUE(IsOpenItemUntouched(Company(), 1001));
+  // A check that cannot run answers "touched".
+  Exec("ALTER TABLE NEWSCAD RENAME TO NEWSCAD_OLD");
+  ForgetPreparedStatements(Db());
+  EXPECT_FALSE(IsOpenItemUntouched(Company(), 1001));
+  Exec("ALTER TABLE NEWSCAD_OLD RENAME TO NEWSCAD");
+  ForgetPreparedStatements(Db());
+}
+
+TEST_F(OpenItemsTest, CustomerPaymentOperations) {
+  for (int kind = 0; kind <= 19; ++kind)
+    EXPECT_EQ(IsCustomerPaymentOperation(kind), kind == 1 || kind == 4 || kind == 5) << kind;
+}
+
+TEST_F(OpenItemsTest, AFailingUpkeepFailsItsWriterAndTheRollbackRestoresAll) {
+  const qint64 item = Item(1001);
+  ASSERT_TRUE(SavePayment(2001, {Pay(item, 1, 100)}));
+  const auto dump = [&] {
+    QStringList all;
+    for (const char* t : {"NEWPART", "NEWSCAD", "NEWPAG", "NEWPAGRIG", "CLIENTI"}) all << DumpTable(Db(), t);
+    return all;
+  };
+  const QStringList clean = dump();
+  Exec("CREATE TEMP TRIGGER broken BEFORE UPDATE ON main.NEWSCAD BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END");
+  {
+    NestedTransaction caller(Db());
+    const Outcome r = SavePayment(2002, {Pay(item, 2, 50)});
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(PostingFlags.NewpagrigEventFailed);
+    EXPECT_FALSE(PostingFlags.NewscadEventsOff);
+    caller.Rollback();
+  }
+  EXPECT_EQ(dump(), clean);
+  {
+    NestedTransaction caller(Db());
+    EXPECT_FALSE(DeletePayment(2001));
+    caller.Rollback();
+  }
+  EXPECT_EQ(dump(), clean);
+  Exec("DROP TRIGGER temp.broken");
+  Exec("CREATE TEMP TRIGGER broken BEFORE UPDATE ON main.NEWPART BEGIN SELECT RAISE(ABORT, 'guasto simulato'); END");
+  {
+    NestedTransaction caller(Db());
+    EXPECT_FALSE(DeleteNewscadRows(Company(), item));
+    EXPECT_TRUE(PostingFlags.NewscadEventFailed);
+    caller.Rollback();
+  }
+  EXPECT_EQ(dump(), clean);
+  Exec("DROP TRIGGER temp.broken");
+}
+
+}  // namespace
+}  // namespace crv::test

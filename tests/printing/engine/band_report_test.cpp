@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "printing/engine/band_report.h"
+#include "printing/engine/page_painter.h"
+#include "printing/engine/pdf_text.h"
+
+namespace crv {
+namespace {
+
+// A report whose detail band is 100 units high: an A4 page holds a fixed
+// number of rows, so page breaks are known.
+struct Fixture {
+  TBandReport report;
+  QStringList events;
+  int rows = 0;
+  int next = 0;
+
+  explicit Fixture(int rowCount) : rows(rowCount) {
+    report.header.height = 50;
+    TReportCell page;
+    page.kind = TCellKind::Computed;
+    page.rect = QRectF(0, 0, 300, 20);
+    page.compute = [this] { return QStringLiteral("Pagina: ") + report.PrintedPageNumber(); };
+    report.header.Add(page);
+    report.detail.height = 100;
+    TReportCell value;
+    value.kind = TCellKind::Data;
+    value.field = QStringLiteral("N");
+    value.rect = QRectF(0, 0, 200, 20);
+    report.detail.Add(value);
+    report.onStartPage = [this](TBandReport& r) { events << QStringLiteral("page %1").arg(r.PageNumber()); };
+  }
+  TPullSource Source() {
+    return TPullSource(
+        [this](QVariantMap& row) {
+          if (next >= rows) {
+            events << QStringLiteral("end");
+            return false;
+          }
+          row[QStringLiteral("N")] = QStringLiteral("riga %1").arg(++next);
+          events << QStringLiteral("fetch %1").arg(next);
+          return true;
+        },
+        [this] { next = 0; });
+  }
+};
+
+TEST(BandReport, ALineIsFetchedBeforeThePageThatHoldsItStarts) {
+  Fixture f(12);
+  TPageStore store;
+  TPullSource source = f.Source();
+  ASSERT_TRUE(f.report.Run(source, store));
+  // 1122.5 - 2*40.35 body, minus the 50 of the header: 9 rows of 100 fit.
+  ASSERT_EQ(store.Count(), 2);
+  EXPECT_EQ(f.report.PagesProduced(), 2);
+  const qsizetype page2 = f.events.indexOf(QStringLiteral("page 2"));
+  const qsizetype fetch10 = f.events.indexOf(QStringLiteral("fetch 10"));
+  ASSERT_GE(page2, 0);
+  EXPECT_LT(f.events.indexOf(QStringLiteral("fetch 1")), f.events.indexOf(QStringLiteral("page 1")));
+  EXPECT_LT(fetch10, page2);                        // the row that did not fit
+  EXPECT_EQ(f.events.indexOf(QStringLiteral("fetch 11")), page2 + 1);
+  EXPECT_TRUE(store.PageText(1).contains(QStringLiteral("riga 10")));
+  EXPECT_FALSE(store.PageText(0).contains(QStringLiteral("riga 10")));
+}
+
+TEST(BandReport, AnEmptyReportPrintsItsHeaderAndARerunStartsAfresh) {
+  Fixture f(0);
+  TPageStore store;
+  TPullSource source = f.Source();
+  ASSERT_TRUE(f.report.Run(source, store));
+  ASSERT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.PageText(0), QStringLiteral("Pagina: 1"));
+
+  f.rows = 3;
+  ASSERT_TRUE(f.report.Run(source, store));
+  ASSERT_TRUE(f.report.Run(source, store));
+  ASSERT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.PageText(0), QStringLiteral("Pagina: 1\nriga 1\nriga 2\nriga 3"));
+}
+
+TEST(BandReport, PrintedNumbersAddTheOffsetAndTheSuffix) {
+  Fixture f(20);
+  f.report.pageOffset = 40;
+  f.report.pageSuffix = QStringLiteral("2026");
+  TPageStore store;
+  TPullSource source = f.Source();
+  ASSERT_TRUE(f.report.Run(source, store));
+  ASSERT_EQ(store.Count(), 3);
+  EXPECT_TRUE(store.PageText(0).startsWith(QStringLiteral("Pagina: 41/2026")));
+  EXPECT_TRUE(store.PageText(2).startsWith(QStringLiteral("Pagina: 43/2026")));
+}
+
+TEST(BandReport, GroupTotalsResetPageFootTotalsRunAndTheLastFooterIsOptional) {
+  TBandReport r;
+  r.groupField = QStringLiteral("G");
+  r.detail.height = 20;
+  r.groupHeader.height = 20;
+  TReportCell key;
+  key.kind = TCellKind::Data;
+  key.field = QStringLiteral("G");
+  key.rect = QRectF(0, 0, 100, 16);
+  r.groupHeader.Add(key);
+  TReportCell total;
+  total.kind = TCellKind::Total;
+  total.field = QStringLiteral("V");
+  total.format = QStringLiteral("0");
+  total.rect = QRectF(0, 0, 100, 16);
+  total.resetAfterPrint = true;
+  r.groupFooter.height = 20;
+  r.groupFooter.Add(total);
+  TReportCell count = total;
+  count.total = TTotalKind::Count;
+  count.text = QStringLiteral("Record ");
+  count.resetAfterPrint = false;
+  r.summary.height = 20;
+  r.summary.Add(count);
+  TReportCell running = total;
+  running.resetAfterPrint = false;
+  running.text = {};
+  r.footer.height = 20;
+  r.footer.Add(running);
+  r.footerOnLastPage = false;
+
+  const QList<QPair<QString, int>> rows = {{"A", 1}, {"A", 2}, {"B", 10}, {"B", 20}, {"C", 100}};
+  int at = 0;
+  TPullSource source([&](QVariantMap& row) {
+    if (at >= rows.size()) return false;
+    row[QStringLiteral("G")] = rows[at].first;
+    row[QStringLiteral("V")] = rows[at].second;
+    ++at;
+    return true;
+  }, [&] { at = 0; });
+  TPageStore store;
+  ASSERT_TRUE(r.Run(source, store));
+  ASSERT_EQ(store.Count(), 1);
+  EXPECT_EQ(store.PageText(0), QStringLiteral("A\n3\nB\n30\nC\n100\nRecord 5"));  // no foot on the last page
+
+  r.footerOnLastPage = true;
+  ASSERT_TRUE(r.Run(source, store));
+  EXPECT_TRUE(store.PageText(0).endsWith(QStringLiteral("Record 5\n133")));
+}
+
+TEST(PageStore, ASavedPrintLoadsBackAndADamagedOneIsRefused) {
+  Fixture f(15);
+  TPageStore store;
+  TPullSource source = f.Source();
+  ASSERT_TRUE(f.report.Run(source, store));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("stampa.crp"));
+  ASSERT_TRUE(store.Save(path));
+  TPageStore loaded;
+  ASSERT_TRUE(loaded.Load(path));
+  ASSERT_EQ(loaded.Count(), store.Count());
+  for (int p = 0; p < store.Count(); ++p) EXPECT_EQ(loaded.PageText(p), store.PageText(p));
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray whole = file.readAll();
+  file.close();
+  for (const QByteArray& bytes : {whole.left(whole.size() / 2), QByteArray("%PDF-1.4 not ours"), QByteArray()}) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    TPageStore damaged;
+    const Outcome o = damaged.Load(path);
+    EXPECT_FALSE(o.Ok());
+    EXPECT_EQ(o.Message(), QStringLiteral("Nome di file errato ..."));
+    EXPECT_EQ(damaged.Count(), 0);
+  }
+}
+
+TEST(PdfOutput, TheRangeLimitsOutputNotNumberingAndTheTextReadsBack) {
+  Fixture f(40);  // 5 pages
+  TPageStore store;
+  TPullSource source = f.Source();
+  ASSERT_TRUE(f.report.Run(source, store));
+  ASSERT_EQ(store.Count(), 5);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("out.pdf"));
+  ASSERT_TRUE(WritePdf(store, path, {2, 3, 2}));
+  const QStringList pages = test::PdfPageTexts(path);
+  ASSERT_EQ(pages.size(), 4);  // pages 2 and 3, two copies
+  EXPECT_TRUE(test::PdfHas(pages[0], QStringLiteral("Pagina: 2")));
+  EXPECT_TRUE(test::PdfHas(pages[0], QStringLiteral("riga 10")));
+  EXPECT_TRUE(test::PdfHas(pages[1], QStringLiteral("Pagina: 3")));
+  EXPECT_TRUE(test::PdfHas(pages[2], QStringLiteral("Pagina: 2")));
+}
+
+TEST(PdfOutput, AnExistingFileIsReplacedOnlyByACompleteOne) {
+  Fixture f(3);
+  TPageStore store;
+  TPullSource source = f.Source();
+  ASSERT_TRUE(f.report.Run(source, store));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("stampa.pdf"));
+  {
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  ASSERT_TRUE(WritePdf(store, path));
+  EXPECT_TRUE(test::PdfHas(test::PdfPageTexts(path).value(0), QStringLiteral("riga 3")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("stampa.pdf")});
+
+  // A place that cannot take the file: the failure names it.
+  const QString nowhere = dir.filePath(QStringLiteral("missing/stampa.pdf"));
+  const Outcome o = WritePdf(store, nowhere);
+  EXPECT_FALSE(o.Ok());
+  EXPECT_TRUE(o.Message().contains(nowhere));
+}
+
+}  // namespace
+}  // namespace crv
