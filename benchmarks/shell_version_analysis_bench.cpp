@@ -20,7 +20,7 @@
 #include "data/data_control.h"
 #include "data/mem_dataset.h"
 #include "framework/operator_windows.h"
-#include "shell/company/company_paths.h"
+#include "common/company_paths.h"
 #include "shell/overview/query_studio.h"
 #include "support/installation_fixture.h"
 
