@@ -5,7 +5,9 @@
 // BM_VersionAnalysis runs the window's LoadList with the analysis on;
 // BM_VersionReadFullOpen is the baseline of one company's version read
 // through a full connection (open with the pragmas and SQL functions, one
-// query, close), run over the same 1,000 files. Counter companies_s:
+// query, close), run over the same 1,000 files, and BM_VersionReadFromFile
+// the read the analysis makes now (ReadDatabaseFileVersion: read-only, the
+// version row found in the file's pages). Counter companies_s:
 // companies per second. The files stay in the page cache between runs
 // (warm figures).
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
+#include "data/file_version.h"
 #include "data/mem_dataset.h"
 #include "framework/operator_windows.h"
 #include "common/company_paths.h"
@@ -99,6 +102,21 @@ void BM_VersionReadFullOpen(benchmark::State& state) {
       benchmark::Counter(double(kCompanies) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_VersionReadFullOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_VersionReadFromFile(benchmark::State& state) {
+  Office& office = TheOffice();
+  if (!office.ok) {
+    state.SkipWithError("installation failed");
+    return;
+  }
+  QString rel;
+  for (auto _ : state)
+    for (int i = 0; i < kCompanies; ++i)
+      if (!ReadDatabaseFileVersion(GetCompanyDatabasePath(CompanyCode(i)), rel)) state.SkipWithError("not read");
+  state.counters["companies_s"] =
+      benchmark::Counter(double(kCompanies) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_VersionReadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
