@@ -39,7 +39,10 @@ Outcome JoinGroup(TMAdoConnection& global, GroupMember kind, const QString& code
                        &rows))
       return Outcome::Failure(global.LastError());
     if (rows.isEmpty()) return Missing(kind, code);
-    if (heldGroup) *heldGroup = rows.first().value(0).toString().trimmed();
+    const QString held = rows.first().value(0).toString().trimmed();
+    // Nothing written though the member has no group: never a success.
+    if (held.isEmpty()) return Outcome::Failure(QStringLiteral("Gruppo non assegnato a ") + code);
+    if (heldGroup) *heldGroup = held;
     return Outcome::Success();
   }
   return tx.Commit();

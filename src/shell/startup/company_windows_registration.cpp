@@ -2,6 +2,9 @@
 
 #include "data/data_control.h"
 #include "ledger/windows/companies_window.h"
+#include "ledger/windows/company_groups_window.h"
+#include "ledger/windows/operators_window.h"
+#include "ledger/windows/register_heading_window.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 
@@ -15,6 +18,17 @@ void RegisterCompanyWindows() {
       if (MainServices().CompanyRegistryDialog) MainServices().CompanyRegistryDialog(taxCode, 0, nullptr, presets);
     };
     return window;
+  });
+  RegisterProcedureWindow(kOperatorsProcedure, []() -> TBaseform* {
+    return DataControl ? new TWinUSER(&DataControl->DBGlobal) : nullptr;
+  });
+  RegisterProcedureWindow(kCompanyGroupsProcedure, []() -> TBaseform* {
+    return DataControl ? new TWinGruppi(&DataControl->DBGlobal) : nullptr;
+  });
+  RegisterProcedureWindow(kRegisterHeadingProcedure, []() -> TBaseform* {
+    if (!DataControl || !DataControl->DBDitta.Connected()) return nullptr;
+    return new TWinANADITTA(&DataControl->DBDitta, &DataControl->DBGlobal, &DataControl->DBTabelle,
+                            RegistryDatabaseOpen ? &DataControl->DBPennark : nullptr);
   });
 }
 

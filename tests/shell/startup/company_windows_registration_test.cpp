@@ -8,6 +8,8 @@
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "ledger/windows/companies_window.h"
+#include "ledger/windows/company_groups_window.h"
+#include "ledger/windows/operators_window.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 #include "shell/startup/company_windows_registration.h"
@@ -65,6 +67,18 @@ TEST_F(CompanyWindowsRegistrationTest, TheCompaniesArchiveOpensTheRegistryDialog
   EXPECT_EQ(presets.kind, 1);
   EXPECT_TRUE(presets.business);
   EXPECT_FALSE(presets.professional);
+}
+
+TEST_F(CompanyWindowsRegistrationTest, TheOfficeRegistersHaveTheirProcedures) {
+  RegisterCompanyWindows();
+  auto make = [](int procedure) {
+    const ProcedureWindowFactory factory = ProcedureWindowOf(procedure);
+    return std::unique_ptr<TBaseform>(factory ? factory() : nullptr);
+  };
+  EXPECT_NE(dynamic_cast<TWinUSER*>(make(kOperatorsProcedure).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TWinGruppi*>(make(kCompanyGroupsProcedure).get()), nullptr);
+  // The heading data belong to an open company: none is open here.
+  EXPECT_EQ(make(252), nullptr);
 }
 
 }  // namespace
