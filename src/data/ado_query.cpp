@@ -200,7 +200,7 @@ bool TMAdoQuery::InternalGotoBookmark(const TBookmark& bookmark) {
   return true;
 }
 
-bool TMAdoQuery::ReadRecord(int recNo, TRecordBuffer& into) {
+bool TMAdoQuery::InternalReadRecord(int recNo, TRecordBuffer& into) {
   if (recNo < 1 || recNo > int(rows_.size())) return false;
   into = rows_[recNo - 1];
   return true;

@@ -36,9 +36,8 @@ class TMAdoQuery : public TDataSet {
   // Raises EDatabaseError when the engine refuses it.
   int ExecSQL();
 
-  bool ReadRecord(int recNo, TRecordBuffer& into) override;
-
  protected:
+  bool InternalReadRecord(int recNo, TRecordBuffer& into) override;
   void InternalInitFieldDefs() override;
   void InternalOpen() override;
   void InternalClose() override;

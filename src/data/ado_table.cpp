@@ -1,6 +1,7 @@
 #include "data/ado_table.h"
 
 #include "data/ado_connection.h"
+#include "data/disabled_controls.h"
 #include "data/keyset_cursor.h"
 #include "data/schema/ddl.h"
 #include "data/sql_statement.h"
@@ -76,7 +77,7 @@ void TMAdoTable::SetIndexName(const QString& name) {
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(name, tableName_));
   const qint64 rowid = cursor_->Position() == KeysetCursor::Where::OnRow ? cursor_->Rowid() : -1;
   std::vector<StoredKind> kinds;
-  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
   if (rowid >= 0 && cursor_->GotoRowid(rowid)) fresh_ = true;
   Resync();
@@ -103,7 +104,7 @@ void TMAdoTable::InternalOpen() {
   if (!ReadIndexColumns(*connection_, info_, indexName_, &columns))
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
   std::vector<StoredKind> kinds;
-  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
   cachedCount_ = -1;
   fresh_ = false;
@@ -204,13 +205,13 @@ bool TMAdoTable::InternalGotoBookmark(const TBookmark& bookmark) {
   return fresh_;
 }
 
-bool TMAdoTable::ReadRecord(int recNo, TRecordBuffer& into) {
+bool TMAdoTable::InternalReadRecord(int recNo, TRecordBuffer& into) {
   if (!Active() || recNo < 1) return false;
   // A detached read: the cursor does not move.
   std::vector<int> key;
   ReadIndexColumns(*connection_, info_, indexName_, &key);
   std::vector<StoredKind> kinds;
-  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   KeysetCursor reader(*connection_, info_, key, kinds);
   if (!reader.GotoOffset(recNo - 1)) return false;
   into.assign(reader.Row(), reader.Row() + reader.ColumnCount());
@@ -227,6 +228,7 @@ void TMAdoTable::Requery() {
   cursor_->Invalidate();
   cachedCount_ = -1;
   fresh_ = false;
+  DataChanged();
   Resync();
 }
 
@@ -263,9 +265,14 @@ QString TMAdoTable::WhereOf(const std::vector<int>& columns, const QVariantList&
       parts << "substr(" + col + ", 1, length(?)) = ?" +
                    ((options & loCaseInsensitive) ? " COLLATE NOCASE" : " COLLATE BINARY");
       *bound << v << v;
-    } else if (text) {
-      parts << col + " = ?" + ((options & loCaseInsensitive) ? " COLLATE NOCASE" : " COLLATE BINARY");
+    } else if (text && (options & loCaseInsensitive)) {
+      parts << col + " = ? COLLATE NOCASE";
       *bound << v;
+    } else if (text) {
+      // The column's own comparison first, so that its index (without case,
+      // as text keys are) finds the rows; then the exact one among them.
+      parts << "(" + col + " = ? AND " + col + " = ? COLLATE BINARY)";
+      *bound << v << v;
     } else {
       parts << col + " = ?";
       *bound << v;
@@ -279,6 +286,8 @@ bool TMAdoTable::Locate(const QString& keyFields, const QVariant& keyValues,
   CheckActive();
   CheckBrowseMode();
   std::vector<TField*> keys = KeyFieldList(keyFields);
+  // Calculated values are not in the table: the search reads the records.
+  if (AnyCalculated(keys)) return TDataSet::Locate(keyFields, keyValues, options);
   QVariantList values = KeyValueList(keyValues, int(keys.size()));
   std::vector<int> columns;
   for (TField* f : keys) columns.push_back(f->Index());
@@ -306,16 +315,17 @@ QVariant TMAdoTable::Lookup(const QString& keyFields, const QVariant& keyValues,
                             const QString& resultFields) {
   CheckActive();
   std::vector<TField*> keys = KeyFieldList(keyFields);
+  std::vector<TField*> results = KeyFieldList(resultFields);
+  if (AnyCalculated(keys) || AnyCalculated(results)) return TDataSet::Lookup(keyFields, keyValues, resultFields);
   QVariantList values = KeyValueList(keyValues, int(keys.size()));
   std::vector<int> columns;
   for (TField* f : keys) columns.push_back(f->Index());
   QVariantList bound;
   const QString where = WhereOf(columns, values, 0, &bound);
-  std::vector<TField*> results = KeyFieldList(resultFields);
   std::vector<int> resultColumns;
   for (TField* f : results) resultColumns.push_back(f->Index());
   std::vector<StoredKind> kinds;
-  for (int i = 0; i < FieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   bool ok = false;
   QVariant rowid = connection_->SelectValue(
       "SELECT rowid FROM " + QuoteIdentifier(info_.name) + " WHERE " + where + " LIMIT 1", bound, &ok);
@@ -334,25 +344,21 @@ bool TMAdoTable::KeyMatches() const {
   return f && !IsEmpty() && f->AsString() == KeyValue;
 }
 
+// A move inside the key group: the controls hear only where it ends, and a
+// move that leaves the group (or fails) goes back to the row it started on.
+bool TMAdoTable::KeyMove(const std::function<bool()>& move) {
+  DisabledControls quiet(*this, DisabledControls::RestorePosition);
+  if (!move() || !KeyMatches()) return false;
+  quiet.Keep();
+  return true;
+}
+
 bool TMAdoTable::KeyFirst() {
   if (!KeyGroupActive()) {
     First();
     return true;
   }
-  const TBookmark mark = GetBookmark();
-  DisableControls();
-  bool result = false;
-  try {
-    if (Seek({KeyValue}, SeekMode::AfterEq)) {
-      result = KeyMatches();
-      if (!result && mark.isValid()) GotoBookmark(mark);
-    }
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
-  return result;
+  return KeyMove([this] { return Seek({KeyValue}, SeekMode::AfterEq); });
 }
 
 bool TMAdoTable::KeyLast() {
@@ -360,20 +366,7 @@ bool TMAdoTable::KeyLast() {
     Last();
     return true;
   }
-  const TBookmark mark = GetBookmark();
-  DisableControls();
-  bool result = false;
-  try {
-    if (Seek({KeyValue}, SeekMode::LastEq)) {
-      result = KeyMatches();
-      if (!result && mark.isValid()) GotoBookmark(mark);
-    }
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
-  return result;
+  return KeyMove([this] { return Seek({KeyValue}, SeekMode::LastEq); });
 }
 
 bool TMAdoTable::KeyNext() {
@@ -381,19 +374,10 @@ bool TMAdoTable::KeyNext() {
     Next();
     return true;
   }
-  const TBookmark mark = GetBookmark();
-  DisableControls();
-  bool result = false;
-  try {
+  return KeyMove([this] {
     Next();
-    result = KeyMatches();
-    if (!result && mark.isValid()) GotoBookmark(mark);
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
-  return result;
+    return true;
+  });
 }
 
 bool TMAdoTable::KeyPrior() {
@@ -401,19 +385,10 @@ bool TMAdoTable::KeyPrior() {
     Prior();
     return true;
   }
-  const TBookmark mark = GetBookmark();
-  DisableControls();
-  bool result = false;
-  try {
+  return KeyMove([this] {
     Prior();
-    result = KeyMatches();
-    if (!result && mark.isValid()) GotoBookmark(mark);
-  } catch (...) {
-    EnableControls();
-    throw;
-  }
-  EnableControls();
-  return result;
+    return true;
+  });
 }
 
 bool TMAdoTable::KeyDelete() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "data/dataset.h"
@@ -60,7 +61,6 @@ class TMAdoTable : public TDataSet {
               TLocateOptions options = 0) override;
   QVariant Lookup(const QString& keyFields, const QVariant& keyValues,
                   const QString& resultFields) override;
-  bool ReadRecord(int recNo, TRecordBuffer& into) override;
 
   const TableInfo& Info() const { return info_; }
   // Reads the current row and the table size again (after writes made
@@ -84,11 +84,13 @@ class TMAdoTable : public TDataSet {
   TBookmark InternalGetBookmark() const override;
   bool InternalGotoBookmark(const TBookmark& bookmark) override;
   bool GetCanModify() const override { return !ReadOnly; }
+  bool InternalReadRecord(int recNo, TRecordBuffer& into) override;
 
  private:
   void CheckConnection() const;
   void MoveToCursorRow();
   bool KeyMatches() const;
+  bool KeyMove(const std::function<bool()>& move);
   QString WhereOf(const std::vector<int>& columns, const QVariantList& values,
                   TLocateOptions options, QVariantList* bound) const;
 

@@ -97,12 +97,15 @@ TDataControl::TDataControl() {
   }
   QuerySel = std::make_unique<TMAdoQuery>(&DBDitta);
   QuerySel->Name = "QuerySel";
+  QuerySel->AutoCalcFields = false;
   testLink = std::make_unique<TMAdoQuery>(&DBDitta);
   testLink->Name = "testLink";
+  testLink->AutoCalcFields = false;
   QueryFind = std::make_unique<TMAdoQuery>(&DBDitta);
   QueryFind->Name = "QueryFind";
   QueryGlobal = std::make_unique<TMAdoQuery>(&DBGlobal);
   QueryGlobal->Name = "QueryGlobal";
+  QueryGlobal->AutoCalcFields = false;
 }
 
 TDataControl::~TDataControl() {

@@ -85,19 +85,25 @@ void TDataSet::SetState(TDataSetState state) {
 void TDataSet::CreateFields() {
   std::vector<std::unique_ptr<TField>> old;
   old.swap(fields_);
-  for (int i = 0; i < fieldDefs_.Count(); ++i) {
-    const TFieldDef& def = fieldDefs_.Items(i);
+  auto make = [&](const TFieldDef& def, TFieldKind kind) {
+    const int i = static_cast<int>(fields_.size());
     auto same = std::find_if(old.begin(), old.end(), [&](const std::unique_ptr<TField>& f) {
       return f && f->name_.compare(def.Name, Qt::CaseInsensitive) == 0 && f->type_ == def.DataType &&
-             f->size_ == def.Size;
+             f->size_ == def.Size && f->kind_ == kind;
     });
     if (same != old.end()) {
       (*same)->name_ = def.Name;
       (*same)->index_ = i;
       fields_.push_back(std::move(*same));
     } else {
-      fields_.push_back(std::make_unique<TField>(this, def, i));
+      fields_.push_back(std::make_unique<TField>(this, def, i, kind));
     }
+  };
+  for (int i = 0; i < fieldDefs_.Count(); ++i) make(fieldDefs_.Items(i), fkData);
+  dataFieldCount_ = static_cast<int>(fields_.size());
+  for (const TCalcFieldDef& calc : calcDefs_) {
+    if (FindField(calc.Name)) DatabaseError(QStringLiteral("Duplicate field name '%1'").arg(calc.Name));
+    make(TFieldDef{calc.Name, calc.DataType, calc.Size, false}, calc.Kind);
   }
 }
 
@@ -108,12 +114,15 @@ void TDataSet::Open() {
   FireEvent(BeforeOpen);
   InternalInitFieldDefs();
   CreateFields();
+  PrepareCalcFields();
   try {
     InternalOpen();
   } catch (...) {
     hasActive_ = false;
+    lookups_.clear();
     throw;
   }
+  ++generation_;
   state_ = dsBrowse;
   modified_ = false;
   FetchFirst();
@@ -131,6 +140,8 @@ void TDataSet::Close() {
   state_ = dsInactive;
   modified_ = false;
   ClearActive();
+  ++generation_;
+  lookups_.clear();
   InternalClose();
   NotifyLinks(&TDataLink::ActiveChanged);
   FireEvent(AfterClose);
@@ -155,6 +166,8 @@ const QVariant& TDataSet::ReadField(const TField& field) const {
   if (tempRecord_) buf = tempRecord_;
   else if (state_ == dsEdit || state_ == dsInsert || hasActive_) buf = &active_;
   if (!buf || field.index_ >= static_cast<int>(buf->size())) return kNull;
+  // A record under a filter's test has no calculated values yet.
+  if (field.kind_ != fkData && State() == dsFilter) return kNull;
   return (*buf)[field.index_];
 }
 
@@ -162,6 +175,9 @@ void TDataSet::WriteField(TField& field, const QVariant& stored) {
   const TDataSetState st = State();
   if (st != dsEdit && st != dsInsert && st != dsFilter && st != dsCalcFields)
     DatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+  // OnCalcFields writes calculated fields only, and only it writes them.
+  if ((st == dsCalcFields) != (field.kind_ == fkCalculated) || field.kind_ == fkLookup)
+    DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayName()));
   if (field.ReadOnly && (st == dsEdit || st == dsInsert) && !skipFieldValidation_)
     DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayName()));
   TRecordBuffer& buf = tempRecord_ ? *tempRecord_ : active_;
@@ -184,6 +200,7 @@ void TDataSet::WriteField(TField& field, const QVariant& stored) {
     slot = stored;
   }
   modified_ = true;
+  if (AutoCalcFields && !holdCalcFields_ && HasCalcFields()) CalculateFields(active_);
   if (field.OnChange) field.OnChange(field);
   NotifyRecordChanged(&field);
 }
@@ -197,10 +214,16 @@ void TDataSet::ClearActive() {
   active_.assign(fields_.size(), QVariant());
 }
 
+bool TDataSet::Fetch(TRecordBuffer& buf, TGetMode mode) {
+  if (!GetRecord(buf, mode)) return false;
+  CalculateFields(buf);
+  return true;
+}
+
 void TDataSet::FetchFirst() {
   InternalFirst();
   TRecordBuffer buf(fields_.size());
-  hasActive_ = GetRecord(buf, gmNext);
+  hasActive_ = Fetch(buf, gmNext);
   if (hasActive_) active_.swap(buf);
   else ClearActive();
   bof_ = true;
@@ -211,6 +234,7 @@ void TDataSet::Resync(bool notify) {
   if (!Active()) return;
   TRecordBuffer buf(fields_.size());
   if (GetRecord(buf, gmCurrent) || GetRecord(buf, gmPrior) || GetRecord(buf, gmNext)) {
+    CalculateFields(buf);
     active_.swap(buf);
     hasActive_ = true;
     bof_ = eof_ = false;
@@ -234,7 +258,7 @@ void TDataSet::Last() {
   FireEvent(BeforeScroll);
   InternalLast();
   TRecordBuffer buf(fields_.size());
-  hasActive_ = GetRecord(buf, gmPrior);
+  hasActive_ = Fetch(buf, gmPrior);
   if (hasActive_) active_.swap(buf);
   else ClearActive();
   eof_ = true;
@@ -263,6 +287,7 @@ int TDataSet::MoveBy(int distance) {
     ++moved;
   }
   if (moved > 0) {
+    CalculateFields(active_);  // of the record the move ends on only
     (distance > 0 ? bof_ : eof_) = false;
     NotifyScrolled();
     FireEvent(AfterScroll);
@@ -305,6 +330,7 @@ void TDataSet::SetRecNo(int recNo) {
 
 void TDataSet::Refresh() {
   CheckBrowseMode();
+  DataChanged();
   Resync();
 }
 
@@ -357,6 +383,7 @@ void TDataSet::DoInsert(bool append) {
     }
   }
   modified_ = false;
+  CalculateFields(active_);
   NotifyDataSetChanged();
   FireEvent(AfterInsert);
   FireEvent(AfterScroll);
@@ -403,9 +430,14 @@ void TDataSet::Post() {
   FireEvent(BeforePost);
   CheckRequiredFields();
   const bool inserting = state_ == dsInsert;
+  // Only the data fields go to the storage.
+  TRecordBuffer stored;
+  if (HasCalcFields())
+    stored.assign(active_.begin(), active_.begin() + std::min<size_t>(active_.size(), dataFieldCount_));
+  const TRecordBuffer& posted = HasCalcFields() ? stored : active_;
   for (;;) {
     try {
-      InternalPost(active_, inserting);
+      InternalPost(posted, inserting);
       break;
     } catch (const EDatabaseError& e) {
       TDataAction action = daFail;
@@ -415,6 +447,7 @@ void TDataSet::Post() {
       throw;
     }
   }
+  ++generation_;
   SetState(dsBrowse);
   Resync();
   FireEvent(AfterPost);
@@ -452,6 +485,7 @@ void TDataSet::Delete() {
       throw;
     }
   }
+  ++generation_;
   SetState(dsBrowse);
   Resync();
   FireEvent(AfterDelete);
@@ -487,6 +521,12 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
 // ---- records by number
 
 bool TDataSet::ReadRecord(int recNo, TRecordBuffer& into) {
+  if (!InternalReadRecord(recNo, into)) return false;
+  CalculateFields(into);
+  return true;
+}
+
+bool TDataSet::InternalReadRecord(int recNo, TRecordBuffer& into) {
   // Walks the storage cursor and puts it back; subclasses with positions do better.
   if (!Active() || recNo < 1 || recNo > GetRecordCount()) return false;
   const TBookmark mark = hasActive_ ? InternalGetBookmark() : TBookmark();
@@ -547,9 +587,10 @@ int TDataSet::FindRecordLinear(const std::vector<TField*>& keys, const QVariantL
     stored << ConvertFieldValue(keys[i]->DataType(), 0, keys[i]->FieldName(), v);
   }
   const int count = GetRecordCount();
+  const bool computed = AnyCalculated(keys);
   TRecordBuffer rec;
   for (int r = 1; r <= count; ++r) {
-    if (!ReadRecord(r, rec)) break;
+    if (!(computed ? ReadRecord(r, rec) : InternalReadRecord(r, rec))) break;
     bool equal = true;
     for (size_t i = 0; i < keys.size() && equal; ++i)
       equal = CompareFieldValues(keys[i]->DataType(), stored[i], rec[keys[i]->Index()],

@@ -16,6 +16,24 @@
 // (see "Storage interface" below). It keeps a cursor that designates the
 // active record; GetRecord fetches relative to it and leaves it unchanged
 // when there is no such record.
+//
+// Calculated and lookup fields, declared before Open and kept across Close:
+//
+//   lines.AddCalculatedField("TOTALE", ftFloat);
+//   lines.AddLookupField("DESCONTO", ftString, 40, "KEYCONTO", &accounts, "KEYCONTO", "DES");
+//   lines.OnCalcFields = [](TDataSet& ds) {
+//     ds.FieldByName("TOTALE")->SetAsFloat(ds.FieldByName("DARE")->AsFloat() - ds.FieldByName("AVERE")->AsFloat());
+//   };
+//
+// They follow the data fields. Every record fetched (navigation, ReadRecord
+// for the grids, the record left after a Post or Cancel) gets them in the
+// dsCalcFields state: calculated fields cleared (ClearCalcFields), each
+// lookup field resolved with Lookup on its lookup dataset by the key fields
+// (cached per key until that dataset changes), then OnCalcFields, which may
+// write calculated fields only. With AutoCalcFields they are also computed
+// again after each change of a data field while editing. They are read-only
+// to everyone else, never reach the storage and never make a record
+// modified.
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -44,6 +62,21 @@ using TRecordBuffer = std::vector<QVariant>;
 using TDataSetNotifyEvent = std::function<void(TDataSet&)>;
 using TFilterRecordEvent = std::function<void(TDataSet&, bool& accept)>;
 using TDataSetErrorEvent = std::function<void(TDataSet&, const EDatabaseError&, TDataAction&)>;
+
+// A calculated or lookup field as declared on a dataset.
+struct TCalcFieldDef {
+  QString Name;
+  TFieldType DataType = ftString;
+  int Size = 0;
+  TFieldKind Kind = fkCalculated;
+  // Lookup fields: the value of LookupResultField in the record of
+  // LookupDataSet whose LookupKeyFields equal this record's KeyFields
+  // ("A;B" for several, in the same order); null when there is none.
+  TDataSet* LookupDataSet = nullptr;
+  QString KeyFields;
+  QString LookupKeyFields;
+  QString LookupResultField;
+};
 
 // Observer of a dataset. Subclass and override what you need; the link
 // detaches itself when destroyed and is detached when the dataset goes.
@@ -98,6 +131,15 @@ class TDataSet {
   QVariant FieldValue(const QString& name) const { return FieldByName(name)->Value(); }
   void SetFieldValue(const QString& name, const QVariant& v) { FieldByName(name)->SetValue(v); }
 
+  // ---- calculated and lookup fields (declared on a closed dataset)
+  void AddCalculatedField(const QString& name, TFieldType type, int size = 0);
+  void AddLookupField(const QString& name, TFieldType type, int size, const QString& keyFields,
+                      TDataSet* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField);
+  const std::vector<TCalcFieldDef>& CalcFieldDefs() const { return calcDefs_; }
+  void ClearCalcFieldDefs();
+  bool HasCalcFields() const { return !calcDefs_.empty(); }
+  TDataSetNotifyEvent OnCalcFields;
+  bool AutoCalcFields = true;
   // ---- navigation
   void First();
   void Last();
@@ -153,10 +195,10 @@ class TDataSet {
   void EnableControls();
   bool ControlsDisabled() const { return disableCount_ > 0; }
 
-  // Any record of the current view by 1-based number, without moving the
-  // cursor or firing events (grids read their visible rows with it).
-  // False when out of range.
-  virtual bool ReadRecord(int recNo, TRecordBuffer& into);
+  // Any record of the current view by 1-based number, with its calculated
+  // and lookup fields, without moving the cursor or firing events (grids
+  // read their visible rows with it). False when out of range.
+  bool ReadRecord(int recNo, TRecordBuffer& into);
 
   // ---- events. A Before handler (and OnNewRecord) vetoes by throwing EAbort.
   TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
@@ -206,6 +248,11 @@ class TDataSet {
   virtual TBookmark InternalGetBookmark() const = 0;
   virtual bool InternalGotoBookmark(const TBookmark& bookmark) = 0;
   virtual bool GetCanModify() const { return true; }
+  // The stored values of a record by number, without moving the cursor.
+  // The default walks the storage cursor and puts it back.
+  virtual bool InternalReadRecord(int recNo, TRecordBuffer& into);
+  // Empties the calculated area of a record (its calculated and lookup fields).
+  virtual void ClearCalcFields(TRecordBuffer& buf);
   // Edit is about to start on the record at the cursor (a table may lock it);
   // throw to refuse.
   virtual void InternalEdit() {}
@@ -235,6 +282,20 @@ class TDataSet {
   TRecordBuffer& ActiveBuffer() { return active_; }
   // Skip OnValidate of fields while set (bulk loads).
   bool skipFieldValidation_ = false;
+  // Hold the recomputing of calculated fields after each field change while
+  // set (bulk loads: each posted record is fetched, and computed, anyway).
+  bool holdCalcFields_ = false;
+  // Computes the calculated and lookup fields of buf in the dsCalcFields state.
+  void CalculateFields(TRecordBuffer& buf);
+  // The storage changed other than through Post and Delete (emptied, read
+  // again): lookups into this dataset forget what they cached.
+  void DataChanged() { ++generation_; }
+  // Fields [0, DataFieldCount()) are the storage's; the calculated and
+  // lookup ones follow.
+  int DataFieldCount() const { return dataFieldCount_; }
+  // Whether any of the fields is calculated (searches over them need the
+  // computed values rather than the stored ones).
+  static bool AnyCalculated(const std::vector<TField*>& fields);
 
   // Fields are made at open from FieldDefs; those with the same name and type
   // as before are kept, with their settings.
@@ -249,6 +310,10 @@ class TDataSet {
   void CheckRequiredFields();
   void DoInsert(bool append);
   void NotifyLinks(void (TDataLink::*event)());
+  struct LookupState;
+  bool Fetch(TRecordBuffer& buf, TGetMode mode);
+  void PrepareCalcFields();
+  QVariant LookupValue(LookupState& lookup, const TRecordBuffer& buf);
 
   TFieldDefs fieldDefs_;
   std::vector<std::unique_ptr<TField>> fields_;
@@ -265,6 +330,10 @@ class TDataSet {
   bool disabledActive_ = false;  // Active() when controls were disabled
   TRecordBuffer* tempRecord_ = nullptr;
   TDataSetState tempState_ = dsInactive;
+  std::vector<TCalcFieldDef> calcDefs_;
+  int dataFieldCount_ = 0;
+  std::vector<std::shared_ptr<LookupState>> lookups_;  // one per lookup field, made at open
+  quint64 generation_ = 0;  // moves on each change of the stored records
 };
 
 }  // namespace crv

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "platform/codepage.h"
 
 namespace crv {
@@ -12,6 +13,7 @@ bool CopyRecordFields(TDataSet& source, TDataSet& dest) {
   try {
     for (int i = 0; i < dest.FieldCount(); ++i) {
       TField* to = dest.Fields(i);
+      if (to->Calculated()) continue;  // computed by the destination itself
       if (TField* from = source.FindField(to->FieldName())) to->SetValue(from->Value());
     }
   } catch (const std::exception&) {
@@ -130,7 +132,7 @@ QList<QStringList> ReadExchangeRecords(const QString& text) {
 }
 
 bool ExportDataSetToCsv(TDataSet& ds, const QString& path) {
-  ds.DisableControls();
+  DisabledControls quiet(ds);
   bool opened = false;
   bool ok = false;
   QFile file(path);
@@ -170,7 +172,6 @@ bool ExportDataSetToCsv(TDataSet& ds, const QString& path) {
   if (opened) {
     try { ds.Close(); } catch (...) {}
   }
-  ds.EnableControls();
   return ok;
 }
 
@@ -178,7 +179,7 @@ bool ImportCsvToDataSet(TDataSet& ds, const QString& path, int mode) {
   if (!QFileInfo::exists(path)) return false;
   QString text;
   if (!ReadTextFile(path, text)) return false;
-  ds.DisableControls();
+  DisabledControls quiet(ds);
   bool opened = false;
   bool ok = true;
   try {
@@ -198,7 +199,7 @@ bool ImportCsvToDataSet(TDataSet& ds, const QString& path, int mode) {
     std::vector<TField*> targets;
     for (int k = 0; k < n; ++k) {
       TField* f = ds.FindField(header[k]);
-      targets.push_back(f && f->DataType() != ftAutoInc ? f : nullptr);
+      targets.push_back(f && f->DataType() != ftAutoInc && !f->Calculated() ? f : nullptr);
     }
     for (int r = 1; r < records.size(); ++r) {
       const QStringList& values = records[r];
@@ -221,7 +222,6 @@ bool ImportCsvToDataSet(TDataSet& ds, const QString& path, int mode) {
   if (opened) {
     try { ds.Close(); } catch (...) {}
   }
-  ds.EnableControls();
   return ok;
 }
 

@@ -301,9 +301,9 @@ bool TFieldDefs::operator==(const TFieldDefs& o) const {
 
 // ---- TField
 
-TField::TField(TDataSet* dataSet, const TFieldDef& def, int index)
-    : Required(def.Required), dataSet_(dataSet), name_(def.Name), type_(def.DataType),
-      size_(def.Size), index_(index) {}
+TField::TField(TDataSet* dataSet, const TFieldDef& def, int index, TFieldKind kind)
+    : Required(def.Required && kind == fkData), ReadOnly(kind != fkData), dataSet_(dataSet), name_(def.Name),
+      type_(def.DataType), size_(def.Size), index_(index), kind_(kind) {}
 
 Qt::Alignment TField::Alignment() const {
   return (IsNumericType(type_) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;

@@ -42,6 +42,12 @@ QVariant ConvertFieldValue(TFieldType type, int size, const QString& fieldName, 
 int CompareFieldValues(TFieldType type, const QVariant& a, const QVariant& b,
                        bool caseInsensitive = false, bool partial = false);
 
+// What a field holds: a column of the storage (fkData), a value that the
+// dataset's OnCalcFields computes for each record (fkCalculated), or a value
+// looked up in another dataset by key fields (fkLookup). Calculated and
+// lookup fields are never written to the storage.
+enum TFieldKind { fkData, fkCalculated, fkLookup };
+
 // One column definition: what a dataset reports about its storage.
 struct TFieldDef {
   QString Name;
@@ -73,7 +79,7 @@ class TFieldDefs {
 // numbers and dates follow the process locale (decimal comma, dd/MM/yyyy).
 class TField {
  public:
-  TField(TDataSet* dataSet, const TFieldDef& def, int index);
+  TField(TDataSet* dataSet, const TFieldDef& def, int index, TFieldKind kind = fkData);
 
   TDataSet* DataSet() const { return dataSet_; }
   const QString& FieldName() const { return name_; }
@@ -82,6 +88,9 @@ class TField {
   int Index() const { return index_; }          // 0-based in the dataset's fields
   int FieldNo() const { return index_ + 1; }    // 1-based
   bool IsBlob() const { return IsBlobType(type_); }
+  TFieldKind FieldKind() const { return kind_; }
+  // Calculated or lookup: computed for each record, never stored.
+  bool Calculated() const { return kind_ != fkData; }
 
   bool Required = false;
   bool ReadOnly = false;
@@ -139,6 +148,7 @@ class TField {
   TFieldType type_;
   int size_;
   int index_;
+  TFieldKind kind_;
 };
 
 }  // namespace crv

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/disabled_controls.h"
+
 namespace crv {
 
 QString EMemDatasetError::MessageOf(int code) {
@@ -100,8 +102,18 @@ void TCustomMemDataSet::InternalInitFieldDefs() {
   else FieldDefs().Assign(FieldsDefinition);
 }
 
+int TCustomMemDataSet::CalcFieldsSize() const {
+  int size = 0;
+  for (const TCalcFieldDef& calc : CalcFieldDefs()) {
+    const int slot = SlotSize(TFieldDef{calc.Name, calc.DataType, calc.Size, false});
+    if (slot < 0) DatabaseError(QStringLiteral("Field '%1' is of an unsupported type").arg(calc.Name));
+    size += slot;  // the slot's flag byte is the area's not-null byte
+  }
+  return size;
+}
+
 void TCustomMemDataSet::CheckLayout() const {
-  int recordSize = 0, blobs = 0;
+  int recordSize = CalcFieldsSize(), blobs = 0;
   for (int i = 0; i < FieldsDefinition.Count(); ++i) {
     const TFieldDef& d = FieldsDefinition.Items(i);
     const int slot = SlotSize(d);
@@ -174,7 +186,7 @@ bool TCustomMemDataSet::GetRecord(TRecordBuffer& buf, TGetMode mode) {
   return true;
 }
 
-bool TCustomMemDataSet::ReadRecord(int recNo, TRecordBuffer& into) {
+bool TCustomMemDataSet::InternalReadRecord(int recNo, TRecordBuffer& into) {
   const TMemRecordList& order = Order();
   if (!Active() || recNo < 1 || recNo > static_cast<int>(order.size())) return false;
   into = order[recNo - 1]->values;
@@ -205,7 +217,7 @@ int TCustomMemDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) 
 
 void TCustomMemDataSet::InternalInitRecord(TRecordBuffer& buf) {
   tookNumber_ = false;
-  for (int i = 0; i < FieldCount(); ++i) {
+  for (int i = 0; i < DataFieldCount(); ++i) {
     if (Fields(i)->DataType() == ftAutoInc) {
       buf[i] = ++autoInc_;
       tookNumber_ = true;
@@ -300,6 +312,7 @@ void TCustomMemDataSet::ClearRecords() {
   cursor_ = 0;
   for (int i = 0; i < indexes_.Count(); ++i) indexes_.Items(i)->List().clear();
   if (filterView_) filterView_->List().clear();
+  DataChanged();
   if (Active() && State() == dsBrowse) Resync();
 }
 
@@ -329,13 +342,15 @@ void TCustomMemDataSet::CopyStructure(TDataSet& source) {
 
 void TCustomMemDataSet::LoadDataset(TDataSet& source) {
   CheckActive();
-  source.DisableControls();
-  DisableControls();
+  DisabledControls quietSource(source);
+  DisabledControls quiet(*this);
   loading_ = true;
+  holdCalcFields_ = true;
   skipFieldValidation_ = !Options.Has(ValidateFieldsOnLoadDataset);
   bool hadFilter = false;
   auto finish = [&] {
     loading_ = false;
+    holdCalcFields_ = false;
     skipFieldValidation_ = false;
     if (hadFilter) {
       BuildFilterView();
@@ -345,8 +360,6 @@ void TCustomMemDataSet::LoadDataset(TDataSet& source) {
       First();
     } catch (...) {
     }
-    EnableControls();
-    source.EnableControls();
   };
   try {
     EmptyTable();
@@ -361,14 +374,17 @@ void TCustomMemDataSet::LoadDataset(TDataSet& source) {
     while (!source.Eof()) {
       if (!mapped) {
         const bool byName = Options.Has(UseFieldMappingOnLoadDataset);
+        // Values are copied into data fields only; by position, the source's
+        // data fields meet this dataset's.
         for (int i = 0; i < source.FieldCount(); ++i) {
           TField* from = source.Fields(i);
           if (!IsCopyableType(from->DataType())) continue;
           TField* to = nullptr;
           if (byName) to = FindField(from->FieldName());
-          else if (i < FieldCount()) to = Fields(i);
+          else if (from->Calculated()) continue;
+          else if (i < DataFieldCount()) to = Fields(i);
           else throw EMemDatasetError(5);
-          if (to) pairs.emplace_back(from, to);
+          if (to && !to->Calculated()) pairs.emplace_back(from, to);
         }
         mapped = true;
       }
@@ -557,6 +573,8 @@ int TCustomMemDataSet::Search(const QString& keyFields, const QVariant& keyValue
     columns.push_back(f->Index());
   }
   const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
+  // Calculated values are not in the stored records: the records are read.
+  if (AnyCalculated(keys)) return FindRecordLinear(keys, raw, options);
   auto fits = [&](const TMemIndexDef* index, bool exact) {
     const auto& cols = index->KeyColumns();
     if (cols.empty() || cols.size() < columns.size() || (exact && cols.size() != columns.size())) return false;
@@ -611,10 +629,11 @@ bool TCustomMemDataSet::Locate(const QString& keyFields, const QVariant& keyValu
 QVariant TCustomMemDataSet::Lookup(const QString& keyFields, const QVariant& keyValues,
                                    const QString& resultFields) {
   CheckActive();
+  const auto results = KeyFieldList(resultFields);
+  if (AnyCalculated(results)) return TDataSet::Lookup(keyFields, keyValues, resultFields);
   const int found = Search(keyFields, keyValues, 0, true, nullptr);
   if (found <= 0) return QVariant();
   const TRecordBuffer& rec = Order()[found - 1]->values;
-  const auto results = KeyFieldList(resultFields);
   if (results.size() == 1) return rec[results[0]->Index()];
   QVariantList out;
   for (TField* f : results) out << rec[f->Index()];

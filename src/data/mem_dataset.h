@@ -78,10 +78,12 @@ class TCustomMemDataSet : public TDataSet {
   void SetFiltered(bool filtered) override;
   void SetOnFilterRecord(TFilterRecordEvent handler) override;
 
-  bool ReadRecord(int recNo, TRecordBuffer& into) override;
   bool BookmarkValid(const TBookmark& bookmark) const override;
   int CompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
   int AutoIncValue() const { return autoInc_; }
+  // Bytes of the calculated area of a record: a not-null byte and the value
+  // of each calculated or lookup field (counted in the record's size limit).
+  int CalcFieldsSize() const;
 
   // ---- used by the indexes
   const TFieldDefs& LayoutDefs() const;
@@ -107,6 +109,7 @@ class TCustomMemDataSet : public TDataSet {
   void InternalSetRecNo(int recNo) override;
   TBookmark InternalGetBookmark() const override { return cursor_; }
   bool InternalGotoBookmark(const TBookmark& bookmark) override;
+  bool InternalReadRecord(int recNo, TRecordBuffer& into) override;
 
  private:
   void CheckLayout() const;
@@ -139,9 +142,6 @@ class TCustomMemDataSet : public TDataSet {
   TFieldDefs layoutAtOpen_;  // the layout the stored records were made for
 };
 
-class TMemDataSet : public TCustomMemDataSet {
- public:
-  bool AutoCalcFields = true;
-};
+class TMemDataSet : public TCustomMemDataSet {};
 
 }  // namespace crv

@@ -1,8 +1,11 @@
 #include "data/row_routines.h"
 
+#include <optional>
+
 #include "data/ado_query.h"
 #include "data/data_control.h"
 #include "data/db_errors.h"
+#include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/schema/ddl.h"
 
@@ -18,8 +21,9 @@ bool OpenRows(const QString& table, const QString& field, const QVariant& value,
               TCustomMemDataSet* dataSet) {
   if (!DataControl) return false;
   TMAdoQuery& q = *DataControl->QuerySel;
+  std::optional<DisabledControls> quiet;
   if (dataSet) {
-    dataSet->DisableControls();
+    quiet.emplace(*dataSet);
     dataSet->EmptyTable();
   }
   bool ok = true;
@@ -40,7 +44,6 @@ bool OpenRows(const QString& table, const QString& field, const QVariant& value,
       dataSet->First();
     } catch (const std::exception&) {
     }
-    dataSet->EnableControls();
   }
   return ok;
 }

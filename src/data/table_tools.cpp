@@ -13,6 +13,7 @@
 #include "data/ado_query.h"
 #include "data/data_control.h"
 #include "data/db_errors.h"
+#include "data/disabled_controls.h"
 #include "data/schema/ddl.h"
 
 namespace crv {
@@ -113,8 +114,8 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
     return out + "\r\n";
   };
   QByteArray bytes;
-  ds.DisableControls();
-  try {
+  {
+    DisabledControls quiet(ds);
     bytes += EncodeText(line([](TField& f) { return f.DisplayName(); }));
     ds.First();
     while (!ds.Eof()) {
@@ -122,11 +123,7 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
       ds.Next();
     }
     ds.First();
-  } catch (...) {
-    ds.EnableControls();
-    throw;
   }
-  ds.EnableControls();
   return file.write(bytes) == bytes.size() && file.flush();
 }
 
@@ -178,7 +175,7 @@ bool AppendConvertedRow(TMAdoQuery& query, TDataSet& ds, const QString& fieldLis
     for (int i = 0; i < n; ++i) {
       TField* target = ds.Fields(i);
       TField* source = query.FindField(target->FieldName());
-      if (!source) continue;
+      if (!source || target->Calculated()) continue;
       QVariant v = source->Value();
       if (!fieldList.isEmpty() && list.contains(target->FieldName() + ";")) {
         bool ok = true;

@@ -2,6 +2,7 @@
 
 #include "common/operator_boxes.h"
 #include "framework/medit.h"
+#include "framework/ruzev_components.h"
 #include "framework/ruzev_control.h"
 
 namespace crv {
@@ -35,7 +36,10 @@ bool TRuzevConf::ListenerCodeHasVeto(int code) {
 RuzevControl* TRuzevConf::GetControl(int index) const { return controls_.value(index); }
 
 void TRuzevConf::AddControl(RuzevControl* control) {
-  if (control && !controls_.contains(control)) controls_.append(control);
+  // Only data controls and frames take part in the broadcasts, the
+  // required-field scan and the groups.
+  if (!control || !IsRuzevControl(control->Widget()) || controls_.contains(control)) return;
+  controls_.append(control);
 }
 
 void TRuzevConf::RemoveControl(RuzevControl* control) {

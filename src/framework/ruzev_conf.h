@@ -97,7 +97,8 @@ class TRuzevConf : public QObject {
   TExecNotifyCode OnExecNotifyCode;
   TOnRuzevPressKey OnPressKey;
 
-  // Registered controls, in registration order.
+  // Registered controls, in registration order: each data control (see
+  // IsRuzevControl) registers itself when given this controller.
   RuzevControl* GetControl(int index) const;
   int ControlCount() const { return controls_.size(); }
   void AddControl(RuzevControl* control);

@@ -2,6 +2,7 @@
 
 #include "data/ado_connection.h"
 #include "data/ado_query.h"
+#include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/record_snapshot.h"
 #include "data/schema/ddl.h"
@@ -33,22 +34,20 @@ bool FillListResultDataset(TMAdoConnection* connection, const QString& sql, cons
                            const QString& chosenKey) {
   TMemDataSet* target = ListResultDataset;
   if (!target || !connection || !connection->Connected()) return false;
-  bool disabled = false;
   try {
     TMAdoQuery rows(connection);
     rows.SetSql(sql, values);
     rows.Open();
-    target->DisableControls();
-    disabled = true;
-    if (target->FieldDefs().Count() == 0 && target->FieldsDefinition.Count() == 0) target->CopyStructure(rows);
-    if (!target->Active()) target->Open();
-    target->LoadDataset(rows);
-    if (target->FindField(QStringLiteral("COD"))) target->Locate(QStringLiteral("COD"), chosenKey);
-    target->EnableControls();
+    {
+      DisabledControls quiet(*target);
+      if (target->FieldDefs().Count() == 0 && target->FieldsDefinition.Count() == 0) target->CopyStructure(rows);
+      if (!target->Active()) target->Open();
+      target->LoadDataset(rows);
+      if (target->FindField(QStringLiteral("COD"))) target->Locate(QStringLiteral("COD"), chosenKey);
+    }
     rows.Close();
     return true;
   } catch (const std::exception&) {
-    if (disabled) target->EnableControls();
     return false;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/prepared_statements.h"
@@ -61,7 +62,7 @@ Outcome LoadRowsIntoSet(CompanyContext& company, const QString& sql, const QVari
   Prepared read(company.Connection(), sql);
   if (!read.Query(params)) return Outcome::Failure(read.Error());
   Outcome result = Outcome::Success();
-  set.DisableControls();
+  DisabledControls quiet(set);
   try {
     if (!set.Active()) set.Open();
     set.EmptyTable();
@@ -80,7 +81,6 @@ Outcome LoadRowsIntoSet(CompanyContext& company, const QString& sql, const QVari
     if (set.State() == dsInsert) set.Cancel();
     result = Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  set.EnableControls();
   return result;
 }
 

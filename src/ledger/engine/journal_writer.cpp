@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/progress.h"
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "data/generator_ids.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
@@ -287,8 +288,8 @@ Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lin
   bool okini = false;
   TEntryLines typed;
   Outcome result = Outcome::Success();
-  lines.DisableControls();
   try {
+    DisabledControls quiet(lines);
     if (TField* f = header.FindField(QStringLiteral("OKINI"))) okini = f->AsInteger() == -1;
     lines.First();
     while (!lines.Eof()) {
@@ -298,7 +299,6 @@ Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lin
   } catch (const std::exception& e) {
     result = Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  lines.EnableControls();
   if (result) result = WriteMovconRows(company, iddoc, typed, costCentre, okprovv, date, okini);
   if (result) result = tx.Commit();
   if (!result && drawn) ForgetDrawnIddoc(header);
@@ -328,7 +328,7 @@ Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDat
   Prepared read(company.Connection(), QStringLiteral("SELECT * FROM MOVCON WHERE IDDOC = ? ORDER BY IDRIG"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   Outcome result = Outcome::Success();
-  lines.DisableControls();
+  DisabledControls quiet(lines);
   try {
     if (!lines.Active()) lines.Open();
     lines.EmptyTable();
@@ -347,7 +347,6 @@ Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDat
     if (lines.State() == dsInsert) lines.Cancel();
     result = Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  lines.EnableControls();
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/instalments.h"
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/iddoc_rows.h"
@@ -317,18 +318,16 @@ Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& k
 Outcome WriteNewscadRows(CompanyContext& company, qint64 iddoc, const QString& key, TDataSet& set,
                          bool creditNote) {
   TInstalments instalments;
-  set.DisableControls();
   try {
+    DisabledControls quiet(set);
     set.First();
     while (!set.Eof()) {
       instalments.push_back(InstalmentFromSet(set));
       set.Next();
     }
   } catch (const std::exception& e) {
-    set.EnableControls();
     return Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  set.EnableControls();
   return WriteNewscadRows(company, iddoc, key, instalments, creditNote);
 }
 

@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/instalments.h"
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/iddoc_rows.h"
@@ -248,18 +249,16 @@ Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPayment
 
 Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, TDataSet& set, bool creditNote) {
   TPaymentLines lines;
-  set.DisableControls();
   try {
+    DisabledControls quiet(set);
     set.First();
     while (!set.Eof()) {
       lines.push_back(LineFromSet(set));
       set.Next();
     }
   } catch (const std::exception& e) {
-    set.EnableControls();
     return Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  set.EnableControls();
   return WriteNewpagrigRows(company, iddoc, lines, creditNote);
 }
 

@@ -5,6 +5,7 @@
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/dates.h"
+#include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
@@ -16,8 +17,7 @@ namespace {
 class EntryBuild {
  public:
   EntryBuild(CompanyContext& company, TCustomMemDataSet& lines, EntryLineTotals* totals)
-      : company_(company), lines_(lines), totals_(totals) {
-    lines_.DisableControls();
+      : company_(company), lines_(lines), totals_(totals), quiet_(lines) {
     PostingFlags.EntryTotalsOff = true;
     PostingFlags.EntryCheckOff = true;
     try {
@@ -29,7 +29,6 @@ class EntryBuild {
     other_ = main_ == QLatin1String("D") ? QStringLiteral("A") : QStringLiteral("D");
   }
   ~EntryBuild() {
-    lines_.EnableControls();
     PostingFlags.EntryTotalsOff = false;
     PostingFlags.EntryCheckOff = false;
     if (totals_) *totals_ = SumEntryLines(company_, lines_);
@@ -49,6 +48,7 @@ class EntryBuild {
   CompanyContext& company_;
   TCustomMemDataSet& lines_;
   EntryLineTotals* totals_;
+  DisabledControls quiet_;  // the grid hears once, when the lines are built
   QString main_, other_;
 };
 

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/auto_marker.h"
@@ -213,7 +214,7 @@ Outcome LoadRigivaLines(CompanyContext& company, TDataSet& header, TCustomMemDat
   Prepared read(company.Connection(), QStringLiteral("SELECT * FROM RIGIVA WHERE IDDOC = ? ORDER BY IDRIG"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   Outcome result = Outcome::Success();
-  lines.DisableControls();
+  DisabledControls quiet(lines);
   try {
     if (!lines.Active()) lines.Open();
     lines.EmptyTable();
@@ -232,7 +233,6 @@ Outcome LoadRigivaLines(CompanyContext& company, TDataSet& header, TCustomMemDat
     if (lines.State() == dsInsert) lines.Cancel();
     result = Outcome::Failure(QString::fromUtf8(e.what()));
   }
-  lines.EnableControls();
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include "books/company_context.h"
 #include "common/operator_boxes.h"
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/lookups/code_lookups.h"
 #include "framework/medit_num.h"
@@ -39,14 +40,13 @@ void ShowEntryLineTotals(CompanyContext& company, TDataSet& lines, TMEditNum* de
   const QVariant line = nrig ? nrig->Value() : QVariant();
   const bool editing = lines.State() == dsEdit || lines.State() == dsInsert;
   try {
-    lines.DisableControls();
+    DisabledControls quiet(lines);
     lines.CheckBrowseMode();
     totals = SumEntryLines(company, lines);
     if (line.isValid()) lines.Locate(QStringLiteral("NRIG"), line);
     if (editing) lines.Edit();
   } catch (const std::exception&) {
   }
-  lines.EnableControls();
   if (debit) debit->SetValue(totals.debit);
   if (credit) credit->SetValue(totals.credit);
 }

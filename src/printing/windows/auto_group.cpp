@@ -1,5 +1,7 @@
 #include "printing/windows/auto_group.h"
 
+#include <optional>
+
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QPrinter>
@@ -7,6 +9,7 @@
 #include "books/company_values.h"
 #include "common/operator_boxes.h"
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "framework/appexec_view.h"
 #include "framework/colour.h"
 #include "framework/db_grid.h"
@@ -153,13 +156,10 @@ bool TAutoGroup::PrintGrid(TDBGrid& grid, const QString& title) {
 
   TDataSetSource source(*ds);
   TPageStore store;
-  const TBookmark place = ds->GetBookmark();
-  ds->DisableControls();
+  // Back on the record it was on before any box or preview shows.
+  std::optional<DisabledControls> quiet(std::in_place, *ds, DisabledControls::RestorePosition);
   const Outcome run = layout.Run(source, store);
-  auto back = [&] {
-    if (ds->BookmarkValid(place)) ds->GotoBookmark(place);
-    ds->EnableControls();
-  };
+  auto back = [&] { quiet.reset(); };
   if (!run) {
     back();
     ShowErrorBox(run.Message());
@@ -171,11 +171,9 @@ bool TAutoGroup::PrintGrid(TDBGrid& grid, const QString& title) {
     back();
     // The preview prints by running the report again from its first state.
     ShowPagePreview(store, [&](TPageStore& again) {
-      ds->DisableControls();
+      DisabledControls quietAgain(*ds);
       source.Restart();
-      const Outcome o = layout.Run(source, again);
-      ds->EnableControls();
-      return o;
+      return layout.Run(source, again);
     });
     PagesPrinted = layout.report.PagesProduced();
     return true;

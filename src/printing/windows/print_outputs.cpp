@@ -42,12 +42,14 @@ void SetupPrinter(QPrinter& printer, const TPrintOptions& options, const TPageSt
                                        QStringList{QStringLiteral("InputSlot"), options.BinName.trimmed()});
 }
 
-Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int toPage) {
+Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int toPage,
+                   const std::function<void(int printed)>& printed) {
   const QString failure = QStringLiteral("Errore di stampa sulla stampante ") + printer.printerName();
   const QList<int> pages = PagesInRange(store.Count(), fromPage, toPage);
   if (pages.isEmpty()) return Outcome::Success();
   QPainter painter;
   bool first = true;
+  int count = 0;
   for (int index : pages) {
     const TReportPage& page = store.Pages.at(index);
     if (first) {
@@ -59,6 +61,7 @@ Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int
       if (!printer.newPage()) return Outcome::Failure(failure);
     }
     PaintPage(painter, page, printer.resolution() / kUnitsPerInch);
+    if (printed) printed(++count);
   }
   if (!painter.end() || printer.printerState() == QPrinter::Error) return Outcome::Failure(failure);
   return Outcome::Success();

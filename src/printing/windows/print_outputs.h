@@ -2,6 +2,7 @@
 // Where the pages of a page report go: the printer, a PDF file, the default
 // PDF of the operator.
 #include <QString>
+#include <functional>
 
 #include "common/outcome.h"
 #include "printing/engine/page_store.h"
@@ -15,8 +16,10 @@ struct TPrintOptions;
 // Prepares a printer from the options: queue (empty: the default one),
 // copies, paper and orientation of the first page, input slot.
 void SetupPrinter(QPrinter& printer, const TPrintOptions& options, const TPageStore& store);
-// Replays the selected pages (from/to 1-based, 0 = first/last) on the printer.
-Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int toPage);
+// Replays the selected pages (from/to 1-based, 0 = first/last) on the
+// printer; `printed` hears the count after each page.
+Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int toPage,
+                   const std::function<void(int printed)>& printed = {});
 
 // The operator's default PDF: <operator folder>/stampa.pdf.
 QString DefaultPdfPath();

@@ -2,15 +2,21 @@
 
 #include "common/operator_boxes.h"
 #include "printing/engine/print_options.h"
+#include "printing/windows/preview_form.h"
+#include "printing/windows/print_setup_window.h"
 
 namespace crv {
 
 bool AskPrintOptions() {
-  PrintOptions().Pdf = true;
-  return true;
+  TWinPrnSetup* setup = PrintSetup();
+  return !setup || setup->Execute();
 }
 
-void ShowPagePreview(TPageStore&, std::function<Outcome(TPageStore&)>) {}
+void ShowPagePreview(TPageStore& store, std::function<Outcome(TPageStore&)> rerun) {
+  TPreviewForm form(store, std::move(rerun));
+  form.setWindowState(form.windowState() | Qt::WindowMaximized);
+  form.exec();
+}
 
 bool PrintGridOnDotMatrix(TDBGrid&, const QString&) { return false; }
 

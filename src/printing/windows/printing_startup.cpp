@@ -2,10 +2,12 @@
 
 #include "framework/grid_print_hook.h"
 #include "printing/windows/auto_group.h"
+#include "printing/windows/print_setup_window.h"
 
 namespace crv {
 
 void InstallPrinting() {
+  CreatePrintSetup();
   SetGridPrintHandler([](TDBGrid& grid, const QString& title) {
     TAutoGroup report;
     return report.PrintGrid(grid, title);

@@ -9,6 +9,7 @@
 
 #include "common/dates.h"
 #include "data/mem_dataset.h"
+#include "data/disabled_controls.h"
 #include "data/table_schema.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -221,11 +222,8 @@ RegistryRow CurrentRow(TDataSet& dataSet) {
 QList<RegistryRow> AllRows(TDataSet& dataSet) {
   QList<RegistryRow> rows;
   if (!dataSet.Active()) return rows;
-  dataSet.DisableControls();
-  const TBookmark mark = dataSet.GetBookmark();
+  DisabledControls quiet(dataSet, DisabledControls::RestorePosition);
   for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) rows << CurrentRow(dataSet);
-  if (!dataSet.IsEmpty()) dataSet.GotoBookmark(mark);
-  dataSet.EnableControls();
   return rows;
 }
 
@@ -235,7 +233,7 @@ void SetFields(TDataSet& dataSet, const RegistryRow& row) {
   for (int i = 0; i < dataSet.FieldCount(); ++i) {
     TField* field = dataSet.Fields(i);
     const QString name = field->FieldName().toUpper();
-    if (!row.contains(name)) continue;
+    if (!row.contains(name) || field->Calculated()) continue;
     if (field->DataType() == ftDate || field->DataType() == ftDateTime) {
       const QDate d = RowDate(row, name);
       field->SetValue(d.isValid() ? QVariant(d) : QVariant());
@@ -248,7 +246,7 @@ void SetFields(TDataSet& dataSet, const RegistryRow& row) {
 }  // namespace
 
 void FillRows(TDataSet& dataSet, const QList<RegistryRow>& rows) {
-  dataSet.DisableControls();
+  DisabledControls quiet(dataSet);
   if (auto* mem = dynamic_cast<TCustomMemDataSet*>(&dataSet)) mem->EmptyTable();
   for (const RegistryRow& row : rows) {
     dataSet.Append();
@@ -256,7 +254,6 @@ void FillRows(TDataSet& dataSet, const QList<RegistryRow>& rows) {
     dataSet.Post();
   }
   if (!dataSet.IsEmpty()) dataSet.First();
-  dataSet.EnableControls();
 }
 
 void FillSingleRow(TDataSet& dataSet, const RegistryRow& row) { FillRows(dataSet, {row}); }

@@ -4,6 +4,7 @@
 #include "data/ado_connection.h"
 #include "data/ado_query.h"
 #include "data/data_control.h"
+#include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/named_lock.h"
 #include "shell/company/named_lock_wait.h"
@@ -90,7 +91,7 @@ bool LoadRecentCompanies(const QString& operatorCode) {
   if (!DataControl) return false;
   TMemDataSet& list = RecentCompaniesList();
   TMAdoQuery& q = *DataControl->QueryGlobal;
-  list.DisableControls();
+  DisabledControls quiet(list);
   bool ok = false;
   try {
     if (!list.Active()) list.Open();
@@ -107,7 +108,6 @@ bool LoadRecentCompanies(const QString& operatorCode) {
   q.Close();
   q.SQL.clear();
   q.Params.clear();
-  list.EnableControls();
   return ok;
 }
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "data/ado_query.h"
+#include "data/disabled_controls.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
 #include "framework/lists/win_inpbox.h"
@@ -174,14 +175,13 @@ void TWinSelDitta2009::LoadCompanies() {
   TMAdoQuery query(connection_);
   query.SetSql(sql, params);
   if (!DITTE.Active()) DITTE.Open();
-  DITTE.DisableControls();
   try {
+    DisabledControls quiet(DITTE);
     query.Open();
     DITTE.LoadDataset(query);
     DITTE.First();
   } catch (const std::exception&) {
   }
-  DITTE.EnableControls();
   query.Close();
 
   DITTE.FieldByName("COD")->DisplayLabel = QStringLiteral("Codice");

@@ -11,6 +11,7 @@
 #include "data/data_control.h"
 #include "data/dataset_exchange.h"
 #include "data/db_errors.h"
+#include "data/disabled_controls.h"
 #include "data/file_version.h"
 #include "data/mem_dataset.h"
 #include "data/operator_rights.h"
@@ -39,52 +40,53 @@ void TWinDlgQueryStudio::ClearList() {
 void TWinDlgQueryStudio::LoadList() {
   if (ListLoaded) ClearList();
   DITTE->EmptyTable();
-  DITTE->DisableControls();
-  QString sql = QStringLiteral(
-      "SELECT DITTE.*, ARCINFO.IVA_CREDITO, ARCINFO.IVA_DEBITO, ARCINFO.IVA_OKDEF, ARCINFO.IVA_OKSAVEFISC "
-      "FROM DITTE LEFT JOIN ARCINFO ON (DITTE.COD = ARCINFO.CODDITTA AND ARCINFO.PERIODO = ? AND ARCINFO.ANNO = ?) "
-      "WHERE (DITTE.DISABLE <> ? OR DITTE.DISABLE IS NULL) AND DITTE.OKARCSTD <> 1");
-  QVariantList params{QStringLiteral("IVA_ANN"), VatYear, QStringLiteral("X")};
-  if (!OperatorGroup.isEmpty()) {
-    sql += QStringLiteral(" AND DITTE.GRUPPO = ?");
-    params << OperatorGroup;
-  }
-  sql += QStringLiteral(" ORDER BY DES");
-  bool progressOpen = false;
-  try {
-    QueryDitte->SetConnection(DataControl ? &DataControl->DBGlobal : nullptr);
-    QueryDitte->SetSql(sql, params);
-    QueryDitte->Open();
-    ProgressOpen(QStringLiteral("Analisi ditte in corso .."), QueryDitte->RecordCount());
-    progressOpen = true;
-    ProgressSetEscEnabled(VersionAnalysis);
-    for (QueryDitte->First(); !QueryDitte->Eof(); QueryDitte->Next()) {
-      const QString code = QueryDitte->FieldByName(QStringLiteral("COD"))->AsString();
-      if (QFileInfo(GetCompanyDatabasePath(code)).isFile()) {
-        DITTE->Append();
-        CopyRecordFields(*QueryDitte, *DITTE);
-        if (VersionAnalysis) ScanCompanyVersion(code);
-        DITTE->Post();
-      }
-      ProgressStep();
-      if (VersionAnalysis && ProgressInterrupted() &&
-          AskConfirmation(QStringLiteral("Termina l'elaborazione ?")))
-        break;
+  {
+    DisabledControls quiet(*DITTE);
+    QString sql = QStringLiteral(
+        "SELECT DITTE.*, ARCINFO.IVA_CREDITO, ARCINFO.IVA_DEBITO, ARCINFO.IVA_OKDEF, ARCINFO.IVA_OKSAVEFISC "
+        "FROM DITTE LEFT JOIN ARCINFO ON (DITTE.COD = ARCINFO.CODDITTA AND ARCINFO.PERIODO = ? AND ARCINFO.ANNO = ?) "
+        "WHERE (DITTE.DISABLE <> ? OR DITTE.DISABLE IS NULL) AND DITTE.OKARCSTD <> 1");
+    QVariantList params{QStringLiteral("IVA_ANN"), VatYear, QStringLiteral("X")};
+    if (!OperatorGroup.isEmpty()) {
+      sql += QStringLiteral(" AND DITTE.GRUPPO = ?");
+      params << OperatorGroup;
     }
-  } catch (const EDatabaseError&) {
-    // The list keeps the rows read so far.
-    if (DITTE->State() == dsInsert || DITTE->State() == dsEdit) DITTE->Cancel();
-  }
-  if (progressOpen) ProgressClose();
-  QueryDitte->Close();
-  QueryDitte->SetSql(QString());
+    sql += QStringLiteral(" ORDER BY DES");
+    bool progressOpen = false;
+    try {
+      QueryDitte->SetConnection(DataControl ? &DataControl->DBGlobal : nullptr);
+      QueryDitte->SetSql(sql, params);
+      QueryDitte->Open();
+      ProgressOpen(QStringLiteral("Analisi ditte in corso .."), QueryDitte->RecordCount());
+      progressOpen = true;
+      ProgressSetEscEnabled(VersionAnalysis);
+      for (QueryDitte->First(); !QueryDitte->Eof(); QueryDitte->Next()) {
+        const QString code = QueryDitte->FieldByName(QStringLiteral("COD"))->AsString();
+        if (QFileInfo(GetCompanyDatabasePath(code)).isFile()) {
+          DITTE->Append();
+          CopyRecordFields(*QueryDitte, *DITTE);
+          if (VersionAnalysis) ScanCompanyVersion(code);
+          DITTE->Post();
+        }
+        ProgressStep();
+        if (VersionAnalysis && ProgressInterrupted() &&
+            AskConfirmation(QStringLiteral("Termina l'elaborazione ?")))
+          break;
+      }
+    } catch (const EDatabaseError&) {
+      // The list keeps the rows read so far.
+      if (DITTE->State() == dsInsert || DITTE->State() == dsEdit) DITTE->Cancel();
+    }
+    if (progressOpen) ProgressClose();
+    QueryDitte->Close();
+    QueryDitte->SetSql(QString());
 
-  StyleGrid(ListaDitte);
-  ListLoaded = true;
-  const bool rows = !DITTE->IsEmpty();
-  BPRINT->setEnabled(rows);
-  BEXPORT->setEnabled(rows);
-  DITTE->EnableControls();
+    StyleGrid(ListaDitte);
+    ListLoaded = true;
+    const bool rows = !DITTE->IsEmpty();
+    BPRINT->setEnabled(rows);
+    BEXPORT->setEnabled(rows);
+  }
   DITTE->First();
   DITTEAfterScroll();
 }

@@ -5,6 +5,7 @@
 #include "common/operator_boxes.h"
 #include "common/output_files.h"
 #include "data/db_errors.h"
+#include "data/disabled_controls.h"
 #include "data/field.h"
 #include "data/mem_dataset.h"
 #include "framework/appexec_view.h"
@@ -51,9 +52,8 @@ void TWinDlgQueryStudio::ListaDitteTitleBtnClick(int column) {
 }
 
 void TWinDlgQueryStudio::BPRINTClick() {
-  DITTE->DisableControls();
+  DisabledControls quiet(*DITTE);
   PrintGridReport(*ListaDitte, QStringLiteral("Elenco ditte e versione archivi"));
-  DITTE->EnableControls();
 }
 
 void TWinDlgQueryStudio::BEXPORTClick() {

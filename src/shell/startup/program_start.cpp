@@ -18,6 +18,7 @@
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
+#include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
@@ -59,13 +60,13 @@ bool ProgramStart::CreateModules() {
     if (SplashShown && splash_) splash_->StepProgress();
   });
   InstallPostingServices(*dataCorvela_);
-  InstallPrinting();
-  splash_->StepProgress();
+  InstallPrinting();  // the print options dialog advances the splash itself
 
   InstallCompanyServices();
   RegisterAgendaWindows();
   RegisterOverviewWindows();
   RegisterRegistryWindows();
+  RegisterAccountsWindows(*dataCorvela_);
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
   mainWindow_ = new TMainForm();

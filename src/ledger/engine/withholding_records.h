@@ -1,0 +1,68 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "common/outcome.h"
+#include "ledger/engine/posting_records.h"
+
+namespace crv {
+
+class CompanyContext;
+
+// The withholding of an invoice from or to a professional (COMPTER, one
+// row per IDDOC) and the tax payment record (VERSTRIB, tax_payments.h)
+// that a withholding applied on a supplier's fees keeps in step: once the
+// invoice is paid, the withholding is due to the treasury by the 16th of
+// the following month.
+//
+// The operator is asked before a payment record is created. The question
+// comes before the save's transaction (WithholdingPaymentQuestion), its
+// answer is passed to the writer, and the messages of the writer are
+// shown after the transaction ends: nobody waits on a box while the
+// company is locked.
+
+// The 16th of the month after date (16 January after a December date).
+QDate WithholdingDueDate(const QDate& date);
+
+// Clears the record, then fills it from the row of iddoc (iddoc 0 or no
+// row: left clear, no error).
+Outcome LoadCompter(CompanyContext& company, qint64 iddoc, TRecCompter& record = RecCompter);
+
+// The question to ask before writing the record: "Genera scheda versamento
+// ritenuta in archivio versamenti?" when the write would create a payment
+// record (withholding "F" above 0, paid, no record yet), else empty.
+QString WithholdingPaymentQuestion(const TRecCompter& record = RecCompter);
+
+// Brings the payment record in step with the withholding and gives the
+// code COMPTER.CODVERS must hold:
+// - a withholding suffered ("C") or of 0: empty code, nothing written;
+// - not paid: the record of CODVERS removed (a record of a generated F24
+//   stays, with its message);
+// - paid, no record yet: created when createConfirmed (the operator's
+//   answer to the question), due WithholdingDueDate(DATPAG), ANNO and
+//   PERIODO of DATPAG;
+// - paid, record there: its description, due date, tax code, amount, year
+//   and period brought up to date, everything else kept (payments and
+//   interest already entered); a record of a generated F24 stays as it is.
+// The messages for the operator are appended to messages.
+Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& record, bool createConfirmed,
+                               QString* code, QStringList* messages);
+
+// Writes the record as the COMPTER row of iddoc (record.IDDOC := iddoc),
+// CODVERS kept in step first (KeepWithholdingPayment), stamped; a paid
+// withholding raises "COMPTER.TRASF" of DATPAG's year.
+Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, QStringList* messages,
+                     TRecCompter& record = RecCompter);
+// Deletes the row of iddoc and the payment record it names (one of a
+// generated F24 stays, with its message).
+Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages);
+
+// The whole step on its own, for callers outside a save: with iddoc above
+// 0 RecCompter is loaded first; asks the question when there is one,
+// keeps the payment record in its own transaction, then shows the
+// messages. out gets the code for CODVERS. Refuses (false, nothing asked
+// or written) while a transaction is open on the company connection.
+bool SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, QString* out);
+
+}  // namespace crv
