@@ -7,6 +7,20 @@
 
 namespace crv::test {
 
+// Every posting record and current register record back to empty.
+inline void ResetPostingRecords() {
+  ResetRecFattAcq();
+  ResetRecFattVen();
+  ResetRecCorrisp();
+  ResetVatLineTotals();
+  ResetRecCompter();
+  ResetRecNewPart();
+  ResetRecNewPag();
+  RecCauiva = TRecCauiva();
+  RecCodFor = TRecCodFor();
+  RecCodCli = TRecCodCli();
+}
+
 // A company ready for VAT documents: the parameter accounts of PARACON
 // (each with its DESCONTI row), a few VAT codes and causals, suppliers and
 // customers of several countries, a withholding code, and clean posting
@@ -78,18 +92,7 @@ class VatPostingTest : public PostingTest {
     ResetAll();
     PostingTest::TearDown();
   }
-  static void ResetAll() {
-    ResetRecFattAcq();
-    ResetRecFattVen();
-    ResetRecCorrisp();
-    ResetVatLineTotals();
-    ResetRecCompter();
-    ResetRecNewPart();
-    ResetRecNewPag();
-    RecCauiva = TRecCauiva();
-    RecCodFor = TRecCodFor();
-    RecCodCli = TRecCodCli();
-  }
+  static void ResetAll() { ResetPostingRecords(); }
   // Loads a causal of the fixture into RecCauiva.
   void Causal(const QString& code) { ASSERT_TRUE(LoadVatCausalOn(Db(), code, RecCauiva)) << code.toStdString(); }
 

@@ -1,0 +1,245 @@
+#pragma once
+#include <QStringList>
+
+#include "books/company_context.h"
+#include "books/current_records.h"
+#include "data/ado_connection.h"
+#include "data/generator_ids.h"
+#include "data/mem_dataset.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/data_corvela.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/open_items.h"
+#include "ledger/engine/payments.h"
+#include "ledger/engine/section_progressives.h"
+#include "ledger/engine/vat_entry_lines.h"
+#include "ledger/engine/vat_lines.h"
+#include "ledger/engine/withholding_records.h"
+#include "support/vat_book.h"
+
+namespace crv::test {
+
+// Generated VAT documents and payments saved and deleted the way the entry
+// windows do it, each in one transaction level, and the invariants the
+// books keep whatever was posted.
+
+inline TEntryLines EntryLinesOf(TMemDataSet& set) {
+  TEntryLines lines;
+  set.First();
+  while (!set.Eof()) {
+    TEntryLine l;
+    l.KEYCONTO = set.FieldByName("KEYCONTO")->AsString();
+    l.DARE = set.FieldByName("DARE")->AsCurrency();
+    l.AVERE = set.FieldByName("AVERE")->AsCurrency();
+    l.NOTE = set.FieldByName("NOTE")->AsString();
+    lines.push_back(l);
+    set.Next();
+  }
+  return lines;
+}
+
+// Saves the document with the given protocol; *saved gets its IDDOC.
+inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocument& d, int protocol, qint64* saved,
+                               QStringList* messages = nullptr) {
+  TMAdoConnection& db = company.Connection();
+  NestedTransaction tx(db);
+  if (!tx.Began()) return tx.BeginFailure();
+  const bool purchase = d.registerCode == "1";
+  LoadVatCausalOn(db, d.causal, RecCauiva);
+  ResetRecFattAcq();
+  ResetRecFattVen();
+  ResetRecCompter();
+  ResetRecNewPart();
+  QString description;
+  if (purchase) {
+    RecFattAcq.DESIVA = RecCauiva.DESIVA;
+    RecFattAcq.DATREG = RecFattAcq.DATDOC = d.date;
+    RecFattAcq.NRSEZ = "A";
+    RecFattAcq.NRPROT = QString::number(protocol);
+    RecFattAcq.NRDOC = d.number;
+    RecFattAcq.CODFOR = d.code;
+    RecFattAcq.CODANA = d.accountKey;
+    RecFattAcq.TOTFATT = d.total;
+    RecFattAcq.TOTRIT = d.withholding;
+    description = PurchaseJournalDescription();
+  } else {
+    RecFattVen.DESIVA = RecCauiva.DESIVA;
+    RecFattVen.DATREG = RecFattVen.DATDOC = d.date;
+    RecFattVen.NRSEZ = "A";
+    RecFattVen.NRPROT = QString::number(protocol);
+    RecFattVen.NRDOC = d.number;
+    RecFattVen.CODCLI = d.code;
+    RecFattVen.CODANA = d.accountKey;
+    RecFattVen.TOTFATT = d.total;
+    description = SaleJournalDescription();
+  }
+  qint64 iddoc = 0;
+  if (Outcome r = WriteGiocon(company, iddoc, description, "", "", d.date); !r) return r;
+  if (!db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, CODCAU, DESIVA, "
+                  "SEGNOOPE, DATDOC, NRDOC, CODANA, CODCLI, CODFOR, TOTFATT, TOTRIT, OKGIOCON, OKCOMPTER, OKRATE) "
+                  "VALUES (?, ?, '00001', 'A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, -1, ?, ?)",
+                  {iddoc, d.registerCode, QString::number(d.date.year()), d.date.toString("MM"), d.date, protocol,
+                   d.causal, RecCauiva.DESIVA, CausalSign(RecCauiva), d.date, d.number, d.accountKey,
+                   purchase ? QString() : d.code, purchase ? d.code : QString(), d.total.ToDouble(),
+                   d.withholding.ToDouble(), d.withholding.IsZero() ? 0 : -1, d.openItem ? -1 : 0}))
+    return Outcome::Failure(db.LastError());
+  TVatDocumentRows rows;
+  rows.IDDOC = iddoc;
+  rows.CODFOR = purchase ? d.code : QString();
+  rows.CODCLI = purchase ? QString() : d.code;
+  rows.CODATT = "00001";
+  rows.TIPOREG = d.registerCode;
+  rows.DATDOC = rows.DATREG = d.date;
+  if (Outcome r = WriteRigivaRows(company, rows, d.lines); !r) return r;
+  VatLineTotals = SumVatLines(company, d.lines);
+  RecCompter.TOTRIT = d.withholding;
+  RecCompter.CODRIT = "1040";
+  TMemDataSet lines;
+  DefineEntryLineSet(lines);
+  if (purchase)
+    BuildPurchaseEntryLines(company, lines, true);
+  else
+    BuildSaleEntryLines(company, lines, true);
+  if (Outcome r = WriteMovconRows(company, iddoc, EntryLinesOf(lines), "", 0, d.date); !r) return r;
+  const ProtocolClaim claim{"00001", d.registerCode, "A", QString::number(d.date.year()), iddoc, protocol, d.date};
+  if (Outcome r = RecordSectionProtocol(company, claim); !r) return r;
+  if (!d.withholding.IsZero()) {
+    RecCompter.OKMOVIVA = true;
+    RecCompter.TIPOMOV = "F";
+    RecCompter.CODANA = d.accountKey;
+    RecCompter.DATREG = RecCompter.DATDOC = d.date;
+    RecCompter.TOTFATT = d.total;
+    RecCompter.DATPAG = d.withholdingPaid;
+    RecCompter.NRDOC = d.number;
+    RecCompter.NRPROT = QString::number(protocol);
+    // The answer was given before the save began.
+    const bool asked = !WithholdingPaymentQuestion(RecCompter).isEmpty();
+    if (Outcome r = WriteCompter(company, iddoc, asked && d.confirmPayment, messages); !r) return r;
+  }
+  if (d.openItem) {
+    RecNewPart.OKMOVIVA = true;
+    RecNewPart.KEYCONTO = d.accountKey;
+    RecNewPart.TIPOPART = OpenItemKind(d.accountKey);
+    RecNewPart.DATDOC = d.date;
+    RecNewPart.NRDOC = d.number;
+    RecNewPart.NRPROT = QString::number(protocol);
+    RecNewPart.CODATT = "00001";
+    RecNewPart.NRSEZ = "A";
+    RecNewPart.TOTFATT = d.total;
+    RecNewPart.TOTIMP = d.taxable;
+    RecNewPart.TOTIVA = d.vat;
+    RecNewPart.TOTRIT = d.withholding;
+    RecNewPart.TOTPART = d.total - d.withholding;
+    RecNewPart.ANTICIPO = d.advance;
+    RecNewPart.NRRATE = qint64(d.instalments.size());
+    if (Outcome r = WriteNewPart(company, iddoc); !r) return r;
+    if (Outcome r = WriteNewscadRows(company, iddoc, d.accountKey, d.instalments, false); !r) return r;
+  }
+  if (Outcome r = tx.Commit(); !r) return r;
+  *saved = iddoc;
+  return Outcome::Success();
+}
+
+inline Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  QStringList messages;
+  if (Outcome r = DeleteNewscadRows(company, iddoc); !r) return r;
+  if (Outcome r = DeleteNewPart(company, iddoc); !r) return r;
+  if (Outcome r = DeleteCompter(company, iddoc, &messages); !r) return r;
+  if (Outcome r = DeleteRigivaRows(company, iddoc); !r) return r;
+  if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
+  if (!company.Connection().Execute("DELETE FROM MOVIVA WHERE IDDOC = ?", {iddoc}))
+    return Outcome::Failure(company.Connection().LastError());
+  return tx.Commit();
+}
+
+inline Outcome PostPayment(CompanyContext& company, const GeneratedPayment& p, qint64* saved) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  const qint64 iddoc = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
+  if (iddoc == 0) return Outcome::Failure(QStringLiteral("Impossibile assegnare l'identificativo del documento"));
+  if (Outcome r = WriteNewpagrigRows(company, iddoc, p.lines, false); !r) return r;
+  ResetRecNewPag();
+  const bool customer = p.accountKey.startsWith("C-");
+  RecNewPag.TIPOOPE = p.lines.empty() ? (customer ? 5 : 6) : (customer ? 1 : 2);
+  RecNewPag.KEYCONTO = p.accountKey;
+  RecNewPag.DATPAG = p.date;
+  RecNewPag.CONTOPAG = "80-01-01";
+  RecNewPag.ANTICIPO = p.advance;
+  Currency total = p.advance;
+  for (const TPaymentLine& l : p.lines) total += l.PAGAMENTI;
+  (customer ? RecNewPag.TOTINC : RecNewPag.TOTPAG) = total;
+  if (Outcome r = WriteNewPag(company, iddoc); !r) return r;
+  if (Outcome r = tx.Commit(); !r) return r;
+  *saved = iddoc;
+  return Outcome::Success();
+}
+
+inline Outcome DeletePayment(CompanyContext& company, qint64 iddoc) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = DeleteNewpagrigRows(company, iddoc); !r) return r;
+  if (Outcome r = DeleteNewPag(company, iddoc); !r) return r;
+  return tx.Commit();
+}
+
+// The instalments still open, for the next payment.
+inline std::vector<OpenInstalment> OpenInstalments(TMAdoConnection& db) {
+  std::vector<OpenInstalment> open;
+  QList<QVariantList> rows;
+  db.Select("SELECT IDDOC, NRRATA, KEYCONTO, SALDORATA FROM NEWSCAD WHERE SALDORATA > 0.00005 ORDER BY IDDOC, NRRATA",
+            {}, &rows);
+  for (const QVariantList& r : rows)
+    open.push_back({r[0].toLongLong(), r[1].toInt(), r[2].toString(), Currency::FromDouble(r[3].toDouble())});
+  return open;
+}
+
+// What the books must keep after any posts and deletes: the rows found
+// breaking a rule (empty when none), a failed query reported as one.
+inline QStringList VatBookInvariantBreaches(TMAdoConnection& db) {
+  const struct {
+    const char* rule;
+    const char* sql;
+  } rules[] = {
+      {"entry not balanced",
+       "SELECT IDDOC FROM MOVCON GROUP BY IDDOC HAVING round(sum(DARE) - sum(AVERE), 4) <> 0"},
+      {"item totals differ from its instalments",
+       "SELECT p.IDDOC FROM NEWPART p LEFT JOIN (SELECT IDDOC, sum(PAGAMENTI) AS P, sum(STORNI) AS S, "
+       "sum(ABBUONI) AS A, sum(INSOLUTI) AS I, sum(SALDORATA) AS R FROM NEWSCAD GROUP BY IDDOC) s "
+       "ON s.IDDOC = p.IDDOC WHERE round(p.TOTPAGAMENTI - coalesce(s.P, 0), 4) <> 0 "
+       "OR round(p.TOTSTORNI - coalesce(s.S, 0), 4) <> 0 OR round(p.TOTABBUONI - coalesce(s.A, 0), 4) <> 0 "
+       "OR round(coalesce(p.TOTINSOLUTI, 0) - coalesce(s.I, 0), 4) <> 0 OR round(p.SALDO - coalesce(s.R, 0), 4) <> 0"},
+      {"item balance is not its residual",
+       "SELECT IDDOC FROM NEWPART WHERE round(SALDO - (TOTPART - ACCONTO - ANTICIPO - AUTORIP - ABBUONO - "
+       "TOTPAGAMENTI - TOTSTORNI - TOTABBUONI + coalesce(TOTINSOLUTI, 0)), 4) <> 0"},
+      {"instalment totals differ from its payment lines",
+       "SELECT n.IDDOC || '/' || n.NRRATA FROM NEWSCAD n LEFT JOIN (SELECT IDDOCPART, NRRATA, sum(PAGAMENTI) AS P, "
+       "sum(ABBUONI) AS A FROM NEWPAGRIG GROUP BY IDDOCPART, NRRATA) g ON g.IDDOCPART = n.IDDOC AND g.NRRATA = "
+       "n.NRRATA WHERE round(n.PAGAMENTI - coalesce(g.P, 0), 4) <> 0 OR round(n.ABBUONI - coalesce(g.A, 0), 4) <> 0 "
+       "OR round(n.SALDORATA - (n.TOTRATA - n.PAGAMENTI - n.STORNI - n.ABBUONI + coalesce(n.INSOLUTI, 0)), 4) <> 0"},
+      {"customer advances differ from payments less items",
+       "SELECT c.COD FROM CLIENTI c WHERE round(coalesce(c.ANTICIPI, 0) - coalesce((SELECT sum(ANTICIPO) FROM NEWPAG "
+       "WHERE KEYCONTO = 'C-' || c.COD), 0) + coalesce((SELECT sum(ANTICIPO) FROM NEWPART WHERE KEYCONTO = 'C-' || "
+       "c.COD), 0), 4) <> 0"},
+      {"supplier advances differ from payments less items",
+       "SELECT f.COD FROM FORNITO f WHERE round(coalesce(f.ANTICIPI, 0) - coalesce((SELECT sum(ANTICIPO) FROM NEWPAG "
+       "WHERE KEYCONTO = 'F-' || f.COD), 0) + coalesce((SELECT sum(ANTICIPO) FROM NEWPART WHERE KEYCONTO = 'F-' || "
+       "f.COD), 0), 4) <> 0"},
+      {"VAT rows without their document", "SELECT IDDOC FROM RIGIVA WHERE IDDOC NOT IN (SELECT IDDOC FROM MOVIVA)"},
+      {"payment record without its withholding",
+       "SELECT COD FROM VERSTRIB WHERE IDCOMPTER NOT IN (SELECT IDDOC FROM COMPTER WHERE CODVERS = VERSTRIB.COD)"},
+  };
+  QStringList breaches;
+  for (const auto& rule : rules) {
+    QList<QVariantList> rows;
+    if (!db.Select(rule.sql, {}, &rows)) {
+      breaches << QString("%1: %2").arg(rule.rule, db.LastError());
+      continue;
+    }
+    for (const QVariantList& r : rows.mid(0, 5)) breaches << QString("%1: %2").arg(rule.rule, r[0].toString());
+  }
+  return breaches;
+}
+
+}  // namespace crv::test
