@@ -36,6 +36,20 @@ add_library(crv_pch_gui STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
 target_link_libraries(crv_pch_gui PUBLIC crv_qt_gui)
 target_precompile_headers(crv_pch_gui PRIVATE ${CRV_PCH_GUI_HEADERS})
 
+# crv_autogen_follows_sources(<target> <sources>...)
+# The moc step of a target runs again when its list of sources changes (a
+# header with Q_OBJECT arriving in a merge), not only when a file it already
+# knows changes. The moc step depends on the list files its folder read, so
+# the list of sources is written as one of them (comments, rewritten only
+# when it differs) and read here.
+function(crv_autogen_follows_sources target)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.cmake)
+  list(TRANSFORM ARGN PREPEND "# " OUTPUT_VARIABLE lines)
+  string(REPLACE ";" "\n" listed "${lines}")
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${listed}\n" @ONLY)
+  include(${list_file})
+endfunction()
+
 # crv_library(<target> <dir> CORE|GUI [DEPS <libs>...])
 # Builds every .cpp below <dir> into the static library <target>.
 function(crv_library target dir floor)
@@ -52,6 +66,7 @@ function(crv_library target dir floor)
     return()
   endif()
   add_library(${target} STATIC ${sources})
+  crv_autogen_follows_sources(${target} ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC crv_qt_${floor} ${ARG_DEPS})
   target_precompile_headers(${target} REUSE_FROM crv_pch_${floor})
@@ -96,6 +111,7 @@ function(crv_test_suite name)
     return()
   endif()
   add_executable(test_${name} ${sources})
+  crv_autogen_follows_sources(test_${name} ${sources})
   # Tests read the shipped files (list definitions, pictures) from the tree.
   target_compile_definitions(test_${name} PRIVATE CRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_CORE)

@@ -136,7 +136,6 @@ class TDataSet {
   void AddLookupField(const QString& name, TFieldType type, int size, const QString& keyFields,
                       TDataSet* lookupDataSet, const QString& lookupKeyFields, const QString& lookupResultField);
   const std::vector<TCalcFieldDef>& CalcFieldDefs() const { return calcDefs_; }
-  void ClearCalcFieldDefs();
   bool HasCalcFields() const { return !calcDefs_.empty(); }
   TDataSetNotifyEvent OnCalcFields;
   bool AutoCalcFields = true;

@@ -65,11 +65,6 @@ void TDataSet::AddLookupField(const QString& name, TFieldType type, int size, co
   calcDefs_.push_back(def);
 }
 
-void TDataSet::ClearCalcFieldDefs() {
-  CheckInactive();
-  calcDefs_.clear();
-}
-
 bool TDataSet::AnyCalculated(const std::vector<TField*>& fields) {
   return std::any_of(fields.begin(), fields.end(), [](const TField* f) { return f->Calculated(); });
 }

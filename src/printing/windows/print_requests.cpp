@@ -2,6 +2,7 @@
 
 #include "common/operator_boxes.h"
 #include "printing/engine/print_options.h"
+#include "printing/windows/auto_group_aghi.h"
 #include "printing/windows/preview_form.h"
 #include "printing/windows/print_setup_window.h"
 
@@ -18,6 +19,9 @@ void ShowPagePreview(TPageStore& store, std::function<Outcome(TPageStore&)> reru
   form.exec();
 }
 
-bool PrintGridOnDotMatrix(TDBGrid&, const QString&) { return false; }
+bool PrintGridOnDotMatrix(TDBGrid& grid, const QString& title) {
+  TAutoGroupAghi report;
+  return report.PrintGrid(grid, title);
+}
 
 }  // namespace crv

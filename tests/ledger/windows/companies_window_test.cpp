@@ -84,6 +84,24 @@ TEST_F(CompaniesWindowTest, ANewCompanyKnownToTheRegistryIsMarkedAndOpensItsRegi
   Press(&w, Qt::Key_Escape);
 }
 
+TEST_F(CompaniesWindowTest, WithoutTheRegistryDatabaseACompanyIsSavedUnmarked) {
+  Registry().Close();
+  RegistryDatabaseOpen = false;
+  QStringList taxCodes;
+  TWinDITTE w(&Global());
+  w.OpenRegistryDialog = [&](const QString& taxCode, const NewSubjectPresets&) { taxCodes << taxCode; };
+  ASSERT_TRUE(Open(w));
+  boxes.fallbackAnswer = true;
+  ASSERT_TRUE(w.DoNew());
+  w.DES->SetValue("ROSSI");
+  w.CODFISC->SetValue("RSSMRA70A01H501S");
+  ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
+  EXPECT_EQ(Column("0001", "CODFISC"), "RSSMRA70A01H501S");
+  EXPECT_EQ(Column("0001", "AUTOFLAG10"), "");
+  // The dialog's own service says the registry is missing.
+  EXPECT_EQ(taxCodes, QStringList{"RSSMRA70A01H501S"});
+}
+
 TEST_F(CompaniesWindowTest, StandardArchivesHaveNoTaxCodeAndNoRegistryMark) {
   Exec(Registry(), "INSERT INTO ANADITTE (COD, DES, CODFISC) VALUES ('000007', 'ROSSI MARIO', 'RSSMRA70A01H501S')");
   int calls = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The office's registers under keys: a fresh installation with the data
 // module open (global, shared tables and common registry), operator "SYS",
-// scripted boxes, the company "0001" in use and a fixed day.
+// scripted boxes, the company "0001" in use and a fixed day. The key
+// helpers are those of the company registers (register_window_fixture.h).
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,21 +16,10 @@
 #include "data/data_control.h"
 #include "data/operator_rights.h"
 #include "framework/window_base.h"
+#include "register_window_fixture.h"
 #include "support/installation_fixture.h"
 
 namespace crv::testing {
-
-inline void Settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
-inline void Type(QWidget* w, const QString& text) {
-  QTest::keyClicks(w, text);
-  Settle();
-}
-inline void Press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  QTest::keyClick(w, key, mods);
-  Settle();
-}
 
 class GlobalWindowTest : public ::testing::Test {
  protected:
@@ -52,16 +42,7 @@ class GlobalWindowTest : public ::testing::Test {
     OperatorGroup = saved_[2];
   }
 
-  // Shows the window and runs its first display, as the main window does.
-  static bool Open(TBaseform& w) {
-    w.PrepareForm();
-    w.show();
-    w.activateWindow();
-    const bool active = QTest::qWaitForWindowActive(&w);
-    w.DoInitDisplay();
-    Settle();
-    return active;
-  }
+  static bool Open(TBaseform& w) { return OpenWindow(w); }
 
   TMAdoConnection& Global() { return data_->DBGlobal; }
   TMAdoConnection& Registry() { return data_->DBPennark; }

@@ -1,0 +1,236 @@
+#include "printing/engine/text_report.h"
+
+#include "data/format_float.h"
+#include "platform/codepage.h"
+
+namespace crv {
+
+namespace {
+
+const QString kBoldOn = QStringLiteral("\x1b" "E" "\x1b" "G"), kBoldOff = QStringLiteral("\x1b" "F" "\x1b" "H");
+const QString kItalicOn = QStringLiteral("\x1b" "4"), kItalicOff = QStringLiteral("\x1b" "5");
+const QString kUnderlineOn = QStringLiteral("\x1b" "-1"), kUnderlineOff = QStringLiteral("\x1b" "-0");
+
+QString TotalText(const TTextCell& c) {
+  switch (c.total) {
+    case TTotalKind::Count: return c.text + QString::number(c.count);
+    case TTotalKind::Average: return FormatFloat(c.format, c.count > 0 ? c.sum / double(c.count) : 0.0);
+    case TTotalKind::Sum: break;
+  }
+  return FormatFloat(c.format, c.sum);
+}
+
+}  // namespace
+
+TTextCell* TTextBand::Find(const QString& cellName) {
+  for (TTextCell& c : cells)
+    if (c.name == cellName) return &c;
+  return nullptr;
+}
+
+std::vector<TTextBand*> TTextReport::Bands() {
+  return {&header, &groupHeader, &detail, &groupFooter, &summary, &footer};
+}
+
+int TTextReport::BodyEnd() const { return pageLength - (footer.Prints() ? footer.lines : 0); }
+
+void TTextReport::Compose(TTextPage& page) const {
+  std::stable_sort(page.segments.begin(), page.segments.end(),
+                   [](const TTextPage::Segment& a, const TTextPage::Segment& b) {
+                     return a.line != b.line ? a.line < b.line : a.column < b.column;
+                   });
+  int lines = pageLength;
+  for (const TTextPage::Segment& s : page.segments) lines = std::max(lines, s.line + 1);
+  page.lines = QStringList(lines, QString());
+  page.raw = QStringList(lines, QString());
+  for (const TTextPage::Segment& s : page.segments) {
+    QString& plain = page.lines[s.line];
+    QString& raw = page.raw[s.line];
+    const qsizetype pad = std::max<qsizetype>(0, s.column - plain.size());
+    if (s.column < plain.size()) {
+      // Overlapping text: the later one wins on the shown line.
+      plain = plain.left(s.column) + s.text + plain.mid(s.column + s.text.size());
+      continue;
+    }
+    plain += QString(pad, QLatin1Char(' ')) + s.text;
+    raw += QString(pad, QLatin1Char(' ')) + s.raw;
+  }
+  for (int i = 0; i < lines; ++i) {
+    while (page.lines[i].endsWith(QLatin1Char(' '))) page.lines[i].chop(1);
+    while (page.raw[i].endsWith(QLatin1Char(' '))) page.raw[i].chop(1);
+  }
+  page.segments.clear();
+}
+
+bool TTextReport::PrintBand(TTextBand& band) {
+  if (!band.Prints()) return false;
+  TTextPage& page = pages_.back();
+  for (TTextCell& cell : band.cells) {
+    if (!cell.visible) continue;
+    QString text;
+    switch (cell.kind) {
+      case TCellKind::Label: text = cell.text; break;
+      case TCellKind::Data: text = source_ ? source_->Text(cell.field, cell.format) : QString(); break;
+      case TCellKind::Total: text = TotalText(cell); break;
+      case TCellKind::Computed: text = cell.compute ? cell.compute() : QString(); break;
+      case TCellKind::Rule: break;
+    }
+    bool print = true;
+    if (cell.beforePrint) cell.beforePrint(cell, text, print);
+    if (!print) continue;
+    int column = cell.column;
+    if (!cell.autoSize && cell.width > 0) {
+      text = text.left(cell.width);
+      if (cell.alignRight) column += cell.width - int(text.size());
+    } else if (cell.alignRight && cell.width > 0) {
+      column = std::max(0, cell.column + cell.width - int(text.size()));
+    }
+    QString raw = text;
+    if (cell.bold) raw = kBoldOn + raw + kBoldOff;
+    if (cell.italic) raw = kItalicOn + raw + kItalicOff;
+    if (cell.underline) raw = kUnderlineOn + raw + kUnderlineOff;
+    if (!text.isEmpty()) page.segments.push_back({line_ + cell.row, column, text, raw});
+  }
+  for (TTextCell& cell : band.cells)
+    if (cell.kind == TCellKind::Total && cell.resetAfterPrint) {
+      cell.sum = 0;
+      cell.count = 0;
+    }
+  line_ += band.lines;
+  return true;
+}
+
+void TTextReport::StartPage() {
+  if (pageOpen_) EndPage(false);
+  pages_.push_back({});
+  pageOpen_ = true;
+  line_ = 0;
+  PrintBand(header);
+  bodyStart_ = line_;
+}
+
+void TTextReport::EndPage(bool last) {
+  if (!pageOpen_) return;
+  if (footer.Prints() && (!last || footerOnLastPage)) {
+    line_ = std::max(line_, BodyEnd());
+    PrintBand(footer);
+  }
+  // Every page holds its full length, so that the next starts at the top
+  // of the next form.
+  Compose(pages_.back());
+  pageOpen_ = false;
+}
+
+Outcome TTextReport::Run(TReportSource& source) {
+  source_ = &source;
+  pages_.clear();
+  pageOpen_ = false;
+  newPageNow_ = false;
+  for (TTextBand* band : Bands())
+    for (TTextCell& cell : band->cells) cell.sum = cell.count = 0;
+  try {
+    if (onBeforeRun) onBeforeRun(*this);
+    source.Restart();
+    bool hasRow = source.Fetch();
+    StartPage();
+    const bool grouped = !groupField.isEmpty() && groupHeader.enabled;
+    bool inGroup = false;
+    QVariant groupValue;
+    auto fits = [&](int lines) { return line_ + lines <= BodyEnd(); };
+    while (hasRow) {
+      if (grouped) {
+        const QVariant value = source.Value(groupField);
+        if (!inGroup || value != groupValue) {
+          if (inGroup) {
+            if (!fits(groupFooter.lines)) StartPage();
+            PrintBand(groupFooter);
+            if (newPagePerGroup) StartPage();
+          }
+          inGroup = true;
+          groupValue = value;
+          if (!fits(groupHeader.lines + detail.lines)) StartPage();
+          PrintBand(groupHeader);
+          bodyStart_ = line_;
+        }
+      }
+      if (!fits(detail.lines)) {
+        StartPage();
+        if (grouped) PrintBand(groupHeader);
+        bodyStart_ = line_;
+      }
+      for (TTextBand* band : Bands())
+        for (TTextCell& cell : band->cells) {
+          if (cell.kind != TCellKind::Total) continue;
+          ++cell.count;
+          bool ok = false;
+          const double v = source.Value(cell.field).toDouble(&ok);
+          if (ok && cell.total != TTotalKind::Count) cell.sum += v;
+        }
+      // A directive met while the row is laid out starts the page at once:
+      // the row goes to the new page.
+      const int mark = line_;
+      const TTextPage before = pages_.back();
+      newPageNow_ = false;
+      PrintBand(detail);
+      const bool pageHasRows = mark > bodyStart_;
+      if (newPageNow_ && pageHasRows) {
+        pages_.back() = before;
+        line_ = mark;
+        newPageNow_ = false;
+        StartPage();
+        if (grouped) PrintBand(groupHeader);
+        bodyStart_ = line_;
+        PrintBand(detail);
+        newPageNow_ = false;
+      }
+      hasRow = source.Fetch();
+    }
+    if (inGroup) {
+      if (!fits(groupFooter.lines)) StartPage();
+      PrintBand(groupFooter);
+    }
+    if (summary.Prints()) {
+      if (!fits(summary.lines)) StartPage();
+      PrintBand(summary);
+    }
+    EndPage(true);
+  } catch (const std::exception& e) {
+    source_ = nullptr;
+    return Outcome::Failure(QString::fromUtf8(e.what()));
+  }
+  source_ = nullptr;
+  return Outcome::Success();
+}
+
+QString TTextReport::PageText(int index) const {
+  if (index < 0 || index >= int(pages_.size())) return {};
+  return pages_[index].lines.join(QLatin1Char('\n'));
+}
+
+QByteArray TTextReport::PortBytes(int fromPage, int toPage, int copies) const {
+  return TextPortBytes(pages_, fromPage, toPage, copies);
+}
+
+QByteArray TextPortBytes(const std::vector<TTextPage>& pages, int fromPage, int toPage, int copies) {
+  const int count = int(pages.size());
+  int first = 1, last = count;
+  if (fromPage >= 1 && toPage >= 1) {
+    first = fromPage;
+    last = std::min(toPage, count);
+  }
+  QString text;
+  for (int copy = 0; copy < std::max(1, copies); ++copy)
+    for (int p = first; p <= last; ++p) {
+      for (const QString& line : pages[p - 1].raw) text += line + QStringLiteral("\r\n");
+      text += QLatin1Char('\f');
+    }
+  return EncodeText(text, CodePage::Cp850);
+}
+
+QString TextPagesAsFile(const std::vector<TTextPage>& pages) {
+  QStringList out;
+  for (const TTextPage& page : pages) out << page.lines.join(QStringLiteral("\r\n"));
+  return out.join(QStringLiteral("\r\n\f"));
+}
+
+}  // namespace crv
