@@ -37,7 +37,8 @@ bool PrintListRows(const ListRowsModel& model, const QTableView& view, const QSt
   for (int v = 0; v < columns; ++v) {
     const ListColumn* c = model.ShownColumn(v);
     TField* f = rows.Fields(v);
-    f->DisplayLabel = model.headerData(v, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The definition's title: the view's header carries the sort marker.
+    f->DisplayLabel = c ? c->title : model.headerData(v, Qt::Horizontal, Qt::DisplayRole).toString();
     f->DisplayWidth = c && c->width > 0 ? c->width : 10;
     if (c && IsTotal(*c)) {
       f->Tag = c->totalTag;

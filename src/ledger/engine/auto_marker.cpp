@@ -1,5 +1,7 @@
 #include "ledger/engine/auto_marker.h"
 
+#include <QStringList>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
@@ -18,16 +20,25 @@ Outcome NothingToMark() {
   return Outcome::Failure(QStringLiteral("Periodo da aggiornare non determinato"));
 }
 
-// Lowers each "STP.<code>.<mm>" of the codes for the months from..12.
+// Lowers each "STP.<code>.<mm>" of the codes for the months from..to, in
+// one statement (a posting lowers dozens of print states, most of them
+// without a row).
 Outcome LowerPrints(CompanyContext& company, const QString& year, int from, int to,
                     std::initializer_list<const char*> codes) {
+  QStringList marks;
+  QVariantList values{kPrintChangedState, SqlDateTime(company.Now()), company.OperatorCode(), year};
   for (int m = from; m <= to; ++m)
-    for (const char* code : codes)
-      if (Outcome r = StepDownCompanyFlag(company, year,
-                                          QStringLiteral("STP.%1.%2").arg(QLatin1String(code), TwoDigits(m)),
-                                          kPrintChangedState);
-          !r)
-        return r;
+    for (const char* code : codes) {
+      marks << QStringLiteral("?");
+      values << QStringLiteral("STP.%1.%2").arg(QLatin1String(code), TwoDigits(m));
+    }
+  if (marks.isEmpty()) return Outcome::Success();
+  values << kPrintChangedState;
+  Prepared lower(company.Connection(),
+                 QStringLiteral("UPDATE FLAGVALUE SET VALNUM = max(?, VALNUM - 1), VALSTR = '', DATULTAGG = ?, "
+                                "CODOP = ? WHERE ANNO = ? AND FLAGNAME IN (%1) AND VALNUM > ?")
+                     .arg(marks.join(QStringLiteral(", "))));
+  if (!lower.Execute(values)) return Outcome::Failure(lower.Error());
   return Outcome::Success();
 }
 
@@ -102,10 +113,9 @@ Outcome IAutoMarker::InvalidateVatCalculations(CompanyContext& company, qint64 i
   if (vatYear_.isEmpty() || vatPeriod_ <= 0 || vatPeriod_ > 13) return NothingToMark();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  for (int p = vatPeriod_; p <= 13; ++p) {
+  for (int p = vatPeriod_; p <= 13; ++p)
     if (Outcome r = SetCompanyFlagBool(company, vatYear_, "IVA.CALC." + TwoDigits(p), true); !r) return r;
-    if (Outcome r = LowerPrints(company, vatYear_, p, p, {"PROSPIVA", "RIEPIVA"}); !r) return r;
-  }
+  if (Outcome r = LowerPrints(company, vatYear_, vatPeriod_, 13, {"PROSPIVA", "RIEPIVA"}); !r) return r;
   if (Outcome r = SetCompanyFlagBool(company, vatYear_, QStringLiteral("IVA.SAVEFISC"), true); !r) return r;
   return tx.Commit();
 }

@@ -75,6 +75,17 @@ Outcome InsertRigiva(CompanyContext& company, qint64 iddoc, const TRigivaRow& r)
   return Outcome::Success();
 }
 
+// The country (STATO) of a supplier or customer; a missing row or an empty
+// country reads as "IT", as the register loaders default it.
+Outcome ReadCountry(CompanyContext& company, const char* table, const QString& code, QString* country) {
+  *country = QStringLiteral("IT");
+  if (code.trimmed().isEmpty()) return Outcome::Success();
+  Prepared read(company.Connection(), QStringLiteral("SELECT STATO FROM %1 WHERE COD = ?").arg(QLatin1String(table)));
+  if (!read.Query({code.trimmed()})) return Outcome::Failure(read.Error());
+  if (read.Row() && !read.Text(0).trimmed().isEmpty()) *country = read.Text(0).trimmed();
+  return Outcome::Success();
+}
+
 }  // namespace
 
 int CausalSign(const TRecCauiva& causal) {
@@ -94,18 +105,17 @@ Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, cons
   const VatPeriod period =
       VatPeriodOfDocument(d.TIPOREG, causal.OKAUTOFT, d.TIPOATT, causal.MESEINC, d.DATDOC, d.DATREG);
   if (period.year <= 0) return Outcome::Failure(QStringLiteral("Data del documento mancante"));
-  // The counterparts the register depends on, read now: a record left
-  // from an earlier document must not decide this one's register.
-  if (d.TIPOREG == "1") {
-    LoadSupplierOn(company.Connection(), d.CODFOR, RecCodFor);
-  } else if (d.TIPOREG == "2") {
-    LoadCustomerOn(company.Connection(), d.CODCLI, RecCodCli);
-    if (causal.OKAUTOFT)
-      LoadSupplierOn(company.Connection(), d.CODFOR, RecCodFor);
-    else
-      RecCodFor = TRecCodFor();
-  }
-  const QString tiporeg = ResolveVatRegisterKind(d.TIPOREG, causal, RecCodFor, RecCodCli);
+  // The countries the register depends on, read for this document's own
+  // counterparts: a record left from an earlier document must not decide
+  // this one's register. An issued invoice reads its supplier only for a
+  // self-invoice.
+  TRecCodFor supplier;
+  TRecCodCli customer;
+  if (d.TIPOREG == "1" || (d.TIPOREG == "2" && causal.OKAUTOFT))
+    if (Outcome r = ReadCountry(company, "FORNITO", d.CODFOR, &supplier.STATO); !r) return r;
+  if (d.TIPOREG == "2")
+    if (Outcome r = ReadCountry(company, "CLIENTI", d.CODCLI, &customer.STATO); !r) return r;
+  const QString tiporeg = ResolveVatRegisterKind(d.TIPOREG, causal, supplier, customer);
   if (resolved) *resolved = tiporeg;
 
   const int sign = CausalSign(causal);

@@ -58,10 +58,11 @@ struct TRigivaRow {
 };
 
 // Writes the lines as RIGIVA rows 1, 2, ... of the document: TIPOREG
-// resolved once (ResolveVatRegisterKind) after loading the counterpart
-// into RecCodFor / RecCodCli (a purchase's supplier; an issued invoice's
-// customer, and its supplier only with a self-invoice causal, cleared
-// otherwise), the VAT period of VatPeriodOfDocument with the causal's
+// resolved once (ResolveVatRegisterKind) on the countries of the
+// document's own counterparts, read from their registers (a purchase's
+// supplier; an issued invoice's customer, and its supplier only with a
+// self-invoice causal), never on records left by an earlier document; the
+// caller's RecCodFor / RecCodCli stay as they are. The VAT period of VatPeriodOfDocument with the causal's
 // MESEINC. With the causal's sign s (-1 for credit notes): IMPDET =
 // round(IMP x s x DET / 100), IVADET likewise, IMPIND = round(IMP x s -
 // IMPDET), IVAIND likewise, SEGNOOPE s. Then lowers the register prints

@@ -1,5 +1,6 @@
 #include "ledger/windows/accounting_parameters_window.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -23,9 +24,11 @@ struct Labelled {
   const char* label;
 };
 
-void Accounts(RegisterFormRows& r, std::initializer_list<Labelled> accounts) {
+void Accounts(RegisterFormRows& r, QWidget* page, std::initializer_list<Labelled> accounts) {
   for (const Labelled& a : accounts) {
     r.Account(QString::fromLatin1(a.column), QString::fromUtf8(a.label));
+    // The account fields line up in a column.
+    if (auto* caption = page->findChild<QLabel*>(QStringLiteral("LABEL_") + a.column)) caption->setFixedWidth(220);
     r.Row();
   }
 }
@@ -104,8 +107,9 @@ TWinPARACON::TWinPARACON(QWidget* parent) : TWinTabelle(parent) {
     r.Stretch();
   }
   {
-    RegisterFormRows r(this, Page(tabs, QStringLiteral("Conti")));
-    Accounts(r, {{"CASSA", "Cassa contanti"},
+    QWidget* page = Page(tabs, QStringLiteral("Conti"));
+    RegisterFormRows r(this, page);
+    Accounts(r, page, {{"CASSA", "Cassa contanti"},
                  {"IVAACQ", "Iva c/acquisti"},
                  {"IVAVEN", "Iva c/vendite"},
                  {"IVASOSP", "Iva in sospeso"},
@@ -126,8 +130,9 @@ TWinPARACON::TWinPARACON(QWidget* parent) : TWinTabelle(parent) {
     r.Stretch();
   }
   {
-    RegisterFormRows r(this, Page(tabs, QStringLiteral("Conti di chiusura")));
-    Accounts(r, {{"PROFITTI", "Profitti e perdite"},
+    QWidget* page = Page(tabs, QStringLiteral("Conti di chiusura"));
+    RegisterFormRows r(this, page);
+    Accounts(r, page, {{"PROFITTI", "Profitti e perdite"},
                  {"UTILE", "Utile esercizio"},
                  {"PERDITA", "Perdita esercizio"},
                  {"UTILEPREC", "Utile esercizio precedente"},
@@ -153,7 +158,8 @@ TWinPARACON::TWinPARACON(QWidget* parent) : TWinTabelle(parent) {
     r.Stretch();
   }
   {
-    RegisterFormRows r(this, Page(tabs, QStringLiteral("Compensi a terzi")));
+    QWidget* page = Page(tabs, QStringLiteral("Compensi a terzi"));
+    RegisterFormRows r(this, page);
     for (const Labelled& p : std::initializer_list<Labelled>{
              {"PERCCPA", "% Calcolo CPA professionisti"},
              {"PERCENASARCO", "% Calcolo ENASARCO agenti e rappresentanti di commercio"},
@@ -164,7 +170,7 @@ TWinPARACON::TWinPARACON(QWidget* parent) : TWinTabelle(parent) {
       r.Number(QString::fromLatin1(p.column), QString::fromUtf8(p.label), 2, 7);
       r.Row();
     }
-    Accounts(r, {{"DEBCPA", "CPA da versare"},
+    Accounts(r, page, {{"DEBCPA", "CPA da versare"},
                  {"ENAVERS", "ENASARCO da versare"},
                  {"ENASUB", "Sottoconto ENASARCO subita"},
                  {"ENACOSTO", "ENASARCO costo carico azienda"},

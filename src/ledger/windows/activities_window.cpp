@@ -6,6 +6,7 @@
 #include "books/company_context.h"
 #include "common/operator_boxes.h"
 #include "data/ado_table.h"
+#include "data/disabled_controls.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -162,17 +163,18 @@ void TWinCODATT::ShowSections(TMemDataSet& sections, const SectionDescriptions& 
   TMDBGrid* grid = &sections == &SEZACQ ? ListaSezAcq : ListaSezVen;
   const bool events = grid->DisableEvent;
   grid->DisableEvent = true;
-  sections.DisableControls();
-  if (sections.State() == dsEdit || sections.State() == dsInsert) sections.Cancel();
-  sections.EmptyTable();
-  for (int i = 0; i < 26; ++i) {
-    sections.Append();
-    sections.FieldByName(QStringLiteral("SEZ"))->SetAsString(SectionLetter(i));
-    sections.FieldByName(QStringLiteral("DES"))->SetAsString(descriptions[i]);
-    sections.Post();
+  {
+    DisabledControls quiet(sections);
+    if (sections.State() == dsEdit || sections.State() == dsInsert) sections.Cancel();
+    sections.EmptyTable();
+    for (int i = 0; i < 26; ++i) {
+      sections.Append();
+      sections.FieldByName(QStringLiteral("SEZ"))->SetAsString(SectionLetter(i));
+      sections.FieldByName(QStringLiteral("DES"))->SetAsString(descriptions[i]);
+      sections.Post();
+    }
+    sections.First();
   }
-  sections.First();
-  sections.EnableControls();
   grid->DisableEvent = events;
 }
 

@@ -6,6 +6,7 @@
 #include "books/company_context.h"
 #include "common/operator_boxes.h"
 #include "data/ado_table.h"
+#include "data/disabled_controls.h"
 #include "data/table_tools.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
@@ -130,19 +131,20 @@ bool TWinCAUCON::ReadRows() {
   }
   const bool events = ListaRighi->DisableEvent;
   ListaRighi->DisableEvent = true;
-  CAUCONRIG_MEM.DisableControls();
-  CAUCONRIG_MEM.EmptyTable();
-  for (const JournalCausalRow& row : rows) {
-    CAUCONRIG_MEM.Append();
-    CAUCONRIG_MEM.FieldByName(QStringLiteral("KEYCONTO"))->SetAsString(row.account);
-    CAUCONRIG_MEM.FieldByName(QStringLiteral("DESCONTO"))->SetAsString(GetAccountDescription(row.account).left(30));
-    CAUCONRIG_MEM.FieldByName(QStringLiteral("SEGNO"))->SetAsString(row.side);
-    CAUCONRIG_MEM.FieldByName(QStringLiteral("NOTE"))->SetAsString(row.label);
-    CAUCONRIG_MEM.FieldByName(QStringLiteral("ANNOTAZIONI"))->SetAsString(row.note);
-    CAUCONRIG_MEM.Post();
+  {
+    DisabledControls quiet(CAUCONRIG_MEM);
+    CAUCONRIG_MEM.EmptyTable();
+    for (const JournalCausalRow& row : rows) {
+      CAUCONRIG_MEM.Append();
+      CAUCONRIG_MEM.FieldByName(QStringLiteral("KEYCONTO"))->SetAsString(row.account);
+      CAUCONRIG_MEM.FieldByName(QStringLiteral("DESCONTO"))->SetAsString(GetAccountDescription(row.account).left(30));
+      CAUCONRIG_MEM.FieldByName(QStringLiteral("SEGNO"))->SetAsString(row.side);
+      CAUCONRIG_MEM.FieldByName(QStringLiteral("NOTE"))->SetAsString(row.label);
+      CAUCONRIG_MEM.FieldByName(QStringLiteral("ANNOTAZIONI"))->SetAsString(row.note);
+      CAUCONRIG_MEM.Post();
+    }
+    if (!CAUCONRIG_MEM.IsEmpty()) CAUCONRIG_MEM.First();
   }
-  if (!CAUCONRIG_MEM.IsEmpty()) CAUCONRIG_MEM.First();
-  CAUCONRIG_MEM.EnableControls();
   ListaRighi->DisableEvent = events;
   return true;
 }

@@ -75,6 +75,8 @@ TWinWIZPAGCF::TWinWIZPAGCF(QWidget* parent) : TWinTabelle(parent) {
     QString label = QString::fromUtf8(a.label);
     if (label.size() < 36) label += QLatin1Char(' ') + QString(35 - label.size(), QLatin1Char('.'));
     TMEditStr* account = r.Account(QString::fromLatin1(a.column), label);
+    // The fields line up, as the dots mean them to.
+    if (auto* caption = area->findChild<QLabel*>(QStringLiteral("LABEL_") + a.column)) caption->setFixedWidth(250);
     if (!first) first = account;
     r.Row();
   }

@@ -233,7 +233,8 @@ void TWinCAUIVA::ApplyRegisterType(bool proposeSide) {
   if (purchases) {
     NOVOLAFF->setEnabled(false);
     if (editing) NOVOLAFF->SetValue(-1);
-    if (editing) AUTOFTCOD->SetEditableStyle();
+    AUTOFTCOD->SetEditableStyle();
+    if (!editing) AUTOFTCOD->setReadOnly(true);  // browsing: shown as editable, not typed in
   } else {
     NOVOLAFF->setEnabled(editing);
     if (editing) AUTOFTCOD->SetValue(QString());

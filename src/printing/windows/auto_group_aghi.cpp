@@ -4,6 +4,7 @@
 #include "common/folders.h"
 #include "common/operator_boxes.h"
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
 #include "framework/db_grid.h"
 #include "printing/engine/print_options.h"
 #include "printing/engine/printer_ports.h"
@@ -28,11 +29,10 @@ bool TAutoGroupAghi::PrintGrid(TDBGrid& grid, const QString& title) {
   TTextGridReport layout(setup);
 
   TDataSetSource source(*ds);
-  const TBookmark place = ds->GetBookmark();
-  ds->DisableControls();
-  const Outcome run = layout.Run(source);
-  if (ds->BookmarkValid(place)) ds->GotoBookmark(place);
-  ds->EnableControls();
+  const Outcome run = [&] {
+    DisabledControls quiet(*ds, DisabledControls::RestorePosition);
+    return layout.Run(source);
+  }();
   if (!run) {
     ShowErrorBox(run.Message());
     return false;

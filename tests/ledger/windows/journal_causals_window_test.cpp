@@ -2,6 +2,7 @@
 // the general journal opens for a causal.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTimer>
 
 #include "data/ado_table.h"
@@ -197,6 +198,9 @@ class CausalAmountsDialog : public JournalCausals {
           Settle();
         }
       }
+      // A picture of the dialog when CRV_SCREENSHOT_DIR names a folder.
+      if (const QString dir = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !dir.isEmpty() && dialog.isVisible())
+        dialog.grab().save(QDir(dir).filePath("causal_amounts_dialog.png"));
       if (confirmWithF2 && dialog.isVisible()) QTest::keyClick(&dialog, Qt::Key_F2);
     });
   }
