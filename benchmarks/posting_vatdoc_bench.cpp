@@ -16,7 +16,9 @@
 // second) and their ratio; BM_LargeCompany: empty_ms and large_ms (the
 // writers on the empty company and on one already holding 50,000
 // documents with their items) and their ratio, raw_ratio the same for the
-// raw statements.
+// raw statements: in batches of 500 both grow, the raw statements more,
+// since the indexes of MOVCON, RIGIVA and NEWSCAD spread each batch over
+// pages of the whole tables.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>

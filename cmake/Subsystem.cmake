@@ -121,9 +121,12 @@ function(crv_test_suite name)
     target_link_libraries(test_${name} PRIVATE crv_testsupport_gui ${ARG_DEPS})
     target_precompile_headers(test_${name} REUSE_FROM crv_pch_gui)
   endif()
+  # Every test copies the installation template ctest makes first.
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
+               ENVIRONMENT_MODIFICATION "CRV_TEST_TEMPLATE=set:${CRV_TEST_TEMPLATE_DIR}"
+               FIXTURES_REQUIRED installation_template)
 endfunction()
 
 # crv_benchmark(<name> <sources>... DEPS <libs>...)

@@ -218,6 +218,23 @@ bool TMAdoTable::InternalReadRecord(int recNo, TRecordBuffer& into) {
   return true;
 }
 
+void TMAdoTable::ScanRecords(const std::function<bool(int recNo, TRecordBuffer& rec)>& visit) {
+  if (!Active()) return;
+  // One detached walk in index order: reading each row by its position
+  // would start again from the first row every time.
+  std::vector<int> key;
+  ReadIndexColumns(*connection_, info_, indexName_, &key);
+  std::vector<StoredKind> kinds;
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  KeysetCursor reader(*connection_, info_, key, kinds);
+  reader.ToBeforeFirst();
+  TRecordBuffer rec;
+  for (int r = 1; reader.Next(); ++r) {
+    rec.assign(reader.Row(), reader.Row() + reader.ColumnCount());
+    if (!visit(r, rec)) return;
+  }
+}
+
 void TMAdoTable::Invalidate() {
   if (cursor_) cursor_->Invalidate();
 }

@@ -85,6 +85,7 @@ class TMAdoTable : public TDataSet {
   bool InternalGotoBookmark(const TBookmark& bookmark) override;
   bool GetCanModify() const override { return !ReadOnly; }
   bool InternalReadRecord(int recNo, TRecordBuffer& into) override;
+  void ScanRecords(const std::function<bool(int recNo, TRecordBuffer& rec)>& visit) override;
 
  private:
   void CheckConnection() const;

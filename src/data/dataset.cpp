@@ -586,18 +586,25 @@ int TDataSet::FindRecordLinear(const std::vector<TField*>& keys, const QVariantL
       v = v.toString().left(keys[i]->Size());
     stored << ConvertFieldValue(keys[i]->DataType(), 0, keys[i]->FieldName(), v);
   }
-  const int count = GetRecordCount();
   const bool computed = AnyCalculated(keys);
-  TRecordBuffer rec;
-  for (int r = 1; r <= count; ++r) {
-    if (!(computed ? ReadRecord(r, rec) : InternalReadRecord(r, rec))) break;
+  int found = 0;
+  ScanRecords([&](int recNo, TRecordBuffer& rec) {
+    if (computed) CalculateFields(rec);
     bool equal = true;
     for (size_t i = 0; i < keys.size() && equal; ++i)
       equal = CompareFieldValues(keys[i]->DataType(), stored[i], rec[keys[i]->Index()],
                                  options & loCaseInsensitive, options & loPartialKey) == 0;
-    if (equal) return r;
-  }
-  return 0;
+    if (equal) found = recNo;
+    return !equal;
+  });
+  return found;
+}
+
+void TDataSet::ScanRecords(const std::function<bool(int recNo, TRecordBuffer& rec)>& visit) {
+  const int count = GetRecordCount();
+  TRecordBuffer rec;
+  for (int r = 1; r <= count; ++r)
+    if (!InternalReadRecord(r, rec) || !visit(r, rec)) return;
 }
 
 void TDataSet::MoveToFound(int recNo, bool fireBeforeScroll) {

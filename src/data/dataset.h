@@ -270,6 +270,10 @@ class TDataSet {
   void NotifyDataSetChanged();
   void NotifyScrolled();
   void NotifyRecordChanged(TField* field);
+  // Visits the stored values of the records of the current view in order,
+  // from the first, until visit returns false. The default reads each with
+  // InternalReadRecord; a storage that reads by position slowly walks once.
+  virtual void ScanRecords(const std::function<bool(int recNo, TRecordBuffer& rec)>& visit);
   // Linear search of the current view from its first record; 0 when absent.
   int FindRecordLinear(const std::vector<TField*>& keys, const QVariantList& values,
                        TLocateOptions options);

@@ -35,6 +35,7 @@ TEST(WindowCycle, UntouchedInsertWritesNothingAndSucceeds) {
 }
 
 TEST(WindowCycle, ChangedInsertIsWrittenInsideOneTransaction) {
+  ValueScope<QString> postedKey(LastPostedKey, QString());  // the save leaves no key behind
   ScriptedBoxes boxes;
   CountingWindow w;
   ASSERT_TRUE(w.Open());

@@ -87,6 +87,7 @@ class WindowTabelle : public ::testing::Test {
   QString path;
   TMAdoConnection db, other;  // the window's connection and a second workstation's
   QString savedOperator;
+  ValueScope<QString> postedKey{LastPostedKey, QString()};  // saves here leave no key behind
   ScriptedBoxes boxes;
 };
 

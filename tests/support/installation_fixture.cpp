@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/folders.h"
 #include "data/ado_connection.h"
@@ -12,24 +13,31 @@
 namespace crv::test {
 namespace {
 
-// One installation per test process, made by the installation maker; every
-// fixture gets a copy of it (building one runs every update chain, copying
-// takes a few milliseconds).
-const QTemporaryDir* MasterInstallation(QString* error) {
-  static QTemporaryDir* master = nullptr;
-  static QString masterError;
+constexpr char kTemplateVariable[] = "CRV_TEST_TEMPLATE";
+
+QString TemplateInstallation(const QString& folder) { return folder + "/installation"; }
+QString TemplateCompany(const QString& folder) { return folder + "/company" + DatabaseFileExt(); }
+QString ReadyMark(const QString& folder) { return folder + "/ready"; }
+
+// The template of this process: the one ctest made for its run when it is
+// complete, else one made once here.
+QString TemplateFolder(QString* error) {
+  static QString folder;
+  static QString folderError;
   static bool tried = false;
   if (!tried) {
     tried = true;
-    master = new QTemporaryDir;
-    if (!master->isValid() || !CreateInstallation(master->path(), &masterError)) {
-      if (masterError.isEmpty()) masterError = "temporary folder not created";
-      delete master;
-      master = nullptr;
+    const QString shared = QDir(qEnvironmentVariable(kTemplateVariable)).absolutePath();
+    if (qEnvironmentVariableIsSet(kTemplateVariable) && QFileInfo::exists(ReadyMark(shared))) {
+      folder = shared;
+    } else {
+      auto* own = new QTemporaryDir;  // lives as long as the process
+      if (!own->isValid()) folderError = "temporary folder not created";
+      else if (MakeInstallationTemplate(own->path(), &folderError)) folder = own->path();
     }
   }
-  if (!master && error) *error = masterError;
-  return master;
+  if (folder.isEmpty() && error) *error = folderError;
+  return folder;
 }
 
 bool CopyTree(const QString& from, const QString& to) {
@@ -54,9 +62,10 @@ InstallationFixture::InstallationFixture() {
     error_ = "temporary folder not created";
     return;
   }
-  const QTemporaryDir* master = MasterInstallation(&error_);
-  if (!master) return;
-  if (!CopyTree(master->path(), dir_.path())) {
+  const QString folder = TemplateFolder(&error_);
+  if (folder.isEmpty()) return;
+  const QString master = TemplateInstallation(folder);
+  if (!CopyTree(master, dir_.path())) {
     error_ = "copy of the installation failed";
     return;
   }
@@ -65,7 +74,7 @@ InstallationFixture::InstallationFixture() {
   QString text;
   if (dirFile.open(QIODevice::ReadOnly | QIODevice::Text)) text = QString::fromUtf8(dirFile.readAll());
   dirFile.close();
-  text.replace(master->path(), dir_.path());
+  text.replace(master, dir_.path());
   if (!dirFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
     error_ = "DATIQV.DIR not written";
     return;
@@ -86,7 +95,8 @@ QString InstallationFixture::AddCompany(const QString& code, const QString& name
                                         int accountingType) {
   const QString folder = DataFolder + "/QV-" + code;
   const QString path = folder + "/KV-" + code + DatabaseFileExt();
-  if (!QDir().mkpath(folder) || !QFile::copy(CompanyTemplate(), path)) return QString();
+  const QString updatedCompany = TemplateCompany(TemplateFolder(nullptr));
+  if (!QDir().mkpath(folder) || !QFile::copy(updatedCompany, path)) return QString();
   const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
   {
     TMAdoConnection global;
@@ -96,7 +106,6 @@ QString InstallationFixture::AddCompany(const QString& code, const QString& name
                         {code, name, accountingType, now}))
       return QString();
   }
-  if (!UpdateCompanyDatabase(path, code, &error_)) return QString();
   TMAdoConnection db;
   if (!db.Open(path)) return QString();
   const bool ok =
@@ -114,6 +123,23 @@ QString InstallationFixture::AddCompany(const QString& code, const QString& name
                  "('00001','1','A','Acquisti','00001-1-A'), ('00001','2','A','Vendite','00001-2-A')") &&
       db.Execute("INSERT INTO IDAUTO (ANNO) VALUES (?)", {QString::number(year)});
   return ok ? path : QString();
+}
+
+bool MakeInstallationTemplate(const QString& folderIn, QString* error) {
+  const QString folder = QDir(folderIn).absolutePath();
+  auto fail = [error](const QString& message) {
+    if (error) *error = message;
+    return false;
+  };
+  if (!QDir(folder).removeRecursively() || !QDir().mkpath(folder)) return fail("template folder not made: " + folder);
+  if (!CreateInstallation(TemplateInstallation(folder), error)) return false;
+  const QString company = TemplateCompany(folder);
+  if (!QFile::copy(DataFolder + "/KV-VUOTO" + DatabaseFileExt(), company))
+    return fail("company template not copied");
+  if (!UpdateCompanyDatabase(company, QStringLiteral("0000"), error)) return false;
+  QFile ready(ReadyMark(folder));
+  if (!ready.open(QIODevice::WriteOnly)) return fail("template not marked ready");
+  return true;
 }
 
 }  // namespace crv::test

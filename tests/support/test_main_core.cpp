@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "support/process_values.h"
 #include "support/test_locale.h"
 #include "support/test_temp_folder.h"
 
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   crv::test::SetItalianLocale();
   ::testing::InitGoogleTest(&argc, argv);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new crv::test::ProcessValuesKeeper);
   return RUN_ALL_TESTS();
 }

@@ -15,10 +15,15 @@ class TDBGrid;
 
 class TAutoGroup {
  public:
+  TAutoGroup() = default;
+  TAutoGroup(const TAutoGroup&) = delete;
+  TAutoGroup& operator=(const TAutoGroup&) = delete;
+
   // Set by callers before PrintGrid.
   int FirstPageOffset = 0;     // added to every printed page number
   QString PdfFileName;         // a silent PDF: no options asked, not opened; emptied after
-  TDBGrid* SourceGrid = nullptr;  // the styled grid whose row height the report takes
+  TDBGrid* SourceGrid = nullptr;  // the styled grid whose row height and cell look the report takes
+  TDBGrid*& RowHeightGrid = SourceGrid;  // the name some prints use for it
   int RowHeight = 0;           // with SourceGrid: fixed detail height (0: the grid's + 1)
   // Lets a caller switch bands off (e.g. the summary) before the run.
   std::function<void(TBandReport& report)> Customize;

@@ -68,4 +68,14 @@ void InstallPostingServices(TDataCorvela& module) {
   };
 }
 
+void RemovePostingServices() {
+  MainFormServices& s = MainServices();
+  s.OpenPostingTables = nullptr;
+  s.ClosePostingTables = nullptr;
+  s.LastChosenAccount = nullptr;
+  s.IsQuarterlyVatYear = nullptr;
+  s.LoadVatPeriodStatus = nullptr;
+  s.LastConsolidatedVatPeriod = nullptr;
+}
+
 }  // namespace crv

@@ -32,6 +32,7 @@ ProgramStart::~ProgramStart() {
   TWinINFOREC::SplashStep = nullptr;
   delete mainWindow_;
   splash_.reset();
+  if (dataCorvela_) RemovePostingServices();
   dataCorvela_.reset();
   dataControl_.reset();
 }

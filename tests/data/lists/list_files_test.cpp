@@ -14,12 +14,8 @@ class ListFilesTest : public ::testing::Test {
   void SetUp() override {
     saved_ = CurrentListCompanyValues();
     CurrentListCompanyValues().fiscalYear = 2026;
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
   }
-  void TearDown() override {
-    CurrentListCompanyValues() = saved_;
-    QLocale::setDefault(QLocale::c());
-  }
+  void TearDown() override { CurrentListCompanyValues() = saved_; }
   test::ListFoldersFixture folders;
   ListCompanyValues saved_;
 };

@@ -181,7 +181,6 @@ TEST(ListColumnsTest, ColumnsCodesAndTexts) {
   d.Plists = {"Zero,Uno,Due"};
   ListQuery q;
   q.Build(d, {}, Company());
-  QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
   const QList<ListColumn> cols = SetupListColumns(d, q, "", "COD, DES");
   ASSERT_EQ(cols.size(), 9);
   EXPECT_TRUE(cols[0].sortColumn);
@@ -202,7 +201,6 @@ TEST(ListColumnsTest, ColumnsCodesAndTexts) {
   EXPECT_EQ(ListColumnText(cols[5], -1, d), QString(QChar(0xBB)));
   EXPECT_EQ(SetupListColumns(d, q, "M.COD", "2 DESC")[0].shown, false);
   EXPECT_TRUE(SetupListColumns(d, q, "", "2 DESC")[1].sortColumn);
-  QLocale::setDefault(QLocale::c());
 }
 
 // A damaged definition asking for absurd decimals or widths is held to what

@@ -30,7 +30,8 @@ class GridWindow : public TBaseform {
   TMDBGrid* LISTA;
 };
 
-// Puts the process-wide services back after each test.
+// Puts the process-wide services back after each test, and starts each
+// with no key saved by an earlier window.
 class GridWindowBindingTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -39,6 +40,7 @@ class GridWindowBindingTest : public ::testing::Test {
   }
   WindowListServices savedList = ListServices();
   GridLinkServices savedGrid = GridServices();
+  ValueScope<QString> noKeyPosted{LastPostedKey, QString()};
   ScriptedBoxes boxes;
   GridWindow w;
 };

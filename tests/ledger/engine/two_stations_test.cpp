@@ -33,8 +33,10 @@ class TwoStationsTest : public PostingTest {
     // Each VAT header notes how many lines its entry has.
     EXPECT_EQ(Count("MOVIVA m", "CAST(m.DESIVA AS INTEGER) <> (SELECT count(*) FROM MOVCON c WHERE c.IDDOC = m.IDDOC)"),
               0);
-    EXPECT_EQ(Value("SELECT coalesce(max(NRPROT), 0) FROM MOVIVA").toInt(),
-              Value("SELECT coalesce(max(NRPROT), 0) FROM PROGSEZ WHERE CODATT = '00001' AND SEZ = 'A'").toInt());
+    // The section's progressive never falls behind the protocols in use; it
+    // may run ahead of them when the latest documents were deleted again.
+    EXPECT_GE(Value("SELECT coalesce(max(NRPROT), 0) FROM PROGSEZ WHERE CODATT = '00001' AND SEZ = 'A'").toInt(),
+              Value("SELECT coalesce(max(NRPROT), 0) FROM MOVIVA").toInt());
     const QStringList differences = CompareBalancesWithJournal(Db(), Company().YearStart());
     EXPECT_TRUE(differences.isEmpty()) << differences.mid(0, 5).join("\n").toStdString();
   }

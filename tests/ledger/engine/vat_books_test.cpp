@@ -4,10 +4,13 @@
 // its payment lines', every advance balance is the payments' advances less
 // the items', and the ledger balances are the journal's; deleting
 // everything leaves nothing behind.
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "vat_book_poster.h"
 #include "vat_fixture.h"
@@ -94,6 +97,65 @@ TEST_F(VatBooksTest, RandomDocumentsAndPaymentsKeepTheBooks) {
   EXPECT_EQ(Count("CLIENTI", "round(ANTICIPI, 4) <> 0"), 0);
   EXPECT_EQ(Count("FORNITO", "round(ANTICIPI, 4) <> 0"), 0);
   EXPECT_EQ(Count("SALDI", "round(DAREPROG, 4) <> 0 OR round(AVEREPROG, 4) <> 0"), 0);
+}
+
+// The statements sqlite runs, in the text they were prepared with.
+int CollectStatement(unsigned kind, void* context, void* statement, void*) {
+  if (kind != SQLITE_TRACE_STMT) return 0;
+  const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+  if (sql) static_cast<std::set<std::string>*>(context)->insert(sql);
+  return 0;
+}
+
+TEST_F(VatBooksTest, NoStatementOfADocumentOrPaymentScansAPostingTable) {
+  VatBookGenerator generator(book_, Company().YearStart(), Company().YearEnd(), 11);
+  std::map<QString, int> protocols;
+  std::vector<qint64> documents;
+  for (int i = 0; i < 40; ++i) {
+    const GeneratedVatDocument d = generator.NextDocument();
+    qint64 iddoc = 0;
+    ASSERT_TRUE(PostVatDocument(Company(), d, ++protocols[d.registerCode], &iddoc));
+    documents.push_back(iddoc);
+  }
+  // One of each: a purchase with a paid withholding and an item using an
+  // advance, a payment with an advance, then both deleted.
+  GeneratedVatDocument d;
+  do d = generator.NextDocument();
+  while (d.causal != "FA" || !d.openItem);
+  d.withholding = Currency::FromUnits(10);
+  d.withholdingPaid = d.date;
+  d.confirmPayment = true;
+  d.advance = Currency::FromUnits(5);
+  d.instalments.back().TOTRATA -= Currency::FromUnits(15);
+  GeneratedPayment p;
+  do p = generator.NextPayment(OpenInstalments(Db()));
+  while (p.lines.empty());
+  p.advance = Currency::FromUnits(7);
+  std::set<std::string> statements;
+  sqlite3_trace_v2(Db().Handle(), SQLITE_TRACE_STMT, CollectStatement, &statements);
+  qint64 iddoc = 0, payment = 0;
+  ASSERT_TRUE(PostVatDocument(Company(), d, ++protocols[d.registerCode], &iddoc));
+  ASSERT_TRUE(PostPayment(Company(), p, &payment));
+  ASSERT_TRUE(DeletePayment(Company(), payment));
+  ASSERT_TRUE(DeleteVatDocument(Company(), iddoc));
+  sqlite3_trace_v2(Db().Handle(), 0, nullptr, nullptr);
+  ASSERT_GT(statements.size(), 30u);
+  const QRegularExpression scan(
+      "\\bSCAN (GIOCON|MOVCON|MOVIVA|RIGIVA|SALDI|SALDICENTRO|DESCONTI|FLAGVALUE|PROGSEZ|IDDOC|NEWPART|NEWSCAD|"
+      "NEWPAG|NEWPAGRIG|CLIENTI|FORNITO|COMPTER)\\b");
+  for (const std::string& sql : statements) {
+    if (sql.rfind("--", 0) == 0 || sql.rfind("BEGIN", 0) == 0 || sql.rfind("COMMIT", 0) == 0 ||
+        sql.rfind("ROLLBACK", 0) == 0 || sql.rfind("SAVEPOINT", 0) == 0 || sql.rfind("RELEASE", 0) == 0)
+      continue;
+    sqlite3_stmt* stmt = nullptr;
+    const std::string explain = "EXPLAIN QUERY PLAN " + sql;
+    ASSERT_EQ(sqlite3_prepare_v2(Db().Handle(), explain.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sql;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
+      EXPECT_FALSE(scan.match(detail).hasMatch()) << sql << "\n  " << detail.toStdString();
+    }
+    sqlite3_finalize(stmt);
+  }
 }
 
 }  // namespace

@@ -116,8 +116,10 @@ int main(int argc, char** argv) {
   if (args[2] == "forever") {
     std::vector<qint64> saved;
     for (int n = 1;; ++n) {
-      if (!saved.empty() && generator.Below(4) == 0) {
-        const int k = generator.Below(int(saved.size()));
+      // Deletes an earlier document, never the last one saved: protocols
+      // never go back, so the highest one given stays on a document.
+      if (saved.size() > 1 && generator.Below(4) == 0) {
+        const int k = generator.Below(int(saved.size()) - 1);
         if (Outcome r = DeleteDocument(company, saved[k]); !r) return Fail("cancellazione: " + r.Message());
         saved.erase(saved.begin() + k);
       }

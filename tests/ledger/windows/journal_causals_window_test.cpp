@@ -246,3 +246,29 @@ TEST_F(CausalAmountsDialog, EscapeReturnsFalse) {
 
 }  // namespace
 }  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST_F(JournalCausals, OperatorWithoutTheRightBrowsesOnly) {
+  AddCausal("0001", {{"60-01-01", "D", "Importo", ""}});
+  ASSERT_TRUE(data_->DBGlobal.Execute("INSERT INTO \"USER\" (COD, USERNAME, NOCAUCON) VALUES ('BBB', 'BBB', 'X')"));
+  OperatorCode = "BBB";
+  TWinCAUCON w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EXPECT_EQ(w.COD->Value(), "0001");
+  EXPECT_EQ(w.CAUCONRIG_MEM.RecordCount(), 1);
+  for (Qt::Key key : {Qt::Key_Insert, Qt::Key_Delete}) {
+    boxes.errors.clear();
+    Press(&w, key);
+    EXPECT_EQ(Errors(), "Opzione non consentita all'operatore corrente") << key;
+  }
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(Errors(), "Opzione non consentita all'operatore corrente");
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(Count("CAUCON"), 1);
+}
+
+}  // namespace
+}  // namespace crv

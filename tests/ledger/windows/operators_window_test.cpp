@@ -2,6 +2,7 @@
 // SYS-only rules, the copy of limits and the companies of the group.
 #include "ledger/windows/operators_window.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <functional>
 #include <QTabWidget>
@@ -267,6 +268,17 @@ TEST_F(OperatorsWindowTest, AFailedMembershipWriteIsReportedAsSuch) {
   EXPECT_TRUE(boxes.errors[0].contains("scrittura rifiutata")) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT GRUPPO FROM DITTE WHERE COD = '0003'").toString(), "A");
   EXPECT_EQ(w.COMPANIES->Count(), 1);
+}
+
+// The passwords stay plain text for the log-in: the list and the print of
+// the operators (USER.LST) must never show them.
+TEST(OperatorListTest, TheOperatorsListNeverShowsThePasswords) {
+  QFile list(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit/USER.LST"));
+  ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(list.readAll()).toUpper();
+  EXPECT_TRUE(text.contains("USERNAME"));
+  EXPECT_FALSE(text.contains("PASSWORD"));
+  EXPECT_FALSE(text.contains("CONFPASS"));
 }
 
 }  // namespace

@@ -243,3 +243,48 @@ TEST_F(SimplifiedCompanyCausals, OperationKindIsEditable) {
 
 }  // namespace
 }  // namespace crv
+
+namespace crv {
+namespace {
+
+using testing::LedgerWindowTest;
+using testing::Press;
+
+class SelfInvoiceChoices : public LedgerWindowTest {
+ protected:
+  void SetUp() override {
+    LedgerWindowTest::SetUp();
+    Exec("DELETE FROM CAUIVA");
+    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPODOC, MODAGGPART, IVASOSP, OKAUTOFT, TIPOAUTOFT, "
+         "AUTOFTSEZ, TIPOOPE, NOVOLAFF, OKCESP, DETCOSTI, DETIVA, STATMODE, STATOP) "
+         "VALUES ('AF', 'AUTOFATTURE', 'AUTOFT', '2', 1, 1, 1, 1, -1, 13, 'B', 1, 0, 0, 100, 100, 0, '...')");
+  }
+  static void Choose(TMComboBox* box, int value) {
+    testing::FocusOn(box);
+    const int steps = value - box->Value();
+    for (int i = 0; i < std::abs(steps); ++i) Press(box, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    Press(box, Qt::Key_Tab);
+  }
+};
+
+TEST_F(SelfInvoiceChoices, KindFollowsTheSelfInvoiceChoiceAndAssetsLeaveTheTurnover) {
+  TWinCAUIVA w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+  EXPECT_TRUE(w.TIPOAUTOFT->isEnabled()) << "a self-invoice causal keeps its kind editable";
+  Choose(w.OKAUTOFT, 0);
+  EXPECT_EQ(w.TIPOAUTOFT->Value(), 0);
+  EXPECT_EQ(w.AUTOFTSEZ->Value(), "");
+  EXPECT_FALSE(w.TIPOAUTOFT->isEnabled());
+  Choose(w.OKAUTOFT, -1);
+  EXPECT_TRUE(w.TIPOAUTOFT->isEnabled());
+  // Assets on a sales causal: out of the turnover.
+  EXPECT_EQ(w.NOVOLAFF->Value(), 0);
+  Choose(w.OKCESP, -1);
+  EXPECT_EQ(w.NOVOLAFF->Value(), -1);
+  Press(&w, Qt::Key_Escape);
+}
+
+}  // namespace
+}  // namespace crv

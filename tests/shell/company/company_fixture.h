@@ -15,6 +15,8 @@
 #include "data/schema/update_hooks.h"
 #include "framework/update_notices.h"
 #include "framework/window_run_values.h"
+#include "data/mem_dataset.h"
+#include "shell/company/company_access.h"
 #include "shell/company/company_install.h"
 #include "shell/company/input_box.h"
 #include "support/installation_fixture.h"
@@ -45,6 +47,7 @@ class CompanyFixture : public ::testing::Test {
     RegistryUpdateHook = nullptr;
     InstallInputBox(nullptr);
     InstallStandardCompanyPicker(nullptr);
+    RecentCompaniesList().Close();  // the companies this test opened
     ResetRunValues();
   }
   static void ResetRunValues() {

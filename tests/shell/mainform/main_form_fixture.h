@@ -18,6 +18,8 @@
 #include "framework/medit_str.h"
 #include "framework/window_run_values.h"
 #include "framework/window_tabelle.h"
+#include "data/mem_dataset.h"
+#include "shell/company/company_access.h"
 #include "shell/mainform/main_form.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
@@ -75,6 +77,7 @@ class MainFormTest : public ::testing::Test {
     StationAccessBytes() = QByteArray(ProcedureCount, '.');
     ClearProcedureRegistrations();
     savedServices = MainServices();
+    RecentCompaniesList().Close();  // no company opened before this window
     RegisterRegister(202, "GRUPPI", "Archivio gruppi");
     RegisterRegister(203, "USER", "Tabella utenti");
   }
@@ -93,6 +96,7 @@ class MainFormTest : public ::testing::Test {
     dc.reset();
     ClearProcedureRegistrations();
     MainServices() = savedServices;
+    RecentCompaniesList().Close();
     StationAccessBytes() = QByteArray(ProcedureCount, '.');
     OperatorCode = savedOperator;
   }

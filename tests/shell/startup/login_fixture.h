@@ -12,6 +12,8 @@
 #include "data/user_lock.h"
 #include "framework/form_fixture.h"
 #include "framework/medit_str.h"
+#include "data/mem_dataset.h"
+#include "shell/company/company_access.h"
 #include "shell/startup/login_dialog.h"
 #include "support/installation_fixture.h"
 
@@ -28,6 +30,7 @@ class LoginFixture : public ::testing::Test {
     dialog.reset();
     DisconnectUser("SYS");
     DisconnectUser("ABC");
+    RecentCompaniesList().Close();  // the companies this test's log-in opened
     ResetRunValues();
   }
   static void ResetRunValues() {

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <memory>
+
 #include "common/folders.h"
 #include "books/company_values.h"
 #include "data/data_control.h"
@@ -59,33 +61,33 @@ TEST_F(ProgramStartTest, LogInThenSplashThenTheMainWindowOnTheInstalledCompany) 
     return QStringLiteral("2011");
   });
 
-  ProgramStart start({"crvwin", "--folder", inst.Root()});
+  auto start = std::make_unique<ProgramStart>(QStringList{"crvwin", "--folder", inst.Root()});
   LogInWhenShown("sys", "tulpe", "0009");
-  ASSERT_TRUE(start.LogIn()) << boxes.errors.join("|").toStdString();
+  ASSERT_TRUE(start->LogIn()) << boxes.errors.join("|").toStdString();
   EXPECT_EQ(OperatorCode, "SYS");
   EXPECT_EQ(CurrentCompanyCode, "0009");
 
-  ASSERT_TRUE(start.CreateModules());
-  ASSERT_NE(start.Splash(), nullptr);
-  EXPECT_TRUE(start.Splash()->isVisible());
-  EXPECT_GT(start.Splash()->InitBar->value(), 0);
-  ASSERT_NE(start.DataControlModule(), nullptr);
-  EXPECT_TRUE(start.DataControlModule()->DBGlobal.Connected());
-  ASSERT_NE(start.MainWindow(), nullptr);
-  start.CloseSplash();
-  EXPECT_EQ(start.Splash(), nullptr);
+  ASSERT_TRUE(start->CreateModules());
+  ASSERT_NE(start->Splash(), nullptr);
+  EXPECT_TRUE(start->Splash()->isVisible());
+  EXPECT_GT(start->Splash()->InitBar->value(), 0);
+  ASSERT_NE(start->DataControlModule(), nullptr);
+  EXPECT_TRUE(start->DataControlModule()->DBGlobal.Connected());
+  ASSERT_NE(start->MainWindow(), nullptr);
+  start->CloseSplash();
+  EXPECT_EQ(start->Splash(), nullptr);
   EXPECT_FALSE(SplashShown);
 
-  start.ShowMainWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(start.MainWindow()));
+  start->ShowMainWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(start->MainWindow()));
   Settle();
   // The main window's first showing opens the log-in company through the
   // company services; the same service here when it has not.
-  if (!start.DataControlModule()->DBDitta.Connected()) {
+  if (!start->DataControlModule()->DBDitta.Connected()) {
     ASSERT_TRUE(MainServices().OpenCompany);
     EXPECT_TRUE(MainServices().OpenCompany(CurrentCompanyCode, QString()));
   }
-  EXPECT_TRUE(start.DataControlModule()->DBDitta.Connected());
+  EXPECT_TRUE(start->DataControlModule()->DBDitta.Connected());
   EXPECT_TRUE(QFileInfo(GetCompanyDatabasePath("0009")).isFile());
   EXPECT_EQ(prompts, QStringList{"Esercizio fiscale (>=2002)"});
   EXPECT_EQ(CurrentYearText, "2011");
@@ -94,6 +96,13 @@ TEST_F(ProgramStartTest, LogInThenSplashThenTheMainWindowOnTheInstalledCompany) 
   const QList<RecentCompany> recent = MainServices().RecentCompanies();
   ASSERT_EQ(recent.size(), 1);
   EXPECT_EQ(recent[0].name, "NUOVA DITTA SRL");
+
+  // The main window's services that reach the data module go with it.
+  EXPECT_TRUE(MainServices().OpenPostingTables);
+  start.reset();
+  EXPECT_FALSE(MainServices().OpenPostingTables);
+  EXPECT_FALSE(MainServices().ClosePostingTables);
+  EXPECT_FALSE(MainServices().LoadVatPeriodStatus);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+# Runs every test suite of the build once more as a single process with its
+# tests in shuffled order, the suites side by side: a test that leans on
+# what an earlier test of the same process left behind (a locale, a
+# process-wide value, a service pointing at a window gone) fails here while
+# it passes alone under ctest. The order comes from the seed printed, and
+# CRV_SHUFFLE_SEED=<n> repeats another one. Ends with the line
+# "N passed, N failed" over all the suites (a test that crashed its process
+# counts as failed); returns non-zero when any failed.
+run_shuffled_suites() {
+  local seed="${CRV_SHUFFLE_SEED:-1}"
+  local logs="$BUILD_DIR/shuffled"
+  rm -rf "$logs"
+  mkdir -p "$logs"
+  echo "Each suite as one shuffled process, seed $seed (logs in $logs)"
+  find "$BUILD_DIR/tests" -type f -executable -name 'test_*' | sort |
+    xargs -P "$(nproc)" -I{} bash -c \
+      'name=$(basename "$1"); "$1" --gtest_shuffle --gtest_random_seed="$2" > "$3/$name.log" 2>&1; echo $? > "$3/$name.rc"' \
+      _ {} "$seed" "$logs"
+
+  local passed=0 failed=0 log name run ok skipped bad rc
+  for log in "$logs"/*.log; do
+    name="$(basename "$log" .log)"
+    run=$(grep -c '^\[ RUN      \]' "$log" || true)
+    ok=$(grep -cE '^\[       OK \] .* \([0-9]+ ms\)$' "$log" || true)
+    skipped=$(grep -cE '^\[  SKIPPED \] .* \([0-9]+ ms\)$' "$log" || true)
+    bad=$((run - ok - skipped))
+    rc="$(cat "$logs/$name.rc" 2>/dev/null || echo 1)"
+    if [ "$bad" -eq 0 ] && [ "$rc" -ne 0 ]; then
+      echo "$name: ended with code $rc after its tests"
+      bad=1
+    fi
+    if [ "$bad" -gt 0 ]; then
+      echo "$name: $bad failed in the shuffled run (see $log):"
+      grep -E '^\[  FAILED  \] .* \([0-9]+ ms\)$' "$log" | sed 's/^/  /' || true
+      [ "$rc" -gt 128 ] && echo "  the process ended on signal $((rc - 128)) during: $(grep '^\[ RUN      \]' "$log" | tail -1)"
+    fi
+    passed=$((passed + ok))
+    failed=$((failed + bad))
+  done
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ]
+}
