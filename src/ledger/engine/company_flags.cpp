@@ -32,6 +32,19 @@ Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const Q
   return Outcome::Success();
 }
 
+Outcome SetCompanyFlagValue(CompanyContext& company, const QString& year, const QString& name,
+                            const QString& text, double value) {
+  if (Outcome key = CheckKey(year, name); !key) return key;
+  Prepared upsert(company.Connection(),
+                  QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
+                                 "VALUES (?, ?, '#', ?, ?, ?, ?) ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
+                                 "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
+                                 "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP"));
+  if (!upsert.Execute({year, name, value, text, SqlDateTime(company.Now()), company.OperatorCode()}))
+    return Outcome::Failure(upsert.Error());
+  return Outcome::Success();
+}
+
 Outcome StepDownCompanyFlag(CompanyContext& company, const QString& year, const QString& name,
                             int floor) {
   if (Outcome key = CheckKey(year, name); !key) return key;

@@ -14,6 +14,10 @@ class CompanyContext;
 // VALNUM := -1 for true, 0 for false; VALSTR emptied; a new row gets TIPO "#".
 Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const QString& name,
                            bool value);
+// VALNUM := value, VALSTR := text; a new row gets TIPO "#" (the last
+// document rows such as "LAST.IDDOC.IVA").
+Outcome SetCompanyFlagValue(CompanyContext& company, const QString& year, const QString& name,
+                            const QString& text, double value);
 // A stored VALNUM above floor becomes the larger of floor and VALNUM - 1;
 // a missing row, or one at or below floor, is left alone.
 Outcome StepDownCompanyFlag(CompanyContext& company, const QString& year, const QString& name,

@@ -60,6 +60,8 @@ TWinSaldi::TWinSaldi(QWidget* parent) : TWinTabelle(parent) {
   KEYCONTO = r.Upper("KEYCONTO", QStringLiteral("Conto"), 8, 9);
   LinkCompanyCode(KEYCONTO, QStringLiteral("DESCONTI"),
                   r.Shown("DESCONTI_DES", QStringLiteral("Descrizione ..."), 30), QStringLiteral("KEYCONTO"));
+  KEYCONTO->NotReadTable = true;  // always the account asked for, with or without its row
+  KEYCONTO->NotWriteTable = true;
   TIPO = r.Choice("TIPO", QStringLiteral("Tipo"),
                   {QStringLiteral("Sottoconto"), QStringLiteral("Cliente"), QStringLiteral("Fornitore")});
   TIPO->NotReadTable = true;
@@ -166,18 +168,27 @@ void TWinSaldi::ShowAccountBalance(const QString& key) {
     Master->KeyField = QStringLiteral("KEYCONTO");
     Master->KeyValue = key;
     Master->Open();
+    SeekKey(*Master, TKeyValues{TKeyValue(KeyKind::Variant, QVariant(key))});
   } catch (const std::exception&) {
   }
+  account_ = key;
   Config->ClearValues();
   ReadRecord();
+  ShowModal();
+}
+
+bool TWinSaldi::ReadRecord() {
+  // An account without its row reads as empty amounts; the account asked
+  // for stays shown either way.
+  TWinTabelle::ReadRecord();
   {
     SilentScope silent(Config);
-    KEYCONTO->SetValue(key);
+    KEYCONTO->SetValue(account_);
   }
-  TIPO->SetValue(KindOfKey(key));
+  TIPO->SetValue(KindOfKey(account_));
   KindChanged();
   ComputeClosingBalances();
-  ShowModal();
+  return true;
 }
 
 void TWinSaldi::PRESS_F5Click() {

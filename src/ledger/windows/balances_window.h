@@ -26,6 +26,7 @@ class TWinSaldi : public TWinTabelle {
   bool CloseMaster();
 
   void FormShow() override;
+  bool ReadRecord() override;
   void PRESS_F5Click() override;
   void PRESS_F7Click() override;
 
@@ -43,6 +44,7 @@ class TWinSaldi : public TWinTabelle {
   static std::function<void(const QString& account, const QDate& from)> OpenAccountMovements;
 
  private:
+  QString account_;
   void ComputeClosingBalances();
   void KindChanged();
 };

@@ -363,3 +363,70 @@ TEST_F(OpenItemsTest, AFailingUpkeepFailsItsWriterAndTheRollbackRestoresAll) {
 
 }  // namespace
 }  // namespace crv::test
+
+namespace crv::test {
+namespace {
+
+// The in-memory sets of the due-date and payment dialogs.
+TEST_F(OpenItemsTest, InstalmentAndPaymentLineSetsRoundTrip) {
+  TMemDataSet instalments;
+  for (const auto& [name, type] : {std::pair{"NRRATA", ftInteger}, std::pair{"DATSCAD", ftDate},
+                                   std::pair{"TIPORATA", ftInteger}, std::pair{"TOTRATA", ftFloat},
+                                   std::pair{"SALDORATA", ftFloat}, std::pair{"PAGAMENTI", ftFloat},
+                                   std::pair{"NOTE", ftString}, std::pair{"CLASSE", ftInteger},
+                                   std::pair{"TIPOPART", ftString}, std::pair{"NRIG", ftAutoInc}})
+    instalments.FieldDefs().Add(name, type, type == ftString ? 30 : 0);
+  instalments.Open();
+  for (int n = 1; n <= 2; ++n) {
+    instalments.Append();
+    instalments.FieldByName("NRRATA")->SetAsInteger(n);
+    instalments.FieldByName("DATSCAD")->SetAsDateTime(QDateTime(QDate(2011, 4 + n, 30), QTime()));
+    instalments.FieldByName("TIPORATA")->SetAsInteger(n == 1 ? 9 : 0);
+    instalments.FieldByName("TOTRATA")->SetAsCurrency(C(250 * n));
+    instalments.FieldByName("NOTE")->SetAsString(QString("RATA %1").arg(n));
+    instalments.Post();
+  }
+  ResetRecNewPart();
+  RecNewPart.KEYCONTO = "C-00012";
+  RecNewPart.TOTPART = C(750);
+  ASSERT_TRUE(WriteNewPart(Company(), 1001));
+  ASSERT_TRUE(WriteNewscadRows(Company(), 1001, "C-00012", instalments, false));
+  TMemDataSet back;
+  back.FieldDefs().Assign(instalments.FieldDefs());
+  back.Open();
+  ASSERT_TRUE(LoadNewscadLines(Company(), 1001, back));
+  ASSERT_EQ(back.RecordCount(), 2);
+  back.First();
+  EXPECT_EQ(back.FieldByName("DATSCAD")->AsDate(), QDate(2011, 5, 30));
+  EXPECT_EQ(back.FieldByName("CLASSE")->AsInteger(), 2);
+  EXPECT_EQ(back.FieldByName("TIPOPART")->AsString(), "C");
+  EXPECT_EQ(back.FieldByName("SALDORATA")->AsCurrency(), C(250));
+  back.Next();
+  EXPECT_EQ(back.FieldByName("NOTE")->AsString(), "RATA 2");
+  EXPECT_EQ(back.FieldByName("TOTRATA")->AsCurrency(), C(500));
+
+  TMemDataSet lines;
+  for (const auto& [name, type] : {std::pair{"NRRIG", ftInteger}, std::pair{"IDDOCPART", ftInteger},
+                                   std::pair{"NRRATA", ftInteger}, std::pair{"KEYCONTO", ftString},
+                                   std::pair{"DATPAG", ftDate}, std::pair{"PAGAMENTI", ftFloat}})
+    lines.FieldDefs().Add(name, type, type == ftString ? 8 : 0);
+  lines.Open();
+  lines.Append();
+  lines.FieldByName("NRRIG")->SetAsInteger(1);
+  lines.FieldByName("IDDOCPART")->SetAsInteger(1001);
+  lines.FieldByName("NRRATA")->SetAsInteger(1);
+  lines.FieldByName("KEYCONTO")->SetAsString("C-00012");
+  lines.FieldByName("DATPAG")->SetAsDateTime(QDateTime(QDate(2011, 5, 2), QTime()));
+  lines.FieldByName("PAGAMENTI")->SetAsCurrency(C(100));
+  lines.Post();
+  ASSERT_TRUE(WriteNewpagrigRows(Company(), 2001, lines, false));
+  EXPECT_EQ(InstalmentTotals(1001, 1), "100.00 0.00 0.00 150.00");
+  TPaymentLines typed;
+  ASSERT_TRUE(LoadNewpagrigLines(Company(), 2001, typed));
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0].DATPAG, QDate(2011, 5, 2));
+  EXPECT_EQ(typed[0].DATVAL, QDate(2011, 5, 30));  // the RID's due date
+}
+
+}  // namespace
+}  // namespace crv::test

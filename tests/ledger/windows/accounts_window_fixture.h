@@ -4,6 +4,7 @@
 // installed, scripted boxes and a fixed day; the register windows of the
 // chart of accounts and of the counterparties open on it under keys.
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,15 @@ inline void PressKey(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoMod
 inline void TypeInto(QWidget* field, const QString& text) {
   field->setFocus(Qt::OtherFocusReason);
   SettleEvents();
+  QTest::keyClicks(field, text);
+  SettleEvents();
+}
+
+// Replaces what a field holds by typing over it.
+inline void Retype(QLineEdit* field, const QString& text) {
+  field->setFocus(Qt::OtherFocusReason);
+  SettleEvents();
+  field->selectAll();
   QTest::keyClicks(field, text);
   SettleEvents();
 }
