@@ -22,6 +22,7 @@
 #include "books/paracon.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/section_progressives.h"
 #include "support/installation_fixture.h"
 #include "vat/engine/period_queries.h"
 #include "vat/engine/period_totals.h"
@@ -53,6 +54,8 @@ struct Company {
   Company() {
     path = installation.AddCompany("0001", "DITTA BENCH SRL", 2011);
     if (path.isEmpty() || !db.Open(path)) return;
+    // The indexes a company gets when it is opened; the raw statements share them.
+    if (!EnsurePostingIndexes(db)) return;
     TRecParacon paracon;
     if (!ReadParacon(db, "01", &paracon)) return;
     context = std::make_unique<CompanyContext>(db, "0001", paracon, CompanyDecimals(),

@@ -1,9 +1,11 @@
 // Creates a new installation: folders, global database with the
-// administrator, shared tables, empty company and registry templates.
+// administrator, shared tables, empty company and registry templates, and
+// the standard company new companies can be installed from.
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "data/schema/installation.h"
+#include "data/schema/standard_company.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -14,6 +16,11 @@ int main(int argc, char** argv) {
   }
   QString error;
   if (!crv::CreateInstallation(args.at(1), &error)) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    return 1;
+  }
+  QString standard;
+  if (!crv::CreateStandardCompany(crv::StandardCompanySource(), &standard, &error)) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(error));
     return 1;
   }

@@ -115,8 +115,11 @@ Outcome RecordSectionProtocol(CompanyContext& company, const ProtocolClaim& clai
 }
 
 bool EnsurePostingIndexes(TMAdoConnection& connection) {
+  // The protocol check of every save, and the period totals of a settlement,
+  // which read one activity's months of a year.
   return connection.Execute(
-      QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_PROTOCOLLO ON MOVIVA (CODATT, TIPOREG, NRSEZ, ANNO, NRPROT)"));
+             QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_PROTOCOLLO ON MOVIVA (CODATT, TIPOREG, NRSEZ, ANNO, NRPROT)")) &&
+         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS RIGIVA_PERIODO ON RIGIVA (CODATT, ANNO, MESE)"));
 }
 
 }  // namespace crv

@@ -38,6 +38,7 @@ TWinDlgAnticipi::TWinDlgAnticipi(QWidget* parent) : TWinDialog(parent) {
   BLOAD = r.Button("BLOAD", QStringLiteral("Lettura dati..."));
   BPRINT = r.Button("BPRINT", QStringLiteral("Stampa"));
   BEXPORT = r.Button("BEXPORT", QStringLiteral("Esporta su file .."));
+  r.Row();
   TOTINC = r.Number("TOTINC", QStringLiteral("Incrementi"), 2, 14);
   TOTUTI = r.Number("TOTUTI", QStringLiteral("utilizzi"), 2, 14);
   RESIDUO = r.Number("RESIDUO", QStringLiteral("Residuo"), 2, 14);

@@ -138,6 +138,11 @@ bool TWinSaldi::CloseMaster() {
 
 void TWinSaldi::FormShow() {
   TWinTabelle::FormShow();
+  // A consultation: no record commands, only its own keys and OK/Cancel.
+  for (TKeyEntry entry : {keNew, keVar, keDel, keLink, keView, keFind, kePrint})
+    KeyState[entry] = false;
+  UpdateKeyPanel();
+  KindChanged();
   const int decimals = CurrentCompanyDecimals().amount;
   for (TMEditNum* edit : findChildren<TMEditNum*>()) edit->SetNrDec(decimals);
 }

@@ -18,6 +18,7 @@
 #include "shell/startup/login_dialog.h"
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
+#include "shell/startup/accounting_reports_registration.h"
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/registry_registration.h"
@@ -70,6 +71,7 @@ bool ProgramStart::CreateModules() {
   RegisterAccountsWindows(*dataCorvela_);
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
+  RegisterAccountingReportWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;

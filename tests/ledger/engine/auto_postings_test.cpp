@@ -1,5 +1,7 @@
 #include "ledger/engine/auto_postings.h"
+#include "ledger/engine/document_deletion.h"
 
+#include <algorithm>
 #include <random>
 
 #include "data/mem_dataset.h"
@@ -350,6 +352,21 @@ TEST_F(AutoPostingsTest, RandomPostingsKeepBalancesAndEntriesWhole) {
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
   EXPECT_EQ(VatBookInvariantBreaches(Db()), QStringList());
   EXPECT_EQ(Count("GIOCON", "IDDOC NOT IN (SELECT IDDOC FROM MOVCON)"), 0);
+
+  // Deleting every document, in a random order, empties the books again.
+  QList<QVariantList> documents;
+  ASSERT_TRUE(Db().Select("SELECT g.IDDOC, m.IDDOC IS NOT NULL FROM GIOCON g LEFT JOIN MOVIVA m ON m.IDDOC = g.IDDOC",
+                          {}, &documents));
+  std::shuffle(documents.begin(), documents.end(), random);
+  for (const QVariantList& d : documents) {
+    const qint64 id = d[0].toLongLong();
+    EXPECT_TRUE(d[1].toBool() ? crv::DeleteVatDocument(Company(), id) : crv::DeleteJournalEntry(Company(), id)) << id;
+  }
+  for (const char* t : {"GIOCON", "MOVCON", "MOVIVA", "RIGIVA"}) EXPECT_EQ(Count(t), 0) << t;
+  EXPECT_EQ(Count("SALDI", "round(DAREFISC, 4) <> 0 OR round(AVEREFISC, 4) <> 0 OR round(DAREPROG, 4) <> 0 OR "
+                           "round(AVEREPROG, 4) <> 0"),
+            0);
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
 }
 
 }  // namespace

@@ -127,6 +127,18 @@ TEST_F(SubAccountsTest, F7ProposesTheNextCodeAndTheSaveWritesKeyAndDescription) 
   w.DoUndo();
 }
 
+TEST_F(SubAccountsTest, ANewSubAccountTakesTheUnclassifiedCodeOfTheSharedTables) {
+  TWinSOTTOC w;
+  ASSERT_TRUE(Open(w));
+  ASSERT_TRUE(w.DoNew());
+  EXPECT_EQ(w.CLASSE->Value(), "0000") << "RICAECO of the shared tables holds it";
+  w.DoUndo();
+  w.CancelNew();
+  Exec(Tables(), "DELETE FROM RICAECO WHERE COD = '0000'");
+  ASSERT_TRUE(w.DoNew());
+  EXPECT_EQ(w.CLASSE->Value(), "");
+}
+
 TEST_F(SubAccountsTest, AFailedDescriptionUpsertFailsTheSave) {
   Exec("CREATE TRIGGER refuse BEFORE INSERT ON DESCONTI BEGIN SELECT RAISE(ABORT, 'refused'); END");
   TWinSOTTOC w;

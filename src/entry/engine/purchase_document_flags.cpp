@@ -1,0 +1,81 @@
+#include "entry/engine/purchase_document_flags.h"
+
+namespace crv {
+
+bool IsForeignCountry(const QString& country) {
+  const QString c = country.trimmed().toUpper();
+  return !c.isEmpty() && c != QLatin1String("IT") && c != QLatin1String("XX");
+}
+
+namespace {
+
+// Clears the links a document without open-item data cannot keep, and
+// closes PAGONLINE and NRPART.
+void DropDocumentLinks(PurchaseFlagState& s, bool withAccruals) {
+  PurchaseLinkFlags& f = s.flags;
+  f.OKCOMPTER = f.OKCESP = f.OKMAXCAN = f.OKRATALEASING = f.OKINCRCESP = false;
+  f.OKINTRA = f.OKBENIUSATI = f.OKRATE = f.OKSTORNI = f.OKTABPAG = false;
+  if (withAccruals) f.OKRATEI = false;
+  s.PAGONLINE = 0;
+  s.pagonlineEnabled = false;
+  s.clearNrpart = true;
+  s.nrpartEditable = false;
+}
+
+}  // namespace
+
+PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const PurchaseLinkFlags& previous) {
+  PurchaseFlagState s;
+  s.flags.OKLINKAUTOFT = previous.OKLINKAUTOFT;
+  s.flags.IDTABPAG = previous.IDTABPAG;
+  s.PAGONLINE = in.PAGONLINE;
+  PurchaseLinkFlags& f = s.flags;
+
+  if (in.TIPOOPE == 1) {
+    f.OKCOMPTER = in.OKRIT && in.signFactor > 0;
+    f.OKCESP = in.OKCESP == -1;
+    f.OKMAXCAN = in.OKCESP == 1;
+    f.OKRATALEASING = in.OKCESP == 2;
+    f.OKINCRCESP = in.OKCESP == 3;
+    const bool foreign = IsForeignCountry(in.STATO);
+    f.OKINTRA = foreign && in.NOINTRA != QLatin1String("X");
+    s.selfInvoiceNeeded = (foreign && in.NOAUTOFT != QLatin1String("X")) || !in.AUTOFTCOD.trimmed().isEmpty();
+    f.OKBENIUSATI = in.OKBENI > 0;
+    if (in.MODAGGPART == 1) {
+      f.OKRATE = in.PAGONLINE == 0;
+      f.OKTABPAG = in.PAGONLINE == 2;
+    } else if (in.MODAGGPART == 2) {
+      f.OKSTORNI = true;
+    }
+  }
+  f.OKRATEI = in.RATRISC == QLatin1String("X");
+  s.pagonlineEnabled = true;
+  s.nrpartEditable = true;
+  if (in.simplifiedAccounting && in.TIPOOPE == 3) f.OKPAGAME = true;
+  if (f.OKSTORNI) {
+    if (in.keepsOpenItems) {
+      s.pagonlineEnabled = false;
+      s.PAGONLINE = 0;
+    }
+    s.clearNrpart = true;
+    s.nrpartEditable = false;
+    f.OKRATE = f.OKTABPAG = false;
+  }
+  s.sospprecEnabled = in.IVASOSP == 3;
+  if (in.IVASOSP == 3) DropDocumentLinks(s, true);
+  if (in.TIPOOPE == 2) DropDocumentLinks(s, false);
+  if (in.TIPOOPE == 3) DropDocumentLinks(s, true);
+  if (!in.keepsOpenItems) {
+    f.OKRATE = f.OKSTORNI = false;
+    s.clearNrpart = true;
+    s.nrpartEditable = false;
+  }
+  s.brateEnabled = f.OKRATE || f.OKSTORNI || f.OKTABPAG;
+  s.brateCaption = QStringLiteral("...");
+  if (f.OKRATE) s.brateCaption = QStringLiteral("Rate");
+  if (f.OKSTORNI) s.brateCaption = QStringLiteral("Storni");
+  if (f.OKTABPAG) s.brateCaption = QStringLiteral("Tab.");
+  return s;
+}
+
+}  // namespace crv

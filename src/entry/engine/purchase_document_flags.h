@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+
+namespace crv {
+
+// The links a purchase document has to its side records, mirrored in the
+// MOVIVA columns of the same names.
+struct PurchaseLinkFlags {
+  bool OKCOMPTER = false, OKCESP = false, OKMAXCAN = false, OKRATALEASING = false, OKINCRCESP = false;
+  bool OKRATE = false, OKPAGAME = false, OKSTORNI = false, OKRATEI = false, OKINTRA = false;
+  bool OKTABPAG = false, OKBENIUSATI = false, OKLINKAUTOFT = false;
+  qint64 IDTABPAG = 0;
+  friend bool operator==(const PurchaseLinkFlags&, const PurchaseLinkFlags&) = default;
+};
+
+// What the flags are derived from: the causal, the supplier, the company
+// and the header fields the operator set.
+struct PurchaseFlagInputs {
+  // Causal (CAUIVA).
+  int TIPOOPE = 1;       // 1 normal, 2 without VAT rows, 3 payment of an invoice
+  bool OKRIT = false;    // subject to withholding
+  int signFactor = 1;    // -1 for credit notes
+  int OKCESP = 0;        // -1 assets, 1 max leasing fee, 2 leasing instalment, 3 increment
+  int OKBENI = 0;        // used goods
+  int MODAGGPART = 0;    // 1 creates an open item, 2 reverses open items
+  int IVASOSP = 1;       // 3: payment of suspended VAT
+  QString AUTOFTCOD;     // self-invoice causal
+  // Supplier (FORNITO).
+  QString STATO;
+  QString NOINTRA, NOAUTOFT;
+  // Company.
+  bool simplifiedAccounting = false;  // accounting kind 1 or 3
+  bool keepsOpenItems = false;
+  // Header.
+  QString RATRISC;
+  int PAGONLINE = 0;
+};
+
+// The flags and what they do to the header fields.
+struct PurchaseFlagState {
+  PurchaseLinkFlags flags;
+  bool selfInvoiceNeeded = false;
+  int PAGONLINE = 0;
+  bool pagonlineEnabled = true;
+  bool clearNrpart = false;     // NRPART emptied
+  bool nrpartEditable = true;
+  bool sospprecEnabled = false;
+  // BRATE and its caption ("Rate", "Storni", "Tab." or "...").
+  bool brateEnabled = false;
+  QString brateCaption;
+};
+
+// A supplier country that makes the purchase intra-community or foreign.
+bool IsForeignCountry(const QString& country);
+
+// Derives the link flags of a document being added or modified. The
+// self-invoice link and the payment-table id come from previous and stay;
+// every other flag starts false.
+PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const PurchaseLinkFlags& previous);
+
+}  // namespace crv

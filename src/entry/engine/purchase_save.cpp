@@ -1,0 +1,298 @@
+#include "entry/engine/purchase_save.h"
+
+#include "books/company_context.h"
+#include "books/current_records.h"
+#include "common/dates.h"
+#include "common/rounding.h"
+#include "data/generator_ids.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/company_flags.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/posting_records.h"
+#include "ledger/engine/prepared_statements.h"
+#include "ledger/engine/section_progressives.h"
+#include "ledger/engine/vat_entry_lines.h"
+#include "ledger/engine/vat_period_status.h"
+
+namespace crv {
+
+namespace {
+
+const QString kLastDocumentFlag = QStringLiteral("LAST.IDDOC.IVA.");
+
+bool KnownAccount(CompanyContext& company, const QString& key, bool* known) {
+  const QString k = key.trimmed();
+  *known = false;
+  if (k.size() != 8 && !k.startsWith(QLatin1Char('C')) && !k.startsWith(QLatin1Char('F'))) return true;
+  Prepared find(company.Connection(), QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
+  if (!find.Query({k})) return false;
+  *known = find.Row() && !find.Text(0).trimmed().isEmpty();
+  return true;
+}
+
+int BoolColumn(bool b) { return b ? -1 : 0; }
+
+Outcome WriteMovivaRow(CompanyContext& company, const PurchaseDocument& d, const TRecCauiva& causal) {
+  const PurchaseLinkFlags& f = d.flags;
+  const QString now = SqlDateTime(company.Now());
+  const QString cr = causal.TIPOOPE == 2 ? QStringLiteral("C") : causal.TIPOOPE == 3 ? QStringLiteral("P") : QString();
+  const bool simplified = company.Paracon().accountingType == 1 || company.Paracon().accountingType == 3;
+  const QVariant pagata = simplified ? QVariant(BoolColumn(d.PAGONLINE >= 1)) : QVariant(0);
+  Prepared upsert(
+      company.Connection(),
+      QStringLiteral(
+          "INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, CODCAU, DESIVA, TIPOOPE, "
+          "SEGNOOPE, DATDOC, NRDOC, SERIE, CODANA, CODFOR, TOTFATT, NOTE, CODCENTRO, UNIPRO, NRPART, IVASOSP, "
+          "REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, CR, PAGONLINE, PAGATA, CONTOPAG, IDTABPAG, OKAUTOFT, "
+          "TIPOAUTOFT, OKLINKAUTOFT, OKIVA, OKGIOCON, OKCESP, OKINTRA, OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, "
+          "OKTABPAG, OKMAXCAN, OKRATALEASING, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
+          "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, '1', ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, -1, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 1, 0, '') "
+          "ON CONFLICT (IDDOC) DO UPDATE SET CODATT = excluded.CODATT, NRSEZ = excluded.NRSEZ, ANNO = excluded.ANNO, "
+          "MESE = excluded.MESE, DATREG = excluded.DATREG, NRPROT = excluded.NRPROT, CODCAU = excluded.CODCAU, "
+          "DESIVA = excluded.DESIVA, TIPOOPE = excluded.TIPOOPE, SEGNOOPE = excluded.SEGNOOPE, "
+          "DATDOC = excluded.DATDOC, NRDOC = excluded.NRDOC, SERIE = excluded.SERIE, CODANA = excluded.CODANA, "
+          "CODFOR = excluded.CODFOR, TOTFATT = excluded.TOTFATT, NOTE = excluded.NOTE, "
+          "CODCENTRO = excluded.CODCENTRO, UNIPRO = excluded.UNIPRO, NRPART = excluded.NRPART, "
+          "IVASOSP = excluded.IVASOSP, REGIMEBENIUSATI = excluded.REGIMEBENIUSATI, "
+          "MODAGGPART = excluded.MODAGGPART, DETIVA = excluded.DETIVA, DETCOSTI = excluded.DETCOSTI, "
+          "CR = excluded.CR, PAGONLINE = excluded.PAGONLINE, PAGATA = excluded.PAGATA, "
+          "CONTOPAG = excluded.CONTOPAG, IDTABPAG = excluded.IDTABPAG, OKLINKAUTOFT = excluded.OKLINKAUTOFT, "
+          "OKIVA = excluded.OKIVA, OKCESP = excluded.OKCESP, OKINTRA = excluded.OKINTRA, "
+          "OKCOMPTER = excluded.OKCOMPTER, OKRATEI = excluded.OKRATEI, OKRATE = excluded.OKRATE, "
+          "OKSTORNI = excluded.OKSTORNI, OKTABPAG = excluded.OKTABPAG, OKMAXCAN = excluded.OKMAXCAN, "
+          "OKRATALEASING = excluded.OKRATALEASING, OKPAGAME = excluded.OKPAGAME, "
+          "OKBENIUSATI = excluded.OKBENIUSATI, OKBOLL = 0, RATRISC = excluded.RATRISC, "
+          "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, "
+          "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END"));
+  const QVariant docDate = d.DATDOC.isValid() ? QVariant(d.DATDOC) : QVariant();
+  const int sign = CausalSign(causal);
+  if (!upsert.Execute(
+          {d.IDDOC, d.CODATT, d.NRSEZ, QString::number(d.DATREG.year()),
+           QStringLiteral("%1").arg(d.DATREG.month(), 2, 10, QLatin1Char('0')), d.DATREG, d.NRPROT, d.CODCAU,
+           d.DESIVA, causal.TIPOOPE, sign, docDate, d.NRDOC, d.SERIE, d.CODANA, d.CODFOR, d.TOTFATT.ToDouble(),
+           d.NOTE, d.CODCENTRO, d.UNIPRO, d.NRPART, causal.IVASOSP == 0 ? 1 : causal.IVASOSP, causal.OKBENI,
+           causal.MODAGGPART, causal.DETIVA, causal.DETCOSTI, cr, d.PAGONLINE, pagata, d.CONTOPAG,
+           f.OKTABPAG ? QVariant(f.IDTABPAG) : QVariant(), BoolColumn(f.OKLINKAUTOFT),
+           BoolColumn(!d.vatLines.empty()), BoolColumn(f.OKCESP), BoolColumn(f.OKINTRA), BoolColumn(f.OKCOMPTER),
+           BoolColumn(f.OKRATEI), BoolColumn(f.OKRATE), BoolColumn(f.OKSTORNI), BoolColumn(f.OKTABPAG),
+           BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI),
+           d.RATRISC, company.OperatorCode(), now, company.OperatorCode(), now, now}))
+    return Outcome::Failure(upsert.Error());
+  return Outcome::Success();
+}
+
+// The document that holds a protocol of the section, for the refusal.
+QString ProtocolHolder(CompanyContext& company, const PurchaseDocument& d) {
+  Prepared find(company.Connection(),
+                QStringLiteral("SELECT IDDOC, NRDOC, DATDOC, CODFOR FROM MOVIVA WHERE CODATT = ? AND TIPOREG = '1' "
+                               "AND NRSEZ = ? AND ANNO = ? AND NRPROT = ? AND IDDOC <> ? LIMIT 1"));
+  if (!find.Query({d.CODATT, d.NRSEZ, d.ANNO, d.NRPROT, d.IDDOC}) || !find.Row()) return QString();
+  return QStringLiteral("Nr. prot. %1 già assegnato al documento nr. %2 del %3 (fornitore %4, rif. %5)")
+      .arg(d.NRPROT)
+      .arg(find.Text(1).trimmed(), DateFromSql(find.Value(2)).toString(QStringLiteral("dd/MM/yyyy")),
+           find.Text(3).trimmed())
+      .arg(find.Int(0));
+}
+
+int NextFreeProtocol(CompanyContext& company, const PurchaseDocument& d) {
+  Prepared find(company.Connection(),
+                QStringLiteral("SELECT MAX(NRPROT) FROM MOVIVA WHERE CODATT = ? AND TIPOREG = '1' AND NRSEZ = ? "
+                               "AND ANNO = ?"));
+  int last = 0;
+  if (find.Query({d.CODATT, d.NRSEZ, d.ANNO}) && find.Row()) last = int(find.Int(0));
+  TRecSezionali row;
+  row.CODATT = d.CODATT;
+  row.TIPOREG = QStringLiteral("1");
+  row.SEZ = d.NRSEZ;
+  row.ANNO = d.ANNO;
+  if (LoadProgsez(company, row)) last = qMax(last, row.NRPROT);
+  return last + 1;
+}
+
+void FillRecFattAcq(const PurchaseDocument& d) {
+  RecFattAcq = TRecFattAcq();
+  RecFattAcq.IDDOC = d.IDDOC;
+  RecFattAcq.DESIVA = d.DESIVA;
+  RecFattAcq.DATREG = d.DATREG;
+  RecFattAcq.DATDOC = d.DATDOC;
+  RecFattAcq.NRPROT = QString::number(d.NRPROT);
+  RecFattAcq.NRDOC = d.NRDOC;
+  RecFattAcq.SERIE = d.SERIE;
+  RecFattAcq.NRSEZ = d.NRSEZ;
+  RecFattAcq.CODFOR = d.CODFOR;
+  RecFattAcq.CODANA = d.CODANA;
+  RecFattAcq.TOTFATT = d.TOTFATT;
+  RecFattAcq.NETTO = d.TOTFATT;
+  RecFattAcq.PAGONLINE = d.PAGONLINE;
+  RecFattAcq.CODCENTRO = d.CODCENTRO;
+  RecFattAcq.UNIPRO = d.UNIPRO;
+}
+
+}  // namespace
+
+Outcome ValidatePurchaseDocument(CompanyContext& company, const PurchaseDocument& d, int* wrongRow) {
+  if (wrongRow) *wrongRow = -1;
+  TRecCauiva causal;
+  LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
+  if (causal.TIPOOPE < 2) {
+    Currency taxable, vat;
+    for (const TVatLine& l : d.vatLines) {
+      taxable += l.IMP;
+      vat += l.IVA;
+    }
+    if (d.TOTFATT != taxable + vat)
+      return Outcome::Failure(QStringLiteral("Quanto indicato nel castelletto iva non corrisponde al totale documento"));
+  }
+  const int decimals = company.Decimals().amount;
+  Currency dare, avere;
+  for (int i = 0; i < int(d.entryLines.size()); ++i) {
+    const TEntryLine& l = d.entryLines[size_t(i)];
+    bool known = false;
+    if (!KnownAccount(company, l.KEYCONTO, &known))
+      return Outcome::Failure(QStringLiteral("Errori presenti nei righi movimenti di generale"));
+    if (!known || (l.DARE.IsZero() && l.AVERE.IsZero())) {
+      if (wrongRow) *wrongRow = i;
+      return Outcome::Failure(QStringLiteral("Errori presenti nei righi movimenti di generale"));
+    }
+    dare += l.DARE;
+    avere += l.AVERE;
+  }
+  dare = RoundAmount(decimals, dare);
+  avere = RoundAmount(decimals, avere);
+  if (dare != avere) return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
+  if (!d.TOTFATT.IsZero() && (dare.IsZero() || avere.IsZero()))
+    return Outcome::Failure(QStringLiteral("Totale dare e/o totale avere pari a zero"));
+  if (d.ANNO.trimmed() != QString::number(d.DATREG.year()))
+    return Outcome::Failure(QStringLiteral("Anno registrazione errato"));
+  return Outcome::Success();
+}
+
+Outcome SavePurchaseDocument(CompanyContext& company, PurchaseDocument& d, PurchaseSaveResult* result) {
+  PurchaseSaveResult local;
+  PurchaseSaveResult& out = result ? *result : local;
+  out = PurchaseSaveResult();
+  TRecCauiva causal;
+  if (!LoadVatCausalOn(company.Connection(), d.CODCAU, causal))
+    return Outcome::Failure(QStringLiteral("Causale non trovata: ") + d.CODCAU);
+  const qint64 given = d.IDDOC;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  auto fail = [&](const QString& text, const Outcome& why) {
+    d.IDDOC = given;
+    return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  };
+  const bool modifying = d.IDDOC > 0;
+  if (!modifying) d.IDDOC = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
+  if (d.IDDOC <= 0)
+    return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"), Outcome::Success());
+  if (modifying) {
+    if (Outcome r = DeleteRigivaRows(company, d.IDDOC); !r)
+      return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
+    if (Outcome r = DeleteMovconRows(company, d.IDDOC); !r)
+      return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
+  }
+  // A protocol held by another document refuses the save before anything
+  // else is written.
+  bool taken = false;
+  const ProtocolClaim claim{d.CODATT, QStringLiteral("1"), d.NRSEZ, d.ANNO, d.IDDOC, d.NRPROT, d.DATREG};
+  if (Outcome r = RecordSectionProtocol(company, claim, &taken); !r) {
+    if (taken) {
+      out.proposedProtocol = NextFreeProtocol(company, d);
+      const QString holder = ProtocolHolder(company, d);
+      d.IDDOC = given;
+      return Outcome::Failure(holder.isEmpty() ? r.Message() : holder);
+    }
+    return fail(QStringLiteral("Errore durante l'aggiornamento dei progressivi del sezionale"), r);
+  }
+  if (Outcome r = WriteMovivaRow(company, d, causal); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
+  TVatDocumentRows rows;
+  rows.IDDOC = d.IDDOC;
+  rows.CODFOR = d.CODFOR;
+  rows.CODATT = d.CODATT;
+  {
+    Prepared kind(company.Connection(), QStringLiteral("SELECT TIPOATT FROM CODATT WHERE COD = ?"));
+    if (kind.Query({d.CODATT}) && kind.Row()) rows.TIPOATT = int(kind.Int(0));
+  }
+  rows.TIPOREG = QStringLiteral("1");
+  rows.DATDOC = d.DATDOC;
+  rows.DATREG = d.DATREG;
+  if (Outcome r = WriteRigivaRows(company, rows, d.vatLines, causal); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione dei righi iva"), r);
+  FillRecFattAcq(d);
+  qint64 iddoc = d.IDDOC;
+  if (Outcome r = WriteGiocon(company, iddoc, PurchaseJournalDescription(), d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
+  if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
+  if (Outcome r = SetCompanyFlagValue(company, d.ANNO, kLastDocumentFlag + company.OperatorCode(), QString(),
+                                      double(d.IDDOC));
+      !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
+  if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
+  out.IDDOC = d.IDDOC;
+  return Outcome::Success();
+}
+
+Outcome DeletePurchaseDocument(CompanyContext& company, qint64 iddoc) {
+  QString year;
+  {
+    Prepared read(company.Connection(), QStringLiteral("SELECT ANNO FROM MOVIVA WHERE IDDOC = ? AND TIPOREG = '1'"));
+    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    if (!read.Row()) return Outcome::Failure(QStringLiteral("Documento non trovato"));
+    year = read.Text(0);
+  }
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  auto fail = [](const QString& text, const Outcome& why) {
+    return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  };
+  if (Outcome r = DeleteGiocon(company, iddoc); !r)
+    return fail(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
+  if (Outcome r = DeleteRigivaRows(company, iddoc); !r)
+    return fail(QStringLiteral("Errore durante la cancellazione dei righi iva precedenti"), r);
+  if (Outcome r = DeleteMovconRows(company, iddoc); !r)
+    return fail(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
+  Prepared remove(company.Connection(), QStringLiteral("DELETE FROM MOVIVA WHERE IDDOC = ?"));
+  if (!remove.Execute({iddoc})) return fail(QStringLiteral("Cancellazione interrotta"), Outcome::Failure(remove.Error()));
+  if (Outcome r = SetCompanyFlagValue(company, year, kLastDocumentFlag + company.OperatorCode(),
+                                      QStringLiteral("DELETE"), double(iddoc));
+      !r)
+    return fail(QStringLiteral("Cancellazione interrotta"), r);
+  return tx.Commit();
+}
+
+Outcome CheckPurchaseGuards(CompanyContext& company, qint64 iddoc, bool deleting, QString* informational) {
+  (void)deleting;
+  if (informational) informational->clear();
+  bool printed = false, importedPaid = false;
+  QDate registered;
+  {
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT OKBOLL, DATREG, OKIMPORT, PAGONLINE FROM MOVIVA WHERE IDDOC = ? AND "
+                                 "TIPOREG = '1'"));
+    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    if (!read.Row()) return Outcome::Success();
+    printed = read.Int(0) != 0;
+    registered = DateFromSql(read.Value(1));
+    importedPaid = read.Text(2).trimmed() == QLatin1String("X") && read.Int(3) == 3;
+  }
+  const TRecParacon& p = company.Paracon();
+  if (printed) return Outcome::Failure(QStringLiteral("Movimento gia' stampato sul bollato"));
+  if (registered.year() == p.ANNOFISCALE && p.OKSAVEFISC)
+    return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
+  if (p.yearStart.isValid() && registered < p.yearStart)
+    return Outcome::Failure(QStringLiteral("Data documento antecedente al ") +
+                            p.yearStart.toString(QStringLiteral("dd/MM/yyyy")));
+  bool consolidated = false;
+  if (Outcome r = VatPeriodConsolidated(company, registered, &consolidated); !r) return r;
+  if (consolidated) return Outcome::Failure(QStringLiteral("Periodo iva già consolidato"));
+  if (importedPaid && informational)
+    *informational = QStringLiteral(
+        "Fattura importata e già pagata con ripartizione automatica dei movimenti di prima nota");
+  return Outcome::Success();
+}
+
+}  // namespace crv

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class CompanyContext;
+class TCustomMemDataSet;
+class TDataSet;
+
+// The fixed-asset records a VAT document owns: the assets a purchase
+// created (CESPITINEW rows carrying its IDDOC), the sale data written onto
+// the assets a sale sold (IDDOCVEN and its group), a leasing instalment
+// (CESPITILEASING, from RecCespLeasing) and an increment of an asset's
+// value (a MOVCESPNEW row of TIPO 6, from RecCespIncr). All run inside the
+// caller's transaction.
+
+// Assets bought. The asset set's columns are those of CESPITINEW (matched
+// by name). Writing edits or inserts each line's asset with the purchase's
+// IDDOC, then deletes the purchase's assets no longer in the set.
+Outcome WriteAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TDataSet& assets);
+Outcome LoadAssetsOfPurchase(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& assets);
+// Deletes the purchase's assets and gives their codes back to the
+// numbering group "CESPITI".
+Outcome DeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc);
+// True when none of the purchase's assets has movements, increments or
+// leasing instalments; false also when the check cannot run.
+bool CanDeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc);
+
+// Assets sold. Clearing empties the sale data of the assets the sale sold;
+// writing clears them, then stamps the sale (RecFattVen) and each line's
+// TOTVEN, MINUS and PLUS on the line's asset (COD) when it exists.
+Outcome ClearAssetSaleLink(CompanyContext& company, qint64 iddoc);
+Outcome WriteAssetSaleLink(CompanyContext& company, qint64 iddoc, TDataSet& assets);
+Outcome LoadAssetsOfSale(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& assets);
+
+// Leasing: RecCespLeasing is reset, then filled from the document's row when
+// there is one (no row, or IDDOC 0, is no failure). Write and delete fail
+// for IDDOC 0.
+Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc);
+Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc);
+Outcome DeleteCespLeasing(CompanyContext& company, qint64 iddoc);
+
+// Increments: RecCespIncr from the document's first MOVCESPNEW row. Writing
+// replaces the document's increment with a row numbered after the asset's
+// last movement of the increment's year; writing and deleting recalculate
+// the asset's funds.
+Outcome LoadCespIncr(CompanyContext& company, qint64 iddoc);
+Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc);
+Outcome DeleteCespIncr(CompanyContext& company, qint64 iddoc);
+
+// The funds of one asset from its carried-over figures and its movements:
+// TOTINC, VALBENE, NOAMM (the non-deductible share of the value),
+// QUOTEAMM, QUOTENOAMM and RESIDUO. A missing asset is a failure.
+Outcome RecalculateAssetFunds(CompanyContext& company, const QString& code);
+
+}  // namespace crv

@@ -1,0 +1,172 @@
+#include "printing/windows/balance_sheet_window.h"
+
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "common/operator_boxes.h"
+#include "framework/db_grid.h"
+#include "framework/grid_style.h"
+#include "framework/medit_date.h"
+#include "framework/medit_str.h"
+#include "framework/mradio_button.h"
+#include "printing/windows/auto_group.h"
+#include "printing/windows/report_form_rows.h"
+
+namespace crv {
+
+namespace {
+const char* const kColumns[] = {"SEP1", "ID1", "CONTO1", "DES1", "IMPORTO1", "SEP2",
+                                "ID2",  "CONTO2", "DES2", "IMPORTO2", "SEP3"};
+const int kSizes[] = {1, 6, 8, 30, 15, 1, 6, 8, 30, 15, 1};
+const char* const kTitles[] = {" ", " ", "Conto", "Descrizione", "Importo", " ", " ", " Conto", "Descrizione",
+                               "Importo", " "};
+}  // namespace
+
+TWinSTPCON::TWinSTPCON(QWidget* parent) : TWinNormal(parent) {
+  setObjectName("WinSTPCON");
+  setWindowTitle(QStringLiteral("Stampa situazione patrimoniale ed economica"));
+  ProcedureNo = kProcedure;
+  Config->ClassView = QStringLiteral("STPCON");
+  Config->ClassPrint = QStringLiteral("STPCON");
+  Config->DisableConfOK = true;
+
+  auto* area = new QWidget(LayoutArea());
+  ReportFormRows r(this, area);
+  SELSALDO = r.Radio("SELSALDO", QStringLiteral(" Stampa totali conti .."),
+                     {QStringLiteral("Solo totali di mastro"), QStringLiteral("Stampa totale conti")});
+  SELDITTE = r.Radio("SELDITTE", QStringLiteral(" Stampa clienti e fornitori .."),
+                     {QStringLiteral("Tutte le ditte"), QStringLiteral("Solo totali")});
+  SELSEZIONI = r.Radio("SELSEZIONI", QStringLiteral(" Scelta sezioni .."),
+                       {QStringLiteral("Tutte ..."), QStringLiteral("Attivo e passivo"), QStringLiteral("Costi e ricavi")});
+  r.Row();
+  SELOKPROVV = r.Radio("SELOKPROVV", QStringLiteral(" Scritture provvisorie"),
+                       {QStringLiteral("Si ( tutti i movimenti)"), QStringLiteral("No ( solo definitivi )"),
+                        QStringLiteral("Solo provvisori")});
+  SELOKCHIU = r.Radio("SELOKCHIU", QStringLiteral(" Scritture di chiusura"),
+                      {QStringLiteral("Si ( tutti i movimenti)"), QStringLiteral("No ( escludi )")});
+  r.Row();
+  CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro"), 5, QStringLiteral("CENTRI"), &CENTRI_DES);
+  CODCENTRO->HelpOnLine = QStringLiteral("Codice centro di costo/ricavo. ( a vuoto = tutti )");
+  r.Row();
+  UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 5, QStringLiteral("UNIPRO"), &UNIPRO_DES);
+  UNIPRO->SetInputType(esTextNum);
+  r.Row();
+  DAT1 = r.Date("DAT1", QStringLiteral("periodo bilancio  dal"));
+  DAT1->Required = true;
+  DAT2 = r.Date("DAT2", QStringLiteral("al"));
+  DAT2->Required = true;
+  r.Stretch();
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(area);
+
+  for (int i = 0; i < 11; ++i) STAMPA.FieldDefs().Add(QString::fromLatin1(kColumns[i]), ftString, kSizes[i]);
+  STAMPA.Open();
+  for (int i = 0; i < 11; ++i) STAMPA.Fields(i)->DisplayLabel = QString::fromLatin1(kTitles[i]);
+  ListaStampa = new TDBGrid(this);
+  ListaStampa->setObjectName("ListaStampa");
+  ListaStampa->SetDataSet(&STAMPA);
+  StyleGrid(ListaStampa);
+  SetGridFont(ListaStampa, QStringLiteral("Courier New"), 8);
+  for (int i : {4, 9}) {
+    ListaStampa->Model()->Columns()[i].Alignment = Qt::AlignRight | Qt::AlignVCenter;
+    ListaStampa->Model()->Columns()[i].TitleAlignment = Qt::AlignRight | Qt::AlignVCenter;
+  }
+  ListaStampa->hide();
+
+  Config->FocusNEW = SELSALDO;
+  CODCENTRO->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
+    if (value.trimmed().isEmpty()) CENTRI_DES->SetValue(QStringLiteral("Tutti ..."));
+  };
+  SELSEZIONI->OnChangeValue = [this](QObject*, int, int value) { ApplySections(value); };
+  DAT1->OnDefault = [this](QObject*) { DAT1->SetValue(CurrentCompanyContext().YearStart()); };
+  DAT2->OnDefault = [this](QObject*) { DAT2->SetValue(CurrentCompanyContext().Today()); };
+  DAT1->OnArrive = [this](QObject*) { DAT1->selectAll(); };
+  DAT2->OnArrive = [this](QObject*) { DAT2->selectAll(); };
+  resize(720, 400);
+}
+
+TWinSTPCON::~TWinSTPCON() = default;
+
+void TWinSTPCON::ApplySections(int sections) {
+  if (sections == 2) {
+    UNIPRO->EnableField();
+  } else {
+    UNIPRO->SetValue(QString());
+    UNIPRO_DES->SetValue(QString());
+    UNIPRO->DisableField();
+  }
+}
+
+void TWinSTPCON::InitDisplay() {
+  TWinNormal::InitDisplay();
+  for (TMRadioButton* radio : {SELSALDO, SELDITTE, SELSEZIONI, SELOKPROVV, SELOKCHIU}) radio->SetValue(0);
+  ApplySections(0);
+  if (CODCENTRO->Value().isEmpty()) CENTRI_DES->SetValue(QStringLiteral("Tutti ..."));
+  SaveKeyState();
+  UpdateKeyPanel();
+}
+
+BalanceSheetChoice TWinSTPCON::Choice() const {
+  BalanceSheetChoice c;
+  c.SELSALDO = SELSALDO->Value();
+  c.SELDITTE = SELDITTE->Value();
+  c.SELSEZIONI = SELSEZIONI->Value();
+  c.SELOKPROVV = SELOKPROVV->Value();
+  c.SELOKCHIU = SELOKCHIU->Value();
+  c.CODCENTRO = CODCENTRO->Value().trimmed();
+  c.UNIPRO = c.SELSEZIONI == 2 ? UNIPRO->Value().trimmed() : QString();
+  c.DAT1 = DAT1->Date();
+  c.DAT2 = DAT2->Date();
+  return c;
+}
+
+bool TWinSTPCON::ConfirmNew() {
+  if (!CommitCurrentField() || !Config->CheckRequiredFields()) return false;
+  if (!AskConfirmation(QStringLiteral("Conferma ed esegui la stampa"))) return false;
+  RunPrint();
+  return false;
+}
+
+bool TWinSTPCON::RunPrint() {
+  CompanyContext company = CurrentCompanyContext();
+  const BalanceSheetChoice choice = Choice();
+  int provisional = 0;
+  if (Outcome counted = CountProvisionalEntries(company, choice.DAT1, choice.DAT2, &provisional); !counted) {
+    ShowErrorBox(counted.Message());
+    return false;
+  }
+  if (provisional > 0) ShowErrorBox(ProvisionalEntriesMessage(provisional));
+  AccountBalances rows;
+  if (Outcome collected = CollectBalanceSheet(company, choice, &rows); !collected) {
+    ShowErrorBox(collected.Message());
+    return false;
+  }
+  if (rows.empty()) {
+    ShowErrorBox(QStringLiteral("Non ci sono conti movimentati nel periodo scelto"));
+    return false;
+  }
+  BalanceSheet sheet;
+  if (Outcome built = BuildBalanceSheet(company, choice, rows, &sheet); !built) {
+    ShowErrorBox(built.Message());
+    return false;
+  }
+  STAMPA.EmptyTable();
+  for (const BalanceSheetRow& row : sheet.rows) {
+    const QString values[] = {row.SEP1, row.ID1, row.CONTO1, row.DES1, row.IMPORTO1, row.SEP2,
+                              row.ID2,  row.CONTO2, row.DES2, row.IMPORTO2, row.SEP3};
+    STAMPA.Append();
+    for (int i = 0; i < 11; ++i) STAMPA.Fields(i)->SetAsString(values[i]);
+    STAMPA.Post();
+  }
+  STAMPA.First();
+  const QString amountTitle = QStringLiteral("Importo (") + company.Paracon().MONETABASE + QStringLiteral(")");
+  for (int i : {4, 9}) ListaStampa->Model()->Columns()[i].Title = amountTitle;
+  FitGridColumns(*ListaStampa, STAMPA);
+  TAutoGroup report;
+  report.PdfFileName = PdfFileName;
+  return report.PrintGrid(*ListaStampa, BalanceSheetTitle(choice, ProvisionalEntriesNote(choice.SELOKPROVV, provisional),
+                                                          CENTRI_DES->Value(), UNIPRO_DES->Value()));
+}
+
+}  // namespace crv

@@ -1,0 +1,18 @@
+#include "shell/startup/accounting_reports_registration.h"
+
+#include "printing/windows/balance_sheet_window.h"
+#include "printing/windows/fee_certificates_window.h"
+#include "printing/windows/ledger_cards_window.h"
+#include "printing/windows/trial_balance_window.h"
+#include "shell/mainform/procedure_registry.h"
+
+namespace crv {
+
+void RegisterAccountingReportWindows() {
+  RegisterProcedureWindow(TWinSTPCOMP::kProcedure, [] { return new TWinSTPCOMP(); });
+  RegisterProcedureWindow(TWinBILVER::kProcedure, [] { return new TWinBILVER(); });
+  RegisterProcedureWindow(TWinSTPCON::kProcedure, [] { return new TWinSTPCON(); });
+  RegisterProcedureWindow(TWinSTAMPASC::kProcedure, [] { return new TWinSTAMPASC(); });
+}
+
+}  // namespace crv

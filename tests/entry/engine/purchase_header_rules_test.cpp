@@ -1,0 +1,96 @@
+#include "entry/engine/purchase_header_rules.h"
+
+#include <gtest/gtest.h>
+
+#include "ledger/engine/prepared_statements.h"
+#include "support/company_context_fixture.h"
+
+namespace crv {
+namespace {
+
+TEST(PurchaseHeaderRules, VatPeriodFollowsTheRegistrationDateAndTheCausalShift) {
+  struct Case {
+    QDate date;
+    int shift;
+    const char* year;
+    const char* month;
+  } cases[] = {
+      {QDate(2011, 3, 10), 0, "2011", "03"},  {QDate(2011, 1, 31), -1, "2010", "12"},
+      {QDate(2011, 12, 1), 1, "2012", "01"},  {QDate(2011, 6, 1), 12, "2012", "06"},
+      {QDate(2011, 6, 1), -12, "2010", "06"}, {QDate(2011, 1, 5), -12, "2010", "01"},
+      {QDate(2011, 12, 5), 12, "2012", "12"}, {QDate(), 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComputeVatPeriod(c.date, c.shift), (VatPeriod{QString::fromLatin1(c.year), QString::fromLatin1(c.month)}))
+        << c.date.toString().toStdString() << " " << c.shift;
+  }
+}
+
+class PurchaseHeaderDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(company_.Ok()) << company_.Error().toStdString(); }
+  void Exec(const QString& sql, const QVariantList& values = {}) {
+    Prepared p(company_.Context().Connection(), sql);
+    ASSERT_TRUE(p.Execute(values)) << p.Error().toStdString();
+  }
+  void Purchase(qint64 iddoc, int nrprot, const QString& nrdoc, const QString& serie, const QDate& datdoc,
+                double total, const QString& codana = QStringLiteral("F-00001")) {
+    Exec(QStringLiteral("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, DATREG, NRPROT, CODANA, NRDOC, "
+                        "SERIE, DATDOC, TOTFATT) VALUES (?, '1', '00001', 'A', '2011', ?, ?, ?, ?, ?, ?, ?)"),
+         {iddoc, datdoc.addDays(2), nrprot, codana, nrdoc, serie, datdoc, total});
+  }
+  test::CompanyContextFixture company_;
+};
+
+TEST_F(PurchaseHeaderDbTest, ProtocolProposalIsTheSectionsNextNumber) {
+  CompanyContext& c = company_.Context();
+  EXPECT_EQ(ProposeProtocolNumber(c, "00001", "1", "A", "2011"), 1);
+  Exec(QStringLiteral("INSERT INTO PROGSEZ (CODATT, TIPOREG, SEZ, ANNO, NRPROT) VALUES ('00001', '1', 'A', '2011', 57)"));
+  EXPECT_EQ(ProposeProtocolNumber(c, "00001", "1", "A", "2011"), 58);
+  EXPECT_EQ(ProposeProtocolNumber(c, "00001", "1", "A", "2012"), 1);
+  EXPECT_EQ(ProposeProtocolNumber(c, "00001", "1", "B", "2011"), 1);
+  EXPECT_EQ(ProposeProtocolNumber(c, "00001", "2", "A", "2011"), 1);
+  EXPECT_EQ(ProposeProtocolNumber(c, "00001", "1", "", "2011"), std::nullopt);
+  EXPECT_EQ(ProposeProtocolNumber(c, "", "1", "A", "2011"), std::nullopt);
+}
+
+TEST_F(PurchaseHeaderDbTest, DuplicateDocumentWarnsWithTheOtherDocument) {
+  Purchase(10, 57, "00000123", "", QDate(2011, 3, 1), 1234567.5);
+  Purchase(11, 58, "124", "B", QDate(2011, 3, 1), 100);
+  struct Case {
+    const char* name;
+    qint64 iddoc;
+    const char* codana;
+    QDate date;
+    const char* nrdoc;
+    const char* serie;
+    bool warns;
+  } cases[] = {
+      {"same number written differently", 0, "F-00001", QDate(2011, 3, 1), "123", "", true},
+      {"own document is skipped", 10, "F-00001", QDate(2011, 3, 1), "123", "", false},
+      {"other supplier", 0, "F-00002", QDate(2011, 3, 1), "123", "", false},
+      {"other date", 0, "F-00001", QDate(2011, 3, 2), "123", "", false},
+      {"other number", 0, "F-00001", QDate(2011, 3, 1), "125", "", false},
+      {"series given and equal", 0, "F-00001", QDate(2011, 3, 1), "124", "B", true},
+      {"series given and different", 0, "F-00001", QDate(2011, 3, 1), "124", "C", false},
+      {"series not given", 0, "F-00001", QDate(2011, 3, 1), "124", "", true},
+      {"a quote in the key binds safely", 0, "F-0'1", QDate(2011, 3, 1), "123", "'", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<QString> warning;
+    const Outcome r = CheckDuplicateDocument(
+        company_.Context(),
+        {c.iddoc, QString::fromLatin1(c.codana), c.date, QString::fromLatin1(c.nrdoc), QString::fromLatin1(c.serie)},
+        &warning);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+    EXPECT_EQ(warning.has_value(), c.warns);
+  }
+  std::optional<QString> warning;
+  ASSERT_TRUE(CheckDuplicateDocument(company_.Context(), {0, "F-00001", QDate(2011, 3, 1), "123", ""}, &warning));
+  ASSERT_TRUE(warning.has_value());
+  EXPECT_EQ(*warning, QStringLiteral("Documento già registrato:\rNr. prot.: 57\rdel: 03/03/2011\rtot.doc.: 1.234.567,50"));
+}
+
+}  // namespace
+}  // namespace crv

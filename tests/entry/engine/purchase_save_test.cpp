@@ -1,0 +1,171 @@
+#include "entry/engine/purchase_save.h"
+
+#include <QStringList>
+
+#include "purchase_fixture.h"
+
+namespace crv::test {
+namespace {
+
+class PurchaseSave : public PurchaseTest {
+ protected:
+  // Every table a save touches, summed so that any change shows.
+  QString Snapshot() {
+    QStringList parts;
+    for (const char* sql :
+         {"SELECT count(*) || ':' || ifnull(sum(TOTFATT), 0) || ':' || ifnull(group_concat(NRPROT), '') FROM MOVIVA",
+          "SELECT count(*) || ':' || ifnull(sum(IMP), 0) || ':' || ifnull(sum(IVA), 0) FROM RIGIVA",
+          "SELECT count(*) FROM GIOCON",
+          "SELECT count(*) || ':' || ifnull(sum(DARE), 0) || ':' || ifnull(sum(AVERE), 0) FROM MOVCON",
+          "SELECT ifnull(group_concat(KEYCONTO || '=' || (DAREFISC - AVEREFISC)), '') FROM SALDI WHERE "
+          "DAREFISC <> 0 OR AVEREFISC <> 0",
+          "SELECT ifnull(group_concat(SEZ || ANNO || '=' || NRPROT), '') FROM PROGSEZ",
+          "SELECT ifnull(group_concat(FLAGNAME || '=' || VALNUM || VALSTR), '') FROM FLAGVALUE WHERE FLAGNAME LIKE "
+          "'LAST.IDDOC.IVA.%'"})
+      parts << Value(QString::fromLatin1(sql)).toString();
+    return parts.join(" | ");
+  }
+  // Balances equal the journal sums account by account.
+  void ExpectBalancesMatchJournal() {
+    EXPECT_EQ(Value("SELECT count(*) FROM (SELECT KEYCONTO, sum(DARE) D, sum(AVERE) A FROM MOVCON GROUP BY KEYCONTO) m "
+                    "LEFT JOIN SALDI s ON s.KEYCONTO = m.KEYCONTO WHERE s.KEYCONTO IS NULL OR "
+                    "abs(s.DAREFISC - m.D) > 0.001 OR abs(s.AVEREFISC - m.A) > 0.001")
+                  .toInt(),
+              0);
+  }
+};
+
+TEST_F(PurchaseSave, WritesTheWholeDocumentAndDeletingTakesItAllBack) {
+  const QString empty = Snapshot();
+  PurchaseDocument d = Invoice();
+  ASSERT_TRUE(ValidatePurchaseDocument(Company(), d));
+  PurchaseSaveResult result;
+  const Outcome saved = SavePurchaseDocument(Company(), d, &result);
+  ASSERT_TRUE(saved) << saved.Message().toStdString();
+  ASSERT_GT(result.IDDOC, 0);
+  EXPECT_EQ(Value("SELECT TIPOREG || ANNO || MESE || CR || OKIVA || CAST(SEGNOOPE AS INTEGER) FROM MOVIVA WHERE IDDOC = ?",
+                  {result.IDDOC}).toString().toStdString(),
+            "1201103-11");
+  EXPECT_EQ(Value("SELECT count(*) FROM RIGIVA WHERE IDDOC = ? AND IMP = 1000 AND IVA = 220", {result.IDDOC}).toInt(),
+            1);
+  EXPECT_EQ(Value("SELECT count(*) FROM GIOCON WHERE IDDOC = ?", {result.IDDOC}).toInt(), 1);
+  EXPECT_EQ(Value("SELECT count(*) FROM MOVCON WHERE IDDOC = ?", {result.IDDOC}).toInt(), 3);
+  EXPECT_EQ(Value("SELECT NRPROT FROM PROGSEZ WHERE CODATT = '00001' AND TIPOREG = '1' AND SEZ = 'A' AND "
+                  "ANNO = '2011'").toInt(),
+            1);
+  EXPECT_EQ(Value("SELECT VALNUM FROM FLAGVALUE WHERE FLAGNAME = 'LAST.IDDOC.IVA.SYS'").toLongLong(), result.IDDOC);
+  EXPECT_GT(Count("SALDICENTRO"), 0);
+  ExpectBalancesMatchJournal();
+
+  // A change rewrites the rows and moves the balances by the difference.
+  PurchaseDocument changed = Invoice(1, 500);
+  changed.IDDOC = result.IDDOC;
+  ASSERT_TRUE(SavePurchaseDocument(Company(), changed, &result));
+  EXPECT_EQ(Count("MOVIVA"), 1);
+  EXPECT_EQ(Value("SELECT sum(IMP) FROM RIGIVA").toDouble(), 500);
+  EXPECT_EQ(Value("SELECT AVEREFISC FROM SALDI WHERE KEYCONTO = 'F-00001'").toDouble(), 610);
+  ExpectBalancesMatchJournal();
+
+  ASSERT_TRUE(DeletePurchaseDocument(Company(), result.IDDOC));
+  EXPECT_EQ(Value("SELECT VALSTR FROM FLAGVALUE WHERE FLAGNAME = 'LAST.IDDOC.IVA.SYS'").toString(), "DELETE");
+  Exec("DELETE FROM FLAGVALUE WHERE FLAGNAME = 'LAST.IDDOC.IVA.SYS'");
+  // The progressives keep the protocol given: only they differ from the start.
+  Exec("DELETE FROM PROGSEZ");
+  EXPECT_EQ(Snapshot().toStdString(), empty.toStdString());
+}
+
+TEST_F(PurchaseSave, AProtocolHeldByAnotherDocumentRefusesTheSave) {
+  PurchaseDocument first = Invoice(7);
+  ASSERT_TRUE(SavePurchaseDocument(Company(), first, nullptr));
+  const QString before = Snapshot();
+  PurchaseDocument second = Invoice(7, 300);
+  second.NRDOC = "555";
+  PurchaseSaveResult result;
+  const Outcome r = SavePurchaseDocument(Company(), second, &result);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.Message().contains("Nr. prot. 7")) << r.Message().toStdString();
+  EXPECT_TRUE(r.Message().contains("107")) << r.Message().toStdString();  // the holder's document number
+  EXPECT_EQ(result.proposedProtocol, 8);
+  EXPECT_EQ(second.IDDOC, 0);  // the operator's document is left as it was
+  EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
+  EXPECT_FALSE(Db().InTransaction());
+  second.NRPROT = result.proposedProtocol;
+  ASSERT_TRUE(SavePurchaseDocument(Company(), second, &result));
+}
+
+TEST_F(PurchaseSave, AFailingTableLeavesEveryTableAsItWas) {
+  PurchaseDocument saved = Invoice(1);
+  ASSERT_TRUE(SavePurchaseDocument(Company(), saved, nullptr));
+  for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI", "SALDICENTRO", "PROGSEZ", "FLAGVALUE"}) {
+    for (const bool modify : {false, true}) {
+      SCOPED_TRACE(std::string(table) + (modify ? " change" : " new"));
+      const QString before = Snapshot();
+      const QString t = QString::fromLatin1(table);
+      for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+        Exec(QString("CREATE TRIGGER FAIL_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                 .arg(t, QString::fromLatin1(when)));
+      PurchaseDocument d = modify ? Invoice(5, 400) : Invoice(2, 300);
+      if (modify) d.IDDOC = saved.IDDOC;
+      const qint64 given = d.IDDOC;
+      EXPECT_FALSE(SavePurchaseDocument(Company(), d, nullptr));
+      EXPECT_EQ(d.IDDOC, given);
+      EXPECT_FALSE(Db().InTransaction());
+      for (const char* when : {"INSERT", "UPDATE", "DELETE"})
+        Exec(QString("DROP TRIGGER FAIL_%1_%2").arg(t, QString::fromLatin1(when)));
+      EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
+    }
+  }
+}
+
+TEST_F(PurchaseSave, ChecksRefuseWithTheirMessagesInOrder) {
+  struct Case {
+    const char* name;
+    std::function<void(PurchaseDocument&)> change;
+    const char* message;
+    int wrongRow;
+  } cases[] = {
+      {"sound document", [](PurchaseDocument&) {}, "", -1},
+      {"VAT rows short of the total", [](PurchaseDocument& d) { d.vatLines[0].IVA = C(200); },
+       "Quanto indicato nel castelletto iva non corrisponde al totale documento", -1},
+      {"mistyped account", [](PurchaseDocument& d) { d.entryLines[1].KEYCONTO = "60-01-09"; },
+       "Errori presenti nei righi movimenti di generale", 1},
+      {"unknown supplier key", [](PurchaseDocument& d) { d.entryLines[0].KEYCONTO = "F-00077"; },
+       "Errori presenti nei righi movimenti di generale", 0},
+      {"row without amounts",
+       [](PurchaseDocument& d) { d.entryLines.push_back({"01-01-01", "", Currency(), Currency(), "", "", ""}); },
+       "Errori presenti nei righi movimenti di generale", 3},
+      {"unbalanced", [](PurchaseDocument& d) { d.entryLines[2].DARE = C(200); }, "La scrittura non quadra", -1},
+      {"one side empty",
+       [](PurchaseDocument& d) {
+         d.entryLines = {{"60-01-01", "", C(10), Currency(), "", "", ""},
+                         {"18-01-01", "", C(-10), Currency(), "", "", ""}};
+       },
+       "Totale dare e/o totale avere pari a zero", -1},
+      {"year of the registration", [](PurchaseDocument& d) { d.ANNO = "2010"; }, "Anno registrazione errato", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PurchaseDocument d = Invoice();
+    c.change(d);
+    int row = -2;
+    const Outcome r = ValidatePurchaseDocument(Company(), d, &row);
+    EXPECT_EQ(r.Message(), QString::fromUtf8(c.message));
+    EXPECT_EQ(static_cast<bool>(r), *c.message == 0);
+    EXPECT_EQ(row, c.wrongRow);
+  }
+}
+
+TEST_F(PurchaseSave, GuardsRefuseAPrintedOrClosedDocument) {
+  PurchaseDocument d = Invoice();
+  ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr));
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), d.IDDOC, true));
+  Exec("UPDATE MOVIVA SET OKBOLL = -1");
+  EXPECT_EQ(CheckPurchaseGuards(Company(), d.IDDOC, true).Message(), "Movimento gia' stampato sul bollato");
+  Exec("UPDATE MOVIVA SET OKBOLL = 0");
+  Company().MutableParacon().OKSAVEFISC = true;
+  EXPECT_EQ(CheckPurchaseGuards(Company(), d.IDDOC, false).Message(),
+            "E' stato gia' effettuato il salvataggio dati fiscale");
+}
+
+}  // namespace
+}  // namespace crv::test

@@ -1,0 +1,241 @@
+#include "ledger/engine/document_deletion.h"
+
+#include "ledger/engine/accrual_margin_records.h"
+#include "ledger/engine/auto_postings.h"
+#include "ledger/engine/open_items.h"
+#include "vat_fixture.h"
+
+namespace crv::test {
+namespace {
+
+// Documents posted through the automatic postings and deleted whole.
+class DocumentDeletionTest : public VatPostingTest {
+ protected:
+  void SetUp() override {
+    VatPostingTest::SetUp();
+    RecAutoMoviva = RecAutoMovivaBlank;
+  }
+  void TearDown() override {
+    RecAutoMoviva = RecAutoMovivaBlank;
+    VatPostingTest::TearDown();
+  }
+
+  // A sale ("FV", customer 00012) or a purchase ("FA", supplier 00001) of
+  // 100 + 20 VAT; adjust may set link fields before the post.
+  qint64 Document(const QString& causal, qint64 nrdoc, const std::function<void()>& adjust = {}) {
+    BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 5, 10), causal);
+    if (RecAutoMoviva.TIPOREG == "1") RecAutoMoviva.CODFOR = "00001";
+    if (RecAutoMoviva.TIPOREG == "2") RecAutoMoviva.CODCLI = "00012";
+    RecAutoMoviva.DATDOC = QDate(2011, 5, 10);
+    RecAutoMoviva.NRDOC = nrdoc;
+    RecAutoMoviva.TOTFATT = C(120);
+    AddAutoVatLine(Company(), "20", "N", 100, 20, 100);
+    if (adjust) adjust();
+    BuildAutoVatEntryLines(Company(), true);
+    QString message;
+    const qint64 id = PostAutoVatDocument(Company(), &message);
+    EXPECT_GT(id, 0) << message.toStdString();
+    return id;
+  }
+  qint64 WizardEntry(qint64 idwizar, double amount) {
+    BeginAutoEntry(Company(), "TABELLA PAGAMENTI", "*", idwizar, QDate(2011, 5, 10), 22, "", "");
+    AddAutoEntryLine(Company(), "01-01-01", "D", "", amount, "");
+    AddAutoEntryLine(Company(), "C-00012", "A", "", amount, "");
+    return PostAutoEntry(Company());
+  }
+  void OpenItem(qint64 iddoc, const QString& key) {
+    ResetRecNewPart();
+    RecNewPart.OKMOVIVA = true;
+    RecNewPart.KEYCONTO = key;
+    RecNewPart.TIPOPART = OpenItemKind(key);
+    RecNewPart.TOTFATT = RecNewPart.TOTPART = C(120);
+    RecNewPart.NRRATE = 1;
+    ASSERT_TRUE(WriteNewPart(Company(), iddoc));
+    TInstalment rata;
+    rata.NRRATA = 1;
+    rata.DATSCAD = QDate(2011, 6, 30);
+    rata.TOTRATA = C(120);
+    ASSERT_TRUE(WriteNewscadRows(Company(), iddoc, key, {rata}, false));
+  }
+
+  // Every posting and side table, the balances as amounts (a row left at
+  // zero by a deletion counts as no row).
+  QStringList Books() {
+    QStringList all;
+    for (const char* t : {"GIOCON", "MOVCON", "MOVIVA", "RIGIVA", "INTRAACQ", "INTRAVEN", "NEWPART", "NEWSCAD",
+                          "NEWPAG", "NEWPAGRIG", "RATEI", "COMPTER", "CESPITINEW", "CESPITILEASING", "MOVIVAMARG"})
+      all << QString(t) << DumpTable(Db(), t);
+    for (const char* t : {"SALDI", "SALDICENTRO"}) {
+      QList<QVariantList> rows;
+      EXPECT_TRUE(Db().Select(QString("SELECT KEYCONTO, round(DAREFISC, 4), round(AVEREFISC, 4), "
+                                      "round(DAREPROG, 4), round(AVEREPROG, 4) FROM %1 WHERE DAREFISC <> 0 OR "
+                                      "AVEREFISC <> 0 OR DAREPROG <> 0 OR AVEREPROG <> 0 ORDER BY 1").arg(t),
+                              {}, &rows));
+      for (const QVariantList& r : rows) {
+        QStringList cells;
+        for (const QVariant& v : r) cells << v.toString();
+        all << cells.join('|');
+      }
+    }
+    return all;
+  }
+};
+
+TEST_F(DocumentDeletionTest, ZeroIddocDeletesNothing) {
+  Document("FV", 1);
+  const QStringList before = Books();
+  EXPECT_TRUE(DeleteVatDocument(Company(), 0));
+  EXPECT_TRUE(DeleteJournalEntry(Company(), 0));
+  EXPECT_EQ(Books(), before);
+}
+
+TEST_F(DocumentDeletionTest, DeletionReturnsTheBooksToTheirRowsBefore) {
+  // Earlier postings on the same accounts, so the balance rows exist.
+  Document("FV", 1);
+  Document("FA", 1);
+  const QStringList before = Books();
+
+  const qint64 sale = Document("FV", 2, [] {
+    RecAutoMoviva.OKINTRA = true;
+    RecAutoMoviva.OKRATE = true;
+    RecAutoMoviva.OKRATEI = true;
+  });
+  Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, CODCLI, TOT) VALUES (?, 1, '00012', 100), (?, 2, '00012', 20)",
+       {sale, sale});
+  OpenItem(sale, "C-00012");
+  RecRatei = TRecRatei();
+  RecRatei.DES = "RISCONTO";
+  RecRatei.DATINI = QDate(2011, 5, 1);
+  RecRatei.DATEND = QDate(2012, 4, 30);
+  RecRatei.IMPORTO = C(100);
+  ASSERT_TRUE(WriteRatei(Company(), sale, RecRatei));
+  // The payment table of the invoice: two entries of its guided operation.
+  ASSERT_GT(WizardEntry(500, 60), 0);
+  ASSERT_GT(WizardEntry(500, 60), 0);
+  Exec("UPDATE MOVIVA SET IDTABPAG = 500, OKTABPAG = -1 WHERE IDDOC = ?", {sale});
+  ASSERT_NE(Books(), before);
+
+  EXPECT_TRUE(DeleteVatDocument(Company(), sale));
+  EXPECT_EQ(Books(), before);
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
+  EXPECT_EQ(Value("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = 'LAST.IDDOC.IVA'").toLongLong(),
+            sale);
+  EXPECT_EQ(Value("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = 'LAST.IDDOC.IVA'").toString(),
+            "DELETE");
+  EXPECT_FALSE(PostingFlags.PostingProgressOff);
+}
+
+TEST_F(DocumentDeletionTest, PurchaseTakesItsAssetsLeasingAndIntrastat) {
+  Exec("INSERT INTO AUTONUM (IDGROUP, ID, USATO) VALUES ('CESPITI', 1, ''), ('CESPITI', 2, 'X')");
+  Document("FA", 1);
+  const QStringList before = Books() << DumpTable(Db(), "AUTONUM");
+  const qint64 id = Document("FA", 2, [] {
+    RecAutoMoviva.OKCESP = true;
+    RecAutoMoviva.OKINTRA = true;
+  });
+  Exec("UPDATE MOVIVA SET OKRATALEASING = -1 WHERE IDDOC = ?", {id});
+  Exec("UPDATE AUTONUM SET USATO = 'X' WHERE ID = 1");
+  Exec("INSERT INTO CESPITINEW (COD, DES, IDDOC, TOTACQ) VALUES ('0001', 'FURGONE', ?, 100)", {id});
+  Exec("INSERT INTO CESPITILEASING (IDDOC, COD, TOTIMP) VALUES (?, '0002', 100)", {id});
+  Exec("INSERT INTO INTRAACQ (IDDOC, IDRIG, CODFOR, TOT) VALUES (?, 1, '00001', 100)", {id});
+  EXPECT_TRUE(DeleteVatDocument(Company(), id));
+  EXPECT_EQ(Books() << DumpTable(Db(), "AUTONUM"), before);
+}
+
+TEST_F(DocumentDeletionTest, IntrastatOfTheDocumentsRegisterOnly) {
+  const struct {
+    const char* causal;
+    const char* removed;
+    const char* kept;
+  } cases[] = {{"FV", "INTRAVEN", "INTRAACQ"}, {"FA", "INTRAACQ", "INTRAVEN"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.causal);
+    const qint64 id = Document(c.causal, 7, [] { RecAutoMoviva.OKINTRA = true; });
+    Exec("INSERT INTO INTRAACQ (IDDOC, IDRIG, TOT) VALUES (?, 1, 100)", {id});
+    Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, TOT) VALUES (?, 1, 100)", {id});
+    EXPECT_TRUE(DeleteVatDocument(Company(), id));
+    EXPECT_EQ(Count(c.removed, "IDDOC = ?", {id}), 0);
+    EXPECT_EQ(Count(c.kept, "IDDOC = ?", {id}), 1);
+  }
+}
+
+TEST_F(DocumentDeletionTest, PaidAtOnceLosesItsOpenItemWithoutTheFlag) {
+  const qint64 id = Document("FV", 3, [] { RecAutoMoviva.PAGONLINE = 1; });
+  OpenItem(id, "C-00012");
+  ASSERT_EQ(Count("MOVIVA", "IDDOC = ? AND OKRATE = 0", {id}), 1);
+  EXPECT_TRUE(DeleteVatDocumentSilently(Company(), id));
+  EXPECT_FALSE(PostingFlags.PostingProgressOff);
+  EXPECT_EQ(Count("NEWPART", "IDDOC = ?", {id}), 0);
+  EXPECT_EQ(Count("NEWSCAD", "IDDOC = ?", {id}), 0);
+}
+
+TEST_F(DocumentDeletionTest, MissingHeaderStillClearsTheDocumentsRows) {
+  const qint64 keep = Document("FV", 1);
+  const qint64 id = Document("FV", 2);
+  Exec("DELETE FROM MOVIVA WHERE IDDOC = ?", {id});
+  EXPECT_TRUE(DeleteVatDocument(Company(), id));
+  for (const char* t : {"RIGIVA", "MOVCON", "GIOCON"}) {
+    EXPECT_EQ(Count(t, "IDDOC = ?", {id}), 0) << t;
+    EXPECT_GT(Count(t, "IDDOC = ?", {keep}), 0) << t;
+  }
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
+}
+
+TEST_F(DocumentDeletionTest, JournalEntryTakesItsLinkedRecords) {
+  const qint64 keep = WizardEntry(0, 30);
+  const QStringList before = Books();
+  const qint64 id = WizardEntry(0, 45);
+  ASSERT_GT(id, 0);
+  Exec("UPDATE GIOCON SET OKRATEI = -1, OKRATE = -1 WHERE IDDOC = ?", {id});
+  RecRatei = TRecRatei();
+  RecRatei.DES = "RATEO";
+  RecRatei.DATINI = QDate(2011, 5, 1);
+  RecRatei.DATEND = QDate(2011, 12, 31);
+  RecRatei.IMPORTO = C(45);
+  ASSERT_TRUE(WriteRatei(Company(), id, RecRatei));
+  OpenItem(id, "C-00012");
+  EXPECT_TRUE(DeleteJournalEntrySilently(Company(), id));
+  EXPECT_EQ(Books(), before);
+  EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {keep}), 1);
+}
+
+TEST_F(DocumentDeletionTest, FailingDeleterLeavesEverything) {
+  const struct {
+    const char* table;
+    bool journalOnly;
+  } cases[] = {{"RIGIVA", false},  {"MOVIVA", false},  {"MOVCON", false}, {"GIOCON", false},
+               {"INTRAVEN", false}, {"NEWSCAD", false}, {"NEWPART", false}, {"RATEI", false},
+               {"MOVCON", true},    {"GIOCON", true},   {"RATEI", true},   {"NEWPART", true}};
+  const qint64 sale = Document("FV", 4, [] {
+    RecAutoMoviva.OKINTRA = true;
+    RecAutoMoviva.OKRATE = true;
+    RecAutoMoviva.OKRATEI = true;
+  });
+  Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, CODCLI, TOT) VALUES (?, 1, '00012', 100)", {sale});
+  OpenItem(sale, "C-00012");
+  RecRatei = TRecRatei();
+  RecRatei.DES = "RISCONTO";
+  RecRatei.DATINI = QDate(2011, 5, 1);
+  RecRatei.DATEND = QDate(2012, 4, 30);
+  RecRatei.IMPORTO = C(100);
+  ASSERT_TRUE(WriteRatei(Company(), sale, RecRatei));
+  const qint64 entry = WizardEntry(0, 45);
+  Exec("UPDATE GIOCON SET OKRATEI = -1, OKRATE = -1 WHERE IDDOC = ?", {entry});
+  ASSERT_TRUE(WriteRatei(Company(), entry, RecRatei));
+  OpenItem(entry, "C-00012");
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.table) + (c.journalOnly ? " journal" : " vat"));
+    Exec(QString("CREATE TRIGGER fail_delete BEFORE DELETE ON %1 BEGIN SELECT RAISE(ABORT, 'no'); END").arg(c.table));
+    const QStringList before = Books() << DumpTable(Db(), "FLAGVALUE");
+    EXPECT_FALSE(c.journalOnly ? DeleteJournalEntry(Company(), entry) : DeleteVatDocument(Company(), sale));
+    EXPECT_EQ(Books() << DumpTable(Db(), "FLAGVALUE"), before);
+    Exec("DROP TRIGGER fail_delete");
+  }
+  EXPECT_TRUE(DeleteVatDocument(Company(), sale));
+  EXPECT_TRUE(DeleteJournalEntry(Company(), entry));
+  EXPECT_EQ(Count("GIOCON"), 0);
+}
+
+}  // namespace
+}  // namespace crv::test

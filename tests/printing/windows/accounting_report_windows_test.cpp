@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "framework/medit_date.h"
+#include "framework/medit_str.h"
+#include "framework/mradio_button.h"
+#include "printing/windows/balance_sheet_window.h"
+#include "printing/windows/fee_certificates_window.h"
+#include "printing/windows/ledger_cards_window.h"
+#include "report_window_fixture.h"
+
+namespace crv {
+namespace {
+
+using AccountingReportWindows = test::ReportWindowTest;
+
+TEST_F(AccountingReportWindows, TheBalanceSheetPrintsBothStatementsWithTheProfit) {
+  TWinSTPCON window;
+  Open(window);
+  window.SELSEZIONI->SetValue(2);
+  window.UNIPRO->SetValue("1");
+  window.DoInitDisplay();
+  EXPECT_EQ(window.SELSEZIONI->Value(), 0);
+  EXPECT_TRUE(window.UNIPRO->Value().isEmpty()) << "the unit belongs to costs and revenues only";
+  window.DAT1->SetValue(QDate(2011, 1, 1));
+  window.DAT2->SetValue(QDate(2011, 12, 31));
+  window.PdfFileName = dir.filePath("stpcon.pdf");
+  EXPECT_FALSE(window.ConfirmNew());
+  const QStringList pages = test::PdfPageTexts(dir.filePath("stpcon.pdf"));
+  ASSERT_EQ(pages.size(), 2) << "costs and revenues on a page of their own";
+  EXPECT_TRUE(test::PdfHas(pages[0], "SITUAZIONE PATRIMONIALE ED ECONOMICA"));
+  EXPECT_TRUE(test::PdfHas(pages[0], "A T T I V O"));
+  EXPECT_TRUE(test::PdfHas(pages[0], "Totale U T I L E   di   Esercizio 1.370,00"));
+  EXPECT_TRUE(test::PdfHas(pages[1], "C O S T I"));
+  EXPECT_TRUE(test::PdfHas(pages[1], "Totale U T I L E   di   Esercizio 1.370,00"));
+  EXPECT_TRUE(test::PdfHas(pages[0], "Importo (" + RecParacon.MONETABASE + ")"));
+}
+
+TEST_F(AccountingReportWindows, ContinuousLedgerCardsPrintEveryAccountInOneReport) {
+  TWinSTAMPASC window;
+  Open(window);
+  EXPECT_EQ(window.OKSTPCONT->Value(), 1);
+  EXPECT_FALSE(window.ConfirmNew());
+  EXPECT_EQ(boxes.errors, QStringList{"Selezionare il tipo di stampa"});
+  window.SELMODE->SetValue(1);
+  window.SELMODE->DoChangeValue();
+  window.DAT1->SetValue(QDate(2011, 2, 1));
+  window.DAT2->SetValue(QDate(2011, 12, 31));
+  window.PdfFileName = dir.filePath("schede.pdf");
+  EXPECT_FALSE(window.ConfirmNew());
+  EXPECT_EQ(boxes.errors.size(), 1) << boxes.errors.join('|').toStdString();
+  const QString text = test::PdfPageTexts(dir.filePath("schede.pdf")).join('\n');
+  EXPECT_TRUE(test::PdfHas(text, "Schede contabili"));
+  EXPECT_TRUE(test::PdfHas(text, "Conto: 70-01-01 MERCI C/VENDITE"));
+  EXPECT_TRUE(test::PdfHas(text, "Cliente: C-00001 ZETA SRL"));
+  EXPECT_TRUE(test::PdfHas(text, "31/01/2011 Riporto periodo precedente ..."));
+  EXPECT_LT(test::Squeezed(text).indexOf("Conto:70-01-01"), test::Squeezed(text).indexOf("Cliente:C-00002"));
+  EXPECT_LT(test::Squeezed(text).indexOf("Cliente:C-00002"), test::Squeezed(text).indexOf("Cliente:C-00001"));
+}
+
+TEST_F(AccountingReportWindows, AnInterruptedRunPrintsWhatWasBuilt) {
+  TWinSTAMPASC window;
+  Open(window);
+  window.SELMODE->SetValue(1);
+  window.DAT1->SetValue(QDate(2011, 1, 1));
+  window.DAT2->SetValue(QDate(2011, 12, 31));
+  window.PdfFileName = dir.filePath("interrotta.pdf");
+  window.Interrupt = [] { return true; };
+  EXPECT_FALSE(window.ConfirmNew());
+  const QString text = test::PdfPageTexts(dir.filePath("interrotta.pdf")).join('\n');
+  EXPECT_TRUE(test::PdfHas(text, "Conto: 01-01-01 CASSA"));
+  EXPECT_TRUE(test::PdfHas(text, "***  S T A M P A    I N T E R R O T T A  ***"));
+  EXPECT_FALSE(test::PdfHas(text, "Conto: 01-01-02"));
+}
+
+TEST_F(AccountingReportWindows, TheFeeCertificatePrintsThePayee) {
+  ASSERT_TRUE(data->DBDitta.Execute(
+      "INSERT OR REPLACE INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00001', 'VERDI SPA', 5, '')"));
+  ASSERT_TRUE(data->DBDitta.Execute("INSERT OR REPLACE INTO FORNITO (COD, DES, KEYCONTO) VALUES ('00001', 'VERDI SPA', 'F-00001')"));
+  ASSERT_TRUE(data->DBDitta.Execute(
+      "INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, DATREG, DATPAG, DATDOC, NRDOC, DES, ONORARI, IMPIRPEF, PERCRIT, "
+      "TOTRIT) VALUES (1, 'F', 'F-00001', '2011-03-01', '2011-04-10', '2011-02-28', '10', 'PRESTAZIONE', 1000, 1000, "
+      "20, 200)"));
+  TWinSTPCOMP window;
+  Open(window);
+  EXPECT_EQ(window.ANNO->Value(), QStringLiteral("2011"));
+  EXPECT_FALSE(window.ConfirmNew());
+  EXPECT_EQ(boxes.errors, QStringList{"Indicare il tipo di stampa"});
+  window.SELTIPO->SetValue(1);
+  window.PdfFileName = dir.filePath("compensi.pdf");
+  EXPECT_FALSE(window.ConfirmNew());
+  const QStringList pages = test::PdfPageTexts(dir.filePath("compensi.pdf"));
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(test::PdfHas(pages[0], "CERTIFICAZIONE RITENUTE VERSATE"));
+  EXPECT_TRUE(test::PdfHas(pages[0], "Percipiente: VERDI SPA"));
+  EXPECT_TRUE(test::PdfHas(pages[0], "Totali-> 1000,00 0,00 0,00 1000,00 200,00"));
+}
+
+}  // namespace
+}  // namespace crv

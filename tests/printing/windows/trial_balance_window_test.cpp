@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "framework/medit_date.h"
+#include "framework/medit_str.h"
+#include "framework/mradio_button.h"
+#include "printing/windows/trial_balance_window.h"
+#include "report_window_fixture.h"
+
+namespace crv {
+namespace {
+
+class TrialBalanceWindowTest : public test::ReportWindowTest {
+ protected:
+  void SetUp() override {
+    ReportWindowTest::SetUp();
+    window = std::make_unique<TWinBILVER>();
+    Open(*window);
+    window->DAT1->SetValue(QDate(2011, 1, 1));
+    window->DAT2->SetValue(QDate(2011, 12, 31));
+  }
+  void TearDown() override {
+    window.reset();
+    ReportWindowTest::TearDown();
+  }
+  std::unique_ptr<TWinBILVER> window;
+};
+
+TEST_F(TrialBalanceWindowTest, PrintsTheYearToPdfAndStaysInInput) {
+  window->SELOKPROVV->SetValue(1);
+  window->PdfFileName = dir.filePath("bilver.pdf");
+  EXPECT_FALSE(window->ConfirmNew());
+  EXPECT_EQ(boxes.questions, QStringList{"Conferma ed esegui la stampa"});
+  EXPECT_EQ(boxes.errors, QStringList{"nel periodo è presente una scrittura provvisoria"});
+  const QStringList pages = test::PdfPageTexts(dir.filePath("bilver.pdf"));
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(test::PdfHas(pages[0], "BILANCIO DI VERIFICA ( esc. nr. 1 mov. provv. )"));
+  EXPECT_TRUE(test::PdfHas(pages[0], "dalla data: 01/01/2011 alla data: 31/12/2011"));
+  // Without the provisional entry: debit 2.520,00 = credit 2.520,00.
+  EXPECT_TRUE(test::PdfHas(pages[0], "Totale generale -> 2.520,00 2.520,00 0,00"));
+  EXPECT_TRUE(test::PdfHas(pages[0], "C-00002 ALFA SRL 500,00 500,00 0,00"));
+  EXPECT_EQ(window->STAMPA.RecordCount(), 32);
+}
+
+TEST_F(TrialBalanceWindowTest, AnEmptyPeriodIsToldAndNothingPrints) {
+  window->DAT1->SetValue(QDate(2012, 1, 1));
+  window->DAT2->SetValue(QDate(2012, 12, 31));
+  window->PdfFileName = dir.filePath("vuoto.pdf");
+  EXPECT_FALSE(window->ConfirmNew());
+  EXPECT_EQ(boxes.errors, QStringList{"Non ci sono conti movimentati nel periodo scelto"});
+  EXPECT_FALSE(QFile::exists(dir.filePath("vuoto.pdf")));
+}
+
+TEST_F(TrialBalanceWindowTest, TheChoicesRestartAtZeroOnEnteringInput) {
+  window->SELSALDO->SetValue(1);
+  window->SELDITTE->SetValue(1);
+  window->SELOKPROVV->SetValue(2);
+  window->DoInitDisplay();
+  EXPECT_EQ(window->SELSALDO->Value(), 0);
+  EXPECT_EQ(window->SELDITTE->Value(), 0);
+  EXPECT_EQ(window->SELOKPROVV->Value(), 0);
+  EXPECT_EQ(window->CENTRI_DES->Value(), QStringLiteral("Tutti ..."));
+}
+
+}  // namespace
+}  // namespace crv
