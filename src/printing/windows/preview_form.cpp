@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "books/company_values.h"
@@ -60,6 +61,10 @@ QPushButton* Button(QWidget* parent, QLayout* layout, const char* name, const QS
   b->setObjectName(QLatin1String(name));
   b->setToolTip(hint);
   b->setFocusPolicy(Qt::NoFocus);
+  // Sixteen buttons at the style's minimum width overflow a 1024-pixel
+  // screen and push "Esci" out of sight: each takes only what its caption needs.
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance(text) + 16);
+  b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   layout->addWidget(b);
   return b;
 }
@@ -261,6 +266,14 @@ void TPreviewForm::FillThumbnails() {
     auto* item = new QListWidgetItem(QIcon(picture), QString::number(p + 1), ThumbGrid);
     item->setSizeHint(QSize(g.columnWidth, g.pictureHeight + 4));
   }
+}
+
+void TPreviewForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (zoomedOnShow_) return;
+  zoomedOnShow_ = true;
+  // The fit needs the shown (maximised) size, which the constructor does not know.
+  QTimer::singleShot(0, this, [this] { ApplyInitialZoom(); });
 }
 
 void TPreviewForm::resizeEvent(QResizeEvent* event) {

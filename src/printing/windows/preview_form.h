@@ -83,6 +83,7 @@ class TPreviewForm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void PagesReady();
@@ -96,6 +97,7 @@ class TPreviewForm : public QDialog {
   QSplitter* Splitter1;
   int current_ = 1;
   int zoom_ = 100;
+  bool zoomedOnShow_ = false;
 };
 
 }  // namespace crv

@@ -1,5 +1,7 @@
 #include "printing/windows/print_setup_window.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
@@ -177,7 +179,9 @@ TWinPrnSetup::TWinPrnSetup(QWidget* parent) : TWinDialog(parent), Options(PrintO
   }
   BOK->show();
   BCANCEL->show();
-  PANEL_OK->setFixedWidth(130);
+  // Wide enough for the longest caption, "Configura stampante", in the
+  // operator's font, with the panel's margins and frame.
+  PANEL_OK->setFixedWidth(std::max(130, PANEL_OK->sizeHint().width()));
 
   SetInt(TPMAXRIGHE, 72);
   SetInt(TOTCOPIE, 1);

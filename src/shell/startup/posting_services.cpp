@@ -5,6 +5,8 @@
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
 #include "ledger/engine/data_corvela.h"
+#include "ledger/engine/fiscal_year_change.h"
+#include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/tax_payments.h"
 #include "ledger/engine/vat_period_status.h"
 #include "ledger/engine/vat_registers.h"
@@ -42,6 +44,26 @@ void InstallPostingServices(TDataCorvela& module) {
     return bool(opened);
   };
   s.ClosePostingTables = [&module] { return bool(module.CloseTables()); };
+  s.RecalculateBalances = [] {
+    if (!CompanyOpen()) return;
+    CompanyContext company = CurrentCompanyContext();
+    RecalculateBalances(company);
+  };
+  s.RebuildAccountDescriptions = [] {
+    if (!CompanyOpen()) return;
+    CompanyContext company = CurrentCompanyContext();
+    RebuildAccountDescriptions(company);
+  };
+  s.RecalculateDepreciationFunds = [](const QString& asset) {
+    if (!CompanyOpen()) return false;
+    CompanyContext company = CurrentCompanyContext();
+    return RecalculateDepreciationFunds(company, asset);
+  };
+  s.ChangeFiscalYear = [](int newYear) {
+    if (!CompanyOpen()) return;
+    CompanyContext company = CurrentCompanyContext();
+    ChangeFiscalYear(company, newYear);
+  };
   s.LastChosenAccount = [] { return LastAccountCode; };
   s.IsVatDocumentOfRegister = [](const QString& iddoc, const QString& registerKind) {
     if (!CompanyOpen()) return false;

@@ -21,6 +21,7 @@
 #include "shell/startup/accounting_reports_registration.h"
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
+#include "shell/startup/entry_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -71,6 +72,7 @@ bool ProgramStart::CreateModules() {
   RegisterAccountsWindows(*dataCorvela_);
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
+  RegisterEntryWindows();
   RegisterAccountingReportWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();

@@ -72,6 +72,40 @@ TEST_F(AccountingReportWindows, AnInterruptedRunPrintsWhatWasBuilt) {
   EXPECT_FALSE(test::PdfHas(text, "Conto: 01-01-02"));
 }
 
+TEST_F(AccountingReportWindows, TheCardKindEnablesItsFieldsAndChecksTheLimits) {
+  TWinSTAMPASC window;
+  Open(window);
+  struct Case {
+    int mode;
+    bool ledger, account, single, limits;
+  };
+  for (const Case& c : {Case{0, false, false, false, false}, Case{1, false, false, false, true},
+                        Case{2, true, false, false, false}, Case{3, true, true, false, false},
+                        Case{4, false, false, false, true}, Case{6, false, false, true, false}}) {
+    window.MASTRO->SetValue("01");
+    window.SELMODE->SetValue(c.mode);
+    window.SELMODE->DoChangeValue();
+    EXPECT_TRUE(window.MASTRO->Value().isEmpty()) << c.mode;
+    EXPECT_EQ(!window.MASTRO->NotEnableField(), c.ledger) << c.mode;
+    EXPECT_EQ(window.MASTRO->Required, c.ledger) << c.mode;
+    EXPECT_EQ(!window.CONTO->NotEnableField(), c.account) << c.mode;
+    EXPECT_EQ(window.CODSOTTOC->Required, c.single) << c.mode;
+    EXPECT_EQ(!window.SELCONTO1->NotEnableField(), c.limits) << c.mode;
+  }
+  // Customers take customer keys only.
+  window.SELMODE->SetValue(4);
+  window.SELMODE->DoChangeValue();
+  bool refused = false;
+  window.SELCONTO1->SetValue("01-01-01");
+  window.SELCONTO1->OnValid(window.SELCONTO1, refused);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(boxes.errors, QStringList{"Tipo di sottoconto errato"});
+  refused = false;
+  window.SELCONTO1->SetValue("C-00001");
+  window.SELCONTO1->OnValid(window.SELCONTO1, refused);
+  EXPECT_FALSE(refused);
+}
+
 TEST_F(AccountingReportWindows, TheFeeCertificatePrintsThePayee) {
   ASSERT_TRUE(data->DBDitta.Execute(
       "INSERT OR REPLACE INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00001', 'VERDI SPA', 5, '')"));

@@ -136,6 +136,18 @@ TEST_F(PreviewTest, NavigationKeysAndClosingAsks) {
   EXPECT_EQ(boxes.questions, (QStringList{"Confermi uscita ?", "Confermi uscita ?"}));
 }
 
+TEST_F(PreviewTest, TheButtonBarFitsA1024PixelScreen) {
+  TPreviewForm form(store, {});
+  EXPECT_LE(form.minimumSizeHint().width(), 1024);
+  form.resize(1024, 700);
+  form.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+  auto* esci = form.findChild<QPushButton*>(QStringLiteral("BESCI"));
+  ASSERT_NE(esci, nullptr);
+  EXPECT_LE(esci->mapTo(&form, QPoint(esci->width(), 0)).x(), form.width());
+  EXPECT_FALSE(esci->visibleRegion().isEmpty());
+}
+
 TEST(PreviewThumbnails, TakeThePaperProportion) {
   const QSizeF a4(793.7, 1122.5);
   const TThumbGeometry portrait = ThumbGeometry(204, 14, a4, true);

@@ -176,5 +176,16 @@ TEST_F(PrintSetupTest, KeysPrintPreviewAndCancel) {
   }
 }
 
+TEST_F(PrintSetupTest, TheSideButtonsShowTheirWholeCaptions) {
+  TWinPrnSetup setup;
+  setup.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&setup));
+  for (QPushButton* b : setup.PANEL_OK->findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+  }
+  setup.close();
+}
+
 }  // namespace
 }  // namespace crv

@@ -8,6 +8,9 @@
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
+#include "framework/grid_print_hook.h"
+#include "framework/small_controls.h"
+#include "registry/windows/subject_dialog.h"
 #include "registry/windows/deed_domicile_window.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
@@ -28,6 +31,8 @@ class RegistryRegistrationTest : public ::testing::Test {
     ClearProcedureRegistrations();
     MainServices().CompanyRegistryDialog = {};
     MainServices().SelectRegistrySubject = {};
+    TWinDLGANAGRA::PrintPartners = nullptr;
+    SetGridPrintHandler(nullptr);
     if (data) data->DataControlDestroy();
     data.reset();
     RegistryDatabaseOpen = false;
@@ -64,6 +69,23 @@ TEST_F(RegistryRegistrationTest, WithoutTheRegistryDatabaseTheyStayDisabled) {
   EXPECT_FALSE(MainServices().SelectRegistrySubject);
   EXPECT_FALSE(ProcedureWindowOf(208));
   EXPECT_TRUE(boxes.errors.isEmpty());
+}
+
+TEST_F(RegistryRegistrationTest, PartnersPrintAsTheirGridOnceAReportEngineIsInstalled) {
+  Open();
+  RegisterRegistryWindows();
+  EXPECT_FALSE(TWinDLGANAGRA::PrintPartners) << "no report engine yet: the print stays disabled";
+
+  QStringList printed;
+  SetGridPrintHandler([&](TDBGrid& grid, const QString& title) {
+    printed << grid.objectName() + "|" + title;
+    return true;
+  });
+  RegisterRegistryWindows();
+  ASSERT_TRUE(TWinDLGANAGRA::PrintPartners);
+  TWinDLGANAGRA dialog;
+  TWinDLGANAGRA::PrintPartners(dialog, "Soci");
+  EXPECT_EQ(printed, QStringList{"GRID_ANASOCI|Soci"});
 }
 
 }  // namespace

@@ -1,0 +1,372 @@
+#include "ledger/engine/maintenance_runs.h"
+
+#include <vector>
+
+#include "books/account_keys.h"
+#include "books/company_context.h"
+#include "books/paracon.h"
+#include "common/dates.h"
+#include "common/operator_boxes.h"
+#include "common/progress.h"
+#include "common/rounding.h"
+#include "data/ado_connection.h"
+#include "data/company_lock.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/asset_links.h"
+#include "ledger/engine/journal_rows.h"
+#include "ledger/engine/ledger_balances.h"
+#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+namespace {
+
+// Raises a flag for a scope and restores it on every path.
+class FlagScope {
+ public:
+  FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
+  ~FlagScope() { flag_ = saved_; }
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
+// Days from a to b, both included.
+qint64 DaysBetween(const QDate& a, const QDate& b) { return a.daysTo(b) + 1; }
+
+const QString kRecalcOk = QStringLiteral("Ricalcolo eseguito correttamente");
+const QString kRecalcError = QStringLiteral("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione");
+
+// One journal line as the rebuild reads it, with what it knows of its header.
+struct WalkedLine {
+  TMovconRow row;
+  bool hasHeader = false;
+  bool headerOkfisc = false;
+};
+
+// MOVCON in key order, a window at a time after (iddoc, idrig): the journal
+// is never loaded whole and the read is reset before any write.
+Outcome ReadWindow(CompanyContext& company, qint64 iddoc, int idrig, std::vector<WalkedLine>& out) {
+  out.clear();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT M.IDDOC, M.IDRIG, M.DATREG, M.ANNO, M.MESE, M.CODCENTRO, M.KEYCONTO, M.DARE, "
+                               "M.AVERE, M.UNIPRO, M.NOTE, M.OKFISC, M.OKINI, M.OKPROVV, G.IDDOC IS NOT NULL, "
+                               "coalesce(G.OKFISC, 0) FROM MOVCON M LEFT JOIN GIOCON G ON G.IDDOC = M.IDDOC "
+                               "WHERE (M.IDDOC, M.IDRIG) > (?, ?) ORDER BY M.IDDOC, M.IDRIG LIMIT 2000"));
+  if (!read.Query({iddoc, idrig})) return Outcome::Failure(read.Error());
+  for (; read.Row(); read.Next()) {
+    WalkedLine w;
+    TMovconRow& r = w.row;
+    r.IDDOC = read.Int(0);
+    r.IDRIG = int(read.Int(1));
+    r.DATREG = DateFromSql(read.Value(2));
+    r.ANNO = read.Text(3);
+    r.MESE = read.Text(4);
+    r.CODCENTRO = read.Text(5);
+    r.KEYCONTO = read.Text(6);
+    r.DARE = Currency::FromDouble(read.Double(7));
+    r.AVERE = Currency::FromDouble(read.Double(8));
+    r.UNIPRO = read.Text(9);
+    r.NOTE = read.Text(10);
+    r.OKFISC = read.Int(11) != 0;
+    r.OKINI = read.Int(12) != 0;
+    r.OKPROVV = int(read.Int(13));
+    w.hasHeader = read.Int(14) != 0;
+    w.headerOkfisc = read.Int(15) != 0;
+    out.push_back(std::move(w));
+  }
+  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  return Outcome::Success();
+}
+
+Outcome Run(TMAdoConnection& db, const QString& sql, const QVariantList& values) {
+  Prepared statement(db, sql);
+  if (!statement.Execute(values)) return Outcome::Failure(statement.Error());
+  return Outcome::Success();
+}
+
+Outcome ReloadParacon(CompanyContext& company) {
+  TRecParacon paracon;
+  if (!ReadParacon(company.Connection(), QStringLiteral("01"), &paracon))
+    return Outcome::Failure(QStringLiteral("Tabella parametri contabili vuota"));
+  company.MutableParacon() = paracon;
+  return Outcome::Success();
+}
+
+Outcome RebuildLine(CompanyContext& company, WalkedLine& w) {
+  TMAdoConnection& db = company.Connection();
+  TMovconRow& row = w.row;
+  {
+    FlagScope off(PostingFlags.MovconEventsOff, true);
+    if (!w.hasHeader)
+      return Run(db, QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"), {row.IDDOC, row.IDRIG});
+    const bool inYear =
+        row.DATREG.isValid() && row.DATREG >= company.YearStart() && row.DATREG <= company.YearEnd();
+    if (w.headerOkfisc != inYear) {
+      if (Outcome r = Run(db, QStringLiteral("UPDATE GIOCON SET OKFISC = ? WHERE IDDOC = ?"),
+                          {inYear ? -1 : 0, row.IDDOC});
+          !r)
+        return r;
+    }
+    if (row.OKFISC != inYear) {
+      if (Outcome r = Run(db, QStringLiteral("UPDATE MOVCON SET OKFISC = ? WHERE IDDOC = ? AND IDRIG = ?"),
+                          {inYear ? -1 : 0, row.IDDOC, row.IDRIG});
+          !r)
+        return r;
+      row.OKFISC = inYear;
+    }
+  }
+  if (!row.DATREG.isValid() || row.DATREG < company.YearStart()) return Outcome::Success();
+  return MOVCONAfterPost(company, row);
+}
+
+}  // namespace
+
+AccrualShares ComputeAccrualShares(const QDate& start, const QDate& end, Currency amount, const QDate& yearStart,
+                                   const QDate& yearEnd, int decimals) {
+  AccrualShares s;
+  const bool dated = start.isValid() && end.isValid();
+  if (dated) s.DURATA = int(DaysBetween(start, end));
+  qint64 u = 0, v = 0;
+  if (dated && end >= start) {
+    if (start >= yearStart && start <= yearEnd) {
+      if (end <= yearEnd) {
+        u = DaysBetween(start, end);
+      } else {
+        u = DaysBetween(start, yearEnd);
+        v = s.DURATA - u;
+      }
+    } else if (start < yearStart) {
+      if (end < yearStart) {
+      } else if (end <= yearEnd) {
+        u = DaysBetween(yearStart, end);
+      } else {
+        u = DaysBetween(yearStart, yearEnd);
+        v = s.DURATA - u - start.daysTo(yearStart);
+      }
+    } else {
+      v = s.DURATA;
+    }
+  }
+  if (u < 0) u = 0;
+  if (s.DURATA <= 0) return s;
+  const double whole = amount.ToDouble();
+  s.TOTFISC = Currency::FromDouble(RoundAmount(decimals, whole * double(u) / double(s.DURATA)));
+  s.TOTSUCC = Currency::FromDouble(RoundAmount(decimals, whole * double(v) / double(s.DURATA)));
+  if (decimals == 0) {
+    const Currency rest = amount - s.TOTFISC - s.TOTSUCC;
+    if (rest > Currency::FromDouble(-1) && rest < Currency::FromDouble(1)) s.TOTSUCC = s.TOTSUCC + rest;
+  }
+  return s;
+}
+
+Outcome RecalculateAccruals(CompanyContext& company) {
+  TMAdoConnection& db = company.Connection();
+  struct Accrual {
+    qint64 iddoc;
+    QDate start, end;
+    Currency amount;
+  };
+  std::vector<Accrual> rows;
+  {
+    Prepared read(db, QStringLiteral("SELECT IDDOC, DATINI, DATEND, IMPORTO FROM RATEI ORDER BY IDDOC"));
+    if (!read.Query({})) return Outcome::Failure(read.Error());
+    for (; read.Row(); read.Next())
+      rows.push_back({read.Int(0), DateFromSql(read.Value(1)), DateFromSql(read.Value(2)),
+                      Currency::FromDouble(read.Double(3))});
+    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  }
+  NestedTransaction tx(db);
+  if (!tx.Began()) return tx.BeginFailure();
+  for (const Accrual& a : rows) {
+    const AccrualShares s =
+        ComputeAccrualShares(a.start, a.end, a.amount, company.YearStart(), company.YearEnd(), company.Decimals().amount);
+    if (Outcome r = Run(db, QStringLiteral("UPDATE RATEI SET DURATA = ?, TOTFISC = ?, TOTSUCC = ? WHERE IDDOC = ?"),
+                        {s.DURATA, s.TOTFISC.ToDouble(), s.TOTSUCC.ToDouble(), a.iddoc});
+        !r)
+      return r;
+  }
+  return tx.Commit();
+}
+
+Outcome RebuildBalances(CompanyContext& company) {
+  TMAdoConnection& db = company.Connection();
+  NestedTransaction tx(db);
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = ReloadParacon(company); !r) return r;
+  if (Outcome r = RecalculateAccruals(company); !r)
+    return Outcome::Failure(QStringLiteral("Errore durante il ricalcolo ratei/risconti\r") + r.Message());
+  const QVariant lineCount = db.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCON"), {});
+  ProgressOpenSub(QStringLiteral("Ricalcolo progressivi contabilità"), lineCount.toInt());
+  for (const char* table : {"SALDI", "SALDICENTRO"})
+    if (Outcome r = Run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {}); !r) return r;
+  qint64 iddoc = -1;
+  int idrig = 0;
+  std::vector<WalkedLine> window;
+  for (;;) {
+    if (Outcome r = ReadWindow(company, iddoc, idrig, window); !r) return r;
+    if (window.empty()) break;
+    for (WalkedLine& w : window) {
+      if (Outcome r = RebuildLine(company, w); !r) return r;
+      ProgressStepSub();
+    }
+    iddoc = window.back().row.IDDOC;
+    idrig = window.back().row.IDRIG;
+  }
+  return tx.Commit();
+}
+
+namespace {
+
+struct RunTexts {
+  QString question, title, done, failed;
+};
+
+// The frame of an interactive run: exclusive lock, question, progress, the
+// work (one transaction of its own), the lock given back on every path and
+// the final message. Silent callers get the work alone.
+bool RunMaintenance(CompanyContext& company, const RunTexts& texts, Outcome (*work)(CompanyContext&)) {
+  const bool silent = PostingFlags.MaintenanceSilent;
+  const QString op = company.OperatorCode();
+  const QString code = company.CompanyCode();
+  if (!silent) {
+    if (!LockCompany(op, code)) {
+      ShowErrorBox(QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."));
+      return false;
+    }
+    if (!AskConfirmation(texts.question)) {
+      UnlockCompany(op, code);
+      return false;
+    }
+    ProgressOpen(texts.title, 1);
+  }
+  Outcome r = Outcome::Failure(QString());
+  try {
+    r = work(company);
+  } catch (...) {
+    r = Outcome::Failure(QStringLiteral("Errore imprevisto"));
+  }
+  if (!silent) {
+    ProgressClose();
+    UnlockCompany(op, code);
+    if (r)
+      ShowErrorBox(texts.done, 1);
+    else
+      ShowErrorBox((r.Message().isEmpty() ? QString() : r.Message() + "\r") + texts.failed);
+  }
+  return bool(r);
+}
+
+}  // namespace
+
+bool RecalculateBalances(CompanyContext& company) {
+  return RunMaintenance(company,
+                        {QStringLiteral("Esegui ricalcolo saldi contabili?"), QStringLiteral("Ricalcolo saldi contabili"),
+                         kRecalcOk, kRecalcError},
+                        &RebuildBalances);
+}
+
+Outcome RebuildDescriptions(CompanyContext& company) {
+  TMAdoConnection& db = company.Connection();
+  NestedTransaction tx(db);
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = ReloadParacon(company); !r) return r;
+  const QVariant rows = db.SelectValue(
+      QStringLiteral("SELECT (SELECT count(*) FROM CLIENTI) + (SELECT count(*) FROM FORNITO) + "
+                     "(SELECT count(*) FROM SOTTOC)"),
+      {});
+  ProgressOpenSub(QStringLiteral("Ricostruzione descrizione conti"), 2 * rows.toInt());
+  if (Outcome r = Run(db, QStringLiteral("DELETE FROM DESCONTI"), {}); !r) return r;
+  struct Register {
+    const char* table;
+    const char* prefix;
+    QString summary;
+    int kind;
+  };
+  const Register registers[] = {{"CLIENTI", "C", company.Paracon().CLIENTI, 4},
+                                {"FORNITO", "F", company.Paracon().FORNITORI, 5}};
+  for (const Register& reg : registers) {
+    const QString table = QLatin1String(reg.table);
+    std::vector<std::pair<QString, QString>> keys;  // COD, KEYCONTO
+    {
+      Prepared read(db, QStringLiteral("SELECT COD, coalesce(KEYCONTO, '') FROM %1 ORDER BY COD").arg(table));
+      if (!read.Query({})) return Outcome::Failure(read.Error());
+      for (; read.Row(); read.Next()) keys.emplace_back(read.Text(0), read.Text(1));
+      if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+    }
+    for (const auto& [cod, key] : keys) {
+      const QString right = MakeAccountKey(QLatin1String(reg.prefix), cod, QString());
+      if (key != right) {
+        if (Outcome r = Run(db, QStringLiteral("UPDATE %1 SET KEYCONTO = ? WHERE COD = ?").arg(table), {right, cod}); !r)
+          return r;
+      }
+      ProgressStepSub();
+    }
+    if (Outcome r = Run(db,
+                        QStringLiteral("UPDATE %1 SET CONTORIEP = ? WHERE trim(coalesce(CONTORIEP, '')) = ''").arg(table),
+                        {reg.summary});
+        !r)
+      return r;
+    if (Outcome r = Run(db,
+                        QStringLiteral("INSERT INTO DESCONTI (KEYCONTO, DES, CONTORIEP, TIPOCONTO) "
+                                       "SELECT KEYCONTO, DES, CONTORIEP, ? FROM %1")
+                            .arg(table),
+                        {reg.kind});
+        !r)
+      return r;
+    for (size_t i = 0; i < keys.size(); ++i) ProgressStepSub();
+  }
+  if (Outcome r = Run(db,
+                      QStringLiteral("INSERT INTO DESCONTI (KEYCONTO, DES, CONTORIEP, TIPOCONTO) "
+                                     "SELECT COD, DES, '', TIPO FROM SOTTOC"),
+                      {});
+      !r)
+    return r;
+  const QVariant subAccounts = db.SelectValue(QStringLiteral("SELECT count(*) FROM SOTTOC"), {});
+  for (int i = 0; i < 2 * subAccounts.toInt(); ++i) ProgressStepSub();
+  return tx.Commit();
+}
+
+bool RebuildAccountDescriptions(CompanyContext& company) {
+  return RunMaintenance(
+      company,
+      {QStringLiteral("Esegui ricostruzione tabella descrizione conti?"), QStringLiteral("Ricostruzione descrizione conti"),
+       QStringLiteral("Ricostruzione eseguita correttamente"),
+       QStringLiteral("Errore durante la fase di ricostruzione\rOccorre ripetere l'operazione")},
+      &RebuildDescriptions);
+}
+
+Outcome RecalculateAllAssetFunds(CompanyContext& company) {
+  TMAdoConnection& db = company.Connection();
+  NestedTransaction tx(db);
+  if (!tx.Began()) return tx.BeginFailure();
+  QStringList codes;
+  {
+    Prepared read(db, QStringLiteral("SELECT COD FROM CESPITINEW ORDER BY COD"));
+    if (!read.Query({})) return Outcome::Failure(read.Error());
+    for (; read.Row(); read.Next()) codes << read.Text(0);
+    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  }
+  ProgressOpenSub(QStringLiteral("Ricalcolo progressivi fondi amm.to"), int(codes.size()));
+  for (const QString& code : codes) {
+    if (Outcome r = RecalculateAssetFunds(company, code); !r) return r;
+    ProgressStepSub();
+  }
+  return tx.Commit();
+}
+
+bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code) {
+  if (!code.isEmpty()) {
+    NestedTransaction tx(company.Connection());
+    if (!tx.Began()) return false;
+    if (!RecalculateAssetFunds(company, code)) return false;
+    return bool(tx.Commit());
+  }
+  return RunMaintenance(company,
+                        {QStringLiteral("Esegui ricalcolo progressivo fondi amm.to cespiti?"),
+                         QStringLiteral("Ricalcolo progressivi fondi amm.to"), kRecalcOk, kRecalcError},
+                        &RecalculateAllAssetFunds);
+}
+
+}  // namespace crv

@@ -1,0 +1,12 @@
+#include "shell/startup/entry_registration.h"
+
+#include "entry/windows/purchase_invoices_window.h"
+#include "shell/mainform/procedure_registry.h"
+
+namespace crv {
+
+void RegisterEntryWindows() {
+  RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
+}
+
+}  // namespace crv

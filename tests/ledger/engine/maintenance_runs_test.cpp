@@ -1,0 +1,237 @@
+// The balance rebuild: after the balances were damaged, one run gives back
+// exactly what incremental posting had produced; a failure in the middle
+// leaves the company as it was.
+#include <gtest/gtest.h>
+
+#include "common/operator_boxes.h"
+#include "ledger/engine/maintenance_runs.h"
+#include "posting_fixture.h"
+
+namespace crv::test {
+namespace {
+
+class MaintenanceRunsTest : public PostingTest {
+ protected:
+  void SetUp() override {
+    PostingTest::SetUp();
+    ASSERT_TRUE(SeedBookAccounts(Db(), 30, 40, &accounts_));
+    BalancedBookGenerator generator(accounts_, Company().YearStart(), Company().YearEnd(), 20111231, 0.15);
+    for (int i = 0; i < 300; ++i) {
+      const GeneratedEntry e = generator.Next(2 + generator.Below(4));
+      NestedTransaction tx(Db());
+      qint64 iddoc = 0;
+      Outcome r = WriteGiocon(Company(), iddoc, e.description, e.centre, QString(), e.date);
+      if (r) r = WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date);
+      if (r) r = tx.Commit();
+      ASSERT_TRUE(r) << r.Message().toStdString();
+    }
+  }
+  QStringList Balances() { return DumpTable(Db(), "SALDI") + QStringList{"=="} + DumpTable(Db(), "SALDICENTRO"); }
+  BookAccounts accounts_;
+};
+
+TEST_F(MaintenanceRunsTest, RebuildGivesBackTheIncrementalBalances) {
+  const QStringList incremental = Balances();
+  ASSERT_TRUE(CompareBalancesWithJournal(Db(), Company().YearStart()).isEmpty());
+  // Damage: wrong amounts, a lost row, a stray row, a line without header,
+  // wrong OKFISC marks.
+  Exec("UPDATE SALDI SET DAREFISC = DAREFISC + 7, A05 = 3 WHERE rowid % 3 = 0");
+  Exec("DELETE FROM SALDICENTRO WHERE rowid % 4 = 1");
+  Exec("INSERT INTO SALDI (KEYCONTO, TIPOCONTO, DAREPROG) VALUES ('77-77-77', 0, 5)");
+  Exec("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, OKFISC, OKINI, OKPROVV) "
+       "VALUES (999999, 1, '2011-03-01', '2011', '03', ?, 100, 0, -1, 0, 0)",
+       {accounts_.subAccounts.first()});
+  Exec("UPDATE MOVCON SET OKFISC = CASE OKFISC WHEN 0 THEN -1 ELSE 0 END WHERE rowid % 5 = 0");
+  Exec("UPDATE GIOCON SET OKFISC = CASE OKFISC WHEN 0 THEN -1 ELSE 0 END WHERE rowid % 5 = 0");
+  ASSERT_NE(Balances(), incremental);
+
+  ScriptedBoxes boxes;
+  boxes.answers = {true};
+  ASSERT_TRUE(RecalculateBalances(Company())) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(boxes.questions, QStringList{"Esegui ricalcolo saldi contabili?"});
+  EXPECT_EQ(boxes.errors, QStringList{"Ricalcolo eseguito correttamente"});
+  EXPECT_EQ(Balances(), incremental);
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()).join(" | ").toStdString(), "");
+  EXPECT_EQ(Count("MOVCON", "IDDOC = 999999"), 0);
+  // OKFISC marks exactly the fiscal year, on lines and headers.
+  EXPECT_EQ(Count("MOVCON", "(OKFISC <> 0) <> (DATREG BETWEEN '2011-01-01' AND '2011-12-31')"), 0);
+  EXPECT_EQ(Count("GIOCON", "(OKFISC <> 0) <> (DATREG BETWEEN '2011-01-01' AND '2011-12-31')"), 0);
+  EXPECT_GT(Count("MOVCON", "DATREG > '2011-12-31'"), 0);
+  EXPECT_GT(Count("MOVCON", "DATREG < '2011-01-01'"), 0);
+}
+
+TEST_F(MaintenanceRunsTest, AFailureInTheMiddleLeavesEverythingAsItWas) {
+  Exec("UPDATE SALDI SET DAREFISC = DAREFISC + 7 WHERE rowid % 3 = 0");
+  Exec("INSERT INTO RATEI (IDDOC, DATINI, DATEND, IMPORTO, DURATA, TOTFISC, TOTSUCC) "
+       "VALUES (1, '2011-11-01', '2012-01-31', 920, 0, 0, 0)");
+  QStringList before;
+  for (const char* t : {"SALDI", "SALDICENTRO", "MOVCON", "GIOCON", "RATEI", "DESCONTI", "PARACON"})
+    before << QString("== %1").arg(t) << DumpTable(Db(), t);
+  Exec("CREATE TEMP TABLE fault_counter (n INTEGER)");
+  Exec("INSERT INTO fault_counter VALUES (0)");
+  Exec("CREATE TEMP TRIGGER fault BEFORE INSERT ON main.SALDICENTRO BEGIN "
+       "UPDATE fault_counter SET n = n + 1; "
+       "SELECT RAISE(ABORT, 'guasto simulato') WHERE (SELECT n FROM fault_counter) = 60; END");
+
+  ScriptedBoxes boxes;
+  boxes.fallbackAnswer = true;
+  EXPECT_FALSE(RecalculateBalances(Company()));
+  ASSERT_EQ(boxes.errors.size(), 1);
+  EXPECT_TRUE(boxes.errors[0].endsWith("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione"));
+  QStringList after;
+  for (const char* t : {"SALDI", "SALDICENTRO", "MOVCON", "GIOCON", "RATEI", "DESCONTI", "PARACON"})
+    after << QString("== %1").arg(t) << DumpTable(Db(), t);
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(PostingFlags.MovconEventsOff);
+
+  // Without the fault the run succeeds, and the accrual is recomputed.
+  Exec("DROP TRIGGER temp.fault");
+  EXPECT_TRUE(RecalculateBalances(Company())) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()).join(" | ").toStdString(), "");
+  EXPECT_EQ(Value("SELECT DURATA || '/' || TOTFISC || '/' || TOTSUCC FROM RATEI").toString().toStdString(),
+            "92/610.0/310.0");
+}
+
+TEST_F(MaintenanceRunsTest, DecliningLeavesTheCompanyUntouchedAndUnlocked) {
+  Exec("UPDATE SALDI SET DAREFISC = DAREFISC + 7");
+  const QStringList damaged = Balances();
+  ScriptedBoxes boxes;
+  boxes.answers = {false, true};
+  EXPECT_FALSE(RecalculateBalances(Company()));
+  EXPECT_EQ(Balances(), damaged);
+  EXPECT_TRUE(boxes.errors.isEmpty());
+  // The lock was given back: the next run can take it.
+  EXPECT_TRUE(RecalculateBalances(Company())) << boxes.errors.join(" | ").toStdString();
+}
+
+struct AccrualCase {
+  const char* start;
+  const char* end;
+  double amount;
+  int decimals;
+  int durata;
+  double fisc, succ;
+};
+
+TEST(AccrualSharesTest, SharesByDaysInsideAndAfterTheYear) {
+  const QDate s(2011, 1, 1), f(2011, 12, 31);
+  const AccrualCase cases[] = {
+      {"2011-11-01", "2012-01-31", 920.00, 2, 92, 610.00, 310.00},  // across the year end
+      {"2010-03-01", "2010-10-31", 500.00, 2, 245, 0, 0},           // ended before the year
+      {"2011-02-01", "2011-02-28", 280.00, 2, 28, 280.00, 0},       // inside
+      {"2012-01-01", "2012-01-31", 310.00, 2, 31, 0, 310.00},       // after
+      {"2010-12-01", "2011-01-31", 620.00, 2, 62, 310.00, 0},       // from before, ends inside
+      {"2010-12-31", "2012-01-01", 367.00, 2, 367, 365.00, 1.00},   // over the whole year
+      {"2011-12-31", "2012-01-02", 100.00, 0, 3, 33, 67},           // no decimals: rest after
+      {"2011-05-01", "2011-04-01", 100.00, 2, -29, 0, 0},           // reversed dates
+  };
+  for (const AccrualCase& c : cases) {
+    const AccrualShares r =
+        ComputeAccrualShares(QDate::fromString(c.start, Qt::ISODate), QDate::fromString(c.end, Qt::ISODate),
+                             Currency::FromDouble(c.amount), s, f, c.decimals);
+    SCOPED_TRACE(c.start);
+    EXPECT_EQ(r.DURATA, c.durata);
+    EXPECT_DOUBLE_EQ(r.TOTFISC.ToDouble(), c.fisc);
+    EXPECT_DOUBLE_EQ(r.TOTSUCC.ToDouble(), c.succ);
+  }
+  // Undated: nothing.
+  const AccrualShares none = ComputeAccrualShares(QDate(), f, Currency::FromDouble(10), s, f, 2);
+  EXPECT_EQ(none.DURATA, 0);
+  EXPECT_DOUBLE_EQ(none.TOTFISC.ToDouble(), 0);
+}
+
+}  // namespace
+}  // namespace crv::test
+
+namespace crv::test {
+namespace {
+
+class DescriptionRebuildTest : public PostingTest {
+ protected:
+  void SetUp() override {
+    PostingTest::SetUp();
+    ASSERT_TRUE(SeedBookAccounts(Db(), 12, 6, &accounts_));
+    Exec("INSERT INTO FORNITO (COD, DES, KEYCONTO, CONTORIEP) VALUES ('00007', 'VERDI SPA', 'F-00007', '40-01-01')");
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00007', 'VERDI SPA', 5, '40-01-01')");
+    // Only rows that have their source in the registers.
+    Exec("DELETE FROM DESCONTI WHERE KEYCONTO NOT IN "
+         "(SELECT COD FROM SOTTOC UNION SELECT KEYCONTO FROM CLIENTI UNION SELECT KEYCONTO FROM FORNITO)");
+    Exec("UPDATE PARACON SET CLIENTI = '20-01-01', FORNITORI = '40-01-01' WHERE COD = '01'");
+  }
+  BookAccounts accounts_;
+};
+
+TEST_F(DescriptionRebuildTest, RebuildsFromTheRegistersAndMendsKeys) {
+  QStringList sound = DumpTable(Db(), "DESCONTI");
+  sound.sort();
+  // Damage: a lost row, a wrong description and kind, a stray row.
+  Exec("DELETE FROM DESCONTI WHERE KEYCONTO = ?", {accounts_.subAccounts.at(3)});
+  Exec("UPDATE DESCONTI SET DES = 'X', TIPOCONTO = 0 WHERE KEYCONTO LIKE 'C-%'");
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('88-88-88', 'ORFANO', 0)");
+  // A customer whose key names another code and has no summary account.
+  Exec("INSERT INTO CLIENTI (COD, DES, KEYCONTO, CONTORIEP) VALUES ('124', 'NERI', 'C-123', '')");
+
+  ScriptedBoxes boxes;
+  boxes.answers = {true};
+  ASSERT_TRUE(RebuildAccountDescriptions(Company())) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(boxes.questions, QStringList{"Esegui ricostruzione tabella descrizione conti?"});
+  EXPECT_EQ(boxes.errors, QStringList{"Ricostruzione eseguita correttamente"});
+  EXPECT_EQ(Value("SELECT KEYCONTO || '/' || CONTORIEP FROM CLIENTI WHERE COD = '124'").toString().toStdString(),
+            "C-124/20-01-01");
+  EXPECT_EQ(Value("SELECT DES || '/' || TIPOCONTO || '/' || CONTORIEP FROM DESCONTI WHERE KEYCONTO = 'C-124'")
+                .toString()
+                .toStdString(),
+            "NERI/4/20-01-01");
+  Exec("DELETE FROM DESCONTI WHERE KEYCONTO = 'C-124'");
+  QStringList rebuilt = DumpTable(Db(), "DESCONTI");
+  rebuilt.sort();
+  EXPECT_EQ(rebuilt.join("\n").toStdString(), sound.join("\n").toStdString());
+}
+
+TEST_F(DescriptionRebuildTest, AFailureLeavesTheTableAsItWas) {
+  Exec("UPDATE DESCONTI SET DES = 'X' WHERE KEYCONTO LIKE 'C-%'");
+  Exec("UPDATE CLIENTI SET KEYCONTO = 'C-999' WHERE rowid = 2");
+  const QStringList damaged = DumpTable(Db(), "DESCONTI") + DumpTable(Db(), "CLIENTI");
+  Exec("CREATE TEMP TRIGGER fault BEFORE INSERT ON main.DESCONTI WHEN NEW.KEYCONTO LIKE 'F-%' BEGIN "
+       "SELECT RAISE(ABORT, 'guasto simulato'); END");
+  ScriptedBoxes boxes;
+  boxes.answers = {true};
+  EXPECT_FALSE(RebuildAccountDescriptions(Company()));
+  EXPECT_EQ(boxes.errors,
+            QStringList{"guasto simulato\rErrore durante la fase di ricostruzione\rOccorre ripetere l'operazione"});
+  EXPECT_EQ(DumpTable(Db(), "DESCONTI") + DumpTable(Db(), "CLIENTI"), damaged);
+}
+
+}  // namespace
+}  // namespace crv::test
+
+namespace crv::test {
+namespace {
+
+class AssetFundsRunTest : public PostingTest {};
+
+TEST_F(AssetFundsRunTest, EveryAssetRecomputedInOneRun) {
+  Exec("INSERT INTO CESPITINEW (COD, DES, TOTACQ, PERCDED, RIPTOTINC, RIPQUOTEAMM, RIPQUOTENOAMM, NOAMM, RESIDUO) "
+       "VALUES ('A\"1', 'PIENO', 800, 100, 0, 0, 0, 99, 99), ('B2', 'META', 900, 50, 100, 50, 10, 99, 99)");
+  Exec("INSERT INTO MOVCESPNEW (COD, ANNO, NRIG, TIPO, INC, AMM, NOAMM) VALUES "
+       "('A\"1', '2011', 1, '1', 200, 100, 0), ('B2', '2011', 1, '1', 0, 200, 40)");
+  ScriptedBoxes boxes;
+  boxes.answers = {true};
+  ASSERT_TRUE(RecalculateDepreciationFunds(Company(), QString())) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(boxes.questions, QStringList{"Esegui ricalcolo progressivo fondi amm.to cespiti?"});
+  EXPECT_EQ(boxes.errors, QStringList{"Ricalcolo eseguito correttamente"});
+  const QString sql = "SELECT TOTINC || '/' || VALBENE || '/' || NOAMM || '/' || QUOTEAMM || '/' || QUOTENOAMM || "
+                      "'/' || RESIDUO FROM CESPITINEW WHERE COD = ?";
+  EXPECT_EQ(Value(sql, {"A\"1"}).toString().toStdString(), "200.0/1000.0/0.0/100.0/0.0/900.0");
+  EXPECT_EQ(Value(sql, {"B2"}).toString().toStdString(), "100.0/1000.0/500.0/290.0/50.0/710.0");
+
+  // One asset: no question, no message.
+  Exec("UPDATE CESPITINEW SET RESIDUO = 1");
+  EXPECT_TRUE(RecalculateDepreciationFunds(Company(), "B2"));
+  EXPECT_EQ(boxes.questions.size(), 1);
+  EXPECT_EQ(Value("SELECT RESIDUO FROM CESPITINEW WHERE COD = 'B2'").toDouble(), 710.0);
+  EXPECT_EQ(Value("SELECT RESIDUO FROM CESPITINEW WHERE COD = 'A\"1'").toDouble(), 1.0);
+}
+
+}  // namespace
+}  // namespace crv::test
