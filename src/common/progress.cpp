@@ -47,6 +47,25 @@ void ProgressState::Spin(qint64 nowMs) {
 
 namespace {
 
+bool SameBar(const ProgressBar& a, const ProgressBar& b) {
+  return a.position == b.position && a.maximum == b.maximum && a.visible == b.visible;
+}
+
+bool SameSub(const ProgressSubBar& a, const ProgressSubBar& b) {
+  return SameBar(a.bar, b.bar) && a.lineText == b.lineText && a.counterText == b.counterText;
+}
+
+}  // namespace
+
+bool ProgressState::LooksLike(const ProgressState& o) const {
+  return title == o.title && counterText == o.counterText && SameBar(main, o.main) &&
+         SameSub(sub, o.sub) && SameSub(sub2, o.sub2) && subStarted == o.subStarted &&
+         sub2Started == o.sub2Started && escEnabled == o.escEnabled && spinPosition == o.spinPosition &&
+         height == o.height;
+}
+
+namespace {
+
 class HeadlessProgressView : public ProgressView {
  public:
   void Open(const ProgressState&) override {}
@@ -59,11 +78,32 @@ HeadlessProgressView headless;
 ProgressView* view = &headless;
 std::unique_ptr<ProgressState> window;
 bool suppressed = false;
+std::function<qint64()> clock;
+// What the view shows now, and when it was last repainted (-1: not yet).
+ProgressState painted;
+qint64 paintedAtMs = -1;
 
 qint64 NowMs() {
+  if (clock) return clock();
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+void Paint(const ProgressState& state, qint64 nowMs) {
+  view->Repaint(state);
+  painted = state;
+  paintedAtMs = nowMs;
+}
+
+// Repaints when the window would look different, unless it was repainted
+// less than an interval ago (the next call after it shows the change).
+void PaintWhenChanged(const ProgressState& state, qint64 nowMs) {
+  if (state.LooksLike(painted)) return;
+  if (paintedAtMs >= 0 && nowMs - paintedAtMs < kProgressRepaintIntervalMs) return;
+  Paint(state, nowMs);
+}
+
+void PaintNow(const ProgressState& state) { Paint(state, NowMs()); }
 
 // The open window, or nullptr when a routine must do nothing.
 ProgressState* Active() { return suppressed ? nullptr : window.get(); }
@@ -83,15 +123,19 @@ void StartSub(ProgressState& state, ProgressSubBar& sub, const QString& lineText
 }
 
 void StepSub(ProgressState& state, ProgressSubBar& sub, const QString& lineText) {
-  state.Spin(NowMs());
+  const qint64 now = NowMs();
+  state.Spin(now);
   PollEsc(state);
   if (sub.bar.Advance(1)) sub.counterText = sub.bar.SubCounterText();
   if (!lineText.isEmpty()) sub.lineText = lineText;
+  PaintWhenChanged(state, now);
 }
 
 }  // namespace
 
 void InstallProgressView(ProgressView* v) { view = v ? v : &headless; }
+
+void InstallProgressClock(std::function<qint64()> nowMs) { clock = std::move(nowMs); }
 
 void ProgressOpen(const QString& title, int total) {
   if (suppressed) return;
@@ -109,7 +153,7 @@ void ProgressOpen(const QString& title, int total) {
   s.SetTitle(title);
   s.ShowCounter();
   view->Open(s);
-  view->Repaint(s);
+  PaintNow(s);
 }
 
 void ProgressOpenSub(const QString& lineText, int total) {
@@ -118,7 +162,7 @@ void ProgressOpenSub(const QString& lineText, int total) {
   StartSub(*s, s->sub, lineText, total);
   s->height = 120;
   s->subStarted = true;
-  view->Repaint(*s);
+  PaintNow(*s);
 }
 
 void ProgressOpenSub2(const QString& lineText, int total) {
@@ -126,18 +170,19 @@ void ProgressOpenSub2(const QString& lineText, int total) {
   if (!s) return;
   StartSub(*s, s->sub2, lineText, total);
   s->sub2Started = true;
-  view->Repaint(*s);
+  PaintNow(*s);
 }
 
 void ProgressStep(const QString& title, int count) {
   ProgressState* s = Active();
   if (!s) return;
-  s->Spin(NowMs());
+  const qint64 now = NowMs();
+  s->Spin(now);
   PollEsc(*s);
   // The counter shows the bar position: rewritten only when the bar moves.
   if (s->main.Advance(std::max(count, 1))) s->ShowCounter();
   if (!title.isEmpty()) s->SetTitle(title);
-  view->Repaint(*s);
+  PaintWhenChanged(*s, now);
 }
 
 void ProgressStep(int count) { ProgressStep(QString(), count); }
@@ -146,14 +191,12 @@ void ProgressStepSub(const QString& lineText) {
   ProgressState* s = Active();
   if (!s) return;
   StepSub(*s, s->sub, lineText);
-  view->Repaint(*s);
 }
 
 void ProgressStepSub2(const QString& lineText) {
   ProgressState* s = Active();
   if (!s) return;
   StepSub(*s, s->sub2, lineText);
-  view->Repaint(*s);
 }
 
 void ProgressSetPosition(const QString& title, int position) {
@@ -163,7 +206,7 @@ void ProgressSetPosition(const QString& title, int position) {
   s->main.position = position;
   if (!title.isEmpty()) s->SetTitle(title);
   s->ShowCounter();
-  view->Repaint(*s);
+  PaintWhenChanged(*s, NowMs());
 }
 
 void ProgressSetPosition(int position) { ProgressSetPosition(QString(), position); }
@@ -175,7 +218,7 @@ void ProgressAddTotal(const QString& title, int count) {
   s->main.visible = true;
   if (!title.isEmpty()) s->SetTitle(title);
   s->ShowCounter();
-  view->Repaint(*s);
+  PaintWhenChanged(*s, NowMs());
 }
 
 void ProgressAddTotal(int count) { ProgressAddTotal(QString(), count); }
@@ -195,7 +238,7 @@ void ProgressSetEscEnabled(bool on) {
   if (!window) return;
   window->escEnabled = on;
   window->interrupted = false;
-  view->Repaint(*window);
+  PaintNow(*window);
 }
 
 bool ProgressInterrupted() { return window && window->interrupted; }

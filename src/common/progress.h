@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 namespace crv {
 
 // One bar of the progress window: a counter of work done and a bar that
@@ -51,6 +53,9 @@ struct ProgressState {
   void SetTitle(const QString& text);
   void ShowCounter();
   void Spin(qint64 nowMs);
+  // Whether the two states draw the same window (counters, the spin clock
+  // and the Esc flag are not drawn).
+  bool LooksLike(const ProgressState& other) const;
 };
 
 // The screen side of the progress window, installed by the window framework.
@@ -68,6 +73,17 @@ class ProgressView {
 
 // Installs the view (not owned); nullptr restores the headless one.
 void InstallProgressView(ProgressView* view);
+
+// The view is repainted only when what it shows has changed, and at most
+// once per interval: a job calls the step routines once per record, far
+// more often than a screen can show. Opening the window or a sub bar and
+// switching Esc polling repaint at once. Esc is polled at every step
+// whether or not the view is repainted.
+inline constexpr qint64 kProgressRepaintIntervalMs = 40;
+
+// The milliseconds clock of the spinner and of the repaint pacing; nullptr
+// restores the steady clock (tests install their own).
+void InstallProgressClock(std::function<qint64()> nowMs);
 
 // The progress routines. Each does nothing while progress is suppressed;
 // all but ProgressOpen do nothing while no progress window is open.

@@ -12,6 +12,11 @@
 
 namespace crv {
 
+QString NameAsCaption(const QString& name) {
+  QString caption = name;
+  return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString TrimText(const QString& text) {
   qsizetype b = 0, e = text.size();
   while (b < e && text[b].unicode() <= 32) ++b;

@@ -4,6 +4,11 @@
 
 namespace crv {
 
+// A name (of a company, an operator) as the caption of a tab, button or
+// menu item: every "&" doubled, so that it shows as written instead of
+// underlining the next letter.
+QString NameAsCaption(const QString& name);
+
 // Text slicing, separated fields and replacements. Positions are 1-based;
 // "trimmed" removes blanks and control characters at both ends.
 

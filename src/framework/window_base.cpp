@@ -514,9 +514,14 @@ bool TBaseform::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() != QEvent::KeyPress) return false;
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || !isVisible()) return false;
-  // Only keys aimed at this window, not at a window nested in it.
+  // Only keys aimed at this window, not at a window nested in it nor at a
+  // window of its own opened from it (a list, a dialog, a popup): those
+  // keys belong to that window.
   QWidget* p = w;
-  while (p && !qobject_cast<TBaseform*>(p)) p = p->parentWidget();
+  while (p && !qobject_cast<TBaseform*>(p)) {
+    if (p->isWindow()) return false;
+    p = p->parentWidget();
+  }
   if (p != this) return false;
   auto* ke = static_cast<QKeyEvent*>(e);
   if (!ke->spontaneous() && ke->isAutoRepeat()) return false;

@@ -7,16 +7,27 @@
 namespace crv {
 namespace {
 
-// Records what the window would show and plays back Esc presses.
+// Records what the window would show and plays back Esc presses. Its clock
+// moves on by stepMs at every reading: a second by default, so that every
+// change is repainted.
 class RecordingView : public ProgressView {
  public:
-  RecordingView() { InstallProgressView(this); }
+  RecordingView() {
+    InstallProgressView(this);
+    InstallProgressClock([this] { return nowMs += stepMs; });
+  }
   ~RecordingView() override {
     ProgressClose();
     InstallProgressView(nullptr);
+    InstallProgressClock(nullptr);
   }
   void Open(const ProgressState&) override { ++opens; }
-  void Repaint(const ProgressState& s) override { ++repaints; last = s; }
+  void Repaint(const ProgressState& s) override {
+    ++repaints;
+    last = s;
+    paintedAt.push_back(nowMs);
+    painted.push_back(s);
+  }
   void Close() override { ++closes; }
   bool TakeEscPressed() override {
     bool pressed = escPressed;
@@ -26,6 +37,10 @@ class RecordingView : public ProgressView {
   int opens = 0, repaints = 0, closes = 0;
   bool escPressed = false;
   ProgressState last;
+  qint64 nowMs = 0;
+  qint64 stepMs = 1000;
+  std::vector<qint64> paintedAt;
+  std::vector<ProgressState> painted;
 };
 
 // Bar positions after each step, recording only the steps where it moved.
@@ -154,6 +169,70 @@ TEST(ProgressTest, SuppressedRoutinesDoNothingAndKeepAnOpenWindow) {
   EXPECT_EQ(CurrentProgress()->title, "outer");
   EXPECT_EQ(CurrentProgress()->main.counter, 0);
   EXPECT_EQ(view.opens, 1);
+}
+
+// A 1,000-step run repaints only what changed, at most once per interval,
+// however fast or slow the steps come.
+TEST(ProgressTest, AThousandStepRunIsRepaintedAtMostOncePerInterval) {
+  struct Case {
+    qint64 msPerStep;
+    int atMost;   // repaints, the opening's included
+    int atLeast;
+  } cases[] = {
+      {0, 1, 1},      // all at once: only the opening
+      {1, 1 + 1000 / int(kProgressRepaintIntervalMs), 10},  // a one-second run
+      {20, 1 + 20000 / int(kProgressRepaintIntervalMs), 100},
+  };
+  for (const Case& c : cases) {
+    RecordingView view;
+    view.stepMs = c.msPerStep;
+    ProgressOpen("Analisi", 1000);
+    for (int i = 0; i < 1000; ++i) ProgressStep();
+    SCOPED_TRACE(c.msPerStep);
+    EXPECT_LE(view.repaints, c.atMost);
+    EXPECT_GE(view.repaints, c.atLeast);
+    for (size_t i = 1; i < view.painted.size(); ++i) {
+      EXPECT_GE(view.paintedAt[i] - view.paintedAt[i - 1], kProgressRepaintIntervalMs);
+      EXPECT_FALSE(view.painted[i].LooksLike(view.painted[i - 1])) << "repainted unchanged at " << i;
+    }
+    // What is painted is the state of its moment: the counter text follows the bar.
+    EXPECT_EQ(view.painted.back().counterText, view.painted.back().main.MainCounterText());
+  }
+}
+
+TEST(ProgressTest, AnUnchangedWindowIsNotRepainted) {
+  RecordingView view;
+  view.stepMs = 100;  // past the interval, and the spinner is not touched here
+  ProgressOpen("x", 100);
+  for (int i = 0; i < 50; ++i) ProgressSetPosition("x", 7);
+  EXPECT_EQ(view.repaints, 2);  // the opening, then position 7 once
+  EXPECT_EQ(view.last.counterText, "7 di 100");
+}
+
+TEST(ProgressTest, OpeningASubBarAndEscPollingRepaintAtOnce) {
+  RecordingView view;
+  view.stepMs = 0;
+  ProgressOpen("x", 100);
+  ProgressOpenSub("MOVIVA", 10);
+  ProgressSetEscEnabled(true);
+  EXPECT_EQ(view.repaints, 3);
+  EXPECT_TRUE(view.last.subStarted);
+  EXPECT_TRUE(view.last.escEnabled);
+}
+
+// Esc is looked at in every step, painted or not.
+TEST(ProgressTest, EscIsSeenAtTheStepEvenWithoutARepaint) {
+  RecordingView view;
+  view.stepMs = 0;
+  ProgressOpen("x", 1000);
+  ProgressSetEscEnabled(true);
+  const int repaints = view.repaints;
+  for (int i = 1; i <= 1000; ++i) {
+    view.escPressed = i == 500;
+    ProgressStep();
+    ASSERT_EQ(ProgressInterrupted(), i == 500) << i;
+  }
+  EXPECT_EQ(view.repaints, repaints);
 }
 
 TEST(ProgressTest, SpinAdvancesAtMostEvery86MsAndWraps) {

@@ -136,12 +136,19 @@ TEST_F(BoxesTest, WaitBoxShowsOnceAndEscOnlyHidesIt) {
 
 class ProgressWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { InstallProgressView(&view); }
+  // The window is repainted at most once per interval: the clock moves a
+  // second at every reading, so that each step shows at once.
+  void SetUp() override {
+    InstallProgressView(&view);
+    InstallProgressClock([this] { return nowMs += 1000; });
+  }
   void TearDown() override {
     ProgressClose();
     InstallProgressView(nullptr);
+    InstallProgressClock(nullptr);
   }
   QtProgressView view;
+  qint64 nowMs = 0;
 };
 
 TEST_F(ProgressWindowTest, ShowsBarsCountersAndSubPanels) {

@@ -3,6 +3,7 @@
 #include "data/schema/registry_import.h"
 #include "data/schema/schema_updaters.h"
 #include "data/schema/structure_routines.h"
+#include "data/schema/upkeep_indexes.h"
 
 namespace crv {
 
@@ -67,8 +68,12 @@ void TDataUpdateGlobal::UpdateDatabase(bool& changed, QString& version) {
   run.database = session_.ConnectionFor(kAliasGlobal);
   run.session = &session_;
   run.environment = &env_;
-  run.upkeepPending = [this] { return HasNarrowIdColumns(session_, GlobalIdColumns()); };
-  run.upkeep = [this] { return WidenIdColumns(session_, GlobalIdColumns()); };
+  run.upkeepPending = [this] {
+    return HasNarrowIdColumns(session_, GlobalIdColumns()) || HasMissingIndexes(session_, GlobalUpkeepIndexes());
+  };
+  run.upkeep = [this] {
+    return WidenIdColumns(session_, GlobalIdColumns()) && CreateMissingIndexes(session_, GlobalUpkeepIndexes());
+  };
   RunSchemaChain(run, Steps(), changed, version);
 }
 

@@ -20,6 +20,7 @@
 #include "common/operator_boxes.h"
 #include "common/output_files.h"
 #include "common/run_values.h"
+#include "common/text_routines.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "data/field.h"
@@ -222,10 +223,10 @@ void TWinAgenda::FormCreate() {
   }
   User->Close();
   AgendaTitle = "Agenda personale di " + ownName;
-  SelectAgenda->setTabText(kTabOwn, AgendaTitle);
+  SelectAgenda->setTabText(kTabOwn, NameAsCaption(AgendaTitle));
   AgendaTitle = AgendaTitle.trimmed();
   for (int i = 0; i < 3; ++i) {
-    SelectAgenda->setTabText(kFirstAuxTab + i, "Agenda di " + AuxNames[i]);
+    SelectAgenda->setTabText(kFirstAuxTab + i, "Agenda di " + NameAsCaption(AuxNames[i]));
     SelectAgenda->setTabVisible(kFirstAuxTab + i, !AuxCodes[i].isEmpty());
   }
 }

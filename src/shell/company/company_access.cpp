@@ -35,20 +35,19 @@ bool ScanAccesses(TMAdoQuery& q, const QString& scopeCondition, const QVariantLi
                                                        QStringLiteral(" AND ");
   try {
     q.Close();
+    // One row at most each, sought on the access-date indexes: the cost
+    // does not grow with the history.
     q.SetSql(QStringLiteral("SELECT LASDITTE.CODDITTA\nFROM LASDITTE\n") + where +
-                 QStringLiteral("DATACC > ? AND DATACC <= ?"),
+                 QStringLiteral("DATACC > ? AND DATACC <= ?\nLIMIT 1"),
              scopeValues + QVariantList{today, tomorrow});
     q.Open();
     scan.first = q.IsEmpty();
     q.Close();
     q.SetSql(QStringLiteral("SELECT LASDITTE.DATACC\nFROM LASDITTE\n") + where +
-                 QStringLiteral("DATACC < ?\nORDER BY DATACC"),
+                 QStringLiteral("DATACC < ?\nORDER BY DATACC DESC\nLIMIT 1"),
              scopeValues + QVariantList{today});
     q.Open();
-    if (!q.IsEmpty()) {
-      q.Last();
-      scan.previous = q.FieldByName("DATACC")->AsDateTime();
-    }
+    if (!q.IsEmpty()) scan.previous = q.FieldByName("DATACC")->AsDateTime();
     q.Close();
     return true;
   } catch (const std::exception&) {
@@ -99,8 +98,8 @@ bool LoadRecentCompanies(const QString& operatorCode) {
     q.Close();
     q.SetSql(QStringLiteral("SELECT LASDITTE.CODDITTA, DITTE.DES, LASDITTE.DATACC\n"
                             "FROM LASDITTE INNER JOIN DITTE ON LASDITTE.CODDITTA = DITTE.COD\n"
-                            "WHERE CODOP = ?\nORDER BY DATACC DESC"),
-             {operatorCode});
+                            "WHERE CODOP = ?\nORDER BY DATACC DESC\nLIMIT ?"),
+             {operatorCode, kRecentCompaniesShown});
     q.Open();
     list.LoadDataset(q);
     ok = true;

@@ -7,8 +7,10 @@ namespace crv {
 class TMemDataSet;
 
 // The logged-in operator's recently opened companies, newest first:
-// CODDITTA, DES (from DITTE), DATACC. The main window's list shows it.
+// CODDITTA, DES (from DITTE), DATACC. The main window's list shows it: it
+// holds the latest kRecentCompaniesShown, however long the history.
 TMemDataSet& RecentCompaniesList();
+inline constexpr int kRecentCompaniesShown = 15;
 
 // Records that the operator opened the company now (LASDITTE), firing
 // first the data module's first-access-of-the-day events, then refreshes
@@ -17,7 +19,8 @@ TMemDataSet& RecentCompaniesList();
 // was written.
 bool RecordCompanyAccess(const QString& operatorCode, const QString& companyCode);
 
-// Fills RecentCompaniesList for the operator; false when the query failed.
+// Fills RecentCompaniesList for the operator (once per company opening);
+// false when the query failed.
 bool LoadRecentCompanies(const QString& operatorCode);
 
 }  // namespace crv

@@ -14,6 +14,7 @@
 #include "common/folders.h"
 #include "common/formats.h"
 #include "common/program_identity.h"
+#include "common/text_routines.h"
 #include "framework/window_base.h"
 #include "framework/window_run_values.h"
 #include "platform/codepage.h"
@@ -272,8 +273,8 @@ void TMainForm::RefreshStatusPanels() {
   PANEL_ANNO->setText(SessionYearText());
   PANEL_DATA->setText(QLocale(QLocale::Italian, QLocale::Italy).toString(Today(), QStringLiteral("ddd dd MMM yyyy")));
   PANEL_USER->setText(SessionOperatorName());
-  AdvToolBarMenu->setTabText(0, QStringLiteral("Ditta corrente: ") + name);
-  BSELDITTACOD->setText(SessionCompanyCode());
+  AdvToolBarMenu->setTabText(0, QStringLiteral("Ditta corrente: ") + NameAsCaption(name));
+  BSELDITTACOD->setText(NameAsCaption(SessionCompanyCode()));
 }
 
 }  // namespace crv

@@ -16,6 +16,7 @@
 #include "common/clock.h"
 #include "common/operator_boxes.h"
 #include "common/run_values.h"
+#include "common/text_routines.h"
 #include "data/agenda_of_day.h"
 #include "data/data_control.h"
 #include "data/lists/list_files.h"
@@ -289,7 +290,7 @@ void TMainForm::BuildDashboard() {
       QTreeWidgetItem* item = ListaUltimeDitte->topLevelItem(i);
       if (i == 0 || item->text(1).isEmpty()) continue;
       const QString code = item->text(1);
-      recent->addAction(item->data(0, Qt::UserRole).toString(), this, [this, code] { RecentCompanyChosen(code); });
+      recent->addAction(NameAsCaption(item->data(0, Qt::UserRole).toString()), this, [this, code] { RecentCompanyChosen(code); });
     }
     recent->menuAction()->setEnabled(!recent->isEmpty());
   });

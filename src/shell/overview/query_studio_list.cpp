@@ -12,6 +12,7 @@
 #include "data/dataset_exchange.h"
 #include "data/db_errors.h"
 #include "data/disabled_controls.h"
+#include "data/file_version.h"
 #include "data/mem_dataset.h"
 #include "data/operator_rights.h"
 #include "data/schema/update_protocol.h"
@@ -106,30 +107,24 @@ QString TWinDlgQueryStudio::ScanCompanyVersion(const QString& companyCode) {
   const QString path = GetCompanyDatabasePath(companyCode);
   if (!QFileInfo(path).isFile()) return QStringLiteral("...");
   QString version = QStringLiteral("...");
-  const bool connectedHere = !DBScan.Connected();
-  if (connectedHere) DBScan.Open(path);
-  if (DBScan.Connected()) {
-    bool ok = false;
-    const QVariant rel =
-        DBScan.SelectValue(QStringLiteral("SELECT REL FROM VERSIONE WHERE COD = ?"), {QStringLiteral("01")}, &ok);
-    if (ok && rel.isValid() && !rel.isNull()) {
-      version = rel.toString().trimmed();
-      if (editing()) {
-        try {
-          DITTE->FieldByName(QStringLiteral("VERS"))->SetAsString(version.left(4));
-          const bool outdated = version != kCurrentVersion;
-          for (const char* flag : {"NOAGG", "TIPORIGA"}) {
-            if (outdated)
-              DITTE->FieldByName(QLatin1String(flag))->SetAsString(QStringLiteral("X"));
-            else
-              DITTE->FieldByName(QLatin1String(flag))->Clear();
-          }
-        } catch (const EDatabaseError&) {
-        }
+  // Read-only and without compiling the database's schema: on an office of
+  // a thousand companies that was most of the analysis.
+  QString rel;
+  if (!ReadDatabaseFileVersion(path, rel)) return version;
+  version = rel.trimmed();
+  if (editing()) {
+    try {
+      DITTE->FieldByName(QStringLiteral("VERS"))->SetAsString(version.left(4));
+      const bool outdated = version != kCurrentVersion;
+      for (const char* flag : {"NOAGG", "TIPORIGA"}) {
+        if (outdated)
+          DITTE->FieldByName(QLatin1String(flag))->SetAsString(QStringLiteral("X"));
+        else
+          DITTE->FieldByName(QLatin1String(flag))->Clear();
       }
+    } catch (const EDatabaseError&) {
     }
   }
-  if (connectedHere) DBScan.Close();
   return version;
 }
 

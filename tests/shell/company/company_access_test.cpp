@@ -69,6 +69,42 @@ TEST_F(CompanyAccessTest, RecentCompaniesAreTheOperatorsNewestFirst) {
   EXPECT_EQ(list.FieldByName("DATACC")->AsDateTime(), t);
 }
 
+// However long the history, the list holds the operator's latest accesses
+// and the history keeps every row as it was written (one per operator and
+// company); the first access of the day still finds the latest before it.
+TEST_F(CompanyAccessTest, TheListHoldsTheLatestAccessesOfALongHistory) {
+  const QDateTime start(QDate(2011, 3, 1), QTime(8, 0));
+  QStringList newestFirst;
+  for (int i = 0; i < 40; ++i) {
+    // Written out of date order: the codes go up while the dates jump about.
+    const QString code = QStringLiteral("C%1").arg(i, 3, 10, QChar('0'));
+    AddCompanyRow(code, "DITTA " + code);
+    const QDateTime at = start.addSecs(60 * ((i * 17) % 40));
+    ASSERT_TRUE(dc.DBGlobal.Execute("INSERT INTO LASDITTE (CODOP, CODDITTA, DATACC) VALUES ('SYS', ?, ?)", {code, at}));
+    ASSERT_TRUE(dc.DBGlobal.Execute("INSERT INTO LASDITTE (CODOP, CODDITTA, DATACC) VALUES ('ABC', ?, ?)",
+                                    {code, at.addDays(1)}));
+  }
+  for (int minute = 39; minute >= 0; --minute)
+    for (int i = 0; i < 40; ++i)
+      if ((i * 17) % 40 == minute) newestFirst << QStringLiteral("C%1").arg(i, 3, 10, QChar('0'));
+
+  ASSERT_TRUE(LoadRecentCompanies("SYS"));
+  TMemDataSet& list = RecentCompaniesList();
+  QStringList shown;
+  for (list.First(); !list.Eof(); list.Next()) shown << list.FieldByName("CODDITTA")->AsString();
+  EXPECT_EQ(shown, newestFirst.mid(0, kRecentCompaniesShown));
+
+  // A new day: the latest earlier accesses of everybody (ABC, the day
+  // after), of SYS and of the company; the access
+  // moves its company to the top and the history keeps its 80 rows.
+  ASSERT_TRUE(Access("SYS", "C005", QDateTime(QDate(2011, 3, 3), QTime(9, 0))));
+  EXPECT_EQ(fired, (QStringList{"day 2011-03-02 08:39", "operator 2011-03-01 08:39", "company 2011-03-02 08:05"}));
+  shown.clear();
+  for (list.First(); !list.Eof(); list.Next()) shown << list.FieldByName("CODDITTA")->AsString();
+  EXPECT_EQ(shown, QStringList{"C005"} + newestFirst.mid(0, kRecentCompaniesShown - 1));
+  EXPECT_EQ(GlobalValue("SELECT COUNT(*) FROM LASDITTE").toInt(), 80);
+}
+
 TEST_F(CompanyAccessTest, AHeldStartControlLockIsWaitedForBoundedly) {
   HeldFile other;
   ASSERT_TRUE(AcquireNamedLock("STARTCONTROL", other, false));

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+namespace crv {
+
+class SchemaSession;
+
+// Indexes that databases made by earlier releases lack. Like the widened id
+// columns, they are created when the database is opened, without a new
+// version (the office overview, transfers and peers compare versions).
+struct UpkeepIndex {
+  QString target;   // "ALIAS:TABLE", as the structure routines take it
+  QString name;     // the index name within its table
+  QString columns;  // column list, in order
+};
+
+// The global database's: the access history LASDITTE read by access date,
+// overall, per operator and per company, so that each company opening reads
+// only the rows it needs whatever the length of the history.
+const std::vector<UpkeepIndex>& GlobalUpkeepIndexes();
+
+// True when an index is missing on a table that exists.
+bool HasMissingIndexes(const SchemaSession& session, const std::vector<UpkeepIndex>& indexes);
+
+// Creates the missing ones (tables that do not exist are skipped).
+bool CreateMissingIndexes(SchemaSession& session, const std::vector<UpkeepIndex>& indexes);
+
+}  // namespace crv
