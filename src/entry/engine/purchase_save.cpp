@@ -111,6 +111,9 @@ int NextFreeProtocol(CompanyContext& company, const PurchaseDocument& d) {
   return last + 1;
 }
 
+
+}  // namespace
+
 void FillRecFattAcq(const PurchaseDocument& d) {
   RecFattAcq = TRecFattAcq();
   RecFattAcq.IDDOC = d.IDDOC;
@@ -129,8 +132,6 @@ void FillRecFattAcq(const PurchaseDocument& d) {
   RecFattAcq.CODCENTRO = d.CODCENTRO;
   RecFattAcq.UNIPRO = d.UNIPRO;
 }
-
-}  // namespace
 
 Outcome ValidatePurchaseDocument(CompanyContext& company, const PurchaseDocument& d, int* wrongRow) {
   if (wrongRow) *wrongRow = -1;

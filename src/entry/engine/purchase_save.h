@@ -28,6 +28,9 @@ struct PurchaseDocument {
   TEntryLines entryLines;
 };
 
+// The purchase document as the journal-line builder reads it (RecFattAcq).
+void FillRecFattAcq(const PurchaseDocument& document);
+
 // The checks of a confirmed document that need no side dialog, in order:
 // VAT rows against the total (unless the causal has no VAT rows), every
 // journal row on a known account with an amount (*wrongRow gets the first

@@ -431,19 +431,7 @@ void TWinDOCACQ::RebuildEntryLines() {
           .toString();
   if (!counterpart.trimmed().isEmpty()) RecCauiva.KEYCONTO1 = counterpart.trimmed();
   const PurchaseDocument d = CurrentDocument();
-  RecFattAcq = TRecFattAcq();
-  RecFattAcq.IDDOC = d.IDDOC;
-  RecFattAcq.DESIVA = d.DESIVA;
-  RecFattAcq.DATREG = d.DATREG;
-  RecFattAcq.DATDOC = d.DATDOC;
-  RecFattAcq.NRPROT = QString::number(d.NRPROT);
-  RecFattAcq.NRDOC = d.NRDOC;
-  RecFattAcq.SERIE = d.SERIE;
-  RecFattAcq.NRSEZ = d.NRSEZ;
-  RecFattAcq.CODFOR = d.CODFOR;
-  RecFattAcq.CODANA = d.CODANA;
-  RecFattAcq.TOTFATT = d.TOTFATT;
-  RecFattAcq.NETTO = d.TOTFATT;
+  FillRecFattAcq(d);
   VatLineTotals = SumVatLines(company, d.vatLines);
   {
     QuietRows quiet(ListaMovcon, rebuilding_);
