@@ -10,6 +10,7 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "printing/windows/auto_group.h"
+#include "printing/windows/balance_print_steps.h"
 #include "printing/windows/report_form_rows.h"
 
 namespace crv {
@@ -131,21 +132,13 @@ bool TWinSTPCON::ConfirmNew() {
 bool TWinSTPCON::RunPrint() {
   CompanyContext company = CurrentCompanyContext();
   const BalanceSheetChoice choice = Choice();
-  int provisional = 0;
-  if (Outcome counted = CountProvisionalEntries(company, choice.DAT1, choice.DAT2, &provisional); !counted) {
-    ShowErrorBox(counted.Message());
-    return false;
-  }
-  if (provisional > 0) ShowErrorBox(ProvisionalEntriesMessage(provisional));
   AccountBalances rows;
-  if (Outcome collected = CollectBalanceSheet(company, choice, &rows); !collected) {
-    ShowErrorBox(collected.Message());
+  int provisional = 0;
+  if (!CollectBalancesForPrint(
+          company, choice.DAT1, choice.DAT2,
+          [&](AccountBalances* collected) { return CollectBalanceSheet(company, choice, collected); }, &rows,
+          &provisional))
     return false;
-  }
-  if (rows.empty()) {
-    ShowErrorBox(QStringLiteral("Non ci sono conti movimentati nel periodo scelto"));
-    return false;
-  }
   BalanceSheet sheet;
   if (Outcome built = BuildBalanceSheet(company, choice, rows, &sheet); !built) {
     ShowErrorBox(built.Message());

@@ -10,6 +10,7 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "printing/windows/auto_group.h"
+#include "printing/windows/balance_print_steps.h"
 #include "printing/windows/report_form_rows.h"
 
 namespace crv {
@@ -107,21 +108,13 @@ bool TWinBILVER::ConfirmNew() {
 bool TWinBILVER::RunPrint() {
   CompanyContext company = CurrentCompanyContext();
   const TrialBalanceChoice choice = Choice();
-  int provisional = 0;
-  if (Outcome counted = CountProvisionalEntries(company, choice.DAT1, choice.DAT2, &provisional); !counted) {
-    ShowErrorBox(counted.Message());
-    return false;
-  }
-  if (provisional > 0) ShowErrorBox(ProvisionalEntriesMessage(provisional));
   AccountBalances rows;
-  if (Outcome collected = CollectTrialBalance(company, choice, &rows); !collected) {
-    ShowErrorBox(collected.Message());
+  int provisional = 0;
+  if (!CollectBalancesForPrint(
+          company, choice.DAT1, choice.DAT2,
+          [&](AccountBalances* collected) { return CollectTrialBalance(company, choice, collected); }, &rows,
+          &provisional))
     return false;
-  }
-  if (rows.empty()) {
-    ShowErrorBox(QStringLiteral("Non ci sono conti movimentati nel periodo scelto"));
-    return false;
-  }
   TrialBalanceLines lines;
   if (Outcome built = BuildTrialBalanceLines(company, choice, rows, &lines); !built) {
     ShowErrorBox(built.Message());

@@ -1,0 +1,27 @@
+#include "printing/windows/balance_print_steps.h"
+
+#include "common/operator_boxes.h"
+
+namespace crv {
+
+bool CollectBalancesForPrint(CompanyContext& company, const QDate& from, const QDate& to,
+                             const std::function<Outcome(AccountBalances*)>& collect, AccountBalances* rows,
+                             int* provisional) {
+  *provisional = 0;
+  if (Outcome counted = CountProvisionalEntries(company, from, to, provisional); !counted) {
+    ShowErrorBox(counted.Message());
+    return false;
+  }
+  if (*provisional > 0) ShowErrorBox(ProvisionalEntriesMessage(*provisional));
+  if (Outcome collected = collect(rows); !collected) {
+    ShowErrorBox(collected.Message());
+    return false;
+  }
+  if (rows->empty()) {
+    ShowErrorBox(QStringLiteral("Non ci sono conti movimentati nel periodo scelto"));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace crv
