@@ -3,12 +3,9 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/operator_boxes.h"
-#include "common/progress.h"
 #include "data/ado_connection.h"
-#include "data/company_lock.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/maintenance_runs.h"
-#include "ledger/engine/posting_flags.h"
 
 namespace crv {
 namespace {
@@ -50,39 +47,16 @@ bool ChangeFiscalYear(CompanyContext& company, int newYear) {
     ShowErrorBox(QStringLiteral("Non e' stato eseguito il salvataggio dati fiscali"));
     return false;
   }
-  const bool silent = PostingFlags.MaintenanceSilent;
-  const QString op = company.OperatorCode();
-  const QString code = company.CompanyCode();
-  if (!silent) {
-    if (!LockCompany(op, code)) {
-      ShowErrorBox(QStringLiteral("Tutti i terminali devono essere chiusi per eseguire il cambio anno."));
-      return false;
-    }
-    if (!AskConfirmation(QStringLiteral("Esegui cambio anno?"))) {
-      UnlockCompany(op, code);
-      return false;
-    }
-    ProgressOpen(QStringLiteral("Cambio anno"), 1);
-  }
+  const MaintenanceTexts texts{QStringLiteral("Esegui cambio anno?"), QStringLiteral("Cambio anno"),
+                               QStringLiteral("Cambio anno eseguito correttamente"),
+                               QStringLiteral("Errore durante la fase di cambio anno"),
+                               QStringLiteral("Tutti i terminali devono essere chiusi per eseguire il cambio anno.")};
   const TRecParacon before = company.Paracon();
-  Outcome r = Outcome::Failure(QString());
-  try {
-    r = MoveToFiscalYear(company, newYear);
-  } catch (...) {
-    r = Outcome::Failure(QStringLiteral("Errore imprevisto"));
-  }
-  // Rolled back: the company is still in its former year.
-  if (!r) company.MutableParacon() = before;
-  if (!silent) {
-    ProgressClose();
-    UnlockCompany(op, code);
-    if (r)
-      ShowErrorBox(QStringLiteral("Cambio anno eseguito correttamente"), 1);
-    else
-      ShowErrorBox((r.Message().isEmpty() ? QString() : r.Message() + "\r") +
-                   QStringLiteral("Errore durante la fase di cambio anno"));
-  }
-  return bool(r);
+  const bool moved =
+      RunMaintenance(company, texts, [newYear](CompanyContext& c) { return MoveToFiscalYear(c, newYear); });
+  // Declined or rolled back: the company is still in its former year.
+  if (!moved) company.MutableParacon() = before;
+  return moved;
 }
 
 }  // namespace crv

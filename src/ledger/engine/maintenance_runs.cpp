@@ -1,5 +1,6 @@
 #include "ledger/engine/maintenance_runs.h"
 
+#include <functional>
 #include <vector>
 
 #include "books/account_keys.h"
@@ -217,22 +218,14 @@ Outcome RebuildBalances(CompanyContext& company) {
   return tx.Commit();
 }
 
-namespace {
-
-struct RunTexts {
-  QString question, title, done, failed;
-};
-
-// The frame of an interactive run: exclusive lock, question, progress, the
-// work (one transaction of its own), the lock given back on every path and
-// the final message. Silent callers get the work alone.
-bool RunMaintenance(CompanyContext& company, const RunTexts& texts, Outcome (*work)(CompanyContext&)) {
+bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts,
+                    const std::function<Outcome(CompanyContext&)>& work) {
   const bool silent = PostingFlags.MaintenanceSilent;
   const QString op = company.OperatorCode();
   const QString code = company.CompanyCode();
   if (!silent) {
     if (!LockCompany(op, code)) {
-      ShowErrorBox(QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."));
+      ShowErrorBox(texts.locked);
       return false;
     }
     if (!AskConfirmation(texts.question)) {
@@ -257,8 +250,6 @@ bool RunMaintenance(CompanyContext& company, const RunTexts& texts, Outcome (*wo
   }
   return bool(r);
 }
-
-}  // namespace
 
 bool RecalculateBalances(CompanyContext& company) {
   return RunMaintenance(company,

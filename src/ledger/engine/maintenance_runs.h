@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <functional>
 
 #include "common/currency.h"
 #include "common/outcome.h"
@@ -36,9 +37,20 @@ Outcome RecalculateAccruals(CompanyContext& company);
 // headers is put right.
 Outcome RebuildBalances(CompanyContext& company);
 
-// The run the menu starts: exclusive lock, question, progress, final
-// message (none of these while PostingFlags.MaintenanceSilent is raised).
-// True on success.
+// The texts of a run the Utility menu starts.
+struct MaintenanceTexts {
+  QString question, title, done, failed;
+  QString locked = QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento.");
+};
+
+// The frame every run of the Utility menu shares: exclusive lock, question,
+// progress, the work (one transaction of its own), the lock given back on
+// every path and the final message. While PostingFlags.MaintenanceSilent
+// is raised the work runs alone. True on success.
+bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts,
+                    const std::function<Outcome(CompanyContext&)>& work);
+
+// The balance rebuild in that frame.
 bool RecalculateBalances(CompanyContext& company);
 
 // DESCONTI rebuilt from SOTTOC, CLIENTI and FORNITO, one transaction:
