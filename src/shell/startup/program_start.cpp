@@ -25,6 +25,7 @@
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
+#include "shell/startup/vat_settlement_registration.h"
 
 namespace crv {
 
@@ -75,6 +76,7 @@ bool ProgramStart::CreateModules() {
   RegisterLedgerRegisterWindows();
   RegisterEntryWindows();
   RegisterAccountingReportWindows();
+  RegisterVatSettlementWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;

@@ -215,6 +215,10 @@ Outcome SettlementRun::RunSettlement(const QString& year, const QString& activit
   }
   // The lists show what was stored, also after a failed period.
   if (AllActivities) {
+    // The annual sums and the advance are not typed.
+    const bool typed = !AnnualPeriodShown && !DecemberAdvanceRun;
+    for (const char* name : {"LIQ_COMPF24", "LIQ_COMPTRIMF24", "LIQ_REVRIMB"})
+      Sheet.SetEditable(QString::fromLatin1(name), typed);
     Outcome lists = FillSettlementLists(year, QuarterlyYear);
     if (r) r = lists;
     Outcome key = FindPaymentKey(year, CurrentPeriodCode == 12 + offset && DecemberAdvanceRun ? advanceCode
@@ -272,6 +276,19 @@ Outcome SettlementRun::RecomputeCarriedCredit(const QString& year, const QString
   if (!r) return r;
   ComputeTaxBalance(Sheet);
   return StoreSettlementRow(company_, Sheet, year, activity, code, MarkOf(false, ReopenMode));
+}
+
+Outcome SettlementRun::ReadDefinitiveMark(const QString& year, const QString& activity, int code,
+                                          QString* mark) {
+  TMAdoConnection& db = company_.Connection();
+  const QString a = activity.trimmed().isEmpty() ? kCompanySettlementActivity : activity.trimmed();
+  bool ok = false;
+  const QVariant v = db.SelectValue(
+      QStringLiteral("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE ANNO=? AND CODATT=? AND PERIODO=?"), {year, a, code},
+      &ok);
+  if (!ok) return Outcome::FailureOr(db.LastError(), kReadError);
+  *mark = v.toString().trimmed();
+  return Outcome::Success();
 }
 
 Outcome DeleteOrphanVatRows(CompanyContext& company) {

@@ -71,6 +71,10 @@ class SettlementRun {
   // The stored code of a period value in the year.
   int CodeOf(const QString& year, int periodValue) const;
 
+  // The stored OKDEF of (year, activity or "*", code), trimmed; empty when
+  // there is no row.
+  Outcome ReadDefinitiveMark(const QString& year, const QString& activity, int code, QString* mark);
+
   // TABLIQ and VERS from the stored company rows and VERSTRIB.
   Outcome FillSettlementLists(const QString& year, bool quarterly);
   // TESTCOMP, ResidualCredit and CreditUseWarning for the shown settlement.
