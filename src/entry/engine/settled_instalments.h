@@ -34,6 +34,7 @@ struct SettledInstalment {
   // What this operation settles on it.
   Currency amount, allowance;
   QString NOTE;
+  qint64 IDEFF = 0;  // the bill the row came from (bills lists)
 };
 using SettledInstalments = std::vector<SettledInstalment>;
 

@@ -462,7 +462,10 @@ bool TWinDlgScadenze::ConfirmVar() {
     return false;
   }
   UpdateInstalmentTotal();
-  return ValidateDueDates(callerStatus_);
+  if (!ValidateDueDates(callerStatus_)) return false;
+  // Confirmed: the dialog closes without the cancel question.
+  SetStatus(sfNORMAL);
+  return true;
 }
 
 void TWinDlgScadenze::FillRecNewPart() {
