@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/journal_writer.h"
 
 namespace crv {
 
@@ -225,6 +226,33 @@ Outcome NeighbourAccountWithMovements(CompanyContext& company, const QString& ac
   if (!db.Select(sql, {account}, &rows))
     return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura del piano dei conti"));
   if (!rows.isEmpty()) *found = rows[0][0].toString().trimmed();
+  return Outcome::Success();
+}
+
+Outcome LoadEntryDetails(CompanyContext& company, qint64 iddoc, EntryDetails* details) {
+  *details = EntryDetails();
+  if (Outcome r = LoadMovconLines(company, iddoc, details->lines); !r) return r;
+  TMAdoConnection& db = company.Connection();
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT CODCAU, DESIVA, NRPROT, DATREG, NRDOC, SERIE, DATDOC, TOTFATT FROM MOVIVA "
+                                "WHERE IDDOC = ?"),
+                 {iddoc}, &rows))
+    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura del documento"));
+  if (rows.isEmpty()) return Outcome::Success();
+  const QVariantList& h = rows[0];
+  details->vatDocument = true;
+  details->CODCAU = h[0].toString().trimmed();
+  details->DESIVA = h[1].toString().trimmed();
+  details->NRPROT = h[2].toLongLong();
+  details->DATREG = DateFromSql(h[3]);
+  details->NRDOC = h[4].toString().trimmed();
+  details->SERIE = h[5].toString().trimmed();
+  details->DATDOC = DateFromSql(h[6]);
+  details->TOTFATT = Currency::FromDouble(h[7].toDouble());
+  if (Outcome r = LoadRigivaRows(company, iddoc, details->vatRows); !r) return r;
+  TVatLines lines;
+  for (const TRigivaRow& row : details->vatRows) lines.push_back(row.line);
+  details->totals = SumVatLines(company, lines);
   return Outcome::Success();
 }
 

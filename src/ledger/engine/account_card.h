@@ -5,6 +5,9 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/journal_rows.h"
+#include "ledger/engine/posting_records.h"
+#include "ledger/engine/vat_lines.h"
 
 namespace crv {
 
@@ -87,6 +90,21 @@ Outcome ToggleLineTick(CompanyContext& company, qint64 iddoc, int idrig, QString
 // balances show movements; empty when there is none.
 Outcome NeighbourAccountWithMovements(CompanyContext& company, const QString& account, bool forward,
                                       QString* found);
+
+// The entry behind a line: its journal lines and, for a VAT document, its
+// header fields, VAT lines and their totals. The totals are computed on
+// their own, so a document being entered elsewhere keeps its shared totals.
+struct EntryDetails {
+  TEntryLines lines;
+  bool vatDocument = false;
+  QString CODCAU, DESIVA, NRDOC, SERIE;
+  qint64 NRPROT = 0;
+  QDate DATREG, DATDOC;
+  Currency TOTFATT;
+  std::vector<TRigivaRow> vatRows;
+  TVatLineTotals totals;
+};
+Outcome LoadEntryDetails(CompanyContext& company, qint64 iddoc, EntryDetails* details);
 
 // What modifying a line's document takes, by its lock code.
 struct DocumentModification {
