@@ -6,6 +6,7 @@
 #include "ledger/engine/auto_marker.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/posting_records.h"
+#include "ledger/engine/prepared_statements.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {
@@ -76,6 +77,20 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   QStringList ignored;
   if (Outcome w = WriteCompter(company, idcompter, false, &ignored, r); !w) return w;
   return tx.Commit();
+}
+
+Outcome DescribeF24Payments(CompanyContext& company, const QString& f24Code, QString* text) {
+  text->clear();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT COD, DES, DATSCAD, DAVERS FROM VERSTRIB WHERE CODF24 = ? ORDER BY COD"));
+  if (!read.Query({f24Code.trimmed()})) return Outcome::Failure(read.Error());
+  QStringList lines;
+  for (bool more = read.Row(); more; more = read.Next())
+    lines << QStringLiteral("%1 %2 %3 %4")
+                 .arg(read.Text(0).trimmed(), read.Text(1).trimmed(), DateToDMYText(DateFromSql(read.Value(2))),
+                      Currency::FromDouble(read.Double(3)).ToPlainText(2));
+  *text = lines.join(QStringLiteral("\r"));
+  return Outcome::Success();
 }
 
 QStringList TaxPaymentDeleteWarnings(const QString& okauto, const QString& f24Code) {

@@ -37,6 +37,10 @@ Outcome AfterTaxPaymentWritten(CompanyContext& company, const QDate& dueDate, in
 // record. Nothing for idcompter 0 or a document without withholding.
 Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter);
 
+// The payments an F24 form holds (VERSTRIB rows of the code), a line each:
+// code, description, due date and amount.
+Outcome DescribeF24Payments(CompanyContext& company, const QString& f24Code, QString* text);
+
 // The warnings shown before deleting a row, which do not stop it.
 QStringList TaxPaymentDeleteWarnings(const QString& okauto, const QString& f24Code);
 
