@@ -37,6 +37,7 @@ ProgramStart::~ProgramStart() {
   delete mainWindow_;
   splash_.reset();
   if (dataCorvela_) RemovePostingServices();
+  if (vatWindowsRegistered_) RemoveVatSettlementWindows();
   RemovePrinting();
   dataCorvela_.reset();
   dataControl_.reset();
@@ -79,6 +80,7 @@ bool ProgramStart::CreateModules() {
   RegisterInquiryWindows();
   RegisterAccountingReportWindows();
   RegisterVatSettlementWindows();
+  vatWindowsRegistered_ = true;
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
