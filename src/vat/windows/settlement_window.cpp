@@ -140,14 +140,21 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
   button(BPRINT, "BPRINT", "stampa");
   button(BEXPORT, "BEXPORT", "esporta");
   button(BSTPIVA, "BSTPIVA", "stampa riepilogo");
-  button(BCONSOLIDA, "BCONSOLIDA", "consolida");
-  button(BRIAPRI, "BRIAPRI", "riapri");
-  button(BFISC_COMP, "BFISC_COMP", "utilizzo credito");
-  button(BOPENF24, "BOPENF24", "apri F24");
-  button(BSAVEANN, "BSAVEANN", "salva dati annuali");
+  button(BCONSOLIDA, "BCONSOLIDA", "Consolida periodo ..");
+  button(BRIAPRI, "BRIAPRI", "Riapri periodo ..");
+  button(BSAVEANN, "BSAVEANN", "salva");
+  button(BFISC_IVA, "BFISC_IVA", "Iva");
+  button(BFISC_F24, "BFISC_F24", "F24");
+  button(BFISC_COMP, "BFISC_COMP", "Scheda utilizzo iva");
   buttons->addStretch(1);
   box->addLayout(buttons);
   connect(BLOAD, &QPushButton::clicked, this, [this] { ShowSettlement(); });
+  connect(BCONSOLIDA, &QPushButton::clicked, this, [this] { BCONSOLIDAClick(); });
+  connect(BRIAPRI, &QPushButton::clicked, this, [this] { BRIAPRIClick(); });
+  connect(BSAVEANN, &QPushButton::clicked, this, [this] { BSAVEANNClick(); });
+  connect(BFISC_IVA, &QPushButton::clicked, this, [this] { BFISC_IVAClick(); });
+  connect(BFISC_F24, &QPushButton::clicked, this, [this] { BFISC_F24Click(); });
+  connect(BFISC_COMP, &QPushButton::clicked, this, [this] { BFISC_COMPClick(); });
 
   PageControl = new QTabWidget(area);
   PageControl->setObjectName("PageControl");
@@ -261,13 +268,22 @@ QWidget* TWinDlgCalcIva::BuildSettlementPage() {
   grid->addLayout(results, 8, 0, 1, 6);
   OK_MODUTIF24 = new TMCheckBox(page, Config);
   OK_MODUTIF24->setObjectName("OK_MODUTIF24");
-  OK_MODUTIF24->setText(QStringLiteral("utilizzo F24 inserito manualmente"));
+  OK_MODUTIF24->setText(QString::fromUtf8("« Modifica"));
+  OK_MODUTIF24->setToolTip(QStringLiteral("Disattiva lettura da\r\nNembrio e\r\nconsenti modifica manuale"));
   OK_MODUTIF24->NotReadTable = OK_MODUTIF24->NotWriteTable = true;
   grid->addWidget(OK_MODUTIF24, 9, 0, 1, 3);
-  BAUTO18 = new QPushButton(QStringLiteral("proponi X18"), page);
+  BAUTO18 = new QPushButton(QStringLiteral("Auto"), page);
   BAUTO18->setObjectName("BAUTO18");
+  BAUTO18->setToolTip(QStringLiteral("Proponi valore\r\nin automatico"));
   BAUTO18->setFocusPolicy(Qt::NoFocus);
   grid->addWidget(BAUTO18, 9, 3);
+  BOPENF24 = new QPushButton(QStringLiteral("visul."), page);
+  BOPENF24->setObjectName("BOPENF24");
+  BOPENF24->setToolTip(QStringLiteral("Visualizza il modello F24\r\ndel periodo corrente .."));
+  BOPENF24->setFocusPolicy(Qt::NoFocus);
+  grid->addWidget(BOPENF24, 9, 4);
+  connect(BAUTO18, &QPushButton::clicked, this, [this] { BAUTO18Click(); });
+  connect(BOPENF24, &QPushButton::clicked, this, [this] { BOPENF24Click(); });
   METCALCACC = new QLabel(page);
   METCALCACC->setObjectName("METCALCACC");
   grid->addWidget(METCALCACC, 10, 0, 1, 3);
@@ -275,12 +291,8 @@ QWidget* TWinDlgCalcIva::BuildSettlementPage() {
   LAB_RESCRE->setObjectName("LAB_RESCRE");
   grid->addWidget(LAB_RESCRE, 10, 3, 1, 3);
   grid->setRowStretch(11, 1);
-  // Ticked: the F24 line is typed by the operator instead of read.
-  OK_MODUTIF24->OnChangeValue = [this](QObject*, bool, bool ticked) {
-    if (running_ || !run_ || !OK_MODUTIF24->hasFocus()) return;
-    run_->Sheet.Set(QStringLiteral("OK_MODUTIF24"), ticked ? Currency::FromUnits(-1) : Currency());
-    run_->Sheet.SetEditable(QStringLiteral("LIQ_UTIF24"), ticked);
-    OnAmountEdited(QStringLiteral("OK_MODUTIF24"), run_->Sheet.Value(QStringLiteral("OK_MODUTIF24")));
+  OK_MODUTIF24->OnChangeValue = [this](QObject*, bool, bool) {
+    if (!running_ && OK_MODUTIF24->hasFocus()) OK_MODUTIF24Click();
   };
   return page;
 }
@@ -296,6 +308,19 @@ QWidget* TWinDlgCalcIva::BuildPaymentsPage() {
   box->addWidget(new QLabel(QStringLiteral("Elenco di tutti i versamenti ai fini IVA"), page));
   ListaVersamenti = ListGrid(page, Config, QStringLiteral("ListaVersamenti"), nullptr);
   box->addWidget(ListaVersamenti, 1);
+  auto view = [&](QPushButton*& b, const char* name) {
+    b = new QPushButton(QStringLiteral("Vis. mod F24"), page);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QStringLiteral("Visualizza modello F24 \r\ndella riga corrente .."));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setEnabled(false);
+    box->addWidget(b, 0, Qt::AlignLeft);
+  };
+  view(BVISF241, "BVISF241");
+  view(BVISF242, "BVISF242");
+  box->insertWidget(2, BVISF241, 0, Qt::AlignLeft);
+  connect(BVISF241, &QPushButton::clicked, this, [this] { BVISF241Click(); });
+  connect(BVISF242, &QPushButton::clicked, this, [this] { BVISF242Click(); });
   return page;
 }
 

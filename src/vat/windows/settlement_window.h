@@ -39,6 +39,17 @@ class TWinDlgCalcIva : public TWinDialog {
   static F24CreditSource F24Source;
   // The year of the tax forms whose annual settlement may be saved.
   static QString TaxFormsYear;
+  // Opens a module of the tax-return package (year, module, key, record
+  // number, parameters); installed at start-up.
+  static std::function<bool(const QString& year, const QString& module, const QString& key,
+                            const QString& recordNumber, const QString& parameters)>
+      FiscalLink;
+  // Saves the year's data for the annual VAT return from this window's
+  // annual settlement; the save button stays disabled without it.
+  static std::function<bool(TWinDlgCalcIva& window, const QString& year)> SaveAnnualReturnData;
+  // Shows an F24 form of the tax-return package (year, model, form key);
+  // the view buttons stay disabled without it.
+  static std::function<void(const QString& year, const QString& model, const QString& key)> ShowF24Form;
 
   // Prepares the window and shows it modally: year empty for today's year,
   // periodValue -1 for the first period; autoRun computes at once.
@@ -57,11 +68,29 @@ class TWinDlgCalcIva : public TWinDialog {
   void RebuildPeriodList();
   void PageControlChange();
 
+  // The period's consolidation and reopening, the annual save and the
+  // links to the tax-return package.
+  void BCONSOLIDAClick();
+  void BRIAPRIClick();
+  void BSAVEANNClick();
+  void BFISC_IVAClick();
+  void BFISC_F24Click();
+  void BFISC_COMPClick();
+  void ShowConsolidatedMonths();
+  // The credit-use proposal, the manual F24 line and the F24 views.
+  void BAUTO18Click();
+  void OK_MODUTIF24Click();
+  void BOPENF24Click();
+  void BVISF241Click();
+  void BVISF242Click();
+  void TABLIQAfterScroll();
+  void VERSAfterScroll();
+
   TMEditStr *CODATT, *CODATT_DES, *ANNOREG, *OKDEF;
   TMComboBox* MESEREG;
   std::array<QLabel*, 12> MonthLabels{};
-  QPushButton *BLOAD, *BPRINT, *BEXPORT, *BSTPIVA, *BFISC_COMP, *BOPENF24, *BSAVEANN, *BCONSOLIDA, *BRIAPRI,
-      *BAUTO18;
+  QPushButton *BLOAD, *BPRINT, *BEXPORT, *BSTPIVA, *BFISC_IVA, *BFISC_F24, *BFISC_COMP, *BOPENF24, *BSAVEANN,
+      *BCONSOLIDA, *BRIAPRI, *BAUTO18, *BVISF241, *BVISF242;
   QTabWidget* PageControl;
   QWidget *pagP1, *pagP2, *pagE, *pagF, *pagG, *pagJ, *pagL, *pagI, *pagLIQ, *pagVERS, *PagT;
   TMCheckBox* OK_MODUTIF24;
@@ -87,6 +116,8 @@ class TWinDlgCalcIva : public TWinDialog {
   void OnActivityChanged();
   void OnAmountEdited(const QString& name, Currency value);
   void ShowOutcome(const Outcome& r);
+  // The office overview's row of the period shown (after a run, or saved).
+  void StoreArchive(bool saved);
   QString SelectedActivity() const;
 
   std::unique_ptr<CompanyContext> company_;

@@ -60,6 +60,8 @@ void TWinDlgCalcIva::OpenTables() {
     ListaCor->SetDataSet(&run_->Sheet.COR);
     ListaCorVen->SetDataSet(&run_->Sheet.CORVEN);
     ListaInfo->SetDataSet(&run_->Sheet.INFO);
+    run_->TABLIQ.AfterScroll = [this](TDataSet&) { TABLIQAfterScroll(); };
+    run_->VERS.AfterScroll = [this](TDataSet&) { VERSAfterScroll(); };
   }
   run_->F24Credit = F24Source;
   run_->TaxFormsYear = TaxFormsYear;
@@ -80,6 +82,7 @@ void TWinDlgCalcIva::Execute(const QString& year, int periodValue, bool autoRun)
   MESEREG->SetValue(periodValue == -1 ? 1 : periodValue);
   running_ = false;
   OnActivityChanged();
+  ShowConsolidatedMonths();
   CommitCurrentField();
   if (OverviewMode)
     setWindowTitle(QStringLiteral(" Liquidazione iva (") + CurrentCompanyCode + "-" + CurrentCompanyName + ")");
@@ -115,7 +118,9 @@ void TWinDlgCalcIva::RebuildPeriodList() {
 }
 
 void TWinDlgCalcIva::OnYearChanged() {
-  if (running_ || !Config->EditMode()) return;
+  if (running_) return;
+  ShowConsolidatedMonths();
+  if (!Config->EditMode()) return;
   RebuildPeriodList();
   ClearResults();
 }
@@ -129,7 +134,8 @@ void TWinDlgCalcIva::OnActivityChanged() {
 void TWinDlgCalcIva::ClearResults() {
   ResultsShown = false;
   PageControl->hide();
-  for (QPushButton* b : {BPRINT, BEXPORT, BSTPIVA, BFISC_COMP, BOPENF24, BSAVEANN, BCONSOLIDA, BRIAPRI})
+  for (QPushButton* b : {BPRINT, BEXPORT, BSTPIVA, BFISC_COMP, BOPENF24, BSAVEANN, BCONSOLIDA, BRIAPRI, BVISF241,
+                         BVISF242})
     b->setEnabled(false);
 }
 
@@ -208,25 +214,33 @@ void TWinDlgCalcIva::ShowSettlement() {
   const bool closable = year.toInt() >= company_->FiscalYear() && run_->AllActivities && periodic;
   BCONSOLIDA->setEnabled(closable);
   BRIAPRI->setEnabled(closable);
-  BFISC_COMP->setEnabled(year >= QLatin1String("2007"));
-  BSAVEANN->setEnabled(run_->SaveAnnualEnabled);
-  BOPENF24->setEnabled(!run_->PaymentF24Key.isEmpty());
+  BFISC_COMP->setEnabled(year >= QLatin1String("2007") && FiscalLink);
+  BSAVEANN->setEnabled(run_->SaveAnnualEnabled && SaveAnnualReturnData);
+  BFISC_IVA->setEnabled(bool(FiscalLink));
+  BFISC_F24->setEnabled(bool(FiscalLink));
+  TABLIQAfterScroll();
+  VERSAfterScroll();
+  BOPENF24->setEnabled(!run_->PaymentF24Key.isEmpty() && ShowF24Form);
   if (!r) ShowErrorBox(r.Message());
   if (!run_->CreditUseWarning.isEmpty()) ShowErrorBox(run_->CreditUseWarning);
-  // The office overview's result row; it is a convenience copy, so a
-  // failure to write it does not stop the operator.
-  if (DataControl && DataControl->DBGlobal.Connected()) {
-    ArchiveInfo info{year,
-                     company_->CompanyCode(),
-                     code,
-                     quarterly,
-                     run_->Sheet.Value(QStringLiteral("LIQ_CRESUCC")),
-                     run_->Sheet.Value(QStringLiteral("LIQ_DAVERS")),
-                     mark == QLatin1String("X"),
-                     false};
-    StoreArchiveInfo(DataControl->DBGlobal, info, company_->OperatorCode(), company_->Now(),
-                     QString::fromLatin1(ProgramKind));
-  }
+  StoreArchive(false);
+}
+
+void TWinDlgCalcIva::StoreArchive(bool saved) {
+  // The office overview's result row is a convenience copy: a failure to
+  // write it does not stop the operator.
+  if (!DataControl || !DataControl->DBGlobal.Connected() || !run_) return;
+  const QString year = ANNOREG->Value().trimmed();
+  ArchiveInfo info{year,
+                   company_->CompanyCode(),
+                   run_->CodeOf(year, MESEREG->Value()),
+                   run_->QuarterlyYear,
+                   run_->Sheet.Value(QStringLiteral("LIQ_CRESUCC")),
+                   run_->Sheet.Value(QStringLiteral("LIQ_DAVERS")),
+                   OKDEF->Value() == QLatin1String("X"),
+                   saved};
+  StoreArchiveInfo(DataControl->DBGlobal, info, company_->OperatorCode(), company_->Now(),
+                   QString::fromLatin1(ProgramKind));
 }
 
 void TWinDlgCalcIva::OnAmountEdited(const QString& name, Currency value) {

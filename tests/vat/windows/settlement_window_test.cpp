@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -156,6 +158,51 @@ TEST_F(SettlementWindow, ThePeriodListFollowsThePeriodicityOfTheYearAndAnEmptyYe
   EXPECT_EQ(last, "Liq. 20 Dic");
   EXPECT_EQ(Errors(), "Indicare l'esercizio fiscale di competenza ..");
   EXPECT_EQ(Count("IVA_LIQUIDAZIONE"), 0);
+}
+
+TEST_F(SettlementWindow, ConsolidationClosesTheShownPeriodAndReopeningUndoesIt) {
+  Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02) VALUES ('2011', -1, -1)");
+  QStringList links;
+  TWinDlgCalcIva::FiscalLink = [&](const QString& year, const QString& module, const QString& key,
+                                   const QString& record, const QString& parameters) {
+    links << QStringList{year, module, key, record, parameters}.join(",");
+    return true;
+  };
+  TWinDlgCalcIva dialog;
+  QString code, codvers;
+  bool monthLit = false, reopenedLit = true;
+  Currency proposed;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    FocusOn(dialog.CODATT);
+    Press(dialog.CODATT, Qt::Key_Return);
+    dialog.BCONSOLIDA->click();
+    Settle();
+    code = Value("SELECT COD FROM VERSTRIB").toString();
+    codvers = Value("SELECT CODVERS FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=3").toString();
+    monthLit = dialog.MonthLabels[2]->property("consolidated").toBool();
+    dialog.BRIAPRI->click();
+    Settle();
+    reopenedLit = dialog.MonthLabels[2]->property("consolidated").toBool();
+    // No credit to use: the proposal is 0 and no card is opened.
+    dialog.BAUTO18->click();
+    proposed = dialog.Amounts.value("LIQ_UTICRED")->Value();
+    dialog.BFISC_COMP->click();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  TWinDlgCalcIva::FiscalLink = nullptr;
+  EXPECT_EQ(boxes.questions, QStringList({"Consolida periodo ?", "Riapri periodo ?"}));
+  EXPECT_EQ(Errors(), QString::fromUtf8("Il periodo corrente è stato consolidato ..|Il periodo corrente è stato "
+                                        "riaperto .."));
+  EXPECT_FALSE(code.isEmpty());
+  EXPECT_EQ(codvers, code);
+  EXPECT_TRUE(monthLit);
+  EXPECT_FALSE(reopenedLit);
+  EXPECT_EQ(Count("VERSTRIB"), 0);
+  EXPECT_EQ(Value("SELECT DEF03 FROM IVA_CONSOLIDATA").toInt(), 0);
+  EXPECT_EQ(proposed, Currency());
+  EXPECT_EQ(links, QStringList({"2011,F24,UTIIVA,0,IDMESE = 03;IDVALORE=0.00"}));
 }
 
 }  // namespace
