@@ -8,6 +8,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "framework/db_grid.h"
+#include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -57,6 +58,16 @@ TMEditDate* ReportFormRows::Date(const QString& name, const QString& caption) {
   edit->SetLenVis(10);
   Place(edit, caption);
   return edit;
+}
+
+TMComboBox* ReportFormRows::Choice(const QString& name, const QString& caption, const QStringList& items,
+                                   int split) {
+  auto* box = new TMComboBox(page_, form_->Config);
+  box->setObjectName(name);
+  box->addItems(items);
+  box->SetSplit(split);
+  Place(box, caption);
+  return box;
 }
 
 TMEditStr* ReportFormRows::Text(const QString& name, const QString& caption, int width) {

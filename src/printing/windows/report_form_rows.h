@@ -16,6 +16,7 @@ class TDataSet;
 class TDBGrid;
 class TMEditDate;
 class TMEditStr;
+class TMComboBox;
 class TMRadioButton;
 
 class ReportFormRows {
@@ -27,6 +28,10 @@ class ReportFormRows {
   TMRadioButton* Radio(const QString& name, const QString& title, const QStringList& items, int columns = 1);
   TMEditDate* Date(const QString& name, const QString& caption);
   TMEditStr* Text(const QString& name, const QString& caption, int width);
+  // A drop-down choice; split as TMComboBox takes it (1: "Si" -1, "No" 0).
+  TMComboBox* Choice(const QString& name, const QString& caption, const QStringList& items, int split = 0);
+  // Any other widget in the current row.
+  void Add(QWidget* widget, const QString& caption = QString()) { Place(widget, caption); }
   // A code of a company table (keyField, DES) with its description beside
   // it ("<name>_DES").
   TMEditStr* Code(const QString& name, const QString& caption, int width, const QString& table,
