@@ -1,0 +1,78 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include "common/currency.h"
+#include "common/outcome.h"
+
+namespace crv {
+
+class TMemDataSet;
+
+// What a document window hands its side dialogs before showing one while
+// editing: the header as the operator has it and the rows on screen. The
+// pointers stay the window's; a dialog reads them only during the call
+// that receives them and during its own execution.
+struct SideDialogDocument {
+  QString TIPOREG;          // "1" purchases, "2" sales, "3" takings, "" journal
+  qint64 IDDOC = 0;         // 0 while the document is being added
+  QString CODATT, NRSEZ, ANNO, CODCAU;
+  QString CODCLIFOR;        // the counterpart: supplier or customer code
+  QString NRDOC, SERIE, NRPART;
+  int NRPROT = 0;
+  QDate DATREG, DATDOC;
+  Currency TOTFATT, TOTIMP, TOTIVA;
+  const TMemDataSet* vatRows = nullptr;    // RIGIVA_MEM
+  const TMemDataSet* entryLines = nullptr; // MOVCON_MEM
+};
+
+// The protocol every side dialog of a document (withholding, due dates,
+// payment table, reversals, payments, used goods, assets, Intrastat,
+// accruals) shares with the window that owns it. The window creates each
+// dialog once and keeps it:
+//   - after reading a document: LoadForDocument(IDDOC) when the document's
+//     link flag is set, else ClearDialog();
+//   - before showing it while editing: SetDocument(header);
+//   - ExecuteDialog(editing, callerState) shows it modally on in-memory rows
+//     with a restore copy; true on OK. It sets Confirmed, ToSave (its data
+//     changed since loaded) and JournalAffected (the journal lines must be
+//     rebuilt from it);
+//   - form validation asks ConfirmedFor(header): false when the data the
+//     dialog was confirmed with no longer match the header; the window then
+//     opens it again with the dialog's RevalidateMessage ("Verificare e
+//     confermare ...");
+//   - inside the document's write transaction: DeleteForDocument(old IDDOC)
+//     when the document no longer needs the rows or they are to be saved
+//     again, then SaveForDocument(IDDOC) when ToSave. No box may open
+//     there: a failure is returned and the window shows it after rollback.
+class TSideDialog {
+ public:
+  virtual ~TSideDialog() = default;
+
+  virtual Outcome LoadForDocument(qint64 iddoc) = 0;
+  virtual void ClearDialog() = 0;
+  virtual void SetDocument(const SideDialogDocument& document) = 0;
+  virtual bool ExecuteDialog(bool editing, int callerState) = 0;
+  virtual Outcome SaveForDocument(qint64 iddoc) = 0;
+  virtual Outcome DeleteForDocument(qint64 iddoc) = 0;
+
+  // True when the dialog's confirmed data still fit the header.
+  virtual bool ConfirmedFor(const SideDialogDocument& document) const {
+    (void)document;
+    return confirmed_;
+  }
+  virtual QString RevalidateMessage() const { return {}; }
+
+  bool Confirmed() const { return confirmed_; }
+  bool ToSave() const { return toSave_; }
+  bool JournalAffected() const { return journalAffected_; }
+  // After the document was saved or the edit given up.
+  void ResetSideFlags() { confirmed_ = toSave_ = journalAffected_ = false; }
+
+ protected:
+  bool confirmed_ = false;
+  bool toSave_ = false;
+  bool journalAffected_ = false;
+};
+
+}  // namespace crv
