@@ -9,6 +9,7 @@
 #include "common/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/disabled_controls.h"
+#include "entry/engine/document_lock.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/purchase_vat_rows.h"
 #include "framework/grid_style.h"
@@ -624,6 +625,18 @@ bool TWinDOCACQ::CanDelete() {
   const Outcome r = CheckPurchaseGuards(company, IDDOC->Value().toLongLong(), true, &notice);
   if (!notice.isEmpty()) ShowErrorBox(notice);
   if (!r) ShowErrorBox(r.Message());
+  return r.Ok();
+}
+
+bool TWinDOCACQ::LockRecord(TRecordLock mode) {
+  const qint64 iddoc = IDDOC->Value().toLongLong();
+  if (iddoc <= 0) return true;
+  CompanyContext company = CurrentCompanyContext();
+  const DocumentLockMode lock = mode == RL_Edit     ? DocumentLockMode::Change
+                                : mode == RL_Delete ? DocumentLockMode::Delete
+                                                    : DocumentLockMode::Free;
+  const Outcome r = LockVatDocument(company, iddoc, lock);
+  if (!r && lock != DocumentLockMode::Free) ShowWindowError(r.Message());
   return r.Ok();
 }
 
