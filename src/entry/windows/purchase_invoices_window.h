@@ -70,6 +70,7 @@ class TWinDOCACQ : public TWinTabelle {
 
  private:
   void CausalChanged();
+  void DeriveFlags();
   void ComputeVatPeriod();
   void ProposeProtocolNumber();
   void CheckDuplicateDocument();
