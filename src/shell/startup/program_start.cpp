@@ -22,9 +22,11 @@
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/entry_registration.h"
+#include "shell/startup/inquiries_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
+#include "shell/startup/vat_settlement_registration.h"
 
 namespace crv {
 
@@ -35,6 +37,7 @@ ProgramStart::~ProgramStart() {
   delete mainWindow_;
   splash_.reset();
   if (dataCorvela_) RemovePostingServices();
+  if (vatWindowsRegistered_) RemoveVatSettlementWindows();
   RemovePrinting();
   dataCorvela_.reset();
   dataControl_.reset();
@@ -74,7 +77,10 @@ bool ProgramStart::CreateModules() {
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
   RegisterEntryWindows();
+  RegisterInquiryWindows();
   RegisterAccountingReportWindows();
+  RegisterVatSettlementWindows();
+  vatWindowsRegistered_ = true;
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
