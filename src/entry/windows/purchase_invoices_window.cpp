@@ -113,6 +113,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   r.Row();
   CODCAU = r.Code("CODCAU", QStringLiteral("Codice causale"), 5, QStringLiteral("CAUIVA"));
   CODCAU->Required = true;
+  CODCAU->Link.ObjName = QStringLiteral("ACQ");
   DESIVA = r.Text("DESIVA", QStringLiteral("Descrizione"), 16, 16);
   DESIVA->HelpOnLine = QStringLiteral("Descrizione da stampare sui registri");
   r.Row();
@@ -207,6 +208,14 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
+  CODCAU->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
+    TRecCauiva causal;
+    if (LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal) && causal.TIPOREG != 1) {
+      ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
+      abort = true;
+    }
+  };
   for (TMEditStr* key : {CODATT, NRSEZ, ANNO})
     key->OnChangeValue = [this](QObject*, const QString&, const QString&) { ProposeProtocolNumber(); };
   CODFOR->OnChangeValue = [this](QObject*, const QString&, const QString&) {

@@ -108,6 +108,24 @@ TEST_F(PurchaseWindow, TheCausalAndTheSupplierSetTheDocumentsLinks) {
   }
 }
 
+TEST_F(PurchaseWindow, ASalesCausalIsRefusedAndTheFocusStays) {
+  Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE) VALUES ('FV', 'FATTURA VENDITA', "
+       "'Fatt. vendita', '2', 1, 1)");
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("00001");
+  Enter("A");
+  Enter("2011");
+  Enter("FV");
+  EXPECT_EQ(Errors(), "Tipo causale errata ...");
+  EXPECT_EQ(QApplication::focusWidget(), w.CODCAU);
+  boxes.errors.clear();
+  Enter("FA");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(w.DESIVA->Value(), "Fatt. acquisto");
+}
+
 TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {
   TWinDOCACQ w;
   ASSERT_TRUE(testing::OpenWindow(w));
