@@ -78,6 +78,21 @@ PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
   return f;
 }
 
+// The records the journal builder and the side dialogs share: a document
+// starts from none of another document's data.
+void ResetDocumentRecords() {
+  ResetRecFattAcq();
+  ResetVatLineTotals();
+  ResetRecCompter();
+  ResetRecMovivaMarg();
+  ResetRecNewPart();
+  ResetRecNewPag();
+  ResetRecCespLeasing();
+  ResetRecCespIncr();
+  ResetRecRatei();
+  ResetRecIntra();
+}
+
 }  // namespace
 
 TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
@@ -96,6 +111,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   Config->ClassView = simplified ? QStringLiteral("FATACQ2") : QStringLiteral("FATACQ");
   Config->ClassPrint = Config->ClassView;
 
+  ResetDocumentRecords();
   SideDialogs.MakeRegistered(this, QStringLiteral("1"));
   DefineVatLineSet(RIGIVA_MEM);
   DefineEntryLineSet(MOVCON_MEM);
@@ -334,6 +350,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
     if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
     if (event != MC_OnNewEditMode) return;
+    ResetDocumentRecords();
     SideDialogs.ClearAll();
     OldFlags = PurchaseLinkFlags();
     QuietRows vat(ListaIva, rebuilding_);
@@ -619,6 +636,7 @@ bool TWinDOCACQ::ReadRows() {
   RIGIVA_MEM.EmptyTable();
   MOVCON_MEM.EmptyTable();
   const bool row = Master->Active() && !Master->IsEmpty();
+  ResetDocumentRecords();
   Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
   if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
     ShowErrorBox(r.Message());

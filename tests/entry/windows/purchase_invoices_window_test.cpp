@@ -1,4 +1,5 @@
 // The purchase invoice window driven by keys on a small company.
+#include "ledger/engine/posting_records.h"
 #include "purchase_window_fixture.h"
 
 namespace crv {
@@ -124,6 +125,19 @@ TEST_F(PurchaseWindow, ASalesCausalIsRefusedAndTheFocusStays) {
   Enter("FA");
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(w.DESIVA->Value(), "Fatt. acquisto");
+}
+
+// The withholding of a document shown before (kept in the record the
+// journal builder reads) does not reach the next document's journal.
+TEST_F(PurchaseWindow, ANewDocumentStartsWithoutTheLastDocumentsSideRecords) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  RecCompter.TOTRIT = Currency::FromUnits(200);
+  RecCompter.CODRIT = "1040";
+  EnterInvoice(w);
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
+  EXPECT_EQ(w.TOTAVERE->Value(), Currency::FromUnits(1220));
+  EXPECT_TRUE(w.SALDO->Value().IsZero());
 }
 
 TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {
