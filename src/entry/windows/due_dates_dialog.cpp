@@ -590,6 +590,13 @@ void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
   Document.TOTFATT = d.TOTFATT;
   Document.TOTIMP = d.TOTIMP;
   Document.TOTIVA = d.TOTIVA;
+  // The counterpart's payment type and the causal's credit-note mark.
+  CompanyContext company = CurrentCompanyContext();
+  DocumentDueDateTerms terms;
+  if (ReadDocumentDueDateTerms(company, Document.KEYCONTO, d.CODCAU, &terms)) {
+    Document.CODPAG = terms.CODPAG;
+    Document.CreditNote = terms.creditNote;
+  }
 }
 
 bool TWinDlgScadenze::ConfirmedFor(const SideDialogDocument& d) const {

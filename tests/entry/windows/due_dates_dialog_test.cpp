@@ -152,6 +152,8 @@ TEST_F(DueDatesDialog, AnAdvanceBeyondTheAvailableIsRefused) {
   dialog.VatDocumentMode = true;
   dialog.Clear();
   dialog.SetDocument(Invoice());
+  EXPECT_EQ(dialog.Document.CODPAG, "R3") << "the supplier's payment type";
+  dialog.Document.CODPAG.clear();
   bool checked = false;
   WhileShown(dialog, [&] {
     EXPECT_EQ(Amounts(dialog), "08/04 1220.00") << "no payment type: one instalment next month";
