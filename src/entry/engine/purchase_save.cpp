@@ -8,6 +8,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
@@ -266,7 +267,6 @@ Outcome DeletePurchaseDocument(CompanyContext& company, qint64 iddoc) {
 }
 
 Outcome CheckPurchaseGuards(CompanyContext& company, qint64 iddoc, bool deleting, QString* informational) {
-  (void)deleting;
   if (informational) informational->clear();
   bool printed = false, importedPaid = false;
   QDate registered;
@@ -293,6 +293,12 @@ Outcome CheckPurchaseGuards(CompanyContext& company, qint64 iddoc, bool deleting
   if (importedPaid && informational)
     *informational = QStringLiteral(
         "Fattura importata e già pagata con ripartizione automatica dei movimenti di prima nota");
+  // Due dates already paid, reversed or printed tie the document down.
+  if (!p.openItemsOff && !IsOpenItemUntouched(company, iddoc))
+    return Outcome::Failure(deleting ? QStringLiteral("Non è possibile eliminare il documento poiché le scadenze "
+                                                      "risultano pagate o movimentate")
+                                     : QStringLiteral("Non è possibile modificare il documento poiché le scadenze "
+                                                      "risultano pagate o movimentate"));
   return Outcome::Success();
 }
 

@@ -323,5 +323,31 @@ TEST_F(DueDatesWriteTest, PaidAtOnceIsAllDownPayment) {
   EXPECT_TRUE(r.OKMOVIVA);
 }
 
+TEST_F(DueDatesWriteTest, APurchaseWhoseInstalmentWasPaidCannotBeChangedOrDeleted) {
+  Company().MutableParacon().openItemsOff = false;
+  PurchaseDocument invoice = Invoice();
+  PurchaseSaveResult saved;
+  ASSERT_TRUE(SavePurchaseDocument(Company(), invoice, &saved));
+  Save(saved.IDDOC);
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "untouched due dates";
+  TPaymentLine line;
+  line.NRRIG = 1;
+  line.IDDOCPART = saved.IDDOC;
+  line.NRRATA = 2;
+  line.KEYCONTO = "F-00001";
+  line.DATPAG = QDate(2011, 5, 31);
+  line.PAGAMENTI = C(100);
+  ASSERT_TRUE(WriteNewpagrigRows(Company(), 9000, {line}, false));
+  EXPECT_EQ(CheckPurchaseGuards(Company(), saved.IDDOC, false).Message(),
+            "Non è possibile modificare il documento poiché le scadenze risultano pagate o movimentate");
+  EXPECT_EQ(CheckPurchaseGuards(Company(), saved.IDDOC, true).Message(),
+            "Non è possibile eliminare il documento poiché le scadenze risultano pagate o movimentate");
+  Company().MutableParacon().openItemsOff = true;
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "a company without open items";
+  Company().MutableParacon().openItemsOff = false;
+  ASSERT_TRUE(DeleteNewpagrigRows(Company(), 9000));
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "the payment deleted";
+}
+
 }  // namespace
 }  // namespace crv::test
