@@ -150,6 +150,7 @@ TWinDlgPagame::TWinDlgPagame(QWidget* parent) : TWinDialog(parent) {
   ListaPagamenti->DisableInsert = true;
   ListaPagamenti->DisableDelete = true;
   ListaPagamenti->SetDataSet(&PAGAME_MEM);
+  SetAmountColumns(*ListaPagamenti, PAGAME_MEM);
   ListaPagamenti->LinkCol1.ColName = QStringLiteral("TIPORATA");
   ListaPagamenti->LinkCol1.PListEdit = QString::fromLatin1(kPaymentTypeItems);
   ListaPagamenti->LinkCol1.PListVisual = QString::fromLatin1(kPaymentTypeItems);
