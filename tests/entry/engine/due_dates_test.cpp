@@ -349,5 +349,22 @@ TEST_F(DueDatesWriteTest, APurchaseWhoseInstalmentWasPaidCannotBeChangedOrDelete
   EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "the payment deleted";
 }
 
+TEST_F(DueDatesWriteTest, TheSuppliersPaymentTypeAndTheCausalsCreditNoteMark) {
+  Exec("UPDATE FORNITO SET CODPAG = 'R3' WHERE COD = '00001'");
+  Exec("UPDATE CAUIVA SET MODAGGPART = 1, TIPODOC = 1 WHERE COD = 'FA'");
+  Exec("INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, TIPODOC, MODAGGPART) VALUES ('NC', 'NOTA CREDITO', '1', 1, 2, 1)");
+  DocumentDueDateTerms terms;
+  ASSERT_TRUE(ReadDocumentDueDateTerms(Company(), "F-00001", "FA", &terms));
+  EXPECT_EQ(terms.CODPAG, "R3");
+  EXPECT_FALSE(terms.creditNote);
+  ASSERT_TRUE(ReadDocumentDueDateTerms(Company(), "F-00001", "NC", &terms));
+  EXPECT_TRUE(terms.creditNote);
+  ASSERT_TRUE(ReadDocumentDueDateTerms(Company(), "F-99999", "XX", &terms));
+  EXPECT_EQ(terms.CODPAG, "");
+  EXPECT_EQ(CounterpartKey("1", "00001"), "F-00001");
+  EXPECT_EQ(CounterpartKey("2", "00001"), "C-00001");
+  EXPECT_EQ(CounterpartKey("", "05-01-01"), "05-01-01");
+}
+
 }  // namespace
 }  // namespace crv::test
