@@ -83,6 +83,13 @@ std::function<bool(QString*)>& TWinDlgPagame::PickBillsList() {
   return picker;
 }
 
+std::function<int(const QString&, const QString&)>& TWinDlgPagame::ChooseCompensationSide() {
+  static std::function<int(const QString&, const QString&)> chooser = [](const QString& title, const QString& text) {
+    return SelectFromTextList(title, text);
+  };
+  return chooser;
+}
+
 TWinDlgPagame::TWinDlgPagame(QWidget* parent) : TWinDialog(parent) {
   setObjectName("WinDlgPagame");
   setWindowTitle(QStringLiteral("Dettaglio pagamenti"));
@@ -322,7 +329,7 @@ void TWinDlgPagame::AddInstalment() {
   QString key = KEYCONTO->Value();
   QString title;
   if (s.compensation) {
-    const int choice = SelectFromTextList(QStringLiteral("Seleziona scadenze .."),
+    const int choice = ChooseCompensationSide()(QStringLiteral("Seleziona scadenze .."),
                                           QStringLiteral("del cliente..: ") + Description(KEYCONTO) +
                                               QStringLiteral(",del fornitore: ") + Description(CONTOPAG));
     if (choice == 0) return;

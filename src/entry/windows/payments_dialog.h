@@ -38,6 +38,9 @@ class TWinDlgPagame : public TWinDialog, public TSideDialog {
 
   // Chooses a presented bills list (its code; false: none). Tests replace it.
   static std::function<bool(QString* code)>& PickBillsList();
+  // Chooses between the customer's and the supplier's instalments of a
+  // compensation: 1, 2, or 0 for none. Tests replace it.
+  static std::function<int(const QString& title, const QString& text)>& ChooseCompensationSide();
 
   void Clear();
   bool Execute(bool editing, int callerState);

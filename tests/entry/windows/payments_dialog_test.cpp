@@ -217,5 +217,54 @@ TEST_F(PaymentsDialog, ABillsListFillsTheRowsAndKeepsThem) {
   TWinDlgPagame::PickBillsList() = saved;
 }
 
+TEST_F(PaymentsDialog, ACompensationMustBalanceCustomerAndSupplier) {
+  Item(20, "F-00001", {600});
+  auto saved = TWinDlgPagame::ChooseCompensationSide();
+  QList<int> sides = {1, 2};
+  QStringList offered;
+  TWinDlgPagame::ChooseCompensationSide() = [&](const QString&, const QString& text) {
+    offered << text;
+    return sides.isEmpty() ? 0 : sides.takeFirst();
+  };
+  TWinDlgPagame dialog;
+  dialog.Clear();
+  dialog.Kind = 3;
+  picks_ = {{10, 1}, {20, 1}};
+  bool checked = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    Settle();
+    Retype(dialog.KEYCONTO, "C-00012");
+    Retype(dialog.CONTOPAG, "F-00001");
+    FocusOn(dialog.ListaPagamenti);
+    Press(dialog.ListaPagamenti, Qt::Key_Insert);
+    Press(dialog.ListaPagamenti, Qt::Key_Insert);
+    EXPECT_EQ(dialog.PAGAME_MEM.RecordCount(), 2);
+    EXPECT_EQ(dialog.TOTPAGAMENTI->Value(), Currency()) << "the supplier's rows count against the customer's";
+    // The supplier's row lowered: the amounts no longer balance.
+    dialog.PAGAME_MEM.Last();
+    dialog.PAGAME_MEM.Edit();
+    dialog.PAGAME_MEM.FieldByName("PAGAMENTI")->SetAsFloat(450);
+    dialog.PAGAME_MEM.Post();
+    Settle();
+    Press(&dialog, Qt::Key_F2);
+    EXPECT_EQ(Errors().toStdString(), "Gli importi compesati devono essere uguali.");
+    dialog.PAGAME_MEM.Edit();
+    dialog.PAGAME_MEM.FieldByName("PAGAMENTI")->SetAsFloat(600);
+    dialog.PAGAME_MEM.Post();
+    Settle();
+    checked = true;
+    Press(&dialog, Qt::Key_F2);
+  });
+  const bool ok = dialog.Execute(true, sfNEW);
+  TWinDlgPagame::ChooseCompensationSide() = saved;
+  ASSERT_TRUE(checked);
+  ASSERT_TRUE(ok) << Errors().toStdString();
+  EXPECT_EQ(offered.value(0).toStdString(), "del cliente..: ROSSI SRL,del fornitore: VERDI SPA");
+  EXPECT_TRUE(conditions_.value(1).startsWith("NEWSCAD.KEYCONTO=\"F-00001\"")) << conditions_.join("|").toStdString();
+  EXPECT_TRUE(dialog.Compensation());
+  EXPECT_EQ(RecNewPag.TOTINC, Currency());
+  EXPECT_EQ(RecNewPag.TOTPAG, Currency());
+}
+
 }  // namespace
 }  // namespace crv
