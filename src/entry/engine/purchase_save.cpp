@@ -6,8 +6,10 @@
 #include "common/rounding.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/asset_links.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
@@ -45,10 +47,10 @@ Outcome WriteMovivaRow(CompanyContext& company, const PurchaseDocument& d, const
           "SEGNOOPE, DATDOC, NRDOC, SERIE, CODANA, CODFOR, TOTFATT, NOTE, CODCENTRO, UNIPRO, NRPART, IVASOSP, "
           "REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, CR, PAGONLINE, PAGATA, CONTOPAG, IDTABPAG, OKAUTOFT, "
           "TIPOAUTOFT, OKLINKAUTOFT, OKIVA, OKGIOCON, OKCESP, OKINTRA, OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, "
-          "OKTABPAG, OKMAXCAN, OKRATALEASING, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
+          "OKTABPAG, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
           "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, '1', ?, ?, ?, ?, ?, ?, ?, "
           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, -1, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 1, 0, '') "
+          "?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 1, 0, '') "
           "ON CONFLICT (IDDOC) DO UPDATE SET CODATT = excluded.CODATT, NRSEZ = excluded.NRSEZ, ANNO = excluded.ANNO, "
           "MESE = excluded.MESE, DATREG = excluded.DATREG, NRPROT = excluded.NRPROT, CODCAU = excluded.CODCAU, "
           "DESIVA = excluded.DESIVA, TIPOOPE = excluded.TIPOOPE, SEGNOOPE = excluded.SEGNOOPE, "
@@ -62,7 +64,7 @@ Outcome WriteMovivaRow(CompanyContext& company, const PurchaseDocument& d, const
           "OKIVA = excluded.OKIVA, OKCESP = excluded.OKCESP, OKINTRA = excluded.OKINTRA, "
           "OKCOMPTER = excluded.OKCOMPTER, OKRATEI = excluded.OKRATEI, OKRATE = excluded.OKRATE, "
           "OKSTORNI = excluded.OKSTORNI, OKTABPAG = excluded.OKTABPAG, OKMAXCAN = excluded.OKMAXCAN, "
-          "OKRATALEASING = excluded.OKRATALEASING, OKPAGAME = excluded.OKPAGAME, "
+          "OKRATALEASING = excluded.OKRATALEASING, OKINCRCESP = excluded.OKINCRCESP, OKPAGAME = excluded.OKPAGAME, "
           "OKBENIUSATI = excluded.OKBENIUSATI, OKBOLL = 0, RATRISC = excluded.RATRISC, "
           "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, "
           "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END"));
@@ -77,7 +79,7 @@ Outcome WriteMovivaRow(CompanyContext& company, const PurchaseDocument& d, const
            f.OKTABPAG ? QVariant(f.IDTABPAG) : QVariant(), BoolColumn(f.OKLINKAUTOFT),
            BoolColumn(!d.vatLines.empty()), BoolColumn(f.OKCESP), BoolColumn(f.OKINTRA), BoolColumn(f.OKCOMPTER),
            BoolColumn(f.OKRATEI), BoolColumn(f.OKRATE), BoolColumn(f.OKSTORNI), BoolColumn(f.OKTABPAG),
-           BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI),
+           BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(f.OKINCRCESP), BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI),
            d.RATRISC, company.OperatorCode(), now, company.OperatorCode(), now, now}))
     return Outcome::Failure(upsert.Error());
   return Outcome::Success();
@@ -266,7 +268,6 @@ Outcome DeletePurchaseDocument(CompanyContext& company, qint64 iddoc) {
 }
 
 Outcome CheckPurchaseGuards(CompanyContext& company, qint64 iddoc, bool deleting, QString* informational) {
-  (void)deleting;
   if (informational) informational->clear();
   bool printed = false, importedPaid = false;
   QDate registered;
@@ -293,6 +294,16 @@ Outcome CheckPurchaseGuards(CompanyContext& company, qint64 iddoc, bool deleting
   if (importedPaid && informational)
     *informational = QStringLiteral(
         "Fattura importata e già pagata con ripartizione automatica dei movimenti di prima nota");
+  // Both checks answer false also when they cannot read: the document is
+  // then refused rather than changed over rows that may be moved.
+  const QString action = deleting ? QStringLiteral("eliminare") : QStringLiteral("modificare");
+  if (!p.openItemsOff && !IsOpenItemUntouched(company, iddoc))
+    return Outcome::Failure(QStringLiteral("Non è possibile %1 il documento poiché le scadenze risultano pagate o "
+                                           "movimentate")
+                                .arg(action));
+  if (!CanDeleteAssetsOfPurchase(company, iddoc))
+    return Outcome::Failure(
+        QStringLiteral("Non è possibile %1 il documento poiché i cespiti risultano movimentati").arg(action));
   return Outcome::Success();
 }
 

@@ -59,8 +59,8 @@ Outcome DeletePurchaseDocument(CompanyContext& company, qint64 iddoc);
 
 // The refusals before a change or deletion of a saved purchase (printed on
 // the register, fiscal save made, before the fiscal year, consolidated
-// VAT month). informational gets the imported-and-paid notice, which does
-// not refuse.
+// VAT month, open item paid or moved, assets moved). informational gets
+// the imported-and-paid notice, which does not refuse.
 Outcome CheckPurchaseGuards(CompanyContext& company, qint64 iddoc, bool deleting, QString* informational = nullptr);
 
 }  // namespace crv

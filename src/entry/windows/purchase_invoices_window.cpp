@@ -9,6 +9,7 @@
 #include "common/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/disabled_controls.h"
+#include "entry/engine/document_lock.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/purchase_vat_rows.h"
 #include "framework/grid_style.h"
@@ -213,6 +214,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
     TRecCodFor supplier;
     LoadSupplierOn(Master->Connection() ? *Master->Connection() : DataControl->DBDitta, CODFOR->Value(), supplier);
     CODANA->SetValue(supplier.KEYCONTO);
+    DeriveFlags();
     RebuildEntryLines();
   };
   for (TMEditStr* key : {CODFOR, NRDOC, SERIE})
@@ -452,9 +454,36 @@ void TWinDOCACQ::CausalChanged() {
   if (Config->EditMode()) {
     if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
     ProposeProtocolNumber();
+    DeriveFlags();
     RebuildEntryLines();
   }
   ComputeVatPeriod();
+}
+
+// The side records the causal and the supplier call for.
+void TWinDOCACQ::DeriveFlags() {
+  if (!Config->EditMode()) return;
+  TMAdoConnection& db = DataControl->DBDitta;
+  TRecCauiva causal;
+  LoadVatCausalOn(db, CODCAU->Value(), causal);
+  TRecCodFor supplier;
+  LoadSupplierOn(db, CODFOR->Value(), supplier);
+  const TRecParacon& company = CurrentCompanyContext().Paracon();
+  PurchaseFlagInputs in;
+  in.TIPOOPE = causal.TIPOOPE == 0 ? 1 : causal.TIPOOPE;
+  in.OKRIT = causal.OKRIT;
+  in.signFactor = causal.signFactor < 0 ? -1 : 1;
+  in.OKCESP = causal.OKCESP;
+  in.OKBENI = causal.OKBENI;
+  in.MODAGGPART = causal.MODAGGPART;
+  in.IVASOSP = causal.IVASOSP;
+  in.AUTOFTCOD = causal.AUTOFTCOD;
+  in.STATO = supplier.STATO;
+  in.NOINTRA = supplier.NOINTRA;
+  in.NOAUTOFT = supplier.NOAUTOFT;
+  in.simplifiedAccounting = company.accountingType == 1 || company.accountingType == 3;
+  in.keepsOpenItems = !company.openItemsOff;
+  Flags = DeriveDocumentFlags(in, Flags).flags;
 }
 
 void TWinDOCACQ::ComputeVatPeriod() {
@@ -606,6 +635,14 @@ bool TWinDOCACQ::ReadRows() {
 
 bool TWinDOCACQ::FormValid() {
   if (!TWinTabelle::FormValid()) return false;
+  if (Config->StatusForm() == sfNEW) {
+    TRecCodFor supplier;
+    LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
+    if (supplier.DISABLE) {
+      ShowErrorBox(QStringLiteral("Il fornitore indicato risulta disattivato"));
+      return false;
+    }
+  }
   if (!SideDialogsConfirmed()) return false;
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
@@ -633,6 +670,18 @@ bool TWinDOCACQ::CanDelete() {
   const Outcome r = CheckPurchaseGuards(company, IDDOC->Value().toLongLong(), true, &notice);
   if (!notice.isEmpty()) ShowErrorBox(notice);
   if (!r) ShowErrorBox(r.Message());
+  return r.Ok();
+}
+
+bool TWinDOCACQ::LockRecord(TRecordLock mode) {
+  const qint64 iddoc = IDDOC->Value().toLongLong();
+  if (iddoc <= 0) return true;
+  CompanyContext company = CurrentCompanyContext();
+  const DocumentLockMode lock = mode == RL_Edit     ? DocumentLockMode::Change
+                                : mode == RL_Delete ? DocumentLockMode::Delete
+                                                    : DocumentLockMode::Free;
+  const Outcome r = LockVatDocument(company, iddoc, lock);
+  if (!r && lock != DocumentLockMode::Free) ShowWindowError(r.Message());
   return r.Ok();
 }
 

@@ -30,6 +30,9 @@ class TWinDOCACQ : public TWinTabelle {
   bool ConfirmVar() override;
   bool DeleteRecord() override;
   bool FormValid() override;
+  // The engine writes the document, so the window marks it itself: a
+  // document being changed or deleted here refuses the other stations.
+  bool LockRecord(TRecordLock mode) override;
 
   TMEditStr *CODATT, *NRSEZ, *ANNO, *CODCAU, *DESIVA, *CODFOR, *NRPROT, *NRDOC, *SERIE, *IDDOC;
   TMEditStr *ANNOIVA, *MESEIVA, *CODANA;
@@ -67,6 +70,7 @@ class TWinDOCACQ : public TWinTabelle {
 
  private:
   void CausalChanged();
+  void DeriveFlags();
   void ComputeVatPeriod();
   void ProposeProtocolNumber();
   void CheckDuplicateDocument();
