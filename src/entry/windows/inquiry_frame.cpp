@@ -124,6 +124,11 @@ void TInquiryFrame::BuildList(FieldRows& r) {
 
 bool TInquiryFrame::ConfirmNew() { return true; }
 
+void TInquiryFrame::FormShow() {
+  TWinDialog::FormShow();
+  if (firstFocus_) firstFocus_->setFocus(Qt::OtherFocusReason);
+}
+
 void TInquiryFrame::ClearList() {
   ListaDettagli->SetDataSet(nullptr);
   Dettagli.EmptyTable();

@@ -62,6 +62,7 @@ class TInquiryFrame : public TWinDialog {
 
  protected:
   bool ConfirmNew() override;
+  void FormShow() override;
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
 
   // The filter row (group and agent when groupWidth is above 0, period,
@@ -83,6 +84,8 @@ class TInquiryFrame : public TWinDialog {
   virtual void CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const = 0;
   // The calendar item the list shows ("SCAD" instalments, "PAG" payments).
   QString calendarItem_ = QStringLiteral("SCAD");
+  // The field the operator starts from.
+  QWidget* firstFocus_ = nullptr;
   bool filling_ = false;
 };
 

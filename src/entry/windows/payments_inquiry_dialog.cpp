@@ -113,6 +113,7 @@ TWinDlgMovPag::TWinDlgMovPag(QWidget* parent) : TInquiryFrame(parent) {
     if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
   }
   BuildList(r);
+  firstFocus_ = SELDAT1;
   auto* box = new QVBoxLayout(LayoutArea());
   box->addWidget(area);
   ClearList();

@@ -95,6 +95,7 @@ TWinDlgInfoCompter::TWinDlgInfoCompter(QWidget* parent) : TInquiryFrame(parent) 
     if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
   }
   BuildList(r);
+  firstFocus_ = SELDAT1;
   connect(ListaDettagli->Model(), &TDataSetModel::CurrentRowChanged, this, [this] { LineChanged(); });
   auto* box = new QVBoxLayout(LayoutArea());
   box->addWidget(area);
