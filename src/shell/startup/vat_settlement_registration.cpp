@@ -7,6 +7,7 @@
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 #include "shell/overview/query_studio.h"
+#include "vat/windows/annual_return_save_action.h"
 #include "vat/windows/settlement_window.h"
 #include "vat/windows/vat_consolidation_dialog.h"
 #include "vat/windows/vat_year_parameters_dialog.h"
@@ -32,6 +33,7 @@ void RegisterVatSettlementWindows() {
   TWinDlgCalcIva::ShowF24Form = [](const QString& year, const QString& model, const QString& key) {
     if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, model, key);
   };
+  TWinDlgCalcIva::SaveAnnualReturnData = SaveAnnualReturnFromWindow;
   RegisterConsultation(QStringLiteral("LIQUIVA"), [](const ConsultationRequest&) {
     OpenSettlement(QString(), -1, false);
     return ConsultationResult();
@@ -62,6 +64,7 @@ void RemoveVatSettlementWindows() {
   TWinDlgCalcIva::F24Source = nullptr;
   TWinDlgCalcIva::FiscalLink = nullptr;
   TWinDlgCalcIva::ShowF24Form = nullptr;
+  TWinDlgCalcIva::SaveAnnualReturnData = nullptr;
   RegisterConsultation(QStringLiteral("LIQUIVA"), nullptr);
   for (const char* code : {"PARAIVA", "CLOSEIVA", "OPENIVA"}) RegisterConsultation(QString::fromLatin1(code), nullptr);
   MainServices().VatSettlementDialog = nullptr;
