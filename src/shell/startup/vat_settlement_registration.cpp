@@ -7,6 +7,7 @@
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 #include "shell/overview/query_studio.h"
+#include "shell/startup/annual_lists_registration.h"
 #include "vat/windows/annual_return_save_action.h"
 #include "vat/windows/settlement_window.h"
 #include "vat/windows/vat_consolidation_dialog.h"
@@ -58,6 +59,7 @@ void RegisterVatSettlementWindows() {
   vat.IsQuarterlyVatYear = [](const QString& year) { return IsQuarterlyVatYear(CurrentCompanyContext(), year); };
   vat.RunSettlement = [](const QString& year, int period) { OpenSettlement(year, period, true); };
   RegisterAnnualVatServices(std::move(vat));
+  RegisterAnnualListsWindow();
 }
 
 void RemoveVatSettlementWindows() {
@@ -69,6 +71,7 @@ void RemoveVatSettlementWindows() {
   for (const char* code : {"PARAIVA", "CLOSEIVA", "OPENIVA"}) RegisterConsultation(QString::fromLatin1(code), nullptr);
   MainServices().VatSettlementDialog = nullptr;
   RegisterAnnualVatServices(AnnualVatServices());
+  RemoveAnnualListsWindow();
 }
 
 }  // namespace crv
