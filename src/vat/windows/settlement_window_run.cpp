@@ -54,6 +54,9 @@ void TWinDlgCalcIva::OpenTables() {
   if (!run_) {
     run_ = std::make_unique<SettlementRun>(*company_);
     Report().Attach(*run_);
+    // Before the grids chain their own hooks to them.
+    run_->TABLIQ.AfterScroll = [this](TDataSet&) { TABLIQAfterScroll(); };
+    run_->VERS.AfterScroll = [this](TDataSet&) { VERSAfterScroll(); };
     ListaLiquidazioni->SetDataSet(&run_->TABLIQ);
     ListaVersamenti->SetDataSet(&run_->VERS);
     ListaTest->SetDataSet(&run_->TESTCOMP);
@@ -62,8 +65,6 @@ void TWinDlgCalcIva::OpenTables() {
     ListaCor->SetDataSet(&run_->Sheet.COR);
     ListaCorVen->SetDataSet(&run_->Sheet.CORVEN);
     ListaInfo->SetDataSet(&run_->Sheet.INFO);
-    run_->TABLIQ.AfterScroll = [this](TDataSet&) { TABLIQAfterScroll(); };
-    run_->VERS.AfterScroll = [this](TDataSet&) { VERSAfterScroll(); };
   }
   run_->F24Credit = F24Source;
   run_->TaxFormsYear = TaxFormsYear;
@@ -259,6 +260,8 @@ void TWinDlgCalcIva::OnAmountEdited(const QString& name, Currency value) {
   ShowValues();
   ShowOutcome(r);
   if (r && !run_->CreditUseWarning.isEmpty()) ShowErrorBox(run_->CreditUseWarning);
+  // The credit used is recorded on the tax-return package's card too.
+  if (r && name == QLatin1String("LIQ_UTICRED")) BFISC_COMPClick();
 }
 
 void TWinDlgCalcIva::ShowOutcome(const Outcome& r) {
