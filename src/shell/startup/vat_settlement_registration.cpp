@@ -11,6 +11,7 @@
 #include "vat/windows/annual_return_save_action.h"
 #include "vat/windows/settlement_window.h"
 #include "vat/windows/vat_consolidation_dialog.h"
+#include "vat/windows/vat_summaries_window.h"
 #include "vat/windows/vat_year_parameters_dialog.h"
 
 namespace crv {
@@ -52,6 +53,11 @@ void RegisterVatSettlementWindows() {
       return ConsultationResult();
     });
   }
+  RegisterConsultation(QStringLiteral("STPIVA"), [](const ConsultationRequest&) {
+    TWinSTPIVA window;
+    window.Execute(QString(), 0, false);
+    return ConsultationResult();
+  });
   MainServices().VatSettlementDialog = [](const QString& year, int period, bool runAtOnce) {
     OpenSettlement(year, period, runAtOnce);
   };
@@ -68,7 +74,7 @@ void RemoveVatSettlementWindows() {
   TWinDlgCalcIva::ShowF24Form = nullptr;
   TWinDlgCalcIva::SaveAnnualReturnData = nullptr;
   RegisterConsultation(QStringLiteral("LIQUIVA"), nullptr);
-  for (const char* code : {"PARAIVA", "CLOSEIVA", "OPENIVA"}) RegisterConsultation(QString::fromLatin1(code), nullptr);
+  for (const char* code : {"PARAIVA", "CLOSEIVA", "OPENIVA", "STPIVA"}) RegisterConsultation(QString::fromLatin1(code), nullptr);
   MainServices().VatSettlementDialog = nullptr;
   RegisterAnnualVatServices(AnnualVatServices());
   RemoveAnnualListsWindow();
