@@ -1,0 +1,63 @@
+#pragma once
+#include "entry/engine/purchase_document_flags.h"
+#include "entry/windows/side_dialog.h"
+#include "entry/windows/vat_document_window.h"
+
+class QWidget;
+
+namespace crv {
+
+class TMComboBox;
+class TMEditDate;
+
+// "Fatture emesse": an issued invoice (sales invoice, credit note, EU
+// self-invoice, sale without VAT rows, collection of an invoice) numbered
+// by its register section, with its VAT rows and the journal entry built
+// from them. A self-invoice causal swaps the customer for the supplier and
+// shows the currency panel; a causal kept only for the customer and
+// supplier lists has no journal entry.
+class TWinDOCVEN : public TWinVatDocument {
+  Q_OBJECT
+ public:
+  explicit TWinDOCVEN(QWidget* parent = nullptr);
+
+  TMEditStr *CODATT, *NRSEZ, *ANNO, *CODCAU, *DESIVA, *CODCLI, *CODFOR, *CODANA, *NRPROT, *NRDOC, *SERIE, *NRPART,
+      *NOTE, *CODVAL;
+  TMEditDate *DATREG, *DATDOC;
+  TMEditNum* TOTVAL;
+  TMComboBox *TIPOAUTOFT, *PAGONLINE;
+  QWidget* PANEL_VALUTA;
+  PurchaseLinkFlags Flags;
+  // The side dialogs of an issued invoice; empty slots are skipped.
+  TSideDialog *DlgDueDates = nullptr, *DlgReversals = nullptr, *DlgIntrastat = nullptr, *DlgAssets = nullptr,
+              *DlgUsedGoods = nullptr;
+  // Set while the window records the self-invoice of a purchase.
+  bool SelfInvoiceState = false;
+
+  EntryDocument CurrentDocument() override;
+
+ protected:
+  void RebuildEntryLines() override;
+  void DocumentSaved(const EntryDocument& document) override;
+  void NumberTaken(int next) override;
+  void NewDocumentConfirmed() override;
+
+ private:
+  void CausalChanged();
+  void ShowCounterpart(bool selfInvoice);
+  void DeriveFlags();
+  void ProposeDocumentNumber();
+  void ComputeVatPeriod();
+  void CheckDuplicateDocument();
+  void FillFromPurchase();
+
+  struct Remembered {
+    QString CODATT, NRSEZ, ANNO, CODCAU;
+    QDate DATREG;
+  } remembered_;
+  bool repeat_ = false;
+};
+
+inline constexpr int kSalesInvoicesProcedure = 303;
+
+}  // namespace crv

@@ -1,0 +1,236 @@
+#include "entry/windows/takings_window.h"
+
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "books/current_records.h"
+#include "common/operator_boxes.h"
+#include "data/data_control.h"
+#include "entry/engine/purchase_header_rules.h"
+#include "entry/engine/takings_document_flags.h"
+#include "framework/grids/mdb_grid.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "ledger/engine/posting_records.h"
+#include "ledger/engine/vat_entry_lines.h"
+#include "ledger/engine/vat_lines.h"
+#include "ledger/windows/register_form_rows.h"
+
+namespace crv {
+
+TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), parent) {
+  setObjectName("WinDOCCOR");
+  setWindowTitle(QStringLiteral("Corrispettivi"));
+  ProcedureNo = kTakingsProcedure;
+
+  auto* area = new QWidget(LayoutArea());
+  RegisterFormRows r(this, area);
+  CODATT = r.Code("CODATT", QStringLiteral("Codice attività"), 5, QStringLiteral("CODATT"));
+  CODATT->Required = true;
+  r.Row();
+  CODCAU = r.Code("CODCAU", QStringLiteral("Codice causale"), 5, QStringLiteral("CAUIVA"));
+  CODCAU->Link.ObjName = QStringLiteral("COR");
+  CODCAU->Required = true;
+  DESIVA = r.Text("DESIVA", QStringLiteral("Descrizione"), 16, 16);
+  DESIVA->HelpOnLine = QStringLiteral("Descrizione da stampare sui registri");
+  MODAGGPART = r.Choice("MODAGGPART", QString(), ItemTexts({"..", "[+]", "[-]"}));
+  MODAGGPART->setToolTip(QStringLiteral("[+] = Incrementa/crea partita, [-] = storna partita esistente"));
+  MODAGGPART->setEnabled(false);
+  MODAGGPART->setFocusPolicy(Qt::NoFocus);
+  r.Row();
+  DATREG = r.Date("DATREG", QStringLiteral("Data registr."));
+  DATREG->Required = true;
+  DATREG->HelpOnLine = QStringLiteral("Data registrazione movimento");
+  ANNOIVA = r.Shown("ANNOIVA_", QStringLiteral("Periodo Iva"), 4);
+  MESEIVA = r.Shown("MESEIVA_", QString(), 2);
+  TOTFATT = r.Number("TOTFATT", QStringLiteral("Totale"), 2, 13);
+  TOTFATT->HelpOnLine = QStringLiteral("Totale documento");
+  IDDOC = r.Shown("IDDOC", QStringLiteral("nr. rif. int."), 8);
+  r.Row();
+  CODCLI = r.Code("CODCLI", QStringLiteral("Codice cliente ..."), 6, QStringLiteral("CLIENTI"));
+  CODCLI->HelpOnLine = QStringLiteral("Codice fornitore");
+  CODANA = r.Shown("CODANA", QString(), 8);
+  CODANA->setVisible(false);
+  PAGONLINE = r.Choice("PAGONLINE", QStringLiteral("Corr. a credito?"), ItemTexts({"0. a credito", "1. incassato"}));
+  NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12, 12);
+  NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+  r.Row();
+  NOTE = r.Text("NOTE", QStringLiteral("note"), 30, 30);
+  NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
+  AddRowGrids(r);
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->addWidget(area);
+
+  Config->PrimaryField = IDDOC;
+  Config->PrimaryDes = DESIVA;
+  Config->FocusNEW = CODATT;
+  Config->FocusVAR = CODCAU;
+
+  DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
+  CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) {
+    TRecCauiva causal;
+    LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+    MODAGGPART->SetValue(causal.MODAGGPART);
+    if (Config->EditMode()) {
+      if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
+      DeriveFlags();
+      RebuildEntryLines();
+    }
+    ComputeVatPeriod();
+  };
+  CODCAU->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
+    TRecCauiva causal;
+    LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+    if (causal.found && causal.TIPOREG != 3) {
+      ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
+      abort = true;
+    }
+  };
+  CODCLI->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
+    if (!Config->EditMode()) return;
+    CODANA->SetValue(now.trimmed().isEmpty()
+                         ? QString()
+                         : DataControl->DBDitta
+                               .SelectValue(QStringLiteral("SELECT KEYCONTO FROM CLIENTI WHERE COD = ?"), {now.trimmed()})
+                               .toString()
+                               .trimmed());
+    // A customer's takings are on credit; without one they are collected.
+    PAGONLINE->SetValue(now.trimmed().isEmpty() ? 1 : 0);
+    RebuildEntryLines();
+  };
+  PAGONLINE->OnDefault = [this](QObject*) {
+    if (Config->EditMode()) PAGONLINE->SetValue(1);
+  };
+  PAGONLINE->OnChangeValue = [this](QObject*, int, int) {
+    if (!Config->EditMode()) return;
+    if (DlgDueDates) DlgDueDates->ClearDialog();
+    DeriveFlags();
+    RebuildEntryLines();
+  };
+  DATREG->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) { ComputeVatPeriod(); };
+  TOTFATT->OnChangeValue = [this](QObject*, double, double) {
+    if (Config->EditMode()) RebuildEntryLines();
+  };
+  ListaIva->onAutoExit = [this](QObject*) {
+    if (!Config->EditMode()) return;
+    if (Flags.OKBENIUSATI) OpenSideDialog(DlgUsedGoods);
+    NOTE->setFocus();
+  };
+  NRPART->OnExitEnter = [this](QObject*, bool&) {
+    if (Config->EditMode() && Flags.OKRATE) OpenSideDialog(DlgDueDates);
+    if (Config->EditMode() && Flags.OKSTORNI) OpenSideDialog(DlgReversals);
+    ListaMovcon->setFocus();
+  };
+  ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
+  Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
+    if (event == MC_OnVarEditMode) {
+      DeriveFlags();
+      return;
+    }
+    if (event != MC_OnNewEditMode) return;
+    EmptyRows();
+    Flags = PurchaseLinkFlags();
+    ResetRecCorrisp();
+    for (TSideDialog* dialog : {DlgDueDates, DlgReversals, DlgUsedGoods})
+      if (dialog) dialog->ClearDialog();
+    PAGONLINE->SetValue(1);
+    if (repeat_) {
+      CODATT->SetValue(remembered_.CODATT);
+      CODCAU->SetValue(remembered_.CODCAU);
+      DATREG->SetValue(remembered_.DATREG);
+      DATREG->setFocus();
+    }
+    repeat_ = false;
+  };
+  Config->onAfterRead = [this, read = Config->onAfterRead](QObject* sender, bool& abort) {
+    read(sender, abort);
+    ComputeVatPeriod();
+  };
+  resize(1000, 680);
+}
+
+EntryDocument TWinDOCCOR::CurrentDocument() {
+  EntryDocument d;
+  d.TIPOREG = RegisterCode();
+  d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+  d.CODATT = CODATT->Value().trimmed();
+  // Takings have no number of their own: section "A" of the day.
+  d.NRSEZ = QStringLiteral("A");
+  d.DATREG = DATREG->Date();
+  d.DATDOC = d.DATREG;
+  d.ANNO = d.DATREG.isValid() ? QString::number(d.DATREG.year()) : QString();
+  d.CODCAU = CODCAU->Value().trimmed();
+  d.DESIVA = DESIVA->Value();
+  d.CODCLI = CODCLI->Value().trimmed();
+  d.CODANA = CODANA->Value().trimmed();
+  d.NOTE = NOTE->Value();
+  d.NRPART = NRPART->Value().trimmed();
+  d.TOTFATT = TOTFATT->Value();
+  d.PAGONLINE = PAGONLINE->Value();
+  d.flags = Flags;
+  d.vatLines = VatLinesOf(RIGIVA_MEM);
+  d.entryLines = EntryLinesOnScreen();
+  return d;
+}
+
+bool TWinDOCCOR::VatRowsMayGrowNow() {
+  return TakingsVatRowsMayGrow(TOTFATT->Value(), TOTIMP->Value(), TOTIVA->Value());
+}
+
+void TWinDOCCOR::DeriveFlags() {
+  if (!Config->EditMode()) return;
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  PurchaseFlagInputs in;
+  in.TIPOREG = RegisterCode();
+  in.TIPOOPE = causal.TIPOOPE;
+  in.OKBENI = causal.OKBENI;
+  in.MODAGGPART = causal.MODAGGPART;
+  in.IVASOSP = causal.IVASOSP;
+  in.keepsOpenItems = !CurrentCompanyContext().Paracon().openItemsOff;
+  in.PAGONLINE = PAGONLINE->Value();
+  const PurchaseFlagState s = DeriveTakingsDocumentFlags(in);
+  Flags = s.flags;
+  if (s.PAGONLINE != PAGONLINE->Value()) PAGONLINE->SetValue(s.PAGONLINE);
+  PAGONLINE->setEnabled(s.pagonlineEnabled);
+  if (s.clearNrpart) NRPART->SetValue(QString());
+  NRPART->setEnabled(s.nrpartEditable);
+}
+
+void TWinDOCCOR::ComputeVatPeriod() {
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  const VatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
+  ANNOIVA->SetValue(period.ANNOIVA);
+  MESEIVA->SetValue(period.MESEIVA);
+}
+
+void TWinDOCCOR::RebuildEntryLines() {
+  if (!Config->EditMode() || rebuilding_) return;
+  CompanyContext company = CurrentCompanyContext();
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
+  const EntryDocument d = CurrentDocument();
+  FillRecCorrisp(d);
+  VatLineTotals = SumVatLines(company, d.vatLines);
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    BuildReceiptsEntryLines(company, MOVCON_MEM, true);
+  }
+  UpdateEntryTotals();
+}
+
+void TWinDOCCOR::DocumentSaved(const EntryDocument& document) {
+  if (Config->StatusForm() == sfNEW) remembered_ = {document.CODATT, document.CODCAU, document.DATREG};
+}
+
+void TWinDOCCOR::NewDocumentConfirmed() {
+  repeat_ = true;
+  Config->FocusNEW = DATREG;
+  DoNew();
+  Config->FocusNEW = CODATT;
+}
+
+}  // namespace crv

@@ -1,0 +1,47 @@
+#pragma once
+#include "entry/engine/purchase_document_flags.h"
+#include "entry/windows/side_dialog.h"
+#include "entry/windows/vat_document_window.h"
+
+namespace crv {
+
+class TMComboBox;
+class TMEditDate;
+
+// "Corrispettivi": the takings of a day in the receipts register, with no
+// number, series or year of their own (section "A", dated by their day),
+// collected in cash or on a customer's credit.
+class TWinDOCCOR : public TWinVatDocument {
+  Q_OBJECT
+ public:
+  explicit TWinDOCCOR(QWidget* parent = nullptr);
+
+  TMEditStr *CODATT, *CODCAU, *DESIVA, *CODCLI, *CODANA, *NRPART, *NOTE;
+  TMEditDate* DATREG;
+  TMComboBox *MODAGGPART, *PAGONLINE;
+  PurchaseLinkFlags Flags;
+  // The side dialogs of takings; empty slots are skipped.
+  TSideDialog *DlgDueDates = nullptr, *DlgReversals = nullptr, *DlgUsedGoods = nullptr;
+
+  EntryDocument CurrentDocument() override;
+
+ protected:
+  bool VatRowsMayGrowNow() override;
+  void RebuildEntryLines() override;
+  void DocumentSaved(const EntryDocument& document) override;
+  void NewDocumentConfirmed() override;
+
+ private:
+  void DeriveFlags();
+  void ComputeVatPeriod();
+
+  struct Remembered {
+    QString CODATT, CODCAU;
+    QDate DATREG;
+  } remembered_;
+  bool repeat_ = false;
+};
+
+inline constexpr int kTakingsProcedure = 304;
+
+}  // namespace crv
