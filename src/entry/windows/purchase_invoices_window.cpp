@@ -50,6 +50,32 @@ class QuietRows {
   bool events_, was_;
 };
 
+bool Linked(TDataSet& row, const char* column) {
+  TField* field = row.FindField(QString::fromLatin1(column));
+  return field && !field->IsNull() && field->AsInteger() != 0;
+}
+
+// The link flags a saved document carries on its MOVIVA row.
+PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
+  PurchaseLinkFlags f;
+  f.OKCOMPTER = Linked(row, "OKCOMPTER");
+  f.OKCESP = Linked(row, "OKCESP");
+  f.OKMAXCAN = Linked(row, "OKMAXCAN");
+  f.OKRATALEASING = Linked(row, "OKRATALEASING");
+  f.OKINCRCESP = Linked(row, "OKINCRCESP");
+  f.OKRATE = Linked(row, "OKRATE");
+  f.OKPAGAME = Linked(row, "OKPAGAME");
+  f.OKSTORNI = Linked(row, "OKSTORNI");
+  f.OKRATEI = Linked(row, "OKRATEI");
+  f.OKINTRA = Linked(row, "OKINTRA");
+  f.OKTABPAG = Linked(row, "OKTABPAG");
+  f.OKBENIUSATI = Linked(row, "OKBENIUSATI");
+  f.OKLINKAUTOFT = Linked(row, "OKLINKAUTOFT");
+  if (TField* table = row.FindField(QStringLiteral("IDTABPAG")); table && !table->IsNull())
+    f.IDTABPAG = table->AsInteger();
+  return f;
+}
+
 }  // namespace
 
 TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
@@ -68,6 +94,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   Config->ClassView = simplified ? QStringLiteral("FATACQ2") : QStringLiteral("FATACQ");
   Config->ClassPrint = Config->ClassView;
 
+  SideDialogs.MakeRegistered(this, QStringLiteral("1"));
   DefineVatLineSet(RIGIVA_MEM);
   DefineEntryLineSet(MOVCON_MEM);
 
@@ -265,6 +292,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     PurchaseDocument document = CurrentDocument();
     CompanyContext company = CurrentCompanyContext();
+    const qint64 oldIddoc = document.IDDOC;
     PurchaseSaveResult result;
     const Outcome r = SavePurchaseDocument(company, document, &result);
     if (!r) {
@@ -273,10 +301,21 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
       abort = true;
       return;
     }
+    // The side records go in the same transaction: a failure takes the
+    // whole document back.
+    if (Outcome side = SideDialogs.SaveForDocument(oldIddoc, result.IDDOC, LinkedSlots(OldFlags), LinkedSlots(Flags));
+        !side) {
+      saveFailure_ = side.Message();
+      abort = true;
+      return;
+    }
     IDDOC->SetValue(QString::number(result.IDDOC));
   };
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
+    if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
     if (event != MC_OnNewEditMode) return;
+    SideDialogs.ClearAll();
+    OldFlags = PurchaseLinkFlags();
     QuietRows vat(ListaIva, rebuilding_);
     QuietRows entry(ListaMovcon, rebuilding_);
     RIGIVA_MEM.EmptyTable();
@@ -318,6 +357,84 @@ PurchaseDocument TWinDOCACQ::CurrentDocument() {
     d.entryLines.push_back(l);
   }
   return d;
+}
+
+SideDialogDocument TWinDOCACQ::SideDocument() {
+  SideDialogDocument d;
+  d.TIPOREG = QStringLiteral("1");
+  d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+  d.CODATT = CODATT->Value().trimmed();
+  d.NRSEZ = NRSEZ->Value().trimmed();
+  d.ANNO = ANNO->Value().trimmed();
+  d.CODCAU = CODCAU->Value().trimmed();
+  d.CODCLIFOR = CODFOR->Value().trimmed();
+  d.NRDOC = NRDOC->Value().trimmed();
+  d.SERIE = SERIE->Value().trimmed();
+  d.NRPROT = NRPROT->Value().toInt();
+  d.DATREG = DATREG->Date();
+  d.DATDOC = DATDOC->Date();
+  d.TOTFATT = TOTFATT->Value();
+  d.TOTIMP = TOTIMP->Value();
+  d.TOTIVA = TOTIVA->Value();
+  d.vatRows = &RIGIVA_MEM;
+  d.entryLines = &MOVCON_MEM;
+  return d;
+}
+
+SideDialogFlags TWinDOCACQ::LinkedSlots(const PurchaseLinkFlags& f) {
+  SideDialogFlags s{};
+  s[size_t(SideDialogSlot::Withholding)] = f.OKCOMPTER;
+  s[size_t(SideDialogSlot::DueDates)] = f.OKRATE;
+  s[size_t(SideDialogSlot::PaymentTable)] = f.OKTABPAG;
+  s[size_t(SideDialogSlot::UsedGoods)] = f.OKBENIUSATI;
+  s[size_t(SideDialogSlot::Reversals)] = f.OKSTORNI;
+  s[size_t(SideDialogSlot::Assets)] = f.OKCESP;
+  s[size_t(SideDialogSlot::Intrastat)] = f.OKINTRA;
+  s[size_t(SideDialogSlot::Accruals)] = f.OKRATEI;
+  return s;
+}
+
+bool TWinDOCACQ::OpenSideDialog(SideDialogSlot slot) {
+  TSideDialog* dialog = SideDialogs.Get(slot);
+  if (!dialog) return false;
+  const bool editing = Config->EditMode();
+  if (editing) dialog->SetDocument(SideDocument());
+  if (!dialog->ExecuteDialog(editing, int(Config->StatusForm()))) return false;
+  if (editing) {
+    if (dialog->JournalAffected()) RebuildEntryLines();
+    if (dialog->ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
+  }
+  return true;
+}
+
+// Each side dialog the document has must still fit the header: the first
+// that does not is named and opened again.
+bool TWinDOCACQ::SideDialogsConfirmed() {
+  struct Check {
+    SideDialogSlot slot;
+    const char* message;
+  };
+  static const Check checks[] = {
+      {SideDialogSlot::Withholding, "Verificare e confermare scheda dati ritenuta"},
+      {SideDialogSlot::DueDates, "Verificare e confermare dettagli scadenze"},
+      {SideDialogSlot::Reversals, "Verificare e confermare dettagli scadenze da stornare"},
+      {SideDialogSlot::PaymentTable, "Verificare e confermare dettagli tabella pagamenti"},
+      {SideDialogSlot::UsedGoods, "Verificare e confermare scheda beni usati"},
+      {SideDialogSlot::Assets, "Verificare e confermare dettagli cespiti"},
+      {SideDialogSlot::Intrastat, "Verificare e confermare dettagli IntraStat"},
+      {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
+  };
+  const SideDialogFlags has = LinkedSlots(Flags);
+  const SideDialogDocument header = SideDocument();
+  for (const Check& check : checks) {
+    TSideDialog* dialog = SideDialogs.Get(check.slot);
+    if (!dialog || !has[size_t(check.slot)] || dialog->ConfirmedFor(header)) continue;
+    const QString own = dialog->RevalidateMessage();
+    ShowErrorBox(own.isEmpty() ? QString::fromUtf8(check.message) : own);
+    OpenSideDialog(check.slot);
+    return false;
+  }
+  return true;
 }
 
 void TWinDOCACQ::CausalChanged() {
@@ -454,7 +571,13 @@ bool TWinDOCACQ::ReadRows() {
   QuietRows entry(ListaMovcon, rebuilding_);
   RIGIVA_MEM.EmptyTable();
   MOVCON_MEM.EmptyTable();
-  if (Master->Active() && !Master->IsEmpty()) {
+  const bool row = Master->Active() && !Master->IsEmpty();
+  Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
+  if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  if (row) {
     if (Outcome r = LoadRigivaLines(company, *Master, RIGIVA_MEM); !r) {
       ShowErrorBox(r.Message());
       return false;
@@ -474,6 +597,7 @@ bool TWinDOCACQ::ReadRows() {
 
 bool TWinDOCACQ::FormValid() {
   if (!TWinTabelle::FormValid()) return false;
+  if (!SideDialogsConfirmed()) return false;
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
   const Outcome r = ValidatePurchaseDocument(company, CurrentDocument(), &wrongRow);
@@ -509,6 +633,7 @@ bool TWinDOCACQ::ConfirmWith(const std::function<bool()>& confirm) {
   // The reason of a failed save is shown once the transaction is gone.
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
   if (ok) {
+    SideDialogs.ResetFlags();
     SetCurrentLookupKey(IDDOC->Value());
     TableRefresh();
     GotoSelectedKey();
@@ -525,7 +650,10 @@ bool TWinDOCACQ::ConfirmVar() {
 
 bool TWinDOCACQ::DeleteRecord() {
   CompanyContext company = CurrentCompanyContext();
-  const Outcome r = DeletePurchaseDocument(company, IDDOC->Value().toLongLong());
+  const qint64 iddoc = IDDOC->Value().toLongLong();
+  Outcome r = DeletePurchaseDocument(company, iddoc);
+  // Inside the window's transaction: a side failure takes the deletion back.
+  if (r) r = SideDialogs.DeleteForDocument(iddoc, LinkedSlots(OldFlags));
   if (!r) ShowWindowError(r.Message());
   return r.Ok();
 }

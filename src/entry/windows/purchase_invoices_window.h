@@ -4,6 +4,7 @@
 #include "data/mem_dataset.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
+#include "entry/windows/side_dialog_slots.h"
 #include "framework/window_tabelle.h"
 
 namespace crv {
@@ -37,9 +38,32 @@ class TWinDOCACQ : public TWinTabelle {
   TMemDataSet RIGIVA_MEM, MOVCON_MEM;
   TMDBGrid *ListaIva, *ListaMovcon;
   PurchaseLinkFlags Flags;
+  // The links the document had when read (all false while adding).
+  PurchaseLinkFlags OldFlags;
+  // One slot per side dialog, filled from the registrations; a test or a
+  // caller may put its own dialog in a slot with SideDialogs.Set.
+  TSideDialogSet SideDialogs;
 
   // The document as the operator has it on screen.
   PurchaseDocument CurrentDocument();
+  // The header a side dialog receives before it is shown.
+  SideDialogDocument SideDocument();
+  // The slots a document's link flags call for.
+  static SideDialogFlags LinkedSlots(const PurchaseLinkFlags& flags);
+
+  // Each shows its side dialog (false when it has none or it was not
+  // confirmed). While editing the dialog gets the header first, and after
+  // an OK the journal rows are rebuilt when it asks so and the document
+  // counts as changed when the dialog has data to save.
+  bool OpenSideDialog(SideDialogSlot slot);
+  bool OpenWithholding() { return OpenSideDialog(SideDialogSlot::Withholding); }
+  bool OpenDueDates() { return OpenSideDialog(SideDialogSlot::DueDates); }
+  bool OpenPaymentTable() { return OpenSideDialog(SideDialogSlot::PaymentTable); }
+  bool OpenUsedGoods() { return OpenSideDialog(SideDialogSlot::UsedGoods); }
+  bool OpenReversals() { return OpenSideDialog(SideDialogSlot::Reversals); }
+  bool OpenAssets() { return OpenSideDialog(SideDialogSlot::Assets); }
+  bool OpenIntrastat() { return OpenSideDialog(SideDialogSlot::Intrastat); }
+  bool OpenAccruals() { return OpenSideDialog(SideDialogSlot::Accruals); }
 
  private:
   void CausalChanged();
@@ -51,6 +75,7 @@ class TWinDOCACQ : public TWinTabelle {
   void RebuildEntryLines();
   void UpdateEntryTotals();
   bool ReadRows();
+  bool SideDialogsConfirmed();
   bool ConfirmWith(const std::function<bool()>& confirm);
   bool rebuilding_ = false;
   QString saveFailure_;

@@ -84,6 +84,9 @@ TDataCorvela::TDataCorvela(TMAdoConnection& companyConnection, std::function<voi
     tables_[i]->Name = QLatin1String(kTables[i].table);
     tables_[i]->SetTableName(QLatin1String(kTables[i].table));
     tables_[i]->SetIndexName(QStringLiteral("PrimaryKey"));
+    tables_[i]->BeforeOpen = [this](TDataSet& table) {
+      if (BeforeTableOpen) BeforeTableOpen(table.Name);
+    };
   }
   tpRIGIVA.Name = QStringLiteral("tpRIGIVA");
   tpMOVCON.Name = QStringLiteral("tpMOVCON");

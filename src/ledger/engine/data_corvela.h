@@ -56,6 +56,9 @@ class TDataCorvela {
   // maintenance run; the first failure ends it and leaves the rest open.
   Outcome CloseTables();
   std::function<bool()> CloseBalancesWindowTable;
+  // Told the name of each table before it opens (the windows show it on a
+  // running progress window).
+  std::function<void(const QString& table)> BeforeTableOpen;
 
   // A posting table by name ("MOVCON", ...), opening it on first use;
   // nullptr for a name that is not one of the fourteen.

@@ -2,7 +2,6 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/maintenance_runs.h"
@@ -17,7 +16,16 @@ Outcome Exec(TMAdoConnection& db, const QString& sql, const QVariantList& values
 
 }  // namespace
 
-Outcome MoveToFiscalYear(CompanyContext& company, int newYear) {
+Outcome CheckFiscalSaveDone(CompanyContext& company) {
+  TRecParacon paracon;
+  if (!ReadParacon(company.Connection(), QStringLiteral("01"), &paracon) || !paracon.OKSAVEFISC)
+    return Outcome::Failure(QStringLiteral("Non e' stato eseguito il salvataggio dati fiscali"));
+  return Outcome::Success();
+}
+
+namespace {
+
+Outcome MoveInsideTransaction(CompanyContext& company, int newYear, const RunProgress& progress) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -37,24 +45,16 @@ Outcome MoveToFiscalYear(CompanyContext& company, int newYear) {
     return r;
   if (Outcome r = Exec(db, QStringLiteral("UPDATE CODATT SET PROFISC = PROSUCC")); !r) return r;
   // The balance rebuild reloads the parameters: it works on the new year.
-  if (Outcome r = RebuildBalances(company); !r) return r;
+  if (Outcome r = RebuildBalances(company, progress); !r) return r;
   return tx.Commit();
 }
 
-bool ChangeFiscalYear(CompanyContext& company, int newYear) {
-  TRecParacon paracon;
-  if (!ReadParacon(company.Connection(), QStringLiteral("01"), &paracon) || !paracon.OKSAVEFISC) {
-    ShowErrorBox(QStringLiteral("Non e' stato eseguito il salvataggio dati fiscali"));
-    return false;
-  }
-  const MaintenanceTexts texts{QStringLiteral("Esegui cambio anno?"), QStringLiteral("Cambio anno"),
-                               QStringLiteral("Cambio anno eseguito correttamente"),
-                               QStringLiteral("Errore durante la fase di cambio anno"),
-                               QStringLiteral("Tutti i terminali devono essere chiusi per eseguire il cambio anno.")};
+}  // namespace
+
+Outcome MoveToFiscalYear(CompanyContext& company, int newYear, const RunProgress& progress) {
   const TRecParacon before = company.Paracon();
-  const bool moved =
-      RunMaintenance(company, texts, [newYear](CompanyContext& c) { return MoveToFiscalYear(c, newYear); });
-  // Declined or rolled back: the company is still in its former year.
+  const Outcome moved = MoveInsideTransaction(company, newYear, progress);
+  // Rolled back: the company is still in its former year.
   if (!moved) company.MutableParacon() = before;
   return moved;
 }

@@ -7,11 +7,8 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
 #include "common/rounding.h"
 #include "data/ado_connection.h"
-#include "data/company_lock.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/journal_rows.h"
@@ -35,9 +32,6 @@ class FlagScope {
 
 // Days from a to b, both included.
 qint64 DaysBetween(const QDate& a, const QDate& b) { return a.daysTo(b) + 1; }
-
-const QString kRecalcOk = QStringLiteral("Ricalcolo eseguito correttamente");
-const QString kRecalcError = QStringLiteral("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione");
 
 // One journal line as the rebuild reads it, with what it knows of its header.
 struct WalkedLine {
@@ -191,7 +185,7 @@ Outcome RecalculateAccruals(CompanyContext& company) {
   return tx.Commit();
 }
 
-Outcome RebuildBalances(CompanyContext& company) {
+Outcome RebuildBalances(CompanyContext& company, const RunProgress& progress) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -199,7 +193,7 @@ Outcome RebuildBalances(CompanyContext& company) {
   if (Outcome r = RecalculateAccruals(company); !r)
     return Outcome::Failure(QStringLiteral("Errore durante il ricalcolo ratei/risconti\r") + r.Message());
   const QVariant lineCount = db.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCON"), {});
-  ProgressOpenSub(QStringLiteral("Ricalcolo progressivi contabilità"), lineCount.toInt());
+  progress.Phase(QStringLiteral("Ricalcolo progressivi contabilità"), lineCount.toInt());
   for (const char* table : {"SALDI", "SALDICENTRO"})
     if (Outcome r = Run(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {}); !r) return r;
   qint64 iddoc = -1;
@@ -210,7 +204,7 @@ Outcome RebuildBalances(CompanyContext& company) {
     if (window.empty()) break;
     for (WalkedLine& w : window) {
       if (Outcome r = RebuildLine(company, w); !r) return r;
-      ProgressStepSub();
+      progress.Step();
     }
     iddoc = window.back().row.IDDOC;
     idrig = window.back().row.IDRIG;
@@ -218,47 +212,7 @@ Outcome RebuildBalances(CompanyContext& company) {
   return tx.Commit();
 }
 
-bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts,
-                    const std::function<Outcome(CompanyContext&)>& work) {
-  const bool silent = PostingFlags.MaintenanceSilent;
-  const QString op = company.OperatorCode();
-  const QString code = company.CompanyCode();
-  if (!silent) {
-    if (!LockCompany(op, code)) {
-      ShowErrorBox(texts.locked);
-      return false;
-    }
-    if (!AskConfirmation(texts.question)) {
-      UnlockCompany(op, code);
-      return false;
-    }
-    ProgressOpen(texts.title, 1);
-  }
-  Outcome r = Outcome::Failure(QString());
-  try {
-    r = work(company);
-  } catch (...) {
-    r = Outcome::Failure(QStringLiteral("Errore imprevisto"));
-  }
-  if (!silent) {
-    ProgressClose();
-    UnlockCompany(op, code);
-    if (r)
-      ShowErrorBox(texts.done, 1);
-    else
-      ShowErrorBox((r.Message().isEmpty() ? QString() : r.Message() + "\r") + texts.failed);
-  }
-  return bool(r);
-}
-
-bool RecalculateBalances(CompanyContext& company) {
-  return RunMaintenance(company,
-                        {QStringLiteral("Esegui ricalcolo saldi contabili?"), QStringLiteral("Ricalcolo saldi contabili"),
-                         kRecalcOk, kRecalcError},
-                        &RebuildBalances);
-}
-
-Outcome RebuildDescriptions(CompanyContext& company) {
+Outcome RebuildDescriptions(CompanyContext& company, const RunProgress& progress) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -267,7 +221,7 @@ Outcome RebuildDescriptions(CompanyContext& company) {
       QStringLiteral("SELECT (SELECT count(*) FROM CLIENTI) + (SELECT count(*) FROM FORNITO) + "
                      "(SELECT count(*) FROM SOTTOC)"),
       {});
-  ProgressOpenSub(QStringLiteral("Ricostruzione descrizione conti"), 2 * rows.toInt());
+  progress.Phase(QStringLiteral("Ricostruzione descrizione conti"), 2 * rows.toInt());
   if (Outcome r = Run(db, QStringLiteral("DELETE FROM DESCONTI"), {}); !r) return r;
   struct Register {
     const char* table;
@@ -292,7 +246,7 @@ Outcome RebuildDescriptions(CompanyContext& company) {
         if (Outcome r = Run(db, QStringLiteral("UPDATE %1 SET KEYCONTO = ? WHERE COD = ?").arg(table), {right, cod}); !r)
           return r;
       }
-      ProgressStepSub();
+      progress.Step();
     }
     if (Outcome r = Run(db,
                         QStringLiteral("UPDATE %1 SET CONTORIEP = ? WHERE trim(coalesce(CONTORIEP, '')) = ''").arg(table),
@@ -306,7 +260,7 @@ Outcome RebuildDescriptions(CompanyContext& company) {
                         {reg.kind});
         !r)
       return r;
-    for (size_t i = 0; i < keys.size(); ++i) ProgressStepSub();
+    for (size_t i = 0; i < keys.size(); ++i) progress.Step();
   }
   if (Outcome r = Run(db,
                       QStringLiteral("INSERT INTO DESCONTI (KEYCONTO, DES, CONTORIEP, TIPOCONTO) "
@@ -315,20 +269,11 @@ Outcome RebuildDescriptions(CompanyContext& company) {
       !r)
     return r;
   const QVariant subAccounts = db.SelectValue(QStringLiteral("SELECT count(*) FROM SOTTOC"), {});
-  for (int i = 0; i < 2 * subAccounts.toInt(); ++i) ProgressStepSub();
+  for (int i = 0; i < 2 * subAccounts.toInt(); ++i) progress.Step();
   return tx.Commit();
 }
 
-bool RebuildAccountDescriptions(CompanyContext& company) {
-  return RunMaintenance(
-      company,
-      {QStringLiteral("Esegui ricostruzione tabella descrizione conti?"), QStringLiteral("Ricostruzione descrizione conti"),
-       QStringLiteral("Ricostruzione eseguita correttamente"),
-       QStringLiteral("Errore durante la fase di ricostruzione\rOccorre ripetere l'operazione")},
-      &RebuildDescriptions);
-}
-
-Outcome RecalculateAllAssetFunds(CompanyContext& company) {
+Outcome RecalculateAllAssetFunds(CompanyContext& company, const RunProgress& progress) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -339,25 +284,90 @@ Outcome RecalculateAllAssetFunds(CompanyContext& company) {
     for (; read.Row(); read.Next()) codes << read.Text(0);
     if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
   }
-  ProgressOpenSub(QStringLiteral("Ricalcolo progressivi fondi amm.to"), int(codes.size()));
+  progress.Phase(QStringLiteral("Ricalcolo progressivi fondi amm.to"), int(codes.size()));
   for (const QString& code : codes) {
     if (Outcome r = RecalculateAssetFunds(company, code); !r) return r;
-    ProgressStepSub();
+    progress.Step();
   }
   return tx.Commit();
 }
 
-bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code) {
-  if (!code.isEmpty()) {
-    NestedTransaction tx(company.Connection());
-    if (!tx.Began()) return false;
-    if (!RecalculateAssetFunds(company, code)) return false;
-    return bool(tx.Commit());
+namespace {
+
+// One pass of the self-invoice run: the VAT lines its query picks get the
+// register kind, and (withCausalKind) the self-invoice kind of their
+// document's VAT causal when the causal exists.
+struct SelfInvoicePass {
+  const char* title;
+  const char* kind;
+  int okautoft;          // MOVIVA.OKAUTOFT of the documents
+  const char* docRegister;  // MOVIVA.TIPOREG
+  bool sanMarino;        // suppliers of San Marino and the Vatican, or of every other foreign state
+  bool withCausalKind;
+};
+
+// A supplier without a state is not foreign: only a state written and
+// other than Italy counts.
+QString SelfInvoiceQuery(const SelfInvoicePass& pass) {
+  return QStringLiteral("SELECT R.IDDOC, R.IDRIG, M.CODCAU FROM (RIGIVA R INNER JOIN MOVIVA M ON R.IDDOC = M.IDDOC) "
+                        "INNER JOIN FORNITO F ON M.CODFOR = F.COD WHERE M.OKAUTOFT = ? AND "
+                        "coalesce(R.TIPOREG, '') <> ? AND M.TIPOREG = ? AND ") +
+         (pass.sanMarino ? QStringLiteral("upper(trim(F.STATO)) IN ('SM', 'CV')")
+                         : QStringLiteral("trim(coalesce(F.STATO, '')) <> '' AND upper(trim(F.STATO)) NOT IN "
+                                          "('IT', 'SM', 'CV')")) +
+         QStringLiteral(" ORDER BY R.IDDOC, R.IDRIG");
+}
+
+Outcome RunSelfInvoicePass(CompanyContext& company, const SelfInvoicePass& pass, const RunProgress& progress) {
+  TMAdoConnection& db = company.Connection();
+  struct Line {
+    qint64 iddoc;
+    int idrig;
+    QString causal;
+  };
+  std::vector<Line> lines;
+  {
+    Prepared read(db, SelfInvoiceQuery(pass));
+    if (!read.Query({pass.okautoft, QLatin1String(pass.kind), QLatin1String(pass.docRegister)}))
+      return Outcome::Failure(read.Error());
+    for (; read.Row(); read.Next()) lines.push_back({read.Int(0), int(read.Int(1)), read.Text(2)});
+    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
   }
-  return RunMaintenance(company,
-                        {QStringLiteral("Esegui ricalcolo progressivo fondi amm.to cespiti?"),
-                         QStringLiteral("Ricalcolo progressivi fondi amm.to"), kRecalcOk, kRecalcError},
-                        &RecalculateAllAssetFunds);
+  progress.Phase(QLatin1String(pass.title), int(lines.size()));
+  Prepared causalKind(db, QStringLiteral("SELECT TIPOAUTOFT FROM CAUIVA WHERE COD = ?"));
+  for (const Line& line : lines) {
+    if (Outcome r = Run(db, QStringLiteral("UPDATE RIGIVA SET TIPOREG = ? WHERE IDDOC = ? AND IDRIG = ?"),
+                        {QLatin1String(pass.kind), line.iddoc, line.idrig});
+        !r)
+      return r;
+    if (pass.withCausalKind) {
+      if (!causalKind.Query({line.causal})) return Outcome::Failure(causalKind.Error());
+      if (causalKind.Row()) {
+        const qint64 kind = causalKind.Int(0);
+        if (Outcome r = Run(db, QStringLiteral("UPDATE RIGIVA SET TIPOAUTOFT = ? WHERE IDDOC = ? AND IDRIG = ?"),
+                            {kind, line.iddoc, line.idrig});
+            !r)
+          return r;
+      }
+    }
+    progress.Step();
+  }
+  return Outcome::Success();
+}
+
+}  // namespace
+
+Outcome RecalculateSelfInvoiceKinds(CompanyContext& company, const RunProgress& progress) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  const SelfInvoicePass passes[] = {
+      {"Ricalcolo Info AutoFt UE", "B", -1, "2", false, true},
+      {"Ricalcolo Info Acquisti UE", "5", 0, "1", false, false},
+      {"Ricalcolo prog. autoft San Marino", "C", -1, "2", true, true},
+  };
+  for (const SelfInvoicePass& pass : passes)
+    if (Outcome r = RunSelfInvoicePass(company, pass, progress); !r) return r;
+  return tx.Commit();
 }
 
 }  // namespace crv

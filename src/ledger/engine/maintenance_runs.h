@@ -13,7 +13,23 @@ class CompanyContext;
 // The repair runs the office starts when the books look wrong. Each run is
 // one transaction on the company database: a failure anywhere (or a killed
 // process) leaves the company exactly as it was, so a run can always be
-// repeated.
+// repeated. The runs ask nothing and show nothing: the lock, the question,
+// the progress window and the final message are the caller's
+// (ledger/windows/maintenance_frame.h).
+
+// What a run tells about its advance: a phase begins with its text and the
+// number of rows it will walk, then one step per row. Either may be empty.
+struct RunProgress {
+  std::function<void(const QString& text, int total)> phase;
+  std::function<void()> step;
+
+  void Phase(const QString& text, int total) const {
+    if (phase) phase(text, total);
+  }
+  void Step() const {
+    if (step) step();
+  }
+};
 
 // The shares of an accrual or deferral: days in all, and the amount that
 // falls inside the fiscal year [yearStart, yearEnd] and after it, each
@@ -30,40 +46,26 @@ AccrualShares ComputeAccrualShares(const QDate& start, const QDate& end, Currenc
 // caller's transaction; the first failed row fails the whole.
 Outcome RecalculateAccruals(CompanyContext& company);
 
-// The balance rebuild without boxes, one transaction: the accounting
-// parameters reloaded, the accruals recomputed, SALDI and SALDICENTRO
-// emptied and rebuilt from MOVCON through the ordinary after-post upkeep.
-// Journal lines without their header are deleted; OKFISC of lines and
-// headers is put right.
-Outcome RebuildBalances(CompanyContext& company);
-
-// The texts of a run the Utility menu starts.
-struct MaintenanceTexts {
-  QString question, title, done, failed;
-  QString locked = QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento.");
-};
-
-// The frame every run of the Utility menu shares: exclusive lock, question,
-// progress, the work (one transaction of its own), the lock given back on
-// every path and the final message. While PostingFlags.MaintenanceSilent
-// is raised the work runs alone. True on success.
-bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts,
-                    const std::function<Outcome(CompanyContext&)>& work);
-
-// The balance rebuild in that frame.
-bool RecalculateBalances(CompanyContext& company);
+// The balance rebuild, one transaction: the accounting parameters
+// reloaded, the accruals recomputed, SALDI and SALDICENTRO emptied and
+// rebuilt from MOVCON through the ordinary after-post upkeep. Journal lines
+// without their header are deleted; OKFISC of lines and headers is put
+// right.
+Outcome RebuildBalances(CompanyContext& company, const RunProgress& progress = {});
 
 // DESCONTI rebuilt from SOTTOC, CLIENTI and FORNITO, one transaction:
 // customers and suppliers get the key of their code and, without one, the
 // parameters' summary account.
-Outcome RebuildDescriptions(CompanyContext& company);
-// The run the menu starts, framed like RecalculateBalances.
-bool RebuildAccountDescriptions(CompanyContext& company);
+Outcome RebuildDescriptions(CompanyContext& company, const RunProgress& progress = {});
 
 // The funds of every asset (RecalculateAssetFunds), one transaction.
-Outcome RecalculateAllAssetFunds(CompanyContext& company);
-// With a code: that asset alone, without lock, question or message.
-// Without: every asset, framed like RecalculateBalances.
-bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code);
+Outcome RecalculateAllAssetFunds(CompanyContext& company, const RunProgress& progress = {});
+
+// The register kind of the VAT lines of self-invoices and EU purchases put
+// right, one transaction: lines of self-invoiced sales documents from
+// foreign suppliers become "B" (San Marino and Vatican: "C") with the
+// self-invoice kind of their causal; lines of ordinary purchases from
+// foreign suppliers become "5".
+Outcome RecalculateSelfInvoiceKinds(CompanyContext& company, const RunProgress& progress = {});
 
 }  // namespace crv

@@ -1,96 +1,19 @@
 #include "printing/windows/report_form_rows.h"
 
 #include <QFontMetrics>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include "data/dataset.h"
 #include "data/field.h"
 #include "framework/db_grid.h"
-#include "framework/medit_date.h"
 #include "framework/medit_str.h"
-#include "framework/mradio_button.h"
-#include "framework/window_base.h"
+#include "framework/ruzev_conf.h"
 
 namespace crv {
 
-ReportFormRows::ReportFormRows(TBaseform* form, QWidget* page) : form_(form), page_(page) {
-  rows_ = new QVBoxLayout(page);
-  rows_->setContentsMargins(8, 8, 8, 8);
-}
-
-void ReportFormRows::Row() {
-  row_ = new QHBoxLayout;
-  rows_->addLayout(row_);
-}
-
-void ReportFormRows::Stretch() {
-  if (row_) row_->addStretch(1);
-  rows_->addStretch(1);
-}
-
-void ReportFormRows::Place(QWidget* widget, const QString& caption) {
-  if (!row_) Row();
-  if (!caption.isEmpty()) {
-    auto* label = new QLabel(caption, page_);
-    label->setBuddy(widget);
-    row_->addWidget(label);
-  }
-  row_->addWidget(widget);
-}
-
-TMRadioButton* ReportFormRows::Radio(const QString& name, const QString& title, const QStringList& items,
-                                     int columns) {
-  auto* radio = new TMRadioButton(page_, form_->Config);
-  radio->setObjectName(name);
-  radio->setTitle(title);
-  radio->SetItems(items);
-  radio->SetColumns(columns);
-  Place(radio, QString());
-  return radio;
-}
-
-TMEditDate* ReportFormRows::Date(const QString& name, const QString& caption) {
-  auto* edit = new TMEditDate(page_, form_->Config);
-  edit->setObjectName(name);
-  edit->SetLenVis(10);
-  Place(edit, caption);
-  return edit;
-}
-
-TMEditStr* ReportFormRows::Text(const QString& name, const QString& caption, int width) {
-  auto* edit = new TMEditStr(page_, form_->Config);
-  edit->setObjectName(name);
-  edit->setMaxLength(width);
-  edit->SetLenVis(width);
-  Place(edit, caption);
-  return edit;
-}
-
 TMEditStr* ReportFormRows::Code(const QString& name, const QString& caption, int width, const QString& table,
                                 TMEditStr** description, const QString& keyField) {
-  auto* code = new TMEditStr(page_, form_->Config);
-  code->setObjectName(name);
-  code->setMaxLength(width);
-  code->SetLenVis(std::max(width, 3));
-  code->SetInputType(esUCase);
-  Place(code, caption);
-  auto* des = new TMEditStr(page_, form_->Config);
-  des->setObjectName(name + QStringLiteral("_DES"));
-  des->SetLenVis(30);
-  des->SetColorField(cfLinkTable);
-  des->SetReadOnlyStyle();
-  Place(des, QString());
-  code->PTable = QStringLiteral("@LINK");
-  code->Link.Table = table;
-  code->Link.DataBase = QStringLiteral("DATI_TABELLE");
-  code->Link.FieldKey = keyField;
-  code->Link.FieldDes = QStringLiteral("DES");
-  code->Link.LibName = table;
-  code->Link.ObjName = QStringLiteral("DEFAULT");
-  code->Link.SyncField1 = des;
-  if (description) *description = des;
+  TMEditStr* code = LinkedCode(name, caption, width, {table, QStringLiteral("DATI_TABELLE"), QString(), keyField});
+  if (description) *description = code->Link.SyncField1.data();
   return code;
 }
 

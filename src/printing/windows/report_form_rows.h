@@ -5,40 +5,25 @@
 #include <QString>
 #include <QStringList>
 
-class QHBoxLayout;
-class QVBoxLayout;
-class QWidget;
+#include "framework/form_rows.h"
 
 namespace crv {
 
-class TBaseform;
 class TDataSet;
 class TDBGrid;
-class TMEditDate;
-class TMEditStr;
-class TMRadioButton;
 
-class ReportFormRows {
+// The report windows' selection rows (see FormRows).
+class ReportFormRows : public FormRows {
  public:
-  ReportFormRows(TBaseform* form, QWidget* page);
+  ReportFormRows(TBaseform* form, QWidget* page) : FormRows(form, page, 8) {}
 
-  void Row();
-  void Stretch();
-  TMRadioButton* Radio(const QString& name, const QString& title, const QStringList& items, int columns = 1);
-  TMEditDate* Date(const QString& name, const QString& caption);
-  TMEditStr* Text(const QString& name, const QString& caption, int width);
+  TMEditStr* Text(const QString& name, const QString& caption, int width) {
+    return FormRows::Text(name, caption, width, width);
+  }
   // A code of a company table (keyField, DES) with its description beside
   // it ("<name>_DES").
   TMEditStr* Code(const QString& name, const QString& caption, int width, const QString& table,
                   TMEditStr** description, const QString& keyField = QStringLiteral("COD"));
-
- private:
-  void Place(QWidget* widget, const QString& caption);
-
-  TBaseform* form_;
-  QWidget* page_;
-  QVBoxLayout* rows_;
-  QHBoxLayout* row_ = nullptr;
 };
 
 // Sizes the columns of a report grid to hold their whole text (the print

@@ -21,98 +21,11 @@
 
 namespace crv {
 
-FieldRows::FieldRows(TBaseform* form, QWidget* page) : form_(form), page_(page) {
-  rows_ = new QVBoxLayout(page);
-  rows_->setContentsMargins(6, 6, 6, 6);
-  rows_->setSpacing(3);
-}
-
-void FieldRows::Row() {
-  if (row_) row_->addStretch(1);
-  row_ = new QHBoxLayout;
-  row_->setSpacing(4);
-  rows_->addLayout(row_);
-}
-
-void FieldRows::Heading(const QString& text) {
-  if (row_) row_->addStretch(1);
-  row_ = nullptr;
-  auto* panel = new TMPanel(page_);
-  panel->setText(text);
-  rows_->addWidget(panel);
-}
-
-QVBoxLayout* FieldRows::Layout() {
-  if (row_) row_->addStretch(1);
-  row_ = nullptr;
-  return rows_;
-}
-
-void FieldRows::Stretch() {
-  if (row_) row_->addStretch(1);
-  row_ = nullptr;
-  rows_->addStretch(1);
-}
-
-void FieldRows::Place(QWidget* widget, const QString& caption) {
-  if (!row_) Row();
-  if (!caption.isEmpty()) {
-    auto* label = new QLabel(caption, page_);
-    label->setBuddy(widget);
-    row_->addWidget(label);
-  }
-  row_->addWidget(widget);
-}
-
-void FieldRows::Add(QWidget* widget, const QString& caption) { Place(widget, caption); }
-
-template <typename T>
-T* FieldRows::Make(const QString& name, const QString& caption) {
-  auto* control = new T(page_, form_->Config);
-  control->setObjectName(name);
-  control->NotifyCode = group_;
-  if (dataSet_) form_->SetControlDataSet(control, dataSet_);
-  Place(control, caption);
-  return control;
-}
-
-TMEditStr* FieldRows::Text(const QString& name, const QString& caption, int width, int shown) {
-  auto* edit = Make<TMEditStr>(name, caption);
-  edit->setMaxLength(width);
-  edit->SetLenVis(shown > 0 ? shown : std::min(width, 40));
-  return edit;
-}
-
-TMEditStr* FieldRows::Upper(const QString& name, const QString& caption, int width, int shown) {
-  TMEditStr* edit = Text(name, caption, width, shown);
-  edit->SetInputType(esUCase);
-  return edit;
-}
-
 TMEditStr* FieldRows::Flag(const QString& name, const QString& caption, const QString& help) {
   TMEditStr* edit = Text(name, caption, 1, 2);
   edit->SetokCheck(true);
   edit->HelpOnLine = help.isEmpty() ? QStringLiteral("Barrare [X] o lasciare vuoto il campo") : help;
   return edit;
-}
-
-TMEditDate* FieldRows::Date(const QString& name, const QString& caption) {
-  auto* edit = Make<TMEditDate>(name, caption);
-  edit->SetLenVis(10);
-  return edit;
-}
-
-TMEditNum* FieldRows::Number(const QString& name, const QString& caption, int decimals, int shown) {
-  auto* edit = Make<TMEditNum>(name, caption);
-  edit->SetNrDec(decimals);
-  edit->SetLenVis(shown);
-  return edit;
-}
-
-TMComboBox* FieldRows::Choice(const QString& name, const QString& caption, const QStringList& items) {
-  auto* box = Make<TMComboBox>(name, caption);
-  box->addItems(items);
-  return box;
 }
 
 TMMemo* FieldRows::Memo(const QString& name, const QString& caption) {
@@ -121,36 +34,15 @@ TMMemo* FieldRows::Memo(const QString& name, const QString& caption) {
   return memo;
 }
 
-TMEditStr* FieldRows::Shown(const QString& name, const QString& caption, int shown) {
-  auto* edit = NewDisplayEdit(page_, form_->Config, name, shown);
-  Place(edit, caption);
-  return edit;
-}
-
 TMEditStr* FieldRows::Code(const QString& name, const QString& caption, int width, const QString& table,
                            const QString& database, int descriptionChars) {
-  TMEditStr* code = Upper(name, caption, width, std::max(width, 3));
   // A code whose name is a column of its own (NASCCITTA beside NASCCOD)
   // shows no description.
-  TMEditStr* description = nullptr;
-  if (descriptionChars > 0) {
-    description = Shown(name + QStringLiteral("_DES"), QString(), descriptionChars);
-    description->SetColorField(cfLinkTable);
-  }
-  code->PTable = QStringLiteral("@LINK");
-  code->Link.Table = table;
-  code->Link.DataBase = database;
-  code->Link.FieldKey = QStringLiteral("COD");
-  code->Link.FieldDes = QStringLiteral("DES");
-  code->Link.LibName = table;
-  code->Link.ObjName = QStringLiteral("DEFAULT");
-  code->Link.SyncField1 = description;
-  code->HelpOnLine = caption + QStringLiteral(", [F3] - Lista");
-  return code;
+  return LinkedCode(name, caption, width, {table, database, QString(), QStringLiteral("COD")}, descriptionChars);
 }
 
 QPushButton* FieldRows::Button(const QString& name, const QString& caption) {
-  auto* button = new QPushButton(caption, page_);
+  auto* button = new QPushButton(caption, Page());
   button->setObjectName(name);
   button->setAutoDefault(false);
   button->setFocusPolicy(Qt::NoFocus);

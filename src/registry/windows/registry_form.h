@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <initializer_list>
 
+#include "framework/form_rows.h"
 #include "registry/engine/registry_rows.h"
 
 class QBoxLayout;
@@ -29,50 +30,23 @@ class TMemDataSet;
 class TMMemo;
 class TMAdoConnection;
 
-// Lays out controls in rows on a page. Every control made here is
-// registered with the window's controller, named like its column, bound
-// to the current dataset (none: unbound) and put in the current group.
-class FieldRows {
+// The registry dialogs' rows: controls bound to the dataset given with
+// Bind (see FormRows).
+class FieldRows : public FormRows {
  public:
-  FieldRows(TBaseform* form, QWidget* page);
+  using FormRows::FormRows;
 
-  void Bind(TDataSet* dataSet) { dataSet_ = dataSet; }
-  void Group(int group) { group_ = group; }
-  void Row();
-  void Heading(const QString& text);
-  void Stretch();
-
-  TMEditStr* Text(const QString& name, const QString& caption, int width, int shown = 0);
-  TMEditStr* Upper(const QString& name, const QString& caption, int width, int shown = 0);
+  TMEditNum* Number(const QString& name, const QString& caption, int decimals, int shown = 12) {
+    return FormRows::Number(name, caption, decimals, shown);
+  }
   // A text flag: "X" or empty.
   TMEditStr* Flag(const QString& name, const QString& caption, const QString& help = QString());
-  TMEditDate* Date(const QString& name, const QString& caption);
-  TMEditNum* Number(const QString& name, const QString& caption, int decimals, int shown = 12);
-  TMComboBox* Choice(const QString& name, const QString& caption, const QStringList& items);
   TMMemo* Memo(const QString& name, const QString& caption);
-  // A read-only value the window fills itself (an unbound name).
-  TMEditStr* Shown(const QString& name, const QString& caption, int shown);
   // A code looked up in a table (alias DATI_TABELLE unless given) with its
   // description beside it (unbound "<name>_DES").
   TMEditStr* Code(const QString& name, const QString& caption, int width, const QString& table,
                   const QString& database = QStringLiteral("DATI_TABELLE"), int descriptionChars = 30);
   QPushButton* Button(const QString& name, const QString& caption);
-  void Add(QWidget* widget, const QString& caption = QString());
-  // The page's column of rows, for a widget below them (the current row
-  // ends first).
-  QVBoxLayout* Layout();
-
- private:
-  template <typename T>
-  T* Make(const QString& name, const QString& caption);
-  void Place(QWidget* widget, const QString& caption);
-
-  TBaseform* form_;
-  QWidget* page_;
-  QVBoxLayout* rows_;
-  QHBoxLayout* row_ = nullptr;
-  TDataSet* dataSet_ = nullptr;
-  int group_ = 0;
 };
 
 // Gives the focus to the control once the dialog about to run modally

@@ -5,11 +5,10 @@
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
 #include "ledger/engine/data_corvela.h"
-#include "ledger/engine/fiscal_year_change.h"
-#include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/tax_payments.h"
 #include "ledger/engine/vat_period_status.h"
 #include "ledger/engine/vat_registers.h"
+#include "ledger/windows/maintenance_frame.h"
 #include "shell/mainform/main_form_services.h"
 
 namespace crv {
@@ -44,6 +43,7 @@ void InstallPostingServices(TDataCorvela& module) {
     return bool(opened);
   };
   s.ClosePostingTables = [&module] { return bool(module.CloseTables()); };
+  module.BeforeTableOpen = &ControlOpenTable;
   s.RecalculateBalances = [] {
     if (!CompanyOpen()) return;
     CompanyContext company = CurrentCompanyContext();
@@ -53,6 +53,11 @@ void InstallPostingServices(TDataCorvela& module) {
     if (!CompanyOpen()) return;
     CompanyContext company = CurrentCompanyContext();
     RebuildAccountDescriptions(company);
+  };
+  s.RecalculateSelfInvoiceInfo = [] {
+    if (!CompanyOpen()) return;
+    CompanyContext company = CurrentCompanyContext();
+    RecalculateSelfInvoiceInfo(company);
   };
   s.RecalculateDepreciationFunds = [](const QString& asset) {
     if (!CompanyOpen()) return false;

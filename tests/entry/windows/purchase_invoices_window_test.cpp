@@ -1,50 +1,14 @@
 // The purchase invoice window driven by keys on a small company.
-#include <gtest/gtest.h>
-
-#include "../../ledger/windows/register_window_fixture.h"
-#include "data/ado_table.h"
-#include "entry/windows/purchase_invoices_window.h"
-#include "framework/grids/mdb_grid.h"
-#include "framework/medit_date.h"
-#include "framework/medit_num.h"
-#include "framework/medit_str.h"
-#include "ledger/engine/section_progressives.h"
+#include "purchase_window_fixture.h"
 
 namespace crv {
 namespace {
 
 using testing::FocusOn;
-using testing::LedgerWindowTest;
+using testing::PurchaseWindow;
 using testing::Press;
 using testing::Settle;
 using testing::Type;
-
-class PurchaseWindow : public LedgerWindowTest {
- protected:
-  void SetUp() override {
-    LedgerWindowTest::SetUp();
-    ASSERT_TRUE(EnsurePostingIndexes(Db()));
-    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
-         "('18-01-01', 'IVA ACQUISTI', 0, ''), ('60-01-01', 'MERCI C/ACQUISTI', 0, ''), "
-         "('40-01-01', 'FORNITORI ITALIA', 2, ''), ('F-00001', 'VERDI SPA', 5, '40-01-01')");
-    Exec("INSERT OR REPLACE INTO CODATT (COD, DES, TVENT, TIPOATT) VALUES ('00001', 'COMMERCIO', 0, 1)");
-    Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA) VALUES ('22', 'ALIQUOTA 22%', 'IVA 22%', 1, 22)");
-    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
-         "OKAUTOFT, KEYCONTO1) VALUES ('FA', 'FATTURA ACQUISTO', 'Fatt. acquisto', '1', 2, 1, 0, 100, 100, 1, 0, "
-         "'60-01-01')");
-    Exec("INSERT INTO FORNITO (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00001', 'VERDI SPA', 'IT', 'F-00001', 0)");
-    Exec("UPDATE PARACON SET IVAACQ = '18-01-01'");
-    ASSERT_TRUE(LoadParacon("01").Ok());
-  }
-  // Types into the focused control and moves on with Enter.
-  void Enter(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (!text.isEmpty()) Type(w, text);
-    Press(QApplication::focusWidget(), Qt::Key_Return);
-  }
-};
 
 TEST_F(PurchaseWindow, AnInvoiceEnteredByKeysIsSavedWhole) {
   TWinDOCACQ w;

@@ -3,7 +3,6 @@
 // year, all or nothing.
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
 #include "ledger/engine/fiscal_year_change.h"
 #include "posting_fixture.h"
 
@@ -39,21 +38,15 @@ class FiscalYearChangeTest : public PostingTest {
 
 TEST_F(FiscalYearChangeTest, RefusedWithoutTheFiscalSave) {
   Exec("UPDATE PARACON SET OKSAVEFISC = 0");
-  ScriptedBoxes boxes;
-  boxes.fallbackAnswer = true;
-  EXPECT_FALSE(ChangeFiscalYear(Company(), 2012));
-  EXPECT_EQ(boxes.errors, QStringList{"Non e' stato eseguito il salvataggio dati fiscali"});
-  EXPECT_TRUE(boxes.questions.isEmpty());
-  EXPECT_EQ(Value("SELECT ANNOFISCALE FROM PARACON").toInt(), 2011);
+  EXPECT_EQ(CheckFiscalSaveDone(Company()).Message(), "Non e' stato eseguito il salvataggio dati fiscali");
+  Exec("UPDATE PARACON SET OKSAVEFISC = -1");
+  EXPECT_TRUE(CheckFiscalSaveDone(Company()));
 }
 
 TEST_F(FiscalYearChangeTest, NextYearBecomesCurrentWithItsBalances) {
-  ScriptedBoxes boxes;
-  boxes.answers = {false, true};
-  EXPECT_FALSE(ChangeFiscalYear(Company(), 2012));  // declined: nothing, and unlocked
   EXPECT_EQ(Settings().toStdString(), "2011/-1/1/0/0");
-  ASSERT_TRUE(ChangeFiscalYear(Company(), 2012)) << boxes.errors.join(" | ").toStdString();
-  EXPECT_EQ(boxes.errors, QStringList{"Cambio anno eseguito correttamente"});
+  const Outcome r = MoveToFiscalYear(Company(), 2012);
+  ASSERT_TRUE(r) << r.Message().toStdString();
   EXPECT_EQ(Settings().toStdString(), "2012/0/2/1/-1");
   EXPECT_EQ(Count("CODATT", "PROFISC <> 35"), 0);
   EXPECT_GT(Count("CODATT"), 0);
@@ -66,10 +59,7 @@ TEST_F(FiscalYearChangeTest, AFailedBalanceRunKeepsTheFormerYear) {
   const QStringList before = DumpTable(Db(), "PARACON") + DumpTable(Db(), "CODATT") + DumpTable(Db(), "SALDI");
   Exec("CREATE TEMP TRIGGER fault BEFORE INSERT ON main.SALDI WHEN NEW.KEYCONTO LIKE 'C-%' BEGIN "
        "SELECT RAISE(ABORT, 'guasto simulato'); END");
-  ScriptedBoxes boxes;
-  boxes.fallbackAnswer = true;
-  EXPECT_FALSE(ChangeFiscalYear(Company(), 2012));
-  EXPECT_EQ(boxes.errors, QStringList{"guasto simulato\rErrore durante la fase di cambio anno"});
+  EXPECT_EQ(MoveToFiscalYear(Company(), 2012).Message(), "guasto simulato");
   EXPECT_EQ(DumpTable(Db(), "PARACON") + DumpTable(Db(), "CODATT") + DumpTable(Db(), "SALDI"), before);
   EXPECT_EQ(Company().FiscalYear(), 2011);
 }

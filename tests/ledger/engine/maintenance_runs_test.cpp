@@ -3,7 +3,6 @@
 // leaves the company as it was.
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
 #include "ledger/engine/maintenance_runs.h"
 #include "posting_fixture.h"
 
@@ -45,11 +44,17 @@ TEST_F(MaintenanceRunsTest, RebuildGivesBackTheIncrementalBalances) {
   Exec("UPDATE GIOCON SET OKFISC = CASE OKFISC WHEN 0 THEN -1 ELSE 0 END WHERE rowid % 5 = 0");
   ASSERT_NE(Balances(), incremental);
 
-  ScriptedBoxes boxes;
-  boxes.answers = {true};
-  ASSERT_TRUE(RecalculateBalances(Company())) << boxes.errors.join(" | ").toStdString();
-  EXPECT_EQ(boxes.questions, QStringList{"Esegui ricalcolo saldi contabili?"});
-  EXPECT_EQ(boxes.errors, QStringList{"Ricalcolo eseguito correttamente"});
+  int steps = 0;
+  RunProgress progress;
+  progress.phase = [&](const QString& text, int total) {
+    EXPECT_EQ(text, "Ricalcolo progressivi contabilità");
+    EXPECT_EQ(total, Count("MOVCON"));
+  };
+  progress.step = [&] { ++steps; };
+  const int lines = Count("MOVCON");
+  const Outcome r = RebuildBalances(Company(), progress);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(steps, lines);
   EXPECT_EQ(Balances(), incremental);
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()).join(" | ").toStdString(), "");
   EXPECT_EQ(Count("MOVCON", "IDDOC = 999999"), 0);
@@ -73,11 +78,9 @@ TEST_F(MaintenanceRunsTest, AFailureInTheMiddleLeavesEverythingAsItWas) {
        "UPDATE fault_counter SET n = n + 1; "
        "SELECT RAISE(ABORT, 'guasto simulato') WHERE (SELECT n FROM fault_counter) = 60; END");
 
-  ScriptedBoxes boxes;
-  boxes.fallbackAnswer = true;
-  EXPECT_FALSE(RecalculateBalances(Company()));
-  ASSERT_EQ(boxes.errors.size(), 1);
-  EXPECT_TRUE(boxes.errors[0].endsWith("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione"));
+  const Outcome failed = RebuildBalances(Company());
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(failed.Message(), "guasto simulato");
   QStringList after;
   for (const char* t : {"SALDI", "SALDICENTRO", "MOVCON", "GIOCON", "RATEI", "DESCONTI", "PARACON"})
     after << QString("== %1").arg(t) << DumpTable(Db(), t);
@@ -86,22 +89,11 @@ TEST_F(MaintenanceRunsTest, AFailureInTheMiddleLeavesEverythingAsItWas) {
 
   // Without the fault the run succeeds, and the accrual is recomputed.
   Exec("DROP TRIGGER temp.fault");
-  EXPECT_TRUE(RecalculateBalances(Company())) << boxes.errors.join(" | ").toStdString();
+  const Outcome r = RebuildBalances(Company());
+  EXPECT_TRUE(r) << r.Message().toStdString();
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()).join(" | ").toStdString(), "");
   EXPECT_EQ(Value("SELECT DURATA || '/' || TOTFISC || '/' || TOTSUCC FROM RATEI").toString().toStdString(),
             "92/610.0/310.0");
-}
-
-TEST_F(MaintenanceRunsTest, DecliningLeavesTheCompanyUntouchedAndUnlocked) {
-  Exec("UPDATE SALDI SET DAREFISC = DAREFISC + 7");
-  const QStringList damaged = Balances();
-  ScriptedBoxes boxes;
-  boxes.answers = {false, true};
-  EXPECT_FALSE(RecalculateBalances(Company()));
-  EXPECT_EQ(Balances(), damaged);
-  EXPECT_TRUE(boxes.errors.isEmpty());
-  // The lock was given back: the next run can take it.
-  EXPECT_TRUE(RecalculateBalances(Company())) << boxes.errors.join(" | ").toStdString();
 }
 
 struct AccrualCase {
@@ -171,11 +163,8 @@ TEST_F(DescriptionRebuildTest, RebuildsFromTheRegistersAndMendsKeys) {
   // A customer whose key names another code and has no summary account.
   Exec("INSERT INTO CLIENTI (COD, DES, KEYCONTO, CONTORIEP) VALUES ('124', 'NERI', 'C-123', '')");
 
-  ScriptedBoxes boxes;
-  boxes.answers = {true};
-  ASSERT_TRUE(RebuildAccountDescriptions(Company())) << boxes.errors.join(" | ").toStdString();
-  EXPECT_EQ(boxes.questions, QStringList{"Esegui ricostruzione tabella descrizione conti?"});
-  EXPECT_EQ(boxes.errors, QStringList{"Ricostruzione eseguita correttamente"});
+  const Outcome r = RebuildDescriptions(Company());
+  ASSERT_TRUE(r) << r.Message().toStdString();
   EXPECT_EQ(Value("SELECT KEYCONTO || '/' || CONTORIEP FROM CLIENTI WHERE COD = '124'").toString().toStdString(),
             "C-124/20-01-01");
   EXPECT_EQ(Value("SELECT DES || '/' || TIPOCONTO || '/' || CONTORIEP FROM DESCONTI WHERE KEYCONTO = 'C-124'")
@@ -194,11 +183,7 @@ TEST_F(DescriptionRebuildTest, AFailureLeavesTheTableAsItWas) {
   const QStringList damaged = DumpTable(Db(), "DESCONTI") + DumpTable(Db(), "CLIENTI");
   Exec("CREATE TEMP TRIGGER fault BEFORE INSERT ON main.DESCONTI WHEN NEW.KEYCONTO LIKE 'F-%' BEGIN "
        "SELECT RAISE(ABORT, 'guasto simulato'); END");
-  ScriptedBoxes boxes;
-  boxes.answers = {true};
-  EXPECT_FALSE(RebuildAccountDescriptions(Company()));
-  EXPECT_EQ(boxes.errors,
-            QStringList{"guasto simulato\rErrore durante la fase di ricostruzione\rOccorre ripetere l'operazione"});
+  EXPECT_EQ(RebuildDescriptions(Company()).Message(), "guasto simulato");
   EXPECT_EQ(DumpTable(Db(), "DESCONTI") + DumpTable(Db(), "CLIENTI"), damaged);
 }
 
@@ -215,22 +200,76 @@ TEST_F(AssetFundsRunTest, EveryAssetRecomputedInOneRun) {
        "VALUES ('A\"1', 'PIENO', 800, 100, 0, 0, 0, 99, 99), ('B2', 'META', 900, 50, 100, 50, 10, 99, 99)");
   Exec("INSERT INTO MOVCESPNEW (COD, ANNO, NRIG, TIPO, INC, AMM, NOAMM) VALUES "
        "('A\"1', '2011', 1, '1', 200, 100, 0), ('B2', '2011', 1, '1', 0, 200, 40)");
-  ScriptedBoxes boxes;
-  boxes.answers = {true};
-  ASSERT_TRUE(RecalculateDepreciationFunds(Company(), QString())) << boxes.errors.join(" | ").toStdString();
-  EXPECT_EQ(boxes.questions, QStringList{"Esegui ricalcolo progressivo fondi amm.to cespiti?"});
-  EXPECT_EQ(boxes.errors, QStringList{"Ricalcolo eseguito correttamente"});
+  const Outcome r = RecalculateAllAssetFunds(Company());
+  ASSERT_TRUE(r) << r.Message().toStdString();
   const QString sql = "SELECT TOTINC || '/' || VALBENE || '/' || NOAMM || '/' || QUOTEAMM || '/' || QUOTENOAMM || "
                       "'/' || RESIDUO FROM CESPITINEW WHERE COD = ?";
   EXPECT_EQ(Value(sql, {"A\"1"}).toString().toStdString(), "200.0/1000.0/0.0/100.0/0.0/900.0");
   EXPECT_EQ(Value(sql, {"B2"}).toString().toStdString(), "100.0/1000.0/500.0/290.0/50.0/710.0");
 
-  // One asset: no question, no message.
-  Exec("UPDATE CESPITINEW SET RESIDUO = 1");
-  EXPECT_TRUE(RecalculateDepreciationFunds(Company(), "B2"));
-  EXPECT_EQ(boxes.questions.size(), 1);
-  EXPECT_EQ(Value("SELECT RESIDUO FROM CESPITINEW WHERE COD = 'B2'").toDouble(), 710.0);
-  EXPECT_EQ(Value("SELECT RESIDUO FROM CESPITINEW WHERE COD = 'A\"1'").toDouble(), 1.0);
+}
+
+}  // namespace
+}  // namespace crv::test
+
+namespace crv::test {
+namespace {
+
+class SelfInvoiceKindsTest : public PostingTest {};
+
+// Each line's document says which register kind the line must carry; the
+// lines already right, of Italian suppliers or of suppliers without a
+// state stay as they are.
+TEST_F(SelfInvoiceKindsTest, LinesTakeTheKindOfTheirDocument) {
+  Exec("INSERT INTO CAUIVA (COD, DES, TIPOREG, TIPOAUTOFT) VALUES ('AF', 'AUTOFATTURA', '2', 3)");
+  Exec("INSERT INTO FORNITO (COD, DES, STATO) VALUES ('DE1', 'GMBH', 'DE'), ('SM1', 'SAMMARINESE', 'SM'), "
+       "('IT1', 'ITALIANA', 'IT'), ('NO1', 'SENZA STATO', ''), ('VA1', 'VATICANO', 'cv')");
+  struct Line {
+    qint64 iddoc;
+    const char* supplier;
+    int okautoft;
+    const char* docRegister;
+    const char* causal;
+    const char* before;
+    const char* after;
+    int autoftAfter;
+  };
+  const Line lines[] = {
+      {1, "DE1", -1, "2", "AF", "2", "B", 3},  // EU self-invoice
+      {2, "DE1", 0, "1", "AF", "1", "5", 0},   // EU purchase: the kind of the causal stays
+      {3, "SM1", -1, "2", "AF", "2", "C", 3},  // San Marino self-invoice
+      {4, "VA1", -1, "2", "ZZ", "2", "C", 0},  // causal missing: kind only
+      {5, "IT1", -1, "2", "AF", "2", "2", 0},  // Italian supplier
+      {6, "NO1", 0, "1", "AF", "1", "1", 0},   // no state
+      {7, "SM1", 0, "1", "AF", "1", "1", 0},   // San Marino purchase: not an EU purchase
+  };
+  for (const Line& l : lines) {
+    Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODFOR, CODCAU, OKAUTOFT) VALUES (?, ?, ?, ?, ?)",
+         {l.iddoc, l.docRegister, l.supplier, l.causal, l.okautoft});
+    Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, TIPOREG, TIPOAUTOFT) VALUES (?, 1, ?, 0)", {l.iddoc, l.before});
+  }
+  QStringList phases;
+  RunProgress progress;
+  progress.phase = [&](const QString& text, int total) { phases << QString("%1 %2").arg(text).arg(total); };
+  const Outcome r = RecalculateSelfInvoiceKinds(Company(), progress);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.iddoc);
+    EXPECT_EQ(Value("SELECT TIPOREG || '/' || TIPOAUTOFT FROM RIGIVA WHERE IDDOC = ?", {l.iddoc}).toString(),
+              QString("%1/%2").arg(l.after).arg(l.autoftAfter));
+  }
+  EXPECT_EQ(phases, (QStringList{"Ricalcolo Info AutoFt UE 1", "Ricalcolo Info Acquisti UE 1",
+                                 "Ricalcolo prog. autoft San Marino 2"}));
+}
+
+TEST_F(SelfInvoiceKindsTest, AFailureLeavesEveryLineAsItWas) {
+  Exec("INSERT INTO FORNITO (COD, DES, STATO) VALUES ('DE1', 'GMBH', 'DE'), ('SM1', 'SAMMARINESE', 'SM')");
+  Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODFOR, OKAUTOFT) VALUES (1, '2', 'DE1', -1), (2, '2', 'SM1', -1)");
+  Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, TIPOREG) VALUES (1, 1, '2'), (2, 1, '2')");
+  Exec("CREATE TEMP TRIGGER fault BEFORE UPDATE ON main.RIGIVA WHEN NEW.TIPOREG = 'C' BEGIN "
+       "SELECT RAISE(ABORT, 'guasto simulato'); END");
+  EXPECT_EQ(RecalculateSelfInvoiceKinds(Company()).Message(), "guasto simulato");
+  EXPECT_EQ(Count("RIGIVA", "TIPOREG <> '2'"), 0);
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "entry/windows/side_dialog_slots.h"
+
+namespace crv {
+
+namespace {
+
+std::array<SideDialogMaker, kSideDialogSlotCount>& Makers() {
+  static std::array<SideDialogMaker, kSideDialogSlotCount> makers;
+  return makers;
+}
+
+}  // namespace
+
+void RegisterSideDialog(SideDialogSlot slot, SideDialogMaker maker) { Makers()[size_t(slot)] = std::move(maker); }
+
+void ForgetSideDialogRegistrations() { Makers() = {}; }
+
+void TSideDialogSet::MakeRegistered(QWidget* owner, const QString& registerType) {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (Makers()[i]) slots_[i] = Makers()[i](owner, registerType);
+}
+
+void TSideDialogSet::Set(SideDialogSlot slot, std::unique_ptr<TSideDialog> dialog) {
+  slots_[size_t(slot)] = std::move(dialog);
+}
+
+Outcome TSideDialogSet::LoadForDocument(qint64 iddoc, const SideDialogFlags& linked) {
+  Outcome first = Outcome::Success();
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    TSideDialog* dialog = slots_[i].get();
+    if (!dialog) continue;
+    dialog->ResetSideFlags();
+    if (!linked[i]) {
+      dialog->ClearDialog();
+      continue;
+    }
+    if (Outcome r = dialog->LoadForDocument(iddoc); !r && first) first = r;
+  }
+  return first;
+}
+
+void TSideDialogSet::ClearAll() {
+  for (const auto& dialog : slots_)
+    if (dialog) {
+      dialog->ResetSideFlags();
+      dialog->ClearDialog();
+    }
+}
+
+void TSideDialogSet::ResetFlags() {
+  for (const auto& dialog : slots_)
+    if (dialog) dialog->ResetSideFlags();
+}
+
+Outcome TSideDialogSet::SaveForDocument(qint64 oldIddoc, qint64 iddoc, const SideDialogFlags& had,
+                                        const SideDialogFlags& has) {
+  if (oldIddoc > 0)
+    for (size_t i = 0; i < slots_.size(); ++i) {
+      TSideDialog* dialog = slots_[i].get();
+      if (!dialog || !had[i] || (has[i] && !dialog->ToSave())) continue;
+      if (Outcome r = dialog->DeleteForDocument(oldIddoc); !r) return r;
+    }
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    TSideDialog* dialog = slots_[i].get();
+    if (!dialog || !has[i] || !dialog->ToSave()) continue;
+    if (Outcome r = dialog->SaveForDocument(iddoc); !r) return r;
+  }
+  return Outcome::Success();
+}
+
+Outcome TSideDialogSet::DeleteForDocument(qint64 iddoc, const SideDialogFlags& had) {
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    TSideDialog* dialog = slots_[i].get();
+    if (!dialog || !had[i]) continue;
+    if (Outcome r = dialog->DeleteForDocument(iddoc); !r) return r;
+  }
+  return Outcome::Success();
+}
+
+}  // namespace crv

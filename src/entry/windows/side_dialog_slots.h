@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "common/outcome.h"
+#include "entry/windows/side_dialog.h"
+
+class QWidget;
+
+namespace crv {
+
+// The side dialogs a document window can hold, one slot each.
+enum class SideDialogSlot { Withholding, DueDates, PaymentTable, UsedGoods, Reversals, Assets, Intrastat, Accruals };
+inline constexpr int kSideDialogSlotCount = 8;
+using SideDialogFlags = std::array<bool, kSideDialogSlotCount>;
+
+// Builds the dialog of a slot for a document window (owner) of a register
+// ("1" purchases, "2" sales, ...); nullptr when that register has none.
+// The subsystem that provides a dialog registers its maker at start-up,
+// before the first document window opens; a window then fills its slots
+// from the registrations. A slot without a maker stays empty: the window
+// works without that dialog.
+using SideDialogMaker = std::function<std::unique_ptr<TSideDialog>(QWidget* owner, const QString& registerType)>;
+void RegisterSideDialog(SideDialogSlot slot, SideDialogMaker maker);
+void ForgetSideDialogRegistrations();
+
+// The side dialogs of one document window and the steps the window takes
+// on all of them at once.
+class TSideDialogSet {
+ public:
+  // Fills every slot from the registrations.
+  void MakeRegistered(QWidget* owner, const QString& registerType);
+  void Set(SideDialogSlot slot, std::unique_ptr<TSideDialog> dialog);
+  TSideDialog* Get(SideDialogSlot slot) const { return slots_[size_t(slot)].get(); }
+
+  // After a document was read: a dialog whose link is set loads the
+  // document's rows, the others are emptied. The first failure is returned.
+  Outcome LoadForDocument(qint64 iddoc, const SideDialogFlags& linked);
+  void ClearAll();
+  void ResetFlags();
+
+  // Inside the document's write transaction, no box. For a changed
+  // document (oldIddoc > 0) a dialog's old rows go first when the document
+  // had them and no longer has them or the dialog is to save them again;
+  // then each dialog that the document has and that is to save writes its
+  // rows. The first failure is returned and nothing after it is written.
+  Outcome SaveForDocument(qint64 oldIddoc, qint64 iddoc, const SideDialogFlags& had, const SideDialogFlags& has);
+  // With the document: the rows of every dialog the document had.
+  Outcome DeleteForDocument(qint64 iddoc, const SideDialogFlags& had);
+
+ private:
+  std::array<std::unique_ptr<TSideDialog>, kSideDialogSlotCount> slots_;
+};
+
+}  // namespace crv

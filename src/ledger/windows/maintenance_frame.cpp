@@ -1,0 +1,128 @@
+#include "ledger/windows/maintenance_frame.h"
+
+#include "books/company_context.h"
+#include "common/operator_boxes.h"
+#include "common/progress.h"
+#include "data/company_lock.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/asset_links.h"
+#include "ledger/engine/fiscal_year_change.h"
+#include "ledger/engine/posting_flags.h"
+
+namespace crv {
+namespace {
+
+const QString kRecalcOk = QStringLiteral("Ricalcolo eseguito correttamente");
+const QString kRecalcError = QStringLiteral("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione");
+
+// The engine's phases and steps on the progress window's first sub bar.
+RunProgress WindowProgress() {
+  RunProgress p;
+  p.phase = [](const QString& text, int total) { ProgressOpenSub(text, total); };
+  p.step = [] { ProgressStepSub(); };
+  return p;
+}
+
+// Gives the company lock back when the run leaves, whatever the path.
+class LockHold {
+ public:
+  LockHold(QString op, QString code) : op_(std::move(op)), code_(std::move(code)) {}
+  ~LockHold() { UnlockCompany(op_, code_); }
+
+ private:
+  QString op_, code_;
+};
+
+Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunProgress& progress) {
+  try {
+    return work(company, progress);
+  } catch (const std::exception& e) {
+    return Outcome::Failure(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    return Outcome::Failure(QStringLiteral("Errore imprevisto"));
+  }
+}
+
+}  // namespace
+
+bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work) {
+  if (PostingFlags.MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
+  const QString op = company.OperatorCode();
+  const QString code = company.CompanyCode();
+  if (!LockCompany(op, code)) {
+    ShowErrorBox(texts.locked);
+    return false;
+  }
+  Outcome r = Outcome::Failure(QString());
+  {
+    LockHold hold(op, code);
+    if (!AskConfirmation(texts.question)) return false;
+    ProgressOpen(texts.title, 1);
+    r = Guarded(work, company, WindowProgress());
+    ProgressClose();
+  }
+  if (r)
+    ShowErrorBox(texts.done, 1);
+  else
+    ShowErrorBox((r.Message().isEmpty() ? QString() : r.Message() + "\r") + texts.failed);
+  return bool(r);
+}
+
+bool RecalculateBalances(CompanyContext& company) {
+  return RunMaintenance(company,
+                        {QStringLiteral("Esegui ricalcolo saldi contabili?"), QStringLiteral("Ricalcolo saldi contabili"),
+                         kRecalcOk, kRecalcError},
+                        [](CompanyContext& c, const RunProgress& p) { return RebuildBalances(c, p); });
+}
+
+bool RebuildAccountDescriptions(CompanyContext& company) {
+  return RunMaintenance(
+      company,
+      {QStringLiteral("Esegui ricostruzione tabella descrizione conti?"), QStringLiteral("Ricostruzione descrizione conti"),
+       QStringLiteral("Ricostruzione eseguita correttamente"),
+       QStringLiteral("Errore durante la fase di ricostruzione\rOccorre ripetere l'operazione")},
+      [](CompanyContext& c, const RunProgress& p) { return RebuildDescriptions(c, p); });
+}
+
+bool RecalculateDepreciationFunds(CompanyContext& company, const QString& code) {
+  if (!code.isEmpty()) {
+    NestedTransaction tx(company.Connection());
+    if (!tx.Began()) return false;
+    if (!RecalculateAssetFunds(company, code)) return false;
+    return bool(tx.Commit());
+  }
+  return RunMaintenance(company,
+                        {QStringLiteral("Esegui ricalcolo progressivo fondi amm.to cespiti?"),
+                         QStringLiteral("Ricalcolo progressivi fondi amm.to"), kRecalcOk, kRecalcError},
+                        [](CompanyContext& c, const RunProgress& p) { return RecalculateAllAssetFunds(c, p); });
+}
+
+bool RecalculateSelfInvoiceInfo(CompanyContext& company) {
+  return RunMaintenance(company,
+                        {QStringLiteral("Esegui ricalcolo Info AutoFt UE?"), QStringLiteral("Ricalcolo Info AutoFt UE"),
+                         kRecalcOk, kRecalcError},
+                        [](CompanyContext& c, const RunProgress& p) { return RecalculateSelfInvoiceKinds(c, p); });
+}
+
+bool ChangeFiscalYear(CompanyContext& company, int newYear) {
+  if (Outcome allowed = CheckFiscalSaveDone(company); !allowed) {
+    ShowErrorBox(allowed.Message());
+    return false;
+  }
+  const MaintenanceTexts texts{QStringLiteral("Esegui cambio anno?"), QStringLiteral("Cambio anno"),
+                               QStringLiteral("Cambio anno eseguito correttamente"),
+                               QStringLiteral("Errore durante la fase di cambio anno"),
+                               QStringLiteral("Tutti i terminali devono essere chiusi per eseguire il cambio anno.")};
+  return RunMaintenance(company, texts, [newYear](CompanyContext& c, const RunProgress& p) {
+    return MoveToFiscalYear(c, newYear, p);
+  });
+}
+
+void ControlOpenTable(const QString& table) {
+  if (!ProgressIsOpen()) return;
+  const ProgressState* state = CurrentProgress();
+  if (!state || !state->sub2Started) ProgressOpenSub2(table, 10);
+  ProgressStepSub2(table);
+}
+
+}  // namespace crv

@@ -1,0 +1,66 @@
+#pragma once
+// A side dialog that records what its window asks of it and answers as the
+// test sets it up.
+#include <QStringList>
+
+#include <functional>
+
+#include "data/ado_connection.h"
+#include "entry/windows/side_dialog.h"
+
+namespace crv::testing {
+
+class FakeSideDialog : public TSideDialog {
+ public:
+  FakeSideDialog(QString name, QStringList* log) : name_(std::move(name)), log_(log) {}
+
+  // What an OK in the dialog leaves behind.
+  bool answer = true, confirms = true, changes = true, touchesJournal = false;
+  // ConfirmedFor fails while this is set, whatever was confirmed.
+  std::function<bool(const SideDialogDocument&)> fits;
+  QString revalidate;
+  QString failOn;  // "load", "save" or "delete": that call fails
+  // Set when the save or delete was called outside a transaction.
+  TMAdoConnection* db = nullptr;
+  bool calledOutsideTransaction = false;
+  SideDialogDocument received;
+  int executions = 0;
+
+  Outcome LoadForDocument(qint64 iddoc) override { return Call("load", iddoc); }
+  void ClearDialog() override { *log_ << name_ + " clear"; }
+  void SetDocument(const SideDialogDocument& document) override { received = document; }
+  bool ExecuteDialog(bool editing, int) override {
+    ++executions;
+    *log_ << name_ + (editing ? " edit" : " show");
+    if (!answer) return false;
+    confirmed_ = confirms;
+    toSave_ = changes;
+    journalAffected_ = touchesJournal;
+    return true;
+  }
+  Outcome SaveForDocument(qint64 iddoc) override { return Call("save", iddoc); }
+  Outcome DeleteForDocument(qint64 iddoc) override { return Call("delete", iddoc); }
+  bool ConfirmedFor(const SideDialogDocument& document) const override {
+    return confirmed_ && (!fits || fits(document));
+  }
+  QString RevalidateMessage() const override { return revalidate; }
+
+  // Puts the flags as a dialog that was never shown or just confirmed has them.
+  void SetState(bool confirmed, bool toSave) {
+    confirmed_ = confirmed;
+    toSave_ = toSave;
+  }
+
+ private:
+  Outcome Call(const char* what, qint64 iddoc) {
+    *log_ << name_ + " " + what + " " + QString::number(iddoc);
+    if ((QString(what) == "save" || QString(what) == "delete") && db && !db->InTransaction())
+      calledOutsideTransaction = true;
+    if (failOn == what) return Outcome::Failure(name_ + ": errore " + what);
+    return Outcome::Success();
+  }
+  QString name_;
+  QStringList* log_;
+};
+
+}  // namespace crv::testing

@@ -1,0 +1,70 @@
+#pragma once
+// A small company with one supplier, a purchase causal and a 22 % rate, and
+// the purchase window driven by keys on it.
+#include <gtest/gtest.h>
+
+#include "../../ledger/windows/register_window_fixture.h"
+#include "data/ado_table.h"
+#include "entry/windows/purchase_invoices_window.h"
+#include "framework/grids/mdb_grid.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "ledger/engine/section_progressives.h"
+
+namespace crv::testing {
+
+class PurchaseWindow : public LedgerWindowTest {
+ protected:
+  void SetUp() override {
+    LedgerWindowTest::SetUp();
+    ASSERT_TRUE(EnsurePostingIndexes(Db()));
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
+         "('18-01-01', 'IVA ACQUISTI', 0, ''), ('60-01-01', 'MERCI C/ACQUISTI', 0, ''), "
+         "('40-01-01', 'FORNITORI ITALIA', 2, ''), ('F-00001', 'VERDI SPA', 5, '40-01-01')");
+    Exec("INSERT OR REPLACE INTO CODATT (COD, DES, TVENT, TIPOATT) VALUES ('00001', 'COMMERCIO', 0, 1)");
+    Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA) VALUES ('22', 'ALIQUOTA 22%', 'IVA 22%', 1, 22)");
+    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+         "OKAUTOFT, KEYCONTO1) VALUES ('FA', 'FATTURA ACQUISTO', 'Fatt. acquisto', '1', 2, 1, 0, 100, 100, 1, 0, "
+         "'60-01-01')");
+    Exec("INSERT INTO FORNITO (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00001', 'VERDI SPA', 'IT', 'F-00001', 0)");
+    Exec("UPDATE PARACON SET IVAACQ = '18-01-01'");
+    ASSERT_TRUE(LoadParacon("01").Ok());
+  }
+  // Types into the focused control and moves on with Enter.
+  void Enter(const QString& text) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+    if (!text.isEmpty()) Type(w, text);
+    Press(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  // Starts a document and enters the header and one VAT row of a 1,220.00
+  // invoice at 22 % by keys, leaving the window in editing.
+  void EnterInvoice(TWinDOCACQ& w, const QString& number = "123") {
+    Press(&w, Qt::Key_Insert);
+    ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+    Enter("00001");
+    Enter("A");
+    Enter("2011");
+    Enter("FA");
+    Enter("");
+    Enter("00001");
+    Enter("");
+    Enter("10032011");
+    Enter(number);
+    Enter("");
+    Enter("08032011");
+    Enter("1220");
+    FocusOn(w.ListaIva);
+    for (QChar c : QString("22")) {
+      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+      Settle();
+    }
+    Press(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(w.TOTIMP->Value(), Currency::FromUnits(1000)) << Errors().toStdString();
+    FocusOn(w.TOTFATT);
+  }
+};
+
+}  // namespace crv::testing

@@ -1,0 +1,262 @@
+// The purchase window and its side dialogs: what each dialog is asked and
+// when, with dialogs that record the calls.
+#include "fake_side_dialog.h"
+#include "purchase_window_fixture.h"
+
+namespace crv {
+namespace {
+
+using testing::FakeSideDialog;
+using testing::FocusOn;
+using testing::PurchaseWindow;
+using testing::Press;
+
+SideDialogFlags Only(SideDialogSlot slot) {
+  SideDialogFlags f{};
+  f[size_t(slot)] = true;
+  return f;
+}
+
+// Which rows a dialog writes or removes when its document is saved.
+TEST(SideDialogSet, SaveRemovesOldRowsOnlyWhenGoneOrRewritten) {
+  struct Case {
+    const char* name;
+    qint64 oldIddoc;
+    bool had, has, toSave;
+    QStringList calls;
+  };
+  const Case cases[] = {
+      {"new with data", 0, false, true, true, {"d save 7"}},
+      {"new never confirmed", 0, false, true, false, {}},
+      {"changed, dialog untouched", 7, true, true, false, {}},
+      {"changed, dialog rewritten", 7, true, true, true, {"d delete 7", "d save 7"}},
+      {"changed, link dropped", 7, true, false, true, {"d delete 7"}},
+      {"changed, link added", 7, false, true, true, {"d save 7"}},
+  };
+  for (const Case& c : cases) {
+    QStringList log;
+    auto dialog = std::make_unique<FakeSideDialog>("d", &log);
+    dialog->SetState(true, c.toSave);
+    TSideDialogSet set;
+    set.Set(SideDialogSlot::DueDates, std::move(dialog));
+    const SideDialogFlags had = c.had ? Only(SideDialogSlot::DueDates) : SideDialogFlags{};
+    const SideDialogFlags has = c.has ? Only(SideDialogSlot::DueDates) : SideDialogFlags{};
+    EXPECT_TRUE(set.SaveForDocument(c.oldIddoc, 7, had, has).Ok()) << c.name;
+    EXPECT_EQ(log.join(","), c.calls.join(",")) << c.name;
+  }
+}
+
+TEST(SideDialogSet, AFailureStopsTheStepsAfterIt) {
+  QStringList log;
+  auto withholding = std::make_unique<FakeSideDialog>("w", &log);
+  auto accruals = std::make_unique<FakeSideDialog>("a", &log);
+  withholding->SetState(true, true);
+  accruals->SetState(true, true);
+  withholding->failOn = "delete";
+  TSideDialogSet set;
+  set.Set(SideDialogSlot::Withholding, std::move(withholding));
+  set.Set(SideDialogSlot::Accruals, std::move(accruals));
+  SideDialogFlags both{};
+  both[size_t(SideDialogSlot::Withholding)] = both[size_t(SideDialogSlot::Accruals)] = true;
+  const Outcome r = set.SaveForDocument(3, 3, both, both);
+  EXPECT_EQ(r.Message(), "w: errore delete");
+  EXPECT_EQ(log.join(","), "w delete 3");
+}
+
+class PurchaseSideDialogs : public PurchaseWindow {
+ protected:
+  void TearDown() override {
+    ForgetSideDialogRegistrations();
+    PurchaseWindow::TearDown();
+  }
+  // Puts a recording dialog in the slot.
+  FakeSideDialog* Fake(TWinDOCACQ& w, SideDialogSlot slot, const QString& name) {
+    auto dialog = std::make_unique<FakeSideDialog>(name, &log);
+    dialog->db = &Db();
+    FakeSideDialog* raw = dialog.get();
+    w.SideDialogs.Set(slot, std::move(dialog));
+    return raw;
+  }
+  // Saves an invoice whose due-date dialog was confirmed with data.
+  qint64 SaveWithDueDates(TWinDOCACQ& w, FakeSideDialog* dueDates) {
+    EnterInvoice(w);
+    w.Flags.OKRATE = true;
+    EXPECT_TRUE(w.OpenDueDates());
+    Press(&w, Qt::Key_F2);
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    (void)dueDates;
+    return Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  }
+  QStringList log;
+};
+
+TEST_F(PurchaseSideDialogs, RegisteredDialogsFillTheSlotsAndEmptySlotsAreHarmless) {
+  QStringList registered;
+  RegisterSideDialog(SideDialogSlot::Intrastat, [&](QWidget* owner, const QString& registerType) {
+    registered << registerType + (owner ? " owned" : "");
+    return std::make_unique<FakeSideDialog>("i", &log);
+  });
+  TWinDOCACQ w;
+  EXPECT_EQ(registered.join(","), "1 owned");
+  ASSERT_NE(w.SideDialogs.Get(SideDialogSlot::Intrastat), nullptr);
+  EXPECT_EQ(w.SideDialogs.Get(SideDialogSlot::Assets), nullptr);
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  // A link whose dialog nobody provides neither blocks nor opens anything.
+  w.Flags.OKCESP = true;
+  EXPECT_FALSE(w.OpenAssets());
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+}
+
+TEST_F(PurchaseSideDialogs, TheDialogGetsTheHeaderAndItsOkRebuildsTheJournalAndCountsAsAChange) {
+  TWinDOCACQ w;
+  FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  log.clear();
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
+  struct Case {
+    bool touchesJournal, changes;
+    int rowsAfter, changeStep;
+  };
+  for (const Case c : {Case{false, false, 0, 0}, Case{true, true, 3, 1}}) {
+    w.MOVCON_MEM.EmptyTable();
+    dueDates->touchesJournal = c.touchesJournal;
+    dueDates->changes = c.changes;
+    const int before = w.Config->NrChangeNormal();
+    ASSERT_TRUE(w.OpenDueDates());
+    EXPECT_EQ(w.MOVCON_MEM.RecordCount(), c.rowsAfter);
+    EXPECT_EQ(w.Config->NrChangeNormal() - before, c.changeStep);
+  }
+  const SideDialogDocument& d = dueDates->received;
+  EXPECT_EQ(d.TIPOREG, "1");
+  EXPECT_EQ(d.IDDOC, 0);
+  EXPECT_EQ(d.CODCLIFOR, "00001");
+  EXPECT_EQ(d.NRDOC, "123");
+  EXPECT_EQ(d.NRPROT, 1);
+  EXPECT_EQ(d.DATREG, QDate(2011, 3, 10));
+  EXPECT_EQ(d.TOTFATT, Currency::FromUnits(1220));
+  EXPECT_EQ(d.TOTIMP, Currency::FromUnits(1000));
+  EXPECT_EQ(d.TOTIVA, Currency::FromUnits(220));
+  EXPECT_EQ(d.vatRows, &w.RIGIVA_MEM);
+  EXPECT_EQ(log.join(","), "s edit,s edit");
+  // A cancelled dialog changes nothing.
+  dueDates->answer = false;
+  w.MOVCON_MEM.EmptyTable();
+  EXPECT_FALSE(w.OpenDueDates());
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 0);
+}
+
+TEST_F(PurchaseSideDialogs, AnUnconfirmedDialogStopsTheSaveAndOpensWithItsMessage) {
+  TWinDOCACQ w;
+  FakeSideDialog* withholding = Fake(w, SideDialogSlot::Withholding, "r");
+  FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
+  dueDates->revalidate = "Verificare e confermare dettagli scadenze (rate)";
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  log.clear();
+  w.Flags.OKCOMPTER = w.Flags.OKRATE = true;
+  // Withholding is checked first; its dialog has no text of its own.
+  withholding->answer = false;
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors(), "Verificare e confermare scheda dati ritenuta");
+  EXPECT_EQ(log.join(","), "r edit");
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_EQ(Count("MOVIVA"), 0);
+
+  // Confirmed; then the due dates, confirmed for another document number.
+  boxes.errors.clear();
+  log.clear();
+  withholding->answer = true;
+  ASSERT_TRUE(w.OpenWithholding());
+  dueDates->fits = [](const SideDialogDocument& d) { return d.NRDOC == "123"; };
+  ASSERT_TRUE(w.OpenDueDates());
+  testing::Retype(w.NRDOC, "124");
+  FocusOn(w.TOTFATT);
+  log.clear();
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors(), "Verificare e confermare dettagli scadenze (rate)");
+  EXPECT_EQ(log.join(","), "s edit");
+  EXPECT_EQ(Count("MOVIVA"), 0);
+
+  boxes.errors.clear();
+  log.clear();
+  dueDates->fits = nullptr;
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  // Saved in the document's transaction, and read back with the document.
+  EXPECT_EQ(log.mid(0, 2).join(","), "r save " + QString::number(id) + ",s save " + QString::number(id));
+  EXPECT_TRUE(log.contains("r load " + QString::number(id))) << log.join(",").toStdString();
+  EXPECT_TRUE(log.contains("s load " + QString::number(id)));
+  EXPECT_FALSE(withholding->calledOutsideTransaction || dueDates->calledOutsideTransaction);
+  EXPECT_EQ(Value("SELECT OKCOMPTER || '/' || OKRATE || '/' || OKCESP FROM MOVIVA").toString(), "-1/-1/0");
+  EXPECT_FALSE(dueDates->ToSave());
+}
+
+TEST_F(PurchaseSideDialogs, ReadingADocumentLoadsTheLinkedDialogsAndEmptiesTheOthers) {
+  TWinDOCACQ w;
+  FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
+  Fake(w, SideDialogSlot::Accruals, "a");
+  ASSERT_TRUE(testing::OpenWindow(w));
+  const qint64 id = SaveWithDueDates(w, dueDates);
+  log.clear();
+  w.GotoSelectedKey();
+  EXPECT_TRUE(log.contains("s load " + QString::number(id))) << log.join(",").toStdString();
+  EXPECT_TRUE(log.contains("a clear"));
+  EXPECT_FALSE(log.contains("a load " + QString::number(id)));
+  // A failing load is shown.
+  dueDates->failOn = "load";
+  boxes.errors.clear();
+  w.GotoSelectedKey();
+  EXPECT_EQ(Errors(), "s: errore load");
+}
+
+TEST_F(PurchaseSideDialogs, AFailingDialogSaveLeavesNothingAndKeepsTheOperatorsData) {
+  TWinDOCACQ w;
+  FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
+  dueDates->failOn = "save";
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKRATE = true;
+  ASSERT_TRUE(w.OpenDueDates());
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_TRUE(Errors().contains("s: errore save")) << Errors().toStdString();
+  EXPECT_FALSE(Db().InTransaction());
+  for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI", "PROGSEZ"})
+    EXPECT_EQ(Count(table), 0) << table;
+  EXPECT_EQ(w.NRDOC->Value(), "123");
+  EXPECT_EQ(w.RIGIVA_MEM.RecordCount(), 1);
+  EXPECT_TRUE(dueDates->ToSave());
+  // Once the dialog can write, the same confirmation saves it all.
+  dueDates->failOn.clear();
+  boxes.errors.clear();
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Count("MOVIVA"), 1);
+}
+
+TEST_F(PurchaseSideDialogs, DeletionTakesTheDialogRowsInTheSameTransaction) {
+  TWinDOCACQ w;
+  FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
+  ASSERT_TRUE(testing::OpenWindow(w));
+  const qint64 id = SaveWithDueDates(w, dueDates);
+  dueDates->failOn = "delete";
+  log.clear();
+  Press(&w, Qt::Key_Delete);
+  EXPECT_TRUE(log.contains("s delete " + QString::number(id))) << log.join(",").toStdString();
+  EXPECT_TRUE(Errors().contains("s: errore delete")) << Errors().toStdString();
+  EXPECT_EQ(Count("MOVIVA"), 1);
+  EXPECT_EQ(Count("MOVCON"), 3);
+  EXPECT_EQ(Value("SELECT AVEREFISC FROM SALDI WHERE KEYCONTO = 'F-00001'").toDouble(), 1220);
+
+  dueDates->failOn.clear();
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(Count("MOVIVA"), 0) << Errors().toStdString();
+  EXPECT_FALSE(dueDates->calledOutsideTransaction);
+}
+
+}  // namespace
+}  // namespace crv
