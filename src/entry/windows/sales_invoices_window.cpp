@@ -215,60 +215,54 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) {
     if (!Config->EditMode()) return;
-    if (DlgDueDates) DlgDueDates->ClearDialog();
+    if (TSideDialog* dueDates = SideDialogs.Get(SideDialogSlot::DueDates)) dueDates->ClearDialog();
     DeriveFlags();
     RebuildEntryLines();
   };
   ListaIva->onAutoExit = [this](QObject*) {
     if (!Config->EditMode()) return;
-    if (Flags.OKBENIUSATI) OpenSideDialog(DlgUsedGoods);
-    if (Flags.OKINTRA) OpenSideDialog(DlgIntrastat);
+    if (Flags.OKBENIUSATI) OpenUsedGoods();
+    if (Flags.OKINTRA) OpenIntrastat();
     QWidget* next = PANEL_VALUTA->isVisible() ? static_cast<QWidget*>(CODVAL)
                     : PAGONLINE->isEnabled()  ? static_cast<QWidget*>(PAGONLINE)
                     : NRPART->isEnabled()     ? static_cast<QWidget*>(NRPART)
                                               : static_cast<QWidget*>(ListaMovcon);
-    if (next == ListaMovcon && Flags.OKCESP) OpenSideDialog(DlgAssets);
+    if (next == ListaMovcon && Flags.OKCESP) OpenAssets();
     next->setFocus();
   };
   NRPART->OnExitEnter = [this](QObject*, bool&) {
-    if (Config->EditMode() && Flags.OKRATE) OpenSideDialog(DlgDueDates);
-    if (Config->EditMode() && Flags.OKSTORNI) OpenSideDialog(DlgReversals);
-    if (Config->EditMode() && Flags.OKCESP) OpenSideDialog(DlgAssets);
+    if (Config->EditMode() && Flags.OKRATE) OpenDueDates();
+    if (Config->EditMode() && Flags.OKSTORNI) OpenReversals();
+    if (Config->EditMode() && Flags.OKCESP) OpenAssets();
     ListaMovcon->setFocus();
   };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
-  Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
-    if (event == MC_OnVarEditMode) {
-      DeriveFlags();
-      return;
-    }
-    if (event != MC_OnNewEditMode) return;
-    EmptyRows();
-    Flags = PurchaseLinkFlags();
-    ResetRecFattVen();
-    for (TSideDialog* dialog : {DlgDueDates, DlgReversals, DlgIntrastat, DlgAssets, DlgUsedGoods})
-      if (dialog) dialog->ClearDialog();
-    if (RecAutoft.active && RecAutoft.purchaseWindow) {
-      FillFromPurchase();
-    } else if (repeat_) {
-      CODATT->SetValue(remembered_.CODATT);
-      NRSEZ->SetValue(remembered_.NRSEZ);
-      ANNO->SetValue(remembered_.ANNO);
-      DATREG->SetValue(remembered_.DATREG);
-      CODCAU->SetValue(remembered_.CODCAU);
-      CODCAU->setFocus();
-    }
-    repeat_ = false;
-  };
-  Config->onAfterRead = [this, read = Config->onAfterRead](QObject* sender, bool& abort) {
-    read(sender, abort);
-    TRecCauiva causal;
-    LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-    ShowCounterpart(causal.OKAUTOFT);
-    TIPOAUTOFT->SetValue(causal.OKAUTOFT ? causal.TIPOAUTOFT : 0);
-    ComputeVatPeriod();
-  };
   resize(1000, 700);
+}
+
+void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
+  if (event == MC_OnVarEditMode) DeriveFlags();
+  if (event != MC_OnNewEditMode) return;
+  ResetRecFattVen();
+  if (RecAutoft.active && RecAutoft.purchaseWindow) {
+    FillFromPurchase();
+  } else if (repeat_) {
+    CODATT->SetValue(remembered_.CODATT);
+    NRSEZ->SetValue(remembered_.NRSEZ);
+    ANNO->SetValue(remembered_.ANNO);
+    DATREG->SetValue(remembered_.DATREG);
+    CODCAU->SetValue(remembered_.CODCAU);
+    CODCAU->setFocus();
+  }
+  repeat_ = false;
+}
+
+void TWinDOCVEN::RowsRead() {
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  ShowCounterpart(causal.OKAUTOFT);
+  TIPOAUTOFT->SetValue(causal.OKAUTOFT ? causal.TIPOAUTOFT : 0);
+  ComputeVatPeriod();
 }
 
 EntryDocument TWinDOCVEN::CurrentDocument() {

@@ -1,6 +1,4 @@
 #pragma once
-#include "entry/engine/purchase_document_flags.h"
-#include "entry/windows/side_dialog.h"
 #include "entry/windows/vat_document_window.h"
 
 class QWidget;
@@ -27,10 +25,6 @@ class TWinDOCVEN : public TWinVatDocument {
   TMEditNum* TOTVAL;
   TMComboBox *TIPOAUTOFT, *PAGONLINE;
   QWidget* PANEL_VALUTA;
-  PurchaseLinkFlags Flags;
-  // The side dialogs of an issued invoice; empty slots are skipped.
-  TSideDialog *DlgDueDates = nullptr, *DlgReversals = nullptr, *DlgIntrastat = nullptr, *DlgAssets = nullptr,
-              *DlgUsedGoods = nullptr;
   // Set while the window records the self-invoice of a purchase.
   bool SelfInvoiceState = false;
 
@@ -41,6 +35,8 @@ class TWinDOCVEN : public TWinVatDocument {
   void DocumentSaved(const EntryDocument& document) override;
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
+  void RowsRead() override;
+  void ControlEvent(TRuzevControlEvent event) override;
 
  private:
   void CausalChanged();

@@ -106,7 +106,7 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) {
     if (!Config->EditMode()) return;
-    if (DlgDueDates) DlgDueDates->ClearDialog();
+    if (TSideDialog* dueDates = SideDialogs.Get(SideDialogSlot::DueDates)) dueDates->ClearDialog();
     DeriveFlags();
     RebuildEntryLines();
   };
@@ -116,41 +116,33 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   };
   ListaIva->onAutoExit = [this](QObject*) {
     if (!Config->EditMode()) return;
-    if (Flags.OKBENIUSATI) OpenSideDialog(DlgUsedGoods);
+    if (Flags.OKBENIUSATI) OpenUsedGoods();
     NOTE->setFocus();
   };
   NRPART->OnExitEnter = [this](QObject*, bool&) {
-    if (Config->EditMode() && Flags.OKRATE) OpenSideDialog(DlgDueDates);
-    if (Config->EditMode() && Flags.OKSTORNI) OpenSideDialog(DlgReversals);
+    if (Config->EditMode() && Flags.OKRATE) OpenDueDates();
+    if (Config->EditMode() && Flags.OKSTORNI) OpenReversals();
     ListaMovcon->setFocus();
   };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
-  Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
-    if (event == MC_OnVarEditMode) {
-      DeriveFlags();
-      return;
-    }
-    if (event != MC_OnNewEditMode) return;
-    EmptyRows();
-    Flags = PurchaseLinkFlags();
-    ResetRecCorrisp();
-    for (TSideDialog* dialog : {DlgDueDates, DlgReversals, DlgUsedGoods})
-      if (dialog) dialog->ClearDialog();
-    PAGONLINE->SetValue(1);
-    if (repeat_) {
-      CODATT->SetValue(remembered_.CODATT);
-      CODCAU->SetValue(remembered_.CODCAU);
-      DATREG->SetValue(remembered_.DATREG);
-      DATREG->setFocus();
-    }
-    repeat_ = false;
-  };
-  Config->onAfterRead = [this, read = Config->onAfterRead](QObject* sender, bool& abort) {
-    read(sender, abort);
-    ComputeVatPeriod();
-  };
   resize(1000, 680);
 }
+
+void TWinDOCCOR::ControlEvent(TRuzevControlEvent event) {
+  if (event == MC_OnVarEditMode) DeriveFlags();
+  if (event != MC_OnNewEditMode) return;
+  ResetRecCorrisp();
+  PAGONLINE->SetValue(1);
+  if (repeat_) {
+    CODATT->SetValue(remembered_.CODATT);
+    CODCAU->SetValue(remembered_.CODCAU);
+    DATREG->SetValue(remembered_.DATREG);
+    DATREG->setFocus();
+  }
+  repeat_ = false;
+}
+
+void TWinDOCCOR::RowsRead() { ComputeVatPeriod(); }
 
 EntryDocument TWinDOCCOR::CurrentDocument() {
   EntryDocument d;

@@ -1,6 +1,4 @@
 #pragma once
-#include "entry/engine/purchase_document_flags.h"
-#include "entry/windows/side_dialog.h"
 #include "entry/windows/vat_document_window.h"
 
 namespace crv {
@@ -19,9 +17,6 @@ class TWinDOCCOR : public TWinVatDocument {
   TMEditStr *CODATT, *CODCAU, *DESIVA, *CODCLI, *CODANA, *NRPART, *NOTE;
   TMEditDate* DATREG;
   TMComboBox *MODAGGPART, *PAGONLINE;
-  PurchaseLinkFlags Flags;
-  // The side dialogs of takings; empty slots are skipped.
-  TSideDialog *DlgDueDates = nullptr, *DlgReversals = nullptr, *DlgUsedGoods = nullptr;
 
   EntryDocument CurrentDocument() override;
 
@@ -30,6 +25,8 @@ class TWinDOCCOR : public TWinVatDocument {
   void RebuildEntryLines() override;
   void DocumentSaved(const EntryDocument& document) override;
   void NewDocumentConfirmed() override;
+  void RowsRead() override;
+  void ControlEvent(TRuzevControlEvent event) override;
 
  private:
   void DeriveFlags();

@@ -8,7 +8,6 @@
 #include "common/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
-#include "entry/windows/side_dialog.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
@@ -26,6 +25,32 @@ namespace crv {
 namespace {
 
 QString F(const char* name) { return QString::fromLatin1(name); }
+
+bool Linked(TDataSet& row, const char* column) {
+  TField* field = row.FindField(QString::fromLatin1(column));
+  return field && !field->IsNull() && field->AsInteger() != 0;
+}
+
+// The link flags a saved document carries on its MOVIVA row.
+PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
+  PurchaseLinkFlags f;
+  f.OKCOMPTER = Linked(row, "OKCOMPTER");
+  f.OKCESP = Linked(row, "OKCESP");
+  f.OKMAXCAN = Linked(row, "OKMAXCAN");
+  f.OKRATALEASING = Linked(row, "OKRATALEASING");
+  f.OKINCRCESP = Linked(row, "OKINCRCESP");
+  f.OKRATE = Linked(row, "OKRATE");
+  f.OKPAGAME = Linked(row, "OKPAGAME");
+  f.OKSTORNI = Linked(row, "OKSTORNI");
+  f.OKRATEI = Linked(row, "OKRATEI");
+  f.OKINTRA = Linked(row, "OKINTRA");
+  f.OKTABPAG = Linked(row, "OKTABPAG");
+  f.OKBENIUSATI = Linked(row, "OKBENIUSATI");
+  f.OKLINKAUTOFT = Linked(row, "OKLINKAUTOFT");
+  if (TField* table = row.FindField(QStringLiteral("IDTABPAG")); table && !table->IsNull())
+    f.IDTABPAG = table->AsInteger();
+  return f;
+}
 
 }  // namespace
 
@@ -49,6 +74,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   // window's transaction.
   OwnWriting = true;
   Config->SyncKey = QStringLiteral("PrimaryKey");
+  SideDialogs.MakeRegistered(this, registerCode);
   DefineVatLineSet(RIGIVA_MEM);
   DefineEntryLineSet(MOVCON_MEM);
 
@@ -56,6 +82,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     EntryDocument document = CurrentDocument();
     CompanyContext company = CurrentCompanyContext();
+    const qint64 oldIddoc = document.IDDOC;
     EntrySaveResult result;
     const Outcome r = SaveEntryDocument(company, document, &result);
     if (!r) {
@@ -64,9 +91,106 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
       abort = true;
       return;
     }
+    // The side records go in the same transaction: a failure takes the
+    // whole document back.
+    if (Outcome side = SideDialogs.SaveForDocument(oldIddoc, result.IDDOC, LinkedSlots(OldFlags), LinkedSlots(Flags));
+        !side) {
+      saveFailure_ = side.Message();
+      abort = true;
+      return;
+    }
     IDDOC->SetValue(QString::number(result.IDDOC));
     DocumentSaved(document);
   };
+  Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
+    if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
+    if (event == MC_OnNewEditMode) {
+      SideDialogs.ClearAll();
+      Flags = OldFlags = PurchaseLinkFlags();
+      EmptyRows();
+    }
+    ControlEvent(event);
+  };
+}
+
+SideDialogDocument TWinVatDocument::SideDocument() {
+  const EntryDocument d = CurrentDocument();
+  SideDialogDocument header;
+  header.TIPOREG = d.TIPOREG;
+  header.IDDOC = d.IDDOC;
+  header.CODATT = d.CODATT;
+  header.NRSEZ = d.NRSEZ;
+  header.ANNO = d.ANNO;
+  header.CODCAU = d.CODCAU;
+  header.CODCLIFOR = d.CODCLI.isEmpty() ? d.CODFOR : d.CODCLI;
+  header.NRDOC = d.NRDOC;
+  header.SERIE = d.SERIE;
+  header.NRPART = d.NRPART;
+  header.NRPROT = d.NRPROT;
+  header.DATREG = d.DATREG;
+  header.DATDOC = d.DATDOC;
+  header.TOTFATT = d.TOTFATT;
+  header.TOTIMP = TOTIMP->Value();
+  header.TOTIVA = TOTIVA->Value();
+  header.vatRows = &RIGIVA_MEM;
+  header.entryLines = &MOVCON_MEM;
+  return header;
+}
+
+SideDialogFlags TWinVatDocument::LinkedSlots(const PurchaseLinkFlags& f) {
+  SideDialogFlags s{};
+  s[size_t(SideDialogSlot::Withholding)] = f.OKCOMPTER;
+  s[size_t(SideDialogSlot::DueDates)] = f.OKRATE;
+  s[size_t(SideDialogSlot::PaymentTable)] = f.OKTABPAG;
+  s[size_t(SideDialogSlot::UsedGoods)] = f.OKBENIUSATI;
+  s[size_t(SideDialogSlot::Reversals)] = f.OKSTORNI;
+  s[size_t(SideDialogSlot::Assets)] = f.OKCESP;
+  s[size_t(SideDialogSlot::Intrastat)] = f.OKINTRA;
+  s[size_t(SideDialogSlot::Accruals)] = f.OKRATEI;
+  return s;
+}
+
+bool TWinVatDocument::OpenSideDialog(SideDialogSlot slot) {
+  TSideDialog* dialog = SideDialogs.Get(slot);
+  if (!dialog) return false;
+  const bool editing = Config->EditMode();
+  if (editing) dialog->SetDocument(SideDocument());
+  if (!dialog->ExecuteDialog(editing, int(Config->StatusForm()))) return false;
+  if (editing) {
+    if (dialog->JournalAffected()) RebuildEntryLines();
+    if (dialog->ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
+  }
+  return true;
+}
+
+// Each side dialog the document has must still fit the header: the first
+// that does not is named and opened again.
+bool TWinVatDocument::SideDialogsConfirmed() {
+  struct Check {
+    SideDialogSlot slot;
+    const char* message;
+  };
+  static const Check checks[] = {
+      {SideDialogSlot::Withholding, "Verificare e confermare scheda dati ritenuta"},
+      {SideDialogSlot::DueDates, "Verificare e confermare dettagli scadenze"},
+      {SideDialogSlot::Reversals, "Verificare e confermare dettagli scadenze da stornare"},
+      {SideDialogSlot::PaymentTable, "Verificare e confermare dettagli tabella pagamenti"},
+      {SideDialogSlot::UsedGoods, "Verificare e confermare scheda beni usati"},
+      {SideDialogSlot::Assets, "Verificare e confermare dettagli cespiti"},
+      {SideDialogSlot::Intrastat, "Verificare e confermare dettagli IntraStat"},
+      {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
+  };
+  const SideDialogFlags has = LinkedSlots(Flags);
+  const SideDialogDocument header = SideDocument();
+  for (const Check& check : checks) {
+    TSideDialog* dialog = SideDialogs.Get(check.slot);
+    if (!dialog || !has[size_t(check.slot)] || dialog->ConfirmedFor(header)) continue;
+    const QString own = dialog->RevalidateMessage();
+    ShowErrorBox(own.isEmpty() ? QString::fromUtf8(check.message) : own);
+    OpenSideDialog(check.slot);
+    return false;
+  }
+  return true;
 }
 
 void TWinVatDocument::AddRowGrids(RegisterFormRows& r) {
@@ -129,6 +253,7 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r) {
       line.DET = Currency::FromUnits(100);
       line.TVENT = QStringLiteral("N");
     }
+    if (name == F("TVENT") && line.TVENT.isEmpty()) line.TVENT = field->AsString();
     const TRecParacon& p = CurrentCompanyContext().Paracon();
     const Outcome r = CheckVatRow(line, {register_, p.IVACORRMISTI, {p.IVAMISTICEE, p.IVAMISTIFUORICEE}});
     if (!r) {
@@ -187,33 +312,6 @@ void TWinVatDocument::ProposeCausalAccountsOnNewRows(const std::function<QString
   };
 }
 
-void TWinVatDocument::OpenSideDialog(TSideDialog* dialog) {
-  if (!dialog) return;
-  const EntryDocument d = CurrentDocument();
-  SideDialogDocument header;
-  header.TIPOREG = d.TIPOREG;
-  header.IDDOC = d.IDDOC;
-  header.CODATT = d.CODATT;
-  header.NRSEZ = d.NRSEZ;
-  header.ANNO = d.ANNO;
-  header.CODCAU = d.CODCAU;
-  header.CODCLIFOR = d.CODCLI.isEmpty() ? d.CODFOR : d.CODCLI;
-  header.NRDOC = d.NRDOC;
-  header.SERIE = d.SERIE;
-  header.NRPART = d.NRPART;
-  header.NRPROT = d.NRPROT;
-  header.DATREG = d.DATREG;
-  header.DATDOC = d.DATDOC;
-  header.TOTFATT = d.TOTFATT;
-  header.TOTIMP = TOTIMP->Value();
-  header.TOTIVA = TOTIVA->Value();
-  header.vatRows = &RIGIVA_MEM;
-  header.entryLines = &MOVCON_MEM;
-  dialog->SetDocument(header);
-  if (dialog->ExecuteDialog(Config->EditMode(), int(Config->StatusForm())) && dialog->JournalAffected())
-    RebuildEntryLines();
-}
-
 TEntryLines TWinVatDocument::EntryLinesOnScreen() {
   TEntryLines lines;
   if (MOVCON_MEM.State() == dsEdit || MOVCON_MEM.State() == dsInsert) {
@@ -243,7 +341,9 @@ VatRowContext TWinVatDocument::VatContext() {
   return context;
 }
 
-bool TWinVatDocument::VatRowsMayGrowNow() { return true; }
+bool TWinVatDocument::VatRowsMayGrowNow() {
+  return VatRowsMayGrow(TOTFATT->Value(), TOTIMP->Value(), TOTIVA->Value(), RIGIVA_MEM.RecordCount());
+}
 
 void TWinVatDocument::VatFieldChanged(TField* field) {
   if (!Config->EditMode() || rebuilding_) return;
@@ -316,7 +416,13 @@ bool TWinVatDocument::ReadRows() {
   QuietRows entry(ListaMovcon, rebuilding_);
   RIGIVA_MEM.EmptyTable();
   MOVCON_MEM.EmptyTable();
-  if (Master->Active() && !Master->IsEmpty()) {
+  const bool row = Master->Active() && !Master->IsEmpty();
+  Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
+  if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  if (row) {
     if (Outcome r = LoadRigivaLines(company, *Master, RIGIVA_MEM); !r) {
       ShowErrorBox(r.Message());
       return false;
@@ -330,11 +436,13 @@ bool TWinVatDocument::ReadRows() {
   TOTIMP->SetValue(totals.TOTIMP);
   TOTIVA->SetValue(totals.TOTIVA);
   UpdateEntryTotals();
+  RowsRead();
   return true;
 }
 
 bool TWinVatDocument::FormValid() {
   if (!TWinTabelle::FormValid()) return false;
+  if (!SideDialogsConfirmed()) return false;
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
   const Outcome r = ValidateEntryDocument(company, CurrentDocument(), &wrongRow);
@@ -347,7 +455,9 @@ bool TWinVatDocument::FormValid() {
 bool TWinVatDocument::CanModify() {
   if (!TWinTabelle::CanModify()) return false;
   CompanyContext company = CurrentCompanyContext();
-  const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), false);
+  QString notice;
+  const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), false, &notice);
+  if (!notice.isEmpty()) ShowErrorBox(notice);
   if (!r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
   return r.Ok();
 }
@@ -355,7 +465,9 @@ bool TWinVatDocument::CanModify() {
 bool TWinVatDocument::CanDelete() {
   if (!TWinTabelle::CanDelete()) return false;
   CompanyContext company = CurrentCompanyContext();
-  const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), true);
+  QString notice;
+  const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), true, &notice);
+  if (!notice.isEmpty()) ShowErrorBox(notice);
   if (!r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
   return r.Ok();
 }
@@ -366,6 +478,7 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   // The reason of a failed save is shown once the transaction is gone.
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
   if (ok) {
+    SideDialogs.ResetFlags();
     SetCurrentLookupKey(IDDOC->Value());
     TableRefresh();
     GotoSelectedKey();
@@ -385,7 +498,10 @@ bool TWinVatDocument::ConfirmVar() {
 
 bool TWinVatDocument::DeleteRecord() {
   CompanyContext company = CurrentCompanyContext();
-  const Outcome r = DeleteEntryDocument(company, register_, IDDOC->Value().toLongLong());
+  const qint64 iddoc = IDDOC->Value().toLongLong();
+  Outcome r = DeleteEntryDocument(company, register_, iddoc);
+  // Inside the window's transaction: a side failure takes the deletion back.
+  if (r) r = SideDialogs.DeleteForDocument(iddoc, LinkedSlots(OldFlags));
   if (!r) ShowWindowError(r.Message());
   return r.Ok();
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include "data/mem_dataset.h"
+#include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
+#include "entry/windows/side_dialog_slots.h"
 #include "framework/window_tabelle.h"
 
 namespace crv {
@@ -10,14 +12,14 @@ class RegisterFormRows;
 class TMDBGrid;
 class TMEditNum;
 class TMEditStr;
-class TSideDialog;
 
-// What the issued-invoice and takings windows share: a MOVIVA header of one
-// register, the VAT rows and the journal rows in memory with their grids
-// and totals, and the whole document written by the entry engine inside
-// the window's transaction. A derived window lays out its header, then
-// calls AddRowGrids, and supplies the document, the VAT-row context and
-// the journal build of its register.
+// What the purchase, issued-invoice and takings windows share: a MOVIVA
+// header of one register, the VAT rows and the journal rows in memory with
+// their grids and totals, the document's link flags and side dialogs, and
+// the whole document written by the entry engine inside the window's
+// transaction (side dialogs' rows included). A derived window lays out its
+// header, then calls AddRowGrids, and supplies the document, the VAT-row
+// context and the journal build of its register.
 class TWinVatDocument : public TWinTabelle {
   Q_OBJECT
  public:
@@ -34,9 +36,33 @@ class TWinVatDocument : public TWinTabelle {
   TMEditNum *TOTFATT = nullptr, *TOTIMP = nullptr, *TOTIVA = nullptr, *TOTDARE = nullptr, *TOTAVERE = nullptr, *SALDO = nullptr;
   TMemDataSet RIGIVA_MEM, MOVCON_MEM;
   TMDBGrid *ListaIva = nullptr, *ListaMovcon = nullptr;
+  PurchaseLinkFlags Flags;
+  // The links the document had when read (all false while adding).
+  PurchaseLinkFlags OldFlags;
+  // One slot per side dialog, filled from the registrations; a test or a
+  // caller may put its own dialog in a slot with SideDialogs.Set.
+  TSideDialogSet SideDialogs;
 
   // The document as the operator has it on screen.
   virtual EntryDocument CurrentDocument() = 0;
+  // The header a side dialog receives before it is shown.
+  SideDialogDocument SideDocument();
+  // The slots a document's link flags call for.
+  static SideDialogFlags LinkedSlots(const PurchaseLinkFlags& flags);
+
+  // Each shows its side dialog (false when it has none or it was not
+  // confirmed). While editing the dialog gets the header first, and after
+  // an OK the journal rows are rebuilt when it asks so and the document
+  // counts as changed when the dialog has data to save.
+  bool OpenSideDialog(SideDialogSlot slot);
+  bool OpenWithholding() { return OpenSideDialog(SideDialogSlot::Withholding); }
+  bool OpenDueDates() { return OpenSideDialog(SideDialogSlot::DueDates); }
+  bool OpenPaymentTable() { return OpenSideDialog(SideDialogSlot::PaymentTable); }
+  bool OpenUsedGoods() { return OpenSideDialog(SideDialogSlot::UsedGoods); }
+  bool OpenReversals() { return OpenSideDialog(SideDialogSlot::Reversals); }
+  bool OpenAssets() { return OpenSideDialog(SideDialogSlot::Assets); }
+  bool OpenIntrastat() { return OpenSideDialog(SideDialogSlot::Intrastat); }
+  bool OpenAccruals() { return OpenSideDialog(SideDialogSlot::Accruals); }
   // The journal rows on screen (a pending row posted first; empty rows left out).
   TEntryLines EntryLinesOnScreen();
   const QString& RegisterCode() const { return register_; }
@@ -45,8 +71,11 @@ class TWinVatDocument : public TWinTabelle {
   // The VAT grid, its totals, the journal grid and its totals, below the
   // header rows already laid out in r.
   void AddRowGrids(RegisterFormRows& r);
-  // How a VAT row is completed when its code is entered.
+  // How a VAT row is completed when its code is entered (by default as on
+  // sales: never ventilated, fully deductible).
   virtual VatRowContext VatContext();
+  // Whether the operator may add a VAT row now (by default while the rows
+  // do not add up to the total, or none is there).
   virtual bool VatRowsMayGrowNow();
   // The journal rows of the document built again (editing only).
   virtual void RebuildEntryLines() = 0;
@@ -56,15 +85,17 @@ class TWinVatDocument : public TWinTabelle {
   virtual void NumberTaken(int next) { (void)next; }
   // A new document was confirmed and committed.
   virtual void NewDocumentConfirmed() {}
+  // After the rows, link flags and side dialogs of a record were read.
+  virtual void RowsRead() {}
+  // The window's control events, after the shared handling (a new document
+  // starts with empty rows, no links and cleared side dialogs).
+  virtual void ControlEvent(TRuzevControlEvent event) { (void)event; }
 
   void UpdateVatTotals();
   void UpdateEntryTotals();
   // Fills the VAT and journal rows of the current record.
   bool ReadRows();
   void EmptyRows();
-  // Shows a side dialog, when the slot holds one, with the header of the
-  // document; the journal rows are built again when its OK asks so.
-  void OpenSideDialog(TSideDialog* dialog);
   // The causal's KEYCONTO2, then KEYCONTO3, proposed on the journal rows
   // the operator adds, with zero amounts.
   void ProposeCausalAccountsOnNewRows(const std::function<QString()>& causalCode);
@@ -73,6 +104,7 @@ class TWinVatDocument : public TWinTabelle {
 
  private:
   void VatFieldChanged(TField* field);
+  bool SideDialogsConfirmed();
   bool ConfirmWith(const std::function<bool()>& confirm);
 
   QString register_;
