@@ -102,18 +102,6 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     }
     ComputeVatPeriod();
   };
-  DATDOC->OnValid = [this](QObject*, bool& abort) {
-    if (!Config->EditMode()) return;
-    if (DATDOC->Date().isValid() && DATREG->Date().isValid() && DATDOC->Date() > DATREG->Date()) {
-      ShowErrorBox(QStringLiteral("Data documento superiore alla data di registrazione"));
-      abort = true;
-      return;
-    }
-    CheckDuplicateDocument();
-  };
-  TOTFATT->OnChangeValue = [this](QObject*, double, double) {
-    if (Config->EditMode()) RebuildEntryLines();
-  };
   resize(1000, 680);
 }
 
@@ -167,31 +155,12 @@ void TWinDOCACQ::CausalChanged() {
   ComputeVatPeriod();
 }
 
-void TWinDOCACQ::ComputeVatPeriod() {
-  TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-  const VatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
-  ANNOIVA->SetValue(period.ANNOIVA);
-  MESEIVA->SetValue(period.MESEIVA);
-}
-
 void TWinDOCACQ::ProposeProtocolNumber() {
   if (Config->StatusForm() != sfNEW) return;
   CompanyContext company = CurrentCompanyContext();
   if (const std::optional<int> next =
           crv::ProposeProtocolNumber(company, CODATT->Value(), QStringLiteral("1"), NRSEZ->Value(), ANNO->Value()))
     NRPROT->SetValue(QString::number(*next));
-}
-
-void TWinDOCACQ::CheckDuplicateDocument() {
-  if (!Config->EditMode() || Flags.OKPAGAME) return;
-  CompanyContext company = CurrentCompanyContext();
-  TRecCodFor supplier;
-  LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
-  std::optional<QString> warning;
-  const PurchaseDocumentKey key{Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0, supplier.KEYCONTO,
-                                DATDOC->Date(), NRDOC->Value(), SERIE->Value()};
-  if (crv::CheckDuplicateDocument(company, key, &warning) && warning) ShowErrorBox(*warning);
 }
 
 void TWinDOCACQ::RebuildEntryLines() {

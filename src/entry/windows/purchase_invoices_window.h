@@ -3,8 +3,6 @@
 
 namespace crv {
 
-class TMEditDate;
-
 // "Fatture di acquisto": a purchase document of the company with its VAT
 // rows and the journal entry built from them. The rules live in
 // entry/engine; the window collects the operator's values, proposes what
@@ -15,9 +13,7 @@ class TWinDOCACQ : public TWinVatDocument {
  public:
   explicit TWinDOCACQ(QWidget* parent = nullptr);
 
-  TMEditStr *CODATT, *NRSEZ, *ANNO, *CODCAU, *DESIVA, *CODFOR, *NRPROT, *NRDOC, *SERIE;
-  TMEditStr* CODANA;
-  TMEditDate *DATREG, *DATDOC;
+  TMEditStr *NRSEZ, *ANNO, *CODFOR, *NRPROT;
 
   // The document as the operator has it on screen.
   PurchaseDocument CurrentDocument() override;
@@ -30,9 +26,7 @@ class TWinDOCACQ : public TWinVatDocument {
 
  private:
   void CausalChanged();
-  void ComputeVatPeriod();
   void ProposeProtocolNumber();
-  void CheckDuplicateDocument();
 };
 
 inline constexpr int kPurchaseInvoicesProcedure = 302;

@@ -201,24 +201,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     if (Config->EditMode() && !Flags.OKPAGAME) DATDOC->SetValue(DATREG->Date());
     ComputeVatPeriod();
   };
-  DATDOC->OnValid = [this](QObject*, bool& abort) {
-    if (!Config->EditMode()) return;
-    if (DATDOC->Date().isValid() && DATREG->Date().isValid() && DATDOC->Date() > DATREG->Date()) {
-      ShowErrorBox(QStringLiteral("Data documento superiore alla data di registrazione"));
-      abort = true;
-      return;
-    }
-    CheckDuplicateDocument();
-  };
-  TOTFATT->OnChangeValue = [this](QObject*, double, double) {
-    if (Config->EditMode()) RebuildEntryLines();
-  };
-  PAGONLINE->OnChangeValue = [this](QObject*, int, int) {
-    if (!Config->EditMode()) return;
-    if (TSideDialog* dueDates = SideDialogs.Get(SideDialogSlot::DueDates)) dueDates->ClearDialog();
-    DeriveFlags();
-    RebuildEntryLines();
-  };
+  PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
   ListaIva->onAutoExit = [this](QObject*) {
     if (!Config->EditMode()) return;
     if (Flags.OKBENIUSATI) OpenUsedGoods();
@@ -375,12 +358,7 @@ void TWinDOCVEN::DeriveFlags() {
   in.simplifiedAccounting = p.accountingType == 1 || p.accountingType == 3;
   in.keepsOpenItems = !p.openItemsOff;
   in.PAGONLINE = PAGONLINE->Value();
-  const PurchaseFlagState s = DeriveDocumentFlags(in, Flags);
-  Flags = s.flags;
-  if (s.PAGONLINE != PAGONLINE->Value()) PAGONLINE->SetValue(s.PAGONLINE);
-  PAGONLINE->setEnabled(s.pagonlineEnabled);
-  if (s.clearNrpart) NRPART->SetValue(QString());
-  NRPART->setEnabled(s.nrpartEditable);
+  ApplyFlagState(DeriveDocumentFlags(in, Flags), PAGONLINE, NRPART);
 }
 
 void TWinDOCVEN::ProposeDocumentNumber() {
@@ -392,23 +370,6 @@ void TWinDOCVEN::ProposeDocumentNumber() {
 }
 
 void TWinDOCVEN::NumberTaken(int next) { NRDOC->SetValue(QString::number(next)); }
-
-void TWinDOCVEN::ComputeVatPeriod() {
-  TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-  const VatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
-  ANNOIVA->SetValue(period.ANNOIVA);
-  MESEIVA->SetValue(period.MESEIVA);
-}
-
-void TWinDOCVEN::CheckDuplicateDocument() {
-  if (!Config->EditMode() || Flags.OKPAGAME) return;
-  CompanyContext company = CurrentCompanyContext();
-  std::optional<QString> warning;
-  const PurchaseDocumentKey key{Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0,
-                                CODANA->Value(), DATDOC->Date(), NRDOC->Value(), SERIE->Value(), RegisterCode()};
-  if (crv::CheckDuplicateDocument(company, key, &warning) && warning) ShowErrorBox(*warning);
-}
 
 void TWinDOCVEN::RebuildEntryLines() {
   if (!Config->EditMode() || rebuilding_) return;

@@ -5,8 +5,6 @@ class QWidget;
 
 namespace crv {
 
-class TMComboBox;
-class TMEditDate;
 
 // "Fatture emesse": an issued invoice (sales invoice, credit note, EU
 // self-invoice, sale without VAT rows, collection of an invoice) numbered
@@ -19,9 +17,7 @@ class TWinDOCVEN : public TWinVatDocument {
  public:
   explicit TWinDOCVEN(QWidget* parent = nullptr);
 
-  TMEditStr *CODATT, *NRSEZ, *ANNO, *CODCAU, *DESIVA, *CODCLI, *CODFOR, *CODANA, *NRPROT, *NRDOC, *SERIE, *NRPART,
-      *NOTE, *CODVAL;
-  TMEditDate *DATREG, *DATDOC;
+  TMEditStr *NRSEZ, *ANNO, *CODCLI, *CODFOR, *NRPROT, *NRPART, *NOTE, *CODVAL;
   TMEditNum* TOTVAL;
   TMComboBox *TIPOAUTOFT, *PAGONLINE;
   QWidget* PANEL_VALUTA;
@@ -41,10 +37,8 @@ class TWinDOCVEN : public TWinVatDocument {
  private:
   void CausalChanged();
   void ShowCounterpart(bool selfInvoice);
-  void DeriveFlags();
+  void DeriveFlags() override;
   void ProposeDocumentNumber();
-  void ComputeVatPeriod();
-  void CheckDuplicateDocument();
   void FillFromPurchase();
 
   struct Remembered {

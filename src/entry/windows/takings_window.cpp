@@ -104,16 +104,8 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   PAGONLINE->OnDefault = [this](QObject*) {
     if (Config->EditMode()) PAGONLINE->SetValue(1);
   };
-  PAGONLINE->OnChangeValue = [this](QObject*, int, int) {
-    if (!Config->EditMode()) return;
-    if (TSideDialog* dueDates = SideDialogs.Get(SideDialogSlot::DueDates)) dueDates->ClearDialog();
-    DeriveFlags();
-    RebuildEntryLines();
-  };
+  PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
   DATREG->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) { ComputeVatPeriod(); };
-  TOTFATT->OnChangeValue = [this](QObject*, double, double) {
-    if (Config->EditMode()) RebuildEntryLines();
-  };
   ListaIva->onAutoExit = [this](QObject*) {
     if (!Config->EditMode()) return;
     if (Flags.OKBENIUSATI) OpenUsedGoods();
@@ -184,20 +176,7 @@ void TWinDOCCOR::DeriveFlags() {
   in.IVASOSP = causal.IVASOSP;
   in.keepsOpenItems = !CurrentCompanyContext().Paracon().openItemsOff;
   in.PAGONLINE = PAGONLINE->Value();
-  const PurchaseFlagState s = DeriveTakingsDocumentFlags(in);
-  Flags = s.flags;
-  if (s.PAGONLINE != PAGONLINE->Value()) PAGONLINE->SetValue(s.PAGONLINE);
-  PAGONLINE->setEnabled(s.pagonlineEnabled);
-  if (s.clearNrpart) NRPART->SetValue(QString());
-  NRPART->setEnabled(s.nrpartEditable);
-}
-
-void TWinDOCCOR::ComputeVatPeriod() {
-  TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-  const VatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
-  ANNOIVA->SetValue(period.ANNOIVA);
-  MESEIVA->SetValue(period.MESEIVA);
+  ApplyFlagState(DeriveTakingsDocumentFlags(in), PAGONLINE, NRPART);
 }
 
 void TWinDOCCOR::RebuildEntryLines() {

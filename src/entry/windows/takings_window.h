@@ -3,8 +3,6 @@
 
 namespace crv {
 
-class TMComboBox;
-class TMEditDate;
 
 // "Corrispettivi": the takings of a day in the receipts register, with no
 // number, series or year of their own (section "A", dated by their day),
@@ -14,8 +12,7 @@ class TWinDOCCOR : public TWinVatDocument {
  public:
   explicit TWinDOCCOR(QWidget* parent = nullptr);
 
-  TMEditStr *CODATT, *CODCAU, *DESIVA, *CODCLI, *CODANA, *NRPART, *NOTE;
-  TMEditDate* DATREG;
+  TMEditStr *CODCLI, *NRPART, *NOTE;
   TMComboBox *MODAGGPART, *PAGONLINE;
 
   EntryDocument CurrentDocument() override;
@@ -29,8 +26,7 @@ class TWinDOCCOR : public TWinVatDocument {
   void ControlEvent(TRuzevControlEvent event) override;
 
  private:
-  void DeriveFlags();
-  void ComputeVatPeriod();
+  void DeriveFlags() override;
 
   struct Remembered {
     QString CODATT, CODCAU;

@@ -9,7 +9,10 @@
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "framework/grid_style.h"
+#include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
@@ -240,6 +243,19 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r) {
     shown->setFocusPolicy(Qt::NoFocus);
   }
 
+  TOTFATT->OnChangeValue = [this](QObject*, double, double) {
+    if (Config->EditMode()) RebuildEntryLines();
+  };
+  if (DATDOC)
+    DATDOC->OnValid = [this](QObject*, bool& abort) {
+      if (!Config->EditMode()) return;
+      if (DATDOC->Date().isValid() && DATREG->Date().isValid() && DATDOC->Date() > DATREG->Date()) {
+        ShowErrorBox(QStringLiteral("Data documento superiore alla data di registrazione"));
+        abort = true;
+        return;
+      }
+      CheckDuplicateDocument();
+    };
   ListaIva->onFieldChange = [this](TField* field) { VatFieldChanged(field); };
   ListaIva->onFieldValidate = [this](TField* field, bool& abort) {
     if (!Config->EditMode() || rebuilding_) return;
@@ -310,6 +326,38 @@ void TWinVatDocument::ProposeCausalAccountsOnNewRows(const std::function<QString
     MOVCON_MEM.FieldByName(F("AVERE"))->SetAsFloat(0);
     if (!account.isEmpty()) MOVCON_MEM.FieldByName(F("KEYCONTO"))->SetAsString(account);
   };
+}
+
+void TWinVatDocument::ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart) {
+  Flags = state.flags;
+  if (state.PAGONLINE != pagonline->Value()) pagonline->SetValue(state.PAGONLINE);
+  pagonline->setEnabled(state.pagonlineEnabled);
+  if (state.clearNrpart) nrpart->SetValue(QString());
+  nrpart->setEnabled(state.nrpartEditable);
+}
+
+void TWinVatDocument::PaymentChanged() {
+  if (!Config->EditMode()) return;
+  if (TSideDialog* dueDates = SideDialogs.Get(SideDialogSlot::DueDates)) dueDates->ClearDialog();
+  DeriveFlags();
+  RebuildEntryLines();
+}
+
+void TWinVatDocument::ComputeVatPeriod() {
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  const VatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
+  ANNOIVA->SetValue(period.ANNOIVA);
+  MESEIVA->SetValue(period.MESEIVA);
+}
+
+void TWinVatDocument::CheckDuplicateDocument() {
+  if (!Config->EditMode() || Flags.OKPAGAME || !DATDOC) return;
+  CompanyContext company = CurrentCompanyContext();
+  std::optional<QString> warning;
+  const PurchaseDocumentKey key{Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0, CODANA->Value(),
+                                DATDOC->Date(), NRDOC->Value(), SERIE->Value(), register_};
+  if (crv::CheckDuplicateDocument(company, key, &warning) && warning) ShowErrorBox(*warning);
 }
 
 TEntryLines TWinVatDocument::EntryLinesOnScreen() {

@@ -10,6 +10,8 @@ namespace crv {
 
 class RegisterFormRows;
 class TMDBGrid;
+class TMComboBox;
+class TMEditDate;
 class TMEditNum;
 class TMEditStr;
 
@@ -32,7 +34,11 @@ class TWinVatDocument : public TWinTabelle {
   bool DeleteRecord() override;
   bool FormValid() override;
 
-  TMEditStr *IDDOC = nullptr, *ANNOIVA = nullptr, *MESEIVA = nullptr;
+  // The header controls every register has (the derived window creates
+  // them); NRDOC, SERIE and DATDOC stay null on takings.
+  TMEditStr *IDDOC = nullptr, *CODATT = nullptr, *CODCAU = nullptr, *DESIVA = nullptr, *CODANA = nullptr;
+  TMEditStr *NRDOC = nullptr, *SERIE = nullptr, *ANNOIVA = nullptr, *MESEIVA = nullptr;
+  TMEditDate *DATREG = nullptr, *DATDOC = nullptr;
   TMEditNum *TOTFATT = nullptr, *TOTIMP = nullptr, *TOTIVA = nullptr, *TOTDARE = nullptr, *TOTAVERE = nullptr, *SALDO = nullptr;
   TMemDataSet RIGIVA_MEM, MOVCON_MEM;
   TMDBGrid *ListaIva = nullptr, *ListaMovcon = nullptr;
@@ -69,7 +75,9 @@ class TWinVatDocument : public TWinTabelle {
 
  protected:
   // The VAT grid, its totals, the journal grid and its totals, below the
-  // header rows already laid out in r.
+  // header rows already laid out in r; the header controls created so far
+  // get their shared handlers (a total that rebuilds the journal, a
+  // document date not after the registration).
   void AddRowGrids(RegisterFormRows& r);
   // How a VAT row is completed when its code is entered (by default as on
   // sales: never ventilated, fully deductible).
@@ -79,6 +87,17 @@ class TWinVatDocument : public TWinTabelle {
   virtual bool VatRowsMayGrowNow();
   // The journal rows of the document built again (editing only).
   virtual void RebuildEntryLines() = 0;
+  // The link flags derived again from causal, counterpart and header.
+  virtual void DeriveFlags() {}
+  // What derived flags do to PAGONLINE and NRPART.
+  void ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart);
+  // PAGONLINE changed: due dates computed again, flags and rows rebuilt.
+  void PaymentChanged();
+  // ANNOIVA and MESEIVA from DATREG and the causal's month shift.
+  void ComputeVatPeriod();
+  // The warning naming another document of the counterpart with the same
+  // date, number and series (not for the payment of an invoice).
+  void CheckDuplicateDocument();
   // After the save wrote the document (inside the transaction).
   virtual void DocumentSaved(const EntryDocument& document) { (void)document; }
   // The save found the number taken: the next free one proposed.
