@@ -21,12 +21,7 @@
 namespace crv {
 
 TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), parent) {
-  setObjectName("WinDOCACQ");
-  setWindowTitle(QStringLiteral("Fatture di acquisto"));
-  ProcedureNo = kPurchaseInvoicesProcedure;
-  const bool simplified = CompanyAccountingType == 1 || CompanyAccountingType == 3;
-  Config->ClassView = simplified ? QStringLiteral("FATACQ2") : QStringLiteral("FATACQ");
-  Config->ClassPrint = Config->ClassView;
+  NameWindow(QStringLiteral("WinDOCACQ"), QStringLiteral("Fatture di acquisto"), kPurchaseInvoicesProcedure, QStringLiteral("FATACQ"));
 
   auto* area = new QWidget(LayoutArea());
   RegisterFormRows r(this, area);
@@ -69,18 +64,10 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   TOTFATT = r.Number("TOTFATT", QStringLiteral("Totale documento"), 2, 12);
   TOTFATT->HelpOnLine = QStringLiteral("Totale documento");
   IDDOC = r.Shown("IDDOC", QStringLiteral("nr. rif. interno"), 10);
-  AddRowGrids(r);
+  AddRowGrids(r, area);
 
-  auto* box = new QVBoxLayout(LayoutArea());
-  box->addWidget(area);
-
-  Config->PrimaryField = IDDOC;
-  Config->PrimaryDes = DESIVA;
-  Config->FocusNEW = CODATT;
-  Config->FocusVAR = CODCAU;
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
-  DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
   for (TMEditStr* key : {CODATT, NRSEZ, ANNO})
@@ -106,24 +93,11 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
 }
 
 PurchaseDocument TWinDOCACQ::CurrentDocument() {
-  PurchaseDocument d;
-  d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
-  d.CODATT = CODATT->Value().trimmed();
+  PurchaseDocument d = DocumentOnScreen();
   d.NRSEZ = NRSEZ->Value().trimmed();
   d.ANNO = ANNO->Value().trimmed();
-  d.CODCAU = CODCAU->Value().trimmed();
-  d.DESIVA = DESIVA->Value();
   d.CODFOR = CODFOR->Value().trimmed();
-  d.CODANA = CODANA->Value().trimmed();
   d.NRPROT = NRPROT->Value().toInt();
-  d.DATREG = DATREG->Date();
-  d.DATDOC = DATDOC->Date();
-  d.NRDOC = NRDOC->Value().trimmed();
-  d.SERIE = SERIE->Value().trimmed();
-  d.TOTFATT = TOTFATT->Value();
-  d.flags = Flags;
-  d.vatLines = VatLinesOf(RIGIVA_MEM);
-  d.entryLines = EntryLinesOnScreen();
   return d;
 }
 

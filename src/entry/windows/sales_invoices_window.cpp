@@ -43,12 +43,8 @@ void ShowField(QWidget* field, bool shown) {
 }  // namespace
 
 TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), parent) {
-  setObjectName("WinDOCVEN");
-  setWindowTitle(QStringLiteral("Fatture emesse"));
-  ProcedureNo = kSalesInvoicesProcedure;
+  NameWindow(QStringLiteral("WinDOCVEN"), QStringLiteral("Fatture emesse"), kSalesInvoicesProcedure, QStringLiteral("FATVEN"));
   const bool simplified = CompanyAccountingType == 1 || CompanyAccountingType == 3;
-  Config->ClassView = simplified ? QStringLiteral("FATVEN2") : QStringLiteral("FATVEN");
-  Config->ClassPrint = Config->ClassView;
 
   auto* area = new QWidget(LayoutArea());
   RegisterFormRows r(this, area);
@@ -121,19 +117,12 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   r.Add(PANEL_VALUTA);
   NOTE = r.Text("NOTE", QStringLiteral("Note ..."), 30, 30);
   NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
-  AddRowGrids(r);
-  auto* box = new QVBoxLayout(LayoutArea());
-  box->addWidget(area);
+  AddRowGrids(r, area);
   ShowCounterpart(false);
   NOTE->setVisible(false);
 
-  Config->PrimaryField = IDDOC;
-  Config->PrimaryDes = DESIVA;
-  Config->FocusNEW = CODATT;
-  Config->FocusVAR = CODCAU;
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
-  DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
   CODATT->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
     NRSEZ->Link.WhereP1 = now;
@@ -214,8 +203,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     next->setFocus();
   };
   NRPART->OnExitEnter = [this](QObject*, bool&) {
-    if (Config->EditMode() && Flags.OKRATE) OpenDueDates();
-    if (Config->EditMode() && Flags.OKSTORNI) OpenReversals();
+    OpenOpenItemDialogs();
     if (Config->EditMode() && Flags.OKCESP) OpenAssets();
     ListaMovcon->setFocus();
   };
@@ -249,32 +237,18 @@ void TWinDOCVEN::RowsRead() {
 }
 
 EntryDocument TWinDOCVEN::CurrentDocument() {
-  EntryDocument d;
-  d.TIPOREG = RegisterCode();
-  d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
-  d.CODATT = CODATT->Value().trimmed();
+  EntryDocument d = DocumentOnScreen();
   d.NRSEZ = NRSEZ->Value().trimmed();
   d.ANNO = ANNO->Value().trimmed();
-  d.CODCAU = CODCAU->Value().trimmed();
-  d.DESIVA = DESIVA->Value();
   d.CODCLI = CODCLI->isVisible() ? CODCLI->Value().trimmed() : QString();
   d.CODFOR = CODFOR->isVisible() ? CODFOR->Value().trimmed() : QString();
-  d.CODANA = CODANA->Value().trimmed();
   // An issued invoice's protocol is its number.
   d.NRPROT = NRDOC->Value().toInt();
-  d.DATREG = DATREG->Date();
-  d.DATDOC = DATDOC->Date();
-  d.NRDOC = NRDOC->Value().trimmed();
-  d.SERIE = SERIE->Value().trimmed();
   d.NOTE = NOTE->Value();
   d.NRPART = NRPART->Value().trimmed();
-  d.TOTFATT = TOTFATT->Value();
   d.PAGONLINE = PAGONLINE->Value();
   d.CODVAL = PANEL_VALUTA->isVisible() ? CODVAL->Value().trimmed() : QString();
   d.TOTVAL = PANEL_VALUTA->isVisible() ? TOTVAL->Value() : Currency();
-  d.flags = Flags;
-  d.vatLines = VatLinesOf(RIGIVA_MEM);
-  d.entryLines = EntryLinesOnScreen();
   return d;
 }
 

@@ -21,9 +21,7 @@
 namespace crv {
 
 TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), parent) {
-  setObjectName("WinDOCCOR");
-  setWindowTitle(QStringLiteral("Corrispettivi"));
-  ProcedureNo = kTakingsProcedure;
+  NameWindow(QStringLiteral("WinDOCCOR"), QStringLiteral("Corrispettivi"), kTakingsProcedure, QString());
 
   auto* area = new QWidget(LayoutArea());
   RegisterFormRows r(this, area);
@@ -59,16 +57,9 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   r.Row();
   NOTE = r.Text("NOTE", QStringLiteral("note"), 30, 30);
   NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
-  AddRowGrids(r);
-  auto* box = new QVBoxLayout(LayoutArea());
-  box->addWidget(area);
+  AddRowGrids(r, area);
 
-  Config->PrimaryField = IDDOC;
-  Config->PrimaryDes = DESIVA;
-  Config->FocusNEW = CODATT;
-  Config->FocusVAR = CODCAU;
 
-  DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) {
     TRecCauiva causal;
     LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
@@ -112,8 +103,7 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
     NOTE->setFocus();
   };
   NRPART->OnExitEnter = [this](QObject*, bool&) {
-    if (Config->EditMode() && Flags.OKRATE) OpenDueDates();
-    if (Config->EditMode() && Flags.OKSTORNI) OpenReversals();
+    OpenOpenItemDialogs();
     ListaMovcon->setFocus();
   };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
@@ -137,26 +127,15 @@ void TWinDOCCOR::ControlEvent(TRuzevControlEvent event) {
 void TWinDOCCOR::RowsRead() { ComputeVatPeriod(); }
 
 EntryDocument TWinDOCCOR::CurrentDocument() {
-  EntryDocument d;
-  d.TIPOREG = RegisterCode();
-  d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
-  d.CODATT = CODATT->Value().trimmed();
+  EntryDocument d = DocumentOnScreen();
   // Takings have no number of their own: section "A" of the day.
   d.NRSEZ = QStringLiteral("A");
-  d.DATREG = DATREG->Date();
   d.DATDOC = d.DATREG;
   d.ANNO = d.DATREG.isValid() ? QString::number(d.DATREG.year()) : QString();
-  d.CODCAU = CODCAU->Value().trimmed();
-  d.DESIVA = DESIVA->Value();
   d.CODCLI = CODCLI->Value().trimmed();
-  d.CODANA = CODANA->Value().trimmed();
   d.NOTE = NOTE->Value();
   d.NRPART = NRPART->Value().trimmed();
-  d.TOTFATT = TOTFATT->Value();
   d.PAGONLINE = PAGONLINE->Value();
-  d.flags = Flags;
-  d.vatLines = VatLinesOf(RIGIVA_MEM);
-  d.entryLines = EntryLinesOnScreen();
   return d;
 }
 

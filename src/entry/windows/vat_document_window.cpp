@@ -196,7 +196,23 @@ bool TWinVatDocument::SideDialogsConfirmed() {
   return true;
 }
 
-void TWinVatDocument::AddRowGrids(RegisterFormRows& r) {
+void TWinVatDocument::NameWindow(const QString& name, const QString& caption, int procedure,
+                                 const QString& listClass) {
+  setObjectName(name);
+  setWindowTitle(caption);
+  ProcedureNo = procedure;
+  const bool simplified = CompanyAccountingType == 1 || CompanyAccountingType == 3;
+  Config->ClassView = listClass.isEmpty() || !simplified ? listClass : listClass + QStringLiteral("2");
+  Config->ClassPrint = Config->ClassView;
+}
+
+void TWinVatDocument::OpenOpenItemDialogs() {
+  if (!Config->EditMode()) return;
+  if (Flags.OKRATE) OpenDueDates();
+  if (Flags.OKSTORNI) OpenReversals();
+}
+
+void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area) {
   ListaIva = new TMDBGrid(this, Config);
   ListaIva->setObjectName("ListaIva");
   ListaIva->NotReadTable = true;
@@ -308,6 +324,14 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r) {
     }
   };
   ListaMovcon->onRigAfterDelete = [this](QObject*, bool&) { UpdateEntryTotals(); };
+
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->addWidget(area);
+  Config->PrimaryField = IDDOC;
+  Config->PrimaryDes = DESIVA;
+  Config->FocusNEW = CODATT;
+  Config->FocusVAR = CODCAU;
+  DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
 }
 
 void TWinVatDocument::ProposeCausalAccountsOnNewRows(const std::function<QString()>& causalCode) {
@@ -358,6 +382,25 @@ void TWinVatDocument::CheckDuplicateDocument() {
   const PurchaseDocumentKey key{Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0, CODANA->Value(),
                                 DATDOC->Date(), NRDOC->Value(), SERIE->Value(), register_};
   if (crv::CheckDuplicateDocument(company, key, &warning) && warning) ShowErrorBox(*warning);
+}
+
+EntryDocument TWinVatDocument::DocumentOnScreen() {
+  EntryDocument d;
+  d.TIPOREG = register_;
+  d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+  d.CODATT = CODATT->Value().trimmed();
+  d.CODCAU = CODCAU->Value().trimmed();
+  d.DESIVA = DESIVA->Value();
+  d.CODANA = CODANA->Value().trimmed();
+  d.DATREG = DATREG->Date();
+  if (DATDOC) d.DATDOC = DATDOC->Date();
+  if (NRDOC) d.NRDOC = NRDOC->Value().trimmed();
+  if (SERIE) d.SERIE = SERIE->Value().trimmed();
+  d.TOTFATT = TOTFATT->Value();
+  d.flags = Flags;
+  d.vatLines = VatLinesOf(RIGIVA_MEM);
+  d.entryLines = EntryLinesOnScreen();
+  return d;
 }
 
 TEntryLines TWinVatDocument::EntryLinesOnScreen() {

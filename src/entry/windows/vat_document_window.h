@@ -71,14 +71,25 @@ class TWinVatDocument : public TWinTabelle {
   bool OpenAccruals() { return OpenSideDialog(SideDialogSlot::Accruals); }
   // The journal rows on screen (a pending row posted first; empty rows left out).
   TEntryLines EntryLinesOnScreen();
+  // The fields every register's document takes from the shared controls,
+  // the link flags and the rows; the derived window adds its own.
+  EntryDocument DocumentOnScreen();
   const QString& RegisterCode() const { return register_; }
 
  protected:
+  // Names the window, its procedure and its list and print class (the
+  // class + "2" in a company with simplified accounting; none when empty).
+  void NameWindow(const QString& name, const QString& caption, int procedure, const QString& listClass);
   // The VAT grid, its totals, the journal grid and its totals, below the
-  // header rows already laid out in r; the header controls created so far
-  // get their shared handlers (a total that rebuilds the journal, a
-  // document date not after the registration).
-  void AddRowGrids(RegisterFormRows& r);
+  // header rows already laid out in r on area; the header controls get
+  // their shared handlers (a total that rebuilds the journal, a document
+  // date not after the registration, today as registration date), IDDOC
+  // is the key, CODATT the first field of a new document and CODCAU of a
+  // change.
+  void AddRowGrids(RegisterFormRows& r, QWidget* area);
+  // Leaving the open-item reference: the due-date or reversal dialog of the
+  // document, when it has one.
+  void OpenOpenItemDialogs();
   // How a VAT row is completed when its code is entered (by default as on
   // sales: never ventilated, fully deductible).
   virtual VatRowContext VatContext();

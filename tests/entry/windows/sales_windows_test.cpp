@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../../ledger/windows/register_window_fixture.h"
+#include "document_keys.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "entry/windows/takings_window.h"
 #include "framework/grids/mdb_grid.h"
@@ -41,24 +42,9 @@ class SalesWindows : public LedgerWindowTest {
     Exec("UPDATE PARACON SET CASSA = '01-01-01', IVAVEN = '28-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
-  // Types into the focused control and moves on with Enter.
-  void Enter(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (!text.isEmpty()) Type(w, text);
-    Press(QApplication::focusWidget(), Qt::Key_Return);
-  }
-  // A VAT row of code 22 typed into the VAT grid, completed from the total.
-  void TypeVatRow(TMDBGrid* grid) {
-    FocusOn(grid);
-    for (QChar c : QString("22")) {
-      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-      Settle();
-    }
-    Press(QApplication::focusWidget(), Qt::Key_Return);
-    Settle();
-  }
+  void Enter(const QString& text) { testing::EnterInFocused(text); }
+  // A VAT row of code 22, completed from the total.
+  void TypeVatRow(TMDBGrid* grid) { testing::TypeVatCode(grid, "22"); }
   void ExpectBooksAgree() {
     EXPECT_EQ(test::CompareBalancesWithJournal(Db(), QDate(2011, 1, 1)).join("\n").toStdString(), "");
   }
