@@ -1,0 +1,116 @@
+#include "entry/engine/payment_table.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "common/rounding.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/auto_postings.h"
+#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+
+const char* const kPaymentTableReadFailed = "Errore durante lettura dati tabella pagamenti";
+const char* const kPaymentTableWriteFailed = "Errore durante memorizzazione dettagli tabella pagamenti";
+const char* const kPaymentTableDeleteFailed = "Errore durante cancellazione righi tabella pagamenti";
+const char* const kPaymentTableOverTotal = "Valore complessivo dei pagamenti > del totale fattura";
+
+QString PaymentTableKind(const QString& accountKey) { return accountKey.trimmed().left(1).toUpper(); }
+
+QString DefaultPaymentDescription(const PaymentTableHeader& h) {
+  const QString document = h.KEYCONTO_DES + " nr." + h.NRDOC + h.SERIE + " del " + DateToDMYText(h.DATDOC);
+  const QString text = PaymentTableKind(h.KEYCONTO) == "F"
+                           ? "Pag.Ft " + document + " prot. " + h.NRPROT + " sez. " + h.NRSEZ
+                           : "Inc.Ft " + document + " sez. " + h.NRSEZ;
+  return text.left(75);
+}
+
+void NormaliseInstalmentCount(PaymentTableHeader& header) {
+  if (header.NRRATE <= 0) header.NRRATE = 1;
+  if (header.NRRATE > 1 && header.NRGG == 0) header.NRGG = 30;
+}
+
+QList<PaymentInstalment> BuildInstalments(PaymentTableHeader& header) {
+  NormaliseInstalmentCount(header);
+  const int count = header.NRRATE;
+  const Currency each = RoundHalfUp(2, header.TOTFATT / count);
+  const Currency last = each + (header.TOTFATT - each * count);
+  QString note = "doc. " + header.NRDOC + header.SERIE + "/" + YearStr(header.DATDOC);
+  QList<PaymentInstalment> rows;
+  for (int n = 1; n <= count; ++n) {
+    PaymentInstalment row;
+    if (header.DATDOC.isValid()) {
+      row.DATREG = header.DATDOC.addDays(qint64(n) * header.NRGG);
+      if (header.NRGG == 30) row.DATREG = LastDayOfMonth(row.DATREG);
+    }
+    row.NOTE = (count > 1 ? note + " - " + QString::number(n) : note).left(20);
+    row.IMPORTO = n == count ? last : each;
+    rows.append(row);
+  }
+  return rows;
+}
+
+Currency InstalmentsTotal(const CompanyContext& company, const QList<PaymentInstalment>& rows) {
+  Currency total;
+  for (const PaymentInstalment& r : rows) total += r.IMPORTO;
+  return RoundAmount(company.Decimals().amount, total, company.Decimals().accountsInEuro);
+}
+
+Outcome SavePaymentTable(CompanyContext& company, qint64 idtabpag, const PaymentTableHeader& header,
+                         const QList<PaymentInstalment>& rows, const QString& centre, const QString& unit) {
+  if (header.KEYCONTO.trimmed().isEmpty()) return Outcome::Success();
+  const Outcome failed = Outcome::Failure(QString::fromUtf8(kPaymentTableWriteFailed));
+  if (idtabpag <= 0) return failed;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  const bool payment = PaymentTableKind(header.KEYCONTO) == "F";
+  const QString meansSide = payment ? QStringLiteral("A") : QStringLiteral("D");
+  const QString counterpartSide = payment ? QStringLiteral("D") : QStringLiteral("A");
+  for (const PaymentInstalment& r : rows) {
+    BeginAutoEntry(company, header.DESMOV, centre, idtabpag, r.DATREG, kPaymentTableWizard, unit, QString());
+    AddAutoEntryLine(company, header.CONTOPAG, meansSide, r.NOTE, r.IMPORTO.ToDouble(), unit);
+    AddAutoEntryLine(company, header.KEYCONTO, counterpartSide, r.NOTE, r.IMPORTO.ToDouble(), unit);
+    if (PostAutoEntry(company) <= 0) return failed;
+  }
+  return tx.Commit();
+}
+
+Outcome LoadPaymentTable(CompanyContext& company, qint64 idtabpag, QList<PaymentInstalment>* rows,
+                         QString* description) {
+  rows->clear();
+  description->clear();
+  if (idtabpag <= 0) return Outcome::Failure(QString::fromUtf8(kPaymentTableReadFailed));
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT GIOCON.DESMOV, MOVCON.DATREG, MOVCON.KEYCONTO, MOVCON.DARE, MOVCON.AVERE, "
+                               "MOVCON.NOTE FROM GIOCON INNER JOIN MOVCON ON GIOCON.IDDOC = MOVCON.IDDOC "
+                               "WHERE GIOCON.IDWIZAR = ? ORDER BY MOVCON.DATREG, MOVCON.IDDOC, MOVCON.IDRIG"));
+  if (!read.Query({idtabpag})) return Outcome::Failure(read.Error());
+  bool first = true;
+  for (bool more = read.Row(); more; more = read.Next()) {
+    if (first) *description = read.Text(0).trimmed();
+    first = false;
+    const QString account = read.Text(2).trimmed().toUpper();
+    if (account.startsWith('F') || account.startsWith('C')) continue;
+    PaymentInstalment r;
+    r.DATREG = DateFromSql(read.Value(1));
+    r.NOTE = read.Text(5).trimmed();
+    r.IMPORTO = (Currency::FromDouble(read.Double(3)) - Currency::FromDouble(read.Double(4))).Abs();
+    rows->append(r);
+  }
+  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  return Outcome::Success();
+}
+
+Outcome DeletePaymentTable(CompanyContext& company, qint64 idtabpag) {
+  if (idtabpag <= 0) return Outcome::Success();
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  const bool progress = PostingFlags.PostingProgressOff;
+  PostingFlags.PostingProgressOff = true;
+  const bool done = ReverseWizardOperation(company, idtabpag);
+  PostingFlags.PostingProgressOff = progress;
+  if (!done) return Outcome::Failure(QString::fromUtf8(kPaymentTableDeleteFailed));
+  return tx.Commit();
+}
+
+}  // namespace crv
