@@ -219,6 +219,13 @@ void FillRecNewPartPaidAtOnce(TRecNewPart& r, const DueDateDocument& d, bool vat
   r.ACCONTO = r.TOTPART;
 }
 
+QString CounterpartKey(const QString& tiporeg, const QString& code) {
+  if (code.isEmpty() || code.startsWith(QLatin1String("C-")) || code.startsWith(QLatin1String("F-")) ||
+      code.contains(QLatin1Char('-')))
+    return code;
+  return (tiporeg == QLatin1String("1") ? QStringLiteral("F-") : QStringLiteral("C-")) + code;
+}
+
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

@@ -138,6 +138,11 @@ void FillRecNewPart(TRecNewPart& record, const DueDateForm& form, const DueDateD
 void FillRecNewPartPaidAtOnce(TRecNewPart& record, const DueDateDocument& document, bool vatDocumentMode,
                               bool journalMode);
 
+// The account key of a document's counterpart: a key as it stands ("C-",
+// "F-" or a sub-account), a bare code made a supplier's for purchases
+// (register "1") and a customer's otherwise.
+QString CounterpartKey(const QString& tiporeg, const QString& code);
+
 // Writes the item and then its instalments in one transaction.
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments);
 // Deletes the item and then its instalments in one transaction.

@@ -21,6 +21,7 @@
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/vat_lines.h"
+#include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/register_form_rows.h"
 
 namespace crv {
@@ -250,6 +251,14 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area) {
   ListaMovcon->LinkCol1.SyncCol1 = QStringLiteral("DESCONTO");
   StyleGrid(ListaMovcon);
   r.Layout()->addWidget(ListaMovcon, 1);
+  // F7: the card of the line's account, up to the registration date.
+  ListaMovcon->onPressF7 = [this](TMDBGrid*, TField*) {
+    const QString account = MOVCON_MEM.FieldByName("KEYCONTO")->AsString().trimmed();
+    if (account.isEmpty() || TWinDlgSpunta::AnalysisOpen()) return;
+    TWinDlgSpunta analysis(this);
+    analysis.PresetTo = DATREG->Value().date();
+    analysis.ShowAccountMovements(account);
+  };
   r.Row();
   TOTDARE = r.Number("TOTDARE_", QStringLiteral("Totale Dare"), 2, 12);
   TOTAVERE = r.Number("TOTAVERE_", QStringLiteral("Totale Avere"), 2, 12);

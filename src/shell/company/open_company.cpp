@@ -18,6 +18,7 @@
 #include "framework/lists/win_select.h"
 #include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
+#include "ledger/engine/inquiry_indexes.h"
 #include "ledger/engine/section_progressives.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_install.h"
@@ -181,6 +182,7 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   // Indexes the posting engine relies on, created when missing (no schema
   // version of their own).
   EnsurePostingIndexes(DataControl->DBDitta);
+  EnsureInquiryIndexes(DataControl->DBDitta);
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
   CurrentYearText = QString::number(RecParacon.ANNOFISCALE);
   ClearPreselectResults();

@@ -85,6 +85,7 @@ void TMainForm::RunConsultation(const QString& code, int tag) {
   if (!accountKey.isEmpty()) request.account = accountKey;
   const QString parameterAccount = ParameterAccount(code);
   if (!parameterAccount.isEmpty()) request.account = parameterAccount;
+  request.document = iddoc.trimmed().toLongLong();
   if ((code == "MASTRINI" && tag == -99) || code == "ALLCLIFOR" || code == "RICAFISC") request.host = this;
 
   const ConsultationResult result = dialog(request);

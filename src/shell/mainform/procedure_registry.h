@@ -53,6 +53,9 @@ struct ConsultationRequest {
   // (MASTRINI with tag -99, ALLCLIFOR, RICAFISC's consultations); null
   // otherwise.
   ProcedureHost* host = nullptr;
+  // The document the dialog shows first: the IDDOC of the record of the
+  // register window in front (0 none).
+  qint64 document = 0;
 };
 struct ConsultationResult {
   qint64 document = 0;

@@ -22,6 +22,7 @@
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/entry_registration.h"
+#include "shell/startup/inquiries_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -74,6 +75,7 @@ bool ProgramStart::CreateModules() {
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
   RegisterEntryWindows();
+  RegisterInquiryWindows();
   RegisterAccountingReportWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();

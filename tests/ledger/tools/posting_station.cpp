@@ -11,6 +11,10 @@
 //   crv_posting_station <database> forever <seed>
 //       saves (and now and then deletes) documents until it is killed,
 //       printing "saved <n>" after each commit.
+//   crv_posting_station <database> rebuild <lines> <seed>
+//       runs the balance rebuild and, once it has walked that many journal
+//       lines, prints "stopped" and waits, its transaction open, to be
+//       killed.
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
@@ -22,6 +26,7 @@
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
 
@@ -131,6 +136,20 @@ int main(int argc, char** argv) {
       saved.push_back(iddoc);
       std::cout << "saved " << n << std::endl;
     }
+  }
+  if (args[2] == "rebuild") {
+    const int stopAfter = args[3].toInt();
+    int walked = 0;
+    RunProgress progress;
+    progress.step = [&] {
+      if (++walked != stopAfter) return;
+      std::cout << "stopped" << std::endl;
+      for (;;) QThread::sleep(1);
+    };
+    const Outcome r = RebuildBalances(company, progress);
+    if (!r) return Fail("ricalcolo: " + r.Message());
+    std::cout << "done" << std::endl;
+    return 0;
   }
   return Fail("modo sconosciuto: " + args[2]);
 }

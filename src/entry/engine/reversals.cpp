@@ -1,0 +1,135 @@
+#include "entry/engine/reversals.h"
+
+#include <algorithm>
+
+#include "books/company_context.h"
+#include "common/rounding.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/open_items.h"
+#include "ledger/engine/payments.h"
+
+namespace crv {
+
+ReversalTotals ComputeReversalTotals(const SettledInstalments& rows, Currency total, int decimals,
+                                     bool accountsInEuro) {
+  ReversalTotals t;
+  for (const SettledInstalment& r : rows) {
+    t.TOTSTORNI += r.amount;
+    t.TOTABBUONI += r.allowance;
+  }
+  t.TOTSTORNI = RoundAmount(decimals, t.TOTSTORNI, accountsInEuro);
+  t.TOTABBUONI = RoundAmount(decimals, t.TOTABBUONI, accountsInEuro);
+  t.RESIDUO = total - t.TOTSTORNI - t.TOTABBUONI;
+  return t;
+}
+
+QString ReversalPickRefusal(const SettledInstalments& rows, Currency residual, const SettledInstalment& picked) {
+  if (residual <= Currency()) return QStringLiteral("Residuo  da stornare<=0");
+  if (HoldsInstalment(rows, picked.IDDOC, picked.NRRATA)) return QStringLiteral("Scadenza già selezionata");
+  if (picked.SALDORATA.IsZero()) return QStringLiteral("La scadenza scelta risulta già pagata");
+  if (picked.OKSTP) return QStringLiteral("La scadenza scelta risulta già lavorata");
+  if (picked.OKRAG) return QStringLiteral("La scadenza scelta è stata raggruppata in un'altra scadenza");
+  return {};
+}
+
+Currency ProposedReversal(const SettledInstalment& picked, Currency residual) {
+  return std::min(picked.SALDORATA, residual);
+}
+
+ReversalCheck CheckReversal(const ReversalTotals& totals, bool showing, bool confirmed) {
+  ReversalCheck check;
+  check.valid = showing || confirmed;
+  if (totals.RESIDUO < Currency()) {
+    check.valid = false;
+    check.error = QStringLiteral("Errore ripartizione totale  da stornare");
+    return check;
+  }
+  if (!showing) return check;
+  if (totals.RESIDUO > Currency()) {
+    if (totals.TOTSTORNI.IsZero()) check.notice = QStringLiteral("Non è stata scelta nessuna scadenza da stornare");
+    check.askAdvance = true;
+  }
+  return check;
+}
+
+void FillReversalRecNewPag(TRecNewPag& r, const ReversalDocument& d, const ReversalTotals& totals,
+                           bool vatDocumentMode, bool journalMode, bool customerReversal) {
+  r.OKMOVIVA = vatDocumentMode;
+  r.OKGIOCON = journalMode;
+  r.DATPAG = d.DATPAG;
+  r.CODCENTRO = d.CODCENTRO;
+  r.TIPOOPE = customerReversal || d.KEYCONTO.startsWith(QLatin1String("C-")) ? 7
+              : d.KEYCONTO.startsWith(QLatin1String("F-"))                   ? 8
+                                                                              : 0;
+  r.CONTOPAG.clear();
+  r.TOTINC = r.TOTPAG = r.TOTINSOLUTO = Currency();
+  if (!totals.RESIDUO.IsZero()) {
+    r.ANTICIPO = totals.RESIDUO;
+    r.KEYCONTO = d.KEYCONTO;
+  } else {
+    r.ANTICIPO = Currency();
+    r.KEYCONTO.clear();
+  }
+  r.TOTSTORNI = totals.TOTSTORNI;
+  r.CODRIF.clear();
+  r.DATVERS = QDate();
+  r.NOTERIF.clear();
+  r.CHECKRIF = false;
+  r.CODATT = d.CODATT;
+  r.NRSEZ = d.NRSEZ;
+  r.DATDOC = d.DATDOC;
+  r.NRDOC = d.NRDOC;
+  r.SERIE = d.SERIE;
+  r.NRPROT = d.NRPROT;
+  r.TOTDOC = d.TOTDOC;
+}
+
+Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocument& document,
+                      const SettledInstalments& rows, TRecNewPag& header) {
+  TPaymentLines lines;
+  int nrrig = 0;
+  for (const SettledInstalment& r : rows) {
+    TPaymentLine l;
+    l.NRRIG = ++nrrig;
+    l.IDDOCPART = r.IDDOC;
+    l.NRRATA = r.NRRATA;
+    l.KEYCONTO = document.KEYCONTO;
+    l.DATPAG = document.DATPAG;
+    l.NOTE = r.NOTE;
+    l.STORNI = r.amount;
+    l.ABBUONI = r.allowance;
+    lines.push_back(l);
+  }
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome w = WriteNewpagrigRows(company, iddoc, lines, false); !w) return w;
+  if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
+  return tx.Commit();
+}
+
+Outcome DeleteReversal(CompanyContext& company, qint64 iddoc) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = DeleteNewpagrigRows(company, iddoc); !r) return r;
+  if (Outcome r = DeleteNewPag(company, iddoc); !r) return r;
+  return tx.Commit();
+}
+
+Outcome LoadReversal(CompanyContext& company, qint64 iddoc, SettledInstalments* rows, TRecNewPag& header) {
+  rows->clear();
+  TPaymentLines lines;
+  if (Outcome r = LoadNewpagrigLines(company, iddoc, lines); !r) return r;
+  for (const TPaymentLine& l : lines) {
+    SettledInstalment row;
+    row.IDDOC = l.IDDOCPART;
+    row.NRRATA = l.NRRATA;
+    row.amount = l.STORNI;
+    row.allowance = l.ABBUONI;
+    row.NOTE = l.NOTE;
+    if (Outcome r = ReadSettledInstalment(company, row); !r) return r;
+    rows->push_back(row);
+  }
+  return LoadNewPag(company, iddoc, header);
+}
+
+}  // namespace crv

@@ -1,0 +1,70 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include "common/currency.h"
+#include "common/outcome.h"
+#include "entry/engine/settled_instalments.h"
+#include "ledger/engine/posting_records.h"
+
+namespace crv {
+
+class CompanyContext;
+
+// A credit note settling open instalments of its counterpart: each chosen
+// instalment absorbs part of the document's total (STORNI); what is left
+// goes to the counterpart's advances. It is saved as a payment operation
+// of the document's own IDDOC, kind 7 (customer) or 8 (supplier).
+
+// What the owner hands over about the credit note.
+struct ReversalDocument {
+  QString KEYCONTO;  // the counterpart
+  QDate DATPAG;      // the registration date
+  QString NRPROT, NRDOC, SERIE, CODCENTRO, CODATT, NRSEZ;
+  QDate DATDOC;
+  Currency TOTDOC;   // the total to reverse
+};
+
+struct ReversalTotals {
+  Currency TOTSTORNI, TOTABBUONI, RESIDUO;
+};
+// The sums of the rows' reversed amounts and allowances, each rounded to
+// the company's amount decimals, and what is left of the total.
+ReversalTotals ComputeReversalTotals(const SettledInstalments& rows, Currency total, int decimals = 2,
+                                     bool accountsInEuro = true);
+
+// Why the instalment cannot be added to a reversal (empty: it can): the
+// residual to reverse is used up, the instalment is already a row, it is
+// paid, printed or grouped into another. The instalment must have been
+// read (ReadSettledInstalment).
+QString ReversalPickRefusal(const SettledInstalments& rows, Currency residual, const SettledInstalment& picked);
+// What a new row reverses: the smaller of its residual and what is left.
+Currency ProposedReversal(const SettledInstalment& picked, Currency residual);
+
+// The confirmation of a reversal.
+struct ReversalCheck {
+  bool valid = true;
+  QString error;      // shown, and the reversal is refused
+  QString notice;     // shown before the question
+  bool askAdvance = false;  // "Conferma inputazione residuo a c/anticipi?" decides
+};
+// showing: the operator is confirming the dialog; confirmed: it was
+// confirmed before.
+ReversalCheck CheckReversal(const ReversalTotals& totals, bool showing, bool confirmed);
+
+// Fills the header: kind 7 for a customer (always with customerReversal),
+// 8 for a supplier; a residual goes to the account as an advance.
+void FillReversalRecNewPag(TRecNewPag& record, const ReversalDocument& document, const ReversalTotals& totals,
+                           bool vatDocumentMode, bool journalMode, bool customerReversal);
+
+// Writes the rows as payment lines of iddoc (their STORNI and ABBUONI
+// move the instalments and items), then the header, in one transaction.
+Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocument& document,
+                      const SettledInstalments& rows, TRecNewPag& header);
+// Deletes the lines of iddoc, then its header, in one transaction.
+Outcome DeleteReversal(CompanyContext& company, qint64 iddoc);
+// Reads the rows and header of iddoc's reversal; rows filled from their
+// instalments.
+Outcome LoadReversal(CompanyContext& company, qint64 iddoc, SettledInstalments* rows, TRecNewPag& header);
+
+}  // namespace crv

@@ -1,0 +1,291 @@
+#include "ledger/engine/account_card.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "data/ado_connection.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/journal_writer.h"
+
+namespace crv {
+
+const char* const kCarriedForwardCaption = "Riporti ...";
+const char* const kLaterOperationsCaption = "Operazioni successive ...";
+const char* const kTotalsCaption = "*** TOTALI ***";
+const char* const kPeriodPartCaption = "di cui periodo selezionato";
+const char* const kContinueFromJournalQuestion = "Esegui variazione\rda movimenti di generale?";
+
+namespace {
+
+// A WHERE text with its bound values, grown condition by condition.
+struct Condition {
+  QString text;
+  QVariantList values;
+  void Add(const QString& clause, const QVariant& value) {
+    text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + clause;
+    values.append(value);
+  }
+  void Add(const QString& clause) { text += (text.isEmpty() ? QString() : QStringLiteral(" AND ")) + clause; }
+};
+
+Condition BaseCondition(const CompanyContext& company, const AccountCardFilter& f) {
+  Condition c;
+  c.Add(QStringLiteral("MOVCON.KEYCONTO = ?"), f.account);
+  if (!f.history) c.Add(QStringLiteral("MOVCON.DATREG >= ?"), SqlDate(company.YearStart()));
+  if (!f.centre.isEmpty()) c.Add(QStringLiteral("MOVCON.CODCENTRO = ?"), f.centre);
+  if (!f.unit.isEmpty()) c.Add(QStringLiteral("MOVCON.UNIPRO = ?"), f.unit);
+  return c;
+}
+
+// The period: from the first date (or the fiscal year's start outside
+// history mode) to the end of the last date. Stored dates may carry a time,
+// so the end is "before the next day".
+Condition PeriodCondition(const CompanyContext& company, const AccountCardFilter& f) {
+  Condition c = BaseCondition(company, f);
+  if (f.from.isValid()) c.Add(QStringLiteral("MOVCON.DATREG >= ?"), SqlDate(f.from));
+  if (f.to.isValid()) c.Add(QStringLiteral("MOVCON.DATREG < ?"), SqlDate(f.to.addDays(1)));
+  return c;
+}
+
+Outcome Sums(TMAdoConnection& db, const Condition& c, DebitCredit* out) {
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT Sum(MOVCON.DARE) AS TOTDARE, Sum(MOVCON.AVERE) AS TOTAVERE FROM MOVCON "
+                                "WHERE ") +
+                     c.text,
+                 c.values, &rows))
+    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura dei movimenti"));
+  *out = DebitCredit();
+  if (!rows.isEmpty()) {
+    out->debit = Currency::FromDouble(rows[0][0].toDouble());
+    out->credit = Currency::FromDouble(rows[0][1].toDouble());
+  }
+  return Outcome::Success();
+}
+
+AccountCardLine SummaryLine(const char* caption, const QDate& date, const DebitCredit& sums) {
+  AccountCardLine line;
+  line.DESMOV = QString::fromUtf8(caption);
+  line.DATREG = date;
+  line.DARE = sums.debit;
+  line.AVERE = sums.credit;
+  line.SALDO = sums.Balance();
+  return line;
+}
+
+BalanceSign SignOf(Currency value) {
+  if (value.Raw() < 0) return BalanceSign::Negative;
+  if (value.Raw() > 0) return BalanceSign::Positive;
+  return BalanceSign::Zero;
+}
+
+}  // namespace
+
+QDate AnalysisDateFloor(const CompanyContext& company) { return company.YearStart(); }
+
+QString CheckAnalysisDate(const CompanyContext& company, const QDate& date, bool history) {
+  if (history || !date.isValid() || !company.YearStart().isValid() || date >= company.YearStart()) return QString();
+  return QStringLiteral("La data non può essere inferiore a ") + DateToDMYText(company.YearStart());
+}
+
+Outcome LoadAccountCard(CompanyContext& company, const AccountCardFilter& filter, AccountCard* card) {
+  *card = AccountCard();
+  if (filter.account.trimmed().isEmpty()) return Outcome::Failure(QStringLiteral("Indicare sottoconto"));
+  if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to)
+    return Outcome::Failure(QStringLiteral("Intervallo periodo errato"));
+  TMAdoConnection& db = company.Connection();
+
+  const bool carried = filter.from.isValid() && filter.from != company.YearStart();
+  if (carried) {
+    Condition before = BaseCondition(company, filter);
+    before.Add(QStringLiteral("MOVCON.DATREG < ?"), SqlDate(filter.from));
+    if (Outcome r = Sums(db, before, &card->carried); !r) return r;
+  }
+  const Condition period = PeriodCondition(company, filter);
+  if (Outcome r = Sums(db, period, &card->period); !r) return r;
+  if (Outcome r = Sums(db, BaseCondition(company, filter), &card->total); !r) return r;
+
+  Condition lines = period;
+  if (!filter.showTicked) lines.Add(QStringLiteral("(MOVCON.OKSPUNTA IS NULL OR MOVCON.OKSPUNTA <> 'X')"));
+  if (!filter.showUnticked) lines.Add(QStringLiteral("MOVCON.OKSPUNTA = 'X'"));
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT MOVCON.IDDOC, MOVCON.IDRIG, MOVCON.DATREG, GIOCON.DESMOV, MOVCON.DARE, "
+                                "MOVCON.AVERE, MOVCON.OKSPUNTA, MOVCON.UNIPRO, MOVCON.NOTE, MOVCON.OKPROVV, "
+                                "GIOCON.IDKEYF24 FROM MOVCON LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC WHERE ") +
+                     lines.text + QStringLiteral(" ORDER BY MOVCON.DATREG, MOVCON.IDDOC, MOVCON.IDRIG"),
+                 lines.values, &rows))
+    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura dei movimenti"));
+
+  if (carried) {
+    card->carriedRow = true;
+    card->lines.append(SummaryLine(kCarriedForwardCaption, filter.from.addDays(-1), card->carried));
+  }
+  for (const QVariantList& r : rows) {
+    AccountCardLine line;
+    line.IDDOC = r[0].toLongLong();
+    line.IDRIG = r[1].toInt();
+    line.DATREG = DateFromSql(r[2]);
+    line.DESMOV = r[3].toString();
+    line.DARE = Currency::FromDouble(r[4].toDouble());
+    line.AVERE = Currency::FromDouble(r[5].toDouble());
+    line.OKSPUNTA = r[6].toString().trimmed();
+    line.UNIPRO = r[7].toString();
+    line.NOTE = r[8].toString();
+    line.OKPROVV = r[9].toInt();
+    line.IDKEYF24 = r[10].toString().trimmed();
+    card->lines.append(line);
+  }
+  if (filter.to.isValid()) {
+    card->laterRow = true;
+    DebitCredit later;
+    later.debit = card->total.debit - card->period.debit - card->carried.debit;
+    later.credit = card->total.credit - card->period.credit - card->carried.credit;
+    card->lines.append(SummaryLine(kLaterOperationsCaption, filter.to.addDays(1), later));
+  }
+
+  // Running balance, counterparts, the cash check and the sign links.
+  const QString cash = company.Paracon().CASSA.trimmed();
+  const bool isCash = !cash.isEmpty() && filter.account.trimmed().compare(cash, Qt::CaseInsensitive) == 0;
+  Currency running;
+  int lastOfSign[3] = {0, 0, 0};
+  for (int i = 0; i < card->lines.size(); ++i) {
+    AccountCardLine& line = card->lines[i];
+    running += line.DARE - line.AVERE;
+    line.SALDO = running;
+    line.PROGRIGA = i + 1;
+    if (filter.counterparts && !line.IsSummary()) {
+      QString other;
+      // A failed search leaves the counterpart empty, as for an ambiguous one.
+      if (FindCounterpart(company, line.IDDOC, filter.account, !line.DARE.IsZero(), &other) && !other.isEmpty()) {
+        line.CONTRO = other;
+        line.CONTRODES = db.SelectValue(QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"), {other})
+                             .toString();
+      }
+    }
+    if (isCash && !card->negativeCashDate.isValid() && running.Raw() < 0) {
+      card->negativeCashDate = line.DATREG;
+      card->negativeCashIddoc = line.IDDOC;
+    }
+    if (filter.signCheck) {
+      line.sign = SignOf(running);
+      const int s = int(line.sign);
+      line.previousSame = lastOfSign[s];
+      if (lastOfSign[s] > 0) card->lines[lastOfSign[s] - 1].nextSame = line.PROGRIGA;
+      if (card->firstOfSign[s] == 0) card->firstOfSign[s] = line.PROGRIGA;
+      lastOfSign[s] = line.PROGRIGA;
+    }
+  }
+  for (int s = 0; s < 3; ++s) card->lastOfSign[s] = lastOfSign[s];
+
+  AccountCardLine totals = SummaryLine(kTotalsCaption, QDate(), card->total);
+  card->lines.append(totals);
+  if (carried || filter.to.isValid())
+    card->lines.append(SummaryLine(kPeriodPartCaption, QDate(), card->period));
+  return Outcome::Success();
+}
+
+Outcome FindCounterpart(CompanyContext& company, qint64 iddoc, const QString& account, bool debitLine,
+                        QString* counterpart) {
+  counterpart->clear();
+  TMAdoConnection& db = company.Connection();
+  QList<QVariantList> rows;
+  const QString side = debitLine ? QStringLiteral("IFNULL(AVERE, 0) <> 0") : QStringLiteral("IFNULL(DARE, 0) <> 0");
+  if (!db.Select(QStringLiteral("SELECT KEYCONTO FROM MOVCON WHERE IDDOC = ? AND KEYCONTO <> ? AND ") + side +
+                     QStringLiteral(" ORDER BY IDRIG LIMIT 2"),
+                 {iddoc, account}, &rows))
+    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura della contropartita"));
+  if (rows.size() == 1) *counterpart = rows[0][0].toString().trimmed();
+  return Outcome::Success();
+}
+
+Outcome ToggleLineTick(CompanyContext& company, qint64 iddoc, int idrig, QString* stored) {
+  TMAdoConnection& db = company.Connection();
+  NestedTransaction tx(db);
+  if (!tx.Began()) return tx.BeginFailure();
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT OKSPUNTA FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"), {iddoc, idrig}, &rows))
+    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura del movimento"));
+  if (rows.isEmpty()) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
+  const QString next = rows[0][0].toString() == QLatin1String("X") ? QString() : QStringLiteral("X");
+  if (!db.Execute(QStringLiteral("UPDATE MOVCON SET OKSPUNTA = ? WHERE IDDOC = ? AND IDRIG = ?"),
+                  {next.isEmpty() ? QVariant() : QVariant(next), iddoc, idrig}))
+    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di aggiornamento del movimento"));
+  if (Outcome r = tx.Commit(); !r) return r;
+  *stored = next;
+  return Outcome::Success();
+}
+
+Outcome NeighbourAccountWithMovements(CompanyContext& company, const QString& account, bool forward,
+                                      QString* found) {
+  found->clear();
+  TMAdoConnection& db = company.Connection();
+  const QString sql =
+      QStringLiteral("SELECT DESCONTI.KEYCONTO FROM DESCONTI JOIN SALDI ON SALDI.KEYCONTO = DESCONTI.KEYCONTO "
+                     "WHERE DESCONTI.KEYCONTO %1 ? AND (IFNULL(SALDI.DAREPROG, 0) <> 0 OR IFNULL(SALDI.AVEREPROG, 0) <> 0) "
+                     "ORDER BY DESCONTI.KEYCONTO %2 LIMIT 1")
+          .arg(forward ? QStringLiteral(">") : QStringLiteral("<"), forward ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+  QList<QVariantList> rows;
+  if (!db.Select(sql, {account}, &rows))
+    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura del piano dei conti"));
+  if (!rows.isEmpty()) *found = rows[0][0].toString().trimmed();
+  return Outcome::Success();
+}
+
+Outcome LoadEntryDetails(CompanyContext& company, qint64 iddoc, EntryDetails* details) {
+  *details = EntryDetails();
+  if (Outcome r = LoadMovconLines(company, iddoc, details->lines); !r) return r;
+  TMAdoConnection& db = company.Connection();
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT CODCAU, DESIVA, NRPROT, DATREG, NRDOC, SERIE, DATDOC, TOTFATT FROM MOVIVA "
+                                "WHERE IDDOC = ?"),
+                 {iddoc}, &rows))
+    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura del documento"));
+  if (rows.isEmpty()) return Outcome::Success();
+  const QVariantList& h = rows[0];
+  details->vatDocument = true;
+  details->CODCAU = h[0].toString().trimmed();
+  details->DESIVA = h[1].toString().trimmed();
+  details->NRPROT = h[2].toLongLong();
+  details->DATREG = DateFromSql(h[3]);
+  details->NRDOC = h[4].toString().trimmed();
+  details->SERIE = h[5].toString().trimmed();
+  details->DATDOC = DateFromSql(h[6]);
+  details->TOTFATT = Currency::FromDouble(h[7].toDouble());
+  if (Outcome r = LoadRigivaRows(company, iddoc, details->vatRows); !r) return r;
+  TVatLines lines;
+  for (const TRigivaRow& row : details->vatRows) lines.push_back(row.line);
+  details->totals = SumVatLines(company, lines);
+  return Outcome::Success();
+}
+
+DocumentModification PlanDocumentModification(const QString& lockCode, bool paidItems) {
+  DocumentModification plan;
+  if (lockCode == QLatin1String("NOIVA")) {
+    plan.refusal = QStringLiteral("Movimento iva e giornale\rgià stampati sul bollato");
+    return plan;
+  }
+  if (lockCode == QLatin1String("NOGIO")) {
+    plan.refusal = QStringLiteral("Movimento già stampato\rsul giornale bollato");
+    return plan;
+  }
+  if (lockCode.startsWith(QLatin1Char('B'))) {
+    plan.warning = QStringLiteral("Movimento iva\rgià stampato sul bollato");
+    plan.procedure = 306;
+    return plan;
+  }
+  if (lockCode.startsWith(QLatin1Char('C'))) {
+    plan.warning = QStringLiteral("Movimento iva\rgià consolidato");
+    plan.procedure = 306;
+    return plan;
+  }
+  if ((lockCode == QLatin1String("1") || lockCode == QLatin1String("2")) && paidItems) {
+    plan.warning = QStringLiteral("Documento con scadenze pagate o elaborate in via definitiva");
+    plan.procedure = 306;
+    return plan;
+  }
+  if (lockCode == QLatin1String("1")) plan.procedure = 302;
+  else if (lockCode == QLatin1String("2")) plan.procedure = 303;
+  else if (lockCode == QLatin1String("3")) plan.procedure = 304;
+  else if (lockCode == QLatin1String("X")) plan.procedure = 306;
+  return plan;
+}
+
+}  // namespace crv

@@ -1,0 +1,121 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "common/currency.h"
+#include "common/outcome.h"
+#include "ledger/engine/journal_rows.h"
+#include "ledger/engine/posting_records.h"
+#include "ledger/engine/vat_lines.h"
+
+namespace crv {
+
+class CompanyContext;
+
+// The account card: the journal lines of one account with their running
+// balance, the carried-forward and later-operations rows around a period,
+// and the totals. Widget-free: the analysis dialog shows what this builds.
+
+struct AccountCardFilter {
+  QString account;
+  QDate from, to;          // either may be empty
+  QString centre, unit;    // cost centre, production unit (empty: any)
+  bool history = false;    // lines of earlier fiscal years too
+  bool showTicked = true, showUnticked = true;
+  bool counterparts = false;
+  bool signCheck = false;
+};
+
+// The sign of a running balance, for the "Verifica +/-" navigation.
+enum class BalanceSign { None = -1, Negative = 0, Positive = 1, Zero = 2 };
+
+struct AccountCardLine {
+  qint64 IDDOC = 0;  // 0 on summary rows
+  int IDRIG = 0;
+  QDate DATREG;
+  QString DESMOV;
+  Currency DARE, AVERE, SALDO;
+  QString OKSPUNTA, UNIPRO, NOTE, IDKEYF24;
+  QString CONTRO, CONTRODES;
+  int OKPROVV = 0;
+  int PROGRIGA = 0;  // 1..n on the rows of the running balance, 0 on the totals
+  BalanceSign sign = BalanceSign::None;
+  int previousSame = 0, nextSame = 0;  // PROGRIGA of the neighbours of the same sign
+  bool IsSummary() const { return IDDOC == 0; }
+};
+
+struct DebitCredit {
+  Currency debit, credit;
+  Currency Balance() const { return debit - credit; }
+};
+
+struct AccountCard {
+  DebitCredit carried, period, total;
+  bool carriedRow = false, laterRow = false;
+  QList<AccountCardLine> lines;
+  // The cash account's first row below zero (none: null date).
+  QDate negativeCashDate;
+  qint64 negativeCashIddoc = 0;
+  // First and last PROGRIGA of each sign (index by BalanceSign), 0 = none.
+  int firstOfSign[3] = {0, 0, 0};
+  int lastOfSign[3] = {0, 0, 0};
+};
+
+extern const char* const kCarriedForwardCaption;   // "Riporti ..."
+extern const char* const kLaterOperationsCaption;  // "Operazioni successive ..."
+extern const char* const kTotalsCaption;           // "*** TOTALI ***"
+extern const char* const kPeriodPartCaption;       // "di cui periodo selezionato"
+
+// The first day a date filter may take outside history mode.
+QDate AnalysisDateFloor(const CompanyContext& company);
+// "La data non può essere inferiore a " + the floor when the date is
+// before it outside history mode; empty when the date is acceptable.
+QString CheckAnalysisDate(const CompanyContext& company, const QDate& date, bool history);
+
+// Reads the sums and the lines and builds the card. "Indicare sottoconto"
+// without an account, "Intervallo periodo errato" for a reversed period.
+Outcome LoadAccountCard(CompanyContext& company, const AccountCardFilter& filter, AccountCard* card);
+
+// The other line of the entry on the opposite side of the analysed
+// account's line, when there is exactly one; empty otherwise.
+Outcome FindCounterpart(CompanyContext& company, qint64 iddoc, const QString& account, bool debitLine,
+                        QString* counterpart);
+
+// Ticks an unticked line and unticks a ticked one; the stored value comes
+// back ("X" or empty). Nothing changes on a failure.
+Outcome ToggleLineTick(CompanyContext& company, qint64 iddoc, int idrig, QString* stored);
+
+// The next (or previous) account of the chart, in key order, whose
+// balances show movements; empty when there is none.
+Outcome NeighbourAccountWithMovements(CompanyContext& company, const QString& account, bool forward,
+                                      QString* found);
+
+// The entry behind a line: its journal lines and, for a VAT document, its
+// header fields, VAT lines and their totals. The totals are computed on
+// their own, so a document being entered elsewhere keeps its shared totals.
+struct EntryDetails {
+  TEntryLines lines;
+  bool vatDocument = false;
+  QString CODCAU, DESIVA, NRDOC, SERIE;
+  qint64 NRPROT = 0;
+  QDate DATREG, DATDOC;
+  Currency TOTFATT;
+  std::vector<TRigivaRow> vatRows;
+  TVatLineTotals totals;
+};
+Outcome LoadEntryDetails(CompanyContext& company, qint64 iddoc, EntryDetails* details);
+
+// What modifying a line's document takes, by its lock code.
+struct DocumentModification {
+  QString refusal;    // shown, and nothing else happens
+  QString warning;    // shown before asking kContinueQuestion
+  int procedure = 0;  // 302, 303, 304 or 306; 0 none
+};
+extern const char* const kContinueFromJournalQuestion;  // "Esegui variazione\rda movimenti di generale?"
+// lockCode from DocumentLockCode; paidItems: the company keeps open items
+// and the document's item is no longer untouched. When the operator agrees
+// to the warning the document opens as a journal entry (306).
+DocumentModification PlanDocumentModification(const QString& lockCode, bool paidItems);
+
+}  // namespace crv

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QVariantList>
+#include <functional>
+
+namespace crv {
+
+class TDBGrid;
+class TField;
+class TScheduling;
+
+// Pieces the inquiry dialogs share: the column search of F3, the
+// calendar of the weeks with movements, the colours of summary lines.
+
+// The input box's field list for a search in a column: its title, the
+// type letter ("A" text, "%" integers, "#" amounts with ",2", "D" dates)
+// and the column's width.
+QString SearchFieldList(const TField& field);
+
+// Asks one value with the input box and goes to the first row whose
+// column starts with it. The box is replaceable (tests).
+using InquiryInputBox = std::function<bool(const QString& caption, const QString& fieldList, QVariantList& values)>;
+InquiryInputBox DefaultInquiryInputBox(QWidget* parent);
+void SearchInCurrentColumn(TDBGrid& grid, const InquiryInputBox& inputBox);
+
+// One calendar item on a table's date column, its condition bound by
+// name, shown from the year given; the item is (re)loaded and activated.
+void ShowCalendarItem(TScheduling& calendar, const QString& code, const QString& table, const QString& dateField,
+                      const QString& where, const QVariantMap& params, int year);
+void HideCalendarItem(TScheduling& calendar, const QString& code);
+
+// Makes the grid draw its cells through its OnCellLook hook on screen (the
+// grid print already asks it).
+void DrawCellsWithLook(TDBGrid& grid);
+
+// The Windows colours the inquiries use.
+constexpr int kSummaryGrey = 15658734;
+constexpr int kLightGrey = 15921906;
+constexpr int kNegativeDark = 128;
+constexpr int kProvisionalColour = 16575452;
+constexpr int kF24Colour = 15654608;
+
+}  // namespace crv

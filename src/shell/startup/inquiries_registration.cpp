@@ -1,0 +1,54 @@
+#include "shell/startup/inquiries_registration.h"
+
+#include "common/clock.h"
+#include "framework/window_list_services.h"
+#include "ledger/windows/account_card_dialog.h"
+#include "ledger/windows/balances_window.h"
+#include "shell/mainform/main_form_services.h"
+#include "shell/mainform/procedure_registry.h"
+
+namespace crv {
+
+namespace {
+
+// The account card on an account; the host, when given, lets it open the
+// documents of its lines.
+ConsultationResult RunAccountCard(const QString& account, const QDate& from, const QDate& to, ProcedureHost* host) {
+  if (TWinDlgSpunta::AnalysisOpen()) return {};
+  TWinDlgSpunta dialog(host ? host->HostWidget() : nullptr);
+  dialog.PresetFrom = from;
+  dialog.PresetTo = to;
+  if (host)
+    dialog.OpenDocument = [host](int procedure, qint64 iddoc) {
+      SetCurrentLookupKey(QString::number(iddoc));
+      host->OpenProcedureFor(procedure, 2, nullptr);
+      SetCurrentLookupKey(QString());
+    };
+  dialog.ShowAccountMovements(account);
+  ConsultationResult result;
+  result.document = dialog.ChosenDocument;
+  return result;
+}
+
+}  // namespace
+
+void RegisterInquiryWindows() {
+  TWinDlgSpunta::ShowLinkedQuadro = [](const QString& year, const QString& key) {
+    if (!MainServices().ShowLinkedQuadro) return false;
+    MainServices().ShowLinkedQuadro(year, QStringLiteral("F24"), key);
+    return true;
+  };
+  RegisterConsultation(QStringLiteral("MASTRINI"), [](const ConsultationRequest& request) {
+    const QDate today = Today();
+    return RunAccountCard(request.account, today.addDays(-30), today, request.host);
+  });
+  for (const char* code : {"CASSA", "IVAACQ", "IVAVEN", "IVASOSP", "IVAIND", "IVAERA", "COSTIIND"})
+    RegisterConsultation(QLatin1String(code), [](const ConsultationRequest& request) {
+      return RunAccountCard(request.account, QDate(), QDate(), request.host);
+    });
+  TWinSaldi::OpenAccountMovements = [](const QString& account, const QDate& from) {
+    RunAccountCard(account, from, QDate(), nullptr);
+  };
+}
+
+}  // namespace crv
