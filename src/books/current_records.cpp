@@ -83,7 +83,7 @@ void FillVatCausal(const Row& r, TRecCauiva& x) {
   x.DETCOSTI = r.D("DETCOSTI");
   x.DETIVA = r.D("DETIVA");
   x.TIPOOPE = r.I("TIPOOPE");
-  x.OKCESP = r.B("OKCESP");
+  x.OKCESP = r.I("OKCESP");
   x.OKRIT = r.B("OKRIT");
   x.OKMERCE = r.B("OKMERCE");
   x.IVASOSP = r.I("IVASOSP");
@@ -96,6 +96,9 @@ void FillVatCausal(const Row& r, TRecCauiva& x) {
   if (r.Has("TIPODOC")) x.TIPODOC = r.I("TIPODOC");
   if (r.Has("TIPOAUTOFT")) x.TIPOAUTOFT = r.I("TIPOAUTOFT");
   if (r.Has("SOLOALL")) x.SOLOALL = r.B("SOLOALL");
+  if (r.Has("AUTOFTCOD")) x.AUTOFTCOD = r.S("AUTOFTCOD");
+  if (r.Has("AUTOFTSEZ")) x.AUTOFTSEZ = r.S("AUTOFTSEZ");
+  if (r.Has("ULTANA")) x.ULTANA = r.S("ULTANA");
   // Purchases (TIPOREG 1) sign the other way round.
   if (x.TIPOREG == 1) {
     if (x.SEGNO == 1) x.signFactor = -1;
@@ -125,6 +128,12 @@ void FillSupplier(const Row& r, TRecCodFor& x) {
   x.CAP = r.S("CAP");
   x.CITTA = r.S("CITTA");
   x.PR = r.S("PR");
+  if (r.Has("DISABLE")) x.DISABLE = r.B("DISABLE");
+  if (r.Has("NOINTRA")) x.NOINTRA = r.S("NOINTRA");
+  if (r.Has("NOAUTOFT")) x.NOAUTOFT = r.S("NOAUTOFT");
+  if (r.Has("CODIVA")) x.CODIVA = r.S("CODIVA");
+  if (r.Has("CODPAG")) x.CODPAG = r.S("CODPAG");
+  if (r.Has("CONTROPARTITA")) x.CONTROPARTITA = r.S("CONTROPARTITA");
   x.ANTICIPI = r.C("ANTICIPI");
   if (x.STATO.isEmpty()) x.STATO = "IT";
 }

@@ -30,10 +30,14 @@ struct TRecCauiva {  // CAUIVA
   int MESEINC = 0;
   double DETCOSTI = 0, DETIVA = 0;
   int TIPOOPE = 0;
-  bool OKCESP = false, OKRIT = false, OKMERCE = false;
+  // -1 assets bought, 1 maximum leasing fee, 2 leasing instalment, 3 asset
+  // increment, 0 none.
+  int OKCESP = 0;
+  bool OKRIT = false, OKMERCE = false;
   int IVASOSP = 1;
   bool OKAUTOFT = false;
   int TIPOAUTOFT = 0;
+  QString AUTOFTCOD, AUTOFTSEZ, ULTANA;
   QString KEYCONTO1, KEYCONTO2, KEYCONTO3;
   int MODAGGPART = 0, OKBENI = 0, TIPODOC = 0;
   bool SOLOALL = false;
@@ -55,6 +59,8 @@ struct TRecCodFor {  // FORNITO
   int TIPOPREV = 0;
   QString CODFISC, PIVA, COGNOME, NOME, DATNASC, COMNASC, INDANA, CAP, CITTA, PR;
   Currency ANTICIPI;
+  bool DISABLE = false;
+  QString NOINTRA, NOAUTOFT, CODIVA, CODPAG, CONTROPARTITA;
 };
 
 struct TRecCodCli {  // CLIENTI

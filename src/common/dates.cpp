@@ -95,7 +95,29 @@ QDateTime DateTimeFromSql(const QVariant& stored) {
   return QDateTime(date, time);
 }
 
-QDate DateFromSql(const QVariant& stored) { return DateTimeFromSql(stored).date(); }
+QDate DateFromSql(const QVariant& stored) {
+  // The usual "yyyy-MM-dd" read by hand: going through a QDateTime would
+  // look the local time zone up for every row of a long list.
+  if (stored.typeId() == QMetaType::QString) {
+    const QString text = stored.toString();
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+      int parts[3] = {0, 0, 0};
+      const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+      bool digits = true;
+      for (int p = 0; p < 3 && digits; ++p)
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+          const QChar c = text[i];
+          if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            digits = false;
+            break;
+          }
+          parts[p] = parts[p] * 10 + (c.unicode() - '0');
+        }
+      if (digits) return QDate(parts[0], parts[1], parts[2]);
+    }
+  }
+  return DateTimeFromSql(stored).date();
+}
 
 SqlCondition SqlMonthRange(const QString& field, int year, int month) {
   if (year == 0) year = Today().year();

@@ -10,5 +10,6 @@ QString OperatorConfigFolder;
 TQvaStart QvaStart;
 QString VersionText;
 bool SplashShown = false;
+bool BookletRunning = false;
 
 }  // namespace crv

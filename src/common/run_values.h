@@ -28,5 +28,8 @@ extern TQvaStart QvaStart;
 extern QString VersionText;
 // While the start-up splash shows.
 extern bool SplashShown;
+// While the register booklet is being generated: the prints and the VAT
+// settlement it drives compute only the period asked.
+extern bool BookletRunning;
 
 }  // namespace crv

@@ -63,6 +63,10 @@ TEST(Dates, SqlText) {
   EXPECT_EQ(DateTimeFromSql("2011-03-05 09:08:07"), QDateTime(QDate(2011, 3, 5), QTime(9, 8, 7)));
   EXPECT_FALSE(DateFromSql(QVariant()).isValid());
   EXPECT_FALSE(DateFromSql("05/03/2011").isValid());
+  EXPECT_FALSE(DateFromSql("2011-02-30").isValid()) << "an impossible day is no date";
+  EXPECT_FALSE(DateFromSql("2011-0a-05").isValid());
+  EXPECT_EQ(DateFromSql("2011-03-05 09:08:07"), QDate(2011, 3, 5));
+  EXPECT_FALSE(DateFromSql("2011-03-05 9:8").isValid()) << "a time that is not one spoils the date";
 
   const SqlCondition c = SqlMonthRange("DATREG", 2012, 2);
   EXPECT_EQ(c.text, "DATREG >= ? AND DATREG <= ?");

@@ -101,6 +101,29 @@ Outcome LoadPaymentTable(CompanyContext& company, qint64 idtabpag, QList<Payment
   return Outcome::Success();
 }
 
+Outcome DocumentPaymentTableId(CompanyContext& company, qint64 iddoc, qint64* id) {
+  *id = 0;
+  Prepared read(company.Connection(), QStringLiteral("SELECT IDTABPAG FROM MOVIVA WHERE IDDOC = ?"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  if (read.Row()) *id = read.Int(0);
+  return Outcome::Success();
+}
+
+Outcome AssignPaymentTableId(CompanyContext& company, qint64 iddoc, qint64* id) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (*id <= 0) {
+    Prepared next(company.Connection(),
+                  QStringLiteral("SELECT max(ifnull((SELECT max(IDWIZAR) FROM GIOCON), 0), "
+                                 "ifnull((SELECT max(IDTABPAG) FROM MOVIVA), 0)) + 1"));
+    if (!next.Query({}) || !next.Row()) return Outcome::Failure(next.Error());
+    *id = next.Int(0);
+  }
+  Prepared keep(company.Connection(), QStringLiteral("UPDATE MOVIVA SET IDTABPAG = ? WHERE IDDOC = ?"));
+  if (!keep.Execute({*id, iddoc})) return Outcome::Failure(keep.Error());
+  return tx.Commit();
+}
+
 Outcome DeletePaymentTable(CompanyContext& company, qint64 idtabpag) {
   if (idtabpag <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());

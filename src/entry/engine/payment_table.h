@@ -72,6 +72,12 @@ Outcome LoadPaymentTable(CompanyContext& company, qint64 idtabpag, QList<Payment
 // Removes every entry of the table, its balances with it; 0 does nothing.
 Outcome DeletePaymentTable(CompanyContext& company, qint64 idtabpag);
 
+// The table's id an invoice keeps (MOVIVA.IDTABPAG; 0 without one).
+Outcome DocumentPaymentTableId(CompanyContext& company, qint64 iddoc, qint64* id);
+// Gives the invoice the id: the one given when above 0, else a new one that
+// no journal entry of a guided operation and no other invoice uses.
+Outcome AssignPaymentTableId(CompanyContext& company, qint64 iddoc, qint64* id);
+
 extern const char* const kPaymentTableReadFailed;
 extern const char* const kPaymentTableWriteFailed;
 extern const char* const kPaymentTableDeleteFailed;

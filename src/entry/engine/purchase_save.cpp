@@ -6,6 +6,7 @@
 #include "common/rounding.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/asset_links.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
@@ -54,11 +55,11 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
           "SEGNOOPE, DATDOC, NRDOC, SERIE, CODANA, CODFOR, TOTFATT, NOTE, CODCENTRO, UNIPRO, NRPART, IVASOSP, "
           "REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, CR, PAGONLINE, PAGATA, CONTOPAG, IDTABPAG, OKAUTOFT, "
           "TIPOAUTOFT, OKLINKAUTOFT, OKIVA, OKGIOCON, OKCESP, OKINTRA, OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, "
-          "OKTABPAG, OKMAXCAN, OKRATALEASING, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
+          "OKTABPAG, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
           "CODCLI, SOLOALL, CODVAL, TOTVAL, "
           "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES ("
           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '') "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '') "
           "ON CONFLICT (IDDOC) DO UPDATE SET CODATT = excluded.CODATT, NRSEZ = excluded.NRSEZ, ANNO = excluded.ANNO, "
           "MESE = excluded.MESE, DATREG = excluded.DATREG, NRPROT = excluded.NRPROT, CODCAU = excluded.CODCAU, "
           "DESIVA = excluded.DESIVA, TIPOOPE = excluded.TIPOOPE, SEGNOOPE = excluded.SEGNOOPE, "
@@ -74,7 +75,7 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
           "OKIVA = excluded.OKIVA, OKGIOCON = excluded.OKGIOCON, OKCESP = excluded.OKCESP, OKINTRA = excluded.OKINTRA, "
           "OKCOMPTER = excluded.OKCOMPTER, OKRATEI = excluded.OKRATEI, OKRATE = excluded.OKRATE, "
           "OKSTORNI = excluded.OKSTORNI, OKTABPAG = excluded.OKTABPAG, OKMAXCAN = excluded.OKMAXCAN, "
-          "OKRATALEASING = excluded.OKRATALEASING, OKPAGAME = excluded.OKPAGAME, "
+          "OKRATALEASING = excluded.OKRATALEASING, OKINCRCESP = excluded.OKINCRCESP, OKPAGAME = excluded.OKPAGAME, "
           "OKBENIUSATI = excluded.OKBENIUSATI, OKBOLL = 0, RATRISC = excluded.RATRISC, "
           "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, "
           "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END"));
@@ -90,9 +91,9 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
            selfInvoice ? causal.TIPOAUTOFT : 0, BoolColumn(purchase && f.OKLINKAUTOFT),
            BoolColumn(!d.vatLines.empty()), BoolColumn(!journalLess), BoolColumn(f.OKCESP), BoolColumn(f.OKINTRA), BoolColumn(f.OKCOMPTER),
            BoolColumn(f.OKRATEI), BoolColumn(f.OKRATE), BoolColumn(f.OKSTORNI), BoolColumn(f.OKTABPAG),
-           BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI),
-           d.RATRISC, d.CODCLI, BoolColumn(!purchase && causal.SOLOALL), d.CODVAL, d.TOTVAL.ToDouble(),
-           company.OperatorCode(), now, company.OperatorCode(), now, now}))
+           BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(purchase && f.OKINCRCESP),
+           BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI), d.RATRISC, d.CODCLI, BoolColumn(journalLess), d.CODVAL,
+           d.TOTVAL.ToDouble(), company.OperatorCode(), now, company.OperatorCode(), now, now}))
     return Outcome::Failure(upsert.Error());
   return Outcome::Success();
 }
@@ -371,11 +372,17 @@ Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registe
   if (importedPaid && informational)
     *informational = QStringLiteral(
         "Fattura importata e già pagata con ripartizione automatica dei movimenti di prima nota");
+  // Both checks answer false also when they cannot read: the document is
+  // then refused rather than changed over rows that may be moved.
+  const QString action = deleting ? QStringLiteral("eliminare") : QStringLiteral("modificare");
   if (!p.openItemsOff && !IsOpenItemUntouched(company, iddoc))
-    return Outcome::Failure(deleting ? QStringLiteral("Non è possibile eliminare il documento poiché le scadenze "
-                                                      "risultano pagate o movimentate")
-                                     : QStringLiteral("Non è possibile modificare il documento poiché le scadenze "
-                                                      "risultano pagate o movimentate"));
+    return Outcome::Failure(QStringLiteral("Non è possibile %1 il documento poiché le scadenze risultano pagate o "
+                                           "movimentate")
+                                .arg(action));
+  // Assets sold by an issued invoice are another matter (their own dialog).
+  if (registerType == QLatin1String("1") && !CanDeleteAssetsOfPurchase(company, iddoc))
+    return Outcome::Failure(
+        QStringLiteral("Non è possibile %1 il documento poiché i cespiti risultano movimentati").arg(action));
   return Outcome::Success();
 }
 

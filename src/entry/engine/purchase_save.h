@@ -77,7 +77,8 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
 
 // The refusals before a change or deletion of a saved document of the
 // register (printed on the register, fiscal save made, before the fiscal
-// year, consolidated VAT month, open item already moved). A row of another
+// year, consolidated VAT month, open item paid or moved, assets bought
+// and moved). A row of another
 // register is refused with an empty message. informational gets the
 // imported-and-paid notice of a purchase, which does not refuse.
 Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,

@@ -77,6 +77,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     TRecCodFor supplier;
     LoadSupplierOn(Master->Connection() ? *Master->Connection() : DataControl->DBDitta, CODFOR->Value(), supplier);
     CODANA->SetValue(supplier.KEYCONTO);
+    DeriveFlags();
     RebuildEntryLines();
   };
   for (TMEditStr* key : {CODFOR, NRDOC, SERIE})
@@ -124,9 +125,45 @@ void TWinDOCACQ::CausalChanged() {
   if (Config->EditMode()) {
     if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
     ProposeProtocolNumber();
+    DeriveFlags();
     RebuildEntryLines();
   }
   ComputeVatPeriod();
+}
+
+// The side records the causal and the supplier call for.
+void TWinDOCACQ::DeriveFlags() {
+  if (!Config->EditMode()) return;
+  TMAdoConnection& db = DataControl->DBDitta;
+  TRecCauiva causal;
+  LoadVatCausalOn(db, CODCAU->Value(), causal);
+  TRecCodFor supplier;
+  LoadSupplierOn(db, CODFOR->Value(), supplier);
+  const TRecParacon& company = CurrentCompanyContext().Paracon();
+  PurchaseFlagInputs in;
+  in.TIPOOPE = causal.TIPOOPE == 0 ? 1 : causal.TIPOOPE;
+  in.OKRIT = causal.OKRIT;
+  in.signFactor = causal.signFactor < 0 ? -1 : 1;
+  in.OKCESP = causal.OKCESP;
+  in.OKBENI = causal.OKBENI;
+  in.MODAGGPART = causal.MODAGGPART;
+  in.IVASOSP = causal.IVASOSP;
+  in.AUTOFTCOD = causal.AUTOFTCOD;
+  in.STATO = supplier.STATO;
+  in.NOINTRA = supplier.NOINTRA;
+  in.NOAUTOFT = supplier.NOAUTOFT;
+  in.simplifiedAccounting = company.accountingType == 1 || company.accountingType == 3;
+  in.keepsOpenItems = !company.openItemsOff;
+  Flags = DeriveDocumentFlags(in, Flags).flags;
+}
+
+bool TWinDOCACQ::HeaderValid() {
+  if (Config->StatusForm() != sfNEW) return true;
+  TRecCodFor supplier;
+  LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
+  if (!supplier.DISABLE) return true;
+  ShowErrorBox(QStringLiteral("Il fornitore indicato risulta disattivato"));
+  return false;
 }
 
 void TWinDOCACQ::ProposeProtocolNumber() {

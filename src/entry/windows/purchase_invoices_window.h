@@ -20,6 +20,8 @@ class TWinDOCACQ : public TWinVatDocument {
 
  protected:
   VatRowContext VatContext() override;
+  bool HeaderValid() override;
+  void DeriveFlags() override;
   void RebuildEntryLines() override;
   void NumberTaken(int next) override;
   void RowsRead() override;

@@ -9,6 +9,7 @@
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "framework/grid_style.h"
+#include "entry/engine/document_lock.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -541,7 +542,7 @@ bool TWinVatDocument::ReadRows() {
 }
 
 bool TWinVatDocument::FormValid() {
-  if (!TWinTabelle::FormValid()) return false;
+  if (!TWinTabelle::FormValid() || !HeaderValid()) return false;
   if (!SideDialogsConfirmed()) return false;
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
@@ -569,6 +570,18 @@ bool TWinVatDocument::CanDelete() {
   const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), true, &notice);
   if (!notice.isEmpty()) ShowErrorBox(notice);
   if (!r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
+  return r.Ok();
+}
+
+bool TWinVatDocument::LockRecord(TRecordLock mode) {
+  const qint64 iddoc = IDDOC->Value().toLongLong();
+  if (iddoc <= 0) return true;
+  CompanyContext company = CurrentCompanyContext();
+  const DocumentLockMode lock = mode == RL_Edit     ? DocumentLockMode::Change
+                                : mode == RL_Delete ? DocumentLockMode::Delete
+                                                    : DocumentLockMode::Free;
+  const Outcome r = LockVatDocument(company, iddoc, lock);
+  if (!r && lock != DocumentLockMode::Free) ShowWindowError(r.Message());
   return r.Ok();
 }
 

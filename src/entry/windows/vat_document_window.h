@@ -33,6 +33,9 @@ class TWinVatDocument : public TWinTabelle {
   bool ConfirmVar() override;
   bool DeleteRecord() override;
   bool FormValid() override;
+  // The engine writes the document, so the window marks it itself: a
+  // document being changed or deleted here refuses the other stations.
+  bool LockRecord(TRecordLock mode) override;
 
   // The header controls every register has (the derived window creates
   // them); NRDOC, SERIE and DATDOC stay null on takings.
@@ -100,6 +103,9 @@ class TWinVatDocument : public TWinTabelle {
   virtual void RebuildEntryLines() = 0;
   // The link flags derived again from causal, counterpart and header.
   virtual void DeriveFlags() {}
+  // The header's own checks on confirmation, before the side dialogs and
+  // the document's (a disabled counterpart of a new document).
+  virtual bool HeaderValid() { return true; }
   // What derived flags do to PAGONLINE and NRPART.
   void ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart);
   // PAGONLINE changed: due dates computed again, flags and rows rebuilt.

@@ -5,6 +5,7 @@
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/prepared_statements.h"
 
 namespace crv {
 
@@ -47,16 +48,13 @@ Condition PeriodCondition(const CompanyContext& company, const AccountCardFilter
 }
 
 Outcome Sums(TMAdoConnection& db, const Condition& c, DebitCredit* out) {
-  QList<QVariantList> rows;
-  if (!db.Select(QStringLiteral("SELECT Sum(MOVCON.DARE) AS TOTDARE, Sum(MOVCON.AVERE) AS TOTAVERE FROM MOVCON "
-                                "WHERE ") +
-                     c.text,
-                 c.values, &rows))
-    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura dei movimenti"));
+  Prepared q(db, QStringLiteral("SELECT Sum(MOVCON.DARE) AS TOTDARE, Sum(MOVCON.AVERE) AS TOTAVERE FROM MOVCON WHERE ") +
+                     c.text);
+  if (!q.Query(c.values)) return Outcome::FailureOr(q.Error(), QStringLiteral("Errore di lettura dei movimenti"));
   *out = DebitCredit();
-  if (!rows.isEmpty()) {
-    out->debit = Currency::FromDouble(rows[0][0].toDouble());
-    out->credit = Currency::FromDouble(rows[0][1].toDouble());
+  if (q.Row()) {
+    out->debit = Currency::FromDouble(q.Double(0));
+    out->credit = Currency::FromDouble(q.Double(1));
   }
   return Outcome::Success();
 }
@@ -106,32 +104,32 @@ Outcome LoadAccountCard(CompanyContext& company, const AccountCardFilter& filter
   Condition lines = period;
   if (!filter.showTicked) lines.Add(QStringLiteral("(MOVCON.OKSPUNTA IS NULL OR MOVCON.OKSPUNTA <> 'X')"));
   if (!filter.showUnticked) lines.Add(QStringLiteral("MOVCON.OKSPUNTA = 'X'"));
-  QList<QVariantList> rows;
-  if (!db.Select(QStringLiteral("SELECT MOVCON.IDDOC, MOVCON.IDRIG, MOVCON.DATREG, GIOCON.DESMOV, MOVCON.DARE, "
-                                "MOVCON.AVERE, MOVCON.OKSPUNTA, MOVCON.UNIPRO, MOVCON.NOTE, MOVCON.OKPROVV, "
-                                "GIOCON.IDKEYF24 FROM MOVCON LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC WHERE ") +
-                     lines.text + QStringLiteral(" ORDER BY MOVCON.DATREG, MOVCON.IDDOC, MOVCON.IDRIG"),
-                 lines.values, &rows))
-    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura dei movimenti"));
-
-  if (carried) {
-    card->carriedRow = true;
-    card->lines.append(SummaryLine(kCarriedForwardCaption, filter.from.addDays(-1), card->carried));
-  }
-  for (const QVariantList& r : rows) {
-    AccountCardLine line;
-    line.IDDOC = r[0].toLongLong();
-    line.IDRIG = r[1].toInt();
-    line.DATREG = DateFromSql(r[2]);
-    line.DESMOV = r[3].toString();
-    line.DARE = Currency::FromDouble(r[4].toDouble());
-    line.AVERE = Currency::FromDouble(r[5].toDouble());
-    line.OKSPUNTA = r[6].toString().trimmed();
-    line.UNIPRO = r[7].toString();
-    line.NOTE = r[8].toString();
-    line.OKPROVV = r[9].toInt();
-    line.IDKEYF24 = r[10].toString().trimmed();
-    card->lines.append(line);
+  {
+    Prepared q(db, QStringLiteral("SELECT MOVCON.IDDOC, MOVCON.IDRIG, MOVCON.DATREG, GIOCON.DESMOV, MOVCON.DARE, "
+                                  "MOVCON.AVERE, MOVCON.OKSPUNTA, MOVCON.UNIPRO, MOVCON.NOTE, MOVCON.OKPROVV, "
+                                  "GIOCON.IDKEYF24 FROM MOVCON LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC WHERE ") +
+                       lines.text + QStringLiteral(" ORDER BY MOVCON.DATREG, MOVCON.IDDOC, MOVCON.IDRIG"));
+    if (!q.Query(lines.values)) return Outcome::FailureOr(q.Error(), QStringLiteral("Errore di lettura dei movimenti"));
+    if (carried) {
+      card->carriedRow = true;
+      card->lines.append(SummaryLine(kCarriedForwardCaption, filter.from.addDays(-1), card->carried));
+    }
+    for (bool row = q.Row(); row; row = q.Next()) {
+      AccountCardLine line;
+      line.IDDOC = q.Int(0);
+      line.IDRIG = int(q.Int(1));
+      line.DATREG = DateFromSql(q.Value(2));
+      line.DESMOV = q.Text(3);
+      line.DARE = Currency::FromDouble(q.Double(4));
+      line.AVERE = Currency::FromDouble(q.Double(5));
+      line.OKSPUNTA = q.Text(6).trimmed();
+      line.UNIPRO = q.Text(7);
+      line.NOTE = q.Text(8);
+      line.OKPROVV = int(q.Int(9));
+      line.IDKEYF24 = q.Text(10).trimmed();
+      card->lines.append(line);
+    }
+    if (!q.Error().isEmpty()) return Outcome::Failure(q.Error());
   }
   if (filter.to.isValid()) {
     card->laterRow = true;
@@ -156,8 +154,8 @@ Outcome LoadAccountCard(CompanyContext& company, const AccountCardFilter& filter
       // A failed search leaves the counterpart empty, as for an ambiguous one.
       if (FindCounterpart(company, line.IDDOC, filter.account, !line.DARE.IsZero(), &other) && !other.isEmpty()) {
         line.CONTRO = other;
-        line.CONTRODES = db.SelectValue(QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"), {other})
-                             .toString();
+        Prepared des(db, QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
+        if (des.Query({other}) && des.Row()) line.CONTRODES = des.Text(0);
       }
     }
     if (isCash && !card->negativeCashDate.isValid() && running.Raw() < 0) {
@@ -186,13 +184,14 @@ Outcome FindCounterpart(CompanyContext& company, qint64 iddoc, const QString& ac
                         QString* counterpart) {
   counterpart->clear();
   TMAdoConnection& db = company.Connection();
-  QList<QVariantList> rows;
   const QString side = debitLine ? QStringLiteral("IFNULL(AVERE, 0) <> 0") : QStringLiteral("IFNULL(DARE, 0) <> 0");
-  if (!db.Select(QStringLiteral("SELECT KEYCONTO FROM MOVCON WHERE IDDOC = ? AND KEYCONTO <> ? AND ") + side +
-                     QStringLiteral(" ORDER BY IDRIG LIMIT 2"),
-                 {iddoc, account}, &rows))
-    return Outcome::FailureOr(db.LastError(), QStringLiteral("Errore di lettura della contropartita"));
-  if (rows.size() == 1) *counterpart = rows[0][0].toString().trimmed();
+  Prepared q(db, QStringLiteral("SELECT KEYCONTO FROM MOVCON WHERE IDDOC = ? AND KEYCONTO <> ? AND ") + side +
+                     QStringLiteral(" ORDER BY IDRIG LIMIT 2"));
+  if (!q.Query({iddoc, account}))
+    return Outcome::FailureOr(q.Error(), QStringLiteral("Errore di lettura della contropartita"));
+  QStringList rows;
+  for (bool row = q.Row(); row; row = q.Next()) rows << q.Text(0).trimmed();
+  if (rows.size() == 1) *counterpart = rows[0];
   return Outcome::Success();
 }
 

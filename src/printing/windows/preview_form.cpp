@@ -314,6 +314,7 @@ void TPreviewForm::PrintClick() {
       UpdatePageStatus();
     });
   }
+  if (done) PagesSentToPrinter += PrintedPages;
   Printing = false;
   PrintedPages = 0;
   LAB_ELABORAZIONE->hide();

@@ -41,6 +41,9 @@ class TPreviewForm : public QDialog {
 
   bool Printing = false;
   int PrintedPages = 0;
+  // Pages the printer took from this preview, over all its prints (a
+  // definitive register stores only what reached the paper).
+  int PagesSentToPrinter = 0;
   bool LoadedFromFile = false;
 
   QLabel* Status;

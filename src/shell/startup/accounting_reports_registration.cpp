@@ -4,6 +4,7 @@
 #include "printing/windows/fee_certificates_window.h"
 #include "printing/windows/ledger_cards_window.h"
 #include "printing/windows/trial_balance_window.h"
+#include "printing/windows/vat_registers_window.h"
 #include "shell/mainform/procedure_registry.h"
 
 namespace crv {
@@ -13,6 +14,7 @@ void RegisterAccountingReportWindows() {
   RegisterProcedureWindow(TWinBILVER::kProcedure, [] { return new TWinBILVER(); });
   RegisterProcedureWindow(TWinSTPCON::kProcedure, [] { return new TWinSTPCON(); });
   RegisterProcedureWindow(TWinSTAMPASC::kProcedure, [] { return new TWinSTAMPASC(); });
+  RegisterProcedureWindow(TWinREGISTRI::kProcedure, [] { return new TWinREGISTRI(); });
 }
 
 }  // namespace crv

@@ -3,14 +3,27 @@
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "entry/windows/takings_window.h"
+#include "entry/windows/tax_registers_window.h"
+#include "entry/windows/withholding_dialog.h"
+#include "entry/windows/withholding_side_dialogs.h"
+#include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 
 namespace crv {
 
 void RegisterEntryWindows() {
+  RegisterWithholdingSideDialogs();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
   RegisterProcedureWindow(kSalesInvoicesProcedure, [] { return new TWinDOCVEN(); });
   RegisterProcedureWindow(kTakingsProcedure, [] { return new TWinDOCCOR(); });
+  RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
+  RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });
+  // The F24 of a withholding opens in the tax forms once they offer it.
+  const auto plain = TWinDlgCompter::ShowF24Form;
+  TWinDlgCompter::ShowF24Form = [plain](const QString& year, const QString& form, const QString& key) {
+    if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, form, key);
+    else if (plain) plain(year, form, key);
+  };
 }
 
 }  // namespace crv

@@ -2,6 +2,8 @@
 
 #include "common/clock.h"
 #include "framework/window_list_services.h"
+#include "entry/windows/open_items_dialog.h"
+#include "entry/windows/statement_dialog.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/balances_window.h"
 #include "shell/mainform/main_form_services.h"
@@ -45,6 +47,21 @@ void RegisterInquiryWindows() {
   for (const char* code : {"CASSA", "IVAACQ", "IVAVEN", "IVASOSP", "IVAIND", "IVAERA", "COSTIIND"})
     RegisterConsultation(QLatin1String(code), [](const ConsultationRequest& request) {
       return RunAccountCard(request.account, QDate(), QDate(), request.host);
+    });
+  RegisterConsultation(QStringLiteral("ESTRATTICONTO"), [](const ConsultationRequest& request) {
+    TWinDlgPartite dialog(request.host ? request.host->HostWidget() : nullptr);
+    dialog.LocateDocument = request.document;
+    ConsultationResult result;
+    if (dialog.Execute(request.account)) result.document = dialog.PickedDocument;
+    return result;
+  });
+  for (const auto& [code, kind] : {std::pair{"PARTCLI", "C"}, std::pair{"PARTFOR", "F"}, std::pair{"PARTCONT", "S"}})
+    RegisterConsultation(QLatin1String(code), [kind = QString::fromLatin1(kind)](const ConsultationRequest& request) {
+      TWinDlgMovPart dialog(request.host ? request.host->HostWidget() : nullptr);
+      dialog.LocateDocument = request.document;
+      ConsultationResult result;
+      if (dialog.Execute(kind)) result.document = dialog.PickedDocument;
+      return result;
     });
   TWinSaldi::OpenAccountMovements = [](const QString& account, const QDate& from) {
     RunAccountCard(account, from, QDate(), nullptr);

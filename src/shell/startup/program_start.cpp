@@ -26,6 +26,7 @@
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
+#include "shell/startup/vat_settlement_registration.h"
 
 namespace crv {
 
@@ -36,6 +37,7 @@ ProgramStart::~ProgramStart() {
   delete mainWindow_;
   splash_.reset();
   if (dataCorvela_) RemovePostingServices();
+  if (vatWindowsRegistered_) RemoveVatSettlementWindows();
   RemovePrinting();
   dataCorvela_.reset();
   dataControl_.reset();
@@ -77,6 +79,8 @@ bool ProgramStart::CreateModules() {
   RegisterEntryWindows();
   RegisterInquiryWindows();
   RegisterAccountingReportWindows();
+  RegisterVatSettlementWindows();
+  vatWindowsRegistered_ = true;
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;

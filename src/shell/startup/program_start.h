@@ -42,6 +42,7 @@ class ProgramStart {
   std::unique_ptr<TDataControl> dataControl_;
   std::unique_ptr<TDataCorvela> dataCorvela_;
   QWidget* mainWindow_ = nullptr;
+  bool vatWindowsRegistered_ = false;
 };
 
 }  // namespace crv

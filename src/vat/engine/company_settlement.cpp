@@ -50,11 +50,7 @@ class CompanyStep {
     if (r) r = OperatorInputs();
     if (!r) return r;
     ComputeSettlementTotals(sheet_, CompanyInterestRate(company_, p_.year, p_.computedCode, p_.decemberAdvanceRun));
-    // No credit-use interval for the annual settlement and the advance.
-    if (annual_ || IsAdvance()) {
-      sheet_.Set("LIQ_UTIF24", Currency());
-      sheet_.SetEditable("LIQ_UTIF24", false);
-    }
+    F24Line();
     bool definitive = p_.definitive;
     if (annual_ && !definitive) {
       bool ok = false;
@@ -64,11 +60,42 @@ class CompanyStep {
       definitive = def12.toInt() == -1;
     }
     const bool ticked = sheet_.Value("OK_MODUTIF24") != Currency();
-    return StoreSettlementRow(company_, sheet_, p_.year, kCompanySettlementActivity, p_.storedCode,
-                              definitive ? DefinitiveMark::Set : DefinitiveMark::Keep, ticked);
+    const DefinitiveMark mark =
+        definitive ? DefinitiveMark::Set : p_.reopen ? DefinitiveMark::Clear : DefinitiveMark::Keep;
+    return StoreSettlementRow(company_, sheet_, p_.year, kCompanySettlementActivity, p_.storedCode, mark, ticked);
   }
 
+  const CompanyF24Line& F24() const { return f24_; }
+
  private:
+  // The previous year's credit used in F24 forms for other taxes: read from
+  // the forms' archive unless the operator entered it by hand; kept as
+  // loaded (and editable) when the archive is not available.
+  void F24Line() {
+    QDate from, to;
+    if (annual_ || IsAdvance() || !F24CreditInterval(p_.year, p_.computedCode, &from, &to)) {
+      sheet_.Set("LIQ_UTIF24", Currency());
+      sheet_.SetEditable("LIQ_UTIF24", false);
+      sheet_.Set("OK_MODUTIF24", Currency());
+      f24_.noInterval = true;
+      return;
+    }
+    if (p_.year < QLatin1String("2007") || !p_.f24Credit) return;
+    const Currency used = p_.f24Credit(QString::number(p_.year.toInt() - 1), from, to);
+    if (used < Currency()) {
+      sheet_.Set("OK_MODUTIF24", Currency());
+      sheet_.SetEditable("LIQ_UTIF24", true);
+      f24_.archiveUnavailable = true;
+      return;
+    }
+    if (sheet_.Value("OK_MODUTIF24") != Currency()) {
+      sheet_.SetEditable("LIQ_UTIF24", true);
+      return;
+    }
+    sheet_.Set("LIQ_UTIF24", used);
+    sheet_.SetEditable("LIQ_UTIF24", false);
+  }
+
   bool IsAdvance() const { return p_.decemberAdvanceRun && p_.storedCode != p_.computedCode; }
 
   Outcome CarryOver() {
@@ -157,6 +184,7 @@ class CompanyStep {
   const CompanySettlementPeriod& p_;
   const bool quarterly_;
   const bool annual_;
+  CompanyF24Line f24_;
 };
 
 }  // namespace
@@ -171,9 +199,27 @@ int CompanyInterestRate(const CompanyContext& company, const QString& year, int 
   return InterestRate(in, code);
 }
 
+bool F24CreditInterval(const QString& year, int code, QDate* from, QDate* to) {
+  const int y = year.toInt();
+  if (code >= 1 && code <= 12) {
+    *from = QDate(y, code, 1);
+    *to = code == 12 ? QDate(y + 1, 1, 31) : from->addMonths(1).addDays(-1);
+    return true;
+  }
+  if (code >= 21 && code <= 24) {
+    *from = QDate(y, (code - 21) * 3 + 1, 1);
+    *to = from->addMonths(3).addDays(-1);
+    return true;
+  }
+  return false;
+}
+
 Outcome ComputeCompanySettlement(CompanyContext& company, PeriodTotalsSheet& sheet,
-                                 const CompanySettlementPeriod& period) {
-  return CompanyStep(company, sheet, period).Run();
+                                 const CompanySettlementPeriod& period, CompanyF24Line* f24) {
+  CompanyStep step(company, sheet, period);
+  Outcome r = step.Run();
+  if (f24) *f24 = step.F24();
+  return r;
 }
 
 }  // namespace crv

@@ -167,5 +167,50 @@ TEST_F(PurchaseSave, GuardsRefuseAPrintedOrClosedDocument) {
             "E' stato gia' effettuato il salvataggio dati fiscale");
 }
 
+TEST_F(PurchaseSave, GuardsRefuseADocumentWhoseOpenItemOrAssetsHaveMoved) {
+  PurchaseDocument d = Invoice();
+  ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr));
+  const qint64 id = d.IDDOC;
+  Exec("INSERT INTO NEWPART (IDDOC, KEYCONTO, TOTPART, TOTPAGAMENTI) VALUES (?, 'F-00001', 1220, 0)", {id});
+  Exec("INSERT INTO NEWSCAD (IDDOC, NRRATA, TOTRATA, OKSTP) VALUES (?, 1, 1220, 0)", {id});
+  Exec("INSERT INTO CESPITINEW (COD, DES, IDDOC) VALUES ('0001', 'FURGONE', ?)", {id});
+  struct Case {
+    const char* name;
+    const char* change;
+    const char* undo;
+    const char* modifying;
+    const char* deleting;
+  };
+  const Case cases[] = {
+      {"paid", "UPDATE NEWPART SET TOTPAGAMENTI = 100", "UPDATE NEWPART SET TOTPAGAMENTI = 0",
+       "Non è possibile modificare il documento poiché le scadenze risultano pagate o movimentate",
+       "Non è possibile eliminare il documento poiché le scadenze risultano pagate o movimentate"},
+      {"instalment printed", "UPDATE NEWSCAD SET OKSTP = -1", "UPDATE NEWSCAD SET OKSTP = 0",
+       "Non è possibile modificare il documento poiché le scadenze risultano pagate o movimentate",
+       "Non è possibile eliminare il documento poiché le scadenze risultano pagate o movimentate"},
+      {"asset depreciated", "INSERT INTO MOVCESPNEW (COD, ANNO, NRIG) VALUES ('0001', '2011', 1)",
+       "DELETE FROM MOVCESPNEW",
+       "Non è possibile modificare il documento poiché i cespiti risultano movimentati",
+       "Non è possibile eliminare il documento poiché i cespiti risultano movimentati"},
+      // A check that cannot read refuses too.
+      {"open items unreadable", "ALTER TABLE NEWSCAD RENAME TO NEWSCAD_", "ALTER TABLE NEWSCAD_ RENAME TO NEWSCAD",
+       "Non è possibile modificare il documento poiché le scadenze risultano pagate o movimentate",
+       "Non è possibile eliminare il documento poiché le scadenze risultano pagate o movimentate"},
+  };
+  Company().MutableParacon().openItemsOff = false;
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), id, false).Ok());
+  for (const Case& c : cases) {
+    Exec(c.change);
+    EXPECT_EQ(CheckPurchaseGuards(Company(), id, false).Message(), c.modifying) << c.name;
+    EXPECT_EQ(CheckPurchaseGuards(Company(), id, true).Message(), c.deleting) << c.name;
+    Exec(c.undo);
+    EXPECT_TRUE(CheckPurchaseGuards(Company(), id, true).Ok()) << c.name;
+  }
+  // A company without open items does not look at them.
+  Exec("UPDATE NEWPART SET TOTPAGAMENTI = 100");
+  Company().MutableParacon().openItemsOff = true;
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), id, true).Ok());
+}
+
 }  // namespace
 }  // namespace crv::test

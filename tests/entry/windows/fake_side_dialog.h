@@ -23,6 +23,8 @@ class FakeSideDialog : public TSideDialog {
   // Set when the save or delete was called outside a transaction.
   TMAdoConnection* db = nullptr;
   bool calledOutsideTransaction = false;
+  // Runs inside the document's save, after the dialog's rows were written.
+  std::function<void(qint64)> duringSave;
   SideDialogDocument received;
   int executions = 0;
 
@@ -38,7 +40,11 @@ class FakeSideDialog : public TSideDialog {
     journalAffected_ = touchesJournal;
     return true;
   }
-  Outcome SaveForDocument(qint64 iddoc) override { return Call("save", iddoc); }
+  Outcome SaveForDocument(qint64 iddoc) override {
+    const Outcome r = Call("save", iddoc);
+    if (r && duringSave) duringSave(iddoc);
+    return r;
+  }
   Outcome DeleteForDocument(qint64 iddoc) override { return Call("delete", iddoc); }
   bool ConfirmedFor(const SideDialogDocument& document) const override {
     return confirmed_ && (!fits || fits(document));

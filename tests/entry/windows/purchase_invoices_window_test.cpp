@@ -70,5 +70,54 @@ TEST_F(PurchaseWindow, AnInvoiceEnteredByKeysIsSavedWhole) {
   EXPECT_EQ(Value("SELECT AVEREFISC FROM SALDI WHERE KEYCONTO = 'F-00001'").toDouble(), 0);
 }
 
+// What the causal and the supplier call for reaches the saved document.
+TEST_F(PurchaseWindow, TheCausalAndTheSupplierSetTheDocumentsLinks) {
+  struct Case {
+    const char* name;
+    const char* change;
+    const char* undo;
+    const char* expected;  // OKCOMPTER/OKCESP/OKRATALEASING/OKINCRCESP/OKINTRA/OKBENIUSATI
+  };
+  const Case cases[] = {
+      {"plain", "SELECT 1", "SELECT 1", "0/0/0/0/0/0"},
+      {"withholding", "UPDATE CAUIVA SET OKRIT = -1", "UPDATE CAUIVA SET OKRIT = 0", "-1/0/0/0/0/0"},
+      {"assets", "UPDATE CAUIVA SET OKCESP = -1", "UPDATE CAUIVA SET OKCESP = 0", "0/-1/0/0/0/0"},
+      {"leasing", "UPDATE CAUIVA SET OKCESP = 2", "UPDATE CAUIVA SET OKCESP = 0", "0/0/-1/0/0/0"},
+      {"asset increment", "UPDATE CAUIVA SET OKCESP = 3", "UPDATE CAUIVA SET OKCESP = 0", "0/0/0/-1/0/0"},
+      {"foreign supplier", "UPDATE FORNITO SET STATO = 'DE'", "UPDATE FORNITO SET STATO = 'IT'", "0/0/0/0/-1/0"},
+      {"foreign, no Intrastat", "UPDATE FORNITO SET STATO = 'DE', NOINTRA = 'X'",
+       "UPDATE FORNITO SET STATO = 'IT', NOINTRA = ''", "0/0/0/0/0/0"},
+      {"used goods", "UPDATE CAUIVA SET OKBENI = 1", "UPDATE CAUIVA SET OKBENI = 0", "0/0/0/0/0/-1"},
+  };
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  int number = 200;
+  for (const Case& c : cases) {
+    Exec(c.change);
+    EnterInvoice(w, QString::number(++number));
+    Press(&w, Qt::Key_F2);
+    ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << c.name << " " << Errors().toStdString();
+    EXPECT_EQ(Value("SELECT OKCOMPTER || '/' || OKCESP || '/' || OKRATALEASING || '/' || OKINCRCESP || "
+                    "'/' || OKINTRA || '/' || OKBENIUSATI FROM MOVIVA WHERE NRDOC = ?",
+                    {QString::number(number)})
+                  .toString()
+                  .toStdString(),
+              c.expected)
+        << c.name;
+    Exec(c.undo);
+  }
+}
+
+TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  Exec("UPDATE FORNITO SET DISABLE = -1");
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors(), "Il fornitore indicato risulta disattivato");
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_EQ(Count("MOVIVA"), 0);
+}
+
 }  // namespace
 }  // namespace crv

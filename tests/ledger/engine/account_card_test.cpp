@@ -4,6 +4,7 @@
 
 #include "ledger/engine/inquiry_indexes.h"
 #include "posting_fixture.h"
+#include "support/query_plans.h"
 
 namespace crv {
 namespace {
@@ -237,6 +238,24 @@ TEST_F(AccountCardTest, NeighbourAccountsSkipThoseWithoutMovements) {
   EXPECT_EQ(found, "05-01-01");
   ASSERT_TRUE(NeighbourAccountWithMovements(Company(), "C-00012", true, &found));
   EXPECT_TRUE(found.isEmpty());
+}
+
+TEST_F(AccountCardTest, ItsReadsSeekAndNeverScanTheJournal) {
+  PostJanuaryAndFebruary();
+  AccountCardFilter f = For("05-01-01", QDate(2011, 2, 1), QDate(2011, 2, 28));
+  f.counterparts = true;
+  f.signCheck = true;
+  f.showTicked = false;
+  const QStringList scans = test::TableScansOf(
+      Db().Handle(),
+      [&] {
+        AccountCard card;
+        EXPECT_TRUE(LoadAccountCard(Company(), f, &card));
+        QString found;
+        EXPECT_TRUE(NeighbourAccountWithMovements(Company(), "05-01-01", true, &found));
+      },
+      "MOVCON|GIOCON|SALDI");
+  EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
 }
 
 TEST(DocumentModificationPlan, FollowsTheLockCode) {

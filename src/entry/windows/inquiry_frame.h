@@ -1,0 +1,83 @@
+#pragma once
+#include <QDate>
+#include <functional>
+
+#include "data/mem_dataset.h"
+#include "framework/db_grid.h"
+#include "framework/window_dialog.h"
+#include "ledger/windows/inquiry_support.h"
+
+class QCheckBox;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace crv {
+
+class FieldRows;
+class TMEditDate;
+class TMEditNum;
+class TMEditStr;
+class TScheduling;
+
+// The frame the open-item inquiries share: group, agent and period
+// filters, the three totals, the list with print, export and the column
+// search (F3), the calendar of open instalments, the loaded flag (a filter
+// change forgets the list, a check box reloads it) and the hand-over of
+// the picked document: OK returns the current line's IDDOC only when above 0.
+class TInquiryFrame : public TWinDialog {
+  Q_OBJECT
+ public:
+  explicit TInquiryFrame(QWidget* parent = nullptr);
+  ~TInquiryFrame() override;
+
+  // Shows the dialog modally on the document to locate (0 none); true when
+  // a document was picked (PickedDocument).
+  bool RunModal();
+  // The steps around the modal run (tests drive the dialog between them).
+  void BeginRun();
+  void EndRun(bool confirmed);
+
+  virtual void LoadList() = 0;
+  void ClearList();
+  void PrintList();
+  void ExportList();
+  virtual QString PrintTitle() const = 0;
+
+  qint64 LocateDocument = 0;
+  qint64 PickedDocument = 0;
+  bool Picked = false;
+  bool Loaded = false;
+
+  InquiryInputBox InputBox;
+  std::function<QString(const QString& proposed, int* filterIndex)> ChooseFile;
+
+  TMEditStr *SELNRPART, *TCODAG;
+  TMEditDate *SELDAT1, *SELDAT2;
+  TMEditNum *TOTDAPAGARE, *TOTPAGATO, *TOTSALDO;
+  QPushButton *BLOAD, *BPRINT, *BEXPORT, *BFINDFIELD;
+  TMemDataSet Dettagli;
+  TDBGrid* ListaDettagli;
+  TScheduling* Calendar;
+
+ protected:
+  bool ConfirmNew() override;
+  bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
+
+  // The filter row (group, agent, period, reading), the totals row, and
+  // below the caller's options the calendar and the list.
+  void BuildFilters(FieldRows& rows, int groupWidth, const QString& agentCaption);
+  void BuildList(FieldRows& rows);
+  QCheckBox* Option(QWidget* parent, const char* name, const QString& caption, const QString& hint, bool checked);
+  // Loads with the list's controls quiet; an engine failure shows its
+  // text and leaves the list empty.
+  void AfterLoad(bool ok, const QString& itemWhere, const QVariantMap& params, int year);
+  // The period and the group and agent parts of a print title.
+  QString FilterTitleParts() const;
+  QString PeriodText() const;
+  void SetTotals(Currency due, Currency paid, Currency balance);
+  virtual void CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const = 0;
+  bool filling_ = false;
+};
+
+}  // namespace crv

@@ -1,0 +1,190 @@
+#include "entry/windows/statement_dialog.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "common/operator_boxes.h"
+#include "data/data_control.h"
+#include "framework/colour.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "ledger/windows/accounts_window_support.h"
+#include "registry/windows/registry_form.h"
+
+namespace crv {
+
+TWinDlgPartite::TWinDlgPartite(QWidget* parent) : TInquiryFrame(parent) {
+  setObjectName("WinDlgPartite");
+  setWindowTitle(QStringLiteral(" Consulta estratto conto "));
+  auto* area = new QWidget(LayoutArea());
+  FieldRows r(this, area);
+  CONTO = r.Upper("CONTO", QStringLiteral("Sottoconto ditta  .."), 8, 9);
+  CONTO->HelpOnLine =
+      QStringLiteral("Sottoconto, [C] per Clienti, [F] per Fornitori, [F3] Lista, [F4] Consulta, [F5] Saldi");
+  CONTOPAG_DES = r.Shown("CONTOPAG_DES", QString(), 30);
+  LinkCompanyCode(CONTO, QStringLiteral("DESCONTI"), CONTOPAG_DES, QStringLiteral("KEYCONTO"));
+  r.Row();
+  IND = r.Shown("IND", QString(), 35);
+  CAP = r.Shown("CAP", QString(), 5);
+  CITTA = r.Shown("CITTA", QString(), 26);
+  PROV = r.Shown("PROV", QString(), 2);
+  r.Row();
+  BuildFilters(r, 11, QStringLiteral("Cod. Ag."));
+  r.Row();
+  OKSALDOZERO = Option(area, "OKSALDOZERO", QStringLiteral("s/do «» 0"),
+                       QStringLiteral("Mostra tutti oppure\r\nsolo partite con s/do  <> 0 .."), true);
+  OKPAGAMENTI = Option(area, "OKPAGAMENTI", QStringLiteral("pagamenti"),
+                       QStringLiteral("Mostra / nascondi\r\ndettagli pagamenti .."), true);
+  OKSCADENZE = Option(area, "OKSCADENZE", QStringLiteral("scadenze .."),
+                      QStringLiteral("Mostra / nascondi\r\ndettagli scadenze .."), true);
+  for (QCheckBox* box : {OKSALDOZERO, OKPAGAMENTI, OKSCADENZE}) r.Add(box);
+
+  struct Column {
+    const char* name;
+    TFieldType type;
+    int size;
+    const char* title;
+  };
+  static const Column kColumns[] = {
+      {"DATDOC", ftDate, 0, "Data doc."},      {"DESDOC", ftString, 20, "Descrizione"},
+      {"NRDOC", ftString, 8, "NrDoc"},         {"SERIE", ftString, 1, "S"},
+      {"NRPROT", ftInteger, 0, "NrProt"},      {"NOTERIF", ftString, 30, "Riferimenti"},
+      {"DAPAGARE", ftFloat, 0, "da Pagare"},   {"PAGATO", ftFloat, 0, "pagato"},
+      {"ABBUONI", ftFloat, 0, "Abbuoni"},      {"SALDO", ftFloat, 0, "Saldo"},
+      {"IDDOC", ftInteger, 0, "Rif. int."},    {"TIPODOC", ftString, 1, nullptr},
+      {"TIPORIGO", ftString, 1, nullptr},
+  };
+  for (const Column& c : kColumns) Dettagli.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
+  Dettagli.Open();
+  for (const Column& c : kColumns) {
+    TField* f = Dettagli.FieldByName(QLatin1String(c.name));
+    f->Visible = c.title != nullptr;
+    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
+    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
+  }
+  BuildList(r);
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->addWidget(area);
+
+  CONTO->OnChangeValue = [this](QObject*, const QString&, const QString&) {
+    if (filling_ || !Config->EditMode()) return;
+    ClearList();
+    LoadAccountData();
+  };
+  ClearList();
+}
+
+void TWinDlgPartite::Begin(const QString& account) {
+  BeginRun();
+  filling_ = true;
+  CONTO->SetValue(account);
+  filling_ = false;
+  LoadAccountData();
+  if (!account.isEmpty()) {
+    LoadStatement();
+    if (LocateDocument > 0 && !Dettagli.IsEmpty()) Dettagli.Locate(QStringLiteral("IDDOC"), LocateDocument);
+  }
+}
+
+bool TWinDlgPartite::Execute(const QString& account) {
+  Begin(account);
+  return RunModal();
+}
+
+void TWinDlgPartite::LoadAccountData() {
+  for (TMEditStr* field : {IND, CAP, CITTA, PROV}) field->SetValue(QString());
+  const QString key = CONTO->Value();
+  QString table;
+  if (key.startsWith(QLatin1String("C-"), Qt::CaseInsensitive)) table = QStringLiteral("CLIENTI");
+  if (key.startsWith(QLatin1String("F-"), Qt::CaseInsensitive)) table = QStringLiteral("FORNITO");
+  if (table.isEmpty()) return;
+  QList<QVariantList> rows;
+  if (!CompanyDatabase().Select("SELECT INDANA, CAP, CITTA, PR FROM " + table + " WHERE COD = ?", {key.mid(2)}, &rows) ||
+      rows.isEmpty())
+    return;
+  IND->SetValue(rows[0][0].toString());
+  CAP->SetValue(rows[0][1].toString());
+  CITTA->SetValue(rows[0][2].toString());
+  PROV->SetValue(rows[0][3].toString());
+}
+
+void TWinDlgPartite::LoadStatement() {
+  ClearList();
+  StatementFilter f;
+  f.account = CONTO->Value().trimmed();
+  f.group = SELNRPART->Value().trimmed();
+  f.agent = TCODAG->Value().trimmed();
+  f.from = SELDAT1->Value().date();
+  f.to = SELDAT2->Value().date();
+  f.nonZeroOnly = OKSALDOZERO->isChecked();
+  f.paymentLines = OKPAGAMENTI->isChecked();
+  f.instalments = OKSCADENZE->isChecked();
+  QList<QVariantList> titles;
+  if (DataControl && DataControl->DBTabelle.Select(QStringLiteral("SELECT COD, DES FROM TIPOTIT"), {}, &titles))
+    for (const QVariantList& t : titles) f.titleNames.insert(t[0].toString().trimmed().toUpper(), t[1].toString().trimmed());
+  CompanyContext company = CurrentCompanyContext();
+  const Outcome read = crv::LoadStatement(company, f, &statement_);
+  if (!read) {
+    statement_ = Statement();
+    SetTotals({}, {}, {});
+    AfterLoad(false, {}, {}, 0);
+    ShowErrorBox(read.Message());
+    return;
+  }
+  SetTotals(statement_.TOTDAPAGARE, statement_.TOTPAGATO, statement_.TOTSALDO);
+  Dettagli.DisableControls();
+  for (const StatementLine& l : statement_.lines) {
+    Dettagli.Append();
+    if (l.DATDOC.isValid()) Dettagli.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
+    Dettagli.FieldByName("DESDOC")->SetAsString(l.DESDOC.left(20));
+    Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
+    Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
+    if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
+    Dettagli.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
+    if (l.amounts) {
+      Dettagli.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
+      Dettagli.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
+      if (l.abbuoniShown) Dettagli.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
+      Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
+    }
+    if (l.IDDOC > 0) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
+    Dettagli.FieldByName("TIPODOC")->SetAsString(l.TIPODOC);
+    Dettagli.FieldByName("TIPORIGO")->SetAsString(l.TIPORIGO);
+    Dettagli.Post();
+  }
+  Dettagli.EnableControls();
+  const int year = f.from.isValid() ? f.from.year() : company.FiscalYear();
+  AfterLoad(true, QStringLiteral("KEYCONTO = :CONTO AND SALDORATA<>0"), {{QStringLiteral(":CONTO"), f.account}}, year);
+}
+
+QString TWinDlgPartite::PrintTitle() const {
+  QString title = QStringLiteral("Estratto conto") + FilterTitleParts() + QStringLiteral("\rConto: ") + CONTO->Value() +
+                  QStringLiteral(" ") + CONTOPAG_DES->Value();
+  const QString period = PeriodText();
+  if (!period.isEmpty()) title += QStringLiteral("\r") + period;
+  return title;
+}
+
+void TWinDlgPartite::CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const {
+  TDataSet* ds = field.DataSet();
+  auto value = [&](const char* name) -> QVariant {
+    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
+    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
+  };
+  const QString name = field.FieldName();
+  if (name == QLatin1String("DESDOC") || name == QLatin1String("NOTERIF")) look.color = QColor(Qt::blue);
+  if (name == QLatin1String("SALDO")) look.font.setBold(true);
+  if (look.highlighted) return;
+  const QString kind = value("TIPORIGO").toString();
+  if (kind == QLatin1String("3") || kind == QLatin1String("4")) {
+    look.background = ColorFromBgr(kLightGrey);
+  } else if (value("TIPODOC").toString() != QLatin1String("1")) {
+    look.background = ColorFromBgr(kSummaryGrey);
+    look.color = QColor(Qt::black);
+  }
+  if (name == QLatin1String("SALDO") && value("SALDO").toDouble() < 0) look.color = QColor(Qt::red);
+}
+
+}  // namespace crv

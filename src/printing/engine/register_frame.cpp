@@ -1,0 +1,502 @@
+#include "printing/engine/register_frame.h"
+
+#include <QDate>
+#include <QFontMetricsF>
+#include <cmath>
+
+#include "common/currency.h"
+#include "common/formats.h"
+#include "common/text_routines.h"
+
+namespace crv {
+
+namespace {
+
+const QString kDashLine = QString(132, QLatin1Char('-'));
+
+int WholeNumber(const QString& text) {
+  bool ok = false;
+  const int n = text.trimmed().toInt(&ok);
+  return ok ? n : 0;
+}
+
+}  // namespace
+
+std::vector<TRegisterColumn> ParseColumnSpec(const QString& spec) {
+  std::vector<TRegisterColumn> columns;
+  if (spec.trimmed().isEmpty()) return columns;
+  const int count = CountFields(spec, QLatin1Char(';'));
+  int left = 0;
+  for (int i = 0; i < count; ++i) {
+    const QString entry = GetField(spec, QLatin1Char(';'), i);
+    TRegisterColumn c;
+    c.Title = GetField(entry, QLatin1Char(','), 0);
+    const QString kind = GetField(entry, QLatin1Char(','), 1);
+    c.Width = std::max(0, WholeNumber(GetField(entry, QLatin1Char(','), 2)));
+    const QString align = GetField(entry, QLatin1Char(','), 3).toUpper();
+    c.Decimals = std::max(0, NrDecFromCode(GetField(entry, QLatin1Char(','), 4)));
+    if (kind == QLatin1String("!") || kind == QLatin1String("#")) {
+      c.Kind = kind == QLatin1String("!") ? 3 : 2;
+      c.Align = Qt::AlignRight;
+    } else {
+      c.Kind = kind.toUpper() == QLatin1String("D") ? 1 : 0;
+      c.Align = Qt::AlignLeft;
+    }
+    if (align == QLatin1String("L")) c.Align = Qt::AlignLeft;
+    if (align == QLatin1String("R")) c.Align = Qt::AlignRight;
+    if (align == QLatin1String("C")) c.Align = Qt::AlignHCenter;
+    c.Left = left;
+    left += c.Width + 1;
+    columns.push_back(c);
+  }
+  return columns;
+}
+
+QString RegisterAmountValue(qint64 raw) {
+  return Currency::FromRaw(raw).ToPlainText(4).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString FormatRegisterCell(const TRegisterColumn& column, const QVariant& value, bool blank) {
+  if (blank) return QString();
+  switch (column.Kind) {
+    case 1: {
+      if (value.typeId() == QMetaType::QDate) {
+        const QDate d = value.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+      }
+      return value.toString();
+    }
+    case 2:
+    case 3: {
+      const QString text = value.toString().trimmed();
+      if (column.Kind == 2 && text.isEmpty()) return QString();
+      bool ok = false;
+      Currency amount = Currency::FromText(text, &ok);
+      if (!ok) amount = Currency::FromDouble(value.toDouble());
+      // Whole and exact: a figure wider than its column still prints.
+      return amount.ToPlainText(std::min(column.Decimals, 4)).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+    default:
+      return value.toString();
+  }
+}
+
+// ---------------------------------------------------------------- frame
+
+void TWinPRNREG::RemoveColumns() { columns_.clear(); }
+
+void TWinPRNREG::PrepareLayout(const QString& title, int footerRows, const QString& columnSpec,
+                               TRegisterRowEvent callback, bool laser) {
+  RemoveColumns();
+  TITREG1 = title;
+  FooterRows = std::max(0, footerRows);
+  callback_ = std::move(callback);
+  laser_ = laser;
+  columns_ = ParseColumnSpec(columnSpec);
+  BeforePrint();
+}
+
+int TWinPRNREG::FirstPageOffset() const {
+  const int n = CountFields(NRPAGE, QLatin1Char('+'));
+  return WholeNumber(GetField(NRPAGE, QLatin1Char('+'), n - 1));
+}
+
+QString TWinPRNREG::PageNumberText(int enginePage) const {
+  QString text = QStringLiteral("Pagina: ") + QString::number(enginePage + FirstPageOffset());
+  if (!PageSuffix.isEmpty()) text += QLatin1Char('/') + PageSuffix;
+  return text;
+}
+
+QString TWinPRNREG::TaxIdCaption() const {
+  return company.vatNumber.trimmed().isEmpty() && !company.taxCode.trimmed().isEmpty()
+             ? QStringLiteral("Cod.Fiscale:")
+             : QStringLiteral("Partita iva:");
+}
+
+QString TWinPRNREG::TaxIdValue() const {
+  return company.vatNumber.trimmed().isEmpty() && !company.taxCode.trimmed().isEmpty() ? company.taxCode
+                                                                                      : company.vatNumber;
+}
+
+void TWinPRNREG::BeforePrint() {
+  PageCounted = false;
+  PageNo = 0;
+  RowNo = 0;
+  FooterDone = 0;
+  FillPage = EndAfterFooter = LastFooter = FooterClosed = false;
+}
+
+void TWinPRNREG::StartPage() {
+  if (!PageCounted) ++PageNo;
+  PageCounted = false;
+  RowNo = 1;
+  FooterDone = 0;
+  FillPage = false;
+  LastFooter = false;
+}
+
+// Asks the callback for the line's cells; false when the request ends with
+// `state` telling what the callback wants next (5, 6, 8, 9 restart, 7 stops).
+bool TWinPRNREG::AskCells(TRegisterLine& line, int row, bool footer, int& state) {
+  line = {};
+  if (!callback_ || columns_.empty()) return true;
+  for (int c = 1; c <= int(columns_.size()); ++c) {
+    QVariant value = columns_[c - 1].Kind >= 2 ? QVariant(QStringLiteral("0")) : QVariant(QStringLiteral(" "));
+    QString text;
+    bool blank = false;
+    state = rsCell;
+    if (PageNo == 0) {
+      PageCounted = true;
+      PageNo = 1;
+    }
+    if (c == 1 && !footer) state = RowNo == 1 && PageNo == 1 ? rsFirstRow : RowNo == 1 ? rsNewPageRow : rsNextRow;
+    callback_(PageNo, row, c, footer, value, text, blank, state);
+    if (state == rsCell) {
+      if (!text.isEmpty()) {
+        line = {};
+        line.whole = true;
+        line.text = text;
+        state = rsLineDone;
+      } else {
+        while (line.cells.size() < c - 1) line.cells.append(QString());
+        line.cells.append(FormatRegisterCell(columns_[c - 1], value, blank));
+      }
+    }
+    if (state == rsLineDone) return true;
+    if (state == rsFillPage || state == rsEndData || state == rsLastFooter || state == rsLastFooterFill ||
+        state == rsStop) {
+      line = {};
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TWinPRNREG::NeedData(TRegisterLine& line) {
+  for (;;) {
+    line = {};
+    const bool footerFull = FooterDone == FooterRows || FooterClosed;
+    if (FillPage && footerFull) {
+      if (LastFooter) FooterClosed = true;
+      ++RowNo;
+      if (RowNo <= RowsPerPage + 1) return true;  // an empty line fills the page
+      --RowNo;
+    }
+    if (EndAfterFooter && footerFull) return false;
+    ++RowNo;
+    if (RowNo > RowsPerPage + 1) {
+      PageCounted = true;
+      ++PageNo;
+      RowNo = 1;
+    }
+    bool footer = false;
+    int row = RowNo;
+    if ((RowNo > RowsBeforeFooter || FillPage || EndAfterFooter || LastFooter) && FooterDone < FooterRows &&
+        !FooterClosed && FooterRows > 0) {
+      ++FooterDone;
+      if (LastFooter && FooterDone == FooterRows) FooterClosed = true;
+      footer = true;
+      row = FooterDone;
+    }
+    int state = rsCell;
+    if (AskCells(line, row, footer, state)) return true;
+    switch (state) {
+      case rsFillPage: FillPage = true; break;
+      case rsEndData: EndAfterFooter = true; break;
+      case rsLastFooter: LastFooter = true; break;
+      case rsLastFooterFill:
+        LastFooter = true;
+        FillPage = true;
+        if (RowNo <= RowsPerPage + 1) --RowNo;
+        break;
+      default: return false;  // rsStop
+    }
+  }
+}
+
+std::vector<TRegisterPage> TWinPRNREG::Run(int rowsPerPage) {
+  BeforePrint();
+  RowsPerPage = std::max(1, rowsPerPage);
+  RowsBeforeFooter = RowsPerPage - FooterRows;
+  std::vector<TRegisterPage> pages;
+  TRegisterLine line;
+  while (NeedData(line)) {
+    if (pages.empty() || int(pages.back().lines.size()) >= RowsPerPage) {
+      StartPage();
+      pages.push_back({int(pages.size()) + 1, {}});
+    }
+    pages.back().lines.push_back(line);
+  }
+  LastPageNumber = PageNo;
+  return pages;
+}
+
+// ---------------------------------------------------------------- twin
+
+void TWinPRNREGaghi::StartPage() {
+  if (!PageCounted) ++PageNo;
+  PageCounted = false;
+  RowNo = 0;
+  FooterDone = 0;
+  FillPage = false;
+  LastFooter = false;
+  FooterPending = false;
+}
+
+bool TWinPRNREGaghi::NeedData(TRegisterLine& line) {
+  for (;;) {
+    line = {};
+    bool newPage = false, footer = false;
+    if (FooterClosed) {
+      if (RowNo >= RowsPerPage || FooterPending || EndAfterFooter) {
+        FooterPending = false;
+        newPage = true;
+      } else if (FillPage) {
+        ++RowNo;
+        return true;
+      }
+    } else {
+      footer = RowNo >= RowsBeforeFooter || FillPage || EndAfterFooter || LastFooter;
+      if (footer && FooterDone >= FooterRows) {
+        footer = false;
+        if (LastFooter) {
+          FooterClosed = true;
+          continue;
+        }
+        // A closed page: empty lines to its foot (state 5), then the next page.
+        if (FillPage && RowNo < RowsPerPage) {
+          ++RowNo;
+          return true;
+        }
+        newPage = true;
+      }
+    }
+    if (RowNo >= RowsPerPage) newPage = true;
+    if (EndAfterFooter && (FooterDone >= FooterRows || FooterClosed)) return false;
+    if (newPage) {
+      StartPage();
+      newPage_ = true;
+      continue;
+    }
+    ++RowNo;
+    int row = RowNo;
+    if (footer) row = ++FooterDone;
+    int state = rsCell;
+    if (AskCells(line, row, footer, state)) return true;
+    --RowNo;  // the line was not printed
+    if (footer) --FooterDone;
+    switch (state) {
+      case rsFillPage: FillPage = true; break;
+      case rsEndData: EndAfterFooter = true; break;
+      case rsLastFooter: LastFooter = true; break;
+      case rsLastFooterFill:
+        LastFooter = true;
+        FillPage = true;
+        if (RowNo > 0) FooterPending = true;
+        break;
+      default: return false;
+    }
+  }
+}
+
+std::vector<TRegisterPage> TWinPRNREGaghi::Run(int rowsPerPage) {
+  BeforePrint();
+  FooterPending = false;
+  RowsPerPage = std::max(1, rowsPerPage);
+  RowsBeforeFooter = RowsPerPage - FooterRows;
+  std::vector<TRegisterPage> pages;
+  StartPage();
+  pages.push_back({1, {}});
+  TRegisterLine line;
+  newPage_ = false;
+  while (NeedData(line)) {
+    if (newPage_) {
+      pages.push_back({int(pages.size()) + 1, {}});
+      newPage_ = false;
+    }
+    pages.back().lines.push_back(line);
+  }
+  // A form fed at the end opens no page of its own.
+  while (pages.size() > 1 && pages.back().lines.empty()) pages.pop_back();
+  if (pages.size() == 1 && pages.front().lines.empty()) pages.clear();
+  LastPageNumber = int(pages.size());
+  return pages;
+}
+
+// ---------------------------------------------------------------- layout
+
+double TRegisterPageLayout::CharWidth() const { return TextWidth(lineFont, QString(100, QLatin1Char('X'))) / 100.0; }
+
+int TRegisterPageLayout::RowsPerPage() const {
+  return std::max(1, int(std::floor((paper.size.height() - paper.top - paper.bottom - headerHeight) / lineHeight)));
+}
+
+TRegisterPageLayout RegisterPageLayout(int paperType) {
+  TRegisterPageLayout layout;
+  layout.paper = PaperOfType(paperType);
+  if (paperType <= 1) {
+    layout.paper.top = UnitsFromMm(4.064);
+    layout.paper.bottom = UnitsFromMm(8.382);
+    layout.paper.left = UnitsFromMm(7.62);
+    layout.paper.right = UnitsFromMm(8.636);
+  }
+  return layout;
+}
+
+namespace {
+
+void AddText(TReportPage& page, const QRectF& rect, const QString& text, const TReportFont& font,
+             int alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+  if (text.isEmpty()) return;
+  TPageItem item;
+  item.rect = rect;
+  item.text = text;
+  item.font = font;
+  item.alignment = alignment;
+  page.items.append(item);
+}
+
+void AddRule(TReportPage& page, double left, double top, double width) {
+  TPageItem item;
+  item.kind = TPageItem::Box;
+  item.rect = QRectF(left, top, width, 1);
+  item.color = Qt::black;
+  page.items.append(item);
+}
+
+// The text of a cell in its column, padded or aligned.
+QString Aligned(const QString& text, int width, Qt::Alignment align) {
+  if (text.size() >= width) return text;
+  if (align & Qt::AlignRight) return text.rightJustified(width);
+  if (align & Qt::AlignHCenter) {
+    const int before = (width - int(text.size())) / 2;
+    return QString(before, QLatin1Char(' ')) + text.leftJustified(width - before);
+  }
+  return text.leftJustified(width);
+}
+
+// A line of cells in character columns, as the dot-matrix page takes it.
+QString CellsLine(const std::vector<TRegisterColumn>& columns, const QStringList& cells) {
+  QString out;
+  for (int c = 0; c < int(columns.size()) && c < cells.size(); ++c) {
+    const TRegisterColumn& col = columns[c];
+    const QString& text = cells[c];
+    if (text.trimmed().isEmpty()) continue;
+    const QString placed = Aligned(text, col.Width, col.Align);
+    int at = col.Left;
+    if ((col.Align & Qt::AlignRight) && placed.size() > col.Width) at = std::max(0, at + col.Width - int(placed.size()));
+    if (out.size() < at) out = out.leftJustified(at);
+    out = out.left(at) + placed + out.mid(at + placed.size());
+  }
+  while (out.endsWith(QLatin1Char(' '))) out.chop(1);
+  return out;
+}
+
+QString TitlesLine(const std::vector<TRegisterColumn>& columns) {
+  QStringList titles;
+  for (const TRegisterColumn& c : columns) titles.append(c.Title);
+  std::vector<TRegisterColumn> left = columns;
+  for (TRegisterColumn& c : left)
+    if (c.Align & Qt::AlignHCenter) c.Align = Qt::AlignLeft;
+  return CellsLine(left, titles);
+}
+
+QString CityLine(const TCompanyBlock& b) {
+  QString text = b.postcode + QLatin1Char(' ') + b.town;
+  if (!b.province.isEmpty()) text += QStringLiteral(" (") + b.province + QLatin1Char(')');
+  return text.trimmed();
+}
+
+}  // namespace
+
+void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,
+                         const TRegisterPageLayout& layout, bool pdf, TPageStore& store) {
+  store.Clear();
+  store.Title = frame.TITREG1;
+  const double d = layout.CharWidth();
+  const double left = layout.paper.left, width = layout.paper.BandWidth();
+  const double top = layout.paper.top;
+  const TReportFont head = layout.headFont;
+  const TReportFont lineFont = layout.lineFont;
+  const QString titles = TitlesLine(frame.Columns());
+  for (const TRegisterPage& p : pages) {
+    TReportPage page;
+    page.size = layout.paper.size;
+    const double h = 16;
+    AddRule(page, left, top + 32 + 8, width);
+    AddText(page, QRectF(left, top + 48, 401, h), frame.company.name, head);
+    AddText(page, QRectF(left, top + 64, 401, h), frame.company.address, head);
+    AddText(page, QRectF(left, top + 80, 401, h), CityLine(frame.company), head);
+    AddText(page, QRectF(left, top + 96, 103, h), frame.TaxIdCaption(), head);
+    AddText(page, QRectF(left + 106, top + 96, 295, h), frame.TaxIdValue(), head);
+    const int right = Qt::AlignRight | Qt::AlignVCenter;
+    AddText(page, QRectF(left + width - 561, top + 48, 561, h), frame.TITREG1, head, right);
+    AddText(page, QRectF(left + width - 561, top + 64, 561, h), frame.TITREG2, head, right);
+    AddText(page, QRectF(left + width - 561, top + 80, 561, h), frame.TITREG3, head, right);
+    AddText(page, QRectF(left + width - 300, top + 95, 300, h), frame.PageNumberText(p.number), head, right);
+    AddRule(page, left, top + 112 + 8, width);
+    AddText(page, QRectF(left, top + 128, width, h), titles, lineFont);
+    AddRule(page, left, top + 144 + 8, width);
+    double y = top + layout.headerHeight;
+    for (const TRegisterLine& line : p.lines) {
+      if (line.whole) {
+        if (!pdf && line.text == kDashLine) {
+          AddRule(page, left, y + layout.lineHeight / 2, width);
+        } else {
+          AddText(page, QRectF(left, y, width, layout.lineHeight), line.text, lineFont);
+        }
+      } else {
+        const auto& columns = frame.Columns();
+        for (int c = 0; c < int(columns.size()) && c < line.cells.size(); ++c) {
+          const QString& text = line.cells[c];
+          if (text.isEmpty()) continue;
+          const TRegisterColumn& col = columns[c];
+          double cellWidth = col.Width * d;
+          double x = left + col.Left * d;
+          const double needed = TextWidth(lineFont, text);
+          if (needed > cellWidth) {  // printed whole, growing away from its alignment
+            if (col.Align & Qt::AlignRight) x -= needed - cellWidth;
+            cellWidth = needed;
+          }
+          AddText(page, QRectF(x, y, cellWidth + 1, layout.lineHeight), text, lineFont,
+                  int(col.Align) | Qt::AlignVCenter);
+        }
+      }
+      y += layout.lineHeight;
+    }
+    store.Pages.append(page);
+  }
+}
+
+std::vector<TTextPage> RenderRegisterText(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,
+                                          int pageLength) {
+  std::vector<TTextPage> out;
+  const QString titles = TitlesLine(frame.Columns());
+  auto joined = [](const QString& a, const QString& b) {
+    QString line = a.left(66).leftJustified(132 - int(b.size()));
+    return (line + b).left(std::max<int>(132, int(line.size() + b.size())));
+  };
+  for (const TRegisterPage& p : pages) {
+    TTextPage page;
+    QStringList lines;
+    lines << QString() << QString() << kDashLine;
+    lines << joined(frame.company.name, frame.TITREG1);
+    lines << joined(frame.company.address, frame.TITREG2);
+    lines << joined(CityLine(frame.company), frame.TITREG3);
+    lines << joined(frame.TaxIdCaption().leftJustified(11) + QLatin1Char(' ') + frame.TaxIdValue(),
+                    frame.PageNumberText(p.number));
+    lines << kDashLine << titles << kDashLine;
+    for (const TRegisterLine& line : p.lines)
+      lines << (line.whole ? line.text : CellsLine(frame.Columns(), line.cells));
+    while (lines.size() > pageLength && lines.size() > kRegisterTextHeaderLines) lines.removeLast();
+    for (QString& l : lines) {
+      while (l.endsWith(QLatin1Char(' '))) l.chop(1);
+    }
+    page.lines = lines;
+    page.raw = lines;
+    out.push_back(page);
+  }
+  return out;
+}
+
+}  // namespace crv

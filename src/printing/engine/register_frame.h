@@ -1,0 +1,170 @@
+#pragma once
+// The official-book page frame: the page of every book printed line by line
+// (VAT registers, general journal). The owner describes its columns in a
+// column list, hands over a row callback asked for every cell, and keeps
+// some rows at the foot of each page for itself (carried totals,
+// separators). The frame counts rows and pages, asks the callback row by
+// row and cell by cell, and lays the pages out for the page printer, the
+// PDF file or the dot-matrix printer.
+//
+// Column list: entries separated by ";", each "Title,Kind,Width,Align,Decimals":
+// Kind "D" date, "#" number left blank when empty, "!" number always shown,
+// anything else text; Align "L", "R", "C" (else the kind's default); Decimals
+// as NrDecFromCode reads them. A trailing ";" adds one empty column.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "common/outcome.h"
+#include "printing/engine/grid_report.h"
+#include "printing/engine/page_store.h"
+#include "printing/engine/text_report.h"
+
+namespace crv {
+
+// What the frame tells the callback in State, and what the callback answers.
+enum TRowState : int {
+  rsFirstRow = 0,        // column 1 of the first data line of the report
+  rsNextRow = 1,         // column 1 of any other data line
+  rsNewPageRow = 2,      // column 1 of the first line of a page the frame started itself
+  rsCell = 3,            // in: any other cell; out: the cell is supplied
+  rsLineDone = 4,        // the line is complete
+  rsFillPage = 5,        // footer rows now, then the rest of the page empty
+  rsEndData = 6,         // footer rows now, then stop
+  rsStop = 7,            // stop now; the line is not printed
+  rsLastFooter = 8,      // footer rows now, for the last time
+  rsLastFooterFill = 9,  // as 8, and fill the rest of the page
+};
+
+struct TRegisterColumn {
+  QString Title;
+  int Width = 0;      // characters
+  int Decimals = 0;
+  int Kind = 0;       // 0 text, 1 date, 2 number blank when empty, 3 number always shown
+  Qt::Alignment Align = Qt::AlignLeft;
+  int Left = 0;       // first character of the column
+};
+
+std::vector<TRegisterColumn> ParseColumnSpec(const QString& spec);
+
+// The text of a cell: Blank prints nothing; numbers in fixed notation with
+// the column's decimals and a decimal comma, never cut or in exponent form;
+// dates as dd/mm/yyyy.
+QString FormatRegisterCell(const TRegisterColumn& column, const QVariant& value, bool blank);
+
+// An amount as the frame reads a number value.
+QString RegisterAmountValue(qint64 rawTenThousandths);
+
+// Page, Row (line on the page or footer row number), Column (from 1),
+// Footer, Value, Text (a whole line), Blank, State.
+using TRegisterRowEvent = std::function<void(int page, int row, int column, bool footer, QVariant& value,
+                                             QString& text, bool& blank, int& state)>;
+
+// One printed line: a whole-line text, or the texts of the columns.
+struct TRegisterLine {
+  QString text;
+  QStringList cells;
+  bool whole = false;
+  bool IsEmpty() const { return !whole && cells.isEmpty(); }
+};
+
+struct TRegisterPage {
+  int number = 0;  // the engine's page number, from 1
+  std::vector<TRegisterLine> lines;
+};
+
+class TWinPRNREG {
+ public:
+  TWinPRNREG() = default;
+  TWinPRNREG(const TWinPRNREG&) = delete;
+  TWinPRNREG& operator=(const TWinPRNREG&) = delete;
+  virtual ~TWinPRNREG() = default;
+
+  // The header of every page.
+  TCompanyBlock company;
+  QString TITREG1, TITREG2, TITREG3;
+  QString NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+0");
+  QString PageSuffix;
+
+  void PrepareLayout(const QString& title, int footerRows, const QString& columnSpec, TRegisterRowEvent callback,
+                     bool laser);
+  void RemoveColumns();
+  // The last "+" field of NRPAGE as a number (0 when it is not one).
+  int FirstPageOffset() const;
+  QString PageNumberText(int enginePage) const;
+  // "Partita iva:" with the VAT number, or "Cod.Fiscale:" with the tax code
+  // when only that is known.
+  QString TaxIdCaption() const;
+  QString TaxIdValue() const;
+
+  const std::vector<TRegisterColumn>& Columns() const { return columns_; }
+  bool Laser() const { return laser_; }
+  int RowsPerPage = 0;
+  int FooterRows = 0;
+  int RowsBeforeFooter = 0;
+  int LastPageNumber = 0;
+
+  // The page engine's events. BeforePrint resets the counters; StartPage
+  // opens a page; NeedData makes the next line (false: no more lines).
+  void BeforePrint();
+  virtual void StartPage();
+  virtual bool NeedData(TRegisterLine& line);
+
+  // Runs the frame with `rowsPerPage` lines per page and keeps the pages.
+  // The page path asks a line before the page that holds it starts.
+  virtual std::vector<TRegisterPage> Run(int rowsPerPage);
+
+ protected:
+  bool AskCells(TRegisterLine& line, int row, bool footer, int& state);
+
+  std::vector<TRegisterColumn> columns_;
+  TRegisterRowEvent callback_;
+  bool laser_ = true;
+  int PageNo = 0;
+  bool PageCounted = false;
+  int RowNo = 0;
+  int FooterDone = 0;
+  bool FillPage = false, EndAfterFooter = false, LastFooter = false, FooterClosed = false;
+};
+
+// The dot-matrix twin: the engine starts a page before it asks the page's
+// first line (RowNo 0 at the page start) and feeds the form itself.
+class TWinPRNREGaghi : public TWinPRNREG {
+ public:
+  void StartPage() override;
+  bool NeedData(TRegisterLine& line) override;
+  std::vector<TRegisterPage> Run(int rowsPerPage) override;
+
+ private:
+  bool FooterPending = false;
+  bool newPage_ = false;  // the request asked the engine for a new page
+};
+
+// The laser layout of the frame's pages: A4 portrait (paper type 0) or
+// landscape (1) or a continuous form (2-5), Courier 7 for the lines.
+struct TRegisterPageLayout {
+  TPaper paper = PaperOfType(0);
+  double headerHeight = 160;
+  double lineHeight = 16.032;  // 0.167 in
+  TReportFont lineFont = TReportFont::Named(QStringLiteral("Courier New"), 7);
+  TReportFont headFont = TReportFont::Named(QStringLiteral("Arial"), 7);
+  double CharWidth() const;
+  int RowsPerPage() const;
+};
+TRegisterPageLayout RegisterPageLayout(int paperType);
+
+// Pages of the frame into a page store; `pdf` keeps the 132 "-" lines (on
+// paper they print as 264 "_").
+void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,
+                         const TRegisterPageLayout& layout, bool pdf, TPageStore& store);
+
+// Pages of the frame as dot-matrix text, 132 columns.
+std::vector<TTextPage> RenderRegisterText(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,
+                                          int pageLength);
+
+// The header lines of the dot-matrix page.
+constexpr int kRegisterTextHeaderLines = 10;
+
+}  // namespace crv

@@ -1,0 +1,392 @@
+#include "printing/windows/vat_registers_window.h"
+
+#include <QLabel>
+#include <QPrinter>
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "books/company_values.h"
+#include "common/folders.h"
+#include "common/operator_boxes.h"
+#include "data/data_control.h"
+#include "framework/appexec_view.h"
+#include "framework/colour.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_str.h"
+#include "framework/mradio_button.h"
+#include "framework/ruzev_conf.h"
+#include "ledger/engine/document_archive.h"
+#include "ledger/engine/section_progressives.h"
+#include "printing/engine/page_painter.h"
+#include "printing/engine/print_options.h"
+#include "printing/engine/printer_ports.h"
+#include "printing/windows/auto_group.h"
+#include "printing/windows/preview_form.h"
+#include "printing/windows/print_outputs.h"
+#include "printing/windows/print_requests.h"
+#include "printing/windows/report_form_rows.h"
+#include "printing/windows/text_preview_form.h"
+
+namespace crv {
+
+namespace {
+
+const QStringList kKinds = {
+    QStringLiteral("&0 - Nessuna scelta ..."),        QStringLiteral("&1 - Fatture di acquisto"),
+    QStringLiteral("&2 - Fatture emesse"),            QStringLiteral("&3 - Corrispettivi"),
+    QStringLiteral("&4 - Brogliaccio acquisti"),      QStringLiteral("&5 - Brogliaccio vendite"),
+    QStringLiteral("&6 - Brogliaccio corrispettivi"), QStringLiteral("&7 - Registro iva Unico Art.39")};
+
+void Enable(TMEdit* edit, bool on) {
+  if (on)
+    edit->EnableField();
+  else
+    edit->DisableField();
+}
+
+}  // namespace
+
+TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
+  setObjectName("WinREGISTRI");
+  setWindowTitle(QStringLiteral("Stampa registri iva"));
+  ProcedureNo = kProcedure;
+  Config->ClassView = QStringLiteral("REGISTRI");
+  Config->ClassPrint = QStringLiteral("REGISTRI");
+  Config->DisableConfOK = true;
+
+  auto* area = new QWidget(LayoutArea());
+  ReportFormRows r(this, area);
+  SELREG = r.Radio("SELREG", QStringLiteral(" Tipo registro .."), kKinds.mid(0, 7), 2);
+  r.Row();
+  DESREG = new QLabel(area);
+  DESREG->setObjectName("DESREG");
+  DESREG->setAlignment(Qt::AlignCenter);
+  DESREG->setAutoFillBackground(true);
+  DESREG->setMinimumHeight(28);
+  r.Add(DESREG);
+  r.Row();
+  CODATT = r.Code("CODATT", QStringLiteral("Attività"), 5, QStringLiteral("CODATT"), &CODATT_DES);
+  CODATT->Required = true;
+  r.Row();
+  NRSEZ = r.Code("NRSEZ", QStringLiteral("Sezionale"), 1, QStringLiteral("SEZIONALI"), &SEZIONALI_DES,
+                 QStringLiteral("SEZ"));
+  SEZIONALI_DES->setObjectName("SEZIONALI_DES");
+  NRSEZ->Required = true;
+  ANNO = r.Text("ANNO", QStringLiteral("Anno"), 4);
+  ANNO->SetInputType(esTextNum);
+  ANNO->Required = true;
+  r.Row();
+  DATULTSTP = r.Date("DATULTSTP", QStringLiteral("Ultima stampa sul bollato"));
+  DATULTSTP->SetReadOnlyStyle();
+  ULTPAG = r.Text("ULTPAG", QStringLiteral("Nr. pagina"), 7);
+  ULTPROT = r.Text("ULTPROT", QStringLiteral("Prot / Nr.Fat."), 6);
+  ULTPROT->SetReadOnlyStyle();
+  ULTSERIE = r.Text("ULTSERIE", QString(), 1);
+  ULTSERIE->SetReadOnlyStyle();
+  r.Row();
+  CODREG = r.Code("CODREG", QStringLiteral("Stampa sul registro multiaziendale"), 4, QStringLiteral("MULTIAZ"),
+                  &MULTIREG_DES);
+  MULTIREG_DES->setObjectName("MULTIREG_DES");
+  CODREG->Link.DataBase = QStringLiteral("DATI_GLOBAL");
+  CODREG->PTableNew = true;
+  CODREG->Required = true;
+  PAGINI = r.Text("PAGINI", QStringLiteral("Pag.iniz."), 6);
+  PAGINI->SetInputType(esTextNum);
+  PAGINI->Required = true;
+  r.Row();
+  DAT1 = r.Date("DAT1", QStringLiteral("dalla data"));
+  DAT1->Required = true;
+  DAT2 = r.Date("DAT2", QStringLiteral("alla data"));
+  DAT2->Required = true;
+  OKBOLL = r.Choice("OKBOLL", QStringLiteral("Bollato ?"), {QStringLiteral("Si"), QStringLiteral("No")}, 1);
+  r.Row();
+  SELCODCAU = r.Code("SELCODCAU", QStringLiteral("Causale"), 4, QStringLiteral("CAUIVA"), &SELCODCAU_DES);
+  SELKEYCONTO = r.Text("SELKEYCONTO", QStringLiteral("Conto"), 8);
+  SELKEYCONTO->HelpOnLine = QStringLiteral("Sottoconto, [C] per Clienti, [F] per Fornitori, [F3] Lista");
+  SELCODIVA = r.Code("SELCODIVA", QStringLiteral("Codice iva"), 2, QStringLiteral("CODIVA"), &SELCODIVA_DES);
+  r.Row();
+  DESBROGLIACCIO = r.Text("DESBROGLIACCIO", QStringLiteral("Descrizione aggiuntiva stampa titolo brogliaccio"), 49);
+  r.Stretch();
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(area);
+
+  Config->FocusNEW = SELREG;
+  SELREG->OnChangeValue = [this](QObject*, int, int) { ApplyRegisterKind(); };
+  OKBOLL->OnChangeValue = [this](QObject*, int, int) { UpdateTitlePanel(); };
+  CODATT->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
+    NRSEZ->Link.WhereP1 = value;
+    NRSEZ->TestLinkRecord();
+    ShowLastPrint();
+  };
+  NRSEZ->OnChangeValue = [this](QObject*, const QString&, const QString&) { ShowLastPrint(); };
+  ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ShowLastPrint(); };
+  ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().FiscalYear())); };
+  CODREG->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
+    if (!Config->EditMode()) return;
+    const int used = value.trimmed().isEmpty() || !DataControl
+                         ? -1
+                         : MultiCompanyUsedPages(DataControl->DBGlobal, value.trimmed());
+    PAGINI->SetValue(QString::number(used + 1));
+  };
+  DAT1->OnValid = [this](QObject*, bool& abort) { DateValid(DAT1, DAT2, abort); };
+  DAT2->OnValid = [this](QObject*, bool& abort) { DateValid(DAT2, DAT1, abort); };
+  resize(760, 520);
+}
+
+TWinREGISTRI::~TWinREGISTRI() = default;
+
+void TWinREGISTRI::InitDisplay() {
+  TWinNormal::InitDisplay();
+  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const bool multi = p.OKMULTIAZ || p.OKMULTIAZIVA;
+  Enable(CODREG, multi);
+  Enable(PAGINI, multi);
+  // The single register is a choice only for the companies that keep it.
+  SELREG->SetItems(kKinds.mid(0, p.OKREGUNI ? 8 : 7));
+  SELREG->SetValue(0);
+  OKBOLL->SetValue(0);
+  if (ANNO->Value().isEmpty()) ANNO->SetValue(QString::number(p.ANNOFISCALE));
+  ApplyRegisterKind();
+  SaveKeyState();
+  UpdateKeyPanel();
+}
+
+QString TWinREGISTRI::RegisterKindTitle() const { return crv::RegisterKindTitle(SELREG->Value()); }
+
+void TWinREGISTRI::ApplyRegisterKind() {
+  const int k = SELREG->Value();
+  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const bool multi = p.OKMULTIAZ || p.OKMULTIAZIVA;
+  Enable(CODATT, k >= 1 && k <= 6);
+  const bool sections = k == 1 || k == 2 || k == 4 || k == 5;
+  if (sections) {
+    const bool purchases = k == 1 || k == 4;
+    NRSEZ->Link.LibName = purchases ? QStringLiteral("SEZACQ") : QStringLiteral("SEZVEN");
+    NRSEZ->Link.WhereSubsel = purchases ? QStringLiteral("CODATT='%1' AND TIPOREG='1'")
+                                        : QStringLiteral("CODATT='%1' AND TIPOREG='2'");
+    NRSEZ->Link.WhereP1 = CODATT->Value();
+    NRSEZ->PTable = QStringLiteral("@LINK");
+  } else {
+    NRSEZ->PTable.clear();
+    SEZIONALI_DES->SetValue(QString());
+  }
+  Enable(NRSEZ, sections);
+  if (sections) NRSEZ->TestLinkRecord();
+  const bool book = k >= 1 && k <= 3;
+  if (k == 0 || (k >= 4 && k <= 6)) OKBOLL->SetValue(0);
+  OKBOLL->setEnabled(book || k == 7);
+  Enable(CODREG, multi && book);
+  Enable(PAGINI, multi && book);
+  for (TMEdit* e : std::initializer_list<TMEdit*>{SELCODCAU, SELKEYCONTO, SELCODIVA, DESBROGLIACCIO})
+    Enable(e, k >= 4 && k <= 6);
+  UpdateTitlePanel();
+  ShowLastPrint();
+}
+
+void TWinREGISTRI::UpdateTitlePanel() {
+  const int k = SELREG->Value();
+  const QString title = RegisterKindTitle();
+  QString caption;
+  int colour, font;
+  if (k == 0 || (k >= 4 && k <= 6)) {
+    colour = 14144978;
+    font = 8421504;
+    caption = QStringLiteral("<< ") + title.toLower() + QStringLiteral(" >>");
+  } else if (OKBOLL->Value() == -1) {
+    colour = 13547421;
+    font = 0xFFFFFF;
+    caption = QStringLiteral("<< ") + title.toUpper() + QStringLiteral(" DEFINITIVO >>");
+  } else {
+    colour = 14800590;
+    font = 8404992;
+    caption = QStringLiteral("<< ") + title.toLower() + QStringLiteral(" di prova >>");
+  }
+  QPalette palette = DESREG->palette();
+  palette.setColor(QPalette::Window, ColorFromBgr(colour));
+  palette.setColor(QPalette::WindowText, ColorFromBgr(font));
+  DESREG->setPalette(palette);
+  DESREG->setText(caption);
+}
+
+void TWinREGISTRI::ShowLastPrint() {
+  const int k = SELREG->Value();
+  const QString code = RegisterCodeOfKind(k);
+  if (k == 0 || k > 7 || (k >= 4 && k <= 6)) {
+    DATULTSTP->SetValue(QDate());
+    for (TMEditStr* e : {ULTPAG, ULTPROT, ULTSERIE}) e->SetValue(QString());
+    return;
+  }
+  CompanyContext company = CurrentCompanyContext();
+  TRecSezionali progressives;
+  progressives.CODATT = k == 7 ? QStringLiteral("*") : CODATT->Value().trimmed();
+  progressives.TIPOREG = code;
+  progressives.SEZ = RegisterSectionOfKind(k, NRSEZ->Value().trimmed());
+  progressives.ANNO = ANNO->Value().trimmed();
+  if (!LoadProgsez(company, progressives)) return;  // the fields keep what they showed
+  DATULTSTP->SetValue(progressives.STPDATREG);
+  ULTPAG->SetValue(QString::number(progressives.STPNRPAG));
+  ULTPROT->SetValue(QString::number(progressives.STPNRDOC));
+  ULTSERIE->SetValue(progressives.STPSERIE);
+}
+
+void TWinREGISTRI::DateValid(TMEditDate* date, TMEditDate* other, bool& abort) {
+  if (!Config->EditMode()) return;
+  if (date->Date().isValid() && date->Date().year() != ANNO->Value().trimmed().toInt()) {
+    ShowErrorBox(QStringLiteral("La data non ricade nell' anno di esercizio scelto"));
+    abort = true;
+    return;
+  }
+  if (DAT1->Date().isValid() && DAT2->Date().isValid() && DAT2->Date() < DAT1->Date()) {
+    ShowErrorBox(QStringLiteral("L'intervallo selezionato è errato"));
+    other->SetValue(QDate());
+    abort = true;
+  }
+}
+
+VatRegisterChoice TWinREGISTRI::Choice() const {
+  VatRegisterChoice c;
+  c.kind = SELREG->Value();
+  c.CODATT = CODATT->Value().trimmed();
+  c.NRSEZ = NRSEZ->Value().trimmed();
+  c.ANNO = ANNO->Value().trimmed();
+  c.ULTPAG = ULTPAG->Value();
+  c.DAT1 = DAT1->Date();
+  c.DAT2 = DAT2->Date();
+  c.definitive = OKBOLL->Value() == -1;
+  c.SELCODCAU = SELCODCAU->Value().trimmed();
+  c.SELKEYCONTO = SELKEYCONTO->Value().trimmed();
+  c.SELCODIVA = SELCODIVA->Value().trimmed();
+  c.DESBROGLIACCIO = DESBROGLIACCIO->Value().trimmed();
+  c.CODATT_DES = CODATT_DES->Value().trimmed();
+  c.SEZIONALI_DES = SEZIONALI_DES->Value().trimmed();
+  c.CODREG = CODREG->Value().trimmed();
+  c.PAGINI = PAGINI->Value().trimmed().toInt();
+  c.company = CurrentCompanyBlock();
+  if (DataControl && DataControl->DBTabelle.Connected()) {
+    QList<QVariantList> rows;
+    if (DataControl->DBTabelle.Select(QStringLiteral("SELECT COD, DES FROM VALUTE"), {}, &rows))
+      for (const QVariantList& row : rows) c.currencyNames.insert(row.value(0).toString().trimmed(),
+                                                                 row.value(1).toString().trimmed());
+  }
+  return c;
+}
+
+bool TWinREGISTRI::ConfirmNew() {
+  if (!CommitCurrentField()) return false;
+  if (SELREG->Value() == 0) {
+    ShowErrorBox(QStringLiteral("Indicare il tipo di registro da stampare"));
+    return false;
+  }
+  if (!Config->CheckRequiredFields()) return false;
+  if (!AskConfirmation(QStringLiteral("Conferma ed esegui la stampa"))) return false;
+  RunRegisterPrint(false, QString());
+  return false;
+}
+
+bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
+  PagesPrinted = 0;
+  if (SELREG->Value() < 1 || SELREG->Value() > 7) return false;
+  CompanyContext company = CurrentCompanyContext();
+  TVatRegisterPrint run(company, Choice());
+  bool any = false;
+  if (Outcome opened = run.OpenRegisterRows(&any); !opened || !any) {
+    if (!silent) ShowErrorBox(!opened ? opened.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
+    return false;
+  }
+  TPrintOptions& options = PrintOptions();
+  VatRegisterOutput output;
+  if (silent) {
+    output.pdf = true;
+    output.paperType = 0;
+  } else if (!PrintOptionsChosen) {
+    options.DefinitivePrint = run.Definitive();
+    options.NoPrintDate = true;
+    options.PrintDate = false;
+    const bool chosen = OptionsRunner ? OptionsRunner() : AskPrintOptions();
+    options.ClearOneShotRequests();
+    if (!chosen) return false;
+  }
+  if (!silent) {
+    output.dotMatrix = options.DotMatrix;
+    output.paperType = options.PaperType;
+    output.pageLength = options.PageLength;
+    output.pdf = options.Pdf && !options.Preview;
+  }
+  VatRegisterPages pages;
+  {
+    TOptionsChosenScope chosen;
+    if (Outcome built = BuildVatRegister(run, output, &pages, &any); !built || !any) {
+      if (!silent) ShowErrorBox(!built ? built.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
+      return false;
+    }
+  }
+  int printed = 0;
+  if (!Output(pages, silent, pdfFile, &printed)) return false;
+  PagesPrinted = printed;
+  if (printed > 0 && run.Definitive()) {
+    const Outcome stored =
+        StoreVatRegisterPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, run, pages.Count());
+    if (!stored) {
+      if (!silent) ShowErrorBox(stored.Message());
+      return false;
+    }
+    ShowLastPrint();
+  }
+  return printed > 0;
+}
+
+// Sends the pages where the options say; *printed: the pages that went out
+// (0 for a preview not printed from).
+bool TWinREGISTRI::Output(VatRegisterPages& pages, bool silent, const QString& pdfFile, int* printed) {
+  *printed = 0;
+  const TPrintOptions& options = PrintOptions();
+  Outcome out = Outcome::Success();
+  if (silent) {
+    out = WritePdf(pages.store, pdfFile);
+  } else if (options.DotMatrix) {
+    if (options.Preview) {
+      // The text preview prints on its own port: nothing here knows it did.
+      if (TextPreviewRunner) {
+        TextPreviewRunner(pages.text, pages.store.Title);
+      } else {
+        TZRPreviewForm form(pages.text, RegisterKindTitle());
+        form.setWindowState(form.windowState() | Qt::WindowMaximized);
+        form.exec();
+      }
+      return true;
+    }
+    out = SendToPort(ProgramFolder, options.PortName, TextPortBytes(pages.text, options.FromPage, options.ToPage,
+                                                                    std::max(1, options.Copies)));
+  } else if (options.Preview) {
+    if (PreviewRunner) {
+      *printed = PreviewRunner(pages.store) > 0 ? pages.Count() : 0;
+    } else {
+      TPreviewForm form(pages.store, [&pages](TPageStore& again) {
+        if (&again != &pages.store) again = pages.store;
+        return Outcome::Success();
+      });
+      form.setWindowState(form.windowState() | Qt::WindowMaximized);
+      form.exec();
+      *printed = form.PagesSentToPrinter > 0 ? pages.Count() : 0;
+    }
+    return true;
+  } else if (options.Pdf) {
+    const QString path = DefaultPdfPath();
+    out = WritePdf(pages.store, path, {options.FromPage, options.ToPage, options.Copies});
+    if (out) ShowWrittenFile(path);
+  } else {
+    QPrinter printer(QPrinter::HighResolution);
+    SetupPrinter(printer, options, pages.store);
+    out = PrintPages(pages.store, printer, options.FromPage, options.ToPage);
+  }
+  if (!out) {
+    if (!silent) ShowErrorBox(out.Message());
+    return false;
+  }
+  *printed = pages.Count();
+  return true;
+}
+
+}  // namespace crv

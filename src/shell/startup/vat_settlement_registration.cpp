@@ -1,0 +1,62 @@
+#include "shell/startup/vat_settlement_registration.h"
+
+#include "books/company_context.h"
+#include "ledger/engine/tax_payments.h"
+#include "shell/fiscal_link/f24_credit.h"
+#include "shell/fiscal_link/fiscal_link.h"
+#include "shell/mainform/main_form_services.h"
+#include "shell/mainform/procedure_registry.h"
+#include "shell/overview/query_studio.h"
+#include "vat/windows/settlement_window.h"
+#include "vat/windows/vat_year_parameters_dialog.h"
+
+namespace crv {
+namespace {
+
+void OpenSettlement(const QString& year, int period, bool autoRun) {
+  TWinDlgCalcIva window;
+  window.Execute(year, period, autoRun);
+}
+
+}  // namespace
+
+void RegisterVatSettlementWindows() {
+  TWinDlgCalcIva::F24Source = [](const QString& year, const QDate& from, const QDate& to) {
+    return SumF24Credit6099(year, from, to);
+  };
+  TWinDlgCalcIva::FiscalLink = [](const QString& year, const QString& module, const QString& key,
+                                  const QString& recordNumber, const QString& parameters) {
+    return LinkToFiscalProgram(year, module, key, recordNumber, parameters);
+  };
+  TWinDlgCalcIva::ShowF24Form = [](const QString& year, const QString& model, const QString& key) {
+    if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, model, key);
+  };
+  RegisterConsultation(QStringLiteral("LIQUIVA"), [](const ConsultationRequest&) {
+    OpenSettlement(QString(), -1, false);
+    return ConsultationResult();
+  });
+  RegisterConsultation(QStringLiteral("PARAIVA"), [](const ConsultationRequest&) {
+    TWinDlgParaiva dialog;
+    dialog.Execute();
+    return ConsultationResult();
+  });
+  MainServices().VatSettlementDialog = [](const QString& year, int period, bool runAtOnce) {
+    OpenSettlement(year, period, runAtOnce);
+  };
+  AnnualVatServices vat;
+  vat.IsQuarterlyVatYear = [](const QString& year) { return IsQuarterlyVatYear(CurrentCompanyContext(), year); };
+  vat.RunSettlement = [](const QString& year, int period) { OpenSettlement(year, period, true); };
+  RegisterAnnualVatServices(std::move(vat));
+}
+
+void RemoveVatSettlementWindows() {
+  TWinDlgCalcIva::F24Source = nullptr;
+  TWinDlgCalcIva::FiscalLink = nullptr;
+  TWinDlgCalcIva::ShowF24Form = nullptr;
+  RegisterConsultation(QStringLiteral("LIQUIVA"), nullptr);
+  RegisterConsultation(QStringLiteral("PARAIVA"), nullptr);
+  MainServices().VatSettlementDialog = nullptr;
+  RegisterAnnualVatServices(AnnualVatServices());
+}
+
+}  // namespace crv

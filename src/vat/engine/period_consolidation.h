@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "common/currency.h"
+#include "common/outcome.h"
+
+namespace crv {
+
+class CompanyContext;
+
+inline const QString kConsolidatePreviousFirst = QStringLiteral("Occorre consolidare prima il periodo precedente");
+inline const QString kAlreadyConsolidated = QString::fromUtf8("Il periodo corrente è già consolidato");
+inline const QString kReopenNextFirst = QStringLiteral("Occorre aprire prima i periodi successivi");
+inline const QString kNotConsolidated = QStringLiteral("Il periodo corrente non risulta consolidato");
+inline const QString kConsolidationFailed = QStringLiteral("Errore durante la procedura di consolidamento");
+inline const QString kReopeningFailed = QStringLiteral("Errore durante la procedura\rIl periodo non è stato riaperto");
+
+// The months a settlement period closes, its neighbours and whether it
+// takes a payment: a month alone, or the three months of a quarter; the
+// fourth quarter pays only when it is settled by itself.
+struct VatPeriodSpan {
+  QString year;
+  int code = 0;             // 1-12, or 21-24
+  int firstMonth = 0, lastMonth = 0;
+  int previousMonth = 0;    // 0: none
+  int nextMonth = 0;        // 0: none
+  bool takesPayment = false;
+};
+// False for the annual and advance values (they close nothing).
+bool SpanOfPeriod(const CompanyContext& company, const QString& year, int periodValue, VatPeriodSpan* span);
+
+// Whether the month's DEF flag of the year is set (false when unreadable).
+bool IsMonthConsolidated(CompanyContext& company, const QString& year, int month);
+
+// The refusal of closing or reopening the period, or success.
+Outcome CheckConsolidation(CompanyContext& company, const VatPeriodSpan& span);
+Outcome CheckReopening(CompanyContext& company, const VatPeriodSpan& span);
+
+// Closes the period in one transaction: its months in IVA_CONSOLIDATA, the
+// definitive mark of its settlement rows (of the activities and "*"), the
+// payment row of the amount due (the existing automatic payment of the
+// period kept with its F24 form and dates) linked by CODVERS, and the
+// months' "IVA.CALC." flags lowered. Any failure leaves the database as it
+// was. A payment already in a generated F24 form keeps its amounts: a
+// different amount refuses the consolidation.
+Outcome ConsolidateVatPeriod(CompanyContext& company, const VatPeriodSpan& span, const QStringList& activities,
+                             Currency amountDue, Currency interest);
+
+// Reopens the period in one transaction: its months, the definitive mark
+// of its rows and its payment row (kept, with keptInF24 set, when its F24
+// form was generated; the link is cleared all the same).
+Outcome ReopenVatPeriod(CompanyContext& company, const VatPeriodSpan& span, const QStringList& activities,
+                        bool* keptInF24 = nullptr);
+
+}  // namespace crv

@@ -1,0 +1,102 @@
+// Another workstation with the purchase window, for the tests of two
+// stations on one company. Started with its station id, it reads one
+// command per line and answers one line: the result, a tab and the texts
+// of the error boxes shown, joined by "|".
+//   folders <program folder>       the installation the test made
+//   open <company database> <operator>
+//   edit <IDDOC> | delete <IDDOC>  the window's Ctrl+Enter / Del on it
+//   cancel                         Esc on the change in progress
+//   read <IDDOC>                   what of the document this station sees:
+//                                  MOVIVA/RIGIVA/GIOCON/MOVCON rows, the
+//                                  suppliers' credit balance, last protocol
+#include <QApplication>
+#include <QStringList>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "books/paracon.h"
+#include "common/folders.h"
+#include "common/operator_boxes.h"
+#include "common/run_values.h"
+#include "data/ado_connection.h"
+#include "data/data_control.h"
+#include "entry/windows/purchase_invoices_window.h"
+#include "framework/lookups/lookup_services.h"
+#include "framework/medit_str.h"
+#include "framework/window_list_services.h"
+#include "platform/station_id.h"
+
+using namespace crv;
+
+namespace {
+
+QString Bool(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
+
+void Settle() {
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() >= 2) SetStationIdOverride(args[1]);
+  ScriptedBoxes boxes;
+  boxes.fallbackAnswer = true;
+  TDataControl data;
+  data.DataControlCreate();
+  std::unique_ptr<TWinDOCACQ> window;
+  auto goTo = [&](const QString& iddoc) {
+    if (!window) {
+      window = std::make_unique<TWinDOCACQ>();
+      window->PrepareForm();
+      window->show();
+      window->DoInitDisplay();
+      Settle();
+    }
+    SetCurrentLookupKey(iddoc);
+    return window->GotoSelectedKey() == 1 && window->IDDOC->Value() == iddoc;
+  };
+  std::cout << "ready" << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    const QStringList w = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
+    if (w.isEmpty()) continue;
+    boxes.errors.clear();
+    const QString cmd = w[0];
+    const auto arg = [&](int i) { return i < w.size() ? w[i] : QString(); };
+    QString result = QStringLiteral("?");
+    if (cmd == "quit") break;
+    if (cmd == "folders") {
+      SetupFolders(arg(1));
+      result = "ok";
+    } else if (cmd == "open") {
+      OperatorCode = arg(2);
+      result = Bool(data.DBDitta.Open(arg(1)) && LoadParacon("01").Ok());
+      InstallLookupServices();
+    } else if (cmd == "edit") {
+      result = Bool(goTo(arg(1)) && window->StartVar());
+    } else if (cmd == "delete") {
+      result = Bool(goTo(arg(1)) && window->StartDel());
+    } else if (cmd == "cancel") {
+      result = Bool(window && window->CancelVar());
+    } else if (cmd == "read") {
+      // One statement, so the counts come from one state of the database.
+      const QVariant seen = data.DBDitta.SelectValue(
+          "SELECT (SELECT COUNT(*) FROM MOVIVA WHERE IDDOC = ?1) || '/' || "
+          "(SELECT COUNT(*) FROM RIGIVA WHERE IDDOC = ?1) || '/' || "
+          "(SELECT COUNT(*) FROM GIOCON WHERE IDDOC = ?1) || '/' || "
+          "(SELECT COUNT(*) FROM MOVCON WHERE IDDOC = ?1) || '/' || "
+          "(SELECT IFNULL(SUM(AVEREFISC), 0) FROM SALDI WHERE KEYCONTO LIKE 'F-%') || '/' || "
+          "(SELECT IFNULL(MAX(NRPROT), 0) FROM PROGSEZ WHERE TIPOREG = '1')",
+          {arg(1).toLongLong()});
+      result = seen.isValid() ? seen.toString() : QStringLiteral("error ") + data.DBDitta.LastError();
+    }
+    std::cout << result.toStdString() << '\t' << boxes.errors.join('|').toStdString() << std::endl;
+  }
+  window.reset();
+  data.DataControlDestroy();
+  return 0;
+}

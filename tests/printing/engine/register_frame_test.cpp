@@ -1,0 +1,236 @@
+// The official-book frame: column lists, cell texts, and the row requests
+// page by page, driven through its own page walk with a scripted owner (no
+// painting).
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "printing/engine/register_frame.h"
+
+namespace crv {
+namespace {
+
+TEST(RegisterColumns, ColumnListEntriesBecomeColumns) {
+  const auto columns = ParseColumnSpec(QStringLiteral("Data,D,10,L;Nr,A,08,R;Imp,#,5,X,2;Tot,!,9,C,2;Bad,A,x;"));
+  ASSERT_EQ(columns.size(), 6u);
+  EXPECT_EQ(columns[0].Kind, 1);
+  EXPECT_EQ(columns[1].Width, 8);
+  EXPECT_EQ(columns[1].Align, Qt::AlignRight);
+  EXPECT_EQ(columns[2].Kind, 2);
+  EXPECT_EQ(columns[2].Align, Qt::AlignRight);  // an unknown letter keeps the number's default
+  EXPECT_EQ(columns[2].Decimals, 2);
+  EXPECT_EQ(columns[3].Kind, 3);
+  EXPECT_EQ(columns[3].Align, Qt::AlignHCenter);
+  EXPECT_EQ(columns[4].Width, 0);
+  EXPECT_EQ(columns[5].Title, QString());  // the trailing ";"
+  EXPECT_EQ(columns[2].Left, 10 + 1 + 8 + 1);
+}
+
+TEST(RegisterColumns, CellTextsByKind) {
+  const auto columns = ParseColumnSpec(QStringLiteral("A,#,5,R,2;B,!,5,R,2;C,A,5;D,D,10"));
+  struct Case {
+    int column;
+    QVariant value;
+    bool blank;
+    QString expected;
+  } cases[] = {
+      {0, QStringLiteral("0"), false, "0,00"},
+      {0, QStringLiteral(" "), false, ""},
+      {0, QStringLiteral("5"), true, ""},
+      {0, QStringLiteral("-1234,5"), false, "-1234,50"},
+      {0, QStringLiteral("123456789012,34"), false, "123456789012,34"},  // wider than the column: whole
+      {1, QStringLiteral(""), false, "0,00"},
+      {1, QStringLiteral("0,005"), false, "0,01"},
+      {2, QStringLiteral("testo"), false, "testo"},
+      {3, QDate(2011, 3, 4), false, "04/03/2011"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatRegisterCell(columns[c.column], c.value, c.blank), c.expected)
+        << c.column << " " << c.value.toString().toStdString();
+}
+
+TEST(RegisterColumns, PageNumbersContinueTheBook) {
+  TWinPRNREG frame;
+  frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+12");
+  EXPECT_EQ(frame.FirstPageOffset(), 12);
+  EXPECT_EQ(frame.PageNumberText(1), "Pagina: 13");
+  frame.PageSuffix = QStringLiteral("2011");
+  EXPECT_EQ(frame.PageNumberText(3), "Pagina: 15/2011");
+  frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+");
+  EXPECT_EQ(frame.PageNumberText(7), "Pagina: 7/2011");
+  frame.company.taxCode = QStringLiteral("RSSMRA70A01H501U");
+  EXPECT_EQ(frame.TaxIdCaption(), "Cod.Fiscale:");
+  frame.company.vatNumber = QStringLiteral("01234567890");
+  EXPECT_EQ(frame.TaxIdCaption(), "Partita iva:");
+  EXPECT_EQ(frame.TaxIdValue(), "01234567890");
+}
+
+// An owner that prints `lines` numbered data lines, answers `answers` at
+// given data lines (by count), and records every line request.
+struct ScriptedOwner {
+  int lines = 0;
+  std::map<int, int> answers;  // the n-th data line asked (1-based) -> state
+  int asked = 0, printed = 0;
+  struct Ask {
+    int page, row, state;
+    bool footer;
+  };
+  std::vector<Ask> asks;
+
+  TRegisterRowEvent Callback() {
+    return [this](int page, int row, int column, bool footer, QVariant& value, QString& text, bool&, int& state) {
+      if (column != 1) return;
+      asks.push_back({page, row, state, footer});
+      if (footer) {
+        text = QStringLiteral("FOOT %1").arg(row);
+        state = rsCell;
+        return;
+      }
+      ++asked;
+      auto a = answers.find(asked);
+      if (a != answers.end()) {
+        const int answer = a->second;
+        answers.erase(a);
+        --asked;  // the same line is asked again
+        state = answer;
+        return;
+      }
+      if (printed == lines) {
+        state = rsEndData;
+        return;
+      }
+      ++printed;
+      value = QStringLiteral("L%1").arg(printed);
+      state = rsCell;
+    };
+  }
+};
+
+QStringList PageTexts(const TRegisterPage& page) {
+  QStringList out;
+  for (const TRegisterLine& l : page.lines) out << (l.whole ? l.text : l.cells.value(0));
+  return out;
+}
+
+TEST(RegisterFrameRows, AnOrdinaryPageBreakAsksTheNextLineBeforeThePageStarts) {
+  ScriptedOwner owner;
+  owner.lines = 40;
+  TWinPRNREG frame;
+  frame.PrepareLayout(QStringLiteral("T"), 2, QStringLiteral("A,A,10"), owner.Callback(), true);
+  const auto pages = frame.Run(40);
+  ASSERT_GE(pages.size(), 2u);
+  const QStringList first = PageTexts(pages[0]);
+  ASSERT_EQ(first.size(), 40);
+  EXPECT_EQ(first[37], "L38");
+  EXPECT_EQ(first[38], "FOOT 1");
+  EXPECT_EQ(first[39], "FOOT 2");
+  // Data asked with rows 1-38, then the 39th with row 41 and state 1.
+  std::vector<ScriptedOwner::Ask> data;
+  for (const auto& a : owner.asks)
+    if (!a.footer) data.push_back(a);
+  EXPECT_EQ(data[0].state, rsFirstRow);
+  EXPECT_EQ(data[37].row, 38);
+  EXPECT_EQ(data[38].row, 41);
+  EXPECT_EQ(data[38].state, rsNextRow);
+  EXPECT_EQ(data[39].row, 2);
+  EXPECT_EQ(PageTexts(pages[1]).value(0), "L39");
+  EXPECT_EQ(frame.LastPageNumber, 2);
+}
+
+TEST(RegisterFrameRows, AnswersCloseAndEndPages) {
+  struct Case {
+    const char* name;
+    int rowsPerPage, footerRows, lines;
+    std::map<int, int> answers;
+    QStringList firstPage;   // "" an empty line
+    QString secondPageFirst;
+    int nextRow, nextState;  // the request after the page was closed
+  } cases[] = {
+      {"fill at line 3", 8, 2, 5, {{3, rsFillPage}}, {"L1", "L2", "FOOT 1", "FOOT 2", "", "", "", ""}, "L3", 1,
+       rsNewPageRow},
+      {"last footer and fill at line 3", 8, 2, 5, {{3, rsLastFooterFill}},
+       {"L1", "L2", "FOOT 1", "FOOT 2", "", "", "", ""}, "", 2, rsNextRow},
+      {"end without footer rows", 8, 0, 2, {}, {"L1", "L2"}, QString(), 0, 0},
+      {"end gives the footer", 8, 2, 2, {}, {"L1", "L2", "FOOT 1", "FOOT 2"}, QString(), 0, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptedOwner owner;
+    owner.lines = c.lines;
+    owner.answers = c.answers;
+    TWinPRNREG frame;
+    frame.PrepareLayout(QStringLiteral("T"), c.footerRows, QStringLiteral("A,A,10"), owner.Callback(), true);
+    const auto pages = frame.Run(c.rowsPerPage);
+    ASSERT_FALSE(pages.empty()) << c.name;
+    EXPECT_EQ(PageTexts(pages[0]), c.firstPage) << c.name;
+    if (!c.secondPageFirst.isNull()) {
+      ASSERT_GE(pages.size(), 2u) << c.name;
+      EXPECT_EQ(PageTexts(pages[1]).value(0), c.secondPageFirst) << c.name;
+    } else {
+      EXPECT_EQ(pages.size(), 1u) << c.name;
+    }
+    if (c.nextRow > 0) {
+      // The first data request after the closed page's footer rows.
+      bool footerSeen = false;
+      for (const auto& a : owner.asks) {
+        if (a.footer) footerSeen = true;
+        if (footerSeen && !a.footer) {
+          EXPECT_EQ(a.row, c.nextRow) << c.name;
+          EXPECT_EQ(a.state, c.nextState) << c.name;
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST(RegisterFrameRows, TheDotMatrixTwinStartsEachPageBeforeItsFirstLine) {
+  ScriptedOwner owner;
+  owner.lines = 10;
+  owner.answers = {{3, rsFillPage}};
+  TWinPRNREGaghi frame;
+  frame.PrepareLayout(QStringLiteral("T"), 2, QStringLiteral("A,A,10"), owner.Callback(), false);
+  const auto pages = frame.Run(6);
+  ASSERT_GE(pages.size(), 3u);
+  // State 5 closes the page as on the page printer: footer, empty lines.
+  EXPECT_EQ(PageTexts(pages[0]), (QStringList{"L1", "L2", "FOOT 1", "FOOT 2", "", ""}));
+  EXPECT_EQ(PageTexts(pages[1]), (QStringList{"L3", "L4", "L5", "L6", "FOOT 1", "FOOT 2"}));
+  // Every first line of a page comes with state 2.
+  int newPageRows = 0;
+  for (const auto& a : owner.asks)
+    if (!a.footer && a.state == rsNewPageRow) ++newPageRows;
+  EXPECT_EQ(newPageRows, int(pages.size()) - 1);
+}
+
+TEST(RegisterFrameRows, TheTextPageCarriesTheHeaderAndTheColumns) {
+  ScriptedOwner owner;
+  owner.lines = 1;
+  TWinPRNREG frame;
+  frame.company.name = QStringLiteral("DITTA SRL");
+  frame.company.vatNumber = QStringLiteral("01234567890");
+  frame.PrepareLayout(QStringLiteral("R E G I S T R O"), 0, QStringLiteral("Col,A,10,L;Imp,#,8,R,2"),
+                      [](int, int, int column, bool, QVariant& value, QString&, bool&, int& state) {
+                        static int calls = 0;
+                        if (column == 1 && state != rsCell && ++calls > 1) {
+                          state = rsEndData;
+                          calls = 0;
+                          return;
+                        }
+                        value = column == 1 ? QVariant(QStringLiteral("ABC")) : QVariant(QStringLiteral("12,5"));
+                        state = rsCell;
+                      },
+                      false);
+  frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+4");
+  frame.PageSuffix = QStringLiteral("2011");
+  const auto pages = frame.Run(20);
+  const auto text = RenderRegisterText(frame, pages, 30);
+  ASSERT_EQ(text.size(), 1u);
+  const QStringList& lines = text[0].lines;
+  EXPECT_TRUE(lines[3].startsWith("DITTA SRL"));
+  EXPECT_TRUE(lines[3].endsWith("R E G I S T R O"));
+  EXPECT_TRUE(lines[6].endsWith("Pagina: 5/2011"));
+  EXPECT_EQ(lines[8], "Col             Imp");
+  EXPECT_EQ(lines[10], "ABC           12,50");
+}
+
+}  // namespace
+}  // namespace crv

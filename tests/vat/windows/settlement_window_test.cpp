@@ -1,0 +1,209 @@
+// The settlement window driven with keys: Enter on the activity runs the
+// settlement, an edit of the company page is computed again and stored,
+// a consolidated period shows its inputs read-only, and the period list
+// follows the periodicity of the year.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "framework/mcheck_box.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "ledger/windows/register_window_fixture.h"
+#include "vat/windows/settlement_window.h"
+
+namespace crv {
+namespace {
+
+using testing::FocusOn;
+using testing::Press;
+using testing::Retype;
+using testing::Settle;
+
+class SettlementWindow : public testing::LedgerWindowTest {
+ protected:
+  void SetUp() override {
+    LedgerWindowTest::SetUp();
+    Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA, VENTIVA) VALUES "
+         "('20', 'ALIQUOTA 20%', 'IVA 20%', 1, 20, 20)");
+    Exec("INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, IVASOSP, OKIVADIFF) VALUES "
+         "('FV', 'FATTURA VENDITA', '2', 1, 1, 0), ('FA', 'FATTURA ACQUISTO', '1', 2, 1, 0)");
+    // March: 1000 sold at 20 %, 300 bought; a VAT row left without its document.
+    Document(1, "2", "FV", "2011-03-10", 1000);
+    Document(2, "1", "FA", "2011-03-12", 300);
+    Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, IMPDET, IVADET) VALUES "
+         "(77, 1, '00001', '2', '2011', '03', '2011-03-15', '20', 5000, 1000)");
+    TWinDlgCalcIva::F24Source = [](const QString&, const QDate&, const QDate&) { return Currency::FromUnits(0); };
+  }
+  void TearDown() override {
+    TWinDlgCalcIva::F24Source = nullptr;
+    LedgerWindowTest::TearDown();
+  }
+  void Document(int iddoc, const char* kind, const char* causal, const char* date, double taxable) {
+    Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, ANNO, MESE, DATREG, CODCAU, IVASOSP, SOSPPREC) VALUES "
+         "(?, ?, '00001', '2011', '03', ?, ?, 0, '')",
+         {iddoc, kind, date, causal});
+    Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, TIPOAUTOFT, IMPDET, IVADET, "
+         "IMPIND, IVAIND, SOLOALL) VALUES (?, 1, '00001', ?, '2011', '03', ?, '20', 0, ?, ?, 0, 0, 0)",
+         {iddoc, kind, date, taxable, taxable / 5});
+  }
+  double Stored(const char* column, int code) {
+    return Value(QString("SELECT %1 FROM IVA_LIQUIDAZIONE WHERE ANNO='2011' AND CODATT='*' AND PERIODO=?")
+                     .arg(column),
+                 {code})
+        .toDouble();
+  }
+  static void Shot(QWidget& w, const char* name) {
+    if (const QString dir = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !dir.isEmpty())
+      w.grab().save(QDir(dir).filePath(QString::fromLatin1(name)));
+  }
+};
+
+TEST_F(SettlementWindow, EnterOnTheActivityComputesTheCompanyAndAnEditIsStored) {
+  TWinDlgCalcIva dialog;
+  bool hiddenBefore = false, liqActive = false, okHidden = false;
+  QString description;
+  Currency debit, owed, afterRefund;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    hiddenBefore = dialog.PageControl->isHidden();
+    description = dialog.CODATT_DES->Value();
+    FocusOn(dialog.CODATT);
+    Press(dialog.CODATT, Qt::Key_Return);
+    Settle();
+    liqActive = dialog.PageControl->isVisible() && dialog.PageControl->currentWidget() == dialog.pagLIQ;
+    okHidden = dialog.OK_MODUTIF24->isHidden();
+    debit = dialog.Amounts.value("LIQ_TOTDEB")->Value();
+    owed = dialog.Amounts.value("LIQ_DAVERS")->Value();
+    Shot(dialog, "settlement_pagLIQ.png");
+    // The operator uses 40 of the previous year's credit against this debit.
+    Retype(dialog.Amounts.value("LIQ_UTICRED"), "40");
+    afterRefund = dialog.Amounts.value("LIQ_DAVERS")->Value();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(hiddenBefore);
+  EXPECT_EQ(description, "Liquidazione IVA ..");
+  EXPECT_TRUE(liqActive);
+  EXPECT_FALSE(okHidden);
+  // The orphan row was deleted before the run: 200 - 60 only.
+  EXPECT_EQ(Count("RIGIVA", "IDDOC=77"), 0);
+  EXPECT_EQ(debit, Currency::FromUnits(140));
+  EXPECT_EQ(owed, Currency::FromUnits(140));
+  EXPECT_EQ(afterRefund, Currency::FromUnits(100));
+  EXPECT_EQ(Stored("LIQ_UTICRED", 3), 40);
+  EXPECT_EQ(Stored("LIQ_DAVERS", 3), 100);
+  EXPECT_EQ(Stored("LIQ_TOTDEB", 2), 0);  // the run went through January and February
+}
+
+TEST_F(SettlementWindow, AnActivityShowsItsSectionPagesAndAConsolidatedPeriodIsReadOnly) {
+  Exec("INSERT INTO IVA_LIQUIDAZIONE (ANNO, CODATT, PERIODO, OKDEF) VALUES ('2011', '00001', 3, 'X')");
+  TWinDlgCalcIva dialog;
+  bool p1Active = false, liqShown = true, readOnly = false;
+  Currency l5d;
+  QString mark;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    Retype(dialog.CODATT, "00001");
+    FocusOn(dialog.CODATT);
+    Press(dialog.CODATT, Qt::Key_Return);
+    p1Active = dialog.PageControl->currentWidget() == dialog.pagP1;
+    liqShown = dialog.PageControl->isTabVisible(dialog.PageControl->indexOf(dialog.pagLIQ));
+    l5d = dialog.Amounts.value("L5D")->Value();
+    mark = dialog.OKDEF->Value();
+    readOnly = dialog.Amounts.value("P1_CREPREC")->ReadOnlyByColour() || dialog.Amounts.value("P1_CREPREC")->isReadOnly();
+    dialog.PageControl->setCurrentWidget(dialog.pagL);
+    Settle();
+    Shot(dialog, "settlement_activity_pagL.png");
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(p1Active);
+  EXPECT_FALSE(liqShown);
+  EXPECT_EQ(l5d, Currency::FromUnits(140));
+  EXPECT_EQ(mark, "X");
+  EXPECT_TRUE(readOnly);
+  EXPECT_EQ(Value("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE CODATT='00001' AND PERIODO=3").toString(), "X");
+}
+
+TEST_F(SettlementWindow, ThePeriodListFollowsThePeriodicityOfTheYearAndAnEmptyYearIsRefused) {
+  Exec("UPDATE PARACON SET TIPOIVAFISC = 0, TIPOIVASUCC = 1");
+  TWinDlgCalcIva dialog;
+  int monthly = 0, quarterly = 0;
+  QString last;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    monthly = dialog.MESEREG->count();
+    Retype(dialog.ANNOREG, "2012");
+    quarterly = dialog.MESEREG->count();
+    last = dialog.MESEREG->itemText(quarterly - 1);
+    FocusOn(dialog.ANNOREG);
+    dialog.ANNOREG->selectAll();
+    Press(dialog.ANNOREG, Qt::Key_Backspace);
+    Press(dialog.ANNOREG, Qt::Key_Tab);
+    dialog.BLOAD->click();
+    Settle();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", -1, false);
+  EXPECT_EQ(monthly, 14);
+  EXPECT_EQ(quarterly, 6);
+  EXPECT_EQ(last, "Liq. 20 Dic");
+  EXPECT_EQ(Errors(), "Indicare l'esercizio fiscale di competenza ..");
+  EXPECT_EQ(Count("IVA_LIQUIDAZIONE"), 0);
+}
+
+TEST_F(SettlementWindow, ConsolidationClosesTheShownPeriodAndReopeningUndoesIt) {
+  Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02) VALUES ('2011', -1, -1)");
+  QStringList links;
+  TWinDlgCalcIva::FiscalLink = [&](const QString& year, const QString& module, const QString& key,
+                                   const QString& record, const QString& parameters) {
+    links << QStringList{year, module, key, record, parameters}.join(",");
+    return true;
+  };
+  TWinDlgCalcIva dialog;
+  QString code, codvers;
+  bool monthLit = false, reopenedLit = true;
+  Currency proposed;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    FocusOn(dialog.CODATT);
+    Press(dialog.CODATT, Qt::Key_Return);
+    dialog.BCONSOLIDA->click();
+    Settle();
+    code = Value("SELECT COD FROM VERSTRIB").toString();
+    codvers = Value("SELECT CODVERS FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=3").toString();
+    monthLit = dialog.MonthLabels[2]->property("consolidated").toBool();
+    dialog.BRIAPRI->click();
+    Settle();
+    reopenedLit = dialog.MonthLabels[2]->property("consolidated").toBool();
+    // No credit to use: the proposal is 0 and no card is opened.
+    dialog.BAUTO18->click();
+    proposed = dialog.Amounts.value("LIQ_UTICRED")->Value();
+    dialog.BFISC_COMP->click();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  TWinDlgCalcIva::FiscalLink = nullptr;
+  EXPECT_EQ(boxes.questions, QStringList({"Consolida periodo ?", "Riapri periodo ?"}));
+  EXPECT_EQ(Errors(), QString::fromUtf8("Il periodo corrente è stato consolidato ..|Il periodo corrente è stato "
+                                        "riaperto .."));
+  EXPECT_FALSE(code.isEmpty());
+  EXPECT_EQ(codvers, code);
+  EXPECT_TRUE(monthLit);
+  EXPECT_FALSE(reopenedLit);
+  EXPECT_EQ(Count("VERSTRIB"), 0);
+  EXPECT_EQ(Value("SELECT DEF03 FROM IVA_CONSOLIDATA").toInt(), 0);
+  EXPECT_EQ(proposed, Currency());
+  EXPECT_EQ(links, QStringList({"2011,F24,UTIIVA,0,IDMESE = 03;IDVALORE=0.00"}));
+}
+
+}  // namespace
+}  // namespace crv
