@@ -36,6 +36,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   r.Row();
   CODCAU = r.Code("CODCAU", QStringLiteral("Codice causale"), 5, QStringLiteral("CAUIVA"));
   CODCAU->Required = true;
+  CODCAU->Link.ObjName = QStringLiteral("ACQ");
   DESIVA = r.Text("DESIVA", QStringLiteral("Descrizione"), 16, 16);
   DESIVA->HelpOnLine = QStringLiteral("Descrizione da stampare sui registri");
   r.Row();

@@ -134,19 +134,6 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     if (Config->EditMode()) NRPROT->SetValue(now.trimmed());
   };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
-  CODCAU->OnValid = [this](QObject*, bool& abort) {
-    if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
-    TRecCauiva causal;
-    LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-    if (causal.found && causal.TIPOREG != 2) {
-      ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
-      abort = true;
-    } else if (SelfInvoiceState && !causal.OKAUTOFT) {
-      ShowErrorBox(QStringLiteral("Occorre selezionare una causale di tipo autofattura UEE"));
-      CODCAU->SetValue(QString());
-      abort = true;
-    }
-  };
   for (TMEditStr* counterpart : {CODCLI, CODFOR}) {
     counterpart->OnChangeValue = [this, counterpart](QObject*, const QString&, const QString&) {
       if (!Config->EditMode() || !counterpart->isVisible()) return;
@@ -211,10 +198,25 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   resize(1000, 700);
 }
 
+bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {
+  if (!SelfInvoiceState || causal.OKAUTOFT) return true;
+  ShowErrorBox(QStringLiteral("Occorre selezionare una causale di tipo autofattura UEE"));
+  CODCAU->SetValue(QString());
+  return false;
+}
+
+bool TWinDOCVEN::HeaderValid() {
+  if (Config->StatusForm() != sfNEW || !CODCLI->isVisible()) return true;
+  if (DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM CLIENTI WHERE COD = ?"), {CODCLI->Value()})
+          .toInt() == 0)
+    return true;
+  ShowErrorBox(QStringLiteral("Il cliente indicato risulta disattivato"));
+  return false;
+}
+
 void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
   if (event == MC_OnVarEditMode) DeriveFlags();
   if (event != MC_OnNewEditMode) return;
-  ResetRecFattVen();
   if (RecAutoft.active && RecAutoft.purchaseWindow) {
     FillFromPurchase();
   } else if (repeat_) {

@@ -32,6 +32,8 @@ class TWinDOCVEN : public TWinVatDocument {
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
   void RowsRead() override;
+  bool CausalAccepted(const TRecCauiva& causal) override;
+  bool HeaderValid() override;
   void ControlEvent(TRuzevControlEvent event) override;
 
  private:

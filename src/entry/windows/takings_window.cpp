@@ -71,15 +71,6 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
     }
     ComputeVatPeriod();
   };
-  CODCAU->OnValid = [this](QObject*, bool& abort) {
-    if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
-    TRecCauiva causal;
-    LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-    if (causal.found && causal.TIPOREG != 3) {
-      ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
-      abort = true;
-    }
-  };
   CODCLI->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
     if (!Config->EditMode()) return;
     CODANA->SetValue(now.trimmed().isEmpty()
@@ -113,7 +104,6 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
 void TWinDOCCOR::ControlEvent(TRuzevControlEvent event) {
   if (event == MC_OnVarEditMode) DeriveFlags();
   if (event != MC_OnNewEditMode) return;
-  ResetRecCorrisp();
   PAGONLINE->SetValue(1);
   if (repeat_) {
     CODATT->SetValue(remembered_.CODATT);

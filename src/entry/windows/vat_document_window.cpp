@@ -57,6 +57,23 @@ PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
   return f;
 }
 
+// The records the journal builder and the side dialogs share: a document
+// starts from none of another document's data.
+void ResetDocumentRecords() {
+  ResetRecFattAcq();
+  ResetRecFattVen();
+  ResetRecCorrisp();
+  ResetVatLineTotals();
+  ResetRecCompter();
+  ResetRecMovivaMarg();
+  ResetRecNewPart();
+  ResetRecNewPag();
+  ResetRecCespLeasing();
+  ResetRecCespIncr();
+  ResetRecRatei();
+  ResetRecIntra();
+}
+
 }  // namespace
 
 QuietRows::QuietRows(TMDBGrid* grid, bool& flag) : grid_(grid), flag_(flag), events_(grid->DisableEvent), was_(flag) {
@@ -79,6 +96,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   // window's transaction.
   OwnWriting = true;
   Config->SyncKey = QStringLiteral("PrimaryKey");
+  ResetDocumentRecords();
   SideDialogs.MakeRegistered(this, registerCode);
   DefineVatLineSet(RIGIVA_MEM);
   DefineEntryLineSet(MOVCON_MEM);
@@ -110,6 +128,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
     if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
     if (event == MC_OnNewEditMode) {
+      ResetDocumentRecords();
       SideDialogs.ClearAll();
       Flags = OldFlags = PurchaseLinkFlags();
       EmptyRows();
@@ -271,6 +290,17 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area) {
 
   TOTFATT->OnChangeValue = [this](QObject*, double, double) {
     if (Config->EditMode()) RebuildEntryLines();
+  };
+  CODCAU->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
+    TRecCauiva causal;
+    if (!LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal)) return;
+    if (QString::number(causal.TIPOREG) != register_) {
+      ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
+      abort = true;
+    } else if (!CausalAccepted(causal)) {
+      abort = true;
+    }
   };
   if (DATDOC)
     DATDOC->OnValid = [this](QObject*, bool& abort) {
@@ -518,6 +548,7 @@ bool TWinVatDocument::ReadRows() {
   RIGIVA_MEM.EmptyTable();
   MOVCON_MEM.EmptyTable();
   const bool row = Master->Active() && !Master->IsEmpty();
+  ResetDocumentRecords();
   Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
   if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
     ShowErrorBox(r.Message());

@@ -1,4 +1,5 @@
 #pragma once
+#include "books/current_records.h"
 #include "data/mem_dataset.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
@@ -103,6 +104,12 @@ class TWinVatDocument : public TWinTabelle {
   virtual void RebuildEntryLines() = 0;
   // The link flags derived again from causal, counterpart and header.
   virtual void DeriveFlags() {}
+  // A causal of the window's register may still be refused (false, after
+  // its message).
+  virtual bool CausalAccepted(const TRecCauiva& causal) {
+    (void)causal;
+    return true;
+  }
   // The header's own checks on confirmation, before the side dialogs and
   // the document's (a disabled counterpart of a new document).
   virtual bool HeaderValid() { return true; }

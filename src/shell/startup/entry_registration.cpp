@@ -1,5 +1,6 @@
 #include "shell/startup/entry_registration.h"
 
+#include "entry/windows/due_date_dialogs_registration.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "entry/windows/takings_window.h"
@@ -13,6 +14,7 @@ namespace crv {
 
 void RegisterEntryWindows() {
   RegisterWithholdingSideDialogs();
+  RegisterDueDateSideDialogs();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
   RegisterProcedureWindow(kSalesInvoicesProcedure, [] { return new TWinDOCVEN(); });
   RegisterProcedureWindow(kTakingsProcedure, [] { return new TWinDOCCOR(); });

@@ -39,6 +39,11 @@ class WithholdingDialog : public LedgerWindowTest {
     ASSERT_TRUE(LoadParacon("01").Ok());
     ResetRecCompter();
   }
+  // The withholding record is process-wide: the next test starts clean.
+  void TearDown() override {
+    ResetRecCompter();
+    LedgerWindowTest::TearDown();
+  }
   // A purchase of 1,000.00 in fees and 220.00 of VAT from the supplier.
   static SideDialogDocument Purchase() {
     SideDialogDocument d;
