@@ -10,6 +10,7 @@
 #include "data/data_control.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
+#include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
@@ -65,7 +66,29 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   TOTFATT = r.Number("TOTFATT", QStringLiteral("Totale documento"), 2, 12);
   TOTFATT->HelpOnLine = QStringLiteral("Totale documento");
   IDDOC = r.Shown("IDDOC", QStringLiteral("nr. rif. interno"), 10);
-  AddRowGrids(r, area);
+  // Between the two grids, in the order the operator reaches them on
+  // leaving the VAT rows.
+  AddRowGrids(r, area, [&] {
+    const TRecParacon& parameters = CurrentCompanyContext().Paracon();
+    const bool simplifiedCompany = parameters.accountingType == 1 || parameters.accountingType == 3;
+    QStringList payments = ItemTexts({"0. No", "1. per  cassa"});
+    if (!simplifiedCompany) payments << QStringLiteral("2. tab. Pag.ti");
+    if (!simplifiedCompany && !parameters.openItemsOff) payments << QStringLiteral("3. manuale");
+    PAGONLINE = r.Choice("PAGONLINE", QStringLiteral("Ric. e pagata ?"), payments);
+    NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12);
+    NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+    NRPART->setVisible(!parameters.openItemsOff);
+    RATRISC = r.Upper("RATRISC", QStringLiteral("Ratei / risconti"), 1);
+    RATRISC->HelpOnLine = QStringLiteral("Barrare con [ X ] in caso di rateo o risconto");
+    CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
+    CODCENTRO->setEnabled(parameters.OKANA);
+    UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
+    UNIPRO->setEnabled(parameters.OKUNIPRO);
+    r.Row();
+    NOTE = r.Text("NOTE", QStringLiteral("Note ..."), 30);
+    NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
+    NOTE->setVisible(false);
+  });
 
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
@@ -81,6 +104,8 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     DeriveFlags();
     RebuildEntryLines();
   };
+  RATRISC->OnChangeValue = [this](QObject*, const QString&, const QString&) { DeriveFlags(); };
+  PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
   for (TMEditStr* key : {CODFOR, NRDOC, SERIE})
     key->OnValid = [this](QObject*, bool&) { CheckDuplicateDocument(); };
   DATREG->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) {
@@ -100,6 +125,12 @@ PurchaseDocument TWinDOCACQ::CurrentDocument() {
   d.ANNO = ANNO->Value().trimmed();
   d.CODFOR = CODFOR->Value().trimmed();
   d.NRPROT = NRPROT->Value().toInt();
+  d.NOTE = NOTE->Value();
+  d.CODCENTRO = CODCENTRO->Value().trimmed();
+  d.UNIPRO = UNIPRO->Value().trimmed();
+  d.NRPART = NRPART->Value().trimmed();
+  d.RATRISC = RATRISC->Value().trimmed();
+  d.PAGONLINE = PAGONLINE->Value();
   return d;
 }
 
@@ -155,7 +186,11 @@ void TWinDOCACQ::DeriveFlags() {
   in.NOAUTOFT = supplier.NOAUTOFT;
   in.simplifiedAccounting = company.accountingType == 1 || company.accountingType == 3;
   in.keepsOpenItems = !company.openItemsOff;
-  Flags = DeriveDocumentFlags(in, Flags).flags;
+  in.RATRISC = RATRISC->Value().trimmed().toUpper();
+  in.PAGONLINE = PAGONLINE->Value();
+  ApplyFlagState(DeriveDocumentFlags(in, Flags), PAGONLINE, NRPART);
+  // Operations without VAT rows carry a note instead.
+  NOTE->setVisible(in.TIPOOPE == 2 || in.TIPOOPE == 3);
 }
 
 bool TWinDOCACQ::HeaderValid() {

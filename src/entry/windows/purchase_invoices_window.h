@@ -14,6 +14,8 @@ class TWinDOCACQ : public TWinVatDocument {
   explicit TWinDOCACQ(QWidget* parent = nullptr);
 
   TMEditStr *NRSEZ, *ANNO, *CODFOR, *NRPROT;
+  TMEditStr *RATRISC, *CODCENTRO, *UNIPRO, *NRPART, *NOTE;
+  TMComboBox* PAGONLINE;
 
   // The document as the operator has it on screen.
   PurchaseDocument CurrentDocument() override;

@@ -233,7 +233,7 @@ void TWinVatDocument::OpenOpenItemDialogs() {
   if (Flags.OKSTORNI) OpenReversals();
 }
 
-void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area) {
+void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std::function<void()>& between) {
   ListaIva = new TMDBGrid(this, Config);
   ListaIva->setObjectName("ListaIva");
   ListaIva->NotReadTable = true;
@@ -254,6 +254,10 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area) {
   for (TMEditNum* shown : {TOTIMP, TOTIVA}) {
     shown->setReadOnly(true);
     shown->setFocusPolicy(Qt::NoFocus);
+  }
+  if (between) {
+    r.Row();
+    between();
   }
 
   ListaMovcon = new TMDBGrid(this, Config);
@@ -396,7 +400,7 @@ void TWinVatDocument::ApplyFlagState(const PurchaseFlagState& state, TMComboBox*
   Flags = state.flags;
   if (state.PAGONLINE != pagonline->Value()) pagonline->SetValue(state.PAGONLINE);
   pagonline->setEnabled(state.pagonlineEnabled);
-  if (state.clearNrpart) nrpart->SetValue(QString());
+  if (state.clearNrpart && !nrpart->Value().isEmpty()) nrpart->SetValue(QString());
   nrpart->setEnabled(state.nrpartEditable);
 }
 
@@ -455,6 +459,7 @@ TEntryLines TWinVatDocument::EntryLinesOnScreen() {
     l.KEYCONTO = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
     l.DARE = MOVCON_MEM.FieldByName(F("DARE"))->AsCurrency();
     l.AVERE = MOVCON_MEM.FieldByName(F("AVERE"))->AsCurrency();
+    l.DESCONTO = MOVCON_MEM.FieldByName(F("DESCONTO"))->AsString();
     l.NOTE = MOVCON_MEM.FieldByName(F("NOTE"))->AsString();
     l.UNIPRO = MOVCON_MEM.FieldByName(F("UNIPRO"))->AsString();
     if (l.KEYCONTO.isEmpty() && l.DARE.IsZero() && l.AVERE.IsZero()) continue;
@@ -563,6 +568,14 @@ bool TWinVatDocument::ReadRows() {
       ShowErrorBox(r.Message());
       return false;
     }
+    // The rows keep only the account key: its description is shown again.
+    for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+      const QString key = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
+      MOVCON_MEM.Edit();
+      WriteShownReadOnly(*MOVCON_MEM.FieldByName(F("DESCONTO")), ReadAccountDescription(company, key).description);
+      MOVCON_MEM.Post();
+    }
+    MOVCON_MEM.First();
   }
   const TVatLineTotals totals = SumVatLines(company, VatLinesOf(RIGIVA_MEM));
   TOTIMP->SetValue(totals.TOTIMP);

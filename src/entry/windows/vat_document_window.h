@@ -90,7 +90,9 @@ class TWinVatDocument : public TWinTabelle {
   // date not after the registration, today as registration date), IDDOC
   // is the key, CODATT the first field of a new document and CODCAU of a
   // change.
-  void AddRowGrids(RegisterFormRows& r, QWidget* area);
+  // between, when given, lays out the header fields the operator reaches
+  // between the two grids.
+  void AddRowGrids(RegisterFormRows& r, QWidget* area, const std::function<void()>& between = {});
   // Leaving the open-item reference: the due-date or reversal dialog of the
   // document, when it has one.
   void OpenOpenItemDialogs();

@@ -1,12 +1,15 @@
 #include "shell/startup/inquiries_registration.h"
 
 #include "common/clock.h"
+#include "common/operator_boxes.h"
 #include "framework/window_list_services.h"
 #include "entry/windows/due_dates_inquiry_dialog.h"
 #include "entry/windows/open_items_dialog.h"
 #include "entry/windows/payments_inquiry_dialog.h"
 #include "entry/windows/statement_dialog.h"
+#include "entry/windows/withholding_dialog.h"
 #include "entry/windows/withholding_inquiry_dialog.h"
+#include "entry/windows/withholding_payment_dialog.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/balances_window.h"
 #include "shell/mainform/main_form_services.h"
@@ -99,6 +102,27 @@ void RegisterInquiryWindows() {
       return RunInquiry<TWinDlgInfoCompter>(request, kind, AccountOfKind(request.account, kind));
     });
   TWinDlgInfoCompter::ShowLinkedQuadro = TWinDlgSpunta::ShowLinkedQuadro;
+  // Without the tax forms an F24 shows in the withholding's plain view.
+  const auto plainF24 = [](const QString& year, const QString& key) {
+    if (TWinDlgCompter::ShowF24Form) TWinDlgCompter::ShowF24Form(year, QStringLiteral("F24"), key);
+  };
+  TWinDlgSpunta::ShowPlainF24 = plainF24;
+  TWinDlgInfoCompter::ShowPlainF24 = plainF24;
+  // The withholding record in view mode: its payment data can be entered
+  // from it, which is the change the list reads again.
+  TWinDlgInfoCompter::ShowWithholdingRecord = [](QWidget* parent, qint64 iddoc) {
+    TWinDlgCompter dialog(parent);
+    if (const Outcome read = dialog.LoadForDocument(iddoc); !read) {
+      ShowErrorBox(read.Message());
+      return false;
+    }
+    dialog.Execute(false, sfNORMAL);
+    return dialog.JournalAffected() || dialog.ToSave();
+  };
+  TWinDlgInfoCompter::EditWithholdingPayment = [](QWidget* parent, qint64 iddoc) {
+    TWinDlgVersRit dialog(parent);
+    return dialog.Execute(iddoc);
+  };
   TWinSaldi::OpenAccountMovements = [](const QString& account, const QDate& from) {
     RunAccountCard(account, from, QDate(), nullptr);
   };
