@@ -45,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLines = 1000000;
 constexpr int kLinesPerEntry = 4;
-constexpr int kSubAccounts = 1800;
+constexpr int kSubAccounts = 1800;  // ledgers 50-67, clear of the summary accounts
 constexpr int kCustomers = 100;
 constexpr int kSuppliers = 100;
 constexpr int kCentres = 50;
@@ -67,7 +67,7 @@ long ResidentKb() {
 QString Account(int i) {
   if (i < kSubAccounts)
     return QStringLiteral("%1-%2-%3")
-        .arg(10 + i / 100, 2, 10, QChar('0'))
+        .arg(50 + i / 100, 2, 10, QChar(QLatin1Char(48)))
         .arg(i / 10 % 10 + 1, 2, 10, QChar('0'))
         .arg(i % 10 + 1, 2, 10, QChar('0'));
   if (i < kSubAccounts + kCustomers) return QStringLiteral("C-%1").arg(i - kSubAccounts, 5, 10, QChar('0'));

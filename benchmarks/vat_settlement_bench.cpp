@@ -11,10 +11,10 @@
 // stepping every result row. Both run in the same process on the same
 // file, so the counter ratio (raw time / engine time, best run of each)
 // compares the engine's own cost with the database work it asks for.
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QCoreApplication>
 #include <string>
 #include <vector>
 
@@ -28,9 +28,11 @@ using namespace crv::bench;
 
 bench::Company& TheCompany() {
   static bench::Company company;
-  static const bool activities = company.ok && company.db.Execute(
-      "INSERT OR IGNORE INTO CODATT (COD, DES, TIPOLIQIVA) VALUES ('00001', 'PRIMA', 0), ('00002', 'SECONDA', 0), "
-      "('00003', 'TERZA', 0)");
+  static const bool activities =
+      company.ok &&
+      company.db.Execute(
+          "INSERT OR IGNORE INTO CODATT (COD, DES, TIPOLIQIVA) VALUES ('00001', 'PRIMA', 0), ('00002', 'SECONDA', 0), "
+          "('00003', 'TERZA', 0)");
   if (!activities) company.ok = false;
   return company;
 }

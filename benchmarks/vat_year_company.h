@@ -5,7 +5,6 @@
 #pragma once
 #include <QDate>
 #include <QDateTime>
-
 #include <memory>
 #include <random>
 
@@ -74,7 +73,8 @@ struct Company {
       const QString activity = kActivities[random() % 3];
       const QString kind = kKinds[random() % 13];
       const QDate date(2011, 1 + int(random() % 12), 1 + int(random() % 28));
-      const int selfInvoice = (kind == "2" || kind == "B" || kind == "C") && random() % 10 == 0 ? 1 + int(random() % 14) : 0;
+      const int selfInvoice =
+          (kind == "2" || kind == "B" || kind == "C") && random() % 10 == 0 ? 1 + int(random() % 14) : 0;
       const int ivasosp = random() % 20 == 0 ? 3 : 0;
       if (!db.Execute(docSql, {d, kind, activity, TwoDigits(date.month()), date.toString("yyyy-MM-dd"),
                                random() % 4 == 0 ? "SD" : "FA", ivasosp, random() % 3 == 0 ? "X" : ""}))
@@ -84,14 +84,13 @@ struct Company {
         const QString code = c == 0 && kind != "3" ? CodeOf(1) : CodeOf(c);
         const double taxable = double(random() % 1000000) / 100.0;
         if (!db.Execute(rowSql, {d, l, activity, kind, TwoDigits(date.month()), date.toString("yyyy-MM-dd"), code,
-                                 random() % 2 ? "S" : "", selfInvoice, taxable, taxable / 5, taxable / 10,
-                                 taxable / 50, random() % 50 == 0 ? -1 : 0}))
+                                 random() % 2 ? "S" : "", selfInvoice, taxable, taxable / 5, taxable / 10, taxable / 50,
+                                 random() % 50 == 0 ? -1 : 0}))
           return false;
       }
     }
     return bool(tx.Commit());
   }
 };
-
 
 }  // namespace crv::bench

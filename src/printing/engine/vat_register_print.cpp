@@ -2,16 +2,13 @@
 
 #include <QHash>
 #include <memory>
-#include <optional>
 
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/rounding.h"
 #include "data/ado_connection.h"
-#include "data/nested_transaction.h"
-#include "ledger/engine/document_archive.h"
 #include "ledger/engine/prepared_statements.h"
-#include "ledger/engine/section_progressives.h"
+#include "printing/engine/official_book_store.h"
 #include "printing/engine/page_painter.h"
 
 namespace crv {
@@ -1081,51 +1078,37 @@ Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, 
   if (!run.Definitive() || pagesPrinted <= 0) return Outcome::Success();
   const VatRegisterChoice& c = run.Choice();
   const bool art39 = c.kind == 7;
-  TMAdoConnection& db = company.Connection();
-  NestedTransaction tx(db);
-  if (!tx.Began()) return tx.BeginFailure();
-  for (const TRegisterMark& m : run.Marks()) {
-    Prepared mark(db, art39 ? QStringLiteral("UPDATE MOVIVA SET NRPAGUNI = ?, NRRIGUNI = ? WHERE IDDOC = ? AND "
-                                             "coalesce(NRPAGUNI, 0) = 0")
-                            : QStringLiteral("UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ? AND coalesce(OKBOLL, 0) = 0"));
-    const bool done = art39 ? mark.Execute({m.NRPAGUNI, m.NRRIGUNI, m.IDDOC}) : mark.Execute({m.IDDOC});
-    if (!done) return Outcome::Failure(mark.Error());
-    if (mark.Changes() != 1) return Outcome::Failure(QString::fromUtf8(kRegisterMarkedMeanwhile));
-  }
-  TRecSezionali progressives;
-  progressives.CODATT = art39 ? QStringLiteral("*") : c.CODATT;
-  progressives.TIPOREG = RegisterCodeOfKind(c.kind);
-  progressives.SEZ = RegisterSectionOfKind(c.kind, c.NRSEZ);
-  progressives.ANNO = c.ANNO.trimmed();
-  if (!LoadProgsez(company, progressives))
-    return Outcome::Failure(QStringLiteral("Errore di lettura dei progressivi del registro"));
+  TBookPrint book;
+  book.progressives.CODATT = art39 ? QStringLiteral("*") : c.CODATT;
+  book.progressives.TIPOREG = RegisterCodeOfKind(c.kind);
+  book.progressives.SEZ = RegisterSectionOfKind(c.kind, c.NRSEZ);
+  book.progressives.ANNO = c.ANNO.trimmed();
   const TPrintedDocument& last = run.LastPrintedDocument();
-  progressives.STPDATREG = last.DATREG;
-  progressives.STPNRDOC = 0;
-  progressives.STPSERIE.clear();
-  if (progressives.TIPOREG == QLatin1String("1")) progressives.STPNRDOC = last.NRPROT;
-  if (progressives.TIPOREG == QLatin1String("2")) {
-    progressives.STPNRDOC = last.NRDOC.toInt();
-    progressives.STPSERIE = last.SERIE;
+  book.lastDate = last.DATREG;
+  if (book.progressives.TIPOREG == QLatin1String("1")) book.lastNumber = last.NRPROT;
+  if (book.progressives.TIPOREG == QLatin1String("2")) {
+    book.lastNumber = last.NRDOC.toInt();
+    book.lastSeries = last.SERIE;
   }
-  const int ultpag = LastPageOfText(c.ULTPAG);
-  progressives.STPNRPAG = ultpag + pagesPrinted;
-  if (Outcome stored = StoreProgsez(company, progressives); !stored) return stored;
-  const TRecParacon& p = company.Paracon();
-  std::optional<NestedTransaction> book;
-  if ((p.OKMULTIAZ || p.OKMULTIAZIVA) && global && !c.CODREG.trimmed().isEmpty()) {
-    book.emplace(*global);
-    if (!book->Began()) return book->BeginFailure();
-    if (!RecordMultiCompanyPages(*global, c.CODREG.trimmed(), company.CompanyCode(), progressives.TIPOREG, QString(),
-                                 pagesPrinted, ultpag + 1, c.PAGINI))
-      return Outcome::Failure(QStringLiteral("Errore di aggiornamento del registro multiaziendale: ") +
-                              global->LastError());
-  }
-  // The company's commit is the one that can still be refused: the book
-  // follows only when the company's marks and counters are in.
-  if (Outcome committed = tx.Commit(); !committed) return committed;
-  if (book) return book->Commit();
-  return Outcome::Success();
+  book.lastPage = LastPageOfText(c.ULTPAG);
+  book.pages = pagesPrinted;
+  book.multiCompany = company.Paracon().OKMULTIAZ || company.Paracon().OKMULTIAZIVA;
+  book.CODREG = c.CODREG;
+  book.PAGINI = c.PAGINI;
+  TMAdoConnection& db = company.Connection();
+  return StoreBookPrint(company, global, book, [&]() -> Outcome {
+    for (const TRegisterMark& m : run.Marks()) {
+      // Only a row still unmarked: another workstation may have printed it meanwhile.
+      Prepared mark(db, art39 ? QStringLiteral("UPDATE MOVIVA SET NRPAGUNI = ?, NRRIGUNI = ? WHERE IDDOC = ? AND "
+                                               "coalesce(NRPAGUNI, 0) = 0")
+                              : QStringLiteral("UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ? AND "
+                                               "coalesce(OKBOLL, 0) = 0"));
+      const bool done = art39 ? mark.Execute({m.NRPAGUNI, m.NRRIGUNI, m.IDDOC}) : mark.Execute({m.IDDOC});
+      if (!done) return Outcome::Failure(mark.Error());
+      if (mark.Changes() != 1) return Outcome::Failure(QString::fromUtf8(kRegisterMarkedMeanwhile));
+    }
+    return Outcome::Success();
+  });
 }
 
 Outcome PrintVatRegisterPdf(CompanyContext& company, TMAdoConnection* global, const VatRegisterChoice& choice,

@@ -1,15 +1,12 @@
 #include "printing/windows/vat_registers_window.h"
 
 #include <QLabel>
-#include <QPrinter>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
 #include "books/company_values.h"
-#include "common/folders.h"
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
-#include "framework/appexec_view.h"
 #include "framework/colour.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -18,15 +15,11 @@
 #include "framework/ruzev_conf.h"
 #include "ledger/engine/document_archive.h"
 #include "ledger/engine/section_progressives.h"
-#include "printing/engine/page_painter.h"
 #include "printing/engine/print_options.h"
-#include "printing/engine/printer_ports.h"
 #include "printing/windows/auto_group.h"
-#include "printing/windows/preview_form.h"
-#include "printing/windows/print_outputs.h"
+#include "printing/windows/book_output.h"
 #include "printing/windows/print_requests.h"
 #include "printing/windows/report_form_rows.h"
-#include "printing/windows/text_preview_form.h"
 
 namespace crv {
 
@@ -323,7 +316,12 @@ bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
     }
   }
   int printed = 0;
-  if (!Output(pages, silent, pdfFile, &printed)) return false;
+  TBookOutputHooks hooks;
+  hooks.preview = PreviewRunner;
+  hooks.textPreview = TextPreviewRunner;
+  if (!SendBookPages({&pages.store, &pages.text, pages.Count(), RegisterKindTitle()}, silent, pdfFile, hooks,
+                     &printed))
+    return false;
   PagesPrinted = printed;
   if (printed > 0 && run.Definitive()) {
     const Outcome stored =
@@ -335,58 +333,6 @@ bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
     ShowLastPrint();
   }
   return printed > 0;
-}
-
-// Sends the pages where the options say; *printed: the pages that went out
-// (0 for a preview not printed from).
-bool TWinREGISTRI::Output(VatRegisterPages& pages, bool silent, const QString& pdfFile, int* printed) {
-  *printed = 0;
-  const TPrintOptions& options = PrintOptions();
-  Outcome out = Outcome::Success();
-  if (silent) {
-    out = WritePdf(pages.store, pdfFile);
-  } else if (options.DotMatrix) {
-    if (options.Preview) {
-      // The text preview prints on its own port: nothing here knows it did.
-      if (TextPreviewRunner) {
-        TextPreviewRunner(pages.text, pages.store.Title);
-      } else {
-        TZRPreviewForm form(pages.text, RegisterKindTitle());
-        form.setWindowState(form.windowState() | Qt::WindowMaximized);
-        form.exec();
-      }
-      return true;
-    }
-    out = SendToPort(ProgramFolder, options.PortName, TextPortBytes(pages.text, options.FromPage, options.ToPage,
-                                                                    std::max(1, options.Copies)));
-  } else if (options.Preview) {
-    if (PreviewRunner) {
-      *printed = PreviewRunner(pages.store) > 0 ? pages.Count() : 0;
-    } else {
-      TPreviewForm form(pages.store, [&pages](TPageStore& again) {
-        if (&again != &pages.store) again = pages.store;
-        return Outcome::Success();
-      });
-      form.setWindowState(form.windowState() | Qt::WindowMaximized);
-      form.exec();
-      *printed = form.PagesSentToPrinter > 0 ? pages.Count() : 0;
-    }
-    return true;
-  } else if (options.Pdf) {
-    const QString path = DefaultPdfPath();
-    out = WritePdf(pages.store, path, {options.FromPage, options.ToPage, options.Copies});
-    if (out) ShowWrittenFile(path);
-  } else {
-    QPrinter printer(QPrinter::HighResolution);
-    SetupPrinter(printer, options, pages.store);
-    out = PrintPages(pages.store, printer, options.FromPage, options.ToPage);
-  }
-  if (!out) {
-    if (!silent) ShowErrorBox(out.Message());
-    return false;
-  }
-  *printed = pages.Count();
-  return true;
 }
 
 }  // namespace crv

@@ -19,7 +19,6 @@ class TMComboBox;
 class TMEditDate;
 class TMEditStr;
 class TMRadioButton;
-class TPreviewForm;
 
 class TWinREGISTRI : public TWinNormal {
   Q_OBJECT
@@ -60,7 +59,6 @@ class TWinREGISTRI : public TWinNormal {
 
  private:
   void DateValid(TMEditDate* date, TMEditDate* other, bool& abort);
-  bool Output(VatRegisterPages& pages, bool silent, const QString& pdfFile, int* printed);
   bool ItemsWithSingleRegister_ = false;
 };
 

@@ -2,8 +2,10 @@
 
 #include "printing/windows/balance_sheet_window.h"
 #include "printing/windows/fee_certificates_window.h"
+#include "printing/windows/journal_window.h"
 #include "printing/windows/ledger_cards_window.h"
 #include "printing/windows/trial_balance_window.h"
+#include "printing/windows/unlock_window.h"
 #include "printing/windows/vat_registers_window.h"
 #include "shell/mainform/procedure_registry.h"
 
@@ -15,6 +17,8 @@ void RegisterAccountingReportWindows() {
   RegisterProcedureWindow(TWinSTPCON::kProcedure, [] { return new TWinSTPCON(); });
   RegisterProcedureWindow(TWinSTAMPASC::kProcedure, [] { return new TWinSTAMPASC(); });
   RegisterProcedureWindow(TWinREGISTRI::kProcedure, [] { return new TWinREGISTRI(); });
+  RegisterProcedureWindow(TWinSTPGIO::kProcedure, [] { return new TWinSTPGIO(); });
+  RegisterProcedureWindow(TWinSBLOCCA::kProcedure, [] { return new TWinSBLOCCA(); });
 }
 
 }  // namespace crv

@@ -8,6 +8,7 @@
 #include "shell/mainform/procedure_registry.h"
 #include "shell/overview/query_studio.h"
 #include "vat/windows/settlement_window.h"
+#include "vat/windows/vat_consolidation_dialog.h"
 #include "vat/windows/vat_year_parameters_dialog.h"
 
 namespace crv {
@@ -40,6 +41,14 @@ void RegisterVatSettlementWindows() {
     dialog.Execute();
     return ConsultationResult();
   });
+  for (const char* code : {"CLOSEIVA", "OPENIVA"}) {
+    const bool consolidate = QLatin1String(code) == QLatin1String("CLOSEIVA");
+    RegisterConsultation(QString::fromLatin1(code), [consolidate](const ConsultationRequest&) {
+      TWinDlgConsIva dialog;
+      dialog.Execute(consolidate);
+      return ConsultationResult();
+    });
+  }
   MainServices().VatSettlementDialog = [](const QString& year, int period, bool runAtOnce) {
     OpenSettlement(year, period, runAtOnce);
   };
@@ -54,7 +63,7 @@ void RemoveVatSettlementWindows() {
   TWinDlgCalcIva::FiscalLink = nullptr;
   TWinDlgCalcIva::ShowF24Form = nullptr;
   RegisterConsultation(QStringLiteral("LIQUIVA"), nullptr);
-  RegisterConsultation(QStringLiteral("PARAIVA"), nullptr);
+  for (const char* code : {"PARAIVA", "CLOSEIVA", "OPENIVA"}) RegisterConsultation(QString::fromLatin1(code), nullptr);
   MainServices().VatSettlementDialog = nullptr;
   RegisterAnnualVatServices(AnnualVatServices());
 }

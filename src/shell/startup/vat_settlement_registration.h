@@ -6,7 +6,8 @@ namespace crv {
 // of the menu, the VAT panel's period button and the office overview's
 // annual calculation, with the F24 archive as the source of the
 // previous year's credit used in F24 forms; the year's opening credit and
-// plafond ("PARAIVA").
+// plafond ("PARAIVA"); the closing and reopening of a month ("CLOSEIVA",
+// "OPENIVA").
 void RegisterVatSettlementWindows();
 // Forgets what the registration installed (at the program's end).
 void RemoveVatSettlementWindows();

@@ -34,8 +34,8 @@ Outcome Fail(const QString& message) { return Outcome::Failure(message); }
 bool MarkPeriod(TMAdoConnection& db, const VatPeriodSpan& span, const QStringList& activities, bool closed,
                 QString* codvers) {
   bool ok = false;
-  const QVariant n = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM IVA_CONSOLIDATA WHERE ANNO=?"),
-                                    {span.year}, &ok);
+  const QVariant n =
+      db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM IVA_CONSOLIDATA WHERE ANNO=?"), {span.year}, &ok);
   if (!ok) return false;
   if (n.toInt() == 0 && !db.Execute(QStringLiteral("INSERT INTO IVA_CONSOLIDATA (ANNO) VALUES (?)"), {span.year}))
     return false;
@@ -43,8 +43,7 @@ bool MarkPeriod(TMAdoConnection& db, const VatPeriodSpan& span, const QStringLis
   for (int m = span.firstMonth; m <= span.lastMonth; ++m) sets << Def(m) + "=?";
   QVariantList values;
   for (int m = span.firstMonth; m <= span.lastMonth; ++m) values << (closed ? -1 : 0);
-  if (!db.Execute("UPDATE IVA_CONSOLIDATA SET " + sets.join(", ") + " WHERE ANNO=?", values << span.year))
-    return false;
+  if (!db.Execute("UPDATE IVA_CONSOLIDATA SET " + sets.join(", ") + " WHERE ANNO=?", values << span.year)) return false;
   const QString mark = closed ? QStringLiteral("X") : QString();
   QStringList rows = activities;
   rows << QStringLiteral("*");
@@ -52,9 +51,9 @@ bool MarkPeriod(TMAdoConnection& db, const VatPeriodSpan& span, const QStringLis
     if (!db.Execute(QStringLiteral("UPDATE IVA_LIQUIDAZIONE SET OKDEF=? WHERE ANNO=? AND CODATT=? AND PERIODO=?"),
                     {mark, span.year, a, span.code}))
       return false;
-  const QVariant link = db.SelectValue(
-      QStringLiteral("SELECT CODVERS FROM IVA_LIQUIDAZIONE WHERE ANNO=? AND CODATT='*' AND PERIODO=?"),
-      {span.year, span.code}, &ok);
+  const QVariant link =
+      db.SelectValue(QStringLiteral("SELECT CODVERS FROM IVA_LIQUIDAZIONE WHERE ANNO=? AND CODATT='*' AND PERIODO=?"),
+                     {span.year, span.code}, &ok);
   if (!ok) return false;
   *codvers = link.toString().trimmed();
   return true;
@@ -125,6 +124,65 @@ Outcome CheckReopening(CompanyContext& company, const VatPeriodSpan& span) {
   return Outcome::Success();
 }
 
+Outcome WritePeriodPayment(CompanyContext& company, const QString& year, int code, Currency amountDue,
+                           Currency interest) {
+  TMAdoConnection& db = company.Connection();
+  bool ok = false;
+  const QString codvers =
+      db.SelectValue(QStringLiteral("SELECT CODVERS FROM IVA_LIQUIDAZIONE WHERE ANNO=? AND CODATT='*' AND PERIODO=?"),
+                     {year, code}, &ok)
+          .toString()
+          .trimmed();
+  if (!ok) return Fail(kConsolidationFailed);
+  VatPeriodSpan span;
+  span.year = year;
+  span.code = code;
+  TRecVersTrib payment, existing;
+  PrepareVatPaymentRecord(company, year, code, amountDue, interest, payment);
+  if (payment.CODTRIB.isEmpty()) return Outcome::Success();
+  bool found = false;
+  const QString cod = PaymentCode(company, span, codvers, &found, &existing);
+  if (cod.isEmpty()) return Fail(kConsolidationFailed);
+  if (found) {
+    // A payment already in a generated F24 form cannot change its amounts.
+    if (!existing.CODF24.trimmed().isEmpty() &&
+        (existing.DAVERS != payment.DAVERS || existing.INTERESSI != payment.INTERESSI))
+      return Fail(QString::fromUtf8("Versamento già incluso nel modello F24 %1: importi non modificabili")
+                      .arg(existing.CODF24.trimmed()));
+    payment.OKAUTO = existing.OKAUTO;
+    payment.CODF24 = existing.CODF24;
+    payment.DATVERS = existing.DATVERS;
+    payment.DATREG = existing.DATREG;
+    payment.IDDOC = existing.IDDOC;
+  }
+  // A period is never closed without its payment row.
+  if (!WriteVersTrib(company, cod, payment) || !SetLink(db, span, cod)) return Fail(kConsolidationFailed);
+  return Outcome::Success();
+}
+
+Outcome RemovePeriodPayment(CompanyContext& company, const QString& year, int code, bool* keptInF24) {
+  if (keptInF24) *keptInF24 = false;
+  TMAdoConnection& db = company.Connection();
+  bool ok = false;
+  const QString codvers =
+      db.SelectValue(QStringLiteral("SELECT CODVERS FROM IVA_LIQUIDAZIONE WHERE ANNO=? AND CODATT='*' AND PERIODO=?"),
+                     {year, code}, &ok)
+          .toString()
+          .trimmed();
+  if (!ok) return Fail(kReopeningFailed);
+  VatPeriodSpan span;
+  span.year = year;
+  span.code = code;
+  TRecVersTrib existing;
+  bool found = false;
+  const QString cod = PaymentCode(company, span, codvers, &found, &existing);
+  bool refused = false;
+  if (cod.isEmpty() || !DeleteVersTrib(company, cod, &refused)) return Fail(kReopeningFailed);
+  if (keptInF24) *keptInF24 = refused;
+  if (!SetLink(db, span, QString())) return Fail(kReopeningFailed);
+  return Outcome::Success();
+}
+
 Outcome ConsolidateVatPeriod(CompanyContext& company, const VatPeriodSpan& span, const QStringList& activities,
                              Currency amountDue, Currency interest) {
   TMAdoConnection& db = company.Connection();
@@ -132,30 +190,10 @@ Outcome ConsolidateVatPeriod(CompanyContext& company, const VatPeriodSpan& span,
   if (!tx.Began()) return tx.BeginFailure();
   QString codvers;
   if (!MarkPeriod(db, span, activities, true, &codvers)) return Fail(kConsolidationFailed);
-  if (amountDue > Currency() && span.takesPayment) {
-    TRecVersTrib payment, existing;
-    PrepareVatPaymentRecord(company, span.year, span.code, amountDue, interest, payment);
-    bool found = false;
-    const QString code = PaymentCode(company, span, codvers, &found, &existing);
-    if (code.isEmpty()) return Fail(kConsolidationFailed);
-    if (found) {
-      // A payment already in a generated F24 form cannot change its amounts.
-      if (!existing.CODF24.trimmed().isEmpty() &&
-          (existing.DAVERS != payment.DAVERS || existing.INTERESSI != payment.INTERESSI))
-        return Fail(QString::fromUtf8("Versamento già incluso nel modello F24 %1: importi non modificabili")
-                        .arg(existing.CODF24.trimmed()));
-      payment.OKAUTO = existing.OKAUTO;
-      payment.CODF24 = existing.CODF24;
-      payment.DATVERS = existing.DATVERS;
-      payment.DATREG = existing.DATREG;
-      payment.IDDOC = existing.IDDOC;
-    }
-    // A period is never closed without its payment row.
-    if (!WriteVersTrib(company, code, payment) || !SetLink(db, span, code)) return Fail(kConsolidationFailed);
-  }
+  if (amountDue > Currency() && span.takesPayment)
+    if (Outcome r = WritePeriodPayment(company, span.year, span.code, amountDue, interest); !r) return r;
   for (int m = span.firstMonth; m <= span.lastMonth; ++m)
-    if (!SetCompanyFlagBool(company, span.year, QStringLiteral("IVA.CALC.%1").arg(m, 2, 10, QLatin1Char('0')),
-                            false))
+    if (!SetCompanyFlagBool(company, span.year, QStringLiteral("IVA.CALC.%1").arg(m, 2, 10, QLatin1Char('0')), false))
       return Fail(kConsolidationFailed);
   if (Outcome r = tx.Commit(); !r) return Fail(kConsolidationFailed);
   return Outcome::Success();
@@ -169,15 +207,8 @@ Outcome ReopenVatPeriod(CompanyContext& company, const VatPeriodSpan& span, cons
   if (!tx.Began()) return tx.BeginFailure();
   QString codvers;
   if (!MarkPeriod(db, span, activities, false, &codvers)) return Fail(kReopeningFailed);
-  if (span.takesPayment) {
-    TRecVersTrib existing;
-    bool found = false;
-    const QString code = PaymentCode(company, span, codvers, &found, &existing);
-    bool refused = false;
-    if (code.isEmpty() || !DeleteVersTrib(company, code, &refused)) return Fail(kReopeningFailed);
-    if (keptInF24) *keptInF24 = refused;
-    if (!SetLink(db, span, QString())) return Fail(kReopeningFailed);
-  }
+  if (span.takesPayment)
+    if (Outcome r = RemovePeriodPayment(company, span.year, span.code, keptInF24); !r) return r;
   if (Outcome r = tx.Commit(); !r) return Fail(kReopeningFailed);
   return Outcome::Success();
 }

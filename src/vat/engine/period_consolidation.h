@@ -21,10 +21,10 @@ inline const QString kReopeningFailed = QStringLiteral("Errore durante la proced
 // fourth quarter pays only when it is settled by itself.
 struct VatPeriodSpan {
   QString year;
-  int code = 0;             // 1-12, or 21-24
+  int code = 0;  // 1-12, or 21-24
   int firstMonth = 0, lastMonth = 0;
-  int previousMonth = 0;    // 0: none
-  int nextMonth = 0;        // 0: none
+  int previousMonth = 0;  // 0: none
+  int nextMonth = 0;      // 0: none
   bool takesPayment = false;
 };
 // False for the annual and advance values (they close nothing).
@@ -52,5 +52,15 @@ Outcome ConsolidateVatPeriod(CompanyContext& company, const VatPeriodSpan& span,
 // form was generated; the link is cleared all the same).
 Outcome ReopenVatPeriod(CompanyContext& company, const VatPeriodSpan& span, const QStringList& activities,
                         bool* keptInF24 = nullptr);
+
+// The payment row of a period's amount due, inside the caller's
+// transaction: the existing automatic payment of its tax code (kept with
+// its F24 form and dates; in an F24 form its amounts cannot change), else
+// the linked one, else a new code; the company row links it by CODVERS.
+Outcome WritePeriodPayment(CompanyContext& company, const QString& year, int code, Currency amountDue,
+                           Currency interest);
+// Removes the period's payment link and its payment row, unless the row is
+// already in an F24 form (keptInF24), inside the caller's transaction.
+Outcome RemovePeriodPayment(CompanyContext& company, const QString& year, int code, bool* keptInF24);
 
 }  // namespace crv

@@ -42,11 +42,16 @@ QList<int> CreditUseOrder(bool quarterly) {
 
 int PeriodBefore(int code) {
   switch (code) {
-    case 12: return 14;
-    case 14: return 11;
-    case 24: return 26;
-    case 26: return 23;
-    default: break;
+    case 12:
+      return 14;
+    case 14:
+      return 11;
+    case 24:
+      return 26;
+    case 26:
+      return 23;
+    default:
+      break;
   }
   if ((code >= 2 && code <= 11) || (code >= 22 && code <= 23)) return code - 1;
   return 0;
@@ -64,19 +69,22 @@ QString CreditUseCaption(int code) {
 }  // namespace
 
 QString VersPeriodText(int period) {
-  static const char* const texts[] = {"Gennaio",          "Febbraio", "Marzo / 1.tr",     "Aprile",
-                                      "Maggio",           "Giugno / 2.tr", "Luglio",      "Agosto",
-                                      "Settembre / 3.tr", "Ottobre",  "Novembre",         "Dicembre / 4.tr",
-                                      "Liq. annuale",     "Acc.to iva"};
+  static const char* const texts[] = {"Gennaio",       "Febbraio",        "Marzo / 1.tr", "Aprile",           "Maggio",
+                                      "Giugno / 2.tr", "Luglio",          "Agosto",       "Settembre / 3.tr", "Ottobre",
+                                      "Novembre",      "Dicembre / 4.tr", "Liq. annuale", "Acc.to iva"};
   return period >= 1 && period <= 14 ? QString::fromLatin1(texts[period - 1]) : QString();
 }
 
 QString VersKindText(int kind) {
   switch (kind) {
-    case 1: return QStringLiteral("Iva");
-    case 2: return QStringLiteral("Ravv. Iva");
-    case 3: return QStringLiteral("Regolar. Iva");
-    default: return QString();
+    case 1:
+      return QStringLiteral("Iva");
+    case 2:
+      return QStringLiteral("Ravv. Iva");
+    case 3:
+      return QStringLiteral("Regolar. Iva");
+    default:
+      return QString();
   }
 }
 
@@ -256,8 +264,7 @@ Outcome StoreArchiveInfo(TMAdoConnection& global, const ArchiveInfo& info, const
                                  key, &ok)
                     .toInt();
   if (!ok) return Outcome::FailureOr(global.LastError(), error);
-  if (n == 0 && !global.Execute(QStringLiteral("INSERT INTO ARCINFO (ANNO, CODDITTA, PERIODO) VALUES (?, ?, ?)"),
-                                key))
+  if (n == 0 && !global.Execute(QStringLiteral("INSERT INTO ARCINFO (ANNO, CODDITTA, PERIODO) VALUES (?, ?, ?)"), key))
     return Outcome::FailureOr(global.LastError(), error);
   QString sets = QStringLiteral("CALCDATA=?, CALCOP=?, IVA_OKTRIM=?, IVA_CREDITO=?, IVA_DEBITO=?, ");
   QVariantList values = {now, operatorCode, info.quarterly ? -1 : 0, info.credit.ToDouble(), info.debit.ToDouble()};

@@ -137,7 +137,7 @@ Outcome SettlementRun::ComputeActivity(const QString& year, const QString& activ
   Sheet.DecemberAdvanceRun = DecemberAdvanceRun && code != storedCode;
   Outcome r = CollectPeriodTotals(company_, Sheet, year, activity, code);
   if (r) r = ComputeSettlementSections(company_, Sheet, year, activity);
-  if (r) r = StoreSettlementRow(company_, Sheet, year, activity, storedCode, MarkOf(definitive, ReopenMode));
+  if (r) r = StoreSettlementRow(company_, Sheet, year, activity, storedCode, MarkOf(definitive, Reopening(storedCode)));
   return r;
 }
 
@@ -148,7 +148,7 @@ Outcome SettlementRun::CompanyStep(const QString& year, int code, int storedCode
   p.storedCode = storedCode;
   p.decemberAdvanceRun = DecemberAdvanceRun && code != storedCode;
   p.definitive = definitive;
-  p.reopen = ReopenMode;
+  p.reopen = Reopening(storedCode);
   p.f24Credit = F24Credit;
   CompanyF24Line f24;
   AnnualPeriodShown = code == 13 || code == 25;
@@ -163,8 +163,7 @@ Outcome SettlementRun::CompanyStep(const QString& year, int code, int storedCode
   return r;
 }
 
-Outcome SettlementRun::RunSettlement(const QString& year, const QString& activity, bool definitive,
-                                     int periodValue) {
+Outcome SettlementRun::RunSettlement(const QString& year, const QString& activity, bool definitive, int periodValue) {
   if (!IsYear(year)) return Outcome::Failure(kSettlementYearMissing);
   RunYear = year;
   RunActivity = activity.trimmed();
@@ -182,6 +181,7 @@ Outcome SettlementRun::RunSettlement(const QString& year, const QString& activit
   }
   const int offset = QuarterlyYear ? 20 : 0;
   const int advanceCode = QuarterlyYear ? 26 : 14;
+  lastStoredCode_ = DecemberAdvanceRun ? advanceCode : lastValue + offset;
   int firstValue = 1;
   Outcome r = FirstValue(year, lastValue, &firstValue);
   if (!r) return r;
@@ -193,8 +193,7 @@ Outcome SettlementRun::RunSettlement(const QString& year, const QString& activit
   if (sub)
     ProgressOpenSub(QStringLiteral("Calcola Iva"), total);
   else
-    ProgressOpen(AllActivities ? QStringLiteral("Calcola liquidazione ") : QStringLiteral("Calcola attività"),
-                 total);
+    ProgressOpen(AllActivities ? QStringLiteral("Calcola liquidazione ") : QStringLiteral("Calcola attività"), total);
 
   for (int i = firstValue; i <= lastValue && r; ++i) {
     const int code = i + offset;
@@ -221,8 +220,8 @@ Outcome SettlementRun::RunSettlement(const QString& year, const QString& activit
       Sheet.SetEditable(QString::fromLatin1(name), typed);
     Outcome lists = FillSettlementLists(year, QuarterlyYear);
     if (r) r = lists;
-    Outcome key = FindPaymentKey(year, CurrentPeriodCode == 12 + offset && DecemberAdvanceRun ? advanceCode
-                                                                                             : CurrentPeriodCode);
+    Outcome key =
+        FindPaymentKey(year, CurrentPeriodCode == 12 + offset && DecemberAdvanceRun ? advanceCode : CurrentPeriodCode);
     if (r) r = key;
   } else {
     PaymentF24Key.clear();
@@ -231,8 +230,7 @@ Outcome SettlementRun::RunSettlement(const QString& year, const QString& activit
   return r;
 }
 
-bool SettlementRun::ComputeHeadless(const QString& year, const QString& activity, bool definitive,
-                                    int periodValue) {
+bool SettlementRun::ComputeHeadless(const QString& year, const QString& activity, bool definitive, int periodValue) {
   if (!LoadActivities()) return false;
   return bool(RunSettlement(year, activity, definitive, periodValue));
 }
@@ -278,14 +276,13 @@ Outcome SettlementRun::RecomputeCarriedCredit(const QString& year, const QString
   return StoreSettlementRow(company_, Sheet, year, activity, code, MarkOf(false, ReopenMode));
 }
 
-Outcome SettlementRun::ReadDefinitiveMark(const QString& year, const QString& activity, int code,
-                                          QString* mark) {
+Outcome SettlementRun::ReadDefinitiveMark(const QString& year, const QString& activity, int code, QString* mark) {
   TMAdoConnection& db = company_.Connection();
   const QString a = activity.trimmed().isEmpty() ? kCompanySettlementActivity : activity.trimmed();
   bool ok = false;
-  const QVariant v = db.SelectValue(
-      QStringLiteral("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE ANNO=? AND CODATT=? AND PERIODO=?"), {year, a, code},
-      &ok);
+  const QVariant v =
+      db.SelectValue(QStringLiteral("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE ANNO=? AND CODATT=? AND PERIODO=?"),
+                     {year, a, code}, &ok);
   if (!ok) return Outcome::FailureOr(db.LastError(), kReadError);
   *mark = v.toString().trimmed();
   return Outcome::Success();

@@ -2,7 +2,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 #include "common/currency.h"
@@ -19,8 +18,7 @@ class TMAdoConnection;
 // The refusal of a run without a four-digit year.
 inline const QString kSettlementYearMissing = QStringLiteral("Indicare l'esercizio fiscale di competenza ..");
 // The credit-use test's warning when more credit was used than there was.
-inline const QString kCreditUseExceeded =
-    QStringLiteral("Errore utilizzo iva in compensazione su F24 o iva su iva");
+inline const QString kCreditUseExceeded = QStringLiteral("Errore utilizzo iva in compensazione su F24 o iva su iva");
 
 // At most this many activities are settled.
 inline constexpr int kMaxSettlementActivities = 99;
@@ -60,8 +58,8 @@ class SettlementRun {
   Outcome RecomputeAfterEdit(const QString& year, const QString& activity, int periodValue);
   // After an operator edit of P1_CREPREC or P2_CREPREC of an activity: the
   // amount is stored, the activity's sections computed again and stored.
-  Outcome RecomputeCarriedCredit(const QString& year, const QString& activity, int periodValue,
-                                 const QString& column, Currency amount);
+  Outcome RecomputeCarriedCredit(const QString& year, const QString& activity, int periodValue, const QString& column,
+                                 Currency amount);
 
   // The company totals of the values on the sheet.
   void ComputeSettlementTotals(const QString& year, int code);
@@ -101,7 +99,9 @@ class SettlementRun {
   int CurrentPeriodCode = 0;
   bool AnnualPeriodShown = false;
   QString PaymentF24Key;
-  // Set by the consolidation while it reopens a period.
+  // Set by the consolidation while it reopens a period: the rows of the
+  // period asked lose their definitive mark (the earlier consolidated
+  // period the run starts from stays definitive).
   bool ReopenMode = false;
   // Set by the summaries print when it used this run.
   bool RecomputeAfterPrint = false;
@@ -115,14 +115,16 @@ class SettlementRun {
   QString CreditUseWarning;         // kCreditUseExceeded or empty
 
  private:
-  Outcome ComputeActivity(const QString& year, const QString& activity, int code, int storedCode,
-                          bool definitive);
+  Outcome ComputeActivity(const QString& year, const QString& activity, int code, int storedCode, bool definitive);
   Outcome CompanyStep(const QString& year, int code, int storedCode, bool definitive);
   Outcome FirstValue(const QString& year, int lastValue, int* first);
   Outcome FindPaymentKey(const QString& year, int code);
 
+  bool Reopening(int storedCode) const { return ReopenMode && storedCode == lastStoredCode_; }
+
   CompanyContext& company_;
   bool progressSub_ = false;
+  int lastStoredCode_ = 0;
 };
 
 // Display texts of the payments list: the payment's period and its kind.
@@ -140,8 +142,8 @@ struct ArchiveInfo {
   QString companyCode;
   int code = 0;
   bool quarterly = false;
-  Currency credit;   // LIQ_CRESUCC
-  Currency debit;    // LIQ_DAVERS
+  Currency credit;  // LIQ_CRESUCC
+  Currency debit;   // LIQ_DAVERS
   bool definitive = false;
   bool saved = false;  // after the annual save: IVA_OKSAVEFISC only
 };

@@ -49,8 +49,7 @@ void VatYearParameters::UpdateTotals() {
   PLARES = PLATOT - PLAUTI;
 }
 
-Outcome LoadVatYearParameters(CompanyContext& company, const QString& year, VatYearParameters* out,
-                              bool* loaded) {
+Outcome LoadVatYearParameters(CompanyContext& company, const QString& year, VatYearParameters* out, bool* loaded) {
   *out = VatYearParameters();
   *loaded = false;
   if (year.size() != 4 || year < QLatin1String("2001")) return Outcome::Success();
@@ -73,9 +72,8 @@ Outcome LoadVatYearParameters(CompanyContext& company, const QString& year, VatY
       }
     }
   }
-  if (!out->Definitive() &&
-      (!SumUses(db, year, QStringLiteral("'1', '5', '9'"), &out->UTI) ||
-       !SumUses(db, year, QStringLiteral("'7'"), &out->UTI_IMP)))
+  if (!out->Definitive() && (!SumUses(db, year, QStringLiteral("'1', '5', '9'"), &out->UTI) ||
+                             !SumUses(db, year, QStringLiteral("'7'"), &out->UTI_IMP)))
     return Outcome::FailureOr(db.LastError(), kReadError);
   out->UpdateTotals();
   *loaded = true;

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-
 #include <array>
 
 #include "common/currency.h"
@@ -28,8 +27,7 @@ struct VatYearParameters {
 // is definitive, the uses are summed from the year's purchases at VAT
 // codes of type 8 (registers 1, 5 and 9, and 7 for the imports). Years
 // before "2001" are refused (loaded false, no failure text).
-Outcome LoadVatYearParameters(CompanyContext& company, const QString& year, VatYearParameters* out,
-                              bool* loaded);
+Outcome LoadVatYearParameters(CompanyContext& company, const QString& year, VatYearParameters* out, bool* loaded);
 
 // Writes the year's row (never its definitive mark) in one transaction; a
 // changed credit marks the year's settlements to be computed again. Years

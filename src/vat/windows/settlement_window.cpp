@@ -31,34 +31,29 @@ struct SettlementLine {
   const char* caption;
 };
 
-const SettlementLine kDebitSide[] = {
-    {"ANN_CRERIMB", "X1", "Rimborsi richiesti nell'anno"},
-    {"LIQ_COMPF24", "X2", "Credito anno prec. compensato in F24"},
-    {"LIQ_COMPTRIMF24", "X3", "Credito trimestrale compensato in F24"},
-    {"LIQ_DEBPREC", "X4", "Debito periodo precedente"},
-    {"ANN_INTTRIM", "X5", "Interessi trimestrali e ravvedimenti"},
-    {"LIQ_TOTDEB", "X6", "Iva a debito del periodo"},
-    {"LIQ_TPDEB", "X7", "Totale debiti"}};
+const SettlementLine kDebitSide[] = {{"ANN_CRERIMB", "X1", "Rimborsi richiesti nell'anno"},
+                                     {"LIQ_COMPF24", "X2", "Credito anno prec. compensato in F24"},
+                                     {"LIQ_COMPTRIMF24", "X3", "Credito trimestrale compensato in F24"},
+                                     {"LIQ_DEBPREC", "X4", "Debito periodo precedente"},
+                                     {"ANN_INTTRIM", "X5", "Interessi trimestrali e ravvedimenti"},
+                                     {"LIQ_TOTDEB", "X6", "Iva a debito del periodo"},
+                                     {"LIQ_TPDEB", "X7", "Totale debiti"}};
 const SettlementLine kCreditSide[] = {
-    {"ANN_CREDIMP", "X8", "Crediti d'imposta utilizzati"},
-    {"LIQ_CREPREC", "X9", "Credito periodo precedente"},
-    {"LIQ_REVRIMB", "X10", "Credito da revoca rimborso"},
-    {"ANN_TOTVERS", "X11", "Versamenti effettuati"},
-    {"LIQ_TOTCRE", "X12", "Iva a credito del periodo"},
-    {"LIQ_TPCRE", "X13", "Totale crediti"}};
-const SettlementLine kResultLines[] = {
-    {"LIQ_CREDITO", "X14", "Credito d'imposta"},
-    {"LIQ_CRERIMB", "X15", "di cui chiesto a rimborso"},
-    {"LIQ_CRESUCC", "", "Credito al periodo successivo"},
-    {"LIQ_DEBITO", "X16", "Debito d'imposta"},
-    {"LIQ_CREDIMP", "X17", "Crediti speciali d'imposta utilizzati"},
-    {"LIQ_UTICRED", "X18", "Credito anno prec. utilizzato in iva"},
-    {"LIQ_DEBSUCC", "X19", "Debito al periodo successivo"},
-    {"LIQ_DEBPER", "X20", "Debito del periodo"},
-    {"LIQ_INTTRIM", "X21", "Interessi trimestrali"},
-    {"LIQ_DAVERS", "", "Da versare"},
-    {"LIQ_UTIF24", "", "Credito anno prec. utilizzato in F24"},
-    {"ACC_TOTVERS", "", "di cui acconto versato"}};
+    {"ANN_CREDIMP", "X8", "Crediti d'imposta utilizzati"}, {"LIQ_CREPREC", "X9", "Credito periodo precedente"},
+    {"LIQ_REVRIMB", "X10", "Credito da revoca rimborso"},  {"ANN_TOTVERS", "X11", "Versamenti effettuati"},
+    {"LIQ_TOTCRE", "X12", "Iva a credito del periodo"},    {"LIQ_TPCRE", "X13", "Totale crediti"}};
+const SettlementLine kResultLines[] = {{"LIQ_CREDITO", "X14", "Credito d'imposta"},
+                                       {"LIQ_CRERIMB", "X15", "di cui chiesto a rimborso"},
+                                       {"LIQ_CRESUCC", "", "Credito al periodo successivo"},
+                                       {"LIQ_DEBITO", "X16", "Debito d'imposta"},
+                                       {"LIQ_CREDIMP", "X17", "Crediti speciali d'imposta utilizzati"},
+                                       {"LIQ_UTICRED", "X18", "Credito anno prec. utilizzato in iva"},
+                                       {"LIQ_DEBSUCC", "X19", "Debito al periodo successivo"},
+                                       {"LIQ_DEBPER", "X20", "Debito del periodo"},
+                                       {"LIQ_INTTRIM", "X21", "Interessi trimestrali"},
+                                       {"LIQ_DAVERS", "", "Da versare"},
+                                       {"LIQ_UTIF24", "", "Credito anno prec. utilizzato in F24"},
+                                       {"ACC_TOTVERS", "", "di cui acconto versato"}};
 
 TMDBGrid* ListGrid(QWidget* page, TRuzevConf* conf, const QString& name, TDataSet* data) {
   auto* grid = new TMDBGrid(page, conf);
@@ -173,9 +168,8 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
   pagF = BuildSectionPage(QStringLiteral("F - acquisti"), prefixed({"F", "ACQ", "IVAFATACQ"}), names);
   pagG = BuildSectionPage(QStringLiteral("F - Iva detr."), prefixed({"P3_"}), names);
   pagJ = BuildSectionPage(QStringLiteral("J - AutoFt"), prefixed({"P4_", "X1_", "X2_", "X3_", "X6_"}), names);
-  pagL = BuildSectionPage(QStringLiteral("L - Iva"), prefixed({"L1", "L2", "L3", "L4", "L5", "IVACOR", "IVAAGE",
-                                                               "IVABENI"}),
-                          names);
+  pagL = BuildSectionPage(QStringLiteral("L - Iva"),
+                          prefixed({"L1", "L2", "L3", "L4", "L5", "IVACOR", "IVAAGE", "IVABENI"}), names);
   pagI = BuildSummaryPage();
   pagLIQ = BuildSettlementPage();
   pagVERS = BuildPaymentsPage();

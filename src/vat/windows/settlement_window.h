@@ -1,7 +1,6 @@
 #pragma once
 #include <QMap>
 #include <QString>
-
 #include <array>
 #include <functional>
 #include <memory>
@@ -41,8 +40,8 @@ class TWinDlgCalcIva : public TWinDialog {
   static QString TaxFormsYear;
   // Opens a module of the tax-return package (year, module, key, record
   // number, parameters); installed at start-up.
-  static std::function<bool(const QString& year, const QString& module, const QString& key,
-                            const QString& recordNumber, const QString& parameters)>
+  static std::function<bool(const QString& year, const QString& module, const QString& key, const QString& recordNumber,
+                            const QString& parameters)>
       FiscalLink;
   // Saves the year's data for the annual VAT return from this window's
   // annual settlement; the save button stays disabled without it.

@@ -36,9 +36,9 @@ void TWinDlgCalcIva::BCONSOLIDAClick() {
     return;
   }
   if (!AskConfirmation(QStringLiteral("Consolida periodo ?"))) return;
-  const Outcome r = ConsolidateVatPeriod(*company_, span, run_->Activities,
-                                         run_->Sheet.Value(QStringLiteral("LIQ_DAVERS")),
-                                         run_->Sheet.Value(QStringLiteral("LIQ_INTTRIM")));
+  const Outcome r =
+      ConsolidateVatPeriod(*company_, span, run_->Activities, run_->Sheet.Value(QStringLiteral("LIQ_DAVERS")),
+                           run_->Sheet.Value(QStringLiteral("LIQ_INTTRIM")));
   if (!r) {
     ShowErrorBox(r.Message());
     return;
@@ -79,8 +79,8 @@ void TWinDlgCalcIva::ShowConsolidatedMonths() {
   for (int m = 0; m < 12; ++m) {
     const QColor back = ColorFromBgr(months[m] ? 7465727 : 15260106);
     MonthLabels[m]->setAutoFillBackground(true);
-    MonthLabels[m]->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                                      .arg(back.name(), ColorFromBgr(11111271).name()));
+    MonthLabels[m]->setStyleSheet(
+        QStringLiteral("background-color: %1; color: %2;").arg(back.name(), ColorFromBgr(11111271).name()));
     MonthLabels[m]->setProperty("consolidated", months[m]);
   }
 }

@@ -31,9 +31,9 @@ const QStringList& OperatorInputs() {
   return names;
 }
 
-const QStringList kMonthlyPeriods = {"Gennaio", "Febbraio", "Marzo",    "Aprile",   "Maggio",  "Giugno",
-                                     "Luglio",  "Agosto",   "Settembre", "Ottobre", "Novembre", "Dicembre",
-                                     "Annuale", "Liq. 20 Dic"};
+const QStringList kMonthlyPeriods = {"Gennaio",  "Febbraio", "Marzo",   "Aprile",     "Maggio",
+                                     "Giugno",   "Luglio",   "Agosto",  "Settembre",  "Ottobre",
+                                     "Novembre", "Dicembre", "Annuale", "Liq. 20 Dic"};
 const QStringList kQuarterlyPeriods = {"1 Trimestre", "2 Trimestre", "3 Trimestre",
                                        "4 Trimestre", "Annuale",     "Liq. 20 Dic"};
 
@@ -94,8 +94,7 @@ void TWinDlgCalcIva::Execute(const QString& year, int periodValue, bool autoRun)
   LoadParacon(QStringLiteral("01"));
 }
 
-bool TWinDlgCalcIva::ComputeHeadless(const QString& year, const QString& activity, bool definitive,
-                                     int periodValue) {
+bool TWinDlgCalcIva::ComputeHeadless(const QString& year, const QString& activity, bool definitive, int periodValue) {
   OpenTables();
   running_ = true;
   const bool ok = run_->RunSettlement(year, activity, definitive, periodValue).Ok();
@@ -134,8 +133,8 @@ void TWinDlgCalcIva::OnActivityChanged() {
 void TWinDlgCalcIva::ClearResults() {
   ResultsShown = false;
   PageControl->hide();
-  for (QPushButton* b : {BPRINT, BEXPORT, BSTPIVA, BFISC_COMP, BOPENF24, BSAVEANN, BCONSOLIDA, BRIAPRI, BVISF241,
-                         BVISF242})
+  for (QPushButton* b :
+       {BPRINT, BEXPORT, BSTPIVA, BFISC_COMP, BOPENF24, BSAVEANN, BCONSOLIDA, BRIAPRI, BVISF241, BVISF242})
     b->setEnabled(false);
 }
 
@@ -179,8 +178,8 @@ void TWinDlgCalcIva::ShowValues() {
   METCALCACC->setText(method >= 1 && method <= 4 ? QString::fromLatin1(kAdvanceMethods[method - 1]) : QString());
   LAB_RESCRE->setText(QStringLiteral("Residuo credito utilizzabile: ") + run_->ResidualCredit.ToPlainText(2));
   BAUTO18->setEnabled(run_->CreditUseEditable);
-  for (TMDBGrid* grid : {ListaLiquidazioni, ListaVersamenti, ListaTest, ListaAcq, ListaVen, ListaCor, ListaCorVen,
-                         ListaInfo})
+  for (TMDBGrid* grid :
+       {ListaLiquidazioni, ListaVersamenti, ListaTest, ListaAcq, ListaVen, ListaCor, ListaCorVen, ListaInfo})
     grid->SetDataSet(grid->DataSet());
   running_ = wasRunning;
 }

@@ -115,7 +115,7 @@ TWinDlgParaiva::TWinDlgParaiva(QWidget* parent) : TWinDialog(parent) {
     };
   BPARAVENT->setEnabled(false);
   Config->FocusVAR = ANNOREG;
-  resize(760, 620);
+  resize(840, 640);
 }
 
 TWinDlgParaiva::~TWinDlgParaiva() = default;

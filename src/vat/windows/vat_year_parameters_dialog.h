@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-
 #include <array>
 #include <memory>
 
@@ -21,12 +20,12 @@ class TMEditStr;
 class TWinDlgParaiva : public TWinDialog {
   Q_OBJECT
  public:
-  explicit TWinDlgParaiva(QWidget* parent = nullptr);
+  explicit TWinDlgParaiva(QWidget *parent = nullptr);
   ~TWinDlgParaiva() override;
 
   void Execute();
   void ReloadYear();
-  void OfferSave(const QString& year);
+  void OfferSave(const QString &year);
   void UpdateTotals();
 
   bool ConfirmVar() override;
@@ -35,7 +34,7 @@ class TWinDlgParaiva : public TWinDialog {
 
   TMEditStr *ANNOREG, *OKDEF;
   TMEditNum *CREDIVA, *PLAINI, *PLATOT, *PLAUTI, *PLARES;
-  std::array<TMEditNum*, 12> PLA{}, UTI{}, UTI_IMP{};
+  std::array<TMEditNum *, 12> PLA{}, UTI{}, UTI_IMP{};
   QPushButton *BLOAD, *BPARAVENT;
 
  private:

@@ -1,6 +1,7 @@
+#include "vat/engine/period_consolidation.h"
+
 #include <gtest/gtest.h>
 
-#include "vat/engine/period_consolidation.h"
 #include "vat/engine/settlement_run.h"
 #include "vat_totals_fixture.h"
 
@@ -45,7 +46,8 @@ class PeriodConsolidationTest : public VatTotalsTest {
           "FROM (SELECT * FROM IVA_LIQUIDAZIONE ORDER BY CODATT, PERIODO)",
           "SELECT group_concat(COD || ':' || CODTRIB || ':' || DAVERS || ':' || COALESCE(CODF24,''), '|') FROM "
           "VERSTRIB",
-          "SELECT group_concat(FLAGNAME || '=' || VALNUM, '|') FROM (SELECT * FROM FLAGVALUE WHERE FLAGNAME LIKE 'IVA.%' "
+          "SELECT group_concat(FLAGNAME || '=' || VALNUM, '|') FROM (SELECT * FROM FLAGVALUE WHERE FLAGNAME LIKE "
+          "'IVA.%' "
           "ORDER BY FLAGNAME)"})
       parts << Value(sql).toString();
     return parts.join(" / ");
@@ -55,8 +57,9 @@ class PeriodConsolidationTest : public VatTotalsTest {
 TEST_F(PeriodConsolidationTest, ClosingMarchWritesTheMonthTheRowsThePaymentAndLowersTheFlag) {
   Sale(QDate(2011, 3, 10), 1000);
   Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02) VALUES ('2011', -1, -1)");
-  Exec("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, VALNUM, TIPO) VALUES ('2011', 'IVA.CALC.03', -1, '#') "
-       "ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET VALNUM = -1");
+  Exec(
+      "INSERT INTO FLAGVALUE (ANNO, FLAGNAME, VALNUM, TIPO) VALUES ('2011', 'IVA.CALC.03', -1, '#') "
+      "ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET VALNUM = -1");
   SettlementRun run(Company());
   Settle(run, 3);
   ASSERT_TRUE(CheckConsolidation(Company(), Span(3)));
@@ -67,9 +70,10 @@ TEST_F(PeriodConsolidationTest, ClosingMarchWritesTheMonthTheRowsThePaymentAndLo
       Value("SELECT CODVERS FROM IVA_LIQUIDAZIONE WHERE ANNO='2011' AND CODATT='*' AND PERIODO=3").toString();
   ASSERT_FALSE(cod.isEmpty());
   QList<QVariantList> rows;
-  ASSERT_TRUE(Db().Select("SELECT DES, CODTRIB, DATSCAD, DAVERS, INTERESSI, TIPOVERS, PERIODO FROM VERSTRIB WHERE "
-                          "COD=?",
-                          {cod}, &rows));
+  ASSERT_TRUE(
+      Db().Select("SELECT DES, CODTRIB, DATSCAD, DAVERS, INTERESSI, TIPOVERS, PERIODO FROM VERSTRIB WHERE "
+                  "COD=?",
+                  {cod}, &rows));
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0][0].toString(), "Liquidazione iva Marzo 2011");
   EXPECT_EQ(rows[0][1].toString(), "6003");
@@ -103,7 +107,8 @@ TEST_F(PeriodConsolidationTest, RefusalsFollowTheOrderOfThePeriods) {
     if (*c.defs) {
       Exec("INSERT INTO IVA_CONSOLIDATA (ANNO) VALUES ('2011')");
       for (int m = 1; m <= 12; ++m)
-        Exec(QString("UPDATE IVA_CONSOLIDATA SET DEF%1 = ?").arg(m, 2, 10, QChar('0')), {c.defs[m - 1] == '1' ? -1 : 0});
+        Exec(QString("UPDATE IVA_CONSOLIDATA SET DEF%1 = ?").arg(m, 2, 10, QChar('0')),
+             {c.defs[m - 1] == '1' ? -1 : 0});
     }
     SetPeriodicity(c.tipoiva);
     EXPECT_EQ(CheckConsolidation(Company(), Span(c.value)).Message(), c.close) << c.defs << " " << c.value;
@@ -171,8 +176,8 @@ TEST_F(PeriodConsolidationTest, ReopeningRestoresThePreviousStateAndKeepsAPaymen
   EXPECT_EQ(Value("SELECT COUNT(*) FROM VERSTRIB").toInt(), 1);
   ASSERT_TRUE(ReopenVatPeriod(Company(), Span(1), run.Activities, &kept));
   const QString reopened = State();
-  const Outcome changed = ConsolidateVatPeriod(Company(), Span(1), run.Activities, Currency::FromUnits(999),
-                                               Currency());
+  const Outcome changed =
+      ConsolidateVatPeriod(Company(), Span(1), run.Activities, Currency::FromUnits(999), Currency());
   EXPECT_EQ(changed.Message(),
             QString::fromUtf8("Versamento già incluso nel modello F24 F24-0001: importi non modificabili"));
   EXPECT_EQ(State(), reopened);

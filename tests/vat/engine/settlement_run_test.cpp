@@ -1,3 +1,5 @@
+#include "vat/engine/settlement_run.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -5,7 +7,6 @@
 #include <set>
 
 #include "common/run_values.h"
-#include "vat/engine/settlement_run.h"
 #include "vat/engine/settlement_store.h"
 #include "vat_totals_fixture.h"
 
@@ -127,8 +128,7 @@ TEST_F(SettlementRunTest, TheDecemberAdvanceIsStoredUnderItsOwnCodeWithTheRowsUp
     EXPECT_TRUE(run.DecemberAdvanceRun);
     EXPECT_EQ(CompanyCodes(), c.codes);
     EXPECT_EQ(Stored("ATT_IVADEB", c.advance, "00001"), c.advanceVat);
-    EXPECT_EQ(Value("SELECT OKPER || '/' || DESPER FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=?",
-                    {c.advance})
+    EXPECT_EQ(Value("SELECT OKPER || '/' || DESPER FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=?", {c.advance})
                   .toString(),
               "X/Liq. 20 Dic");
     // The advance has no F24 line and no interest of its own.
@@ -152,9 +152,10 @@ TEST_F(SettlementRunTest, CompanyRowsNetTheActivitiesAndCarryFromRowToRow) {
     ASSERT_TRUE(Run(run, tipoiva ? 5 : 13));
     const int first = tipoiva ? 21 : 1, last = tipoiva ? 25 : 13;
     for (int code = first; code <= last; ++code) {
-      const double net = Value("SELECT Sum(ATT_IVADEB) - Sum(ATT_IVACRE) FROM IVA_LIQUIDAZIONE WHERE "
-                               "CODATT<>'*' AND PERIODO=?",
-                               {code})
+      const double net = Value(
+                             "SELECT Sum(ATT_IVADEB) - Sum(ATT_IVACRE) FROM IVA_LIQUIDAZIONE WHERE "
+                             "CODATT<>'*' AND PERIODO=?",
+                             {code})
                              .toDouble();
       EXPECT_NEAR(Stored("LIQ_TOTDEB", code) - Stored("LIQ_TOTCRE", code), net, 0.00005) << code;
       if (code > first && code < last) {
@@ -184,8 +185,7 @@ TEST_F(SettlementRunTest, AnAnnualRunWithDecemberConsolidatedIsStoredDefinitive)
   SettlementRun run(Company());
   ASSERT_TRUE(Run(run, 13));
   EXPECT_EQ(Value("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=13").toString(), "X");
-  EXPECT_EQ(Value("SELECT COALESCE(OKDEF, '') FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=12").toString(),
-            "");
+  EXPECT_EQ(Value("SELECT COALESCE(OKDEF, '') FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=12").toString(), "");
 }
 
 TEST_F(SettlementRunTest, OneActivityRunStoresOnlyThatActivity) {
@@ -202,13 +202,13 @@ TEST_F(SettlementRunTest, OneActivityRunStoresOnlyThatActivity) {
 TEST_F(SettlementRunTest, TheF24LineComesFromTheSourceUnlessEnteredByHand) {
   SetPeriodicity(0);
   // March's line was typed by the operator in an earlier computation.
-  Exec("INSERT INTO IVA_LIQUIDAZIONE (ANNO, CODATT, PERIODO, LIQ_UTIF24, OK_MODUTIF24) VALUES "
-       "('2011', '*', 3, 77, -1), ('2011', '*', 4, 55, 0)");
-  std::map<std::pair<QDate, QDate>, double> sums = {
-      {{QDate(2011, 1, 1), QDate(2011, 1, 31)}, 10},
-      {{QDate(2011, 2, 1), QDate(2011, 2, 28)}, 20},
-      {{QDate(2011, 3, 1), QDate(2011, 3, 31)}, 30},
-      {{QDate(2011, 12, 1), QDate(2012, 1, 31)}, 120}};
+  Exec(
+      "INSERT INTO IVA_LIQUIDAZIONE (ANNO, CODATT, PERIODO, LIQ_UTIF24, OK_MODUTIF24) VALUES "
+      "('2011', '*', 3, 77, -1), ('2011', '*', 4, 55, 0)");
+  std::map<std::pair<QDate, QDate>, double> sums = {{{QDate(2011, 1, 1), QDate(2011, 1, 31)}, 10},
+                                                    {{QDate(2011, 2, 1), QDate(2011, 2, 28)}, 20},
+                                                    {{QDate(2011, 3, 1), QDate(2011, 3, 31)}, 30},
+                                                    {{QDate(2011, 12, 1), QDate(2012, 1, 31)}, 120}};
   QStringList years;
   SettlementRun run(Company());
   run.F24Credit = [&](const QString& year, const QDate& from, const QDate& to) {
@@ -231,8 +231,9 @@ TEST_F(SettlementRunTest, TheF24LineComesFromTheSourceUnlessEnteredByHand) {
 }
 
 TEST_F(SettlementRunTest, WithoutTheF24ArchiveTheStoredLineStaysEditableAndTheBoxHidden) {
-  Exec("INSERT INTO IVA_LIQUIDAZIONE (ANNO, CODATT, PERIODO, LIQ_UTIF24, OK_MODUTIF24) VALUES "
-       "('2011', '*', 2, 44, -1)");
+  Exec(
+      "INSERT INTO IVA_LIQUIDAZIONE (ANNO, CODATT, PERIODO, LIQ_UTIF24, OK_MODUTIF24) VALUES "
+      "('2011', '*', 2, 44, -1)");
   SettlementRun run(Company());
   run.F24Credit = [](const QString&, const QDate&, const QDate&) { return Currency::FromUnits(-1); };
   ASSERT_TRUE(Run(run, 2));
@@ -250,12 +251,13 @@ TEST_F(SettlementRunTest, WithoutTheF24ArchiveTheStoredLineStaysEditableAndTheBo
 TEST_F(SettlementRunTest, ListsShowTheStoredSettlementsWithTheirPaymentsAndEveryVatPayment) {
   SetPeriodicity(1);
   Trade(QDate(2011, 2, 5), "00001", 10000, 0);
-  Exec("INSERT INTO VERSTRIB (COD, ANNO, TIPOVERS, PERIODO, CODTRIB, DATSCAD, DATVERS, DAVERS, TOTVERS, CODF24) "
-       "VALUES ('0001', '2011', 1, 3, '6031', '2011-05-16', '2011-05-16', 2020, 2020, 'F24-A'), "
-       "('0002', '2011', 2, 6, '6032', '2011-08-16', '2011-08-20', 10, 10.5, 'F24-B'), "
-       "('0003', '2011', 1, 14, '6035', '2011-12-27', '2011-12-27', 300, 300, 'F24-C'), "
-       "('0004', '2011', 4, 3, '1040', '2011-04-16', NULL, 99, 0, ''), "
-       "('0005', '2011', 3, 9, '6099', '2011-01-10', NULL, 1, 0, '')");
+  Exec(
+      "INSERT INTO VERSTRIB (COD, ANNO, TIPOVERS, PERIODO, CODTRIB, DATSCAD, DATVERS, DAVERS, TOTVERS, CODF24) "
+      "VALUES ('0001', '2011', 1, 3, '6031', '2011-05-16', '2011-05-16', 2020, 2020, 'F24-A'), "
+      "('0002', '2011', 2, 6, '6032', '2011-08-16', '2011-08-20', 10, 10.5, 'F24-B'), "
+      "('0003', '2011', 1, 14, '6035', '2011-12-27', '2011-12-27', 300, 300, 'F24-C'), "
+      "('0004', '2011', 4, 3, '1040', '2011-04-16', NULL, 99, 0, ''), "
+      "('0005', '2011', 3, 9, '6099', '2011-01-10', NULL, 1, 0, '')");
   // The second quarter's row names its payment.
   Exec("INSERT INTO IVA_LIQUIDAZIONE (ANNO, CODATT, PERIODO, CODVERS) VALUES ('2011', '*', 22, '0002')");
   for (int tipoiva : {1, 2}) {
@@ -290,9 +292,10 @@ TEST_F(SettlementRunTest, ListsShowTheStoredSettlementsWithTheirPaymentsAndEvery
 
 TEST_F(SettlementRunTest, CreditUseTestFollowsThePeriodsInTheOrderTheCreditIsUsed) {
   Exec("INSERT INTO IVA_PARAMETRI (ANNO, CREDIVA) VALUES ('2011', 1000)");
-  Exec("INSERT INTO IVA_LIQUIDAZIONE (ANNO, CODATT, PERIODO, LIQ_CREPREC, LIQ_UTICRED, LIQ_UTIF24, LIQ_COMPF24) "
-       "VALUES ('2011', '*', 1, 100, 0, 50, 0), ('2011', '*', 11, 0, 200, 0, 30), "
-       "('2011', '*', 14, 0, 0, 300, 0), ('2011', '*', 12, 0, 250, 0, 0)");
+  Exec(
+      "INSERT INTO IVA_LIQUIDAZIONE (ANNO, CODATT, PERIODO, LIQ_CREPREC, LIQ_UTICRED, LIQ_UTIF24, LIQ_COMPF24) "
+      "VALUES ('2011', '*', 1, 100, 0, 50, 0), ('2011', '*', 11, 0, 200, 0, 30), "
+      "('2011', '*', 14, 0, 0, 300, 0), ('2011', '*', 12, 0, 250, 0, 0)");
   SettlementRun run(Company());
   ASSERT_TRUE(run.BuildCreditUseTest("2011", 12));
   QStringList des;
@@ -301,9 +304,8 @@ TEST_F(SettlementRunTest, CreditUseTestFollowsThePeriodsInTheOrderTheCreditIsUse
     des << run.TESTCOMP.FieldByName("DES")->AsString();
     residual.push_back(run.TESTCOMP.FieldByName("RESIDUO")->AsFloat());
   }
-  EXPECT_EQ(des, QStringList({"Credito iniziale: 2011", "Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio",
-                              "Giugno", "Luglio", "Agosto", "Settembre", "Ottobre", "Novembre", "Liq 20 Dic.",
-                              "Dicembre"}));
+  EXPECT_EQ(des, QStringList({"Credito iniziale: 2011", "Gennaio", "Febbraio", "Marzo", "Aprile", "Maggio", "Giugno",
+                              "Luglio", "Agosto", "Settembre", "Ottobre", "Novembre", "Liq 20 Dic.", "Dicembre"}));
   // January's typed credit counts as used; the F24 compensation is shown only.
   EXPECT_EQ(residual, (std::vector<double>{1000, 850, 0, 0, 0, 0, 0, 0, 0, 0, 0, 650, 350, 100}));
   run.TESTCOMP.First();
@@ -313,8 +315,7 @@ TEST_F(SettlementRunTest, CreditUseTestFollowsThePeriodsInTheOrderTheCreditIsUse
     double utif24;
     double rescre;
     bool warned;
-  } cases[] = {{12, 0, 350, false}, {14, 0, 650, false}, {1, 0, 1000, false}, {2, 0, 850, false},
-               {12, 400, -50, true}};
+  } cases[] = {{12, 0, 350, false}, {14, 0, 650, false}, {1, 0, 1000, false}, {2, 0, 850, false}, {12, 400, -50, true}};
   for (const Case& c : cases) {
     run.Sheet.Set("LIQ_UTIF24", Currency::FromDouble(c.utif24));
     ASSERT_TRUE(run.BuildCreditUseTest("2011", c.code));
@@ -328,8 +329,9 @@ TEST_F(SettlementRunTest, OrphanVatRowsAreDeletedAndDocumentRowsKept) {
   d.lines = {DocLine("20", 100, 20), DocLine("10", 50, 5)};
   Post(d);
   const int kept = Value("SELECT COUNT(*) FROM RIGIVA").toInt();
-  Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA) VALUES "
-       "(0, 1, '00001', '1', '2011', '03', '20'), (99999, 1, '00001', '1', '2011', '03', '20')");
+  Exec(
+      "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA) VALUES "
+      "(0, 1, '00001', '1', '2011', '03', '20'), (99999, 1, '00001', '1', '2011', '03', '20')");
   ASSERT_TRUE(DeleteOrphanVatRows(Company()));
   EXPECT_EQ(Value("SELECT COUNT(*) FROM RIGIVA").toInt(), kept);
   EXPECT_EQ(Value("SELECT COUNT(*) FROM RIGIVA WHERE IDDOC IN (0, 99999)").toInt(), 0);
@@ -345,12 +347,13 @@ TEST_F(SettlementRunTest, ArchiveRowNamesThePeriodAndIsWrittenOnlyByThisProgram)
   } cases[] = {{14, "IVA_ACC"}, {26, "IVA_ACC"}, {13, "IVA_ANN"}, {25, "IVA_ANN"}, {23, "IVA_23"}, {3, "IVA_03"}};
   for (const Case& c : cases) {
     ArchiveInfo info{"2011", "0001", c.code, c.code > 20, Currency::FromDouble(12.5), Currency::FromDouble(7),
-                     true, false};
+                     true,   false};
     ASSERT_TRUE(StoreArchiveInfo(global, info, "SYS", now, "CRVWIN"));
     bool ok = false;
-    EXPECT_EQ(global.SelectValue("SELECT IVA_CREDITO || '/' || IVA_DEBITO || '/' || IVA_OKDEF || '/' || IVA_OKTRIM "
-                                 "FROM ARCINFO WHERE ANNO='2011' AND CODDITTA='0001' AND PERIODO=?",
-                                 {QString::fromLatin1(c.period)}, &ok)
+    EXPECT_EQ(global
+                  .SelectValue("SELECT IVA_CREDITO || '/' || IVA_DEBITO || '/' || IVA_OKDEF || '/' || IVA_OKTRIM "
+                               "FROM ARCINFO WHERE ANNO='2011' AND CODDITTA='0001' AND PERIODO=?",
+                               {QString::fromLatin1(c.period)}, &ok)
                   .toString(),
               QString("12.5/7.0/-1/%1").arg(c.code > 20 ? -1 : 0))
         << c.period;

@@ -1,6 +1,7 @@
+#include "vat/engine/vat_year_parameters.h"
+
 #include <gtest/gtest.h>
 
-#include "vat/engine/vat_year_parameters.h"
 #include "vat_totals_fixture.h"
 
 namespace crv::test {
@@ -13,26 +14,27 @@ class VatYearParametersTest : public VatTotalsTest {
     Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA) VALUES ('P8', 'PLAFOND', 'ART.8 C', 8, 0)");
   }
   void Row(const char* kind, const char* month, const char* code, double taxable) {
-    Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA, IMPDET, IVADET) VALUES "
-         "(?, 1, '00001', ?, '2011', ?, ?, ?, 0)",
-         {++iddoc_, kind, month, code, taxable});
+    Exec(
+        "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA, IMPDET, IVADET) VALUES "
+        "(?, 1, '00001', ?, '2011', ?, ?, ?, 0)",
+        {++iddoc_, kind, month, code, taxable});
   }
   double Flag(const char* name) {
-    return Value("SELECT COALESCE(Sum(VALNUM), 0) FROM FLAGVALUE WHERE ANNO='2011' AND FLAGNAME=?", {name})
-        .toDouble();
+    return Value("SELECT COALESCE(Sum(VALNUM), 0) FROM FLAGVALUE WHERE ANNO='2011' AND FLAGNAME=?", {name}).toDouble();
   }
   int iddoc_ = 1000;
 };
 
 TEST_F(VatYearParametersTest, UsesComeFromTheRegistersUnlessTheYearIsDefinitive) {
-  Row("1", "01", "P8", 100);   // domestic
-  Row("5", "01", "P8", 20);    // EU
-  Row("9", "03", "P8", 7);     // San Marino
-  Row("7", "03", "P8", 50);    // import
-  Row("2", "03", "P8", 999);   // a sale: no use
-  Row("1", "03", "20", 888);   // an ordinary purchase: no use
-  Exec("INSERT INTO IVA_PARAMETRI (ANNO, CREDIVA, PLAINI, PLA02, UTI01, UTI03_IMP) VALUES "
-       "('2011', 300, 1000, 200, 5, 6)");
+  Row("1", "01", "P8", 100);  // domestic
+  Row("5", "01", "P8", 20);   // EU
+  Row("9", "03", "P8", 7);    // San Marino
+  Row("7", "03", "P8", 50);   // import
+  Row("2", "03", "P8", 999);  // a sale: no use
+  Row("1", "03", "20", 888);  // an ordinary purchase: no use
+  Exec(
+      "INSERT INTO IVA_PARAMETRI (ANNO, CREDIVA, PLAINI, PLA02, UTI01, UTI03_IMP) VALUES "
+      "('2011', 300, 1000, 200, 5, 6)");
   VatYearParameters p;
   bool loaded = false;
   ASSERT_TRUE(LoadVatYearParameters(Company(), "2011", &p, &loaded));

@@ -2,6 +2,8 @@
 // settlement, an edit of the company page is computed again and stored,
 // a consolidated period shows its inputs read-only, and the period list
 // follows the periodicity of the year.
+#include "vat/windows/settlement_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,7 +17,6 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/windows/register_window_fixture.h"
-#include "vat/windows/settlement_window.h"
 
 namespace crv {
 namespace {
@@ -29,15 +30,18 @@ class SettlementWindow : public testing::LedgerWindowTest {
  protected:
   void SetUp() override {
     LedgerWindowTest::SetUp();
-    Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA, VENTIVA) VALUES "
-         "('20', 'ALIQUOTA 20%', 'IVA 20%', 1, 20, 20)");
-    Exec("INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, IVASOSP, OKIVADIFF) VALUES "
-         "('FV', 'FATTURA VENDITA', '2', 1, 1, 0), ('FA', 'FATTURA ACQUISTO', '1', 2, 1, 0)");
+    Exec(
+        "INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA, VENTIVA) VALUES "
+        "('20', 'ALIQUOTA 20%', 'IVA 20%', 1, 20, 20)");
+    Exec(
+        "INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, IVASOSP, OKIVADIFF) VALUES "
+        "('FV', 'FATTURA VENDITA', '2', 1, 1, 0), ('FA', 'FATTURA ACQUISTO', '1', 2, 1, 0)");
     // March: 1000 sold at 20 %, 300 bought; a VAT row left without its document.
     Document(1, "2", "FV", "2011-03-10", 1000);
     Document(2, "1", "FA", "2011-03-12", 300);
-    Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, IMPDET, IVADET) VALUES "
-         "(77, 1, '00001', '2', '2011', '03', '2011-03-15', '20', 5000, 1000)");
+    Exec(
+        "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, IMPDET, IVADET) VALUES "
+        "(77, 1, '00001', '2', '2011', '03', '2011-03-15', '20', 5000, 1000)");
     TWinDlgCalcIva::F24Source = [](const QString&, const QDate&, const QDate&) { return Currency::FromUnits(0); };
   }
   void TearDown() override {
@@ -45,16 +49,17 @@ class SettlementWindow : public testing::LedgerWindowTest {
     LedgerWindowTest::TearDown();
   }
   void Document(int iddoc, const char* kind, const char* causal, const char* date, double taxable) {
-    Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, ANNO, MESE, DATREG, CODCAU, IVASOSP, SOSPPREC) VALUES "
-         "(?, ?, '00001', '2011', '03', ?, ?, 0, '')",
-         {iddoc, kind, date, causal});
-    Exec("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, TIPOAUTOFT, IMPDET, IVADET, "
-         "IMPIND, IVAIND, SOLOALL) VALUES (?, 1, '00001', ?, '2011', '03', ?, '20', 0, ?, ?, 0, 0, 0)",
-         {iddoc, kind, date, taxable, taxable / 5});
+    Exec(
+        "INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, ANNO, MESE, DATREG, CODCAU, IVASOSP, SOSPPREC) VALUES "
+        "(?, ?, '00001', '2011', '03', ?, ?, 0, '')",
+        {iddoc, kind, date, causal});
+    Exec(
+        "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, TIPOAUTOFT, IMPDET, IVADET, "
+        "IMPIND, IVAIND, SOLOALL) VALUES (?, 1, '00001', ?, '2011', '03', ?, '20', 0, ?, ?, 0, 0, 0)",
+        {iddoc, kind, date, taxable, taxable / 5});
   }
   double Stored(const char* column, int code) {
-    return Value(QString("SELECT %1 FROM IVA_LIQUIDAZIONE WHERE ANNO='2011' AND CODATT='*' AND PERIODO=?")
-                     .arg(column),
+    return Value(QString("SELECT %1 FROM IVA_LIQUIDAZIONE WHERE ANNO='2011' AND CODATT='*' AND PERIODO=?").arg(column),
                  {code})
         .toDouble();
   }
@@ -117,7 +122,8 @@ TEST_F(SettlementWindow, AnActivityShowsItsSectionPagesAndAConsolidatedPeriodIsR
     liqShown = dialog.PageControl->isTabVisible(dialog.PageControl->indexOf(dialog.pagLIQ));
     l5d = dialog.Amounts.value("L5D")->Value();
     mark = dialog.OKDEF->Value();
-    readOnly = dialog.Amounts.value("P1_CREPREC")->ReadOnlyByColour() || dialog.Amounts.value("P1_CREPREC")->isReadOnly();
+    readOnly =
+        dialog.Amounts.value("P1_CREPREC")->ReadOnlyByColour() || dialog.Amounts.value("P1_CREPREC")->isReadOnly();
     dialog.PageControl->setCurrentWidget(dialog.pagL);
     Settle();
     Shot(dialog, "settlement_activity_pagL.png");
@@ -203,6 +209,37 @@ TEST_F(SettlementWindow, ConsolidationClosesTheShownPeriodAndReopeningUndoesIt) 
   EXPECT_EQ(Value("SELECT DEF03 FROM IVA_CONSOLIDATA").toInt(), 0);
   EXPECT_EQ(proposed, Currency());
   EXPECT_EQ(links, QStringList({"2011,F24,UTIIVA,0,IDMESE = 03;IDVALORE=0.00"}));
+}
+
+TEST_F(SettlementWindow, AutoProposesTheSmallerOfTheDebitAndTheResidualCredit) {
+  // March owes 140; 80 of last year's credit is left to use.
+  Exec("INSERT INTO IVA_PARAMETRI (ANNO, CREDIVA) VALUES ('2011', 80)");
+  QStringList links;
+  TWinDlgCalcIva::FiscalLink = [&](const QString&, const QString&, const QString&, const QString&,
+                                   const QString& parameters) {
+    links << parameters;
+    return true;
+  };
+  TWinDlgCalcIva dialog;
+  Currency proposed, owed;
+  bool autoEnabled = false;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    dialog.ShowSettlement();
+    autoEnabled = dialog.BAUTO18->isEnabled();
+    dialog.BAUTO18->click();
+    proposed = dialog.Amounts.value("LIQ_UTICRED")->Value();
+    owed = dialog.Amounts.value("LIQ_DAVERS")->Value();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  TWinDlgCalcIva::FiscalLink = nullptr;
+  EXPECT_TRUE(autoEnabled);
+  EXPECT_EQ(proposed, Currency::FromUnits(80));
+  EXPECT_EQ(owed, Currency::FromUnits(60));
+  EXPECT_EQ(Stored("LIQ_UTICRED", 3), 80);
+  // The credit-use card of the tax-return package follows the change.
+  EXPECT_EQ(links, QStringList({"IDMESE = 03;IDVALORE=80.00"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The credit and plafond dialog driven with keys: it opens on the fiscal
 // year, a change of year saves the figures shown under the year they
 // belong to, and OK asks to save even with nothing changed.
+#include "vat/windows/vat_year_parameters_dialog.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -9,7 +11,6 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/windows/register_window_fixture.h"
-#include "vat/windows/vat_year_parameters_dialog.h"
 
 namespace crv {
 namespace {
@@ -49,8 +50,7 @@ TEST_F(ParaivaDialog, AChangeOfYearSavesTheFiguresUnderThePreviousYear) {
   // Saved under 2011 on the change of year; the definitive 2010 asks nothing on OK.
   EXPECT_EQ(boxes.questions, QStringList({"Salva i dati correnti ?"}));
   EXPECT_EQ(Errors(), "Salvataggio dati eseguito con successo");
-  EXPECT_EQ(Value("SELECT CREDIVA || '/' || PLATOT FROM IVA_PARAMETRI WHERE ANNO='2011'").toString(),
-            "100.0/1250.0");
+  EXPECT_EQ(Value("SELECT CREDIVA || '/' || PLATOT FROM IVA_PARAMETRI WHERE ANNO='2011'").toString(), "100.0/1250.0");
   EXPECT_EQ(Value("SELECT CREDIVA FROM IVA_PARAMETRI WHERE ANNO='2010'").toDouble(), 50);
 }
 

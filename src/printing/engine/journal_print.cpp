@@ -1,0 +1,274 @@
+#include "printing/engine/journal_print.h"
+
+#include "books/company_context.h"
+#include "common/currency.h"
+#include "common/dates.h"
+#include "common/text_layout.h"
+#include "data/ado_connection.h"
+#include "ledger/engine/prepared_statements.h"
+#include "ledger/engine/section_progressives.h"
+#include "printing/engine/official_book_store.h"
+#include "printing/engine/page_painter.h"
+#include "printing/engine/vat_register_print.h"
+
+namespace crv {
+
+namespace {
+
+const QString kDashes = QString(132, QLatin1Char('-'));
+
+TRecMovgio BlankMovgio() {
+  TRecMovgio l;
+  l.cell.fill(QStringLiteral(" "));
+  return l;
+}
+
+QString AmountValue(double value) {
+  return Currency::FromDouble(value).ToPlainText(4).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+}  // namespace
+
+QString JournalTitle(int kind) {
+  switch (kind) {
+    case 1: return QStringLiteral("GIORNALE DI CONTABILITA'");
+    case 2: return QStringLiteral("BROGLIACCIO MOVIMENTI DI GENERALE");
+    default: return QStringLiteral("nessuna scelta");
+  }
+}
+
+Outcome CheckJournalChoice(CompanyContext& company, const JournalChoice& c) {
+  if (c.kind < 1 || c.kind > 2) return Outcome::Failure(QStringLiteral("Indicare il tipo di registro da stampare"));
+  if (c.DAT1.isValid() && c.DAT1.year() != c.ANNO.trimmed().toInt())
+    return Outcome::Failure(QStringLiteral("La data non ricade nell' anno di esercizio scelto"));
+  if (c.DAT1.isValid() && c.DAT2.isValid() && c.DAT2 < c.DAT1)
+    return Outcome::Failure(QStringLiteral("L'intervallo di date selezionato è errato"));
+  if (c.definitive && c.OKPROVV != 0)
+    return Outcome::Failure(
+        QStringLiteral("Opzione stampa scritture provvisorie non compatibile con stampa definitiva"));
+  if (c.definitive) {
+    Prepared q(company.Connection(),
+               QStringLiteral("SELECT count(*) FROM GIOCON WHERE OKPROVV = -1 AND DATREG >= ? AND DATREG <= ?"));
+    if (!q.Query({SqlDate(c.DAT1), SqlDate(c.DAT2)})) return Outcome::Failure(q.Error());
+    const qint64 provisional = q.Row() ? q.Int(0) : 0;
+    if (provisional > 0)
+      return Outcome::Failure(QStringLiteral("Nel periodo scelto ci sono ancora ") + QString::number(provisional) +
+                              QStringLiteral(" scritture provvisorie"));
+  }
+  return Outcome::Success();
+}
+
+TJournalPrint::TJournalPrint(CompanyContext& company, JournalChoice choice)
+    : company_(company), choice_(std::move(choice)) {
+  // A cost centre's journal and the brogliaccio are never the book.
+  definitive_ = choice_.definitive && choice_.kind == 1 && choice_.CODCENTRO.trimmed().isEmpty();
+}
+
+Outcome TJournalPrint::OpenJournalRows(bool* any) {
+  *any = false;
+  entries_.clear();
+  entryIndex_ = -1;
+  const QString anno = choice_.ANNO.trimmed();
+  if (anno.size() != 4 || anno.toInt() <= 0) return Outcome::Failure(QStringLiteral("Anno errato"));
+  QString sql = QStringLiteral(
+      "SELECT IDDOC, DATREG, DESMOV FROM GIOCON WHERE DATREG >= ? AND DATREG <= ? AND coalesce(OKBOLL, 0) IN (?, ?)");
+  QVariantList params{SqlDate(choice_.DAT1), SqlDate(choice_.DAT2), definitive_ ? 0 : -1, 0};
+  if (!choice_.CODCENTRO.trimmed().isEmpty()) {
+    sql += QStringLiteral(" AND CODCENTRO = ?");
+    params << choice_.CODCENTRO.trimmed();
+  }
+  if (choice_.kind == 2) sql += QStringLiteral(" AND coalesce(OKIVA, 0) <> -1");
+  if (choice_.OKPROVV == 0) sql += QStringLiteral(" AND coalesce(OKPROVV, 0) <> -1");
+  if (choice_.OKPROVV == 1) sql += QStringLiteral(" AND OKPROVV = -1");
+  sql += QStringLiteral(" ORDER BY DATREG, IDDOC");
+  Prepared q(company_.Connection(), sql);
+  if (!q.Query(params)) return Outcome::Failure(q.Error());
+  while (q.Row()) {
+    entries_.push_back({q.Int(0), DateFromSql(q.Value(1)), q.Text(2).trimmed()});
+    if (!q.Next()) {
+      if (!q.Error().isEmpty()) return Outcome::Failure(q.Error());
+      break;
+    }
+  }
+  *any = !entries_.empty();
+  return Outcome::Success();
+}
+
+void TJournalPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
+  const int d = company_.Paracon().NRDECBASE;
+  const QString spec = QStringLiteral(
+                           "Nr.Mov,A,6,R;Data reg,A,10,L;Descrizione,A,50,L;Conto,A,8,L;Descrizione conto,A,30,L;"
+                           "Dare,#,11,R,%1;Avere,#,11,R,%1")
+                           .arg(d);
+  frame.company = choice_.company;
+  frame.PrepareLayout(JournalTitle(choice_.kind), 2, spec,
+                      [this](int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+                             int& state) { JournalRow(page, row, column, footer, value, text, blank, state); },
+                      laser);
+  frame.TITREG2 = choice_.CODCENTRO.trimmed().isEmpty()
+                      ? QString()
+                      : QStringLiteral("Sezionale centro di costo: ") + choice_.CENTRI_DES;
+  frame.TITREG3.clear();
+  if (choice_.kind == 1) {
+    frame.PageSuffix = choice_.ANNO.trimmed();
+    frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+") + QString::number(LastPageOfText(choice_.ULTPAG));
+  }
+}
+
+Outcome TJournalPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages) {
+  failure_.clear();
+  marks_.clear();
+  lastDate_ = {};
+  lastNumber_ = 0;
+  *pages = frame.Run(rowsPerPage);
+  if (!failure_.isEmpty()) {
+    pages->clear();
+    marks_.clear();
+    return Outcome::Failure(failure_);
+  }
+  return Outcome::Success();
+}
+
+void TJournalPrint::LoadEntry() {
+  const Entry& e = entries_[entryIndex_];
+  lines_.assign(1, BlankMovgio());
+  ++number_;
+  QStringList description;
+  WrapText(e.DESMOV, 50, &description, false);
+  if (description.isEmpty()) description << QStringLiteral(" ");
+  lastDate_ = e.DATREG;
+  lastNumber_ = number_;
+  lines_[0].cell[0] = QString::number(number_);
+  lines_[0].cell[1] = e.DATREG.isValid() ? e.DATREG.toString(QStringLiteral("dd/MM/yyyy")) : QStringLiteral(" ");
+  for (int i = 0; i < description.size(); ++i) {
+    if (i >= int(lines_.size())) lines_.push_back(BlankMovgio());
+    lines_[i].cell[2] = description[i];
+  }
+  Prepared q(company_.Connection(),
+             QStringLiteral("SELECT M.KEYCONTO, D.DES, M.DARE, M.AVERE FROM MOVCON M LEFT JOIN DESCONTI D ON "
+                            "D.KEYCONTO = M.KEYCONTO WHERE M.IDDOC = ? ORDER BY M.IDDOC, M.IDRIG"));
+  if (!q.Query({e.IDDOC})) {
+    failure_ = q.Error();
+    return;
+  }
+  int i = 0;
+  while (q.Row()) {
+    if (i >= int(lines_.size())) lines_.push_back(BlankMovgio());
+    TRecMovgio& l = lines_[i++];
+    l.cell[3] = q.Text(0).trimmed();
+    l.cell[4] = q.Text(1).trimmed().isEmpty() ? QStringLiteral(" ") : q.Text(1).trimmed();
+    l.cell[5] = AmountValue(q.Double(2));
+    l.cell[6] = AmountValue(q.Double(3));
+    if (!q.Next()) {
+      if (!q.Error().isEmpty()) failure_ = q.Error();
+      break;
+    }
+  }
+  if (definitive_) marks_.push_back(e.IDDOC);
+}
+
+bool TJournalPrint::NextLine() {
+  ++currentLine_;
+  if (currentLine_ <= int(lines_.size())) return true;
+  if (!failure_.isEmpty() || entryIndex_ + 1 >= int(entries_.size())) {
+    lines_.clear();
+    return false;
+  }
+  ++entryIndex_;
+  LoadEntry();
+  currentLine_ = 1;
+  return failure_.isEmpty();
+}
+
+void TJournalPrint::JournalRow(int, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+                               int& state) {
+  if (!failure_.isEmpty()) {
+    state = rsStop;
+    return;
+  }
+  if (column == 1 && !footer && state != rsCell) {
+    if (state == rsFirstRow) {
+      lines_.clear();
+      currentLine_ = 0;
+      entryIndex_ = -1;
+      number_ = choice_.kind == 1 ? LastPageOfText(choice_.ULTPROT) : 0;
+    }
+    if (!NextLine()) {
+      state = failure_.isEmpty() ? rsEndData : rsStop;
+      return;
+    }
+  }
+  state = rsCell;
+  if (footer) {
+    if (row == 1)
+      text = kDashes;
+    else
+      blank = true;
+    return;
+  }
+  if (currentLine_ < 1 || currentLine_ > int(lines_.size()) || column > 7) {
+    blank = true;
+    return;
+  }
+  value = lines_[currentLine_ - 1].cell[column - 1];
+}
+
+Outcome BuildJournal(TJournalPrint& run, const JournalOutput& output, JournalPages* pages, bool* any) {
+  *pages = {};
+  if (Outcome opened = run.OpenJournalRows(any); !opened || !*any) return opened;
+  std::unique_ptr<TWinPRNREG> frame =
+      output.dotMatrix ? std::unique_ptr<TWinPRNREG>(new TWinPRNREGaghi) : std::make_unique<TWinPRNREG>();
+  run.PrepareLayout(*frame, !output.dotMatrix);
+  const TRegisterPageLayout layout = RegisterPageLayout(output.paperType);
+  const int rows = output.dotMatrix ? std::max(1, output.pageLength - kRegisterTextHeaderLines) : layout.RowsPerPage();
+  if (Outcome laid = run.LayOut(*frame, rows, &pages->pages); !laid) return laid;
+  if (pages->pages.empty()) *any = false;
+  if (output.dotMatrix)
+    pages->text = RenderRegisterText(*frame, pages->pages, output.pageLength);
+  else
+    RenderRegisterPages(*frame, pages->pages, layout, output.pdf, pages->store);
+  return Outcome::Success();
+}
+
+Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, const TJournalPrint& run,
+                          int pagesPrinted) {
+  if (!run.Definitive() || pagesPrinted <= 0) return Outcome::Success();
+  const JournalChoice& c = run.Choice();
+  TBookPrint book;
+  book.progressives.CODATT = QStringLiteral("*");
+  book.progressives.TIPOREG = QStringLiteral("5");
+  book.progressives.SEZ = QStringLiteral("*");
+  book.progressives.ANNO = c.ANNO.trimmed();
+  book.lastDate = run.LastEntryDate();
+  book.lastNumber = run.LastEntryNumber();
+  book.lastPage = LastPageOfText(c.ULTPAG);
+  book.pages = pagesPrinted;
+  book.multiCompany = company.Paracon().OKMULTIAZ;
+  book.CODREG = c.CODREG;
+  book.PAGINI = c.PAGINI;
+  const std::vector<qint64>& marks = run.Marks();
+  return StoreBookPrint(company, global, book, [&company, &marks]() -> Outcome {
+    for (const qint64 iddoc : marks) {
+      Prepared mark(company.Connection(),
+                    QStringLiteral("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ? AND coalesce(OKBOLL, 0) = 0"));
+      if (!mark.Execute({iddoc})) return Outcome::Failure(mark.Error());
+      if (mark.Changes() != 1) return Outcome::Failure(QString::fromUtf8(kRegisterMarkedMeanwhile));
+    }
+    return Outcome::Success();
+  });
+}
+
+Outcome PrintJournalPdf(CompanyContext& company, TMAdoConnection* global, const JournalChoice& choice,
+                        const QString& pdfFile, int* pages) {
+  *pages = 0;
+  TJournalPrint run(company, choice);
+  JournalPages laid;
+  bool any = false;
+  if (Outcome built = BuildJournal(run, JournalOutput{}, &laid, &any); !built || !any) return built;
+  if (Outcome written = WritePdf(laid.store, pdfFile); !written) return written;
+  if (Outcome stored = StoreJournalPrint(company, global, run, laid.Count()); !stored) return stored;
+  *pages = laid.Count();
+  return Outcome::Success();
+}
+
+}  // namespace crv

@@ -1,0 +1,113 @@
+#pragma once
+// The general journal (libro giornale) and the brogliaccio of the general
+// entries, on the official-book page frame: each entry numbered after the
+// last entry of the book, its description wrapped beside its journal rows.
+// A definitive print takes only entries not yet on the book and, once its
+// pages went out, marks them, stores the journal's progressives (activity
+// "*", register "5", section "*") and the multi-company book row together.
+#include <QDate>
+#include <QString>
+#include <array>
+#include <vector>
+
+#include "common/outcome.h"
+#include "printing/engine/grid_report.h"
+#include "printing/engine/register_frame.h"
+
+namespace crv {
+
+class CompanyContext;
+class TMAdoConnection;
+
+struct JournalChoice {
+  int kind = 0;                // SELREG: 1 journal, 2 brogliaccio of the general entries
+  QString CODCENTRO, CENTRI_DES;
+  QString ANNO;
+  QDate DAT1, DAT2;
+  bool definitive = false;     // only the journal without a cost centre
+  int OKPROVV = -1;            // -1 with the provisional entries, 0 without, 1 only them
+  QString ULTPAG, ULTPROT;     // last page and last entry number of the book
+  QString CODREG;              // multi-company book and its first page of this print
+  int PAGINI = 0;
+  TCompanyBlock company;
+};
+
+QString JournalTitle(int kind);
+
+// The checks before a print, in order, with their messages; the count of
+// provisional entries in the range is read for a definitive print (a
+// failing count refuses it).
+Outcome CheckJournalChoice(CompanyContext& company, const JournalChoice& choice);
+
+// One printed line: number, date, description, account, account
+// description, debit, credit.
+struct TRecMovgio {
+  std::array<QString, 7> cell;
+};
+
+class TJournalPrint {
+ public:
+  TJournalPrint(CompanyContext& company, JournalChoice choice);
+  const JournalChoice& Choice() const { return choice_; }
+  bool Definitive() const { return definitive_; }
+
+  Outcome OpenJournalRows(bool* any);
+  void PrepareLayout(TWinPRNREG& frame, bool laser);
+  Outcome LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages);
+  void JournalRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+                  int& state);
+
+  bool NextLine();
+  void LoadEntry();
+  const std::vector<TRecMovgio>& Lines() const { return lines_; }
+
+  const std::vector<qint64>& Marks() const { return marks_; }
+  QDate LastEntryDate() const { return lastDate_; }
+  int LastEntryNumber() const { return lastNumber_; }
+
+ private:
+  struct Entry {
+    qint64 IDDOC = 0;
+    QDate DATREG;
+    QString DESMOV;
+  };
+  CompanyContext& company_;
+  JournalChoice choice_;
+  bool definitive_ = false;
+  std::vector<Entry> entries_;
+  int entryIndex_ = -1;
+  std::vector<TRecMovgio> lines_;
+  int currentLine_ = 0;
+  int number_ = 0;
+  QDate lastDate_;
+  int lastNumber_ = 0;
+  std::vector<qint64> marks_;
+  QString failure_;
+};
+
+struct JournalPages {
+  std::vector<TRegisterPage> pages;
+  TPageStore store;
+  std::vector<TTextPage> text;
+  int Count() const { return int(pages.size()); }
+};
+
+struct JournalOutput {
+  bool dotMatrix = false;
+  int paperType = 0;
+  int pageLength = 71;
+  bool pdf = true;
+};
+
+Outcome BuildJournal(TJournalPrint& run, const JournalOutput& output, JournalPages* pages, bool* any);
+
+// After the pages of a definitive journal went out: GIOCON.OKBOLL on the
+// printed entries still unmarked, the journal's progressives and the book
+// row, together or not at all.
+Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, const TJournalPrint& run,
+                          int pagesPrinted);
+
+Outcome PrintJournalPdf(CompanyContext& company, TMAdoConnection* global, const JournalChoice& choice,
+                        const QString& pdfFile, int* pages);
+
+}  // namespace crv

@@ -1,0 +1,75 @@
+#include "printing/engine/print_marks_unlock.h"
+
+#include <vector>
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "data/ado_connection.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/prepared_statements.h"
+
+namespace crv {
+
+const char* const kUnlockFailed = "Errore durante la transazione\roperazione annullata";
+
+Outcome UnlockPrintMarks(CompanyContext& company, const UnlockChoice& c, int* unlocked,
+                         const std::function<void(int done, int total)>& step) {
+  *unlocked = 0;
+  const Outcome failed = Outcome::Failure(QString::fromUtf8(kUnlockFailed));
+  const int year = c.ANNO.trimmed().toInt();
+  if (c.ANNO.trimmed().size() != 4 || year <= 0 || !c.DAT1.isValid()) return failed;
+  const QString from = SqlDate(c.DAT1), to = SqlDate(QDate(year, 12, 31));
+  QString select, update;
+  QVariantList params;
+  switch (c.mode) {
+    case 4:
+      select = QStringLiteral("SELECT IDDOC FROM GIOCON WHERE DATREG >= ? AND DATREG <= ? AND OKBOLL = -1");
+      update = QStringLiteral("UPDATE GIOCON SET OKBOLL = 0 WHERE IDDOC = ?");
+      params = {from, to};
+      break;
+    case 5:
+      select = QStringLiteral("SELECT IDDOC FROM MOVIVA WHERE NRPAGUNI > 0 AND DATREG >= ? AND DATREG <= ?");
+      update = QStringLiteral("UPDATE MOVIVA SET NRPAGUNI = 0, NRRIGUNI = 0, OKBOLL = 0 WHERE IDDOC = ?");
+      params = {from, to};
+      break;
+    case 1:
+    case 2:
+    case 3:
+      select = QStringLiteral("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = ? AND CODATT = ? AND NRSEZ = ? AND "
+                              "DATREG >= ? AND DATREG <= ? AND OKBOLL = -1");
+      update = QStringLiteral("UPDATE MOVIVA SET OKBOLL = 0 WHERE IDDOC = ?");
+      params = {QString::number(c.mode), c.CODATT.trimmed(),
+                c.mode == 3 ? QStringLiteral("A") : c.NRSEZ.trimmed(), from, to};
+      break;
+    default:
+      return Outcome::Success();  // no register chosen: nothing to unlock
+  }
+  TMAdoConnection& db = company.Connection();
+  NestedTransaction tx(db);
+  if (!tx.Began()) return failed;
+  std::vector<qint64> rows;
+  {
+    Prepared q(db, select);
+    if (!q.Query(params)) return failed;
+    while (q.Row()) {
+      rows.push_back(q.Int(0));
+      if (!q.Next()) {
+        if (!q.Error().isEmpty()) return failed;
+        break;
+      }
+    }
+  }
+  if (step) step(0, int(rows.size()) + 1);
+  int done = 0;
+  for (const qint64 iddoc : rows) {
+    Prepared u(db, update);
+    if (!u.Execute({iddoc})) return failed;
+    ++done;
+    if (step) step(done, int(rows.size()) + 1);
+  }
+  if (!tx.Commit()) return failed;
+  *unlocked = done;
+  return Outcome::Success();
+}
+
+}  // namespace crv

@@ -1,0 +1,180 @@
+// The general journal on the official-book frame: entries numbered and
+// paged after the last definitive print, marked only once their pages went
+// out, and printed again after the unlock.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "accounting_books_fixture.h"
+#include "ledger/engine/section_progressives.h"
+#include "pdf_text.h"
+#include "printing/engine/journal_print.h"
+#include "printing/engine/print_marks_unlock.h"
+
+namespace crv {
+namespace {
+
+class JournalPrintTest : public test::AccountingBooksTest {
+ protected:
+  void SetUp() override {
+    test::AccountingBooksTest::SetUp();
+    Ctx().MutableParacon().NRDECBASE = 2;
+    ASSERT_TRUE(folder.isValid());
+  }
+  JournalChoice Choice(const QDate& from, const QDate& to, bool definitive, int lastPage = 0, int lastEntry = 0) {
+    JournalChoice c;
+    c.kind = 1;
+    c.ANNO = "2011";
+    c.DAT1 = from;
+    c.DAT2 = to;
+    c.definitive = definitive;
+    c.OKPROVV = definitive ? 0 : -1;
+    c.ULTPAG = QString::number(lastPage);
+    c.ULTPROT = QString::number(lastEntry);
+    c.company.name = "DITTA DI PROVA SRL";
+    return c;
+  }
+  TRecSezionali Progressives() {
+    TRecSezionali p{"*", "5", "*", "2011"};
+    EXPECT_TRUE(LoadProgsez(Ctx(), p));
+    return p;
+  }
+  int Marked() { return Db().SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(); }
+  std::vector<TRegisterPage> Lay(TJournalPrint& run, int rows = 40) {
+    bool any = false;
+    EXPECT_TRUE(run.OpenJournalRows(&any));
+    TWinPRNREG frame;
+    run.PrepareLayout(frame, true);
+    std::vector<TRegisterPage> pages;
+    EXPECT_TRUE(run.LayOut(frame, rows, &pages));
+    return pages;
+  }
+  QTemporaryDir folder;
+};
+
+TEST_F(JournalPrintTest, DefinitiveMonthsContinueEntriesAndPagesAndTheUnlockLetsThemPrintAgain) {
+  int pages = 0;
+  const QString january = folder.filePath("gennaio.pdf");
+  ASSERT_TRUE(PrintJournalPdf(Ctx(), nullptr, Choice({2011, 1, 1}, {2011, 1, 31}, true, 12, 40), january, &pages));
+  ASSERT_EQ(pages, 1);
+  const QString first = test::PdfPageTexts(january).value(0);
+  EXPECT_TRUE(test::PdfHas(first, "Pagina: 13/2011"));
+  EXPECT_TRUE(test::PdfHas(first, "41 10/01/2011 SCRITTURA"));
+  EXPECT_EQ(Marked(), 1);
+  TRecSezionali p = Progressives();
+  EXPECT_EQ(p.STPNRPAG, 13);
+  EXPECT_EQ(p.STPNRDOC, 41);
+  EXPECT_EQ(p.STPDATREG, QDate(2011, 1, 10));
+
+  const QString february = folder.filePath("febbraio.pdf");
+  ASSERT_TRUE(PrintJournalPdf(Ctx(), nullptr, Choice({2011, 2, 1}, {2011, 2, 28}, true, p.STPNRPAG, p.STPNRDOC),
+                              february, &pages));
+  const QString second = test::PdfPageTexts(february).value(0);
+  EXPECT_TRUE(test::PdfHas(second, "Pagina: 14/2011"));
+  EXPECT_TRUE(test::PdfHas(second, "42 01/02/2011 SCRITTURA"));
+  EXPECT_EQ(Marked(), 2);
+  p = Progressives();
+  EXPECT_EQ(p.STPNRPAG, 14);
+  EXPECT_EQ(p.STPNRDOC, 42);
+
+  // Printed once: nothing more for January.
+  ASSERT_TRUE(PrintJournalPdf(Ctx(), nullptr, Choice({2011, 1, 1}, {2011, 1, 31}, true, 14, 42),
+                              folder.filePath("ancora.pdf"), &pages));
+  EXPECT_EQ(pages, 0);
+
+  // Unlocked from February: February prints again, the book runs on.
+  int unlocked = 0;
+  ASSERT_TRUE(UnlockPrintMarks(Ctx(), {4, "", "", "2011", {2011, 2, 1}}, &unlocked));
+  EXPECT_EQ(unlocked, 1);
+  EXPECT_EQ(Marked(), 1);
+  EXPECT_EQ(Progressives().STPNRPAG, 14);  // the unlock leaves the progressives
+  ASSERT_TRUE(PrintJournalPdf(Ctx(), nullptr, Choice({2011, 2, 1}, {2011, 2, 28}, true, 14, 42),
+                              folder.filePath("di-nuovo.pdf"), &pages));
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(test::PdfHas(test::PdfPageTexts(folder.filePath("di-nuovo.pdf")).value(0), "Pagina: 15/2011"));
+  EXPECT_EQ(Progressives().STPNRDOC, 43);
+}
+
+TEST_F(JournalPrintTest, ChecksBeforeThePrint) {
+  struct Case {
+    const char* name;
+    JournalChoice choice;
+    QString message;
+  };
+  JournalChoice none = Choice({2011, 1, 1}, {2011, 12, 31}, false);
+  none.kind = 0;
+  JournalChoice provisionalOption = Choice({2011, 1, 1}, {2011, 12, 31}, true);
+  provisionalOption.OKPROVV = -1;
+  const Case cases[] = {
+      {"no kind", none, "Indicare il tipo di registro da stampare"},
+      {"other year", Choice({2010, 1, 1}, {2011, 12, 31}, false), "La data non ricade nell' anno di esercizio scelto"},
+      {"reversed", Choice({2011, 3, 1}, {2011, 2, 1}, false), "L'intervallo di date selezionato è errato"},
+      {"definitive with provisional", provisionalOption,
+       "Opzione stampa scritture provvisorie non compatibile con stampa definitiva"},
+      {"provisional in range", Choice({2011, 1, 1}, {2011, 12, 31}, true),
+       "Nel periodo scelto ci sono ancora 1 scritture provvisorie"},
+      {"clean range", Choice({2011, 1, 1}, {2011, 4, 30}, true), ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckJournalChoice(Ctx(), c.choice).Message(), c.message) << c.name;
+}
+
+TEST_F(JournalPrintTest, AWrappedDescriptionStandsBesideTheEntryRows) {
+  ASSERT_TRUE(Db().Execute("UPDATE GIOCON SET DESMOV = ? WHERE DATREG = '2011-01-10'",
+       {QString("FATTURA DI VENDITA NUMERO CENTODODICI DEL DIECI GENNAIO ALLA DITTA ZETA SRL CON "
+                "CONSEGNA IN TRE TRANCHE SEPARATE")}));
+  TJournalPrint run(Ctx(), Choice({2011, 1, 1}, {2011, 1, 31}, false));
+  const auto pages = Lay(run);
+  ASSERT_EQ(pages.size(), 1u);
+  const auto& lines = pages[0].lines;
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0].cells.value(0), "1");
+  EXPECT_EQ(lines[0].cells.value(3), "C-00001");
+  EXPECT_EQ(lines[0].cells.value(5), "1220,00");
+  EXPECT_EQ(lines[0].cells.value(6), "0,00");
+  EXPECT_EQ(lines[1].cells.value(5), "0,00");  // a credit-only row: 0,00 under Dare
+  EXPECT_EQ(lines[1].cells.value(6), "1220,00");
+  EXPECT_FALSE(lines[2].cells.value(2).trimmed().isEmpty());
+  for (int c = 3; c < 7; ++c) EXPECT_TRUE(lines[2].cells.value(c).trimmed().isEmpty()) << c;
+  for (int l = 0; l < 3; ++l) EXPECT_LE(lines[l].cells.value(2).size(), 50);
+  EXPECT_EQ(lines[3].text, QString(132, '-'));  // the end: the footer rule
+}
+
+TEST_F(JournalPrintTest, ACostCentreOrTheBrogliaccioIsNeverTheBook) {
+  JournalChoice centre = Choice({2011, 1, 1}, {2011, 12, 31}, true);
+  centre.CODCENTRO = "C1";
+  centre.CENTRI_DES = "CENTRO UNO";
+  TJournalPrint run(Ctx(), centre);
+  EXPECT_FALSE(run.Definitive());
+  const auto pages = Lay(run);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].lines[0].cells.value(1), "01/04/2011");
+  TWinPRNREG frame;
+  run.PrepareLayout(frame, true);
+  EXPECT_EQ(frame.TITREG2, "Sezionale centro di costo: CENTRO UNO");
+  // The brogliaccio lists the general entries only, not those of a VAT document.
+  ASSERT_TRUE(Db().Execute("UPDATE GIOCON SET OKIVA = (DATREG = '2011-01-10') * -1"));
+  JournalChoice brogliaccio = Choice({2011, 1, 1}, {2011, 12, 31}, true, 12, 40);
+  brogliaccio.kind = 2;
+  TJournalPrint draft(Ctx(), brogliaccio);
+  EXPECT_FALSE(draft.Definitive());
+  const auto draftPages = Lay(draft);
+  ASSERT_FALSE(draftPages.empty());
+  EXPECT_EQ(draftPages[0].lines[0].cells.value(0), "1");  // numbered from 1
+  EXPECT_EQ(draftPages[0].lines[0].cells.value(1), "01/02/2011");
+  run.PrepareLayout(frame, true);
+  TWinPRNREG draftFrame;
+  draft.PrepareLayout(draftFrame, true);
+  EXPECT_EQ(draftFrame.PageNumberText(1), "Pagina: 1");
+}
+
+TEST_F(JournalPrintTest, AnOutputThatFailsWritesNothing) {
+  const QString before = Db().SelectValue("SELECT group_concat(IDDOC || ':' || OKBOLL) FROM GIOCON").toString();
+  int pages = -1;
+  EXPECT_FALSE(PrintJournalPdf(Ctx(), nullptr, Choice({2011, 1, 1}, {2011, 4, 30}, true), folder.path(), &pages));
+  EXPECT_EQ(pages, 0);
+  EXPECT_EQ(Db().SelectValue("SELECT group_concat(IDDOC || ':' || OKBOLL) FROM GIOCON").toString(), before);
+  EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM PROGSEZ WHERE TIPOREG = '5'").toInt(), 0);
+}
+
+}  // namespace
+}  // namespace crv
