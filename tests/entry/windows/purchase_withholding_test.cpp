@@ -27,6 +27,7 @@ class PurchaseWithWithholding : public PurchaseWindow {
     RegisterWithholdingSideDialogs();
   }
   void TearDown() override {
+    ResetRecCompter();
     ForgetSideDialogRegistrations();
     PurchaseWindow::TearDown();
   }

@@ -39,6 +39,12 @@ class WithholdingDialog : public LedgerWindowTest {
     ASSERT_TRUE(LoadParacon("01").Ok());
     ResetRecCompter();
   }
+  // The dialogs fill the process's withholding record; the next test starts
+  // without it.
+  void TearDown() override {
+    ResetRecCompter();
+    LedgerWindowTest::TearDown();
+  }
   // A purchase of 1,000.00 in fees and 220.00 of VAT from the supplier.
   static SideDialogDocument Purchase() {
     SideDialogDocument d;
@@ -199,7 +205,13 @@ TEST_F(WithholdingDialog, AMissingRowIsReportedAndClears) {
   EXPECT_FALSE(dialog.IsConfirmedFor(sfNORMAL));
 }
 
-class PaymentDataDialog : public LedgerWindowTest {};
+class PaymentDataDialog : public LedgerWindowTest {
+ protected:
+  void TearDown() override {
+    ResetRecCompter();
+    LedgerWindowTest::TearDown();
+  }
+};
 
 TEST_F(PaymentDataDialog, DateFillsTheAmountAndNothingChangedSavesNothing) {
   Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, CODRIT, TOTRIT) VALUES (40, 'F', 'F-00001', '1040', 200)");
