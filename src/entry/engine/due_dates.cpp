@@ -226,6 +226,25 @@ QString CounterpartKey(const QString& tiporeg, const QString& code) {
   return (tiporeg == QLatin1String("1") ? QStringLiteral("F-") : QStringLiteral("C-")) + code;
 }
 
+Outcome ReadDocumentDueDateTerms(CompanyContext& company, const QString& accountKey, const QString& causal,
+                                 DocumentDueDateTerms* terms) {
+  *terms = DocumentDueDateTerms();
+  const QString kind = OpenItemKind(accountKey);
+  if (kind != QLatin1String("S")) {
+    Prepared read(company.Connection(), kind == QLatin1String("C")
+                                            ? QStringLiteral("SELECT CODPAG FROM CLIENTI WHERE COD = ?")
+                                            : QStringLiteral("SELECT CODPAG FROM FORNITO WHERE COD = ?"));
+    if (!read.Query({accountKey.mid(2)})) return Outcome::Failure(read.Error());
+    if (read.Row()) terms->CODPAG = read.Text(0).trimmed();
+  }
+  if (!causal.isEmpty()) {
+    Prepared read(company.Connection(), QStringLiteral("SELECT MODAGGPART, TIPODOC FROM CAUIVA WHERE COD = ?"));
+    if (!read.Query({causal})) return Outcome::Failure(read.Error());
+    if (read.Row()) terms->creditNote = read.Int(0) == 1 && read.Int(1) == 2;
+  }
+  return Outcome::Success();
+}
+
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

@@ -143,6 +143,17 @@ void FillRecNewPartPaidAtOnce(TRecNewPart& record, const DueDateDocument& docume
 // (register "1") and a customer's otherwise.
 QString CounterpartKey(const QString& tiporeg, const QString& code);
 
+// What a VAT document's due dates take beside its header: the
+// counterpart's default payment type and whether the causal makes the
+// document a credit note of open items (MODAGGPART 1, TIPODOC 2). A
+// missing row leaves them empty and false.
+struct DocumentDueDateTerms {
+  QString CODPAG;
+  bool creditNote = false;
+};
+Outcome ReadDocumentDueDateTerms(CompanyContext& company, const QString& accountKey, const QString& causal,
+                                 DocumentDueDateTerms* terms);
+
 // Writes the item and then its instalments in one transaction.
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments);
 // Deletes the item and then its instalments in one transaction.

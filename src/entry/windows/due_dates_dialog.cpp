@@ -9,6 +9,7 @@
 #include "books/company_context.h"
 #include "common/operator_boxes.h"
 #include "entry/windows/instalment_rows.h"
+#include "entry/windows/settled_rows.h"
 #include "framework/form_rows.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
@@ -82,6 +83,7 @@ TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TWinDialog(parent) {
   ListaScadenze->DisableInsert = true;
   ListaScadenze->DisableDelete = true;
   ListaScadenze->SetDataSet(&SCADENZE_MEM);
+  SetAmountColumns(*ListaScadenze, SCADENZE_MEM);
   ListaScadenze->LinkCol1.ColName = QStringLiteral("TIPORATA");
   ListaScadenze->LinkCol1.PListEdit = QString::fromLatin1(kPaymentTypeItems);
   ListaScadenze->LinkCol1.PListVisual = QString::fromLatin1(kPaymentTypeItems);
@@ -100,6 +102,7 @@ TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TWinDialog(parent) {
   AUTORIP = r.Number("AUTORIP", QStringLiteral("importo pagato\r\nripartito in automatico"), 2, 12);
   PANEL_AUTORIP = AUTORIP;
   AUTORIP->hide();
+  if (auto* label = findChild<QLabel*>(QStringLiteral("LABEL_AUTORIP"))) label->hide();
   for (TMEditNum* amount : {TOTRATE, TOTPART, AUTORIP}) amount->SetEnableNeg(true);
   for (TMEdit* shown : std::initializer_list<TMEdit*>{RESIDUO, RESANTICIPO, TOTPART, NRPART, KEYCONTO, DESCONTO, AUTORIP})
     ReadOnly(shown);
@@ -527,6 +530,7 @@ Outcome TWinDlgScadenze::LoadForDocument(qint64 iddoc) {
   NRPART->SetValue(p.NRPART);
   BANCA->SetValue(p.BANCA);
   AUTORIP->setVisible(!p.AUTORIP.IsZero());
+  if (auto* label = findChild<QLabel*>(QStringLiteral("LABEL_AUTORIP"))) label->setVisible(!p.AUTORIP.IsZero());
   Document.KEYCONTO = p.KEYCONTO;
   Document.NRPART = p.NRPART;
   Document.DATDOC = p.DATDOC;
@@ -590,6 +594,13 @@ void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
   Document.TOTFATT = d.TOTFATT;
   Document.TOTIMP = d.TOTIMP;
   Document.TOTIVA = d.TOTIVA;
+  // The counterpart's payment type and the causal's credit-note mark.
+  CompanyContext company = CurrentCompanyContext();
+  DocumentDueDateTerms terms;
+  if (ReadDocumentDueDateTerms(company, Document.KEYCONTO, d.CODCAU, &terms)) {
+    Document.CODPAG = terms.CODPAG;
+    Document.CreditNote = terms.creditNote;
+  }
 }
 
 bool TWinDlgScadenze::ConfirmedFor(const SideDialogDocument& d) const {

@@ -15,6 +15,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/statusgrid_item.h"
 #include "framework/statusgrid_widget.h"
 #include "ledger/windows/accounts_window_support.h"
 #include "registry/windows/registry_form.h"
@@ -39,25 +40,34 @@ TInquiryFrame::~TInquiryFrame() {
   }
 }
 
-void TInquiryFrame::BuildFilters(FieldRows& r, int groupWidth, const QString& agentCaption) {
-  SELNRPART = r.Upper("SELNRPART", QStringLiteral("seleziona x gruppo"), groupWidth, groupWidth + 1);
-  SELNRPART->HelpOnLine = QStringLiteral("seleziona solo le partite del gruppo");
-  TCODAG = r.Upper("TCODAG", agentCaption, 6, 6);
-  TCODAG->HelpOnLine = QStringLiteral("Codice Agente");
-  // The agent is a filter of the invoicing program's kind only.
-  const bool agents = QLatin1String(ProgramKind) == QLatin1String("VIVURA");
-  TCODAG->setVisible(agents);
-  for (QLabel* label : findChildren<QLabel*>())
-    if (label->buddy() == TCODAG) label->setVisible(agents);
+void TInquiryFrame::BuildFilters(FieldRows& r, int groupWidth, const QString& agentCaption, bool dueAndPaidTotals) {
+  auto forget = [this] {
+    if (!filling_) ClearList();
+  };
+  if (groupWidth > 0) {
+    SELNRPART = r.Upper("SELNRPART", QStringLiteral("seleziona x gruppo"), groupWidth, groupWidth + 1);
+    SELNRPART->HelpOnLine = QStringLiteral("seleziona solo le partite del gruppo");
+    TCODAG = r.Upper("TCODAG", agentCaption, 6, 6);
+    TCODAG->HelpOnLine = QStringLiteral("Codice Agente");
+    // The agent is a filter of the invoicing program's kind only.
+    const bool agents = QLatin1String(ProgramKind) == QLatin1String("VIVURA");
+    TCODAG->setVisible(agents);
+    for (QLabel* label : findChildren<QLabel*>())
+      if (label->buddy() == TCODAG) label->setVisible(agents);
+    SELNRPART->OnChangeValue = [forget](QObject*, const QString&, const QString&) { forget(); };
+    TCODAG->OnChangeValue = [forget](QObject*, const QString&, const QString&) { forget(); };
+  }
   SELDAT1 = r.Date("SELDAT1", QStringLiteral("dalla data"));
   SELDAT2 = r.Date("SELDAT2", QStringLiteral(" .. alla data "));
   BLOAD = r.Button("BLOAD", QStringLiteral("Lettura dati .."));
   BLOAD->setToolTip(QStringLiteral("Rileggi i dati\r\ndall'archivio .."));
   r.Row();
-  TOTDAPAGARE = r.Number("TOTDAPAGARE", QStringLiteral("totale da Pagare"), 2, 14);
-  TOTPAGATO = r.Number("TOTPAGATO", QStringLiteral("totale pagato"), 2, 14);
-  TOTSALDO = r.Number("TOTSALDO", QStringLiteral("Saldo"), 2, 14);
-  for (TMEditNum* total : {TOTDAPAGARE, TOTPAGATO, TOTSALDO}) total->SetReadOnlyStyle();
+  if (dueAndPaidTotals) {
+    TOTDAPAGARE = r.Number("TOTDAPAGARE", QStringLiteral("totale da Pagare"), 2, 14);
+    TOTPAGATO = r.Number("TOTPAGATO", QStringLiteral("totale pagato"), 2, 14);
+    TOTSALDO = r.Number("TOTSALDO", QStringLiteral("Saldo"), 2, 14);
+    for (TMEditNum* total : {TOTDAPAGARE, TOTPAGATO, TOTSALDO}) total->SetReadOnlyStyle();
+  }
   BPRINT = r.Button("BPRINT", QStringLiteral("Stampa"));
   BPRINT->setToolTip(QStringLiteral("Stampa il contenuto \r\ndella lista corrente .."));
   BEXPORT = r.Button("BEXPORT", QStringLiteral("Esporta su file .."));
@@ -65,11 +75,6 @@ void TInquiryFrame::BuildFilters(FieldRows& r, int groupWidth, const QString& ag
   BFINDFIELD = r.Button("BFINDFIELD", QStringLiteral("Ricerca su campo  F3"));
   BFINDFIELD->setToolTip(QStringLiteral("Ricerca\r\nsu campo corrente"));
 
-  auto forget = [this] {
-    if (!filling_) ClearList();
-  };
-  SELNRPART->OnChangeValue = [forget](QObject*, const QString&, const QString&) { forget(); };
-  TCODAG->OnChangeValue = [forget](QObject*, const QString&, const QString&) { forget(); };
   SELDAT1->OnChangeValue = [forget](QObject*, const QDateTime&, const QDateTime&) { forget(); };
   SELDAT2->OnChangeValue = [forget](QObject*, const QDateTime&, const QDateTime&) { forget(); };
   SELDAT2->OnExitEnter = [this](QObject*, bool&) {
@@ -119,6 +124,11 @@ void TInquiryFrame::BuildList(FieldRows& r) {
 
 bool TInquiryFrame::ConfirmNew() { return true; }
 
+void TInquiryFrame::FormShow() {
+  TWinDialog::FormShow();
+  if (firstFocus_) firstFocus_->setFocus(Qt::OtherFocusReason);
+}
+
 void TInquiryFrame::ClearList() {
   ListaDettagli->SetDataSet(nullptr);
   Dettagli.EmptyTable();
@@ -127,19 +137,22 @@ void TInquiryFrame::ClearList() {
   BPRINT->setEnabled(false);
   BEXPORT->setEnabled(false);
   BFINDFIELD->setEnabled(false);
-  HideCalendarItem(*Calendar, QStringLiteral("SCAD"));
+  HideCalendarItem(*Calendar, calendarItem_);
 }
 
 void TInquiryFrame::SetTotals(Currency due, Currency paid, Currency balance) {
+  if (!TOTDAPAGARE) return;
   TOTDAPAGARE->SetValue(due);
   TOTPAGATO->SetValue(paid);
   TOTSALDO->SetValue(balance);
 }
 
-void TInquiryFrame::AfterLoad(bool ok, const QString& itemWhere, const QVariantMap& params, int year) {
+void TInquiryFrame::AfterLoad(bool ok, const QString& itemWhere, const QVariantMap& params, int year,
+                              const QString& table, const QString& dateField, const QString& itemTitle) {
   if (ok) {
-    ShowCalendarItem(*Calendar, QStringLiteral("SCAD"), QStringLiteral("NEWSCAD"), QStringLiteral("DATSCAD"), itemWhere,
-                     params, year);
+    ShowCalendarItem(*Calendar, calendarItem_, table, dateField, itemWhere, params, year);
+    if (!itemTitle.isEmpty())
+      if (Tsch_item* item = Calendar->FindItem(calendarItem_)) item->SetTitle(itemTitle);
     Loaded = true;
   }
   ListaDettagli->SetDataSet(&Dettagli);
@@ -186,6 +199,7 @@ QString TInquiryFrame::PeriodText() const {
 
 QString TInquiryFrame::FilterTitleParts() const {
   QString parts;
+  if (!SELNRPART) return parts;
   if (!SELNRPART->Value().isEmpty()) parts += QStringLiteral(" : gruppo (") + SELNRPART->Value() + QStringLiteral(")");
   if (!TCODAG->Value().isEmpty()) parts += QStringLiteral(" : agente (") + TCODAG->Value() + QStringLiteral(")");
   return parts;

@@ -52,9 +52,9 @@ class TInquiryFrame : public TWinDialog {
   InquiryInputBox InputBox;
   std::function<QString(const QString& proposed, int* filterIndex)> ChooseFile;
 
-  TMEditStr *SELNRPART, *TCODAG;
+  TMEditStr *SELNRPART = nullptr, *TCODAG = nullptr;
   TMEditDate *SELDAT1, *SELDAT2;
-  TMEditNum *TOTDAPAGARE, *TOTPAGATO, *TOTSALDO;
+  TMEditNum *TOTDAPAGARE = nullptr, *TOTPAGATO = nullptr, *TOTSALDO = nullptr;
   QPushButton *BLOAD, *BPRINT, *BEXPORT, *BFINDFIELD;
   TMemDataSet Dettagli;
   TDBGrid* ListaDettagli;
@@ -62,21 +62,30 @@ class TInquiryFrame : public TWinDialog {
 
  protected:
   bool ConfirmNew() override;
+  void FormShow() override;
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
 
-  // The filter row (group, agent, period, reading), the totals row, and
-  // below the caller's options the calendar and the list.
-  void BuildFilters(FieldRows& rows, int groupWidth, const QString& agentCaption);
+  // The filter row (group and agent when groupWidth is above 0, period,
+  // reading), the totals row when asked, the print, export and search
+  // buttons; BuildList then adds the calendar and the list below the
+  // caller's options.
+  void BuildFilters(FieldRows& rows, int groupWidth, const QString& agentCaption, bool dueAndPaidTotals = true);
   void BuildList(FieldRows& rows);
   QCheckBox* Option(QWidget* parent, const char* name, const QString& caption, const QString& hint, bool checked);
   // Loads with the list's controls quiet; an engine failure shows its
   // text and leaves the list empty.
-  void AfterLoad(bool ok, const QString& itemWhere, const QVariantMap& params, int year);
+  void AfterLoad(bool ok, const QString& itemWhere, const QVariantMap& params, int year,
+                 const QString& table = QStringLiteral("NEWSCAD"), const QString& dateField = QStringLiteral("DATSCAD"),
+                 const QString& itemTitle = QString());
   // The period and the group and agent parts of a print title.
   QString FilterTitleParts() const;
   QString PeriodText() const;
   void SetTotals(Currency due, Currency paid, Currency balance);
   virtual void CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const = 0;
+  // The calendar item the list shows ("SCAD" instalments, "PAG" payments).
+  QString calendarItem_ = QStringLiteral("SCAD");
+  // The field the operator starts from.
+  QWidget* firstFocus_ = nullptr;
   bool filling_ = false;
 };
 

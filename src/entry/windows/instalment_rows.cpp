@@ -39,6 +39,7 @@ void DefineInstalmentSet(TMemDataSet& set) {
       field->DisplayLabel = QString::fromUtf8(c.title);
     else
       field->Visible = false;
+    if (c.type == ftFloat) field->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
   }
 }
 

@@ -65,6 +65,7 @@ TWinDlgMovPart::TWinDlgMovPart(QWidget* parent) : TInquiryFrame(parent) {
     if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
   }
   BuildList(r);
+  firstFocus_ = SELNRPART;
   auto* box = new QVBoxLayout(LayoutArea());
   box->addWidget(area);
   ClearList();

@@ -78,6 +78,21 @@ PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
   return f;
 }
 
+// The records the journal builder and the side dialogs share: a document
+// starts from none of another document's data.
+void ResetDocumentRecords() {
+  ResetRecFattAcq();
+  ResetVatLineTotals();
+  ResetRecCompter();
+  ResetRecMovivaMarg();
+  ResetRecNewPart();
+  ResetRecNewPag();
+  ResetRecCespLeasing();
+  ResetRecCespIncr();
+  ResetRecRatei();
+  ResetRecIntra();
+}
+
 }  // namespace
 
 TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
@@ -96,6 +111,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   Config->ClassView = simplified ? QStringLiteral("FATACQ2") : QStringLiteral("FATACQ");
   Config->ClassPrint = Config->ClassView;
 
+  ResetDocumentRecords();
   SideDialogs.MakeRegistered(this, QStringLiteral("1"));
   DefineVatLineSet(RIGIVA_MEM);
   DefineEntryLineSet(MOVCON_MEM);
@@ -113,6 +129,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   r.Row();
   CODCAU = r.Code("CODCAU", QStringLiteral("Codice causale"), 5, QStringLiteral("CAUIVA"));
   CODCAU->Required = true;
+  CODCAU->Link.ObjName = QStringLiteral("ACQ");
   DESIVA = r.Text("DESIVA", QStringLiteral("Descrizione"), 16, 16);
   DESIVA->HelpOnLine = QStringLiteral("Descrizione da stampare sui registri");
   r.Row();
@@ -207,6 +224,14 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
+  CODCAU->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
+    TRecCauiva causal;
+    if (LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal) && causal.TIPOREG != 1) {
+      ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
+      abort = true;
+    }
+  };
   for (TMEditStr* key : {CODATT, NRSEZ, ANNO})
     key->OnChangeValue = [this](QObject*, const QString&, const QString&) { ProposeProtocolNumber(); };
   CODFOR->OnChangeValue = [this](QObject*, const QString&, const QString&) {
@@ -325,6 +350,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
     if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
     if (event != MC_OnNewEditMode) return;
+    ResetDocumentRecords();
     SideDialogs.ClearAll();
     OldFlags = PurchaseLinkFlags();
     QuietRows vat(ListaIva, rebuilding_);
@@ -610,6 +636,7 @@ bool TWinDOCACQ::ReadRows() {
   RIGIVA_MEM.EmptyTable();
   MOVCON_MEM.EmptyTable();
   const bool row = Master->Active() && !Master->IsEmpty();
+  ResetDocumentRecords();
   Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
   if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
     ShowErrorBox(r.Message());

@@ -68,6 +68,7 @@ TWinDlgStorni::TWinDlgStorni(QWidget* parent) : TWinDialog(parent) {
     amount->SetReadOnlyStyle();
     amount->setFocusPolicy(Qt::NoFocus);
   }
+  r.Row();
   BNEW = new QPushButton(QStringLiteral("+"), area);
   BNEW->setObjectName("BNEW");
   BNEW->setToolTip(QStringLiteral("Aggiungi nuova riga [INS]"));
@@ -85,6 +86,7 @@ TWinDlgStorni::TWinDlgStorni(QWidget* parent) : TWinDialog(parent) {
   ListaStorni->DisableInsert = true;
   ListaStorni->DisableDelete = true;
   ListaStorni->SetDataSet(&STORNI_MEM);
+  SetAmountColumns(*ListaStorni, STORNI_MEM);
   ListaStorni->LinkCol1.ColName = QStringLiteral("TIPORATA");
   ListaStorni->LinkCol1.PListEdit = QString::fromLatin1(kReversalTypeItems);
   ListaStorni->LinkCol1.PListVisual = QString::fromLatin1(kReversalTypeItems);

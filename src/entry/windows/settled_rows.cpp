@@ -52,6 +52,7 @@ void DefineSettledSet(TMemDataSet& set, const SettledLayout& layout) {
       field->DisplayLabel = QString::fromUtf8(c.title);
     else
       field->Visible = false;
+    if (field->DataType() == ftFloat) field->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
   }
 }
 
@@ -123,6 +124,16 @@ void WriteSettledSet(TMemDataSet& set, const SettledLayout& layout, const Settle
   for (const SettledInstalment& r : rows) AppendSettledRow(set, layout, r);
   if (!set.IsEmpty()) set.First();
   if (grid) grid->DisableEvent = events;
+}
+
+void SetAmountColumns(TMDBGrid& grid, TMemDataSet& set) {
+  QStringList inputs;
+  for (int i = 0; i < set.FieldCount(); ++i) {
+    TField* field = set.Fields(i);
+    if (!field->Visible) continue;
+    inputs << (field->DataType() == ftFloat ? QStringLiteral("A,I") : QString());
+  }
+  grid.TypeInput = inputs;
 }
 
 InstalmentPicker& PickInstalment() {

@@ -31,6 +31,9 @@ void AppendSettledRow(TMemDataSet& set, const SettledLayout& layout, const Settl
 // Replaces the rows; the grid's hooks stay quiet meanwhile.
 void WriteSettledSet(TMemDataSet& set, const SettledLayout& layout, const SettledInstalments& rows, TMDBGrid* grid);
 
+// Amount columns of the grid's set shown with the company's decimals.
+void SetAmountColumns(TMDBGrid& grid, TMemDataSet& set);
+
 // Chooses an instalment from the list "NEWSCAD" restricted by the
 // condition (its values already written as literals); false when nothing
 // was chosen. Tests replace it.

@@ -65,6 +65,7 @@ TWinDlgPartite::TWinDlgPartite(QWidget* parent) : TInquiryFrame(parent) {
     if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
   }
   BuildList(r);
+  firstFocus_ = CONTO;
   auto* box = new QVBoxLayout(LayoutArea());
   box->addWidget(area);
 

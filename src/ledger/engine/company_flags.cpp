@@ -10,6 +10,7 @@ namespace {
 // Column widths of FLAGVALUE: a longer key is an error, never cut.
 constexpr int kYearWidth = 4;
 constexpr int kNameWidth = 30;
+constexpr int kTextWidth = 60;
 
 Outcome CheckKey(const QString& year, const QString& name) {
   if (year.isEmpty() || name.isEmpty() || year.size() > kYearWidth || name.size() > kNameWidth)
@@ -54,6 +55,30 @@ Outcome StepDownCompanyFlag(CompanyContext& company, const QString& year, const 
   if (!lower.Execute({floor, SqlDateTime(company.Now()), company.OperatorCode(), year, name, floor}))
     return Outcome::Failure(lower.Error());
   return Outcome::Success();
+}
+
+Outcome SetCompanyFlagString(CompanyContext& company, const QString& year, const QString& name,
+                             const QString& text) {
+  if (Outcome key = CheckKey(year, name); !key) return key;
+  if (text.size() > kTextWidth)
+    return Outcome::Failure(QStringLiteral("Testo troppo lungo per l'indicatore ") + name);
+  Prepared upsert(company.Connection(),
+                  QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALSTR, DATULTAGG, CODOP) "
+                                 "VALUES (?, ?, 'A', ?, ?, ?) ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
+                                 "VALSTR = excluded.VALSTR, DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP"));
+  if (!upsert.Execute({year, name, text, SqlDateTime(company.Now()), company.OperatorCode()}))
+    return Outcome::Failure(upsert.Error());
+  return Outcome::Success();
+}
+
+QString CompanyFlagString(CompanyContext& company, const QString& year, const QString& name,
+                          const QString& fallback, bool* ok) {
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = ? AND FLAGNAME = ?"));
+  const bool queried = read.Query({year, name});
+  if (ok) *ok = queried;
+  if (!queried || !read.Row()) return fallback;
+  return read.IsNull(0) ? QString() : read.Text(0);
 }
 
 double CompanyFlagValue(CompanyContext& company, const QString& year, const QString& name,

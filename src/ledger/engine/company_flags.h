@@ -22,6 +22,14 @@ Outcome SetCompanyFlagValue(CompanyContext& company, const QString& year, const 
 // a missing row, or one at or below floor, is left alone.
 Outcome StepDownCompanyFlag(CompanyContext& company, const QString& year, const QString& name,
                             int floor);
+// VALSTR := text, VALNUM untouched; a new row gets TIPO "A" (the page
+// information of the official prints).
+Outcome SetCompanyFlagString(CompanyContext& company, const QString& year, const QString& name,
+                             const QString& text);
+// The stored VALSTR; fallback when the row is missing. A failed read is a
+// failure when ok is given.
+QString CompanyFlagString(CompanyContext& company, const QString& year, const QString& name,
+                          const QString& fallback, bool* ok = nullptr);
 // The stored VALNUM (fallback when the row is missing or unreadable).
 double CompanyFlagValue(CompanyContext& company, const QString& year, const QString& name,
                         double fallback);

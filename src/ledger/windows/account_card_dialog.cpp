@@ -284,6 +284,9 @@ void TWinDlgSpunta::BuildLists() {
     if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
   }
   SaldoProg.FieldByName("DESMOV")->DisplayWidth = width() > 800 ? 52 : 40;
+  // The counterpart columns show with "Contropart." only.
+  SaldoProg.FieldByName("CONTRO")->Visible = false;
+  SaldoProg.FieldByName("CONTRODES")->Visible = false;
   ListaSpunta = new TDBGrid(this);
   ListaSpunta->setObjectName("ListaSpunta");
   ListaSpunta->SetReadOnly(true);
@@ -374,6 +377,11 @@ void TWinDlgSpunta::EndAnalysis(bool confirmed) {
 }
 
 bool TWinDlgSpunta::ConfirmNew() { return true; }
+
+void TWinDlgSpunta::FormShow() {
+  TWinDialog::FormShow();
+  CONTO->setFocus(Qt::OtherFocusReason);
+}
 
 AccountCardFilter TWinDlgSpunta::Filter() const {
   AccountCardFilter f;

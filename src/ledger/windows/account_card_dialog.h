@@ -84,6 +84,7 @@ class TWinDlgSpunta : public TWinDialog {
 
  protected:
   bool ConfirmNew() override;
+  void FormShow() override;
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
 
  private:

@@ -51,6 +51,7 @@ TWinSTPGIO::TWinSTPGIO(QWidget* parent) : TWinNormal(parent) {
   DESREG->setAlignment(Qt::AlignCenter);
   DESREG->setAutoFillBackground(true);
   DESREG->setMinimumHeight(28);
+  DESREG->setMinimumWidth(460);
   r.Add(DESREG);
   r.Row();
   CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro"), 5, QStringLiteral("CENTRI"), &CENTRI_DES);

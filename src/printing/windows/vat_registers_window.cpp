@@ -57,6 +57,7 @@ TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
   DESREG->setAlignment(Qt::AlignCenter);
   DESREG->setAutoFillBackground(true);
   DESREG->setMinimumHeight(28);
+  DESREG->setMinimumWidth(460);
   r.Add(DESREG);
   r.Row();
   CODATT = r.Code("CODATT", QStringLiteral("Attività"), 5, QStringLiteral("CODATT"), &CODATT_DES);
@@ -137,7 +138,7 @@ void TWinREGISTRI::InitDisplay() {
   Enable(CODREG, multi);
   Enable(PAGINI, multi);
   // The single register is a choice only for the companies that keep it.
-  SELREG->SetItems(kKinds.mid(0, p.OKREGUNI ? 8 : 7));
+  if (SELREG->Items().size() != (p.OKREGUNI ? 8 : 7)) SELREG->SetItems(kKinds.mid(0, p.OKREGUNI ? 8 : 7));
   SELREG->SetValue(0);
   OKBOLL->SetValue(0);
   if (ANNO->Value().isEmpty()) ANNO->SetValue(QString::number(p.ANNOFISCALE));

@@ -4,6 +4,7 @@
 #include "printing/windows/fee_certificates_window.h"
 #include "printing/windows/journal_window.h"
 #include "printing/windows/ledger_cards_window.h"
+#include "printing/windows/title_pages_window.h"
 #include "printing/windows/trial_balance_window.h"
 #include "printing/windows/unlock_window.h"
 #include "printing/windows/vat_registers_window.h"
@@ -19,6 +20,7 @@ void RegisterAccountingReportWindows() {
   RegisterProcedureWindow(TWinREGISTRI::kProcedure, [] { return new TWinREGISTRI(); });
   RegisterProcedureWindow(TWinSTPGIO::kProcedure, [] { return new TWinSTPGIO(); });
   RegisterProcedureWindow(TWinSBLOCCA::kProcedure, [] { return new TWinSBLOCCA(); });
+  RegisterProcedureWindow(TWinINTREG::kProcedure, [] { return new TWinINTREG(); });
 }
 
 }  // namespace crv

@@ -1,5 +1,6 @@
 #include "shell/startup/entry_registration.h"
 
+#include "entry/windows/due_date_dialogs_registration.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/tax_registers_window.h"
 #include "entry/windows/withholding_dialog.h"
@@ -11,6 +12,7 @@ namespace crv {
 
 void RegisterEntryWindows() {
   RegisterWithholdingSideDialogs();
+  RegisterDueDateSideDialogs();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
   RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
   RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });

@@ -153,7 +153,15 @@ void TWinDlgCalcIva::OK_MODUTIF24Click() {
   }
   if (!AskConfirmation(
           QStringLiteral("Disattiva modifiche manuali e rileggi credito utilizzato da modulo fiscale F24 ?"))) {
-    OK_MODUTIF24->SetValue(true);
+    // Ticked again once the box has finished its own change.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          running_ = true;
+          OK_MODUTIF24->SetValue(true);
+          running_ = false;
+        },
+        Qt::QueuedConnection);
     return;
   }
   run_->Sheet.Set(QStringLiteral("OK_MODUTIF24"), Currency());

@@ -52,6 +52,9 @@ void TWinDlgCalcIva::OpenTables() {
     company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   if (!run_) {
     run_ = std::make_unique<SettlementRun>(*company_);
+    // Before the grids chain their own hooks to them.
+    run_->TABLIQ.AfterScroll = [this](TDataSet&) { TABLIQAfterScroll(); };
+    run_->VERS.AfterScroll = [this](TDataSet&) { VERSAfterScroll(); };
     ListaLiquidazioni->SetDataSet(&run_->TABLIQ);
     ListaVersamenti->SetDataSet(&run_->VERS);
     ListaTest->SetDataSet(&run_->TESTCOMP);
@@ -60,8 +63,6 @@ void TWinDlgCalcIva::OpenTables() {
     ListaCor->SetDataSet(&run_->Sheet.COR);
     ListaCorVen->SetDataSet(&run_->Sheet.CORVEN);
     ListaInfo->SetDataSet(&run_->Sheet.INFO);
-    run_->TABLIQ.AfterScroll = [this](TDataSet&) { TABLIQAfterScroll(); };
-    run_->VERS.AfterScroll = [this](TDataSet&) { VERSAfterScroll(); };
   }
   run_->F24Credit = F24Source;
   run_->TaxFormsYear = TaxFormsYear;
@@ -257,6 +258,8 @@ void TWinDlgCalcIva::OnAmountEdited(const QString& name, Currency value) {
   ShowValues();
   ShowOutcome(r);
   if (r && !run_->CreditUseWarning.isEmpty()) ShowErrorBox(run_->CreditUseWarning);
+  // The credit used is recorded on the tax-return package's card too.
+  if (r && name == QLatin1String("LIQ_UTICRED")) BFISC_COMPClick();
 }
 
 void TWinDlgCalcIva::ShowOutcome(const Outcome& r) {

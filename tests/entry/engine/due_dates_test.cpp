@@ -323,5 +323,48 @@ TEST_F(DueDatesWriteTest, PaidAtOnceIsAllDownPayment) {
   EXPECT_TRUE(r.OKMOVIVA);
 }
 
+TEST_F(DueDatesWriteTest, APurchaseWhoseInstalmentWasPaidCannotBeChangedOrDeleted) {
+  Company().MutableParacon().openItemsOff = false;
+  PurchaseDocument invoice = Invoice();
+  PurchaseSaveResult saved;
+  ASSERT_TRUE(SavePurchaseDocument(Company(), invoice, &saved));
+  Save(saved.IDDOC);
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "untouched due dates";
+  TPaymentLine line;
+  line.NRRIG = 1;
+  line.IDDOCPART = saved.IDDOC;
+  line.NRRATA = 2;
+  line.KEYCONTO = "F-00001";
+  line.DATPAG = QDate(2011, 5, 31);
+  line.PAGAMENTI = C(100);
+  ASSERT_TRUE(WriteNewpagrigRows(Company(), 9000, {line}, false));
+  EXPECT_EQ(CheckPurchaseGuards(Company(), saved.IDDOC, false).Message(),
+            "Non è possibile modificare il documento poiché le scadenze risultano pagate o movimentate");
+  EXPECT_EQ(CheckPurchaseGuards(Company(), saved.IDDOC, true).Message(),
+            "Non è possibile eliminare il documento poiché le scadenze risultano pagate o movimentate");
+  Company().MutableParacon().openItemsOff = true;
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "a company without open items";
+  Company().MutableParacon().openItemsOff = false;
+  ASSERT_TRUE(DeleteNewpagrigRows(Company(), 9000));
+  EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "the payment deleted";
+}
+
+TEST_F(DueDatesWriteTest, TheSuppliersPaymentTypeAndTheCausalsCreditNoteMark) {
+  Exec("UPDATE FORNITO SET CODPAG = 'R3' WHERE COD = '00001'");
+  Exec("UPDATE CAUIVA SET MODAGGPART = 1, TIPODOC = 1 WHERE COD = 'FA'");
+  Exec("INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, TIPODOC, MODAGGPART) VALUES ('NC', 'NOTA CREDITO', '1', 1, 2, 1)");
+  DocumentDueDateTerms terms;
+  ASSERT_TRUE(ReadDocumentDueDateTerms(Company(), "F-00001", "FA", &terms));
+  EXPECT_EQ(terms.CODPAG, "R3");
+  EXPECT_FALSE(terms.creditNote);
+  ASSERT_TRUE(ReadDocumentDueDateTerms(Company(), "F-00001", "NC", &terms));
+  EXPECT_TRUE(terms.creditNote);
+  ASSERT_TRUE(ReadDocumentDueDateTerms(Company(), "F-99999", "XX", &terms));
+  EXPECT_EQ(terms.CODPAG, "");
+  EXPECT_EQ(CounterpartKey("1", "00001"), "F-00001");
+  EXPECT_EQ(CounterpartKey("2", "00001"), "C-00001");
+  EXPECT_EQ(CounterpartKey("", "05-01-01"), "05-01-01");
+}
+
 }  // namespace
 }  // namespace crv::test

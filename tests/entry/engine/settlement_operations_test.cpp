@@ -349,5 +349,18 @@ TEST_F(SettlementTest, ABillsListGivesTheRowsOfItsPrintedBills) {
   EXPECT_FALSE(ReadBillsList(Company(), "XX", &list));
 }
 
+TEST(PaymentProposal, NeverMoreThanTheInstalmentOnEitherSign) {
+  auto C = [](double v) { return Currency::FromDouble(v); };
+  SettledInstalment note;
+  note.SALDORATA = C(-300);
+  EXPECT_EQ(ProposedPayment(PaymentKind(14), note, C(-500)), C(-300));
+  EXPECT_EQ(ProposedPayment(PaymentKind(14), note, C(-100)), C(-100));
+  SettledInstalment invoice;
+  invoice.SALDORATA = C(300);
+  EXPECT_EQ(ProposedPayment(PaymentKind(1), invoice, C(100)), C(100));
+  EXPECT_EQ(ProposedPayment(PaymentKind(1), invoice, C(500)), C(300));
+  EXPECT_EQ(ProposedPayment(PaymentKind(9), invoice, C(100)), C(300)) << "a computed total takes the whole residual";
+}
+
 }  // namespace
 }  // namespace crv::test

@@ -152,6 +152,8 @@ TEST_F(DueDatesDialog, AnAdvanceBeyondTheAvailableIsRefused) {
   dialog.VatDocumentMode = true;
   dialog.Clear();
   dialog.SetDocument(Invoice());
+  EXPECT_EQ(dialog.Document.CODPAG, "R3") << "the supplier's payment type";
+  dialog.Document.CODPAG.clear();
   bool checked = false;
   WhileShown(dialog, [&] {
     EXPECT_EQ(Amounts(dialog), "08/04 1220.00") << "no payment type: one instalment next month";
@@ -167,6 +169,33 @@ TEST_F(DueDatesDialog, AnAdvanceBeyondTheAvailableIsRefused) {
   });
   dialog.ShowForDocument(true, sfNEW);
   EXPECT_TRUE(checked);
+}
+
+TEST_F(DueDatesDialog, InJournalModeTheOperatorTypesTheCounterpartAndTheTotal) {
+  TWinDlgScadenze dialog;
+  dialog.JournalMode = true;
+  dialog.Clear();
+  dialog.Document.DATDOC = QDate(2011, 3, 8);
+  bool checked = false;
+  WhileShown(dialog, [&] {
+    EXPECT_EQ(QApplication::focusWidget(), dialog.inKEYCONTO);
+    testing::Retype(dialog.inKEYCONTO, "F-00001");
+    EXPECT_EQ(dialog.KEYCONTO->Value(), "F-00001");
+    EXPECT_TRUE(dialog.BANTICIPO->isEnabled()) << "the supplier has an advance";
+    testing::Retype(dialog.CODPAG, "R3");
+    testing::Retype(dialog.inTOTFATT, "900");
+    EXPECT_EQ(dialog.TOTPART->Value(), C(900));
+    EXPECT_EQ(Amounts(dialog), "30/04 300.00 | 31/05 300.00 | 30/06 300.00");
+    checked = true;
+    Press(&dialog, Qt::Key_F2);
+  });
+  ASSERT_TRUE(dialog.ShowForDocument(true, sfNEW)) << Errors().toStdString();
+  ASSERT_TRUE(checked);
+  EXPECT_TRUE(RecNewPart.OKGIOCON);
+  EXPECT_FALSE(RecNewPart.OKMOVIVA);
+  EXPECT_EQ(RecNewPart.KEYCONTO, "F-00001");
+  EXPECT_EQ(RecNewPart.TOTPART, C(900));
+  EXPECT_TRUE(dialog.DownPaymentChanged) << "the journal rebuilds its postings for a new total";
 }
 
 }  // namespace

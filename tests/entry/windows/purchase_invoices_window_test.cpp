@@ -1,4 +1,5 @@
 // The purchase invoice window driven by keys on a small company.
+#include "ledger/engine/posting_records.h"
 #include "purchase_window_fixture.h"
 
 namespace crv {
@@ -106,6 +107,37 @@ TEST_F(PurchaseWindow, TheCausalAndTheSupplierSetTheDocumentsLinks) {
         << c.name;
     Exec(c.undo);
   }
+}
+
+TEST_F(PurchaseWindow, ASalesCausalIsRefusedAndTheFocusStays) {
+  Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE) VALUES ('FV', 'FATTURA VENDITA', "
+       "'Fatt. vendita', '2', 1, 1)");
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("00001");
+  Enter("A");
+  Enter("2011");
+  Enter("FV");
+  EXPECT_EQ(Errors(), "Tipo causale errata ...");
+  EXPECT_EQ(QApplication::focusWidget(), w.CODCAU);
+  boxes.errors.clear();
+  Enter("FA");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(w.DESIVA->Value(), "Fatt. acquisto");
+}
+
+// The withholding of a document shown before (kept in the record the
+// journal builder reads) does not reach the next document's journal.
+TEST_F(PurchaseWindow, ANewDocumentStartsWithoutTheLastDocumentsSideRecords) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  RecCompter.TOTRIT = Currency::FromUnits(200);
+  RecCompter.CODRIT = "1040";
+  EnterInvoice(w);
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
+  EXPECT_EQ(w.TOTAVERE->Value(), Currency::FromUnits(1220));
+  EXPECT_TRUE(w.SALDO->Value().IsZero());
 }
 
 TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {

@@ -39,8 +39,7 @@ class WithholdingDialog : public LedgerWindowTest {
     ASSERT_TRUE(LoadParacon("01").Ok());
     ResetRecCompter();
   }
-  // The dialogs fill the process's withholding record; the next test starts
-  // without it.
+  // The withholding record is process-wide: the next test starts clean.
   void TearDown() override {
     ResetRecCompter();
     LedgerWindowTest::TearDown();

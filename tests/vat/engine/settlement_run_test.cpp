@@ -188,6 +188,31 @@ TEST_F(SettlementRunTest, AnAnnualRunWithDecemberConsolidatedIsStoredDefinitive)
   EXPECT_EQ(Value("SELECT COALESCE(OKDEF, '') FROM IVA_LIQUIDAZIONE WHERE CODATT='*' AND PERIODO=12").toString(), "");
 }
 
+TEST_F(SettlementRunTest, TheAnnualSettlementOfTheTaxFormsYearMayBeSavedAndTakesNoCreditUse) {
+  struct Case {
+    int value;
+    const char* taxFormsYear;
+    bool save, creditUse;
+  } cases[] = {{13, "2011", true, false}, {13, "2010", false, false}, {12, "2011", false, true}};
+  for (const Case& c : cases) {
+    SettlementRun run(Company());
+    run.TaxFormsYear = c.taxFormsYear;
+    ASSERT_TRUE(Run(run, c.value));
+    EXPECT_EQ(run.SaveAnnualEnabled, c.save) << c.value << " " << c.taxFormsYear;
+    EXPECT_EQ(run.CreditUseEditable, c.creditUse) << c.value;
+  }
+}
+
+TEST_F(SettlementRunTest, AnEditedCarriedCreditIsStoredWithTheActivitysRow) {
+  Trade(QDate(2011, 2, 5), "00001", 1000, 100);
+  SettlementRun run(Company());
+  ASSERT_TRUE(Run(run, 2, "00001"));
+  ASSERT_TRUE(run.RecomputeCarriedCredit("2011", "00001", 2, "P2_CREPREC", C(50)));
+  EXPECT_EQ(Stored("P2_CREPREC", 2, "00001"), 50);
+  EXPECT_EQ(Stored("ATT_IVADEB", 2, "00001"), 180);  // the sections were computed again, not cleared
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM IVA_LIQUIDAZIONE WHERE CODATT='*'").toInt(), 0);
+}
+
 TEST_F(SettlementRunTest, OneActivityRunStoresOnlyThatActivity) {
   Trade(QDate(2011, 2, 5), "00002", 1000, 100);
   SettlementRun run(Company());

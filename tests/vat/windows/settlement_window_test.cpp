@@ -70,6 +70,12 @@ class SettlementWindow : public testing::LedgerWindowTest {
 };
 
 TEST_F(SettlementWindow, EnterOnTheActivityComputesTheCompanyAndAnEditIsStored) {
+  QStringList links;
+  TWinDlgCalcIva::FiscalLink = [&](const QString& year, const QString& module, const QString& key,
+                                   const QString& record, const QString& parameters) {
+    links << QStringList{year, module, key, record, parameters}.join(",");
+    return true;
+  };
   TWinDlgCalcIva dialog;
   bool hiddenBefore = false, liqActive = false, okHidden = false;
   QString description;
@@ -92,7 +98,10 @@ TEST_F(SettlementWindow, EnterOnTheActivityComputesTheCompanyAndAnEditIsStored) 
     Press(&dialog, Qt::Key_Escape);
   });
   dialog.Execute("2011", 3, false);
+  TWinDlgCalcIva::FiscalLink = nullptr;
   EXPECT_EQ(Errors(), "");
+  // The typed credit goes to the package's card of the credit used.
+  EXPECT_EQ(links, QStringList({"2011,F24,UTIIVA,0,IDMESE = 03;IDVALORE=40.00"}));
   EXPECT_TRUE(hiddenBefore);
   EXPECT_EQ(description, "Liquidazione IVA ..");
   EXPECT_TRUE(liqActive);
@@ -240,6 +249,60 @@ TEST_F(SettlementWindow, AutoProposesTheSmallerOfTheDebitAndTheResidualCredit) {
   EXPECT_EQ(Stored("LIQ_UTICRED", 3), 80);
   // The credit-use card of the tax-return package follows the change.
   EXPECT_EQ(links, QStringList({"IDMESE = 03;IDVALORE=80.00"}));
+}
+
+TEST_F(SettlementWindow, TheF24LineTurnsManualAndBackOnlyWhenConfirmed) {
+  boxes.answers = {false};
+  TWinDlgCalcIva dialog;
+  bool editable = false, stillTicked = false;
+  double storedTick = 0;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    dialog.ShowSettlement();
+    FocusOn(dialog.OK_MODUTIF24);
+    dialog.OK_MODUTIF24->click();
+    Settle();
+    editable = !dialog.Amounts.value("LIQ_UTIF24")->ReadOnlyByColour();
+    storedTick = Stored("OK_MODUTIF24", 3);
+    dialog.OK_MODUTIF24->click();
+    Settle();
+    stillTicked = dialog.OK_MODUTIF24->isChecked();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  EXPECT_TRUE(editable);
+  EXPECT_EQ(storedTick, -1);
+  EXPECT_EQ(boxes.questions,
+            QStringList({"Disattiva modifiche manuali e rileggi credito utilizzato da modulo fiscale F24 ?"}));
+  EXPECT_TRUE(stillTicked);
+  EXPECT_EQ(Stored("OK_MODUTIF24", 3), -1);
+}
+
+TEST_F(SettlementWindow, ARowWithAnF24FormShowsItsForm) {
+  Exec("INSERT INTO VERSTRIB (COD, ANNO, TIPOVERS, PERIODO, CODTRIB, DATSCAD, DAVERS, TOTVERS, CODF24) VALUES "
+       "('0001', '2011', 1, 3, '6003', '2011-04-16', 140, 140, 'F24201100007')");
+  QStringList shown;
+  TWinDlgCalcIva::ShowF24Form = [&](const QString& year, const QString& model, const QString& key) {
+    shown << year + "," + model + "," + key;
+  };
+  TWinDlgCalcIva dialog;
+  bool firstRow = true, marchRow = false;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    dialog.ShowSettlement();
+    SettlementRun& run = *dialog.Run();
+    run.TABLIQ.First();
+    firstRow = dialog.BVISF241->isEnabled();
+    ASSERT_TRUE(run.TABLIQ.Locate("PERIODO", QString("Marzo")));
+    marchRow = dialog.BVISF241->isEnabled();
+    dialog.BVISF241->click();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  TWinDlgCalcIva::ShowF24Form = nullptr;
+  EXPECT_FALSE(firstRow);
+  EXPECT_TRUE(marchRow);
+  EXPECT_EQ(shown, QStringList({"2011,F24,F24201100007"}));
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+#include "entry/windows/withholding_inquiry_dialog.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "common/operator_boxes.h"
+#include "entry/windows/due_dates_inquiry_dialog.h"
+#include "framework/colour.h"
+#include "framework/statusgrid_item.h"
+#include "framework/statusgrid_widget.h"
+#include "ledger/windows/accounts_window_support.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "registry/windows/registry_form.h"
+
+namespace crv {
+
+std::function<bool(QWidget*, qint64)> TWinDlgInfoCompter::ShowWithholdingRecord;
+std::function<bool(QWidget*, qint64)> TWinDlgInfoCompter::EditWithholdingPayment;
+std::function<bool(const QString&, const QString&)> TWinDlgInfoCompter::ShowLinkedQuadro;
+std::function<void(const QString&, const QString&)> TWinDlgInfoCompter::ShowPlainF24;
+
+namespace {
+
+// Shown: 0 always, 1 open items kept, 2 kind "F", 3 supplier shares,
+// 4 company shares, -1 never.
+struct Column {
+  const char* name;
+  TFieldType type;
+  int size;
+  const char* title;
+  int shownBy;
+};
+const Column kColumns[] = {
+    {"IDDOC", ftInteger, 0, "Rif.Int.", 0},      {"CODANA", ftString, 8, "Ditta", 0},
+    {"DESANA", ftString, 30, "descrizione ditta", 0}, {"NRDOC", ftString, 8, "NrDoc", 0},
+    {"SERIE", ftString, 1, "S", 0},               {"DATDOC", ftDate, 0, "Data doc", 0},
+    {"NRPROT", ftInteger, 0, "NrProt", 0},        {"NETTO", ftFloat, 0, "Netto da pag", 0},
+    {"DATPAG", ftDate, 0, "Data pag.to", 0},      {"SALDO", ftFloat, 0, "Saldo", 1},
+    {"DES", ftString, 30, "Causale", 0},          {"CPA", ftFloat, 0, "Cpa", 0},
+    {"CODRIT", ftString, 6, "CodRit", 0},         {"TOTRIT", ftFloat, 0, "Ritenuta", 0},
+    {"DATVERS", ftDate, 0, "Data vers", 2},       {"TOTRITVER", ftFloat, 0, "Rit. vers.", 2},
+    {"ENASARCO", ftFloat, 0, "Enasarco", 3},      {"ENPALS", ftFloat, 0, "Enpals", 3},
+    {"INPS", ftFloat, 0, "Inps", 3},              {"ENASARCOAZ", ftFloat, 0, "Enasarco az", 4},
+    {"ENPALSDITTA", ftFloat, 0, "Enpals az", 4},  {"INPSAZ", ftFloat, 0, "Inps az", 4},
+    {"TIPORIGA", ftString, 1, nullptr, -1},       {"IDKEYF24", ftString, 12, nullptr, -1},
+};
+
+void SetDate(TMemDataSet& ds, const char* name, const QDate& date) {
+  if (date.isValid()) ds.FieldByName(QLatin1String(name))->SetAsDateTime(date.startOfDay());
+}
+
+}  // namespace
+
+TWinDlgInfoCompter::TWinDlgInfoCompter(QWidget* parent) : TInquiryFrame(parent) {
+  setObjectName("WinDlgInfoCompter");
+  setWindowTitle(QStringLiteral(" Consulta .."));
+  calendarItem_ = QStringLiteral("PAG");
+  auto* area = new QWidget(LayoutArea());
+  FieldRows r(this, area);
+  BuildFilters(r, 0, QString(), false);
+  BFINDFIELD->hide();
+  TOTRIT = r.Number("TOTRIT", QStringLiteral("Totale ritenute"), 2, 14);
+  TOTRITVER = r.Number("TOTRITVER", QStringLiteral("ritenute versate"), 2, 14);
+  TOTRITVER->HelpOnLine = QStringLiteral("Totale ritenute versate");
+  TOTRITDAVER = r.Number("TOTRITDAVER", QStringLiteral("da versare"), 2, 14);
+  TOTRITDAVER->HelpOnLine = QStringLiteral("Totale ritenute da versare");
+  for (TMEditNum* total : {TOTRIT, TOTRITVER, TOTRITDAVER}) total->SetReadOnlyStyle();
+  r.Row();
+  OKRITVERS = Option(area, "OKRITVERS", QStringLiteral("Rit. da vers."),
+                     QStringLiteral("Mostra solo \r\ndoc.ti con riten. da versare"), false);
+  OKFORNITORE = Option(area, "OKFORNITORE", QStringLiteral("Carico forn .."),
+                       QStringLiteral("Mostra / nascondi\r\ntrattenute carico fornitore"), false);
+  OKDITTA = Option(area, "OKDITTA", QStringLiteral("Carico ditta .."),
+                   QStringLiteral("Mostra / nascondi\r\ntrattenute carico ditta"), false);
+  for (QCheckBox* box : {OKRITVERS, OKFORNITORE, OKDITTA}) r.Add(box);
+  BCOMPTER = r.Button("BCOMPTER", QStringLiteral("Apri scheda comp. "));
+  BCOMPTER->setToolTip(QStringLiteral("Consulta scheda compensi\r\ninserisci / modifica \r\ndata pagamento ed\r\nestremi versamento rit."));
+  BVERSRIT = r.Button("BVERSRIT", QStringLiteral("Estremi versamento"));
+  BVERSRIT->setToolTip(QStringLiteral("Inserisci / modifica\r\ndata pagamento ed\r\nestremi versamento ritenuta"));
+  BFISC_F24 = r.Button("BFISC_F24", QStringLiteral("Visualizza mod. F24"));
+  BFISC_F24->setToolTip(QStringLiteral("Visualizza modello F24 relativo \r\nal versamento della ritenuta .."));
+  connect(BCOMPTER, &QPushButton::clicked, this, [this] { OpenWithholdingRecord(); });
+  connect(BVERSRIT, &QPushButton::clicked, this, [this] { EnterWithholdingPayment(); });
+  connect(BFISC_F24, &QPushButton::clicked, this, [this] { ShowF24(); });
+
+  for (const Column& c : kColumns) Dettagli.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
+  Dettagli.Open();
+  for (const Column& c : kColumns) {
+    TField* f = Dettagli.FieldByName(QLatin1String(c.name));
+    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
+    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
+  }
+  BuildList(r);
+  firstFocus_ = SELDAT1;
+  connect(ListaDettagli->Model(), &TDataSetModel::CurrentRowChanged, this, [this] { LineChanged(); });
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->addWidget(area);
+  ClearList();
+  LineChanged();
+}
+
+void TWinDlgInfoCompter::Begin(const QString& kind, const QString& account) {
+  kind_ = kind;
+  account_ = account.trimmed();
+  if (!account_.isEmpty())
+    setWindowTitle((kind == QLatin1String("C") ? QStringLiteral("Doc.ti con rit. cliente: ")
+                                               : QStringLiteral("Doc.ti con rit. fornitore: ")) +
+                   account_ + QStringLiteral(" ") + InquiryAccountDescription(account_));
+  else
+    setWindowTitle(kind == QLatin1String("C") ? QStringLiteral("Documenti emessi con ritenuta ..")
+                                              : QStringLiteral("Documenti ricevuti con ritenuta .."));
+  BeginRun();
+  LoadDocuments();
+  if (LocateDocument > 0 && !Dettagli.IsEmpty()) Dettagli.Locate(QStringLiteral("IDDOC"), LocateDocument);
+  LineChanged();
+}
+
+bool TWinDlgInfoCompter::Execute(const QString& kind, const QString& account) {
+  Begin(kind, account);
+  return RunModal();
+}
+
+void TWinDlgInfoCompter::LoadDocuments() {
+  ClearList();
+  WithholdingFilter f;
+  f.kind = kind_;
+  f.account = account_;
+  f.from = SELDAT1->Value().date();
+  f.to = SELDAT2->Value().date();
+  f.unpaidOnly = OKRITVERS->isChecked();
+  f.supplierShares = OKFORNITORE->isChecked();
+  f.companyShares = OKDITTA->isChecked();
+  CompanyContext company = CurrentCompanyContext();
+  WithholdingList list;
+  const Outcome read = LoadWithholdingDocuments(company, f, &list);
+  if (!read) {
+    for (TMEditNum* total : {TOTRIT, TOTRITVER, TOTRITDAVER}) total->SetValue(Currency());
+    AfterLoad(false, {}, {}, 0);
+    LineChanged();
+    ShowErrorBox(read.Message());
+    return;
+  }
+  TOTRIT->SetValue(list.TOTRIT);
+  TOTRITVER->SetValue(list.TOTRITVER);
+  TOTRITDAVER->SetValue(list.TOTRITDAVER);
+  Dettagli.DisableControls();
+  for (const WithholdingLine& l : list.lines) {
+    Dettagli.Append();
+    if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
+    Dettagli.FieldByName("CODANA")->SetAsString(l.CODANA.left(8));
+    Dettagli.FieldByName("DESANA")->SetAsString(l.DESANA.left(30));
+    Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
+    Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
+    SetDate(Dettagli, "DATDOC", l.DATDOC);
+    if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
+    const bool document = l.TIPORIGA.isEmpty();
+    if (document) {
+      Dettagli.FieldByName("NETTO")->SetAsCurrency(l.NETTO);
+      Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
+      Dettagli.FieldByName("CPA")->SetAsCurrency(l.CPA);
+    }
+    SetDate(Dettagli, "DATPAG", l.DATPAG);
+    Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
+    Dettagli.FieldByName("CODRIT")->SetAsString(l.CODRIT.left(6));
+    Dettagli.FieldByName("TOTRIT")->SetAsCurrency(l.TOTRIT);
+    SetDate(Dettagli, "DATVERS", l.DATVERS);
+    Dettagli.FieldByName("TOTRITVER")->SetAsCurrency(l.TOTRITVER);
+    if (l.supplierShares) {
+      Dettagli.FieldByName("ENASARCO")->SetAsCurrency(l.ENASARCO);
+      Dettagli.FieldByName("ENPALS")->SetAsCurrency(l.ENPALS);
+      Dettagli.FieldByName("INPS")->SetAsCurrency(l.INPS);
+    }
+    if (l.companyShares) {
+      Dettagli.FieldByName("ENASARCOAZ")->SetAsCurrency(l.ENASARCOAZ);
+      Dettagli.FieldByName("ENPALSDITTA")->SetAsCurrency(l.ENPALSDITTA);
+      Dettagli.FieldByName("INPSAZ")->SetAsCurrency(l.INPSAZ);
+    }
+    Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+    Dettagli.FieldByName("IDKEYF24")->SetAsString(l.IDKEYF24.left(12));
+    Dettagli.Post();
+  }
+  Dettagli.EnableControls();
+  const bool shown[5] = {true, list.openItems, kind_ == QLatin1String("F"), f.supplierShares, f.companyShares};
+  for (const Column& c : kColumns)
+    Dettagli.FieldByName(QLatin1String(c.name))->Visible = c.shownBy >= 0 && shown[c.shownBy];
+  QString where = QStringLiteral("TIPOMOV = :TIPOMOV AND TOTRITVER=0");
+  QVariantMap params{{QStringLiteral(":TIPOMOV"), f.kind}};
+  if (!f.account.isEmpty()) {
+    where += QStringLiteral(" AND CODANA = :CODANA");
+    params.insert(QStringLiteral(":CODANA"), f.account);
+  }
+  AfterLoad(true, where, params, f.from.isValid() ? f.from.year() : company.FiscalYear(), QStringLiteral("COMPTER"),
+            QStringLiteral("DATDOC"), QStringLiteral("Riten. da vers."));
+  if (Tsch_item* item = Calendar->FindItem(calendarItem_)) item->SetnrLiv(1);
+  BFINDFIELD->setEnabled(false);
+  LineChanged();
+}
+
+void TWinDlgInfoCompter::LineChanged() {
+  const bool line = Loaded && !Dettagli.IsEmpty();
+  const QString f24 = line ? Dettagli.FieldByName("IDKEYF24")->AsString().trimmed() : QString();
+  const bool document = line && Dettagli.FieldByName("IDDOC")->AsLargeInt() > 0;
+  BCOMPTER->setEnabled(line);
+  BFISC_F24->setEnabled(!f24.isEmpty());
+  BVERSRIT->setEnabled(document && kind_ == QLatin1String("F") && f24.isEmpty());
+}
+
+void TWinDlgInfoCompter::OpenWithholdingRecord() {
+  if (!Loaded || Dettagli.IsEmpty() || !ShowWithholdingRecord) return;
+  const qint64 iddoc = Dettagli.FieldByName("IDDOC")->AsLargeInt();
+  if (iddoc <= 0) return;
+  if (ShowWithholdingRecord(this, iddoc)) {
+    LoadDocuments();
+    Dettagli.Locate(QStringLiteral("IDDOC"), iddoc);
+    ListaDettagli->setFocus();
+  }
+}
+
+void TWinDlgInfoCompter::EnterWithholdingPayment() {
+  if (!BVERSRIT->isEnabled() || !EditWithholdingPayment) return;
+  const qint64 iddoc = Dettagli.FieldByName("IDDOC")->AsLargeInt();
+  if (EditWithholdingPayment(this, iddoc)) {
+    LoadDocuments();
+    Dettagli.Locate(QStringLiteral("IDDOC"), iddoc);
+    ListaDettagli->setFocus();
+  }
+}
+
+void TWinDlgInfoCompter::ShowF24() {
+  if (!Loaded || Dettagli.IsEmpty()) return;
+  const QString key = Dettagli.FieldByName("IDKEYF24")->AsString().trimmed();
+  if (key.isEmpty()) return;
+  // The year is in characters 4 to 7 of the key.
+  const QString year = key.mid(3, 4);
+  if (ShowLinkedQuadro && ShowLinkedQuadro(year, key)) return;
+  if (ShowPlainF24) ShowPlainF24(year, key);
+}
+
+QString TWinDlgInfoCompter::PrintTitle() const {
+  QString title = windowTitle();
+  const QString period = PeriodText();
+  if (!period.isEmpty()) title += QStringLiteral("\r") + period;
+  return title;
+}
+
+void TWinDlgInfoCompter::CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const {
+  TDataSet* ds = field.DataSet();
+  auto value = [&](const char* name) -> QVariant {
+    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
+    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
+  };
+  const QString name = field.FieldName();
+  if (name == QLatin1String("DES")) look.color = QColor(Qt::blue);
+  if (name == QLatin1String("TOTRIT")) look.font.setBold(true);
+  if (look.highlighted) return;
+  if (value("TIPORIGA").toString() == QLatin1String("T")) {
+    look.background = ColorFromBgr(kSummaryGrey);
+    look.color = QColor(Qt::black);
+  }
+  // A withholding paid through an F24 wins over the grey.
+  if (!value("IDKEYF24").toString().trimmed().isEmpty()) look.background = ColorFromBgr(kF24Colour);
+}
+
+}  // namespace crv
