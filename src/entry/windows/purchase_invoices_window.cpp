@@ -14,6 +14,7 @@
 #include "entry/engine/purchase_vat_rows.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
+#include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
@@ -180,6 +181,28 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
     shown->setReadOnly(true);
     shown->setFocusPolicy(Qt::NoFocus);
   }
+  // Between the two grids, in the order the operator reaches them on
+  // leaving the VAT rows.
+  r.Row();
+  const TRecParacon& parameters = CurrentCompanyContext().Paracon();
+  const bool simplifiedCompany = parameters.accountingType == 1 || parameters.accountingType == 3;
+  QStringList payments = ItemTexts({"0. No", "1. per  cassa"});
+  if (!simplifiedCompany) payments << QStringLiteral("2. tab. Pag.ti");
+  if (!simplifiedCompany && !parameters.openItemsOff) payments << QStringLiteral("3. manuale");
+  PAGONLINE = r.Choice("PAGONLINE", QStringLiteral("Ric. e pagata ?"), payments);
+  NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12);
+  NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+  NRPART->setVisible(!parameters.openItemsOff);
+  RATRISC = r.Upper("RATRISC", QStringLiteral("Ratei / risconti"), 1);
+  RATRISC->HelpOnLine = QStringLiteral("Barrare con [ X ] in caso di rateo o risconto");
+  CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
+  CODCENTRO->setEnabled(parameters.OKANA);
+  UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
+  UNIPRO->setEnabled(parameters.OKUNIPRO);
+  r.Row();
+  NOTE = r.Text("NOTE", QStringLiteral("Note ..."), 30);
+  NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
+  NOTE->setVisible(false);
 
   ListaMovcon = new TMDBGrid(area, Config);
   ListaMovcon->setObjectName("ListaMovcon");
@@ -239,6 +262,11 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
     TRecCodFor supplier;
     LoadSupplierOn(Master->Connection() ? *Master->Connection() : DataControl->DBDitta, CODFOR->Value(), supplier);
     CODANA->SetValue(supplier.KEYCONTO);
+    DeriveFlags();
+    RebuildEntryLines();
+  };
+  RATRISC->OnChangeValue = [this](QObject*, const QString&, const QString&) { DeriveFlags(); };
+  PAGONLINE->OnChangeValue = [this](QObject*, int, int) {
     DeriveFlags();
     RebuildEntryLines();
   };
@@ -380,6 +408,12 @@ PurchaseDocument TWinDOCACQ::CurrentDocument() {
   d.NRDOC = NRDOC->Value().trimmed();
   d.SERIE = SERIE->Value().trimmed();
   d.TOTFATT = TOTFATT->Value();
+  d.NOTE = NOTE->Value();
+  d.CODCENTRO = CODCENTRO->Value().trimmed();
+  d.UNIPRO = UNIPRO->Value().trimmed();
+  d.NRPART = NRPART->Value().trimmed();
+  d.RATRISC = RATRISC->Value().trimmed();
+  d.PAGONLINE = PAGONLINE->Value();
   d.flags = Flags;
   d.vatLines = VatLinesOf(RIGIVA_MEM);
   if (MOVCON_MEM.State() == dsEdit || MOVCON_MEM.State() == dsInsert) MOVCON_MEM.Post();
@@ -388,6 +422,7 @@ PurchaseDocument TWinDOCACQ::CurrentDocument() {
     l.KEYCONTO = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
     l.DARE = MOVCON_MEM.FieldByName(F("DARE"))->AsCurrency();
     l.AVERE = MOVCON_MEM.FieldByName(F("AVERE"))->AsCurrency();
+    l.DESCONTO = MOVCON_MEM.FieldByName(F("DESCONTO"))->AsString();
     l.NOTE = MOVCON_MEM.FieldByName(F("NOTE"))->AsString();
     l.UNIPRO = MOVCON_MEM.FieldByName(F("UNIPRO"))->AsString();
     if (l.KEYCONTO.isEmpty() && l.DARE.IsZero() && l.AVERE.IsZero()) continue;
@@ -509,7 +544,16 @@ void TWinDOCACQ::DeriveFlags() {
   in.NOAUTOFT = supplier.NOAUTOFT;
   in.simplifiedAccounting = company.accountingType == 1 || company.accountingType == 3;
   in.keepsOpenItems = !company.openItemsOff;
-  Flags = DeriveDocumentFlags(in, Flags).flags;
+  in.RATRISC = RATRISC->Value().trimmed().toUpper();
+  in.PAGONLINE = PAGONLINE->Value();
+  const PurchaseFlagState state = DeriveDocumentFlags(in, Flags);
+  Flags = state.flags;
+  if (PAGONLINE->Value() != state.PAGONLINE) PAGONLINE->SetValue(state.PAGONLINE);
+  PAGONLINE->setEnabled(state.pagonlineEnabled);
+  if (state.clearNrpart && !NRPART->Value().isEmpty()) NRPART->SetValue(QString());
+  NRPART->setEnabled(state.nrpartEditable);
+  // Operations without VAT rows carry a note instead.
+  NOTE->setVisible(in.TIPOOPE == 2 || in.TIPOOPE == 3);
 }
 
 void TWinDOCACQ::ComputeVatPeriod() {
@@ -651,6 +695,14 @@ bool TWinDOCACQ::ReadRows() {
       ShowErrorBox(r.Message());
       return false;
     }
+    // The rows keep only the account key: its description is shown again.
+    for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+      const QString key = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
+      MOVCON_MEM.Edit();
+      WriteShownReadOnly(*MOVCON_MEM.FieldByName(F("DESCONTO")), ReadAccountDescription(company, key).description);
+      MOVCON_MEM.Post();
+    }
+    MOVCON_MEM.First();
   }
   const TVatLineTotals totals = SumVatLines(company, VatLinesOf(RIGIVA_MEM));
   TOTIMP->SetValue(totals.TOTIMP);

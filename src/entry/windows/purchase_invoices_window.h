@@ -9,6 +9,7 @@
 
 namespace crv {
 
+class TMComboBox;
 class TMDBGrid;
 class TMEditDate;
 class TMEditNum;
@@ -36,6 +37,8 @@ class TWinDOCACQ : public TWinTabelle {
 
   TMEditStr *CODATT, *NRSEZ, *ANNO, *CODCAU, *DESIVA, *CODFOR, *NRPROT, *NRDOC, *SERIE, *IDDOC;
   TMEditStr *ANNOIVA, *MESEIVA, *CODANA;
+  TMEditStr *RATRISC, *CODCENTRO, *UNIPRO, *NRPART, *NOTE;
+  TMComboBox* PAGONLINE;
   TMEditDate *DATREG, *DATDOC;
   TMEditNum *TOTFATT, *TOTIMP, *TOTIVA, *TOTDARE, *TOTAVERE, *SALDO;
   TMemDataSet RIGIVA_MEM, MOVCON_MEM;

@@ -107,13 +107,14 @@ int TAutoGroup::Scale(double value) const {
 
 bool TAutoGroup::PrintGrid(TDBGrid& grid, const QString& title) {
   PagesPrinted = 0;
+  PagesOut = 0;
   const bool silentPdf = !PdfFileName.trimmed().isEmpty();
   if (!PrintOptionsChosen && !silentPdf && !AskPrintOptions()) return false;
   TPrintOptions& options = PrintOptions();
   TDataSet* ds = grid.DataSet();
   if (!ds || !ds->Active()) return false;
 
-  if (options.DotMatrix && !silentPdf) return PrintGridOnDotMatrix(grid, title);
+  if (options.DotMatrix && !silentPdf) return PrintGridOnDotMatrix(grid, title, &PagesOut);
 
   GridFontSwap fonts(grid);
   TGridReportSetup setup;
@@ -170,12 +171,13 @@ bool TAutoGroup::PrintGrid(TDBGrid& grid, const QString& title) {
   if (options.Preview && !silentPdf) {
     back();
     // The preview prints by running the report again from its first state.
-    ShowPagePreview(store, [&](TPageStore& again) {
+    PagesOut = ShowPagePreview(store, [&](TPageStore& again) {
       DisabledControls quietAgain(*ds);
       source.Restart();
       return layout.Run(source, again);
     });
     PagesPrinted = layout.report.PagesProduced();
+    if (PagesOut > 0) PagesOut = PagesPrinted;
     return true;
   }
   if (options.Pdf || silentPdf) {
@@ -194,6 +196,7 @@ bool TAutoGroup::PrintGrid(TDBGrid& grid, const QString& title) {
     return false;
   }
   PagesPrinted = layout.report.PagesProduced();
+  PagesOut = PagesPrinted;
   return true;
 }
 

@@ -29,6 +29,10 @@ class TAutoGroup {
   std::function<void(TBandReport& report)> Customize;
   // Read after PrintGrid: pages the page-printer run produced.
   int PagesPrinted = 0;
+  // Read after PrintGrid: pages that reached the printer, the port or the
+  // file; a preview counts only the pages printed from it (a definitive
+  // print stores only what went out).
+  int PagesOut = 0;
 
   // Prints the grid under the title (up to three lines separated by "\r").
   // False when the options were cancelled or the output failed (the

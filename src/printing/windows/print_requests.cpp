@@ -13,15 +13,18 @@ bool AskPrintOptions() {
   return !setup || setup->Execute();
 }
 
-void ShowPagePreview(TPageStore& store, std::function<Outcome(TPageStore&)> rerun) {
+int ShowPagePreview(TPageStore& store, std::function<Outcome(TPageStore&)> rerun) {
   TPreviewForm form(store, std::move(rerun));
   form.setWindowState(form.windowState() | Qt::WindowMaximized);
   form.exec();
+  return form.PagesSentToPrinter;
 }
 
-bool PrintGridOnDotMatrix(TDBGrid& grid, const QString& title) {
+bool PrintGridOnDotMatrix(TDBGrid& grid, const QString& title, int* pagesOut) {
   TAutoGroupAghi report;
-  return report.PrintGrid(grid, title);
+  const bool printed = report.PrintGrid(grid, title);
+  if (pagesOut) *pagesOut = printed && !PrintOptions().Preview ? report.PagesPrinted : 0;
+  return printed;
 }
 
 }  // namespace crv

@@ -15,10 +15,11 @@ class TDBGrid;
 bool AskPrintOptions();
 
 // Shows the pages until the operator closes the preview; printing from it
-// runs the report again through `rerun`.
-void ShowPagePreview(TPageStore& store, std::function<Outcome(TPageStore&)> rerun);
+// runs the report again through `rerun`. The pages sent to the printer.
+int ShowPagePreview(TPageStore& store, std::function<Outcome(TPageStore&)> rerun);
 
 // The grid as a text report on the dot-matrix printer.
-bool PrintGridOnDotMatrix(TDBGrid& grid, const QString& title);
+// *pagesOut: the pages sent to the port (none from the text preview).
+bool PrintGridOnDotMatrix(TDBGrid& grid, const QString& title, int* pagesOut = nullptr);
 
 }  // namespace crv

@@ -6,6 +6,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "common/operator_boxes.h"
+#include "common/run_values.h"
 #include "data/data_control.h"
 #include "framework/colour.h"
 #include "framework/mcombo_box.h"
@@ -258,6 +259,7 @@ VatRegisterChoice TWinREGISTRI::Choice() const {
   c.CODREG = CODREG->Value().trimmed();
   c.PAGINI = PAGINI->Value().trimmed().toInt();
   c.company = CurrentCompanyBlock();
+  c.booklet = BookletRunning;
   if (DataControl && DataControl->DBTabelle.Connected()) {
     QList<QVariantList> rows;
     if (DataControl->DBTabelle.Select(QStringLiteral("SELECT COD, DES FROM VALUTE"), {}, &rows))

@@ -8,6 +8,7 @@
 #include "printing/windows/trial_balance_window.h"
 #include "printing/windows/unlock_window.h"
 #include "printing/windows/vat_registers_window.h"
+#include "printing/windows/vat_summary_register_window.h"
 #include "shell/mainform/procedure_registry.h"
 
 namespace crv {
@@ -21,6 +22,7 @@ void RegisterAccountingReportWindows() {
   RegisterProcedureWindow(TWinSTPGIO::kProcedure, [] { return new TWinSTPGIO(); });
   RegisterProcedureWindow(TWinSBLOCCA::kProcedure, [] { return new TWinSBLOCCA(); });
   RegisterProcedureWindow(TWinINTREG::kProcedure, [] { return new TWinINTREG(); });
+  RegisterProcedureWindow(TWinSTPRIEP::kProcedure, [] { return new TWinSTPRIEP(); });
 }
 
 }  // namespace crv

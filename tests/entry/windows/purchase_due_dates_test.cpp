@@ -3,8 +3,11 @@
 // when the document is shown again.
 #include <QTimer>
 
+#include "books/company_context.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/due_dates.h"
 #include "entry/windows/due_dates_dialog.h"
+#include "entry/windows/reversals_dialog.h"
 #include "purchase_window_fixture.h"
 
 namespace crv {
@@ -54,6 +57,54 @@ TEST_F(PurchaseDueDates, ConfirmedWhileEnteringAndSavedWithTheDocument) {
   EXPECT_EQ(Value("SELECT sum(TOTRATA) FROM NEWSCAD WHERE IDDOC = ?", {id}).toDouble(), 1220.0);
   EXPECT_EQ(Value("SELECT OKRATE FROM MOVIVA").toInt(), -1);
   EXPECT_EQ(dialog->Instalments().size(), 3u) << "read back with the document";
+}
+
+TEST_F(PurchaseDueDates, ACreditNoteReversesAnOpenInstalmentWithTheDocument) {
+  {
+    CompanyContext company = CurrentCompanyContext();
+    TInstalments open(1);
+    open[0].NRRATA = 1;
+    open[0].TOTRATA = Currency::FromUnits(2000);
+    open[0].DATSCAD = QDate(2011, 4, 30);
+    TRecNewPart item;
+    item.KEYCONTO = "F-00001";
+    item.TOTPART = Currency::FromUnits(2000);
+    ASSERT_TRUE(WriteDueDates(company, 900, item, open));
+  }
+  const InstalmentPicker savedPicker = PickInstalment();
+  PickInstalment() = [](const QString&, const QString&, qint64* iddoc, int* nrrata) {
+    *iddoc = 900;
+    *nrrata = 1;
+    return true;
+  };
+  TWinDOCACQ w;
+  auto owned = std::make_unique<TWinDlgStorni>();
+  TWinDlgStorni* dialog = owned.get();
+  dialog->VatDocumentMode = true;
+  w.SideDialogs.Set(SideDialogSlot::Reversals, std::move(owned));
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKSTORNI = true;
+  bool shown = false;
+  QTimer::singleShot(0, dialog, [&] {
+    Settle();
+    shown = true;
+    EXPECT_EQ(dialog->TOTDASTORNARE->Value(), Currency::FromUnits(1220));
+    Press(dialog->ListaStorni, Qt::Key_Insert);
+    Press(dialog, Qt::Key_F2);
+  });
+  Press(&w, Qt::Key_F2);
+  PickInstalment() = savedPicker;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(Errors(), "Verificare e confermare dettagli scadenze da stornare");
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  EXPECT_EQ(Value("SELECT printf('%d %.2f %.2f', TIPOOPE, TOTSTORNI, ANTICIPO) FROM NEWPAG WHERE IDDOC = ?", {id})
+                .toString(),
+            "8 1220.00 0.00");
+  EXPECT_EQ(Value("SELECT printf('%.2f %.2f', STORNI, SALDORATA) FROM NEWSCAD WHERE IDDOC = 900").toString(),
+            "1220.00 780.00");
 }
 
 }  // namespace

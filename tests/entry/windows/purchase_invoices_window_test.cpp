@@ -1,4 +1,6 @@
 // The purchase invoice window driven by keys on a small company.
+#include "books/paracon.h"
+#include "framework/mcombo_box.h"
 #include "ledger/engine/posting_records.h"
 #include "purchase_window_fixture.h"
 
@@ -62,6 +64,9 @@ TEST_F(PurchaseWindow, AnInvoiceEnteredByKeysIsSavedWhole) {
   EXPECT_EQ(Value("SELECT AVEREFISC FROM SALDI WHERE KEYCONTO = 'F-00001'").toDouble(), 1220);
   EXPECT_EQ(Value("SELECT NRPROT FROM PROGSEZ WHERE TIPOREG = '1' AND SEZ = 'A'").toInt(), 1);
   EXPECT_EQ(Value("SELECT VALNUM FROM FLAGVALUE WHERE FLAGNAME = 'LAST.IDDOC.IVA.SYS'").toLongLong(), id);
+  // Read back, the journal rows show their accounts' names again.
+  w.MOVCON_MEM.First();
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("DESCONTO")->AsString().trimmed(), "VERDI SPA");
 
   // Deleting takes it all back.
   Press(&w, Qt::Key_Delete);
@@ -138,6 +143,53 @@ TEST_F(PurchaseWindow, ANewDocumentStartsWithoutTheLastDocumentsSideRecords) {
   EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
   EXPECT_EQ(w.TOTAVERE->Value(), Currency::FromUnits(1220));
   EXPECT_TRUE(w.SALDO->Value().IsZero());
+}
+
+TEST_F(PurchaseWindow, PaymentChoicesAndOpenItemGroupFollowTheCompany) {
+  struct Case {
+    int accountingType;
+    int openItems;
+    const char* choices;
+    bool groupShown;
+  };
+  const Case cases[] = {
+      {0, -1, "0. No|1. per  cassa|2. tab. Pag.ti|3. manuale", true},
+      {0, 0, "0. No|1. per  cassa|2. tab. Pag.ti", false},
+      {1, -1, "0. No|1. per  cassa", false},
+  };
+  for (const Case& c : cases) {
+    CompanyAccountingType = c.accountingType;
+    Exec("UPDATE PARACON SET OKPARTITE = ?", {c.openItems});
+    ASSERT_TRUE(LoadParacon("01").Ok());
+    TWinDOCACQ w;
+    QStringList choices;
+    for (int i = 0; i < w.PAGONLINE->count(); ++i) choices << w.PAGONLINE->itemText(i);
+    EXPECT_EQ(choices.join("|").toStdString(), c.choices) << c.accountingType << "/" << c.openItems;
+    EXPECT_EQ(!w.NRPART->isHidden(), c.groupShown) << c.accountingType << "/" << c.openItems;
+  }
+}
+
+TEST_F(PurchaseWindow, TheAccrualMarkAndThePaymentReachTheDocument) {
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('01-01-01', 'CASSA', 0, '')");
+  Exec("UPDATE PARACON SET CASSA = '01-01-01'");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  testing::Retype(w.RATRISC, "X");
+  EXPECT_TRUE(w.Flags.OKRATEI);
+  w.PAGONLINE->SetValue(1);
+  FocusOn(w.TOTFATT);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT RATRISC || '/' || OKRATEI || '/' || PAGONLINE FROM MOVIVA").toString().toStdString(),
+            "X/-1/1");
+  // Read back as saved.
+  EXPECT_EQ(w.RATRISC->Value(), "X");
+  EXPECT_EQ(w.PAGONLINE->Value(), 1);
+  EXPECT_TRUE(w.OldFlags.OKRATEI);
+  // Paid at once: the supplier is settled with cash in the same entry.
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM MOVCON WHERE KEYCONTO = '01-01-01' AND AVERE = 1220").toInt(), 1);
 }
 
 TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {

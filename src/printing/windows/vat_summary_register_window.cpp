@@ -1,0 +1,215 @@
+#include "printing/windows/vat_summary_register_window.h"
+
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "common/operator_boxes.h"
+#include "data/data_control.h"
+#include "framework/db_grid.h"
+#include "framework/grid_style.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_str.h"
+#include "framework/ruzev_conf.h"
+#include "ledger/engine/document_archive.h"
+#include "ledger/engine/section_progressives.h"
+#include "ledger/engine/tax_payments.h"
+#include "printing/engine/print_options.h"
+#include "printing/engine/vat_register_print.h"
+#include "printing/windows/auto_group.h"
+#include "printing/windows/print_requests.h"
+#include "printing/windows/report_form_rows.h"
+
+namespace crv {
+
+TWinSTPRIEP::TWinSTPRIEP(QWidget* parent) : TWinNormal(parent) {
+  setObjectName("WinSTPRIEP");
+  setWindowTitle(QStringLiteral("Stampa registro riepilogativo iva"));
+  ProcedureNo = kProcedure;
+  Config->ClassView = QStringLiteral("STPRIEP");
+  Config->ClassPrint = QStringLiteral("STPRIEP");
+  Config->DisableConfOK = true;
+
+  auto* area = new QWidget(LayoutArea());
+  ReportFormRows r(this, area);
+  ANNO = r.Text("ANNO", QStringLiteral("Anno"), 4);
+  ANNO->SetInputType(esTextNum);
+  ANNO->Required = true;
+  MESEREG = r.Choice("MESEREG", QStringLiteral("Periodo"), SummaryPeriodNames(false), -1);
+  TIPOSTAMPA = r.Choice("TIPOSTAMPA", QStringLiteral("Tipo stampa"),
+                        {QStringLiteral("Consulta dati a video"), QStringLiteral("Stampa di prova"),
+                         QStringLiteral("Stampa definitiva"), QStringLiteral("Definitiva su reg. Art. 39")});
+  r.Row();
+  DATULTSTP = r.Date("DATULTSTP", QStringLiteral("Ultima stampa sul bollato"));
+  DATULTSTP->SetReadOnlyStyle();
+  ULTPAG = r.Text("ULTPAG", QStringLiteral("Nr. pagina"), 7);
+  ULTPROT = r.Text("ULTPROT", QStringLiteral("Numero"), 6);
+  ULTPROT->SetReadOnlyStyle();
+  ULTSERIE = r.Text("ULTSERIE", QString(), 1);
+  ULTSERIE->SetReadOnlyStyle();
+  r.Row();
+  CODREG = r.Code("CODREG", QStringLiteral("Stampa sul registro multiaziendale"), 4, QStringLiteral("MULTIAZ"),
+                  &MULTIREG_DES);
+  MULTIREG_DES->setObjectName("MULTIREG_DES");
+  CODREG->Link.DataBase = QStringLiteral("DATI_GLOBAL");
+  CODREG->PTableNew = true;
+  CODREG->Required = true;
+  PAGINI = r.Text("PAGINI", QStringLiteral("Pag.iniz."), 6);
+  PAGINI->SetInputType(esTextNum);
+  r.Row();
+  TabRiep.FieldDefs().Add(QStringLiteral("RIGA"), ftString, 80);
+  TabRiep.Open();
+  TabRiep.Fields(0)->DisplayLabel = QStringLiteral(" ");
+  Lista = new TDBGrid(area);
+  Lista->setObjectName("Lista");
+  Lista->SetDataSet(&TabRiep);
+  StyleGrid(Lista);
+  SetGridFont(Lista, QStringLiteral("Courier New"), 9);
+  r.Layout()->addWidget(Lista, 1);
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(area);
+
+  Config->FocusNEW = ANNO;
+  ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ShowLastPrint(); };
+  ANNO->OnValid = [this](QObject*, bool&) {
+    if (!Config->EditMode()) return;
+    const int year = ANNO->Value().trimmed().toInt();
+    if (year > 0 && year < CurrentCompanyContext().FiscalYear())
+      ShowErrorBox(QStringLiteral("Anno inferiore all'esercizio fiscale corrente ..."));
+  };
+  TIPOSTAMPA->OnChangeValue = [this](QObject*, int, int) { ShowLastPrint(); };
+  TIPOSTAMPA->OnValid = [this](QObject*, bool& abort) {
+    if (Config->EditMode() && TIPOSTAMPA->Value() == 3 && !CurrentCompanyContext().Paracon().OKREGUNI) {
+      ShowErrorBox(QStringLiteral("Registro iva unico Art.39\rNon previsto per la ditta corrente"));
+      abort = true;
+    }
+  };
+  CODREG->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
+    if (!Config->EditMode()) return;
+    const int used = value.trimmed().isEmpty() || !DataControl
+                         ? -1
+                         : MultiCompanyUsedPages(DataControl->DBGlobal, value.trimmed());
+    PAGINI->SetValue(QString::number(used + 1));
+  };
+  resize(760, 560);
+}
+
+TWinSTPRIEP::~TWinSTPRIEP() = default;
+
+void TWinSTPRIEP::InitDisplay() {
+  TWinNormal::InitDisplay();
+  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  for (TMEdit* e : std::initializer_list<TMEdit*>{CODREG, PAGINI}) {
+    if (p.OKMULTIAZ || p.OKMULTIAZIVA)
+      e->EnableField();
+    else
+      e->DisableField();
+  }
+  if (ANNO->Value().isEmpty()) ANNO->SetValue(QString::number(p.ANNOFISCALE));
+  TIPOSTAMPA->SetValue(0);
+  ShowLastPrint();
+  SaveKeyState();
+  UpdateKeyPanel();
+}
+
+SummaryRegisterChoice TWinSTPRIEP::Choice() const {
+  SummaryRegisterChoice c;
+  c.ANNO = ANNO->Value().trimmed();
+  c.period = std::max(1, MESEREG->Value());
+  c.quarterly = quarterly_;
+  c.TIPOSTAMPA = TIPOSTAMPA->Value();
+  c.ULTPAG = ULTPAG->Value();
+  c.CODREG = CODREG->Value().trimmed();
+  c.PAGINI = PAGINI->Value().trimmed().toInt();
+  return c;
+}
+
+void TWinSTPRIEP::ShowLastPrint() {
+  if (ANNO->Value().trimmed().isEmpty()) return;
+  // Months or quarters as the year's VAT periodicity has them.
+  quarterly_ = IsQuarterlyVatYear(CurrentCompanyContext(), ANNO->Value().trimmed());
+  const QStringList periods = SummaryPeriodNames(quarterly_);
+  if (MESEREG->count() != periods.size()) {
+    MESEREG->clear();
+    MESEREG->addItems(periods);
+  }
+  Lista->setVisible(TIPOSTAMPA->Value() == 0);
+  CompanyContext company = CurrentCompanyContext();
+  TRecSezionali progressives;
+  progressives.CODATT = QStringLiteral("*");
+  progressives.TIPOREG = SummaryRegisterCode(TIPOSTAMPA->Value());
+  progressives.SEZ = QStringLiteral("*");
+  progressives.ANNO = ANNO->Value().trimmed();
+  if (!LoadProgsez(company, progressives)) return;
+  DATULTSTP->SetValue(progressives.STPDATREG);
+  ULTPAG->SetValue(QString::number(progressives.STPNRPAG));
+  ULTPROT->SetValue(QString::number(progressives.STPNRDOC));
+  ULTSERIE->SetValue(progressives.STPSERIE);
+  MESEREG->SetValue(ProposedSummaryPeriod(progressives.STPDATREG, progressives.ANNO.toInt(), quarterly_,
+                                          std::max(1, MESEREG->Value())));
+}
+
+bool TWinSTPRIEP::BuildLines() {
+  CompanyContext company = CurrentCompanyContext();
+  QStringList lines;
+  if (Outcome built = BuildSummaryRegisterLines(company, Choice(), &lines); !built) {
+    ShowErrorBox(built.Message());
+    return false;
+  }
+  TabRiep.DisableControls();
+  TabRiep.EmptyTable();
+  for (const QString& line : lines) {
+    TabRiep.Append();
+    TabRiep.FieldByName(QStringLiteral("RIGA"))->SetAsString(line);
+    TabRiep.Post();
+  }
+  TabRiep.First();
+  TabRiep.EnableControls();
+  FitGridColumns(*Lista, TabRiep);
+  return true;
+}
+
+bool TWinSTPRIEP::ConfirmNew() {
+  if (!CommitCurrentField()) return false;
+  if (!AskConfirmation(QStringLiteral("Stampa registro riepilogativo iva ?"))) return false;
+  if (!BuildLines()) return false;
+  if (TIPOSTAMPA->Value() > 0) PrintLines(false);
+  return false;
+}
+
+bool TWinSTPRIEP::PrintLines(bool reprint, const QString& pdfFile) {
+  PagesPrinted = 0;
+  if (TabRiep.RecordCount() == 0) return false;
+  const SummaryRegisterChoice choice = Choice();
+  const bool definitive = !reprint && choice.TIPOSTAMPA >= 2;
+  TPrintOptions& options = PrintOptions();
+  if (pdfFile.isEmpty() && !PrintOptionsChosen) {
+    options.DefinitivePrint = definitive;
+    const bool chosen = OptionsRunner ? OptionsRunner() : AskPrintOptions();
+    options.ClearOneShotRequests();
+    if (!chosen) return false;
+  }
+  TAutoGroup report;
+  report.PdfFileName = pdfFile;
+  report.FirstPageOffset = LastPageOfText(choice.ULTPAG);
+  bool printed = false;
+  {
+    TOptionsChosenScope chosen;
+    printed = report.PrintGrid(*Lista, SummaryRegisterTitle(choice));
+  }
+  PagesPrinted = printed ? report.PagesOut : 0;
+  if (definitive && PagesPrinted > 0) {
+    CompanyContext company = CurrentCompanyContext();
+    if (Outcome stored = StoreSummaryRegisterPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, choice,
+                                                   PagesPrinted);
+        !stored) {
+      ShowErrorBox(stored.Message());
+      return false;
+    }
+    ShowLastPrint();
+  }
+  return PagesPrinted > 0;
+}
+
+}  // namespace crv
