@@ -1,6 +1,7 @@
 #include "shell/startup/entry_registration.h"
 
 #include "entry/windows/due_date_dialogs_registration.h"
+#include "entry/windows/intrastat_dialog_registration.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "entry/windows/takings_window.h"
@@ -15,6 +16,7 @@ namespace crv {
 void RegisterEntryWindows() {
   RegisterWithholdingSideDialogs();
   RegisterDueDateSideDialogs();
+  RegisterIntrastatSideDialog();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
   RegisterProcedureWindow(kSalesInvoicesProcedure, [] { return new TWinDOCVEN(); });
   RegisterProcedureWindow(kTakingsProcedure, [] { return new TWinDOCCOR(); });
