@@ -1,6 +1,7 @@
 #include "shell/startup/entry_registration.h"
 
 #include "entry/windows/due_date_dialogs_registration.h"
+#include "entry/windows/journal_window.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/tax_registers_window.h"
 #include "entry/windows/withholding_dialog.h"
@@ -14,6 +15,7 @@ void RegisterEntryWindows() {
   RegisterWithholdingSideDialogs();
   RegisterDueDateSideDialogs();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
+  RegisterProcedureWindow(kGeneralJournalProcedure, [] { return new TWinDocGio(); });
   RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
   RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });
   // The F24 of a withholding opens in the tax forms once they offer it.
