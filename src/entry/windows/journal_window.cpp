@@ -228,8 +228,8 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   Config->FocusNEW = DATREG;
   Config->FocusVAR = DATREG;
 
-  causalDialog_ = new TWinAUTOMOV(this);
   CausalLines = [this](const QString& causal, TEntryLines& lines) {
+    if (!causalDialog_) causalDialog_ = std::make_unique<TWinAUTOMOV>();
     return LinesFromCausalDialog(*causalDialog_, causal, lines);
   };
 

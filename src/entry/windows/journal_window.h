@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "data/mem_dataset.h"
 #include "entry/engine/journal_entry_save.h"
@@ -82,7 +83,8 @@ class TWinDocGio : public TWinTabelle {
   bool followsAdded_ = false;
   int OKWIZAR_ = 0, CODWIZAR_ = 0;
   qint64 IDWIZAR_ = 0;
-  TWinAUTOMOV* causalDialog_ = nullptr;
+  // A window of its own while it shows: made on first use, no parent.
+  std::unique_ptr<TWinAUTOMOV> causalDialog_;
 };
 
 inline constexpr int kGeneralJournalProcedure = 306;
