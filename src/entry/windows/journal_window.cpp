@@ -567,6 +567,15 @@ bool TWinDocGio::ReadRows() {
       ShowErrorBox(r.Message());
       return false;
     }
+    // The lines keep no description: it is the account's, read now.
+    for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+      MOVCON_MEM.Edit();
+      WriteShownReadOnly(*MOVCON_MEM.FieldByName(F("DESCONTO")),
+                         ReadAccountDescription(company, MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed())
+                             .description);
+      MOVCON_MEM.Post();
+    }
+    MOVCON_MEM.First();
   }
   UpdateEntryTotals();
   return true;

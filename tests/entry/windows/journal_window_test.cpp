@@ -95,6 +95,9 @@ TEST_F(JournalWindow, AnEntryTypedByKeysIsConfirmedChangedAndDeleted) {
   EXPECT_EQ(Count("MOVCON", "IDDOC = ?", {id}), 2);
   EXPECT_EQ(Balance("60-01-02"), 150);
   EXPECT_EQ(Balance("03-01-01"), -150);
+  // The entry read back shows each line's account description.
+  w.MOVCON_MEM.First();
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("DESCONTO")->AsString(), "CANCELLERIA");
 
   // Changed: 10.00 typed in DARE of the credit line empties its AVERE.
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
