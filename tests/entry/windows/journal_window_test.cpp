@@ -120,3 +120,37 @@ TEST_F(JournalWindow, AnEntryTypedByKeysIsConfirmedChangedAndDeleted) {
 
 }  // namespace
 }  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, OperationTypesReserveAndLock) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("12042011");
+  ASSERT_EQ(QApplication::focusWidget(), w.TIPOOPE);
+  // The payroll postings' type is reserved to the guided procedure.
+  Enter("30");
+  EXPECT_EQ(Errors(), "Tipo operazione riservata");
+  EXPECT_EQ(QApplication::focusWidget(), w.TIPOOPE);
+  boxes.errors.clear();
+  // A type with fixed lines locks the grid and takes the causal's place.
+  w.CODCAU->SetValue("");
+  Enter("08");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(w.ListaMovcon->DisableInsert);
+  EXPECT_TRUE(w.ListaMovcon->DisableDelete);
+  EXPECT_TRUE(w.MOVCON_MEM.FieldByName("DARE")->ReadOnly);
+  // Cleared, the grid and the causal are free again.
+  FocusOn(w.TIPOOPE);
+  w.TIPOOPE->selectAll();
+  Press(w.TIPOOPE, Qt::Key_Backspace);
+  Press(w.TIPOOPE, Qt::Key_Return);
+  EXPECT_EQ(w.TIPOOPE->Value(), "");
+  EXPECT_FALSE(w.ListaMovcon->DisableInsert);
+  EXPECT_FALSE(w.MOVCON_MEM.FieldByName("DARE")->ReadOnly);
+}
+
+}  // namespace
+}  // namespace crv
