@@ -3,6 +3,8 @@
 #include "entry/windows/due_date_dialogs_registration.h"
 #include "entry/windows/journal_window.h"
 #include "entry/windows/purchase_invoices_window.h"
+#include "entry/windows/sales_invoices_window.h"
+#include "entry/windows/takings_window.h"
 #include "entry/windows/tax_registers_window.h"
 #include "entry/windows/withholding_dialog.h"
 #include "entry/windows/withholding_side_dialogs.h"
@@ -15,12 +17,14 @@ void RegisterEntryWindows() {
   RegisterWithholdingSideDialogs();
   RegisterDueDateSideDialogs();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
+  RegisterProcedureWindow(kSalesInvoicesProcedure, [] { return new TWinDOCVEN(); });
+  RegisterProcedureWindow(kTakingsProcedure, [] { return new TWinDOCCOR(); });
   RegisterProcedureWindow(kGeneralJournalProcedure, [] { return new TWinDocGio(); });
   RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
   RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });
   // The F24 of a withholding opens in the tax forms once they offer it.
-  const auto plain = TWinDlgCompter::ShowF24Form;
-  TWinDlgCompter::ShowF24Form = [plain](const QString& year, const QString& form, const QString& key) {
+  static const auto plain = TWinDlgCompter::ShowF24Form;  // the plain view, taken once
+  TWinDlgCompter::ShowF24Form = [](const QString& year, const QString& form, const QString& key) {
     if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, form, key);
     else if (plain) plain(year, form, key);
   };
