@@ -20,6 +20,7 @@ struct PurchaseDocument {
   int NRPROT = 0;
   QDate DATREG, DATDOC;
   QString NRDOC, SERIE, NOTE, CODCENTRO, UNIPRO, NRPART, RATRISC, CONTOPAG;
+  QString CODLEASING;  // the leased or incremented asset, when the causal calls for one
   Currency TOTFATT;
   int PAGONLINE = 0;
   qint64 IDDOCFATPAG = 0;
@@ -48,13 +49,16 @@ struct PurchaseSaveResult {
 // its RIGIVA rows, the GIOCON header and MOVCON rows with the balances
 // they move, the section's progressives and the operator's
 // "LAST.IDDOC.IVA." flag row. A changed document has its old VAT and
-// journal rows taken off first. A protocol another document of the same
-// section and year holds refuses the save naming that document.
+// journal rows taken off first. A leasing instalment or maximum fee and an
+// asset increment the causal calls for are written for CODLEASING, and the
+// ones a changed document no longer has are removed. A protocol another
+// document of the same section and year holds refuses the save naming that
+// document.
 Outcome SavePurchaseDocument(CompanyContext& company, PurchaseDocument& document, PurchaseSaveResult* result);
 
 // Removes the document whole in one transaction: journal header and rows
-// (balances taken back), VAT rows, the MOVIVA row, and marks the flag row
-// "DELETE".
+// (balances taken back), VAT rows, its leasing row or asset increment, the
+// MOVIVA row, and marks the flag row "DELETE".
 Outcome DeletePurchaseDocument(CompanyContext& company, qint64 iddoc);
 
 // The refusals before a change or deletion of a saved purchase (printed on
