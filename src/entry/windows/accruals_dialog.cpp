@@ -1,5 +1,6 @@
 #include "entry/windows/accruals_dialog.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,14 +70,14 @@ TWinDlgRatei::TWinDlgRatei(QWidget* parent) : TWinDialog(parent) {
   BAR->setStyleSheet(QStringLiteral("background: #2a6fdb;"));
   BAR->hide();
   box->addWidget(PANEL_DURATA);
+  PANEL_DURATA->installEventFilter(this);
 
-  for (TMEdit* e : std::initializer_list<TMEdit*>{IMPORTO, DATINI, DATEND}) Q_UNUSED(e);
   IMPORTO->OnChangeValue = [this](QObject*, double, double) { ComputeShares(); };
   DATINI->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) { ComputeShares(); };
   DATEND->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) { ComputeShares(); };
   Config->FocusNEW = DES;
   Config->FocusVAR = DES;
-  resize(720, 300);
+  resize(860, 300);
 }
 
 void TWinDlgRatei::ComputeShares() {
@@ -104,9 +105,10 @@ void TWinDlgRatei::PlaceBar() {
   if (bar.visible) BAR->setGeometry(bar.left, PANEL_DURATA->height() - 18, std::max(1, bar.right - bar.left), 14);
 }
 
-void TWinDlgRatei::resizeEvent(QResizeEvent* event) {
-  TWinDialog::resizeEvent(event);
-  PlaceBar();
+bool TWinDlgRatei::eventFilter(QObject* watched, QEvent* event) {
+  // The bar follows the strip's own width, known once it is laid out.
+  if (watched == PANEL_DURATA && event->type() == QEvent::Resize) PlaceBar();
+  return TWinDialog::eventFilter(watched, event);
 }
 
 void TWinDlgRatei::StoreInto(TRecRatei& r) const {

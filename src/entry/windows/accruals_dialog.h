@@ -49,7 +49,7 @@ class TWinDlgRatei : public TWinDialog, public TSideDialog {
   bool FormValid() override;
   bool ConfirmNew() override { return Confirm(); }
   bool ConfirmVar() override { return Confirm(); }
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TMEditStr *DES, *CONTO;
   TMComboBox* TIPO;

@@ -58,6 +58,8 @@ TWinVERSTRIB::TWinVERSTRIB(QWidget* parent) : TWinTabelle(parent) {
   TIPOVERS = r.Choice("TIPOVERS", QStringLiteral("Tipologia versamento"), TaxPaymentKindChoices(), -1);
   PERIODO = r.Choice("PERIODO", QStringLiteral("Periodo di riferimento"), TaxPaymentPeriodChoices(), -1);
   METCALCACC = r.Choice("METCALCACC", QStringLiteral("Metodo calcolo acconto iva"), AdvanceMethodChoices());
+  for (QComboBox* choice : std::initializer_list<QComboBox*>{TIPOVERS, PERIODO, METCALCACC})
+    choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   r.Row();
   CODTRIB = r.Digits("CODTRIB", QStringLiteral("codice\r\nTributo"), 4);
   CODTRIB->HelpOnLine = QStringLiteral("Codice tributo");
@@ -98,7 +100,7 @@ TWinVERSTRIB::TWinVERSTRIB(QWidget* parent) : TWinTabelle(parent) {
   Config->PrimaryDes = DES;
   Config->FocusNEW = COD;
   Config->FocusVAR = DES;
-  resize(820, 360);
+  resize(1040, 360);
 
   COD->OnDefault = [this](QObject*) { COD->SetValue(NextNumericCode(QStringLiteral("VERSTRIB"), 4)); };
   COD->OnValid = [this](QObject*, bool& abort) {

@@ -51,7 +51,15 @@ TWinDlgCompter::TWinDlgCompter(QWidget* parent) : TWinDialog(parent) {
   PANEL_TOP = new QFrame(LayoutArea());
   PANEL_TOP->setObjectName("PANEL_TOP");
   box->addWidget(PANEL_TOP);
-  RegisterFormRows top(this, PANEL_TOP, 2);
+  // The second row is the journal's own: a document gives its account.
+  auto* topBox = new QVBoxLayout(PANEL_TOP);
+  topBox->setContentsMargins(0, 0, 0, 0);
+  auto* firstRow = new QWidget(PANEL_TOP);
+  journalRow_ = new QWidget(PANEL_TOP);
+  topBox->addWidget(firstRow);
+  topBox->addWidget(journalRow_);
+  topBox->addStretch(1);
+  RegisterFormRows top(this, firstRow, 2);
   CODFOR = top.Code("CODFOR", QStringLiteral("Percipiente ..."), 6, QStringLiteral("FORNITO"));
   CODFOR->HelpOnLine = QStringLiteral("Codice fornitore");
   CODFOR->PTableNew = true;
@@ -59,10 +67,10 @@ TWinDlgCompter::TWinDlgCompter(QWidget* parent) : TWinDialog(parent) {
   DATDOC = top.Date("DATDOC", QStringLiteral("Data docum."));
   DATDOC->Required = true;
   TOTFATT = top.Number("TOTFATT", QStringLiteral("Totale documento"), 2, 12);
-  NOSOGG = top.Number("NOSOGG", QStringLiteral("di cui non sogg."), 2, 12);
+  RegisterFormRows second(this, journalRow_, 2);
+  NOSOGG = second.Number("NOSOGG", QStringLiteral("di cui non sogg."), 2, 12);
   NOSOGG->HelpOnLine = QStringLiteral("di cui non soggette ( ad. es. rimborsi spese )");
-  top.Row();
-  CONTOECO = top.Account("CONTOECO", QStringLiteral("Contropartita imputazione economica"));
+  CONTOECO = second.Account("CONTOECO", QStringLiteral("Contropartita imputazione economica"));
 
   auto* area = new QWidget(LayoutArea());
   box->addWidget(area, 1);
@@ -155,7 +163,7 @@ TWinDlgCompter::TWinDlgCompter(QWidget* parent) : TWinDialog(parent) {
   };
   Config->FocusNEW = CODRIT;
   Config->FocusVAR = CODRIT;
-  resize(860, 560);
+  resize(1000, 560);
 }
 
 // ---------------------------------------------------------------- values
@@ -568,6 +576,7 @@ bool TWinDlgCompter::PrepareForDocument(bool applyCpa, double cpaRate) {
 void TWinDlgCompter::FormShow() {
   TWinDialog::FormShow();
   PANEL_TOP->setFixedHeight(OKGIOCON ? 80 : 40);
+  journalRow_->setVisible(OKGIOCON);
   const bool journalEdit = OKGIOCON && editing_;
   for (TMEdit* e : std::initializer_list<TMEdit*>{CODFOR, DATDOC, TOTFATT, CONTOECO}) {
     e->setReadOnly(!journalEdit);

@@ -121,6 +121,7 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   void F24Clicked();
   void TotritverLeft();
 
+  QWidget* journalRow_ = nullptr;
   QHash<QString, TMEditNum*> numbers_;
   WithholdingFigures figures_;
   WithholdingChainSettings settings_;

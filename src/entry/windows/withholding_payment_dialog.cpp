@@ -47,7 +47,7 @@ TWinDlgVersRit::TWinDlgVersRit(QWidget* parent) : TWinDialog(parent) {
   };
   Config->FocusVAR = DATPAG;
   Config->FocusNEW = DATPAG;
-  resize(640, 260);
+  resize(860, 260);
 }
 
 WithholdingPaymentData TWinDlgVersRit::Data() const {

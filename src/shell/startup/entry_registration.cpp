@@ -17,8 +17,8 @@ void RegisterEntryWindows() {
   RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
   RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });
   // The F24 of a withholding opens in the tax forms once they offer it.
-  const auto plain = TWinDlgCompter::ShowF24Form;
-  TWinDlgCompter::ShowF24Form = [plain](const QString& year, const QString& form, const QString& key) {
+  static const auto plain = TWinDlgCompter::ShowF24Form;  // the plain view, taken once
+  TWinDlgCompter::ShowF24Form = [](const QString& year, const QString& form, const QString& key) {
     if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, form, key);
     else if (plain) plain(year, form, key);
   };

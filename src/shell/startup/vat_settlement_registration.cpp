@@ -7,8 +7,11 @@
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 #include "shell/overview/query_studio.h"
+#include "shell/startup/annual_lists_registration.h"
+#include "vat/windows/annual_return_save_action.h"
 #include "vat/windows/settlement_window.h"
 #include "vat/windows/vat_consolidation_dialog.h"
+#include "vat/windows/vat_summaries_window.h"
 #include "vat/windows/vat_year_parameters_dialog.h"
 
 namespace crv {
@@ -32,6 +35,7 @@ void RegisterVatSettlementWindows() {
   TWinDlgCalcIva::ShowF24Form = [](const QString& year, const QString& model, const QString& key) {
     if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, model, key);
   };
+  TWinDlgCalcIva::SaveAnnualReturnData = SaveAnnualReturnFromWindow;
   RegisterConsultation(QStringLiteral("LIQUIVA"), [](const ConsultationRequest&) {
     OpenSettlement(QString(), -1, false);
     return ConsultationResult();
@@ -49,6 +53,11 @@ void RegisterVatSettlementWindows() {
       return ConsultationResult();
     });
   }
+  RegisterConsultation(QStringLiteral("STPIVA"), [](const ConsultationRequest&) {
+    TWinSTPIVA window;
+    window.Execute(QString(), 0, false);
+    return ConsultationResult();
+  });
   MainServices().VatSettlementDialog = [](const QString& year, int period, bool runAtOnce) {
     OpenSettlement(year, period, runAtOnce);
   };
@@ -56,16 +65,19 @@ void RegisterVatSettlementWindows() {
   vat.IsQuarterlyVatYear = [](const QString& year) { return IsQuarterlyVatYear(CurrentCompanyContext(), year); };
   vat.RunSettlement = [](const QString& year, int period) { OpenSettlement(year, period, true); };
   RegisterAnnualVatServices(std::move(vat));
+  RegisterAnnualListsWindow();
 }
 
 void RemoveVatSettlementWindows() {
   TWinDlgCalcIva::F24Source = nullptr;
   TWinDlgCalcIva::FiscalLink = nullptr;
   TWinDlgCalcIva::ShowF24Form = nullptr;
+  TWinDlgCalcIva::SaveAnnualReturnData = nullptr;
   RegisterConsultation(QStringLiteral("LIQUIVA"), nullptr);
-  for (const char* code : {"PARAIVA", "CLOSEIVA", "OPENIVA"}) RegisterConsultation(QString::fromLatin1(code), nullptr);
+  for (const char* code : {"PARAIVA", "CLOSEIVA", "OPENIVA", "STPIVA"}) RegisterConsultation(QString::fromLatin1(code), nullptr);
   MainServices().VatSettlementDialog = nullptr;
   RegisterAnnualVatServices(AnnualVatServices());
+  RemoveAnnualListsWindow();
 }
 
 }  // namespace crv

@@ -19,6 +19,7 @@
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
 #include "ledger/windows/accounts_window_support.h"
+#include "vat/engine/settlement_report.h"
 
 namespace crv {
 namespace {
@@ -189,6 +190,7 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
     if (!ResultsShown) ShowSettlement();
     if (ResultsShown) PageControl->setFocus(Qt::OtherFocusReason);
   };
+  ConnectPrintButtons();
   Config->FocusVAR = ANNOREG;
   ClearResults();
   resize(1000, 700);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "framework/db_grid.h"
+#include "framework/export_file_dialog.h"
 #include "framework/window_dialog.h"
 #include "vat/engine/settlement_run.h"
 
@@ -21,6 +23,8 @@ class TMComboBox;
 class TMDBGrid;
 class TMEditNum;
 class TMEditStr;
+class SettlementReport;
+class TField;
 
 // " Liquidazione iva": the periodic VAT settlement of the open company for
 // a year and a period, of one activity or of the whole company. The run,
@@ -61,6 +65,18 @@ class TWinDlgCalcIva : public TWinDialog {
   bool ComputeHeadless(const QString& year, const QString& activity, bool definitive, int periodValue);
 
   SettlementRun* Run() const { return run_.get(); }
+  // The printable lines of the settlement (filled by every run).
+  SettlementReport& Report();
+
+  // The list of the page shown, printed or exported; the summaries print
+  // opened on this window. Nothing while results are hidden.
+  void BPRINTClick();
+  void BEXPORTClick();
+  void BSTPIVAClick();
+  // The colours of a cell of any list of the window, on screen and in print.
+  static void ControlColorRowListe(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look);
+  // Where an export goes (the save dialog unless replaced).
+  ExportFileChooser ExportChooser;
   bool ResultsShown = false;
 
   // The period list for the periodicity of the year shown.
@@ -96,6 +112,7 @@ class TWinDlgCalcIva : public TWinDialog {
   QLabel *METCALCACC, *LAB_RESCRE;
   TMDBGrid *ListaLiquidazioni, *ListaVersamenti, *ListaTest;
   TMDBGrid *ListaAcq, *ListaVen, *ListaCor, *ListaCorVen, *ListaInfo;
+  TMDBGrid* ListaStpiva = nullptr;  // the report lines, printed and exported only
   // Every amount control, by the sheet name it shows.
   QMap<QString, TMEditNum*> Amounts;
 
@@ -121,6 +138,9 @@ class TWinDlgCalcIva : public TWinDialog {
 
   std::unique_ptr<CompanyContext> company_;
   std::unique_ptr<SettlementRun> run_;
+  std::unique_ptr<SettlementReport> report_;
+  void ConnectPrintButtons();
+  TMDBGrid* ListOfPage(QString* title, QString* secondLine);
   bool running_ = false;
 };
 

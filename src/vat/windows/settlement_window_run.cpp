@@ -18,6 +18,7 @@
 #include "framework/medit_str.h"
 #include "framework/overview_mode.h"
 #include "framework/ruzev_conf.h"
+#include "vat/engine/settlement_report.h"
 #include "vat/windows/settlement_window.h"
 
 namespace crv {
@@ -52,6 +53,7 @@ void TWinDlgCalcIva::OpenTables() {
     company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   if (!run_) {
     run_ = std::make_unique<SettlementRun>(*company_);
+    Report().Attach(*run_);
     // Before the grids chain their own hooks to them.
     run_->TABLIQ.AfterScroll = [this](TDataSet&) { TABLIQAfterScroll(); };
     run_->VERS.AfterScroll = [this](TDataSet&) { VERSAfterScroll(); };

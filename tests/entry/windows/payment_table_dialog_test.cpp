@@ -10,6 +10,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "ledger/engine/posting_records.h"
 #include "ledger/engine/section_progressives.h"
 
 namespace crv::testing {
@@ -35,6 +36,10 @@ class SideDialogsOfAPurchase : public LedgerWindowTest {
          "('60-01-01', 'ASSICURAZIONI', 0, '')");
     Exec("UPDATE PARACON SET CASSA = '01-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
+  }
+  void TearDown() override {
+    ResetRecRatei();
+    LedgerWindowTest::TearDown();
   }
   static SideDialogDocument Purchase() {
     SideDialogDocument d;

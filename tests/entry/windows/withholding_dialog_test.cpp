@@ -204,7 +204,13 @@ TEST_F(WithholdingDialog, AMissingRowIsReportedAndClears) {
   EXPECT_FALSE(dialog.IsConfirmedFor(sfNORMAL));
 }
 
-class PaymentDataDialog : public LedgerWindowTest {};
+class PaymentDataDialog : public LedgerWindowTest {
+ protected:
+  void TearDown() override {
+    ResetRecCompter();
+    LedgerWindowTest::TearDown();
+  }
+};
 
 TEST_F(PaymentDataDialog, DateFillsTheAmountAndNothingChangedSavesNothing) {
   Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, CODRIT, TOTRIT) VALUES (40, 'F', 'F-00001', '1040', 200)");

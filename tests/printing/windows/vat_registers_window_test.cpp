@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+
+#include "common/folders.h"
 
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -118,6 +122,33 @@ TEST_F(VatRegistersWindowTest, ADefinitivePrintMarksOnlyWhenItsPagesWentOut) {
   boxes.errors.clear();
   EXPECT_FALSE(window->RunRegisterPrint(false, QString()));
   EXPECT_EQ(boxes.errors.value(0), "Non ci sono movimenti da stampare nel periodo scelto");
+}
+
+TEST_F(VatRegistersWindowTest, ADefinitivePrintOnTheDotMatrixPortMarksItsDocuments) {
+  QDir(dir.path()).mkpath("config");
+  QFile ini(dir.filePath("config/stampanti.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[PORTE]\r\nLPT1=file:" + dir.filePath("lpt1.prn").toUtf8() + "\r\n");
+  ini.close();
+  window->SELREG->SetValue(1);
+  window->ApplyRegisterKind();
+  window->OKBOLL->SetValue(-1);
+  PrintOptions().DotMatrix = true;
+  PrintOptions().Preview = false;
+  PrintOptions().PortName = "LPT1";
+  window->OptionsRunner = [] { return true; };
+  const QString keptFolder = ProgramFolder;
+  ProgramFolder = dir.path();
+  EXPECT_TRUE(window->RunRegisterPrint(false, QString()));
+  ProgramFolder = keptFolder;
+  EXPECT_EQ(Marked(), 1);
+  EXPECT_EQ(StoredPage(), 1);
+  QFile port(dir.filePath("lpt1.prn"));
+  ASSERT_TRUE(port.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(port.readAll());
+  EXPECT_TRUE(text.contains("Pagina: 1/2011"));
+  EXPECT_TRUE(text.contains("R E G I S T R O   A C Q U I S T I"));
+  EXPECT_TRUE(text.contains("Tot.progr."));
 }
 
 }  // namespace

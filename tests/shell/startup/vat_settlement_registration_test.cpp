@@ -13,14 +13,14 @@ namespace {
 
 TEST(VatSettlementRegistrationTest, EveryEntryIsRegisteredAndRemoved) {
   RegisterVatSettlementWindows();
-  for (const char* code : {"LIQUIVA", "PARAIVA", "CLOSEIVA", "OPENIVA"}) EXPECT_TRUE(ConsultationOf(code)) << code;
+  for (const char* code : {"LIQUIVA", "PARAIVA", "CLOSEIVA", "OPENIVA", "STPIVA"}) EXPECT_TRUE(ConsultationOf(code)) << code;
   EXPECT_TRUE(MainServices().VatSettlementDialog);
   EXPECT_TRUE(RegisteredAnnualVatServices().RunSettlement);
   EXPECT_TRUE(RegisteredAnnualVatServices().IsQuarterlyVatYear);
   EXPECT_TRUE(TWinDlgCalcIva::F24Source);
   EXPECT_TRUE(TWinDlgCalcIva::FiscalLink);
   RemoveVatSettlementWindows();
-  for (const char* code : {"LIQUIVA", "PARAIVA", "CLOSEIVA", "OPENIVA"}) EXPECT_FALSE(ConsultationOf(code)) << code;
+  for (const char* code : {"LIQUIVA", "PARAIVA", "CLOSEIVA", "OPENIVA", "STPIVA"}) EXPECT_FALSE(ConsultationOf(code)) << code;
   EXPECT_FALSE(MainServices().VatSettlementDialog);
   EXPECT_FALSE(RegisteredAnnualVatServices().RunSettlement);
   EXPECT_FALSE(TWinDlgCalcIva::F24Source);

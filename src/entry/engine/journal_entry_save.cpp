@@ -1,0 +1,200 @@
+#include "entry/engine/journal_entry_save.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "common/rounding.h"
+#include "data/generator_ids.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/open_items.h"
+#include "ledger/engine/prepared_statements.h"
+#include "ledger/engine/register_services.h"
+#include "ledger/engine/section_progressives.h"
+
+namespace crv {
+namespace {
+
+const QString kLineErrors = QStringLiteral("Errori presenti nei righi movimenti di generale");
+
+int BoolColumn(bool b) { return b ? -1 : 0; }
+
+QString DayText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+bool BlankLine(const TEntryLine& l) {
+  return l.KEYCONTO.trimmed().isEmpty() && l.DARE.IsZero() && l.AVERE.IsZero();
+}
+
+// Joins a step's own reason under the sequence's message.
+Outcome Failed(const QString& text, const Outcome& why) {
+  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+}
+
+// The columns the journal window owns beside the ones the writer sets.
+Outcome WriteJournalColumns(CompanyContext& company, const JournalEntry& e, bool adding) {
+  QString sql = QStringLiteral(
+      "UPDATE GIOCON SET TIPOOPE = ?, CODCAU = ?, OKINI = ?, OKPROVV = ?, IDKEYF24 = ?, OKCOMPTER = ?, OKRATEI = ?, "
+      "OKPAGAME = ?, OKPAGF24 = ?, OKRATE = ?, OKWIZAR = ?, CODWIZAR = ?, IDWIZAR = ?, OKBOLL = 0");
+  // An entry typed here is no VAT document; a changed one keeps its mark.
+  if (adding) sql += QStringLiteral(", OKIVA = 0");
+  sql += QStringLiteral(" WHERE IDDOC = ?");
+  Prepared update(company.Connection(), sql);
+  const JournalLinkFlags& f = e.flags;
+  if (!update.Execute({e.TIPOOPE, e.CODCAU, BoolColumn(e.OKINI), e.OKPROVV, e.IDKEYF24, BoolColumn(f.OKCOMPTER),
+                       BoolColumn(f.OKRATEI), BoolColumn(f.OKPAGAME), BoolColumn(f.OKPAGF24), BoolColumn(f.OKRATE),
+                       e.OKWIZAR, e.CODWIZAR, e.IDWIZAR, e.IDDOC}))
+    return Outcome::Failure(update.Error());
+  if (update.Changes() != 1) return Outcome::Failure(QStringLiteral("Testata giornale non trovata"));
+  return Outcome::Success();
+}
+
+}  // namespace
+
+Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, int* wrongRow) {
+  if (wrongRow) *wrongRow = -1;
+  Currency dare, avere;
+  for (int i = 0; i < int(lines.size()); ++i) {
+    const TEntryLine& l = lines[size_t(i)];
+    if (BlankLine(l)) continue;
+    const QString key = l.KEYCONTO.trimmed();
+    bool wrong = l.DARE.IsZero() && l.AVERE.IsZero();
+    if (!wrong) {
+      // Every key, sub-accounts included, must name an account: a line on
+      // a key without a DESCONTI row would move no balance.
+      Prepared find(company.Connection(), QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
+      if (!find.Query({key})) return Failed(kLineErrors, Outcome::Failure(find.Error()));
+      const bool shapeOk = key.size() == 8 || key.startsWith(QLatin1Char('C')) || key.startsWith(QLatin1Char('F'));
+      wrong = !shapeOk || !find.Row() || find.Text(0).trimmed().isEmpty();
+    }
+    if (wrong) {
+      if (wrongRow) *wrongRow = i;
+      return Outcome::Failure(kLineErrors);
+    }
+    dare += l.DARE;
+    avere += l.AVERE;
+  }
+  const int decimals = company.Decimals().amount;
+  dare = RoundAmount(decimals, dare);
+  avere = RoundAmount(decimals, avere);
+  if (dare != avere) return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
+  if (dare.IsZero() || avere.IsZero()) return Outcome::Failure(QStringLiteral("Totale dare e/o totale avere pari a zero"));
+  return Outcome::Success();
+}
+
+Outcome CheckJournalDate(CompanyContext& company, const QDate& date, QString* warning) {
+  if (warning) warning->clear();
+  const TRecParacon& p = company.Paracon();
+  if (!date.isValid()) return Outcome::Failure(QStringLiteral("Data di registrazione mancante"));
+  if (p.yearStart.isValid() && date < p.yearStart)
+    return Outcome::Failure(
+        QStringLiteral("La data di registrazione non puo' essere inferiore all'inizio dell'esercizio fiscale corrente"));
+  if (date.year() < p.ANNOFISCALE)
+    return Outcome::Failure(QStringLiteral("Anno data registrazione inferiore all'esercizio fiscale corrente ..."));
+  if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC)
+    return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
+  TRecSezionali journal;
+  journal.CODATT = QStringLiteral("*");
+  journal.TIPOREG = QStringLiteral("5");
+  journal.SEZ = QStringLiteral("*");
+  journal.ANNO = YearStr(date);
+  if (LoadProgsez(company, journal) && journal.STPDATREG.isValid() && date < journal.STPDATREG && warning)
+    *warning = QStringLiteral("Ultima stampa sul bollato effettuata fino alla data ") + DayText(journal.STPDATREG);
+  return Outcome::Success();
+}
+
+JournalGuardState ReadJournalGuardState(CompanyContext& company, qint64 iddoc) {
+  JournalGuardState s;
+  Prepared read(company.Connection(), QStringLiteral("SELECT OKBOLL, OKIVA, DATREG, OKWIZAR, CODWIZAR, IDWIZAR "
+                                                     "FROM GIOCON WHERE IDDOC = ?"));
+  if (!read.Query({iddoc}) || !read.Row()) return s;
+  s.found = true;
+  s.OKBOLL = read.Int(0) != 0;
+  s.OKIVA = read.Int(1) != 0;
+  s.DATREG = DateFromSql(read.Value(2));
+  s.OKWIZAR = int(read.Int(3));
+  s.CODWIZAR = int(read.Int(4));
+  s.IDWIZAR = read.Int(5);
+  return s;
+}
+
+Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting, QStringList* warnings) {
+  if (warnings) warnings->clear();
+  const JournalGuardState s = ReadJournalGuardState(company, iddoc);
+  if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
+  const TRecParacon& p = company.Paracon();
+  if (s.OKBOLL) return Outcome::Failure(QStringLiteral("Movimento gia' stampato sul bollato"));
+  if (s.DATREG.year() == p.ANNOFISCALE && p.OKSAVEFISC)
+    return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
+  if (p.yearStart.isValid() && s.DATREG < p.yearStart)
+    return Outcome::Failure(QStringLiteral("Data documento antecedente al ") + DayText(p.yearStart));
+  // Reads that fail count as moved: the entry is then guarded, not changed
+  // over rows that may be paid.
+  const bool moved = !p.openItemsOff && !IsOpenItemUntouched(company, iddoc);
+  if (deleting) {
+    if (s.OKIVA) return Outcome::Failure(QStringLiteral("Movimento iva per cancellare procedere dall'apposita procedura"));
+    if (moved)
+      return Outcome::Failure(
+          QStringLiteral("Non è possibile eliminare il documento poiché le scadenze risultano pagate o movimentate"));
+    return Outcome::Success();
+  }
+  if (warnings) {
+    if (moved)
+      *warnings << QStringLiteral("Fate attenzione nel modificare il documento poiché le scadenze risultano già "
+                                  "pagate o elaborate in via definitiva");
+    if (s.OKIVA) *warnings << QStringLiteral("Movimento iva fare attenzione ai righi legati alla fattura");
+  }
+  return Outcome::Success();
+}
+
+Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, const JournalSideSteps& side) {
+  const qint64 given = e.IDDOC;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  auto fail = [&](const QString& text, const Outcome& why) {
+    e.IDDOC = given;
+    return Failed(text, why);
+  };
+  const bool modifying = e.IDDOC > 0;
+  if (!modifying) e.IDDOC = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
+  if (e.IDDOC <= 0)
+    return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"),
+                Outcome::Success());
+  if (modifying) {
+    if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
+      return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
+    for (const JournalSideStep& step : side.undo)
+      if (Outcome r = step(company, e.IDDOC); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+  }
+  qint64 iddoc = e.IDDOC;
+  if (Outcome r = WriteGiocon(company, iddoc, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
+  if (Outcome r = WriteJournalColumns(company, e, !modifying); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
+  TEntryLines filled;
+  for (const TEntryLine& l : e.lines)
+    if (!BlankLine(l)) filled.push_back(l);
+  if (Outcome r = WriteMovconRows(company, e.IDDOC, filled, e.CODCENTRO, e.OKPROVV, e.DATREG, e.OKINI); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
+  for (const JournalSideStep& step : side.write)
+    if (Outcome r = step(company, e.IDDOC); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+  if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+  return Outcome::Success();
+}
+
+Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const std::vector<JournalSideStep>& side) {
+  const JournalGuardState s = ReadJournalGuardState(company, iddoc);
+  if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = DeleteMovconRows(company, iddoc); !r)
+    return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
+  for (const JournalSideStep& step : side)
+    if (Outcome r = step(company, iddoc); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (s.CODWIZAR > 0 && s.IDWIZAR > 0)
+    if (Outcome r = StoreAutoOperationId(company, YearStr(s.DATREG), s.CODWIZAR, -1); !r)
+      return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (Outcome r = DeleteGiocon(company, iddoc); !r)
+    return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
+  return tx.Commit();
+}
+
+}  // namespace crv
