@@ -1,5 +1,6 @@
 #include "entry/windows/purchase_invoices_window.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "books/account_keys.h"
@@ -195,6 +196,12 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinTabelle(parent) {
   NRPART->setVisible(!parameters.openItemsOff);
   RATRISC = r.Upper("RATRISC", QStringLiteral("Ratei / risconti"), 1);
   RATRISC->HelpOnLine = QStringLiteral("Barrare con [ X ] in caso di rateo o risconto");
+  // The leased or incremented asset, shown while the causal calls for one.
+  CODLEASING = r.Code("CODLEASING", QStringLiteral("Codice cespite leasing"), 4, QStringLiteral("CESPITINEW"),
+                      QString(), QStringLiteral("CESPITI"));
+  CODLEASING->Link.ObjName = QStringLiteral("LEASING");
+  CODLEASING->NotReadTable = CODLEASING->NotWriteTable = true;  // kept by the leasing row or the increment
+  ShowLeasingCode(0);
   CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
   CODCENTRO->setEnabled(parameters.OKANA);
   UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
@@ -410,6 +417,7 @@ PurchaseDocument TWinDOCACQ::CurrentDocument() {
   d.TOTFATT = TOTFATT->Value();
   d.NOTE = NOTE->Value();
   d.CODCENTRO = CODCENTRO->Value().trimmed();
+  d.CODLEASING = CODLEASING->isHidden() ? QString() : CODLEASING->Value().trimmed();
   d.UNIPRO = UNIPRO->Value().trimmed();
   d.NRPART = NRPART->Value().trimmed();
   d.RATRISC = RATRISC->Value().trimmed();
@@ -512,6 +520,8 @@ bool TWinDOCACQ::SideDialogsConfirmed() {
 void TWinDOCACQ::CausalChanged() {
   TRecCauiva causal;
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  const bool withVatRows = causal.TIPOOPE != 2 && causal.TIPOOPE != 3;
+  ShowLeasingCode(withVatRows ? causal.OKCESP : 0);
   if (Config->EditMode()) {
     if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
     ProposeProtocolNumber();
@@ -519,6 +529,23 @@ void TWinDOCACQ::CausalChanged() {
     RebuildEntryLines();
   }
   ComputeVatPeriod();
+}
+
+// A leasing instalment or maximum fee (1, 2) names the leased asset, an
+// increment (3) the asset it changes; other kinds show no asset code.
+void TWinDOCACQ::ShowLeasingCode(int assetKind) {
+  const bool shown = assetKind >= 1 && assetKind <= 3;
+  CODLEASING->setVisible(shown);
+  CODLEASING->Required = shown;
+  const QString caption = assetKind == 3 ? QStringLiteral("Codice cespite") : QStringLiteral("Codice cespite leasing");
+  if (auto* label = findChild<QLabel*>(QStringLiteral("LABEL_CODLEASING"))) {
+    label->setText(caption);
+    label->setVisible(shown);
+  }
+  if (auto* description = findChild<QWidget*>(QStringLiteral("CODLEASING_DES"))) description->setVisible(shown);
+  CODLEASING->HelpOnLine = assetKind == 3 ? QStringLiteral("Codice bene da incrementare / decrementare")
+                                          : QStringLiteral("Codice bene acquistato in leasing");
+  CODLEASING->Link.ObjName = assetKind == 3 ? QStringLiteral("DEFAULT") : QStringLiteral("LEASING");
 }
 
 // The side records the causal and the supplier call for.
@@ -695,6 +722,17 @@ bool TWinDOCACQ::ReadRows() {
       ShowErrorBox(r.Message());
       return false;
     }
+    // The asset code is kept by the leasing row or the increment.
+    QString asset;
+    const qint64 id = IDDOC->Value().toLongLong();
+    if (Flags.OKRATALEASING || Flags.OKMAXCAN)
+      asset = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT COD FROM CESPITILEASING WHERE IDDOC = ?"), {id})
+                  .toString();
+    else if (Flags.OKINCRCESP)
+      asset = DataControl->DBDitta
+                  .SelectValue(QStringLiteral("SELECT COD FROM MOVCESPNEW WHERE IDDOC = ? LIMIT 1"), {id})
+                  .toString();
+    CODLEASING->SetValue(asset.trimmed());
     // The rows keep only the account key: its description is shown again.
     for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
       const QString key = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();

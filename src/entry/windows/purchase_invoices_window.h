@@ -37,7 +37,7 @@ class TWinDOCACQ : public TWinTabelle {
 
   TMEditStr *CODATT, *NRSEZ, *ANNO, *CODCAU, *DESIVA, *CODFOR, *NRPROT, *NRDOC, *SERIE, *IDDOC;
   TMEditStr *ANNOIVA, *MESEIVA, *CODANA;
-  TMEditStr *RATRISC, *CODCENTRO, *UNIPRO, *NRPART, *NOTE;
+  TMEditStr *RATRISC, *CODCENTRO, *UNIPRO, *NRPART, *NOTE, *CODLEASING;
   TMComboBox* PAGONLINE;
   TMEditDate *DATREG, *DATDOC;
   TMEditNum *TOTFATT, *TOTIMP, *TOTIVA, *TOTDARE, *TOTAVERE, *SALDO;
@@ -74,6 +74,7 @@ class TWinDOCACQ : public TWinTabelle {
  private:
   void CausalChanged();
   void DeriveFlags();
+  void ShowLeasingCode(int assetKind);
   void ComputeVatPeriod();
   void ProposeProtocolNumber();
   void CheckDuplicateDocument();
