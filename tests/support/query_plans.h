@@ -25,8 +25,14 @@ inline QStringList TableScansOf(sqlite3* handle, const std::function<void()>& wo
   sqlite3_trace_v2(handle, 0, nullptr, nullptr);
   const QRegularExpression scan(QStringLiteral("\\bSCAN (%1)\\b").arg(tables));
   QStringList found;
-  for (const std::string& sql : statements) {
-    if (sql.rfind("SELECT", 0) != 0) continue;
+  for (const std::string& text : statements) {
+    // A list read into pages runs its query once as CREATE TEMP TABLE ... AS
+    // SELECT: that query is the one to check. The reads of the page table
+    // itself (gone by now) are rowid ranges of its own copy.
+    std::string sql = text;
+    const std::size_t as = sql.find(" AS SELECT ");
+    if (sql.rfind("CREATE TEMP TABLE ", 0) == 0 && as != std::string::npos) sql = sql.substr(as + 4);
+    if (sql.rfind("SELECT", 0) != 0 || sql.find(" FROM temp.") != std::string::npos) continue;
     sqlite3_stmt* stmt = nullptr;
     const std::string explain = "EXPLAIN QUERY PLAN " + sql;
     if (sqlite3_prepare_v2(handle, explain.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {

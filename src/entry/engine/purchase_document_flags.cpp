@@ -26,7 +26,8 @@ void DropDocumentLinks(PurchaseFlagState& s, bool withAccruals) {
 
 PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const PurchaseLinkFlags& previous) {
   PurchaseFlagState s;
-  s.flags.OKLINKAUTOFT = previous.OKLINKAUTOFT;
+  const bool sale = in.TIPOREG == QLatin1String("2");
+  s.flags.OKLINKAUTOFT = !sale && previous.OKLINKAUTOFT;
   s.flags.IDTABPAG = previous.IDTABPAG;
   s.PAGONLINE = in.PAGONLINE;
   PurchaseLinkFlags& f = s.flags;
@@ -36,10 +37,11 @@ PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const Purcha
     f.OKCESP = in.OKCESP == -1;
     f.OKMAXCAN = in.OKCESP == 1;
     f.OKRATALEASING = in.OKCESP == 2;
-    f.OKINCRCESP = in.OKCESP == 3;
+    f.OKINCRCESP = !sale && in.OKCESP == 3;
     const bool foreign = IsForeignCountry(in.STATO);
     f.OKINTRA = foreign && in.NOINTRA != QLatin1String("X");
-    s.selfInvoiceNeeded = (foreign && in.NOAUTOFT != QLatin1String("X")) || !in.AUTOFTCOD.trimmed().isEmpty();
+    s.selfInvoiceNeeded =
+        !sale && ((foreign && in.NOAUTOFT != QLatin1String("X")) || !in.AUTOFTCOD.trimmed().isEmpty());
     f.OKBENIUSATI = in.OKBENI > 0;
     if (in.MODAGGPART == 1) {
       f.OKRATE = in.PAGONLINE == 0;
@@ -62,7 +64,20 @@ PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const Purcha
     f.OKRATE = f.OKTABPAG = false;
   }
   s.sospprecEnabled = in.IVASOSP == 3;
-  if (in.IVASOSP == 3) DropDocumentLinks(s, true);
+  if (sale && (in.IVASOSP == 3 || in.OKAUTOFT)) {
+    const bool keptTable = f.OKTABPAG;
+    const int keptPagonline = s.PAGONLINE;
+    DropDocumentLinks(s, true);
+    if (!in.keepsOpenItems) {
+      f.OKTABPAG = keptTable;
+      s.PAGONLINE = keptPagonline;
+      s.pagonlineEnabled = true;
+      s.clearNrpart = false;
+      s.nrpartEditable = true;
+    }
+  } else if (in.IVASOSP == 3) {
+    DropDocumentLinks(s, true);
+  }
   if (in.TIPOOPE == 2) DropDocumentLinks(s, false);
   if (in.TIPOOPE == 3) DropDocumentLinks(s, true);
   if (!in.keepsOpenItems) {

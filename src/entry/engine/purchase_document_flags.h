@@ -13,9 +13,11 @@ struct PurchaseLinkFlags {
   friend bool operator==(const PurchaseLinkFlags&, const PurchaseLinkFlags&) = default;
 };
 
-// What the flags are derived from: the causal, the supplier, the company
-// and the header fields the operator set.
+// What the flags are derived from: the causal, the counterpart (supplier,
+// or customer of an issued invoice), the company and the header fields the
+// operator set.
 struct PurchaseFlagInputs {
+  QString TIPOREG = QStringLiteral("1");  // "2": an issued invoice
   // Causal (CAUIVA).
   int TIPOOPE = 1;       // 1 normal, 2 without VAT rows, 3 payment of an invoice
   bool OKRIT = false;    // subject to withholding
@@ -25,6 +27,7 @@ struct PurchaseFlagInputs {
   int MODAGGPART = 0;    // 1 creates an open item, 2 reverses open items
   int IVASOSP = 1;       // 3: payment of suspended VAT
   QString AUTOFTCOD;     // self-invoice causal
+  bool OKAUTOFT = false; // a sales causal recording a self-invoice
   // Supplier (FORNITO).
   QString STATO;
   QString NOINTRA, NOAUTOFT;
@@ -55,7 +58,10 @@ bool IsForeignCountry(const QString& country);
 
 // Derives the link flags of a document being added or modified. The
 // self-invoice link and the payment-table id come from previous and stay;
-// every other flag starts false.
+// every other flag starts false. An issued invoice has no self-invoice
+// link nor asset increase; its suspended-VAT and self-invoice causals drop
+// the side links, the payment table and PAGONLINE only in a company that
+// keeps open items.
 PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const PurchaseLinkFlags& previous);
 
 }  // namespace crv

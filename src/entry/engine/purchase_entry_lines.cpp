@@ -4,9 +4,10 @@ namespace crv {
 
 std::vector<ProposedEntryLine> BuildPaidInvoiceEntryLines(const PaidInvoiceEntry& e) {
   std::vector<ProposedEntryLine> lines;
-  auto add = [&lines](const QString& account, const char* side, Currency amount) {
+  auto add = [&lines, &e](const QString& account, const char* side, Currency amount) {
     if (account.trimmed().isEmpty() || amount.IsZero()) return;
-    lines.push_back({account.trimmed(), QString::fromLatin1(side), amount});
+    const bool debit = (side[0] == 'D') != e.collection;
+    lines.push_back({account.trimmed(), QString::fromLatin1(debit ? "D" : "A"), amount});
   };
   add(e.supplierAccount, "D", e.total);
   add(e.cashAccount, "A", e.total);

@@ -19,8 +19,11 @@ struct ProposedEntryLine {
 // cost held on the suspended-costs account moves to the invoice's cost
 // account, and with a suspended-VAT causal the deductible VAT moves from
 // suspended VAT to purchase VAT. Zero amounts and empty accounts are left
-// out.
+// out. The collection of an issued invoice is the same entry with every
+// side turned (customer, COMPSOSP, revenue account, IVAVEN in place of
+// supplier, COSTISOSP, cost account, IVAACQ).
 struct PaidInvoiceEntry {
+  bool collection = false;   // an issued invoice collected
   QString supplierAccount;   // CODANA
   QString cashAccount;       // PARACON CASSA
   QString suspendedCosts;    // PARACON COSTISOSP

@@ -39,10 +39,15 @@ Outcome CheckDuplicateDocument(CompanyContext& company, const PurchaseDocumentKe
   const qint64 number = key.NRDOC.trimmed().toLongLong(&numeric);
   if (key.CODANA.trimmed().isEmpty() || !key.DATDOC.isValid() || !numeric) return Outcome::Success();
   const bool withSeries = !key.SERIE.trimmed().isEmpty();
+  const bool sale = key.TIPOREG == QLatin1String("2");
   QString sql = QStringLiteral(
-      "SELECT NRPROT, DATREG, TOTFATT FROM MOVIVA WHERE TIPOREG = '1' AND CODANA = ? AND DATDOC = ? "
+      "SELECT NRPROT, DATREG, TOTFATT FROM MOVIVA WHERE CODANA = ? AND DATDOC = ? "
       "AND CAST(NRDOC AS INTEGER) = ? AND IDDOC <> ?");
   QVariantList values{key.CODANA.trimmed(), key.DATDOC, number, key.IDDOC};
+  if (!sale) {
+    sql += QStringLiteral(" AND TIPOREG = ?");
+    values << key.TIPOREG;
+  }
   if (withSeries) {
     sql += QStringLiteral(" AND SERIE = ?");
     values << key.SERIE.trimmed();
@@ -51,11 +56,20 @@ Outcome CheckDuplicateDocument(CompanyContext& company, const PurchaseDocumentKe
   Prepared find(company.Connection(), sql);
   if (!find.Query(values)) return Outcome::Failure(find.Error());
   if (!find.Row()) return Outcome::Success();
-  const QDate registered = DateFromSql(find.Value(1));
-  *warning = QStringLiteral("Documento già registrato:\rNr. prot.: ") + QString::number(find.Int(0)) +
-             QStringLiteral("\rdel: ") + registered.toString(QStringLiteral("dd/MM/yyyy")) +
-             QStringLiteral("\rtot.doc.: ") + FormatNumberText(find.Double(2), 2, true);
+  const QString registered = DateFromSql(find.Value(1)).toString(QStringLiteral("dd/MM/yyyy"));
+  const QString total = QStringLiteral("\rtot.doc.: ") + FormatNumberText(find.Double(2), 2, true);
+  if (sale)
+    *warning = QStringLiteral("Documento già registrato:\rdata registrazione: ") + registered + total;
+  else
+    *warning = QStringLiteral("Documento già registrato:\rNr. prot.: ") + QString::number(find.Int(0)) +
+               QStringLiteral("\rdel: ") + registered + total;
   return Outcome::Success();
+}
+
+Outcome CheckSalesSeries(const QString& series, const QString& section) {
+  const QString s = series.trimmed();
+  if (s.isEmpty() || s.compare(section.trimmed(), Qt::CaseInsensitive) == 0) return Outcome::Success();
+  return Outcome::Failure(QStringLiteral("La serie del documento può essere vuota o uguale al sezionale"));
 }
 
 }  // namespace crv

@@ -28,19 +28,24 @@ std::optional<int> ProposeProtocolNumber(CompanyContext& company, const QString&
                                          const QString& registerType, const QString& section,
                                          const QString& year);
 
-// What identifies a supplier's document.
+// What identifies a counterpart's document.
 struct PurchaseDocumentKey {
   qint64 IDDOC = 0;  // the document being edited (0 while adding)
-  QString CODANA;    // supplier's ledger key
+  QString CODANA;    // supplier's (customer's) ledger key
   QDate DATDOC;
   QString NRDOC;     // compared as a number
   QString SERIE;     // compared only when not empty
+  QString TIPOREG = QStringLiteral("1");  // "2": an issued invoice, sought in every register
 };
 
-// Another purchase with the same supplier, date, number (and series) as
-// key: the warning text naming it, or nullopt. The document itself
-// (same IDDOC) does not count. Failure when the lookup cannot run.
+// Another document with the same counterpart, date, number (and series)
+// as key: the warning text naming it (a purchase by its protocol, an
+// issued invoice by its registration date), or nullopt. The document
+// itself (same IDDOC) does not count. Failure when the lookup cannot run.
 Outcome CheckDuplicateDocument(CompanyContext& company, const PurchaseDocumentKey& key,
                                std::optional<QString>* warning);
+
+// An issued invoice's series is empty or its section's letter.
+Outcome CheckSalesSeries(const QString& series, const QString& section);
 
 }  // namespace crv

@@ -34,12 +34,20 @@ bool KnownAccount(CompanyContext& company, const QString& key, bool* known) {
 
 int BoolColumn(bool b) { return b ? -1 : 0; }
 
-Outcome WriteMovivaRow(CompanyContext& company, const PurchaseDocument& d, const TRecCauiva& causal) {
+
+Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TRecCauiva& causal) {
   const PurchaseLinkFlags& f = d.flags;
   const QString now = SqlDateTime(company.Now());
-  const QString cr = causal.TIPOOPE == 2 ? QStringLiteral("C") : causal.TIPOOPE == 3 ? QStringLiteral("P") : QString();
+  const bool purchase = d.TIPOREG == QLatin1String("1");
+  // Operations without VAT rows and payments: "C"/"P" on purchases, "R"/"I" on sales and takings.
+  const QString cr = causal.TIPOOPE == 2   ? QString::fromLatin1(purchase ? "C" : "R")
+                     : causal.TIPOOPE == 3 ? QString::fromLatin1(purchase ? "P" : "I")
+                                           : QString();
   const bool simplified = company.Paracon().accountingType == 1 || company.Paracon().accountingType == 3;
-  const QVariant pagata = simplified ? QVariant(BoolColumn(d.PAGONLINE >= 1)) : QVariant(0);
+  const QVariant pagata =
+      simplified && d.TIPOREG != QLatin1String("3") ? QVariant(BoolColumn(d.PAGONLINE >= 1)) : QVariant(0);
+  const bool selfInvoice = !purchase && causal.OKAUTOFT;
+  const bool journalLess = !purchase && causal.SOLOALL;
   Prepared upsert(
       company.Connection(),
       QStringLiteral(
@@ -48,9 +56,10 @@ Outcome WriteMovivaRow(CompanyContext& company, const PurchaseDocument& d, const
           "REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, CR, PAGONLINE, PAGATA, CONTOPAG, IDTABPAG, OKAUTOFT, "
           "TIPOAUTOFT, OKLINKAUTOFT, OKIVA, OKGIOCON, OKCESP, OKINTRA, OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, "
           "OKTABPAG, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
-          "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, '1', ?, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, -1, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 1, 0, '') "
+          "CODCLI, SOLOALL, CODVAL, TOTVAL, "
+          "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES ("
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '') "
           "ON CONFLICT (IDDOC) DO UPDATE SET CODATT = excluded.CODATT, NRSEZ = excluded.NRSEZ, ANNO = excluded.ANNO, "
           "MESE = excluded.MESE, DATREG = excluded.DATREG, NRPROT = excluded.NRPROT, CODCAU = excluded.CODCAU, "
           "DESIVA = excluded.DESIVA, TIPOOPE = excluded.TIPOOPE, SEGNOOPE = excluded.SEGNOOPE, "
@@ -60,8 +69,10 @@ Outcome WriteMovivaRow(CompanyContext& company, const PurchaseDocument& d, const
           "IVASOSP = excluded.IVASOSP, REGIMEBENIUSATI = excluded.REGIMEBENIUSATI, "
           "MODAGGPART = excluded.MODAGGPART, DETIVA = excluded.DETIVA, DETCOSTI = excluded.DETCOSTI, "
           "CR = excluded.CR, PAGONLINE = excluded.PAGONLINE, PAGATA = excluded.PAGATA, "
-          "CONTOPAG = excluded.CONTOPAG, IDTABPAG = excluded.IDTABPAG, OKLINKAUTOFT = excluded.OKLINKAUTOFT, "
-          "OKIVA = excluded.OKIVA, OKCESP = excluded.OKCESP, OKINTRA = excluded.OKINTRA, "
+          "CONTOPAG = excluded.CONTOPAG, IDTABPAG = excluded.IDTABPAG, OKAUTOFT = excluded.OKAUTOFT, "
+          "TIPOAUTOFT = excluded.TIPOAUTOFT, OKLINKAUTOFT = excluded.OKLINKAUTOFT, CODCLI = excluded.CODCLI, "
+          "SOLOALL = excluded.SOLOALL, CODVAL = excluded.CODVAL, TOTVAL = excluded.TOTVAL, "
+          "OKIVA = excluded.OKIVA, OKGIOCON = excluded.OKGIOCON, OKCESP = excluded.OKCESP, OKINTRA = excluded.OKINTRA, "
           "OKCOMPTER = excluded.OKCOMPTER, OKRATEI = excluded.OKRATEI, OKRATE = excluded.OKRATE, "
           "OKSTORNI = excluded.OKSTORNI, OKTABPAG = excluded.OKTABPAG, OKMAXCAN = excluded.OKMAXCAN, "
           "OKRATALEASING = excluded.OKRATALEASING, OKINCRCESP = excluded.OKINCRCESP, OKPAGAME = excluded.OKPAGAME, "
@@ -71,50 +82,56 @@ Outcome WriteMovivaRow(CompanyContext& company, const PurchaseDocument& d, const
   const QVariant docDate = d.DATDOC.isValid() ? QVariant(d.DATDOC) : QVariant();
   const int sign = CausalSign(causal);
   if (!upsert.Execute(
-          {d.IDDOC, d.CODATT, d.NRSEZ, QString::number(d.DATREG.year()),
+          {d.IDDOC, d.TIPOREG, d.CODATT, d.NRSEZ, QString::number(d.DATREG.year()),
            QStringLiteral("%1").arg(d.DATREG.month(), 2, 10, QLatin1Char('0')), d.DATREG, d.NRPROT, d.CODCAU,
            d.DESIVA, causal.TIPOOPE, sign, docDate, d.NRDOC, d.SERIE, d.CODANA, d.CODFOR, d.TOTFATT.ToDouble(),
            d.NOTE, d.CODCENTRO, d.UNIPRO, d.NRPART, causal.IVASOSP == 0 ? 1 : causal.IVASOSP, causal.OKBENI,
            causal.MODAGGPART, causal.DETIVA, causal.DETCOSTI, cr, d.PAGONLINE, pagata, d.CONTOPAG,
-           f.OKTABPAG ? QVariant(f.IDTABPAG) : QVariant(), BoolColumn(f.OKLINKAUTOFT),
-           BoolColumn(!d.vatLines.empty()), BoolColumn(f.OKCESP), BoolColumn(f.OKINTRA), BoolColumn(f.OKCOMPTER),
+           f.OKTABPAG ? QVariant(f.IDTABPAG) : QVariant(), BoolColumn(selfInvoice),
+           selfInvoice ? causal.TIPOAUTOFT : 0, BoolColumn(purchase && f.OKLINKAUTOFT),
+           BoolColumn(!d.vatLines.empty()), BoolColumn(!journalLess), BoolColumn(f.OKCESP), BoolColumn(f.OKINTRA), BoolColumn(f.OKCOMPTER),
            BoolColumn(f.OKRATEI), BoolColumn(f.OKRATE), BoolColumn(f.OKSTORNI), BoolColumn(f.OKTABPAG),
-           BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(f.OKINCRCESP), BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI),
-           d.RATRISC, company.OperatorCode(), now, company.OperatorCode(), now, now}))
+           BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(purchase && f.OKINCRCESP),
+           BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI), d.RATRISC, d.CODCLI, BoolColumn(journalLess), d.CODVAL,
+           d.TOTVAL.ToDouble(), company.OperatorCode(), now, company.OperatorCode(), now, now}))
     return Outcome::Failure(upsert.Error());
   return Outcome::Success();
 }
 
 // The document that holds a protocol of the section, for the refusal.
-QString ProtocolHolder(CompanyContext& company, const PurchaseDocument& d) {
+QString ProtocolHolder(CompanyContext& company, const EntryDocument& d) {
   Prepared find(company.Connection(),
-                QStringLiteral("SELECT IDDOC, NRDOC, DATDOC, CODFOR FROM MOVIVA WHERE CODATT = ? AND TIPOREG = '1' "
-                               "AND NRSEZ = ? AND ANNO = ? AND NRPROT = ? AND IDDOC <> ? LIMIT 1"));
-  if (!find.Query({d.CODATT, d.NRSEZ, d.ANNO, d.NRPROT, d.IDDOC}) || !find.Row()) return QString();
+                QStringLiteral("SELECT IDDOC, NRDOC, DATDOC, CODFOR, CODCLI FROM MOVIVA WHERE CODATT = ? AND "
+                               "TIPOREG = ? AND NRSEZ = ? AND ANNO = ? AND NRPROT = ? AND IDDOC <> ? LIMIT 1"));
+  if (!find.Query({d.CODATT, d.TIPOREG, d.NRSEZ, d.ANNO, d.NRPROT, d.IDDOC}) || !find.Row()) return QString();
+  const QString date = DateFromSql(find.Value(2)).toString(QStringLiteral("dd/MM/yyyy"));
+  if (d.TIPOREG == QLatin1String("2"))
+    return QStringLiteral("Nr. doc. %1 già assegnato alla fattura del %2 (cliente %3, rif. %4)")
+        .arg(d.NRPROT)
+        .arg(date, (find.Text(4).trimmed().isEmpty() ? find.Text(3) : find.Text(4)).trimmed())
+        .arg(find.Int(0));
   return QStringLiteral("Nr. prot. %1 già assegnato al documento nr. %2 del %3 (fornitore %4, rif. %5)")
       .arg(d.NRPROT)
-      .arg(find.Text(1).trimmed(), DateFromSql(find.Value(2)).toString(QStringLiteral("dd/MM/yyyy")),
-           find.Text(3).trimmed())
+      .arg(find.Text(1).trimmed(), date, find.Text(3).trimmed())
       .arg(find.Int(0));
 }
 
-int NextFreeProtocol(CompanyContext& company, const PurchaseDocument& d) {
+int NextFreeProtocol(CompanyContext& company, const EntryDocument& d) {
   Prepared find(company.Connection(),
-                QStringLiteral("SELECT MAX(NRPROT) FROM MOVIVA WHERE CODATT = ? AND TIPOREG = '1' AND NRSEZ = ? "
+                QStringLiteral("SELECT MAX(NRPROT) FROM MOVIVA WHERE CODATT = ? AND TIPOREG = ? AND NRSEZ = ? "
                                "AND ANNO = ?"));
   int last = 0;
-  if (find.Query({d.CODATT, d.NRSEZ, d.ANNO}) && find.Row()) last = int(find.Int(0));
+  if (find.Query({d.CODATT, d.TIPOREG, d.NRSEZ, d.ANNO}) && find.Row()) last = int(find.Int(0));
   TRecSezionali row;
   row.CODATT = d.CODATT;
-  row.TIPOREG = QStringLiteral("1");
+  row.TIPOREG = d.TIPOREG;
   row.SEZ = d.NRSEZ;
   row.ANNO = d.ANNO;
   if (LoadProgsez(company, row)) last = qMax(last, row.NRPROT);
   return last + 1;
 }
 
-
-// The asset links a saved document had, read before it is written again.
+// The asset links a saved purchase had, read before it is written again.
 struct AssetLinks {
   bool maxFee = false, instalment = false, increment = false;
 };
@@ -132,7 +149,7 @@ Outcome Failed(const QString& text, const Outcome& why) {
   return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
 }
 
-// Removes the leasing row and the increment the document no longer has.
+// Removes the leasing row and the increment the purchase no longer has.
 Outcome RemoveAssetLinks(CompanyContext& company, qint64 iddoc, const AssetLinks& had, const PurchaseLinkFlags& has) {
   if (had.maxFee && !has.OKMAXCAN)
     if (Outcome r = DeleteCespLeasing(company, iddoc); !r)
@@ -147,8 +164,8 @@ Outcome RemoveAssetLinks(CompanyContext& company, qint64 iddoc, const AssetLinks
 }
 
 // The leasing instalment or maximum fee and the asset increment of the
-// document, from its VAT totals.
-Outcome WriteAssetLinks(CompanyContext& company, const PurchaseDocument& d, const TRecCauiva& causal) {
+// purchase, from its VAT totals.
+Outcome WriteAssetLinks(CompanyContext& company, const EntryDocument& d, const TRecCauiva& causal) {
   const PurchaseLinkFlags& f = d.flags;
   if (!f.OKRATALEASING && !f.OKMAXCAN && !f.OKINCRCESP) return Outcome::Success();
   const TVatLineTotals totals = SumVatLines(company, d.vatLines);
@@ -201,11 +218,46 @@ void FillRecFattAcq(const PurchaseDocument& d) {
   RecFattAcq.UNIPRO = d.UNIPRO;
 }
 
-Outcome ValidatePurchaseDocument(CompanyContext& company, const PurchaseDocument& d, int* wrongRow) {
+void FillRecFattVen(const EntryDocument& d) {
+  RecFattVen = TRecFattVen();
+  RecFattVen.IDDOC = d.IDDOC;
+  RecFattVen.DESIVA = d.DESIVA;
+  RecFattVen.DATREG = d.DATREG;
+  RecFattVen.DATDOC = d.DATDOC;
+  RecFattVen.NRDOC = d.NRDOC;
+  RecFattVen.SERIE = d.SERIE;
+  RecFattVen.CODCLI = d.CODCLI;
+  RecFattVen.CODANA = d.CODANA;
+  RecFattVen.TOTFATT = d.TOTFATT;
+  RecFattVen.NETTO = d.TOTFATT;
+  RecFattVen.PAGONLINE = d.PAGONLINE;
+  RecFattVen.CODCENTRO = d.CODCENTRO;
+  RecFattVen.UNIPRO = d.UNIPRO;
+}
+
+void FillRecCorrisp(const EntryDocument& d) {
+  RecCorrisp = TRecCorrisp();
+  RecCorrisp.DESIVA = d.DESIVA;
+  RecCorrisp.CODCLI = d.CODANA;
+  RecCorrisp.TOTFATT = d.TOTFATT;
+  RecCorrisp.PAGONLINE = d.PAGONLINE;
+}
+
+void FillDocumentRecord(const EntryDocument& d) {
+  if (d.TIPOREG == QLatin1String("2"))
+    FillRecFattVen(d);
+  else if (d.TIPOREG == QLatin1String("3"))
+    FillRecCorrisp(d);
+  else
+    FillRecFattAcq(d);
+}
+
+Outcome ValidateEntryDocument(CompanyContext& company, const EntryDocument& d, int* wrongRow) {
   if (wrongRow) *wrongRow = -1;
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
-  if (causal.TIPOOPE < 2) {
+  const bool takings = d.TIPOREG == QLatin1String("3");
+  if (causal.TIPOOPE < 2 || takings) {
     Currency taxable, vat;
     for (const TVatLine& l : d.vatLines) {
       taxable += l.IMP;
@@ -231,17 +283,26 @@ Outcome ValidatePurchaseDocument(CompanyContext& company, const PurchaseDocument
   dare = RoundAmount(decimals, dare);
   avere = RoundAmount(decimals, avere);
   if (dare != avere) return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
-  if (!d.TOTFATT.IsZero() && (dare.IsZero() || avere.IsZero()))
+  const bool journalLess = d.TIPOREG == QLatin1String("2") && causal.SOLOALL;
+  if ((takings || (!d.TOTFATT.IsZero() && !journalLess)) && (dare.IsZero() || avere.IsZero()))
     return Outcome::Failure(QStringLiteral("Totale dare e/o totale avere pari a zero"));
-  if (d.ANNO.trimmed() != QString::number(d.DATREG.year()))
+  if (!takings && d.ANNO.trimmed() != QString::number(d.DATREG.year()))
     return Outcome::Failure(QStringLiteral("Anno registrazione errato"));
   return Outcome::Success();
 }
 
-Outcome SavePurchaseDocument(CompanyContext& company, PurchaseDocument& d, PurchaseSaveResult* result) {
-  PurchaseSaveResult local;
-  PurchaseSaveResult& out = result ? *result : local;
-  out = PurchaseSaveResult();
+Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveResult* result) {
+  EntrySaveResult local;
+  EntrySaveResult& out = result ? *result : local;
+  out = EntrySaveResult();
+  const bool purchase = d.TIPOREG == QLatin1String("1");
+  if (d.TIPOREG == QLatin1String("3")) {
+    // Takings carry no number: section "A", dated and numbered by their day.
+    d.NRSEZ = QStringLiteral("A");
+    d.NRPROT = 0;
+    d.DATDOC = d.DATREG;
+    d.ANNO = QString::number(d.DATREG.year());
+  }
   TRecCauiva causal;
   if (!LoadVatCausalOn(company.Connection(), d.CODCAU, causal))
     return Outcome::Failure(QStringLiteral("Causale non trovata: ") + d.CODCAU);
@@ -257,18 +318,21 @@ Outcome SavePurchaseDocument(CompanyContext& company, PurchaseDocument& d, Purch
   if (d.IDDOC <= 0)
     return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"), Outcome::Success());
   AssetLinks had;
-  if (modifying && !ReadAssetLinks(company, d.IDDOC, &had))
+  if (purchase && modifying && !ReadAssetLinks(company, d.IDDOC, &had))
     return fail(QStringLiteral("Errore durante la lettura del documento"), Outcome::Success());
   if (modifying) {
     if (Outcome r = DeleteRigivaRows(company, d.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
+    if (!purchase && causal.SOLOALL)
+      if (Outcome r = DeleteGiocon(company, d.IDDOC); !r)
+        return fail(QStringLiteral("Errore durante lo storno della testata del giornale precedente"), r);
     if (Outcome r = DeleteMovconRows(company, d.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
   }
   // A protocol held by another document refuses the save before anything
   // else is written.
   bool taken = false;
-  const ProtocolClaim claim{d.CODATT, QStringLiteral("1"), d.NRSEZ, d.ANNO, d.IDDOC, d.NRPROT, d.DATREG};
+  const ProtocolClaim claim{d.CODATT, d.TIPOREG, d.NRSEZ, d.ANNO, d.IDDOC, d.NRPROT, d.DATREG};
   if (Outcome r = RecordSectionProtocol(company, claim, &taken); !r) {
     if (taken) {
       out.proposedProtocol = NextFreeProtocol(company, d);
@@ -283,25 +347,37 @@ Outcome SavePurchaseDocument(CompanyContext& company, PurchaseDocument& d, Purch
   TVatDocumentRows rows;
   rows.IDDOC = d.IDDOC;
   rows.CODFOR = d.CODFOR;
+  rows.CODCLI = d.CODCLI;
+  if (!purchase) {
+    rows.TIPOAUTOFT = causal.OKAUTOFT ? causal.TIPOAUTOFT : 0;
+    rows.SOLOALL = causal.SOLOALL;
+  }
   rows.CODATT = d.CODATT;
   {
     Prepared kind(company.Connection(), QStringLiteral("SELECT TIPOATT FROM CODATT WHERE COD = ?"));
     if (kind.Query({d.CODATT}) && kind.Row()) rows.TIPOATT = int(kind.Int(0));
   }
-  rows.TIPOREG = QStringLiteral("1");
+  rows.TIPOREG = d.TIPOREG;
   rows.DATDOC = d.DATDOC;
   rows.DATREG = d.DATREG;
   if (Outcome r = WriteRigivaRows(company, rows, d.vatLines, causal); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione dei righi iva"), r);
-  FillRecFattAcq(d);
-  qint64 iddoc = d.IDDOC;
-  if (Outcome r = WriteGiocon(company, iddoc, PurchaseJournalDescription(), d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
-    return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
-  if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG); !r)
-    return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
-  if (modifying)
-    if (Outcome r = RemoveAssetLinks(company, d.IDDOC, had, d.flags); !r) return fail(r.Message(), Outcome::Success());
-  if (Outcome r = WriteAssetLinks(company, d, causal); !r) return fail(r.Message(), Outcome::Success());
+  FillDocumentRecord(d);
+  if (purchase || !causal.SOLOALL) {
+    const QString description = d.TIPOREG == QLatin1String("2")   ? SaleJournalDescription()
+                                : d.TIPOREG == QLatin1String("3") ? ReceiptsJournalDescription()
+                                                                  : PurchaseJournalDescription();
+    qint64 iddoc = d.IDDOC;
+    if (Outcome r = WriteGiocon(company, iddoc, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
+    if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG); !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
+  }
+  if (purchase) {
+    if (modifying)
+      if (Outcome r = RemoveAssetLinks(company, d.IDDOC, had, d.flags); !r) return fail(r.Message(), Outcome::Success());
+    if (Outcome r = WriteAssetLinks(company, d, causal); !r) return fail(r.Message(), Outcome::Success());
+  }
   if (Outcome r = SetCompanyFlagValue(company, d.ANNO, kLastDocumentFlag + company.OperatorCode(), QString(),
                                       double(d.IDDOC));
       !r)
@@ -311,11 +387,11 @@ Outcome SavePurchaseDocument(CompanyContext& company, PurchaseDocument& d, Purch
   return Outcome::Success();
 }
 
-Outcome DeletePurchaseDocument(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc) {
   QString year;
   {
-    Prepared read(company.Connection(), QStringLiteral("SELECT ANNO FROM MOVIVA WHERE IDDOC = ? AND TIPOREG = '1'"));
-    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    Prepared read(company.Connection(), QStringLiteral("SELECT ANNO FROM MOVIVA WHERE IDDOC = ? AND TIPOREG = ?"));
+    if (!read.Query({iddoc, registerType})) return Outcome::Failure(read.Error());
     if (!read.Row()) return Outcome::Failure(QStringLiteral("Documento non trovato"));
     year = read.Text(0);
   }
@@ -330,10 +406,12 @@ Outcome DeletePurchaseDocument(CompanyContext& company, qint64 iddoc) {
     return fail(QStringLiteral("Errore durante la cancellazione dei righi iva precedenti"), r);
   if (Outcome r = DeleteMovconRows(company, iddoc); !r)
     return fail(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
-  AssetLinks had;
-  if (!ReadAssetLinks(company, iddoc, &had))
-    return fail(QStringLiteral("Cancellazione interrotta"), Outcome::Success());
-  if (Outcome r = RemoveAssetLinks(company, iddoc, had, PurchaseLinkFlags()); !r) return r;
+  if (registerType == QLatin1String("1")) {
+    AssetLinks had;
+    if (!ReadAssetLinks(company, iddoc, &had))
+      return fail(QStringLiteral("Cancellazione interrotta"), Outcome::Success());
+    if (Outcome r = RemoveAssetLinks(company, iddoc, had, PurchaseLinkFlags()); !r) return r;
+  }
   Prepared remove(company.Connection(), QStringLiteral("DELETE FROM MOVIVA WHERE IDDOC = ?"));
   if (!remove.Execute({iddoc})) return fail(QStringLiteral("Cancellazione interrotta"), Outcome::Failure(remove.Error()));
   if (Outcome r = SetCompanyFlagValue(company, year, kLastDocumentFlag + company.OperatorCode(),
@@ -343,19 +421,22 @@ Outcome DeletePurchaseDocument(CompanyContext& company, qint64 iddoc) {
   return tx.Commit();
 }
 
-Outcome CheckPurchaseGuards(CompanyContext& company, qint64 iddoc, bool deleting, QString* informational) {
+Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,
+                                 QString* informational) {
   if (informational) informational->clear();
   bool printed = false, importedPaid = false;
   QDate registered;
   {
     Prepared read(company.Connection(),
-                  QStringLiteral("SELECT OKBOLL, DATREG, OKIMPORT, PAGONLINE FROM MOVIVA WHERE IDDOC = ? AND "
-                                 "TIPOREG = '1'"));
+                  QStringLiteral("SELECT OKBOLL, DATREG, OKIMPORT, PAGONLINE, TIPOREG FROM MOVIVA WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
     if (!read.Row()) return Outcome::Success();
+    // Another register's row is not this window's to change: refused quietly.
+    if (read.Text(4).trimmed() != registerType) return Outcome::Failure(QString());
     printed = read.Int(0) != 0;
     registered = DateFromSql(read.Value(1));
-    importedPaid = read.Text(2).trimmed() == QLatin1String("X") && read.Int(3) == 3;
+    importedPaid = registerType == QLatin1String("1") && read.Text(2).trimmed() == QLatin1String("X") &&
+                   read.Int(3) == 3;
   }
   const TRecParacon& p = company.Paracon();
   if (printed) return Outcome::Failure(QStringLiteral("Movimento gia' stampato sul bollato"));
@@ -377,7 +458,8 @@ Outcome CheckPurchaseGuards(CompanyContext& company, qint64 iddoc, bool deleting
     return Outcome::Failure(QStringLiteral("Non è possibile %1 il documento poiché le scadenze risultano pagate o "
                                            "movimentate")
                                 .arg(action));
-  if (!CanDeleteAssetsOfPurchase(company, iddoc))
+  // Assets sold by an issued invoice are another matter (their own dialog).
+  if (registerType == QLatin1String("1") && !CanDeleteAssetsOfPurchase(company, iddoc))
     return Outcome::Failure(
         QStringLiteral("Non è possibile %1 il documento poiché i cespiti risultano movimentati").arg(action));
   return Outcome::Success();

@@ -31,13 +31,22 @@ bool VatRowsMayGrow(Currency total, Currency taxable, Currency vat, int rowCount
   return total != taxable + vat || rowCount == 0;
 }
 
+bool TakingsVatRowsMayGrow(Currency total, Currency taxable, Currency vat) {
+  return total != taxable + vat || total.IsZero();
+}
+
 Outcome CheckVatRow(const TVatLine& line, const VatRowRules& rules) {
   const QString code = line.CODIVA.trimmed();
   if (code == QLatin1String("0") && rules.causalRegister != QLatin1String("3"))
     return Outcome::Failure(QStringLiteral("Codice iva riservato ai corrispettivi da ventilare"));
-  if (!code.isEmpty() && code == rules.mixedTravelCode.trimmed())
+  const bool purchase = rules.causalRegister == QLatin1String("1");
+  if (purchase && !code.isEmpty() && code == rules.mixedTravelCode.trimmed())
     return Outcome::Failure(
         QStringLiteral("Codice iva riservato per la registrazione dei corrispettivi per viaggi misti"));
+  if (!purchase && !code.isEmpty())
+    for (const QString& reserved : rules.mixedTravelCostCodes)
+      if (code == reserved.trimmed())
+        return Outcome::Failure(QStringLiteral("Codice iva riservato per la registrazione dei costi per viaggi misti"));
   if (line.DET < Currency() || line.DET > Currency::FromUnits(100))
     return Outcome::Failure(QStringLiteral("Percentuale di detraibilità errata"));
   if (line.TVENT != QLatin1String("S") && line.TVENT != QLatin1String("N"))

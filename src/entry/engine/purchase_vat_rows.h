@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "common/currency.h"
 #include "common/outcome.h"
@@ -31,11 +32,14 @@ Currency VatOfTaxable(Currency taxable, const Currency& rate, int decimals);
 // New VAT rows are allowed while the rows do not yet add up to the
 // document total, and always on an empty grid.
 bool VatRowsMayGrow(Currency total, Currency taxable, Currency vat, int rowCount);
+// Takings stop new rows once the rows add up to a total other than zero.
+bool TakingsVatRowsMayGrow(Currency total, Currency taxable, Currency vat);
 
 // The checks of one VAT row in the grid.
 struct VatRowRules {
   QString causalRegister;   // the causal's TIPOREG ("1", "2", "3")
-  QString mixedTravelCode;  // PARACON IVACORRMISTI
+  QString mixedTravelCode;  // PARACON IVACORRMISTI, refused on purchases
+  QStringList mixedTravelCostCodes;  // PARACON IVAMISTICEE, IVAMISTIFUORICEE, refused on sales and takings
 };
 Outcome CheckVatRow(const TVatLine& line, const VatRowRules& rules);
 

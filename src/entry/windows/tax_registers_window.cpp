@@ -113,6 +113,11 @@ TWinVERSTRIB::TWinVERSTRIB(QWidget* parent) : TWinTabelle(parent) {
     PERIODO->SetValue(1);
     METCALCACC->SetValue(0);
   };
+  // Entering insert or modify mode enables the controls: the advance's
+  // method follows the period again once that is over.
+  PERIODO->OnActive = [this](QObject*) {
+    QMetaObject::invokeMethod(this, [this] { PeriodChanged(); }, Qt::QueuedConnection);
+  };
   TIPOVERS->OnChangeValue = [this](QObject*, int, int) {
     if (Config->EditMode()) SplitInterest();
   };

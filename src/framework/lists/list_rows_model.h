@@ -8,7 +8,7 @@
 
 #include "data/lists/list_columns.h"
 #include "data/lists/list_object.h"
-#include "framework/lists/list_row_pages.h"
+#include "data/lists/list_row_pages.h"
 
 namespace crv {
 

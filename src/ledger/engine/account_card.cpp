@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "data/lists/list_row_pages.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/prepared_statements.h"
 
@@ -16,6 +17,9 @@ const char* const kPeriodPartCaption = "di cui periodo selezionato";
 const char* const kContinueFromJournalQuestion = "Esegui variazione\rda movimenti di generale?";
 
 namespace {
+
+// The journal lines' fields; the last one is their running balance.
+constexpr int kLineFields = 12;
 
 // A WHERE text with its bound values, grown condition by condition.
 struct Condition {
@@ -104,80 +108,127 @@ Outcome LoadAccountCard(CompanyContext& company, const AccountCardFilter& filter
   Condition lines = period;
   if (!filter.showTicked) lines.Add(QStringLiteral("(MOVCON.OKSPUNTA IS NULL OR MOVCON.OKSPUNTA <> 'X')"));
   if (!filter.showUnticked) lines.Add(QStringLiteral("MOVCON.OKSPUNTA = 'X'"));
-  {
-    Prepared q(db, QStringLiteral("SELECT MOVCON.IDDOC, MOVCON.IDRIG, MOVCON.DATREG, GIOCON.DESMOV, MOVCON.DARE, "
+  // The last field becomes the running balance of the lines.
+  auto pages = std::make_shared<ListRowPages>();
+  QString error;
+  if (!pages->Load(&db,
+                   QStringLiteral("SELECT MOVCON.IDDOC, MOVCON.IDRIG, MOVCON.DATREG, GIOCON.DESMOV, MOVCON.DARE, "
                                   "MOVCON.AVERE, MOVCON.OKSPUNTA, MOVCON.UNIPRO, MOVCON.NOTE, MOVCON.OKPROVV, "
-                                  "GIOCON.IDKEYF24 FROM MOVCON LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC WHERE ") +
-                       lines.text + QStringLiteral(" ORDER BY MOVCON.DATREG, MOVCON.IDDOC, MOVCON.IDRIG"));
-    if (!q.Query(lines.values)) return Outcome::FailureOr(q.Error(), QStringLiteral("Errore di lettura dei movimenti"));
-    if (carried) {
-      card->carriedRow = true;
-      card->lines.append(SummaryLine(kCarriedForwardCaption, filter.from.addDays(-1), card->carried));
-    }
-    for (bool row = q.Row(); row; row = q.Next()) {
-      AccountCardLine line;
-      line.IDDOC = q.Int(0);
-      line.IDRIG = int(q.Int(1));
-      line.DATREG = DateFromSql(q.Value(2));
-      line.DESMOV = q.Text(3);
-      line.DARE = Currency::FromDouble(q.Double(4));
-      line.AVERE = Currency::FromDouble(q.Double(5));
-      line.OKSPUNTA = q.Text(6).trimmed();
-      line.UNIPRO = q.Text(7);
-      line.NOTE = q.Text(8);
-      line.OKPROVV = int(q.Int(9));
-      line.IDKEYF24 = q.Text(10).trimmed();
-      card->lines.append(line);
-    }
-    if (!q.Error().isEmpty()) return Outcome::Failure(q.Error());
+                                  "GIOCON.IDKEYF24, IFNULL(MOVCON.DARE, 0) - IFNULL(MOVCON.AVERE, 0) AS MOVIMENTO "
+                                  "FROM MOVCON LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC WHERE ") +
+                       lines.text + QStringLiteral(" ORDER BY MOVCON.DATREG, MOVCON.IDDOC, MOVCON.IDRIG"),
+                   lines.values, {kLineFields}, &error))
+    return Outcome::FailureOr(error, QStringLiteral("Errore di lettura dei movimenti"));
+
+  AccountCardRows& rows = card->lines;
+  rows.pages_ = pages;
+  rows.company_ = std::make_shared<CompanyContext>(company);
+  rows.account_ = filter.account;
+  rows.counterparts_ = filter.counterparts;
+  rows.signCheck_ = filter.signCheck;
+  if (carried) {
+    card->carriedRow = true;
+    rows.head_.append(SummaryLine(kCarriedForwardCaption, filter.from.addDays(-1), card->carried));
+    rows.carriedBalance_ = card->carried.Balance();
   }
+  rows.linesEnd_ = rows.carriedBalance_;
+  if (pages->Count() > 0)
+    rows.linesEnd_ += Currency::FromDouble(pages->Value(pages->Count() - 1, kLineFields - 1).toDouble());
   if (filter.to.isValid()) {
     card->laterRow = true;
+    rows.laterRow_ = true;
     DebitCredit later;
     later.debit = card->total.debit - card->period.debit - card->carried.debit;
     later.credit = card->total.credit - card->period.credit - card->carried.credit;
-    card->lines.append(SummaryLine(kLaterOperationsCaption, filter.to.addDays(1), later));
+    rows.tail_.append(SummaryLine(kLaterOperationsCaption, filter.to.addDays(1), later));
   }
+  rows.totals_.append(SummaryLine(kTotalsCaption, QDate(), card->total));
+  if (carried || filter.to.isValid()) rows.totals_.append(SummaryLine(kPeriodPartCaption, QDate(), card->period));
 
-  // Running balance, counterparts, the cash check and the sign links.
+  // The cash check and the ends of each sign: one walk over the balances.
   const QString cash = company.Paracon().CASSA.trimmed();
   const bool isCash = !cash.isEmpty() && filter.account.trimmed().compare(cash, Qt::CaseInsensitive) == 0;
-  Currency running;
-  int lastOfSign[3] = {0, 0, 0};
-  for (int i = 0; i < card->lines.size(); ++i) {
-    AccountCardLine& line = card->lines[i];
-    running += line.DARE - line.AVERE;
-    line.SALDO = running;
-    line.PROGRIGA = i + 1;
-    if (filter.counterparts && !line.IsSummary()) {
-      QString other;
-      // A failed search leaves the counterpart empty, as for an ambiguous one.
-      if (FindCounterpart(company, line.IDDOC, filter.account, !line.DARE.IsZero(), &other) && !other.isEmpty()) {
-        line.CONTRO = other;
-        Prepared des(db, QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
-        if (des.Query({other}) && des.Row()) line.CONTRODES = des.Text(0);
+  if (isCash || filter.signCheck) {
+    const int n = rows.RunningRows();
+    for (int i = 0; i < n; ++i) {
+      const Currency running = rows.RunningAt(i);
+      if (isCash && !card->negativeCashDate.isValid() && running.Raw() < 0) {
+        const AccountCardLine line = rows.At(i);
+        card->negativeCashDate = line.DATREG;
+        card->negativeCashIddoc = line.IDDOC;
+      }
+      if (filter.signCheck) {
+        const int s = int(SignOf(running));
+        if (card->firstOfSign[s] == 0) card->firstOfSign[s] = i + 1;
+        card->lastOfSign[s] = i + 1;
       }
     }
-    if (isCash && !card->negativeCashDate.isValid() && running.Raw() < 0) {
-      card->negativeCashDate = line.DATREG;
-      card->negativeCashIddoc = line.IDDOC;
-    }
-    if (filter.signCheck) {
-      line.sign = SignOf(running);
-      const int s = int(line.sign);
-      line.previousSame = lastOfSign[s];
-      if (lastOfSign[s] > 0) card->lines[lastOfSign[s] - 1].nextSame = line.PROGRIGA;
-      if (card->firstOfSign[s] == 0) card->firstOfSign[s] = line.PROGRIGA;
-      lastOfSign[s] = line.PROGRIGA;
+  }
+  return Outcome::Success();
+}
+
+int AccountCardRows::Paged() const { return pages_ ? pages_->Count() : 0; }
+
+int AccountCardRows::CachedPages() const { return pages_ ? pages_->CachedPageCount() : 0; }
+
+Currency AccountCardRows::RunningAt(int index) const {
+  if (index < head_.size()) return carriedBalance_;
+  const int paged = index - int(head_.size());
+  if (paged < Paged())
+    return carriedBalance_ + Currency::FromDouble(pages_->Value(paged, kLineFields - 1).toDouble());
+  return linesEnd_ + (tail_.isEmpty() ? Currency() : tail_.first().SALDO);
+}
+
+BalanceSign AccountCardRows::SignAt(int index) const {
+  if (!signCheck_ || index < 0 || index >= RunningRows()) return BalanceSign::None;
+  return SignOf(RunningAt(index));
+}
+
+AccountCardLine AccountCardRows::At(int index) const {
+  if (index < 0 || index >= size()) return AccountCardLine();
+  const int running = RunningRows();
+  if (index >= running) return totals_.value(index - running);
+  AccountCardLine line;
+  const int paged = index - int(head_.size());
+  if (index < head_.size()) {
+    line = head_.at(index);
+  } else if (paged < Paged()) {
+    const QVariantList v = pages_->Row(paged);
+    line.IDDOC = v.value(0).toLongLong();
+    line.IDRIG = v.value(1).toInt();
+    line.DATREG = DateFromSql(v.value(2));
+    line.DESMOV = v.value(3).toString();
+    line.DARE = Currency::FromDouble(v.value(4).toDouble());
+    line.AVERE = Currency::FromDouble(v.value(5).toDouble());
+    line.OKSPUNTA = v.value(6).toString().trimmed();
+    line.UNIPRO = v.value(7).toString();
+    line.NOTE = v.value(8).toString();
+    line.OKPROVV = v.value(9).toInt();
+    line.IDKEYF24 = v.value(10).toString().trimmed();
+  } else {
+    line = tail_.first();
+  }
+  line.SALDO = RunningAt(index);
+  line.PROGRIGA = index + 1;
+  if (auto tick = ticks_.constFind(index); tick != ticks_.constEnd()) line.OKSPUNTA = tick.value();
+  if (counterparts_ && !line.IsSummary()) {
+    QString other;
+    // A failed search leaves the counterpart empty, as for an ambiguous one.
+    if (FindCounterpart(*company_, line.IDDOC, account_, !line.DARE.IsZero(), &other) && !other.isEmpty()) {
+      line.CONTRO = other;
+      Prepared des(company_->Connection(), QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
+      if (des.Query({other}) && des.Row()) line.CONTRODES = des.Text(0);
     }
   }
-  for (int s = 0; s < 3; ++s) card->lastOfSign[s] = lastOfSign[s];
-
-  AccountCardLine totals = SummaryLine(kTotalsCaption, QDate(), card->total);
-  card->lines.append(totals);
-  if (carried || filter.to.isValid())
-    card->lines.append(SummaryLine(kPeriodPartCaption, QDate(), card->period));
-  return Outcome::Success();
+  if (signCheck_) {
+    // The neighbours of the same sign; runs of one sign keep the walks short.
+    line.sign = SignOf(line.SALDO);
+    for (int i = index - 1; i >= 0 && line.previousSame == 0; --i)
+      if (SignAt(i) == line.sign) line.previousSame = i + 1;
+    for (int i = index + 1; i < running && line.nextSame == 0; ++i)
+      if (SignAt(i) == line.sign) line.nextSame = i + 1;
+  }
+  return line;
 }
 
 Outcome FindCounterpart(CompanyContext& company, qint64 iddoc, const QString& account, bool debitLine,

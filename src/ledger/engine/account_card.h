@@ -1,7 +1,9 @@
 #pragma once
 #include <QDate>
 #include <QList>
+#include <QHash>
 #include <QString>
+#include <memory>
 
 #include "common/currency.h"
 #include "common/outcome.h"
@@ -12,6 +14,7 @@
 namespace crv {
 
 class CompanyContext;
+class ListRowPages;
 
 // The account card: the journal lines of one account with their running
 // balance, the carried-forward and later-operations rows around a period,
@@ -50,10 +53,64 @@ struct DebitCredit {
   Currency Balance() const { return debit - credit; }
 };
 
+struct AccountCard;
+Outcome LoadAccountCard(CompanyContext& company, const AccountCardFilter& filter, AccountCard* card);
+
+// The rows of the card in order: the carried-forward row, the journal
+// lines, the later-operations row, the totals. The journal lines stay in
+// the query's pages (a few cached at a time) and a row is built when asked
+// for, so a card of any length costs the same memory. Copies share the pages.
+class AccountCardRows {
+ public:
+  int size() const { return int(head_.size()) + Paged() + int(tail_.size()) + int(totals_.size()); }
+  bool isEmpty() const { return size() == 0; }
+  AccountCardLine operator[](int index) const { return At(index); }
+  AccountCardLine last() const { return At(size() - 1); }
+  AccountCardLine At(int index) const;
+  // The sign of a row's running balance (None off the sign check or on the totals).
+  BalanceSign SignAt(int index) const;
+  // The value a tick stored, shown from now on without reading again.
+  void SetTick(int index, const QString& stored) { ticks_.insert(index, stored); }
+  // Pages of journal lines held in memory now.
+  int CachedPages() const;
+
+  class Iterator {
+   public:
+    Iterator(const AccountCardRows* rows, int index) : rows_(rows), index_(index) {}
+    AccountCardLine operator*() const { return rows_->At(index_); }
+    Iterator& operator++() {
+      ++index_;
+      return *this;
+    }
+    bool operator!=(const Iterator& other) const { return index_ != other.index_; }
+
+   private:
+    const AccountCardRows* rows_;
+    int index_;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, size()); }
+
+ private:
+  friend Outcome LoadAccountCard(CompanyContext&, const AccountCardFilter&, AccountCard*);
+  int Paged() const;
+  // Rows carrying a running balance: head, journal lines, later row.
+  int RunningRows() const { return int(head_.size()) + Paged() + int(laterRow_ ? 1 : 0); }
+  Currency RunningAt(int index) const;
+
+  std::shared_ptr<const ListRowPages> pages_;
+  std::shared_ptr<CompanyContext> company_;  // for the counterparts
+  QString account_;
+  bool counterparts_ = false, signCheck_ = false, laterRow_ = false;
+  Currency carriedBalance_, linesEnd_;  // running balance before and after the journal lines
+  QList<AccountCardLine> head_, tail_, totals_;  // tail_: the later row; totals_: the totals rows
+  QHash<int, QString> ticks_;
+};
+
 struct AccountCard {
   DebitCredit carried, period, total;
   bool carriedRow = false, laterRow = false;
-  QList<AccountCardLine> lines;
+  AccountCardRows lines;
   // The cash account's first row below zero (none: null date).
   QDate negativeCashDate;
   qint64 negativeCashIddoc = 0;

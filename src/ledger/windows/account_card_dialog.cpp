@@ -596,7 +596,7 @@ void TWinDlgSpunta::ToggleTick() {
     SaldoProg.Cancel();
   }
   const int progriga = SaldoProg.FieldByName("PROGRIGA")->AsInteger();
-  if (progriga > 0 && progriga <= card_.lines.size()) card_.lines[progriga - 1].OKSPUNTA = stored;
+  if (progriga > 0 && progriga <= card_.lines.size()) card_.lines.SetTick(progriga - 1, stored);
   SaldoProg.Next();
   if (!OKRIC_SI->isChecked() || !OKRIC_NO->isChecked()) {
     const qint64 next = SaldoProg.FieldByName("IDDOC")->AsLargeInt();
@@ -626,18 +626,13 @@ void TWinDlgSpunta::GoToSign(int step) {
   if (step == 0) return GoToRow(card_.firstOfSign[s]);
   if (step == 3) return GoToRow(card_.lastOfSign[s]);
   const int current = SaldoProg.FieldByName("PROGRIGA")->AsInteger();
-  if (current > 0 && current <= card_.lines.size() && card_.lines[current - 1].sign == sign) {
-    const AccountCardLine& here = card_.lines[current - 1];
-    GoToRow(step == 1 ? here.previousSame : here.nextSame);
-    return;
-  }
-  // From a row of another sign: the nearest row of the chosen sign that way.
+  // The nearest row of the chosen sign that way (PROGRIGA is the row number).
   if (step == 1) {
     for (int i = (current > 0 ? current - 1 : card_.lines.size()) - 1; i >= 0; --i)
-      if (card_.lines[i].sign == sign) return GoToRow(card_.lines[i].PROGRIGA);
+      if (card_.lines.SignAt(i) == sign) return GoToRow(i + 1);
   } else {
     for (int i = qMax(0, current); i < card_.lines.size(); ++i)
-      if (card_.lines[i].sign == sign) return GoToRow(card_.lines[i].PROGRIGA);
+      if (card_.lines.SignAt(i) == sign) return GoToRow(i + 1);
   }
 }
 

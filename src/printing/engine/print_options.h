@@ -60,4 +60,26 @@ class TOptionsChosenScope {
   TOptionsChosenScope& operator=(const TOptionsChosenScope&) = delete;
 };
 
+// The options of an unattended archive PDF (A4 portrait, every page, no
+// preview, no print date); the operator's own come back afterwards.
+class TArchivePdfOptionsScope {
+ public:
+  TArchivePdfOptionsScope() : saved_(PrintOptions()) {
+    TPrintOptions& o = PrintOptions();
+    o.Preview = false;
+    o.DotMatrix = false;
+    o.PrintDate = false;
+    o.Pdf = true;
+    o.FromPage = 0;
+    o.ToPage = 0;
+    o.PaperType = 0;
+  }
+  ~TArchivePdfOptionsScope() { PrintOptions() = saved_; }
+  TArchivePdfOptionsScope(const TArchivePdfOptionsScope&) = delete;
+  TArchivePdfOptionsScope& operator=(const TArchivePdfOptionsScope&) = delete;
+
+ private:
+  TPrintOptions saved_;
+};
+
 }  // namespace crv

@@ -16,6 +16,8 @@
 #include "framework/ruzev_conf.h"
 #include "ledger/engine/document_archive.h"
 #include "ledger/engine/section_progressives.h"
+#include "printing/engine/archive_print.h"
+#include "printing/engine/print_archive.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/auto_group.h"
 #include "printing/windows/book_output.h"
@@ -283,11 +285,13 @@ bool TWinREGISTRI::ConfirmNew() {
 
 bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
   PagesPrinted = 0;
+  PrintError.clear();
   if (SELREG->Value() < 1 || SELREG->Value() > 7) return false;
   CompanyContext company = CurrentCompanyContext();
   TVatRegisterPrint run(company, Choice());
   bool any = false;
   if (Outcome opened = run.OpenRegisterRows(&any); !opened || !any) {
+    if (!opened) PrintError = opened.Message();
     if (!silent) ShowErrorBox(!opened ? opened.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
     return false;
   }
@@ -314,6 +318,7 @@ bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
   {
     TOptionsChosenScope chosen;
     if (Outcome built = BuildVatRegister(run, output, &pages, &any); !built || !any) {
+      if (!built) PrintError = built.Message();
       if (!silent) ShowErrorBox(!built ? built.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
       return false;
     }
@@ -323,19 +328,74 @@ bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
   hooks.preview = PreviewRunner;
   hooks.textPreview = TextPreviewRunner;
   if (!SendBookPages({&pages.store, &pages.text, pages.Count(), RegisterKindTitle()}, silent, pdfFile, hooks,
-                     &printed))
+                     &printed)) {
+    if (silent) PrintError = QStringLiteral("Impossibile scrivere il file ") + pdfFile;
     return false;
+  }
   PagesPrinted = printed;
   if (printed > 0 && run.Definitive()) {
     const Outcome stored =
         StoreVatRegisterPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, run, pages.Count());
     if (!stored) {
+      PrintError = stored.Message();
       if (!silent) ShowErrorBox(stored.Message());
       return false;
     }
     ShowLastPrint();
   }
   return printed > 0;
+}
+
+bool TWinREGISTRI::AutoPrintPdf(int kind, const QString& year, int period, bool definitive) {
+  if (kind < 1 || kind > 7) return false;
+  // The drafts are never a book print.
+  if (definitive && kind >= 4 && kind <= 6) return false;
+  QDate from, to;
+  if (!ArchivePeriodDates(period, year, &from, &to)) return false;
+  const QString title = IAutoStp::GetRegisterTitle(kind) + QStringLiteral(" (") + IAutoStp::GetPeriodName(period) +
+                        QStringLiteral(")");
+  if (IAutoStp::GetPdfFileName(kind, period).isEmpty()) return false;
+  if (SELREG->Items().size() <= kind) SELREG->SetItems(kKinds.mid(0, 8));
+  SELREG->SetValue(kind);
+  ApplyRegisterKind();
+  ANNO->SetValue(year.trimmed());
+  DAT1->SetValue(from);
+  DAT2->SetValue(to);
+  OKBOLL->SetValue(definitive ? -1 : 0);
+
+  CompanyContext company = CurrentCompanyContext();
+  std::vector<std::pair<QString, QString>> sections;
+  if (Outcome listed = RegisterSectionsWithDocuments(company, kind, year, from, to, &sections); !listed) {
+    ShowErrorBox(listed.Message());
+    return false;
+  }
+  if (sections.empty()) {
+    const Outcome cleared = ClearArchivePeriod(company, kind, year.trimmed(), period);
+    if (!cleared) ShowErrorBox(cleared.Message());
+    return bool(cleared);
+  }
+  const PdfDocumentInfo info =
+      OfficialPrintInfo(title, OperatorName, CompanyTaxCode,
+                        CompanyRegistryName.isEmpty() ? CurrentCompanyName : CompanyRegistryName, company.Now());
+  const int lookBack = IAutoStp::LookBackPeriod(period, false);
+  for (const auto& [activity, section] : sections) {
+    const TAutoPrint print{kind, year.trimmed(), period, activity, section};
+    CODATT->SetValue(activity);
+    NRSEZ->SetValue(section);
+    const Outcome filed = ArchiveOfficialPrint(company, print, lookBack, info,
+                                               [this](const QString& file, int startPage, int* pages) {
+                                                 ULTPAG->SetValue(QString::number(startPage));
+                                                 RunRegisterPrint(true, file);
+                                                 if (!PrintError.isEmpty()) return Outcome::Failure(PrintError);
+                                                 *pages = PagesPrinted;
+                                                 return Outcome::Success();
+                                               });
+    if (!filed) {
+      ShowErrorBox(filed.Message());
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace crv

@@ -50,6 +50,14 @@ class TWinREGISTRI : public TWinNormal {
   // the pages go to pdfFile. False when nothing was printed.
   bool RunRegisterPrint(bool silent, const QString& pdfFile);
   int PagesPrinted = 0;
+  // Why the last run failed; empty when it succeeded or had nothing to print.
+  QString PrintError;
+
+  // The archive copy of one register kind (1-7) for a month (1-12) or a
+  // quarter (13-16): one file per activity and section (one for kind 7),
+  // its pages running on from the nearest earlier period. False on a
+  // refused kind or period, a definitive draft, or any failure.
+  bool AutoPrintPdf(int kind, const QString& year, int period, bool definitive);
 
   // Replaceable by tests: the print options (false: cancelled), the page
   // preview (returns the pages printed from it) and the text preview.

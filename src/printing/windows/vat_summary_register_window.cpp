@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
+#include "books/company_values.h"
+#include "common/run_values.h"
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/db_grid.h"
@@ -14,6 +16,8 @@
 #include "ledger/engine/document_archive.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/tax_payments.h"
+#include "printing/engine/archive_print.h"
+#include "printing/engine/print_archive.h"
 #include "printing/engine/print_options.h"
 #include "printing/engine/vat_register_print.h"
 #include "printing/windows/auto_group.h"
@@ -210,6 +214,45 @@ bool TWinSTPRIEP::PrintLines(bool reprint, const QString& pdfFile) {
     ShowLastPrint();
   }
   return PagesPrinted > 0;
+}
+
+bool TWinSTPRIEP::AutoPrintPdf(int kind, const QString& year, int period, bool /*definitive*/) {
+  if (kind != kPrintVatSummaryRegister) return false;
+  CompanyContext company = CurrentCompanyContext();
+  const bool quarterly = IsQuarterlyVatYear(company, year.trimmed());
+  const bool fits = quarterly ? period >= kFirstQuarterPeriod && period <= kLastQuarterPeriod
+                              : period >= 1 && period <= 12;
+  if (!fits) return false;
+  const TAutoPrint print{kind, year.trimmed(), period, QString(), QString()};
+  const QString title = IAutoStp::GetRegisterTitle(kind);
+  if (IAutoStp::GetPdfFileName(print).isEmpty()) return false;
+
+  ANNO->SetValue(year.trimmed());
+  ShowLastPrint();  // the months or quarters of the year
+  TIPOSTAMPA->SetValue(1);
+  MESEREG->SetValue(quarterly ? period - kFirstQuarterPeriod + 1 : period);
+  if (!CommitCurrentField()) return false;
+  if (!BuildLines()) return false;
+
+  const PdfDocumentInfo info =
+      OfficialPrintInfo(title, OperatorName, CompanyTaxCode,
+                        CompanyRegistryName.isEmpty() ? CurrentCompanyName : CompanyRegistryName, company.Now());
+  const Outcome filed = ArchiveOfficialPrint(
+      company, print, IAutoStp::LookBackPeriod(period, quarterly), info,
+      [this](const QString& file, int startPage, int* pages) {
+        ULTPAG->SetValue(QString::number(startPage));
+        if (TabRiep.RecordCount() == 0) return Outcome::Success();
+        TArchivePdfOptionsScope options;
+        if (!PrintLines(false, file) || PagesPrinted == 0)
+          return Outcome::Failure(QStringLiteral("Impossibile scrivere il file ") + file);
+        *pages = PagesPrinted;
+        return Outcome::Success();
+      });
+  if (!filed) {
+    ShowErrorBox(filed.Message());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace crv

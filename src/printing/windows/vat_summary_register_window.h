@@ -41,6 +41,12 @@ class TWinSTPRIEP : public TWinNormal {
   void ShowLastPrint();
   int PagesPrinted = 0;
 
+  // The archive copy of a month (1-12, monthly year) or a quarter (13-16,
+  // quarterly year) as a trial print, its pages running on from the
+  // nearest earlier period. False on a refused kind or period or any
+  // failure; definitive is ignored (the archive never marks).
+  bool AutoPrintPdf(int kind, const QString& year, int period, bool definitive);
+
   // Replaceable by tests: the print options.
   std::function<bool()> OptionsRunner;
 

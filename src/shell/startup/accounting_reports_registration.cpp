@@ -1,6 +1,7 @@
 #include "shell/startup/accounting_reports_registration.h"
 
 #include "printing/windows/balance_sheet_window.h"
+#include "printing/windows/booklet_window.h"
 #include "printing/windows/fee_certificates_window.h"
 #include "printing/windows/journal_window.h"
 #include "printing/windows/ledger_cards_window.h"
@@ -10,6 +11,7 @@
 #include "printing/windows/vat_registers_window.h"
 #include "printing/windows/vat_summary_register_window.h"
 #include "shell/mainform/procedure_registry.h"
+#include "vat/windows/vat_summaries_window.h"
 
 namespace crv {
 
@@ -23,6 +25,17 @@ void RegisterAccountingReportWindows() {
   RegisterProcedureWindow(TWinSBLOCCA::kProcedure, [] { return new TWinSBLOCCA(); });
   RegisterProcedureWindow(TWinINTREG::kProcedure, [] { return new TWinINTREG(); });
   RegisterProcedureWindow(TWinSTPRIEP::kProcedure, [] { return new TWinSTPRIEP(); });
+  // The booklet files the VAT summaries too, whose print lives with the
+  // settlement windows.
+  TWinDLGAUTOSTP::VatSummariesAutoPrint = [](int kind, const QString& year, int period) {
+    TWinSTPIVA window;
+    window.PrepareForm();
+    return window.AutoPrintPdf(kind, year, period, false);
+  };
+  RegisterProcedureAction(TWinDLGAUTOSTP::kProcedure, [](ProcedureHost& host) {
+    TWinDLGAUTOSTP window(host.HostWidget());
+    window.Execute(QString());
+  });
 }
 
 }  // namespace crv

@@ -2,6 +2,8 @@
 
 #include "entry/windows/due_date_dialogs_registration.h"
 #include "entry/windows/purchase_invoices_window.h"
+#include "entry/windows/sales_invoices_window.h"
+#include "entry/windows/takings_window.h"
 #include "entry/windows/tax_registers_window.h"
 #include "entry/windows/withholding_dialog.h"
 #include "entry/windows/withholding_side_dialogs.h"
@@ -14,6 +16,8 @@ void RegisterEntryWindows() {
   RegisterWithholdingSideDialogs();
   RegisterDueDateSideDialogs();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
+  RegisterProcedureWindow(kSalesInvoicesProcedure, [] { return new TWinDOCVEN(); });
+  RegisterProcedureWindow(kTakingsProcedure, [] { return new TWinDOCCOR(); });
   RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
   RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });
   // The F24 of a withholding opens in the tax forms once they offer it.

@@ -76,6 +76,7 @@ QString DottedReportText(const QString& text) {
 SettlementReport::SettlementReport() {
   DefineLines(STPIVA, false);
   DefineLines(STPIVA_RIEP, true);
+  STPIVA_RIEP.SetOrderBy(QStringLiteral("COD"));
 }
 
 void SettlementReport::AddReportLine(const QString& text, bool skipZero, Currency credit, Currency debit) {

@@ -408,6 +408,7 @@ void TWinDlgALLCliFor::Execute() {
   SetStatus(sfVAR);
   Config->SetControlsVarMode();
   ANNO->SetReadOnlyStyle();
+  ORDINA->SetValue(1);  // by name
   const int programEntry = SELANNO->findText(ProgramYear);
   SELANNO->SetValue(programEntry >= 0 ? programEntry : 0);
   OnYearChosen();

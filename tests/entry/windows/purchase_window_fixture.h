@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../../ledger/windows/register_window_fixture.h"
+#include "document_keys.h"
 #include "data/ado_table.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "framework/grids/mdb_grid.h"
@@ -31,14 +32,7 @@ class PurchaseWindow : public LedgerWindowTest {
     Exec("UPDATE PARACON SET IVAACQ = '18-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
-  // Types into the focused control and moves on with Enter.
-  void Enter(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (!text.isEmpty()) Type(w, text);
-    Press(QApplication::focusWidget(), Qt::Key_Return);
-  }
+  void Enter(const QString& text) { EnterInFocused(text); }
   // Starts a document and enters the header and one VAT row of a 1,220.00
   // invoice at 22 % by keys, leaving the window in editing.
   void EnterInvoice(TWinDOCACQ& w, const QString& number = "123") {
@@ -56,12 +50,7 @@ class PurchaseWindow : public LedgerWindowTest {
     Enter("");
     Enter("08032011");
     Enter("1220");
-    FocusOn(w.ListaIva);
-    for (QChar c : QString("22")) {
-      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-      Settle();
-    }
-    Press(QApplication::focusWidget(), Qt::Key_Return);
+    TypeVatCode(w.ListaIva, "22");
     ASSERT_EQ(w.TOTIMP->Value(), Currency::FromUnits(1000)) << Errors().toStdString();
     FocusOn(w.TOTFATT);
   }

@@ -29,6 +29,7 @@ TEST_F(TaxRegisters, ANewWithholdingPaymentOfAMonthRaisesItsF24Flag) {
   EXPECT_EQ(w.COD->Value(), "0008") << "the next free code";
   EXPECT_EQ(w.TIPOVERS->Value(), 1);
   EXPECT_EQ(w.PERIODO->Value(), 1);
+  EXPECT_FALSE(w.METCALCACC->isEnabled());
   Retype(w.COD, "0007");
   EXPECT_EQ(boxes.errors.value(boxes.errors.size() - 1), "Codice esistente");
   Retype(w.COD, "0008");

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "data/ado_connection.h"
-#include "framework/lists/list_row_pages.h"
+#include "data/lists/list_row_pages.h"
 #include "framework/lists/list_rows_model.h"
 
 namespace crv {

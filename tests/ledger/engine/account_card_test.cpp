@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "common/dates.h"
+#include "data/lists/list_row_pages.h"
 #include "ledger/engine/inquiry_indexes.h"
 #include "posting_fixture.h"
 #include "support/query_plans.h"
@@ -35,10 +39,11 @@ class AccountCardTest : public PostingTest {
     ASSERT_GT(Post(QDate(2011, 1, 10), {Line("05-01-01", 100, 0), Line("01-01-01", 0, 100)}), 0) << lastOutcome_.toStdString();
     ASSERT_GT(Post(QDate(2011, 2, 20), {Line("05-01-01", 0, 30), Line("01-01-01", 30, 0)}), 0);
   }
-  static const AccountCardLine* Row(const AccountCard& card, const char* caption) {
+  // The rows are built on reading: the summary row comes back by value.
+  static std::optional<AccountCardLine> Row(const AccountCard& card, const char* caption) {
     for (const AccountCardLine& l : card.lines)
-      if (l.IsSummary() && l.DESMOV == QString::fromUtf8(caption)) return &l;
-    return nullptr;
+      if (l.IsSummary() && l.DESMOV == QString::fromUtf8(caption)) return l;
+    return std::nullopt;
   }
   static Currency Amount(double v) { return Currency::FromDouble(v); }
 };
@@ -55,13 +60,13 @@ TEST_F(AccountCardTest, CarriedForwardPeriodAndTotalsFromAFebruaryStart) {
   EXPECT_FALSE(card.lines[1].IsSummary());
   EXPECT_EQ(card.lines[1].DATREG, QDate(2011, 2, 20));
   EXPECT_EQ(card.lines[1].SALDO, Amount(70));
-  const AccountCardLine* totals = Row(card, "*** TOTALI ***");
-  ASSERT_NE(totals, nullptr);
+  const auto totals = Row(card, "*** TOTALI ***");
+  ASSERT_TRUE(totals.has_value());
   EXPECT_EQ(totals->DARE, Amount(100));
   EXPECT_EQ(totals->AVERE, Amount(30));
   EXPECT_EQ(totals->SALDO, Amount(70));
-  const AccountCardLine* part = Row(card, "di cui periodo selezionato");
-  ASSERT_NE(part, nullptr);
+  const auto part = Row(card, "di cui periodo selezionato");
+  ASSERT_TRUE(part.has_value());
   EXPECT_EQ(part->DARE, Amount(0));
   EXPECT_EQ(part->AVERE, Amount(30));
   EXPECT_EQ(part->SALDO, Amount(-30));
@@ -71,13 +76,13 @@ TEST_F(AccountCardTest, LaterOperationsBringTheRunningBalanceToTheAccountTotal) 
   PostJanuaryAndFebruary();
   ASSERT_GT(Post(QDate(2011, 3, 5), {Line("05-01-01", 0, 12.5), Line("01-01-01", 12.5, 0)}), 0);
   const AccountCard card = Load(For("05-01-01", QDate(), QDate(2011, 1, 31)));
-  const AccountCardLine* later = Row(card, "Operazioni successive ...");
-  ASSERT_NE(later, nullptr);
+  const auto later = Row(card, "Operazioni successive ...");
+  ASSERT_TRUE(later.has_value());
   EXPECT_EQ(later->DATREG, QDate(2011, 2, 1));
   EXPECT_EQ(later->AVERE, Amount(42.5));
   EXPECT_EQ(later->SALDO, card.total.Balance());
   EXPECT_EQ(later->SALDO, Amount(57.5));
-  EXPECT_EQ(Row(card, "Riporti ..."), nullptr) << "no from date: nothing carried forward";
+  EXPECT_FALSE(Row(card, "Riporti ...").has_value()) << "no from date: nothing carried forward";
 }
 
 TEST_F(AccountCardTest, LastRunningBalanceEqualsTheLedgerBalanceOnARandomBook) {
@@ -238,6 +243,60 @@ TEST_F(AccountCardTest, NeighbourAccountsSkipThoseWithoutMovements) {
   EXPECT_EQ(found, "05-01-01");
   ASSERT_TRUE(NeighbourAccountWithMovements(Company(), "C-00012", true, &found));
   EXPECT_TRUE(found.isEmpty());
+}
+
+// A card longer than the cached pages: the rows come from a few pages at a
+// time, and the running balance carries across page boundaries and evictions.
+TEST_F(AccountCardTest, ALongCardHoldsOnlyAFewPages) {
+  constexpr int kLines = 5000;  // about twenty pages, more than the cache keeps
+  const QDate from(2011, 2, 1);
+  Currency before, total;
+  QList<Currency> amounts;  // each line's debit - credit, in card order
+  ASSERT_TRUE(Db().BeginNested());
+  for (int i = 0; i < kLines; ++i) {
+    const QDate date = QDate(2011, 1, 1).addDays(i * 360 / kLines);
+    const double debit = (i % 5) * 1.25, credit = (i % 3) * 2.5;
+    ASSERT_TRUE(Db().Execute("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE) "
+                             "VALUES (?, 1, ?, '2011', ?, '05-01-01', ?, ?)",
+                             {9000 + i, SqlDate(date), QString::number(date.month()).rightJustified(2, '0'), debit,
+                              credit}));
+    const Currency amount = Amount(debit) - Amount(credit);
+    total += amount;
+    if (date < from) before += amount;
+    else amounts << amount;
+  }
+  ASSERT_TRUE(Db().CommitNested());
+
+  const AccountCard card = Load(For("05-01-01", from));
+  // Carried forward, the lines, the totals and the period's part.
+  ASSERT_EQ(card.lines.size(), 1 + amounts.size() + 2);
+  EXPECT_EQ(card.lines[0].DESMOV, "Riporti ...");
+  EXPECT_EQ(card.lines[0].SALDO, before);
+  const AccountCardLine first = card.lines[1];
+  EXPECT_EQ(first.IDDOC, 9000 + (kLines - amounts.size()));
+  EXPECT_EQ(first.SALDO, before + amounts.first());
+  const AccountCardLine last = card.lines[amounts.size()];
+  EXPECT_EQ(last.IDDOC, 9000 + kLines - 1);
+  EXPECT_EQ(last.SALDO, total);
+  const AccountCardLine totals = card.lines[amounts.size() + 1];
+  EXPECT_EQ(totals.DESMOV, "*** TOTALI ***");
+  EXPECT_EQ(totals.SALDO, total);
+  EXPECT_EQ(card.lines.last().SALDO, total - before);
+  EXPECT_LE(card.lines.CachedPages(), 2) << "only the pages of the rows read";
+
+  // Every running balance, walking the whole card, with the cache bounded.
+  Currency running = before;
+  int row = 0;
+  for (const AccountCardLine& l : card.lines) {
+    if (row >= 1 && row <= amounts.size()) {
+      running += amounts.at(row - 1);
+      ASSERT_EQ(l.SALDO, running) << "row " << row;
+      ASSERT_EQ(l.PROGRIGA, row + 1);
+    }
+    ++row;
+  }
+  EXPECT_LE(card.lines.CachedPages(), ListRowPages::kCachedPages);
+  EXPECT_LT(card.lines.CachedPages(), (amounts.size() + ListRowPages::kPageRows - 1) / ListRowPages::kPageRows);
 }
 
 TEST_F(AccountCardTest, ItsReadsSeekAndNeverScanTheJournal) {

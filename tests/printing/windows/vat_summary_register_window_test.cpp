@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <tuple>
+
+#include "books/company_values.h"
+#include "common/run_values.h"
+
 #include "framework/db_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
+#include "printing/engine/print_archive.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/vat_summary_register_window.h"
 #include "report_window_fixture.h"
@@ -55,6 +63,91 @@ TEST_F(SummaryRegisterWindowTest, ADefinitiveMonthContinuesThePagesAndProposesTh
   // A reprint stores nothing more.
   ASSERT_TRUE(window.PrintLines(true, dir.filePath("ristampa.pdf")));
   EXPECT_EQ(window.ULTPAG->Value(), "13");
+}
+
+class SummaryRegisterArchiveTest : public SummaryRegisterWindowTest {
+ protected:
+  void SetUp() override {
+    SummaryRegisterWindowTest::SetUp();
+    saved = {CompanyFolder, OperatorName};
+    CompanyFolder = dir.filePath("QV-0001");
+    QDir().mkpath(CompanyFolder);
+    OperatorName = "Mario Rossi";
+  }
+  void TearDown() override {
+    std::tie(CompanyFolder, OperatorName) = saved;
+    SummaryRegisterWindowTest::TearDown();
+  }
+  void Flag(const QString& name, const QString& text) {
+    ASSERT_TRUE(data->DBDitta.Execute(
+        "INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALSTR) VALUES ('2011', ?, 'A', ?)", {name, text}));
+  }
+  std::string FlagText(const QString& name) {
+    return data->DBDitta.SelectValue("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = ?", {name})
+        .toString()
+        .toStdString();
+  }
+  QString File(int period) { return CompanyFolder + "/REG-2011/" + IAutoStp::GetPdfFileName(8, period); }
+  std::tuple<QString, QString> saved;
+};
+
+TEST_F(SummaryRegisterArchiveTest, AMonthContinuesTheNearestEarlierMonthAsATrialPrint) {
+  Flag(IAutoStp::GetPrintKey(8, 1), "@PAGEINFO;4;1;4");
+  PrintOptions().Preview = true;  // the operator's choice neither shows nor stays changed
+  TWinSTPRIEP window;
+  Open(window);
+  ASSERT_TRUE(window.AutoPrintPdf(8, "2011", 3, false)) << boxes.errors.join(" | ").toStdString();
+  EXPECT_TRUE(PrintOptions().Preview);
+  const QStringList pages = test::PdfPageTexts(File(3));
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(test::PdfHas(pages[0], "Periodo: Marzo 2011"));
+  EXPECT_EQ(FlagText(IAutoStp::GetPrintKey(8, 3)), "@PAGEINFO;1;5;5");
+  // A trial: the book's progressives stay as they were.
+  EXPECT_EQ(data->DBDitta.SelectValue("SELECT count(*) FROM PROGSEZ WHERE TIPOREG IN ('R', '7')").toInt(), 0);
+}
+
+TEST_F(SummaryRegisterArchiveTest, AnEmptyPeriodLeavesNeitherFileNorPages) {
+  QDir().mkpath(CompanyFolder + "/REG-2011");
+  QFile old(File(2));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.close();
+  Flag(IAutoStp::GetPrintKey(8, 2), "@PAGEINFO;1;3;3");
+  TWinSTPRIEP window;
+  Open(window);
+  ASSERT_TRUE(window.AutoPrintPdf(8, "2011", 2, false)) << boxes.errors.join(" | ").toStdString();
+  EXPECT_FALSE(QFile::exists(File(2)));
+  EXPECT_EQ(FlagText(IAutoStp::GetPrintKey(8, 2)), "");
+}
+
+TEST_F(SummaryRegisterArchiveTest, PeriodsOutsideTheYearsPeriodicityAreRefused) {
+  struct Case {
+    int kind, period;
+    bool quarterly;
+  } cases[] = {{8, 13, false}, {8, 0, false}, {8, 17, false}, {8, 18, false}, {1, 3, false}, {8, 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.kind << " " << c.period << " " << c.quarterly);
+    if (c.quarterly) {
+      ASSERT_TRUE(data->DBDitta.Execute("UPDATE PARACON SET TIPOIVAFISC = 1, TIPOIVASUCC = 1"));
+      ASSERT_TRUE(LoadParacon("01").Ok());
+    }
+    TWinSTPRIEP window;
+    Open(window);
+    EXPECT_FALSE(window.AutoPrintPdf(c.kind, "2011", c.period, false));
+  }
+  EXPECT_EQ(data->DBDitta.SelectValue("SELECT count(*) FROM FLAGVALUE WHERE VALSTR LIKE '@PAGEINFO%'").toInt(), 0);
+}
+
+TEST_F(SummaryRegisterArchiveTest, AQuarterContinuesThePreviousQuarter) {
+  ASSERT_TRUE(data->DBDitta.Execute("UPDATE PARACON SET TIPOIVAFISC = 1, TIPOIVASUCC = 1"));
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  Flag(IAutoStp::GetPrintKey(8, 13), "@PAGEINFO;2;1;2");
+  Flag(IAutoStp::GetPrintKey(8, 3), "@PAGEINFO;2;7;8");
+  ASSERT_TRUE(data->DBDitta.Execute("UPDATE RIGIVA SET MESE = '05'"));
+  TWinSTPRIEP window;
+  Open(window);
+  ASSERT_TRUE(window.AutoPrintPdf(8, "2011", 14, false)) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(FlagText(IAutoStp::GetPrintKey(8, 14)), "@PAGEINFO;1;3;3");
+  EXPECT_TRUE(test::PdfHas(test::PdfPageTexts(File(14)).value(0), "Trimestre 2011"));
 }
 
 }  // namespace

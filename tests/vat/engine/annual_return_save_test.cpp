@@ -233,6 +233,18 @@ TEST_F(AnnualReturnSaveTest, AFailedSaveLeavesThePreviousRowsOfTheYearUntouched)
   EXPECT_EQ(Key(Stored("2009"), "E20"), (Row{1500, ""}));
 }
 
+TEST_F(AnnualReturnSaveTest, AFailingReadOfAnAnnualFigureFailsTheSaveInsteadOfWritingZero) {
+  Sale(QDate(2009, 3, 10), "04", 1000, 40);
+  ASSERT_TRUE(Save("2009"));
+  const StoredRows before = Stored("2009");
+  for (const char* table : {"CESPITINEW", "SOTTOC", "CLIENTI"}) {
+    Exec(QString("ALTER TABLE %1 RENAME TO HIDDEN_TABLE").arg(table));
+    EXPECT_FALSE(Save("2009")) << table;
+    Exec(QString("ALTER TABLE HIDDEN_TABLE RENAME TO %1").arg(table));
+    EXPECT_EQ(Stored("2009"), before) << table;
+  }
+}
+
 TEST_F(AnnualReturnSaveTest, AFixedAssetWithoutActivityCountsForTheFirstActivityOnly) {
   Exec("INSERT INTO CODATT (COD, DES, TIPOLIQIVA, ORDIVA) VALUES ('00002', 'SECONDA', 0, 9)");
   Exec("INSERT INTO CESPITINEW (COD, DES, IDDOC, DATACQ, TOTACQ, TOTNOSOGG, TITUTI, TOTVEN) VALUES "

@@ -1,4 +1,4 @@
-#include "framework/lists/list_row_pages.h"
+#include "data/lists/list_row_pages.h"
 
 #include "data/ado_connection.h"
 #include "data/sql_statement.h"

@@ -38,6 +38,8 @@ class ListRowPages {
   QVariant Value(int row, int field) const { return Row(row).value(field); }
   // Visits the rows from `from` in order until visit returns false.
   void Scan(int from, const std::function<bool(int row, const QVariantList& values)>& visit) const;
+  // Pages held in memory now (at most kCachedPages).
+  int CachedPageCount() const { return int(recent_.size()); }
 
  private:
   using Page = QList<QVariantList>;

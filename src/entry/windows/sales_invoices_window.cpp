@@ -1,0 +1,446 @@
+#include "entry/windows/sales_invoices_window.h"
+
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "books/company_values.h"
+#include "books/current_records.h"
+#include "common/operator_boxes.h"
+#include "data/data_control.h"
+#include "entry/engine/purchase_entry_lines.h"
+#include "entry/engine/purchase_header_rules.h"
+#include "framework/grids/mdb_grid.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/posting_records.h"
+#include "ledger/engine/vat_entry_lines.h"
+#include "ledger/engine/vat_lines.h"
+#include "ledger/windows/register_form_rows.h"
+
+namespace crv {
+
+namespace {
+
+QString LedgerKey(const QString& table, const QString& code) {
+  if (code.trimmed().isEmpty()) return QString();
+  return DataControl->DBDitta
+      .SelectValue(QStringLiteral("SELECT KEYCONTO FROM %1 WHERE COD = ?").arg(table), {code.trimmed()})
+      .toString()
+      .trimmed();
+}
+
+void ShowField(QWidget* field, bool shown) {
+  field->setVisible(shown);
+  if (QWidget* label = field->parentWidget()->findChild<QWidget*>(QStringLiteral("LABEL_") + field->objectName()))
+    label->setVisible(shown);
+  if (QWidget* des = field->parentWidget()->findChild<QWidget*>(field->objectName() + QStringLiteral("_DES")))
+    des->setVisible(shown);
+}
+
+}  // namespace
+
+TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), parent) {
+  NameWindow(QStringLiteral("WinDOCVEN"), QStringLiteral("Fatture emesse"), kSalesInvoicesProcedure, QStringLiteral("FATVEN"));
+  const bool simplified = CompanyAccountingType == 1 || CompanyAccountingType == 3;
+
+  auto* area = new QWidget(LayoutArea());
+  RegisterFormRows r(this, area);
+  CODATT = r.Code("CODATT", QStringLiteral("Codice attività"), 5, QStringLiteral("CODATT"));
+  CODATT->Required = true;
+  NRSEZ = r.Code("NRSEZ", QStringLiteral("Sezionale"), 1, QStringLiteral("SEZIONALI"), QString(),
+                 QStringLiteral("SEZIONALI"), QStringLiteral("SEZ"));
+  NRSEZ->Link.ObjName = QStringLiteral("SEZVEN");
+  NRSEZ->Link.WhereSubsel = QStringLiteral("CODATT = %1 AND TIPOREG = '2'");
+  NRSEZ->Required = true;
+  ANNO = r.Digits("ANNO", QStringLiteral("Anno"), 4);
+  ANNO->Required = true;
+  ANNO->HelpOnLine = QStringLiteral("Anno di competenza");
+  r.Row();
+  CODCAU = r.Code("CODCAU", QStringLiteral("Codice causale"), 5, QStringLiteral("CAUIVA"));
+  CODCAU->Link.ObjName = QStringLiteral("VEN");
+  CODCAU->Required = true;
+  DESIVA = r.Text("DESIVA", QStringLiteral("Descrizione"), 16, 16);
+  DESIVA->HelpOnLine = QStringLiteral("Descrizione da stampare sui registri");
+  TIPOAUTOFT = r.Choice("TIPOAUTOFT_", QString(),
+                        ItemTexts({"0. ..", "1. Intrastat / San Marino / Vaticano",
+                                   "2. Estrazioni di beni da depositi IVA", "3. Beni e servizi sogg. non res. Art.17/3",
+                                   "4. Operazioni Art. 74/1e", "5. Provv. intermediari ag. viaggio Art.74Ter/8",
+                                   "6. Beni Art. 74 c7 e c8 ( rottami, carta da macero, ..)",
+                                   "7. Oro industr. e arg. puro Art.17/5", "8. Oro da invest. su opzione Art.17/5",
+                                   "9. Importaz. di cui Art.74 c7 e c8 senza iva in dogana",
+                                   "A. Importaz. oro industr/argento senza iva in dogana"}));
+  TIPOAUTOFT->setEnabled(false);
+  TIPOAUTOFT->setFocusPolicy(Qt::NoFocus);
+  r.Row();
+  CODCLI = r.Code("CODCLI", QStringLiteral("Codice cliente ..."), 6, QStringLiteral("CLIENTI"));
+  CODCLI->HelpOnLine = QStringLiteral("Codice fornitore");
+  CODFOR = r.Code("CODFOR", QStringLiteral("Codice fornitore"), 6, QStringLiteral("FORNITO"));
+  CODANA = r.Shown("CODANA", QString(), 8);
+  CODANA->setVisible(false);
+  r.Row();
+  DATREG = r.Date("DATREG", QStringLiteral("Data registr."));
+  DATREG->Required = true;
+  DATREG->HelpOnLine = QStringLiteral("Data registrazione movimento");
+  NRDOC = r.Digits("NRDOC", QStringLiteral("Serie/Nr. doc."), 8);
+  NRDOC->Required = true;
+  NRDOC->HelpOnLine = QStringLiteral("Numero documento del fornitore ( ultime 8 cifre )");
+  SERIE = r.Upper("SERIE", QString(), 1, 2);
+  SERIE->HelpOnLine = QStringLiteral("Serie documento");
+  NRPROT = r.Digits("NRPROT", QString(), 6);
+  NRPROT->HelpOnLine = QStringLiteral("Numero protocollo");
+  NRPROT->setVisible(false);
+  DATDOC = r.Date("DATDOC", QStringLiteral("Data docum."));
+  DATDOC->Required = true;
+  ANNOIVA = r.Shown("ANNOIVA_", QStringLiteral("Periodo Iva"), 4);
+  MESEIVA = r.Shown("MESEIVA_", QString(), 2);
+  r.Row();
+  TOTFATT = r.Number("TOTFATT", QStringLiteral("Totale documento"), 2, 12);
+  TOTFATT->HelpOnLine = QStringLiteral("Totale documento");
+  IDDOC = r.Shown("IDDOC", QStringLiteral("nr. rif. interno"), 10);
+  PAGONLINE = r.Choice("PAGONLINE", QStringLiteral("Emessa ed inc. ?"),
+                       simplified ? ItemTexts({"0. No", "1. per  cassa"})
+                                  : ItemTexts({"0. No", "1. per  cassa", "2. tab. Pag.ti", "3. manuale"}));
+  NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12, 12);
+  NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+  r.Row();
+  PANEL_VALUTA = new QWidget(area);
+  PANEL_VALUTA->setObjectName("PANEL_VALUTA");
+  {
+    RegisterFormRows v(this, PANEL_VALUTA);
+    CODVAL = v.Code("CODVAL", QStringLiteral("Codice valuta"), 2, QStringLiteral("VALUTE"), QStringLiteral("DATI_TABELLE"));
+    TOTVAL = v.Number("TOTVAL", QStringLiteral("Importo in valuta"), 2, 12);
+    TOTVAL->HelpOnLine = QStringLiteral("Totale documento in valuta");
+  }
+  r.Add(PANEL_VALUTA);
+  NOTE = r.Text("NOTE", QStringLiteral("Note ..."), 30, 30);
+  NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
+  AddRowGrids(r, area);
+  ShowCounterpart(false);
+  NOTE->setVisible(false);
+
+
+  NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
+  ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
+  CODATT->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
+    NRSEZ->Link.WhereP1 = now;
+    ProposeDocumentNumber();
+  };
+  for (TMEditStr* key : {NRSEZ, ANNO, SERIE})
+    key->OnChangeValue = [this](QObject*, const QString&, const QString&) { ProposeDocumentNumber(); };
+  NRDOC->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
+    if (Config->EditMode()) NRPROT->SetValue(now.trimmed());
+  };
+  CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
+  for (TMEditStr* counterpart : {CODCLI, CODFOR}) {
+    counterpart->OnChangeValue = [this, counterpart](QObject*, const QString&, const QString&) {
+      if (!Config->EditMode() || !counterpart->isVisible()) return;
+      CODANA->SetValue(counterpart == CODCLI ? LedgerKey(QStringLiteral("CLIENTI"), CODCLI->Value())
+                                             : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value()));
+      DeriveFlags();
+      RebuildEntryLines();
+    };
+  }
+  CODCLI->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode() || !CODCLI->isVisible()) return;
+    if (Config->StatusForm() == sfNEW &&
+        DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM CLIENTI WHERE COD = ?"), {CODCLI->Value()})
+                .toInt() != 0) {
+      ShowErrorBox(QStringLiteral("Il cliente risulta disattivato"));
+      abort = true;
+      return;
+    }
+    CheckDuplicateDocument();
+  };
+  CODFOR->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode() || !CODFOR->isVisible() || Config->StatusForm() != sfNEW) return;
+    if (DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM FORNITO WHERE COD = ?"), {CODFOR->Value()})
+            .toInt() != 0) {
+      ShowErrorBox(QStringLiteral("Il fornitore risulta disattivato"));
+      abort = true;
+    }
+  };
+  NRDOC->OnValid = [this](QObject*, bool&) { CheckDuplicateDocument(); };
+  SERIE->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode()) return;
+    if (const Outcome r = CheckSalesSeries(SERIE->Value(), NRSEZ->Value()); !r) {
+      ShowErrorBox(r.Message());
+      abort = true;
+      return;
+    }
+    CheckDuplicateDocument();
+  };
+  DATREG->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) {
+    // Unless the document collects an invoice, the document date follows.
+    if (Config->EditMode() && !Flags.OKPAGAME) DATDOC->SetValue(DATREG->Date());
+    ComputeVatPeriod();
+  };
+  PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
+  ListaIva->onAutoExit = [this](QObject*) {
+    if (!Config->EditMode()) return;
+    if (Flags.OKBENIUSATI) OpenUsedGoods();
+    if (Flags.OKINTRA) OpenIntrastat();
+    QWidget* next = PANEL_VALUTA->isVisible() ? static_cast<QWidget*>(CODVAL)
+                    : PAGONLINE->isEnabled()  ? static_cast<QWidget*>(PAGONLINE)
+                    : NRPART->isEnabled()     ? static_cast<QWidget*>(NRPART)
+                                              : static_cast<QWidget*>(ListaMovcon);
+    if (next == ListaMovcon && Flags.OKCESP) OpenAssets();
+    next->setFocus();
+  };
+  NRPART->OnExitEnter = [this](QObject*, bool&) {
+    OpenOpenItemDialogs();
+    if (Config->EditMode() && Flags.OKCESP) OpenAssets();
+    ListaMovcon->setFocus();
+  };
+  ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
+  resize(1000, 700);
+}
+
+bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {
+  if (!SelfInvoiceState || causal.OKAUTOFT) return true;
+  ShowErrorBox(QStringLiteral("Occorre selezionare una causale di tipo autofattura UEE"));
+  CODCAU->SetValue(QString());
+  return false;
+}
+
+bool TWinDOCVEN::HeaderValid() {
+  if (Config->StatusForm() != sfNEW || !CODCLI->isVisible()) return true;
+  if (DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM CLIENTI WHERE COD = ?"), {CODCLI->Value()})
+          .toInt() == 0)
+    return true;
+  ShowErrorBox(QStringLiteral("Il cliente indicato risulta disattivato"));
+  return false;
+}
+
+void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
+  if (event == MC_OnVarEditMode) DeriveFlags();
+  if (event != MC_OnNewEditMode) return;
+  if (RecAutoft.active && RecAutoft.purchaseWindow) {
+    FillFromPurchase();
+  } else if (repeat_) {
+    CODATT->SetValue(remembered_.CODATT);
+    NRSEZ->SetValue(remembered_.NRSEZ);
+    ANNO->SetValue(remembered_.ANNO);
+    DATREG->SetValue(remembered_.DATREG);
+    CODCAU->SetValue(remembered_.CODCAU);
+    CODCAU->setFocus();
+  }
+  repeat_ = false;
+}
+
+void TWinDOCVEN::RowsRead() {
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  ShowCounterpart(causal.OKAUTOFT);
+  TIPOAUTOFT->SetValue(causal.OKAUTOFT ? causal.TIPOAUTOFT : 0);
+  ComputeVatPeriod();
+}
+
+EntryDocument TWinDOCVEN::CurrentDocument() {
+  EntryDocument d = DocumentOnScreen();
+  d.NRSEZ = NRSEZ->Value().trimmed();
+  d.ANNO = ANNO->Value().trimmed();
+  d.CODCLI = CODCLI->isVisible() ? CODCLI->Value().trimmed() : QString();
+  d.CODFOR = CODFOR->isVisible() ? CODFOR->Value().trimmed() : QString();
+  // An issued invoice's protocol is its number.
+  d.NRPROT = NRDOC->Value().toInt();
+  d.NOTE = NOTE->Value();
+  d.NRPART = NRPART->Value().trimmed();
+  d.PAGONLINE = PAGONLINE->Value();
+  d.CODVAL = PANEL_VALUTA->isVisible() ? CODVAL->Value().trimmed() : QString();
+  d.TOTVAL = PANEL_VALUTA->isVisible() ? TOTVAL->Value() : Currency();
+  return d;
+}
+
+void TWinDOCVEN::ShowCounterpart(bool selfInvoice) {
+  ShowField(CODCLI, !selfInvoice);
+  ShowField(CODFOR, selfInvoice);
+  CODCLI->Required = !selfInvoice;
+  CODFOR->Required = selfInvoice;
+  PANEL_VALUTA->setVisible(selfInvoice);
+  ShowField(PAGONLINE, !selfInvoice);
+  ShowField(NRPART, !selfInvoice);
+}
+
+void TWinDOCVEN::CausalChanged() {
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  const bool withoutVat = causal.TIPOOPE == 2 || causal.TIPOOPE == 3;
+  const bool selfInvoice = !withoutVat && causal.OKAUTOFT;
+  NOTE->setVisible(withoutVat);
+  NRDOC->Required = !withoutVat;
+  ShowCounterpart(selfInvoice);
+  if (withoutVat) {
+    CODCLI->Required = CODFOR->Required = false;
+    if (Config->EditMode()) {
+      EmptyRows();
+      CODCLI->SetValue(QString());
+      CODFOR->SetValue(QString());
+    }
+  }
+  if (Config->EditMode()) {
+    if (selfInvoice) {
+      CODCLI->SetValue(QString());
+      PAGONLINE->SetValue(0);
+      NRPART->SetValue(QString());
+    } else {
+      CODFOR->SetValue(QString());
+    }
+  }
+  // A causal kept for the customer and supplier lists only has no entry.
+  ListaMovcon->setEnabled(!causal.SOLOALL);
+  if (causal.SOLOALL && Config->EditMode()) {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    MOVCON_MEM.EmptyTable();
+    UpdateEntryTotals();
+  }
+  TIPOAUTOFT->SetValue(causal.OKAUTOFT ? causal.TIPOAUTOFT : 0);
+  if (Config->EditMode()) {
+    if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
+    DeriveFlags();
+    ProposeDocumentNumber();
+    ComputeVatPeriod();
+    RebuildEntryLines();
+  } else {
+    ComputeVatPeriod();
+  }
+}
+
+void TWinDOCVEN::DeriveFlags() {
+  if (!Config->EditMode()) return;
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  PurchaseFlagInputs in;
+  in.TIPOREG = RegisterCode();
+  in.TIPOOPE = causal.TIPOOPE;
+  in.OKRIT = causal.OKRIT;
+  in.signFactor = CausalSign(causal);
+  in.OKCESP = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT OKCESP FROM CAUIVA WHERE COD = ?"),
+                                               {CODCAU->Value()})
+                  .toInt();
+  in.OKBENI = causal.OKBENI;
+  in.MODAGGPART = causal.MODAGGPART;
+  in.IVASOSP = causal.IVASOSP;
+  in.OKAUTOFT = causal.OKAUTOFT;
+  if (CODCLI->isVisible() && !CODCLI->Value().trimmed().isEmpty()) {
+    in.STATO = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT STATO FROM CLIENTI WHERE COD = ?"),
+                                                {CODCLI->Value()}).toString();
+    in.NOINTRA = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT NOINTRA FROM CLIENTI WHERE COD = ?"),
+                                                  {CODCLI->Value()}).toString().trimmed();
+  }
+  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  in.simplifiedAccounting = p.accountingType == 1 || p.accountingType == 3;
+  in.keepsOpenItems = !p.openItemsOff;
+  in.PAGONLINE = PAGONLINE->Value();
+  ApplyFlagState(DeriveDocumentFlags(in, Flags), PAGONLINE, NRPART);
+}
+
+void TWinDOCVEN::ProposeDocumentNumber() {
+  if (Config->StatusForm() != sfNEW) return;
+  CompanyContext company = CurrentCompanyContext();
+  if (const std::optional<int> next =
+          ProposeProtocolNumber(company, CODATT->Value(), RegisterCode(), NRSEZ->Value(), ANNO->Value()))
+    NRDOC->SetValue(QString::number(*next));
+}
+
+void TWinDOCVEN::NumberTaken(int next) { NRDOC->SetValue(QString::number(next)); }
+
+void TWinDOCVEN::RebuildEntryLines() {
+  if (!Config->EditMode() || rebuilding_) return;
+  CompanyContext company = CurrentCompanyContext();
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
+  if (RecCauiva.SOLOALL) return;
+  const QString counterpart =
+      DataControl->DBDitta.SelectValue(QStringLiteral("SELECT CONTROPARTITA FROM CLIENTI WHERE COD = ?"),
+                                       {CODCLI->Value()})
+          .toString()
+          .trimmed();
+  if (CODCLI->isVisible() && !counterpart.isEmpty()) RecCauiva.KEYCONTO1 = counterpart;
+  EntryDocument d = CurrentDocument();
+  d.CODANA = CODCLI->isVisible() ? LedgerKey(QStringLiteral("CLIENTI"), d.CODCLI)
+                                 : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
+  FillRecFattVen(d);
+  VatLineTotals = SumVatLines(company, d.vatLines);
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    BuildSaleEntryLines(company, MOVCON_MEM, true);
+  }
+  UpdateEntryTotals();
+}
+
+void TWinDOCVEN::FillFromPurchase() {
+  // The self-invoice of the purchase that asked for it: its header, its
+  // VAT rows, and the causal and section of the self-invoice.
+  const qint64 purchase = RecAutoft.purchaseIddoc;
+  TMAdoConnection& db = DataControl->DBDitta;
+  PostingFlags.EntryBuildSkipOnce = true;
+  {
+    QuietRows quiet(ListaIva, rebuilding_);
+    const QVariant none;
+    auto column = [&](const char* name) {
+      return db.SelectValue(QStringLiteral("SELECT %1 FROM MOVIVA WHERE IDDOC = ?").arg(QLatin1String(name)),
+                            {purchase});
+    };
+    CODATT->SetValue(column("CODATT").toString());
+    ANNO->SetValue(column("ANNO").toString());
+    CODCAU->SetValue(RecAutoft.CODCAU);
+    CODFOR->SetValue(column("CODFOR").toString());
+    CODANA->SetValue(LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value()));
+    DATREG->SetValue(column("DATREG").toDate());
+    DATDOC->SetValue(column("DATDOC").toDate());
+    TOTFATT->SetValue(Currency::FromDouble(column("TOTFATT").toDouble()));
+    NRSEZ->SetValue(RecAutoft.NRSEZ);
+    CompanyContext company = CurrentCompanyContext();
+    std::vector<TRigivaRow> rows;
+    if (LoadRigivaRows(company, purchase, rows)) {
+      for (const TRigivaRow& row : rows) {
+        RIGIVA_MEM.Append();
+        RIGIVA_MEM.FieldByName(QStringLiteral("CODIVA"))->SetAsString(row.line.CODIVA);
+        TField* description = RIGIVA_MEM.FieldByName(QStringLiteral("DESIVA"));
+        const bool locked = description->ReadOnly;
+        description->ReadOnly = false;
+        description->SetAsString(row.line.DESIVA);
+        description->ReadOnly = locked;
+        RIGIVA_MEM.FieldByName(QStringLiteral("IMP"))->SetAsCurrency(row.line.IMP);
+        RIGIVA_MEM.FieldByName(QStringLiteral("IVA"))->SetAsCurrency(row.line.IVA);
+        RIGIVA_MEM.FieldByName(QStringLiteral("DET"))->SetAsCurrency(row.line.DET);
+        RIGIVA_MEM.FieldByName(QStringLiteral("TVENT"))->SetAsString(row.line.TVENT);
+        RIGIVA_MEM.FieldByName(QStringLiteral("TIVA"))->SetValue(row.line.TIVA);
+        RIGIVA_MEM.FieldByName(QStringLiteral("PERCIVA"))->SetAsCurrency(row.line.PERCIVA);
+        RIGIVA_MEM.Post();
+      }
+    }
+  }
+  PostingFlags.EntryBuildSkipOnce = false;
+  UpdateVatTotals();
+  RebuildEntryLines();
+  ComputeVatPeriod();
+  SelfInvoiceState = true;
+}
+
+void TWinDOCVEN::DocumentSaved(const EntryDocument& document) {
+  if (Config->StatusForm() != sfNEW) return;
+  remembered_ = {document.CODATT, document.NRSEZ, document.ANNO, Flags.OKPAGAME ? QString() : document.CODCAU,
+                 document.DATREG};
+}
+
+void TWinDOCVEN::NewDocumentConfirmed() {
+  if (RecAutoft.active) {
+    // The self-invoice goes back to the purchase that asked for it, and
+    // the self-invoice state ends with it.
+    RecAutoft.active = false;
+    RecAutoft.IDDOC = IDDOC->Value().toLongLong();
+    remembered_ = Remembered();
+    SelfInvoiceState = false;
+    return;
+  }
+  SelfInvoiceState = false;
+  repeat_ = true;
+  Config->FocusNEW = CODCAU;
+  DoNew();
+  Config->FocusNEW = CODATT;
+}
+
+}  // namespace crv

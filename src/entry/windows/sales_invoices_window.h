@@ -1,0 +1,55 @@
+#pragma once
+#include "entry/windows/vat_document_window.h"
+
+class QWidget;
+
+namespace crv {
+
+
+// "Fatture emesse": an issued invoice (sales invoice, credit note, EU
+// self-invoice, sale without VAT rows, collection of an invoice) numbered
+// by its register section, with its VAT rows and the journal entry built
+// from them. A self-invoice causal swaps the customer for the supplier and
+// shows the currency panel; a causal kept only for the customer and
+// supplier lists has no journal entry.
+class TWinDOCVEN : public TWinVatDocument {
+  Q_OBJECT
+ public:
+  explicit TWinDOCVEN(QWidget* parent = nullptr);
+
+  TMEditStr *NRSEZ, *ANNO, *CODCLI, *CODFOR, *NRPROT, *NRPART, *NOTE, *CODVAL;
+  TMEditNum* TOTVAL;
+  TMComboBox *TIPOAUTOFT, *PAGONLINE;
+  QWidget* PANEL_VALUTA;
+  // Set while the window records the self-invoice of a purchase.
+  bool SelfInvoiceState = false;
+
+  EntryDocument CurrentDocument() override;
+
+ protected:
+  void RebuildEntryLines() override;
+  void DocumentSaved(const EntryDocument& document) override;
+  void NumberTaken(int next) override;
+  void NewDocumentConfirmed() override;
+  void RowsRead() override;
+  bool CausalAccepted(const TRecCauiva& causal) override;
+  bool HeaderValid() override;
+  void ControlEvent(TRuzevControlEvent event) override;
+
+ private:
+  void CausalChanged();
+  void ShowCounterpart(bool selfInvoice);
+  void DeriveFlags() override;
+  void ProposeDocumentNumber();
+  void FillFromPurchase();
+
+  struct Remembered {
+    QString CODATT, NRSEZ, ANNO, CODCAU;
+    QDate DATREG;
+  } remembered_;
+  bool repeat_ = false;
+};
+
+inline constexpr int kSalesInvoicesProcedure = 303;
+
+}  // namespace crv

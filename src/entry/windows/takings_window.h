@@ -1,0 +1,40 @@
+#pragma once
+#include "entry/windows/vat_document_window.h"
+
+namespace crv {
+
+
+// "Corrispettivi": the takings of a day in the receipts register, with no
+// number, series or year of their own (section "A", dated by their day),
+// collected in cash or on a customer's credit.
+class TWinDOCCOR : public TWinVatDocument {
+  Q_OBJECT
+ public:
+  explicit TWinDOCCOR(QWidget* parent = nullptr);
+
+  TMEditStr *CODCLI, *NRPART, *NOTE;
+  TMComboBox *MODAGGPART, *PAGONLINE;
+
+  EntryDocument CurrentDocument() override;
+
+ protected:
+  bool VatRowsMayGrowNow() override;
+  void RebuildEntryLines() override;
+  void DocumentSaved(const EntryDocument& document) override;
+  void NewDocumentConfirmed() override;
+  void RowsRead() override;
+  void ControlEvent(TRuzevControlEvent event) override;
+
+ private:
+  void DeriveFlags() override;
+
+  struct Remembered {
+    QString CODATT, CODCAU;
+    QDate DATREG;
+  } remembered_;
+  bool repeat_ = false;
+};
+
+inline constexpr int kTakingsProcedure = 304;
+
+}  // namespace crv

@@ -1,0 +1,666 @@
+#include "entry/windows/vat_document_window.h"
+
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "books/company_values.h"
+#include "books/current_records.h"
+#include "common/operator_boxes.h"
+#include "data/ado_table.h"
+#include "data/data_control.h"
+#include "framework/grid_style.h"
+#include "entry/engine/document_lock.h"
+#include "entry/engine/purchase_header_rules.h"
+#include "framework/grids/mdb_grid.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "framework/window_list_services.h"
+#include "entry/engine/purchase_entry_lines.h"
+#include "ledger/engine/data_corvela.h"
+#include "ledger/engine/entry_lines.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/vat_lines.h"
+#include "ledger/windows/account_card_dialog.h"
+#include "ledger/windows/register_form_rows.h"
+
+namespace crv {
+
+namespace {
+
+QString F(const char* name) { return QString::fromLatin1(name); }
+
+bool Linked(TDataSet& row, const char* column) {
+  TField* field = row.FindField(QString::fromLatin1(column));
+  return field && !field->IsNull() && field->AsInteger() != 0;
+}
+
+// The link flags a saved document carries on its MOVIVA row.
+PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
+  PurchaseLinkFlags f;
+  f.OKCOMPTER = Linked(row, "OKCOMPTER");
+  f.OKCESP = Linked(row, "OKCESP");
+  f.OKMAXCAN = Linked(row, "OKMAXCAN");
+  f.OKRATALEASING = Linked(row, "OKRATALEASING");
+  f.OKINCRCESP = Linked(row, "OKINCRCESP");
+  f.OKRATE = Linked(row, "OKRATE");
+  f.OKPAGAME = Linked(row, "OKPAGAME");
+  f.OKSTORNI = Linked(row, "OKSTORNI");
+  f.OKRATEI = Linked(row, "OKRATEI");
+  f.OKINTRA = Linked(row, "OKINTRA");
+  f.OKTABPAG = Linked(row, "OKTABPAG");
+  f.OKBENIUSATI = Linked(row, "OKBENIUSATI");
+  f.OKLINKAUTOFT = Linked(row, "OKLINKAUTOFT");
+  if (TField* table = row.FindField(QStringLiteral("IDTABPAG")); table && !table->IsNull())
+    f.IDTABPAG = table->AsInteger();
+  return f;
+}
+
+// The records the journal builder and the side dialogs share: a document
+// starts from none of another document's data.
+void ResetDocumentRecords() {
+  ResetRecFattAcq();
+  ResetRecFattVen();
+  ResetRecCorrisp();
+  ResetVatLineTotals();
+  ResetRecCompter();
+  ResetRecMovivaMarg();
+  ResetRecNewPart();
+  ResetRecNewPag();
+  ResetRecCespLeasing();
+  ResetRecCespIncr();
+  ResetRecRatei();
+  ResetRecIntra();
+}
+
+}  // namespace
+
+QuietRows::QuietRows(TMDBGrid* grid, bool& flag) : grid_(grid), flag_(flag), events_(grid->DisableEvent), was_(flag) {
+  grid_->DisableEvent = true;
+  flag_ = true;
+}
+
+QuietRows::~QuietRows() {
+  grid_->DisableEvent = events_;
+  flag_ = was_;
+}
+
+TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
+    : TWinTabelle(parent), register_(registerCode) {
+  Master->SetTableName(QStringLiteral("MOVIVA"));
+  Master->SetIndexName(QStringLiteral("DATREG"));
+  Master->KeyField = QStringLiteral("TIPOREG");
+  Master->KeyValue = registerCode;
+  // The document is written whole by the entry engine, inside the
+  // window's transaction.
+  OwnWriting = true;
+  Config->SyncKey = QStringLiteral("PrimaryKey");
+  ResetDocumentRecords();
+  SideDialogs.MakeRegistered(this, registerCode);
+  DefineVatLineSet(RIGIVA_MEM);
+  DefineEntryLineSet(MOVCON_MEM);
+
+  Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };
+  Config->onAfterWrite = [this](QObject*, bool& abort) {
+    EntryDocument document = CurrentDocument();
+    CompanyContext company = CurrentCompanyContext();
+    const qint64 oldIddoc = document.IDDOC;
+    EntrySaveResult result;
+    const Outcome r = SaveEntryDocument(company, document, &result);
+    if (!r) {
+      saveFailure_ = r.Message();
+      if (result.proposedProtocol > 0) NumberTaken(result.proposedProtocol);
+      abort = true;
+      return;
+    }
+    // The side records go in the same transaction: a failure takes the
+    // whole document back.
+    if (Outcome side = SideDialogs.SaveForDocument(oldIddoc, result.IDDOC, LinkedSlots(OldFlags), LinkedSlots(Flags));
+        !side) {
+      saveFailure_ = side.Message();
+      abort = true;
+      return;
+    }
+    IDDOC->SetValue(QString::number(result.IDDOC));
+    DocumentSaved(document);
+  };
+  Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
+    if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
+    if (event == MC_OnNewEditMode) {
+      ResetDocumentRecords();
+      SideDialogs.ClearAll();
+      Flags = OldFlags = PurchaseLinkFlags();
+      EmptyRows();
+    }
+    ControlEvent(event);
+  };
+}
+
+SideDialogDocument TWinVatDocument::SideDocument() {
+  const EntryDocument d = CurrentDocument();
+  SideDialogDocument header;
+  header.TIPOREG = d.TIPOREG;
+  header.IDDOC = d.IDDOC;
+  header.CODATT = d.CODATT;
+  header.NRSEZ = d.NRSEZ;
+  header.ANNO = d.ANNO;
+  header.CODCAU = d.CODCAU;
+  header.CODCLIFOR = d.CODCLI.isEmpty() ? d.CODFOR : d.CODCLI;
+  header.NRDOC = d.NRDOC;
+  header.SERIE = d.SERIE;
+  header.NRPART = d.NRPART;
+  header.NRPROT = d.NRPROT;
+  header.DATREG = d.DATREG;
+  header.DATDOC = d.DATDOC;
+  header.TOTFATT = d.TOTFATT;
+  header.TOTIMP = TOTIMP->Value();
+  header.TOTIVA = TOTIVA->Value();
+  header.vatRows = &RIGIVA_MEM;
+  header.entryLines = &MOVCON_MEM;
+  return header;
+}
+
+SideDialogFlags TWinVatDocument::LinkedSlots(const PurchaseLinkFlags& f) {
+  SideDialogFlags s{};
+  s[size_t(SideDialogSlot::Withholding)] = f.OKCOMPTER;
+  s[size_t(SideDialogSlot::DueDates)] = f.OKRATE;
+  s[size_t(SideDialogSlot::PaymentTable)] = f.OKTABPAG;
+  s[size_t(SideDialogSlot::UsedGoods)] = f.OKBENIUSATI;
+  s[size_t(SideDialogSlot::Reversals)] = f.OKSTORNI;
+  s[size_t(SideDialogSlot::Assets)] = f.OKCESP;
+  s[size_t(SideDialogSlot::Intrastat)] = f.OKINTRA;
+  s[size_t(SideDialogSlot::Accruals)] = f.OKRATEI;
+  return s;
+}
+
+bool TWinVatDocument::OpenSideDialog(SideDialogSlot slot) {
+  TSideDialog* dialog = SideDialogs.Get(slot);
+  if (!dialog) return false;
+  const bool editing = Config->EditMode();
+  if (editing) dialog->SetDocument(SideDocument());
+  if (!dialog->ExecuteDialog(editing, int(Config->StatusForm()))) return false;
+  if (editing) {
+    if (dialog->JournalAffected()) RebuildEntryLines();
+    if (dialog->ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
+  }
+  return true;
+}
+
+// Each side dialog the document has must still fit the header: the first
+// that does not is named and opened again.
+bool TWinVatDocument::SideDialogsConfirmed() {
+  struct Check {
+    SideDialogSlot slot;
+    const char* message;
+  };
+  static const Check checks[] = {
+      {SideDialogSlot::Withholding, "Verificare e confermare scheda dati ritenuta"},
+      {SideDialogSlot::DueDates, "Verificare e confermare dettagli scadenze"},
+      {SideDialogSlot::Reversals, "Verificare e confermare dettagli scadenze da stornare"},
+      {SideDialogSlot::PaymentTable, "Verificare e confermare dettagli tabella pagamenti"},
+      {SideDialogSlot::UsedGoods, "Verificare e confermare scheda beni usati"},
+      {SideDialogSlot::Assets, "Verificare e confermare dettagli cespiti"},
+      {SideDialogSlot::Intrastat, "Verificare e confermare dettagli IntraStat"},
+      {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
+  };
+  const SideDialogFlags has = LinkedSlots(Flags);
+  const SideDialogDocument header = SideDocument();
+  for (const Check& check : checks) {
+    TSideDialog* dialog = SideDialogs.Get(check.slot);
+    if (!dialog || !has[size_t(check.slot)] || dialog->ConfirmedFor(header)) continue;
+    const QString own = dialog->RevalidateMessage();
+    ShowErrorBox(own.isEmpty() ? QString::fromUtf8(check.message) : own);
+    OpenSideDialog(check.slot);
+    return false;
+  }
+  return true;
+}
+
+void TWinVatDocument::NameWindow(const QString& name, const QString& caption, int procedure,
+                                 const QString& listClass) {
+  setObjectName(name);
+  setWindowTitle(caption);
+  ProcedureNo = procedure;
+  const bool simplified = CompanyAccountingType == 1 || CompanyAccountingType == 3;
+  Config->ClassView = listClass.isEmpty() || !simplified ? listClass : listClass + QStringLiteral("2");
+  Config->ClassPrint = Config->ClassView;
+}
+
+void TWinVatDocument::OpenOpenItemDialogs() {
+  if (!Config->EditMode()) return;
+  if (Flags.OKRATE) OpenDueDates();
+  if (Flags.OKSTORNI) OpenReversals();
+}
+
+void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std::function<void()>& between) {
+  ListaIva = new TMDBGrid(this, Config);
+  ListaIva->setObjectName("ListaIva");
+  ListaIva->NotReadTable = true;
+  ListaIva->NotWriteTable = true;
+  ListaIva->SetDataSet(&RIGIVA_MEM);
+  ListaIva->LinkCol1.ColName = QStringLiteral("CODIVA");
+  ListaIva->LinkCol1.Table = QStringLiteral("CODIVA");
+  ListaIva->LinkCol1.FieldKey = QStringLiteral("COD");
+  ListaIva->LinkCol1.FieldDes = QStringLiteral("DESIVA");
+  ListaIva->LinkCol1.LibName = QStringLiteral("CODIVA");
+  ListaIva->LinkCol1.ObjName = QStringLiteral("DEFAULT");
+  ListaIva->LinkCol1.SyncCol1 = QStringLiteral("DESIVA");
+  StyleGrid(ListaIva);
+  r.Layout()->addWidget(ListaIva);
+  r.Row();
+  TOTIMP = r.Number("TOTIMP_", QStringLiteral("Totale colonna imp."), 2, 12);
+  TOTIVA = r.Number("TOTIVA_", QStringLiteral("Totale colonna iva"), 2, 12);
+  for (TMEditNum* shown : {TOTIMP, TOTIVA}) {
+    shown->setReadOnly(true);
+    shown->setFocusPolicy(Qt::NoFocus);
+  }
+  if (between) {
+    r.Row();
+    between();
+  }
+
+  ListaMovcon = new TMDBGrid(this, Config);
+  ListaMovcon->setObjectName("ListaMovcon");
+  ListaMovcon->NotReadTable = true;
+  ListaMovcon->NotWriteTable = true;
+  ListaMovcon->SetDataSet(&MOVCON_MEM);
+  ListaMovcon->LinkCol1.ColName = QStringLiteral("KEYCONTO");
+  ListaMovcon->LinkCol1.Table = QStringLiteral("DESCONTI");
+  ListaMovcon->LinkCol1.FieldKey = QStringLiteral("KEYCONTO");
+  ListaMovcon->LinkCol1.FieldDes = QStringLiteral("DES");
+  ListaMovcon->LinkCol1.LibName = QStringLiteral("SOTTOC");
+  ListaMovcon->LinkCol1.ObjName = QStringLiteral("DEFAULT");
+  ListaMovcon->LinkCol1.AutoPTable = QStringLiteral("SOTTOC");
+  ListaMovcon->LinkCol1.SyncCol1 = QStringLiteral("DESCONTO");
+  StyleGrid(ListaMovcon);
+  r.Layout()->addWidget(ListaMovcon, 1);
+  // F7: the card of the line's account, up to the registration date.
+  ListaMovcon->onPressF7 = [this](TMDBGrid*, TField*) {
+    const QString account = MOVCON_MEM.FieldByName("KEYCONTO")->AsString().trimmed();
+    if (account.isEmpty() || TWinDlgSpunta::AnalysisOpen()) return;
+    TWinDlgSpunta analysis(this);
+    analysis.PresetTo = DATREG->Value().date();
+    analysis.ShowAccountMovements(account);
+  };
+  r.Row();
+  TOTDARE = r.Number("TOTDARE_", QStringLiteral("Totale Dare"), 2, 12);
+  TOTAVERE = r.Number("TOTAVERE_", QStringLiteral("Totale Avere"), 2, 12);
+  SALDO = r.Number("SALDO_", QStringLiteral("Saldo scrittura"), 2, 12);
+  for (TMEditNum* shown : {TOTDARE, TOTAVERE, SALDO}) {
+    shown->setReadOnly(true);
+    shown->setFocusPolicy(Qt::NoFocus);
+  }
+
+  TOTFATT->OnChangeValue = [this](QObject*, double, double) {
+    if (Config->EditMode()) RebuildEntryLines();
+  };
+  CODCAU->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
+    TRecCauiva causal;
+    if (!LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal)) return;
+    if (QString::number(causal.TIPOREG) != register_) {
+      ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
+      abort = true;
+    } else if (!CausalAccepted(causal)) {
+      abort = true;
+    }
+  };
+  if (DATDOC)
+    DATDOC->OnValid = [this](QObject*, bool& abort) {
+      if (!Config->EditMode()) return;
+      if (DATDOC->Date().isValid() && DATREG->Date().isValid() && DATDOC->Date() > DATREG->Date()) {
+        ShowErrorBox(QStringLiteral("Data documento superiore alla data di registrazione"));
+        abort = true;
+        return;
+      }
+      CheckDuplicateDocument();
+    };
+  ListaIva->onFieldChange = [this](TField* field) { VatFieldChanged(field); };
+  ListaIva->onFieldValidate = [this](TField* field, bool& abort) {
+    if (!Config->EditMode() || rebuilding_) return;
+    const QString name = field->FieldName();
+    if (name != F("CODIVA") && name != F("DET") && name != F("TVENT")) return;
+    TVatLine line;
+    line.CODIVA = RIGIVA_MEM.FieldByName(F("CODIVA"))->AsString();
+    line.DET = RIGIVA_MEM.FieldByName(F("DET"))->AsCurrency();
+    line.TVENT = RIGIVA_MEM.FieldByName(F("TVENT"))->AsString();
+    if (name == F("CODIVA")) {
+      line.DET = Currency::FromUnits(100);
+      line.TVENT = QStringLiteral("N");
+    }
+    if (name == F("TVENT") && line.TVENT.isEmpty()) line.TVENT = field->AsString();
+    const TRecParacon& p = CurrentCompanyContext().Paracon();
+    const Outcome r = CheckVatRow(line, {register_, p.IVACORRMISTI, {p.IVAMISTICEE, p.IVAMISTIFUORICEE}});
+    if (!r) {
+      ShowErrorBox(r.Message());
+      abort = true;
+    }
+  };
+  ListaIva->onRigCreate = [this](QObject*, bool& abort) {
+    if (Config->EditMode() && !VatRowsMayGrowNow()) abort = true;
+  };
+  ListaIva->onRigAfterDelete = [this](QObject*, bool&) { UpdateVatTotals(); };
+  ListaMovcon->onFieldChange = [this](TField* field) {
+    if (!Config->EditMode() || rebuilding_) return;
+    const QString name = field->FieldName();
+    if (name == F("DARE") && !field->AsCurrency().IsZero()) MOVCON_MEM.FieldByName(F("AVERE"))->SetAsFloat(0);
+    if (name == F("AVERE") && !field->AsCurrency().IsZero()) MOVCON_MEM.FieldByName(F("DARE"))->SetAsFloat(0);
+    if (name == F("KEYCONTO") && !field->AsString().trimmed().isEmpty() && !SALDO->Value().IsZero()) {
+      TField* dare = MOVCON_MEM.FieldByName(F("DARE"));
+      TField* avere = MOVCON_MEM.FieldByName(F("AVERE"));
+      const EntryRowAmounts row =
+          BalanceOnAccountEntered({dare->AsCurrency(), avere->AsCurrency()}, SALDO->Value());
+      dare->SetAsCurrency(row.DARE);
+      avere->SetAsCurrency(row.AVERE);
+    }
+    UpdateEntryTotals();
+  };
+  ListaMovcon->onFieldValidate = [this](TField* field, bool& abort) {
+    if (!Config->EditMode() || rebuilding_ || field->FieldName() != F("KEYCONTO")) return;
+    const int kind = DataControl->DBDitta
+                         .SelectValue(QStringLiteral("SELECT TIPOCONTO FROM DESCONTI WHERE KEYCONTO = ?"),
+                                      {field->AsString().trimmed()})
+                         .toInt();
+    if (kind == 1 || kind == 2) {
+      ShowErrorBox(QStringLiteral("Non è possibile indicare un conto riepilogativo clienti o fornitori"));
+      abort = true;
+    }
+  };
+  ListaMovcon->onRigAfterDelete = [this](QObject*, bool&) { UpdateEntryTotals(); };
+
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->addWidget(area);
+  Config->PrimaryField = IDDOC;
+  Config->PrimaryDes = DESIVA;
+  Config->FocusNEW = CODATT;
+  Config->FocusVAR = CODCAU;
+  DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
+}
+
+void TWinVatDocument::ProposeCausalAccountsOnNewRows(const std::function<QString()>& causalCode) {
+  ListaMovcon->onRigCreate = [this, causalCode](QObject*, bool&) {
+    if (!Config->EditMode() || rebuilding_) return;
+    TRecCauiva causal;
+    LoadVatCausalOn(DataControl->DBDitta, causalCode(), causal);
+    bool used2 = false, used3 = false;
+    for (const TEntryLine& l : EntryLinesOnScreen()) {
+      used2 = used2 || (!causal.KEYCONTO2.isEmpty() && l.KEYCONTO == causal.KEYCONTO2.trimmed());
+      used3 = used3 || (!causal.KEYCONTO3.isEmpty() && l.KEYCONTO == causal.KEYCONTO3.trimmed());
+    }
+    const QString account = !used2 ? causal.KEYCONTO2.trimmed() : !used3 ? causal.KEYCONTO3.trimmed() : QString();
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    MOVCON_MEM.FieldByName(F("DARE"))->SetAsFloat(0);
+    MOVCON_MEM.FieldByName(F("AVERE"))->SetAsFloat(0);
+    if (!account.isEmpty()) MOVCON_MEM.FieldByName(F("KEYCONTO"))->SetAsString(account);
+  };
+}
+
+void TWinVatDocument::ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart) {
+  Flags = state.flags;
+  if (state.PAGONLINE != pagonline->Value()) pagonline->SetValue(state.PAGONLINE);
+  pagonline->setEnabled(state.pagonlineEnabled);
+  if (state.clearNrpart && !nrpart->Value().isEmpty()) nrpart->SetValue(QString());
+  nrpart->setEnabled(state.nrpartEditable);
+}
+
+void TWinVatDocument::PaymentChanged() {
+  if (!Config->EditMode()) return;
+  if (TSideDialog* dueDates = SideDialogs.Get(SideDialogSlot::DueDates)) dueDates->ClearDialog();
+  DeriveFlags();
+  RebuildEntryLines();
+}
+
+void TWinVatDocument::ComputeVatPeriod() {
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  const VatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
+  ANNOIVA->SetValue(period.ANNOIVA);
+  MESEIVA->SetValue(period.MESEIVA);
+}
+
+void TWinVatDocument::CheckDuplicateDocument() {
+  if (!Config->EditMode() || Flags.OKPAGAME || !DATDOC) return;
+  CompanyContext company = CurrentCompanyContext();
+  std::optional<QString> warning;
+  const PurchaseDocumentKey key{Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0, CODANA->Value(),
+                                DATDOC->Date(), NRDOC->Value(), SERIE->Value(), register_};
+  if (crv::CheckDuplicateDocument(company, key, &warning) && warning) ShowErrorBox(*warning);
+}
+
+EntryDocument TWinVatDocument::DocumentOnScreen() {
+  EntryDocument d;
+  d.TIPOREG = register_;
+  d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+  d.CODATT = CODATT->Value().trimmed();
+  d.CODCAU = CODCAU->Value().trimmed();
+  d.DESIVA = DESIVA->Value();
+  d.CODANA = CODANA->Value().trimmed();
+  d.DATREG = DATREG->Date();
+  if (DATDOC) d.DATDOC = DATDOC->Date();
+  if (NRDOC) d.NRDOC = NRDOC->Value().trimmed();
+  if (SERIE) d.SERIE = SERIE->Value().trimmed();
+  d.TOTFATT = TOTFATT->Value();
+  d.flags = Flags;
+  d.vatLines = VatLinesOf(RIGIVA_MEM);
+  d.entryLines = EntryLinesOnScreen();
+  return d;
+}
+
+TEntryLines TWinVatDocument::EntryLinesOnScreen() {
+  TEntryLines lines;
+  if (MOVCON_MEM.State() == dsEdit || MOVCON_MEM.State() == dsInsert) {
+    if (MOVCON_MEM.State() == dsInsert && rebuilding_) return lines;
+    MOVCON_MEM.Post();
+  }
+  const int at = MOVCON_MEM.RecNo();
+  for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+    TEntryLine l;
+    l.KEYCONTO = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
+    l.DARE = MOVCON_MEM.FieldByName(F("DARE"))->AsCurrency();
+    l.AVERE = MOVCON_MEM.FieldByName(F("AVERE"))->AsCurrency();
+    l.DESCONTO = MOVCON_MEM.FieldByName(F("DESCONTO"))->AsString();
+    l.NOTE = MOVCON_MEM.FieldByName(F("NOTE"))->AsString();
+    l.UNIPRO = MOVCON_MEM.FieldByName(F("UNIPRO"))->AsString();
+    if (l.KEYCONTO.isEmpty() && l.DARE.IsZero() && l.AVERE.IsZero()) continue;
+    lines.push_back(l);
+  }
+  if (at > 0) MOVCON_MEM.SetRecNo(at);
+  return lines;
+}
+
+VatRowContext TWinVatDocument::VatContext() {
+  // Sales and takings rows are never ventilated and fully deductible.
+  VatRowContext context;
+  context.causalDET = 100;
+  context.decimals = CurrentCompanyContext().Decimals().amount;
+  return context;
+}
+
+bool TWinVatDocument::VatRowsMayGrowNow() {
+  return VatRowsMayGrow(TOTFATT->Value(), TOTIMP->Value(), TOTIVA->Value(), RIGIVA_MEM.RecordCount());
+}
+
+void TWinVatDocument::VatFieldChanged(TField* field) {
+  if (!Config->EditMode() || rebuilding_) return;
+  const QString name = field->FieldName();
+  if (name == F("CODIVA")) {
+    LoadCurrentVatCode(field->AsString());
+    const TReciva code = RecIva;
+    TVatLine line;
+    line.TIVA = code.TIVA;
+    line.PERCIVA = code.PERCIVA;
+    line.IMP = RIGIVA_MEM.FieldByName(F("IMP"))->AsCurrency();
+    line.IVA = RIGIVA_MEM.FieldByName(F("IVA"))->AsCurrency();
+    line.DET = RIGIVA_MEM.FieldByName(F("DET"))->AsCurrency();
+    line.TVENT = RIGIVA_MEM.FieldByName(F("TVENT"))->AsString();
+    VatRowContext context = VatContext();
+    context.TOTFATT = TOTFATT->Value();
+    // The totals before this row: this row's own amounts are left out.
+    context.rowsTaxable = TOTIMP->Value() - line.IMP;
+    context.rowsVat = TOTIVA->Value() - line.IVA;
+    CompleteVatRowForCode(line, context);
+    QuietRows quiet(ListaIva, rebuilding_);
+    TField* description = RIGIVA_MEM.FieldByName(F("DESIVA"));
+    const bool locked = description->ReadOnly;
+    description->ReadOnly = false;
+    description->SetAsString(code.DESIVA);
+    description->ReadOnly = locked;
+    RIGIVA_MEM.FieldByName(F("TIVA"))->SetValue(line.TIVA);
+    RIGIVA_MEM.FieldByName(F("PERCIVA"))->SetAsCurrency(line.PERCIVA);
+    RIGIVA_MEM.FieldByName(F("IMP"))->SetAsCurrency(line.IMP);
+    RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(line.IVA);
+    RIGIVA_MEM.FieldByName(F("DET"))->SetAsCurrency(line.DET);
+    RIGIVA_MEM.FieldByName(F("TVENT"))->SetAsString(line.TVENT);
+  } else if (name == F("IMP")) {
+    QuietRows quiet(ListaIva, rebuilding_);
+    RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(VatOfTaxable(
+        field->AsCurrency(), RIGIVA_MEM.FieldByName(F("PERCIVA"))->AsCurrency(), CurrentCompanyContext().Decimals().amount));
+  }
+  UpdateVatTotals();
+}
+
+void TWinVatDocument::UpdateVatTotals() {
+  CompanyContext company = CurrentCompanyContext();
+  const TVatLineTotals totals = SumVatLines(company, VatLinesOf(RIGIVA_MEM));
+  const bool changed = TOTIMP->Value() != totals.TOTIMP || TOTIVA->Value() != totals.TOTIVA;
+  VatLineTotals = totals;
+  TOTIMP->SetValue(totals.TOTIMP);
+  TOTIVA->SetValue(totals.TOTIVA);
+  if (changed && Config->EditMode() && !rebuilding_) RebuildEntryLines();
+}
+
+void TWinVatDocument::UpdateEntryTotals() {
+  const EntryLineTotals totals = SumEntryLines(CurrentCompanyContext(), MOVCON_MEM);
+  TOTDARE->SetValue(totals.debit);
+  TOTAVERE->SetValue(totals.credit);
+  SALDO->SetValue(totals.debit - totals.credit);
+}
+
+void TWinVatDocument::EmptyRows() {
+  QuietRows vat(ListaIva, rebuilding_);
+  QuietRows entry(ListaMovcon, rebuilding_);
+  RIGIVA_MEM.EmptyTable();
+  MOVCON_MEM.EmptyTable();
+  UpdateVatTotals();
+  UpdateEntryTotals();
+}
+
+bool TWinVatDocument::ReadRows() {
+  CompanyContext company = CurrentCompanyContext();
+  QuietRows vat(ListaIva, rebuilding_);
+  QuietRows entry(ListaMovcon, rebuilding_);
+  RIGIVA_MEM.EmptyTable();
+  MOVCON_MEM.EmptyTable();
+  const bool row = Master->Active() && !Master->IsEmpty();
+  ResetDocumentRecords();
+  Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
+  if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  if (row) {
+    if (Outcome r = LoadRigivaLines(company, *Master, RIGIVA_MEM); !r) {
+      ShowErrorBox(r.Message());
+      return false;
+    }
+    if (Outcome r = LoadMovconLines(company, *Master, MOVCON_MEM); !r) {
+      ShowErrorBox(r.Message());
+      return false;
+    }
+    // The rows keep only the account key: its description is shown again.
+    for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+      const QString key = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
+      MOVCON_MEM.Edit();
+      WriteShownReadOnly(*MOVCON_MEM.FieldByName(F("DESCONTO")), ReadAccountDescription(company, key).description);
+      MOVCON_MEM.Post();
+    }
+    MOVCON_MEM.First();
+  }
+  const TVatLineTotals totals = SumVatLines(company, VatLinesOf(RIGIVA_MEM));
+  TOTIMP->SetValue(totals.TOTIMP);
+  TOTIVA->SetValue(totals.TOTIVA);
+  UpdateEntryTotals();
+  RowsRead();
+  return true;
+}
+
+bool TWinVatDocument::FormValid() {
+  if (!TWinTabelle::FormValid() || !HeaderValid()) return false;
+  if (!SideDialogsConfirmed()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  int wrongRow = -1;
+  const Outcome r = ValidateEntryDocument(company, CurrentDocument(), &wrongRow);
+  if (r) return true;
+  if (wrongRow >= 0) MOVCON_MEM.SetRecNo(wrongRow + 1);
+  ShowErrorBox(r.Message());
+  return false;
+}
+
+bool TWinVatDocument::CanModify() {
+  if (!TWinTabelle::CanModify()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  QString notice;
+  const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), false, &notice);
+  if (!notice.isEmpty()) ShowErrorBox(notice);
+  if (!r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
+  return r.Ok();
+}
+
+bool TWinVatDocument::CanDelete() {
+  if (!TWinTabelle::CanDelete()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  QString notice;
+  const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), true, &notice);
+  if (!notice.isEmpty()) ShowErrorBox(notice);
+  if (!r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
+  return r.Ok();
+}
+
+bool TWinVatDocument::LockRecord(TRecordLock mode) {
+  const qint64 iddoc = IDDOC->Value().toLongLong();
+  if (iddoc <= 0) return true;
+  CompanyContext company = CurrentCompanyContext();
+  const DocumentLockMode lock = mode == RL_Edit     ? DocumentLockMode::Change
+                                : mode == RL_Delete ? DocumentLockMode::Delete
+                                                    : DocumentLockMode::Free;
+  const Outcome r = LockVatDocument(company, iddoc, lock);
+  if (!r && lock != DocumentLockMode::Free) ShowWindowError(r.Message());
+  return r.Ok();
+}
+
+bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
+  saveFailure_.clear();
+  const bool ok = confirm();
+  // The reason of a failed save is shown once the transaction is gone.
+  if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
+  if (ok) {
+    SideDialogs.ResetFlags();
+    SetCurrentLookupKey(IDDOC->Value());
+    TableRefresh();
+    GotoSelectedKey();
+  }
+  return ok;
+}
+
+bool TWinVatDocument::ConfirmNew() {
+  const bool ok = ConfirmWith([this] { return TWinTabelle::ConfirmNew(); });
+  if (ok && LastNewDone) NewDocumentConfirmed();
+  return ok;
+}
+
+bool TWinVatDocument::ConfirmVar() {
+  return ConfirmWith([this] { return TWinTabelle::ConfirmVar(); });
+}
+
+bool TWinVatDocument::DeleteRecord() {
+  CompanyContext company = CurrentCompanyContext();
+  const qint64 iddoc = IDDOC->Value().toLongLong();
+  Outcome r = DeleteEntryDocument(company, register_, iddoc);
+  // Inside the window's transaction: a side failure takes the deletion back.
+  if (r) r = SideDialogs.DeleteForDocument(iddoc, LinkedSlots(OldFlags));
+  if (!r) ShowWindowError(r.Message());
+  return r.Ok();
+}
+
+}  // namespace crv

@@ -1,0 +1,171 @@
+#pragma once
+#include "books/current_records.h"
+#include "data/mem_dataset.h"
+#include "entry/engine/purchase_document_flags.h"
+#include "entry/engine/purchase_save.h"
+#include "entry/engine/purchase_vat_rows.h"
+#include "entry/windows/side_dialog_slots.h"
+#include "framework/window_tabelle.h"
+
+namespace crv {
+
+class RegisterFormRows;
+class TMDBGrid;
+class TMComboBox;
+class TMEditDate;
+class TMEditNum;
+class TMEditStr;
+
+// What the purchase, issued-invoice and takings windows share: a MOVIVA
+// header of one register, the VAT rows and the journal rows in memory with
+// their grids and totals, the document's link flags and side dialogs, and
+// the whole document written by the entry engine inside the window's
+// transaction (side dialogs' rows included). A derived window lays out its
+// header, then calls AddRowGrids, and supplies the document, the VAT-row
+// context and the journal build of its register.
+class TWinVatDocument : public TWinTabelle {
+  Q_OBJECT
+ public:
+  TWinVatDocument(const QString& registerCode, QWidget* parent = nullptr);
+
+  bool CanModify() override;
+  bool CanDelete() override;
+  bool ConfirmNew() override;
+  bool ConfirmVar() override;
+  bool DeleteRecord() override;
+  bool FormValid() override;
+  // The engine writes the document, so the window marks it itself: a
+  // document being changed or deleted here refuses the other stations.
+  bool LockRecord(TRecordLock mode) override;
+
+  // The header controls every register has (the derived window creates
+  // them); NRDOC, SERIE and DATDOC stay null on takings.
+  TMEditStr *IDDOC = nullptr, *CODATT = nullptr, *CODCAU = nullptr, *DESIVA = nullptr, *CODANA = nullptr;
+  TMEditStr *NRDOC = nullptr, *SERIE = nullptr, *ANNOIVA = nullptr, *MESEIVA = nullptr;
+  TMEditDate *DATREG = nullptr, *DATDOC = nullptr;
+  TMEditNum *TOTFATT = nullptr, *TOTIMP = nullptr, *TOTIVA = nullptr, *TOTDARE = nullptr, *TOTAVERE = nullptr, *SALDO = nullptr;
+  TMemDataSet RIGIVA_MEM, MOVCON_MEM;
+  TMDBGrid *ListaIva = nullptr, *ListaMovcon = nullptr;
+  PurchaseLinkFlags Flags;
+  // The links the document had when read (all false while adding).
+  PurchaseLinkFlags OldFlags;
+  // One slot per side dialog, filled from the registrations; a test or a
+  // caller may put its own dialog in a slot with SideDialogs.Set.
+  TSideDialogSet SideDialogs;
+
+  // The document as the operator has it on screen.
+  virtual EntryDocument CurrentDocument() = 0;
+  // The header a side dialog receives before it is shown.
+  SideDialogDocument SideDocument();
+  // The slots a document's link flags call for.
+  static SideDialogFlags LinkedSlots(const PurchaseLinkFlags& flags);
+
+  // Each shows its side dialog (false when it has none or it was not
+  // confirmed). While editing the dialog gets the header first, and after
+  // an OK the journal rows are rebuilt when it asks so and the document
+  // counts as changed when the dialog has data to save.
+  bool OpenSideDialog(SideDialogSlot slot);
+  bool OpenWithholding() { return OpenSideDialog(SideDialogSlot::Withholding); }
+  bool OpenDueDates() { return OpenSideDialog(SideDialogSlot::DueDates); }
+  bool OpenPaymentTable() { return OpenSideDialog(SideDialogSlot::PaymentTable); }
+  bool OpenUsedGoods() { return OpenSideDialog(SideDialogSlot::UsedGoods); }
+  bool OpenReversals() { return OpenSideDialog(SideDialogSlot::Reversals); }
+  bool OpenAssets() { return OpenSideDialog(SideDialogSlot::Assets); }
+  bool OpenIntrastat() { return OpenSideDialog(SideDialogSlot::Intrastat); }
+  bool OpenAccruals() { return OpenSideDialog(SideDialogSlot::Accruals); }
+  // The journal rows on screen (a pending row posted first; empty rows left out).
+  TEntryLines EntryLinesOnScreen();
+  // The fields every register's document takes from the shared controls,
+  // the link flags and the rows; the derived window adds its own.
+  EntryDocument DocumentOnScreen();
+  const QString& RegisterCode() const { return register_; }
+
+ protected:
+  // Names the window, its procedure and its list and print class (the
+  // class + "2" in a company with simplified accounting; none when empty).
+  void NameWindow(const QString& name, const QString& caption, int procedure, const QString& listClass);
+  // The VAT grid, its totals, the journal grid and its totals, below the
+  // header rows already laid out in r on area; the header controls get
+  // their shared handlers (a total that rebuilds the journal, a document
+  // date not after the registration, today as registration date), IDDOC
+  // is the key, CODATT the first field of a new document and CODCAU of a
+  // change.
+  // between, when given, lays out the header fields the operator reaches
+  // between the two grids.
+  void AddRowGrids(RegisterFormRows& r, QWidget* area, const std::function<void()>& between = {});
+  // Leaving the open-item reference: the due-date or reversal dialog of the
+  // document, when it has one.
+  void OpenOpenItemDialogs();
+  // How a VAT row is completed when its code is entered (by default as on
+  // sales: never ventilated, fully deductible).
+  virtual VatRowContext VatContext();
+  // Whether the operator may add a VAT row now (by default while the rows
+  // do not add up to the total, or none is there).
+  virtual bool VatRowsMayGrowNow();
+  // The journal rows of the document built again (editing only).
+  virtual void RebuildEntryLines() = 0;
+  // The link flags derived again from causal, counterpart and header.
+  virtual void DeriveFlags() {}
+  // A causal of the window's register may still be refused (false, after
+  // its message).
+  virtual bool CausalAccepted(const TRecCauiva& causal) {
+    (void)causal;
+    return true;
+  }
+  // The header's own checks on confirmation, before the side dialogs and
+  // the document's (a disabled counterpart of a new document).
+  virtual bool HeaderValid() { return true; }
+  // What derived flags do to PAGONLINE and NRPART.
+  void ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart);
+  // PAGONLINE changed: due dates computed again, flags and rows rebuilt.
+  void PaymentChanged();
+  // ANNOIVA and MESEIVA from DATREG and the causal's month shift.
+  void ComputeVatPeriod();
+  // The warning naming another document of the counterpart with the same
+  // date, number and series (not for the payment of an invoice).
+  void CheckDuplicateDocument();
+  // After the save wrote the document (inside the transaction).
+  virtual void DocumentSaved(const EntryDocument& document) { (void)document; }
+  // The save found the number taken: the next free one proposed.
+  virtual void NumberTaken(int next) { (void)next; }
+  // A new document was confirmed and committed.
+  virtual void NewDocumentConfirmed() {}
+  // After the rows, link flags and side dialogs of a record were read.
+  virtual void RowsRead() {}
+  // The window's control events, after the shared handling (a new document
+  // starts with empty rows, no links and cleared side dialogs).
+  virtual void ControlEvent(TRuzevControlEvent event) { (void)event; }
+
+  void UpdateVatTotals();
+  void UpdateEntryTotals();
+  // Fills the VAT and journal rows of the current record.
+  bool ReadRows();
+  void EmptyRows();
+  // The causal's KEYCONTO2, then KEYCONTO3, proposed on the journal rows
+  // the operator adds, with zero amounts.
+  void ProposeCausalAccountsOnNewRows(const std::function<QString()>& causalCode);
+
+  bool rebuilding_ = false;
+
+ private:
+  void VatFieldChanged(TField* field);
+  bool SideDialogsConfirmed();
+  bool ConfirmWith(const std::function<bool()>& confirm);
+
+  QString register_;
+  QString saveFailure_;
+};
+
+// Keeps a grid's handlers quiet while the window writes rows itself.
+class QuietRows {
+ public:
+  QuietRows(TMDBGrid* grid, bool& flag);
+  ~QuietRows();
+
+ private:
+  TMDBGrid* grid_;
+  bool& flag_;
+  bool events_, was_;
+};
+
+}  // namespace crv
