@@ -72,15 +72,35 @@ void TMAdoTable::SetIndexName(const QString& name) {
   indexName_ = name;
   if (!Active()) return;
   CheckBrowseMode();
+  Reorder();
+}
+
+// A new cursor in the current order, on the row the old one stood on.
+void TMAdoTable::Reorder() {
+  orderKeyField_ = KeyField;
   std::vector<int> columns;
-  if (!ReadIndexColumns(*connection_, info_, indexName_, &columns))
-    DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(name, tableName_));
+  if (!ReadOrderColumns(&columns))
+    DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
   const qint64 rowid = cursor_->Position() == KeysetCursor::Where::OnRow ? cursor_->Rowid() : -1;
   std::vector<StoredKind> kinds;
   for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
   if (rowid >= 0 && cursor_->GotoRowid(rowid)) fresh_ = true;
   Resync();
+}
+
+// The order of the rows: the index's columns, led by the key group's column
+// when the index does not begin with it, so that the rows of one key value
+// stand together and the key moves can seek them whatever index the
+// operator browses on.
+bool TMAdoTable::ReadOrderColumns(std::vector<int>* columns) const {
+  if (!ReadIndexColumns(*connection_, info_, indexName_, columns)) return false;
+  if (orderKeyField_.isEmpty()) return true;
+  int key = -1;
+  for (int i = 0; i < int(info_.columns.size()); ++i)
+    if (info_.columns[i].name.compare(orderKeyField_, Qt::CaseInsensitive) == 0) key = i;
+  if (key >= 0 && (columns->empty() || columns->front() != key)) columns->insert(columns->begin(), key);
+  return true;
 }
 
 void TMAdoTable::CheckConnection() const {
@@ -100,8 +120,9 @@ void TMAdoTable::InternalInitFieldDefs() {
 }
 
 void TMAdoTable::InternalOpen() {
+  orderKeyField_ = KeyField;
   std::vector<int> columns;
-  if (!ReadIndexColumns(*connection_, info_, indexName_, &columns))
+  if (!ReadOrderColumns(&columns))
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
   std::vector<StoredKind> kinds;
   for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
@@ -209,7 +230,7 @@ bool TMAdoTable::InternalReadRecord(int recNo, TRecordBuffer& into) {
   if (!Active() || recNo < 1) return false;
   // A detached read: the cursor does not move.
   std::vector<int> key;
-  ReadIndexColumns(*connection_, info_, indexName_, &key);
+  ReadOrderColumns(&key);
   std::vector<StoredKind> kinds;
   for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   KeysetCursor reader(*connection_, info_, key, kinds);
@@ -223,7 +244,7 @@ void TMAdoTable::ScanRecords(const std::function<bool(int recNo, TRecordBuffer& 
   // One detached walk in index order: reading each row by its position
   // would start again from the first row every time.
   std::vector<int> key;
-  ReadIndexColumns(*connection_, info_, indexName_, &key);
+  ReadOrderColumns(&key);
   std::vector<StoredKind> kinds;
   for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   KeysetCursor reader(*connection_, info_, key, kinds);
@@ -311,7 +332,7 @@ bool TMAdoTable::Locate(const QString& keyFields, const QVariant& keyValues,
   QVariantList bound;
   const QString where = WhereOf(columns, values, options, &bound);
   std::vector<int> order;
-  ReadIndexColumns(*connection_, info_, indexName_, &order);
+  ReadOrderColumns(&order);
   QStringList orderBy;
   for (int c : order) orderBy << QuoteIdentifier(info_.columns[c].name);
   orderBy << "rowid";
@@ -364,6 +385,10 @@ bool TMAdoTable::KeyMatches() const {
 // A move inside the key group: the controls hear only where it ends, and a
 // move that leaves the group (or fails) goes back to the row it started on.
 bool TMAdoTable::KeyMove(const std::function<bool()>& move) {
+  if (KeyField != orderKeyField_) {  // the group was named after the table opened
+    CheckBrowseMode();
+    Reorder();
+  }
   DisabledControls quiet(*this, DisabledControls::RestorePosition);
   if (!move() || !KeyMatches()) return false;
   quiet.Keep();

@@ -89,6 +89,9 @@ class TMAdoTable : public TDataSet {
 
  private:
   void CheckConnection() const;
+  bool ReadOrderColumns(std::vector<int>* columns) const;
+  void Reorder();
+  QString orderKeyField_;  // the key group the cursor's order was built for
   void MoveToCursorRow();
   bool KeyMatches() const;
   bool KeyMove(const std::function<bool()>& move);

@@ -165,6 +165,31 @@ TEST_F(TableTest, KeyGroupStaysOnItsRows) {
   EXPECT_EQ(Current(), "01/1");
 }
 
+// A register browsed on an index that does not begin with the group's
+// column (documents of one register by date) still walks exactly the
+// group's rows in the index's order, whether the group was named before or
+// after the table opened.
+TEST_F(TableTest, KeyGroupOnAnIndexThatDoesNotBeginWithItsColumn) {
+  for (bool namedBeforeOpen : {true, false}) {
+    SCOPED_TRACE(namedBeforeOpen);
+    table.Close();
+    table.SetIndexName("DES");
+    if (namedBeforeOpen) table.KeyField = "COD";
+    table.Open();
+    table.KeyField = "COD";
+    table.KeyValue = "02";
+    QStringList seen;
+    ASSERT_TRUE(table.KeyFirst());
+    do seen << Current();
+    while (table.KeyNext() && Current() != seen.last());
+    EXPECT_EQ(seen, QStringList({"02/1", "02/3", "02/2"}));  // DES: NULL, "b", "c"
+    ASSERT_TRUE(table.KeyLast());
+    EXPECT_EQ(Current(), "02/2");
+    table.KeyField.clear();
+    table.KeyValue.clear();
+  }
+}
+
 TEST_F(TableTest, KeyDeleteFallsBackInsideTheGroup) {
   table.Open();
   table.KeyField = "COD";

@@ -61,6 +61,23 @@ DueDateLine Summary(const QString& caption, const QDate& date, Currency due, Cur
   return line;
 }
 
+DueDateLine DueDateFromRow(const QVariantList& r) {
+  DueDateLine line;
+  line.DAPAGARE = Amount(r.value(4)) + Amount(r.value(5));
+  line.PAGATO = Amount(r.value(6)) + Amount(r.value(7)) + Amount(r.value(8));
+  line.SALDO = line.DAPAGARE - line.PAGATO;
+  line.DATSCAD = DateFromSql(r.value(0));
+  line.TIPORATA = r.value(1).toInt();
+  line.KEYCONTO = r.value(2).toString().trimmed();
+  line.DES = r.value(3).toString().trimmed();
+  line.NRDOC = r.value(9).toString().trimmed();
+  line.SERIE = r.value(10).toString().trimmed();
+  line.DATDOC = DateFromSql(r.value(11));
+  line.NRPROT = r.value(12).toLongLong();
+  line.IDDOC = r.value(13).toLongLong();
+  return line;
+}
+
 }  // namespace
 
 Outcome LoadDueDates(CompanyContext& company, const DueDatesFilter& f, DueDatesList* list) {
@@ -85,36 +102,24 @@ Outcome LoadDueDates(CompanyContext& company, const DueDatesFilter& f, DueDatesL
   InquiryWhere period = base;
   if (f.from.isValid()) period.Add(QStringLiteral("NEWSCAD.DATSCAD >= ?"), SqlDate(f.from));
   if (f.to.isValid()) period.Add(QStringLiteral("NEWSCAD.DATSCAD < ?"), SqlDate(f.to.addDays(1)));
-  QList<QVariantList> rows;
+  // Settled instalments show only when zero balances are asked for (at the
+  // precision of the amounts).
+  if (f.nonZeroOnly)
+    period.Add(QStringLiteral("ROUND(IFNULL(NEWSCAD.TOTRATA,0) + IFNULL(NEWSCAD.INSOLUTI,0) - IFNULL(NEWSCAD.PAGAMENTI,0) "
+                              "- IFNULL(NEWSCAD.ABBUONI,0) - IFNULL(NEWSCAD.STORNI,0), 4) <> 0"));
   QString error;
-  if (!SelectRows(db,
-                  QStringLiteral("SELECT NEWSCAD.DATSCAD, NEWSCAD.TIPORATA, NEWSCAD.KEYCONTO, DESCONTI.DES, "
-                                 "NEWSCAD.TOTRATA, NEWSCAD.INSOLUTI, NEWSCAD.PAGAMENTI, NEWSCAD.STORNI, NEWSCAD.ABBUONI, "
-                                 "NEWPART.NRDOC, NEWPART.SERIE, NEWPART.DATDOC, NEWPART.NRPROT, NEWSCAD.IDDOC "
-                                 "FROM (NEWSCAD LEFT JOIN NEWPART ON NEWSCAD.IDDOC = NEWPART.IDDOC) "
-                                 "LEFT JOIN DESCONTI ON NEWSCAD.KEYCONTO = DESCONTI.KEYCONTO") +
-                      period.Sql() +
-                      QStringLiteral(" ORDER BY NEWSCAD.DATSCAD, DESCONTI.DES, NEWPART.DATDOC, NEWPART.NRDOC, NEWPART.SERIE"),
-                  period.values, &rows, &error))
+  if (!list->lines.Load(&db,
+                        QStringLiteral("SELECT NEWSCAD.DATSCAD, NEWSCAD.TIPORATA, NEWSCAD.KEYCONTO, DESCONTI.DES, "
+                                       "NEWSCAD.TOTRATA, NEWSCAD.INSOLUTI, NEWSCAD.PAGAMENTI, NEWSCAD.STORNI, "
+                                       "NEWSCAD.ABBUONI, NEWPART.NRDOC, NEWPART.SERIE, NEWPART.DATDOC, NEWPART.NRPROT, "
+                                       "NEWSCAD.IDDOC "
+                                       "FROM (NEWSCAD LEFT JOIN NEWPART ON NEWSCAD.IDDOC = NEWPART.IDDOC) "
+                                       "LEFT JOIN DESCONTI ON NEWSCAD.KEYCONTO = DESCONTI.KEYCONTO") +
+                            period.Sql() +
+                            QStringLiteral(" ORDER BY NEWSCAD.DATSCAD, DESCONTI.DES, NEWPART.DATDOC, NEWPART.NRDOC, "
+                                           "NEWPART.SERIE"),
+                        period.values, DueDateFromRow, &error))
     return ReadFailure(error);
-  for (const QVariantList& r : rows) {
-    DueDateLine line;
-    line.DAPAGARE = Amount(r[4]) + Amount(r[5]);
-    line.PAGATO = Amount(r[6]) + Amount(r[7]) + Amount(r[8]);
-    line.SALDO = line.DAPAGARE - line.PAGATO;
-    // Settled instalments show only when zero balances are asked for.
-    if (f.nonZeroOnly && line.SALDO.IsZero()) continue;
-    line.DATSCAD = DateFromSql(r[0]);
-    line.TIPORATA = r[1].toInt();
-    line.KEYCONTO = r[2].toString().trimmed();
-    line.DES = r[3].toString().trimmed();
-    line.NRDOC = r[9].toString().trimmed();
-    line.SERIE = r[10].toString().trimmed();
-    line.DATDOC = DateFromSql(r[11]);
-    line.NRPROT = r[12].toLongLong();
-    line.IDDOC = r[13].toLongLong();
-    list->lines.append(line);
-  }
 
   if (f.to.isValid()) {
     InquiryWhere after = base;

@@ -5,6 +5,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "data/lists/paged_lines.h"
 
 namespace crv {
 
@@ -40,7 +41,7 @@ struct DueDateLine {
 
 struct DueDatesList {
   Currency TOTDAPAGARE, TOTPAGATO, TOTSALDO;
-  QList<DueDateLine> lines;
+  PagedLines<DueDateLine> lines;
 };
 
 // "Intervallo periodo errato"; "Selezionare almeno un tipo di scadenza da

@@ -10,8 +10,11 @@
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "entry/engine/purchase_header_rules.h"
+#include "entry/engine/self_invoice_link.h"
+#include "entry/windows/sales_invoices_window.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
+#include "framework/window_list_services.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
@@ -227,9 +230,65 @@ void TWinDOCACQ::DeriveFlags() {
   in.keepsOpenItems = !company.openItemsOff;
   in.RATRISC = RATRISC->Value().trimmed().toUpper();
   in.PAGONLINE = PAGONLINE->Value();
-  ApplyFlagState(DeriveDocumentFlags(in, Flags), PAGONLINE, NRPART);
+  const PurchaseFlagState state = DeriveDocumentFlags(in, Flags);
+  selfInvoiceNeeded_ = state.selfInvoiceNeeded;
+  ApplyFlagState(state, PAGONLINE, NRPART);
   // Operations without VAT rows carry a note instead.
   NOTE->setVisible(in.TIPOOPE == 2 || in.TIPOOPE == 3);
+}
+
+void TWinDOCACQ::NewDocumentConfirmed() {
+  if (selfInvoiceNeeded_) RegisterSelfInvoice(IDDOC->Value().toLongLong());
+}
+
+void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
+  ResetRecAutoft();
+  TRecCauiva causal, selfCausal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  if (!LoadVatCausalOn(DataControl->DBDitta, causal.AUTOFTCOD, selfCausal) || !selfCausal.OKAUTOFT) {
+    ShowErrorBox(QStringLiteral("Registrazione automatica autofattura UE: selezionare la causale"));
+    return;
+  }
+  if (!OpenArchive) return;
+  RecAutoft.active = true;
+  RecAutoft.CODCAU = causal.AUTOFTCOD.trimmed();
+  RecAutoft.NRSEZ = causal.AUTOFTSEZ.trimmed();
+  RecAutoft.purchaseIddoc = purchase;
+  RecAutoft.purchaseWindow = this;
+  OpenArchive(kSalesInvoicesProcedure, 1);
+  // The link is a convenience: a failure leaves both documents as saved.
+  if (RecAutoft.IDDOC > 0) {
+    CompanyContext company = CurrentCompanyContext();
+    if (LinkSelfInvoice(company, purchase, RecAutoft.IDDOC)) {
+      SetCurrentLookupKey(QString::number(purchase));
+      TableRefresh();
+      GotoSelectedKey();
+    }
+  }
+  ResetRecAutoft();
+}
+
+void TWinDOCACQ::ShowLinkedSelfInvoice() {
+  CompanyContext company = CurrentCompanyContext();
+  const qint64 linked = LinkedSelfInvoice(company, IDDOC->Value().toLongLong());
+  if (linked <= 0 || !OpenArchive) return;
+  SetCurrentLookupKey(QString::number(linked));
+  OpenArchive(kSalesInvoicesProcedure, 6);
+}
+
+void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
+  if (event == MC_StartDEL) {
+    CompanyContext company = CurrentCompanyContext();
+    linkedSelfInvoice_ = LinkedSelfInvoice(company, IDDOC->Value().toLongLong());
+  }
+  if (event == MC_EndDEL && linkedSelfInvoice_ > 0 && OpenArchive) {
+    const qint64 linked = linkedSelfInvoice_;
+    linkedSelfInvoice_ = 0;
+    if (AskConfirmation(QStringLiteral("Eliminare anche l'autofattura collegata?"))) {
+      SetCurrentLookupKey(QString::number(linked));
+      OpenArchive(kSalesInvoicesProcedure, 3);
+    }
+  }
 }
 
 bool TWinDOCACQ::HeaderValid() {

@@ -19,6 +19,8 @@ class TWinDOCACQ : public TWinVatDocument {
 
   // The document as the operator has it on screen.
   PurchaseDocument CurrentDocument() override;
+  // Consults the self-invoice linked to the purchase on screen.
+  void ShowLinkedSelfInvoice();
 
  protected:
   VatRowContext VatContext() override;
@@ -26,12 +28,19 @@ class TWinDOCACQ : public TWinVatDocument {
   void DeriveFlags() override;
   void RebuildEntryLines() override;
   void NumberTaken(int next) override;
+  void NewDocumentConfirmed() override;
+  void ControlEvent(TRuzevControlEvent event) override;
   void RowsRead() override;
 
  private:
   void CausalChanged();
   void ShowLeasingCode(int assetKind);
   void ProposeProtocolNumber();
+  // The self-invoice of the purchase just saved, recorded in the issued
+  // invoices window and linked to the purchase.
+  void RegisterSelfInvoice(qint64 purchase);
+  bool selfInvoiceNeeded_ = false;
+  qint64 linkedSelfInvoice_ = 0;
 };
 
 inline constexpr int kPurchaseInvoicesProcedure = 302;

@@ -119,7 +119,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
   AddRowGrids(r, area);
   ShowCounterpart(false);
-  NOTE->setVisible(false);
+  ShowField(NOTE, false);
 
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
@@ -269,7 +269,7 @@ void TWinDOCVEN::CausalChanged() {
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
   const bool withoutVat = causal.TIPOOPE == 2 || causal.TIPOOPE == 3;
   const bool selfInvoice = !withoutVat && causal.OKAUTOFT;
-  NOTE->setVisible(withoutVat);
+  ShowField(NOTE, withoutVat);
   NRDOC->Required = !withoutVat;
   ShowCounterpart(selfInvoice);
   if (withoutVat) {

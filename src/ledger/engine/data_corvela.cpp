@@ -1,5 +1,6 @@
 #include "ledger/engine/data_corvela.h"
 
+#include "common/formats.h"
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
 
@@ -16,7 +17,16 @@ const TDataCorvela::TableName TDataCorvela::kTables[kTableCount] = {
 
 namespace {
 
-const char* const kAmountFormat = "###,###,###,###";
+// Amounts shown with the company's decimals (a format without them would
+// hide the cents of a euro company), zero as blank.
+QString AmountFormat() {
+  QString format = QStringLiteral("###,###,###,###");
+  if (const int decimals = CurrentCompanyDecimals().amount; decimals > 0) {
+    format.chop(1);
+    format += QStringLiteral("0.") + QString(decimals, QLatin1Char('0'));
+  }
+  return format + QStringLiteral(";; ");
+}
 
 void Label(TDataSet& set, const char* name, const char* label, bool visible = true, bool readOnly = false,
            bool amount = false) {
@@ -24,7 +34,7 @@ void Label(TDataSet& set, const char* name, const char* label, bool visible = tr
   f->DisplayLabel = QString::fromUtf8(label);
   f->Visible = visible;
   f->ReadOnly = readOnly;
-  if (amount) f->DisplayFormat = QLatin1String(kAmountFormat);
+  if (amount) f->DisplayFormat = AmountFormat();
 }
 
 }  // namespace

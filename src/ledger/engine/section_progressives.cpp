@@ -115,11 +115,13 @@ Outcome RecordSectionProtocol(CompanyContext& company, const ProtocolClaim& clai
 }
 
 bool EnsurePostingIndexes(TMAdoConnection& connection) {
-  // The protocol check of every save, and the period totals of a settlement,
-  // which read one activity's months of a year.
+  // The protocol check of every save, the period totals of a settlement,
+  // which read one activity's months of a year, and the document windows.
   return connection.Execute(
              QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_PROTOCOLLO ON MOVIVA (CODATT, TIPOREG, NRSEZ, ANNO, NRPROT)")) &&
-         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS RIGIVA_PERIODO ON RIGIVA (CODATT, ANNO, MESE)"));
+         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS RIGIVA_PERIODO ON RIGIVA (CODATT, ANNO, MESE)")) &&
+         // The document windows browse one register by date.
+         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_REGISTRODATREG ON MOVIVA (TIPOREG, DATREG)"));
 }
 
 }  // namespace crv

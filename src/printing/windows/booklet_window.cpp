@@ -92,6 +92,7 @@ TWinDLGAUTOSTP::TWinDLGAUTOSTP(QWidget* parent) : TWinDialog(parent) {
   TestRegistrazioni = new TScheduling(area);
   TestRegistrazioni->setObjectName("TestRegistrazioni");
   TestRegistrazioni->SetNrAnni(1);
+  TestRegistrazioni->SetWidthTitle(190);
   TestRegistrazioni->SetTextDef(QStringLiteral("X"));
   TestRegistrazioni->SetTextProv(QStringLiteral("o"));
   TestRegistrazioni->SetTextRich(QStringLiteral("!"));
@@ -104,6 +105,7 @@ TWinDLGAUTOSTP::TWinDLGAUTOSTP(QWidget* parent) : TWinDialog(parent) {
   TestStampe = new TScheduling(area);
   TestStampe->setObjectName("TestStampe");
   TestStampe->SetNrAnni(1);
+  TestStampe->SetWidthTitle(190);
   TestStampe->SetTextDef(QStringLiteral("ok"));
   TestStampe->SetTextProv(QStringLiteral("mod"));
   TestStampe->SetTextRich(QStringLiteral("!"));
@@ -167,7 +169,7 @@ TWinDLGAUTOSTP::TWinDLGAUTOSTP(QWidget* parent) : TWinDialog(parent) {
   connect(BAPRI, &QPushButton::clicked, this, [this] {
     if (OpenViewer) OpenViewer(QString::number(BookletYear));
   });
-  resize(910, 560);
+  resize(1180, 600);
 }
 
 TWinDLGAUTOSTP::~TWinDLGAUTOSTP() = default;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/ado_table.h"
+#include "data/format_float.h"
 #include "ledger/engine/data_corvela.h"
 #include "posting_fixture.h"
 
@@ -55,7 +56,11 @@ TEST_F(DataCorvelaTest, LineSetsHaveTheirShape) {
   EXPECT_FALSE(module.tpMOVCON.FieldByName("NRIG")->Visible);
   EXPECT_EQ(module.tpMOVCON.FieldByName("UNIPRO_DES")->DisplayLabel, "Unità produttiva");
   EXPECT_EQ(module.tpRIGIVA.FieldByName("CODIVA")->DisplayLabel, "CI");
-  EXPECT_EQ(module.tpRIGIVA.FieldByName("IMP")->DisplayFormat, "###,###,###,###");
+  // Amounts keep the company's cents on screen; zero shows blank.
+  const QString amount = module.tpRIGIVA.FieldByName("IMP")->DisplayFormat;
+  EXPECT_EQ(FormatFloat(amount, 529.1), "529,10");
+  EXPECT_EQ(FormatFloat(module.tpMOVCON.FieldByName("DARE")->DisplayFormat, 2934.1), "2.934,10");
+  EXPECT_EQ(FormatFloat(amount, 0).trimmed(), "");
   EXPECT_FALSE(module.tpRIGIVA.FieldByName("PERCIVA")->Visible);
 }
 

@@ -127,6 +127,8 @@ TEST_F(BookletWindowTest, AGenerationFilesTheRegisterPeriodByPeriodAndOpensTheVi
   w.PeriodBoxes[1]->setChecked(true);
   w.SelectPeriodo(2, true);
   ASSERT_TRUE(w.Generate()) << boxes.errors.join(" | ").toStdString();
+  if (const QString shots = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !shots.isEmpty())
+    w.grab().save(QDir(shots).filePath("booklet_window.png"));
   EXPECT_EQ(viewed, "2011");
   const QString folder = CompanyFolder + "/REG-2011/";
   const QStringList february = test::PdfPageTexts(folder + IAutoStp::GetPdfFileName(1, 2, "00001", "A"));

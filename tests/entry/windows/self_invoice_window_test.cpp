@@ -1,0 +1,76 @@
+// A purchase from an EU supplier records its self-invoice through the
+// issued-invoices window and keeps the link to it.
+#include <memory>
+
+#include "entry/windows/sales_invoices_window.h"
+#include "framework/mcombo_box.h"
+#include "purchase_window_fixture.h"
+
+namespace crv::testing {
+namespace {
+
+class SelfInvoiceWindows : public PurchaseWindow {
+ protected:
+  void SetUp() override {
+    PurchaseWindow::SetUp();
+    Exec("UPDATE FORNITO SET STATO = 'FR' WHERE COD = '00001'");
+    Exec("UPDATE CAUIVA SET AUTOFTCOD = 'AU', AUTOFTSEZ = 'B' WHERE COD = 'FA'");
+    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+         "OKAUTOFT, TIPOAUTOFT, SOLOALL, KEYCONTO1) VALUES "
+         "('AU', 'AUTOFATTURA UE', 'Autofattura UE', '2', 1, 1, 0, 100, 100, 1, -1, 1, 0, '70-01-01')");
+    Exec("INSERT OR REPLACE INTO SEZIONALI (CODATT, TIPOREG, SEZ, DES) VALUES ('00001', '2', 'B', 'AUTOFATTURE')");
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('28-01-01', 'IVA VENDITE', 0, '')");
+    Exec("UPDATE PARACON SET IVAVEN = '28-01-01'");
+    ASSERT_TRUE(LoadParacon("01").Ok());
+  }
+};
+
+TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLinksIt) {
+  TWinDOCACQ purchase;
+  ASSERT_TRUE(OpenWindow(purchase));
+  std::unique_ptr<TWinDOCVEN> sale;
+  QList<std::pair<int, int>> opened;
+  purchase.OpenArchive = [&](int procedure, int mode) {
+    opened << std::pair{procedure, mode};
+    if (mode != 1) return;
+    sale = std::make_unique<TWinDOCVEN>();
+    ASSERT_TRUE(OpenWindow(*sale));
+    Press(sale.get(), Qt::Key_Insert);
+    // The self-invoice comes filled from the purchase.
+    EXPECT_EQ(sale->CODCAU->Value(), "AU");
+    EXPECT_EQ(sale->CODFOR->Value(), "00001");
+    EXPECT_FALSE(sale->CODCLI->isVisible());
+    EXPECT_TRUE(sale->PANEL_VALUTA->isVisible());
+    EXPECT_EQ(sale->NRSEZ->Value(), "B");
+    EXPECT_EQ(sale->NRDOC->Value(), "1");
+    EXPECT_EQ(sale->RIGIVA_MEM.RecordCount(), 1);
+    EXPECT_TRUE(sale->SALDO->Value().IsZero());
+    FocusOn(sale->TOTFATT);
+    Press(sale.get(), Qt::Key_F2);
+  };
+  EnterInvoice(purchase);
+  Press(&purchase, Qt::Key_F2);
+  ASSERT_EQ(opened.size(), 1) << Errors().toStdString();
+  EXPECT_EQ(opened[0], std::pair(303, 1));
+  ASSERT_TRUE(sale);
+  const qint64 bought = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '1'").toLongLong();
+  const qint64 selfInvoice = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '2'").toLongLong();
+  ASSERT_GT(selfInvoice, 0) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT OKAUTOFT || ' ' || TIPOAUTOFT || ' ' || NRSEZ || ' ' || NRDOC || ' ' || CODFOR FROM MOVIVA "
+                  "WHERE IDDOC = ?",
+                  {selfInvoice})
+                .toString(),
+            "-1 1 B 1 00001");
+  EXPECT_EQ(Value("SELECT OKLINKAUTOFT || ' ' || IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ?", {bought}).toString(),
+            QString("-1 %1").arg(selfInvoice));
+  EXPECT_EQ(Value("SELECT count(*) FROM MOVCON WHERE IDDOC = ?", {selfInvoice}).toInt(), 2);
+
+  // Deleting the purchase asks about its self-invoice and deletes it on "Si".
+  Press(&purchase, Qt::Key_Delete);
+  EXPECT_TRUE(boxes.questions.join("|").contains("Eliminare anche l'autofattura collegata?"));
+  ASSERT_EQ(opened.size(), 2);
+  EXPECT_EQ(opened[1], std::pair(303, 3));
+}
+
+}  // namespace
+}  // namespace crv::testing
