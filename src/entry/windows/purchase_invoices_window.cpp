@@ -140,7 +140,9 @@ PurchaseDocument TWinDOCACQ::CurrentDocument() {
   d.NRPART = NRPART->Value().trimmed();
   d.RATRISC = RATRISC->Value().trimmed();
   d.PAGONLINE = PAGONLINE->Value();
-  d.CODLEASING = CODLEASING->isHidden() ? QString() : CODLEASING->Value().trimmed();
+  // Only a document whose causal calls for an asset names one.
+  const bool namesAsset = d.flags.OKRATALEASING || d.flags.OKMAXCAN || d.flags.OKINCRCESP;
+  d.CODLEASING = namesAsset ? CODLEASING->Value().trimmed() : QString();
   return d;
 }
 

@@ -102,9 +102,8 @@ TEST_F(PurchaseWindow, TheCausalAndTheSupplierSetTheDocumentsLinks) {
   for (const Case& c : cases) {
     Exec(c.change);
     EnterInvoice(w, QString::number(++number));
-    // A leasing or increment causal asks for its asset.
-    if (!w.CODLEASING->isHidden()) testing::Retype(w.CODLEASING, "0001");
-    FocusOn(w.TOTFATT);
+    // A leasing or increment causal asks for its asset; the others ignore it.
+    w.CODLEASING->SetValue("0001");
     Press(&w, Qt::Key_F2);
     ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << c.name << " " << Errors().toStdString();
     EXPECT_EQ(Value("SELECT OKCOMPTER || '/' || OKCESP || '/' || OKRATALEASING || '/' || OKINCRCESP || "
