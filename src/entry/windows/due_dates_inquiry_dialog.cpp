@@ -58,14 +58,7 @@ TWinDlgMovScad::TWinDlgMovScad(QWidget* parent) : TInquiryFrame(parent) {
                        QStringLiteral("Mostra tutti oppure\r\nsolo conti con s/do  <> 0 .."), true);
   for (QCheckBox* box : {OKEFF, OKRID, OKCONTRASS, OKVARIE, OKSALDOZERO}) r.Add(box);
 
-  for (const Column& c : kColumns) Dettagli.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
-  Dettagli.Open();
-  for (const Column& c : kColumns) {
-    TField* f = Dettagli.FieldByName(QLatin1String(c.name));
-    f->Visible = c.title != nullptr;
-    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
-    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
-  }
+  DefineDetailColumns(Dettagli, kColumns, true);
   BuildList(r);
   firstFocus_ = SELNRPART;
   auto* box = new QVBoxLayout(LayoutArea());

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <functional>
 
+#include "data/field.h"
 #include "data/mem_dataset.h"
 #include "framework/db_grid.h"
 #include "framework/window_dialog.h"
@@ -88,5 +89,20 @@ class TInquiryFrame : public TWinDialog {
   QWidget* firstFocus_ = nullptr;
   bool filling_ = false;
 };
+
+// Gives an inquiry's details set its columns ({name, type, size, title,
+// ...}; with hideUntitled a column without a title is hidden) and opens
+// it; amounts show two decimals and zero as blank.
+template <class Column, size_t N>
+void DefineDetailColumns(TMemDataSet& set, const Column (&columns)[N], bool hideUntitled) {
+  for (const Column& c : columns) set.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
+  set.Open();
+  for (const Column& c : columns) {
+    TField* f = set.FieldByName(QLatin1String(c.name));
+    if (hideUntitled) f->Visible = c.title != nullptr;
+    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
+    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
+  }
+}
 
 }  // namespace crv

@@ -105,13 +105,7 @@ TWinDlgMovPag::TWinDlgMovPag(QWidget* parent) : TInquiryFrame(parent) {
   CODCENTRO->OnChangeValue = forget;
   CODRIF->OnChangeValue = forget;
 
-  for (const Column& c : kColumns) Dettagli.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
-  Dettagli.Open();
-  for (const Column& c : kColumns) {
-    TField* f = Dettagli.FieldByName(QLatin1String(c.name));
-    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
-    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
-  }
+  DefineDetailColumns(Dettagli, kColumns, false);
   BuildList(r);
   firstFocus_ = SELDAT1;
   auto* box = new QVBoxLayout(LayoutArea());

@@ -56,14 +56,7 @@ TWinDlgPartite::TWinDlgPartite(QWidget* parent) : TInquiryFrame(parent) {
       {"IDDOC", ftInteger, 0, "Rif. int."},    {"TIPODOC", ftString, 1, nullptr},
       {"TIPORIGO", ftString, 1, nullptr},
   };
-  for (const Column& c : kColumns) Dettagli.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
-  Dettagli.Open();
-  for (const Column& c : kColumns) {
-    TField* f = Dettagli.FieldByName(QLatin1String(c.name));
-    f->Visible = c.title != nullptr;
-    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
-    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
-  }
+  DefineDetailColumns(Dettagli, kColumns, true);
   BuildList(r);
   firstFocus_ = CONTO;
   auto* box = new QVBoxLayout(LayoutArea());

@@ -87,13 +87,7 @@ TWinDlgInfoCompter::TWinDlgInfoCompter(QWidget* parent) : TInquiryFrame(parent) 
   connect(BVERSRIT, &QPushButton::clicked, this, [this] { EnterWithholdingPayment(); });
   connect(BFISC_F24, &QPushButton::clicked, this, [this] { ShowF24(); });
 
-  for (const Column& c : kColumns) Dettagli.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
-  Dettagli.Open();
-  for (const Column& c : kColumns) {
-    TField* f = Dettagli.FieldByName(QLatin1String(c.name));
-    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
-    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
-  }
+  DefineDetailColumns(Dettagli, kColumns, false);
   BuildList(r);
   firstFocus_ = SELDAT1;
   connect(ListaDettagli->Model(), &TDataSetModel::CurrentRowChanged, this, [this] { LineChanged(); });
