@@ -20,6 +20,7 @@
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
+#include "entry/engine/takings_document_flags.h"
 #include "ledger/engine/account_descriptions.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/data_corvela.h"
@@ -93,6 +94,80 @@ struct VatRow {
   double taxable;
 };
 
+// The VAT rows as the entry grid fills them from the code and the taxable
+// amount: the code's description, kind and rate, the VAT at the rate,
+// deduction (the causal's for purchases, full for sales and takings) and
+// no ventilation. The document total is their sum.
+Outcome FillVatRows(CompanyContext& company, const std::vector<VatRow>& rows, double deduction, EntryDocument& d) {
+  for (const VatRow& r : rows) {
+    TVatLine line;
+    line.CODIVA = QLatin1String(r.code);
+    QList<QVariantList> found;
+    if (!company.Connection().Select(QStringLiteral("SELECT DESIVA, TIVA, PERCIVA FROM CODIVA WHERE COD = ?"),
+                                     {line.CODIVA}, &found) ||
+        found.isEmpty())
+      return Failed(QStringLiteral("Codice iva mancante: ") + line.CODIVA);
+    const QVariantList& code = found.first();
+    line.DESIVA = code[0].toString();
+    line.TIVA = code[1].toInt();
+    line.PERCIVA = Currency::FromDouble(code[2].toDouble());
+    line.IMP = Currency::FromDouble(r.taxable);
+    line.IVA = line.TIVA == 1 ? VatOfTaxable(line.IMP, line.PERCIVA, company.Decimals().amount) : Currency();
+    line.DET = Currency::FromDouble(line.TIVA == 1 ? deduction : 100);
+    line.TVENT = QStringLiteral("N");
+    d.TOTFATT = d.TOTFATT + line.IMP + line.IVA;
+    d.vatLines.push_back(line);
+  }
+  return Outcome::Success();
+}
+
+// The journal rows a register's builder left in its set, as the entry
+// grid hands them to the save.
+TEntryLines EntryLinesOf(TMemDataSet& lines) {
+  TEntryLines out;
+  for (lines.First(); !lines.Eof(); lines.Next()) {
+    TEntryLine l;
+    l.KEYCONTO = lines.FieldByName(QStringLiteral("KEYCONTO"))->AsString().trimmed();
+    l.DESCONTO = lines.FieldByName(QStringLiteral("DESCONTO"))->AsString();
+    l.DARE = lines.FieldByName(QStringLiteral("DARE"))->AsCurrency();
+    l.AVERE = lines.FieldByName(QStringLiteral("AVERE"))->AsCurrency();
+    l.NOTE = lines.FieldByName(QStringLiteral("NOTE"))->AsString();
+    if (l.KEYCONTO.isEmpty() && l.DARE.IsZero() && l.AVERE.IsZero()) continue;
+    out.push_back(l);
+  }
+  return out;
+}
+
+// The header every register shares: activity, causal with its register
+// description, registration date.
+Outcome BeginDocument(CompanyContext& company, const QString& registerType, const QString& causalCode,
+                      const QDate& date, TRecCauiva& causal, EntryDocument& d) {
+  if (!LoadVatCausalOn(company.Connection(), causalCode, causal))
+    return Failed(QStringLiteral("Causale iva mancante: ") + causalCode);
+  d.TIPOREG = registerType;
+  d.CODATT = QLatin1String(kActivity);
+  d.NRSEZ = QLatin1String(kSection);
+  d.ANNO = QString::number(date.year());
+  d.CODCAU = causalCode;
+  d.DESIVA = causal.DESIVA;
+  d.DATREG = date;
+  return Outcome::Success();
+}
+
+// The section's next protocol, as the window proposes it.
+Outcome TakeProtocol(CompanyContext& company, EntryDocument& d) {
+  const std::optional<int> protocol = ProposeProtocolNumber(company, d.CODATT, d.TIPOREG, d.NRSEZ, d.ANNO);
+  if (!protocol) return Failed(QStringLiteral("Protocollo non disponibile"));
+  d.NRPROT = *protocol;
+  return Outcome::Success();
+}
+
+Outcome ValidateAndSave(CompanyContext& company, EntryDocument& d) {
+  if (Outcome r = ValidateEntryDocument(company, d); !r)
+    return Failed(QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ') + r.Message());
+  return SaveEntryDocument(company, d, nullptr);
+}
+
 // A purchase invoice as the entry window confirms it: the protocol it
 // proposes, the VAT rows with their VAT, the journal rows its builder
 // makes, the flags the causal and the supplier give, then the checks and
@@ -102,40 +177,15 @@ Outcome PostPurchase(CompanyContext& company, const QString& causalCode, const Q
   TMAdoConnection& db = company.Connection();
   TRecCauiva causal;
   TRecCodFor supplier;
-  if (!LoadVatCausalOn(db, causalCode, causal)) return Failed(QStringLiteral("Causale iva mancante: ") + causalCode);
-  if (!LoadSupplierOn(db, supplierCode, supplier)) return Failed(QStringLiteral("Fornitore mancante: ") + supplierCode);
   PurchaseDocument d;
-  d.CODATT = QLatin1String(kActivity);
-  d.NRSEZ = QLatin1String(kSection);
-  d.ANNO = QString::number(date.year());
-  d.CODCAU = causalCode;
-  d.DESIVA = causal.DESIVA;
+  if (Outcome r = BeginDocument(company, QStringLiteral("1"), causalCode, date, causal, d); !r) return r;
+  if (!LoadSupplierOn(db, supplierCode, supplier)) return Failed(QStringLiteral("Fornitore mancante: ") + supplierCode);
   d.CODFOR = supplierCode;
   d.CODANA = supplier.KEYCONTO;
-  d.DATREG = date;
   d.DATDOC = date.addDays(-2);
   d.NRDOC = number;
-  const std::optional<int> protocol = ProposeProtocolNumber(company, d.CODATT, QStringLiteral("1"), d.NRSEZ, d.ANNO);
-  if (!protocol) return Failed(QStringLiteral("Protocollo non disponibile"));
-  d.NRPROT = *protocol;
-  for (const VatRow& r : rows) {
-    TVatLine line;
-    line.CODIVA = QLatin1String(r.code);
-    QList<QVariantList> found;
-    if (!db.Select(QStringLiteral("SELECT DESIVA, TIVA, PERCIVA FROM CODIVA WHERE COD = ?"), {line.CODIVA}, &found) ||
-        found.isEmpty())
-      return Failed(QStringLiteral("Codice iva mancante: ") + line.CODIVA);
-    const QVariantList& code = found.first();
-    line.DESIVA = code[0].toString();
-    line.TIVA = code[1].toInt();
-    line.PERCIVA = Currency::FromDouble(code[2].toDouble());
-    line.IMP = Currency::FromDouble(r.taxable);
-    line.IVA = line.TIVA == 1 ? VatOfTaxable(line.IMP, line.PERCIVA, company.Decimals().amount) : Currency();
-    line.DET = Currency::FromDouble(line.TIVA == 1 ? causal.DETIVA : 100);
-    line.TVENT = QStringLiteral("N");
-    d.TOTFATT = d.TOTFATT + line.IMP + line.IVA;
-    d.vatLines.push_back(line);
-  }
+  if (Outcome r = TakeProtocol(company, d); !r) return r;
+  if (Outcome r = FillVatRows(company, rows, causal.DETIVA, d); !r) return r;
   PurchaseFlagInputs inputs;
   inputs.TIPOOPE = causal.TIPOOPE;
   inputs.OKRIT = causal.OKRIT;
@@ -158,52 +208,82 @@ Outcome PostPurchase(CompanyContext& company, const QString& causalCode, const Q
   TMemDataSet lines;
   DefineEntryLineSet(lines);
   BuildPurchaseEntryLines(company, lines, true);
-  for (lines.First(); !lines.Eof(); lines.Next()) {
-    TEntryLine l;
-    l.KEYCONTO = lines.FieldByName(QStringLiteral("KEYCONTO"))->AsString().trimmed();
-    l.DARE = lines.FieldByName(QStringLiteral("DARE"))->AsCurrency();
-    l.AVERE = lines.FieldByName(QStringLiteral("AVERE"))->AsCurrency();
-    l.NOTE = lines.FieldByName(QStringLiteral("NOTE"))->AsString();
-    d.entryLines.push_back(l);
-  }
-  if (Outcome r = ValidatePurchaseDocument(company, d); !r) return r;
-  return SavePurchaseDocument(company, d, nullptr);
+  d.entryLines = EntryLinesOf(lines);
+  return ValidateAndSave(company, d);
 }
 
-// A sales invoice or the takings of a day, posted as the automatic VAT
-// documents are: rows, journal lines by the register's builder, the
-// section's number.
+// An issued invoice as the sales window confirms it: numbered by its
+// section (the number is the protocol), dated the day it is issued, the
+// customer's flags, the journal rows of the sales builder. Open items are
+// not kept: the collections are posted as journal entries.
 Outcome PostSale(CompanyContext& company, const QString& causalCode, const QString& customerCode, const QDate& date,
-                 int number, const std::vector<VatRow>& rows) {
-  BeginAutoVatDocument(company, QLatin1String(kActivity), QLatin1String(kSection), QString(), date, causalCode);
-  TRecAutoMoviva& d = RecAutoMoviva;
-  if (!customerCode.isEmpty()) {
-    TRecCodCli customer;
-    if (!LoadCustomerOn(company.Connection(), customerCode, customer))
-      return Failed(QStringLiteral("Cliente mancante: ") + customerCode);
-    d.CODCLI = customerCode;
-    d.CODANA = customer.KEYCONTO;
-  }
-  d.NRDOC = number;
+                 const std::vector<VatRow>& rows) {
+  TMAdoConnection& db = company.Connection();
+  TRecCauiva causal;
+  TRecCodCli customer;
+  EntryDocument d;
+  if (Outcome r = BeginDocument(company, QStringLiteral("2"), causalCode, date, causal, d); !r) return r;
+  if (!LoadCustomerOn(db, customerCode, customer)) return Failed(QStringLiteral("Cliente mancante: ") + customerCode);
+  d.CODCLI = customerCode;
+  d.CODANA = customer.KEYCONTO;
   d.DATDOC = date;
-  // Takings are cashed at the counter.
-  if (customerCode.isEmpty()) d.PAGONLINE = 1;
-  Currency total;
-  for (const VatRow& r : rows) {
-    const Currency rate = Currency::FromDouble(
-        company.Connection().SelectValue(QStringLiteral("SELECT PERCIVA FROM CODIVA WHERE COD = ?"),
-                                         {QLatin1String(r.code)}).toDouble());
-    const Currency taxable = Currency::FromDouble(r.taxable);
-    const Currency vat = VatOfTaxable(taxable, rate, company.Decimals().amount);
-    AddAutoVatLine(company, QLatin1String(r.code), QStringLiteral("N"), taxable.ToDouble(), vat.ToDouble(), 100);
-    total = total + taxable + vat;
-  }
-  d.TOTFATT = total;
-  BuildAutoVatEntryLines(company, true);
-  QString message;
-  if (PostAutoVatDocument(company, &message) <= 0)
-    return Failed(QStringLiteral("Documento iva non registrato: ") + causalCode + QLatin1Char(' ') + message);
-  return Outcome::Success();
+  if (Outcome r = TakeProtocol(company, d); !r) return r;
+  d.NRDOC = QString::number(d.NRPROT);
+  if (Outcome r = FillVatRows(company, rows, 100, d); !r) return r;
+  PurchaseFlagInputs inputs;
+  inputs.TIPOREG = d.TIPOREG;
+  inputs.TIPOOPE = causal.TIPOOPE;
+  inputs.OKRIT = causal.OKRIT;
+  inputs.signFactor = int(causal.signFactor);
+  inputs.OKBENI = causal.OKBENI;
+  inputs.MODAGGPART = causal.MODAGGPART;
+  inputs.IVASOSP = causal.IVASOSP;
+  inputs.OKAUTOFT = causal.OKAUTOFT;
+  inputs.STATO = customer.STATO;
+  inputs.keepsOpenItems = false;
+  d.flags = DeriveDocumentFlags(inputs, PurchaseLinkFlags()).flags;
+
+  RecCauiva = causal;
+  const QString counterpart =
+      db.SelectValue(QStringLiteral("SELECT CONTROPARTITA FROM CLIENTI WHERE COD = ?"), {customerCode}).toString();
+  if (!counterpart.trimmed().isEmpty()) RecCauiva.KEYCONTO1 = counterpart.trimmed();
+  FillRecFattVen(d);
+  VatLineTotals = SumVatLines(company, d.vatLines);
+  TMemDataSet lines;
+  DefineEntryLineSet(lines);
+  BuildSaleEntryLines(company, lines, true);
+  d.entryLines = EntryLinesOf(lines);
+  return ValidateAndSave(company, d);
+}
+
+// A day's takings as the takings window confirms them: no number nor
+// customer, collected at the counter into cash.
+Outcome PostTakings(CompanyContext& company, const QString& causalCode, const QDate& date,
+                    const std::vector<VatRow>& rows) {
+  TRecCauiva causal;
+  EntryDocument d;
+  if (Outcome r = BeginDocument(company, QStringLiteral("3"), causalCode, date, causal, d); !r) return r;
+  d.DATDOC = date;
+  d.PAGONLINE = 1;
+  if (Outcome r = FillVatRows(company, rows, 100, d); !r) return r;
+  PurchaseFlagInputs inputs;
+  inputs.TIPOREG = d.TIPOREG;
+  inputs.TIPOOPE = causal.TIPOOPE;
+  inputs.OKBENI = causal.OKBENI;
+  inputs.MODAGGPART = causal.MODAGGPART;
+  inputs.IVASOSP = causal.IVASOSP;
+  inputs.keepsOpenItems = false;
+  inputs.PAGONLINE = d.PAGONLINE;
+  d.flags = DeriveTakingsDocumentFlags(inputs).flags;
+
+  RecCauiva = causal;
+  FillRecCorrisp(d);
+  VatLineTotals = SumVatLines(company, d.vatLines);
+  TMemDataSet lines;
+  DefineEntryLineSet(lines);
+  BuildReceiptsEntryLines(company, lines, true);
+  d.entryLines = EntryLinesOf(lines);
+  return ValidateAndSave(company, d);
 }
 
 struct Line {
@@ -222,7 +302,7 @@ Outcome PostEntry(CompanyContext& company, const QString& description, const QDa
 }
 
 // What a month of a small furniture shop leaves in the books.
-Outcome PostMonth(CompanyContext& company, int month, int* saleNumber) {
+Outcome PostMonth(CompanyContext& company, int month) {
   const int year = company.FiscalYear();
   auto on = [&](int d) { return QDate(year, month, d); };
   const double k = 1 + 0.1 * (month - 1);  // business grows a little month by month
@@ -250,11 +330,10 @@ Outcome PostMonth(CompanyContext& company, int month, int* saleNumber) {
     double goods;
   } sales[] = {{"00001", 8, 3100 * k}, {"00002", 15, 5400}, {"00003", 22, 1850 * k}};
   for (const auto& s : sales)
-    if (Outcome r = PostSale(company, QStringLiteral("FV"), QLatin1String(s.customer), on(s.day), ++*saleNumber,
-                             {{"22", s.goods}});
+    if (Outcome r = PostSale(company, QStringLiteral("FV"), QLatin1String(s.customer), on(s.day), {{"22", s.goods}});
         !r)
       return r;
-  if (Outcome r = PostSale(company, QStringLiteral("CO"), QString(), on(28), 0, {{"22", 2600 * k}}); !r) return r;
+  if (Outcome r = PostTakings(company, QStringLiteral("CO"), on(28), {{"22", 2600 * k}}); !r) return r;
 
   // Salaries of the two employees, paid the same month; their F24 is paid
   // on the 16th of the next.
@@ -330,9 +409,8 @@ Outcome PostDemoBooks(CompanyContext& company) {
                             {{"06-01-01", "D", 60000}, {"10-01-01", "A", 60000}});
       !r)
     return r;
-  int saleNumber = 0;
   for (int month = 1; month <= 4; ++month) {
-    if (Outcome r = PostMonth(company, month, &saleNumber); !r) return r;
+    if (Outcome r = PostMonth(company, month); !r) return r;
     if (month < 4)
       if (Outcome r = SettleMonth(company, month); !r) return r;
   }

@@ -12,8 +12,9 @@ class CompanyContext;
 // causals, journal causals and parameters) holding the first four months
 // of the fiscal year: purchase and sales invoices, daily takings, the
 // collections and payments that settle them, salaries and their F24.
-// Every document goes through the code an operator's save runs (the
-// purchase save, the automatic VAT documents and journal entries); only
+// Every document goes through the code an operator's save runs (the VAT
+// documents through the entry windows' save, the other entries through
+// the automatic journal entries); only
 // the company's own rows (parameters, customers and suppliers with their
 // account descriptions) are written as the register windows write them.
 

@@ -61,6 +61,19 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT count(DISTINCT NRPROT) || ':' || min(NRPROT) || '-' || "
                      "max(NRPROT) p FROM MOVIVA WHERE TIPOREG IN ('1', '2') GROUP BY TIPOREG ORDER BY TIPOREG)"),
             "12:1-12 12:1-12");
+  // The sections' progressives hold the last protocol and registration
+  // date of each register, as after an operator's saves: an invoice's
+  // number is its protocol, takings have none.
+  EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT TIPOREG || '/' || SEZ || '/' || NRPROT || '/' || "
+                     "DATULTREG p FROM PROGSEZ WHERE CODATT = '00001' AND ANNO = '2026' ORDER BY TIPOREG)"),
+            "1/A/12/2026-04-20 2/A/12/2026-04-22 3/A/0/2026-04-28");
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA WHERE TIPOREG = '2' AND CAST(NRDOC AS INTEGER) <> NRPROT"), 0);
+  // The customer (the cash, for takings collected at the counter) is
+  // debited with the document's total in the document's own entry.
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA M JOIN PARACON P ON P.COD = '01' WHERE M.TIPOREG IN ('2', '3') "
+                       "AND abs(M.TOTFATT - (SELECT total(C.DARE) FROM MOVCON C WHERE C.IDDOC = M.IDDOC AND "
+                       "C.KEYCONTO = CASE M.TIPOREG WHEN '2' THEN M.CODANA ELSE P.CASSA END)) > 0.005"),
+            0);
 
   // The trial balance is zero (customers and suppliers counted once, on
   // their own accounts), every summary account is the sum of its members,
@@ -87,19 +100,32 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
                        "M.KEYCONTO = P.IVAVEN"));
 }
 
-TEST_F(DemoCompanyTest, AFailureLeavesNothingBehind) {
-  // The standard company lacks a VAT code the demo's purchases use.
+// A standard company lacking something the demo needs: the VAT code of
+// its first purchase, or the takings causal, missed only after a month of
+// purchase and sales invoices was saved.
+struct MissingRecord {
+  const char* sql;
+  const char* named;  // what the failure names
+};
+
+class DemoCompanyFailureTest : public DemoCompanyTest, public ::testing::WithParamInterface<MissingRecord> {};
+
+TEST_P(DemoCompanyFailureTest, LeavesNothingBehind) {
   {
     TMAdoConnection db;
     ASSERT_TRUE(db.Open(GetCompanyDatabasePath(standard_)));
-    ASSERT_TRUE(db.Execute("DELETE FROM CODIVA WHERE COD = '10'", {}));
+    ASSERT_TRUE(db.Execute(GetParam().sql, {}));
   }
   const Outcome r = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
   EXPECT_FALSE(r);
-  EXPECT_TRUE(r.Message().contains("10")) << r.Message().toStdString();
+  EXPECT_TRUE(r.Message().contains(GetParam().named)) << r.Message().toStdString();
   EXPECT_FALSE(QFileInfo::exists(GetCompanyFolder("0001")));
   EXPECT_EQ(GlobalText("SELECT count(*) FROM DITTE WHERE COD = ?", {"0001"}), "0");
 }
+
+INSTANTIATE_TEST_SUITE_P(StandardCompanyGaps, DemoCompanyFailureTest,
+                         ::testing::Values(MissingRecord{"DELETE FROM CODIVA WHERE COD = '10'", "10"},
+                                           MissingRecord{"DELETE FROM CAUIVA WHERE COD = 'CO'", "CO"}));
 
 }  // namespace
 }  // namespace crv::test

@@ -1,6 +1,7 @@
 #include "shell/startup/entry_registration.h"
 
 #include "entry/windows/due_date_dialogs_registration.h"
+#include "entry/windows/journal_window.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "entry/windows/takings_window.h"
@@ -18,6 +19,7 @@ void RegisterEntryWindows() {
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
   RegisterProcedureWindow(kSalesInvoicesProcedure, [] { return new TWinDOCVEN(); });
   RegisterProcedureWindow(kTakingsProcedure, [] { return new TWinDOCCOR(); });
+  RegisterProcedureWindow(kGeneralJournalProcedure, [] { return new TWinDocGio(); });
   RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
   RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });
   // The F24 of a withholding opens in the tax forms once they offer it.

@@ -1,0 +1,653 @@
+#include "entry/windows/journal_window.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "books/company_values.h"
+#include "books/current_records.h"
+#include "common/operator_boxes.h"
+#include "data/ado_table.h"
+#include "data/data_control.h"
+#include "entry/engine/journal_entry_lines.h"
+#include "entry/windows/due_dates_dialog.h"
+#include "framework/grid_style.h"
+#include "framework/grids/mdb_grid.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "framework/window_list_services.h"
+#include "ledger/engine/data_corvela.h"
+#include "ledger/engine/entry_lines.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/posting_records.h"
+#include "ledger/windows/account_card_dialog.h"
+#include "ledger/windows/balances_window.h"
+#include "ledger/windows/causal_amounts_dialog.h"
+#include "ledger/windows/register_form_rows.h"
+
+namespace crv {
+namespace {
+
+QString F(const char* name) { return QString::fromLatin1(name); }
+
+// Keeps the grid handlers quiet while the window writes lines itself.
+class QuietRows {
+ public:
+  QuietRows(TMDBGrid* grid, bool& flag) : grid_(grid), flag_(flag), events_(grid->DisableEvent), was_(flag) {
+    grid_->DisableEvent = true;
+    flag_ = true;
+  }
+  ~QuietRows() {
+    grid_->DisableEvent = events_;
+    flag_ = was_;
+  }
+
+ private:
+  TMDBGrid* grid_;
+  bool& flag_;
+  bool events_, was_;
+};
+
+int IntOf(TDataSet& row, const char* column) {
+  TField* field = row.FindField(QString::fromLatin1(column));
+  return field && !field->IsNull() ? field->AsInteger() : 0;
+}
+
+JournalLinkFlags FlagsOfRow(TDataSet& row) {
+  JournalLinkFlags f;
+  f.OKCOMPTER = IntOf(row, "OKCOMPTER") != 0;
+  f.OKRATEI = IntOf(row, "OKRATEI") != 0;
+  f.OKPAGAME = IntOf(row, "OKPAGAME") != 0;
+  f.OKRATE = IntOf(row, "OKRATE") != 0;
+  TField* type = row.FindField(F("TIPOOPE"));
+  f.OKPAGF24 = type && type->AsString().trimmed() == QLatin1String("50");
+  return f;
+}
+
+void ResetSideRecords() {
+  ResetRecCompter();
+  ResetRecNewPart();
+  ResetRecNewPag();
+  ResetRecRatei();
+}
+
+bool KeepsOpenItems() {
+  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  return !p.openItemsOff;
+}
+
+// The causal's lines through the causal-amounts dialog.
+bool LinesFromCausalDialog(TWinAUTOMOV& dialog, const QString& causal, TEntryLines& lines) {
+  if (!dialog.Execute(causal)) return false;
+  QList<CausalLineAmount> rows;
+  TMemDataSet& set = dialog.CAUCONRIG_MEM;
+  for (set.First(); !set.Eof(); set.Next())
+    rows.push_back({set.FieldByName(F("KEYCONTO"))->AsString().trimmed(), set.FieldByName(F("SEGNO"))->AsString(),
+                    set.FieldByName(F("ANNOTAZIONI"))->AsString(), set.FieldByName(F("IMPORTO"))->AsCurrency()});
+  lines = EntryLinesFromCausal(rows, dialog.BalancingPosition, dialog.BalancingAccount, dialog.BalancingNote,
+                               Currency::FromDouble(dialog.Difference));
+  return true;
+}
+
+}  // namespace
+
+JournalOperationType ReadOperationType(const QString& code) {
+  JournalOperationType t;
+  if (code.trimmed().isEmpty() || !DataControl) return t;
+  QList<QVariantList> rows;
+  if (!DataControl->DBTabelle.Select(
+          QStringLiteral("SELECT COD, DES, AUTO, TIPOPAG, OKMODIFY, OKCOMPTER, OKRATEI, OKPAGAME, OKNEWPART, "
+                         "OKINSOLUTO FROM TIPOOPE WHERE COD = ?"),
+          {code.trimmed()}, &rows) ||
+      rows.isEmpty())
+    return t;
+  const QVariantList& r = rows.first();
+  t.found = true;
+  t.COD = r[0].toString();
+  t.DES = r[1].toString();
+  t.AUTO = r[2].toString().trimmed();
+  t.TIPOPAG = r[3].toInt();
+  t.OKMODIFY = r[4].toInt() != 0;
+  t.OKCOMPTER = r[5].toInt() != 0;
+  t.OKRATEI = r[6].toInt() != 0;
+  t.OKPAGAME = r[7].toInt() != 0;
+  t.OKNEWPART = r[8].toInt() != 0;
+  t.OKINSOLUTO = r[9].toInt() != 0;
+  return t;
+}
+
+TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
+  setObjectName("WinDocGio");
+  setWindowTitle(QStringLiteral("Prima nota"));
+  ProcedureNo = kGeneralJournalProcedure;
+  Master->SetTableName(QStringLiteral("GIOCON"));
+  Master->SetIndexName(QStringLiteral("DATREG"));
+  // The entry is written whole by the journal engine inside the window's
+  // transaction.
+  OwnWriting = true;
+  Config->SyncKey = QStringLiteral("PrimaryKey");
+  Config->ClassView = KeepsOpenItems() && CompanyAccountingType != 1 && CompanyAccountingType != 3
+                          ? QStringLiteral("GIOCON")
+                          : QStringLiteral("GIOCON2");
+  Config->ClassPrint = Config->ClassView;
+
+  ResetSideRecords();
+  SideDialogs.MakeRegistered(this, QString());
+  {
+    // The journal's open items: a new or unpaid item of its own.
+    auto dueDates = std::make_unique<TWinDlgScadenze>();
+    dueDates->VatDocumentMode = false;
+    dueDates->JournalMode = true;
+    SideDialogs.Set(SideDialogSlot::DueDates, std::move(dueDates));
+  }
+  DefineEntryLineSet(MOVCON_MEM);
+
+  auto* area = new QWidget(LayoutArea());
+  RegisterFormRows r(this, area);
+  DATREG = r.Date("DATREG", QStringLiteral("Data registr."));
+  DATREG->Required = true;
+  DATREG->HelpOnLine = QStringLiteral("Data registrazione movimento");
+  IDDOC = r.Shown("IDDOC", QStringLiteral("nr. rif. interno"), 10);
+  r.Row();
+  TIPOOPE = r.Code("TIPOOPE", QStringLiteral("Tipo operazione"), 2, QStringLiteral("TIPOOPE"),
+                   QStringLiteral("DATI_TABELLE"), KeepsOpenItems() ? QStringLiteral("DEFAULT") : QStringLiteral("NOPARTITE"));
+  TIPOOPE->HelpOnLine = QStringLiteral("Codice tipo operazione");
+  BDETTAGLI = new QPushButton(QStringLiteral("Dettagli"), area);
+  BDETTAGLI->setObjectName("BDETTAGLI");
+  BDETTAGLI->setEnabled(false);
+  BDETTAGLI->setFocusPolicy(Qt::NoFocus);
+  r.Layout()->addWidget(BDETTAGLI);
+  r.Row();
+  DESMOV = r.Text("DESMOV", QStringLiteral("Descrizione"), 75, 60);
+  DESMOV->Required = true;
+  DESMOV->HelpOnLine = QStringLiteral("Descrizione operazione");
+  r.Row();
+  CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
+  CODCENTRO->Link.AutoPTable = QStringLiteral("CENTRI");
+  UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
+  UNIPRO->Link.AutoPTable = QStringLiteral("UNIPRO");
+  r.Row();
+  OKINI = r.Choice("OKINI", QStringLiteral("saldi iniziali ?"),
+                   {QStringLiteral("aggiorna"), QStringLiteral("Non aggiornare")}, 1);
+  OKINI->setToolTip(QStringLiteral("Aggiorna saldi iniziali Si/No"));
+  OKPROVV = r.YesNo("OKPROVV", QStringLiteral("Provvisoria ?"));
+  OKPROVV->setToolTip(QStringLiteral("Scrittura provvisioria ? Si /No"));
+  CODCAU = r.Code("CODCAU", QStringLiteral("Causale"), 4, QStringLiteral("CAUCON"));
+  CODCAU->HelpOnLine = QStringLiteral("Codice causale");
+  CODCAU->Link.AutoPTable = QStringLiteral("CAUCON");
+
+  ListaMovcon = new TMDBGrid(area, Config);
+  ListaMovcon->setObjectName("ListaMovcon");
+  ListaMovcon->NotReadTable = true;
+  ListaMovcon->NotWriteTable = true;
+  ListaMovcon->SetDataSet(&MOVCON_MEM);
+  ListaMovcon->LinkCol1.ColName = QStringLiteral("KEYCONTO");
+  ListaMovcon->LinkCol1.Table = QStringLiteral("DESCONTI");
+  ListaMovcon->LinkCol1.FieldKey = QStringLiteral("KEYCONTO");
+  ListaMovcon->LinkCol1.FieldDes = QStringLiteral("DES");
+  ListaMovcon->LinkCol1.LibName = QStringLiteral("SOTTOC");
+  ListaMovcon->LinkCol1.ObjName = QStringLiteral("DEFAULT");
+  ListaMovcon->LinkCol1.AutoPTable = QStringLiteral("SOTTOC");
+  ListaMovcon->LinkCol1.SyncCol1 = QStringLiteral("DESCONTO");
+  ListaMovcon->HelpOnLine = {
+      QStringLiteral("Sottoconto, [C] per Clienti, [F] per Fornitori, [F3] Lista, [F4] Consulta, [F5] Saldi, [F7] "
+                     "Mov.cont, [F8] Nuovo"),
+      QStringLiteral("Descrizione sottoconto"), QStringLiteral("Importo [DARE], [F5] Saldi, [F7] Mov.cont."),
+      QStringLiteral("Importo [AVERE], [F5] Saldi, [F7] Mov.cont."), QStringLiteral("Note"),
+      QStringLiteral("Codice unità produttiva, [F3] Lista, [F8] Aggiungi"),
+      QStringLiteral("Descrizione unità produttiva")};
+  StyleGrid(ListaMovcon);
+  r.Layout()->addWidget(ListaMovcon, 1);
+  auto account = [this] { return MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed(); };
+  ListaMovcon->onPressF5 = [account](TMDBGrid*, TField*) {
+    if (!account().isEmpty()) ShowAccountBalance(account());
+  };
+  ListaMovcon->onPressF7 = [this, account](TMDBGrid*, TField*) {
+    if (account().isEmpty() || TWinDlgSpunta::AnalysisOpen()) return;
+    TWinDlgSpunta analysis(this);
+    analysis.PresetTo = DATREG->Value().date();
+    analysis.ShowAccountMovements(account());
+  };
+  r.Row();
+  TOTDARE = r.Number("TOTDARE_", QStringLiteral("Totale Dare"), 2, 12);
+  TOTAVERE = r.Number("TOTAVERE_", QStringLiteral("Totale Avere"), 2, 12);
+  SALDO = r.Number("SALDO_", QStringLiteral("Saldo scrittura"), 2, 12);
+  for (TMEditNum* shown : {TOTDARE, TOTAVERE, SALDO}) {
+    shown->setReadOnly(true);
+    shown->setFocusPolicy(Qt::NoFocus);
+  }
+  INFODES = r.Shown("INFODES_", QString(), 30);
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->addWidget(area);
+
+  Config->PrimaryField = IDDOC;
+  Config->PrimaryDes = DESMOV;
+  Config->FocusNEW = DATREG;
+  Config->FocusVAR = DATREG;
+
+  CausalLines = [this](const QString& causal, TEntryLines& lines) {
+    if (!causalDialog_) causalDialog_ = std::make_unique<TWinAUTOMOV>();
+    return LinesFromCausalDialog(*causalDialog_, causal, lines);
+  };
+
+  DATREG->OnDefault = [this](QObject*) {
+    DATREG->SetValue(followsAdded_ && lastDate_.isValid() ? lastDate_ : CurrentCompanyContext().Today());
+  };
+  DATREG->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode()) return;
+    CompanyContext company = CurrentCompanyContext();
+    QString warning;
+    const Outcome r = CheckJournalDate(company, DATREG->Date(), &warning);
+    if (!r) {
+      ShowErrorBox(r.Message());
+      abort = true;
+    } else if (!warning.isEmpty()) {
+      ShowErrorBox(warning);
+    }
+  };
+  TIPOOPE->OnValid = [this](QObject*, bool& abort) {
+    if (!Config->EditMode() || TIPOOPE->Value().trimmed().isEmpty()) return;
+    const JournalOperationType t = ReadOperationType(TIPOOPE->Value());
+    if (t.AUTO == QLatin1String("X") || (!KeepsOpenItems() && (t.OKPAGAME || t.OKNEWPART))) {
+      ShowErrorBox(QStringLiteral("Tipo operazione riservata"));
+      abort = true;
+    }
+  };
+  TIPOOPE->OnChangeValue = [this](QObject*, const QString&, const QString&) { OperationTypeChanged(); };
+  TIPOOPE->OnExitEnter = [this](QObject*, bool&) {
+    if (!BDETTAGLI->isEnabled()) {
+      CODCAU->setFocus();
+      return;
+    }
+    const bool confirmed = OpenDetails();
+    if (!Config->EditMode() || confirmed) CODCENTRO->setFocus();
+    else TIPOOPE->setFocus();
+  };
+  CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
+  UNIPRO->OnChangeValue = [this](QObject*, const QString& before, const QString& after) { UnitChanged(before, after); };
+  connect(BDETTAGLI, &QPushButton::clicked, this, [this] { OpenDetails(); });
+
+  ListaMovcon->onFieldChange = [this](TField* field) { LineFieldChanged(field); };
+  ListaMovcon->onFieldValidate = [this](TField* field, bool& abort) {
+    if (!Config->EditMode() || rebuilding_ || field->FieldName() != F("KEYCONTO")) return;
+    const int kind = DataControl->DBDitta
+                         .SelectValue(QStringLiteral("SELECT TIPOCONTO FROM DESCONTI WHERE KEYCONTO = ?"),
+                                      {field->AsString().trimmed()})
+                         .toInt();
+    if (kind == 1 || kind == 2) {
+      ShowErrorBox(QStringLiteral("Non è possibile indicare un conto riepilogativo clienti o fornitori"));
+      abort = true;
+    }
+  };
+  ListaMovcon->onRigCreate = [this](QObject*, bool&) {
+    if (!Config->EditMode() || rebuilding_) return;
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    MOVCON_MEM.FieldByName(F("UNIPRO"))->SetAsString(UNIPRO->Value());
+  };
+  ListaMovcon->onRigAfterDelete = [this](QObject*, bool&) { UpdateEntryTotals(); };
+  ListaMovcon->onRigEnter = [this](QObject*, bool&) {
+    INFODES->SetValue(QStringLiteral(" ") + MOVCON_MEM.FieldByName(F("DESCONTO"))->AsString());
+  };
+
+  Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };
+  Config->onAfterWrite = [this](QObject*, bool& abort) {
+    JournalEntry entry = CurrentEntry();
+    CompanyContext company = CurrentCompanyContext();
+    const qint64 oldIddoc = entry.IDDOC;
+    JournalSideSteps side;
+    // The side records go in the same transaction: a failure takes the
+    // whole entry back.
+    side.write.push_back([this, oldIddoc](CompanyContext&, qint64 iddoc) {
+      return SideDialogs.SaveForDocument(oldIddoc, iddoc, LinkedSlots(OldFlags), LinkedSlots(Flags));
+    });
+    const Outcome r = SaveJournalEntry(company, entry, side);
+    if (!r) {
+      saveFailure_ = r.Message();
+      abort = true;
+      return;
+    }
+    IDDOC->SetValue(QString::number(entry.IDDOC));
+    if (Config->StatusForm() == sfNEW) {
+      lastDate_ = entry.DATREG;
+      lastCausal_ = entry.CODCAU;
+    }
+  };
+  Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
+    if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
+    if (event == MC_OnVarEditMode) OldFlags = Flags;
+    if (event != MC_OnNewEditMode) return;
+    ResetSideRecords();
+    SideDialogs.ClearAll();
+    Flags = OldFlags = JournalLinkFlags();
+    OKWIZAR_ = CODWIZAR_ = 0;
+    IDWIZAR_ = 0;
+    BDETTAGLI->setEnabled(false);
+    ListaMovcon->DisableInsert = ListaMovcon->DisableDelete = false;
+    QuietRows entry(ListaMovcon, rebuilding_);
+    MOVCON_MEM.EmptyTable();
+    UpdateEntryTotals();
+  };
+  resize(900, 620);
+}
+
+TWinDocGio::~TWinDocGio() = default;
+
+JournalEntry TWinDocGio::CurrentEntry() {
+  JournalEntry e;
+  e.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+  e.DATREG = DATREG->Date();
+  e.DESMOV = DESMOV->Value();
+  e.TIPOOPE = TIPOOPE->Value().trimmed();
+  e.CODCENTRO = CODCENTRO->Value().trimmed();
+  e.UNIPRO = UNIPRO->Value().trimmed();
+  e.CODCAU = CODCAU->Value().trimmed();
+  e.OKINI = OKINI->Value() != 0;
+  e.OKPROVV = OKPROVV->Value();
+  e.flags = Flags;
+  e.OKWIZAR = OKWIZAR_;
+  e.CODWIZAR = CODWIZAR_;
+  e.IDWIZAR = IDWIZAR_;
+  if (MOVCON_MEM.State() == dsEdit || MOVCON_MEM.State() == dsInsert) MOVCON_MEM.Post();
+  for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+    TEntryLine l;
+    l.KEYCONTO = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
+    l.DARE = MOVCON_MEM.FieldByName(F("DARE"))->AsCurrency();
+    l.AVERE = MOVCON_MEM.FieldByName(F("AVERE"))->AsCurrency();
+    l.NOTE = MOVCON_MEM.FieldByName(F("NOTE"))->AsString();
+    l.UNIPRO = MOVCON_MEM.FieldByName(F("UNIPRO"))->AsString();
+    e.lines.push_back(l);
+  }
+  return e;
+}
+
+SideDialogDocument TWinDocGio::SideDocument() {
+  SideDialogDocument d;
+  d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+  d.CODCAU = CODCAU->Value().trimmed();
+  d.DATREG = DATREG->Date();
+  d.DATDOC = DATREG->Date();
+  d.ANNO = QString::number(DATREG->Date().year());
+  d.entryLines = &MOVCON_MEM;
+  return d;
+}
+
+SideDialogFlags TWinDocGio::LinkedSlots(const JournalLinkFlags& f) {
+  SideDialogFlags s{};
+  s[size_t(SideDialogSlot::Withholding)] = f.OKCOMPTER;
+  s[size_t(SideDialogSlot::DueDates)] = f.OKRATE;
+  s[size_t(SideDialogSlot::Accruals)] = f.OKRATEI;
+  return s;
+}
+
+bool TWinDocGio::OpenSideDialog(SideDialogSlot slot) {
+  TSideDialog* dialog = SideDialogs.Get(slot);
+  if (!dialog) return false;
+  const bool editing = Config->EditMode();
+  if (editing) dialog->SetDocument(SideDocument());
+  if (!dialog->ExecuteDialog(editing, int(Config->StatusForm()))) return false;
+  if (editing && dialog->ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
+  return true;
+}
+
+bool TWinDocGio::OpenDetails() {
+  bool result = false;
+  const SideDialogFlags has = LinkedSlots(Flags);
+  for (SideDialogSlot slot : {SideDialogSlot::Withholding, SideDialogSlot::DueDates, SideDialogSlot::Accruals})
+    if (has[size_t(slot)]) result = OpenSideDialog(slot);
+  return result;
+}
+
+bool TWinDocGio::SideDialogsConfirmed() {
+  struct Check {
+    SideDialogSlot slot;
+    const char* message;
+  };
+  static const Check checks[] = {
+      {SideDialogSlot::Withholding, "Verificare e confermare scheda prestazione con ritenuta"},
+      {SideDialogSlot::DueDates, "Verificare e confermare dettagli scadenze"},
+      {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
+  };
+  const SideDialogFlags has = LinkedSlots(Flags);
+  const SideDialogDocument header = SideDocument();
+  for (const Check& check : checks) {
+    TSideDialog* dialog = SideDialogs.Get(check.slot);
+    if (!dialog || !has[size_t(check.slot)] || dialog->ConfirmedFor(header)) continue;
+    ShowErrorBox(QString::fromUtf8(check.message));
+    OpenSideDialog(check.slot);
+    return false;
+  }
+  return true;
+}
+
+void TWinDocGio::OperationTypeChanged() {
+  const JournalOperationType t = ReadOperationType(TIPOOPE->Value());
+  const bool typed = !TIPOOPE->Value().trimmed().isEmpty();
+  if (typed) {
+    if (Config->EditMode()) CODCAU->SetValue(QString());
+    CODCAU->SetReadOnlyStyle();
+  } else {
+    CODCAU->SetEditableStyle();
+  }
+  // A type that forbids changes locks the lines it builds.
+  const bool locked = typed && !t.OKMODIFY;
+  ListaMovcon->DisableInsert = ListaMovcon->DisableDelete = locked;
+  for (const char* column : {"KEYCONTO", "DARE", "AVERE"})
+    if (TField* f = MOVCON_MEM.FindField(F(column))) f->ReadOnly = locked;
+  if (!Config->EditMode()) return;
+  const bool openItems = KeepsOpenItems();
+  Flags.OKCOMPTER = t.OKCOMPTER;
+  Flags.OKRATEI = t.OKRATEI;
+  Flags.OKPAGAME = openItems && t.OKPAGAME;
+  Flags.OKRATE = openItems && t.OKNEWPART;
+  Flags.OKPAGF24 = TIPOOPE->Value().trimmed() == QLatin1String("50");
+  OKWIZAR_ = CODWIZAR_ = 0;
+  BDETTAGLI->setEnabled(Flags.OKCOMPTER || Flags.OKRATEI || Flags.OKPAGAME || Flags.OKRATE || Flags.OKPAGF24);
+}
+
+void TWinDocGio::CausalChanged() {
+  const QString causal = CODCAU->Value().trimmed();
+  if (!Config->EditMode() || causal.isEmpty() || rebuilding_) return;
+  TEntryLines lines;
+  if (!CausalLines || !CausalLines(causal, lines)) return;
+  for (TEntryLine& l : lines) l.UNIPRO = UNIPRO->Value();
+  ApplyLines(lines);
+  DESMOV->SetValue(DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DES FROM CAUCON WHERE COD = ?"), {causal})
+                       .toString());
+}
+
+void TWinDocGio::UnitChanged(const QString& oldValue, const QString& newValue) {
+  if (!Config->EditMode() || rebuilding_) return;
+  QuietRows quiet(ListaMovcon, rebuilding_);
+  const int current = MOVCON_MEM.RecNo();
+  for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+    TField* unit = MOVCON_MEM.FieldByName(F("UNIPRO"));
+    if (oldValue.trimmed() == QLatin1String("*") || unit->AsString().trimmed() == oldValue.trimmed()) {
+      MOVCON_MEM.Edit();
+      unit->SetAsString(newValue);
+      MOVCON_MEM.Post();
+    }
+  }
+  if (current > 0) MOVCON_MEM.SetRecNo(current);
+}
+
+void TWinDocGio::ApplyLines(const TEntryLines& lines) {
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    CompanyContext company = CurrentCompanyContext();
+    MOVCON_MEM.EmptyTable();
+    for (const TEntryLine& l : lines) {
+      MOVCON_MEM.Append();
+      MOVCON_MEM.FieldByName(F("KEYCONTO"))->SetAsString(l.KEYCONTO);
+      WriteShownReadOnly(*MOVCON_MEM.FieldByName(F("DESCONTO")),
+                         ReadAccountDescription(company, l.KEYCONTO).description);
+      MOVCON_MEM.FieldByName(F("DARE"))->SetAsCurrency(l.DARE);
+      MOVCON_MEM.FieldByName(F("AVERE"))->SetAsCurrency(l.AVERE);
+      MOVCON_MEM.FieldByName(F("NOTE"))->SetAsString(l.NOTE.left(20));
+      MOVCON_MEM.FieldByName(F("UNIPRO"))->SetAsString(l.UNIPRO);
+      MOVCON_MEM.Post();
+    }
+    MOVCON_MEM.First();
+  }
+  UpdateEntryTotals();
+}
+
+void TWinDocGio::LineFieldChanged(TField* field) {
+  if (!Config->EditMode() || rebuilding_) return;
+  const QString name = field->FieldName();
+  TField* dare = MOVCON_MEM.FieldByName(F("DARE"));
+  TField* avere = MOVCON_MEM.FieldByName(F("AVERE"));
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    if (name == F("DARE") && !field->AsCurrency().IsZero()) avere->SetAsFloat(0);
+    if (name == F("AVERE") && !field->AsCurrency().IsZero()) dare->SetAsFloat(0);
+    if (name == F("KEYCONTO")) {
+      if (field->AsString().trimmed().isEmpty()) {
+        MOVCON_MEM.FieldByName(F("UNIPRO"))->SetAsString(QString());
+        dare->SetAsFloat(0);
+        avere->SetAsFloat(0);
+      } else {
+        // The balance of the lines before this one: the row itself is empty.
+        const LineAmounts proposed =
+            ProposeBalancingAmounts({dare->AsCurrency(), avere->AsCurrency()}, SALDO->Value());
+        dare->SetAsCurrency(proposed.dare);
+        avere->SetAsCurrency(proposed.avere);
+      }
+    }
+  }
+  UpdateEntryTotals();
+}
+
+void TWinDocGio::UpdateEntryTotals() {
+  CompanyContext company = CurrentCompanyContext();
+  const EntryLineTotals stored = SumEntryLines(company, MOVCON_MEM);
+  Currency dare = stored.debit, avere = stored.credit;
+  // The line being typed counts with its typed amounts, not the stored ones.
+  const TDataSetState state = MOVCON_MEM.State();
+  if (state == dsEdit || state == dsInsert) {
+    TField* d = MOVCON_MEM.FieldByName(F("DARE"));
+    TField* a = MOVCON_MEM.FieldByName(F("AVERE"));
+    TRecordBuffer row;
+    if (state == dsEdit && MOVCON_MEM.RecNo() > 0 && MOVCON_MEM.ReadRecord(MOVCON_MEM.RecNo(), row)) {
+      dare -= Currency::FromDouble(row[d->Index()].toDouble());
+      avere -= Currency::FromDouble(row[a->Index()].toDouble());
+    }
+    dare += d->AsCurrency();
+    avere += a->AsCurrency();
+    dare = RoundCompanyAmount(company, dare);
+    avere = RoundCompanyAmount(company, avere);
+  }
+  TOTDARE->SetValue(dare);
+  TOTAVERE->SetValue(avere);
+  SALDO->SetValue(dare - avere);
+}
+
+bool TWinDocGio::ReadRows() {
+  CompanyContext company = CurrentCompanyContext();
+  QuietRows entry(ListaMovcon, rebuilding_);
+  MOVCON_MEM.EmptyTable();
+  const bool row = Master->Active() && !Master->IsEmpty();
+  ResetSideRecords();
+  Flags = OldFlags = row ? FlagsOfRow(*Master) : JournalLinkFlags();
+  OKWIZAR_ = row ? IntOf(*Master, "OKWIZAR") : 0;
+  CODWIZAR_ = row ? IntOf(*Master, "CODWIZAR") : 0;
+  IDWIZAR_ = 0;
+  if (row)
+    if (TField* f = Master->FindField(F("IDWIZAR")); f && !f->IsNull()) IDWIZAR_ = f->AsLargeInt();
+  BDETTAGLI->setEnabled(Flags.OKCOMPTER || Flags.OKRATEI || Flags.OKPAGAME || Flags.OKRATE || Flags.OKPAGF24 ||
+                        (OKWIZAR_ != 0 && CODWIZAR_ == 1));
+  if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  if (row) {
+    if (Outcome r = LoadMovconLines(company, *Master, MOVCON_MEM); !r) {
+      ShowErrorBox(r.Message());
+      return false;
+    }
+    // The lines keep no description: it is the account's, read now.
+    for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+      MOVCON_MEM.Edit();
+      WriteShownReadOnly(*MOVCON_MEM.FieldByName(F("DESCONTO")),
+                         ReadAccountDescription(company, MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed())
+                             .description);
+      MOVCON_MEM.Post();
+    }
+    MOVCON_MEM.First();
+  }
+  UpdateEntryTotals();
+  return true;
+}
+
+bool TWinDocGio::FormValid() {
+  if (!TWinTabelle::FormValid()) return false;
+  if (!SideDialogsConfirmed()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  int wrongRow = -1;
+  const JournalEntry e = CurrentEntry();
+  const Outcome r = ValidateJournalLines(company, e.lines, &wrongRow);
+  UpdateEntryTotals();
+  if (r) return true;
+  if (wrongRow >= 0) MOVCON_MEM.SetRecNo(wrongRow + 1);
+  ShowErrorBox(r.Message());
+  return false;
+}
+
+bool TWinDocGio::CanModify() {
+  if (!TWinTabelle::CanModify()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  QStringList warnings;
+  const Outcome r = CheckJournalGuards(company, IDDOC->Value().toLongLong(), false, &warnings);
+  if (!r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  for (const QString& w : warnings) ShowErrorBox(w);
+  return true;
+}
+
+bool TWinDocGio::CanDelete() {
+  if (!TWinTabelle::CanDelete()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  const Outcome r = CheckJournalGuards(company, IDDOC->Value().toLongLong(), true);
+  if (!r) ShowErrorBox(r.Message());
+  return r.Ok();
+}
+
+bool TWinDocGio::ConfirmWith(const std::function<bool()>& confirm) {
+  saveFailure_.clear();
+  const bool adding = Config->StatusForm() == sfNEW;
+  const bool ok = confirm();
+  // The reason of a failed save is shown once the transaction is gone.
+  if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
+  if (ok) {
+    SideDialogs.ResetFlags();
+    SetCurrentLookupKey(IDDOC->Value());
+    TableRefresh();
+    GotoSelectedKey();
+    followsAdded_ = adding;
+  }
+  return ok;
+}
+
+bool TWinDocGio::ConfirmNew() {
+  return ConfirmWith([this] { return TWinTabelle::ConfirmNew(); });
+}
+bool TWinDocGio::ConfirmVar() {
+  return ConfirmWith([this] { return TWinTabelle::ConfirmVar(); });
+}
+
+bool TWinDocGio::DeleteRecord() {
+  CompanyContext company = CurrentCompanyContext();
+  const qint64 iddoc = IDDOC->Value().toLongLong();
+  // Inside the window's transaction: a side failure takes the deletion back.
+  const Outcome r = DeleteJournalEntry(company, iddoc, {[this](CompanyContext&, qint64 id) {
+                                         return SideDialogs.DeleteForDocument(id, LinkedSlots(OldFlags));
+                                       }});
+  if (!r) ShowWindowError(r.Message());
+  return r.Ok();
+}
+
+}  // namespace crv

@@ -1,0 +1,92 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "data/mem_dataset.h"
+#include "entry/engine/journal_entry_save.h"
+#include "entry/windows/side_dialog_slots.h"
+#include "framework/window_tabelle.h"
+
+class QPushButton;
+
+namespace crv {
+
+class TMComboBox;
+class TMDBGrid;
+class TMEditDate;
+class TMEditNum;
+class TMEditStr;
+class TWinAUTOMOV;
+
+// An operation type of the shared tables: the switches the journal reads.
+struct JournalOperationType {
+  bool found = false;
+  QString COD, DES, AUTO;
+  int TIPOPAG = 0;
+  bool OKMODIFY = true, OKCOMPTER = false, OKRATEI = false, OKPAGAME = false, OKNEWPART = false,
+       OKINSOLUTO = false;
+};
+JournalOperationType ReadOperationType(const QString& code);
+
+// "Prima nota": the general journal entries of the company, one GIOCON
+// header and its MOVCON lines with the side records an operation type
+// calls for. The rules and the writing live in entry/engine; the window
+// collects the operator's lines and saves the entry in its transaction.
+class TWinDocGio : public TWinTabelle {
+  Q_OBJECT
+ public:
+  explicit TWinDocGio(QWidget* parent = nullptr);
+  ~TWinDocGio() override;
+
+  bool CanModify() override;
+  bool CanDelete() override;
+  bool ConfirmNew() override;
+  bool ConfirmVar() override;
+  bool DeleteRecord() override;
+  bool FormValid() override;
+
+  TMEditDate* DATREG;
+  TMEditStr *IDDOC, *TIPOOPE, *DESMOV, *CODCENTRO, *UNIPRO, *CODCAU, *INFODES;
+  TMComboBox *OKINI, *OKPROVV;
+  TMEditNum *TOTDARE, *TOTAVERE, *SALDO;
+  TMemDataSet MOVCON_MEM;
+  TMDBGrid* ListaMovcon;
+  QPushButton* BDETTAGLI;
+  JournalLinkFlags Flags, OldFlags;
+  TSideDialogSet SideDialogs;
+  // The lines of a causal as the causal-amounts dialog gives them (false
+  // when not confirmed); a test may answer it instead.
+  std::function<bool(const QString& causal, TEntryLines& lines)> CausalLines;
+
+  JournalEntry CurrentEntry();
+  SideDialogDocument SideDocument();
+  static SideDialogFlags LinkedSlots(const JournalLinkFlags& flags);
+  bool OpenSideDialog(SideDialogSlot slot);
+  // "Dettagli": each linked dialog in turn; the result of the last one.
+  bool OpenDetails();
+  void UpdateEntryTotals();
+
+ private:
+  void OperationTypeChanged();
+  void CausalChanged();
+  void UnitChanged(const QString& oldValue, const QString& newValue);
+  void ApplyLines(const TEntryLines& lines);
+  bool ReadRows();
+  bool SideDialogsConfirmed();
+  bool ConfirmWith(const std::function<bool()>& confirm);
+  void LineFieldChanged(TField* field);
+  bool rebuilding_ = false;
+  QString saveFailure_;
+  // Carried to the next entry after one was added.
+  QDate lastDate_;
+  QString lastCausal_;
+  bool followsAdded_ = false;
+  int OKWIZAR_ = 0, CODWIZAR_ = 0;
+  qint64 IDWIZAR_ = 0;
+  // A window of its own while it shows: made on first use, no parent.
+  std::unique_ptr<TWinAUTOMOV> causalDialog_;
+};
+
+inline constexpr int kGeneralJournalProcedure = 306;
+
+}  // namespace crv

@@ -1,0 +1,156 @@
+// The general journal window driven by keys on a small company.
+#include <gtest/gtest.h>
+
+#include "../../ledger/windows/register_window_fixture.h"
+#include "data/ado_table.h"
+#include "entry/windows/journal_window.h"
+#include "framework/grids/mdb_grid.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "ledger/engine/section_progressives.h"
+
+namespace crv {
+namespace {
+
+using testing::FocusOn;
+using testing::Press;
+using testing::Settle;
+using testing::Type;
+
+class JournalWindow : public testing::LedgerWindowTest {
+ protected:
+  void SetUp() override {
+    LedgerWindowTest::SetUp();
+    ASSERT_TRUE(EnsurePostingIndexes(Db()));
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
+         "('03-01-01', 'BANCA', 0, ''), ('60-01-02', 'CANCELLERIA', 0, ''), "
+         "('40-01-01', 'FORNITORI ITALIA', 2, ''), ('F-00001', 'VERDI SPA', 5, '40-01-01')");
+  }
+  // Types into the focused control and moves on with Enter.
+  void Enter(const QString& text) {
+    QWidget* w = QApplication::focusWidget();
+    ASSERT_NE(w, nullptr);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+    if (!text.isEmpty()) Type(w, text);
+    Press(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  // Types a grid cell and commits it with Enter.
+  void Cell(const QString& text) {
+    for (QChar c : text) {
+      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+      Settle();
+    }
+    Press(QApplication::focusWidget(), Qt::Key_Return);
+  }
+  // The current line's column.
+  void GoTo(TWinDocGio& w, int row, const char* column) {
+    FocusOn(w.ListaMovcon);
+    w.MOVCON_MEM.SetRecNo(row);
+    w.ListaMovcon->setCurrentIndex(
+        w.ListaMovcon->model()->index(row - 1, w.ListaMovcon->ColumnOfField(QString::fromLatin1(column))));
+    Settle();
+  }
+  double Balance(const char* account) {
+    return Value("SELECT DAREFISC - AVEREFISC FROM SALDI WHERE KEYCONTO = ?", {QString::fromLatin1(account)})
+        .toDouble();
+  }
+};
+
+TEST_F(JournalWindow, AnEntryTypedByKeysIsConfirmedChangedAndDeleted) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_EQ(QApplication::focusWidget(), w.DATREG);
+  Enter("12042011");
+  EXPECT_EQ(QApplication::focusWidget(), w.TIPOOPE);
+  Enter("");
+  // Without an operation type the causal comes next.
+  EXPECT_EQ(QApplication::focusWidget(), w.CODCAU);
+  Enter("");
+  FocusOn(w.DESMOV);
+  Enter("Spese di cancelleria");
+  FocusOn(w.ListaMovcon);
+  Cell("60-01-02");
+  GoTo(w, 1, "DARE");
+  Cell("150");
+  ASSERT_EQ(w.SALDO->Value(), Currency::FromUnits(150)) << Errors().toStdString();
+  // A second line: its account proposes the balancing amount.
+  // Enter through the rest of the line opens the next one on its account.
+  for (int n = 0; n < 6 && w.MOVCON_MEM.State() != dsInsert; ++n) Press(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(w.MOVCON_MEM.RecNo(), 2);
+  Cell("03-01-01");
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("AVERE")->AsCurrency(), Currency::FromUnits(150)) << Errors().toStdString();
+  EXPECT_TRUE(w.SALDO->Value().IsZero());
+  FocusOn(w.DESMOV);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  ASSERT_EQ(Errors(), "");
+  const qint64 id = Value("SELECT IDDOC FROM GIOCON").toLongLong();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Value("SELECT DESMOV || '|' || DATREG || '|' || OKIVA FROM GIOCON").toString(),
+            "Spese di cancelleria|2011-04-12|0");
+  EXPECT_EQ(Count("MOVCON", "IDDOC = ?", {id}), 2);
+  EXPECT_EQ(Balance("60-01-02"), 150);
+  EXPECT_EQ(Balance("03-01-01"), -150);
+  // The entry read back shows each line's account description.
+  w.MOVCON_MEM.First();
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("DESCONTO")->AsString(), "CANCELLERIA");
+
+  // Changed: 10.00 typed in DARE of the credit line empties its AVERE.
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  GoTo(w, 1, "DARE");
+  Cell("100");
+  GoTo(w, 2, "AVERE");
+  Cell("100");
+  FocusOn(w.DESMOV);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Balance("60-01-02"), 100);
+  EXPECT_EQ(Balance("03-01-01"), -100);
+
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(Count("GIOCON"), 0) << Errors().toStdString();
+  EXPECT_EQ(Count("MOVCON"), 0);
+  EXPECT_EQ(Balance("60-01-02"), 0);
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, OperationTypesReserveAndLock) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("12042011");
+  ASSERT_EQ(QApplication::focusWidget(), w.TIPOOPE);
+  // The payroll postings' type is reserved to the guided procedure.
+  Enter("30");
+  EXPECT_EQ(Errors(), "Tipo operazione riservata");
+  EXPECT_EQ(QApplication::focusWidget(), w.TIPOOPE);
+  boxes.errors.clear();
+  // A type with fixed lines locks the grid and takes the causal's place.
+  w.CODCAU->SetValue("");
+  Enter("08");
+  EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(w.ListaMovcon->DisableInsert);
+  EXPECT_TRUE(w.ListaMovcon->DisableDelete);
+  EXPECT_TRUE(w.MOVCON_MEM.FieldByName("DARE")->ReadOnly);
+  // Cleared, the grid and the causal are free again.
+  FocusOn(w.TIPOOPE);
+  w.TIPOOPE->selectAll();
+  Press(w.TIPOOPE, Qt::Key_Backspace);
+  Press(w.TIPOOPE, Qt::Key_Return);
+  EXPECT_EQ(w.TIPOOPE->Value(), "");
+  EXPECT_FALSE(w.ListaMovcon->DisableInsert);
+  EXPECT_FALSE(w.MOVCON_MEM.FieldByName("DARE")->ReadOnly);
+}
+
+}  // namespace
+}  // namespace crv
