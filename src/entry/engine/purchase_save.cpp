@@ -131,6 +131,71 @@ int NextFreeProtocol(CompanyContext& company, const EntryDocument& d) {
   return last + 1;
 }
 
+// The asset links a saved purchase had, read before it is written again.
+struct AssetLinks {
+  bool maxFee = false, instalment = false, increment = false;
+};
+
+bool ReadAssetLinks(CompanyContext& company, qint64 iddoc, AssetLinks* links) {
+  *links = AssetLinks();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT OKMAXCAN, OKRATALEASING, OKINCRCESP FROM MOVIVA WHERE IDDOC = ?"));
+  if (!read.Query({iddoc})) return false;
+  if (read.Row()) *links = AssetLinks{read.Int(0) != 0, read.Int(1) != 0, read.Int(2) != 0};
+  return true;
+}
+
+Outcome Failed(const QString& text, const Outcome& why) {
+  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+}
+
+// Removes the leasing row and the increment the purchase no longer has.
+Outcome RemoveAssetLinks(CompanyContext& company, qint64 iddoc, const AssetLinks& had, const PurchaseLinkFlags& has) {
+  if (had.maxFee && !has.OKMAXCAN)
+    if (Outcome r = DeleteCespLeasing(company, iddoc); !r)
+      return Failed(QStringLiteral("Errore durante la cancellazione del maxcanone leasing"), r);
+  if (had.instalment && !has.OKRATALEASING)
+    if (Outcome r = DeleteCespLeasing(company, iddoc); !r)
+      return Failed(QStringLiteral("Errore durante la cancellazione della rata leasing"), r);
+  if (had.increment && !has.OKINCRCESP)
+    if (Outcome r = DeleteCespIncr(company, iddoc); !r)
+      return Failed(QStringLiteral("Errore durante la cancellazione del rigo incr/decr. cespiti"), r);
+  return Outcome::Success();
+}
+
+// The leasing instalment or maximum fee and the asset increment of the
+// purchase, from its VAT totals.
+Outcome WriteAssetLinks(CompanyContext& company, const EntryDocument& d, const TRecCauiva& causal) {
+  const PurchaseLinkFlags& f = d.flags;
+  if (!f.OKRATALEASING && !f.OKMAXCAN && !f.OKINCRCESP) return Outcome::Success();
+  const TVatLineTotals totals = SumVatLines(company, d.vatLines);
+  if (f.OKRATALEASING || f.OKMAXCAN) {
+    ResetRecCespLeasing();
+    RecCespLeasing.COD = d.CODLEASING;
+    RecCespLeasing.DATREG = d.DATREG;
+    RecCespLeasing.NRPROT = QString::number(d.NRPROT);
+    RecCespLeasing.DATDOC = d.DATDOC;
+    RecCespLeasing.NRDOC = d.NRDOC;
+    RecCespLeasing.SERIE = d.SERIE;
+    RecCespLeasing.TOTIMP = totals.TOTIMP;
+    RecCespLeasing.TOTIVADET = totals.TOTIVADET;
+    RecCespLeasing.TOTIVAIND = totals.TOTIVAIND;
+    RecCespLeasing.OKMAXCANONE = f.OKMAXCAN;
+    if (Outcome r = WriteCespLeasing(company, d.IDDOC); !r)
+      return Failed(QStringLiteral("Errore durante la memorizzazione della rata leasing"), r);
+  }
+  if (f.OKINCRCESP) {
+    const bool increase = causal.signFactor >= 0;
+    ResetRecCespIncr();
+    RecCespIncr.COD = d.CODLEASING;
+    RecCespIncr.DATACQ = d.DATDOC;
+    RecCespIncr.INC = increase ? totals.TOTIMP + totals.TOTIVAIND : -(totals.TOTIMP + totals.TOTIVAIND);
+    RecCespIncr.DES = increase ? QStringLiteral("INCREMENTO") : QStringLiteral("STORNO");
+    if (Outcome r = WriteCespIncr(company, d.IDDOC); !r)
+      return Failed(QStringLiteral("Errore durante la memorizzazione del rigo incr/descr. cespiti"), r);
+  }
+  return Outcome::Success();
+}
 
 }  // namespace
 
@@ -252,6 +317,9 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   if (!modifying) d.IDDOC = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
   if (d.IDDOC <= 0)
     return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"), Outcome::Success());
+  AssetLinks had;
+  if (purchase && modifying && !ReadAssetLinks(company, d.IDDOC, &had))
+    return fail(QStringLiteral("Errore durante la lettura del documento"), Outcome::Success());
   if (modifying) {
     if (Outcome r = DeleteRigivaRows(company, d.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
@@ -305,6 +373,11 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
     if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   }
+  if (purchase) {
+    if (modifying)
+      if (Outcome r = RemoveAssetLinks(company, d.IDDOC, had, d.flags); !r) return fail(r.Message(), Outcome::Success());
+    if (Outcome r = WriteAssetLinks(company, d, causal); !r) return fail(r.Message(), Outcome::Success());
+  }
   if (Outcome r = SetCompanyFlagValue(company, d.ANNO, kLastDocumentFlag + company.OperatorCode(), QString(),
                                       double(d.IDDOC));
       !r)
@@ -333,6 +406,12 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
     return fail(QStringLiteral("Errore durante la cancellazione dei righi iva precedenti"), r);
   if (Outcome r = DeleteMovconRows(company, iddoc); !r)
     return fail(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
+  if (registerType == QLatin1String("1")) {
+    AssetLinks had;
+    if (!ReadAssetLinks(company, iddoc, &had))
+      return fail(QStringLiteral("Cancellazione interrotta"), Outcome::Success());
+    if (Outcome r = RemoveAssetLinks(company, iddoc, had, PurchaseLinkFlags()); !r) return r;
+  }
   Prepared remove(company.Connection(), QStringLiteral("DELETE FROM MOVIVA WHERE IDDOC = ?"));
   if (!remove.Execute({iddoc})) return fail(QStringLiteral("Cancellazione interrotta"), Outcome::Failure(remove.Error()));
   if (Outcome r = SetCompanyFlagValue(company, year, kLastDocumentFlag + company.OperatorCode(),

@@ -24,6 +24,7 @@ struct EntryDocument {
   int NRPROT = 0;
   QDate DATREG, DATDOC;
   QString NRDOC, SERIE, NOTE, CODCENTRO, UNIPRO, NRPART, RATRISC, CONTOPAG;
+  QString CODLEASING;  // a purchase's leased or incremented asset, when the causal calls for one
   Currency TOTFATT;
   int PAGONLINE = 0;
   qint64 IDDOCFATPAG = 0;
@@ -65,14 +66,17 @@ using PurchaseSaveResult = EntrySaveResult;
 // they move (none for a SOLOALL invoice, whose old entry is removed), the
 // section's progressives (that never go back) and the operator's
 // "LAST.IDDOC.IVA." flag row. A changed document has its old VAT and
-// journal rows taken off first. A protocol (an issued invoice's number)
+// journal rows taken off first. On a purchase, a leasing instalment or
+// maximum fee and an asset increment the causal calls for are written for
+// CODLEASING, and the ones a changed purchase no longer has are removed.
+// A protocol (an issued invoice's number)
 // another document of the same section and year holds refuses the save
 // naming that document, with the next free number in the result.
 Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& document, EntrySaveResult* result);
 
 // Removes the document of the register whole in one transaction: journal
-// header and rows (balances taken back), VAT rows, the MOVIVA row, and
-// marks the flag row "DELETE".
+// header and rows (balances taken back), VAT rows, a purchase's leasing
+// row or asset increment, the MOVIVA row, and marks the flag row "DELETE".
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc);
 
 // The refusals before a change or deletion of a saved document of the

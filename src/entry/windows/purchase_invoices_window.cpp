@@ -1,5 +1,6 @@
 #include "entry/windows/purchase_invoices_window.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -83,6 +84,11 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     NRPART->setVisible(!parameters.openItemsOff);
     RATRISC = r.Upper("RATRISC", QStringLiteral("Ratei / risconti"), 1);
     RATRISC->HelpOnLine = QStringLiteral("Barrare con [ X ] in caso di rateo o risconto");
+    // The leased or incremented asset, shown while the causal calls for one.
+    CODLEASING = r.Code("CODLEASING", QStringLiteral("Codice cespite leasing"), 4, QStringLiteral("CESPITINEW"),
+                        QString(), QStringLiteral("CESPITI"));
+    CODLEASING->Link.ObjName = QStringLiteral("LEASING");
+    CODLEASING->NotReadTable = CODLEASING->NotWriteTable = true;  // kept by the leasing row or the increment
     CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
     CODCENTRO->setEnabled(parameters.OKANA);
     UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
@@ -92,7 +98,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
     NOTE->setVisible(false);
   });
-
+  ShowLeasingCode(0);
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
@@ -134,6 +140,9 @@ PurchaseDocument TWinDOCACQ::CurrentDocument() {
   d.NRPART = NRPART->Value().trimmed();
   d.RATRISC = RATRISC->Value().trimmed();
   d.PAGONLINE = PAGONLINE->Value();
+  // Only a document whose causal calls for an asset names one.
+  const bool namesAsset = d.flags.OKRATALEASING || d.flags.OKMAXCAN || d.flags.OKINCRCESP;
+  d.CODLEASING = namesAsset ? CODLEASING->Value().trimmed() : QString();
   return d;
 }
 
@@ -152,11 +161,26 @@ VatRowContext TWinDOCACQ::VatContext() {
 
 void TWinDOCACQ::NumberTaken(int next) { NRPROT->SetValue(QString::number(next)); }
 
-void TWinDOCACQ::RowsRead() { ComputeVatPeriod(); }
+void TWinDOCACQ::RowsRead() {
+  // The asset code is kept by the leasing row or the increment.
+  QString asset;
+  const qint64 id = IDDOC->Value().toLongLong();
+  if (Flags.OKRATALEASING || Flags.OKMAXCAN)
+    asset = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT COD FROM CESPITILEASING WHERE IDDOC = ?"), {id})
+                .toString();
+  else if (Flags.OKINCRCESP)
+    asset = DataControl->DBDitta
+                .SelectValue(QStringLiteral("SELECT COD FROM MOVCESPNEW WHERE IDDOC = ? LIMIT 1"), {id})
+                .toString();
+  CODLEASING->SetValue(asset.trimmed());
+  ComputeVatPeriod();
+}
 
 void TWinDOCACQ::CausalChanged() {
   TRecCauiva causal;
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  const bool withVatRows = causal.TIPOOPE != 2 && causal.TIPOOPE != 3;
+  ShowLeasingCode(withVatRows ? causal.OKCESP : 0);
   if (Config->EditMode()) {
     if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
     ProposeProtocolNumber();
@@ -164,6 +188,23 @@ void TWinDOCACQ::CausalChanged() {
     RebuildEntryLines();
   }
   ComputeVatPeriod();
+}
+
+// A leasing instalment or maximum fee (1, 2) names the leased asset, an
+// increment (3) the asset it changes; other kinds show no asset code.
+void TWinDOCACQ::ShowLeasingCode(int assetKind) {
+  const bool shown = assetKind >= 1 && assetKind <= 3;
+  CODLEASING->setVisible(shown);
+  CODLEASING->Required = shown;
+  const QString caption = assetKind == 3 ? QStringLiteral("Codice cespite") : QStringLiteral("Codice cespite leasing");
+  if (auto* label = findChild<QLabel*>(QStringLiteral("LABEL_CODLEASING"))) {
+    label->setText(caption);
+    label->setVisible(shown);
+  }
+  if (auto* description = findChild<QWidget*>(QStringLiteral("CODLEASING_DES"))) description->setVisible(shown);
+  CODLEASING->HelpOnLine = assetKind == 3 ? QStringLiteral("Codice bene da incrementare / decrementare")
+                                          : QStringLiteral("Codice bene acquistato in leasing");
+  CODLEASING->Link.ObjName = assetKind == 3 ? QStringLiteral("DEFAULT") : QStringLiteral("LEASING");
 }
 
 // The side records the causal and the supplier call for.

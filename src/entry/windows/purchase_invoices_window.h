@@ -14,7 +14,7 @@ class TWinDOCACQ : public TWinVatDocument {
   explicit TWinDOCACQ(QWidget* parent = nullptr);
 
   TMEditStr *NRSEZ, *ANNO, *CODFOR, *NRPROT;
-  TMEditStr *RATRISC, *CODCENTRO, *UNIPRO, *NRPART, *NOTE;
+  TMEditStr *RATRISC, *CODCENTRO, *UNIPRO, *NRPART, *NOTE, *CODLEASING;
   TMComboBox* PAGONLINE;
 
   // The document as the operator has it on screen.
@@ -34,6 +34,7 @@ class TWinDOCACQ : public TWinVatDocument {
 
  private:
   void CausalChanged();
+  void ShowLeasingCode(int assetKind);
   void ProposeProtocolNumber();
   // The self-invoice of the purchase just saved, recorded in the issued
   // invoices window and linked to the purchase.

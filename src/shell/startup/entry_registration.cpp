@@ -1,6 +1,7 @@
 #include "shell/startup/entry_registration.h"
 
 #include "entry/windows/due_date_dialogs_registration.h"
+#include "entry/windows/intrastat_dialog_registration.h"
 #include "entry/windows/journal_window.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/sales_invoices_window.h"
@@ -16,6 +17,7 @@ namespace crv {
 void RegisterEntryWindows() {
   RegisterWithholdingSideDialogs();
   RegisterDueDateSideDialogs();
+  RegisterIntrastatSideDialog();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
   RegisterProcedureWindow(kSalesInvoicesProcedure, [] { return new TWinDOCVEN(); });
   RegisterProcedureWindow(kTakingsProcedure, [] { return new TWinDOCCOR(); });

@@ -167,6 +167,57 @@ TEST_F(PurchaseSave, GuardsRefuseAPrintedOrClosedDocument) {
             "E' stato gia' effettuato il salvataggio dati fiscale");
 }
 
+// A leasing instalment, a maximum leasing fee and an asset increment follow
+// the document: written with it, taken off when a change drops them, gone
+// with its deletion.
+TEST_F(PurchaseSave, LeasingAndIncrementRowsFollowTheDocument) {
+  Exec("INSERT INTO CESPITINEW (COD, DES, DATACQ, TOTACQ) VALUES ('0001', 'FURGONE', '2010-01-10', 20000)");
+  struct Case {
+    const char* name;
+    void (*set)(PurchaseLinkFlags&);
+    const char* table;
+    const char* row;  // what the row holds
+  };
+  const Case cases[] = {
+      {"instalment", [](PurchaseLinkFlags& f) { f.OKRATALEASING = true; }, "CESPITILEASING",
+       "SELECT COD || '/' || TOTIMP || '/' || TOTIVADET || '/' || OKMAXCANONE FROM CESPITILEASING"},
+      {"maximum fee", [](PurchaseLinkFlags& f) { f.OKMAXCAN = true; }, "CESPITILEASING",
+       "SELECT COD || '/' || TOTIMP || '/' || TOTIVADET || '/' || OKMAXCANONE FROM CESPITILEASING"},
+      {"increment", [](PurchaseLinkFlags& f) { f.OKINCRCESP = true; }, "MOVCESPNEW",
+       "SELECT COD || '/' || INC || '/' || DES FROM MOVCESPNEW"},
+  };
+  const char* expected[] = {"0001/1000.0/220.0/0", "0001/1000.0/220.0/-1", "0001/1000.0/INCREMENTO"};
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    PurchaseDocument d = Invoice(int(k) + 1);
+    d.CODLEASING = "0001";
+    c.set(d.flags);
+    ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr)) << c.name;
+    EXPECT_EQ(Value(c.row).toString().toStdString(), expected[k]) << c.name;
+    // A change that no longer calls for it takes it off.
+    d.flags = PurchaseLinkFlags();
+    ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr)) << c.name;
+    EXPECT_EQ(Count(c.table), 0) << c.name;
+    // Saved again with it, the deletion takes it with the document.
+    c.set(d.flags);
+    ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr)) << c.name;
+    EXPECT_EQ(Count(c.table), 1) << c.name;
+    ASSERT_TRUE(DeletePurchaseDocument(Company(), d.IDDOC)) << c.name;
+    EXPECT_EQ(Count(c.table), 0) << c.name;
+  }
+}
+
+TEST_F(PurchaseSave, AFailingLeasingRowLeavesNothing) {
+  Exec("CREATE TRIGGER refuse BEFORE INSERT ON CESPITILEASING BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
+  PurchaseDocument d = Invoice();
+  d.CODLEASING = "0001";
+  d.flags.OKRATALEASING = true;
+  const Outcome r = SavePurchaseDocument(Company(), d, nullptr);
+  EXPECT_TRUE(r.Message().startsWith("Errore durante la memorizzazione della rata leasing")) << r.Message().toStdString();
+  for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI", "PROGSEZ"}) EXPECT_EQ(Count(table), 0) << table;
+  EXPECT_EQ(d.IDDOC, 0);
+}
+
 TEST_F(PurchaseSave, GuardsRefuseADocumentWhoseOpenItemOrAssetsHaveMoved) {
   PurchaseDocument d = Invoice();
   ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr));

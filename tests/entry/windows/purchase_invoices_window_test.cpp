@@ -95,12 +95,15 @@ TEST_F(PurchaseWindow, TheCausalAndTheSupplierSetTheDocumentsLinks) {
        "UPDATE FORNITO SET STATO = 'IT', NOINTRA = ''", "0/0/0/0/0/0"},
       {"used goods", "UPDATE CAUIVA SET OKBENI = 1", "UPDATE CAUIVA SET OKBENI = 0", "0/0/0/0/0/-1"},
   };
+  Exec("INSERT INTO CESPITINEW (COD, DES, DATACQ, TOTACQ) VALUES ('0001', 'FURGONE', '2010-01-10', 20000)");
   TWinDOCACQ w;
   ASSERT_TRUE(testing::OpenWindow(w));
   int number = 200;
   for (const Case& c : cases) {
     Exec(c.change);
     EnterInvoice(w, QString::number(++number));
+    // A leasing or increment causal asks for its asset; the others ignore it.
+    w.CODLEASING->SetValue("0001");
     Press(&w, Qt::Key_F2);
     ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << c.name << " " << Errors().toStdString();
     EXPECT_EQ(Value("SELECT OKCOMPTER || '/' || OKCESP || '/' || OKRATALEASING || '/' || OKINCRCESP || "
@@ -190,6 +193,27 @@ TEST_F(PurchaseWindow, TheAccrualMarkAndThePaymentReachTheDocument) {
   EXPECT_TRUE(w.OldFlags.OKRATEI);
   // Paid at once: the supplier is settled with cash in the same entry.
   EXPECT_EQ(Value("SELECT COUNT(*) FROM MOVCON WHERE KEYCONTO = '01-01-01' AND AVERE = 1220").toInt(), 1);
+}
+
+TEST_F(PurchaseWindow, ALeasingCausalAsksForTheAssetAndSavesItsInstalment) {
+  Exec("UPDATE CAUIVA SET OKCESP = 2");
+  Exec("INSERT INTO CESPITINEW (COD, DES, LVALACQ) VALUES ('0001', 'FURGONE IN LEASING', 30000)");
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  ASSERT_FALSE(w.CODLEASING->isHidden());
+  EXPECT_TRUE(w.Flags.OKRATALEASING);
+  testing::Retype(w.CODLEASING, "0001");
+  FocusOn(w.TOTFATT);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT COD || '/' || TOTIMP FROM CESPITILEASING").toString().toStdString(), "0001/1000.0");
+  // Read back with its asset.
+  EXPECT_EQ(w.CODLEASING->Value(), "0001");
+  // A plain purchase shows no asset code.
+  Exec("UPDATE CAUIVA SET OKCESP = 0");
+  EnterInvoice(w, "124");
+  EXPECT_TRUE(w.CODLEASING->isHidden());
 }
 
 TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {
