@@ -16,13 +16,13 @@
 #include "data/audit_stamps.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/journal_entry_save.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/engine/takings_document_flags.h"
 #include "ledger/engine/account_descriptions.h"
-#include "ledger/engine/auto_postings.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/prepared_statements.h"
@@ -292,12 +292,24 @@ struct Line {
   double amount;
 };
 
+// A general journal entry, checked and saved as the journal window does.
 Outcome PostEntry(CompanyContext& company, const QString& description, const QDate& date,
                   const std::vector<Line>& lines) {
-  BeginAutoEntry(company, description, QStringLiteral("*"), 0, date, 0, QString(), QString());
-  for (const Line& l : lines)
-    AddAutoEntryLine(company, QLatin1String(l.account), QLatin1String(l.side), QString(), l.amount, QString());
-  if (PostAutoEntry(company) <= 0) return Failed(QStringLiteral("Registrazione non scritta: ") + description);
+  JournalEntry entry;
+  entry.DATREG = date;
+  entry.DESMOV = description;
+  entry.TIPOOPE = QStringLiteral("01");
+  for (const Line& l : lines) {
+    TEntryLine line;
+    line.KEYCONTO = QLatin1String(l.account);
+    const Currency amount = Currency::FromDouble(l.amount);
+    (QLatin1String(l.side) == QLatin1String("D") ? line.DARE : line.AVERE) = amount;
+    entry.lines.push_back(line);
+  }
+  if (Outcome checked = ValidateJournalLines(company, entry.lines); !checked)
+    return Failed(description + QStringLiteral(": ") + checked.Message());
+  if (Outcome saved = SaveJournalEntry(company, entry); !saved)
+    return Failed(description + QStringLiteral(": ") + saved.Message());
   return Outcome::Success();
 }
 

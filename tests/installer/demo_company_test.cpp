@@ -57,6 +57,9 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
                        "G.IDDOC = M.IDDOC) OR NOT EXISTS (SELECT 1 FROM RIGIVA R WHERE R.IDDOC = M.IDDOC)"),
             0);
   EXPECT_GT(Number(db, "SELECT count(*) FROM GIOCON WHERE IDDOC NOT IN (SELECT IDDOC FROM MOVIVA)"), 20);
+  // The general entries were saved as the journal window saves them: none
+  // reads as belonging to a VAT document.
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM GIOCON WHERE IDDOC NOT IN (SELECT IDDOC FROM MOVIVA) AND OKIVA <> 0"), 0);
   // Purchase protocols and sales numbers run from 1 without gaps.
   EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT count(DISTINCT NRPROT) || ':' || min(NRPROT) || '-' || "
                      "max(NRPROT) p FROM MOVIVA WHERE TIPOREG IN ('1', '2') GROUP BY TIPOREG ORDER BY TIPOREG)"),

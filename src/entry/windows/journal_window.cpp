@@ -184,6 +184,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   ListaMovcon->NotReadTable = true;
   ListaMovcon->NotWriteTable = true;
   ListaMovcon->SetDataSet(&MOVCON_MEM);
+  SetAmountColumns(*ListaMovcon, MOVCON_MEM);
   ListaMovcon->LinkCol1.ColName = QStringLiteral("KEYCONTO");
   ListaMovcon->LinkCol1.Table = QStringLiteral("DESCONTI");
   ListaMovcon->LinkCol1.FieldKey = QStringLiteral("KEYCONTO");

@@ -126,16 +126,6 @@ void WriteSettledSet(TMemDataSet& set, const SettledLayout& layout, const Settle
   if (grid) grid->DisableEvent = events;
 }
 
-void SetAmountColumns(TMDBGrid& grid, TMemDataSet& set) {
-  QStringList inputs;
-  for (int i = 0; i < set.FieldCount(); ++i) {
-    TField* field = set.Fields(i);
-    if (!field->Visible) continue;
-    inputs << (field->DataType() == ftFloat ? QStringLiteral("A,I") : QString());
-  }
-  grid.TypeInput = inputs;
-}
-
 InstalmentPicker& PickInstalment() {
   static InstalmentPicker picker = [](const QString& condition, const QString& title, qint64* iddoc, int* nrrata) {
     LinkWhereParams.subselCondition = condition;

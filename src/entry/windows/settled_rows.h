@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/grids/mdb_grid.h"
 #include <QString>
 #include <QStringList>
 
@@ -30,9 +31,6 @@ SettledInstalments ReadSettledSet(TMemDataSet& set, const SettledLayout& layout)
 void AppendSettledRow(TMemDataSet& set, const SettledLayout& layout, const SettledInstalment& row);
 // Replaces the rows; the grid's hooks stay quiet meanwhile.
 void WriteSettledSet(TMemDataSet& set, const SettledLayout& layout, const SettledInstalments& rows, TMDBGrid* grid);
-
-// Amount columns of the grid's set shown with the company's decimals.
-void SetAmountColumns(TMDBGrid& grid, TMemDataSet& set);
 
 // Chooses an instalment from the list "NEWSCAD" restricted by the
 // condition (its values already written as literals); false when nothing

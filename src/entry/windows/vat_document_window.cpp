@@ -239,6 +239,7 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   ListaIva->NotReadTable = true;
   ListaIva->NotWriteTable = true;
   ListaIva->SetDataSet(&RIGIVA_MEM);
+  SetAmountColumns(*ListaIva, RIGIVA_MEM);
   ListaIva->LinkCol1.ColName = QStringLiteral("CODIVA");
   ListaIva->LinkCol1.Table = QStringLiteral("CODIVA");
   ListaIva->LinkCol1.FieldKey = QStringLiteral("COD");
@@ -265,6 +266,7 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   ListaMovcon->NotReadTable = true;
   ListaMovcon->NotWriteTable = true;
   ListaMovcon->SetDataSet(&MOVCON_MEM);
+  SetAmountColumns(*ListaMovcon, MOVCON_MEM);
   ListaMovcon->LinkCol1.ColName = QStringLiteral("KEYCONTO");
   ListaMovcon->LinkCol1.Table = QStringLiteral("DESCONTI");
   ListaMovcon->LinkCol1.FieldKey = QStringLiteral("KEYCONTO");

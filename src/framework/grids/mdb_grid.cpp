@@ -440,4 +440,14 @@ void TMDBGrid::leaveEvent(QEvent* e) {
   mouseOver_ = false;
 }
 
+void SetAmountColumns(TMDBGrid& grid, TDataSet& set) {
+  QStringList inputs;
+  for (int i = 0; i < set.FieldCount(); ++i) {
+    TField* field = set.Fields(i);
+    if (!field->Visible) continue;
+    inputs << (field->DataType() == ftFloat ? QStringLiteral("A,I") : QString());
+  }
+  grid.TypeInput = inputs;
+}
+
 }  // namespace crv

@@ -182,4 +182,8 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   int exitingColumn_ = -1;
 };
 
+// The floating-point columns of the grid's set shown and typed with the
+// company's amount decimals (TypeInput "A,I"); call before the grid opens.
+void SetAmountColumns(TMDBGrid& grid, TDataSet& set);
+
 }  // namespace crv

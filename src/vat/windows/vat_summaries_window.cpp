@@ -59,28 +59,6 @@ bool MapArchivePeriod(int period, bool quarterly, int* value, int* lookBack) {
   return true;
 }
 
-// The print options of an unattended PDF for one print; the operator's own
-// come back afterwards.
-class PdfPresetScope {
- public:
-  PdfPresetScope() : saved_(PrintOptions()) {
-    TPrintOptions& o = PrintOptions();
-    o.Preview = false;
-    o.DotMatrix = false;
-    o.PrintDate = false;
-    o.Pdf = true;
-    o.FromPage = 0;
-    o.ToPage = 0;
-    o.PaperType = 0;
-  }
-  ~PdfPresetScope() { PrintOptions() = saved_; }
-  PdfPresetScope(const PdfPresetScope&) = delete;
-  PdfPresetScope& operator=(const PdfPresetScope&) = delete;
-
- private:
-  TPrintOptions saved_;
-};
-
 }  // namespace
 
 const QStringList& VatSummariesMonthlyPeriods() {
@@ -339,7 +317,7 @@ bool TWinSTPIVA::RunPrint(bool toPdf, const QString& pdfFile) {
   TAutoGroup report;
   if (continueBook || BookletRunning || continuePages_) report.FirstPageOffset = ULTPAG->Value().trimmed().toInt();
   report.Customize = [](TBandReport& band) { band.summary.enabled = false; };
-  std::optional<PdfPresetScope> preset;
+  std::optional<TArchivePdfOptionsScope> preset;
   if (toPdf && !pdfFile.isEmpty()) {
     preset.emplace();
     report.PdfFileName = pdfFile;

@@ -149,6 +149,30 @@ TEST_F(SalesWindows, AnInvoiceIsNumberedBySectionSavedChangedAndDeleted) {
   ExpectBooksAgree();
 }
 
+// The window walks the documents of its own register in date order, a
+// purchase of a later date left out, and its grids show the cents.
+TEST_F(SalesWindows, TheRegisterBrowsesItsOwnDocumentsWithTheirCents) {
+  TWinDOCVEN w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  for (const char* typed : {"00001", "A", "2011", "FV", "", "00001", "10032011", "", "A", "", "1221,10"}) Enter(typed);
+  TypeVatRow(w.ListaIva);
+  FocusOn(w.TOTFATT);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(Errors(), "");
+  Press(&w, Qt::Key_Escape);
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '2'").toLongLong();
+  Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, DATREG, ANNO) VALUES (999, '1', '00001', '2011-12-31', '2011')");
+  for (bool last : {true, false}) {
+    ASSERT_TRUE(last ? w.TableLast() : w.TableFirst());
+    EXPECT_EQ(w.IDDOC->Value().toLongLong(), id);
+  }
+  QAbstractItemModel* vat = w.ListaIva->model();
+  QStringList shown;
+  for (int c = 0; c < vat->columnCount(); ++c) shown << vat->index(0, c).data().toString();
+  EXPECT_EQ(shown.mid(2, 2), QStringList({"1.000,90", "220,20"}));
+}
+
 TEST_F(SalesWindows, TakingsOfADayAreSavedWithoutANumberChangedAndDeleted) {
   TWinDOCCOR w;
   ASSERT_TRUE(testing::OpenWindow(w));
