@@ -5,6 +5,7 @@
 #include "common/formats.h"
 #include "ledger/engine/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
+#include "ledger/engine/vat_period_status.h"
 
 namespace crv {
 
@@ -70,6 +71,60 @@ Outcome CheckSalesSeries(const QString& series, const QString& section) {
   const QString s = series.trimmed();
   if (s.isEmpty() || s.compare(section.trimmed(), Qt::CaseInsensitive) == 0) return Outcome::Success();
   return Outcome::Failure(QStringLiteral("La serie del documento può essere vuota o uguale al sezionale"));
+}
+
+DocumentYearCheck CheckDocumentYear(CompanyContext& company, int year) {
+  DocumentYearCheck check;
+  const int fiscal = company.FiscalYear();
+  if (year < fiscal)
+    check.refusal = QStringLiteral("Anno inferiore all'esercizio fiscale corrente ...");
+  else if (year > fiscal && year > company.Today().year())
+    check.question = QStringLiteral("Anno superiore all'anno corrente\rProsegui comunque?");
+  return check;
+}
+
+RegistrationDateCheck CheckRegistrationDate(CompanyContext& company, const RegistrationDateInput& in) {
+  RegistrationDateCheck check;
+  const QDate date = in.DATREG;
+  if (!date.isValid()) return check;
+  const TRecParacon& p = company.Paracon();
+  bool consolidated = false;
+  // A month whose state cannot be read is not taken as open.
+  if (const Outcome r = VatPeriodConsolidated(company, date, &consolidated); !r) {
+    check.refusal = r.Message();
+    return check;
+  }
+  if (consolidated) {
+    check.refusal = QStringLiteral("Periodo iva già consolidato");
+    return check;
+  }
+  if (p.yearStart.isValid() && date < p.yearStart) {
+    check.refusal =
+        QStringLiteral("La data di registrazione non puo' essere inferiore all'inizio dell'esercizio fiscale corrente");
+    return check;
+  }
+  if (date.year() < p.ANNOFISCALE) {
+    check.refusal = QStringLiteral("Anno data registrazione inferiore all'esercizio fiscale corrente ...");
+    return check;
+  }
+  check.yearDiffers = !in.ANNO.trimmed().isEmpty() && in.ANNO.trimmed() != YearStr(date);
+  if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC) {
+    check.refusalAfterYear = QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale");
+    return check;
+  }
+  // The section of the date's year: the year the document has once
+  // corrected.
+  TRecSezionali section;
+  section.CODATT = in.CODATT.trimmed();
+  section.TIPOREG = in.TIPOREG;
+  section.SEZ = in.NRSEZ.trimmed();
+  section.ANNO = YearStr(date);
+  if (!LoadProgsez(company, section)) return check;
+  if (section.DATULTREG.isValid() && date < section.DATULTREG)
+    check.warnings << QStringLiteral("Ultima registrazione effettuata in data ") + DateToDMYText(section.DATULTREG);
+  if (section.STPDATREG.isValid() && date < section.STPDATREG)
+    check.warnings << QStringLiteral("Ultima stampa sul bollato effettuata fino alla data ") + DateToDMYText(section.STPDATREG);
+  return check;
 }
 
 }  // namespace crv

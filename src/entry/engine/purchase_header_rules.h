@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 
+#include <QStringList>
+
 #include <optional>
 
 #include "common/currency.h"
@@ -47,5 +49,34 @@ Outcome CheckDuplicateDocument(CompanyContext& company, const PurchaseDocumentKe
 
 // An issued invoice's series is empty or its section's letter.
 Outcome CheckSalesSeries(const QString& series, const QString& section);
+
+// The year a document is entered in (ANNO) against the company's fiscal
+// year and the calendar year: a year before the fiscal year is refused, a
+// year after both asks the operator before it is taken.
+struct DocumentYearCheck {
+  QString refusal;
+  QString question;  // "Anno superiore all'anno corrente\rProsegui comunque?"
+};
+DocumentYearCheck CheckDocumentYear(CompanyContext& company, int year);
+
+// The registration date of a VAT document and what it meets, in the order
+// the window acts on it: a refusal (consolidated VAT month, before the
+// fiscal year, a year below it); then, when the document's year differs
+// from the date's, the question whether to correct it; then a refusal for
+// a fiscal year whose data were saved; then warnings that accept the date
+// (registrations of the section later than it, the register printed
+// beyond it).
+struct RegistrationDateInput {
+  QDate DATREG;
+  QString ANNO;  // empty: the document has no year of its own
+  QString CODATT, TIPOREG, NRSEZ;
+};
+struct RegistrationDateCheck {
+  QString refusal;
+  bool yearDiffers = false;
+  QString refusalAfterYear;
+  QStringList warnings;
+};
+RegistrationDateCheck CheckRegistrationDate(CompanyContext& company, const RegistrationDateInput& input);
 
 }  // namespace crv

@@ -116,7 +116,6 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   ShowLeasingCode(0);
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
-  ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
   for (TMEditStr* key : {CODATT, NRSEZ, ANNO})
     key->OnChangeValue = [this](QObject*, const QString&, const QString&) { ProposeProtocolNumber(); };
@@ -190,6 +189,8 @@ void TWinDOCACQ::RowsRead() {
   CODLEASING->SetValue(asset.trimmed());
   ComputeVatPeriod();
 }
+
+QString TWinDOCACQ::SectionOnScreen() { return NRSEZ->Value(); }
 
 // The leasing code comes first when the causal asks for it.
 void TWinDOCACQ::MoveOnFromOpenItemReference() {

@@ -34,6 +34,7 @@ class TWinDOCACQ : public TWinVatDocument {
   void ControlEvent(TRuzevControlEvent event) override;
   void RowsRead() override;
   void MoveOnFromOpenItemReference() override;
+  QString SectionOnScreen() override;
 
  private:
   void CausalChanged();

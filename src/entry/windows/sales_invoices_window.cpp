@@ -184,6 +184,8 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   resize(1000, 700);
 }
 
+QString TWinDOCVEN::SectionOnScreen() { return NRSEZ->Value(); }
+
 // A self-invoice's currency comes before the open-item fields it hides.
 void TWinDOCVEN::FocusAfterVatRows() {
   if (!PANEL_VALUTA->isHidden())

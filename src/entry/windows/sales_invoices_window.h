@@ -36,6 +36,7 @@ class TWinDOCVEN : public TWinVatDocument {
   bool HeaderValid() override;
   void ControlEvent(TRuzevControlEvent event) override;
   void FocusAfterVatRows() override;
+  QString SectionOnScreen() override;
 
  private:
   void CausalChanged();

@@ -11,6 +11,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
+#include "common/dates.h"
 #include "common/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
@@ -551,6 +552,56 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   Config->FocusNEW = CODATT;
   Config->FocusVAR = CODCAU;
   DATREG->OnDefault = [this](QObject*) { DATREG->SetValue(CurrentCompanyContext().Today()); };
+  DATREG->OnValid = [this](QObject*, bool& abort) { abort = !RegistrationDateAccepted(); };
+  if (ANNO) {
+    ANNO->OnArrive = [this](QObject*) {
+      if (Config->EditMode() && ANNO->Value().trimmed().isEmpty())
+        ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year()));
+    };
+    ANNO->OnValid = [this](QObject*, bool& abort) { abort = !DocumentYearAccepted(); };
+  }
+}
+
+bool TWinVatDocument::DocumentYearAccepted() {
+  if (!Config->EditMode()) return true;
+  bool number = false;
+  const int year = ANNO->Value().trimmed().toInt(&number);
+  if (!number) return true;
+  CompanyContext company = CurrentCompanyContext();
+  const DocumentYearCheck check = CheckDocumentYear(company, year);
+  if (!check.refusal.isEmpty()) {
+    ShowErrorBox(check.refusal);
+    return false;
+  }
+  return check.question.isEmpty() || AskConfirmation(check.question);
+}
+
+bool TWinVatDocument::RegistrationDateAccepted() {
+  if (!Config->EditMode()) return true;
+  CompanyContext company = CurrentCompanyContext();
+  RegistrationDateInput input;
+  input.DATREG = DATREG->Date();
+  input.ANNO = ANNO ? ANNO->Value() : QString();
+  input.CODATT = CODATT->Value();
+  input.TIPOREG = register_;
+  input.NRSEZ = SectionOnScreen();
+  const RegistrationDateCheck check = CheckRegistrationDate(company, input);
+  if (!check.refusal.isEmpty()) {
+    ShowErrorBox(check.refusal);
+    return false;
+  }
+  if (check.yearDiffers) {
+    if (!AskConfirmation(QStringLiteral("Anno registrazione errato\rCorreggi in automatico?"))) return false;
+    // A new year proposes the protocol again.
+    ANNO->SetValue(YearStr(input.DATREG));
+    ShowErrorBox(QStringLiteral("Anno registrazione e numero protocollo corretti in automatico"));
+  }
+  if (!check.refusalAfterYear.isEmpty()) {
+    ShowErrorBox(check.refusalAfterYear);
+    return false;
+  }
+  for (const QString& warning : check.warnings) ShowErrorBox(warning);
+  return true;
 }
 
 void TWinVatDocument::ProposeCausalAccountsOnNewRows(const std::function<QString()>& causalCode) {

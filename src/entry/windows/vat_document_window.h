@@ -182,6 +182,14 @@ class TWinVatDocument : public TWinTabelle {
   // The warning naming another document of the counterpart with the same
   // date, number and series (not for the payment of an invoice).
   void CheckDuplicateDocument();
+  // The register section of the document on screen (takings: "A").
+  virtual QString SectionOnScreen() { return QStringLiteral("A"); }
+  // The registration date while editing: refused (false, after its
+  // message), the document's year corrected on the operator's word, and
+  // the warnings shown.
+  bool RegistrationDateAccepted();
+  // The document's year while editing (false when refused).
+  bool DocumentYearAccepted();
   // After the save wrote the document (inside the transaction).
   virtual void DocumentSaved(const EntryDocument& document) { (void)document; }
   // The save found the number taken: the next free one proposed.

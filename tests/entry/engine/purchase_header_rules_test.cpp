@@ -92,5 +92,61 @@ TEST_F(PurchaseHeaderDbTest, DuplicateDocumentWarnsWithTheOtherDocument) {
   EXPECT_EQ(*warning, QStringLiteral("Documento già registrato:\rNr. prot.: 57\rdel: 03/03/2011\rtot.doc.: 1.234.567,50"));
 }
 
+TEST_F(PurchaseHeaderDbTest, RegistrationDateRefusalsComeInOrderAndWarningsAcceptTheDate) {
+  CompanyContext& c = company_.Context();
+  Exec(QStringLiteral("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF03) VALUES ('2011', -1)"));
+  Exec(QStringLiteral("INSERT INTO PROGSEZ (CODATT, TIPOREG, SEZ, ANNO, NRPROT, DATULTREG, STPDATREG) "
+                      "VALUES ('00001', '1', 'A', '2011', 5, '2011-05-20', '2011-04-30')"));
+  const QString later = QStringLiteral("Ultima registrazione effettuata in data 20/05/2011");
+  const QString printed = QStringLiteral("Ultima stampa sul bollato effettuata fino alla data 30/04/2011");
+  struct Case {
+    const char* name;
+    QDate date;
+    const char* year;
+    const char* section;
+    QDate yearStart;
+    bool fiscalSaved;
+    QString refusal;
+    bool yearDiffers;
+    QString refusalAfterYear;
+    QStringList warnings;
+  };
+  const QDate calendar(2011, 1, 1), fromJuly(2010, 7, 1);
+  const Case cases[] = {
+      {"consolidated month before all", QDate(2011, 3, 10), "2010", "A", calendar, true,
+       "Periodo iva già consolidato", false, "", {}},
+      {"before the fiscal year", QDate(2010, 12, 31), "2010", "A", calendar, false,
+       "La data di registrazione non puo' essere inferiore all'inizio dell'esercizio fiscale corrente", false, "", {}},
+      {"year below the fiscal year", QDate(2010, 12, 31), "2010", "A", fromJuly, false,
+       "Anno data registrazione inferiore all'esercizio fiscale corrente ...", false, "", {}},
+      {"another year asks, then the saved year refuses", QDate(2011, 6, 10), "2012", "A", calendar, true, "", true,
+       "E' stato gia' effettuato il salvataggio dati fiscale", {}},
+      {"another year asks", QDate(2011, 6, 10), "2012", "A", calendar, false, "", true, "", {}},
+      {"no year of its own", QDate(2011, 6, 10), "", "A", calendar, false, "", false, "", {}},
+      {"before the last registration", QDate(2011, 5, 1), "2011", "A", calendar, false, "", false, "", {later}},
+      {"before the printed date too", QDate(2011, 4, 10), "2011", "A", calendar, false, "", false, "",
+       {later, printed}},
+      {"another section", QDate(2011, 4, 10), "2011", "B", calendar, false, "", false, "", {}},
+      {"the next year is never saved", QDate(2012, 1, 10), "2012", "A", calendar, true, "", false, "", {}},
+  };
+  for (const Case& k : cases) {
+    c.MutableParacon().yearStart = k.yearStart;
+    c.MutableParacon().OKSAVEFISC = k.fiscalSaved;
+    const RegistrationDateCheck r = CheckRegistrationDate(c, {k.date, k.year, "00001", "1", k.section});
+    EXPECT_EQ(r.refusal, k.refusal) << k.name;
+    EXPECT_EQ(r.yearDiffers, k.yearDiffers) << k.name;
+    EXPECT_EQ(r.refusalAfterYear, k.refusalAfterYear) << k.name;
+    EXPECT_EQ(r.warnings, k.warnings) << k.name;
+  }
+}
+
+TEST_F(PurchaseHeaderDbTest, ADocumentYearBelowTheFiscalYearIsRefusedAndOneAheadIsAsked) {
+  CompanyContext& c = company_.Context();  // fiscal year 2011, today 15/06/2011
+  EXPECT_EQ(CheckDocumentYear(c, 2010).refusal, "Anno inferiore all'esercizio fiscale corrente ...");
+  EXPECT_TRUE(CheckDocumentYear(c, 2011).refusal.isEmpty() && CheckDocumentYear(c, 2011).question.isEmpty());
+  EXPECT_EQ(CheckDocumentYear(c, 2012).question, "Anno superiore all'anno corrente\rProsegui comunque?");
+  EXPECT_TRUE(CheckDocumentYear(c, 2012).refusal.isEmpty());
+}
+
 }  // namespace
 }  // namespace crv

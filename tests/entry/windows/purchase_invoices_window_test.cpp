@@ -227,5 +227,41 @@ TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {
   EXPECT_EQ(Count("MOVIVA"), 0);
 }
 
+TEST_F(PurchaseWindow, TheYearAndTheRegistrationDateAreCheckedAndTheYearCorrectedOnTheOperatorsWord) {
+  Exec("INSERT INTO PROGSEZ (CODATT, TIPOREG, SEZ, ANNO, NRPROT) VALUES ('00001', '1', 'A', '2011', 41)");
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("00001");
+  Enter("A");
+  // The fiscal year is 2011, today 15/06/2011.
+  Enter("2010");
+  EXPECT_EQ(Errors(), "Anno inferiore all'esercizio fiscale corrente ...");
+  EXPECT_EQ(QApplication::focusWidget(), w.ANNO);
+  boxes.errors.clear();
+  boxes.answers = {true};
+  Enter("2012");
+  EXPECT_EQ(boxes.questions, QStringList{"Anno superiore all'anno corrente\rProsegui comunque?"});
+  Enter("FA");
+  Enter("");
+  Enter("00001");
+  EXPECT_EQ(w.NRPROT->Value(), "1");
+  Enter("");
+  ASSERT_EQ(QApplication::focusWidget(), w.DATREG);
+  boxes.questions.clear();
+  // "No": the date stays refused and the year as it was.
+  boxes.answers = {false};
+  Enter("10032011");
+  EXPECT_EQ(boxes.questions, QStringList{"Anno registrazione errato\rCorreggi in automatico?"});
+  EXPECT_EQ(QApplication::focusWidget(), w.DATREG);
+  EXPECT_EQ(w.ANNO->Value(), "2012");
+  boxes.answers = {true};
+  Enter("10032011");
+  EXPECT_EQ(w.ANNO->Value(), "2011");
+  EXPECT_EQ(w.NRPROT->Value(), "42");
+  EXPECT_EQ(Errors(), "Anno registrazione e numero protocollo corretti in automatico");
+  EXPECT_EQ(QApplication::focusWidget(), w.NRDOC);
+}
+
 }  // namespace
 }  // namespace crv
