@@ -127,4 +127,11 @@ RegistrationDateCheck CheckRegistrationDate(CompanyContext& company, const Regis
   return check;
 }
 
+Outcome CheckLeasingAsset(CompanyContext& company, const QString& asset) {
+  Prepared read(company.Connection(), QStringLiteral("SELECT TITUTI FROM CESPITINEW WHERE COD = ?"));
+  if (!read.Query({asset.trimmed()})) return Outcome::Failure(read.Error());
+  if (read.Row() && read.Int(0) == 1) return Outcome::Success();
+  return Outcome::Failure(QStringLiteral("Occorre selezionare un bene in Leasing"));
+}
+
 }  // namespace crv

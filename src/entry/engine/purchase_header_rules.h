@@ -79,4 +79,10 @@ struct RegistrationDateCheck {
 };
 RegistrationDateCheck CheckRegistrationDate(CompanyContext& company, const RegistrationDateInput& input);
 
+// The asset a leasing fee or instalment names must be held in leasing
+// (CESPITINEW TITUTI 1): "Occorre selezionare un bene in Leasing"
+// otherwise, an unknown code included. Failure as well when it cannot be
+// read.
+Outcome CheckLeasingAsset(CompanyContext& company, const QString& asset);
+
 }  // namespace crv

@@ -32,7 +32,10 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   RegisterFormRows r(this, area);
   CODATT = r.Code("CODATT", QStringLiteral("Codice attività"), 5, QStringLiteral("CODATT"));
   CODATT->Required = true;
-  NRSEZ = r.Upper("NRSEZ", QStringLiteral("Sezionale"), 1, 2);
+  NRSEZ = r.Code("NRSEZ", QStringLiteral("Sezionale"), 1, QStringLiteral("SEZIONALI"), QString(),
+                 QStringLiteral("SEZIONALI"), QStringLiteral("SEZ"));
+  NRSEZ->Link.ObjName = QStringLiteral("SEZACQ");
+  NRSEZ->Link.WhereSubsel = QStringLiteral("CODATT = %1 AND TIPOREG = '1'");
   NRSEZ->Required = true;
   NRSEZ->HelpOnLine = QStringLiteral("Sezionale");
   ANNO = r.Digits("ANNO", QStringLiteral("Anno"), 4);
@@ -117,8 +120,21 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
-  for (TMEditStr* key : {CODATT, NRSEZ, ANNO})
+  CODATT->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
+    NRSEZ->Link.WhereP1 = now;
+    ProposeProtocolNumber();
+  };
+  for (TMEditStr* key : {NRSEZ, ANNO})
     key->OnChangeValue = [this](QObject*, const QString&, const QString&) { ProposeProtocolNumber(); };
+  CODLEASING->OnValid = [this](QObject*, bool& abort) {
+    // An increment names any asset; a leasing fee or instalment a leased one.
+    if (!Config->EditMode() || Flags.OKINCRCESP || CODLEASING->isHidden()) return;
+    CompanyContext company = CurrentCompanyContext();
+    if (const Outcome r = CheckLeasingAsset(company, CODLEASING->Value()); !r) {
+      ShowErrorBox(r.Message());
+      abort = true;
+    }
+  };
   CODFOR->OnChangeValue = [this](QObject*, const QString&, const QString&) {
     if (!Config->EditMode()) return;
     TRecCodFor supplier;

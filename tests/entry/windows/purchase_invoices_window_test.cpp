@@ -197,13 +197,20 @@ TEST_F(PurchaseWindow, TheAccrualMarkAndThePaymentReachTheDocument) {
 
 TEST_F(PurchaseWindow, ALeasingCausalAsksForTheAssetAndSavesItsInstalment) {
   Exec("UPDATE CAUIVA SET OKCESP = 2");
-  Exec("INSERT INTO CESPITINEW (COD, DES, LVALACQ) VALUES ('0001', 'FURGONE IN LEASING', 30000)");
+  Exec("INSERT INTO CESPITINEW (COD, DES, LVALACQ, TITUTI) VALUES ('0001', 'FURGONE IN LEASING', 30000, 1), "
+       "('0002', 'FURGONE DI PROPRIETA', 0, 0)");
   TWinDOCACQ w;
   ASSERT_TRUE(testing::OpenWindow(w));
   EnterInvoice(w);
   ASSERT_FALSE(w.CODLEASING->isHidden());
   EXPECT_TRUE(w.Flags.OKRATALEASING);
+  // An asset owned outright is no leasing asset.
+  testing::Retype(w.CODLEASING, "0002");
+  EXPECT_EQ(Errors(), "Occorre selezionare un bene in Leasing");
+  EXPECT_EQ(QApplication::focusWidget(), w.CODLEASING);
+  boxes.errors.clear();
   testing::Retype(w.CODLEASING, "0001");
+  EXPECT_EQ(Errors(), "");
   FocusOn(w.TOTFATT);
   Press(&w, Qt::Key_F2);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
