@@ -4,6 +4,7 @@
 
 #include "data/mem_dataset.h"
 #include "entry/engine/journal_entry_save.h"
+#include "entry/engine/journal_side_lines.h"
 #include "entry/windows/side_dialog_slots.h"
 #include "framework/window_tabelle.h"
 
@@ -62,6 +63,9 @@ class TWinDocGio : public TWinTabelle {
   SideDialogDocument SideDocument();
   static SideDialogFlags LinkedSlots(const JournalLinkFlags& flags);
   bool OpenSideDialog(SideDialogSlot slot);
+  // The lines a confirmed side dialog stands for, in place of the grid's.
+  void LinesFromSideDialog(SideDialogSlot slot);
+  void ApplyBuiltLines(const BuiltJournalLines& built);
   // "Dettagli": each linked dialog in turn; the result of the last one.
   bool OpenDetails();
   void UpdateEntryTotals();
@@ -71,6 +75,8 @@ class TWinDocGio : public TWinTabelle {
   void CausalChanged();
   void UnitChanged(const QString& oldValue, const QString& newValue);
   void ApplyLines(const TEntryLines& lines);
+  void HandOverHeader(SideDialogSlot slot, TSideDialog& dialog);
+  bool SideDialogFits(SideDialogSlot slot, TSideDialog& dialog, const SideDialogDocument& header);
   bool ReadRows();
   bool SideDialogsConfirmed();
   bool ConfirmWith(const std::function<bool()>& confirm);
