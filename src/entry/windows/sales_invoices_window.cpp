@@ -43,6 +43,7 @@ void ShowField(QWidget* field, bool shown) {
 }  // namespace
 
 TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), parent) {
+  ConsultCustomers = true;
   NameWindow(QStringLiteral("WinDOCVEN"), QStringLiteral("Fatture emesse"), kSalesInvoicesProcedure, QStringLiteral("FATVEN"));
   const bool simplified = CompanyAccountingType == 1 || CompanyAccountingType == 3;
 
@@ -105,6 +106,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
                                   : ItemTexts({"0. No", "1. per  cassa", "2. tab. Pag.ti", "3. manuale"}));
   NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12, 12);
   NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+  AddInstalmentsButton(r);
   r.Row();
   PANEL_VALUTA = new QWidget(area);
   PANEL_VALUTA->setObjectName("PANEL_VALUTA");
@@ -178,24 +180,16 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     ComputeVatPeriod();
   };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
-  ListaIva->onAutoExit = [this](QObject*) {
-    if (!Config->EditMode()) return;
-    if (Flags.OKBENIUSATI) OpenUsedGoods();
-    if (Flags.OKINTRA) OpenIntrastat();
-    QWidget* next = PANEL_VALUTA->isVisible() ? static_cast<QWidget*>(CODVAL)
-                    : PAGONLINE->isEnabled()  ? static_cast<QWidget*>(PAGONLINE)
-                    : NRPART->isEnabled()     ? static_cast<QWidget*>(NRPART)
-                                              : static_cast<QWidget*>(ListaMovcon);
-    if (next == ListaMovcon && Flags.OKCESP) OpenAssets();
-    next->setFocus();
-  };
-  NRPART->OnExitEnter = [this](QObject*, bool&) {
-    OpenOpenItemDialogs();
-    if (Config->EditMode() && Flags.OKCESP) OpenAssets();
-    ListaMovcon->setFocus();
-  };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
   resize(1000, 700);
+}
+
+// A self-invoice's currency comes before the open-item fields it hides.
+void TWinDOCVEN::FocusAfterVatRows() {
+  if (!PANEL_VALUTA->isHidden())
+    CODVAL->setFocus();
+  else
+    TWinVatDocument::FocusAfterVatRows();
 }
 
 bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {

@@ -17,9 +17,9 @@ class TWinDOCVEN : public TWinVatDocument {
  public:
   explicit TWinDOCVEN(QWidget* parent = nullptr);
 
-  TMEditStr *NRSEZ, *ANNO, *CODCLI, *CODFOR, *NRPROT, *NRPART, *NOTE, *CODVAL;
+  TMEditStr *NRSEZ, *CODCLI, *CODFOR, *NRPROT, *NOTE, *CODVAL;
   TMEditNum* TOTVAL;
-  TMComboBox *TIPOAUTOFT, *PAGONLINE;
+  TMComboBox* TIPOAUTOFT;
   QWidget* PANEL_VALUTA;
   // Set while the window records the self-invoice of a purchase.
   bool SelfInvoiceState = false;
@@ -35,6 +35,7 @@ class TWinDOCVEN : public TWinVatDocument {
   bool CausalAccepted(const TRecCauiva& causal) override;
   bool HeaderValid() override;
   void ControlEvent(TRuzevControlEvent event) override;
+  void FocusAfterVatRows() override;
 
  private:
   void CausalChanged();
