@@ -1,6 +1,8 @@
 #include "entry/windows/journal_window.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -8,10 +10,12 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
+#include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "entry/engine/journal_entry_lines.h"
 #include "entry/windows/due_dates_dialog.h"
+#include "entry/windows/journal_query_dialog.h"
 #include "entry/windows/payments_dialog.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
@@ -229,6 +233,29 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   INFODES = r.Shown("INFODES_", QString(), 30);
   auto* box = new QVBoxLayout(LayoutArea());
   box->addWidget(area);
+  PANEL_FILTER = new QFrame(LayoutArea());
+  PANEL_FILTER->setObjectName("PANEL_FILTER");
+  PANEL_FILTER->setFrameShape(QFrame::StyledPanel);
+  {
+    auto* filterBox = new QVBoxLayout(PANEL_FILTER);
+    auto* title = new QLabel(QStringLiteral(" Scansione parametrica attiva - premere [Esc] per uscire "), PANEL_FILTER);
+    title->setObjectName("FILTER_TITLE");
+    FILTER_INFO = new QLabel(PANEL_FILTER);
+    FILTER_INFO->setObjectName("FILTER_INFO");
+    filterBox->addWidget(title);
+    filterBox->addWidget(FILTER_INFO);
+  }
+  PANEL_FILTER->hide();
+  box->addWidget(PANEL_FILTER);
+  ExtraKeyDefaults[0] = true;
+  AskFilter = [this](JournalFilter& filter, QString* accountDes, QString* centreDes) {
+    if (!queryDialog_) queryDialog_ = std::make_unique<TWinQueryMovcon>();
+    if (!queryDialog_->Execute()) return false;
+    filter = queryDialog_->Filter();
+    *accountDes = queryDialog_->SELCONTO_DES ? queryDialog_->SELCONTO_DES->Value() : QString();
+    *centreDes = queryDialog_->SELCENTRO_DES ? queryDialog_->SELCENTRO_DES->Value() : QString();
+    return true;
+  };
 
   Config->PrimaryField = IDDOC;
   Config->PrimaryDes = DESMOV;
@@ -687,6 +714,54 @@ bool TWinDocGio::FormValid() {
   if (wrongRow >= 0) MOVCON_MEM.SetRecNo(wrongRow + 1);
   ShowErrorBox(r.Message());
   return false;
+}
+
+bool TWinDocGio::ExtraCommand1() {
+  if (Config->EditMode()) return false;
+  if (FilteredBrowse) {
+    EndFilter();
+    return true;
+  }
+  JournalFilter filter;
+  QString accountDes, centreDes;
+  if (!AskFilter || !AskFilter(filter, &accountDes, &centreDes)) return false;
+  QVariantList params;
+  const QString sql = JournalFilterStatement(filter, &params);
+  int rows = 0;
+  try {
+    MasterQuery->Close();
+    MasterQuery->SetSql(sql, params);
+    MasterQuery->Open();
+    rows = MasterQuery->RecordCount();
+  } catch (const std::exception& e) {
+    // A failed query lists nothing.
+    ShowErrorBox(QString::fromUtf8(e.what()));
+    rows = 0;
+  }
+  if (rows == 0) {
+    MasterQuery->Close();
+    ShowErrorBox(QStringLiteral("Non ci sono movimenti con i parametri indicati"));
+    return false;
+  }
+  auto part = [](const QString& code, const QString& des) {
+    return code.isEmpty() ? QStringLiteral(" tutti ..") : code + QLatin1Char(' ') + des.trimmed();
+  };
+  auto day = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+  FILTER_INFO->setText(QStringLiteral("Conto: ") + part(filter.account, accountDes) + QStringLiteral("   Centro: ") +
+                       part(filter.centre, centreDes) + QStringLiteral("   Dal: ") + day(filter.from) +
+                       QStringLiteral("   al: ") + day(filter.to) + QStringLiteral("   Descrizione: ") +
+                       filter.pattern + QStringLiteral("   Movimenti: ") + QString::number(rows));
+  FilteredBrowse = true;
+  PANEL_FILTER->show();
+  DoFirst();
+  return true;
+}
+
+void TWinDocGio::EndFilter() {
+  FilteredBrowse = false;
+  PANEL_FILTER->hide();
+  MasterQuery->Close();
+  DoRefresh();
 }
 
 bool TWinDocGio::CanModify() {

@@ -223,3 +223,64 @@ TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
 
 }  // namespace
 }  // namespace crv
+
+#include <QFrame>
+
+#include "books/company_context.h"
+#include "books/company_values.h"
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, TheFilterBrowsesEachEntryOnTheAccountOnceInDateOrder) {
+  CompanyContext company = CurrentCompanyContext();
+  auto save = [&](const QDate& day, const char* description, TEntryLines lines) {
+    JournalEntry e;
+    e.DATREG = day;
+    e.DESMOV = description;
+    e.lines = std::move(lines);
+    EXPECT_TRUE(SaveJournalEntry(company, e).Ok());
+    return e.IDDOC;
+  };
+  const Currency c10 = Currency::FromDouble(10), c5 = Currency::FromDouble(5);
+  const qint64 late = save(QDate(2011, 5, 2), "due righe sul conto",
+                           {{"60-01-02", "", c5, {}, "", "", ""}, {"60-01-02", "", c5, {}, "", "", ""},
+                            {"03-01-01", "", {}, c10, "", "", ""}});
+  save(QDate(2011, 4, 1), "altro conto", {{"03-01-01", "", c10, {}, "", "", ""}, {"40-01-01", "", {}, c10, "", "", ""}});
+  const qint64 early = save(QDate(2011, 3, 1), "cancelleria",
+                            {{"60-01-02", "", c10, {}, "", "", ""}, {"03-01-01", "", {}, c10, "", "", ""}});
+  TWinDocGio w;
+  JournalFilter asked;
+  w.AskFilter = [&asked](JournalFilter& f, QString*, QString*) {
+    f = asked;
+    return true;
+  };
+  ASSERT_TRUE(testing::OpenWindow(w));
+  asked.account = "60-01-02";
+  Press(&w, Qt::Key_F5, Qt::AltModifier);
+  ASSERT_TRUE(w.FilteredBrowse) << Errors().toStdString();
+  EXPECT_TRUE(w.PANEL_FILTER->isVisible());
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), early);
+  Press(&w, Qt::Key_PageDown);
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), late);
+  Press(&w, Qt::Key_PageDown);
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), late);
+  Press(&w, Qt::Key_PageUp);
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), early);
+  // Esc ends the filter and leaves the window open on the same entry.
+  Press(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.FilteredBrowse);
+  EXPECT_FALSE(w.PANEL_FILTER->isVisible());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), early);
+  EXPECT_EQ(Errors(), "");
+
+  // Nothing matches: the filter stays off.
+  asked.pattern = "%fattura%";
+  Press(&w, Qt::Key_F5, Qt::AltModifier);
+  EXPECT_FALSE(w.FilteredBrowse);
+  EXPECT_EQ(Errors().toStdString(), "Non ci sono movimenti con i parametri indicati");
+}
+
+}  // namespace
+}  // namespace crv
