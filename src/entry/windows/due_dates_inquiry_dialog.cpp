@@ -113,25 +113,22 @@ void TWinDlgMovScad::LoadDueDates() {
     return;
   }
   SetTotals(list.TOTDAPAGARE, list.TOTPAGATO, list.TOTSALDO);
-  Dettagli.DisableControls();
-  for (const DueDateLine& l : list.lines) {
-    Dettagli.Append();
-    if (l.DATSCAD.isValid()) Dettagli.FieldByName("DATSCAD")->SetAsDateTime(l.DATSCAD.startOfDay());
-    if (l.TIPORIGA.isEmpty()) Dettagli.FieldByName("TIPORATA")->SetAsInteger(l.TIPORATA);
-    Dettagli.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-    Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
-    Dettagli.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-    Dettagli.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-    Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-    Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    if (l.DATDOC.isValid()) Dettagli.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-    if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
-    if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+  Dettagli.SetRows(list.lines.size(), [lines = list.lines](int index, TDataSet& row) {
+    const DueDateLine l = lines.at(index);
+    if (l.DATSCAD.isValid()) row.FieldByName("DATSCAD")->SetAsDateTime(l.DATSCAD.startOfDay());
+    if (l.TIPORIGA.isEmpty()) row.FieldByName("TIPORATA")->SetAsInteger(l.TIPORATA);
+    row.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
+    row.FieldByName("DES")->SetAsString(l.DES.left(30));
+    row.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
+    row.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
+    row.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
+    row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
+    row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
+    if (l.DATDOC.isValid()) row.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
+    if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
+    if (l.IDDOC) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
+    row.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+  });
   QString where = QStringLiteral("TIPOPART = :TIPOPART");
   QVariantMap params{{QStringLiteral(":TIPOPART"), f.kind}};
   if (!f.account.isEmpty()) {

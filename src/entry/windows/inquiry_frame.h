@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "data/field.h"
-#include "data/mem_dataset.h"
+#include "data/row_source_dataset.h"
 #include "framework/db_grid.h"
 #include "framework/window_dialog.h"
 #include "ledger/windows/inquiry_support.h"
@@ -57,7 +57,8 @@ class TInquiryFrame : public TWinDialog {
   TMEditDate *SELDAT1, *SELDAT2;
   TMEditNum *TOTDAPAGARE = nullptr, *TOTPAGATO = nullptr, *TOTSALDO = nullptr;
   QPushButton *BLOAD, *BPRINT, *BEXPORT, *BFINDFIELD;
-  TMemDataSet Dettagli;
+  // The list: its rows are made from the engine's lines when read.
+  TRowSourceDataSet Dettagli;
   TDBGrid* ListaDettagli;
   TScheduling* Calendar;
 
@@ -94,7 +95,7 @@ class TInquiryFrame : public TWinDialog {
 // ...}; with hideUntitled a column without a title is hidden) and opens
 // it; amounts show two decimals and zero as blank.
 template <class Column, size_t N>
-void DefineDetailColumns(TMemDataSet& set, const Column (&columns)[N], bool hideUntitled) {
+void DefineDetailColumns(TDataSet& set, const Column (&columns)[N], bool hideUntitled) {
   for (const Column& c : columns) set.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
   set.Open();
   for (const Column& c : columns) {

@@ -100,26 +100,23 @@ void TWinDlgMovPart::LoadOpenItems() {
     return;
   }
   SetTotals(list.TOTDAPAGARE, list.TOTPAGATO, list.TOTSALDO);
-  Dettagli.DisableControls();
-  for (const OpenItemsLine& l : list.lines) {
-    Dettagli.Append();
+  Dettagli.SetRows(int(list.lines.size()), [lines = list.lines](int index, TDataSet& row) {
+    const OpenItemsLine& l = lines.at(index);
     if (!l.blank) {
-      Dettagli.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-      Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
-      if (l.DATDOC.isValid()) Dettagli.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-      Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-      Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-      if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
-      Dettagli.FieldByName("INSOLUTO")->SetAsString(l.INSOLUTO);
-      Dettagli.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-      Dettagli.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-      Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-      if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-      Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+      row.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
+      row.FieldByName("DES")->SetAsString(l.DES.left(30));
+      if (l.DATDOC.isValid()) row.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
+      row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
+      row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
+      if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
+      row.FieldByName("INSOLUTO")->SetAsString(l.INSOLUTO);
+      row.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
+      row.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
+      row.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
+      if (l.IDDOC) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
+      row.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
     }
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+  });
   for (const Column& c : kColumns)
     if (c.detail) Dettagli.FieldByName(QLatin1String(c.name))->Visible = f.details;
   const int year = f.from.isValid() ? f.from.year() : company.FiscalYear();

@@ -47,7 +47,7 @@ const Column kColumns[] = {
     {"TIPORIGA", ftString, 1, nullptr, -1},
 };
 
-void SetDate(TMemDataSet& ds, const char* name, const QDate& date) {
+void SetDate(TDataSet& ds, const char* name, const QDate& date) {
   if (date.isValid()) ds.FieldByName(QLatin1String(name))->SetAsDateTime(date.startOfDay());
 }
 
@@ -175,43 +175,41 @@ void TWinDlgMovPag::LoadPayments() {
     return;
   }
   TOTOPE->SetValue(list.TOTOPE);
-  Dettagli.DisableControls();
-  for (const PaymentLine& l : list.lines) {
-    Dettagli.Append();
-    if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    SetDate(Dettagli, "DATPAG", l.DATPAG);
-    if (l.operation || !l.TIPORIGA.isEmpty()) Dettagli.FieldByName("TIPOOPE")->SetAsInteger(l.TIPOOPE);
-    if (l.operation || (!l.TIPORIGA.isEmpty() && account_.isEmpty()))
-      Dettagli.FieldByName("TOTDOC")->SetAsCurrency(l.TOTDOC);
+  const bool withAccount = !account_.isEmpty();
+  Dettagli.SetRows(list.lines.size(), [lines = list.lines, withAccount](int index, TDataSet& row) {
+    const PaymentLine l = lines.at(index);
+    if (l.IDDOC) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
+    SetDate(row, "DATPAG", l.DATPAG);
+    if (l.operation || !l.TIPORIGA.isEmpty()) row.FieldByName("TIPOOPE")->SetAsInteger(l.TIPOOPE);
+    if (l.operation || (!l.TIPORIGA.isEmpty() && !withAccount))
+      row.FieldByName("TOTDOC")->SetAsCurrency(l.TOTDOC);
     if (l.operation) {
-      Dettagli.FieldByName("CONTO")->SetAsString(l.CONTO.left(8));
-      Dettagli.FieldByName("CONTO_DES")->SetAsString(l.CONTO_DES.left(30));
-      Dettagli.FieldByName("CODRIF")->SetAsString(l.CODRIF.left(4));
-      Dettagli.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
-      Dettagli.FieldByName("CHECKRIF")->SetAsInteger(l.CHECKRIF);
-      Dettagli.FieldByName("CONTOVERS")->SetAsString(l.CONTOVERS.left(8));
-      Dettagli.FieldByName("DESVERS")->SetAsString(l.DESVERS.left(30));
-      SetDate(Dettagli, "DATVERS", l.DATVERS);
-      Dettagli.FieldByName("CONTOPAG")->SetAsString(l.CONTOPAG.left(8));
-      Dettagli.FieldByName("CONTOPAG_DES")->SetAsString(l.CONTOPAG_DES.left(30));
+      row.FieldByName("CONTO")->SetAsString(l.CONTO.left(8));
+      row.FieldByName("CONTO_DES")->SetAsString(l.CONTO_DES.left(30));
+      row.FieldByName("CODRIF")->SetAsString(l.CODRIF.left(4));
+      row.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
+      row.FieldByName("CHECKRIF")->SetAsInteger(l.CHECKRIF);
+      row.FieldByName("CONTOVERS")->SetAsString(l.CONTOVERS.left(8));
+      row.FieldByName("DESVERS")->SetAsString(l.DESVERS.left(30));
+      SetDate(row, "DATVERS", l.DATVERS);
+      row.FieldByName("CONTOPAG")->SetAsString(l.CONTOPAG.left(8));
+      row.FieldByName("CONTOPAG_DES")->SetAsString(l.CONTOPAG_DES.left(30));
     }
     if (l.lineColumns) {
-      Dettagli.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-      Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
-      Dettagli.FieldByName("TOTPAG")->SetAsCurrency(l.TOTPAG);
-      Dettagli.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
+      row.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
+      row.FieldByName("DES")->SetAsString(l.DES.left(30));
+      row.FieldByName("TOTPAG")->SetAsCurrency(l.TOTPAG);
+      row.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
     }
-    if (!l.TIPORIGA.isEmpty() && !account_.isEmpty()) Dettagli.FieldByName("TOTPAG")->SetAsCurrency(l.TOTPAG);
+    if (!l.TIPORIGA.isEmpty() && withAccount) row.FieldByName("TOTPAG")->SetAsCurrency(l.TOTPAG);
     if (l.documentFound) {
-      Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-      Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-      SetDate(Dettagli, "DATDOC", l.DATDOC);
-      if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
+      row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
+      row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
+      SetDate(row, "DATDOC", l.DATDOC);
+      if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
     }
-    Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+    row.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+  });
   ApplyColumns();
   static const QHash<QString, QPair<QString, int>> kCalendar = {
       {"PAG", {"Pagamenti", 1}}, {"INC", {"Incassi", 3}}, {"INS", {"Insoluti", 5}}, {"STO", {"Storni", 1}}};

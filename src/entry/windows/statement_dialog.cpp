@@ -128,27 +128,24 @@ void TWinDlgPartite::LoadStatement() {
     return;
   }
   SetTotals(statement_.TOTDAPAGARE, statement_.TOTPAGATO, statement_.TOTSALDO);
-  Dettagli.DisableControls();
-  for (const StatementLine& l : statement_.lines) {
-    Dettagli.Append();
-    if (l.DATDOC.isValid()) Dettagli.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-    Dettagli.FieldByName("DESDOC")->SetAsString(l.DESDOC.left(20));
-    Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
-    Dettagli.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
+  Dettagli.SetRows(int(statement_.lines.size()), [lines = statement_.lines](int index, TDataSet& row) {
+    const StatementLine& l = lines.at(index);
+    if (l.DATDOC.isValid()) row.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
+    row.FieldByName("DESDOC")->SetAsString(l.DESDOC.left(20));
+    row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
+    row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
+    if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
+    row.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
     if (l.amounts) {
-      Dettagli.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-      Dettagli.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-      if (l.abbuoniShown) Dettagli.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
-      Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
+      row.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
+      row.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
+      if (l.abbuoniShown) row.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
+      row.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
     }
-    if (l.IDDOC > 0) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    Dettagli.FieldByName("TIPODOC")->SetAsString(l.TIPODOC);
-    Dettagli.FieldByName("TIPORIGO")->SetAsString(l.TIPORIGO);
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+    if (l.IDDOC > 0) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
+    row.FieldByName("TIPODOC")->SetAsString(l.TIPODOC);
+    row.FieldByName("TIPORIGO")->SetAsString(l.TIPORIGO);
+  });
   const int year = f.from.isValid() ? f.from.year() : company.FiscalYear();
   AfterLoad(true, QStringLiteral("KEYCONTO = :CONTO AND SALDORATA<>0"), {{QStringLiteral(":CONTO"), f.account}}, year);
 }

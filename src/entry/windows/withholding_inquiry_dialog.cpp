@@ -49,7 +49,7 @@ const Column kColumns[] = {
     {"TIPORIGA", ftString, 1, nullptr, -1},       {"IDKEYF24", ftString, 12, nullptr, -1},
 };
 
-void SetDate(TMemDataSet& ds, const char* name, const QDate& date) {
+void SetDate(TDataSet& ds, const char* name, const QDate& date) {
   if (date.isValid()) ds.FieldByName(QLatin1String(name))->SetAsDateTime(date.startOfDay());
 }
 
@@ -141,43 +141,40 @@ void TWinDlgInfoCompter::LoadDocuments() {
   TOTRIT->SetValue(list.TOTRIT);
   TOTRITVER->SetValue(list.TOTRITVER);
   TOTRITDAVER->SetValue(list.TOTRITDAVER);
-  Dettagli.DisableControls();
-  for (const WithholdingLine& l : list.lines) {
-    Dettagli.Append();
-    if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    Dettagli.FieldByName("CODANA")->SetAsString(l.CODANA.left(8));
-    Dettagli.FieldByName("DESANA")->SetAsString(l.DESANA.left(30));
-    Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    SetDate(Dettagli, "DATDOC", l.DATDOC);
-    if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
+  Dettagli.SetRows(list.lines.size(), [lines = list.lines](int index, TDataSet& row) {
+    const WithholdingLine l = lines.at(index);
+    if (l.IDDOC) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
+    row.FieldByName("CODANA")->SetAsString(l.CODANA.left(8));
+    row.FieldByName("DESANA")->SetAsString(l.DESANA.left(30));
+    row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
+    row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
+    SetDate(row, "DATDOC", l.DATDOC);
+    if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
     const bool document = l.TIPORIGA.isEmpty();
     if (document) {
-      Dettagli.FieldByName("NETTO")->SetAsCurrency(l.NETTO);
-      Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-      Dettagli.FieldByName("CPA")->SetAsCurrency(l.CPA);
+      row.FieldByName("NETTO")->SetAsCurrency(l.NETTO);
+      row.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
+      row.FieldByName("CPA")->SetAsCurrency(l.CPA);
     }
-    SetDate(Dettagli, "DATPAG", l.DATPAG);
-    Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
-    Dettagli.FieldByName("CODRIT")->SetAsString(l.CODRIT.left(6));
-    Dettagli.FieldByName("TOTRIT")->SetAsCurrency(l.TOTRIT);
-    SetDate(Dettagli, "DATVERS", l.DATVERS);
-    Dettagli.FieldByName("TOTRITVER")->SetAsCurrency(l.TOTRITVER);
+    SetDate(row, "DATPAG", l.DATPAG);
+    row.FieldByName("DES")->SetAsString(l.DES.left(30));
+    row.FieldByName("CODRIT")->SetAsString(l.CODRIT.left(6));
+    row.FieldByName("TOTRIT")->SetAsCurrency(l.TOTRIT);
+    SetDate(row, "DATVERS", l.DATVERS);
+    row.FieldByName("TOTRITVER")->SetAsCurrency(l.TOTRITVER);
     if (l.supplierShares) {
-      Dettagli.FieldByName("ENASARCO")->SetAsCurrency(l.ENASARCO);
-      Dettagli.FieldByName("ENPALS")->SetAsCurrency(l.ENPALS);
-      Dettagli.FieldByName("INPS")->SetAsCurrency(l.INPS);
+      row.FieldByName("ENASARCO")->SetAsCurrency(l.ENASARCO);
+      row.FieldByName("ENPALS")->SetAsCurrency(l.ENPALS);
+      row.FieldByName("INPS")->SetAsCurrency(l.INPS);
     }
     if (l.companyShares) {
-      Dettagli.FieldByName("ENASARCOAZ")->SetAsCurrency(l.ENASARCOAZ);
-      Dettagli.FieldByName("ENPALSDITTA")->SetAsCurrency(l.ENPALSDITTA);
-      Dettagli.FieldByName("INPSAZ")->SetAsCurrency(l.INPSAZ);
+      row.FieldByName("ENASARCOAZ")->SetAsCurrency(l.ENASARCOAZ);
+      row.FieldByName("ENPALSDITTA")->SetAsCurrency(l.ENPALSDITTA);
+      row.FieldByName("INPSAZ")->SetAsCurrency(l.INPSAZ);
     }
-    Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
-    Dettagli.FieldByName("IDKEYF24")->SetAsString(l.IDKEYF24.left(12));
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+    row.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+    row.FieldByName("IDKEYF24")->SetAsString(l.IDKEYF24.left(12));
+  });
   const bool shown[5] = {true, list.openItems, kind_ == QLatin1String("F"), f.supplierShares, f.companyShares};
   for (const Column& c : kColumns)
     Dettagli.FieldByName(QLatin1String(c.name))->Visible = c.shownBy >= 0 && shown[c.shownBy];
