@@ -113,21 +113,20 @@ void TWinDlgMovScad::LoadDueDates() {
     return;
   }
   SetTotals(list.TOTDAPAGARE, list.TOTPAGATO, list.TOTSALDO);
-  Dettagli.SetRows(list.lines.size(), [lines = list.lines](int index, TDataSet& row) {
-    const DueDateLine l = lines.at(index);
-    if (l.DATSCAD.isValid()) row.FieldByName("DATSCAD")->SetAsDateTime(l.DATSCAD.startOfDay());
-    if (l.TIPORIGA.isEmpty()) row.FieldByName("TIPORATA")->SetAsInteger(l.TIPORATA);
-    row.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-    row.FieldByName("DES")->SetAsString(l.DES.left(30));
-    row.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-    row.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-    row.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-    row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    if (l.DATDOC.isValid()) row.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-    if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
-    if (l.IDDOC) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    row.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+  ShowLines(list.lines, [this](const DueDateLine& l, TRecordBuffer& values) {
+    if (l.DATSCAD.isValid()) Dettagli.Put(values, "DATSCAD", l.DATSCAD.startOfDay());
+    if (l.TIPORIGA.isEmpty()) Dettagli.Put(values, "TIPORATA", l.TIPORATA);
+    Dettagli.Put(values, "KEYCONTO", l.KEYCONTO.left(8));
+    Dettagli.Put(values, "DES", l.DES.left(30));
+    Dettagli.Put(values, "DAPAGARE", l.DAPAGARE.ToDouble());
+    Dettagli.Put(values, "PAGATO", l.PAGATO.ToDouble());
+    Dettagli.Put(values, "SALDO", l.SALDO.ToDouble());
+    Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+    Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+    if (l.DATDOC.isValid()) Dettagli.Put(values, "DATDOC", l.DATDOC.startOfDay());
+    if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
+    if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
+    Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
   });
   QString where = QStringLiteral("TIPOPART = :TIPOPART");
   QVariantMap params{{QStringLiteral(":TIPOPART"), f.kind}};

@@ -100,21 +100,20 @@ void TWinDlgMovPart::LoadOpenItems() {
     return;
   }
   SetTotals(list.TOTDAPAGARE, list.TOTPAGATO, list.TOTSALDO);
-  Dettagli.SetRows(int(list.lines.size()), [lines = list.lines](int index, TDataSet& row) {
-    const OpenItemsLine& l = lines.at(index);
+  ShowLines(list.lines, [this](const OpenItemsLine& l, TRecordBuffer& values) {
     if (!l.blank) {
-      row.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-      row.FieldByName("DES")->SetAsString(l.DES.left(30));
-      if (l.DATDOC.isValid()) row.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-      row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-      row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-      if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
-      row.FieldByName("INSOLUTO")->SetAsString(l.INSOLUTO);
-      row.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-      row.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-      row.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-      if (l.IDDOC) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
-      row.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+      Dettagli.Put(values, "KEYCONTO", l.KEYCONTO.left(8));
+      Dettagli.Put(values, "DES", l.DES.left(30));
+      if (l.DATDOC.isValid()) Dettagli.Put(values, "DATDOC", l.DATDOC.startOfDay());
+      Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+      Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+      if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
+      Dettagli.Put(values, "INSOLUTO", l.INSOLUTO);
+      Dettagli.Put(values, "DAPAGARE", l.DAPAGARE.ToDouble());
+      Dettagli.Put(values, "PAGATO", l.PAGATO.ToDouble());
+      Dettagli.Put(values, "SALDO", l.SALDO.ToDouble());
+      if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
+      Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
     }
   });
   for (const Column& c : kColumns)

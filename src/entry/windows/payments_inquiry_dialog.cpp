@@ -47,10 +47,6 @@ const Column kColumns[] = {
     {"TIPORIGA", ftString, 1, nullptr, -1},
 };
 
-void SetDate(TDataSet& ds, const char* name, const QDate& date) {
-  if (date.isValid()) ds.FieldByName(QLatin1String(name))->SetAsDateTime(date.startOfDay());
-}
-
 }  // namespace
 
 TWinDlgMovPag::TWinDlgMovPag(QWidget* parent) : TInquiryFrame(parent) {
@@ -175,40 +171,38 @@ void TWinDlgMovPag::LoadPayments() {
     return;
   }
   TOTOPE->SetValue(list.TOTOPE);
-  const bool withAccount = !account_.isEmpty();
-  Dettagli.SetRows(list.lines.size(), [lines = list.lines, withAccount](int index, TDataSet& row) {
-    const PaymentLine l = lines.at(index);
-    if (l.IDDOC) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    SetDate(row, "DATPAG", l.DATPAG);
-    if (l.operation || !l.TIPORIGA.isEmpty()) row.FieldByName("TIPOOPE")->SetAsInteger(l.TIPOOPE);
-    if (l.operation || (!l.TIPORIGA.isEmpty() && !withAccount))
-      row.FieldByName("TOTDOC")->SetAsCurrency(l.TOTDOC);
+  ShowLines(list.lines, [this](const PaymentLine& l, TRecordBuffer& values) {
+    if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
+    Dettagli.Put(values, "DATPAG", l.DATPAG);
+    if (l.operation || !l.TIPORIGA.isEmpty()) Dettagli.Put(values, "TIPOOPE", l.TIPOOPE);
+    if (l.operation || (!l.TIPORIGA.isEmpty() && account_.isEmpty()))
+      Dettagli.Put(values, "TOTDOC", l.TOTDOC.ToDouble());
     if (l.operation) {
-      row.FieldByName("CONTO")->SetAsString(l.CONTO.left(8));
-      row.FieldByName("CONTO_DES")->SetAsString(l.CONTO_DES.left(30));
-      row.FieldByName("CODRIF")->SetAsString(l.CODRIF.left(4));
-      row.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
-      row.FieldByName("CHECKRIF")->SetAsInteger(l.CHECKRIF);
-      row.FieldByName("CONTOVERS")->SetAsString(l.CONTOVERS.left(8));
-      row.FieldByName("DESVERS")->SetAsString(l.DESVERS.left(30));
-      SetDate(row, "DATVERS", l.DATVERS);
-      row.FieldByName("CONTOPAG")->SetAsString(l.CONTOPAG.left(8));
-      row.FieldByName("CONTOPAG_DES")->SetAsString(l.CONTOPAG_DES.left(30));
+      Dettagli.Put(values, "CONTO", l.CONTO.left(8));
+      Dettagli.Put(values, "CONTO_DES", l.CONTO_DES.left(30));
+      Dettagli.Put(values, "CODRIF", l.CODRIF.left(4));
+      Dettagli.Put(values, "NOTERIF", l.NOTERIF.left(30));
+      Dettagli.Put(values, "CHECKRIF", l.CHECKRIF);
+      Dettagli.Put(values, "CONTOVERS", l.CONTOVERS.left(8));
+      Dettagli.Put(values, "DESVERS", l.DESVERS.left(30));
+      Dettagli.Put(values, "DATVERS", l.DATVERS);
+      Dettagli.Put(values, "CONTOPAG", l.CONTOPAG.left(8));
+      Dettagli.Put(values, "CONTOPAG_DES", l.CONTOPAG_DES.left(30));
     }
     if (l.lineColumns) {
-      row.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-      row.FieldByName("DES")->SetAsString(l.DES.left(30));
-      row.FieldByName("TOTPAG")->SetAsCurrency(l.TOTPAG);
-      row.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
+      Dettagli.Put(values, "KEYCONTO", l.KEYCONTO.left(8));
+      Dettagli.Put(values, "DES", l.DES.left(30));
+      Dettagli.Put(values, "TOTPAG", l.TOTPAG.ToDouble());
+      Dettagli.Put(values, "ABBUONI", l.ABBUONI.ToDouble());
     }
-    if (!l.TIPORIGA.isEmpty() && withAccount) row.FieldByName("TOTPAG")->SetAsCurrency(l.TOTPAG);
+    if (!l.TIPORIGA.isEmpty() && !account_.isEmpty()) Dettagli.Put(values, "TOTPAG", l.TOTPAG.ToDouble());
     if (l.documentFound) {
-      row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-      row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-      SetDate(row, "DATDOC", l.DATDOC);
-      if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
+      Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+      Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+      Dettagli.Put(values, "DATDOC", l.DATDOC);
+      if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
     }
-    row.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+    Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
   });
   ApplyColumns();
   static const QHash<QString, QPair<QString, int>> kCalendar = {

@@ -128,23 +128,22 @@ void TWinDlgPartite::LoadStatement() {
     return;
   }
   SetTotals(statement_.TOTDAPAGARE, statement_.TOTPAGATO, statement_.TOTSALDO);
-  Dettagli.SetRows(int(statement_.lines.size()), [lines = statement_.lines](int index, TDataSet& row) {
-    const StatementLine& l = lines.at(index);
-    if (l.DATDOC.isValid()) row.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-    row.FieldByName("DESDOC")->SetAsString(l.DESDOC.left(20));
-    row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
-    row.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
+  ShowLines(statement_.lines, [this](const StatementLine& l, TRecordBuffer& values) {
+    if (l.DATDOC.isValid()) Dettagli.Put(values, "DATDOC", l.DATDOC.startOfDay());
+    Dettagli.Put(values, "DESDOC", l.DESDOC.left(20));
+    Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+    Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+    if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
+    Dettagli.Put(values, "NOTERIF", l.NOTERIF.left(30));
     if (l.amounts) {
-      row.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-      row.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-      if (l.abbuoniShown) row.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
-      row.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
+      Dettagli.Put(values, "DAPAGARE", l.DAPAGARE.ToDouble());
+      Dettagli.Put(values, "PAGATO", l.PAGATO.ToDouble());
+      if (l.abbuoniShown) Dettagli.Put(values, "ABBUONI", l.ABBUONI.ToDouble());
+      Dettagli.Put(values, "SALDO", l.SALDO.ToDouble());
     }
-    if (l.IDDOC > 0) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    row.FieldByName("TIPODOC")->SetAsString(l.TIPODOC);
-    row.FieldByName("TIPORIGO")->SetAsString(l.TIPORIGO);
+    if (l.IDDOC > 0) Dettagli.Put(values, "IDDOC", l.IDDOC);
+    Dettagli.Put(values, "TIPODOC", l.TIPODOC);
+    Dettagli.Put(values, "TIPORIGO", l.TIPORIGO);
   });
   const int year = f.from.isValid() ? f.from.year() : company.FiscalYear();
   AfterLoad(true, QStringLiteral("KEYCONTO = :CONTO AND SALDORATA<>0"), {{QStringLiteral(":CONTO"), f.account}}, year);

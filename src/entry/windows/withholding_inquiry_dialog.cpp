@@ -49,10 +49,6 @@ const Column kColumns[] = {
     {"TIPORIGA", ftString, 1, nullptr, -1},       {"IDKEYF24", ftString, 12, nullptr, -1},
 };
 
-void SetDate(TDataSet& ds, const char* name, const QDate& date) {
-  if (date.isValid()) ds.FieldByName(QLatin1String(name))->SetAsDateTime(date.startOfDay());
-}
-
 }  // namespace
 
 TWinDlgInfoCompter::TWinDlgInfoCompter(QWidget* parent) : TInquiryFrame(parent) {
@@ -141,39 +137,38 @@ void TWinDlgInfoCompter::LoadDocuments() {
   TOTRIT->SetValue(list.TOTRIT);
   TOTRITVER->SetValue(list.TOTRITVER);
   TOTRITDAVER->SetValue(list.TOTRITDAVER);
-  Dettagli.SetRows(list.lines.size(), [lines = list.lines](int index, TDataSet& row) {
-    const WithholdingLine l = lines.at(index);
-    if (l.IDDOC) row.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    row.FieldByName("CODANA")->SetAsString(l.CODANA.left(8));
-    row.FieldByName("DESANA")->SetAsString(l.DESANA.left(30));
-    row.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    row.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    SetDate(row, "DATDOC", l.DATDOC);
-    if (l.NRPROT) row.FieldByName("NRPROT")->SetValue(l.NRPROT);
+  ShowLines(list.lines, [this](const WithholdingLine& l, TRecordBuffer& values) {
+    if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
+    Dettagli.Put(values, "CODANA", l.CODANA.left(8));
+    Dettagli.Put(values, "DESANA", l.DESANA.left(30));
+    Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+    Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+    Dettagli.Put(values, "DATDOC", l.DATDOC);
+    if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
     const bool document = l.TIPORIGA.isEmpty();
     if (document) {
-      row.FieldByName("NETTO")->SetAsCurrency(l.NETTO);
-      row.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-      row.FieldByName("CPA")->SetAsCurrency(l.CPA);
+      Dettagli.Put(values, "NETTO", l.NETTO.ToDouble());
+      Dettagli.Put(values, "SALDO", l.SALDO.ToDouble());
+      Dettagli.Put(values, "CPA", l.CPA.ToDouble());
     }
-    SetDate(row, "DATPAG", l.DATPAG);
-    row.FieldByName("DES")->SetAsString(l.DES.left(30));
-    row.FieldByName("CODRIT")->SetAsString(l.CODRIT.left(6));
-    row.FieldByName("TOTRIT")->SetAsCurrency(l.TOTRIT);
-    SetDate(row, "DATVERS", l.DATVERS);
-    row.FieldByName("TOTRITVER")->SetAsCurrency(l.TOTRITVER);
+    Dettagli.Put(values, "DATPAG", l.DATPAG);
+    Dettagli.Put(values, "DES", l.DES.left(30));
+    Dettagli.Put(values, "CODRIT", l.CODRIT.left(6));
+    Dettagli.Put(values, "TOTRIT", l.TOTRIT.ToDouble());
+    Dettagli.Put(values, "DATVERS", l.DATVERS);
+    Dettagli.Put(values, "TOTRITVER", l.TOTRITVER.ToDouble());
     if (l.supplierShares) {
-      row.FieldByName("ENASARCO")->SetAsCurrency(l.ENASARCO);
-      row.FieldByName("ENPALS")->SetAsCurrency(l.ENPALS);
-      row.FieldByName("INPS")->SetAsCurrency(l.INPS);
+      Dettagli.Put(values, "ENASARCO", l.ENASARCO.ToDouble());
+      Dettagli.Put(values, "ENPALS", l.ENPALS.ToDouble());
+      Dettagli.Put(values, "INPS", l.INPS.ToDouble());
     }
     if (l.companyShares) {
-      row.FieldByName("ENASARCOAZ")->SetAsCurrency(l.ENASARCOAZ);
-      row.FieldByName("ENPALSDITTA")->SetAsCurrency(l.ENPALSDITTA);
-      row.FieldByName("INPSAZ")->SetAsCurrency(l.INPSAZ);
+      Dettagli.Put(values, "ENASARCOAZ", l.ENASARCOAZ.ToDouble());
+      Dettagli.Put(values, "ENPALSDITTA", l.ENPALSDITTA.ToDouble());
+      Dettagli.Put(values, "INPSAZ", l.INPSAZ.ToDouble());
     }
-    row.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
-    row.FieldByName("IDKEYF24")->SetAsString(l.IDKEYF24.left(12));
+    Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
+    Dettagli.Put(values, "IDKEYF24", l.IDKEYF24.left(12));
   });
   const bool shown[5] = {true, list.openItems, kind_ == QLatin1String("F"), f.supplierShares, f.companyShares};
   for (const Column& c : kColumns)
