@@ -7,7 +7,9 @@
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
+#include "entry/engine/asset_sales.h"
 #include "entry/engine/purchase_entry_lines.h"
+#include "entry/windows/assets_sold_dialog.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -359,9 +361,26 @@ void TWinDOCVEN::RebuildEntryLines() {
   VatLineTotals = SumVatLines(company, d.vatLines);
   {
     QuietRows quiet(ListaMovcon, rebuilding_);
+    // The assets sold take the place of the taxable-amount lines.
+    PostingFlags.SkipTaxableLines = Flags.OKCESP;
     BuildSaleEntryLines(company, MOVCON_MEM, true);
+    PostingFlags.SkipTaxableLines = false;
   }
+  if (Flags.OKCESP) AddAssetSaleLines();
   UpdateEntryTotals();
+}
+
+void TWinDOCVEN::AddAssetSaleLines() {
+  auto* assets = dynamic_cast<TWinDlgCespVen*>(SideDialogs.Get(SideDialogSlot::Assets));
+  if (!Config->EditMode() || !assets || RecCauiva.SOLOALL) return;
+  CompanyContext company = CurrentCompanyContext();
+  QStringList missing;
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    missing = AppendAssetDisposalLines(company, MOVCON_MEM, assets->CESPITI_MEM, RecCauiva.SEGNO,
+                                       CurrentDocument().UNIPRO);
+  }
+  for (const QString& message : missing) ShowErrorBox(message);
 }
 
 void TWinDOCVEN::FillFromPurchase() {

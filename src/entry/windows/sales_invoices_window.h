@@ -25,6 +25,10 @@ class TWinDOCVEN : public TWinVatDocument {
   bool SelfInvoiceState = false;
 
   EntryDocument CurrentDocument() override;
+  // The disposal lines of the assets the invoice sells, in place of its
+  // taxable-amount lines (editing, with the assets flag on); a missing
+  // gain or loss account is reported.
+  void AddAssetSaleLines();
 
  protected:
   void RebuildEntryLines() override;
