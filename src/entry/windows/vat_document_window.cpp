@@ -10,6 +10,7 @@
 #include "data/data_control.h"
 #include "framework/grid_style.h"
 #include "entry/engine/document_lock.h"
+#include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -104,6 +105,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     EntryDocument document = CurrentDocument();
+    document.createWithholdingPayment = settledWithholdingAnswer_;
     CompanyContext company = CurrentCompanyContext();
     const qint64 oldIddoc = document.IDDOC;
     EntrySaveResult result;
@@ -116,17 +118,23 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     }
     // The side records go in the same transaction: a failure takes the
     // whole document back.
-    if (Outcome side = SideDialogs.SaveForDocument(oldIddoc, result.IDDOC, LinkedSlots(OldFlags), LinkedSlots(Flags));
-        !side) {
+    // An open item paid at once was written by the save in place of the
+    // due dates the document had.
+    SideDialogFlags had = LinkedSlots(OldFlags);
+    if (OpenItemPaidAtOnce(company, document)) had[size_t(SideDialogSlot::DueDates)] = false;
+    if (Outcome side = SideDialogs.SaveForDocument(oldIddoc, result.IDDOC, had, LinkedSlots(Flags)); !side) {
       saveFailure_ = side.Message();
       abort = true;
       return;
     }
     IDDOC->SetValue(QString::number(result.IDDOC));
+    saveMessages_ = result.messages;
     DocumentSaved(document);
   };
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
     if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
+    if (event == MC_EndDEL)
+      for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
     if (event == MC_OnNewEditMode) {
       ResetDocumentRecords();
       SideDialogs.ClearAll();
@@ -592,8 +600,14 @@ bool TWinVatDocument::FormValid() {
   if (!SideDialogsConfirmed()) return false;
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
-  const Outcome r = ValidateEntryDocument(company, CurrentDocument(), &wrongRow);
-  if (r) return true;
+  const EntryDocument document = CurrentDocument();
+  const Outcome r = ValidateEntryDocument(company, document, &wrongRow);
+  if (r) {
+    // Asked now: nobody waits on a box inside the save's transaction.
+    const QString question = SettledWithholdingQuestion(company, document.IDDOCFATPAG, document.DATREG);
+    settledWithholdingAnswer_ = !question.isEmpty() && AskConfirmation(question);
+    return true;
+  }
   if (wrongRow >= 0) MOVCON_MEM.SetRecNo(wrongRow + 1);
   ShowErrorBox(r.Message());
   return false;
@@ -633,9 +647,14 @@ bool TWinVatDocument::LockRecord(TRecordLock mode) {
 
 bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   saveFailure_.clear();
+  saveMessages_.clear();
+  settledWithholdingAnswer_ = false;
   const bool ok = confirm();
-  // The reason of a failed save is shown once the transaction is gone.
+  // The reason of a failed save and the save's notices are shown once the
+  // transaction is gone.
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
+  if (ok)
+    for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
   if (ok) {
     SideDialogs.ResetFlags();
     SetCurrentLookupKey(IDDOC->Value());
@@ -658,10 +677,13 @@ bool TWinVatDocument::ConfirmVar() {
 bool TWinVatDocument::DeleteRecord() {
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
-  Outcome r = DeleteEntryDocument(company, register_, iddoc);
+  QStringList messages;
+  Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages);
   // Inside the window's transaction: a side failure takes the deletion back.
   if (r) r = SideDialogs.DeleteForDocument(iddoc, LinkedSlots(OldFlags));
   if (!r) ShowWindowError(r.Message());
+  // Told once the deletion is committed (MC_EndDEL).
+  saveMessages_ = r ? messages : QStringList();
   return r.Ok();
 }
 

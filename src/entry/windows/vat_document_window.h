@@ -154,6 +154,8 @@ class TWinVatDocument : public TWinTabelle {
 
   QString register_;
   QString saveFailure_;
+  QStringList saveMessages_;
+  bool settledWithholdingAnswer_ = false;
 };
 
 // Keeps a grid's handlers quiet while the window writes rows itself.
