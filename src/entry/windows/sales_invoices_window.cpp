@@ -1,5 +1,6 @@
 #include "entry/windows/sales_invoices_window.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -7,6 +8,7 @@
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
+#include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_entry_lines.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
@@ -14,6 +16,8 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/window_list_services.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
@@ -30,6 +34,12 @@ QString LedgerKey(const QString& table, const QString& code) {
       .SelectValue(QStringLiteral("SELECT KEYCONTO FROM %1 WHERE COD = ?").arg(table), {code.trimmed()})
       .toString()
       .trimmed();
+}
+
+TRecCodCli Customer(const QString& code) {
+  TRecCodCli customer;
+  LoadCustomerOn(DataControl->DBDitta, code.trimmed(), customer);
+  return customer;
 }
 
 void ShowField(QWidget* field, bool shown) {
@@ -105,6 +115,19 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
                                   : ItemTexts({"0. No", "1. per  cassa", "2. tab. Pag.ti", "3. manuale"}));
   NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12, 12);
   NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+  // The invoice a collection settles (simplified accounting).
+  IDDOCFATPAG = r.Digits("IDDOCFATPAG", QStringLiteral("id fatt. pagata"), 10);
+  BSELFAT = new QPushButton(QStringLiteral("..."), area);
+  BSELFAT->setObjectName("BSELFAT");
+  BSELFAT->setToolTip(QStringLiteral("Seleziona fattura\nda pagare .."));
+  BSELFAT->setFocusPolicy(Qt::NoFocus);
+  r.Add(BSELFAT);
+  ShowSettledInvoice(false);
+  r.Row();
+  CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
+  CODCENTRO->setEnabled(CurrentCompanyContext().Paracon().OKANA);
+  UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
+  UNIPRO->setEnabled(CurrentCompanyContext().Paracon().OKUNIPRO);
   r.Row();
   PANEL_VALUTA = new QWidget(area);
   PANEL_VALUTA->setObjectName("PANEL_VALUTA");
@@ -137,7 +160,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   for (TMEditStr* counterpart : {CODCLI, CODFOR}) {
     counterpart->OnChangeValue = [this, counterpart](QObject*, const QString&, const QString&) {
       if (!Config->EditMode() || !counterpart->isVisible()) return;
-      CODANA->SetValue(counterpart == CODCLI ? LedgerKey(QStringLiteral("CLIENTI"), CODCLI->Value())
+      CODANA->SetValue(counterpart == CODCLI ? Customer(CODCLI->Value()).KEYCONTO
                                              : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value()));
       DeriveFlags();
       RebuildEntryLines();
@@ -145,9 +168,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   }
   CODCLI->OnValid = [this](QObject*, bool& abort) {
     if (!Config->EditMode() || !CODCLI->isVisible()) return;
-    if (Config->StatusForm() == sfNEW &&
-        DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM CLIENTI WHERE COD = ?"), {CODCLI->Value()})
-                .toInt() != 0) {
+    if (Config->StatusForm() == sfNEW && Customer(CODCLI->Value()).DISABLE) {
       ShowErrorBox(QStringLiteral("Il cliente risulta disattivato"));
       abort = true;
       return;
@@ -178,6 +199,10 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     ComputeVatPeriod();
   };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
+  UNIPRO->OnChangeValue = [this](QObject*, const QString& before, const QString& now) {
+    if (Config->EditMode()) SetEntryUnit(now, before);
+  };
+  connect(BSELFAT, &QPushButton::clicked, this, [this] { SelectSettledInvoice(); });
   ListaIva->onAutoExit = [this](QObject*) {
     if (!Config->EditMode()) return;
     if (Flags.OKBENIUSATI) OpenUsedGoods();
@@ -207,9 +232,7 @@ bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {
 
 bool TWinDOCVEN::HeaderValid() {
   if (Config->StatusForm() != sfNEW || !CODCLI->isVisible()) return true;
-  if (DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM CLIENTI WHERE COD = ?"), {CODCLI->Value()})
-          .toInt() == 0)
-    return true;
+  if (!Customer(CODCLI->Value()).DISABLE) return true;
   ShowErrorBox(QStringLiteral("Il cliente indicato risulta disattivato"));
   return false;
 }
@@ -231,6 +254,7 @@ void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
 }
 
 void TWinDOCVEN::RowsRead() {
+  ShowSettledInvoice(Flags.OKPAGAME);
   TRecCauiva causal;
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
   ShowCounterpart(causal.OKAUTOFT);
@@ -249,6 +273,9 @@ EntryDocument TWinDOCVEN::CurrentDocument() {
   d.NOTE = NOTE->Value();
   d.NRPART = NRPART->Value().trimmed();
   d.PAGONLINE = PAGONLINE->Value();
+  d.CODCENTRO = CODCENTRO->Value().trimmed();
+  d.UNIPRO = UNIPRO->Value().trimmed();
+  d.IDDOCFATPAG = Flags.OKPAGAME ? IDDOCFATPAG->Value().toLongLong() : 0;
   d.CODVAL = PANEL_VALUTA->isVisible() ? CODVAL->Value().trimmed() : QString();
   d.TOTVAL = PANEL_VALUTA->isVisible() ? TOTVAL->Value() : Currency();
   return d;
@@ -300,6 +327,7 @@ void TWinDOCVEN::CausalChanged() {
   if (Config->EditMode()) {
     if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
     DeriveFlags();
+    if (Flags.OKPAGAME && IDDOCFATPAG->Value().toLongLong() <= 0) SelectSettledInvoice();
     ProposeDocumentNumber();
     ComputeVatPeriod();
     RebuildEntryLines();
@@ -325,16 +353,16 @@ void TWinDOCVEN::DeriveFlags() {
   in.IVASOSP = causal.IVASOSP;
   in.OKAUTOFT = causal.OKAUTOFT;
   if (CODCLI->isVisible() && !CODCLI->Value().trimmed().isEmpty()) {
-    in.STATO = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT STATO FROM CLIENTI WHERE COD = ?"),
-                                                {CODCLI->Value()}).toString();
-    in.NOINTRA = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT NOINTRA FROM CLIENTI WHERE COD = ?"),
-                                                  {CODCLI->Value()}).toString().trimmed();
+    const TRecCodCli customer = Customer(CODCLI->Value());
+    in.STATO = customer.STATO;
+    in.NOINTRA = customer.NOINTRA;
   }
   const TRecParacon& p = CurrentCompanyContext().Paracon();
   in.simplifiedAccounting = p.accountingType == 1 || p.accountingType == 3;
   in.keepsOpenItems = !p.openItemsOff;
   in.PAGONLINE = PAGONLINE->Value();
   ApplyFlagState(DeriveDocumentFlags(in, Flags), PAGONLINE, NRPART);
+  ShowSettledInvoice(Flags.OKPAGAME);
 }
 
 void TWinDOCVEN::ProposeDocumentNumber() {
@@ -352,22 +380,72 @@ void TWinDOCVEN::RebuildEntryLines() {
   CompanyContext company = CurrentCompanyContext();
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
   if (RecCauiva.SOLOALL) return;
-  const QString counterpart =
-      DataControl->DBDitta.SelectValue(QStringLiteral("SELECT CONTROPARTITA FROM CLIENTI WHERE COD = ?"),
-                                       {CODCLI->Value()})
-          .toString()
-          .trimmed();
-  if (CODCLI->isVisible() && !counterpart.isEmpty()) RecCauiva.KEYCONTO1 = counterpart;
+  const TRecCodCli customer = Customer(CODCLI->Value());
+  if (CODCLI->isVisible() && !customer.CONTROPARTITA.isEmpty()) RecCauiva.KEYCONTO1 = customer.CONTROPARTITA;
   EntryDocument d = CurrentDocument();
-  d.CODANA = CODCLI->isVisible() ? LedgerKey(QStringLiteral("CLIENTI"), d.CODCLI)
-                                 : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
+  d.CODANA = CODCLI->isVisible() ? customer.KEYCONTO : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
   FillRecFattVen(d);
   VatLineTotals = SumVatLines(company, d.vatLines);
-  {
+  if (Flags.OKPAGAME) {
+    // The collection of an invoice: the fixed scheme of the settlement.
+    PaidInvoiceEntry entry;
+    const Outcome r = SettlementEntryFor(company, d.IDDOCFATPAG, true, d.CODANA, d.TOTFATT, RecCauiva.IVASOSP == 3,
+                                         VatLineTotals.TOTIVADET, &entry);
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    MOVCON_MEM.EmptyTable();
+    if (r)
+      for (const ProposedEntryLine& l : BuildPaidInvoiceEntryLines(entry))
+        AppendEntryLine(company, MOVCON_MEM, l.KEYCONTO, l.side, d.UNIPRO, QString(), l.amount);
+  } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     BuildSaleEntryLines(company, MOVCON_MEM, true);
   }
+  SetEntryUnit(d.UNIPRO);
   UpdateEntryTotals();
+}
+
+QString TWinDOCVEN::DefaultVatCode() {
+  return CODCLI->isVisible() ? Customer(CODCLI->Value()).CODIVA : QString();
+}
+
+void TWinDOCVEN::ShowSettledInvoice(bool shown) {
+  ShowField(IDDOCFATPAG, shown);
+  IDDOCFATPAG->setReadOnly(true);
+  BSELFAT->setVisible(shown);
+  if (!shown && Config->EditMode() && !IDDOCFATPAG->Value().isEmpty()) IDDOCFATPAG->SetValue(QString());
+  // The customer is the collected invoice's.
+  CODCLI->setReadOnly(shown && IDDOCFATPAG->Value().toLongLong() > 0);
+}
+
+void TWinDOCVEN::SelectSettledInvoice() {
+  if (!Config->EditMode()) {
+    // Browsing: to the collected invoice.
+    if (IDDOCFATPAG->Value().toLongLong() <= 0) return;
+    SetCurrentLookupKey(IDDOCFATPAG->Value());
+    GotoSelectedKey();
+    return;
+  }
+  if (!ListServices().OpenList ||
+      !ListServices().OpenList(*this, QStringLiteral("FATVEN3"), QStringLiteral("DEFAULT"), QVariant(), QString()))
+    return;
+  CompanyContext company = CurrentCompanyContext();
+  SettledInvoice invoice;
+  if (Outcome r = ReadSettledInvoice(company, CurrentLookupKey().toLongLong(), &invoice); !r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    IDDOCFATPAG->SetValue(QString::number(invoice.IDDOC));
+    CODCLI->SetValue(invoice.CODCLI);
+    CODANA->SetValue(Customer(invoice.CODCLI).KEYCONTO);
+    NRDOC->SetValue(invoice.NRDOC);
+    SERIE->SetValue(invoice.SERIE);
+    DATDOC->SetValue(invoice.DATDOC);
+    TOTFATT->SetValue(invoice.amountDue);
+  }
+  ShowSettledInvoice(true);
+  RebuildEntryLines();
 }
 
 void TWinDOCVEN::FillFromPurchase() {

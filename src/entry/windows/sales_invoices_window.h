@@ -1,6 +1,7 @@
 #pragma once
 #include "entry/windows/vat_document_window.h"
 
+class QPushButton;
 class QWidget;
 
 namespace crv {
@@ -17,7 +18,10 @@ class TWinDOCVEN : public TWinVatDocument {
  public:
   explicit TWinDOCVEN(QWidget* parent = nullptr);
 
-  TMEditStr *NRSEZ, *ANNO, *CODCLI, *CODFOR, *NRPROT, *NRPART, *NOTE, *CODVAL;
+  TMEditStr *NRSEZ, *ANNO, *CODCLI, *CODFOR, *NRPROT, *NRPART, *NOTE, *CODVAL, *CODCENTRO, *UNIPRO;
+  // The invoice a collection settles and the button that chooses it.
+  TMEditStr* IDDOCFATPAG;
+  QPushButton* BSELFAT;
   TMEditNum* TOTVAL;
   TMComboBox *TIPOAUTOFT, *PAGONLINE;
   QWidget* PANEL_VALUTA;
@@ -28,6 +32,7 @@ class TWinDOCVEN : public TWinVatDocument {
 
  protected:
   void RebuildEntryLines() override;
+  QString DefaultVatCode() override;
   void DocumentSaved(const EntryDocument& document) override;
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
@@ -42,6 +47,11 @@ class TWinDOCVEN : public TWinVatDocument {
   void DeriveFlags() override;
   void ProposeDocumentNumber();
   void FillFromPurchase();
+  // Collections: the invoice to collect chosen from the list (while
+  // editing; browsing goes to it), and the fields shown while the causal
+  // collects one.
+  void SelectSettledInvoice();
+  void ShowSettledInvoice(bool shown);
 
   struct Remembered {
     QString CODATT, NRSEZ, ANNO, CODCAU;

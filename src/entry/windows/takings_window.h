@@ -12,7 +12,7 @@ class TWinDOCCOR : public TWinVatDocument {
  public:
   explicit TWinDOCCOR(QWidget* parent = nullptr);
 
-  TMEditStr *CODCLI, *NRPART, *NOTE;
+  TMEditStr *CODCLI, *NRPART, *NOTE, *CODCENTRO, *UNIPRO;
   TMComboBox *MODAGGPART, *PAGONLINE;
 
   EntryDocument CurrentDocument() override;

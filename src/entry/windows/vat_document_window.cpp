@@ -303,7 +303,9 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   }
 
   TOTFATT->OnChangeValue = [this](QObject*, double, double) {
-    if (Config->EditMode()) RebuildEntryLines();
+    if (!Config->EditMode()) return;
+    ProposeDefaultVatRow();
+    RebuildEntryLines();
   };
   CODCAU->OnValid = [this](QObject*, bool& abort) {
     if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
@@ -491,37 +493,86 @@ bool TWinVatDocument::VatRowsMayGrowNow() {
   return VatRowsMayGrow(TOTFATT->Value(), TOTIMP->Value(), TOTIVA->Value(), RIGIVA_MEM.RecordCount());
 }
 
+void TWinVatDocument::CompleteVatRow(Currency rowsTaxable, Currency rowsVat) {
+  LoadCurrentVatCode(RIGIVA_MEM.FieldByName(F("CODIVA"))->AsString());
+  const TReciva code = RecIva;
+  TVatLine line;
+  line.TIVA = code.TIVA;
+  line.PERCIVA = code.PERCIVA;
+  line.IMP = RIGIVA_MEM.FieldByName(F("IMP"))->AsCurrency();
+  line.IVA = RIGIVA_MEM.FieldByName(F("IVA"))->AsCurrency();
+  line.DET = RIGIVA_MEM.FieldByName(F("DET"))->AsCurrency();
+  line.TVENT = RIGIVA_MEM.FieldByName(F("TVENT"))->AsString();
+  VatRowContext context = VatContext();
+  context.TOTFATT = TOTFATT->Value();
+  context.rowsTaxable = rowsTaxable;
+  context.rowsVat = rowsVat;
+  CompleteVatRowForCode(line, context);
+  QuietRows quiet(ListaIva, rebuilding_);
+  TField* description = RIGIVA_MEM.FieldByName(F("DESIVA"));
+  const bool locked = description->ReadOnly;
+  description->ReadOnly = false;
+  description->SetAsString(code.DESIVA);
+  description->ReadOnly = locked;
+  RIGIVA_MEM.FieldByName(F("TIVA"))->SetValue(line.TIVA);
+  RIGIVA_MEM.FieldByName(F("PERCIVA"))->SetAsCurrency(line.PERCIVA);
+  RIGIVA_MEM.FieldByName(F("IMP"))->SetAsCurrency(line.IMP);
+  RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(line.IVA);
+  RIGIVA_MEM.FieldByName(F("DET"))->SetAsCurrency(line.DET);
+  RIGIVA_MEM.FieldByName(F("TVENT"))->SetAsString(line.TVENT);
+}
+
+void TWinVatDocument::ProposeDefaultVatRow() {
+  const QString code = DefaultVatCode().trimmed();
+  if (code.isEmpty() || RIGIVA_MEM.RecordCount() > 1) return;
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  if (causal.TIPOOPE >= 2) return;
+  {
+    QuietRows quiet(ListaIva, rebuilding_);
+    if (RIGIVA_MEM.State() != dsEdit && RIGIVA_MEM.State() != dsInsert) {
+      if (RIGIVA_MEM.RecordCount() == 0) {
+        RIGIVA_MEM.Append();
+      } else {
+        RIGIVA_MEM.First();
+        RIGIVA_MEM.Edit();
+      }
+    }
+    RIGIVA_MEM.FieldByName(F("CODIVA"))->SetAsString(code);
+    RIGIVA_MEM.FieldByName(F("IMP"))->SetAsFloat(0);
+    RIGIVA_MEM.FieldByName(F("IVA"))->SetAsFloat(0);
+    RIGIVA_MEM.FieldByName(F("DET"))->SetAsFloat(0);
+    RIGIVA_MEM.FieldByName(F("TVENT"))->SetAsString(QString());
+  }
+  // The only row: it takes the whole total.
+  CompleteVatRow(Currency(), Currency());
+  {
+    QuietRows quiet(ListaIva, rebuilding_);
+    RIGIVA_MEM.Post();
+  }
+  UpdateVatTotals();
+}
+
+void TWinVatDocument::SetEntryUnit(const QString& unit, const std::optional<QString>& onlyFrom) {
+  QuietRows quiet(ListaMovcon, rebuilding_);
+  const int at = MOVCON_MEM.RecNo();
+  for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+    TField* field = MOVCON_MEM.FieldByName(F("UNIPRO"));
+    if (onlyFrom && field->AsString().trimmed() != onlyFrom->trimmed()) continue;
+    MOVCON_MEM.Edit();
+    field->SetAsString(unit.trimmed());
+    MOVCON_MEM.Post();
+  }
+  if (at > 0) MOVCON_MEM.SetRecNo(at);
+}
+
 void TWinVatDocument::VatFieldChanged(TField* field) {
   if (!Config->EditMode() || rebuilding_) return;
   const QString name = field->FieldName();
   if (name == F("CODIVA")) {
-    LoadCurrentVatCode(field->AsString());
-    const TReciva code = RecIva;
-    TVatLine line;
-    line.TIVA = code.TIVA;
-    line.PERCIVA = code.PERCIVA;
-    line.IMP = RIGIVA_MEM.FieldByName(F("IMP"))->AsCurrency();
-    line.IVA = RIGIVA_MEM.FieldByName(F("IVA"))->AsCurrency();
-    line.DET = RIGIVA_MEM.FieldByName(F("DET"))->AsCurrency();
-    line.TVENT = RIGIVA_MEM.FieldByName(F("TVENT"))->AsString();
-    VatRowContext context = VatContext();
-    context.TOTFATT = TOTFATT->Value();
     // The totals before this row: this row's own amounts are left out.
-    context.rowsTaxable = TOTIMP->Value() - line.IMP;
-    context.rowsVat = TOTIVA->Value() - line.IVA;
-    CompleteVatRowForCode(line, context);
-    QuietRows quiet(ListaIva, rebuilding_);
-    TField* description = RIGIVA_MEM.FieldByName(F("DESIVA"));
-    const bool locked = description->ReadOnly;
-    description->ReadOnly = false;
-    description->SetAsString(code.DESIVA);
-    description->ReadOnly = locked;
-    RIGIVA_MEM.FieldByName(F("TIVA"))->SetValue(line.TIVA);
-    RIGIVA_MEM.FieldByName(F("PERCIVA"))->SetAsCurrency(line.PERCIVA);
-    RIGIVA_MEM.FieldByName(F("IMP"))->SetAsCurrency(line.IMP);
-    RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(line.IVA);
-    RIGIVA_MEM.FieldByName(F("DET"))->SetAsCurrency(line.DET);
-    RIGIVA_MEM.FieldByName(F("TVENT"))->SetAsString(line.TVENT);
+    CompleteVatRow(TOTIMP->Value() - RIGIVA_MEM.FieldByName(F("IMP"))->AsCurrency(),
+                   TOTIVA->Value() - RIGIVA_MEM.FieldByName(F("IVA"))->AsCurrency());
   } else if (name == F("IMP")) {
     QuietRows quiet(ListaIva, rebuilding_);
     RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(VatOfTaxable(

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "books/current_records.h"
 #include "data/mem_dataset.h"
 #include "entry/engine/purchase_document_flags.h"
@@ -99,6 +101,16 @@ class TWinVatDocument : public TWinTabelle {
   // How a VAT row is completed when its code is entered (by default as on
   // sales: never ventilated, fully deductible).
   virtual VatRowContext VatContext();
+  // The counterpart's default VAT code (none by default): a new total of a
+  // document with at most one VAT row puts it on that row, completed from
+  // the total (not for operations without VAT rows).
+  virtual QString DefaultVatCode() { return QString(); }
+  void ProposeDefaultVatRow();
+  // The current VAT row completed for its code, given the totals of the
+  // other rows.
+  void CompleteVatRow(Currency rowsTaxable, Currency rowsVat);
+  // The journal rows take unit (only those that carried onlyFrom, when given).
+  void SetEntryUnit(const QString& unit, const std::optional<QString>& onlyFrom = std::nullopt);
   // Whether the operator may add a VAT row now (by default while the rows
   // do not add up to the total, or none is there).
   virtual bool VatRowsMayGrowNow();
