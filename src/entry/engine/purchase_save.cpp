@@ -70,7 +70,10 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
           "CODCENTRO = excluded.CODCENTRO, UNIPRO = excluded.UNIPRO, NRPART = excluded.NRPART, "
           "IVASOSP = excluded.IVASOSP, REGIMEBENIUSATI = excluded.REGIMEBENIUSATI, "
           "MODAGGPART = excluded.MODAGGPART, DETIVA = excluded.DETIVA, DETCOSTI = excluded.DETCOSTI, "
-          "CR = excluded.CR, PAGONLINE = excluded.PAGONLINE, PAGATA = excluded.PAGATA, "
+          "CR = excluded.CR, PAGONLINE = excluded.PAGONLINE, "
+          // An invoice another document pays or collects stays paid.
+          "PAGATA = CASE WHEN EXISTS (SELECT 1 FROM MOVIVA AS S WHERE S.IDDOCFATPAG = excluded.IDDOC) "
+          "THEN -1 ELSE excluded.PAGATA END, "
           "CONTOPAG = excluded.CONTOPAG, IDTABPAG = excluded.IDTABPAG, OKAUTOFT = excluded.OKAUTOFT, "
           "TIPOAUTOFT = excluded.TIPOAUTOFT, OKLINKAUTOFT = excluded.OKLINKAUTOFT, CODCLI = excluded.CODCLI, "
           "SOLOALL = excluded.SOLOALL, CODVAL = excluded.CODVAL, TOTVAL = excluded.TOTVAL, "
@@ -357,6 +360,9 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   TRecCauiva causal;
   if (!LoadVatCausalOn(company.Connection(), d.CODCAU, causal))
     return Outcome::Failure(QStringLiteral("Causale non trovata: ") + d.CODCAU);
+  // The collection of an issued invoice carries the collected invoice's
+  // number but issues none: it holds no number of the section.
+  if (d.TIPOREG == QLatin1String("2") && causal.TIPOOPE == 3) d.NRPROT = 0;
   const qint64 given = d.IDDOC;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

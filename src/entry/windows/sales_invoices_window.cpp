@@ -224,8 +224,9 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
 }
 
 bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {
-  if (!SelfInvoiceState || causal.OKAUTOFT) return true;
-  ShowErrorBox(QStringLiteral("Occorre selezionare una causale di tipo autofattura UEE"));
+  const Outcome r = CheckDocumentCausal(causal.TIPOREG, causal.OKAUTOFT, RegisterCode(), SelfInvoiceState);
+  if (r) return true;
+  ShowErrorBox(r.Message());
   CODCAU->SetValue(QString());
   return false;
 }
@@ -366,7 +367,8 @@ void TWinDOCVEN::DeriveFlags() {
 }
 
 void TWinDOCVEN::ProposeDocumentNumber() {
-  if (Config->StatusForm() != sfNEW) return;
+  // A collection keeps the number of the invoice it collects.
+  if (Config->StatusForm() != sfNEW || Flags.OKPAGAME) return;
   CompanyContext company = CurrentCompanyContext();
   if (const std::optional<int> next =
           ProposeProtocolNumber(company, CODATT->Value(), RegisterCode(), NRSEZ->Value(), ANNO->Value()))

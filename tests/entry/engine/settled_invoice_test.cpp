@@ -45,7 +45,7 @@ class SettledInvoices : public SalesTest {
     EntryDocument d = invoice;
     const bool sale = invoice.TIPOREG == "2";
     d.CODCAU = sale ? "IN" : "PG";
-    d.NRPROT = sale ? 0 : 50;
+    if (!sale) d.NRPROT = 50;  // a collection keeps the invoice's number
     d.DATREG = QDate(2011, 4, 5);
     d.vatLines.clear();
     d.flags.OKPAGAME = true;
@@ -83,6 +83,14 @@ TEST_F(SettledInvoices, TheInvoiceSettledIsMarkedPaidAndUnmarkedWhenTheSettlemen
     EXPECT_EQ(Paid(ida), "-1");
     EXPECT_EQ(Paid(idb), "0");
     if (!sale) EXPECT_EQ(PaidOn(ida), "2011-04-05");
+    if (sale) {
+      // The collection issues no number: the invoice it collects stays free to change.
+      EXPECT_EQ(Value("SELECT NRPROT FROM MOVIVA WHERE IDDOC = ?", {payment.IDDOC}).toInt(), 0);
+      EntryDocument again = a;
+      again.IDDOC = ida;
+      Save(again);
+      EXPECT_EQ(Paid(ida), "-1");
+    }
 
     payment.IDDOCFATPAG = idb;
     Save(payment);
