@@ -231,6 +231,18 @@ bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {
   return false;
 }
 
+bool TWinDOCVEN::CancelNew() {
+  const bool selfInvoice = SelfInvoiceState;
+  if (!TWinVatDocument::CancelNew()) return false;
+  // A self-invoice given up ends the self-invoice state: the purchase gets
+  // no link and the window takes any causal again.
+  if (selfInvoice) {
+    SelfInvoiceState = false;
+    RecAutoft.active = false;
+  }
+  return true;
+}
+
 bool TWinDOCVEN::HeaderValid() {
   if (Config->StatusForm() != sfNEW || !CODCLI->isVisible()) return true;
   if (!Customer(CODCLI->Value()).DISABLE) return true;
@@ -241,6 +253,8 @@ bool TWinDOCVEN::HeaderValid() {
 void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
   if (event == MC_OnVarEditMode) DeriveFlags();
   if (event != MC_OnNewEditMode) return;
+  // Only the document filled from a purchase is a self-invoice.
+  SelfInvoiceState = false;
   if (RecAutoft.active && RecAutoft.purchaseWindow) {
     FillFromPurchase();
   } else if (repeat_) {

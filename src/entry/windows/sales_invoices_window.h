@@ -29,6 +29,7 @@ class TWinDOCVEN : public TWinVatDocument {
   bool SelfInvoiceState = false;
 
   EntryDocument CurrentDocument() override;
+  bool CancelNew() override;
 
  protected:
   void RebuildEntryLines() override;
