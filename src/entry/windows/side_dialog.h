@@ -19,6 +19,8 @@ struct SideDialogDocument {
   QString CODATT, NRSEZ, ANNO, CODCAU;
   QString CODCLIFOR;        // the counterpart: supplier or customer code
   QString NRDOC, SERIE, NRPART;
+  QString ANNOIVA, MESEIVA;  // the VAT period
+  QString CODCENTRO, UNIPRO;
   int NRPROT = 0;
   QDate DATREG, DATDOC;
   Currency TOTFATT, TOTIMP, TOTIVA;

@@ -158,6 +158,10 @@ SideDialogDocument TWinVatDocument::SideDocument() {
   header.NRDOC = d.NRDOC;
   header.SERIE = d.SERIE;
   header.NRPART = d.NRPART;
+  header.ANNOIVA = ANNOIVA ? ANNOIVA->Value().trimmed() : QString();
+  header.MESEIVA = MESEIVA ? MESEIVA->Value().trimmed() : QString();
+  header.CODCENTRO = d.CODCENTRO;
+  header.UNIPRO = d.UNIPRO;
   header.NRPROT = d.NRPROT;
   header.DATREG = d.DATREG;
   header.DATDOC = d.DATDOC;
