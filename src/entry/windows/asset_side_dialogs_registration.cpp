@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "entry/windows/assets_sold_dialog.h"
 #include "entry/windows/side_dialog_slots.h"
 #include "entry/windows/used_goods_dialog.h"
 
@@ -12,6 +13,11 @@ void RegisterAssetSideDialogs() {
                      [](QWidget*, const QString& registerType) -> std::unique_ptr<TSideDialog> {
                        if (registerType != "1" && registerType != "2" && registerType != "3") return nullptr;
                        return std::make_unique<TWinDlgBeniUsati>(registerType == "1");
+                     });
+  RegisterSideDialog(SideDialogSlot::Assets,
+                     [](QWidget*, const QString& registerType) -> std::unique_ptr<TSideDialog> {
+                       if (registerType == "2") return std::make_unique<TWinDlgCespVen>();
+                       return nullptr;
                      });
 }
 

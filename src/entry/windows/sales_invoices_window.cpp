@@ -8,8 +8,10 @@
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
+#include "entry/engine/asset_sales.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_entry_lines.h"
+#include "entry/windows/assets_sold_dialog.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -53,6 +55,7 @@ void ShowField(QWidget* field, bool shown) {
 }  // namespace
 
 TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), parent) {
+  ConsultCustomers = true;
   NameWindow(QStringLiteral("WinDOCVEN"), QStringLiteral("Fatture emesse"), kSalesInvoicesProcedure, QStringLiteral("FATVEN"));
   const bool simplified = CompanyAccountingType == 1 || CompanyAccountingType == 3;
 
@@ -123,6 +126,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   BSELFAT->setFocusPolicy(Qt::NoFocus);
   r.Add(BSELFAT);
   ShowSettledInvoice(false);
+  AddInstalmentsButton(r);
   r.Row();
   CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
   CODCENTRO->setEnabled(CurrentCompanyContext().Paracon().OKANA);
@@ -203,24 +207,16 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     if (Config->EditMode()) SetEntryUnit(now, before);
   };
   connect(BSELFAT, &QPushButton::clicked, this, [this] { SelectSettledInvoice(); });
-  ListaIva->onAutoExit = [this](QObject*) {
-    if (!Config->EditMode()) return;
-    if (Flags.OKBENIUSATI) OpenUsedGoods();
-    if (Flags.OKINTRA) OpenIntrastat();
-    QWidget* next = PANEL_VALUTA->isVisible() ? static_cast<QWidget*>(CODVAL)
-                    : PAGONLINE->isEnabled()  ? static_cast<QWidget*>(PAGONLINE)
-                    : NRPART->isEnabled()     ? static_cast<QWidget*>(NRPART)
-                                              : static_cast<QWidget*>(ListaMovcon);
-    if (next == ListaMovcon && Flags.OKCESP) OpenAssets();
-    next->setFocus();
-  };
-  NRPART->OnExitEnter = [this](QObject*, bool&) {
-    OpenOpenItemDialogs();
-    if (Config->EditMode() && Flags.OKCESP) OpenAssets();
-    ListaMovcon->setFocus();
-  };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
   resize(1000, 700);
+}
+
+// A self-invoice's currency comes before the open-item fields it hides.
+void TWinDOCVEN::FocusAfterVatRows() {
+  if (!PANEL_VALUTA->isHidden())
+    CODVAL->setFocus();
+  else
+    TWinVatDocument::FocusAfterVatRows();
 }
 
 bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {
@@ -414,9 +410,13 @@ void TWinDOCVEN::RebuildEntryLines() {
         AppendEntryLine(company, MOVCON_MEM, l.KEYCONTO, l.side, d.UNIPRO, QString(), l.amount);
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
+    // The assets sold take the place of the taxable-amount lines.
+    PostingFlags.SkipTaxableLines = Flags.OKCESP;
     BuildSaleEntryLines(company, MOVCON_MEM, true);
+    PostingFlags.SkipTaxableLines = false;
   }
   SetEntryUnit(d.UNIPRO);
+  if (Flags.OKCESP) AddAssetSaleLines();
   UpdateEntryTotals();
 }
 
@@ -462,6 +462,19 @@ void TWinDOCVEN::SelectSettledInvoice() {
   }
   ShowSettledInvoice(true);
   RebuildEntryLines();
+}
+
+void TWinDOCVEN::AddAssetSaleLines() {
+  auto* assets = dynamic_cast<TWinDlgCespVen*>(SideDialogs.Get(SideDialogSlot::Assets));
+  if (!Config->EditMode() || !assets || RecCauiva.SOLOALL) return;
+  CompanyContext company = CurrentCompanyContext();
+  QStringList missing;
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    missing = AppendAssetDisposalLines(company, MOVCON_MEM, assets->CESPITI_MEM, RecCauiva.SEGNO,
+                                       CurrentDocument().UNIPRO);
+  }
+  for (const QString& message : missing) ShowErrorBox(message);
 }
 
 void TWinDOCVEN::FillFromPurchase() {
