@@ -271,17 +271,28 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
   ResetRecAutoft();
   TRecCauiva causal, selfCausal;
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-  if (!LoadVatCausalOn(DataControl->DBDitta, causal.AUTOFTCOD, selfCausal) || !selfCausal.OKAUTOFT) {
-    ShowErrorBox(QStringLiteral("Registrazione automatica autofattura UE: selezionare la causale"));
-    return;
+  QString selfCode = causal.AUTOFTCOD.trimmed();
+  if (!LoadVatCausalOn(DataControl->DBDitta, selfCode, selfCausal) || !selfCausal.OKAUTOFT) {
+    // The causal names none: the operator picks a self-invoice causal.
+    Config->DoHelpOnLine(QStringLiteral("Registrazione automatica autofattura UE: selezionare la causale"));
+    if (!ListServices().OpenList ||
+        !ListServices().OpenList(*this, QStringLiteral("CAUIVA"), QStringLiteral("AUTOFT"), QVariant(), QString()))
+      return;
+    selfCode = CurrentLookupKey().trimmed();
+    if (!LoadVatCausalOn(DataControl->DBDitta, selfCode, selfCausal) || !selfCausal.OKAUTOFT) return;
   }
   if (!OpenArchive) return;
   RecAutoft.active = true;
-  RecAutoft.CODCAU = causal.AUTOFTCOD.trimmed();
+  RecAutoft.CODCAU = selfCode;
   RecAutoft.NRSEZ = causal.AUTOFTSEZ.trimmed();
   RecAutoft.purchaseIddoc = purchase;
   RecAutoft.purchaseWindow = this;
-  OpenArchive(kSalesInvoicesProcedure, 1);
+  {
+    // The self-invoice is no goods document's invoice.
+    const bool goodsLink = std::exchange(DocumentLinkFlags.active, false);
+    OpenArchive(kSalesInvoicesProcedure, 1);
+    DocumentLinkFlags.active = goodsLink;
+  }
   // The link is a convenience: a failure leaves both documents as saved.
   if (RecAutoft.IDDOC > 0) {
     CompanyContext company = CurrentCompanyContext();
@@ -302,7 +313,17 @@ void TWinDOCACQ::ShowLinkedSelfInvoice() {
   OpenArchive(kSalesInvoicesProcedure, 6);
 }
 
+void TWinDOCACQ::TakeGoodsHeader(const TGoodsDocument& goods) {
+  NRSEZ->SetValue(goods.NRSEZ);
+  CODFOR->SetValue(goods.CODCLIFOR);
+  TRecCodFor supplier;
+  LoadSupplierOn(DataControl->DBDitta, goods.CODCLIFOR, supplier);
+  CODANA->SetValue(supplier.KEYCONTO);
+}
+
 void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
+  // The invoice of a goods document takes its data, new or changed.
+  if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && DocumentLinkFlags.active) FillFromGoodsDocument();
   if (event == MC_StartDEL) {
     CompanyContext company = CurrentCompanyContext();
     linkedSelfInvoice_ = LinkedSelfInvoice(company, IDDOC->Value().toLongLong());

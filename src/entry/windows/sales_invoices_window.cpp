@@ -247,12 +247,17 @@ bool TWinDOCVEN::HeaderValid() {
 }
 
 void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
-  if (event == MC_OnVarEditMode) DeriveFlags();
+  if (event == MC_OnVarEditMode) {
+    DeriveFlags();
+    if (DocumentLinkFlags.active) FillFromGoodsDocument();
+  }
   if (event != MC_OnNewEditMode) return;
   // Only the document filled from a purchase is a self-invoice.
   SelfInvoiceState = false;
   if (RecAutoft.active && RecAutoft.purchaseWindow) {
     FillFromPurchase();
+  } else if (DocumentLinkFlags.active) {
+    FillFromGoodsDocument();
   } else if (repeat_) {
     CODATT->SetValue(remembered_.CODATT);
     NRSEZ->SetValue(remembered_.NRSEZ);
@@ -420,6 +425,12 @@ void TWinDOCVEN::RebuildEntryLines() {
   UpdateEntryTotals();
 }
 
+void TWinDOCVEN::TakeGoodsHeader(const TGoodsDocument& goods) {
+  NRSEZ->SetValue(goods.NRSEZ);
+  CODCLI->SetValue(goods.CODCLIFOR);
+  CODANA->SetValue(Customer(goods.CODCLIFOR).KEYCONTO);
+}
+
 QString TWinDOCVEN::DefaultVatCode() {
   return CODCLI->isVisible() ? Customer(CODCLI->Value()).CODIVA : QString();
 }
@@ -544,6 +555,8 @@ void TWinDOCVEN::NewDocumentConfirmed() {
     return;
   }
   SelfInvoiceState = false;
+  // The goods window that asked for the invoice takes over again.
+  if (DocumentLinkFlags.active) return;
   repeat_ = true;
   Config->FocusNEW = CODCAU;
   DoNew();

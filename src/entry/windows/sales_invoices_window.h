@@ -38,6 +38,7 @@ class TWinDOCVEN : public TWinVatDocument {
  protected:
   void RebuildEntryLines() override;
   QString DefaultVatCode() override;
+  void TakeGoodsHeader(const TGoodsDocument& goods) override;
   void DocumentSaved(const EntryDocument& document) override;
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/mem_dataset.h"
+#include "entry/engine/goods_document.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
@@ -194,6 +195,14 @@ class TWinVatDocument : public TWinTabelle {
   // The warning naming another document of the counterpart with the same
   // date, number and series (not for the payment of an invoice).
   void CheckDuplicateDocument();
+  // The invoice of a goods document (while DocumentLinkFlags is active):
+  // activity, year, causal, date, number, series, the total and the VAT
+  // rows of its rates, with the journal built from them; the derived
+  // window takes the section and the counterpart (TakeGoodsHeader).
+  void FillFromGoodsDocument();
+  virtual void TakeGoodsHeader(const TGoodsDocument& goods) { (void)goods; }
+  // The VAT rows replaced by lines, quietly.
+  void SetVatRows(const TVatLines& lines);
   // After the save wrote the document (inside the transaction).
   virtual void DocumentSaved(const EntryDocument& document) { (void)document; }
   // The save found the number taken: the next free one proposed.
