@@ -730,6 +730,72 @@ void TWinVatDocument::ProposeDefaultVatRow() {
   UpdateVatTotals();
 }
 
+void TWinVatDocument::AddSettledInvoiceFields(RegisterFormRows& r) {
+  IDDOCFATPAG = r.Digits("IDDOCFATPAG", QStringLiteral("id fatt. pagata"), 10);
+  IDDOCFATPAG->setReadOnly(true);
+  BSELFAT = new QPushButton(QStringLiteral("..."), IDDOCFATPAG->parentWidget());
+  BSELFAT->setObjectName("BSELFAT");
+  BSELFAT->setToolTip(QStringLiteral("Seleziona fattura\nda pagare .."));
+  BSELFAT->setFocusPolicy(Qt::NoFocus);
+  r.Add(BSELFAT);
+  connect(BSELFAT, &QPushButton::clicked, this, [this] { SelectSettledInvoice(); });
+  ShowSettledInvoice(false);
+}
+
+void TWinVatDocument::ShowSettledInvoice(bool shown) {
+  if (!IDDOCFATPAG) return;
+  IDDOCFATPAG->setVisible(shown);
+  if (QWidget* label = IDDOCFATPAG->parentWidget()->findChild<QWidget*>(QStringLiteral("LABEL_IDDOCFATPAG")))
+    label->setVisible(shown);
+  BSELFAT->setVisible(shown);
+  if (!shown && Config->EditMode() && !IDDOCFATPAG->Value().isEmpty()) IDDOCFATPAG->SetValue(QString());
+  if (TMEditStr* counterpart = CounterpartField())
+    counterpart->setReadOnly(shown && IDDOCFATPAG->Value().toLongLong() > 0);
+}
+
+void TWinVatDocument::SelectSettledInvoice() {
+  if (!IDDOCFATPAG) return;
+  if (!Config->EditMode()) {
+    // Browsing: to the settled invoice.
+    if (IDDOCFATPAG->Value().toLongLong() <= 0) return;
+    SetCurrentLookupKey(IDDOCFATPAG->Value());
+    GotoSelectedKey();
+    return;
+  }
+  const QString list = register_ == QLatin1String("1") ? QStringLiteral("FATACQ3") : QStringLiteral("FATVEN3");
+  if (!ListServices().OpenList || !ListServices().OpenList(*this, list, QStringLiteral("DEFAULT"), QVariant(), QString()))
+    return;
+  CompanyContext company = CurrentCompanyContext();
+  SettledInvoice invoice;
+  if (Outcome r = ReadSettledInvoice(company, CurrentLookupKey().toLongLong(), &invoice); !r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    IDDOCFATPAG->SetValue(QString::number(invoice.IDDOC));
+    TakeSettledInvoice(invoice);
+    if (NRDOC) NRDOC->SetValue(invoice.NRDOC);
+    if (SERIE) SERIE->SetValue(invoice.SERIE);
+    if (DATDOC) DATDOC->SetValue(invoice.DATDOC);
+    TOTFATT->SetValue(invoice.amountDue);
+  }
+  ShowSettledInvoice(true);
+  RebuildEntryLines();
+}
+
+void TWinVatDocument::BuildSettlementLines(const EntryDocument& d, bool suspendedVatCausal) {
+  CompanyContext company = CurrentCompanyContext();
+  PaidInvoiceEntry entry;
+  const Outcome r = SettlementEntryFor(company, d.IDDOCFATPAG, register_ != QLatin1String("1"), d.CODANA, d.TOTFATT,
+                                       suspendedVatCausal, VatLineTotals.TOTIVADET, &entry);
+  QuietRows quiet(ListaMovcon, rebuilding_);
+  MOVCON_MEM.EmptyTable();
+  if (!r) return;
+  for (const ProposedEntryLine& l : BuildPaidInvoiceEntryLines(entry))
+    AppendEntryLine(company, MOVCON_MEM, l.KEYCONTO, l.side, d.UNIPRO, QString(), l.amount);
+}
+
 void TWinVatDocument::SetVatRows(const TVatLines& lines) {
   QuietRows quiet(ListaIva, rebuilding_);
   RIGIVA_MEM.EmptyTable();
