@@ -16,6 +16,7 @@
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_period_status.h"
 #include "entry/engine/due_dates.h"
+#include "entry/engine/goods_document.h"
 #include "entry/engine/paid_invoice.h"
 
 namespace crv {
@@ -452,6 +453,9 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   if (OpenItemPaidAtOnce(company, d))
     if (Outcome r = WritePaidAtOnceItem(company, d); !r)
       return fail(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze"), r);
+  if (d.goods)
+    if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
   if (purchase) {
     if (modifying)
       if (Outcome r = RemoveAssetLinks(company, d.IDDOC, had, d.flags); !r) return fail(r.Message(), Outcome::Success());
@@ -467,7 +471,7 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
 }
 
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            QStringList* messages) {
+                            QStringList* messages, bool withGoods) {
   QString year;
   SettlementLinks settled;
   {
@@ -495,6 +499,9 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
   if (registerType != QLatin1String("3") && settled.PAGONLINE == 1 && KeepsOpenItems(company))
     if (Outcome r = DeleteDueDates(company, iddoc); !r)
       return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
+  if (withGoods)
+    if (Outcome r = DeleteGoodsOfDocument(company, iddoc); !r)
+      return fail(QStringLiteral("Errore durante la cancellazione dei dati di magazzino"), r);
   if (registerType == QLatin1String("1")) {
     AssetLinks had;
     if (!ReadAssetLinks(company, iddoc, &had))

@@ -12,6 +12,7 @@
 namespace crv {
 
 class CompanyContext;
+struct TGoodsDocument;
 
 // A VAT document as an entry window confirms it: the header, its VAT rows
 // and the journal rows built for it. One shape for the three registers:
@@ -32,6 +33,9 @@ struct EntryDocument {
   // The operator's answer to SettledWithholdingQuestion, asked before the save.
   bool createWithholdingPayment = false;
   Currency TOTRIT, TRATTENUTE;  // the withholding's, left out of an open item paid at once
+  // The goods document whose invoice this is (its link active), else null:
+  // the save writes its goods rows and header with the document.
+  const TGoodsDocument* goods = nullptr;
   PurchaseLinkFlags flags;
   TVatLines vatLines;
   TEntryLines entryLines;
@@ -93,9 +97,11 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& document, Entr
 // header and rows (balances taken back), VAT rows, a purchase's leasing
 // row or asset increment, the open item it paid at once, the paid mark of
 // the invoice it settled, the MOVIVA row, and marks the flag row "DELETE".
-// messages gets what the operator is told once the transaction is over.
+// messages gets what the operator is told once the transaction is over;
+// withGoods (the goods document's link active) deletes its goods header
+// and rows as well.
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            QStringList* messages = nullptr);
+                            QStringList* messages = nullptr, bool withGoods = false);
 
 // The refusals before a change or deletion of a saved document of the
 // register (printed on the register, fiscal save made, before the fiscal

@@ -119,13 +119,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12, 12);
   NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
   // The invoice a collection settles (simplified accounting).
-  IDDOCFATPAG = r.Digits("IDDOCFATPAG", QStringLiteral("id fatt. pagata"), 10);
-  BSELFAT = new QPushButton(QStringLiteral("..."), area);
-  BSELFAT->setObjectName("BSELFAT");
-  BSELFAT->setToolTip(QStringLiteral("Seleziona fattura\nda pagare .."));
-  BSELFAT->setFocusPolicy(Qt::NoFocus);
-  r.Add(BSELFAT);
-  ShowSettledInvoice(false);
+  AddSettledInvoiceFields(r);
   AddInstalmentsButton(r);
   r.Row();
   CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
@@ -206,7 +200,6 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   UNIPRO->OnChangeValue = [this](QObject*, const QString& before, const QString& now) {
     if (Config->EditMode()) SetEntryUnit(now, before);
   };
-  connect(BSELFAT, &QPushButton::clicked, this, [this] { SelectSettledInvoice(); });
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
   resize(1000, 700);
 }
@@ -247,12 +240,17 @@ bool TWinDOCVEN::HeaderValid() {
 }
 
 void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
-  if (event == MC_OnVarEditMode) DeriveFlags();
+  if (event == MC_OnVarEditMode) {
+    DeriveFlags();
+    if (DocumentLinkFlags.active) FillFromGoodsDocument();
+  }
   if (event != MC_OnNewEditMode) return;
   // Only the document filled from a purchase is a self-invoice.
   SelfInvoiceState = false;
   if (RecAutoft.active && RecAutoft.purchaseWindow) {
     FillFromPurchase();
+  } else if (DocumentLinkFlags.active) {
+    FillFromGoodsDocument();
   } else if (repeat_) {
     CODATT->SetValue(remembered_.CODATT);
     NRSEZ->SetValue(remembered_.NRSEZ);
@@ -400,14 +398,7 @@ void TWinDOCVEN::RebuildEntryLines() {
   VatLineTotals = SumVatLines(company, d.vatLines);
   if (Flags.OKPAGAME) {
     // The collection of an invoice: the fixed scheme of the settlement.
-    PaidInvoiceEntry entry;
-    const Outcome r = SettlementEntryFor(company, d.IDDOCFATPAG, true, d.CODANA, d.TOTFATT, RecCauiva.IVASOSP == 3,
-                                         VatLineTotals.TOTIVADET, &entry);
-    QuietRows quiet(ListaMovcon, rebuilding_);
-    MOVCON_MEM.EmptyTable();
-    if (r)
-      for (const ProposedEntryLine& l : BuildPaidInvoiceEntryLines(entry))
-        AppendEntryLine(company, MOVCON_MEM, l.KEYCONTO, l.side, d.UNIPRO, QString(), l.amount);
+    BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets sold take the place of the taxable-amount lines.
@@ -420,48 +411,19 @@ void TWinDOCVEN::RebuildEntryLines() {
   UpdateEntryTotals();
 }
 
+void TWinDOCVEN::TakeGoodsHeader(const TGoodsDocument& goods) {
+  NRSEZ->SetValue(goods.NRSEZ);
+  CODCLI->SetValue(goods.CODCLIFOR);
+  CODANA->SetValue(Customer(goods.CODCLIFOR).KEYCONTO);
+}
+
 QString TWinDOCVEN::DefaultVatCode() {
   return CODCLI->isVisible() ? Customer(CODCLI->Value()).CODIVA : QString();
 }
 
-void TWinDOCVEN::ShowSettledInvoice(bool shown) {
-  ShowField(IDDOCFATPAG, shown);
-  IDDOCFATPAG->setReadOnly(true);
-  BSELFAT->setVisible(shown);
-  if (!shown && Config->EditMode() && !IDDOCFATPAG->Value().isEmpty()) IDDOCFATPAG->SetValue(QString());
-  // The customer is the collected invoice's.
-  CODCLI->setReadOnly(shown && IDDOCFATPAG->Value().toLongLong() > 0);
-}
-
-void TWinDOCVEN::SelectSettledInvoice() {
-  if (!Config->EditMode()) {
-    // Browsing: to the collected invoice.
-    if (IDDOCFATPAG->Value().toLongLong() <= 0) return;
-    SetCurrentLookupKey(IDDOCFATPAG->Value());
-    GotoSelectedKey();
-    return;
-  }
-  if (!ListServices().OpenList ||
-      !ListServices().OpenList(*this, QStringLiteral("FATVEN3"), QStringLiteral("DEFAULT"), QVariant(), QString()))
-    return;
-  CompanyContext company = CurrentCompanyContext();
-  SettledInvoice invoice;
-  if (Outcome r = ReadSettledInvoice(company, CurrentLookupKey().toLongLong(), &invoice); !r) {
-    ShowErrorBox(r.Message());
-    return;
-  }
-  {
-    QuietRows quiet(ListaMovcon, rebuilding_);
-    IDDOCFATPAG->SetValue(QString::number(invoice.IDDOC));
-    CODCLI->SetValue(invoice.CODCLI);
-    CODANA->SetValue(Customer(invoice.CODCLI).KEYCONTO);
-    NRDOC->SetValue(invoice.NRDOC);
-    SERIE->SetValue(invoice.SERIE);
-    DATDOC->SetValue(invoice.DATDOC);
-    TOTFATT->SetValue(invoice.amountDue);
-  }
-  ShowSettledInvoice(true);
-  RebuildEntryLines();
+void TWinDOCVEN::TakeSettledInvoice(const SettledInvoice& invoice) {
+  CODCLI->SetValue(invoice.CODCLI);
+  CODANA->SetValue(Customer(invoice.CODCLI).KEYCONTO);
 }
 
 void TWinDOCVEN::AddAssetSaleLines() {
@@ -544,6 +506,8 @@ void TWinDOCVEN::NewDocumentConfirmed() {
     return;
   }
   SelfInvoiceState = false;
+  // The goods window that asked for the invoice takes over again.
+  if (DocumentLinkFlags.active) return;
   repeat_ = true;
   Config->FocusNEW = CODCAU;
   DoNew();

@@ -19,9 +19,6 @@ class TWinDOCVEN : public TWinVatDocument {
   explicit TWinDOCVEN(QWidget* parent = nullptr);
 
   TMEditStr *NRSEZ, *CODCLI, *CODFOR, *NRPROT, *NOTE, *CODVAL, *CODCENTRO, *UNIPRO;
-  // The invoice a collection settles and the button that chooses it.
-  TMEditStr* IDDOCFATPAG;
-  QPushButton* BSELFAT;
   TMEditNum* TOTVAL;
   TMComboBox* TIPOAUTOFT;
   QWidget* PANEL_VALUTA;
@@ -38,6 +35,9 @@ class TWinDOCVEN : public TWinVatDocument {
  protected:
   void RebuildEntryLines() override;
   QString DefaultVatCode() override;
+  void TakeGoodsHeader(const TGoodsDocument& goods) override;
+  void TakeSettledInvoice(const SettledInvoice& invoice) override;
+  TMEditStr* CounterpartField() override { return CODCLI; }
   void DocumentSaved(const EntryDocument& document) override;
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
@@ -53,11 +53,7 @@ class TWinDOCVEN : public TWinVatDocument {
   void DeriveFlags() override;
   void ProposeDocumentNumber();
   void FillFromPurchase();
-  // Collections: the invoice to collect chosen from the list (while
-  // editing; browsing goes to it), and the fields shown while the causal
-  // collects one.
-  void SelectSettledInvoice();
-  void ShowSettledInvoice(bool shown);
+
 
   struct Remembered {
     QString CODATT, NRSEZ, ANNO, CODCAU;

@@ -29,6 +29,7 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_lines.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/register_form_rows.h"
@@ -134,6 +135,8 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     EntryDocument document = CurrentDocument();
     document.createWithholdingPayment = settledWithholdingAnswer_;
+    // The goods document this invoice registers goes with it.
+    if (DocumentLinkFlags.active) document.goods = &GoodsDocument;
     CompanyContext company = CurrentCompanyContext();
     const qint64 oldIddoc = document.IDDOC;
     EntrySaveResult result;
@@ -727,6 +730,117 @@ void TWinVatDocument::ProposeDefaultVatRow() {
   UpdateVatTotals();
 }
 
+void TWinVatDocument::AddSettledInvoiceFields(RegisterFormRows& r) {
+  IDDOCFATPAG = r.Digits("IDDOCFATPAG", QStringLiteral("id fatt. pagata"), 10);
+  IDDOCFATPAG->setReadOnly(true);
+  BSELFAT = new QPushButton(QStringLiteral("..."), IDDOCFATPAG->parentWidget());
+  BSELFAT->setObjectName("BSELFAT");
+  BSELFAT->setToolTip(QStringLiteral("Seleziona fattura\nda pagare .."));
+  BSELFAT->setFocusPolicy(Qt::NoFocus);
+  r.Add(BSELFAT);
+  connect(BSELFAT, &QPushButton::clicked, this, [this] { SelectSettledInvoice(); });
+  ShowSettledInvoice(false);
+}
+
+void TWinVatDocument::ShowSettledInvoice(bool shown) {
+  if (!IDDOCFATPAG) return;
+  IDDOCFATPAG->setVisible(shown);
+  if (QWidget* label = IDDOCFATPAG->parentWidget()->findChild<QWidget*>(QStringLiteral("LABEL_IDDOCFATPAG")))
+    label->setVisible(shown);
+  BSELFAT->setVisible(shown);
+  if (!shown && Config->EditMode() && !IDDOCFATPAG->Value().isEmpty()) IDDOCFATPAG->SetValue(QString());
+  if (TMEditStr* counterpart = CounterpartField())
+    counterpart->setReadOnly(shown && IDDOCFATPAG->Value().toLongLong() > 0);
+}
+
+void TWinVatDocument::SelectSettledInvoice() {
+  if (!IDDOCFATPAG) return;
+  if (!Config->EditMode()) {
+    // Browsing: to the settled invoice.
+    if (IDDOCFATPAG->Value().toLongLong() <= 0) return;
+    SetCurrentLookupKey(IDDOCFATPAG->Value());
+    GotoSelectedKey();
+    return;
+  }
+  const QString list = register_ == QLatin1String("1") ? QStringLiteral("FATACQ3") : QStringLiteral("FATVEN3");
+  if (!ListServices().OpenList || !ListServices().OpenList(*this, list, QStringLiteral("DEFAULT"), QVariant(), QString()))
+    return;
+  CompanyContext company = CurrentCompanyContext();
+  SettledInvoice invoice;
+  if (Outcome r = ReadSettledInvoice(company, CurrentLookupKey().toLongLong(), &invoice); !r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    IDDOCFATPAG->SetValue(QString::number(invoice.IDDOC));
+    TakeSettledInvoice(invoice);
+    if (NRDOC) NRDOC->SetValue(invoice.NRDOC);
+    if (SERIE) SERIE->SetValue(invoice.SERIE);
+    if (DATDOC) DATDOC->SetValue(invoice.DATDOC);
+    TOTFATT->SetValue(invoice.amountDue);
+  }
+  ShowSettledInvoice(true);
+  RebuildEntryLines();
+}
+
+void TWinVatDocument::BuildSettlementLines(const EntryDocument& d, bool suspendedVatCausal) {
+  CompanyContext company = CurrentCompanyContext();
+  PaidInvoiceEntry entry;
+  const Outcome r = SettlementEntryFor(company, d.IDDOCFATPAG, register_ != QLatin1String("1"), d.CODANA, d.TOTFATT,
+                                       suspendedVatCausal, VatLineTotals.TOTIVADET, &entry);
+  QuietRows quiet(ListaMovcon, rebuilding_);
+  MOVCON_MEM.EmptyTable();
+  if (!r) return;
+  for (const ProposedEntryLine& l : BuildPaidInvoiceEntryLines(entry))
+    AppendEntryLine(company, MOVCON_MEM, l.KEYCONTO, l.side, d.UNIPRO, QString(), l.amount);
+}
+
+void TWinVatDocument::SetVatRows(const TVatLines& lines) {
+  QuietRows quiet(ListaIva, rebuilding_);
+  RIGIVA_MEM.EmptyTable();
+  for (const TVatLine& line : lines) {
+    RIGIVA_MEM.Append();
+    RIGIVA_MEM.FieldByName(F("CODIVA"))->SetAsString(line.CODIVA);
+    WriteShownReadOnly(*RIGIVA_MEM.FieldByName(F("DESIVA")), line.DESIVA);
+    RIGIVA_MEM.FieldByName(F("IMP"))->SetAsCurrency(line.IMP);
+    RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(line.IVA);
+    RIGIVA_MEM.FieldByName(F("DET"))->SetAsCurrency(line.DET);
+    RIGIVA_MEM.FieldByName(F("TVENT"))->SetAsString(line.TVENT);
+    RIGIVA_MEM.FieldByName(F("TIVA"))->SetValue(line.TIVA);
+    RIGIVA_MEM.FieldByName(F("PERCIVA"))->SetAsCurrency(line.PERCIVA);
+    RIGIVA_MEM.Post();
+  }
+}
+
+void TWinVatDocument::FillFromGoodsDocument() {
+  const TGoodsDocument& goods = GoodsDocument;
+  CompanyContext company = CurrentCompanyContext();
+  TVatLines lines;
+  if (Outcome r = GoodsVatLines(company, goods, &lines); !r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  {
+    // The handlers keep quiet while the header is set.
+    QuietRows quietVat(ListaIva, rebuilding_);
+    QuietRows quietEntry(ListaMovcon, rebuilding_);
+    CODATT->SetValue(goods.CODATT);
+    if (ANNO) ANNO->SetValue(goods.ANNO);
+    CODCAU->SetValue(goods.CODCAU);
+    TakeGoodsHeader(goods);
+    DATREG->SetValue(goods.DATREG);
+    if (NRDOC) NRDOC->SetValue(goods.NRDOC);
+    if (SERIE) SERIE->SetValue(goods.SERIE);
+    TOTFATT->SetValue(goods.TOTIMP + goods.TOTIVA);
+    SetVatRows(lines);
+  }
+  UpdateVatTotals();
+  DeriveFlags();
+  RebuildEntryLines();
+  ComputeVatPeriod();
+}
+
 void TWinVatDocument::SetEntryUnit(const QString& unit, const std::optional<QString>& onlyFrom) {
   QuietRows quiet(ListaMovcon, rebuilding_);
   const int at = MOVCON_MEM.RecNo();
@@ -881,6 +995,15 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   const QStringList said = SideDialogs.TakeMessages();
   // The reason of a failed save and the save's notices are shown once the
   // transaction is gone.
+  if (DocumentLinkFlags.active) {
+    // The goods window learns how its invoice went.
+    DocumentLinkFlags.success = ok;
+    if (ok) {
+      DocumentLinkFlags.IDDOC = IDDOC->Value().toLongLong();
+      GoodsDocument.DATREG = DATREG->Date();
+      GoodsDocument.CODCAU = CODCAU->Value().trimmed();
+    }
+  }
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
   if (ok)
     for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
@@ -909,7 +1032,8 @@ bool TWinVatDocument::DeleteRecord() {
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
   QStringList messages;
-  Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages);
+  Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages, DocumentLinkFlags.active);
+  if (DocumentLinkFlags.active) DocumentLinkFlags.success = r.Ok();
   // Inside the window's transaction: a side failure takes the deletion back.
   if (r) r = SideDialogs.DeleteForDocument(iddoc, LinkedSlots(OldFlags));
   if (!r) ShowWindowError(r.Message());

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "data/mem_dataset.h"
+#include "entry/engine/goods_document.h"
+#include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
@@ -60,6 +62,10 @@ class TWinVatDocument : public TWinTabelle {
   // The due dates, reversals or payment table of the document, with the
   // caption naming which ("Rate", "Storni", "Tab." or "...").
   QPushButton* BRATE = nullptr;
+  // The invoice a payment or collection settles (simplified accounting) and
+  // the button that chooses it, shown while the causal settles one.
+  TMEditStr* IDDOCFATPAG = nullptr;
+  QPushButton* BSELFAT = nullptr;
   QLabel* LAB_RATE = nullptr;
   TMEditNum *TOTFATT = nullptr, *TOTIMP = nullptr, *TOTIVA = nullptr, *TOTDARE = nullptr, *TOTAVERE = nullptr, *SALDO = nullptr;
   TMemDataSet RIGIVA_MEM, MOVCON_MEM;
@@ -194,6 +200,26 @@ class TWinVatDocument : public TWinTabelle {
   // The warning naming another document of the counterpart with the same
   // date, number and series (not for the payment of an invoice).
   void CheckDuplicateDocument();
+  // Payments and collections: IDDOCFATPAG and BSELFAT in the current row
+  // of r; the invoice chosen from the register's list of invoices still to
+  // pay or collect (while editing; browsing goes to it), its counterpart,
+  // number, series, date and amount due taken over; the fields shown while
+  // the causal settles an invoice (the counterpart then fixed); the journal
+  // of the settlement.
+  void AddSettledInvoiceFields(RegisterFormRows& r);
+  void SelectSettledInvoice();
+  void ShowSettledInvoice(bool shown);
+  void BuildSettlementLines(const EntryDocument& document, bool suspendedVatCausal);
+  virtual void TakeSettledInvoice(const SettledInvoice& invoice) { (void)invoice; }
+  virtual TMEditStr* CounterpartField() { return nullptr; }
+  // The invoice of a goods document (while DocumentLinkFlags is active):
+  // activity, year, causal, date, number, series, the total and the VAT
+  // rows of its rates, with the journal built from them; the derived
+  // window takes the section and the counterpart (TakeGoodsHeader).
+  void FillFromGoodsDocument();
+  virtual void TakeGoodsHeader(const TGoodsDocument& goods) { (void)goods; }
+  // The VAT rows replaced by lines, quietly.
+  void SetVatRows(const TVatLines& lines);
   // After the save wrote the document (inside the transaction).
   virtual void DocumentSaved(const EntryDocument& document) { (void)document; }
   // The save found the number taken: the next free one proposed.

@@ -11,6 +11,10 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
+#include "data/mem_dataset.h"
+#include "entry/engine/goods_document.h"
+#include "ledger/engine/document_archive.h"
+#include "ledger/engine/posting_records.h"
 #include "entry/engine/purchase_save.h"
 #include "books/company_context.h"
 #include "ledger/engine/section_progressives.h"
@@ -461,6 +465,65 @@ TEST_F(SimplifiedSalesWindows, ACollectionTakesTheChosenInvoiceAndMarksItPaid) {
   Press(&w, Qt::Key_Delete);
   EXPECT_EQ(Count("MOVIVA", "IDDOC = ?", {collection}), 0) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT PAGATA FROM MOVIVA WHERE IDDOC = ?", {invoice.IDDOC}).toInt(), 0);
+  ExpectBooksAgree();
+}
+
+// The goods window hands over a goods document: the invoice comes filled
+// from it, and its save writes the goods rows and header and tells the
+// goods window the result.
+TEST_F(SalesWindows, TheInvoiceOfAGoodsDocumentComesFilledAndSavesItsGoods) {
+  Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA) VALUES ('10', 'ALIQUOTA 10%', 'IVA 10%', 1, 10)");
+  TMemDataSet lines;
+  DefineWarehouseLineSet(lines);
+  lines.Append();
+  lines.FieldByName("CODART")->SetAsString("VITI");
+  lines.FieldByName("QTA")->SetAsFloat(4);
+  lines.Post();
+  // The link is process-wide: it goes back to rest whatever happens here.
+  struct LinkReset {
+    ~LinkReset() {
+      ResetDocumentLinkFlags();
+      ResetGoodsDocument();
+    }
+  } reset;
+  GoodsDocument.CODATT = "00001";
+  GoodsDocument.NRSEZ = "A";
+  GoodsDocument.ANNO = "2011";
+  GoodsDocument.CODCAU = "FV";
+  GoodsDocument.CODCLIFOR = "00001";
+  GoodsDocument.DATREG = QDate(2011, 3, 10);
+  GoodsDocument.NRDOC = "121";
+  GoodsDocument.TOTIMP = Currency::FromUnits(1200);
+  GoodsDocument.TOTIVA = Currency::FromUnits(240);
+  GoodsDocument.rates = {{"22", Currency::FromUnits(1000), Currency::FromUnits(220)},
+                         {"10", Currency::FromUnits(200), Currency::FromUnits(20)}};
+  GoodsDocument.lines = &lines;
+  DocumentLinkFlags.active = true;
+  {
+    TWinDOCVEN w;
+    ASSERT_TRUE(testing::OpenWindow(w));
+    Press(&w, Qt::Key_Insert);
+    EXPECT_EQ(w.CODCLI->Value(), "00001");
+    EXPECT_EQ(w.CODANA->Value(), "C-00001");
+    EXPECT_EQ(w.NRSEZ->Value(), "A");
+    EXPECT_EQ(w.NRDOC->Value(), "121");
+    EXPECT_EQ(w.DATREG->Date(), QDate(2011, 3, 10));
+    EXPECT_EQ(w.TOTFATT->Value(), Currency::FromUnits(1440));
+    EXPECT_EQ(w.RIGIVA_MEM.RecordCount(), 2);
+    EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
+    EXPECT_TRUE(w.SALDO->Value().IsZero());
+    FocusOn(w.TOTFATT);
+    Press(&w, Qt::Key_F2);
+    EXPECT_EQ(Errors(), "");
+    // The goods window takes over: no next invoice is started.
+    EXPECT_NE(w.Config->StatusForm(), sfNEW);
+  }
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '2'").toLongLong();
+  EXPECT_TRUE(DocumentLinkFlags.success);
+  EXPECT_EQ(DocumentLinkFlags.IDDOC, id);
+  EXPECT_EQ(Value("SELECT NRALI || ' ' || TOTIMP || ' ' || TOTIVA FROM TMAG WHERE IDDOC = ?", {id}).toString(),
+            "2 1200.0 240.0");
+  EXPECT_EQ(Value("SELECT trim(CODART) FROM RIGMAG WHERE IDDOC = ?", {id}).toString(), "VITI");
   ExpectBooksAgree();
 }
 
