@@ -1,6 +1,7 @@
 // A purchase of equipment: its cost split over two assets in the assets
-// dialog, the asset rows written with the purchase in its transaction and
-// removed with it, their codes free again.
+// dialog, each asset's cost posted on its own account, the asset rows
+// written with the purchase in its transaction and removed with it, their
+// codes free again.
 #include <QTimer>
 
 #include "books/auto_number.h"
@@ -21,7 +22,7 @@ class PurchaseAssets : public testing::PurchaseWindow {
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('12-01-01', 'ATTREZZATURE', 0, '')");
     Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
          "OKAUTOFT, OKCESP, KEYCONTO1) VALUES ('AC', 'ACQUISTO CESPITI', 'Acq. cespiti', '1', 2, 1, 0, 100, 100, 1, "
-         "0, -1, '12-01-01')");
+         "0, -1, '60-01-01')");
     // The card takes the next code and the cost proposed, but 600.00 of
     // the whole 1,000.00 for the first asset.
     TWinDlgCespAcq::OpenAssetCard = [](int mode, TMemDataSet& rows) {
@@ -29,6 +30,7 @@ class PurchaseAssets : public testing::PurchaseWindow {
       rows.Append();
       rows.FieldByName("COD")->SetAsString(NextAutoNumberText("CESPITI", 4));
       rows.FieldByName("DES")->SetAsString("BENE");
+      rows.FieldByName("CONTOPATR")->SetAsString("12-01-01");
       const Currency proposed = RecCespiti.proposedCost;
       rows.FieldByName("TOTACQ")->SetAsCurrency(proposed == Currency::FromUnits(1000) ? Currency::FromUnits(600)
                                                                                        : proposed);
@@ -95,6 +97,12 @@ TEST_F(PurchaseAssets, TwoAssetsAreWrittenWithThePurchaseAndRemovedWithIt) {
   ASSERT_GT(id, 0) << Errors().toStdString();
   EXPECT_EQ(Assets(), QString("0001 %1 0 600.0|0002 %1 0 400.0").arg(id)) << "every asset owned";
   EXPECT_EQ(UsedCodes(), "1,2");
+  // Each asset's cost on its own account in place of the causal's cost line.
+  EXPECT_EQ(Value("SELECT group_concat(KEYCONTO || ' ' || DARE || ' ' || AVERE, ', ') FROM "
+                  "(SELECT * FROM MOVCON WHERE IDDOC = ? ORDER BY KEYCONTO, DARE)",
+                  {id})
+                .toString(),
+            "12-01-01 400.0 0.0, 12-01-01 600.0 0.0, 18-01-01 220.0 0.0, F-00001 0.0 1220.0");
 
   if (w.Config->StatusForm() != sfNORMAL) Press(&w, Qt::Key_Escape);
   ASSERT_TRUE(w.TableLast());
