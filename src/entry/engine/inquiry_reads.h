@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVariantList>
 
-#include "data/lists/paged_lines.h"
-
 namespace crv {
 
 class TMAdoConnection;
@@ -26,23 +24,5 @@ struct InquiryWhere {
 // False with the engine's text in error.
 bool SelectRows(TMAdoConnection& db, const QString& sql, const QVariantList& values, QList<QVariantList>* rows,
                 QString* error);
-
-// Reads the rows of a list query: up to one page straight from the
-// prepared statement (the first page opens at once and the connection's
-// prepared statements stay valid), a longer list into pages. false when
-// more than one page is there (rows then hold nothing useful).
-bool SelectFirstPage(TMAdoConnection& db, const QString& sql, const QVariantList& values, QList<QVariantList>* rows,
-                     QString* error);
-template <typename Line>
-bool LoadInquiryLines(TMAdoConnection& db, const QString& sql, const QVariantList& values,
-                      typename PagedLines<Line>::Builder build, PagedLines<Line>* lines, QString* error) {
-  QList<QVariantList> rows;
-  error->clear();
-  if (SelectFirstPage(db, sql, values, &rows, error)) {
-    lines->SetRows(std::move(rows), std::move(build));
-    return true;
-  }
-  return error->isEmpty() && lines->Load(&db, sql, values, std::move(build), error);
-}
 
 }  // namespace crv
