@@ -34,6 +34,7 @@ TMEditStr* Edit(QWidget* parent, TRuzevConf* config, const char* name, int lengt
   auto* edit = new TMEditStr(parent, config);
   edit->setObjectName(QLatin1String(name));
   edit->setMaxLength(length);
+  edit->SetLenVis(length);
   edit->NotReadTable = true;
   edit->NotWriteTable = true;
   return edit;
@@ -127,7 +128,7 @@ TWinFormEmail::TWinFormEmail(QWidget* parent) : TWinDialog(parent) {
   AddPlaceholder(QStringLiteral("PRANA"), CompanyProvince);
   AddPlaceholder(QStringLiteral("PIVA"), CompanyVatNumber);
   AddPlaceholder(QStringLiteral("CODFISC"), CompanyTaxCode);
-  resize(640, 480);
+  resize(998, 540);
 }
 
 void TWinFormEmail::Prepare(const TMailRequest& request) {

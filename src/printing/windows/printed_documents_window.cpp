@@ -36,6 +36,8 @@ TWinConsultaStampe::TWinConsultaStampe(QWidget* parent) : QDialog(parent) {
   ListaDoc->setSelectionMode(QAbstractItemView::SingleSelection);
   ListaDoc->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ListaDoc->verticalHeader()->hide();
+  ListaDoc->setWordWrap(false);
+  ListaDoc->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   ListaDoc->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
   ListaDoc->setContextMenuPolicy(Qt::CustomContextMenu);
   body->addWidget(ListaDoc, 1);
