@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "entry/windows/assets_bought_dialog.h"
 #include "entry/windows/assets_sold_dialog.h"
 #include "entry/windows/side_dialog_slots.h"
 #include "entry/windows/used_goods_dialog.h"
@@ -16,6 +17,7 @@ void RegisterAssetSideDialogs() {
                      });
   RegisterSideDialog(SideDialogSlot::Assets,
                      [](QWidget*, const QString& registerType) -> std::unique_ptr<TSideDialog> {
+                       if (registerType == "1") return std::make_unique<TWinDlgCespAcq>();
                        if (registerType == "2") return std::make_unique<TWinDlgCespVen>();
                        return nullptr;
                      });
