@@ -10,7 +10,9 @@
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "entry/engine/purchase_header_rules.h"
+#include "entry/engine/assets_bought.h"
 #include "entry/engine/self_invoice_link.h"
+#include "entry/windows/assets_bought_dialog.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -18,6 +20,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -387,7 +390,12 @@ void TWinDOCACQ::RebuildEntryLines() {
     BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
+    // The assets bought take the place of the taxable-amount lines.
+    auto* assets = Flags.OKCESP ? dynamic_cast<TWinDlgCespAcq*>(SideDialogs.Get(SideDialogSlot::Assets)) : nullptr;
+    PostingFlags.SkipTaxableLines = assets != nullptr;
     BuildPurchaseEntryLines(company, MOVCON_MEM, true);
+    PostingFlags.SkipTaxableLines = false;
+    if (assets) AppendBoughtAssetLines(company, MOVCON_MEM, assets->CESPITI_MEM, RecCauiva.SEGNO);
   }
   UpdateEntryTotals();
 }

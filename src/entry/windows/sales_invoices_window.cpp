@@ -138,6 +138,20 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   r.Add(PANEL_VALUTA);
   NOTE = r.Text("NOTE", QStringLiteral("Note ..."), 30, 30);
   NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
+  r.Row();
+  AddInformationPanel(
+      r, {{"LAB_COMPTER", "OKCOMPTER", "Ritenuta", "Documento con ritenuta",
+           [](const PurchaseLinkFlags& f) { return f.OKCOMPTER; }, [this] { OpenWithholding(); }},
+          {"LAB_CESP", "OKCESP", "Beni strum.", "Dettaglio beni strumentali",
+           [](const PurchaseLinkFlags& f) { return f.OKCESP; }, [this] { OpenAssets(); }},
+          {"LAB_LEASING", "OKLEASING", "...", "Dettaglio operazione leasing",
+           [](const PurchaseLinkFlags& f) { return f.OKMAXCAN || f.OKRATALEASING; }, nullptr},
+          {"LAB_INTRA", "OKINTRA", "Intrastat", "Dettagli intrastat",
+           [](const PurchaseLinkFlags& f) { return f.OKINTRA; }, [this] { OpenIntrastat(); }},
+          {"LAB_BENIUSATI", "OKBENIUSATI", "Beni usati", "Dettaglio beni usati",
+           [](const PurchaseLinkFlags& f) { return f.OKBENIUSATI; }, [this] { OpenUsedGoods(); }},
+          {"LAB_RATEI", "OKRATEI", "Ratei / risc.", "Dettaglio rateo / risconto",
+           [](const PurchaseLinkFlags& f) { return f.OKRATEI; }, [this] { OpenAccruals(); }}});
   AddRowGrids(r, area);
   ShowCounterpart(false);
   ShowField(NOTE, false);
