@@ -182,19 +182,25 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   TIPOOPE = r.Code("TIPOOPE", QStringLiteral("Tipo operazione"), 2, QStringLiteral("TIPOOPE"),
                    QStringLiteral("DATI_TABELLE"), KeepsOpenItems() ? QStringLiteral("DEFAULT") : QStringLiteral("NOPARTITE"));
   TIPOOPE->HelpOnLine = QStringLiteral("Codice tipo operazione");
-  BDETTAGLI = new QPushButton(QStringLiteral("Dettagli"), area);
+  // The type's details and the postings of other procedures, on one row.
+  auto* buttons = new QWidget(area);
+  auto* buttonRow = new QHBoxLayout(buttons);
+  buttonRow->setContentsMargins(0, 0, 0, 0);
+  BDETTAGLI = new QPushButton(QStringLiteral("Dettagli"), buttons);
   BDETTAGLI->setObjectName("BDETTAGLI");
   BDETTAGLI->setEnabled(false);
-  BDETTAGLI->setFocusPolicy(Qt::NoFocus);
-  r.Layout()->addWidget(BDETTAGLI);
-  BF24 = new QPushButton(QStringLiteral("Lista F24"), area);
+  BF24 = new QPushButton(QStringLiteral("Lista F24"), buttons);
   BF24->setObjectName("BF24");
-  BINSF24 = new QPushButton(QStringLiteral("Registraz. pag.ti F24"), area);
+  BINSF24 = new QPushButton(QStringLiteral("Registraz. pag.ti F24"), buttons);
   BINSF24->setObjectName("BINSF24");
-  for (QPushButton* b : {BF24, BINSF24}) {
+  BPAGHE = new QPushButton(QStringLiteral("Rilevazione paghe"), buttons);
+  BPAGHE->setObjectName("BPAGHE");
+  for (QPushButton* b : {BDETTAGLI, BF24, BINSF24, BPAGHE}) {
     b->setFocusPolicy(Qt::NoFocus);
-    r.Layout()->addWidget(b);
+    buttonRow->addWidget(b);
   }
+  buttonRow->addStretch(1);
+  r.Layout()->addWidget(buttons);
   r.Row();
   DESMOV = r.Text("DESMOV", QStringLiteral("Descrizione"), 75, 60);
   DESMOV->Required = true;
@@ -340,6 +346,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   connect(BDETTAGLI, &QPushButton::clicked, this, [this] { OpenDetails(); });
   connect(BF24, &QPushButton::clicked, this, [this] { ListF24Forms(); });
   connect(BINSF24, &QPushButton::clicked, this, [this] { PostF24Payment(); });
+  connect(BPAGHE, &QPushButton::clicked, this, [this] { NewPayroll(); });
 
   ListaMovcon->onFieldChange = [this](TField* field) { LineFieldChanged(field); };
   ListaMovcon->onFieldValidate = [this](TField* field, bool& abort) {
@@ -839,9 +846,15 @@ void TWinDocGio::FormShow() {
     CODCENTRO->setEnabled(p.OKANA);
     UNIPRO->setEnabled(p.OKUNIPRO);
   }
+  BPAGHE->setEnabled(!Config->EditMode() && JournalPayrollWizard() != nullptr);
+  for (QPushButton* b : {BF24, BINSF24}) b->setEnabled(!Config->EditMode() && JournalF24().OpenPackage != nullptr);
   SetKeyCaption(11, QStringLiteral("Mastrini"));
   SetKeyButton(11, !FilteredBrowse);
   if (ConsultationAdded[0]) return;
+  AddMenuItem(NEWmnu, QStringLiteral("Nuova scrittura"), QString(), [this] { DoNew(); });
+  AddMenuItem(NEWmnu, QStringLiteral("Inserimento guidato paghe"), QString(), [this] { NewPayroll(); });
+  payrollAction_ = NEWmnu->actions().isEmpty() ? nullptr : NEWmnu->actions().last();
+  if (payrollAction_) payrollAction_->setEnabled(!Config->EditMode() && JournalPayrollWizard() != nullptr);
   for (int n : {1, 25, 17}) AddLinkedConsultation(n);
   AUX3MNU->addSeparator();
   for (int n : {18, 19, 20, 21, 22, 15}) AddLinkedConsultation(n);
@@ -879,11 +892,25 @@ void TWinDocGio::ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, T
   const bool editing = newStatus == sfNEW || newStatus == sfVAR || newStatus == sfDEL;
   // The tax package's forms are listed and posted only between entries.
   for (QPushButton* b : {BF24, BINSF24}) b->setEnabled(!editing && JournalF24().OpenPackage != nullptr);
+  // The guided payroll only while its procedure is there.
+  BPAGHE->setEnabled(!editing && JournalPayrollWizard() != nullptr);
+  if (payrollAction_) payrollAction_->setEnabled(!editing && JournalPayrollWizard() != nullptr);
   if (editing) return;
   SetHeaderEditable(true);
   const TRecParacon& p = CurrentCompanyContext().Paracon();
   CODCENTRO->setEnabled(p.OKANA);
   UNIPRO->setEnabled(p.OKUNIPRO);
+}
+
+void TWinDocGio::NewPayroll() {
+  if (Config->EditMode() || !JournalPayrollWizard()) return;
+  BPAGHE->setEnabled(false);
+  const qint64 entry = JournalPayrollWizard()(1, 0);
+  BPAGHE->setEnabled(true);
+  if (entry <= 0) return;
+  SetCurrentLookupKey(QString::number(entry));
+  TableRefresh();
+  GotoSelectedKey();
 }
 
 void TWinDocGio::ListF24Forms() {

@@ -9,6 +9,7 @@
 #include "entry/windows/side_dialog_slots.h"
 #include "framework/window_tabelle.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -98,7 +99,7 @@ class TWinDocGio : public TWinTabelle {
   TMEditNum *TOTDARE, *TOTAVERE, *SALDO;
   TMemDataSet MOVCON_MEM;
   TMDBGrid* ListaMovcon;
-  QPushButton *BDETTAGLI, *BF24, *BINSF24;
+  QPushButton *BDETTAGLI, *BF24, *BINSF24, *BPAGHE;
   JournalLinkFlags Flags, OldFlags;
   TSideDialogSet SideDialogs;
   // The lines of a causal as the causal-amounts dialog gives them (false
@@ -125,6 +126,8 @@ class TWinDocGio : public TWinTabelle {
   // "Lista F24" and "Registraz. pag.ti F24".
   void ListF24Forms();
   void PostF24Payment();
+  // "Rilevazione paghe": a new payroll posted through the guided procedure.
+  void NewPayroll();
 
  private:
   void OperationTypeChanged();
@@ -147,6 +150,7 @@ class TWinDocGio : public TWinTabelle {
   bool fromF24_ = false;
   // A payroll entry changed by hand keeps its operation type.
   bool payrollTypeLocked_ = false;
+  QAction* payrollAction_ = nullptr;
   // The F24 form the entry pays, as read and as it is now, and the marks
   // its save or deletion leaves to write after the commit.
   QString idKeyF24_, oldIdKeyF24_;

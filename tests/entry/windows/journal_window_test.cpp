@@ -589,3 +589,31 @@ TEST_F(JournalWindow, TheConsultationMenuFollowsTheOpenItems) {
 
 }  // namespace
 }  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, ANewPayrollIsPostedThroughTheGuidedProcedure) {
+  {
+    TWinDocGio w;
+    ASSERT_TRUE(testing::OpenWindow(w));
+    EXPECT_FALSE(w.BPAGHE->isEnabled()) << "no guided procedure here";
+  }
+  const qint64 payroll = SavePayrollEntry(QDate(2011, 4, 30));
+  SavePayrollEntry(QDate(2011, 5, 31));
+  QStringList runs;
+  JournalPayrollWizard() = [&](int mode, qint64 card) {
+    runs << QString("%1:%2").arg(mode).arg(card);
+    return payroll;
+  };
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(w.BPAGHE->isEnabled());
+  w.BPAGHE->click();
+  EXPECT_EQ(runs.join(","), "1:0");
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), payroll);
+  JournalPayrollWizard() = nullptr;
+}
+
+}  // namespace
+}  // namespace crv
