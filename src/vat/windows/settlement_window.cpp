@@ -200,6 +200,8 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
   ConnectPrintButtons();
   Config->FocusVAR = ANNOREG;
   ClearResults();
+  // The card holds the pages whole: no horizontal scrolling of the window.
+  LAYOUT->setMinimumWidth(area->minimumSizeHint().width() + LAYOUT->verticalScrollBar()->sizeHint().width());
   resize(1000, 700);
 }
 
