@@ -8,10 +8,19 @@
 // rows: account 05-01-01 (300 lines of the current year, and 300 in each
 // earlier year of the large company), customer C-00001 (40 open items,
 // instalments, payments) and supplier F-00001 (40 withholding records).
+//
+// The rows go in through prepared statements in one transaction. A built
+// company is kept under the build folder (CRV_BENCH_CACHE_DIR), named by
+// the empty company's schema and the version of the rows below, and copied
+// on later runs instead of being built again.
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 
 #include <memory>
 #include <random>
+#include <sqlite3.h>
 
 #include "books/company_context.h"
 #include "books/paracon.h"
@@ -25,8 +34,38 @@ namespace crv::bench {
 
 constexpr int kMeasuredLinesPerYear = 300;
 constexpr int kMeasuredItems = 40;
+// Bump when the rows the companies get change: the cached copies go stale.
+constexpr int kRowsVersion = 2;
 
 inline QString Date(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// One prepared INSERT, run again and again with new values.
+class Insert {
+ public:
+  Insert(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) == SQLITE_OK; }
+  ~Insert() { sqlite3_finalize(st_); }
+  Insert(const Insert&) = delete;
+  Insert& operator=(const Insert&) = delete;
+  template <typename... Values>
+  bool operator()(const Values&... values) {
+    if (!ok_) return false;
+    sqlite3_reset(st_);
+    int i = 0;
+    (Bind(++i, values), ...);
+    return sqlite3_step(st_) == SQLITE_DONE;
+  }
+
+ private:
+  void Bind(int i, int v) { sqlite3_bind_int64(st_, i, v); }
+  void Bind(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
+  void Bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
+  void Bind(int i, const QString& v) {
+    const QByteArray utf8 = v.toUtf8();
+    sqlite3_bind_text(st_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  }
+  sqlite3_stmt* st_ = nullptr;
+  bool ok_ = false;
+};
 
 struct Company {
   test::InstallationFixture installation;
@@ -37,47 +76,81 @@ struct Company {
   explicit Company(bool large) {
     const QString path = installation.AddCompany("0001", "DITTA BENCH SRL", 2011);
     if (path.isEmpty() || !db.Open(path)) return;
+    const QString cached = CacheFile(large);
+    bool filled = false;
+    if (!cached.isEmpty() && QFile::exists(cached)) {
+      db.Close();
+      filled = QFile::remove(path) && QFile::copy(cached, path);
+      if (!db.Open(path)) return;
+    }
+    if (!filled) {
+      if (!Fill(large) || !EnsurePostingIndexes(db) || !EnsureInquiryIndexes(db) || !db.Execute("ANALYZE")) return;
+      if (!cached.isEmpty()) {
+        // A whole copy under a passing name, then the final name: a run
+        // stopped halfway leaves no broken cache behind.
+        QDir().mkpath(QFileInfo(cached).path());
+        const QString part = cached + QStringLiteral(".part");
+        QFile::remove(part);
+        if (db.Execute("VACUUM INTO ?", {part})) QFile::rename(part, cached);
+      }
+    }
     TRecParacon paracon;
     if (!ReadParacon(db, "01", &paracon)) return;
     context = std::make_unique<CompanyContext>(db, "0001", paracon, CompanyDecimals(),
                                                Session{"SYS", "AMMINISTRATORE", "0000ABCD", installation.Root()},
                                                [] { return QDateTime(QDate(2011, 6, 15), QTime(12, 0)); });
-    ok = Fill(large) && EnsurePostingIndexes(db) && EnsureInquiryIndexes(db) && db.Execute("ANALYZE");
+    ok = EnsurePostingIndexes(db) && EnsureInquiryIndexes(db);
+  }
+
+  // Empty without a cache folder. The name follows the empty company's
+  // schema, so a changed schema builds the company again.
+  QString CacheFile(bool large) {
+#ifdef CRV_BENCH_CACHE_DIR
+    QList<QVariantList> rows;
+    if (!db.Select("SELECT type, name, IFNULL(sql, '') FROM sqlite_master ORDER BY type, name", {}, &rows)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QVariantList& r : rows)
+      for (const QVariant& v : r) hash.addData(v.toString().toUtf8() + '\x1f');
+    return QStringLiteral(CRV_BENCH_CACHE_DIR "/inquiry-%1-v%2-%3.db")
+        .arg(large ? QStringLiteral("large") : QStringLiteral("small"))
+        .arg(kRowsVersion)
+        .arg(QString::fromLatin1(hash.result().toHex().left(12)));
+#else
+    Q_UNUSED(large);
+    return {};
+#endif
   }
 
   bool Fill(bool large) {
     NestedTransaction tx(db);
+    sqlite3* h = db.Handle();
     std::mt19937 random(5);
     const int accounts = large ? 2000 : 20;
-    if (!db.Execute("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('05-01-01', 'MISURATO', 0), "
-                    "('C-00001', 'CLIENTE MISURATO', 4)") ||
+    Insert account(h, "INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES (?, ?, ?)");
+    if (!account(QStringLiteral("05-01-01"), QStringLiteral("MISURATO"), 0) ||
+        !account(QStringLiteral("C-00001"), QStringLiteral("CLIENTE MISURATO"), 4) ||
         !db.Execute("INSERT INTO CLIENTI (COD, DES, KEYCONTO, ANTICIPI) VALUES ('00001', 'CLIENTE MISURATO', "
                     "'C-00001', 10)"))
       return false;
+    auto key = [](int a) { return QStringLiteral("%1-%2-01").arg(10 + a / 100).arg(a % 100, 2, 10, QChar('0')); };
     for (int a = 0; a < accounts; ++a)
-      if (!db.Execute("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES (?, ?, 0)",
-                      {QStringLiteral("%1-%2-01").arg(10 + a / 100).arg(a % 100, 2, 10, QChar('0')),
-                       QStringLiteral("CONTO %1").arg(a)}))
-        return false;
+      if (!account(key(a), QStringLiteral("CONTO %1").arg(a), 0)) return false;
     qint64 iddoc = 0;
-    const QString entry = "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV) VALUES (?, ?, 'OPERAZIONE')";
-    const QString line =
-        "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    Insert entry(h, "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV) VALUES (?, ?, 'OPERAZIONE')");
+    Insert line(h, "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     auto post = [&](const QDate& date, const QString& first, const QString& second, double amount) {
       ++iddoc;
       const QString d = Date(date), year = QString::number(date.year()),
                     month = QStringLiteral("%1").arg(date.month(), 2, 10, QChar('0'));
-      return db.Execute(entry, {iddoc, d}) && db.Execute(line, {iddoc, 1, d, year, month, first, amount, 0}) &&
-             db.Execute(line, {iddoc, 2, d, year, month, second, 0, amount});
+      return entry(iddoc, d) && line(iddoc, 1, d, year, month, first, amount, 0.0) &&
+             line(iddoc, 2, d, year, month, second, 0.0, amount);
     };
-    auto other = [&] {
-      const int a = int(random() % accounts);
-      return QStringLiteral("%1-%2-01").arg(10 + a / 100).arg(a % 100, 2, 10, QChar('0'));
-    };
+    auto other = [&] { return key(int(random() % accounts)); };
     // The measured account: 300 lines a year (the current year only in the small company).
     for (int year = large ? 2002 : 2011; year <= 2011; ++year)
       for (int i = 0; i < kMeasuredLinesPerYear; ++i)
-        if (!post(QDate(year, 1 + i % 12, 1 + i % 28), "05-01-01", other(), 10 + i % 7)) return false;
+        if (!post(QDate(year, 1 + i % 12, 1 + i % 28), "05-01-01", other(), 10.0 + i % 7)) return false;
     // The other lines, up to 1,000 or 1,000,000 in all.
     const qint64 lines = large ? 1000000 : 1000;
     while (iddoc * 2 < lines)
@@ -85,44 +158,44 @@ struct Company {
                 other(), other(), double(random() % 100000) / 100.0))
         return false;
     // Open items: the measured customer's, then other customers'.
-    const QString item =
-        "INSERT INTO NEWPART (IDDOC, TIPOPART, KEYCONTO, DATDOC, NRDOC, NRPROT, TOTPART, TOTPAGAMENTI, SALDO, "
-        "ACCONTO, ANTICIPO, ABBUONO, AUTORIP, TOTSTORNI, TOTABBUONI, TOTINSOLUTI) "
-        "VALUES (?, 'C', ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0)";
-    const QString instalment =
-        "INSERT INTO NEWSCAD (IDDOC, NRRATA, KEYCONTO, TIPOPART, TIPORATA, DATSCAD, TOTRATA, PAGAMENTI, STORNI, "
-        "ABBUONI, INSOLUTI, SALDORATA, CLASSE) VALUES (?, ?, ?, 'C', 2, ?, ?, ?, 0, 0, 0, ?, 1)";
-    const QString payment = "INSERT INTO NEWPAGRIG (IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, DATPAG, PAGAMENTI, "
-                            "STORNI, ABBUONI, INSOLUTI) VALUES (?, 1, ?, 1, ?, ?, ?, 0, 0, 0)";
-    const QString header = "INSERT INTO NEWPAG (IDDOC, DATPAG, TIPOOPE, KEYCONTO, NOTERIF, TOTINC, TOTPAG, TOTINSOLUTO, "
-                           "TOTSTORNI, TOTDOC, OKNOTACRED) VALUES (?, ?, 1, ?, 'rif', ?, 0, 0, 0, ?, 0)";
+    Insert item(h, "INSERT INTO NEWPART (IDDOC, TIPOPART, KEYCONTO, DATDOC, NRDOC, NRPROT, TOTPART, TOTPAGAMENTI, "
+                   "SALDO, ACCONTO, ANTICIPO, ABBUONO, AUTORIP, TOTSTORNI, TOTABBUONI, TOTINSOLUTI) "
+                   "VALUES (?, 'C', ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0)");
+    Insert instalment(h, "INSERT INTO NEWSCAD (IDDOC, NRRATA, KEYCONTO, TIPOPART, TIPORATA, DATSCAD, TOTRATA, "
+                         "PAGAMENTI, STORNI, ABBUONI, INSOLUTI, SALDORATA, CLASSE) "
+                         "VALUES (?, ?, ?, 'C', 2, ?, ?, ?, 0, 0, 0, ?, 1)");
+    Insert payment(h, "INSERT INTO NEWPAGRIG (IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, DATPAG, PAGAMENTI, STORNI, "
+                      "ABBUONI, INSOLUTI) VALUES (?, 1, ?, 1, ?, ?, ?, 0, 0, 0)");
+    Insert header(h, "INSERT INTO NEWPAG (IDDOC, DATPAG, TIPOOPE, KEYCONTO, NOTERIF, TOTINC, TOTPAG, TOTINSOLUTO, "
+                     "TOTSTORNI, TOTDOC, OKNOTACRED) VALUES (?, ?, 1, ?, 'rif', ?, 0, 0, 0, ?, 0)");
     const int items = large ? 100000 : 100;
     for (int n = 0; n < items; ++n) {
       const bool measured = n < kMeasuredItems;
-      const QString key = measured ? QStringLiteral("C-00001") : QStringLiteral("C-%1").arg(2 + n % 5000, 5, 10, QChar('0'));
+      const QString customer =
+          measured ? QStringLiteral("C-00001") : QStringLiteral("C-%1").arg(2 + n % 5000, 5, 10, QChar('0'));
       const QDate date(2011, 1 + n % 12, 1 + n % 28);
       const qint64 doc = 5000000 + n;
       const double total = 100 + n % 50, paid = 40;
-      if (!db.Execute(item, {doc, key, Date(date), QString::number(n + 1), n + 1, total, paid, total - paid}) ||
-          !db.Execute(instalment, {doc, 1, key, Date(date.addDays(30)), total, paid, total - paid}) ||
-          (!measured && (!db.Execute(instalment, {doc, 2, key, Date(date.addDays(60)), 0, 0, 0}) ||
-                         !db.Execute(instalment, {doc, 3, key, Date(date.addDays(90)), 0, 0, 0}))) ||
-          !db.Execute(payment, {doc + 1000000, doc, key, Date(date.addDays(10)), paid}) ||
-          !db.Execute(header, {doc + 1000000, Date(date.addDays(10)), key, 40, 40}))
+      if (!item(doc, customer, Date(date), QString::number(n + 1), n + 1, total, paid, total - paid) ||
+          !instalment(doc, 1, customer, Date(date.addDays(30)), total, paid, total - paid) ||
+          (!measured && (!instalment(doc, 2, customer, Date(date.addDays(60)), 0.0, 0.0, 0.0) ||
+                         !instalment(doc, 3, customer, Date(date.addDays(90)), 0.0, 0.0, 0.0))) ||
+          !payment(doc + 1000000, doc, customer, Date(date.addDays(10)), paid) ||
+          !header(doc + 1000000, Date(date.addDays(10)), customer, 40.0, 40.0))
         return false;
     }
     // Withholding records: the measured supplier's, then other suppliers'.
-    const QString record =
-        "INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, DATDOC, NRDOC, NRPROT, DES, NETTO, TOTRIT, TOTRITVER, ENASARCO, "
-        "ENPALS, INPS1, INPS2, ENPALSDITTA, INPSAZ) VALUES (?, 'F', ?, ?, ?, ?, 'PRESTAZIONE', 800, 200, ?, 0, 0, 0, 0, 0, 0)";
-    if (!db.Execute("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('F-00001', 'FORNITORE MISURATO', 5)"))
-      return false;
+    Insert record(h, "INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, DATDOC, NRDOC, NRPROT, DES, NETTO, TOTRIT, "
+                     "TOTRITVER, ENASARCO, ENPALS, INPS1, INPS2, ENPALSDITTA, INPSAZ) "
+                     "VALUES (?, 'F', ?, ?, ?, ?, 'PRESTAZIONE', 800, 200, ?, 0, 0, 0, 0, 0, 0)");
+    if (!account(QStringLiteral("F-00001"), QStringLiteral("FORNITORE MISURATO"), 5)) return false;
     const int records = large ? 20000 : 40;
     for (int n = 0; n < kMeasuredItems + records; ++n) {
       const bool measured = n < kMeasuredItems;
-      const QString key = measured ? QStringLiteral("F-00001") : QStringLiteral("F-%1").arg(2 + n % 3000, 5, 10, QChar('0'));
-      if (!db.Execute(record, {7000000 + n, key, Date(QDate(2011, 1 + n % 12, 1 + n % 28)), QString::number(n + 1), n + 1,
-                               n % 2 ? 200 : 0}))
+      const QString supplier =
+          measured ? QStringLiteral("F-00001") : QStringLiteral("F-%1").arg(2 + n % 3000, 5, 10, QChar('0'));
+      if (!record(qint64(7000000 + n), supplier, Date(QDate(2011, 1 + n % 12, 1 + n % 28)), QString::number(n + 1),
+                  n + 1, n % 2 ? 200.0 : 0.0))
         return false;
     }
     return bool(tx.Commit());

@@ -6,14 +6,17 @@
 // customers. The measured account 05-01-01 has the same 300 lines of the
 // current year in both (and 300 in each earlier year of the large one); the
 // measured customer C-00001 has the same 40 open items, 40 payment lines
-// and 40 instalments in both. Each iteration opens the card (sums, lines,
-// running balances, summary rows) and the statement (totals, ranges,
+// and 40 instalments in both. Each iteration opens the card (sums, the
+// first page of lines with their running balances, summary rows) and steps
+// to its last page, then does the same with the statement (totals, ranges,
 // documents, payment lines, instalments). Compare the large runs with the
-// small ones, and the engine with BM_Raw* of the same company.
+// small ones, and the engine with BM_Raw* of the same company: its
+// prepared statements do the same sums and read the same lines.
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "data/lists/list_row_pages.h"
 #include "entry/engine/statement_of_account.h"
 #include "inquiry_bench_companies.h"
 #include "ledger/engine/account_card.h"
@@ -41,18 +44,29 @@ StatementFilter StatementOf() {
   return f;
 }
 
+// What a grid shows of a list: its first page, then its last page.
+template <typename Lines, typename Read>
+void FirstAndLastPage(const Lines& lines, Read read) {
+  const int n = int(lines.size()), page = ListRowPages::kPageRows;
+  for (int i = 0; i < qMin(n, page); ++i) read(i);
+  for (int i = qMax(0, n - page); i < n; ++i) read(i);
+}
+
 void Engine(benchmark::State& state, Company& company) {
   if (!company.ok) return state.SkipWithError("company not built");
-  qint64 lines = 0;
+  qint64 lines = 0, pages = 0;
   for (auto _ : state) {
     AccountCard card;
     if (!LoadAccountCard(*company.context, CardFilter(), &card)) state.SkipWithError("card failed");
+    FirstAndLastPage(card.lines, [&](int i) { benchmark::DoNotOptimize(card.lines.At(i).SALDO); });
     Statement statement;
     if (!LoadStatement(*company.context, StatementOf(), &statement)) state.SkipWithError("statement failed");
+    FirstAndLastPage(statement.lines, [&](int i) { benchmark::DoNotOptimize(statement.lines.at(i).SALDO); });
     lines = card.lines.size() + statement.lines.size();
-    benchmark::DoNotOptimize(card.lines.last().SALDO);
+    pages = card.lines.CachedPages() + statement.lines.CachedPages();
   }
   state.counters["lines"] = double(lines);
+  state.counters["cached_pages"] = double(pages);
 }
 
 // The same reads through prepared statements, each row's columns read.

@@ -113,18 +113,26 @@ bool WriteGridFile(TDataSet& ds, const QString& fileName, int mode) {
     }
     return out + "\r\n";
   };
+  // Written as the rows are walked: a long list never sits whole in memory.
   QByteArray bytes;
+  bool written = true;
+  auto flush = [&] {
+    written = written && file.write(bytes) == bytes.size();
+    bytes.clear();
+  };
   {
     DisabledControls quiet(ds);
     bytes += EncodeText(line([](TField& f) { return f.DisplayName(); }));
     ds.First();
     while (!ds.Eof()) {
       bytes += EncodeText(line([](TField& f) { return CellText(f); }));
+      if (bytes.size() >= 1 << 16) flush();
       ds.Next();
     }
     ds.First();
   }
-  return file.write(bytes) == bytes.size() && file.flush();
+  flush();
+  return written && file.flush();
 }
 
 QString ExportFileName(const QString& chosen, int filterIndex) {

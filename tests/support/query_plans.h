@@ -32,7 +32,8 @@ inline QStringList TableScansOf(sqlite3* handle, const std::function<void()>& wo
     std::string sql = text;
     const std::size_t as = sql.find(" AS SELECT ");
     if (sql.rfind("CREATE TEMP TABLE ", 0) == 0 && as != std::string::npos) sql = sql.substr(as + 4);
-    if (sql.rfind("SELECT", 0) != 0 || sql.find(" FROM temp.") != std::string::npos) continue;
+    const bool read = sql.rfind("SELECT", 0) == 0 || sql.rfind("WITH", 0) == 0;
+    if (!read || sql.find(" FROM temp.") != std::string::npos) continue;
     sqlite3_stmt* stmt = nullptr;
     const std::string explain = "EXPLAIN QUERY PLAN " + sql;
     if (sqlite3_prepare_v2(handle, explain.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {

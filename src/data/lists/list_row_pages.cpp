@@ -33,6 +33,7 @@ void ListRowPages::Clear() {
   pageTotals_.clear();
   pages_.clear();
   recent_.clear();
+  resident_ = false;
 }
 
 bool ListRowPages::Load(TMAdoConnection* connection, const QString& sql, const QVariantList& values,
@@ -42,14 +43,6 @@ bool ListRowPages::Load(TMAdoConnection* connection, const QString& sql, const Q
     if (error) *error = QStringLiteral("Database non disponibile");
     return false;
   }
-  {
-    SqlStatement probe(*connection, sql);
-    if (!probe.IsValid()) {
-      if (error) *error = probe.LastError();
-      return false;
-    }
-    names_ = probe.ColumnNames();
-  }
   connection_ = connection;
   // The temporary table dies with the connection; forget it then. Like the
   // datasets, the pages never outlive their connection object.
@@ -58,6 +51,25 @@ bool ListRowPages::Load(TMAdoConnection* connection, const QString& sql, const Q
     pages_.clear();
     recent_.clear();
   });
+  {
+    SqlStatement st(*connection, sql);
+    if (!st.IsValid() || !st.Bind(values)) {
+      if (error) *error = st.LastError();
+      Clear();
+      return false;
+    }
+    names_ = st.ColumnNames();
+    for (int f : runningTotalFields)
+      if (f >= 1 && f <= names_.size()) totalFields_ << f - 1;
+    // A list that fits in the pages kept in memory is read straight into
+    // them, once: no copy of its rows is needed.
+    if (ReadResident(st, error)) return true;
+    if (st.HasError()) {
+      if (error) *error = st.LastError();
+      Clear();
+      return false;
+    }
+  }
   TMAdoConnection::ReleaseHeldReads();
   const QString table = QStringLiteral("crv_list_rows_%1").arg(++g_tableNumber);
   if (!connection->Execute(QStringLiteral("CREATE TEMP TABLE ") + table + QStringLiteral(" AS ") + sql, values)) {
@@ -73,8 +85,6 @@ bool ListRowPages::Load(TMAdoConnection* connection, const QString& sql, const Q
     Clear();
     return false;
   }
-  for (int f : runningTotalFields)
-    if (f >= 1 && f <= names_.size()) totalFields_ << f - 1;
   if (!totalFields_.isEmpty()) {
     // One pass keeps the totals before each page; a page then needs only itself.
     QList<double> totals(totalFields_.size(), 0.0);
@@ -84,6 +94,48 @@ bool ListRowPages::Load(TMAdoConnection* connection, const QString& sql, const Q
       return true;
     });
   }
+  return true;
+}
+
+bool ListRowPages::ReadResident(SqlStatement& st, QString* error) {
+  const int limit = kPageRows * kCachedPages;
+  const int n = st.ColumnCount();
+  QList<double> totals(totalFields_.size(), 0.0);
+  Page page;
+  int row = 0;
+  while (st.Step()) {
+    if (row == limit) {
+      // Longer than the memory kept for it: the caller copies it instead.
+      pages_.clear();
+      recent_.clear();
+      pageTotals_.clear();
+      return false;
+    }
+    if (row % kPageRows == 0 && !totalFields_.isEmpty()) pageTotals_ << totals;
+    QVariantList v;
+    v.reserve(n);
+    for (int i = 0; i < n; ++i) v << st.Value(i);
+    if (!totalFields_.isEmpty()) ApplyTotals(v, totals);
+    page << std::move(v);
+    if (++row % kPageRows == 0) {
+      pages_.insert(row / kPageRows - 1, std::move(page));
+      recent_ << row / kPageRows - 1;
+      page = Page();
+    }
+  }
+  if (st.HasError()) {
+    if (error) *error = st.LastError();
+    pages_.clear();
+    recent_.clear();
+    pageTotals_.clear();
+    return false;
+  }
+  if (!page.isEmpty()) {
+    pages_.insert(row / kPageRows, std::move(page));
+    recent_ << row / kPageRows;
+  }
+  count_ = row;
+  resident_ = true;
   return true;
 }
 
@@ -144,6 +196,13 @@ QVariantList ListRowPages::Row(int row) const {
 void ListRowPages::Scan(int from, const std::function<bool(int row, const QVariantList& values)>& visit) const {
   from = qMax(0, from);
   if (from >= count_) return;
+  if (resident_) {
+    for (int row = from; row < count_; ++row) {
+      auto page = pages_.constFind(row / kPageRows);
+      if (page == pages_.constEnd() || !visit(row, page->value(row % kPageRows))) return;
+    }
+    return;
+  }
   const int start = from - from % kPageRows;
   QList<double> totals = pageTotals_.value(start / kPageRows);
   ReadRange(start, count_ - 1, [&](int row, QVariantList& v) {

@@ -8,13 +8,15 @@
 
 namespace crv {
 
+class SqlStatement;
 class TMAdoConnection;
 
-// The rows of one list query, read a page at a time. The query runs once
-// into a temporary table of its connection, in the query's order, so a
-// list of any length costs a few cached pages of memory, every page read is
-// a rowid range, and scrolling, finding and exporting all see the same
-// order (ties of the ORDER BY included).
+// The rows of one list query, read a page at a time. A list that fits in
+// the cached pages is read into them once; a longer one runs once into a
+// temporary table of its connection, in the query's order, so a list of
+// any length costs a few cached pages of memory, every page read is a rowid
+// range, and scrolling, finding and exporting all see the same order (ties
+// of the ORDER BY included).
 class ListRowPages {
  public:
   static constexpr int kPageRows = 256;
@@ -44,6 +46,9 @@ class ListRowPages {
  private:
   using Page = QList<QVariantList>;
   const Page* PageAt(int page) const;
+  // Reads the whole result into the pages when it fits them; false (and
+  // nothing kept) when it is longer or fails (the statement tells which).
+  bool ReadResident(SqlStatement& st, QString* error);
   bool ReadRange(int first, int last, const std::function<bool(int row, QVariantList& values)>& take) const;
   void ApplyTotals(QVariantList& values, QList<double>& totals) const;
   void Drop();
@@ -53,6 +58,7 @@ class ListRowPages {
   QString table_;
   QStringList names_;
   int count_ = 0;
+  bool resident_ = false;  // every row is in pages_ (no table)
   QList<int> totalFields_;            // 0-based
   QList<QList<double>> pageTotals_;   // running totals before each page
   mutable QHash<int, Page> pages_;

@@ -1,7 +1,5 @@
 #include "entry/engine/open_items_inquiry.h"
 
-#include <QHash>
-
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
@@ -65,24 +63,21 @@ Outcome LoadOpenItems(CompanyContext& company, const OpenItemsFilter& f, OpenIte
   TMAdoConnection& db = company.Connection();
   QString error;
 
-  // The advances of the kind's register, by account key.
-  QHash<QString, Currency> advances;
-  Currency allAdvances;
+  // The advances of the kind's register: their sum, and by account key a
+  // table the lines join.
   const QString registerTable =
       f.kind == QLatin1String("C") ? QStringLiteral("CLIENTI") : f.kind == QLatin1String("F") ? QStringLiteral("FORNITO") : QString();
+  Currency allAdvances;
+  QString advancesTable = QStringLiteral("(SELECT '' AS K, 0 AS ANTICIPI WHERE 0)");
+  QVariantList advancesValues;
   if (!registerTable.isEmpty()) {
+    const QString where = QStringLiteral(" FROM ") + registerTable + QStringLiteral(" WHERE IFNULL(ANTICIPI, 0) <> 0");
     QList<QVariantList> rows;
-    if (!SelectRows(db, QStringLiteral("SELECT COD, ANTICIPI FROM ") + registerTable +
-                       QStringLiteral(" WHERE IFNULL(ANTICIPI, 0) <> 0"),
-                   {}, &rows, &error))
-      return ReadFailure(error);
-    for (const QVariantList& r : rows) {
-      const Currency a = Amount(r[1]);
-      advances.insert(f.kind + QStringLiteral("-") + r[0].toString().trimmed().toUpper(), a);
-      allAdvances += a;
-    }
+    if (!SelectRows(db, QStringLiteral("SELECT Sum(ANTICIPI)") + where, {}, &rows, &error)) return ReadFailure(error);
+    if (!rows.isEmpty()) allAdvances = Amount(rows[0][0]);
+    advancesTable = QStringLiteral("(SELECT ? || '-' || UPPER(TRIM(COD)) AS K, ANTICIPI") + where + QStringLiteral(")");
+    advancesValues << f.kind;
   }
-  auto advancesOf = [&](const QString& key) { return advances.value(key.trimmed().toUpper()); };
 
   const Where base = BaseCondition(f);
   if (Outcome r = Sums(db, base, &list->TOTDAPAGARE, &list->TOTPAGATO); !r) return r;
@@ -101,76 +96,96 @@ Outcome LoadOpenItems(CompanyContext& company, const OpenItemsFilter& f, OpenIte
   if (f.from.isValid()) period.Add(QStringLiteral("NEWPART.DATDOC >= ?"), SqlDate(f.from));
   if (f.to.isValid()) period.Add(QStringLiteral("NEWPART.DATDOC < ?"), SqlDate(f.to.addDays(1)));
   // SQLite does not let a result column reuse the aliases DAPAGARE and
-  // PAGATO: the balance is worked out below.
-  QString sql = QStringLiteral("SELECT NEWPART.KEYCONTO, DESCONTI.DES, %1 AS DAPAGARE, %2 AS PAGATO")
-                    .arg(QLatin1String(kDueSum), QLatin1String(kPaidSum));
+  // PAGATO: the balance is worked out from the grouped rows.
+  QString grouped = QStringLiteral("SELECT NEWPART.KEYCONTO AS KEYCONTO, DESCONTI.DES AS DES, %1 AS DAPAGARE, %2 AS PAGATO")
+                        .arg(QLatin1String(kDueSum), QLatin1String(kPaidSum));
   const QString detailColumns =
       QStringLiteral("NEWPART.NRDOC, NEWPART.SERIE, NEWPART.DATDOC, NEWPART.NRPROT, NEWPART.IDDOC, NEWPART.OKINSOLUTO");
-  if (f.details) sql += QStringLiteral(", ") + detailColumns;
-  sql += QStringLiteral(" FROM NEWPART LEFT JOIN DESCONTI ON NEWPART.KEYCONTO = DESCONTI.KEYCONTO WHERE ") + period.text +
-         QStringLiteral(" GROUP BY NEWPART.KEYCONTO, DESCONTI.DES");
-  if (f.details) sql += QStringLiteral(", ") + detailColumns;
-  sql += f.details ? QStringLiteral(" ORDER BY DESCONTI.DES, NEWPART.KEYCONTO, NEWPART.DATDOC, NEWPART.NRDOC, NEWPART.SERIE")
-                   : QStringLiteral(" ORDER BY DESCONTI.DES, NEWPART.KEYCONTO");
-  QList<QVariantList> rows;
-  if (!SelectRows(db, sql, period.values, &rows, &error)) return ReadFailure(error);
-
-  QString current;
-  bool hasCurrent = false;
-  Currency groupDue, groupPaid;
-  auto closeAccount = [&](bool last) {
-    const Currency a = advancesOf(current);
-    if (!a.IsZero()) {
-      OpenItemsLine line;
-      line.DES = QStringLiteral("Residuo c/anticipi ->");
-      line.PAGATO = a;
-      line.SALDO = -a;
-      list->lines.append(line);
-      groupPaid += a;
-    }
-    if (last && groupDue.IsZero() && groupPaid.IsZero()) return;
-    list->lines.append(Summary(QStringLiteral("totale ->"), groupDue, groupPaid));
-    OpenItemsLine separator;
-    separator.blank = true;
-    list->lines.append(separator);
+  if (f.details) grouped += QStringLiteral(", ") + detailColumns;
+  grouped += QStringLiteral(" FROM NEWPART LEFT JOIN DESCONTI ON NEWPART.KEYCONTO = DESCONTI.KEYCONTO WHERE ") +
+             period.text + QStringLiteral(" GROUP BY NEWPART.KEYCONTO, DESCONTI.DES");
+  if (f.details) grouped += QStringLiteral(", ") + detailColumns;
+  // A balance is zero at the precision of the amounts.
+  auto nonZero = [&](const QString& balance) {
+    return f.nonZeroOnly ? QStringLiteral(" WHERE ROUND(") + balance + QStringLiteral(", 4) <> 0") : QString();
   };
-  for (const QVariantList& r : rows) {
-    const QString key = r[0].toString().trimmed();
-    const Currency due = Amount(r[2]);
-    Currency paid = Amount(r[3]);
-    if (!f.details) paid += advancesOf(key);
-    const Currency balance = due - paid;
-    if (f.nonZeroOnly && balance.IsZero()) continue;
-    const bool newAccount = !hasCurrent || key.compare(current, Qt::CaseInsensitive) != 0;
-    if (newAccount) {
-      if (hasCurrent && f.details) closeAccount(false);
-      groupDue = due;
-      groupPaid = paid;
-      current = key;
-      hasCurrent = true;
-    } else {
-      groupDue += due;
-      groupPaid += paid;
-    }
-    OpenItemsLine line;
-    if (newAccount) {
-      line.KEYCONTO = key;
-      line.DES = r[1].toString().trimmed();
-    }
-    line.DAPAGARE = due;
-    line.PAGATO = paid;
-    line.SALDO = balance;
-    if (f.details) {
-      line.NRDOC = r[4].toString().trimmed();
-      line.SERIE = r[5].toString().trimmed();
-      line.DATDOC = DateFromSql(r[6]);
-      line.NRPROT = r[7].toLongLong();
-      line.IDDOC = r[8].toLongLong();
-      if (r[9].toInt() != 0) line.INSOLUTO = QStringLiteral("* Insoluto");
-    }
-    list->lines.append(line);
+  QVariantList values = period.values;
+  values += advancesValues;
+
+  if (!f.details) {
+    // One line per account; its advances count as paid.
+    const QString sql =
+        QStringLiteral("SELECT G.KEYCONTO, G.DES, G.DAPAGARE, IFNULL(G.PAGATO, 0) + IFNULL(A.ANTICIPI, 0) FROM (") +
+        grouped + QStringLiteral(") G LEFT JOIN ") + advancesTable +
+        QStringLiteral(" A ON A.K = UPPER(TRIM(G.KEYCONTO))") +
+        nonZero(QStringLiteral("IFNULL(G.DAPAGARE, 0) - IFNULL(G.PAGATO, 0) - IFNULL(A.ANTICIPI, 0)")) +
+        QStringLiteral(" ORDER BY G.DES, G.KEYCONTO");
+    auto build = [](const QVariantList& r) {
+      OpenItemsLine line;
+      line.KEYCONTO = r.value(0).toString().trimmed();
+      line.DES = r.value(1).toString().trimmed();
+      line.DAPAGARE = Amount(r.value(2));
+      line.PAGATO = Amount(r.value(3));
+      line.SALDO = line.DAPAGARE - line.PAGATO;
+      return line;
+    };
+    if (!list->lines.Load(&db, sql, values, build, &error)) return ReadFailure(error);
+  } else {
+    // The items of each account (the account on its first line only), then
+    // its advances, its subtotal and a blank separator; the last account
+    // shows no subtotal when nothing is due or paid. Built by the query, so
+    // the lines are read a page at a time like any list.
+    const QString sql =
+        QStringLiteral("WITH I AS (SELECT G.*, ROW_NUMBER() OVER (PARTITION BY G.KEYCONTO, G.DES ORDER BY G.DATDOC, "
+                       "G.NRDOC, G.SERIE, G.IDDOC) AS RN FROM (") +
+        grouped + QStringLiteral(") G") +
+        nonZero(QStringLiteral("IFNULL(G.DAPAGARE, 0) - IFNULL(G.PAGATO, 0)")) +
+        QStringLiteral("), T AS (SELECT I.KEYCONTO, I.DES, Sum(IFNULL(I.DAPAGARE, 0)) AS DUE, Sum(IFNULL(I.PAGATO, 0)) "
+                       "AS PAID, IFNULL(A.ANTICIPI, 0) AS ADV, ROW_NUMBER() OVER (ORDER BY I.DES DESC, I.KEYCONTO DESC) "
+                       "AS FROMEND FROM I LEFT JOIN ") +
+        advancesTable +
+        QStringLiteral(" A ON A.K = UPPER(TRIM(I.KEYCONTO)) GROUP BY I.KEYCONTO, I.DES) "
+                       "SELECT 0 AS PART, KEYCONTO, DES, DAPAGARE, PAGATO, NRDOC, SERIE, DATDOC, NRPROT, IDDOC, "
+                       "OKINSOLUTO, RN FROM I "
+                       "UNION ALL SELECT 1, KEYCONTO, DES, 0, ADV, NULL, NULL, NULL, NULL, NULL, NULL, 0 FROM T "
+                       "WHERE ROUND(ADV, 4) <> 0 "
+                       "UNION ALL SELECT 2, KEYCONTO, DES, DUE, PAID + ADV, NULL, NULL, NULL, NULL, NULL, NULL, 0 FROM T "
+                       "WHERE FROMEND > 1 OR ROUND(DUE, 4) <> 0 OR ROUND(PAID + ADV, 4) <> 0 "
+                       "UNION ALL SELECT 3, KEYCONTO, DES, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, 0 FROM T "
+                       "WHERE FROMEND > 1 OR ROUND(DUE, 4) <> 0 OR ROUND(PAID + ADV, 4) <> 0 "
+                       "ORDER BY DES, KEYCONTO, PART, RN");
+    auto build = [](const QVariantList& r) {
+      OpenItemsLine line;
+      const int part = r.value(0).toInt();
+      if (part == 3) {
+        line.blank = true;
+        return line;
+      }
+      const Currency due = Amount(r.value(3)), paid = Amount(r.value(4));
+      if (part == 1) {
+        line.DES = QStringLiteral("Residuo c/anticipi ->");
+        line.PAGATO = paid;
+        line.SALDO = -paid;
+        return line;
+      }
+      if (part == 2) return Summary(QStringLiteral("totale ->"), due, paid);
+      if (r.value(11).toInt() == 1) {
+        line.KEYCONTO = r.value(1).toString().trimmed();
+        line.DES = r.value(2).toString().trimmed();
+      }
+      line.DAPAGARE = due;
+      line.PAGATO = paid;
+      line.SALDO = due - paid;
+      line.NRDOC = r.value(5).toString().trimmed();
+      line.SERIE = r.value(6).toString().trimmed();
+      line.DATDOC = DateFromSql(r.value(7));
+      line.NRPROT = r.value(8).toLongLong();
+      line.IDDOC = r.value(9).toLongLong();
+      if (r.value(10).toInt() != 0) line.INSOLUTO = QStringLiteral("* Insoluto");
+      return line;
+    };
+    if (!list->lines.Load(&db, sql, values, build, &error)) return ReadFailure(error);
   }
-  if (f.details && hasCurrent) closeAccount(true);
 
   if (f.to.isValid()) {
     Where after = base;

@@ -5,6 +5,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "data/lists/paged_lines.h"
 
 namespace crv {
 
@@ -37,7 +38,7 @@ struct OpenItemsLine {
 
 struct OpenItemsList {
   Currency TOTDAPAGARE, TOTPAGATO, TOTSALDO;
-  QList<OpenItemsLine> lines;
+  PagedLines<OpenItemsLine> lines;  // the accounts' lines are read a page at a time
 };
 
 // "Intervallo periodo errato" for a reversed period.

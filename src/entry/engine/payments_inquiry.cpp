@@ -1,7 +1,5 @@
 #include "entry/engine/payments_inquiry.h"
 
-#include <QHash>
-
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
@@ -94,6 +92,87 @@ PaymentLine Summary(int tipoope, const QDate& date, Currency amount, bool withAc
   return line;
 }
 
+// The operations of the period, one row per operation, or with the
+// details one row per line of the operation (of the account, with one),
+// the first carrying the operation; descriptions and the settled
+// documents joined in. An operation with several lines of the account is
+// one row without the details. The account's condition comes first in
+// where's values when it goes into the join.
+QString OperationsQuery(const PaymentsFilter& f, InquiryWhere* where) {
+  const bool withAccount = !f.account.isEmpty();
+  QString sql = QStringLiteral(
+      "SELECT NEWPAG.IDDOC, NEWPAG.DATPAG, NEWPAG.TIPOOPE, NEWPAG.TOTDOC, NEWPAG.OKNOTACRED, NEWPAG.KEYCONTO, "
+      "DC.DES, NEWPAG.CODRIF, NEWPAG.NOTERIF, NEWPAG.CHECKRIF, NEWPAG.CONTOVERS, DV.DES, NEWPAG.DATVERS, "
+      "NEWPAG.CONTOPAG, DP.DES");
+  QString from = QStringLiteral(
+      " FROM NEWPAG LEFT JOIN DESCONTI DC ON DC.KEYCONTO = NEWPAG.KEYCONTO "
+      "LEFT JOIN DESCONTI DV ON DV.KEYCONTO = NEWPAG.CONTOVERS LEFT JOIN DESCONTI DP ON DP.KEYCONTO = NEWPAG.CONTOPAG");
+  QString order = QStringLiteral(" ORDER BY NEWPAG.DATPAG, NEWPAG.IDDOC");
+  if (!f.details) {
+    if (withAccount)
+      where->Add(QStringLiteral("NEWPAG.IDDOC IN (SELECT NEWPAGRIG.IDDOC FROM NEWPAGRIG WHERE NEWPAGRIG.KEYCONTO = ?)"),
+                 f.account);
+    return sql + from + where->Sql() + order;
+  }
+  sql += QStringLiteral(", ROW_NUMBER() OVER (PARTITION BY NEWPAG.IDDOC ORDER BY R.NRRIG), R.IDDOC IS NULL, R.KEYCONTO, "
+                        "DR.DES, R.") +
+         LineAmountColumn(f.kind) + QStringLiteral(", R.ABBUONI");
+  if (withAccount) {
+    from += QStringLiteral(" JOIN NEWPAGRIG R ON R.IDDOC = NEWPAG.IDDOC AND R.KEYCONTO = ?");
+    where->values.prepend(f.account);
+  } else {
+    from += QStringLiteral(" LEFT JOIN NEWPAGRIG R ON R.IDDOC = NEWPAG.IDDOC");
+  }
+  from += QStringLiteral(" LEFT JOIN DESCONTI DR ON DR.KEYCONTO = R.KEYCONTO");
+  if (f.documents) {
+    sql += QStringLiteral(", P.IDDOC, P.NRDOC, P.SERIE, P.DATDOC, P.NRPROT");
+    from += QStringLiteral(" LEFT JOIN NEWPART P ON P.IDDOC = R.IDDOCPART AND R.IDDOCPART > 0");
+  }
+  return sql + from + where->Sql() + order + QStringLiteral(", R.NRRIG");
+}
+
+PagedLines<PaymentLine>::Builder OperationBuilder(const PaymentsFilter& f) {
+  return [details = f.details, documents = f.documents](const QVariantList& r) {
+    PaymentLine line;
+    line.operation = true;
+    line.IDDOC = r.value(0).toLongLong();
+    line.DATPAG = DateFromSql(r.value(1));
+    line.TIPOOPE = r.value(2).toInt();
+    line.TOTDOC = r.value(4).toInt() != 0 ? -Amount(r.value(3)) : Amount(r.value(3));
+    line.CONTO = r.value(5).toString().trimmed();
+    line.CONTO_DES = r.value(6).toString().trimmed();
+    line.CODRIF = r.value(7).toString().trimmed();
+    line.NOTERIF = r.value(8).toString().trimmed();
+    line.CHECKRIF = r.value(9).toInt();
+    line.CONTOVERS = r.value(10).toString().trimmed();
+    line.DESVERS = r.value(11).toString().trimmed();
+    line.DATVERS = DateFromSql(r.value(12));
+    line.CONTOPAG = r.value(13).toString().trimmed();
+    line.CONTOPAG_DES = r.value(14).toString().trimmed();
+    if (!details) return line;
+    if (r.value(16).toInt() != 0) {  // an operation without lines
+      line.lineColumns = true;
+      line.KEYCONTO = line.CONTO;
+      line.DES = line.CONTO_DES;
+      return line;
+    }
+    PaymentLine target = r.value(15).toInt() == 1 ? line : PaymentLine();
+    target.lineColumns = true;
+    target.KEYCONTO = r.value(17).toString().trimmed();
+    target.DES = r.value(18).toString().trimmed();
+    target.TOTPAG = Amount(r.value(19));
+    target.ABBUONI = Amount(r.value(20));
+    if (documents && !r.value(21).isNull()) {
+      target.documentFound = true;
+      target.NRDOC = r.value(22).toString().trimmed();
+      target.SERIE = r.value(23).toString().trimmed();
+      target.DATDOC = DateFromSql(r.value(24));
+      target.NRPROT = r.value(25).toLongLong();
+    }
+    return target;
+  };
+}
+
 }  // namespace
 
 QString PaymentOperationText(int tipoope) {
@@ -140,22 +219,6 @@ Outcome LoadPayments(CompanyContext& company, const PaymentsFilter& f, PaymentsL
   const InquiryWhere base = BaseCondition(f);
   if (Outcome r = OperationSum(db, f, base, &list->TOTOPE); !r) return r;
 
-  QHash<QString, QString> descriptions;
-  QString error;
-  auto describe = [&](const QString& key) -> QString {
-    if (key.isEmpty()) return QString();
-    const auto known = descriptions.constFind(key);
-    if (known != descriptions.cend()) return *known;
-    QList<QVariantList> rows;
-    QString unused;
-    const QString des = SelectRows(db, QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"), {key}, &rows, &unused) &&
-                                !rows.isEmpty()
-                            ? rows[0][0].toString().trimmed()
-                            : QString();
-    descriptions.insert(key, des);
-    return des;
-  };
-
   if (f.from.isValid()) {
     InquiryWhere before = base;
     before.Add(QStringLiteral("NEWPAG.DATPAG < ?"), SqlDate(f.from));
@@ -167,84 +230,10 @@ Outcome LoadPayments(CompanyContext& company, const PaymentsFilter& f, PaymentsL
   InquiryWhere period = base;
   if (f.from.isValid()) period.Add(QStringLiteral("NEWPAG.DATPAG >= ?"), SqlDate(f.from));
   if (f.to.isValid()) period.Add(QStringLiteral("NEWPAG.DATPAG < ?"), SqlDate(f.to.addDays(1)));
-  QString sql = QStringLiteral("SELECT NEWPAG.IDDOC, NEWPAG.DATPAG, NEWPAG.TIPOOPE, NEWPAG.TOTDOC, NEWPAG.OKNOTACRED, "
-                               "NEWPAG.KEYCONTO, NEWPAG.CODRIF, NEWPAG.NOTERIF, NEWPAG.CHECKRIF, NEWPAG.CONTOVERS, "
-                               "NEWPAG.DATVERS, NEWPAG.CONTOPAG FROM NEWPAG");
-  if (withAccount) {
-    sql += QStringLiteral(" LEFT JOIN NEWPAGRIG ON NEWPAGRIG.IDDOC = NEWPAG.IDDOC");
-    period.Add(QStringLiteral("NEWPAGRIG.KEYCONTO = ?"), f.account);
-  }
-  QList<QVariantList> rows;
-  if (!SelectRows(db, sql + period.Sql() + QStringLiteral(" ORDER BY NEWPAG.DATPAG, NEWPAG.IDDOC"), period.values, &rows,
-                  &error))
+  const QString operations = OperationsQuery(f, &period);
+  QString error;
+  if (!list->lines.Load(&db, operations, period.values, OperationBuilder(f), &error))
     return ReadFailure(error);
-  const QString lineColumn = LineAmountColumn(f.kind);
-  qint64 previous = -1;
-  for (const QVariantList& r : rows) {
-    const qint64 iddoc = r[0].toLongLong();
-    // The join repeats an operation with several lines of the account.
-    if (iddoc == previous) continue;
-    previous = iddoc;
-    PaymentLine line;
-    line.operation = true;
-    line.IDDOC = iddoc;
-    line.DATPAG = DateFromSql(r[1]);
-    line.TIPOOPE = r[2].toInt();
-    line.TOTDOC = r[4].toInt() != 0 ? -Amount(r[3]) : Amount(r[3]);
-    line.CONTO = r[5].toString().trimmed();
-    line.CONTO_DES = describe(line.CONTO);
-    line.CODRIF = r[6].toString().trimmed();
-    line.NOTERIF = r[7].toString().trimmed();
-    line.CHECKRIF = r[8].toInt();
-    line.CONTOVERS = r[9].toString().trimmed();
-    line.DESVERS = describe(line.CONTOVERS);
-    line.DATVERS = DateFromSql(r[10]);
-    line.CONTOPAG = r[11].toString().trimmed();
-    line.CONTOPAG_DES = describe(line.CONTOPAG);
-    if (!f.details) {
-      list->lines.append(line);
-      continue;
-    }
-    QString detailSql = QStringLiteral("SELECT KEYCONTO, ") + lineColumn +
-                        QStringLiteral(", ABBUONI, IDDOCPART FROM NEWPAGRIG WHERE IDDOC = ?");
-    QVariantList detailValues{iddoc};
-    if (withAccount) {
-      detailSql += QStringLiteral(" AND KEYCONTO = ?");
-      detailValues << f.account;
-    }
-    QList<QVariantList> details;
-    if (!SelectRows(db, detailSql + QStringLiteral(" ORDER BY NRRIG"), detailValues, &details, &error))
-      return ReadFailure(error);
-    if (details.isEmpty()) {
-      line.lineColumns = true;
-      line.KEYCONTO = line.CONTO;
-      line.DES = line.CONTO_DES;
-      list->lines.append(line);
-      continue;
-    }
-    bool first = true;
-    for (const QVariantList& d : details) {
-      PaymentLine target = first ? line : PaymentLine();
-      target.lineColumns = true;
-      target.KEYCONTO = d[0].toString().trimmed();
-      target.DES = describe(target.KEYCONTO);
-      target.TOTPAG = Amount(d[1]);
-      target.ABBUONI = Amount(d[2]);
-      if (f.documents) {
-        TRecInfoDoc info;
-        if (Outcome r = LoadOpenItemInfo(company, d[3].toLongLong(), &info); !r) return r;
-        if (info.found) {
-          target.documentFound = true;
-          target.NRDOC = info.NRDOC;
-          target.SERIE = info.SERIE;
-          target.DATDOC = info.DATDOC;
-          target.NRPROT = info.NRPROT;
-        }
-      }
-      list->lines.append(target);
-      first = false;
-    }
-  }
 
   if (f.to.isValid()) {
     InquiryWhere after = base;

@@ -5,6 +5,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "data/lists/paged_lines.h"
 
 namespace crv {
 
@@ -56,7 +57,7 @@ struct PaymentLine {
 
 struct PaymentsList {
   Currency TOTOPE;
-  QList<PaymentLine> lines;
+  PagedLines<PaymentLine> lines;  // the operations read a page at a time
 };
 
 // The TIPOOPE column's text; CHECKRIF's.

@@ -85,12 +85,20 @@ PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const Purcha
     s.clearNrpart = true;
     s.nrpartEditable = false;
   }
-  s.brateEnabled = f.OKRATE || f.OKSTORNI || f.OKTABPAG;
-  s.brateCaption = QStringLiteral("...");
-  if (f.OKRATE) s.brateCaption = QStringLiteral("Rate");
-  if (f.OKSTORNI) s.brateCaption = QStringLiteral("Storni");
-  if (f.OKTABPAG) s.brateCaption = QStringLiteral("Tab.");
+  const InstalmentsButton button = InstalmentsButtonFor(f);
+  s.brateEnabled = button.enabled;
+  s.brateCaption = button.caption;
   return s;
+}
+
+InstalmentsButton InstalmentsButtonFor(const PurchaseLinkFlags& f) {
+  InstalmentsButton b;
+  b.enabled = f.OKRATE || f.OKSTORNI || f.OKTABPAG;
+  b.caption = f.OKTABPAG   ? QStringLiteral("Tab.")
+              : f.OKSTORNI ? QStringLiteral("Storni")
+              : f.OKRATE   ? QStringLiteral("Rate")
+                           : QStringLiteral("...");
+  return b;
 }
 
 }  // namespace crv

@@ -53,6 +53,14 @@ struct PurchaseFlagState {
   QString brateCaption;
 };
 
+// The button of a document's instalments: enabled with due dates,
+// reversals or a payment table, its caption naming the last of them.
+struct InstalmentsButton {
+  bool enabled = false;
+  QString caption;  // "Rate", "Storni", "Tab." or "..."
+};
+InstalmentsButton InstalmentsButtonFor(const PurchaseLinkFlags& flags);
+
 // A supplier country that makes the purchase intra-community or foreign.
 bool IsForeignCountry(const QString& country);
 

@@ -1,7 +1,5 @@
 #include "entry/engine/statement_of_account.h"
 
-#include <algorithm>
-
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
@@ -94,17 +92,6 @@ StatementLine SummaryLine(const QString& section, const QDate& date, const QStri
   return line;
 }
 
-bool LineBefore(const StatementLine& a, const StatementLine& b) {
-  if (a.TIPODOC != b.TIPODOC) return a.TIPODOC < b.TIPODOC;
-  if (a.DATDOC != b.DATDOC) {
-    if (!a.DATDOC.isValid()) return true;  // an empty date first, as the index keeps it
-    if (!b.DATDOC.isValid()) return false;
-    return a.DATDOC < b.DATDOC;
-  }
-  if (a.TIPORIGO != b.TIPORIGO) return a.TIPORIGO < b.TIPORIGO;
-  return a.IDDOC < b.IDDOC;
-}
-
 bool HasNumber(const QString& nrdoc) {
   const QString t = nrdoc.trimmed();
   bool numeric = false;
@@ -173,7 +160,7 @@ Outcome LoadStatement(CompanyContext& company, const StatementFilter& f, Stateme
     statement->TOTPAGATO = totals.paid + statement->advances;
     statement->TOTSALDO = statement->TOTDAPAGARE - statement->TOTPAGATO;
   }
-  QList<StatementLine>& lines = statement->lines;
+  PagedLines<StatementLine>& lines = statement->lines;
 
   if (f.from.isValid()) {
     Sums before;
@@ -181,34 +168,69 @@ Outcome LoadStatement(CompanyContext& company, const StatementFilter& f, Stateme
     lines.append(SummaryLine(QStringLiteral("0"), f.from.addDays(-1), QStringLiteral("Riporti ->"), before));
   }
 
-  // The documents of the period.
-  {
+  // The documents and the payment lines of the period, in the list's
+  // order, read a page at a time; the last field is what each line adds to
+  // the running balance, summed across the pages.
+  Where docs;
+  docs.Add(QStringLiteral("KEYCONTO = ?"), f.account);
+  if (f.from.isValid()) docs.Add(QStringLiteral("DATDOC >= ?"), SqlDate(f.from));
+  if (f.to.isValid()) docs.Add(QStringLiteral("DATDOC < ?"), SqlDate(f.to.addDays(1)));
+  if (f.nonZeroOnly) docs.Add(QStringLiteral("IFNULL(SALDO, 0) <> 0"));
+  AddGroupAndAgent(docs, f, QString());
+  const QString docMovement =
+      f.paymentLines ? QStringLiteral("IFNULL(TOTPART,0)-IFNULL(ACCONTO,0)-IFNULL(AUTORIP,0)-IFNULL(ANTICIPO,0)-"
+                                      "IFNULL(ABBUONO,0)")
+                     : QStringLiteral("IFNULL(TOTPART,0)+IFNULL(TOTINSOLUTI,0)-IFNULL(ACCONTO,0)-IFNULL(AUTORIP,0)-"
+                                      "IFNULL(ANTICIPO,0)-IFNULL(TOTPAGAMENTI,0)-IFNULL(TOTSTORNI,0)-IFNULL(ABBUONO,0)-"
+                                      "IFNULL(TOTABBUONI,0)");
+  QString sql = QStringLiteral("SELECT 0 AS SRC, IDDOC, DATDOC, substr(DATDOC, 1, 10) AS DATKEY, '1' AS TIPORIGO, NRDOC, "
+                               "SERIE, NRPROT, TOTPART, TOTINSOLUTI, ACCONTO, AUTORIP, ANTICIPO, TOTPAGAMENTI, TOTSTORNI, "
+                               "ABBUONO, TOTABBUONI, OKGIOCON, OKINSOLUTO, ") +
+                docMovement + QStringLiteral(" AS MOVIMENTO FROM NEWPART") + docs.Sql();
+  QVariantList values = docs.values;
+  if (f.paymentLines) {
     Where w;
-    w.Add(QStringLiteral("KEYCONTO = ?"), f.account);
-    if (f.from.isValid()) w.Add(QStringLiteral("DATDOC >= ?"), SqlDate(f.from));
-    if (f.to.isValid()) w.Add(QStringLiteral("DATDOC < ?"), SqlDate(f.to.addDays(1)));
-    if (f.nonZeroOnly) w.Add(QStringLiteral("IFNULL(SALDO, 0) <> 0"));
-    AddGroupAndAgent(w, f, QString());
-    QList<QVariantList> rows;
-    if (!SelectRows(db, QStringLiteral("SELECT IDDOC, DATDOC, NRDOC, SERIE, NRPROT, TOTPART, TOTINSOLUTI, ACCONTO, AUTORIP, "
-                                  "ANTICIPO, TOTPAGAMENTI, TOTSTORNI, ABBUONO, TOTABBUONI, OKGIOCON, OKINSOLUTO "
-                                  "FROM NEWPART") +
-                       w.Sql(),
-                   w.values, &rows, &error))
-      return ReadFailure(error);
-    for (const QVariantList& r : rows) {
-      StatementLine line;
-      line.TIPODOC = QStringLiteral("1");
-      line.TIPORIGO = QStringLiteral("1");
-      line.IDDOC = r[0].toLongLong();
-      line.DATDOC = DateFromSql(r[1]);
-      line.NRDOC = r[2].toString().trimmed();
-      line.SERIE = r[3].toString().trimmed();
-      line.NRPROT = r[4].toLongLong();
-      const Currency totpart = Amount(r[5]), insoluti = Amount(r[6]), acconto = Amount(r[7]), autorip = Amount(r[8]),
-                     anticipo = Amount(r[9]), pagamenti = Amount(r[10]), storni = Amount(r[11]),
-                     abbuono = Amount(r[12]), abbuoni = Amount(r[13]);
-      if (f.paymentLines) {
+    w.Add(QStringLiteral("NEWPAGRIG.KEYCONTO = ?"), f.account);
+    if (f.from.isValid()) w.Add(QStringLiteral("NEWPAGRIG.DATPAG >= ?"), SqlDate(f.from));
+    if (f.to.isValid()) w.Add(QStringLiteral("NEWPAGRIG.DATPAG < ?"), SqlDate(f.to.addDays(1)));
+    AddGroupAndAgent(w, f, QStringLiteral("P."));
+    if (f.nonZeroOnly) w.Add(QStringLiteral("IFNULL(P.SALDO, 0) <> 0"));
+    // A payment line is a payment ("3"), else a credit note ("4"), else a
+    // line without amounts ("").
+    sql += QStringLiteral(
+               " UNION ALL SELECT 1, NEWPAGRIG.IDDOC, NEWPAGRIG.DATPAG, substr(NEWPAGRIG.DATPAG, 1, 10), "
+               "CASE WHEN IFNULL(NEWPAGRIG.PAGAMENTI,0) <> 0 THEN '3' WHEN IFNULL(NEWPAGRIG.STORNI,0) <> 0 THEN '4' "
+               "ELSE '' END, NEWPAGRIG.PAGAMENTI, NEWPAGRIG.STORNI, NEWPAGRIG.ABBUONI, H.IDDOC, H.CODRIF, H.NOTERIF, "
+               "H.TOTSTORNI, H.NRDOC, H.NRPROT, H.SERIE, H.TIPOOPE, P.NRDOC, P.NRPROT, P.SERIE, "
+               "CASE WHEN IFNULL(NEWPAGRIG.PAGAMENTI,0) <> 0 OR IFNULL(NEWPAGRIG.STORNI,0) <> 0 THEN "
+               "-(IFNULL(NEWPAGRIG.PAGAMENTI,0)+IFNULL(NEWPAGRIG.ABBUONI,0)+IFNULL(NEWPAGRIG.STORNI,0)) ELSE 0 END "
+               "FROM NEWPAGRIG LEFT JOIN NEWPAG H ON H.IDDOC = NEWPAGRIG.IDDOC "
+               "LEFT JOIN NEWPART P ON P.IDDOC = NEWPAGRIG.IDDOCPART") +
+           w.Sql();
+    values += w.values;
+  }
+  // An empty date first, as the index keeps it; at equal keys the documents
+  // come before the payment lines.
+  sql += QStringLiteral(" ORDER BY DATKEY, TIPORIGO, IDDOC, SRC");
+  constexpr int kMovementField = 20;  // 1-based: MOVIMENTO
+  const Currency opening = lines.isEmpty() ? Currency() : lines.last().SALDO;
+  const QHash<QString, QString> titleNames = f.titleNames;
+  const bool paymentLines = f.paymentLines;
+  auto build = [opening, titleNames, paymentLines](const QVariantList& r) {
+    StatementLine line;
+    line.TIPODOC = QStringLiteral("1");
+    line.IDDOC = r.value(1).toLongLong();
+    line.DATDOC = DateFromSql(r.value(2));
+    line.TIPORIGO = r.value(4).toString();
+    const Currency running = opening + Amount(r.value(kMovementField - 1));
+    if (r.value(0).toInt() == 0) {
+      line.NRDOC = r.value(5).toString().trimmed();
+      line.SERIE = r.value(6).toString().trimmed();
+      line.NRPROT = r.value(7).toLongLong();
+      const Currency totpart = Amount(r.value(8)), insoluti = Amount(r.value(9)), acconto = Amount(r.value(10)),
+                     autorip = Amount(r.value(11)), anticipo = Amount(r.value(12)), pagamenti = Amount(r.value(13)),
+                     storni = Amount(r.value(14)), abbuono = Amount(r.value(15)), abbuoni = Amount(r.value(16));
+      if (paymentLines) {
         line.DAPAGARE = totpart;
         line.PAGATO = acconto + autorip + anticipo;
         line.ABBUONI = abbuono;
@@ -219,90 +241,58 @@ Outcome LoadStatement(CompanyContext& company, const StatementFilter& f, Stateme
         line.PAGATO = acconto + autorip + anticipo + pagamenti + storni;
         line.ABBUONI = abbuono + abbuoni;
       }
-      line.SALDO = line.DAPAGARE - line.PAGATO - line.ABBUONI;
-      line.DESDOC = DocumentCaption(line.NRDOC, line.NRPROT, r[14].toInt() != 0, r[15].toInt() != 0);
-      lines.append(line);
+      line.DESDOC = DocumentCaption(line.NRDOC, line.NRPROT, r.value(17).toInt() != 0, r.value(18).toInt() != 0);
+      line.SALDO = running;
+      return line;
     }
-  }
+    const Currency pagamenti = Amount(r.value(5)), storni = Amount(r.value(6)), abbuoni = Amount(r.value(7));
+    if (line.TIPORIGO.isEmpty()) {
+      line.amounts = false;
+      line.SALDO = running;
+      return line;
+    }
+    QString description, note;
+    if (!r.value(8).isNull()) {
+      const QString title = r.value(9).toString().trimmed();
+      note = r.value(10).toString().trimmed();
+      const bool creditNote = !Amount(r.value(11)).IsZero();
+      line.NRDOC = r.value(creditNote ? 12 : 16).toString().trimmed();
+      line.NRPROT = r.value(creditNote ? 13 : 17).toLongLong();
+      line.SERIE = r.value(creditNote ? 14 : 18).toString().trimmed();
+      description = titleNames.value(title.toUpper());
+      if (description.isEmpty()) description = PaymentOperationName(r.value(15).toInt());
+    }
+    if (line.TIPORIGO == QLatin1String("3")) {
+      line.DESDOC = description;
+      line.NOTERIF = note;
+      line.PAGATO = pagamenti;
+    } else {
+      line.DESDOC = QStringLiteral("Nota credito");
+      line.PAGATO = storni;
+    }
+    line.ABBUONI = abbuoni;
+    line.SALDO = running;
+    return line;
+  };
+  if (!lines.Load(&db, sql, values, build, &error, {kMovementField})) return ReadFailure(error);
+  Currency running = lines.isEmpty() ? Currency() : lines.last().SALDO;
 
-  // The payment and credit-note lines of the period.
-  if (f.paymentLines) {
-    Where w;
-    w.Add(QStringLiteral("NEWPAGRIG.KEYCONTO = ?"), f.account);
-    if (f.from.isValid()) w.Add(QStringLiteral("NEWPAGRIG.DATPAG >= ?"), SqlDate(f.from));
-    if (f.to.isValid()) w.Add(QStringLiteral("NEWPAGRIG.DATPAG < ?"), SqlDate(f.to.addDays(1)));
-    if (!f.group.isEmpty() || !f.agent.isEmpty() || f.nonZeroOnly) {
-      AddGroupAndAgent(w, f, QStringLiteral("P."));
-      if (f.nonZeroOnly) w.Add(QStringLiteral("IFNULL(P.SALDO, 0) <> 0"));
-    }
-    QList<QVariantList> rows;
-    if (!SelectRows(db, QStringLiteral("SELECT NEWPAGRIG.IDDOC, NEWPAGRIG.DATPAG, NEWPAGRIG.PAGAMENTI, NEWPAGRIG.STORNI, "
-                                  "NEWPAGRIG.ABBUONI, H.IDDOC, H.CODRIF, H.NOTERIF, H.TOTSTORNI, H.NRDOC, H.NRPROT, "
-                                  "H.SERIE, H.TIPOOPE, P.NRDOC, P.NRPROT, P.SERIE FROM NEWPAGRIG "
-                                  "LEFT JOIN NEWPAG H ON H.IDDOC = NEWPAGRIG.IDDOC "
-                                  "LEFT JOIN NEWPART P ON P.IDDOC = NEWPAGRIG.IDDOCPART") +
-                       w.Sql(),
-                   w.values, &rows, &error))
-      return ReadFailure(error);
-    for (const QVariantList& r : rows) {
-      StatementLine line;
-      line.TIPODOC = QStringLiteral("1");
-      line.IDDOC = r[0].toLongLong();
-      line.DATDOC = DateFromSql(r[1]);
-      const Currency pagamenti = Amount(r[2]), storni = Amount(r[3]), abbuoni = Amount(r[4]);
-      const bool header = !r[5].isNull();
-      QString description, note;
-      if (header) {
-        const QString title = r[6].toString().trimmed();
-        note = r[7].toString().trimmed();
-        const bool creditNote = !Amount(r[8]).IsZero();
-        line.NRDOC = (creditNote ? r[9] : r[13]).toString().trimmed();
-        line.NRPROT = (creditNote ? r[10] : r[14]).toLongLong();
-        line.SERIE = (creditNote ? r[11] : r[15]).toString().trimmed();
-        description = f.titleNames.value(title.toUpper());
-        if (description.isEmpty()) description = PaymentOperationName(r[12].toInt());
-      }
-      if (!pagamenti.IsZero()) {
-        line.TIPORIGO = QStringLiteral("3");
-        line.DESDOC = description;
-        line.NOTERIF = note;
-        line.PAGATO = pagamenti;
-      } else if (!storni.IsZero()) {
-        line.TIPORIGO = QStringLiteral("4");
-        line.DESDOC = QStringLiteral("Nota credito");
-        line.PAGATO = storni;
-      } else {
-        line = StatementLine();
-        line.TIPODOC = QStringLiteral("1");
-        line.IDDOC = r[0].toLongLong();
-        line.DATDOC = DateFromSql(r[1]);
-        line.amounts = false;
-        lines.append(line);
-        continue;
-      }
-      line.ABBUONI = abbuoni;
-      line.SALDO = -(pagamenti + abbuoni + storni);
-      lines.append(line);
-    }
-  }
-
-  if (f.to.isValid()) {
-    Sums after;
-    if (Outcome r = SumsAround(db, f, f.to, false, &after); !r) return r;
-    lines.append(SummaryLine(QStringLiteral("2"), f.to.addDays(1), QStringLiteral("Operaz. successive ->"), after));
-  }
+  // Section "2": the advances (no date, so first) and the later operations.
   if (!statement->advances.IsZero()) {
     Sums advances;
     advances.paid = statement->advances;
-    lines.append(SummaryLine(QStringLiteral("2"), QDate(), QStringLiteral("Residuo c/anticipi ->"), advances));
-  }
-
-  // Running balance over sections "0" to "2" in the list's order.
-  std::stable_sort(lines.begin(), lines.end(), LineBefore);
-  Currency running;
-  for (StatementLine& line : lines) {
+    StatementLine line = SummaryLine(QStringLiteral("2"), QDate(), QStringLiteral("Residuo c/anticipi ->"), advances);
     running += line.SALDO;
     line.SALDO = running;
+    lines.append(line);
+  }
+  if (f.to.isValid()) {
+    Sums after;
+    if (Outcome r = SumsAround(db, f, f.to, false, &after); !r) return r;
+    StatementLine line = SummaryLine(QStringLiteral("2"), f.to.addDays(1), QStringLiteral("Operaz. successive ->"), after);
+    running += line.SALDO;
+    line.SALDO = running;
+    lines.append(line);
   }
 
   StatementLine totals;
@@ -320,41 +310,45 @@ Outcome LoadStatement(CompanyContext& company, const StatementFilter& f, Stateme
     w.Add(QStringLiteral("NEWSCAD.KEYCONTO = ?"), f.account);
     w.Add(QStringLiteral("IFNULL(NEWSCAD.SALDORATA, 0) <> 0"));
     AddGroupAndAgent(w, f, QStringLiteral("NEWPART."));
-    QList<QVariantList> rows;
-    if (!SelectRows(db, QStringLiteral("SELECT NEWSCAD.IDDOC, NEWSCAD.DATSCAD, NEWSCAD.TIPORATA, NEWSCAD.NOTE, NEWSCAD.TOTRATA, "
-                                  "NEWSCAD.INSOLUTI, NEWSCAD.PAGAMENTI, NEWSCAD.STORNI, NEWSCAD.ABBUONI, NEWPART.IDDOC, "
-                                  "NEWPART.NRDOC, NEWPART.SERIE, NEWPART.NRPROT, NEWPART.OKINSOLUTO, NEWPART.DATDOC "
-                                  "FROM NEWSCAD LEFT JOIN NEWPART ON NEWSCAD.IDDOC = NEWPART.IDDOC") +
-                       w.Sql() + QStringLiteral(" ORDER BY NEWSCAD.DATSCAD, NEWSCAD.IDDOC, NEWSCAD.NRRATA"),
-                   w.values, &rows, &error))
+    const QString from = QStringLiteral(" FROM NEWSCAD LEFT JOIN NEWPART ON NEWSCAD.IDDOC = NEWPART.IDDOC") + w.Sql();
+    QList<QVariantList> any;
+    if (!SelectRows(db, QStringLiteral("SELECT 1") + from + QStringLiteral(" LIMIT 1"), w.values, &any, &error))
       return ReadFailure(error);
-    if (!rows.isEmpty()) {
+    if (!any.isEmpty()) {
       StatementLine heading;
       heading.TIPODOC = QStringLiteral("4");
       heading.TIPORIGO = QStringLiteral("0");
       heading.DESDOC = QStringLiteral("*** SCADENZE ***");
       heading.amounts = false;
       lines.append(heading);
-    }
-    for (const QVariantList& r : rows) {
-      StatementLine line;
-      line.TIPODOC = QStringLiteral("4");
-      line.TIPORIGO = QStringLiteral("1");
-      line.IDDOC = r[0].toLongLong();
-      line.DATDOC = DateFromSql(r[1]);
-      line.DESDOC = InstalmentTypeName(r[2].toInt());
-      if (!r[9].isNull()) {
-        line.NRDOC = r[10].toString().trimmed();
-        line.SERIE = r[11].toString().trimmed();
-        line.NRPROT = r[12].toLongLong();
-        line.NOTERIF = r[13].toInt() != 0 ? r[3].toString().trimmed()
-                                          : QStringLiteral("doc.to del ") + DateToDMYText(DateFromSql(r[14]));
-      }
-      line.DAPAGARE = Amount(r[4]) + Amount(r[5]);
-      line.PAGATO = Amount(r[6]) + Amount(r[7]);
-      line.ABBUONI = Amount(r[8]);
-      line.SALDO = line.DAPAGARE - line.PAGATO - line.ABBUONI;
-      lines.append(line);
+      auto instalment = [](const QVariantList& r) {
+        StatementLine line;
+        line.TIPODOC = QStringLiteral("4");
+        line.TIPORIGO = QStringLiteral("1");
+        line.IDDOC = r.value(0).toLongLong();
+        line.DATDOC = DateFromSql(r.value(1));
+        line.DESDOC = InstalmentTypeName(r.value(2).toInt());
+        if (!r.value(9).isNull()) {
+          line.NRDOC = r.value(10).toString().trimmed();
+          line.SERIE = r.value(11).toString().trimmed();
+          line.NRPROT = r.value(12).toLongLong();
+          line.NOTERIF = r.value(13).toInt() != 0 ? r.value(3).toString().trimmed()
+                                                  : QStringLiteral("doc.to del ") + DateToDMYText(DateFromSql(r.value(14)));
+        }
+        line.DAPAGARE = Amount(r.value(4)) + Amount(r.value(5));
+        line.PAGATO = Amount(r.value(6)) + Amount(r.value(7));
+        line.ABBUONI = Amount(r.value(8));
+        line.SALDO = line.DAPAGARE - line.PAGATO - line.ABBUONI;
+        return line;
+      };
+      if (!lines.Load(&db,
+                      QStringLiteral("SELECT NEWSCAD.IDDOC, NEWSCAD.DATSCAD, NEWSCAD.TIPORATA, NEWSCAD.NOTE, "
+                                     "NEWSCAD.TOTRATA, NEWSCAD.INSOLUTI, NEWSCAD.PAGAMENTI, NEWSCAD.STORNI, "
+                                     "NEWSCAD.ABBUONI, NEWPART.IDDOC, NEWPART.NRDOC, NEWPART.SERIE, NEWPART.NRPROT, "
+                                     "NEWPART.OKINSOLUTO, NEWPART.DATDOC") +
+                          from + QStringLiteral(" ORDER BY NEWSCAD.DATSCAD, NEWSCAD.IDDOC, NEWSCAD.NRRATA"),
+                      w.values, instalment, &error))
+        return ReadFailure(error);
     }
   }
   return Outcome::Success();

@@ -6,6 +6,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "data/lists/paged_lines.h"
 
 namespace crv {
 
@@ -47,7 +48,9 @@ struct StatementLine {
 struct Statement {
   Currency TOTDAPAGARE, TOTPAGATO, TOTSALDO;
   Currency advances;
-  QList<StatementLine> lines;  // in the order "TIPODOC;DATDOC;TIPORIGO;IDDOC"
+  // In the order "TIPODOC;DATDOC;TIPORIGO;IDDOC"; the documents, payment
+  // lines and instalments are read a page at a time.
+  PagedLines<StatementLine> lines;
 };
 
 // The ANTICIPI of the customer ("C-") or supplier ("F-") of the key; 0

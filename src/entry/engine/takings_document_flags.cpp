@@ -26,8 +26,9 @@ PurchaseFlagState DeriveTakingsDocumentFlags(const PurchaseFlagInputs& in) {
     s.clearNrpart = true;
     s.nrpartEditable = false;
   }
-  s.brateEnabled = f.OKRATE || f.OKSTORNI;
-  s.brateCaption = f.OKSTORNI ? QStringLiteral("Storni") : f.OKRATE ? QStringLiteral("Rate") : QStringLiteral("...");
+  const InstalmentsButton button = InstalmentsButtonFor(f);
+  s.brateEnabled = button.enabled;
+  s.brateCaption = button.caption;
   return s;
 }
 

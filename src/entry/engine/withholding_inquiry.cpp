@@ -1,7 +1,5 @@
 #include "entry/engine/withholding_inquiry.h"
 
-#include <QHash>
-
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/dates.h"
@@ -47,6 +45,42 @@ Outcome SummaryLine(TMAdoConnection& db, const InquiryWhere& w, const QString& c
   return Outcome::Success();
 }
 
+PagedLines<WithholdingLine>::Builder DocumentBuilder(const WithholdingFilter& f) {
+  return [supplier = f.supplierShares, company = f.companyShares](const QVariantList& r) {
+    WithholdingLine line;
+    line.IDDOC = r.value(0).toLongLong();
+    line.CODANA = r.value(1).toString().trimmed();
+    line.DESANA = r.value(2).toString().trimmed();
+    line.NRDOC = r.value(3).toString().trimmed();
+    line.SERIE = r.value(4).toString().trimmed();
+    line.DATDOC = DateFromSql(r.value(5));
+    line.NRPROT = r.value(6).toLongLong();
+    line.NETTO = Amount(r.value(7));
+    line.DATPAG = DateFromSql(r.value(8));
+    line.DES = r.value(9).toString().trimmed();
+    line.CPA = Amount(r.value(10));
+    line.CODRIT = r.value(11).toString().trimmed();
+    line.TOTRIT = Amount(r.value(12));
+    line.DATVERS = DateFromSql(r.value(13));
+    line.TOTRITVER = Amount(r.value(14));
+    if (supplier) {
+      line.supplierShares = true;
+      line.ENASARCO = Amount(r.value(15));
+      line.ENPALS = Amount(r.value(16));
+      line.INPS = Amount(r.value(17)) + Amount(r.value(18));
+    }
+    if (company) {
+      line.companyShares = true;
+      line.ENASARCOAZ = Amount(r.value(15));
+      line.ENPALSDITTA = Amount(r.value(19));
+      line.INPSAZ = Amount(r.value(20));
+    }
+    line.IDKEYF24 = r.value(21).toString().trimmed();
+    line.SALDO = Amount(r.value(22));
+    return line;
+  };
+}
+
 }  // namespace
 
 Outcome OpenItemBalance(CompanyContext& company, qint64 iddoc, Currency* balance) {
@@ -89,52 +123,25 @@ Outcome LoadWithholdingDocuments(CompanyContext& company, const WithholdingFilte
   if (f.unpaidOnly) period.Add(QStringLiteral("IFNULL(COMPTER.TOTRITVER, 0) = 0"));
   if (f.from.isValid()) period.Add(QStringLiteral("COMPTER.DATDOC >= ?"), SqlDate(f.from));
   if (f.to.isValid()) period.Add(QStringLiteral("COMPTER.DATDOC < ?"), SqlDate(f.to.addDays(1)));
-  QList<QVariantList> rows;
+  // The document's open item gives its balance (none kept: no balance).
+  const QString balance = list->openItems ? QStringLiteral("NEWPART.SALDO") : QStringLiteral("0");
+  const QString itemJoin = list->openItems
+                               ? QStringLiteral(" LEFT JOIN NEWPART ON NEWPART.IDDOC = COMPTER.IDDOC AND COMPTER.IDDOC > 0")
+                               : QString();
   QString error;
-  if (!SelectRows(db,
-                  QStringLiteral("SELECT COMPTER.IDDOC, COMPTER.CODANA, DESCONTI.DES, COMPTER.NRDOC, COMPTER.SERIE, "
-                                 "COMPTER.DATDOC, COMPTER.NRPROT, COMPTER.NETTO, COMPTER.DATPAG, COMPTER.DES, COMPTER.CPA, "
-                                 "COMPTER.CODRIT, COMPTER.TOTRIT, COMPTER.DATVERS, COMPTER.TOTRITVER, COMPTER.ENASARCO, "
-                                 "COMPTER.ENPALS, COMPTER.INPS1, COMPTER.INPS2, COMPTER.ENPALSDITTA, COMPTER.INPSAZ, "
-                                 "VERSTRIB.CODF24 FROM COMPTER "
-                                 "LEFT JOIN DESCONTI ON DESCONTI.KEYCONTO = COMPTER.CODANA "
-                                 "LEFT JOIN VERSTRIB ON VERSTRIB.COD = COMPTER.CODVERS AND IFNULL(COMPTER.CODVERS, '') <> ''") +
-                      period.Sql() + QStringLiteral(" ORDER BY COMPTER.DATDOC, COMPTER.NRPROT"),
-                  period.values, &rows, &error))
+  if (!list->lines.Load(
+          &db,
+          QStringLiteral("SELECT COMPTER.IDDOC, COMPTER.CODANA, DESCONTI.DES, COMPTER.NRDOC, COMPTER.SERIE, "
+                         "COMPTER.DATDOC, COMPTER.NRPROT, COMPTER.NETTO, COMPTER.DATPAG, COMPTER.DES, COMPTER.CPA, "
+                         "COMPTER.CODRIT, COMPTER.TOTRIT, COMPTER.DATVERS, COMPTER.TOTRITVER, COMPTER.ENASARCO, "
+                         "COMPTER.ENPALS, COMPTER.INPS1, COMPTER.INPS2, COMPTER.ENPALSDITTA, COMPTER.INPSAZ, "
+                         "VERSTRIB.CODF24, ") +
+              balance +
+              QStringLiteral(" FROM COMPTER LEFT JOIN DESCONTI ON DESCONTI.KEYCONTO = COMPTER.CODANA "
+                             "LEFT JOIN VERSTRIB ON VERSTRIB.COD = COMPTER.CODVERS AND IFNULL(COMPTER.CODVERS, '') <> ''") +
+              itemJoin + period.Sql() + QStringLiteral(" ORDER BY COMPTER.DATDOC, COMPTER.NRPROT"),
+          period.values, DocumentBuilder(f), &error))
     return ReadFailure(error);
-  for (const QVariantList& r : rows) {
-    WithholdingLine line;
-    line.IDDOC = r[0].toLongLong();
-    line.CODANA = r[1].toString().trimmed();
-    line.DESANA = r[2].toString().trimmed();
-    line.NRDOC = r[3].toString().trimmed();
-    line.SERIE = r[4].toString().trimmed();
-    line.DATDOC = DateFromSql(r[5]);
-    line.NRPROT = r[6].toLongLong();
-    line.NETTO = Amount(r[7]);
-    line.DATPAG = DateFromSql(r[8]);
-    if (Outcome b = OpenItemBalance(company, line.IDDOC, &line.SALDO); !b) return b;
-    line.DES = r[9].toString().trimmed();
-    line.CPA = Amount(r[10]);
-    line.CODRIT = r[11].toString().trimmed();
-    line.TOTRIT = Amount(r[12]);
-    line.DATVERS = DateFromSql(r[13]);
-    line.TOTRITVER = Amount(r[14]);
-    if (f.supplierShares) {
-      line.supplierShares = true;
-      line.ENASARCO = Amount(r[15]);
-      line.ENPALS = Amount(r[16]);
-      line.INPS = Amount(r[17]) + Amount(r[18]);
-    }
-    if (f.companyShares) {
-      line.companyShares = true;
-      line.ENASARCOAZ = Amount(r[15]);
-      line.ENPALSDITTA = Amount(r[19]);
-      line.INPSAZ = Amount(r[20]);
-    }
-    line.IDKEYF24 = r[21].toString().trimmed();
-    list->lines.append(line);
-  }
 
   if (f.to.isValid()) {
     InquiryWhere after = base;

@@ -5,6 +5,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "data/lists/paged_lines.h"
 
 namespace crv {
 
@@ -48,7 +49,7 @@ struct WithholdingLine {
 struct WithholdingList {
   Currency TOTRIT, TOTRITVER, TOTRITDAVER;
   bool openItems = false;  // the company keeps open items: SALDO is meaningful
-  QList<WithholdingLine> lines;
+  PagedLines<WithholdingLine> lines;  // the documents read a page at a time
 };
 
 // "Intervallo periodo errato" for a reversed period.

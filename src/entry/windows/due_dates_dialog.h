@@ -51,6 +51,7 @@ class TWinDlgScadenze : public TWinDialog, public TSideDialog {
   void ClearDialog() override { Clear(); }
   void SetDocument(const SideDialogDocument& document) override;
   bool ExecuteDialog(bool editing, int callerState) override { return ShowForDocument(editing, callerState); }
+  bool PrepareDialog() override { return PrepareForDocument(); }
   bool ConfirmedFor(const SideDialogDocument& document) const override;
   QString RevalidateMessage() const override { return QStringLiteral("Verificare e confermare dettagli scadenze"); }
 

@@ -113,25 +113,21 @@ void TWinDlgMovScad::LoadDueDates() {
     return;
   }
   SetTotals(list.TOTDAPAGARE, list.TOTPAGATO, list.TOTSALDO);
-  Dettagli.DisableControls();
-  for (const DueDateLine& l : list.lines) {
-    Dettagli.Append();
-    if (l.DATSCAD.isValid()) Dettagli.FieldByName("DATSCAD")->SetAsDateTime(l.DATSCAD.startOfDay());
-    if (l.TIPORIGA.isEmpty()) Dettagli.FieldByName("TIPORATA")->SetAsInteger(l.TIPORATA);
-    Dettagli.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-    Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
-    Dettagli.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-    Dettagli.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-    Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-    Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    if (l.DATDOC.isValid()) Dettagli.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-    if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
-    if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+  ShowLines(list.lines, [this](const DueDateLine& l, TRecordBuffer& values) {
+    if (l.DATSCAD.isValid()) Dettagli.Put(values, "DATSCAD", l.DATSCAD.startOfDay());
+    if (l.TIPORIGA.isEmpty()) Dettagli.Put(values, "TIPORATA", l.TIPORATA);
+    Dettagli.Put(values, "KEYCONTO", l.KEYCONTO.left(8));
+    Dettagli.Put(values, "DES", l.DES.left(30));
+    Dettagli.Put(values, "DAPAGARE", l.DAPAGARE.ToDouble());
+    Dettagli.Put(values, "PAGATO", l.PAGATO.ToDouble());
+    Dettagli.Put(values, "SALDO", l.SALDO.ToDouble());
+    Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+    Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+    if (l.DATDOC.isValid()) Dettagli.Put(values, "DATDOC", l.DATDOC.startOfDay());
+    if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
+    if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
+    Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
+  });
   QString where = QStringLiteral("TIPOPART = :TIPOPART");
   QVariantMap params{{QStringLiteral(":TIPOPART"), f.kind}};
   if (!f.account.isEmpty()) {

@@ -34,7 +34,6 @@ TInquiryFrame::TInquiryFrame(QWidget* parent) : TWinDialog(parent) {
 TInquiryFrame::~TInquiryFrame() {
   try {
     ListaDettagli->SetDataSet(nullptr);
-    Dettagli.EmptyTable();
     Dettagli.Close();
   } catch (const std::exception&) {
   }
@@ -131,7 +130,7 @@ void TInquiryFrame::FormShow() {
 
 void TInquiryFrame::ClearList() {
   ListaDettagli->SetDataSet(nullptr);
-  Dettagli.EmptyTable();
+  Dettagli.ClearRows();
   ListaDettagli->SetDataSet(&Dettagli);
   Loaded = false;
   BPRINT->setEnabled(false);

@@ -1,9 +1,10 @@
 #pragma once
 #include <QDate>
 #include <functional>
+#include <memory>
 
 #include "data/field.h"
-#include "data/mem_dataset.h"
+#include "data/paged_dataset.h"
 #include "framework/db_grid.h"
 #include "framework/window_dialog.h"
 #include "ledger/windows/inquiry_support.h"
@@ -57,7 +58,7 @@ class TInquiryFrame : public TWinDialog {
   TMEditDate *SELDAT1, *SELDAT2;
   TMEditNum *TOTDAPAGARE = nullptr, *TOTPAGATO = nullptr, *TOTSALDO = nullptr;
   QPushButton *BLOAD, *BPRINT, *BEXPORT, *BFINDFIELD;
-  TMemDataSet Dettagli;
+  TPagedDataSet Dettagli;
   TDBGrid* ListaDettagli;
   TScheduling* Calendar;
 
@@ -82,6 +83,14 @@ class TInquiryFrame : public TWinDialog {
   QString FilterTitleParts() const;
   QString PeriodText() const;
   void SetTotals(Currency due, Currency paid, Currency balance);
+  // Shows the engine's lines (anything with size() and at()): the list
+  // keeps them and turns a line into its values only when it is shown,
+  // searched, printed or exported.
+  template <typename Lines, typename Fill>
+  void ShowLines(Lines lines, Fill fill) {
+    auto held = std::make_shared<const Lines>(std::move(lines));
+    Dettagli.SetRows(int(held->size()), [held, fill](int row, TRecordBuffer& values) { fill(held->at(row), values); });
+  }
   virtual void CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const = 0;
   // The calendar item the list shows ("SCAD" instalments, "PAG" payments).
   QString calendarItem_ = QStringLiteral("SCAD");
@@ -94,7 +103,7 @@ class TInquiryFrame : public TWinDialog {
 // ...}; with hideUntitled a column without a title is hidden) and opens
 // it; amounts show two decimals and zero as blank.
 template <class Column, size_t N>
-void DefineDetailColumns(TMemDataSet& set, const Column (&columns)[N], bool hideUntitled) {
+void DefineDetailColumns(TDataSet& set, const Column (&columns)[N], bool hideUntitled) {
   for (const Column& c : columns) set.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
   set.Open();
   for (const Column& c : columns) {

@@ -4,10 +4,16 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QFileInfo>
+
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "data/ado_connection.h"
+#include "common/folders.h"
+#include "common/program_identity.h"
 #include "entry/engine/intrastat_rules.h"
+#include "entry/windows/documentation_viewer.h"
+#include "framework/dataset_model.h"
 #include "framework/form_rows.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
@@ -24,6 +30,7 @@ namespace crv {
 
 namespace {
 bool IsSale(const QString& kind) { return kind == QLatin1String("2"); }
+const QColor kIntraNomenclatureTint(0xE2, 0xE4, 0xDA);
 }  // namespace
 
 TWinDlgIntra::TWinDlgIntra(const QString& kind, QWidget* parent) : TWinDialog(parent), Kind(kind) {
@@ -52,6 +59,19 @@ TWinDlgIntra::TWinDlgIntra(const QString& kind, QWidget* parent) : TWinDialog(pa
   r.Row();
   OKSERVIZI = r.Check("OKSERVIZI", QStringLiteral("Barrare in caso di servizi"));
   OKSERVIZI->HelpOnLine = QStringLiteral("Barrare la casella in caso di servizi");
+  // The nomenclature and service-code documents of the tax package, when
+  // they are installed.
+  DocumentationFolder = crv::DocumentationFolder(DataRoot, QString::fromLatin1(ProgramYear));
+  BHELP = new QPushButton(QStringLiteral("Consulta documentaz."), area);
+  BHELP->setObjectName("BHELP");
+  BHELP->setToolTip(QStringLiteral("Consulta documentazione\nnomenclature, e codici servizio"));
+  BHELP->setFocusPolicy(Qt::NoFocus);
+  BHELP->setEnabled(QFileInfo(DocumentationFolder).isDir());
+  r.Add(BHELP);
+  connect(BHELP, &QPushButton::clicked, this, [this] {
+    TWinViewDoc viewer(this);
+    viewer.ShowFolder(DocumentationFolder, QString::fromLatin1(ProgramYear));
+  });
 
   TabControl = new QTabWidget(area);
   TabControl->setObjectName("TabControl");
@@ -100,7 +120,36 @@ TWinDlgIntra::TWinDlgIntra(const QString& kind, QWidget* parent) : TWinDialog(pa
   ListaIntra->NotReadTable = true;
   ListaIntra->NotWriteTable = true;
   ListaIntra->SetDataSet(&MOVINTRA_MEM);
+  struct Column {
+    const char* name;
+    const char* title;
+    const char* input;
+    const char* help;
+  };
+  static const Column columns[] = {
+      {"TOT", "Totale", "#,I", "Totale merce"},
+      {"TOTVAL", "Totale in valuta", "#,2", "Totale in valuta"},
+      {"NOMENC", "Nomenclatura", "B", "Sigla nomeclatura combinata"},
+      {"MASSA", "Massa netta", "!,2", "Massa netta"},
+      {"UNIT", "Unità suppl.", "!,2", "Unità supplementare"},
+      {"VALSTAT", "Valore statist.", "#,2", "Valore statistico"},
+  };
+  for (const Column& c : columns) {
+    for (TMemDataSet* set : {&MOVINTRA_MEM, &MOVINTRA_SAVE})
+      set->FieldByName(QString::fromLatin1(c.name))->DisplayLabel = QString::fromUtf8(c.title);
+    ListaIntra->TypeInput << QString::fromLatin1(c.input);
+    ListaIntra->HelpOnLine << QString::fromUtf8(c.help);
+  }
   StyleGrid(ListaIntra);
+  // The first column in bold, the nomenclature tinted.
+  for (TGridColumn& c : ListaIntra->Model()->Columns()) {
+    if (c.FieldName.compare(QStringLiteral("TOT"), Qt::CaseInsensitive) == 0) {
+      QFont font = c.Font.value_or(ListaIntra->font());
+      font.setBold(true);
+      c.Font = font;
+    }
+    if (c.FieldName.compare(QStringLiteral("NOMENC"), Qt::CaseInsensitive) == 0) c.Color = kIntraNomenclatureTint;
+  }
   r.Layout()->addWidget(ListaIntra, 1);
   r.Row();
   TOTIMPRIP = r.Number("TOTIMPRIP_", QStringLiteral("Totale valori ripartiti ->"), 2, 12);

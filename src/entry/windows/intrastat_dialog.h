@@ -6,6 +6,7 @@
 #include "entry/windows/side_dialog.h"
 #include "framework/window_dialog.h"
 
+class QPushButton;
 class QTabWidget;
 
 namespace crv {
@@ -57,6 +58,10 @@ class TWinDlgIntra : public TWinDialog, public TSideDialog {
   TMComboBox *NAT, *TRASPORTO, *COD, *MODEROG, *MODINC;
   TMCheckBox* OKSERVIZI;
   QTabWidget* TabControl;
+  // Opens the documentation viewer; enabled when the folder of the
+  // year's documents was there as the dialog was made.
+  QPushButton* BHELP;
+  QString DocumentationFolder;
   TMDBGrid* ListaIntra;
   TMemDataSet MOVINTRA_MEM, MOVINTRA_SAVE;
 

@@ -100,26 +100,22 @@ void TWinDlgMovPart::LoadOpenItems() {
     return;
   }
   SetTotals(list.TOTDAPAGARE, list.TOTPAGATO, list.TOTSALDO);
-  Dettagli.DisableControls();
-  for (const OpenItemsLine& l : list.lines) {
-    Dettagli.Append();
+  ShowLines(list.lines, [this](const OpenItemsLine& l, TRecordBuffer& values) {
     if (!l.blank) {
-      Dettagli.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-      Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
-      if (l.DATDOC.isValid()) Dettagli.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-      Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-      Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-      if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
-      Dettagli.FieldByName("INSOLUTO")->SetAsString(l.INSOLUTO);
-      Dettagli.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-      Dettagli.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-      Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-      if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-      Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
+      Dettagli.Put(values, "KEYCONTO", l.KEYCONTO.left(8));
+      Dettagli.Put(values, "DES", l.DES.left(30));
+      if (l.DATDOC.isValid()) Dettagli.Put(values, "DATDOC", l.DATDOC.startOfDay());
+      Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+      Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+      if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
+      Dettagli.Put(values, "INSOLUTO", l.INSOLUTO);
+      Dettagli.Put(values, "DAPAGARE", l.DAPAGARE.ToDouble());
+      Dettagli.Put(values, "PAGATO", l.PAGATO.ToDouble());
+      Dettagli.Put(values, "SALDO", l.SALDO.ToDouble());
+      if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
+      Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
     }
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+  });
   for (const Column& c : kColumns)
     if (c.detail) Dettagli.FieldByName(QLatin1String(c.name))->Visible = f.details;
   const int year = f.from.isValid() ? f.from.year() : company.FiscalYear();

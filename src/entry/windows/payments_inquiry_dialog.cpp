@@ -47,10 +47,6 @@ const Column kColumns[] = {
     {"TIPORIGA", ftString, 1, nullptr, -1},
 };
 
-void SetDate(TMemDataSet& ds, const char* name, const QDate& date) {
-  if (date.isValid()) ds.FieldByName(QLatin1String(name))->SetAsDateTime(date.startOfDay());
-}
-
 }  // namespace
 
 TWinDlgMovPag::TWinDlgMovPag(QWidget* parent) : TInquiryFrame(parent) {
@@ -175,43 +171,39 @@ void TWinDlgMovPag::LoadPayments() {
     return;
   }
   TOTOPE->SetValue(list.TOTOPE);
-  Dettagli.DisableControls();
-  for (const PaymentLine& l : list.lines) {
-    Dettagli.Append();
-    if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    SetDate(Dettagli, "DATPAG", l.DATPAG);
-    if (l.operation || !l.TIPORIGA.isEmpty()) Dettagli.FieldByName("TIPOOPE")->SetAsInteger(l.TIPOOPE);
+  ShowLines(list.lines, [this](const PaymentLine& l, TRecordBuffer& values) {
+    if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
+    Dettagli.Put(values, "DATPAG", l.DATPAG);
+    if (l.operation || !l.TIPORIGA.isEmpty()) Dettagli.Put(values, "TIPOOPE", l.TIPOOPE);
     if (l.operation || (!l.TIPORIGA.isEmpty() && account_.isEmpty()))
-      Dettagli.FieldByName("TOTDOC")->SetAsCurrency(l.TOTDOC);
+      Dettagli.Put(values, "TOTDOC", l.TOTDOC.ToDouble());
     if (l.operation) {
-      Dettagli.FieldByName("CONTO")->SetAsString(l.CONTO.left(8));
-      Dettagli.FieldByName("CONTO_DES")->SetAsString(l.CONTO_DES.left(30));
-      Dettagli.FieldByName("CODRIF")->SetAsString(l.CODRIF.left(4));
-      Dettagli.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
-      Dettagli.FieldByName("CHECKRIF")->SetAsInteger(l.CHECKRIF);
-      Dettagli.FieldByName("CONTOVERS")->SetAsString(l.CONTOVERS.left(8));
-      Dettagli.FieldByName("DESVERS")->SetAsString(l.DESVERS.left(30));
-      SetDate(Dettagli, "DATVERS", l.DATVERS);
-      Dettagli.FieldByName("CONTOPAG")->SetAsString(l.CONTOPAG.left(8));
-      Dettagli.FieldByName("CONTOPAG_DES")->SetAsString(l.CONTOPAG_DES.left(30));
+      Dettagli.Put(values, "CONTO", l.CONTO.left(8));
+      Dettagli.Put(values, "CONTO_DES", l.CONTO_DES.left(30));
+      Dettagli.Put(values, "CODRIF", l.CODRIF.left(4));
+      Dettagli.Put(values, "NOTERIF", l.NOTERIF.left(30));
+      Dettagli.Put(values, "CHECKRIF", l.CHECKRIF);
+      Dettagli.Put(values, "CONTOVERS", l.CONTOVERS.left(8));
+      Dettagli.Put(values, "DESVERS", l.DESVERS.left(30));
+      Dettagli.Put(values, "DATVERS", l.DATVERS);
+      Dettagli.Put(values, "CONTOPAG", l.CONTOPAG.left(8));
+      Dettagli.Put(values, "CONTOPAG_DES", l.CONTOPAG_DES.left(30));
     }
     if (l.lineColumns) {
-      Dettagli.FieldByName("KEYCONTO")->SetAsString(l.KEYCONTO.left(8));
-      Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
-      Dettagli.FieldByName("TOTPAG")->SetAsCurrency(l.TOTPAG);
-      Dettagli.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
+      Dettagli.Put(values, "KEYCONTO", l.KEYCONTO.left(8));
+      Dettagli.Put(values, "DES", l.DES.left(30));
+      Dettagli.Put(values, "TOTPAG", l.TOTPAG.ToDouble());
+      Dettagli.Put(values, "ABBUONI", l.ABBUONI.ToDouble());
     }
-    if (!l.TIPORIGA.isEmpty() && !account_.isEmpty()) Dettagli.FieldByName("TOTPAG")->SetAsCurrency(l.TOTPAG);
+    if (!l.TIPORIGA.isEmpty() && !account_.isEmpty()) Dettagli.Put(values, "TOTPAG", l.TOTPAG.ToDouble());
     if (l.documentFound) {
-      Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-      Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-      SetDate(Dettagli, "DATDOC", l.DATDOC);
-      if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
+      Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+      Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+      Dettagli.Put(values, "DATDOC", l.DATDOC);
+      if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
     }
-    Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+    Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
+  });
   ApplyColumns();
   static const QHash<QString, QPair<QString, int>> kCalendar = {
       {"PAG", {"Pagamenti", 1}}, {"INC", {"Incassi", 3}}, {"INS", {"Insoluti", 5}}, {"STO", {"Storni", 1}}};

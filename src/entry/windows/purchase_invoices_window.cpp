@@ -82,6 +82,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12);
     NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
     NRPART->setVisible(!parameters.openItemsOff);
+    AddInstalmentsButton(r);
     RATRISC = r.Upper("RATRISC", QStringLiteral("Ratei / risconti"), 1);
     RATRISC->HelpOnLine = QStringLiteral("Barrare con [ X ] in caso di rateo o risconto");
     // The leased or incremented asset, shown while the causal calls for one.
@@ -97,6 +98,20 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     NOTE = r.Text("NOTE", QStringLiteral("Note ..."), 30);
     NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
     NOTE->setVisible(false);
+    r.Row();
+    PANEL_INFO = AddInformationPanel(
+        r, {{"LAB_COMPTER", "OKCOMPTER", "Ritenuta", "Documento con ritenuta",
+             [](const PurchaseLinkFlags& f) { return f.OKCOMPTER; }, [this] { OpenWithholding(); }},
+            {"LAB_CESP", "OKCESP", "Beni strum.", "Dettaglio beni strumentali",
+             [](const PurchaseLinkFlags& f) { return f.OKCESP; }, [this] { OpenAssets(); }},
+            {"LAB_OKLINKAUTOFT", "OKLINKAUTOFT", "Link autoFatt", "Dettaglio operazione leasing",
+             [](const PurchaseLinkFlags& f) { return f.OKLINKAUTOFT; }, [this] { ShowLinkedSelfInvoice(); }},
+            {"LAB_INTRA", "OKINTRA", "Intrastat", "Dettagli intrastat",
+             [](const PurchaseLinkFlags& f) { return f.OKINTRA; }, [this] { OpenIntrastat(); }},
+            {"LAB_BENIUSATI", "OKBENIUSATI", "Beni usati", "Dettaglio beni usati",
+             [](const PurchaseLinkFlags& f) { return f.OKBENIUSATI; }, [this] { OpenUsedGoods(); }},
+            {"LAB_RATEI", "OKRATEI", "Ratei / risc.", "Dettaglio rateo / risconto",
+             [](const PurchaseLinkFlags& f) { return f.OKRATEI; }, [this] { OpenAccruals(); }}});
   });
   ShowLeasingCode(0);
 
@@ -176,6 +191,14 @@ void TWinDOCACQ::RowsRead() {
   ComputeVatPeriod();
 }
 
+// The leasing code comes first when the causal asks for it.
+void TWinDOCACQ::MoveOnFromOpenItemReference() {
+  if (!CODLEASING->isHidden())
+    CODLEASING->setFocus();
+  else
+    TWinVatDocument::MoveOnFromOpenItemReference();
+}
+
 void TWinDOCACQ::CausalChanged() {
   TRecCauiva causal;
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
@@ -196,6 +219,7 @@ void TWinDOCACQ::ShowLeasingCode(int assetKind) {
   const bool shown = assetKind >= 1 && assetKind <= 3;
   CODLEASING->setVisible(shown);
   CODLEASING->Required = shown;
+  PANEL_INFO->setVisible(!shown);
   const QString caption = assetKind == 3 ? QStringLiteral("Codice cespite") : QStringLiteral("Codice cespite leasing");
   if (auto* label = findChild<QLabel*>(QStringLiteral("LABEL_CODLEASING"))) {
     label->setText(caption);

@@ -13,9 +13,11 @@ class TWinDOCACQ : public TWinVatDocument {
  public:
   explicit TWinDOCACQ(QWidget* parent = nullptr);
 
-  TMEditStr *NRSEZ, *ANNO, *CODFOR, *NRPROT;
-  TMEditStr *RATRISC, *CODCENTRO, *UNIPRO, *NRPART, *NOTE, *CODLEASING;
-  TMComboBox* PAGONLINE;
+  TMEditStr *NRSEZ, *CODFOR, *NRPROT;
+  TMEditStr *RATRISC, *CODCENTRO, *UNIPRO, *NOTE, *CODLEASING;
+  // The links of the document; the leasing code takes its place while
+  // the causal calls for an asset.
+  QWidget* PANEL_INFO = nullptr;
 
   // The document as the operator has it on screen.
   PurchaseDocument CurrentDocument() override;
@@ -31,6 +33,7 @@ class TWinDOCACQ : public TWinVatDocument {
   void NewDocumentConfirmed() override;
   void ControlEvent(TRuzevControlEvent event) override;
   void RowsRead() override;
+  void MoveOnFromOpenItemReference() override;
 
  private:
   void CausalChanged();

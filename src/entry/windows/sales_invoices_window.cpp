@@ -7,7 +7,9 @@
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
+#include "entry/engine/asset_sales.h"
 #include "entry/engine/purchase_entry_lines.h"
+#include "entry/windows/assets_sold_dialog.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -43,6 +45,7 @@ void ShowField(QWidget* field, bool shown) {
 }  // namespace
 
 TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), parent) {
+  ConsultCustomers = true;
   NameWindow(QStringLiteral("WinDOCVEN"), QStringLiteral("Fatture emesse"), kSalesInvoicesProcedure, QStringLiteral("FATVEN"));
   const bool simplified = CompanyAccountingType == 1 || CompanyAccountingType == 3;
 
@@ -105,6 +108,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
                                   : ItemTexts({"0. No", "1. per  cassa", "2. tab. Pag.ti", "3. manuale"}));
   NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12, 12);
   NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+  AddInstalmentsButton(r);
   r.Row();
   PANEL_VALUTA = new QWidget(area);
   PANEL_VALUTA->setObjectName("PANEL_VALUTA");
@@ -178,24 +182,16 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     ComputeVatPeriod();
   };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
-  ListaIva->onAutoExit = [this](QObject*) {
-    if (!Config->EditMode()) return;
-    if (Flags.OKBENIUSATI) OpenUsedGoods();
-    if (Flags.OKINTRA) OpenIntrastat();
-    QWidget* next = PANEL_VALUTA->isVisible() ? static_cast<QWidget*>(CODVAL)
-                    : PAGONLINE->isEnabled()  ? static_cast<QWidget*>(PAGONLINE)
-                    : NRPART->isEnabled()     ? static_cast<QWidget*>(NRPART)
-                                              : static_cast<QWidget*>(ListaMovcon);
-    if (next == ListaMovcon && Flags.OKCESP) OpenAssets();
-    next->setFocus();
-  };
-  NRPART->OnExitEnter = [this](QObject*, bool&) {
-    OpenOpenItemDialogs();
-    if (Config->EditMode() && Flags.OKCESP) OpenAssets();
-    ListaMovcon->setFocus();
-  };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
   resize(1000, 700);
+}
+
+// A self-invoice's currency comes before the open-item fields it hides.
+void TWinDOCVEN::FocusAfterVatRows() {
+  if (!PANEL_VALUTA->isHidden())
+    CODVAL->setFocus();
+  else
+    TWinVatDocument::FocusAfterVatRows();
 }
 
 bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {
@@ -365,9 +361,26 @@ void TWinDOCVEN::RebuildEntryLines() {
   VatLineTotals = SumVatLines(company, d.vatLines);
   {
     QuietRows quiet(ListaMovcon, rebuilding_);
+    // The assets sold take the place of the taxable-amount lines.
+    PostingFlags.SkipTaxableLines = Flags.OKCESP;
     BuildSaleEntryLines(company, MOVCON_MEM, true);
+    PostingFlags.SkipTaxableLines = false;
   }
+  if (Flags.OKCESP) AddAssetSaleLines();
   UpdateEntryTotals();
+}
+
+void TWinDOCVEN::AddAssetSaleLines() {
+  auto* assets = dynamic_cast<TWinDlgCespVen*>(SideDialogs.Get(SideDialogSlot::Assets));
+  if (!Config->EditMode() || !assets || RecCauiva.SOLOALL) return;
+  CompanyContext company = CurrentCompanyContext();
+  QStringList missing;
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    missing = AppendAssetDisposalLines(company, MOVCON_MEM, assets->CESPITI_MEM, RecCauiva.SEGNO,
+                                       CurrentDocument().UNIPRO);
+  }
+  for (const QString& message : missing) ShowErrorBox(message);
 }
 
 void TWinDOCVEN::FillFromPurchase() {

@@ -17,14 +17,18 @@ class TWinDOCVEN : public TWinVatDocument {
  public:
   explicit TWinDOCVEN(QWidget* parent = nullptr);
 
-  TMEditStr *NRSEZ, *ANNO, *CODCLI, *CODFOR, *NRPROT, *NRPART, *NOTE, *CODVAL;
+  TMEditStr *NRSEZ, *CODCLI, *CODFOR, *NRPROT, *NOTE, *CODVAL;
   TMEditNum* TOTVAL;
-  TMComboBox *TIPOAUTOFT, *PAGONLINE;
+  TMComboBox* TIPOAUTOFT;
   QWidget* PANEL_VALUTA;
   // Set while the window records the self-invoice of a purchase.
   bool SelfInvoiceState = false;
 
   EntryDocument CurrentDocument() override;
+  // The disposal lines of the assets the invoice sells, in place of its
+  // taxable-amount lines (editing, with the assets flag on); a missing
+  // gain or loss account is reported.
+  void AddAssetSaleLines();
 
  protected:
   void RebuildEntryLines() override;
@@ -35,6 +39,7 @@ class TWinDOCVEN : public TWinVatDocument {
   bool CausalAccepted(const TRecCauiva& causal) override;
   bool HeaderValid() override;
   void ControlEvent(TRuzevControlEvent event) override;
+  void FocusAfterVatRows() override;
 
  private:
   void CausalChanged();

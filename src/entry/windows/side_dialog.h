@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "common/currency.h"
 #include "common/outcome.h"
@@ -19,6 +20,8 @@ struct SideDialogDocument {
   QString CODATT, NRSEZ, ANNO, CODCAU;
   QString CODCLIFOR;        // the counterpart: supplier or customer code
   QString NRDOC, SERIE, NRPART;
+  QString ANNOIVA, MESEIVA;  // the VAT period
+  QString CODCENTRO, UNIPRO;
   int NRPROT = 0;
   QDate DATREG, DATDOC;
   Currency TOTFATT, TOTIMP, TOTIVA;
@@ -41,10 +44,13 @@ struct SideDialogDocument {
 //     dialog was confirmed with no longer match the header; the window then
 //     opens it again with the dialog's RevalidateMessage ("Verificare e
 //     confermare ...");
+//   - PrepareDialog() instead of showing, where the window only needs the
+//     dialog's data computed from the header;
 //   - inside the document's write transaction: DeleteForDocument(old IDDOC)
 //     when the document no longer needs the rows or they are to be saved
 //     again, then SaveForDocument(IDDOC) when ToSave. No box may open
-//     there: a failure is returned and the window shows it after rollback.
+//     there: a failure is returned and the window shows it after rollback;
+//     TakeMessages() gives what the operator is to read once it committed.
 class TSideDialog {
  public:
   virtual ~TSideDialog() = default;
@@ -62,6 +68,14 @@ class TSideDialog {
     return confirmed_;
   }
   virtual QString RevalidateMessage() const { return {}; }
+  // Takes the header as an OK while editing would and confirms it without
+  // showing (the due dates of a document being added); false when the
+  // dialog has no such step.
+  virtual bool PrepareDialog() { return false; }
+  // What the last save or delete had for the operator (a record created,
+  // kept or removed), handed over once: the window shows it after its
+  // transaction, or drops it when the transaction was rolled back.
+  virtual QStringList TakeMessages() { return {}; }
 
   bool Confirmed() const { return confirmed_; }
   bool ToSave() const { return toSave_; }

@@ -77,4 +77,11 @@ Outcome TSideDialogSet::DeleteForDocument(qint64 iddoc, const SideDialogFlags& h
   return Outcome::Success();
 }
 
+QStringList TSideDialogSet::TakeMessages() {
+  QStringList messages;
+  for (const auto& dialog : slots_)
+    if (dialog) messages << dialog->TakeMessages();
+  return messages;
+}
+
 }  // namespace crv

@@ -50,6 +50,8 @@ class TSideDialogSet {
   Outcome SaveForDocument(qint64 oldIddoc, qint64 iddoc, const SideDialogFlags& had, const SideDialogFlags& has);
   // With the document: the rows of every dialog the document had.
   Outcome DeleteForDocument(qint64 iddoc, const SideDialogFlags& had);
+  // The messages of the last saves and deletions, every slot in order.
+  QStringList TakeMessages();
 
  private:
   std::array<std::unique_ptr<TSideDialog>, kSideDialogSlotCount> slots_;

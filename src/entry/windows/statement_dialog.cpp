@@ -128,27 +128,23 @@ void TWinDlgPartite::LoadStatement() {
     return;
   }
   SetTotals(statement_.TOTDAPAGARE, statement_.TOTPAGATO, statement_.TOTSALDO);
-  Dettagli.DisableControls();
-  for (const StatementLine& l : statement_.lines) {
-    Dettagli.Append();
-    if (l.DATDOC.isValid()) Dettagli.FieldByName("DATDOC")->SetAsDateTime(l.DATDOC.startOfDay());
-    Dettagli.FieldByName("DESDOC")->SetAsString(l.DESDOC.left(20));
-    Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
-    Dettagli.FieldByName("NOTERIF")->SetAsString(l.NOTERIF.left(30));
+  ShowLines(statement_.lines, [this](const StatementLine& l, TRecordBuffer& values) {
+    if (l.DATDOC.isValid()) Dettagli.Put(values, "DATDOC", l.DATDOC.startOfDay());
+    Dettagli.Put(values, "DESDOC", l.DESDOC.left(20));
+    Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+    Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+    if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
+    Dettagli.Put(values, "NOTERIF", l.NOTERIF.left(30));
     if (l.amounts) {
-      Dettagli.FieldByName("DAPAGARE")->SetAsCurrency(l.DAPAGARE);
-      Dettagli.FieldByName("PAGATO")->SetAsCurrency(l.PAGATO);
-      if (l.abbuoniShown) Dettagli.FieldByName("ABBUONI")->SetAsCurrency(l.ABBUONI);
-      Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
+      Dettagli.Put(values, "DAPAGARE", l.DAPAGARE.ToDouble());
+      Dettagli.Put(values, "PAGATO", l.PAGATO.ToDouble());
+      if (l.abbuoniShown) Dettagli.Put(values, "ABBUONI", l.ABBUONI.ToDouble());
+      Dettagli.Put(values, "SALDO", l.SALDO.ToDouble());
     }
-    if (l.IDDOC > 0) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    Dettagli.FieldByName("TIPODOC")->SetAsString(l.TIPODOC);
-    Dettagli.FieldByName("TIPORIGO")->SetAsString(l.TIPORIGO);
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+    if (l.IDDOC > 0) Dettagli.Put(values, "IDDOC", l.IDDOC);
+    Dettagli.Put(values, "TIPODOC", l.TIPODOC);
+    Dettagli.Put(values, "TIPORIGO", l.TIPORIGO);
+  });
   const int year = f.from.isValid() ? f.from.year() : company.FiscalYear();
   AfterLoad(true, QStringLiteral("KEYCONTO = :CONTO AND SALDORATA<>0"), {{QStringLiteral(":CONTO"), f.account}}, year);
 }

@@ -21,6 +21,8 @@
 namespace crv {
 
 TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), parent) {
+  ConsultCustomers = true;
+  ConsultWithholding = false;
   NameWindow(QStringLiteral("WinDOCCOR"), QStringLiteral("Corrispettivi"), kTakingsProcedure, QString());
 
   auto* area = new QWidget(LayoutArea());
@@ -54,6 +56,7 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   PAGONLINE = r.Choice("PAGONLINE", QStringLiteral("Corr. a credito?"), ItemTexts({"0. a credito", "1. incassato"}));
   NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12, 12);
   NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+  AddInstalmentsButton(r);
   r.Row();
   NOTE = r.Text("NOTE", QStringLiteral("note"), 30, 30);
   NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
@@ -88,18 +91,11 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
   DATREG->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) { ComputeVatPeriod(); };
-  ListaIva->onAutoExit = [this](QObject*) {
-    if (!Config->EditMode()) return;
-    if (Flags.OKBENIUSATI) OpenUsedGoods();
-    NOTE->setFocus();
-  };
-  NRPART->OnExitEnter = [this](QObject*, bool&) {
-    OpenOpenItemDialogs();
-    ListaMovcon->setFocus();
-  };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
   resize(1000, 680);
 }
+
+void TWinDOCCOR::FocusAfterVatRows() { NOTE->setFocus(); }
 
 void TWinDOCCOR::ControlEvent(TRuzevControlEvent event) {
   if (event == MC_OnVarEditMode) DeriveFlags();

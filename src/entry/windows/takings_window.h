@@ -12,8 +12,8 @@ class TWinDOCCOR : public TWinVatDocument {
  public:
   explicit TWinDOCCOR(QWidget* parent = nullptr);
 
-  TMEditStr *CODCLI, *NRPART, *NOTE;
-  TMComboBox *MODAGGPART, *PAGONLINE;
+  TMEditStr *CODCLI, *NOTE;
+  TMComboBox* MODAGGPART;
 
   EntryDocument CurrentDocument() override;
 
@@ -24,6 +24,7 @@ class TWinDOCCOR : public TWinVatDocument {
   void NewDocumentConfirmed() override;
   void RowsRead() override;
   void ControlEvent(TRuzevControlEvent event) override;
+  void FocusAfterVatRows() override;
 
  private:
   void DeriveFlags() override;

@@ -1,5 +1,11 @@
 #include "entry/windows/vat_document_window.h"
 
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -8,6 +14,7 @@
 #include "common/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
+#include "framework/colour.h"
 #include "framework/grid_style.h"
 #include "entry/engine/document_lock.h"
 #include "entry/engine/purchase_header_rules.h"
@@ -74,6 +81,27 @@ void ResetDocumentRecords() {
   ResetRecIntra();
 }
 
+// A caption that opens something when clicked.
+class ClickableLabel : public QLabel {
+ public:
+  ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+  std::function<void()> onClick;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    QLabel::mousePressEvent(event);
+    if (onClick && event->button() == Qt::LeftButton) onClick();
+  }
+};
+
+// A set flag's label in dark blue and underlined, a clear one in grey.
+void PaintFlagLabel(QLabel* label, bool set) {
+  QFont font = label->font();
+  font.setUnderline(set);
+  label->setFont(font);
+  label->setStyleSheet(QStringLiteral("color: %1").arg(ColorFromBgr(set ? 0x804000 : 0x808080).name()));
+}
+
 }  // namespace
 
 QuietRows::QuietRows(TMDBGrid* grid, bool& flag) : grid_(grid), flag_(flag), events_(grid->DisableEvent), was_(flag) {
@@ -131,8 +159,12 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
       ResetDocumentRecords();
       SideDialogs.ClearAll();
       Flags = OldFlags = PurchaseLinkFlags();
+      ShowDocumentFlags();
       EmptyRows();
     }
+    // The deletion committed: what its side records had to say.
+    if (event == MC_EndDEL)
+      for (const QString& message : SideDialogs.TakeMessages()) ShowErrorBox(message);
     ControlEvent(event);
   };
 }
@@ -150,6 +182,10 @@ SideDialogDocument TWinVatDocument::SideDocument() {
   header.NRDOC = d.NRDOC;
   header.SERIE = d.SERIE;
   header.NRPART = d.NRPART;
+  header.ANNOIVA = ANNOIVA ? ANNOIVA->Value().trimmed() : QString();
+  header.MESEIVA = MESEIVA ? MESEIVA->Value().trimmed() : QString();
+  header.CODCENTRO = d.CODCENTRO;
+  header.UNIPRO = d.UNIPRO;
   header.NRPROT = d.NRPROT;
   header.DATREG = d.DATREG;
   header.DATDOC = d.DATDOC;
@@ -180,11 +216,151 @@ bool TWinVatDocument::OpenSideDialog(SideDialogSlot slot) {
   const bool editing = Config->EditMode();
   if (editing) dialog->SetDocument(SideDocument());
   if (!dialog->ExecuteDialog(editing, int(Config->StatusForm()))) return false;
-  if (editing) {
-    if (dialog->JournalAffected()) RebuildEntryLines();
-    if (dialog->ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
-  }
+  if (editing) SideDialogAccepted(*dialog);
   return true;
+}
+
+bool TWinVatDocument::PrepareSideDialog(SideDialogSlot slot) {
+  TSideDialog* dialog = SideDialogs.Get(slot);
+  if (!dialog || !Config->EditMode()) return false;
+  dialog->SetDocument(SideDocument());
+  if (!dialog->PrepareDialog()) return false;
+  SideDialogAccepted(*dialog);
+  return true;
+}
+
+void TWinVatDocument::SideDialogAccepted(TSideDialog& dialog) {
+  if (dialog.JournalAffected()) RebuildEntryLines();
+  if (dialog.ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
+}
+
+void TWinVatDocument::InstalmentsClicked(bool fromOpenItemReference) {
+  const bool computeOnly = fromOpenItemReference && Config->StatusForm() == sfNEW;
+  if (Flags.OKRATE) {
+    if (computeOnly)
+      PrepareSideDialog(SideDialogSlot::DueDates);
+    else
+      OpenDueDates();
+  }
+  if (Flags.OKSTORNI) OpenReversals();
+  if (Flags.OKTABPAG) OpenPaymentTable();
+}
+
+void TWinVatDocument::VatRowsLeft() {
+  if (!Config->EditMode()) return;
+  if (Flags.OKBENIUSATI) OpenUsedGoods();
+  if (Flags.OKINTRA) OpenIntrastat();
+  if (Flags.OKRATEI) OpenAccruals();
+  FocusAfterVatRows();
+}
+
+void TWinVatDocument::FocusAfterVatRows() {
+  auto reachable = [](QWidget* field) { return field && !field->isHidden() && field->isEnabled(); };
+  if (reachable(PAGONLINE)) {
+    PAGONLINE->setFocus();
+  } else if (reachable(NRPART)) {
+    NRPART->setFocus();
+  } else {
+    if (Flags.OKCESP) OpenAssets();
+    ListaMovcon->setFocus();
+  }
+}
+
+void TWinVatDocument::OpenItemReferenceLeft() {
+  if (BRATE && BRATE->isEnabled()) InstalmentsClicked(true);
+  if (Config->EditMode() && Flags.OKCOMPTER) OpenWithholding();
+  MoveOnFromOpenItemReference();
+}
+
+void TWinVatDocument::MoveOnFromOpenItemReference() {
+  // A cancelled assets dialog keeps the operator here.
+  if (Config->EditMode() && Flags.OKCESP && SideDialogs.Get(SideDialogSlot::Assets) && !OpenAssets()) return;
+  ListaMovcon->setFocus();
+}
+
+void TWinVatDocument::ShowDocumentFlags() {
+  for (const ShownLabel& shown : informationLabels_) {
+    const bool set = shown.linked(Flags);
+    shown.box->setChecked(set);
+    PaintFlagLabel(shown.label, set);
+  }
+  if (BRATE) {
+    const InstalmentsButton button = InstalmentsButtonFor(Flags);
+    BRATE->setEnabled(button.enabled);
+    LAB_RATE->setText(button.caption);
+  }
+}
+
+void TWinVatDocument::AddInstalmentsButton(RegisterFormRows& r) {
+  LAB_RATE = new QLabel(QStringLiteral("..."), this);
+  LAB_RATE->setObjectName(QStringLiteral("LAB_RATE"));
+  BRATE = new QPushButton(QStringLiteral("..."), this);
+  BRATE->setObjectName(QStringLiteral("BRATE"));
+  BRATE->setToolTip(QStringLiteral("Documento con pag/to rateizzato\r\nClick consulta/varia scheda"));
+  BRATE->setFocusPolicy(Qt::NoFocus);
+  BRATE->setFixedWidth(28);
+  BRATE->setEnabled(false);
+  connect(BRATE, &QPushButton::clicked, this, [this] { InstalmentsClicked(); });
+  r.Add(LAB_RATE);
+  r.Add(BRATE);
+}
+
+QWidget* TWinVatDocument::AddInformationPanel(RegisterFormRows& r, const std::vector<InformationLabel>& labels) {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("PANEL_INFO"));
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (const InformationLabel& l : labels) {
+    auto* box = new QCheckBox(panel);
+    box->setObjectName(QString::fromLatin1(l.box));
+    box->setEnabled(false);
+    box->setFocusPolicy(Qt::NoFocus);
+    auto* label = new ClickableLabel(QString::fromUtf8(l.caption), panel);
+    label->setObjectName(QString::fromLatin1(l.label));
+    label->setToolTip(QString::fromUtf8(l.hint) + QStringLiteral("\nClick consulta/varia scheda"));
+    label->setCursor(Qt::PointingHandCursor);
+    auto linked = l.linked;
+    auto open = l.open;
+    // A label opens its dialog only when the document has that link.
+    label->onClick = [this, linked, open] {
+      if (linked(Flags) && open) open();
+    };
+    row->addWidget(box);
+    row->addWidget(label);
+    row->addSpacing(8);
+    informationLabels_.push_back({label, box, linked});
+  }
+  row->addStretch();
+  r.Add(panel);
+  ShowDocumentFlags();
+  return panel;
+}
+
+void TWinVatDocument::AddDocumentConsultations(bool customerSide, bool withWithholding) {
+  auto separator = [this] { AUX3MNU->addSeparator(); };
+  for (int n : {1, 25, 17}) AddLinkedConsultation(n);  // Mastrini, Bilancio di verifica, Cassa
+  separator();
+  for (int n : {18, 19, 20, 21, 22, 15}) AddLinkedConsultation(n);  // the VAT accounts, Liquidazione iva
+  separator();
+  AddLinkedConsultation(23);  // Costi indeducibili
+  if (!CurrentCompanyContext().Paracon().openItemsOff) {
+    AddLinkedConsultation(2);  // Estratti conto
+    separator();
+    AddLinkedConsultation(customerSide ? 3 : 4);  // Partite
+    AddLinkedConsultation(customerSide ? 5 : 6);  // Scadenze
+    separator();
+    AddLinkedConsultation(customerSide ? 8 : 7);  // Incassi / Pagamenti
+    if (withWithholding) AddLinkedConsultation(10);  // Compensaz./storni
+  }
+  if (withWithholding) {
+    separator();
+    AddLinkedConsultation(customerSide ? 12 : 11);  // Doc.emessi / Doc.ricevuti c/ritenuta
+  }
+}
+
+void TWinVatDocument::FormShow() {
+  TWinTabelle::FormShow();
+  if (!ConsultationAdded[0]) AddDocumentConsultations(ConsultCustomers, ConsultWithholding);
 }
 
 // Each side dialog the document has must still fit the header: the first
@@ -227,12 +403,6 @@ void TWinVatDocument::NameWindow(const QString& name, const QString& caption, in
   Config->ClassPrint = Config->ClassView;
 }
 
-void TWinVatDocument::OpenOpenItemDialogs() {
-  if (!Config->EditMode()) return;
-  if (Flags.OKRATE) OpenDueDates();
-  if (Flags.OKSTORNI) OpenReversals();
-}
-
 void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std::function<void()>& between) {
   ListaIva = new TMDBGrid(this, Config);
   ListaIva->setObjectName("ListaIva");
@@ -260,6 +430,9 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
     r.Row();
     between();
   }
+  ListaIva->onAutoExit = [this](QObject*) { VatRowsLeft(); };
+  if (NRPART)
+    NRPART->OnExitEnter = [this](QObject*, bool&) { OpenItemReferenceLeft(); };
 
   ListaMovcon = new TMDBGrid(this, Config);
   ListaMovcon->setObjectName("ListaMovcon");
@@ -404,6 +577,7 @@ void TWinVatDocument::ApplyFlagState(const PurchaseFlagState& state, TMComboBox*
   pagonline->setEnabled(state.pagonlineEnabled);
   if (state.clearNrpart && !nrpart->Value().isEmpty()) nrpart->SetValue(QString());
   nrpart->setEnabled(state.nrpartEditable);
+  ShowDocumentFlags();
 }
 
 void TWinVatDocument::PaymentChanged() {
@@ -557,6 +731,7 @@ bool TWinVatDocument::ReadRows() {
   const bool row = Master->Active() && !Master->IsEmpty();
   ResetDocumentRecords();
   Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
+  ShowDocumentFlags();
   if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
     ShowErrorBox(r.Message());
     return false;
@@ -633,10 +808,14 @@ bool TWinVatDocument::LockRecord(TRecordLock mode) {
 
 bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   saveFailure_.clear();
+  SideDialogs.TakeMessages();
   const bool ok = confirm();
+  // What the side records had to say stands only when the save committed.
+  const QStringList said = SideDialogs.TakeMessages();
   // The reason of a failed save is shown once the transaction is gone.
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
   if (ok) {
+    for (const QString& message : said) ShowErrorBox(message);
     SideDialogs.ResetFlags();
     SetCurrentLookupKey(IDDOC->Value());
     TableRefresh();
@@ -656,6 +835,7 @@ bool TWinVatDocument::ConfirmVar() {
 }
 
 bool TWinVatDocument::DeleteRecord() {
+  SideDialogs.TakeMessages();
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
   Outcome r = DeleteEntryDocument(company, register_, iddoc);

@@ -1,11 +1,19 @@
 #pragma once
 #include "books/current_records.h"
+
+#include <functional>
+#include <vector>
+
 #include "data/mem_dataset.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/windows/side_dialog_slots.h"
 #include "framework/window_tabelle.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
 
 namespace crv {
 
@@ -43,6 +51,14 @@ class TWinVatDocument : public TWinTabelle {
   TMEditStr *IDDOC = nullptr, *CODATT = nullptr, *CODCAU = nullptr, *DESIVA = nullptr, *CODANA = nullptr;
   TMEditStr *NRDOC = nullptr, *SERIE = nullptr, *ANNOIVA = nullptr, *MESEIVA = nullptr;
   TMEditDate *DATREG = nullptr, *DATDOC = nullptr;
+  // The year of the protocol (null on takings), the open-item reference
+  // and the payment choice.
+  TMEditStr *ANNO = nullptr, *NRPART = nullptr;
+  TMComboBox* PAGONLINE = nullptr;
+  // The due dates, reversals or payment table of the document, with the
+  // caption naming which ("Rate", "Storni", "Tab." or "...").
+  QPushButton* BRATE = nullptr;
+  QLabel* LAB_RATE = nullptr;
   TMEditNum *TOTFATT = nullptr, *TOTIMP = nullptr, *TOTIVA = nullptr, *TOTDARE = nullptr, *TOTAVERE = nullptr, *SALDO = nullptr;
   TMemDataSet RIGIVA_MEM, MOVCON_MEM;
   TMDBGrid *ListaIva = nullptr, *ListaMovcon = nullptr;
@@ -73,6 +89,22 @@ class TWinVatDocument : public TWinTabelle {
   bool OpenAssets() { return OpenSideDialog(SideDialogSlot::Assets); }
   bool OpenIntrastat() { return OpenSideDialog(SideDialogSlot::Intrastat); }
   bool OpenAccruals() { return OpenSideDialog(SideDialogSlot::Accruals); }
+  // The dialog's data computed from the header without showing it (while
+  // editing only); the journal is rebuilt and the change counted as after
+  // an OK.
+  bool PrepareSideDialog(SideDialogSlot slot);
+  // BRATE: the due dates, then the reversals, then the payment table the
+  // document has. From the open-item reference of a document being added
+  // the due dates are only computed.
+  void InstalmentsClicked(bool fromOpenItemReference = false);
+  // Leaving the VAT rows: the used-goods, Intrastat and accruals dialogs
+  // the document has (while editing), then the field that follows.
+  void VatRowsLeft();
+  // Enter on the open-item reference: the BRATE action, the withholding
+  // dialog, then on.
+  void OpenItemReferenceLeft();
+  // The flags shown: the information panel's boxes and labels and BRATE.
+  void ShowDocumentFlags();
   // The journal rows on screen (a pending row posted first; empty rows left out).
   TEntryLines EntryLinesOnScreen();
   // The fields every register's document takes from the shared controls,
@@ -93,9 +125,35 @@ class TWinVatDocument : public TWinTabelle {
   // between, when given, lays out the header fields the operator reaches
   // between the two grids.
   void AddRowGrids(RegisterFormRows& r, QWidget* area, const std::function<void()>& between = {});
-  // Leaving the open-item reference: the due-date or reversal dialog of the
-  // document, when it has one.
-  void OpenOpenItemDialogs();
+  // Where the focus goes after the VAT rows: the payment choice or the
+  // open-item reference when they can be changed, else the journal rows
+  // (the assets dialog first when the document has assets).
+  virtual void FocusAfterVatRows();
+  // After the open-item reference's dialogs: the assets dialog when the
+  // document has assets, then the journal rows.
+  virtual void MoveOnFromOpenItemReference();
+  // BRATE and its caption, in the current row of r.
+  void AddInstalmentsButton(RegisterFormRows& r);
+  // One label of the information panel: the link flag it shows, the
+  // dialog its click opens, its caption and hint.
+  struct InformationLabel {
+    const char* label;  // LAB_COMPTER
+    const char* box;    // OKCOMPTER
+    const char* caption;
+    const char* hint;
+    std::function<bool(const PurchaseLinkFlags&)> linked;
+    std::function<void()> open;
+  };
+  // The information panel (a row of r) with its labels.
+  QWidget* AddInformationPanel(RegisterFormRows& r, const std::vector<InformationLabel>& labels);
+  // The linked consultations of a document window (customerSide: the
+  // issued documents' lists; withholding: the list of documents with
+  // withholding closes the menu).
+  void AddDocumentConsultations(bool customerSide, bool withWithholding);
+  void FormShow() override;
+  // Which consultations FormShow adds (issued documents' lists, the
+  // documents with withholding).
+  bool ConsultCustomers = false, ConsultWithholding = true;
   // How a VAT row is completed when its code is entered (by default as on
   // sales: never ventilated, fully deductible).
   virtual VatRowContext VatContext();
@@ -149,7 +207,15 @@ class TWinVatDocument : public TWinTabelle {
 
  private:
   void VatFieldChanged(TField* field);
+  struct ShownLabel {
+    QLabel* label;
+    QCheckBox* box;
+    std::function<bool(const PurchaseLinkFlags&)> linked;
+  };
+  std::vector<ShownLabel> informationLabels_;
   bool SideDialogsConfirmed();
+  // After an OK or a silent preparation while editing.
+  void SideDialogAccepted(TSideDialog& dialog);
   bool ConfirmWith(const std::function<bool()>& confirm);
 
   QString register_;

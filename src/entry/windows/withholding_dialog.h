@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 #include "entry/engine/withholding_chain.h"
 #include "entry/engine/withholding_payment_data.h"
@@ -70,6 +71,7 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   // created, kept or removed), shown by the owner once its transaction
   // is over.
   QStringList Messages;
+  QStringList TakeMessages() override { return std::exchange(Messages, {}); }
 
   // The payment data dialog on the document (default: TWinDlgVersRit);
   // true with the saved data when it saved.

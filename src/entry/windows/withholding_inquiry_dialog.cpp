@@ -49,10 +49,6 @@ const Column kColumns[] = {
     {"TIPORIGA", ftString, 1, nullptr, -1},       {"IDKEYF24", ftString, 12, nullptr, -1},
 };
 
-void SetDate(TMemDataSet& ds, const char* name, const QDate& date) {
-  if (date.isValid()) ds.FieldByName(QLatin1String(name))->SetAsDateTime(date.startOfDay());
-}
-
 }  // namespace
 
 TWinDlgInfoCompter::TWinDlgInfoCompter(QWidget* parent) : TInquiryFrame(parent) {
@@ -141,43 +137,39 @@ void TWinDlgInfoCompter::LoadDocuments() {
   TOTRIT->SetValue(list.TOTRIT);
   TOTRITVER->SetValue(list.TOTRITVER);
   TOTRITDAVER->SetValue(list.TOTRITDAVER);
-  Dettagli.DisableControls();
-  for (const WithholdingLine& l : list.lines) {
-    Dettagli.Append();
-    if (l.IDDOC) Dettagli.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    Dettagli.FieldByName("CODANA")->SetAsString(l.CODANA.left(8));
-    Dettagli.FieldByName("DESANA")->SetAsString(l.DESANA.left(30));
-    Dettagli.FieldByName("NRDOC")->SetAsString(l.NRDOC.left(8));
-    Dettagli.FieldByName("SERIE")->SetAsString(l.SERIE.left(1));
-    SetDate(Dettagli, "DATDOC", l.DATDOC);
-    if (l.NRPROT) Dettagli.FieldByName("NRPROT")->SetValue(l.NRPROT);
+  ShowLines(list.lines, [this](const WithholdingLine& l, TRecordBuffer& values) {
+    if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
+    Dettagli.Put(values, "CODANA", l.CODANA.left(8));
+    Dettagli.Put(values, "DESANA", l.DESANA.left(30));
+    Dettagli.Put(values, "NRDOC", l.NRDOC.left(8));
+    Dettagli.Put(values, "SERIE", l.SERIE.left(1));
+    Dettagli.Put(values, "DATDOC", l.DATDOC);
+    if (l.NRPROT) Dettagli.Put(values, "NRPROT", l.NRPROT);
     const bool document = l.TIPORIGA.isEmpty();
     if (document) {
-      Dettagli.FieldByName("NETTO")->SetAsCurrency(l.NETTO);
-      Dettagli.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-      Dettagli.FieldByName("CPA")->SetAsCurrency(l.CPA);
+      Dettagli.Put(values, "NETTO", l.NETTO.ToDouble());
+      Dettagli.Put(values, "SALDO", l.SALDO.ToDouble());
+      Dettagli.Put(values, "CPA", l.CPA.ToDouble());
     }
-    SetDate(Dettagli, "DATPAG", l.DATPAG);
-    Dettagli.FieldByName("DES")->SetAsString(l.DES.left(30));
-    Dettagli.FieldByName("CODRIT")->SetAsString(l.CODRIT.left(6));
-    Dettagli.FieldByName("TOTRIT")->SetAsCurrency(l.TOTRIT);
-    SetDate(Dettagli, "DATVERS", l.DATVERS);
-    Dettagli.FieldByName("TOTRITVER")->SetAsCurrency(l.TOTRITVER);
+    Dettagli.Put(values, "DATPAG", l.DATPAG);
+    Dettagli.Put(values, "DES", l.DES.left(30));
+    Dettagli.Put(values, "CODRIT", l.CODRIT.left(6));
+    Dettagli.Put(values, "TOTRIT", l.TOTRIT.ToDouble());
+    Dettagli.Put(values, "DATVERS", l.DATVERS);
+    Dettagli.Put(values, "TOTRITVER", l.TOTRITVER.ToDouble());
     if (l.supplierShares) {
-      Dettagli.FieldByName("ENASARCO")->SetAsCurrency(l.ENASARCO);
-      Dettagli.FieldByName("ENPALS")->SetAsCurrency(l.ENPALS);
-      Dettagli.FieldByName("INPS")->SetAsCurrency(l.INPS);
+      Dettagli.Put(values, "ENASARCO", l.ENASARCO.ToDouble());
+      Dettagli.Put(values, "ENPALS", l.ENPALS.ToDouble());
+      Dettagli.Put(values, "INPS", l.INPS.ToDouble());
     }
     if (l.companyShares) {
-      Dettagli.FieldByName("ENASARCOAZ")->SetAsCurrency(l.ENASARCOAZ);
-      Dettagli.FieldByName("ENPALSDITTA")->SetAsCurrency(l.ENPALSDITTA);
-      Dettagli.FieldByName("INPSAZ")->SetAsCurrency(l.INPSAZ);
+      Dettagli.Put(values, "ENASARCOAZ", l.ENASARCOAZ.ToDouble());
+      Dettagli.Put(values, "ENPALSDITTA", l.ENPALSDITTA.ToDouble());
+      Dettagli.Put(values, "INPSAZ", l.INPSAZ.ToDouble());
     }
-    Dettagli.FieldByName("TIPORIGA")->SetAsString(l.TIPORIGA);
-    Dettagli.FieldByName("IDKEYF24")->SetAsString(l.IDKEYF24.left(12));
-    Dettagli.Post();
-  }
-  Dettagli.EnableControls();
+    Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
+    Dettagli.Put(values, "IDKEYF24", l.IDKEYF24.left(12));
+  });
   const bool shown[5] = {true, list.openItems, kind_ == QLatin1String("F"), f.supplierShares, f.companyShares};
   for (const Column& c : kColumns)
     Dettagli.FieldByName(QLatin1String(c.name))->Visible = c.shownBy >= 0 && shown[c.shownBy];

@@ -46,8 +46,12 @@ void TMDBGrid::EnterPressed() {
       TRuzevConf* conf = RuzevConf();
       if (conf && conf->EditMode() && !DisableInsert && !MControlDBGrid && !ReadOnly()) {
         RunQuietly([&] { ds->Append(); });
-        RunQuietly([&] { SetSelectedIndex(0); });
-        return;
+        // A new row the window refused (the rows are complete) leaves the
+        // grid as the last row of a read-only grid does.
+        if (ds->State() == dsInsert || !onAutoExit) {
+          RunQuietly([&] { SetSelectedIndex(0); });
+          return;
+        }
       }
       if (onAutoExit) {
         onAutoExit(this);

@@ -171,6 +171,18 @@ int AccountCardRows::Paged() const { return pages_ ? pages_->Count() : 0; }
 
 int AccountCardRows::CachedPages() const { return pages_ ? pages_->CachedPageCount() : 0; }
 
+int AccountCardRows::IndexOfDocument(qint64 iddoc) const {
+  int found = -1;
+  // Only the stored fields are compared: no row is built on the way.
+  if (pages_)
+    pages_->Scan(0, [&](int row, const QVariantList& v) {
+      if (v.value(0).toLongLong() != iddoc) return true;
+      found = int(head_.size()) + row;
+      return false;
+    });
+  return found;
+}
+
 Currency AccountCardRows::RunningAt(int index) const {
   if (index < head_.size()) return carriedBalance_;
   const int paged = index - int(head_.size());

@@ -73,6 +73,8 @@ class AccountCardRows {
   void SetTick(int index, const QString& stored) { ticks_.insert(index, stored); }
   // Pages of journal lines held in memory now.
   int CachedPages() const;
+  // The first row of the document's lines; -1 when the card has none.
+  int IndexOfDocument(qint64 iddoc) const;
 
   class Iterator {
    public:

@@ -2,7 +2,6 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/table_tools.h"
@@ -228,31 +227,22 @@ Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messag
   return result;
 }
 
-bool SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, QString* out) {
-  if (company.Connection().InTransaction()) return false;
-  if (iddoc > 0) {
-    if (out) out->clear();
-    if (!LoadCompter(company, iddoc, RecCompter)) return false;
-    if (out) *out = RecCompter.CODVERS;
-  }
-  bool confirmed = false;
-  const QString question = WithholdingPaymentQuestion(RecCompter);
-  if (!question.isEmpty()) confirmed = AskConfirmation(question);
-  QStringList messages;
+Outcome SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, bool createConfirmed, QString* out,
+                               QStringList* messages) {
+  if (company.Connection().InTransaction())
+    return Outcome::Failure(QStringLiteral("Errore: transazione database aperta"));
+  if (iddoc > 0)
+    if (Outcome r = LoadCompter(company, iddoc, RecCompter); !r) return r;
+  QStringList said;
   QString code;
-  Outcome result = [&]() -> Outcome {
-    NestedTransaction tx(company.Connection());
-    if (!tx.Began()) return tx.BeginFailure();
-    if (Outcome r = KeepWithholdingPayment(company, RecCompter, confirmed, &code, &messages); !r) return r;
-    return tx.Commit();
-  }();
-  if (!result) {
-    ShowErrorBox(result.Message());
-    return false;
-  }
-  for (const QString& m : messages) ShowErrorBox(m);
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = KeepWithholdingPayment(company, RecCompter, createConfirmed, &code, &said); !r) return r;
+  Outcome result = tx.Commit();
+  if (!result) return result;
   if (out) *out = code;
-  return true;
+  if (messages) *messages << said;
+  return result;
 }
 
 }  // namespace crv

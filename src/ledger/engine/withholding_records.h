@@ -59,10 +59,13 @@ Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed
 Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages);
 
 // The whole step on its own, for callers outside a save: with iddoc above
-// 0 RecCompter is loaded first; asks the question when there is one,
-// keeps the payment record in its own transaction, then shows the
-// messages. out gets the code for CODVERS. Refuses (false, nothing asked
-// or written) while a transaction is open on the company connection.
-bool SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, QString* out);
+// 0 RecCompter is loaded first (the caller that asks the question loads it
+// itself and passes 0). createConfirmed is the operator's answer to
+// WithholdingPaymentQuestion, asked by the caller beforehand. Keeps the
+// payment record in its own transaction; out gets the code for CODVERS and
+// messages what the operator is to read. Refuses (nothing written) while
+// a transaction is open on the company connection.
+Outcome SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, bool createConfirmed, QString* out,
+                               QStringList* messages);
 
 }  // namespace crv

@@ -38,10 +38,6 @@ namespace {
 bool analysisOpen = false;
 qint64 rememberedDocument = 0;
 
-void SetDate(TMemDataSet& ds, const char* name, const QDate& date) {
-  if (date.isValid()) ds.FieldByName(QLatin1String(name))->SetAsDateTime(date.startOfDay());
-}
-
 QCheckBox* Check(QWidget* parent, const char* name, const QString& caption, bool checked) {
   auto* box = new QCheckBox(caption, parent);
   box->setObjectName(QLatin1String(name));
@@ -250,7 +246,8 @@ TWinDlgSpunta::~TWinDlgSpunta() {
     ListaSpunta->SetDataSet(nullptr);
     ListaMovcon->SetDataSet(nullptr);
     ListaRigiva->SetDataSet(nullptr);
-    for (TMemDataSet* ds : {&SaldoProg, &MOVCON_MEM, &RIGIVA_MEM}) {
+    SaldoProg.Close();
+    for (TMemDataSet* ds : {&MOVCON_MEM, &RIGIVA_MEM}) {
       ds->EmptyTable();
       ds->Close();
     }
@@ -400,7 +397,7 @@ AccountCardFilter TWinDlgSpunta::Filter() const {
 
 void TWinDlgSpunta::ClearAnalysis() {
   ListaSpunta->SetDataSet(nullptr);
-  SaldoProg.EmptyTable();
+  SaldoProg.ClearRows();
   ListaSpunta->SetDataSet(&SaldoProg);
   MOVCON_MEM.EmptyTable();
   RIGIVA_MEM.EmptyTable();
@@ -451,28 +448,27 @@ void TWinDlgSpunta::LoadMovements() {
 
 void TWinDlgSpunta::FillList() {
   loading_ = true;
-  SaldoProg.DisableControls();
-  for (const AccountCardLine& l : card_.lines) {
-    SaldoProg.Append();
-    SaldoProg.FieldByName("IDDOC")->SetValue(l.IDDOC);
-    SaldoProg.FieldByName("IDRIG")->SetAsInteger(l.IDRIG);
-    SetDate(SaldoProg, "DATREG", l.DATREG);
-    SaldoProg.FieldByName("DESMOV")->SetAsString(l.DESMOV.left(75));
-    SaldoProg.FieldByName("DARE")->SetAsCurrency(l.DARE);
-    SaldoProg.FieldByName("AVERE")->SetAsCurrency(l.AVERE);
-    SaldoProg.FieldByName("OKSPUNTA")->SetAsString(l.OKSPUNTA);
-    SaldoProg.FieldByName("SALDO")->SetAsCurrency(l.SALDO);
-    SaldoProg.FieldByName("UNIPRO")->SetAsString(l.UNIPRO);
-    SaldoProg.FieldByName("CONTRO")->SetAsString(l.CONTRO);
-    SaldoProg.FieldByName("CONTRODES")->SetAsString(l.CONTRODES.left(30));
-    SaldoProg.FieldByName("NOTE")->SetAsString(l.NOTE.left(20));
-    SaldoProg.FieldByName("OKPROVV")->SetAsInteger(l.OKPROVV);
-    SaldoProg.FieldByName("IDKEYF24")->SetAsString(l.IDKEYF24.left(12));
-    SaldoProg.FieldByName("PROGRIGA")->SetAsInteger(l.PROGRIGA);
-    SaldoProg.Post();
-  }
-  SaldoProg.First();
-  SaldoProg.EnableControls();
+  // The grid reads the card's rows as it shows them; print, export and
+  // searches walk them the same way, a page at a time.
+  SaldoProg.SetRows(card_.lines.size(), [this](int row, TRecordBuffer& values) {
+    const AccountCardLine l = card_.lines.At(row);
+    TPagedDataSet& ds = SaldoProg;
+    ds.Put(values, "IDDOC", l.IDDOC);
+    ds.Put(values, "IDRIG", l.IDRIG);
+    if (l.DATREG.isValid()) ds.Put(values, "DATREG", l.DATREG.startOfDay());
+    ds.Put(values, "DESMOV", l.DESMOV.left(75));
+    ds.Put(values, "DARE", l.DARE.ToDouble());
+    ds.Put(values, "AVERE", l.AVERE.ToDouble());
+    ds.Put(values, "OKSPUNTA", l.OKSPUNTA);
+    ds.Put(values, "SALDO", l.SALDO.ToDouble());
+    ds.Put(values, "UNIPRO", l.UNIPRO);
+    ds.Put(values, "CONTRO", l.CONTRO);
+    ds.Put(values, "CONTRODES", l.CONTRODES.left(30));
+    ds.Put(values, "NOTE", l.NOTE.left(20));
+    ds.Put(values, "OKPROVV", l.OKPROVV);
+    ds.Put(values, "IDKEYF24", l.IDKEYF24.left(12));
+    ds.Put(values, "PROGRIGA", l.PROGRIGA);
+  });
   loading_ = false;
 
   const bool counterparts = OKCONTRO->isChecked();
@@ -509,12 +505,13 @@ void TWinDlgSpunta::Reload() {
 
 void TWinDlgSpunta::GoToDocument(qint64 iddoc) {
   if (iddoc <= 0 || SaldoProg.IsEmpty()) return;
-  SaldoProg.Locate(QStringLiteral("IDDOC"), iddoc);
+  GoToRow(card_.lines.IndexOfDocument(iddoc) + 1);
 }
 
 void TWinDlgSpunta::GoToRow(int progriga) {
-  if (progriga <= 0 || SaldoProg.IsEmpty()) return;
-  SaldoProg.Locate(QStringLiteral("PROGRIGA"), progriga);
+  // PROGRIGA is the row's number in the list.
+  if (progriga <= 0 || progriga > SaldoProg.RecordCount()) return;
+  SaldoProg.SetRecNo(progriga);
 }
 
 void TWinDlgSpunta::AfterScroll() {
@@ -588,15 +585,9 @@ void TWinDlgSpunta::ToggleTick() {
     ShowErrorBox(r.Message());
     return;
   }
-  try {
-    SaldoProg.Edit();
-    SaldoProg.FieldByName("OKSPUNTA")->SetAsString(stored);
-    SaldoProg.Post();
-  } catch (const std::exception&) {
-    SaldoProg.Cancel();
-  }
   const int progriga = SaldoProg.FieldByName("PROGRIGA")->AsInteger();
   if (progriga > 0 && progriga <= card_.lines.size()) card_.lines.SetTick(progriga - 1, stored);
+  SaldoProg.RowsChanged();
   SaldoProg.Next();
   if (!OKRIC_SI->isChecked() || !OKRIC_NO->isChecked()) {
     const qint64 next = SaldoProg.FieldByName("IDDOC")->AsLargeInt();

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "data/mem_dataset.h"
+#include "data/paged_dataset.h"
 #include "framework/db_grid.h"
 #include "framework/window_dialog.h"
 #include "ledger/engine/account_card.h"
@@ -74,7 +75,8 @@ class TWinDlgSpunta : public TWinDialog {
   QLabel* LAB_CERCA;
   QPushButton *BLOAD, *BOKSPUNTA, *BFINDFIELD, *BPRINT, *BEXPORT, *BCONTOPREV, *BCONTONEXT, *BVAR, *BFISC_F24;
   QPushButton *BFIRST, *BPRIOR, *BNEXT, *BLAST;
-  TMemDataSet SaldoProg, MOVCON_MEM, RIGIVA_MEM;
+  TPagedDataSet SaldoProg;
+  TMemDataSet MOVCON_MEM, RIGIVA_MEM;
   TDBGrid *ListaSpunta, *ListaMovcon, *ListaRigiva;
   QWidget *PANEL_INFODOC, *PANEL_TOTIVA;
   QLabel *LAB_DOCIVA, *LAB_TOTIVA;

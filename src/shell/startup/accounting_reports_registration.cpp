@@ -1,15 +1,22 @@
 #include "shell/startup/accounting_reports_registration.h"
 
+#include <QApplication>
+
 #include "printing/windows/balance_sheet_window.h"
 #include "printing/windows/booklet_window.h"
 #include "printing/windows/fee_certificates_window.h"
 #include "printing/windows/journal_window.h"
 #include "printing/windows/ledger_cards_window.h"
+#include "printing/windows/pdf_viewer_window.h"
+#include "printing/windows/printed_documents_window.h"
 #include "printing/windows/title_pages_window.h"
 #include "printing/windows/trial_balance_window.h"
 #include "printing/windows/unlock_window.h"
 #include "printing/windows/vat_registers_window.h"
 #include "printing/windows/vat_summary_register_window.h"
+#include "books/company_values.h"
+#include "common/run_values.h"
+#include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 #include "vat/windows/vat_summaries_window.h"
 
@@ -36,6 +43,15 @@ void RegisterAccountingReportWindows() {
     TWinDLGAUTOSTP window(host.HostWidget());
     window.Execute(QString());
   });
+  TWinDLGAUTOSTP::OpenViewer = [](const QString& year) {
+    TWinDLGVisualPDF viewer(QApplication::activeWindow());
+    viewer.Execute(CurrentCompanyCode, year, CompanyTaxCode,
+                   CompanyRegistryName.isEmpty() ? CurrentCompanyName : CompanyRegistryName);
+  };
+  MainServices().ConsultaStampe = [](const QString& folder) {
+    TWinConsultaStampe window(QApplication::activeWindow());
+    window.Execute(folder);
+  };
 }
 
 }  // namespace crv

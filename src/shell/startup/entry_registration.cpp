@@ -1,5 +1,6 @@
 #include "shell/startup/entry_registration.h"
 
+#include "entry/windows/asset_side_dialogs_registration.h"
 #include "entry/windows/due_date_dialogs_registration.h"
 #include "entry/windows/intrastat_dialog_registration.h"
 #include "entry/windows/journal_window.h"
@@ -18,6 +19,7 @@ void RegisterEntryWindows() {
   RegisterWithholdingSideDialogs();
   RegisterDueDateSideDialogs();
   RegisterIntrastatSideDialog();
+  RegisterAssetSideDialogs();
   RegisterProcedureWindow(kPurchaseInvoicesProcedure, [] { return new TWinDOCACQ(); });
   RegisterProcedureWindow(kSalesInvoicesProcedure, [] { return new TWinDOCVEN(); });
   RegisterProcedureWindow(kTakingsProcedure, [] { return new TWinDOCCOR(); });

@@ -2,6 +2,7 @@
 // advances and subtotal; totals equal plain SQL sums.
 #include "entry/engine/open_items_inquiry.h"
 
+#include "common/dates.h"
 #include "inquiry_fixture.h"
 #include "support/query_plans.h"
 
@@ -118,6 +119,63 @@ TEST_F(OpenItemsInquiryTest, LedgerAccountsHaveNoAdvancesAndPeriodsAddBroughtFor
   EXPECT_EQ(LoadOpenItems(Company(), period, &refused).Message(), "Intervallo periodo errato");
 }
 
+TEST_F(OpenItemsInquiryTest, ALongListKeepsEachAccountsLinesTogetherAcrossPages) {
+  // Many customers of many items, more lines than the cached pages hold;
+  // every fourth item is settled, every third customer has advances.
+  constexpr int kAccounts = 300, kItems = 15;
+  {
+    NestedTransaction tx(Db());
+    for (int a = 0; a < kAccounts; ++a) {
+      const QString code = QStringLiteral("1%1").arg(a, 4, 10, QChar('0'));
+      const QString key = QStringLiteral("C-") + code;
+      Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES (?, ?, 4)", {key, QStringLiteral("CLIENTE %1").arg(a, 3, 10, QChar('0'))});
+      Exec("INSERT INTO CLIENTI (COD, DES, KEYCONTO, ANTICIPI) VALUES (?, 'CLIENTE', ?, ?)", {code, key, a % 3 ? 0 : 5});
+      for (int i = 0; i < kItems; ++i) {
+        const double total = 10 + i, paid = i % 4 ? 0 : total;
+        Exec("INSERT INTO NEWPART (IDDOC, TIPOPART, KEYCONTO, DATDOC, NRDOC, TOTPART, TOTPAGAMENTI, SALDO) "
+             "VALUES (?, 'C', ?, ?, ?, ?, ?, ?)",
+             {100000 + a * kItems + i, key, SqlDate(QDate(2011, 1 + i % 12, 1 + a % 28)), QString::number(i + 1), total,
+              paid, total - paid});
+      }
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  const OpenItemsList list = Load(Kind("C", true));
+  int accounts = 0, items = 0;
+  bool inAccount = false;
+  Currency due, paid;
+  for (const OpenItemsLine& l : list.lines) {
+    if (l.DES == "Totali ->") break;
+    if (l.blank) {
+      EXPECT_FALSE(inAccount) << "a separator follows the subtotal";
+      continue;
+    }
+    if (l.TIPORIGA == "T") {
+      EXPECT_EQ(l.DAPAGARE, due) << accounts;
+      EXPECT_EQ(l.PAGATO, paid) << accounts;
+      inAccount = false;
+      continue;
+    }
+    if (l.DES == "Residuo c/anticipi ->") {
+      paid += l.PAGATO;
+      continue;
+    }
+    EXPECT_EQ(!l.KEYCONTO.isEmpty(), !inAccount) << "the account on its first line only";
+    if (!inAccount) {
+      ++accounts;
+      due = paid = Currency();
+      inAccount = true;
+    }
+    EXPECT_FALSE(l.SALDO.IsZero()) << "settled items are left out";
+    due += l.DAPAGARE;
+    paid += l.PAGATO;
+    ++items;
+  }
+  EXPECT_EQ(accounts, kAccounts + 2) << "ROSSI and ZETA too";
+  EXPECT_EQ(items, kAccounts * (kItems - (kItems + 3) / 4) + 3);
+  EXPECT_LE(list.lines.CachedPages(), ListRowPages::kCachedPages);
+}
+
 TEST_F(OpenItemsInquiryTest, ItsReadsSeekAndNeverScanTheOpenItems) {
   const QStringList scans = TableScansOf(
       Db().Handle(),
@@ -128,6 +186,9 @@ TEST_F(OpenItemsInquiryTest, ItsReadsSeekAndNeverScanTheOpenItems) {
         OpenItemsList list;
         EXPECT_TRUE(LoadOpenItems(Company(), f, &list));
         EXPECT_TRUE(LoadOpenItems(Company(), Kind("S"), &list));
+        f.details = false;
+        EXPECT_TRUE(LoadOpenItems(Company(), f, &list));
+        EXPECT_FALSE(list.lines.last().DES.isEmpty());
       },
       "NEWPART");
   EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();

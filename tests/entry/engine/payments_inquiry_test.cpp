@@ -156,5 +156,51 @@ TEST_F(PaymentsTest, ItsReadsSeekWithAnAccount) {
   EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
 }
 
+TEST_F(PaymentsTest, AWholeKindPeriodSeeksByDateAndOnlyTheKindsTotalReadsEveryOperation) {
+  const QStringList scans = TableScansOf(
+      Db().Handle(),
+      [&] {
+        for (bool details : {false, true}) {
+          PaymentsFilter f = Collections();
+          f.details = f.documents = details;
+          f.from = QDate(2011, 2, 1);
+          f.to = QDate(2011, 3, 31);
+          PaymentsList list;
+          EXPECT_TRUE(LoadPayments(Company(), f, &list));
+        }
+      },
+      "NEWPAG|NEWPAGRIG|NEWPART");
+  for (const QString& scan : scans) EXPECT_FALSE(scan.contains("DATPAG")) << scan.toStdString();
+}
+
+// Operations of three lines each, so that pages of rows end inside an
+// operation: each operation's first line carries it wherever its page ends.
+TEST_F(PaymentsTest, DetailsOverManyPagesKeepEachOperationOnItsFirstLine) {
+  constexpr int kOperations = 200;
+  Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                      "INSERT INTO NEWPAG (IDDOC, DATPAG, TIPOOPE, KEYCONTO, TOTINC, TOTPAG, TOTINSOLUTO, TOTSTORNI, "
+                      "TOTDOC, OKNOTACRED) SELECT 1000 + i, '2011-06-01', 1, 'C-00013', 6, 0, 0, 0, 6, 0 FROM n")
+           .arg(kOperations));
+  Exec("INSERT INTO NEWPAGRIG (IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, DATPAG, PAGAMENTI, STORNI, ABBUONI, INSOLUTI) "
+       "SELECT IDDOC, R.NR, 111, 1, 'C-00013', DATPAG, R.NR, 0, 0, 0 FROM NEWPAG, "
+       "(SELECT 1 AS NR UNION ALL SELECT 2 UNION ALL SELECT 3) R WHERE IDDOC > 1000");
+  PaymentsFilter f = Collections();
+  f.details = f.documents = true;
+  f.from = QDate(2011, 6, 1);
+  const PaymentsList list = Load(f);
+  ASSERT_EQ(list.lines.size(), 1 + 3 * kOperations + 1) << "brought forward, three lines each, totals";
+  for (int op = 0; op < kOperations; ++op)
+    for (int nr = 1; nr <= 3; ++nr) {
+      const PaymentLine line = list.lines.at(3 * op + nr);
+      ASSERT_EQ(line.operation, nr == 1) << "operation " << op << " line " << nr;
+      ASSERT_EQ(line.IDDOC, nr == 1 ? 1001 + op : 0);
+      ASSERT_EQ(line.TOTPAG, C(nr));
+      ASSERT_EQ(line.NRDOC, "1") << "the settled document of every line";
+    }
+  EXPECT_EQ(list.lines.last().TOTDOC,
+            C(Value("SELECT Sum(TOTDOC * CASE WHEN IFNULL(OKNOTACRED, 0) <> 0 THEN -1 ELSE 1 END) FROM NEWPAG "
+                    "WHERE TOTINC <> 0").toDouble()));
+}
+
 }  // namespace
 }  // namespace crv::test

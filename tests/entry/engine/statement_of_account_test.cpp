@@ -2,7 +2,10 @@
 // account's balance, document kinds, payment lines and instalments.
 #include "entry/engine/statement_of_account.h"
 
+#include <optional>
+
 #include "entry/engine/inquiry_names.h"
+#include "common/dates.h"
 #include "inquiry_fixture.h"
 #include "support/query_plans.h"
 
@@ -40,10 +43,11 @@ class StatementTest : public InquiryTest {
     f.titleNames.insert("BON", "Bonifico bancario");
     return f;
   }
-  static const StatementLine* Find(const Statement& s, const QString& section, const QString& note) {
+  // The lines are built when read: a found one is a copy.
+  static std::optional<StatementLine> Find(const Statement& s, const QString& section, const QString& note) {
     for (const StatementLine& l : s.lines)
-      if (l.TIPODOC == section && l.NOTERIF == note) return &l;
-    return nullptr;
+      if (l.TIPODOC == section && l.NOTERIF == note) return l;
+    return std::nullopt;
   }
 };
 
@@ -53,21 +57,21 @@ TEST_F(StatementTest, TheRangesAddUpToTheAccountBalanceWithAndWithoutPaymentLine
     EXPECT_EQ(s.TOTDAPAGARE, C(1700));
     EXPECT_EQ(s.TOTPAGATO, C(350)) << "the advances count as paid";
     EXPECT_EQ(s.TOTSALDO, C(1350));
-    const StatementLine* carried = Find(s, "0", "Riporti ->");
-    ASSERT_NE(carried, nullptr);
+    const std::optional<StatementLine> carried = Find(s, "0", "Riporti ->");
+    ASSERT_TRUE(carried.has_value());
     EXPECT_EQ(carried->DATDOC, QDate(2011, 1, 31));
     EXPECT_EQ(carried->SALDO, paymentLines ? C(1000) : C(700)) << paymentLines;
-    const StatementLine* later = Find(s, "2", "Operaz. successive ->");
-    ASSERT_NE(later, nullptr);
+    const std::optional<StatementLine> later = Find(s, "2", "Operaz. successive ->");
+    ASSERT_TRUE(later.has_value());
     EXPECT_EQ(later->DATDOC, QDate(2011, 5, 1));
     EXPECT_EQ(later->DAPAGARE, C(200));
-    ASSERT_NE(Find(s, "2", "Residuo c/anticipi ->"), nullptr);
+    ASSERT_TRUE(Find(s, "2", "Residuo c/anticipi ->").has_value());
     Currency lastOfSection2;
     for (const StatementLine& l : s.lines)
       if (l.TIPODOC == "2") lastOfSection2 = l.SALDO;
     EXPECT_EQ(lastOfSection2, s.TOTSALDO) << paymentLines;
-    const StatementLine* totals = Find(s, "3", "Totali ->");
-    ASSERT_NE(totals, nullptr);
+    const std::optional<StatementLine> totals = Find(s, "3", "Totali ->");
+    ASSERT_TRUE(totals.has_value());
     EXPECT_EQ(totals->IDDOC, 0) << "picking the totals returns no document";
     // The same sums by plain SQL.
     EXPECT_EQ(totals->DAPAGARE,
@@ -77,10 +81,10 @@ TEST_F(StatementTest, TheRangesAddUpToTheAccountBalanceWithAndWithoutPaymentLine
 
 TEST_F(StatementTest, PaymentLinesCarryTheirTitleAndTheItemsDocument) {
   const Statement s = Load(Around(true));
-  const StatementLine* payment = nullptr;
+  std::optional<StatementLine> payment;
   for (const StatementLine& l : s.lines)
-    if (l.TIPORIGO == "3") payment = &l;
-  ASSERT_NE(payment, nullptr);
+    if (l.TIPORIGO == "3") payment = l;
+  ASSERT_TRUE(payment.has_value());
   EXPECT_EQ(payment->DATDOC, QDate(2011, 2, 20));
   EXPECT_EQ(payment->DESDOC, "Bonifico bancario");
   EXPECT_EQ(payment->NRDOC, "1") << "the open item's number";
@@ -104,8 +108,8 @@ TEST_F(StatementTest, WithoutDatesEverythingIsInThePeriodAndInstalmentsFollow) {
   f.account = "C-00012";
   f.nonZeroOnly = true;
   const Statement s = Load(f);
-  EXPECT_EQ(Find(s, "0", "Riporti ->"), nullptr);
-  EXPECT_EQ(Find(s, "2", "Operaz. successive ->"), nullptr);
+  EXPECT_FALSE(Find(s, "0", "Riporti ->").has_value());
+  EXPECT_FALSE(Find(s, "2", "Operaz. successive ->").has_value());
   int documents = 0, instalments = 0;
   bool heading = false;
   for (const StatementLine& l : s.lines) {
@@ -159,6 +163,48 @@ TEST_F(StatementTest, OtherAccountsHaveNoAdvancesAndFiltersAreRefusedOrBound) {
   EXPECT_TRUE(s.TOTDAPAGARE.IsZero());
 }
 
+TEST_F(StatementTest, ALongStatementRunsItsBalanceAcrossPagesAndHoldsFewOfThem) {
+  // More documents and payment lines than the cached pages hold, each
+  // item's payments also in its totals, as the posting engine keeps them.
+  const int documents = ListRowPages::kPageRows * (ListRowPages::kCachedPages + 2) / 2;
+  {
+    NestedTransaction tx(Db());
+    for (int n = 0; n < documents; ++n) {
+      const QString date = SqlDate(QDate(2011, 1, 1).addDays(n % 360));
+      const double total = 100 + n % 7, advance = n % 3, paid = 10 + n % 5, allowance = n % 2;
+      Exec("INSERT INTO NEWPART (IDDOC, TIPOPART, KEYCONTO, DATDOC, NRDOC, TOTPART, ACCONTO, TOTPAGAMENTI, TOTABBUONI, "
+           "SALDO) VALUES (?, 'C', 'C-00013', ?, ?, ?, ?, ?, ?, ?)",
+           {10000 + n, date, QString::number(n + 1), total, advance, paid, allowance, total - advance - paid - allowance});
+      Exec("INSERT INTO NEWPAGRIG (IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, DATPAG, PAGAMENTI, ABBUONI) "
+           "VALUES (?, 1, ?, 1, 'C-00013', ?, ?, ?)",
+           {20000 + n, 10000 + n, date, paid, allowance});
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  StatementFilter f;
+  f.account = "C-00013";
+  f.from = QDate(2011, 2, 1);
+  f.to = QDate(2011, 11, 30);
+  f.nonZeroOnly = false;
+  const Statement s = Load(f);
+  Currency running;
+  int periodLines = 0;
+  QDate previous;
+  for (const StatementLine& l : s.lines) {
+    if (l.TIPODOC > "2") break;
+    running += l.DAPAGARE - l.PAGATO - l.ABBUONI;
+    EXPECT_EQ(l.SALDO, running) << l.TIPODOC.toStdString() << " " << l.IDDOC;
+    if (l.TIPODOC != "1") continue;
+    ++periodLines;
+    EXPECT_LE(previous, l.DATDOC);
+    previous = l.DATDOC;
+  }
+  EXPECT_EQ(running, s.TOTSALDO);
+  EXPECT_EQ(periodLines, Value("SELECT COUNT(*) FROM NEWPART WHERE KEYCONTO = 'C-00013' AND DATDOC BETWEEN "
+                               "'2011-02-01' AND '2011-11-30'").toInt() * 2);
+  EXPECT_LE(s.lines.CachedPages(), ListRowPages::kCachedPages);
+}
+
 TEST(StatementCaptions, DocumentKindAndSettlementWords) {
   struct Case {
     const char* nrdoc;
@@ -191,6 +237,8 @@ TEST_F(StatementTest, ItsReadsSeekAndNeverScanTheOpenItems) {
         Statement s;
         EXPECT_TRUE(LoadStatement(Company(), f, &s));
         EXPECT_TRUE(LoadStatement(Company(), Around(false), &s));
+        // Walking the lines reads their pages.
+        for (const StatementLine& l : s.lines) EXPECT_FALSE(l.TIPODOC.isEmpty());
       },
       "NEWPART|NEWPAGRIG|NEWSCAD|NEWPAG");
   EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();

@@ -104,6 +104,10 @@ TEST_F(WithholdingInquiryTest, ItsReadsSeekOnTheWithholdingRecords) {
         f.from = QDate(2011, 2, 1);
         WithholdingList list;
         EXPECT_TRUE(LoadWithholdingDocuments(Company(), f, &list));
+        f.account.clear();
+        f.to = QDate(2011, 6, 30);
+        Company().MutableParacon().openItemsOff = false;
+        EXPECT_TRUE(LoadWithholdingDocuments(Company(), f, &list));
       },
       "COMPTER|NEWPART|VERSTRIB");
   EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 #include "data/ado_connection.h"
 #include "entry/windows/side_dialog.h"
@@ -27,6 +28,8 @@ class FakeSideDialog : public TSideDialog {
   std::function<void(qint64)> duringSave;
   SideDialogDocument received;
   int executions = 0;
+  // What a successful save or delete has for the operator.
+  QStringList says;
 
   Outcome LoadForDocument(qint64 iddoc) override { return Call("load", iddoc); }
   void ClearDialog() override { *log_ << name_ + " clear"; }
@@ -40,12 +43,25 @@ class FakeSideDialog : public TSideDialog {
     journalAffected_ = touchesJournal;
     return true;
   }
+  // The silent preparation confirms as an OK would.
+  bool PrepareDialog() override {
+    *log_ << name_ + " prepare";
+    confirmed_ = toSave_ = true;
+    journalAffected_ = touchesJournal;
+    return true;
+  }
   Outcome SaveForDocument(qint64 iddoc) override {
     const Outcome r = Call("save", iddoc);
     if (r && duringSave) duringSave(iddoc);
+    if (r) pending_ << says;
     return r;
   }
-  Outcome DeleteForDocument(qint64 iddoc) override { return Call("delete", iddoc); }
+  Outcome DeleteForDocument(qint64 iddoc) override {
+    const Outcome r = Call("delete", iddoc);
+    if (r) pending_ << says;
+    return r;
+  }
+  QStringList TakeMessages() override { return std::exchange(pending_, {}); }
   bool ConfirmedFor(const SideDialogDocument& document) const override {
     return confirmed_ && (!fits || fits(document));
   }
@@ -67,6 +83,7 @@ class FakeSideDialog : public TSideDialog {
   }
   QString name_;
   QStringList* log_;
+  QStringList pending_;
 };
 
 }  // namespace crv::testing

@@ -1,11 +1,18 @@
 // The Intrastat dialog of a sale: proposals of a new document, the rows it
 // writes and reads back, the values it remembers, and a stale services
 // invoice asking to be confirmed again.
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "../../ledger/windows/register_window_fixture.h"
 #include "books/company_values.h"
+#include "common/folders.h"
+#include "common/program_identity.h"
+#include "framework/dataset_model.h"
+#include "framework/grids/mdb_grid.h"
 #include "data/nested_transaction.h"
 #include "entry/windows/intrastat_dialog.h"
 #include "framework/mcheck_box.h"
@@ -165,6 +172,33 @@ TEST_F(IntrastatDialog, CancelGivesTheLinesBack) {
   dialog.SetDocument(Sale());
   EXPECT_FALSE(dialog.Execute(true, sfVAR));
   EXPECT_EQ(dialog.MOVINTRA_MEM.RecordCount(), 1);
+}
+
+TEST_F(IntrastatDialog, TheLinesShowTheirTitlesAndTheNomenclatureTinted) {
+  TWinDlgIntra dialog("1");
+  QStringList titles;
+  QColor nomenclature;
+  for (const TGridColumn& c : dialog.ListaIntra->Model()->Columns()) {
+    titles << dialog.ListaIntra->Model()->headerData(int(titles.size()), Qt::Horizontal, Qt::DisplayRole).toString();
+    if (c.FieldName == "NOMENC") nomenclature = c.Color;
+  }
+  EXPECT_EQ(titles, QStringList({"Totale", "Totale in valuta", "Nomenclatura", "Massa netta", "Unità suppl.",
+                                 "Valore statist."}));
+  EXPECT_EQ(nomenclature, QColor(0xE2, 0xE4, 0xDA));
+}
+
+// The documentation button works only where the year's documents are.
+TEST_F(IntrastatDialog, TheDocumentationButtonNeedsTheYearsFolder) {
+  QTemporaryDir root;
+  const QString saved = DataRoot;
+  DataRoot = root.path();
+  TWinDlgIntra without("1");
+  ASSERT_TRUE(QDir().mkpath(root.filePath(QString("FISCALI/FISC%1/DOCUMENTI/STA").arg(ProgramYear))));
+  TWinDlgIntra with("1");
+  DataRoot = saved;
+  EXPECT_FALSE(without.BHELP->isEnabled());
+  EXPECT_TRUE(with.BHELP->isEnabled());
+  EXPECT_EQ(with.BHELP->text(), "Consulta documentaz.");
 }
 
 }  // namespace

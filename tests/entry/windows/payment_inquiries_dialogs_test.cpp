@@ -3,8 +3,13 @@
 // the withholding payment stored from a line.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "../../ledger/windows/register_window_fixture.h"
 #include "books/company_context.h"
@@ -139,6 +144,88 @@ TEST_F(PaymentInquiries, WithholdingF24LineAndAPaymentStoredFromALine) {
   EXPECT_FALSE(customers.Dettagli.FieldByName("TOTRITVER")->Visible) << "customers' documents: no payment columns";
   EXPECT_FALSE(customers.BVERSRIT->isEnabled());
   customers.EndRun(false);
+}
+
+// A list longer than many pages: found, exported and picked whole.
+TEST_F(PaymentInquiries, ALongListIsSearchedExportedAndPickedAcrossItsPages) {
+  constexpr int kOperations = 1500;
+  Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                      "INSERT INTO NEWPAG (IDDOC, DATPAG, TIPOOPE, KEYCONTO, TOTINC, TOTPAG, TOTINSOLUTO, TOTSTORNI, "
+                      "TOTDOC, OKNOTACRED) SELECT 1000 + i, '2011-06-01', 1, 'C-00012', 1, 0, 0, 0, 1, 0 FROM n")
+           .arg(kOperations));
+  TWinDlgMovPag dialog;
+  dialog.Begin("INC", "");
+  dialog.show();
+  Settle();
+  ASSERT_EQ(dialog.Dettagli.RecordCount(), 1 + kOperations + 1) << "the first operation, the new ones, the totals";
+  EXPECT_EQ(dialog.TOTOPE->Value(), Currency::FromUnits(300 + kOperations));
+  ASSERT_TRUE(dialog.Dettagli.Locate("IDDOC", 1000 + kOperations - 7));
+  EXPECT_EQ(dialog.Dettagli.RecNo(), kOperations - 6);
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath("incassi.csv");
+  dialog.ChooseFile = [&](const QString&, int* filter) {
+    *filter = 2;
+    return file;
+  };
+  dialog.BEXPORT->click();
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << Errors().toStdString();
+  const QList<QByteArray> lines = written.readAll().split('\n');
+  ASSERT_EQ(lines.size(), 1 + kOperations + 2 + 1) << "titles, every row, the empty end";
+  EXPECT_TRUE(lines.at(kOperations + 1).startsWith(QByteArray::number(1000 + kOperations) + ";"));
+
+  ASSERT_TRUE(dialog.Dettagli.Locate("IDDOC", 1000 + kOperations));
+  dialog.EndRun(true);
+  EXPECT_EQ(dialog.PickedDocument, 1000 + kOperations);
+}
+
+// A read that fails shows the engine's text and leaves the list empty,
+// whichever dialog and whatever way the load was asked for.
+TEST_F(PaymentInquiries, AFailedReadShowsItsErrorAndLeavesTheListEmpty) {
+  struct Case {
+    const char* table;
+    std::function<std::unique_ptr<TInquiryFrame>()> open;
+  };
+  const Case cases[] = {
+      {"NEWSCAD",
+       [] {
+         auto d = std::make_unique<TWinDlgMovScad>();
+         d->Begin("C", "");
+         return std::unique_ptr<TInquiryFrame>(std::move(d));
+       }},
+      {"NEWPAG",
+       [] {
+         auto d = std::make_unique<TWinDlgMovPag>();
+         d->Begin("INC", "C-00012");
+         return std::unique_ptr<TInquiryFrame>(std::move(d));
+       }},
+      {"COMPTER",
+       [] {
+         auto d = std::make_unique<TWinDlgInfoCompter>();
+         d->Begin("F", "");
+         return std::unique_ptr<TInquiryFrame>(std::move(d));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::unique_ptr<TInquiryFrame> dialog = c.open();
+    dialog->show();
+    Settle();
+    ASSERT_FALSE(dialog->Dettagli.IsEmpty());
+    Exec(QStringLiteral("ALTER TABLE %1 RENAME TO MISSING_%1").arg(c.table));
+    boxes.errors.clear();
+    dialog->BLOAD->click();
+    Settle();
+    EXPECT_FALSE(boxes.errors.isEmpty());
+    EXPECT_TRUE(dialog->Dettagli.IsEmpty());
+    EXPECT_FALSE(dialog->Loaded);
+    EXPECT_FALSE(dialog->BPRINT->isEnabled());
+    EXPECT_FALSE(dialog->BEXPORT->isEnabled());
+    dialog->EndRun(true);
+    EXPECT_FALSE(dialog->Picked);
+    Exec(QStringLiteral("ALTER TABLE MISSING_%1 RENAME TO %1").arg(c.table));
+  }
 }
 
 }  // namespace

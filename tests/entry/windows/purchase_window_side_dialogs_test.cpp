@@ -1,6 +1,11 @@
 // The purchase window and its side dialogs: what each dialog is asked and
 // when, with dialogs that record the calls.
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
 #include "fake_side_dialog.h"
+#include "framework/mcombo_box.h"
 #include "purchase_window_fixture.h"
 
 namespace crv {
@@ -256,6 +261,155 @@ TEST_F(PurchaseSideDialogs, DeletionTakesTheDialogRowsInTheSameTransaction) {
   Press(&w, Qt::Key_Delete);
   EXPECT_EQ(Count("MOVIVA"), 0) << Errors().toStdString();
   EXPECT_FALSE(dueDates->calledOutsideTransaction);
+}
+
+// A causal that opens an item and withholds, in a company keeping open
+// items: the flags come from the causal, as the operator would get them.
+class PurchaseOpenItemFlow : public PurchaseSideDialogs {
+ protected:
+  void SetUp() override {
+    PurchaseSideDialogs::SetUp();
+    Exec("UPDATE PARACON SET OKPARTITE = -1");
+    ASSERT_TRUE(LoadParacon("01").Ok());
+    Exec("UPDATE CAUIVA SET MODAGGPART = 1, OKRIT = -1 WHERE COD = 'FA'");
+  }
+};
+
+TEST_F(PurchaseOpenItemFlow, EnterOnTheGroupComputesTheDueDatesSilentlyThenOpensTheWithholding) {
+  TWinDOCACQ w;
+  FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
+  Fake(w, SideDialogSlot::Withholding, "r");
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  ASSERT_TRUE(w.Flags.OKRATE && w.Flags.OKCOMPTER);
+  EXPECT_TRUE(w.BRATE->isEnabled());
+  EXPECT_EQ(w.LAB_RATE->text(), "Rate");
+  log.clear();
+  const int before = w.Config->NrChangeNormal();
+  FocusOn(w.NRPART);
+  Press(w.NRPART, Qt::Key_Return);
+  // While adding the due dates are only computed; the withholding shows.
+  EXPECT_EQ(log.join(","), "s prepare,r edit");
+  EXPECT_EQ(dueDates->received.TOTFATT, Currency::FromUnits(1220));
+  EXPECT_EQ(w.Config->NrChangeNormal() - before, 2);
+  EXPECT_EQ(QApplication::focusWidget(), w.ListaMovcon);
+  // BRATE shows them.
+  log.clear();
+  w.BRATE->click();
+  EXPECT_EQ(log.join(","), "s edit");
+
+  // Changing the saved document, the group shows the due dates.
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_TRUE(w.BRATE->isEnabled()) << "read back with its flags";
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+  log.clear();
+  FocusOn(w.NRPART);
+  Press(w.NRPART, Qt::Key_Return);
+  EXPECT_EQ(log.join(","), "s edit,r edit");
+}
+
+TEST_F(PurchaseOpenItemFlow, ACancelledAssetsDialogKeepsTheFocusOnTheGroup) {
+  TWinDOCACQ w;
+  Fake(w, SideDialogSlot::DueDates, "s");
+  Fake(w, SideDialogSlot::Withholding, "r");
+  FakeSideDialog* assets = Fake(w, SideDialogSlot::Assets, "c");
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKCESP = true;
+  struct Case {
+    bool answer;
+    bool movesOn;
+  };
+  for (const Case c : {Case{false, false}, Case{true, true}}) {
+    assets->answer = c.answer;
+    FocusOn(w.NRPART);
+    Press(w.NRPART, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget() == w.ListaMovcon, c.movesOn) << c.answer;
+  }
+}
+
+TEST_F(PurchaseOpenItemFlow, LeavingTheVatRowsOpensTheirDialogsInOrderThenMovesOn) {
+  TWinDOCACQ w;
+  Fake(w, SideDialogSlot::UsedGoods, "u");
+  Fake(w, SideDialogSlot::Intrastat, "i");
+  Fake(w, SideDialogSlot::Accruals, "a");
+  Fake(w, SideDialogSlot::Assets, "c");
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  struct Case {
+    const char* name;
+    bool paymentOpen, groupOpen, assets;
+    QWidget* focus;
+    const char* calls;
+  };
+  const Case cases[] = {
+      {"payment choice first", true, true, false, w.PAGONLINE, "u edit,i edit,a edit"},
+      {"then the group", false, true, false, w.NRPART, "u edit,i edit,a edit"},
+      {"then the journal, assets first", false, false, true, w.ListaMovcon, "u edit,i edit,a edit,c edit"},
+  };
+  for (const Case& c : cases) {
+    w.Flags.OKBENIUSATI = w.Flags.OKINTRA = w.Flags.OKRATEI = true;
+    w.Flags.OKCESP = c.assets;
+    w.PAGONLINE->setEnabled(c.paymentOpen);
+    w.NRPART->setEnabled(c.groupOpen);
+    log.clear();
+    // Enter through the VAT row: the document adds up, so no new row.
+    FocusOn(w.ListaIva);
+    for (int i = 0; i < 12 && QApplication::focusWidget() == w.ListaIva; ++i) Press(w.ListaIva, Qt::Key_Return);
+    EXPECT_EQ(log.join(","), c.calls) << c.name;
+    EXPECT_EQ(QApplication::focusWidget(), c.focus) << c.name;
+  }
+}
+
+TEST_F(PurchaseSideDialogs, TheInformationLabelsShowTheLinksAndOpenOnlyALinkedDialog) {
+  TWinDOCACQ w;
+  Fake(w, SideDialogSlot::Accruals, "a");
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  auto* label = w.findChild<QLabel*>("LAB_RATEI");
+  auto* box = w.findChild<QCheckBox*>("OKRATEI");
+  ASSERT_TRUE(label && box);
+  log.clear();
+  QTest::mouseClick(label, Qt::LeftButton);
+  EXPECT_TRUE(log.isEmpty());
+  EXPECT_FALSE(box->isChecked());
+  // RATRISC "X" links the accruals.
+  testing::Retype(w.RATRISC, "X");
+  EXPECT_TRUE(w.Flags.OKRATEI);
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(label->font().underline());
+  QTest::mouseClick(label, Qt::LeftButton);
+  EXPECT_EQ(log.join(","), "a edit");
+}
+
+TEST_F(PurchaseSideDialogs, WhatTheSideRecordsSayIsShownOnlyAfterTheyCommitted) {
+  TWinDOCACQ w;
+  FakeSideDialog* withholding = Fake(w, SideDialogSlot::Withholding, "r");
+  FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
+  withholding->says = {"Scheda versamento ritenuta generata correttamente"};
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKCOMPTER = w.Flags.OKRATE = true;
+  ASSERT_TRUE(w.OpenWithholding());
+  ASSERT_TRUE(w.OpenDueDates());
+  // A save failing after the withholding wrote: rolled back, nothing said.
+  dueDates->failOn = "save";
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_EQ(Errors(), "s: errore save");
+  dueDates->failOn.clear();
+  boxes.errors.clear();
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Errors(), "Scheda versamento ritenuta generata correttamente");
+  // The deletion's, once it is done.
+  withholding->says = {"La scheda versamento ritenuta è stata eliminata"};
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(Count("MOVIVA"), 0);
+  EXPECT_EQ(Errors(), "La scheda versamento ritenuta è stata eliminata");
 }
 
 }  // namespace

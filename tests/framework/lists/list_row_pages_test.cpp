@@ -97,12 +97,41 @@ TEST_F(ListRowPagesTest, ModelFindsRowsOnFarPagesAndLeavesNoTableBehind) {
     EXPECT_EQ(model.LocatePartial({"NESSUNO"}, {"x"}), -1);
     ASSERT_TRUE(model.Load(def, &db, "SELECT MOVIM.ID FROM MOVIM WHERE ID < ?", {3}, {}, &error));
     EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(TempTables(), 1);  // the first query's rows went with it
+    // The first query's rows went with it; two rows stay in memory, no table.
+    EXPECT_EQ(TempTables(), 0);
     EXPECT_FALSE(model.Load(def, &db, "SELECT NESSUNA FROM MOVIM", {}, {}, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(model.rowCount(), 0);
   }
   EXPECT_EQ(TempTables(), 0);
+}
+
+TEST_F(ListRowPagesTest, AListThatFitsTheCachedPagesNeedsNoTableAndReadsTheSame) {
+  constexpr int kFits = ListRowPages::kPageRows * ListRowPages::kCachedPages;
+  struct Case {
+    int rows;
+    int tables;
+  } cases[] = {{kFits, 0}, {kFits + 1, 1}, {ListRowPages::kPageRows + 1, 0}, {0, 0}};
+  for (const Case& c : cases) {
+    ListRowPages pages;
+    QString error;
+    ASSERT_TRUE(pages.Load(&db, "SELECT ID, IMPORTO FROM MOVIM WHERE ID <= ? ORDER BY ID", {c.rows}, {2}, &error))
+        << error.toStdString();
+    EXPECT_EQ(pages.Count(), c.rows);
+    EXPECT_EQ(TempTables(), c.tables) << c.rows;
+    double sum = 0;
+    int next = 0;
+    pages.Scan(0, [&](int row, const QVariantList& v) {
+      EXPECT_EQ(row, next++);
+      EXPECT_EQ(v[0].toInt(), row + 1);
+      sum += ((row + 1) % 13) * 0.5;
+      EXPECT_DOUBLE_EQ(v[1].toDouble(), sum) << c.rows << " row " << row;
+      return true;
+    });
+    EXPECT_EQ(next, c.rows);
+    if (c.rows > 0) EXPECT_DOUBLE_EQ(pages.Value(c.rows - 1, 1).toDouble(), sum);
+    EXPECT_EQ(pages.Row(c.rows), QVariantList());
+  }
 }
 
 TEST_F(ListRowPagesTest, ClosedConnectionEndsThePagesQuietly) {

@@ -312,6 +312,16 @@ TEST_F(AccountCardTest, ItsReadsSeekAndNeverScanTheJournal) {
         EXPECT_TRUE(LoadAccountCard(Company(), f, &card));
         QString found;
         EXPECT_TRUE(NeighbourAccountWithMovements(Company(), "05-01-01", true, &found));
+        // Showing the first and last rows looks their counterparts up; a
+        // tick and the entry's details read single entries.
+        const AccountCardLine line = card.lines.At(card.carriedRow ? 1 : 0);
+        EXPECT_FALSE(card.lines.last().DESMOV.isEmpty());
+        QString stored;
+        EXPECT_TRUE(ToggleLineTick(Company(), line.IDDOC, line.IDRIG, &stored));
+        EXPECT_TRUE(ToggleLineTick(Company(), line.IDDOC, line.IDRIG, &stored));
+        EntryDetails details;
+        EXPECT_TRUE(LoadEntryDetails(Company(), line.IDDOC, &details));
+        EXPECT_GE(card.lines.IndexOfDocument(line.IDDOC), 0);
       },
       "MOVCON|GIOCON|SALDI");
   EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();

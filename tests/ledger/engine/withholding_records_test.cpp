@@ -2,7 +2,6 @@
 // a withholding on a supplier's fees keeps in step.
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
 #include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/tax_payments.h"
@@ -195,27 +194,36 @@ TEST_F(WithholdingRecordsTest, DeletingAWithholdingRemovesItsPaymentRecord) {
   EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(WithholdingRecordsTest, SyncOnItsOwnAsksThenWritesThenTells) {
+TEST_F(WithholdingRecordsTest, SyncOnItsOwnWritesOnlyWhenConfirmedAndReturnsWhatToTell) {
   TRecCompter r = Withholding(QDate(2010, 3, 10));
   QStringList messages;
   ASSERT_TRUE(Save(501, r, false, &messages));
-  ScriptedBoxes boxes;
-  boxes.answers = {true};
-  // Not while a transaction is open: nothing asked, nothing written.
+  // Not while a transaction is open: nothing written.
   {
     NestedTransaction tx(Db());
     QString out = "x";
-    EXPECT_FALSE(SyncWithholdingPayment(Company(), 501, &out));
-    EXPECT_TRUE(boxes.questions.isEmpty());
+    messages.clear();
+    EXPECT_FALSE(SyncWithholdingPayment(Company(), 501, true, &out, &messages));
+    EXPECT_EQ(out, "x");
+    EXPECT_TRUE(messages.isEmpty());
     tx.Rollback();
   }
-  QString out;
-  ASSERT_TRUE(SyncWithholdingPayment(Company(), 501, &out));
-  EXPECT_EQ(boxes.questions, QStringList{"Genera scheda versamento ritenuta in archivio versamenti?"});
+  EXPECT_EQ(Count("VERSTRIB"), 0);
+  // The caller asks first: the question is there for the loaded record.
+  ASSERT_TRUE(LoadCompter(Company(), 501));
+  EXPECT_EQ(WithholdingPaymentQuestion(), "Genera scheda versamento ritenuta in archivio versamenti?");
+  QString out = "x";
+  messages.clear();
+  ASSERT_TRUE(SyncWithholdingPayment(Company(), 0, false, &out, &messages));
+  EXPECT_TRUE(out.isEmpty());
+  EXPECT_TRUE(messages.isEmpty());
+  EXPECT_EQ(Count("VERSTRIB"), 0);
+  ASSERT_TRUE(SyncWithholdingPayment(Company(), 501, true, &out, &messages));
   ASSERT_FALSE(out.isEmpty());
   EXPECT_EQ(Value("SELECT IDCOMPTER FROM VERSTRIB WHERE COD = ?", {out}).toLongLong(), 501);
-  ASSERT_EQ(boxes.errors.size(), 1);
-  EXPECT_TRUE(boxes.errors.first().startsWith("Scheda versamento ritenuta generata correttamente"));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages.first().startsWith("Scheda versamento ritenuta generata correttamente"));
+  EXPECT_FALSE(Db().InTransaction());
 }
 
 TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {

@@ -1,0 +1,46 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include "common/currency.h"
+#include "common/outcome.h"
+
+namespace crv {
+
+class CompanyContext;
+class TDataSet;
+class TMemDataSet;
+
+// The assets a purchase buys: the rows of the asset register (CESPITINEW)
+// the purchase creates, kept in memory while the document is edited and
+// written with it.
+
+// What the asset card reads while it is opened for a purchase's assets:
+// the purchase's data and, for a new asset, the proposals (its cost, its
+// class and its balance-sheet account). The card reads it only while
+// active.
+struct TRecCespiti {
+  bool active = false;
+  bool newAsset = false;
+  Currency proposedCost;
+  QString CODGRP, CODSET, CODCAT;
+  QString proposedAccount;
+  QString CODFOR;
+  int NRPROT = 0;
+  QDate DATREG;
+  QString NRDOC, SERIE;
+  QDate DATDOC;
+  QString CODCENTRO, UNIPRO;
+  Currency amount1, amount2, value;
+};
+extern TRecCespiti RecCespiti;
+
+// The in-memory asset rows: every column of CESPITINEW, ordered by COD.
+Outcome DefineBoughtAssetSet(CompanyContext& company, TMemDataSet& rows);
+
+// Before the purchase is written: every row takes the purchase's IDDOC
+// (when above 0), supplier, protocol, dates, number, series, cost centre,
+// and is held as property (TITUTI 0). The set keeps its current row.
+void PrepareBoughtAssetRows(TDataSet& rows, qint64 iddoc, const TRecCespiti& purchase);
+
+}  // namespace crv

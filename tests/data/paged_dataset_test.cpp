@@ -1,0 +1,80 @@
+// A read-only dataset over rows kept elsewhere: rows are read only when
+// shown, searched or walked; the dataset refuses edits; a change of the
+// source's values shows without reading the list again.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "data/db_errors.h"
+#include "data/field.h"
+#include "data/paged_dataset.h"
+
+namespace crv {
+namespace {
+
+class PagedDataSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ds.FieldDefs().Add("NR", ftInteger);
+    ds.FieldDefs().Add("DES", ftString, 20);
+    ds.FieldDefs().Add("IMPORTO", ftFloat);
+    ds.Open();
+  }
+  void Show(int count) {
+    ds.SetRows(count, [this](int row, TRecordBuffer& values) {
+      read << row;
+      ds.Put(values, "NR", row + 1);
+      ds.Put(values, "DES", marks.value(row, QStringLiteral("riga %1").arg(row + 1)));
+      ds.Put(values, "IMPORTO", (row + 1) * 1.5);
+    });
+  }
+  TPagedDataSet ds;
+  QSet<int> read;
+  QHash<int, QString> marks;
+};
+
+TEST_F(PagedDataSetTest, ReadsOnlyTheRowsAskedFor) {
+  Show(1000000);
+  EXPECT_EQ(ds.RecordCount(), 1000000);
+  EXPECT_EQ(ds.FieldByName("NR")->AsInteger(), 1);
+  ds.Last();
+  EXPECT_EQ(ds.FieldByName("NR")->AsInteger(), 1000000);
+  EXPECT_DOUBLE_EQ(ds.FieldByName("IMPORTO")->AsFloat(), 1500000.0);
+  TRecordBuffer row;
+  ASSERT_TRUE(ds.ReadRecord(500000, row));
+  EXPECT_EQ(row[1].toString(), "riga 500000");
+  EXPECT_LT(read.size(), 10);
+}
+
+TEST_F(PagedDataSetTest, WalksLocatesAndStaysEmptyWithoutRows) {
+  Show(50);
+  int walked = 0;
+  for (ds.First(); !ds.Eof(); ds.Next()) ++walked;
+  EXPECT_EQ(walked, 50);
+  ASSERT_TRUE(ds.Locate("DES", "riga 37"));
+  EXPECT_EQ(ds.RecNo(), 37);
+  EXPECT_FALSE(ds.Locate("DES", "riga 51"));
+  ds.ClearRows();
+  EXPECT_TRUE(ds.IsEmpty());
+  EXPECT_TRUE(ds.Eof());
+}
+
+TEST_F(PagedDataSetTest, RefusesEditsAndShowsTheSourcesChanges) {
+  Show(5);
+  ds.SetRecNo(3);
+  EXPECT_THROW(
+      {
+        ds.Edit();
+        ds.FieldByName("DES")->SetAsString("altro");
+        ds.Post();
+      },
+      EDatabaseError);
+  if (ds.State() != dsBrowse) ds.Cancel();
+  marks.insert(2, "spuntata");
+  ds.RowsChanged();
+  EXPECT_EQ(ds.RecNo(), 3);
+  EXPECT_EQ(ds.FieldByName("DES")->AsString(), "spuntata");
+}
+
+}  // namespace
+}  // namespace crv
