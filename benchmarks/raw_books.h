@@ -60,6 +60,7 @@ class RawCompany {
     sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
   }
   static void Text(sqlite3_stmt* st, int i, const QString& text) { Text(st, i, text.toUtf8()); }
+  static void Text(sqlite3_stmt* st, int i, const char* text) { Text(st, i, QByteArray(text)); }
   static void Date(sqlite3_stmt* st, int i, const QDate& d) { Text(st, i, d.toString("yyyy-MM-dd")); }
   static bool Run(sqlite3_stmt* st) {
     const int rc = sqlite3_step(st);
