@@ -135,6 +135,15 @@ TEST_F(RoutinesTest, RegisterLoaders) {
   EXPECT_FALSE(LoadCurrentSupplier(""));
   EXPECT_FALSE(RecCodrit.found);  // a cleared supplier clears its withholding code
 
+  // The customer's defaults for its documents and its opt-outs.
+  Exec("INSERT INTO CLIENTI (COD, DES, STATO, DISABLE, NOINTRA, CODIVA, CODPAG, CONTROPARTITA) VALUES "
+       "('C1', 'Rossi', 'FR', -1, 'X', '22', 'P30', '70-01-02')");
+  ASSERT_TRUE(LoadCurrentCustomer("C1"));
+  EXPECT_TRUE(RecCodCli.DISABLE);
+  EXPECT_EQ(QStringList({RecCodCli.STATO, RecCodCli.NOINTRA, RecCodCli.CODIVA, RecCodCli.CODPAG,
+                         RecCodCli.CONTROPARTITA}),
+            QStringList({"FR", "X", "22", "P30", "70-01-02"}));
+
   Exec("INSERT INTO CODIVA (COD, DES, DESIVA, PERCIVA) VALUES ('20', 'Iva 20', 'Aliquota 20', 20)");
   ASSERT_TRUE(LoadCurrentVatCode("20"));
   EXPECT_EQ(RecIva.PERCIVA, Currency::FromUnits(20));
