@@ -3,11 +3,14 @@
 // source's values shows without reading the list again.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "data/db_errors.h"
 #include "data/field.h"
 #include "data/paged_dataset.h"
+#include "data/table_tools.h"
 
 namespace crv {
 namespace {
@@ -74,6 +77,24 @@ TEST_F(PagedDataSetTest, RefusesEditsAndShowsTheSourcesChanges) {
   ds.RowsChanged();
   EXPECT_EQ(ds.RecNo(), 3);
   EXPECT_EQ(ds.FieldByName("DES")->AsString(), "spuntata");
+}
+
+TEST_F(PagedDataSetTest, AnExportWalksEveryRowOnceInOrder) {
+  // Long enough for the file to be written in several pieces.
+  constexpr int kRows = 5000;
+  Show(kRows);
+  QTemporaryDir dir;
+  const QString csv = dir.filePath("lista.csv");
+  ASSERT_TRUE(WriteGridFile(ds, csv, 1));
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), kRows + 1);
+  EXPECT_EQ(lines[0], "NR;DES;IMPORTO");
+  for (int row : {0, 1234, kRows - 1})
+    EXPECT_TRUE(lines[row + 1].startsWith(QStringLiteral("%1;riga %1;").arg(row + 1))) << lines[row + 1].toStdString();
+  EXPECT_EQ(read.size(), kRows);
+  EXPECT_EQ(ds.RecNo(), 1);
 }
 
 }  // namespace

@@ -26,12 +26,9 @@ inline QStringList TableScansOf(sqlite3* handle, const std::function<void()>& wo
   const QRegularExpression scan(QStringLiteral("\\bSCAN (%1)\\b").arg(tables));
   QStringList found;
   for (const std::string& text : statements) {
-    // A list read into pages runs its query once as CREATE TEMP TABLE ... AS
-    // SELECT: that query is the one to check. The reads of the page table
-    // itself (gone by now) are rowid ranges of its own copy.
-    std::string sql = text;
-    const std::size_t as = sql.find(" AS SELECT ");
-    if (sql.rfind("CREATE TEMP TABLE ", 0) == 0 && as != std::string::npos) sql = sql.substr(as + 4);
+    // A list read into pages runs its query once, as it stands; the reads of
+    // a long list's page table (gone by now) are rowid ranges of its copy.
+    const std::string& sql = text;
     const bool read = sql.rfind("SELECT", 0) == 0 || sql.rfind("WITH", 0) == 0;
     if (!read || sql.find(" FROM temp.") != std::string::npos) continue;
     sqlite3_stmt* stmt = nullptr;

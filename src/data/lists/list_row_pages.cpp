@@ -3,6 +3,8 @@
 #include "data/ado_connection.h"
 #include "data/sql_statement.h"
 
+#include <sqlite3.h>
+
 namespace crv {
 
 namespace {
@@ -51,92 +53,121 @@ bool ListRowPages::Load(TMAdoConnection* connection, const QString& sql, const Q
     pages_.clear();
     recent_.clear();
   });
-  {
-    SqlStatement st(*connection, sql);
-    if (!st.IsValid() || !st.Bind(values)) {
-      if (error) *error = st.LastError();
-      Clear();
-      return false;
-    }
-    names_ = st.ColumnNames();
-    for (int f : runningTotalFields)
-      if (f >= 1 && f <= names_.size()) totalFields_ << f - 1;
-    // A list that fits in the pages kept in memory is read straight into
-    // them, once: no copy of its rows is needed.
-    if (ReadResident(st, error)) return true;
-    if (st.HasError()) {
-      if (error) *error = st.LastError();
-      Clear();
-      return false;
-    }
-  }
-  TMAdoConnection::ReleaseHeldReads();
-  const QString table = QStringLiteral("crv_list_rows_%1").arg(++g_tableNumber);
-  if (!connection->Execute(QStringLiteral("CREATE TEMP TABLE ") + table + QStringLiteral(" AS ") + sql, values)) {
-    if (error) *error = connection->LastError();
+  auto fail = [&](const QString& text) {
+    if (error) *error = text;
     Clear();
     return false;
-  }
-  table_ = table;
-  bool ok = false;
-  count_ = connection->SelectValue(QStringLiteral("SELECT COUNT(*) FROM temp.") + table_, {}, &ok).toInt();
-  if (!ok) {
-    if (error) *error = connection->LastError();
-    Clear();
-    return false;
-  }
-  if (!totalFields_.isEmpty()) {
-    // One pass keeps the totals before each page; a page then needs only itself.
-    QList<double> totals(totalFields_.size(), 0.0);
-    ReadRange(0, count_ - 1, [&](int row, QVariantList& v) {
-      if (row % kPageRows == 0) pageTotals_ << totals;
-      for (int i = 0; i < totalFields_.size(); ++i) totals[i] += v.value(totalFields_.at(i)).toDouble();
-      return true;
-    });
-  }
-  return true;
-}
-
-bool ListRowPages::ReadResident(SqlStatement& st, QString* error) {
+  };
+  SqlStatement st(*connection, sql);
+  if (!st.IsValid() || !st.Bind(values)) return fail(st.LastError());
+  names_ = st.ColumnNames();
+  for (int f : runningTotalFields)
+    if (f >= 1 && f <= names_.size()) totalFields_ << f - 1;
+  // A list that fits in the pages kept in memory is read straight into
+  // them; a longer one goes on into a temporary table. Either way the query
+  // runs once.
   const int limit = kPageRows * kCachedPages;
   const int n = st.ColumnCount();
-  QList<double> totals(totalFields_.size(), 0.0);
-  Page page;
-  int row = 0;
+  QList<QVariantList> head;
+  bool longer = false;
   while (st.Step()) {
-    if (row == limit) {
-      // Longer than the memory kept for it: the caller copies it instead.
-      pages_.clear();
-      recent_.clear();
-      pageTotals_.clear();
-      return false;
+    if (head.size() == limit) {
+      longer = true;
+      break;
     }
-    if (row % kPageRows == 0 && !totalFields_.isEmpty()) pageTotals_ << totals;
     QVariantList v;
     v.reserve(n);
     for (int i = 0; i < n; ++i) v << st.Value(i);
-    if (!totalFields_.isEmpty()) ApplyTotals(v, totals);
-    page << std::move(v);
-    if (++row % kPageRows == 0) {
-      pages_.insert(row / kPageRows - 1, std::move(page));
-      recent_ << row / kPageRows - 1;
-      page = Page();
-    }
+    head << std::move(v);
   }
-  if (st.HasError()) {
-    if (error) *error = st.LastError();
-    pages_.clear();
-    recent_.clear();
-    pageTotals_.clear();
+  if (st.HasError()) return fail(st.LastError());
+  if (!longer) {
+    KeepResident(head);
+    return true;
+  }
+  QString copyError;
+  if (!CopyToTable(st, head, &copyError)) return fail(copyError);
+  return true;
+}
+
+void ListRowPages::KeepResident(QList<QVariantList>& rows) {
+  QList<double> totals(totalFields_.size(), 0.0);
+  for (int row = 0; row < rows.size(); ++row) {
+    const int page = row / kPageRows;
+    if (row % kPageRows == 0) {
+      if (!totalFields_.isEmpty()) pageTotals_ << totals;
+      recent_ << page;
+    }
+    if (!totalFields_.isEmpty()) ApplyTotals(rows[row], totals);
+    pages_[page] << std::move(rows[row]);
+  }
+  count_ = int(rows.size());
+  resident_ = true;
+}
+
+bool ListRowPages::CopyToTable(SqlStatement& st, const QList<QVariantList>& head, QString* error) {
+  // A pending read of the connection would keep the table locked.
+  TMAdoConnection::ReleaseHeldReads();
+  const QString table = QStringLiteral("crv_list_rows_%1").arg(++g_tableNumber);
+  QStringList columns, marks;
+  for (int i = 0; i < names_.size(); ++i) {
+    columns << QStringLiteral("c%1").arg(i);
+    marks << QStringLiteral("?");
+  }
+  if (!connection_->Execute(QStringLiteral("CREATE TEMP TABLE ") + table + QStringLiteral(" (") + columns.join(',') +
+                            QStringLiteral(")"))) {
+    *error = connection_->LastError();
     return false;
   }
-  if (!page.isEmpty()) {
-    pages_.insert(row / kPageRows, std::move(page));
-    recent_ << row / kPageRows;
+  table_ = table;
+  // One transaction for the copy (nested in the caller's, if any).
+  if (!connection_->Execute(QStringLiteral("SAVEPOINT crv_list_rows"))) {
+    *error = connection_->LastError();
+    return false;
+  }
+  SqlStatement insert(*connection_, QStringLiteral("INSERT INTO temp.") + table + QStringLiteral(" VALUES (") +
+                                        marks.join(',') + QStringLiteral(")"));
+  QList<double> totals(totalFields_.size(), 0.0);
+  int row = 0;
+  auto pageStart = [&] {
+    if (row % kPageRows == 0 && !totalFields_.isEmpty()) pageTotals_ << totals;
+  };
+  bool ok = insert.IsValid();
+  for (const QVariantList& v : head) {
+    if (!ok) break;
+    pageStart();
+    for (int i = 0; i < totalFields_.size(); ++i) totals[i] += v.value(totalFields_.at(i)).toDouble();
+    ok = insert.Execute(v);
+    ++row;
+  }
+  if (!ok) *error = insert.LastError();
+  // The statement stands on the first row not taken yet; the rest goes
+  // across value by value, without conversions.
+  sqlite3_stmt* from = st.Handle();
+  sqlite3_stmt* to = insert.Handle();
+  const int n = int(names_.size());
+  if (ok) {
+    do {
+      pageStart();
+      for (int i = 0; i < totalFields_.size(); ++i) totals[i] += sqlite3_column_double(from, totalFields_.at(i));
+      sqlite3_reset(to);
+      for (int c = 0; c < n; ++c) sqlite3_bind_value(to, c + 1, sqlite3_column_value(from, c));
+      ok = sqlite3_step(to) == SQLITE_DONE;
+      ++row;
+    } while (ok && st.Step());
+    if (!ok) *error = QString::fromUtf8(sqlite3_errmsg(connection_->Handle()));
+    sqlite3_reset(to);
+  }
+  if (ok && st.HasError()) {
+    ok = false;
+    *error = st.LastError();
+  }
+  if (!connection_->Execute(QStringLiteral("RELEASE crv_list_rows")) && ok) {
+    ok = false;
+    *error = connection_->LastError();
   }
   count_ = row;
-  resident_ = true;
-  return true;
+  return ok;
 }
 
 bool ListRowPages::ReadRange(int first, int last,

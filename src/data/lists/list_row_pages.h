@@ -11,12 +11,12 @@ namespace crv {
 class SqlStatement;
 class TMAdoConnection;
 
-// The rows of one list query, read a page at a time. A list that fits in
-// the cached pages is read into them once; a longer one runs once into a
-// temporary table of its connection, in the query's order, so a list of
-// any length costs a few cached pages of memory, every page read is a rowid
-// range, and scrolling, finding and exporting all see the same order (ties
-// of the ORDER BY included).
+// The rows of one list query, read a page at a time. The query runs once:
+// a list that fits in the cached pages stays in them; a longer one is
+// copied, in the query's order, into a temporary table of its connection,
+// so a list of any length costs a few cached pages of memory, every page
+// read is a rowid range, and scrolling, finding and exporting all see the
+// same order (ties of the ORDER BY included).
 class ListRowPages {
  public:
   static constexpr int kPageRows = 256;
@@ -46,9 +46,11 @@ class ListRowPages {
  private:
   using Page = QList<QVariantList>;
   const Page* PageAt(int page) const;
-  // Reads the whole result into the pages when it fits them; false (and
-  // nothing kept) when it is longer or fails (the statement tells which).
-  bool ReadResident(SqlStatement& st, QString* error);
+  // The whole result, read, becomes the cached pages.
+  void KeepResident(QList<QVariantList>& rows);
+  // The rows read so far, then the rest of the statement's run, into a
+  // temporary table; the totals before each page on the way.
+  bool CopyToTable(SqlStatement& st, const QList<QVariantList>& head, QString* error);
   bool ReadRange(int first, int last, const std::function<bool(int row, QVariantList& values)>& take) const;
   void ApplyTotals(QVariantList& values, QList<double>& totals) const;
   void Drop();
