@@ -201,6 +201,27 @@ TEST_F(RoutinesTest, AccountingParameters) {
   EXPECT_TRUE(boxes.errors.isEmpty()) << "the caller shows the failures";
 }
 
+// Prints head with the company's name until its registry row holds one.
+TEST_F(RoutinesTest, RegistryNameFallsBackToTheCompanyName) {
+  Exec("INSERT INTO PARACON (COD, ANNOFISCALE, MESECHIUSURA) VALUES ('01', 2010, 12)");
+  CurrentCompanyName = "ROSSI SRL";
+  CompanyTown = "ROMA";
+  struct Case {
+    const char* registryRow;  // nullptr: no row
+    const char* name;
+  };
+  const Case cases[] = {{nullptr, "ROSSI SRL"},
+                        {"INSERT INTO ANADITTA (COD, RAGSOC) VALUES ('01', '  ')", "ROSSI SRL"},
+                        {"UPDATE ANADITTA SET RAGSOC = 'Rossi & C.'", "Rossi & C."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.registryRow ? c.registryRow : "no row");
+    if (c.registryRow) Exec(c.registryRow);
+    ASSERT_TRUE(LoadParacon("01"));
+    EXPECT_EQ(CompanyRegistryName, c.name);
+    EXPECT_EQ(CompanyTown, "");
+  }
+}
+
 TEST_F(RoutinesTest, RowRoutines) {
   TMemDataSet mem;
   mem.SetFieldsDefinitionItems({"IDDOC;3;0;0", "IDRIG;2;0;0"});
