@@ -2,8 +2,9 @@
 // withholding documents of one supplier, on the small and the large
 // company of the account card benchmark (inquiry_bench_companies.h),
 // against raw prepared sqlite3 statements doing the same reads. Each
-// iteration opens the three lists (sums and lines). Compare the large runs
-// with the small ones, and the engine with BM_Raw* of the same company.
+// iteration opens the three lists: their sums and their first page of
+// lines. Compare the large runs with the small ones, and the engine with
+// BM_Raw* of the same company.
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,6 +18,13 @@ namespace {
 
 using namespace crv;
 using bench::Company;
+
+template <typename Lines>
+qint64 FirstPage(const Lines& lines) {
+  const int n = qMin(lines.size(), int(ListRowPages::kPageRows));
+  for (int i = 0; i < n; ++i) benchmark::DoNotOptimize(lines.at(i));
+  return n;
+}
 
 void Engine(benchmark::State& state, Company& company) {
   if (!company.ok) return state.SkipWithError("company not built");
@@ -44,7 +52,8 @@ void Engine(benchmark::State& state, Company& company) {
     if (!LoadDueDates(*company.context, due, &a) || !LoadPayments(*company.context, payments, &b) ||
         !LoadWithholdingDocuments(*company.context, withholding, &c))
       state.SkipWithError("load failed");
-    lines = a.lines.size() + b.lines.size() + c.lines.size();
+    // The first page the window shows, made into lines.
+    lines = FirstPage(a.lines) + FirstPage(b.lines) + FirstPage(c.lines);
   }
   state.counters["lines"] = double(lines);
 }

@@ -5,6 +5,7 @@
 #include "books/company_context.h"
 #include "data/ado_query.h"
 #include "data/mem_dataset.h"
+#include "ledger/engine/entry_lines.h"
 
 namespace crv {
 
@@ -48,6 +49,22 @@ void PrepareBoughtAssetRows(TDataSet& rows, qint64 iddoc, const TRecCespiti& p) 
     rows.Post();
   }
   rows.GotoBookmark(at);
+}
+
+void AppendBoughtAssetLines(CompanyContext& company, TDataSet& lines, TDataSet& assets, int causalSign) {
+  if (assets.IsEmpty()) return;
+  const QString side = causalSign == 1 ? QStringLiteral("A") : QStringLiteral("D");
+  auto text = [&assets](const char* name) {
+    TField* f = assets.FindField(QString::fromLatin1(name));
+    return f ? f->AsString().trimmed() : QString();
+  };
+  const TBookmark at = assets.GetBookmark();
+  for (assets.First(); !assets.Eof(); assets.Next()) {
+    if (text("COD").isEmpty()) continue;
+    AppendEntryLine(company, lines, text("CONTOPATR"), side, text("UNIPRO"), text("DES"),
+                    assets.FieldByName(QStringLiteral("TOTACQ"))->AsCurrency());
+  }
+  assets.GotoBookmark(at);
 }
 
 }  // namespace crv

@@ -43,4 +43,10 @@ Outcome DefineBoughtAssetSet(CompanyContext& company, TMemDataSet& rows);
 // and is held as property (TITUTI 0). The set keeps its current row.
 void PrepareBoughtAssetRows(TDataSet& rows, qint64 iddoc, const TRecCespiti& purchase);
 
+// The journal lines of the assets bought, in place of the purchase's
+// taxable-amount lines: each asset's cost (TOTACQ) on its balance-sheet
+// account (CONTOPATR), credited when the causal's sign is 1 and debited
+// otherwise, with its description as note and its production unit.
+void AppendBoughtAssetLines(CompanyContext& company, TDataSet& lines, TDataSet& assets, int causalSign);
+
 }  // namespace crv

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include "data/lists/paged_lines.h"
+
 namespace crv {
 
 class TMAdoConnection;
@@ -24,5 +26,26 @@ struct InquiryWhere {
 // False with the engine's text in error.
 bool SelectRows(TMAdoConnection& db, const QString& sql, const QVariantList& values, QList<QVariantList>* rows,
                 QString* error);
+
+// The rows of a list query when they fit in one page, read through the
+// connection's prepared statement; false when there are more (rows then
+// hold nothing useful) or on an error (error set).
+bool SelectOnePage(TMAdoConnection& db, const QString& sql, const QVariantList& values, QList<QVariantList>* rows,
+                   QString* error);
+
+// A list query's rows as lines: one page's worth (one account's list) is
+// built at once from the prepared statement, parsed once per connection;
+// a longer list is read into pages. False with the engine's text.
+template <typename Line>
+bool LoadInquiryLines(TMAdoConnection& db, const QString& sql, const QVariantList& values,
+                      const typename PagedLines<Line>::Builder& build, PagedLines<Line>* lines, QString* error) {
+  QList<QVariantList> rows;
+  error->clear();
+  if (SelectOnePage(db, sql, values, &rows, error)) {
+    for (const QVariantList& row : rows) lines->append(build(row));
+    return true;
+  }
+  return error->isEmpty() && lines->Load(&db, sql, values, build, error);
+}
 
 }  // namespace crv

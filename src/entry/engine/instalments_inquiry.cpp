@@ -108,7 +108,7 @@ Outcome LoadDueDates(CompanyContext& company, const DueDatesFilter& f, DueDatesL
     period.Add(QStringLiteral("ROUND(IFNULL(NEWSCAD.TOTRATA,0) + IFNULL(NEWSCAD.INSOLUTI,0) - IFNULL(NEWSCAD.PAGAMENTI,0) "
                               "- IFNULL(NEWSCAD.ABBUONI,0) - IFNULL(NEWSCAD.STORNI,0), 4) <> 0"));
   QString error;
-  if (!list->lines.Load(&db,
+  if (!LoadInquiryLines<DueDateLine>(db,
                         QStringLiteral("SELECT NEWSCAD.DATSCAD, NEWSCAD.TIPORATA, NEWSCAD.KEYCONTO, DESCONTI.DES, "
                                        "NEWSCAD.TOTRATA, NEWSCAD.INSOLUTI, NEWSCAD.PAGAMENTI, NEWSCAD.STORNI, "
                                        "NEWSCAD.ABBUONI, NEWPART.NRDOC, NEWPART.SERIE, NEWPART.DATDOC, NEWPART.NRPROT, "
@@ -118,7 +118,7 @@ Outcome LoadDueDates(CompanyContext& company, const DueDatesFilter& f, DueDatesL
                             period.Sql() +
                             QStringLiteral(" ORDER BY NEWSCAD.DATSCAD, DESCONTI.DES, NEWPART.DATDOC, NEWPART.NRDOC, "
                                            "NEWPART.SERIE"),
-                        period.values, DueDateFromRow, &error))
+                        period.values, DueDateFromRow, &list->lines, &error))
     return ReadFailure(error);
 
   if (f.to.isValid()) {

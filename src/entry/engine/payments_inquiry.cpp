@@ -232,7 +232,7 @@ Outcome LoadPayments(CompanyContext& company, const PaymentsFilter& f, PaymentsL
   if (f.to.isValid()) period.Add(QStringLiteral("NEWPAG.DATPAG < ?"), SqlDate(f.to.addDays(1)));
   const QString operations = OperationsQuery(f, &period);
   QString error;
-  if (!list->lines.Load(&db, operations, period.values, OperationBuilder(f), &error))
+  if (!LoadInquiryLines(db, operations, period.values, OperationBuilder(f), &list->lines, &error))
     return ReadFailure(error);
 
   if (f.to.isValid()) {

@@ -129,8 +129,8 @@ Outcome LoadWithholdingDocuments(CompanyContext& company, const WithholdingFilte
                                ? QStringLiteral(" LEFT JOIN NEWPART ON NEWPART.IDDOC = COMPTER.IDDOC AND COMPTER.IDDOC > 0")
                                : QString();
   QString error;
-  if (!list->lines.Load(
-          &db,
+  if (!LoadInquiryLines(
+          db,
           QStringLiteral("SELECT COMPTER.IDDOC, COMPTER.CODANA, DESCONTI.DES, COMPTER.NRDOC, COMPTER.SERIE, "
                          "COMPTER.DATDOC, COMPTER.NRPROT, COMPTER.NETTO, COMPTER.DATPAG, COMPTER.DES, COMPTER.CPA, "
                          "COMPTER.CODRIT, COMPTER.TOTRIT, COMPTER.DATVERS, COMPTER.TOTRITVER, COMPTER.ENASARCO, "
@@ -140,7 +140,7 @@ Outcome LoadWithholdingDocuments(CompanyContext& company, const WithholdingFilte
               QStringLiteral(" FROM COMPTER LEFT JOIN DESCONTI ON DESCONTI.KEYCONTO = COMPTER.CODANA "
                              "LEFT JOIN VERSTRIB ON VERSTRIB.COD = COMPTER.CODVERS AND IFNULL(COMPTER.CODVERS, '') <> ''") +
               itemJoin + period.Sql() + QStringLiteral(" ORDER BY COMPTER.DATDOC, COMPTER.NRPROT"),
-          period.values, DocumentBuilder(f), &error))
+          period.values, DocumentBuilder(f), &list->lines, &error))
     return ReadFailure(error);
 
   if (f.to.isValid()) {

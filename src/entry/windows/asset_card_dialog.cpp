@@ -54,6 +54,7 @@ TWinAssetCard::TWinAssetCard(QWidget* parent) : TWinDialog(parent) {
   TITUTI = r.Choice("TITUTI_", QStringLiteral("Titolo di proprietà"), AssetTitleChoices());
   r.Row();
   CONTOPATR = r.Account("CONTOPATR_", QStringLiteral("Conto imputazione contabile"));
+  r.Row();
   UNIPRO = r.Code("UNIPRO_", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
   r.Stretch();
   Config->FocusNEW = DES;

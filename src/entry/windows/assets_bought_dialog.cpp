@@ -32,16 +32,17 @@ const QString kGroup = QStringLiteral("CESPITI");
 struct Shown {
   const char* name;
   const char* title;
+  const char* input;
   const char* help;
 };
 const Shown kShown[] = {
-    {"COD", "Codice", "Codice cespite"},
-    {"DES", "Descrizione", "Descrizione cespite"},
-    {"TOTACQ", "Valore cespite", "Valore totale cespite"},
-    {"NOAMM", "Quota non amm.", "Quota non ammortizzabile"},
-    {"TITUTI", "Titolo", "Titolo di proprietà"},
-    {"UNIPRO", "U.P.", "Unità produttiva"},
-    {"CONTOPATR", "Conto", "Conto imputazione contabile"},
+    {"COD", "Codice", "B", "Codice cespite"},
+    {"DES", "Descrizione", "A", "Descrizione cespite"},
+    {"TOTACQ", "Valore cespite", "#,I", "Valore totale cespite"},
+    {"NOAMM", "Quota non amm.", "#,I", "Quota non ammortizzabile"},
+    {"TITUTI", "Titolo", "%", "Titolo di proprietà"},
+    {"UNIPRO", "U.P.", "B", "Unità produttiva"},
+    {"CONTOPATR", "Conto", "B", "Conto imputazione contabile"},
 };
 
 QString F(const char* name) { return QString::fromLatin1(name); }
@@ -84,8 +85,6 @@ TWinDlgCespAcq::TWinDlgCespAcq(QWidget* parent) : TWinDialog(parent) {
       f->Visible = true;
       f->DisplayLabel = QString::fromUtf8(s.title);
     }
-  for (const char* amount : {"TOTACQ", "NOAMM"})
-    if (TField* f = CESPITI_MEM.FindField(F(amount))) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
 
   auto* area = new QWidget(LayoutArea());
   auto* box = new QVBoxLayout(LayoutArea());
@@ -128,7 +127,17 @@ TWinDlgCespAcq::TWinDlgCespAcq(QWidget* parent) : TWinDialog(parent) {
   };
   ListaCespiti->MControlDBGrid = CommandBar;
   ListaCespiti->SetDataSet(&CESPITI_MEM);
-  for (const Shown& s : kShown) ListaCespiti->HelpOnLine << QString::fromUtf8(s.help);
+  // The shown columns in the dialog's order, whatever the table's.
+  std::vector<TGridColumn> columns;
+  for (const Shown& s : kShown) {
+    TGridColumn column;
+    column.FieldName = F(s.name);
+    column.Title = QString::fromUtf8(s.title);
+    columns.push_back(column);
+    ListaCespiti->TypeInput << QString::fromLatin1(s.input);
+    ListaCespiti->HelpOnLine << QString::fromUtf8(s.help);
+  }
+  ListaCespiti->Model()->SetColumns(columns);
   ListaCespiti->LinkCol1.ColName = F("TITUTI");
   ListaCespiti->LinkCol1.PListEdit = AssetTitleChoices().join(QLatin1Char(';'));
   ListaCespiti->LinkCol1.PListVisual = ListaCespiti->LinkCol1.PListEdit;

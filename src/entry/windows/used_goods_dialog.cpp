@@ -270,10 +270,15 @@ bool TWinDlgBeniUsati::IsConfirmedFor(int) const {
   return showing_ || confirmed_ || !storedRegister_.isEmpty();
 }
 
-// Figures confirmed for another document date or total no longer fit.
+// Figures confirmed for another register, activity, section, protocol,
+// date, VAT period, number or total no longer fit.
 bool TWinDlgBeniUsati::ConfirmedFor(const SideDialogDocument& d) const {
   if (!IsConfirmedFor(0)) return false;
-  return DATDOC->Value().date() == d.DATDOC && TOTFATT->Value() == d.TOTFATT;
+  const TRecMovivaMarg m = Figures();
+  return m.TIPOREG == d.TIPOREG && m.CODATT == d.CODATT.trimmed() && m.NRSEZ == d.NRSEZ.trimmed() &&
+         m.NRPROT == (d.NRPROT > 0 ? QString::number(d.NRPROT) : QString()) && m.DATREG == d.DATREG &&
+         m.MESEIVA == d.MESEIVA && m.ANNOIVA == d.ANNOIVA && m.NRDOC == d.NRDOC.trimmed() &&
+         m.SERIE == d.SERIE.trimmed() && m.DATDOC == d.DATDOC && m.TOTFATT == d.TOTFATT;
 }
 
 bool TWinDlgBeniUsati::FormValid() { return IsConfirmedFor(0) && TWinDialog::FormValid(); }

@@ -36,6 +36,7 @@ class TWinDlgBeniUsati : public TWinDialog, public TSideDialog {
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
   Outcome SaveForDocument(qint64 iddoc) override;
   Outcome DeleteForDocument(qint64 iddoc) override;
+  // Confirmed, and the figures still carry the document's data.
   bool ConfirmedFor(const SideDialogDocument& document) const override;
 
   bool FormValid() override;

@@ -250,8 +250,10 @@ bool TWinFormEmail::SendMessage() {
 bool TWinFormEmail::ConfirmNew() { return ConfirmVar(); }
 
 bool TWinFormEmail::ConfirmVar() {
-  if (!CommitCurrentField()) return false;
-  return SendMessage();
+  if (!CommitCurrentField() || !SendMessage()) return false;
+  // Sent: nothing is left to cancel when the dialog closes.
+  SetStatus(sfNORMAL);
+  return true;
 }
 
 }  // namespace crv

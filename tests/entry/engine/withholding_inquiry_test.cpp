@@ -94,6 +94,31 @@ TEST_F(WithholdingInquiryTest, SharesF24KeysAndBalances) {
   EXPECT_TRUE(list.lines[1].SALDO.IsZero());
 }
 
+// A list that fits in the pages kept in memory is read at once, a longer
+// one into a table of pages: either way every document comes in order
+// before the totals.
+TEST_F(WithholdingInquiryTest, ListsHeldWholeAndLongerGiveEveryDocument) {
+  constexpr int kHeld = ListRowPages::kPageRows * ListRowPages::kCachedPages;
+  int written = 0;
+  for (int documents : {300, kHeld, kHeld + 1}) {
+    SCOPED_TRACE(documents);
+    Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                        "INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, DATDOC, NRDOC, NRPROT, TOTRIT, TOTRITVER) "
+                        "SELECT 9000 + i, 'C', 'C-00013', '2011-05-01', i, i, 1, 0 FROM n")
+             .arg(written + 1)
+             .arg(documents));
+    written = documents;
+    WithholdingFilter f;
+    f.kind = "C";
+    f.account = "C-00013";
+    const WithholdingList list = Load(f);
+    ASSERT_EQ(list.lines.size(), documents + 1);
+    for (int i = 0; i < documents; ++i) ASSERT_EQ(list.lines.at(i).NRPROT, i + 1);
+    EXPECT_EQ(list.lines.last().DES, "Totali ->");
+    EXPECT_EQ(list.lines.last().TOTRIT, C(documents));
+  }
+}
+
 TEST_F(WithholdingInquiryTest, ItsReadsSeekOnTheWithholdingRecords) {
   const QStringList scans = TableScansOf(
       Db().Handle(),

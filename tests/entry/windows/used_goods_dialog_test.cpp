@@ -80,9 +80,16 @@ TEST_F(UsedGoodsDialog, PurchaseAmountFollowsTheDocumentTotalUnlessTyped) {
   ASSERT_TRUE(Confirm(dialog, Document("1", "BU1", 5200), [&] { again = Amount(dialog, "GLOBACQ")->Value(); }));
   EXPECT_EQ(again, Currency::FromUnits(5200));
 
-  // Figures confirmed for another document date or total ask to be confirmed again.
+  // Figures confirmed for another total, number or VAT period ask to be
+  // confirmed again.
   EXPECT_TRUE(dialog.ConfirmedFor(Document("1", "BU1", 5200)));
   EXPECT_FALSE(dialog.ConfirmedFor(Document("1", "BU1", 5300)));
+  SideDialogDocument renumbered = Document("1", "BU1", 5200);
+  renumbered.NRDOC = "13";
+  EXPECT_FALSE(dialog.ConfirmedFor(renumbered));
+  SideDialogDocument nextMonth = Document("1", "BU1", 5200);
+  nextMonth.MESEIVA = "04";
+  EXPECT_FALSE(dialog.ConfirmedFor(nextMonth));
 }
 
 TEST_F(UsedGoodsDialog, FlatRateSaleIsWrittenReadBackAndDeleted) {

@@ -73,7 +73,11 @@ TEST_F(MailFormTest, WithoutAServerTheMessageGoesToTheMailProgram) {
   EXPECT_TRUE(launcher.requests.isEmpty());
 
   form.EMAIL->SetValue("cliente@example.it");
-  EXPECT_TRUE(form.SendMessage());
+  form.BOKClick();  // "email": sends and closes with OK, asking nothing
+  EXPECT_EQ(form.ModalResult(), mrOk);
+  EXPECT_TRUE(boxes.questions.isEmpty());
+  EXPECT_TRUE(form.FormCloseQuery());
+  EXPECT_TRUE(boxes.questions.isEmpty());
   ASSERT_EQ(launcher.requests.size(), 1);
   EXPECT_EQ(launcher.requests[0].arguments,
             (QStringList{"--utf8", "--subject", "Registri di ROSSI SRL", "--body", "Spett.le ROSSI SRL\np.iva %PIVA%",
@@ -88,7 +92,8 @@ TEST_F(MailFormTest, AnSmtpFailureIsShownAndNothingCountsAsSent) {
   RecordingLauncher launcher;
   TWinFormEmail form;
   Prepare(form, {"cliente@example.it", "Prova", "", ""});
-  EXPECT_FALSE(form.SendMessage());
+  form.BOKClick();
+  EXPECT_NE(form.ModalResult(), mrOk);  // the dialog stays open
   ASSERT_EQ(boxes.errors.size(), 1);
   EXPECT_TRUE(boxes.errors[0].startsWith("Invio e-mail non riuscito")) << boxes.errors[0].toStdString();
   EXPECT_TRUE(launcher.requests.isEmpty());
