@@ -144,13 +144,42 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     TRecCodFor supplier;
     LoadSupplierOn(Master->Connection() ? *Master->Connection() : DataControl->DBDitta, CODFOR->Value(), supplier);
     CODANA->SetValue(supplier.KEYCONTO);
+    if (Flags.OKCOMPTER && !CODFOR->Value().trimmed().isEmpty() && supplier.CODRIT.trimmed().isEmpty())
+      ShowErrorBox(QStringLiteral("Manca il codice ritenuta nella scheda del fornitore"));
     DeriveFlags();
     RebuildEntryLines();
   };
   RATRISC->OnChangeValue = [this](QObject*, const QString&, const QString&) { DeriveFlags(); };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
-  for (TMEditStr* key : {CODFOR, NRDOC, SERIE})
+  for (TMEditStr* key : {NRDOC, SERIE})
     key->OnValid = [this](QObject*, bool&) { CheckDuplicateDocument(); };
+  CODFOR->OnValid = [this](QObject*, bool& abort) {
+    if (Config->StatusForm() == sfNEW && !CODFOR->Value().trimmed().isEmpty()) {
+      TRecCodFor supplier;
+      LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
+      if (supplier.DISABLE) {
+        ShowErrorBox(QStringLiteral("Il fornitore risulta disattivato"));
+        abort = true;
+        return;
+      }
+    }
+    CheckDuplicateDocument();
+  };
+  RATRISC->OnValid = [this](QObject*, bool& abort) {
+    const QString mark = RATRISC->Value().trimmed();
+    if (!Config->EditMode() || mark.isEmpty() || mark.compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0) return;
+    ShowErrorBox(QStringLiteral("Indicare [ X ] in caso di rateo o risconto"));
+    abort = true;
+  };
+  PAGONLINE->OnValid = [this](QObject*, bool& abort) {
+    // Manual instalments only on a document already saved.
+    if (Config->StatusForm() != sfNEW || PAGONLINE->Value() != 3) return;
+    ShowErrorBox(QStringLiteral("Valore non ammesso"));
+    abort = true;
+  };
+  UNIPRO->OnChangeValue = [this](QObject*, const QString& before, const QString& now) {
+    if (Config->EditMode()) SetEntryUnit(now, before);
+  };
   DATREG->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) {
     if (Config->EditMode()) {
       if (Config->StatusForm() == sfNEW ||
@@ -213,6 +242,12 @@ void TWinDOCACQ::RowsRead() {
 }
 
 QString TWinDOCACQ::SectionOnScreen() { return NRSEZ->Value(); }
+
+QString TWinDOCACQ::DefaultVatCode() {
+  TRecCodFor supplier;
+  LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
+  return supplier.CODIVA;
+}
 
 // The leasing code comes first when the causal asks for it.
 void TWinDOCACQ::MoveOnFromOpenItemReference() {

@@ -38,6 +38,7 @@ class TWinDOCACQ : public TWinVatDocument {
   void RowsRead() override;
   void MoveOnFromOpenItemReference() override;
   QString SectionOnScreen() override;
+  QString DefaultVatCode() override;
 
  private:
   void CausalChanged();

@@ -2,6 +2,7 @@
 // documents of a small temporary tree, the open and print requests handed
 // to the system, and the folder of a year found without regard to case.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
@@ -24,7 +25,11 @@ void Touch(const QString& path) {
 
 // The names a view shows under its root, once the model has read them.
 QStringList Names(QTreeView* view) {
-  for (int i = 0; i < 200 && view->model()->rowCount(view->rootIndex()) == 0; ++i) testing::Settle();
+  // The model reads the folder on a thread of its own: on a busy machine
+  // that takes a while.
+  QElapsedTimer waited;
+  waited.start();
+  while (view->model()->rowCount(view->rootIndex()) == 0 && waited.elapsed() < 10000) testing::Settle();
   auto* model = static_cast<QFileSystemModel*>(view->model());
   for (int i = 0; i < 20; ++i) testing::Settle();
   QStringList names;

@@ -270,5 +270,39 @@ TEST_F(PurchaseWindow, TheYearAndTheRegistrationDateAreCheckedAndTheYearCorrecte
   EXPECT_EQ(QApplication::focusWidget(), w.NRDOC);
 }
 
+TEST_F(PurchaseWindow, TheSupplierAndTheAccrualMarkAreCheckedAsTheyAreEntered) {
+  Exec("UPDATE CAUIVA SET OKRIT = -1");
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  ASSERT_TRUE(w.Flags.OKCOMPTER);
+  // A warning only: the supplier is taken.
+  EXPECT_TRUE(Errors().contains("Manca il codice ritenuta nella scheda del fornitore")) << Errors().toStdString();
+  EXPECT_EQ(w.CODANA->Value(), "F-00001");
+  boxes.errors.clear();
+  testing::Retype(w.RATRISC, "Y");
+  EXPECT_EQ(Errors(), "Indicare [ X ] in caso di rateo o risconto");
+  EXPECT_EQ(QApplication::focusWidget(), w.RATRISC);
+  // A disabled supplier is refused where it is typed on a new document.
+  Exec("INSERT INTO FORNITO (COD, DES, STATO, KEYCONTO, ANTICIPI, DISABLE, CODRIT) "
+       "VALUES ('00002', 'CHIUSA SRL', 'IT', 'F-00002', 0, -1, '1040')");
+  boxes.errors.clear();
+  testing::Retype(w.CODFOR, "00002");
+  EXPECT_EQ(Errors(), "Il fornitore risulta disattivato");
+  EXPECT_EQ(QApplication::focusWidget(), w.CODFOR);
+}
+
+TEST_F(PurchaseWindow, ASuppliersDefaultVatCodeTakesTheWholeTotal) {
+  Exec("UPDATE FORNITO SET CODIVA = '22'");
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  for (const char* typed : {"00001", "A", "2011", "FA", "", "00001", "", "10032011", "123", "", "08032011", "1220"})
+    Enter(typed);
+  ASSERT_EQ(w.RIGIVA_MEM.RecordCount(), 1) << Errors().toStdString();
+  EXPECT_EQ(w.TOTIMP->Value(), Currency::FromUnits(1000));
+  EXPECT_EQ(w.TOTIVA->Value(), Currency::FromUnits(220));
+}
+
 }  // namespace
 }  // namespace crv
