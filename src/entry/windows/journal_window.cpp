@@ -1,6 +1,8 @@
 #include "entry/windows/journal_window.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -8,10 +10,13 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
+#include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "entry/engine/journal_entry_lines.h"
 #include "entry/windows/due_dates_dialog.h"
+#include "entry/windows/journal_query_dialog.h"
+#include "entry/windows/payments_dialog.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -142,6 +147,11 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
     dueDates->VatDocumentMode = false;
     dueDates->JournalMode = true;
     SideDialogs.Set(SideDialogSlot::DueDates, std::move(dueDates));
+    // The payments of instalments settled by the entry itself.
+    auto payments = std::make_unique<TWinDlgPagame>();
+    payments->OKMOVIVA = false;
+    payments->OKGIOCON = true;
+    SideDialogs.Set(SideDialogSlot::Payments, std::move(payments));
   }
   DefineEntryLineSet(MOVCON_MEM);
 
@@ -223,6 +233,29 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   INFODES = r.Shown("INFODES_", QString(), 30);
   auto* box = new QVBoxLayout(LayoutArea());
   box->addWidget(area);
+  PANEL_FILTER = new QFrame(LayoutArea());
+  PANEL_FILTER->setObjectName("PANEL_FILTER");
+  PANEL_FILTER->setFrameShape(QFrame::StyledPanel);
+  {
+    auto* filterBox = new QVBoxLayout(PANEL_FILTER);
+    auto* title = new QLabel(QStringLiteral(" Scansione parametrica attiva - premere [Esc] per uscire "), PANEL_FILTER);
+    title->setObjectName("FILTER_TITLE");
+    FILTER_INFO = new QLabel(PANEL_FILTER);
+    FILTER_INFO->setObjectName("FILTER_INFO");
+    filterBox->addWidget(title);
+    filterBox->addWidget(FILTER_INFO);
+  }
+  PANEL_FILTER->hide();
+  box->addWidget(PANEL_FILTER);
+  ExtraKeyDefaults[0] = true;
+  AskFilter = [this](JournalFilter& filter, QString* accountDes, QString* centreDes) {
+    if (!queryDialog_) queryDialog_ = std::make_unique<TWinQueryMovcon>();
+    if (!queryDialog_->Execute()) return false;
+    filter = queryDialog_->Filter();
+    *accountDes = queryDialog_->SELCONTO_DES ? queryDialog_->SELCONTO_DES->Value() : QString();
+    *centreDes = queryDialog_->SELCENTRO_DES ? queryDialog_->SELCENTRO_DES->Value() : QString();
+    return true;
+  };
 
   Config->PrimaryField = IDDOC;
   Config->PrimaryDes = DESMOV;
@@ -380,25 +413,111 @@ SideDialogFlags TWinDocGio::LinkedSlots(const JournalLinkFlags& f) {
   s[size_t(SideDialogSlot::Withholding)] = f.OKCOMPTER;
   s[size_t(SideDialogSlot::DueDates)] = f.OKRATE;
   s[size_t(SideDialogSlot::Accruals)] = f.OKRATEI;
+  s[size_t(SideDialogSlot::Payments)] = f.OKPAGAME;
   return s;
+}
+
+void TWinDocGio::HandOverHeader(SideDialogSlot slot, TSideDialog& dialog) {
+  const JournalOperationType t = ReadOperationType(TIPOOPE->Value());
+  if (slot == SideDialogSlot::DueDates)
+    if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(&dialog)) {
+      // The journal's item is typed in the dialog itself: only the entry's
+      // own data go over, the counterpart and document typed there stay.
+      dueDates->Document.CODCENTRO = CODCENTRO->Value().trimmed();
+      dueDates->Document.UnpaidItem = t.OKINSOLUTO;
+      if (!dueDates->Document.DATDOC.isValid()) dueDates->Document.DATDOC = DATREG->Date();
+      return;
+    }
+  dialog.SetDocument(SideDocument());
+  if (auto* payments = dynamic_cast<TWinDlgPagame*>(&dialog)) {
+    payments->Kind = t.TIPOPAG;
+    payments->ProposedDate = DATREG->Date();
+    payments->CostCentre = CODCENTRO->Value().trimmed();
+  }
 }
 
 bool TWinDocGio::OpenSideDialog(SideDialogSlot slot) {
   TSideDialog* dialog = SideDialogs.Get(slot);
   if (!dialog) return false;
   const bool editing = Config->EditMode();
-  if (editing) dialog->SetDocument(SideDocument());
+  if (editing) HandOverHeader(slot, *dialog);
   if (!dialog->ExecuteDialog(editing, int(Config->StatusForm()))) return false;
+  if (editing && dialog->JournalAffected()) LinesFromSideDialog(slot);
   if (editing && dialog->ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
   return true;
+}
+
+void TWinDocGio::LinesFromSideDialog(SideDialogSlot slot) {
+  CompanyContext company = CurrentCompanyContext();
+  const TRecParacon& p = company.Paracon();
+  const JournalOperationType t = ReadOperationType(TIPOOPE->Value());
+  TSideDialog* dialog = SideDialogs.Get(slot);
+  BuiltJournalLines built;
+  if (slot == SideDialogSlot::Withholding) {
+    LoadCurrentWithholdingCode(RecCompter.CODRIT);
+    built.lines = WithholdingEntryLines(RecCompter, p, RecCodrit.RITVERS);
+  } else if (auto* payments = dynamic_cast<TWinDlgPagame*>(dialog); payments && slot == SideDialogSlot::Payments) {
+    built = PaymentEntryLines({payments->Rows(), payments->KEYCONTO->Value(), payments->CONTOPAG->Value(),
+                               payments->RESIDUO->Value(), payments->Side(), payments->Compensation(), t.DES},
+                              p);
+  } else if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(dialog); dueDates && slot == SideDialogSlot::DueDates) {
+    built = OpenItemEntryLines({dueDates->inKEYCONTO->Value(), dueDates->inNRDOC->Value(), dueDates->inSERIE->Value(),
+                                dueDates->BANCA->Value(), dueDates->inDATDOC->Date(), dueDates->inTOTFATT->Value(),
+                                RecNewPart.ACCONTO, RecNewPart.ABBUONO, t.OKINSOLUTO},
+                               p);
+  } else {
+    return;
+  }
+  ApplyBuiltLines(built);
+}
+
+void TWinDocGio::ApplyBuiltLines(const BuiltJournalLines& built) {
+  for (const QString& message : built.messages) ShowErrorBox(message);
+  if (DESMOV->Value().trimmed().isEmpty() && !built.description.isEmpty()) DESMOV->SetValue(built.description.left(75));
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    CompanyContext company = CurrentCompanyContext();
+    // A type that locks the lines still takes the ones its dialog builds.
+    std::vector<std::pair<TField*, bool>> locks;
+    for (const char* column : {"KEYCONTO", "DARE", "AVERE"})
+      if (TField* f = MOVCON_MEM.FindField(F(column))) {
+        locks.emplace_back(f, f->ReadOnly);
+        f->ReadOnly = false;
+      }
+    MOVCON_MEM.EmptyTable();
+    for (const JournalLineRequest& l : built.lines)
+      AppendEntryLine(company, MOVCON_MEM, l.account, l.side, UNIPRO->Value(), l.note.left(20), l.amount);
+    MOVCON_MEM.First();
+    for (auto& [field, was] : locks) field->ReadOnly = was;
+  }
+  UpdateEntryTotals();
 }
 
 bool TWinDocGio::OpenDetails() {
   bool result = false;
   const SideDialogFlags has = LinkedSlots(Flags);
-  for (SideDialogSlot slot : {SideDialogSlot::Withholding, SideDialogSlot::DueDates, SideDialogSlot::Accruals})
+  for (SideDialogSlot slot : {SideDialogSlot::Withholding, SideDialogSlot::Payments, SideDialogSlot::DueDates,
+                              SideDialogSlot::Accruals})
     if (has[size_t(slot)]) result = OpenSideDialog(slot);
   return result;
+}
+
+bool TWinDocGio::SideDialogFits(SideDialogSlot slot, TSideDialog& dialog, const SideDialogDocument& header) {
+  switch (slot) {
+    case SideDialogSlot::Withholding:
+      return RecCompter.DATREG == DATREG->Date() && dialog.ConfirmedFor(header);
+    case SideDialogSlot::Payments:
+      // Confirmed for another cost centre or another kind of operation
+      // than the entry now has: to be seen again.
+      return dialog.ConfirmedFor(header) && RecNewPag.CODCENTRO.trimmed() == CODCENTRO->Value().trimmed() &&
+             RecNewPag.TIPOOPE == ReadOperationType(TIPOOPE->Value()).TIPOPAG;
+    case SideDialogSlot::DueDates:
+      if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(&dialog))
+        return dueDates->ValidateDueDates(int(Config->StatusForm()));
+      return dialog.ConfirmedFor(header);
+    default:
+      return dialog.ConfirmedFor(header);
+  }
 }
 
 bool TWinDocGio::SideDialogsConfirmed() {
@@ -408,6 +527,7 @@ bool TWinDocGio::SideDialogsConfirmed() {
   };
   static const Check checks[] = {
       {SideDialogSlot::Withholding, "Verificare e confermare scheda prestazione con ritenuta"},
+      {SideDialogSlot::Payments, "Verificare e confermare dettagli pagamenti"},
       {SideDialogSlot::DueDates, "Verificare e confermare dettagli scadenze"},
       {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
   };
@@ -415,7 +535,7 @@ bool TWinDocGio::SideDialogsConfirmed() {
   const SideDialogDocument header = SideDocument();
   for (const Check& check : checks) {
     TSideDialog* dialog = SideDialogs.Get(check.slot);
-    if (!dialog || !has[size_t(check.slot)] || dialog->ConfirmedFor(header)) continue;
+    if (!dialog || !has[size_t(check.slot)] || SideDialogFits(check.slot, *dialog, header)) continue;
     ShowErrorBox(QString::fromUtf8(check.message));
     OpenSideDialog(check.slot);
     return false;
@@ -594,6 +714,54 @@ bool TWinDocGio::FormValid() {
   if (wrongRow >= 0) MOVCON_MEM.SetRecNo(wrongRow + 1);
   ShowErrorBox(r.Message());
   return false;
+}
+
+bool TWinDocGio::ExtraCommand1() {
+  if (Config->EditMode()) return false;
+  if (FilteredBrowse) {
+    EndFilter();
+    return true;
+  }
+  JournalFilter filter;
+  QString accountDes, centreDes;
+  if (!AskFilter || !AskFilter(filter, &accountDes, &centreDes)) return false;
+  QVariantList params;
+  const QString sql = JournalFilterStatement(filter, &params);
+  int rows = 0;
+  try {
+    MasterQuery->Close();
+    MasterQuery->SetSql(sql, params);
+    MasterQuery->Open();
+    rows = MasterQuery->RecordCount();
+  } catch (const std::exception& e) {
+    // A failed query lists nothing.
+    ShowErrorBox(QString::fromUtf8(e.what()));
+    rows = 0;
+  }
+  if (rows == 0) {
+    MasterQuery->Close();
+    ShowErrorBox(QStringLiteral("Non ci sono movimenti con i parametri indicati"));
+    return false;
+  }
+  auto part = [](const QString& code, const QString& des) {
+    return code.isEmpty() ? QStringLiteral(" tutti ..") : code + QLatin1Char(' ') + des.trimmed();
+  };
+  auto day = [](const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); };
+  FILTER_INFO->setText(QStringLiteral("Conto: ") + part(filter.account, accountDes) + QStringLiteral("   Centro: ") +
+                       part(filter.centre, centreDes) + QStringLiteral("   Dal: ") + day(filter.from) +
+                       QStringLiteral("   al: ") + day(filter.to) + QStringLiteral("   Descrizione: ") +
+                       filter.pattern + QStringLiteral("   Movimenti: ") + QString::number(rows));
+  FilteredBrowse = true;
+  PANEL_FILTER->show();
+  DoFirst();
+  return true;
+}
+
+void TWinDocGio::EndFilter() {
+  FilteredBrowse = false;
+  PANEL_FILTER->hide();
+  MasterQuery->Close();
+  DoRefresh();
 }
 
 bool TWinDocGio::CanModify() {

@@ -4,9 +4,13 @@
 
 #include "data/mem_dataset.h"
 #include "entry/engine/journal_entry_save.h"
+#include "entry/engine/journal_filter.h"
+#include "entry/engine/journal_side_lines.h"
 #include "entry/windows/side_dialog_slots.h"
 #include "framework/window_tabelle.h"
 
+class QFrame;
+class QLabel;
 class QPushButton;
 
 namespace crv {
@@ -17,6 +21,7 @@ class TMEditDate;
 class TMEditNum;
 class TMEditStr;
 class TWinAUTOMOV;
+class TWinQueryMovcon;
 
 // An operation type of the shared tables: the switches the journal reads.
 struct JournalOperationType {
@@ -44,6 +49,9 @@ class TWinDocGio : public TWinTabelle {
   bool ConfirmVar() override;
   bool DeleteRecord() override;
   bool FormValid() override;
+  // The journal filter (Alt+F5): asks its values and browses the entries
+  // that match; while it is active the command (or Esc) ends it.
+  bool ExtraCommand1() override;
 
   TMEditDate* DATREG;
   TMEditStr *IDDOC, *TIPOOPE, *DESMOV, *CODCENTRO, *UNIPRO, *CODCAU, *INFODES;
@@ -57,11 +65,21 @@ class TWinDocGio : public TWinTabelle {
   // The lines of a causal as the causal-amounts dialog gives them (false
   // when not confirmed); a test may answer it instead.
   std::function<bool(const QString& causal, TEntryLines& lines)> CausalLines;
+  // The filter's values as the query dialog gives them, with the account's
+  // and the centre's descriptions (false when not confirmed); a test may
+  // answer it instead.
+  std::function<bool(JournalFilter& filter, QString* accountDes, QString* centreDes)> AskFilter;
+  // Shown instead of the toolbar's place while the filter is active.
+  QFrame* PANEL_FILTER;
+  QLabel* FILTER_INFO;
 
   JournalEntry CurrentEntry();
   SideDialogDocument SideDocument();
   static SideDialogFlags LinkedSlots(const JournalLinkFlags& flags);
   bool OpenSideDialog(SideDialogSlot slot);
+  // The lines a confirmed side dialog stands for, in place of the grid's.
+  void LinesFromSideDialog(SideDialogSlot slot);
+  void ApplyBuiltLines(const BuiltJournalLines& built);
   // "Dettagli": each linked dialog in turn; the result of the last one.
   bool OpenDetails();
   void UpdateEntryTotals();
@@ -71,6 +89,8 @@ class TWinDocGio : public TWinTabelle {
   void CausalChanged();
   void UnitChanged(const QString& oldValue, const QString& newValue);
   void ApplyLines(const TEntryLines& lines);
+  void HandOverHeader(SideDialogSlot slot, TSideDialog& dialog);
+  bool SideDialogFits(SideDialogSlot slot, TSideDialog& dialog, const SideDialogDocument& header);
   bool ReadRows();
   bool SideDialogsConfirmed();
   bool ConfirmWith(const std::function<bool()>& confirm);
@@ -85,6 +105,8 @@ class TWinDocGio : public TWinTabelle {
   qint64 IDWIZAR_ = 0;
   // A window of its own while it shows: made on first use, no parent.
   std::unique_ptr<TWinAUTOMOV> causalDialog_;
+  std::unique_ptr<TWinQueryMovcon> queryDialog_;
+  void EndFilter();
 };
 
 inline constexpr int kGeneralJournalProcedure = 306;

@@ -13,8 +13,18 @@ class QWidget;
 namespace crv {
 
 // The side dialogs a document window can hold, one slot each.
-enum class SideDialogSlot { Withholding, DueDates, PaymentTable, UsedGoods, Reversals, Assets, Intrastat, Accruals };
-inline constexpr int kSideDialogSlotCount = 8;
+enum class SideDialogSlot {
+  Withholding,
+  DueDates,
+  PaymentTable,
+  UsedGoods,
+  Reversals,
+  Assets,
+  Intrastat,
+  Accruals,
+  Payments  // payments of instalments (general journal)
+};
+inline constexpr int kSideDialogSlotCount = 9;
 using SideDialogFlags = std::array<bool, kSideDialogSlotCount>;
 
 // Builds the dialog of a slot for a document window (owner) of a register

@@ -52,6 +52,15 @@ class JournalWindow : public testing::LedgerWindowTest {
         w.ListaMovcon->model()->index(row - 1, w.ListaMovcon->ColumnOfField(QString::fromLatin1(column))));
     Settle();
   }
+  // Types a two-line entry of 150.00 on the current new entry.
+  void TypeTwoLines(TWinDocGio& w) {
+    FocusOn(w.ListaMovcon);
+    Cell("60-01-02");
+    GoTo(w, 1, "DARE");
+    Cell("150");
+    for (int n = 0; n < 6 && w.MOVCON_MEM.State() != dsInsert; ++n) Press(QApplication::focusWidget(), Qt::Key_Return);
+    Cell("03-01-01");
+  }
   double Balance(const char* account) {
     return Value("SELECT DAREFISC - AVEREFISC FROM SALDI WHERE KEYCONTO = ?", {QString::fromLatin1(account)})
         .toDouble();
@@ -150,6 +159,127 @@ TEST_F(JournalWindow, OperationTypesReserveAndLock) {
   EXPECT_EQ(w.TIPOOPE->Value(), "");
   EXPECT_FALSE(w.ListaMovcon->DisableInsert);
   EXPECT_FALSE(w.MOVCON_MEM.FieldByName("DARE")->ReadOnly);
+}
+
+}  // namespace
+}  // namespace crv
+
+#include "entry/windows/side_dialog_slots.h"
+#include "fake_side_dialog.h"
+#include "ledger/engine/posting_records.h"
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
+  Exec("UPDATE PARACON SET OKPARTITE = -1");
+  Exec("INSERT INTO CENTRI (COD, DES) VALUES ('A1', 'NEGOZIO'), ('B2', 'MAGAZZINO')");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  TWinDocGio w;
+  QStringList log;
+  auto fake = std::make_unique<testing::FakeSideDialog>("payments", &log);
+  w.SideDialogs.Set(SideDialogSlot::Payments, std::move(fake));
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("12042011");
+  // A collection from customers: Enter on the type opens its payments.
+  Enter("02");
+  EXPECT_EQ(log.join(",").toStdString(), "payments clear,payments clear,payments edit");
+  EXPECT_TRUE(w.BDETTAGLI->isEnabled());
+  w.DESMOV->SetValue("Incasso");
+  w.CODCENTRO->SetValue("B2");
+  TypeTwoLines(w);
+  // What the dialog's OK leaves behind: confirmed for centre A1.
+  RecNewPag.CODCENTRO = "A1";
+  RecNewPag.TIPOOPE = 1;
+  FocusOn(w.DESMOV);
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors().toStdString(), "Verificare e confermare dettagli pagamenti");
+  EXPECT_EQ(log.join(",").toStdString(), "payments clear,payments clear,payments edit,payments edit");
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW);
+  boxes.errors.clear();
+  // Confirmed for the right centre but for payments (kind 2) instead of collections.
+  RecNewPag.CODCENTRO = "B2";
+  RecNewPag.TIPOOPE = 2;
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors().toStdString(), "Verificare e confermare dettagli pagamenti");
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW);
+  boxes.errors.clear();
+  RecNewPag.TIPOOPE = 1;
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDDOC FROM GIOCON").toLongLong();
+  EXPECT_TRUE(log.contains("payments save " + QString::number(id))) << log.join(",").toStdString();
+  EXPECT_EQ(Value("SELECT OKPAGAME FROM GIOCON").toInt(), -1);
+
+  // Read again, the operation must be confirmed anew before a change is.
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  testing::Retype(w.DESMOV, "Incasso fattura 12");
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors().toStdString(), "Verificare e confermare dettagli pagamenti");
+  EXPECT_EQ(w.Config->StatusForm(), sfVAR);
+}
+
+}  // namespace
+}  // namespace crv
+
+#include <QFrame>
+
+#include "books/company_context.h"
+#include "books/company_values.h"
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, TheFilterBrowsesEachEntryOnTheAccountOnceInDateOrder) {
+  CompanyContext company = CurrentCompanyContext();
+  auto save = [&](const QDate& day, const char* description, TEntryLines lines) {
+    JournalEntry e;
+    e.DATREG = day;
+    e.DESMOV = description;
+    e.lines = std::move(lines);
+    EXPECT_TRUE(SaveJournalEntry(company, e).Ok());
+    return e.IDDOC;
+  };
+  const Currency c10 = Currency::FromDouble(10), c5 = Currency::FromDouble(5);
+  const qint64 late = save(QDate(2011, 5, 2), "due righe sul conto",
+                           {{"60-01-02", "", c5, {}, "", "", ""}, {"60-01-02", "", c5, {}, "", "", ""},
+                            {"03-01-01", "", {}, c10, "", "", ""}});
+  save(QDate(2011, 4, 1), "altro conto", {{"03-01-01", "", c10, {}, "", "", ""}, {"40-01-01", "", {}, c10, "", "", ""}});
+  const qint64 early = save(QDate(2011, 3, 1), "cancelleria",
+                            {{"60-01-02", "", c10, {}, "", "", ""}, {"03-01-01", "", {}, c10, "", "", ""}});
+  TWinDocGio w;
+  JournalFilter asked;
+  w.AskFilter = [&asked](JournalFilter& f, QString*, QString*) {
+    f = asked;
+    return true;
+  };
+  ASSERT_TRUE(testing::OpenWindow(w));
+  asked.account = "60-01-02";
+  Press(&w, Qt::Key_F5, Qt::AltModifier);
+  ASSERT_TRUE(w.FilteredBrowse) << Errors().toStdString();
+  EXPECT_TRUE(w.PANEL_FILTER->isVisible());
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), early);
+  Press(&w, Qt::Key_PageDown);
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), late);
+  Press(&w, Qt::Key_PageDown);
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), late);
+  Press(&w, Qt::Key_PageUp);
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), early);
+  // Esc ends the filter and leaves the window open on the same entry.
+  Press(&w, Qt::Key_Escape);
+  EXPECT_FALSE(w.FilteredBrowse);
+  EXPECT_FALSE(w.PANEL_FILTER->isVisible());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), early);
+  EXPECT_EQ(Errors(), "");
+
+  // Nothing matches: the filter stays off.
+  asked.pattern = "%fattura%";
+  Press(&w, Qt::Key_F5, Qt::AltModifier);
+  EXPECT_FALSE(w.FilteredBrowse);
+  EXPECT_EQ(Errors().toStdString(), "Non ci sono movimenti con i parametri indicati");
 }
 
 }  // namespace
