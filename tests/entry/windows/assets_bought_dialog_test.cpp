@@ -173,6 +173,9 @@ TEST_F(AssetsBoughtDialog, ThePurchasesAssetsAreWrittenOwnedAndRemovedWithTheirC
   ASSERT_TRUE(read.LoadForDocument(88));
   EXPECT_EQ(read.CESPITI_MEM.RecordCount(), 2);
   EXPECT_TRUE(read.ConfirmedFor(Purchase())) << "a read purchase's assets stand as they are";
+  SideDialogDocument otherSupplier = Purchase();
+  otherSupplier.CODCLIFOR = "00008";
+  EXPECT_FALSE(read.ConfirmedFor(otherSupplier)) << "read assets of another supplier are to be confirmed";
   {
     NestedTransaction tx(Db());
     ASSERT_TRUE(read.DeleteForDocument(88));
