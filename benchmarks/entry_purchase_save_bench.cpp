@@ -31,19 +31,20 @@
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
 #include "support/balanced_books.h"
+#include "raw_books.h"
 #include "support/installation_fixture.h"
 #include "support/vat_book.h"
 
 namespace {
 
 using namespace crv;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Ms;
+using bench::TwoDigits;
 
 constexpr int kDocuments = 1000;
 const QDateTime kNow(QDate(2011, 6, 15), QTime(12, 0));
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 Currency Cents(qint64 cents) { return Currency::FromRaw(cents * 100); }
 
 std::unique_ptr<CompanyContext> OpenContext(TMAdoConnection& db) {
@@ -117,14 +118,10 @@ bool SaveThroughTheEngine(const QString& path, std::vector<PurchaseDocument> doc
 
 // ---- the raw side ----------------------------------------------------------
 
-class RawWriter {
+class RawWriter : public bench::RawCompany {
  public:
-  explicit RawWriter(const QString& path, const QMap<QString, QPair<int, QString>>& accounts) : accounts_(accounts) {
-    sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db_, 5000);
-    Exec("PRAGMA journal_mode=DELETE");
-    Exec("PRAGMA synchronous=FULL");
-    Exec("PRAGMA foreign_keys=ON");
+  explicit RawWriter(const QString& path, const QMap<QString, QPair<int, QString>>& accounts)
+      : RawCompany(path), accounts_(accounts) {
     drawId_ = Prepare("INSERT INTO IDDOC DEFAULT VALUES");
     moviva_ = Prepare(
         "INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, CODCAU, DESIVA, TIPOOPE, "
@@ -155,33 +152,10 @@ class RawWriter {
         "NULL, 0, '', 'SYS', '2011-06-15 12:00:00', 'SYS', '2011-06-15 12:00:00', '2011-06-15 12:00:00', 1, 0, '') "
         "ON CONFLICT (CODATT, TIPOREG, SEZ, ANNO) DO UPDATE SET NRPROT = max(NRPROT, excluded.NRPROT), "
         "DATULTREG = max(DATULTREG, excluded.DATULTREG)");
-    QStringList columns{"DAREINI", "AVEREINI", "DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG"};
-    for (const char* prefix : {"D", "A", "DPROG", "APROG"})
-      for (int k = 1; k <= 12; ++k) columns << QLatin1String(prefix) + TwoDigits(k);
-    for (int m = 1; m <= 12; ++m)
-      for (int centre = 0; centre < 2; ++centre) {
-        const QString mm = TwoDigits(m);
-        const QStringList changed{"DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG",
-                                  "D" + mm,   "A" + mm,    "DPROG" + mm, "APROG" + mm};
-        QStringList values, sets;
-        for (const QString& c : columns) {
-          values << (changed.contains(c) ? "?" : "0");
-          if (changed.contains(c)) sets << QString("%1 = round(%1 + excluded.%1, 4)").arg(c);
-        }
-        const QString sql = centre ? QString("INSERT INTO SALDICENTRO (CODCENTRO, KEYCONTO, TIPOCONTO, %1) VALUES ('*', "
-                                             "?, ?, %2) ON CONFLICT (CODCENTRO, KEYCONTO) DO UPDATE SET %3")
-                                         .arg(columns.join(", "), values.join(", "), sets.join(", "))
-                                   : QString("INSERT INTO SALDI (KEYCONTO, TIPOCONTO, %1) VALUES (?, ?, %2) "
-                                             "ON CONFLICT (KEYCONTO) DO UPDATE SET %3")
-                                         .arg(columns.join(", "), values.join(", "), sets.join(", "));
-        balance_[centre][m] = Prepare(sql.toUtf8().constData());
-      }
+    PrepareDocumentBalances();
   }
   ~RawWriter() {
     for (sqlite3_stmt* s : {drawId_, moviva_, rigiva_, giocon_, movcon_, flag_, progsez_}) sqlite3_finalize(s);
-    for (auto& byCentre : balance_)
-      for (sqlite3_stmt* s : byCentre) sqlite3_finalize(s);
-    sqlite3_close(db_);
   }
 
   bool SaveAll(const std::vector<PurchaseDocument>& documents, double* ms) {
@@ -199,39 +173,6 @@ class RawWriter {
   }
 
  private:
-  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
-      qFatal("raw statement: %s\n%s", sqlite3_errmsg(db_), sql);
-    return st;
-  }
-  static void Text(sqlite3_stmt* st, int i, const QString& text) {
-    const QByteArray t = text.toUtf8();
-    sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-  }
-  static void Date(sqlite3_stmt* st, int i, const QDate& d) { Text(st, i, d.toString("yyyy-MM-dd")); }
-  static bool Run(sqlite3_stmt* st) {
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    return rc == SQLITE_DONE;
-  }
-  // Half away from zero, judged at four decimals as the engine's amounts.
-  static double Round2(double v) {
-    const qint64 raw = std::llround(v * 10000);
-    return double((raw + (raw >= 0 ? 50 : -50)) / 100) / 100;
-  }
-  bool Balance(int month, const QString& key, int kind, double d, double a) {
-    for (int withCentre = 0; withCentre < 2; ++withCentre) {
-      sqlite3_stmt* st = balance_[withCentre][month];
-      int i = 1;
-      Text(st, i++, key);
-      sqlite3_bind_int(st, i++, kind);
-      for (double v : {d, a, d, a, d, a, d, a}) sqlite3_bind_double(st, i++, v);
-      if (!Run(st)) return false;
-    }
-    return true;
-  }
   bool Flag(const QString& year, const QString& name, double value) {
     Text(flag_, 1, year);
     Text(flag_, 2, name);
@@ -318,10 +259,8 @@ class RawWriter {
   }
 
   QMap<QString, QPair<int, QString>> accounts_;  // kind and summary account by key
-  sqlite3* db_ = nullptr;
   sqlite3_stmt *drawId_ = nullptr, *moviva_ = nullptr, *rigiva_ = nullptr, *giocon_ = nullptr, *movcon_ = nullptr,
                *flag_ = nullptr, *progsez_ = nullptr;
-  sqlite3_stmt* balance_[2][13] = {};
 };
 
 // ---- the company copies ----------------------------------------------------
@@ -369,17 +308,7 @@ Fixture& F() {
 // Rows the two copies do not share, audit columns aside and amounts at four
 // decimals; empty when they agree.
 QString Differences(const QString& engine, const QString& raw) {
-  TMAdoConnection db;
-  if (!db.Open(engine) || !db.Execute("ATTACH DATABASE ? AS r", {raw})) return "attach: " + db.LastError();
-  QStringList amounts{"DAREINI", "AVEREINI", "DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG"};
-  for (const char* prefix : {"D", "A", "DPROG", "APROG"})
-    for (int m = 1; m <= 12; ++m) amounts << QLatin1String(prefix) + TwoDigits(m);
-  QStringList rounded;
-  for (const QString& a : amounts) rounded << QString("round(%1, 4)").arg(a);
-  const struct {
-    const char* table;
-    QString columns;
-  } tables[] = {
+  return bench::Differences(engine, raw, {
       {"MOVIVA", "IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, CODCAU, DESIVA, TIPOOPE, SEGNOOPE, "
                  "DATDOC, NRDOC, CODANA, CODFOR, round(TOTFATT, 4), OKIVA, STATMODE"},
       {"RIGIVA", "IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, DESIVA, TIVA, PERCIVA, round(IMP, 4), "
@@ -387,22 +316,12 @@ QString Differences(const QString& engine, const QString& raw) {
                  "SEGNOOPE"},
       {"GIOCON", "IDDOC, DATREG, ANNO, MESE, DESMOV, CODCENTRO, OKFISC, OKINI, OKIVA, OKPROVV"},
       {"MOVCON", "IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, round(DARE, 4), round(AVERE, 4), CODCENTRO, OKFISC"},
-      {"SALDI", "KEYCONTO, TIPOCONTO, " + rounded.join(", ")},
-      {"SALDICENTRO", "CODCENTRO, KEYCONTO, TIPOCONTO, " + rounded.join(", ")},
+      {"SALDI", "KEYCONTO, TIPOCONTO, " + bench::RoundedBalanceColumns()},
+      {"SALDICENTRO", "CODCENTRO, KEYCONTO, TIPOCONTO, " + bench::RoundedBalanceColumns()},
       {"FLAGVALUE", "ANNO, FLAGNAME, TIPO, VALNUM, VALSTR"},
       {"PROGSEZ", "CODATT, TIPOREG, SEZ, ANNO, NRPROT, DATULTREG"},
       {"IDDOC", "ID"},
-  };
-  for (const auto& t : tables)
-    for (const char* order : {"main.%1 EXCEPT SELECT %2 FROM r.%1", "r.%1 EXCEPT SELECT %2 FROM main.%1"}) {
-      const QString sql =
-          QString("SELECT count(*) FROM (SELECT %2 FROM " + QString(order) + ")").arg(t.table, t.columns);
-      bool ok = false;
-      const int n = db.SelectValue(sql, {}, &ok).toInt();
-      if (!ok) return db.LastError();
-      if (n) return QString("%1: %2 rows differ").arg(t.table).arg(n);
-    }
-  return QString();
+  });
 }
 
 void Skip(benchmark::State& state, const QString& why) {

@@ -31,50 +31,44 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
+#include "raw_books.h"
 #include "support/installation_fixture.h"
 
 namespace {
 
 using namespace crv;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Ms;
+using bench::TwoDigits;
 
 constexpr int kEntries = 2000;
 constexpr int kPreloadEntries = 50000;  // 200,000 lines
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 // ---- the raw side ----------------------------------------------------------
 
-class RawPoster {
+class RawPoster : public bench::RawCompany {
  public:
   RawPoster(const QString& path, const test::BookAccounts& accounts, const QDate& yearStart, const QDate& yearEnd)
-      : accounts_(accounts), yearStart_(yearStart), yearEnd_(yearEnd) {
-    sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db_, 5000);
-    Exec("PRAGMA journal_mode=DELETE");
-    Exec("PRAGMA synchronous=FULL");
-    Exec("PRAGMA foreign_keys=ON");
-    Prepare(&drawId_, "INSERT INTO IDDOC DEFAULT VALUES");
-    Prepare(&giocon_,
-            "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, OKBOLL, OKINI, "
-            "OKWIZAR, IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, CODCAU, CODWIZAR, TIPOOPE, "
-            "RATRISC, OKIMPORT, IDKEYF24, OKIVA, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
-            "VALUES (?, ?, ?, ?, ?, ?, '', ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', -1, 'SYS', ?, "
-            "'SYS', ?, ?, 1, 0, '')");
-    Prepare(&movcon_,
-            "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, NOTE, "
-            "OKFISC, OKINI, OKPROVV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', ?, 0, 0)");
-    Prepare(&flag_,
-            "INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
-            "VALUES (?, ?, '#', -1, '', ?, 'SYS') ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
-            "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP");
+      : RawCompany(path), accounts_(accounts), yearStart_(yearStart), yearEnd_(yearEnd) {
+    drawId_ = Prepare("INSERT INTO IDDOC DEFAULT VALUES");
+    giocon_ = Prepare(
+        "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, OKBOLL, OKINI, "
+        "OKWIZAR, IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, CODCAU, CODWIZAR, TIPOOPE, "
+        "RATRISC, OKIMPORT, IDKEYF24, OKIVA, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
+        "VALUES (?, ?, ?, ?, ?, ?, '', ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', -1, 'SYS', ?, "
+        "'SYS', ?, ?, 1, 0, '')");
+    movcon_ = Prepare(
+        "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, NOTE, "
+        "OKFISC, OKINI, OKPROVV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', ?, 0, 0)");
+    flag_ = Prepare(
+        "INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
+        "VALUES (?, ?, '#', -1, '', ?, 'SYS') ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
+        "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP");
+    // The centre is bound: the entry's, or "*" for the all-centres row.
+    const QStringList columns = bench::BalanceColumns();
     for (int m = 1; m <= 12; ++m)
       for (int centre = 0; centre < 2; ++centre) {
         const QString mm = TwoDigits(m);
-        QStringList columns{"DAREINI", "AVEREINI", "DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG"};
-        for (const char* prefix : {"D", "A", "DPROG", "APROG"})
-          for (int k = 1; k <= 12; ++k) columns << QLatin1String(prefix) + TwoDigits(k);
         const QStringList changed{"DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG", "D" + mm, "A" + mm,
                                   "DPROG" + mm, "APROG" + mm};
         QStringList values, sets;
@@ -89,14 +83,11 @@ class RawPoster {
                                    : QString("INSERT INTO SALDI (KEYCONTO, TIPOCONTO, %1) VALUES (?, ?, %2) "
                                              "ON CONFLICT (KEYCONTO) DO UPDATE SET TIPOCONTO = excluded.TIPOCONTO, %3")
                                          .arg(columns.join(", "), values.join(", "), sets.join(", "));
-        Prepare(&balance_[centre][m], sql.toUtf8().constData());
+        balance_[centre][m] = Prepare(sql.toUtf8().constData());
       }
   }
   ~RawPoster() {
     for (sqlite3_stmt* s : {drawId_, giocon_, movcon_, flag_}) sqlite3_finalize(s);
-    for (auto& byCentre : balance_)
-      for (sqlite3_stmt* s : byCentre) sqlite3_finalize(s);
-    sqlite3_close(db_);
   }
 
   bool Post(const std::vector<test::GeneratedEntry>& entries, int perTransaction) {
@@ -110,20 +101,6 @@ class RawPoster {
   }
 
  private:
-  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  void Prepare(sqlite3_stmt** st, const char* sql) {
-    if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK)
-      qFatal("raw statement: %s\n%s", sqlite3_errmsg(db_), sql);
-  }
-  static void Text(sqlite3_stmt* st, int i, const QByteArray& text) {
-    sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-  }
-  static bool Run(sqlite3_stmt* st) {
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    return rc == SQLITE_DONE;
-  }
-
   bool Balance(int month, const QByteArray& centre, const QByteArray& key, int kind, double d, double a, bool fiscal) {
     for (int withCentre = 0; withCentre < 2; ++withCentre) {
       sqlite3_stmt* st = balance_[withCentre][month];
@@ -184,7 +161,7 @@ class RawPoster {
     }
     for (const char* name : {"RED.SAVEFISC", "BIL.SAVEFISC"}) {
       Text(flag_, 1, year);
-      Text(flag_, 2, name);
+      Text(flag_, 2, QByteArray(name));
       Text(flag_, 3, now);
       if (!Run(flag_)) return false;
     }
@@ -193,12 +170,10 @@ class RawPoster {
 
   const test::BookAccounts& accounts_;
   QDate yearStart_, yearEnd_;
-  sqlite3* db_ = nullptr;
   sqlite3_stmt* drawId_ = nullptr;
   sqlite3_stmt* giocon_ = nullptr;
   sqlite3_stmt* movcon_ = nullptr;
   sqlite3_stmt* flag_ = nullptr;
-  sqlite3_stmt* balance_[2][13] = {};
 };
 
 // ---- the writer side -------------------------------------------------------
@@ -275,34 +250,14 @@ Fixture& F() {
 // Rows the two copies do not share, audit columns aside and amounts at four
 // decimals; empty when they agree.
 QString Differences(const QString& writer, const QString& raw) {
-  TMAdoConnection db;
-  if (!db.Open(writer) || !db.Execute("ATTACH DATABASE ? AS r", {raw})) return "attach: " + db.LastError();
-  QStringList amounts{"DAREINI", "AVEREINI", "DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG"};
-  for (const char* prefix : {"D", "A", "DPROG", "APROG"})
-    for (int m = 1; m <= 12; ++m) amounts << QLatin1String(prefix) + TwoDigits(m);
-  QStringList rounded;
-  for (const QString& a : amounts) rounded << QString("round(%1, 4)").arg(a);
-  const struct {
-    const char* table;
-    QString columns;
-  } tables[] = {
+  return bench::Differences(writer, raw, {
       {"GIOCON", "IDDOC, DATREG, ANNO, MESE, DESMOV, CODCENTRO, UNIPRO, OKFISC, OKINI, OKIVA, OKBOLL, OKPROVV"},
       {"MOVCON", "IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, OKFISC, OKINI, OKPROVV"},
-      {"SALDI", "KEYCONTO, TIPOCONTO, " + rounded.join(", ")},
-      {"SALDICENTRO", "CODCENTRO, KEYCONTO, TIPOCONTO, " + rounded.join(", ")},
+      {"SALDI", "KEYCONTO, TIPOCONTO, " + bench::RoundedBalanceColumns()},
+      {"SALDICENTRO", "CODCENTRO, KEYCONTO, TIPOCONTO, " + bench::RoundedBalanceColumns()},
       {"FLAGVALUE", "ANNO, FLAGNAME, TIPO, VALNUM, VALSTR"},
       {"IDDOC", "ID"},
-  };
-  for (const auto& t : tables)
-    for (const char* order : {"main.%1 EXCEPT SELECT %2 FROM r.%1", "r.%1 EXCEPT SELECT %2 FROM main.%1"}) {
-      const QString sql =
-          QString("SELECT count(*) FROM (SELECT %2 FROM " + QString(order) + ")").arg(t.table, t.columns);
-      bool ok = false;
-      const int n = db.SelectValue(sql, {}, &ok).toInt();
-      if (!ok) return db.LastError();
-      if (n) return QString("%1: %2 rows differ").arg(t.table).arg(n);
-    }
-  return QString();
+  });
 }
 
 // Ends the benchmark with the reason (kept alive for the reporter).

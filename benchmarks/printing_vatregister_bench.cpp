@@ -21,11 +21,13 @@
 #include "ledger/engine/section_progressives.h"
 #include "printing/engine/page_painter.h"
 #include "printing/engine/vat_register_print.h"
+#include "printed_books.h"
 #include "support/installation_fixture.h"
 
 namespace {
 
 using namespace crv;
+using bench::RawToPdf;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDocuments = 50000;
@@ -33,19 +35,11 @@ constexpr int kSuppliers = 500;
 
 // The company of the benchmark: 500 suppliers and a year of purchases of
 // one to three VAT rows, one in eight a credit note, written raw.
-struct Books {
-  test::InstallationFixture installation;
-  TMAdoConnection db;
-  std::unique_ptr<CompanyContext> company;
+struct Books : bench::BookCompany {
   bool ok = false;
 
   Books() {
-    const QString path = installation.AddCompany("0001", "DITTA DI PROVA SRL", 2011);
-    if (path.isEmpty() || !db.Open(path) || !EnsurePostingIndexes(db)) return;
-    TRecParacon paracon;
-    ReadParacon(db, "01", &paracon);
-    paracon.NRDECBASE = 2;
-    company = std::make_unique<CompanyContext>(db, "0001", paracon, CompanyDecimals(), Session());
+    if (!Open()) return;
     sqlite3* h = db.Handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     db.Execute("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA) VALUES ('20', 'A20', 'IVA 20%', 1, 20), "
@@ -127,32 +121,6 @@ VatRegisterChoice TrialOfTheYear() {
   c.company.name = "DITTA DI PROVA SRL";
   c.company.vatNumber = "01234567890";
   return c;
-}
-
-// The texts and rules of the pages drawn straight, at the same places.
-int RawToPdf(const TPageStore& pages, const QString& path) {
-  QPdfWriter pdf(path);
-  pdf.setResolution(96);
-  pdf.setPageSize(QPageSize(QPageSize::A4));
-  pdf.setPageMargins(QMarginsF());
-  QPainter p(&pdf);
-  bool first = true;
-  for (const TReportPage& page : pages.Pages) {
-    if (!first) pdf.newPage();
-    first = false;
-    for (const TPageItem& item : page.items) {
-      if (item.kind == TPageItem::Box) {
-        p.fillRect(item.rect, item.color);
-        continue;
-      }
-      QFont font = ToQFont(item.font);
-      font.setPointSizeF(item.font.pointSize * 96.0 / pdf.logicalDpiY());
-      p.setFont(font);
-      p.drawText(item.rect, item.alignment, item.text);
-    }
-  }
-  p.end();
-  return pages.Count();
 }
 
 void BM_PurchaseRegisterToPdf(benchmark::State& state) {

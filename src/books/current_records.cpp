@@ -151,6 +151,11 @@ void FillCustomer(const Row& r, TRecCodCli& x) {
   x.CITTA = r.S("CITTA");
   x.PR = r.S("PR");
   x.ANTICIPI = r.C("ANTICIPI");
+  if (r.Has("DISABLE")) x.DISABLE = r.B("DISABLE");
+  if (r.Has("NOINTRA")) x.NOINTRA = r.S("NOINTRA");
+  if (r.Has("CODIVA")) x.CODIVA = r.S("CODIVA");
+  if (r.Has("CODPAG")) x.CODPAG = r.S("CODPAG");
+  if (r.Has("CONTROPARTITA")) x.CONTROPARTITA = r.S("CONTROPARTITA");
   if (x.STATO.isEmpty()) x.STATO = "IT";
 }
 

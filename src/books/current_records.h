@@ -67,6 +67,10 @@ struct TRecCodCli {  // CLIENTI
   bool found = false;
   QString DES, RAGAUX, STATO = "IT", KEYCONTO, CONTORIEP, CODFISC, PIVA, INDANA, CAP, CITTA, PR;
   Currency ANTICIPI;
+  bool DISABLE = false;
+  // The defaults proposed on the customer's documents and the opt-out of
+  // Intrastat ("X").
+  QString NOINTRA, CODIVA, CODPAG, CONTROPARTITA;
 };
 
 struct TRecCodrit {  // CODRIT

@@ -196,7 +196,9 @@ Outcome LoadParacon(const QString& code) {
     q->SetSql("SELECT * FROM ANADITTA WHERE COD = ?", {"01"});
     q->Open();
     if (q->IsEmpty()) {
+      // Until the registry is filled in, prints head with the company's name.
       ClearRegistryValues();
+      CompanyRegistryName = CurrentCompanyName;
     } else {
       Row r{q.get()};
       TRecParacon& p = RecParacon;
@@ -212,7 +214,7 @@ Outcome LoadParacon(const QString& code) {
       p.PR = r.S("PR");
       p.INDANA = r.S("INDANA");
       p.CAP = r.S("CAP");
-      CompanyRegistryName = r.S("RAGSOC");
+      CompanyRegistryName = r.S("RAGSOC").isEmpty() ? CurrentCompanyName : r.S("RAGSOC");
       CompanyAddress = r.S("INDANA");
       CompanyPostcode = r.S("CAP");
       CompanyTown = r.S("CITTA");

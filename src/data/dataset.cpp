@@ -521,6 +521,12 @@ int TDataSet::CompareBookmarks(const TBookmark& a, const TBookmark& b) const {
 // ---- records by number
 
 bool TDataSet::ReadRecord(int recNo, TRecordBuffer& into) {
+  if (state_ == dsEdit && !tempRecord_ && hasActive_ && recNo == RecNo()) {
+    into = active_;
+    into.resize(fields_.size());
+    CalculateFields(into);
+    return true;
+  }
   if (!InternalReadRecord(recNo, into)) return false;
   CalculateFields(into);
   return true;

@@ -196,7 +196,9 @@ class TDataSet {
 
   // Any record of the current view by 1-based number, with its calculated
   // and lookup fields, without moving the cursor or firing events (grids
-  // read their visible rows with it). False when out of range.
+  // read their visible rows with it). The record being edited reads as
+  // typed, as its fields do, so that totals taken meanwhile count it. False
+  // when out of range.
   bool ReadRecord(int recNo, TRecordBuffer& into);
 
   // ---- events. A Before handler (and OnNewRecord) vetoes by throwing EAbort.

@@ -12,6 +12,10 @@ namespace {
 RuzevControl* pendingExit = nullptr;
 RuzevControl* waitingEntry = nullptr;
 bool exitRunning = false;
+// The field that had the focus when a box or another window took it: the
+// focus may come back to another field (moved by program meanwhile), and
+// then that field is left as if directly.
+RuzevControl* leftForAnotherWindow = nullptr;
 
 bool WindowSwitch(Qt::FocusReason reason) {
   return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
@@ -24,6 +28,7 @@ RuzevControl::RuzevControl(QWidget* self) : self_(self) {}
 RuzevControl::~RuzevControl() {
   if (pendingExit == this) pendingExit = nullptr;
   if (waitingEntry == this) waitingEntry = nullptr;
+  if (leftForAnotherWindow == this) leftForAnotherWindow = nullptr;
   if (conf_) conf_->RemoveControl(this);
 }
 
@@ -44,7 +49,10 @@ bool RuzevControl::CommitExit() {
 }
 
 void RuzevControl::FocusGained(Qt::FocusReason reason) {
+  RuzevControl* previous = leftForAnotherWindow;
+  leftForAnotherWindow = nullptr;
   if (WindowSwitch(reason) && focused_) return;  // back to the window, same field
+  if (previous && previous != this && previous->focused_ && !pendingExit) previous->FocusLost(Qt::OtherFocusReason);
   if (pendingExit && pendingExit != this) {
     waitingEntry = this;
     return;
@@ -59,7 +67,10 @@ void RuzevControl::FocusGained(Qt::FocusReason reason) {
 }
 
 void RuzevControl::FocusLost(Qt::FocusReason reason) {
-  if (WindowSwitch(reason)) return;  // a box or another window: no exit
+  if (WindowSwitch(reason)) {  // a box or another window: no exit
+    if (focused_) leftForAnotherWindow = this;
+    return;
+  }
   if (waitingEntry == this) {
     waitingEntry = nullptr;  // never entered
     return;

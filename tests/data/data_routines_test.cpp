@@ -135,6 +135,15 @@ TEST_F(RoutinesTest, RegisterLoaders) {
   EXPECT_FALSE(LoadCurrentSupplier(""));
   EXPECT_FALSE(RecCodrit.found);  // a cleared supplier clears its withholding code
 
+  // The customer's defaults for its documents and its opt-outs.
+  Exec("INSERT INTO CLIENTI (COD, DES, STATO, DISABLE, NOINTRA, CODIVA, CODPAG, CONTROPARTITA) VALUES "
+       "('C1', 'Rossi', 'FR', -1, 'X', '22', 'P30', '70-01-02')");
+  ASSERT_TRUE(LoadCurrentCustomer("C1"));
+  EXPECT_TRUE(RecCodCli.DISABLE);
+  EXPECT_EQ(QStringList({RecCodCli.STATO, RecCodCli.NOINTRA, RecCodCli.CODIVA, RecCodCli.CODPAG,
+                         RecCodCli.CONTROPARTITA}),
+            QStringList({"FR", "X", "22", "P30", "70-01-02"}));
+
   Exec("INSERT INTO CODIVA (COD, DES, DESIVA, PERCIVA) VALUES ('20', 'Iva 20', 'Aliquota 20', 20)");
   ASSERT_TRUE(LoadCurrentVatCode("20"));
   EXPECT_EQ(RecIva.PERCIVA, Currency::FromUnits(20));
@@ -190,6 +199,27 @@ TEST_F(RoutinesTest, AccountingParameters) {
   EXPECT_FALSE(noCompany);
   EXPECT_TRUE(noCompany.Message().isEmpty());  // no company open: no message
   EXPECT_TRUE(boxes.errors.isEmpty()) << "the caller shows the failures";
+}
+
+// Prints head with the company's name until its registry row holds one.
+TEST_F(RoutinesTest, RegistryNameFallsBackToTheCompanyName) {
+  Exec("INSERT INTO PARACON (COD, ANNOFISCALE, MESECHIUSURA) VALUES ('01', 2010, 12)");
+  CurrentCompanyName = "ROSSI SRL";
+  CompanyTown = "ROMA";
+  struct Case {
+    const char* registryRow;  // nullptr: no row
+    const char* name;
+  };
+  const Case cases[] = {{nullptr, "ROSSI SRL"},
+                        {"INSERT INTO ANADITTA (COD, RAGSOC) VALUES ('01', '  ')", "ROSSI SRL"},
+                        {"UPDATE ANADITTA SET RAGSOC = 'Rossi & C.'", "Rossi & C."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.registryRow ? c.registryRow : "no row");
+    if (c.registryRow) Exec(c.registryRow);
+    ASSERT_TRUE(LoadParacon("01"));
+    EXPECT_EQ(CompanyRegistryName, c.name);
+    EXPECT_EQ(CompanyTown, "");
+  }
 }
 
 TEST_F(RoutinesTest, RowRoutines) {

@@ -58,7 +58,9 @@ TEST_F(SchemaCompanyChain, TemplateReachesTheCurrentVersionInOneOpening) {
   for (const char* t : {"BILFISC", "ARCDOC", "PARAF24", "FLAGVALUE", "CESPITICAT", "NOTEFISC"})
     EXPECT_TRUE(session.TableExists(t)) << t;
   EXPECT_TRUE(session.FieldExists("CESPITINEW", "TOTNOSOGG"));
-  EXPECT_TRUE(session.IndexExists("MOVCON", "FASTKEYCONTO"));
+  // The journal lines' account index, once.
+  EXPECT_TRUE(session.IndexExists("MOVCON", "KEYCONTO2"));
+  EXPECT_FALSE(session.IndexExists("MOVCON", "FASTKEYCONTO"));
   for (const auto& c : session.Columns("PARCFAT"))
     if (c.name == "PROFORMA") EXPECT_EQ(c.declaredType, "TEXT(1)");
   for (const auto& c : session.Columns("SOTTOC"))

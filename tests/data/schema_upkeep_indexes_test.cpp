@@ -6,6 +6,7 @@
 #include "data/schema/update_protocol.h"
 #include "data/schema/upkeep_indexes.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,56 @@ TEST(UpkeepIndexes, AnEarlierDatabaseGetsThemWithoutANewVersion) {
   for (const QVariantList& row : plan) details += row.value(3).toString() + "; ";
   EXPECT_TRUE(details.contains("LASDITTE_CODOPDATACC")) << details.toStdString();
   EXPECT_FALSE(details.contains("TEMP B-TREE")) << details.toStdString();
+}
+
+// Index names of a table, each with its columns, from SQLite's own lists.
+QStringList IndexColumns(TMAdoConnection& db, const QString& table) {
+  QList<QVariantList> indexes;
+  EXPECT_TRUE(db.Select("SELECT name FROM pragma_index_list(?) ORDER BY name", {table}, &indexes));
+  QStringList out;
+  for (const QVariantList& ix : indexes) {
+    QList<QVariantList> columns;
+    EXPECT_TRUE(db.Select("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {ix.value(0)}, &columns));
+    QStringList names;
+    for (const QVariantList& c : columns) names << c.value(0).toString();
+    out << ix.value(0).toString() + "(" + names.join(',') + ")";
+  }
+  return out;
+}
+
+// A company brought to the current version indexes the journal lines by
+// account once.
+TEST(RepeatedIndexes, ACurrentCompanyIndexesTheAccountOnce) {
+  test::InstallationFixture inst;
+  ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
+  TMAdoConnection company;
+  ASSERT_TRUE(company.Open(inst.AddCompany("0001", "ROSSI SRL")));
+  const QStringList all = IndexColumns(company, "MOVCON");
+  EXPECT_EQ(all.filter(QRegularExpression(R"(\(KEYCONTO\)$)")).size(), 1) << all.join(' ').toStdString();
+}
+
+// The later copies go, the first stays, a unique index and other column
+// lists are left alone.
+TEST(RepeatedIndexes, TheLaterCopiesGo) {
+  QTemporaryDir dir;
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(dir.filePath("X.MDB"), true));
+  for (const char* sql :
+       {"CREATE TABLE MOVCON (IDDOC INTEGER, IDRIG INTEGER, KEYCONTO TEXT, DATREG TEXT, PRIMARY KEY (IDDOC, IDRIG))",
+        "CREATE INDEX MOVCON_KEYCONTO2 ON MOVCON (KEYCONTO)",
+        "CREATE INDEX MOVCON_CONTODATA ON MOVCON (KEYCONTO, DATREG)",
+        "CREATE INDEX MOVCON_FASTKEYCONTO ON MOVCON (keyconto)",
+        "CREATE UNIQUE INDEX MOVCON_UNICO ON MOVCON (KEYCONTO)",
+        "CREATE INDEX MOVCON_DATACONTO ON MOVCON (DATREG, KEYCONTO)",
+        "CREATE INDEX MOVCON_ANCORA ON MOVCON (KEYCONTO)"})
+    ASSERT_TRUE(db.Execute(sql)) << sql;
+  ASSERT_TRUE(DropRepeatedIndexes(db, "MOVCON"));
+  EXPECT_EQ(IndexColumns(db, "MOVCON"),
+            QStringList({"MOVCON_CONTODATA(KEYCONTO,DATREG)", "MOVCON_DATACONTO(DATREG,KEYCONTO)",
+                         "MOVCON_KEYCONTO2(KEYCONTO)", "MOVCON_UNICO(KEYCONTO)", "sqlite_autoindex_MOVCON_1(IDDOC,IDRIG)"}));
+  // Once clean, a second pass changes nothing.
+  ASSERT_TRUE(DropRepeatedIndexes(db, "MOVCON"));
+  EXPECT_EQ(IndexColumns(db, "MOVCON").size(), 5);
 }
 
 }  // namespace

@@ -144,6 +144,29 @@ TEST_F(EditFormTest, RequiredEmptyFieldIsRefusedOnlyInEditMode) {
   EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ..."});
 }
 
+// A box takes the focus from a field and the program moves it to another
+// field meanwhile (as a refused save does): when the window comes back, the
+// first field is left, and loses the colour of the field being typed.
+TEST_F(EditFormTest, AFieldLeftForABoxIsExitedWhenTheFocusComesBackElsewhere) {
+  StartNew();
+  ASSERT_TRUE(a->Focused());
+  QWidget box;
+  box.show();
+  box.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  testing::Settle();
+  b->setFocus(Qt::OtherFocusReason);
+  box.hide();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  testing::Settle();
+  EXPECT_TRUE(b->hasFocus());
+  EXPECT_FALSE(a->Focused());
+  EXPECT_TRUE(b->Focused());
+  EXPECT_EQ(exits.join(' ').toStdString(), "CODICE");
+  EXPECT_EQ(arrivals.join(' ').toStdString(), "DESCRI");
+}
+
 TEST_F(EditFormTest, TaxCodeAndVatWarningsLetTheExitGoOn) {
   a->SetInputType(esCodFisc);
   b->SetInputType(esPIva);

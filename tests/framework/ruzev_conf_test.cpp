@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <memory>
 
 #include "form_fixture.h"
@@ -133,6 +134,15 @@ TEST_F(RequiredFieldsTest, FirstEmptyRequiredEditDecides) {
   EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ...\rRagione sociale"});
   testing::Settle();
   EXPECT_TRUE(b->hasFocus());
+}
+
+// Without a help line the message names the field by its label.
+TEST_F(RequiredFieldsTest, TheMessageNamesAFieldWithoutHelpByItsLabel) {
+  auto* label = new QLabel(QStringLiteral("&Codice iva"), a->parentWidget());
+  label->setBuddy(a);
+  form.conf->SetStatusForm(sfNEW);
+  EXPECT_FALSE(form.conf->CheckRequiredFields());
+  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ...\rCodice iva"});
 }
 
 TEST_F(RequiredFieldsTest, OutsideEditModeRefusesWithoutMessage) {

@@ -183,9 +183,10 @@ std::vector<SchemaStep> TDataUpdateCo::Steps() {
            index("RIGIVA", "ANNO") && index("RIGIVA", "MESE") && index("RIGIVA", "IDDOC") &&
            index("MOVIVA", "IVASOSP");
   });
-  step("6.0", "6.1", [=] {
+  step("6.0", "6.1", [=, &s] {
     return index("MOVCON", "IDDOC") && index("MOVCON", "ANNO") && index("MOVCON", "MESE") &&
-           index("MOVCON", "FASTKEYCONTO", "KEYCONTO");
+           // The account index of version 1.3 serves: no second copy.
+           (s.IndexExists("MOVCON", "KEYCONTO2") || index("MOVCON", "FASTKEYCONTO", "KEYCONTO"));
   });
   step("6.1", "6.2", [=] { return add("CAUIVA", "OKIVADIFF,%"); });
   step("6.2", "6.3", [=] {

@@ -1,5 +1,9 @@
 #include "data/schema/upkeep_indexes.h"
 
+#include <QSet>
+
+#include "data/ado_connection.h"
+#include "data/schema/ddl.h"
 #include "data/schema/structure_routines.h"
 
 namespace crv {
@@ -23,6 +27,33 @@ bool CreateMissingIndexes(SchemaSession& session, const std::vector<UpkeepIndex>
   for (const UpkeepIndex& ix : indexes)
     if (session.TableExists(ix.target) && !session.CreateIndexIfMissing(ix.target, ix.name, ix.columns))
       return false;
+  return true;
+}
+
+bool DropRepeatedIndexes(TMAdoConnection& db, const QString& table) {
+  // sqlite_master lists the indexes in the order they were created.
+  QList<QVariantList> indexes;
+  if (!db.Select(QStringLiteral("SELECT m.name FROM sqlite_master m WHERE m.type = 'index' AND "
+                                "m.tbl_name = ? COLLATE NOCASE AND m.sql IS NOT NULL AND "
+                                "NOT EXISTS (SELECT 1 FROM pragma_index_list(m.tbl_name) l "
+                                "WHERE l.name = m.name AND l.\"unique\") ORDER BY m.rowid"),
+                 {table}, &indexes))
+    return false;
+  QSet<QString> seen;
+  for (const QVariantList& row : indexes) {
+    const QString name = row.value(0).toString();
+    QList<QVariantList> columns;
+    if (!db.Select(QStringLiteral("SELECT upper(name) FROM pragma_index_info(?) ORDER BY seqno"), {name}, &columns))
+      return false;
+    QStringList list;
+    for (const QVariantList& c : columns) list << c.value(0).toString();
+    const QString key = list.join(QLatin1Char(','));
+    if (!seen.contains(key)) {
+      seen.insert(key);
+      continue;
+    }
+    if (!db.Execute("DROP INDEX " + QuoteIdentifier(name))) return false;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 namespace crv {
 
 class SchemaSession;
+class TMAdoConnection;
 
 // Indexes that databases made by earlier releases lack. Like the widened id
 // columns, they are created when the database is opened, without a new
@@ -25,5 +26,11 @@ bool HasMissingIndexes(const SchemaSession& session, const std::vector<UpkeepInd
 
 // Creates the missing ones (tables that do not exist are skipped).
 bool CreateMissingIndexes(SchemaSession& session, const std::vector<UpkeepIndex>& indexes);
+
+// Drops the plain indexes of a table that cover the same columns, in the same
+// order, as an earlier one: successive updates named the same index twice,
+// and each copy only slows the writes. The earliest created stays; unique
+// indexes and the key are left alone. False on a database error.
+bool DropRepeatedIndexes(TMAdoConnection& db, const QString& table);
 
 }  // namespace crv

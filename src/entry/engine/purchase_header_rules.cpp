@@ -66,6 +66,15 @@ Outcome CheckDuplicateDocument(CompanyContext& company, const PurchaseDocumentKe
   return Outcome::Success();
 }
 
+Outcome CheckDocumentCausal(int causalRegister, bool selfInvoiceCausal, const QString& registerType,
+                            bool selfInvoiceState) {
+  if (QString::number(causalRegister) != registerType.trimmed())
+    return Outcome::Failure(QStringLiteral("Tipo causale errata ..."));
+  if (selfInvoiceState && !selfInvoiceCausal)
+    return Outcome::Failure(QStringLiteral("Occorre selezionare una causale di tipo autofattura UEE"));
+  return Outcome::Success();
+}
+
 Outcome CheckSalesSeries(const QString& series, const QString& section) {
   const QString s = series.trimmed();
   if (s.isEmpty() || s.compare(section.trimmed(), Qt::CaseInsensitive) == 0) return Outcome::Success();

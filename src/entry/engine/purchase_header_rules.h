@@ -45,6 +45,13 @@ struct PurchaseDocumentKey {
 Outcome CheckDuplicateDocument(CompanyContext& company, const PurchaseDocumentKey& key,
                                std::optional<QString>* warning);
 
+// A causal chosen for a document of registerType: one of another register
+// is refused ("Tipo causale errata ..."), and while the issued invoices
+// window records the self-invoice of a purchase only a self-invoice causal
+// is accepted.
+Outcome CheckDocumentCausal(int causalRegister, bool selfInvoiceCausal, const QString& registerType,
+                            bool selfInvoiceState);
+
 // An issued invoice's series is empty or its section's letter.
 Outcome CheckSalesSeries(const QString& series, const QString& section);
 

@@ -15,6 +15,9 @@
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_period_status.h"
+#include "entry/engine/due_dates.h"
+#include "entry/engine/goods_document.h"
+#include "entry/engine/paid_invoice.h"
 
 namespace crv {
 
@@ -56,10 +59,10 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
           "REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, CR, PAGONLINE, PAGATA, CONTOPAG, IDTABPAG, OKAUTOFT, "
           "TIPOAUTOFT, OKLINKAUTOFT, OKIVA, OKGIOCON, OKCESP, OKINTRA, OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, "
           "OKTABPAG, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
-          "CODCLI, SOLOALL, CODVAL, TOTVAL, "
+          "CODCLI, SOLOALL, CODVAL, TOTVAL, IDDOCFATPAG, "
           "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES ("
           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '') "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '') "
           "ON CONFLICT (IDDOC) DO UPDATE SET CODATT = excluded.CODATT, NRSEZ = excluded.NRSEZ, ANNO = excluded.ANNO, "
           "MESE = excluded.MESE, DATREG = excluded.DATREG, NRPROT = excluded.NRPROT, CODCAU = excluded.CODCAU, "
           "DESIVA = excluded.DESIVA, TIPOOPE = excluded.TIPOOPE, SEGNOOPE = excluded.SEGNOOPE, "
@@ -68,10 +71,14 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
           "CODCENTRO = excluded.CODCENTRO, UNIPRO = excluded.UNIPRO, NRPART = excluded.NRPART, "
           "IVASOSP = excluded.IVASOSP, REGIMEBENIUSATI = excluded.REGIMEBENIUSATI, "
           "MODAGGPART = excluded.MODAGGPART, DETIVA = excluded.DETIVA, DETCOSTI = excluded.DETCOSTI, "
-          "CR = excluded.CR, PAGONLINE = excluded.PAGONLINE, PAGATA = excluded.PAGATA, "
+          "CR = excluded.CR, PAGONLINE = excluded.PAGONLINE, "
+          // An invoice another document pays or collects stays paid.
+          "PAGATA = CASE WHEN EXISTS (SELECT 1 FROM MOVIVA AS S WHERE S.IDDOCFATPAG = excluded.IDDOC) "
+          "THEN -1 ELSE excluded.PAGATA END, "
           "CONTOPAG = excluded.CONTOPAG, IDTABPAG = excluded.IDTABPAG, OKAUTOFT = excluded.OKAUTOFT, "
           "TIPOAUTOFT = excluded.TIPOAUTOFT, OKLINKAUTOFT = excluded.OKLINKAUTOFT, CODCLI = excluded.CODCLI, "
           "SOLOALL = excluded.SOLOALL, CODVAL = excluded.CODVAL, TOTVAL = excluded.TOTVAL, "
+          "IDDOCFATPAG = excluded.IDDOCFATPAG, "
           "OKIVA = excluded.OKIVA, OKGIOCON = excluded.OKGIOCON, OKCESP = excluded.OKCESP, OKINTRA = excluded.OKINTRA, "
           "OKCOMPTER = excluded.OKCOMPTER, OKRATEI = excluded.OKRATEI, OKRATE = excluded.OKRATE, "
           "OKSTORNI = excluded.OKSTORNI, OKTABPAG = excluded.OKTABPAG, OKMAXCAN = excluded.OKMAXCAN, "
@@ -93,7 +100,7 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
            BoolColumn(f.OKRATEI), BoolColumn(f.OKRATE), BoolColumn(f.OKSTORNI), BoolColumn(f.OKTABPAG),
            BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(purchase && f.OKINCRCESP),
            BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI), d.RATRISC, d.CODCLI, BoolColumn(journalLess), d.CODVAL,
-           d.TOTVAL.ToDouble(), company.OperatorCode(), now, company.OperatorCode(), now, now}))
+           d.TOTVAL.ToDouble(), d.IDDOCFATPAG > 0 ? QVariant(d.IDDOCFATPAG) : QVariant(), company.OperatorCode(), now, company.OperatorCode(), now, now}))
     return Outcome::Failure(upsert.Error());
   return Outcome::Success();
 }
@@ -197,7 +204,55 @@ Outcome WriteAssetLinks(CompanyContext& company, const EntryDocument& d, const T
   return Outcome::Success();
 }
 
+
+// What a saved document settled before it is written again.
+struct SettlementLinks {
+  qint64 IDDOCFATPAG = 0;
+  int PAGONLINE = 0;
+};
+
+bool ReadSettlementLinks(CompanyContext& company, qint64 iddoc, SettlementLinks* links) {
+  *links = SettlementLinks();
+  Prepared read(company.Connection(), QStringLiteral("SELECT IDDOCFATPAG, PAGONLINE FROM MOVIVA WHERE IDDOC = ?"));
+  if (!read.Query({iddoc})) return false;
+  if (read.Row()) *links = SettlementLinks{read.Int(0), int(read.Int(1))};
+  return true;
+}
+
+bool KeepsOpenItems(CompanyContext& company) { return !company.Paracon().openItemsOff; }
+
+// The open item of a document paid at once: everything down, no instalments.
+Outcome WritePaidAtOnceItem(CompanyContext& company, const EntryDocument& d) {
+  DueDateDocument item;
+  item.KEYCONTO = d.CODANA;
+  item.NRPART = d.NRPART;
+  item.NRDOC = d.NRDOC;
+  item.SERIE = d.SERIE;
+  item.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
+  item.CODCENTRO = d.CODCENTRO;
+  item.CODATT = d.CODATT;
+  item.NRSEZ = d.NRSEZ;
+  item.DATDOC = d.DATDOC;
+  item.TOTFATT = d.TOTFATT;
+  item.TOTRIT = d.TOTRIT;
+  item.TRATTENUTE = d.TRATTENUTE;
+  item.PaidAtOnce = true;
+  TRecNewPart record;
+  FillRecNewPartPaidAtOnce(record, item, true, false);
+  for (const TVatLine& l : d.vatLines) {
+    record.TOTIMP += l.IMP;
+    record.TOTIVA += l.IVA;
+  }
+  if (Outcome r = DeleteDueDates(company, d.IDDOC); !r) return r;
+  return WriteDueDates(company, d.IDDOC, record, TInstalments());
+}
+
 }  // namespace
+
+bool OpenItemPaidAtOnce(CompanyContext& company, const EntryDocument& d) {
+  return d.TIPOREG != QLatin1String("3") && d.PAGONLINE == 1 && KeepsOpenItems(company) &&
+         !d.CODANA.trimmed().isEmpty();
+}
 
 void FillRecFattAcq(const PurchaseDocument& d) {
   RecFattAcq = TRecFattAcq();
@@ -306,11 +361,15 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   TRecCauiva causal;
   if (!LoadVatCausalOn(company.Connection(), d.CODCAU, causal))
     return Outcome::Failure(QStringLiteral("Causale non trovata: ") + d.CODCAU);
+  // The collection of an issued invoice carries the collected invoice's
+  // number but issues none: it holds no number of the section.
+  if (d.TIPOREG == QLatin1String("2") && causal.TIPOOPE == 3) d.NRPROT = 0;
   const qint64 given = d.IDDOC;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   auto fail = [&](const QString& text, const Outcome& why) {
     d.IDDOC = given;
+    out.messages.clear();
     return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
   };
   const bool modifying = d.IDDOC > 0;
@@ -320,6 +379,9 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   AssetLinks had;
   if (purchase && modifying && !ReadAssetLinks(company, d.IDDOC, &had))
     return fail(QStringLiteral("Errore durante la lettura del documento"), Outcome::Success());
+  SettlementLinks settled;
+  if (modifying && !ReadSettlementLinks(company, d.IDDOC, &settled))
+    return fail(QStringLiteral("Errore durante la lettura del documento"), Outcome::Success());
   if (modifying) {
     if (Outcome r = DeleteRigivaRows(company, d.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
@@ -328,6 +390,15 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
         return fail(QStringLiteral("Errore durante lo storno della testata del giornale precedente"), r);
     if (Outcome r = DeleteMovconRows(company, d.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
+    // An invoice the document no longer settles is open again (the one it
+    // still settles only takes the new date below).
+    if (settled.IDDOCFATPAG > 0 && settled.IDDOCFATPAG != d.IDDOCFATPAG)
+      if (Outcome r = MarkInvoiceSettled(company, settled.IDDOCFATPAG, false, QDate(), false, &out.messages); !r)
+        return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
+    const bool wasPaidAtOnce = d.TIPOREG != QLatin1String("3") && settled.PAGONLINE == 1 && KeepsOpenItems(company);
+    if (wasPaidAtOnce && !OpenItemPaidAtOnce(company, d))
+      if (Outcome r = DeleteDueDates(company, d.IDDOC); !r)
+        return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
   }
   // A protocol held by another document refuses the save before anything
   // else is written.
@@ -338,6 +409,7 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
       out.proposedProtocol = NextFreeProtocol(company, d);
       const QString holder = ProtocolHolder(company, d);
       d.IDDOC = given;
+      out.messages.clear();
       return Outcome::Failure(holder.isEmpty() ? r.Message() : holder);
     }
     return fail(QStringLiteral("Errore durante l'aggiornamento dei progressivi del sezionale"), r);
@@ -373,6 +445,17 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
     if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   }
+  if (d.IDDOCFATPAG > 0)
+    if (Outcome r = MarkInvoiceSettled(company, d.IDDOCFATPAG, true, d.DATREG, d.createWithholdingPayment,
+                                       &out.messages);
+        !r)
+      return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
+  if (OpenItemPaidAtOnce(company, d))
+    if (Outcome r = WritePaidAtOnceItem(company, d); !r)
+      return fail(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze"), r);
+  if (d.goods)
+    if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
   if (purchase) {
     if (modifying)
       if (Outcome r = RemoveAssetLinks(company, d.IDDOC, had, d.flags); !r) return fail(r.Message(), Outcome::Success());
@@ -387,13 +470,17 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   return Outcome::Success();
 }
 
-Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc) {
+Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
+                            QStringList* messages, bool withGoods) {
   QString year;
+  SettlementLinks settled;
   {
-    Prepared read(company.Connection(), QStringLiteral("SELECT ANNO FROM MOVIVA WHERE IDDOC = ? AND TIPOREG = ?"));
+    Prepared read(company.Connection(), QStringLiteral("SELECT ANNO, IDDOCFATPAG, PAGONLINE FROM MOVIVA WHERE IDDOC = ? "
+                                                       "AND TIPOREG = ?"));
     if (!read.Query({iddoc, registerType})) return Outcome::Failure(read.Error());
     if (!read.Row()) return Outcome::Failure(QStringLiteral("Documento non trovato"));
     year = read.Text(0);
+    settled = SettlementLinks{read.Int(1), int(read.Int(2))};
   }
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -406,6 +493,15 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
     return fail(QStringLiteral("Errore durante la cancellazione dei righi iva precedenti"), r);
   if (Outcome r = DeleteMovconRows(company, iddoc); !r)
     return fail(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
+  if (settled.IDDOCFATPAG > 0)
+    if (Outcome r = MarkInvoiceSettled(company, settled.IDDOCFATPAG, false, QDate(), false, messages); !r)
+      return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
+  if (registerType != QLatin1String("3") && settled.PAGONLINE == 1 && KeepsOpenItems(company))
+    if (Outcome r = DeleteDueDates(company, iddoc); !r)
+      return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
+  if (withGoods)
+    if (Outcome r = DeleteGoodsOfDocument(company, iddoc); !r)
+      return fail(QStringLiteral("Errore durante la cancellazione dei dati di magazzino"), r);
   if (registerType == QLatin1String("1")) {
     AssetLinks had;
     if (!ReadAssetLinks(company, iddoc, &had))

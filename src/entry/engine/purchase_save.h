@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "common/currency.h"
 #include "common/outcome.h"
@@ -11,6 +12,7 @@
 namespace crv {
 
 class CompanyContext;
+struct TGoodsDocument;
 
 // A VAT document as an entry window confirms it: the header, its VAT rows
 // and the journal rows built for it. One shape for the three registers:
@@ -27,7 +29,13 @@ struct EntryDocument {
   QString CODLEASING;  // a purchase's leased or incremented asset, when the causal calls for one
   Currency TOTFATT;
   int PAGONLINE = 0;
-  qint64 IDDOCFATPAG = 0;
+  qint64 IDDOCFATPAG = 0;  // the invoice this document pays or collects (simplified accounting)
+  // The operator's answer to SettledWithholdingQuestion, asked before the save.
+  bool createWithholdingPayment = false;
+  Currency TOTRIT, TRATTENUTE;  // the withholding's, left out of an open item paid at once
+  // The goods document whose invoice this is (its link active), else null:
+  // the save writes its goods rows and header with the document.
+  const TGoodsDocument* goods = nullptr;
   PurchaseLinkFlags flags;
   TVatLines vatLines;
   TEntryLines entryLines;
@@ -58,8 +66,14 @@ Outcome ValidateEntryDocument(CompanyContext& company, const EntryDocument& docu
 struct EntrySaveResult {
   qint64 IDDOC = 0;          // the document saved
   int proposedProtocol = 0;  // set when the protocol was taken: the next free one
+  QStringList messages;      // for the operator once the transaction is over
 };
 using PurchaseSaveResult = EntrySaveResult;
+
+// Whether the document's open item is written by the save as paid at once
+// (PAGONLINE 1 on a purchase or an issued invoice of a company that keeps
+// open items) rather than by the due-date dialog.
+bool OpenItemPaidAtOnce(CompanyContext& company, const EntryDocument& document);
 
 // Writes the document whole in one transaction or nothing: the MOVIVA row,
 // its RIGIVA rows, the GIOCON header and MOVCON rows with the balances
@@ -69,6 +83,11 @@ using PurchaseSaveResult = EntrySaveResult;
 // journal rows taken off first. On a purchase, a leasing instalment or
 // maximum fee and an asset increment the causal calls for are written for
 // CODLEASING, and the ones a changed purchase no longer has are removed.
+// The invoice the document pays or collects (IDDOCFATPAG) is marked paid,
+// the one a changed document no longer settles unmarked (on purchases
+// with their withholding's payment date); an open item paid at once is
+// written for OpenItemPaidAtOnce, and removed when a changed document is
+// no longer paid at once.
 // A protocol (an issued invoice's number)
 // another document of the same section and year holds refuses the save
 // naming that document, with the next free number in the result.
@@ -76,8 +95,13 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& document, Entr
 
 // Removes the document of the register whole in one transaction: journal
 // header and rows (balances taken back), VAT rows, a purchase's leasing
-// row or asset increment, the MOVIVA row, and marks the flag row "DELETE".
-Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc);
+// row or asset increment, the open item it paid at once, the paid mark of
+// the invoice it settled, the MOVIVA row, and marks the flag row "DELETE".
+// messages gets what the operator is told once the transaction is over;
+// withGoods (the goods document's link active) deletes its goods header
+// and rows as well.
+Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
+                            QStringList* messages = nullptr, bool withGoods = false);
 
 // The refusals before a change or deletion of a saved document of the
 // register (printed on the register, fiscal save made, before the fiscal

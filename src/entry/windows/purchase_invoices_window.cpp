@@ -86,6 +86,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
     NRPART->setVisible(!parameters.openItemsOff);
     AddInstalmentsButton(r);
+    AddSettledInvoiceFields(r);
     RATRISC = r.Upper("RATRISC", QStringLiteral("Ratei / risconti"), 1);
     RATRISC->HelpOnLine = QStringLiteral("Barrare con [ X ] in caso di rateo o risconto");
     // The leased or incremented asset, shown while the causal calls for one.
@@ -158,6 +159,7 @@ PurchaseDocument TWinDOCACQ::CurrentDocument() {
   d.NRPART = NRPART->Value().trimmed();
   d.RATRISC = RATRISC->Value().trimmed();
   d.PAGONLINE = PAGONLINE->Value();
+  d.IDDOCFATPAG = Flags.OKPAGAME ? IDDOCFATPAG->Value().toLongLong() : 0;
   // Only a document whose causal calls for an asset names one.
   const bool namesAsset = d.flags.OKRATALEASING || d.flags.OKMAXCAN || d.flags.OKINCRCESP;
   d.CODLEASING = namesAsset ? CODLEASING->Value().trimmed() : QString();
@@ -180,6 +182,7 @@ VatRowContext TWinDOCACQ::VatContext() {
 void TWinDOCACQ::NumberTaken(int next) { NRPROT->SetValue(QString::number(next)); }
 
 void TWinDOCACQ::RowsRead() {
+  ShowSettledInvoice(Flags.OKPAGAME);
   // The asset code is kept by the leasing row or the increment.
   QString asset;
   const qint64 id = IDDOC->Value().toLongLong();
@@ -211,6 +214,7 @@ void TWinDOCACQ::CausalChanged() {
     if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
     ProposeProtocolNumber();
     DeriveFlags();
+    if (Flags.OKPAGAME && IDDOCFATPAG->Value().toLongLong() <= 0) SelectSettledInvoice();
     RebuildEntryLines();
   }
   ComputeVatPeriod();
@@ -262,6 +266,7 @@ void TWinDOCACQ::DeriveFlags() {
   const PurchaseFlagState state = DeriveDocumentFlags(in, Flags);
   selfInvoiceNeeded_ = state.selfInvoiceNeeded;
   ApplyFlagState(state, PAGONLINE, NRPART);
+  ShowSettledInvoice(Flags.OKPAGAME);
   // Operations without VAT rows carry a note instead.
   NOTE->setVisible(in.TIPOOPE == 2 || in.TIPOOPE == 3);
 }
@@ -274,17 +279,28 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
   ResetRecAutoft();
   TRecCauiva causal, selfCausal;
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-  if (!LoadVatCausalOn(DataControl->DBDitta, causal.AUTOFTCOD, selfCausal) || !selfCausal.OKAUTOFT) {
-    ShowErrorBox(QStringLiteral("Registrazione automatica autofattura UE: selezionare la causale"));
-    return;
+  QString selfCode = causal.AUTOFTCOD.trimmed();
+  if (!LoadVatCausalOn(DataControl->DBDitta, selfCode, selfCausal) || !selfCausal.OKAUTOFT) {
+    // The causal names none: the operator picks a self-invoice causal.
+    Config->DoHelpOnLine(QStringLiteral("Registrazione automatica autofattura UE: selezionare la causale"));
+    if (!ListServices().OpenList ||
+        !ListServices().OpenList(*this, QStringLiteral("CAUIVA"), QStringLiteral("AUTOFT"), QVariant(), QString()))
+      return;
+    selfCode = CurrentLookupKey().trimmed();
+    if (!LoadVatCausalOn(DataControl->DBDitta, selfCode, selfCausal) || !selfCausal.OKAUTOFT) return;
   }
   if (!OpenArchive) return;
   RecAutoft.active = true;
-  RecAutoft.CODCAU = causal.AUTOFTCOD.trimmed();
+  RecAutoft.CODCAU = selfCode;
   RecAutoft.NRSEZ = causal.AUTOFTSEZ.trimmed();
   RecAutoft.purchaseIddoc = purchase;
   RecAutoft.purchaseWindow = this;
-  OpenArchive(kSalesInvoicesProcedure, 1);
+  {
+    // The self-invoice is no goods document's invoice.
+    const bool goodsLink = std::exchange(DocumentLinkFlags.active, false);
+    OpenArchive(kSalesInvoicesProcedure, 1);
+    DocumentLinkFlags.active = goodsLink;
+  }
   // The link is a convenience: a failure leaves both documents as saved.
   if (RecAutoft.IDDOC > 0) {
     CompanyContext company = CurrentCompanyContext();
@@ -305,7 +321,24 @@ void TWinDOCACQ::ShowLinkedSelfInvoice() {
   OpenArchive(kSalesInvoicesProcedure, 6);
 }
 
+void TWinDOCACQ::TakeSettledInvoice(const SettledInvoice& invoice) {
+  CODFOR->SetValue(invoice.CODFOR);
+  TRecCodFor supplier;
+  LoadSupplierOn(DataControl->DBDitta, invoice.CODFOR, supplier);
+  CODANA->SetValue(supplier.KEYCONTO);
+}
+
+void TWinDOCACQ::TakeGoodsHeader(const TGoodsDocument& goods) {
+  NRSEZ->SetValue(goods.NRSEZ);
+  CODFOR->SetValue(goods.CODCLIFOR);
+  TRecCodFor supplier;
+  LoadSupplierOn(DataControl->DBDitta, goods.CODCLIFOR, supplier);
+  CODANA->SetValue(supplier.KEYCONTO);
+}
+
 void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
+  // The invoice of a goods document takes its data, new or changed.
+  if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && DocumentLinkFlags.active) FillFromGoodsDocument();
   if (event == MC_StartDEL) {
     CompanyContext company = CurrentCompanyContext();
     linkedSelfInvoice_ = LinkedSelfInvoice(company, IDDOC->Value().toLongLong());
@@ -352,7 +385,10 @@ void TWinDOCACQ::RebuildEntryLines() {
   const PurchaseDocument d = CurrentDocument();
   FillRecFattAcq(d);
   VatLineTotals = SumVatLines(company, d.vatLines);
-  {
+  if (Flags.OKPAGAME) {
+    // The payment of an invoice: the fixed scheme of the settlement.
+    BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
+  } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets bought take the place of the taxable-amount lines.
     auto* assets = Flags.OKCESP ? dynamic_cast<TWinDlgCespAcq*>(SideDialogs.Get(SideDialogSlot::Assets)) : nullptr;

@@ -29,6 +29,9 @@ class TWinDOCACQ : public TWinVatDocument {
   bool HeaderValid() override;
   void DeriveFlags() override;
   void RebuildEntryLines() override;
+  void TakeGoodsHeader(const TGoodsDocument& goods) override;
+  void TakeSettledInvoice(const SettledInvoice& invoice) override;
+  TMEditStr* CounterpartField() override { return CODFOR; }
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
   void ControlEvent(TRuzevControlEvent event) override;

@@ -1,5 +1,6 @@
 #include "entry/windows/sales_invoices_window.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -8,6 +9,7 @@
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
 #include "entry/engine/asset_sales.h"
+#include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_entry_lines.h"
 #include "entry/windows/assets_sold_dialog.h"
 #include "entry/engine/purchase_header_rules.h"
@@ -16,6 +18,8 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/window_list_services.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
@@ -32,6 +36,12 @@ QString LedgerKey(const QString& table, const QString& code) {
       .SelectValue(QStringLiteral("SELECT KEYCONTO FROM %1 WHERE COD = ?").arg(table), {code.trimmed()})
       .toString()
       .trimmed();
+}
+
+TRecCodCli Customer(const QString& code) {
+  TRecCodCli customer;
+  LoadCustomerOn(DataControl->DBDitta, code.trimmed(), customer);
+  return customer;
 }
 
 void ShowField(QWidget* field, bool shown) {
@@ -108,7 +118,14 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
                                   : ItemTexts({"0. No", "1. per  cassa", "2. tab. Pag.ti", "3. manuale"}));
   NRPART = r.Upper("NRPART", QStringLiteral("gruppo partite"), 12, 12);
   NRPART->HelpOnLine = QStringLiteral("Riferimento raggruppamento partite ");
+  // The invoice a collection settles (simplified accounting).
+  AddSettledInvoiceFields(r);
   AddInstalmentsButton(r);
+  r.Row();
+  CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
+  CODCENTRO->setEnabled(CurrentCompanyContext().Paracon().OKANA);
+  UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
+  UNIPRO->setEnabled(CurrentCompanyContext().Paracon().OKUNIPRO);
   r.Row();
   PANEL_VALUTA = new QWidget(area);
   PANEL_VALUTA->setObjectName("PANEL_VALUTA");
@@ -155,7 +172,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   for (TMEditStr* counterpart : {CODCLI, CODFOR}) {
     counterpart->OnChangeValue = [this, counterpart](QObject*, const QString&, const QString&) {
       if (!Config->EditMode() || !counterpart->isVisible()) return;
-      CODANA->SetValue(counterpart == CODCLI ? LedgerKey(QStringLiteral("CLIENTI"), CODCLI->Value())
+      CODANA->SetValue(counterpart == CODCLI ? Customer(CODCLI->Value()).KEYCONTO
                                              : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value()));
       DeriveFlags();
       RebuildEntryLines();
@@ -163,9 +180,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   }
   CODCLI->OnValid = [this](QObject*, bool& abort) {
     if (!Config->EditMode() || !CODCLI->isVisible()) return;
-    if (Config->StatusForm() == sfNEW &&
-        DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM CLIENTI WHERE COD = ?"), {CODCLI->Value()})
-                .toInt() != 0) {
+    if (Config->StatusForm() == sfNEW && Customer(CODCLI->Value()).DISABLE) {
       ShowErrorBox(QStringLiteral("Il cliente risulta disattivato"));
       abort = true;
       return;
@@ -196,6 +211,9 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     ComputeVatPeriod();
   };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
+  UNIPRO->OnChangeValue = [this](QObject*, const QString& before, const QString& now) {
+    if (Config->EditMode()) SetEntryUnit(now, before);
+  };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
   resize(1000, 700);
 }
@@ -209,26 +227,44 @@ void TWinDOCVEN::FocusAfterVatRows() {
 }
 
 bool TWinDOCVEN::CausalAccepted(const TRecCauiva& causal) {
-  if (!SelfInvoiceState || causal.OKAUTOFT) return true;
-  ShowErrorBox(QStringLiteral("Occorre selezionare una causale di tipo autofattura UEE"));
+  const Outcome r = CheckDocumentCausal(causal.TIPOREG, causal.OKAUTOFT, RegisterCode(), SelfInvoiceState);
+  if (r) return true;
+  ShowErrorBox(r.Message());
   CODCAU->SetValue(QString());
   return false;
 }
 
+bool TWinDOCVEN::CancelNew() {
+  const bool selfInvoice = SelfInvoiceState;
+  if (!TWinVatDocument::CancelNew()) return false;
+  // A self-invoice given up ends the self-invoice state: the purchase gets
+  // no link and the window takes any causal again.
+  if (selfInvoice) {
+    SelfInvoiceState = false;
+    RecAutoft.active = false;
+  }
+  return true;
+}
+
 bool TWinDOCVEN::HeaderValid() {
   if (Config->StatusForm() != sfNEW || !CODCLI->isVisible()) return true;
-  if (DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM CLIENTI WHERE COD = ?"), {CODCLI->Value()})
-          .toInt() == 0)
-    return true;
+  if (!Customer(CODCLI->Value()).DISABLE) return true;
   ShowErrorBox(QStringLiteral("Il cliente indicato risulta disattivato"));
   return false;
 }
 
 void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
-  if (event == MC_OnVarEditMode) DeriveFlags();
+  if (event == MC_OnVarEditMode) {
+    DeriveFlags();
+    if (DocumentLinkFlags.active) FillFromGoodsDocument();
+  }
   if (event != MC_OnNewEditMode) return;
+  // Only the document filled from a purchase is a self-invoice.
+  SelfInvoiceState = false;
   if (RecAutoft.active && RecAutoft.purchaseWindow) {
     FillFromPurchase();
+  } else if (DocumentLinkFlags.active) {
+    FillFromGoodsDocument();
   } else if (repeat_) {
     CODATT->SetValue(remembered_.CODATT);
     NRSEZ->SetValue(remembered_.NRSEZ);
@@ -241,6 +277,7 @@ void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
 }
 
 void TWinDOCVEN::RowsRead() {
+  ShowSettledInvoice(Flags.OKPAGAME);
   TRecCauiva causal;
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
   ShowCounterpart(causal.OKAUTOFT);
@@ -259,6 +296,9 @@ EntryDocument TWinDOCVEN::CurrentDocument() {
   d.NOTE = NOTE->Value();
   d.NRPART = NRPART->Value().trimmed();
   d.PAGONLINE = PAGONLINE->Value();
+  d.CODCENTRO = CODCENTRO->Value().trimmed();
+  d.UNIPRO = UNIPRO->Value().trimmed();
+  d.IDDOCFATPAG = Flags.OKPAGAME ? IDDOCFATPAG->Value().toLongLong() : 0;
   d.CODVAL = PANEL_VALUTA->isVisible() ? CODVAL->Value().trimmed() : QString();
   d.TOTVAL = PANEL_VALUTA->isVisible() ? TOTVAL->Value() : Currency();
   return d;
@@ -310,6 +350,7 @@ void TWinDOCVEN::CausalChanged() {
   if (Config->EditMode()) {
     if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
     DeriveFlags();
+    if (Flags.OKPAGAME && IDDOCFATPAG->Value().toLongLong() <= 0) SelectSettledInvoice();
     ProposeDocumentNumber();
     ComputeVatPeriod();
     RebuildEntryLines();
@@ -335,20 +376,21 @@ void TWinDOCVEN::DeriveFlags() {
   in.IVASOSP = causal.IVASOSP;
   in.OKAUTOFT = causal.OKAUTOFT;
   if (CODCLI->isVisible() && !CODCLI->Value().trimmed().isEmpty()) {
-    in.STATO = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT STATO FROM CLIENTI WHERE COD = ?"),
-                                                {CODCLI->Value()}).toString();
-    in.NOINTRA = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT NOINTRA FROM CLIENTI WHERE COD = ?"),
-                                                  {CODCLI->Value()}).toString().trimmed();
+    const TRecCodCli customer = Customer(CODCLI->Value());
+    in.STATO = customer.STATO;
+    in.NOINTRA = customer.NOINTRA;
   }
   const TRecParacon& p = CurrentCompanyContext().Paracon();
   in.simplifiedAccounting = p.accountingType == 1 || p.accountingType == 3;
   in.keepsOpenItems = !p.openItemsOff;
   in.PAGONLINE = PAGONLINE->Value();
   ApplyFlagState(DeriveDocumentFlags(in, Flags), PAGONLINE, NRPART);
+  ShowSettledInvoice(Flags.OKPAGAME);
 }
 
 void TWinDOCVEN::ProposeDocumentNumber() {
-  if (Config->StatusForm() != sfNEW) return;
+  // A collection keeps the number of the invoice it collects.
+  if (Config->StatusForm() != sfNEW || Flags.OKPAGAME) return;
   CompanyContext company = CurrentCompanyContext();
   if (const std::optional<int> next =
           ProposeProtocolNumber(company, CODATT->Value(), RegisterCode(), NRSEZ->Value(), ANNO->Value()))
@@ -362,26 +404,40 @@ void TWinDOCVEN::RebuildEntryLines() {
   CompanyContext company = CurrentCompanyContext();
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
   if (RecCauiva.SOLOALL) return;
-  const QString counterpart =
-      DataControl->DBDitta.SelectValue(QStringLiteral("SELECT CONTROPARTITA FROM CLIENTI WHERE COD = ?"),
-                                       {CODCLI->Value()})
-          .toString()
-          .trimmed();
-  if (CODCLI->isVisible() && !counterpart.isEmpty()) RecCauiva.KEYCONTO1 = counterpart;
+  const TRecCodCli customer = Customer(CODCLI->Value());
+  if (CODCLI->isVisible() && !customer.CONTROPARTITA.isEmpty()) RecCauiva.KEYCONTO1 = customer.CONTROPARTITA;
   EntryDocument d = CurrentDocument();
-  d.CODANA = CODCLI->isVisible() ? LedgerKey(QStringLiteral("CLIENTI"), d.CODCLI)
-                                 : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
+  d.CODANA = CODCLI->isVisible() ? customer.KEYCONTO : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
   FillRecFattVen(d);
   VatLineTotals = SumVatLines(company, d.vatLines);
-  {
+  if (Flags.OKPAGAME) {
+    // The collection of an invoice: the fixed scheme of the settlement.
+    BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
+  } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets sold take the place of the taxable-amount lines.
     PostingFlags.SkipTaxableLines = Flags.OKCESP;
     BuildSaleEntryLines(company, MOVCON_MEM, true);
     PostingFlags.SkipTaxableLines = false;
   }
+  SetEntryUnit(d.UNIPRO);
   if (Flags.OKCESP) AddAssetSaleLines();
   UpdateEntryTotals();
+}
+
+void TWinDOCVEN::TakeGoodsHeader(const TGoodsDocument& goods) {
+  NRSEZ->SetValue(goods.NRSEZ);
+  CODCLI->SetValue(goods.CODCLIFOR);
+  CODANA->SetValue(Customer(goods.CODCLIFOR).KEYCONTO);
+}
+
+QString TWinDOCVEN::DefaultVatCode() {
+  return CODCLI->isVisible() ? Customer(CODCLI->Value()).CODIVA : QString();
+}
+
+void TWinDOCVEN::TakeSettledInvoice(const SettledInvoice& invoice) {
+  CODCLI->SetValue(invoice.CODCLI);
+  CODANA->SetValue(Customer(invoice.CODCLI).KEYCONTO);
 }
 
 void TWinDOCVEN::AddAssetSaleLines() {
@@ -464,6 +520,8 @@ void TWinDOCVEN::NewDocumentConfirmed() {
     return;
   }
   SelfInvoiceState = false;
+  // The goods window that asked for the invoice takes over again.
+  if (DocumentLinkFlags.active) return;
   repeat_ = true;
   Config->FocusNEW = CODCAU;
   DoNew();

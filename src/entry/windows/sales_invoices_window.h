@@ -1,6 +1,7 @@
 #pragma once
 #include "entry/windows/vat_document_window.h"
 
+class QPushButton;
 class QWidget;
 
 namespace crv {
@@ -17,7 +18,7 @@ class TWinDOCVEN : public TWinVatDocument {
  public:
   explicit TWinDOCVEN(QWidget* parent = nullptr);
 
-  TMEditStr *NRSEZ, *CODCLI, *CODFOR, *NRPROT, *NOTE, *CODVAL;
+  TMEditStr *NRSEZ, *CODCLI, *CODFOR, *NRPROT, *NOTE, *CODVAL, *CODCENTRO, *UNIPRO;
   TMEditNum* TOTVAL;
   TMComboBox* TIPOAUTOFT;
   QWidget* PANEL_VALUTA;
@@ -25,6 +26,7 @@ class TWinDOCVEN : public TWinVatDocument {
   bool SelfInvoiceState = false;
 
   EntryDocument CurrentDocument() override;
+  bool CancelNew() override;
   // The disposal lines of the assets the invoice sells, in place of its
   // taxable-amount lines (editing, with the assets flag on); a missing
   // gain or loss account is reported.
@@ -32,6 +34,10 @@ class TWinDOCVEN : public TWinVatDocument {
 
  protected:
   void RebuildEntryLines() override;
+  QString DefaultVatCode() override;
+  void TakeGoodsHeader(const TGoodsDocument& goods) override;
+  void TakeSettledInvoice(const SettledInvoice& invoice) override;
+  TMEditStr* CounterpartField() override { return CODCLI; }
   void DocumentSaved(const EntryDocument& document) override;
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
@@ -47,6 +53,7 @@ class TWinDOCVEN : public TWinVatDocument {
   void DeriveFlags() override;
   void ProposeDocumentNumber();
   void FillFromPurchase();
+
 
   struct Remembered {
     QString CODATT, NRSEZ, ANNO, CODCAU;

@@ -49,6 +49,11 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   TOTFATT->HelpOnLine = QStringLiteral("Totale documento");
   IDDOC = r.Shown("IDDOC", QStringLiteral("nr. rif. int."), 8);
   r.Row();
+  CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
+  CODCENTRO->setEnabled(CurrentCompanyContext().Paracon().OKANA);
+  UNIPRO = r.Code("UNIPRO", QStringLiteral("Unità produttiva"), 2, QStringLiteral("UNIPRO"));
+  UNIPRO->setEnabled(CurrentCompanyContext().Paracon().OKUNIPRO);
+  r.Row();
   CODCLI = r.Code("CODCLI", QStringLiteral("Codice cliente ..."), 6, QStringLiteral("CLIENTI"));
   CODCLI->HelpOnLine = QStringLiteral("Codice fornitore");
   CODANA = r.Shown("CODANA", QString(), 8);
@@ -91,6 +96,9 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
   DATREG->OnChangeValue = [this](QObject*, const QDateTime&, const QDateTime&) { ComputeVatPeriod(); };
+  UNIPRO->OnChangeValue = [this](QObject*, const QString& before, const QString& now) {
+    if (Config->EditMode()) SetEntryUnit(now, before);
+  };
   ProposeCausalAccountsOnNewRows([this] { return CODCAU->Value(); });
   resize(1000, 680);
 }
@@ -122,6 +130,8 @@ EntryDocument TWinDOCCOR::CurrentDocument() {
   d.NOTE = NOTE->Value();
   d.NRPART = NRPART->Value().trimmed();
   d.PAGONLINE = PAGONLINE->Value();
+  d.CODCENTRO = CODCENTRO->Value().trimmed();
+  d.UNIPRO = UNIPRO->Value().trimmed();
   return d;
 }
 
@@ -155,6 +165,7 @@ void TWinDOCCOR::RebuildEntryLines() {
     QuietRows quiet(ListaMovcon, rebuilding_);
     BuildReceiptsEntryLines(company, MOVCON_MEM, true);
   }
+  SetEntryUnit(d.UNIPRO);
   UpdateEntryTotals();
 }
 

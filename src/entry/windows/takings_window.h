@@ -12,7 +12,7 @@ class TWinDOCCOR : public TWinVatDocument {
  public:
   explicit TWinDOCCOR(QWidget* parent = nullptr);
 
-  TMEditStr *CODCLI, *NOTE;
+  TMEditStr *CODCLI, *NOTE, *CODCENTRO, *UNIPRO;
   TMComboBox* MODAGGPART;
 
   EntryDocument CurrentDocument() override;

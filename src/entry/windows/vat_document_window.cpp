@@ -17,6 +17,7 @@
 #include "framework/colour.h"
 #include "framework/grid_style.h"
 #include "entry/engine/document_lock.h"
+#include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -28,6 +29,7 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_lines.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/register_form_rows.h"
@@ -132,6 +134,9 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     EntryDocument document = CurrentDocument();
+    document.createWithholdingPayment = settledWithholdingAnswer_;
+    // The goods document this invoice registers goes with it.
+    if (DocumentLinkFlags.active) document.goods = &GoodsDocument;
     CompanyContext company = CurrentCompanyContext();
     const qint64 oldIddoc = document.IDDOC;
     EntrySaveResult result;
@@ -144,13 +149,17 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     }
     // The side records go in the same transaction: a failure takes the
     // whole document back.
-    if (Outcome side = SideDialogs.SaveForDocument(oldIddoc, result.IDDOC, LinkedSlots(OldFlags), LinkedSlots(Flags));
-        !side) {
+    // An open item paid at once was written by the save in place of the
+    // due dates the document had.
+    SideDialogFlags had = LinkedSlots(OldFlags);
+    if (OpenItemPaidAtOnce(company, document)) had[size_t(SideDialogSlot::DueDates)] = false;
+    if (Outcome side = SideDialogs.SaveForDocument(oldIddoc, result.IDDOC, had, LinkedSlots(Flags)); !side) {
       saveFailure_ = side.Message();
       abort = true;
       return;
     }
     IDDOC->SetValue(QString::number(result.IDDOC));
+    saveMessages_ = result.messages;
     DocumentSaved(document);
   };
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
@@ -162,9 +171,11 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
       ShowDocumentFlags();
       EmptyRows();
     }
-    // The deletion committed: what its side records had to say.
-    if (event == MC_EndDEL)
+    // The deletion committed: what it and its side records had to say.
+    if (event == MC_EndDEL) {
+      for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
       for (const QString& message : SideDialogs.TakeMessages()) ShowErrorBox(message);
+    }
     ControlEvent(event);
   };
 }
@@ -468,7 +479,9 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   }
 
   TOTFATT->OnChangeValue = [this](QObject*, double, double) {
-    if (Config->EditMode()) RebuildEntryLines();
+    if (!Config->EditMode()) return;
+    ProposeDefaultVatRow();
+    RebuildEntryLines();
   };
   CODCAU->OnValid = [this](QObject*, bool& abort) {
     if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
@@ -657,37 +670,197 @@ bool TWinVatDocument::VatRowsMayGrowNow() {
   return VatRowsMayGrow(TOTFATT->Value(), TOTIMP->Value(), TOTIVA->Value(), RIGIVA_MEM.RecordCount());
 }
 
-void TWinVatDocument::VatFieldChanged(TField* field) {
-  if (!Config->EditMode() || rebuilding_) return;
-  const QString name = field->FieldName();
-  if (name == F("CODIVA")) {
-    LoadCurrentVatCode(field->AsString());
-    const TReciva code = RecIva;
-    TVatLine line;
-    line.TIVA = code.TIVA;
-    line.PERCIVA = code.PERCIVA;
-    line.IMP = RIGIVA_MEM.FieldByName(F("IMP"))->AsCurrency();
-    line.IVA = RIGIVA_MEM.FieldByName(F("IVA"))->AsCurrency();
-    line.DET = RIGIVA_MEM.FieldByName(F("DET"))->AsCurrency();
-    line.TVENT = RIGIVA_MEM.FieldByName(F("TVENT"))->AsString();
-    VatRowContext context = VatContext();
-    context.TOTFATT = TOTFATT->Value();
-    // The totals before this row: this row's own amounts are left out.
-    context.rowsTaxable = TOTIMP->Value() - line.IMP;
-    context.rowsVat = TOTIVA->Value() - line.IVA;
-    CompleteVatRowForCode(line, context);
+void TWinVatDocument::CompleteVatRow(Currency rowsTaxable, Currency rowsVat) {
+  LoadCurrentVatCode(RIGIVA_MEM.FieldByName(F("CODIVA"))->AsString());
+  const TReciva code = RecIva;
+  TVatLine line;
+  line.TIVA = code.TIVA;
+  line.PERCIVA = code.PERCIVA;
+  line.IMP = RIGIVA_MEM.FieldByName(F("IMP"))->AsCurrency();
+  line.IVA = RIGIVA_MEM.FieldByName(F("IVA"))->AsCurrency();
+  line.DET = RIGIVA_MEM.FieldByName(F("DET"))->AsCurrency();
+  line.TVENT = RIGIVA_MEM.FieldByName(F("TVENT"))->AsString();
+  VatRowContext context = VatContext();
+  context.TOTFATT = TOTFATT->Value();
+  context.rowsTaxable = rowsTaxable;
+  context.rowsVat = rowsVat;
+  CompleteVatRowForCode(line, context);
+  QuietRows quiet(ListaIva, rebuilding_);
+  TField* description = RIGIVA_MEM.FieldByName(F("DESIVA"));
+  const bool locked = description->ReadOnly;
+  description->ReadOnly = false;
+  description->SetAsString(code.DESIVA);
+  description->ReadOnly = locked;
+  RIGIVA_MEM.FieldByName(F("TIVA"))->SetValue(line.TIVA);
+  RIGIVA_MEM.FieldByName(F("PERCIVA"))->SetAsCurrency(line.PERCIVA);
+  RIGIVA_MEM.FieldByName(F("IMP"))->SetAsCurrency(line.IMP);
+  RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(line.IVA);
+  RIGIVA_MEM.FieldByName(F("DET"))->SetAsCurrency(line.DET);
+  RIGIVA_MEM.FieldByName(F("TVENT"))->SetAsString(line.TVENT);
+}
+
+void TWinVatDocument::ProposeDefaultVatRow() {
+  const QString code = DefaultVatCode().trimmed();
+  if (code.isEmpty() || RIGIVA_MEM.RecordCount() > 1) return;
+  TRecCauiva causal;
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  if (causal.TIPOOPE >= 2) return;
+  {
     QuietRows quiet(ListaIva, rebuilding_);
-    TField* description = RIGIVA_MEM.FieldByName(F("DESIVA"));
-    const bool locked = description->ReadOnly;
-    description->ReadOnly = false;
-    description->SetAsString(code.DESIVA);
-    description->ReadOnly = locked;
-    RIGIVA_MEM.FieldByName(F("TIVA"))->SetValue(line.TIVA);
-    RIGIVA_MEM.FieldByName(F("PERCIVA"))->SetAsCurrency(line.PERCIVA);
+    if (RIGIVA_MEM.State() != dsEdit && RIGIVA_MEM.State() != dsInsert) {
+      if (RIGIVA_MEM.RecordCount() == 0) {
+        RIGIVA_MEM.Append();
+      } else {
+        RIGIVA_MEM.First();
+        RIGIVA_MEM.Edit();
+      }
+    }
+    RIGIVA_MEM.FieldByName(F("CODIVA"))->SetAsString(code);
+    RIGIVA_MEM.FieldByName(F("IMP"))->SetAsFloat(0);
+    RIGIVA_MEM.FieldByName(F("IVA"))->SetAsFloat(0);
+    RIGIVA_MEM.FieldByName(F("DET"))->SetAsFloat(0);
+    RIGIVA_MEM.FieldByName(F("TVENT"))->SetAsString(QString());
+  }
+  // The only row: it takes the whole total.
+  CompleteVatRow(Currency(), Currency());
+  {
+    QuietRows quiet(ListaIva, rebuilding_);
+    RIGIVA_MEM.Post();
+  }
+  UpdateVatTotals();
+}
+
+void TWinVatDocument::AddSettledInvoiceFields(RegisterFormRows& r) {
+  IDDOCFATPAG = r.Digits("IDDOCFATPAG", QStringLiteral("id fatt. pagata"), 10);
+  IDDOCFATPAG->setReadOnly(true);
+  BSELFAT = new QPushButton(QStringLiteral("..."), IDDOCFATPAG->parentWidget());
+  BSELFAT->setObjectName("BSELFAT");
+  BSELFAT->setToolTip(QStringLiteral("Seleziona fattura\nda pagare .."));
+  BSELFAT->setFocusPolicy(Qt::NoFocus);
+  r.Add(BSELFAT);
+  connect(BSELFAT, &QPushButton::clicked, this, [this] { SelectSettledInvoice(); });
+  ShowSettledInvoice(false);
+}
+
+void TWinVatDocument::ShowSettledInvoice(bool shown) {
+  if (!IDDOCFATPAG) return;
+  IDDOCFATPAG->setVisible(shown);
+  if (QWidget* label = IDDOCFATPAG->parentWidget()->findChild<QWidget*>(QStringLiteral("LABEL_IDDOCFATPAG")))
+    label->setVisible(shown);
+  BSELFAT->setVisible(shown);
+  if (!shown && Config->EditMode() && !IDDOCFATPAG->Value().isEmpty()) IDDOCFATPAG->SetValue(QString());
+  if (TMEditStr* counterpart = CounterpartField())
+    counterpart->setReadOnly(shown && IDDOCFATPAG->Value().toLongLong() > 0);
+}
+
+void TWinVatDocument::SelectSettledInvoice() {
+  if (!IDDOCFATPAG) return;
+  if (!Config->EditMode()) {
+    // Browsing: to the settled invoice.
+    if (IDDOCFATPAG->Value().toLongLong() <= 0) return;
+    SetCurrentLookupKey(IDDOCFATPAG->Value());
+    GotoSelectedKey();
+    return;
+  }
+  const QString list = register_ == QLatin1String("1") ? QStringLiteral("FATACQ3") : QStringLiteral("FATVEN3");
+  if (!ListServices().OpenList || !ListServices().OpenList(*this, list, QStringLiteral("DEFAULT"), QVariant(), QString()))
+    return;
+  CompanyContext company = CurrentCompanyContext();
+  SettledInvoice invoice;
+  if (Outcome r = ReadSettledInvoice(company, CurrentLookupKey().toLongLong(), &invoice); !r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  {
+    QuietRows quiet(ListaMovcon, rebuilding_);
+    IDDOCFATPAG->SetValue(QString::number(invoice.IDDOC));
+    TakeSettledInvoice(invoice);
+    if (NRDOC) NRDOC->SetValue(invoice.NRDOC);
+    if (SERIE) SERIE->SetValue(invoice.SERIE);
+    if (DATDOC) DATDOC->SetValue(invoice.DATDOC);
+    TOTFATT->SetValue(invoice.amountDue);
+  }
+  ShowSettledInvoice(true);
+  RebuildEntryLines();
+}
+
+void TWinVatDocument::BuildSettlementLines(const EntryDocument& d, bool suspendedVatCausal) {
+  CompanyContext company = CurrentCompanyContext();
+  PaidInvoiceEntry entry;
+  const Outcome r = SettlementEntryFor(company, d.IDDOCFATPAG, register_ != QLatin1String("1"), d.CODANA, d.TOTFATT,
+                                       suspendedVatCausal, VatLineTotals.TOTIVADET, &entry);
+  QuietRows quiet(ListaMovcon, rebuilding_);
+  MOVCON_MEM.EmptyTable();
+  if (!r) return;
+  for (const ProposedEntryLine& l : BuildPaidInvoiceEntryLines(entry))
+    AppendEntryLine(company, MOVCON_MEM, l.KEYCONTO, l.side, d.UNIPRO, QString(), l.amount);
+}
+
+void TWinVatDocument::SetVatRows(const TVatLines& lines) {
+  QuietRows quiet(ListaIva, rebuilding_);
+  RIGIVA_MEM.EmptyTable();
+  for (const TVatLine& line : lines) {
+    RIGIVA_MEM.Append();
+    RIGIVA_MEM.FieldByName(F("CODIVA"))->SetAsString(line.CODIVA);
+    WriteShownReadOnly(*RIGIVA_MEM.FieldByName(F("DESIVA")), line.DESIVA);
     RIGIVA_MEM.FieldByName(F("IMP"))->SetAsCurrency(line.IMP);
     RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(line.IVA);
     RIGIVA_MEM.FieldByName(F("DET"))->SetAsCurrency(line.DET);
     RIGIVA_MEM.FieldByName(F("TVENT"))->SetAsString(line.TVENT);
+    RIGIVA_MEM.FieldByName(F("TIVA"))->SetValue(line.TIVA);
+    RIGIVA_MEM.FieldByName(F("PERCIVA"))->SetAsCurrency(line.PERCIVA);
+    RIGIVA_MEM.Post();
+  }
+}
+
+void TWinVatDocument::FillFromGoodsDocument() {
+  const TGoodsDocument& goods = GoodsDocument;
+  CompanyContext company = CurrentCompanyContext();
+  TVatLines lines;
+  if (Outcome r = GoodsVatLines(company, goods, &lines); !r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  {
+    // The handlers keep quiet while the header is set.
+    QuietRows quietVat(ListaIva, rebuilding_);
+    QuietRows quietEntry(ListaMovcon, rebuilding_);
+    CODATT->SetValue(goods.CODATT);
+    if (ANNO) ANNO->SetValue(goods.ANNO);
+    CODCAU->SetValue(goods.CODCAU);
+    TakeGoodsHeader(goods);
+    DATREG->SetValue(goods.DATREG);
+    if (NRDOC) NRDOC->SetValue(goods.NRDOC);
+    if (SERIE) SERIE->SetValue(goods.SERIE);
+    TOTFATT->SetValue(goods.TOTIMP + goods.TOTIVA);
+    SetVatRows(lines);
+  }
+  UpdateVatTotals();
+  DeriveFlags();
+  RebuildEntryLines();
+  ComputeVatPeriod();
+}
+
+void TWinVatDocument::SetEntryUnit(const QString& unit, const std::optional<QString>& onlyFrom) {
+  QuietRows quiet(ListaMovcon, rebuilding_);
+  const int at = MOVCON_MEM.RecNo();
+  for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+    TField* field = MOVCON_MEM.FieldByName(F("UNIPRO"));
+    if (onlyFrom && field->AsString().trimmed() != onlyFrom->trimmed()) continue;
+    MOVCON_MEM.Edit();
+    field->SetAsString(unit.trimmed());
+    MOVCON_MEM.Post();
+  }
+  if (at > 0) MOVCON_MEM.SetRecNo(at);
+}
+
+void TWinVatDocument::VatFieldChanged(TField* field) {
+  if (!Config->EditMode() || rebuilding_) return;
+  const QString name = field->FieldName();
+  if (name == F("CODIVA")) {
+    // The totals before this row: this row's own amounts are left out.
+    CompleteVatRow(TOTIMP->Value() - RIGIVA_MEM.FieldByName(F("IMP"))->AsCurrency(),
+                   TOTIVA->Value() - RIGIVA_MEM.FieldByName(F("IVA"))->AsCurrency());
   } else if (name == F("IMP")) {
     QuietRows quiet(ListaIva, rebuilding_);
     RIGIVA_MEM.FieldByName(F("IVA"))->SetAsCurrency(VatOfTaxable(
@@ -767,8 +940,14 @@ bool TWinVatDocument::FormValid() {
   if (!SideDialogsConfirmed()) return false;
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
-  const Outcome r = ValidateEntryDocument(company, CurrentDocument(), &wrongRow);
-  if (r) return true;
+  const EntryDocument document = CurrentDocument();
+  const Outcome r = ValidateEntryDocument(company, document, &wrongRow);
+  if (r) {
+    // Asked now: nobody waits on a box inside the save's transaction.
+    const QString question = SettledWithholdingQuestion(company, document.IDDOCFATPAG, document.DATREG);
+    settledWithholdingAnswer_ = !question.isEmpty() && AskConfirmation(question);
+    return true;
+  }
   if (wrongRow >= 0) MOVCON_MEM.SetRecNo(wrongRow + 1);
   ShowErrorBox(r.Message());
   return false;
@@ -808,12 +987,26 @@ bool TWinVatDocument::LockRecord(TRecordLock mode) {
 
 bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   saveFailure_.clear();
+  saveMessages_.clear();
+  settledWithholdingAnswer_ = false;
   SideDialogs.TakeMessages();
   const bool ok = confirm();
   // What the side records had to say stands only when the save committed.
   const QStringList said = SideDialogs.TakeMessages();
-  // The reason of a failed save is shown once the transaction is gone.
+  // The reason of a failed save and the save's notices are shown once the
+  // transaction is gone.
+  if (DocumentLinkFlags.active) {
+    // The goods window learns how its invoice went.
+    DocumentLinkFlags.success = ok;
+    if (ok) {
+      DocumentLinkFlags.IDDOC = IDDOC->Value().toLongLong();
+      GoodsDocument.DATREG = DATREG->Date();
+      GoodsDocument.CODCAU = CODCAU->Value().trimmed();
+    }
+  }
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
+  if (ok)
+    for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
   if (ok) {
     for (const QString& message : said) ShowErrorBox(message);
     SideDialogs.ResetFlags();
@@ -838,10 +1031,14 @@ bool TWinVatDocument::DeleteRecord() {
   SideDialogs.TakeMessages();
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
-  Outcome r = DeleteEntryDocument(company, register_, iddoc);
+  QStringList messages;
+  Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages, DocumentLinkFlags.active);
+  if (DocumentLinkFlags.active) DocumentLinkFlags.success = r.Ok();
   // Inside the window's transaction: a side failure takes the deletion back.
   if (r) r = SideDialogs.DeleteForDocument(iddoc, LinkedSlots(OldFlags));
   if (!r) ShowWindowError(r.Message());
+  // Told once the deletion is committed (MC_EndDEL).
+  saveMessages_ = r ? messages : QStringList();
   return r.Ok();
 }
 

@@ -1,10 +1,14 @@
 #pragma once
+#include <optional>
+
 #include "books/current_records.h"
 
 #include <functional>
 #include <vector>
 
 #include "data/mem_dataset.h"
+#include "entry/engine/goods_document.h"
+#include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
@@ -58,6 +62,10 @@ class TWinVatDocument : public TWinTabelle {
   // The due dates, reversals or payment table of the document, with the
   // caption naming which ("Rate", "Storni", "Tab." or "...").
   QPushButton* BRATE = nullptr;
+  // The invoice a payment or collection settles (simplified accounting) and
+  // the button that chooses it, shown while the causal settles one.
+  TMEditStr* IDDOCFATPAG = nullptr;
+  QPushButton* BSELFAT = nullptr;
   QLabel* LAB_RATE = nullptr;
   TMEditNum *TOTFATT = nullptr, *TOTIMP = nullptr, *TOTIVA = nullptr, *TOTDARE = nullptr, *TOTAVERE = nullptr, *SALDO = nullptr;
   TMemDataSet RIGIVA_MEM, MOVCON_MEM;
@@ -157,6 +165,16 @@ class TWinVatDocument : public TWinTabelle {
   // How a VAT row is completed when its code is entered (by default as on
   // sales: never ventilated, fully deductible).
   virtual VatRowContext VatContext();
+  // The counterpart's default VAT code (none by default): a new total of a
+  // document with at most one VAT row puts it on that row, completed from
+  // the total (not for operations without VAT rows).
+  virtual QString DefaultVatCode() { return QString(); }
+  void ProposeDefaultVatRow();
+  // The current VAT row completed for its code, given the totals of the
+  // other rows.
+  void CompleteVatRow(Currency rowsTaxable, Currency rowsVat);
+  // The journal rows take unit (only those that carried onlyFrom, when given).
+  void SetEntryUnit(const QString& unit, const std::optional<QString>& onlyFrom = std::nullopt);
   // Whether the operator may add a VAT row now (by default while the rows
   // do not add up to the total, or none is there).
   virtual bool VatRowsMayGrowNow();
@@ -182,6 +200,26 @@ class TWinVatDocument : public TWinTabelle {
   // The warning naming another document of the counterpart with the same
   // date, number and series (not for the payment of an invoice).
   void CheckDuplicateDocument();
+  // Payments and collections: IDDOCFATPAG and BSELFAT in the current row
+  // of r; the invoice chosen from the register's list of invoices still to
+  // pay or collect (while editing; browsing goes to it), its counterpart,
+  // number, series, date and amount due taken over; the fields shown while
+  // the causal settles an invoice (the counterpart then fixed); the journal
+  // of the settlement.
+  void AddSettledInvoiceFields(RegisterFormRows& r);
+  void SelectSettledInvoice();
+  void ShowSettledInvoice(bool shown);
+  void BuildSettlementLines(const EntryDocument& document, bool suspendedVatCausal);
+  virtual void TakeSettledInvoice(const SettledInvoice& invoice) { (void)invoice; }
+  virtual TMEditStr* CounterpartField() { return nullptr; }
+  // The invoice of a goods document (while DocumentLinkFlags is active):
+  // activity, year, causal, date, number, series, the total and the VAT
+  // rows of its rates, with the journal built from them; the derived
+  // window takes the section and the counterpart (TakeGoodsHeader).
+  void FillFromGoodsDocument();
+  virtual void TakeGoodsHeader(const TGoodsDocument& goods) { (void)goods; }
+  // The VAT rows replaced by lines, quietly.
+  void SetVatRows(const TVatLines& lines);
   // After the save wrote the document (inside the transaction).
   virtual void DocumentSaved(const EntryDocument& document) { (void)document; }
   // The save found the number taken: the next free one proposed.
@@ -220,6 +258,8 @@ class TWinVatDocument : public TWinTabelle {
 
   QString register_;
   QString saveFailure_;
+  QStringList saveMessages_;
+  bool settledWithholdingAnswer_ = false;
 };
 
 // Keeps a grid's handlers quiet while the window writes rows itself.

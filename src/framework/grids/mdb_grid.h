@@ -162,6 +162,9 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   // False when the column may not be left.
   bool ColumnExit(int column);
   void FieldChanged(TField& field);
+  // Runs onFieldChange; a row the operator has just started is stored first
+  // (and edited on), so that totals the handler takes over the rows count it.
+  void NotifyFieldChange(TField& field);
   void FieldValidate(TField& field);
   void ApplyModeReadOnly(bool readOnly);
   void EditorClosing(QLineEdit* editor);
@@ -176,6 +179,7 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   bool focusInside_ = false;
   bool mouseOver_ = false;
   bool skipColumnExit_ = false;  // the column moves by program, unchecked
+  bool typing_ = false;          // a cell typed by the operator is being written
   // Fields that carry the grid's change and validate hooks.
   QList<TField*> hookedFields_;
   // The column whose exit runs (it counts as the selected one meanwhile).

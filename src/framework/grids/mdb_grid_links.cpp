@@ -158,13 +158,33 @@ void TMDBGrid::FieldChanged(TField& field) {
     ColTesting = false;
     if (!ok) Abort();
     if (result != t) SetColumnText(link->ColName, result);
-    if (onFieldChange && !silent) onFieldChange(&field);
+    if (onFieldChange && !silent) NotifyFieldChange(field);
     ColSyncLink(link);
   } else if (onFieldChange && !silent) {
-    onFieldChange(&field);
+    NotifyFieldChange(field);
   }
   TField* selected = SelectedField();
   if (focused_ && conf && selected == &field) conf->ExecNotifyCodes();
+}
+
+void TMDBGrid::NotifyFieldChange(TField& field) {
+  TDataSet* ds = DataSet();
+  if (typing_ && ds && ds == hooked_ && ds->State() == dsInsert) {
+    // Stored without the row checks; the value written again leaves the
+    // row modified, so that they run when the row is left.
+    const int column = SelectedIndex();
+    const bool events = DisableEvent;
+    DisableEvent = true;
+    if (RunQuietly([&] { ds->Post(); }) && RunQuietly([&] { ds->Edit(); }))
+      RunQuietly([&] { field.SetValue(field.Value()); });
+    if (SelectedIndex() != column) {
+      skipColumnExit_ = true;
+      RunQuietly([&] { SetSelectedIndex(column); });
+      skipColumnExit_ = false;
+    }
+    DisableEvent = events;
+  }
+  onFieldChange(&field);
 }
 
 void TMDBGrid::FieldValidate(TField& field) {
@@ -217,7 +237,9 @@ bool TMDBGrid::WriteCell(int column, const QString& text) {
     if (!RunQuietly([&] { ds->Append(); })) return false;
     row = Model()->CurrentRow();
   }
+  typing_ = true;
   const bool ok = Model()->setData(Model()->index(row, column), value, Qt::EditRole);
+  typing_ = false;
   if (!ok && (ds->State() == dsEdit || ds->State() == dsInsert) && f->Value() != before) {
     // A refused change leaves the cell as it was.
     const bool events = DisableEvent;

@@ -1,6 +1,7 @@
 #include "ledger/engine/inquiry_indexes.h"
 
 #include "data/ado_connection.h"
+#include "data/schema/upkeep_indexes.h"
 
 namespace crv {
 
@@ -16,6 +17,8 @@ bool EnsureInquiryIndexes(TMAdoConnection& connection) {
       "CREATE INDEX IF NOT EXISTS NEWPAG_DATPAG ON NEWPAG (DATPAG)",
       "CREATE INDEX IF NOT EXISTS COMPTER_TIPOANADATA ON COMPTER (TIPOMOV, CODANA, DATDOC)",
   };
+  // Companies updated through every release carry the account index twice.
+  if (!DropRepeatedIndexes(connection, QStringLiteral("MOVCON"))) return false;
   for (const char* sql : kIndexes)
     if (!connection.Execute(QString::fromLatin1(sql))) return false;
   return true;

@@ -121,7 +121,9 @@ bool EnsurePostingIndexes(TMAdoConnection& connection) {
              QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_PROTOCOLLO ON MOVIVA (CODATT, TIPOREG, NRSEZ, ANNO, NRPROT)")) &&
          connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS RIGIVA_PERIODO ON RIGIVA (CODATT, ANNO, MESE)")) &&
          // The document windows browse one register by date.
-         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_REGISTRODATREG ON MOVIVA (TIPOREG, DATREG)"));
+         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_REGISTRODATREG ON MOVIVA (TIPOREG, DATREG)")) &&
+         // An invoice's save asks whether another document settles it.
+         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_FATTPAGATA ON MOVIVA (IDDOCFATPAG)"));
 }
 
 }  // namespace crv

@@ -46,7 +46,7 @@ TWinSOTTOC::TWinSOTTOC(QWidget* parent) : TWinTabelle(parent) {
   setObjectName("WinSOTTOC");
   setWindowTitle(QStringLiteral("Sottoconti"));
   ProcedureNo = kSubAccountsProcedure;
-  DuplicateKey = true;
+  SetKeyCaption(11, QStringLiteral(" Duplica"));  // the framework's copy of the current row
   Master->SetConnection(&CompanyDatabase());
   Master->SetTableName(QStringLiteral("SOTTOC"));
   Master->SetIndexName(QStringLiteral("FindKey"));

@@ -33,6 +33,7 @@ TWinCODIVA::TWinCODIVA(QWidget* parent) : TWinTabelle(parent) {
   DES = r.Text("DES", QStringLiteral("Descrizione estesa / registro iva"), 30);
   DESIVA = r.Text("DESIVA", QString(), 10);
   DESIVA->Required = true;
+  DESIVA->HelpOnLine = QStringLiteral("Descrizione registro iva");
   r.Row();
   TIVA = r.Choice("TIVA", QStringLiteral("Tipologia aliquota"),
                   ItemTexts({"1. Imponibile", "2. Non imponibile", "3. Esente", "4. Escluso",

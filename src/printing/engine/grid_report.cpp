@@ -4,6 +4,14 @@
 
 namespace crv {
 
+QString TCompanyBlock::CityLine() const {
+  QStringList parts;
+  for (const QString& piece : {postcode.trimmed(), town.trimmed()})
+    if (!piece.isEmpty()) parts << piece;
+  if (!province.trimmed().isEmpty()) parts << QLatin1Char('(') + province.trimmed() + QLatin1Char(')');
+  return parts.join(QLatin1Char(' '));
+}
+
 namespace {
 
 constexpr double kUnitsPerFormChar = 9.6;  // 10 characters to the inch
@@ -129,10 +137,7 @@ void TGridReport::BuildHeader() {
   h.Add(Label(QStringLiteral("RAGSOC"), 0, 48, leftWidth, 16, blank ? QString() : co.name.trimmed(), bold));
   h.Add(Label(QStringLiteral("INDANA"), 0, 64, leftWidth, 16, blank ? QString() : co.address.trimmed(), plain));
   h.Add(Label(QStringLiteral("CITTAANA"), 0, 80, leftWidth, 16,
-              blank ? QString()
-                    : co.postcode.trimmed() + QLatin1Char(' ') + co.town.trimmed() + QStringLiteral(" (") +
-                          co.province.trimmed() + QLatin1Char(')'),
-              plain));
+              blank ? QString() : co.CityLine(), plain));
   h.Add(Label(QStringLiteral("PIVAANA_LAB"), 0, 96, 108, 16, vatLabel, plain));
   h.Add(Label(QStringLiteral("PIVAANA"), 108, 96, leftWidth - 108, 16, vat, bold));
 

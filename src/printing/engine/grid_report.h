@@ -36,6 +36,9 @@ struct TGridReportColumn {
 // The company block of the page header (the registry row of the company).
 struct TCompanyBlock {
   QString name, address, postcode, town, province, vatNumber, taxCode;
+  // "postcode town (PR)", each piece only when known: a company whose
+  // registry is still empty prints no stray brackets.
+  QString CityLine() const;
 };
 
 struct TGridReportSetup {

@@ -401,12 +401,6 @@ QString TitlesLine(const std::vector<TRegisterColumn>& columns) {
   return CellsLine(left, titles);
 }
 
-QString CityLine(const TCompanyBlock& b) {
-  QString text = b.postcode + QLatin1Char(' ') + b.town;
-  if (!b.province.isEmpty()) text += QStringLiteral(" (") + b.province + QLatin1Char(')');
-  return text.trimmed();
-}
-
 }  // namespace
 
 void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,
@@ -426,7 +420,7 @@ void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPag
     AddRule(page, left, top + 32 + 8, width);
     AddText(page, QRectF(left, top + 48, 401, h), frame.company.name, head);
     AddText(page, QRectF(left, top + 64, 401, h), frame.company.address, head);
-    AddText(page, QRectF(left, top + 80, 401, h), CityLine(frame.company), head);
+    AddText(page, QRectF(left, top + 80, 401, h), frame.company.CityLine(), head);
     AddText(page, QRectF(left, top + 96, 103, h), frame.TaxIdCaption(), head);
     AddText(page, QRectF(left + 106, top + 96, 295, h), frame.TaxIdValue(), head);
     const int right = Qt::AlignRight | Qt::AlignVCenter;
@@ -482,7 +476,7 @@ std::vector<TTextPage> RenderRegisterText(const TWinPRNREG& frame, const std::ve
     lines << QString() << QString() << kDashLine;
     lines << joined(frame.company.name, frame.TITREG1);
     lines << joined(frame.company.address, frame.TITREG2);
-    lines << joined(CityLine(frame.company), frame.TITREG3);
+    lines << joined(frame.company.CityLine(), frame.TITREG3);
     lines << joined(frame.TaxIdCaption().leftJustified(11) + QLatin1Char(' ') + frame.TaxIdValue(),
                     frame.PageNumberText(p.number));
     lines << kDashLine << titles << kDashLine;

@@ -165,9 +165,7 @@ TTextGridReport::TTextGridReport(const TTextGridSetup& setup) : setup_(setup) {
   h.Add(TextLabel(QStringLiteral("RAGSOC"), 3, 0, half, blank ? QString() : co.name.trimmed()));
   h.Add(TextLabel(QStringLiteral("INDANA"), 4, 0, half, blank ? QString() : co.address.trimmed()));
   h.Add(TextLabel(QStringLiteral("CITTAANA"), 5, 0, half,
-                  blank ? QString()
-                        : co.postcode.trimmed() + QLatin1Char(' ') + co.town.trimmed() + QStringLiteral(" (") +
-                              co.province.trimmed() + QLatin1Char(')')));
+                  blank ? QString() : co.CityLine()));
   h.Add(TextLabel(QStringLiteral("PIVAANA_LAB"), 6, 0, 12, vatLabel));
   h.Add(TextLabel(QStringLiteral("PIVAANA"), 6, 12, half - 12, vat));
   const int rightWidth = report.pageWidth - half;

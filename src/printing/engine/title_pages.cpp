@@ -6,10 +6,6 @@ namespace crv {
 
 namespace {
 
-QString CityOf(const TCompanyBlock& c) {
-  return c.postcode + QLatin1Char(' ') + c.town + QStringLiteral(" (") + c.province + QLatin1Char(')');
-}
-
 QString TaxIds(const TCompanyBlock& c, const QString& lead) {
   return c.vatNumber.trimmed().isEmpty() ? lead + QStringLiteral("Cod.Fisc. ") + c.taxCode
                                          : lead + QStringLiteral("P.iva ") + c.vatNumber;
@@ -53,9 +49,12 @@ QString TitlePagesRegisterTitle(int kind) {
 
 QString TitlePagesHeading(const TitlePagesJob& job) {
   const TCompanyBlock& c = job.company;
-  if (job.headingKind == 1)
-    return c.name + QLatin1Char(' ') + c.address + QLatin1Char(' ') + c.postcode + QLatin1Char(' ') + c.town +
-           QStringLiteral(" (") + c.province + TaxIds(c, QStringLiteral(") "));
+  if (job.headingKind == 1) {
+    QStringList parts;
+    for (const QString& piece : {c.name, c.address, c.CityLine()})
+      if (!piece.trimmed().isEmpty()) parts << piece;
+    return parts.join(QLatin1Char(' ')) + TaxIds(c, QStringLiteral(" "));
+  }
   return job.title + QStringLiteral(" della ditta: ") + c.name + TaxIds(c, QStringLiteral(" "));
 }
 
@@ -92,7 +91,7 @@ void BuildTitlePages(const TitlePagesJob& job, TPageStore& store) {
   separator(cover, top + 255);
   const char* captions[] = {"Ditta ...........: ", "Indirizzo .......: ", "cap Città Prov...: ",
                             "Codice fiscale ..: ", "Partita iva .....: "};
-  const QString values[] = {c.name, c.address, CityOf(c), c.taxCode, c.vatNumber};
+  const QString values[] = {c.name, c.address, c.CityLine(), c.taxCode, c.vatNumber};
   const double tops[] = {271, 287, 302, 318, 334};
   for (int i = 0; i < 5; ++i) {
     Text(cover, QRectF(left + 12, top + tops[i], 168, 16), QString::fromUtf8(captions[i]), kCourier);
@@ -115,7 +114,7 @@ void BuildTitlePages(const TitlePagesJob& job, TPageStore& store) {
   separator(last, summaryTop + 224);
   const char* closing[] = {"Il presente registro della ditta ...: ", "con sede in ........................: ",
                            "Partita iva ........................: "};
-  const QString closingValues[] = {c.name, c.address + QLatin1Char(' ') + CityOf(c), c.vatNumber};
+  const QString closingValues[] = {c.name, c.address + QLatin1Char(' ') + c.CityLine(), c.vatNumber};
   const double closingTops[] = {240, 256, 271};
   for (int i = 0; i < 3; ++i) {
     Text(last, QRectF(left + 14, summaryTop + closingTops[i], 273, 16), QString::fromUtf8(closing[i]), kArial);
@@ -146,7 +145,7 @@ std::vector<TTextPage> BuildTitlePagesText(const TitlePagesJob& job, int pageLen
   cover[15] = dashes;
   const char* captions[] = {"Ditta ...........: ", "Indirizzo .......: ", "Cap Città Prov...: ",
                             "Codice fiscale ..: ", "Partita iva .....: "};
-  const QString values[] = {c.name, c.address, CityOf(c), c.taxCode, c.vatNumber};
+  const QString values[] = {c.name, c.address, c.CityLine(), c.taxCode, c.vatNumber};
   for (int i = 0; i < 5; ++i) {
     at(cover[16 + i], 31, QString::fromUtf8(captions[i]));
     at(cover[16 + i], 50, values[i]);
@@ -166,7 +165,7 @@ std::vector<TTextPage> BuildTitlePagesText(const TitlePagesJob& job, int pageLen
   at(summary[14], 12, QStringLiteral("Il presente registro della ditta ...: "));
   at(summary[14], 50, c.name);
   at(summary[15], 12, QStringLiteral("con sede in ........................: "));
-  at(summary[15], 50, c.address + QLatin1Char(' ') + CityOf(c));
+  at(summary[15], 50, c.address + QLatin1Char(' ') + c.CityLine());
   at(summary[16], 12, QStringLiteral("Partita iva ........................: "));
   at(summary[16], 50, c.vatNumber);
   at(summary[17], 12, TitlePagesDeclaration(job));

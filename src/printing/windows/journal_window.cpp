@@ -21,17 +21,6 @@
 
 namespace crv {
 
-namespace {
-
-void Enable(TMEdit* edit, bool on) {
-  if (on)
-    edit->EnableField();
-  else
-    edit->DisableField();
-}
-
-}  // namespace
-
 TWinSTPGIO::TWinSTPGIO(QWidget* parent) : TWinNormal(parent) {
   setObjectName("WinSTPGIO");
   setWindowTitle(QStringLiteral("Stampa giornale di contabilità"));
@@ -45,15 +34,7 @@ TWinSTPGIO::TWinSTPGIO(QWidget* parent) : TWinNormal(parent) {
   SELREG = r.Radio("SELREG", QStringLiteral(" Tipo stampa .."),
                    {QStringLiteral("&0 - Nessuna scelta ..."), QStringLiteral("&1 - Giornale di contabilità"),
                     QStringLiteral("&2 - Brogliaccio movimenti di generale")});
-  r.Row();
-  DESREG = new QLabel(area);
-  DESREG->setObjectName("DESREG");
-  DESREG->setAlignment(Qt::AlignCenter);
-  DESREG->setAutoFillBackground(true);
-  DESREG->setMinimumHeight(28);
-  DESREG->setMinimumWidth(460);
-  r.Add(DESREG);
-  r.Row();
+  DESREG = r.TitlePanel();
   CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro"), 5, QStringLiteral("CENTRI"), &CENTRI_DES);
   ANNO = r.Text("ANNO", QStringLiteral("Anno"), 4);
   ANNO->SetInputType(esTextNum);
@@ -72,14 +53,7 @@ TWinSTPGIO::TWinSTPGIO(QWidget* parent) : TWinNormal(parent) {
   ULTPAG = r.Text("ULTPAG", QStringLiteral("Nr. pagina"), 7);
   ULTPROT = r.Text("ULTPROT", QStringLiteral("Nr. movimento"), 9);
   r.Row();
-  CODREG = r.Code("CODREG", QStringLiteral("Stampa sul registro multiaziendale"), 4, QStringLiteral("MULTIAZ"),
-                  &MULTIREG_DES);
-  MULTIREG_DES->setObjectName("MULTIREG_DES");
-  CODREG->Link.DataBase = QStringLiteral("DATI_GLOBAL");
-  CODREG->PTableNew = true;
-  CODREG->Required = true;
-  PAGINI = r.Text("PAGINI", QStringLiteral("Pag.iniz."), 6);
-  PAGINI->SetInputType(esTextNum);
+  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI);
   r.Stretch();
   auto* box = new QVBoxLayout(LayoutArea());
   box->setContentsMargins(0, 0, 0, 0);
@@ -93,13 +67,6 @@ TWinSTPGIO::TWinSTPGIO(QWidget* parent) : TWinNormal(parent) {
     ApplyChoice();
   };
   ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ShowLastPrint(); };
-  CODREG->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
-    if (!Config->EditMode()) return;
-    const int used = value.trimmed().isEmpty() || !DataControl
-                         ? -1
-                         : MultiCompanyUsedPages(DataControl->DBGlobal, value.trimmed());
-    PAGINI->SetValue(QString::number(used + 1));
-  };
   resize(760, 420);
 }
 
@@ -122,12 +89,12 @@ void TWinSTPGIO::ApplyChoice() {
   const int k = SELREG->Value();
   const bool multi = CurrentCompanyContext().Paracon().OKMULTIAZ;
   const bool centre = !CODCENTRO->Value().trimmed().isEmpty();
-  Enable(CODCENTRO, k == 1 || k == 2);
+  SetFieldEnabled(CODCENTRO, k == 1 || k == 2);
   const bool book = k == 1 && !centre;
   if (!book) OKBOLL->SetValue(0);
   OKBOLL->setEnabled(book);
-  Enable(CODREG, multi && book);
-  Enable(PAGINI, multi && book);
+  SetFieldEnabled(CODREG, multi && book);
+  SetFieldEnabled(PAGINI, multi && book);
   const QString title = JournalTitle(k);
   QString caption;
   QColor colour, font;

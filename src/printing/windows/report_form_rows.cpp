@@ -1,10 +1,14 @@
 #include "printing/windows/report_form_rows.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 
+#include "data/data_control.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "framework/db_grid.h"
+#include "framework/window_base.h"
+#include "ledger/engine/document_archive.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
 
@@ -15,6 +19,49 @@ TMEditStr* ReportFormRows::Code(const QString& name, const QString& caption, int
   TMEditStr* code = LinkedCode(name, caption, width, {table, QStringLiteral("DATI_TABELLE"), QString(), keyField});
   if (description) *description = code->Link.SyncField1.data();
   return code;
+}
+
+QLabel* ReportFormRows::TitlePanel() {
+  auto* panel = new QLabel(Page());
+  panel->setObjectName(QStringLiteral("DESREG"));
+  panel->setAlignment(Qt::AlignCenter);
+  panel->setAutoFillBackground(true);
+  panel->setMinimumHeight(28);
+  panel->setMinimumWidth(460);
+  Row();
+  Add(panel);
+  Row();
+  return panel;
+}
+
+TMEditStr* ReportFormRows::MultiCompanyRegister(TMEditStr** description, TMEditStr** firstPage) {
+  TMEditStr* shown = nullptr;
+  TMEditStr* code = Code(QStringLiteral("CODREG"), QStringLiteral("Stampa sul registro multiaziendale"), 4,
+                         QStringLiteral("MULTIAZ"), &shown);
+  shown->setObjectName(QStringLiteral("MULTIREG_DES"));
+  code->Link.DataBase = QStringLiteral("DATI_GLOBAL");
+  code->PTableNew = true;
+  code->Required = true;
+  TMEditStr* page = Text(QStringLiteral("PAGINI"), QStringLiteral("Pag.iniz."), 6);
+  page->SetInputType(esTextNum);
+  TRuzevConf* conf = form_->Config;
+  code->OnChangeValue = [conf, page](QObject*, const QString&, const QString& value) {
+    if (!conf->EditMode()) return;
+    const int used = value.trimmed().isEmpty() || !DataControl
+                         ? -1
+                         : MultiCompanyUsedPages(DataControl->DBGlobal, value.trimmed());
+    page->SetValue(QString::number(used + 1));
+  };
+  if (description) *description = shown;
+  if (firstPage) *firstPage = page;
+  return code;
+}
+
+void SetFieldEnabled(TMEdit* edit, bool on) {
+  if (on)
+    edit->EnableField();
+  else
+    edit->DisableField();
 }
 
 void FitGridColumns(TDBGrid& grid, TDataSet& data) {

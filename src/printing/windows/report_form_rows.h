@@ -7,15 +7,18 @@
 
 #include "framework/form_rows.h"
 
+class QLabel;
+
 namespace crv {
 
 class TDataSet;
 class TDBGrid;
+class TMEdit;
 
 // The report windows' selection rows (see FormRows).
 class ReportFormRows : public FormRows {
  public:
-  ReportFormRows(TBaseform* form, QWidget* page) : FormRows(form, page, 8) {}
+  ReportFormRows(TBaseform* form, QWidget* page) : FormRows(form, page, 8), form_(form) {}
 
   TMEditStr* Text(const QString& name, const QString& caption, int width) {
     return FormRows::Text(name, caption, width, width);
@@ -24,7 +27,21 @@ class ReportFormRows : public FormRows {
   // it ("<name>_DES").
   TMEditStr* Code(const QString& name, const QString& caption, int width, const QString& table,
                   TMEditStr** description, const QString& keyField = QStringLiteral("COD"));
+
+  // The register windows' panel (DESREG) that names the print chosen, in a
+  // row of its own.
+  QLabel* TitlePanel();
+  // The multi-company register a book prints on (CODREG, required, with
+  // MULTIREG_DES) and its first page (PAGINI): choosing a register while
+  // editing proposes the page after those it has used.
+  TMEditStr* MultiCompanyRegister(TMEditStr** description, TMEditStr** firstPage);
+
+ private:
+  TBaseform* form_;
 };
+
+// Enables a selection field, or disables it (emptied, read-only).
+void SetFieldEnabled(TMEdit* edit, bool on);
 
 // Sizes the columns of a report grid to hold their whole text (the print
 // takes the columns' widths), measured in the monospaced face the page

@@ -22,14 +22,6 @@ const QStringList kRegisters = {QStringLiteral("&0 - Nessuna scelta ..."),
                                 QStringLiteral("&3 - Corrispettivi"),
                                 QStringLiteral("&4 - Giornale di contabilità"),
                                 QStringLiteral("&5 - Reg. unico art.39 + acq + ven + cor")};
-
-void Enable(TMEdit* edit, bool on) {
-  if (on)
-    edit->EnableField();
-  else
-    edit->DisableField();
-}
-
 }  // namespace
 
 TWinSBLOCCA::TWinSBLOCCA(QWidget* parent) : TWinNormal(parent) {
@@ -99,7 +91,7 @@ void TWinSBLOCCA::InitDisplay() {
 
 void TWinSBLOCCA::ApplyRegisterKind() {
   const int k = SELREG->Value();
-  Enable(CODATT, k >= 1 && k <= 3);
+  SetFieldEnabled(CODATT, k >= 1 && k <= 3);
   const bool sections = k == 1 || k == 2;
   if (sections) {
     NRSEZ->Link.LibName = k == 1 ? QStringLiteral("SEZACQ") : QStringLiteral("SEZVEN");
@@ -111,7 +103,7 @@ void TWinSBLOCCA::ApplyRegisterKind() {
     NRSEZ->PTable.clear();
     SEZIONALI_DES->SetValue(QString());
   }
-  Enable(NRSEZ, sections);
+  SetFieldEnabled(NRSEZ, sections);
   if (sections) NRSEZ->TestLinkRecord();
 }
 

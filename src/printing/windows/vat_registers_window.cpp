@@ -33,14 +33,6 @@ const QStringList kKinds = {
     QStringLiteral("&2 - Fatture emesse"),            QStringLiteral("&3 - Corrispettivi"),
     QStringLiteral("&4 - Brogliaccio acquisti"),      QStringLiteral("&5 - Brogliaccio vendite"),
     QStringLiteral("&6 - Brogliaccio corrispettivi"), QStringLiteral("&7 - Registro iva Unico Art.39")};
-
-void Enable(TMEdit* edit, bool on) {
-  if (on)
-    edit->EnableField();
-  else
-    edit->DisableField();
-}
-
 }  // namespace
 
 TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
@@ -54,15 +46,7 @@ TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
   auto* area = new QWidget(LayoutArea());
   ReportFormRows r(this, area);
   SELREG = r.Radio("SELREG", QStringLiteral(" Tipo registro .."), kKinds.mid(0, 7), 2);
-  r.Row();
-  DESREG = new QLabel(area);
-  DESREG->setObjectName("DESREG");
-  DESREG->setAlignment(Qt::AlignCenter);
-  DESREG->setAutoFillBackground(true);
-  DESREG->setMinimumHeight(28);
-  DESREG->setMinimumWidth(460);
-  r.Add(DESREG);
-  r.Row();
+  DESREG = r.TitlePanel();
   CODATT = r.Code("CODATT", QStringLiteral("Attività"), 5, QStringLiteral("CODATT"), &CODATT_DES);
   CODATT->Required = true;
   r.Row();
@@ -82,14 +66,7 @@ TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
   ULTSERIE = r.Text("ULTSERIE", QString(), 1);
   ULTSERIE->SetReadOnlyStyle();
   r.Row();
-  CODREG = r.Code("CODREG", QStringLiteral("Stampa sul registro multiaziendale"), 4, QStringLiteral("MULTIAZ"),
-                  &MULTIREG_DES);
-  MULTIREG_DES->setObjectName("MULTIREG_DES");
-  CODREG->Link.DataBase = QStringLiteral("DATI_GLOBAL");
-  CODREG->PTableNew = true;
-  CODREG->Required = true;
-  PAGINI = r.Text("PAGINI", QStringLiteral("Pag.iniz."), 6);
-  PAGINI->SetInputType(esTextNum);
+  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI);
   PAGINI->Required = true;
   r.Row();
   DAT1 = r.Date("DAT1", QStringLiteral("dalla data"));
@@ -120,13 +97,6 @@ TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
   NRSEZ->OnChangeValue = [this](QObject*, const QString&, const QString&) { ShowLastPrint(); };
   ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ShowLastPrint(); };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().FiscalYear())); };
-  CODREG->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
-    if (!Config->EditMode()) return;
-    const int used = value.trimmed().isEmpty() || !DataControl
-                         ? -1
-                         : MultiCompanyUsedPages(DataControl->DBGlobal, value.trimmed());
-    PAGINI->SetValue(QString::number(used + 1));
-  };
   DAT1->OnValid = [this](QObject*, bool& abort) { DateValid(DAT1, DAT2, abort); };
   DAT2->OnValid = [this](QObject*, bool& abort) { DateValid(DAT2, DAT1, abort); };
   resize(760, 520);
@@ -138,8 +108,8 @@ void TWinREGISTRI::InitDisplay() {
   TWinNormal::InitDisplay();
   const TRecParacon& p = CurrentCompanyContext().Paracon();
   const bool multi = p.OKMULTIAZ || p.OKMULTIAZIVA;
-  Enable(CODREG, multi);
-  Enable(PAGINI, multi);
+  SetFieldEnabled(CODREG, multi);
+  SetFieldEnabled(PAGINI, multi);
   // The single register is a choice only for the companies that keep it.
   if (SELREG->Items().size() != (p.OKREGUNI ? 8 : 7)) SELREG->SetItems(kKinds.mid(0, p.OKREGUNI ? 8 : 7));
   SELREG->SetValue(0);
@@ -156,7 +126,7 @@ void TWinREGISTRI::ApplyRegisterKind() {
   const int k = SELREG->Value();
   const TRecParacon& p = CurrentCompanyContext().Paracon();
   const bool multi = p.OKMULTIAZ || p.OKMULTIAZIVA;
-  Enable(CODATT, k >= 1 && k <= 6);
+  SetFieldEnabled(CODATT, k >= 1 && k <= 6);
   const bool sections = k == 1 || k == 2 || k == 4 || k == 5;
   if (sections) {
     const bool purchases = k == 1 || k == 4;
@@ -169,15 +139,15 @@ void TWinREGISTRI::ApplyRegisterKind() {
     NRSEZ->PTable.clear();
     SEZIONALI_DES->SetValue(QString());
   }
-  Enable(NRSEZ, sections);
+  SetFieldEnabled(NRSEZ, sections);
   if (sections) NRSEZ->TestLinkRecord();
   const bool book = k >= 1 && k <= 3;
   if (k == 0 || (k >= 4 && k <= 6)) OKBOLL->SetValue(0);
   OKBOLL->setEnabled(book || k == 7);
-  Enable(CODREG, multi && book);
-  Enable(PAGINI, multi && book);
+  SetFieldEnabled(CODREG, multi && book);
+  SetFieldEnabled(PAGINI, multi && book);
   for (TMEdit* e : std::initializer_list<TMEdit*>{SELCODCAU, SELKEYCONTO, SELCODIVA, DESBROGLIACCIO})
-    Enable(e, k >= 4 && k <= 6);
+    SetFieldEnabled(e, k >= 4 && k <= 6);
   UpdateTitlePanel();
   ShowLastPrint();
 }

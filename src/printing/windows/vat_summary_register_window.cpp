@@ -52,14 +52,7 @@ TWinSTPRIEP::TWinSTPRIEP(QWidget* parent) : TWinNormal(parent) {
   ULTSERIE = r.Text("ULTSERIE", QString(), 1);
   ULTSERIE->SetReadOnlyStyle();
   r.Row();
-  CODREG = r.Code("CODREG", QStringLiteral("Stampa sul registro multiaziendale"), 4, QStringLiteral("MULTIAZ"),
-                  &MULTIREG_DES);
-  MULTIREG_DES->setObjectName("MULTIREG_DES");
-  CODREG->Link.DataBase = QStringLiteral("DATI_GLOBAL");
-  CODREG->PTableNew = true;
-  CODREG->Required = true;
-  PAGINI = r.Text("PAGINI", QStringLiteral("Pag.iniz."), 6);
-  PAGINI->SetInputType(esTextNum);
+  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI);
   r.Row();
   TabRiep.FieldDefs().Add(QStringLiteral("RIGA"), ftString, 80);
   TabRiep.Open();
@@ -88,13 +81,6 @@ TWinSTPRIEP::TWinSTPRIEP(QWidget* parent) : TWinNormal(parent) {
       ShowErrorBox(QStringLiteral("Registro iva unico Art.39\rNon previsto per la ditta corrente"));
       abort = true;
     }
-  };
-  CODREG->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
-    if (!Config->EditMode()) return;
-    const int used = value.trimmed().isEmpty() || !DataControl
-                         ? -1
-                         : MultiCompanyUsedPages(DataControl->DBGlobal, value.trimmed());
-    PAGINI->SetValue(QString::number(used + 1));
   };
   resize(760, 560);
 }

@@ -142,36 +142,26 @@ class Collector {
     TMemDataSet& g = sheet_.ACQ;
     g.DisableControls();
     if (Outcome r = Read(PeriodQueryId::Purchases); !r) return Enabled(g, r);
-    Currency tot, impdet, ivadet, impind, ivaind;
+    GridSums sums;
     for (const PeriodSumRow& r : rows_) {
       AppendCodeRow(g, codes_, r.key[0]);
       SetAmounts(g, r, true);
       g.Post();
-      tot += r.Total();
-      impdet += r.IMPDET;
-      ivadet += r.IVADET;
-      impind += r.IMPIND;
-      ivaind += r.IVAIND;
+      sums.Add(r, true);
       sheet_.HasPurchaseRows = true;
     }
-    AppendTotalsRow(g, [&](TMemDataSet& t) {
-      t.FieldByName("TOTALE")->SetAsCurrency(tot);
-      t.FieldByName("IMPDET")->SetAsCurrency(impdet);
-      t.FieldByName("IVADET")->SetAsCurrency(ivadet);
-      t.FieldByName("IMPIND")->SetAsCurrency(impind);
-      t.FieldByName("IVAIND")->SetAsCurrency(ivaind);
-    });
-    if (Outcome r = Read(PeriodQueryId::SuspendedPurchases); !r) return Enabled(g, r);
-    AddSuspended(g, "IMPSOSP", "IVASOSP", "ACQ_IMPFATSOSP", "ACQ_IVAFATSOSP");
-    if (Outcome r = Read(PeriodQueryId::DeferredPurchases); !r) return Enabled(g, r);
-    AddSuspended(g, "IMPDIFF", "IVADIFF", "ACQ_IMPFATSOSP_DL185", "ACQ_IVAFATSOSP_DL185");
-    g.First();
-    g.EnableControls();
-    if (Outcome r = Read(PeriodQueryId::PaidSuspended); !r) return r;
-    PaidSums("ACQ_IMPINCSOSP", "ACQ_IVAINCSOSP", "ACQ_IMPINCSOSP_COR", "ACQ_IVAINCSOSP_COR");
-    if (Outcome r = Read(PeriodQueryId::PaidDeferred); !r) return r;
-    PaidSums("ACQ_IMPINCSOSP_DL185", "ACQ_IVAINCSOSP_DL185", "ACQ_IMPINCSOSP_COR_DL185", "ACQ_IVAINCSOSP_COR_DL185");
-    sheet_.Set("IVAFATACQ", ivadet - sheet_.Value("ACQ_IVAINCSOSP"));
+    AppendTotalsRow(g, [&](TMemDataSet& t) { sums.Write(t, true); });
+    const SuspendedSteps steps = {
+        PeriodQueryId::SuspendedPurchases,
+        PeriodQueryId::DeferredPurchases,
+        PeriodQueryId::PaidSuspended,
+        PeriodQueryId::PaidDeferred,
+        {"ACQ_IMPFATSOSP", "ACQ_IVAFATSOSP"},
+        {"ACQ_IMPFATSOSP_DL185", "ACQ_IVAFATSOSP_DL185"},
+        {"ACQ_IMPINCSOSP", "ACQ_IVAINCSOSP", "ACQ_IMPINCSOSP_COR", "ACQ_IVAINCSOSP_COR"},
+        {"ACQ_IMPINCSOSP_DL185", "ACQ_IVAINCSOSP_DL185", "ACQ_IMPINCSOSP_COR_DL185", "ACQ_IVAINCSOSP_COR_DL185"}};
+    if (Outcome r = SuspendedAndPaid(g, steps); !r) return r;
+    sheet_.Set("IVAFATACQ", sums.ivadet - sheet_.Value("ACQ_IVAINCSOSP"));
     return Outcome::Success();
   }
 
@@ -181,7 +171,7 @@ class Collector {
     TMemDataSet& g = sheet_.COR;
     g.DisableControls();
     if (Outcome r = Read(PeriodQueryId::Takings); !r) return Enabled(g, r);
-    Currency tot, impdet, ivadet;
+    GridSums sums;
     for (const PeriodSumRow& r : rows_) {
       if (r.key[0] == "0") {
         *toVentilate = r.IMPDET;
@@ -190,21 +180,15 @@ class Collector {
       AppendCodeRow(g, codes_, r.key[0]);
       SetAmounts(g, r, false);
       g.Post();
-      tot += r.IMPDET + r.IVADET;
-      impdet += r.IMPDET;
-      ivadet += r.IVADET;
+      sums.Add(r, false);
       sheet_.HasTakingsRows = true;
       if (const VatCodeInfo* c = codes_.Find(r.key[0]); annualSave_ && c && c->TIVA == 1) {
         sheet_.Annual.AnnTakingsTaxable += r.IMPDET;
         sheet_.Annual.AnnTakingsVat += r.IVADET;
       }
     }
-    AppendTotalsRow(g, [&](TMemDataSet& t) {
-      t.FieldByName("TOTALE")->SetAsCurrency(tot);
-      t.FieldByName("IMPDET")->SetAsCurrency(impdet);
-      t.FieldByName("IVADET")->SetAsCurrency(ivadet);
-    });
-    sheet_.Set("IVACOR", ivadet);
+    AppendTotalsRow(g, [&](TMemDataSet& t) { sums.Write(t, false); });
+    sheet_.Set("IVACOR", sums.ivadet);
     g.First();
     g.EnableControls();
     return Outcome::Success();
@@ -214,32 +198,25 @@ class Collector {
     TMemDataSet& g = sheet_.VEN;
     g.DisableControls();
     if (Outcome r = Read(PeriodQueryId::Sales); !r) return Enabled(g, r);
-    Currency tot, impdet, ivadet;
+    GridSums sums;
     for (const PeriodSumRow& r : rows_) {
       AppendCodeRow(g, codes_, r.key[0]);
       SetAmounts(g, r, false);
       g.Post();
-      tot += r.IMPDET + r.IVADET;
-      impdet += r.IMPDET;
-      ivadet += r.IVADET;
+      sums.Add(r, false);
       sheet_.HasSalesRows = true;
     }
-    AppendTotalsRow(g, [&](TMemDataSet& t) {
-      t.FieldByName("TOTALE")->SetAsCurrency(tot);
-      t.FieldByName("IMPDET")->SetAsCurrency(impdet);
-      t.FieldByName("IVADET")->SetAsCurrency(ivadet);
-    });
-    if (Outcome r = Read(PeriodQueryId::SuspendedSales); !r) return Enabled(g, r);
-    AddSuspended(g, "IMPSOSP", "IVASOSP", "IMPFATSOSP", "IVAFATSOSP");
-    if (Outcome r = Read(PeriodQueryId::DeferredSales); !r) return Enabled(g, r);
-    AddSuspended(g, "IMPDIFF", "IVADIFF", "IMPFATSOSP_DL185", "IVAFATSOSP_DL185");
-    g.First();
-    g.EnableControls();
-    if (Outcome r = Read(PeriodQueryId::CollectedSuspended); !r) return r;
-    PaidSums("IMPINCSOSP", "IVAINCSOSP", "IMPINCSOSP_COR", "IVAINCSOSP_COR");
-    if (Outcome r = Read(PeriodQueryId::CollectedDeferred); !r) return r;
-    PaidSums("IMPINCSOSP_DEL185", "IVAINCSOSP_DL185", "IMPINCSOSP_COR_DL185", "IVAINCSOSP_COR_DL185");
-    sheet_.Set("IVAFATVEN", ivadet - sheet_.Value("IVAINCSOSP"));
+    AppendTotalsRow(g, [&](TMemDataSet& t) { sums.Write(t, false); });
+    const SuspendedSteps steps = {PeriodQueryId::SuspendedSales,
+                                  PeriodQueryId::DeferredSales,
+                                  PeriodQueryId::CollectedSuspended,
+                                  PeriodQueryId::CollectedDeferred,
+                                  {"IMPFATSOSP", "IVAFATSOSP"},
+                                  {"IMPFATSOSP_DL185", "IVAFATSOSP_DL185"},
+                                  {"IMPINCSOSP", "IVAINCSOSP", "IMPINCSOSP_COR", "IVAINCSOSP_COR"},
+                                  {"IMPINCSOSP_DEL185", "IVAINCSOSP_DL185", "IMPINCSOSP_COR_DL185", "IVAINCSOSP_COR_DL185"}};
+    if (Outcome r = SuspendedAndPaid(g, steps); !r) return r;
+    sheet_.Set("IVAFATVEN", sums.ivadet - sheet_.Value("IVAINCSOSP"));
     return Outcome::Success();
   }
 
@@ -251,19 +228,10 @@ class Collector {
     if (Outcome r = Read(PeriodQueryId::Detail); !r) return Enabled(g, r);
     QString previous;
     bool any = false;
-    Currency tot, impdet, ivadet, impind, ivaind;
+    GridSums sums;
     auto totals = [&] {
-      g.Append();
-      g.FieldByName("CODIVA")->SetAsString(kTotalsCode);
-      g.FieldByName("DESIVA")->SetAsString(kTotalsDescription);
-      g.FieldByName("TOTALE")->SetAsCurrency(tot);
-      g.FieldByName("IMPDET")->SetAsCurrency(impdet);
-      g.FieldByName("IVADET")->SetAsCurrency(ivadet);
-      g.FieldByName("IMPIND")->SetAsCurrency(impind);
-      g.FieldByName("IVAIND")->SetAsCurrency(ivaind);
-      g.FieldByName("TIPORIGA")->SetAsString(QStringLiteral("T"));
-      g.Post();
-      tot = impdet = ivadet = impind = ivaind = Currency();
+      AppendTotalsRow(g, [&](TMemDataSet& t) { sums.Write(t, true); });
+      sums = GridSums();
     };
     for (const PeriodSumRow& r : rows_) {
       if (annualSave_) AddToAnnualAccumulators(sheet_.Annual, codes_, r);
@@ -279,17 +247,9 @@ class Collector {
       if (newGroup) g.FieldByName("TIPOREG")->SetAsString(caption);
       g.FieldByName("CODIVA")->SetAsString(r.key[2]);
       if (const VatCodeInfo* c = codes_.Find(r.key[2])) g.FieldByName("DESIVA")->SetAsString(c->DESIVA);
-      g.FieldByName("TOTALE")->SetAsCurrency(r.Total());
-      g.FieldByName("IMPDET")->SetAsCurrency(r.IMPDET);
-      g.FieldByName("IVADET")->SetAsCurrency(r.IVADET);
-      g.FieldByName("IMPIND")->SetAsCurrency(r.IMPIND);
-      g.FieldByName("IVAIND")->SetAsCurrency(r.IVAIND);
+      SetAmounts(g, r, true);
       g.Post();
-      tot += r.Total();
-      impdet += r.IMPDET;
-      ivadet += r.IVADET;
-      impind += r.IMPIND;
-      ivaind += r.IVAIND;
+      sums.Add(r, true);
       sheet_.HasDetailRows = true;
       previous = caption;
       any = true;
@@ -308,6 +268,53 @@ class Collector {
       sheet_.Set(QStringLiteral("P4_%1IMP").arg(n), r.IMPDET);
       sheet_.Set(QStringLiteral("P4_%1IVA").arg(n), r.IVADET);
     }
+    return Outcome::Success();
+  }
+
+  // A grid's amounts summed for its totals row; the non-deductible ones
+  // only on the grids that show them.
+  struct GridSums {
+    Currency tot, impdet, ivadet, impind, ivaind;
+    void Add(const PeriodSumRow& r, bool withIndeductible) {
+      tot += withIndeductible ? r.Total() : r.IMPDET + r.IVADET;
+      impdet += r.IMPDET;
+      ivadet += r.IVADET;
+      impind += r.IMPIND;
+      ivaind += r.IVAIND;
+    }
+    void Write(TMemDataSet& t, bool withIndeductible) const {
+      t.FieldByName("TOTALE")->SetAsCurrency(tot);
+      t.FieldByName("IMPDET")->SetAsCurrency(impdet);
+      t.FieldByName("IVADET")->SetAsCurrency(ivadet);
+      if (!withIndeductible) return;
+      t.FieldByName("IMPIND")->SetAsCurrency(impind);
+      t.FieldByName("IVAIND")->SetAsCurrency(ivaind);
+    }
+  };
+
+  // Where a documents grid (purchases or sales) reads its suspended and
+  // deferred invoices and their payments, and the names the sums go to.
+  struct SuspendedSteps {
+    PeriodQueryId suspended, deferred, paid, paidDeferred;
+    const char* suspendedNames[2];     // taxable, VAT
+    const char* deferredNames[2];      // taxable, VAT
+    const char* paidNames[4];          // all, then of the current year
+    const char* paidDeferredNames[4];  // all, then of the current year
+  };
+
+  // The suspended and deferred amounts added to the grid's code rows, then
+  // the sums of their payments or collections.
+  Outcome SuspendedAndPaid(TMemDataSet& g, const SuspendedSteps& s) {
+    if (Outcome r = Read(s.suspended); !r) return Enabled(g, r);
+    AddSuspended(g, "IMPSOSP", "IVASOSP", s.suspendedNames[0], s.suspendedNames[1]);
+    if (Outcome r = Read(s.deferred); !r) return Enabled(g, r);
+    AddSuspended(g, "IMPDIFF", "IVADIFF", s.deferredNames[0], s.deferredNames[1]);
+    g.First();
+    g.EnableControls();
+    if (Outcome r = Read(s.paid); !r) return r;
+    PaidSums(s.paidNames[0], s.paidNames[1], s.paidNames[2], s.paidNames[3]);
+    if (Outcome r = Read(s.paidDeferred); !r) return r;
+    PaidSums(s.paidDeferredNames[0], s.paidDeferredNames[1], s.paidDeferredNames[2], s.paidDeferredNames[3]);
     return Outcome::Success();
   }
 

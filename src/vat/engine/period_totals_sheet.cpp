@@ -1,26 +1,11 @@
 #include "vat/engine/period_totals_sheet.h"
 
-#include <initializer_list>
-
+#include "vat/engine/sheet_grid.h"
 #include "vat/engine/vat_rate_lines.h"
 
 namespace crv {
 
 namespace {
-
-struct GridField {
-  const char* name;
-  TFieldType type;
-  int size;
-  const char* label;
-};
-
-void DefineGrid(TMemDataSet& grid, std::initializer_list<GridField> fields) {
-  for (const GridField& f : fields) grid.FieldsDefinition.Add(QString::fromLatin1(f.name), f.type, f.size);
-  grid.Open();
-  for (const GridField& f : fields)
-    if (f.label) grid.FieldByName(QString::fromLatin1(f.name))->DisplayLabel = QString::fromUtf8(f.label);
-}
 
 // The amounts of the pages the period totals fill, so that a window finds
 // every name bound even before the first computation.
@@ -64,7 +49,7 @@ QStringList KnownNames() {
 }  // namespace
 
 PeriodTotalsSheet::PeriodTotalsSheet() {
-  DefineGrid(ACQ, {{"CODIVA", ftString, 2, "Cod."},
+  DefineSheetGrid(ACQ, {{"CODIVA", ftString, 2, "Cod."},
                    {"DESIVA", ftString, 10, "Descr.iva"},
                    {"TOTALE", ftCurrency, 0, "Totale"},
                    {"PERCIVA", ftFloat, 0, "%Iva"},
@@ -77,7 +62,7 @@ PeriodTotalsSheet::PeriodTotalsSheet() {
                    {"IVASOSP", ftCurrency, 0, "Iva in sospens."},
                    {"IMPDIFF", ftCurrency, 0, "di cui DL.185"},
                    {"IVADIFF", ftCurrency, 0, "di cui DL.185"}});
-  DefineGrid(VEN, {{"CODIVA", ftString, 2, "Cod."},
+  DefineSheetGrid(VEN, {{"CODIVA", ftString, 2, "Cod."},
                    {"DESIVA", ftString, 10, "Descr.iva"},
                    {"TOTALE", ftCurrency, 0, "Totale"},
                    {"PERCIVA", ftFloat, 0, "% Iva"},
@@ -88,14 +73,14 @@ PeriodTotalsSheet::PeriodTotalsSheet() {
                    {"IVASOSP", ftCurrency, 0, "Iva in sospens."},
                    {"IMPDIFF", ftCurrency, 0, "di cui DL.185"},
                    {"IVADIFF", ftCurrency, 0, "di cui DL.185"}});
-  DefineGrid(COR, {{"CODIVA", ftString, 2, "Cod."},
+  DefineSheetGrid(COR, {{"CODIVA", ftString, 2, "Cod."},
                    {"DESIVA", ftString, 10, "Descr.iva"},
                    {"PERCIVA", ftFloat, 0, "%Iva"},
                    {"TOTALE", ftCurrency, 0, "Totale"},
                    {"IMPDET", ftCurrency, 0, "Imponibile"},
                    {"IVADET", ftCurrency, 0, "Iva"},
                    {"TIPORIGA", ftString, 1, nullptr}});
-  DefineGrid(CORVEN, {{"CODIVA", ftString, 2, "Cod."},
+  DefineSheetGrid(CORVEN, {{"CODIVA", ftString, 2, "Cod."},
                       {"DESIVA", ftString, 10, "Descr.iva"},
                       {"TOTACQ", ftCurrency, 0, "Tot. acquisti"},
                       {"COEFF", ftFloat, 0, "% Ripart."},
@@ -104,7 +89,7 @@ PeriodTotalsSheet::PeriodTotalsSheet() {
                       {"VENTIVA", ftFloat, 0, "% Vent."},
                       {"IVACOR", ftCurrency, 0, "Iva"},
                       {"TIPORIGA", ftString, 1, nullptr}});
-  DefineGrid(INFO, {{"TIPOREG", ftString, 25, "Tipo operazione"},
+  DefineSheetGrid(INFO, {{"TIPOREG", ftString, 25, "Tipo operazione"},
                     {"CODIVA", ftString, 2, "Cod."},
                     {"DESIVA", ftString, 16, "Descr.iva"},
                     {"TOTALE", ftCurrency, 0, "Totale"},

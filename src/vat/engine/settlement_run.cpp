@@ -12,25 +12,12 @@
 #include "vat/engine/settlement_sections.h"
 #include "vat/engine/settlement_store.h"
 #include "vat/engine/settlement_totals.h"
+#include "vat/engine/sheet_grid.h"
 
 namespace crv {
 namespace {
 
 const QString kReadError = QStringLiteral("Errore nella lettura delle liquidazioni IVA");
-
-struct GridField {
-  const char* name;
-  TFieldType type;
-  int size;
-  const char* label;
-};
-
-void DefineGrid(TMemDataSet& grid, std::initializer_list<GridField> fields) {
-  for (const GridField& f : fields) grid.FieldsDefinition.Add(QString::fromLatin1(f.name), f.type, f.size);
-  grid.Open();
-  for (const GridField& f : fields)
-    if (f.label) grid.FieldByName(QString::fromLatin1(f.name))->DisplayLabel = QString::fromUtf8(f.label);
-}
 
 bool IsYear(const QString& year) {
   if (year.size() != 4) return false;
@@ -46,7 +33,7 @@ DefinitiveMark MarkOf(bool definitive, bool reopen) {
 }  // namespace
 
 SettlementRun::SettlementRun(CompanyContext& company) : company_(company) {
-  DefineGrid(TABLIQ, {{"DICHIVA", ftString, 4, "Iva.H"},
+  DefineSheetGrid(TABLIQ, {{"DICHIVA", ftString, 4, "Iva.H"},
                       {"PERIODO", ftString, 11, "Periodo"},
                       {"OKDEF", ftString, 1, "Def"},
                       {"CREDITO", ftCurrency, 0, "Credito"},
@@ -58,7 +45,7 @@ SettlementRun::SettlementRun(CompanyContext& company) : company_(company) {
                       {"TOTVERS", ftCurrency, 0, "Tot. versato"},
                       {"CODF24", ftString, 12, "Cod. F24"},
                       {"TIPORIGA", ftString, 1, nullptr}});
-  DefineGrid(VERS, {{"PERIODO", ftString, 20, "Periodo"},
+  DefineSheetGrid(VERS, {{"PERIODO", ftString, 20, "Periodo"},
                     {"TIPOVERS", ftString, 20, "Tipo versamento"},
                     {"DAVERS", ftCurrency, 0, "Totale da vers."},
                     {"INTTRIM", ftCurrency, 0, "intTrim"},
@@ -68,7 +55,7 @@ SettlementRun::SettlementRun(CompanyContext& company) : company_(company) {
                     {"DATVERS", ftDate, 0, "Data vers."},
                     {"CODF24", ftString, 12, "Codice F24"},
                     {"TIPORIGA", ftString, 1, nullptr}});
-  DefineGrid(TESTCOMP, {{"RIGA", ftInteger, 0, "Nr"},
+  DefineSheetGrid(TESTCOMP, {{"RIGA", ftInteger, 0, "Nr"},
                         {"DES", ftString, 30, "Periodo"},
                         {"UTICRED", ftCurrency, 0, "utilizzo in Iva"},
                         {"UTIF24", ftCurrency, 0, "utilizzo in F24"},

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -120,6 +121,7 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
     MonthLabels[m] = new QLabel(QString::fromLatin1(kMonthCaptions[m]), area);
     MonthLabels[m]->setObjectName(QStringLiteral("LABM%1").arg(m + 1, 2, 10, QLatin1Char('0')));
     MonthLabels[m]->setFrameShape(QFrame::Box);
+    MonthLabels[m]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     months->addWidget(MonthLabels[m]);
   }
   months->addStretch(1);
@@ -179,6 +181,11 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
     PageControl->addTab(page, page->windowTitle());
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
   box->addWidget(PageControl, 1);
+  // The pages keep their room while hidden before the first run, and each
+  // section page is shown whole, without a horizontal scroll bar.
+  QSizePolicy pagesPolicy = PageControl->sizePolicy();
+  pagesPolicy.setRetainSizeWhenHidden(true);
+  PageControl->setSizePolicy(pagesPolicy);
 
   ANNOREG->OnChangeValue = [this](QObject*, const QString&, const QString&) { OnYearChanged(); };
   MESEREG->OnChangeValue = [this](QObject*, int, int) {
@@ -193,6 +200,8 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
   ConnectPrintButtons();
   Config->FocusVAR = ANNOREG;
   ClearResults();
+  // The card holds the pages whole: no horizontal scrolling of the window.
+  LAYOUT->setMinimumWidth(area->minimumSizeHint().width() + LAYOUT->verticalScrollBar()->sizeHint().width());
   resize(1000, 700);
 }
 
@@ -232,6 +241,9 @@ QWidget* TWinDlgCalcIva::BuildSectionPage(const QString& caption, const std::fun
   }
   grid->setRowStretch(n / 3 + 1, 1);
   scroll->setWidget(inner);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setMinimumWidth(inner->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +
+                          2 * scroll->frameWidth());
   return scroll;
 }
 

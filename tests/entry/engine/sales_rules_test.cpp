@@ -159,5 +159,30 @@ TEST(SalesSeries, EmptyOrTheSectionLetter) {
   EXPECT_EQ(CheckSalesSeries("B", "A").Message(), "La serie del documento può essere vuota o uguale al sezionale");
 }
 
+// While a purchase's self-invoice is recorded only a self-invoice causal
+// will do; otherwise any causal of the register.
+TEST(SalesCausal, KeepsToItsRegisterAndToSelfInvoicesWhileOneIsRecorded) {
+  struct Case {
+    const char* name;
+    int causalRegister;
+    bool selfInvoiceCausal, selfInvoiceState;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"ordinary sale", 2, false, false, ""},
+      {"self-invoice causal", 2, true, false, ""},
+      {"self-invoice of a purchase", 2, true, true, ""},
+      {"ordinary causal for a purchase's self-invoice", 2, false, true,
+       "Occorre selezionare una causale di tipo autofattura UEE"},
+      {"purchase causal", 1, false, false, "Tipo causale errata ..."},
+      {"purchase causal for a self-invoice", 1, false, true, "Tipo causale errata ..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CheckDocumentCausal(c.causalRegister, c.selfInvoiceCausal, "2", c.selfInvoiceState).Message(),
+              c.message);
+  }
+}
+
 }  // namespace
 }  // namespace crv

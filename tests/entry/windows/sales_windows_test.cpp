@@ -10,6 +10,13 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/window_list_services.h"
+#include "data/mem_dataset.h"
+#include "entry/engine/goods_document.h"
+#include "ledger/engine/document_archive.h"
+#include "ledger/engine/posting_records.h"
+#include "entry/engine/purchase_save.h"
+#include "books/company_context.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
 
@@ -295,6 +302,229 @@ TEST_F(SalesWindows, AFailingTableLeavesEveryTableAsItWas) {
       Exec("DROP TRIGGER fail_update");
     }
   }
+}
+
+// The customer's default VAT code fills the only VAT row from the total,
+// and the header's production unit goes on every journal row.
+TEST_F(SalesWindows, TheCustomersDefaultsAndTheHeadersUnitReachTheRows) {
+  Exec("UPDATE CLIENTI SET CODIVA = '22' WHERE COD = '00001'");
+  Exec("INSERT INTO UNIPRO (COD, DES) VALUES ('01', 'SEDE'), ('02', 'FILIALE')");
+  Exec("UPDATE PARACON SET OKUNIPRO = -1");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  TWinDOCVEN w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  for (const char* text : {"00001", "A", "2011", "FV", "", "00001", "10032011", "", "", ""}) Enter(text);
+  ASSERT_EQ(QApplication::focusWidget(), w.TOTFATT) << Errors().toStdString();
+  Enter("1220");
+  ASSERT_EQ(w.RIGIVA_MEM.RecordCount(), 1);
+  w.RIGIVA_MEM.First();
+  EXPECT_EQ(w.RIGIVA_MEM.FieldByName("CODIVA")->AsString(), "22");
+  EXPECT_EQ(w.RIGIVA_MEM.FieldByName("IMP")->AsCurrency(), Currency::FromUnits(1000));
+  EXPECT_EQ(w.RIGIVA_MEM.FieldByName("IVA")->AsCurrency(), Currency::FromUnits(220));
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
+  EXPECT_TRUE(w.SALDO->Value().IsZero());
+  w.UNIPRO->SetValue("01");
+  w.UNIPRO->SetValue("02");
+  FocusOn(w.TOTFATT);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(Errors(), "");
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '2'").toLongLong();
+  EXPECT_EQ(Value("SELECT UNIPRO FROM MOVIVA WHERE IDDOC = ?", {id}).toString(), "02");
+  EXPECT_EQ(Value("SELECT group_concat(DISTINCT UNIPRO) FROM MOVCON WHERE IDDOC = ?", {id}).toString(), "02");
+}
+
+// While the window records a purchase's self-invoice an ordinary causal is
+// refused and emptied; giving the self-invoice up ends that state.
+TEST_F(SalesWindows, AnOrdinaryCausalIsRefusedWhileASelfInvoiceIsRecorded) {
+  // The emptied causal must not open its list while the check runs.
+  WindowListServices saved = ListServices();
+  int listsOpened = 0;
+  ListServices().OpenList = [&](TBaseform&, const QString&, const QString&, const QVariant&, const QString&) {
+    ++listsOpened;
+    return false;
+  };
+  TWinDOCVEN w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  w.SelfInvoiceState = true;
+  w.CODCAU->SetValue("FV");
+  bool refused = false;
+  w.CODCAU->OnValid(w.CODCAU, refused);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(Errors(), "Occorre selezionare una causale di tipo autofattura UEE");
+  EXPECT_EQ(w.CODCAU->Value(), "");
+  EXPECT_EQ(listsOpened, 0);
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Escape);
+  ASSERT_NE(w.Config->StatusForm(), sfNEW);
+  EXPECT_FALSE(w.SelfInvoiceState);
+  Press(&w, Qt::Key_Insert);
+  w.CODCAU->SetValue("FV");
+  refused = false;
+  w.CODCAU->OnValid(w.CODCAU, refused);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(Errors(), "");
+  Press(&w, Qt::Key_Escape);
+  ListServices() = saved;
+}
+
+// A company with simplified accounting records the collection of an issued
+// invoice as its own document.
+class SimplifiedSalesWindows : public SalesWindows {
+ protected:
+  int AccountingType() const override { return 1; }
+  void SetUp() override {
+    SalesWindows::SetUp();
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
+         "('29-01-01', 'IVA IN SOSPESO', 0, ''), ('71-01-01', 'COMPENSI SOSPESI', 0, '')");
+    Exec("UPDATE PARACON SET IVASOSP = '29-01-01', COMPSOSP = '71-01-01'");
+    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+         "OKAUTOFT, SOLOALL, KEYCONTO1) VALUES "
+         "('IN', 'INCASSO FATTURA', 'Incasso', '2', 1, 3, 0, 100, 100, 3, 0, 0, '70-01-01')");
+    ASSERT_TRUE(LoadParacon("01").Ok());
+    saved_ = ListServices();
+  }
+  void TearDown() override {
+    ListServices() = saved_;
+    SalesWindows::TearDown();
+  }
+  WindowListServices saved_;
+};
+
+TEST_F(SimplifiedSalesWindows, ACollectionTakesTheChosenInvoiceAndMarksItPaid) {
+  // An invoice of 1,220.00 whose revenue waits on the suspended account.
+  EntryDocument invoice;
+  invoice.TIPOREG = "2";
+  invoice.CODATT = "00001";
+  invoice.NRSEZ = "A";
+  invoice.ANNO = "2011";
+  invoice.CODCAU = "FV";
+  invoice.CODCLI = "00001";
+  invoice.CODANA = "C-00001";
+  invoice.NRDOC = "121";
+  invoice.NRPROT = 121;
+  invoice.DATREG = invoice.DATDOC = QDate(2011, 3, 10);
+  invoice.TOTFATT = Currency::FromUnits(1220);
+  TVatLine v;
+  v.CODIVA = "22";
+  v.IMP = Currency::FromUnits(1000);
+  v.IVA = Currency::FromUnits(220);
+  v.DET = Currency::FromUnits(100);
+  v.TIVA = 1;
+  v.PERCIVA = Currency::FromUnits(22);
+  invoice.vatLines = {v};
+  invoice.entryLines = {{"C-00001", "", Currency::FromUnits(1220), Currency(), "", "", ""},
+                        {"71-01-01", "", Currency(), Currency::FromUnits(1000), "", "", ""},
+                        {"29-01-01", "", Currency(), Currency::FromUnits(220), "", "", ""}};
+  CompanyContext company = CurrentCompanyContext();
+  ASSERT_TRUE(SaveEntryDocument(company, invoice, nullptr));
+  QStringList lists;
+  ListServices().OpenList = [&](TBaseform&, const QString& list, const QString&, const QVariant&, const QString&) {
+    lists << list;
+    SetCurrentLookupKey(QString::number(invoice.IDDOC));
+    return true;
+  };
+
+  TWinDOCVEN w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("00001");
+  Enter("A");
+  Enter("2011");
+  Enter("IN");
+  ASSERT_EQ(lists, QStringList{"FATVEN3"}) << Errors().toStdString();
+  EXPECT_TRUE(w.IDDOCFATPAG->isVisible());
+  EXPECT_EQ(w.IDDOCFATPAG->Value().toLongLong(), invoice.IDDOC);
+  EXPECT_EQ(w.CODCLI->Value(), "00001");
+  EXPECT_TRUE(w.CODCLI->isReadOnly());
+  EXPECT_EQ(w.NRDOC->Value(), "121");
+  EXPECT_EQ(w.TOTFATT->Value(), Currency::FromUnits(1220));
+  w.DATREG->SetValue(QDate(2011, 4, 5));
+  // The collected invoice keeps its date.
+  EXPECT_EQ(w.DATDOC->Date(), QDate(2011, 3, 10));
+  testing::TypeVatCode(w.ListaIva, "22");
+  QStringList rows;
+  for (const TEntryLine& l : w.EntryLinesOnScreen())
+    rows << QString("%1 %2 %3").arg(l.KEYCONTO).arg(l.DARE.ToDouble()).arg(l.AVERE.ToDouble());
+  EXPECT_EQ(rows.join(", ").toStdString(),
+            "C-00001 0 1220, 01-01-01 1220 0, 71-01-01 1000 0, 70-01-01 0 1000, 29-01-01 220 0, 28-01-01 0 220");
+  FocusOn(w.TOTFATT);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(Errors(), "");
+  const qint64 collection = Value("SELECT IDDOC FROM MOVIVA WHERE CODCAU = 'IN'").toLongLong();
+  ASSERT_GT(collection, 0);
+  EXPECT_EQ(Value("SELECT IDDOCFATPAG || ' ' || NRPROT FROM MOVIVA WHERE IDDOC = ?", {collection}).toString(),
+            QString("%1 0").arg(invoice.IDDOC));
+  EXPECT_EQ(Value("SELECT PAGATA FROM MOVIVA WHERE IDDOC = ?", {invoice.IDDOC}).toInt(), -1);
+  ExpectBooksAgree();
+
+  Press(&w, Qt::Key_Escape);
+  w.DoLast();
+  ASSERT_EQ(w.IDDOC->Value().toLongLong(), collection);
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(Count("MOVIVA", "IDDOC = ?", {collection}), 0) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT PAGATA FROM MOVIVA WHERE IDDOC = ?", {invoice.IDDOC}).toInt(), 0);
+  ExpectBooksAgree();
+}
+
+// The goods window hands over a goods document: the invoice comes filled
+// from it, and its save writes the goods rows and header and tells the
+// goods window the result.
+TEST_F(SalesWindows, TheInvoiceOfAGoodsDocumentComesFilledAndSavesItsGoods) {
+  Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA) VALUES ('10', 'ALIQUOTA 10%', 'IVA 10%', 1, 10)");
+  TMemDataSet lines;
+  DefineWarehouseLineSet(lines);
+  lines.Append();
+  lines.FieldByName("CODART")->SetAsString("VITI");
+  lines.FieldByName("QTA")->SetAsFloat(4);
+  lines.Post();
+  // The link is process-wide: it goes back to rest whatever happens here.
+  struct LinkReset {
+    ~LinkReset() {
+      ResetDocumentLinkFlags();
+      ResetGoodsDocument();
+    }
+  } reset;
+  GoodsDocument.CODATT = "00001";
+  GoodsDocument.NRSEZ = "A";
+  GoodsDocument.ANNO = "2011";
+  GoodsDocument.CODCAU = "FV";
+  GoodsDocument.CODCLIFOR = "00001";
+  GoodsDocument.DATREG = QDate(2011, 3, 10);
+  GoodsDocument.NRDOC = "121";
+  GoodsDocument.TOTIMP = Currency::FromUnits(1200);
+  GoodsDocument.TOTIVA = Currency::FromUnits(240);
+  GoodsDocument.rates = {{"22", Currency::FromUnits(1000), Currency::FromUnits(220)},
+                         {"10", Currency::FromUnits(200), Currency::FromUnits(20)}};
+  GoodsDocument.lines = &lines;
+  DocumentLinkFlags.active = true;
+  {
+    TWinDOCVEN w;
+    ASSERT_TRUE(testing::OpenWindow(w));
+    Press(&w, Qt::Key_Insert);
+    EXPECT_EQ(w.CODCLI->Value(), "00001");
+    EXPECT_EQ(w.CODANA->Value(), "C-00001");
+    EXPECT_EQ(w.NRSEZ->Value(), "A");
+    EXPECT_EQ(w.NRDOC->Value(), "121");
+    EXPECT_EQ(w.DATREG->Date(), QDate(2011, 3, 10));
+    EXPECT_EQ(w.TOTFATT->Value(), Currency::FromUnits(1440));
+    EXPECT_EQ(w.RIGIVA_MEM.RecordCount(), 2);
+    EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
+    EXPECT_TRUE(w.SALDO->Value().IsZero());
+    FocusOn(w.TOTFATT);
+    Press(&w, Qt::Key_F2);
+    EXPECT_EQ(Errors(), "");
+    // The goods window takes over: no next invoice is started.
+    EXPECT_NE(w.Config->StatusForm(), sfNEW);
+  }
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '2'").toLongLong();
+  EXPECT_TRUE(DocumentLinkFlags.success);
+  EXPECT_EQ(DocumentLinkFlags.IDDOC, id);
+  EXPECT_EQ(Value("SELECT NRALI || ' ' || TOTIMP || ' ' || TOTIVA FROM TMAG WHERE IDDOC = ?", {id}).toString(),
+            "2 1200.0 240.0");
+  EXPECT_EQ(Value("SELECT trim(CODART) FROM RIGMAG WHERE IDDOC = ?", {id}).toString(), "VITI");
+  ExpectBooksAgree();
 }
 
 }  // namespace

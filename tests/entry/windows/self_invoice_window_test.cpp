@@ -4,6 +4,7 @@
 
 #include "entry/windows/sales_invoices_window.h"
 #include "framework/mcombo_box.h"
+#include "framework/window_list_services.h"
 #include "purchase_window_fixture.h"
 
 namespace crv::testing {
@@ -70,6 +71,43 @@ TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLink
   EXPECT_TRUE(boxes.questions.join("|").contains("Eliminare anche l'autofattura collegata?"));
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[1], std::pair(303, 3));
+}
+
+// A purchase causal that names no self-invoice causal has the operator
+// pick one from the self-invoice causals; picking none records nothing.
+TEST_F(SelfInvoiceWindows, WithoutACausalNamedTheOperatorPicksOneFromItsList) {
+  Exec("UPDATE CAUIVA SET AUTOFTCOD = '' WHERE COD = 'FA'");
+  WindowListServices saved = ListServices();
+  for (const bool picked : {false, true}) {
+    SCOPED_TRACE(picked ? "picked" : "none picked");
+    QStringList lists;
+    ListServices().OpenList = [&](TBaseform&, const QString& list, const QString& section, const QVariant&,
+                                  const QString&) {
+      lists << list + "/" + section;
+      if (picked) SetCurrentLookupKey("AU");
+      return picked;
+    };
+    TWinDOCACQ purchase;
+    ASSERT_TRUE(OpenWindow(purchase));
+    std::unique_ptr<TWinDOCVEN> sale;
+    QString causal;
+    purchase.OpenArchive = [&](int, int mode) {
+      if (mode != 1) return;
+      sale = std::make_unique<TWinDOCVEN>();
+      ASSERT_TRUE(OpenWindow(*sale));
+      Press(sale.get(), Qt::Key_Insert);
+      causal = sale->CODCAU->Value();
+      FocusOn(sale->TOTFATT);
+      Press(sale.get(), Qt::Key_F2);
+    };
+    EnterInvoice(purchase);
+    Press(&purchase, Qt::Key_F2);
+    EXPECT_EQ(lists, QStringList{"CAUIVA/AUTOFT"});
+    EXPECT_EQ(causal, picked ? "AU" : "");
+    EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA WHERE TIPOREG = '2'").toInt(), picked ? 1 : 0);
+    Exec("DELETE FROM MOVIVA WHERE TIPOREG = '2'");
+  }
+  ListServices() = saved;
 }
 
 }  // namespace

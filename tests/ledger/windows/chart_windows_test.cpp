@@ -119,6 +119,8 @@ TEST_F(SubAccountsTest, F7ProposesTheNextCodeAndTheSaveWritesKeyAndDescription) 
   EXPECT_FALSE(Db().InTransaction());
 
   // The duplicate takes the next code of its ledger and account.
+  EXPECT_EQ(w.PRESS_F[10]->text().trimmed(), "Duplica");
+  EXPECT_TRUE(w.PRESS_F[10]->isEnabled());
   boxes.fallbackAnswer = true;
   w.PRESS_F11Click();
   ASSERT_EQ(w.Config->StatusForm(), sfNEW);

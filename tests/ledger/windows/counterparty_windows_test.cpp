@@ -67,6 +67,7 @@ TEST_F(CounterpartyWindowsTest, NewCustomerFromTheCommonRegisterSavesItsAccountI
   ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
 
   EXPECT_EQ(Value("SELECT KEYCONTO FROM CLIENTI WHERE COD = '000001'").toString(), "C-000001");
+  EXPECT_EQ(w.KEYCONTO->Value(), "C-000001");  // shown on the saved card
   QList<QVariantList> rows;
   ASSERT_TRUE(Db().Select("SELECT DES, TIPOCONTO, CONTORIEP FROM DESCONTI WHERE KEYCONTO = 'C-000001'", {}, &rows));
   ASSERT_EQ(rows.size(), 1);

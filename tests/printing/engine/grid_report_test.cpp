@@ -176,6 +176,26 @@ TEST(GridReport, TheCompanyBlockFollowsTheTaxCodes) {
   }
 }
 
+// The town line shows only the pieces the registry holds: no "()" for a
+// company whose registry is not filled in yet.
+TEST(GridReport, TheTownLineLeavesOutWhatIsMissing) {
+  struct Case {
+    const char* postcode;
+    const char* town;
+    const char* province;
+    const char* line;
+  };
+  for (const Case& c : {Case{"00100", "ROMA", "RM", "00100 ROMA (RM)"}, Case{"", "", "", ""},
+                        Case{"", "ROMA", "", "ROMA"}, Case{"00100", "", "RM", "00100 (RM)"},
+                        Case{" ", " ROMA ", " RM ", "ROMA (RM)"}}) {
+    TGridReportSetup setup;
+    setup.columns = {Column("DES", "Descrizione", 200)};
+    setup.company = {"ROSSI SRL", "", c.postcode, c.town, c.province, "", ""};
+    TGridReport layout(setup);
+    EXPECT_EQ(layout.report.header.Find(QStringLiteral("CITTAANA"))->text, c.line);
+  }
+}
+
 TEST(GridReport, WideColumnsShrinkOnA4AndSitAtCharacterPositionsOnForms) {
   TGridReportSetup setup;
   setup.columns = {Column("DES", "Descrizione", 500), Column("IMP", "Importo", 500, 100)};

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -303,6 +305,47 @@ TEST_F(SettlementWindow, ARowWithAnF24FormShowsItsForm) {
   EXPECT_FALSE(firstRow);
   EXPECT_TRUE(marchRow);
   EXPECT_EQ(shown, QStringList({"2011,F24,F24201100007"}));
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+// Before the first run the month marks stay one line high, and the window
+// is as wide as its widest page: neither it nor a section page scrolls
+// sideways.
+TEST_F(SettlementWindow, TheMonthsStayOneLineHighAndThePagesFitTheWindow) {
+  TWinDlgCalcIva dialog;
+  int line = 0, before = 0, after = 0;
+  bool windowScrolls = true;
+  QStringList cut;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    line = dialog.MonthLabels[0]->fontMetrics().height();
+    before = dialog.MonthLabels[0]->height();
+    Retype(dialog.CODATT, "00001");
+    FocusOn(dialog.CODATT);
+    Press(dialog.CODATT, Qt::Key_Return);
+    Settle();
+    after = dialog.MonthLabels[0]->height();
+    windowScrolls = dialog.LAYOUT->horizontalScrollBar()->isVisible();
+    for (QWidget* page : {dialog.pagP1, dialog.pagP2, dialog.pagE, dialog.pagF, dialog.pagG, dialog.pagJ, dialog.pagL}) {
+      dialog.PageControl->setCurrentWidget(page);
+      Settle();
+      auto* scroll = qobject_cast<QScrollArea*>(page);
+      if (!scroll || scroll->widget()->width() < scroll->widget()->minimumSizeHint().width())
+        cut << page->windowTitle();
+    }
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_LT(before, 2 * line);
+  EXPECT_EQ(after, before);
+  EXPECT_FALSE(windowScrolls);
+  EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,126 @@
+#include "entry/engine/paid_invoice.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/posting_records.h"
+#include "ledger/engine/prepared_statements.h"
+#include "ledger/engine/withholding_records.h"
+
+namespace crv {
+
+namespace {
+
+Currency Amount(const Prepared& row, int column) { return Currency::FromDouble(row.Double(column)); }
+
+}  // namespace
+
+Outcome ReadSettledInvoice(CompanyContext& company, qint64 iddoc, SettledInvoice* invoice) {
+  *invoice = SettledInvoice();
+  {
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT TIPOREG, CODFOR, CODCLI, NRDOC, SERIE, DATDOC, TOTFATT FROM MOVIVA "
+                                 "WHERE IDDOC = ?"));
+    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    if (!read.Row()) return Outcome::Failure(QStringLiteral("Documento non trovato"));
+    invoice->IDDOC = iddoc;
+    invoice->TIPOREG = read.Text(0).trimmed();
+    invoice->CODFOR = read.Text(1).trimmed();
+    invoice->CODCLI = read.Text(2).trimmed();
+    invoice->NRDOC = read.Text(3).trimmed();
+    invoice->SERIE = read.Text(4).trimmed();
+    invoice->DATDOC = DateFromSql(read.Value(5));
+    invoice->TOTFATT = Amount(read, 6);
+  }
+  invoice->amountDue = invoice->TOTFATT;
+  Prepared withheld(company.Connection(), QStringLiteral("SELECT TOTRIT, TOTTRATT FROM COMPTER WHERE IDDOC = ?"));
+  if (!withheld.Query({iddoc})) return Outcome::Failure(withheld.Error());
+  if (withheld.Row()) invoice->amountDue = invoice->TOTFATT - Amount(withheld, 0) - Amount(withheld, 1);
+  return Outcome::Success();
+}
+
+Outcome SettlementEntryFor(CompanyContext& company, qint64 settledIddoc, bool collection,
+                           const QString& counterpartAccount, Currency total, bool suspendedVatCausal,
+                           Currency deductibleVat, PaidInvoiceEntry* entry) {
+  const TRecParacon& p = company.Paracon();
+  *entry = PaidInvoiceEntry();
+  entry->collection = collection;
+  entry->supplierAccount = counterpartAccount;
+  entry->cashAccount = p.CASSA;
+  entry->suspendedCosts = collection ? p.COMPSOSP : p.COSTISOSP;
+  entry->suspendedVat = p.IVASOSP;
+  entry->purchaseVat = collection ? p.IVAVEN : p.IVAACQ;
+  entry->total = total;
+  entry->suspendedVatCausal = suspendedVatCausal;
+  entry->deductibleVat = deductibleVat;
+  if (settledIddoc <= 0) return Outcome::Success();
+  QString causal, counterpart;
+  {
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT CODCAU, CODFOR, CODCLI FROM MOVIVA WHERE IDDOC = ?"));
+    if (!read.Query({settledIddoc})) return Outcome::Failure(read.Error());
+    if (!read.Row()) return Outcome::Success();
+    causal = read.Text(0).trimmed();
+    counterpart = (collection ? read.Text(2) : read.Text(1)).trimmed();
+  }
+  QString own;
+  {
+    Prepared read(company.Connection(), collection
+                                            ? QStringLiteral("SELECT CONTROPARTITA FROM CLIENTI WHERE COD = ?")
+                                            : QStringLiteral("SELECT CONTROPARTITA FROM FORNITO WHERE COD = ?"));
+    if (!read.Query({counterpart})) return Outcome::Failure(read.Error());
+    if (read.Row()) own = read.Text(0).trimmed();
+  }
+  QString causalAccount;
+  {
+    Prepared read(company.Connection(), QStringLiteral("SELECT KEYCONTO1 FROM CAUIVA WHERE COD = ?"));
+    if (!read.Query({causal})) return Outcome::Failure(read.Error());
+    if (read.Row()) causalAccount = read.Text(0).trimmed();
+  }
+  entry->costAccount = PurchaseCostAccount(causalAccount, own);
+  // The amount the invoice put on the suspended account: its first row there.
+  const QString suspended = entry->suspendedCosts.trimmed();
+  if (!suspended.isEmpty()) {
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT DARE, AVERE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = ? ORDER BY IDRIG "
+                                 "LIMIT 1"));
+    if (!read.Query({settledIddoc, suspended})) return Outcome::Failure(read.Error());
+    if (read.Row()) entry->suspendedCost = Amount(read, collection ? 1 : 0);
+  }
+  return Outcome::Success();
+}
+
+Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, const QDate& payDate,
+                           bool createWithholdingPayment, QStringList* messages) {
+  if (iddoc <= 0) return Outcome::Success();
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  QString tiporeg;
+  {
+    Prepared read(company.Connection(), QStringLiteral("SELECT TIPOREG FROM MOVIVA WHERE IDDOC = ?"));
+    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    if (!read.Row()) return tx.Commit();
+    tiporeg = read.Text(0).trimmed();
+  }
+  Prepared mark(company.Connection(), QStringLiteral("UPDATE MOVIVA SET PAGATA = ? WHERE IDDOC = ?"));
+  if (!mark.Execute({paid ? -1 : 0, iddoc})) return Outcome::Failure(mark.Error());
+  if (tiporeg == QLatin1String("1")) {
+    TRecCompter withholding;
+    if (Outcome r = LoadCompter(company, iddoc, withholding); !r) return r;
+    if (withholding.IDDOC == iddoc) {
+      withholding.DATPAG = paid ? payDate : QDate();
+      if (Outcome r = WriteCompter(company, iddoc, createWithholdingPayment, messages, withholding); !r) return r;
+    }
+  }
+  return tx.Commit();
+}
+
+QString SettledWithholdingQuestion(CompanyContext& company, qint64 iddoc, const QDate& payDate) {
+  if (iddoc <= 0) return QString();
+  TRecCompter withholding;
+  if (!LoadCompter(company, iddoc, withholding) || withholding.IDDOC != iddoc) return QString();
+  withholding.DATPAG = payDate;
+  return WithholdingPaymentQuestion(withholding);
+}
+
+}  // namespace crv
