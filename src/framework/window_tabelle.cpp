@@ -15,6 +15,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/table_schema.h"
+#include "framework/grids/mdb_grid.h"
 #include "framework/lists/win_runquery.h"
 #include "framework/window_binding.h"
 #include "framework/medit_str.h"
@@ -298,6 +299,7 @@ bool TWinTabelle::ConfirmNew() {
                  "dell'inserimento");
     result = false;
   }
+  if (LastNewDone) ShowSavedValues();
   AfterNewPosted();
   SendControlEvent(MC_EndNEW_OK);
   if (ContinuousEntry && LastNewDone) DoNew(false);
@@ -313,10 +315,22 @@ bool TWinTabelle::ConfirmVar() {
                  "della variazione");
     result = false;
   }
+  if (changed) ShowSavedValues();
   AfterVarPosted();
   SendControlEvent(MC_EndVAR_OK);
   if (ContinuousEntry && ShowNext()) DoVar();
   return result;
+}
+
+void TWinTabelle::ShowSavedValues() {
+  if (NoTable() || InMemoryTable) return;
+  TDataSet* table = CurrentTable();
+  if (!table || !table->Active() || table->IsEmpty()) return;
+  for (int i = 0; i < Config->ControlCount(); ++i) {
+    RuzevControl* c = Config->GetControl(i);
+    if (!c->NotWriteTable || ControlDataSet(c) || dynamic_cast<TMDBGrid*>(c)) continue;
+    if (table->FindField(c->Widget()->objectName())) ReadControl(c, table);
+  }
 }
 
 // ---------------------------------------------------------------- lock

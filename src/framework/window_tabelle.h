@@ -116,6 +116,9 @@ class TWinTabelle : public TBaseform {
   bool TableStep(int step);
   bool StampAfterInsert();
   bool StampAfterChange();
+  // After a save the card keeps what was typed; the shown values the save
+  // itself gave (account keys, audit dates) are read from the stored row.
+  void ShowSavedValues();
   bool NoTable() const;
   // The transaction levels opened by TransInit, innermost last.
   std::vector<std::unique_ptr<NestedTransaction>> openLevels_;

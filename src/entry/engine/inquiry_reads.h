@@ -33,15 +33,17 @@ bool SelectRows(TMAdoConnection& db, const QString& sql, const QVariantList& val
 bool SelectOnePage(TMAdoConnection& db, const QString& sql, const QVariantList& values, QList<QVariantList>* rows,
                    QString* error);
 
-// A list query's rows as lines: one page's worth (one account's list) is
-// built at once from the prepared statement, parsed once per connection;
-// a longer list is read into pages. False with the engine's text.
+// A list query's rows as lines, read into pages. One account's list
+// (oneAccount) mostly fits in one page: it is tried first through the
+// prepared statement, parsed once per connection, and built at once; only
+// a longer one is read again into pages. False with the engine's text.
 template <typename Line>
 bool LoadInquiryLines(TMAdoConnection& db, const QString& sql, const QVariantList& values,
-                      const typename PagedLines<Line>::Builder& build, PagedLines<Line>* lines, QString* error) {
+                      const typename PagedLines<Line>::Builder& build, bool oneAccount, PagedLines<Line>* lines,
+                      QString* error) {
   QList<QVariantList> rows;
   error->clear();
-  if (SelectOnePage(db, sql, values, &rows, error)) {
+  if (oneAccount && SelectOnePage(db, sql, values, &rows, error)) {
     for (const QVariantList& row : rows) lines->append(build(row));
     return true;
   }

@@ -118,7 +118,7 @@ Outcome LoadDueDates(CompanyContext& company, const DueDatesFilter& f, DueDatesL
                             period.Sql() +
                             QStringLiteral(" ORDER BY NEWSCAD.DATSCAD, DESCONTI.DES, NEWPART.DATDOC, NEWPART.NRDOC, "
                                            "NEWPART.SERIE"),
-                        period.values, DueDateFromRow, &list->lines, &error))
+                        period.values, DueDateFromRow, !f.account.isEmpty(), &list->lines, &error))
     return ReadFailure(error);
 
   if (f.to.isValid()) {

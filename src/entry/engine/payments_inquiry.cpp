@@ -232,7 +232,8 @@ Outcome LoadPayments(CompanyContext& company, const PaymentsFilter& f, PaymentsL
   if (f.to.isValid()) period.Add(QStringLiteral("NEWPAG.DATPAG < ?"), SqlDate(f.to.addDays(1)));
   const QString operations = OperationsQuery(f, &period);
   QString error;
-  if (!LoadInquiryLines(db, operations, period.values, OperationBuilder(f), &list->lines, &error))
+  if (!LoadInquiryLines(db, operations, period.values, OperationBuilder(f), withAccount, &list->lines,
+                        &error))
     return ReadFailure(error);
 
   if (f.to.isValid()) {

@@ -140,7 +140,7 @@ Outcome LoadWithholdingDocuments(CompanyContext& company, const WithholdingFilte
               QStringLiteral(" FROM COMPTER LEFT JOIN DESCONTI ON DESCONTI.KEYCONTO = COMPTER.CODANA "
                              "LEFT JOIN VERSTRIB ON VERSTRIB.COD = COMPTER.CODVERS AND IFNULL(COMPTER.CODVERS, '') <> ''") +
               itemJoin + period.Sql() + QStringLiteral(" ORDER BY COMPTER.DATDOC, COMPTER.NRPROT"),
-          period.values, DocumentBuilder(f), &list->lines, &error))
+          period.values, DocumentBuilder(f), !f.account.isEmpty(), &list->lines, &error))
     return ReadFailure(error);
 
   if (f.to.isValid()) {

@@ -1,23 +1,29 @@
 #include "entry/windows/journal_window.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
+#include "books/paracon.h"
 #include "common/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "entry/engine/journal_entry_lines.h"
+#include "entry/engine/journal_f24.h"
 #include "entry/windows/due_dates_dialog.h"
 #include "entry/windows/journal_query_dialog.h"
 #include "entry/windows/payments_dialog.h"
 #include "framework/grid_style.h"
+#include "framework/outcome_box.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -27,6 +33,7 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/balances_window.h"
@@ -99,6 +106,16 @@ bool LinesFromCausalDialog(TWinAUTOMOV& dialog, const QString& causal, TEntryLin
 
 }  // namespace
 
+JournalF24Link& JournalF24() {
+  static JournalF24Link link;
+  return link;
+}
+
+PayrollWizardRun& JournalPayrollWizard() {
+  static PayrollWizardRun run;
+  return run;
+}
+
 JournalOperationType ReadOperationType(const QString& code) {
   JournalOperationType t;
   if (code.trimmed().isEmpty() || !DataControl) return t;
@@ -165,11 +182,25 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   TIPOOPE = r.Code("TIPOOPE", QStringLiteral("Tipo operazione"), 2, QStringLiteral("TIPOOPE"),
                    QStringLiteral("DATI_TABELLE"), KeepsOpenItems() ? QStringLiteral("DEFAULT") : QStringLiteral("NOPARTITE"));
   TIPOOPE->HelpOnLine = QStringLiteral("Codice tipo operazione");
-  BDETTAGLI = new QPushButton(QStringLiteral("Dettagli"), area);
+  // The type's details and the postings of other procedures, on one row.
+  auto* buttons = new QWidget(area);
+  auto* buttonRow = new QHBoxLayout(buttons);
+  buttonRow->setContentsMargins(0, 0, 0, 0);
+  BDETTAGLI = new QPushButton(QStringLiteral("Dettagli"), buttons);
   BDETTAGLI->setObjectName("BDETTAGLI");
   BDETTAGLI->setEnabled(false);
-  BDETTAGLI->setFocusPolicy(Qt::NoFocus);
-  r.Layout()->addWidget(BDETTAGLI);
+  BF24 = new QPushButton(QStringLiteral("Lista F24"), buttons);
+  BF24->setObjectName("BF24");
+  BINSF24 = new QPushButton(QStringLiteral("Registraz. pag.ti F24"), buttons);
+  BINSF24->setObjectName("BINSF24");
+  BPAGHE = new QPushButton(QStringLiteral("Rilevazione paghe"), buttons);
+  BPAGHE->setObjectName("BPAGHE");
+  for (QPushButton* b : {BDETTAGLI, BF24, BINSF24, BPAGHE}) {
+    b->setFocusPolicy(Qt::NoFocus);
+    buttonRow->addWidget(b);
+  }
+  buttonRow->addStretch(1);
+  r.Layout()->addWidget(buttons);
   r.Row();
   DESMOV = r.Text("DESMOV", QStringLiteral("Descrizione"), 75, 60);
   DESMOV->Required = true;
@@ -283,7 +314,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
     }
   };
   TIPOOPE->OnValid = [this](QObject*, bool& abort) {
-    if (!Config->EditMode() || TIPOOPE->Value().trimmed().isEmpty()) return;
+    if (!Config->EditMode() || TIPOOPE->isReadOnly() || TIPOOPE->Value().trimmed().isEmpty()) return;
     const JournalOperationType t = ReadOperationType(TIPOOPE->Value());
     if (t.AUTO == QLatin1String("X") || (!KeepsOpenItems() && (t.OKPAGAME || t.OKNEWPART))) {
       ShowErrorBox(QStringLiteral("Tipo operazione riservata"));
@@ -301,8 +332,21 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
     else TIPOOPE->setFocus();
   };
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
+  // The last entry's causal is proposed as typed keys, so that its lookup
+  // and its lines run as for a causal the operator types.
+  CODCAU->OnArrive = [this](QObject*) {
+    if (Config->StatusForm() != sfNEW || !CODCAU->Value().trimmed().isEmpty() ||
+        !TIPOOPE->Value().trimmed().isEmpty() || lastCausal_.isEmpty())
+      return;
+    for (QChar c : lastCausal_)
+      QCoreApplication::postEvent(CODCAU, new QKeyEvent(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier,
+                                                        QString(c)));
+  };
   UNIPRO->OnChangeValue = [this](QObject*, const QString& before, const QString& after) { UnitChanged(before, after); };
   connect(BDETTAGLI, &QPushButton::clicked, this, [this] { OpenDetails(); });
+  connect(BF24, &QPushButton::clicked, this, [this] { ListF24Forms(); });
+  connect(BINSF24, &QPushButton::clicked, this, [this] { PostF24Payment(); });
+  connect(BPAGHE, &QPushButton::clicked, this, [this] { NewPayroll(); });
 
   ListaMovcon->onFieldChange = [this](TField* field) { LineFieldChanged(field); };
   ListaMovcon->onFieldValidate = [this](TField* field, bool& abort) {
@@ -344,6 +388,11 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
       return;
     }
     IDDOC->SetValue(QString::number(entry.IDDOC));
+    // Written to the tax package once the transaction has committed.
+    pendingF24_.clear();
+    const bool had = Config->StatusForm() == sfVAR && OldFlags.OKPAGF24 && !oldIdKeyF24_.isEmpty();
+    if (had && (!Flags.OKPAGF24 || oldIdKeyF24_ != idKeyF24_)) pendingF24_.push_back({oldIdKeyF24_, false, {}});
+    if (Flags.OKPAGF24 && !idKeyF24_.isEmpty()) pendingF24_.push_back({idKeyF24_, true, entry.DATREG});
     if (Config->StatusForm() == sfNEW) {
       lastDate_ = entry.DATREG;
       lastCausal_ = entry.CODCAU;
@@ -351,18 +400,42 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   };
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
     if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
-    if (event == MC_OnVarEditMode) OldFlags = Flags;
+    if (event == MC_OnVarEditMode) {
+      OldFlags = Flags;
+      oldIdKeyF24_ = idKeyF24_;
+      if (payrollTypeLocked_) TIPOOPE->SetReadOnlyStyle();
+      // An entry of a VAT document keeps the header its document gave it.
+      if (Master->Active() && !Master->IsEmpty() && IntOf(*Master, "OKIVA") != 0) SetHeaderEditable(false);
+    }
+    if (event == MC_StartDEL) {
+      fromF24_ = false;
+      pendingF24_.clear();
+    }
     if (event != MC_OnNewEditMode) return;
     ResetSideRecords();
     SideDialogs.ClearAll();
     Flags = OldFlags = JournalLinkFlags();
+    if (!fromF24_) idKeyF24_.clear();
+    oldIdKeyF24_.clear();
     OKWIZAR_ = CODWIZAR_ = 0;
     IDWIZAR_ = 0;
     BDETTAGLI->setEnabled(false);
     ListaMovcon->DisableInsert = ListaMovcon->DisableDelete = false;
-    QuietRows entry(ListaMovcon, rebuilding_);
-    MOVCON_MEM.EmptyTable();
+    {
+      QuietRows entry(ListaMovcon, rebuilding_);
+      MOVCON_MEM.EmptyTable();
+    }
     UpdateEntryTotals();
+    // After an entry just added the day of its date is ready to be typed over.
+    if (followsAdded_ && lastDate_.isValid())
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (Config->StatusForm() != sfNEW) return;
+            DATREG->setFocus(Qt::OtherFocusReason);
+            DATREG->setSelection(0, 2);
+          },
+          Qt::QueuedConnection);
   };
   resize(900, 620);
 }
@@ -378,6 +451,7 @@ JournalEntry TWinDocGio::CurrentEntry() {
   e.CODCENTRO = CODCENTRO->Value().trimmed();
   e.UNIPRO = UNIPRO->Value().trimmed();
   e.CODCAU = CODCAU->Value().trimmed();
+  e.IDKEYF24 = Flags.OKPAGF24 ? idKeyF24_ : QString();
   e.OKINI = OKINI->Value() != 0;
   e.OKPROVV = OKPROVV->Value();
   e.flags = Flags;
@@ -499,6 +573,7 @@ bool TWinDocGio::OpenDetails() {
   for (SideDialogSlot slot : {SideDialogSlot::Withholding, SideDialogSlot::Payments, SideDialogSlot::DueDates,
                               SideDialogSlot::Accruals})
     if (has[size_t(slot)]) result = OpenSideDialog(slot);
+  if (OKWIZAR_ != 0 && CODWIZAR_ == 1 && JournalPayrollWizard()) JournalPayrollWizard()(6, IDWIZAR_);
   return result;
 }
 
@@ -675,6 +750,12 @@ bool TWinDocGio::ReadRows() {
   OKWIZAR_ = row ? IntOf(*Master, "OKWIZAR") : 0;
   CODWIZAR_ = row ? IntOf(*Master, "CODWIZAR") : 0;
   IDWIZAR_ = 0;
+  idKeyF24_ = oldIdKeyF24_ = QString();
+  if (row)
+    if (TField* f = Master->FindField(F("IDKEYF24")); f && !f->IsNull()) idKeyF24_ = f->AsString().trimmed();
+  // The type of an F24 payment stays as its posting set it.
+  if (Flags.OKPAGF24) TIPOOPE->SetReadOnlyStyle();
+  else if (!Config->EditMode()) TIPOOPE->SetEditableStyle();
   if (row)
     if (TField* f = Master->FindField(F("IDWIZAR")); f && !f->IsNull()) IDWIZAR_ = f->AsLargeInt();
   BDETTAGLI->setEnabled(Flags.OKCOMPTER || Flags.OKRATEI || Flags.OKPAGAME || Flags.OKRATE || Flags.OKPAGF24 ||
@@ -688,15 +769,6 @@ bool TWinDocGio::ReadRows() {
       ShowErrorBox(r.Message());
       return false;
     }
-    // The lines keep no description: it is the account's, read now.
-    for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
-      MOVCON_MEM.Edit();
-      WriteShownReadOnly(*MOVCON_MEM.FieldByName(F("DESCONTO")),
-                         ReadAccountDescription(company, MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed())
-                             .description);
-      MOVCON_MEM.Post();
-    }
-    MOVCON_MEM.First();
   }
   UpdateEntryTotals();
   return true;
@@ -753,6 +825,7 @@ bool TWinDocGio::ExtraCommand1() {
                        filter.pattern + QStringLiteral("   Movimenti: ") + QString::number(rows));
   FilteredBrowse = true;
   PANEL_FILTER->show();
+  SetKeyButton(11, false);
   DoFirst();
   return true;
 }
@@ -760,9 +833,154 @@ bool TWinDocGio::ExtraCommand1() {
 void TWinDocGio::EndFilter() {
   FilteredBrowse = false;
   PANEL_FILTER->hide();
+  SetKeyButton(11, true);
   MasterQuery->Close();
   DoRefresh();
 }
+
+void TWinDocGio::FormShow() {
+  TWinTabelle::FormShow();
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
+  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  if (!Config->EditMode()) {
+    CODCENTRO->setEnabled(p.OKANA);
+    UNIPRO->setEnabled(p.OKUNIPRO);
+  }
+  BPAGHE->setEnabled(!Config->EditMode() && JournalPayrollWizard() != nullptr);
+  for (QPushButton* b : {BF24, BINSF24}) b->setEnabled(!Config->EditMode() && JournalF24().OpenPackage != nullptr);
+  SetKeyCaption(11, QStringLiteral("Mastrini"));
+  SetKeyButton(11, !FilteredBrowse);
+  if (ConsultationAdded[0]) return;
+  AddMenuItem(NEWmnu, QStringLiteral("Nuova scrittura"), QString(), [this] { DoNew(); });
+  AddMenuItem(NEWmnu, QStringLiteral("Inserimento guidato paghe"), QString(), [this] { NewPayroll(); });
+  payrollAction_ = NEWmnu->actions().isEmpty() ? nullptr : NEWmnu->actions().last();
+  if (payrollAction_) payrollAction_->setEnabled(!Config->EditMode() && JournalPayrollWizard() != nullptr);
+  for (int n : {1, 25, 17}) AddLinkedConsultation(n);
+  AUX3MNU->addSeparator();
+  for (int n : {18, 19, 20, 21, 22, 15}) AddLinkedConsultation(n);
+  AUX3MNU->addSeparator();
+  AddLinkedConsultation(23);
+  if (KeepsOpenItems()) {
+    AddLinkedConsultation(2);
+    AUX3MNU->addSeparator();
+    for (int n : {3, 4}) AddLinkedConsultation(n);
+    AUX3MNU->addSeparator();
+    for (int n : {5, 6}) AddLinkedConsultation(n);
+    AUX3MNU->addSeparator();
+    for (int n : {7, 8, 10}) AddLinkedConsultation(n);
+  }
+  AUX3MNU->addSeparator();
+  for (int n : {11, 12}) AddLinkedConsultation(n);
+}
+
+void TWinDocGio::PRESS_F11Click() {
+  if (Config->EditMode() || FilteredBrowse) return;
+  if (OnConsultation) OnConsultation(QStringLiteral("MASTRINI"));
+}
+
+void TWinDocGio::SetHeaderEditable(bool editable) {
+  for (TMEditStr* edit : {TIPOOPE, CODCENTRO, UNIPRO, CODCAU}) {
+    if (editable) edit->SetEditableStyle();
+    else edit->SetReadOnlyStyle();
+  }
+  OKINI->setEnabled(editable);
+  OKPROVV->setEnabled(editable);
+}
+
+void TWinDocGio::ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, TStatusForm newStatus) {
+  TWinTabelle::ConfigChangeStatus(sender, oldStatus, newStatus);
+  const bool editing = newStatus == sfNEW || newStatus == sfVAR || newStatus == sfDEL;
+  // The tax package's forms are listed and posted only between entries.
+  for (QPushButton* b : {BF24, BINSF24}) b->setEnabled(!editing && JournalF24().OpenPackage != nullptr);
+  // The guided payroll only while its procedure is there.
+  BPAGHE->setEnabled(!editing && JournalPayrollWizard() != nullptr);
+  if (payrollAction_) payrollAction_->setEnabled(!editing && JournalPayrollWizard() != nullptr);
+  if (editing) return;
+  SetHeaderEditable(true);
+  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  CODCENTRO->setEnabled(p.OKANA);
+  UNIPRO->setEnabled(p.OKUNIPRO);
+}
+
+void TWinDocGio::NewPayroll() {
+  if (Config->EditMode() || !JournalPayrollWizard()) return;
+  BPAGHE->setEnabled(false);
+  const qint64 entry = JournalPayrollWizard()(1, 0);
+  BPAGHE->setEnabled(true);
+  if (entry <= 0) return;
+  SetCurrentLookupKey(QString::number(entry));
+  TableRefresh();
+  GotoSelectedKey();
+}
+
+void TWinDocGio::ListF24Forms() {
+  JournalF24Link& link = JournalF24();
+  if (Config->EditMode() || !link.OpenPackage || !link.ChooseForm) return;
+  BF24->setEnabled(false);
+  QString company;
+  JournalF24Form form;
+  if (const Outcome open = link.OpenPackage(&company); !open) {
+    if (!open.Message().isEmpty()) ShowErrorBox(open.Message());
+  } else if (link.ChooseForm(company, QStringLiteral("Modelli F24 ") + CurrentCompanyName, &form) && link.ShowForm) {
+    link.ShowForm(form.IDKEY.mid(3, 4), form.IDKEY);
+  }
+  if (link.ClosePackage) link.ClosePackage();
+  BF24->setEnabled(true);
+}
+
+void TWinDocGio::PostF24Payment() {
+  JournalF24Link& link = JournalF24();
+  if (Config->EditMode() || !link.OpenPackage || !link.ChooseForm || !link.ReadForm) return;
+  BINSF24->setEnabled(false);
+  QString company;
+  JournalF24Form form;
+  bool read = false;
+  if (const Outcome open = link.OpenPackage(&company); !open) {
+    if (!open.Message().isEmpty()) ShowErrorBox(open.Message());
+  } else if (const Outcome parameters = LoadParaF24(QStringLiteral("01")); !parameters) {
+    if (!parameters.Message().isEmpty()) ShowErrorBox(parameters.Message());
+  } else if (link.ChooseForm(company, QStringLiteral("Registra pagamento F24 ") + CurrentCompanyName, &form)) {
+    if (form.OKCONT) ShowErrorBox(QStringLiteral("Modello già contabilizzato"));
+    else if (form.NOPAG) ShowErrorBox(QStringLiteral("Modello non pagato"));
+    else if (form.sent || AskConfirmation(QStringLiteral(
+                                "Modello non inviato telematicamente\rproseguire comunque con la registrazione")))
+      read = link.ReadForm(company, form);
+  }
+  if (link.ClosePackage) link.ClosePackage();
+  BINSF24->setEnabled(true);
+  if (!read) {
+    ClearRecF24();
+    return;
+  }
+  const F24EntryPrefill prefill = F24EntryFromForm(RecF24);
+  const QString key = RecF24.IDKEY;
+  ClearRecF24();
+  fromF24_ = true;
+  if (!DoNew() || Config->StatusForm() != sfNEW) {
+    fromF24_ = false;
+    return;
+  }
+  DATREG->SetValue(prefill.DATREG);
+  DESMOV->SetValue(prefill.DESMOV.left(75));
+  TIPOOPE->SetValue(QStringLiteral("50"));
+  OperationTypeChanged();
+  TIPOOPE->SetReadOnlyStyle();
+  idKeyF24_ = key;
+  ApplyBuiltLines({prefill.lines, {}, {}});
+}
+
+void TWinDocGio::WritePendingF24Marks() {
+  std::vector<F24Mark> marks;
+  marks.swap(pendingF24_);
+  if (!JournalF24().MarkPosted) return;
+  for (const F24Mark& m : marks)
+    if (Outcome r = JournalF24().MarkPosted(m.key, m.posted, m.date); !r && !r.Message().isEmpty())
+      ShowErrorBox(r.Message());
+}
+
+void TWinDocGio::AfterNewPosted() { WritePendingF24Marks(); }
+void TWinDocGio::AfterVarPosted() { WritePendingF24Marks(); }
+void TWinDocGio::AfterDeleted() { WritePendingF24Marks(); }
 
 bool TWinDocGio::CanModify() {
   if (!TWinTabelle::CanModify()) return false;
@@ -774,6 +992,22 @@ bool TWinDocGio::CanModify() {
     return false;
   }
   for (const QString& w : warnings) ShowErrorBox(w);
+  payrollTypeLocked_ = false;
+  const bool payroll = OKWIZAR_ != 0 && CODWIZAR_ == 1;
+  if (payroll && !TIPOOPE->Value().trimmed().isEmpty()) {
+    // A payroll entry is changed through its card, unless the operator
+    // wants to touch the lines themselves.
+    if (JournalPayrollWizard() && AskConfirmation(QStringLiteral("Variazione da scheda inserimento paghe?"))) {
+      const qint64 entry = JournalPayrollWizard()(2, IDWIZAR_);
+      if (entry > 0) {
+        SetCurrentLookupKey(QString::number(entry));
+        TableRefresh();
+        GotoSelectedKey();
+      }
+      return false;
+    }
+    payrollTypeLocked_ = true;
+  }
   return true;
 }
 
@@ -781,12 +1015,27 @@ bool TWinDocGio::CanDelete() {
   if (!TWinTabelle::CanDelete()) return false;
   CompanyContext company = CurrentCompanyContext();
   const Outcome r = CheckJournalGuards(company, IDDOC->Value().toLongLong(), true);
-  if (!r) ShowErrorBox(r.Message());
-  return r.Ok();
+  if (!r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  if (OKWIZAR_ != 0 && CODWIZAR_ == 1 && JournalPayrollWizard()) {
+    // The card removes its whole operation, this entry included, or
+    // leaves the deletion to go on.
+    PostingFlags.ReversalDone = false;
+    JournalPayrollWizard()(3, IDWIZAR_);
+    if (PostingFlags.ReversalDone) {
+      TableRefresh();
+      DoLast();
+      return false;
+    }
+  }
+  return true;
 }
 
 bool TWinDocGio::ConfirmWith(const std::function<bool()>& confirm) {
   saveFailure_.clear();
+  pendingF24_.clear();
   const bool adding = Config->StatusForm() == sfNEW;
   const bool ok = confirm();
   // The reason of a failed save is shown once the transaction is gone.
@@ -797,6 +1046,17 @@ bool TWinDocGio::ConfirmWith(const std::function<bool()>& confirm) {
     TableRefresh();
     GotoSelectedKey();
     followsAdded_ = adding;
+    // The next entry starts at once, except after an F24 form's posting.
+    const bool next = adding && !fromF24_;
+    fromF24_ = false;
+    // Once the confirmation is over, so that it ends in its own state.
+    if (next)
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (Config->StatusForm() == sfNORMAL) DoNew();
+          },
+          Qt::QueuedConnection);
   }
   return ok;
 }
@@ -811,6 +1071,8 @@ bool TWinDocGio::ConfirmVar() {
 bool TWinDocGio::DeleteRecord() {
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
+  pendingF24_.clear();
+  if (OldFlags.OKPAGF24 && !idKeyF24_.isEmpty()) pendingF24_.push_back({idKeyF24_, false, {}});
   // Inside the window's transaction: a side failure takes the deletion back.
   const Outcome r = DeleteJournalEntry(company, iddoc, {[this](CompanyContext&, qint64 id) {
                                          return SideDialogs.DeleteForDocument(id, LinkedSlots(OldFlags));

@@ -9,6 +9,7 @@
 #include "entry/windows/side_dialog_slots.h"
 #include "framework/window_tabelle.h"
 
+class QAction;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -22,6 +23,37 @@ class TMEditNum;
 class TMEditStr;
 class TWinAUTOMOV;
 class TWinQueryMovcon;
+
+// The tax package's F24 forms as the journal reaches them, installed by
+// the program at start-up; without it no form is marked.
+struct JournalF24Form {
+  QString IDKEY, FILENAME;
+  int NRREC = 0;
+  bool OKCONT = false, NOPAG = false, sent = false;
+};
+struct JournalF24Link {
+  // Marks (posted) or unmarks the form idKey as posted on date; a failure
+  // carries its reason.
+  std::function<Outcome(const QString& idKey, bool posted, const QDate& date)> MarkPosted;
+  // Opens the package for the current company: the package's company
+  // code, or the refusal. ClosePackage follows in every case.
+  std::function<Outcome(QString* fiscalCompany)> OpenPackage;
+  std::function<void()> ClosePackage;
+  // The company's forms listed under caption; false when none was chosen.
+  std::function<bool(const QString& fiscalCompany, const QString& caption, JournalF24Form* chosen)> ChooseForm;
+  // Reads the chosen form into RecF24 with its posting accounts.
+  std::function<bool(const QString& fiscalCompany, const JournalF24Form& form)> ReadForm;
+  // Shows a form in the tax forms.
+  std::function<void(const QString& year, const QString& idKey)> ShowForm;
+};
+JournalF24Link& JournalF24();
+
+// The guided payroll posting (procedure 307) as the journal opens it on a
+// payroll card: mode 2 modify, 3 show, run and close, 6 consult. The
+// result is the entry number it leaves (0: none). Installed by the
+// subsystem that provides the procedure; empty while it is not there.
+using PayrollWizardRun = std::function<qint64(int mode, qint64 card)>;
+PayrollWizardRun& JournalPayrollWizard();
 
 // An operation type of the shared tables: the switches the journal reads.
 struct JournalOperationType {
@@ -52,6 +84,14 @@ class TWinDocGio : public TWinTabelle {
   // The journal filter (Alt+F5): asks its values and browses the entries
   // that match; while it is active the command (or Esc) ends it.
   bool ExtraCommand1() override;
+  void FormShow() override;
+  // F11 "Mastrini": the account ledgers.
+  void PRESS_F11Click() override;
+  void ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, TStatusForm newStatus) override;
+  // The F24 form is marked only once the entry's transaction committed.
+  void AfterNewPosted() override;
+  void AfterVarPosted() override;
+  void AfterDeleted() override;
 
   TMEditDate* DATREG;
   TMEditStr *IDDOC, *TIPOOPE, *DESMOV, *CODCENTRO, *UNIPRO, *CODCAU, *INFODES;
@@ -59,7 +99,7 @@ class TWinDocGio : public TWinTabelle {
   TMEditNum *TOTDARE, *TOTAVERE, *SALDO;
   TMemDataSet MOVCON_MEM;
   TMDBGrid* ListaMovcon;
-  QPushButton* BDETTAGLI;
+  QPushButton *BDETTAGLI, *BF24, *BINSF24, *BPAGHE;
   JournalLinkFlags Flags, OldFlags;
   TSideDialogSet SideDialogs;
   // The lines of a causal as the causal-amounts dialog gives them (false
@@ -83,6 +123,11 @@ class TWinDocGio : public TWinTabelle {
   // "Dettagli": each linked dialog in turn; the result of the last one.
   bool OpenDetails();
   void UpdateEntryTotals();
+  // "Lista F24" and "Registraz. pag.ti F24".
+  void ListF24Forms();
+  void PostF24Payment();
+  // "Rilevazione paghe": a new payroll posted through the guided procedure.
+  void NewPayroll();
 
  private:
   void OperationTypeChanged();
@@ -101,6 +146,22 @@ class TWinDocGio : public TWinTabelle {
   QDate lastDate_;
   QString lastCausal_;
   bool followsAdded_ = false;
+  // The entry being added came from a posted F24 form: no next one follows.
+  bool fromF24_ = false;
+  // A payroll entry changed by hand keeps its operation type.
+  bool payrollTypeLocked_ = false;
+  QAction* payrollAction_ = nullptr;
+  // The F24 form the entry pays, as read and as it is now, and the marks
+  // its save or deletion leaves to write after the commit.
+  QString idKeyF24_, oldIdKeyF24_;
+  struct F24Mark {
+    QString key;
+    bool posted = false;
+    QDate date;
+  };
+  std::vector<F24Mark> pendingF24_;
+  void WritePendingF24Marks();
+  void SetHeaderEditable(bool editable);
   int OKWIZAR_ = 0, CODWIZAR_ = 0;
   qint64 IDWIZAR_ = 0;
   // A window of its own while it shows: made on first use, no parent.

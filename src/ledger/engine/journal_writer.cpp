@@ -307,9 +307,11 @@ Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lin
 
 Outcome LoadMovconLines(CompanyContext& company, qint64 iddoc, TEntryLines& lines) {
   lines.clear();
+  // The lines keep no description of their own: it is the account's.
   Prepared read(company.Connection(),
-                QStringLiteral("SELECT KEYCONTO, DESCONTO, DARE, AVERE, NOTE, UNIPRO, CODCENTRO FROM MOVCON "
-                               "WHERE IDDOC = ? ORDER BY IDRIG"));
+                QStringLiteral("SELECT M.KEYCONTO, COALESCE(D.DES, ''), M.DARE, M.AVERE, M.NOTE, M.UNIPRO, "
+                               "M.CODCENTRO FROM MOVCON M LEFT JOIN DESCONTI D ON D.KEYCONTO = M.KEYCONTO "
+                               "WHERE M.IDDOC = ? ORDER BY M.IDRIG"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   for (; read.Row(); read.Next())
     lines.push_back(TEntryLine{read.Text(0), read.Text(1), Currency::FromDouble(read.Double(2)),
@@ -325,7 +327,11 @@ Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDat
   } catch (const std::exception&) {
     iddoc = 0;
   }
-  Prepared read(company.Connection(), QStringLiteral("SELECT * FROM MOVCON WHERE IDDOC = ? ORDER BY IDRIG"));
+  // Every stored column, and the account's description for DESCONTO
+  // (the lines keep none of their own).
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT M.*, COALESCE(D.DES, '') AS ACCOUNT_DES FROM MOVCON M LEFT JOIN DESCONTI D "
+                               "ON D.KEYCONTO = M.KEYCONTO WHERE M.IDDOC = ? ORDER BY M.IDRIG"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   Outcome result = Outcome::Success();
   DisabledControls quiet(lines);
@@ -334,8 +340,12 @@ Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDat
     lines.EmptyTable();
     // Every MOVCON column that the set has, matched by name.
     std::vector<std::pair<int, TField*>> matched;
-    for (int c = 0; c < read.ColumnCount(); ++c)
-      if (TField* f = lines.FindField(read.ColumnName(c))) matched.emplace_back(c, f);
+    for (int c = 0; c < read.ColumnCount(); ++c) {
+      const QString name = read.ColumnName(c);
+      if (name == QLatin1String("DESCONTO")) continue;
+      TField* f = lines.FindField(name == QLatin1String("ACCOUNT_DES") ? QStringLiteral("DESCONTO") : name);
+      if (f) matched.emplace_back(c, f);
+    }
     for (; read.Row(); read.Next()) {
       lines.Append();
       for (const auto& [column, field] : matched) WriteShownReadOnly(*field, read.Value(column));

@@ -229,8 +229,6 @@ bool TWinCounterparty::AfterWrite() {
                     (Supplier ? QStringLiteral("F-") : QStringLiteral("C-")) + COD->Value());
     return false;
   }
-  // The card stays as typed after the save: it shows the account just given.
-  KEYCONTO->SetValue(Master->FieldByName(QStringLiteral("KEYCONTO"))->AsString());
   return true;
 }
 

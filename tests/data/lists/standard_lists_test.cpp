@@ -60,6 +60,7 @@ TEST(StandardListsTest, EverySectionRunsOnItsDatabase) {
       ASSERT_TRUE(LoadListDefinition(&def, name, section));
       EXPECT_FALSE(def.RetKey.isEmpty()) << name.toStdString() << ":" << section.toStdString();
       if (def.Database == "DATI_PENNARK") continue;  // registry tables come from its update chain
+      if (def.Database == "DATI_FISCALI") continue;  // the tax package's own database
       ListQueryInputs in;
       in.subselParams = QStringList{"01", "02"};
       in.startField = def.LocateField.section(';', 0, 0);

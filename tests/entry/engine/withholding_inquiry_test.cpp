@@ -94,13 +94,13 @@ TEST_F(WithholdingInquiryTest, SharesF24KeysAndBalances) {
   EXPECT_TRUE(list.lines[1].SALDO.IsZero());
 }
 
-// A list that fits in the pages kept in memory is read at once, a longer
-// one into a table of pages: either way every document comes in order
-// before the totals.
+// One account's list of one page is built at once, one that fits in the
+// pages kept in memory is read into them, a longer one into a table of
+// pages: either way every document comes in order before the totals.
 TEST_F(WithholdingInquiryTest, ListsHeldWholeAndLongerGiveEveryDocument) {
   constexpr int kHeld = ListRowPages::kPageRows * ListRowPages::kCachedPages;
   int written = 0;
-  for (int documents : {300, kHeld, kHeld + 1}) {
+  for (int documents : {200, kHeld, kHeld + 1}) {
     SCOPED_TRACE(documents);
     Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
                         "INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, DATDOC, NRDOC, NRPROT, TOTRIT, TOTRITVER) "

@@ -95,8 +95,14 @@ TEST_F(JournalWindow, AnEntryTypedByKeysIsConfirmedChangedAndDeleted) {
   EXPECT_TRUE(w.SALDO->Value().IsZero());
   FocusOn(w.DESMOV);
   Press(&w, Qt::Key_F2);
-  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  // The next entry starts at once, on the same date with its day ready.
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW) << Errors().toStdString();
   ASSERT_EQ(Errors(), "");
+  EXPECT_EQ(w.DATREG->Date(), QDate(2011, 4, 12));
+  EXPECT_EQ(QApplication::focusWidget(), w.DATREG);
+  EXPECT_EQ(w.DATREG->selectedText(), "12");
+  Press(&w, Qt::Key_Escape);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
   const qint64 id = Value("SELECT IDDOC FROM GIOCON").toLongLong();
   ASSERT_GT(id, 0);
   EXPECT_EQ(Value("SELECT DESMOV || '|' || DATREG || '|' || OKIVA FROM GIOCON").toString(),
@@ -166,6 +172,7 @@ TEST_F(JournalWindow, OperationTypesReserveAndLock) {
 
 #include "entry/windows/side_dialog_slots.h"
 #include "fake_side_dialog.h"
+#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 
 namespace crv {
@@ -207,7 +214,9 @@ TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
   boxes.errors.clear();
   RecNewPag.TIPOOPE = 1;
   Press(&w, Qt::Key_F2);
-  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW) << Errors().toStdString();
+  Press(&w, Qt::Key_Escape);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
   const qint64 id = Value("SELECT IDDOC FROM GIOCON").toLongLong();
   EXPECT_TRUE(log.contains("payments save " + QString::number(id))) << log.join(",").toStdString();
   EXPECT_EQ(Value("SELECT OKPAGAME FROM GIOCON").toInt(), -1);
@@ -224,7 +233,9 @@ TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
 }  // namespace
 }  // namespace crv
 
+#include <QAction>
 #include <QFrame>
+#include <QMenu>
 
 #include "books/company_context.h"
 #include "books/company_values.h"
@@ -280,6 +291,328 @@ TEST_F(JournalWindow, TheFilterBrowsesEachEntryOnTheAccountOnceInDateOrder) {
   Press(&w, Qt::Key_F5, Qt::AltModifier);
   EXPECT_FALSE(w.FilteredBrowse);
   EXPECT_EQ(Errors().toStdString(), "Non ci sono movimenti con i parametri indicati");
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+// An entry paying an F24 form, as its posting leaves it.
+qint64 SaveF24Entry(const QString& key) {
+  CompanyContext company = CurrentCompanyContext();
+  JournalEntry e;
+  e.DATREG = QDate(2011, 4, 12);
+  e.DESMOV = "Pagato Mod.F24 del 12/04/2011";
+  e.TIPOOPE = "50";
+  e.IDKEYF24 = key;
+  e.flags.OKPAGF24 = true;
+  const Currency c = Currency::FromDouble(80);
+  e.lines = {{"60-01-02", "", c, {}, "", "", ""}, {"03-01-01", "", {}, c, "F24 del 12/04/2011", "", ""}};
+  EXPECT_TRUE(SaveJournalEntry(company, e).Ok());
+  return e.IDDOC;
+}
+
+TEST_F(JournalWindow, TheF24FormIsMarkedOnlyAfterTheEntryCommitted) {
+  QStringList marks;
+  JournalF24().MarkPosted = [&marks](const QString& key, bool posted, const QDate& date) {
+    marks << (posted ? "mark " : "unmark ") + key + " " + date.toString(Qt::ISODate);
+    return Outcome::Success();
+  };
+  const qint64 id = SaveF24Entry("F24201100001");
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_EQ(w.IDDOC->Value().toLongLong(), id);
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  testing::Retype(w.DESMOV, "Pagato F24 di aprile");
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(marks.join(",").toStdString(), "mark F24201100001 2011-04-12");
+  // The change kept the form's key.
+  EXPECT_EQ(Value("SELECT IDKEYF24 FROM GIOCON WHERE IDDOC = ?", {id}).toString(), "F24201100001");
+
+  // A deletion that fails marks nothing; one that succeeds unmarks the form.
+  marks.clear();
+  Exec("CREATE TRIGGER KEEP_GIOCON BEFORE DELETE ON GIOCON BEGIN SELECT RAISE(ABORT, 'riga protetta'); END");
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(Count("GIOCON"), 1);
+  EXPECT_TRUE(marks.isEmpty()) << marks.join(",").toStdString();
+  boxes.errors.clear();
+  Exec("DROP TRIGGER KEEP_GIOCON");
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(Count("GIOCON"), 0) << Errors().toStdString();
+  EXPECT_EQ(marks.join(",").toStdString(), "unmark F24201100001 ");
+  JournalF24().MarkPosted = nullptr;
+}
+
+TEST_F(JournalWindow, AMarkThatFailsIsReported) {
+  JournalF24().MarkPosted = [](const QString&, bool, const QDate&) {
+    return Outcome::Failure("Ditta 0001 non presente nel modulo fiscali");
+  };
+  SaveF24Entry("F24201100001");
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(Count("GIOCON"), 0);
+  EXPECT_EQ(Errors().toStdString(), "Ditta 0001 non presente nel modulo fiscali");
+  JournalF24().MarkPosted = nullptr;
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+// A payroll entry of the guided procedure, card 7.
+qint64 SavePayrollEntry(const QDate& day) {
+  CompanyContext company = CurrentCompanyContext();
+  JournalEntry e;
+  e.DATREG = day;
+  e.DESMOV = "Paghe del mese";
+  e.TIPOOPE = "30";
+  e.OKWIZAR = -1;
+  e.CODWIZAR = 1;
+  e.IDWIZAR = 7;
+  const Currency c = Currency::FromDouble(1000);
+  e.lines = {{"60-01-02", "", c, {}, "", "", ""}, {"03-01-01", "", {}, c, "", "", ""}};
+  EXPECT_TRUE(SaveJournalEntry(company, e).Ok());
+  return e.IDDOC;
+}
+
+TEST_F(JournalWindow, PayrollEntriesAreChangedAndDeletedThroughTheirCard) {
+  QStringList runs;
+  qint64 left = 0;
+  bool reverses = false;
+  JournalPayrollWizard() = [&](int mode, qint64 card) {
+    runs << QString("%1:%2").arg(mode).arg(card);
+    if (reverses) {
+      Exec("DELETE FROM MOVCON WHERE IDDOC IN (SELECT IDDOC FROM GIOCON WHERE IDWIZAR = 7)");
+      Exec("DELETE FROM GIOCON WHERE IDWIZAR = 7");
+      PostingFlags.ReversalDone = true;
+    }
+    return left;
+  };
+  const qint64 other = SavePayrollEntry(QDate(2011, 3, 31));
+  const qint64 payroll = SavePayrollEntry(QDate(2011, 4, 30));
+  Exec("UPDATE GIOCON SET IDWIZAR = 8 WHERE IDDOC = ?", {other});
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_EQ(w.IDDOC->Value().toLongLong(), payroll);
+
+  // Yes: the card changes it, the window goes to the entry the card left.
+  left = other;
+  boxes.answers = {true};
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(boxes.questions.value(0), "Variazione da scheda inserimento paghe?");
+  EXPECT_EQ(runs.join(","), "2:7");
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), other);
+
+  // No: the lines may be changed by hand, the type stays.
+  w.DoLast();
+  ASSERT_EQ(w.IDDOC->Value().toLongLong(), payroll);
+  boxes.answers = {false};
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  EXPECT_TRUE(w.TIPOOPE->isReadOnly());
+  Press(&w, Qt::Key_Escape);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
+
+  // Deleting: the card removes its whole operation; nothing more is deleted.
+  runs.clear();
+  reverses = true;
+  boxes.fallbackAnswer = true;
+  w.DoLast();
+  ASSERT_EQ(w.IDDOC->Value().toLongLong(), payroll);
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(runs.join(","), "3:7");
+  EXPECT_EQ(Count("GIOCON"), 1);
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), other);
+  // A card that removes nothing leaves the deletion to go on.
+  runs.clear();
+  reverses = false;
+  Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(runs.join(","), "3:8");
+  EXPECT_EQ(Count("GIOCON"), 0) << Errors().toStdString();
+  JournalPayrollWizard() = nullptr;
+}
+
+}  // namespace
+}  // namespace crv
+
+#include "entry/engine/journal_f24.h"
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, AnF24FormIsPostedAsANewEntryAndMarkedAfterItsCommit) {
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('22-01-01', 'ERARIO C/IVA', 0, '')");
+  Exec("INSERT INTO PARAF24 (COD) VALUES ('01')");
+  QStringList calls;
+  JournalF24Form form{"F24201100001", "F24", 4, false, false, true};
+  JournalF24Link& link = JournalF24();
+  link.OpenPackage = [&](QString* company) {
+    calls << "open";
+    *company = "000001";
+    return Outcome::Success();
+  };
+  link.ClosePackage = [&] { calls << "close"; };
+  link.ChooseForm = [&](const QString& company, const QString& caption, JournalF24Form* chosen) {
+    calls << company + " " + caption.left(23);
+    *chosen = form;
+    return true;
+  };
+  link.ReadForm = [&](const QString&, const JournalF24Form& f) {
+    RecF24.found = true;
+    RecF24.IDKEY = f.IDKEY;
+    RecF24.paymentDate = QDate(2011, 6, 16);
+    RecF24.balance = Currency::FromDouble(200);
+    RecF24.bankAccount = "03-01-01";
+    RecF24.rows = {{"1", "6006", "2011", "", "", "", Currency::FromDouble(200), {}, "6006/2011", "22-01-01"}};
+    return true;
+  };
+  link.MarkPosted = [&](const QString& key, bool posted, const QDate& date) {
+    calls << QString("mark %1 %2 %3").arg(key).arg(posted).arg(date.toString(Qt::ISODate));
+    return Outcome::Success();
+  };
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+
+  // A form already posted is refused before anything is read.
+  form.OKCONT = true;
+  w.BINSF24->click();
+  EXPECT_EQ(Errors().toStdString(), "Modello già contabilizzato");
+  EXPECT_EQ(calls.join(",").toStdString(), "open,000001 Registra pagamento F24 ,close");
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  boxes.errors.clear();
+  calls.clear();
+
+  form.OKCONT = false;
+  w.BINSF24->click();
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW) << Errors().toStdString();
+  EXPECT_EQ(w.DESMOV->Value(), "Pagato Mod.F24 del 16/06/2011");
+  EXPECT_EQ(w.DATREG->Date(), QDate(2011, 6, 16));
+  EXPECT_EQ(w.TIPOOPE->Value(), "50");
+  EXPECT_TRUE(w.TIPOOPE->isReadOnly());
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 2);
+  EXPECT_TRUE(w.SALDO->Value().IsZero());
+  EXPECT_EQ(calls.join(",").toStdString(), "open,000001 Registra pagamento F24 ,close") << "not marked before the save";
+  FocusOn(w.DESMOV);
+  Press(&w, Qt::Key_F2);
+  // The posting's confirmation starts no next entry.
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT TIPOOPE || '|' || IDKEYF24 || '|' || OKPAGF24 FROM GIOCON").toString(),
+            "50|F24201100001|-1");
+  EXPECT_EQ(calls.last().toStdString(), "mark F24201100001 1 2011-06-16");
+  link = JournalF24Link();
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, TheNextEntryProposesTheLastCausalAsTypedKeys) {
+  Exec("INSERT INTO CAUCON (COD, DES) VALUES ('SP', 'Spese varie')");
+  TWinDocGio w;
+  QStringList asked;
+  w.CausalLines = [&asked](const QString& causal, TEntryLines& lines) {
+    asked << causal;
+    const Currency c = Currency::FromDouble(40);
+    lines = {{"60-01-02", "", c, {}, "", "", ""}, {"03-01-01", "", {}, c, "", "", ""}};
+    return true;
+  };
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("12042011");
+  Enter("");
+  ASSERT_EQ(QApplication::focusWidget(), w.CODCAU);
+  Enter("SP");
+  EXPECT_EQ(asked.join(","), "SP");
+  EXPECT_EQ(w.DESMOV->Value(), "Spese varie");
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 2);
+  FocusOn(w.DESMOV);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW) << Errors().toStdString();
+  // Through the date and the type the causal field gets the last one typed.
+  Enter("");
+  Enter("");
+  ASSERT_EQ(QApplication::focusWidget(), w.CODCAU);
+  Settle();
+  EXPECT_EQ(w.CODCAU->text(), "SP");
+  Press(w.CODCAU, Qt::Key_Return);
+  EXPECT_EQ(asked.join(","), "SP,SP");
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 2);
+}
+
+TEST_F(JournalWindow, EntriesOfVatDocumentsKeepTheirHeader) {
+  CompanyContext company = CurrentCompanyContext();
+  JournalEntry e;
+  e.DATREG = QDate(2011, 4, 12);
+  e.DESMOV = "Fattura acquisto";
+  const Currency c = Currency::FromDouble(10);
+  e.lines = {{"60-01-02", "", c, {}, "", "", ""}, {"03-01-01", "", {}, c, "", "", ""}};
+  ASSERT_TRUE(SaveJournalEntry(company, e).Ok());
+  Exec("UPDATE GIOCON SET OKIVA = -1");
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  EXPECT_EQ(Errors().toStdString(), "Movimento iva fare attenzione ai righi legati alla fattura");
+  for (TMEditStr* edit : {w.TIPOOPE, w.CODCENTRO, w.UNIPRO, w.CODCAU}) EXPECT_TRUE(edit->isReadOnly());
+  EXPECT_FALSE(w.OKINI->isEnabled());
+  EXPECT_FALSE(w.OKPROVV->isEnabled());
+  EXPECT_FALSE(w.DESMOV->isReadOnly());
+  Press(&w, Qt::Key_Escape);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_FALSE(w.TIPOOPE->isReadOnly());
+}
+
+TEST_F(JournalWindow, TheConsultationMenuFollowsTheOpenItems) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  QStringList captions;
+  for (QAction* a : w.AUX3MNU->actions())
+    if (!a->isSeparator()) captions << a->text();
+  EXPECT_EQ(captions.join(",").toStdString(),
+            "Mastrini,Bilancio di verifica,Cassa,Iva c/acquisti,Iva c/vendite,Iva in sospeso,Iva indetraibile,"
+            "Iva c/erario,Liquidazione iva,Costi indeducibili,Doc.ricevuti c/ritenuta,Doc.emessi c/ritenuta");
+  QStringList run;
+  w.OnConsultation = [&run](const QString& code) { run << code; };
+  w.KeyButton(11)->click();
+  EXPECT_EQ(run.join(","), "MASTRINI");
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST_F(JournalWindow, ANewPayrollIsPostedThroughTheGuidedProcedure) {
+  {
+    TWinDocGio w;
+    ASSERT_TRUE(testing::OpenWindow(w));
+    EXPECT_FALSE(w.BPAGHE->isEnabled()) << "no guided procedure here";
+  }
+  const qint64 payroll = SavePayrollEntry(QDate(2011, 4, 30));
+  SavePayrollEntry(QDate(2011, 5, 31));
+  QStringList runs;
+  JournalPayrollWizard() = [&](int mode, qint64 card) {
+    runs << QString("%1:%2").arg(mode).arg(card);
+    return payroll;
+  };
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(w.BPAGHE->isEnabled());
+  w.BPAGHE->click();
+  EXPECT_EQ(runs.join(","), "1:0");
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), payroll);
+  JournalPayrollWizard() = nullptr;
 }
 
 }  // namespace

@@ -262,10 +262,15 @@ TEST_F(JournalWriterTest, HeaderDatasetGetsItsIdAndOpeningMark) {
   ASSERT_EQ(loaded.RecordCount(), 2);
   EXPECT_EQ(loaded.FieldByName("KEYCONTO")->AsString(), "01-01-01");
   EXPECT_EQ(loaded.FieldByName("DARE")->AsFloat(), 7);
+  // The description read back is the account's, the lines storing none.
+  const QString des = Value("SELECT DES FROM DESCONTI WHERE KEYCONTO = '01-01-01'").toString();
+  ASSERT_FALSE(des.isEmpty());
+  EXPECT_EQ(loaded.FieldByName("DESCONTO")->AsString(), des);
   TEntryLines typed;
   ASSERT_TRUE(LoadMovconLines(Company(), iddoc, typed));
   ASSERT_EQ(typed.size(), 2u);
   EXPECT_EQ(typed[1].AVERE, Currency::FromUnits(7));
+  EXPECT_EQ(typed[0].DESCONTO, des);
 }
 
 TEST_F(JournalWriterTest, FailedWriteGivesTheDrawnIdBack) {

@@ -67,7 +67,9 @@ TEST_F(CounterpartyWindowsTest, NewCustomerFromTheCommonRegisterSavesItsAccountI
   ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
 
   EXPECT_EQ(Value("SELECT KEYCONTO FROM CLIENTI WHERE COD = '000001'").toString(), "C-000001");
-  EXPECT_EQ(w.KEYCONTO->Value(), "C-000001");  // shown on the saved card
+  // The saved card shows what the save gave: the account and the date of the change.
+  EXPECT_EQ(w.KEYCONTO->Value(), "C-000001");
+  EXPECT_FALSE(w.VARDAT->IsEmpty());
   QList<QVariantList> rows;
   ASSERT_TRUE(Db().Select("SELECT DES, TIPOCONTO, CONTORIEP FROM DESCONTI WHERE KEYCONTO = 'C-000001'", {}, &rows));
   ASSERT_EQ(rows.size(), 1);

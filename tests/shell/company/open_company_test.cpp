@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "common/clock.h"
+#include "data/ado_connection.h"
 #include "data/company_lock.h"
 #include "data/history_copies.h"
 #include "data/mem_dataset.h"
@@ -36,6 +37,27 @@ TEST_F(OpenCompanyTest, OpensTheCompanyAndPointsEveryPathAtIt) {
   EXPECT_EQ(GlobalValue("SELECT COUNT(*) FROM LASDITTE WHERE CODOP = 'SYS' AND CODDITTA = '0001'").toInt(), 1);
   ASSERT_EQ(RecentCompaniesList().RecordCount(), 1);
   EXPECT_EQ(RecentCompaniesList().FieldByName("DES")->AsString(), "ROSSI SRL");
+}
+
+// The inquiries seek on indexes no schema version makes: opening a
+// company creates those it lacks.
+TEST_F(OpenCompanyTest, OpeningCreatesTheInquiriesIndexesItLacks) {
+  const QStringList indexes{"NEWSCAD_TIPODATA", "NEWPAG_DATPAG", "COMPTER_TIPOANADATA", "MOVCON_CONTODATA"};
+  {
+    TMAdoConnection db;
+    ASSERT_TRUE(db.Open(company));
+    for (const QString& index : indexes) ASSERT_TRUE(db.Execute("DROP INDEX IF EXISTS " + index));
+  }
+  ASSERT_TRUE(OpenCompany("0001"));
+  for (const QString& index : indexes)
+    EXPECT_EQ(dc.DBDitta.SelectValue("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?", {index})
+                  .toInt(),
+              1)
+        << index.toStdString();
+  EXPECT_TRUE(dc.DBDitta
+                  .SelectValue("SELECT sql FROM sqlite_master WHERE name = 'COMPTER_TIPOANADATA'")
+                  .toString()
+                  .contains("(TIPOMOV, CODANA, DATDOC)"));
 }
 
 TEST_F(OpenCompanyTest, RefusalsLeaveThePreviousCompanyOpen) {

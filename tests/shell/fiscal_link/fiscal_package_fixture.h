@@ -39,6 +39,14 @@ class FiscalPackageFixture {
   bool AddF24(const QString& year, const QString& company, const QString& idKey, const QString& fileName,
               int nrRec, const QString& dueDate = QString(), const QString& creditYear = QString(),
               double credit = 0, const QVariant& unpaid = QVariant());
+  // The head and tax rows of an F24 form (the ARCF24 row apart).
+  struct F24FormRow {
+    QString section, code, period, note;
+    double debit = 0, credit = 0;
+  };
+  bool AddF24Form(const QString& year, const QString& company, const QString& idKey, const QString& fileName,
+                  int nrRec, const QString& paymentDate, const QString& bankNumber, double balance,
+                  const QList<F24FormRow>& rows);
   // Runs a statement on the package's database from outside the program.
   bool Execute(const QString& sql, const QVariantList& params = {});
 
