@@ -262,6 +262,13 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
     shown->setFocusPolicy(Qt::NoFocus);
   }
   INFODES = r.Shown("INFODES_", QString(), 30);
+  // The current line's account: its fiscal and its running balance.
+  INFOFISC = r.Number("INFOFISC_", QStringLiteral("Fisc"), 2, 12);
+  INFOCORR = r.Number("INFOCORR_", QStringLiteral("cor"), 2, 12);
+  for (TMEditNum* shown : {INFOFISC, INFOCORR}) {
+    shown->setReadOnly(true);
+    shown->setFocusPolicy(Qt::NoFocus);
+  }
   auto* box = new QVBoxLayout(LayoutArea());
   box->addWidget(area);
   PANEL_FILTER = new QFrame(LayoutArea());
@@ -368,6 +375,12 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   ListaMovcon->onRigAfterDelete = [this](QObject*, bool&) { UpdateEntryTotals(); };
   ListaMovcon->onRigEnter = [this](QObject*, bool&) {
     INFODES->SetValue(QStringLiteral(" ") + MOVCON_MEM.FieldByName(F("DESCONTO"))->AsString());
+    QList<QVariantList> balance;
+    DataControl->DBDitta.Select(QStringLiteral("SELECT DAREFISC - AVEREFISC, DAREPROG - AVEREPROG FROM SALDI "
+                                               "WHERE KEYCONTO = ?"),
+                                {MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed()}, &balance);
+    INFOFISC->SetValue(balance.isEmpty() ? Currency() : Currency::FromDouble(balance[0].value(0).toDouble()));
+    INFOCORR->SetValue(balance.isEmpty() ? Currency() : Currency::FromDouble(balance[0].value(1).toDouble()));
   };
 
   Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };

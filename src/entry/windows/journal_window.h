@@ -96,7 +96,7 @@ class TWinDocGio : public TWinTabelle {
   TMEditDate* DATREG;
   TMEditStr *IDDOC, *TIPOOPE, *DESMOV, *CODCENTRO, *UNIPRO, *CODCAU, *INFODES;
   TMComboBox *OKINI, *OKPROVV;
-  TMEditNum *TOTDARE, *TOTAVERE, *SALDO;
+  TMEditNum *TOTDARE, *TOTAVERE, *SALDO, *INFOFISC, *INFOCORR;
   TMemDataSet MOVCON_MEM;
   TMDBGrid* ListaMovcon;
   QPushButton *BDETTAGLI, *BF24, *BINSF24, *BPAGHE;

@@ -117,6 +117,12 @@ TEST_F(JournalWindow, AnEntryTypedByKeysIsConfirmedChangedAndDeleted) {
   // Changed: 10.00 typed in DARE of the credit line empties its AVERE.
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
   ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  // A line reached shows its account and the account's balances.
+  GoTo(w, 2, "KEYCONTO");
+  GoTo(w, 1, "KEYCONTO");
+  EXPECT_EQ(w.INFODES->Value().trimmed(), "CANCELLERIA");
+  EXPECT_EQ(w.INFOFISC->Value(), Currency::FromUnits(150));
+  EXPECT_EQ(w.INFOCORR->Value(), Currency::FromUnits(150));
   GoTo(w, 1, "DARE");
   Cell("100");
   GoTo(w, 2, "AVERE");
