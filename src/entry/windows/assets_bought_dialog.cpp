@@ -343,9 +343,10 @@ bool TWinDlgCespAcq::Confirm() { return CommitCurrentField() && FormValid(); }
 
 bool TWinDlgCespAcq::ConfirmedFor(const SideDialogDocument& d) const {
   if (!confirmed_ && !loaded_) return false;
-  // Rows confirmed for another supplier or document would carry its data.
+  // Rows confirmed or read for another supplier or document would carry
+  // its data.
   const TRecCespiti& p = document_;
-  if (confirmed_ && (d.CODCLIFOR != p.CODFOR || d.NRPROT != p.NRPROT || d.DATREG != p.DATREG ||
+  if (!CESPITI_MEM.IsEmpty() && (d.CODCLIFOR != p.CODFOR || d.NRPROT != p.NRPROT || d.DATREG != p.DATREG ||
                      d.NRDOC != p.NRDOC || d.SERIE != p.SERIE || d.DATDOC != p.DATDOC))
     return false;
   return Allotment().DIFF.IsZero();
@@ -372,6 +373,18 @@ Outcome TWinDlgCespAcq::LoadForDocument(qint64 iddoc) {
     return Outcome::Failure(QString::fromUtf8(kAssetsReadFailed));
   }
   loaded_ = true;
+  // The purchase's data as the rows carry them.
+  if (!CESPITI_MEM.IsEmpty()) {
+    CESPITI_MEM.First();
+    document_ = TRecCespiti();
+    document_.CODFOR = Text(CESPITI_MEM, "CODFOR");
+    document_.NRPROT = Text(CESPITI_MEM, "NRPROT").toInt();
+    document_.DATREG = CESPITI_MEM.FieldByName(F("DATREG"))->AsDate();
+    document_.NRDOC = Text(CESPITI_MEM, "NRDOC");
+    document_.SERIE = Text(CESPITI_MEM, "SERIE");
+    document_.DATDOC = CESPITI_MEM.FieldByName(F("DATACQ"))->AsDate();
+    document_.CODCENTRO = Text(CESPITI_MEM, "CODCENTRO");
+  }
   UpdateTotals();
   return Outcome::Success();
 }

@@ -173,6 +173,9 @@ TEST_F(AssetsBoughtDialog, ThePurchasesAssetsAreWrittenOwnedAndRemovedWithTheirC
   ASSERT_TRUE(read.LoadForDocument(88));
   EXPECT_EQ(read.CESPITI_MEM.RecordCount(), 2);
   EXPECT_TRUE(read.ConfirmedFor(Purchase())) << "a read purchase's assets stand as they are";
+  SideDialogDocument otherSupplier = Purchase();
+  otherSupplier.CODCLIFOR = "00008";
+  EXPECT_FALSE(read.ConfirmedFor(otherSupplier)) << "read assets of another supplier are to be confirmed";
   {
     NestedTransaction tx(Db());
     ASSERT_TRUE(read.DeleteForDocument(88));
@@ -213,6 +216,27 @@ TEST_F(AssetsBoughtDialog, TheCardTakesTheNextCodeAndGivesItBackOnCancel) {
   EXPECT_FALSE(card.EditRow(1, rows));
   EXPECT_EQ(rows.RecordCount(), 1);
   EXPECT_EQ(Used(), "1X") << "the code of the card given up is free again";
+
+  // Changed on the card, the row keeps its code; shown, it stays as it is.
+  QTimer::singleShot(0, &card, [&] {
+    Settle();
+    shown = card.COD->Value() + " " + card.DES->Value();
+    card.DES->SetValue("FRESATRICE CNC");
+    Press(&card, Qt::Key_F2);
+    if (card.isVisible()) Press(&card, Qt::Key_Escape);
+  });
+  ASSERT_TRUE(card.EditRow(2, rows));
+  EXPECT_EQ(shown, "0001 FRESATRICE");
+  EXPECT_EQ(rows.FieldByName("COD")->AsString() + " " + rows.FieldByName("DES")->AsString(), "0001 FRESATRICE CNC");
+  QTimer::singleShot(0, &card, [&] {
+    Settle();
+    shown = card.BOK->isVisible() ? "with OK" : "without OK";
+    Press(&card, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(card.EditRow(6, rows));
+  EXPECT_EQ(shown, "without OK");
+  EXPECT_EQ(rows.RecordCount(), 1);
+  EXPECT_EQ(Used(), "1X");
 }
 
 }  // namespace

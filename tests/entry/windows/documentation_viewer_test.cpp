@@ -1,12 +1,13 @@
 // The documentation viewer: the folder tree and the chosen folder's
 // documents of a small temporary tree, the open and print requests handed
 // to the system, and the folder of a year found without regard to case.
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -23,15 +24,12 @@ void Touch(const QString& path) {
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-// The names a view shows under its root, once the model has read them.
-QStringList Names(QTreeView* view) {
-  // The model reads the folder on a thread of its own: on a busy machine
-  // that takes a while.
-  QElapsedTimer waited;
-  waited.start();
-  while (view->model()->rowCount(view->rootIndex()) == 0 && waited.elapsed() < 10000) testing::Settle();
+// The names a view shows under its root, once the model has read as many
+// as expected (it reads folders on a thread of its own).
+QStringList Names(QTreeView* view, int expected) {
+  QDeadlineTimer deadline(10000);
+  while (view->model()->rowCount(view->rootIndex()) < expected && !deadline.hasExpired()) QTest::qWait(10);
   auto* model = static_cast<QFileSystemModel*>(view->model());
-  for (int i = 0; i < 20; ++i) testing::Settle();
   QStringList names;
   for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
     names << model->fileName(model->index(r, 0, view->rootIndex()));
@@ -53,9 +51,9 @@ TEST(DocumentationViewer, ShowsTheFoldersAndTheChosenFoldersDocumentsAndHandsThe
   QString title;
   QTimer::singleShot(0, &viewer, [&] {
     title = viewer.LAB_TITLE->text();
-    folders = Names(viewer.ShellTreeView);
+    folders = Names(viewer.ShellTreeView, 2);
     viewer.ChooseFolder(root + "/NOMENCLATURE");
-    documents = Names(viewer.ShellList);
+    documents = Names(viewer.ShellList, 2);
     viewer.OpenDocument(root + "/NOMENCLATURE/capitoli.pdf");
     viewer.PrintDocument(root + "/NOMENCLATURE/altre.txt");
     viewer.close();  // the system menu's close
