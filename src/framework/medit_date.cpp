@@ -1,5 +1,7 @@
 #include "framework/medit_date.h"
 
+#include <QKeyEvent>
+
 #include "common/clock.h"
 #include "common/operator_boxes.h"
 #include "framework/edit_values.h"
@@ -9,6 +11,14 @@ namespace crv {
 namespace {
 
 QString ShortDate(const QDate& d) { return d.toString("dd/MM/yyyy"); }
+
+// dd<sep>mm<sep>yyyy, the shape the edit shows a date in.
+bool IsCompleteDateText(const QString& t, QChar sep) {
+  if (t.size() != 10 || t.at(2) != sep || t.at(5) != sep) return false;
+  for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (!t.at(i).isDigit()) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -74,6 +84,34 @@ void TMEditDate::BeginEdit() {
     setText(ShortDate(Today()));  // offered: taken when the field is left
   selectAll();
   setSelection(0, 2);
+}
+
+void TMEditDate::keyPressEvent(QKeyEvent* e) {
+  const QString typed = e->text();
+  const QChar sep('/');
+  const bool digit = typed.size() == 1 && typed.at(0).isDigit() &&
+                     !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+  // A selection reaching past the day is replaced as usual (the operator
+  // chose to retype the whole field).
+  const bool overwrite = digit && !isReadOnly() && Allowed() && IsCompleteDateText(text(), sep) &&
+                         (!hasSelectedText() || selectionStart() + selectedText().size() <= 2);
+  if (!overwrite) {
+    TMEdit::keyPressEvent(e);
+    return;
+  }
+  int pos = hasSelectedText() ? selectionStart() : cursorPosition();
+  if (pos < 10 && text().at(pos) == sep) ++pos;
+  if (pos >= 10) {
+    e->accept();
+    return;
+  }
+  QString t = text();
+  t[pos] = typed.at(0);
+  setText(t);
+  ++pos;
+  if (pos < 10 && t.at(pos) == sep) ++pos;
+  setCursorPosition(pos);
+  e->accept();
 }
 
 void TMEditDate::EndEdit() {

@@ -10,6 +10,8 @@ using TChangeDateEvent =
 
 // The date edit: ddmmyy completion, "Data errata" for what is not a date,
 // today's date offered in an empty field when asked, and today's colours.
+// Digits typed over a complete date overwrite it in place, stepping over the
+// separators, so a whole date typed over the one offered stays a date.
 class TMEditDate : public TMEdit {
   Q_OBJECT
  public:
@@ -37,6 +39,7 @@ class TMEditDate : public TMEdit {
   void ClearValue() override { SetValue(QDateTime()); }
   void BeginEdit() override;
   void EndEdit() override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QDateTime value_;

@@ -199,6 +199,28 @@ TEST_F(NumberDateFormTest, DatesAreCompletedOrRefused) {
   EXPECT_EQ(date->GetYear(), 0);
 }
 
+TEST_F(NumberDateFormTest, DigitsTypedOverTheOfferedDateOverwriteIt) {
+  date->DefaultToDay = true;
+  const struct {
+    const char* typed;
+    QDate expected;
+  } cases[] = {
+      {"20", QDate(2011, 6, 20)},          // the day only, as the selection invites
+      {"2005", QDate(2011, 5, 20)},        // day and month
+      {"20052012", QDate(2012, 5, 20)},    // a whole date
+      {"200520129", QDate(2012, 5, 20)},   // nothing typed past the year
+  };
+  for (const auto& c : cases) {
+    date->SetValue(QDate());
+    FocusOn(date);
+    ASSERT_EQ(date->selectedText(), "15");
+    QTest::keyClicks(date, c.typed);
+    Press(date, Qt::Key_Tab);
+    EXPECT_EQ(date->Date(), c.expected) << c.typed;
+  }
+  EXPECT_TRUE(boxes.errors.isEmpty());
+}
+
 TEST_F(NumberDateFormTest, EmptyDateOffersTodayOnlyInEditMode) {
   date->DefaultToDay = true;
   FocusOn(date);
