@@ -35,17 +35,18 @@
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
+#include "raw_journal_poster.h"
 
 namespace {
 
 using namespace crv;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Ms;
+using bench::TwoDigits;
 
 constexpr int kEntries = 10000;
 const QDateTime kNow(QDate(2011, 6, 15), QTime(12, 0));
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 std::unique_ptr<CompanyContext> OpenContext(TMAdoConnection& db) {
   TRecParacon paracon;
@@ -54,163 +55,11 @@ std::unique_ptr<CompanyContext> OpenContext(TMAdoConnection& db) {
                                           [] { return kNow; });
 }
 
-// ---- the raw side ----------------------------------------------------------
-
-class RawPoster {
- public:
+// The journal window's save writes GIOCON.OKIVA 0.
+struct RawPoster : bench::RawJournalPoster {
   RawPoster(const QString& path, const test::BookAccounts& accounts, const QDate& yearStart, const QDate& yearEnd)
-      : accounts_(accounts), yearStart_(yearStart), yearEnd_(yearEnd) {
-    sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_busy_timeout(db_, 5000);
-    Exec("PRAGMA journal_mode=DELETE");
-    Exec("PRAGMA synchronous=FULL");
-    Exec("PRAGMA foreign_keys=ON");
-    Prepare(&drawId_, "INSERT INTO IDDOC DEFAULT VALUES");
-    Prepare(&giocon_,
-            "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, OKBOLL, OKINI, "
-            "OKWIZAR, IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, CODCAU, CODWIZAR, TIPOOPE, "
-            "RATRISC, OKIMPORT, IDKEYF24, OKIVA, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
-            "VALUES (?, ?, ?, ?, ?, ?, '', ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', 0, 'SYS', ?, "
-            "'SYS', ?, ?, 1, 0, '')");
-    Prepare(&movcon_,
-            "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, NOTE, "
-            "OKFISC, OKINI, OKPROVV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', ?, 0, 0)");
-    Prepare(&flag_,
-            "INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
-            "VALUES (?, ?, '#', -1, '', ?, 'SYS') ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
-            "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP");
-    for (int m = 1; m <= 12; ++m)
-      for (int centre = 0; centre < 2; ++centre) {
-        const QString mm = TwoDigits(m);
-        QStringList columns{"DAREINI", "AVEREINI", "DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG"};
-        for (const char* prefix : {"D", "A", "DPROG", "APROG"})
-          for (int k = 1; k <= 12; ++k) columns << QLatin1String(prefix) + TwoDigits(k);
-        const QStringList changed{"DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG", "D" + mm, "A" + mm,
-                                  "DPROG" + mm, "APROG" + mm};
-        QStringList values, sets;
-        for (const QString& c : columns) {
-          values << (changed.contains(c) ? "?" : "0");
-          if (changed.contains(c)) sets << QString("%1 = %1 + excluded.%1").arg(c);
-        }
-        const QString sql = centre ? QString("INSERT INTO SALDICENTRO (CODCENTRO, KEYCONTO, TIPOCONTO, %1) VALUES (?, ?, "
-                                             "?, %2) ON CONFLICT (CODCENTRO, KEYCONTO) DO UPDATE SET "
-                                             "TIPOCONTO = excluded.TIPOCONTO, %3")
-                                         .arg(columns.join(", "), values.join(", "), sets.join(", "))
-                                   : QString("INSERT INTO SALDI (KEYCONTO, TIPOCONTO, %1) VALUES (?, ?, %2) "
-                                             "ON CONFLICT (KEYCONTO) DO UPDATE SET TIPOCONTO = excluded.TIPOCONTO, %3")
-                                         .arg(columns.join(", "), values.join(", "), sets.join(", "));
-        Prepare(&balance_[centre][m], sql.toUtf8().constData());
-      }
-  }
-  ~RawPoster() {
-    for (sqlite3_stmt* s : {drawId_, giocon_, movcon_, flag_}) sqlite3_finalize(s);
-    for (auto& byCentre : balance_)
-      for (sqlite3_stmt* s : byCentre) sqlite3_finalize(s);
-    sqlite3_close(db_);
-  }
-
-  bool Post(const std::vector<test::GeneratedEntry>& entries) {
-    for (const test::GeneratedEntry& e : entries) {
-      if (!Exec("BEGIN IMMEDIATE")) return false;
-      if (!PostOne(e)) {
-        Exec("ROLLBACK");
-        return false;
-      }
-      if (!Exec("COMMIT")) return false;
-    }
-    return true;
-  }
-
- private:
-  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-  void Prepare(sqlite3_stmt** st, const char* sql) {
-    if (sqlite3_prepare_v2(db_, sql, -1, st, nullptr) != SQLITE_OK)
-      qFatal("raw statement: %s\n%s", sqlite3_errmsg(db_), sql);
-  }
-  static void Text(sqlite3_stmt* st, int i, const QByteArray& text) {
-    sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-  }
-  static bool Run(sqlite3_stmt* st) {
-    const int rc = sqlite3_step(st);
-    sqlite3_reset(st);
-    return rc == SQLITE_DONE;
-  }
-
-  bool Balance(int month, const QByteArray& centre, const QByteArray& key, int kind, double d, double a, bool fiscal) {
-    for (int withCentre = 0; withCentre < 2; ++withCentre) {
-      sqlite3_stmt* st = balance_[withCentre][month];
-      int i = 1;
-      if (withCentre) Text(st, i++, centre);
-      Text(st, i++, key);
-      sqlite3_bind_int(st, i++, kind);
-      const double df = fiscal ? d : 0, af = fiscal ? a : 0;
-      for (double v : {df, af, d, a, df, af, d, a}) sqlite3_bind_double(st, i++, v);
-      if (!Run(st)) return false;
-    }
-    return true;
-  }
-
-  bool PostOne(const test::GeneratedEntry& e) {
-    if (!Run(drawId_)) return false;
-    const qint64 iddoc = sqlite3_last_insert_rowid(db_);
-    const QByteArray date = e.date.toString("yyyy-MM-dd").toUtf8();
-    const QByteArray year = QByteArray::number(e.date.year());
-    const QByteArray month = TwoDigits(e.date.month()).toUtf8();
-    const QByteArray centre = e.centre.toUtf8();
-    const QByteArray balanceCentre = e.centre.isEmpty() ? QByteArray("*") : centre;
-    const QByteArray now = QByteArray("2011-06-15 12:00:00");
-    const bool fiscal = e.date >= yearStart_ && e.date <= yearEnd_;
-    sqlite3_bind_int64(giocon_, 1, iddoc);
-    Text(giocon_, 2, date);
-    Text(giocon_, 3, e.description.toUtf8());
-    Text(giocon_, 4, year);
-    Text(giocon_, 5, month);
-    Text(giocon_, 6, centre);
-    sqlite3_bind_int(giocon_, 7, fiscal ? -1 : 0);
-    Text(giocon_, 8, now);
-    Text(giocon_, 9, now);
-    Text(giocon_, 10, now);
-    if (!Run(giocon_)) return false;
-    for (size_t k = 0; k < e.lines.size(); ++k) {
-      const TEntryLine& l = e.lines[k];
-      const QByteArray key = l.KEYCONTO.toUtf8();
-      sqlite3_bind_int64(movcon_, 1, iddoc);
-      sqlite3_bind_int(movcon_, 2, int(k) + 1);
-      Text(movcon_, 3, date);
-      Text(movcon_, 4, year);
-      Text(movcon_, 5, month);
-      Text(movcon_, 6, key);
-      sqlite3_bind_double(movcon_, 7, l.DARE.ToDouble());
-      sqlite3_bind_double(movcon_, 8, l.AVERE.ToDouble());
-      Text(movcon_, 9, centre);
-      sqlite3_bind_int(movcon_, 10, fiscal ? -1 : 0);
-      if (!Run(movcon_)) return false;
-      if (e.date < yearStart_) continue;
-      const bool customer = l.KEYCONTO.startsWith("C-");
-      if (!Balance(e.date.month(), balanceCentre, key, customer ? 4 : 0, l.DARE.ToDouble(), l.AVERE.ToDouble(),
-                   fiscal))
-        return false;
-      if (customer && !Balance(e.date.month(), balanceCentre, accounts_.customerSummary.toUtf8(), 1,
-                               l.DARE.ToDouble(), l.AVERE.ToDouble(), fiscal))
-        return false;
-    }
-    for (const char* name : {"RED.SAVEFISC", "BIL.SAVEFISC"}) {
-      Text(flag_, 1, year);
-      Text(flag_, 2, name);
-      Text(flag_, 3, now);
-      if (!Run(flag_)) return false;
-    }
-    return true;
-  }
-
-  const test::BookAccounts& accounts_;
-  QDate yearStart_, yearEnd_;
-  sqlite3* db_ = nullptr;
-  sqlite3_stmt* drawId_ = nullptr;
-  sqlite3_stmt* giocon_ = nullptr;
-  sqlite3_stmt* movcon_ = nullptr;
-  sqlite3_stmt* flag_ = nullptr;
-  sqlite3_stmt* balance_[2][13] = {};
+      : RawJournalPoster(path, accounts, yearStart, yearEnd, 0) {}
+  bool Post(const std::vector<test::GeneratedEntry>& entries) { return RawJournalPoster::Post(entries, 1); }
 };
 
 // ---- the journal's side ----------------------------------------------------
