@@ -145,7 +145,11 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
           {"LAB_CESP", "OKCESP", "Beni strum.", "Dettaglio beni strumentali",
            [](const PurchaseLinkFlags& f) { return f.OKCESP; }, [this] { OpenAssets(); }},
           {"LAB_LEASING", "OKLEASING", "...", "Dettaglio operazione leasing",
-           [](const PurchaseLinkFlags& f) { return f.OKMAXCAN || f.OKRATALEASING; }, nullptr},
+           [](const PurchaseLinkFlags& f) { return f.OKMAXCAN || f.OKRATALEASING; }, nullptr,
+           [](const PurchaseLinkFlags& f) {
+             return f.OKMAXCAN ? QStringLiteral("Max canone")
+                               : f.OKRATALEASING ? QStringLiteral("Rata leas.") : QStringLiteral("...");
+           }},
           {"LAB_INTRA", "OKINTRA", "Intrastat", "Dettagli intrastat",
            [](const PurchaseLinkFlags& f) { return f.OKINTRA; }, [this] { OpenIntrastat(); }},
           {"LAB_BENIUSATI", "OKBENIUSATI", "Beni usati", "Dettaglio beni usati",

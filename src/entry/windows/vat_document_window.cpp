@@ -294,6 +294,7 @@ void TWinVatDocument::ShowDocumentFlags() {
   for (const ShownLabel& shown : informationLabels_) {
     const bool set = shown.linked(Flags);
     shown.box->setChecked(set);
+    if (shown.captionFor) shown.label->setText(shown.captionFor(Flags));
     PaintFlagLabel(shown.label, set);
   }
   if (BRATE) {
@@ -340,7 +341,7 @@ QWidget* TWinVatDocument::AddInformationPanel(RegisterFormRows& r, const std::ve
     row->addWidget(box);
     row->addWidget(label);
     row->addSpacing(8);
-    informationLabels_.push_back({label, box, linked});
+    informationLabels_.push_back({label, box, linked, l.captionFor});
   }
   row->addStretch();
   r.Add(panel);

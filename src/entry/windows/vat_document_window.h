@@ -151,6 +151,8 @@ class TWinVatDocument : public TWinTabelle {
     const char* hint;
     std::function<bool(const PurchaseLinkFlags&)> linked;
     std::function<void()> open;
+    // A caption that follows the flags (empty: the fixed caption).
+    std::function<QString(const PurchaseLinkFlags&)> captionFor = nullptr;
   };
   // The information panel (a row of r) with its labels.
   QWidget* AddInformationPanel(RegisterFormRows& r, const std::vector<InformationLabel>& labels);
@@ -257,6 +259,7 @@ class TWinVatDocument : public TWinTabelle {
     QLabel* label;
     QCheckBox* box;
     std::function<bool(const PurchaseLinkFlags&)> linked;
+    std::function<QString(const PurchaseLinkFlags&)> captionFor;
   };
   std::vector<ShownLabel> informationLabels_;
   bool SideDialogsConfirmed();

@@ -1,4 +1,5 @@
 // The issued invoices and takings windows driven by keys on a small company.
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include "../../ledger/windows/register_window_fixture.h"
@@ -371,6 +372,23 @@ TEST_F(SalesWindows, AnOrdinaryCausalIsRefusedWhileASelfInvoiceIsRecorded) {
 
 // A company with simplified accounting records the collection of an issued
 // invoice as its own document.
+TEST_F(SalesWindows, TheLeasingLabelNamesTheLeasingKindOfTheDocument) {
+  TWinDOCVEN w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  auto* label = w.findChild<QLabel*>("LAB_LEASING");
+  ASSERT_TRUE(label);
+  const struct {
+    bool maxFee, instalment;
+    const char* caption;
+  } cases[] = {{false, false, "..."}, {true, false, "Max canone"}, {false, true, "Rata leas."}};
+  for (const auto& c : cases) {
+    w.Flags.OKMAXCAN = c.maxFee;
+    w.Flags.OKRATALEASING = c.instalment;
+    w.ShowDocumentFlags();
+    EXPECT_EQ(label->text(), c.caption);
+  }
+}
+
 class SimplifiedSalesWindows : public SalesWindows {
  protected:
   int AccountingType() const override { return 1; }
