@@ -32,7 +32,17 @@ void TMDBGrid::SetColumnText(const QString& columnName, const QString& text) {
       else
         ds->Edit();
     }
-    f->SetAsString(text);
+    // A read-only column (a description the operator cannot type) is
+    // still written by the program, as its link fills it.
+    const bool readOnly = f->ReadOnly;
+    f->ReadOnly = false;
+    try {
+      f->SetAsString(text);
+    } catch (...) {
+      f->ReadOnly = readOnly;
+      throw;
+    }
+    f->ReadOnly = readOnly;
   });
 }
 

@@ -46,6 +46,14 @@ class GridLinkLookupTest : public test::LookupFixture {
   TMGridLink* link = nullptr;
 };
 
+TEST_F(GridLinkLookupTest, AReadOnlyDescriptionColumnIsStillFilledByItsLink) {
+  // The operator cannot type the description, but the link must write it.
+  rows.FieldByName("DESIVA")->ReadOnly = true;
+  EXPECT_TRUE(LookupGridLinkCode(grid, link, "10"));
+  EXPECT_EQ(Text("DESIVA"), "IVA 10%");
+  EXPECT_TRUE(rows.FieldByName("DESIVA")->ReadOnly);
+}
+
 TEST_F(GridLinkLookupTest, FoundCodeFillsTheRowAndTheSnapshot) {
   EXPECT_TRUE(LookupGridLinkCode(grid, link, "10"));
   EXPECT_EQ(Text("DESIVA"), "IVA 10%");
