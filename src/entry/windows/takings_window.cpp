@@ -65,6 +65,16 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
   r.Row();
   NOTE = r.Text("NOTE", QStringLiteral("note"), 30, 30);
   NOTE->HelpOnLine = QStringLiteral("Annotazioni da stampare");
+  r.Row();
+  // Takings know only used goods; the other labels stay "...".
+  const auto never = [](const PurchaseLinkFlags&) { return false; };
+  AddInformationPanel(r, {{"LAB_COMPTER", "OKCOMPTER", "...", "", never, nullptr},
+                          {"LAB_CESP", "OKCESP", "...", "", never, nullptr},
+                          {"LAB_LEASING", "OKLEASING", "...", "", never, nullptr},
+                          {"LAB_INTRA", "OKINTRA", "...", "", never, nullptr},
+                          {"LAB_BENIUSATI", "OKBENIUSATI", "Beni usati", "Dettaglio beni usati",
+                           [](const PurchaseLinkFlags& f) { return f.OKBENIUSATI; }, [this] { OpenUsedGoods(); }},
+                          {"LAB_RATEI", "OKRATEI", "...", "", never, nullptr}});
   AddRowGrids(r, area);
 
 

@@ -1,4 +1,5 @@
 // The issued invoices and takings windows driven by keys on a small company.
+#include <QCheckBox>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -370,8 +371,6 @@ TEST_F(SalesWindows, AnOrdinaryCausalIsRefusedWhileASelfInvoiceIsRecorded) {
   ListServices() = saved;
 }
 
-// A company with simplified accounting records the collection of an issued
-// invoice as its own document.
 TEST_F(SalesWindows, TheLeasingLabelNamesTheLeasingKindOfTheDocument) {
   TWinDOCVEN w;
   ASSERT_TRUE(testing::OpenWindow(w));
@@ -389,6 +388,24 @@ TEST_F(SalesWindows, TheLeasingLabelNamesTheLeasingKindOfTheDocument) {
   }
 }
 
+TEST_F(SalesWindows, TheTakingsInformationPanelShowsOnlyUsedGoods) {
+  TWinDOCCOR w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  auto* usedGoods = w.findChild<QLabel*>("LAB_BENIUSATI");
+  auto* box = w.findChild<QCheckBox*>("OKBENIUSATI");
+  auto* accruals = w.findChild<QLabel*>("LAB_RATEI");
+  ASSERT_TRUE(usedGoods && box && accruals);
+  EXPECT_EQ(usedGoods->text(), "Beni usati");
+  EXPECT_EQ(accruals->text(), "...");
+  w.Flags.OKBENIUSATI = w.Flags.OKRATEI = true;
+  w.ShowDocumentFlags();
+  EXPECT_TRUE(box->isChecked());
+  EXPECT_TRUE(usedGoods->font().underline());
+  EXPECT_FALSE(w.findChild<QCheckBox*>("OKRATEI")->isChecked()) << "takings keep no accruals";
+}
+
+// A company with simplified accounting records the collection of an issued
+// invoice as its own document.
 class SimplifiedSalesWindows : public SalesWindows {
  protected:
   int AccountingType() const override { return 1; }
