@@ -1,5 +1,6 @@
 // TMDBGrid: the column lookup links, the field hooks and the cell writes.
 #include "common/operator_boxes.h"
+#include "data/read_only_field.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/grids/quiet_run.h"
 #include "framework/ruzev_conf.h"
@@ -33,16 +34,8 @@ void TMDBGrid::SetColumnText(const QString& columnName, const QString& text) {
         ds->Edit();
     }
     // A read-only column (a description the operator cannot type) is
-    // still written by the program, as its link fills it.
-    const bool readOnly = f->ReadOnly;
-    f->ReadOnly = false;
-    try {
-      f->SetAsString(text);
-    } catch (...) {
-      f->ReadOnly = readOnly;
-      throw;
-    }
-    f->ReadOnly = readOnly;
+    // still written by its link.
+    WriteReadOnlyField(*f, [&] { f->SetAsString(text); });
   });
 }
 

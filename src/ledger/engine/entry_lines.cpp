@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/rounding.h"
 #include "data/dataset.h"
+#include "data/read_only_field.h"
 #include "ledger/engine/posting_flags.h"
 #include "ledger/engine/prepared_statements.h"
 
@@ -25,15 +26,7 @@ bool IsEntryLineFilled(TDataSet& lines) {
 }
 
 void WriteShownReadOnly(TField& field, const QVariant& value) {
-  const bool readOnly = field.ReadOnly;
-  field.ReadOnly = false;
-  try {
-    field.SetValue(value);
-  } catch (...) {
-    field.ReadOnly = readOnly;
-    throw;
-  }
-  field.ReadOnly = readOnly;
+  WriteReadOnlyField(field, [&] { field.SetValue(value); });
 }
 
 Currency RoundCompanyAmount(const CompanyContext& company, Currency amount) {
