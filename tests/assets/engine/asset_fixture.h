@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 #include <QVariant>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,34 @@ class AssetTest : public ::testing::Test {
     return Value("SELECT count(*) FROM " + table + (where.isEmpty() ? QString() : " WHERE " + where), params).toInt();
   }
   static Currency C(double v) { return Currency::FromDouble(v); }
+
+  // An asset card: its code and the given columns (the rest empty).
+  void Card(const QString& code, const QVariantMap& columns) {
+    QStringList names{"COD"};
+    QVariantList values{code};
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+      names << it.key();
+      values << it.value();
+    }
+    Exec("INSERT INTO CESPITINEW (" + names.join(", ") + ") VALUES (" +
+             QStringList(QList<QString>(names.size(), "?")).join(", ") + ")",
+         values);
+  }
+  // A yearly row of an asset.
+  void Row(const QString& code, const QString& year, int nrig, const QString& kind, double amm, double noamm = 0,
+           double inc = 0, qint64 iddoc = 0) {
+    Exec("INSERT INTO MOVCESPNEW (COD, ANNO, NRIG, TIPO, DES, PERC, INC, AMM, NOAMM, IDDOC, OKSTP) "
+         "VALUES (?, ?, ?, ?, 'RIGO', 0, ?, ?, ?, ?, 0)",
+         {code, year, nrig, kind, inc, amm, noamm, iddoc == 0 ? QVariant() : QVariant(iddoc)});
+  }
+  // The rows of an asset as "ANNO/NRIG TIPO AMM NOAMM INC", by year and number.
+  QString Rows(const QString& code) {
+    return Value("SELECT group_concat(r, ' | ') FROM (SELECT ANNO || '/' || NRIG || ' ' || TIPO || ' ' || "
+                 "printf('%.2f', AMM) || ' ' || printf('%.2f', NOAMM) || ' ' || printf('%.2f', INC) AS r "
+                 "FROM MOVCESPNEW WHERE COD = ? ORDER BY ANNO, NRIG)",
+                 {code})
+        .toString();
+  }
 
  private:
   CompanyContextFixture company_;
