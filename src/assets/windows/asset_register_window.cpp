@@ -288,6 +288,7 @@ void TWinCESPITI::BuildRowsPage() {
   VALBENE = r.Number("VALBENE", QStringLiteral("= Valore attuale"), 2, 14);
   r.Row();
   RESIDUO = r.Number("RESIDUO", QStringLiteral("= Residuo"), 2, 14);
+  r.Layout();  // the last row ends like the others
   for (TMEditNum* total : {TOTINC, QUOTEAMM, QUOTENOAMM, VALBENE, RESIDUO}) ShowOnly(total);
 }
 

@@ -20,7 +20,9 @@
 #include "framework/mcheck_box.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
+#include "framework/form_placement.h"
 #include "ledger/windows/account_card_dialog.h"
+#include "ledger/windows/inquiry_support.h"
 #include "ledger/windows/maintenance_frame.h"
 #include "ledger/windows/register_form_rows.h"
 
@@ -102,6 +104,7 @@ TWinDlgInfoCespiti::TWinDlgInfoCespiti(QWidget* parent) : TWinDialog(parent) {
   Grids[0]->OnCellLook = [this](const TField& f, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
     GraficaLibroCespiti(f, row, look);
   };
+  for (TDBGrid* grid : Grids) DrawCellsWithLook(*grid);
   for (int i = 1; i <= 3; ++i) {
     TMemDataSet* list = lists[i];
     Grids[i]->OnCellLook = [this, list](const TField& f, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
@@ -133,6 +136,7 @@ TWinDlgInfoCespiti::TWinDlgInfoCespiti(QWidget* parent) : TWinDialog(parent) {
 }
 
 void TWinDlgInfoCespiti::Execute() {
+  PlaceFormOnMonitor(this, 0, 1.0);
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
@@ -170,7 +174,10 @@ bool TWinDlgInfoCespiti::LoadLists() {
                                        {&LIBRO_MEM, &VALBENI, &VALAMM, &VALFONDI, &ACQ_MEM, &VEN_MEM},
                                        ProgressWindowSteps());
   ProgressClose();
-  for (TDBGrid* grid : Grids) StyleGrid(grid);
+  for (TDBGrid* grid : Grids) {
+    StyleGrid(grid);
+    DrawCellsWithLook(*grid);
+  }
   loaded_ = bool(r);
   PAGER->setCurrentIndex(0);
   const bool values = !VALBENI.IsEmpty();
