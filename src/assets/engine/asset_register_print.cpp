@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "assets/engine/asset_texts.h"
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
@@ -36,21 +37,6 @@ AssetBookLine TextLine(const QString& text) {
   AssetBookLine l = BlankLine();
   l.cell[1] = text;
   return l;
-}
-
-QString OperationText(const QString& kind) {
-  static const char* const texts[] = {"amm.ord.",   "amm.ant.",   "amm.rid.", "amm.to man",
-                                      "amm.to res", "rivalutaz.", "inc f.do"};
-  bool ok = false;
-  const int k = kind.trimmed().toInt(&ok);
-  return ok && k >= 1 && k <= 7 ? QString::fromLatin1(texts[k - 1]) : QStringLiteral(" ");
-}
-
-Outcome AccountDescription(CompanyContext& company, const QString& key, QString* description) {
-  Prepared read(company.Connection(), QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
-  if (!read.Query({key})) return Outcome::Failure(read.Error());
-  *description = read.Row() ? read.Text(0).trimmed() : QString();
-  return Outcome::Success();
 }
 
 }  // namespace
@@ -139,7 +125,7 @@ Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int ye
   QString supplierText;
   if (!supplier.isEmpty()) {
     QString name;
-    if (Outcome r = AccountDescription(company, QStringLiteral("F-") + supplier, &name); !r) return r;
+    if (Outcome r = AccountDescriptionOf(company, QStringLiteral("F-") + supplier, &name); !r) return r;
     supplierText = (QStringLiteral("da ") + name).left(25);
   }
   bool supplierShown = false;
@@ -155,7 +141,7 @@ Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int ye
     AssetBookLine l = BlankLine();
     l.cell[1] = text;
     l.cell[2] = r.ANNO;
-    l.cell[3] = OperationText(r.TIPO);
+    l.cell[3] = AssetOperationText(r.TIPO);
     bool printed = false;
     if (r.TIPO != QLatin1String("6") && (!r.AMM.IsZero() || !r.NOAMM.IsZero())) {
       f.deductibleFund += r.AMM;
@@ -208,7 +194,7 @@ Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int ye
     block->lines.push_back(l);
     if (!customer.isEmpty()) {
       QString name;
-      if (Outcome r = AccountDescription(company, QStringLiteral("C-") + customer, &name); !r) return r;
+      if (Outcome r = AccountDescriptionOf(company, QStringLiteral("C-") + customer, &name); !r) return r;
       block->lines.push_back(TextLine((QStringLiteral("a ") + name).left(25)));
     }
   }

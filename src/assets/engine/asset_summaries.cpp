@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "assets/engine/asset_valuation.h"
+#include "assets/engine/asset_register_print.h"
+#include "assets/engine/asset_texts.h"
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
@@ -47,7 +49,7 @@ struct Column {
   const char* title;  // nullptr: hidden
 };
 
-void Define(TMemDataSet& list, std::initializer_list<Column> columns) {
+void Define(TMemDataSet& list, const std::vector<Column>& columns) {
   if (list.Active()) list.Close();
   TFieldDefs& d = list.FieldDefs();
   d.Clear();
@@ -61,35 +63,37 @@ void Define(TMemDataSet& list, std::initializer_list<Column> columns) {
   }
 }
 
-QString OperationText(const QString& kind) {
-  static const char* const texts[] = {"amm.ord.",   "amm.ant.",   "amm.rid.", "amm.to man",
-                                      "amm.to res", "rivalutaz.", "inc f.do"};
-  bool ok = false;
-  const int k = kind.trimmed().toInt(&ok);
-  return ok && k >= 1 && k <= 7 ? QString::fromLatin1(texts[k - 1]) : QString();
-}
+// What the three cross-checks show of an account and its asset, then the
+// check's own columns and the row kind.
+struct CheckTitles {
+  const char* accountDescription;
+  int descriptionSize;
+  const char* balance;
+};
 
-Outcome AccountDescription(CompanyContext& company, const QString& key, QString* description) {
-  Prepared read(company.Connection(), QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
-  if (!read.Query({key})) return Outcome::Failure(read.Error());
-  *description = read.Row() ? read.Text(0).trimmed() : QString();
-  return Outcome::Success();
+void DefineCheck(TMemDataSet& list, const CheckTitles& t, std::initializer_list<Column> own) {
+  std::vector<Column> columns{{"CONTO", ftString, 8, "Conto"},
+                              {"CONTO_DES", ftString, t.descriptionSize, t.accountDescription},
+                              {"SALDOPREC", ftFloat, 0, "s/do es. prec."},
+                              {"DARE", ftFloat, 0, "Dare"},
+                              {"AVERE", ftFloat, 0, "Avere"},
+                              {"SALDO", ftFloat, 0, t.balance},
+                              {"OKERR", ftString, 3, "Ver"},
+                              {"COD", ftString, 8, "Cespite"},
+                              {"DES", ftString, 30, "Descrizione cespite"}};
+  columns.insert(columns.end(), own.begin(), own.end());
+  columns.push_back({"TIPORIGA", ftString, 1, nullptr});
+  Define(list, columns);
 }
 
 // ---------------------------------------------------------------- book
 
-// The nine figures of an asset, of a category, of the book.
-struct BookFigures {
-  Currency cost, revaluations, value, deductibleFund, nonDeductibleFund, fund, residual, yearDeductible,
-      yearNonDeductible;
+// The figures of an asset, of a category, of the book, with the quotas of
+// the year.
+struct BookFigures : AssetBookFigures {
+  Currency yearDeductible, yearNonDeductible;
   void Add(const BookFigures& o) {
-    cost += o.cost;
-    revaluations += o.revaluations;
-    value += o.value;
-    deductibleFund += o.deductibleFund;
-    nonDeductibleFund += o.nonDeductibleFund;
-    fund += o.fund;
-    residual += o.residual;
+    *this += o;
     yearDeductible += o.yearDeductible;
     yearNonDeductible += o.yearNonDeductible;
   }
@@ -175,7 +179,7 @@ Outcome AssetBookRows(CompanyContext& company, const QString& code, int year, st
                        (protocol >= 1 ? QString::number(protocol) : QString());
   if (!supplier.isEmpty()) {
     QString name;
-    if (Outcome r = AccountDescription(company, QStringLiteral("F-") + supplier, &name); !r) return r;
+    if (Outcome r = AccountDescriptionOf(company, QStringLiteral("F-") + supplier, &name); !r) return r;
     information << QStringLiteral(" da ") + name;
   }
 
@@ -207,7 +211,7 @@ Outcome AssetBookRows(CompanyContext& company, const QString& code, int year, st
     }
     const QString kind = read.Text(1).trimmed();
     r.ANNO = read.Text(0).trimmed();
-    r.DESOPE = OperationText(kind);
+    r.DESOPE = AssetOperationText(kind);
     if (kind != QLatin1String("6")) {
       const Currency amm = Amount(read, 4), noamm = Amount(read, 5);
       f->deductibleFund += amm;
@@ -268,7 +272,7 @@ Outcome AssetBookRows(CompanyContext& company, const QString& code, int year, st
     rows->push_back(r);
     if (!customer.isEmpty()) {
       QString name;
-      if (Outcome o = AccountDescription(company, QStringLiteral("C-") + customer, &name); !o) return o;
+      if (Outcome o = AccountDescriptionOf(company, QStringLiteral("C-") + customer, &name); !o) return o;
       BookRow c;
       c.TIPORIGA = QStringLiteral("D");
       c.DES = QStringLiteral(" a ") + name;
@@ -558,7 +562,7 @@ Outcome LoadDepreciationCheck(CompanyContext& company, int year, const LedgerFig
   QString companyAccountDes;
   const QString companyAccount = company.Paracon().AMMIND.trimmed();
   if (!companyAccount.isEmpty())
-    if (Outcome r = AccountDescription(company, companyAccount, &companyAccountDes); !r) return r;
+    if (Outcome r = AccountDescriptionOf(company, companyAccount, &companyAccountDes); !r) return r;
   const struct {
     const char* title;
     const char* column;
@@ -671,52 +675,23 @@ void DefineAssetBookList(TMemDataSet& list) {
 }
 
 void DefineAssetValueCheckList(TMemDataSet& list) {
-  Define(list, {{"CONTO", ftString, 8, "Conto"},
-                {"CONTO_DES", ftString, 30, "Descrizione sottoconto"},
-                {"SALDOPREC", ftFloat, 0, "s/do es. prec."},
-                {"DARE", ftFloat, 0, "Dare"},
-                {"AVERE", ftFloat, 0, "Avere"},
-                {"SALDO", ftFloat, 0, "s/do es. fisc."},
-                {"OKERR", ftString, 3, "Ver"},
-                {"COD", ftString, 8, "Cespite"},
-                {"DES", ftString, 30, "Descrizione cespite"},
-                {"TOTACQ", ftFloat, 0, "Tot. acquisto"},
-                {"TOTINC", ftFloat, 0, "+/- incr/decr."},
-                {"TOTVEN", ftFloat, 0, "Tot. vendita"},
-                {"VALESERCIZIO", ftFloat, 0, "Val. es. fiscale"},
-                {"DATACQ", ftDate, 0, "data acquisto"},
-                {"DATVEN", ftDate, 0, "data vendita"},
-                {"TIPORIGA", ftString, 1, nullptr}});
+  DefineCheck(list, {"Descrizione sottoconto", 30, "s/do es. fisc."},
+              {{"TOTACQ", ftFloat, 0, "Tot. acquisto"},
+               {"TOTINC", ftFloat, 0, "+/- incr/decr."},
+               {"TOTVEN", ftFloat, 0, "Tot. vendita"},
+               {"VALESERCIZIO", ftFloat, 0, "Val. es. fiscale"},
+               {"DATACQ", ftDate, 0, "data acquisto"},
+               {"DATVEN", ftDate, 0, "data vendita"}});
 }
 
 void DefineDepreciationCheckList(TMemDataSet& list) {
-  Define(list, {{"CONTO", ftString, 8, "Conto"},
-                {"CONTO_DES", ftString, 35, "Descrizione sottoconto"},
-                {"SALDOPREC", ftFloat, 0, "s/do es. prec."},
-                {"DARE", ftFloat, 0, "Dare"},
-                {"AVERE", ftFloat, 0, "Avere"},
-                {"SALDO", ftFloat, 0, "s/so es. fisc."},
-                {"OKERR", ftString, 3, "Ver"},
-                {"COD", ftString, 8, "Cespite"},
-                {"DES", ftString, 30, "Descrizione cespite"},
-                {"QUOTEAMM", ftFloat, 0, "quote amm.to"},
-                {"QUOTENOAMM", ftFloat, 0, "quote non deduc."},
-                {"TIPORIGA", ftString, 1, nullptr}});
+  DefineCheck(list, {"Descrizione sottoconto", 35, "s/so es. fisc."},
+              {{"QUOTEAMM", ftFloat, 0, "quote amm.to"}, {"QUOTENOAMM", ftFloat, 0, "quote non deduc."}});
 }
 
 void DefineFundCheckList(TMemDataSet& list) {
-  Define(list, {{"CONTO", ftString, 8, "Conto"},
-                {"CONTO_DES", ftString, 30, "Descrizione conto"},
-                {"SALDOPREC", ftFloat, 0, "s/do es. prec."},
-                {"DARE", ftFloat, 0, "Dare"},
-                {"AVERE", ftFloat, 0, "Avere"},
-                {"SALDO", ftFloat, 0, "s/do es. fisc."},
-                {"OKERR", ftString, 3, "Ver"},
-                {"COD", ftString, 8, "Cespite"},
-                {"DES", ftString, 30, "Descrizione cespite"},
-                {"TOTAMM", ftFloat, 0, "f/do amm.to"},
-                {"TOTNOAMM", ftFloat, 0, "f/do non deduc."},
-                {"TIPORIGA", ftString, 1, nullptr}});
+  DefineCheck(list, {"Descrizione conto", 30, "s/do es. fisc."},
+              {{"TOTAMM", ftFloat, 0, "f/do amm.to"}, {"TOTNOAMM", ftFloat, 0, "f/do non deduc."}});
 }
 
 void DefineBoughtAssetList(TMemDataSet& list) {

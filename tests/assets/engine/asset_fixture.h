@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <gtest/gtest.h>
 
+#include "assets/asset_records.h"
 #include "books/company_context.h"
 #include "common/currency.h"
 #include "data/ado_connection.h"
@@ -38,22 +39,13 @@ class AssetTest : public ::testing::Test {
 
   // An asset card: its code and the given columns (the rest empty).
   void Card(const QString& code, const QVariantMap& columns) {
-    QStringList names{"COD"};
-    QVariantList values{code};
-    for (auto it = columns.begin(); it != columns.end(); ++it) {
-      names << it.key();
-      values << it.value();
-    }
-    Exec("INSERT INTO CESPITINEW (" + names.join(", ") + ") VALUES (" +
-             QStringList(QList<QString>(names.size(), "?")).join(", ") + ")",
-         values);
+    ASSERT_TRUE(test::InsertAssetCard(Db(), code, columns)) << Db().LastError().toStdString();
   }
   // A yearly row of an asset.
   void Row(const QString& code, const QString& year, int nrig, const QString& kind, double amm, double noamm = 0,
            double inc = 0, qint64 iddoc = 0) {
-    Exec("INSERT INTO MOVCESPNEW (COD, ANNO, NRIG, TIPO, DES, PERC, INC, AMM, NOAMM, IDDOC, OKSTP) "
-         "VALUES (?, ?, ?, ?, 'RIGO', 0, ?, ?, ?, ?, 0)",
-         {code, year, nrig, kind, inc, amm, noamm, iddoc == 0 ? QVariant() : QVariant(iddoc)});
+    ASSERT_TRUE(test::InsertAssetRow(Db(), code, year, nrig, kind, amm, noamm, inc, iddoc))
+        << Db().LastError().toStdString();
   }
   // The rows of an asset as "ANNO/NRIG TIPO AMM NOAMM INC", by year and number.
   QString Rows(const QString& code) {

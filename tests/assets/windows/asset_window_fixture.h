@@ -5,6 +5,7 @@
 #include <QVariantMap>
 #include <ostream>
 
+#include "assets/asset_records.h"
 #include "books/paracon.h"
 #include "ledger/windows/register_window_fixture.h"
 
@@ -26,23 +27,15 @@ class AssetWindowTest : public LedgerWindowTest {
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
 
-  // An asset card: its code and the given columns.
+  // An asset card: its code and the given columns (the rest empty).
   void Card(const QString& code, const QVariantMap& columns) {
-    QStringList names{"COD"};
-    QVariantList values{code};
-    for (auto it = columns.begin(); it != columns.end(); ++it) {
-      names << it.key();
-      values << it.value();
-    }
-    Exec("INSERT INTO CESPITINEW (" + names.join(", ") + ") VALUES (" +
-             QStringList(QList<QString>(names.size(), "?")).join(", ") + ")",
-         values);
+    ASSERT_TRUE(test::InsertAssetCard(Db(), code, columns)) << Db().LastError().toStdString();
   }
+  // A yearly row of an asset.
   void Row(const QString& code, const QString& year, int nrig, const QString& kind, double amm, double noamm = 0,
            double inc = 0, qint64 iddoc = 0) {
-    Exec("INSERT INTO MOVCESPNEW (COD, ANNO, NRIG, TIPO, DES, PERC, INC, AMM, NOAMM, IDDOC, OKSTP) "
-         "VALUES (?, ?, ?, ?, 'RIGO', 0, ?, ?, ?, ?, 0)",
-         {code, year, nrig, kind, inc, amm, noamm, iddoc == 0 ? QVariant() : QVariant(iddoc)});
+    ASSERT_TRUE(test::InsertAssetRow(Db(), code, year, nrig, kind, amm, noamm, inc, iddoc))
+        << Db().LastError().toStdString();
   }
   // An owned car of 2011 on the register's accounts.
   void Car(const QString& code, double cost = 20000) {
