@@ -97,6 +97,8 @@ Currency InventoryTotal(TDataSet& list) {
     if (!list.ReadRecord(n, row)) break;
     total += Currency::FromDouble(row[value->Index()].toDouble());
   }
+  // A row being appended is not among the stored ones yet.
+  if (list.State() == dsInsert) total += value->AsCurrency();
   return total;
 }
 

@@ -5,6 +5,7 @@
 #include "assets/windows/asset_register_window.h"
 #include "assets/windows/asset_summaries_dialog.h"
 #include "assets/windows/depreciation_update_window.h"
+#include "assets/windows/inventory_window.h"
 #include "entry/windows/assets_bought_dialog.h"
 #include "shell/mainform/procedure_registry.h"
 
@@ -14,6 +15,7 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinCESPITI::kProcedure, [] { return new TWinCESPITI(); });
   RegisterProcedureWindow(TWinPROSPAMM::kProcedure, [] { return new TWinPROSPAMM(); });
   RegisterProcedureWindow(TWinSTPCESP::kProcedure, [] { return new TWinSTPCESP(); });
+  RegisterProcedureWindow(TWinINVENTARIO::kProcedure, [] { return new TWinINVENTARIO(); });
   RegisterConsultation(QStringLiteral("INFOCESPITI"), [](const ConsultationRequest& request) {
     TWinDlgInfoCespiti dialog(request.host ? request.host->HostWidget() : nullptr);
     dialog.Execute();

@@ -82,6 +82,23 @@ TEST_F(InventoryBook, RowValuesAndTotals) {
   EXPECT_EQ(StockRowValue(Company(), C(3), C(1.255)), C(3.77));
   EXPECT_EQ(StockRowValue(Company(), Currency(), C(1.255)), Currency());
   EXPECT_EQ(FixedAssetRowValue(Company(), C(1000.004), C(-200)), C(800));
+
+  // The total counts the row being typed, appended or changed, as typed.
+  TMemDataSet list;
+  DefineInventoryList(InventoryPage::Other, list);
+  for (double v : {10.0, 20.0}) {
+    list.Append();
+    list.FieldByName("VALTOT")->SetAsFloat(v);
+    list.Post();
+  }
+  list.Append();
+  list.FieldByName("VALTOT")->SetAsFloat(5);
+  EXPECT_EQ(InventoryTotal(list), C(35));
+  list.Post();
+  list.First();
+  list.Edit();
+  list.FieldByName("VALTOT")->SetAsFloat(1);
+  EXPECT_EQ(InventoryTotal(list), C(26));
 }
 
 TEST_F(InventoryBook, TheFixedAssetPageTakesTheOwnedAssetsStillHeldAtTheYearsEnd) {
