@@ -85,8 +85,9 @@ QString ProvisionalEntriesNote(int provisional, int count) {
 }
 
 Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilter& filter,
-                               AccountBalances* rows) {
+                               AccountBalances* rows, const RunProgress& progress) {
   rows->clear();
+  progress.Phase(QStringLiteral("Lettura movimenti contabili ..."), 0);
   TMAdoConnection& db = company.Connection();
   QVariantList params;
   const QString main = QStringLiteral(
@@ -97,6 +98,7 @@ Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilt
                        Having(filter);
   QList<QVariantList> found;
   if (!db.Select(main, params, &found)) return Outcome::Failure(FailureOf(db));
+  if (progress.Stopped()) return Outcome::Failure(kRunStopped);
   for (const QVariantList& r : found) {
     AccountBalance b;
     b.KEYCONTO = r[0].toString();
@@ -112,6 +114,7 @@ Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilt
                            Conditions(filter, false, &params) +
                            QStringLiteral(" GROUP BY DESCONTI.CONTORIEP") + Having(filter);
     if (!db.Select(totals, params, &found)) return Outcome::Failure(FailureOf(db));
+    if (progress.Stopped()) return Outcome::Failure(kRunStopped);
     for (const QVariantList& r : found) {
       const QString collective = r[0].toString();
       if (collective.isEmpty()) continue;
