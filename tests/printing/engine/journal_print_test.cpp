@@ -5,10 +5,9 @@
 
 #include <QTemporaryDir>
 
-#include <random>
-
 #include "accounting_books_fixture.h"
 #include "data/nested_transaction.h"
+#include "support/balanced_books.h"
 #include "ledger/engine/section_progressives.h"
 #include "pdf_text.h"
 #include "printing/engine/journal_print.h"
@@ -180,37 +179,21 @@ TEST_F(JournalPrintTest, AnOutputThatFailsWritesNothing) {
 }
 
 TEST_F(JournalPrintTest, EveryRowStandsOnExactlyOnePageAcrossThePageBreaks) {
-  // A year of entries of 2 to 9 rows, some with a description of two
-  // lines: page breaks fall inside entries and between them.
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> rows(2, 9), cents(1, 900000), longText(0, 4);
-  const char* const keys[] = {"01-01-01", "01-01-02", "60-01-01", "70-01-01", "C-00001"};
+  // A year of entries of 2 to 9 rows, one in five with a description of
+  // two lines: page breaks fall inside entries and between them.
+  test::BookAccounts accounts;
+  accounts.subAccounts = {"01-01-01", "01-01-02", "60-01-01", "70-01-01"};
+  accounts.customers = {"C-00001", "C-00002"};
+  accounts.centres = {"C1"};
+  test::BalancedBookGenerator generator(accounts, QDate(2011, 1, 1), QDate(2011, 12, 31), 7);
   {
     NestedTransaction tx(Db());
     for (int e = 0; e < 160; ++e) {
-      TEntryLines entry;
-      Currency balance;
-      const int n = rows(random);
-      for (int i = 0; i < n; ++i) {
-        TEntryLine l;
-        l.KEYCONTO = QString::fromLatin1(keys[(e + i) % 5]);
-        const Currency amount = Currency::FromRaw(qint64(cents(random)) * 100);
-        if (i == n - 1) {
-          (balance.Raw() > 0 ? l.AVERE : l.DARE) = balance.Abs();
-        } else if (i % 2 == 0) {
-          l.DARE = amount;
-          balance += amount;
-        } else {
-          l.AVERE = amount;
-          balance -= amount;
-        }
-        entry.push_back(l);
-      }
+      test::GeneratedEntry entry = generator.Next(2 + generator.Below(8));
+      if (generator.Below(5) == 0) entry.description = QString("RETTIFICA ").repeated(7);
       qint64 iddoc = 0;
-      const QDate date = QDate(2011, 1, 1).addDays(e * 2);
-      const QString text = longText(random) == 0 ? QString("RETTIFICA ").repeated(7) : QString("SCRITTURA %1").arg(e);
-      ASSERT_TRUE(WriteGiocon(Ctx(), iddoc, text, QString(), QString(), date));
-      ASSERT_TRUE(WriteMovconRows(Ctx(), iddoc, entry, QString(), 0, date));
+      ASSERT_TRUE(WriteGiocon(Ctx(), iddoc, entry.description, entry.centre, QString(), entry.date));
+      ASSERT_TRUE(WriteMovconRows(Ctx(), iddoc, entry.lines, entry.centre, 0, entry.date));
     }
     ASSERT_TRUE(tx.Commit());
   }

@@ -9,8 +9,7 @@
 #include <QProcess>
 
 #include "data/ado_connection.h"
-#include "ledger/engine/prepared_statements.h"
-#include "printing/engine/official_book_store.h"
+#include "printing/tools/journal_book_print.h"
 #include "support/company_context_fixture.h"
 #include "support/database_dump.h"
 
@@ -33,24 +32,7 @@ class BookStoreTest : public ::testing::Test {
     ASSERT_TRUE(db.Execute(sql, params)) << sql.toStdString() << ": " << db.LastError().toStdString();
   }
 
-  // The journal's pages 13-15 on the book's pages 101-103, every entry
-  // marked.
-  Outcome Store() {
-    TBookPrint print;
-    print.progressives = {"*", "5", "*", "2011"};
-    print.lastDate = QDate(2011, 1, 31);
-    print.lastNumber = 9;
-    print.lastPage = 12;
-    print.pages = 3;
-    print.multiCompany = true;
-    print.CODREG = "L1";
-    print.PAGINI = 101;
-    TMAdoConnection& db = company.Db();
-    return StoreBookPrint(company.Context(), &global, print, [&db]() -> Outcome {
-      Prepared mark(db, "UPDATE GIOCON SET OKBOLL = -1 WHERE coalesce(OKBOLL, 0) = 0");
-      return mark.Execute({}) ? Outcome::Success() : Outcome::Failure(mark.Error());
-    });
-  }
+  Outcome Store() { return test::StoreJournalOnBook(company.Context(), company.Db(), &global); }
 
   // What a stored print leaves in each database.
   void ExpectStored() {

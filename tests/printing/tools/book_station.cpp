@@ -1,6 +1,5 @@
 // A workstation that stores a definitive journal print on the
-// multi-company book "L1": every unmarked journal entry marked, the
-// journal's progressives, the book's row. Its file layer kills the process
+// multi-company book (journal_book_print.h). Its file layer kills the process
 // at a chosen moment of the commit that writes the two databases:
 //
 //   crv_book_station <company database> <global database> <moment>
@@ -25,8 +24,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "data/ado_connection.h"
-#include "ledger/engine/prepared_statements.h"
-#include "printing/engine/official_book_store.h"
+#include "printing/tools/journal_book_print.h"
 
 using namespace crv;
 
@@ -145,19 +143,7 @@ int main(int argc, char** argv) {
   Session session{"SYS", "AMMINISTRATORE", "STAZ1", QString()};
   CompanyContext company(db, "0001", paracon, CompanyDecimals(), session);
 
-  TBookPrint print;
-  print.progressives = {"*", "5", "*", "2011"};
-  print.lastDate = QDate(2011, 1, 31);
-  print.lastNumber = 9;
-  print.lastPage = 12;
-  print.pages = 3;
-  print.multiCompany = true;
-  print.CODREG = "L1";
-  print.PAGINI = 101;
-  const Outcome stored = StoreBookPrint(company, &global, print, [&db]() -> Outcome {
-    Prepared mark(db, "UPDATE GIOCON SET OKBOLL = -1 WHERE coalesce(OKBOLL, 0) = 0");
-    return mark.Execute({}) ? Outcome::Success() : Outcome::Failure(mark.Error());
-  });
+  const Outcome stored = test::StoreJournalOnBook(company, db, &global);
   if (!stored) return Fail("memorizzazione: " + stored.Message());
   std::cout << "stored" << std::endl;
   return 0;
