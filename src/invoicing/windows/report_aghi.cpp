@@ -10,7 +10,6 @@
 #include "common/operator_boxes.h"
 #include "common/progress.h"
 #include "data/ado_query.h"
-#include "framework/input_box.h"
 #include "framework/medit_num.h"
 #include "framework/mradio_button.h"
 #include "platform/paths.h"
@@ -24,22 +23,11 @@ namespace crv {
 
 namespace {
 
-TInputServices OperatorInputs() {
-  TInputServices inputs;
-  inputs.inputBox = [](const QString& caption, const QString& prompt, QString* value) {
-    *value = InputBox(caption, prompt, *value);
-    return true;
-  };
-  inputs.showError = [](const QString& message) { ShowErrorBox(message); };
-  return inputs;
-}
-
 void SetNumber(TMEditNum* edit, int value) { edit->SetValue(Currency::FromUnits(value)); }
 
 }  // namespace
 
-TReportAghi::TReportAghi(CompanyContext& company)
-    : company_(company), data_(company, PrinterVariant::DotMatrix, ConfigModelsFolder) {
+TReportAghi::TReportAghi(CompanyContext& company) : TDocumentPrinter(company, PrinterVariant::DotMatrix) {
   ShowPreview = [](const std::vector<TTextPage>& pages, const QString& title) {
     TZRPreviewForm form(pages, title);
     form.setWindowState(form.windowState() | Qt::WindowMaximized);
@@ -73,45 +61,21 @@ bool TReportAghi::AskPrintOptions(const QString& modelPath, QString* destination
   return true;
 }
 
-bool TReportAghi::PrintDocumentEx(const QString& masterTable, const QString& detailTable,
-                                  const QString& documentClass, const QString& modelFile, int copies,
-                                  const QString& destination, qint64 documentId, const QString& registryTable,
-                                  const QString& extraHeaderTable) {
-  extraHeader_ = extraHeaderTable.trimmed();
-  return PrintDocument(masterTable, detailTable, documentClass, modelFile, copies, destination, documentId,
-                       registryTable);
-}
-
-bool TReportAghi::PrintDocument(const QString& masterTable, const QString& detailTable,
-                                const QString& documentClass, const QString& modelFile, int copies,
-                                const QString& destination, qint64 documentId, const QString& registryTable) {
-  TDocumentPrintRequest request;
-  request.masterTable = masterTable;
-  request.detailTable = detailTable;
-  request.documentClass = documentClass;
-  request.modelFile = modelFile;
-  request.copies = copies;
-  request.destination = destination;
-  request.documentId = documentId;
-  request.registryTable = registryTable;
-  request.extraHeaderTable = extraHeader_;
-  const bool done = RunJob(request);
-  data_.CloseDocumentData();
+bool TReportAghi::RunJob(const TDocumentPrintRequest& request) {
+  const bool done = PrintJob(request);
   // The Epson page length goes with each document.
   PrintOptions().SendPageLength = false;
   return done;
 }
 
-bool TReportAghi::RunJob(const TDocumentPrintRequest& request) {
+bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
   const QString modelPath = ResolvePath(QDir(ConfigModelsFolder).filePath(request.modelFile));
   if (!QFileInfo::exists(modelPath)) {
-    ShowErrorBox(QStringLiteral("Non esiste il modello di stampa: ") + request.modelFile);
-    return false;
+    return Fail(QStringLiteral("Non esiste il modello di stampa: ") + request.modelFile);
   }
   int pages = 0;
   if (Outcome read = session_.ReadModelPage(ReplaceModelExt(modelPath, QStringLiteral("siz")), 1, &pages); !read) {
-    ShowErrorBox(read.Message());
-    return false;
+    return Fail(read.Message());
   }
   if (pages == 0) session_.CurrentModelPage = A4Page();
   TDotMatrixLayout layout;
@@ -119,10 +83,8 @@ bool TReportAghi::RunJob(const TDocumentPrintRequest& request) {
     layout = ReadDotMatrixSettings(ReplaceModelExt(modelPath, QStringLiteral("par")), session_.CurrentModelPage);
   QString destination = request.destination.trimmed().toUpper();
   if (destination.isEmpty() && !AskPrintOptions(modelPath, &destination)) return false;
-  data_.InputEntries.clear();
   if (Outcome loaded = data_.LoadDocumentData(request); !loaded) {
-    ShowErrorBox(loaded.Message());
-    return false;
+    return Fail(loaded.Message());
   }
   geometry_ = DotMatrixGeometry(session_.CurrentModelPage, layout);
   if (!LayOut(modelPath, request.documentId)) return false;
@@ -136,8 +98,7 @@ bool TReportAghi::RunJob(const TDocumentPrintRequest& request) {
   data_.OpenParacon();
   money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
   if (!data_.HeaderFound()) {
-    ShowErrorBox(QStringLiteral("Non esiste il documento !"));
-    return false;
+    return Fail(QStringLiteral("Non esiste il documento !"));
   }
 
   TMAdoQuery* rows = data_.DataSet(kSlotRows);
@@ -152,13 +113,11 @@ bool TReportAghi::RunJob(const TDocumentPrintRequest& request) {
   // The first run counts the pages, the second knows which is the last.
   lastPage_ = 0;
   if (Outcome ran = report_.Run(*source); !ran) {
-    ShowErrorBox(ran.Message());
-    return false;
+    return Fail(ran.Message());
   }
   lastPage_ = int(report_.Pages().size());
   if (Outcome ran = report_.Run(*source); !ran) {
-    ShowErrorBox(ran.Message());
-    return false;
+    return Fail(ran.Message());
   }
   for (const QString& problem : problems_) qWarning().noquote() << "Espressione del modello:" << problem;
   problems_.clear();
@@ -171,8 +130,7 @@ bool TReportAghi::RunJob(const TDocumentPrintRequest& request) {
   const QByteArray bytes = PortInitCodes(options.PrintType, options.SendPageLength, options.FormLines) +
                            report_.PortBytes(0, 0, std::max(request.copies, 1));
   if (Outcome sent = SendToPort(ProgramFolder, options.PortName, bytes); !sent) {
-    ShowErrorBox(sent.Message());
-    return false;
+    return Fail(sent.Message());
   }
   return true;
 }
@@ -208,8 +166,7 @@ bool TReportAghi::LayOut(const QString& modelPath, qint64 documentId) {
     AddElement(*field);
   }
   if (!read) {
-    ShowErrorBox(read.Message());
-    return false;
+    return Fail(read.Message());
   }
   return true;
 }

@@ -13,7 +13,6 @@
 #include "common/progress.h"
 #include "data/ado_query.h"
 #include "framework/colour.h"
-#include "framework/input_box.h"
 #include "framework/medit_num.h"
 #include "framework/mradio_button.h"
 #include "invoicing/engine/model_pictures.h"
@@ -49,20 +48,9 @@ QSizeF PictureSize(const QByteArray& bytes, const QSizeF& fallback) {
   return image.loadFromData(bytes) ? QSizeF(image.width(), image.height()) : fallback;
 }
 
-TInputServices OperatorInputs() {
-  TInputServices inputs;
-  inputs.inputBox = [](const QString& caption, const QString& prompt, QString* value) {
-    *value = InputBox(caption, prompt, *value);
-    return true;
-  };
-  inputs.showError = [](const QString& message) { ShowErrorBox(message); };
-  return inputs;
-}
-
 }  // namespace
 
-TReportForm::TReportForm(CompanyContext& company)
-    : company_(company), data_(company, PrinterVariant::Laser, ConfigModelsFolder) {
+TReportForm::TReportForm(CompanyContext& company) : TDocumentPrinter(company, PrinterVariant::Laser) {
   RunPreview = [](TPreviewForm& preview) {
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
@@ -89,41 +77,7 @@ bool TReportForm::AskPrintOptions(const QString& modelPath, QString* destination
   return true;
 }
 
-bool TReportForm::PrintDocumentEx(const QString& masterTable, const QString& detailTable,
-                                  const QString& documentClass, const QString& modelFile, int copies,
-                                  const QString& destination, qint64 documentId, const QString& registryTable,
-                                  const QString& extraHeaderTable) {
-  extraHeader_ = extraHeaderTable.trimmed();
-  return PrintDocument(masterTable, detailTable, documentClass, modelFile, copies, destination, documentId,
-                       registryTable);
-}
-
-bool TReportForm::PrintDocument(const QString& masterTable, const QString& detailTable,
-                                const QString& documentClass, const QString& modelFile, int copies,
-                                const QString& destination, qint64 documentId, const QString& registryTable) {
-  TDocumentPrintRequest request;
-  request.masterTable = masterTable;
-  request.detailTable = detailTable;
-  request.documentClass = documentClass;
-  request.modelFile = modelFile;
-  request.copies = copies;
-  request.destination = destination;
-  request.documentId = documentId;
-  request.registryTable = registryTable;
-  request.extraHeaderTable = extraHeader_;
-  const bool done = RunJob(request);
-  data_.CloseDocumentData();
-  return done;
-}
-
-bool TReportForm::Fail(const QString& message) {
-  failed_ = true;
-  ShowErrorBox(message);
-  return false;
-}
-
 bool TReportForm::RunJob(const TDocumentPrintRequest& request) {
-  failed_ = false;
   const QString modelPath = ResolvePath(QDir(ConfigModelsFolder).filePath(request.modelFile));
   copies_ = std::max(1, request.copies);
   if (request.destination.trimmed().isEmpty()) {
@@ -131,7 +85,6 @@ bool TReportForm::RunJob(const TDocumentPrintRequest& request) {
     if (!AskPrintOptions(modelPath, &chosen)) return false;
     copies_ = std::max(1, PrintOptions().Copies);
   }
-  data_.InputEntries.clear();
   if (Outcome loaded = data_.LoadDocumentData(request); !loaded) {
     return Fail(loaded.Message());
   }

@@ -10,35 +10,24 @@
 #include <memory>
 
 #include "invoicing/engine/document_fields.h"
-#include "invoicing/engine/model_files.h"
 #include "invoicing/engine/print_geometry.h"
+#include "invoicing/windows/document_printer.h"
 #include "printing/engine/band_report.h"
 #include "printing/engine/page_store.h"
 
 namespace crv {
 
-class CompanyContext;
 class TPreviewForm;
 
-class TReportForm {
+class TReportForm : public TDocumentPrinter {
  public:
   // FormCreate: the company's PARACON and AnaDitta are opened.
   explicit TReportForm(CompanyContext& company);
-  ~TReportForm();
+  ~TReportForm() override;
 
-  // Prints the document; true when it was printed, exported or previewed.
-  // An empty destination asks the print options first. Failures are shown
-  // and give false; a cancelled dialog gives false without a message.
-  bool PrintDocument(const QString& masterTable, const QString& detailTable, const QString& documentClass,
-                     const QString& modelFile, int copies, const QString& destination, qint64 documentId,
-                     const QString& registryTable);
-  // The same with an extra header table read by the same id (TMAG).
-  bool PrintDocumentEx(const QString& masterTable, const QString& detailTable, const QString& documentClass,
-                       const QString& modelFile, int copies, const QString& destination, qint64 documentId,
-                       const QString& registryTable, const QString& extraHeaderTable);
-  // The print options on their page-printer page (copies from LASER_INK
-  // COPIE); false when cancelled; *destination "P" for a preview, else "S".
-  bool AskPrintOptions(const QString& modelPath, QString* destination);
+  // The print options on their page-printer page only, with the copies of
+  // LASER_INK COPIE.
+  bool AskPrintOptions(const QString& modelPath, QString* destination) override;
 
   // Report events: keep the preview's counters.
   void NewReportPreview();
@@ -57,31 +46,25 @@ class TReportForm {
   // The pages of the last job.
   const TPageStore& Pages() const { return store_; }
   int PageCount() const { return pageCount_; }
-  // The last job failed with a message (a cancelled dialog is no failure).
-  bool Failed() const { return failed_; }
+
+ protected:
+  bool RunJob(const TDocumentPrintRequest& request) override;
 
  private:
-  bool RunJob(const TDocumentPrintRequest& request);
   bool LayOut(const QString& modelPath, qint64 documentId);
   void AddElement(const TPreparedField& field);
   void AddPicture(const TPreparedField& field);
   TReportBand* BandOf(const QString& section);
   bool IsLastPage() const;
   Outcome Output();
-  bool Fail(const QString& message);
 
-  CompanyContext& company_;
-  TDocumentData data_;
-  TModelSession session_;
   TBandReport report_;
   TPageStore store_;
   TLaserGeometry geometry_;
   TCompanyMoney money_;
   QSet<QString> problems_;
-  QString extraHeader_;
   int copies_ = 1;
   int pageCount_ = 1;
-  bool failed_ = false;
   QPointer<TPreviewForm> preview_;
 };
 
