@@ -1,5 +1,7 @@
 #include "printing/engine/report_fonts.h"
 
+#include <cmath>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -105,6 +107,14 @@ QString CutToWidth(const TReportFont& font, const QString& text, double width) {
       hi = mid - 1;
   }
   return text.left(lo);
+}
+
+int WrappedLineCount(const TReportFont& font, const QString& text, double width) {
+  const QFontMetricsF& m = Metrics(font);
+  const QRectF bounds = m.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e6), Qt::TextWordWrap, text);
+  if (text.isEmpty()) return 0;
+  const double spacing = std::max(m.lineSpacing(), 1.0);
+  return 1 + std::max(0, int(std::lround((bounds.height() - m.height()) / spacing)));
 }
 
 }  // namespace crv

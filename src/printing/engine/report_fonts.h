@@ -33,5 +33,8 @@ double TextWidth(const TReportFont& font, const QString& text);
 double TextHeight(const TReportFont& font);
 // The longest start of text that fits in width units.
 QString CutToWidth(const TReportFont& font, const QString& text, double width);
+// The lines a text takes broken at blanks within width units (a word wider
+// than the width takes a line of its own); 0 for an empty text.
+int WrappedLineCount(const TReportFont& font, const QString& text, double width);
 
 }  // namespace crv
