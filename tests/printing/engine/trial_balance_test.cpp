@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "accounting_books_fixture.h"
+#include "ledger/engine/inquiry_indexes.h"
+#include "support/query_plans.h"
 #include "printing/engine/trial_balance.h"
 
 namespace crv {
@@ -175,6 +177,43 @@ TEST_F(TrialBalanceTest, ADatabaseErrorStopsTheRun) {
   Exec("ALTER TABLE MASTRI RENAME TO MASTRI_OLD");
   TrialBalanceLines lines;
   EXPECT_FALSE(BuildTrialBalanceLines(Ctx(), Year(), rows, &lines));
+}
+
+
+// Statistics of a year of 111,000 lines on 2,000 accounts make a per-account
+// seek look cheaper than the date range; read as the office runs it (a line
+// of the year at a time, its account looked up), the range is three times
+// faster. The program gathers no statistics, but a copied or repaired file
+// may carry them.
+TEST_F(TrialBalanceTest, TheJournalIsReadByDateRangeEvenWithStatistics) {
+  ASSERT_TRUE(EnsureInquiryIndexes(Db()));
+  Exec("ANALYZE");
+  Exec("DELETE FROM sqlite_stat1 WHERE tbl IN ('MOVCON', 'DESCONTI')");
+  QList<QVariantList> indexes;
+  ASSERT_TRUE(Db().Select("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'MOVCON' AND "
+                          "sql IS NOT NULL", {}, &indexes));
+  for (const QVariantList& row : indexes) {
+    const QString name = row[0].toString();
+    const QString columns = Db().SelectValue("SELECT group_concat(name) FROM pragma_index_info(?)", {name}).toString();
+    // 111,000 lines: 300 a day, 55 an account, a handful an account and day.
+    QString stat = QStringLiteral("111000");
+    for (const QString& c : columns.split(','))
+      stat += c == "DATREG" && stat == "111000" ? " 300" : c == "KEYCONTO" ? " 55" : c == "DATREG" ? " 3" : " 1";
+    ASSERT_TRUE(Db().Execute("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('MOVCON', ?, ?)", {name, stat}));
+  }
+  Exec("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('MOVCON', NULL, '111000')");
+  Exec("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT 'DESCONTI', name, '2000 1' FROM sqlite_master WHERE "
+       "type = 'index' AND tbl_name = 'DESCONTI'");
+  Exec("ANALYZE sqlite_schema");  // the planner reads the statistics again
+
+  AccountBalances rows;
+  const QStringList perAccount = test::TableScansOf(
+      Db().Handle(), [&] { ASSERT_TRUE(CollectTrialBalance(Ctx(), Year(), &rows)); }, QStringLiteral("DESCONTI"));
+  EXPECT_TRUE(perAccount.isEmpty()) << perAccount.join('\n').toStdString();
+  const QStringList fullJournal = test::TableScansOf(
+      Db().Handle(), [&] { ASSERT_TRUE(CollectTrialBalance(Ctx(), Year(), &rows)); }, QStringLiteral("MOVCON"));
+  EXPECT_TRUE(fullJournal.isEmpty()) << fullJournal.join('\n').toStdString();
+  EXPECT_FALSE(rows.empty());
 }
 
 }  // namespace
