@@ -1,4 +1,5 @@
 #include "printing/engine/report_fonts.h"
+#include "common/font_families.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -52,22 +53,9 @@ const QFontMetricsF& Metrics(const TReportFont& font) {
 
 }  // namespace
 
-QString ReportFontFamily(const QString& name) {
-  const QString n = name.trimmed().toLower();
-  if (n == QLatin1String("courier new") || n == QLatin1String("courier") ||
-      n == QLatin1String("liberation mono"))
-    return QStringLiteral("Liberation Mono");
-  if (n == QLatin1String("arial") || n == QLatin1String("ms sans serif") || n == QLatin1String("verdana") ||
-      n == QLatin1String("liberation sans") || n.isEmpty())
-    return QStringLiteral("Liberation Sans");
-  if (n == QLatin1String("times new roman") || n == QLatin1String("liberation serif"))
-    return QStringLiteral("Liberation Serif");
-  return name;
-}
-
 TReportFont TReportFont::Named(const QString& name, double pointSize, bool bold) {
   TReportFont f;
-  f.family = ReportFontFamily(name);
+  f.family = InstalledFontFamily(name);
   f.pointSize = pointSize;
   f.bold = bold;
   return f;
