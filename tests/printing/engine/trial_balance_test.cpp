@@ -180,30 +180,25 @@ TEST_F(TrialBalanceTest, ADatabaseErrorStopsTheRun) {
 }
 
 
-// Statistics of a year of 111,000 lines on 2,000 accounts make a per-account
-// seek look cheaper than the date range; read as the office runs it (a line
-// of the year at a time, its account looked up), the range is three times
-// faster. The program gathers no statistics, but a copied or repaired file
-// may carry them.
+// With the statistics of a year of 1,000,000 lines on 2,000 accounts
+// (those below, as ANALYZE gathers them) SQLite would rather seek every
+// account's lines of the period in turn, which is three times slower than
+// reading the year's lines by date and looking each account up. The program
+// gathers no statistics, but a copied or repaired file may carry them.
 TEST_F(TrialBalanceTest, TheJournalIsReadByDateRangeEvenWithStatistics) {
   ASSERT_TRUE(EnsureInquiryIndexes(Db()));
   Exec("ANALYZE");
-  Exec("DELETE FROM sqlite_stat1 WHERE tbl IN ('MOVCON', 'DESCONTI')");
-  QList<QVariantList> indexes;
-  ASSERT_TRUE(Db().Select("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'MOVCON' AND "
-                          "sql IS NOT NULL", {}, &indexes));
-  for (const QVariantList& row : indexes) {
-    const QString name = row[0].toString();
-    const QString columns = Db().SelectValue("SELECT group_concat(name) FROM pragma_index_info(?)", {name}).toString();
-    // 111,000 lines: 300 a day, 55 an account, a handful an account and day.
-    QString stat = QStringLiteral("111000");
-    for (const QString& c : columns.split(','))
-      stat += c == "DATREG" && stat == "111000" ? " 300" : c == "KEYCONTO" ? " 55" : c == "DATREG" ? " 3" : " 1";
-    ASSERT_TRUE(Db().Execute("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('MOVCON', ?, ?)", {name, stat}));
-  }
-  Exec("INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES ('MOVCON', NULL, '111000')");
-  Exec("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT 'DESCONTI', name, '2000 1' FROM sqlite_master WHERE "
-       "type = 'index' AND tbl_name = 'DESCONTI'");
+  Exec("DELETE FROM sqlite_stat1 WHERE tbl IN ('MOVCON', 'DESCONTI', 'GIOCON')");
+  const QList<QStringList> gathered = {
+      {"DESCONTI", "sqlite_autoindex_DESCONTI_1", "2000 1"}, {"GIOCON", "GIOCON_DATREG", "250000 685"},
+      {"GIOCON", "GIOCON_IDWIZAR", "250000 250000"},         {"MOVCON", "MOVCON_ANNO", "1000000 1000000"},
+      {"MOVCON", "MOVCON_CONTODATA", "1000000 500 7 1 1"},   {"MOVCON", "MOVCON_DATREG", "1000000 2740"},
+      {"MOVCON", "MOVCON_IDDOC", "1000000 4"},               {"MOVCON", "MOVCON_KEYCONTO2", "1000000 500"},
+      {"MOVCON", "MOVCON_MESE", "1000000 1000000"},          {"MOVCON", "sqlite_autoindex_MOVCON_1", "1000000 4 1"}};
+  for (const QStringList& row : gathered)
+    ASSERT_TRUE(Db().Execute("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT ?, ?, ? WHERE EXISTS (SELECT 1 FROM "
+                             "sqlite_master WHERE type = 'index' AND name = ?)",
+                             {row[0], row[1], row[2], row[1]}));
   Exec("ANALYZE sqlite_schema");  // the planner reads the statistics again
 
   AccountBalances rows;
