@@ -1,5 +1,4 @@
 #include "printing/engine/report_fonts.h"
-#include "common/font_families.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -55,7 +54,7 @@ const QFontMetricsF& Metrics(const TReportFont& font) {
 
 TReportFont TReportFont::Named(const QString& name, double pointSize, bool bold) {
   TReportFont f;
-  f.family = InstalledFontFamily(name);
+  f.family = ReportFontFamily(name);
   f.pointSize = pointSize;
   f.bold = bold;
   return f;

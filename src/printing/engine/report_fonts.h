@@ -6,7 +6,12 @@
 #include <QFont>
 #include <QString>
 
+#include "common/font_families.h"
+
 namespace crv {
+
+// The family a report draws for a named one: the program's font table.
+inline QString ReportFontFamily(const QString& name) { return InstalledFontFamily(name); }
 
 // A report font description: what the page store keeps of a font.
 struct TReportFont {
