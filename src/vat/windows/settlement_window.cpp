@@ -70,6 +70,12 @@ TMDBGrid* ListGrid(QWidget* page, TRuzevConf* conf, const QString& name, TDataSe
 
 }  // namespace
 
+void ShowAmountsInItalian(TDataSet& data) {
+  for (int i = 0; i < data.FieldCount(); ++i)
+    if (TField* f = data.Fields(i); f->DataType() == ftCurrency && f->DisplayFormat.isEmpty())
+      f->DisplayFormat = QStringLiteral("#,##0.00");
+}
+
 F24CreditSource TWinDlgCalcIva::F24Source;
 QString TWinDlgCalcIva::TaxFormsYear = QStringLiteral("2010");
 
@@ -146,7 +152,7 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
   button(BFISC_COMP, "BFISC_COMP", "Scheda utilizzo iva");
   buttons->addStretch(1);
   box->addLayout(buttons);
-  connect(BLOAD, &QPushButton::clicked, this, [this] { ShowSettlement(); });
+  ConnectCommand(BLOAD, [this] { ShowSettlement(); });
   connect(BCONSOLIDA, &QPushButton::clicked, this, [this] { BCONSOLIDAClick(); });
   connect(BRIAPRI, &QPushButton::clicked, this, [this] { BRIAPRIClick(); });
   connect(BSAVEANN, &QPushButton::clicked, this, [this] { BSAVEANNClick(); });

@@ -26,6 +26,10 @@ class TMEditStr;
 class SettlementReport;
 class TField;
 
+// Currency columns of a settlement list shown as "1.665,10", on screen and
+// in the print of its grid.
+void ShowAmountsInItalian(TDataSet& data);
+
 // " Liquidazione iva": the periodic VAT settlement of the open company for
 // a year and a period, of one activity or of the whole company. The run,
 // its storage and its lists are the engine's (SettlementRun); the window

@@ -150,6 +150,30 @@ TEST_F(SettlementWindow, AnActivityShowsItsSectionPagesAndAConsolidatedPeriodIsR
   EXPECT_EQ(Value("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE CODATT='00001' AND PERIODO=3").toString(), "X");
 }
 
+// The activity typed and "calcola liquid." clicked once: the run is the
+// activity's, and its results stay shown.
+TEST_F(SettlementWindow, TheFirstClickAfterTypingTheActivityComputesIt) {
+  TWinDlgCalcIva dialog;
+  bool shown = false, p1Active = false;
+  Currency l5d;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    FocusOn(dialog.CODATT);
+    QTest::keyClicks(dialog.CODATT, "00001");
+    QTest::mouseClick(dialog.BLOAD, Qt::LeftButton);
+    Settle();
+    shown = dialog.PageControl->isVisible();
+    p1Active = dialog.PageControl->currentWidget() == dialog.pagP1;
+    l5d = dialog.Amounts.value("L5D")->Value();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(p1Active);
+  EXPECT_EQ(l5d, Currency::FromUnits(140));
+}
+
 TEST_F(SettlementWindow, ThePeriodListFollowsThePeriodicityOfTheYearAndAnEmptyYearIsRefused) {
   Exec("UPDATE PARACON SET TIPOIVAFISC = 0, TIPOIVASUCC = 1");
   TWinDlgCalcIva dialog;
