@@ -206,6 +206,27 @@ TEST_F(JournalWindow, TheLinesAreTypedWithTabDownAndIns) {
   Press(&w, Qt::Key_Escape);
 }
 
+// Text typed in the field being edited is a change, before the field is
+// left: Esc asks as it does once the field has taken it.
+TEST_F(JournalWindow, EscAsksAboutTextStillInTheField) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Press(&w, Qt::Key_Escape);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_TRUE(boxes.questions.isEmpty()) << "nothing typed, nothing asked";
+  Press(&w, Qt::Key_Insert);
+  FocusOn(w.DESMOV);
+  Type(w.DESMOV, "Spese");
+  boxes.answers = {false};
+  Press(&w, Qt::Key_Escape);
+  EXPECT_EQ(boxes.questions, QStringList{"Annulla inserimento dati ed esci?"});
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW) << "the operator keeps the entry";
+  boxes.answers = {true};
+  Press(&w, Qt::Key_Escape);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+}
+
 TEST_F(JournalWindow, OperationTypesReserveAndLock) {
   TWinDocGio w;
   ASSERT_TRUE(testing::OpenWindow(w));
