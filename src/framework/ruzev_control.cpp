@@ -88,7 +88,7 @@ void RuzevControl::SetRuzevConf(TRuzevConf* conf) {
 }
 
 bool RuzevControl::CommitExit() {
-  if (pendingExit == this) return RunPendingExit();  // run now, not after the command
+  if (pendingExit == this) return !exitRefused_;  // its queued run decides
   if (!focused_) return true;
   RunExit();
   if (exitRefused_) return false;

@@ -486,8 +486,6 @@ void TBaseform::FocusFirstField() {
 }
 
 bool TBaseform::CommitCurrentField() {
-  // A field just left whose exit is still queued decides first.
-  if (!RuzevControl::RunPendingExit()) return false;
   RuzevControl* current = Config->CurrentControl;
   if (!current) return true;
   // The exit validation of the field being edited runs now; it keeps the

@@ -196,9 +196,10 @@ TEST_F(JournalWindow, TheLinesAreTypedWithTabDownAndIns) {
   // Ins on the first line: the new line goes after the last one.
   GoTo(w, 1, "KEYCONTO");
   Press(w.ListaMovcon, Qt::Key_Insert);
-  typeThen("40-01-01", Qt::Key_Return);
+  typeThen("60-01-02", Qt::Key_Return);
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
   w.MOVCON_MEM.Last();
-  EXPECT_EQ(w.MOVCON_MEM.FieldByName("KEYCONTO")->AsString(), "40-01-01");
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("KEYCONTO")->AsString(), "60-01-02");
   w.MOVCON_MEM.First();
   EXPECT_EQ(w.MOVCON_MEM.FieldByName("KEYCONTO")->AsString(), "60-01-02");
   EXPECT_EQ(Errors(), "");
