@@ -71,9 +71,12 @@ TMDBGrid* ListGrid(QWidget* page, TRuzevConf* conf, const QString& name, TDataSe
 }  // namespace
 
 void ShowAmountsInItalian(TDataSet& data) {
-  for (int i = 0; i < data.FieldCount(); ++i)
-    if (TField* f = data.Fields(i); f->DataType() == ftCurrency && f->DisplayFormat.isEmpty())
-      f->DisplayFormat = QStringLiteral("#,##0.00");
+  for (int i = 0; i < data.FieldCount(); ++i) {
+    TField* f = data.Fields(i);
+    if (f->DataType() == ftCurrency && f->DisplayFormat.isEmpty()) f->DisplayFormat = QStringLiteral("#,##0.00");
+    // The kind of row only paints the totals: no column of its own.
+    if (f->FieldName() == QLatin1String("TIPORIGA")) f->Visible = false;
+  }
 }
 
 F24CreditSource TWinDlgCalcIva::F24Source;

@@ -27,7 +27,7 @@ class SettlementReport;
 class TField;
 
 // Currency columns of a settlement list shown as "1.665,10", on screen and
-// in the print of its grid.
+// in the print of its grid; the row kind (TIPORIGA) is not a column.
 void ShowAmountsInItalian(TDataSet& data);
 
 // " Liquidazione iva": the periodic VAT settlement of the open company for
