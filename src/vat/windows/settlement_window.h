@@ -9,6 +9,7 @@
 #include "framework/export_file_dialog.h"
 #include "framework/window_dialog.h"
 #include "vat/engine/settlement_run.h"
+#include "vat/windows/settlement_section_pages.h"
 
 class QLabel;
 class QPushButton;
@@ -121,8 +122,7 @@ class TWinDlgCalcIva : public TWinDialog {
   QMap<QString, TMEditNum*> Amounts;
 
  private:
-  QWidget* BuildSectionPage(const QString& caption, const std::function<bool(const QString&)>& takes,
-                            const QStringList& names);
+  QWidget* BuildSectionPage(const SectionPageLayout& layout);
   QWidget* BuildSettlementPage();
   QWidget* BuildPaymentsPage();
   QWidget* BuildCreditTestPage();

@@ -19,6 +19,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/windows/register_window_fixture.h"
+#include "vat/engine/period_totals_sheet.h"
 
 namespace crv {
 namespace {
@@ -370,6 +371,32 @@ TEST_F(SettlementWindow, TheMonthsStayOneLineHighAndThePagesFitTheWindow) {
   EXPECT_EQ(after, before);
   EXPECT_FALSE(windowScrolls);
   EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
+}
+
+// Every amount of the period totals is on one section page, once, under a
+// caption; a name the totals do not know would show a control never filled.
+TEST(SettlementSectionPages, EveryPeriodAmountIsShownOnceUnderACaption) {
+  const QStringList known = PeriodTotalsSheet().Names();
+  QMap<QString, int> shown;
+  QStringList unknown, uncaptioned;
+  for (const SectionPageLayout& page : SettlementSectionPages())
+    for (const SectionPageLine& line : page.lines) {
+      if (line.heading) continue;
+      for (const QString& name : line.names) {
+        if (name.isEmpty()) continue;
+        ++shown[name];
+        if (!known.contains(name)) unknown << name;
+        if (line.caption.trimmed().isEmpty() || line.caption == name) uncaptioned << name;
+      }
+    }
+  QStringList missing, twice;
+  for (const QString& name : known)
+    if (shown.value(name) == 0) missing << name;
+    else if (shown.value(name) > 1) twice << name;
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+  EXPECT_TRUE(twice.isEmpty()) << twice.join(", ").toStdString();
+  EXPECT_TRUE(unknown.isEmpty()) << unknown.join(", ").toStdString();
+  EXPECT_TRUE(uncaptioned.isEmpty()) << uncaptioned.join(", ").toStdString();
 }
 
 }  // namespace
