@@ -54,19 +54,6 @@ const QFontMetricsF& Metrics(const TReportFont& font) {
 
 }  // namespace
 
-QString ReportFontFamily(const QString& name) {
-  const QString n = name.trimmed().toLower();
-  if (n == QLatin1String("courier new") || n == QLatin1String("courier") ||
-      n == QLatin1String("liberation mono"))
-    return QStringLiteral("Liberation Mono");
-  if (n == QLatin1String("arial") || n == QLatin1String("ms sans serif") || n == QLatin1String("verdana") ||
-      n == QLatin1String("liberation sans") || n.isEmpty())
-    return QStringLiteral("Liberation Sans");
-  if (n == QLatin1String("times new roman") || n == QLatin1String("liberation serif"))
-    return QStringLiteral("Liberation Serif");
-  return name;
-}
-
 TReportFont TReportFont::Named(const QString& name, double pointSize, bool bold) {
   TReportFont f;
   f.family = ReportFontFamily(name);

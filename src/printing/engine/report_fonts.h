@@ -1,16 +1,17 @@
 #pragma once
 // Report fonts. Reports name the fonts of the forms they were drawn with;
-// each maps once to a Liberation font of the same metrics, so widths laid
-// out for "Courier New" hold on every machine and the PDF embeds the font.
+// each maps once, through the program's font table (common/font_families.h),
+// to an installed family of the same metrics, so widths laid out for
+// "Courier New" hold on every machine and the PDF embeds that family.
 #include <QFont>
 #include <QString>
 
+#include "common/font_families.h"
+
 namespace crv {
 
-// "Courier New"/"Courier" -> "Liberation Mono"; "Arial", "MS Sans Serif",
-// "Verdana" -> "Liberation Sans"; "Times New Roman" -> "Liberation Serif";
-// any other name is kept.
-QString ReportFontFamily(const QString& name);
+// The family a report draws for a named one: the program's font table.
+inline QString ReportFontFamily(const QString& name) { return InstalledFontFamily(name); }
 
 // A report font description: what the page store keeps of a font.
 struct TReportFont {
