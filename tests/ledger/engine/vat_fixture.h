@@ -9,10 +9,6 @@ namespace crv::test {
 
 // Every posting record and current register record back to empty.
 inline void ResetPostingRecords() {
-  ResetRecFattAcq();
-  ResetRecFattVen();
-  ResetRecCorrisp();
-  ResetVatLineTotals();
   ResetRecCompter();
   ResetRecNewPart();
   ResetRecNewPag();
