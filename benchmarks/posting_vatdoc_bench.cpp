@@ -1,7 +1,7 @@
 // VAT documents and their payments through the posting engine against raw
 // prepared sqlite3 statements writing the same rows: 2,000 purchase
 // invoices (the MOVIVA row as the entry window writes it, 2 VAT lines, the
-// 4 journal lines BuildPurchaseEntryLines makes of them, an open item in 3
+// 4 journal lines BuildVatEntryLines makes of them, an open item in 3
 // instalments, the section progressive), then 2,000 payment operations of
 // one line each (WriteNewpagrigRows + WriteNewPag), on a company with 200
 // sub-accounts, 1,000 customers and 200 suppliers.
