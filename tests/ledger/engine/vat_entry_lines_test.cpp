@@ -10,38 +10,15 @@
 #include "books/company_context.h"
 #include "data/ado_connection.h"
 #include "ledger/engine/vat_entry_lines.h"
+#include "vat_fixture.h"
 
 namespace crv::test {
 namespace {
 
-Currency C(double v) { return Currency::FromDouble(v); }
-
 class VatEntryLinesTest : public ::testing::Test {
  protected:
-  VatEntryLinesTest() {
-    TRecParacon p;
-    p.CASSA = "01-01-01";
-    p.IVAACQ = "18-01-01";
-    p.IVAVEN = "18-01-02";
-    p.IVASOSP = "18-01-03";
-    p.IVAIND = "18-01-04";
-    p.COSTIIND = "60-01-02";
-    p.COSTISOSP = "60-01-03";
-    p.COMPSOSP = "61-01-01";
-    p.DEBCPA = "05-01-02";
-    p.RIMBSPESE = "05-01-03";
-    p.ENAVERS = "25-01-02";
-    p.ENASUB = "15-01-02";
-    p.ENACOSTO = "60-02-01";
-    p.ENPVERS = "25-01-03";
-    p.ENPCOSTO = "60-02-02";
-    p.INPSVERS1 = "25-01-04";
-    p.INPSVERS2 = "25-01-05";
-    p.INPSCOSTO = "60-02-03";
-    p.ABBATT = "70-01-01";
-    p.ABBPAS = "70-01-02";
-    paracon_ = p;
-  }
+  VatEntryLinesTest() { SetParameterAccounts(paracon_); }
+  static Currency C(double v) { return Currency::FromDouble(v); }
 
   CompanyContext Company(const TRecParacon& paracon) {
     return CompanyContext(never_, "0001", paracon, CompanyDecimals(), Session{"SYS", "", "", ""},
