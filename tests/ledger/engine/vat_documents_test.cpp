@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/engine/company_flags.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
 #include "ledger/engine/vat_registers.h"
