@@ -115,23 +115,23 @@ class Raw : public bench::RawCompany {
         "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, OKBOLL, OKINI, OKWIZAR, "
         "IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, CODCAU, CODWIZAR, TIPOOPE, RATRISC, "
         "OKIMPORT, IDKEYF24, OKIVA, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, NULL, NULL, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, ?8, '', '', '', ?6, "
-        "'SYS', ?7, 'SYS', ?7, ?7, 1, 0, '')");
+        "VALUES (?1, ?2, ?3, ?4, ?5, '', '', -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', ?6, 'SYS', ?7, "
+        "'SYS', ?7, ?7, 1, 0, '')");
     moviva_ = Prepare(
         "INSERT INTO MOVIVA (IDDOC, CODATT, CODCAU, DESIVA, DATREG, ANNO, MESE, TIPOREG, NRSEZ, CODCLI, CODFOR, "
         "CODANA, DATDOC, NRDOC, NRPROT, TOTFATT, SERIE, NRPART, CODCENTRO, OKIVA, OKCESP, OKINTRA, OKGIOCON, "
         "OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, OKTABPAG, OKAUTOFT, PAGONLINE, CR, CODRIT, NOTE, SEGNOOPE, TOTVAL, "
         "CODVAL, OKBOLL, CONTOPAG, TIPOOPE, PAGATA, IVASOSP, UNIPRO, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, "
-        "FLAGTRASF, STATMODE, STATOP) VALUES (?1, '00001', 'FV', 'Fatt. vendita', ?2, ?3, ?4, '2', 'A', NULL, "
-        "NULL, '01-01-01', ?2, ?5, ?6, ?7, NULL, NULL, NULL, -1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, NULL, NULL, NULL, 1, "
-        "0, NULL, 0, NULL, 1, 0, 1, '', 'SYS', ?8, 'SYS', ?8, ?8, 1, 0, '')");
+        "FLAGTRASF, STATMODE, STATOP) VALUES (?1, '00001', 'FV', 'Fatt. vendita', ?2, ?3, ?4, '2', 'A', '', '', "
+        "'01-01-01', ?2, ?5, ?6, ?7, '', '', '', -1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, '', '', '', 1, 0, '', 0, '', 1, "
+        "0, 1, '', 'SYS', ?8, 'SYS', ?8, ?8, 1, 0, '')");
     rigiva_ = Prepare(
         "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, DESIVA, TIVA, PERCIVA, TVENT, "
         "TIPOAUTOFT, IMP, IVA, DET, IMPDET, IVADET, IMPIND, IVAIND, SEGNOOPE, SOLOALL) "
         "VALUES (?1, ?2, '00001', '2', ?3, ?4, ?5, ?6, ?7, 1, ?8, 'N', 0, ?9, ?10, 100, ?9, ?10, 0, 0, 1, 0)");
     movcon_ = Prepare(
         "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, NOTE, "
-        "OKFISC, OKINI, OKPROVV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, NULL, NULL, NULL, -1, 0, 0)");
+        "OKFISC, OKINI, OKPROVV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', '', '', -1, 0, 0)");
     flag_ = Prepare(
         "INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
         "VALUES (?, ?, '#', ?, '', '2011-06-15 12:00:00', 'SYS') ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
@@ -215,11 +215,6 @@ class Raw : public bench::RawCompany {
     Text(giocon_, 5, TwoDigits(d.month()));
     sqlite3_bind_int(giocon_, 6, okiva);
     Text(giocon_, 7, kNow);
-    // An automatic entry is given its (empty) operation type after the insert.
-    if (okiva == 0)
-      sqlite3_bind_null(giocon_, 8);
-    else
-      Text(giocon_, 8, "");
     return Run(giocon_);
   }
   bool Rigiva(qint64 iddoc, int idrig, const QDate& d, const char* code, const char* description, int rate,
@@ -338,13 +333,7 @@ void Run(benchmark::State& state, bool documents) {
     }
     if (!checked) {
       const QString differences = TableDifferences(engineCopy, rawCopy);
-      if (!differences.isEmpty()) {
-        if (qEnvironmentVariableIsSet("DBG")) {
-          QFile::copy(engineCopy, "/tmp/dbg_engine.sqlite");
-          QFile::copy(rawCopy, "/tmp/dbg_raw.sqlite");
-        }
-        return Skip(state, differences);
-      }
+      if (!differences.isEmpty()) return Skip(state, differences);
       checked = true;
     }
     QFile::remove(engineCopy);
