@@ -1,4 +1,4 @@
-#include "printing/windows/journal_window.h"
+#include "printing/windows/journal_print_window.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
