@@ -1,6 +1,5 @@
 #include "framework/lookups/code_lookups.h"
 
-#include "books/current_records.h"
 #include "data/data_control.h"
 #include "data/key_values.h"
 #include "data/lists/list_files.h"
