@@ -120,8 +120,13 @@ bool SelectCodiva(QString& code, bool force) {
     code = LookupKey;
     ok = true;
   }
-  if (ok) LoadCurrentVatCode(code);
+  if (ok && VatCodeChosen()) VatCodeChosen()(code);
   return ok;
+}
+
+std::function<void(const QString& code)>& VatCodeChosen() {
+  static std::function<void(const QString& code)> chosen;
+  return chosen;
 }
 
 bool SelectAnaPennark(QString& code, bool force) {
