@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit.h"
 #include "framework/ruzev_components.h"
 #include "framework/ruzev_control.h"

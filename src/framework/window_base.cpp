@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "data/mem_dataset.h"
 #include "framework/medit.h"

@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_control.h"

@@ -4,7 +4,6 @@
 
 #include "common/folders.h"
 #include "common/formats.h"
-#include "common/operator_boxes.h"
 #include "books/account_keys.h"
 #include "data/ado_query.h"
 #include "books/company_values.h"
@@ -60,7 +59,6 @@ class RoutinesTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  ScriptedBoxes boxes;
   TDataControl dc;
 };
 
@@ -175,7 +173,6 @@ TEST_F(RoutinesTest, AccountingParameters) {
   EXPECT_EQ(CurrentCompanyDecimals().foreign, 3);
   EXPECT_DOUBLE_EQ(RecParacon.enpalsDifference, 9.56);
   EXPECT_FALSE(RecParacon.openItemsOff);
-  EXPECT_TRUE(boxes.errors.isEmpty());
 
   // Lire accounts round halves of positive values down.
   Exec("UPDATE PARACON SET MONETABASE = 'Lire', MESECHIUSURA = 12");
@@ -198,7 +195,6 @@ TEST_F(RoutinesTest, AccountingParameters) {
   const Outcome noCompany = LoadParacon("01");
   EXPECT_FALSE(noCompany);
   EXPECT_TRUE(noCompany.Message().isEmpty());  // no company open: no message
-  EXPECT_TRUE(boxes.errors.isEmpty()) << "the caller shows the failures";
 }
 
 // Prints head with the company's name until its registry row holds one.
@@ -376,7 +372,6 @@ TEST_F(RoutinesTest, ConvertedRows) {
   QString why;
   EXPECT_FALSE(AppendConvertedRow(text, mem, "TOTIMPORTO", false, &why));
   EXPECT_EQ(why, "TOTIMPORTO errore di conversione");
-  EXPECT_TRUE(boxes.errors.isEmpty()) << "the caller shows it";
 }
 
 }  // namespace

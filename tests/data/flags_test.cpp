@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "books/flag_values.h"
@@ -45,7 +44,6 @@ class FlagRowsTest : public ::testing::Test {
   QTemporaryDir dir_;
   TDataControl data_;
   QString savedOperator_;
-  ScriptedBoxes boxes_;
 };
 
 TEST_F(FlagRowsTest, ValueRowWrittenAndReadBack) {
@@ -160,7 +158,6 @@ TEST_F(FlagRowsTest, OperatorRights) {
   OperatorCode = "ABC";
   data_.DBGlobal.Close();
   EXPECT_EQ(OperatorMayUse("CAUCON").Message(), refusal);
-  EXPECT_TRUE(boxes_.errors.isEmpty()) << "the window shows the refusal";
 }
 
 TEST_F(FlagRowsTest, OperatorGroup) {

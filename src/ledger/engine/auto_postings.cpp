@@ -9,7 +9,7 @@
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/maintenance_runs.h"
+#include "common/run_progress.h"
 #include "ledger/engine/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
