@@ -10,7 +10,7 @@
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
 #include "common/run_progress.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"

@@ -13,7 +13,7 @@
 #include "common/run_progress.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/vat_lines.h"
 #include "ledger/engine/withholding_records.h"
 

@@ -12,7 +12,7 @@
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/ledger_balances.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {
