@@ -40,11 +40,6 @@ TRuzevConf::~TRuzevConf() {
     if (c->RuzevConf() == this) c->SetRuzevConf(nullptr);
 }
 
-bool TRuzevConf::ListenerCodeHasVeto(int code) {
-  return code != FE_StatusChanged && code != FE_TableCancel && code != FE_TableRefresh &&
-         code != FE_InitForm && code != FE_InitDisplay;
-}
-
 RuzevControl* TRuzevConf::GetControl(int index) const { return controls_.value(index); }
 
 void TRuzevConf::AddControl(RuzevControl* control) {
@@ -171,7 +166,6 @@ void TRuzevConf::ExecNotifyCodes() {
   if (!OnExecNotifyCode) return;
   for (int code = 1; code <= 30; ++code) {
     if (!marks_[code - 1]) continue;
-    for (RuzevListener* l : QList<RuzevListener*>(listeners_)) l->NotifyCodeRun(code);
     OnExecNotifyCode(this, code);
     marks_[code - 1] = false;
   }
@@ -214,12 +208,6 @@ void TRuzevConf::SetColorField(const TMColorField& scheme) {
 void TRuzevConf::SetDefaultColor(bool on) {
   if (on) colorField_.LoadDefaults();
   defaultColor_ = on;
-}
-
-bool TRuzevConf::NotifyListeners(QWidget* form, int code, int argument) {
-  for (RuzevListener* l : QList<RuzevListener*>(listeners_))
-    if (!l->FrameworkEvent(form, code, argument) && ListenerCodeHasVeto(code)) return false;
-  return true;
 }
 
 }  // namespace crv

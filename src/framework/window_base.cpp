@@ -463,7 +463,6 @@ void TBaseform::ConfigHelpOnLine(TRuzevConf*, const QString& msg) {
 bool TBaseform::EnableF11OutsideEdit() const { return DuplicateKey && !Config->EditMode(); }
 
 void TBaseform::ConfigChangeStatus(TRuzevConf*, TStatusForm, TStatusForm) {
-  Config->NotifyListeners(this, FE_StatusChanged);
   if (DuplicateKey) SetKeyButton(11, EnableF11OutsideEdit());
 }
 
