@@ -49,9 +49,12 @@ using RawPoster = bench::RawJournalPoster;
 
 // ---- the writer side -------------------------------------------------------
 
-bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEntry>& entries, int perTransaction) {
+// cacheMb: the page cache of the connection in MB, 0 for SQLite's own (2 MB).
+bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEntry>& entries, int perTransaction,
+                       int cacheMb = 0) {
   TMAdoConnection db;
   if (!db.Open(path)) return false;
+  if (cacheMb > 0 && !db.Execute(QString("PRAGMA cache_size = -%1").arg(cacheMb * 1024))) return false;
   TRecParacon paracon;
   if (!ReadParacon(db, "01", &paracon)) return false;
   const QDateTime now(QDate(2011, 6, 15), QTime(12, 0));
@@ -235,6 +238,45 @@ void BM_LargeCompany(benchmark::State& state) {
   state.counters["raw_ratio"] = rawEmptyMs > 0 ? rawLargeMs / rawEmptyMs : 0;
 }
 BENCHMARK(BM_LargeCompany)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The writer in batches of 500 on the empty and the large company with a
+// page cache of 2, 16 or 64 MB (the second argument): how close the large
+// company comes to the empty one.
+void BM_LargeCompanyPageCache(benchmark::State& state) {
+  Fixture& f = F();
+  if (!f.error.isEmpty()) {
+    Skip(state, f.error);
+    return;
+  }
+  const int perTransaction = int(state.range(0)), cacheMb = int(state.range(1));
+  double emptyMs = 0, largeMs = 0;
+  for (auto _ : state) {
+    const QString emptyCopy = f.Copy(f.empty), largeCopy = f.Copy(f.large);
+    auto t0 = Clock::now();
+    const bool emptyOk = PostThroughWriter(emptyCopy, f.entries, perTransaction, cacheMb);
+    emptyMs += Ms(Clock::now() - t0);
+    auto t1 = Clock::now();
+    const bool largeOk = PostThroughWriter(largeCopy, f.entries, perTransaction, cacheMb);
+    largeMs += Ms(Clock::now() - t1);
+    QFile::remove(emptyCopy);
+    QFile::remove(largeCopy);
+    if (!emptyOk || !largeOk) {
+      Skip(state, "writer failed");
+      return;
+    }
+  }
+  const double runs = double(state.iterations());
+  state.counters["empty_ms"] = emptyMs / runs;
+  state.counters["large_ms"] = largeMs / runs;
+  state.counters["ratio"] = emptyMs > 0 ? largeMs / emptyMs : 0;
+}
+BENCHMARK(BM_LargeCompanyPageCache)
+    ->Args({500, 2})
+    ->Args({500, 16})
+    ->Args({500, 64})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "books/auto_number.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/mem_dataset.h"
 #include "entry/engine/asset_rules.h"
 #include "entry/engine/assets_bought.h"

@@ -5,7 +5,7 @@
 
 #include "books/registry_lookups.h"
 #include "common/company_paths.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_table.h"
 #include "data/company_lock.h"

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_query.h"
 #include "framework/db_grid.h"
 #include "framework/grid_print_hook.h"

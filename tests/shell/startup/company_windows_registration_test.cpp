@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "ledger/windows/companies_window.h"

@@ -1,4 +1,4 @@
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 
 #include <cstdio>
 

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "common/run_progress.h"
+
 namespace crv {
 
 // One bar of the progress window: a counter of work done and a bar that
@@ -118,5 +120,26 @@ inline void ProgressSetActivity(bool on, int kind) {}
 bool ProgressSubStarted();
 // The open window's state (nullptr when none), for views and tests.
 const ProgressState* CurrentProgress();
+
+// An engine run's advance (RunProgress) on the progress window for a scope:
+// its phases on a window of their own, or on the sub bar when another
+// run's window is already open; a window opened here closes with the scope.
+//
+//   ProgressWindowRun shown;
+//   run.Progress = shown.Progress();
+//   Outcome r = run.RunSettlement(...);
+class ProgressWindowRun {
+ public:
+  ProgressWindowRun();
+  ~ProgressWindowRun();
+  ProgressWindowRun(const ProgressWindowRun&) = delete;
+  ProgressWindowRun& operator=(const ProgressWindowRun&) = delete;
+  const RunProgress& Progress() const { return progress_; }
+
+ private:
+  bool nested_;
+  bool opened_ = false;
+  RunProgress progress_;
+};
 
 }  // namespace crv

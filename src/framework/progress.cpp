@@ -1,4 +1,4 @@
-#include "common/progress.h"
+#include "framework/progress.h"
 
 #include <QtMath>
 #include <algorithm>
@@ -244,5 +244,23 @@ void ProgressSetEscEnabled(bool on) {
 bool ProgressInterrupted() { return window && window->interrupted; }
 bool ProgressSubStarted() { return window && window->subStarted; }
 const ProgressState* CurrentProgress() { return window.get(); }
+
+ProgressWindowRun::ProgressWindowRun() : nested_(ProgressIsOpen()) {
+  progress_.phase = [this](const QString& text, int total) {
+    if (nested_ || opened_) return ProgressOpenSub(text, total);
+    ProgressOpen(text, total);
+    opened_ = true;
+  };
+  progress_.step = [this] {
+    if (nested_ || ProgressSubStarted())
+      ProgressStepSub();
+    else
+      ProgressStep();
+  };
+}
+
+ProgressWindowRun::~ProgressWindowRun() {
+  if (opened_) ProgressClose();
+}
 
 }  // namespace crv

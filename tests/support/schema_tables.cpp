@@ -1,4 +1,4 @@
-#include "ids_tables.h"
+#include "support/schema_tables.h"
 
 #include "data/ado_connection.h"
 #include "data/schema/ddl.h"

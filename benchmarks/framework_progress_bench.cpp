@@ -2,7 +2,7 @@
 // cheap whether or not the bar moves.
 #include <benchmark/benchmark.h>
 
-#include "common/progress.h"
+#include "framework/progress.h"
 
 static void BM_ProgressStep(benchmark::State& state) {
   crv::ProgressOpen("bench", static_cast<int>(state.max_iterations));

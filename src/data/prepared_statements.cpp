@@ -1,4 +1,4 @@
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 
 #include <memory>

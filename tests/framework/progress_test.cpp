@@ -1,4 +1,4 @@
-#include "common/progress.h"
+#include "framework/progress.h"
 
 #include <gtest/gtest.h>
 

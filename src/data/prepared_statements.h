@@ -8,9 +8,12 @@ namespace crv {
 class SqlStatement;
 class TMAdoConnection;
 
-// The posting engine's statements, each prepared once per connection and
-// kept until that connection closes: a journal line costs a handful of
-// steps, never a parse.
+// The engines' statements, each prepared once per connection and kept
+// until that connection closes: a journal line costs a handful of steps,
+// never a parse. The rule for any statement an engine runs more than once
+// (per document, per line, per row of a run); TMAdoConnection's Select and
+// Execute prepare afresh and serve statements run once (a maintenance
+// step, a schema change, a test's fixture).
 //
 // A Prepared borrows the cached statement for one use and resets it when it
 // goes out of scope, so a read never keeps its shared lock. The same text is

@@ -1,10 +1,10 @@
-#include "printing/windows/journal_window.h"
+#include "printing/windows/journal_print_window.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"

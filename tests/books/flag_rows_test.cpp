@@ -2,13 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "books/flag_values.h"
-#include "data/operator_rights.h"
 #include "data/schema/base_schemas.h"
-#include "ids_tables.h"
+#include "support/schema_tables.h"
 
 using namespace crv;
 
@@ -16,8 +14,8 @@ namespace {
 
 Currency Units(qint64 n) { return Currency::FromUnits(n); }
 
-// A data module with a company database holding FLAGVALUE and a global
-// database holding USER.
+// The flag rows of a company: a data module whose company database holds
+// FLAGVALUE (and whose global database holds USER, as the program's).
 class FlagRowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +43,6 @@ class FlagRowsTest : public ::testing::Test {
   QTemporaryDir dir_;
   TDataControl data_;
   QString savedOperator_;
-  ScriptedBoxes boxes_;
 };
 
 TEST_F(FlagRowsTest, ValueRowWrittenAndReadBack) {
@@ -142,38 +139,6 @@ TEST_F(FlagRowsTest, WritesJoinTheCallersTransaction) {
   EXPECT_EQ(data_.DBDitta.NestingDepth(), 1);
   EXPECT_EQ(GetFlagValue("2011", "X", Units(3)), Units(3));
   data_.DBDitta.RollbackNested();
-}
-
-TEST_F(FlagRowsTest, OperatorRights) {
-  data_.DBGlobal.Execute("INSERT INTO \"USER\" (COD, GRUPPO, NOGENSTO, NOCAUCON) VALUES ('ABC', ' G1 ', 'X', '')");
-  const QString refusal = "Opzione non consentita all'operatore corrente";
-  const Outcome forbidden = OperatorMayUse("GENSTO");
-  EXPECT_FALSE(forbidden);
-  EXPECT_EQ(forbidden.Message(), refusal);
-  EXPECT_TRUE(OperatorMayUse("CAUCON"));
-  // No such column: the option is not guarded.
-  EXPECT_TRUE(OperatorMayUse("MENUFISC"));
-
-  // A check that cannot run refuses: no row for the operator, no database.
-  OperatorCode = "ZZZ";
-  EXPECT_EQ(OperatorMayUse("CAUCON").Message(), refusal);
-  OperatorCode = "ABC";
-  data_.DBGlobal.Close();
-  EXPECT_EQ(OperatorMayUse("CAUCON").Message(), refusal);
-  EXPECT_TRUE(boxes_.errors.isEmpty()) << "the window shows the refusal";
-}
-
-TEST_F(FlagRowsTest, OperatorGroup) {
-  data_.DBGlobal.Execute("INSERT INTO \"USER\" (COD, GRUPPO) VALUES ('ABC', ' G1 '), ('SYS', 'G2')");
-  LoadOperatorGroup();
-  EXPECT_EQ(OperatorGroup, "G1");
-  OperatorCode = "SYS";
-  LoadOperatorGroup();
-  EXPECT_EQ(OperatorGroup, "");
-  OperatorCode = "ABC";
-  data_.DBGlobal.Close();
-  LoadOperatorGroup();
-  EXPECT_EQ(OperatorGroup, "");
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+
+namespace crv {
+
+// What a long run of an engine or of the storage tells about its advance:
+// a phase begins with its text and the number of rows it will walk, then
+// one step per row. Either may be empty. The window side maps it onto the
+// progress window (framework/progress.h); engines never call that window.
+struct RunProgress {
+  std::function<void(const QString& text, int total)> phase;
+  std::function<void()> step;
+
+  void Phase(const QString& text, int total) const {
+    if (phase) phase(text, total);
+  }
+  void Step() const {
+    if (step) step();
+  }
+};
+
+}  // namespace crv
