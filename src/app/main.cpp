@@ -7,6 +7,7 @@
 
 #include "books/current_records.h"
 #include "common/formats.h"
+#include "framework/font_table.h"
 #include "framework/lists/list_services.h"
 #include "framework/lookups/code_lookups.h"
 #include "framework/lookups/lookup_services.h"
@@ -17,6 +18,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("crvwin");
+  crv::InstallFontTable();
   crv::SetItalianFormats();
   crv::InstallQtItalianTranslation();
   crv::InstallOperatorWindows();
