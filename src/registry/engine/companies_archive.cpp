@@ -1,4 +1,4 @@
-#include "ledger/engine/companies_archive.h"
+#include "registry/engine/companies_archive.h"
 
 #include <QDir>
 #include <QFile>

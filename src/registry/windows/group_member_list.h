@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "ledger/engine/group_membership.h"
+#include "registry/engine/group_membership.h"
 
 class QPushButton;
 

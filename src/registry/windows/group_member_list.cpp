@@ -1,4 +1,4 @@
-#include "ledger/windows/group_member_list.h"
+#include "registry/windows/group_member_list.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

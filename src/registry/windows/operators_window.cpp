@@ -1,4 +1,4 @@
-#include "ledger/windows/operators_window.h"
+#include "registry/windows/operators_window.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -12,7 +12,7 @@
 #include "data/table_tools.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/medit_str.h"
-#include "ledger/windows/group_member_list.h"
+#include "registry/windows/group_member_list.h"
 #include "registry/windows/registry_form.h"
 
 namespace crv {

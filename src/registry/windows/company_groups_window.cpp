@@ -1,4 +1,4 @@
-#include "ledger/windows/company_groups_window.h"
+#include "registry/windows/company_groups_window.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -7,7 +7,7 @@
 #include "data/ado_table.h"
 #include "data/table_tools.h"
 #include "framework/medit_str.h"
-#include "ledger/windows/group_member_list.h"
+#include "registry/windows/group_member_list.h"
 #include "registry/windows/registry_form.h"
 
 namespace crv {

@@ -1,4 +1,4 @@
-#include "ledger/windows/companies_window.h"
+#include "registry/windows/companies_window.h"
 
 #include <QFileInfo>
 #include <QVBoxLayout>
@@ -16,7 +16,7 @@
 #include "framework/mradio_button.h"
 #include "framework/operator_right_check.h"
 #include "framework/window_list_services.h"
-#include "ledger/engine/companies_archive.h"
+#include "registry/engine/companies_archive.h"
 #include "registry/windows/registry_form.h"
 
 namespace crv {

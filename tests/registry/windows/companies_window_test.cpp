@@ -1,6 +1,6 @@
 // The companies archive under keys: new companies, standard archives, the
 // group and rights rules, and the deletion of a company with its files.
-#include "ledger/windows/companies_window.h"
+#include "registry/windows/companies_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +12,7 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "framework/window_list_services.h"
-#include "global_window_fixture.h"
+#include "ledger/windows/global_window_fixture.h"
 #include "locks_station_process.h"
 
 namespace crv::testing {

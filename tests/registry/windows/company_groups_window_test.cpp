@@ -1,6 +1,6 @@
 // The groups of companies under keys, with the companies and operators of
 // a group on their two pages.
-#include "ledger/windows/company_groups_window.h"
+#include "registry/windows/company_groups_window.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -9,8 +9,8 @@
 #include "framework/grid_print_hook.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
-#include "global_window_fixture.h"
-#include "ledger/windows/group_member_list.h"
+#include "ledger/windows/global_window_fixture.h"
+#include "registry/windows/group_member_list.h"
 
 namespace crv::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "ledger/engine/group_membership.h"
+#include "registry/engine/group_membership.h"
 
 #include "common/clock.h"
 #include "common/dates.h"

@@ -1,6 +1,6 @@
 // The operators register under keys: passwords, forbidden functions, the
 // SYS-only rules, the copy of limits and the companies of the group.
-#include "ledger/windows/operators_window.h"
+#include "registry/windows/operators_window.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -12,8 +12,8 @@
 #include "framework/grid_print_hook.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
-#include "global_window_fixture.h"
-#include "ledger/windows/group_member_list.h"
+#include "ledger/windows/global_window_fixture.h"
+#include "registry/windows/group_member_list.h"
 
 namespace crv::testing {
 namespace {
