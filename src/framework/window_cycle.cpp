@@ -103,9 +103,15 @@ bool TBaseform::ConfirmNew() {
   return true;
 }
 
+bool TBaseform::DataChangedOrTyped() const {
+  // Text typed in the field being edited is a change before its exit takes it.
+  RuzevControl* current = Config->CurrentControl;
+  return Config->IsChangeData() || (current && current->HasTypedText());
+}
+
 bool TBaseform::CancelNew() {
   if (Vetoed(Config->onFormNEWCANCEL, FE_FormNewCancel)) return false;
-  if (!Config->IsChangeData()) {
+  if (!DataChangedOrTyped()) {
     KeepValues = false;
     SetNormalState();
     RestoreKeyState();
@@ -225,7 +231,7 @@ bool TBaseform::ConfirmVar() {
 bool TBaseform::CancelVar() {
   VarCommitted = false;
   if (Vetoed(Config->onFormVARCANCEL, FE_FormVarCancel)) return false;
-  if (!Config->IsChangeData()) {
+  if (!DataChangedOrTyped()) {
     LockRecord(RL_Free);
     SetNormalState();
     RestoreKeyState();
@@ -481,6 +487,12 @@ bool TBaseform::CommitCurrentField() {
   // focus whatever it decides.
   const bool accepted = current->CommitExit();
   return accepted && !Config->InvalidateField;
+}
+
+void TBaseform::ConnectCommand(QAbstractButton* button, std::function<void()> command) {
+  connect(button, &QAbstractButton::clicked, this, [this, command = std::move(command)] {
+    if (CommitCurrentField()) command();
+  });
 }
 
 // ---------------------------------------------------------------- list items
