@@ -10,12 +10,13 @@
 // changes), same schema, indexes and pragmas; both copies are then checked
 // to hold equal rows (audit columns aside).
 //
-// Counters: writer_docs_s and raw_docs_s, ratio (writer / raw docs per
-// second); BM_LargeCompany: empty_ms and large_ms (the writer on the empty
-// company and on one holding 200,000 lines already) and their ratio, and
-// raw_ratio, the same ratio of the raw statements: in batches of 500 both
-// grow alike, since the lines' account and date indexes of MOVCON spread
-// each batch over pages of the whole table.
+// Counters (bench_goal.h): project, baseline and ratio. BM_WriterAgainstRaw:
+// writer / raw entries per second. BM_LargeCompany: the writer's ms on a
+// company holding 200,000 lines already over its ms on the empty one, and
+// raw_ratio, the same of the raw statements: in batches of 500 both grow,
+// since the lines' account and date indexes of MOVCON spread each batch
+// over pages of the whole table. BM_LargeCompanyPageCache: the same growth
+// with a page cache of 2, 16 or 64 MB.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -269,9 +270,8 @@ void BM_LargeCompanyPageCache(benchmark::State& state) {
     }
   }
   const double runs = double(state.iterations());
-  state.counters["empty_ms"] = emptyMs / runs;
-  state.counters["large_ms"] = largeMs / runs;
-  state.counters["ratio"] = emptyMs > 0 ? largeMs / emptyMs : 0;
+  bench::ReportRatio(state, largeMs / runs, emptyMs / runs, emptyMs > 0 ? largeMs / emptyMs : 0,
+                     bench::AtMost(1.5, "ms on 200,000 lines / ms on the empty company"));
 }
 BENCHMARK(BM_LargeCompanyPageCache)
     ->Args({500, 2})
