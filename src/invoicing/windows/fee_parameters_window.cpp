@@ -5,7 +5,7 @@
 
 #include "books/company_context.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/mail_mapi.h"
 #include "data/ado_table.h"
 #include "framework/mcombo_box.h"
