@@ -54,10 +54,15 @@ TEST_F(AccountingReportWindows, TheBalanceSheetShowsItsProgressAndEscStopsItWith
   }
   ASSERT_TRUE(QFile::remove(pdf));
 
-  // Esc while the sheet is built; "No" goes on, "Si" stops.
-  for (const bool stop : {false, true}) {
+  // Esc while the journal is read or the sheet built; "No" goes on, "Si" stops.
+  const struct {
+    const char* phase;
+    bool stop;
+  } cases[] = {{"Lettura movimenti contabili ...", true}, {"Crea bilancio ...", false}, {"Crea bilancio ...", true}};
+  for (const auto& [phase, stop] : cases) {
+    SCOPED_TRACE(phase);
     test::RecordingProgressView view;
-    view.escIn = "Crea bilancio ...";
+    view.escIn = phase;
     boxes.questions.clear();
     boxes.answers = {stop};
     EXPECT_EQ(window.RunPrint(), !stop);
