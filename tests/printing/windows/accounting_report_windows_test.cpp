@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "framework/lookups/link_lookup.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -72,6 +73,26 @@ TEST_F(AccountingReportWindows, TheBalanceSheetShowsItsProgressAndEscStopsItWith
     QFile::remove(pdf);
   }
   EXPECT_FALSE(boxes.errors.contains(kRunStopped)) << "a stop is the operator's own, not an error";
+}
+
+TEST_F(AccountingReportWindows, ACodeTypedInASelectionIsFoundInTheCompanysTables) {
+  TWinSTPCON sheet;
+  TWinSTAMPASC cards;
+  Open(sheet);
+  Open(cards);
+  const struct {
+    TMEditStr *code, *description;
+    const char* value;
+    const char* expected;
+  } cases[] = {{sheet.CODCENTRO, sheet.CENTRI_DES, "C1", "CENTRO UNO"},
+               {cards.SELCONTO1, cards.SELCONTO1_DES, "60-01-01", "MERCI C/ACQUISTI"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    QString description;
+    EXPECT_TRUE(LookupLinkCode(c.code, c.value, &description));
+    EXPECT_EQ(description, c.expected);
+    EXPECT_EQ(c.description->Value(), c.expected);
+  }
 }
 
 TEST_F(AccountingReportWindows, ContinuousLedgerCardsPrintEveryAccountInOneReport) {
