@@ -19,10 +19,14 @@ QString FailureOf(TMAdoConnection& db) {
   return QStringLiteral("Errore di lettura dei movimenti contabili: ") + db.LastError();
 }
 
-// The FROM and WHERE every balance query shares, with its values.
+// The FROM and WHERE every balance query shares, with its values. The
+// journal is read by its date range, each line's account looked up: with
+// statistics SQLite would rather seek every account's lines of the period
+// in turn, which is three times slower on a year of a real company. The
+// unary + keeps the account index out of the join.
 QString Conditions(const AccountBalanceFilter& f, bool withKindCondition, QVariantList* params) {
   QString sql = QStringLiteral(
-      " FROM DESCONTI JOIN MOVCON ON DESCONTI.KEYCONTO = MOVCON.KEYCONTO"
+      " FROM DESCONTI JOIN MOVCON ON DESCONTI.KEYCONTO = +MOVCON.KEYCONTO"
       " LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC"
       " WHERE MOVCON.DATREG >= ? AND MOVCON.DATREG <= ?");
   *params << f.from << f.to;
