@@ -34,6 +34,7 @@ class MemoCardsWindow : public LedgerWindowTest {
 TEST_F(MemoCardsWindow, ClientWithoutCardGetsOneOnItsFirstSave) {
   TWinPARCMOV w;
   ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Home);
   ASSERT_EQ(w.COD->Value(), "000001");  // by name
   EXPECT_EQ(w.CATFAT->Value(), "");
   EXPECT_EQ(w.PARCSCHEDEMOV_MEM.RecordCount(), 0);
@@ -64,6 +65,7 @@ TEST_F(MemoCardsWindow, ClientWithoutCardGetsOneOnItsFirstSave) {
 TEST_F(MemoCardsWindow, CardItemsAndFinalInvoicesOfTheClient) {
   TWinPARCMOV w;
   ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Home);
   Press(&w, Qt::Key_PageDown);
   ASSERT_EQ(w.COD->Value(), "000002");
   EXPECT_EQ(w.CATFAT->Value(), "MENS");
