@@ -25,6 +25,7 @@
 #include "data/nested_transaction.h"
 #include "invoicing/engine/fee_invoice_posting.h"
 #include "invoicing/fee_billing_fixture.h"
+#include "ledger/engine/journal_rows.h"
 #include "raw_books.h"
 #include "support/installation_fixture.h"
 

@@ -1,5 +1,6 @@
 #include "invoicing/windows/fee_issue_window.h"
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -124,8 +125,9 @@ bool TWinPARCAUTO::ConfirmNew() {
   if (!LastRun.notBilled.isEmpty())
     report += QStringLiteral("\nClienti non fatturati:\n") + LastRun.notBilled.join(QLatin1Char('\n'));
   ShowErrorBox(report, 1);
-  close();
-  return true;
+  // The window has done its work: it closes once the confirmation is over.
+  QTimer::singleShot(0, this, [this] { RequestClose(); });
+  return false;
 }
 
 }  // namespace crv

@@ -3,6 +3,9 @@
 #include "support/qt_print.h"
 
 #include "books/company_context.h"
+#include "entry/engine/entry_line_proposal.h"
+#include "ledger/engine/vat_entry_lines.h"
+#include "ledger/engine/withholding_records.h"
 #include "invoicing/engine/fee_invoice_posting.h"
 #include "invoicing/fee_billing_fixture.h"
 #include "support/balanced_books.h"
@@ -126,6 +129,59 @@ TEST_F(FeeInvoicePosting, PostedInvoiceCarriesItsOwnFigures) {
     if (c.instalments > 0) {
       EXPECT_EQ(Amount(Number("SELECT sum(TOTRATA) FROM NEWSCAD WHERE IDDOC = ?", {id})), f.TOTFATT - f.TOTRIT);
     }
+  }
+}
+
+// The journal of a final invoice is the one the sales entry window proposes
+// for the same document with the same withholding: same lines, same
+// description.
+TEST_F(FeeInvoicePosting, JournalIsTheSalesEntryWindowsOwn) {
+  for (bool paid : {false, true}) {
+    SCOPED_TRACE(paid ? "paid" : "unpaid");
+    FeeInvoice invoice = CardInvoice(paid);
+    ASSERT_TRUE(SaveFeeInvoice(Ctx(), company.Setup(), invoice).Ok());
+    EntryDocument sale;
+    sale.TIPOREG = "2";
+    sale.CODATT = "00001";
+    sale.NRSEZ = "P";
+    sale.ANNO = "2011";
+    sale.CODCAU = paid ? "PI" : "PN";
+    sale.DESIVA = "Parcella";
+    sale.CODCLI = "000012";
+    sale.CODANA = "C-000012";
+    sale.NRPROT = invoice.NRDOC;
+    sale.DATREG = sale.DATDOC = invoice.DATDOC;
+    sale.NRDOC = QString::number(invoice.NRDOC);
+    sale.SERIE = "B";
+    sale.TOTFATT = Amount(1298);
+    sale.PAGONLINE = paid ? 1 : 0;
+    for (const auto& [code, description, kind, rate, taxable, vat] :
+         {std::tuple{"20", "IVA 20%", 1, 20, 1040, 208}, std::tuple{"E1", "ESENTE 15", 3, 0, 50, 0}}) {
+      TVatLine line;
+      line.CODIVA = code;
+      line.DESIVA = description;
+      line.TIVA = kind;
+      line.PERCIVA = Amount(rate);
+      line.IMP = Amount(taxable);
+      line.IVA = Amount(vat);
+      line.DET = Amount(100);
+      line.TVENT = "N";
+      sale.vatLines.push_back(line);
+    }
+    EntryLineInputs inputs;
+    ASSERT_TRUE(LoadCompter(Ctx(), invoice.IDDOC, inputs.withholding).Ok());
+    QStringList proposed;
+    for (const TEntryLine& l : ProposeEntryLines(Ctx(), sale, inputs))
+      proposed << QString("%1|%2|%3").arg(l.KEYCONTO).arg(l.DARE.ToDouble()).arg(l.AVERE.ToDouble());
+    QList<QVariantList> rows;
+    ASSERT_TRUE(Db().Select("SELECT KEYCONTO, DARE, AVERE FROM MOVCON WHERE IDDOC = ? ORDER BY IDRIG",
+                            {invoice.IDDOC}, &rows));
+    QStringList posted;
+    for (const QVariantList& r : rows)
+      posted << QString("%1|%2|%3").arg(r[0].toString()).arg(r[1].toDouble()).arg(r[2].toDouble());
+    EXPECT_EQ(posted, proposed);
+    EXPECT_EQ(Db().SelectValue("SELECT DESMOV FROM GIOCON WHERE IDDOC = ?", {invoice.IDDOC}).toString(),
+              VatJournalDescription(VatHeaderOf(sale)));
   }
 }
 

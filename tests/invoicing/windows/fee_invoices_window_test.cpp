@@ -3,6 +3,7 @@
 // turned into a final invoice; the automatic issue of a month.
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include "books/paracon.h"
@@ -116,7 +117,9 @@ TEST_F(FeeInvoicesWindow, ProformaBecomesAFinalInvoiceAndStays) {
 
 TEST_F(FeeInvoicesWindow, AutomaticIssueOfAMonth) {
   Exec("UPDATE PARCPAR SET MODPARC = 'MANCANTE.SDF'");
-  TWinPARCAUTO w;
+  // The window closes itself after its run.
+  QPointer<TWinPARCAUTO> window = new TWinPARCAUTO();
+  TWinPARCAUTO& w = *window;
   int optionsAsked = 0;
   w.AskRunPrintOptions = [&] {
     ++optionsAsked;
@@ -139,9 +142,11 @@ TEST_F(FeeInvoicesWindow, AutomaticIssueOfAMonth) {
 
   Exec("UPDATE PARCPAR SET MODPARC = 'PARCELLA-ESEMPIO.SDF'");
   Press(&w, Qt::Key_F2);
+  EXPECT_TRUE(window.isNull());
   EXPECT_EQ(optionsAsked, 1);
-  ASSERT_EQ(w.LastRun.issued.size(), 2) << Errors().toStdString();
-  EXPECT_EQ(printed, w.LastRun.issued);
+  ASSERT_EQ(printed.size(), 2) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(IDDOC, ',') FROM (SELECT IDDOC FROM PARCFAT ORDER BY NRDOC)").toString(),
+            QString("%1,%2").arg(printed[0]).arg(printed[1]));
   EXPECT_EQ(Value("SELECT group_concat(CODCLI || ':' || NRDOC, ',') FROM (SELECT CODCLI, NRDOC FROM PARCFAT "
                   "ORDER BY NRDOC)")
                 .toString(),

@@ -25,6 +25,8 @@ class MemoCardsWindow : public LedgerWindowTest {
     Exec("INSERT INTO PARCFAT (PROFORMA, IDDOC, CODCLI, ANNO, NRDOC, DATDOC, ONORARI, TOTFATT, NETTO, PAGATA) VALUES "
          "('2', 1, '000002', '2011', 4, '2011-03-31', 1000, 1220, 1020, -1), "
          "('1', 2, '000002', '2011', 0, '2011-04-30', 500, 610, 510, 0)");
+    Exec("INSERT INTO PARCTAR (COD, DES, TIPORIGO, IMPORTO) VALUES ('DICH', 'Dichiarazione redditi', 0, 120), "
+         "('CONT', 'Contabilita', 0, 300)");
     Exec("INSERT INTO PARCSCHEDE (CODCLI, CATFAT, OKRIT, OK03) VALUES ('000002', 'MENS', 0, -1)");
     Exec("INSERT INTO PARCSCHEDEMOV (CODCLI, NRRIG, CODTAR, DES, IMPORTO, OKMEM) VALUES "
          "('000002', 4, 'CONT', 'Contabilita', 300, 'X')");
