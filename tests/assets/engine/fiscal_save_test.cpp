@@ -11,7 +11,6 @@
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/maintenance_runs.h"
-#include "ledger/engine/posting_flags.h"
 #include "support/balanced_books.h"
 
 namespace crv::test {
