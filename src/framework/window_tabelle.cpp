@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/ado_query.h"

@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/lists/list_files.h"

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "entry/engine/accrual_rules.h"
 #include "entry/windows/accrual_form.h"
 #include "framework/mcombo_box.h"

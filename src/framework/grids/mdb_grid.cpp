@@ -7,7 +7,7 @@
 #include <QHeaderView>
 
 #include "common/formats.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/text_routines.h"
 #include "data/dataset_exchange.h"
 #include "data/mem_dataset.h"

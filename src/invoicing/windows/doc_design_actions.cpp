@@ -16,8 +16,8 @@
 
 #include "books/company_context.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/lists/list_pickers.h"
 #include "invoicing/windows/doc_design.h"
 #include "invoicing/windows/movable_controls.h"

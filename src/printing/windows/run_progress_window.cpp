@@ -1,7 +1,7 @@
 #include "printing/windows/run_progress_window.h"
 
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 
 namespace crv {
 

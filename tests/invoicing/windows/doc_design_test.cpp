@@ -16,7 +16,7 @@
 #include "support/qt_print.h"
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "invoicing/engine/model_files.h"
 #include "invoicing/windows/doc_design.h"
 #include "invoicing/windows/field_properties.h"

@@ -10,7 +10,7 @@
 #include "support/qt_print.h"
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "installer/sample_models.h"
 #include "invoicing/fee_invoice_fixture.h"
 #include "invoicing/windows/report_aghi.h"
