@@ -9,7 +9,7 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/maintenance_runs.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/register_services.h"
 #include "ledger/engine/year_end_lines.h"
 

@@ -5,7 +5,7 @@
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/register_services.h"
 
 namespace crv {

@@ -4,7 +4,7 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/generator_ids.h"
 #include "entry/windows/accrual_form.h"

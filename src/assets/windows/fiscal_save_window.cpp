@@ -9,7 +9,7 @@
 #include "assets/engine/fiscal_save.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_keys.h"
 #include "ledger/engine/register_services.h"

@@ -20,7 +20,6 @@ class FiscalSave : public AssetTest {
  protected:
   void SetUp() override {
     AssetTest::SetUp();
-    RecAutoMovcon = TRecAutoMovcon();
     ASSERT_TRUE(SeedBookAccounts(Db(), 12, 8, &accounts_));
     BalancedBookGenerator generator(accounts_, Company().YearStart(), Company().YearEnd(), 2011);
     for (int i = 0; i < 60; ++i) {
@@ -33,14 +32,12 @@ class FiscalSave : public AssetTest {
       ASSERT_TRUE(r) << r.Message().toStdString();
     }
   }
-  void TearDown() override { RecAutoMovcon = TRecAutoMovcon(); }
-
   // An automatic entry of the kind under the id, between two accounts.
   qint64 Entry(int kind, qint64 id, double amount, const QString& centre = "*") {
-    BeginAutoEntry(Company(), "CHIUSURA", centre, id, QDate(2011, 12, 31), kind, "", "");
-    AddAutoEntryLine(Company(), accounts_.subAccounts[0], "D", "", amount, "");
-    AddAutoEntryLine(Company(), accounts_.subAccounts[1], "A", "", amount, "");
-    return PostAutoEntry(Company());
+    AutoEntry entry = BeginAutoEntry("CHIUSURA", centre, id, QDate(2011, 12, 31), kind);
+    AddAutoEntryLine(Company(), entry, accounts_.subAccounts[0], "D", "", amount);
+    AddAutoEntryLine(Company(), entry, accounts_.subAccounts[1], "A", "", amount);
+    return PostAutoEntry(Company(), entry);
   }
   // Rows one table has and the other lacks, both ways (the saved year
   // column aside).
