@@ -242,6 +242,13 @@ void ProgressSetEscEnabled(bool on) {
 }
 
 bool ProgressInterrupted() { return window && window->interrupted; }
+
+bool ProgressPollEsc() {
+  ProgressState* s = Active();
+  if (!s) return false;
+  PollEsc(*s);
+  return s->interrupted;
+}
 bool ProgressSubStarted() { return window && window->subStarted; }
 const ProgressState* CurrentProgress() { return window.get(); }
 

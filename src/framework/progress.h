@@ -113,6 +113,10 @@ void SetProgressSuppressed(bool on);
 bool ProgressIsOpen();
 void ProgressSetEscEnabled(bool on);
 bool ProgressInterrupted();
+// Polls Esc now, without a step: for a job back from a long read, whose Esc
+// would otherwise be dropped by the next bar it opens. Returns what
+// ProgressInterrupted() then says.
+bool ProgressPollEsc();
 // Marks the start and end of an external-program or export phase; the
 // window shows nothing for it.
 inline void ProgressSetActivity(bool on, int kind) {}

@@ -143,6 +143,23 @@ TEST(ProgressTest, OpenDiscardsAnEarlierEscPress) {
   EXPECT_FALSE(ProgressInterrupted());
 }
 
+TEST(ProgressTest, AnEscPressedDuringALongReadIsSeenByAPollBeforeTheNextBar) {
+  RecordingView view;
+  ProgressOpen("x", 1);
+  ProgressSetEscEnabled(true);
+  ProgressOpenSub("lettura", 0);
+  view.escPressed = true;  // while the job was busy reading
+  EXPECT_FALSE(ProgressInterrupted());
+  EXPECT_TRUE(ProgressPollEsc());
+  EXPECT_TRUE(ProgressInterrupted());
+  EXPECT_FALSE(ProgressPollEsc()) << "one press, one answer";
+  // Not polled, the next bar drops it.
+  view.escPressed = true;
+  ProgressOpenSub("calcolo", 5);
+  ProgressStepSub();
+  EXPECT_FALSE(ProgressInterrupted());
+}
+
 TEST(ProgressTest, SecondOpenReplacesTheFirst) {
   RecordingView view;
   ProgressOpen("a", 10);

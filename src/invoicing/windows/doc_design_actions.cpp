@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -44,6 +45,8 @@ QString DialogFilter(const QString& filter) {
 
 int TDocDesign::Execute(const QString& fieldListName, int pageWidthMm, int pageHeightMm) {
   Prepare(fieldListName, pageWidthMm, pageHeightMm);
+  // The whole screen also where no window manager maximises.
+  if (QScreen* s = screen()) setGeometry(s->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
   return exec();
 }

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -144,6 +145,10 @@ TEST_F(DocDesignTest, FieldsDrawnSavedAndLoadedAgain) {
     EXPECT_EQ(b.Tabella.trimmed(), a.Tabella.trimmed()) << i;
   }
   EXPECT_EQ(again->Design.Find(4)->record.Contenuto, "Parcella n.");
+  if (const QString shots = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+    again->grab().save(QDir(shots).filePath("doc_design.png"));
+    again->Surface->grab().save(QDir(shots).filePath("surface.png"));
+  }
   // An unchanged model saves the same bytes.
   again->SaveClick();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
