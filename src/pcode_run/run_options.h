@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace crv {
+
+// What pcode_run was asked: the command and the quadro's keys.
+struct RunOptions {
+  QString command;   // "edit"
+  QString root;      // the data root: its FISCALI folder is the engine root
+  QString year;
+  QString model;
+  QString quadro;
+  QString company;
+  QString operatorCode = QStringLiteral("SYS");
+  int record = 0;
+  QString error;     // why the arguments do not read
+};
+
+RunOptions ParseRunOptions(const QStringList& arguments);
+QString RunUsage();
+
+}  // namespace crv
