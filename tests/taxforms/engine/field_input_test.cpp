@@ -34,14 +34,7 @@ class FieldInput : public test::QuadroWorkspace {
  protected:
   void SetUp() override {
     QuadroWorkspace::SetUp();
-    QString text = test::TinyQuadroText();
-    text.replace("3 NUMERO type=% col=10 row=6 width=5 pos=19 store=1",
-                 "3 NUMERO type=% col=10 row=6 width=5 pos=19 store=1 max=100");
-    text.replace("6 CASELLA type=X col=22 row=9 width=1 pos=30 len=1 store=1",
-                 "6 CASELLA type=X col=22 row=9 width=1 pos=30 len=1 store=1 link=7");
-    text += "7 MANUALE type=# col=30 row=9 width=10 dec=2 pos=31 store=1 link=6 srcfield=2\n"
-            "8 MESE type=C col=50 row=5 width=2 pos=39 len=2 store=1 list=MESI\n";
-    text += "\n[RECORD 1]\nNOME=UNO\n";
+    const QString text = test::WritableQuadroText();
     WriteAndOpen(text, "QT");
     test::PutFileBytes(Bin() + "/MESI.LST", "Mesi\r\n01. Gennaio\r\n02. Febbraio\r\n");
     quadro_.SetCharacterCell(10, 20);

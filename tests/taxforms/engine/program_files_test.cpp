@@ -6,34 +6,21 @@
 #include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/pcode_obj.h"
 #include "taxforms/engine/program_file.h"
-#include "taxforms/support/quadro_fixture.h"
+#include "taxforms/support/own_folders_quadro.h"
 
 namespace crv {
 namespace {
 
 // The tiny quadro opened from its own folders under a temporary program
 // folder (no configuration).
-class QuadroProgram : public ::testing::Test {
+class QuadroProgram : public test::OwnFoldersQuadro {
  protected:
   void SetUp() override {
-    env_ = test::EnvironmentIn(dir_.path());
-    ASSERT_TRUE(QDir().mkpath(env_.programFolder));
-    quadro_.SetEnvironment(env_);
-    quadro_.SetAnnoFisc(QStringLiteral("2011"));
-    quadro_.SetModName(QStringLiteral("F24"));
-    quadro_.SetCompanyCode(QStringLiteral("0001"));
-    quadro_.SetHost(&host_);
-    bin_ = quadro_.BinFolder();
+    OwnFoldersQuadro::SetUp();
     test::WriteQuadro(test::TinyQuadroText(), bin_);
     quadro_.SetCurrentQuadro(QStringLiteral("QT"));
   }
   QString File(const QString& name) const { return bin_ + '/' + name; }
-
-  QTemporaryDir dir_;
-  TaxFormEnvironment env_;
-  TPCodeQuadro quadro_;
-  test::ScriptedQuadroHost host_;
-  QString bin_;
 };
 
 TEST_F(QuadroProgram, AProgramIsItsBannerAndItsInstructions) {

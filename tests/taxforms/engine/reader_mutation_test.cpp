@@ -5,7 +5,7 @@
 #include "support/mutations.h"
 #include "taxforms/engine/byte_fields.h"
 #include "taxforms/engine/program_file.h"
-#include "taxforms/support/quadro_fixture.h"
+#include "taxforms/support/own_folders_quadro.h"
 
 namespace crv {
 namespace {
@@ -13,19 +13,8 @@ namespace {
 // Damaged copies of a quadro's files: every open ends in the quadro or in a
 // refusal, and every field of every record of the open quadro reads inside
 // its buffers.
-class DamagedQuadro : public ::testing::Test {
+class DamagedQuadro : public test::OwnFoldersQuadro {
  protected:
-  void SetUp() override {
-    env_ = test::EnvironmentIn(dir_.path());
-    ASSERT_TRUE(QDir().mkpath(env_.programFolder));
-    quadro_.SetEnvironment(env_);
-    quadro_.SetAnnoFisc(QStringLiteral("2011"));
-    quadro_.SetModName(QStringLiteral("F24"));
-    quadro_.SetCompanyCode(QStringLiteral("0001"));
-    quadro_.SetHost(&host_);
-    bin_ = quadro_.BinFolder();
-    dati_ = quadro_.DatiFolder();
-  }
   void Write(const QString& text, const QString& name) {
     test::WriteQuadro(text, bin_, dati_);
     name_ = name;
@@ -54,11 +43,7 @@ class DamagedQuadro : public ::testing::Test {
     quadro_.CloseQuadro();
   }
 
-  QTemporaryDir dir_;
-  TaxFormEnvironment env_;
-  TPCodeQuadro quadro_;
-  test::ScriptedQuadroHost host_;
-  QString bin_, dati_, name_;
+  QString name_;
   QMap<QString, QByteArray> intact_;
 };
 

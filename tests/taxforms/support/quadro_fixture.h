@@ -40,6 +40,21 @@ inline QString TinyQuadroText() {
   return QString::fromUtf8(file.readAll());
 }
 
+// The tiny quadro made for input: a maximum of 100 on NUMERO, the box
+// CASELLA unlocking the manual field MANUALE that mirrors IMPORTO, the month
+// MESE with the value list MESI, and record 1 named UNO.
+inline QString WritableQuadroText() {
+  QString text = TinyQuadroText();
+  text.replace("3 NUMERO type=% col=10 row=6 width=5 pos=19 store=1",
+               "3 NUMERO type=% col=10 row=6 width=5 pos=19 store=1 max=100");
+  text.replace("6 CASELLA type=X col=22 row=9 width=1 pos=30 len=1 store=1",
+               "6 CASELLA type=X col=22 row=9 width=1 pos=30 len=1 store=1 link=7");
+  text += "7 MANUALE type=# col=30 row=9 width=10 dec=2 pos=31 store=1 link=6 srcfield=2\n"
+          "8 MESE type=C col=50 row=5 width=2 pos=39 len=2 store=1 list=MESI\n"
+          "\n[RECORD 1]\nNOME=UNO\n";
+  return text;
+}
+
 // Writes a quadro's files from its text into folder.
 inline void WriteQuadro(const QString& text, const QString& folder, const QString& dataFolder = {}) {
   const QuadroSource source = ParsedSource(text);

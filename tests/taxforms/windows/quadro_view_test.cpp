@@ -95,18 +95,7 @@ TEST_F(QuadroViewWindow, TheF24ShowsItsHeadingAndSectionsAndKeysWalkItsFields) {
   EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join('\n').toStdString();
 }
 
-// The tiny quadro with a box, a manual field, a value list and a maximum.
-QString WritableQuadro() {
-  QString text = test::TinyQuadroText();
-  text.replace("3 NUMERO type=% col=10 row=6 width=5 pos=19 store=1",
-               "3 NUMERO type=% col=10 row=6 width=5 pos=19 store=1 max=100");
-  text.replace("6 CASELLA type=X col=22 row=9 width=1 pos=30 len=1 store=1",
-               "6 CASELLA type=X col=22 row=9 width=1 pos=30 len=1 store=1 link=7");
-  text += "7 MANUALE type=# col=30 row=9 width=10 dec=2 pos=31 store=1 link=6 srcfield=2\n"
-          "8 MESE type=C col=50 row=5 width=2 pos=39 len=2 store=1 list=MESI\n"
-          "\n[RECORD 1]\nNOME=UNO\n";
-  return text;
-}
+QString WritableQuadro() { return test::WritableQuadroText(); }
 
 TEST_F(QuadroViewWindow, TypingAndLeavingFieldsChecksAndWritesThem) {
   Show(WritableQuadro(), "QT");
