@@ -15,7 +15,7 @@
 #include "books/paracon.h"
 #include "framework/lists/list_pickers.h"
 #include "shell/fiscal_link/f24_posting.h"
-#include "shell/fiscal_link/fiscal_database.h"
+#include "books/fiscal_database.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 
@@ -66,11 +66,10 @@ void RegisterEntryWindows() {
   (void)preselection;
   RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
   RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });
-  // The F24 of a withholding opens in the tax forms once they offer it.
-  static const auto plain = TWinDlgCompter::ShowF24Form;  // the plain view, taken once
+  // The F24 of a withholding, a tax payment or a journal entry opens in the
+  // quadro viewer.
   TWinDlgCompter::ShowF24Form = [](const QString& year, const QString& form, const QString& key) {
-    if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, form, key);
-    else if (plain) plain(year, form, key);
+    if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, form, key, QString(), QString());
   };
 }
 

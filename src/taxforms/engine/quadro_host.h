@@ -19,6 +19,8 @@ struct RecordListRequest {
   int folderKind = 0;      // TVirtualPath of the list's programs
   QStringList filters;     // up to three filter values
   QString startText;
+  int listNumber = 0;      // the list of the .HRC (0: the only one, or the operator's)
+  bool allowEdit = false;  // new records and deletions offered
   // Results.
   int action = 0;          // 0 none, 1 modify, 2 new, 3 delete
   int pickedRecord = 0;

@@ -96,7 +96,8 @@ void TPCodeQuadro::SetCurrentField(int slot) {
   } else if (slot != currentField_) {
     if (screen_) {
       screen_->HideEditor();
-      screen_->ShowEditor(EditorSetupFor(slot));
+      // The preview shows the record without input: no editor.
+      if (!preview_) screen_->ShowEditor(EditorSetupFor(slot));
     }
   }
   currentField_ = slot;

@@ -8,6 +8,7 @@
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/model_files.h"
+#include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/quadri_menu.h"
 
@@ -63,6 +64,7 @@ bool TPCodeQuadro::OpenModel(int record) {
     list.tableName = name;
     list.companyCode = company;
     list.folderKind = virtualPathBin_;
+    list.allowEdit = true;
     while (Host().ShowRecordList(*this, list)) {
       const int mode = list.action == 1 ? 2 : list.action == 3 ? 3 : 1;
       result = OpenAndEdit(true, list.pickedRecord, mode);
@@ -76,6 +78,7 @@ bool TPCodeQuadro::OpenModel(int record) {
       list.record = picked;
       list.companyCode = company;
       list.folderKind = virtualPathBin_;
+      list.allowEdit = true;
     }
     if (annoFisc_ > QLatin1String("2001") && name == QLatin1String("IVAINT")) {
       currentQuadro_ = QStringLiteral("IVABASE");
@@ -419,8 +422,8 @@ bool TPCodeQuadro::RunTableCommand(const QString& table, const QString& command,
         const FieldValue v = value(k);
         if (v.text != QLatin1String("@SKIP")) {
           const bool recordNo = v.text == QLatin1String("@REC");
-          PutFieldText(FieldAddress(field).Encode(), recordNo ? QString::number(r) : v.text,
-                       recordNo ? r : v.number);
+          const QString text = recordNo ? QString::number(r) : v.numeric() ? GeneralNumberText(v.number) : v.text;
+          PutFieldText(FieldAddress(field).Encode(), text, recordNo ? r : v.number);
         }
         ++field;
       }

@@ -3,8 +3,8 @@
 #include "common/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
-#include "shell/fiscal_link/f24_credit.h"
-#include "shell/fiscal_link/fiscal_database.h"
+#include "books/f24_credit.h"
+#include "books/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_package_fixture.h"
 
 namespace crv {

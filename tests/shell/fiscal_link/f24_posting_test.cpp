@@ -64,7 +64,7 @@ TEST_F(F24PostingTest, RefusalsSayWhy) {
 
 #include "data/data_control.h"
 #include "entry/engine/journal_f24.h"
-#include "shell/fiscal_link/fiscal_database.h"
+#include "books/fiscal_database.h"
 
 namespace crv {
 namespace {

@@ -1,8 +1,10 @@
-#include "shell/fiscal_link/f24_credit.h"
+#include "books/f24_credit.h"
 
+#include "books/company_values.h"
+#include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
-#include "shell/fiscal_link/fiscal_database.h"
+#include "books/fiscal_database.h"
 
 namespace crv {
 
@@ -22,6 +24,10 @@ Currency SumF24Credit6099(const QString& companyCode, const QString& year, const
   }
   CloseFiscalDatabase();
   return total;
+}
+
+Currency SumF24Credit6099(const QString& year, const QDate& from, const QDate& to) {
+  return SumF24Credit6099(CurrentCompanyCode, year, from, to);
 }
 
 }  // namespace crv

@@ -1,4 +1,4 @@
-#include "shell/fiscal_link/fiscal_files.h"
+#include "books/fiscal_files.h"
 
 #include "common/folders.h"
 #include "common/program_identity.h"

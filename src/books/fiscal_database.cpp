@@ -1,10 +1,10 @@
-#include "shell/fiscal_link/fiscal_database.h"
+#include "books/fiscal_database.h"
 
 #include <QFileInfo>
 
 #include "data/ado_connection.h"
 #include "data/data_control.h"
-#include "shell/fiscal_link/fiscal_files.h"
+#include "books/fiscal_files.h"
 
 namespace crv {
 namespace {
