@@ -5,7 +5,8 @@ namespace crv {
 QString RunUsage() {
   return QStringLiteral(
       "uso: pcode_run edit --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
-      "                    [--company <codice>] [--record <n>] [--operator <codice>]\n");
+      "                    [--company <codice>] [--record <n>] [--operator <codice>]\n"
+      "                    [--menu <menu> [--status <file di stato>]]\n");
 }
 
 RunOptions ParseRunOptions(const QStringList& arguments) {
@@ -33,6 +34,8 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     else if (option == QLatin1String("--quadro")) o.quadro = value;
     else if (option == QLatin1String("--company")) o.company = value;
     else if (option == QLatin1String("--operator")) o.operatorCode = value;
+    else if (option == QLatin1String("--menu")) o.menu = value;
+    else if (option == QLatin1String("--status")) o.status = value;
     else if (option == QLatin1String("--record")) {
       bool ok = false;
       o.record = value.toInt(&ok);

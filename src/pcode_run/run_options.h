@@ -14,6 +14,8 @@ struct RunOptions {
   QString company;
   QString operatorCode = QStringLiteral("SYS");
   int record = 0;
+  QString menu;      // the model's section menu (.MNU) shown beside the quadro
+  QString status;    // its status file (.SET); the menu's name when not given
   QString error;     // why the arguments do not read
 };
 

@@ -306,4 +306,26 @@ bool TQuadriMnu::SelectPrevFilled() {
   return false;
 }
 
+QString MenuLineText(const TQuadriMnuItem& item) {
+  const QStringList fields{QString(qBound(0, item.level, TQuadriMnu::kMaxLevel), QLatin1Char('1')),
+                           item.folderWord,
+                           item.quadro,
+                           QString::number(item.statusIndex),
+                           item.code,
+                           item.keyText,
+                           item.caption,
+                           QString::number(item.record),
+                           QString::number(item.flag ? 1 : 0),
+                           QString::number(item.number)};
+  return fields.join(QLatin1Char(','));
+}
+
+bool WriteMenuFile(const QString& path, const QString& title, const QList<TQuadriMnuItem>& items) {
+  QString text = QStringLiteral("@TITLE,") + title + QStringLiteral("\r\n");
+  for (const TQuadriMnuItem& item : items) text += MenuLineText(item) + QStringLiteral("\r\n");
+  const QByteArray bytes = EncodeText(text, CodePage::Cp850);
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
 }  // namespace crv

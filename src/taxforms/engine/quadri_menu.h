@@ -107,4 +107,11 @@ class TQuadriMnu {
   QList<TQuadriMnuItem> items_;
 };
 
+// One line of a .MNU file as the parser reads it back: the level as that
+// many "1", then the nine other fields.
+QString MenuLineText(const TQuadriMnuItem& item);
+// Writes a .MNU file (CP850, CR LF): "@TITLE," and the title, then a line
+// per item; false when the file cannot be written.
+bool WriteMenuFile(const QString& path, const QString& title, const QList<TQuadriMnuItem>& items);
+
 }  // namespace crv

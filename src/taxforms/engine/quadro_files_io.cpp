@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/codepage.h"
 #include "taxforms/engine/field_values.h"
+#include "taxforms/engine/help_pages.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/program_file.h"
 
@@ -92,6 +94,21 @@ Outcome WriteQuadroFiles(const QuadroSource& s, const QString& binFolder, const 
     if (Outcome r = WriteFile(base + QStringLiteral(".CMG"), comments); !r) return r;
   if (s.hasMessages)
     if (Outcome r = WriteFile(base + QStringLiteral(".MSG"), BuildMessageFile(s.messages)); !r) return r;
+  if (s.hasHelp) {
+    QByteArray help;
+    for (const QString& text : s.helpLines) {
+      QByteArray record(THelpPages::kRecordSize, ' ');
+      const QByteArray bytes = EncodeText(text, CodePage::Cp850).left(THelpPages::kRecordSize - 1);
+      record.replace(1, bytes.size(), bytes);
+      help += record;
+    }
+    if (Outcome r = WriteFile(base + QStringLiteral(".HPR"), help); !r) return r;
+  }
+  if (!s.lists.isEmpty()) {
+    QByteArray lists;
+    for (const THRecList& l : s.lists) lists += EncodeRecordList(l);
+    if (Outcome r = WriteFile(base + QStringLiteral(".HRC"), lists); !r) return r;
+  }
   if (dataFolder.isEmpty() || s.records.isEmpty()) return Outcome::Success();
   QByteArray data;
   if (Outcome r = BuildDataFile(s, &data); !r) return r;
@@ -129,6 +146,25 @@ Outcome ReadQuadroFiles(const QString& binFolder, const QString& name, QuadroSou
   if (QFileInfo::exists(cmg)) {
     s.hasComments = true;
     if (Outcome r = ReadCommentFile(cmg, &s.comments); !r) return r;
+  }
+  const QString hpr = QuadroFilePath(binFolder, name, QStringLiteral(".HPR"));
+  if (QFileInfo::exists(hpr)) {
+    QFile file(hpr);
+    if (!file.open(QIODevice::ReadOnly))
+      return Outcome::Failure(QStringLiteral("File di help non leggibile: ") + hpr);
+    s.hasHelp = true;
+    const QByteArray bytes = file.readAll();
+    for (qsizetype at = 0; at + THelpPages::kRecordSize <= bytes.size(); at += THelpPages::kRecordSize) {
+      QString text = DecodeText(bytes.mid(at + 1, THelpPages::kRecordSize - 1), CodePage::Cp850);
+      while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+      s.helpLines.append(text);
+    }
+  }
+  const QString hrc = QuadroFilePath(binFolder, name, QStringLiteral(".HRC"));
+  if (QFileInfo::exists(hrc)) {
+    qint64 bad = 0;
+    if (!ReadRecordListFile(hrc, &s.lists, &bad))
+      return Outcome::Failure(QStringLiteral("File delle liste non leggibile: ") + hrc);
   }
   if (!dataFolder.isEmpty() && s.header.RecordSize() > 0) {
     QFile data(QuadroFilePath(dataFolder, DataFileName(name, s.header.AddressingCode(), operatorCode), QString()));

@@ -200,6 +200,44 @@ QList<int> FieldsOnRow(const QList<TFieldRecord>& fields, int row) {
   return numbers;
 }
 
+namespace {
+
+// A direct list column over the quadro's own file: the field at its
+// position, or "@position:type:length:decimals" when no field sits there.
+QString ListColumnSource(const QList<TFieldRecord>& fields, const THRecField& c) {
+  for (const TFieldRecord& f : fields)
+    if (f.Position() == c.position && f.TypeChar() == QLatin1Char(c.type) && c.file == 1) return f.Name();
+  return QStringLiteral("@%1:%2:%3:%4")
+      .arg(c.position)
+      .arg(QLatin1Char(c.type))
+      .arg(c.length)
+      .arg(c.decimals ? QString(QLatin1Char(c.decimals)) : QString());
+}
+
+bool ListColumnOf(const QList<TFieldRecord>& fields, const QString& source, THRecField* c) {
+  if (source.startsWith(QLatin1Char('@'))) {
+    const QStringList p = source.mid(1).split(QLatin1Char(':'));
+    bool ok1 = false, ok2 = false;
+    if (p.size() != 4 || p.at(1).size() != 1) return false;
+    c->position = p.at(0).toInt(&ok1);
+    c->type = p.at(1).at(0).toLatin1();
+    c->length = p.at(2).toInt(&ok2);
+    c->decimals = p.at(3).isEmpty() ? 0 : p.at(3).at(0).toLatin1();
+    return ok1 && ok2;
+  }
+  for (const TFieldRecord& f : fields) {
+    if (f.Name() != source) continue;
+    c->position = f.Position();
+    c->type = f.TypeChar().toLatin1();
+    c->length = f.Length();
+    c->decimals = f.Decimals() > 0 ? char('0' + qMin(9, f.Decimals())) : 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 QString QuadroSourceText(const QuadroSource& s) {
   QString out;
   auto line = [&](const QString& text) { out += text + QLatin1Char('\n'); };
@@ -269,6 +307,27 @@ QString QuadroSourceText(const QuadroSource& s) {
     for (qsizetype at = 0; at < s.instructions.size(); at += 32)
       line(QString::fromLatin1(s.instructions.mid(at, 32).toHex(' ')));
   }
+  if (s.hasHelp) {
+    line(QString());
+    line(QStringLiteral("[HELP]"));
+    for (int n = 1; n <= s.helpLines.size(); ++n) line(QString::number(n) + QLatin1Char('|') + s.helpLines.at(n - 1));
+  }
+  for (int n = 1; n <= s.lists.size(); ++n) {
+    const THRecList& l = s.lists.at(n - 1);
+    if (!l.valid) continue;
+    line(QString());
+    line(QStringLiteral("[LIST ") + QString::number(n) + QLatin1Char(']'));
+    line(QStringLiteral("title=") + l.title);
+    if (!l.searchSpec.isEmpty()) line(QStringLiteral("search=") + l.searchSpec);
+    for (const THRecTable& t : l.files)
+      line(QStringLiteral("file=") + t.name + QLatin1Char(',') + QLatin1Char(t.folderKind) + QLatin1Char(',') +
+           QString::number(t.recordSize));
+    for (int c = 0; c < l.columns.size(); ++c) {
+      const THRecField& f = l.columns.at(c);
+      line(QStringLiteral("column=") + l.columnTitles.value(c) + QLatin1Char('|') + ListColumnSource(s.fields, f) +
+           QLatin1Char('|') + QString::number(f.width) + QLatin1Char('|') + QLatin1Char(f.alignment));
+    }
+  }
   for (const QuadroSourceRecord& r : s.records) {
     line(QString());
     line(QStringLiteral("[RECORD ") + QString::number(r.number) + QLatin1Char(']'));
@@ -282,6 +341,7 @@ Outcome ParseQuadroSource(const QString& text, QuadroSource* out) {
   s.header.SetMarker('*');
   QString section;
   QuadroSourceRecord* record = nullptr;
+  THRecList* list = nullptr;
   bool programLengthGiven = false;
   QList<bool> explicitFields;
   const QStringList lines = text.split(QLatin1Char('\n'));
@@ -298,6 +358,7 @@ Outcome ParseQuadroSource(const QString& text, QuadroSource* out) {
     if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
       section = trimmed.mid(1, trimmed.size() - 2);
       record = nullptr;
+      list = nullptr;
       if (section.startsWith(QLatin1String("RECORD "))) {
         bool ok = false;
         const int number = section.mid(7).toInt(&ok);
@@ -305,6 +366,16 @@ Outcome ParseQuadroSource(const QString& text, QuadroSource* out) {
         s.records.append(QuadroSourceRecord{number, {}});
         record = &s.records.last();
         section = QStringLiteral("RECORD");
+      } else if (section.startsWith(QLatin1String("LIST "))) {
+        bool ok = false;
+        const int number = section.mid(5).toInt(&ok);
+        if (!ok || number < 1 || number > 100) return refused(QStringLiteral("numero di lista errato"));
+        while (s.lists.size() < number) s.lists.append(THRecList());
+        list = &s.lists[number - 1];
+        list->valid = true;
+        section = QStringLiteral("LIST");
+      } else if (section == QLatin1String("HELP")) {
+        s.hasHelp = true;
       } else if (section == QLatin1String("COMMENTS")) {
         s.hasComments = true;
       } else if (section == QLatin1String("MESSAGES")) {
@@ -385,14 +456,23 @@ Outcome ParseQuadroSource(const QString& text, QuadroSource* out) {
       f.SetStorageType(StorageTypeOf(f.TypeChar()));
       f.SetKindLetter(KindLetterOf(f.Attributes(), f.SourceField()));
       s.fields.append(f);
-    } else if (section == QLatin1String("COMMENTS") || section == QLatin1String("MESSAGES")) {
+    } else if (section == QLatin1String("COMMENTS") || section == QLatin1String("MESSAGES") ||
+               section == QLatin1String("HELP")) {
       const QStringList parts = raw.split(QLatin1Char('|'));
       bool ok = false;
       const int n = parts.first().toInt(&ok);
-      const int count = int(section == QLatin1String("COMMENTS") ? s.comments.size() : s.messages.size());
+      const int count = int(section == QLatin1String("COMMENTS")   ? s.comments.size()
+                            : section == QLatin1String("MESSAGES") ? s.messages.size()
+                                                                   : s.helpLines.size());
       if (!ok || n != count + 1) return refused(QStringLiteral("riga fuori sequenza"));
       if (section == QLatin1String("MESSAGES")) {
         s.messages.append(raw.mid(raw.indexOf(QLatin1Char('|')) + 1));
+        continue;
+      }
+      if (section == QLatin1String("HELP")) {
+        const QString text = raw.mid(raw.indexOf(QLatin1Char('|')) + 1);
+        if (text.size() > 78) return refused(QStringLiteral("riga di aiuto oltre 78 caratteri"));
+        s.helpLines.append(text);
         continue;
       }
       if (parts.size() < 3) return refused(QStringLiteral("commento errato"));
@@ -405,6 +485,36 @@ Outcome ParseQuadroSource(const QString& text, QuadroSource* out) {
       static const QRegularExpression hexBytes(QStringLiteral("^([0-9A-Fa-f]{2})( [0-9A-Fa-f]{2})*$"));
       if (!hexBytes.match(trimmed).hasMatch()) return refused(QStringLiteral("byte di programma errati"));
       s.instructions += QByteArray::fromHex(trimmed.toLatin1());
+    } else if (section == QLatin1String("LIST") && list) {
+      const qsizetype eq = raw.indexOf(QLatin1Char('='));
+      if (eq <= 0) return refused(QStringLiteral("manca ="));
+      const QString key = raw.left(eq).trimmed(), value = raw.mid(eq + 1).trimmed();
+      if (key == QLatin1String("title")) {
+        list->title = value;
+      } else if (key == QLatin1String("search")) {
+        list->searchSpec = value;
+      } else if (key == QLatin1String("file")) {
+        const QStringList p = value.split(QLatin1Char(','));
+        bool ok = false;
+        if (p.size() != 3 || p.at(1).size() != 1 || list->files.size() >= 10)
+          return refused(QStringLiteral("file di lista errato"));
+        list->files.append(THRecTable{p.at(0), p.at(1).at(0).toLatin1(), p.at(2).toInt(&ok)});
+        if (!ok) return refused(QStringLiteral("file di lista errato"));
+      } else if (key == QLatin1String("column")) {
+        const QStringList p = value.split(QLatin1Char('|'));
+        THRecField c;
+        bool ok = false;
+        if (p.size() != 4 || p.at(3).size() != 1 || !ListColumnOf(s.fields, p.at(1), &c) ||
+            list->columns.size() >= 50)
+          return refused(QStringLiteral("colonna di lista errata"));
+        c.width = p.at(2).toInt(&ok);
+        c.alignment = p.at(3).at(0).toLatin1();
+        if (!ok) return refused(QStringLiteral("colonna di lista errata"));
+        list->columnTitles.append(p.at(0));
+        list->columns.append(c);
+      } else {
+        return refused(QStringLiteral("chiave sconosciuta ") + key);
+      }
     } else if (section == QLatin1String("RECORD") && record) {
       const qsizetype eq = raw.indexOf(QLatin1Char('='));
       if (eq <= 0) return refused(QStringLiteral("manca ="));

@@ -7,6 +7,7 @@
 
 #include "common/outcome.h"
 #include "taxforms/engine/model_records.h"
+#include "taxforms/engine/record_list_file.h"
 
 namespace crv {
 
@@ -18,8 +19,8 @@ struct QuadroSourceRecord {
 
 // Everything of a quadro in one readable text (docs/taxforms-files.md):
 // header values, screen lines with their markers, the field table, the
-// comments, the messages, the program's instructions and data records as
-// name=value. Text written by QuadroSourceText reads back with
+// comments, the messages, the program's instructions, data records as
+// name=value, the help text and the record lists. Text written by QuadroSourceText reads back with
 // ParseQuadroSource into the same quadro, and the files written from it dump
 // back to the same text.
 struct QuadroSource {
@@ -34,6 +35,9 @@ struct QuadroSource {
   QStringList messages;
   QByteArray instructions;  // the program after the banner
   QList<QuadroSourceRecord> records;
+  bool hasHelp = false;
+  QStringList helpLines;    // the help file (.HPR), one line a record
+  QList<THRecList> lists;   // the record lists (.HRC): list n at n - 1
 
   QString Name() const { return header.Name(); }
 };

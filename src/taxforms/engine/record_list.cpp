@@ -9,6 +9,7 @@
 #include "common/text_routines.h"
 #include "data/mem_dataset.h"
 #include "platform/codepage.h"
+#include "platform/paths.h"
 #include "taxforms/engine/byte_fields.h"
 #include "taxforms/engine/field_values.h"
 #include "taxforms/engine/mbf.h"
@@ -90,7 +91,10 @@ int TRecordListReader::OpenFiles() {
     const THRecTable& t = list_.files.at(i);
     File& f = files_[i];
     const QString folder = FolderOf(t.folderKind);
-    f.path = folder.isEmpty() ? QString() : folder + QLatin1Char('/') + t.name;
+    // ".@" stands for the data files' extension, whoever wrote the list.
+    QString name = t.name;
+    name.replace(QStringLiteral(".@"), QStringLiteral(".DAT"));
+    f.path = folder.isEmpty() ? QString() : ResolvePath(folder + QLatin1Char('/') + name);
     f.recordSize = t.recordSize;
     f.usable = !f.path.isEmpty() && f.recordSize > 0 && QFileInfo::exists(f.path);
     f.buffer = EmptyRecord(qMax(1, f.recordSize));

@@ -75,7 +75,9 @@ TWinDlgFormFiscali::TWinDlgFormFiscali(QWidget* parent)
   view_ = new TPCodeQuadroView(quadro_, Config, area);
   view_->verticalScrollBar()->setSingleStep(18);
   view_->hide();
-  box->addWidget(view_, 1);
+  row_ = new QHBoxLayout;
+  row_->addWidget(view_, 1);
+  box->addLayout(row_, 1);
   connect(BCLOSEQUADRO, &QPushButton::clicked, this, [this] { BCLOSEQUADROClick(); });
 
   quadro_.SetConfPCode(&conf_);
@@ -170,9 +172,19 @@ void TWinDlgFormFiscali::TimerTimer() {
   SetModalResult(mrCancel);
 }
 
+void TWinDlgFormFiscali::SetEditable(bool editable) {
+  editable_ = editable;
+  setWindowTitle(editable ? QStringLiteral(" Modifica quadro") : QStringLiteral(" Visualizza quadro"));
+}
+
+void TWinDlgFormFiscali::SetSidePanel(QWidget* panel) {
+  panel->setParent(view_->parentWidget());
+  row_->insertWidget(0, panel);
+}
+
 void TWinDlgFormFiscali::ShowQuadro(const QString& quadro, int record) {
-  QuadroViewMode = true;
-  QuadroReadOnly = true;
+  QuadroViewMode = !editable_;
+  QuadroReadOnly = !editable_;
   quadro_.SetVirtualPathBin(!conf_.ModName().isEmpty() && conf_.ModName() != QLatin1String("ANACOM") ? vPathBinMod
                                                                                                     : vPathBinAna);
   view_->show();

@@ -8,6 +8,7 @@
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/windows/quadro_windows_host.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -34,7 +35,13 @@ class TWinDlgFormFiscali : public TWinDialog {
   // a year before 2007.
   bool Execute(const QString& company, const QString& year, const QString& model, const QString& quadro,
                int record);
-  // Runs the quadro inside the dialog with both view switches on.
+  // The runner's editing: the quadro opens for input with the editing loop
+  // instead of read-only (the program's windows only view).
+  void SetEditable(bool editable);
+  // A panel on the left of the quadro (the runner's section menu).
+  void SetSidePanel(QWidget* panel);
+  // Runs the quadro inside the dialog with both view switches on (off when
+  // editable).
   void ShowQuadro(const QString& quadro, int record);
   void BCLOSEQUADROClick();
 
@@ -66,6 +73,8 @@ class TWinDlgFormFiscali : public TWinDialog {
   QString quadroName_;
   int record_ = 0;
   int ticks_ = 0;
+  bool editable_ = false;
+  QHBoxLayout* row_ = nullptr;
 };
 
 }  // namespace crv

@@ -5,7 +5,7 @@
 #include "data/data_control.h"
 #include "books/f24_credit.h"
 #include "books/fiscal_database.h"
-#include "shell/fiscal_link/fiscal_package_fixture.h"
+#include "support/fiscal_package_fixture.h"
 
 namespace crv {
 namespace {

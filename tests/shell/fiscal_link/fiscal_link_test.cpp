@@ -14,7 +14,7 @@
 #include "books/fiscal_database.h"
 #include "books/fiscal_files.h"
 #include "shell/fiscal_link/fiscal_link.h"
-#include "shell/fiscal_link/fiscal_package_fixture.h"
+#include "support/fiscal_package_fixture.h"
 
 namespace crv {
 namespace {

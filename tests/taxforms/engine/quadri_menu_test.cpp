@@ -161,5 +161,39 @@ TEST_F(QuadriMenu, EventsInTheirOrder) {
   EXPECT_EQ(events.last(), QStringLiteral("close"));
 }
 
+TEST_F(QuadriMenu, WrittenMenusReadBackAsTheirItems) {
+  TQuadriMnuItem heading;
+  heading.level = 1;
+  heading.caption = "Deleghe di pagamento";
+  TQuadriMnuItem f24;
+  f24.level = 2;
+  f24.folderWord = "BINMOD";
+  f24.quadro = "F24";
+  f24.statusIndex = 1;
+  f24.code = "A";
+  f24.caption = QString::fromUtf8("Modello F24 - più righe");
+  f24.record = 3;
+  f24.flag = true;
+  f24.number = 7;
+  ASSERT_TRUE(WriteMenuFile(conf_.GetBinModPath() + "/MODELLO.MNU", "Modello F24", {heading, f24}));
+  EXPECT_EQ(test::FileBytes(conf_.GetBinModPath() + "/MODELLO.MNU").split('\n').at(2),
+            QByteArray("11,BINMOD,F24,1,A,,Modello F24 - pi\x97 righe,3,1,7\r"));
+  menu_.OpenMnu(false);
+  EXPECT_EQ(menu_.Title(), QStringLiteral("Modello F24"));
+  ASSERT_EQ(menu_.Items().size(), 2);
+  const TQuadriMnuItem& back = menu_.Items().at(1);
+  EXPECT_EQ(back.level, 2);
+  EXPECT_EQ(back.parent, 0);
+  EXPECT_EQ(back.folderWord, f24.folderWord);
+  EXPECT_EQ(back.quadro, f24.quadro);
+  EXPECT_EQ(back.statusIndex, 1);
+  EXPECT_EQ(back.code, f24.code);
+  EXPECT_EQ(back.caption, f24.caption);
+  EXPECT_EQ(back.record, 3);
+  EXPECT_TRUE(back.flag);
+  EXPECT_EQ(back.number, 7);
+  EXPECT_FALSE(WriteMenuFile(dir_.filePath("nessuna/cartella/M.MNU"), "X", {f24}));
+}
+
 }  // namespace
 }  // namespace crv

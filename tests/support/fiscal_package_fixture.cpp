@@ -1,4 +1,4 @@
-#include "shell/fiscal_link/fiscal_package_fixture.h"
+#include "support/fiscal_package_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +20,8 @@ const char* kTables[] = {
     "DATSCAD TEXT, ANNO6099 TEXT(4), CRE6099 REAL, NOPAG TEXT(1), OKCONT TEXT(1), DATCONT TEXT, "
     "DATINVIO TEXT, PRIMARY KEY (ANNO, CODDITTA, IDKEY))",
     "CREATE TABLE VERSIONE (COD TEXT(2) COLLATE NOCASE PRIMARY KEY, REL TEXT(10))",
-    // The F24 forms' head and tax rows, and the tax codes' categories.
-    "CREATE TABLE F24QUADRI (ANNO TEXT(4), CODDITTA TEXT(6), FILENAME TEXT(20), NRREC INTEGER, IDKEY TEXT(12), "
-    "SCADDATA TEXT, CCBANCA TEXT(12), S6SALDO REAL, PRIMARY KEY (ANNO, CODDITTA, FILENAME, NRREC))",
-    "CREATE TABLE F24RIGHI (ANNO TEXT(4), CODDITTA TEXT(6), FILENAME TEXT(20), NRREC INTEGER, SEZ TEXT(1), "
-    "NRIG INTEGER, TRIB TEXT(6), PER TEXT(8), NOTE TEXT(20), DEB REAL, CRE REAL, "
-    "PRIMARY KEY (ANNO, CODDITTA, FILENAME, NRREC, SEZ, NRIG))",
-    "CREATE TABLE CODTRIB (TRIB TEXT(6) PRIMARY KEY, CAT TEXT(2), CATDES TEXT(40))",
+    "CREATE TABLE RICAPLURI (CODDITTA TEXT(6), TIPO TEXT(6), ANNO TEXT(4), NRANNIRES INTEGER, QUOTAIND REAL, "
+    "QUOTAANNO REAL, RESIDUO REAL, PRIMARY KEY (CODDITTA, TIPO, ANNO))",
 };
 
 QString FiscalFolder() { return DataRoot + "/FISCALI"; }
@@ -75,20 +70,11 @@ bool FiscalPackageFixture::CreateDatabase(const QString& release) {
   return db.Execute("INSERT INTO VERSIONE (COD, REL) VALUES ('01', ?)", {release});
 }
 
-bool FiscalPackageFixture::AddF24Form(const QString& year, const QString& company, const QString& idKey,
-                                      const QString& fileName, int nrRec, const QString& paymentDate,
-                                      const QString& bankNumber, double balance, const QList<F24FormRow>& rows) {
-  if (!Execute("INSERT INTO F24QUADRI (ANNO, CODDITTA, FILENAME, NRREC, IDKEY, SCADDATA, CCBANCA, S6SALDO) "
-               "VALUES (?,?,?,?,?,?,?,?)",
-               {year, company, fileName, nrRec, idKey, paymentDate, bankNumber, balance}))
-    return false;
-  int n = 0;
-  for (const F24FormRow& r : rows)
-    if (!Execute("INSERT INTO F24RIGHI (ANNO, CODDITTA, FILENAME, NRREC, SEZ, NRIG, TRIB, PER, NOTE, DEB, CRE) "
-                 "VALUES (?,?,?,?,?,?,?,?,?,?,?)",
-                 {year, company, fileName, nrRec, r.section, ++n, r.code, r.period, r.note, r.debit, r.credit}))
-      return false;
-  return true;
+bool FiscalPackageFixture::AddRicapluri(const QString& company, const QString& type, const QString& year,
+                                        int years, double quotaInd, double quotaAnno, double residual) {
+  return Execute("INSERT INTO RICAPLURI (CODDITTA, TIPO, ANNO, NRANNIRES, QUOTAIND, QUOTAANNO, RESIDUO) "
+                 "VALUES (?,?,?,?,?,?,?)",
+                 {company, type, year, years, quotaInd, quotaAnno, residual});
 }
 
 bool FiscalPackageFixture::Execute(const QString& sql, const QVariantList& params) {

@@ -1,7 +1,8 @@
 #pragma once
 // A tax-return package in the FISCALI folder of a fresh installation: its
 // program file for a year, its database with the tables and columns this
-// program reads, and module menu files.
+// program reads, and module menu files. Its quadri (F24, CODTRIB ...) are
+// written by the suites that read them (support/package_quadri.h).
 #include <QString>
 #include <QVariantList>
 
@@ -39,14 +40,9 @@ class FiscalPackageFixture {
   bool AddF24(const QString& year, const QString& company, const QString& idKey, const QString& fileName,
               int nrRec, const QString& dueDate = QString(), const QString& creditYear = QString(),
               double credit = 0, const QVariant& unpaid = QVariant());
-  // The head and tax rows of an F24 form (the ARCF24 row apart).
-  struct F24FormRow {
-    QString section, code, period, note;
-    double debit = 0, credit = 0;
-  };
-  bool AddF24Form(const QString& year, const QString& company, const QString& idKey, const QString& fileName,
-                  int nrRec, const QString& paymentDate, const QString& bankNumber, double balance,
-                  const QList<F24FormRow>& rows);
+  // A multi-year row: the residual spread over years from year.
+  bool AddRicapluri(const QString& company, const QString& type, const QString& year, int years, double quotaInd,
+                    double quotaAnno, double residual);
   // Runs a statement on the package's database from outside the program.
   bool Execute(const QString& sql, const QVariantList& params = {});
 
