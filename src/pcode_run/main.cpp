@@ -37,9 +37,11 @@ int main(int argc, char** argv) {
   crv::OperatorCode = options.operatorCode;
   crv::SetModelYear(options.year);
 
+  // The menu outlives the dialog, whose tree lets go of it when destroyed.
+  crv::TQuadriMnu menu;
   crv::TWinDlgFormFiscali dialog;
   dialog.SetEditable(true);
-  crv::TQuadriMnu menu(&dialog.ConfPCode());
+  menu.SetConfPCode(&dialog.ConfPCode());
   if (!options.menu.isEmpty()) {
     menu.CurrentMnu = options.menu;
     menu.CurrentFileStatus = options.status.isEmpty() ? options.menu : options.status;

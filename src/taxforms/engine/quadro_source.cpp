@@ -209,7 +209,7 @@ QString ListColumnSource(const QList<TFieldRecord>& fields, const THRecField& c)
     if (f.Position() == c.position && f.TypeChar() == QLatin1Char(c.type) && c.file == 1) return f.Name();
   return QStringLiteral("@%1:%2:%3:%4")
       .arg(c.position)
-      .arg(QLatin1Char(c.type))
+      .arg(QChar::fromLatin1(c.type))
       .arg(c.length)
       .arg(c.decimals ? QString(QLatin1Char(c.decimals)) : QString());
 }

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <iterator>
+
 #include "taxforms/engine/quadri_menu.h"
 
 namespace crv {

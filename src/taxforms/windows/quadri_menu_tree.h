@@ -1,4 +1,5 @@
 #pragma once
+#include <QIcon>
 #include <QTreeWidget>
 
 namespace crv {
