@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "printing/engine/report_fonts.h"
+#include "common/font_families.h"
 #include "taxforms/engine/colour_kinds.h"
 #include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/label_items.h"
@@ -37,7 +37,7 @@ QString Laid(const QString& text, const QString& alignment, int length) {
 }  // namespace
 
 QFont QuadroLabelFont(int points) {
-  QFont font(ReportFontFamily(QStringLiteral("Courier New")));
+  QFont font(InstalledFontFamily(QStringLiteral("Courier New")));
   font.setPointSize(points);
   font.setFixedPitch(true);
   font.setStyleHint(QFont::Monospace);
