@@ -4,7 +4,8 @@
 # demo company 0001 linked as 000001, the operator SYS with the demo's
 # password, release 2.1, two F24 forms of 2011), our own F24 quadro of 2011
 # with those two forms and its section menu, the tax-code table CODTRIB,
-# and FISC2011.exe, a script that only says the package is missing.
+# FISC2011.exe, a script that only says the package is missing, and the
+# demo company's F24 posting accounts.
 # Usage: make_demo_package <demo folder> <crv-quadro-build>
 make_demo_package() {
   local demo="$1" builder="$2" pkg="$1/FISCALI"
@@ -39,6 +40,16 @@ make_demo_package() {
     "$builder" "$res/package/CODTRIB.qsrc" "$pkg/BIN" --data "$pkg/ANACOM"
     printf '#!/bin/sh\necho "Il pacchetto fiscale non fa parte di questa installazione."\n' > "$pkg/FISC2011.exe"
     chmod +x "$pkg/FISC2011.exe"
+  fi
+  # The demo company's F24 posting accounts by tax category (CODTRIB's
+  # 01 VAT, 02 income taxes, 03 withholding, 04 IRAP; the Erario section
+  # otherwise), so that the journal posts the demo forms.
+  local company_db
+  company_db="$(find "$demo" -name 'KV-0001.MDB' | head -n 1)"
+  if [ -n "$company_db" ] && [ "$(sqlite3 "$company_db" 'SELECT COUNT(*) FROM PARAF24')" = "0" ]; then
+    sqlite3 "$company_db" \
+      "INSERT INTO PARAF24 (COD, CONTO01, CONTO02, CONTO03, CONTO04, CONTOS1, NEWOP, STATMODE, FLAGTRASF)
+       VALUES ('01', '13-03-02', '13-03-05', '13-03-04', '13-03-06', '13-03-02', 'SYS', 0, 1);"
   fi
   # Older demos get the quadro and its menu at their next start.
   [ -f "$bin/F24.DEF" ] || "$builder" "$res/F24.qsrc" "$bin"

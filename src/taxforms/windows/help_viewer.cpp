@@ -8,7 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_windows.h"
 #include "framework/lists/win_inpbox.h"
 #include "taxforms/windows/quadro_label.h"
 

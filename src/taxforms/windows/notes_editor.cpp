@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "common/model_year.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_windows.h"
 #include "taxforms/engine/help_pages.h"
 #include "taxforms/windows/quadro_label.h"
 

@@ -12,7 +12,7 @@
 
 #include "books/fiscal_database.h"
 #include "books/fiscal_link_check.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_windows.h"
 #include "common/text_routines.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
@@ -180,6 +180,10 @@ void TWinDlgFormFiscali::SetEditable(bool editable) {
 void TWinDlgFormFiscali::SetSidePanel(QWidget* panel) {
   panel->setParent(view_->parentWidget());
   row_->insertWidget(0, panel);
+  // The quadro keeps its 78 columns: the dialog grows to the left.
+  const int extra = qMax(panel->minimumWidth(), panel->sizeHint().width());
+  const QRect placed = geometry();
+  setGeometry(qMax(0, placed.left() - extra), placed.top(), placed.width() + extra, placed.height());
 }
 
 void TWinDlgFormFiscali::ShowQuadro(const QString& quadro, int record) {

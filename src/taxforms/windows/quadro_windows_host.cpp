@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QUrl>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_windows.h"
 #include "framework/appexec_launcher.h"
 #include "framework/lists/win_formsel.h"
 #include "framework/lists/win_inpbox.h"

@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_windows.h"
 #include "common/progress.h"
 #include "common/text_routines.h"
 #include "data/ado_table.h"

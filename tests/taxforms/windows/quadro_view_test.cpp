@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_windows.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"

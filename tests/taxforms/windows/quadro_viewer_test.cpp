@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_windows.h"
 #include "common/run_values.h"
 #include "common/text_routines.h"
 #include "data/data_control.h"

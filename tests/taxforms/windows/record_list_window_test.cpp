@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_windows.h"
 #include "framework/db_grid.h"
 #include "taxforms/support/quadro_fixture.h"
 #include "taxforms/windows/record_list_window.h"

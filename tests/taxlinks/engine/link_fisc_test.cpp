@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "books/fiscal_database.h"
-#include "common/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "support/fiscal_package_fixture.h"
@@ -56,7 +55,6 @@ class LinkFisc : public ::testing::Test {
         .toString();
   }
   test::FiscalPackageFixture pkg;
-  ScriptedBoxes boxes;
 };
 
 TEST_F(LinkFisc, DatesAndMarksOfTheQuadroFiles) {
@@ -256,7 +254,7 @@ TEST_F(LinkFisc, MarkingChangesTheFormRecordAndItsRowTogether) {
   ASSERT_TRUE(pkg.AddF24("2011", "000002", "F24201100001", "F24", 4));
   WriteForms("F24", "2011", RecordText(4, {{"IDKEY", "F24201100001"}}));
   TLinkFisc link;
-  ASSERT_TRUE(link.MarkF24Posted("0001", "F24201100001", true, QDate(2011, 6, 20)).Ok()) << boxes.errors.join("|").toStdString();
+  ASSERT_TRUE(link.MarkF24Posted("0001", "F24201100001", true, QDate(2011, 6, 20)).Ok());
   EXPECT_EQ(FormText("2011", 4, "OKCONT"), "X");
   EXPECT_EQ(FormText("2011", 4, "DATA.CONT"), "20062011");
   EXPECT_EQ(RowMarks("F24201100001"), "X|2011-06-20");
