@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "framework/operator_windows.h"
-#include "common/progress.h"
+#include "framework/progress_window.h"
 #include "common/text_routines.h"
 #include "data/ado_table.h"
 #include "framework/db_grid.h"
