@@ -1,7 +1,7 @@
 // VAT documents and their payments through the posting engine against raw
 // prepared sqlite3 statements writing the same rows: 2,000 purchase
 // invoices (the MOVIVA row as the entry window writes it, 2 VAT lines, the
-// 4 journal lines BuildPurchaseEntryLines makes of them, an open item in 3
+// 4 journal lines BuildVatEntryLines makes of them, an open item in 3
 // instalments, the section progressive), then 2,000 payment operations of
 // one line each (WriteNewpagrigRows + WriteNewPag), on a company with 200
 // sub-accounts, 1,000 customers and 200 suppliers.
@@ -37,10 +37,11 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/data_corvela.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -48,6 +49,7 @@
 #include "raw_books.h"
 #include "support/installation_fixture.h"
 #include "support/vat_book.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -119,13 +121,13 @@ std::vector<Purchase> MakePurchases(const test::VatBook& book, const QDate& star
     p.paidInstalment = 1 + below(3);
     p.paidOn = p.date.addDays(below(60));
     p.paid = p.instalments[p.paidInstalment - 1].TOTRATA;
-    ResetRecFattAcq();
-    RecFattAcq.DESIVA = "Fatt. acquisto";
-    RecFattAcq.NRSEZ = section;
-    RecFattAcq.NRPROT = QString::number(p.protocol);
-    RecFattAcq.NRDOC = p.number;
-    RecFattAcq.DATDOC = p.date;
-    p.description = PurchaseJournalDescription();
+    VatDocumentHeader header;
+    header.DESIVA = "Fatt. acquisto";
+    header.NRSEZ = section;
+    header.NRPROT = QString::number(p.protocol);
+    header.NRDOC = p.number;
+    header.DATDOC = p.date;
+    p.description = VatJournalDescription(header);
     out.push_back(p);
   }
   return out;
@@ -143,8 +145,7 @@ class WriterPoster {
     const QDateTime now(QDate(2011, 6, 15), QTime(12, 0));
     company_ = std::make_unique<CompanyContext>(db_, "0001", paracon, CompanyDecimals(), Session{"SYS", "", "", ""},
                                                 [now] { return now; });
-    ok_ = ok_ && LoadVatCausalOn(db_, "FA", RecCauiva);
-    DefineEntryLineSet(lines_);
+    ok_ = ok_ && LoadVatCausalOn(db_, "FA", causal_);
   }
   bool Ok() const { return ok_; }
 
@@ -169,12 +170,14 @@ class WriterPoster {
     rows.TIPOREG = "1";
     rows.DATDOC = rows.DATREG = p.date;
     if (!WriteRigivaRows(company, rows, p.lines)) return false;
-    VatLineTotals = SumVatLines(company, p.lines);
-    ResetRecFattAcq();
-    RecFattAcq.CODANA = "F-" + p.supplier;
-    RecFattAcq.TOTFATT = p.total;
-    BuildPurchaseEntryLines(company, lines_, true);
-    if (!WriteMovconRows(company, iddoc, Lines(), "", 0, p.date)) return false;
+    VatPosting posting;
+    posting.causal = causal_;
+    posting.document.CODANA = "F-" + p.supplier;
+    posting.document.TOTFATT = p.total;
+    posting.totals = SumVatLines(company, p.lines);
+    TEntryLines lines = BuildVatEntryLines(company, posting);
+    KeepDescribedEntryLines(company, lines);
+    if (!WriteMovconRows(company, iddoc, lines, "", 0, p.date)) return false;
     const ProtocolClaim claim{"00001", "1", p.section, QString::number(p.date.year()), iddoc, p.protocol, p.date};
     if (!RecordSectionProtocol(company, claim)) return false;
     ResetRecNewPart();
@@ -237,21 +240,9 @@ class WriterPoster {
   }
 
  private:
-  TEntryLines Lines() {
-    TEntryLines out;
-    lines_.First();
-    while (!lines_.Eof()) {
-      out.push_back(TEntryLine{lines_.FieldByName("KEYCONTO")->AsString(), QString(),
-                               lines_.FieldByName("DARE")->AsCurrency(), lines_.FieldByName("AVERE")->AsCurrency(),
-                               lines_.FieldByName("NOTE")->AsString(), QString(), QString()});
-      lines_.Next();
-    }
-    return out;
-  }
-
   TMAdoConnection db_;
   std::unique_ptr<CompanyContext> company_;
-  TMemDataSet lines_;
+  TRecCauiva causal_;
   bool ok_ = false;
 };
 
@@ -606,9 +597,10 @@ void BM_WritersAgainstRaw(benchmark::State& state) {
     QFile::remove(rawCopy);
   }
   const double ops = 2.0 * kDocuments * double(state.iterations());
-  state.counters["writer_ops_s"] = writerMs > 0 ? ops / (writerMs / 1000) : 0;
-  state.counters["raw_ops_s"] = rawMs > 0 ? ops / (rawMs / 1000) : 0;
-  state.counters["ratio"] = writerMs > 0 ? rawMs / writerMs : 0;
+  const double writerRate = writerMs > 0 ? ops / (writerMs / 1000) : 0;
+  const double rawRate = rawMs > 0 ? ops / (rawMs / 1000) : 0;
+  bench::ReportRatio(state, writerRate, rawRate, rawRate > 0 ? writerRate / rawRate : 0,
+                     bench::AtLeast(0.25, "writers / raw documents and payments per s"));
 }
 BENCHMARK(BM_WritersAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -653,9 +645,10 @@ void BM_LargeCompany(benchmark::State& state) {
     QFile::remove(rawLarge);
   }
   const double runs = double(state.iterations());
-  state.counters["empty_ms"] = emptyMs / runs;
-  state.counters["large_ms"] = largeMs / runs;
-  state.counters["ratio"] = emptyMs > 0 ? largeMs / emptyMs : 0;
+  // The baseline is the writers on the empty company; raw_ratio is the same
+  // growth of the raw statements, for comparison.
+  bench::ReportRatio(state, largeMs / runs, emptyMs / runs, emptyMs > 0 ? largeMs / emptyMs : 0,
+                     bench::AtMost(1.5, "ms on 50,000 documents / ms on the empty company"));
   state.counters["raw_ratio"] = rawEmptyMs > 0 ? rawLargeMs / rawEmptyMs : 0;
 }
 BENCHMARK(BM_LargeCompany)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_control.h"
@@ -22,18 +22,15 @@ namespace crv {
 bool TBaseform::Vetoed(const TConvalidEvent& event, TFrameworkEvent code) {
   bool abort = false;
   if (event) event(this, abort);
-  if (abort) return true;
-  return !Config->NotifyListeners(this, code);
+  return abort;
 }
 
 void TBaseform::FireNotify(const TNotifyEvent& event, TFrameworkEvent code) {
   if (event) event(this);
-  Config->NotifyListeners(this, code);
 }
 
 void TBaseform::SendControlEvent(TRuzevControlEvent event) {
   if (Config->OnControlEvent) Config->OnControlEvent(this, event);
-  Config->NotifyListeners(this, FE_ControlEvent, event);
 }
 
 void TBaseform::SetStatus(TStatusForm status) { Config->SetStatusForm(status); }
@@ -106,9 +103,15 @@ bool TBaseform::ConfirmNew() {
   return true;
 }
 
+bool TBaseform::DataChangedOrTyped() const {
+  // Text typed in the field being edited is a change before its exit takes it.
+  RuzevControl* current = Config->CurrentControl;
+  return Config->IsChangeData() || (current && current->HasTypedText());
+}
+
 bool TBaseform::CancelNew() {
   if (Vetoed(Config->onFormNEWCANCEL, FE_FormNewCancel)) return false;
-  if (!Config->IsChangeData()) {
+  if (!DataChangedOrTyped()) {
     KeepValues = false;
     SetNormalState();
     RestoreKeyState();
@@ -228,7 +231,7 @@ bool TBaseform::ConfirmVar() {
 bool TBaseform::CancelVar() {
   VarCommitted = false;
   if (Vetoed(Config->onFormVARCANCEL, FE_FormVarCancel)) return false;
-  if (!Config->IsChangeData()) {
+  if (!DataChangedOrTyped()) {
     LockRecord(RL_Free);
     SetNormalState();
     RestoreKeyState();
@@ -307,7 +310,6 @@ bool TBaseform::CancelDel() {
   DelCommitted = false;
   bool ignored = false;
   if (Config->onFormDELCANCEL) Config->onFormDELCANCEL(this, ignored);
-  Config->NotifyListeners(this, FE_FormDelCancel);
   LockRecord(RL_Free);
   if (WindowKind == WK_Other) SendControlEvent(MC_CancelDEL);
   return true;
@@ -447,7 +449,6 @@ void TBaseform::InitForm() {
     return;
   }
   if (Config->onInitForm) Config->onInitForm(this);
-  Config->NotifyListeners(this, FE_InitForm);
 }
 
 void TBaseform::InitDisplay() {
@@ -486,6 +487,12 @@ bool TBaseform::CommitCurrentField() {
   // focus whatever it decides.
   const bool accepted = current->CommitExit();
   return accepted && !Config->InvalidateField;
+}
+
+void TBaseform::ConnectCommand(QAbstractButton* button, std::function<void()> command) {
+  connect(button, &QAbstractButton::clicked, this, [this, command = std::move(command)] {
+    if (CommitCurrentField()) command();
+  });
 }
 
 // ---------------------------------------------------------------- list items

@@ -6,8 +6,9 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_entry_lines.h"
@@ -20,7 +21,6 @@
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -157,9 +157,12 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
           {"LAB_RATEI", "OKRATEI", "Ratei / risc.", "Dettaglio rateo / risconto",
            [](const PurchaseLinkFlags& f) { return f.OKRATEI; }, [this] { OpenAccruals(); }}});
   AddRowGrids(r, area);
+  // The total leads to the VAT rows, as on purchases; the payment choice
+  // beside it comes after them (FocusAfterVatRows), so the VAT code typed
+  // next never lands in it.
+  QWidget::setTabOrder(TOTFATT, ListaIva);
   ShowCounterpart(false);
   ShowField(NOTE, false);
-
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
@@ -271,16 +274,10 @@ void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
     FillFromPurchase();
   } else if (DocumentLinkFlags.active) {
     FillFromGoodsDocument();
-  } else if (repeat_) {
-    CODATT->SetValue(remembered_.CODATT);
-    NRSEZ->SetValue(remembered_.NRSEZ);
-    ANNO->SetValue(remembered_.ANNO);
-    DATREG->SetValue(remembered_.DATREG);
-    CODCAU->SetValue(remembered_.CODCAU);
-    CODCAU->setFocus();
   }
-  repeat_ = false;
 }
+
+std::vector<TMEdit*> TWinDOCVEN::RepeatedFields() { return {CODATT, NRSEZ, ANNO, DATREG, CODCAU}; }
 
 void TWinDOCVEN::RowsRead() {
   ShowSettledInvoice(Flags.OKPAGAME);
@@ -386,7 +383,7 @@ void TWinDOCVEN::DeriveFlags() {
     in.STATO = customer.STATO;
     in.NOINTRA = customer.NOINTRA;
   }
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   in.simplifiedAccounting = p.accountingType == 1 || p.accountingType == 3;
   in.keepsOpenItems = !p.openItemsOff;
   in.PAGONLINE = PAGONLINE->Value();
@@ -410,11 +407,9 @@ void TWinDOCVEN::RebuildEntryLines() {
   CompanyContext company = CurrentCompanyContext();
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
   if (RecCauiva.SOLOALL) return;
-  const TRecCodCli customer = Customer(CODCLI->Value());
-  if (CODCLI->isVisible() && !customer.CONTROPARTITA.isEmpty()) RecCauiva.KEYCONTO1 = customer.CONTROPARTITA;
   EntryDocument d = CurrentDocument();
-  d.CODANA = CODCLI->isVisible() ? customer.KEYCONTO : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
-  FillRecFattVen(d);
+  d.CODANA = CODCLI->isVisible() ? Customer(CODCLI->Value()).KEYCONTO
+                                 : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
   VatLineTotals = SumVatLines(company, d.vatLines);
   if (Flags.OKPAGAME) {
     // The collection of an invoice: the fixed scheme of the settlement.
@@ -422,9 +417,16 @@ void TWinDOCVEN::RebuildEntryLines() {
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets sold take the place of the taxable-amount lines.
-    PostingFlags.SkipTaxableLines = Flags.OKCESP;
-    BuildSaleEntryLines(company, MOVCON_MEM, true);
-    PostingFlags.SkipTaxableLines = false;
+    if (skipNextBuild_) {
+      skipNextBuild_ = false;
+    } else {
+      // The customer's own revenue account only when a customer is shown.
+      EntryDocument proposed = d;
+      if (!CODCLI->isVisible()) proposed.CODCLI.clear();
+      EntryLineInputs inputs = DialogEntryLineInputs();
+      inputs.options.skipTaxableLines = Flags.OKCESP;  // the assets sold take the revenue's place
+      CopyEntryLines(ProposeEntryLines(company, proposed, inputs), MOVCON_MEM);
+    }
   }
   SetEntryUnit(d.UNIPRO);
   if (Flags.OKCESP) AddAssetSaleLines();
@@ -464,7 +466,7 @@ void TWinDOCVEN::FillFromPurchase() {
   // VAT rows, and the causal and section of the self-invoice.
   const qint64 purchase = RecAutoft.purchaseIddoc;
   TMAdoConnection& db = DataControl->DBDitta;
-  PostingFlags.EntryBuildSkipOnce = true;
+  skipNextBuild_ = true;
   {
     QuietRows quiet(ListaIva, rebuilding_);
     const QVariant none;
@@ -502,17 +504,11 @@ void TWinDOCVEN::FillFromPurchase() {
       }
     }
   }
-  PostingFlags.EntryBuildSkipOnce = false;
+  skipNextBuild_ = false;
   UpdateVatTotals();
   RebuildEntryLines();
   ComputeVatPeriod();
   SelfInvoiceState = true;
-}
-
-void TWinDOCVEN::DocumentSaved(const EntryDocument& document) {
-  if (Config->StatusForm() != sfNEW) return;
-  remembered_ = {document.CODATT, document.NRSEZ, document.ANNO, Flags.OKPAGAME ? QString() : document.CODCAU,
-                 document.DATREG};
 }
 
 void TWinDOCVEN::NewDocumentConfirmed() {
@@ -521,17 +517,12 @@ void TWinDOCVEN::NewDocumentConfirmed() {
     // the self-invoice state ends with it.
     RecAutoft.active = false;
     RecAutoft.IDDOC = IDDOC->Value().toLongLong();
-    remembered_ = Remembered();
+    ForgetRepeatedHeader();
     SelfInvoiceState = false;
     return;
   }
   SelfInvoiceState = false;
-  // The goods window that asked for the invoice takes over again.
-  if (DocumentLinkFlags.active) return;
-  repeat_ = true;
-  Config->FocusNEW = CODCAU;
-  DoNew();
-  Config->FocusNEW = CODATT;
+  StartNextDocument();
 }
 
 }  // namespace crv

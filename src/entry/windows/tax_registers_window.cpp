@@ -5,7 +5,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/table_tools.h"
 #include "entry/engine/tax_payment_rules.h"
@@ -42,7 +42,7 @@ TWinVERSTRIB::TWinVERSTRIB(QWidget* parent) : TWinTabelle(parent) {
   COD->HelpOnLine = QStringLiteral("Codice ");
   COD->Required = true;
   DES = r.Text("DES", QStringLiteral("Descrizione"), 50);
-  DES->HelpOnLine = QStringLiteral("Descrizione mastro");
+  DES->HelpOnLine = QStringLiteral("Descrizione dell'imposta da pagare");
   r.Row();
   DATSCAD = r.Date("DATSCAD", QStringLiteral("Data scad."));
   DATSCAD->HelpOnLine = QStringLiteral("da versare entro il ..");

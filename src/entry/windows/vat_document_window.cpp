@@ -12,7 +12,7 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "framework/colour.h"
@@ -20,6 +20,7 @@
 #include "entry/engine/document_lock.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_header_rules.h"
+#include "entry/windows/document_vat_totals.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -70,10 +71,7 @@ PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
 // The records the journal builder and the side dialogs share: a document
 // starts from none of another document's data.
 void ResetDocumentRecords() {
-  ResetRecFattAcq();
-  ResetRecFattVen();
-  ResetRecCorrisp();
-  ResetVatLineTotals();
+  VatLineTotals = TVatLineTotals();
   ResetRecCompter();
   ResetRecMovivaMarg();
   ResetRecNewPart();
@@ -161,7 +159,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     }
     IDDOC->SetValue(QString::number(result.IDDOC));
     saveMessages_ = result.messages;
-    DocumentSaved(document);
+    if (Config->StatusForm() == sfNEW) RememberRepeatedHeader();
   };
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
     if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
@@ -178,7 +176,42 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
       for (const QString& message : SideDialogs.TakeMessages()) ShowErrorBox(message);
     }
     ControlEvent(event);
+    if (event == MC_OnNewEditMode) TakeRepeatedHeader();
   };
+}
+
+std::vector<TMEdit*> TWinVatDocument::RepeatedFields() { return {CODATT, DATREG, CODCAU}; }
+
+QWidget* TWinVatDocument::RepeatFocus() { return CODCAU; }
+
+void TWinVatDocument::RememberRepeatedHeader() {
+  repeated_.clear();
+  for (TMEdit* field : RepeatedFields()) {
+    // The payment of an invoice does not carry its causal.
+    if (!field || (field == CODCAU && Flags.OKPAGAME)) continue;
+    if (auto* text = qobject_cast<TMEditStr*>(field))
+      repeated_.push_back([text, v = text->Value()] { text->SetValue(v); });
+    else if (auto* date = qobject_cast<TMEditDate*>(field))
+      repeated_.push_back([date, v = date->Date()] { date->SetValue(v); });
+  }
+}
+
+void TWinVatDocument::StartNextDocument() {
+  // The goods window that asked for the invoice takes over again.
+  if (DocumentLinkFlags.active) return;
+  repeat_ = true;
+  QWidget* first = Config->FocusNEW;
+  Config->FocusNEW = RepeatFocus();
+  DoNew();
+  Config->FocusNEW = first;
+  repeat_ = false;
+}
+
+void TWinVatDocument::TakeRepeatedHeader() {
+  if (!repeat_) return;
+  repeat_ = false;
+  for (const auto& put : repeated_) put();
+  if (QWidget* focus = RepeatFocus()) focus->setFocus();
 }
 
 SideDialogDocument TWinVatDocument::SideDocument() {
@@ -520,7 +553,7 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
       line.TVENT = QStringLiteral("N");
     }
     if (name == F("TVENT") && line.TVENT.isEmpty()) line.TVENT = field->AsString();
-    const TRecParacon& p = CurrentCompanyContext().Paracon();
+    const TRecParacon p = CurrentCompanyContext().Paracon();
     const Outcome r = CheckVatRow(line, {register_, p.IVACORRMISTI, {p.IVAMISTICEE, p.IVAMISTIFUORICEE}});
     if (!r) {
       ShowErrorBox(r.Message());
@@ -834,6 +867,13 @@ void TWinVatDocument::SelectSettledInvoice() {
   }
   ShowSettledInvoice(true);
   RebuildEntryLines();
+}
+
+EntryLineInputs TWinVatDocument::DialogEntryLineInputs() const {
+  EntryLineInputs inputs;
+  inputs.withholding = RecCompter;
+  inputs.openItem = {RecNewPart.ACCONTO, RecNewPart.ABBUONO};
+  return inputs;
 }
 
 void TWinVatDocument::BuildSettlementLines(const EntryDocument& d, bool suspendedVatCausal) {

@@ -1,27 +1,18 @@
 #include "ledger/windows/maintenance_frame.h"
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "data/company_lock.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/fiscal_year_change.h"
-#include "ledger/engine/posting_flags.h"
 
 namespace crv {
 namespace {
 
 const QString kRecalcOk = QStringLiteral("Ricalcolo eseguito correttamente");
 const QString kRecalcError = QStringLiteral("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione");
-
-// The engine's phases and steps on the progress window's first sub bar.
-RunProgress WindowProgress() {
-  RunProgress p;
-  p.phase = [](const QString& text, int total) { ProgressOpenSub(text, total); };
-  p.step = [] { ProgressStepSub(); };
-  return p;
-}
 
 // Gives the company lock back when the run leaves, whatever the path.
 class LockHold {
@@ -45,8 +36,17 @@ Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunP
 
 }  // namespace
 
+bool MaintenanceSilent = false;
+
+RunProgress ProgressWindowSteps() {
+  RunProgress p;
+  p.phase = [](const QString& text, int total) { ProgressOpenSub(text, total); };
+  p.step = [] { ProgressStepSub(); };
+  return p;
+}
+
 bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work) {
-  if (PostingFlags.MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
+  if (MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
   const QString op = company.OperatorCode();
   const QString code = company.CompanyCode();
   if (!LockCompany(op, code)) {
@@ -58,7 +58,7 @@ bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, cons
     LockHold hold(op, code);
     if (!AskConfirmation(texts.question)) return false;
     ProgressOpen(texts.title, 1);
-    r = Guarded(work, company, WindowProgress());
+    r = Guarded(work, company, ProgressWindowSteps());
     ProgressClose();
   }
   if (r)

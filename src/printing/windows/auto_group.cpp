@@ -7,7 +7,7 @@
 #include <QPrinter>
 
 #include "books/company_values.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/disabled_controls.h"
 #include "framework/appexec_view.h"
@@ -181,10 +181,10 @@ bool TAutoGroup::PrintGrid(TDBGrid& grid, const QString& title) {
     return true;
   }
   if (options.Pdf || silentPdf) {
-    const QString path = silentPdf ? PdfFileName.trimmed() : DefaultPdfPath();
+    const QString path = silentPdf ? PdfFileName.trimmed() : DefaultPdfPath(title);
     PdfFileName.clear();
     out = WritePdf(store, path, {options.FromPage, options.ToPage, options.Copies});
-    if (out && !silentPdf) ViewTextFile(path);
+    if (out && !silentPdf) ShowWrittenFile(path);
   } else {
     QPrinter printer(QPrinter::HighResolution);
     SetupPrinter(printer, options, store);

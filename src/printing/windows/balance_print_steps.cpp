@@ -1,6 +1,6 @@
 #include "printing/windows/balance_print_steps.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 
 namespace crv {
 
@@ -14,7 +14,7 @@ bool CollectBalancesForPrint(CompanyContext& company, const QDate& from, const Q
   }
   if (*provisional > 0) ShowErrorBox(ProvisionalEntriesMessage(*provisional));
   if (Outcome collected = collect(rows); !collected) {
-    ShowErrorBox(collected.Message());
+    if (collected.Message() != kRunStopped) ShowErrorBox(collected.Message());  // a stop was the operator's
     return false;
   }
   if (rows->empty()) {

@@ -14,8 +14,8 @@
 #include "books/company_values.h"
 #include "books/paracon.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "framework/statusgrid_widget.h"
@@ -248,7 +248,7 @@ void TWinDLGAUTOSTP::RefreshStatus() {
   BROGLACQ->setEnabled(documents_[1]);
   BROGLVEN->setEnabled(documents_[2]);
   const bool anyRegister = documents_[1] || documents_[2] || documents_[3];
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   STPUNI39->setEnabled(p.OKREGUNI && anyRegister);
   STPRIEP->setEnabled(p.OKAUX3 && anyRegister);
   STPPROSP->setEnabled(true);

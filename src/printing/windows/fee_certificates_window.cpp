@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
 #include "framework/medit_str.h"
@@ -21,7 +21,7 @@ TWinSTPCOMP::TWinSTPCOMP(QWidget* parent) : TWinNormal(parent) {
   Config->ClassPrint = QStringLiteral("STPCOMP");
   Config->DisableConfOK = true;
   BOK->setText(QStringLiteral("Stampa"));
-  PANEL_KEY->hide();
+  // The key panel stays: it is where the operator sees F2 start the print.
 
   auto* area = new QWidget(LayoutArea());
   ReportFormRows r(this, area);

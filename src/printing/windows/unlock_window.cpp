@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -80,7 +80,7 @@ TWinSBLOCCA::~TWinSBLOCCA() = default;
 
 void TWinSBLOCCA::InitDisplay() {
   TWinNormal::InitDisplay();
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   if (SELREG->Items().size() != (p.OKREGUNI ? 6 : 5)) SELREG->SetItems(kRegisters.mid(0, p.OKREGUNI ? 6 : 5));
   SELREG->SetValue(0);
   if (ANNO->Value().isEmpty()) ANNO->SetValue(QString::number(p.ANNOFISCALE));

@@ -63,11 +63,14 @@ class TWinREGISTRI : public TWinNormal {
   // preview (returns the pages printed from it) and the text preview.
   std::function<bool()> OptionsRunner;
   std::function<int(TPageStore& pages)> PreviewRunner;
-  std::function<void(const std::vector<TTextPage>& pages, const QString& title)> TextPreviewRunner;
+  std::function<int(const std::vector<TTextPage>& pages, const QString& title)> TextPreviewRunner;
 
  private:
   void DateValid(TMEditDate* date, TMEditDate* other, bool& abort);
   bool ItemsWithSingleRegister_ = false;
+  // The kind set by the window itself (display, unattended print): the
+  // focus stays where it is.
+  bool settingKind_ = false;
 };
 
 }  // namespace crv

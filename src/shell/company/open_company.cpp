@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
 #include "books/company_values.h"
@@ -24,7 +24,7 @@
 #include "shell/company/company_install.h"
 #include "common/company_paths.h"
 #include "shell/company/company_record.h"
-#include "shell/company/input_box.h"
+#include "framework/input_box.h"
 
 namespace crv {
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QScreen>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "data/operator_rights.h"
@@ -21,8 +21,10 @@
 #include "shell/startup/accounting_reports_registration.h"
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
+#include "shell/startup/assets_registration.h"
 #include "shell/startup/entry_registration.h"
 #include "shell/startup/inquiries_registration.h"
+#include "shell/startup/invoicing_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -60,6 +62,7 @@ bool ProgramStart::CreateModules() {
   };
 
   dataControl_ = std::make_unique<TDataControl>();
+  dataControl_->PoolExhausted = [](const QString& text) { ShowErrorBox(text); };
   for (const QString& message : dataControl_->DataControlCreate(OperatorCode)) ShowErrorBox(message);
   LoadOperatorGroup();
   splash_->StepProgress();
@@ -77,9 +80,11 @@ bool ProgramStart::CreateModules() {
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
   RegisterEntryWindows();
+  RegisterAssetWindows();
   RegisterInquiryWindows();
   RegisterAccountingReportWindows();
   RegisterVatSettlementWindows();
+  RegisterInvoicingWindows();
   vatWindowsRegistered_ = true;
   mainWindow_ = new TMainForm();
   splash_->StepProgress();

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "data/lists/list_sql_text.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/field.h"
 #include "books/company_context.h"
@@ -25,6 +25,7 @@
 #include "framework/lists/win_runquery.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
+#include "printing/windows/run_progress_window.h"
 
 namespace crv {
 
@@ -228,8 +229,14 @@ void TWinDlgALLCliFor::ResetLists() {
 void TWinDlgALLCliFor::LoadLists() {
   ResetLists();
   CompanyContext company = CurrentCompanyContext();
-  const Outcome r = LoadAnnualLists(company.Connection(), ANNO->Value().trimmed(), &Loaded);
-  if (!r) ShowErrorBox(r.Message());
+  Outcome r = Outcome::Success();
+  bool stopped = false;
+  {
+    TRunProgressWindow progress(QStringLiteral("Lettura dati allegati"), QStringLiteral("Interrompi la lettura?"));
+    r = LoadAnnualLists(company.Connection(), ANNO->Value().trimmed(), &Loaded, progress.Progress());
+    stopped = progress.Stopped();
+  }
+  if (!r && !stopped) ShowErrorBox(r.Message());
   const std::array<const QVector<AnnualListRow>*, 4> rows = {&Loaded.customers, &Loaded.suppliers,
                                                              &Loaded.excludedCustomers, &Loaded.excludedSuppliers};
   for (int i = 0; i < 4; ++i) {
@@ -305,9 +312,16 @@ void TWinDlgALLCliFor::BSAVECLIFORClick() {
     });
   CompanyContext company = CurrentCompanyContext();
   bool grouped = false;
-  const Outcome r = SaveAnnualLists(company.Connection(), ANNO->Value().trimmed(), shown, &grouped);
+  Outcome r = Outcome::Success();
+  bool stopped = false;
+  {
+    TRunProgressWindow progress(QStringLiteral("Salvataggio dati allegati"),
+                                QStringLiteral("Interrompi il salvataggio?"));
+    r = SaveAnnualLists(company.Connection(), ANNO->Value().trimmed(), shown, &grouped, progress.Progress());
+    stopped = progress.Stopped();
+  }
   if (!r) {
-    ShowErrorBox(kListsSaveError);
+    if (!stopped) ShowErrorBox(kListsSaveError);  // stopped: nothing was saved, as the operator asked
     return;
   }
   ShowErrorBox(QStringLiteral("Salvataggio dati effettuato con successo"));
@@ -409,8 +423,10 @@ void TWinDlgALLCliFor::Execute() {
   Config->SetControlsVarMode();
   ANNO->SetReadOnlyStyle();
   ORDINA->SetValue(1);  // by name
-  const int programEntry = SELANNO->findText(ProgramYear);
-  SELANNO->SetValue(programEntry >= 0 ? programEntry : 0);
+  // The lists of the company's fiscal year, presented the year after.
+  const QString presentation = QString::number(CurrentCompanyContext().FiscalYear() + 1);
+  if (SELANNO->findText(presentation) < 0) SELANNO->addItem(presentation);
+  SELANNO->SetValue(SELANNO->findText(presentation));
   OnYearChosen();
   ShowModal();
   SetStatus(sfNORMAL);

@@ -1,6 +1,7 @@
 // The purchase invoice window driven by keys on a small company.
 #include "books/paracon.h"
 #include "framework/mcombo_box.h"
+#include "framework/window_list_services.h"
 #include "ledger/engine/posting_records.h"
 #include "purchase_window_fixture.h"
 
@@ -53,6 +54,19 @@ TEST_F(PurchaseWindow, AnInvoiceEnteredByKeysIsSavedWhole) {
   EXPECT_TRUE(w.SALDO->Value().IsZero());
   FocusOn(w.TOTFATT);
   Press(&w, Qt::Key_F2);
+  ASSERT_EQ(Errors(), "");
+  // The next invoice starts at once with the activity, section, year,
+  // date, causal and supplier of this one, on the causal.
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_EQ(QApplication::focusWidget(), w.CODCAU);
+  EXPECT_EQ(QStringList({w.CODATT->Value(), w.NRSEZ->Value(), w.ANNO->Value(), w.CODCAU->Value(), w.CODFOR->Value()})
+                .join('/'),
+            "00001/A/2011/FA/00001");
+  EXPECT_EQ(w.DATREG->Date(), QDate(2011, 3, 10));
+  EXPECT_EQ(w.NRPROT->Value(), "2");
+  EXPECT_TRUE(w.NRDOC->Value().isEmpty());
+  EXPECT_EQ(w.RIGIVA_MEM.RecordCount(), 0);
+  Press(&w, Qt::Key_Escape);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Errors(), "");
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
@@ -74,6 +88,26 @@ TEST_F(PurchaseWindow, AnInvoiceEnteredByKeysIsSavedWhole) {
   EXPECT_EQ(Count("RIGIVA"), 0);
   EXPECT_EQ(Count("MOVCON"), 0);
   EXPECT_EQ(Value("SELECT AVEREFISC FROM SALDI WHERE KEYCONTO = 'F-00001'").toDouble(), 0);
+}
+
+// A document asked for by its number (the account card opening its line's
+// document) is shown, although the window browses its register by date.
+TEST_F(PurchaseWindow, ADocumentAskedForByItsNumberIsShown) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  for (const char* number : {"101", "102"}) {
+    EnterInvoice(w, number);
+    testing::SaveDocument(w);
+    ASSERT_EQ(Errors(), "");
+  }
+  const qint64 first = Value("SELECT IDDOC FROM MOVIVA WHERE NRDOC = '101'").toLongLong();
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(w.NRDOC->Value(), "102");
+  SetCurrentLookupKey(QString::number(first));
+  EXPECT_EQ(w.GotoSelectedKey(), 1);
+  SetCurrentLookupKey(QString());
+  EXPECT_EQ(w.NRDOC->Value(), "101");
+  EXPECT_EQ(w.NRPROT->Value(), "1");
 }
 
 // What the causal and the supplier call for reaches the saved document.
@@ -104,7 +138,7 @@ TEST_F(PurchaseWindow, TheCausalAndTheSupplierSetTheDocumentsLinks) {
     EnterInvoice(w, QString::number(++number));
     // A leasing or increment causal asks for its asset; the others ignore it.
     w.CODLEASING->SetValue("0001");
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
     ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << c.name << " " << Errors().toStdString();
     EXPECT_EQ(Value("SELECT OKCOMPTER || '/' || OKCESP || '/' || OKRATALEASING || '/' || OKINCRCESP || "
                     "'/' || OKINTRA || '/' || OKBENIUSATI FROM MOVIVA WHERE NRDOC = ?",
@@ -183,7 +217,7 @@ TEST_F(PurchaseWindow, TheAccrualMarkAndThePaymentReachTheDocument) {
   EXPECT_TRUE(w.Flags.OKRATEI);
   w.PAGONLINE->SetValue(1);
   FocusOn(w.TOTFATT);
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT RATRISC || '/' || OKRATEI || '/' || PAGONLINE FROM MOVIVA").toString().toStdString(),
             "X/-1/1");
@@ -212,7 +246,7 @@ TEST_F(PurchaseWindow, ALeasingCausalAsksForTheAssetAndSavesItsInstalment) {
   testing::Retype(w.CODLEASING, "0001");
   EXPECT_EQ(Errors(), "");
   FocusOn(w.TOTFATT);
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT COD || '/' || TOTIMP FROM CESPITILEASING").toString().toStdString(), "0001/1000.0");
   // Read back with its asset.
@@ -228,7 +262,7 @@ TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {
   ASSERT_TRUE(testing::OpenWindow(w));
   EnterInvoice(w);
   Exec("UPDATE FORNITO SET DISABLE = -1");
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   EXPECT_EQ(Errors(), "Il fornitore indicato risulta disattivato");
   EXPECT_EQ(w.Config->StatusForm(), sfNEW);
   EXPECT_EQ(Count("MOVIVA"), 0);

@@ -11,7 +11,7 @@
 
 #include "books/company_values.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/mem_dataset.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
@@ -119,6 +119,7 @@ TEST_F(TextPrintTest, ThePreviewShowsThePagesAndPrintsThemWithThePitchAgain) {
   // The port test, then the pitch again before the pages.
   EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1b400f1b400f"))) << bytes.left(10).toHex().toStdString();
   EXPECT_EQ(bytes.count('\f'), 4);
+  EXPECT_EQ(form.PagesSentToPort, 4);  // what a definitive book counts as printed
 
   const QString saved = dir.filePath(QStringLiteral("voci.txt"));
   ASSERT_TRUE(form.SaveTo(saved));

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "books/company_values.h"
@@ -18,7 +18,7 @@
 #include "data/mem_dataset.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_install.h"
-#include "shell/company/input_box.h"
+#include "framework/input_box.h"
 #include "support/installation_fixture.h"
 
 namespace crv::testing {
