@@ -22,6 +22,7 @@
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/entry_registration.h"
+#include "shell/startup/exchange_registration.h"
 #include "shell/startup/inquiries_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
@@ -38,6 +39,7 @@ ProgramStart::~ProgramStart() {
   splash_.reset();
   if (dataCorvela_) RemovePostingServices();
   if (vatWindowsRegistered_) RemoveVatSettlementWindows();
+  if (exchangeRegistered_) RemoveExchangeServices();
   RemovePrinting();
   dataCorvela_.reset();
   dataControl_.reset();
@@ -63,6 +65,10 @@ bool ProgramStart::CreateModules() {
   for (const QString& message : dataControl_->DataControlCreate(OperatorCode)) ShowErrorBox(message);
   LoadOperatorGroup();
   splash_->StepProgress();
+  RegisterExchangeServices([this] {
+    if (SplashShown && splash_) splash_->StepProgress();
+  });
+  exchangeRegistered_ = true;
   dataCorvela_ = std::make_unique<TDataCorvela>(dataControl_->DBDitta, [this] {
     if (SplashShown && splash_) splash_->StepProgress();
   });
