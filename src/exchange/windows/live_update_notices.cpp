@@ -1,6 +1,6 @@
 #include "exchange/windows/live_update_notices.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "exchange/engine/data_center.h"
 
 namespace crv {

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "exchange/exchange_fixture.h"
 #include "exchange/windows/data_export.h"
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/live_update_notices.h"
 
