@@ -7,6 +7,9 @@
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/data_export.h"
 #include "exchange/windows/live_update_notices.h"
+#include "exchange/windows/transfer_export_window.h"
+#include "exchange/windows/transfer_param_window.h"
+#include "shell/mainform/procedure_registry.h"
 #include "shell/mainform/main_form_services.h"
 
 namespace crv {
@@ -25,6 +28,10 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
   s.CheckLiveUpdate = [](const std::function<void(const QString&)>& statusText) {
     RunLiveUpdateCheck(*dataCenter, QvaStart.started, statusText);
   };
+  // The transfer of movements: the export (kind 1 from the main window)
+  // and its standing parameters.
+  RegisterProcedureWindow(TWinTrasfCont::kProcedure, [] { return new TWinTrasfCont(); });
+  RegisterProcedureWindow(TWinTrasfParam::kProcedure, [] { return new TWinTrasfParam(); });
   if (!DataControl) return;
   dataExport = std::make_unique<TDataExport>(DataControl->DBGlobal);
   dataExport->DataModuleCreate(splashStep);
@@ -38,6 +45,8 @@ void RemoveExchangeServices() {
   s.ImportDitta = nullptr;
   s.QueryAbortDownload = nullptr;
   s.CheckLiveUpdate = nullptr;
+  RegisterProcedureWindow(TWinTrasfCont::kProcedure, {});
+  RegisterProcedureWindow(TWinTrasfParam::kProcedure, {});
   dataExport.reset();
   dataCenter.reset();
 }
