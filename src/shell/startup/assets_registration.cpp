@@ -1,10 +1,12 @@
 #include "shell/startup/assets_registration.h"
 
+#include "assets/windows/accruals_window.h"
 #include "assets/windows/asset_card_on_rows.h"
 #include "assets/windows/asset_register_print_window.h"
 #include "assets/windows/asset_register_window.h"
 #include "assets/windows/asset_summaries_dialog.h"
 #include "assets/windows/depreciation_update_window.h"
+#include "assets/windows/fiscal_save_window.h"
 #include "assets/windows/inventory_window.h"
 #include "entry/windows/assets_bought_dialog.h"
 #include "shell/mainform/procedure_registry.h"
@@ -16,6 +18,8 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinPROSPAMM::kProcedure, [] { return new TWinPROSPAMM(); });
   RegisterProcedureWindow(TWinSTPCESP::kProcedure, [] { return new TWinSTPCESP(); });
   RegisterProcedureWindow(TWinINVENTARIO::kProcedure, [] { return new TWinINVENTARIO(); });
+  RegisterProcedureWindow(TWinSAVEFISC::kProcedure, [] { return new TWinSAVEFISC(); });
+  RegisterProcedureWindow(TWinRATEI::kProcedure, [] { return new TWinRATEI(); });
   RegisterConsultation(QStringLiteral("INFOCESPITI"), [](const ConsultationRequest& request) {
     TWinDlgInfoCespiti dialog(request.host ? request.host->HostWidget() : nullptr);
     dialog.Execute();

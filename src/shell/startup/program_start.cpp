@@ -29,6 +29,7 @@
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
+#include "shell/startup/taxforms_registration.h"
 #include "shell/startup/vat_settlement_registration.h"
 
 namespace crv {
@@ -92,6 +93,7 @@ bool ProgramStart::CreateModules() {
   RegisterVatSettlementWindows();
   RegisterInvoicingWindows();
   vatWindowsRegistered_ = true;
+  RegisterTaxFormWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
