@@ -8,6 +8,7 @@
 
 #include "common/folders.h"
 #include "data/ado_connection.h"
+#include "exchange/engine/company_export_file.h"
 #include "platform/drive_paths.h"
 
 namespace crv {
@@ -38,10 +39,6 @@ bool Inside(const QString& path, const QString& folder) {
   return SamePath(path, folder) || path.startsWith(folder.endsWith('/') ? folder : folder + '/', Qt::CaseInsensitive);
 }
 
-void RemoveDatabaseFile(const QString& path) {
-  QFile::remove(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-}
 
 Outcome Failed(const char* step, const QString& why) {
   return Outcome::Failure(QString::fromUtf8(step) + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));

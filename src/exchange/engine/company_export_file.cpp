@@ -1,5 +1,7 @@
 #include "exchange/engine/company_export_file.h"
 
+#include <QFile>
+
 #include "common/company_paths.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
@@ -33,6 +35,12 @@ Outcome AddCompanyExportInfo(TMAdoConnection& db, const CompanyExportInfo& info)
                    info.DATORIG, info.OKSULVARO, info.OKCORVELA, info.OKFISC}))
     return Outcome::Failure(db.LastError());
   return Outcome::Success();
+}
+
+void RemoveDatabaseFile(const QString& path) {
+  if (path.isEmpty()) return;
+  QFile::remove(path);
+  QFile::remove(path + QStringLiteral("-journal"));
 }
 
 Outcome CheckDatabaseIntegrity(TMAdoConnection& db) {

@@ -41,6 +41,9 @@ Outcome AddCompanyExportInfo(TMAdoConnection& db, const CompanyExportInfo& info)
 // caller puts the file's name before it.
 Outcome ReadCompanyExportInfo(TMAdoConnection& db, CompanyExportInfo* info);
 
+// Removes a database file the exchange wrote, with a journal left beside it.
+void RemoveDatabaseFile(const QString& path);
+
 // PRAGMA integrity_check: success when it answers "ok"; otherwise its first
 // finding (the table, index or page that is damaged).
 Outcome CheckDatabaseIntegrity(TMAdoConnection& db);

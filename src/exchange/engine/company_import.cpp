@@ -11,6 +11,7 @@
 #include "common/folders.h"
 #include "common/program_identity.h"
 #include "data/ado_connection.h"
+#include "exchange/engine/company_export_file.h"
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
 #include "data/nested_transaction.h"
@@ -22,11 +23,6 @@ namespace {
 
 const QString kFailed = QStringLiteral("Importazione non riuscita");
 
-void RemoveDatabaseFile(const QString& path) {
-  if (path.isEmpty()) return;
-  QFile::remove(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-}
 
 // A private name for a file that is being written, in folder.
 QString ReserveName(const QString& folder, const QString& pattern) {

@@ -39,10 +39,6 @@ QString SiteOf(const TransferSelection& s) {
   return s.site.trimmed().isEmpty() ? QString::fromLatin1(kHeadOfficeSite) : s.site.trimmed();
 }
 
-void RemoveDatabaseFile(const QString& path) {
-  QFile::remove(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-}
 
 }  // namespace
 

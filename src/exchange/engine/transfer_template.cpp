@@ -8,6 +8,7 @@
 #include "common/company_paths.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
+#include "exchange/engine/company_export_file.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "data/schema/installation.h"
@@ -23,10 +24,6 @@ Outcome Failed(const QString& why) {
   return Outcome::Failure(QStringLiteral("Creazione del database vuoto per il trasferimento non riuscita: ") + why);
 }
 
-void RemoveDatabaseFile(const QString& path) {
-  QFile::remove(path);
-  QFile::remove(path + QStringLiteral("-journal"));
-}
 
 }  // namespace
 
