@@ -38,7 +38,10 @@ QStringList DialogNameFilters(const QString& filter) {
   for (int i = 0; i < parts.size(); i += 2) {
     const QString mask = i + 1 < parts.size() ? parts[i + 1].trimmed() : QString();
     QStringList masks;
-    for (const QString& m : mask.split(QLatin1Char(';'), Qt::SkipEmptyParts)) masks << CaseFreeMask(m.trimmed());
+    // The upper-case mask comes first: the save dialog gives a typed name
+    // the first mask's suffix, and the company files are KV-0001.MDB.
+    for (const QString& m : mask.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      masks << m.trimmed().toUpper() << CaseFreeMask(m.trimmed());
     if (masks.isEmpty()) masks << QStringLiteral("*");
     filters << parts[i] + QStringLiteral(" (") + masks.join(QLatin1Char(' ')) + QLatin1Char(')');
   }

@@ -140,7 +140,8 @@ TEST_F(DataExportTest, TheDialogFiltersMatchWithoutLetterCase) {
       if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(mask)).match(name).hasMatch()) return true;
     return false;
   };
-  EXPECT_TRUE(filters[0].startsWith("file dati CorvelaQv ("));
+  // The save dialog gives a typed name the first mask's suffix.
+  EXPECT_TRUE(filters[0].startsWith("file dati CorvelaQv (KV-*.MDB ")) << filters[0].toStdString();
   for (const char* name : {"KV-0001.MDB", "kv-0001.mdb", "Kv-A1.Mdb"}) EXPECT_TRUE(matches(filters[0], name)) << name;
   for (const char* name : {"RW-0001.MDB", "KV-0001.ZIP"}) EXPECT_FALSE(matches(filters[0], name)) << name;
   EXPECT_TRUE(matches(filters[1], "RW-0001.MDB"));
