@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,6 +24,7 @@
 #include "framework/lists/win_formsel.h"
 #include "framework/mcombo_box.h"
 #include "framework/operator_boxes.h"
+#include "framework/ruzev_conf.h"
 #include "framework/progress.h"
 #include "framework/window_run_values.h"
 #include "platform/drive_paths.h"

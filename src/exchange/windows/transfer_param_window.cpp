@@ -10,6 +10,7 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "framework/operator_boxes.h"
+#include "framework/ruzev_conf.h"
 
 namespace crv {
 

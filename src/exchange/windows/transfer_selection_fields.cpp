@@ -5,6 +5,7 @@
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
+#include "framework/ruzev_conf.h"
 
 namespace crv {
 
