@@ -179,14 +179,16 @@ bool TWinTrasfCont::Extract() {
 }
 
 void TWinTrasfCont::FillLists() {
+  // A date the row lacks stays empty.
+  auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); };
   QueryMov.EmptyTable();
   for (const TransferVatLine& l : Extracted.vat) {
     QueryMov.Append();
     QueryMov.FieldByName(QStringLiteral("IDDOC"))->SetValue(l.IDDOC);
     QueryMov.FieldByName(QStringLiteral("DESIVA"))->SetAsString(l.DESIVA);
-    QueryMov.FieldByName(QStringLiteral("DATREG"))->SetAsDateTime(QDateTime(l.DATREG, QTime(0, 0)));
+    QueryMov.FieldByName(QStringLiteral("DATREG"))->SetValue(date(l.DATREG));
     QueryMov.FieldByName(QStringLiteral("NRDOC"))->SetAsString(l.NRDOC);
-    QueryMov.FieldByName(QStringLiteral("DATDOC"))->SetAsDateTime(QDateTime(l.DATDOC, QTime(0, 0)));
+    QueryMov.FieldByName(QStringLiteral("DATDOC"))->SetValue(date(l.DATDOC));
     QueryMov.FieldByName(QStringLiteral("DES"))->SetAsString(l.DES);
     QueryMov.FieldByName(QStringLiteral("TOTFATT"))->SetAsFloat(l.TOTFATT);
     QueryMov.Post();
@@ -197,7 +199,7 @@ void TWinTrasfCont::FillLists() {
     QueryGio.Append();
     QueryGio.FieldByName(QStringLiteral("IDDOC"))->SetValue(l.IDDOC);
     QueryGio.FieldByName(QStringLiteral("DESMOV"))->SetAsString(l.DESMOV);
-    QueryGio.FieldByName(QStringLiteral("DATREG"))->SetAsDateTime(QDateTime(l.DATREG, QTime(0, 0)));
+    QueryGio.FieldByName(QStringLiteral("DATREG"))->SetValue(date(l.DATREG));
     QueryGio.Post();
   }
   QueryGio.First();

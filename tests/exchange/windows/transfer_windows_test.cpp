@@ -3,12 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include "common/company_paths.h"
 #include "exchange/engine/transfer_template.h"
+#include "exchange/windows/transfer_dialogs.h"
 #include "exchange/windows/transfer_export_window.h"
 #include "exchange/windows/transfer_param_window.h"
+#include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
@@ -20,6 +24,13 @@ namespace crv {
 namespace {
 
 using testing::Press;
+
+// With CRV_EXCHANGE_SHOTS set, the windows are saved there as pictures to
+// look at.
+void Shot(QWidget& w, const char* name) {
+  const QString folder = qEnvironmentVariable("CRV_EXCHANGE_SHOTS");
+  if (!folder.isEmpty()) w.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+}
 
 class TransferWindows : public testing::LedgerWindowTest {
  protected:
@@ -51,6 +62,7 @@ TEST_F(TransferWindows, TheParametersWindowSavesTheChoiceAndForgetsTheLastTransf
   EXPECT_EQ(w.SEDE->Value(), "XX");
   EXPECT_FALSE(w.SEDE->isEnabled());
   EXPECT_EQ(w.LastTrasf_Label->text(), "31/05/2011");
+  Shot(w, "parameters_window");
   // Monthly: the month is chosen, the dates are not.
   w.SCELTA->SetValue(3);
   testing::Settle();
@@ -101,6 +113,20 @@ TEST_F(TransferWindows, TheExportWindowExtractsWritesMarksAndHandsThePackageOn) 
   EXPECT_EQ(w.QueryGio.RecordCount(), 1);
   EXPECT_EQ(w.TOTRECPANEL->text(), " Rec: 1");
   EXPECT_EQ(w.TOTRECPANEL2->text(), " Rec: 1");
+  Shot(w, "export_window");
+  {
+    TWinTrasfSelCont selection;
+    selection.Prepare(parameters_, "CRVWIN", 2011);
+    selection.PrepareForm();
+    selection.show();
+    testing::Settle();
+    Shot(selection, "selection_dialog");
+    TWinSelDisco destination("T-ABC-00001.mdb", QDir::tempPath());
+    destination.Choose(TWinSelDisco::Folder);
+    destination.show();
+    testing::Settle();
+    Shot(destination, "destination_dialog");
+  }
 
   // No to the question: nothing written, no number used.
   boxes.answers = {false};
@@ -128,6 +154,45 @@ TEST_F(TransferWindows, TheExportWindowExtractsWritesMarksAndHandsThePackageOn) 
   EXPECT_EQ(ReadTrasfPar(parameters_, "CRVWIN").PROG, "00002");
   testing::Settle();
   delete window.data();
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST(TransferDestination, EmailAddressesAndTheRememberedFolder) {
+  QTemporaryDir operatorFolder;
+  ScriptedBoxes boxes;
+  struct Case {
+    const char* address;
+    bool accepted;
+  } cases[] = {{"studio.example.it", false}, {"studio@example", false}, {"studio@example.it", true}};
+  for (const Case& c : cases) {
+    TWinSelDisco dialog("T-ABC-00001.mdb", operatorFolder.path());
+    dialog.Choose(TWinSelDisco::Email);
+    dialog.EMAIL->setText(c.address);
+    boxes.errors.clear();
+    dialog.BOKClick();
+    EXPECT_EQ(dialog.Confirmed, c.accepted) << c.address;
+    EXPECT_EQ(boxes.errors.isEmpty(), c.accepted) << c.address;
+    if (!c.accepted) {
+      EXPECT_EQ(boxes.errors.value(0), QString::fromUtf8("L'indirizzo E-mail inserito non è valido."));
+    }
+  }
+  {
+    TWinSelDisco dialog("T-ABC-00001.mdb", operatorFolder.path());
+    dialog.Choose(TWinSelDisco::Folder);
+    dialog.PERCORSO->setText("/media/chiavetta");
+    dialog.BOKClick();
+    EXPECT_TRUE(dialog.Confirmed);
+  }
+  // The folder chosen last is proposed the next time.
+  TWinSelDisco next("T-ABC-00002.mdb", operatorFolder.path());
+  EXPECT_EQ(next.PERCORSO->text(), "/media/chiavetta");
+  EXPECT_FALSE(next.PERCORSO->isEnabled());
+  EXPECT_EQ(next.Chosen(), TWinSelDisco::None);
 }
 
 }  // namespace
