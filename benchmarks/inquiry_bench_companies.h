@@ -26,7 +26,7 @@
 #include "books/paracon.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/inquiry_indexes.h"
+#include "data/schema/upkeep_indexes.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/installation_fixture.h"
 
@@ -84,7 +84,7 @@ struct Company {
       if (!db.Open(path)) return;
     }
     if (!filled) {
-      if (!Fill(large) || !EnsurePostingIndexes(db) || !EnsureInquiryIndexes(db) || !db.Execute("ANALYZE")) return;
+      if (!Fill(large) || !EnsureCompanyIndexes(db) || !db.Execute("ANALYZE")) return;
       if (!cached.isEmpty()) {
         // A whole copy under a passing name, then the final name: a run
         // stopped halfway leaves no broken cache behind.
@@ -99,7 +99,7 @@ struct Company {
     context = std::make_unique<CompanyContext>(db, "0001", paracon, CompanyDecimals(),
                                                Session{"SYS", "AMMINISTRATORE", "0000ABCD", installation.Root()},
                                                [] { return QDateTime(QDate(2011, 6, 15), QTime(12, 0)); });
-    ok = EnsurePostingIndexes(db) && EnsureInquiryIndexes(db);
+    ok = EnsureCompanyIndexes(db);
   }
 
   // Empty without a cache folder. The name follows the empty company's

@@ -173,7 +173,7 @@ class WriterPoster {
     ResetRecFattAcq();
     RecFattAcq.CODANA = "F-" + p.supplier;
     RecFattAcq.TOTFATT = p.total;
-    BuildPurchaseEntryLines(company, lines_, true);
+    if (!BuildPurchaseEntryLines(company, lines_, true)) return false;
     if (!WriteMovconRows(company, iddoc, Lines(), "", 0, p.date)) return false;
     const ProtocolClaim claim{"00001", "1", p.section, QString::number(p.date.year()), iddoc, p.protocol, p.date};
     if (!RecordSectionProtocol(company, claim)) return false;

@@ -207,7 +207,8 @@ Outcome PostPurchase(CompanyContext& company, const QString& causalCode, const Q
   VatLineTotals = SumVatLines(company, d.vatLines);
   TMemDataSet lines;
   DefineEntryLineSet(lines);
-  BuildPurchaseEntryLines(company, lines, true);
+  if (Outcome built = BuildPurchaseEntryLines(company, lines, true); !built)
+    return Failed(QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ') + built.Message());
   d.entryLines = EntryLinesOf(lines);
   return ValidateAndSave(company, d);
 }
@@ -251,7 +252,8 @@ Outcome PostSale(CompanyContext& company, const QString& causalCode, const QStri
   VatLineTotals = SumVatLines(company, d.vatLines);
   TMemDataSet lines;
   DefineEntryLineSet(lines);
-  BuildSaleEntryLines(company, lines, true);
+  if (Outcome built = BuildSaleEntryLines(company, lines, true); !built)
+    return Failed(QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ') + built.Message());
   d.entryLines = EntryLinesOf(lines);
   return ValidateAndSave(company, d);
 }
@@ -281,7 +283,8 @@ Outcome PostTakings(CompanyContext& company, const QString& causalCode, const QD
   VatLineTotals = SumVatLines(company, d.vatLines);
   TMemDataSet lines;
   DefineEntryLineSet(lines);
-  BuildReceiptsEntryLines(company, lines, true);
+  if (Outcome built = BuildReceiptsEntryLines(company, lines, true); !built)
+    return Failed(QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ') + built.Message());
   d.entryLines = EntryLinesOf(lines);
   return ValidateAndSave(company, d);
 }

@@ -437,6 +437,7 @@ void TWinDOCACQ::RebuildEntryLines() {
   const PurchaseDocument d = CurrentDocument();
   FillRecFattAcq(d);
   VatLineTotals = SumVatLines(company, d.vatLines);
+  NoteEntryBuild(Outcome::Success());
   if (Flags.OKPAGAME) {
     // The payment of an invoice: the fixed scheme of the settlement.
     BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
@@ -445,7 +446,7 @@ void TWinDOCACQ::RebuildEntryLines() {
     // The assets bought take the place of the taxable-amount lines.
     auto* assets = Flags.OKCESP ? dynamic_cast<TWinDlgCespAcq*>(SideDialogs.Get(SideDialogSlot::Assets)) : nullptr;
     PostingFlags.SkipTaxableLines = assets != nullptr;
-    BuildPurchaseEntryLines(company, MOVCON_MEM, true);
+    NoteEntryBuild(BuildPurchaseEntryLines(company, MOVCON_MEM, true));
     PostingFlags.SkipTaxableLines = false;
     if (assets) AppendBoughtAssetLines(company, MOVCON_MEM, assets->CESPITI_MEM, RecCauiva.SEGNO);
   }

@@ -408,6 +408,7 @@ void TWinDOCVEN::NumberTaken(int next) { NRDOC->SetValue(QString::number(next));
 void TWinDOCVEN::RebuildEntryLines() {
   if (!Config->EditMode() || rebuilding_) return;
   CompanyContext company = CurrentCompanyContext();
+  NoteEntryBuild(Outcome::Success());
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
   if (RecCauiva.SOLOALL) return;
   const TRecCodCli customer = Customer(CODCLI->Value());
@@ -423,7 +424,7 @@ void TWinDOCVEN::RebuildEntryLines() {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets sold take the place of the taxable-amount lines.
     PostingFlags.SkipTaxableLines = Flags.OKCESP;
-    BuildSaleEntryLines(company, MOVCON_MEM, true);
+    NoteEntryBuild(BuildSaleEntryLines(company, MOVCON_MEM, true));
     PostingFlags.SkipTaxableLines = false;
   }
   SetEntryUnit(d.UNIPRO);

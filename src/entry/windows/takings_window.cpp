@@ -173,7 +173,7 @@ void TWinDOCCOR::RebuildEntryLines() {
   VatLineTotals = SumVatLines(company, d.vatLines);
   {
     QuietRows quiet(ListaMovcon, rebuilding_);
-    BuildReceiptsEntryLines(company, MOVCON_MEM, true);
+    NoteEntryBuild(BuildReceiptsEntryLines(company, MOVCON_MEM, true));
   }
   SetEntryUnit(d.UNIPRO);
   UpdateEntryTotals();

@@ -939,6 +939,7 @@ void TWinVatDocument::UpdateEntryTotals() {
 }
 
 void TWinVatDocument::EmptyRows() {
+  entryBuildRefusal_.clear();
   QuietRows vat(ListaIva, rebuilding_);
   QuietRows entry(ListaMovcon, rebuilding_);
   RIGIVA_MEM.EmptyTable();
@@ -948,6 +949,7 @@ void TWinVatDocument::EmptyRows() {
 }
 
 bool TWinVatDocument::ReadRows() {
+  entryBuildRefusal_.clear();
   CompanyContext company = CurrentCompanyContext();
   QuietRows vat(ListaIva, rebuilding_);
   QuietRows entry(ListaMovcon, rebuilding_);
@@ -990,6 +992,13 @@ bool TWinVatDocument::ReadRows() {
 bool TWinVatDocument::FormValid() {
   if (!TWinTabelle::FormValid() || !HeaderValid()) return false;
   if (!SideDialogsConfirmed()) return false;
+  // Rows built without a line: built again, as the parameters may have been
+  // filled in since.
+  if (!entryBuildRefusal_.isEmpty()) RebuildEntryLines();
+  if (!entryBuildRefusal_.isEmpty()) {
+    ShowErrorBox(entryBuildRefusal_);
+    return false;
+  }
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
   const EntryDocument document = CurrentDocument();

@@ -180,8 +180,13 @@ class TWinVatDocument : public TWinTabelle {
   // Whether the operator may add a VAT row now (by default while the rows
   // do not add up to the total, or none is there).
   virtual bool VatRowsMayGrowNow();
-  // The journal rows of the document built again (editing only).
+  // The journal rows of the document built again (editing only); the
+  // build's outcome goes to NoteEntryBuild.
   virtual void RebuildEntryLines() = 0;
+  // Keeps why the rows last built lack a line (a parameter account
+  // missing): the confirmation then builds them once more and, refused
+  // again, shows the reason and saves nothing.
+  void NoteEntryBuild(const Outcome& built) { entryBuildRefusal_ = built ? QString() : built.Message(); }
   // The link flags derived again from causal, counterpart and header.
   virtual void DeriveFlags() {}
   // A causal of the window's register may still be refused (false, after
@@ -268,6 +273,7 @@ class TWinVatDocument : public TWinTabelle {
   bool ConfirmWith(const std::function<bool()>& confirm);
 
   QString register_;
+  QString entryBuildRefusal_;
   QString saveFailure_;
   QStringList saveMessages_;
   bool settledWithholdingAnswer_ = false;

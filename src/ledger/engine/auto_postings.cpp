@@ -355,9 +355,10 @@ void AddAutoVatLine(CompanyContext& company, const QString& vatCode, const QStri
   }
 }
 
-void BuildAutoVatEntryLines(CompanyContext& company, bool withTaxableLines) {
+Outcome BuildAutoVatEntryLines(CompanyContext& company, bool withTaxableLines) {
   TRecAutoMoviva& d = RecAutoMoviva;
-  if (!d.Active) return;
+  if (!d.Active) return Outcome::Success();
+  Outcome built = Outcome::Success();
   d.OKGIOCON = true;
   PostingFlags.SkipTaxableLines = !withTaxableLines;
   TMAdoConnection& db = company.Connection();
@@ -379,7 +380,7 @@ void BuildAutoVatEntryLines(CompanyContext& company, bool withTaxableLines) {
     RecFattAcq.PAGONLINE = d.PAGONLINE;
     RecFattAcq.TOTFATT = d.TOTFATT;
     if (!d.CODFOR.isEmpty()) LoadSupplierOn(db, d.CODFOR, RecCodFor);
-    BuildPurchaseEntryLines(company, lines, true);
+    built = BuildPurchaseEntryLines(company, lines, true);
   } else if (d.TIPOREG == QLatin1String("2")) {
     RecFattVen.DESIVA = d.DESIVA;
     RecFattVen.DATREG = d.DATREG;
@@ -393,16 +394,18 @@ void BuildAutoVatEntryLines(CompanyContext& company, bool withTaxableLines) {
     RecFattVen.TOTFATT = d.TOTFATT;
     if (!d.CODCLI.isEmpty()) LoadCustomerOn(db, d.CODCLI, RecCodCli);
     if (!d.CODFOR.isEmpty()) LoadSupplierOn(db, d.CODFOR, RecCodFor);
-    BuildSaleEntryLines(company, lines, true);
+    built = BuildSaleEntryLines(company, lines, true);
   } else if (d.TIPOREG == QLatin1String("3")) {
     RecCorrisp.DESIVA = d.DESIVA;
     RecCorrisp.CODCLI = d.CODCLI;
     RecCorrisp.PAGONLINE = d.PAGONLINE;
     RecCorrisp.TOTFATT = d.TOTFATT;
     if (!d.CODCLI.isEmpty()) LoadCustomerOn(db, d.CODCLI, RecCodCli);
-    BuildReceiptsEntryLines(company, lines, true);
+    built = BuildReceiptsEntryLines(company, lines, true);
   }
   PostingFlags.SkipTaxableLines = false;
+  d.EntryRefusal = built ? QString() : built.Message();
+  return built;
 }
 
 qint64 PostAutoVatDocument(CompanyContext& company, QString* message) {
@@ -412,6 +415,10 @@ qint64 PostAutoVatDocument(CompanyContext& company, QString* message) {
   qint64 result = 0;
   [&] {
     if (!d.Active || d.LineRefused || !entrySet.Active() || !vatSet.Active()) return;
+    if (!d.EntryRefusal.isEmpty()) {
+      if (message) *message = d.EntryRefusal;
+      return;
+    }
     if (d.TIPOREG == QLatin1String("2")) d.NRPROT = d.NRDOC;
     TEntryLines lines;
     TVatLines vatLines;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "common/currency.h"
+#include "common/outcome.h"
 
 namespace crv {
 
@@ -61,6 +62,9 @@ struct TRecAutoMoviva {
   int IVASOSP = 0;
   // A VAT line was refused (unknown code, failed append): the post fails.
   bool LineRefused = false;
+  // Why the journal lines could not be built (a parameter account
+  // missing): the post fails with it.
+  QString EntryRefusal;
 };
 
 extern TRecAutoMovcon RecAutoMovcon;
@@ -102,12 +106,13 @@ void BeginAutoVatDocument(CompanyContext& company, const QString& activity, cons
 void AddAutoVatLine(CompanyContext& company, const QString& vatCode, const QString& kind, double taxable,
                     double vat, double deductible);
 // Builds the journal lines of the document into the entry buffer with the
-// builder of its register.
-void BuildAutoVatEntryLines(CompanyContext& company, bool withTaxableLines);
+// builder of its register. A refused build (an account the lines need is
+// missing) is kept for the post, which then fails with its message.
+Outcome BuildAutoVatEntryLines(CompanyContext& company, bool withTaxableLines);
 // Writes the document in its own nested transaction: its IDDOC, or 0 when
-// nothing was written. message gets the failure's text when one of the
-// three writers that the operator hears about failed. The document ends
-// whatever the outcome.
+// nothing was written. message gets the failure's text when the journal
+// lines could not be built or one of the three writers that the operator
+// hears about failed. The document ends whatever the outcome.
 qint64 PostAutoVatDocument(CompanyContext& company, QString* message = nullptr);
 
 extern const char* const kAutoHeaderWriteFailed;

@@ -96,10 +96,9 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
   RecCompter.CODRIT = "1040";
   TMemDataSet lines;
   DefineEntryLineSet(lines);
-  if (purchase)
-    BuildPurchaseEntryLines(company, lines, true);
-  else
-    BuildSaleEntryLines(company, lines, true);
+  const Outcome built =
+      purchase ? BuildPurchaseEntryLines(company, lines, true) : BuildSaleEntryLines(company, lines, true);
+  if (!built) return built;
   if (Outcome r = WriteMovconRows(company, iddoc, EntryLinesOf(lines), "", 0, d.date); !r) return r;
   const ProtocolClaim claim{"00001", d.registerCode, "A", QString::number(d.date.year()), iddoc, protocol, d.date};
   if (Outcome r = RecordSectionProtocol(company, claim); !r) return r;
