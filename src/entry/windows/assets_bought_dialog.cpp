@@ -10,6 +10,7 @@
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
 #include "data/ado_connection.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"
 #include "entry/windows/asset_card_dialog.h"
 #include "framework/dataset_model.h"
@@ -18,6 +19,7 @@
 #include "framework/grids/control_db_grid.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/posting_records.h"
 

@@ -9,6 +9,7 @@
 #include "common/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/assets_bought.h"
 #include "entry/engine/self_invoice_link.h"
@@ -20,7 +21,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
-#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -429,25 +430,21 @@ void TWinDOCACQ::RebuildEntryLines() {
   TRecCodFor supplier;
   LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
   if (!supplier.KEYCONTO.isEmpty()) CODANA->SetValue(supplier.KEYCONTO);
-  const QString counterpart =
-      DataControl->DBDitta.SelectValue(QStringLiteral("SELECT CONTROPARTITA FROM FORNITO WHERE COD = ?"),
-                                       {CODFOR->Value()})
-          .toString();
-  if (!counterpart.trimmed().isEmpty()) RecCauiva.KEYCONTO1 = counterpart.trimmed();
   const PurchaseDocument d = CurrentDocument();
-  FillRecFattAcq(d);
   VatLineTotals = SumVatLines(company, d.vatLines);
-  NoteEntryBuild(Outcome::Success());
   if (Flags.OKPAGAME) {
     // The payment of an invoice: the fixed scheme of the settlement.
     BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
+    NoteEntryBuild(Outcome::Success());
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets bought take the place of the taxable-amount lines.
     auto* assets = Flags.OKCESP ? dynamic_cast<TWinDlgCespAcq*>(SideDialogs.Get(SideDialogSlot::Assets)) : nullptr;
-    PostingFlags.SkipTaxableLines = assets != nullptr;
-    NoteEntryBuild(BuildPurchaseEntryLines(company, MOVCON_MEM, true));
-    PostingFlags.SkipTaxableLines = false;
+    EntryLineInputs inputs = DialogEntryLineInputs();
+    inputs.options.skipTaxableLines = assets != nullptr;
+    Outcome built = Outcome::Success();
+    CopyEntryLines(ProposeEntryLines(company, d, inputs, &built), MOVCON_MEM);
+    NoteEntryBuild(built);
     if (assets) AppendBoughtAssetLines(company, MOVCON_MEM, assets->CESPITI_MEM, RecCauiva.SEGNO);
   }
   UpdateEntryTotals();

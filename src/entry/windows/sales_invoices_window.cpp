@@ -8,6 +8,7 @@
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
 #include "data/data_control.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_entry_lines.h"
@@ -20,7 +21,6 @@
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -408,24 +408,34 @@ void TWinDOCVEN::NumberTaken(int next) { NRDOC->SetValue(QString::number(next));
 void TWinDOCVEN::RebuildEntryLines() {
   if (!Config->EditMode() || rebuilding_) return;
   CompanyContext company = CurrentCompanyContext();
-  NoteEntryBuild(Outcome::Success());
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
-  if (RecCauiva.SOLOALL) return;
-  const TRecCodCli customer = Customer(CODCLI->Value());
-  if (CODCLI->isVisible() && !customer.CONTROPARTITA.isEmpty()) RecCauiva.KEYCONTO1 = customer.CONTROPARTITA;
+  if (RecCauiva.SOLOALL) {
+    NoteEntryBuild(Outcome::Success());
+    return;
+  }
   EntryDocument d = CurrentDocument();
-  d.CODANA = CODCLI->isVisible() ? customer.KEYCONTO : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
-  FillRecFattVen(d);
+  d.CODANA = CODCLI->isVisible() ? Customer(CODCLI->Value()).KEYCONTO
+                                 : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
   VatLineTotals = SumVatLines(company, d.vatLines);
   if (Flags.OKPAGAME) {
     // The collection of an invoice: the fixed scheme of the settlement.
     BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
+    NoteEntryBuild(Outcome::Success());
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets sold take the place of the taxable-amount lines.
-    PostingFlags.SkipTaxableLines = Flags.OKCESP;
-    NoteEntryBuild(BuildSaleEntryLines(company, MOVCON_MEM, true));
-    PostingFlags.SkipTaxableLines = false;
+    if (skipNextBuild_) {
+      skipNextBuild_ = false;
+    } else {
+      // The customer's own revenue account only when a customer is shown.
+      EntryDocument proposed = d;
+      if (!CODCLI->isVisible()) proposed.CODCLI.clear();
+      EntryLineInputs inputs = DialogEntryLineInputs();
+      inputs.options.skipTaxableLines = Flags.OKCESP;  // the assets sold take the revenue's place
+      Outcome built = Outcome::Success();
+      CopyEntryLines(ProposeEntryLines(company, proposed, inputs, &built), MOVCON_MEM);
+      NoteEntryBuild(built);
+    }
   }
   SetEntryUnit(d.UNIPRO);
   if (Flags.OKCESP) AddAssetSaleLines();
@@ -465,7 +475,7 @@ void TWinDOCVEN::FillFromPurchase() {
   // VAT rows, and the causal and section of the self-invoice.
   const qint64 purchase = RecAutoft.purchaseIddoc;
   TMAdoConnection& db = DataControl->DBDitta;
-  PostingFlags.EntryBuildSkipOnce = true;
+  skipNextBuild_ = true;
   {
     QuietRows quiet(ListaIva, rebuilding_);
     const QVariant none;
@@ -503,7 +513,7 @@ void TWinDOCVEN::FillFromPurchase() {
       }
     }
   }
-  PostingFlags.EntryBuildSkipOnce = false;
+  skipNextBuild_ = false;
   UpdateVatTotals();
   RebuildEntryLines();
   ComputeVatPeriod();

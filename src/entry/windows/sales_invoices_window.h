@@ -55,12 +55,14 @@ class TWinDOCVEN : public TWinVatDocument {
   void ProposeDocumentNumber();
   void FillFromPurchase();
 
-
   struct Remembered {
     QString CODATT, NRSEZ, ANNO, CODCAU;
     QDate DATREG;
   } remembered_;
   bool repeat_ = false;
+  // Raised while a self-invoice is filled from its purchase: the first
+  // rebuild it causes keeps the rows as they are.
+  bool skipNextBuild_ = false;
 };
 
 inline constexpr int kSalesInvoicesProcedure = 303;

@@ -12,7 +12,6 @@
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/ledger_balances.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/prepared_statements.h"
 
 namespace crv {
@@ -31,7 +30,7 @@ Outcome CheckWidth(const QString& column, const QString& value, int width) {
 class WriteProgress {
  public:
   explicit WriteProgress(int lines) {
-    if (PostingFlags.PostingProgressOff || ProgressSuppressed() || ProgressIsOpen()) return;
+    if (ProgressSuppressed() || ProgressIsOpen()) return;
     own_ = true;
     ProgressOpen(QStringLiteral(" Attendere .. elaborazione in corso"), 0);
     ProgressOpenSub(QStringLiteral("Memorizza scrittura in corso ..."), lines);
@@ -207,9 +206,8 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
                        "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', ?, "
                        "?, ?, ?, ?, ?, 1, 0, '')"));
-    if (!insert.Execute({iddoc, date, description, year, month, costCentre, unit, okfisc,
-                         PostingFlags.AutoEntryHeaderMode ? 0 : -1, company.OperatorCode(), now,
-                         company.OperatorCode(), now, now}))
+    if (!insert.Execute({iddoc, date, description, year, month, costCentre, unit, okfisc, -1,
+                         company.OperatorCode(), now, company.OperatorCode(), now, now}))
       return Outcome::Failure(insert.Error());
     return Outcome::Success();
   }();

@@ -28,8 +28,8 @@ qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& fiel
 // when it is 0, and given back on failure): DATREG, DESMOV, ANNO, MESE,
 // CODCENTRO, UNIPRO and OKFISC (-1 when the date lies within the fiscal
 // year, both ends included). A new row gets the insert defaults (flags 0,
-// texts empty, OKIVA -1, or 0 while PostingFlags.AutoEntryHeaderMode is
-// raised) and the new-row audit stamp; a changed row the changed-row stamp.
+// texts empty, OKIVA -1) and the new-row audit stamp; a changed row the
+// changed-row stamp.
 Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& description,
                     const QString& costCentre, const QString& unit, const QDate& date);
 // The same on a header dataset (its IDDOC drawn with EnsureIddoc when 0), or

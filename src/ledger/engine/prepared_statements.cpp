@@ -1,6 +1,5 @@
 #include "ledger/engine/prepared_statements.h"
 
-#include <QHash>
 
 #include <memory>
 #include <unordered_map>
@@ -11,10 +10,16 @@
 namespace crv {
 namespace {
 
+// One statement of a connection and whether a Prepared has it now. The map
+// keeps its values in place, so a Prepared holds on to its entry and looks
+// the text up once.
+struct CachedStatement {
+  std::unique_ptr<SqlStatement> statement;
+  bool inUse = false;
+};
 struct ConnectionStatements {
   int closeListener = 0;
-  QHash<QString, std::shared_ptr<SqlStatement>> bySql;
-  QHash<QString, bool> inUse;
+  std::unordered_map<QString, CachedStatement> bySql;
 };
 
 // One entry per connection that the engine has used; GUI thread only.
@@ -54,29 +59,30 @@ Prepared::Prepared(TMAdoConnection& connection, const QString& sql) : connection
     return;
   }
   ConnectionStatements& entry = EntryOf(connection);
-  if (entry.inUse.value(sql)) {
+  CachedStatement& cached = entry.bySql[sql];
+  if (cached.inUse) {
     error_ = QStringLiteral("Istruzione già in uso: ") + sql;
     return;
   }
-  std::shared_ptr<SqlStatement>& cached = entry.bySql[sql];
-  if (!cached || !cached->IsValid()) {
-    cached = std::make_shared<SqlStatement>(connection, sql);
-    if (!cached->IsValid()) {
-      error_ = cached->LastError();
-      entry.bySql.remove(sql);
+  if (!cached.statement || !cached.statement->IsValid()) {
+    cached.statement = std::make_unique<SqlStatement>(connection, sql);
+    if (!cached.statement->IsValid()) {
+      error_ = cached.statement->LastError();
+      entry.bySql.erase(sql);
       return;
     }
   }
-  statement_ = cached.get();
-  entry.inUse[sql] = true;
+  statement_ = cached.statement.get();
+  inUse_ = &cached.inUse;
+  *inUse_ = true;
 }
 
 Prepared::~Prepared() {
   if (!statement_) return;
+  // A connection closed meanwhile took its statements with it.
+  if (Cache().find(&connection_) == Cache().end()) return;
   statement_->Reset();
-  auto& cache = Cache();
-  auto it = cache.find(&connection_);
-  if (it != cache.end()) it->second.inUse.remove(statement_->Sql());
+  *inUse_ = false;
 }
 
 bool Prepared::Execute(const QVariantList& values) {

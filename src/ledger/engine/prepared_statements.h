@@ -50,6 +50,7 @@ class Prepared {
  private:
   TMAdoConnection& connection_;
   SqlStatement* statement_ = nullptr;
+  bool* inUse_ = nullptr;  // the cache's mark of the borrowed statement
   QString error_;
   bool row_ = false;
 };

@@ -281,14 +281,6 @@ TVatLineTotals SumVatLines(const CompanyContext& company, const TVatLines& lines
   return t;
 }
 
-void SumVatLines(const CompanyContext& company, TDataSet& lines) {
-  VatLineTotals = TVatLineTotals();
-  try {
-    VatLineTotals = SumVatLines(company, VatLinesOf(lines));
-  } catch (const std::exception&) {
-  }
-}
-
 TVatLines VatLinesOf(TDataSet& set) {
   TVatLines lines;
   if (!set.Active()) return lines;

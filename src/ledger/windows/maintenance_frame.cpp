@@ -7,7 +7,6 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/fiscal_year_change.h"
-#include "ledger/engine/posting_flags.h"
 
 namespace crv {
 namespace {
@@ -45,8 +44,10 @@ Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunP
 
 }  // namespace
 
+bool MaintenanceSilent = false;
+
 bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work) {
-  if (PostingFlags.MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
+  if (MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
   const QString op = company.OperatorCode();
   const QString code = company.CompanyCode();
   if (!LockCompany(op, code)) {

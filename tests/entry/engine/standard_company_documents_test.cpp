@@ -10,7 +10,7 @@
 #include "common/company_paths.h"
 #include "data/ado_connection.h"
 #include "data/schema/standard_company.h"
-#include "entry/engine/document_journal.h"
+#include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/purchase_save.h"
@@ -18,8 +18,6 @@
 #include "entry/engine/takings_document_flags.h"
 #include "ledger/engine/auto_marker.h"
 #include "ledger/engine/parameter_accounts.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/posting_records.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
 
@@ -39,9 +37,7 @@ class StandardCompanyDocuments : public ::testing::Test {
     ASSERT_TRUE(db_.Open(path));
     ASSERT_TRUE(db_.Execute("UPDATE PARACON SET ANNOFISCALE = 2026"));
     ASSERT_TRUE(ReadParacon(db_, "01", &paracon_));
-    PostingFlags = TPostingFlags();
     AutoMarker.Clear();
-    ResetDocumentRecords();
     for (const char* sql :
          {"INSERT INTO FORNITO (COD, DES, STATO, KEYCONTO, CONTORIEP) VALUES ('00001', 'ROSSI SRL', 'IT', 'F-00001', "
           "'13-02-01')",
@@ -51,19 +47,6 @@ class StandardCompanyDocuments : public ::testing::Test {
           "('C-00001', 'BIANCHI SPA', 4, '05-01-01')"})
       ASSERT_TRUE(db_.Execute(sql)) << db_.LastError().toStdString();
   }
-  void TearDown() override {
-    ResetDocumentRecords();
-    PostingFlags = TPostingFlags();
-  }
-  static void ResetDocumentRecords() {
-    ResetRecFattAcq();
-    ResetRecFattVen();
-    ResetRecCorrisp();
-    ResetRecCompter();
-    ResetRecNewPart();
-    ResetVatLineTotals();
-  }
-
   CompanyContext Company() {
     Session session{"SYS", "AMMINISTRATORE", "0000ABCD", inst_.Root()};
     const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
@@ -123,8 +106,10 @@ class StandardCompanyDocuments : public ::testing::Test {
     return d;
   }
   // Builds, checks and saves as the window does; the saved IDDOC.
-  Outcome Post(CompanyContext& company, EntryDocument& d, qint64* iddoc = nullptr) {
-    if (Outcome r = BuildDocumentEntryLines(company, d); !r) return r;
+  Outcome Post(CompanyContext& company, EntryDocument& d, qint64* iddoc = nullptr, const EntryLineInputs& inputs = {}) {
+    Outcome built = Outcome::Success();
+    d.entryLines = ProposeEntryLines(company, d, inputs, &built);
+    if (!built) return built;
     if (Outcome r = ValidateEntryDocument(company, d); !r) return r;
     EntrySaveResult saved;
     if (Outcome r = SaveEntryDocument(company, d, &saved); !r) return r;
@@ -175,7 +160,6 @@ TEST_F(StandardCompanyDocuments, EveryCausalPostsAtEveryVatCodeItAllows) {
     ASSERT_GT(codes.size(), 10);
     for (const QString& code : codes) {
       SCOPED_TRACE((causal + " " + code).toStdString());
-      ResetDocumentRecords();
       EntryDocument d = Document(company, causal, code);
       qint64 iddoc = 0;
       const Outcome r = Post(company, d, &iddoc);
@@ -198,31 +182,31 @@ TEST_F(StandardCompanyDocuments, FeeContributionsReachTheirShippedAccounts) {
   // withholding dialog leaves them.
   struct Case {
     const char* name;
-    std::function<void()> withholding;
+    std::function<void(TRecCompter&)> withholding;
     QStringList entry;
   };
   const Case cases[] = {
       {"enasarco",
-       [] {
-         RecCompter.ENASARCO = Currency::FromUnits(40);
-         RecCompter.TOTTRATT = Currency::FromUnits(40);
+       [](TRecCompter& w) {
+         w.ENASARCO = Currency::FromUnits(40);
+         w.TOTTRATT = Currency::FromUnits(40);
        },
        {"05-02-01 220 0", "13-04-03 0 80", "30-01-01 1000 0", "30-02-11 40 0", "F-00001 0 1180"}},
       {"inps",
-       [] {
-         RecCompter.INPS1 = Currency::FromUnits(76);
-         RecCompter.INPSAZ = Currency::FromUnits(152);
-         RecCompter.TOTTRATT = Currency::FromUnits(76);
+       [](TRecCompter& w) {
+         w.INPS1 = Currency::FromUnits(76);
+         w.INPSAZ = Currency::FromUnits(152);
+         w.TOTTRATT = Currency::FromUnits(76);
        },
        {"05-02-01 220 0", "13-04-04 0 228", "30-01-01 1000 0", "30-02-12 152 0", "F-00001 0 1144"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetDocumentRecords();
     EntryDocument d = Document(company, "FA", "22");
-    c.withholding();
+    EntryLineInputs inputs;
+    c.withholding(inputs.withholding);
     qint64 iddoc = 0;
-    const Outcome r = Post(company, d, &iddoc);
+    const Outcome r = Post(company, d, &iddoc, inputs);
     ASSERT_TRUE(r) << r.Message().toStdString();
     EXPECT_EQ(Entry(iddoc), c.entry);
   }
@@ -237,7 +221,6 @@ TEST_F(StandardCompanyDocuments, ACausalWhoseParameterAccountIsEmptiedIsRefusedN
   EXPECT_EQ(Row("SELECT count(*) FROM MOVIVA").value(0).toInt(), 0);
   // The shipped account takes the non-deductible 80 % of the car.
   company.MutableParacon().COSTIIND = paracon_.COSTIIND;
-  ResetDocumentRecords();
   d = Document(company, "FX", "22");
   qint64 iddoc = 0;
   ASSERT_TRUE(Post(company, d, &iddoc));

@@ -1,6 +1,6 @@
 // A journal line whose parameter account is missing is never dropped: the
-// builder fails naming the account, and with the account filled the line
-// is there and the entry balances.
+// build is refused naming the account, and with the account filled the
+// line is there and the entry balances.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,147 +13,144 @@
 namespace crv::test {
 namespace {
 
-enum class Builder { Purchase, Sale, Receipts };
+Currency C(double v) { return Currency::FromDouble(v); }
+
+// A document of 1000 taxable and 220 VAT, all deductible, of the register
+// ("1" purchase, "2" sale, "3" takings) on its counterpart.
+VatPosting Invoice(const QString& kind) {
+  VatPosting p;
+  p.causal.found = true;
+  p.causal.TIPOREG = kind.toInt();
+  p.causal.SEGNO = kind == "1" ? 2 : 1;
+  p.causal.TIPOOPE = 1;
+  p.causal.DETCOSTI = 100;
+  p.causal.IVASOSP = 1;
+  p.causal.KEYCONTO1 = kind == "1" ? "60-01-01" : "05-01-01";
+  p.document.TIPOREG = kind;
+  p.document.CODANA = kind == "1" ? "F-00001" : "C-00012";
+  p.document.TOTFATT = C(1220);
+  p.totals.TOTIMP = C(1000);
+  p.totals.TOTIVA = C(220);
+  p.totals.TOTIVADET = C(220);
+  p.withholdingCode.RITVERS = "25-01-01";
+  p.withholdingCode.RITSUB = "15-01-01";
+  return p;
+}
 
 struct NeedCase {
   const char* column;  // the parameter account the document needs
-  Builder builder;
-  const char* causal;
-  std::function<void(TRecParacon&)> setup;
+  const char* kind;    // its register
+  std::function<void(VatPosting&, TRecParacon&)> setup;
 };
 
-class ParameterAccountRefusalTest : public VatPostingTest {
- protected:
-  void SetUp() override {
-    VatPostingTest::SetUp();
-    DefineEntryLineSet(lines_);
-  }
-  // A document of 1000 taxable and 220 VAT, all deductible.
-  static void Invoice() {
-    VatLineTotals.TOTIMP = C(1000);
-    VatLineTotals.TOTIVA = C(220);
-    VatLineTotals.TOTIVADET = C(220);
-    RecFattAcq.TOTFATT = C(1220);
-    RecFattAcq.CODANA = "F-00001";
-    RecFattVen.TOTFATT = C(1220);
-    RecFattVen.CODANA = "C-00012";
-    RecCorrisp.TOTFATT = C(1220);
-    RecCorrisp.CODCLI = "C-00012";
-  }
-  Outcome Build(const NeedCase& c) {
-    ResetAll();
-    PostingFlags.SkipTaxableLines = false;
-    Causal(c.causal);
-    Invoice();
-    c.setup(Company().MutableParacon());
-    switch (c.builder) {
-      case Builder::Purchase: return BuildPurchaseEntryLines(Company(), lines_, true, QString(), &totals_);
-      case Builder::Sale: return BuildSaleEntryLines(Company(), lines_, true, QString(), &totals_);
-      case Builder::Receipts: return BuildReceiptsEntryLines(Company(), lines_, true, &totals_);
-    }
-    return Outcome::Failure("builder");
-  }
-  bool HasLineOn(const QString& account) {
-    for (lines_.First(); !lines_.Eof(); lines_.Next())
-      if (lines_.FieldByName("KEYCONTO")->AsString() == account) return true;
-    return false;
-  }
-
-  TMemDataSet lines_;
-  EntryLineTotals totals_;
-};
+class ParameterAccountRefusalTest : public VatPostingTest {};
 
 TEST_F(ParameterAccountRefusalTest, EachParameterAccountIsNeededByItsDocument) {
   const NeedCase cases[] = {
-      {"CASSA", Builder::Purchase, "FA", [](TRecParacon&) { RecFattAcq.PAGONLINE = 1; }},
-      {"CASSA", Builder::Receipts, "CO", [](TRecParacon&) { RecCorrisp.PAGONLINE = 1; }},
-      {"IVAACQ", Builder::Purchase, "FA", [](TRecParacon&) {}},
-      {"IVAVEN", Builder::Sale, "FV", [](TRecParacon&) {}},
-      {"IVAVEN", Builder::Receipts, "CO", [](TRecParacon&) {}},
-      {"IVASOSP", Builder::Purchase, "SO", [](TRecParacon&) {}},
-      {"IVAIND", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         VatLineTotals.TOTIVADET = C(120);
-         VatLineTotals.TOTIVAIND = C(100);
+      {"CASSA", "1", [](VatPosting& v, TRecParacon&) { v.document.PAGONLINE = 1; }},
+      {"CASSA", "3", [](VatPosting& v, TRecParacon&) { v.document.PAGONLINE = 1; }},
+      {"IVAACQ", "1", [](VatPosting&, TRecParacon&) {}},
+      {"IVAVEN", "2", [](VatPosting&, TRecParacon&) {}},
+      {"IVAVEN", "3", [](VatPosting&, TRecParacon&) {}},
+      {"IVASOSP", "1", [](VatPosting& v, TRecParacon&) { v.causal.IVASOSP = 2; }},
+      {"IVAIND", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.totals.TOTIVADET = C(120);
+         v.totals.TOTIVAIND = C(100);
        }},
-      {"COSTIIND", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         RecCauiva.DETCOSTI = 20;
-         VatLineTotals.TOTIVADET = C(88);
-         VatLineTotals.TOTIVAIND = C(132);
+      {"COSTIIND", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.causal.DETCOSTI = 20;
+         v.totals.TOTIVADET = C(88);
+         v.totals.TOTIVAIND = C(132);
        }},
-      {"COSTISOSP", Builder::Purchase, "FA", [](TRecParacon& p) { p.accountingType = 3; }},
-      {"COMPSOSP", Builder::Sale, "FV", [](TRecParacon& p) { p.accountingType = 2; }},
-      {"DEBCPA", Builder::Sale, "FV", [](TRecParacon&) { RecCompter.CPA = C(40); }},
-      {"RIMBSPESE", Builder::Sale, "FV", [](TRecParacon&) { RecCompter.RIMBORSI = C(60); }},
-      {"ENASUB", Builder::Sale, "FV",
-       [](TRecParacon&) {
-         RecCompter.ENASARCO = C(30);
-         RecCompter.TOTTRATT = C(30);
+      {"COSTISOSP", "1", [](VatPosting&, TRecParacon& p) { p.accountingType = 3; }},
+      {"COMPSOSP", "2", [](VatPosting&, TRecParacon& p) { p.accountingType = 2; }},
+      {"DEBCPA", "2", [](VatPosting& v, TRecParacon&) { v.withholding.CPA = C(40); }},
+      {"RIMBSPESE", "2", [](VatPosting& v, TRecParacon&) { v.withholding.RIMBORSI = C(60); }},
+      {"ENASUB", "2",
+       [](VatPosting& v, TRecParacon&) {
+         v.withholding.ENASARCO = C(30);
+         v.withholding.TOTTRATT = C(30);
        }},
-      {"ENAVERS", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         RecCompter.ENASARCO = C(40);
-         RecCompter.TOTTRATT = C(40);
+      {"ENAVERS", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.withholding.ENASARCO = C(40);
+         v.withholding.TOTTRATT = C(40);
        }},
-      {"ENACOSTO", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         RecCompter.ENASARCO = C(40);
-         RecCompter.TOTTRATT = C(40);
+      {"ENACOSTO", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.withholding.ENASARCO = C(40);
+         v.withholding.TOTTRATT = C(40);
        }},
-      {"ENPVERS", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         RecCompter.ENPALS = C(30);
-         RecCompter.ENPALSDITTA = C(60);
-         RecCompter.TOTTRATT = C(30);
+      {"ENPVERS", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.withholding.ENPALS = C(30);
+         v.withholding.ENPALSDITTA = C(60);
+         v.withholding.TOTTRATT = C(30);
        }},
-      {"ENPCOSTO", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         RecCompter.ENPALS = C(30);
-         RecCompter.ENPALSDITTA = C(60);
-         RecCompter.TOTTRATT = C(30);
+      {"ENPCOSTO", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.withholding.ENPALS = C(30);
+         v.withholding.ENPALSDITTA = C(60);
+         v.withholding.TOTTRATT = C(30);
        }},
-      {"INPSVERS1", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         RecCompter.INPS1 = C(10);
-         RecCompter.INPSAZ = C(20);
-         RecCompter.TOTTRATT = C(10);
+      {"INPSVERS1", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.withholding.INPS1 = C(10);
+         v.withholding.INPSAZ = C(20);
+         v.withholding.TOTTRATT = C(10);
        }},
-      {"INPSVERS2", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         RecCompter.INPS2 = C(10);
-         RecCompter.INPSAZ = C(20);
-         RecCompter.TOTTRATT = C(10);
+      {"INPSVERS2", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.withholding.INPS2 = C(10);
+         v.withholding.INPSAZ = C(20);
+         v.withholding.TOTTRATT = C(10);
        }},
-      {"INPSCOSTO", Builder::Purchase, "FA",
-       [](TRecParacon&) {
-         RecCompter.INPS1 = C(10);
-         RecCompter.INPSAZ = C(20);
-         RecCompter.TOTTRATT = C(10);
+      {"INPSCOSTO", "1",
+       [](VatPosting& v, TRecParacon&) {
+         v.withholding.INPS1 = C(10);
+         v.withholding.INPSAZ = C(20);
+         v.withholding.TOTTRATT = C(10);
        }},
-      {"ABBATT", Builder::Purchase, "FA", [](TRecParacon&) { RecNewPart.ABBUONO = C(20); }},
-      {"ABBPAS", Builder::Receipts, "CO", [](TRecParacon&) { RecNewPart.ABBUONO = C(-5); }},
+      {"ABBATT", "1", [](VatPosting& v, TRecParacon&) { v.openItem.ABBUONO = C(20); }},
+      {"ABBPAS", "3", [](VatPosting& v, TRecParacon&) { v.openItem.ABBUONO = C(-5); }},
   };
   const TRecParacon filled = Company().Paracon();
   for (const NeedCase& c : cases) {
     SCOPED_TRACE(c.column);
-    const QString account = ParameterAccountOf(filled, QString::fromLatin1(c.column));
+    const QString column = QString::fromLatin1(c.column);
+    const QString account = ParameterAccountOf(filled, column);
     ASSERT_FALSE(account.isEmpty());
+    auto build = [&](bool emptied, QString* refusal) {
+      VatPosting posting = Invoice(QString::fromLatin1(c.kind));
+      Company().MutableParacon() = filled;
+      c.setup(posting, Company().MutableParacon());
+      if (emptied) (Company().MutableParacon().*(FindParameterAccount(column)->field)).clear();
+      TEntryLines lines = BuildVatEntryLines(Company(), posting, refusal);
+      // Through the chart too, as every caller keeps its lines.
+      const Outcome described = DescribeVatEntryLines(Company(), posting, lines, *refusal);
+      EXPECT_EQ(described.Message(), *refusal);
+      return lines;
+    };
 
-    Company().MutableParacon() = filled;
-    const Outcome built = Build(c);
-    EXPECT_TRUE(built) << built.Message().toStdString();
-    EXPECT_TRUE(HasLineOn(account));
-    EXPECT_EQ(totals_.debit, totals_.credit);
+    QString refusal;
+    const TEntryLines lines = build(false, &refusal);
+    EXPECT_EQ(refusal, QString());
+    Currency debit, credit;
+    bool onAccount = false;
+    for (const TEntryLine& l : lines) {
+      debit += l.DARE;
+      credit += l.AVERE;
+      onAccount = onAccount || l.KEYCONTO == account;
+    }
+    EXPECT_TRUE(onAccount);
+    EXPECT_EQ(debit, credit);
 
-    Company().MutableParacon() = filled;
-    (Company().MutableParacon().*(FindParameterAccount(QString::fromLatin1(c.column))->field)).clear();
-    const Outcome refused = Build(c);
+    build(true, &refusal);
     // Allowances without their own account go to cash; every other
     // missing account is named.
-    const bool allowance = QString::fromLatin1(c.column).startsWith(QLatin1String("ABB"));
-    EXPECT_EQ(refused.Message(), allowance ? QString() : MissingParameterAccountMessage(QString::fromLatin1(c.column)));
-    EXPECT_EQ(bool(refused), allowance);
+    EXPECT_EQ(refusal, column.startsWith("ABB") ? QString() : MissingParameterAccountMessage(column));
   }
   Company().MutableParacon() = filled;
 }
@@ -168,21 +165,23 @@ TEST_F(ParameterAccountRefusalTest, TheMessageNamesTheAccountAndWhereToFillIt) {
 
 TEST_F(ParameterAccountRefusalTest, AnAccountTheChartLacksOrAWithholdingCodeWithoutItsAccountRefuses) {
   const TRecParacon filled = Company().Paracon();
+  VatPosting posting = Invoice("1");
+  posting.withholding.ENASARCO = C(40);
+  posting.withholding.TOTTRATT = C(40);
   Company().MutableParacon().ENAVERS = "25-09-09";
-  Outcome r = Build({"ENAVERS", Builder::Purchase, "FA", [](TRecParacon&) {
-                       RecCompter.ENASARCO = C(40);
-                       RecCompter.TOTTRATT = C(40);
-                     }});
-  EXPECT_EQ(r.Message(), UnknownParameterAccountMessage("ENAVERS", "25-09-09"));
-  EXPECT_TRUE(r.Message().contains("25-09-09"));
+  QString refusal;
+  TEntryLines lines = BuildVatEntryLines(Company(), posting, &refusal);
+  EXPECT_EQ(refusal, QString());
+  EXPECT_EQ(DescribeVatEntryLines(Company(), posting, lines, refusal).Message(),
+            UnknownParameterAccountMessage("ENAVERS", "25-09-09"));
   Company().MutableParacon() = filled;
 
-  Exec("UPDATE CODRIT SET RITVERS = '' WHERE COD = '1040'");
-  r = Build({"", Builder::Purchase, "FA", [](TRecParacon&) {
-               RecCompter.TOTRIT = C(200);
-               RecCompter.CODRIT = "1040";
-             }});
-  EXPECT_EQ(r.Message(), "Sottoconto ritenute da versare non indicato nel codice ritenuta 1040 (Tabella codici ritenute)");
+  posting = Invoice("1");
+  posting.withholding.TOTRIT = C(200);
+  posting.withholding.CODRIT = "1040";
+  posting.withholdingCode.RITVERS.clear();
+  BuildVatEntryLines(Company(), posting, &refusal);
+  EXPECT_EQ(refusal, "Sottoconto ritenute da versare non indicato nel codice ritenuta 1040 (Tabella codici ritenute)");
 }
 
 TEST_F(ParameterAccountRefusalTest, AnAutomaticDocumentMissingAnAccountWritesNothingAndSaysWhy) {
@@ -190,21 +189,18 @@ TEST_F(ParameterAccountRefusalTest, AnAutomaticDocumentMissingAnAccountWritesNot
        "KEYCONTO1) VALUES ('FX', 'AUTOVETTURE', 'Acq. auto', '1', 2, 1, 0, 20, 1, 0, '60-01-01')");
   const TRecParacon filled = Company().Paracon();
   Company().MutableParacon().COSTIIND.clear();
-  RecAutoMoviva = RecAutoMovivaBlank;
-  BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 4, 5), "FX");
-  RecAutoMoviva.CODFOR = "00001";
-  RecAutoMoviva.DATDOC = QDate(2011, 4, 5);
-  RecAutoMoviva.NRDOC = 7;
-  AddAutoVatLine(Company(), "20", "N", 1000, 200, 40);
-  RecAutoMoviva.TOTFATT = C(1200);
-  const Outcome built = BuildAutoVatEntryLines(Company(), true);
-  EXPECT_EQ(built.Message(), MissingParameterAccountMessage("COSTIIND"));
+  AutoVatDocument d = BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 4, 5), "FX");
+  d.CODFOR = "00001";
+  d.DATDOC = QDate(2011, 4, 5);
+  d.NRDOC = 7;
+  AddAutoVatLine(Company(), d, "20", "N", 1000, 200, 40);
+  d.TOTFATT = C(1200);
+  EXPECT_EQ(BuildAutoVatEntryLines(Company(), d, true).Message(), MissingParameterAccountMessage("COSTIIND"));
   QString message;
-  EXPECT_EQ(PostAutoVatDocument(Company(), &message), 0);
+  EXPECT_EQ(PostAutoVatDocument(Company(), d, &message), 0);
   EXPECT_EQ(message, MissingParameterAccountMessage("COSTIIND"));
   for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI"}) EXPECT_EQ(Count(table), 0) << table;
   Company().MutableParacon() = filled;
-  RecAutoMoviva = RecAutoMovivaBlank;
 }
 
 }  // namespace
