@@ -121,6 +121,8 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   // The invoice a collection settles (simplified accounting).
   AddSettledInvoiceFields(r);
   AddInstalmentsButton(r);
+  AddEarlierYearMarks(
+      r, QStringLiteral("Barrare con [ X ] in caso di incasso di fatture in sospensione riferite ad anni precedenti"));
   r.Row();
   CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
   CODCENTRO->setEnabled(CurrentCompanyContext().Paracon().OKANA);

@@ -285,7 +285,11 @@ void TWinVatDocument::OpenItemReferenceLeft() {
 void TWinVatDocument::MoveOnFromOpenItemReference() {
   // A cancelled assets dialog keeps the operator here.
   if (Config->EditMode() && Flags.OKCESP && SideDialogs.Get(SideDialogSlot::Assets) && !OpenAssets()) return;
-  ListaMovcon->setFocus();
+  // The payment of a suspended invoice asks whether it is of an earlier year.
+  if (SOSPPREC && SOSPPREC->isEnabled() && !SOSPPREC->isHidden())
+    SOSPPREC->setFocus();
+  else
+    ListaMovcon->setFocus();
 }
 
 void TWinVatDocument::ShowDocumentFlags() {
@@ -640,7 +644,34 @@ void TWinVatDocument::ApplyFlagState(const PurchaseFlagState& state, TMComboBox*
   pagonline->setEnabled(state.pagonlineEnabled);
   if (state.clearNrpart && !nrpart->Value().isEmpty()) nrpart->SetValue(QString());
   nrpart->setEnabled(state.nrpartEditable);
+  if (SOSPPREC) {
+    if (!state.sospprecEnabled && !SOSPPREC->Value().isEmpty()) SOSPPREC->SetValue(QString());
+    SOSPPREC->setEnabled(state.sospprecEnabled);
+  }
   ShowDocumentFlags();
+}
+
+void TWinVatDocument::BindMark(TMEditStr* mark) {
+  mark->OnValid = [this, mark](QObject*, bool& abort) {
+    const QString value = mark->Value().trimmed();
+    if (!Config->EditMode() || value.isEmpty() || value.compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0) return;
+    ShowErrorBox(QStringLiteral("Indicare [ X ] in caso di rateo o risconto"));
+    abort = true;
+  };
+  mark->OnChangeValue = [this](QObject*, const QString&, const QString&) {
+    if (Config->EditMode()) DeriveFlags();
+  };
+}
+
+void TWinVatDocument::AddEarlierYearMarks(RegisterFormRows& r, const QString& suspendedHelp) {
+  OKVARPREC = r.Upper("OKVARPREC", QStringLiteral("Var. es. prec."), 1);
+  OKVARPREC->HelpOnLine =
+      QStringLiteral("Barrare con [ X ] in caso di nota di variazione riferita ad esercizi precedenti");
+  SOSPPREC = r.Upper("SOSPPREC", QStringLiteral("Sosp. anni prec."), 1);
+  SOSPPREC->HelpOnLine = suspendedHelp;
+  SOSPPREC->setEnabled(false);
+  BindMark(OKVARPREC);
+  BindMark(SOSPPREC);
 }
 
 void TWinVatDocument::PaymentChanged() {
@@ -680,6 +711,8 @@ EntryDocument TWinVatDocument::DocumentOnScreen() {
   if (NRDOC) d.NRDOC = NRDOC->Value().trimmed();
   if (SERIE) d.SERIE = SERIE->Value().trimmed();
   d.TOTFATT = TOTFATT->Value();
+  if (OKVARPREC) d.OKVARPREC = OKVARPREC->Value().trimmed().toUpper();
+  if (SOSPPREC) d.SOSPPREC = SOSPPREC->Value().trimmed().toUpper();
   d.flags = Flags;
   d.vatLines = VatLinesOf(RIGIVA_MEM);
   d.entryLines = EntryLinesOnScreen();
