@@ -38,7 +38,7 @@ class TWinDOCVEN : public TWinVatDocument {
   void TakeGoodsHeader(const TGoodsDocument& goods) override;
   void TakeSettledInvoice(const SettledInvoice& invoice) override;
   TMEditStr* CounterpartField() override { return CODCLI; }
-  void DocumentSaved(const EntryDocument& document) override;
+  std::vector<TMEdit*> RepeatedFields() override;
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
   void RowsRead() override;
@@ -55,11 +55,6 @@ class TWinDOCVEN : public TWinVatDocument {
   void ProposeDocumentNumber();
   void FillFromPurchase();
 
-  struct Remembered {
-    QString CODATT, NRSEZ, ANNO, CODCAU;
-    QDate DATREG;
-  } remembered_;
-  bool repeat_ = false;
   // Raised while a self-invoice is filled from its purchase: the first
   // rebuild it causes keeps the rows as they are.
   bool skipNextBuild_ = false;
