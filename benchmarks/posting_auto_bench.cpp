@@ -13,7 +13,8 @@
 // every table written (MOVIVA, RIGIVA, GIOCON, MOVCON, SALDI, SALDICENTRO,
 // FLAGVALUE, PROGSEZ).
 //
-// Counters: engine_docs_s, raw_docs_s and ratio (engine / raw rate).
+// Counters: project (engine documents per s), baseline (raw documents per
+// s) and ratio (engine / raw), to reach 0.4.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -29,6 +30,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/section_progressives.h"
+#include "bench_goal.h"
 #include "raw_books.h"
 #include "support/installation_fixture.h"
 
@@ -340,9 +342,10 @@ void Run(benchmark::State& state, bool documents) {
     QFile::remove(rawCopy);
   }
   const double docs = double(kDocuments) * double(state.iterations());
-  state.counters["engine_docs_s"] = engineMs > 0 ? docs / (engineMs / 1000) : 0;
-  state.counters["raw_docs_s"] = rawMs > 0 ? docs / (rawMs / 1000) : 0;
-  state.counters["ratio"] = engineMs > 0 ? rawMs / engineMs : 0;
+  const double engineRate = engineMs > 0 ? docs / (engineMs / 1000) : 0;
+  const double rawRate = rawMs > 0 ? docs / (rawMs / 1000) : 0;
+  bench::ReportRatio(state, engineRate, rawRate, rawRate > 0 ? engineRate / rawRate : 0,
+                     bench::AtLeast(0.4, documents ? "engine / raw documents per s" : "engine / raw entries per s"));
 }
 
 void BM_AutoVatDocuments(benchmark::State& state) { Run(state, true); }

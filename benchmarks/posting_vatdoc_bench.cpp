@@ -41,7 +41,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"

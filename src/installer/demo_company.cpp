@@ -23,7 +23,7 @@
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/engine/takings_document_flags.h"
 #include "ledger/engine/account_descriptions.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 
 namespace crv {

@@ -5,7 +5,7 @@
 #include "common/rounding.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/auto_postings.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

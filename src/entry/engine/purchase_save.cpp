@@ -11,7 +11,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_period_status.h"

@@ -10,7 +10,7 @@
 #include "books/auto_number.h"
 #include "books/company_context.h"
 #include "books/current_records.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"

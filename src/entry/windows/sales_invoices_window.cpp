@@ -6,7 +6,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"

@@ -4,7 +4,7 @@
 
 #include "books/company_context.h"
 #include "books/current_records.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/purchase_header_rules.h"

@@ -12,7 +12,7 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "framework/colour.h"

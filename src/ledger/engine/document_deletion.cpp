@@ -10,10 +10,10 @@
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/intrastat_rows.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/maintenance_runs.h"
+#include "common/run_progress.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/vat_lines.h"
 #include "ledger/engine/withholding_records.h"
 

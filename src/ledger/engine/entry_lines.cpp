@@ -6,7 +6,7 @@
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/read_only_field.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

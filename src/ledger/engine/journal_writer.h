@@ -8,6 +8,7 @@
 namespace crv {
 
 class CompanyContext;
+struct RunProgress;
 class TCustomMemDataSet;
 class TDataSet;
 
@@ -43,9 +44,11 @@ Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& de
 // centre. Each row moves the balances (MOVCONAfterPost). Afterwards
 // RED.SAVEFISC and BIL.SAVEFISC of the entry's year are set and the journal
 // prints lowered from the entry's month. The caller deletes the old rows
-// first when it rewrites a document.
+// first when it rewrites a document. A long entry tells its lines to
+// progress, when given.
 Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
-                        const QString& costCentre, int okprovv, const QDate& date, bool okini = false);
+                        const QString& costCentre, int okprovv, const QDate& date, bool okini = false,
+                        const RunProgress* progress = nullptr);
 // The same from an entry-line set (KEYCONTO, DARE, AVERE, NOTE, UNIPRO) and
 // the header dataset that owns it (IDDOC by EnsureIddoc; OKINI copied when
 // the header has that column).

@@ -13,7 +13,7 @@
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/ledger_balances.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {

@@ -4,8 +4,8 @@
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
 #include "data/schema/upkeep_indexes.h"
-#include "ledger/engine/prepared_statements.h"
 
 namespace crv {
 

@@ -9,7 +9,7 @@
 #include "ledger/engine/auto_marker.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/vat_registers.h"
 
 namespace crv {

@@ -2,7 +2,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/disabled_controls.h"
 #include "framework/grids/mdb_grid.h"

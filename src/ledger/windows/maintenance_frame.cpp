@@ -1,8 +1,8 @@
 #include "ledger/windows/maintenance_frame.h"
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "data/company_lock.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/asset_links.h"

@@ -5,7 +5,7 @@
 
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "vat_fixture.h"
 
 namespace crv::test {

@@ -4,7 +4,7 @@
 #include "books/account_keys.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "data/mem_dataset.h"
 #include "framework/grids/mdb_grid.h"

@@ -4,8 +4,8 @@
 
 #include <QFileInfo>
 
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "common/folders.h"
 #include "data/company_lock.h"
 #include "data/nested_transaction.h"
