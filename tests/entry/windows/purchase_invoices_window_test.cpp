@@ -383,7 +383,7 @@ TEST_F(PurchaseWindow, TheMarksOfEarlierYearsAreCheckedOpenedByTheCausalAndSaved
   testing::Retype(w.OKVARPREC, "X");
   EXPECT_EQ(Errors(), "");
   FocusOn(w.TOTFATT);
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT OKVARPREC || '/' || coalesce(SOSPPREC, '') FROM MOVIVA").toString(), "X/");
 
@@ -397,7 +397,7 @@ TEST_F(PurchaseWindow, TheMarksOfEarlierYearsAreCheckedOpenedByTheCausalAndSaved
   testing::Retype(w.SOSPPREC, "X");
   FocusOn(w.TOTFATT);
   boxes.errors.clear();
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT SOSPPREC FROM MOVIVA WHERE NRDOC = '124'").toString(), "X");
 }

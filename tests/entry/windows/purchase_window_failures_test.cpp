@@ -153,7 +153,7 @@ TEST_F(PurchaseFailures, AMissingParameterAccountStopsTheSaveNamingItUntilItIsFi
   Exec("UPDATE PARACON SET COSTIIND = '60-01-02'");
   ASSERT_TRUE(LoadParacon("01").Ok());
   boxes.errors.clear();
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Db().SelectValue("SELECT DARE FROM MOVCON WHERE KEYCONTO = '60-01-02'").toDouble(), 800);
 }

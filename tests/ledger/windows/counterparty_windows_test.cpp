@@ -74,6 +74,29 @@ TEST_F(CounterpartyWindowsTest, F3FindsACommonRegisterSubjectForANewSupplier) {
   EXPECT_EQ(w.CITTA->Value(), "MILANO");
 }
 
+// Ctrl+D on the tax code of a card being edited copies the VAT number
+// there (a company's tax code is its VAT number); elsewhere it does not.
+TEST_F(CounterpartyWindowsTest, CtrlDOnTheTaxCodeCopiesTheVatNumber) {
+  TWinCLIENTI w;
+  ASSERT_TRUE(OpenRegister(w));
+  ASSERT_TRUE(w.DoNew());
+  w.DES->SetValue("ROSSI SRL");
+  w.PIVA->SetValue("05678900985");
+  w.CODFISC->SetValue("RSSMRA80A01F205X");
+  w.DES->setFocus(Qt::OtherFocusReason);
+  SettleEvents();
+  PressKey(w.DES, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(w.CODFISC->Value(), "RSSMRA80A01F205X") << "only on the tax code";
+  w.CODFISC->setFocus(Qt::OtherFocusReason);
+  SettleEvents();
+  PressKey(w.CODFISC, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(w.CODFISC->text(), "05678900985");
+  // Confirmed from the field, the card keeps the copy.
+  PressKey(w.CODFISC, Qt::Key_F2);
+  EXPECT_EQ(Value("SELECT CODFISC FROM CLIENTI WHERE DES = 'ROSSI SRL'").toString(), "05678900985")
+      << Errors().toStdString();
+}
+
 TEST_F(CounterpartyWindowsTest, NewCustomerFromTheCommonRegisterSavesItsAccountInOneGo) {
   TWinCLIENTI w;
   ASSERT_TRUE(OpenRegister(w));
