@@ -5,32 +5,18 @@
 #include "assets/engine/fiscal_save.h"
 #include "assets/engine/year_end_ids.h"
 
-#include "asset_fixture.h"
-#include "books/paracon.h"
-#include "data/nested_transaction.h"
 #include "ledger/engine/auto_postings.h"
-#include "ledger/engine/journal_writer.h"
 #include "ledger/engine/maintenance_runs.h"
-#include "support/balanced_books.h"
+#include "year_end_fixture.h"
 
 namespace crv::test {
 namespace {
 
-class FiscalSave : public AssetTest {
+class FiscalSave : public YearEndTest {
  protected:
   void SetUp() override {
-    AssetTest::SetUp();
-    ASSERT_TRUE(SeedBookAccounts(Db(), 12, 8, &accounts_));
-    BalancedBookGenerator generator(accounts_, Company().YearStart(), Company().YearEnd(), 2011);
-    for (int i = 0; i < 60; ++i) {
-      const GeneratedEntry e = generator.Next(2 + generator.Below(4));
-      NestedTransaction tx(Db());
-      qint64 iddoc = 0;
-      Outcome r = WriteGiocon(Company(), iddoc, e.description, e.centre, QString(), e.date);
-      if (r) r = WriteMovconRows(Company(), iddoc, e.lines, e.centre, 0, e.date);
-      if (r) r = tx.Commit();
-      ASSERT_TRUE(r) << r.Message().toStdString();
-    }
+    YearEndTest::SetUp();
+    PostBook(60);
   }
   // An automatic entry of the kind under the id, between two accounts.
   qint64 Entry(int kind, qint64 id, double amount, const QString& centre = "*") {
@@ -56,16 +42,7 @@ class FiscalSave : public AssetTest {
     EXPECT_EQ(Count("SALDIFISC", "ANNO = '2011'"), Count("SALDI"));
     EXPECT_EQ(Count("SALDIFISCCENTRO", "ANNO = '2011'"), Count("SALDICENTRO"));
   }
-  QStringList Dump() {
-    QStringList d;
-    for (const char* t : {"GIOCON", "MOVCON", "SALDI", "SALDICENTRO", "SALDIFISC", "SALDIFISCCENTRO", "IDAUTO",
-                          "PARACON"})
-      d << DumpTable(Db(), t);
-    return d;
-  }
   QString SaveFlag() { return Value("SELECT OKSAVEFISC FROM PARACON WHERE COD = '01'").toString(); }
-
-  BookAccounts accounts_;
 };
 
 TEST_F(FiscalSave, TheSavedBalancesAreTheJournalsAndASecondSaveReplacesThem) {
