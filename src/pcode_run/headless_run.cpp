@@ -65,7 +65,11 @@ int RunQuadroProgram(const RunOptions& o, QTextStream& out) {
   quadro.SetCompanyCode(o.company);
   quadro.SetCurrentQuadro(o.quadro);
   quadro.SetCurrentRecTable(o.record > 0 ? o.record : 1);
-  if (Outcome opened = quadro.OpenModelFiles(0); !opened || !quadro.IsOpen()) {
+  // The opening runs no routine: the run runs the one asked for.
+  quadro.SuspendRecordEvents(true);
+  const Outcome opened = quadro.OpenModelFiles(0);
+  quadro.SuspendRecordEvents(false);
+  if (!opened || !quadro.IsOpen()) {
     out << "il quadro non si apre" << (opened ? QString() : QStringLiteral(": ") + opened.Message()) << "\n";
     return 2;
   }

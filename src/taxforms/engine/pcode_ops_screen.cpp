@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "common/text_routines.h"
+#include "taxforms/engine/colour_kinds.h"
 #include "taxforms/engine/pcode_interpreter.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/quadri_menu.h"
@@ -39,27 +40,13 @@ namespace {
 
 int Cut(double value) { return std::isfinite(value) ? int(std::trunc(std::clamp(value, -1e9, 1e9))) : 0; }
 
-// The repaint attribute of a field's kind letter.
-int KindAttribute(QChar kind) {
-  switch (kind.unicode()) {
-    case 'X': return 5;
-    case 'C': return 6;
-    case 'V': return 7;
-    case 'D': return 8;
-    case 'E': return 9;
-    case 'A': return 10;
-    case 'M': return 11;
-    default: return 12;
-  }
-}
-
 template <char Letter>
 void SetKind(TPCodeRun& run) {
   for (int k = 1; k <= run.n; ++k) {
     const int field = run.FieldNumber(k);
     if (field < 1 || field > run.quadro.FieldCount()) continue;
     run.quadro.SetFieldKindLetter(field, QLatin1Char(Letter));
-    run.quadro.RefreshField(field, run.opcode == PCodeDisable ? 7 : KindAttribute(QLatin1Char(Letter)));
+    run.quadro.RefreshField(field, run.opcode == PCodeDisable ? 7 : KindLetterColour(QLatin1Char(Letter), 12));
   }
 }
 
