@@ -15,6 +15,7 @@
 #include "books/paracon.h"
 #include "data/record_snapshot.h"
 #include "data/versione.h"
+#include "data/page_cache.h"
 #include "framework/lists/win_select.h"
 #include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
@@ -57,6 +58,7 @@ void ReinstatePreviousCompany(const PreviousCompany& previous) {
     OpenDatabaseResult reopened;
     OpenDatabaseFile(DataControl->DBDitta, previous.databasePath, true, true, reopened);
     for (const QString& message : reopened.messages) ShowErrorBox(message);
+    if (reopened.Connected) SetPageCache(DataControl->DBDitta, kCompanyPageCacheMb);
   }
   RestorePreviousCompany(previous);
 }
@@ -183,6 +185,7 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   // version of their own).
   EnsurePostingIndexes(DataControl->DBDitta);
   EnsureInquiryIndexes(DataControl->DBDitta);
+  SetPageCache(DataControl->DBDitta, kCompanyPageCacheMb);
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
   CurrentYearText = QString::number(RecParacon.ANNOFISCALE);
   ClearPreselectResults();
