@@ -50,7 +50,10 @@ struct MainFormServices {
   std::function<void(QString& year, int& period)> LastConsolidatedVatPeriod;
   // The VAT settlement dialog; period -1 lets the dialog choose.
   std::function<void(const QString& year, int period, bool runAtOnce)> VatSettlementDialog;
-  std::function<void(const QString& year, const QString& model, const QString& settings)>
+  // The quadro viewer on the tax-return package's form that holds the key
+  // (an F24 key: characters 4-7 are its year); settings "NAME=value;...".
+  std::function<void(const QString& year, const QString& module, const QString& key,
+                     const QString& recordNumber, const QString& settings)>
       ShowLinkedQuadro;
 
   // Consultations: the last account chosen elsewhere (the account cards
@@ -81,6 +84,9 @@ struct MainFormServices {
   std::function<void()> ImportCompanyRegistries;
   // At exit while an update download runs: false keeps the program open.
   std::function<bool()> QueryAbortDownload;
+  // The online update check, once after the main window first shows; its
+  // notices for the status bar go to statusText.
+  std::function<void(const std::function<void(const QString&)>& statusText)> CheckLiveUpdate;
 
   // The tax-return package.
   std::function<void(const QString& module)> LinkToFiscalProgram;
