@@ -4,6 +4,7 @@
 #include "data/data_control.h"
 #include "entry/engine/journal_f24.h"
 #include "shell/fiscal_link/fiscal_database.h"
+#include "books/version_numbers.h"
 
 namespace crv {
 namespace {
@@ -21,7 +22,7 @@ Outcome OpenF24Package(const QString& companyCode, QString* fiscalCompany) {
   *fiscalCompany = FindFiscalCompany(companyCode);
   if (fiscalCompany->isEmpty())
     return Outcome::Failure(QStringLiteral("Ditta ") + companyCode + QStringLiteral(" non presente nel modulo fiscali"));
-  if (GetFiscalDatabaseRelease() < QLatin1String("2.1"))
+  if (CompareVersionNumbers(GetFiscalDatabaseRelease(), QStringLiteral("2.1")) < 0)
     return Outcome::Failure(QStringLiteral("Versione archivi fiscali non aggiornata"));
   return Outcome::Success();
 }

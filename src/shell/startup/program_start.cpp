@@ -19,6 +19,7 @@
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
 #include "shell/startup/accounting_reports_registration.h"
+#include "shell/startup/analysis_registration.h"
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/entry_registration.h"
@@ -37,7 +38,10 @@ ProgramStart::~ProgramStart() {
   delete mainWindow_;
   splash_.reset();
   if (dataCorvela_) RemovePostingServices();
-  if (vatWindowsRegistered_) RemoveVatSettlementWindows();
+  if (vatWindowsRegistered_) {
+    RemoveVatSettlementWindows();
+    RemoveAnalysisWindows();
+  }
   RemovePrinting();
   dataCorvela_.reset();
   dataControl_.reset();
@@ -81,6 +85,7 @@ bool ProgramStart::CreateModules() {
   RegisterAccountingReportWindows();
   RegisterVatSettlementWindows();
   vatWindowsRegistered_ = true;
+  RegisterAnalysisWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;
