@@ -91,11 +91,6 @@ ScheduleRow& Contribute(ScheduleItem& item, const QString& key, const QString& d
   return row;
 }
 
-Currency SegnoOf(Schedule* schedule, const QString& code) {
-  ScheduleItem* item = schedule->Find(code);
-  return item ? item->Head().SEGNO : kOne;
-}
-
 Outcome JournalRows(CompanyContext& company, int year, const QString& key, bool withDocumentDates,
                     QList<QVariantList>* rows) {
   const QString sql =

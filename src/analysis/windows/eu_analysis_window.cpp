@@ -54,7 +54,7 @@ void FillRows(TMemDataSet& set, const QList<EuRow>& rows) {
   set.EmptyTable();
   for (const EuRow& r : rows) {
     set.Append();
-    for (auto [name, v] : {std::pair{"CODORD", r.CODORD}, {"RICAUEE", r.RICAUEE}, {"DESUEE", r.DESUEE},
+    for (auto [name, v] : std::initializer_list<std::pair<const char*, QString>>{{"CODORD", r.CODORD}, {"RICAUEE", r.RICAUEE}, {"DESUEE", r.DESUEE},
                            {"KEYCONTO", r.KEYCONTO}, {"DESCONTO", r.DESCONTO}, {"TIPORIGA", r.TIPORIGA},
                            {"CAMPOPCODE", r.CAMPOPCODE}, {"RICAFISC", r.RICAFISC}, {"DESRICA", r.DESRICA}})
       if (set.FindField(QString::fromLatin1(name))) SetText(set, name, v);

@@ -61,7 +61,7 @@ void Fill(TMemDataSet& set, const QList<ScheduleRow>& rows) {
     text("DES", r.DES);
     if (!r.COD.isEmpty()) {
       amount("SEGNO", r.SEGNO);
-      for (auto [name, v] : {std::pair{"SALDO", r.SALDO}, {"RETTIFICHE", r.RETTIFICHE}, {"SALDOFISC", r.SALDOFISC},
+      for (auto [name, v] : std::initializer_list<std::pair<const char*, Currency>>{{"SALDO", r.SALDO}, {"RETTIFICHE", r.RETTIFICHE}, {"SALDOFISC", r.SALDOFISC},
                              {"SALDOPREC", r.SALDOPREC}, {"DARE", r.DARE}, {"AVERE", r.AVERE}, {"SALDOPAR", r.SALDOPAR},
                              {"SALDOSET", r.SALDOSET}, {"QUOTAIND", r.QUOTAIND}, {"QUOTAANNO", r.QUOTAANNO},
                              {"RESIDUO", r.RESIDUO}})
@@ -71,13 +71,13 @@ void Fill(TMemDataSet& set, const QList<ScheduleRow>& rows) {
     text("DESCONTO", r.DESCONTO);
     text("IDKEY", r.IDKEY);
     if (!r.CONTO.isEmpty()) {
-      for (auto [name, v] : {std::pair{"CSALDO", r.CSALDO}, {"CRETTIFICHE", r.CRETTIFICHE}, {"CSALDOPREC", r.CSALDOPREC},
+      for (auto [name, v] : std::initializer_list<std::pair<const char*, Currency>>{{"CSALDO", r.CSALDO}, {"CRETTIFICHE", r.CRETTIFICHE}, {"CSALDOPREC", r.CSALDOPREC},
                              {"CDARE", r.CDARE}, {"CAVERE", r.CAVERE}, {"CSALDOPAR", r.CSALDOPAR},
                              {"CSALDOSET", r.CSALDOSET}, {"CTOTCESPITI", r.CTOTCESPITI}, {"CQUOTAMAX", r.CQUOTAMAX},
                              {"PERCDED", r.PERCDED}, {"TETTOMAX", r.TETTOMAX}})
         amount(name, v);
       if (set.FindField("CPERCMAN")) SetNumber(set, "CPERCMAN", r.CPERCMAN);
-      for (auto [name, d] : {std::pair{"DATACQ", r.DATACQ}, {"DATVEN", r.DATVEN}, {"LDATEND", r.LDATEND}})
+      for (auto [name, d] : std::initializer_list<std::pair<const char*, QDate>>{{"DATACQ", r.DATACQ}, {"DATVEN", r.DATVEN}, {"LDATEND", r.LDATEND}})
         if (TField* f = set.FindField(QString::fromLatin1(name)); f && d.isValid()) f->SetValue(d);
     }
     set.Post();
@@ -337,7 +337,7 @@ void TWinDlgRicaFisc::ShowResults() {
   RICAFISC_MEM.EmptyTable();
   for (const FiscalItem& i : run_.items) {
     RICAFISC_MEM.Append();
-    for (auto [name, v] : {std::pair{"COD", i.COD}, {"DES", i.DES}, {"ORDCEE", i.ORDCEE}, {"DESCEE", i.DESCEE},
+    for (auto [name, v] : std::initializer_list<std::pair<const char*, QString>>{{"COD", i.COD}, {"DES", i.DES}, {"ORDCEE", i.ORDCEE}, {"DESCEE", i.DESCEE},
                            {"OKRED", i.OKRED}, {"OKIRAP", i.OKIRAP}, {"IRAS1", i.IRAS1}, {"OKIRAP_SOC", i.OKIRAP_SOC},
                            {"IRA760", i.IRA760}, {"IRARIP760", i.IRARIP760}, {"TIPO", i.TIPO}, {"GRUPPO", i.GRUPPO}})
       SetText(RICAFISC_MEM, name, v);
@@ -377,7 +377,7 @@ void TWinDlgRicaFisc::ShowResults() {
   SIMFISC_MEM.EnableControls();
   const InterestLimit& l = run_.limit;
   settingOptions_ = true;
-  for (auto [e, v] : {std::pair{ROL_TOT, l.ROL_TOT}, {ROL_30, l.ROL_30}, {ROL_FRANC, l.ROL_FRANC}, {ROL_ECC, l.ROL_ECC},
+  for (auto [e, v] : std::initializer_list<std::pair<TMEditNum*, Currency>>{{ROL_TOT, l.ROL_TOT}, {ROL_30, l.ROL_30}, {ROL_FRANC, l.ROL_FRANC}, {ROL_ECC, l.ROL_ECC},
                       {ROL_LIM, l.ROL_LIM}, {INT_PAS, l.INT_PAS}, {INT_ATT, l.INT_ATT}, {INT_DED, l.INT_DED},
                       {INT_IND, l.INT_IND}, {INT_RIP, l.INT_RIP}})
     e->SetValue(v);
@@ -437,7 +437,7 @@ void TWinDlgRicaFisc::SetCellLooks() {
       look.color = ColorFromBgr(kUnclassifiedFont);
     }
   };
-  for (auto [grid, set] : {std::pair{ListaBilancio, &Bilancio}, {ListaBilancioSEC, &BilancioSEC}}) {
+  for (auto [grid, set] : std::initializer_list<std::pair<TMDBGrid*, TMemDataSet*>>{{ListaBilancio, &Bilancio}, {ListaBilancioSEC, &BilancioSEC}}) {
     auto head = heads(grid, set, {5});
     grid->OnCellLook = [set, head, separator](const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
       head(field, look, look);

@@ -132,8 +132,11 @@ TEST_F(FiscalSchedulesTest, MaintenanceCeilingDeductsAndCarriesTheRest) {
   ASSERT_TRUE(LoadFiscalItems(Tables(), 0, &items).Ok());
   FiscalItemIndex index(items);
   ReclassifiedList primary, secondary;
-  primary.groups.append({"K244", {ReclassifiedRow{false, "K244"}}});
-  secondary.groups.append({"K245", {ReclassifiedRow{false, "K245"}}});
+  ReclassifiedRow maintenance, excess;
+  maintenance.CODFISC = "K244";
+  excess.CODFISC = "K245";
+  primary.groups.append({"K244", {maintenance}});
+  secondary.groups.append({"K245", {excess}});
   QList<MultiYearItem> reference;
   ASSERT_TRUE(LoadMultiYearItems(Tables(), &reference).Ok());
   Schedule s = Load("RICAPLURI");

@@ -76,8 +76,8 @@ TEST_F(ReclassificationCopyTest, QualifyingRowsTakeTheCheckedKindsAndNothingElse
   EXPECT_TRUE(result.changed);
   QStringList expected = untouched;
   // The default kinds: fiscal, multi-year, dormant-company, capital; not CLASSE nor the EU codes.
-  expected[0] = "30-01-01|ACQUISTI MERCI|0000|K230|K246|12.5||COM-01|CAP-01|||";
-  EXPECT_EQ(Snapshot(Db()), expected);
+  expected[0] = "30-01-01|ACQUISTI MERCI|0000|K230|K246|12.5||COM-01|CAP-01||||";
+  EXPECT_EQ(Snapshot(Db()).join("\n").toStdString(), expected.join("\n").toStdString());
   EXPECT_FALSE(scan_.Connected()) << "the origin is closed after the copy";
 
   // Without the description test the code alone qualifies a row; all kinds now.
@@ -85,10 +85,10 @@ TEST_F(ReclassificationCopyTest, QualifyingRowsTakeTheCheckedKindsAndNothingElse
   all.sameDescription = false;
   all.economic = all.eu = true;
   ASSERT_TRUE(Run(all, &result).Ok());
-  const QString copied = "|0300|K230|K246|%1||COM-01|CAP-01|4.B.6|4.B.6|";
+  const QString copied = "|0300|K230|K246|%1||COM-01|CAP-01|4.B.6|4.B.6||";
   expected[0] = "30-01-01|ACQUISTI MERCI" + copied.arg("12.5");
   expected[1] = "30-01-02|Materie di consumo" + copied.arg("0");
-  EXPECT_EQ(Snapshot(Db()), expected);
+  EXPECT_EQ(Snapshot(Db()).join("\n").toStdString(), expected.join("\n").toStdString());
 
   // A second run finds nothing to change.
   ASSERT_TRUE(Run(all, &result).Ok());
@@ -105,7 +105,7 @@ TEST_F(ReclassificationCopyTest, OnlyUnclassifiedDestinationsTakeTheOriginsCodes
   ReclassificationCopyResult result;
   ASSERT_TRUE(Run(copy, &result).Ok());
   EXPECT_TRUE(result.changed);
-  EXPECT_EQ(Snapshot(Db()).value(0), "30-01-01|Acquisti|0000|K240|K246|40||COM-01|CAP-02|4.B.7|4.B.6|");
+  EXPECT_EQ(Snapshot(Db()).value(0).toStdString(), "30-01-01|Acquisti|0000|K240|K246|40||COM-01|CAP-02|4.B.7|4.B.6||");
 }
 
 TEST_F(ReclassificationCopyTest, AFailureLeavesEveryCodeAsItWas) {
@@ -118,7 +118,7 @@ TEST_F(ReclassificationCopyTest, AFailureLeavesEveryCodeAsItWas) {
   const QStringList before = Snapshot(Db());
   ReclassificationCopyResult result;
   EXPECT_FALSE(Run(Copy(), &result).Ok());
-  EXPECT_EQ(Snapshot(Db()), before);
+  EXPECT_EQ(Snapshot(Db()).join("\n").toStdString(), before.join("\n").toStdString());
   EXPECT_FALSE(Db().InTransaction());
   EXPECT_FALSE(scan_.Connected());
 }

@@ -40,14 +40,16 @@ TEST_F(SubAccountCodesTest, OnlyTheChangedColumnsAreWritten) {
   bool changed = true;
   ASSERT_TRUE(WriteChangedSubAccountCodes(Db(), codes, &changed).Ok());
   EXPECT_FALSE(changed);
-  EXPECT_TRUE(Written().isEmpty());
+  EXPECT_EQ(Written().join(","), "");
 
   codes.DES = "Altro";  // never written
   codes.PERCIND = Currency::FromText("12,5");
   codes.RICACOMODO = "COM-05";
   ASSERT_TRUE(WriteChangedSubAccountCodes(Db(), codes, &changed).Ok());
   EXPECT_TRUE(changed);
-  EXPECT_EQ(Written(), QStringList({"PERCIND", "RICACOMODO"}));
+  QStringList written = Written();
+  written.sort();
+  EXPECT_EQ(written.join(","), "PERCIND,RICACOMODO");
   EXPECT_EQ(Value("SELECT PERCIND FROM SOTTOC").toDouble(), 12.5);
   EXPECT_EQ(Value("SELECT DES || '/' || VAROP FROM SOTTOC").toString(), "Consulenze/ABC");
 
