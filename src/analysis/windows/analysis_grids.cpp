@@ -1,6 +1,7 @@
 #include "analysis/windows/analysis_grids.h"
 
 #include "data/mem_dataset.h"
+#include "data/read_only_field.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 
@@ -21,6 +22,18 @@ void DefineGridSet(TMemDataSet& set, std::initializer_list<GridColumn> columns) 
   }
 }
 
+WindowGridsRefill::WindowGridsRefill(QWidget* window) {
+  for (TMDBGrid* grid : window->findChildren<TMDBGrid*>()) {
+    saved_.append({grid, grid->DisableEvent});
+    grid->DisableEvent = true;
+  }
+}
+
+WindowGridsRefill::~WindowGridsRefill() {
+  for (auto& [grid, state] : saved_)
+    if (grid) static_cast<TMDBGrid*>(grid.data())->DisableEvent = state;
+}
+
 TMDBGrid* NewAnalysisGrid(QWidget* parent, TRuzevConf* conf, const QString& name, TMemDataSet* set, bool readOnly) {
   auto* grid = new TMDBGrid(parent, conf);
   grid->setObjectName(name);
@@ -32,14 +45,18 @@ TMDBGrid* NewAnalysisGrid(QWidget* parent, TRuzevConf* conf, const QString& name
   return grid;
 }
 
+// The windows fill the columns the operator may not type.
 void SetText(TDataSet& set, const char* field, const QString& value) {
-  set.FieldByName(QString::fromLatin1(field))->SetAsString(value);
+  TField* f = set.FieldByName(QString::fromLatin1(field));
+  WriteReadOnlyField(*f, [&] { f->SetAsString(value); });
 }
 void SetAmount(TDataSet& set, const char* field, Currency value) {
-  set.FieldByName(QString::fromLatin1(field))->SetAsCurrency(value);
+  TField* f = set.FieldByName(QString::fromLatin1(field));
+  WriteReadOnlyField(*f, [&] { f->SetAsCurrency(value); });
 }
 void SetNumber(TDataSet& set, const char* field, double value) {
-  set.FieldByName(QString::fromLatin1(field))->SetValue(value);
+  TField* f = set.FieldByName(QString::fromLatin1(field));
+  WriteReadOnlyField(*f, [&] { f->SetValue(value); });
 }
 QString TextOf(TDataSet& set, const char* field) {
   return set.FieldByName(QString::fromLatin1(field))->AsString().trimmed();

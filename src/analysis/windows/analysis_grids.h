@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <QList>
+#include <QPointer>
 #include <initializer_list>
+#include <utility>
 
 #include "common/currency.h"
 #include "data/field.h"
@@ -26,6 +29,20 @@ void DefineGridSet(TMemDataSet& set, std::initializer_list<GridColumn> columns);
 // A grid of the window's controller on the set, read-only unless asked.
 TMDBGrid* NewAnalysisGrid(QWidget* parent, TRuzevConf* conf, const QString& name, TMemDataSet* set,
                           bool readOnly = true);
+
+// The window's own refill of its grids' sets: while it lives, the row checks
+// the grids apply to the operator's editing are suspended on every grid of
+// the window, then put back as they were.
+class WindowGridsRefill {
+ public:
+  explicit WindowGridsRefill(QWidget* window);
+  ~WindowGridsRefill();
+  WindowGridsRefill(const WindowGridsRefill&) = delete;
+  WindowGridsRefill& operator=(const WindowGridsRefill&) = delete;
+
+ private:
+  QList<std::pair<QPointer<QObject>, bool>> saved_;  // the grids and their states
+};
 
 // Field writers of a record being appended.
 void SetText(TDataSet& set, const char* field, const QString& value);

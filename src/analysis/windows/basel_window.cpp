@@ -367,6 +367,7 @@ void TWinDlgBasilea::Compute() {
 }
 
 void TWinDlgBasilea::ShowTables() {
+  WindowGridsRefill refill(this);
   Fill(BILANCIO_MEM, tables_.balance, false);
   Fill(ANABIL_MEM, tables_.analysis, false);
   Fill(BILBASILEA_MEM, tables_.basel, false);

@@ -15,7 +15,9 @@
 #include "common/progress.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
+#include "analysis/windows/analysis_grids.h"
 #include "data/field.h"
+#include "data/read_only_field.h"
 #include "framework/colour.h"
 #include "framework/export_file_dialog.h"
 #include "framework/form_placement.h"
@@ -122,11 +124,11 @@ TWinDlgRicaSot::TWinDlgRicaSot(QWidget* parent) : TWinDialog(parent) {
   auto* top = new QWidget(area);
   top->setObjectName("PANEL_TOP");
   FormRows r(this, top);
-  MASTRO = r.LinkedCode("MASTRO", QStringLiteral("Mastro"), 2, {QStringLiteral("MASTRI")}, 30);
+  MASTRO = r.LinkedCode("MASTRO", QStringLiteral("Mastro"), 2, CodeLink{.table = QStringLiteral("MASTRI"), .database = {}, .listName = {}}, 30);
   MASTRO->SetInputType(esTextNum);
   MASTRO->HelpOnLine = QStringLiteral("Codice mastro, [F3] - Lista");
   if (auto* d = top->findChild<TMEditStr*>("MASTRO_DES")) d->setObjectName("MASTRI_DES");
-  CONTO = r.LinkedCode("CONTO", QStringLiteral("Conto"), 2, {QStringLiteral("CONTI")}, 30);
+  CONTO = r.LinkedCode("CONTO", QStringLiteral("Conto"), 2, CodeLink{.table = QStringLiteral("CONTI"), .database = {}, .listName = {}}, 30);
   CONTO->SetInputType(esTextNum);
   CONTO->Link.ConstKey1 = MASTRO;  // CONTI.COD is "MM-CC"
   CONTO->Link.WhereSubsel = QStringLiteral("MASTRO='%1'");
@@ -341,11 +343,10 @@ void TWinDlgRicaSot::LoadList() {
   const Outcome r = LoadReclassificationList(DataControl->DBDitta, codeTables_, mode_, filter, progress, &rows);
   ProgressClose();
   auto set = [this](const char* name, const QVariant& value) {
-    Dettagli.FieldByName(QString::fromLatin1(name))->SetValue(value);
+    TField* f = Dettagli.FieldByName(QString::fromLatin1(name));
+    WriteReadOnlyField(*f, [&] { f->SetValue(value); });
   };
-  auto amount = [this](const char* name, Currency value) {
-    Dettagli.FieldByName(QString::fromLatin1(name))->SetAsCurrency(value);
-  };
+  auto amount = [this](const char* name, Currency value) { SetAmount(Dettagli, name, value); };
   for (const ReclassificationListRow& row : rows) {
     Dettagli.Append();
     if (row.separator) {

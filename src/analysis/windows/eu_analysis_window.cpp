@@ -401,6 +401,7 @@ void TWinDlgRicaUe::LoadAnalysis() {
   CompanyContext company = CurrentCompanyContext();
   const Outcome r = LoadEuAnalysis(company, DataControl->DBTabelle, in, progress, &analysis_);
   ProgressClose();
+  WindowGridsRefill refill(this);
   FillRows(Dettagli, analysis_.details);
   FillRows(Bilrica, analysis_.test);
   FillRows(Bilfisc, analysis_.link);

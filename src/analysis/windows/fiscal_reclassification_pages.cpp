@@ -331,6 +331,7 @@ void TWinDlgRicaFisc::BuildResultPages() {
 }
 
 void TWinDlgRicaFisc::ShowResults() {
+  WindowGridsRefill refill(this);
   FillList(Bilancio, run_.primary.Rows());
   FillList(BilancioSEC, run_.secondary.Rows());
   RICAFISC_MEM.DisableControls();

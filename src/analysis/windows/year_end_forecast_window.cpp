@@ -198,9 +198,9 @@ TWinDlgNoteFisc::TWinDlgNoteFisc(QWidget* parent) : TWinDialog(parent) {
     }
   };
   ListaMovcon->onFieldChange = [this](TField* field) {
-    if (guard_) return;
-    guard_ = true;
     const QString name = field->FieldName();
+    if (guard_ || (name != "KEYCONTO" && name != "DARE" && name != "AVERE")) return;
+    guard_ = true;
     TField* debit = MOVCON_MEM.FieldByName("DARE");
     TField* credit = MOVCON_MEM.FieldByName("AVERE");
     if (name == "KEYCONTO") {
@@ -283,6 +283,7 @@ bool TWinDlgNoteFisc::LoadForecast() {
 }
 
 void TWinDlgNoteFisc::FillGrids() {
+  WindowGridsRefill refill(this);
   for (TMemDataSet* set : {&MOVCON_MEM, &MOVAUTO_MEM}) {
     set->DisableControls();
     set->EmptyTable();
@@ -354,16 +355,24 @@ bool TWinDlgNoteFisc::StoreForecast() {
 
 void TWinDlgNoteFisc::UpdateTotals() {
   if (guard_) return;
-  double debit = 0, credit = 0;
-  MOVCON_MEM.DisableControls();
-  const TBookmark here = MOVCON_MEM.GetBookmark();
-  for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
-    debit += MOVCON_MEM.FieldByName("DARE")->AsFloat();
-    credit += MOVCON_MEM.FieldByName("AVERE")->AsFloat();
+  // The row being typed is stored first and taken up again afterwards.
+  Currency debit, credit;
+  const bool editing = MOVCON_MEM.State() == dsEdit || MOVCON_MEM.State() == dsInsert;
+  try {
+    MOVCON_MEM.DisableControls();
+    MOVCON_MEM.CheckBrowseMode();
+    const TBookmark here = MOVCON_MEM.GetBookmark();
+    for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
+      debit += Currency::FromDouble(MOVCON_MEM.FieldByName("DARE")->AsFloat());
+      credit += Currency::FromDouble(MOVCON_MEM.FieldByName("AVERE")->AsFloat());
+    }
+    MOVCON_MEM.GotoBookmark(here);
+    MOVCON_MEM.EnableControls();
+    if (editing && !MOVCON_MEM.IsEmpty()) MOVCON_MEM.Edit();
+  } catch (const std::exception&) {
+    MOVCON_MEM.EnableControls();
   }
-  MOVCON_MEM.GotoBookmark(here);
-  MOVCON_MEM.EnableControls();
-  const Currency d = RoundAmount(2, Currency::FromDouble(debit)), c = RoundAmount(2, Currency::FromDouble(credit));
+  const Currency d = RoundAmount(2, debit), c = RoundAmount(2, credit);
   TOTDARE->SetValue(d);
   TOTAVERE->SetValue(c);
   SALDO->SetValue(d - c);

@@ -66,7 +66,7 @@ const std::vector<ReferenceRows>& ReclassificationSampleRows() {
            {"K280", "Oneri diversi di gestione", "I", "B14", "Oneri diversi", "", "", "C", "X", "X", "X", "Q6", "IC-013", "", "B", "", "", "", "0", "", ""},
            {"K280.1", "Imposte e tasse indeducibili", "I", "B14", "Oneri diversi", "", "", "C", "X", "", "", "", "", "", "B", "", "", "", "0", "X", ""},
            {"K283", "Oneri straordinari", "I", "E21", "Oneri straordinari", "", "", "C", "X", "", "", "", "", "", "", "", "", "", "0", "", ""},
-           {"K284", "Proventi straordinari", "I", "E20", "Proventi straordinari", "", "", "R", "X", "", "", "", "", "", "", "", "", "", "0", "", ""},
+           {"K284", "Proventi straordinari", "I", "E20", "Proventi straord.", "", "", "R", "X", "", "", "", "", "", "", "", "", "", "0", "", ""},
            {"K290", "Interessi attivi e proventi finanziari", "I", "C16", "Proventi finanziari", "", "", "R", "X", "", "", "", "", "", "", "A", "", "", "0", "", ""},
            {"K291", "Interessi passivi e oneri finanziari", "I", "C17", "Oneri finanziari", "", "", "C", "X", "", "", "", "", "", "", "P", "", "", "0", "", ""},
            {"K295", "Imposte sul reddito", "I", "E22", "Imposte", "", "", "C", "X", "", "", "", "", "", "", "", "", "", "0", "X", ""},
@@ -326,7 +326,7 @@ const std::vector<ReferenceRows>& ReclassificationSampleRows() {
            {"A1.02", "", "Incidenza dell'attivo corrente", "", "1", "0", "B1.05/B1.06", "X"},
            {"A1.03", "", "Capitale circolante netto", "", "1", "0", "B1.05-B2.03", ""},
            {"A1.04", "", "Margine di struttura", "", "1", "0", "B2.01-B1.01", ""},
-           {"A1.05", "T1", "Variazione del patrimonio netto", "", "1", "0", "B2.01\DIFF", ""},
+           {"A1.05", "T1", "Variazione del patrimonio netto", "", "1", "0", "B2.01\\DIFF", ""},
        }},
       // TIPOGIUDIZIO "A" higher is better, "B" lower is better, "C" with
       // thresholds of its own formulas.
@@ -353,9 +353,9 @@ const std::vector<ReferenceRows>& ReclassificationSampleRows() {
       {"RICAPARSET", {"COD", "DES", "ORD"},
        {{"BENI", "Beni strumentali", "1"},
         {"BENI.0", "Beni di costo unitario non superiore a 516,46 euro", "2"},
-        {"BENI.1", "Beni acquisiti in dipendenza di contratti di locazione non finanziaria", "3"},
-        {"BENI.2", "Beni acquisiti in dipendenza di contratti di locazione finanziaria", "4"},
-        {"BENI.3", "Macchine d'ufficio elettromeccaniche ed elettroniche", "5"},
+        {"BENI.1", "Beni in locazione non finanziaria", "3"},
+        {"BENI.2", "Beni in locazione finanziaria", "4"},
+        {"BENI.3", "Macchine d'ufficio elettroniche", "5"},
         {"BENI.4", "Beni a deducibilita' limitata", "6"}}},
       // MODELLO 740 S1 individual firms and partnerships, 760 S2
       // companies, 740 S3 professionals. A line adds into the group its
