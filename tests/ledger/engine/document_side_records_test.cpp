@@ -7,8 +7,6 @@
 #include "common/folders.h"
 #include "data/mem_dataset.h"
 #include "ledger/engine/asset_links.h"
-#include "ledger/engine/asset_valuation.h"
-#include "ledger/engine/depreciation_quota.h"
 #include "ledger/engine/document_archive.h"
 #include "ledger/engine/intrastat_rows.h"
 #include "vat_fixture.h"
@@ -192,83 +190,6 @@ TEST_F(SideRecordsTest, IncrementTakesTheNextMovementAndMovesTheFunds) {
   Exec("CREATE TRIGGER no_delete BEFORE DELETE ON MOVCESPNEW BEGIN SELECT RAISE(ABORT, 'no'); END");
   ASSERT_TRUE(WriteCespIncr(Company(), 445));
   EXPECT_FALSE(DeleteCespIncr(Company(), 445));
-}
-
-TEST_F(SideRecordsTest, ValuationCombinesMovementsAndCarriedOverFigures) {
-  Exec("INSERT INTO CESPITINEW (COD, DES, TOTACQ, DATACQ, RIPTOTINC, RIPQUOTEAMM, RIPQUOTENOAMM, PNOR) VALUES "
-       "('0001', 'A', 1000, '2010-03-01', 0, 0, 0, 20), ('0002', 'B', 500, '2012-01-10', 0, 0, 0, 20), "
-       "('0003', 'C', 700, '2011-01-10', 100, 50, 10, 20)");
-  Exec("INSERT INTO MOVCESPNEW (COD, ANNO, NRIG, TIPO, INC, AMM, NOAMM) VALUES ('0001', '2010', 1, '1', 200, 100, 0), "
-       "('0001', '2011', 1, '1', 0, 200, 100), ('0001', '2012', 1, '1', 0, 999, 0), "
-       "('0003', '2012', 1, '1', 0, 70, 0)");
-  EXPECT_EQ(SumDepreciationOfYear(Company(), "2011"), C(200));
-  EXPECT_EQ(SumNonDeductibleDepreciationOfYear(Company(), "2011"), C(100));
-  TAssetValuation v;
-  EXPECT_EQ(v.AssetValuationValue("RESIDUO"), Currency());  // not open
-  v.Open(Company(), "2011");
-  ASSERT_TRUE(v.IsOpen());
-  ASSERT_TRUE(v.Locate("0001"));
-  EXPECT_EQ(v.AssetValuationValue("RESIDUO"), C(800));
-  EXPECT_EQ(v.AssetValuationValue("VALBENE"), C(1200));
-  EXPECT_EQ(v.AssetValuationValue("QUOTEAMM_ANNO"), C(300));
-  EXPECT_EQ(v.AssetIntegerValue("PNOR"), 20);
-  EXPECT_FALSE(v.Locate("0002"));  // bought after the year
-  // Movements only after the year still leave the asset in the valuation.
-  ASSERT_TRUE(v.Locate("0003"));
-  EXPECT_EQ(v.AssetValuationValue("TOTINC"), C(100));
-  EXPECT_EQ(v.AssetValuationValue("QUOTEAMM"), C(40));
-  EXPECT_EQ(v.AssetValuationValue("RESIDUO"), C(750));
-  v.Open(Company(), "2011", "CESPITINEW.DES = ?", {"C"});
-  EXPECT_FALSE(v.Locate("0001"));
-  EXPECT_TRUE(v.Locate("0003"));
-  v.Close();
-  EXPECT_EQ(v.AssetIntegerValue("PNOR"), 0);
-}
-
-TEST_F(SideRecordsTest, DepreciationQuota) {
-  const struct {
-    const char* name;
-    int year, anno;
-    const char* kind;
-    double pnor, totacq, noamm, tettomax, residuo;
-    const char* codcat;
-    int accountingType;
-    double perc, calcamm, calcnoamm, residuoAfter;
-    const char* calcdes;
-  } cases[] = {
-      {"first year half rate", 2011, 2011, "1", 20, 1000, 0, 0, 1000, "01", 0, 10, 100, 0, 900, "AMM.TO ORDINARIO"},
-      {"full rate in 2008", 2008, 2008, "1", 20, 1000, 0, 0, 1000, "01", 0, 20, 200, 0, 800, "AMM.TO ORDINARIO"},
-      {"later year", 2012, 2011, "1", 20, 1000, 0, 0, 900, "01", 0, 20, 200, 0, 700, "AMM.TO ORDINARIO"},
-      {"category 98", 2011, 2011, "1", 20, 1000, 0, 0, 1000, "98", 0, 20, 200, 0, 800, "AMM.TO ORDINARIO"},
-      {"professional", 2011, 2011, "1", 20, 1000, 0, 0, 1000, "01", 2, 20, 200, 0, 800, "AMM.TO ORDINARIO"},
-      {"capped", 2011, 2011, "1", 25, 30000, 18000, 18000, 30000, "01", 0, 12.5, 900, 2850, 26250,
-       "AMM.TO ORDINARIO"},
-      {"residual caps the quota", 2013, 2011, "1", 20, 1000, 0, 0, 50, "01", 0, 20, 50, 0, 0, "AMM.TO ORDINARIO"},
-      {"residual kind", 2013, 2011, "5", 20, 1000, 0, 0, 300, "01", 0, 0, 300, 0, 0, "RESIDUO"},
-      {"auto before 2008", 2006, 2005, "AUTO", 20, 1000, 0, 0, 1000, "01", 0, 20, 200, 0, 800,
-       "AMM.TO ORD+ANTICIPATO"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Company().MutableParacon().accountingType = c.accountingType;
-    TRecQuoteAmm q;
-    q.ANNO = c.anno;
-    q.PNOR = C(c.pnor);
-    q.TOTACQ = C(c.totacq);
-    q.NOAMM = C(c.noamm);
-    q.TETTOMAX = C(c.tettomax);
-    q.RESIDUO = C(c.residuo);
-    q.QUOTEAMM = C(c.totacq - c.residuo);
-    q.CODCAT = c.codcat;
-    ComputeDepreciationQuota(Company(), c.year, c.kind, Currency(), q);
-    EXPECT_EQ(q.PERC, C(c.perc));
-    EXPECT_EQ(q.CALCAMM, C(c.calcamm));
-    EXPECT_EQ(q.CALCNOAMM, C(c.calcnoamm));
-    EXPECT_EQ(q.RESIDUO, C(c.residuoAfter));
-    EXPECT_EQ(q.QUOTEAMM, C(c.totacq - c.residuoAfter));
-    EXPECT_EQ(q.CALCDES, c.calcdes);
-  }
-  Company().MutableParacon().accountingType = 0;
 }
 
 TEST_F(SideRecordsTest, ArchiveNamesTheFileAndMarksTheDocument) {

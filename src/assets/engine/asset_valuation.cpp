@@ -1,4 +1,4 @@
-#include "ledger/engine/asset_valuation.h"
+#include "assets/engine/asset_valuation.h"
 
 #include "books/company_context.h"
 #include "ledger/engine/prepared_statements.h"

@@ -1,4 +1,4 @@
-#include "ledger/engine/depreciation_quota.h"
+#include "assets/engine/depreciation_quota.h"
 
 #include "books/company_context.h"
 #include "common/rounding.h"
