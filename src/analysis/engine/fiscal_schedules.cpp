@@ -6,7 +6,7 @@
 #include "common/dates.h"
 #include "common/rounding.h"
 #include "data/ado_connection.h"
-#include "ledger/engine/asset_valuation.h"
+#include "assets/engine/asset_valuation.h"
 
 namespace crv {
 namespace {
