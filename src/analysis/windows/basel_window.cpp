@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/windows/analysis_grids.h"
+#include "analysis/windows/analysis_panels.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/operator_boxes.h"
@@ -120,14 +121,7 @@ TWinDlgBasilea::TWinDlgBasilea(QWidget* parent) : TWinDialog(parent) {
   QWidget* area = LayoutArea();
   auto* box = new QVBoxLayout(area);
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral(" Esercizio fiscale "), area));
-  ANNO = new TMEditStr(area, Config);
-  ANNO->setObjectName("ANNO");
-  ANNO->setMaxLength(4);
-  ANNO->SetLenVis(5);
-  ANNO->SetInputType(esTextNum);
-  ANNO->NotReadTable = ANNO->NotWriteTable = true;
-  top->addWidget(ANNO);
+  ANNO = AddYearField(area, Config, top);
   BLOAD = new QPushButton(QStringLiteral("Lettura dati..."), area);
   BLOAD->setObjectName("BLOAD");
   BPRINT = new QPushButton(QStringLiteral("stampa"), area);

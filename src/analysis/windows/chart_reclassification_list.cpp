@@ -16,6 +16,7 @@
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "analysis/windows/analysis_grids.h"
+#include "analysis/windows/analysis_panels.h"
 #include "data/field.h"
 #include "data/read_only_field.h"
 #include "framework/colour.h"
@@ -140,30 +141,16 @@ TWinDlgRicaSot::TWinDlgRicaSot(QWidget* parent) : TWinDialog(parent) {
 
   auto* body = new QHBoxLayout;
   auto* commands = new QVBoxLayout;
-  auto button = [&](QPushButton*& b, const char* name, const QString& caption, const QString& hint) {
-    b = new QPushButton(caption, area);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    commands->addWidget(b);
-  };
-  button(BLOAD, "BLOAD", QStringLiteral("Lettura dati .."), QString());
-  button(BPRINT, "BPRINT", QStringLiteral("stampa"), QStringLiteral("Stampa"));
-  button(BEXPORT, "BEXPORT", QStringLiteral("esporta"), QStringLiteral("Esporta su file .."));
-  commands->addWidget(new QLabel(QStringLiteral("visualizza .."), area));
-  auto check = [&](const char* name, const QString& caption) {
-    auto* b = new TMCheckBox(area, Config);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(caption);
-    b->NotReadTable = b->NotWriteTable = true;
-    commands->addWidget(b);
-    return b;
-  };
-  OKSALDO = check("OKSALDO", QString::fromUtf8("Saldo «» 0"));
+  CommandColumn column(area, Config, commands);
+  BLOAD = column.Button("BLOAD", QStringLiteral("Lettura dati .."));
+  BPRINT = column.Button("BPRINT", QStringLiteral("stampa"), QStringLiteral("Stampa"));
+  BEXPORT = column.Button("BEXPORT", QStringLiteral("esporta"), QStringLiteral("Esporta su file .."));
+  column.Label(QStringLiteral("visualizza .."));
+  OKSALDO = column.Check("OKSALDO", QString::fromUtf8("Saldo «» 0"));
   OKSALDO->SetValue(true);
-  OKRICA = check("OKRICA", QStringLiteral("Non riclass."));
-  OKSOLORICA = check("OKSOLORICA", QStringLiteral("Solo riclass."));
-  button(BCOPY, "BCOPY", QStringLiteral("copia da altra ditta"), QString());
+  OKRICA = column.Check("OKRICA", QStringLiteral("Non riclass."));
+  OKSOLORICA = column.Check("OKSOLORICA", QStringLiteral("Solo riclass."));
+  BCOPY = column.Button("BCOPY", QStringLiteral("copia da altra ditta"));
   commands->addStretch(1);
   body->addLayout(commands);
 

@@ -10,6 +10,7 @@
 
 #include "analysis/engine/fiscal_items.h"
 #include "analysis/windows/analysis_grids.h"
+#include "analysis/windows/analysis_panels.h"
 #include "analysis/windows/analysis_services.h"
 #include "analysis/windows/basel_window.h"
 #include "analysis/windows/chart_reclassification_list.h"
@@ -125,14 +126,7 @@ void TWinDlgRicaUe::BuildForm() {
   QWidget* area = LayoutArea();
   auto* box = new QVBoxLayout(area);
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral(" Esercizio fiscale "), area));
-  ANNO = new TMEditStr(area, Config);
-  ANNO->setObjectName("ANNO");
-  ANNO->setMaxLength(4);
-  ANNO->SetLenVis(5);
-  ANNO->SetInputType(esTextNum);
-  ANNO->NotReadTable = ANNO->NotWriteTable = true;
-  top->addWidget(ANNO);
+  ANNO = AddYearField(area, Config, top);
   top->addStretch(1);
   box->addLayout(top);
   auto* body = new QHBoxLayout;
@@ -173,13 +167,7 @@ void TWinDlgRicaUe::BuildForm() {
   for (int i = 0; i < 5; ++i) {
     test->addWidget(new QLabel(QString::fromLatin1(titles[i]), panel), 0, i + 1);
     for (int row = 1; row <= 2; ++row) {
-      auto* e = new TMEditNum(panel, Config);
-      e->setObjectName(QString::fromLatin1(row == 1 ? precNames[i] : fiscNames[i]));
-      e->SetNrDec(2);
-      e->SetLenVis(14);
-      e->NotReadTable = e->NotWriteTable = true;
-      e->SetNotEnableField(true);
-      e->SetReadOnlyStyle();
+      TMEditNum* e = NewShownAmount(panel, Config, QString::fromLatin1(row == 1 ? precNames[i] : fiscNames[i]));
       test->addWidget(e, row, i + 1);
       (row == 1 ? PREC : FISC)[i] = e;
     }
@@ -194,42 +182,29 @@ void TWinDlgRicaUe::BuildForm() {
   body->addWidget(PageControl, 1);
 
   auto* right = new QVBoxLayout;
-  auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* hint) {
-    b = new QPushButton(QString::fromUtf8(caption), area);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromUtf8(hint));
-    b->setFocusPolicy(Qt::NoFocus);
-    right->addWidget(b);
-  };
-  auto check = [&](TMCheckBox*& b, const char* name, const char* caption, const char* hint) {
-    b = new TMCheckBox(area, Config);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromUtf8(caption));
-    b->setToolTip(QString::fromUtf8(hint));
-    b->NotReadTable = b->NotWriteTable = true;
-    right->addWidget(b);
-  };
-  button(BLOAD, "BLOAD", "Lettura dati...", "");
-  button(BPRINT, "BPRINT", "stampa", "Stampa");
-  button(BEXPORT, "BEXPORT", "esporta", "Esporta su file ..");
-  right->addWidget(new QLabel(QStringLiteral("visualizza .."), area));
-  check(OKSALDO, "OKSALDO", "Saldo «» 0", "Mostra solo sottoconti \r\ncon saldo <> 0");
+  CommandColumn commands(area, Config, right);
+  BLOAD = commands.Button("BLOAD", QStringLiteral("Lettura dati..."));
+  BPRINT = commands.Button("BPRINT", QStringLiteral("stampa"), QStringLiteral("Stampa"));
+  BEXPORT = commands.Button("BEXPORT", QStringLiteral("esporta"), QStringLiteral("Esporta su file .."));
+  commands.Label(QStringLiteral("visualizza .."));
+  OKSALDO = commands.Check("OKSALDO", QString::fromUtf8("Saldo «» 0"), QStringLiteral("Mostra solo sottoconti \r\ncon saldo <> 0"));
   OKSALDO->SetValue(true);
-  button(BCOPY, "BCOPY", "copia da altra ditta", "");
-  button(BOPENRICA, "BOPENRICA", "Apri scheda riclass. Ue", "");
-  button(BOPENFISC, "BOPENFISC", "Bilancio Fiscale", "");
-  right->addWidget(new QLabel(QStringLiteral("Analisi"), area));
-  button(BBASILEA, "BBASILEA", "Analisi Basilea 2", "");
-  right->addWidget(new QLabel(QStringLiteral(" Fiscali "), area));
-  button(BSAVEUE, "BSAVEUE", "salva", "Salva i dati per collegamento\r\ncon modulo bilancio Ue ( Fiscali )");
-  button(BFISC_BIL, "BFISC_BIL", "bilancio", "Apri modulo fiscale\r\ngestione bilancio Ue");
-  right->addWidget(new QLabel(QStringLiteral("apri mod."), area));
+  BCOPY = commands.Button("BCOPY", QStringLiteral("copia da altra ditta"));
+  BOPENRICA = commands.Button("BOPENRICA", QStringLiteral("Apri scheda riclass. Ue"));
+  BOPENFISC = commands.Button("BOPENFISC", QStringLiteral("Bilancio Fiscale"));
+  commands.Label(QStringLiteral("Analisi"));
+  BBASILEA = commands.Button("BBASILEA", QStringLiteral("Analisi Basilea 2"));
+  commands.Label(QStringLiteral(" Fiscali "));
+  BSAVEUE = commands.Button("BSAVEUE", QStringLiteral("salva"),
+                            QStringLiteral("Salva i dati per collegamento\r\ncon modulo bilancio Ue ( Fiscali )"));
+  BFISC_BIL = commands.Button("BFISC_BIL", QStringLiteral("bilancio"), QStringLiteral("Apri modulo fiscale\r\ngestione bilancio Ue"));
+  commands.Label(QStringLiteral("apri mod."));
   right->addStretch(1);
-  right->addWidget(new QLabel(QStringLiteral("includi \r\nsimulazione"), area));
-  check(OKSIM_MAN, "OKSIM_MAN", "Dati manuali", "");
-  check(OKSIM_AMM, "OKSIM_AMM", "Amm.ti", "");
-  check(OKSIM_RATEI, "OKSIM_RATEI", "Ratei / risc.ti", "");
-  button(BNOTEFISC, "BNOTEFISC", "Apri dati simulaz..", "");
+  commands.Label(QStringLiteral("includi \r\nsimulazione"));
+  OKSIM_MAN = commands.Check("OKSIM_MAN", QStringLiteral("Dati manuali"));
+  OKSIM_AMM = commands.Check("OKSIM_AMM", QStringLiteral("Amm.ti"));
+  OKSIM_RATEI = commands.Check("OKSIM_RATEI", QStringLiteral("Ratei / risc.ti"));
+  BNOTEFISC = commands.Button("BNOTEFISC", QStringLiteral("Apri dati simulaz.."));
   body->addLayout(right);
   box->addLayout(body, 1);
   for (QPushButton* b : {BPRINT, BEXPORT, BSAVEUE, BOPENRICA}) b->setEnabled(false);
@@ -249,25 +224,14 @@ void TWinDlgRicaUe::BuildForm() {
     if (!settingOptions_) BLOADClick();
   };
   // Every state the switches take runs their handling.
-  auto simulation = [this](TMCheckBox* box, const char* flag, const bool* allowed, const char* refusal) {
-    box->OnChangeValue = [=, this](QObject*, bool, bool on) {
-      if (allowed && !*allowed) {
-        if (!on) {
-          if (!settingOptions_) ShowErrorBox(QString::fromUtf8(refusal));
-          box->SetValue(true);
-        }
-        return;
-      }
-      SetFlagBool(year_, QString::fromLatin1(flag), QString(), on);
-      if (settingOptions_) return;
-      CompanyContext company = CurrentCompanyContext();
-      ShowYearEndForecast(company, QString::number(company.FiscalYear()));
-      LoadAnalysis();
-    };
-  };
-  simulation(OKSIM_MAN, "OKSIM_MAN", nullptr, "");
-  simulation(OKSIM_AMM, "OKSIM_AMM", &depreciationAllowed_, "Scritture ammortamento già generate");
-  simulation(OKSIM_RATEI, "OKSIM_RATEI", &accrualsAllowed_, "Scritture rilevazione ratei/risconti già generate");
+  const SimulationWindow window{&settingOptions_, [this] { return year_; }, nullptr, [this] { LoadAnalysis(); }};
+  HandleSimulationSwitch({OKSIM_MAN, QStringLiteral("OKSIM_MAN"), nullptr, QString()}, window);
+  HandleSimulationSwitch({OKSIM_AMM, QStringLiteral("OKSIM_AMM"), &depreciationAllowed_,
+                          QString::fromUtf8("Scritture ammortamento già generate")},
+                         window);
+  HandleSimulationSwitch({OKSIM_RATEI, QStringLiteral("OKSIM_RATEI"), &accrualsAllowed_,
+                          QString::fromUtf8("Scritture rilevazione ratei/risconti già generate")},
+                         window);
 }
 
 void TWinDlgRicaUe::SetCellLooks() {

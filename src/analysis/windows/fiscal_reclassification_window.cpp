@@ -9,6 +9,7 @@
 
 #include "analysis/engine/tax_package_save.h"
 #include "analysis/windows/analysis_grids.h"
+#include "analysis/windows/analysis_panels.h"
 #include "analysis/windows/analysis_services.h"
 #include "analysis/windows/reclassification_copy_dialog.h"
 #include "analysis/windows/year_end_forecast_window.h"
@@ -62,29 +63,13 @@ void TWinDlgRicaFisc::BuildForm() {
   QWidget* area = LayoutArea();
   auto* box = new QVBoxLayout(area);
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(QStringLiteral(" Esercizio fiscale "), area));
-  ANNO = new TMEditStr(area, Config);
-  ANNO->setObjectName("ANNO");
-  ANNO->setMaxLength(4);
-  ANNO->SetLenVis(5);
-  ANNO->SetInputType(esTextNum);
-  ANNO->NotReadTable = ANNO->NotWriteTable = true;
-  top->addWidget(ANNO);
+  ANNO = AddYearField(area, Config, top);
   LAB_INFORICA = new QLabel(QStringLiteral(" [F3] varia riclassificazione sottoconto   [F7] visualizza mastrino "), area);
   LAB_INFORICA->setObjectName("LAB_INFORICA");
   top->addWidget(LAB_INFORICA);
   top->addStretch(1);
-  auto check = [this](QWidget* parent, const char* name, const char* caption, const char* hint = "") {
-    auto* b = new TMCheckBox(parent, Config);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromUtf8(caption));
-    b->setToolTip(QString::fromUtf8(hint));
-    b->NotReadTable = b->NotWriteTable = true;
-    return b;
-  };
-  OKLINKFISC = check(area, "OKLINKFISC", "");
+  OKLINKFISC = CommandColumn(area, Config, top).Check("OKLINKFISC", QString());
   OKLINKFISC->setEnabled(false);
-  top->addWidget(OKLINKFISC);
   top->addWidget(new QLabel(QString::fromUtf8("« ok Fiscali"), area));
   box->addLayout(top);
 
@@ -93,32 +78,24 @@ void TWinDlgRicaFisc::BuildForm() {
   PageControl->setObjectName("PageControl");
   body->addWidget(PageControl, 1);
   auto* right = new QVBoxLayout;
-  right->addWidget(new QLabel(QStringLiteral(" Fiscali "), area));
-  right->addWidget(new QLabel(QStringLiteral("visualizza .."), area));
-  auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* hint) {
-    b = new QPushButton(QString::fromUtf8(caption), area);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromUtf8(hint));
-    b->setFocusPolicy(Qt::NoFocus);
-    right->addWidget(b);
-  };
-  button(BLOAD, "BLOAD", "Lettura dati...", "");
-  button(BPRINT, "BPRINT", "stampa", "Stampa");
-  button(BEXPORT, "BEXPORT", "esporta", "Esporta su file ..");
-  OKSALDO = check(area, "OKSALDO", "Saldo «» 0", "Mostra sottoconti \r\ncon saldo <> 0");
+  CommandColumn commands(area, Config, right);
+  commands.Label(QStringLiteral(" Fiscali "));
+  commands.Label(QStringLiteral("visualizza .."));
+  BLOAD = commands.Button("BLOAD", QStringLiteral("Lettura dati..."));
+  BPRINT = commands.Button("BPRINT", QStringLiteral("stampa"), QStringLiteral("Stampa"));
+  BEXPORT = commands.Button("BEXPORT", QStringLiteral("esporta"), QStringLiteral("Esporta su file .."));
+  OKSALDO = commands.Check("OKSALDO", QString::fromUtf8("Saldo «» 0"), QStringLiteral("Mostra sottoconti \r\ncon saldo <> 0"));
   OKSALDO->SetValue(true);
-  right->addWidget(OKSALDO);
-  OKRICA = check(area, "OKRICA", "Non riclass.", "Mostra sottoconti \r\nnon riclassificati");
-  right->addWidget(OKRICA);
-  button(BCOPY, "BCOPY", "copia da altra ditta", "");
-  button(BSAVEFISC, "BSAVEFISC", "salva", "Salva i dati per collegamento\r\ncon dichiarazione dei redditi ( Fiscali )");
-  button(BFISC_RED, "BFISC_RED", "redditi", "Apri modulo fiscale\r\ngestione redditi");
-  right->addWidget(new QLabel(QStringLiteral("includi \r\nsimulazione"), area));
-  OKSIM_MAN = check(area, "OKSIM_MAN", "Dati manuali");
-  OKSIM_AMM = check(area, "OKSIM_AMM", "Amm.ti");
-  OKSIM_RATEI = check(area, "OKSIM_RATEI", "Ratei / risc.ti");
-  for (TMCheckBox* b : {OKSIM_MAN, OKSIM_AMM, OKSIM_RATEI}) right->addWidget(b);
-  button(BNOTEFISC, "BNOTEFISC", "Apri dati simulaz..", "");
+  OKRICA = commands.Check("OKRICA", QStringLiteral("Non riclass."), QStringLiteral("Mostra sottoconti \r\nnon riclassificati"));
+  BCOPY = commands.Button("BCOPY", QStringLiteral("copia da altra ditta"));
+  BSAVEFISC = commands.Button("BSAVEFISC", QStringLiteral("salva"),
+                              QStringLiteral("Salva i dati per collegamento\r\ncon dichiarazione dei redditi ( Fiscali )"));
+  BFISC_RED = commands.Button("BFISC_RED", QStringLiteral("redditi"), QStringLiteral("Apri modulo fiscale\r\ngestione redditi"));
+  commands.Label(QStringLiteral("includi \r\nsimulazione"));
+  OKSIM_MAN = commands.Check("OKSIM_MAN", QStringLiteral("Dati manuali"));
+  OKSIM_AMM = commands.Check("OKSIM_AMM", QStringLiteral("Amm.ti"));
+  OKSIM_RATEI = commands.Check("OKSIM_RATEI", QStringLiteral("Ratei / risc.ti"));
+  BNOTEFISC = commands.Button("BNOTEFISC", QStringLiteral("Apri dati simulaz.."));
   right->addStretch(1);
   body->addLayout(right);
   box->addLayout(body, 1);
@@ -215,28 +192,14 @@ void TWinDlgRicaFisc::BuildForm() {
   };
   ROL_ECC->OnChangeValue = manualValue(ROL_ECC, "ROL_ECC");
   INT_RIP->OnChangeValue = manualValue(INT_RIP, "INT_RIP");
-  auto simulation = [this, reload](TMCheckBox* box, const char* flag, const bool* allowed, const char* refusal) {
-    return [=, this](QObject*, bool, bool on) {
-      if (allowed && !*allowed) {
-        if (!on) {
-          if (!settingOptions_) ShowErrorBox(QString::fromUtf8(refusal));
-          box->SetValue(true);
-        }
-        return;
-      }
-      SetFlagBool(year_, QString::fromLatin1(flag), QString(), on);
-      if (settingOptions_) return;
-      Changed = true;
-      CompanyContext company = CurrentCompanyContext();
-      ShowYearEndForecast(company, QString::number(company.FiscalYear()));
-      reload();
-    };
-  };
-  OKSIM_MAN->OnChangeValue = simulation(OKSIM_MAN, "OKSIM_MAN", nullptr, "");
-  OKSIM_AMM->OnChangeValue =
-      simulation(OKSIM_AMM, "OKSIM_AMM", &depreciationAllowed_, "Scritture ammortamento già generate");
-  OKSIM_RATEI->OnChangeValue =
-      simulation(OKSIM_RATEI, "OKSIM_RATEI", &accrualsAllowed_, "Scritture rilevazione ratei/risconti già generate");
+  const SimulationWindow window{&settingOptions_, [this] { return year_; }, [this] { Changed = true; }, reload};
+  HandleSimulationSwitch({OKSIM_MAN, QStringLiteral("OKSIM_MAN"), nullptr, QString()}, window);
+  HandleSimulationSwitch({OKSIM_AMM, QStringLiteral("OKSIM_AMM"), &depreciationAllowed_,
+                          QString::fromUtf8("Scritture ammortamento già generate")},
+                         window);
+  HandleSimulationSwitch({OKSIM_RATEI, QStringLiteral("OKSIM_RATEI"), &accrualsAllowed_,
+                          QString::fromUtf8("Scritture rilevazione ratei/risconti già generate")},
+                         window);
 }
 
 void TWinDlgRicaFisc::SetOption(TMCheckBox* box, const QString& flag, bool state) {

@@ -12,6 +12,7 @@
 #include "framework/medit_str.h"
 #include "ledger/engine/chart_of_accounts.h"
 #include "ledger/engine/reclassification_codes.h"
+#include "ledger/windows/accounts_window_support.h"
 
 namespace crv {
 namespace {
@@ -186,17 +187,7 @@ bool TWinDLGRICAUE_F1::FormValid() {
   if (!TWinDialog::FormValid()) return false;
   const ReclassificationCodes codes{CODFISC->Value(), RICAFISCIND->Value(), RICADARE->Value(), RICAAVERE->Value(),
                                     RICAPLURI->Value()};
-  ReclassificationVerdict verdict;
-  if (const Outcome read = CheckReclassificationCodes(SharedTables(), codes, &verdict); !read) {
-    ShowErrorBox(read.Message());
-    return false;
-  }
-  if (verdict.kind == ReclassificationVerdict::Refused) {
-    ShowErrorBox(verdict.refusal);
-    return false;
-  }
-  return verdict.kind != ReclassificationVerdict::AskIncoherence ||
-         AskConfirmation(QString::fromUtf8(kIncoherentReclassificationQuestion));
+  return ReclassificationCodesAccepted(SharedTables(), codes);
 }
 
 bool TWinDLGRICAUE_F1::Execute(const QString& code) {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/windows/analysis_grids.h"
+#include "analysis/windows/analysis_panels.h"
 #include "analysis/windows/sub_account_codes_dialog.h"
 #include "books/account_keys.h"
 #include "books/company_context.h"
@@ -124,27 +125,15 @@ TWinDlgNoteFisc::TWinDlgNoteFisc(QWidget* parent) : TWinDialog(parent) {
   body->addWidget(PageControl, 1);
 
   auto* right = new QVBoxLayout;
-  right->addWidget(new QLabel(QStringLiteral("includi \r\nsimulazione"), area));
-  auto check = [&](TMCheckBox*& b, const char* name, const char* caption) {
-    b = new TMCheckBox(area, Config);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(QString::fromUtf8(caption));
-    b->NotReadTable = b->NotWriteTable = true;
-    right->addWidget(b);
-  };
-  check(OKSIM_MAN, "OKSIM_MAN", "Dati manuali");
-  check(OKSIM_AMM, "OKSIM_AMM", "Amm.ti");
-  check(OKSIM_RATEI, "OKSIM_RATEI", "Ratei / risc.ti");
-  auto button = [&](QPushButton*& b, const char* name, const char* caption, const char* hint) {
-    b = new QPushButton(QString::fromUtf8(caption), area);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromUtf8(hint));
-    b->setFocusPolicy(Qt::NoFocus);
-    right->addWidget(b);
-  };
-  button(BOPENBILVER, "BOPENBILVER", "Bilancio di verifica", "");
-  button(BPRINT, "BPRINT", "stampa", "Stampa il contenuto \r\ndella lista corrente ..");
-  button(BEXPORT, "BEXPORT", "esporta", "Esporta su file il \r\ncontenuto della lista corrente");
+  CommandColumn commands(area, Config, right);
+  commands.Label(QStringLiteral("includi \r\nsimulazione"));
+  OKSIM_MAN = commands.Check("OKSIM_MAN", QStringLiteral("Dati manuali"));
+  OKSIM_AMM = commands.Check("OKSIM_AMM", QStringLiteral("Amm.ti"));
+  OKSIM_RATEI = commands.Check("OKSIM_RATEI", QStringLiteral("Ratei / risc.ti"));
+  BOPENBILVER = commands.Button("BOPENBILVER", QStringLiteral("Bilancio di verifica"));
+  BPRINT = commands.Button("BPRINT", QStringLiteral("stampa"), QStringLiteral("Stampa il contenuto \r\ndella lista corrente .."));
+  BEXPORT = commands.Button("BEXPORT", QStringLiteral("esporta"),
+                            QStringLiteral("Esporta su file il \r\ncontenuto della lista corrente"));
   right->addStretch(1);
   body->addLayout(right);
   box->addLayout(body, 1);
@@ -154,13 +143,7 @@ TWinDlgNoteFisc::TWinDlgNoteFisc(QWidget* parent) : TWinDialog(parent) {
   bottom->addWidget(INFODES);
   auto amount = [&](TMEditNum*& e, const char* name, const char* caption) {
     bottom->addWidget(new QLabel(QString::fromUtf8(caption), area));
-    e = new TMEditNum(area, Config);
-    e->setObjectName(QString::fromLatin1(name));
-    e->SetNrDec(2);
-    e->SetLenVis(14);
-    e->NotReadTable = e->NotWriteTable = true;
-    e->SetNotEnableField(true);
-    e->SetReadOnlyStyle();
+    e = NewShownAmount(area, Config, QString::fromLatin1(name));
     bottom->addWidget(e);
   };
   amount(INFOFISC, "INFOFISC", "Fisc");

@@ -265,17 +265,7 @@ bool TWinSOTTOC::FormValid() {
   if (!TWinTabelle::FormValid()) return false;
   const ReclassificationCodes codes{CODFISC->Value(), RICAFISCIND->Value(), RICADARE->Value(), RICAAVERE->Value(),
                                     RICAPLURI->Value()};
-  ReclassificationVerdict verdict;
-  if (const Outcome read = CheckReclassificationCodes(SharedTables(), codes, &verdict); !read) {
-    ShowErrorBox(read.Message());
-    return false;
-  }
-  if (verdict.kind == ReclassificationVerdict::Refused) {
-    ShowErrorBox(verdict.refusal);
-    return false;
-  }
-  return verdict.kind != ReclassificationVerdict::AskIncoherence ||
-         AskConfirmation(QString::fromUtf8(kIncoherentReclassificationQuestion));
+  return ReclassificationCodesAccepted(SharedTables(), codes);
 }
 
 bool TWinSOTTOC::StartNew(bool keepValues) {
