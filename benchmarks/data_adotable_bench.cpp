@@ -14,6 +14,7 @@
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
 #include "data/sql_statement.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -192,9 +193,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 void Report(benchmark::State& state, double layer, double raw) {
   const double runs = double(state.iterations());
-  state.counters["layer_ms"] = layer / runs;
-  state.counters["raw_ms"] = raw / runs;
-  state.counters["ratio"] = raw > 0 ? layer / raw : 0;
+  bench::ReportRatio(state, layer / runs, raw / runs, raw > 0 ? layer / raw : 0,
+                     bench::AtMost(3, "table dataset / raw ms"));
 }
 
 // Both sides in each iteration, timed separately: the ratio is the check.

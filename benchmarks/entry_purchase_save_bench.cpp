@@ -34,6 +34,7 @@
 #include "raw_books.h"
 #include "support/installation_fixture.h"
 #include "support/vat_book.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -362,9 +363,10 @@ void BM_PurchaseSaveAgainstRaw(benchmark::State& state) {
     QFile::remove(rawCopy);
   }
   const double docs = double(f.documents.size()) * double(state.iterations());
-  state.counters["engine_docs_s"] = engineMs > 0 ? docs / (engineMs / 1000) : 0;
-  state.counters["raw_docs_s"] = rawMs > 0 ? docs / (rawMs / 1000) : 0;
-  state.counters["ratio"] = engineMs > 0 ? rawMs / engineMs : 0;
+  const double engineRate = engineMs > 0 ? docs / (engineMs / 1000) : 0;
+  const double rawRate = rawMs > 0 ? docs / (rawMs / 1000) : 0;
+  bench::ReportRatio(state, engineRate, rawRate, rawRate > 0 ? engineRate / rawRate : 0,
+                     bench::AtLeast(0.25, "engine / raw documents per s"));
 }
 BENCHMARK(BM_PurchaseSaveAgainstRaw)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

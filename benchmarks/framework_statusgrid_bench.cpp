@@ -37,6 +37,7 @@ static void BM_StatusGridLoadThreeYears(benchmark::State& state) {
   item->SetQWhereRich("CONTO = :CONTO AND STATO = 'R'");
   for (auto _ : state) item->LoadData();
   state.SetItemsProcessed(state.iterations() * rows);
+  state.SetLabel("no baseline: compare /10000 with /100000, the queries do not multiply with the rows");
 }
 BENCHMARK(BM_StatusGridLoadThreeYears)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

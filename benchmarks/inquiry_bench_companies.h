@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 #include <sqlite3.h>
 
 #include "books/company_context.h"
@@ -29,6 +30,7 @@
 #include "ledger/engine/inquiry_indexes.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/installation_fixture.h"
+#include "bench_goal.h"
 
 namespace crv::bench {
 
@@ -82,9 +84,12 @@ struct Company {
       db.Close();
       filled = QFile::remove(path) && QFile::copy(cached, path);
       if (!db.Open(path)) return;
+      // The program never gathers statistics; a copy cached by an older
+      // benchmark that did must not plan otherwise.
+      if (!db.Execute("DROP TABLE IF EXISTS sqlite_stat1")) return;
     }
     if (!filled) {
-      if (!Fill(large) || !EnsurePostingIndexes(db) || !EnsureInquiryIndexes(db) || !db.Execute("ANALYZE")) return;
+      if (!Fill(large) || !EnsurePostingIndexes(db) || !EnsureInquiryIndexes(db)) return;
       if (!cached.isEmpty()) {
         // A whole copy under a passing name, then the final name: a run
         // stopped halfway leaves no broken cache behind.
@@ -209,6 +214,66 @@ inline Company& Small() {
 inline Company& Large() {
   static Company company(true);
   return company;
+}
+
+// Raw prepared statements doing an engine's reads: every statement is
+// stepped to its end with each column of each row read; values[i] is bound
+// to ?i+1 as text.
+class RawReads {
+ public:
+  RawReads(Company& company, std::vector<const char*> sql, std::vector<const char*> values)
+      : db_(company.db.Handle()), values_(std::move(values)) {
+    for (const char* text : sql) {
+      sqlite3_stmt* st = nullptr;
+      ok_ = ok_ && sqlite3_prepare_v2(db_, text, -1, &st, nullptr) == SQLITE_OK;
+      statements_.push_back(st);
+    }
+  }
+  ~RawReads() {
+    for (sqlite3_stmt* st : statements_) sqlite3_finalize(st);
+  }
+  bool Once() {
+    if (!ok_) return false;
+    for (sqlite3_stmt* st : statements_) {
+      sqlite3_reset(st);
+      for (size_t i = 0; i < values_.size(); ++i) sqlite3_bind_text(st, int(i) + 1, values_[i], -1, SQLITE_STATIC);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(st);
+        for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+      }
+    }
+    return true;
+  }
+
+ private:
+  sqlite3* db_;
+  std::vector<const char*> values_;
+  bool ok_ = true;
+  std::vector<sqlite3_stmt*> statements_;
+};
+
+// The engine against the raw reads on one company, and the engine on the
+// large company against the small one: the two comparisons both inquiry
+// benchmarks make.
+template <typename Engine>
+void EngineAgainstRaw(benchmark::State& state, Company& company, Engine engine, RawReads& raw) {
+  if (!company.ok) return state.SkipWithError("company not built");
+  double engineS = 0, rawS = 0;
+  if (!TimeBothSides(state, [&] { return engine(company); }, [&] { return raw.Once(); }, &engineS, &rawS)) return;
+  const double runs = double(state.iterations());
+  ReportRatio(state, engineS * 1000 / runs, rawS * 1000 / runs, engineS / rawS, AtMost(3, "engine / raw ms"));
+}
+
+template <typename Engine>
+void LargeAgainstSmall(benchmark::State& state, Engine engine) {
+  Company& small = Small();
+  Company& large = Large();
+  if (!small.ok || !large.ok) return state.SkipWithError("company not built");
+  double largeS = 0, smallS = 0;
+  if (!TimeBothSides(state, [&] { return engine(large); }, [&] { return engine(small); }, &largeS, &smallS)) return;
+  const double runs = double(state.iterations());
+  ReportRatio(state, largeS * 1000 / runs, smallS * 1000 / runs, largeS / smallS,
+              AtMost(1.5, "ms on the company of 1,000,000 lines / ms on 1,000"));
 }
 
 }  // namespace crv::bench

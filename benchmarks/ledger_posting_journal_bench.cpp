@@ -34,6 +34,7 @@
 #include "raw_books.h"
 #include "raw_journal_poster.h"
 #include "support/installation_fixture.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -140,9 +141,10 @@ void Skip(benchmark::State& state, const QString& why) {
 
 void Report(benchmark::State& state, double writerMs, double rawMs) {
   const double docs = double(kEntries) * double(state.iterations());
-  state.counters["writer_docs_s"] = writerMs > 0 ? docs / (writerMs / 1000) : 0;
-  state.counters["raw_docs_s"] = rawMs > 0 ? docs / (rawMs / 1000) : 0;
-  state.counters["ratio"] = writerMs > 0 ? rawMs / writerMs : 0;
+  const double writerRate = writerMs > 0 ? docs / (writerMs / 1000) : 0;
+  const double rawRate = rawMs > 0 ? docs / (rawMs / 1000) : 0;
+  bench::ReportRatio(state, writerRate, rawRate, rawRate > 0 ? writerRate / rawRate : 0,
+                     bench::AtLeast(0.25, "writer / raw entries per s"));
 }
 
 // Writer and raw statements on the empty company; the argument is the
@@ -229,9 +231,10 @@ void BM_LargeCompany(benchmark::State& state) {
     QFile::remove(rawLarge);
   }
   const double runs = double(state.iterations());
-  state.counters["empty_ms"] = emptyMs / runs;
-  state.counters["large_ms"] = largeMs / runs;
-  state.counters["ratio"] = emptyMs > 0 ? largeMs / emptyMs : 0;
+  // The baseline here is the writer on the empty company; raw_ratio is the
+  // same growth of the raw statements, for comparison.
+  bench::ReportRatio(state, largeMs / runs, emptyMs / runs, emptyMs > 0 ? largeMs / emptyMs : 0,
+                     bench::AtMost(1.5, "ms on 200,000 lines / ms on the empty company"));
   state.counters["raw_ratio"] = rawEmptyMs > 0 ? rawLargeMs / rawEmptyMs : 0;
 }
 BENCHMARK(BM_LargeCompany)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

@@ -10,8 +10,9 @@
 // first page of lines with their running balances, summary rows) and steps
 // to its last page, then does the same with the statement (totals, ranges,
 // documents, payment lines, instalments). Compare the large runs with the
-// small ones, and the engine with BM_Raw* of the same company: its
-// prepared statements do the same sums and read the same lines.
+// small ones (BM_LargeAgainstSmall), and the engine with raw prepared
+// statements doing the same sums and reading the same lines
+// (BM_EngineAgainstRaw, per company).
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -20,6 +21,7 @@
 #include "entry/engine/statement_of_account.h"
 #include "inquiry_bench_companies.h"
 #include "ledger/engine/account_card.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -52,35 +54,27 @@ void FirstAndLastPage(const Lines& lines, Read read) {
   for (int i = qMax(0, n - page); i < n; ++i) read(i);
 }
 
-void Engine(benchmark::State& state, Company& company) {
-  if (!company.ok) return state.SkipWithError("company not built");
-  qint64 lines = 0, pages = 0;
-  for (auto _ : state) {
-    AccountCard card;
-    if (!LoadAccountCard(*company.context, CardFilter(), &card)) state.SkipWithError("card failed");
-    FirstAndLastPage(card.lines, [&](int i) { benchmark::DoNotOptimize(card.lines.At(i).SALDO); });
-    Statement statement;
-    if (!LoadStatement(*company.context, StatementOf(), &statement)) state.SkipWithError("statement failed");
-    FirstAndLastPage(statement.lines, [&](int i) { benchmark::DoNotOptimize(statement.lines.at(i).SALDO); });
-    lines = card.lines.size() + statement.lines.size();
-    pages = card.lines.CachedPages() + statement.lines.CachedPages();
-  }
-  state.counters["lines"] = double(lines);
-  state.counters["cached_pages"] = double(pages);
+// One opening of the card and the statement, as the dialogs make it.
+bool EngineOnce(Company& company) {
+  AccountCard card;
+  if (!LoadAccountCard(*company.context, CardFilter(), &card)) return false;
+  FirstAndLastPage(card.lines, [&](int i) { benchmark::DoNotOptimize(card.lines.At(i).SALDO); });
+  Statement statement;
+  if (!LoadStatement(*company.context, StatementOf(), &statement)) return false;
+  FirstAndLastPage(statement.lines, [&](int i) { benchmark::DoNotOptimize(statement.lines.at(i).SALDO); });
+  return true;
 }
 
-// The same reads through prepared statements, each row's columns read.
-void Raw(benchmark::State& state, Company& company) {
-  if (!company.ok) return state.SkipWithError("company not built");
-  sqlite3* db = company.db.Handle();
-  const char* const kSql[] = {
+// The same reads as raw prepared statements.
+std::vector<const char*> RawSql() {
+  return {
       // The card: carried forward, period, account totals, lines.
       "SELECT Sum(DARE), Sum(AVERE) FROM MOVCON WHERE KEYCONTO = ?1 AND DATREG >= ?2 AND DATREG < ?3",
       "SELECT Sum(DARE), Sum(AVERE) FROM MOVCON WHERE KEYCONTO = ?1 AND DATREG >= ?2 AND DATREG >= ?3",
       "SELECT Sum(DARE), Sum(AVERE) FROM MOVCON WHERE KEYCONTO = ?1 AND DATREG >= ?2",
-      "SELECT MOVCON.IDDOC, MOVCON.IDRIG, MOVCON.DATREG, GIOCON.DESMOV, MOVCON.DARE, MOVCON.AVERE, MOVCON.OKSPUNTA "
-      "FROM MOVCON LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC WHERE MOVCON.KEYCONTO = ?1 AND MOVCON.DATREG >= ?2 "
-      "AND MOVCON.DATREG >= ?3 ORDER BY MOVCON.DATREG, MOVCON.IDDOC, MOVCON.IDRIG",
+      "SELECT MOVCON.IDDOC, MOVCON.IDRIG, MOVCON.DATREG, GIOCON.DESMOV, MOVCON.DARE, MOVCON.AVERE, "
+      "MOVCON.OKSPUNTA FROM MOVCON LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC WHERE MOVCON.KEYCONTO = ?1 "
+      "AND MOVCON.DATREG >= ?2 AND MOVCON.DATREG >= ?3 ORDER BY MOVCON.DATREG, MOVCON.IDDOC, MOVCON.IDRIG",
       // The statement: totals, the two ranges, documents, payments, instalments.
       "SELECT Sum(TOTPART + TOTINSOLUTI), Sum(TOTPAGAMENTI + TOTSTORNI) FROM NEWPART WHERE KEYCONTO = ?4",
       "SELECT Sum(TOTPART), Sum(ACCONTO) FROM NEWPART WHERE KEYCONTO = ?4 AND DATDOC < ?3",
@@ -89,47 +83,24 @@ void Raw(benchmark::State& state, Company& company) {
       "SELECT Sum(INSOLUTI), Sum(PAGAMENTI) FROM NEWPAGRIG WHERE KEYCONTO = ?4 AND DATPAG >= ?5",
       "SELECT IDDOC, DATDOC, NRDOC, TOTPART, TOTPAGAMENTI FROM NEWPART WHERE KEYCONTO = ?4 AND DATDOC >= ?3 "
       "AND DATDOC < ?5",
-      "SELECT R.IDDOC, R.DATPAG, R.PAGAMENTI, H.NOTERIF, P.NRDOC FROM NEWPAGRIG R LEFT JOIN NEWPAG H ON H.IDDOC = "
-      "R.IDDOC LEFT JOIN NEWPART P ON P.IDDOC = R.IDDOCPART WHERE R.KEYCONTO = ?4 AND R.DATPAG >= ?3 AND R.DATPAG < ?5",
+      "SELECT R.IDDOC, R.DATPAG, R.PAGAMENTI, H.NOTERIF, P.NRDOC FROM NEWPAGRIG R LEFT JOIN NEWPAG H ON H.IDDOC "
+      "= R.IDDOC LEFT JOIN NEWPART P ON P.IDDOC = R.IDDOCPART WHERE R.KEYCONTO = ?4 AND R.DATPAG >= ?3 AND "
+      "R.DATPAG < ?5",
       "SELECT S.IDDOC, S.DATSCAD, S.TOTRATA, P.NRDOC FROM NEWSCAD S LEFT JOIN NEWPART P ON S.IDDOC = P.IDDOC "
       "WHERE S.KEYCONTO = ?4 AND S.SALDORATA <> 0 ORDER BY S.DATSCAD",
   };
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* sql : kSql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return state.SkipWithError(sqlite3_errmsg(db));
-    statements.push_back(st);
-  }
-  qint64 rows = 0;
-  for (auto _ : state) {
-    rows = 0;
-    for (sqlite3_stmt* st : statements) {
-      sqlite3_reset(st);
-      sqlite3_bind_text(st, 1, "05-01-01", -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 2, "2011-01-01", -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 3, "2011-03-01", -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 4, "C-00001", -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 5, "2011-10-01", -1, SQLITE_STATIC);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        ++rows;
-      }
-    }
-  }
-  for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
-  state.counters["rows"] = double(rows);
 }
 
-void BM_EngineSmall(benchmark::State& state) { Engine(state, Small()); }
-void BM_EngineLarge(benchmark::State& state) { Engine(state, Large()); }
-void BM_RawSmall(benchmark::State& state) { Raw(state, Small()); }
-void BM_RawLarge(benchmark::State& state) { Raw(state, Large()); }
+void BM_EngineAgainstRaw(benchmark::State& state) {
+  Company& company = state.range(0) ? Large() : Small();
+  bench::RawReads raw(company, RawSql(), {"05-01-01", "2011-01-01", "2011-03-01", "C-00001", "2011-10-01"});
+  bench::EngineAgainstRaw(state, company, EngineOnce, raw);
+}
 
-BENCHMARK(BM_EngineSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_RawSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_EngineLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_RawLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+void BM_LargeAgainstSmall(benchmark::State& state) { bench::LargeAgainstSmall(state, EngineOnce); }
+
+BENCHMARK(BM_EngineAgainstRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LargeAgainstSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -3,8 +3,9 @@
 // company of the account card benchmark (inquiry_bench_companies.h),
 // against raw prepared sqlite3 statements doing the same reads. Each
 // iteration opens the three lists: their sums and their first page of
-// lines. Compare the large runs with the small ones, and the engine with
-// BM_Raw* of the same company.
+// lines. BM_LargeAgainstSmall compares the large company with the small
+// one, BM_EngineAgainstRaw the engine with raw statements doing the same
+// reads on one company.
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -26,8 +27,8 @@ qint64 FirstPage(const Lines& lines) {
   return n;
 }
 
-void Engine(benchmark::State& state, Company& company) {
-  if (!company.ok) return state.SkipWithError("company not built");
+// One opening of the three lists, as the dialogs make it.
+bool EngineOnce(Company& company) {
   DueDatesFilter due;
   due.kind = "C";
   due.account = "C-00001";
@@ -44,24 +45,20 @@ void Engine(benchmark::State& state, Company& company) {
   withholding.account = "F-00001";
   withholding.from = QDate(2011, 3, 1);
   withholding.to = QDate(2011, 9, 30);
-  qint64 lines = 0;
-  for (auto _ : state) {
-    DueDatesList a;
-    PaymentsList b;
-    WithholdingList c;
-    if (!LoadDueDates(*company.context, due, &a) || !LoadPayments(*company.context, payments, &b) ||
-        !LoadWithholdingDocuments(*company.context, withholding, &c))
-      state.SkipWithError("load failed");
-    // The first page the window shows, made into lines.
-    lines = FirstPage(a.lines) + FirstPage(b.lines) + FirstPage(c.lines);
-  }
-  state.counters["lines"] = double(lines);
+  DueDatesList a;
+  PaymentsList b;
+  WithholdingList c;
+  if (!LoadDueDates(*company.context, due, &a) || !LoadPayments(*company.context, payments, &b) ||
+      !LoadWithholdingDocuments(*company.context, withholding, &c))
+    return false;
+  // The first page the window shows, made into lines.
+  benchmark::DoNotOptimize(FirstPage(a.lines) + FirstPage(b.lines) + FirstPage(c.lines));
+  return true;
 }
 
-void Raw(benchmark::State& state, Company& company) {
-  if (!company.ok) return state.SkipWithError("company not built");
-  sqlite3* db = company.db.Handle();
-  const char* const kSql[] = {
+// The same reads as raw prepared statements.
+std::vector<const char*> RawSql() {
+  return {
       // Due dates: totals, before, lines, after.
       "SELECT Sum(S.TOTRATA + S.INSOLUTI), Sum(S.PAGAMENTI + S.ABBUONI + S.STORNI) FROM NEWSCAD S "
       "LEFT JOIN NEWPART P ON S.IDDOC = P.IDDOC WHERE S.TIPOPART = 'C' AND S.KEYCONTO = ?1",
@@ -93,41 +90,18 @@ void Raw(benchmark::State& state, Company& company) {
       "SELECT Sum(TOTRIT), Sum(TOTRITVER), Sum(ENASARCO), Sum(INPS1 + INPS2) FROM COMPTER WHERE TIPOMOV = 'F' "
       "AND CODANA = ?4 AND DATDOC >= ?3",
   };
-  std::vector<sqlite3_stmt*> statements;
-  for (const char* sql : kSql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return state.SkipWithError(sqlite3_errmsg(db));
-    statements.push_back(st);
-  }
-  qint64 rows = 0;
-  for (auto _ : state) {
-    rows = 0;
-    for (sqlite3_stmt* st : statements) {
-      sqlite3_reset(st);
-      sqlite3_bind_text(st, 1, "C-00001", -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 2, "2011-03-01", -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 3, "2011-10-01", -1, SQLITE_STATIC);
-      sqlite3_bind_text(st, 4, "F-00001", -1, SQLITE_STATIC);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        for (int c = 0; c < n; ++c) benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-        ++rows;
-      }
-    }
-  }
-  for (sqlite3_stmt* st : statements) sqlite3_finalize(st);
-  state.counters["rows"] = double(rows);
 }
 
-void BM_EngineSmall(benchmark::State& state) { Engine(state, bench::Small()); }
-void BM_EngineLarge(benchmark::State& state) { Engine(state, bench::Large()); }
-void BM_RawSmall(benchmark::State& state) { Raw(state, bench::Small()); }
-void BM_RawLarge(benchmark::State& state) { Raw(state, bench::Large()); }
+void BM_EngineAgainstRaw(benchmark::State& state) {
+  Company& company = state.range(0) ? bench::Large() : bench::Small();
+  bench::RawReads raw(company, RawSql(), {"C-00001", "2011-03-01", "2011-10-01", "F-00001"});
+  bench::EngineAgainstRaw(state, company, EngineOnce, raw);
+}
 
-BENCHMARK(BM_EngineSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_RawSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_EngineLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
-BENCHMARK(BM_RawLarge)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+void BM_LargeAgainstSmall(benchmark::State& state) { bench::LargeAgainstSmall(state, EngineOnce); }
+
+BENCHMARK(BM_EngineAgainstRaw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LargeAgainstSmall)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

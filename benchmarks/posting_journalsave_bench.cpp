@@ -10,14 +10,13 @@
 // statements writing the same rows, also one transaction per entry, on a
 // copy of the same company (same schema, indexes and pragmas); both copies
 // are then checked to hold equal rows (audit columns aside).
-// Counters: engine_docs_s, raw_docs_s and ratio (raw time / engine time;
-// the goal is at least 0.25).
+// The ratio is the engine's entries per second over the raw side's (the
+// goal is at least 0.25).
 //
-// BM_FilterByAccount: the journal filter on account 60-09-09, which holds
-// the same 100 entries in a company of 1,000 MOVCON lines and in one of
-// 1,000,000 (the account's index seeks them; the list is the matching
-// entries only). Counters: entries (listed), ms per filter; compare the
-// two arguments (0 small, 1 large): the goal is within 1.5x.
+// BM_FilterLargeAgainstSmall: the journal filter on account 60-09-09,
+// which holds the same 100 entries in a company of 1,000 MOVCON lines and
+// in one of 1,000,000 (the account's index seeks them; the list is the
+// matching entries only), the two taking turns: the goal is within 1.5x.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -36,6 +35,7 @@
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
 #include "raw_journal_poster.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -194,9 +194,10 @@ void BM_JournalSaveAgainstRaw(benchmark::State& state) {
     QFile::remove(rawCopy);
   }
   const double docs = double(kEntries) * double(state.iterations());
-  state.counters["engine_docs_s"] = engineMs > 0 ? docs / (engineMs / 1000) : 0;
-  state.counters["raw_docs_s"] = rawMs > 0 ? docs / (rawMs / 1000) : 0;
-  state.counters["ratio"] = engineMs > 0 ? rawMs / engineMs : 0;
+  const double engineRate = engineMs > 0 ? docs / (engineMs / 1000) : 0;
+  const double rawRate = rawMs > 0 ? docs / (rawMs / 1000) : 0;
+  bench::ReportRatio(state, engineRate, rawRate, rawRate > 0 ? engineRate / rawRate : 0,
+                     bench::AtLeast(0.25, "engine / raw entries per s"));
 }
 BENCHMARK(BM_JournalSaveAgainstRaw)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -216,7 +217,7 @@ struct FilterCompany {
   explicit FilterCompany(int lines) {
     const QString path = installation.AddCompany("0001", "DITTA BENCH SRL", 2011);
     if (path.isEmpty() || !Fill(path, lines) || !db.Open(path) || !EnsurePostingIndexes(db) ||
-        !EnsureInquiryIndexes(db) || !db.Execute("ANALYZE")) {
+        !EnsureInquiryIndexes(db)) {
       error = "company not created";
       return;
     }
@@ -283,33 +284,45 @@ FilterCompany& Filtered(bool large) {
   return big;
 }
 
-void BM_FilterByAccount(benchmark::State& state) {
-  FilterCompany& c = Filtered(state.range(0) != 0);
-  if (!c.error.isEmpty()) {
-    Skip(state, c.error);
-    return;
-  }
+// One filter run; false when it failed or its plan does not reach the
+// account's lines through an index.
+bool FilterOnce(FilterCompany& c, qsizetype* listed) {
   JournalFilter filter;
   filter.account = kMeasured;
   QList<qint64> entries;
-  for (auto _ : state) {
-    if (!RunJournalFilter(*c.context, filter, &entries)) {
-      Skip(state, "filter failed");
-      return;
-    }
-    benchmark::DoNotOptimize(entries.size());
-  }
-  state.counters["entries"] = double(entries.size());
-  // 1 when the plan reaches the account's lines through an index.
+  if (!RunJournalFilter(*c.context, filter, &entries)) return false;
+  *listed = entries.size();
+  return true;
+}
+
+bool SeeksTheAccount(FilterCompany& c) {
+  JournalFilter filter;
+  filter.account = kMeasured;
   QVariantList params;
   QList<QVariantList> plan;
   c.db.Select("EXPLAIN QUERY PLAN " + JournalFilterStatement(filter, &params), params, &plan);
-  bool seeks = false;
   for (const QVariantList& row : plan)
-    if (row.last().toString().contains("MOVCON USING") && row.last().toString().contains("INDEX")) seeks = true;
-  state.counters["account_index"] = seeks ? 1 : 0;
+    if (row.last().toString().contains("MOVCON USING") && row.last().toString().contains("INDEX")) return true;
+  return false;
 }
-BENCHMARK(BM_FilterByAccount)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_FilterLargeAgainstSmall(benchmark::State& state) {
+  FilterCompany& small = Filtered(false);
+  FilterCompany& large = Filtered(true);
+  if (!small.error.isEmpty() || !large.error.isEmpty()) return Skip(state, small.error + large.error);
+  if (!SeeksTheAccount(large)) return Skip(state, "the filter's plan scans MOVCON");
+  qsizetype smallListed = 0, largeListed = 0;
+  double largeS = 0, smallS = 0;
+  if (!bench::TimeBothSides(state, [&] { return FilterOnce(large, &largeListed); },
+                            [&] { return FilterOnce(small, &smallListed); }, &largeS, &smallS))
+    return;
+  if (smallListed != largeListed) return Skip(state, "the two companies list different entries");
+  const double runs = double(state.iterations());
+  bench::ReportRatio(state, largeS * 1e6 / runs, smallS * 1e6 / runs, largeS / smallS,
+                     bench::AtMost(1.5, "us on 1,000,000 lines / us on 1,000"));
+  state.counters["entries"] = double(largeListed);
+}
+BENCHMARK(BM_FilterLargeAgainstSmall)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

@@ -37,6 +37,7 @@
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/installation_fixture.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -175,9 +176,11 @@ Company& TheCompany() {
 class Raw {
  public:
   explicit Raw(sqlite3* h) : h_(h) {
+    // The same walk as the rebuild's: every line with its header's columns.
     Prepare(&walk_,
-            "SELECT DATREG, MESE, CODCENTRO, KEYCONTO, DARE, AVERE, OKFISC, OKINI FROM MOVCON "
-            "ORDER BY IDDOC, IDRIG");
+            "SELECT M.DATREG, M.MESE, M.CODCENTRO, M.KEYCONTO, M.DARE, M.AVERE, M.OKFISC, M.OKINI, M.IDDOC, "
+            "M.IDRIG, M.ANNO, M.UNIPRO, M.NOTE, M.OKPROVV, G.IDDOC IS NOT NULL, coalesce(G.OKFISC, 0) "
+            "FROM MOVCON M LEFT JOIN GIOCON G ON G.IDDOC = M.IDDOC ORDER BY M.IDDOC, M.IDRIG");
     Prepare(&account_, "SELECT TIPOCONTO, CONTORIEP FROM DESCONTI WHERE KEYCONTO = ?");
     for (int m = 1; m <= 12; ++m) {
       const QString mm = QStringLiteral("%1").arg(m, 2, 10, QChar('0'));
@@ -199,6 +202,7 @@ class Raw {
     if (!Exec(h_, "BEGIN IMMEDIATE") || !Exec(h_, "DELETE FROM SALDI") || !Exec(h_, "DELETE FROM SALDICENTRO"))
       return false;
     while (sqlite3_step(walk_) == SQLITE_ROW) {
+      if (sqlite3_column_int(walk_, 14) == 0) continue;  // a line without its header
       const char* date = reinterpret_cast<const char*>(sqlite3_column_text(walk_, 0));
       if (!date || std::strcmp(date, start.constData()) < 0) continue;
       const int month = std::atoi(reinterpret_cast<const char*>(sqlite3_column_text(walk_, 1)));
@@ -290,35 +294,43 @@ void BM_RebuildBalancesMillionLines(benchmark::State& state) {
   Raw raw(c.db.Handle());
   double engineS = 0, rawS = 0;
   long growthKb = 0;
+  bool engineFirst = true;  // the two sides take turns at the cold start
   for (auto _ : state) {
-    const long before = ResidentKb();
-    auto t0 = Clock::now();
-    const Outcome r = RebuildBalances(*c.context);
-    engineS += Seconds(Clock::now() - t0);
-    growthKb = std::max(growthKb, ResidentKb() - before);
-    if (!r) {
-      state.SkipWithError(r.Message().toUtf8().constData());
+    QString engine, rawResult;
+    const auto runEngine = [&]() {
+      const long before = ResidentKb();
+      auto t0 = Clock::now();
+      const Outcome r = RebuildBalances(*c.context);
+      engineS += Seconds(Clock::now() - t0);
+      growthKb = std::max(growthKb, ResidentKb() - before);
+      engine = Balances(c.db);
+      return bool(r);
+    };
+    const auto runRaw = [&]() {
+      auto t1 = Clock::now();
+      const bool ok = raw.Run(c.context->YearStart().toString(Qt::ISODate));
+      rawS += Seconds(Clock::now() - t1);
+      rawResult = Balances(c.db);
+      return ok;
+    };
+    const bool ok = engineFirst ? runEngine() && runRaw() : runRaw() && runEngine();
+    engineFirst = !engineFirst;
+    if (!ok) {
+      state.SkipWithError("a run failed");
       return;
     }
-    const QString engine = Balances(c.db);
-    auto t1 = Clock::now();
-    if (!raw.Run(c.context->YearStart().toString(Qt::ISODate))) {
-      state.SkipWithError("raw run failed");
-      return;
-    }
-    rawS += Seconds(Clock::now() - t1);
-    if (Balances(c.db) != engine) {
+    if (rawResult != engine) {
       state.SkipWithError("the two runs disagree");
       return;
     }
   }
   const double runs = double(state.iterations());
-  state.counters["engine_lines_s"] = kLines * runs / engineS;
-  state.counters["raw_lines_s"] = kLines * runs / rawS;
-  state.counters["ratio"] = rawS / engineS;
+  const double engineRate = kLines * runs / engineS, rawRate = kLines * runs / rawS;
+  bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
+                     bench::AtLeast(0.25, "engine / raw journal lines per s"));
   state.counters["rss_mb_growth"] = growthKb / 1024.0;
 }
-BENCHMARK(BM_RebuildBalancesMillionLines)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RebuildBalancesMillionLines)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace
 

@@ -48,6 +48,7 @@
 #include "raw_books.h"
 #include "support/installation_fixture.h"
 #include "support/vat_book.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -606,9 +607,10 @@ void BM_WritersAgainstRaw(benchmark::State& state) {
     QFile::remove(rawCopy);
   }
   const double ops = 2.0 * kDocuments * double(state.iterations());
-  state.counters["writer_ops_s"] = writerMs > 0 ? ops / (writerMs / 1000) : 0;
-  state.counters["raw_ops_s"] = rawMs > 0 ? ops / (rawMs / 1000) : 0;
-  state.counters["ratio"] = writerMs > 0 ? rawMs / writerMs : 0;
+  const double writerRate = writerMs > 0 ? ops / (writerMs / 1000) : 0;
+  const double rawRate = rawMs > 0 ? ops / (rawMs / 1000) : 0;
+  bench::ReportRatio(state, writerRate, rawRate, rawRate > 0 ? writerRate / rawRate : 0,
+                     bench::AtLeast(0.25, "writers / raw documents and payments per s"));
 }
 BENCHMARK(BM_WritersAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -653,9 +655,10 @@ void BM_LargeCompany(benchmark::State& state) {
     QFile::remove(rawLarge);
   }
   const double runs = double(state.iterations());
-  state.counters["empty_ms"] = emptyMs / runs;
-  state.counters["large_ms"] = largeMs / runs;
-  state.counters["ratio"] = emptyMs > 0 ? largeMs / emptyMs : 0;
+  // The baseline is the writers on the empty company; raw_ratio is the same
+  // growth of the raw statements, for comparison.
+  bench::ReportRatio(state, largeMs / runs, emptyMs / runs, emptyMs > 0 ? largeMs / emptyMs : 0,
+                     bench::AtMost(1.5, "ms on 50,000 documents / ms on the empty company"));
   state.counters["raw_ratio"] = rawEmptyMs > 0 ? rawLargeMs / rawEmptyMs : 0;
 }
 BENCHMARK(BM_LargeCompany)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

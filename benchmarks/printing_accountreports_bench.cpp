@@ -28,6 +28,7 @@
 #include "printing/engine/ledger_cards.h"
 #include "printing/engine/trial_balance.h"
 #include "support/installation_fixture.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ struct Books {
     }
     sqlite3_finalize(giocon);
     sqlite3_finalize(movcon);
-    ok = sqlite3_exec(h, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 };
 
@@ -148,9 +149,8 @@ void BM_TrialBalance(benchmark::State& state) {
     engine += Seconds(Clock::now() - start);
     raw += RawGroupBy(b, false);
   }
-  state.counters["engine_s"] = engine / state.iterations();
-  state.counters["raw_s"] = raw / state.iterations();
-  state.counters["ratio"] = engine / raw;
+  bench::ReportRatio(state, engine / state.iterations(), raw / state.iterations(), engine / raw,
+                     bench::AtMost(2, "engine / raw seconds"));
 }
 BENCHMARK(BM_TrialBalance)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -168,9 +168,8 @@ void BM_BalanceSheet(benchmark::State& state) {
     engine += Seconds(Clock::now() - start);
     raw += RawGroupBy(b, true);
   }
-  state.counters["engine_s"] = engine / state.iterations();
-  state.counters["raw_s"] = raw / state.iterations();
-  state.counters["ratio"] = engine / raw;
+  bench::ReportRatio(state, engine / state.iterations(), raw / state.iterations(), engine / raw,
+                     bench::AtMost(2, "engine / raw seconds"));
 }
 BENCHMARK(BM_BalanceSheet)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
@@ -249,9 +248,8 @@ void BM_LedgerCards(benchmark::State& state) {
     raw += RawCards(b, c.DAT1, c.DAT2);
   }
   state.counters["lines"] = double(lines) / state.iterations();
-  state.counters["engine_s"] = engine / state.iterations();
-  state.counters["raw_s"] = raw / state.iterations();
-  state.counters["ratio"] = engine / raw;
+  bench::ReportRatio(state, engine / state.iterations(), raw / state.iterations(), engine / raw,
+                     bench::AtMost(3, "engine / raw seconds"));
 }
 BENCHMARK(BM_LedgerCards)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

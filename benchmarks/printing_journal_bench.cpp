@@ -22,6 +22,7 @@
 #include "printing/engine/page_painter.h"
 #include "printed_books.h"
 #include "support/installation_fixture.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ struct Books : bench::BookCompany {
     }
     sqlite3_finalize(head);
     sqlite3_finalize(line);
-    ok = sqlite3_exec(h, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 };
 
@@ -131,9 +132,8 @@ void BM_JournalToPdf(benchmark::State& state) {
   }
   const double engineRate = enginePages / engineSeconds, rawRate = rawPages / rawSeconds;
   state.counters["pages"] = double(enginePages) / double(state.iterations());
-  state.counters["journal_pages_per_s"] = engineRate;
-  state.counters["raw_pages_per_s"] = rawRate;
-  state.counters["journal_to_raw"] = engineRate / rawRate;  // required: at least 0.5
+  bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
+                     bench::AtLeast(0.5, "engine / raw pages per s"));
 }
 BENCHMARK(BM_JournalToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -15,6 +15,7 @@
 #include "printing/engine/page_painter.h"
 #include "printing/engine/printer_ports.h"
 #include "printing/engine/text_report.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -115,9 +116,8 @@ void BM_GridReportToPdf(benchmark::State& state) {
   }
   const double engineRate = enginePages / engineSeconds, rawRate = rawPages / rawSeconds;
   state.counters["pages"] = double(enginePages) / double(state.iterations());
-  state.counters["engine_pages_per_s"] = engineRate;
-  state.counters["raw_pages_per_s"] = rawRate;
-  state.counters["engine_to_raw"] = engineRate / rawRate;  // required: at least 0.5
+  bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
+                     bench::AtLeast(0.5, "engine / raw pages per s"));
 }
 BENCHMARK(BM_GridReportToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

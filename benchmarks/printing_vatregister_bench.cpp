@@ -23,6 +23,7 @@
 #include "printing/engine/vat_register_print.h"
 #include "printed_books.h"
 #include "support/installation_fixture.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ struct Books : bench::BookCompany {
     }
     sqlite3_finalize(head);
     sqlite3_finalize(row);
-    ok = sqlite3_exec(h, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 };
 
@@ -151,9 +152,8 @@ void BM_PurchaseRegisterToPdf(benchmark::State& state) {
   }
   const double engineRate = enginePages / engineSeconds, rawRate = rawPages / rawSeconds;
   state.counters["pages"] = double(enginePages) / double(state.iterations());
-  state.counters["register_pages_per_s"] = engineRate;
-  state.counters["raw_pages_per_s"] = rawRate;
-  state.counters["register_to_raw"] = engineRate / rawRate;  // required: at least 0.5
+  bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
+                     bench::AtLeast(0.5, "engine / raw pages per s"));
 }
 BENCHMARK(BM_PurchaseRegisterToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -3,10 +3,10 @@
 // opening) and RecordCompanyAccess (the access recording of each opening,
 // whose first-access-of-the-day look-ups read the same history).
 //
-// The operator SYS has one history row per company; Arg is the number of
-// rows (and companies). Counter rows_shown: the rows the list holds.
-// Compare the times of /15 and /100000: the cost must not grow with the
-// history.
+// The operator SYS has one history row per company, in histories of 15 and
+// of 100,000 rows (and companies). Counter rows_shown: the rows the list holds. The
+// ratio compares a history of 100,000 rows with one of 15: the cost must not
+// grow with the history.
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include "data/mem_dataset.h"
 #include "shell/company/company_access.h"
 #include "support/installation_fixture.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -71,33 +72,49 @@ Office& TheOffice() {
   return office;
 }
 
-void BM_LoadRecentCompanies(benchmark::State& state) {
+// Seconds of `calls` runs of `work` on a history of `rows` rows.
+template <typename Work>
+bool TimeOnHistory(Office& office, int rows, int calls, Work work, double* seconds) {
+  if (!office.Fill(rows)) return false;
+  const auto t = std::chrono::steady_clock::now();
+  for (int i = 0; i < calls; ++i)
+    if (!work()) return false;
+  *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  return true;
+}
+
+// The same work on a history of 15 rows and on one of 100,000: the cost
+// must not grow with the history. The history is refilled between the two,
+// so each iteration times a block of calls on each.
+template <typename Work>
+void LargeAgainstSmall(benchmark::State& state, Work work, bool changesHistory) {
   Office& office = TheOffice();
-  if (!office.dc || !office.Fill(static_cast<int>(state.range(0)))) {
-    state.SkipWithError("installation failed");
-    return;
+  if (!office.dc) return state.SkipWithError("installation failed");
+  constexpr int kCalls = 200;
+  double smallS = 0, largeS = 0;
+  for (auto _ : state) {
+    if (!TimeOnHistory(office, 15, kCalls, work, &smallS) || !TimeOnHistory(office, 100000, kCalls, work, &largeS))
+      return state.SkipWithError("run failed");
+    if (changesHistory) office.rows = -1;  // the history changed: refill for the next block
   }
-  for (auto _ : state)
-    if (!LoadRecentCompanies(QStringLiteral("SYS"))) state.SkipWithError("load failed");
+  const double calls = double(kCalls) * double(state.iterations());
+  bench::ReportRatio(state, largeS * 1e6 / calls, smallS * 1e6 / calls, largeS / smallS,
+                     bench::AtMost(1.5, "us per call on 100,000 history rows / on 15"));
   state.counters["rows_shown"] = RecentCompaniesList().RecordCount();
 }
-BENCHMARK(BM_LoadRecentCompanies)->Arg(15)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadRecentCompanies(benchmark::State& state) {
+  LargeAgainstSmall(state, [] { return bool(LoadRecentCompanies(QStringLiteral("SYS"))); }, false);
+}
+BENCHMARK(BM_LoadRecentCompanies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RecordCompanyAccess(benchmark::State& state) {
-  Office& office = TheOffice();
-  if (!office.dc || !office.Fill(static_cast<int>(state.range(0)))) {
-    state.SkipWithError("installation failed");
-    return;
-  }
   // Today is the day after the history: every opening scans for the first
   // access of the day; the same company is opened again and again.
   ScopedClock clock(QDateTime(QDate(2011, 3, 2), QTime(9, 0)));
-  for (auto _ : state)
-    if (!RecordCompanyAccess(QStringLiteral("SYS"), CompanyCode(1))) state.SkipWithError("access failed");
-  state.counters["rows_shown"] = RecentCompaniesList().RecordCount();
-  office.rows = -1;  // the history changed: refill for the next run
+  LargeAgainstSmall(state, [] { return bool(RecordCompanyAccess(QStringLiteral("SYS"), CompanyCode(1))); }, true);
 }
-BENCHMARK(BM_RecordCompanyAccess)->Arg(15)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordCompanyAccess)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

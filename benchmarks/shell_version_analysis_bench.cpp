@@ -2,14 +2,13 @@
 // companies: the list loaded with the version of every company database,
 // with the real progress window (offscreen).
 //
-// BM_VersionAnalysis runs the window's LoadList with the analysis on;
-// BM_VersionReadFullOpen is the baseline of one company's version read
-// through a full connection (open with the pragmas and SQL functions, one
-// query, close), run over the same 1,000 files, and BM_VersionReadFromFile
-// the read the analysis makes now (ReadDatabaseFileVersion: read-only, the
-// version row found in the file's pages). Counter companies_s:
-// companies per second. The files stay in the page cache between runs
-// (warm figures).
+// The baseline is one company's version read through a full connection
+// (open with the pragmas and SQL functions, one query, close), run over the
+// same 1,000 files. BM_VersionAnalysis compares the window's LoadList with
+// the analysis on, BM_VersionReadFromFile the read the analysis makes
+// (ReadDatabaseFileVersion: read-only, the version row found in the file's
+// pages); the figures are companies per second. The files stay in the page
+// cache between runs (warm figures).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -26,6 +25,7 @@
 #include "common/company_paths.h"
 #include "shell/overview/query_studio.h"
 #include "support/installation_fixture.h"
+#include "bench_goal.h"
 
 namespace {
 
@@ -68,55 +68,60 @@ Office& TheOffice() {
   return office;
 }
 
+// The baseline: one company's version read through a full connection.
+bool FullOpenReads() {
+  TMAdoConnection scan;
+  for (int i = 0; i < kCompanies; ++i) {
+    if (!scan.Open(GetCompanyDatabasePath(CompanyCode(i)))) return false;
+    benchmark::DoNotOptimize(scan.SelectValue("SELECT REL FROM VERSIONE WHERE COD = ?", {QStringLiteral("01")}));
+    scan.Close();
+  }
+  return true;
+}
+
+// The window's whole analysis against the full-open reads alone.
 void BM_VersionAnalysis(benchmark::State& state) {
   Office& office = TheOffice();
-  if (!office.ok) {
-    state.SkipWithError("installation failed");
-    return;
-  }
+  if (!office.ok) return state.SkipWithError("installation failed");
   TWinDlgQueryStudio window;
   window.VersionAnalysis = true;
-  for (auto _ : state) window.LoadList();
+  double analysisS = 0, baselineS = 0;
+  const bool ran = bench::TimeBothSides(
+      state,
+      [&] {
+        window.LoadList();
+        return window.DITTE->RecordCount() == kCompanies;
+      },
+      FullOpenReads, &analysisS, &baselineS);
   window.VersionAnalysis = false;
-  if (window.DITTE->RecordCount() != kCompanies) state.SkipWithError("not every company listed");
-  state.counters["companies_s"] =
-      benchmark::Counter(double(kCompanies) * state.iterations(), benchmark::Counter::kIsRate);
+  if (!ran) return;
+  const double runs = double(state.iterations());
+  bench::ReportRatio(state, kCompanies * runs / analysisS, kCompanies * runs / baselineS, baselineS / analysisS,
+                     bench::AtLeast(1, "analysis / full-open companies per s"));
 }
-BENCHMARK(BM_VersionAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VersionAnalysis)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-void BM_VersionReadFullOpen(benchmark::State& state) {
-  Office& office = TheOffice();
-  if (!office.ok) {
-    state.SkipWithError("installation failed");
-    return;
-  }
-  TMAdoConnection scan;
-  for (auto _ : state) {
-    for (int i = 0; i < kCompanies; ++i) {
-      if (!scan.Open(GetCompanyDatabasePath(CompanyCode(i)))) state.SkipWithError("open failed");
-      benchmark::DoNotOptimize(scan.SelectValue("SELECT REL FROM VERSIONE WHERE COD = ?", {QStringLiteral("01")}));
-      scan.Close();
-    }
-  }
-  state.counters["companies_s"] =
-      benchmark::Counter(double(kCompanies) * state.iterations(), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_VersionReadFullOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
-
+// The read the analysis makes (the version row found in the file's pages)
+// against the full-open read.
 void BM_VersionReadFromFile(benchmark::State& state) {
   Office& office = TheOffice();
-  if (!office.ok) {
-    state.SkipWithError("installation failed");
-    return;
-  }
+  if (!office.ok) return state.SkipWithError("installation failed");
   QString rel;
-  for (auto _ : state)
-    for (int i = 0; i < kCompanies; ++i)
-      if (!ReadDatabaseFileVersion(GetCompanyDatabasePath(CompanyCode(i)), rel)) state.SkipWithError("not read");
-  state.counters["companies_s"] =
-      benchmark::Counter(double(kCompanies) * state.iterations(), benchmark::Counter::kIsRate);
+  double fileS = 0, baselineS = 0;
+  if (!bench::TimeBothSides(
+          state,
+          [&] {
+            for (int i = 0; i < kCompanies; ++i)
+              if (!ReadDatabaseFileVersion(GetCompanyDatabasePath(CompanyCode(i)), rel)) return false;
+            return true;
+          },
+          FullOpenReads, &fileS, &baselineS))
+    return;
+  const double runs = double(state.iterations());
+  bench::ReportRatio(state, kCompanies * runs / fileS, kCompanies * runs / baselineS, baselineS / fileS,
+                     bench::AtLeast(2, "file read / full-open companies per s"));
 }
-BENCHMARK(BM_VersionReadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VersionReadFromFile)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

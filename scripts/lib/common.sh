@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils
   xdg-utils sqlite3
-  qt6-translations-l10n fonts-liberation cups-client
+  qt6-translations-l10n fonts-liberation fonts-dejavu-core cups-client
 )
 
 install_missing_packages() {
@@ -26,15 +26,29 @@ install_missing_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures only when the build folder is new or the options changed:
-# configuring costs seconds, and the build re-runs it by itself when a
-# CMakeLists.txt changes.
-build_tree() {
-  local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@")
+# Both set-up commands configure the one build folder with the same options
+# (tests and benchmarks on), so that neither leaves the other a cache it does
+# not expect: scripts/run then builds only the program's targets, and
+# scripts/test always builds and runs the tests of what is built.
+CONFIGURE_OPTIONS=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCRV_BUILD_TESTS=ON -DCRV_BUILD_BENCHMARKS=ON)
+
+# Configures when the build folder is new, its options changed or its cache
+# no longer holds them (configuring costs seconds; the build re-runs it by
+# itself when a CMakeLists.txt changes).
+configure_tree() {
   local stamp="$BUILD_DIR/.crv-configure-options"
-  if [ ! -f "$BUILD_DIR/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${options[*]}" ]; then
-    cmake -S "$ROOT" -B "$BUILD_DIR" "${options[@]}"
-    printf '%s' "${options[*]}" > "$stamp"
+  if [ ! -f "$BUILD_DIR/build.ninja" ] || [ "$(cat "$stamp" 2>/dev/null)" != "${CONFIGURE_OPTIONS[*]}" ] ||
+     ! grep -q '^CRV_BUILD_TESTS:BOOL=ON$' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null ||
+     ! grep -q '^CRV_BUILD_BENCHMARKS:BOOL=ON$' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" "${CONFIGURE_OPTIONS[@]}"
+    printf '%s' "${CONFIGURE_OPTIONS[*]}" > "$stamp"
   fi
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
+
+# build_tree [TARGET...]: configures, then builds the targets named, or all.
+build_tree() {
+  configure_tree
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"
 }

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include "common/formats.h"
+#include "framework/font_table.h"
 #include "framework/lists/list_services.h"
 #include "framework/lookups/lookup_services.h"
 #include "framework/operator_windows.h"
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("crvwin");
+  crv::InstallFontTable();
   crv::SetItalianFormats();
   crv::InstallQtItalianTranslation();
   crv::InstallOperatorWindows();

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 #include "books/paracon.h"
 #include "common/formats.h"
@@ -33,15 +34,22 @@ class CompanyContext {
                  CompanyDecimals decimals, Session session, Clock clock = {});
 
   TMAdoConnection& Connection() const { return *connection_; }
-  const QString& CompanyCode() const { return companyCode_; }
-  const TRecParacon& Paracon() const { return paracon_; }
+  // On a temporary context (CurrentCompanyContext().Paracon()) the getters
+  // hand out copies, so a reference bound to them outlives the context.
+  const QString& CompanyCode() const& { return companyCode_; }
+  QString CompanyCode() && { return std::move(companyCode_); }
+  const TRecParacon& Paracon() const& { return paracon_; }
+  TRecParacon Paracon() && { return std::move(paracon_); }
   TRecParacon& MutableParacon() { return paracon_; }
   int FiscalYear() const { return paracon_.ANNOFISCALE; }
   QDate YearStart() const { return paracon_.yearStart; }
   QDate YearEnd() const { return paracon_.yearEnd; }
-  const CompanyDecimals& Decimals() const { return decimals_; }
-  const Session& CurrentSession() const { return session_; }
-  const QString& OperatorCode() const { return session_.operatorCode; }
+  const CompanyDecimals& Decimals() const& { return decimals_; }
+  CompanyDecimals Decimals() && { return std::move(decimals_); }
+  const Session& CurrentSession() const& { return session_; }
+  Session CurrentSession() && { return std::move(session_); }
+  const QString& OperatorCode() const& { return session_.operatorCode; }
+  QString OperatorCode() && { return std::move(session_.operatorCode); }
 
   QDateTime Now() const;
   QDate Today() const { return Now().date(); }

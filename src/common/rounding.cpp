@@ -87,4 +87,6 @@ Currency RoundAmount(int decimals, Currency value, bool accountsInEuro) {
   return Currency::FromRaw(value.Raw() < 0 ? -k * step : k * step);
 }
 
+int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+
 }  // namespace crv

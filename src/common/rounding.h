@@ -25,4 +25,8 @@ Currency RoundAmount(int decimals, Currency value);
 double RoundAmount(int decimals, double value, bool accountsInEuro);
 Currency RoundAmount(int decimals, Currency value, bool accountsInEuro);
 
+// The nearest whole number, a half going to the even neighbour
+// (2.5 -> 2, 3.5 -> 4): the rounding of positions on the page.
+int RoundHalfEven(double value);
+
 }  // namespace crv

@@ -62,18 +62,11 @@ QString HundredsInWords(const QString& digits) {
   return out + kTens[r / 10] + kWords[r % 10];
 }
 
-QString AmountInWords(double amount) {
-  if (!(amount >= 0) || amount >= 1e12) return {};
-  // The shortest general form; cents are cut from its decimals.
-  QString text = QString::number(amount, 'g', 15);
-  if (text.contains('e')) text = QString::number(amount, 'f', 2);
-  qsizetype mark = text.indexOf('.');
-  if (mark < 0) mark = text.indexOf(',');
-  const QString whole = mark < 0 ? text : text.left(mark);
-  const QString decimals = mark < 0 ? QString() : text.mid(mark + 1);
-  const QString suffix = '/' + (decimals + "00").left(2);
-  if (whole.size() <= 3) return HundredsInWords(whole) + suffix;
-
+QString WholeNumberInWords(qint64 number) {
+  if (number <= 0) return {};
+  // Only the last twelve digits are spelled (billions at most).
+  const QString whole = QString::number(number % 1000000000000LL);
+  if (whole.size() <= 3) return HundredsInWords(whole);
   const QString padded = whole.rightJustified(12, '0');
   struct Group { const char* many; const char* one; } groups[] = {
       {"MILIARDI", "UNMILIARDO"}, {"MILIONI", "UNMILIONE"}, {"MILA", "MILLE"}};
@@ -84,7 +77,19 @@ QString AmountInWords(double amount) {
     if (value == 1) out += groups[g].one;
     else if (value > 1) out += HundredsInWords(part) + groups[g].many;
   }
-  return out + HundredsInWords(padded.right(3)) + suffix;
+  return out + HundredsInWords(padded.right(3));
+}
+
+QString AmountInWords(double amount) {
+  if (!(amount >= 0) || amount >= 1e12) return {};
+  // The shortest general form; cents are cut from its decimals.
+  QString text = QString::number(amount, 'g', 15);
+  if (text.contains('e')) text = QString::number(amount, 'f', 2);
+  qsizetype mark = text.indexOf('.');
+  if (mark < 0) mark = text.indexOf(',');
+  const QString whole = mark < 0 ? text : text.left(mark);
+  const QString decimals = mark < 0 ? QString() : text.mid(mark + 1);
+  return WholeNumberInWords(whole.toLongLong()) + '/' + (decimals + "00").left(2);
 }
 
 }  // namespace crv

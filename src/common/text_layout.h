@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace crv {
 
@@ -18,6 +19,10 @@ void WrapText(const QString& text, int width, QStringList* lines, bool justify);
 // the cents (cut, not rounded): 2001.5 -> "DUEMILAUNO/50". Amounts from 0 to
 // 999,999,999,999.99; outside that range the result is empty.
 QString AmountInWords(double amount);
+// A whole number in the same words, without cents: groups of billions,
+// millions and thousands (1000 "MILLE", 21000 "VENTUNOMILA"); only the last
+// twelve digits count; empty for 0 and below.
+QString WholeNumberInWords(qint64 number);
 // The words for 1 to 999 (a text of up to three digits); empty for 0.
 QString HundredsInWords(const QString& digits);
 

@@ -4,16 +4,13 @@
 #include <QPainter>
 
 #include "framework/db_grid.h"
+#include "framework/font_table.h"
 
 namespace crv {
 
 namespace {
 
-QFont StandardFont() {
-  QFont f(QStringLiteral("MS Sans Serif"));
-  f.setPointSize(8);
-  return f;
-}
+QFont StandardFont() { return NamedFont(QStringLiteral("MS Sans Serif"), 8); }
 
 void StyleHeaders(TDBGrid* grid, const QColor& fixed) {
   const QString css = QStringLiteral("QHeaderView::section { background-color: %1; color: black; }").arg(fixed.name());

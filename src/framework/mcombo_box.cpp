@@ -4,12 +4,13 @@
 #include <QMetaObject>
 
 #include "framework/ruzev_conf.h"
+#include "framework/font_table.h"
 
 namespace crv {
 
 TMComboBox::TMComboBox(QWidget* parent, TRuzevConf* conf) : QComboBox(parent), ChoiceControl(this) {
   setEditable(false);
-  setFont(QFont("Verdana", 8));
+  setFont(NamedFont(QStringLiteral("Verdana"), 8));
   setMinimumWidth(60);
   setFixedHeight(18);
   setMaxVisibleItems(16);

@@ -6,6 +6,7 @@
 
 #include "common/operator_boxes.h"
 #include "framework/ruzev_conf.h"
+#include "framework/font_table.h"
 
 namespace crv {
 namespace {
@@ -16,7 +17,7 @@ constexpr int kFocusFrame = 0xD77800;  // blue
 }  // namespace
 
 TMEdit::TMEdit(QWidget* parent, TRuzevConf* conf) : QLineEdit(parent), RuzevControl(this) {
-  QFont f("Courier", 10);
+  QFont f = NamedFont(QStringLiteral("Courier"), 10);
   f.setStyleHint(QFont::TypeWriter);
   f.setFixedPitch(true);
   setFont(f);
@@ -169,7 +170,7 @@ void TMEdit::HandleModeMessage(int message) {
 void TMEdit::Loaded() {
   TRuzevConf* conf = RuzevConf();
   allowed_ = conf ? conf->EnableSecurity.test(Security) : true;
-  QFont f("Courier", 10);
+  QFont f = NamedFont(QStringLiteral("Courier"), 10);
   f.setStyleHint(QFont::TypeWriter);
   f.setFixedPitch(true);
   setFont(f);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "framework/form_placement.h"
+#include "framework/font_table.h"
 
 namespace crv {
 namespace {
@@ -21,7 +22,8 @@ QLabel* Header(QWidget* parent) {
   auto* l = new QLabel(" Attenzione !", parent);
   l->setObjectName("PANEL_TITLE");
   l->setAutoFillBackground(true);
-  l->setStyleSheet("background:#788cbc; color:white; font: bold 9pt 'Verdana'; padding:3px;");
+  l->setStyleSheet("background:#788cbc; color:white; font: " + NamedFontCss(QStringLiteral("Verdana"), 9, true) +
+                   "; padding:3px;");
   return l;
 }
 
@@ -30,7 +32,7 @@ QLabel* Message(QWidget* parent) {
   l->setObjectName("Testo");
   l->setWordWrap(true);
   l->setMinimumWidth(320);
-  l->setStyleSheet("color:#505050; font: 9pt 'Verdana';");
+  l->setStyleSheet("color:#505050; font: " + NamedFontCss(QStringLiteral("Verdana"), 9) + ";");
   return l;
 }
 
@@ -157,7 +159,7 @@ TWinFormAttendi::TWinFormAttendi(QWidget* parent)
   root->addWidget(pic);
   lab_msg = new QLabel(this);
   lab_msg->setObjectName("lab_msg");
-  lab_msg->setStyleSheet("font: bold 10pt 'Verdana'; color:#303060;");
+  lab_msg->setStyleSheet("font: " + NamedFontCss(QStringLiteral("Verdana"), 10, true) + "; color:#303060;");
   root->addWidget(lab_msg, 1);
   SetMessage("Elaborazione\r\nin corso ...");
 }

@@ -7,12 +7,13 @@
 #include <QRadioButton>
 
 #include "framework/ruzev_conf.h"
+#include "framework/font_table.h"
 
 namespace crv {
 
 TMRadioButton::TMRadioButton(QWidget* parent, TRuzevConf* conf)
     : QGroupBox(parent), ChoiceControl(this) {
-  setFont(QFont("Arial Narrow", 10));
+  setFont(NamedFont(QStringLiteral("Arial Narrow"), 10));
   setMinimumSize(60, 40);
   setFocusPolicy(Qt::StrongFocus);
   group_ = new QButtonGroup(this);

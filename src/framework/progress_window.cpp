@@ -11,6 +11,7 @@
 #include <QtMath>
 
 #include "framework/message_boxes.h"
+#include "framework/font_table.h"
 
 namespace crv {
 namespace {
@@ -28,7 +29,7 @@ QProgressBar* Bar(QWidget* parent, const char* name) {
 QLabel* Text(QWidget* parent, const char* name, int width = 0) {
   auto* l = new QLabel(parent);
   l->setObjectName(name);
-  l->setStyleSheet("font: 8pt 'Verdana'; color:#202040;");
+  l->setStyleSheet("font: " + NamedFontCss(QStringLiteral("Verdana"), 8) + "; color:#202040;");
   if (width) l->setFixedWidth(width);
   return l;
 }
@@ -117,7 +118,7 @@ TWinProgress::TWinProgress(QWidget* parent)
   Titolo = new QLabel(this);
   Titolo->setObjectName("Titolo");
   Titolo->setAlignment(Qt::AlignCenter);
-  Titolo->setStyleSheet("font: bold 9pt 'Verdana'; color:#203070;");
+  Titolo->setStyleSheet("font: " + NamedFontCss(QStringLiteral("Verdana"), 9, true) + "; color:#203070;");
   grid->addWidget(Titolo, 0, 0, 1, 2);
 
   auto* mainRow = new QHBoxLayout;
@@ -129,7 +130,7 @@ TWinProgress::TWinProgress(QWidget* parent)
   grid->addLayout(mainRow, 1, 0);
   LAB_ESC = Text(this, "LAB_ESC");
   LAB_ESC->setText(" ESC per interrompere! ");
-  LAB_ESC->setStyleSheet("font: bold 8pt 'Verdana'; color:#a00000;");
+  LAB_ESC->setStyleSheet("font: " + NamedFontCss(QStringLiteral("Verdana"), 8, true) + "; color:#a00000;");
   LAB_ESC->hide();
   grid->addWidget(LAB_ESC, 2, 0);
   AutoProg = new ProgressSpinner(this);

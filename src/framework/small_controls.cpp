@@ -7,6 +7,7 @@
 #include "framework/colour_scheme.h"
 #include "framework/colour.h"
 #include "platform/paths.h"
+#include "framework/font_table.h"
 
 namespace crv {
 
@@ -23,9 +24,7 @@ void TMPanel::ApplyOldLook() {
   pal.setColor(QPalette::Window, ColorFromBgr(12360824));
   pal.setColor(QPalette::WindowText, Qt::white);
   setPalette(pal);
-  QFont f(QStringLiteral("Verdana"));
-  f.setPointSize(8);
-  setFont(f);
+  setFont(NamedFont(QStringLiteral("Verdana"), 8));
 }
 
 void TMPanel::Loaded() {
@@ -36,11 +35,7 @@ void TMPanel::Loaded() {
 TMLabel::TMLabel(QWidget* parent) : TMLabel(QString(), parent) {}
 
 TMLabel::TMLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-  QFont f(QStringLiteral("Arial"));
-  f.setPointSize(9);
-  f.setBold(false);
-  f.setItalic(false);
-  setFont(f);
+  setFont(NamedFont(QStringLiteral("Arial"), 9));
   setAutoFillBackground(false);
 }
 

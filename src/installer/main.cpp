@@ -1,11 +1,14 @@
 // Creates a new installation: folders, global database with the
-// administrator, shared tables, empty company and registry templates, and
-// the standard company new companies can be installed from.
+// administrator, shared tables, empty company and registry templates, the
+// standard company new companies can be installed from, and the print-model
+// files with two sample fee-invoice models.
 #include <QCoreApplication>
 #include <cstdio>
 
 #include "data/schema/installation.h"
+#include "common/folders.h"
 #include "data/schema/standard_company.h"
+#include "installer/sample_models.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -21,6 +24,10 @@ int main(int argc, char** argv) {
   }
   QString standard;
   if (!crv::CreateStandardCompany(crv::StandardCompanySource(), &standard, &error)) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    return 1;
+  }
+  if (!crv::InstallSampleModels(crv::ConfigModelsFolder, &error)) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(error));
     return 1;
   }

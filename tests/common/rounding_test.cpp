@@ -68,3 +68,11 @@ TEST(Rounding, CurrencyOutsideTheEuroStaysOnTheCount) {
       EXPECT_EQ(RoundAmount(n, v, false), Currency::FromDouble(RoundAmount(n, v.ToDouble(), false))) << n << " " << raw;
     }
 }
+
+TEST(Rounding, HalfEvenForPagePositions) {
+  const struct {
+    double value;
+    int rounded;
+  } cases[] = {{2.5, 2}, {3.5, 4}, {148.5, 148}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {0.0, 0}, {105.00000000000001, 105}};
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
+}

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "common/font_families.h"
 #include "data/mem_dataset.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
@@ -55,7 +56,7 @@ TEST_F(Styled, FontsBecomeTheStandardOneUnlessKept) {
   EXPECT_FALSE(f.bold());
   StyleGrid(&grid);
   f = grid.Model()->data(grid.Model()->index(0, 0), Qt::FontRole).value<QFont>();
-  EXPECT_EQ(f.family(), "MS Sans Serif");
+  EXPECT_EQ(f.family(), InstalledFontFamily("MS Sans Serif"));
   EXPECT_EQ(f.pointSize(), 8);
   SetGridFont(&grid, "Arial", 11);
   f = grid.Model()->data(grid.Model()->index(0, 0), Qt::FontRole).value<QFont>();

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "common/font_families.h"
 #include "common/folders.h"
 #include "framework/appexec_launcher.h"
 #include "data/mem_dataset.h"
@@ -14,11 +15,11 @@ TEST(SmallControls, PanelLookUntilNewVersion) {
   TMPanel panel;
   EXPECT_EQ(panel.height(), 18);
   EXPECT_EQ(panel.palette().color(QPalette::Window), QColor(120, 156, 188));
-  EXPECT_EQ(panel.font().family(), "Verdana");
+  EXPECT_EQ(panel.font().family(), InstalledFontFamily("Verdana"));
   panel.Loaded();
   EXPECT_TRUE(panel.okNewVersion);
   TMLabel label;
-  EXPECT_EQ(label.font().family(), "Arial");
+  EXPECT_EQ(label.font().family(), InstalledFontFamily("Arial"));
   EXPECT_EQ(label.font().pointSize(), 9);
 }
 

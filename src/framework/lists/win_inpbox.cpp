@@ -12,6 +12,7 @@
 
 #include "common/operator_boxes.h"
 #include "framework/form_placement.h"
+#include "framework/font_table.h"
 
 namespace crv {
 
@@ -142,8 +143,7 @@ bool TWinINPBOX::Execute(const QString& caption, const QString& fieldList, const
   fields_ = ParseInpBoxFieldList(fieldList);
   qDeleteAll(panel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
   edits_.clear();
-  QFont font(QStringLiteral("Verdana"));
-  font.setPointSize(8);
+  const QFont font = NamedFont(QStringLiteral("Verdana"), 8);
   const QFontMetrics fm(font);
   int labelRight = 66;
   QList<QLabel*> labels;

@@ -218,23 +218,28 @@ int MultiCompanyUsedPages(TMAdoConnection& global, const QString& book) {
 
 bool RecordMultiCompanyPages(TMAdoConnection& global, const QString& book, const QString& company,
                              const QString& registerKind, const QString& note, int pages, int firstPrinted,
-                             int firstUsed) {
+                             int firstUsed, const QString& schema) {
+  // Plain statements: a statement kept prepared would outlive an attached
+  // schema. The schema name is the caller's constant, the values are bound.
+  const QString books = schema + QStringLiteral(".MULTIAZ"), rows = schema + QStringLiteral(".MOVMULTIAZ");
   NestedTransaction tx(global);
   if (!tx.Began()) return false;
-  {
-    Prepared find(global, QStringLiteral("SELECT 1 FROM MULTIAZ WHERE COD = ?"));
-    if (!find.Query({book})) return false;
-    if (!find.Row()) return bool(tx.Commit());
-  }
-  Prepared insert(global,
-                  QStringLiteral("INSERT INTO MOVMULTIAZ (COD, IDRIG, CODDITTA, TIPOREG, UTIPAG1, UTIPAG2, STPPAG1, "
-                                 "STPPAG2, NOTE, OKBOLL) SELECT ?, coalesce(max(IDRIG), 0) + 1, ?, ?, ?, ?, ?, ?, ?, 0 "
-                                 "FROM MOVMULTIAZ WHERE COD = ?"));
-  if (!insert.Execute({book, company, registerKind, firstUsed, firstUsed + pages - 1, firstPrinted,
+  bool ok = false;
+  const QVariant found = global.SelectValue(QStringLiteral("SELECT 1 FROM ") + books + QStringLiteral(" WHERE COD = ?"),
+                                            {book}, &ok);
+  if (!ok) return false;
+  if (!found.isValid()) return bool(tx.Commit());
+  if (!global.Execute(QStringLiteral("INSERT INTO ") + rows +
+                          QStringLiteral(" (COD, IDRIG, CODDITTA, TIPOREG, UTIPAG1, UTIPAG2, STPPAG1, STPPAG2, NOTE, "
+                                         "OKBOLL) SELECT ?, coalesce(max(IDRIG), 0) + 1, ?, ?, ?, ?, ?, ?, ?, 0 FROM ") +
+                          rows + QStringLiteral(" WHERE COD = ?"),
+                      {book, company, registerKind, firstUsed, firstUsed + pages - 1, firstPrinted,
                        firstPrinted + pages - 1, note, book}))
     return false;
-  Prepared raise(global, QStringLiteral("UPDATE MULTIAZ SET TOTUTI = coalesce(TOTUTI, 0) + ? WHERE COD = ?"));
-  if (!raise.Execute({pages, book})) return false;
+  if (!global.Execute(QStringLiteral("UPDATE ") + books +
+                          QStringLiteral(" SET TOTUTI = coalesce(TOTUTI, 0) + ? WHERE COD = ?"),
+                      {pages, book}))
+    return false;
   return bool(tx.Commit());
 }
 

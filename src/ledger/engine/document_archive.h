@@ -65,10 +65,14 @@ bool DeleteRigmagRows(CompanyContext& company, qint64 iddoc);
 // The pages of the book used so far; 0 when missing or unreadable.
 int MultiCompanyUsedPages(TMAdoConnection& global, const QString& book);
 // Records a printing of pages pages and raises the book's TOTUTI by them,
-// both in one transaction of the global database, so two workstations
+// both in one transaction level of the connection, so two workstations
 // printing at once lose no page. A missing book records nothing (true).
+// `schema` is where the book tables are on that connection: "main" on the
+// global database's own, or the name the global database is attached under
+// on a company connection (the company's print marks and the book row then
+// commit as one).
 bool RecordMultiCompanyPages(TMAdoConnection& global, const QString& book, const QString& company,
                              const QString& registerKind, const QString& note, int pages, int firstPrinted,
-                             int firstUsed);
+                             int firstUsed, const QString& schema = QStringLiteral("main"));
 
 }  // namespace crv

@@ -19,10 +19,14 @@ QString FailureOf(TMAdoConnection& db) {
   return QStringLiteral("Errore di lettura dei movimenti contabili: ") + db.LastError();
 }
 
-// The FROM and WHERE every balance query shares, with its values.
+// The FROM and WHERE every balance query shares, with its values. The
+// journal is read by its date range, each line's account looked up: with
+// statistics SQLite would rather seek every account's lines of the period
+// in turn, which is three times slower on a year of a real company. The
+// unary + keeps the account index out of the join.
 QString Conditions(const AccountBalanceFilter& f, bool withKindCondition, QVariantList* params) {
   QString sql = QStringLiteral(
-      " FROM DESCONTI JOIN MOVCON ON DESCONTI.KEYCONTO = MOVCON.KEYCONTO"
+      " FROM DESCONTI JOIN MOVCON ON DESCONTI.KEYCONTO = +MOVCON.KEYCONTO"
       " LEFT JOIN GIOCON ON MOVCON.IDDOC = GIOCON.IDDOC"
       " WHERE MOVCON.DATREG >= ? AND MOVCON.DATREG <= ?");
   *params << f.from << f.to;
@@ -85,8 +89,9 @@ QString ProvisionalEntriesNote(int provisional, int count) {
 }
 
 Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilter& filter,
-                               AccountBalances* rows) {
+                               AccountBalances* rows, const RunProgress& progress) {
   rows->clear();
+  progress.Phase(QStringLiteral("Lettura movimenti contabili ..."), 0);
   TMAdoConnection& db = company.Connection();
   QVariantList params;
   const QString main = QStringLiteral(
@@ -97,6 +102,7 @@ Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilt
                        Having(filter);
   QList<QVariantList> found;
   if (!db.Select(main, params, &found)) return Outcome::Failure(FailureOf(db));
+  if (progress.Stopped()) return Outcome::Failure(kRunStopped);
   for (const QVariantList& r : found) {
     AccountBalance b;
     b.KEYCONTO = r[0].toString();
@@ -112,6 +118,7 @@ Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilt
                            Conditions(filter, false, &params) +
                            QStringLiteral(" GROUP BY DESCONTI.CONTORIEP") + Having(filter);
     if (!db.Select(totals, params, &found)) return Outcome::Failure(FailureOf(db));
+    if (progress.Stopped()) return Outcome::Failure(kRunStopped);
     for (const QVariantList& r : found) {
       const QString collective = r[0].toString();
       if (collective.isEmpty()) continue;

@@ -11,6 +11,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/maintenance_runs.h"
 
 namespace crv {
 
@@ -51,7 +52,7 @@ QString ProvisionalEntriesNote(int provisional, int count);
 // way to one row per collective account carrying their sums (described by
 // the collective account). A database error fails the whole collection.
 Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilter& filter,
-                               AccountBalances* rows);
+                               AccountBalances* rows, const RunProgress& progress = {});
 
 // The account key's parts: ledger (characters 1-2), account (4-5),
 // sub-account (7-8).

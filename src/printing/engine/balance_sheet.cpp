@@ -147,7 +147,8 @@ class SideBuilder {
 
 }  // namespace
 
-Outcome CollectBalanceSheet(CompanyContext& company, const BalanceSheetChoice& choice, AccountBalances* rows) {
+Outcome CollectBalanceSheet(CompanyContext& company, const BalanceSheetChoice& choice, AccountBalances* rows,
+                            const RunProgress& progress) {
   AccountBalanceFilter filter;
   filter.from = choice.DAT1;
   filter.to = choice.DAT2;
@@ -157,16 +158,22 @@ Outcome CollectBalanceSheet(CompanyContext& company, const BalanceSheetChoice& c
   filter.provisional = choice.SELOKPROVV;
   filter.withoutClosing = choice.SELOKCHIU == 1;
   filter.nonZeroOnly = true;
-  return CollectAccountBalances(company, filter, rows);
+  return CollectAccountBalances(company, filter, rows, progress);
 }
 
 Outcome BuildBalanceSheet(CompanyContext& company, const BalanceSheetChoice& choice, const AccountBalances& rows,
-                          BalanceSheet* sheet) {
+                          BalanceSheet* sheet, const RunProgress& progress) {
   *sheet = BalanceSheet();
   ChartNames names;
   if (Outcome loaded = names.Load(company); !loaded) return loaded;
   SideBuilder builder(names, choice, company.Decimals().amount, company.Decimals().accountsInEuro, sheet);
+  progress.Phase(QStringLiteral("Crea bilancio ..."), int(rows.size()));
   for (const AccountBalance& row : rows) {
+    progress.Step();
+    if (progress.Stopped()) {
+      *sheet = BalanceSheet();
+      return Outcome::Failure(kRunStopped);
+    }
     const QString key = row.KEYSORT();
     const QString ledger = LedgerOfKey(key);
     const int kind = names.LedgerKind(ledger);

@@ -46,12 +46,14 @@ struct BalanceSheet {
 };
 
 // The balances the choice selects (accounts whose balance is not zero).
-Outcome CollectBalanceSheet(CompanyContext& company, const BalanceSheetChoice& choice, AccountBalances* rows);
+Outcome CollectBalanceSheet(CompanyContext& company, const BalanceSheetChoice& choice, AccountBalances* rows,
+                            const RunProgress& progress = {});
 
 // The sides and the printed rows of the balances (sorted as
 // CollectAccountBalances gives them); amounts with the company's decimals.
+// Stopped half way, the sheet is left empty.
 Outcome BuildBalanceSheet(CompanyContext& company, const BalanceSheetChoice& choice, const AccountBalances& rows,
-                          BalanceSheet* sheet);
+                          BalanceSheet* sheet, const RunProgress& progress = {});
 
 // The print's title lines, separated by "\r".
 QString BalanceSheetTitle(const BalanceSheetChoice& choice, const QString& provisionalNote,

@@ -62,7 +62,7 @@ QString TBandReport::PrintedPageNumber() const {
 }
 
 std::vector<TReportBand*> TBandReport::Bands() {
-  return {&header, &columnHeader, &groupHeader, &groupDetail, &spacer, &detail, &groupFooter, &summary, &footer};
+  return {&page, &header, &columnHeader, &groupHeader, &groupDetail, &spacer, &detail, &groupFooter, &summary, &footer};
 }
 
 double TBandReport::BodyBottom() const {
@@ -75,17 +75,21 @@ void TBandReport::PrintBand(TReportBand& band) {
   bool print = true;
   if (band.beforePrint) band.beforePrint(band, print);
   if (!print || band.height <= 0) return;
-  const double left = paper.left;
   if (band.color.isValid()) {
     TPageItem fill;
     fill.kind = TPageItem::Box;
-    fill.rect = QRectF(left, y_, paper.BandWidth(), band.height);
+    fill.rect = QRectF(paper.left, y_, paper.BandWidth(), band.height);
     fill.color = band.color;
     current_->items << fill;
   }
+  PrintCells(band, paper.left, y_);
+  y_ += band.height;
+}
+
+void TBandReport::PrintCells(TReportBand& band, double left, double top) {
   for (TReportCell& cell : band.cells) {
     if (!cell.visible) continue;
-    const QRectF at = cell.rect.translated(left, y_);
+    const QRectF at = cell.rect.translated(left, top);
     if (cell.kind == TCellKind::Rule) {
       TPageItem rule;
       rule.kind = TPageItem::Box;
@@ -94,41 +98,72 @@ void TBandReport::PrintBand(TReportBand& band) {
       current_->items << rule;
       continue;
     }
-    TCellPrint print{{}, cell.font, cell.color, cell.background, {}};
-    switch (cell.kind) {
-      case TCellKind::Label: print.text = cell.text; break;
-      case TCellKind::Data: print.text = source_ ? source_->Text(cell.field, cell.format) : QString(); break;
-      case TCellKind::Total: print.text = cell.TotalText(); break;
-      case TCellKind::Computed: print.text = cell.compute ? cell.compute() : QString(); break;
-      case TCellKind::Rule: break;
-    }
-    if (cell.onPrint) cell.onPrint(cell, print);
     TPageItem item;
     item.rect = at;
-    item.font = print.font;
-    item.color = print.color;
-    item.background = print.background;
-    item.bottomLine = print.bottomLine;
-    item.alignment = cell.alignment;
-    if (cell.autoSize) {
-      const double width = TextWidth(print.font, print.text);
-      if (cell.alignment & Qt::AlignRight)
-        item.rect.setLeft(item.rect.right() - width);
-      else
-        item.rect.setWidth(width);
-      item.text = print.text;
+    if (cell.kind == TCellKind::Picture) {
+      item.kind = TPageItem::Picture;
+      item.picture = cell.picture;
+      item.stretch = cell.stretch;
     } else {
-      item.text = CutToWidth(print.font, print.text, at.width());
+      TCellPrint print{{}, cell.font, cell.color, cell.background, {}};
+      switch (cell.kind) {
+        case TCellKind::Label: print.text = cell.text; break;
+        case TCellKind::Data: print.text = source_ ? source_->Text(cell.field, cell.format) : QString(); break;
+        case TCellKind::Total: print.text = cell.TotalText(); break;
+        case TCellKind::Computed: print.text = cell.compute ? cell.compute() : QString(); break;
+        case TCellKind::Rule: case TCellKind::Picture: break;
+      }
+      if (cell.onPrint) cell.onPrint(cell, print);
+      item.font = print.font;
+      item.color = print.color;
+      item.background = print.background;
+      item.bottomLine = print.bottomLine;
+      item.alignment = cell.alignment;
+      if (cell.wordWrap) {
+        item.wrap = true;
+        item.text = print.text;
+        const double lines = std::max(1, WrappedLineCount(print.font, print.text, at.width()));
+        item.rect.setHeight(std::max(at.height(), lines * TextHeight(print.font)));
+      } else if (cell.autoSize) {
+        const double width = TextWidth(print.font, print.text);
+        if (cell.alignment & Qt::AlignRight)
+          item.rect.setLeft(item.rect.right() - width);
+        else
+          item.rect.setWidth(width);
+        item.text = print.text;
+      } else {
+        item.text = CutToWidth(print.font, print.text, at.width());
+      }
+      if (item.text.isEmpty() && !item.background.isValid() && !item.bottomLine.isValid() && !cell.frame) continue;
     }
-    if (item.text.isEmpty() && !item.background.isValid() && !item.bottomLine.isValid()) continue;
     current_->items << item;
+    AddFrame(cell, item.rect);
   }
   for (TReportCell& cell : band.cells)
     if (cell.kind == TCellKind::Total && cell.resetAfterPrint) {
       cell.sum = 0;
       cell.count = 0;
     }
-  y_ += band.height;
+}
+
+void TBandReport::AddFrame(const TReportCell& cell, const QRectF& r) {
+  if (!cell.frame) return;
+  const double w = std::max(cell.frameWidth, 0.5);
+  const struct {
+    int side;
+    QRectF line;
+  } sides[] = {{kFrameTop, QRectF(r.left(), r.top(), r.width(), w)},
+               {kFrameBottom, QRectF(r.left(), r.bottom() - w, r.width(), w)},
+               {kFrameLeft, QRectF(r.left(), r.top(), w, r.height())},
+               {kFrameRight, QRectF(r.right() - w, r.top(), w, r.height())}};
+  for (const auto& s : sides) {
+    if (!(cell.frame & s.side)) continue;
+    TPageItem line;
+    line.kind = TPageItem::Box;
+    line.rect = s.line;
+    line.color = cell.frameColor;
+    current_->items << line;
+  }
 }
 
 void TBandReport::StartPage() {
@@ -140,7 +175,9 @@ void TBandReport::StartPage() {
   current_ = &store_->Pages.last();
   pageOpen_ = true;
   y_ = paper.top;
+  rowsOnPage_ = 0;
   if (onStartPage) onStartPage(*this);
+  if (this->page.enabled) PrintCells(this->page, 0, 0);
   PrintBand(header);
   PrintBand(columnHeader);
   if (inGroup_) PrintGroupHead();
@@ -231,9 +268,14 @@ Outcome TBandReport::Run(TReportSource& source, TPageStore& store) {
           pageFresh_ = false;
         }
       }
-      EnsureRoom(detail.Prints() ? detail.height : 0);
+      if (rowsPerPage > 0 && pageOpen_) {
+        if (rowsOnPage_ >= rowsPerPage) StartPage();
+      } else {
+        EnsureRoom(detail.Prints() ? detail.height : 0);
+      }
       Accumulate();
       PrintBand(detail);
+      ++rowsOnPage_;
       pageFresh_ = false;
       hasRow = source.Fetch();
     }

@@ -12,6 +12,7 @@
 // Data order: a row is fetched before the page that holds it starts, and a
 // row that does not fit is fetched before the next page starts (prints that
 // number or mark rows as they come rely on it).
+#include <QByteArray>
 #include <QColor>
 #include <QRectF>
 #include <QString>
@@ -28,8 +29,9 @@ namespace crv {
 
 class TBandReport;
 
-enum class TCellKind { Label, Data, Total, Rule, Computed };
+enum class TCellKind { Label, Data, Total, Rule, Computed, Picture };
 enum class TTotalKind { Sum, Average, Count };
+enum TFrameSide { kFrameTop = 1, kFrameLeft = 2, kFrameRight = 4, kFrameBottom = 8 };
 
 // What a cell prints this time; its print hook may change any of it.
 struct TCellPrint {
@@ -52,7 +54,15 @@ struct TReportCell {
   QColor color = Qt::black;  // text colour; the fill of a Rule
   QColor background;         // invalid: transparent
   bool autoSize = false;     // grows to its text instead of cutting it
+  bool wordWrap = false;     // grows downwards, broken into lines at blanks
   bool visible = true;
+  // Frame lines on the sides of the printed rectangle (TFrameSide bits).
+  int frame = 0;
+  double frameWidth = 1;
+  QColor frameColor = Qt::black;
+  // Picture: the file's bytes, scaled to the rectangle when stretch is set.
+  QByteArray picture;
+  bool stretch = false;
   // Total
   TTotalKind total = TTotalKind::Sum;
   bool resetAfterPrint = false;  // a group total: back to zero once printed
@@ -98,6 +108,9 @@ TPaper PaperOfType(int paperType);
 class TBandReport {
  public:
   TPaper paper = PaperOfType(0);
+  // Cells placed on the page itself, from the paper's top left corner,
+  // printed first on every page (behind the bands).
+  TReportBand page{QStringLiteral("Page")};
   TReportBand header{QStringLiteral("Header")};
   TReportBand columnHeader{QStringLiteral("TitDetail")};
   TReportBand groupHeader{QStringLiteral("TitGroup")};
@@ -109,6 +122,9 @@ class TBandReport {
   TReportBand footer{QStringLiteral("Footer")};
   QString groupField;              // empty: no groups
   bool footerOnLastPage = true;
+  // Detail rows a page holds (0: as many as fit): a new page starts after
+  // that many, and the layout promises they fit.
+  int rowsPerPage = 0;
   QString title;                   // the page store's title
 
   // Page numbers: a counter from 1 per run; the printed number adds the
@@ -137,6 +153,8 @@ class TBandReport {
   void EndPage(bool last);
   void EnsureRoom(double height);
   void PrintBand(TReportBand& band);
+  void PrintCells(TReportBand& band, double left, double top);
+  void AddFrame(const TReportCell& cell, const QRectF& rect);
   void PrintGroupHead();
   void Accumulate();
   void ResetGroupTotals();
@@ -151,6 +169,7 @@ class TBandReport {
   bool pageFresh_ = false;  // nothing printed yet below the page head
   bool inGroup_ = false;
   bool newPageRequested_ = false;
+  int rowsOnPage_ = 0;
 };
 
 }  // namespace crv

@@ -1,5 +1,6 @@
 #include "printing/engine/page_painter.h"
 
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -25,6 +26,21 @@ QFont DeviceFont(const TReportFont& font, const QPainter& painter) {
   return f;
 }
 
+// A picture scaled to its rectangle, or at its own size (one image pixel a
+// unit) cut to the rectangle.
+void PaintPicture(QPainter& painter, const TPageItem& item) {
+  QImage image;
+  if (!image.loadFromData(item.picture)) return;
+  if (item.stretch) {
+    painter.drawImage(item.rect, image);
+    return;
+  }
+  painter.save();
+  painter.setClipRect(item.rect, Qt::IntersectClip);
+  painter.drawImage(item.rect.topLeft(), image);
+  painter.restore();
+}
+
 }  // namespace
 
 void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
@@ -37,6 +53,10 @@ void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
   for (const TPageItem& item : page.items) {
     if (item.kind == TPageItem::Box) {
       painter.fillRect(item.rect, item.color);
+      continue;
+    }
+    if (item.kind == TPageItem::Picture) {
+      PaintPicture(painter, item);
       continue;
     }
     if (item.background.isValid()) painter.fillRect(item.rect, item.background);
@@ -53,7 +73,8 @@ void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
       fontSet = true;
     }
     painter.setPen(item.color);
-    painter.drawText(item.rect, item.alignment | Qt::TextDontClip | Qt::TextSingleLine, item.text);
+    painter.drawText(item.rect, item.alignment | Qt::TextDontClip | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
+                     item.text);
   }
   painter.restore();
 }

@@ -9,7 +9,8 @@ namespace crv {
 namespace {
 
 constexpr quint32 kMagic = 0x43525650;  // "CRVP"
-constexpr quint16 kVersion = 1;
+// Version 2 added wrapped texts and pictures; version 1 files still load.
+constexpr quint16 kVersion = 2;
 // Sanity limits of a loaded file, so that a damaged count cannot make us
 // allocate without end.
 constexpr quint32 kMaxPages = 1'000'000;
@@ -46,6 +47,8 @@ Outcome TPageStore::Save(const QString& path) const {
       out << quint8(item.kind) << item.rect << item.text;
       Write(out, item.font);
       out << item.color << item.background << qint32(item.alignment) << item.bottomLine;
+      out << item.wrap;
+      if (item.kind == TPageItem::Picture) out << item.picture << item.stretch;
     }
   }
   if (out.status() != QDataStream::Ok || !file.commit()) return Outcome::Failure(kBadName);
@@ -61,7 +64,7 @@ Outcome TPageStore::Load(const QString& path) {
   quint16 version = 0;
   QString title;
   in >> magic >> version;
-  if (in.status() != QDataStream::Ok || magic != kMagic || version != kVersion)
+  if (in.status() != QDataStream::Ok || magic != kMagic || version < 1 || version > kVersion)
     return Outcome::Failure(kBadName);
   in >> title >> pageCount;
   if (pageCount > kMaxPages) return Outcome::Failure(kBadName);
@@ -78,8 +81,12 @@ Outcome TPageStore::Load(const QString& path) {
       in >> kind >> item.rect >> item.text;
       Read(in, item.font);
       in >> item.color >> item.background >> alignment >> item.bottomLine;
-      if (kind > TPageItem::Box) return Outcome::Failure(kBadName);
+      if (kind > (version >= 2 ? TPageItem::Picture : TPageItem::Box)) return Outcome::Failure(kBadName);
       item.kind = TPageItem::Kind(kind);
+      if (version >= 2) {
+        in >> item.wrap;
+        if (item.kind == TPageItem::Picture) in >> item.picture >> item.stretch;
+      }
       item.alignment = alignment;
       page.items << item;
     }

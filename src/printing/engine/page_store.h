@@ -2,6 +2,7 @@
 // The page store: the pages of one report run, recorded once and replayed
 // on the preview, the printer and the PDF writer, and saved in our own file
 // format so that a print can be loaded back and printed again.
+#include <QByteArray>
 #include <QColor>
 #include <QList>
 #include <QRectF>
@@ -18,7 +19,7 @@ constexpr double kUnitsPerInch = 96.0;
 constexpr double UnitsFromMm(double mm) { return mm * kUnitsPerInch / 25.4; }
 
 struct TPageItem {
-  enum Kind : quint8 { Text = 0, Box = 1 };
+  enum Kind : quint8 { Text = 0, Box = 1, Picture = 2 };
   Kind kind = Text;
   QRectF rect;            // units, from the page's top left corner
   QString text;
@@ -27,6 +28,9 @@ struct TPageItem {
   QColor background;         // invalid: transparent
   int alignment = Qt::AlignLeft | Qt::AlignVCenter;
   QColor bottomLine;         // invalid: none
+  bool wrap = false;         // Text: broken into lines at blanks within the width
+  QByteArray picture;        // Picture: the file's bytes (any format Qt reads)
+  bool stretch = false;      // Picture: scaled to the rectangle, else at its own size
 };
 
 struct TReportPage {

@@ -20,6 +20,30 @@ int WholeNumber(const QString& text) {
   return ok ? n : 0;
 }
 
+// A cell handed over as a number is that number; only text is read by the
+// Italian rule, where "1.234" is one thousand two hundred thirty-four.
+bool NumberCell(const QVariant& value, Currency* amount) {
+  if (value.metaType() == QMetaType::fromType<Currency>()) {
+    *amount = value.value<Currency>();
+    return true;
+  }
+  switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+      *amount = Currency::FromDouble(value.toDouble());
+      return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      *amount = Currency::FromUnits(value.toLongLong());
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 std::vector<TRegisterColumn> ParseColumnSpec(const QString& spec) {
@@ -68,11 +92,14 @@ QString FormatRegisterCell(const TRegisterColumn& column, const QVariant& value,
     }
     case 2:
     case 3: {
-      const QString text = value.toString().trimmed();
-      if (column.Kind == 2 && text.isEmpty()) return QString();
-      bool ok = false;
-      Currency amount = Currency::FromText(text, &ok);
-      if (!ok) amount = Currency::FromDouble(value.toDouble());
+      Currency amount;
+      if (!NumberCell(value, &amount)) {
+        const QString text = value.toString().trimmed();
+        if (column.Kind == 2 && text.isEmpty()) return QString();
+        bool ok = false;
+        amount = Currency::FromText(text, &ok);
+        if (!ok) amount = Currency::FromDouble(value.toDouble());
+      }
       // Whole and exact: a figure wider than its column still prints.
       return amount.ToPlainText(std::min(column.Decimals, 4)).replace(QLatin1Char('.'), QLatin1Char(','));
     }

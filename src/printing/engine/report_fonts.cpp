@@ -1,5 +1,7 @@
 #include "printing/engine/report_fonts.h"
 
+#include <cmath>
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -52,19 +54,6 @@ const QFontMetricsF& Metrics(const TReportFont& font) {
 
 }  // namespace
 
-QString ReportFontFamily(const QString& name) {
-  const QString n = name.trimmed().toLower();
-  if (n == QLatin1String("courier new") || n == QLatin1String("courier") ||
-      n == QLatin1String("liberation mono"))
-    return QStringLiteral("Liberation Mono");
-  if (n == QLatin1String("arial") || n == QLatin1String("ms sans serif") || n == QLatin1String("verdana") ||
-      n == QLatin1String("liberation sans") || n.isEmpty())
-    return QStringLiteral("Liberation Sans");
-  if (n == QLatin1String("times new roman") || n == QLatin1String("liberation serif"))
-    return QStringLiteral("Liberation Serif");
-  return name;
-}
-
 TReportFont TReportFont::Named(const QString& name, double pointSize, bool bold) {
   TReportFont f;
   f.family = ReportFontFamily(name);
@@ -105,6 +94,14 @@ QString CutToWidth(const TReportFont& font, const QString& text, double width) {
       hi = mid - 1;
   }
   return text.left(lo);
+}
+
+int WrappedLineCount(const TReportFont& font, const QString& text, double width) {
+  const QFontMetricsF& m = Metrics(font);
+  const QRectF bounds = m.boundingRect(QRectF(0, 0, std::max(width, 1.0), 1e6), Qt::TextWordWrap, text);
+  if (text.isEmpty()) return 0;
+  const double spacing = std::max(m.lineSpacing(), 1.0);
+  return 1 + std::max(0, int(std::lround((bounds.height() - m.height()) / spacing)));
 }
 
 }  // namespace crv

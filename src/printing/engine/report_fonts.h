@@ -1,16 +1,17 @@
 #pragma once
 // Report fonts. Reports name the fonts of the forms they were drawn with;
-// each maps once to a Liberation font of the same metrics, so widths laid
-// out for "Courier New" hold on every machine and the PDF embeds the font.
+// each maps once, through the program's font table (common/font_families.h),
+// to an installed family of the same metrics, so widths laid out for
+// "Courier New" hold on every machine and the PDF embeds that family.
 #include <QFont>
 #include <QString>
 
+#include "common/font_families.h"
+
 namespace crv {
 
-// "Courier New"/"Courier" -> "Liberation Mono"; "Arial", "MS Sans Serif",
-// "Verdana" -> "Liberation Sans"; "Times New Roman" -> "Liberation Serif";
-// any other name is kept.
-QString ReportFontFamily(const QString& name);
+// The family a report draws for a named one: the program's font table.
+inline QString ReportFontFamily(const QString& name) { return InstalledFontFamily(name); }
 
 // A report font description: what the page store keeps of a font.
 struct TReportFont {
@@ -33,5 +34,8 @@ double TextWidth(const TReportFont& font, const QString& text);
 double TextHeight(const TReportFont& font);
 // The longest start of text that fits in width units.
 QString CutToWidth(const TReportFont& font, const QString& text, double width);
+// The lines a text takes broken at blanks within width units (a word wider
+// than the width takes a line of its own); 0 for an empty text.
+int WrappedLineCount(const TReportFont& font, const QString& text, double width);
 
 }  // namespace crv

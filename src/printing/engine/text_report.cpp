@@ -73,17 +73,18 @@ bool TTextReport::PrintBand(TTextBand& band) {
       case TCellKind::Data: text = source_ ? source_->Text(cell.field, cell.format) : QString(); break;
       case TCellKind::Total: text = TotalText(cell); break;
       case TCellKind::Computed: text = cell.compute ? cell.compute() : QString(); break;
-      case TCellKind::Rule: break;
+      case TCellKind::Rule: case TCellKind::Picture: break;
     }
     bool print = true;
     if (cell.beforePrint) cell.beforePrint(cell, text, print);
     if (!print) continue;
-    int column = cell.column;
+    int column = cell.column + marginLeft;
     if (!cell.autoSize && cell.width > 0) {
       text = text.left(cell.width);
       if (cell.alignRight) column += cell.width - int(text.size());
+      else if (cell.alignCenter) column += (cell.width - int(text.size())) / 2;
     } else if (cell.alignRight && cell.width > 0) {
-      column = std::max(0, cell.column + cell.width - int(text.size()));
+      column = std::max(0, cell.column + marginLeft + cell.width - int(text.size()));
     }
     QString raw = text;
     if (cell.bold) raw = kBoldOn + raw + kBoldOff;
@@ -104,7 +105,7 @@ void TTextReport::StartPage() {
   if (pageOpen_) EndPage(false);
   pages_.push_back({});
   pageOpen_ = true;
-  line_ = 0;
+  line_ = marginTop;
   PrintBand(header);
   bodyStart_ = line_;
 }

@@ -25,6 +25,7 @@ struct TTextCell {
   int column = 0;
   int width = 0;      // characters; the text is cut to it unless autoSize
   bool alignRight = false;
+  bool alignCenter = false;
   bool autoSize = false;
   bool bold = false, italic = false, underline = false;
   QString text;       // Label; the prefix of a Count total
@@ -71,6 +72,8 @@ class TTextReport {
  public:
   int pageLength = 27;   // lines
   int pageWidth = 80;    // characters, 80-255
+  int marginLeft = 0;    // blank columns before every cell
+  int marginTop = 0;     // blank lines above the page header
   bool footerOnLastPage = false;
   bool newPagePerGroup = false;
   QString groupField;

@@ -438,8 +438,11 @@ void TVatRegisterPrint::RowOperation(int page, int row, int column, bool footer,
   const int rowsPerPage = frame_ ? frame_->RowsPerPage : 0;
   const int bodyLines = frame_ ? frame_->RowsBeforeFooter : 0;
   const int footerRows = frame_ ? frame_->FooterRows : 0;
-  // A line asked past the page is the first line of the next one.
-  const int line = row > rowsPerPage ? 1 : row;
+  // A line asked past the page is the first line of the next one: the page
+  // frame asks it before that page starts, so the next page's totals start
+  // here, before its first document is built into them.
+  const bool nextPage = !footer && row > rowsPerPage;
+  const int line = nextPage ? 1 : row;
   if (column == 1 && !footer && state != rsCell) {
     const bool inSummary = vatMode_ || causalMode_;
     if (state == rsFirstRow) {
@@ -465,8 +468,8 @@ void TVatRegisterPrint::RowOperation(int page, int row, int column, bool footer,
       }
     } else if (!inSummary) {
       // Every new page restarts its totals, also after a break the register did not ask for.
-      if (state == rsNewPageRow || page != lastPage_) StartPageTotals();
-      lastPage_ = page;
+      if (state == rsNewPageRow || nextPage || page != lastPage_) StartPageTotals();
+      lastPage_ = nextPage ? page + 1 : page;
       if (!NextLine()) {
         if (!failure_.isEmpty()) {
           state = rsStop;

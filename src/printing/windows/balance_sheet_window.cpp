@@ -12,6 +12,7 @@
 #include "printing/windows/auto_group.h"
 #include "printing/windows/balance_print_steps.h"
 #include "printing/windows/report_form_rows.h"
+#include "printing/windows/run_progress_window.h"
 
 namespace crv {
 
@@ -134,15 +135,27 @@ bool TWinSTPCON::RunPrint() {
   const BalanceSheetChoice choice = Choice();
   AccountBalances rows;
   int provisional = 0;
-  if (!CollectBalancesForPrint(
-          company, choice.DAT1, choice.DAT2,
-          [&](AccountBalances* collected) { return CollectBalanceSheet(company, choice, collected); }, &rows,
-          &provisional))
-    return false;
   BalanceSheet sheet;
-  if (Outcome built = BuildBalanceSheet(company, choice, rows, &sheet); !built) {
-    ShowErrorBox(built.Message());
-    return false;
+  {
+    // From the reading of the journal to the built sheet; Esc stops it.
+    std::optional<TRunProgressWindow> progress;
+    if (!CollectBalancesForPrint(
+            company, choice.DAT1, choice.DAT2,
+            [&](AccountBalances* collected) {
+              progress.emplace(windowTitle());
+              const Outcome r = CollectBalanceSheet(company, choice, collected, progress->Progress());
+              if (!r || collected->empty()) progress.reset();  // the window's message comes next
+              return r;
+            },
+            &rows, &provisional))
+      return false;
+    if (Outcome built = BuildBalanceSheet(company, choice, rows, &sheet, progress->Progress()); !built) {
+      if (!progress->Stopped()) {
+        progress.reset();
+        ShowErrorBox(built.Message());
+      }
+      return false;
+    }
   }
   STAMPA.EmptyTable();
   for (const BalanceSheetRow& row : sheet.rows) {

@@ -23,15 +23,18 @@ bool SendBookPages(const TBookPages& pages, bool silent, const QString& pdfFile,
     out = WritePdf(*pages.store, pdfFile);
   } else if (options.DotMatrix) {
     if (options.Preview) {
-      // The text preview prints on a port of its own choosing: what it did
-      // is not known here, so it counts as not printed.
+      // Printed from the preview (on a port of its own choosing): the print
+      // went out once, however often the operator printed.
+      int sent = 0;
       if (hooks.textPreview) {
-        hooks.textPreview(*pages.text, pages.title);
+        sent = hooks.textPreview(*pages.text, pages.title);
       } else {
         TZRPreviewForm form(*pages.text, pages.title);
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
         form.exec();
+        sent = form.PagesSentToPort;
       }
+      *printed = sent > 0 ? pages.count : 0;
       return true;
     }
     out = SendToPort(ProgramFolder, options.PortName,

@@ -19,9 +19,10 @@ struct TBookPages {
   QString title;
 };
 
+// The previews, replaceable by tests; each gives the pages printed from it.
 struct TBookOutputHooks {
-  std::function<int(TPageStore& pages)> preview;  // pages printed from it
-  std::function<void(const std::vector<TTextPage>& pages, const QString& title)> textPreview;
+  std::function<int(TPageStore& pages)> preview;
+  std::function<int(const std::vector<TTextPage>& pages, const QString& title)> textPreview;
 };
 
 // False when the output failed (told unless silent). *printed: the pages

@@ -124,7 +124,13 @@ void TZRPreviewForm::PrintClick() {
   QByteArray bytes = PortInitCodes(setup.PrintType, false, 0);
   bytes += TextPortBytes(pages_, setup.FromPage, setup.ToPage, setup.Copies);
   const Outcome sent = SendToPort(ProgramFolder, setup.PortName, bytes);
-  if (!sent) ShowErrorBox(sent.Message());
+  if (!sent) {
+    ShowErrorBox(sent.Message());
+    return;
+  }
+  // The range as the port bytes took it: both ends given, or every page.
+  const bool range = setup.FromPage >= 1 && setup.ToPage >= 1;
+  PagesSentToPort += range ? std::max(0, std::min(setup.ToPage, PageCount()) - setup.FromPage + 1) : PageCount();
 }
 
 bool TZRPreviewForm::HandleKey(QKeyEvent* e) {

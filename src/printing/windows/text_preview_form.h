@@ -41,6 +41,10 @@ class TZRPreviewForm : public QDialog {
   std::function<bool(TWinZRSetup& setup)> SetupRunner;
   std::function<QString()> SaveFileChooser;
 
+  // Pages the port took from this preview: an official book previewed on
+  // the dot-matrix path is stored only when printed from it.
+  int PagesSentToPort = 0;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -63,7 +63,7 @@ class TWinREGISTRI : public TWinNormal {
   // preview (returns the pages printed from it) and the text preview.
   std::function<bool()> OptionsRunner;
   std::function<int(TPageStore& pages)> PreviewRunner;
-  std::function<void(const std::vector<TTextPage>& pages, const QString& title)> TextPreviewRunner;
+  std::function<int(const std::vector<TTextPage>& pages, const QString& title)> TextPreviewRunner;
 
  private:
   void DateValid(TMEditDate* date, TMEditDate* other, bool& abort);

@@ -24,7 +24,7 @@
 #include "shell/company/company_install.h"
 #include "common/company_paths.h"
 #include "shell/company/company_record.h"
-#include "shell/company/input_box.h"
+#include "framework/input_box.h"
 
 namespace crv {
 

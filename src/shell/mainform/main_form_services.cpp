@@ -7,7 +7,7 @@
 #include "framework/medit_str.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_code_dialog.h"
-#include "shell/company/input_box.h"
+#include "framework/input_box.h"
 #include "shell/company/open_company.h"
 #include "shell/fiscal_link/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_link.h"

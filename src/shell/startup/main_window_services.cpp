@@ -4,7 +4,7 @@
 #include "framework/lists/list_pickers.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_code_dialog.h"
-#include "shell/company/input_box.h"
+#include "framework/input_box.h"
 #include "shell/company/open_company.h"
 #include "framework/medit_str.h"
 

@@ -24,6 +24,7 @@
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/entry_registration.h"
 #include "shell/startup/inquiries_registration.h"
+#include "shell/startup/invoicing_registration.h"
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
@@ -84,6 +85,7 @@ bool ProgramStart::CreateModules() {
   RegisterInquiryWindows();
   RegisterAccountingReportWindows();
   RegisterVatSettlementWindows();
+  RegisterInvoicingWindows();
   vatWindowsRegistered_ = true;
   RegisterAnalysisWindows();
   mainWindow_ = new TMainForm();

@@ -9,6 +9,7 @@
 #include "common/tax_codes.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/maintenance_runs.h"
 
 namespace crv {
 
@@ -23,6 +24,15 @@ const char* const kAmountNames[kAnnualListAmounts] = {
 struct Pass {
   bool customers;
   bool excluded;
+  const char* reading;   // the progress texts of its two phases
+  const char* working;
+};
+
+const Pass kPasses[] = {
+    {true, false, "Analisi documenti clienti", "Elabora allegati clienti"},
+    {false, false, "Analisi documenti fornitori", "Elabora allegati fornitori"},
+    {true, true, "Analisi documenti clienti esclusi", "Elabora clienti esclusi"},
+    {false, true, "Analisi documenti fornitori esclusi", "Elabora fornitori esclusi"},
 };
 
 QString ListQuery(const Pass& p) {
@@ -47,13 +57,18 @@ QString ListQuery(const Pass& p) {
 Currency CurrencyOf(const QVariant& v) { return Currency::FromDouble(v.toDouble()); }
 
 Outcome LoadPass(TMAdoConnection& db, const QString& year, const Pass& p, QVector<AnnualListRow>* list,
-                 bool* errors) {
+                 bool* errors, const RunProgress& progress) {
   const QDate from(year.toInt(), 1, 1), to(year.toInt(), 12, 31);
   QList<QVariantList> rows;
+  progress.Phase(QString::fromLatin1(p.reading), 0);
   if (!db.Select(ListQuery(p), {from.toString(Qt::ISODate), to.toString(Qt::ISODate)}, &rows))
     return Outcome::FailureOr(db.LastError(), kListsReadError);
+  if (progress.Stopped()) return Outcome::Failure(kRunStopped);
+  progress.Phase(QString::fromLatin1(p.working), int(rows.size()));
   QHash<QString, int> byCode;
   for (const QVariantList& r : rows) {
+    progress.Step();
+    if (progress.Stopped()) return Outcome::Failure(kRunStopped);
     const QString reg = r.value(7).toString().trimmed();
     if (p.customers ? !(reg == "2" || reg == "3" || reg == "4") : reg != "1") continue;
     const QString cod = r.value(0).toString().trimmed();
@@ -111,7 +126,7 @@ Outcome LoadPass(TMAdoConnection& db, const QString& year, const Pass& p, QVecto
 // One table's rows grouped by VAT number: the last row of a number gives
 // code, name and tax code, the amounts are summed.
 Outcome WriteList(TMAdoConnection& db, const QString& table, const QString& year, const QVector<AnnualListRow>& list,
-                  bool supplier, bool* grouped) {
+                  bool supplier, bool* grouped, const RunProgress& progress) {
   QVector<AnnualListRow> merged;
   QHash<QString, int> byVatNumber;
   for (const AnnualListRow& row : list) {
@@ -132,7 +147,11 @@ Outcome WriteList(TMAdoConnection& db, const QString& table, const QString& year
     if (supplier || (a != kTotIvaComp && a != kTotIvaCompV)) columns << AnnualListAmountName(a);
   const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                           .arg(table, columns.join(", "), QStringList(columns.size(), QStringLiteral("?")).join(", "));
+  progress.Phase(supplier ? QStringLiteral("Salva dati allegati fornitori") : QStringLiteral("Salva dati allegati clienti"),
+                 int(merged.size()));
   for (const AnnualListRow& row : merged) {
+    progress.Step();
+    if (progress.Stopped()) return Outcome::Failure(kRunStopped);
     QVariantList values = {year, row.COD, row.PIVA, row.CODFISC, row.PF, row.DES};
     for (int a = 0; a < kAnnualListAmounts; ++a)
       if (supplier || (a != kTotIvaComp && a != kTotIvaCompV)) values << row.amounts[a].ToDouble();
@@ -145,28 +164,37 @@ Outcome WriteList(TMAdoConnection& db, const QString& table, const QString& year
 
 QString AnnualListAmountName(int amount) { return QString::fromLatin1(kAmountNames[amount]); }
 
-Outcome LoadAnnualLists(TMAdoConnection& db, const QString& fiscalYear, AnnualLists* lists) {
+Outcome LoadAnnualLists(TMAdoConnection& db, const QString& fiscalYear, AnnualLists* lists,
+                        const RunProgress& progress) {
   *lists = AnnualLists();
   bool ignored = false;
-  Outcome r = LoadPass(db, fiscalYear, {true, false}, &lists->customers, &lists->CustomerErrors);
-  if (r) r = LoadPass(db, fiscalYear, {false, false}, &lists->suppliers, &lists->SupplierErrors);
-  if (r) r = LoadPass(db, fiscalYear, {true, true}, &lists->excludedCustomers, &ignored);
-  if (r) r = LoadPass(db, fiscalYear, {false, true}, &lists->excludedSuppliers, &ignored);
-  return r;
+  QVector<AnnualListRow>* targets[] = {&lists->customers, &lists->suppliers, &lists->excludedCustomers,
+                                       &lists->excludedSuppliers};
+  bool* errors[] = {&lists->CustomerErrors, &lists->SupplierErrors, &ignored, &ignored};
+  for (int i = 0; i < 4; ++i)
+    if (Outcome r = LoadPass(db, fiscalYear, kPasses[i], targets[i], errors[i], progress); !r) {
+      *lists = AnnualLists();  // a list read in part is no list
+      return r;
+    }
+  return Outcome::Success();
 }
 
-Outcome SaveAnnualLists(TMAdoConnection& db, const QString& fiscalYear, const AnnualLists& lists, bool* grouped) {
+Outcome SaveAnnualLists(TMAdoConnection& db, const QString& fiscalYear, const AnnualLists& lists, bool* grouped,
+                        const RunProgress& progress) {
   *grouped = false;
   if (lists.CustomerErrors) return Outcome::Failure(kCustomerListErrors);
   if (lists.SupplierErrors) return Outcome::Failure(kSupplierListErrors);
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   Outcome r = Outcome::Success();
-  for (const char* table : {"ALLCLI", "ALLFOR"})
+  progress.Phase(QStringLiteral("Rimuovi precedente salvataggio"), 2);
+  for (const char* table : {"ALLCLI", "ALLFOR"}) {
     if (r && !db.Execute(QStringLiteral("DELETE FROM %1 WHERE ANNO = ?").arg(QLatin1String(table)), {fiscalYear}))
       r = Outcome::FailureOr(db.LastError(), kListsSaveError);
-  if (r) r = WriteList(db, QStringLiteral("ALLCLI"), fiscalYear, lists.customers, false, grouped);
-  if (r) r = WriteList(db, QStringLiteral("ALLFOR"), fiscalYear, lists.suppliers, true, grouped);
+    progress.Step();
+  }
+  if (r) r = WriteList(db, QStringLiteral("ALLCLI"), fiscalYear, lists.customers, false, grouped, progress);
+  if (r) r = WriteList(db, QStringLiteral("ALLFOR"), fiscalYear, lists.suppliers, true, grouped, progress);
   if (!r) {
     tx.Rollback();
     *grouped = false;

@@ -6,6 +6,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/maintenance_runs.h"
 
 namespace crv {
 
@@ -46,13 +47,17 @@ struct AnnualLists {
 // (kind 1) dated in the fiscal year of the causals that take part in the
 // lists, without self-invoice rows or the collection of suspended VAT.
 // Customers, suppliers, causals and VAT codes marked NOALL stay out; the
-// customers and suppliers so marked fill the excluded lists.
-Outcome LoadAnnualLists(TMAdoConnection& db, const QString& fiscalYear, AnnualLists* lists);
+// customers and suppliers so marked fill the excluded lists. Stopped (or
+// failed) half way, the lists are left empty.
+Outcome LoadAnnualLists(TMAdoConnection& db, const QString& fiscalYear, AnnualLists* lists,
+                        const RunProgress& progress = {});
 
 // Replaces the year's ALLCLI and ALLFOR rows with the two lists, one row
 // per VAT number (customers sharing one are summed, grouped set true), as
-// one whole. Refused, writing nothing, while a list has a faulty row.
-Outcome SaveAnnualLists(TMAdoConnection& db, const QString& fiscalYear, const AnnualLists& lists, bool* grouped);
+// one whole. Refused, writing nothing, while a list has a faulty row;
+// stopped half way, it writes nothing either.
+Outcome SaveAnnualLists(TMAdoConnection& db, const QString& fiscalYear, const AnnualLists& lists, bool* grouped,
+                        const RunProgress& progress = {});
 
 // Marks NOALL every customer without a VAT number not yet excluded, in one
 // transaction; changed: how many.

@@ -26,6 +26,7 @@
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
 #include "common/program_identity.h"
+#include "printing/windows/run_progress_window.h"
 
 namespace crv {
 
@@ -229,8 +230,14 @@ void TWinDlgALLCliFor::ResetLists() {
 void TWinDlgALLCliFor::LoadLists() {
   ResetLists();
   CompanyContext company = CurrentCompanyContext();
-  const Outcome r = LoadAnnualLists(company.Connection(), ANNO->Value().trimmed(), &Loaded);
-  if (!r) ShowErrorBox(r.Message());
+  Outcome r = Outcome::Success();
+  bool stopped = false;
+  {
+    TRunProgressWindow progress(QStringLiteral("Lettura dati allegati"), QStringLiteral("Interrompi la lettura?"));
+    r = LoadAnnualLists(company.Connection(), ANNO->Value().trimmed(), &Loaded, progress.Progress());
+    stopped = progress.Stopped();
+  }
+  if (!r && !stopped) ShowErrorBox(r.Message());
   const std::array<const QVector<AnnualListRow>*, 4> rows = {&Loaded.customers, &Loaded.suppliers,
                                                              &Loaded.excludedCustomers, &Loaded.excludedSuppliers};
   for (int i = 0; i < 4; ++i) {
@@ -306,9 +313,16 @@ void TWinDlgALLCliFor::BSAVECLIFORClick() {
     });
   CompanyContext company = CurrentCompanyContext();
   bool grouped = false;
-  const Outcome r = SaveAnnualLists(company.Connection(), ANNO->Value().trimmed(), shown, &grouped);
+  Outcome r = Outcome::Success();
+  bool stopped = false;
+  {
+    TRunProgressWindow progress(QStringLiteral("Salvataggio dati allegati"),
+                                QStringLiteral("Interrompi il salvataggio?"));
+    r = SaveAnnualLists(company.Connection(), ANNO->Value().trimmed(), shown, &grouped, progress.Progress());
+    stopped = progress.Stopped();
+  }
   if (!r) {
-    ShowErrorBox(kListsSaveError);
+    if (!stopped) ShowErrorBox(kListsSaveError);  // stopped: nothing was saved, as the operator asked
     return;
   }
   ShowErrorBox(QStringLiteral("Salvataggio dati effettuato con successo"));

@@ -25,14 +25,28 @@ void Touch(const QString& path) {
 }
 
 // The names a view shows under its root, once the model has read as many
-// as expected (it reads folders on a thread of its own).
-QStringList Names(QTreeView* view, int expected) {
-  QDeadlineTimer deadline(10000);
-  while (view->model()->rowCount(view->rootIndex()) < expected && !deadline.hasExpired()) QTest::qWait(10);
+// as expected (it reads folders on a thread of its own) and, where the view
+// sorts, once its delayed sort has run.
+QStringList Names(QTreeView* view, int expected, bool sorted = false) {
   auto* model = static_cast<QFileSystemModel*>(view->model());
-  QStringList names;
-  for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
-    names << model->fileName(model->index(r, 0, view->rootIndex()));
+  const auto read = [&] {
+    QStringList names;
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+      names << model->fileName(model->index(r, 0, view->rootIndex()));
+    return names;
+  };
+  const auto ready = [&](const QStringList& names) {
+    if (names.size() < expected) return false;
+    QStringList inOrder = names;
+    inOrder.sort();
+    return !sorted || names == inOrder;
+  };
+  QDeadlineTimer deadline(10000);
+  QStringList names = read();
+  while (!ready(names) && !deadline.hasExpired()) {
+    QTest::qWait(10);
+    names = read();
+  }
   return names;
 }
 
@@ -53,7 +67,7 @@ TEST(DocumentationViewer, ShowsTheFoldersAndTheChosenFoldersDocumentsAndHandsThe
     title = viewer.LAB_TITLE->text();
     folders = Names(viewer.ShellTreeView, 2);
     viewer.ChooseFolder(root + "/NOMENCLATURE");
-    documents = Names(viewer.ShellList, 2);
+    documents = Names(viewer.ShellList, 2, /*sorted=*/true);
     viewer.OpenDocument(root + "/NOMENCLATURE/capitoli.pdf");
     viewer.PrintDocument(root + "/NOMENCLATURE/altre.txt");
     viewer.close();  // the system menu's close

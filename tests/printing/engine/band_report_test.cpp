@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "printing/engine/band_report.h"
@@ -170,6 +172,63 @@ TEST(PageStore, ASavedPrintLoadsBackAndADamagedOneIsRefused) {
     EXPECT_EQ(o.Message(), QStringLiteral("Nome di file errato ..."));
     EXPECT_EQ(damaged.Count(), 0);
   }
+}
+
+TEST(BandReport, PageCellsFramesPicturesAndRowsPerPage) {
+  Fixture f(7);
+  f.report.rowsPerPage = 3;  // three rows a page although nine would fit
+  TReportCell behind;
+  behind.kind = TCellKind::Label;
+  behind.text = QStringLiteral("Sfondo");
+  behind.rect = QRectF(5, 6, 100, 20);
+  f.report.page.Add(behind);
+  QImage image(4, 2, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  TReportCell picture;
+  picture.kind = TCellKind::Picture;
+  picture.picture = png;
+  picture.stretch = true;
+  picture.rect = QRectF(300, 0, 40, 20);
+  f.report.header.Add(picture);
+  f.report.detail.cells[0].frame = kFrameTop | kFrameBottom;
+  f.report.detail.cells[0].frameWidth = 2;
+  TPageStore store;
+  TPullSource source = f.Source();
+  ASSERT_TRUE(f.report.Run(source, store));
+  ASSERT_EQ(store.Count(), 3);
+  EXPECT_TRUE(store.PageText(1).contains(QStringLiteral("riga 6")));
+  EXPECT_FALSE(store.PageText(1).contains(QStringLiteral("riga 7")));
+  const TReportPage& first = store.Pages[0];
+  // The page's own cells come first, from the paper's corner.
+  ASSERT_FALSE(first.items.isEmpty());
+  EXPECT_EQ(first.items[0].text, QStringLiteral("Sfondo"));
+  EXPECT_EQ(first.items[0].rect.topLeft(), QPointF(5, 6));
+  int pictures = 0, lines = 0;
+  for (const TPageItem& item : first.items) {
+    if (item.kind == TPageItem::Picture) ++pictures;
+    if (item.kind == TPageItem::Box && item.rect.height() == 2) ++lines;
+  }
+  EXPECT_EQ(pictures, 1);
+  EXPECT_EQ(lines, 2 * 3);  // a line above and below each of the three rows
+
+  // Pictures and wrapped texts survive a saved print.
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("stampa.crp"));
+  store.Pages[0].items[0].wrap = true;
+  ASSERT_TRUE(store.Save(path));
+  TPageStore loaded;
+  ASSERT_TRUE(loaded.Load(path));
+  EXPECT_TRUE(loaded.Pages[0].items[0].wrap);
+  bool found = false;
+  for (const TPageItem& item : loaded.Pages[0].items)
+    if (item.kind == TPageItem::Picture) found = item.picture == png && item.stretch;
+  EXPECT_TRUE(found);
+  // And paint into a PDF.
+  EXPECT_TRUE(WritePdf(loaded, dir.filePath(QStringLiteral("stampa.pdf"))).Ok());
 }
 
 TEST(PdfOutput, TheRangeLimitsOutputNotNumberingAndTheTextReadsBack) {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "accounting_books_fixture.h"
+#include "data/nested_transaction.h"
+#include "support/balanced_books.h"
 #include "ledger/engine/section_progressives.h"
 #include "pdf_text.h"
 #include "printing/engine/journal_print.h"
@@ -174,6 +176,60 @@ TEST_F(JournalPrintTest, AnOutputThatFailsWritesNothing) {
   EXPECT_EQ(pages, 0);
   EXPECT_EQ(Db().SelectValue("SELECT group_concat(IDDOC || ':' || OKBOLL) FROM GIOCON").toString(), before);
   EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM PROGSEZ WHERE TIPOREG = '5'").toInt(), 0);
+}
+
+TEST_F(JournalPrintTest, EveryRowStandsOnExactlyOnePageAcrossThePageBreaks) {
+  // A year of entries of 2 to 9 rows, one in five with a description of
+  // two lines: page breaks fall inside entries and between them.
+  test::BookAccounts accounts;
+  accounts.subAccounts = {"01-01-01", "01-01-02", "60-01-01", "70-01-01"};
+  accounts.customers = {"C-00001", "C-00002"};
+  accounts.centres = {"C1"};
+  test::BalancedBookGenerator generator(accounts, QDate(2011, 1, 1), QDate(2011, 12, 31), 7);
+  {
+    NestedTransaction tx(Db());
+    for (int e = 0; e < 160; ++e) {
+      test::GeneratedEntry entry = generator.Next(2 + generator.Below(8));
+      if (generator.Below(5) == 0) entry.description = QString("RETTIFICA ").repeated(7);
+      qint64 iddoc = 0;
+      ASSERT_TRUE(WriteGiocon(Ctx(), iddoc, entry.description, entry.centre, QString(), entry.date));
+      ASSERT_TRUE(WriteMovconRows(Ctx(), iddoc, entry.lines, entry.centre, 0, entry.date));
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  const QString range = "DATREG >= '2011-01-01' AND DATREG <= '2011-12-31'";
+  const int entries = Db().SelectValue("SELECT count(*) FROM GIOCON WHERE " + range).toInt();
+  const Currency debit = Currency::FromDouble(Db().SelectValue("SELECT sum(DARE) FROM MOVCON WHERE " + range).toDouble());
+  const Currency credit = Currency::FromDouble(Db().SelectValue("SELECT sum(AVERE) FROM MOVCON WHERE " + range).toDouble());
+  const int journalRows = Db().SelectValue("SELECT count(*) FROM MOVCON WHERE " + range).toInt();
+  for (const bool dotMatrix : {false, true}) {
+    SCOPED_TRACE(dotMatrix ? "dot-matrix" : "laser");
+    TJournalPrint run(Ctx(), Choice({2011, 1, 1}, {2011, 12, 31}, false, 0, 0));
+    JournalOutput output;
+    output.dotMatrix = dotMatrix;
+    JournalPages pages;
+    bool any = false;
+    ASSERT_TRUE(BuildJournal(run, output, &pages, &any));
+    ASSERT_GT(pages.Count(), 10);
+    Currency printedDebit, printedCredit;
+    int printedRows = 0, expectedNumber = 1;
+    for (const TRegisterPage& page : pages.pages)
+      for (const TRegisterLine& line : page.lines) {
+        if (line.whole || line.cells.size() < 7) continue;
+        if (!line.cells[0].trimmed().isEmpty()) {
+          EXPECT_EQ(line.cells[0].trimmed().toInt(), expectedNumber) << "page " << page.number;
+          ++expectedNumber;
+        }
+        if (line.cells[3].trimmed().isEmpty()) continue;
+        ++printedRows;
+        printedDebit += Currency::FromText(line.cells[5]);
+        printedCredit += Currency::FromText(line.cells[6]);
+      }
+    EXPECT_EQ(expectedNumber - 1, entries);
+    EXPECT_EQ(printedRows, journalRows);
+    EXPECT_EQ(printedDebit.Raw(), debit.Raw());
+    EXPECT_EQ(printedCredit.Raw(), credit.Raw());
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "common/currency.h"
 #include "printing/engine/register_frame.h"
 
 namespace crv {
@@ -41,6 +42,14 @@ TEST(RegisterColumns, CellTextsByKind) {
       {0, QStringLiteral("123456789012,34"), false, "123456789012,34"},  // wider than the column: whole
       {1, QStringLiteral(""), false, "0,00"},
       {1, QStringLiteral("0,005"), false, "0,01"},
+      // A number is read as a number, never by the Italian text rule that
+      // takes "1.234" for thousands.
+      {0, QVariant(1.234), false, "1,23"},
+      {0, QVariant(999.999), false, "1000,00"},
+      {0, QVariant(-0.125), false, "-0,13"},
+      {0, QVariant(qint64(1234)), false, "1234,00"},
+      {0, QVariant::fromValue(Currency::FromRaw(12345678)), false, "1234,57"},
+      {0, QStringLiteral("1.234"), false, "1234,00"},  // text keeps the Italian rule
       {2, QStringLiteral("testo"), false, "testo"},
       {3, QDate(2011, 3, 4), false, "04/03/2011"},
   };

@@ -151,5 +151,23 @@ TEST(TextReport, PortBytesHoldThePagesWithFormFeedsRangeAndCopies) {
   EXPECT_EQ(r.PageText(2), QStringLiteral("r7\n\n"));
 }
 
+TEST(TextReport, MarginsAndCentredCells) {
+  TTextReport r;
+  r.pageLength = 4;
+  r.marginLeft = 3;
+  r.marginTop = 1;
+  r.header.lines = 1;
+  TTextCell centred;
+  centred.kind = TCellKind::Label;
+  centred.text = QStringLiteral("ab");
+  centred.width = 6;
+  centred.alignCenter = true;
+  r.header.Add(centred);
+  TPullSource none([](QVariantMap&) { return false; });
+  ASSERT_TRUE(r.Run(none));
+  ASSERT_EQ(r.Pages().size(), 1u);
+  EXPECT_EQ(r.PageText(0), QStringLiteral("\n     ab\n\n"));
+}
+
 }  // namespace
 }  // namespace crv

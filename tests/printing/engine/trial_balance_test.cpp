@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "accounting_books_fixture.h"
+#include "ledger/engine/inquiry_indexes.h"
+#include "support/query_plans.h"
 #include "printing/engine/trial_balance.h"
 
 namespace crv {
@@ -175,6 +177,38 @@ TEST_F(TrialBalanceTest, ADatabaseErrorStopsTheRun) {
   Exec("ALTER TABLE MASTRI RENAME TO MASTRI_OLD");
   TrialBalanceLines lines;
   EXPECT_FALSE(BuildTrialBalanceLines(Ctx(), Year(), rows, &lines));
+}
+
+
+// With the statistics of a year of 1,000,000 lines on 2,000 accounts
+// (those below, as ANALYZE gathers them) SQLite would rather seek every
+// account's lines of the period in turn, which is three times slower than
+// reading the year's lines by date and looking each account up. The program
+// gathers no statistics, but a copied or repaired file may carry them.
+TEST_F(TrialBalanceTest, TheJournalIsReadByDateRangeEvenWithStatistics) {
+  ASSERT_TRUE(EnsureInquiryIndexes(Db()));
+  Exec("ANALYZE");
+  Exec("DELETE FROM sqlite_stat1 WHERE tbl IN ('MOVCON', 'DESCONTI', 'GIOCON')");
+  const QList<QStringList> gathered = {
+      {"DESCONTI", "sqlite_autoindex_DESCONTI_1", "2000 1"}, {"GIOCON", "GIOCON_DATREG", "250000 685"},
+      {"GIOCON", "GIOCON_IDWIZAR", "250000 250000"},         {"MOVCON", "MOVCON_ANNO", "1000000 1000000"},
+      {"MOVCON", "MOVCON_CONTODATA", "1000000 500 7 1 1"},   {"MOVCON", "MOVCON_DATREG", "1000000 2740"},
+      {"MOVCON", "MOVCON_IDDOC", "1000000 4"},               {"MOVCON", "MOVCON_KEYCONTO2", "1000000 500"},
+      {"MOVCON", "MOVCON_MESE", "1000000 1000000"},          {"MOVCON", "sqlite_autoindex_MOVCON_1", "1000000 4 1"}};
+  for (const QStringList& row : gathered)
+    ASSERT_TRUE(Db().Execute("INSERT INTO sqlite_stat1 (tbl, idx, stat) SELECT ?, ?, ? WHERE EXISTS (SELECT 1 FROM "
+                             "sqlite_master WHERE type = 'index' AND name = ?)",
+                             {row[0], row[1], row[2], row[1]}));
+  Exec("ANALYZE sqlite_schema");  // the planner reads the statistics again
+
+  AccountBalances rows;
+  const QStringList perAccount = test::TableScansOf(
+      Db().Handle(), [&] { ASSERT_TRUE(CollectTrialBalance(Ctx(), Year(), &rows)); }, QStringLiteral("DESCONTI"));
+  EXPECT_TRUE(perAccount.isEmpty()) << perAccount.join('\n').toStdString();
+  const QStringList fullJournal = test::TableScansOf(
+      Db().Handle(), [&] { ASSERT_TRUE(CollectTrialBalance(Ctx(), Year(), &rows)); }, QStringLiteral("MOVCON"));
+  EXPECT_TRUE(fullJournal.isEmpty()) << fullJournal.join('\n').toStdString();
+  EXPECT_FALSE(rows.empty());
 }
 
 }  // namespace

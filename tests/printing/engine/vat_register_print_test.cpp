@@ -17,6 +17,7 @@
 #include "printing/engine/page_painter.h"
 #include "printing/engine/vat_register_print.h"
 #include "support/company_context_fixture.h"
+#include "support/database_dump.h"
 
 namespace crv {
 namespace {
@@ -75,23 +76,7 @@ class VatRegisterTest : public ::testing::Test {
     return Value("SELECT count(*) FROM MOVIVA WHERE OKBOLL = -1 AND " + where).toInt();
   }
 
-  // Every row of every table, as text.
-  static QString Dump(TMAdoConnection& db) {
-    QList<QVariantList> tables;
-    db.Select("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, &tables);
-    QString out;
-    for (const QVariantList& t : tables) {
-      QList<QVariantList> rows;
-      db.Select("SELECT * FROM \"" + t.value(0).toString() + "\" ORDER BY rowid", {}, &rows);
-      out += t.value(0).toString() + "\n";
-      for (const QVariantList& r : rows) {
-        QStringList cells;
-        for (const QVariant& v : r) cells << v.toString();
-        out += cells.join('|') + "\n";
-      }
-    }
-    return out;
-  }
+  static QString Dump(TMAdoConnection& db) { return test::DatabaseDump(db); }
 
   test::CompanyContextFixture company;
   test::VatBook book;

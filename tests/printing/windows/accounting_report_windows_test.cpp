@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -7,6 +9,7 @@
 #include "printing/windows/fee_certificates_window.h"
 #include "printing/windows/ledger_cards_window.h"
 #include "report_window_fixture.h"
+#include "support/recording_progress_view.h"
 
 namespace crv {
 namespace {
@@ -33,6 +36,37 @@ TEST_F(AccountingReportWindows, TheBalanceSheetPrintsBothStatementsWithTheProfit
   EXPECT_TRUE(test::PdfHas(pages[1], "C O S T I"));
   EXPECT_TRUE(test::PdfHas(pages[1], "Totale U T I L E   di   Esercizio 1.370,00"));
   EXPECT_TRUE(test::PdfHas(pages[0], "Importo (" + RecParacon.MONETABASE + ")"));
+}
+
+TEST_F(AccountingReportWindows, TheBalanceSheetShowsItsProgressAndEscStopsItWithNothingPrinted) {
+  TWinSTPCON window;
+  Open(window);
+  window.DAT1->SetValue(QDate(2011, 1, 1));
+  window.DAT2->SetValue(QDate(2011, 12, 31));
+  const QString pdf = dir.filePath("stpcon.pdf");
+  window.PdfFileName = pdf;
+  {
+    test::RecordingProgressView view;
+    ASSERT_TRUE(window.RunPrint());
+    EXPECT_EQ(view.titles, QStringList{window.windowTitle()});
+    EXPECT_EQ(view.lines, (QStringList{"Lettura movimenti contabili ...", "Crea bilancio ..."}));
+    EXPECT_EQ(view.closes, 1) << "closed before the print options";
+  }
+  ASSERT_TRUE(QFile::remove(pdf));
+
+  // Esc while the sheet is built; "No" goes on, "Si" stops.
+  for (const bool stop : {false, true}) {
+    test::RecordingProgressView view;
+    view.escIn = "Crea bilancio ...";
+    boxes.questions.clear();
+    boxes.answers = {stop};
+    EXPECT_EQ(window.RunPrint(), !stop);
+    EXPECT_EQ(boxes.questions, QStringList{"Interrompi la stampa?"});
+    EXPECT_EQ(QFile::exists(pdf), !stop);
+    EXPECT_EQ(view.closes, 1);
+    QFile::remove(pdf);
+  }
+  EXPECT_FALSE(boxes.errors.contains(kRunStopped)) << "a stop is the operator's own, not an error";
 }
 
 TEST_F(AccountingReportWindows, ContinuousLedgerCardsPrintEveryAccountInOneReport) {

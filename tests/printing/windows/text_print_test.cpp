@@ -119,6 +119,7 @@ TEST_F(TextPrintTest, ThePreviewShowsThePagesAndPrintsThemWithThePitchAgain) {
   // The port test, then the pitch again before the pages.
   EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1b400f1b400f"))) << bytes.left(10).toHex().toStdString();
   EXPECT_EQ(bytes.count('\f'), 4);
+  EXPECT_EQ(form.PagesSentToPort, 4);  // what a definitive book counts as printed
 
   const QString saved = dir.filePath(QStringLiteral("voci.txt"));
   ASSERT_TRUE(form.SaveTo(saved));

@@ -124,6 +124,33 @@ TEST_F(VatRegistersWindowTest, ADefinitivePrintMarksOnlyWhenItsPagesWentOut) {
   EXPECT_EQ(boxes.errors.value(0), "Non ci sono movimenti da stampare nel periodo scelto");
 }
 
+TEST_F(VatRegistersWindowTest, ADefinitiveDotMatrixPreviewMarksOnlyWhenPrintedFromItAndThenOnce) {
+  window->SELREG->SetValue(1);
+  window->ApplyRegisterKind();
+  window->OKBOLL->SetValue(-1);
+  PrintOptions().DotMatrix = true;
+  PrintOptions().Preview = true;
+  window->OptionsRunner = [] { return true; };
+  int shown = 0;
+  window->TextPreviewRunner = [&shown](const std::vector<TTextPage>& pages, const QString&) {
+    shown = int(pages.size());
+    return 0;  // looked at, closed without printing
+  };
+  EXPECT_FALSE(window->RunRegisterPrint(false, QString()));
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Marked(), 0);
+  EXPECT_EQ(StoredPage(), 0);
+
+  // Printed twice from the preview: the book moves by its pages once.
+  window->TextPreviewRunner = [](const std::vector<TTextPage>& pages, const QString&) { return 2 * int(pages.size()); };
+  EXPECT_TRUE(window->RunRegisterPrint(false, QString()));
+  EXPECT_EQ(Marked(), 1);
+  EXPECT_EQ(StoredPage(), 1);
+  boxes.errors.clear();
+  EXPECT_FALSE(window->RunRegisterPrint(false, QString()));
+  EXPECT_EQ(boxes.errors.value(0), "Non ci sono movimenti da stampare nel periodo scelto");
+}
+
 TEST_F(VatRegistersWindowTest, ADefinitivePrintOnTheDotMatrixPortMarksItsDocuments) {
   QDir(dir.path()).mkpath("config");
   QFile ini(dir.filePath("config/stampanti.ini"));

@@ -18,7 +18,7 @@
 #include "data/mem_dataset.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_install.h"
-#include "shell/company/input_box.h"
+#include "framework/input_box.h"
 #include "support/installation_fixture.h"
 
 namespace crv::testing {

@@ -9,7 +9,7 @@
 #include "books/company_values.h"
 #include "data/data_control.h"
 #include "common/company_paths.h"
-#include "shell/company/input_box.h"
+#include "framework/input_box.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/startup/program_start.h"
 #include "shell/startup/splash_form.h"

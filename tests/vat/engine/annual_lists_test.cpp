@@ -173,6 +173,50 @@ TEST_F(AnnualListsTest, ListsWithFaultyRowsAreNotSavedAndThePreviousSaveStays) {
   EXPECT_EQ(Dump("ALLFOR"), suppliers);
 }
 
+TEST_F(AnnualListsTest, AStoppedRunLeavesNoListAndTheSavedListsAsTheyWere) {
+  Exec("INSERT INTO ALLCLI (ANNO, COD, DITTA, TOTIMP, PIVA) VALUES ('2007', '00099', 'VECCHIO', 5, ?)", {kGoodVat});
+  const QString clients = Dump("ALLCLI"), suppliers = Dump("ALLFOR");
+  Document(true, "00012", "2007-03-10", {{"20", 100, 20}});
+  Document(true, "00002", "2007-04-10", {{"20", 50, 10}});
+  Document(false, "00001", "2007-03-10", {{"20", 100, 20}});
+  const AnnualLists loaded = Load();
+  ASSERT_EQ(loaded.customers.size(), 2);
+  // Stopped at a step: the first, one in the middle of a list, the last.
+  int steps = 0, stopAt = 0;
+  QStringList phases;
+  RunProgress progress;
+  progress.phase = [&phases](const QString& text, int) { phases << text; };
+  progress.step = [&steps] { ++steps; };
+  progress.stop = [&steps, &stopAt] { return steps >= stopAt; };
+  for (const int at : {1, 2, 3}) {  // the reading walks 2 customer rows and 1 supplier row
+    SCOPED_TRACE(at);
+    steps = 0;
+    stopAt = at;
+    phases.clear();
+    AnnualLists lists;
+    EXPECT_EQ(LoadAnnualLists(Db(), "2007", &lists, progress).Message(), kRunStopped);
+    EXPECT_TRUE(lists.customers.isEmpty() && lists.suppliers.isEmpty());
+    EXPECT_EQ(phases.value(0), "Analisi documenti clienti");
+  }
+  for (const int at : {1, 3, 5}) {  // the save: 2 deletions, 2 customers, 1 supplier
+    SCOPED_TRACE(at);
+    steps = 0;
+    stopAt = at;
+    bool grouped = false;
+    EXPECT_EQ(SaveAnnualLists(Db(), "2007", loaded, &grouped, progress).Message(), kRunStopped);
+    EXPECT_EQ(Dump("ALLCLI"), clients);
+    EXPECT_EQ(Dump("ALLFOR"), suppliers);
+  }
+  // Unstopped, the same progress walks every phase and saves.
+  phases.clear();
+  stopAt = 1000;
+  bool grouped = false;
+  ASSERT_TRUE(SaveAnnualLists(Db(), "2007", loaded, &grouped, progress));
+  EXPECT_EQ(phases, (QStringList{"Rimuovi precedente salvataggio", "Salva dati allegati clienti",
+                                 "Salva dati allegati fornitori"}));
+  EXPECT_EQ(Value("SELECT COUNT(*) FROM ALLCLI WHERE ANNO = '2007'").toInt(), 2);
+}
+
 TEST_F(AnnualListsTest, CustomersSharingAVatNumberAreSavedAsOneRow) {
   Exec("UPDATE CLIENTI SET PIVA=?, CODFISC=? WHERE COD='00002'", {kGoodVat, kGoodVat});
   Document(true, "00012", "2007-03-10", {{"20", 100, 20}});

@@ -12,6 +12,7 @@
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
 #include "ledger/windows/register_window_fixture.h"
+#include "support/recording_progress_view.h"
 
 namespace crv {
 namespace {
@@ -84,6 +85,35 @@ TEST_F(AnnualListsWindow, SavingGroupsCustomersByVatNumberAndSaysSo) {
   EXPECT_EQ(Count("ALLCLI", "ANNO='2007'"), 1);
   EXPECT_EQ(Value("SELECT TOTIMP FROM ALLCLI").toDouble(), 1500);
   EXPECT_EQ(Value("SELECT TOTIMP FROM ALLFOR").toDouble(), 300);
+}
+
+TEST_F(AnnualListsWindow, BothRunsShowTheirProgressAndEscStopsTheSaveWithNothingSaved) {
+  Exec("UPDATE CLIENTI SET NOALL=-1 WHERE COD='00003'");
+  TWinDlgALLCliFor w;
+  {
+    test::RecordingProgressView view;
+    Load(w);
+    ASSERT_FALSE(view.titles.isEmpty());  // the year's choice reads them too
+    EXPECT_EQ(view.titles.count("Lettura dati allegati"), view.titles.size());
+    EXPECT_TRUE(view.lines.contains("Elabora allegati clienti")) << view.lines.join('|').toStdString();
+    EXPECT_TRUE(view.lines.contains("Elabora fornitori esclusi"));
+    EXPECT_EQ(view.closes, view.titles.size());
+  }
+  test::RecordingProgressView view;
+  view.escIn = "Salva dati allegati clienti";
+  w.BSAVECLIFOR->click();
+  EXPECT_EQ(boxes.questions, (QStringList{"Esegui salvataggio dati allegati per collegamento con Fiscali?",
+                                          "Interrompi il salvataggio?"}));
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(Count("ALLCLI") + Count("ALLFOR"), 0);
+  EXPECT_EQ(view.closes, 1);
+
+  // Esc while reading: the lists stay empty and nothing can be saved.
+  test::RecordingProgressView reading;
+  reading.escIn = "Elabora allegati clienti";
+  w.LoadLists();
+  EXPECT_EQ(w.Lists[0].RecordCount(), 0);
+  EXPECT_FALSE(w.BSAVECLIFOR->isEnabled());
 }
 
 TEST_F(AnnualListsWindow, AutomaticExclusionReportsTheCountAndReloads) {

@@ -1,4 +1,4 @@
-#include "shell/company/input_box.h"
+#include "framework/input_box.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,0 +1,57 @@
+#include "invoicing/windows/document_printer.h"
+
+#include "common/folders.h"
+#include "common/operator_boxes.h"
+#include "framework/input_box.h"
+
+namespace crv {
+
+TDocumentPrinter::TDocumentPrinter(CompanyContext& company, PrinterVariant variant)
+    : company_(company), data_(company, variant, ConfigModelsFolder) {}
+
+bool TDocumentPrinter::PrintDocumentEx(const QString& masterTable, const QString& detailTable,
+                                       const QString& documentClass, const QString& modelFile, int copies,
+                                       const QString& destination, qint64 documentId, const QString& registryTable,
+                                       const QString& extraHeaderTable) {
+  extraHeader_ = extraHeaderTable.trimmed();
+  return PrintDocument(masterTable, detailTable, documentClass, modelFile, copies, destination, documentId,
+                       registryTable);
+}
+
+bool TDocumentPrinter::PrintDocument(const QString& masterTable, const QString& detailTable,
+                                     const QString& documentClass, const QString& modelFile, int copies,
+                                     const QString& destination, qint64 documentId, const QString& registryTable) {
+  TDocumentPrintRequest request;
+  request.masterTable = masterTable;
+  request.detailTable = detailTable;
+  request.documentClass = documentClass;
+  request.modelFile = modelFile;
+  request.copies = copies;
+  request.destination = destination;
+  request.documentId = documentId;
+  request.registryTable = registryTable;
+  request.extraHeaderTable = extraHeader_;
+  failed_ = false;
+  data_.InputEntries.clear();
+  const bool done = RunJob(request);
+  data_.CloseDocumentData();
+  return done;
+}
+
+bool TDocumentPrinter::Fail(const QString& message) {
+  failed_ = true;
+  ShowErrorBox(message);
+  return false;
+}
+
+TInputServices TDocumentPrinter::OperatorInputs() {
+  TInputServices inputs;
+  inputs.inputBox = [](const QString& caption, const QString& prompt, QString* value) {
+    *value = InputBox(caption, prompt, *value);
+    return true;
+  };
+  inputs.showError = [](const QString& message) { ShowErrorBox(message); };
+  return inputs;
+}
+
+}  // namespace crv

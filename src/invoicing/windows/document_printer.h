@@ -1,0 +1,54 @@
+#pragma once
+// What the page printer and the dot-matrix printer share: the print request
+// a caller gives, the document's data and the operator's input boxes.
+#include <QString>
+
+#include "invoicing/engine/document_data.h"
+#include "invoicing/engine/model_files.h"
+
+namespace crv {
+
+class CompanyContext;
+
+class TDocumentPrinter {
+ public:
+  TDocumentPrinter(CompanyContext& company, PrinterVariant variant);
+  virtual ~TDocumentPrinter() = default;
+  TDocumentPrinter(const TDocumentPrinter&) = delete;
+  TDocumentPrinter& operator=(const TDocumentPrinter&) = delete;
+
+  // Prints the document; true when it was printed, exported, sent to the
+  // port or previewed. An empty destination asks the print options first.
+  // Failures are shown and give false; a cancelled dialog gives false
+  // without a message.
+  bool PrintDocument(const QString& masterTable, const QString& detailTable, const QString& documentClass,
+                     const QString& modelFile, int copies, const QString& destination, qint64 documentId,
+                     const QString& registryTable);
+  // The same with an extra header table read by the same id (TMAG).
+  bool PrintDocumentEx(const QString& masterTable, const QString& detailTable, const QString& documentClass,
+                       const QString& modelFile, int copies, const QString& destination, qint64 documentId,
+                       const QString& registryTable, const QString& extraHeaderTable);
+  // The print options dialog on the printer's page; false when cancelled;
+  // *destination "P" for a preview, else "S".
+  virtual bool AskPrintOptions(const QString& modelPath, QString* destination) = 0;
+
+  // The last job failed with a message (a cancelled dialog is no failure).
+  bool Failed() const { return failed_; }
+
+ protected:
+  virtual bool RunJob(const TDocumentPrintRequest& request) = 0;
+  // Shows the failure and gives false.
+  bool Fail(const QString& message);
+  // The operator's input boxes ("Dati ausiliari") and error box.
+  static TInputServices OperatorInputs();
+
+  CompanyContext& company_;
+  TDocumentData data_;
+  TModelSession session_;
+  bool failed_ = false;
+
+ private:
+  QString extraHeader_;
+};
+
+}  // namespace crv

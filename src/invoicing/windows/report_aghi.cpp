@@ -1,0 +1,205 @@
+#include "invoicing/windows/report_aghi.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+#include "books/company_context.h"
+#include "common/folders.h"
+#include "common/operator_boxes.h"
+#include "common/progress.h"
+#include "data/ado_query.h"
+#include "framework/medit_num.h"
+#include "framework/mradio_button.h"
+#include "platform/paths.h"
+#include "printing/engine/print_options.h"
+#include "printing/engine/printer_ports.h"
+#include "printing/windows/print_requests.h"
+#include "printing/windows/print_setup_window.h"
+#include "printing/windows/text_preview_form.h"
+
+namespace crv {
+
+namespace {
+
+void SetNumber(TMEditNum* edit, int value) { edit->SetValue(Currency::FromUnits(value)); }
+
+}  // namespace
+
+TReportAghi::TReportAghi(CompanyContext& company) : TDocumentPrinter(company, PrinterVariant::DotMatrix) {
+  ShowPreview = [](const std::vector<TTextPage>& pages, const QString& title) {
+    TZRPreviewForm form(pages, title);
+    form.setWindowState(form.windowState() | Qt::WindowMaximized);
+    form.exec();
+  };
+}
+
+bool TReportAghi::AskPrintOptions(const QString& modelPath, QString* destination) {
+  const TDotMatrixSetup setup = ReadDotMatrixSetup(ReplaceModelExt(modelPath, QStringLiteral("par")));
+  TPrintOptions& options = PrintOptions();
+  options.SendPageLength = setup.epson;
+  if (!PrintOptionsChosen) {
+    if (TWinPrnSetup* dialog = PrintSetup()) {
+      SetNumber(dialog->TOTCOPIE, setup.copies);
+      dialog->TPSELPORTA->SetValue(std::clamp(setup.portIndex, 0, 2));
+      SetNumber(dialog->TPMAXRIGHE, setup.lines);
+      dialog->TPTIPOSTP->SetValue(setup.printType);
+    }
+    options.PrintType = setup.printType;
+    options.FormLines = setup.lines;
+    options.PageLength = setup.lines - 1;
+    options.ForceDotMatrix = true;
+    const bool confirmed = crv::AskPrintOptions();
+    options.ForceDotMatrix = false;
+    if (!confirmed) {
+      options.SendPageLength = false;
+      return false;
+    }
+  }
+  *destination = options.Preview ? QStringLiteral("P") : QStringLiteral("S");
+  return true;
+}
+
+bool TReportAghi::RunJob(const TDocumentPrintRequest& request) {
+  const bool done = PrintJob(request);
+  // The Epson page length goes with each document.
+  PrintOptions().SendPageLength = false;
+  return done;
+}
+
+bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
+  const QString modelPath = ResolvePath(QDir(ConfigModelsFolder).filePath(request.modelFile));
+  if (!QFileInfo::exists(modelPath)) {
+    return Fail(QStringLiteral("Non esiste il modello di stampa: ") + request.modelFile);
+  }
+  int pages = 0;
+  if (Outcome read = session_.ReadModelPage(ReplaceModelExt(modelPath, QStringLiteral("siz")), 1, &pages); !read) {
+    return Fail(read.Message());
+  }
+  if (pages == 0) session_.CurrentModelPage = A4Page();
+  TDotMatrixLayout layout;
+  if (session_.CurrentModelPage.AGHI == 2)
+    layout = ReadDotMatrixSettings(ReplaceModelExt(modelPath, QStringLiteral("par")), session_.CurrentModelPage);
+  QString destination = request.destination.trimmed().toUpper();
+  if (destination.isEmpty() && !AskPrintOptions(modelPath, &destination)) return false;
+  if (Outcome loaded = data_.LoadDocumentData(request); !loaded) {
+    return Fail(loaded.Message());
+  }
+  geometry_ = DotMatrixGeometry(session_.CurrentModelPage, layout);
+  if (!LayOut(modelPath, request.documentId)) return false;
+
+  ProgressOpen(QStringLiteral("Inizializzazione stampa in corso ..."), data_.SlotCount());
+  const Outcome opened = data_.OpenSlots([] { ProgressStep(); });
+  ProgressClose();
+  // Fields bound to the slot that failed, and to those after it, print empty.
+  if (!opened) ShowErrorBox(opened.Message());
+  data_.StoreInputs(request.documentId);
+  data_.OpenParacon();
+  money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
+  if (!data_.HeaderFound()) {
+    return Fail(QStringLiteral("Non esiste il documento !"));
+  }
+
+  TMAdoQuery* rows = data_.DataSet(kSlotRows);
+  std::unique_ptr<TReportSource> source;
+  if (rows && rows->Active()) {
+    source = std::make_unique<TDataSetSource>(*rows);
+  } else {
+    auto done = std::make_shared<bool>(false);
+    source = std::make_unique<TPullSource>([done](QVariantMap&) { return !std::exchange(*done, true); },
+                                           [done] { *done = false; });
+  }
+  // The first run counts the pages, the second knows which is the last.
+  lastPage_ = 0;
+  if (Outcome ran = report_.Run(*source); !ran) {
+    return Fail(ran.Message());
+  }
+  lastPage_ = int(report_.Pages().size());
+  if (Outcome ran = report_.Run(*source); !ran) {
+    return Fail(ran.Message());
+  }
+  for (const QString& problem : problems_) qWarning().noquote() << "Espressione del modello:" << problem;
+  problems_.clear();
+
+  if (destination == QLatin1String("P")) {
+    if (ShowPreview) ShowPreview(report_.Pages(), report_.title);
+    return true;
+  }
+  const TPrintOptions& options = PrintOptions();
+  const QByteArray bytes = PortInitCodes(options.PrintType, options.SendPageLength, options.FormLines) +
+                           report_.PortBytes(0, 0, std::max(request.copies, 1));
+  if (Outcome sent = SendToPort(ProgramFolder, options.PortName, bytes); !sent) {
+    return Fail(sent.Message());
+  }
+  return true;
+}
+
+bool TReportAghi::LayOut(const QString& modelPath, qint64 documentId) {
+  const ModelPageRecord& page = session_.CurrentModelPage;
+  report_ = TTextReport();
+  report_.title = QFileInfo(modelPath).completeBaseName();
+  report_.pageLength = geometry_.pageLength;
+  report_.pageWidth = geometry_.pageColumns;
+  report_.marginLeft = std::max(0, page.MARGINELEFT);
+  report_.marginTop = std::max(0, page.MARGINETOP);
+  report_.footerOnLastPage = true;
+  report_.header.lines = geometry_.headerLines;
+  // A switched-off detail band takes no lines, so its rows never start a page.
+  report_.detail.enabled = geometry_.detailEnabled;
+  report_.detail.lines = geometry_.detailEnabled ? geometry_.detailLines : 0;
+  report_.footer.enabled = geometry_.footerEnabled;
+  report_.footer.lines = geometry_.footerLines;
+
+  money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
+  const TInputServices inputs = OperatorInputs();
+  int count = 0;
+  Outcome read = session_.ReadModelField(modelPath, 0, &count);
+  for (int n = 1; read && n <= count; ++n) {
+    read = session_.ReadModelField(modelPath, n);
+    if (!read) break;
+    ModelFieldRecord record = session_.CurrentModelField;
+    if (!record.Stored()) continue;
+    record.Tabella = RewrittenTable(record.Tabella, PrinterVariant::DotMatrix);
+    const std::optional<TPreparedField> field = PrepareField(data_, record, documentId, inputs, money_);
+    if (!field || field->kind == TPreparedField::Picture) continue;
+    AddElement(*field);
+  }
+  if (!read) {
+    return Fail(read.Message());
+  }
+  return true;
+}
+
+TTextBand* TReportAghi::BandOf(const QString& section) {
+  if (section == QLatin1String("R")) return &report_.detail;
+  if (section == QLatin1String("P")) return &report_.footer;
+  return &report_.header;
+}
+
+void TReportAghi::AddElement(const TPreparedField& field) {
+  const ModelFieldRecord& r = field.record;
+  const TTextPlace place = DotMatrixPlace(r, field.kind == TPreparedField::DueDate, geometry_);
+  TTextCell cell;
+  cell.kind = TCellKind::Computed;
+  cell.name = field.kind == TPreparedField::DueDate ? r.Campo.trimmed() + r.Tabella.trimmed() : r.Campo.trimmed();
+  cell.row = place.line;
+  cell.column = place.column;
+  cell.width = place.width;
+  cell.alignRight = r.Allineamento == 1;
+  cell.alignCenter = r.Allineamento == 2;
+  cell.autoSize = r.AutoSize && !(field.kind == TPreparedField::DueDate &&
+                                  r.NomeCampo.trimmed().toUpper() == QLatin1String("TOTSC"));
+  cell.bold = r.FontGrassetto;
+  cell.italic = r.FontItalic;
+  cell.underline = r.FontSottolineato;
+  cell.compute = [] { return QString(); };
+  cell.beforePrint = [this, field](const TTextCell&, QString& text, bool& print) {
+    const int page = int(report_.Pages().size());
+    text = FieldText(field, data_, money_, {PrinterVariant::DotMatrix, page == lastPage_}, page, &print,
+                     &problems_);
+  };
+  BandOf(r.Sez.trimmed())->Add(cell);
+}
+
+}  // namespace crv

@@ -1,0 +1,311 @@
+#include "invoicing/windows/report_form.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrinter>
+
+#include "books/company_context.h"
+#include "common/folders.h"
+#include "common/operator_boxes.h"
+#include "common/progress.h"
+#include "data/ado_query.h"
+#include "framework/colour.h"
+#include "framework/medit_num.h"
+#include "framework/mradio_button.h"
+#include "invoicing/engine/model_pictures.h"
+#include "platform/paths.h"
+#include "printing/engine/print_options.h"
+#include "printing/windows/preview_form.h"
+#include "printing/windows/print_outputs.h"
+#include "printing/windows/print_requests.h"
+#include "printing/windows/print_setup_window.h"
+
+namespace crv {
+
+namespace {
+
+const QString kNoDocument = QStringLiteral("Non esiste il documento !");
+
+int QtAlignment(int allineamento) {
+  switch (allineamento) {
+    case 1: return Qt::AlignRight | Qt::AlignVCenter;
+    case 2: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+int FrameOf(const ModelFieldRecord& r) {
+  return (r.DrawTop ? kFrameTop : 0) | (r.DrawLeft ? kFrameLeft : 0) | (r.DrawRight ? kFrameRight : 0) |
+         (r.DrawBottom ? kFrameBottom : 0);
+}
+
+// The picture's own size, one design pixel a pixel.
+QSizeF PictureSize(const QByteArray& bytes, const QSizeF& fallback) {
+  QImage image;
+  return image.loadFromData(bytes) ? QSizeF(image.width(), image.height()) : fallback;
+}
+
+}  // namespace
+
+TReportForm::TReportForm(CompanyContext& company) : TDocumentPrinter(company, PrinterVariant::Laser) {
+  RunPreview = [](TPreviewForm& preview) {
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    preview.exec();
+  };
+}
+
+TReportForm::~TReportForm() {
+  // FormClose: the preview lets go of the report.
+  delete preview_.data();
+}
+
+bool TReportForm::AskPrintOptions(const QString& modelPath, QString* destination) {
+  const int copies = ReadLaserCopies(ReplaceModelExt(modelPath, QStringLiteral("par")));
+  TPrintOptions& options = PrintOptions();
+  if (!PrintOptionsChosen) {
+    if (TWinPrnSetup* setup = PrintSetup()) setup->NCOPIE->SetValue(Currency::FromUnits(copies));
+    options.ForceLaser = true;
+    options.NoDotMatrix = true;
+    const bool confirmed = crv::AskPrintOptions();
+    options.ForceLaser = false;
+    if (!confirmed) return false;
+  }
+  *destination = options.Preview ? QStringLiteral("P") : QStringLiteral("S");
+  return true;
+}
+
+bool TReportForm::RunJob(const TDocumentPrintRequest& request) {
+  const QString modelPath = ResolvePath(QDir(ConfigModelsFolder).filePath(request.modelFile));
+  copies_ = std::max(1, request.copies);
+  if (request.destination.trimmed().isEmpty()) {
+    QString chosen;
+    if (!AskPrintOptions(modelPath, &chosen)) return false;
+    copies_ = std::max(1, PrintOptions().Copies);
+  }
+  if (Outcome loaded = data_.LoadDocumentData(request); !loaded) {
+    return Fail(loaded.Message());
+  }
+  if (!QFileInfo::exists(modelPath)) {
+    return Fail(QStringLiteral("Non esiste il modello di stampa: ") + request.modelFile);
+  }
+  if (!LayOut(modelPath, request.documentId)) return false;
+
+  data_.CloseParacon();
+  ProgressOpen(QStringLiteral("Inizializzazione stampa in corso ..."), data_.SlotCount());
+  const Outcome opened = data_.OpenSlots([] { ProgressStep(); });
+  ProgressClose();
+  if (!opened) {
+    return Fail(opened.Message());
+  }
+  data_.StoreInputs(request.documentId);
+  data_.OpenParacon();
+  money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
+  if (!data_.HeaderFound()) {
+    return Fail(kNoDocument);
+  }
+  pageCount_ = LaserPageCount(data_.DetailRowCount(), session_.CurrentModelPage.RIGHIDOC);
+  const Outcome out = Output();
+  for (const QString& problem : problems_) qWarning().noquote() << "Espressione del modello:" << problem;
+  problems_.clear();
+  if (!out) {
+    return Fail(out.Message());
+  }
+  return true;
+}
+
+bool TReportForm::LayOut(const QString& modelPath, qint64 documentId) {
+  int pages = 0;
+  Outcome read = session_.ReadModelPage(ReplaceModelExt(modelPath, QStringLiteral("siz")), 1, &pages);
+  if (!read) {
+    return Fail(read.Message());
+  }
+  if (pages == 0) session_.CurrentModelPage = A4Page();
+  const ModelPageRecord& page = session_.CurrentModelPage;
+  geometry_ = LaserGeometry(page);
+
+  report_ = TBandReport();
+  report_.title = QFileInfo(modelPath).completeBaseName();
+  report_.paper.size = geometry_.a4 ? PaperOfType(0).size
+                                    : QSizeF(UnitsFromMm(geometry_.paperWidthMm), UnitsFromMm(geometry_.paperHeightMm));
+  report_.paper.left = geometry_.marginLeft;
+  report_.paper.top = geometry_.marginTop;
+  report_.paper.right = report_.paper.bottom = 0;
+  report_.header.height = geometry_.header;
+  report_.detail.height = geometry_.detail;
+  report_.footer.height = geometry_.footer;
+  report_.footerOnLastPage = true;
+  report_.rowsPerPage = std::max(page.RIGHIDOC, 1);
+  report_.onBeforeRun = [this](TBandReport&) { NewReportBeforePrint(); };
+  report_.onStartPage = [this](TBandReport&) { NewReportStartPage(); };
+  report_.onEndPage = [this](TBandReport&) { NewReportEndPage(); };
+  report_.onAfterRun = [this](TBandReport&) { NewReportAfterPrint(); };
+
+  money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
+  const TInputServices inputs = OperatorInputs();
+  int count = 0;
+  if (read = session_.ReadModelField(modelPath, 0, &count); !read) {
+    return Fail(read.Message());
+  }
+  for (int n = 1; n <= count; ++n) {
+    if (read = session_.ReadModelField(modelPath, n); !read) {
+      return Fail(read.Message());
+    }
+    ModelFieldRecord record = session_.CurrentModelField;
+    if (!record.Stored()) continue;
+    record.Tabella = RewrittenTable(record.Tabella, PrinterVariant::Laser);
+    const std::optional<TPreparedField> field = PrepareField(data_, record, documentId, inputs, money_);
+    if (!field) continue;
+    if (field->kind == TPreparedField::Picture) {
+      AddPicture(*field);
+    } else {
+      AddElement(*field);
+    }
+  }
+  return true;
+}
+
+TReportBand* TReportForm::BandOf(const QString& section) {
+  if (section == QLatin1String("R")) return &report_.detail;
+  if (section == QLatin1String("P")) return &report_.footer;
+  return &report_.header;
+}
+
+bool TReportForm::IsLastPage() const { return report_.PageNumber() == pageCount_; }
+
+void TReportForm::AddElement(const TPreparedField& field) {
+  const ModelFieldRecord& r = field.record;
+  const ModelPageRecord& page = session_.CurrentModelPage;
+  TReportCell cell;
+  cell.kind = TCellKind::Computed;
+  cell.name = r.Campo;
+  const int left = LaserElementLeft(r, geometry_);
+  const int top = LaserSectionTop(r.Sez.trimmed(), r.Top, page, geometry_);
+  cell.rect = QRectF(left, top, r.Width, r.Height);
+  cell.alignment = QtAlignment(r.Allineamento);
+  cell.autoSize = r.AutoSize;
+  cell.wordWrap = r.AutoStrech;
+  cell.frame = FrameOf(r);
+  cell.frameWidth = std::max(1, r.FrameWidth);
+  if (geometry_.dotMatrixLayout) {
+    cell.font = TReportFont::Named(QStringLiteral("Courier New"), 10, r.FontGrassetto);
+  } else {
+    cell.font = TReportFont::Named(r.FontTipo.trimmed(), r.FontDim > 0 ? r.FontDim : 8, r.FontGrassetto);
+  }
+  cell.font.italic = r.FontItalic;
+  cell.font.underline = r.FontSottolineato;
+  cell.color = ColorFromBgr(r.FontColor);
+  if (!r.Trasparent) cell.background = ColorFromBgr(r.FontSfondo);
+  cell.compute = [this, field] {
+    bool print = true;
+    const QString text = FieldText(field, data_, money_, {PrinterVariant::Laser, IsLastPage()},
+                                   report_.PageNumber(), &print, &problems_);
+    return print ? text : QString();
+  };
+  // Texts laid on the whole page: fixed texts, expressions and data fields.
+  const bool onPage = r.SfondoTesto && (field.kind == TPreparedField::Text ||
+                                        field.kind == TPreparedField::Expression || field.kind == TPreparedField::Data);
+  if (onPage) {
+    cell.rect.translate(geometry_.marginLeft, geometry_.marginTop);
+    report_.page.Add(cell);
+  } else {
+    BandOf(r.Sez.trimmed())->Add(cell);
+  }
+}
+
+void TReportForm::AddPicture(const TPreparedField& field) {
+  const ModelFieldRecord& r = field.record;
+  if (geometry_.dotMatrixLayout) return;
+  const QString file = ModelPictureFile(ConfigModelsFolder, r.NomeImg);
+  if (file.isEmpty()) return;
+  QFile picture(file);
+  if (!picture.open(QIODevice::ReadOnly)) return;
+  TReportCell cell;
+  cell.kind = TCellKind::Picture;
+  cell.name = QStringLiteral("Campo") + QString::number(r.Nro);
+  cell.picture = picture.readAll();
+  cell.stretch = r.AutoStrech;
+  cell.frame = FrameOf(r);
+  cell.frameWidth = std::max(1, r.FrameWidth);
+  QSizeF size(r.Width, r.Height);
+  if (r.AutoSize) size = PictureSize(cell.picture, size);
+  TReportBand* band = nullptr;
+  if (r.Sfondo) {
+    cell.rect = QRectF(QPointF(geometry_.marginLeft + r.Left, geometry_.marginTop + r.Top), size);
+    band = &report_.page;
+  } else {
+    const int top = LaserSectionTop(r.Sez.trimmed(), r.Top, session_.CurrentModelPage, geometry_);
+    cell.rect = QRectF(QPointF(r.Left, top), size);
+    band = BandOf(r.Sez.trimmed());
+  }
+  // Behind the other elements of its band.
+  band->cells.insert(band->cells.begin(), cell);
+}
+
+Outcome TReportForm::Output() {
+  TMAdoQuery* rows = data_.DataSet(kSlotRows);
+  std::unique_ptr<TReportSource> source;
+  if (rows) {
+    source = std::make_unique<TDataSetSource>(*rows);
+  } else {
+    // Without rows the detail band prints once.
+    auto done = std::make_shared<bool>(false);
+    source = std::make_unique<TPullSource>([done](QVariantMap&) { return !std::exchange(*done, true); },
+                                           [done] { *done = false; });
+  }
+  TReportSource& src = *source;
+  auto run = [this, &src](TPageStore& pages) { return report_.Run(src, pages); };
+  if (Outcome ran = run(store_); !ran) return ran;
+  const TPrintOptions& options = PrintOptions();
+  if (options.Preview) {
+    NewReportPreview();
+    if (preview_ && RunPreview) RunPreview(*preview_);
+    delete preview_.data();
+    return Outcome::Success();
+  }
+  if (options.Pdf) return TPreviewForm::ExportPdf(nullptr, store_, PdfFileName, SilentPdf);
+  TPrintOptions chosen = options;
+  chosen.Copies = copies_;
+  QPrinter printer(QPrinter::HighResolution);
+  SetupPrinter(printer, chosen, store_);
+  return PrintPages(store_, printer, chosen.FromPage, chosen.ToPage);
+}
+
+void TReportForm::NewReportPreview() {
+  delete preview_.data();
+  TMAdoQuery* rows = data_.DataSet(kSlotRows);
+  preview_ = new TPreviewForm(store_, [this, rows](TPageStore& pages) {
+    if (rows) {
+      TDataSetSource again(*rows);
+      return report_.Run(again, pages);
+    }
+    if (&pages != &store_) pages = store_;
+    return Outcome::Success();
+  });
+  preview_->setWindowTitle(QStringLiteral("Anteprima stampa"));
+}
+
+void TReportForm::NewReportBeforePrint() {
+  if (!preview_) return;
+  preview_->PrintedPages = 0;
+  preview_->UpdatePageStatus();
+}
+
+void TReportForm::NewReportStartPage() {
+  if (!preview_ || !preview_->Printing) return;
+  ++preview_->PrintedPages;
+  preview_->UpdatePageStatus();
+}
+
+void TReportForm::NewReportEndPage() {}
+
+void TReportForm::NewReportAfterPrint() {
+  if (!preview_) return;
+  preview_->Printing = false;
+  preview_->PrintedPages = 0;
+  preview_->UpdatePageStatus();
+}
+
+}  // namespace crv

@@ -1,0 +1,22 @@
+#include "shell/startup/invoicing_registration.h"
+
+#include "invoicing/windows/doc_design.h"
+#include "shell/mainform/procedure_registry.h"
+
+namespace crv {
+
+namespace {
+
+void RunDesigner(ProcedureHost& host, const QString& fieldList) {
+  TDocDesign designer(host.HostWidget());
+  designer.Execute(fieldList, 0, 0);
+}
+
+}  // namespace
+
+void RegisterInvoicingWindows() {
+  RegisterProcedureAction(354, [](ProcedureHost& host) { RunDesigner(host, QStringLiteral("Fatture.txt")); });
+  RegisterProcedureAction(404, [](ProcedureHost& host) { RunDesigner(host, QStringLiteral("Label.txt")); });
+}
+
+}  // namespace crv

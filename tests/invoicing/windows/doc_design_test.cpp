@@ -1,0 +1,254 @@
+// The model designer driven as an operator would: fields placed from the
+// field list, moved, edited, saved and loaded again; the movable controls.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "support/qt_print.h"
+
+#include "common/folders.h"
+#include "common/operator_boxes.h"
+#include "invoicing/engine/model_files.h"
+#include "invoicing/windows/doc_design.h"
+#include "invoicing/windows/field_properties.h"
+#include "invoicing/windows/movable_controls.h"
+#include "platform/codepage.h"
+#include "support/installation_fixture.h"
+
+namespace crv::test {
+namespace {
+
+class DocDesignTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(installation_.Ok()) << installation_.Error().toStdString();
+    QDir().mkpath(ConfigModelsFolder);
+    ASSERT_TRUE(WriteTextFile(QDir(ConfigModelsFolder).filePath("Label.txt"),
+                              "Fuori gruppo,T1.ANNO,4\r\n"
+                              "---$,Parcella\r\n"
+                              "Numero parcella,T1.NRDOC,6,0,1,\r\n"
+                              "Totale,T1.TOTFATT,12,0,1,$\r\n"
+                              "Imponibile,@CALC,12,0,1,$;T1.ONORARI+T1.CPA;\r\n"
+                              "---$,Testi\r\n"
+                              "LABEL Testo libero,LABEL.TESTO,10,0,-1,\r\n"
+                              "RIGA Riga,RIGA.RIGA,132,0,-1,\r\n"));
+    path_ = QDir(ConfigModelsFolder).filePath("PROVA.SDF");
+  }
+
+  // A designer on the fee-invoice field list with a model chosen.
+  std::unique_ptr<TDocDesign> Designer(const QString& model) {
+    auto designer = std::make_unique<TDocDesign>();
+    designer->ModelFileDialog = [this](bool save) -> std::optional<QString> {
+      if (save) return std::nullopt;  // the save dialog cancelled: the current path
+      return chosen_;
+    };
+    designer->Prepare("Label.txt");
+    designer->LoadModelFile(model);
+    designer->resize(1200, 900);
+    designer->show();
+    QApplication::processEvents();
+    return designer;
+  }
+
+  QTreeWidgetItem* Entry(TDocDesign& d, const QString& text) {
+    const QList<QTreeWidgetItem*> found = d.ListaCampi->findItems(text, Qt::MatchStartsWith | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+  }
+
+  void Place(TDocDesign& d, const QString& entry, QPoint at) {
+    QTreeWidgetItem* item = Entry(d, entry);
+    ASSERT_NE(item, nullptr) << entry.toStdString();
+    d.EntryChosen(item);
+    d.SurfaceMouseDown(at, Qt::LeftButton);
+  }
+
+  InstallationFixture installation_;
+  ScriptedBoxes boxes_;
+  QString path_;
+  std::optional<QString> chosen_;
+};
+
+TEST_F(DocDesignTest, FieldsDrawnSavedAndLoadedAgain) {
+  auto d = Designer(path_);
+  EXPECT_TRUE(d->Design.Fields.isEmpty());
+  EXPECT_TRUE(d->Design.Modified);  // a new model gets the A4 page
+  EXPECT_EQ(d->windowTitle(), " Modello PROVA.SDF");
+  // Entries outside the groups cannot be chosen.
+  d->EntryChosen(Entry(*d, "Fuori gruppo"));
+  EXPECT_FALSE(d->PlaceMode);
+
+  Place(*d, "Numero parcella", QPoint(100, 40));
+  Place(*d, "Totale", QPoint(500, 800));
+  Place(*d, "Imponibile", QPoint(500, 820));
+  Place(*d, "LABEL Testo libero", QPoint(40, 300));
+  Place(*d, "RIGA Riga", QPoint(40, 260));
+  ASSERT_EQ(d->Design.Fields.size(), 5);  // stored as placed, before any click
+  const ModelFieldRecord total = d->Design.Fields[1].record;
+  EXPECT_EQ(total.Sez, "P");
+  EXPECT_TRUE(total.LastPage);  // a data field placed in the footer
+  EXPECT_EQ(d->Design.Fields[2].record.TipoRec, "E");
+  EXPECT_EQ(d->Design.Fields[4].record.Left, 1);
+
+  // Moving the expression keeps its kind and its text.
+  QWidget* expression = d->Control(3);
+  ASSERT_NE(expression, nullptr);
+  expression->move(520, 300);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  d->FieldMouseUp(expression, &up);
+  EXPECT_EQ(d->Design.Find(3)->record.TipoRec, "E");
+  EXPECT_EQ(d->Design.Find(3)->record.Contenuto, "T1.ONORARI+T1.CPA");
+  EXPECT_EQ(d->Design.Find(3)->record.Sez, "R");
+
+  // The properties of the fixed text: its content and frame.
+  d->SelectControl(d->Control(4));
+  d->RunProperties = [](TPropert& dialog) {
+    dialog.Contenuto->setText("Parcella n.");
+    dialog.FrameBottom->setChecked(true);
+    dialog.Largh->setText("0");
+    dialog.BOKClick();
+  };
+  d->ShowProprieta();
+  EXPECT_EQ(d->Design.Find(4)->record.Contenuto, "Parcella n.");
+  EXPECT_EQ(d->Design.Find(4)->record.Width, 10);
+  EXPECT_TRUE(d->Design.Find(4)->record.DrawBottom);
+
+  d->SaveClick();
+  EXPECT_FALSE(d->Design.Modified);
+  EXPECT_FALSE(d->Salva->isEnabled());
+  ASSERT_TRUE(QFile::exists(path_));
+  QFile file(path_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  file.close();
+  EXPECT_EQ(saved.size(), 5 * 416);
+
+  auto again = Designer(path_);
+  ASSERT_EQ(again->Design.Fields.size(), 5);
+  EXPECT_FALSE(again->Design.Modified);
+  EXPECT_EQ(again->ControlCount(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const ModelFieldRecord& a = d->Design.Fields[i].record;
+    const ModelFieldRecord& b = again->Design.Fields[i].record;
+    EXPECT_EQ(b.TipoRec, a.TipoRec) << i;
+    EXPECT_EQ(b.Left, a.Left) << i;
+    EXPECT_EQ(b.Top, a.Top) << i;
+    EXPECT_EQ(b.Tabella.trimmed(), a.Tabella.trimmed()) << i;
+  }
+  EXPECT_EQ(again->Design.Find(4)->record.Contenuto, "Parcella n.");
+  // An unchanged model saves the same bytes.
+  again->SaveClick();
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), saved);
+}
+
+TEST_F(DocDesignTest, DotMatrixModelsSnapToTheirCells) {
+  auto d = Designer(path_);
+  d->Design.SetPageValue(TModelDesign::PageValue::Printer, 2);
+  d->Griglia->setChecked(false);
+  Place(*d, "Numero parcella", QPoint(100, 40));
+  QWidget* control = d->Control(1);
+  ASSERT_NE(control, nullptr);
+  control->move(100, 100);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  d->FieldMouseUp(control, &up);
+  EXPECT_EQ(d->Design.Find(1)->record.Left, 99);
+  EXPECT_EQ(d->Design.Find(1)->record.Top, 90);
+  d->FineMove(1, 1);
+  EXPECT_EQ(d->Design.Find(1)->record.Left, 109);  // one cell right: 10 pixels, then to the cell
+  EXPECT_EQ(d->Design.Find(1)->record.Top, 108);
+}
+
+TEST_F(DocDesignTest, DeletingAndTheCloseQuestion) {
+  auto d = Designer(path_);
+  Place(*d, "Numero parcella", QPoint(100, 40));
+  d->SelectControl(d->Control(1));
+  d->DeleteField();
+  EXPECT_TRUE(d->Design.Fields.isEmpty());
+  EXPECT_EQ(d->ControlCount(), 0);
+  d->SelectedNumber = 1;
+  d->DeleteField();
+  EXPECT_EQ(boxes_.errors.last(), QString::fromUtf8("Non è possibile cancel. il campo"));
+
+  boxes_.answers = {false};
+  EXPECT_FALSE(d->CloseQuestion());
+  EXPECT_EQ(boxes_.questions.last(), "Si vuole chiudere la procedura ?");
+  EXPECT_TRUE(d->isVisible());
+  // Yes: the unsaved model may be saved, the scratch list goes.
+  boxes_.answers = {true, false};
+  EXPECT_TRUE(d->CloseQuestion());
+  EXPECT_EQ(boxes_.questions.last(), QString::fromUtf8("Il modello non è stato salvato. Salvare?"));
+  EXPECT_FALSE(QFile::exists(d->ScratchPath));
+  EXPECT_EQ(QFileInfo(path_).size(), 0);  // not saved: the model stays as the loading created it
+}
+
+TEST_F(DocDesignTest, NoModelChosen) {
+  auto d = std::make_unique<TDocDesign>();
+  chosen_ = QString();
+  d->ModelFileDialog = [this](bool) { return chosen_; };
+  d->Prepare("Label.txt");
+  EXPECT_FALSE(d->ChooseModel());
+  EXPECT_EQ(boxes_.errors.last(), "E' necessario specificare il nome del modello");
+  EXPECT_TRUE(d->Design.ModelPath.isEmpty());
+}
+
+TEST(MovableControls, LockedControlsFireTheirEventsButNeverMove) {
+  QWidget surface;
+  surface.resize(400, 400);
+  TStaticTextMove text(&surface);
+  TImageMove picture(&surface);
+  text.setGeometry(10, 10, 80, 20);
+  picture.setGeometry(100, 100, 50, 50);
+  surface.show();
+  int downs = 0, ups = 0;
+  for (TMoveState* m : {&text.Move, &picture.Move}) {
+    m->OnMouseDown = [&](QWidget*, QMouseEvent*) { ++downs; };
+    m->OnMouseUp = [&](QWidget*, QMouseEvent*) { ++ups; };
+  }
+  auto drag = [](QWidget* w, Qt::MouseButton button) {
+    QTest::mousePress(w, button, Qt::NoModifier, QPoint(5, 5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(25, 15), w->mapToGlobal(QPointF(25, 15)), Qt::NoButton, button,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, button, Qt::NoModifier, QPoint(25, 15));
+  };
+  drag(&text, Qt::LeftButton);
+  EXPECT_EQ(text.pos(), QPoint(10, 10));  // locked after creation
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  text.Move.Locked = false;
+  picture.Move.Locked = false;
+  drag(&text, Qt::RightButton);
+  EXPECT_EQ(text.pos(), QPoint(10, 10));  // texts move with the left button only
+  drag(&picture, Qt::RightButton);
+  EXPECT_EQ(picture.pos(), QPoint(120, 110));
+  drag(&text, Qt::LeftButton);
+  EXPECT_EQ(text.pos(), QPoint(30, 20));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // given back after each move
+}
+
+TEST(MovableControls, HoverColourOnlyWithHotTrack) {
+  TStaticTextMove text;
+  const QColor normal = text.palette().color(QPalette::WindowText);
+  text.Move.Enter();
+  EXPECT_EQ(text.palette().color(QPalette::WindowText), normal);
+  text.Move.HotTrack = true;
+  text.Move.ColHot = Qt::red;
+  text.Move.Enter();
+  EXPECT_EQ(text.palette().color(QPalette::WindowText), QColor(Qt::red));
+  text.Move.Leave();
+  EXPECT_EQ(text.palette().color(QPalette::WindowText), normal);
+}
+
+}  // namespace
+}  // namespace crv::test
