@@ -26,6 +26,14 @@ TMEditStr* AddYearField(QWidget* area, TRuzevConf* conf, QBoxLayout* row) {
   return year;
 }
 
+void KeepYearInRange(TMEditStr* year, int fiscalYear) {
+  const int typed = year->Value().trimmed().toInt();
+  if (typed >= 2000 && typed <= fiscalYear) return;
+  ShowErrorBox(typed < 2000 ? QStringLiteral("Anno minore di 2000")
+                            : QStringLiteral("Anno maggiore di esercizio fiscale corrente"));
+  year->SetValue(QString::number(fiscalYear));
+}
+
 TMEditNum* NewShownAmount(QWidget* parent, TRuzevConf* conf, const QString& name) {
   auto* e = new TMEditNum(parent, conf);
   e->setObjectName(name);

@@ -19,6 +19,11 @@ class TRuzevConf;
 // column of any table) to a row.
 TMEditStr* AddYearField(QWidget* area, TRuzevConf* conf, QBoxLayout* row);
 
+// A year below 2000 ("Anno minore di 2000") or beyond the current fiscal
+// year ("Anno maggiore di esercizio fiscale corrente") is shown and the
+// field put back on the fiscal year.
+void KeepYearInRange(TMEditStr* year, int fiscalYear);
+
 // A read-only amount with two decimals, not a column of any table.
 TMEditNum* NewShownAmount(QWidget* parent, TRuzevConf* conf, const QString& name);
 

@@ -279,14 +279,16 @@ void TWinDlgBasilea::ShowRatingClass(QLabel* label, Currency em) {
 }
 
 void TWinDlgBasilea::SetCellLooks() {
-  auto look = [](TMemDataSet* set, bool ratios) {
-    return [set, ratios](const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
+  // The balance values keep the grid's whole amounts; the three analyses
+  // show theirs with two decimals, percentages marked.
+  auto look = [](TMemDataSet* set, bool ratios, bool analysis = true) {
+    return [set, ratios, analysis](const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
       const QString name = field.FieldName();
       const int level = Cell(*set, row, "NRLIV").toInt();
       const bool change = name.startsWith("VAR");
       const bool amount = name.startsWith("SALDO");
       // The amount texts: nothing for 0, percentages with " %".
-      if (amount) {
+      if (amount && analysis) {
         const double v = row[field.Index()].toDouble();
         look.text = v == 0 ? QString()
                     : Cell(*set, row, "OKPERC").toString() == "X" ? Amount(v, 2) + " %"
@@ -319,7 +321,7 @@ void TWinDlgBasilea::SetCellLooks() {
       }
     };
   };
-  ListaDatiBilancio->OnCellLook = look(&BILANCIO_MEM, false);
+  ListaDatiBilancio->OnCellLook = look(&BILANCIO_MEM, false, false);
   ListaAnalisiBilancio->OnCellLook = look(&ANABIL_MEM, false);
   ListaBilancioBasilea->OnCellLook = look(&BILBASILEA_MEM, false);
   ListaAnalisiIndici->OnCellLook = look(&ANAINDICI_MEM, true);
@@ -328,15 +330,8 @@ void TWinDlgBasilea::SetCellLooks() {
 void TWinDlgBasilea::ANNOChangeValue() {
   if (settingYear_) return;
   const int fiscalYear = RecParacon.ANNOFISCALE;
-  const int year = ANNO->Value().trimmed().toInt();
   settingYear_ = true;
-  if (year < 2000) {
-    ShowErrorBox(QStringLiteral("Anno minore di 2000"));
-    ANNO->SetValue(QString::number(fiscalYear));
-  } else if (year > fiscalYear) {
-    ShowErrorBox(QStringLiteral("Anno maggiore di esercizio fiscale corrente"));
-    ANNO->SetValue(QString::number(fiscalYear));
-  }
+  KeepYearInRange(ANNO, fiscalYear);
   settingYear_ = false;
   year_ = ANNO->Value().trimmed();
   const int y = year_.toInt();

@@ -312,16 +312,8 @@ void TWinDlgRicaUe::ANNOChangeValue(bool byOperator) {
   if (settingOptions_) return;
   CompanyContext company = CurrentCompanyContext();
   const int fiscalYear = company.FiscalYear();
-  const int year = ANNO->Value().trimmed().toInt();
   settingOptions_ = true;
-  if (year < 2000) {
-    ShowErrorBox(QStringLiteral("Anno minore di 2000"));
-    ANNO->SetValue(QString::number(fiscalYear));
-  }
-  if (ANNO->Value().trimmed().toInt() > fiscalYear) {
-    ShowErrorBox(QStringLiteral("Anno maggiore di esercizio fiscale corrente"));
-    ANNO->SetValue(QString::number(fiscalYear));
-  }
+  KeepYearInRange(ANNO, fiscalYear);
   settingOptions_ = false;
   year_ = ANNO->Value().trimmed();
   yearValue_ = year_.toInt();

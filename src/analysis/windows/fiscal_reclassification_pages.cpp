@@ -291,33 +291,37 @@ void TWinDlgRicaFisc::BuildResultPages() {
   auto* sim = new QVBoxLayout(PagSimFisc);
   ListaSimFisc = NewAnalysisGrid(PagSimFisc, Config, QStringLiteral("ListaSimFisc"), &SIMFISC_MEM);
   sim->addWidget(ListaSimFisc, 1);
+  // Captions over their amounts, so that the two rows fit the window.
   auto* fields = new QGridLayout;
-  auto amount = [&](TMEditNum*& e, const char* name, const char* caption, int row, int column) {
-    fields->addWidget(new QLabel(QString::fromUtf8(caption), PagSimFisc), row, column);
+  auto amount = [&](TMEditNum*& e, const char* name, const char* caption, int row, int column,
+                    TMCheckBox* manual = nullptr) {
+    fields->addWidget(new QLabel(QString::fromUtf8(caption), PagSimFisc), 2 * row, column);
     e = new TMEditNum(PagSimFisc, Config);
     e->setObjectName(QString::fromLatin1(name));
     e->SetNrDec(2);
     e->SetLenVis(13);
     e->NotReadTable = e->NotWriteTable = true;
     e->SetReadOnlyStyle();
-    fields->addWidget(e, row, column + 1);
+    auto* cell = new QHBoxLayout;
+    cell->addWidget(e);
+    if (manual) cell->addWidget(manual);
+    fields->addLayout(cell, 2 * row + 1, column);
   };
   OKSIMROL = check(PagSimFisc, "OKSIMROL", "Rol");
-  fields->addWidget(OKSIMROL, 0, 0);
-  amount(ROL_TOT, "ROL_TOT", "ROL", 0, 1);
-  amount(ROL_30, "ROL_30", "30% (Rol)", 0, 3);
-  amount(ROL_FRANC, "ROL_FRANC", "Franchigia", 0, 5);
-  amount(ROL_ECC, "ROL_ECC", "Ecc. anno prec.", 0, 7);
+  fields->addWidget(OKSIMROL, 1, 0);
   OKECCROL_MAN = check(PagSimFisc, "OKECCROL_MAN", "man");
-  fields->addWidget(OKECCROL_MAN, 0, 9);
-  amount(ROL_LIM, "ROL_LIM", "Limite deduc.", 0, 10);
-  amount(INT_PAS, "INT_PAS", "Interessi passivi", 1, 1);
-  amount(INT_ATT, "INT_ATT", "- Interessi attivi", 1, 3);
-  amount(INT_RIP, "INT_RIP", "+riporto dic.prec", 1, 5);
   OKINTRIP_MAN = check(PagSimFisc, "OKINTRIP_MAN", "man");
-  fields->addWidget(OKINTRIP_MAN, 1, 7);
-  amount(INT_DED, "INT_DED", "Quota deducibile", 1, 8);
-  amount(INT_IND, "INT_IND", "Quota inded.", 1, 10);
+  amount(ROL_TOT, "ROL_TOT", "ROL", 0, 1);
+  amount(ROL_30, "ROL_30", "30% (Rol)", 0, 2);
+  amount(ROL_FRANC, "ROL_FRANC", "Franchigia", 0, 3);
+  amount(ROL_ECC, "ROL_ECC", "Ecc. anno prec.", 0, 4, OKECCROL_MAN);
+  amount(ROL_LIM, "ROL_LIM", "Limite deduc.", 0, 5);
+  amount(INT_PAS, "INT_PAS", "Interessi passivi", 1, 1);
+  amount(INT_ATT, "INT_ATT", "- Interessi attivi", 1, 2);
+  amount(INT_RIP, "INT_RIP", "+riporto dic.prec", 1, 3, OKINTRIP_MAN);
+  amount(INT_DED, "INT_DED", "Quota deducibile", 1, 4);
+  amount(INT_IND, "INT_IND", "Quota inded.", 1, 5);
+  fields->setColumnStretch(6, 1);
   OKSIMSALDO = check(PagSimFisc, "OKSIMSALDO", "Saldo <> 0");
   OKSIMSALDO->SetValue(true);
   OKSIMSALDO->hide();

@@ -76,7 +76,7 @@ TWinDLGRICAFISC_F1::TWinDLGRICAFISC_F1(QWidget* parent) : TWinDialog(parent) {
   OKTUTTI->OnChangeValue = [this](QObject*, bool, bool) { OKTUTTIClick(); };
   OPDEFAULT->OnChangeValue = [this](QObject*, bool, bool) { OPDEFAULTClick(); };
   Config->FocusVAR = CODDITTA;
-  resize(620, 470);
+  resize(760, 470);  // the origin company's name fits beside its code
 }
 
 void TWinDLGRICAFISC_F1::OKTUTTIClick() {

@@ -116,7 +116,7 @@ TWinDLGRICAUE_F1::TWinDLGRICAUE_F1(QWidget* parent) : TWinDialog(parent) {
   RICAPLURI->OnChangeValue = [this](QObject*, const QString&, const QString&) { RICAPLURIChangeValue(); };
   CODFISC->OnChangeValue = [this](QObject*, const QString&, const QString&) { CODFISCChangeValue(); };
   Config->FocusVAR = CLASSE;
-  resize(720, 460);
+  resize(800, 460);  // the longest line (code, description, EU group) fits
 }
 
 void TWinDLGRICAUE_F1::SetEditable(TMEdit* edit, bool editable) {

@@ -138,20 +138,26 @@ TWinDlgNoteFisc::TWinDlgNoteFisc(QWidget* parent) : TWinDialog(parent) {
   body->addLayout(right);
   box->addLayout(body, 1);
 
-  auto* bottom = new QHBoxLayout;
+  // The account of the row on one line, the totals under it: one line
+  // would be wider than the window.
+  auto* info = new QHBoxLayout;
+  auto* totals = new QHBoxLayout;
   INFODES = NewDisplayEdit(area, Config, QStringLiteral("INFODES"), 32);
-  bottom->addWidget(INFODES);
-  auto amount = [&](TMEditNum*& e, const char* name, const char* caption) {
-    bottom->addWidget(new QLabel(QString::fromUtf8(caption), area));
+  info->addWidget(INFODES);
+  auto amount = [&](QHBoxLayout* line, TMEditNum*& e, const char* name, const char* caption) {
+    line->addWidget(new QLabel(QString::fromUtf8(caption), area));
     e = NewShownAmount(area, Config, QString::fromLatin1(name));
-    bottom->addWidget(e);
+    line->addWidget(e);
   };
-  amount(INFOFISC, "INFOFISC", "Fisc");
-  amount(INFOCORR, "INFOCORR", "cor");
-  amount(TOTDARE, "TOTDARE", "Totale Dare");
-  amount(TOTAVERE, "TOTAVERE", "Totale Avere");
-  amount(SALDO, "SALDO", "Totale Dare - Avere");
-  box->addLayout(bottom);
+  amount(info, INFOFISC, "INFOFISC", "Fisc");
+  amount(info, INFOCORR, "INFOCORR", "cor");
+  info->addStretch(1);
+  totals->addStretch(1);
+  amount(totals, TOTDARE, "TOTDARE", "Totale Dare");
+  amount(totals, TOTAVERE, "TOTAVERE", "Totale Avere");
+  amount(totals, SALDO, "SALDO", "Totale Dare - Avere");
+  box->addLayout(info);
+  box->addLayout(totals);
   INFODES->NotReadTable = INFODES->NotWriteTable = true;
   ANNO->NotReadTable = ANNO->NotWriteTable = true;
 
