@@ -59,7 +59,7 @@ QDate DateFromDDMMYYYY(const QString& text, int& day, int& month, int& year) {
   // read back is what is stored.
   if (year >= 1 && year < 100) year += 1900;
   const QDate date(year, month, day);
-  if (!date.isValid()) throw ConversionError("'" + text.toStdString() + "' is not a valid date");
+  if (!date.isValid()) throw ConversionError("'" + text.toStdString() + "' non è una data valida");
   return date;
 }
 

@@ -8,6 +8,11 @@ namespace crv {
 // folder before a log-in) and a name that carries the moment it was made,
 // "<base>_yyyyMMdd_HHmmss.<extension>", so that one print never replaces
 // another. An empty extension gives the name without one.
+// A name the moment already took gets a number.
 QString DatedOutputFile(const QString& baseName, const QString& extension);
+
+// A print's title as a file's base name ("REGISTRO ACQUISTI\rdal 01/05/2026"
+// gives "REGISTRO_ACQUISTI_dal_01_05_2026"); fallback when nothing is left.
+QString OutputBaseName(const QString& title, const QString& fallback);
 
 }  // namespace crv

@@ -84,8 +84,9 @@ QDateTime ParseDateTime(const QString& text) {
   return QDateTime(d, tm);
 }
 
+// kind completes "'x' non è ..." (the operator reads it in a box).
 [[noreturn]] void BadValue(const QString& kind, const QVariant& v, const QString& field) {
-  DatabaseError(QStringLiteral("'%1' is not a valid %2 value for field '%3'").arg(v.toString(), kind, field));
+  DatabaseError(QStringLiteral("'%1' non è %2 per il campo '%3'").arg(v.toString(), kind, field));
 }
 
 QVariant ToInteger(TFieldType type, const QString& name, const QVariant& v) {
@@ -112,13 +113,13 @@ QVariant ToInteger(TFieldType type, const QString& name, const QVariant& v) {
     default:
       n = v.toLongLong(&ok);
   }
-  if (!ok) BadValue(QStringLiteral("integer"), v, name);
+  if (!ok) BadValue(QStringLiteral("un numero intero valido"), v, name);
   qint64 lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
   if (type == ftSmallint) lo = -32768, hi = 32767;
   if (type == ftWord) lo = 0, hi = 65535;
   if (type == ftLargeint) return QVariant(static_cast<qlonglong>(n));
   if (n < lo || n > hi)
-    DatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+    DatabaseError(QStringLiteral("%1 non è un valore valido per il campo '%2': sono ammessi i valori da %3 a %4")
                       .arg(n).arg(name).arg(lo).arg(hi));
   return QVariant(static_cast<int>(n));
 }
@@ -129,7 +130,7 @@ QVariant ToBoolean(const QString& name, const QVariant& v) {
     if (t == "TRUE" || t == "T" || t == "Y" || t == "YES" || t == "S" || t == "SI" || t == "1" || t == "-1")
       return true;
     if (t == "FALSE" || t == "F" || t == "N" || t == "NO" || t == "0") return false;
-    BadValue(QStringLiteral("boolean"), v, name);
+    BadValue(QStringLiteral("un valore Si/No valido"), v, name);
   }
   if (v.typeId() == QMetaType::Double) return v.toDouble() != 0.0;
   return v.toLongLong() != 0 || v.toBool();
@@ -140,7 +141,7 @@ QVariant ToFloat(const QString& name, const QVariant& v) {
   bool ok = true;
   if (v.typeId() == QMetaType::QString) ok = ParseDouble(v.toString(), d);
   else d = v.toDouble(&ok);
-  if (!ok || !std::isfinite(d)) BadValue(QStringLiteral("floating point"), v, name);
+  if (!ok || !std::isfinite(d)) BadValue(QStringLiteral("un numero valido"), v, name);
   return d;
 }
 
@@ -161,8 +162,9 @@ QVariant ToDateTimeKind(TFieldType type, const QString& name, const QVariant& v)
     default: break;
   }
   if (!dt.isValid()) {
-    const QString kind = type == ftDate ? QStringLiteral("date") : type == ftTime ? QStringLiteral("time")
-                                                                                  : QStringLiteral("date and time");
+    const QString kind = type == ftDate   ? QStringLiteral("una data valida")
+                         : type == ftTime ? QStringLiteral("un'ora valida")
+                                          : QStringLiteral("una data e ora valida");
     BadValue(kind, v, name);
   }
   if (type == ftDate) return dt.date();

@@ -67,6 +67,7 @@ class TMEdit : public QLineEdit, public RuzevControl {
   void SetEditableStyle();
 
   virtual bool IsEmpty() const { return text().isEmpty(); }
+  bool HasTypedText() const override { return focused_ && isModified() && !isReadOnly(); }
   // Shows the value as text.
   virtual void Display() {}
   void ApplyColors();

@@ -41,7 +41,16 @@ void TMEditDate::SetValue(const QDateTime& d) {
   SetDisplayKind(value_.isValid() && value_ == QDateTime(Today(), QTime(0, 0)) ? 4 : 3);
   TrackChange(value_ != saved_);
   Display();
+  // A date put into the field the operator is in (a window's default, a
+  // carried value) is offered as BeginEdit offers it: digits typed next
+  // replace it instead of landing past its end.
+  if (hasFocus() && !endingEdit_) OfferForTyping();
   ExecNotifyIfFocused();
+}
+
+void TMEditDate::OfferForTyping() {
+  selectAll();
+  setSelection(0, 2);
 }
 
 void TMEditDate::SetValueFromText(const QString& text) { SetValue(ReadDateText(text, Today())); }
@@ -82,8 +91,7 @@ void TMEditDate::BeginEdit() {
     setText(QString());
   else if (!RuzevConf() || EditMode())
     setText(ShortDate(Today()));  // offered: taken when the field is left
-  selectAll();
-  setSelection(0, 2);
+  OfferForTyping();
 }
 
 void TMEditDate::keyPressEvent(QKeyEvent* e) {
@@ -123,7 +131,9 @@ void TMEditDate::EndEdit() {
   }
   const QString completed = CompleteDateText(typed);
   setText(completed);
+  endingEdit_ = true;
   SetValue(ReadDateText(completed, Today()));
+  endingEdit_ = false;
   if (!value_.isValid() && focused_) {
     setText(QString());
     ShowErrorBox("Data errata");

@@ -42,8 +42,12 @@ class TMEditDate : public TMEdit {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
+  // The text selected from its start, the day first (see keyPressEvent).
+  void OfferForTyping();
+
   QDateTime value_;
   QDateTime saved_;
+  bool endingEdit_ = false;
 };
 
 }  // namespace crv

@@ -20,8 +20,10 @@ TMRadioButton::TMRadioButton(QWidget* parent, TRuzevConf* conf)
   grid_ = new QGridLayout(this);
   grid_->setContentsMargins(6, 2, 6, 2);
   grid_->setVerticalSpacing(0);
-  // A click enters the group (the field) before it changes the choice.
+  // A click enters the group (the field) before it changes the choice, and
+  // the choice clicked takes effect at once, as the operator sees it.
   connect(group_, &QButtonGroup::idPressed, this, [this](int) { setFocus(Qt::MouseFocusReason); });
+  connect(group_, &QButtonGroup::idClicked, this, [this](int id) { ChooseNow(id); });
   SetRuzevConf(conf);
 }
 
@@ -75,6 +77,11 @@ void TMRadioButton::SetValue(int v) {
   ShowIndex(v);
   TrackChange(value_ != saved_);
   ExecNotifyIfFocused();
+}
+
+void TMRadioButton::ChooseNow(int index) {
+  if (!isEnabled() || index < 0 || index >= items_.size()) return;
+  SetValue(index);
 }
 
 void TMRadioButton::DoChangeValue() {
@@ -136,6 +143,16 @@ void TMRadioButton::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Left:
       if (n) ShowIndex(qMax(ItemIndex() - 1, 0));
       e->accept();
+      return;
+    case Qt::Key_0: case Qt::Key_1: case Qt::Key_2: case Qt::Key_3: case Qt::Key_4:
+    case Qt::Key_5: case Qt::Key_6: case Qt::Key_7: case Qt::Key_8: case Qt::Key_9:
+      // The item's number, as its caption shows it ("&1 - ..."): chosen at once.
+      if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
+        ChooseNow(e->key() - Qt::Key_0);
+        e->accept();
+        return;
+      }
+      QGroupBox::keyPressEvent(e);
       return;
     default:
       QGroupBox::keyPressEvent(e);

@@ -12,7 +12,7 @@ namespace crv {
 
 // A group of exclusive options; the value is the chosen item's index (-1
 // for none). The group takes the focus as one field: arrow keys move the
-// choice.
+// choice, taken on leaving; a click or an item's number chooses at once.
 class TMRadioButton : public QGroupBox, public ChoiceControl {
   Q_OBJECT
  public:
@@ -40,6 +40,8 @@ class TMRadioButton : public QGroupBox, public ChoiceControl {
 
  private:
   void ShowIndex(int index);
+  // A click or the item's number: the value changes now, not on leaving.
+  void ChooseNow(int index);
   void Rebuild();
 
   QButtonGroup* group_;

@@ -1,6 +1,9 @@
 #include "framework/ruzev_control.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMetaObject>
+#include <QMouseEvent>
 
 #include "framework/ruzev_conf.h"
 
@@ -21,9 +24,54 @@ bool WindowSwitch(Qt::FocusReason reason) {
   return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
+// A click on a button is a command, and a command comes after the exit
+// validation of the field being edited. A button that takes the focus on
+// the press leaves that exit queued, and the release may come in the same
+// batch of input, before it: the button's action would read the field
+// before its new value is taken, and the exit's change handlers would then
+// undo what the action did. So the release runs the queued exit first:
+// refused, the focus is back in the field and nothing is clicked; accepted,
+// the button clicks, also when a warning box of the exit took its pressed
+// state away. (A button that takes no focus leaves the field focused; its
+// command commits the field itself, as the keys' commands do.)
+class ExitBeforeClick : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::MouseButtonRelease || !pendingExit || exitRunning || !watched->isWidgetType())
+      return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->isDown()) return false;
+    QPointer<QAbstractButton> guard = button;
+    const bool accepted = RuzevControl::RunPendingExit();
+    if (!guard) return true;
+    if (!accepted) {
+      button->setDown(false);
+      return true;
+    }
+    if (button->isDown()) return false;
+    const auto* release = static_cast<QMouseEvent*>(e);
+    if (button->isEnabled() && button->rect().contains(release->position().toPoint())) button->click();
+    return true;
+  }
+};
+
+void WatchButtonClicks() {
+  static bool installed = false;
+  if (installed || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  installed = true;
+  QCoreApplication::instance()->installEventFilter(new ExitBeforeClick);
+}
+
 }  // namespace
 
-RuzevControl::RuzevControl(QWidget* self) : self_(self) {}
+bool RuzevControl::RunPendingExit() {
+  if (!pendingExit || exitRunning) return true;
+  RuzevControl* field = pendingExit;
+  field->RunQueuedExit();
+  return !field->exitRefused_;
+}
+
+RuzevControl::RuzevControl(QWidget* self) : self_(self) { WatchButtonClicks(); }
 
 RuzevControl::~RuzevControl() {
   if (pendingExit == this) pendingExit = nullptr;

@@ -61,6 +61,12 @@ class RuzevControl {
   // Runs the exit validation now (the window commits the field being edited
   // before a command); the control keeps the focus. True when accepted.
   bool CommitExit();
+  // The operator typed in the field since entering it (not taken yet).
+  virtual bool HasTypedText() const { return false; }
+  // Runs now the exit validation of the field the operator has just left,
+  // when its queued run is still to come. False when it was refused (the
+  // focus is back in that field).
+  static bool RunPendingExit();
 
  protected:
   // The entry and exit steps of each class.

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractButton>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -140,6 +141,12 @@ class TBaseform : public QWidget {
   bool RunWindowCommand(int code);
   void PrepareForm();
   bool CommitCurrentField();
+  // A field changed, or text typed in the one being edited.
+  bool DataChangedOrTyped() const;
+  // A button's command that reads the fields: it runs after the exit
+  // validation of the field being edited, and not at all when that refuses
+  // (a button that takes no focus leaves the field focused).
+  void ConnectCommand(QAbstractButton* button, std::function<void()> command);
   // The host's way to close an embedded window; true when it closed.
   bool RequestClose();
   void ShowStatusText(const QString& text);

@@ -106,9 +106,15 @@ bool TBaseform::ConfirmNew() {
   return true;
 }
 
+bool TBaseform::DataChangedOrTyped() const {
+  // Text typed in the field being edited is a change before its exit takes it.
+  RuzevControl* current = Config->CurrentControl;
+  return Config->IsChangeData() || (current && current->HasTypedText());
+}
+
 bool TBaseform::CancelNew() {
   if (Vetoed(Config->onFormNEWCANCEL, FE_FormNewCancel)) return false;
-  if (!Config->IsChangeData()) {
+  if (!DataChangedOrTyped()) {
     KeepValues = false;
     SetNormalState();
     RestoreKeyState();
@@ -228,7 +234,7 @@ bool TBaseform::ConfirmVar() {
 bool TBaseform::CancelVar() {
   VarCommitted = false;
   if (Vetoed(Config->onFormVARCANCEL, FE_FormVarCancel)) return false;
-  if (!Config->IsChangeData()) {
+  if (!DataChangedOrTyped()) {
     LockRecord(RL_Free);
     SetNormalState();
     RestoreKeyState();
@@ -486,6 +492,12 @@ bool TBaseform::CommitCurrentField() {
   // focus whatever it decides.
   const bool accepted = current->CommitExit();
   return accepted && !Config->InvalidateField;
+}
+
+void TBaseform::ConnectCommand(QAbstractButton* button, std::function<void()> command) {
+  connect(button, &QAbstractButton::clicked, this, [this, command = std::move(command)] {
+    if (CommitCurrentField()) command();
+  });
 }
 
 // ---------------------------------------------------------------- list items

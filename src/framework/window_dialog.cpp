@@ -49,6 +49,9 @@ TWinNormal::TWinNormal(QWidget* parent) : TBaseform(parent) {
   setObjectName("TWinNormal");
   setWindowTitle("WinNormal");
   WindowKind = WK_Other;
+  // A print or processing job's choices are no document: Esc closes
+  // without the data-entry question.
+  Config->DisableConfCANCEL = true;
 }
 
 void TWinNormal::InitDisplay() {

@@ -321,17 +321,18 @@ Outcome PostMonth(CompanyContext& company, int month) {
   const QString mm = QStringLiteral("%1").arg(month, 2, 10, QChar('0'));
 
   // Purchases: goods, electricity (the supplier's own cost account), the
-  // accountant's fee.
+  // accountant's fee. Their numbers are digits only, as the purchase
+  // window's number field takes them, so each can be typed back there.
   if (Outcome r = PostPurchase(company, QStringLiteral("FA"), QStringLiteral("00001"), on(5),
-                               QStringLiteral("A%1").arg(month * 11), {{"22", 4200 * k}, {"10", 300}});
+                               QString::number(month * 11), {{"22", 4200 * k}, {"10", 300}});
       !r)
     return r;
   if (Outcome r = PostPurchase(company, QStringLiteral("FS"), QStringLiteral("00002"), on(12),
-                               QStringLiteral("E-%1").arg(mm), {{"22", 380 + 15 * month}});
+                               QString::number(year % 100) + mm, {{"22", 380 + 15 * month}});
       !r)
     return r;
   if (Outcome r = PostPurchase(company, QStringLiteral("FS"), QStringLiteral("00003"), on(20),
-                               QStringLiteral("%1/%2").arg(month).arg(year), {{"22", 650}});
+                               QString::number(month) + QString::number(year), {{"22", 650}});
       !r)
     return r;
 

@@ -221,6 +221,19 @@ TEST_F(NumberDateFormTest, DigitsTypedOverTheOfferedDateOverwriteIt) {
   EXPECT_TRUE(boxes.errors.isEmpty());
 }
 
+// A window's default arrives after the operator is already in the field
+// (a new record focuses its first field, then fills the defaults): the
+// date typed next must still replace it, not land past its end.
+TEST_F(NumberDateFormTest, DateSetWhileInTheFieldIsReplacedByTheTypedOne) {
+  FocusOn(date);
+  date->SetValue(QDate(2011, 12, 13));
+  EXPECT_EQ(date->selectedText(), "13");
+  QTest::keyClicks(date, "26052011");
+  Press(date, Qt::Key_Tab);
+  EXPECT_EQ(date->Date(), QDate(2011, 5, 26));
+  EXPECT_TRUE(boxes.errors.isEmpty());
+}
+
 TEST_F(NumberDateFormTest, EmptyDateOffersTodayOnlyInEditMode) {
   date->DefaultToDay = true;
   FocusOn(date);

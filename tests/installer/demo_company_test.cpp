@@ -71,6 +71,11 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
                      "DATULTREG p FROM PROGSEZ WHERE CODATT = '00001' AND ANNO = '2026' ORDER BY TIPOREG)"),
             "1/A/12/2026-04-20 2/A/12/2026-04-22 3/A/0/2026-04-28");
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA WHERE TIPOREG = '2' AND CAST(NRDOC AS INTEGER) <> NRPROT"), 0);
+  // Every document number can be typed back in the number field, which
+  // takes up to eight digits.
+  EXPECT_EQ(Text(db, "SELECT group_concat(NRDOC, ' ') FROM MOVIVA WHERE TIPOREG IN ('1', '2') AND "
+                     "(NRDOC = '' OR length(NRDOC) > 8 OR NRDOC GLOB '*[^0-9]*')"),
+            "");
   // The customer (the cash, for takings collected at the counter) is
   // debited with the document's total in the document's own entry.
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA M JOIN PARACON P ON P.COD = '01' WHERE M.TIPOREG IN ('2', '3') "

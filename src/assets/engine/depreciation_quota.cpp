@@ -27,7 +27,11 @@ void ComputeDepreciationQuota(const CompanyContext& company, int year, const QSt
       cap = base.IsZero() ? R(q.TETTOMAX) : R(q.RESIDUO * (q.TETTOMAX.ToDouble() / base.ToDouble()));
   }
   const Currency cd = R(Pct(cap, deductible));
-  const Currency cn = R(q.RESIDUO - cd);
+  const bool capped = q.TETTOMAX > Currency();
+  // What is left of the deductible share of the capped cost.
+  Currency capLeft = R(Pct(q.TETTOMAX < base ? q.TETTOMAX : base, deductible)) - q.DEDFUND;
+  if (capLeft < Currency()) capLeft = Currency();
+  const Currency deductibleCap = cd < capLeft ? cd : capLeft;
 
   Currency rate;
   if (kind == QLatin1String("1")) rate = q.PNOR;
@@ -42,12 +46,12 @@ void ComputeDepreciationQuota(const CompanyContext& company, int year, const QSt
 
   static const QStringList quotaKinds{"1", "2", "3", "4", "7", "AUTO"};
   if (quotaKinds.contains(kind)) {
-    if (q.TETTOMAX > Currency()) {
+    if (capped) {
       const Currency limit = q.TETTOMAX < R(base) ? R(q.TETTOMAX) : R(base);
       const Currency full = R(Pct(base, rate.ToDouble()));
-      const Currency capped = R(Pct(limit, rate.ToDouble()));
-      q.CALCAMM = R(Pct(capped, deductible));
-      if (q.CALCAMM > R(cd)) q.CALCAMM = R(cd);
+      const Currency cappedValue = R(Pct(limit, rate.ToDouble()));
+      q.CALCAMM = R(Pct(cappedValue, deductible));
+      if (q.CALCAMM > deductibleCap) q.CALCAMM = deductibleCap;
       q.CALCNOAMM = R(full - q.CALCAMM);
     } else {
       q.CALCAMM = R(Pct(base - q.NOAMM, rate.ToDouble()));
@@ -55,8 +59,8 @@ void ComputeDepreciationQuota(const CompanyContext& company, int year, const QSt
     }
   }
   if (kind == QLatin1String("5")) {
-    q.CALCAMM = q.TETTOMAX > Currency() ? R(cd) : R(rd);
-    q.CALCNOAMM = q.TETTOMAX > Currency() ? R(cn) : R(rn);
+    q.CALCAMM = capped ? deductibleCap : R(rd);
+    q.CALCNOAMM = R(q.RESIDUO - q.CALCAMM);
   }
   q.PERC = rate;
   if (kind == QLatin1String("1")) q.CALCDES = QStringLiteral("AMM.TO ORDINARIO");
@@ -70,7 +74,10 @@ void ComputeDepreciationQuota(const CompanyContext& company, int year, const QSt
   else if (kind == QLatin1String("7")) q.CALCDES = QStringLiteral("SOLO INCR. F/DO");
 
   if (q.CALCAMM > R(rd)) q.CALCAMM = R(rd);
-  if (q.CALCNOAMM > R(rn)) q.CALCNOAMM = R(rn);
+  // Held under its cap, the deductible quota leaves the rest of the
+  // residual to the non-deductible one.
+  const Currency noamLimit = capped ? R(q.RESIDUO - q.CALCAMM) : R(rn);
+  if (q.CALCNOAMM > noamLimit) q.CALCNOAMM = noamLimit;
   q.QUOTEAMM = R(q.QUOTEAMM + q.CALCAMM + q.CALCNOAMM);
   q.RESIDUO = R(q.RESIDUO - q.CALCAMM - q.CALCNOAMM);
 }

@@ -15,6 +15,7 @@ struct TRecQuoteAmm {
   Currency TOTINC;            // increments
   Currency NOAMM;             // non-deductible part of cost and increments
   Currency QUOTEAMM;          // fund before this year; raised by the quota
+  Currency DEDFUND;           // deductible fund taken before this year
   Currency RESIDUO;           // still to depreciate; lowered by the quota
   Currency TETTOMAX;          // maximum depreciable value, 0 for none
   QString TIPO;               // kind of calculation (echoed)
@@ -31,7 +32,11 @@ extern TRecQuoteAmm RecQuoteAmm;
 // "6" revaluation, "7" half the ordinary rate on the fund only). The first
 // year takes half the rate (not in 2008) for categories below "98" of
 // companies other than professionals. A maximum depreciable value caps the
-// deductible quota; neither quota exceeds its share of the residual.
+// deductible quota; neither quota exceeds its share of the residual. Over
+// the asset's life the deductible quotas of a capped asset add up to no
+// more than the deductible share of the capped cost: once DEDFUND has
+// reached it the non-deductible quota takes the rest, so the asset still
+// ends at a residual of 0.
 void ComputeDepreciationQuota(const CompanyContext& company, int year, const QString& kind, Currency manualRate,
                               TRecQuoteAmm& record = RecQuoteAmm);
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <algorithm>
 
+#include "common/dates.h"
 #include "common/formats.h"
 #include "common/rounding.h"
 #include "data/lists/list_query.h"
@@ -103,7 +104,13 @@ QString ListColumnText(const ListColumn& c, const QVariant& value, const TObjRec
   const QMetaType::Type t = QMetaType::Type(value.typeId());
   const bool numeric = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double ||
                        t == QMetaType::UInt || t == QMetaType::ULongLong;
-  if (!numeric) return value.toString();
+  if (!numeric) {
+    // Dates show as the operator types them, not as they are stored.
+    if (t == QMetaType::QDate || t == QMetaType::QDateTime) return DateToDMYText(value.toDate());
+    if (t == QMetaType::QString && value.toString().size() == 10)
+      if (const QDate d = DateFromSql(value); d.isValid()) return DateToDMYText(d);
+    return value.toString();
+  }
   QLocale locale;
   if (!c.numericFormat) {
     if (t == QMetaType::Double) return locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);

@@ -5,13 +5,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "books/auto_number.h"
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "entry/engine/asset_sales.h"
-#include "entry/windows/asset_card_dialog.h"
 #include "framework/dataset_model.h"
 #include "framework/form_rows.h"
 #include "framework/grid_style.h"
@@ -230,10 +231,21 @@ void TWinDlgCespAcq::FillRecord(bool newAsset) {
   RecCespiti.proposedAccount = account_;
 }
 
-bool TWinDlgCespAcq::OpenCard(int mode) {
-  if (OpenAssetCard) return OpenAssetCard(mode, CESPITI_MEM);
-  TWinAssetCard card(this);
-  return card.EditRow(mode, CESPITI_MEM);
+bool TWinDlgCespAcq::OpenCard(int mode) { return OpenAssetCard && OpenAssetCard(mode, CESPITI_MEM); }
+
+void TWinDlgCespAcq::SettleCodes() {
+  if (touched_.isEmpty()) return;
+  CompanyContext company = CurrentCompanyContext();
+  // A code stays taken only when a card holds it: the cards of a purchase
+  // given up are not there, those of one saved or left as it was are.
+  for (int code : std::exchange(touched_, {})) {
+    const bool held = company.Connection()
+                          .SelectValue(QStringLiteral("SELECT count(*) FROM CESPITINEW WHERE COD = ?"),
+                                       {QStringLiteral("%1").arg(code, 4, 10, QLatin1Char('0'))})
+                          .toInt() > 0;
+    if (held) MarkAutoNumberUsed(kGroup, code);
+    else ReleaseAutoNumber(kGroup, code);
+  }
 }
 
 void TWinDlgCespAcq::AddAsset() {
@@ -243,7 +255,10 @@ void TWinDlgCespAcq::AddAsset() {
   RecCespiti.active = false;
   if (added) {
     const int code = Text(CESPITI_MEM, "COD").toInt();
-    if (code > 0) drawn_ << code;
+    if (code > 0) {
+      drawn_ << code;
+      touched_ << code;
+    }
     lastAdded_ = {Text(CESPITI_MEM, "CODGRP"), Text(CESPITI_MEM, "CODSET"), Text(CESPITI_MEM, "CODCAT")};
     Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
   }
@@ -276,6 +291,7 @@ void TWinDlgCespAcq::DeleteAsset() {
   if (code > 0) {
     ReleaseAutoNumber(kGroup, code);
     released_ << code;
+    touched_ << code;
   }
   Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
   UpdateTotals();
@@ -353,6 +369,7 @@ bool TWinDlgCespAcq::ConfirmedFor(const SideDialogDocument& d) const {
 }
 
 void TWinDlgCespAcq::Clear() {
+  SettleCodes();
   confirmed_ = toSave_ = journalAffected_ = false;
   loaded_ = false;
   if (!Prepared) PrepareForm();
@@ -363,6 +380,7 @@ void TWinDlgCespAcq::Clear() {
 
 Outcome TWinDlgCespAcq::LoadForDocument(qint64 iddoc) {
   if (!Prepared) PrepareForm();
+  SettleCodes();
   CompanyContext company = CurrentCompanyContext();
   const bool events = ListaCespiti->DisableEvent;
   ListaCespiti->DisableEvent = true;
@@ -395,6 +413,14 @@ Outcome TWinDlgCespAcq::SaveForDocument(qint64 iddoc) {
   PrepareRows(iddoc);
   CompanyContext company = CurrentCompanyContext();
   if (!WriteAssetsOfPurchase(company, iddoc, CESPITI_MEM)) return Outcome::Failure(QString::fromUtf8(kAssetsWriteFailed));
+  // The cards get their value and residual with the purchase.
+  const TBookmark at = CESPITI_MEM.GetBookmark();
+  for (CESPITI_MEM.First(); !CESPITI_MEM.Eof(); CESPITI_MEM.Next())
+    if (Outcome r = RecalculateAssetFunds(company, Text(CESPITI_MEM, "COD")); !r) {
+      CESPITI_MEM.GotoBookmark(at);
+      return Outcome::Failure(QString::fromUtf8(kAssetsWriteFailed) + QStringLiteral("\r") + r.Message());
+    }
+  CESPITI_MEM.GotoBookmark(at);
   return Outcome::Success();
 }
 

@@ -29,8 +29,8 @@ class TWinDlgCespAcq : public TWinDialog, public TSideDialog {
   ~TWinDlgCespAcq() override;
 
   // Opens the asset card on the rows: mode 1 adds a row, 2 changes the
-  // current one, 6 shows it; true when confirmed. Unset, the dialog's own
-  // plain card is used.
+  // current one, 6 shows it; true when confirmed. The asset register sets
+  // it; unset, the rows cannot be opened.
   static std::function<bool(int mode, TMemDataSet& rows)> OpenAssetCard;
 
   bool Execute(bool editing, int callerState);
@@ -79,6 +79,11 @@ class TWinDlgCespAcq : public TWinDialog, public TSideDialog {
   // Codes drawn and given back while the dialog is shown: Cancel gives the
   // drawn ones back and takes the given-back ones again.
   QList<int> drawn_, released_;
+  // Codes drawn or given back since the document was read: once the
+  // document is read again (saved or given up) each is taken or free as
+  // the cards say.
+  QList<int> touched_;
+  void SettleCodes();
   bool loaded_ = false;
 };
 

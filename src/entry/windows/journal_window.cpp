@@ -87,7 +87,7 @@ void ResetSideRecords() {
 }
 
 bool KeepsOpenItems() {
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   return !p.openItemsOff;
 }
 
@@ -854,7 +854,7 @@ void TWinDocGio::EndFilter() {
 void TWinDocGio::FormShow() {
   TWinTabelle::FormShow();
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   if (!Config->EditMode()) {
     CODCENTRO->setEnabled(p.OKANA);
     UNIPRO->setEnabled(p.OKUNIPRO);
@@ -910,7 +910,7 @@ void TWinDocGio::ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, T
   if (payrollAction_) payrollAction_->setEnabled(!editing && JournalPayrollWizard() != nullptr);
   if (editing) return;
   SetHeaderEditable(true);
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   CODCENTRO->setEnabled(p.OKANA);
   UNIPRO->setEnabled(p.OKUNIPRO);
 }

@@ -79,7 +79,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   // Between the two grids, in the order the operator reaches them on
   // leaving the VAT rows.
   AddRowGrids(r, area, [&] {
-    const TRecParacon& parameters = CurrentCompanyContext().Paracon();
+    const TRecParacon parameters = CurrentCompanyContext().Paracon();
     const bool simplifiedCompany = parameters.accountingType == 1 || parameters.accountingType == 3;
     QStringList payments = ItemTexts({"0. No", "1. per  cassa"});
     if (!simplifiedCompany) payments << QStringLiteral("2. tab. Pag.ti");
@@ -298,7 +298,7 @@ void TWinDOCACQ::DeriveFlags() {
   LoadVatCausalOn(db, CODCAU->Value(), causal);
   TRecCodFor supplier;
   LoadSupplierOn(db, CODFOR->Value(), supplier);
-  const TRecParacon& company = CurrentCompanyContext().Paracon();
+  const TRecParacon company = CurrentCompanyContext().Paracon();
   PurchaseFlagInputs in;
   in.TIPOOPE = causal.TIPOOPE == 0 ? 1 : causal.TIPOOPE;
   in.OKRIT = causal.OKRIT;
@@ -324,8 +324,13 @@ void TWinDOCACQ::DeriveFlags() {
 }
 
 void TWinDOCACQ::NewDocumentConfirmed() {
-  if (selfInvoiceNeeded_) RegisterSelfInvoice(IDDOC->Value().toLongLong());
+  if (selfInvoiceNeeded_)
+    RegisterSelfInvoice(IDDOC->Value().toLongLong());
+  else
+    StartNextDocument();
 }
+
+std::vector<TMEdit*> TWinDOCACQ::RepeatedFields() { return {CODATT, NRSEZ, ANNO, DATREG, CODCAU, CODFOR}; }
 
 void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
   ResetRecAutoft();

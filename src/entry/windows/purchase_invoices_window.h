@@ -34,6 +34,7 @@ class TWinDOCACQ : public TWinVatDocument {
   TMEditStr* CounterpartField() override { return CODFOR; }
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
+  std::vector<TMEdit*> RepeatedFields() override;
   void ControlEvent(TRuzevControlEvent event) override;
   void RowsRead() override;
   void MoveOnFromOpenItemReference() override;

@@ -157,9 +157,12 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
           {"LAB_RATEI", "OKRATEI", "Ratei / risc.", "Dettaglio rateo / risconto",
            [](const PurchaseLinkFlags& f) { return f.OKRATEI; }, [this] { OpenAccruals(); }}});
   AddRowGrids(r, area);
+  // The total leads to the VAT rows, as on purchases; the payment choice
+  // beside it comes after them (FocusAfterVatRows), so the VAT code typed
+  // next never lands in it.
+  QWidget::setTabOrder(TOTFATT, ListaIva);
   ShowCounterpart(false);
   ShowField(NOTE, false);
-
 
   NRSEZ->OnDefault = [this](QObject*) { NRSEZ->SetValue(QStringLiteral(".")); };
   ANNO->OnDefault = [this](QObject*) { ANNO->SetValue(QString::number(CurrentCompanyContext().Today().year())); };
@@ -271,16 +274,10 @@ void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
     FillFromPurchase();
   } else if (DocumentLinkFlags.active) {
     FillFromGoodsDocument();
-  } else if (repeat_) {
-    CODATT->SetValue(remembered_.CODATT);
-    NRSEZ->SetValue(remembered_.NRSEZ);
-    ANNO->SetValue(remembered_.ANNO);
-    DATREG->SetValue(remembered_.DATREG);
-    CODCAU->SetValue(remembered_.CODCAU);
-    CODCAU->setFocus();
   }
-  repeat_ = false;
 }
+
+std::vector<TMEdit*> TWinDOCVEN::RepeatedFields() { return {CODATT, NRSEZ, ANNO, DATREG, CODCAU}; }
 
 void TWinDOCVEN::RowsRead() {
   ShowSettledInvoice(Flags.OKPAGAME);
@@ -386,7 +383,7 @@ void TWinDOCVEN::DeriveFlags() {
     in.STATO = customer.STATO;
     in.NOINTRA = customer.NOINTRA;
   }
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   in.simplifiedAccounting = p.accountingType == 1 || p.accountingType == 3;
   in.keepsOpenItems = !p.openItemsOff;
   in.PAGONLINE = PAGONLINE->Value();
@@ -509,29 +506,18 @@ void TWinDOCVEN::FillFromPurchase() {
   SelfInvoiceState = true;
 }
 
-void TWinDOCVEN::DocumentSaved(const EntryDocument& document) {
-  if (Config->StatusForm() != sfNEW) return;
-  remembered_ = {document.CODATT, document.NRSEZ, document.ANNO, Flags.OKPAGAME ? QString() : document.CODCAU,
-                 document.DATREG};
-}
-
 void TWinDOCVEN::NewDocumentConfirmed() {
   if (RecAutoft.active) {
     // The self-invoice goes back to the purchase that asked for it, and
     // the self-invoice state ends with it.
     RecAutoft.active = false;
     RecAutoft.IDDOC = IDDOC->Value().toLongLong();
-    remembered_ = Remembered();
+    ForgetRepeatedHeader();
     SelfInvoiceState = false;
     return;
   }
   SelfInvoiceState = false;
-  // The goods window that asked for the invoice takes over again.
-  if (DocumentLinkFlags.active) return;
-  repeat_ = true;
-  Config->FocusNEW = CODCAU;
-  DoNew();
-  Config->FocusNEW = CODATT;
+  StartNextDocument();
 }
 
 }  // namespace crv

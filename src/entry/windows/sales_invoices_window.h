@@ -38,7 +38,7 @@ class TWinDOCVEN : public TWinVatDocument {
   void TakeGoodsHeader(const TGoodsDocument& goods) override;
   void TakeSettledInvoice(const SettledInvoice& invoice) override;
   TMEditStr* CounterpartField() override { return CODCLI; }
-  void DocumentSaved(const EntryDocument& document) override;
+  std::vector<TMEdit*> RepeatedFields() override;
   void NumberTaken(int next) override;
   void NewDocumentConfirmed() override;
   void RowsRead() override;
@@ -54,13 +54,6 @@ class TWinDOCVEN : public TWinVatDocument {
   void DeriveFlags() override;
   void ProposeDocumentNumber();
   void FillFromPurchase();
-
-
-  struct Remembered {
-    QString CODATT, NRSEZ, ANNO, CODCAU;
-    QDate DATREG;
-  } remembered_;
-  bool repeat_ = false;
 };
 
 inline constexpr int kSalesInvoicesProcedure = 303;

@@ -119,14 +119,11 @@ void TWinDOCCOR::ControlEvent(TRuzevControlEvent event) {
   if (event == MC_OnVarEditMode) DeriveFlags();
   if (event != MC_OnNewEditMode) return;
   PAGONLINE->SetValue(1);
-  if (repeat_) {
-    CODATT->SetValue(remembered_.CODATT);
-    CODCAU->SetValue(remembered_.CODCAU);
-    DATREG->SetValue(remembered_.DATREG);
-    DATREG->setFocus();
-  }
-  repeat_ = false;
 }
+
+std::vector<TMEdit*> TWinDOCCOR::RepeatedFields() { return {CODATT, CODCAU, DATREG}; }
+
+QWidget* TWinDOCCOR::RepeatFocus() { return DATREG; }
 
 void TWinDOCCOR::RowsRead() { ComputeVatPeriod(); }
 
@@ -177,17 +174,6 @@ void TWinDOCCOR::RebuildEntryLines() {
   }
   SetEntryUnit(d.UNIPRO);
   UpdateEntryTotals();
-}
-
-void TWinDOCCOR::DocumentSaved(const EntryDocument& document) {
-  if (Config->StatusForm() == sfNEW) remembered_ = {document.CODATT, document.CODCAU, document.DATREG};
-}
-
-void TWinDOCCOR::NewDocumentConfirmed() {
-  repeat_ = true;
-  Config->FocusNEW = DATREG;
-  DoNew();
-  Config->FocusNEW = CODATT;
 }
 
 }  // namespace crv

@@ -20,21 +20,14 @@ class TWinDOCCOR : public TWinVatDocument {
  protected:
   bool VatRowsMayGrowNow() override;
   void RebuildEntryLines() override;
-  void DocumentSaved(const EntryDocument& document) override;
-  void NewDocumentConfirmed() override;
+  std::vector<TMEdit*> RepeatedFields() override;
+  QWidget* RepeatFocus() override;
   void RowsRead() override;
   void ControlEvent(TRuzevControlEvent event) override;
   void FocusAfterVatRows() override;
 
  private:
-  void DeriveFlags() override;
-
-  struct Remembered {
-    QString CODATT, CODCAU;
-    QDate DATREG;
-  } remembered_;
-  bool repeat_ = false;
-};
+  void DeriveFlags() override;};
 
 inline constexpr int kTakingsProcedure = 304;
 

@@ -42,7 +42,7 @@ TWinVERSTRIB::TWinVERSTRIB(QWidget* parent) : TWinTabelle(parent) {
   COD->HelpOnLine = QStringLiteral("Codice ");
   COD->Required = true;
   DES = r.Text("DES", QStringLiteral("Descrizione"), 50);
-  DES->HelpOnLine = QStringLiteral("Descrizione mastro");
+  DES->HelpOnLine = QStringLiteral("Descrizione dell'imposta da pagare");
   r.Row();
   DATSCAD = r.Date("DATSCAD", QStringLiteral("Data scad."));
   DATSCAD->HelpOnLine = QStringLiteral("da versare entro il ..");

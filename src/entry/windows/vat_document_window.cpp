@@ -161,7 +161,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     }
     IDDOC->SetValue(QString::number(result.IDDOC));
     saveMessages_ = result.messages;
-    DocumentSaved(document);
+    if (Config->StatusForm() == sfNEW) RememberRepeatedHeader();
   };
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
     if (event == MC_CancelNEW || event == MC_CancelVAR) SideDialogs.ResetFlags();
@@ -178,7 +178,42 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
       for (const QString& message : SideDialogs.TakeMessages()) ShowErrorBox(message);
     }
     ControlEvent(event);
+    if (event == MC_OnNewEditMode) TakeRepeatedHeader();
   };
+}
+
+std::vector<TMEdit*> TWinVatDocument::RepeatedFields() { return {CODATT, DATREG, CODCAU}; }
+
+QWidget* TWinVatDocument::RepeatFocus() { return CODCAU; }
+
+void TWinVatDocument::RememberRepeatedHeader() {
+  repeated_.clear();
+  for (TMEdit* field : RepeatedFields()) {
+    // The payment of an invoice does not carry its causal.
+    if (!field || (field == CODCAU && Flags.OKPAGAME)) continue;
+    if (auto* text = qobject_cast<TMEditStr*>(field))
+      repeated_.push_back([text, v = text->Value()] { text->SetValue(v); });
+    else if (auto* date = qobject_cast<TMEditDate*>(field))
+      repeated_.push_back([date, v = date->Date()] { date->SetValue(v); });
+  }
+}
+
+void TWinVatDocument::StartNextDocument() {
+  // The goods window that asked for the invoice takes over again.
+  if (DocumentLinkFlags.active) return;
+  repeat_ = true;
+  QWidget* first = Config->FocusNEW;
+  Config->FocusNEW = RepeatFocus();
+  DoNew();
+  Config->FocusNEW = first;
+  repeat_ = false;
+}
+
+void TWinVatDocument::TakeRepeatedHeader() {
+  if (!repeat_) return;
+  repeat_ = false;
+  for (const auto& put : repeated_) put();
+  if (QWidget* focus = RepeatFocus()) focus->setFocus();
 }
 
 SideDialogDocument TWinVatDocument::SideDocument() {
@@ -520,7 +555,7 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
       line.TVENT = QStringLiteral("N");
     }
     if (name == F("TVENT") && line.TVENT.isEmpty()) line.TVENT = field->AsString();
-    const TRecParacon& p = CurrentCompanyContext().Paracon();
+    const TRecParacon p = CurrentCompanyContext().Paracon();
     const Outcome r = CheckVatRow(line, {register_, p.IVACORRMISTI, {p.IVAMISTICEE, p.IVAMISTIFUORICEE}});
     if (!r) {
       ShowErrorBox(r.Message());

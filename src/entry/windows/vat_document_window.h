@@ -24,6 +24,7 @@ namespace crv {
 class RegisterFormRows;
 class TMDBGrid;
 class TMComboBox;
+class TMEdit;
 class TMEditDate;
 class TMEditNum;
 class TMEditStr;
@@ -230,12 +231,20 @@ class TWinVatDocument : public TWinTabelle {
   virtual void TakeGoodsHeader(const TGoodsDocument& goods) { (void)goods; }
   // The VAT rows replaced by lines, quietly.
   void SetVatRows(const TVatLines& lines);
-  // After the save wrote the document (inside the transaction).
-  virtual void DocumentSaved(const EntryDocument& document) { (void)document; }
   // The save found the number taken: the next free one proposed.
   virtual void NumberTaken(int next) { (void)next; }
-  // A new document was confirmed and committed.
-  virtual void NewDocumentConfirmed() {}
+  // A new document was confirmed and committed: by default the next one
+  // starts at once (StartNextDocument).
+  virtual void NewDocumentConfirmed() { StartNextDocument(); }
+  // The repeat state: unless a goods document waits for its invoice, the
+  // next new document starts at once with the header fields the register
+  // carries from the one just saved (RepeatedFields, in that order; the
+  // causal not after the payment of an invoice), the focus on RepeatFocus.
+  void StartNextDocument();
+  virtual std::vector<TMEdit*> RepeatedFields();
+  virtual QWidget* RepeatFocus();
+  // The self-invoice went back to its purchase: nothing carries from it.
+  void ForgetRepeatedHeader() { repeated_.clear(); }
   // After the rows, link flags and side dialogs of a record were read.
   virtual void RowsRead() {}
   // The window's control events, after the shared handling (a new document
@@ -266,6 +275,12 @@ class TWinVatDocument : public TWinTabelle {
   // After an OK or a silent preparation while editing.
   void SideDialogAccepted(TSideDialog& dialog);
   bool ConfirmWith(const std::function<bool()>& confirm);
+
+  // After a new document was saved: puts one carried field's value back.
+  void RememberRepeatedHeader();
+  void TakeRepeatedHeader();
+  std::vector<std::function<void()>> repeated_;
+  bool repeat_ = false;
 
   QString register_;
   QString saveFailure_;

@@ -113,6 +113,12 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
 
   // ---- keys (also reached from the cell editor)
   void EnterPressed();
+  // Tab (Shift+Tab): the row's next (previous) field that takes input;
+  // false past the last (first).
+  bool TabPressed(bool backwards);
+  // Down on the last row while editing: the row posted and a new one
+  // appended on its first field (false: an ordinary Down).
+  bool DownOnLastRow();
   // Ins, Del and F3-F9; true when the key was consumed.
   bool FunctionKey(int key);
   // Double click on a cell with a button bar.
@@ -120,6 +126,8 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   // The text a typed character becomes in a column ("B" upper case, "."
   // in numbers); empty: the character as typed.
   QString TypedText(int column, const QString& text) const;
+  // A character a column drops (a letter in a number column).
+  bool TypedRefused(int column, const QString& text) const;
 
   // ---- the controller's side
   void HandleModeMessage(int message) override;
@@ -133,6 +141,9 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   void RunEntry() override;
   void RunExit() override;
   void keyPressEvent(QKeyEvent* e) override;
+  // Tab reaches the widget's event() before keyPressEvent (the view would
+  // walk every cell with it): the grid takes it here.
+  bool event(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;

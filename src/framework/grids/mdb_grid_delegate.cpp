@@ -114,12 +114,27 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
     grid_->EnterPressed();
     return true;
   }
+  // Tab moves on through the row's fields as Enter does, the value taken
+  // first; past the last one it leaves the grid.
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(ke->modifiers() & Qt::ControlModifier)) {
+    const bool backwards = key == Qt::Key_Backtab || (ke->modifiers() & Qt::ShiftModifier);
+    const int column = editorColumn_;
+    if (!CommitAndClose()) {
+      if (grid_->NextColumnOverride < 1) grid_->NextColumnOverride = column + 1;
+      grid_->EnterPressed();  // stays in the refused column
+      return true;
+    }
+    QKeyEvent tab(QEvent::KeyPress, backwards ? Qt::Key_Backtab : Qt::Key_Tab, ke->modifiers());
+    QApplication::sendEvent(grid_, &tab);
+    return true;
+  }
   if (IsFunctionKey(key, ke->modifiers())) {
     if (CommitAndClose()) grid_->FunctionKey(key);
     return true;
   }
   const QString typed = ke->text();
   if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typed.size() == 1) {
+    if (grid_->TypedRefused(editorColumn_, typed)) return true;
     const QString text = grid_->TypedText(editorColumn_, typed);
     if (!text.isEmpty() && text != typed) {
       edit->insert(text);

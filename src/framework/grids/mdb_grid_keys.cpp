@@ -88,7 +88,7 @@ bool TMDBGrid::FunctionKey(int key) {
         if (MControlDBGrid)
           MControlDBGrid->DoGridAction(CG_PressNew);
         else if (!DisableInsert && ds)
-          RunQuietly([&] { ds->Insert(); });
+          RunQuietly([&] { ds->Append(); });  // the new row goes after the others
       }
       return true;
     case Qt::Key_Delete:
@@ -141,10 +141,72 @@ QString TMDBGrid::TypedText(int column, const QString& text) const {
   return QString();
 }
 
+bool TMDBGrid::TabPressed(bool backwards) {
+  const int columns = Model()->columnCount();
+  const int step = backwards ? -1 : 1;
+  for (int c = SelectedIndex() + step; c >= 0 && c < columns; c += step) {
+    if (ReadOnly() || !ColumnReadOnly(c)) {
+      RunQuietly([&] { SetSelectedIndex(c); });
+      return true;
+    }
+  }
+  return false;  // past the row's last (first) field: on to the next control
+}
+
+bool TMDBGrid::DownOnLastRow() {
+  TDataSet* ds = DataSet();
+  TRuzevConf* conf = RuzevConf();
+  if (!DataSetAttached() || !ds || !ds->Active() || ReadOnly() || DisableInsert || MControlDBGrid || !conf ||
+      !conf->EditMode())
+    return false;
+  if (ds->State() == dsInsert) return false;  // the new row is still to be typed
+  if (!ds->IsEmpty() && ds->RecNo() < ds->RecordCount()) return false;
+  if (ds->State() == dsEdit) {
+    RunQuietly([&] { ds->Post(); });
+    if (ds->State() == dsEdit) return true;  // a refused row stays
+  }
+  RunQuietly([&] { ds->Append(); });
+  for (int c = 0; c < Model()->columnCount(); ++c)
+    if (!ColumnReadOnly(c)) {
+      RunQuietly([&] { SetSelectedIndex(c); });
+      break;
+    }
+  return true;
+}
+
+bool TMDBGrid::TypedRefused(int column, const QString& text) const {
+  // A number column takes what a number is written with, as the number
+  // edits do: a letter typed there is dropped, never a conversion error.
+  if (text.size() != 1 || !text.at(0).isPrint()) return false;
+  const QChar c = text.at(0);
+  TField* f = Model()->ColumnField(column);
+  if (!f || !IsNumericType(f->DataType())) return false;
+  return !(c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+           c == QLatin1Char('+') || c == QLatin1Char(' '));
+}
+
+bool TMDBGrid::event(QEvent* e) {
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+        !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      const bool backwards = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
+      if (!TabPressed(backwards)) QWidget::focusNextPrevChild(!backwards);
+      k->accept();
+      return true;
+    }
+  }
+  return TDBGrid::event(e);
+}
+
 void TMDBGrid::keyPressEvent(QKeyEvent* e) {
   const int key = e->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     EnterPressed();
+    e->accept();
+    return;
+  }
+  if (key == Qt::Key_Down && e->modifiers() == Qt::NoModifier && DownOnLastRow()) {
     e->accept();
     return;
   }
@@ -155,6 +217,10 @@ void TMDBGrid::keyPressEvent(QKeyEvent* e) {
   // Typing into an empty grid starts its first row.
   TDataSet* ds = DataSet();
   const QString typed = e->text();
+  if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && TypedRefused(SelectedIndex(), typed)) {
+    e->accept();
+    return;
+  }
   if (!typed.isEmpty() && typed.at(0).isPrint() && ds && ds->Active() && ds->IsEmpty() &&
       ds->State() == dsBrowse && !ReadOnly() && EditMode() && !DisableInsert) {
     if (RunQuietly([&] { ds->Append(); }) && !currentIndex().isValid())

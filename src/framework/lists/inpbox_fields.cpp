@@ -20,7 +20,7 @@ QList<InpBoxField> ParseInpBoxFieldList(const QString& fieldList) {
     f.type = p.value(1).trimmed().toUpper();
     bool ok = false;
     f.length = p.value(2).trimmed().toInt(&ok);
-    if (!ok) throw std::invalid_argument("'" + p.value(2).trimmed().toStdString() + "' is not a valid integer value");
+    if (!ok) throw std::invalid_argument("'" + p.value(2).trimmed().toStdString() + "' non è un numero intero valido");
     f.decimals = p.value(3).trimmed().toInt(&ok);
     if (!ok) f.decimals = 0;
     out << f;

@@ -192,7 +192,7 @@ TWinDlgSpunta::TWinDlgSpunta(QWidget* parent) : TWinDialog(parent) {
     kept.history = checked ? 1 : 0;
     ClearAnalysis();
   });
-  connect(BLOAD, &QPushButton::clicked, this, [this] {
+  ConnectCommand(BLOAD, [this] {
     ClearAnalysis();
     LoadMovements();
     ListaSpunta->setFocus();
@@ -301,6 +301,30 @@ void TWinDlgSpunta::BuildLists() {
   MOVCON_MEM.FieldDefs().Add("NOTE", ftString, 20);
   MOVCON_MEM.FieldDefs().Add("UNIPRO", ftString, 2);
   MOVCON_MEM.Open();
+  RIGIVA_MEM.FieldDefs().Add("CODIVA", ftString, 4);
+  RIGIVA_MEM.FieldDefs().Add("DESIVA", ftString, 30);
+  RIGIVA_MEM.FieldDefs().Add("IMP", ftFloat);
+  RIGIVA_MEM.FieldDefs().Add("IVA", ftFloat);
+  RIGIVA_MEM.Open();
+  // The details read as the list does: captions, amounts with two
+  // decimals, account keys whole.
+  const struct {
+    TMemDataSet* set;
+    const char* name;
+    const char* caption;
+  } detailCaptions[] = {
+      {&MOVCON_MEM, "KEYCONTO", "Conto"}, {&MOVCON_MEM, "DESCONTO", "Descrizione conto"},
+      {&MOVCON_MEM, "DARE", "Dare"},      {&MOVCON_MEM, "AVERE", "Avere"},
+      {&MOVCON_MEM, "NOTE", "Note"},      {&MOVCON_MEM, "UNIPRO", "Up"},
+      {&RIGIVA_MEM, "CODIVA", "Iva"},     {&RIGIVA_MEM, "DESIVA", "Descrizione iva"},
+      {&RIGIVA_MEM, "IMP", "Imponibile"}, {&RIGIVA_MEM, "IVA", "Imposta"},
+  };
+  for (const auto& c : detailCaptions) {
+    TField* f = c.set->FieldByName(QLatin1String(c.name));
+    f->DisplayLabel = QString::fromUtf8(c.caption);
+    if (f->DataType() == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
+  }
+  MOVCON_MEM.FieldByName("KEYCONTO")->DisplayWidth = 10;
   ListaMovcon = new TDBGrid(this);
   ListaMovcon->setObjectName("ListaMovcon");
   ListaMovcon->SetReadOnly(true);
@@ -313,11 +337,6 @@ void TWinDlgSpunta::BuildLists() {
   };
 
   DrawCellsWithLook(*ListaMovcon);
-  RIGIVA_MEM.FieldDefs().Add("CODIVA", ftString, 4);
-  RIGIVA_MEM.FieldDefs().Add("DESIVA", ftString, 30);
-  RIGIVA_MEM.FieldDefs().Add("IMP", ftFloat);
-  RIGIVA_MEM.FieldDefs().Add("IVA", ftFloat);
-  RIGIVA_MEM.Open();
   ListaRigiva = new TDBGrid(this);
   ListaRigiva->setObjectName("ListaRigiva");
   ListaRigiva->SetReadOnly(true);

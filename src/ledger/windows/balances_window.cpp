@@ -198,7 +198,8 @@ bool TWinSaldi::ReadRecord() {
 
 void TWinSaldi::PRESS_F5Click() {
   if (KEYCONTO->Value().isEmpty() || !OpenAccountMovements) return;
-  OpenAccountMovements(KEYCONTO->Value(), Today().addDays(-30));
+  // The card proposes its own first date: a month back would hide the year.
+  OpenAccountMovements(KEYCONTO->Value(), QDate());
 }
 
 void TWinSaldi::PRESS_F7Click() {

@@ -15,14 +15,6 @@ namespace {
 const QString kRecalcOk = QStringLiteral("Ricalcolo eseguito correttamente");
 const QString kRecalcError = QStringLiteral("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione");
 
-// The engine's phases and steps on the progress window's first sub bar.
-RunProgress WindowProgress() {
-  RunProgress p;
-  p.phase = [](const QString& text, int total) { ProgressOpenSub(text, total); };
-  p.step = [] { ProgressStepSub(); };
-  return p;
-}
-
 // Gives the company lock back when the run leaves, whatever the path.
 class LockHold {
  public:
@@ -45,6 +37,13 @@ Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunP
 
 }  // namespace
 
+RunProgress ProgressWindowSteps() {
+  RunProgress p;
+  p.phase = [](const QString& text, int total) { ProgressOpenSub(text, total); };
+  p.step = [] { ProgressStepSub(); };
+  return p;
+}
+
 bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work) {
   if (PostingFlags.MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
   const QString op = company.OperatorCode();
@@ -58,7 +57,7 @@ bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, cons
     LockHold hold(op, code);
     if (!AskConfirmation(texts.question)) return false;
     ProgressOpen(texts.title, 1);
-    r = Guarded(work, company, WindowProgress());
+    r = Guarded(work, company, ProgressWindowSteps());
     ProgressClose();
   }
   if (r)

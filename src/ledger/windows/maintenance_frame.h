@@ -21,6 +21,9 @@ struct MaintenanceTexts {
   QString locked = QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'aggiornamento.");
 };
 
+// An engine's phases and steps on the progress window's first sub bar.
+RunProgress ProgressWindowSteps();
+
 using MaintenanceWork = std::function<Outcome(CompanyContext&, const RunProgress&)>;
 bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work);
 

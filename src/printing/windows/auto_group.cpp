@@ -181,10 +181,10 @@ bool TAutoGroup::PrintGrid(TDBGrid& grid, const QString& title) {
     return true;
   }
   if (options.Pdf || silentPdf) {
-    const QString path = silentPdf ? PdfFileName.trimmed() : DefaultPdfPath();
+    const QString path = silentPdf ? PdfFileName.trimmed() : DefaultPdfPath(title);
     PdfFileName.clear();
     out = WritePdf(store, path, {options.FromPage, options.ToPage, options.Copies});
-    if (out && !silentPdf) ViewTextFile(path);
+    if (out && !silentPdf) ShowWrittenFile(path);
   } else {
     QPrinter printer(QPrinter::HighResolution);
     SetupPrinter(printer, options, store);

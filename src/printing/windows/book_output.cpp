@@ -54,7 +54,7 @@ bool SendBookPages(const TBookPages& pages, bool silent, const QString& pdfFile,
     }
     return true;
   } else if (options.Pdf) {
-    const QString path = DefaultPdfPath();
+    const QString path = DefaultPdfPath(pages.title.isEmpty() ? pages.store->Title : pages.title);
     out = WritePdf(*pages.store, path, {options.FromPage, options.ToPage, options.Copies});
     if (out) ShowWrittenFile(path);
   } else {

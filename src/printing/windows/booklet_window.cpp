@@ -248,7 +248,7 @@ void TWinDLGAUTOSTP::RefreshStatus() {
   BROGLACQ->setEnabled(documents_[1]);
   BROGLVEN->setEnabled(documents_[2]);
   const bool anyRegister = documents_[1] || documents_[2] || documents_[3];
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   STPUNI39->setEnabled(p.OKREGUNI && anyRegister);
   STPRIEP->setEnabled(p.OKAUX3 && anyRegister);
   STPPROSP->setEnabled(true);

@@ -21,7 +21,7 @@ TWinSTPCOMP::TWinSTPCOMP(QWidget* parent) : TWinNormal(parent) {
   Config->ClassPrint = QStringLiteral("STPCOMP");
   Config->DisableConfOK = true;
   BOK->setText(QStringLiteral("Stampa"));
-  PANEL_KEY->hide();
+  // The key panel stays: it is where the operator sees F2 start the print.
 
   auto* area = new QWidget(LayoutArea());
   ReportFormRows r(this, area);

@@ -74,7 +74,7 @@ TWinSTPGIO::~TWinSTPGIO() = default;
 
 void TWinSTPGIO::InitDisplay() {
   TWinNormal::InitDisplay();
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   SELREG->SetValue(0);
   OKBOLL->SetValue(0);
   OKPROVV->SetValue(-1);

@@ -372,10 +372,10 @@ void TPreviewForm::LoadClick() {
 }
 
 Outcome TPreviewForm::ExportPdf(TPreviewForm*, const TPageStore& store, const QString& fileName, bool silent) {
-  const QString path = fileName.trimmed().isEmpty() ? DefaultPdfPath() : fileName.trimmed();
+  const QString path = fileName.trimmed().isEmpty() ? DefaultPdfPath(store.Title) : fileName.trimmed();
   const Outcome done = WritePdf(store, path);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  if (done && !silent) ViewTextFile(path);
+  if (done && !silent) ShowWrittenFile(path);
   return done;
 }
 

@@ -70,8 +70,9 @@ class TPreviewForm : public QDialog {
   void SaveClick();
   void LoadClick();
   void Load(const QString& fileName);
-  // Writes a PDF of the pages: to `fileName`, or the operator's stampa.pdf
-  // when blank; the file is opened unless silent.
+  // Writes a PDF of the pages: to `fileName`, or when blank to a file of
+  // the operator's folder named by the print's title and the moment; unless
+  // silent the file is opened, or the operator told where it is.
   static Outcome ExportPdf(TPreviewForm* preview, const TPageStore& store, const QString& fileName, bool silent);
 
   // Replaceable by tests: the file dialogs and the print dialog (false when

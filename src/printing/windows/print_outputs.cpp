@@ -1,6 +1,7 @@
 #include "printing/windows/print_outputs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -8,7 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-#include "common/run_values.h"
+#include "common/output_files.h"
 #include "printing/engine/page_painter.h"
 #include "printing/engine/print_options.h"
 
@@ -67,10 +68,10 @@ Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int
   return Outcome::Success();
 }
 
-QString DefaultPdfPath() {
-  const QString folder = OperatorConfigFolder.isEmpty() ? QDir::homePath() : OperatorConfigFolder;
-  QDir().mkpath(folder);
-  return QDir(folder).filePath(QStringLiteral("stampa.pdf"));
+QString DefaultPdfPath(const QString& title) {
+  const QString path = DatedOutputFile(OutputBaseName(title, QStringLiteral("stampa")), QStringLiteral("pdf"));
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  return path;
 }
 
 }  // namespace crv

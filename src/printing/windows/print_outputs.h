@@ -21,7 +21,9 @@ void SetupPrinter(QPrinter& printer, const TPrintOptions& options, const TPageSt
 Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int toPage,
                    const std::function<void(int printed)>& printed = {});
 
-// The operator's default PDF: <operator folder>/stampa.pdf.
-QString DefaultPdfPath();
+// A print's PDF when the operator names none: in the operator's folder,
+// named by the print's title and the moment ("stampa" without a title), so
+// one print never replaces another.
+QString DefaultPdfPath(const QString& title = QString());
 
 }  // namespace crv

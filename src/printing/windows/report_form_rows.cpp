@@ -16,7 +16,8 @@ namespace crv {
 
 TMEditStr* ReportFormRows::Code(const QString& name, const QString& caption, int width, const QString& table,
                                 TMEditStr** description, const QString& keyField) {
-  TMEditStr* code = LinkedCode(name, caption, width, {table, QStringLiteral("DATI_TABELLE"), QString(), keyField});
+  // The company's own tables (activities, sections, causals, accounts ...).
+  TMEditStr* code = LinkedCode(name, caption, width, {table, QString(), QString(), keyField});
   if (description) *description = code->Link.SyncField1.data();
   return code;
 }

@@ -80,7 +80,7 @@ TWinSBLOCCA::~TWinSBLOCCA() = default;
 
 void TWinSBLOCCA::InitDisplay() {
   TWinNormal::InitDisplay();
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   if (SELREG->Items().size() != (p.OKREGUNI ? 6 : 5)) SELREG->SetItems(kRegisters.mid(0, p.OKREGUNI ? 6 : 5));
   SELREG->SetValue(0);
   if (ANNO->Value().isEmpty()) ANNO->SetValue(QString::number(p.ANNOFISCALE));

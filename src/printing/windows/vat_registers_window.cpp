@@ -87,7 +87,12 @@ TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
   box->addWidget(area);
 
   Config->FocusNEW = SELREG;
-  SELREG->OnChangeValue = [this](QObject*, int, int) { ApplyRegisterKind(); };
+  SELREG->OnChangeValue = [this](QObject*, int, int) {
+    ApplyRegisterKind();
+    // On to the field the kind asks for first: the activity, else the year.
+    QWidget* next = CODATT->isEnabled() ? static_cast<QWidget*>(CODATT) : static_cast<QWidget*>(ANNO);
+    if (Config->EditMode() && !settingKind_ && isVisible()) next->setFocus(Qt::OtherFocusReason);
+  };
   OKBOLL->OnChangeValue = [this](QObject*, int, int) { UpdateTitlePanel(); };
   CODATT->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
     NRSEZ->Link.WhereP1 = value;
@@ -106,13 +111,15 @@ TWinREGISTRI::~TWinREGISTRI() = default;
 
 void TWinREGISTRI::InitDisplay() {
   TWinNormal::InitDisplay();
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   const bool multi = p.OKMULTIAZ || p.OKMULTIAZIVA;
   SetFieldEnabled(CODREG, multi);
   SetFieldEnabled(PAGINI, multi);
   // The single register is a choice only for the companies that keep it.
   if (SELREG->Items().size() != (p.OKREGUNI ? 8 : 7)) SELREG->SetItems(kKinds.mid(0, p.OKREGUNI ? 8 : 7));
+  settingKind_ = true;
   SELREG->SetValue(0);
+  settingKind_ = false;
   OKBOLL->SetValue(0);
   if (ANNO->Value().isEmpty()) ANNO->SetValue(QString::number(p.ANNOFISCALE));
   ApplyRegisterKind();
@@ -124,7 +131,7 @@ QString TWinREGISTRI::RegisterKindTitle() const { return crv::RegisterKindTitle(
 
 void TWinREGISTRI::ApplyRegisterKind() {
   const int k = SELREG->Value();
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   const bool multi = p.OKMULTIAZ || p.OKMULTIAZIVA;
   SetFieldEnabled(CODATT, k >= 1 && k <= 6);
   const bool sections = k == 1 || k == 2 || k == 4 || k == 5;
@@ -326,7 +333,9 @@ bool TWinREGISTRI::AutoPrintPdf(int kind, const QString& year, int period, bool 
                         QStringLiteral(")");
   if (IAutoStp::GetPdfFileName(kind, period).isEmpty()) return false;
   if (SELREG->Items().size() <= kind) SELREG->SetItems(kKinds.mid(0, 8));
+  settingKind_ = true;
   SELREG->SetValue(kind);
+  settingKind_ = false;
   ApplyRegisterKind();
   ANNO->SetValue(year.trimmed());
   DAT1->SetValue(from);

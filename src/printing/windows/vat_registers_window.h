@@ -68,6 +68,9 @@ class TWinREGISTRI : public TWinNormal {
  private:
   void DateValid(TMEditDate* date, TMEditDate* other, bool& abort);
   bool ItemsWithSingleRegister_ = false;
+  // The kind set by the window itself (display, unattended print): the
+  // focus stays where it is.
+  bool settingKind_ = false;
 };
 
 }  // namespace crv

@@ -89,7 +89,7 @@ TWinSTPRIEP::~TWinSTPRIEP() = default;
 
 void TWinSTPRIEP::InitDisplay() {
   TWinNormal::InitDisplay();
-  const TRecParacon& p = CurrentCompanyContext().Paracon();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
   for (TMEdit* e : std::initializer_list<TMEdit*>{CODREG, PAGINI}) {
     if (p.OKMULTIAZ || p.OKMULTIAZIVA)
       e->EnableField();

@@ -196,13 +196,13 @@ void TMainForm::BuildMenus() {
   C(mnuIva, "mnuOPENIVA", "B.  Riapri periodo", "OPENIVA");
   C(mnuIva, "mnuALLCLIFOR", "C.  Allegati clienti e fornitori", "ALLCLIFOR");
 
-  mnuGesCesp = menu("mnuGesCesp", "&Cespiti");
+  mnuGesCesp = menu("mnuGesCesp", "C&espiti");
   P(mnuGesCesp, "mnuCESPITI", "1.  Archivio cespiti", 503);
   P(mnuGesCesp, "mnuPROSPAMM", "2.  Prospetto ammortamenti", 504);
   C(mnuGesCesp, "mnuINFOCESPITI", "3.  Libro cespiti e prospetti informativi", "INFOCESPITI");
   P(mnuGesCesp, "mnuSTPCESP", "4.  Stampa registro cespiti", 505);
 
-  mnuQUERY = menu("mnuQUERY", "&Consultazioni");
+  mnuQUERY = menu("mnuQUERY", "C&onsultazioni");
   C(mnuQUERY, "mnuMASTRINI", "1.  Mastrini", "MASTRINI");
   C(mnuQUERY, "mnuESTRATTICONTO", "2.  Estratti conto", "ESTRATTICONTO");
   C(mnuQUERY, "mnuPARTCLI", "3.  Partite clienti", "PARTCLI");

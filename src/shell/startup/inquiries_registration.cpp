@@ -65,9 +65,10 @@ void RegisterInquiryWindows() {
     MainServices().ShowLinkedQuadro(year, QStringLiteral("F24"), key);
     return true;
   };
+  // The card's own first date (the one last typed, never before the fiscal
+  // year): a month back from today would hide the rest of the year.
   RegisterConsultation(QStringLiteral("MASTRINI"), [](const ConsultationRequest& request) {
-    const QDate today = Today();
-    return RunAccountCard(request.account, today.addDays(-30), today, request.host);
+    return RunAccountCard(request.account, QDate(), Today(), request.host);
   });
   for (const char* code : {"CASSA", "IVAACQ", "IVAVEN", "IVASOSP", "IVAIND", "IVAERA", "COSTIIND"})
     RegisterConsultation(QLatin1String(code), [](const ConsultationRequest& request) {

@@ -22,6 +22,7 @@
 #include "shell/startup/analysis_registration.h"
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
+#include "shell/startup/assets_registration.h"
 #include "shell/startup/entry_registration.h"
 #include "shell/startup/inquiries_registration.h"
 #include "shell/startup/invoicing_registration.h"
@@ -82,6 +83,7 @@ bool ProgramStart::CreateModules() {
   RegisterCompanyWindows();
   RegisterLedgerRegisterWindows();
   RegisterEntryWindows();
+  RegisterAssetWindows();
   RegisterInquiryWindows();
   RegisterAccountingReportWindows();
   RegisterVatSettlementWindows();

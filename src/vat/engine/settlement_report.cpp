@@ -83,8 +83,12 @@ void SettlementReport::AddReportLine(const QString& text, bool skipZero, Currenc
   if (skipZero && credit.IsZero() && debit.IsZero()) return;
   STPIVA.Append();
   SetLineText(STPIVA, text);
-  STPIVA.FieldByName(QStringLiteral("DEBITI"))->SetAsCurrency(debit);
-  STPIVA.FieldByName(QStringLiteral("CREDITI"))->SetAsCurrency(credit);
+  // A separator or empty line shows no amounts: its columns stay blank.
+  const bool bare = (text == QLatin1String("-") || text.isEmpty()) && credit.IsZero() && debit.IsZero();
+  if (!bare) {
+    STPIVA.FieldByName(QStringLiteral("DEBITI"))->SetAsCurrency(debit);
+    STPIVA.FieldByName(QStringLiteral("CREDITI"))->SetAsCurrency(credit);
+  }
   STPIVA.Post();
 }
 

@@ -424,8 +424,10 @@ void TWinDlgALLCliFor::Execute() {
   Config->SetControlsVarMode();
   ANNO->SetReadOnlyStyle();
   ORDINA->SetValue(1);  // by name
-  const int programEntry = SELANNO->findText(ProgramYear);
-  SELANNO->SetValue(programEntry >= 0 ? programEntry : 0);
+  // The lists of the company's fiscal year, presented the year after.
+  const QString presentation = QString::number(CurrentCompanyContext().FiscalYear() + 1);
+  if (SELANNO->findText(presentation) < 0) SELANNO->addItem(presentation);
+  SELANNO->SetValue(SELANNO->findText(presentation));
   OnYearChosen();
   ShowModal();
   SetStatus(sfNORMAL);

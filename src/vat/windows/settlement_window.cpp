@@ -71,6 +71,15 @@ TMDBGrid* ListGrid(QWidget* page, TRuzevConf* conf, const QString& name, TDataSe
 
 }  // namespace
 
+void ShowAmountsInItalian(TDataSet& data) {
+  for (int i = 0; i < data.FieldCount(); ++i) {
+    TField* f = data.Fields(i);
+    if (f->DataType() == ftCurrency && f->DisplayFormat.isEmpty()) f->DisplayFormat = QStringLiteral("#,##0.00");
+    // The kind of row only paints the totals: no column of its own.
+    if (f->FieldName() == QLatin1String("TIPORIGA")) f->Visible = false;
+  }
+}
+
 F24CreditSource TWinDlgCalcIva::F24Source;
 QString TWinDlgCalcIva::TaxFormsYear = QString::fromLatin1(WorkingYear);
 
@@ -147,7 +156,7 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
   button(BFISC_COMP, "BFISC_COMP", "Scheda utilizzo iva");
   buttons->addStretch(1);
   box->addLayout(buttons);
-  connect(BLOAD, &QPushButton::clicked, this, [this] { ShowSettlement(); });
+  ConnectCommand(BLOAD, [this] { ShowSettlement(); });
   connect(BCONSOLIDA, &QPushButton::clicked, this, [this] { BCONSOLIDAClick(); });
   connect(BRIAPRI, &QPushButton::clicked, this, [this] { BRIAPRIClick(); });
   connect(BSAVEANN, &QPushButton::clicked, this, [this] { BSAVEANNClick(); });
@@ -157,23 +166,9 @@ TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
 
   PageControl = new QTabWidget(area);
   PageControl->setObjectName("PageControl");
-  const QStringList names = PeriodTotalsSheet().Names();
-  auto prefixed = [](QStringList prefixes) {
-    return [prefixes](const QString& n) {
-      for (const QString& p : prefixes)
-        if (n.startsWith(p)) return true;
-      return false;
-    };
-  };
-  pagP1 = BuildSectionPage(QStringLiteral("Ag. viaggi"), prefixed({"P1_"}), names);
-  pagP2 = BuildSectionPage(QStringLiteral("Beni usati"), prefixed({"P2_"}), names);
-  pagE = BuildSectionPage(QStringLiteral("E - cessioni"), prefixed({"E", "IVAFATVEN", "IMP", "IVAINC", "IVAFATSOSP"}),
-                          names);
-  pagF = BuildSectionPage(QStringLiteral("F - acquisti"), prefixed({"F", "ACQ", "IVAFATACQ"}), names);
-  pagG = BuildSectionPage(QStringLiteral("F - Iva detr."), prefixed({"P3_"}), names);
-  pagJ = BuildSectionPage(QStringLiteral("J - AutoFt"), prefixed({"P4_", "X1_", "X2_", "X3_", "X6_"}), names);
-  pagL = BuildSectionPage(QStringLiteral("L - Iva"),
-                          prefixed({"L1", "L2", "L3", "L4", "L5", "IVACOR", "IVAAGE", "IVABENI"}), names);
+  const std::vector<SectionPageLayout>& sections = SettlementSectionPages();
+  QWidget** sectionPages[] = {&pagP1, &pagP2, &pagE, &pagF, &pagG, &pagJ, &pagL};
+  for (size_t i = 0; i < sections.size(); ++i) *sectionPages[i] = BuildSectionPage(sections[i]);
   pagI = BuildSummaryPage();
   pagLIQ = BuildSettlementPage();
   pagVERS = BuildPaymentsPage();
@@ -224,23 +219,34 @@ TMEditNum* TWinDlgCalcIva::AmountEdit(QWidget* page, const QString& name) {
   return edit;
 }
 
-QWidget* TWinDlgCalcIva::BuildSectionPage(const QString& caption, const std::function<bool(const QString&)>& takes,
-                                          const QStringList& names) {
+QWidget* TWinDlgCalcIva::BuildSectionPage(const SectionPageLayout& layout) {
   auto* scroll = new QScrollArea;
-  scroll->setWindowTitle(caption);
-  scroll->setObjectName(caption);
+  scroll->setWindowTitle(layout.caption);
+  scroll->setObjectName(layout.caption);
   scroll->setWidgetResizable(true);
   auto* inner = new QWidget;
   auto* grid = new QGridLayout(inner);
-  int n = 0;
-  for (const QString& name : names) {
-    if (!takes(name) || Amounts.contains(name)) continue;
-    const int row = n / 3, column = (n % 3) * 2;
-    grid->addWidget(new QLabel(name, inner), row, column);
-    grid->addWidget(AmountEdit(inner, name), row, column + 1);
-    ++n;
+  int row = 0;
+  for (const SectionPageLine& line : layout.lines) {
+    auto* caption = new QLabel(line.caption, inner);
+    if (line.heading) {
+      QFont bold = caption->font();
+      bold.setBold(true);
+      caption->setFont(bold);
+    }
+    grid->addWidget(caption, row, 0);
+    for (int column = 0; column < int(line.names.size()); ++column) {
+      const QString& name = line.names[size_t(column)];
+      if (name.isEmpty()) continue;
+      if (line.heading)
+        grid->addWidget(new QLabel(name, inner), row, column + 1, Qt::AlignCenter);
+      else
+        grid->addWidget(AmountEdit(inner, name), row, column + 1);
+    }
+    ++row;
   }
-  grid->setRowStretch(n / 3 + 1, 1);
+  grid->setColumnStretch(int(std::tuple_size_v<decltype(SectionPageLine::names)>) + 1, 1);
+  grid->setRowStretch(row, 1);
   scroll->setWidget(inner);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setMinimumWidth(inner->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width() +

@@ -9,6 +9,7 @@
 #include "framework/export_file_dialog.h"
 #include "framework/window_dialog.h"
 #include "vat/engine/settlement_run.h"
+#include "vat/windows/settlement_section_pages.h"
 
 class QLabel;
 class QPushButton;
@@ -25,6 +26,10 @@ class TMEditNum;
 class TMEditStr;
 class SettlementReport;
 class TField;
+
+// Currency columns of a settlement list shown as "1.665,10", on screen and
+// in the print of its grid; the row kind (TIPORIGA) is not a column.
+void ShowAmountsInItalian(TDataSet& data);
 
 // " Liquidazione iva": the periodic VAT settlement of the open company for
 // a year and a period, of one activity or of the whole company. The run,
@@ -117,8 +122,7 @@ class TWinDlgCalcIva : public TWinDialog {
   QMap<QString, TMEditNum*> Amounts;
 
  private:
-  QWidget* BuildSectionPage(const QString& caption, const std::function<bool(const QString&)>& takes,
-                            const QStringList& names);
+  QWidget* BuildSectionPage(const SectionPageLayout& layout);
   QWidget* BuildSettlementPage();
   QWidget* BuildPaymentsPage();
   QWidget* BuildCreditTestPage();

@@ -37,6 +37,7 @@ void TWinDlgCalcIva::ConnectPrintButtons() {
   ListaStpiva->NotReadTable = true;
   ListaStpiva->NotWriteTable = true;
   ListaStpiva->SetDataSet(&Report().STPIVA);
+  ShowAmountsInItalian(Report().STPIVA);
   ListaStpiva->SetReadOnly(true);
   ListaStpiva->hide();
   for (TMDBGrid* grid : {ListaStpiva, ListaAcq, ListaVen, ListaCor, ListaCorVen, ListaInfo, ListaLiquidazioni,

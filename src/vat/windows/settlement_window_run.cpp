@@ -65,6 +65,10 @@ void TWinDlgCalcIva::OpenTables() {
     ListaCor->SetDataSet(&run_->Sheet.COR);
     ListaCorVen->SetDataSet(&run_->Sheet.CORVEN);
     ListaInfo->SetDataSet(&run_->Sheet.INFO);
+    for (TDataSet* list : std::initializer_list<TDataSet*>{&run_->TABLIQ, &run_->VERS, &run_->TESTCOMP, &run_->Sheet.ACQ,
+                                                           &run_->Sheet.VEN, &run_->Sheet.COR, &run_->Sheet.CORVEN,
+                                                           &run_->Sheet.INFO})
+      ShowAmountsInItalian(*list);
   }
   run_->F24Credit = F24Source;
   run_->TaxFormsYear = TaxFormsYear;

@@ -16,6 +16,7 @@ TEST_F(DepreciationQuotaTest, KindsRatesAndCaps) {
     int accountingType;
     double perc, calcamm, calcnoamm, residuoAfter;
     const char* calcdes;
+    double dedfund = 0;  // deductible fund taken before the year
   } cases[] = {
       {"first year half rate", 2011, 2011, "1", 20, 1000, 0, 0, 1000, "01", 0, 10, 100, 0, 900, "AMM.TO ORDINARIO"},
       {"full rate in 2008", 2008, 2008, "1", 20, 1000, 0, 0, 1000, "01", 0, 20, 200, 0, 800, "AMM.TO ORDINARIO"},
@@ -28,6 +29,11 @@ TEST_F(DepreciationQuotaTest, KindsRatesAndCaps) {
       {"residual kind", 2013, 2011, "5", 20, 1000, 0, 0, 300, "01", 0, 0, 300, 0, 0, "RESIDUO"},
       {"auto before 2008", 2006, 2005, "AUTO", 20, 1000, 0, 0, 1000, "01", 0, 20, 200, 0, 800,
        "AMM.TO ORD+ANTICIPATO"},
+      // 40 % of the cap of 18,075.99 is 7,230.40, of which 6,326.60 taken.
+      {"cap nearly used", 2015, 2011, "1", 25, 30000, 18000, 18075.99, 3750, "01", 0, 25, 903.80, 2846.20, 0,
+       "AMM.TO ORDINARIO", 6326.60},
+      {"cap used up, residual kind", 2016, 2011, "5", 25, 30000, 18000, 18075.99, 1000, "01", 0, 0, 0, 1000, 0,
+       "RESIDUO", 7230.40},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -41,6 +47,7 @@ TEST_F(DepreciationQuotaTest, KindsRatesAndCaps) {
     q.RESIDUO = C(c.residuo);
     q.QUOTEAMM = C(c.totacq - c.residuo);
     q.CODCAT = c.codcat;
+    q.DEDFUND = C(c.dedfund);
     ComputeDepreciationQuota(Company(), c.year, c.kind, Currency(), q);
     EXPECT_EQ(q.PERC, C(c.perc));
     EXPECT_EQ(q.CALCAMM, C(c.calcamm));

@@ -193,6 +193,10 @@ TEST(ListColumnsTest, ColumnsCodesAndTexts) {
   EXPECT_EQ(ListColumnText(cols[1], 1.005, d), "1,01");  // as the amount is kept, not its binary digits
   EXPECT_EQ(ListColumnText(cols[1], -2.675, d), "-2,68");
   EXPECT_EQ(ListColumnText(cols[6], 1234.5, d), "1234,500");
+  // A date shows as the operator types it, as stored or as read.
+  EXPECT_EQ(ListColumnText(cols[0], QStringLiteral("2026-01-05"), d), "05/01/2026");
+  EXPECT_EQ(ListColumnText(cols[0], QDate(2026, 1, 5), d), "05/01/2026");
+  EXPECT_EQ(ListColumnText(cols[0], QStringLiteral("ROSSI SRL"), d), "ROSSI SRL");
   EXPECT_EQ(ListColumnText(cols[3], 1, d), "Uno");  // element value + offset, from 1
   EXPECT_EQ(ListColumnText(cols[3], 5, d), "");
   EXPECT_EQ(ListColumnText(cols[8], 0, d), "Zero");  // value + offset + 1

@@ -8,7 +8,6 @@
 #include "books/auto_number.h"
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
-#include "entry/windows/asset_card_dialog.h"
 #include "entry/windows/assets_bought_dialog.h"
 #include "framework/grids/control_db_grid.h"
 #include "framework/grids/mdb_grid.h"
@@ -168,6 +167,10 @@ TEST_F(AssetsBoughtDialog, ThePurchasesAssetsAreWrittenOwnedAndRemovedWithTheirC
                   "|| date(DATACQ) || ' ' || TOTACQ, '|') FROM (SELECT * FROM CESPITINEW ORDER BY COD)")
                 .toString(),
             "0001 88 0 00007 345 2011-04-01 6000.0|0002 88 0 00007 345 2011-04-01 4000.0");
+  EXPECT_EQ(Value("SELECT group_concat(VALBENE || ' ' || RESIDUO, '|') FROM (SELECT * FROM CESPITINEW ORDER BY COD)")
+                .toString(),
+            "6000.0 6000.0|4000.0 4000.0")
+      << "the cards have their value and residual with the purchase";
 
   TWinDlgCespAcq read;
   ASSERT_TRUE(read.LoadForDocument(88));
@@ -185,58 +188,34 @@ TEST_F(AssetsBoughtDialog, ThePurchasesAssetsAreWrittenOwnedAndRemovedWithTheirC
   EXPECT_EQ(Used(), "");
 }
 
-TEST_F(AssetsBoughtDialog, TheCardTakesTheNextCodeAndGivesItBackOnCancel) {
-  TMemDataSet rows;
-  CompanyContext company = CurrentCompanyContext();
-  ASSERT_TRUE(DefineBoughtAssetSet(company, rows));
-  RecCespiti = TRecCespiti();
-  RecCespiti.active = true;
-  RecCespiti.proposedCost = Currency::FromUnits(2500);
-  RecCespiti.CODGRP = "22";
-  RecCespiti.proposedAccount = "12-01-01";
-  TWinAssetCard card;
-  QString shown;
-  QTimer::singleShot(0, &card, [&] {
-    Settle();
-    shown = card.COD->Value() + " " + QString::number(card.TOTACQ->Value().ToDouble(), 'f', 2) + " " + card.CODGRP->Value() + " " +
-            card.CONTOPATR->Value();
-    card.DES->SetValue("FRESATRICE");
-    Press(&card, Qt::Key_F2);
-    if (card.isVisible()) Press(&card, Qt::Key_Escape);
-  });
-  ASSERT_TRUE(card.EditRow(1, rows));
-  EXPECT_EQ(shown, "0001 2500.00 22 12-01-01");
-  EXPECT_EQ(rows.FieldByName("COD")->AsString(), "0001");
-  EXPECT_EQ(rows.FieldByName("DES")->AsString(), "FRESATRICE");
+TEST_F(AssetsBoughtDialog, TheCodesOfAPurchaseGivenUpAreFreeAgainThoseSavedStayTaken) {
+  TWinDlgCespAcq dialog;
+  dialog.Clear();
+  CardAdds({6000, 4000}, {});
+  ASSERT_TRUE(Confirm(dialog, [&] {
+    dialog.AddAsset();
+    dialog.AddAsset();
+  }));
+  ASSERT_EQ(Used(), "1X,2X");
+  // The purchase is given up: its window clears the dialog.
+  dialog.ClearDialog();
+  EXPECT_EQ(Used(), "") << "no card holds them";
 
-  QTimer::singleShot(0, &card, [&] {
-    Settle();
-    Press(&card, Qt::Key_Escape);
-  });
-  EXPECT_FALSE(card.EditRow(1, rows));
-  EXPECT_EQ(rows.RecordCount(), 1);
-  EXPECT_EQ(Used(), "1X") << "the code of the card given up is free again";
-
-  // Changed on the card, the row keeps its code; shown, it stays as it is.
-  QTimer::singleShot(0, &card, [&] {
-    Settle();
-    shown = card.COD->Value() + " " + card.DES->Value();
-    card.DES->SetValue("FRESATRICE CNC");
-    Press(&card, Qt::Key_F2);
-    if (card.isVisible()) Press(&card, Qt::Key_Escape);
-  });
-  ASSERT_TRUE(card.EditRow(2, rows));
-  EXPECT_EQ(shown, "0001 FRESATRICE");
-  EXPECT_EQ(rows.FieldByName("COD")->AsString() + " " + rows.FieldByName("DES")->AsString(), "0001 FRESATRICE CNC");
-  QTimer::singleShot(0, &card, [&] {
-    Settle();
-    shown = card.BOK->isVisible() ? "with OK" : "without OK";
-    Press(&card, Qt::Key_Escape);
-  });
-  EXPECT_FALSE(card.EditRow(6, rows));
-  EXPECT_EQ(shown, "without OK");
-  EXPECT_EQ(rows.RecordCount(), 1);
-  EXPECT_EQ(Used(), "1X");
+  CardAdds({6000, 4000}, {});
+  ASSERT_TRUE(Confirm(dialog, [&] {
+    dialog.AddAsset();
+    dialog.AddAsset();
+  }));
+  {
+    NestedTransaction tx(Db());
+    ASSERT_TRUE(dialog.SaveForDocument(88));
+    ASSERT_TRUE(tx.Commit());
+  }
+  const QString saved = Value("SELECT group_concat(CAST(COD AS INTEGER) || 'X') FROM (SELECT COD FROM CESPITINEW "
+                              "ORDER BY COD)")
+                            .toString();
+  ASSERT_TRUE(dialog.LoadForDocument(88));
+  EXPECT_EQ(Used(), saved) << "the saved cards hold their codes";
 }
 
 }  // namespace

@@ -31,4 +31,11 @@ inline void TypeVatCode(TMDBGrid* grid, const QString& code) {
   Settle();
 }
 
+// F2 on a document: a new one saved starts the next at once, and Esc
+// leaves that one (the window then browses the document just saved).
+inline void SaveDocument(TBaseform& w) {
+  Press(&w, Qt::Key_F2);
+  if (w.Config->StatusForm() == sfNEW && w.LastNewDone) Press(&w, Qt::Key_Escape);
+}
+
 }  // namespace crv::testing

@@ -145,6 +145,89 @@ TEST_F(JournalWindow, AnEntryTypedByKeysIsConfirmedChangedAndDeleted) {
 namespace crv {
 namespace {
 
+// The first Ins of a freshly opened window offers today's date; the date
+// the operator types at once replaces it, and the entry is stored with it.
+TEST_F(JournalWindow, TheDateTypedOverTheOfferedOneIsTheEntrysDate) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  ASSERT_EQ(QApplication::focusWidget(), w.DATREG);
+  EXPECT_EQ(w.DATREG->text(), "15/06/2011");
+  Type(w.DATREG, "26052011");
+  Press(w.DATREG, Qt::Key_Return);
+  EXPECT_EQ(w.DATREG->Date(), QDate(2011, 5, 26));
+  FocusOn(w.DESMOV);
+  Enter("Spese di cancelleria");
+  TypeTwoLines(w);
+  FocusOn(w.DESMOV);
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(Errors(), "");
+  EXPECT_EQ(Value("SELECT DATREG FROM GIOCON").toString(), "2011-05-26");
+  Press(&w, Qt::Key_Escape);
+}
+
+// The lines by keys: Tab from the account to Dare and Avere, letters in an
+// amount dropped, Down on the last line opens the next, Ins adds a line at
+// the end.
+TEST_F(JournalWindow, TheLinesAreTypedWithTabDownAndIns) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Enter("12042011");
+  FocusOn(w.ListaMovcon);
+  auto column = [&] { return w.ListaMovcon->currentIndex().column(); };
+  auto typeThen = [&](const QString& text, Qt::Key key) {
+    for (QChar c : text) {
+      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+      Settle();
+    }
+    Press(QApplication::focusWidget(), key);
+  };
+  typeThen("60-01-02", Qt::Key_Tab);
+  EXPECT_EQ(column(), w.ListaMovcon->ColumnOfField("DARE"));
+  typeThen("1a5b0", Qt::Key_Tab);
+  EXPECT_EQ(column(), w.ListaMovcon->ColumnOfField("AVERE"));
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("DARE")->AsCurrency(), Currency::FromUnits(150));
+  EXPECT_EQ(Errors(), "");
+  Press(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(w.MOVCON_MEM.State(), dsInsert);
+  EXPECT_EQ(column(), w.ListaMovcon->ColumnOfField("KEYCONTO"));
+  typeThen("03-01-01", Qt::Key_Return);
+  // Ins on the first line: the new line goes after the last one.
+  GoTo(w, 1, "KEYCONTO");
+  Press(w.ListaMovcon, Qt::Key_Insert);
+  typeThen("60-01-02", Qt::Key_Return);
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
+  w.MOVCON_MEM.Last();
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("KEYCONTO")->AsString(), "60-01-02");
+  w.MOVCON_MEM.First();
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("KEYCONTO")->AsString(), "60-01-02");
+  EXPECT_EQ(Errors(), "");
+  boxes.fallbackAnswer = true;
+  Press(&w, Qt::Key_Escape);
+}
+
+// Text typed in the field being edited is a change, before the field is
+// left: Esc asks as it does once the field has taken it.
+TEST_F(JournalWindow, EscAsksAboutTextStillInTheField) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  Press(&w, Qt::Key_Escape);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_TRUE(boxes.questions.isEmpty()) << "nothing typed, nothing asked";
+  Press(&w, Qt::Key_Insert);
+  FocusOn(w.DESMOV);
+  Type(w.DESMOV, "Spese");
+  boxes.answers = {false};
+  Press(&w, Qt::Key_Escape);
+  EXPECT_EQ(boxes.questions, QStringList{"Annulla inserimento dati ed esci?"});
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW) << "the operator keeps the entry";
+  boxes.answers = {true};
+  Press(&w, Qt::Key_Escape);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+}
+
 TEST_F(JournalWindow, OperationTypesReserveAndLock) {
   TWinDocGio w;
   ASSERT_TRUE(testing::OpenWindow(w));

@@ -86,12 +86,12 @@ TEST_F(PurchaseAssets, TwoAssetsAreWrittenWithThePurchaseAndRemovedWithIt) {
   testing::TypeVatCode(w.ListaIva, "22");
   ASSERT_TRUE(w.Flags.OKCESP);
   FocusOn(w.TOTFATT);
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   if (w.Config->StatusForm() != sfNORMAL && w.Config->StatusForm() != sfNEW) FAIL() << Errors().toStdString();
   if (Count("MOVIVA") == 0) {
     // The dialog was asked for by the confirmation: confirm again.
     FocusOn(w.TOTFATT);
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
   }
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '1'").toLongLong();
   ASSERT_GT(id, 0) << Errors().toStdString();

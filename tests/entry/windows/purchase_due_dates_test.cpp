@@ -44,11 +44,11 @@ TEST_F(PurchaseDueDates, ConfirmedWhileEnteringAndSavedWithTheDocument) {
     EXPECT_EQ(dialog->Instalments().size(), 3u);
     Press(dialog, Qt::Key_F2);
   });
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_TRUE(shown);
   EXPECT_EQ(Errors(), "Verificare e confermare dettagli scadenze");
   EXPECT_TRUE(dialog->Confirmed());
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   EXPECT_EQ(Value("SELECT printf('%s %.2f %d', KEYCONTO, SALDO, NRRATE) FROM NEWPART WHERE IDDOC = ?", {id})
@@ -93,11 +93,11 @@ TEST_F(PurchaseDueDates, ACreditNoteReversesAnOpenInstalmentWithTheDocument) {
     Press(dialog->ListaStorni, Qt::Key_Insert);
     Press(dialog, Qt::Key_F2);
   });
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   PickInstalment() = savedPicker;
   ASSERT_TRUE(shown);
   EXPECT_EQ(Errors(), "Verificare e confermare dettagli scadenze da stornare");
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   EXPECT_EQ(Value("SELECT printf('%d %.2f %.2f', TIPOOPE, TOTSTORNI, ANTICIPO) FROM NEWPAG WHERE IDDOC = ?", {id})

@@ -53,6 +53,19 @@ TEST_F(PurchaseWindow, AnInvoiceEnteredByKeysIsSavedWhole) {
   EXPECT_TRUE(w.SALDO->Value().IsZero());
   FocusOn(w.TOTFATT);
   Press(&w, Qt::Key_F2);
+  ASSERT_EQ(Errors(), "");
+  // The next invoice starts at once with the activity, section, year,
+  // date, causal and supplier of this one, on the causal.
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_EQ(QApplication::focusWidget(), w.CODCAU);
+  EXPECT_EQ(QStringList({w.CODATT->Value(), w.NRSEZ->Value(), w.ANNO->Value(), w.CODCAU->Value(), w.CODFOR->Value()})
+                .join('/'),
+            "00001/A/2011/FA/00001");
+  EXPECT_EQ(w.DATREG->Date(), QDate(2011, 3, 10));
+  EXPECT_EQ(w.NRPROT->Value(), "2");
+  EXPECT_TRUE(w.NRDOC->Value().isEmpty());
+  EXPECT_EQ(w.RIGIVA_MEM.RecordCount(), 0);
+  Press(&w, Qt::Key_Escape);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Errors(), "");
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
@@ -104,7 +117,7 @@ TEST_F(PurchaseWindow, TheCausalAndTheSupplierSetTheDocumentsLinks) {
     EnterInvoice(w, QString::number(++number));
     // A leasing or increment causal asks for its asset; the others ignore it.
     w.CODLEASING->SetValue("0001");
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
     ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << c.name << " " << Errors().toStdString();
     EXPECT_EQ(Value("SELECT OKCOMPTER || '/' || OKCESP || '/' || OKRATALEASING || '/' || OKINCRCESP || "
                     "'/' || OKINTRA || '/' || OKBENIUSATI FROM MOVIVA WHERE NRDOC = ?",
@@ -183,7 +196,7 @@ TEST_F(PurchaseWindow, TheAccrualMarkAndThePaymentReachTheDocument) {
   EXPECT_TRUE(w.Flags.OKRATEI);
   w.PAGONLINE->SetValue(1);
   FocusOn(w.TOTFATT);
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT RATRISC || '/' || OKRATEI || '/' || PAGONLINE FROM MOVIVA").toString().toStdString(),
             "X/-1/1");
@@ -212,7 +225,7 @@ TEST_F(PurchaseWindow, ALeasingCausalAsksForTheAssetAndSavesItsInstalment) {
   testing::Retype(w.CODLEASING, "0001");
   EXPECT_EQ(Errors(), "");
   FocusOn(w.TOTFATT);
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT COD || '/' || TOTIMP FROM CESPITILEASING").toString().toStdString(), "0001/1000.0");
   // Read back with its asset.
@@ -228,7 +241,7 @@ TEST_F(PurchaseWindow, ADisabledSupplierIsRefusedOnANewDocument) {
   ASSERT_TRUE(testing::OpenWindow(w));
   EnterInvoice(w);
   Exec("UPDATE FORNITO SET DISABLE = -1");
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   EXPECT_EQ(Errors(), "Il fornitore indicato risulta disattivato");
   EXPECT_EQ(w.Config->StatusForm(), sfNEW);
   EXPECT_EQ(Count("MOVIVA"), 0);

@@ -32,7 +32,7 @@ TEST_F(SimplifiedPurchasePayment, APaymentTakesTheChosenInvoiceLessItsWithholdin
   TWinDOCACQ w;
   ASSERT_TRUE(OpenWindow(w));
   EnterInvoice(w);
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(Errors(), "");
   const qint64 invoice = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   ASSERT_GT(invoice, 0);
@@ -61,7 +61,7 @@ TEST_F(SimplifiedPurchasePayment, APaymentTakesTheChosenInvoiceLessItsWithholdin
     rows << QString("%1 %2 %3").arg(l.KEYCONTO).arg(l.DARE.ToDouble()).arg(l.AVERE.ToDouble());
   EXPECT_EQ(rows.join(", ").toStdString(), "F-00001 1020 0, 01-01-01 0 1020");
   FocusOn(w.TOTFATT);
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(Errors(), "");
   const qint64 payment = Value("SELECT IDDOC FROM MOVIVA WHERE CODCAU = 'PG'").toLongLong();
   ASSERT_GT(payment, 0);

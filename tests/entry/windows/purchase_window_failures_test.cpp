@@ -40,7 +40,7 @@ class PurchaseFailures : public PurchaseWindow {
   // hold what every later release leaves.
   void SaveAndRelease(TWinDOCACQ& w) {
     EnterInvoice(w);
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
     ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
     Press(&w, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(w.CancelVar());
@@ -56,7 +56,7 @@ TEST_F(PurchaseFailures, ANewDocumentFailingAtAnyTableLeavesEveryTableAndKeepsTh
     EnterInvoice(w);
     Refuse(table, {"INSERT", "UPDATE"});
     boxes.errors.clear();
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
     EXPECT_EQ(w.Config->StatusForm(), sfNEW);
     EXPECT_FALSE(Errors().isEmpty());
     EXPECT_FALSE(Db().InTransaction());
@@ -68,7 +68,7 @@ TEST_F(PurchaseFailures, ANewDocumentFailingAtAnyTableLeavesEveryTableAndKeepsTh
     EXPECT_EQ(w.IDDOC->Value().trimmed(), "");
     // Once the table takes writes again, the same entry is saved.
     Allow(table, {"INSERT", "UPDATE"});
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
     EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
     Press(&w, Qt::Key_Delete);
     ASSERT_EQ(Count("MOVIVA"), 0) << Errors().toStdString();
@@ -96,7 +96,7 @@ TEST_F(PurchaseFailures, AChangeFailingAtAnyTableLeavesTheSavedDocumentAndKeepsT
     testing::Retype(w.NRPROT, "7");
     testing::FocusOn(w.TOTFATT);
     boxes.errors.clear();
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
     EXPECT_EQ(w.Config->StatusForm(), sfVAR);
     EXPECT_FALSE(Errors().isEmpty());
     EXPECT_FALSE(Db().InTransaction());

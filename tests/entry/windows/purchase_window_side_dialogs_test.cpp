@@ -87,7 +87,7 @@ class PurchaseSideDialogs : public PurchaseWindow {
     EnterInvoice(w);
     w.Flags.OKRATE = true;
     EXPECT_TRUE(w.OpenDueDates());
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
     EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
     (void)dueDates;
     return Value("SELECT IDDOC FROM MOVIVA").toLongLong();
@@ -110,7 +110,7 @@ TEST_F(PurchaseSideDialogs, RegisteredDialogsFillTheSlotsAndEmptySlotsAreHarmles
   // A link whose dialog nobody provides neither blocks nor opens anything.
   w.Flags.OKCESP = true;
   EXPECT_FALSE(w.OpenAssets());
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
 }
 
@@ -164,7 +164,7 @@ TEST_F(PurchaseSideDialogs, AnUnconfirmedDialogStopsTheSaveAndOpensWithItsMessag
   w.Flags.OKCOMPTER = w.Flags.OKRATE = true;
   // Withholding is checked first; its dialog has no text of its own.
   withholding->answer = false;
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   EXPECT_EQ(Errors(), "Verificare e confermare scheda dati ritenuta");
   EXPECT_EQ(log.join(","), "r edit");
   EXPECT_EQ(w.Config->StatusForm(), sfNEW);
@@ -180,7 +180,7 @@ TEST_F(PurchaseSideDialogs, AnUnconfirmedDialogStopsTheSaveAndOpensWithItsMessag
   testing::Retype(w.NRDOC, "124");
   FocusOn(w.TOTFATT);
   log.clear();
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   EXPECT_EQ(Errors(), "Verificare e confermare dettagli scadenze (rate)");
   EXPECT_EQ(log.join(","), "s edit");
   EXPECT_EQ(Count("MOVIVA"), 0);
@@ -188,7 +188,7 @@ TEST_F(PurchaseSideDialogs, AnUnconfirmedDialogStopsTheSaveAndOpensWithItsMessag
   boxes.errors.clear();
   log.clear();
   dueDates->fits = nullptr;
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   // Saved in the document's transaction, and read back with the document.
@@ -226,7 +226,7 @@ TEST_F(PurchaseSideDialogs, AFailingDialogSaveLeavesNothingAndKeepsTheOperatorsD
   EnterInvoice(w);
   w.Flags.OKRATE = true;
   ASSERT_TRUE(w.OpenDueDates());
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   EXPECT_EQ(w.Config->StatusForm(), sfNEW);
   EXPECT_TRUE(Errors().contains("s: errore save")) << Errors().toStdString();
   EXPECT_FALSE(Db().InTransaction());
@@ -238,7 +238,7 @@ TEST_F(PurchaseSideDialogs, AFailingDialogSaveLeavesNothingAndKeepsTheOperatorsD
   // Once the dialog can write, the same confirmation saves it all.
   dueDates->failOn.clear();
   boxes.errors.clear();
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Count("MOVIVA"), 1);
 }
@@ -299,7 +299,7 @@ TEST_F(PurchaseOpenItemFlow, EnterOnTheGroupComputesTheDueDatesSilentlyThenOpens
   EXPECT_EQ(log.join(","), "s edit");
 
   // Changing the saved document, the group shows the due dates.
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_TRUE(w.BRATE->isEnabled()) << "read back with its flags";
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
@@ -396,12 +396,12 @@ TEST_F(PurchaseSideDialogs, WhatTheSideRecordsSayIsShownOnlyAfterTheyCommitted) 
   ASSERT_TRUE(w.OpenDueDates());
   // A save failing after the withholding wrote: rolled back, nothing said.
   dueDates->failOn = "save";
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNEW);
   EXPECT_EQ(Errors(), "s: errore save");
   dueDates->failOn.clear();
   boxes.errors.clear();
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Errors(), "Scheda versamento ritenuta generata correttamente");
   // The deletion's, once it is done.

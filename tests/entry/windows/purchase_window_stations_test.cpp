@@ -24,7 +24,7 @@ class PurchaseStations : public PurchaseWindow {
   }
   qint64 SaveInvoice(TWinDOCACQ& w) {
     EnterInvoice(w);
-    Press(&w, Qt::Key_F2);
+    testing::SaveDocument(w);
     EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
     return Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   }
@@ -80,7 +80,7 @@ TEST_F(PurchaseStations, ASaveInProgressShowsTheOtherStationTheOldStateUntilItCo
   EnterInvoice(w);
   w.Flags.OKRATE = true;
   ASSERT_TRUE(w.OpenDueDates());
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const QString id = QString::number(Value("SELECT IDDOC FROM MOVIVA").toLongLong());
   EXPECT_EQ(seen.join(",").toStdString(), "0/0/0/0/0/0");
@@ -98,7 +98,7 @@ TEST_F(PurchaseStations, ASaveInProgressShowsTheOtherStationTheOldStateUntilItCo
   w.RIGIVA_MEM.Edit();
   w.RIGIVA_MEM.FieldByName("IMP")->SetAsCurrency(Currency::FromUnits(500));
   w.RIGIVA_MEM.Post();
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(seen.join(",").toStdString(), "1/1/1/3/1220.0/1");
   EXPECT_EQ(other->Send("read " + id).toStdString(), "1/1/1/3/610.0/5");

@@ -59,7 +59,7 @@ TEST_F(PurchaseWithWithholding, SavesItsWithholdingAndPaymentRecord) {
   })) << Errors().toStdString();
   // The journal now owes the treasury its withholding and the supplier the rest.
   EXPECT_EQ(w.TOTDARE->Value(), w.TOTAVERE->Value());
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 iddoc = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   EXPECT_EQ(Value("SELECT TOTRIT || ':' || CODANA || ':' || NRDOC FROM COMPTER WHERE IDDOC = ?", {iddoc}).toString(),
@@ -79,7 +79,7 @@ TEST_F(PurchaseWithWithholding, APaymentTableOfThreePostsThreeEntriesThatGoWithT
     EXPECT_EQ(d.TOTRATE->Value(), Currency::FromUnits(1220));
     Press(&d, Qt::Key_F2);
   })) << Errors().toStdString();
-  Press(&w, Qt::Key_F2);
+  testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 table = Value("SELECT IDTABPAG FROM MOVIVA").toLongLong();
   ASSERT_GT(table, 0);

@@ -100,8 +100,16 @@ TEST_F(SalesWindows, AnInvoiceIsNumberedBySectionSavedChangedAndDeleted) {
   Enter("");  // document date as the registration date
   Enter("1220");
   ASSERT_EQ(w.TOTFATT->Value(), Currency::FromUnits(1220));
+  // Enter or Tab on the total leads to the VAT rows, as on purchases: the
+  // code typed next is a VAT row's, never the payment choice.
+  EXPECT_EQ(QApplication::focusWidget(), w.ListaIva);
+  FocusOn(w.TOTFATT);
+  Press(w.TOTFATT, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w.ListaIva);
   TypeVatRow(w.ListaIva);
   ASSERT_EQ(Errors(), "");
+  EXPECT_EQ(w.PAGONLINE->Value(), 0);
+  EXPECT_EQ(w.RIGIVA_MEM.FieldByName("CODIVA")->AsString(), "22");
   EXPECT_EQ(w.RIGIVA_MEM.FieldByName("IMP")->AsCurrency(), Currency::FromUnits(1000));
   EXPECT_EQ(w.RIGIVA_MEM.FieldByName("DET")->AsCurrency(), Currency::FromUnits(100));
   EXPECT_EQ(w.RIGIVA_MEM.FieldByName("TVENT")->AsString(), "N");

@@ -108,6 +108,35 @@ TEST_F(AccountCardDialogTest, F8TicksTheLineAndTheFiltersFollow) {
   EXPECT_EQ(dialog.SaldoProg.RecordCount(), 0);
 }
 
+// The operator changes a filter and clicks "Lettura dati..." once: the list
+// is read for what the field now holds, and stays.
+TEST_F(AccountCardDialogTest, TheFirstClickAfterAChangedFieldReadsTheList) {
+  const struct {
+    const char* field;
+    const char* typed;
+    int rows;  // lines, "Riporti ..." and the totals rows
+  } cases[] = {
+      {"CONTO", "05-01-01", 3},
+      {"SELDAT1", "01022011", 4},
+  };
+  for (const auto& c : cases) {
+    TWinDlgSpunta dialog;
+    ASSERT_TRUE(dialog.BeginAnalysis(QString::fromLatin1(c.field) == "CONTO" ? QString() : QStringLiteral("05-01-01")));
+    dialog.show();
+    SettleEvents();
+    auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(c.field));
+    ASSERT_NE(field, nullptr);
+    Retype(field, QString::fromLatin1(c.typed));
+    QTest::mouseClick(dialog.BLOAD, Qt::LeftButton);
+    SettleEvents();
+    EXPECT_EQ(dialog.SaldoProg.RecordCount(), c.rows) << c.field << " " << boxes.errors.join('|').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), dialog.ListaSpunta) << c.field;
+    dialog.hide();
+    dialog.EndAnalysis(false);
+  }
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+}
+
 TEST_F(AccountCardDialogTest, RemembersTheFiltersAndRefusesADateBeforeTheYear) {
   {
     TWinDlgSpunta dialog;

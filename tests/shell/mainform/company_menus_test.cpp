@@ -1,6 +1,7 @@
 // The menu rules of the open company and the check that it can keep books.
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "books/company_values.h"
@@ -35,6 +36,21 @@ class CompanyMenus : public MainFormTest {
   QString companyPath;
   int savedType = 0;
 };
+
+// Alt and a letter opens one menu: no two menus of the bar share it.
+TEST_F(CompanyMenus, EachMenuHasItsOwnAccelerator) {
+  Open();
+  QStringList seen;
+  for (QAction* a : form->menuBar()->actions()) {
+    const QString text = a->text();
+    const int amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0 || amp + 1 >= text.size()) continue;
+    const QString key = text.mid(amp + 1, 1).toUpper();
+    EXPECT_FALSE(seen.contains(key)) << text.toStdString() << " repeats Alt+" << key.toStdString();
+    seen << key;
+  }
+  EXPECT_GE(seen.size(), 10);
+}
 
 TEST_F(CompanyMenus, EachMissingPieceKeepsTheAccountingMenusHidden) {
   struct Case {

@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QDir>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 
@@ -43,7 +44,11 @@ TEST_F(OverviewOutputTest, PrintGoesThroughTheGridReport) {
   SetGridPrintHandler(nullptr);
 
   EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
-  const QString path = out.filePath("stampa.pdf");
+  // Named by the print's title and the moment, in the operator's folder.
+  const QStringList pdfs = QDir(out.path()).entryList({QStringLiteral("*.pdf")});
+  ASSERT_EQ(pdfs.size(), 1);
+  EXPECT_TRUE(pdfs.first().startsWith("Elenco_ditte_e_versione_archivi_")) << pdfs.first().toStdString();
+  const QString path = out.filePath(pdfs.first());
   QPdfDocument pdf;
   ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
   ASSERT_EQ(pdf.pageCount(), 1);

@@ -52,14 +52,15 @@ TEST(SettlementReportLines, TextsAreDottedOrCutToTheColumnAndZeroLinesSkippedOnR
     Currency credit, debit;
     bool added;
     QString des, kind;
+    bool blank;  // no amount printed, not even 0
   } cases[] = {
-      {"-", false, {}, {}, true, QString(60, '-'), "S"},
-      {"", false, {}, {}, true, "", "N"},
-      {"Totali", false, Eur(5), Eur(7), true, Dotted("Totali"), ""},
-      {long70, false, {}, {}, true, long70.left(60), ""},
-      {"IVA A DEBITO", true, {}, {}, false, "", ""},
-      {"IVA A DEBITO", true, {}, Eur(-1), true, Dotted("IVA A DEBITO"), ""},
-      {"-", true, {}, {}, false, "", ""},
+      {"-", false, {}, {}, true, QString(60, '-'), "S", true},
+      {"", false, {}, {}, true, "", "N", true},
+      {"Totali", false, Eur(5), Eur(7), true, Dotted("Totali"), "", false},
+      {long70, false, {}, {}, true, long70.left(60), "", false},
+      {"IVA A DEBITO", true, {}, {}, false, "", "", false},
+      {"IVA A DEBITO", true, {}, Eur(-1), true, Dotted("IVA A DEBITO"), "", false},
+      {"-", true, {}, {}, false, "", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.toStdString());
@@ -70,6 +71,8 @@ TEST(SettlementReportLines, TextsAreDottedOrCutToTheColumnAndZeroLinesSkippedOnR
     if (!c.added) continue;
     EXPECT_EQ(lines[0], (Line{c.des, c.kind, c.debit, c.credit}));
     EXPECT_LE(lines[0].des.size(), 60);
+    EXPECT_EQ(report.STPIVA.FieldByName("DEBITI")->IsNull(), c.blank);
+    EXPECT_EQ(report.STPIVA.FieldByName("CREDITI")->IsNull(), c.blank);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/windows/register_window_fixture.h"
+#include "vat/engine/period_totals_sheet.h"
 
 namespace crv {
 namespace {
@@ -148,6 +149,30 @@ TEST_F(SettlementWindow, AnActivityShowsItsSectionPagesAndAConsolidatedPeriodIsR
   EXPECT_EQ(mark, "X");
   EXPECT_TRUE(readOnly);
   EXPECT_EQ(Value("SELECT OKDEF FROM IVA_LIQUIDAZIONE WHERE CODATT='00001' AND PERIODO=3").toString(), "X");
+}
+
+// The activity typed and "calcola liquid." clicked once: the run is the
+// activity's, and its results stay shown.
+TEST_F(SettlementWindow, TheFirstClickAfterTypingTheActivityComputesIt) {
+  TWinDlgCalcIva dialog;
+  bool shown = false, p1Active = false;
+  Currency l5d;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    FocusOn(dialog.CODATT);
+    QTest::keyClicks(dialog.CODATT, "00001");
+    QTest::mouseClick(dialog.BLOAD, Qt::LeftButton);
+    Settle();
+    shown = dialog.PageControl->isVisible();
+    p1Active = dialog.PageControl->currentWidget() == dialog.pagP1;
+    l5d = dialog.Amounts.value("L5D")->Value();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(p1Active);
+  EXPECT_EQ(l5d, Currency::FromUnits(140));
 }
 
 TEST_F(SettlementWindow, ThePeriodListFollowsThePeriodicityOfTheYearAndAnEmptyYearIsRefused) {
@@ -346,6 +371,32 @@ TEST_F(SettlementWindow, TheMonthsStayOneLineHighAndThePagesFitTheWindow) {
   EXPECT_EQ(after, before);
   EXPECT_FALSE(windowScrolls);
   EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
+}
+
+// Every amount of the period totals is on one section page, once, under a
+// caption; a name the totals do not know would show a control never filled.
+TEST(SettlementSectionPages, EveryPeriodAmountIsShownOnceUnderACaption) {
+  const QStringList known = PeriodTotalsSheet().Names();
+  QMap<QString, int> shown;
+  QStringList unknown, uncaptioned;
+  for (const SectionPageLayout& page : SettlementSectionPages())
+    for (const SectionPageLine& line : page.lines) {
+      if (line.heading) continue;
+      for (const QString& name : line.names) {
+        if (name.isEmpty()) continue;
+        ++shown[name];
+        if (!known.contains(name)) unknown << name;
+        if (line.caption.trimmed().isEmpty() || line.caption == name) uncaptioned << name;
+      }
+    }
+  QStringList missing, twice;
+  for (const QString& name : known)
+    if (shown.value(name) == 0) missing << name;
+    else if (shown.value(name) > 1) twice << name;
+  EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString();
+  EXPECT_TRUE(twice.isEmpty()) << twice.join(", ").toStdString();
+  EXPECT_TRUE(unknown.isEmpty()) << unknown.join(", ").toStdString();
+  EXPECT_TRUE(uncaptioned.isEmpty()) << uncaptioned.join(", ").toStdString();
 }
 
 }  // namespace

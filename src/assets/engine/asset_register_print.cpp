@@ -1,0 +1,370 @@
+#include "assets/engine/asset_register_print.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "assets/engine/asset_texts.h"
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/prepared_statements.h"
+#include "printing/engine/page_painter.h"
+
+namespace crv {
+
+const char* const kAssetRegisterColumns =
+    "Cod,A,4,L;Descrizione/dat.acq/prot,A,26,L;Anno,A,4,L;Operazione,A,10,L;Costo orig,#,10,R,2;+/- riv,#,10,R,2;"
+    "Valore,#,10,R,2;%Amm.,#,6,R,2;amm.to ded,#,10,R,2;amm.to ind,#,10,R,2;F.do amm,#,10,R,2;Residuo,#,10,R,2";
+
+namespace {
+
+const QString kDashes = QString(132, QLatin1Char('-'));
+
+Currency Amount(const Prepared& p, int column) { return Currency::FromDouble(p.Double(column)); }
+
+// An amount cell: empty when 0.
+QString Cell(Currency v) { return v.IsZero() ? QStringLiteral(" ") : RegisterAmountValue(v.Raw()); }
+
+QString DateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+AssetBookLine BlankLine() {
+  AssetBookLine l;
+  l.cell.fill(QStringLiteral(" "));
+  return l;
+}
+
+AssetBookLine TextLine(const QString& text) {
+  AssetBookLine l = BlankLine();
+  l.cell[1] = text;
+  return l;
+}
+
+}  // namespace
+
+QString AssetRegisterTitle(const QString& year) {
+  return QStringLiteral("REGISTRO CESPITI AMMORTIZZABILI ") + year.trimmed();
+}
+
+AssetBookFigures& AssetBookFigures::operator+=(const AssetBookFigures& o) {
+  cost += o.cost;
+  revaluations += o.revaluations;
+  value += o.value;
+  deductibleFund += o.deductibleFund;
+  nonDeductibleFund += o.nonDeductibleFund;
+  fund += o.fund;
+  residual += o.residual;
+  return *this;
+}
+
+Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int year, bool movedOnly,
+                            AssetBookBlock* block) {
+  *block = AssetBookBlock();
+  const QString yearText = QString::number(year);
+  Prepared card(company.Connection(),
+                QStringLiteral("SELECT COD, DES, DATACQ, NRPROT, CODFOR, TOTACQ, RIPTOTINC, RIPQUOTEAMM, "
+                               "RIPQUOTENOAMM, TOTVEN, DATVEN, MINUS, PLUS, CODCLI, RESIDUO FROM CESPITINEW "
+                               "WHERE COD = ?"));
+  if (!card.Query({code})) return Outcome::Failure(card.Error());
+  if (!card.Row()) return Outcome::Failure(QStringLiteral("Codice cespite ") + code + QStringLiteral(" inesistente"));
+  const QString des = card.Text(1);
+  const QDate bought = DateFromSql(card.Value(2));
+  const QString protocol = card.IsNull(3) ? QString() : card.Text(3);
+  const QString supplier = card.Text(4).trimmed();
+  AssetBookFigures& f = block->figures;
+  f.cost = Amount(card, 5);
+  f.revaluations = Amount(card, 6);
+  f.deductibleFund = Amount(card, 7) - Amount(card, 8);
+  f.nonDeductibleFund = Amount(card, 8);
+  const bool carried = !Amount(card, 6).IsZero() || !Amount(card, 7).IsZero() || !Amount(card, 8).IsZero();
+  const Currency sale = Amount(card, 9);
+  const QDate sold = DateFromSql(card.Value(10));
+  const Currency minus = Amount(card, 11), plus = Amount(card, 12);
+  const QString customer = card.Text(13).trimmed();
+  const Currency storedResidual = Amount(card, 14);
+
+  struct Row {
+    QString ANNO, TIPO;
+    int NRIG;
+    Currency PERC, INC, AMM, NOAMM;
+  };
+  std::vector<Row> rows;
+  {
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT ANNO, TIPO, NRIG, PERC, INC, AMM, NOAMM FROM MOVCESPNEW WHERE COD = ? AND "
+                                 "ANNO <= ? ORDER BY ANNO, NRIG"));
+    if (!read.Query({code, yearText})) return Outcome::Failure(read.Error());
+    for (; read.Row(); read.Next())
+      rows.push_back({read.Text(0).trimmed(), read.Text(1).trimmed(), int(read.Int(2)), Amount(read, 3),
+                      Amount(read, 4), Amount(read, 5), Amount(read, 6)});
+    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  }
+  if (movedOnly && storedResidual.IsZero() &&
+      std::none_of(rows.begin(), rows.end(), [&](const Row& r) { return r.ANNO == yearText; })) {
+    block->skipped = true;
+    return Outcome::Success();
+  }
+
+  f.value = f.cost + f.revaluations;
+  f.fund = f.deductibleFund + f.nonDeductibleFund;
+  f.residual = f.value - f.fund;
+  AssetBookLine first = BlankLine();
+  first.cell[0] = code;
+  first.cell[1] = des.left(26);
+  first.cell[2] = bought.isValid() ? QString::number(bought.year()) : QStringLiteral(" ");
+  first.cell[3] = carried ? QStringLiteral("riporti ->") : QStringLiteral("Acquisto");
+  first.cell[4] = Cell(f.cost);
+  first.cell[5] = Cell(f.revaluations);
+  first.cell[6] = Cell(f.value);
+  first.cell[8] = Cell(f.deductibleFund);
+  first.cell[9] = Cell(f.nonDeductibleFund);
+  first.cell[10] = Cell(f.fund);
+  first.cell[11] = Cell(f.residual);
+  block->lines.push_back(first);
+
+  const QString purchaseText = QStringLiteral("acq. il ") + DateText(bought) + QStringLiteral(" p.") + protocol;
+  QString supplierText;
+  if (!supplier.isEmpty()) {
+    QString name;
+    if (Outcome r = AccountDescriptionOf(company, QStringLiteral("F-") + supplier, &name); !r) return r;
+    supplierText = (QStringLiteral("da ") + name).left(25);
+  }
+  bool supplierShown = false;
+  bool anyRowLine = false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    QString text = QStringLiteral(" ");
+    if (i == 0) {
+      text = purchaseText;
+    } else if (i == 1 && !supplier.isEmpty()) {
+      text = supplierText;
+    }
+    AssetBookLine l = BlankLine();
+    l.cell[1] = text;
+    l.cell[2] = r.ANNO;
+    l.cell[3] = AssetOperationText(r.TIPO);
+    bool printed = false;
+    if (r.TIPO != QLatin1String("6") && (!r.AMM.IsZero() || !r.NOAMM.IsZero())) {
+      f.deductibleFund += r.AMM;
+      f.nonDeductibleFund += r.NOAMM;
+      f.fund = f.deductibleFund + f.nonDeductibleFund;
+      f.residual = f.value - f.fund;
+      l.cell[7] = Cell(r.PERC);
+      l.cell[8] = Cell(r.AMM);
+      l.cell[9] = Cell(r.NOAMM);
+      l.cell[10] = Cell(f.fund);
+      l.cell[11] = Cell(f.residual);
+      printed = true;
+    } else if (r.TIPO == QLatin1String("6") && !r.INC.IsZero()) {
+      f.revaluations += r.INC;
+      f.value = f.cost + f.revaluations;
+      f.residual = f.value - f.fund;
+      l.cell[5] = Cell(r.INC);
+      l.cell[6] = Cell(f.value);
+      l.cell[11] = Cell(f.residual);
+      printed = true;
+    }
+    if (printed) {
+      block->lines.push_back(l);
+      anyRowLine = true;
+      if (i == 1 && !supplier.isEmpty()) supplierShown = true;
+    }
+    if (r.ANNO == yearText) block->marks.push_back({code, r.ANNO, r.NRIG});
+  }
+  if (!anyRowLine) {
+    block->lines.push_back(TextLine(purchaseText));
+    if (!supplier.isEmpty()) {
+      block->lines.push_back(TextLine(supplierText));
+      supplierShown = true;
+    }
+  }
+  if (!supplierShown && !supplier.isEmpty()) block->lines.push_back(TextLine(supplierText));
+  if (!sale.IsZero()) {
+    f.residual = Currency();
+    AssetBookLine l = BlankLine();
+    l.cell[1] = sold.isValid() ? QStringLiteral("bene ceduto il ") + DateText(sold) : QStringLiteral("bene ceduto");
+    l.cell[2] = sold.isValid() ? QString::number(sold.year()) : QStringLiteral(" ");
+    if (minus > Currency()) {
+      l.cell[3] = QStringLiteral("minus");
+      l.cell[4] = Cell(minus);
+    } else if (plus > Currency()) {
+      l.cell[3] = QStringLiteral("plus");
+      l.cell[4] = Cell(plus);
+    }
+    l.cell[11] = QStringLiteral("0");
+    block->lines.push_back(l);
+    if (!customer.isEmpty()) {
+      QString name;
+      if (Outcome r = AccountDescriptionOf(company, QStringLiteral("C-") + customer, &name); !r) return r;
+      block->lines.push_back(TextLine((QStringLiteral("a ") + name).left(25)));
+    }
+  }
+  return Outcome::Success();
+}
+
+TAssetRegisterPrint::TAssetRegisterPrint(CompanyContext& company, AssetRegisterChoice choice)
+    : company_(company), choice_(std::move(choice)) {}
+
+Outcome TAssetRegisterPrint::OpenAssets(bool* any) {
+  *any = false;
+  codes_.clear();
+  next_ = 0;
+  const int year = choice_.ANNO.trimmed().toInt();
+  if (year <= 0) return Outcome::Failure(QStringLiteral("Anno errato"));
+  // An empty ESCREG keeps the asset out of the book as -1 does.
+  Prepared read(company_.Connection(),
+                QStringLiteral("SELECT COD FROM CESPITINEW WHERE DATACQ <= ? AND ESCREG <> -1 ORDER BY DATACQ, COD"));
+  if (!read.Query({SqlDate(QDate(year, 12, 31))})) return Outcome::Failure(read.Error());
+  for (; read.Row(); read.Next()) codes_.push_back(read.Text(0));
+  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  *any = !codes_.empty();
+  return Outcome::Success();
+}
+
+void TAssetRegisterPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
+  frame.company = choice_.company;
+  frame.PrepareLayout(AssetRegisterTitle(choice_.ANNO), 4, QString::fromLatin1(kAssetRegisterColumns),
+                      [this](int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+                             int& state) { RegisterRow(page, row, column, footer, value, text, blank, state); },
+                      laser);
+  frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+0");
+  frame.PageSuffix = choice_.ANNO.trimmed();
+}
+
+Outcome TAssetRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages) {
+  failure_.clear();
+  *pages = frame.Run(rowsPerPage);
+  if (!failure_.isEmpty()) {
+    pages->clear();
+    marks_.clear();
+    return Outcome::Failure(failure_);
+  }
+  return Outcome::Success();
+}
+
+bool TAssetRegisterPrint::LoadNextAsset() {
+  const int year = choice_.ANNO.trimmed().toInt();
+  while (next_ < codes_.size()) {
+    const Outcome r = BuildAssetBookBlock(company_, codes_[next_++], year, choice_.TIPOSTP == 1, &block_);
+    if (!r) {
+      failure_ = r.Message();
+      return false;
+    }
+    marks_.insert(marks_.end(), block_.marks.begin(), block_.marks.end());
+    if (block_.skipped) continue;
+    totals_ += block_.figures;
+    line_ = 0;
+    return true;
+  }
+  return false;
+}
+
+bool TAssetRegisterPrint::NextLine() {
+  if (line_ + 1 < block_.lines.size()) {
+    ++line_;
+    return true;
+  }
+  if (!LoadNextAsset()) return false;
+  anyLine_ = true;
+  return !block_.lines.empty();
+}
+
+void TAssetRegisterPrint::RegisterRow(int, int row, int column, bool footer, QVariant& value, QString& text,
+                                      bool& blank, int& state) {
+  if (!failure_.isEmpty()) {
+    state = rsStop;
+    return;
+  }
+  if (column == 1 && !footer && state != rsCell) {
+    if (state == rsFirstRow) {
+      block_ = AssetBookBlock();
+      line_ = 0;
+      next_ = 0;
+      anyLine_ = emptyRowGiven_ = false;
+      totals_ = AssetBookFigures();
+      marks_.clear();
+    }
+    if (!NextLine()) {
+      if (!failure_.isEmpty()) {
+        state = rsStop;
+        return;
+      }
+      // A book without lines still has one empty row above its totals.
+      if (anyLine_ || emptyRowGiven_) {
+        state = rsEndData;
+        return;
+      }
+      emptyRowGiven_ = true;
+      block_ = AssetBookBlock();
+      block_.lines.push_back(BlankLine());
+      line_ = 0;
+    }
+  }
+  state = rsCell;
+  if (footer) {
+    if (row == 1 || row == 3) {
+      text = kDashes;
+      return;
+    }
+    const Currency* amounts[13] = {};
+    amounts[5] = &totals_.cost;
+    amounts[6] = &totals_.revaluations;
+    amounts[7] = &totals_.value;
+    amounts[9] = &totals_.deductibleFund;
+    amounts[10] = &totals_.nonDeductibleFund;
+    amounts[11] = &totals_.fund;
+    amounts[12] = &totals_.residual;
+    if (row == 2 && column == 4) value = QStringLiteral("Totali");
+    else if (row == 2 && column <= 12 && amounts[column]) value = Cell(*amounts[column]);
+    else blank = true;
+    return;
+  }
+  if (line_ >= block_.lines.size() || column > 12) {
+    blank = true;
+    return;
+  }
+  value = block_.lines[line_].cell[column - 1];
+}
+
+Outcome BuildAssetRegister(TAssetRegisterPrint& run, const AssetRegisterOutput& output, AssetRegisterPages* pages,
+                           bool* any) {
+  *pages = {};
+  if (Outcome opened = run.OpenAssets(any); !opened || !*any) return opened;
+  std::unique_ptr<TWinPRNREG> frame =
+      output.dotMatrix ? std::unique_ptr<TWinPRNREG>(new TWinPRNREGaghi) : std::make_unique<TWinPRNREG>();
+  run.PrepareLayout(*frame, !output.dotMatrix);
+  const TRegisterPageLayout layout = RegisterPageLayout(output.paperType);
+  const int rows = output.dotMatrix ? std::max(1, output.pageLength - kRegisterTextHeaderLines) : layout.RowsPerPage();
+  if (Outcome laid = run.LayOut(*frame, rows, &pages->pages); !laid) return laid;
+  if (output.dotMatrix)
+    pages->text = RenderRegisterText(*frame, pages->pages, output.pageLength);
+  else
+    RenderRegisterPages(*frame, pages->pages, layout, output.pdf, pages->store);
+  return Outcome::Success();
+}
+
+Outcome StoreAssetRegisterMarks(CompanyContext& company, const TAssetRegisterPrint& run, int pagesPrinted) {
+  if (pagesPrinted <= 0 || run.Marks().empty()) return Outcome::Success();
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  for (const AssetRowKey& k : run.Marks()) {
+    Prepared mark(company.Connection(),
+                  QStringLiteral("UPDATE MOVCESPNEW SET OKSTP = -1 WHERE COD = ? AND ANNO = ? AND NRIG = ?"));
+    if (!mark.Execute({k.COD, k.ANNO, k.NRIG})) return Outcome::Failure(mark.Error());
+  }
+  return tx.Commit();
+}
+
+Outcome PrintAssetRegisterPdf(CompanyContext& company, const AssetRegisterChoice& choice, const QString& pdfFile,
+                              int* pages) {
+  *pages = 0;
+  TAssetRegisterPrint run(company, choice);
+  AssetRegisterPages laid;
+  bool any = false;
+  if (Outcome built = BuildAssetRegister(run, AssetRegisterOutput{}, &laid, &any); !built || !any) return built;
+  if (Outcome written = WritePdf(laid.store, pdfFile); !written) return written;
+  if (Outcome stored = StoreAssetRegisterMarks(company, run, laid.Count()); !stored) return stored;
+  *pages = laid.Count();
+  return Outcome::Success();
+}
+
+}  // namespace crv
