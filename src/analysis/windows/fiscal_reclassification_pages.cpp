@@ -293,8 +293,10 @@ void TWinDlgRicaFisc::BuildResultPages() {
   sim->addWidget(ListaSimFisc, 1);
   // Captions over their amounts, so that the two rows fit the window.
   auto* fields = new QGridLayout;
+  // An amount typed by hand has its "man" box after it (creation order is
+  // the focus order).
   auto amount = [&](TMEditNum*& e, const char* name, const char* caption, int row, int column,
-                    TMCheckBox* manual = nullptr) {
+                    TMCheckBox** manual = nullptr, const char* manualName = nullptr) {
     fields->addWidget(new QLabel(QString::fromUtf8(caption), PagSimFisc), 2 * row, column);
     e = new TMEditNum(PagSimFisc, Config);
     e->setObjectName(QString::fromLatin1(name));
@@ -304,21 +306,22 @@ void TWinDlgRicaFisc::BuildResultPages() {
     e->SetReadOnlyStyle();
     auto* cell = new QHBoxLayout;
     cell->addWidget(e);
-    if (manual) cell->addWidget(manual);
+    if (manual) {
+      *manual = check(PagSimFisc, manualName, "man");
+      cell->addWidget(*manual);
+    }
     fields->addLayout(cell, 2 * row + 1, column);
   };
   OKSIMROL = check(PagSimFisc, "OKSIMROL", "Rol");
   fields->addWidget(OKSIMROL, 1, 0);
-  OKECCROL_MAN = check(PagSimFisc, "OKECCROL_MAN", "man");
-  OKINTRIP_MAN = check(PagSimFisc, "OKINTRIP_MAN", "man");
   amount(ROL_TOT, "ROL_TOT", "ROL", 0, 1);
   amount(ROL_30, "ROL_30", "30% (Rol)", 0, 2);
   amount(ROL_FRANC, "ROL_FRANC", "Franchigia", 0, 3);
-  amount(ROL_ECC, "ROL_ECC", "Ecc. anno prec.", 0, 4, OKECCROL_MAN);
+  amount(ROL_ECC, "ROL_ECC", "Ecc. anno prec.", 0, 4, &OKECCROL_MAN, "OKECCROL_MAN");
   amount(ROL_LIM, "ROL_LIM", "Limite deduc.", 0, 5);
   amount(INT_PAS, "INT_PAS", "Interessi passivi", 1, 1);
   amount(INT_ATT, "INT_ATT", "- Interessi attivi", 1, 2);
-  amount(INT_RIP, "INT_RIP", "+riporto dic.prec", 1, 3, OKINTRIP_MAN);
+  amount(INT_RIP, "INT_RIP", "+riporto dic.prec", 1, 3, &OKINTRIP_MAN, "OKINTRIP_MAN");
   amount(INT_DED, "INT_DED", "Quota deducibile", 1, 4);
   amount(INT_IND, "INT_IND", "Quota inded.", 1, 5);
   fields->setColumnStretch(6, 1);
