@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "framework/form_placement.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/appexec_launcher.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"

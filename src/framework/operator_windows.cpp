@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "common/progress.h"
+#include "framework/progress.h"
 #include "data/program_runner.h"
 #include "framework/guarded_action.h"
 #include "framework/message_boxes.h"

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/appexec_launcher.h"
 #include "framework/appexec_view.h"
 

@@ -7,8 +7,8 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/dataset_model.h"
 #include "framework/export_file_dialog.h"
 #include "framework/grid_print_hook.h"

@@ -9,7 +9,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/dataset_model.h"
 #include "framework/grid_print_hook.h"
 #include "framework/grid_style.h"

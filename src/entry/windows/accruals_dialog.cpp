@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "entry/engine/accrual_rules.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
