@@ -7,7 +7,7 @@
 #include "analysis/windows/year_end_forecast_window.h"
 #include "books/company_context.h"
 #include "books/flag_values.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/mcheck_box.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"

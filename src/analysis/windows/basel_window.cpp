@@ -12,7 +12,7 @@
 #include "analysis/windows/analysis_panels.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/program_identity.h"
 #include "data/data_control.h"
 #include "framework/colour.h"

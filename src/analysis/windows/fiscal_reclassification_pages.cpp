@@ -11,7 +11,7 @@
 #include "analysis/windows/fiscal_reclassification_window.h"
 #include "analysis/windows/sub_account_codes_dialog.h"
 #include "books/account_keys.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/colour.h"
 #include "framework/export_file_dialog.h"
 #include "framework/grid_style.h"

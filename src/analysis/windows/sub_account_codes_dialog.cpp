@@ -5,7 +5,7 @@
 
 #include "analysis/engine/sub_account_codes.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/form_rows.h"
 #include "framework/medit_num.h"

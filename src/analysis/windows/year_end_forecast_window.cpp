@@ -17,7 +17,7 @@
 #include "books/company_context.h"
 #include "books/flag_values.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/rounding.h"
 #include "data/data_control.h"
 #include "framework/colour.h"

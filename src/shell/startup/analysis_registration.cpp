@@ -6,7 +6,7 @@
 #include "analysis/windows/eu_analysis_window.h"
 #include "analysis/windows/fiscal_reclassification_window.h"
 #include "analysis/windows/year_end_forecast_window.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "ledger/engine/register_services.h"
 #include "shell/fiscal_link/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_link.h"
