@@ -1,6 +1,7 @@
 #include "books/paracon.h"
 
 #include "common/formats.h"
+#include "common/model_year.h"
 #include "common/rounding.h"
 #include "data/ado_query.h"
 #include "books/company_values.h"
@@ -171,6 +172,8 @@ Outcome LoadParacon(const QString& code) {
     }
   } catch (const std::exception&) {
   }
+  // The tax models follow the fiscal year of the company just loaded.
+  SetModelYear(result ? QString::number(RecParacon.ANNOFISCALE) : QString());
   q->Close();
 
   // The last month whose VAT is consolidated: DEF12 down to DEF01.

@@ -1,5 +1,6 @@
 #include "common/folders.h"
 
+#include "common/model_year.h"
 #include "common/program_identity.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -129,8 +130,8 @@ void SetupFolders(const QString& programFolder, const QString& operatorCode) {
 
 void SetupLinkFolders(const QString& operatorCode) {
   SmartFolder = Join(ProgramFolder, "smart");
-  GeriFolder = Join(ProgramFolder, "geri");
-  GeriAsFolder = Join(ProgramFolder, "geriAS");
+  GeriFolder = Join(ProgramFolder, "geri" + ModelYear);
+  GeriAsFolder = Join(ProgramFolder, "geriAS" + ModelYear);
   struct Pair { const QString* base; QString* link; } pairs[] = {
       {&SmartFolder, &SmartLinkFolder}, {&GeriFolder, &GeriLinkFolder}, {&GeriAsFolder, &GeriAsLinkFolder}};
   for (const Pair& p : pairs) {

@@ -43,8 +43,9 @@ extern QString GeriAsLinkFolder;
 // Throws std::runtime_error when DATIQV.DIR exists but cannot be read.
 void SetupFolders(const QString& programFolder, const QString& operatorCode = QString());
 
-// Computes the smart/geri/geriAS folders and, once an operator is known,
-// creates link/user<operator> under each of them that exists.
+// Computes the smart, geri<model year> and geriAS<model year> folders and,
+// once an operator is known, creates link/user<operator> under each of them
+// that exists.
 void SetupLinkFolders(const QString& operatorCode);
 
 // The description of a database connection: here the SQLite file's path.

@@ -235,6 +235,11 @@ void SetGlobalValue(const QString& name, const QString& value) {
   GlobalValues().insert(name.toUpper(), value);
 }
 
+void ClearGlobalValues() {
+  QMutexLocker lock(&globalValuesMutex);
+  GlobalValues().clear();
+}
+
 QString GetGlobalValue(const QString& name) {
   QMutexLocker lock(&globalValuesMutex);
   return GlobalValues().value(name.toUpper());

@@ -74,5 +74,7 @@ void DivMod(int dividend, int divisor, int& quotient, int& remainder);
 // Process-wide Name=Value list (tax-module flags and the like).
 void SetGlobalValue(const QString& name, const QString& value);
 QString GetGlobalValue(const QString& name);
+// Empties the whole list (the quadro viewer after showing a quadro).
+void ClearGlobalValues();
 
 }  // namespace crv

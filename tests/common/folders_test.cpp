@@ -1,4 +1,6 @@
 #include "common/folders.h"
+#include "common/model_year.h"
+#include "common/run_values.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,4 +128,27 @@ TEST(Folders, LinkFoldersOnlyAfterLogIn) {
   EXPECT_EQ(SmartLinkFolder, program + "/smart/link/user001");
   EXPECT_EQ(GeriLinkFolder, program + "/geri/link/user001");
   EXPECT_TRUE(GeriAsLinkFolder.isEmpty());
+}
+
+// The sector-study folders follow the model year, the fiscal year of the
+// company the program has open.
+TEST(Folders, LinkFoldersFollowTheModelYear) {
+  QTemporaryDir dir;
+  const QString program = dir.filePath("prog");
+  ASSERT_TRUE(QDir().mkdir(program));
+  ASSERT_TRUE(QDir().mkdir(program + "/geri2011"));
+  const QString savedOperator = OperatorCode;
+  OperatorCode = "001";
+  SetupFolders(program, "001");
+  EXPECT_EQ(GeriFolder, program + "/geri");
+  EXPECT_TRUE(GeriLinkFolder.isEmpty());
+  SetModelYear("2011");
+  EXPECT_EQ(GeriFolder, program + "/geri2011");
+  EXPECT_EQ(GeriAsFolder, program + "/geriAS2011");
+  EXPECT_EQ(GeriLinkFolder, program + "/geri2011/link/user001");
+  EXPECT_TRUE(IsDir(GeriLinkFolder));
+  SetModelYear("");
+  EXPECT_EQ(GeriFolder, program + "/geri");
+  EXPECT_TRUE(GeriLinkFolder.isEmpty());
+  OperatorCode = savedOperator;
 }

@@ -4,6 +4,7 @@
 
 #include "books/company_values.h"
 #include "common/formats.h"
+#include "common/model_year.h"
 #include "common/run_values.h"
 
 namespace crv::test {
@@ -34,6 +35,7 @@ class ProcessValuesKeeper : public ::testing::EmptyTestEventListener {
     QTime openTime;
     bool brellixLink = false;
     CompanyDecimals decimals;
+    QString modelYear;
   };
 
   static Values Capture() {
@@ -43,7 +45,7 @@ class ProcessValuesKeeper : public ::testing::EmptyTestEventListener {
                   CompanyTown, CompanyProvince, CompanyVatNumber, CompanyTaxCode, CompanyFolder,
                   CompanyDatabasePath, CurrentWarehouseCode, CurrentCompanyName,
                   StandardArchiveCompany, CompanyOpenDate, CompanyOpenTime, BrellixLink,
-                  CurrentCompanyDecimals()};
+                  CurrentCompanyDecimals(), ModelYear};
   }
 
   static void Restore(const Values& v) {
@@ -74,6 +76,7 @@ class ProcessValuesKeeper : public ::testing::EmptyTestEventListener {
     CompanyOpenTime = v.openTime;
     BrellixLink = v.brellixLink;
     CurrentCompanyDecimals() = v.decimals;
+    ModelYear = v.modelYear;  // the value alone: no folder is made for it
   }
 
   Values saved_;

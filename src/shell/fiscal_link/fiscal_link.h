@@ -1,28 +1,9 @@
 #pragma once
 #include <QString>
 
+#include "books/fiscal_link_check.h"
+
 namespace crv {
-
-// The result of the last successful link to the tax-return package.
-struct TRecLinkFiscali {
-  bool Linked = false;
-  QString FiscalCompany;
-  QString CompanyName;
-  QString Year;
-  QString Module;
-  QString IdKey;
-  qint32 NrRec = 0;
-  QString FileName;
-};
-extern TRecLinkFiscali RecLinkFiscali;
-
-// Who asks for the link: the logged-in operator and the open company.
-struct TFiscalLinkCaller {
-  QString OperatorCode;
-  QString OperatorPassword;
-  QString CompanyCode;
-  QString CompanyDatabasePath;
-};
 
 // Checks that the operator and the current company may use the module of
 // the package for the year and fills RecLinkFiscali; unless onlyCheck,
@@ -37,7 +18,6 @@ bool LinkToFiscalProgram(const TFiscalLinkCaller& caller, const QString& year, c
 bool LinkToFiscalProgram(const QString& year, const QString& module, const QString& key = QString(),
                          const QString& recordNumber = QString(), const QString& fileName = QString(),
                          bool onlyCheck = false);
-TFiscalLinkCaller CurrentFiscalLinkCaller();
 
 // The package's arguments after "QVA": operator, package company, year,
 // module, company database, key, record number, file name.

@@ -2,22 +2,13 @@
 // and the open company.
 #include "common/run_values.h"
 #include "books/company_values.h"
-#include "shell/fiscal_link/f24_credit.h"
 #include "shell/fiscal_link/fiscal_link.h"
 
 namespace crv {
 
-TFiscalLinkCaller CurrentFiscalLinkCaller() {
-  return {OperatorCode, OperatorPassword, CurrentCompanyCode, CompanyDatabasePath};
-}
-
 bool LinkToFiscalProgram(const QString& year, const QString& module, const QString& key,
                          const QString& recordNumber, const QString& fileName, bool onlyCheck) {
   return LinkToFiscalProgram(CurrentFiscalLinkCaller(), year, module, key, recordNumber, fileName, onlyCheck);
-}
-
-Currency SumF24Credit6099(const QString& year, const QDate& from, const QDate& to) {
-  return SumF24Credit6099(CurrentCompanyCode, year, from, to);
 }
 
 }  // namespace crv

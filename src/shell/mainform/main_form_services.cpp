@@ -9,7 +9,7 @@
 #include "shell/company/company_code_dialog.h"
 #include "framework/input_box.h"
 #include "shell/company/open_company.h"
-#include "shell/fiscal_link/fiscal_database.h"
+#include "books/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_link.h"
 #include "common/run_values.h"
 #include "books/company_values.h"

@@ -50,7 +50,10 @@ struct MainFormServices {
   std::function<void(QString& year, int& period)> LastConsolidatedVatPeriod;
   // The VAT settlement dialog; period -1 lets the dialog choose.
   std::function<void(const QString& year, int period, bool runAtOnce)> VatSettlementDialog;
-  std::function<void(const QString& year, const QString& model, const QString& settings)>
+  // The quadro viewer on the tax-return package's form that holds the key
+  // (an F24 key: characters 4-7 are its year); settings "NAME=value;...".
+  std::function<void(const QString& year, const QString& module, const QString& key,
+                     const QString& recordNumber, const QString& settings)>
       ShowLinkedQuadro;
 
   // Consultations: the last account chosen elsewhere (the account cards

@@ -130,7 +130,7 @@ void TMainForm::BuildVatPanel(QWidget* parent) {
   connect(IVA_BVISF24, &QPushButton::clicked, this, [this] {
     const QString reference = property("crvF24Reference").toString();
     if (MainServices().ShowLinkedQuadro && !reference.isEmpty())
-      MainServices().ShowLinkedQuadro(reference.mid(3, 4), QStringLiteral("F24"), reference);
+      MainServices().ShowLinkedQuadro(reference.mid(3, 4), QStringLiteral("F24"), reference, QString(), QString());
   });
 }
 

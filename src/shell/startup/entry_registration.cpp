@@ -14,19 +14,21 @@
 #include "common/run_values.h"
 #include "books/paracon.h"
 #include "framework/lists/list_pickers.h"
-#include "shell/fiscal_link/f24_posting.h"
-#include "shell/fiscal_link/fiscal_database.h"
+#include "books/f24_package.h"
+#include "books/fiscal_database.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
+#include "taxlinks/engine/link_fisc.h"
 
 namespace crv {
 namespace {
 
-// The journal reaches the tax package's F24 forms through the fiscal link.
+// The journal lists the tax package's F24 forms in its database and reads
+// and marks them through the tax-return link.
 void RegisterJournalF24Link() {
   JournalF24Link& f24 = JournalF24();
   f24.MarkPosted = [](const QString& key, bool posted, const QDate& date) {
-    return MarkF24Posted(CurrentCompanyCode, key, posted, date);
+    return TLinkFisc().MarkF24Posted(CurrentCompanyCode, key, posted, date);
   };
   f24.OpenPackage = [](QString* company) { return OpenF24Package(CurrentCompanyCode, company); };
   f24.ClosePackage = [] { CloseFiscalDatabase(); };
@@ -42,7 +44,8 @@ void RegisterJournalF24Link() {
     return true;
   };
   f24.ReadForm = [](const QString& company, const JournalF24Form& form) {
-    return ReadF24(company, form.IDKEY.mid(3, 4), form.NRREC, form.FILENAME, RecParaF24, RecParacon.CASSA);
+    return TLinkFisc().ReadF24(company, form.IDKEY.mid(3, 4), form.NRREC, form.FILENAME, RecParaF24,
+                               RecParacon.CASSA);
   };
   f24.ShowForm = [](const QString& year, const QString& key) {
     if (TWinDlgCompter::ShowF24Form) TWinDlgCompter::ShowF24Form(year, QStringLiteral("F24"), key);
@@ -66,11 +69,10 @@ void RegisterEntryWindows() {
   (void)preselection;
   RegisterProcedureWindow(kTaxesToPayProcedure, [] { return new TWinVERSTRIB(); });
   RegisterProcedureWindow(kWithholdingCodesProcedure, [] { return new TWinCODRIT(); });
-  // The F24 of a withholding opens in the tax forms once they offer it.
-  static const auto plain = TWinDlgCompter::ShowF24Form;  // the plain view, taken once
+  // The F24 of a withholding, a tax payment or a journal entry opens in the
+  // quadro viewer.
   TWinDlgCompter::ShowF24Form = [](const QString& year, const QString& form, const QString& key) {
-    if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, form, key);
-    else if (plain) plain(year, form, key);
+    if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, form, key, QString(), QString());
   };
 }
 

@@ -62,7 +62,7 @@ ConsultationResult RunInquiry(const ConsultationRequest& request, Args... args) 
 void RegisterInquiryWindows() {
   TWinDlgSpunta::ShowLinkedQuadro = [](const QString& year, const QString& key) {
     if (!MainServices().ShowLinkedQuadro) return false;
-    MainServices().ShowLinkedQuadro(year, QStringLiteral("F24"), key);
+    MainServices().ShowLinkedQuadro(year, QStringLiteral("F24"), key, QString(), QString());
     return true;
   };
   // The card's own first date (the one last typed, never before the fiscal

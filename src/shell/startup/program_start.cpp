@@ -29,6 +29,7 @@
 #include "shell/startup/registry_registration.h"
 #include "shell/startup/splash_form.h"
 #include "shell/startup/start_arguments.h"
+#include "shell/startup/taxforms_registration.h"
 #include "shell/startup/vat_settlement_registration.h"
 
 namespace crv {
@@ -91,6 +92,7 @@ bool ProgramStart::CreateModules() {
   RegisterInvoicingWindows();
   vatWindowsRegistered_ = true;
   RegisterAnalysisWindows();
+  RegisterTaxFormWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();
   return true;

@@ -2,7 +2,7 @@
 
 #include "books/company_context.h"
 #include "ledger/engine/tax_payments.h"
-#include "shell/fiscal_link/f24_credit.h"
+#include "books/f24_credit.h"
 #include "shell/fiscal_link/fiscal_link.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
@@ -33,7 +33,7 @@ void RegisterVatSettlementWindows() {
     return LinkToFiscalProgram(year, module, key, recordNumber, parameters);
   };
   TWinDlgCalcIva::ShowF24Form = [](const QString& year, const QString& model, const QString& key) {
-    if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, model, key);
+    if (MainServices().ShowLinkedQuadro) MainServices().ShowLinkedQuadro(year, model, key, QString(), QString());
   };
   TWinDlgCalcIva::SaveAnnualReturnData = SaveAnnualReturnFromWindow;
   RegisterConsultation(QStringLiteral("LIQUIVA"), [](const ConsultationRequest&) {

@@ -3,9 +3,9 @@
 #include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
-#include "shell/fiscal_link/f24_credit.h"
-#include "shell/fiscal_link/fiscal_database.h"
-#include "shell/fiscal_link/fiscal_package_fixture.h"
+#include "books/f24_credit.h"
+#include "books/fiscal_database.h"
+#include "support/fiscal_package_fixture.h"
 
 namespace crv {
 namespace {

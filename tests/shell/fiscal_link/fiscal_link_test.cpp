@@ -10,11 +10,11 @@
 #include "books/company_values.h"
 #include "data/data_control.h"
 #include "framework/appexec_launcher.h"
-#include "shell/fiscal_link/f24_credit.h"
-#include "shell/fiscal_link/fiscal_database.h"
-#include "shell/fiscal_link/fiscal_files.h"
+#include "books/f24_credit.h"
+#include "books/fiscal_database.h"
+#include "books/fiscal_files.h"
 #include "shell/fiscal_link/fiscal_link.h"
-#include "shell/fiscal_link/fiscal_package_fixture.h"
+#include "support/fiscal_package_fixture.h"
 
 namespace crv {
 namespace {

@@ -1,0 +1,61 @@
+// pcode_run: the command-line runner of the tax-form engine (README).
+//   pcode_run edit --root <data root> --year <yyyy> --model <model> --quadro <name>
+//                  [--company <code>] [--record <n>] [--operator <code>]
+//                  [--menu <menu> [--status <status file>]]
+// opens the quadro of the package folders under <data root>/FISCALI for
+// input in the quadro dialog with its editing loop; with --menu the model's
+// section menu is shown as a tree beside it.
+#include <QApplication>
+#include <QTextStream>
+
+#include "common/folders.h"
+#include "common/formats.h"
+#include "common/model_year.h"
+#include "common/run_values.h"
+#include "framework/operator_windows.h"
+#include "framework/qt_translation.h"
+#include "run_options.h"
+#include "taxforms/engine/quadri_menu.h"
+#include "taxforms/windows/quadri_menu_tree.h"
+#include "taxforms/windows/quadro_viewer_dialog.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("pcode_run"));
+  crv::SetItalianFormats();
+  crv::InstallQtItalianTranslation();
+  crv::InstallOperatorWindows();
+  const crv::RunOptions options = crv::ParseRunOptions(app.arguments().mid(1));
+  if (!options.error.isEmpty()) {
+    QTextStream(stderr) << options.error << "\n" << crv::RunUsage();
+    return 2;
+  }
+  // The engine takes its folders and operator from the process, as in the
+  // program: the root holds FISCALI, and is the program folder too.
+  crv::DataRoot = options.root;
+  crv::ProgramFolder = options.root;
+  crv::OperatorCode = options.operatorCode;
+  crv::SetModelYear(options.year);
+
+  // The menu outlives the dialog, whose tree lets go of it when destroyed.
+  crv::TQuadriMnu menu;
+  crv::TWinDlgFormFiscali dialog;
+  dialog.SetEditable(true);
+  menu.SetConfPCode(&dialog.ConfPCode());
+  if (!options.menu.isEmpty()) {
+    menu.CurrentMnu = options.menu;
+    menu.CurrentFileStatus = options.status.isEmpty() ? options.menu : options.status;
+    menu.SetHost(&dialog.QuadroHostWindows());
+    auto* tree = new crv::TQuadriMnuTree(menu);
+    tree->setMinimumWidth(220);
+    dialog.SetSidePanel(tree);
+    dialog.Quadro().SetQuadriMnu(&menu);
+    dialog.onShowQuadro = [&menu] {
+      menu.SetCurrentQuadro(QString());
+      menu.OpenMnu(false);
+    };
+  }
+  dialog.Execute(options.company, options.year, options.model, options.quadro, options.record);
+  dialog.Quadro().SetQuadriMnu(nullptr);
+  return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace crv {
+
+// What pcode_run was asked: the command and the quadro's keys.
+struct RunOptions {
+  QString command;   // "edit"
+  QString root;      // the data root: its FISCALI folder is the engine root
+  QString year;
+  QString model;
+  QString quadro;
+  QString company;
+  QString operatorCode = QStringLiteral("SYS");
+  int record = 0;
+  QString menu;      // the model's section menu (.MNU) shown beside the quadro
+  QString status;    // its status file (.SET); the menu's name when not given
+  QString error;     // why the arguments do not read
+};
+
+RunOptions ParseRunOptions(const QStringList& arguments);
+QString RunUsage();
+
+}  // namespace crv

@@ -1,0 +1,8 @@
+#include "taxforms/engine/engine_switches.h"
+
+namespace crv {
+
+bool QuadroViewMode = false;
+bool QuadroReadOnly = false;
+
+}  // namespace crv

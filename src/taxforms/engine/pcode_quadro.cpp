@@ -1,0 +1,81 @@
+#include "taxforms/engine/pcode_quadro.h"
+
+#include "taxforms/engine/external_quadro.h"
+#include "taxforms/engine/pcode_obj.h"
+
+namespace crv {
+namespace {
+
+// The host of a quadro nobody gave one: no operator there.
+QuadroHost& AbsentOperator() {
+  static QuadroHost host;
+  return host;
+}
+
+const TFieldRecord& EmptyFieldRecord() {
+  static const TFieldRecord record;
+  return record;
+}
+
+}  // namespace
+
+TPCodeQuadro::TPCodeQuadro(TaxFormEnvironment environment, bool withScreen)
+    : env_(std::move(environment)), withScreen_(withScreen) {
+  machine_.eventsEnabled = true;
+  sections_.Clear();
+}
+
+TPCodeQuadro::~TPCodeQuadro() {
+  if (open_) CloseQuadro();
+  if (pcodeObj_) pcodeObj_->DestroyQuadro(*this);
+}
+
+QuadroHost& TPCodeQuadro::Host() const { return host_ ? *host_ : AbsentOperator(); }
+
+void TPCodeQuadro::ShowMessage(const QString& message) {
+  if (machine_.hiddenRun && labelMessage_) {
+    labelMessage_->SetText(message);
+    labelMessage_->SetVisible(true);
+    return;
+  }
+  if (!machine_.hiddenRun) Host().ShowError(message);
+}
+
+TFieldRecord TPCodeQuadro::GetFieldRecord(int n) const { return FieldRecord(n); }
+
+const TFieldRecord& TPCodeQuadro::FieldRecord(int n) const {
+  if (n < 1 || n > fields_.size()) return EmptyFieldRecord();
+  return fields_.at(n - 1);
+}
+
+void TPCodeQuadro::SetFieldKindLetter(int n, QChar kind) {
+  if (n >= 1 && n <= fields_.size()) fields_[n - 1].SetKindLetter(kind);
+}
+
+QString TPCodeQuadro::FieldHelpLine(int n) const {
+  return n >= 1 && n <= helpLines_.size() ? helpLines_.at(n - 1) : QString();
+}
+
+TPTable& TPCodeQuadro::Table(int slot) {
+  static TPTable nowhere;
+  if (slot < 1 || slot > kTableSlots) {
+    nowhere = TPTable();
+    return nowhere;
+  }
+  return tables_[slot];
+}
+
+const TPTable& TPCodeQuadro::Table(int slot) const {
+  static const TPTable nowhere;
+  return slot < 1 || slot > kTableSlots ? nowhere : tables_[slot];
+}
+
+void TPCodeQuadro::SetCurrentRecTable(int record) {
+  if (record == currentRecTable_) return;
+  currentRecTable_ = record == 0 ? 1 : record;  // 0 counts as 1 and still tells the host
+  if (onChangeCurrentRecTable) onChangeCurrentRecTable(*this);
+}
+
+void TPCodeQuadro::SetCompanyCode(const QString& code) { companyCode_ = code; }
+
+}  // namespace crv

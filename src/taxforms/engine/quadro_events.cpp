@@ -1,0 +1,82 @@
+#include "taxforms/engine/pcode_quadro.h"
+
+// Running the quadro's routines and its queued field events.
+
+namespace crv {
+
+void TPCodeQuadro::QueueEvent(const TQueuedEvent& event) {
+  if (eventsOff_) return;
+  if (machine_.eventQueue.size() >= TPCodeMachine::kEventQueueSize) {
+    ShowMessage(QStringLiteral("Code event overflow ..."));
+    return;
+  }
+  machine_.eventQueue.append(event);
+}
+
+bool TPCodeQuadro::RunEvent(int pc) {
+  if (eventsBlocked_ || asTable_ || pc == 0) return false;
+  int position = pc;
+  bool cancel = false;
+  const Outcome run = runner_ ? runner_(*this, position, cancel) : Execute(position, cancel);
+  if (!run) {
+    ShowMessage(run.Message());
+    cancel = true;
+  }
+  if (cancel) {
+    machine_.ClearQueue();
+    return true;
+  }
+  return DispatchFieldEvents();
+}
+
+bool TPCodeQuadro::DispatchFieldEvents() {
+  const int savedField = currentFieldNumber_;
+  bool refused = false;
+  if (!eventsOff_ && machine_.eventQueue.size() < TPCodeMachine::kEventQueueSize) {
+    // Entries appended while dispatching are dispatched in the same pass.
+    for (machine_.eventReadIndex = 0; machine_.eventReadIndex < machine_.eventQueue.size();) {
+      const TQueuedEvent e = machine_.eventQueue.at(machine_.eventReadIndex++);
+      if (e.code == 0) break;
+      machine_.eventNewValue = e.newValue;
+      machine_.eventOldValue = e.oldValue;
+      const FieldValue present = GetFieldValue(e.field);
+      machine_.eventCurrentText = present.text;
+      machine_.eventCurrentNumber = present.number;
+      const TFieldRecord& f = FieldRecord(e.field);
+      const int pc = e.code == 11 ? f.ArrivePc() : e.code == 12 ? f.DepartPc() : e.code == 13 ? f.ChangePc() : 0;
+      if (pc == 0) continue;
+      currentFieldNumber_ = runningEventField_ = e.field;
+      int position = pc;
+      bool cancel = false;
+      const Outcome run = runner_ ? runner_(*this, position, cancel) : Execute(position, cancel);
+      if (!run) ShowMessage(run.Message());
+      refused = cancel || !run;
+    }
+  }
+  machine_.ClearQueue();
+  currentFieldNumber_ = savedField;
+  runningEventField_ = 0;
+  return refused;
+}
+
+bool TPCodeQuadro::CurrentRecordEmpty() const {
+  const TPTable& own = tables_[1];
+  if (own.buffer.isEmpty() || own.buffer.at(0) == '#') return true;
+  const int end = qMin<qsizetype>(own.emptyTestLength, own.buffer.size());
+  for (int i = 1; i < end; ++i)
+    if (own.buffer.at(i) != '\0') return false;
+  return true;
+}
+
+bool TPCodeQuadro::RunRecordEvents(bool noClose) {
+  if (suspendRecordEvents_) return true;
+  auto refuse = [&] {
+    if (!noClose && !machine_.hiddenRun) CloseQuadro();
+    return false;
+  };
+  if (CurrentRecordEmpty() && header_.CreatePc() != 0 && RunEvent(header_.CreatePc())) return refuse();
+  if (header_.LoadPc() != 0 && RunEvent(header_.LoadPc())) return refuse();
+  return true;
+}
+
+}  // namespace crv

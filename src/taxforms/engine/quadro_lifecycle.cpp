@@ -1,0 +1,63 @@
+#include "taxforms/engine/conf_pcode.h"
+#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/external_quadro.h"
+#include "taxforms/engine/pcode_obj.h"
+#include "taxforms/engine/pcode_quadro.h"
+
+// Saving and closing an open quadro.
+
+namespace crv {
+
+bool TPCodeQuadro::WriteOwnRecord() {
+  // A read-only declaration has nothing to write; a write that fails is
+  // said and is not a save.
+  if (QuadroReadOnly || WriteTableRecord(1, OwnRecordNumber())) return true;
+  ShowMessage(QStringLiteral("Errore durante il salvataggio del quadro ") + currentQuadro_);
+  return false;
+}
+
+bool TPCodeQuadro::SaveCurrentRecord(bool skipOk) {
+  const int remembered = currentRecTable_;
+  DispatchFieldEvents();
+  if (screen_) screen_->StoreOriginalValues();
+  bool saved = false;
+  if (skipOk || !RunEvent(header_.OkPc())) {
+    saved = WriteOwnRecord();
+    if (saved && !skipOk) {
+      RaiseStatus(currentQuadro_, editingRecord_);
+      if (!machine_.exports.isEmpty()) CarryValues(currentQuadro_);
+    }
+  }
+  SetCurrentRecTable(remembered);
+  return saved;
+}
+
+bool TPCodeQuadro::CloseQuadro() {
+  if (!open_) return true;
+  machine_.truncSwitch = false;
+  machine_.forceExport = false;
+  machine_.ClearQueue();
+  machine_.ClearGosub();
+  code_.clear();
+  programLength_ = 0;
+  if (labelMessage_) labelMessage_->SetVisible(false);
+  CloseAllTables();
+  SetCurrentField(0);
+  sections_.Clear();
+  labelItems_.Clear();
+  slots_.clear();
+  open_ = false;
+  if (onCloseQuadro) onCloseQuadro(*this);
+  if (external_) external_->CloseQuadro();
+  if (pcodeObj_) pcodeObj_->CloseQuadro(*this);
+  return true;
+}
+
+bool TPCodeQuadro::IsEuro() const {
+  const QString year = OwnYear();
+  const bool fiscEuro = env_.companyFiscEuro == QLatin1String("X");
+  if (preview_) return !(year == QLatin1String("2002") && !fiscEuro);
+  return year > QLatin1String("2002") || (year == QLatin1String("2002") && fiscEuro);
+}
+
+}  // namespace crv

@@ -1,0 +1,259 @@
+#include <QFile>
+#include <QFileInfo>
+
+#include <climits>
+
+#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/pcode_quadro.h"
+
+// The 50 table slots and the records of their data files. Every operation
+// opens the file, moves one record and closes it again.
+
+namespace crv {
+namespace {
+
+QString RecordErrorText(const QString& path, int record) {
+  return QStringLiteral("Il record ") + QString::number(record) + QStringLiteral(" del file ") + path +
+         QStringLiteral(" non è leggibile");
+}
+
+}  // namespace
+
+bool TPCodeQuadro::OpenTable(int slot, const QString& name, const QString& model, const QString& year) {
+  if (slot < 1 || slot > kTableSlots) return false;
+  TPTable& t = tables_[slot];
+  if (slot == 2) {
+    CloseTable(2);
+    t = TPTable();
+    t.recordSize = header_.WorkSize() + 1;
+    t.emptyTestLength = header_.WorkSize();
+  } else {
+    // A name read from a damaged header is no file name.
+    for (QChar c : name + model + year)
+      if (c.unicode() < 32 || c == QLatin1Char('/')) return false;
+    const TDefHeader h = LoadDefHeader(name, model, year);
+    if (!h.IsValid()) return false;
+    CloseTable(slot);
+    t = TPTable();
+    t.name = name;
+    t.folderWord = h.FolderWord();
+    t.path = TableFolder(t.folderWord, model, year) + name + DataFileExt(h.AddressingCode());
+    t.description = h.Title();
+    t.recordSize = h.RecordSize();
+    t.emptyTestLength = h.EmptyTestLength();
+    t.addressingCode = h.AddressingCode();
+    t.recordMode = h.RecordMode();
+    t.word164 = h.Word164();
+    t.word166 = h.Word166();
+    t.model = model;
+    t.year = year;
+  }
+  if (t.recordSize > 0) {
+    t.buffer = EmptyRecord(t.recordSize);
+    t.open = true;
+  }
+  return true;
+}
+
+bool TPCodeQuadro::CloseTable(int slot) {
+  if (slot < 1 || slot > kTableSlots) return true;
+  TPTable& t = tables_[slot];
+  if (t.open) {
+    t.buffer.clear();
+    t.secondary = nullptr;
+  }
+  t.open = false;
+  return true;
+}
+
+bool TPCodeQuadro::CloseAllTables() {
+  for (int slot = 1; slot <= kTableSlots; ++slot) CloseTable(slot);
+  return true;
+}
+
+bool TPCodeQuadro::ReopenTable(int slot) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  TPTable& t = tables_[slot];
+  if (slot != 2) t.path = TableFolder(t.folderWord, t.model, QString()) + t.name + DataFileExt(t.addressingCode);
+  return ReadTableRecord(slot, t.currentRecord);
+}
+
+void TPCodeQuadro::ClearTableBuffer(int slot) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return;
+  tables_[slot].buffer = EmptyRecord(tables_[slot].recordSize);
+}
+
+bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
+  const QString path = t.path;
+  if (record <= 0 || path.isEmpty() || !QFileInfo::exists(path)) {
+    t.buffer = EmptyRecord(t.recordSize);
+    return false;
+  }
+  QFile file(path);
+  const qint64 at = qint64(record - 1) * t.recordSize;
+  if (!file.open(QIODevice::ReadOnly)) {
+    ReportRecordError(RecordErrorText(path, record), path);
+    t.buffer = EmptyRecord(t.recordSize);
+    return false;
+  }
+  const qint64 size = file.size();
+  if (size == 0 || size < at || !file.seek(at)) {
+    t.buffer = EmptyRecord(t.recordSize);
+    return false;
+  }
+  QByteArray bytes = file.read(t.recordSize);
+  if (file.error() != QFileDevice::NoError) {
+    ReportRecordError(RecordErrorText(path, record), path);
+    t.buffer = EmptyRecord(t.recordSize);
+    return false;
+  }
+  lastRecordError_.clear();
+  const bool anything = !bytes.isEmpty();
+  bytes.append(QByteArray(t.recordSize - bytes.size(), '\0'));  // a short record reads as zeros
+  t.buffer = bytes;
+  if (anything && IsPresentStatus(bytes.at(0))) {
+    t.currentRecord = record;
+    return true;
+  }
+  t.buffer = EmptyRecord(t.recordSize);
+  return false;
+}
+
+// A data file that cannot be read is told once, not at every record.
+void TPCodeQuadro::ReportRecordError(const QString& message, const QString& path) {
+  lastRecordError_ = message;
+  if (path == reportedErrorPath_) return;
+  reportedErrorPath_ = path;
+  ShowMessage(message);
+}
+
+bool TPCodeQuadro::ReadTableRecord(int slot, int record) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  return ReadRecordAt(tables_[slot], record);
+}
+
+bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
+  if (QuadroReadOnly || record <= 0 || t.path.isEmpty()) return false;
+  QFile file(t.path);
+  if (!file.open(QIODevice::ReadWrite)) return false;
+  const qint64 at = qint64(record - 1) * t.recordSize;
+  const qint64 size = file.size();
+  // Records missing before this one are created empty, in the same write.
+  qint64 from = at;
+  QByteArray bytes;
+  if (size < at) {
+    from = (size / t.recordSize) * t.recordSize;
+    for (qint64 r = from; r < at; r += t.recordSize) bytes += EmptyRecord(t.recordSize);
+  }
+  QByteArray record_bytes = t.buffer;
+  record_bytes[0] = '*';
+  bytes += record_bytes;
+  if (!file.seek(from) || file.write(bytes) != bytes.size() || !file.flush()) return false;
+  t.buffer[0] = '*';
+  t.currentRecord = record;
+  return true;
+}
+
+bool TPCodeQuadro::WriteTableRecord(int slot, int record) {
+  if (QuadroReadOnly || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  return WriteRecordAt(tables_[slot], record);
+}
+
+bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
+  if (QuadroReadOnly || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  TPTable& t = tables_[slot];
+  if (record <= 0 || !QFileInfo::exists(t.path)) return false;
+  QFile file(t.path);
+  if (!file.open(QIODevice::ReadWrite)) return false;
+  const qint64 at = qint64(record - 1) * t.recordSize;
+  if (file.size() < at) return false;
+  t.buffer = EmptyRecord(t.recordSize);
+  if (!file.seek(at) || file.write(t.buffer) != t.buffer.size() || !file.flush()) return false;
+  t.currentRecord = record;
+  return true;
+}
+
+int TPCodeQuadro::RecordCount(int slot) const {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open || tables_[slot].recordSize <= 0) return 0;
+  const QFileInfo info(tables_[slot].path);
+  return info.exists() ? int(qMin<qint64>(info.size() / tables_[slot].recordSize, INT_MAX)) : 0;
+}
+
+bool TPCodeQuadro::LocateTableRecord(int slot, int position, const QString& text, int length) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  TPTable& t = tables_[slot];
+  const QString sought = text.trimmed().toUpper();
+  const qint64 size = QFileInfo(t.path).size();
+  const int count = int((size + t.recordSize / 2) / t.recordSize);
+  for (int r = 1; r <= count; ++r) {
+    if (!ReadRecordAt(t, r)) continue;
+    const FieldValue v = ReadRecordValue(t.buffer, position, length, kStorageText);
+    if (v.text.toUpper() == sought) return true;
+  }
+  t.buffer = EmptyRecord(t.recordSize);
+  return false;
+}
+
+int TPCodeQuadro::FirstFreeRecord(int slot) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return 0;
+  const int count = RecordCount(slot);
+  int free = count + 1;
+  for (int r = 1; r <= count; ++r)
+    if (!ReadRecordAt(tables_[slot], r)) {
+      free = r;
+      break;
+    }
+  ReadRecordAt(tables_[slot], free);
+  return free;
+}
+
+bool TPCodeQuadro::FirstRecord(int slot) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  const int count = RecordCount(slot);
+  for (int r = 1; r <= count; ++r)
+    if (ReadRecordAt(tables_[slot], r)) return true;
+  tables_[slot].buffer = EmptyRecord(tables_[slot].recordSize);
+  return false;
+}
+
+bool TPCodeQuadro::LastRecord(int slot) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  for (int r = RecordCount(slot); r >= 1; --r)
+    if (ReadRecordAt(tables_[slot], r)) return true;
+  tables_[slot].buffer = EmptyRecord(tables_[slot].recordSize);
+  return false;
+}
+
+bool TPCodeQuadro::NextRecord(int slot) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  const int count = RecordCount(slot);
+  for (int r = tables_[slot].currentRecord + 1; r <= count; ++r)
+    if (ReadRecordAt(tables_[slot], r)) return true;
+  tables_[slot].buffer = EmptyRecord(tables_[slot].recordSize);
+  return false;
+}
+
+bool TPCodeQuadro::PriorRecord(int slot) {
+  if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  for (int r = tables_[slot].currentRecord - 1; r >= 1; --r)
+    if (ReadRecordAt(tables_[slot], r)) return true;
+  tables_[slot].buffer = EmptyRecord(tables_[slot].recordSize);
+  return false;
+}
+
+int TPCodeQuadro::TableRecordNumber(const QString& folderWord, const QString& name, int slot, int recordMode,
+                                    int addressingCode) {
+  (void)folderWord;
+  (void)name;
+  switch (addressingCode) {
+    case 1:
+      if (recordMode != 1) return 1;
+      return slot >= 11 && slot <= 28 ? lookupRecord_ : currentRecTable_;
+    case 7: return lookupRecord_;
+    case 10: return 1;  // the company's record through the automatic index, which answers 1
+    case 13: return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace crv

@@ -1,0 +1,34 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+namespace crv {
+
+class TExternalQuadro;
+
+// One of the 50 table slots of a quadro: 1 its own data file, 2 the work
+// variables of its program, 11-28 the linked tables, 29 the scratch slot of
+// the record moves, the others the program's table commands.
+struct TPTable {
+  bool open = false;
+  QString name;
+  QString folderWord;
+  QString path;
+  QString description;
+  int recordSize = 0;
+  int emptyTestLength = 0;
+  int addressingCode = 0;
+  int recordMode = 0;
+  int currentRecord = 0;
+  int word164 = 0;
+  int word166 = 0;
+  QByteArray buffer;
+  TExternalQuadro* secondary = nullptr;  // values read and written through it
+  QString model;
+  QString year;
+};
+
+inline constexpr int kTableSlots = 50;
+inline constexpr int kScratchSlot = 29;
+
+}  // namespace crv

@@ -1,0 +1,50 @@
+#include "taxforms/windows/quadro_windows_host.h"
+
+#include <QApplication>
+#include <QUrl>
+
+#include "framework/operator_windows.h"
+#include "framework/appexec_launcher.h"
+#include "framework/lists/win_formsel.h"
+#include "framework/lists/win_inpbox.h"
+
+namespace crv {
+
+void TQuadroWindowsHost::ShowError(const QString& message) { ShowErrorBox(message); }
+
+bool TQuadroWindowsHost::Ask(const QString& question, bool yesFirst) {
+  return AskConfirmation(question, yesFirst ? 1 : 0);
+}
+
+int TQuadroWindowsHost::SelectFromList(const QString& title, const QStringList& lines, int) {
+  return crv::SelectFromList(title, lines) - 1;
+}
+
+bool TQuadroWindowsHost::InputBox(const QString& caption, const QString& specifications, QStringList* values) {
+  TWinINPBOX box(parent_);
+  QVariantList typed;
+  if (!box.Execute(caption, specifications, QString(), typed)) return false;
+  if (values) {
+    values->clear();
+    for (const QVariant& v : typed) values->append(v.toString());
+  }
+  return true;
+}
+
+void TQuadroWindowsHost::Beep() { QApplication::beep(); }
+
+bool TQuadroWindowsHost::OpenDocument(const QString& path) {
+  return CurrentLauncher().OpenWithSystem(QUrl::fromLocalFile(path));
+}
+
+bool TQuadroWindowsHost::ShowRecordList(TPCodeQuadro& quadro, RecordListRequest& request) {
+  return recordList ? recordList(quadro, request) : false;
+}
+
+void TQuadroWindowsHost::ShowHelp(const QString& helpFile, int topic) {
+  if (help) help(helpFile, topic);
+}
+
+bool TQuadroWindowsHost::EditNotes(const NotesRequest& request) { return notes ? notes(request) : false; }
+
+}  // namespace crv

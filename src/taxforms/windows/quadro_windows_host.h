@@ -1,0 +1,37 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include "taxforms/engine/quadro_host.h"
+
+namespace crv {
+
+// The operator as the quadro windows reach it: the program's error box and
+// question, its selection window and input box, the system's beep and
+// default program for documents. The record list, the help viewer and the
+// notes editor are the windows the owner plugs in.
+class TQuadroWindowsHost : public QuadroHost {
+ public:
+  explicit TQuadroWindowsHost(QWidget* parent = nullptr) : parent_(parent) {}
+
+  void ShowError(const QString& message) override;
+  bool Ask(const QString& question, bool yesFirst) override;
+  int SelectFromList(const QString& title, const QStringList& lines, int current) override;
+  bool InputBox(const QString& caption, const QString& specifications, QStringList* values) override;
+  void Beep() override;
+  bool OpenDocument(const QString& path) override;
+  bool ShowRecordList(TPCodeQuadro& quadro, RecordListRequest& request) override;
+  void ShowHelp(const QString& helpFile, int topic) override;
+  bool EditNotes(const NotesRequest& request) override;
+
+  std::function<bool(TPCodeQuadro&, RecordListRequest&)> recordList;
+  std::function<void(const QString& helpFile, int topic)> help;
+  std::function<bool(const NotesRequest&)> notes;
+
+ private:
+  QPointer<QWidget> parent_;
+};
+
+}  // namespace crv

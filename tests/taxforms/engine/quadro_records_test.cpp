@@ -1,0 +1,146 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+
+#include "taxforms/engine/byte_fields.h"
+#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/field_values.h"
+#include "taxforms/support/quadro_workspace.h"
+
+namespace crv {
+namespace {
+
+// The tiny quadro with two records in the F24 workspace's data folder.
+class QuadroRecords : public test::QuadroWorkspace {
+ protected:
+  void SetUp() override {
+    QuadroWorkspace::SetUp();
+    WriteAndOpen(test::TinyQuadroText() + QStringLiteral("\n[RECORD 1]\nNOME=UNO\n\n[RECORD 2]\nNOME=DUE\n"),
+                 QStringLiteral("QT"));
+  }
+  QString DataFile() { return Dati() + QStringLiteral("/QT.DAT"); }
+  QByteArray Record(int n) { return test::FileBytes(DataFile()).mid((n - 1) * 48, 48); }
+};
+
+TEST_F(QuadroRecords, WritingPastTheEndCreatesTheRecordsBetweenEmpty) {
+  ASSERT_TRUE(quadro_.ReadTableRecord(1, 1));
+  quadro_.PutFieldValue(1, QStringLiteral("CINQUE"), 0);
+  ASSERT_TRUE(quadro_.WriteTableRecord(1, 5));
+  EXPECT_EQ(test::FileBytes(DataFile()).size(), 5 * 48);
+  EXPECT_EQ(Record(3), EmptyRecord(48));
+  EXPECT_EQ(Record(4), EmptyRecord(48));
+  EXPECT_EQ(Record(5).left(11), QByteArray("*CINQUE    "));
+  EXPECT_EQ(Record(2).mid(1, 3), QByteArray("DUE"));
+  EXPECT_EQ(quadro_.Table(1).currentRecord, 5);
+}
+
+TEST_F(QuadroRecords, FreePresentAndEmptyRecords) {
+  EXPECT_EQ(quadro_.RecordCount(1), 2);
+  EXPECT_EQ(quadro_.FirstFreeRecord(1), 3);
+  ASSERT_TRUE(quadro_.ReadTableRecord(1, 2));
+  ASSERT_TRUE(quadro_.WriteTableRecord(1, 4));  // 3 empty, 4 present
+  EXPECT_EQ(quadro_.FirstFreeRecord(1), 3);
+  ASSERT_TRUE(quadro_.ReadTableRecord(1, 1));
+  ASSERT_TRUE(quadro_.WriteTableRecord(1, 3));
+  EXPECT_EQ(quadro_.FirstFreeRecord(1), 5);
+  EXPECT_EQ(quadro_.Table(1).buffer, EmptyRecord(48));
+  for (int record : {0, -1, 9}) {
+    EXPECT_FALSE(quadro_.ReadTableRecord(1, record)) << record;
+    EXPECT_EQ(quadro_.Table(1).buffer, EmptyRecord(48));
+  }
+  // Every status letter of a present record counts; anything else is empty.
+  for (char status : {'*', '@', 'A', 'B', 'C', '#', 'Z', '\0'}) {
+    QByteArray data = test::FileBytes(DataFile());
+    data[48] = status;
+    test::PutFileBytes(DataFile(), data);
+    EXPECT_EQ(quadro_.ReadTableRecord(1, 2), QByteArray("*@ABC").contains(status)) << status;
+  }
+}
+
+TEST_F(QuadroRecords, RecordsAreFoundByTextAndWalkedBothWays) {
+  EXPECT_TRUE(quadro_.LocateTableRecord(1, 1, QStringLiteral(" due "), 10));
+  EXPECT_EQ(quadro_.Table(1).currentRecord, 2);
+  EXPECT_FALSE(quadro_.LocateTableRecord(1, 1, QStringLiteral("TRE"), 10));
+  EXPECT_EQ(quadro_.Table(1).buffer, EmptyRecord(48));
+  EXPECT_TRUE(quadro_.LastRecord(1));
+  EXPECT_EQ(quadro_.Table(1).currentRecord, 2);
+  EXPECT_TRUE(quadro_.PriorRecord(1));
+  EXPECT_EQ(quadro_.Table(1).currentRecord, 1);
+  EXPECT_FALSE(quadro_.PriorRecord(1));
+  EXPECT_TRUE(quadro_.NextRecord(1));
+  EXPECT_FALSE(quadro_.NextRecord(1));
+}
+
+TEST_F(QuadroRecords, DeletingEmptiesTheRecordInPlace) {
+  EXPECT_TRUE(quadro_.DeleteTableRecord(1, 1));
+  EXPECT_EQ(Record(1), EmptyRecord(48));
+  EXPECT_EQ(Record(2).mid(1, 3), QByteArray("DUE"));
+  EXPECT_FALSE(quadro_.DeleteTableRecord(1, 7));
+}
+
+TEST_F(QuadroRecords, AReadOnlyDeclarationWritesNothingAndSaysNothing) {
+  const QByteArray before = test::FileBytes(DataFile());
+  QuadroSwitchesScope readOnly(false, true);
+  EXPECT_FALSE(quadro_.WriteTableRecord(1, 1));
+  EXPECT_FALSE(quadro_.DeleteTableRecord(1, 2));
+  EXPECT_EQ(test::FileBytes(DataFile()), before);
+  EXPECT_TRUE(host_.errors.isEmpty());
+}
+
+// A full disk: the write answers false, the save is not reported as one.
+TEST_F(QuadroRecords, AFailedWriteIsNotASave) {
+  ASSERT_TRUE(QFile::exists(QStringLiteral("/dev/full")));
+  quadro_.Table(1).path = QStringLiteral("/dev/full");
+  quadro_.PutFieldValue(1, QStringLiteral("NUOVO"), 0);
+  EXPECT_FALSE(quadro_.WriteTableRecord(1, 1));
+  EXPECT_FALSE(quadro_.SaveCurrentRecord(true));
+  EXPECT_EQ(host_.errors, QStringList{QStringLiteral("Errore durante il salvataggio del quadro QT")});
+  EXPECT_EQ(quadro_.Table(1).currentRecord, 1);
+}
+
+TEST_F(QuadroRecords, FieldValuesByStorageType) {
+  ASSERT_TRUE(quadro_.ReadTableRecord(1, 1));
+  FieldValue previous;
+  // Whole numbers keep the whole part, cut toward zero; 2.9 over 2 still writes.
+  EXPECT_TRUE(quadro_.PutFieldValue(3, {}, 2.9));
+  EXPECT_EQ(quadro_.GetFieldNumber(3), 2);
+  EXPECT_TRUE(quadro_.PutFieldValue(3, {}, 2.9, &previous));
+  EXPECT_EQ(previous.number, 2);
+  EXPECT_TRUE(quadro_.PutFieldValue(3, {}, -2.9));
+  EXPECT_EQ(quadro_.GetFieldNumber(3), -2);
+  // Outside 16 bits: refused, the stored value kept.
+  EXPECT_FALSE(quadro_.PutFieldValue(3, {}, 40000));
+  EXPECT_FALSE(quadro_.PutFieldValue(3, {}, -32769));
+  EXPECT_EQ(quadro_.GetFieldNumber(3), -2);
+  // Texts are blank-padded to their length and read back trimmed.
+  EXPECT_TRUE(quadro_.PutFieldValue(1, QStringLiteral("AB"), 0));
+  EXPECT_EQ(quadro_.Table(1).buffer.mid(1, 10), QByteArray("AB        "));
+  EXPECT_EQ(quadro_.GetFieldText(1), QStringLiteral("AB"));
+  EXPECT_FALSE(quadro_.PutFieldValue(1, QStringLiteral("AB"), 0));
+  // Doubles through MBF; the same amount again changes nothing.
+  EXPECT_TRUE(quadro_.PutFieldValue(2, {}, 1234.5));
+  EXPECT_EQ(quadro_.GetFieldNumber(2), 1234.5);
+  EXPECT_FALSE(quadro_.PutFieldValue(2, {}, 1234.5));
+  EXPECT_EQ(quadro_.GetFieldValue(2).storageType, kStorageDouble);
+}
+
+TEST_F(QuadroRecords, AValueOutsideItsRecordReadsEmptyAndIsNeverWritten) {
+  ASSERT_TRUE(quadro_.ReadTableRecord(1, 1));
+  const QByteArray before = quadro_.Table(1).buffer;
+  TFieldAddress past = quadro_.FieldAddress(2);
+  past.position = 45;  // 8 bytes from 45 pass the 48-byte record
+  EXPECT_EQ(quadro_.GetValueAt(past).number, 0);
+  EXPECT_FALSE(quadro_.PutValueAt(past, {}, 99));
+  EXPECT_EQ(quadro_.Table(1).buffer, before);
+  TFieldAddress work = past;  // the work variables of a quadro without them: one byte
+  work.storage = 2;
+  work.position = 1;
+  EXPECT_FALSE(quadro_.PutValueAt(work, {}, 99));
+  EXPECT_EQ(quadro_.Table(2).buffer.size(), 1);
+  TFieldAddress closed = past;
+  closed.storage = 40;
+  EXPECT_FALSE(quadro_.PutValueAt(closed, {}, 99));
+}
+
+}  // namespace
+}  // namespace crv

@@ -1,0 +1,92 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "taxforms/engine/byte_fields.h"
+#include "taxforms/engine/field_values.h"
+#include "taxforms/engine/mbf.h"
+#include "taxforms/engine/program_file.h"
+#include "taxforms/support/quadro_fixture.h"
+
+namespace crv {
+namespace {
+
+TEST(QuadroSource, TheF24SourceIsWrittenInItsOwnCanonicalForm) {
+  const QString text = test::F24SourceText();
+  ASSERT_FALSE(text.isEmpty());
+  EXPECT_EQ(QuadroSourceText(test::ParsedSource(text)), text);
+}
+
+TEST(QuadroSource, TheF24FilesDumpBackToTheirSource) {
+  QTemporaryDir dir;
+  const QString text = test::F24SourceText();
+  test::WriteQuadro(text, dir.path());
+  QuadroSource read;
+  const Outcome dumped = ReadQuadroFiles(dir.path(), QStringLiteral("F24"), &read);
+  ASSERT_TRUE(dumped.Ok()) << dumped.Message().toStdString();
+  EXPECT_EQ(QuadroSourceText(read), text);
+  EXPECT_EQ(test::FileBytes(dir.filePath(QStringLiteral("F24.PRG"))), QByteArray(kProgramBanner));
+}
+
+TEST(QuadroSource, DataRecordsAreWrittenByteForByteAndReadBack) {
+  QTemporaryDir dir;
+  const QString text = test::TinyQuadroText() +
+                       QStringLiteral("\n[RECORD 1]\nNOME=ROSSI\nIMPORTO=1234.5\nNUMERO=-7\nDATA=01022011\n"
+                                      "\n[RECORD 3]\nSEGNO=+\nCASELLA=X\n");
+  test::WriteQuadro(text, dir.filePath(QStringLiteral("BIN")), dir.filePath(QStringLiteral("DATI")));
+  const QByteArray data = test::FileBytes(dir.filePath(QStringLiteral("DATI/QT.DAT")));
+  ASSERT_EQ(data.size(), 3 * 48);
+  const QByteArray first = data.left(48);
+  EXPECT_EQ(first.at(0), '*');
+  EXPECT_EQ(first.mid(1, 10), QByteArray("ROSSI     "));
+  const TMbfDouble amount = DoubleToMbf(1234.5);
+  EXPECT_EQ(first.mid(11, 8), QByteArray(reinterpret_cast<const char*>(amount.data()), 8));
+  EXPECT_EQ(ReadWord(first, 19), -7);
+  EXPECT_EQ(first.mid(21, 8), QByteArray("01022011"));
+  EXPECT_EQ(data.mid(48, 48), EmptyRecord(48));
+  EXPECT_EQ(data.mid(96 + 29, 2), QByteArray("+X"));
+
+  QuadroSource read;
+  ASSERT_TRUE(ReadQuadroFiles(dir.filePath(QStringLiteral("BIN")), QStringLiteral("QT"), &read,
+                              dir.filePath(QStringLiteral("DATI")))
+                  .Ok());
+  ASSERT_EQ(read.records.size(), 2);
+  EXPECT_EQ(read.records.at(0).values,
+            (QList<QPair<QString, QString>>{{"NOME", "ROSSI"}, {"IMPORTO", "1234.5"}, {"NUMERO", "-7"}, {"DATA", "01022011"}}));
+  EXPECT_EQ(read.records.at(1).number, 3);
+}
+
+TEST(QuadroSource, ScreenLinesKeepEveryByte) {
+  QuadroSource source = test::ParsedSource(test::TinyQuadroText());
+  QByteArray bytes;
+  for (int b = 0; b < 78; ++b) bytes.append(char(b * 3 + 7));
+  source.lines[0].SetTextBytes(bytes);
+  const QuadroSource again = test::ParsedSource(QuadroSourceText(source));
+  EXPECT_EQ(again.lines.at(0).TextBytes(), bytes);
+  EXPECT_EQ(QuadroSourceText(again), QuadroSourceText(source));
+}
+
+TEST(QuadroSource, ALineThatDoesNotReadIsNamed) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"[QUADRO]\nname=X\ncolour=3\n", "riga 3: chiave sconosciuta colour"},
+      {"[QUADRO]\nrecord_size=tanti\n", "riga 2: valore non numerico per record_size"},
+      {"[ALTRO]\n", "riga 1: sezione sconosciuta ALTRO"},
+      {"[SCREEN]\n1 senza barre\n", "riga 2: riga di schermo errata"},
+      {"[SCREEN]\n1|{999}|\n", "riga 2: testo di schermo errato"},
+      {"[FIELDS]\n2 B type=A col=1 row=1 width=1 pos=1 store=1\n", "riga 2: campo fuori sequenza"},
+      {"[FIELDS]\n1 A tipo=A\n", "riga 2: chiave sconosciuta tipo"},
+      {"[PROGRAM]\n0g\n", "riga 2: byte di programma errati"},
+      {"name=X\n", "riga 1: riga fuori sezione"},
+  };
+  for (const auto& c : cases) {
+    QuadroSource source;
+    EXPECT_EQ(ParseQuadroSource(QString::fromUtf8(c.text), &source).Message(),
+              QStringLiteral("Sorgente del quadro non valido, ") + QString::fromUtf8(c.message))
+        << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace crv

@@ -1,0 +1,89 @@
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "framework/operator_windows.h"
+#include "common/run_values.h"
+#include "common/text_routines.h"
+#include "data/data_control.h"
+#include "support/fiscal_package_fixture.h"
+#include "support/package_quadri.h"
+#include "taxforms/engine/engine_switches.h"
+#include "taxforms/windows/quadro_viewer_dialog.h"
+
+namespace crv {
+namespace {
+
+// Operator SYS of company 0001, linked to the package's company 000001 with
+// the F24 module; the package of 2011 holds form F24201100001 at record 4 of
+// our F24 quadro, and a program of 2006 is installed too.
+class QuadroViewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pkg.Ok()) << pkg.Error().toStdString();
+    OperatorCode = "SYS";
+    OperatorPassword = "TULPE";
+    CurrentCompanyCode = "0001";
+    ASSERT_TRUE(pkg.InstallProgram("2011"));
+    ASSERT_TRUE(pkg.InstallProgram("2006"));
+    ASSERT_TRUE(pkg.CreateDatabase());
+    ASSERT_TRUE(pkg.AddCompany("000001", "ROSSI SRL", "0001", "", {"F24"}));
+    ASSERT_TRUE(pkg.AddUser("SYS", "TULPE"));
+    ASSERT_TRUE(pkg.AddF24("2011", "000001", "F24201100001", "F24", 4));
+    const Outcome written = test::WritePackageQuadro(
+        test::TreeSourceText("resources/taxforms/F24.qsrc") +
+            test::RecordText(4, {{"IDKEY", "F24201100001"}, {"S6SALDO", "250"}}),
+        test::PackageBin("F24", "2011"), test::PackageData("F24", "2011", "000001"));
+    ASSERT_TRUE(written.Ok()) << written.Message().toStdString();
+  }
+  void TearDown() override {
+    OperatorCode.clear();
+    OperatorPassword.clear();
+    CurrentCompanyCode.clear();
+    ClearGlobalValues();
+  }
+
+  test::FiscalPackageFixture pkg;
+  ScriptedBoxes boxes;
+};
+
+TEST_F(QuadroViewer, ALinkedFormIsShownReadOnlyWithItsSettingsUntilEsc) {
+  TWinDlgFormFiscali viewer;
+  QStringList seen;
+  viewer.onShowQuadro = [&] {
+    seen << GetGlobalValue("MOD760") << GetGlobalValue("ANNSEP");
+    seen << QString::number(QuadroReadOnly) + QString::number(QuadroViewMode);
+    // Once the editing loop turns: look at the record, then leave with Esc.
+    QTimer::singleShot(0, &viewer, [&] {
+      TPCodeQuadro& q = viewer.Quadro();
+      seen << (q.IsOpen() ? "open" : "closed") << QString::number(q.CurrentRecTable())
+           << q.GetFieldText(q.FindField("IDKEY")).trimmed();
+      QTest::keyClick(&viewer, Qt::Key_Escape);
+    });
+  };
+  EXPECT_FALSE(viewer.ShowLinkedQuadro("2011", "F24", "F24201100001", "", "MOD760=X;ANNSEP=1"));
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+  EXPECT_TRUE(boxes.questions.isEmpty()) << "Esc asks nothing in a read-only view";
+  EXPECT_EQ(seen, (QStringList{"X", "1", "11", "open", "4", "F24201100001"}));
+  EXPECT_EQ(viewer.LAB_CODDITTA->text(), QStringLiteral(" 000001"));
+  EXPECT_EQ(viewer.LAB_DESDITTA->text(), QStringLiteral(" ROSSI SRL"));
+  EXPECT_TRUE(GetGlobalValue("MOD760").isEmpty()) << "every global value is cleared afterwards";
+  EXPECT_FALSE(QuadroReadOnly);
+  EXPECT_FALSE(QuadroViewMode);
+  EXPECT_FALSE(viewer.Quadro().IsOpen());
+  EXPECT_FALSE(DataControl->DBFiscali.Connected());
+}
+
+TEST_F(QuadroViewer, FormsBefore2007AreRefused) {
+  TWinDlgFormFiscali viewer;
+  bool shown = false;
+  viewer.onShowQuadro = [&] { shown = true; };
+  EXPECT_FALSE(viewer.ShowLinkedQuadro("2006", "F24", "F24200600001", "", ""));
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(boxes.errors, QStringList{QString::fromUtf8("La funzione è attiva solo con quadri creati dal 2007 in poi")});
+  EXPECT_FALSE(DataControl->DBFiscali.Connected());
+}
+
+}  // namespace
+}  // namespace crv
