@@ -128,6 +128,8 @@ void SetupFolders(const QString& programFolder, const QString& operatorCode) {
   SetupLinkFolders(operatorCode);
 }
 
+QString InstallationSettingsFile() { return Join(Join(ProgramFolder, "config"), "installazione.ini"); }
+
 void SetupLinkFolders(const QString& operatorCode) {
   SmartFolder = Join(ProgramFolder, "smart");
   GeriFolder = Join(ProgramFolder, "geri" + ModelYear);

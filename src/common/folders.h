@@ -48,6 +48,10 @@ void SetupFolders(const QString& programFolder, const QString& operatorCode = QS
 // that exists.
 void SetupLinkFolders(const QString& operatorCode);
 
+// The installation's own settings: config/installazione.ini below the
+// program folder (drive letters, the update check, the installation serial).
+QString InstallationSettingsFile();
+
 // The description of a database connection: here the SQLite file's path.
 QString JetConnectionString(const QString& databasePath);
 // The extension every database file name is built with.
