@@ -8,7 +8,7 @@
 #include "analysis/windows/year_end_forecast_window.h"
 #include "framework/operator_boxes.h"
 #include "ledger/engine/register_services.h"
-#include "shell/fiscal_link/fiscal_database.h"
+#include "books/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_link.h"
 #include "shell/mainform/procedure_registry.h"
 
