@@ -1,5 +1,6 @@
 #include "framework/window_tabelle.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
@@ -178,6 +179,16 @@ void TWinTabelle::AddLinkedConsultation(int n) {
   AddMenuItem(AUX3MNU, ConsultationCaption(n), code, [this, code] {
     if (OnConsultation) OnConsultation(code);
   });
+  ExtraKeyDefaults[1] = true;
+  if (!KeyState[keExtra2]) {
+    KeyState[keExtra2] = true;
+    UpdateKeyPanel();
+  }
+}
+
+bool TWinTabelle::ExtraCommand2() {
+  if (!AUX3MNU->isEmpty()) AUX3MNU->popup(QCursor::pos());
+  return true;
 }
 
 // ---------------------------------------------------------------- checks

@@ -385,5 +385,21 @@ TEST_F(WindowTabelle, StatusWordsAndConsultations) {
   EXPECT_EQ(TWinTabelle::ConsultationCode(32), "INFOCESPITI");
 }
 
+// The toolbar's "Consulta" offers the linked consultations once a window
+// has some, and only then.
+TEST_F(WindowTabelle, LinkedConsultationsAreOfferedByTheConsultCommand) {
+  GroupsTestRegister w(&db);
+  int panelChanges = 0;
+  w.OnKeyPanelChanged = [&panelChanges](TBaseform*) { ++panelChanges; };
+  EXPECT_FALSE(w.KeyState[keExtra2]);
+  EXPECT_FALSE(w.RunWindowCommand(53));
+  w.AddLinkedConsultation(1);
+  EXPECT_TRUE(w.KeyState[keExtra2]);
+  EXPECT_GT(panelChanges, 0) << "the host shows the command";
+  EXPECT_TRUE(w.RunWindowCommand(53));
+  EXPECT_TRUE(w.AUX3MNU->isVisible());
+  w.AUX3MNU->hide();
+}
+
 }  // namespace
 }  // namespace crv
