@@ -1,6 +1,7 @@
 #include "shell/startup/assets_registration.h"
 
 #include "assets/windows/accruals_window.h"
+#include "assets/windows/archive_check_window.h"
 #include "assets/windows/asset_card_on_rows.h"
 #include "assets/windows/asset_register_print_window.h"
 #include "assets/windows/asset_register_window.h"
@@ -10,7 +11,9 @@
 #include "assets/windows/fiscal_save_window.h"
 #include "assets/windows/history_archive_window.h"
 #include "assets/windows/inventory_window.h"
+#include "assets/windows/numbering_analysis_window.h"
 #include "assets/windows/opening_window.h"
+#include "assets/windows/protocol_renumbering_window.h"
 #include "assets/windows/register_counters_window.h"
 #include "assets/windows/reopening_window.h"
 #include "entry/windows/assets_bought_dialog.h"
@@ -32,6 +35,9 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinRiapriAnno::kProcedure, [] { return new TWinRiapriAnno(); });
   RegisterProcedureWindow(TWinGENSTO::kProcedure, [] { return new TWinGENSTO(); });
   RegisterProcedureWindow(TWinPROGSEZ::kProcedure, [] { return new TWinPROGSEZ(); });
+  RegisterProcedureWindow(TWinVERIFICA::kProcedure, [] { return new TWinVERIFICA(); });
+  RegisterProcedureWindow(TWinANASER::kProcedure, [] { return new TWinANASER(); });
+  RegisterProcedureWindow(TWinRIORDPRO::kProcedure, [] { return new TWinRIORDPRO(); });
   TWinGENSTO::ReopenCompany = [] { return OpenCompany(CurrentCompanyCode); };
   RegisterConsultation(QStringLiteral("INFOCESPITI"), [](const ConsultationRequest& request) {
     TWinDlgInfoCespiti dialog(request.host ? request.host->HostWidget() : nullptr);
