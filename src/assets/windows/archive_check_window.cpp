@@ -17,6 +17,7 @@
 #include "framework/operator_boxes.h"
 #include "framework/progress.h"
 #include "framework/ruzev_conf.h"
+#include "framework/window_keys.h"
 #include "printing/windows/run_progress_window.h"
 
 namespace crv {
@@ -27,8 +28,8 @@ QString F(const char* name) { return QString::fromLatin1(name); }
 
 const std::vector<GridColumnSpec> kColumns = {
     {"TABLENAME", "Tabella", "A", true}, {"IDDOC", "Prog. Doc", "#", true}, {"IDRIG", "Rig", "#", true},
-    {"OKAUTOCOR", "AutoCor", "A", true}, {"OKFATTO", "okey", "A", true},    {"INFO", "Info", "A", true},
-    {"BUG", "Problema ...", "A", true},
+    {"OKAUTOCOR", "AutoCor", "A", true}, {"OKFATTO", "okey", "A", true},    {"INFO", "Info", "A", true, 540},
+    {"BUG", "Problema ...", "A", true, 240},
 };
 
 QString RowText(const TField& field, const TRecordBuffer& row, const char* name) {
@@ -84,7 +85,11 @@ TWinVERIFICA::TWinVERIFICA(QWidget* parent) : TWinNormal(parent) {
 void TWinVERIFICA::InitDisplay() {
   TWinNormal::InitDisplay();
   if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
-  SetKeyButton(6, true);
+  // The print is the window's one command besides the run.
+  KeyState[keModeGroup] = true;
+  KeyState[keLink] = false;
+  KeyState[keView] = false;
+  KeyState[kePrint] = true;
   SaveKeyState();
   UpdateKeyPanel();
 }

@@ -17,6 +17,7 @@ void ShowGridColumns(TMDBGrid& grid, TDataSet& list, const std::vector<GridColum
     column.FieldName = QString::fromLatin1(c.field);
     column.Title = QString::fromUtf8(c.title);
     column.ReadOnly = c.readOnly;
+    column.Width = c.width;
     shown.push_back(column);
     grid.TypeInput << QString::fromLatin1(c.input);
   }

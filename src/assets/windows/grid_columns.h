@@ -12,6 +12,7 @@ struct GridColumnSpec {
   const char* title;
   const char* input;  // the grid's input type of the column
   bool readOnly;
+  int width = 0;  // pixels; 0: from the field
 };
 
 // Shows the list in the grid with just these columns, in this order, under

@@ -16,6 +16,7 @@
 #include "framework/operator_boxes.h"
 #include "framework/progress.h"
 #include "framework/ruzev_conf.h"
+#include "framework/window_keys.h"
 #include "ledger/windows/register_form_rows.h"
 
 namespace crv {
@@ -24,7 +25,7 @@ namespace {
 
 const std::vector<GridColumnSpec> kColumns = {
     {"ID", "»", "A", true},       {"CODATT", " Attivita' ", "A", true}, {"TIPOREG", " Reg ", "A", true},
-    {"NRSEZ", " Sez ", "A", true}, {"SERIE", " Serie ", "A", true},    {"RIGA", " Analisi ...", "A", true},
+    {"NRSEZ", " Sez ", "A", true}, {"SERIE", " Serie ", "A", true},    {"RIGA", " Analisi ...", "A", true, 420},
 };
 
 }  // namespace
@@ -78,7 +79,11 @@ void TWinANASER::InitDisplay() {
     ANNO->SetValue(QString::number(RecParacon.ANNOFISCALE));
   }
   SELCODATTChangeValue();
-  SetKeyButton(6, true);
+  // The print is the window's one command besides the run.
+  KeyState[keModeGroup] = true;
+  KeyState[keLink] = false;
+  KeyState[keView] = false;
+  KeyState[kePrint] = true;
   SaveKeyState();
   UpdateKeyPanel();
 }

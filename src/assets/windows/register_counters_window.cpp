@@ -145,7 +145,11 @@ void TWinPROGSEZ::InitDisplay() {
     ANNO->SetValue(QString::number(RecParacon.ANNOFISCALE));
   }
   Refresh();
-  SetKeyButton(6, true);
+  // The print is the window's one command besides the run.
+  KeyState[keModeGroup] = true;
+  KeyState[keLink] = false;
+  KeyState[keView] = false;
+  KeyState[kePrint] = true;
   SaveKeyState();
   UpdateKeyPanel();
 }

@@ -6,6 +6,7 @@
 #include "assets/windows/asset_register_print_window.h"
 #include "assets/windows/asset_register_window.h"
 #include "assets/windows/asset_summaries_dialog.h"
+#include "assets/windows/closing_simulation_window.h"
 #include "assets/windows/closing_window.h"
 #include "assets/windows/depreciation_update_window.h"
 #include "assets/windows/fiscal_save_window.h"
@@ -38,6 +39,7 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinVERIFICA::kProcedure, [] { return new TWinVERIFICA(); });
   RegisterProcedureWindow(TWinANASER::kProcedure, [] { return new TWinANASER(); });
   RegisterProcedureWindow(TWinRIORDPRO::kProcedure, [] { return new TWinRIORDPRO(); });
+  RegisterProcedureWindow(TWinSIMULA::kProcedure, [] { return new TWinSIMULA(); });
   TWinGENSTO::ReopenCompany = [] { return OpenCompany(CurrentCompanyCode); };
   RegisterConsultation(QStringLiteral("INFOCESPITI"), [](const ConsultationRequest& request) {
     TWinDlgInfoCespiti dialog(request.host ? request.host->HostWidget() : nullptr);
