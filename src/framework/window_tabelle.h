@@ -115,7 +115,11 @@ class TWinTabelle : public TBaseform {
   // list key (F6) or the link key (F9) on, while a list runs over the card.
   void EnterListKeyState(TKeyEntry active);
   bool TransactionOpen() const;
+  // False, with the error box, when a transaction is open.
+  bool NoTransactionOpen() const;
+  bool CardOfARecordShown();
   bool TableStep(int step);
+  bool RunTableStep(void (TDataSet::*step)(), bool showFailure);
   bool StampAfterInsert();
   bool StampAfterChange();
   // After a save the card keeps what was typed; the shown values the save

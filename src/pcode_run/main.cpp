@@ -3,8 +3,12 @@
 //                  [--company <code>] [--record <n>] [--operator <code>]
 //                  [--menu <menu> [--status <status file>]]
 // opens the quadro of the package folders under <data root>/FISCALI for
-// input in the quadro dialog with its editing loop; with --menu the model's
-// section menu is shown as a tree beside it.
+// input in the quadro dialog with its editing loop, its program running its
+// events; with --menu the model's section menu is shown as a tree beside it.
+//   pcode_run run --root ... --quadro <name> (--position <n> | --event <e>)
+//                 [--record <n>] [--budget <n>] [--fields]
+// runs the quadro's program without windows and prints what it left
+// (headless_run.h).
 #include <QApplication>
 #include <QTextStream>
 
@@ -14,28 +18,45 @@
 #include "common/run_values.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
+#include "headless_run.h"
 #include "run_options.h"
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/windows/quadri_menu_tree.h"
 #include "taxforms/windows/quadro_viewer_dialog.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("pcode_run"));
+namespace {
+
+// The engine takes its folders and operator from the process, as in the
+// program: the root holds FISCALI, and is the program folder too.
+void SetProcessValues(const crv::RunOptions& options) {
   crv::SetItalianFormats();
-  crv::InstallQtItalianTranslation();
-  crv::InstallOperatorWindows();
-  const crv::RunOptions options = crv::ParseRunOptions(app.arguments().mid(1));
-  if (!options.error.isEmpty()) {
-    QTextStream(stderr) << options.error << "\n" << crv::RunUsage();
-    return 2;
-  }
-  // The engine takes its folders and operator from the process, as in the
-  // program: the root holds FISCALI, and is the program folder too.
   crv::DataRoot = options.root;
   crv::ProgramFolder = options.root;
   crv::OperatorCode = options.operatorCode;
   crv::SetModelYear(options.year);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const crv::RunOptions options = crv::ParseRunOptions(arguments);
+  if (!options.error.isEmpty()) {
+    QTextStream(stderr) << options.error << "\n" << crv::RunUsage();
+    return 2;
+  }
+  if (options.command == QLatin1String("run")) {
+    QCoreApplication app(argc, argv);
+    SetProcessValues(options);
+    QTextStream out(stdout);
+    return crv::RunQuadroProgram(options, out);
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("pcode_run"));
+  crv::InstallQtItalianTranslation();
+  crv::InstallOperatorWindows();
+  SetProcessValues(options);
 
   // The menu outlives the dialog, whose tree lets go of it when destroyed.
   crv::TQuadriMnu menu;

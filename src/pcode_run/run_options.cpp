@@ -6,7 +6,10 @@ QString RunUsage() {
   return QStringLiteral(
       "uso: pcode_run edit --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    [--company <codice>] [--record <n>] [--operator <codice>]\n"
-      "                    [--menu <menu> [--status <file di stato>]]\n");
+      "                    [--menu <menu> [--status <file di stato>]]\n"
+      "       pcode_run run  --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
+      "                    (--position <n> | --event CREATE|LOAD|OPEN|CHANGE:<campo>)\n"
+      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n");
 }
 
 RunOptions ParseRunOptions(const QStringList& arguments) {
@@ -17,12 +20,16 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     return o;
   }
   o.command = args.takeFirst();
-  if (o.command != QLatin1String("edit")) {
+  if (o.command != QLatin1String("edit") && o.command != QLatin1String("run")) {
     o.error = QStringLiteral("comando sconosciuto: ") + o.command;
     return o;
   }
   while (!args.isEmpty()) {
     const QString option = args.takeFirst();
+    if (option == QLatin1String("--fields") && o.command == QLatin1String("run")) {
+      o.fields = true;
+      continue;
+    }
     if (args.isEmpty()) {
       o.error = QStringLiteral("manca il valore di ") + option;
       return o;
@@ -36,7 +43,15 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     else if (option == QLatin1String("--operator")) o.operatorCode = value;
     else if (option == QLatin1String("--menu")) o.menu = value;
     else if (option == QLatin1String("--status")) o.status = value;
-    else if (option == QLatin1String("--record")) {
+    else if (option == QLatin1String("--event") && o.command == QLatin1String("run")) o.event = value;
+    else if ((option == QLatin1String("--position") || option == QLatin1String("--budget")) &&
+             o.command == QLatin1String("run")) {
+      bool ok = false;
+      const long long n = value.toLongLong(&ok);
+      if (!ok || n <= 0) o.error = QStringLiteral("numero non valido: ") + value;
+      else if (option == QLatin1String("--position")) o.position = int(qMin<long long>(n, 1 << 30));
+      else o.budget = n;
+    } else if (option == QLatin1String("--record")) {
       bool ok = false;
       o.record = value.toInt(&ok);
       if (!ok || o.record < 0) o.error = QStringLiteral("record non valido: ") + value;
@@ -47,6 +62,8 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
   }
   if (o.root.isEmpty() || o.year.isEmpty() || o.model.isEmpty() || o.quadro.isEmpty())
     o.error = QStringLiteral("servono --root, --year, --model e --quadro");
+  else if (o.command == QLatin1String("run") && (o.position > 0) == !o.event.isEmpty())
+    o.error = QStringLiteral("serve --position oppure --event");
   return o;
 }
 

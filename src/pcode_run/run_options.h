@@ -6,7 +6,7 @@ namespace crv {
 
 // What pcode_run was asked: the command and the quadro's keys.
 struct RunOptions {
-  QString command;   // "edit"
+  QString command;   // "edit" or "run"
   QString root;      // the data root: its FISCALI folder is the engine root
   QString year;
   QString model;
@@ -16,6 +16,12 @@ struct RunOptions {
   int record = 0;
   QString menu;      // the model's section menu (.MNU) shown beside the quadro
   QString status;    // its status file (.SET); the menu's name when not given
+  // run: where the program starts: a position, or an event (CREATE, LOAD,
+  // OPEN, CHANGE:<field>); the instruction budget; the fields' bytes shown.
+  int position = 0;
+  QString event;
+  long long budget = 0;
+  bool fields = false;
   QString error;     // why the arguments do not read
 };
 
