@@ -1,6 +1,7 @@
 #include "exchange/windows/transfer_dialogs.h"
 
 #include <QButtonGroup>
+#include <QFrame>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -25,6 +26,7 @@ TWinTrasfSelCont::TWinTrasfSelCont(QWidget* parent) : TWinDialog(parent) {
   setObjectName("WinTrasfSelCont");
   setWindowTitle(QStringLiteral("Selezione"));
   Config->DisableConfOK = true;
+  PANEL_KEY->hide();
   auto* area = new QWidget(LayoutArea());
   FormRows r(this, area);
   Fields.Build(r, QStringLiteral("Da Data:"), QStringLiteral("Da Data:"), QStringLiteral("Prog:"), 30);

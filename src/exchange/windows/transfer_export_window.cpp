@@ -53,6 +53,8 @@ TWinTrasfCont::TWinTrasfCont(QWidget* parent) : TWinNormal(parent) {
   ProcedureNo = kProcedure;
   Config->ClassPrint = QStringLiteral("TRASFCON");
   Config->DisableConfOK = true;
+  SetKeyCaption(5, QStringLiteral("Stampa"));
+  SetKeyCaption(11, QStringLiteral("Estrai"));
   operatorFolder_ = CurrentSession().operatorFolder;
   Kind = SharedOpeningParameter > 0 ? SharedOpeningParameter : 1;
   SharedOpeningParameter = 0;
@@ -138,7 +140,7 @@ void TWinTrasfCont::InitDisplay() {
   TWinNormal::InitDisplay();
   setWindowTitle(QStringLiteral(" Movimenti contabili da trasferire - ") +
                  QString::fromUtf8(TransferKindOf(Kind).exportCaption));
-  for (int key : {3, 4, 6}) SetKeyButton(key, false);
+  for (int key : {3, 4, 6, 8}) SetKeyButton(key, false);
   SetKeyButton(5, true);
   SetKeyButton(11, true);
   SaveKeyState();

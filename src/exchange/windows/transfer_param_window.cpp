@@ -1,5 +1,6 @@
 #include "exchange/windows/transfer_param_window.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -19,6 +20,7 @@ TWinTrasfParam::TWinTrasfParam(QWidget* parent) : TWinNormal(parent) {
   setWindowTitle(QStringLiteral(" Definizione Parametri di trasferimento"));
   ProcedureNo = kProcedure;
   Config->DisableConfOK = true;
+  PANEL_KEY->hide();
   ProgramKindShown = QString::fromLatin1(ProgramKind);
   auto* area = new QWidget(LayoutArea());
   FormRows r(this, area);
@@ -38,14 +40,17 @@ TWinTrasfParam::TWinTrasfParam(QWidget* parent) : TWinNormal(parent) {
   LastTrasf_Label->setObjectName("LastTrasf_Label");
   r.Add(LastTrasf_Label);
   r.Row();
-  // The web exchange fields are carried through, never shown.
-  WEBIP = r.Text("WEBIP", QStringLiteral("Indirizzo IP del server"), 16);
-  WEBLOGIN = r.Text("WEBLOGIN", QStringLiteral("Login"), 16);
-  r.Row();
-  WEBPSW = r.Text("WEBPSW", QStringLiteral("Password"), 16);
-  WEBCODDEST = r.Text("WEBCODDEST", QStringLiteral("Codice ditta destinaz."), 16);
-  for (TMEditStr* web : {WEBIP, WEBLOGIN, WEBPSW, WEBCODDEST}) web->setVisible(false);
   r.Stretch();
+  // The web exchange fields are carried through, never shown.
+  auto* web = new QWidget(area);
+  web->hide();
+  FormRows w(this, web);
+  w.Heading(QStringLiteral(" » Accesso Web Corvela server"));
+  WEBIP = w.Text("WEBIP", QStringLiteral("Indirizzo IP del server"), 16);
+  WEBLOGIN = w.Text("WEBLOGIN", QStringLiteral("Login"), 16);
+  w.Row();
+  WEBPSW = w.Text("WEBPSW", QStringLiteral("Password"), 16);
+  WEBCODDEST = w.Text("WEBCODDEST", QStringLiteral("Codice ditta destinaz."), 16);
   auto* box = new QVBoxLayout(LayoutArea());
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(area);
