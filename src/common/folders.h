@@ -48,6 +48,13 @@ void SetupFolders(const QString& programFolder, const QString& operatorCode = QS
 // that exists.
 void SetupLinkFolders(const QString& operatorCode);
 
+// The installation file that maps the drive letters of stored Windows
+// paths to folders: <program folder>/config/installazione.ini.
+QString InstallationFile();
+// A stored Windows path (C:\zembralo\jre\bin) as a native path through
+// the installation file's drive letters (platform/drive_paths.h).
+QString MapInstalledDrivePath(const QString& windowsPath);
+
 // The description of a database connection: here the SQLite file's path.
 QString JetConnectionString(const QString& databasePath);
 // The extension every database file name is built with.

@@ -14,7 +14,7 @@
 
 #include "framework/form_placement.h"
 #include "common/operator_boxes.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 

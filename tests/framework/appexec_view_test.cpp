@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/operator_boxes.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "framework/appexec_view.h"
 
 using namespace crv;

@@ -14,7 +14,7 @@
 #include "books/company_values.h"
 #include "common/folders.h"
 #include "common/operator_boxes.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "framework/medit_str.h"
 #include "printing/windows/mail_form.h"
 
