@@ -24,6 +24,7 @@
 #include "books/paracon.h"
 #include "data/ado_connection.h"
 #include "data/mem_dataset.h"
+#include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/purchase_save.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/posting_records.h"
@@ -60,9 +61,6 @@ std::unique_ptr<CompanyContext> OpenContext(TMAdoConnection& db) {
 std::vector<PurchaseDocument> MakeDocuments(CompanyContext& company, const test::VatBook& book, int count) {
   std::mt19937 random(20110615);
   auto below = [&random](int n) { return int(random() % quint32(n)); };
-  LoadVatCausalOn(company.Connection(), "FA", RecCauiva);
-  TMemDataSet lines;
-  DefineEntryLineSet(lines);
   std::vector<PurchaseDocument> out;
   for (int k = 0; k < count; ++k) {
     PurchaseDocument d;
@@ -92,14 +90,7 @@ std::vector<PurchaseDocument> MakeDocuments(CompanyContext& company, const test:
       d.TOTFATT += l.IMP + l.IVA;
       d.vatLines.push_back(l);
     }
-    FillRecFattAcq(d);
-    VatLineTotals = SumVatLines(company, d.vatLines);
-    BuildPurchaseEntryLines(company, lines, true);
-    for (lines.First(); !lines.Eof(); lines.Next())
-      d.entryLines.push_back(TEntryLine{lines.FieldByName("KEYCONTO")->AsString(), QString(),
-                                        lines.FieldByName("DARE")->AsCurrency(),
-                                        lines.FieldByName("AVERE")->AsCurrency(), lines.FieldByName("NOTE")->AsString(),
-                                        QString(), QString()});
+    d.entryLines = ProposeEntryLines(company, d);
     out.push_back(d);
   }
   return out;
@@ -220,10 +211,9 @@ class RawWriter : public bench::RawCompany {
       sqlite3_bind_int(rigiva_, i++, 1);
       if (!Run(rigiva_)) return false;
     }
-    FillRecFattAcq(d);
     sqlite3_bind_int64(giocon_, 1, iddoc);
     Date(giocon_, 2, d.DATREG);
-    Text(giocon_, 3, PurchaseJournalDescription());
+    Text(giocon_, 3, VatJournalDescription(VatHeaderOf(d)));
     Text(giocon_, 4, year);
     Text(giocon_, 5, month);
     Text(giocon_, 6, stamp);

@@ -10,12 +10,13 @@
 // changes), same schema, indexes and pragmas; both copies are then checked
 // to hold equal rows (audit columns aside).
 //
-// Counters: writer_docs_s and raw_docs_s, ratio (writer / raw docs per
-// second); BM_LargeCompany: empty_ms and large_ms (the writer on the empty
-// company and on one holding 200,000 lines already) and their ratio, and
-// raw_ratio, the same ratio of the raw statements: in batches of 500 both
-// grow alike, since the lines' account and date indexes of MOVCON spread
-// each batch over pages of the whole table.
+// Counters (bench_goal.h): project, baseline and ratio. BM_WriterAgainstRaw:
+// writer / raw entries per second. BM_LargeCompany: the writer's ms on a
+// company holding 200,000 lines already over its ms on the empty one, and
+// raw_ratio, the same of the raw statements: in batches of 500 both grow,
+// since the lines' account and date indexes of MOVCON spread each batch
+// over pages of the whole table. BM_LargeCompanyPageCache: the same growth
+// with a page cache of 2, 16 or 64 MB.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -50,9 +51,12 @@ using RawPoster = bench::RawJournalPoster;
 
 // ---- the writer side -------------------------------------------------------
 
-bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEntry>& entries, int perTransaction) {
+// cacheMb: the page cache of the connection in MB, 0 for SQLite's own (2 MB).
+bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEntry>& entries, int perTransaction,
+                       int cacheMb = 0) {
   TMAdoConnection db;
   if (!db.Open(path)) return false;
+  if (cacheMb > 0 && !db.Execute(QString("PRAGMA cache_size = -%1").arg(cacheMb * 1024))) return false;
   TRecParacon paracon;
   if (!ReadParacon(db, "01", &paracon)) return false;
   const QDateTime now(QDate(2011, 6, 15), QTime(12, 0));
@@ -238,6 +242,44 @@ void BM_LargeCompany(benchmark::State& state) {
   state.counters["raw_ratio"] = rawEmptyMs > 0 ? rawLargeMs / rawEmptyMs : 0;
 }
 BENCHMARK(BM_LargeCompany)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The writer in batches of 500 on the empty and the large company with a
+// page cache of 2, 16 or 64 MB (the second argument): how close the large
+// company comes to the empty one.
+void BM_LargeCompanyPageCache(benchmark::State& state) {
+  Fixture& f = F();
+  if (!f.error.isEmpty()) {
+    Skip(state, f.error);
+    return;
+  }
+  const int perTransaction = int(state.range(0)), cacheMb = int(state.range(1));
+  double emptyMs = 0, largeMs = 0;
+  for (auto _ : state) {
+    const QString emptyCopy = f.Copy(f.empty), largeCopy = f.Copy(f.large);
+    auto t0 = Clock::now();
+    const bool emptyOk = PostThroughWriter(emptyCopy, f.entries, perTransaction, cacheMb);
+    emptyMs += Ms(Clock::now() - t0);
+    auto t1 = Clock::now();
+    const bool largeOk = PostThroughWriter(largeCopy, f.entries, perTransaction, cacheMb);
+    largeMs += Ms(Clock::now() - t1);
+    QFile::remove(emptyCopy);
+    QFile::remove(largeCopy);
+    if (!emptyOk || !largeOk) {
+      Skip(state, "writer failed");
+      return;
+    }
+  }
+  const double runs = double(state.iterations());
+  bench::ReportRatio(state, largeMs / runs, emptyMs / runs, emptyMs > 0 ? largeMs / emptyMs : 0,
+                     bench::AtMost(1.5, "ms on 200,000 lines / ms on the empty company"));
+}
+BENCHMARK(BM_LargeCompanyPageCache)
+    ->Args({500, 2})
+    ->Args({500, 16})
+    ->Args({500, 64})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,43 +1,48 @@
-// Automatic postings against raw prepared statements writing the same rows:
-// 10,000 automatic VAT documents (a sale of 2 VAT lines and 4 journal lines
-// appended by the caller) and 10,000 two-line automatic entries, each run
-// in one outer transaction on a fresh copy of the company.
+// Automatic postings against plain sqlite3 prepared statements writing the
+// same rows: 10,000 automatic VAT documents (a sale of 2 VAT lines and 4
+// journal lines the caller adds) and 10,000 two-line automatic entries,
+// each run in one outer transaction on a fresh copy of the company.
 //
-// The raw side draws the IDDOC, inserts MOVIVA, GIOCON, RIGIVA and MOVCON
-// rows, moves SALDI and SALDICENTRO by INSERT ... ON CONFLICT DO UPDATE SET
-// col = col + excluded.col, upserts the flag rows and the section
-// progressive, on the same schema and indexes; after the first iteration
-// the two copies are checked to hold the same balances.
+// The raw side draws the IDDOC, inserts the MOVIVA, GIOCON, RIGIVA and
+// MOVCON rows, moves SALDI and SALDICENTRO by INSERT ... ON CONFLICT DO
+// UPDATE SET col = round(col + excluded.col, 4), upserts the flag rows
+// (RED.SAVEFISC, BIL.SAVEFISC, IVA.CALC.mm of the VAT period to 13,
+// IVA.SAVEFISC, LAST.IDDOC.IVA), checks the protocol and upserts the
+// section's progressive, on the same schema, indexes and pragmas. After
+// the first iteration the two copies are checked to hold the same rows in
+// every table written (MOVIVA, RIGIVA, GIOCON, MOVCON, SALDI, SALDICENTRO,
+// FLAGVALUE, PROGSEZ).
 //
-// Counters: engine_docs_s, raw_docs_s and ratio (engine / raw rate).
+// Counters: project (engine documents per s), baseline (raw documents per
+// s) and ratio (engine / raw), to reach 0.4.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
-#include <chrono>
+#include <memory>
 
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/dates.h"
 #include "common/rounding.h"
 #include "data/ado_connection.h"
-#include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/auto_postings.h"
-#include "ledger/engine/entry_lines.h"
-#include "ledger/engine/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
+#include "bench_goal.h"
+#include "raw_books.h"
 #include "support/installation_fixture.h"
 
 namespace {
 
 using namespace crv;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::Ms;
+using bench::TwoDigits;
 
 constexpr int kDocuments = 10000;
-
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+constexpr const char* kNow = "2011-06-15 12:00:00";
 
 struct Company {
   TMAdoConnection db;
@@ -56,15 +61,24 @@ struct Company {
 QDate DateOf(int i) { return QDate(2011, 1, 1).addDays(i % 365); }
 double Taxable(int i) { return 100 + (i % 97); }
 
+// One sale: two taxable amounts, their VAT and the total.
+struct Sale {
+  double a, b, va, vb, total;
+};
+Sale SaleOf(int i) {
+  const double a = Taxable(i), b = Taxable(i + 13);
+  return {a, b, RoundHalfUp(2, a * 0.2), RoundHalfUp(2, b * 0.1), RoundHalfUp(2, a * 1.2 + b * 1.1)};
+}
+
 // ---- through the engine ----------------------------------------------------
 
 bool EngineEntries(CompanyContext& company) {
   NestedTransaction tx(company.Connection());
   for (int i = 0; i < kDocuments; ++i) {
-    BeginAutoEntry(company, QStringLiteral("GIROCONTO"), QStringLiteral("*"), 0, DateOf(i), 0, QString(), QString());
-    AddAutoEntryLine(company, QStringLiteral("01-01-01"), QStringLiteral("D"), QString(), Taxable(i), QString());
-    AddAutoEntryLine(company, QStringLiteral("01-02-01"), QStringLiteral("A"), QString(), Taxable(i), QString());
-    if (PostAutoEntry(company) <= 0) return false;
+    AutoEntry entry = BeginAutoEntry(QStringLiteral("GIROCONTO"), QStringLiteral("*"), 0, DateOf(i));
+    AddAutoEntryLine(company, entry, QStringLiteral("01-01-01"), QStringLiteral("D"), QString(), Taxable(i));
+    AddAutoEntryLine(company, entry, QStringLiteral("01-02-01"), QStringLiteral("A"), QString(), Taxable(i));
+    if (PostAutoEntry(company, entry) <= 0) return false;
   }
   return bool(tx.Commit());
 }
@@ -72,150 +86,177 @@ bool EngineEntries(CompanyContext& company) {
 bool EngineDocuments(CompanyContext& company) {
   NestedTransaction tx(company.Connection());
   for (int i = 0; i < kDocuments; ++i) {
-    const double a = Taxable(i), b = Taxable(i + 13);
-    BeginAutoVatDocument(company, QStringLiteral("00001"), QStringLiteral("A"), QString(), DateOf(i),
-                         QStringLiteral("FV"));
-    RecAutoMoviva.CODANA = QStringLiteral("01-01-01");
-    RecAutoMoviva.NRDOC = i + 1;
-    RecAutoMoviva.DATDOC = DateOf(i);
-    RecAutoMoviva.TOTFATT = Currency::FromDouble(a * 1.2 + b * 1.1);
-    RecAutoMoviva.OKGIOCON = true;
-    AddAutoVatLine(company, QStringLiteral("20"), QStringLiteral("N"), a, a * 0.2, 100);
-    AddAutoVatLine(company, QStringLiteral("10"), QStringLiteral("N"), b, b * 0.1, 100);
-    TMemDataSet& lines = AutoEntryBuffer();
-    AppendEntryLine(company, lines, QStringLiteral("01-01-01"), QStringLiteral("D"), QString(), QString(),
-                    RecAutoMoviva.TOTFATT);
-    AppendEntryLine(company, lines, QStringLiteral("05-01-01"), QStringLiteral("A"), QString(), QString(),
-                    Currency::FromDouble(a));
-    AppendEntryLine(company, lines, QStringLiteral("05-01-02"), QStringLiteral("A"), QString(), QString(),
-                    Currency::FromDouble(b));
-    AppendEntryLine(company, lines, QStringLiteral("18-01-02"), QStringLiteral("A"), QString(), QString(),
-                    Currency::FromDouble(a * 0.2 + b * 0.1));
-    if (PostAutoVatDocument(company) <= 0) return false;
+    const Sale s = SaleOf(i);
+    AutoVatDocument doc = BeginAutoVatDocument(company, QStringLiteral("00001"), QStringLiteral("A"), QString(),
+                                               DateOf(i), QStringLiteral("FV"));
+    doc.CODANA = QStringLiteral("01-01-01");
+    doc.NRDOC = i + 1;
+    doc.DATDOC = DateOf(i);
+    doc.TOTFATT = Currency::FromDouble(s.total);
+    doc.OKGIOCON = true;
+    AddAutoVatLine(company, doc, QStringLiteral("20"), QStringLiteral("N"), s.a, s.a * 0.2, 100);
+    AddAutoVatLine(company, doc, QStringLiteral("10"), QStringLiteral("N"), s.b, s.b * 0.1, 100);
+    const QString debit = QStringLiteral("D"), credit = QStringLiteral("A");
+    AddAutoVatEntryLine(company, doc, QStringLiteral("01-01-01"), debit, QString(), doc.TOTFATT);
+    AddAutoVatEntryLine(company, doc, QStringLiteral("05-01-01"), credit, QString(), Currency::FromDouble(s.a));
+    AddAutoVatEntryLine(company, doc, QStringLiteral("05-01-02"), credit, QString(), Currency::FromDouble(s.b));
+    AddAutoVatEntryLine(company, doc, QStringLiteral("18-01-02"), credit, QString(),
+                        Currency::FromDouble(s.va + s.vb));
+    if (PostAutoVatDocument(company, doc) <= 0) return false;
   }
   return bool(tx.Commit());
 }
 
-// ---- raw statements --------------------------------------------------------
+// ---- plain sqlite3 ---------------------------------------------------------
 
-class Raw {
+class Raw : public bench::RawCompany {
  public:
-  explicit Raw(TMAdoConnection& db) : db_(db) {}
+  explicit Raw(const QString& path) : RawCompany(path) {
+    drawId_ = Prepare("INSERT INTO IDDOC DEFAULT VALUES");
+    giocon_ = Prepare(
+        "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, OKBOLL, OKINI, OKWIZAR, "
+        "IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, CODCAU, CODWIZAR, TIPOOPE, RATRISC, "
+        "OKIMPORT, IDKEYF24, OKIVA, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, '', '', -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', ?6, 'SYS', ?7, "
+        "'SYS', ?7, ?7, 1, 0, '')");
+    moviva_ = Prepare(
+        "INSERT INTO MOVIVA (IDDOC, CODATT, CODCAU, DESIVA, DATREG, ANNO, MESE, TIPOREG, NRSEZ, CODCLI, CODFOR, "
+        "CODANA, DATDOC, NRDOC, NRPROT, TOTFATT, SERIE, NRPART, CODCENTRO, OKIVA, OKCESP, OKINTRA, OKGIOCON, "
+        "OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, OKTABPAG, OKAUTOFT, PAGONLINE, CR, CODRIT, NOTE, SEGNOOPE, TOTVAL, "
+        "CODVAL, OKBOLL, CONTOPAG, TIPOOPE, PAGATA, IVASOSP, UNIPRO, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, "
+        "FLAGTRASF, STATMODE, STATOP) VALUES (?1, '00001', 'FV', 'Fatt. vendita', ?2, ?3, ?4, '2', 'A', '', '', "
+        "'01-01-01', ?2, ?5, ?6, ?7, '', '', '', -1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, '', '', '', 1, 0, '', 0, '', 1, "
+        "0, 1, '', 'SYS', ?8, 'SYS', ?8, ?8, 1, 0, '')");
+    rigiva_ = Prepare(
+        "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, DESIVA, TIVA, PERCIVA, TVENT, "
+        "TIPOAUTOFT, IMP, IVA, DET, IMPDET, IVADET, IMPIND, IVAIND, SEGNOOPE, SOLOALL) "
+        "VALUES (?1, ?2, '00001', '2', ?3, ?4, ?5, ?6, ?7, 1, ?8, 'N', 0, ?9, ?10, 100, ?9, ?10, 0, 0, 1, 0)");
+    movcon_ = Prepare(
+        "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, NOTE, "
+        "OKFISC, OKINI, OKPROVV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', '', '', -1, 0, 0)");
+    flag_ = Prepare(
+        "INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
+        "VALUES (?, ?, '#', ?, '', '2011-06-15 12:00:00', 'SYS') ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
+        "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP");
+    taken_ = Prepare(
+        "SELECT IDDOC FROM MOVIVA WHERE CODATT = '00001' AND TIPOREG = '2' AND NRSEZ = 'A' AND ANNO = ? AND "
+        "NRPROT = ? AND IDDOC <> ? LIMIT 1");
+    progsez_ = Prepare(
+        "INSERT INTO PROGSEZ (CODATT, TIPOREG, SEZ, ANNO, NRPROT, DATULTREG) VALUES ('00001', '2', 'A', ?, ?, ?) "
+        "ON CONFLICT (CODATT, TIPOREG, SEZ, ANNO) DO UPDATE SET NRPROT = max(NRPROT, excluded.NRPROT), "
+        "DATULTREG = max(DATULTREG, excluded.DATULTREG)");
+    PrepareDocumentBalances();
+  }
+  ~Raw() {
+    for (sqlite3_stmt* s : {drawId_, giocon_, moviva_, rigiva_, movcon_, flag_, taken_, progsez_})
+      sqlite3_finalize(s);
+  }
 
   bool Entries() {
-    if (!db_.BeginNested()) return false;
+    if (!Exec("BEGIN IMMEDIATE")) return false;
     for (int i = 0; i < kDocuments; ++i) {
       const QDate d = DateOf(i);
       const qint64 iddoc = DrawId();
-      if (!iddoc || !Giocon(iddoc, d, QStringLiteral("GIROCONTO"), 0)) return false;
-      if (!Line(iddoc, 1, d, QStringLiteral("01-01-01"), Taxable(i), 0)) return false;
-      if (!Line(iddoc, 2, d, QStringLiteral("01-02-01"), 0, Taxable(i))) return false;
-      if (!SaveFlags(d)) return false;
+      if (!iddoc || !Giocon(iddoc, d, "GIROCONTO", 0)) return false;
+      if (!Line(iddoc, 1, d, "01-01-01", Taxable(i), 0) || !Line(iddoc, 2, d, "01-02-01", 0, Taxable(i))) return false;
+      if (!JournalFlags(d)) return false;
     }
-    return db_.CommitNested();
+    return Exec("COMMIT");
   }
 
   bool Documents() {
-    if (!db_.BeginNested()) return false;
+    if (!Exec("BEGIN IMMEDIATE")) return false;
     for (int i = 0; i < kDocuments; ++i) {
       const QDate d = DateOf(i);
-      const double a = Taxable(i), b = Taxable(i + 13);
-      const double va = Round2(a * 0.2), vb = Round2(b * 0.1), total = Round2(a * 1.2 + b * 1.1);
+      const Sale s = SaleOf(i);
+      const QString year = YearStr(d), month = TwoDigits(d.month());
       const qint64 iddoc = DrawId();
       if (!iddoc) return false;
-      Prepared moviva(db_, QStringLiteral(
-                               "INSERT INTO MOVIVA (IDDOC, CODATT, CODCAU, DESIVA, DATREG, ANNO, MESE, TIPOREG, NRSEZ, "
-                               "CODANA, DATDOC, NRDOC, NRPROT, TOTFATT, OKIVA, OKGIOCON, SEGNOOPE, TIPOOPE, IVASOSP, "
-                               "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, "
-                               "'00001', 'FV', 'Fatt. vendita', ?, ?, ?, '2', 'A', '01-01-01', ?, ?, ?, ?, -1, -1, 1, "
-                               "1, 1, 'SYS', ?, 'SYS', ?, ?, 1, 0, '')"));
-      if (!moviva.Execute({iddoc, d, YearStr(d), TwoDigits(d.month()), d, QString::number(i + 1), i + 1, total, kNow,
-                           kNow, kNow}))
+      int k = 1;
+      sqlite3_bind_int64(moviva_, k++, iddoc);
+      Date(moviva_, k++, d);
+      Text(moviva_, k++, year);
+      Text(moviva_, k++, month);
+      Text(moviva_, k++, QString::number(i + 1));
+      sqlite3_bind_int(moviva_, k++, i + 1);
+      sqlite3_bind_double(moviva_, k++, s.total);
+      Text(moviva_, k++, kNow);
+      if (!Run(moviva_)) return false;
+      const QString description = QString("Em Fatt. vendita %1 del %2").arg(i + 1).arg(d.toString("dd/MM/yyyy"));
+      if (!Giocon(iddoc, d, description.toUtf8().constData(), -1)) return false;
+      if (!Rigiva(iddoc, 1, d, "20", "IVA 20%", 20, s.a, s.va) || !Rigiva(iddoc, 2, d, "10", "IVA 10%", 10, s.b, s.vb))
         return false;
-      if (!Giocon(iddoc, d, QStringLiteral("Em Fatt. vendita"), -1)) return false;
-      Prepared rigiva(db_, QStringLiteral(
-                               "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, DESIVA, "
-                               "TIVA, PERCIVA, TVENT, TIPOAUTOFT, IMP, IVA, DET, IMPDET, IVADET, IMPIND, IVAIND, "
-                               "SEGNOOPE, SOLOALL) VALUES (?, ?, '00001', '2', ?, ?, ?, ?, ?, 1, ?, 'N', 0, ?, ?, 100, "
-                               "?, ?, 0, 0, 1, 0)"));
-      if (!rigiva.Execute({iddoc, 1, YearStr(d), TwoDigits(d.month()), d, "20", "IVA 20%", 20, a, va, a, va}) ||
-          !rigiva.Execute({iddoc, 2, YearStr(d), TwoDigits(d.month()), d, "10", "IVA 10%", 10, b, vb, b, vb}))
+      for (int period = d.month(); period <= 13; ++period)
+        if (!Flag(year, "IVA.CALC." + TwoDigits(period), -1)) return false;
+      if (!Flag(year, "IVA.SAVEFISC", -1)) return false;
+      if (!Line(iddoc, 1, d, "01-01-01", s.total, 0) || !Line(iddoc, 2, d, "05-01-01", 0, s.a) ||
+          !Line(iddoc, 3, d, "05-01-02", 0, s.b) || !Line(iddoc, 4, d, "18-01-02", 0, Round2(s.va + s.vb)))
         return false;
-      if (!Line(iddoc, 1, d, QStringLiteral("01-01-01"), total, 0) ||
-          !Line(iddoc, 2, d, QStringLiteral("05-01-01"), 0, a) || !Line(iddoc, 3, d, QStringLiteral("05-01-02"), 0, b) ||
-          !Line(iddoc, 4, d, QStringLiteral("18-01-02"), 0, Round2(va + vb)))
-        return false;
-      if (!SaveFlags(d)) return false;
-      Prepared last(db_, QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
-                                        "VALUES (?, 'LAST.IDDOC.IVA', '#', ?, '', ?, 'SYS') ON CONFLICT (ANNO, "
-                                        "FLAGNAME) DO UPDATE SET VALNUM = excluded.VALNUM"));
-      if (!last.Execute({YearStr(d), iddoc, kNow})) return false;
-      Prepared taken(db_, QStringLiteral("SELECT IDDOC FROM MOVIVA WHERE CODATT = '00001' AND TIPOREG = '2' AND "
-                                         "NRSEZ = 'A' AND ANNO = ? AND NRPROT = ? AND IDDOC <> ? LIMIT 1"));
-      if (!taken.Query({YearStr(d), i + 1, iddoc}) || taken.Row()) return false;
-      Prepared progsez(db_, QStringLiteral("INSERT INTO PROGSEZ (CODATT, TIPOREG, SEZ, ANNO, NRPROT, DATULTREG) "
-                                           "VALUES ('00001', '2', 'A', ?, ?, ?) ON CONFLICT (CODATT, TIPOREG, SEZ, "
-                                           "ANNO) DO UPDATE SET NRPROT = max(NRPROT, excluded.NRPROT), "
-                                           "DATULTREG = max(DATULTREG, excluded.DATULTREG)"));
-      if (!progsez.Execute({YearStr(d), i + 1, d})) return false;
+      if (!JournalFlags(d) || !Flag(year, "LAST.IDDOC.IVA", double(iddoc))) return false;
+      Text(taken_, 1, year);
+      sqlite3_bind_int(taken_, 2, i + 1);
+      sqlite3_bind_int64(taken_, 3, iddoc);
+      const int rc = sqlite3_step(taken_);
+      sqlite3_reset(taken_);
+      if (rc != SQLITE_DONE) return false;
+      Text(progsez_, 1, year);
+      sqlite3_bind_int(progsez_, 2, i + 1);
+      Date(progsez_, 3, d);
+      if (!Run(progsez_)) return false;
     }
-    return db_.CommitNested();
+    return Exec("COMMIT");
   }
 
  private:
-  static constexpr const char* kNow = "2011-06-15 12:00:00";
-  static double Round2(double v) { return RoundHalfUp(2, v); }
-
-  qint64 DrawId() {
-    Prepared draw(db_, QStringLiteral("INSERT INTO IDDOC DEFAULT VALUES"));
-    if (!draw.Execute({})) return 0;
-    Prepared id(db_, QStringLiteral("SELECT last_insert_rowid()"));
-    return id.Query({}) && id.Row() ? id.Int(0) : 0;
+  qint64 DrawId() { return Run(drawId_) ? sqlite3_last_insert_rowid(db_) : 0; }
+  bool Giocon(qint64 iddoc, const QDate& d, const char* description, int okiva) {
+    sqlite3_bind_int64(giocon_, 1, iddoc);
+    Date(giocon_, 2, d);
+    Text(giocon_, 3, description);
+    Text(giocon_, 4, YearStr(d));
+    Text(giocon_, 5, TwoDigits(d.month()));
+    sqlite3_bind_int(giocon_, 6, okiva);
+    Text(giocon_, 7, kNow);
+    return Run(giocon_);
   }
-  bool Giocon(qint64 iddoc, const QDate& d, const QString& description, int okiva) {
-    Prepared giocon(db_, QStringLiteral(
-                             "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, OKBOLL, "
-                             "OKINI, OKWIZAR, IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, CODCAU, "
-                             "CODWIZAR, TIPOOPE, RATRISC, OKIMPORT, IDKEYF24, OKIVA, NEWOP, NEWDATA, VAROP, VARDAT, "
-                             "VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, ?, ?, ?, ?, '', '', -1, 0, 0, 0, 0, 0, 0, "
-                             "0, 0, 0, 0, '', 0, '', '', '', '', ?, 'SYS', ?, 'SYS', ?, ?, 1, 0, '')"));
-    return giocon.Execute({iddoc, d, description, YearStr(d), TwoDigits(d.month()), okiva, kNow, kNow, kNow});
+  bool Rigiva(qint64 iddoc, int idrig, const QDate& d, const char* code, const char* description, int rate,
+              double taxable, double vat) {
+    int k = 1;
+    sqlite3_bind_int64(rigiva_, k++, iddoc);
+    sqlite3_bind_int(rigiva_, k++, idrig);
+    Text(rigiva_, k++, YearStr(d));
+    Text(rigiva_, k++, TwoDigits(d.month()));
+    Date(rigiva_, k++, d);
+    Text(rigiva_, k++, code);
+    Text(rigiva_, k++, description);
+    sqlite3_bind_int(rigiva_, k++, rate);
+    sqlite3_bind_double(rigiva_, k++, taxable);
+    sqlite3_bind_double(rigiva_, k++, vat);
+    return Run(rigiva_);
   }
-  bool Line(qint64 iddoc, int idrig, const QDate& d, const QString& key, double debit, double credit) {
-    Prepared movcon(db_, QStringLiteral("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, "
-                                        "CODCENTRO, UNIPRO, NOTE, OKFISC, OKINI, OKPROVV) VALUES (?, ?, ?, ?, ?, ?, ?, "
-                                        "?, '', '', '', -1, 0, 0)"));
-    if (!movcon.Execute({iddoc, idrig, d, YearStr(d), TwoDigits(d.month()), key, debit, credit})) return false;
-    const QString m = TwoDigits(d.month());
-    for (int withCentre = 0; withCentre < 2; ++withCentre) {
-      const QString sets = QString("DAREFISC = DAREFISC + excluded.DAREFISC, AVEREFISC = AVEREFISC + excluded.AVEREFISC, "
-                                   "DAREPROG = DAREPROG + excluded.DAREPROG, AVEREPROG = AVEREPROG + excluded.AVEREPROG, "
-                                   "D%1 = D%1 + excluded.D%1, A%1 = A%1 + excluded.A%1, DPROG%1 = DPROG%1 + "
-                                   "excluded.DPROG%1, APROG%1 = APROG%1 + excluded.APROG%1")
-                               .arg(m);
-      const QString columns = QString("DAREFISC, AVEREFISC, DAREPROG, AVEREPROG, D%1, A%1, DPROG%1, APROG%1").arg(m);
-      Prepared balance(db_, withCentre ? QString("INSERT INTO SALDICENTRO (CODCENTRO, KEYCONTO, TIPOCONTO, %1) VALUES "
-                                                 "('*', ?, 0, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (CODCENTRO, KEYCONTO) "
-                                                 "DO UPDATE SET %2")
-                                             .arg(columns, sets)
-                                       : QString("INSERT INTO SALDI (KEYCONTO, TIPOCONTO, %1) VALUES (?, 0, ?, ?, ?, ?, "
-                                                 "?, ?, ?, ?) ON CONFLICT (KEYCONTO) DO UPDATE SET %2")
-                                             .arg(columns, sets));
-      if (!balance.Execute({key, debit, credit, debit, credit, debit, credit, debit, credit})) return false;
-    }
-    return true;
+  bool Line(qint64 iddoc, int idrig, const QDate& d, const char* key, double debit, double credit) {
+    int k = 1;
+    sqlite3_bind_int64(movcon_, k++, iddoc);
+    sqlite3_bind_int(movcon_, k++, idrig);
+    Date(movcon_, k++, d);
+    Text(movcon_, k++, YearStr(d));
+    Text(movcon_, k++, TwoDigits(d.month()));
+    Text(movcon_, k++, key);
+    sqlite3_bind_double(movcon_, k++, debit);
+    sqlite3_bind_double(movcon_, k++, credit);
+    return Run(movcon_) && Balance(d.month(), QString::fromLatin1(key), 0, debit, credit);
   }
-  bool SaveFlags(const QDate& d) {
-    Prepared flag(db_, QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
-                                      "VALUES (?, ?, '#', -1, '', ?, 'SYS') ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
-                                      "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
-                                      "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP"));
-    for (const char* name : {"RED.SAVEFISC", "BIL.SAVEFISC"})
-      if (!flag.Execute({YearStr(d), QLatin1String(name), kNow})) return false;
-    return true;
+  bool Flag(const QString& year, const QString& name, double value) {
+    Text(flag_, 1, year);
+    Text(flag_, 2, name);
+    sqlite3_bind_double(flag_, 3, value);
+    return Run(flag_);
+  }
+  bool JournalFlags(const QDate& d) {
+    return Flag(YearStr(d), "RED.SAVEFISC", -1) && Flag(YearStr(d), "BIL.SAVEFISC", -1);
   }
 
-  TMAdoConnection& db_;
+  sqlite3_stmt *drawId_, *giocon_, *moviva_, *rigiva_, *movcon_, *flag_, *taken_, *progsez_;
 };
 
 // ---- fixture ---------------------------------------------------------------
@@ -257,20 +298,18 @@ void Skip(benchmark::State& state, const QString& why) {
   state.SkipWithError(reason.c_str());
 }
 
-// The balances of the two copies; empty when they agree.
-QString BalanceDifferences(const QString& engine, const QString& raw) {
-  TMAdoConnection db;
-  if (!db.Open(engine) || !db.Execute("ATTACH DATABASE ? AS r", {raw})) return "attach: " + db.LastError();
-  const QString columns = "KEYCONTO, round(DAREFISC, 4), round(AVEREFISC, 4), round(DAREPROG, 4), round(AVEREPROG, 4)";
-  for (const char* order : {"main.SALDI EXCEPT SELECT %1 FROM r.SALDI", "r.SALDI EXCEPT SELECT %1 FROM main.SALDI"}) {
-    bool ok = false;
-    const int n = db.SelectValue(QString("SELECT count(*) FROM (SELECT %1 FROM " + QString(order) + ")").arg(columns),
-                                 {}, &ok)
-                      .toInt();
-    if (!ok) return db.LastError();
-    if (n) return QString("SALDI: %1 rows differ").arg(n);
-  }
-  return QString();
+// Every table the postings write, as the two copies must hold it.
+QString TableDifferences(const QString& engine, const QString& raw) {
+  const QString balances = bench::RoundedBalanceColumns();
+  return bench::Differences(engine, raw,
+                            {{"MOVIVA", "*"},
+                             {"RIGIVA", "*"},
+                             {"GIOCON", "*"},
+                             {"MOVCON", "*"},
+                             {"SALDI", "KEYCONTO, TIPOCONTO, " + balances},
+                             {"SALDICENTRO", "CODCENTRO, KEYCONTO, TIPOCONTO, " + balances},
+                             {"FLAGVALUE", "ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP"},
+                             {"PROGSEZ", "CODATT, TIPOREG, SEZ, ANNO, NRPROT, DATULTREG"}});
 }
 
 void Run(benchmark::State& state, bool documents) {
@@ -289,15 +328,13 @@ void Run(benchmark::State& state, bool documents) {
       engineMs += Ms(Clock::now() - t0);
     }
     {
-      TMAdoConnection db;
-      if (!db.Open(rawCopy)) return Skip(state, "raw copy not opened");
-      Raw raw(db);
+      Raw raw(rawCopy);
       const auto t1 = Clock::now();
-      if (!(documents ? raw.Documents() : raw.Entries())) return Skip(state, "raw failed: " + db.LastError());
+      if (!(documents ? raw.Documents() : raw.Entries())) return Skip(state, "raw failed");
       rawMs += Ms(Clock::now() - t1);
     }
     if (!checked) {
-      const QString differences = BalanceDifferences(engineCopy, rawCopy);
+      const QString differences = TableDifferences(engineCopy, rawCopy);
       if (!differences.isEmpty()) return Skip(state, differences);
       checked = true;
     }
@@ -305,9 +342,10 @@ void Run(benchmark::State& state, bool documents) {
     QFile::remove(rawCopy);
   }
   const double docs = double(kDocuments) * double(state.iterations());
-  state.counters["engine_docs_s"] = engineMs > 0 ? docs / (engineMs / 1000) : 0;
-  state.counters["raw_docs_s"] = rawMs > 0 ? docs / (rawMs / 1000) : 0;
-  state.counters["ratio"] = engineMs > 0 ? rawMs / engineMs : 0;
+  const double engineRate = engineMs > 0 ? docs / (engineMs / 1000) : 0;
+  const double rawRate = rawMs > 0 ? docs / (rawMs / 1000) : 0;
+  bench::ReportRatio(state, engineRate, rawRate, rawRate > 0 ? engineRate / rawRate : 0,
+                     bench::AtLeast(0.4, documents ? "engine / raw documents per s" : "engine / raw entries per s"));
 }
 
 void BM_AutoVatDocuments(benchmark::State& state) { Run(state, true); }

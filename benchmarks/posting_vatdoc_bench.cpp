@@ -1,7 +1,7 @@
 // VAT documents and their payments through the posting engine against raw
 // prepared sqlite3 statements writing the same rows: 2,000 purchase
 // invoices (the MOVIVA row as the entry window writes it, 2 VAT lines, the
-// 4 journal lines BuildPurchaseEntryLines makes of them, an open item in 3
+// 4 journal lines BuildVatEntryLines makes of them, an open item in 3
 // instalments, the section progressive), then 2,000 payment operations of
 // one line each (WriteNewpagrigRows + WriteNewPag), on a company with 200
 // sub-accounts, 1,000 customers and 200 suppliers.
@@ -37,10 +37,11 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/data_corvela.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -120,13 +121,13 @@ std::vector<Purchase> MakePurchases(const test::VatBook& book, const QDate& star
     p.paidInstalment = 1 + below(3);
     p.paidOn = p.date.addDays(below(60));
     p.paid = p.instalments[p.paidInstalment - 1].TOTRATA;
-    ResetRecFattAcq();
-    RecFattAcq.DESIVA = "Fatt. acquisto";
-    RecFattAcq.NRSEZ = section;
-    RecFattAcq.NRPROT = QString::number(p.protocol);
-    RecFattAcq.NRDOC = p.number;
-    RecFattAcq.DATDOC = p.date;
-    p.description = PurchaseJournalDescription();
+    VatDocumentHeader header;
+    header.DESIVA = "Fatt. acquisto";
+    header.NRSEZ = section;
+    header.NRPROT = QString::number(p.protocol);
+    header.NRDOC = p.number;
+    header.DATDOC = p.date;
+    p.description = VatJournalDescription(header);
     out.push_back(p);
   }
   return out;
@@ -144,8 +145,7 @@ class WriterPoster {
     const QDateTime now(QDate(2011, 6, 15), QTime(12, 0));
     company_ = std::make_unique<CompanyContext>(db_, "0001", paracon, CompanyDecimals(), Session{"SYS", "", "", ""},
                                                 [now] { return now; });
-    ok_ = ok_ && LoadVatCausalOn(db_, "FA", RecCauiva);
-    DefineEntryLineSet(lines_);
+    ok_ = ok_ && LoadVatCausalOn(db_, "FA", causal_);
   }
   bool Ok() const { return ok_; }
 
@@ -170,12 +170,14 @@ class WriterPoster {
     rows.TIPOREG = "1";
     rows.DATDOC = rows.DATREG = p.date;
     if (!WriteRigivaRows(company, rows, p.lines)) return false;
-    VatLineTotals = SumVatLines(company, p.lines);
-    ResetRecFattAcq();
-    RecFattAcq.CODANA = "F-" + p.supplier;
-    RecFattAcq.TOTFATT = p.total;
-    BuildPurchaseEntryLines(company, lines_, true);
-    if (!WriteMovconRows(company, iddoc, Lines(), "", 0, p.date)) return false;
+    VatPosting posting;
+    posting.causal = causal_;
+    posting.document.CODANA = "F-" + p.supplier;
+    posting.document.TOTFATT = p.total;
+    posting.totals = SumVatLines(company, p.lines);
+    TEntryLines lines = BuildVatEntryLines(company, posting);
+    KeepDescribedEntryLines(company, lines);
+    if (!WriteMovconRows(company, iddoc, lines, "", 0, p.date)) return false;
     const ProtocolClaim claim{"00001", "1", p.section, QString::number(p.date.year()), iddoc, p.protocol, p.date};
     if (!RecordSectionProtocol(company, claim)) return false;
     ResetRecNewPart();
@@ -238,21 +240,9 @@ class WriterPoster {
   }
 
  private:
-  TEntryLines Lines() {
-    TEntryLines out;
-    lines_.First();
-    while (!lines_.Eof()) {
-      out.push_back(TEntryLine{lines_.FieldByName("KEYCONTO")->AsString(), QString(),
-                               lines_.FieldByName("DARE")->AsCurrency(), lines_.FieldByName("AVERE")->AsCurrency(),
-                               lines_.FieldByName("NOTE")->AsString(), QString(), QString()});
-      lines_.Next();
-    }
-    return out;
-  }
-
   TMAdoConnection db_;
   std::unique_ptr<CompanyContext> company_;
-  TMemDataSet lines_;
+  TRecCauiva causal_;
   bool ok_ = false;
 };
 

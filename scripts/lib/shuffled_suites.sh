@@ -13,7 +13,11 @@ run_shuffled_suites() {
   rm -rf "$logs"
   mkdir -p "$logs"
   echo "Each suite as one shuffled process, seed $seed (logs in $logs)"
-  find "$BUILD_DIR/tests" -type f -executable -name 'test_*' | sort |
+  # The suites are the test programs ctest knows in this build: a program
+  # left in the build folder by another branch's tree is no suite of ours.
+  ctest --test-dir "$BUILD_DIR" -N -V |
+    sed -n 's/^[0-9]*: Test command: \([^ ]*\).*/\1/p' |
+    grep '/test_[^/]*$' | sort -u |
     xargs -P "$(nproc)" -I{} bash -c \
       'name=$(basename "$1"); timeout -k 10 900 "$1" --gtest_shuffle --gtest_random_seed="$2" > "$3/$name.log" 2>&1; echo $? > "$3/$name.rc"' \
       _ {} "$seed" "$logs"

@@ -5,9 +5,11 @@
 // installation.
 #include <QApplication>
 
+#include "books/current_records.h"
 #include "common/formats.h"
 #include "framework/font_table.h"
 #include "framework/lists/list_services.h"
+#include "framework/lookups/code_lookups.h"
 #include "framework/lookups/lookup_services.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
@@ -22,6 +24,7 @@ int main(int argc, char** argv) {
   crv::InstallOperatorWindows();
   crv::InstallListServices();
   crv::InstallLookupServices();
+  crv::VatCodeChosen() = [](const QString& code) { crv::LoadCurrentVatCode(code); };
 
   crv::ProgramStart start(QApplication::arguments());
   if (!start.LogIn()) return 0;

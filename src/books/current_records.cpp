@@ -3,6 +3,11 @@
 #include "data/ado_query.h"
 #include "data/data_control.h"
 #include "data/db_errors.h"
+#include "data/prepared_statements.h"
+
+#include <QHash>
+
+#include <cmath>
 
 namespace crv {
 
@@ -16,16 +21,33 @@ QStringList ActivityCodes;
 
 namespace {
 
-// Typed readers of the open row; an optional column that is missing reads
-// as its default.
+// Typed readers of the open row, of a dataset or of a prepared statement;
+// an optional column that is missing reads as its default.
 struct Row {
-  TMAdoQuery* q;
-  QString S(const char* n) const { return q->FieldByName(n)->AsString().trimmed(); }
-  int I(const char* n) const { return q->FieldByName(n)->AsInteger(); }
-  double D(const char* n) const { return q->FieldByName(n)->AsFloat(); }
-  bool B(const char* n) const { return q->FieldByName(n)->AsFloat() != 0; }
-  Currency C(const char* n) const { return Currency::FromDouble(q->FieldByName(n)->AsFloat()); }
-  bool Has(const char* n) const { return q->FindField(n) != nullptr; }
+  TMAdoQuery* q = nullptr;
+  const Prepared* p = nullptr;
+  QHash<QString, int> columns;  // the statement's columns by name
+
+  explicit Row(TMAdoQuery* query) : q(query) {}
+  explicit Row(const Prepared& statement) : p(&statement) {
+    for (int i = 0; i < statement.ColumnCount(); ++i) columns.insert(statement.ColumnName(i).toUpper(), i);
+  }
+  int Column(const char* n) const { return columns.value(QString::fromLatin1(n), -1); }
+  double Number(const char* n) const {
+    const int c = Column(n);
+    return c < 0 ? 0.0 : p->Double(c);
+  }
+  QString S(const char* n) const {
+    if (q) return q->FieldByName(n)->AsString().trimmed();
+    const int c = Column(n);
+    return c < 0 ? QString() : p->Text(c).trimmed();
+  }
+  // Whole numbers round as the dataset's fields do.
+  int I(const char* n) const { return q ? q->FieldByName(n)->AsInteger() : int(std::llround(Number(n))); }
+  double D(const char* n) const { return q ? q->FieldByName(n)->AsFloat() : Number(n); }
+  bool B(const char* n) const { return D(n) != 0; }
+  Currency C(const char* n) const { return Currency::FromDouble(D(n)); }
+  bool Has(const char* n) const { return q ? q->FindField(n) != nullptr : Column(n) >= 0; }
 };
 
 // The loader pattern: a row of table by COD copied by fill; the record is
@@ -40,7 +62,7 @@ bool LoadByCodeWith(TMAdoQuery* q, const char* table, const QString& code, Rec& 
       rec = Rec();
       return false;
     }
-    fill(Row{q}, rec);
+    fill(Row(q), rec);
     rec.found = true;
     return true;
   } catch (const std::exception&) {
@@ -63,15 +85,23 @@ bool LoadByCode(const char* table, const QString& code, Rec& rec, Fill fill) {
   return LoadByCodeWith(q.get(), table, code, rec, fill);
 }
 
-// On a given connection (an engine's company context).
+// On a given connection (an engine's company context), through the
+// connection's kept statement: engines read these once per document.
 template <class Rec, class Fill>
 bool LoadByCodeOn(TMAdoConnection& db, const char* table, const QString& code, Rec& rec, Fill fill) {
   if (code.isEmpty()) {
     rec = Rec();
     return false;
   }
-  TMAdoQuery q(&db);
-  return LoadByCodeWith(&q, table, code, rec, fill);
+  Prepared read(db, QStringLiteral("SELECT * FROM %1 WHERE COD = ?").arg(QLatin1String(table)));
+  if (!read.Query({code})) return false;
+  if (!read.Row()) {
+    rec = Rec();
+    return false;
+  }
+  fill(Row(read), rec);
+  rec.found = true;
+  return true;
 }
 
 void FillVatCausal(const Row& r, TRecCauiva& x) {

@@ -79,7 +79,7 @@ void TMAdoTable::SetIndexName(const QString& name) {
 void TMAdoTable::Reorder() {
   orderKeyField_ = KeyField;
   std::vector<int> columns;
-  if (!ReadOrderColumns(&columns))
+  if (!ReadOrderColumns(&columns, &groupLeads_))
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
   const qint64 rowid = cursor_->Position() == KeysetCursor::Where::OnRow ? cursor_->Rowid() : -1;
   std::vector<StoredKind> kinds;
@@ -93,13 +93,17 @@ void TMAdoTable::Reorder() {
 // when the index does not begin with it, so that the rows of one key value
 // stand together and the key moves can seek them whatever index the
 // operator browses on.
-bool TMAdoTable::ReadOrderColumns(std::vector<int>* columns) const {
+bool TMAdoTable::ReadOrderColumns(std::vector<int>* columns, bool* groupLeads) const {
+  if (groupLeads) *groupLeads = false;
   if (!ReadIndexColumns(*connection_, info_, indexName_, columns)) return false;
   if (orderKeyField_.isEmpty()) return true;
   int key = -1;
   for (int i = 0; i < int(info_.columns.size()); ++i)
     if (info_.columns[i].name.compare(orderKeyField_, Qt::CaseInsensitive) == 0) key = i;
-  if (key >= 0 && (columns->empty() || columns->front() != key)) columns->insert(columns->begin(), key);
+  if (key >= 0 && (columns->empty() || columns->front() != key)) {
+    columns->insert(columns->begin(), key);
+    if (groupLeads) *groupLeads = true;
+  }
   return true;
 }
 
@@ -122,7 +126,7 @@ void TMAdoTable::InternalInitFieldDefs() {
 void TMAdoTable::InternalOpen() {
   orderKeyField_ = KeyField;
   std::vector<int> columns;
-  if (!ReadOrderColumns(&columns))
+  if (!ReadOrderColumns(&columns, &groupLeads_))
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
   std::vector<StoredKind> kinds;
   for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
@@ -439,7 +443,16 @@ bool TMAdoTable::KeyDelete() {
   return true;
 }
 
-static bool SeekWith(TDataSet& dataSet, const TKeyValues& values, TMAdoTable::SeekMode mode) {
+bool TMAdoTable::SeekInGroup(const QVariantList& values, SeekMode mode) {
+  if (KeyField != orderKeyField_) {  // the group was named after the table opened
+    CheckBrowseMode();
+    Reorder();
+  }
+  if (!groupLeads_) return Seek(values, mode);
+  return Seek(QVariantList{KeyValue} + values, mode);
+}
+
+static bool SeekWith(TDataSet& dataSet, const TKeyValues& values, TMAdoTable::SeekMode mode, bool inGroup = false) {
   QVariantList converted;
   for (const TKeyValue& k : values) {
     QVariant v;
@@ -448,7 +461,7 @@ static bool SeekWith(TDataSet& dataSet, const TKeyValues& values, TMAdoTable::Se
   }
   auto* table = dynamic_cast<TMAdoTable*>(&dataSet);
   if (!table) DatabaseError(QStringLiteral("Seek non disponibile su %1").arg(dataSet.Name));
-  return table->Seek(converted, mode);
+  return inGroup ? table->SeekInGroup(converted, mode) : table->Seek(converted, mode);
 }
 
 bool SeekKey(TDataSet& dataSet, const TKeyValues& values) {
@@ -457,6 +470,10 @@ bool SeekKey(TDataSet& dataSet, const TKeyValues& values) {
 
 bool SeekNearestKey(TDataSet& dataSet, const TKeyValues& values) {
   return SeekWith(dataSet, values, TMAdoTable::SeekMode::AfterEq);
+}
+
+bool SeekIndexKey(TDataSet& dataSet, const TKeyValues& values) {
+  return SeekWith(dataSet, values, TMAdoTable::SeekMode::FirstEq, true);
 }
 
 void DeleteAllRecords(TDataSet& dataSet) {

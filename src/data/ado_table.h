@@ -56,6 +56,10 @@ class TMAdoTable : public TDataSet {
   // found; otherwise the position does not change. Raises EDatabaseError
   // when the table has no current index.
   bool Seek(const QVariantList& values, SeekMode mode);
+  // Seek with the values of the index's own columns: where the key group's
+  // column leads the order (an index that does not begin with it), the
+  // group's value goes before them.
+  bool SeekInGroup(const QVariantList& values, SeekMode mode);
 
   bool Locate(const QString& keyFields, const QVariant& keyValues,
               TLocateOptions options = 0) override;
@@ -89,9 +93,10 @@ class TMAdoTable : public TDataSet {
 
  private:
   void CheckConnection() const;
-  bool ReadOrderColumns(std::vector<int>* columns) const;
+  bool ReadOrderColumns(std::vector<int>* columns, bool* groupLeads = nullptr) const;
   void Reorder();
   QString orderKeyField_;  // the key group the cursor's order was built for
+  bool groupLeads_ = false;
   void MoveToCursorRow();
   bool KeyMatches() const;
   bool KeyMove(const std::function<bool()>& move);
@@ -112,6 +117,9 @@ class TMAdoTable : public TDataSet {
 // SeekNearestKey in after-or-equal mode. One value or several in key order.
 bool SeekKey(TDataSet& dataSet, const TKeyValues& values);
 bool SeekNearestKey(TDataSet& dataSet, const TKeyValues& values);
+// SeekKey with the values of the index's own columns, inside the table's key
+// group (TMAdoTable::SeekInGroup).
+bool SeekIndexKey(TDataSet& dataSet, const TKeyValues& values);
 
 // Deletes every row of the dataset (opening and closing it when closed).
 void DeleteAllRecords(TDataSet& dataSet);

@@ -3,7 +3,6 @@
 #include <QFileInfo>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/schema/reference_rows.h"
@@ -132,7 +131,7 @@ TMAdoQuery* TDataControl::AcquireQuery(bool optimistic) {
     if (optimistic) q->LockType = ltOptimistic;
     return q;
   }
-  ShowErrorBox("Troppi oggetti query ...");
+  TellPoolExhausted(QStringLiteral("Troppi oggetti query ..."));
   return nullptr;
 }
 
@@ -152,6 +151,13 @@ void TDataControl::ReleaseQuery(TMAdoQuery* q) {
   }
 }
 
+void TDataControl::TellPoolExhausted(const QString& text) {
+  if (PoolExhausted)
+    PoolExhausted(text);
+  else
+    qWarning("%s", qUtf8Printable(text));
+}
+
 TMAdoTable* TDataControl::AcquireTable(const QString& tableName, const QString& indexName) {
   // A table already lent is not handed out a second time, even under the
   // same name: two borrowers would move one cursor.
@@ -167,7 +173,7 @@ TMAdoTable* TDataControl::AcquireTable(const QString& tableName, const QString& 
     tableConnections_[i] = t->Connection();
     return t;
   }
-  ShowErrorBox("Troppi oggetti table ...");
+  TellPoolExhausted(QStringLiteral("Troppi oggetti table ..."));
   return nullptr;
 }
 

@@ -98,6 +98,10 @@ class TDataControl {
   // ---- pools of ten queries and ten tables any routine may borrow; a
   // borrower gives back on every path (see PooledQuery / PooledTable).
   static constexpr int kPoolSize = 10;
+  // Told when a pool is exhausted: a leak deep inside a borrower that no
+  // caller could report. The program shows it in a box; without it the
+  // text goes to the log.
+  std::function<void(const QString& text)> PoolExhausted;
   // The first free query (on DBDitta unless the borrower changes it), or
   // nullptr after "Troppi oggetti query ...".
   TMAdoQuery* AcquireQuery(bool optimistic = false);
@@ -128,6 +132,8 @@ class TDataControl {
   std::unique_ptr<TMAdoQuery> QuerySel, testLink, QueryFind, QueryGlobal;
 
  private:
+  void TellPoolExhausted(const QString& text);
+
   std::unique_ptr<TMAdoQuery> queries_[kPoolSize];
   std::unique_ptr<TMAdoTable> tables_[kPoolSize];
   TMAdoConnection* queryConnections_[kPoolSize] = {};

@@ -4,6 +4,7 @@
 
 #include "data/ado_connection.h"
 #include "data/data_control.h"
+#include "data/prepared_statements.h"
 #include "platform/sleeper.h"
 
 namespace crv {
@@ -18,7 +19,9 @@ qint64 DrawOnce(TMAdoConnection& connection, const QString& table) {
   // must be a plain name since it cannot be bound.
   static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   if (!connection.Connected() || !plainName.match(table).hasMatch()) return 0;
-  if (!connection.Execute(QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(table))) return 0;
+  // Kept prepared: a run of documents draws one id each.
+  Prepared draw(connection, QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(table));
+  if (!draw.Execute({})) return 0;
   return connection.LastInsertId();
 }
 

@@ -170,6 +170,13 @@ bool SqlStatement::Execute(const QVariantList& values) {
   return !HasError();
 }
 
+int SqlStatement::ParameterCount() const { return stmt_ ? sqlite3_bind_parameter_count(stmt_) : 0; }
+
+QString SqlStatement::ParameterName(int index) const {
+  const char* name = stmt_ ? sqlite3_bind_parameter_name(stmt_, index + 1) : nullptr;
+  return name ? QString::fromUtf8(name) : QString();
+}
+
 int SqlStatement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
 
 QString SqlStatement::ColumnName(int column) const {

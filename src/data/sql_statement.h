@@ -29,6 +29,10 @@ class SqlStatement {
   // Resets the statement and binds values to the ? placeholders in order.
   bool Bind(const QVariantList& values);
   bool BindValue(int index, const QVariant& value);  // 0-based
+  // The statement's parameters: how many, and each one's name as written
+  // (":NAME"; a plain "?" has an empty name), 0-based.
+  int ParameterCount() const;
+  QString ParameterName(int index) const;
   // Steps once: true with a row; false at the end or on an error
   // (HasError() tells them apart).
   bool Step();

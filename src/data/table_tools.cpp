@@ -143,7 +143,10 @@ QString ExportFileName(const QString& chosen, int filterIndex) {
 
 bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to) {
   if (!DataControl || !DataControl->DBDitta.Connected()) return false;
-  TMAdoConnection& db = DataControl->DBDitta;
+  return DeleteMovementsByDate(DataControl->DBDitta, outside, from, to);
+}
+
+bool DeleteMovementsByDate(TMAdoConnection& db, bool outside, const QDate& from, const QDate& to) {
   QStringList conditions;
   QVariantList values;
   if (from.isValid()) {

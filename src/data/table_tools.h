@@ -29,6 +29,8 @@ QString ExportFileName(const QString& chosen, int filterIndex);
 // transaction: either every table is cleared or none. An invalid date
 // bounds nothing.
 bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to);
+// The same on another company database (a history copy being made).
+bool DeleteMovementsByDate(TMAdoConnection& db, bool outside, const QDate& from, const QDate& to);
 
 // Appends to dataSet a copy of the query's current row (fields matched by
 // name); the fields listed in fieldList ("A;B") are converted from lire to

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/output_files.h"
 #include "data/table_tools.h"
 

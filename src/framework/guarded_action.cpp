@@ -1,6 +1,6 @@
 #include "framework/guarded_action.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 
 namespace crv {
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/ruzev_conf.h"
 #include "framework/font_table.h"
 

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/edit_values.h"
 #include "framework/ruzev_conf.h"
 

@@ -1,7 +1,7 @@
 #include "framework/medit_num.h"
 
 #include "common/formats.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/rounding.h"
 #include "framework/edit_values.h"
 #include "framework/ruzev_conf.h"

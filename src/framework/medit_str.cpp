@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/ruzev_conf.h"
 #include "common/tax_codes.h"
 

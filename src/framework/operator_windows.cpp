@@ -7,7 +7,7 @@
 #include <QPointer>
 
 #include "common/appexec_launcher.h"
-#include "common/progress.h"
+#include "framework/progress.h"
 #include "data/program_runner.h"
 #include "framework/guarded_action.h"
 #include "framework/message_boxes.h"

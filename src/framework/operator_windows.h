@@ -1,7 +1,7 @@
 #pragma once
 #include <QPointer>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/message_boxes.h"
 
 namespace crv {

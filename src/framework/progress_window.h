@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "common/progress.h"
+#include "framework/progress.h"
 
 class QLabel;
 class QProgressBar;

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit.h"
 #include "framework/ruzev_components.h"
 #include "framework/ruzev_control.h"
@@ -38,11 +38,6 @@ TRuzevConf::~TRuzevConf() {
   // Controls outlive their controller only as plain widgets.
   for (RuzevControl* c : std::as_const(controls_))
     if (c->RuzevConf() == this) c->SetRuzevConf(nullptr);
-}
-
-bool TRuzevConf::ListenerCodeHasVeto(int code) {
-  return code != FE_StatusChanged && code != FE_TableCancel && code != FE_TableRefresh &&
-         code != FE_InitForm && code != FE_InitDisplay;
 }
 
 RuzevControl* TRuzevConf::GetControl(int index) const { return controls_.value(index); }
@@ -171,7 +166,6 @@ void TRuzevConf::ExecNotifyCodes() {
   if (!OnExecNotifyCode) return;
   for (int code = 1; code <= 30; ++code) {
     if (!marks_[code - 1]) continue;
-    for (RuzevListener* l : QList<RuzevListener*>(listeners_)) l->NotifyCodeRun(code);
     OnExecNotifyCode(this, code);
     marks_[code - 1] = false;
   }
@@ -214,12 +208,6 @@ void TRuzevConf::SetColorField(const TMColorField& scheme) {
 void TRuzevConf::SetDefaultColor(bool on) {
   if (on) colorField_.LoadDefaults();
   defaultColor_ = on;
-}
-
-bool TRuzevConf::NotifyListeners(QWidget* form, int code, int argument) {
-  for (RuzevListener* l : QList<RuzevListener*>(listeners_))
-    if (!l->FrameworkEvent(form, code, argument) && ListenerCodeHasVeto(code)) return false;
-  return true;
 }
 
 }  // namespace crv

@@ -12,24 +12,6 @@ namespace crv {
 
 class RuzevControl;
 
-// An object that follows a window's framework events. The program registers
-// none; the controller walks the list next to each of its window's events.
-class RuzevListener {
- public:
-  virtual ~RuzevListener() = default;
-  // code: the framework event (TFrameworkEvent; FE_ControlEvent carries the
-  // TRuzevControlEvent as its argument). False vetoes the step where the
-  // event carries a veto.
-  virtual bool FrameworkEvent(QWidget* form, int code, int argument) = 0;
-  // A pending notify code run by ExecNotifyCodes.
-  virtual void NotifyCodeRun(int code) {}
-};
-
-// Stored with the form definition; nothing reads it.
-struct TMPath {
-  QString Prog, Dati, Bin, Global, Priv, QBL, ToolKit;
-};
-
 // The per-window controller (the component named Config): window status,
 // colour scheme, registered data controls, change counters, required
 // fields, notify codes and groups, and the window's framework events.
@@ -38,9 +20,6 @@ class TRuzevConf : public QObject {
  public:
   explicit TRuzevConf(QObject* parent = nullptr);
   ~TRuzevConf() override;
-
-  // Listener codes whose veto is not asked.
-  static bool ListenerCodeHasVeto(int code);
 
   // Published settings.
   QPointer<TMEditStr> PrimaryField;
@@ -52,7 +31,6 @@ class TRuzevConf : public QObject {
   QPointer<QWidget> FocusNEW;
   QPointer<QWidget> FocusVAR;
   QString Vers, FileConf;
-  TMPath Path;
   bool AbortSetFocus = false;
   bool InvalidateField = false;
   TEnableButton EnableButton = TEnableButton().set();
@@ -150,18 +128,12 @@ class TRuzevConf : public QObject {
   bool DefaultColor() const { return defaultColor_; }
   void SetDefaultColor(bool on);
 
-  // Listeners.
-  void AddListener(RuzevListener* listener) { listeners_.append(listener); }
-  RuzevListener* GetListener(int index) const { return listeners_.value(index); }
-  int ListenerCount() const { return listeners_.size(); }
-  bool NotifyListeners(QWidget* form, int code, int argument = 0);
 
  private:
   template <typename F>
   void ForGroup(int code, F action);
 
   QList<RuzevControl*> controls_;
-  QList<RuzevListener*> listeners_;
   std::array<bool, 30> marks_{};
   int nrChangeNormal_ = 0;
   int nrChangeWeb_ = 0;

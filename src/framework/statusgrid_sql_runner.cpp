@@ -1,7 +1,5 @@
 #include "framework/statusgrid_sql_runner.h"
 
-#include <sqlite3.h>
-
 #include "data/ado_connection.h"
 #include "data/ado_query.h"
 #include "data/sql_statement.h"
@@ -24,15 +22,12 @@ SchedulingWeekSums SchedulingSqlRunner::Run(const QString& sql, const QVariantMa
   // The statement is finalized when it goes out of scope, on every path.
   SqlStatement statement(*connection, sql);
   if (!statement.IsValid()) Fail(statement, QStringLiteral("Query non valida"));
-  sqlite3_stmt* handle = statement.Handle();
-  const int count = sqlite3_bind_parameter_count(handle);
-  for (int i = 1; i <= count; ++i) {
-    const char* name = sqlite3_bind_parameter_name(handle, i);
-    const QString key = name ? QString::fromUtf8(name) : QString();
+  for (int i = 0; i < statement.ParameterCount(); ++i) {
+    const QString key = statement.ParameterName(i);
     if (key.isEmpty() || !params.contains(key))
       throw SchedulingQueryError(
           QStringLiteral("Parametro senza valore: %1").arg(key.isEmpty() ? "?" : key).toStdString());
-    if (!statement.BindValue(i - 1, params.value(key))) Fail(statement);
+    if (!statement.BindValue(i, params.value(key))) Fail(statement);
   }
   SchedulingWeekSums sums;
   const bool hasValue = statement.ColumnCount() > 2;

@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "data/mem_dataset.h"
 #include "framework/medit.h"
@@ -463,7 +463,6 @@ void TBaseform::ConfigHelpOnLine(TRuzevConf*, const QString& msg) {
 bool TBaseform::EnableF11OutsideEdit() const { return DuplicateKey && !Config->EditMode(); }
 
 void TBaseform::ConfigChangeStatus(TRuzevConf*, TStatusForm, TStatusForm) {
-  Config->NotifyListeners(this, FE_StatusChanged);
   if (DuplicateKey) SetKeyButton(11, EnableF11OutsideEdit());
 }
 

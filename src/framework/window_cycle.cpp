@@ -6,7 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_control.h"
@@ -22,18 +22,15 @@ namespace crv {
 bool TBaseform::Vetoed(const TConvalidEvent& event, TFrameworkEvent code) {
   bool abort = false;
   if (event) event(this, abort);
-  if (abort) return true;
-  return !Config->NotifyListeners(this, code);
+  return abort;
 }
 
 void TBaseform::FireNotify(const TNotifyEvent& event, TFrameworkEvent code) {
   if (event) event(this);
-  Config->NotifyListeners(this, code);
 }
 
 void TBaseform::SendControlEvent(TRuzevControlEvent event) {
   if (Config->OnControlEvent) Config->OnControlEvent(this, event);
-  Config->NotifyListeners(this, FE_ControlEvent, event);
 }
 
 void TBaseform::SetStatus(TStatusForm status) { Config->SetStatusForm(status); }
@@ -313,7 +310,6 @@ bool TBaseform::CancelDel() {
   DelCommitted = false;
   bool ignored = false;
   if (Config->onFormDELCANCEL) Config->onFormDELCANCEL(this, ignored);
-  Config->NotifyListeners(this, FE_FormDelCancel);
   LockRecord(RL_Free);
   if (WindowKind == WK_Other) SendControlEvent(MC_CancelDEL);
   return true;
@@ -453,7 +449,6 @@ void TBaseform::InitForm() {
     return;
   }
   if (Config->onInitForm) Config->onInitForm(this);
-  Config->NotifyListeners(this, FE_InitForm);
 }
 
 void TBaseform::InitDisplay() {

@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/ado_query.h"
@@ -656,7 +656,7 @@ bool TWinTabelle::SyncMasterToQuery() {
     if (!column.isEmpty() && MasterQuery->Active() && !MasterQuery->IsEmpty()) {
       ValueScope<TDataSet*> noPreset(PresetDataSet, nullptr);
       const QString value = MasterQuery->FieldByName(column)->AsString();
-      SeekKey(*Master, TKeyValues{TKeyValue(value)});
+      SeekIndexKey(*Master, TKeyValues{TKeyValue(value)});
     }
     if (Master->IndexName() != index) Master->SetIndexName(index);
   } catch (const std::exception&) {

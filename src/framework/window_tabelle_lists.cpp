@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/lists/list_files.h"
@@ -44,7 +44,7 @@ int TWinTabelle::GotoSelectedKey() {
     if (!Master->Active()) Master->Open();
     if (!Config->SyncKey.isEmpty() && Config->SyncKey != index) Master->SetIndexName(Config->SyncKey);
     ValueScope<TDataSet*> noPreset(PresetDataSet, nullptr);
-    if (SeekKey(*Master, TKeyValues{TKeyValue(key)})) result = ReadRecord() ? 1 : 0;
+    if (SeekIndexKey(*Master, TKeyValues{TKeyValue(key)})) result = ReadRecord() ? 1 : 0;
     // The table keeps its row under its browsing index.
     if (Master->IndexName() != index) Master->SetIndexName(index);
   } catch (const std::exception&) {
@@ -368,7 +368,7 @@ bool TWinTabelle::SyncMasterToList() {
     if (!column.isEmpty() && row >= 0) {
       ValueScope<TDataSet*> noPreset(PresetDataSet, nullptr);
       const QString value = DockedList->Model()->Value(row, column).toString();
-      SeekKey(*Master, TKeyValues{TKeyValue(value)});
+      SeekIndexKey(*Master, TKeyValues{TKeyValue(value)});
     }
     // Back to the browsing index, on the same row.
     if (Master->IndexName() != index) {

@@ -2,7 +2,7 @@
 // wait for its end.
 #include <utility>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/window_base.h"
 
 namespace crv {

@@ -14,8 +14,8 @@
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
-#include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_header_rules.h"
@@ -23,11 +23,8 @@
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/engine/takings_document_flags.h"
 #include "ledger/engine/account_descriptions.h"
-#include "ledger/engine/data_corvela.h"
-#include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
-#include "ledger/engine/vat_entry_lines.h"
 
 namespace crv {
 namespace {
@@ -121,23 +118,6 @@ Outcome FillVatRows(CompanyContext& company, const std::vector<VatRow>& rows, do
   return Outcome::Success();
 }
 
-// The journal rows a register's builder left in its set, as the entry
-// grid hands them to the save.
-TEntryLines EntryLinesOf(TMemDataSet& lines) {
-  TEntryLines out;
-  for (lines.First(); !lines.Eof(); lines.Next()) {
-    TEntryLine l;
-    l.KEYCONTO = lines.FieldByName(QStringLiteral("KEYCONTO"))->AsString().trimmed();
-    l.DESCONTO = lines.FieldByName(QStringLiteral("DESCONTO"))->AsString();
-    l.DARE = lines.FieldByName(QStringLiteral("DARE"))->AsCurrency();
-    l.AVERE = lines.FieldByName(QStringLiteral("AVERE"))->AsCurrency();
-    l.NOTE = lines.FieldByName(QStringLiteral("NOTE"))->AsString();
-    if (l.KEYCONTO.isEmpty() && l.DARE.IsZero() && l.AVERE.IsZero()) continue;
-    out.push_back(l);
-  }
-  return out;
-}
-
 // The header every register shares: activity, causal with its register
 // description, registration date.
 Outcome BeginDocument(CompanyContext& company, const QString& registerType, const QString& causalCode,
@@ -198,17 +178,7 @@ Outcome PostPurchase(CompanyContext& company, const QString& causalCode, const Q
 
   // The journal rows, from the causal (the supplier's own cost account
   // first) and the VAT totals.
-  RecCauiva = causal;
-  const QString counterpart =
-      db.SelectValue(QStringLiteral("SELECT CONTROPARTITA FROM FORNITO WHERE COD = ?"), {supplierCode}).toString();
-  if (!counterpart.trimmed().isEmpty()) RecCauiva.KEYCONTO1 = counterpart.trimmed();
-  RecCodFor = supplier;
-  FillRecFattAcq(d);
-  VatLineTotals = SumVatLines(company, d.vatLines);
-  TMemDataSet lines;
-  DefineEntryLineSet(lines);
-  BuildPurchaseEntryLines(company, lines, true);
-  d.entryLines = EntryLinesOf(lines);
+  d.entryLines = ProposeEntryLines(company, d);
   return ValidateAndSave(company, d);
 }
 
@@ -243,16 +213,7 @@ Outcome PostSale(CompanyContext& company, const QString& causalCode, const QStri
   inputs.keepsOpenItems = false;
   d.flags = DeriveDocumentFlags(inputs, PurchaseLinkFlags()).flags;
 
-  RecCauiva = causal;
-  const QString counterpart =
-      db.SelectValue(QStringLiteral("SELECT CONTROPARTITA FROM CLIENTI WHERE COD = ?"), {customerCode}).toString();
-  if (!counterpart.trimmed().isEmpty()) RecCauiva.KEYCONTO1 = counterpart.trimmed();
-  FillRecFattVen(d);
-  VatLineTotals = SumVatLines(company, d.vatLines);
-  TMemDataSet lines;
-  DefineEntryLineSet(lines);
-  BuildSaleEntryLines(company, lines, true);
-  d.entryLines = EntryLinesOf(lines);
+  d.entryLines = ProposeEntryLines(company, d);
   return ValidateAndSave(company, d);
 }
 
@@ -276,13 +237,7 @@ Outcome PostTakings(CompanyContext& company, const QString& causalCode, const QD
   inputs.PAGONLINE = d.PAGONLINE;
   d.flags = DeriveTakingsDocumentFlags(inputs).flags;
 
-  RecCauiva = causal;
-  FillRecCorrisp(d);
-  VatLineTotals = SumVatLines(company, d.vatLines);
-  TMemDataSet lines;
-  DefineEntryLineSet(lines);
-  BuildReceiptsEntryLines(company, lines, true);
-  d.entryLines = EntryLinesOf(lines);
+  d.entryLines = ProposeEntryLines(company, d);
   return ValidateAndSave(company, d);
 }
 

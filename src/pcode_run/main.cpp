@@ -13,7 +13,7 @@
 #include "common/folders.h"
 #include "common/formats.h"
 #include "common/model_year.h"
-#include "common/progress.h"
+#include "framework/progress.h"
 #include "common/run_values.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"

@@ -190,6 +190,31 @@ TEST_F(TableTest, KeyGroupOnAnIndexThatDoesNotBeginWithItsColumn) {
   }
 }
 
+// A register grouped by kind and browsed on another index is sought by that
+// index's own values (a document by its number): the group's value leads
+// them, so the row is found inside the group and nowhere else.
+TEST_F(TableTest, SeekInTheGroupTakesTheIndexOwnValues) {
+  for (bool namedBeforeOpen : {true, false}) {
+    SCOPED_TRACE(namedBeforeOpen);
+    table.Close();
+    table.SetIndexName("DES");
+    table.KeyField = namedBeforeOpen ? "COD" : "";
+    table.Open();
+    table.KeyField = "COD";
+    table.KeyValue = "02";
+    ASSERT_TRUE(SeekIndexKey(table, {TKeyValue("c")}));
+    EXPECT_EQ(Current(), "02/2");
+    EXPECT_FALSE(SeekIndexKey(table, {TKeyValue("a")}));  // only in groups 03 and AB
+    EXPECT_EQ(Current(), "02/2");
+    // An index that begins with the group's column takes the values as they are.
+    table.SetIndexName("PrimaryKey");
+    ASSERT_TRUE(SeekIndexKey(table, {TKeyValue("02"), TKeyValue(3)}));
+    EXPECT_EQ(Current(), "02/3");
+    table.KeyField.clear();
+    table.KeyValue.clear();
+  }
+}
+
 TEST_F(TableTest, KeyDeleteFallsBackInsideTheGroup) {
   table.Open();
   table.KeyField = "COD";

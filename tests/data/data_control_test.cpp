@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
@@ -28,6 +27,7 @@ class DataControlTest : public ::testing::Test {
     AgendaDatabasePath = dir.filePath("no-agenda.sqlite");
     GlobalUpdateHook = nullptr;
     RegistryUpdateHook = nullptr;
+    dc.PoolExhausted = [this](const QString& text) { told << text; };
   }
   void TearDown() override {
     GlobalUpdateHook = nullptr;
@@ -46,7 +46,7 @@ class DataControlTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  ScriptedBoxes boxes;
+  QStringList told;
   TDataControl dc;
 };
 
@@ -85,7 +85,7 @@ TEST_F(DataControlTest, CreateOpensWhatExists) {
   EXPECT_FALSE(dc.DBAGENDA.Connected());
   EXPECT_EQ(dc.GetConnectionFile(dc.DBGlobal), GlobalDatabasePath);
   EXPECT_EQ(dc.GetConnectionFile(dc.DBDitta), "");
-  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+  EXPECT_TRUE(told.isEmpty()) << told.join("|").toStdString();
 }
 
 TEST_F(DataControlTest, OpenDatabaseFileReportsEachOutcome) {
@@ -121,7 +121,7 @@ TEST_F(DataControlTest, OpenDatabaseFileReportsEachOutcome) {
   OpenDatabaseFile(c, junk, true, true, r);
   EXPECT_TRUE(r.Exists && r.Failed && !r.Connected);
   EXPECT_EQ(r.messages.size(), 1);
-  EXPECT_TRUE(boxes.errors.isEmpty()) << "the caller shows the messages";
+  EXPECT_TRUE(told.isEmpty()) << "the caller shows the messages";
 }
 
 TEST_F(DataControlTest, VersionCopiesRoundTrip) {
@@ -194,7 +194,7 @@ TEST_F(DataControlTest, QueryPoolLendsTenAndRestoresWhatBorrowersChange) {
     EXPECT_EQ(lent.back()->Tag, i + 1);
   }
   EXPECT_EQ(dc.AcquireQuery(), nullptr);
-  EXPECT_EQ(boxes.errors, QStringList{"Troppi oggetti query ..."});
+  EXPECT_EQ(told, QStringList{"Troppi oggetti query ..."});
 
   dc.DataControlCreate();
   TMAdoQuery* q = lent[3];
@@ -228,7 +228,7 @@ TEST_F(DataControlTest, TablePoolNeverLendsALentTable) {
   EXPECT_EQ(a->IndexName(), "PrimaryKey");
   for (int i = 2; i < TDataControl::kPoolSize; ++i) ASSERT_NE(dc.AcquireTable("X", ""), nullptr);
   EXPECT_EQ(dc.AcquireTable("DITTE", "PrimaryKey"), nullptr);
-  EXPECT_EQ(boxes.errors, QStringList{"Troppi oggetti table ..."});
+  EXPECT_EQ(told, QStringList{"Troppi oggetti table ..."});
   a->SetConnection(&dc.DBGlobal);
   dc.ReleaseTable(a);
   EXPECT_EQ(a->Tag, 0);

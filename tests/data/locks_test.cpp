@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
 #include "data/company_lock.h"
 #include "common/folders.h"
 #include "data/named_lock.h"
@@ -54,7 +53,6 @@ class LockFilesTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   QString program_, root_, savedProgram_, savedRoot_;
-  ScriptedBoxes boxes_;
 };
 
 TEST_F(LockFilesTest, SameOperatorFromSecondProcessIsRefusedUntilTheFirstEnds) {
@@ -67,7 +65,6 @@ TEST_F(LockFilesTest, SameOperatorFromSecondProcessIsRefusedUntilTheFirstEnds) {
   const Outcome refused = ConnectUser("001", "0002");
   EXPECT_FALSE(refused);
   EXPECT_EQ(refused.Message(), "Utente già connesso");
-  EXPECT_TRUE(boxes_.errors.isEmpty()) << "the caller shows the refusal";
   EXPECT_EQ(Ini(Prog("USER001.LOK"), "CODDITTA"), "0001");
 
   // The crash leaves both files on disk, but the held one dies with the
@@ -110,7 +107,6 @@ TEST_F(LockFilesTest, CompanyHeldByAnotherStation) {
     EXPECT_FALSE(held) << op;
     EXPECT_EQ(held.Message(), "Azienda 0001 in uso esclusivo dall'operatore 002") << op;
   }
-  EXPECT_TRUE(boxes_.errors.isEmpty()) << "the caller shows the refusal";
   EXPECT_TRUE(CheckCompanyLock("001", "0002"));
   EXPECT_EQ(other->Send("checkco 002 0001"), "true");
 

@@ -7,7 +7,7 @@
 #include "data/date_field.h"
 #include "data/mem_dataset.h"
 #include "data/schema/base_schemas.h"
-#include "ids_tables.h"
+#include "support/schema_tables.h"
 
 using namespace crv;
 

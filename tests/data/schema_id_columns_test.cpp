@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
 #include "support/installation_fixture.h"
 
 using namespace crv;
@@ -90,7 +89,6 @@ class OlderCompany : public ::testing::Test {
   SchemaSession session;
   UpdateEnvironment env;
   QStringList failures;  // what the operator is told
-  ScriptedBoxes boxes;
 };
 
 }  // namespace

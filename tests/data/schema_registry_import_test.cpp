@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
 #include "support/installation_fixture.h"
 
 using namespace crv;
@@ -46,7 +45,6 @@ class SchemaRegistryImport : public ::testing::Test {
     EXPECT_FALSE(conversion.Working());
   }
 
-  ScriptedBoxes boxes;
   test::InstallationFixture inst;
   TMAdoConnection global, registry, tables;
   SchemaSession session;

@@ -4,7 +4,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
 
 using namespace crv;
 
@@ -26,7 +25,6 @@ class SchemaStructure : public ::testing::Test {
   QTemporaryDir dir;
   TMAdoConnection db;
   SchemaSession session;
-  ScriptedBoxes boxes;
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
 #include "support/installation_fixture.h"
 
 using namespace crv;
@@ -44,7 +43,6 @@ class SchemaCompanyChain : public ::testing::Test {
   SchemaSession session;
   UpdateEnvironment env;
   QStringList failures;  // what the operator is told
-  ScriptedBoxes boxes;
 };
 
 }  // namespace
@@ -77,7 +75,6 @@ TEST_F(SchemaCompanyChain, AnotherStationHoldingTheCompanyStopsTheUpdate) {
   EXPECT_FALSE(changed);
   EXPECT_EQ(failures,
             QStringList{"Tutti i terminali devono essere chiusi per eseguire l'aggiornamento."});
-  EXPECT_TRUE(boxes.errors.isEmpty()) << "the program's notices show it";
   EXPECT_EQ(ReadSchemaVersion(db), "1.0");
 }
 
@@ -189,7 +186,6 @@ TEST(SchemaGlobalChain, StepsSkipWhatIsThereAndAMissingRegistry) {
 }
 
 TEST(SchemaUpdateProtocol, LockWaitIsPacedAndCancellable) {
-  ScriptedBoxes boxes;
   UpdateEnvironment env;
   int attempts = 0, polls = 0;
   QStringList waits;
@@ -211,11 +207,9 @@ TEST(SchemaUpdateProtocol, LockWaitIsPacedAndCancellable) {
   EXPECT_EQ(polls, 3);
   EXPECT_EQ(attempts, 3);  // one at once, then one after each of the two uncancelled pauses
   EXPECT_EQ(waits, QStringList{"Aggiornamento archivi in corso da un altro posto di lavoro. Attendere ..."});
-  EXPECT_TRUE(boxes.waits.isEmpty());
 }
 
 TEST(SchemaUpdateProtocol, ChainStopsAtTheFirstFailureAndTellsItAfterTheRollback) {
-  ScriptedBoxes boxes;
   QTemporaryDir dir;
   TMAdoConnection db;
   ASSERT_TRUE(db.Open(dir.filePath("chain.db"), true));
@@ -251,7 +245,6 @@ TEST(SchemaUpdateProtocol, ChainStopsAtTheFirstFailureAndTellsItAfterTheRollback
   EXPECT_EQ(told, QStringList({"Non è possibile creare l'indice IX per la tabella T", "rotto"}));
   EXPECT_EQ(toldInTransaction, QList<bool>({false, false}));
   EXPECT_EQ(db.SelectValue("SELECT count(*) FROM T").toInt(), 0);
-  EXPECT_TRUE(boxes.errors.isEmpty());
   version = "9.9";
   RunSchemaChain(run, steps, changed, version);
   EXPECT_FALSE(changed);

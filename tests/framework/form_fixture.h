@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/ruzev_conf.h"
 
 namespace crv::testing {

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "common/progress.h"
+#include "framework/progress.h"
 #include "form_fixture.h"
 #include "framework/message_boxes.h"
 #include "framework/operator_windows.h"

@@ -83,25 +83,6 @@ TEST(RuzevConfTest, ControlOutlivingItsControllerForgetsIt) {
   EXPECT_EQ(edit.Value(), "x");
 }
 
-TEST(RuzevConfTest, ListenersVetoOnlyWhereTheCodeCarriesAVeto) {
-  struct Refuser : RuzevListener {
-    bool FrameworkEvent(QWidget*, int code, int) override {
-      codes << code;
-      return false;
-    }
-    QList<int> codes;
-  };
-  TRuzevConf conf;
-  EXPECT_TRUE(conf.NotifyListeners(nullptr, FE_FormNew));
-  Refuser first, second;
-  conf.AddListener(&first);
-  conf.AddListener(&second);
-  EXPECT_FALSE(conf.NotifyListeners(nullptr, FE_FormNew));
-  EXPECT_EQ(second.codes, QList<int>{}) << "the walk stops at the first veto";
-  EXPECT_TRUE(conf.NotifyListeners(nullptr, FE_StatusChanged));
-  EXPECT_EQ(second.codes, QList<int>{FE_StatusChanged});
-}
-
 TEST(RuzevConfTest, DefaultColorReloadsTheBuiltInScheme) {
   TRuzevConf conf;
   conf.SetColorField(TMColorField::BaseFormScheme());

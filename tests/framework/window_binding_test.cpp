@@ -3,7 +3,7 @@
 
 #include <QTimer>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/mem_dataset.h"
 #include "framework/mcheck_box.h"
 #include "framework/medit_date.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "framework/window_keys.h"
 #include "framework/window_run_values.h"

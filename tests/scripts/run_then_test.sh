@@ -2,14 +2,16 @@
 # scripts/run, then a one-line change in a test's source, then scripts/test:
 # the changed test must be rebuilt and run. Driven on a tiny project with the
 # program's layout (the program, the installer, the demo maker, one test
-# suite) and the real scripts, so that it takes seconds.
+# suite, the tax-form tools the demo's package stand-in is built with) and
+# the real scripts and resources, so that it takes seconds.
 set -euo pipefail
 source_root="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 copy="$work/project"
-mkdir -p "$copy/src/app" "$copy/src/installer" "$copy/tests" "$copy/resources"
+mkdir -p "$copy/src/app" "$copy/src/installer" "$copy/src/taxforms" "$copy/src/pcode_run" "$copy/tests" "$copy/resources"
 cp -r "$source_root/scripts" "$copy/"
+cp -r "$source_root/resources/taxforms" "$copy/resources/"
 : > "$copy/resources/SPLASH.JPG"
 
 cat > "$copy/CMakeLists.txt" <<'CMAKE'
@@ -19,6 +21,8 @@ option(CRV_BUILD_TESTS "tests" ON)
 option(CRV_BUILD_BENCHMARKS "benchmarks" ON)
 add_subdirectory(src/app)
 add_subdirectory(src/installer)
+add_subdirectory(src/taxforms)
+add_subdirectory(src/pcode_run)
 if(CRV_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests)
@@ -40,6 +44,10 @@ int main(int, char** argv) {
 }
 CPP
 echo 'int main() { return 0; }' > "$copy/src/installer/demo.cpp"
+echo 'add_executable(crv-quadro-build tool.cpp)' > "$copy/src/taxforms/CMakeLists.txt"
+echo 'int main() { return 0; }' > "$copy/src/taxforms/tool.cpp"
+echo 'add_executable(pcode_run main.cpp)' > "$copy/src/pcode_run/CMakeLists.txt"
+echo 'int main() { return 0; }' > "$copy/src/pcode_run/main.cpp"
 cat > "$copy/tests/CMakeLists.txt" <<'CMAKE'
 find_package(GTest REQUIRED)
 add_executable(test_copy copy_test.cpp)

@@ -225,4 +225,27 @@ QStringList DumpTable(TMAdoConnection& db, const QString& table) {
   return out;
 }
 
+QStringList JournalLinesText(TMAdoConnection& db, qint64 iddoc) {
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT KEYCONTO, DARE, AVERE FROM MOVCON WHERE IDDOC = ? ORDER BY IDRIG"), {iddoc},
+                 &rows))
+    return {QStringLiteral("query failed: ") + db.LastError()};
+  TEntryLines lines;
+  for (const QVariantList& r : rows) {
+    TEntryLine l;
+    l.KEYCONTO = r[0].toString();
+    l.DARE = Currency::FromDouble(r[1].toDouble());
+    l.AVERE = Currency::FromDouble(r[2].toDouble());
+    lines.push_back(l);
+  }
+  return JournalLinesText(lines);
+}
+
+QStringList JournalLinesText(const TEntryLines& lines) {
+  QStringList out;
+  for (const TEntryLine& l : lines)
+    out << QStringLiteral("%1 %2 %3").arg(l.KEYCONTO.trimmed(), l.DARE.ToPlainText(2), l.AVERE.ToPlainText(2));
+  return out;
+}
+
 }  // namespace crv::test

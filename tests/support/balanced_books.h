@@ -66,6 +66,12 @@ class BalancedBookGenerator {
 // empty when the books agree; a failed query is reported as one.
 QStringList CompareBalancesWithJournal(TMAdoConnection& db, const QDate& yearStart);
 
+// The journal lines of a document as "KEYCONTO DARE AVERE" in line order,
+// from MOVCON, or from lines built and not written: two ways of posting the
+// same document compare alike line by line.
+QStringList JournalLinesText(TMAdoConnection& db, qint64 iddoc);
+QStringList JournalLinesText(const TEntryLines& lines);
+
 // Every row of a table in a fixed order, as text (a dump to compare before
 // and after a rolled-back write).
 QStringList DumpTable(TMAdoConnection& db, const QString& table);

@@ -9,10 +9,10 @@
 
 namespace crv::test {
 
-// The statements a piece of work prepares on a connection, and the steps
-// of their query plans that read a whole table of the given pattern
-// ("SCAN MOVCON"), as "statement: step" texts; empty when every read seeks.
-inline QStringList TableScansOf(sqlite3* handle, const std::function<void()>& work, const QString& tables) {
+// The statements a piece of work prepares on a connection, and the steps of
+// their query plans that read a table of the given pattern ("MOVCON|GIOCON"),
+// as "statement: step" texts.
+inline QStringList PlanStepsOf(sqlite3* handle, const std::function<void()>& work, const QString& tables) {
   std::set<std::string> statements;
   auto collect = [](unsigned kind, void* context, void* statement, void*) -> int {
     if (kind != SQLITE_TRACE_STMT) return 0;
@@ -23,12 +23,11 @@ inline QStringList TableScansOf(sqlite3* handle, const std::function<void()>& wo
   sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, collect, &statements);
   work();
   sqlite3_trace_v2(handle, 0, nullptr, nullptr);
-  const QRegularExpression scan(QStringLiteral("\\bSCAN (%1)\\b").arg(tables));
+  const QRegularExpression step(QStringLiteral("\\b(SCAN|SEARCH) (%1)\\b").arg(tables));
   QStringList found;
-  for (const std::string& text : statements) {
+  for (const std::string& sql : statements) {
     // A list read into pages runs its query once, as it stands; the reads of
     // a long list's page table (gone by now) are rowid ranges of its copy.
-    const std::string& sql = text;
     const bool read = sql.rfind("SELECT", 0) == 0 || sql.rfind("WITH", 0) == 0;
     if (!read || sql.find(" FROM temp.") != std::string::npos) continue;
     sqlite3_stmt* stmt = nullptr;
@@ -39,12 +38,23 @@ inline QStringList TableScansOf(sqlite3* handle, const std::function<void()>& wo
     }
     while (sqlite3_step(stmt) == SQLITE_ROW) {
       const QString detail = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3)));
-      if (scan.match(detail).hasMatch()) found << QString::fromStdString(sql) + QStringLiteral(": ") + detail;
+      if (step.match(detail).hasMatch()) found << QString::fromStdString(sql) + QStringLiteral(": ") + detail;
     }
     sqlite3_finalize(stmt);
   }
   if (statements.empty()) found << QStringLiteral("no statement ran");
   return found;
+}
+
+// The plan steps of the work that read a whole table of the pattern
+// ("SCAN MOVCON"); empty when every read seeks.
+inline QStringList TableScansOf(sqlite3* handle, const std::function<void()>& work, const QString& tables) {
+  QStringList scans;
+  for (const QString& step : PlanStepsOf(handle, work, tables))
+    if (step.contains(QStringLiteral(": SCAN ")) || step.endsWith(QStringLiteral(": not prepared")) ||
+        step == QStringLiteral("no statement ran"))
+      scans << step;
+  return scans;
 }
 
 }  // namespace crv::test

@@ -3,7 +3,7 @@
 // told, has the operator press Esc at the first step of a given phase.
 #include <QStringList>
 
-#include "common/progress.h"
+#include "framework/progress.h"
 
 namespace crv::test {
 

@@ -5,7 +5,7 @@
 #include "data/ado_connection.h"
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

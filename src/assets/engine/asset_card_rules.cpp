@@ -6,7 +6,7 @@
 #include "common/text_routines.h"
 #include "data/ado_connection.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

@@ -7,7 +7,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "printing/engine/page_painter.h"
 
 namespace crv {

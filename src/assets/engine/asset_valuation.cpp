@@ -1,7 +1,7 @@
 #include "assets/engine/asset_valuation.h"
 
 #include "books/company_context.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {

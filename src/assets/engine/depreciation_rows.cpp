@@ -5,7 +5,7 @@
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

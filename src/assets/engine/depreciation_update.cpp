@@ -12,7 +12,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/maintenance_runs.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

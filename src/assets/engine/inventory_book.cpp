@@ -12,7 +12,7 @@
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

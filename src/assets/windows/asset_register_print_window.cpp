@@ -4,7 +4,7 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"

@@ -12,7 +12,7 @@
 #include "assets/windows/depreciation_row_dialog.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "data/row_routines.h"

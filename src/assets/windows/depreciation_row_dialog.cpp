@@ -5,7 +5,7 @@
 #include "assets/engine/depreciation_quota.h"
 #include "assets/engine/depreciation_rows.h"
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"

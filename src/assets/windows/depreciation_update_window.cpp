@@ -5,10 +5,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "assets/windows/grid_columns.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/dataset_model.h"
 #include "framework/export_file_dialog.h"
 #include "framework/grid_print_hook.h"
@@ -28,13 +29,7 @@ namespace {
 
 QString F(const char* name) { return QString::fromLatin1(name); }
 
-struct Column {
-  const char* field;
-  const char* title;
-  const char* input;
-  bool readOnly;
-};
-const Column kColumns[] = {
+const std::vector<GridColumnSpec> kColumns = {
     {"COD", "Cod.", "A", true},         {"DES", "Cespite", "A", true},
     {"TIPO", "T", "A", false},          {"CALCDES", "Descrizione", "A", true},
     {"CALCPERC", "% Amm.", "#,2", false}, {"CALCAMM", "Quota amm.to", "#,2", false},
@@ -95,27 +90,13 @@ TWinPROSPAMM::TWinPROSPAMM(QWidget* parent) : TWinNormal(parent) {
   connect(BEXPORT, &QPushButton::clicked, this, [this] { BEXPORTClick(); });
 
   DefineDepreciationList(TABDATI);
-  for (int i = 0; i < TABDATI.FieldCount(); ++i) TABDATI.Fields(i)->Visible = false;
   Lista = new TMDBGrid(area, Config);
   Lista->setObjectName("TABDATI");
   Lista->NotReadTable = true;
   Lista->NotWriteTable = true;
   Lista->DisableInsert = true;
   Lista->DisableDelete = true;
-  std::vector<TGridColumn> columns;
-  for (const Column& c : kColumns) {
-    TField* f = TABDATI.FieldByName(F(c.field));
-    f->Visible = true;
-    f->DisplayLabel = QString::fromUtf8(c.title);
-    TGridColumn column;
-    column.FieldName = F(c.field);
-    column.Title = QString::fromUtf8(c.title);
-    column.ReadOnly = c.readOnly;
-    columns.push_back(column);
-    Lista->TypeInput << F(c.input);
-  }
-  Lista->SetDataSet(&TABDATI);
-  Lista->Model()->SetColumns(columns);
+  ShowGridColumns(*Lista, TABDATI, kColumns);
   Lista->HelpOnLine = {QString(), QString(),
                        QStringLiteral("Tipo: 1 ordinario, 2 ord.+anticipato, 3 ridotto, 4 manuale, 5 residuo, 7 solo "
                                       "inc.to fondo")};

@@ -1,15 +1,14 @@
 #include "assets/windows/inventory_window.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "assets/windows/grid_columns.h"
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/dataset_model.h"
 #include "framework/grid_print_hook.h"
 #include "framework/grid_style.h"
@@ -26,14 +25,7 @@ namespace {
 
 QString F(const char* name) { return QString::fromLatin1(name); }
 
-struct Column {
-  const char* field;
-  const char* title;
-  const char* input;
-  bool readOnly;
-};
-
-std::vector<Column> PageColumns(InventoryPage page) {
+std::vector<GridColumnSpec> PageColumns(InventoryPage page) {
   switch (page) {
     case InventoryPage::Stock:
       return {{"UM", "Um", "A", false},
@@ -101,19 +93,14 @@ TWinINVENTARIO::TWinINVENTARIO(QWidget* parent) : TWinNormal(parent) {
   QWidget* other = newPage(QStringLiteral("3 Altri dati"));
   ListaMagazzino = NewGrid(stock, "ListaMagazzino", MEM_MAGAZZINO, InventoryPage::Stock);
 
-  auto* bar = new QWidget(assets);
-  auto* barLayout = new QHBoxLayout(bar);
-  barLayout->setContentsMargins(0, 0, 0, 0);
-  auto* hint = new QLabel(QStringLiteral(" Premere il tasto \" F8 \" per inserire in automatico i dati dall'archivio cespiti"),
-                          bar);
-  BINSCESP = new QPushButton(QStringLiteral(" Ins.cesp"), bar);
-  BINSCESP->setObjectName("PRESS_F8");
-  BINSCESP->setFocusPolicy(Qt::NoFocus);
-  barLayout->addWidget(hint, 1);
-  barLayout->addWidget(BINSCESP);
-  static_cast<QVBoxLayout*>(assets->layout())->addWidget(bar);
-  connect(BINSCESP, &QPushButton::clicked, this, [this] { FillFromAssets(); });
+  auto* hint =
+      new QLabel(QStringLiteral(" Premere il tasto \" F8 \" per inserire in automatico i dati dall'archivio cespiti"), assets);
+  static_cast<QVBoxLayout*>(assets->layout())->addWidget(hint);
+  SetKeyCaption(8, QStringLiteral(" Ins.cesp"));
   ListaImmobilizzazioni = NewGrid(assets, "ListaImmobilizzazioni", MEM_IMMOBILIZZAZIONI, InventoryPage::FixedAssets);
+  // The key panel's F8 follows the help of the control in focus.
+  for (int i = 0; i < 5; ++i)
+    ListaImmobilizzazioni->HelpOnLine << QStringLiteral("[F8] inserisce in automatico i dati dall'archivio cespiti");
   ListaAltriDati = NewGrid(other, "ListaAltriDati", MEM_ALTRIDATI, InventoryPage::Other);
   r.Layout()->addWidget(Pagine, 1);
   connect(Pagine, &QTabWidget::currentChanged, this, [this] { PagineChange(); });
@@ -128,25 +115,11 @@ TWinINVENTARIO::TWinINVENTARIO(QWidget* parent) : TWinNormal(parent) {
 
 TMDBGrid* TWinINVENTARIO::NewGrid(QWidget* page, const char* name, TMemDataSet& list, InventoryPage kind) {
   DefineInventoryList(kind, list);
-  for (int i = 0; i < list.FieldCount(); ++i) list.Fields(i)->Visible = false;
   auto* grid = new TMDBGrid(page, Config);
   grid->setObjectName(QString::fromLatin1(name));
   grid->NotReadTable = true;
   grid->NotWriteTable = true;
-  std::vector<TGridColumn> columns;
-  for (const Column& c : PageColumns(kind)) {
-    TField* f = list.FieldByName(F(c.field));
-    f->Visible = true;
-    f->DisplayLabel = QString::fromUtf8(c.title);
-    TGridColumn column;
-    column.FieldName = F(c.field);
-    column.Title = QString::fromUtf8(c.title);
-    column.ReadOnly = c.readOnly;
-    columns.push_back(column);
-    grid->TypeInput << F(c.input);
-  }
-  grid->SetDataSet(&list);
-  grid->Model()->SetColumns(columns);
+  ShowGridColumns(*grid, list, PageColumns(kind));
   StyleGrid(grid);
   grid->onFieldChange = [this, kind](TField* field) { RowChanged(kind, field); };
   static_cast<QVBoxLayout*>(page->layout())->addWidget(grid, 1);
@@ -155,6 +128,10 @@ TMDBGrid* TWinINVENTARIO::NewGrid(QWidget* page, const char* name, TMemDataSet& 
 
 void TWinINVENTARIO::InitDisplay() {
   TWinNormal::InitDisplay();
+  // The print of the page is the only command of the mode group.
+  KeyState[keModeGroup] = true;
+  KeyState[keLink] = false;
+  KeyState[keView] = false;
   KeyState[kePrint] = true;
   KeyState[keConfirm] = false;
   if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
@@ -192,7 +169,6 @@ QString TWinINVENTARIO::PrintTitle(InventoryPage page) const {
 
 void TWinINVENTARIO::PagineChange() {
   SetKeyButton(8, CurrentPage() == InventoryPage::FixedAssets);
-  BINSCESP->setEnabled(CurrentPage() == InventoryPage::FixedAssets);
 }
 
 bool TWinINVENTARIO::SavePages(const QString& year) {

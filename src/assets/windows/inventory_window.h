@@ -10,7 +10,6 @@
 #include "data/mem_dataset.h"
 #include "framework/window_dialog.h"
 
-class QPushButton;
 class QTabWidget;
 
 namespace crv {
@@ -56,7 +55,6 @@ class TWinINVENTARIO : public TWinNormal {
   TMEditNum *TOTRIM, *TOTIMM, *TOTALTRI;
   QTabWidget* Pagine;
   TMDBGrid *ListaMagazzino, *ListaImmobilizzazioni, *ListaAltriDati;
-  QPushButton* BINSCESP;
   TMemDataSet MEM_MAGAZZINO, MEM_IMMOBILIZZAZIONI, MEM_ALTRIDATI;
 
  private:

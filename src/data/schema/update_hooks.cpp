@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "common/instalments.h"
-#include "common/progress.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
 #include "data/data_control.h"
@@ -30,12 +29,14 @@ UpdateEnvironment ProgramUpdateEnvironment(const QString& operatorCode,
   env.unlockCompany = [](const QString& op, const QString& company) {
     UnlockCompany(op, company);
   };
-  env.cancelWait = [] { return ProgressIsOpen() && ProgressInterrupted(); };
-  env.progressIsOpen = [] { return ProgressIsOpen(); };
-  env.progressOpen = [](const QString& title, int total) { ProgressOpen(title, total); };
-  env.progressAddTotal = [](const QString& title, int amount) { ProgressAddTotal(title, amount); };
-  env.progressStep = [] { ProgressStep(); };
-  env.progressClose = [] { ProgressClose(); };
+  const UpdateNotices& shown = env.notices;
+  if (shown.progressIsOpen && shown.progressInterrupted)
+    env.cancelWait = [open = shown.progressIsOpen, stopped = shown.progressInterrupted] { return open() && stopped(); };
+  if (shown.progressIsOpen) env.progressIsOpen = shown.progressIsOpen;
+  if (shown.progressOpen) env.progressOpen = shown.progressOpen;
+  if (shown.progressAddTotal) env.progressAddTotal = shown.progressAddTotal;
+  if (shown.progressStep) env.progressStep = shown.progressStep;
+  if (shown.progressClose) env.progressClose = shown.progressClose;
   env.instalmentClassOfPaymentType = [](int type) { return InstalmentClassOfPaymentType(type); };
   env.operatorCode = operatorCode;
   env.companyCode = companyCode;

@@ -18,12 +18,20 @@ inline constexpr const char* GlobalSchemaVersion = "1.6";
 inline constexpr const char* RegistrySchemaVersion = "3.9";
 
 // What an update tells the operator: a failure's text, once the step's
-// transaction has ended, and the wait while another station updates.
-// Without them a failure goes to the log and no wait is shown.
+// transaction has ended, the wait while another station updates, and the
+// progress window of the conversions (whose Esc also stops a wait for
+// another station). Without them a failure goes to the log and nothing is
+// shown.
 struct UpdateNotices {
   std::function<void(const QString& text)> failure;
   std::function<void(const QString& text)> waitShow;
   std::function<void()> waitClose;
+  std::function<bool()> progressIsOpen;
+  std::function<bool()> progressInterrupted;
+  std::function<void(const QString& title, int total)> progressOpen;
+  std::function<void(const QString& title, int amount)> progressAddTotal;
+  std::function<void()> progressStep;
+  std::function<void()> progressClose;
 };
 
 // What an updater needs from the rest of the program. Every member has a

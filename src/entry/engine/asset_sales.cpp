@@ -4,7 +4,7 @@
 #include "data/dataset.h"
 #include "entry/engine/asset_rules.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

@@ -7,7 +7,7 @@
 #include "data/nested_transaction.h"
 #include "entry/engine/purchase_save.h"
 #include "ledger/engine/document_archive.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

@@ -1,6 +1,6 @@
 #include "entry/engine/inquiry_reads.h"
 
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

@@ -20,7 +20,10 @@ Outcome ReadFailure(const QString& error) {
 // is still found.
 InquiryWhere BaseCondition(const DueDatesFilter& f) {
   InquiryWhere w;
-  w.Add(QStringLiteral("NEWSCAD.TIPOPART = ?"), f.kind);
+  // With an account its index narrows to a few rows, the kind's to half the
+  // table; without statistics the planner weighs the two alike, so the unary
+  // + takes the kind out of the choice.
+  w.Add(f.account.isEmpty() ? QStringLiteral("NEWSCAD.TIPOPART = ?") : QStringLiteral("+NEWSCAD.TIPOPART = ?"), f.kind);
   if (!f.account.isEmpty()) w.Add(QStringLiteral("NEWSCAD.KEYCONTO = ?"), f.account);
   if (!f.group.isEmpty()) w.Add(QStringLiteral("NEWPART.NRPART = ?"), f.group);
   if (!f.agent.isEmpty()) w.Add(QStringLiteral("NEWPART.CODAG = ?"), f.agent);

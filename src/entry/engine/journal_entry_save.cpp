@@ -7,7 +7,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/register_services.h"
 #include "ledger/engine/section_progressives.h"
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "books/company_context.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

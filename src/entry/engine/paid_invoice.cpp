@@ -4,7 +4,7 @@
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {

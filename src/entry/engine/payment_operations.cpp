@@ -8,7 +8,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

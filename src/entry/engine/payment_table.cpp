@@ -5,8 +5,7 @@
 #include "common/rounding.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/auto_postings.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 
@@ -67,10 +66,10 @@ Outcome SavePaymentTable(CompanyContext& company, qint64 idtabpag, const Payment
   const QString meansSide = payment ? QStringLiteral("A") : QStringLiteral("D");
   const QString counterpartSide = payment ? QStringLiteral("D") : QStringLiteral("A");
   for (const PaymentInstalment& r : rows) {
-    BeginAutoEntry(company, header.DESMOV, centre, idtabpag, r.DATREG, kPaymentTableWizard, unit, QString());
-    AddAutoEntryLine(company, header.CONTOPAG, meansSide, r.NOTE, r.IMPORTO.ToDouble(), unit);
-    AddAutoEntryLine(company, header.KEYCONTO, counterpartSide, r.NOTE, r.IMPORTO.ToDouble(), unit);
-    if (PostAutoEntry(company) <= 0) return failed;
+    AutoEntry entry = BeginAutoEntry(header.DESMOV, centre, idtabpag, r.DATREG, kPaymentTableWizard, unit);
+    AddAutoEntryLine(company, entry, header.CONTOPAG, meansSide, r.NOTE, r.IMPORTO.ToDouble(), unit);
+    AddAutoEntryLine(company, entry, header.KEYCONTO, counterpartSide, r.NOTE, r.IMPORTO.ToDouble(), unit);
+    if (PostAutoEntry(company, entry) <= 0) return failed;
   }
   return tx.Commit();
 }
@@ -128,11 +127,7 @@ Outcome DeletePaymentTable(CompanyContext& company, qint64 idtabpag) {
   if (idtabpag <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  const bool progress = PostingFlags.PostingProgressOff;
-  PostingFlags.PostingProgressOff = true;
-  const bool done = ReverseWizardOperation(company, idtabpag);
-  PostingFlags.PostingProgressOff = progress;
-  if (!done) return Outcome::Failure(QString::fromUtf8(kPaymentTableDeleteFailed));
+  if (!ReverseWizardOperation(company, idtabpag)) return Outcome::Failure(QString::fromUtf8(kPaymentTableDeleteFailed));
   return tx.Commit();
 }
 

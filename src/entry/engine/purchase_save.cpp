@@ -11,11 +11,12 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_period_status.h"
 #include "entry/engine/due_dates.h"
+#include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/goods_document.h"
 #include "entry/engine/paid_invoice.h"
 
@@ -254,59 +255,6 @@ bool OpenItemPaidAtOnce(CompanyContext& company, const EntryDocument& d) {
          !d.CODANA.trimmed().isEmpty();
 }
 
-void FillRecFattAcq(const PurchaseDocument& d) {
-  RecFattAcq = TRecFattAcq();
-  RecFattAcq.IDDOC = d.IDDOC;
-  RecFattAcq.DESIVA = d.DESIVA;
-  RecFattAcq.DATREG = d.DATREG;
-  RecFattAcq.DATDOC = d.DATDOC;
-  RecFattAcq.NRPROT = QString::number(d.NRPROT);
-  RecFattAcq.NRDOC = d.NRDOC;
-  RecFattAcq.SERIE = d.SERIE;
-  RecFattAcq.NRSEZ = d.NRSEZ;
-  RecFattAcq.CODFOR = d.CODFOR;
-  RecFattAcq.CODANA = d.CODANA;
-  RecFattAcq.TOTFATT = d.TOTFATT;
-  RecFattAcq.NETTO = d.TOTFATT;
-  RecFattAcq.PAGONLINE = d.PAGONLINE;
-  RecFattAcq.CODCENTRO = d.CODCENTRO;
-  RecFattAcq.UNIPRO = d.UNIPRO;
-}
-
-void FillRecFattVen(const EntryDocument& d) {
-  RecFattVen = TRecFattVen();
-  RecFattVen.IDDOC = d.IDDOC;
-  RecFattVen.DESIVA = d.DESIVA;
-  RecFattVen.DATREG = d.DATREG;
-  RecFattVen.DATDOC = d.DATDOC;
-  RecFattVen.NRDOC = d.NRDOC;
-  RecFattVen.SERIE = d.SERIE;
-  RecFattVen.CODCLI = d.CODCLI;
-  RecFattVen.CODANA = d.CODANA;
-  RecFattVen.TOTFATT = d.TOTFATT;
-  RecFattVen.NETTO = d.TOTFATT;
-  RecFattVen.PAGONLINE = d.PAGONLINE;
-  RecFattVen.CODCENTRO = d.CODCENTRO;
-  RecFattVen.UNIPRO = d.UNIPRO;
-}
-
-void FillRecCorrisp(const EntryDocument& d) {
-  RecCorrisp = TRecCorrisp();
-  RecCorrisp.DESIVA = d.DESIVA;
-  RecCorrisp.CODCLI = d.CODANA;
-  RecCorrisp.TOTFATT = d.TOTFATT;
-  RecCorrisp.PAGONLINE = d.PAGONLINE;
-}
-
-void FillDocumentRecord(const EntryDocument& d) {
-  if (d.TIPOREG == QLatin1String("2"))
-    FillRecFattVen(d);
-  else if (d.TIPOREG == QLatin1String("3"))
-    FillRecCorrisp(d);
-  else
-    FillRecFattAcq(d);
-}
-
 Outcome ValidateEntryDocument(CompanyContext& company, const EntryDocument& d, int* wrongRow) {
   if (wrongRow) *wrongRow = -1;
   TRecCauiva causal;
@@ -434,11 +382,8 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   rows.DATREG = d.DATREG;
   if (Outcome r = WriteRigivaRows(company, rows, d.vatLines, causal); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione dei righi iva"), r);
-  FillDocumentRecord(d);
   if (purchase || !causal.SOLOALL) {
-    const QString description = d.TIPOREG == QLatin1String("2")   ? SaleJournalDescription()
-                                : d.TIPOREG == QLatin1String("3") ? ReceiptsJournalDescription()
-                                                                  : PurchaseJournalDescription();
+    const QString description = VatJournalDescription(VatHeaderOf(d));
     qint64 iddoc = d.IDDOC;
     if (Outcome r = WriteGiocon(company, iddoc, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);

@@ -44,15 +44,6 @@ struct EntryDocument {
 };
 using PurchaseDocument = EntryDocument;
 
-// The purchase document as the journal-line builder reads it (RecFattAcq).
-void FillRecFattAcq(const PurchaseDocument& document);
-// The issued invoice (RecFattVen) and the takings (RecCorrisp, collected
-// into cash when PAGONLINE is 1, else on CODANA).
-void FillRecFattVen(const EntryDocument& document);
-void FillRecCorrisp(const EntryDocument& document);
-// The record of the document's register.
-void FillDocumentRecord(const EntryDocument& document);
-
 // The checks of a confirmed document that need no side dialog, in order:
 // VAT rows against the total (unless the causal has no VAT rows), every
 // journal row on a known account with an amount (*wrongRow gets the first

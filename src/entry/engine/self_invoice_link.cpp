@@ -3,7 +3,7 @@
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_lock.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

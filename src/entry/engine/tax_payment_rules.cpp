@@ -6,7 +6,7 @@
 #include "ledger/engine/auto_marker.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {

@@ -8,7 +8,7 @@
 #include "common/program_identity.h"
 #include "common/rounding.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

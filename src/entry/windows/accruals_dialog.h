@@ -6,10 +6,10 @@
 #include "framework/window_dialog.h"
 
 class QFrame;
-class QLabel;
 
 namespace crv {
 
+class AccrualForm;
 class TMComboBox;
 class TMEditDate;
 class TMEditNum;
@@ -49,7 +49,6 @@ class TWinDlgRatei : public TWinDialog, public TSideDialog {
   bool FormValid() override;
   bool ConfirmNew() override { return Confirm(); }
   bool ConfirmVar() override { return Confirm(); }
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TMEditStr *DES, *CONTO;
   TMComboBox* TIPO;
@@ -64,10 +63,9 @@ class TWinDlgRatei : public TWinDialog, public TSideDialog {
   void PlaceBar();
   bool Confirm();
 
-  QList<QLabel*> months_;
+  AccrualForm* form_;
   bool showing_ = false;
   bool loaded_ = false;
-  bool computing_ = false;
 };
 
 }  // namespace crv

@@ -10,8 +10,9 @@
 #include "books/auto_number.h"
 #include "books/company_context.h"
 #include "books/current_records.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"
 #include "framework/dataset_model.h"
 #include "framework/form_rows.h"
@@ -19,6 +20,7 @@
 #include "framework/grids/control_db_grid.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/posting_records.h"
 

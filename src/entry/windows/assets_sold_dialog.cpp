@@ -4,7 +4,8 @@
 
 #include "books/company_context.h"
 #include "books/company_values.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_rules.h"
 #include "entry/engine/asset_sales.h"
 #include "framework/dataset_model.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "entry/windows/instalment_rows.h"
 #include "entry/windows/settled_rows.h"
 #include "framework/form_rows.h"

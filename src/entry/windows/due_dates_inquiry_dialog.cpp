@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "entry/engine/inquiry_names.h"
 #include "framework/colour.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"

@@ -13,7 +13,7 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
@@ -33,7 +33,6 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/balances_window.h"
@@ -1035,9 +1034,9 @@ bool TWinDocGio::CanDelete() {
   if (OKWIZAR_ != 0 && CODWIZAR_ == 1 && JournalPayrollWizard()) {
     // The card removes its whole operation, this entry included, or
     // leaves the deletion to go on.
-    PostingFlags.ReversalDone = false;
+    const qint64 iddoc = IDDOC->Value().toLongLong();
     JournalPayrollWizard()(3, IDWIZAR_);
-    if (PostingFlags.ReversalDone) {
+    if (!company.Connection().SelectValue(QStringLiteral("SELECT 1 FROM GIOCON WHERE IDDOC = ?"), {iddoc}).isValid()) {
       TableRefresh();
       DoLast();
       return false;

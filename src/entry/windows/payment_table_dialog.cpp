@@ -4,7 +4,7 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/disabled_controls.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"

@@ -8,7 +8,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/form_rows.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"

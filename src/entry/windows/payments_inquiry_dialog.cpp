@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "entry/windows/due_dates_inquiry_dialog.h"

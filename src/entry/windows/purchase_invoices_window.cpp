@@ -6,9 +6,10 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/assets_bought.h"
 #include "entry/engine/self_invoice_link.h"
@@ -20,7 +21,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
-#include "ledger/engine/posting_flags.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -434,13 +435,7 @@ void TWinDOCACQ::RebuildEntryLines() {
   TRecCodFor supplier;
   LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
   if (!supplier.KEYCONTO.isEmpty()) CODANA->SetValue(supplier.KEYCONTO);
-  const QString counterpart =
-      DataControl->DBDitta.SelectValue(QStringLiteral("SELECT CONTROPARTITA FROM FORNITO WHERE COD = ?"),
-                                       {CODFOR->Value()})
-          .toString();
-  if (!counterpart.trimmed().isEmpty()) RecCauiva.KEYCONTO1 = counterpart.trimmed();
   const PurchaseDocument d = CurrentDocument();
-  FillRecFattAcq(d);
   VatLineTotals = SumVatLines(company, d.vatLines);
   if (Flags.OKPAGAME) {
     // The payment of an invoice: the fixed scheme of the settlement.
@@ -449,9 +444,9 @@ void TWinDOCACQ::RebuildEntryLines() {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets bought take the place of the taxable-amount lines.
     auto* assets = Flags.OKCESP ? dynamic_cast<TWinDlgCespAcq*>(SideDialogs.Get(SideDialogSlot::Assets)) : nullptr;
-    PostingFlags.SkipTaxableLines = assets != nullptr;
-    BuildPurchaseEntryLines(company, MOVCON_MEM, true);
-    PostingFlags.SkipTaxableLines = false;
+    EntryLineInputs inputs = DialogEntryLineInputs();
+    inputs.options.skipTaxableLines = assets != nullptr;
+    CopyEntryLines(ProposeEntryLines(company, d, inputs), MOVCON_MEM);
     if (assets) AppendBoughtAssetLines(company, MOVCON_MEM, assets->CESPITI_MEM, RecCauiva.SEGNO);
   }
   UpdateEntryTotals();

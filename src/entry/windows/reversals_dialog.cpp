@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "entry/engine/due_dates.h"
 #include "framework/form_rows.h"
 #include "framework/grid_style.h"

@@ -6,8 +6,9 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_entry_lines.h"
@@ -20,7 +21,6 @@
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -407,11 +407,9 @@ void TWinDOCVEN::RebuildEntryLines() {
   CompanyContext company = CurrentCompanyContext();
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
   if (RecCauiva.SOLOALL) return;
-  const TRecCodCli customer = Customer(CODCLI->Value());
-  if (CODCLI->isVisible() && !customer.CONTROPARTITA.isEmpty()) RecCauiva.KEYCONTO1 = customer.CONTROPARTITA;
   EntryDocument d = CurrentDocument();
-  d.CODANA = CODCLI->isVisible() ? customer.KEYCONTO : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
-  FillRecFattVen(d);
+  d.CODANA = CODCLI->isVisible() ? Customer(CODCLI->Value()).KEYCONTO
+                                 : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
   VatLineTotals = SumVatLines(company, d.vatLines);
   if (Flags.OKPAGAME) {
     // The collection of an invoice: the fixed scheme of the settlement.
@@ -419,9 +417,16 @@ void TWinDOCVEN::RebuildEntryLines() {
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets sold take the place of the taxable-amount lines.
-    PostingFlags.SkipTaxableLines = Flags.OKCESP;
-    BuildSaleEntryLines(company, MOVCON_MEM, true);
-    PostingFlags.SkipTaxableLines = false;
+    if (skipNextBuild_) {
+      skipNextBuild_ = false;
+    } else {
+      // The customer's own revenue account only when a customer is shown.
+      EntryDocument proposed = d;
+      if (!CODCLI->isVisible()) proposed.CODCLI.clear();
+      EntryLineInputs inputs = DialogEntryLineInputs();
+      inputs.options.skipTaxableLines = Flags.OKCESP;  // the assets sold take the revenue's place
+      CopyEntryLines(ProposeEntryLines(company, proposed, inputs), MOVCON_MEM);
+    }
   }
   SetEntryUnit(d.UNIPRO);
   if (Flags.OKCESP) AddAssetSaleLines();
@@ -461,7 +466,7 @@ void TWinDOCVEN::FillFromPurchase() {
   // VAT rows, and the causal and section of the self-invoice.
   const qint64 purchase = RecAutoft.purchaseIddoc;
   TMAdoConnection& db = DataControl->DBDitta;
-  PostingFlags.EntryBuildSkipOnce = true;
+  skipNextBuild_ = true;
   {
     QuietRows quiet(ListaIva, rebuilding_);
     const QVariant none;
@@ -499,7 +504,7 @@ void TWinDOCVEN::FillFromPurchase() {
       }
     }
   }
-  PostingFlags.EntryBuildSkipOnce = false;
+  skipNextBuild_ = false;
   UpdateVatTotals();
   RebuildEntryLines();
   ComputeVatPeriod();

@@ -54,6 +54,10 @@ class TWinDOCVEN : public TWinVatDocument {
   void DeriveFlags() override;
   void ProposeDocumentNumber();
   void FillFromPurchase();
+
+  // Raised while a self-invoice is filled from its purchase: the first
+  // rebuild it causes keeps the rows as they are.
+  bool skipNextBuild_ = false;
 };
 
 inline constexpr int kSalesInvoicesProcedure = 303;

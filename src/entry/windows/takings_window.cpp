@@ -4,8 +4,9 @@
 
 #include "books/company_context.h"
 #include "books/current_records.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
+#include "entry/windows/document_vat_totals.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/takings_document_flags.h"
 #include "framework/grids/mdb_grid.h"
@@ -13,6 +14,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -166,11 +168,10 @@ void TWinDOCCOR::RebuildEntryLines() {
   CompanyContext company = CurrentCompanyContext();
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
   const EntryDocument d = CurrentDocument();
-  FillRecCorrisp(d);
   VatLineTotals = SumVatLines(company, d.vatLines);
   {
     QuietRows quiet(ListaMovcon, rebuilding_);
-    BuildReceiptsEntryLines(company, MOVCON_MEM, true);
+    CopyEntryLines(ProposeEntryLines(company, d, DialogEntryLineInputs()), MOVCON_MEM);
   }
   SetEntryUnit(d.UNIPRO);
   UpdateEntryTotals();

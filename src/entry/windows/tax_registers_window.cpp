@@ -5,7 +5,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/table_tools.h"
 #include "entry/engine/tax_payment_rules.h"

@@ -12,7 +12,7 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "framework/colour.h"
@@ -20,6 +20,7 @@
 #include "entry/engine/document_lock.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_header_rules.h"
+#include "entry/windows/document_vat_totals.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -70,10 +71,7 @@ PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
 // The records the journal builder and the side dialogs share: a document
 // starts from none of another document's data.
 void ResetDocumentRecords() {
-  ResetRecFattAcq();
-  ResetRecFattVen();
-  ResetRecCorrisp();
-  ResetVatLineTotals();
+  VatLineTotals = TVatLineTotals();
   ResetRecCompter();
   ResetRecMovivaMarg();
   ResetRecNewPart();
@@ -869,6 +867,13 @@ void TWinVatDocument::SelectSettledInvoice() {
   }
   ShowSettledInvoice(true);
   RebuildEntryLines();
+}
+
+EntryLineInputs TWinVatDocument::DialogEntryLineInputs() const {
+  EntryLineInputs inputs;
+  inputs.withholding = RecCompter;
+  inputs.openItem = {RecNewPart.ACCONTO, RecNewPart.ABBUONO};
+  return inputs;
 }
 
 void TWinVatDocument::BuildSettlementLines(const EntryDocument& d, bool suspendedVatCausal) {

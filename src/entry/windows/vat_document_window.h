@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/mem_dataset.h"
+#include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/goods_document.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_document_flags.h"
@@ -183,6 +184,9 @@ class TWinVatDocument : public TWinTabelle {
   virtual bool VatRowsMayGrowNow();
   // The journal rows of the document built again (editing only).
   virtual void RebuildEntryLines() = 0;
+  // What the side dialogs give the journal rows: the withholding and the
+  // open item's down payment and allowance.
+  EntryLineInputs DialogEntryLineInputs() const;
   // The link flags derived again from causal, counterpart and header.
   virtual void DeriveFlags() {}
   // A causal of the window's register may still be refused (false, after

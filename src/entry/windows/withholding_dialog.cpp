@@ -7,7 +7,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "entry/windows/withholding_payment_dialog.h"

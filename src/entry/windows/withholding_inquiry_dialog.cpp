@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "entry/windows/due_dates_inquiry_dialog.h"
 #include "framework/colour.h"
 #include "framework/statusgrid_item.h"

@@ -2,7 +2,7 @@
 
 #include <QAbstractButton>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "framework/grids/quiet_run.h"
 

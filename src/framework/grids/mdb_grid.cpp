@@ -7,7 +7,7 @@
 #include <QHeaderView>
 
 #include "common/formats.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/text_routines.h"
 #include "data/dataset_exchange.h"
 #include "data/mem_dataset.h"
@@ -278,6 +278,7 @@ void TMDBGrid::focusInEvent(QFocusEvent* e) {
   if (focusInside_) return;  // back from the cell editor
   focusInside_ = true;
   FocusGained(e->reason());
+  update();  // the frame too
   viewport()->update();
 }
 
@@ -293,6 +294,7 @@ void TMDBGrid::InsideFocusLost(Qt::FocusReason reason) {
   // A box or another window takes the focus for a while: still inside.
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
   focusInside_ = false;
+  update();
   FocusLost(reason);
 }
 

@@ -5,6 +5,7 @@
 #include "common/formats.h"
 #include "framework/edit_keys.h"
 #include "framework/grids/column_formats.h"
+#include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/grids/mdb_grid_delegate.h"
 #include "framework/grids/quiet_run.h"
@@ -195,6 +196,12 @@ bool TMDBGrid::event(QEvent* e) {
       k->accept();
       return true;
     }
+  }
+  if (e->type() == QEvent::Paint) {
+    // The frame tells where the keyboard is, also on a grid with no rows.
+    const bool handled = TDBGrid::event(e);
+    DrawEditBorder(this, focusInside_);
+    return handled;
   }
   return TDBGrid::event(e);
 }

@@ -1,5 +1,5 @@
 // TMDBGrid: the column lookup links, the field hooks and the cell writes.
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/read_only_field.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/grids/quiet_run.h"

@@ -2,7 +2,7 @@
 // while the window edits, each hook applies the grid's check and may veto
 // the operation (EAbort: the dataset undoes it silently), then calls the
 // handler it displaced.
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/text_routines.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/grids/quiet_run.h"

@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "data/lists/list_files.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 
 namespace crv {
 

@@ -6,7 +6,7 @@
 #include "data/data_control.h"
 #include "data/lists/list_context.h"
 #include "data/lists/list_files.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/lists/list_query.h"
 #include "framework/lists/win_runquery.h"
 #include "framework/lists/win_selobj.h"

@@ -15,7 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/output_files.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "data/lists/list_files.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 
 namespace crv {
 

@@ -1,6 +1,5 @@
 #include "framework/lookups/code_lookups.h"
 
-#include "books/current_records.h"
 #include "data/data_control.h"
 #include "data/key_values.h"
 #include "data/lists/list_files.h"
@@ -121,8 +120,13 @@ bool SelectCodiva(QString& code, bool force) {
     code = LookupKey;
     ok = true;
   }
-  if (ok) LoadCurrentVatCode(code);
+  if (ok && VatCodeChosen()) VatCodeChosen()(code);
   return ok;
+}
+
+std::function<void(const QString& code)>& VatCodeChosen() {
+  static std::function<void(const QString& code)> chosen;
+  return chosen;
 }
 
 bool SelectAnaPennark(QString& code, bool force) {

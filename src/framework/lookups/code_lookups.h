@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 namespace crv {
 
 // The code lookups of the program's fields: each accepts a code its table
@@ -17,8 +19,12 @@ void CheckAccountKey(QString& code);
 // Searches the common register by name, VAT number or (byTaxCode) tax code;
 // the ID of the chosen row, 0 when none.
 int SearchAnacom(bool byTaxCode);
-// VAT codes; the accepted or chosen code is loaded as the current VAT code.
+// VAT codes; the accepted or chosen code is handed to VatCodeChosen.
 bool SelectCodiva(QString& code, bool force);
+// What choosing a VAT code sets beside it: the program loads it as the
+// current VAT code record (installed at start-up; the records live above
+// the framework).
+std::function<void(const QString& code)>& VatCodeChosen();
 // Subjects of the sibling product's register (ANADITTE).
 bool SelectAnaPennark(QString& code, bool force);
 // Bank accounts (sub-accounts with bank details).

@@ -72,6 +72,10 @@ TShapeMove* DottedLine(QWidget* parent, const QString& name) {
 
 TDesignSurface::TDesignSurface(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Surface"));
+  // Explicit roles: the scroll area's dark background must not reach the
+  // page and the fields on it.
+  setBackgroundRole(QPalette::Window);
+  setForegroundRole(QPalette::WindowText);
   setAutoFillBackground(true);
   QPalette p = palette();
   p.setColor(QPalette::Window, Qt::white);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -16,8 +17,8 @@
 
 #include "books/company_context.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/lists/list_pickers.h"
 #include "invoicing/windows/doc_design.h"
 #include "invoicing/windows/movable_controls.h"
@@ -44,6 +45,8 @@ QString DialogFilter(const QString& filter) {
 
 int TDocDesign::Execute(const QString& fieldListName, int pageWidthMm, int pageHeightMm) {
   Prepare(fieldListName, pageWidthMm, pageHeightMm);
+  // The whole screen also where no window manager maximises.
+  if (QScreen* s = screen()) setGeometry(s->availableGeometry());
   setWindowState(windowState() | Qt::WindowMaximized);
   return exec();
 }

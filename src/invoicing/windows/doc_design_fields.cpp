@@ -18,8 +18,8 @@
 #include <QTreeWidget>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/colour.h"
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/model_pictures.h"

@@ -1,7 +1,7 @@
 #include "invoicing/windows/document_printer.h"
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/input_box.h"
 
 namespace crv {

@@ -14,7 +14,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/colour.h"
 
 namespace crv {

@@ -7,8 +7,8 @@
 
 #include "books/company_context.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "data/ado_query.h"
 #include "framework/medit_num.h"
 #include "framework/mradio_button.h"

@@ -6,7 +6,7 @@
 #include "data/nested_transaction.h"
 #include "data/lists/list_row_pages.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

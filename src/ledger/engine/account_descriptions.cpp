@@ -4,7 +4,7 @@
 #include "books/company_context.h"
 #include "data/dataset.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {

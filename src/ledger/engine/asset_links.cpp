@@ -13,7 +13,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {
@@ -176,7 +176,15 @@ Outcome WriteAssetSaleLink(CompanyContext& company, qint64 iddoc, TDataSet& asse
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = ClearAssetSaleLink(company, iddoc); !r) return r;
-  const TRecFattVen& sale = RecFattVen;
+  struct {
+    QString CODCLI, NRDOC, SERIE;
+    QDate DATDOC;
+  } sale;
+  {
+    Prepared read(company.Connection(), QStringLiteral("SELECT CODCLI, NRDOC, SERIE, DATDOC FROM MOVIVA WHERE IDDOC = ?"));
+    if (!read.Query({iddoc})) return Failed(read);
+    if (read.Row()) sale = {read.Text(0), read.Text(1), read.Text(2), read.Value(3).toDate()};
+  }
   try {
     assets.First();
     while (!assets.Eof()) {

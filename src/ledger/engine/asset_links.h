@@ -29,8 +29,9 @@ Outcome DeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc);
 bool CanDeleteAssetsOfPurchase(CompanyContext& company, qint64 iddoc);
 
 // Assets sold. Clearing empties the sale data of the assets the sale sold;
-// writing clears them, then stamps the sale (RecFattVen) and each line's
-// TOTVEN, MINUS and PLUS on the line's asset (COD) when it exists.
+// writing clears them, then stamps the sale (its MOVIVA row, written
+// before: CODCLI, NRDOC, SERIE, DATDOC) and each line's TOTVEN, MINUS and
+// PLUS on the line's asset (COD) when it exists.
 Outcome ClearAssetSaleLink(CompanyContext& company, qint64 iddoc);
 Outcome WriteAssetSaleLink(CompanyContext& company, qint64 iddoc, TDataSet& assets);
 Outcome LoadAssetsOfSale(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& assets);

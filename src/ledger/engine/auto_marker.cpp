@@ -6,7 +6,7 @@
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/company_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

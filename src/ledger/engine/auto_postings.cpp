@@ -3,18 +3,14 @@
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/dates.h"
-#include "common/progress.h"
 #include "common/rounding.h"
 #include "data/generator_ids.h"
-#include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/company_flags.h"
-#include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "common/run_progress.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
@@ -22,10 +18,6 @@
 #include <exception>
 
 namespace crv {
-
-TRecAutoMovcon RecAutoMovcon;
-TRecAutoMoviva RecAutoMoviva;
-const TRecAutoMoviva RecAutoMovivaBlank;
 
 const char* const kAutoHeaderWriteFailed = "Errore durante la scrittura dell' instestazione giornale";
 const char* const kAutoVatRowsWriteFailed = "Errore durante la scrittura del castelletto iva";
@@ -35,40 +27,6 @@ namespace {
 
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
 
-TMemDataSet& StandaloneBuffer(bool vat) {
-  static TMemDataSet entries, vatLines;
-  TMemDataSet& set = vat ? vatLines : entries;
-  if (set.FieldDefs().Count() == 0) vat ? DefineVatLineSet(set) : DefineEntryLineSet(set);
-  return set;
-}
-
-// Opens the buffer when closed and empties it.
-void OpenEmpty(TMemDataSet& set) {
-  if (!set.Active()) set.Open();
-  set.EmptyTable();
-}
-
-void CloseBuffer(TMemDataSet& set) {
-  if (set.State() != dsBrowse && set.Active()) set.Cancel();
-  if (set.Active()) set.Close();
-}
-
-TEntryLines TypedEntryLines(TMemDataSet& set) {
-  TEntryLines lines;
-  set.First();
-  while (!set.Eof()) {
-    TEntryLine l;
-    l.KEYCONTO = set.FieldByName(QStringLiteral("KEYCONTO"))->AsString();
-    l.DARE = set.FieldByName(QStringLiteral("DARE"))->AsCurrency();
-    l.AVERE = set.FieldByName(QStringLiteral("AVERE"))->AsCurrency();
-    l.NOTE = set.FieldByName(QStringLiteral("NOTE"))->AsString();
-    l.UNIPRO = set.FieldByName(QStringLiteral("UNIPRO"))->AsString();
-    lines.push_back(l);
-    set.Next();
-  }
-  return lines;
-}
-
 // The smallest amount the company's decimals can carry.
 Currency OneUnit(const CompanyContext& company) {
   qint64 raw = Currency::Scale;
@@ -76,11 +34,10 @@ Currency OneUnit(const CompanyContext& company) {
   return Currency::FromRaw(raw);
 }
 
-// Normalises the entry buffer (no negative amount, each rounded) and lets
+// Normalises the entry lines (no negative amount, each rounded) and lets
 // the last line absorb the rounding difference. A difference larger than
 // one unit of the last decimal per line is no rounding: false.
-bool NormaliseAndBalance(CompanyContext& company, TMemDataSet& set, TEntryLines& lines) {
-  lines = TypedEntryLines(set);
+bool NormaliseAndBalance(CompanyContext& company, TEntryLines& lines) {
   Currency debit, credit;
   for (TEntryLine& l : lines) {
     if (l.DARE < Currency()) {
@@ -115,7 +72,7 @@ bool NormaliseAndBalance(CompanyContext& company, TMemDataSet& set, TEntryLines&
   return last.DARE >= Currency() && last.AVERE >= Currency();
 }
 
-Outcome InsertMoviva(CompanyContext& company, const TRecAutoMoviva& d) {
+Outcome InsertMoviva(CompanyContext& company, const AutoVatDocument& d) {
   auto yes = [](bool b) { return b ? -1 : 0; };
   const QString now = SqlDateTime(company.Now());
   Prepared insert(
@@ -141,7 +98,7 @@ Outcome InsertMoviva(CompanyContext& company, const TRecAutoMoviva& d) {
 
 // The counterpart's account when the caller gave none: a purchase's
 // supplier; a sale's customer, or its supplier when it names one.
-void DefaultCounterpart(TRecAutoMoviva& d) {
+void DefaultCounterpart(AutoVatDocument& d) {
   if (!d.CODANA.isEmpty()) return;
   if (d.TIPOREG == QLatin1String("1") && !d.CODFOR.isEmpty()) d.CODANA = QStringLiteral("F-") + d.CODFOR;
   if (d.TIPOREG == QLatin1String("2")) {
@@ -150,277 +107,207 @@ void DefaultCounterpart(TRecAutoMoviva& d) {
   }
 }
 
-QString VatJournalDescription(const TRecAutoMoviva& d) {
-  if (d.TIPOREG == QLatin1String("1")) return PurchaseJournalDescription();
-  if (d.TIPOREG == QLatin1String("2")) return SaleJournalDescription();
-  if (d.DESIVA.startsWith(QLatin1String("CORR"), Qt::CaseInsensitive)) return d.DESIVA;
-  return QStringLiteral("CORRISPETTIVI ") + d.DESIVA;
+// The header the journal lines and description read.
+VatDocumentHeader HeaderOf(const AutoVatDocument& d) {
+  VatDocumentHeader h;
+  h.TIPOREG = d.TIPOREG;
+  h.DESIVA = d.DESIVA;
+  h.DATREG = d.DATREG;
+  h.DATDOC = d.DATDOC;
+  h.NRPROT = QString::number(d.NRPROT);
+  h.NRDOC = QString::number(d.NRDOC);
+  h.SERIE = d.SERIE;
+  h.NRSEZ = d.NRSEZ;
+  h.CODFOR = d.CODFOR;
+  h.CODCLI = d.CODCLI;
+  // Takings are collected on the customer field as the caller gives it.
+  h.CODANA = d.TIPOREG == QLatin1String("3") ? d.CODCLI : d.CODANA;
+  h.TOTFATT = d.TOTFATT;
+  h.PAGONLINE = d.PAGONLINE;
+  return h;
+}
+
+// A line on an account of the chart, with its description.
+bool AppendDescribedLine(CompanyContext& company, TEntryLines& lines, const QString& account, const QString& side,
+                         const QString& unit, const QString& note, Currency amount) {
+  if (amount.IsZero() || account.isEmpty()) return false;
+  const AccountDescription described = ReadAccountDescription(company, account);
+  if (described.description.isEmpty()) return false;
+  if (!AppendEntryLine(company, lines, account, side, unit, note, amount)) return false;
+  lines.back().DESCONTO = described.description;
+  return true;
 }
 
 }  // namespace
 
-TMemDataSet& AutoEntryBuffer() { return DataCorvela ? DataCorvela->tpMOVCON : StandaloneBuffer(false); }
-TMemDataSet& AutoVatLineBuffer() { return DataCorvela ? DataCorvela->tpRIGIVA : StandaloneBuffer(true); }
-
-void BeginAutoEntry(CompanyContext&, const QString& description, const QString& centre, qint64 idwizar,
-                    const QDate& date, int codwizar, const QString& unit, const QString& operationType) {
-  PostingFlags.AutoLineCentre = centre == QLatin1String("*") ? QString() : centre;
-  OpenEmpty(AutoEntryBuffer());
-  RecAutoMovcon = TRecAutoMovcon();
-  RecAutoMovcon.IDWIZAR = idwizar;
-  RecAutoMovcon.CODWIZAR = codwizar;
-  RecAutoMovcon.DATREG = date;
-  RecAutoMovcon.DESMOV = description;
-  RecAutoMovcon.CODCENTRO = PostingFlags.AutoLineCentre;
-  RecAutoMovcon.UNIPRO = unit;
-  RecAutoMovcon.TIPOOPE = operationType;
+AutoEntry BeginAutoEntry(const QString& description, const QString& centre, qint64 idwizar, const QDate& date,
+                         int codwizar, const QString& unit, const QString& operationType) {
+  AutoEntry entry;
+  entry.IDWIZAR = idwizar;
+  entry.CODWIZAR = codwizar;
+  entry.DATREG = date;
+  entry.DESMOV = description;
+  entry.CODCENTRO = centre == QLatin1String("*") ? QString() : centre;
+  entry.UNIPRO = unit;
+  entry.TIPOOPE = operationType;
+  return entry;
 }
 
-void AddAutoEntryLine(CompanyContext& company, const QString& account, const QString& side, const QString& note,
-                      double amount, const QString& unit) {
-  TMemDataSet& set = AutoEntryBuffer();
-  if (!set.Active()) return;
+bool AddAutoEntryLine(CompanyContext& company, AutoEntry& entry, const QString& account, const QString& side,
+                      const QString& note, double amount, const QString& unit) {
   const Currency value = Currency::FromDouble(amount);
-  AppendEntryLine(company, set, account, side, unit, note, value);
-  if (!PostingFlags.EntryLineAppended) return;
+  if (!AppendDescribedLine(company, entry.lines, account, side, unit, note, value)) return false;
   if (side == QLatin1String("D"))
-    RecAutoMovcon.TotDare += value;
+    entry.TotDare += value;
   else if (side == QLatin1String("A"))
-    RecAutoMovcon.TotAvere += value;
+    entry.TotAvere += value;
+  return true;
 }
 
-qint64 PostAutoEntry(CompanyContext& company) {
-  PostingFlags.AutoLineCentre.clear();
-  TMemDataSet& set = AutoEntryBuffer();
-  if (RecAutoMovcon.TotDare.IsZero() || RecAutoMovcon.TotAvere.IsZero() ||
-      RecAutoMovcon.TotDare != RecAutoMovcon.TotAvere || !set.Active())
-    return 0;
-  // The totals follow the amounts as given; the rows carry them rounded, and
-  // only rows that balance may reach the journal.
-  const EntryLineTotals rounded = SumEntryLines(company, set);
-  if (rounded.debit != rounded.credit || rounded.debit.IsZero()) return 0;
+qint64 PostAutoEntry(CompanyContext& company, const AutoEntry& entry) {
+  if (entry.TotDare.IsZero() || entry.TotAvere.IsZero() || entry.TotDare != entry.TotAvere) return 0;
+  // The totals follow the amounts as given; the lines carry them rounded,
+  // and only lines that balance may reach the journal.
+  Currency debit, credit;
+  for (const TEntryLine& l : entry.lines) {
+    debit += l.DARE;
+    credit += l.AVERE;
+  }
+  debit = RoundCompanyAmount(company, debit);
+  credit = RoundCompanyAmount(company, credit);
+  if (debit != credit || debit.IsZero()) return 0;
 
-  qint64 result = -1;
   try {
-    const TEntryLines lines = TypedEntryLines(set);
     qint64 iddoc = 0;
-    PostingFlags.AutoEntryHeaderMode = true;
-    Outcome r = WriteGiocon(company, iddoc, RecAutoMovcon.DESMOV, RecAutoMovcon.CODCENTRO, RecAutoMovcon.UNIPRO,
-                            RecAutoMovcon.DATREG);
-    PostingFlags.AutoEntryHeaderMode = false;
+    Outcome r = WriteGiocon(company, iddoc, entry.DESMOV, entry.CODCENTRO, entry.UNIPRO, entry.DATREG);
     if (r) {
+      // An automatic entry is no VAT document's entry (OKIVA 0).
       Prepared edit(company.Connection(),
-                    RecAutoMovcon.IDWIZAR > 0
+                    entry.IDWIZAR > 0
                         ? QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ?, OKWIZAR = -1, IDWIZAR = ?, "
                                          "CODWIZAR = ?, OKIVA = 0 WHERE IDDOC = ?")
-                        : QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ? WHERE IDDOC = ?"));
-      const QVariantList values = RecAutoMovcon.IDWIZAR > 0
-                                      ? QVariantList{RecAutoMovcon.TIPOOPE, RecAutoMovcon.OKINI ? -1 : 0,
-                                                     RecAutoMovcon.IDWIZAR, RecAutoMovcon.CODWIZAR, iddoc}
-                                      : QVariantList{RecAutoMovcon.TIPOOPE, RecAutoMovcon.OKINI ? -1 : 0, iddoc};
+                        : QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ?, OKIVA = 0 WHERE IDDOC = ?"));
+      const QVariantList values =
+          entry.IDWIZAR > 0
+              ? QVariantList{entry.TIPOOPE, entry.OKINI ? -1 : 0, entry.IDWIZAR, entry.CODWIZAR, iddoc}
+              : QVariantList{entry.TIPOOPE, entry.OKINI ? -1 : 0, iddoc};
       if (!edit.Execute(values)) r = Outcome::Failure(edit.Error());
     }
-    if (r)
-      r = WriteMovconRows(company, iddoc, lines, RecAutoMovcon.CODCENTRO, 0, RecAutoMovcon.DATREG,
-                          RecAutoMovcon.OKINI);
-    if (r) result = iddoc;
+    if (r) r = WriteMovconRows(company, iddoc, entry.lines, entry.CODCENTRO, 0, entry.DATREG, entry.OKINI);
+    return r ? iddoc : -1;
   } catch (const std::exception&) {
-    PostingFlags.AutoEntryHeaderMode = false;
-    result = -1;
+    return -1;
   }
-  PostingFlags.LastAutoEntryId = result;
-  CloseBuffer(set);
-  RecAutoMovcon.OKINI = false;
-  return result;
 }
 
-bool ReverseWizardOperation(CompanyContext& company, qint64 idwizar) {
-  if (idwizar <= 0) {
-    PostingFlags.ReversalDone = false;
-    return false;
-  }
-  const bool showProgress = !PostingFlags.PostingProgressOff;
-  if (showProgress) ProgressOpen(QStringLiteral("Storno operazione precedente ..."), 14);
-  bool done = true;
+bool ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const RunProgress* progress) {
+  if (idwizar <= 0) return false;
+  if (progress) progress->Phase(QStringLiteral("Storno operazione precedente ..."), 14);
   for (;;) {
     qint64 iddoc = 0;
     {
       Prepared find(company.Connection(),
                     QStringLiteral("SELECT IDDOC FROM GIOCON WHERE IDWIZAR = ? ORDER BY IDDOC LIMIT 1"));
-      if (!find.Query({idwizar})) {
-        done = false;
-        break;
-      }
-      if (!find.Row()) break;
+      if (!find.Query({idwizar})) return false;
+      if (!find.Row()) return true;
       iddoc = find.Int(0);
     }
-    if (!DeleteGiocon(company, iddoc)) {
-      done = false;
-      break;
-    }
-    if (showProgress) ProgressStep();
+    if (!DeleteGiocon(company, iddoc)) return false;
+    if (progress) progress->Step();
   }
-  if (showProgress) ProgressClose();
-  PostingFlags.ReversalDone = done;
-  return done;
 }
 
-void BeginAutoVatDocument(CompanyContext& company, const QString& activity, const QString& section,
-                          const QString& centre, const QDate& date, const QString& causal, const QString&) {
-  ResetRecFattAcq();
-  ResetRecFattVen();
-  ResetVatLineTotals();
-  ResetRecCorrisp();
-  ResetRecIntra();
-  ResetRecNewPart();
-  RecAutoMoviva = RecAutoMovivaBlank;
-  PostingFlags.AutoLineCentre = centre;
+AutoVatDocument BeginAutoVatDocument(CompanyContext& company, const QString& activity, const QString& section,
+                                     const QString& centre, const QDate& date, const QString& causal) {
+  AutoVatDocument d;
   TMAdoConnection& db = company.Connection();
-  LoadVatCausalOn(db, causal, RecCauiva);
-  TRecAutoMoviva& d = RecAutoMoviva;
+  LoadVatCausalOn(db, causal, d.causal);
   {
     Prepared read(db, QStringLiteral("SELECT TIPOATT FROM CODATT WHERE COD = ?"));
     if (read.Query({activity}) && read.Row()) d.TipoAtt = int(read.Int(0));
   }
+  const TRecCauiva& c = d.causal;
   d.CODATT = activity;
   d.NRSEZ = section;
   d.CODCENTRO = centre;
   d.DATREG = date;
   d.CODCAU = causal;
-  d.DESIVA = RecCauiva.DESIVA;
-  d.TIPOREG = QString::number(RecCauiva.TIPOREG);
-  d.SEGNOOPE = Currency::FromUnits(CausalSign(RecCauiva));
+  d.DESIVA = c.DESIVA;
+  d.TIPOREG = QString::number(c.TIPOREG);
+  d.SEGNOOPE = Currency::FromUnits(CausalSign(c));
   d.ANNO = YearStr(date);
   d.MESE = TwoDigits(date.month());
-  d.TIPOOPE = RecCauiva.TIPOOPE;
-  d.OKAUTOFT = RecCauiva.OKAUTOFT;
-  d.IVASOSP = RecCauiva.IVASOSP;
+  d.TIPOOPE = c.TIPOOPE;
+  d.OKAUTOFT = c.OKAUTOFT;
+  d.IVASOSP = c.IVASOSP;
   if (d.TIPOREG == QLatin1String("1")) {
-    RecSezionali = TRecSezionali();
-    RecSezionali.CODATT = d.CODATT;
-    RecSezionali.SEZ = d.NRSEZ;
-    RecSezionali.TIPOREG = d.TIPOREG;
-    RecSezionali.ANNO = d.ANNO;
-    LoadProgsez(company, RecSezionali);
-    d.NRPROT = RecSezionali.NRPROT + 1;
+    TRecSezionali progressives;
+    progressives.CODATT = d.CODATT;
+    progressives.SEZ = d.NRSEZ;
+    progressives.TIPOREG = d.TIPOREG;
+    progressives.ANNO = d.ANNO;
+    LoadProgsez(company, progressives);
+    d.NRPROT = progressives.NRPROT + 1;
   }
-  d.CR = RecCauiva.TIPOOPE == 2 ? QStringLiteral("R") : RecCauiva.TIPOOPE == 3 ? QStringLiteral("I") : QString();
-  OpenEmpty(AutoVatLineBuffer());
-  OpenEmpty(AutoEntryBuffer());
+  d.CR = c.TIPOOPE == 2 ? QStringLiteral("R") : c.TIPOOPE == 3 ? QStringLiteral("I") : QString();
   d.Active = true;
+  return d;
 }
 
-void AddAutoVatLine(CompanyContext& company, const QString& vatCode, const QString& kind, double taxable,
-                    double vat, double deductible) {
-  TRecAutoMoviva& d = RecAutoMoviva;
-  TMemDataSet& set = AutoVatLineBuffer();
+void AddAutoVatLine(CompanyContext& company, AutoVatDocument& d, const QString& vatCode, const QString& kind,
+                    double taxable, double vat, double deductible) {
   if (!d.Active || vatCode.isEmpty()) return;
   const Currency imp = RoundHalfUp(2, Currency::FromDouble(taxable));
   const Currency iva = RoundHalfUp(2, Currency::FromDouble(vat));
   if (Currency::FromDouble(taxable).IsZero() && Currency::FromDouble(vat).IsZero()) return;
-  QString description;
-  int kindOfVat = 0;
-  Currency rate;
-  {
-    Prepared read(company.Connection(), QStringLiteral("SELECT DESIVA, TIVA, PERCIVA FROM CODIVA WHERE COD = ?"));
-    if (!read.Query({vatCode}) || !read.Row() || !set.Active()) {
-      d.LineRefused = true;
+  for (TVatLine& line : d.vatLines)
+    if (line.CODIVA == vatCode) {
+      line.IMP += imp;
+      line.IVA += iva;
       return;
     }
-    description = read.Text(0);
-    kindOfVat = int(read.Int(1));
-    rate = Currency::FromDouble(read.Double(2));
-  }
-  d.OKIVA = true;
-  try {
-    if (set.Locate(QStringLiteral("CODIVA"), vatCode)) {
-      set.Edit();
-      set.FieldByName(QStringLiteral("IMP"))->SetAsCurrency(set.FieldByName(QStringLiteral("IMP"))->AsCurrency() + imp);
-      set.FieldByName(QStringLiteral("IVA"))->SetAsCurrency(set.FieldByName(QStringLiteral("IVA"))->AsCurrency() + iva);
-    } else {
-      set.Append();
-      set.FieldByName(QStringLiteral("CODIVA"))->SetAsString(vatCode);
-      WriteShownReadOnly(*set.FieldByName(QStringLiteral("DESIVA")), description);
-      set.FieldByName(QStringLiteral("IMP"))->SetAsCurrency(imp);
-      set.FieldByName(QStringLiteral("IVA"))->SetAsCurrency(iva);
-      set.FieldByName(QStringLiteral("DET"))->SetAsFloat(deductible);
-      set.FieldByName(QStringLiteral("TVENT"))->SetAsString(kind);
-      set.FieldByName(QStringLiteral("TIVA"))->SetAsInteger(kindOfVat);
-      set.FieldByName(QStringLiteral("PERCIVA"))->SetAsCurrency(rate);
-    }
-    set.Post();
-  } catch (const std::exception&) {
-    if (set.State() != dsBrowse) set.Cancel();
+  Prepared read(company.Connection(), QStringLiteral("SELECT DESIVA, TIVA, PERCIVA FROM CODIVA WHERE COD = ?"));
+  // The kind is one letter (the VAT-line set's TVENT).
+  if (kind.size() > 1 || !read.Query({vatCode}) || !read.Row()) {
     d.LineRefused = true;
+    return;
   }
+  TVatLine line;
+  line.CODIVA = vatCode;
+  line.DESIVA = read.Text(0);
+  line.TIVA = int(read.Int(1));
+  line.PERCIVA = Currency::FromDouble(read.Double(2));
+  line.IMP = imp;
+  line.IVA = iva;
+  line.DET = Currency::FromDouble(deductible);
+  line.TVENT = kind;
+  d.OKIVA = true;
+  d.vatLines.push_back(std::move(line));
 }
 
-void BuildAutoVatEntryLines(CompanyContext& company, bool withTaxableLines) {
-  TRecAutoMoviva& d = RecAutoMoviva;
+bool AddAutoVatEntryLine(CompanyContext& company, AutoVatDocument& d, const QString& account, const QString& side,
+                         const QString& note, Currency amount) {
+  return d.Active && AppendDescribedLine(company, d.entryLines, account, side, QString(), note, amount);
+}
+
+void BuildAutoVatEntryLines(CompanyContext& company, AutoVatDocument& d, bool withTaxableLines) {
   if (!d.Active) return;
   d.OKGIOCON = true;
-  PostingFlags.SkipTaxableLines = !withTaxableLines;
-  TMAdoConnection& db = company.Connection();
-  SumVatLines(company, AutoVatLineBuffer());
-  TMemDataSet& lines = AutoEntryBuffer();
   // The counterpart's line needs its account now, not only at the post.
   DefaultCounterpart(d);
-  if (d.TIPOREG == QLatin1String("1")) {
-    RecFattAcq.DESIVA = d.DESIVA;
-    RecFattAcq.DATREG = d.DATREG;
-    RecFattAcq.NRPROT = QString::number(d.NRPROT);
-    RecFattAcq.NRDOC = QString::number(d.NRDOC);
-    RecFattAcq.DATDOC = d.DATDOC;
-    RecFattAcq.SERIE = d.SERIE;
-    RecFattAcq.NRSEZ = d.NRSEZ;
-    RecFattAcq.CODFOR = d.CODFOR;
-    RecFattAcq.CODANA = d.CODANA;
-    RecFattAcq.CONTOPAG = d.CONTOPAG;
-    RecFattAcq.PAGONLINE = d.PAGONLINE;
-    RecFattAcq.TOTFATT = d.TOTFATT;
-    if (!d.CODFOR.isEmpty()) LoadSupplierOn(db, d.CODFOR, RecCodFor);
-    BuildPurchaseEntryLines(company, lines, true);
-  } else if (d.TIPOREG == QLatin1String("2")) {
-    RecFattVen.DESIVA = d.DESIVA;
-    RecFattVen.DATREG = d.DATREG;
-    RecFattVen.DATDOC = d.DATDOC;
-    RecFattVen.NRDOC = QString::number(d.NRDOC);
-    RecFattVen.SERIE = d.SERIE;
-    RecFattVen.CODCLI = d.CODCLI;
-    RecFattVen.CODANA = d.CODANA;
-    RecFattVen.CONTOPAG = d.CONTOPAG;
-    RecFattVen.PAGONLINE = d.PAGONLINE;
-    RecFattVen.TOTFATT = d.TOTFATT;
-    if (!d.CODCLI.isEmpty()) LoadCustomerOn(db, d.CODCLI, RecCodCli);
-    if (!d.CODFOR.isEmpty()) LoadSupplierOn(db, d.CODFOR, RecCodFor);
-    BuildSaleEntryLines(company, lines, true);
-  } else if (d.TIPOREG == QLatin1String("3")) {
-    RecCorrisp.DESIVA = d.DESIVA;
-    RecCorrisp.CODCLI = d.CODCLI;
-    RecCorrisp.PAGONLINE = d.PAGONLINE;
-    RecCorrisp.TOTFATT = d.TOTFATT;
-    if (!d.CODCLI.isEmpty()) LoadCustomerOn(db, d.CODCLI, RecCodCli);
-    BuildReceiptsEntryLines(company, lines, true);
-  }
-  PostingFlags.SkipTaxableLines = false;
+  VatPosting posting = PrepareVatPosting(company, d.causal, HeaderOf(d), d.vatLines, d.withholding);
+  posting.options.skipTaxableLines = !withTaxableLines;
+  d.entryLines = BuildVatEntryLines(company, posting);
+  KeepDescribedEntryLines(company, d.entryLines);
 }
 
-qint64 PostAutoVatDocument(CompanyContext& company, QString* message) {
-  TRecAutoMoviva& d = RecAutoMoviva;
-  TMemDataSet& entrySet = AutoEntryBuffer();
-  TMemDataSet& vatSet = AutoVatLineBuffer();
+qint64 PostAutoVatDocument(CompanyContext& company, AutoVatDocument& d, QString* message) {
   qint64 result = 0;
   [&] {
-    if (!d.Active || d.LineRefused || !entrySet.Active() || !vatSet.Active()) return;
+    if (!d.Active || d.LineRefused) return;
     if (d.TIPOREG == QLatin1String("2")) d.NRPROT = d.NRDOC;
-    TEntryLines lines;
-    TVatLines vatLines;
-    try {
-      if (!NormaliseAndBalance(company, entrySet, lines)) return;
-      vatLines = VatLinesOf(vatSet);
-    } catch (const std::exception&) {
-      return;
-    }
+    TEntryLines lines = d.entryLines;
+    if (!NormaliseAndBalance(company, lines)) return;
     NestedTransaction tx(company.Connection());
     if (!tx.Began()) return;
     DefaultCounterpart(d);
@@ -433,7 +320,7 @@ qint64 PostAutoVatDocument(CompanyContext& company, QString* message) {
     if (d.IDDOC == 0) return fail(nullptr);
     if (!InsertMoviva(company, d)) return fail(nullptr);
     qint64 iddoc = d.IDDOC;
-    if (!WriteGiocon(company, iddoc, VatJournalDescription(d), d.CODCENTRO, QString(), d.DATREG))
+    if (!WriteGiocon(company, iddoc, VatJournalDescription(HeaderOf(d)), d.CODCENTRO, QString(), d.DATREG))
       return fail(kAutoHeaderWriteFailed);
     TVatDocumentRows rows;
     rows.IDDOC = d.IDDOC;
@@ -444,7 +331,7 @@ qint64 PostAutoVatDocument(CompanyContext& company, QString* message) {
     rows.TIPOREG = d.TIPOREG;
     rows.DATDOC = d.DATDOC;
     rows.DATREG = d.DATREG;
-    if (!WriteRigivaRows(company, rows, vatLines, RecCauiva)) return fail(kAutoVatRowsWriteFailed);
+    if (!WriteRigivaRows(company, rows, d.vatLines, d.causal)) return fail(kAutoVatRowsWriteFailed);
     if (!WriteMovconRows(company, d.IDDOC, lines, d.CODCENTRO, 0, d.DATREG)) return fail(kAutoLinesWriteFailed);
     if (!SetCompanyFlagValue(company, d.ANNO, QStringLiteral("LAST.IDDOC.IVA"), QString(), double(d.IDDOC)))
       return fail(nullptr);
@@ -458,10 +345,7 @@ qint64 PostAutoVatDocument(CompanyContext& company, QString* message) {
     if (!tx.Commit()) return fail(nullptr);
     result = d.IDDOC;
   }();
-  CloseBuffer(vatSet);
-  CloseBuffer(entrySet);
   d.Active = false;
-  PostingFlags.AutoLineCentre.clear();
   return result;
 }
 

@@ -2,22 +2,25 @@
 #include <QDate>
 #include <QString>
 
+#include "books/current_records.h"
 #include "common/currency.h"
+#include "ledger/engine/journal_rows.h"
+#include "ledger/engine/posting_records.h"
+#include "ledger/engine/vat_lines.h"
 
 namespace crv {
 
 class CompanyContext;
-class TMemDataSet;
+struct RunProgress;
 
 // Automatic postings: the procedures without an entry window (guided
 // postings, year-end, fee invoices, imports, payment tables) build a
-// journal entry or a VAT document line by line in the shared work buffers
-// and post it whole. The module switches they share live in PostingFlags
-// (AutoLineCentre, EntryLineAppended, AutoEntryHeaderMode, SkipTaxableLines,
-// LastAutoEntryId, PostingProgressOff, ReversalDone).
+// journal entry or a VAT document line by line in a value they own and
+// post it whole. Nothing is shared between two documents: a caller may
+// keep several under construction at once.
 
-// The automatic journal entry under construction.
-struct TRecAutoMovcon {
+// An automatic journal entry under construction.
+struct AutoEntry {
   qint64 IDWIZAR = 0;   // guided operation; 0 or less: none
   int CODWIZAR = 0;     // kind of guided operation (22: payment table)
   QDate DATREG;
@@ -27,12 +30,31 @@ struct TRecAutoMovcon {
   Currency TotAvere;    // signed sum of the credit amounts appended
   QString UNIPRO;
   QString TIPOOPE;
-  bool OKINI = false;   // opening entry; set by the caller after the begin
+  bool OKINI = false;   // opening entry
+  TEntryLines lines;
 };
 
-// The automatic VAT document under construction; field names are the
-// MOVIVA columns they fill.
-struct TRecAutoMoviva {
+// Begins an automatic journal entry; centre "*" means none.
+AutoEntry BeginAutoEntry(const QString& description, const QString& centre, qint64 idwizar, const QDate& date,
+                         int codwizar = 0, const QString& unit = QString(), const QString& operationType = QString());
+// Appends a line (zero amounts, empty accounts and accounts without a
+// description in DESCONTI are left out: false) and adds the amount,
+// signed, to the side's total.
+bool AddAutoEntryLine(CompanyContext& company, AutoEntry& entry, const QString& account, const QString& side,
+                      const QString& note, double amount, const QString& unit = QString());
+// Writes the entry: its IDDOC; 0 when it is empty or does not balance
+// (nothing written); -1 when a write failed. Opens no transaction of its
+// own: a caller posting several entries holds one.
+qint64 PostAutoEntry(CompanyContext& company, const AutoEntry& entry);
+
+// Deletes every journal entry of the guided operation (with its lines and
+// their balances); false for an id of 0 or less or on a failure. Each
+// entry deleted is a step of progress's one phase.
+bool ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const RunProgress* progress = nullptr);
+
+// An automatic VAT document under construction; the header's field names
+// are the MOVIVA columns they fill.
+struct AutoVatDocument {
   bool Active = false;
   qint64 IDDOC = 0;
   QString CODATT;
@@ -59,56 +81,39 @@ struct TRecAutoMoviva {
   int TIPOOPE = 0;
   int PAGATA = 0;
   int IVASOSP = 0;
-  // A VAT line was refused (unknown code, failed append): the post fails.
+  // A VAT line was refused (unknown code, a kind wider than one letter):
+  // the post fails.
   bool LineRefused = false;
+
+  TRecCauiva causal;         // loaded by the begin
+  TRecCompter withholding;   // the document's withholding, none unless the caller sets it
+  TVatLines vatLines;        // AddAutoVatLine
+  TEntryLines entryLines;    // BuildAutoVatEntryLines, or AppendEntryLine by the caller
 };
-
-extern TRecAutoMovcon RecAutoMovcon;
-extern TRecAutoMoviva RecAutoMoviva;
-extern const TRecAutoMoviva RecAutoMovivaBlank;
-
-// The shared work buffers: the company module's tpMOVCON and tpRIGIVA when
-// the module exists, otherwise a process-wide pair of the same shape (tools
-// and tests post without the module).
-TMemDataSet& AutoEntryBuffer();
-TMemDataSet& AutoVatLineBuffer();
-
-// Begins an automatic journal entry: empties the entry buffer and fills
-// RecAutoMovcon; centre "*" means none.
-void BeginAutoEntry(CompanyContext& company, const QString& description, const QString& centre, qint64 idwizar,
-                    const QDate& date, int codwizar, const QString& unit, const QString& operationType);
-// Appends a line (AppendEntryLine: zero amounts, empty or unknown accounts
-// are left out) and adds the amount, signed, to the side's total.
-void AddAutoEntryLine(CompanyContext& company, const QString& account, const QString& side, const QString& note,
-                      double amount, const QString& unit);
-// Writes the entry: its IDDOC; 0 when it is empty or does not balance
-// (nothing written, the buffer kept); -1 when a write failed. Opens no
-// transaction of its own: a caller posting several entries holds one.
-qint64 PostAutoEntry(CompanyContext& company);
-
-// Deletes every journal entry of the guided operation (with its lines and
-// their balances); false for an id of 0 or less or on a failure. Sets
-// PostingFlags.ReversalDone to the result.
-bool ReverseWizardOperation(CompanyContext& company, qint64 idwizar);
 
 // Begins an automatic VAT document of the causal in the activity's
 // section; purchases are proposed the section's next protocol.
-void BeginAutoVatDocument(CompanyContext& company, const QString& activity, const QString& section,
-                          const QString& centre, const QDate& date, const QString& causal,
-                          const QString& unused = QString());
+AutoVatDocument BeginAutoVatDocument(CompanyContext& company, const QString& activity, const QString& section,
+                                     const QString& centre, const QDate& date, const QString& causal);
 // Adds a VAT line, merged into the line of the same code when there is
 // one. A line with both amounts zero or an empty code is ignored; a line
-// that cannot be added (unknown code, failed append) fails the post.
-void AddAutoVatLine(CompanyContext& company, const QString& vatCode, const QString& kind, double taxable,
-                    double vat, double deductible);
-// Builds the journal lines of the document into the entry buffer with the
-// builder of its register.
-void BuildAutoVatEntryLines(CompanyContext& company, bool withTaxableLines);
+// that cannot be added (unknown code) fails the post.
+void AddAutoVatLine(CompanyContext& company, AutoVatDocument& document, const QString& vatCode,
+                    const QString& kind, double taxable, double vat, double deductible);
+// Appends a journal line of the caller's own to the document, as
+// AddAutoEntryLine does to an entry (false: left out).
+bool AddAutoVatEntryLine(CompanyContext& company, AutoVatDocument& document, const QString& account,
+                         const QString& side, const QString& note, Currency amount);
+// Builds the journal lines of the document into its entryLines with the
+// builder of its register (PrepareVatPosting, BuildVatEntryLines: the
+// counterpart's own cost or revenue account before the causal's), on
+// accounts of the chart.
+void BuildAutoVatEntryLines(CompanyContext& company, AutoVatDocument& document, bool withTaxableLines);
 // Writes the document in its own nested transaction: its IDDOC, or 0 when
 // nothing was written. message gets the failure's text when one of the
 // three writers that the operator hears about failed. The document ends
-// whatever the outcome.
-qint64 PostAutoVatDocument(CompanyContext& company, QString* message = nullptr);
+// (Active false) whatever the outcome.
+qint64 PostAutoVatDocument(CompanyContext& company, AutoVatDocument& document, QString* message = nullptr);
 
 extern const char* const kAutoHeaderWriteFailed;
 extern const char* const kAutoVatRowsWriteFailed;

@@ -2,7 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {

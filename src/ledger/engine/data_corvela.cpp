@@ -98,10 +98,6 @@ TDataCorvela::TDataCorvela(TMAdoConnection& companyConnection, std::function<voi
       if (BeforeTableOpen) BeforeTableOpen(table.Name);
     };
   }
-  tpRIGIVA.Name = QStringLiteral("tpRIGIVA");
-  tpMOVCON.Name = QStringLiteral("tpMOVCON");
-  DefineVatLineSet(tpRIGIVA);
-  DefineEntryLineSet(tpMOVCON);
   if (splashStep_) splashStep_();
   DataCorvela = this;
 }

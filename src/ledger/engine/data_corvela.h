@@ -6,7 +6,6 @@
 
 #include "common/outcome.h"
 #include "data/mem_dataset.h"
-#include "ledger/engine/posting_flags.h"
 
 namespace crv {
 
@@ -15,9 +14,7 @@ class TMAdoTable;
 
 // The company data module: one instance for the run, created at start-up
 // on the company connection (DataControl->DBDitta) and reached through
-// DataCorvela. It owns the posting tables that the windows browse, the two
-// in-memory line sets that automatic postings use as work buffers, and the
-// posting switches (PostingFlags).
+// DataCorvela. It owns the posting tables that the windows browse.
 //
 // The posting routines themselves (journal_writer.h and its neighbours) are
 // free functions on a CompanyContext: they need nothing of the module and
@@ -66,11 +63,6 @@ class TDataCorvela {
   // Whether the table is open (false for unknown names).
   bool TableOpen(const QString& name) const;
 
-  // The two work buffers: VAT lines (tpRIGIVA) and entry lines (tpMOVCON).
-  TMemDataSet tpRIGIVA;
-  TMemDataSet tpMOVCON;
-
-  TPostingFlags& Flags() { return PostingFlags; }
   TMAdoConnection& Connection() { return connection_; }
 
  private:

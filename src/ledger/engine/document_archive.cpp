@@ -12,7 +12,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 

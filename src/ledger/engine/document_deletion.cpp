@@ -3,7 +3,6 @@
 #include <QStringList>
 
 #include "books/company_context.h"
-#include "common/progress.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/auto_postings.h"
@@ -11,44 +10,15 @@
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/intrastat_rows.h"
 #include "ledger/engine/journal_writer.h"
+#include "common/run_progress.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/vat_lines.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {
 namespace {
-
-// The progress window of a deletion, unless the caller silenced it.
-class DeletionProgress {
- public:
-  DeletionProgress() : shown_(!PostingFlags.PostingProgressOff) {
-    if (shown_) ProgressOpen(QStringLiteral("Storno operazione precedente ..."), 14);
-  }
-  ~DeletionProgress() {
-    if (shown_) ProgressClose();
-  }
-  void Step() {
-    if (shown_) ProgressStep();
-  }
-
- private:
-  bool shown_;
-};
-
-// Restores PostingProgressOff on every path.
-class ProgressOffScope {
- public:
-  explicit ProgressOffScope(bool off) : previous_(PostingFlags.PostingProgressOff) {
-    PostingFlags.PostingProgressOff = off;
-  }
-  ~ProgressOffScope() { PostingFlags.PostingProgressOff = previous_; }
-
- private:
-  bool previous_;
-};
 
 bool Yes(const QVariant& v) { return v.toInt() != 0; }
 
@@ -69,11 +39,11 @@ Outcome DeleteWithholding(CompanyContext& company, qint64 iddoc) {
 
 }  // namespace
 
-Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress) {
   if (iddoc == 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  DeletionProgress progress;
+  if (progress) progress->Phase(QStringLiteral("Storno operazione precedente ..."), 14);
   bool found = false, okcompter = false, okratei = false, okrate = false, okpagame = false;
   {
     Prepared read(company.Connection(),
@@ -89,7 +59,7 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc) {
   if (found) {
     if (Outcome r = DeleteMovconRows(company, iddoc); !r) return r;
     if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
-    progress.Step();
+    if (progress) progress->Step();
   }
   if (okcompter)
     if (Outcome r = DeleteWithholding(company, iddoc); !r) return r;
@@ -170,23 +140,12 @@ Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc) {
   if (h.OKSTORNI)
     if (Outcome r = DeletePayment(company, iddoc); !r) return r;
   if (h.IDTABPAG > 0) {
-    ProgressOffScope silent(true);
     if (!ReverseWizardOperation(company, h.IDTABPAG))
       return Outcome::Failure(QStringLiteral("Impossibile stornare le scritture della tabella pagamenti"));
   }
   if (h.OKPAGAME)
     if (Outcome r = DeletePayment(company, iddoc); !r) return r;
   return tx.Commit();
-}
-
-Outcome DeleteJournalEntrySilently(CompanyContext& company, qint64 iddoc) {
-  ProgressOffScope silent(true);
-  return DeleteJournalEntry(company, iddoc);
-}
-
-Outcome DeleteVatDocumentSilently(CompanyContext& company, qint64 iddoc) {
-  ProgressOffScope silent(true);
-  return DeleteVatDocument(company, iddoc);
 }
 
 }  // namespace crv

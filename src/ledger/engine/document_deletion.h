@@ -4,6 +4,7 @@
 namespace crv {
 
 class CompanyContext;
+struct RunProgress;
 
 // Removal of a posted document with everything that hangs on its IDDOC,
 // outside its entry window (fee invoices reposted, simulated closings
@@ -14,8 +15,9 @@ class CompanyContext;
 
 // A journal-only document: GIOCON with its MOVCON lines, then the
 // withholding (OKCOMPTER), accrual (OKRATEI), open item (OKRATE) and
-// payment (OKPAGAME) records.
-Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc);
+// payment (OKPAGAME) records. The entry deleted is the one step of
+// progress's phase, when given.
+Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress = nullptr);
 
 // A VAT document: RIGIVA, MOVIVA (recording "LAST.IDDOC.IVA" with the text
 // "DELETE"), its journal entry, then the linked records in order:
@@ -24,9 +26,5 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc);
 // payment table's entries (IDTABPAG > 0), payments. Without a MOVIVA row
 // the RIGIVA, MOVCON and GIOCON rows of the IDDOC still go.
 Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc);
-
-// The same with PostingProgressOff raised for the call.
-Outcome DeleteJournalEntrySilently(CompanyContext& company, qint64 iddoc);
-Outcome DeleteVatDocumentSilently(CompanyContext& company, qint64 iddoc);
 
 }  // namespace crv

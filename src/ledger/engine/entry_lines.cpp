@@ -3,9 +3,10 @@
 #include "books/company_context.h"
 #include "common/rounding.h"
 #include "data/dataset.h"
+#include "data/disabled_controls.h"
+#include "data/mem_dataset.h"
 #include "data/read_only_field.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 
@@ -46,16 +47,12 @@ AccountDescription ReadAccountDescription(CompanyContext& company, const QString
 
 bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& account,
                      const QString& side, const QString& unit, const QString& note, Currency amount) {
-  PostingFlags.EntryLineAppended = false;
   if (amount.IsZero() || account.isEmpty()) return false;
   const AccountDescription described = ReadAccountDescription(company, account);
   if (described.description.isEmpty()) return false;
   const Currency rounded = RoundCompanyAmount(company, amount);
   try {
     lines.Append();
-    if (!PostingFlags.AutoLineCentre.isEmpty())
-      if (TField* centre = lines.FindField(QStringLiteral("CODCENTRO")))
-        centre->SetAsString(PostingFlags.AutoLineCentre);
     lines.FieldByName(QStringLiteral("KEYCONTO"))->SetAsString(account);
     WriteShownReadOnly(*lines.FieldByName(QStringLiteral("DESCONTO")), described.description);
     TField* debit = lines.FieldByName(QStringLiteral("DARE"));
@@ -78,8 +75,75 @@ bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& ac
     }
     return false;
   }
-  PostingFlags.EntryLineAppended = true;
   return true;
+}
+
+namespace {
+// The widths of the entry-line set's text columns.
+constexpr int kAccountWidth = 8, kDescriptionWidth = 30, kNoteWidth = 20, kUnitWidth = 2;
+}  // namespace
+
+bool AppendEntryLine(const CompanyContext& company, TEntryLines& lines, const QString& account,
+                     const QString& side, const QString& unit, const QString& note, Currency amount) {
+  if (amount.IsZero() || account.isEmpty()) return false;
+  if (account.size() > kAccountWidth || note.size() > kNoteWidth || unit.size() > kUnitWidth) return false;
+  const Currency rounded = RoundCompanyAmount(company, amount);
+  TEntryLine line;
+  line.KEYCONTO = account;
+  line.NOTE = note;
+  line.UNIPRO = unit;
+  const bool positive = rounded > Currency();
+  const Currency onSide = positive ? rounded : Currency();
+  const Currency onOther = positive ? Currency() : -rounded;
+  if (side == QLatin1String("D")) {
+    line.DARE = onSide;
+    line.AVERE = onOther;
+  } else if (side == QLatin1String("A")) {
+    line.AVERE = onSide;
+    line.DARE = onOther;
+  }
+  lines.push_back(std::move(line));
+  return true;
+}
+
+void KeepDescribedEntryLines(CompanyContext& company, TEntryLines& lines) {
+  TEntryLines kept;
+  kept.reserve(lines.size());
+  for (TEntryLine& l : lines) {
+    const AccountDescription described = ReadAccountDescription(company, l.KEYCONTO);
+    if (described.description.isEmpty() || described.description.size() > kDescriptionWidth) continue;
+    l.DESCONTO = described.description;
+    kept.push_back(std::move(l));
+  }
+  lines = std::move(kept);
+}
+
+void CopyEntryLines(const TEntryLines& lines, TDataSet& set) {
+  DisabledControls quiet(set);  // the grid hears once, when the lines are in
+  if (!set.Active()) set.Open();
+  if (auto* memory = dynamic_cast<TCustomMemDataSet*>(&set))
+    memory->EmptyTable();
+  else
+    while (!set.IsEmpty()) set.Delete();
+  TField* key = set.FieldByName(QStringLiteral("KEYCONTO"));
+  TField* description = set.FindField(QStringLiteral("DESCONTO"));
+  TField* debit = set.FieldByName(QStringLiteral("DARE"));
+  TField* credit = set.FieldByName(QStringLiteral("AVERE"));
+  TField* note = set.FindField(QStringLiteral("NOTE"));
+  TField* unit = set.FindField(QStringLiteral("UNIPRO"));
+  TField* centre = set.FindField(QStringLiteral("CODCENTRO"));
+  for (const TEntryLine& l : lines) {
+    set.Append();
+    key->SetAsString(l.KEYCONTO);
+    if (description) WriteShownReadOnly(*description, l.DESCONTO);
+    debit->SetAsCurrency(l.DARE);
+    credit->SetAsCurrency(l.AVERE);
+    if (note) note->SetAsString(l.NOTE);
+    if (unit) unit->SetAsString(l.UNIPRO);
+    if (centre && !l.CODCENTRO.isEmpty()) centre->SetAsString(l.CODCENTRO);
+    set.Post();
+  }
+  set.First();
 }
 
 EntryLineTotals SumEntryLines(const CompanyContext& company, TDataSet& lines) {

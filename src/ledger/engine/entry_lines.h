@@ -24,12 +24,21 @@ bool IsEntryLineFilled(TDataSet& lines);
 // (credit); a negative amount goes to the other side, another side leaves
 // both amounts empty. Nothing is appended (false) for a zero amount, an
 // empty account or an account without a description in DESCONTI. The
-// amount is rounded to the company's decimals; the line takes
-// PostingFlags.AutoLineCentre as CODCENTRO when that is set and the set
-// has the column. Raises PostingFlags.EntryLineAppended when it appended.
+// amount is rounded to the company's decimals.
 bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& account,
                      const QString& side, const QString& unit, const QString& note, Currency amount);
-
+// The same onto a list of lines, without looking the account up: the
+// caller keeps the lines on accounts of the chart (KeepDescribedEntryLines).
+// A text wider than its column of the entry-line set is refused too.
+bool AppendEntryLine(const CompanyContext& company, TEntryLines& lines, const QString& account,
+                     const QString& side, const QString& unit, const QString& note, Currency amount);
+// Gives each line its account's description (DESCONTO) and drops the
+// lines whose account has none in DESCONTI.
+void KeepDescribedEntryLines(CompanyContext& company, TEntryLines& lines);
+// The lines into an entry-line set, emptied first (KEYCONTO, DESCONTO,
+// DARE, AVERE, NOTE, UNIPRO and CODCENTRO where the set has them), left on
+// its first line.
+void CopyEntryLines(const TEntryLines& lines, TDataSet& set);
 // The debit and credit totals of a set, each rounded to the company's
 // decimals; the set keeps its current line.
 struct EntryLineTotals {

@@ -9,7 +9,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/posting_records.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
-#include "common/progress.h"
+#include "common/run_progress.h"
 #include "data/dataset.h"
 #include "data/disabled_controls.h"
 #include "data/generator_ids.h"
@@ -12,8 +12,7 @@
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/ledger_balances.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {
@@ -25,27 +24,6 @@ Outcome CheckWidth(const QString& column, const QString& value, int width) {
   if (value.size() <= width) return Outcome::Success();
   return Outcome::Failure(QStringLiteral("Valore troppo lungo per il campo %1: %2").arg(column, value));
 }
-
-// The progress window of a journal write, opened only when no other
-// progress is on screen (a run that posts many entries keeps its own).
-class WriteProgress {
- public:
-  explicit WriteProgress(int lines) {
-    if (PostingFlags.PostingProgressOff || ProgressSuppressed() || ProgressIsOpen()) return;
-    own_ = true;
-    ProgressOpen(QStringLiteral(" Attendere .. elaborazione in corso"), 0);
-    ProgressOpenSub(QStringLiteral("Memorizza scrittura in corso ..."), lines);
-  }
-  ~WriteProgress() {
-    if (own_) ProgressClose();
-  }
-  void Step() {
-    if (own_) ProgressStepSub();
-  }
-
- private:
-  bool own_ = false;
-};
 
 Outcome InsertMovcon(CompanyContext& company, const TMovconRow& row) {
   Prepared insert(company.Connection(),
@@ -207,9 +185,8 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
                        "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', ?, "
                        "?, ?, ?, ?, ?, 1, 0, '')"));
-    if (!insert.Execute({iddoc, date, description, year, month, costCentre, unit, okfisc,
-                         PostingFlags.AutoEntryHeaderMode ? 0 : -1, company.OperatorCode(), now,
-                         company.OperatorCode(), now, now}))
+    if (!insert.Execute({iddoc, date, description, year, month, costCentre, unit, okfisc, -1,
+                         company.OperatorCode(), now, company.OperatorCode(), now, now}))
       return Outcome::Failure(insert.Error());
     return Outcome::Success();
   }();
@@ -235,7 +212,8 @@ Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& de
 }
 
 Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
-                        const QString& costCentre, int okprovv, const QDate& date, bool okini) {
+                        const QString& costCentre, int okprovv, const QDate& date, bool okini,
+                        const RunProgress* progress) {
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   if (!date.isValid()) return Outcome::Failure(QStringLiteral("Data di registrazione mancante"));
   if (Outcome w = CheckWidth("CODCENTRO", costCentre, 4); !w) return w;
@@ -251,7 +229,7 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
   row.OKINI = okini;
   row.OKPROVV = okprovv;
   {
-    WriteProgress progress(int(lines.size()));
+    if (progress) progress->Phase(QStringLiteral("Memorizza scrittura in corso ..."), int(lines.size()));
     for (size_t k = 0; k < lines.size(); ++k) {
       const TEntryLine& line = lines[k];
       if (IsEntryLineFilled(line)) {
@@ -267,7 +245,7 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
         if (Outcome r = InsertMovcon(company, row); !r) return r;
         if (Outcome r = MOVCONAfterPost(company, row); !r) return r;
       }
-      progress.Step();
+      if (progress) progress->Step();
     }
   }
   for (const char* flag : {"RED.SAVEFISC", "BIL.SAVEFISC"})

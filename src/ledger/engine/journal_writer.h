@@ -8,6 +8,7 @@
 namespace crv {
 
 class CompanyContext;
+struct RunProgress;
 class TCustomMemDataSet;
 class TDataSet;
 
@@ -28,8 +29,8 @@ qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& fiel
 // when it is 0, and given back on failure): DATREG, DESMOV, ANNO, MESE,
 // CODCENTRO, UNIPRO and OKFISC (-1 when the date lies within the fiscal
 // year, both ends included). A new row gets the insert defaults (flags 0,
-// texts empty, OKIVA -1, or 0 while PostingFlags.AutoEntryHeaderMode is
-// raised) and the new-row audit stamp; a changed row the changed-row stamp.
+// texts empty, OKIVA -1) and the new-row audit stamp; a changed row the
+// changed-row stamp.
 Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& description,
                     const QString& costCentre, const QString& unit, const QDate& date);
 // The same on a header dataset (its IDDOC drawn with EnsureIddoc when 0), or
@@ -43,9 +44,11 @@ Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& de
 // centre. Each row moves the balances (MOVCONAfterPost). Afterwards
 // RED.SAVEFISC and BIL.SAVEFISC of the entry's year are set and the journal
 // prints lowered from the entry's month. The caller deletes the old rows
-// first when it rewrites a document.
+// first when it rewrites a document. A long entry tells its lines to
+// progress, when given.
 Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
-                        const QString& costCentre, int okprovv, const QDate& date, bool okini = false);
+                        const QString& costCentre, int okprovv, const QDate& date, bool okini = false,
+                        const RunProgress* progress = nullptr);
 // The same from an entry-line set (KEYCONTO, DARE, AVERE, NOTE, UNIPRO) and
 // the header dataset that owns it (IDDOC by EnsureIddoc; OKINI copied when
 // the header has that column).

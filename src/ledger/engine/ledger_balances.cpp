@@ -3,8 +3,7 @@
 #include <QStringList>
 
 #include "books/company_context.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {
@@ -141,13 +140,6 @@ Outcome Upkeep(CompanyContext& company, const TMovconRow& row, int sign) {
   return MoveAccount(company, account.summary, kind, centre, month, x, sign);
 }
 
-Outcome Handler(CompanyContext& company, const TMovconRow& row, int sign) {
-  PostingFlags.BalanceUpkeepFailed = false;
-  if (PostingFlags.MovconEventsOff) return Outcome::Success();
-  Outcome r = Upkeep(company, row, sign);
-  if (!r) PostingFlags.BalanceUpkeepFailed = true;
-  return r;
-}
 
 }  // namespace
 
@@ -162,11 +154,11 @@ const QStringList& BalanceAmountColumns() {
 }
 
 Outcome MOVCONAfterPost(CompanyContext& company, const TMovconRow& row) {
-  return Handler(company, row, +1);
+  return Upkeep(company, row, +1);
 }
 
 Outcome MOVCONBeforeDelete(CompanyContext& company, const TMovconRow& row) {
-  return Handler(company, row, -1);
+  return Upkeep(company, row, -1);
 }
 
 }  // namespace crv

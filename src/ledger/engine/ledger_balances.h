@@ -23,10 +23,7 @@ class CompanyContext;
 // After a row was written: adds it.
 Outcome MOVCONAfterPost(CompanyContext& company, const TMovconRow& row);
 // Before a row is deleted: subtracts it, from the rows that exist only.
-//
-// Both clear PostingFlags.BalanceUpkeepFailed when they start and raise it
-// when an update failed; both do nothing while PostingFlags.MovconEventsOff
-// is raised.
+// Both return the failure of an update.
 Outcome MOVCONBeforeDelete(CompanyContext& company, const TMovconRow& row);
 
 // The balance columns in table order, after KEYCONTO/CODCENTRO and

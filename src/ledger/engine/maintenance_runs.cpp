@@ -13,22 +13,10 @@
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/ledger_balances.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {
-
-// Raises a flag for a scope and restores it on every path.
-class FlagScope {
- public:
-  FlagScope(bool& flag, bool value) : flag_(flag), saved_(flag) { flag_ = value; }
-  ~FlagScope() { flag_ = saved_; }
-
- private:
-  bool& flag_;
-  bool saved_;
-};
 
 // Days from a to b, both included.
 qint64 DaysBetween(const QDate& a, const QDate& b) { return a.daysTo(b) + 1; }
@@ -93,7 +81,6 @@ Outcome RebuildLine(CompanyContext& company, WalkedLine& w) {
   TMAdoConnection& db = company.Connection();
   TMovconRow& row = w.row;
   {
-    FlagScope off(PostingFlags.MovconEventsOff, true);
     if (!w.hasHeader)
       return Run(db, QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"), {row.IDDOC, row.IDRIG});
     const bool inYear =

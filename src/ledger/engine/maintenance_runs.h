@@ -5,6 +5,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "common/run_progress.h"
 
 namespace crv {
 
@@ -16,27 +17,6 @@ class CompanyContext;
 // repeated. The runs ask nothing and show nothing: the lock, the question,
 // the progress window and the final message are the caller's
 // (ledger/windows/maintenance_frame.h).
-
-// What a run tells about its advance: a phase begins with its text and the
-// number of rows it will walk, then one step per row. Any may be empty.
-// A run that may be stopped asks Stopped() after its steps; when the
-// operator stopped it (Esc, confirmed) it ends with kRunStopped, having
-// stored nothing.
-struct RunProgress {
-  std::function<void(const QString& text, int total)> phase;
-  std::function<void()> step;
-  std::function<bool()> stop;
-
-  void Phase(const QString& text, int total) const {
-    if (phase) phase(text, total);
-  }
-  void Step() const {
-    if (step) step();
-  }
-  bool Stopped() const { return stop && stop(); }
-};
-
-inline const QString kRunStopped = QStringLiteral("Elaborazione interrotta");
 
 // The shares of an accrual or deferral: days in all, and the amount that
 // falls inside the fiscal year [yearStart, yearEnd] and after it, each

@@ -8,8 +8,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/iddoc_rows.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {
@@ -155,11 +154,7 @@ Outcome InsertInstalment(CompanyContext& company, qint64 iddoc, const TInstalmen
 
 // The instalment upkeep of one row, in either direction.
 Outcome MoveByInstalment(CompanyContext& company, qint64 iddoc, const TInstalment& i, int sign) {
-  PostingFlags.NewscadEventFailed = false;
-  if (PostingFlags.NewscadEventsOff) return Outcome::Success();
-  Outcome r = MoveOpenItemTotals(company, iddoc, {i.PAGAMENTI, i.STORNI, i.ABBUONI, i.INSOLUTI}, sign);
-  if (!r) PostingFlags.NewscadEventFailed = true;
-  return r;
+  return MoveOpenItemTotals(company, iddoc, {i.PAGAMENTI, i.STORNI, i.ABBUONI, i.INSOLUTI}, sign);
 }
 
 }  // namespace

@@ -99,9 +99,7 @@ Outcome DeleteNewscadRows(CompanyContext& company, qint64 iddoc);
 // The instalment upkeep: after an instalment row of iddoc was inserted its
 // PAGAMENTI, STORNI, ABBUONI and INSOLUTI are added to the item's totals
 // and SALDO recomputed; before it is deleted they are subtracted. Nothing
-// while PostingFlags.NewscadEventsOff is raised or when the item is
-// missing. Each clears PostingFlags.NewscadEventFailed and raises it on a
-// failure.
+// when the item is missing.
 Outcome NEWSCADAfterPost(CompanyContext& company, qint64 iddoc, const TInstalment& instalment);
 Outcome NEWSCADBeforeDelete(CompanyContext& company, qint64 iddoc, const TInstalment& instalment);
 

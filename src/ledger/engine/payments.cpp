@@ -9,8 +9,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/iddoc_rows.h"
 #include "ledger/engine/open_items.h"
-#include "ledger/engine/posting_flags.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {
@@ -116,36 +115,29 @@ TPaymentLine LineFromSet(TDataSet& set) {
 // The line's amounts on its instalment and item, in either direction, as
 // one nested level: a failure leaves both as they were.
 Outcome MoveByLine(CompanyContext& company, const TPaymentLine& line, int sign) {
-  PostingFlags.NewpagrigEventFailed = false;
-  PostingFlags.NewscadEventsOff = true;
-  Outcome result = [&]() -> Outcome {
-    NestedTransaction tx(company.Connection());
-    if (!tx.Began()) return tx.BeginFailure();
-    {
-      Prepared find(company.Connection(), QStringLiteral("SELECT 1 FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
-      if (!find.Query({line.IDDOCPART, line.NRRATA})) return Outcome::Failure(find.Error());
-      if (!find.Row()) return tx.Commit();
-    }
-    const TSettledAmounts amounts{line.PAGAMENTI, line.STORNI, line.ABBUONI, line.INSOLUTI};
-    if (Outcome r = MoveOpenItemTotals(company, line.IDDOCPART, amounts, sign); !r) return r;
-    Prepared update(
-        company.Connection(),
-        QStringLiteral(
-            "UPDATE NEWSCAD SET PAGAMENTI = round(coalesce(PAGAMENTI, 0) + ?1, 4), "
-            "STORNI = round(coalesce(STORNI, 0) + ?2, 4), ABBUONI = round(coalesce(ABBUONI, 0) + ?3, 4), "
-            "INSOLUTI = round(coalesce(INSOLUTI, 0) + ?4, 4), "
-            "SALDORATA = round(coalesce(TOTRATA, 0) - round(coalesce(PAGAMENTI, 0) + ?1, 4) "
-            "- round(coalesce(STORNI, 0) + ?2, 4) - round(coalesce(ABBUONI, 0) + ?3, 4) "
-            "+ round(coalesce(INSOLUTI, 0) + ?4, 4), 4) "
-            "WHERE IDDOC = ?5 AND NRRATA = ?6"));
-    if (!update.Execute({D(amounts.PAGAMENTI * sign), D(amounts.STORNI * sign), D(amounts.ABBUONI * sign),
-                         D(amounts.INSOLUTI * sign), line.IDDOCPART, line.NRRATA}))
-      return Outcome::Failure(update.Error());
-    return tx.Commit();
-  }();
-  PostingFlags.NewscadEventsOff = false;
-  if (!result) PostingFlags.NewpagrigEventFailed = true;
-  return result;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  {
+    Prepared find(company.Connection(), QStringLiteral("SELECT 1 FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
+    if (!find.Query({line.IDDOCPART, line.NRRATA})) return Outcome::Failure(find.Error());
+    if (!find.Row()) return tx.Commit();
+  }
+  const TSettledAmounts amounts{line.PAGAMENTI, line.STORNI, line.ABBUONI, line.INSOLUTI};
+  if (Outcome r = MoveOpenItemTotals(company, line.IDDOCPART, amounts, sign); !r) return r;
+  Prepared update(
+      company.Connection(),
+      QStringLiteral(
+          "UPDATE NEWSCAD SET PAGAMENTI = round(coalesce(PAGAMENTI, 0) + ?1, 4), "
+          "STORNI = round(coalesce(STORNI, 0) + ?2, 4), ABBUONI = round(coalesce(ABBUONI, 0) + ?3, 4), "
+          "INSOLUTI = round(coalesce(INSOLUTI, 0) + ?4, 4), "
+          "SALDORATA = round(coalesce(TOTRATA, 0) - round(coalesce(PAGAMENTI, 0) + ?1, 4) "
+          "- round(coalesce(STORNI, 0) + ?2, 4) - round(coalesce(ABBUONI, 0) + ?3, 4) "
+          "+ round(coalesce(INSOLUTI, 0) + ?4, 4), 4) "
+          "WHERE IDDOC = ?5 AND NRRATA = ?6"));
+  if (!update.Execute({D(amounts.PAGAMENTI * sign), D(amounts.STORNI * sign), D(amounts.ABBUONI * sign),
+                       D(amounts.INSOLUTI * sign), line.IDDOCPART, line.NRRATA}))
+    return Outcome::Failure(update.Error());
+  return tx.Commit();
 }
 
 // The value date of a line: the due date of a bank instalment, else the

@@ -71,9 +71,7 @@ Outcome DeleteNewpagrigRows(CompanyContext& company, qint64 iddoc);
 // the line's PAGAMENTI, STORNI, ABBUONI and INSOLUTI are added to (after a
 // post) or subtracted from (before a delete) the item's totals and the
 // instalment's, SALDO and SALDORATA recomputed; a missing instalment
-// changes nothing. The instalment upkeep is off meanwhile
-// (NewscadEventsOff). Each clears PostingFlags.NewpagrigEventFailed and
-// raises it on a failure, leaving item and instalment as they were.
+// changes nothing. A failure leaves item and instalment as they were.
 Outcome NEWPAGRIGAfterPost(CompanyContext& company, const TPaymentLine& line);
 Outcome NEWPAGRIGBeforeDelete(CompanyContext& company, const TPaymentLine& line);
 

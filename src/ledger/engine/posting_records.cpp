@@ -1,15 +1,7 @@
 #include "ledger/engine/posting_records.h"
 
-#include "ledger/engine/posting_flags.h"
-
 namespace crv {
 
-TPostingFlags PostingFlags;
-
-TRecFattAcq RecFattAcq;
-TRecFattVen RecFattVen;
-TRecCorrisp RecCorrisp;
-TVatLineTotals VatLineTotals;
 TRecNewPart RecNewPart;
 TRecNewPag RecNewPag;
 TRecMovivaMarg RecMovivaMarg;
@@ -30,12 +22,8 @@ Currency& TVatLineTotals::At(int i) {
 
 Currency TVatLineTotals::At(int i) const { return const_cast<TVatLineTotals*>(this)->At(i); }
 
-void ResetVatLineTotals() { VatLineTotals = TVatLineTotals(); }
 void ResetRecNewPart() { RecNewPart = TRecNewPart(); }
 void ResetRecNewPag() { RecNewPag = TRecNewPag(); }
-void ResetRecFattAcq() { RecFattAcq = TRecFattAcq(); }
-void ResetRecFattVen() { RecFattVen = TRecFattVen(); }
-void ResetRecCorrisp() { RecCorrisp = TRecCorrisp(); }
 void ResetRecMovivaMarg() { RecMovivaMarg = TRecMovivaMarg(); }
 void ResetRecIntra() { RecIntra = TRecIntra(); }
 void ResetRecRatei() { RecRatei = TRecRatei(); }

@@ -16,55 +16,7 @@ namespace crv {
 // are Currency, an empty QDate is "no date". Field names are the column
 // names of the tables the records are written to.
 
-// A purchase document (purchase window, automatic VAT documents).
-struct TRecFattAcq {
-  qint64 IDDOC = 0;
-  QString DESIVA;       // document description
-  QDate DATREG;
-  QDate DATDOC;
-  QString NRPROT, NRDOC, SERIE, NRSEZ;
-  QString CODFOR;
-  QString CODANA;       // the counterpart's account key, "F-" + supplier
-  QString CONTOPAG;
-  QString CODCENTRO, UNIPRO;
-  Currency TOTFATT;     // document total
-  Currency TOTRIT;      // withholding total
-  Currency NETTO;       // net amount
-  int PAGONLINE = 0;    // 1: paid at the time of posting
-};
-
-// A sales document: the purchase shape with the customer instead of the
-// supplier (CODANA "C-" + customer).
-struct TRecFattVen {
-  qint64 IDDOC = 0;
-  QString DESIVA;
-  QDate DATREG;
-  QDate DATDOC;
-  QString NRPROT, NRDOC, SERIE, NRSEZ;
-  QString CODCLI;
-  QString CODANA;
-  QString CONTOPAG;
-  QString CODCENTRO, UNIPRO;
-  Currency TOTFATT;
-  Currency TOTRIT;
-  Currency NETTO;
-  int PAGONLINE = 0;
-};
-
-// A daily-takings document. With PAGONLINE non-zero the total goes to the
-// listed accounts (to cash when NRCONTI is 0); otherwise to CODCLI.
-struct TRecCorrisp {
-  static constexpr int kAccounts = 5;
-  QString DESIVA;
-  QString CODCLI;       // the counterpart account when the takings are not split
-  Currency TOTFATT;
-  int NRCONTI = 0;      // 0 to 5
-  Currency IMPORTO[kAccounts];
-  QString CONTO[kAccounts];
-  int PAGONLINE = 0;
-};
-
-// The totals of the VAT lines of the document being posted, in their fixed
+// The totals of the VAT lines of a document, in their fixed
 // order (VAT kind = the line's TIVA: 1 taxable, 2 not taxable, 3 exempt,
 // 4 excluded, 5 not taxable under a declaration of intent, 6 not taxable
 // counting for the plafond).
@@ -231,10 +183,6 @@ struct TRecCompter {
   QString CODVERS;  // the VERSTRIB row kept for this withholding
 };
 
-extern TRecFattAcq RecFattAcq;
-extern TRecFattVen RecFattVen;
-extern TRecCorrisp RecCorrisp;
-extern TVatLineTotals VatLineTotals;
 extern TRecNewPart RecNewPart;
 extern TRecNewPag RecNewPag;
 extern TRecMovivaMarg RecMovivaMarg;
@@ -248,12 +196,8 @@ extern TRecCompter RecCompter;
 
 // The reset routines: each clears its record to the empty state above
 // (RecVersTrib and RecVersTribExisting: tax_payments.h).
-void ResetVatLineTotals();
 void ResetRecNewPart();
 void ResetRecNewPag();
-void ResetRecFattAcq();
-void ResetRecFattVen();
-void ResetRecCorrisp();
 void ResetRecMovivaMarg();
 void ResetRecIntra();
 void ResetRecRatei();

@@ -7,11 +7,8 @@
 
 namespace crv {
 
-namespace {
-
-// Inserts row "01" with the given columns unless the table holds it.
-Outcome EnsureRow(CompanyContext& company, const QString& table, const QStringList& columns,
-                  const QVariantList& values) {
+Outcome EnsureSingleRow(CompanyContext& company, const QString& table, const QStringList& columns,
+                        const QVariantList& values) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -36,14 +33,12 @@ Outcome EnsureRow(CompanyContext& company, const QString& table, const QStringLi
   return tx.Commit();
 }
 
-}  // namespace
-
 Outcome EnsureAccountingParameters(CompanyContext& company) {
-  return EnsureRow(company, QStringLiteral("PARACON"), {QStringLiteral("MESECHIUSURA")}, {12});
+  return EnsureSingleRow(company, QStringLiteral("PARACON"), {QStringLiteral("MESECHIUSURA")}, {12});
 }
 
 Outcome EnsurePayrollAccounts(CompanyContext& company) {
-  return EnsureRow(company, QStringLiteral("WIZPAGCG"),
+  return EnsureSingleRow(company, QStringLiteral("WIZPAGCG"),
                    {QStringLiteral("LABSOCIALI"), QStringLiteral("LABSOCIALI2"), QStringLiteral("LABFISCALI"),
                     QStringLiteral("LABFISCALI2"), QStringLiteral("LABCASED")},
                    {QStringLiteral("Altri ( A )"), QStringLiteral("Altri ( B )"), QStringLiteral("Add. reg"),

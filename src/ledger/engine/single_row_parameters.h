@@ -1,4 +1,7 @@
 #pragma once
+#include <QStringList>
+#include <QVariantList>
+
 #include "common/outcome.h"
 
 namespace crv {
@@ -7,6 +10,12 @@ class CompanyContext;
 
 // The single-row parameter tables: row "01", created with its defaults the
 // first time its window opens.
+
+// Inserts row "01" of table with the given columns (and the new-record
+// audit stamp) unless the table holds it. table is one of the program's
+// fixed names, never an operator's text.
+Outcome EnsureSingleRow(CompanyContext& company, const QString& table, const QStringList& columns,
+                        const QVariantList& values);
 
 // PARACON "01" with closing month 12 (December).
 Outcome EnsureAccountingParameters(CompanyContext& company);

@@ -1,42 +1,27 @@
 #pragma once
 #include <QString>
 
-#include "ledger/engine/entry_lines.h"
+#include "ledger/engine/journal_rows.h"
+#include "ledger/engine/vat_posting.h"
 
 namespace crv {
 
 class CompanyContext;
-class TCustomMemDataSet;
 
-// The journal lines of a VAT document, built into an entry-line set (the
-// tpMOVCON shape) from the posting records: the document (RecFattAcq,
-// RecFattVen, RecCorrisp), the causal (RecCauiva), the VAT totals
-// (VatLineTotals), the withholding (RecCompter), the down payment and the
-// allowance of the open item (RecNewPart), and the company's parameter
-// accounts.
-//
-// Every builder does nothing unless enabled, and nothing once when
-// PostingFlags.EntryBuildSkipOnce is raised (lowering it). Otherwise it
-// empties the set and appends the lines in a fixed order with the set's
-// display frozen and EntryTotalsOff / EntryCheckOff raised. The main side
-// is "D" when the causal's SEGNO is 1, else "A"; a negative amount goes to
-// the other column; a line on an empty account, an account without a
-// description or a zero amount is left out. The net of a document is
-// TOTFATT less the withholding (TOTRIT) and the other deductions
-// (TOTTRATT). note goes on the taxable-amount lines; totals, when given,
-// receive the set's debit and credit totals for the window to show.
-void BuildPurchaseEntryLines(CompanyContext& company, TCustomMemDataSet& lines, bool enabled,
-                             const QString& note = QString(), EntryLineTotals* totals = nullptr);
-void BuildSaleEntryLines(CompanyContext& company, TCustomMemDataSet& lines, bool enabled,
-                         const QString& note = QString(), EntryLineTotals* totals = nullptr);
-void BuildReceiptsEntryLines(CompanyContext& company, TCustomMemDataSet& lines, bool enabled,
-                             EntryLineTotals* totals = nullptr);
+// The journal lines of a VAT document, built from its posting alone: no
+// window, no database, no record shared with another caller. The builder
+// of the document's register (TIPOREG "1" purchase, "2" issued invoice,
+// "3" takings) appends the lines in a fixed order. The main side is "D"
+// when the causal's SEGNO is 1, else "A"; a negative amount goes to the
+// other column; every amount is rounded to the company's decimals; a line
+// on an empty account or of a zero amount is left out. The net of a
+// document is TOTFATT less the withholding (TOTRIT) and the other
+// deductions (TOTTRATT). The lines carry no account description: the
+// caller keeps the lines on accounts of the chart (KeepDescribedEntryLines).
+TEntryLines BuildVatEntryLines(const CompanyContext& company, const VatPosting& posting);
 
-// The journal description of the document in RecFattAcq ("Ric " ... " del
-// dd/mm/yyyy"), RecFattVen ("Em " ...) and RecCorrisp ("CORRISPETTIVI "
-// ...).
-QString PurchaseJournalDescription();
-QString SaleJournalDescription();
-QString ReceiptsJournalDescription();
+// The journal description of the document: a purchase "Ric " ... " del
+// dd/mm/yyyy", an issued invoice "Em " ..., takings "CORRISPETTIVI " ...
+QString VatJournalDescription(const VatDocumentHeader& document);
 
 }  // namespace crv

@@ -9,7 +9,7 @@
 #include "ledger/engine/auto_marker.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/vat_registers.h"
 
 namespace crv {
@@ -279,14 +279,6 @@ TVatLineTotals SumVatLines(const CompanyContext& company, const TVatLines& lines
     t.TOTIVAIND += l.IVA - deductible;
   }
   return t;
-}
-
-void SumVatLines(const CompanyContext& company, TDataSet& lines) {
-  VatLineTotals = TVatLineTotals();
-  try {
-    VatLineTotals = SumVatLines(company, VatLinesOf(lines));
-  } catch (const std::exception&) {
-  }
 }
 
 TVatLines VatLinesOf(TDataSet& set) {

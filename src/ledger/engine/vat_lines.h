@@ -93,9 +93,6 @@ Outcome DeleteRigivaRows(CompanyContext& company, qint64 iddoc);
 // deductible VAT d = round(IVA x DET / 100) to TOTIVADET and IVA - d to
 // TOTIVAIND.
 TVatLineTotals SumVatLines(const CompanyContext& company, const TVatLines& lines);
-// The same over a VAT-line set into VatLineTotals, pending edits included;
-// the set keeps its line and state.
-void SumVatLines(const CompanyContext& company, TDataSet& lines);
 
 // The lines of a VAT-line set, the line being edited or appended included.
 TVatLines VatLinesOf(TDataSet& lines);

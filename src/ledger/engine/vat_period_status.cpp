@@ -3,7 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/formats.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/tax_payments.h"
 
 namespace crv {

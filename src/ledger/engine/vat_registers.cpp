@@ -1,7 +1,7 @@
 #include "ledger/engine/vat_registers.h"
 
 #include "books/company_context.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/tax_payments.h"
 
 namespace crv {

@@ -7,7 +7,7 @@
 #include "data/table_tools.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/iddoc_rows.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/tax_payments.h"
 
 namespace crv {

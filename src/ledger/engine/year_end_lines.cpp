@@ -6,7 +6,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "data/mem_dataset.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {

@@ -11,7 +11,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/colour.h"
 #include "framework/db_grid.h"

@@ -6,7 +6,7 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"

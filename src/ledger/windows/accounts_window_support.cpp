@@ -1,6 +1,6 @@
 #include "ledger/windows/accounts_window_support.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/disabled_controls.h"
 #include "framework/grid_style.h"

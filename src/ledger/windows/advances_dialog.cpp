@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/db_grid.h"
 #include "framework/export_file_dialog.h"

@@ -4,7 +4,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "ledger/engine/causal_amounts.h"

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "framework/mcombo_box.h"

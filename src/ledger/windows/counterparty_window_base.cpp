@@ -7,7 +7,7 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
 #include "data/table_tools.h"

@@ -2,7 +2,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/disabled_controls.h"
 #include "framework/grids/mdb_grid.h"
@@ -10,7 +10,6 @@
 #include "framework/medit_num.h"
 #include "ledger/engine/account_descriptions.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/posting_flags.h"
 
 namespace crv {
 namespace {
@@ -33,8 +32,10 @@ void BackToAccountColumn(TMDBGrid& grid) {
 
 }  // namespace
 
+TEntryGridFlags EntryGridFlags;
+
 void ShowEntryLineTotals(CompanyContext& company, TDataSet& lines, TMEditNum* debit, TMEditNum* credit) {
-  if (PostingFlags.EntryTotalsOff || !lines.Active()) return;
+  if (EntryGridFlags.EntryTotalsOff || !lines.Active()) return;
   EntryLineTotals totals;
   TField* nrig = lines.FindField(QStringLiteral("NRIG"));
   const QVariant line = nrig ? nrig->Value() : QVariant();
@@ -52,7 +53,7 @@ void ShowEntryLineTotals(CompanyContext& company, TDataSet& lines, TMEditNum* de
 }
 
 void ValidateEntryLineAccount(CompanyContext& company, TMDBGrid& grid, bool accountChanged, TMEditNum* imbalance) {
-  if (PostingFlags.EntryCheckOff) return;
+  if (EntryGridFlags.EntryCheckOff) return;
   if (ownEdit) return;
   TDataSet* lines = grid.DataSet();
   if (!lines || !lines->Active()) return;

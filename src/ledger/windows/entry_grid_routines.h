@@ -9,9 +9,17 @@ class TMEditNum;
 
 // The routines every entry grid of journal lines shares.
 
+// Switches a window raises while it fills a grid's lines itself, so that
+// the routines below stay quiet (the GUI thread's one copy).
+struct TEntryGridFlags {
+  bool EntryTotalsOff = false;
+  bool EntryCheckOff = false;
+};
+extern TEntryGridFlags EntryGridFlags;
+
 // Shows the debit and credit totals of the lines (each rounded to the
 // company's decimals) under the grid. Nothing while
-// PostingFlags.EntryTotalsOff is raised. The set goes back to the line it
+// EntryGridFlags.EntryTotalsOff is raised. The set goes back to the line it
 // was on, in edit again when it was being edited or appended.
 void ShowEntryLineTotals(CompanyContext& company, TDataSet& lines, TMEditNum* debit, TMEditNum* credit);
 
@@ -23,7 +31,7 @@ void ShowEntryLineTotals(CompanyContext& company, TDataSet& lines, TMEditNum* de
 // account becomes LastAccountCode and, with an imbalance field, a line
 // without amounts receives the imbalance (positive to AVERE, negative to
 // DARE). Without accountChanged only DESCONTO is refreshed. Nothing while
-// PostingFlags.EntryCheckOff is raised, nor on the calls its own edits
+// EntryGridFlags.EntryCheckOff is raised, nor on the calls its own edits
 // cause; errors are swallowed.
 void ValidateEntryLineAccount(CompanyContext& company, TMDBGrid& grid, bool accountChanged,
                               TMEditNum* imbalance);

@@ -4,7 +4,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/disabled_controls.h"
 #include "data/table_tools.h"

@@ -1,13 +1,12 @@
 #include "ledger/windows/maintenance_frame.h"
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "data/company_lock.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/fiscal_year_change.h"
-#include "ledger/engine/posting_flags.h"
 
 namespace crv {
 namespace {
@@ -37,6 +36,8 @@ Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunP
 
 }  // namespace
 
+bool MaintenanceSilent = false;
+
 RunProgress ProgressWindowSteps() {
   RunProgress p;
   p.phase = [](const QString& text, int total) { ProgressOpenSub(text, total); };
@@ -45,7 +46,7 @@ RunProgress ProgressWindowSteps() {
 }
 
 bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work) {
-  if (PostingFlags.MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
+  if (MaintenanceSilent) return bool(Guarded(work, company, RunProgress{}));
   const QString op = company.OperatorCode();
   const QString code = company.CompanyCode();
   if (!LockCompany(op, code)) {

@@ -12,7 +12,7 @@ class CompanyContext;
 // The Utility menu's repair runs as the operator meets them: the company
 // locked for this operator, a question, the progress window, the engine's
 // run (one transaction of its own), the lock given back on every path and
-// the final message. While PostingFlags.MaintenanceSilent is raised (a
+// the final message. While MaintenanceSilent is raised (a
 // caller running a repair inside its own exclusive work) the run goes
 // alone. Each returns true on success.
 
@@ -26,6 +26,8 @@ RunProgress ProgressWindowSteps();
 
 using MaintenanceWork = std::function<Outcome(CompanyContext&, const RunProgress&)>;
 bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, const MaintenanceWork& work);
+// Raised by a caller that runs a repair inside its own exclusive work.
+extern bool MaintenanceSilent;
 
 // "Esegui ricalcolo saldi contabili?"
 bool RecalculateBalances(CompanyContext& company);

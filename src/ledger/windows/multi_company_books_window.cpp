@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"

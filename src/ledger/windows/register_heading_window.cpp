@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "common/tax_codes.h"
 #include "data/ado_connection.h"

@@ -1,6 +1,6 @@
 #include "ledger/windows/register_window_checks.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/row_routines.h"
 

@@ -1,7 +1,7 @@
 #include "ledger/windows/suppliers_window.h"
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"

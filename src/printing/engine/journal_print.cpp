@@ -5,7 +5,7 @@
 #include "common/dates.h"
 #include "common/text_layout.h"
 #include "data/ado_connection.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "printing/engine/official_book_store.h"
 #include "printing/engine/page_painter.h"

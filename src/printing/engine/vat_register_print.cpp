@@ -7,7 +7,7 @@
 #include "common/dates.h"
 #include "common/rounding.h"
 #include "data/ado_connection.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "printing/engine/official_book_store.h"
 #include "printing/engine/page_painter.h"
 

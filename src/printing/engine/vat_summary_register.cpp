@@ -4,7 +4,7 @@
 #include "common/currency.h"
 #include "common/rounding.h"
 #include "common/template_line.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "printing/engine/official_book_store.h"
 #include "printing/engine/vat_register_print.h"
 

@@ -7,7 +7,7 @@
 #include <QPrinter>
 
 #include "books/company_values.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/disabled_controls.h"
 #include "framework/appexec_view.h"

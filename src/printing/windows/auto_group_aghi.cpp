@@ -2,7 +2,7 @@
 
 #include "books/company_values.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/disabled_controls.h"
 #include "framework/db_grid.h"

@@ -1,6 +1,6 @@
 #include "printing/windows/balance_print_steps.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 
 namespace crv {
 

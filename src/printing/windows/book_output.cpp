@@ -3,7 +3,7 @@
 #include <QPrinter>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/appexec_view.h"
 #include "printing/engine/page_painter.h"
 #include "printing/engine/print_options.h"

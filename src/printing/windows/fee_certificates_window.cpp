@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
 #include "framework/medit_str.h"

@@ -4,8 +4,8 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
 #include "framework/medit_date.h"

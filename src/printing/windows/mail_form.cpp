@@ -18,7 +18,7 @@
 
 #include "books/company_values.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/mail_mapi.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"

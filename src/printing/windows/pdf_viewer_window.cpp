@@ -17,8 +17,8 @@
 
 #include "books/company_context.h"
 #include "books/registry_lookups.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "common/run_values.h"
 #include "framework/appexec_view.h"
 #include "framework/form_placement.h"

@@ -20,7 +20,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_values.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/appexec_view.h"
 #include "framework/colour.h"
 #include "printing/engine/page_painter.h"

@@ -1,6 +1,6 @@
 #include "printing/windows/print_requests.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/auto_group_aghi.h"
 #include "printing/windows/preview_form.h"

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/colour.h"
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"

@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/appexec_view.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/pdf_file_print.h"

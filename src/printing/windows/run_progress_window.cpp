@@ -1,7 +1,7 @@
 #include "printing/windows/run_progress_window.h"
 
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 
 namespace crv {
 
@@ -11,8 +11,10 @@ TRunProgressWindow::TRunProgressWindow(const QString& title, const QString& ques
   progress_.phase = [](const QString& text, int total) { ProgressOpenSub(text, total); };
   progress_.step = [] { ProgressStepSub(); };
   progress_.stop = [this, question] {
-    // Asked once per Esc; a No goes on.
-    if (stopped_ || !ProgressInterrupted()) return stopped_;
+    // Asked once per Esc; a No goes on. An Esc met at the last step, or
+    // pressed since (during a long read), counts.
+    if (stopped_) return true;
+    if (!ProgressInterrupted() && !ProgressPollEsc()) return false;
     stopped_ = AskConfirmation(question);
     if (!stopped_) ProgressSetEscEnabled(true);
     return stopped_;

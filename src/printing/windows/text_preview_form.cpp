@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "platform/codepage.h"
 #include "printing/engine/printer_ports.h"
 #include "printing/windows/text_setup_window.h"

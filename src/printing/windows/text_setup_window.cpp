@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit_num.h"
 #include "framework/mradio_button.h"
 #include "printing/engine/printer_ports.h"

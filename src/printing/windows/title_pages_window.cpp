@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"

@@ -5,7 +5,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "common/run_values.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"

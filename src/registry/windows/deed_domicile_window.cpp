@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "data/ado_table.h"
 #include "framework/medit_str.h"
 #include "registry/engine/deed_domiciles.h"

@@ -4,7 +4,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"

@@ -4,7 +4,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"

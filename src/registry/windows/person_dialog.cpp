@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "books/registry_lookups.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/tax_codes.h"
 #include "data/ado_connection.h"
 #include "framework/mcombo_box.h"

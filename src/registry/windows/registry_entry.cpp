@@ -1,6 +1,6 @@
 #include "registry/windows/registry_entry.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "data/mem_dataset.h"
 #include "data/record_snapshot.h"

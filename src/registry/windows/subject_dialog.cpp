@@ -11,7 +11,7 @@
 #include "books/paracon.h"
 #include "books/registry_lookups.h"
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/program_identity.h"
 #include "common/tax_codes.h"
 #include "data/ado_connection.h"

@@ -6,7 +6,7 @@
 #include <QTabWidget>
 
 #include "common/dates.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "books/paracon.h"

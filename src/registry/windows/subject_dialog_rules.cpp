@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "books/registry_lookups.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/street_address.h"
 #include "framework/grids/mdb_grid.h"

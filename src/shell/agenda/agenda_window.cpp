@@ -17,7 +17,7 @@
 
 #include "common/clock.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/output_files.h"
 #include "common/run_values.h"
 #include "common/text_routines.h"

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
 #include "data/data_control.h"

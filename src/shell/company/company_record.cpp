@@ -1,6 +1,6 @@
 #include "shell/company/company_record.h"
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/text_routines.h"
 #include "data/ado_query.h"
 #include "books/company_values.h"

@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "common/progress.h"
+#include "framework/progress.h"
 #include "data/named_lock.h"
 #include "platform/sleeper.h"
 

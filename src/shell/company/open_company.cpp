@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
 #include "books/company_values.h"

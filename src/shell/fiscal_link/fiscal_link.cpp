@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/operator_right_check.h"
 #include "common/appexec.h"

@@ -2,7 +2,7 @@
 // document or account the operator chose in them.
 #include <QSet>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/ado_table.h"
 #include "framework/operator_right_check.h"

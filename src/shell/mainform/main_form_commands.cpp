@@ -12,7 +12,7 @@
 
 #include "common/folders.h"
 #include "common/formats.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
 #include "books/company_values.h"

@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "common/text_routines.h"
 #include "data/agenda_of_day.h"

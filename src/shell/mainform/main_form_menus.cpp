@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/data_control.h"
 #include "data/db_errors.h"

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/window_base.h"
 #include "framework/window_run_values.h"
 #include "shell/mainform/main_form.h"

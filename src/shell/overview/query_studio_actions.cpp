@@ -2,9 +2,9 @@
 // company current, the archive update, reloading and the annual VAT.
 #include <QPushButton>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/program_identity.h"
-#include "common/progress.h"
+#include "framework/progress.h"
 #include "common/run_values.h"
 #include "data/db_errors.h"
 #include "data/mem_dataset.h"

@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QPushButton>
 
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "common/run_values.h"
 #include "data/ado_query.h"
 #include "books/company_values.h"

@@ -2,7 +2,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/output_files.h"
 #include "data/db_errors.h"
 #include "data/disabled_controls.h"

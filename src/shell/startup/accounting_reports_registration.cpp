@@ -5,7 +5,7 @@
 #include "printing/windows/balance_sheet_window.h"
 #include "printing/windows/booklet_window.h"
 #include "printing/windows/fee_certificates_window.h"
-#include "printing/windows/journal_window.h"
+#include "printing/windows/journal_print_window.h"
 #include "printing/windows/ledger_cards_window.h"
 #include "printing/windows/pdf_viewer_window.h"
 #include "printing/windows/printed_documents_window.h"

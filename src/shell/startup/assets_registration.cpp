@@ -1,12 +1,20 @@
 #include "shell/startup/assets_registration.h"
 
+#include "assets/windows/accruals_window.h"
 #include "assets/windows/asset_card_on_rows.h"
 #include "assets/windows/asset_register_print_window.h"
 #include "assets/windows/asset_register_window.h"
 #include "assets/windows/asset_summaries_dialog.h"
+#include "assets/windows/closing_window.h"
 #include "assets/windows/depreciation_update_window.h"
+#include "assets/windows/fiscal_save_window.h"
+#include "assets/windows/history_archive_window.h"
 #include "assets/windows/inventory_window.h"
+#include "assets/windows/opening_window.h"
+#include "assets/windows/reopening_window.h"
 #include "entry/windows/assets_bought_dialog.h"
+#include "common/run_values.h"
+#include "shell/company/open_company.h"
 #include "shell/mainform/procedure_registry.h"
 
 namespace crv {
@@ -16,6 +24,13 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinPROSPAMM::kProcedure, [] { return new TWinPROSPAMM(); });
   RegisterProcedureWindow(TWinSTPCESP::kProcedure, [] { return new TWinSTPCESP(); });
   RegisterProcedureWindow(TWinINVENTARIO::kProcedure, [] { return new TWinINVENTARIO(); });
+  RegisterProcedureWindow(TWinSAVEFISC::kProcedure, [] { return new TWinSAVEFISC(); });
+  RegisterProcedureWindow(TWinRATEI::kProcedure, [] { return new TWinRATEI(); });
+  RegisterProcedureWindow(TWinCHIUSURA::kProcedure, [] { return new TWinCHIUSURA(); });
+  RegisterProcedureWindow(TWinAPERTURA::kProcedure, [] { return new TWinAPERTURA(); });
+  RegisterProcedureWindow(TWinRiapriAnno::kProcedure, [] { return new TWinRiapriAnno(); });
+  RegisterProcedureWindow(TWinGENSTO::kProcedure, [] { return new TWinGENSTO(); });
+  TWinGENSTO::ReopenCompany = [] { return OpenCompany(CurrentCompanyCode); };
   RegisterConsultation(QStringLiteral("INFOCESPITI"), [](const ConsultationRequest& request) {
     TWinDlgInfoCespiti dialog(request.host ? request.host->HostWidget() : nullptr);
     dialog.Execute();

@@ -1,9 +1,9 @@
 #include "shell/startup/company_windows_registration.h"
 
 #include "data/data_control.h"
-#include "ledger/windows/companies_window.h"
-#include "ledger/windows/company_groups_window.h"
-#include "ledger/windows/operators_window.h"
+#include "registry/windows/companies_window.h"
+#include "registry/windows/company_groups_window.h"
+#include "registry/windows/operators_window.h"
 #include "ledger/windows/register_heading_window.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"

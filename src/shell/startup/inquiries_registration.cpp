@@ -1,7 +1,7 @@
 #include "shell/startup/inquiries_registration.h"
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/window_list_services.h"
 #include "entry/windows/due_dates_inquiry_dialog.h"
 #include "entry/windows/open_items_dialog.h"

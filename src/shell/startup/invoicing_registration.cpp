@@ -1,6 +1,11 @@
 #include "shell/startup/invoicing_registration.h"
 
 #include "invoicing/windows/doc_design.h"
+#include "invoicing/windows/fee_invoices_window.h"
+#include "invoicing/windows/fee_issue_window.h"
+#include "invoicing/windows/fee_parameters_window.h"
+#include "invoicing/windows/fee_tariff_window.h"
+#include "invoicing/windows/memo_cards_window.h"
 #include "shell/mainform/procedure_registry.h"
 
 namespace crv {
@@ -15,6 +20,12 @@ void RunDesigner(ProcedureHost& host, const QString& fieldList) {
 }  // namespace
 
 void RegisterInvoicingWindows() {
+  RegisterProcedureWindow(kFeeTariffProcedure, [] { return new TWinPARCTAR(); });
+  RegisterProcedureWindow(kFeeParametersProcedure, [] { return new TWinPARCPAR(); });
+  RegisterProcedureWindow(kMemoCardsProcedure, [] { return new TWinPARCMOV(); });
+  RegisterProcedureWindow(kProformaProcedure, [] { return new TWinPARCFAT(1); });
+  RegisterProcedureWindow(kFinalFeeInvoiceProcedure, [] { return new TWinPARCFAT(2); });
+  RegisterProcedureWindow(kFeeIssueProcedure, [] { return new TWinPARCAUTO(); });
   RegisterProcedureAction(354, [](ProcedureHost& host) { RunDesigner(host, QStringLiteral("Fatture.txt")); });
   RegisterProcedureAction(404, [](ProcedureHost& host) { RunDesigner(host, QStringLiteral("Label.txt")); });
 }

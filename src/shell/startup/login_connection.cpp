@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/company_lock.h"
 #include "data/lock_ini.h"
 #include "data/named_lock.h"

@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"

@@ -2,7 +2,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/tax_payments.h"

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QScreen>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "data/operator_rights.h"
@@ -63,6 +63,7 @@ bool ProgramStart::CreateModules() {
   };
 
   dataControl_ = std::make_unique<TDataControl>();
+  dataControl_->PoolExhausted = [](const QString& text) { ShowErrorBox(text); };
   for (const QString& message : dataControl_->DataControlCreate(OperatorCode)) ShowErrorBox(message);
   LoadOperatorGroup();
   splash_->StepProgress();

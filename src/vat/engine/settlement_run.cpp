@@ -3,7 +3,6 @@
 #include <QVariantList>
 
 #include "books/company_context.h"
-#include "common/progress.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
@@ -144,7 +143,7 @@ Outcome SettlementRun::CompanyStep(const QString& year, int code, int storedCode
   if (!r) return r;
   if (f24.archiveUnavailable) ModUtiF24Hidden = true;
   ModUtiF24HiddenNow = f24.noInterval || f24.archiveUnavailable;
-  progressSub_ ? ProgressStepSub() : ProgressStep();
+  Progress.Step();
   r = BuildCreditUseTest(year, code);
   CreditUseEditable = Sheet.IsEditable(QStringLiteral("LIQ_UTICRED"));
   return r;
@@ -174,13 +173,8 @@ Outcome SettlementRun::RunSettlement(const QString& year, const QString& activit
   if (!r) return r;
 
   const int steps = lastValue - firstValue + 1;
-  const bool sub = ProgressIsOpen();
-  progressSub_ = sub;
   const int total = AllActivities ? steps * (ActivityCount + 1) : steps;
-  if (sub)
-    ProgressOpenSub(QStringLiteral("Calcola Iva"), total);
-  else
-    ProgressOpen(AllActivities ? QStringLiteral("Calcola liquidazione ") : QStringLiteral("Calcola attività"), total);
+  Progress.Phase(AllActivities ? QStringLiteral("Calcola liquidazione ") : QStringLiteral("Calcola attività"), total);
 
   for (int i = firstValue; i <= lastValue && r; ++i) {
     const int code = i + offset;
@@ -188,14 +182,14 @@ Outcome SettlementRun::RunSettlement(const QString& year, const QString& activit
     CurrentPeriodCode = code;
     if (!AllActivities) {
       r = ComputeActivity(year, RunActivity, code, storedCode, definitive);
-      if (r) sub ? ProgressStepSub() : ProgressStep();
+      if (r) Progress.Step();
       continue;
     }
     for (const QString& a : Activities) {
       r = ComputeActivity(year, a, code, storedCode, definitive);
       if (!r) break;
       if (AfterActivity) AfterActivity(a);
-      sub ? ProgressStepSub() : ProgressStep();
+      Progress.Step();
     }
     if (r) r = CompanyStep(year, code, storedCode, definitive);
   }
@@ -213,7 +207,6 @@ Outcome SettlementRun::RunSettlement(const QString& year, const QString& activit
   } else {
     PaymentF24Key.clear();
   }
-  if (!sub) ProgressClose();
   return r;
 }
 

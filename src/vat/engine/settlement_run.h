@@ -6,6 +6,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "common/run_progress.h"
 #include "data/mem_dataset.h"
 #include "vat/engine/company_settlement.h"
 #include "vat/engine/period_totals_sheet.h"
@@ -81,6 +82,9 @@ class SettlementRun {
   // Called after each activity of an all-activities run (the summary
   // lines of the settlement report).
   std::function<void(const QString& activity)> AfterActivity;
+  // The run's advance: one phase, a step per activity and period (the
+  // settlement window shows it on the progress window).
+  RunProgress Progress;
   // The source of the F24 line; none leaves it as stored.
   F24CreditSource F24Credit;
   // The year of the tax forms whose annual settlement may be saved.
@@ -123,7 +127,6 @@ class SettlementRun {
   bool Reopening(int storedCode) const { return ReopenMode && storedCode == lastStoredCode_; }
 
   CompanyContext& company_;
-  bool progressSub_ = false;
   int lastStoredCode_ = 0;
 };
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "data/lists/list_sql_text.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/field.h"
 #include "books/company_context.h"

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "vat/engine/annual_return_save.h"
 #include "vat/windows/settlement_window.h"
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "books/company_context.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/field.h"
 #include "framework/colour.h"

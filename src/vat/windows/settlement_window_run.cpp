@@ -7,11 +7,12 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "framework/grids/mdb_grid.h"
+#include "framework/progress.h"
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_num.h"
@@ -104,7 +105,13 @@ void TWinDlgCalcIva::Execute(const QString& year, int periodValue, bool autoRun)
 bool TWinDlgCalcIva::ComputeHeadless(const QString& year, const QString& activity, bool definitive, int periodValue) {
   OpenTables();
   running_ = true;
-  const bool ok = run_->RunSettlement(year, activity, definitive, periodValue).Ok();
+  bool ok = false;
+  {
+    ProgressWindowRun shown;
+    run_->Progress = shown.Progress();
+    ok = run_->RunSettlement(year, activity, definitive, periodValue).Ok();
+    run_->Progress = {};
+  }
   running_ = false;
   ShowValues();
   CloseTables();
@@ -198,7 +205,13 @@ void TWinDlgCalcIva::ShowSettlement() {
   const int value = MESEREG->Value();
   running_ = true;
   OKDEF->SetValue(QString());
-  const Outcome r = run_->RunSettlement(year, activity, false, value);
+  Outcome r = Outcome::Success();
+  {
+    ProgressWindowRun shown;
+    run_->Progress = shown.Progress();
+    r = run_->RunSettlement(year, activity, false, value);
+    run_->Progress = {};
+  }
   running_ = false;
   if (!r && r.Message() == kSettlementYearMissing) {
     ShowErrorBox(r.Message());

@@ -11,8 +11,8 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/export_file_dialog.h"
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"

@@ -9,7 +9,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "framework/db_grid.h"
 #include "framework/form_rows.h"

@@ -8,7 +8,7 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"

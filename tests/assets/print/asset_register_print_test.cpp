@@ -4,7 +4,7 @@
 
 #include "assets/engine/asset_fixture.h"
 #include "ledger/engine/maintenance_runs.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 
 namespace crv::test {
 namespace {

@@ -5,12 +5,17 @@
 //       lists the year's assets, sets every one to the ordinary kind and
 //       runs the update; once it has taken that many steps it prints
 //       "stopped" and waits, its transaction open, to be killed.
+//   crv_asset_station <database> closing <year> <steps>
+//       runs the automatic closing of the saved year with every box; once
+//       it has taken that many steps (its own and its lines') it stops the
+//       same way.
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
 
 #include <iostream>
 
+#include "assets/engine/closing_run.h"
 #include "assets/engine/depreciation_update.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
@@ -32,7 +37,8 @@ int Fail(const QString& what) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() < 5 || args[2] != "update") return Fail("uso: crv_asset_station <database> update <anno> <passi>");
+  if (args.size() < 5 || (args[2] != "update" && args[2] != "closing"))
+    return Fail("uso: crv_asset_station <database> update|closing <anno> <passi>");
   TMAdoConnection db;
   if (!db.Open(args[1])) return Fail("database: " + db.LastError());
   db.SetBusyTimeout(30000);
@@ -41,6 +47,23 @@ int main(int argc, char** argv) {
   Session session{"SYS", "AMMINISTRATORE", "STAZ9", QString()};
   CompanyContext company(db, "0001", paracon, CompanyDecimals(), session);
   const int year = args[3].toInt();
+  const int stopAfter = args[4].toInt();
+  int taken = 0;
+  RunProgress progress;
+  progress.step = [&] {
+    if (++taken != stopAfter) return;
+    std::cout << "stopped" << std::endl;
+    for (;;) QThread::sleep(1);
+  };
+  if (args[2] == "closing") {
+    ClosingChoice choice;
+    choice.epilogue = choice.customers = choice.suppliers = choice.assets = choice.liabilities = true;
+    choice.date = company.YearEnd();
+    YearEndReport report;
+    if (Outcome r = RunClosing(company, choice, progress, progress, &report); !r) return Fail("chiusura: " + r.Message());
+    std::cout << "done" << std::endl;
+    return 0;
+  }
   TMemDataSet list;
   DefineDepreciationList(list);
   if (Outcome r = LoadDepreciationList(company, year, list); !r) return Fail("elenco: " + r.Message());
@@ -50,14 +73,6 @@ int main(int argc, char** argv) {
     list.Post();
     ComputeListRowForKind(company, year, list);
   }
-  const int stopAfter = args[4].toInt();
-  int taken = 0;
-  RunProgress progress;
-  progress.step = [&] {
-    if (++taken != stopAfter) return;
-    std::cout << "stopped" << std::endl;
-    for (;;) QThread::sleep(1);
-  };
   if (Outcome r = WriteDepreciationUpdate(company, year, list, progress); !r) return Fail("aggiornamento: " + r.Message());
   std::cout << "done" << std::endl;
   return 0;

@@ -1,14 +1,13 @@
 // A second workstation for the lock tests. Started with its station id, it
 // reads one command per line from standard input and answers one line:
-// the result, then a tab and the texts of the error boxes shown, joined by
-// "|". Killing it is how a test makes a workstation crash.
+// the result, then a tab and the failure texts the program would show in
+// boxes, joined by "|". Killing it is how a test makes a workstation crash.
 #include <QCoreApplication>
 #include <QStringList>
 #include <iostream>
 #include <map>
 #include <string>
 
-#include "common/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/company_lock.h"
 #include "data/generator_ids.h"
@@ -24,9 +23,11 @@ namespace {
 
 QString Bool(bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); }
 
-// As the program's callers do: a failure's text goes to the error box.
+// What the program's callers would show in the error box.
+QStringList told;
+
 bool Shown(const Outcome& outcome) {
-  if (!outcome && !outcome.Message().isEmpty()) ShowErrorBox(outcome.Message());
+  if (!outcome && !outcome.Message().isEmpty()) told << outcome.Message();
   return outcome.Ok();
 }
 
@@ -36,14 +37,13 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() >= 2) SetStationIdOverride(args[1]);
-  ScriptedBoxes boxes;
   std::map<QString, HeldFile> held;  // by path or lock name
   std::cout << "ready" << std::endl;
   std::string line;
   while (std::getline(std::cin, line)) {
     const QStringList w = QString::fromStdString(line).split(' ', Qt::SkipEmptyParts);
     if (w.isEmpty()) continue;
-    boxes.errors.clear();
+    told.clear();
     const QString cmd = w[0];
     const auto arg = [&](int i) { return i < w.size() ? w[i] : QString(); };
     QString result = QStringLiteral("?");
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     } else if (cmd == "release") {
       result = Bool(ReleaseNamedLock(arg(1), held[arg(1)], arg(2) == "root"));
     }
-    std::cout << result.toStdString() << '\t' << boxes.errors.join('|').toStdString() << std::endl;
+    std::cout << result.toStdString() << '\t' << told.join('|').toStdString() << std::endl;
   }
   return 0;
 }

@@ -118,5 +118,23 @@ TEST_F(DueDatesTest, ItsReadsSeekAndNeverScanTheInstalments) {
   EXPECT_TRUE(scans.isEmpty()) << scans.join("\n").toStdString();
 }
 
+// A customer's due dates are few; the instalments of the kind are half the
+// table. Without statistics the planner weighs the two indexes alike, so the
+// reads must name the account's.
+TEST_F(DueDatesTest, AnAccountsDueDatesAreReadThroughTheAccountsIndex) {
+  const QStringList steps = PlanStepsOf(
+      Db().Handle(),
+      [&] {
+        DueDatesFilter f = Kind("C", "C-00012");
+        f.from = QDate(2011, 3, 1);
+        f.to = QDate(2011, 4, 30);
+        DueDatesList list;
+        EXPECT_TRUE(LoadDueDates(Company(), f, &list));
+      },
+      "NEWSCAD");
+  ASSERT_FALSE(steps.isEmpty());
+  for (const QString& step : steps) EXPECT_TRUE(step.contains("NEWSCAD_CONTODATA (KEYCONTO=?")) << step.toStdString();
+}
+
 }  // namespace
 }  // namespace crv::test

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/company_context_fixture.h"
 

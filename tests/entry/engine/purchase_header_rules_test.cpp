@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "support/company_context_fixture.h"
 
 namespace crv {

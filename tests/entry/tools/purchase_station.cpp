@@ -17,7 +17,7 @@
 
 #include "books/paracon.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"

@@ -9,6 +9,7 @@
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
 #include "entry/windows/assets_bought_dialog.h"
+#include "entry/windows/document_vat_totals.h"
 #include "framework/grids/control_db_grid.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
@@ -28,12 +29,12 @@ class AssetsBoughtDialog : public testing::LedgerWindowTest {
     Exec("INSERT INTO CAUIVA (COD, DES, TIPOREG, OKCESP, KEYCONTO1) VALUES ('AC', 'ACQUISTO CESPITI', 1, -1, "
          "'12-01-01')");
     Exec("INSERT OR REPLACE INTO CODATT (COD, DES, CODGRP, CODSET) VALUES ('00001', 'COMMERCIO', '22', '05')");
-    ResetVatLineTotals();
+    VatLineTotals = TVatLineTotals();
     VatLineTotals.TOTIMP = Currency::FromUnits(10000);
   }
   void TearDown() override {
     TWinDlgCespAcq::OpenAssetCard = nullptr;
-    ResetVatLineTotals();
+    VatLineTotals = TVatLineTotals();
     LedgerWindowTest::TearDown();
   }
   static SideDialogDocument Purchase() {

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/db_grid.h"
 #include "support/company_context_fixture.h"
 

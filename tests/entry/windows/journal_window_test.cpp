@@ -261,7 +261,6 @@ TEST_F(JournalWindow, OperationTypesReserveAndLock) {
 
 #include "entry/windows/side_dialog_slots.h"
 #include "fake_side_dialog.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/posting_records.h"
 
 namespace crv {
@@ -480,7 +479,6 @@ TEST_F(JournalWindow, PayrollEntriesAreChangedAndDeletedThroughTheirCard) {
     if (reverses) {
       Exec("DELETE FROM MOVCON WHERE IDDOC IN (SELECT IDDOC FROM GIOCON WHERE IDWIZAR = 7)");
       Exec("DELETE FROM GIOCON WHERE IDWIZAR = 7");
-      PostingFlags.ReversalDone = true;
     }
     return left;
   };

@@ -1,6 +1,7 @@
 // The purchase invoice window driven by keys on a small company.
 #include "books/paracon.h"
 #include "framework/mcombo_box.h"
+#include "framework/window_list_services.h"
 #include "ledger/engine/posting_records.h"
 #include "purchase_window_fixture.h"
 
@@ -87,6 +88,26 @@ TEST_F(PurchaseWindow, AnInvoiceEnteredByKeysIsSavedWhole) {
   EXPECT_EQ(Count("RIGIVA"), 0);
   EXPECT_EQ(Count("MOVCON"), 0);
   EXPECT_EQ(Value("SELECT AVEREFISC FROM SALDI WHERE KEYCONTO = 'F-00001'").toDouble(), 0);
+}
+
+// A document asked for by its number (the account card opening its line's
+// document) is shown, although the window browses its register by date.
+TEST_F(PurchaseWindow, ADocumentAskedForByItsNumberIsShown) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  for (const char* number : {"101", "102"}) {
+    EnterInvoice(w, number);
+    testing::SaveDocument(w);
+    ASSERT_EQ(Errors(), "");
+  }
+  const qint64 first = Value("SELECT IDDOC FROM MOVIVA WHERE NRDOC = '101'").toLongLong();
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(w.NRDOC->Value(), "102");
+  SetCurrentLookupKey(QString::number(first));
+  EXPECT_EQ(w.GotoSelectedKey(), 1);
+  SetCurrentLookupKey(QString());
+  EXPECT_EQ(w.NRDOC->Value(), "101");
+  EXPECT_EQ(w.NRPROT->Value(), "1");
 }
 
 // What the causal and the supplier call for reaches the saved document.

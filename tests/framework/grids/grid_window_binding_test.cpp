@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "data/mem_dataset.h"
 #include "framework/grids/grid_link_services.h"

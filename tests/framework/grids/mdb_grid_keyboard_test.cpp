@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/grid_style.h"
 #include "grid_form_fixture.h"
 
 namespace crv {
@@ -40,6 +41,23 @@ TEST_F(GridFormTest, RowsAreFilledFromTheKeyboardAlone) {
   EXPECT_EQ(lists, QStringList{""});
   EXPECT_TRUE(grid->IsChange());
   EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+}
+
+// The operator sees where the keyboard is: an empty grid entered from the
+// field before it has no current cell to show, its frame takes the focus
+// colour, and gives it back when the focus leaves.
+TEST_F(GridFormTest, TheFrameShowsTheFocusAlsoOnAnEmptyGrid) {
+  auto frame = [this] { return QColor(grid->grab().toImage().pixel(grid->width() / 2, 0)); };
+  FocusOn(note);
+  EXPECT_EQ(frame(), kEditFrameIdle);
+  FocusOn(grid);
+  EXPECT_EQ(frame(), kEditFrameFocused);
+  FocusOn(note);
+  EXPECT_EQ(frame(), kEditFrameIdle);
+  FocusOn(grid);
+  Keys("A");  // typing opens the cell editor: still inside the grid
+  EXPECT_NE(QApplication::focusWidget(), grid);
+  EXPECT_EQ(frame(), kEditFrameFocused);
 }
 
 TEST_F(GridFormTest, EnterAfterTheLastCellAppendsOnlyWhenRowsMayBeAdded) {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/lists/list_files.h"
 #include "data/lists/list_test_folders.h"
 #include "framework/lists/inpbox_fields.h"

@@ -3,7 +3,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/dataset.h"
 #include "data/lists/list_context.h"

@@ -21,6 +21,11 @@ class CodeLookupsTest : public test::LookupFixture {
   void SetUp() override {
     LookupFixture::SetUp();
     InstallLookupServices();
+    VatCodeChosen() = [](const QString& code) { LoadCurrentVatCode(code); };  // as the program does
+  }
+  void TearDown() override {
+    VatCodeChosen() = nullptr;
+    LookupFixture::TearDown();
   }
 };
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "data/lists/list_context.h"
 #include "data/lists/list_files.h"

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 #include "support/qt_print.h"
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "invoicing/engine/model_files.h"
 #include "invoicing/windows/doc_design.h"
 #include "invoicing/windows/field_properties.h"
@@ -144,6 +145,10 @@ TEST_F(DocDesignTest, FieldsDrawnSavedAndLoadedAgain) {
     EXPECT_EQ(b.Tabella.trimmed(), a.Tabella.trimmed()) << i;
   }
   EXPECT_EQ(again->Design.Find(4)->record.Contenuto, "Parcella n.");
+  if (const QString shots = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+    again->grab().save(QDir(shots).filePath("doc_design.png"));
+    again->Surface->grab().save(QDir(shots).filePath("surface.png"));
+  }
   // An unchanged model saves the same bytes.
   again->SaveClick();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

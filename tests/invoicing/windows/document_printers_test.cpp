@@ -1,6 +1,7 @@
 // The sample fee-invoice models printed from a fixture document: the page
 // printer's to PDF, read back; the dot-matrix printer's to ports mapped to a
 // file and to a raw print queue, byte for byte.
+#include <QApplication>
 #include <QDir>
 #include <cstring>
 #include <QFile>
@@ -10,12 +11,13 @@
 #include "support/qt_print.h"
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "installer/sample_models.h"
 #include "invoicing/fee_invoice_fixture.h"
 #include "invoicing/windows/report_aghi.h"
 #include "invoicing/windows/report_form.h"
 #include "printing/engine/print_options.h"
+#include "printing/windows/preview_form.h"
 #include "printing/engine/pdf_text.h"
 
 namespace crv::test {
@@ -149,6 +151,34 @@ TEST_F(DocumentPrintersTest, LaserSampleOnOnePage) {
     EXPECT_TRUE(PdfHas(page, QString::fromUtf8(text))) << text;
   EXPECT_FALSE(PdfHas(page, "Segue"));
   EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+  if (const QString shots = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+    QFile::remove(QDir(shots).filePath("fee_invoice.pdf"));
+    QFile::copy(dir_.filePath("parcella.pdf"), QDir(shots).filePath("fee_invoice.pdf"));
+  }
+}
+
+TEST_F(DocumentPrintersTest, LaserPreviewShowsThePages) {
+  Prepare(3);
+  TPrintOptions& o = PrintOptions();
+  o.Preview = true;
+  o.Pdf = false;
+  TOptionsChosenScope chosen;
+  TReportForm form(company_->Context());
+  int shown = 0;
+  form.RunPreview = [&](TPreviewForm& preview) {
+    ++shown;
+    EXPECT_EQ(preview.windowTitle(), "Anteprima stampa");
+    EXPECT_EQ(preview.PageCount(), 1);
+    preview.resize(900, 1100);
+    preview.show();
+    QApplication::processEvents();
+    if (const QString shots = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !shots.isEmpty())
+      preview.grab().save(QDir(shots).filePath("fee_invoice_preview.png"));
+  };
+  EXPECT_TRUE(form.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", kSampleLaserModel, 1, "S", kFeeInvoiceId,
+                                 "CLIENTI"));  // the dialog's last choice wins over the caller's
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(PdfHas(form.Pages().PageText(0), "Milleduecentonovantadue/45"));
 }
 
 TEST_F(DocumentPrintersTest, LaserSampleContinuesOnASecondPage) {

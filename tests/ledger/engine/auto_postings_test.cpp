@@ -21,12 +21,6 @@ class AutoPostingsTest : public VatPostingTest {
     VatPostingTest::SetUp();
     Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, IVASOSP, OKAUTOFT, "
          "KEYCONTO1) VALUES ('IN', 'INCASSI', 'Incassi giorno', '3', 1, 1, 0, 100, 1, 0, '05-01-01')");
-    RecAutoMoviva = RecAutoMovivaBlank;
-    RecAutoMovcon = TRecAutoMovcon();
-  }
-  void TearDown() override {
-    RecAutoMoviva = RecAutoMovivaBlank;
-    VatPostingTest::TearDown();
   }
 
   struct Add {
@@ -35,9 +29,9 @@ class AutoPostingsTest : public VatPostingTest {
     double amount;
   };
   qint64 Entry(const std::vector<Add>& lines, qint64 idwizar = 0, int codwizar = 0) {
-    BeginAutoEntry(Company(), "AUTOMATICA", "*", idwizar, QDate(2011, 3, 10), codwizar, "", "");
-    for (const Add& a : lines) AddAutoEntryLine(Company(), a.account, a.side, "", a.amount, "");
-    return PostAutoEntry(Company());
+    AutoEntry entry = BeginAutoEntry("AUTOMATICA", "*", idwizar, QDate(2011, 3, 10), codwizar);
+    for (const Add& a : lines) AddAutoEntryLine(Company(), entry, a.account, a.side, "", a.amount);
+    return PostAutoEntry(Company(), entry);
   }
 
   // A sale of customer 00012 or a purchase of supplier 00001, with the
@@ -49,24 +43,24 @@ class AutoPostingsTest : public VatPostingTest {
   };
   void BeginDocument(const QString& causal, const std::vector<VatAdd>& vatLines, qint64 nrdoc = 15,
                      const QDate& date = QDate(2011, 4, 5)) {
-    BeginAutoVatDocument(Company(), "00001", "A", "", date, causal);
-    const bool purchase = RecAutoMoviva.TIPOREG == "1";
-    if (purchase) RecAutoMoviva.CODFOR = "00001";
-    if (RecAutoMoviva.TIPOREG == "2") RecAutoMoviva.CODCLI = "00012";
-    RecAutoMoviva.DATDOC = date;
-    RecAutoMoviva.NRDOC = nrdoc;
+    doc_ = BeginAutoVatDocument(Company(), "00001", "A", "", date, causal);
+    const bool purchase = doc_.TIPOREG == "1";
+    if (purchase) doc_.CODFOR = "00001";
+    if (doc_.TIPOREG == "2") doc_.CODCLI = "00012";
+    doc_.DATDOC = date;
+    doc_.NRDOC = nrdoc;
     Currency total;
     for (const VatAdd& v : vatLines) {
-      AddAutoVatLine(Company(), v.code, "N", v.taxable, v.vat, 100);
+      AddAutoVatLine(Company(), doc_, v.code, "N", v.taxable, v.vat, 100);
       total += C(v.taxable) + C(v.vat);
     }
-    RecAutoMoviva.TOTFATT = total;
-    BuildAutoVatEntryLines(Company(), true);
+    doc_.TOTFATT = total;
+    BuildAutoVatEntryLines(Company(), doc_, true);
   }
   qint64 Document(const QString& causal, const std::vector<VatAdd>& vatLines, qint64 nrdoc = 15,
                   QString* message = nullptr) {
     BeginDocument(causal, vatLines, nrdoc);
-    return PostAutoVatDocument(Company(), message);
+    return PostAutoVatDocument(Company(), doc_, message);
   }
 
   QStringList Snapshot() {
@@ -75,6 +69,8 @@ class AutoPostingsTest : public VatPostingTest {
       all << QString(t) << DumpTable(Db(), t);
     return all;
   }
+
+  AutoVatDocument doc_;
 };
 
 TEST_F(AutoPostingsTest, EntryIsWrittenOnlyWhenItBalances) {
@@ -101,7 +97,6 @@ TEST_F(AutoPostingsTest, EntryIsWrittenOnlyWhenItBalances) {
     Exec("DELETE FROM SALDI");
     Exec("DELETE FROM SALDICENTRO");
     const qint64 id = Entry(c.lines);
-    EXPECT_EQ(PostingFlags.LastAutoEntryId, c.written ? id : PostingFlags.LastAutoEntryId);
     if (!c.written) {
       EXPECT_EQ(id, 0);
       EXPECT_EQ(Count("GIOCON"), 0);
@@ -129,11 +124,9 @@ TEST_F(AutoPostingsTest, GuidedOperationEntriesAreLinkedAndReversedTogether) {
   }
 
   EXPECT_FALSE(ReverseWizardOperation(Company(), 0));
-  EXPECT_FALSE(PostingFlags.ReversalDone);
   EXPECT_EQ(Count("GIOCON"), 4);
 
   EXPECT_TRUE(ReverseWizardOperation(Company(), 77));
-  EXPECT_TRUE(PostingFlags.ReversalDone);
   EXPECT_EQ(Count("GIOCON", "IDWIZAR = 77"), 0);
   EXPECT_EQ(Count("MOVCON", "IDDOC <> ?", {other}), 0);
   EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {other}), 1);
@@ -142,14 +135,13 @@ TEST_F(AutoPostingsTest, GuidedOperationEntriesAreLinkedAndReversedTogether) {
 }
 
 TEST_F(AutoPostingsTest, OpeningEntryMarksHeaderAndLines) {
-  BeginAutoEntry(Company(), "APERTURA", "*", 90, QDate(2011, 1, 1), 5, "", "");
-  AddAutoEntryLine(Company(), "01-01-01", "D", "", 70, "");
-  AddAutoEntryLine(Company(), "05-01-01", "A", "", 70, "");
-  EXPECT_EQ(RecAutoMovcon.TotDare, C(70));
-  RecAutoMovcon.OKINI = true;
-  const qint64 id = PostAutoEntry(Company());
+  AutoEntry entry = BeginAutoEntry("APERTURA", "*", 90, QDate(2011, 1, 1), 5);
+  AddAutoEntryLine(Company(), entry, "01-01-01", "D", "", 70);
+  AddAutoEntryLine(Company(), entry, "05-01-01", "A", "", 70);
+  EXPECT_EQ(entry.TotDare, C(70));
+  entry.OKINI = true;
+  const qint64 id = PostAutoEntry(Company(), entry);
   ASSERT_GT(id, 0);
-  EXPECT_FALSE(RecAutoMovcon.OKINI);
   EXPECT_EQ(Count("GIOCON", "IDDOC = ? AND OKINI = -1", {id}), 1);
   EXPECT_EQ(Count("MOVCON", "IDDOC = ? AND OKINI = -1", {id}), 2);
 }
@@ -157,10 +149,8 @@ TEST_F(AutoPostingsTest, OpeningEntryMarksHeaderAndLines) {
 TEST_F(AutoPostingsTest, SaleMergesLinesAndTakesItsNumberAsProtocol) {
   QString message;
   const qint64 id = Document("FV", {{"20", 100, 20}, {"20", 50, 10}, {"10", 0, 0}}, 42, &message);
-  ASSERT_GT(id, 0) << message.toStdString() << " " << RecAutoMoviva.LineRefused;
-  EXPECT_FALSE(RecAutoMoviva.Active);
-  EXPECT_FALSE(AutoEntryBuffer().Active());
-  EXPECT_FALSE(AutoVatLineBuffer().Active());
+  ASSERT_GT(id, 0) << message.toStdString() << " " << doc_.LineRefused;
+  EXPECT_FALSE(doc_.Active);
   EXPECT_EQ(Count("RIGIVA", "IDDOC = ?", {id}), 1);
   EXPECT_EQ(Value("SELECT IMP FROM RIGIVA WHERE IDDOC = ?", {id}).toDouble(), 150);
   EXPECT_EQ(Value("SELECT IVA FROM RIGIVA WHERE IDDOC = ?", {id}).toDouble(), 30);
@@ -178,6 +168,42 @@ TEST_F(AutoPostingsTest, SaleMergesLinesAndTakesItsNumberAsProtocol) {
                 .toInt(),
             42);
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
+}
+
+TEST_F(AutoPostingsTest, DocumentsBuiltSideBySideKeepTheirOwnLines) {
+  AutoVatDocument sale = BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 4, 5), "FV");
+  AutoVatDocument purchase = BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 4, 6), "FA");
+  sale.CODCLI = "00012";
+  sale.NRDOC = 31;
+  sale.DATDOC = QDate(2011, 4, 5);
+  purchase.CODFOR = "00001";
+  purchase.NRDOC = 77;
+  purchase.DATDOC = QDate(2011, 4, 1);
+  AddAutoVatLine(Company(), sale, "20", "N", 100, 20, 100);
+  AddAutoVatLine(Company(), purchase, "10", "N", 300, 30, 100);
+  AddAutoVatLine(Company(), sale, "20", "N", 50, 10, 100);
+  sale.TOTFATT = C(180);
+  purchase.TOTFATT = C(330);
+  BuildAutoVatEntryLines(Company(), purchase, true);
+  BuildAutoVatEntryLines(Company(), sale, true);
+  const qint64 bought = PostAutoVatDocument(Company(), purchase);
+  const qint64 sold = PostAutoVatDocument(Company(), sale);
+  ASSERT_GT(bought, 0);
+  ASSERT_GT(sold, 0);
+  EXPECT_EQ(Value("SELECT AVERE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = 'F-00001'", {bought}).toDouble(), 330);
+  EXPECT_EQ(Value("SELECT DARE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = 'C-00012'", {sold}).toDouble(), 180);
+  EXPECT_EQ(Value("SELECT sum(IMP) FROM RIGIVA WHERE IDDOC = ?", {sold}).toDouble(), 150);
+  EXPECT_EQ(Value("SELECT sum(IMP) FROM RIGIVA WHERE IDDOC = ?", {bought}).toDouble(), 300);
+  EXPECT_EQ(Value("SELECT DESMOV FROM GIOCON WHERE IDDOC = ?", {sold}).toString(), "Em Fatt. vendita 31 del 05/04/2011");
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
+}
+
+TEST_F(AutoPostingsTest, CostGoesToTheSuppliersOwnAccount) {
+  Exec("UPDATE FORNITO SET CONTROPARTITA = '60-01-02' WHERE COD = '00001'");
+  const qint64 id = Document("FA", {{"20", 100, 20}});
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Value("SELECT DARE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = '60-01-02'", {id}).toDouble(), 100);
+  EXPECT_EQ(Count("MOVCON", "IDDOC = ? AND KEYCONTO = '60-01-01'", {id}), 0);
 }
 
 TEST_F(AutoPostingsTest, PurchaseTakesNextProtocolOfItsSection) {
@@ -218,9 +244,9 @@ TEST_F(AutoPostingsTest, TakingsDescriptionStartsWithCorrispettivi) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.causal);
     BeginDocument(c.causal, {{"20", 100, 20}});
-    RecAutoMoviva.PAGONLINE = 1;
-    BuildAutoVatEntryLines(Company(), true);
-    const qint64 id = PostAutoVatDocument(Company());
+    doc_.PAGONLINE = 1;
+    BuildAutoVatEntryLines(Company(), doc_, true);
+    const qint64 id = PostAutoVatDocument(Company(), doc_);
     ASSERT_GT(id, 0);
     EXPECT_EQ(Value("SELECT DESMOV FROM GIOCON WHERE IDDOC = ?", {id}).toString(), c.description);
   }
@@ -231,7 +257,7 @@ TEST_F(AutoPostingsTest, RefusedVatLineFailsTheDocument) {
   QString message;
   EXPECT_EQ(Document("FV", {{"20", 100, 20}, {"ZZ", 10, 0}}, 3, &message), 0);
   EXPECT_EQ(Snapshot(), before);
-  EXPECT_FALSE(RecAutoMoviva.Active);
+  EXPECT_FALSE(doc_.Active);
   // The next document starts clean.
   EXPECT_GT(Document("FV", {{"20", 100, 20}}, 3), 0);
 }
@@ -252,14 +278,12 @@ TEST_F(AutoPostingsTest, LastLineAbsorbsOnlyRoundingDifferences) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     BeginDocument("FV", {{"20", 100, 20}}, 20 + int(c.extraDebit * 100));
-    TMemDataSet& lines = AutoEntryBuffer();
-    ASSERT_TRUE(lines.Locate("KEYCONTO", "C-00012"));
-    lines.Edit();
-    lines.FieldByName("DARE")->SetAsFloat(120 + c.extraDebit);
-    lines.Post();
-    lines.Last();
-    ASSERT_EQ(lines.FieldByName("KEYCONTO")->AsString(), "05-01-01");
-    const qint64 id = PostAutoVatDocument(Company());
+    TEntryLines& lines = doc_.entryLines;
+    auto customer = std::find_if(lines.begin(), lines.end(), [](const TEntryLine& l) { return l.KEYCONTO == "C-00012"; });
+    ASSERT_NE(customer, lines.end());
+    customer->DARE = C(120 + c.extraDebit);
+    ASSERT_EQ(lines.back().KEYCONTO, "05-01-01");
+    const qint64 id = PostAutoVatDocument(Company(), doc_);
     if (!c.posted) {
       EXPECT_EQ(id, 0);
       continue;
@@ -291,13 +315,12 @@ TEST_F(AutoPostingsTest, FailingWriterLeavesDatabaseUnchanged) {
     EXPECT_EQ(Document("FV", {{"20", 100, 20}}, 9, &message), 0);
     if (c.message) EXPECT_EQ(message, QString(c.message));
     EXPECT_EQ(Snapshot() << DumpTable(Db(), "FLAGVALUE"), before);
-    EXPECT_FALSE(RecAutoMoviva.Active);
+    EXPECT_FALSE(doc_.Active);
 
     // An automatic entry reports -1; the caller's transaction takes it back.
     if (QString(c.table) == "GIOCON" || QString(c.table) == "MOVCON") {
       NestedTransaction tx(Db());
       EXPECT_EQ(Entry({{"01-01-01", "D", 10}, {"05-01-01", "A", 10}}), -1);
-      EXPECT_EQ(PostingFlags.LastAutoEntryId, -1);
       tx.Rollback();
       EXPECT_EQ(Snapshot() << DumpTable(Db(), "FLAGVALUE"), before);
     }
@@ -314,37 +337,37 @@ TEST_F(AutoPostingsTest, RandomPostingsKeepBalancesAndEntriesWhole) {
   for (int i = 0; i < 300; ++i) {
     const QDate date = QDate(2011, 1, 1).addDays(below(365));
     if (below(3) == 0) {
-      BeginAutoEntry(Company(), "CASUALE", below(2) ? "*" : "", 0, date, 0, "", "");
+      AutoEntry entry = BeginAutoEntry("CASUALE", below(2) ? "*" : "", 0, date);
       double total = 0;
       const int n = 1 + below(3);
       for (int k = 0; k < n; ++k) {
         const double amount = (below(2000000) - 500000) / 100.0;
         total += amount;
-        AddAutoEntryLine(Company(), accounts[below(6)], "D", "", amount, "");
+        AddAutoEntryLine(Company(), entry, accounts[below(6)], "D", "", amount);
       }
-      AddAutoEntryLine(Company(), accounts[below(6)], "A", "", total, "");
-      posted += PostAutoEntry(Company()) > 0;
+      AddAutoEntryLine(Company(), entry, accounts[below(6)], "A", "", total);
+      posted += PostAutoEntry(Company(), entry) > 0;
     } else {
       const char* causals[] = {"FA", "FV", "CO", "NA"};
-      BeginAutoVatDocument(Company(), "00001", "A", "", date, causals[below(4)]);
-      RecAutoMoviva.CODFOR = "00001";
-      RecAutoMoviva.CODCLI = "00012";
-      RecAutoMoviva.NRDOC = 1000 + i;
-      RecAutoMoviva.DATDOC = date;
-      RecAutoMoviva.PAGONLINE = RecAutoMoviva.TIPOREG == "3";  // takings go to cash
+      AutoVatDocument doc = BeginAutoVatDocument(Company(), "00001", "A", "", date, causals[below(4)]);
+      doc.CODFOR = "00001";
+      doc.CODCLI = "00012";
+      doc.NRDOC = 1000 + i;
+      doc.DATDOC = date;
+      doc.PAGONLINE = doc.TIPOREG == "3";  // takings go to cash
       Currency total;
       for (int k = 0, n = 1 + below(3); k < n; ++k) {
         const double taxable = below(1000000) / 100.0;
         const char* code = codes[below(4)];
         const double vat = QString(code) == "20" ? taxable * 0.2 : QString(code) == "10" ? taxable * 0.1 : 0;
-        AddAutoVatLine(Company(), code, "N", taxable, vat, 100);
+        AddAutoVatLine(Company(), doc, code, "N", taxable, vat, 100);
         total += C(taxable) + RoundHalfUp(2, C(vat));
       }
-      RecAutoMoviva.TOTFATT = total;
-      BuildAutoVatEntryLines(Company(), true);
+      doc.TOTFATT = total;
+      BuildAutoVatEntryLines(Company(), doc, true);
       QString message;
-      const qint64 id = PostAutoVatDocument(Company(), &message);
-      EXPECT_GT(id, 0) << message.toStdString() << " " << RecAutoMoviva.CODCAU.toStdString();
+      const qint64 id = PostAutoVatDocument(Company(), doc, &message);
+      EXPECT_GT(id, 0) << message.toStdString() << " " << doc.CODCAU.toStdString();
       posted += id > 0;
     }
   }

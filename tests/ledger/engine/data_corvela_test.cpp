@@ -48,7 +48,11 @@ TEST_F(DataCorvelaTest, OpensInOrderAndNamesTheTableThatFails) {
 }
 
 TEST_F(DataCorvelaTest, LineSetsHaveTheirShape) {
-  TDataCorvela module(Db());
+  struct {
+    TMemDataSet tpMOVCON, tpRIGIVA;
+  } module;
+  DefineEntryLineSet(module.tpMOVCON);
+  DefineVatLineSet(module.tpRIGIVA);
   EXPECT_TRUE(module.tpMOVCON.Active());
   EXPECT_EQ(module.tpMOVCON.FieldByName("KEYCONTO")->DisplayLabel, "Conto");
   EXPECT_EQ(module.tpMOVCON.FieldByName("KEYCONTO")->Size(), 8);

@@ -2,6 +2,7 @@
 
 #include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/auto_postings.h"
+#include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/open_items.h"
 #include "vat_fixture.h"
 
@@ -11,37 +12,28 @@ namespace {
 // Documents posted through the automatic postings and deleted whole.
 class DocumentDeletionTest : public VatPostingTest {
  protected:
-  void SetUp() override {
-    VatPostingTest::SetUp();
-    RecAutoMoviva = RecAutoMovivaBlank;
-  }
-  void TearDown() override {
-    RecAutoMoviva = RecAutoMovivaBlank;
-    VatPostingTest::TearDown();
-  }
-
   // A sale ("FV", customer 00012) or a purchase ("FA", supplier 00001) of
   // 100 + 20 VAT; adjust may set link fields before the post.
-  qint64 Document(const QString& causal, qint64 nrdoc, const std::function<void()>& adjust = {}) {
-    BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 5, 10), causal);
-    if (RecAutoMoviva.TIPOREG == "1") RecAutoMoviva.CODFOR = "00001";
-    if (RecAutoMoviva.TIPOREG == "2") RecAutoMoviva.CODCLI = "00012";
-    RecAutoMoviva.DATDOC = QDate(2011, 5, 10);
-    RecAutoMoviva.NRDOC = nrdoc;
-    RecAutoMoviva.TOTFATT = C(120);
-    AddAutoVatLine(Company(), "20", "N", 100, 20, 100);
-    if (adjust) adjust();
-    BuildAutoVatEntryLines(Company(), true);
+  qint64 Document(const QString& causal, qint64 nrdoc, const std::function<void(AutoVatDocument&)>& adjust = {}) {
+    AutoVatDocument d = BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 5, 10), causal);
+    if (d.TIPOREG == "1") d.CODFOR = "00001";
+    if (d.TIPOREG == "2") d.CODCLI = "00012";
+    d.DATDOC = QDate(2011, 5, 10);
+    d.NRDOC = nrdoc;
+    d.TOTFATT = C(120);
+    AddAutoVatLine(Company(), d, "20", "N", 100, 20, 100);
+    if (adjust) adjust(d);
+    BuildAutoVatEntryLines(Company(), d, true);
     QString message;
-    const qint64 id = PostAutoVatDocument(Company(), &message);
+    const qint64 id = PostAutoVatDocument(Company(), d, &message);
     EXPECT_GT(id, 0) << message.toStdString();
     return id;
   }
   qint64 WizardEntry(qint64 idwizar, double amount) {
-    BeginAutoEntry(Company(), "TABELLA PAGAMENTI", "*", idwizar, QDate(2011, 5, 10), 22, "", "");
-    AddAutoEntryLine(Company(), "01-01-01", "D", "", amount, "");
-    AddAutoEntryLine(Company(), "C-00012", "A", "", amount, "");
-    return PostAutoEntry(Company());
+    AutoEntry entry = BeginAutoEntry("TABELLA PAGAMENTI", "*", idwizar, QDate(2011, 5, 10), 22);
+    AddAutoEntryLine(Company(), entry, "01-01-01", "D", "", amount);
+    AddAutoEntryLine(Company(), entry, "C-00012", "A", "", amount);
+    return PostAutoEntry(Company(), entry);
   }
   void OpenItem(qint64 iddoc, const QString& key) {
     ResetRecNewPart();
@@ -95,10 +87,10 @@ TEST_F(DocumentDeletionTest, DeletionReturnsTheBooksToTheirRowsBefore) {
   Document("FA", 1);
   const QStringList before = Books();
 
-  const qint64 sale = Document("FV", 2, [] {
-    RecAutoMoviva.OKINTRA = true;
-    RecAutoMoviva.OKRATE = true;
-    RecAutoMoviva.OKRATEI = true;
+  const qint64 sale = Document("FV", 2, [](AutoVatDocument& d) {
+    d.OKINTRA = true;
+    d.OKRATE = true;
+    d.OKRATEI = true;
   });
   Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, CODCLI, TOT) VALUES (?, 1, '00012', 100), (?, 2, '00012', 20)",
        {sale, sale});
@@ -122,16 +114,15 @@ TEST_F(DocumentDeletionTest, DeletionReturnsTheBooksToTheirRowsBefore) {
             sale);
   EXPECT_EQ(Value("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = 'LAST.IDDOC.IVA'").toString(),
             "DELETE");
-  EXPECT_FALSE(PostingFlags.PostingProgressOff);
 }
 
 TEST_F(DocumentDeletionTest, PurchaseTakesItsAssetsLeasingAndIntrastat) {
   Exec("INSERT INTO AUTONUM (IDGROUP, ID, USATO) VALUES ('CESPITI', 1, ''), ('CESPITI', 2, 'X')");
   Document("FA", 1);
   const QStringList before = Books() << DumpTable(Db(), "AUTONUM");
-  const qint64 id = Document("FA", 2, [] {
-    RecAutoMoviva.OKCESP = true;
-    RecAutoMoviva.OKINTRA = true;
+  const qint64 id = Document("FA", 2, [](AutoVatDocument& d) {
+    d.OKCESP = true;
+    d.OKINTRA = true;
   });
   Exec("UPDATE MOVIVA SET OKRATALEASING = -1 WHERE IDDOC = ?", {id});
   Exec("UPDATE AUTONUM SET USATO = 'X' WHERE ID = 1");
@@ -150,7 +141,7 @@ TEST_F(DocumentDeletionTest, IntrastatOfTheDocumentsRegisterOnly) {
   } cases[] = {{"FV", "INTRAVEN", "INTRAACQ"}, {"FA", "INTRAACQ", "INTRAVEN"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.causal);
-    const qint64 id = Document(c.causal, 7, [] { RecAutoMoviva.OKINTRA = true; });
+    const qint64 id = Document(c.causal, 7, [](AutoVatDocument& d) { d.OKINTRA = true; });
     Exec("INSERT INTO INTRAACQ (IDDOC, IDRIG, TOT) VALUES (?, 1, 100)", {id});
     Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, TOT) VALUES (?, 1, 100)", {id});
     EXPECT_TRUE(DeleteVatDocument(Company(), id));
@@ -160,11 +151,10 @@ TEST_F(DocumentDeletionTest, IntrastatOfTheDocumentsRegisterOnly) {
 }
 
 TEST_F(DocumentDeletionTest, PaidAtOnceLosesItsOpenItemWithoutTheFlag) {
-  const qint64 id = Document("FV", 3, [] { RecAutoMoviva.PAGONLINE = 1; });
+  const qint64 id = Document("FV", 3, [](AutoVatDocument& d) { d.PAGONLINE = 1; });
   OpenItem(id, "C-00012");
   ASSERT_EQ(Count("MOVIVA", "IDDOC = ? AND OKRATE = 0", {id}), 1);
-  EXPECT_TRUE(DeleteVatDocumentSilently(Company(), id));
-  EXPECT_FALSE(PostingFlags.PostingProgressOff);
+  EXPECT_TRUE(DeleteVatDocument(Company(), id));
   EXPECT_EQ(Count("NEWPART", "IDDOC = ?", {id}), 0);
   EXPECT_EQ(Count("NEWSCAD", "IDDOC = ?", {id}), 0);
 }
@@ -194,7 +184,10 @@ TEST_F(DocumentDeletionTest, JournalEntryTakesItsLinkedRecords) {
   RecRatei.IMPORTO = C(45);
   ASSERT_TRUE(WriteRatei(Company(), id, RecRatei));
   OpenItem(id, "C-00012");
-  EXPECT_TRUE(DeleteJournalEntrySilently(Company(), id));
+  QStringList told;
+  const RunProgress progress{[&](const QString& text, int) { told << text; }, [&] { told << "step"; }};
+  EXPECT_TRUE(DeleteJournalEntry(Company(), id, &progress));
+  EXPECT_EQ(told, QStringList({"Storno operazione precedente ...", "step"}));
   EXPECT_EQ(Books(), before);
   EXPECT_EQ(Count("GIOCON", "IDDOC = ?", {keep}), 1);
 }
@@ -206,10 +199,10 @@ TEST_F(DocumentDeletionTest, FailingDeleterLeavesEverything) {
   } cases[] = {{"RIGIVA", false},  {"MOVIVA", false},  {"MOVCON", false}, {"GIOCON", false},
                {"INTRAVEN", false}, {"NEWSCAD", false}, {"NEWPART", false}, {"RATEI", false},
                {"MOVCON", true},    {"GIOCON", true},   {"RATEI", true},   {"NEWPART", true}};
-  const qint64 sale = Document("FV", 4, [] {
-    RecAutoMoviva.OKINTRA = true;
-    RecAutoMoviva.OKRATE = true;
-    RecAutoMoviva.OKRATEI = true;
+  const qint64 sale = Document("FV", 4, [](AutoVatDocument& d) {
+    d.OKINTRA = true;
+    d.OKRATE = true;
+    d.OKRATEI = true;
   });
   Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, CODCLI, TOT) VALUES (?, 1, '00012', 100)", {sale});
   OpenItem(sale, "C-00012");

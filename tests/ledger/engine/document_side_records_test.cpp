@@ -114,10 +114,7 @@ TEST_F(SideRecordsTest, AssetsOfPurchaseFollowTheirDocument) {
 TEST_F(SideRecordsTest, SaleLinkIsWrittenAndCleared) {
   Asset("0007", 10, 1000);
   Asset("0008", 10, 500);
-  ResetRecFattVen();
-  RecFattVen.CODCLI = "00012";
-  RecFattVen.NRDOC = "15";
-  RecFattVen.DATDOC = QDate(2011, 9, 1);
+  Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCLI, NRDOC, DATDOC) VALUES (55, '2', '00012', '15', '2011-09-01')");
   TMemDataSet sold;
   sold.FieldDefs().Add("COD", ftString, 4);
   sold.FieldDefs().Add("TOTVEN", ftFloat);

@@ -18,15 +18,12 @@ using JournalWriterTest = PostingTest;
 TEST_F(JournalWriterTest, NewHeaderTakesItsDefaultsAndFiscalMark) {
   struct Case {
     QDate date;
-    bool autoHeader;
     int okfisc;
-    int okiva;
-  } cases[] = {{QDate(2011, 1, 1), false, -1, -1},   // first day of the fiscal year
-               {QDate(2011, 12, 31), true, -1, 0},   // last day; automatic header
-               {QDate(2010, 12, 31), false, 0, -1},  // the day before
-               {QDate(2012, 1, 1), false, 0, -1}};   // the day after
+  } cases[] = {{QDate(2011, 1, 1), -1},    // first day of the fiscal year
+               {QDate(2011, 12, 31), -1},  // last day
+               {QDate(2010, 12, 31), 0},   // the day before
+               {QDate(2012, 1, 1), 0}};    // the day after
   for (const Case& c : cases) {
-    PostingFlags.AutoEntryHeaderMode = c.autoHeader;
     qint64 iddoc = 0;
     ASSERT_TRUE(WriteGiocon(Company(), iddoc, "VENDITA", "C1", "U1", c.date));
     ASSERT_GT(iddoc, 0);
@@ -41,7 +38,7 @@ TEST_F(JournalWriterTest, NewHeaderTakesItsDefaultsAndFiscalMark) {
     EXPECT_EQ(r[2].toString(), c.date.toString("MM"));
     EXPECT_EQ(r[3].toString(), "VENDITA");
     EXPECT_EQ(r[6].toInt(), c.okfisc) << c.date.toString().toStdString();
-    EXPECT_EQ(r[7].toInt(), c.okiva);
+    EXPECT_EQ(r[7].toInt(), -1);
     EXPECT_EQ(r[8].toInt(), 0);
     EXPECT_EQ(r[9].toInt(), 0);
     EXPECT_EQ(r[10].toString(), "");
@@ -193,14 +190,7 @@ TEST_F(JournalWriterTest, DeleteSubtractsOnlyFromExistingRows) {
   EXPECT_TRUE(DeleteGiocon(Company(), 987654));  // no header: nothing to do
 }
 
-TEST_F(JournalWriterTest, EventsOffMovesNoBalance) {
-  PostingFlags.MovconEventsOff = true;
-  ASSERT_GT(Post(QDate(2011, 2, 1), {Line("01-01-01", 5, 0), Line("05-01-01", 0, 5)}), 0);
-  EXPECT_EQ(Count("MOVCON"), 2);
-  EXPECT_EQ(Count("SALDI"), 0);
-}
-
-TEST_F(JournalWriterTest, FailedBalanceStopsTheWriterAndRaisesTheFlag) {
+TEST_F(JournalWriterTest, FailedBalanceStopsTheWriter) {
   Exec("CREATE TEMP TRIGGER refuse_saldi BEFORE INSERT ON main.SALDICENTRO "
        "WHEN NEW.KEYCONTO = '05-01-01' BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
   NestedTransaction tx(Db());
@@ -211,7 +201,6 @@ TEST_F(JournalWriterTest, FailedBalanceStopsTheWriterAndRaisesTheFlag) {
                                     "", 0, QDate(2011, 2, 1));
   EXPECT_FALSE(r);
   EXPECT_TRUE(r.Message().contains("rifiutato")) << r.Message().toStdString();
-  EXPECT_TRUE(PostingFlags.BalanceUpkeepFailed);
   EXPECT_EQ(Count("MOVCON", "IDDOC = ?", {iddoc}), 2);  // stopped at the failing line
   EXPECT_FALSE(tx.Commit());                           // and the document does not survive
   EXPECT_EQ(Count("GIOCON"), 0);
@@ -302,19 +291,32 @@ TEST_F(JournalWriterTest, AppendEntryLineBySideAndAmount) {
     const bool appended =
         AppendEntryLine(Company(), lines, c.account, c.side, "U1", "NOTA", Currency::FromDouble(c.amount));
     EXPECT_EQ(appended, c.appended) << c.account << c.side << c.amount;
-    EXPECT_EQ(PostingFlags.EntryLineAppended, c.appended);
     EXPECT_EQ(lines.RecordCount(), c.appended ? 1 : 0);
+    // The same line onto a list, kept when its account has a description.
+    TEntryLines list;
+    AppendEntryLine(Company(), list, c.account, c.side, "U1", "NOTA", Currency::FromDouble(c.amount));
+    KeepDescribedEntryLines(Company(), list);
+    ASSERT_EQ(list.size(), c.appended ? 1u : 0u) << c.account << c.side << c.amount;
     if (!c.appended) continue;
     EXPECT_EQ(lines.FieldByName("DESCONTO")->AsString(), "CASSA");
     EXPECT_EQ(lines.FieldByName("DARE")->Value(), c.debit) << c.side << c.amount;
     EXPECT_EQ(lines.FieldByName("AVERE")->Value(), c.credit) << c.side << c.amount;
     EXPECT_EQ(lines.FieldByName("NOTE")->AsString(), "NOTA");
     EXPECT_EQ(lines.FieldByName("UNIPRO")->AsString(), "U1");
+    EXPECT_EQ(list[0].DESCONTO, "CASSA");
+    EXPECT_EQ(QVariant(list[0].DARE.ToDouble()), c.debit.isValid() ? c.debit : QVariant(0.0)) << c.side;
+    EXPECT_EQ(QVariant(list[0].AVERE.ToDouble()), c.credit.isValid() ? c.credit : QVariant(0.0)) << c.side;
+    EXPECT_EQ(list[0].NOTE, "NOTA");
+    EXPECT_EQ(list[0].UNIPRO, "U1");
   }
 }
 
-TEST_F(JournalWriterTest, AutoLineCentreGoesToSetsWithTheColumn) {
-  PostingFlags.AutoLineCentre = "C9";
+TEST_F(JournalWriterTest, CopiedLinesReplaceASetsLinesAndTheirCentreGoesWhereTheSetHasTheColumn) {
+  TEntryLines list;
+  ASSERT_TRUE(AppendEntryLine(Company(), list, "01-01-01", "D", "", "N1", Currency::FromUnits(1)));
+  ASSERT_TRUE(AppendEntryLine(Company(), list, "05-01-01", "A", "", "", Currency::FromUnits(1)));
+  KeepDescribedEntryLines(Company(), list);
+  list[0].CODCENTRO = "C9";
   TMemDataSet lines;
   lines.FieldDefs().Add("KEYCONTO", ftString, 8);
   lines.FieldDefs().Add("DESCONTO", ftString, 30);
@@ -322,11 +324,19 @@ TEST_F(JournalWriterTest, AutoLineCentreGoesToSetsWithTheColumn) {
   lines.FieldDefs().Add("AVERE", ftFloat);
   lines.FieldDefs().Add("CODCENTRO", ftString, 4);
   lines.Open();
-  ASSERT_TRUE(AppendEntryLine(Company(), lines, "01-01-01", "D", "", "", Currency::FromUnits(1)));
+  ASSERT_TRUE(AppendEntryLine(Company(), lines, "05-01-01", "D", "", "", Currency::FromUnits(3)));
+  CopyEntryLines(list, lines);
+  ASSERT_EQ(lines.RecordCount(), 2);
+  EXPECT_EQ(lines.FieldByName("KEYCONTO")->AsString(), "01-01-01");
+  EXPECT_EQ(lines.FieldByName("DESCONTO")->AsString(), "CASSA");
   EXPECT_EQ(lines.FieldByName("CODCENTRO")->AsString(), "C9");
   TMemDataSet plain;
   DefineEntryLineSet(plain);
-  EXPECT_TRUE(AppendEntryLine(Company(), plain, "01-01-01", "D", "", "", Currency::FromUnits(1)));
+  CopyEntryLines(list, plain);
+  ASSERT_EQ(plain.RecordCount(), 2);
+  EXPECT_EQ(plain.FieldByName("NOTE")->AsString(), "N1");
+  plain.Last();
+  EXPECT_EQ(plain.FieldByName("AVERE")->AsCurrency(), Currency::FromUnits(1));
 }
 
 TEST_F(JournalWriterTest, EntryLineTotalsAndFilledLines) {

@@ -85,7 +85,6 @@ TEST_F(MaintenanceRunsTest, AFailureInTheMiddleLeavesEverythingAsItWas) {
   for (const char* t : {"SALDI", "SALDICENTRO", "MOVCON", "GIOCON", "RATEI", "DESCONTI", "PARACON"})
     after << QString("== %1").arg(t) << DumpTable(Db(), t);
   EXPECT_EQ(after, before);
-  EXPECT_FALSE(PostingFlags.MovconEventsOff);
 
   // Without the fault the run succeeds, and the accrual is recomputed.
   Exec("DROP TRIGGER temp.fault");

@@ -5,7 +5,7 @@
 
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "vat_fixture.h"
 
 namespace crv::test {
@@ -174,13 +174,6 @@ TEST_F(OpenItemsTest, InstalmentsCarryTheirAmountsOntoTheItem) {
                 .toString(),
             "4C-1C-00012");
   EXPECT_EQ(InstalmentTotals(item, 4), "100.00 0.00 0.00 0.00");
-  // With the instalment upkeep off nothing moves.
-  PostingFlags.NewscadEventsOff = true;
-  paid.NRRATA = 5;
-  ASSERT_TRUE(WriteNewscadRows(Company(), item, "C-00012", {paid}, false));
-  PostingFlags.NewscadEventsOff = false;
-  EXPECT_EQ(ItemTotals(item), "100.00 0.00 0.00 900.00");
-  ASSERT_TRUE(Db().Execute("DELETE FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = 5", {item}));
   ASSERT_TRUE(DeleteNewscadRows(Company(), item));
   EXPECT_EQ(ItemTotals(item), "0.00 0.00 0.00 1000.00");
   EXPECT_EQ(Count("NEWSCAD"), 0);
@@ -338,8 +331,6 @@ TEST_F(OpenItemsTest, AFailingUpkeepFailsItsWriterAndTheRollbackRestoresAll) {
     NestedTransaction caller(Db());
     const Outcome r = SavePayment(2002, {Pay(item, 2, 50)});
     EXPECT_FALSE(r);
-    EXPECT_TRUE(PostingFlags.NewpagrigEventFailed);
-    EXPECT_FALSE(PostingFlags.NewscadEventsOff);
     caller.Rollback();
   }
   EXPECT_EQ(dump(), clean);
@@ -354,7 +345,6 @@ TEST_F(OpenItemsTest, AFailingUpkeepFailsItsWriterAndTheRollbackRestoresAll) {
   {
     NestedTransaction caller(Db());
     EXPECT_FALSE(DeleteNewscadRows(Company(), item));
-    EXPECT_TRUE(PostingFlags.NewscadEventFailed);
     caller.Rollback();
   }
   EXPECT_EQ(dump(), clean);

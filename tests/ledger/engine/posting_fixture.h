@@ -8,7 +8,6 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/auto_marker.h"
 #include "ledger/engine/journal_writer.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
 #include "support/company_context_fixture.h"
@@ -17,13 +16,12 @@ namespace crv::test {
 
 // A company of fiscal year 2011 ready for postings: the posting indexes, a
 // few accounts (two sub-accounts, a customer with its summary account, a
-// memorandum account) and clean posting switches.
+// memorandum account).
 class PostingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(company_.Ok()) << company_.Error().toStdString();
     ASSERT_TRUE(EnsurePostingIndexes(Db()));
-    PostingFlags = TPostingFlags();
     AutoMarker.Clear();
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
          "('01-01-01', 'CASSA', 0, ''), ('05-01-01', 'MERCI C/VENDITE', 0, ''), "
@@ -31,7 +29,6 @@ class PostingTest : public ::testing::Test {
          "('C-00099', 'BIANCHI SNC', 4, '99-99-99'), ('09-01-01', 'CONTI D''ORDINE', 3, '')");
   }
   void TearDown() override {
-    PostingFlags = TPostingFlags();
     AutoMarker.Clear();
   }
 

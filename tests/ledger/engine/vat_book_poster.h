@@ -8,6 +8,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/data_corvela.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
@@ -23,21 +24,6 @@ namespace crv::test {
 // windows do it, each in one transaction level, and the invariants the
 // books keep whatever was posted.
 
-inline TEntryLines EntryLinesOf(TMemDataSet& set) {
-  TEntryLines lines;
-  set.First();
-  while (!set.Eof()) {
-    TEntryLine l;
-    l.KEYCONTO = set.FieldByName("KEYCONTO")->AsString();
-    l.DARE = set.FieldByName("DARE")->AsCurrency();
-    l.AVERE = set.FieldByName("AVERE")->AsCurrency();
-    l.NOTE = set.FieldByName("NOTE")->AsString();
-    lines.push_back(l);
-    set.Next();
-  }
-  return lines;
-}
-
 // Saves the document with the given protocol; *saved gets its IDDOC.
 inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocument& d, int protocol, qint64* saved,
                                QStringList* messages = nullptr) {
@@ -46,33 +32,19 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
   if (!tx.Began()) return tx.BeginFailure();
   const bool purchase = d.registerCode == "1";
   LoadVatCausalOn(db, d.causal, RecCauiva);
-  ResetRecFattAcq();
-  ResetRecFattVen();
   ResetRecCompter();
   ResetRecNewPart();
-  QString description;
-  if (purchase) {
-    RecFattAcq.DESIVA = RecCauiva.DESIVA;
-    RecFattAcq.DATREG = RecFattAcq.DATDOC = d.date;
-    RecFattAcq.NRSEZ = "A";
-    RecFattAcq.NRPROT = QString::number(protocol);
-    RecFattAcq.NRDOC = d.number;
-    RecFattAcq.CODFOR = d.code;
-    RecFattAcq.CODANA = d.accountKey;
-    RecFattAcq.TOTFATT = d.total;
-    RecFattAcq.TOTRIT = d.withholding;
-    description = PurchaseJournalDescription();
-  } else {
-    RecFattVen.DESIVA = RecCauiva.DESIVA;
-    RecFattVen.DATREG = RecFattVen.DATDOC = d.date;
-    RecFattVen.NRSEZ = "A";
-    RecFattVen.NRPROT = QString::number(protocol);
-    RecFattVen.NRDOC = d.number;
-    RecFattVen.CODCLI = d.code;
-    RecFattVen.CODANA = d.accountKey;
-    RecFattVen.TOTFATT = d.total;
-    description = SaleJournalDescription();
-  }
+  VatDocumentHeader header;
+  header.TIPOREG = d.registerCode;
+  header.DESIVA = RecCauiva.DESIVA;
+  header.DATREG = header.DATDOC = d.date;
+  header.NRSEZ = "A";
+  header.NRPROT = QString::number(protocol);
+  header.NRDOC = d.number;
+  (purchase ? header.CODFOR : header.CODCLI) = d.code;
+  header.CODANA = d.accountKey;
+  header.TOTFATT = d.total;
+  const QString description = VatJournalDescription(header);
   qint64 iddoc = 0;
   if (Outcome r = WriteGiocon(company, iddoc, description, "", "", d.date); !r) return r;
   if (!db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, CODCAU, DESIVA, "
@@ -91,16 +63,12 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
   rows.TIPOREG = d.registerCode;
   rows.DATDOC = rows.DATREG = d.date;
   if (Outcome r = WriteRigivaRows(company, rows, d.lines); !r) return r;
-  VatLineTotals = SumVatLines(company, d.lines);
   RecCompter.TOTRIT = d.withholding;
   RecCompter.CODRIT = "1040";
-  TMemDataSet lines;
-  DefineEntryLineSet(lines);
-  if (purchase)
-    BuildPurchaseEntryLines(company, lines, true);
-  else
-    BuildSaleEntryLines(company, lines, true);
-  if (Outcome r = WriteMovconRows(company, iddoc, EntryLinesOf(lines), "", 0, d.date); !r) return r;
+  TEntryLines lines =
+      BuildVatEntryLines(company, PrepareVatPosting(company, RecCauiva, header, d.lines, RecCompter));
+  KeepDescribedEntryLines(company, lines);
+  if (Outcome r = WriteMovconRows(company, iddoc, lines, "", 0, d.date); !r) return r;
   const ProtocolClaim claim{"00001", d.registerCode, "A", QString::number(d.date.year()), iddoc, protocol, d.date};
   if (Outcome r = RecordSectionProtocol(company, claim); !r) return r;
   if (!d.withholding.IsZero()) {

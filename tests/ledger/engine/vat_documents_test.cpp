@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/engine/company_flags.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_lines.h"
 #include "ledger/engine/vat_registers.h"
@@ -243,8 +244,7 @@ TEST_F(VatDocumentsTest, DatasetWriterAndLoaderRoundTrip) {
   lines.First();
   lines.Edit();
   lines.FieldByName("IMP")->SetAsCurrency(C(300));
-  SumVatLines(Company(), lines);
-  EXPECT_EQ(VatLineTotals.TOTIMP, C(380));
+  EXPECT_EQ(SumVatLines(Company(), VatLinesOf(lines)).TOTIMP, C(380));
   EXPECT_EQ(lines.State(), dsEdit);
   lines.Post();
   ASSERT_TRUE(WriteRigivaRows(Company(), header, lines, "00001", 0, "2", QDate(2011, 4, 1), QDate(2011, 4, 2)));
@@ -256,9 +256,9 @@ TEST_F(VatDocumentsTest, DatasetWriterAndLoaderRoundTrip) {
   DefineVatLineSet(loaded);
   ASSERT_TRUE(LoadRigivaLines(Company(), header, loaded));
   ASSERT_EQ(loaded.RecordCount(), 2);
-  SumVatLines(Company(), loaded);
-  EXPECT_EQ(VatLineTotals.TOTIMP, C(380));
-  EXPECT_EQ(VatLineTotals.TOTNONIMP, C(80));
+  const TVatLineTotals totals = SumVatLines(Company(), VatLinesOf(loaded));
+  EXPECT_EQ(totals.TOTIMP, C(380));
+  EXPECT_EQ(totals.TOTNONIMP, C(80));
 }
 
 TEST_F(VatDocumentsTest, TotalsByVatKind) {
@@ -317,28 +317,33 @@ TEST_F(VatDocumentsTest, DocumentOfRegister) {
 }
 
 TEST_F(VatDocumentsTest, JournalDescriptions) {
-  RecFattAcq.DESIVA = "Fatt. acquisto";
-  RecFattAcq.NRSEZ = "A";
-  RecFattAcq.NRPROT = "12";
-  RecFattAcq.NRDOC = "345";
-  RecFattAcq.SERIE = " B ";
-  RecFattAcq.DATDOC = QDate(2011, 3, 4);
-  EXPECT_EQ(PurchaseJournalDescription(), "Ric Fatt. acquisto Sez.A p 12 n 345B del 04/03/2011");
-  RecFattAcq.PAGONLINE = 1;
-  RecFattAcq.NRDOC = "  ";
-  EXPECT_EQ(PurchaseJournalDescription(), "Ric e Pag Fatt. acquisto Sez.A p 12 del 04/03/2011");
-  RecFattVen.DESIVA = "Fatt. vendita";
-  RecFattVen.NRDOC = "7";
-  RecFattVen.SERIE = "/A";
-  RecFattVen.DATDOC = QDate(2011, 11, 30);
-  EXPECT_EQ(SaleJournalDescription(), "Em Fatt. vendita 7/A del 30/11/2011");
-  RecFattVen.PAGONLINE = 1;
-  RecFattVen.NRDOC = "";
-  EXPECT_EQ(SaleJournalDescription(), "Em ed inc Fatt. vendita  del 30/11/2011");
-  RecCorrisp.DESIVA = "Corrispettivi";
-  EXPECT_EQ(ReceiptsJournalDescription(), "Corrispettivi");
-  RecCorrisp.DESIVA = "Vendite al banco";
-  EXPECT_EQ(ReceiptsJournalDescription(), "CORRISPETTIVI Vendite al banco");
+  VatDocumentHeader d;
+  d.DESIVA = "Fatt. acquisto";
+  d.NRSEZ = "A";
+  d.NRPROT = "12";
+  d.NRDOC = "345";
+  d.SERIE = " B ";
+  d.DATDOC = QDate(2011, 3, 4);
+  EXPECT_EQ(VatJournalDescription(d), "Ric Fatt. acquisto Sez.A p 12 n 345B del 04/03/2011");
+  d.PAGONLINE = 1;
+  d.NRDOC = "  ";
+  EXPECT_EQ(VatJournalDescription(d), "Ric e Pag Fatt. acquisto Sez.A p 12 del 04/03/2011");
+  VatDocumentHeader sale;
+  sale.TIPOREG = "2";
+  sale.DESIVA = "Fatt. vendita";
+  sale.NRDOC = "7";
+  sale.SERIE = "/A";
+  sale.DATDOC = QDate(2011, 11, 30);
+  EXPECT_EQ(VatJournalDescription(sale), "Em Fatt. vendita 7/A del 30/11/2011");
+  sale.PAGONLINE = 1;
+  sale.NRDOC = "";
+  EXPECT_EQ(VatJournalDescription(sale), "Em ed inc Fatt. vendita  del 30/11/2011");
+  VatDocumentHeader takings;
+  takings.TIPOREG = "3";
+  takings.DESIVA = "Corrispettivi";
+  EXPECT_EQ(VatJournalDescription(takings), "Corrispettivi");
+  takings.DESIVA = "Vendite al banco";
+  EXPECT_EQ(VatJournalDescription(takings), "CORRISPETTIVI Vendite al banco");
 }
 
 }  // namespace

@@ -9,16 +9,39 @@ namespace crv::test {
 
 // Every posting record and current register record back to empty.
 inline void ResetPostingRecords() {
-  ResetRecFattAcq();
-  ResetRecFattVen();
-  ResetRecCorrisp();
-  ResetVatLineTotals();
   ResetRecCompter();
   ResetRecNewPart();
   ResetRecNewPag();
   RecCauiva = TRecCauiva();
   RecCodFor = TRecCodFor();
   RecCodCli = TRecCodCli();
+}
+
+// The parameter accounts of the fixture company's PARACON, each with its
+// DESCONTI row in VatPostingTest.
+inline void SetParameterAccounts(TRecParacon& p) {
+  p.CASSA = "01-01-01";
+  p.IVAACQ = "18-01-01";
+  p.IVAVEN = "18-01-02";
+  p.IVASOSP = "18-01-03";
+  p.IVAIND = "18-01-04";
+  p.COSTIIND = "60-01-02";
+  p.COSTISOSP = "60-01-03";
+  p.COMPSOSP = "61-01-01";
+  p.DEBCPA = "05-01-02";
+  p.RIMBSPESE = "05-01-03";
+  p.ENAVERS = "25-01-02";
+  p.ENASUB = "15-01-02";
+  p.ENACOSTO = "60-02-01";
+  p.ENPVERS = "25-01-03";
+  p.ENPCOSTO = "60-02-02";
+  p.INPSVERS1 = "25-01-04";
+  p.INPSVERS2 = "25-01-05";
+  p.INPSCOSTO = "60-02-03";
+  p.ABBATT = "70-01-01";
+  p.ABBPAS = "70-01-02";
+  p.OKIVAINDCOSTI = false;
+  p.accountingType = 0;
 }
 
 // A company ready for VAT documents: the parameter accounts of PARACON
@@ -44,29 +67,7 @@ class VatPostingTest : public PostingTest {
          "('01-02-01', 'BANCA', 0, ''), "
          "('40-01-01', 'FORNITORI ITALIA', 2, ''), ('F-00001', 'VERDI SPA', 5, '40-01-01'), "
          "('F-00002', 'MUELLER GMBH', 5, '40-01-01'), ('C-00002', 'DUPONT SARL', 4, '20-01-01')");
-    TRecParacon& p = Company().MutableParacon();
-    p.CASSA = "01-01-01";
-    p.IVAACQ = "18-01-01";
-    p.IVAVEN = "18-01-02";
-    p.IVASOSP = "18-01-03";
-    p.IVAIND = "18-01-04";
-    p.COSTIIND = "60-01-02";
-    p.COSTISOSP = "60-01-03";
-    p.COMPSOSP = "61-01-01";
-    p.DEBCPA = "05-01-02";
-    p.RIMBSPESE = "05-01-03";
-    p.ENAVERS = "25-01-02";
-    p.ENASUB = "15-01-02";
-    p.ENACOSTO = "60-02-01";
-    p.ENPVERS = "25-01-03";
-    p.ENPCOSTO = "60-02-02";
-    p.INPSVERS1 = "25-01-04";
-    p.INPSVERS2 = "25-01-05";
-    p.INPSCOSTO = "60-02-03";
-    p.ABBATT = "70-01-01";
-    p.ABBPAS = "70-01-02";
-    p.OKIVAINDCOSTI = false;
-    p.accountingType = 0;
+    SetParameterAccounts(Company().MutableParacon());
     Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA) VALUES ('20', 'ALIQUOTA 20%', 'IVA 20%', 1, 20), "
          "('10', 'ALIQUOTA 10%', 'IVA 10%', 1, 10), ('N8', 'NON IMPONIBILE', 'N.I. ART.8', 2, 0), "
          "('E1', 'ESENTE', 'ESENTE', 3, 0), ('X1', 'ESCLUSO', 'ESCLUSO', 4, 0)");

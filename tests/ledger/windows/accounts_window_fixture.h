@@ -12,7 +12,7 @@
 
 #include "books/paracon.h"
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"

@@ -4,14 +4,13 @@
 #include "books/account_keys.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "data/mem_dataset.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/windows/entry_grid_routines.h"
 #include "support/installation_fixture.h"
 
@@ -31,12 +30,11 @@ class EntryGridTest : public ::testing::Test {
     TRecParacon paracon;
     ASSERT_TRUE(ReadParacon(dc.DBDitta, "01", &paracon));
     company = std::make_unique<CompanyContext>(dc.DBDitta, "0001", paracon, CompanyDecimals(), Session());
-    PostingFlags = TPostingFlags();
     DefineEntryLineSet(lines);
     grid.SetDataSet(&lines);
   }
   void TearDown() override {
-    PostingFlags = TPostingFlags();
+    EntryGridFlags = TEntryGridFlags();
     dc.DataControlDestroy();
   }
   // A new line with the typed account, as the grid leaves it.
@@ -99,7 +97,7 @@ TEST_F(EntryGridTest, AcceptedAccountTakesTheImbalance) {
   ValidateEntryLineAccount(*company, grid, false, &imbalance);
   EXPECT_EQ(lines.FieldByName("DESCONTO")->AsString(), "CASSA CONTANTI");
   // Switched off: nothing at all.
-  PostingFlags.EntryCheckOff = true;
+  EntryGridFlags.EntryCheckOff = true;
   WriteShownReadOnly(*lines.FieldByName("DESCONTO"), "ALTRO");
   ValidateEntryLineAccount(*company, grid, false, &imbalance);
   EXPECT_EQ(lines.FieldByName("DESCONTO")->AsString(), "ALTRO");
@@ -117,7 +115,7 @@ TEST_F(EntryGridTest, TotalsUnderTheGrid) {
   EXPECT_EQ(credit.Value(), Currency::FromDouble(100));
   EXPECT_EQ(lines.State(), dsEdit);
   EXPECT_EQ(lines.FieldByName("AVERE")->AsFloat(), 59.5);
-  PostingFlags.EntryTotalsOff = true;
+  EntryGridFlags.EntryTotalsOff = true;
   debit.SetValue(Currency());
   ShowEntryLineTotals(*company, lines, &debit, &credit);
   EXPECT_TRUE(debit.Value().IsZero());

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"

@@ -4,14 +4,13 @@
 
 #include <QFileInfo>
 
-#include "common/operator_boxes.h"
-#include "common/progress.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "common/folders.h"
 #include "data/company_lock.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
-#include "ledger/engine/posting_flags.h"
 #include "ledger/windows/maintenance_frame.h"
 #include "locks_station_process.h"
 #include "support/company_context_fixture.h"
@@ -40,7 +39,6 @@ class MaintenanceFrameTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(company_.Ok()) << company_.Error().toStdString();
     ASSERT_TRUE(EnsurePostingIndexes(Db()));
-    PostingFlags = TPostingFlags();
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
          "('01-01-01', 'CASSA', 0, ''), ('05-01-01', 'MERCI C/VENDITE', 0, '')");
     for (int day = 1; day <= 5; ++day) {
@@ -57,7 +55,7 @@ class MaintenanceFrameTest : public ::testing::Test {
       ASSERT_TRUE(r) << r.Message().toStdString();
     }
   }
-  void TearDown() override { PostingFlags = TPostingFlags(); }
+  void TearDown() override { MaintenanceSilent = false; }
 
   CompanyContext& Company() { return company_.Context(); }
   TMAdoConnection& Db() { return company_.Db(); }
@@ -163,7 +161,7 @@ TEST_F(MaintenanceFrameTest, YearChangeRefusedWithoutTheFiscalSaveAndDoneAfterIt
 TEST_F(MaintenanceFrameTest, SilentRunTakesNoLockAndSaysNothing) {
   Exec("UPDATE SALDI SET DAREFISC = 1");
   ASSERT_TRUE(LockCompany(Company().OperatorCode(), Company().CompanyCode()));
-  PostingFlags.MaintenanceSilent = true;
+  MaintenanceSilent = true;
   ScriptedBoxes boxes;
   EXPECT_TRUE(RecalculateBalances(Company()));
   EXPECT_TRUE(boxes.questions.isEmpty());

@@ -11,7 +11,7 @@
 #include "books/company_values.h"
 #include "books/paracon.h"
 #include "common/clock.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"

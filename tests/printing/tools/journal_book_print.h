@@ -3,7 +3,7 @@
 // store: pages 13-15 of the journal on pages 101-103 of the multi-company
 // book "L1", every unmarked journal entry marked.
 #include "data/ado_connection.h"
-#include "ledger/engine/prepared_statements.h"
+#include "data/prepared_statements.h"
 #include "printing/engine/official_book_store.h"
 
 namespace crv::test {

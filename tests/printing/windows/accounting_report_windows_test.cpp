@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "framework/lookups/link_lookup.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -54,10 +55,15 @@ TEST_F(AccountingReportWindows, TheBalanceSheetShowsItsProgressAndEscStopsItWith
   }
   ASSERT_TRUE(QFile::remove(pdf));
 
-  // Esc while the sheet is built; "No" goes on, "Si" stops.
-  for (const bool stop : {false, true}) {
+  // Esc while the journal is read or the sheet built; "No" goes on, "Si" stops.
+  const struct {
+    const char* phase;
+    bool stop;
+  } cases[] = {{"Lettura movimenti contabili ...", true}, {"Crea bilancio ...", false}, {"Crea bilancio ...", true}};
+  for (const auto& [phase, stop] : cases) {
+    SCOPED_TRACE(phase);
     test::RecordingProgressView view;
-    view.escIn = "Crea bilancio ...";
+    view.escIn = phase;
     boxes.questions.clear();
     boxes.answers = {stop};
     EXPECT_EQ(window.RunPrint(), !stop);
@@ -67,6 +73,26 @@ TEST_F(AccountingReportWindows, TheBalanceSheetShowsItsProgressAndEscStopsItWith
     QFile::remove(pdf);
   }
   EXPECT_FALSE(boxes.errors.contains(kRunStopped)) << "a stop is the operator's own, not an error";
+}
+
+TEST_F(AccountingReportWindows, ACodeTypedInASelectionIsFoundInTheCompanysTables) {
+  TWinSTPCON sheet;
+  TWinSTAMPASC cards;
+  Open(sheet);
+  Open(cards);
+  const struct {
+    TMEditStr *code, *description;
+    const char* value;
+    const char* expected;
+  } cases[] = {{sheet.CODCENTRO, sheet.CENTRI_DES, "C1", "CENTRO UNO"},
+               {cards.SELCONTO1, cards.SELCONTO1_DES, "60-01-01", "MERCI C/ACQUISTI"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    QString description;
+    EXPECT_TRUE(LookupLinkCode(c.code, c.value, &description));
+    EXPECT_EQ(description, c.expected);
+    EXPECT_EQ(c.description->Value(), c.expected);
+  }
 }
 
 TEST_F(AccountingReportWindows, ContinuousLedgerCardsPrintEveryAccountInOneReport) {

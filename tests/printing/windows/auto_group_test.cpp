@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 #include "books/company_values.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/mem_dataset.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"

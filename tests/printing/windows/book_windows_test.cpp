@@ -6,7 +6,7 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "framework/ruzev_conf.h"
-#include "printing/windows/journal_window.h"
+#include "printing/windows/journal_print_window.h"
 #include "printing/windows/title_pages_window.h"
 #include "printing/windows/unlock_window.h"
 #include "report_window_fixture.h"

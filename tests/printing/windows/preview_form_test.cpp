@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "printing/engine/band_report.h"
 #include "printing/engine/pdf_text.h"
 #include "printing/windows/preview_form.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_num.h"

@@ -11,7 +11,7 @@
 
 #include "books/company_values.h"
 #include "common/folders.h"
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/mem_dataset.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"

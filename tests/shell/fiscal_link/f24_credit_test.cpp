@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "books/f24_credit.h"

@@ -10,7 +10,7 @@
 #include <array>
 #include <memory>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "common/run_values.h"
 #include "data/ado_table.h"

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "common/progress.h"
+#include "framework/progress.h"
 #include "data/versione.h"
 #include "framework/db_grid.h"
 #include "common/company_paths.h"

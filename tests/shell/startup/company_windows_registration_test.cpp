@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
-#include "ledger/windows/companies_window.h"
-#include "ledger/windows/company_groups_window.h"
-#include "ledger/windows/operators_window.h"
+#include "registry/windows/companies_window.h"
+#include "registry/windows/company_groups_window.h"
+#include "registry/windows/operators_window.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 #include "shell/startup/company_windows_registration.h"

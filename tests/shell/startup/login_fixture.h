@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "common/run_values.h"
 #include "data/user_lock.h"

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <memory>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "framework/grid_print_hook.h"

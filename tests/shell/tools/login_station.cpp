@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "common/operator_boxes.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit_str.h"
 #include "shell/startup/login_dialog.h"
 

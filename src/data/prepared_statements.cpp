@@ -1,0 +1,126 @@
+#include "data/prepared_statements.h"
+
+
+#include <memory>
+#include <unordered_map>
+
+#include "data/ado_connection.h"
+#include "data/sql_statement.h"
+
+namespace crv {
+namespace {
+
+// One statement of a connection and whether a Prepared has it now. The map
+// keeps its values in place, so a Prepared holds on to its entry and looks
+// the text up once.
+struct CachedStatement {
+  std::unique_ptr<SqlStatement> statement;
+  bool inUse = false;
+};
+struct ConnectionStatements {
+  int closeListener = 0;
+  std::unordered_map<QString, CachedStatement> bySql;
+};
+
+// One entry per connection that the engine has used; GUI thread only.
+// Never destroyed: a connection that outlives static destruction still
+// calls its close listener.
+std::unordered_map<TMAdoConnection*, ConnectionStatements>& Cache() {
+  static auto* cache = new std::unordered_map<TMAdoConnection*, ConnectionStatements>;
+  return *cache;
+}
+
+ConnectionStatements& EntryOf(TMAdoConnection& connection) {
+  auto& cache = Cache();
+  auto it = cache.find(&connection);
+  if (it != cache.end()) return it->second;
+  ConnectionStatements& entry = cache[&connection];
+  TMAdoConnection* key = &connection;
+  // The connection finalizes its statements when it closes: forget them
+  // first, so nothing dangles and a reopened file is prepared afresh.
+  entry.closeListener = connection.AddCloseListener([key] { ForgetPreparedStatements(*key); });
+  return entry;
+}
+
+}  // namespace
+
+void ForgetPreparedStatements(TMAdoConnection& connection) {
+  auto& cache = Cache();
+  auto it = cache.find(&connection);
+  if (it == cache.end()) return;
+  const int listener = it->second.closeListener;
+  cache.erase(it);
+  connection.RemoveCloseListener(listener);
+}
+
+Prepared::Prepared(TMAdoConnection& connection, const QString& sql) : connection_(connection) {
+  if (!connection.Connected()) {
+    error_ = QStringLiteral("Connessione chiusa");
+    return;
+  }
+  ConnectionStatements& entry = EntryOf(connection);
+  CachedStatement& cached = entry.bySql[sql];
+  if (cached.inUse) {
+    error_ = QStringLiteral("Istruzione già in uso: ") + sql;
+    return;
+  }
+  if (!cached.statement || !cached.statement->IsValid()) {
+    cached.statement = std::make_unique<SqlStatement>(connection, sql);
+    if (!cached.statement->IsValid()) {
+      error_ = cached.statement->LastError();
+      entry.bySql.erase(sql);
+      return;
+    }
+  }
+  statement_ = cached.statement.get();
+  inUse_ = &cached.inUse;
+  *inUse_ = true;
+}
+
+Prepared::~Prepared() {
+  if (!statement_) return;
+  // A connection closed meanwhile took its statements with it.
+  if (Cache().find(&connection_) == Cache().end()) return;
+  statement_->Reset();
+  *inUse_ = false;
+}
+
+bool Prepared::Execute(const QVariantList& values) {
+  row_ = false;
+  if (!statement_) return false;
+  if (!statement_->Execute(values)) {
+    error_ = statement_->LastError();
+    return false;
+  }
+  return true;
+}
+
+bool Prepared::Query(const QVariantList& values) {
+  row_ = false;
+  if (!statement_) return false;
+  if (!statement_->Bind(values)) {
+    error_ = statement_->LastError();
+    return false;
+  }
+  return Next() || !statement_->HasError();
+}
+
+bool Prepared::Next() {
+  if (!statement_) return row_ = false;
+  row_ = statement_->Step();
+  if (!row_ && statement_->HasError()) error_ = statement_->LastError();
+  return row_;
+}
+
+int Prepared::ColumnCount() const { return statement_ ? statement_->ColumnCount() : 0; }
+QString Prepared::ColumnName(int column) const {
+  return statement_ ? statement_->ColumnName(column) : QString();
+}
+QVariant Prepared::Value(int column) const { return statement_ ? statement_->Value(column) : QVariant(); }
+qint64 Prepared::Int(int column) const { return statement_ ? statement_->Int64(column) : 0; }
+double Prepared::Double(int column) const { return statement_ ? statement_->Double(column) : 0; }
+QString Prepared::Text(int column) const { return statement_ ? statement_->Text(column) : QString(); }
+bool Prepared::IsNull(int column) const { return !statement_ || statement_->IsNull(column); }
+int Prepared::Changes() const { return statement_ ? statement_->RowsAffected() : 0; }
+
+}  // namespace crv

@@ -1,0 +1,38 @@
+#include "entry/engine/entry_line_proposal.h"
+
+#include "books/company_context.h"
+#include "ledger/engine/entry_lines.h"
+#include "ledger/engine/vat_entry_lines.h"
+
+namespace crv {
+
+VatDocumentHeader VatHeaderOf(const EntryDocument& d) {
+  VatDocumentHeader h;
+  h.TIPOREG = d.TIPOREG;
+  h.DESIVA = d.DESIVA;
+  h.DATREG = d.DATREG;
+  h.DATDOC = d.DATDOC;
+  h.NRPROT = QString::number(d.NRPROT);
+  h.NRDOC = d.NRDOC;
+  h.SERIE = d.SERIE;
+  h.NRSEZ = d.NRSEZ;
+  h.CODFOR = d.CODFOR;
+  h.CODCLI = d.CODCLI;
+  h.CODANA = d.CODANA;
+  h.TOTFATT = d.TOTFATT;
+  h.PAGONLINE = d.PAGONLINE;
+  return h;
+}
+
+TEntryLines ProposeEntryLines(CompanyContext& company, const EntryDocument& document, const EntryLineInputs& inputs) {
+  TRecCauiva causal;
+  LoadVatCausalOn(company.Connection(), document.CODCAU, causal);
+  VatPosting posting = PrepareVatPosting(company, causal, VatHeaderOf(document), document.vatLines, inputs.withholding);
+  posting.openItem = inputs.openItem;
+  posting.options = inputs.options;
+  TEntryLines lines = BuildVatEntryLines(company, posting);
+  KeepDescribedEntryLines(company, lines);
+  return lines;
+}
+
+}  // namespace crv

@@ -1,0 +1,228 @@
+#include "printing/windows/journal_print_window.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "books/company_context.h"
+#include "framework/operator_boxes.h"
+#include "data/data_control.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_str.h"
+#include "framework/mradio_button.h"
+#include "framework/ruzev_conf.h"
+#include "ledger/engine/document_archive.h"
+#include "ledger/engine/section_progressives.h"
+#include "printing/engine/print_options.h"
+#include "printing/windows/auto_group.h"
+#include "printing/windows/book_output.h"
+#include "printing/windows/print_requests.h"
+#include "printing/windows/report_form_rows.h"
+
+namespace crv {
+
+TWinSTPGIO::TWinSTPGIO(QWidget* parent) : TWinNormal(parent) {
+  setObjectName("WinSTPGIO");
+  setWindowTitle(QStringLiteral("Stampa giornale di contabilità"));
+  ProcedureNo = kProcedure;
+  Config->ClassView = QStringLiteral("STPGIO");
+  Config->ClassPrint = QStringLiteral("STPGIO");
+  Config->DisableConfOK = true;
+
+  auto* area = new QWidget(LayoutArea());
+  ReportFormRows r(this, area);
+  SELREG = r.Radio("SELREG", QStringLiteral(" Tipo stampa .."),
+                   {QStringLiteral("&0 - Nessuna scelta ..."), QStringLiteral("&1 - Giornale di contabilità"),
+                    QStringLiteral("&2 - Brogliaccio movimenti di generale")});
+  DESREG = r.TitlePanel();
+  CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro"), 5, QStringLiteral("CENTRI"), &CENTRI_DES);
+  ANNO = r.Text("ANNO", QStringLiteral("Anno"), 4);
+  ANNO->SetInputType(esTextNum);
+  ANNO->Required = true;
+  r.Row();
+  DAT1 = r.Date("DAT1", QStringLiteral("dalla data"));
+  DAT1->Required = true;
+  DAT2 = r.Date("DAT2", QStringLiteral("alla data"));
+  DAT2->Required = true;
+  OKBOLL = r.Choice("OKBOLL", QStringLiteral("Bollato ?"), {QStringLiteral("Si"), QStringLiteral("No")}, 1);
+  OKPROVV = r.Choice("OKPROVV", QStringLiteral("Scritture provvisorie"),
+                     {QStringLiteral("Si"), QStringLiteral("No"), QStringLiteral("Solo provvis.")}, 1);
+  r.Row();
+  DATULTSTP = r.Date("DATULTSTP", QStringLiteral("Ultima stampa sul bollato"));
+  DATULTSTP->SetReadOnlyStyle();
+  ULTPAG = r.Text("ULTPAG", QStringLiteral("Nr. pagina"), 7);
+  ULTPROT = r.Text("ULTPROT", QStringLiteral("Nr. movimento"), 9);
+  r.Row();
+  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI);
+  r.Stretch();
+  auto* box = new QVBoxLayout(LayoutArea());
+  box->setContentsMargins(0, 0, 0, 0);
+  box->addWidget(area);
+
+  Config->FocusNEW = SELREG;
+  SELREG->OnChangeValue = [this](QObject*, int, int) { ApplyChoice(); };
+  OKBOLL->OnChangeValue = [this](QObject*, int, int) { ApplyChoice(); };
+  CODCENTRO->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
+    if (value.trimmed().isEmpty()) CENTRI_DES->SetValue(QStringLiteral("Tutti ..."));
+    ApplyChoice();
+  };
+  ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ShowLastPrint(); };
+  resize(760, 420);
+}
+
+TWinSTPGIO::~TWinSTPGIO() = default;
+
+void TWinSTPGIO::InitDisplay() {
+  TWinNormal::InitDisplay();
+  const TRecParacon p = CurrentCompanyContext().Paracon();
+  SELREG->SetValue(0);
+  OKBOLL->SetValue(0);
+  OKPROVV->SetValue(-1);
+  if (ANNO->Value().isEmpty()) ANNO->SetValue(QString::number(p.ANNOFISCALE));
+  if (CODCENTRO->Value().isEmpty()) CENTRI_DES->SetValue(QStringLiteral("Tutti ..."));
+  ApplyChoice();
+  SaveKeyState();
+  UpdateKeyPanel();
+}
+
+void TWinSTPGIO::ApplyChoice() {
+  const int k = SELREG->Value();
+  const bool multi = CurrentCompanyContext().Paracon().OKMULTIAZ;
+  const bool centre = !CODCENTRO->Value().trimmed().isEmpty();
+  SetFieldEnabled(CODCENTRO, k == 1 || k == 2);
+  const bool book = k == 1 && !centre;
+  if (!book) OKBOLL->SetValue(0);
+  OKBOLL->setEnabled(book);
+  SetFieldEnabled(CODREG, multi && book);
+  SetFieldEnabled(PAGINI, multi && book);
+  const QString title = JournalTitle(k);
+  QString caption;
+  QColor colour, font;
+  if (k != 1) {
+    colour = QColor(210, 213, 215);
+    font = QColor(128, 128, 128);
+    caption = QStringLiteral("<< ") + title.toLower() + QStringLiteral(" >>");
+  } else if (OKBOLL->Value() == -1) {
+    colour = QColor(157, 183, 206);
+    font = Qt::white;
+    caption = QStringLiteral("<< ") + title.toUpper() + QStringLiteral(" DEFINITIVO >>");
+  } else {
+    colour = QColor(206, 214, 225);
+    font = QColor(0, 64, 128);
+    caption = QStringLiteral("<< ") + title.toLower() + QStringLiteral(" di prova >>");
+  }
+  QPalette palette = DESREG->palette();
+  palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::WindowText, font);
+  DESREG->setPalette(palette);
+  DESREG->setText(caption);
+  ShowLastPrint();
+}
+
+void TWinSTPGIO::ShowLastPrint() {
+  if (SELREG->Value() == 0) {
+    DATULTSTP->SetValue(QDate());
+    ULTPAG->SetValue(QString());
+    ULTPROT->SetValue(QString());
+    return;
+  }
+  CompanyContext company = CurrentCompanyContext();
+  TRecSezionali progressives;
+  progressives.CODATT = QStringLiteral("*");
+  progressives.TIPOREG = QStringLiteral("5");
+  progressives.SEZ = QStringLiteral("*");
+  progressives.ANNO = ANNO->Value().trimmed();
+  if (!LoadProgsez(company, progressives)) return;
+  DATULTSTP->SetValue(progressives.STPDATREG);
+  ULTPAG->SetValue(QString::number(progressives.STPNRPAG));
+  ULTPROT->SetValue(QString::number(progressives.STPNRDOC));
+}
+
+JournalChoice TWinSTPGIO::Choice() const {
+  JournalChoice c;
+  c.kind = SELREG->Value();
+  c.CODCENTRO = CODCENTRO->Value().trimmed();
+  c.CENTRI_DES = CENTRI_DES->Value().trimmed();
+  c.ANNO = ANNO->Value().trimmed();
+  c.DAT1 = DAT1->Date();
+  c.DAT2 = DAT2->Date();
+  c.definitive = OKBOLL->Value() == -1;
+  c.OKPROVV = OKPROVV->Value();
+  c.ULTPAG = ULTPAG->Value();
+  c.ULTPROT = ULTPROT->Value();
+  c.CODREG = CODREG->Value().trimmed();
+  c.PAGINI = PAGINI->Value().trimmed().toInt();
+  c.company = CurrentCompanyBlock();
+  return c;
+}
+
+bool TWinSTPGIO::ConfirmNew() {
+  if (!CommitCurrentField()) return false;
+  if (SELREG->Value() == 0) {
+    ShowErrorBox(QStringLiteral("Indicare il tipo di registro da stampare"));
+    return false;
+  }
+  if (!Config->CheckRequiredFields()) return false;
+  CompanyContext company = CurrentCompanyContext();
+  if (Outcome checked = CheckJournalChoice(company, Choice()); !checked) {
+    ShowErrorBox(checked.Message());
+    return false;
+  }
+  if (!AskConfirmation(QStringLiteral("Conferma ed esegui la stampa"))) return false;
+  RunPrint(false, QString());
+  return false;
+}
+
+bool TWinSTPGIO::RunPrint(bool silent, const QString& pdfFile) {
+  PagesPrinted = 0;
+  CompanyContext company = CurrentCompanyContext();
+  TJournalPrint run(company, Choice());
+  bool any = false;
+  if (Outcome opened = run.OpenJournalRows(&any); !opened || !any) {
+    if (!silent)
+      ShowErrorBox(!opened ? opened.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
+    return false;
+  }
+  TPrintOptions& options = PrintOptions();
+  JournalOutput output;
+  if (!silent) {
+    if (!PrintOptionsChosen) {
+      options.DefinitivePrint = run.Definitive();
+      options.DotMatrix = false;
+      const bool chosen = OptionsRunner ? OptionsRunner() : AskPrintOptions();
+      options.ClearOneShotRequests();
+      if (!chosen) return false;
+    }
+    output.dotMatrix = options.DotMatrix;
+    output.paperType = options.PaperType;
+    output.pageLength = options.PageLength;
+    output.pdf = options.Pdf && !options.Preview;
+  }
+  JournalPages pages;
+  {
+    TOptionsChosenScope chosen;
+    if (Outcome built = BuildJournal(run, output, &pages, &any); !built || !any) {
+      if (!silent)
+        ShowErrorBox(!built ? built.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
+      return false;
+    }
+  }
+  int printed = 0;
+  TBookOutputHooks hooks;
+  hooks.preview = PreviewRunner;
+  if (!SendBookPages({&pages.store, &pages.text, pages.Count(), JournalTitle(run.Choice().kind)}, silent, pdfFile,
+                     hooks, &printed))
+    return false;
+  PagesPrinted = printed;
+  if (printed > 0 && run.Definitive()) {
+    if (Outcome stored = StoreJournalPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, run, pages.Count());
+        !stored) {
+      if (!silent) ShowErrorBox(stored.Message());
+      return false;
+    }
+    ShowLastPrint();
+  }
+  return printed > 0;
+}
+
+}  // namespace crv

@@ -1,0 +1,86 @@
+// The billing memo cards window on a client with and without a card.
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+#include "framework/grids/mdb_grid.h"
+#include "framework/mcheck_box.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_str.h"
+#include "invoicing/windows/memo_cards_window.h"
+#include "ledger/windows/register_window_fixture.h"
+
+namespace crv {
+namespace {
+
+using testing::LedgerWindowTest;
+using testing::Press;
+using testing::Retype;
+
+class MemoCardsWindow : public LedgerWindowTest {
+ protected:
+  void SetUp() override {
+    LedgerWindowTest::SetUp();
+    Exec("INSERT INTO CLIENTI (COD, DES, INDANA, CAP, CITTA, PR) VALUES ('000001', 'BIANCHI SRL', 'VIA PO 1', "
+         "'10100', 'TORINO', 'TO'), ('000002', 'VERDI SPA', 'VIA PO 2', '10100', 'TORINO', 'TO')");
+    Exec("INSERT INTO PARCFAT (PROFORMA, IDDOC, CODCLI, ANNO, NRDOC, DATDOC, ONORARI, TOTFATT, NETTO, PAGATA) VALUES "
+         "('2', 1, '000002', '2011', 4, '2011-03-31', 1000, 1220, 1020, -1), "
+         "('1', 2, '000002', '2011', 0, '2011-04-30', 500, 610, 510, 0)");
+    Exec("INSERT INTO PARCTAR (COD, DES, TIPORIGO, IMPORTO) VALUES ('DICH', 'Dichiarazione redditi', 0, 120), "
+         "('CONT', 'Contabilita', 0, 300)");
+    Exec("INSERT INTO PARCSCHEDE (CODCLI, CATFAT, OKRIT, OK03) VALUES ('000002', 'MENS', 0, -1)");
+    Exec("INSERT INTO PARCSCHEDEMOV (CODCLI, NRRIG, CODTAR, DES, IMPORTO, OKMEM) VALUES "
+         "('000002', 4, 'CONT', 'Contabilita', 300, 'X')");
+  }
+};
+
+TEST_F(MemoCardsWindow, ClientWithoutCardGetsOneOnItsFirstSave) {
+  TWinPARCMOV w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Home);
+  ASSERT_EQ(w.COD->Value(), "000001");  // by name
+  EXPECT_EQ(w.CATFAT->Value(), "");
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.RecordCount(), 0);
+  EXPECT_EQ(w.ListaParcelle->rowCount(), 0);
+  EXPECT_FALSE(w.KeyState[keNew]);
+  EXPECT_FALSE(w.KeyState[keDel]);
+
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+  EXPECT_TRUE(w.CATFAT->hasFocus());
+  Retype(w.CATFAT, "trim");
+  w.OKMESE[5]->SetValue(true);
+  w.PARCSCHEDEMOV_MEM.Append();
+  w.PARCSCHEDEMOV_MEM.FieldByName("CODTAR")->SetAsString("DICH");
+  w.PARCSCHEDEMOV_MEM.FieldByName("DES")->SetAsString("Dichiarazione");
+  w.PARCSCHEDEMOV_MEM.FieldByName("IMPORTO")->SetAsFloat(150);
+  w.PARCSCHEDEMOV_MEM.Post();
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT CATFAT || '|' || OKRIT || '|' || OK06 FROM PARCSCHEDE WHERE CODCLI = '000001'").toString(),
+            "TRIM|-1|-1");
+  EXPECT_EQ(Value("SELECT NRRIG || ':' || CODTAR || ':' || IMPORTO FROM PARCSCHEDEMOV WHERE CODCLI = '000001'")
+                .toString(),
+            "1:DICH:150.0");
+  EXPECT_EQ(Value("SELECT DES FROM CLIENTI WHERE COD = '000001'").toString(), "BIANCHI SRL");
+}
+
+TEST_F(MemoCardsWindow, CardItemsAndFinalInvoicesOfTheClient) {
+  TWinPARCMOV w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Home);
+  Press(&w, Qt::Key_PageDown);
+  ASSERT_EQ(w.COD->Value(), "000002");
+  EXPECT_EQ(w.CATFAT->Value(), "MENS");
+  EXPECT_EQ(w.OKRIT->Value(), 0);
+  EXPECT_TRUE(w.OKMESE[2]->Value());
+  ASSERT_EQ(w.PARCSCHEDEMOV_MEM.RecordCount(), 1);
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("NRRIG")->AsInteger(), 1);
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("OKMEM")->AsString(), "X");
+  ASSERT_EQ(w.ListaParcelle->rowCount(), 1);  // the pro-forma is not listed
+  EXPECT_EQ(w.ListaParcelle->item(0, 0)->text(), "31/03/2011");
+  EXPECT_EQ(w.ListaParcelle->item(0, 6)->text(), "1.220,00");
+  EXPECT_EQ(w.ListaParcelle->item(0, 9)->text(), "Si");
+}
+
+}  // namespace
+}  // namespace crv
