@@ -27,7 +27,7 @@
 #include "books/paracon.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/inquiry_indexes.h"
+#include "data/schema/upkeep_indexes.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/installation_fixture.h"
 #include "bench_goal.h"
@@ -89,7 +89,7 @@ struct Company {
       if (!db.Execute("DROP TABLE IF EXISTS sqlite_stat1")) return;
     }
     if (!filled) {
-      if (!Fill(large) || !EnsurePostingIndexes(db) || !EnsureInquiryIndexes(db)) return;
+      if (!Fill(large) || !EnsureCompanyIndexes(db)) return;
       if (!cached.isEmpty()) {
         // A whole copy under a passing name, then the final name: a run
         // stopped halfway leaves no broken cache behind.
@@ -104,7 +104,7 @@ struct Company {
     context = std::make_unique<CompanyContext>(db, "0001", paracon, CompanyDecimals(),
                                                Session{"SYS", "AMMINISTRATORE", "0000ABCD", installation.Root()},
                                                [] { return QDateTime(QDate(2011, 6, 15), QTime(12, 0)); });
-    ok = EnsurePostingIndexes(db) && EnsureInquiryIndexes(db);
+    ok = EnsureCompanyIndexes(db);
   }
 
   // Empty without a cache folder. The name follows the empty company's

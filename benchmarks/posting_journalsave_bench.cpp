@@ -30,7 +30,7 @@
 #include "data/ado_connection.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/journal_filter.h"
-#include "ledger/engine/inquiry_indexes.h"
+#include "data/schema/upkeep_indexes.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
@@ -216,8 +216,7 @@ struct FilterCompany {
 
   explicit FilterCompany(int lines) {
     const QString path = installation.AddCompany("0001", "DITTA BENCH SRL", 2011);
-    if (path.isEmpty() || !Fill(path, lines) || !db.Open(path) || !EnsurePostingIndexes(db) ||
-        !EnsureInquiryIndexes(db)) {
+    if (path.isEmpty() || !Fill(path, lines) || !db.Open(path) || !EnsureCompanyIndexes(db)) {
       error = "company not created";
       return;
     }

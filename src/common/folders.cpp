@@ -129,6 +129,8 @@ void SetupFolders(const QString& programFolder, const QString& operatorCode) {
   SetupLinkFolders(operatorCode);
 }
 
+QString InstallationSettingsFile() { return Join(Join(ProgramFolder, "config"), "installazione.ini"); }
+
 void SetupLinkFolders(const QString& operatorCode) {
   SmartFolder = Join(ProgramFolder, "smart");
   GeriFolder = Join(ProgramFolder, "geri" + ModelYear);
@@ -146,8 +148,6 @@ void SetupLinkFolders(const QString& operatorCode) {
   }
 }
 
-QString InstallationFile() { return Join(ProgramFolder, "config/installazione.ini"); }
-
-QString MapInstalledDrivePath(const QString& windowsPath) { return MapDrivePath(windowsPath, InstallationFile()); }
+QString MapInstalledDrivePath(const QString& windowsPath) { return MapDrivePath(windowsPath, InstallationSettingsFile()); }
 
 }  // namespace crv

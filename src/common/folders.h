@@ -48,11 +48,11 @@ void SetupFolders(const QString& programFolder, const QString& operatorCode = QS
 // that exists.
 void SetupLinkFolders(const QString& operatorCode);
 
-// The installation file that maps the drive letters of stored Windows
-// paths to folders: <program folder>/config/installazione.ini.
-QString InstallationFile();
+// The installation's own settings: config/installazione.ini below the
+// program folder (drive letters, the update check, the installation serial).
+QString InstallationSettingsFile();
 // A stored Windows path (C:\zembralo\jre\bin) as a native path through
-// the installation file's drive letters (platform/drive_paths.h).
+// the installation settings' drive letters (platform/drive_paths.h).
 QString MapInstalledDrivePath(const QString& windowsPath);
 
 // The description of a database connection: here the SQLite file's path.

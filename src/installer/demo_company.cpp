@@ -148,6 +148,15 @@ Outcome ValidateAndSave(CompanyContext& company, EntryDocument& d) {
   return SaveEntryDocument(company, d, nullptr);
 }
 
+// The journal rows the window proposes, then the checks and the save.
+Outcome ProposeValidateAndSave(CompanyContext& company, EntryDocument& d) {
+  Outcome built = Outcome::Success();
+  d.entryLines = ProposeEntryLines(company, d, {}, &built);
+  if (!built)
+    return Failed(QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ') + built.Message());
+  return ValidateAndSave(company, d);
+}
+
 // A purchase invoice as the entry window confirms it: the protocol it
 // proposes, the VAT rows with their VAT, the journal rows its builder
 // makes, the flags the causal and the supplier give, then the checks and
@@ -178,8 +187,7 @@ Outcome PostPurchase(CompanyContext& company, const QString& causalCode, const Q
 
   // The journal rows, from the causal (the supplier's own cost account
   // first) and the VAT totals.
-  d.entryLines = ProposeEntryLines(company, d);
-  return ValidateAndSave(company, d);
+  return ProposeValidateAndSave(company, d);
 }
 
 // An issued invoice as the sales window confirms it: numbered by its
@@ -213,8 +221,7 @@ Outcome PostSale(CompanyContext& company, const QString& causalCode, const QStri
   inputs.keepsOpenItems = false;
   d.flags = DeriveDocumentFlags(inputs, PurchaseLinkFlags()).flags;
 
-  d.entryLines = ProposeEntryLines(company, d);
-  return ValidateAndSave(company, d);
+  return ProposeValidateAndSave(company, d);
 }
 
 // A day's takings as the takings window confirms them: no number nor
@@ -237,8 +244,7 @@ Outcome PostTakings(CompanyContext& company, const QString& causalCode, const QD
   inputs.PAGONLINE = d.PAGONLINE;
   d.flags = DeriveTakingsDocumentFlags(inputs).flags;
 
-  d.entryLines = ProposeEntryLines(company, d);
-  return ValidateAndSave(company, d);
+  return ProposeValidateAndSave(company, d);
 }
 
 struct Line {

@@ -7,7 +7,9 @@
 
 #include "data/schema/installation.h"
 #include "common/folders.h"
+#include "data/installation_serial.h"
 #include "data/schema/standard_company.h"
+#include "exchange/engine/transfer_template.h"
 #include "installer/sample_models.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +24,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(error));
     return 1;
   }
+  // The serial names the transfers this installation sends.
+  if (crv::EnsureInstallationSerial(crv::InstallationSettingsFile()).isEmpty()) {
+    std::fprintf(stderr, "%s\n", "File config/installazione.ini non scrivibile");
+    return 1;
+  }
   QString standard;
   if (!crv::CreateStandardCompany(crv::StandardCompanySource(), &standard, &error)) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    return 1;
+  }
+  if (const crv::Outcome r = crv::InstallTransferTemplate(); !r) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(r.Message()));
     return 1;
   }
   if (!crv::InstallSampleModels(crv::ConfigModelsFolder, &error)) {

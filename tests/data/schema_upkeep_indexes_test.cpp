@@ -76,6 +76,39 @@ TEST(UpkeepIndexes, AnEarlierDatabaseGetsThemWithoutANewVersion) {
   EXPECT_FALSE(details.contains("TEMP B-TREE")) << details.toStdString();
 }
 
+// Every company database has the posting and inquiry indexes from its own
+// update: a new one, and one of an earlier release at the current version
+// that lacks them, which keeps its version.
+TEST(UpkeepIndexes, ACompanyGetsThemFromItsUpdate) {
+  test::InstallationFixture inst;
+  ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("KV-0001.MDB");
+  ASSERT_TRUE(CreateDatabaseFile(path, CompanyBaseSchema(), "1.0"));
+  QString error;
+  ASSERT_TRUE(UpdateCompanyDatabase(path, "0001", &error)) << error.toStdString();
+  TMAdoConnection company;
+  ASSERT_TRUE(company.Open(path));
+  SchemaSession session;
+  session.SetConnection(kAliasCompany, &company);
+  EXPECT_EQ(Present(session, CompanyUpkeepIndexes()), AllNames(CompanyUpkeepIndexes()));
+
+  for (const UpkeepIndex& ix : CompanyUpkeepIndexes()) ASSERT_TRUE(session.DropIndexIfPresent(ix.target, ix.name));
+  company.Close();
+  ASSERT_TRUE(UpdateCompanyDatabase(path, "0001", &error)) << error.toStdString();
+  ASSERT_TRUE(company.Open(path));
+  EXPECT_EQ(Present(session, CompanyUpkeepIndexes()), AllNames(CompanyUpkeepIndexes()));
+  EXPECT_EQ(ReadSchemaVersion(company), CompanySchemaVersion);
+  // An account's lines of a period are read through the account-and-date index.
+  QList<QVariantList> plan;
+  ASSERT_TRUE(company.Select("EXPLAIN QUERY PLAN SELECT DARE FROM MOVCON WHERE KEYCONTO = ? AND DATREG >= ? "
+                             "ORDER BY DATREG",
+                             {QStringLiteral("05-01-01"), QStringLiteral("2011-01-01")}, &plan));
+  QString details;
+  for (const QVariantList& row : plan) details += row.value(3).toString() + "; ";
+  EXPECT_TRUE(details.contains("MOVCON_CONTODATA")) << details.toStdString();
+}
+
 // Index names of a table, each with its columns, from SQLite's own lists.
 QStringList IndexColumns(TMAdoConnection& db, const QString& table) {
   QList<QVariantList> indexes;

@@ -55,13 +55,19 @@ TEST(StandardCompany, InstallsAModelCompanyWhoseCodesAllResolve) {
        "SELECT CODCAU FROM CAUCONRIG WHERE KEYCONTO <> '' AND KEYCONTO NOT IN (SELECT COD FROM SOTTOC) "
        "OR SEGNO NOT IN ('D','A') OR CODCAU NOT IN (SELECT COD FROM CAUCON)"},
       {"sezionale senza attivita'", "SELECT KEYLINK FROM SEZIONALI WHERE CODATT NOT IN (SELECT COD FROM CODATT)"},
+      {"codice ritenuta su conto assente",
+       "SELECT COD FROM CODRIT WHERE RITVERS NOT IN (SELECT COD FROM SOTTOC) OR RITSUB NOT IN (SELECT COD FROM SOTTOC)"},
       {"sottoconto senza descrizione",
        "SELECT COD FROM SOTTOC WHERE COD NOT IN (SELECT KEYCONTO FROM DESCONTI WHERE TIPOCONTO = SOTTOC.TIPO)"},
   };
   for (const Reference& r : references)
     EXPECT_EQ(Column(db, r.sql).join(',').toStdString(), "") << r.what;
+  // The parameter accounts, those of the postings with non-deductible
+  // costs, suspended VAT and fees with contributions among them.
   for (const char* account : {"CASSA", "CLIENTI", "FORNITORI", "IVAACQ", "IVAVEN", "IVAIND", "ERARIO", "FATRIC",
-                              "FATEME", "UTILE", "PERDITA", "PATRINI", "PATREND", "PROFITTI"})
+                              "FATEME", "UTILE", "PERDITA", "PATRINI", "PATREND", "PROFITTI", "IVASOSP", "COSTIIND",
+                              "COSTISOSP", "COMPSOSP", "DEBCPA", "RIMBSPESE", "ENAVERS", "ENASUB", "ENACOSTO",
+                              "ENPVERS", "ENPSUB", "ENPCOSTO", "INPSVERS1", "INPSVERS2", "INPSCOSTO"})
     EXPECT_EQ(db.SelectValue(QString("SELECT count(*) FROM PARACON p JOIN SOTTOC s ON s.COD = p.%1 "
                                      "WHERE p.COD='01'").arg(account)).toInt(), 1)
         << account;
@@ -78,8 +84,8 @@ TEST(StandardCompany, InstallsAModelCompanyWhoseCodesAllResolve) {
       {"c/c banca", "SELECT count(*) FROM SOTTOC WHERE CLASSIFICAZIONE = 1 AND MASTRO='06'", 3},
       {"aliquote", "SELECT count(*) FROM CODIVA WHERE TIVA = 1 AND PERCIVA IN (22,10,5,4)", 4},
       {"natura non imponibile/esente/escluso", "SELECT count(DISTINCT TIVA) FROM CODIVA WHERE TIVA IN (2,3,4)", 3},
-      {"fattura acquisto", "SELECT count(*) FROM CAUIVA WHERE TIPOREG='1' AND SEGNO=2 AND TIPODOC=1 AND MODAGGPART=1", 8},
-      {"fattura vendita", "SELECT count(*) FROM CAUIVA WHERE TIPOREG='2' AND SEGNO=1 AND TIPODOC=1 AND MODAGGPART=1", 4},
+      {"fattura acquisto", "SELECT count(*) FROM CAUIVA WHERE TIPOREG='1' AND SEGNO=2 AND TIPODOC=1 AND MODAGGPART=1", 10},
+      {"fattura vendita", "SELECT count(*) FROM CAUIVA WHERE TIPOREG='2' AND SEGNO=1 AND TIPODOC=1 AND MODAGGPART=1", 5},
       {"note credito", "SELECT count(*) FROM CAUIVA WHERE TIPODOC=2 AND MODAGGPART=2", 2},
       {"corrispettivi", "SELECT count(*) FROM CAUIVA WHERE TIPOREG='3'", 2},
       {"parametri", "SELECT count(*) FROM PARACON WHERE ANNOFISCALE=2026 AND MESECHIUSURA=12 AND TIPOIVAFISC=0", 1},

@@ -48,6 +48,8 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   TMAdoConnection db;
   ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0001")));
   EXPECT_EQ(Text(db, "SELECT ANNOFISCALE FROM PARACON WHERE COD = '01'"), "2026");
+  // The inquiries' account-and-date index is there before any opening.
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'MOVCON_CONTODATA'"), 1);
   // Purchases, sales invoices and takings of four months, each with its
   // VAT rows and journal entry; collections, payments, salaries beside.
   EXPECT_EQ(Text(db, "SELECT group_concat(n, '/') FROM (SELECT count(*) n FROM MOVIVA GROUP BY TIPOREG "

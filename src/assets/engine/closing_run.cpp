@@ -49,15 +49,8 @@ class ClosingRun {
   Outcome Run(bool* foundYearEndLines);
 
  private:
-  // A kind's lines posted, or (first pass) the kind's earlier entries
-  // removed when there are none; *posted when an entry was written.
-  Outcome Generate(int kind, bool first, const QString& counter, const QString& centre, const QString& description,
-                   bool* posted) {
-    *posted = false;
-    if (lines_.RecordCount() == 0) {
-      if (!first) return Outcome::Success();
-      return RemoveYearEndEntries(company_, year_, kind);
-    }
+  YearEndEntrySpec Spec(int kind, const QString& counter, const QString& centre, const QString& description,
+                        bool first = true) const {
     YearEndEntrySpec spec;
     spec.kind = kind;
     spec.first = first;
@@ -65,7 +58,19 @@ class ClosingRun {
     spec.centre = centre;
     spec.description = description;
     spec.date = choice_.date;
-    return GenerateEntries(company_, year_, spec, lines_, lineProgress_, omissions_, posted);
+    return spec;
+  }
+  // A kind's lines of one pass posted, or (first pass) the kind's earlier
+  // entries removed when there are none; *posted when an entry was written.
+  Outcome Generate(int kind, bool first, const QString& counter, const QString& centre, const QString& description,
+                   bool* posted) {
+    *posted = false;
+    if (lines_.RecordCount() == 0) {
+      if (!first) return Outcome::Success();
+      return RemoveYearEndEntries(company_, year_, kind);
+    }
+    return GenerateEntries(company_, year_, Spec(kind, counter, centre, description, first), lines_, lineProgress_,
+                           omissions_, posted);
   }
   Outcome Lines(const YearEndLines& built) {
     if (!built.outcome) return built.outcome;
@@ -107,18 +112,13 @@ Outcome ClosingRun::Accruals(bool* found) {
     steps_.Step();
     const YearEndLines built = BuildAccrualClosingLines(company_, year_, k, lines_);
     if (Outcome r = Lines(built); !r) return r;
-    bool posted = false;
-    if (built.filled) {
-      *found = true;
-      if (Outcome r = Generate(a.kind, true, p.*a.counter, QStringLiteral("*"),
-                               QString::fromUtf8(a.description) + DateToDMYText(choice_.date), &posted);
-          !r)
-        return r;
-    } else if (Outcome r = RemoveYearEndEntries(company_, year_, a.kind); !r) {
+    if (built.filled) *found = true;
+    if (Outcome r = GenerateWholeKind(company_, year_,
+                                      Spec(a.kind, p.*a.counter, QStringLiteral("*"),
+                                           QString::fromUtf8(a.description) + DateToDMYText(choice_.date)),
+                                      lines_, lineProgress_, omissions_);
+        !r)
       return r;
-    }
-    if (!posted)
-      if (Outcome r = StoreAutoId(company_, year_, a.kind, -1); !r) return r;
   }
   return Outcome::Success();
 }
@@ -127,19 +127,12 @@ Outcome ClosingRun::Depreciation(bool* found) {
   steps_.Step();
   const YearEndLines built = BuildDepreciationEntryLines(company_, year_, true, lines_);
   if (Outcome r = Lines(built); !r) return r;
-  bool posted = false;
-  if (built.filled) {
-    *found = true;
-    // The lines carry both the cost and the fund side: no counter account.
-    if (Outcome r = Generate(kDepreciation, true, QString(), QStringLiteral("*"),
-                             QStringLiteral("RILEVAZIONE AMMORTAMENTI ") + DateToDMYText(choice_.date), &posted);
-        !r)
-      return r;
-  } else if (Outcome r = RemoveYearEndEntries(company_, year_, kDepreciation); !r) {
-    return r;
-  }
-  if (!posted) return StoreAutoId(company_, year_, kDepreciation, -1);
-  return Outcome::Success();
+  if (built.filled) *found = true;
+  // The lines carry both the cost and the fund side: no counter account.
+  return GenerateWholeKind(company_, year_,
+                           Spec(kDepreciation, QString(), QStringLiteral("*"),
+                                QStringLiteral("RILEVAZIONE AMMORTAMENTI ") + DateToDMYText(choice_.date)),
+                           lines_, lineProgress_, omissions_);
 }
 
 // The result rows a previous run added to the saved balances go, so that

@@ -101,18 +101,9 @@ class OpeningRun {
     steps_.Step();
     const YearEndLines built = BuildAccrualOpeningLines(company_, builderKind, lines_);
     if (!built.outcome) return built.outcome;
-    bool posted = false;
-    if (built.filled) {
-      if (Outcome r = GenerateEntries(company_, year_,
-                                      Spec(kind, true, counter, QStringLiteral("*"), QString::fromUtf8(description)),
-                                      lines_, lineProgress_, omissions_, &posted);
-          !r)
-        return r;
-    } else if (Outcome r = RemoveYearEndEntries(company_, year_, kind); !r) {
-      return r;
-    }
-    if (!posted) return StoreAutoId(company_, year_, kind, -1);
-    return Outcome::Success();
+    return GenerateWholeKind(company_, year_,
+                             Spec(kind, true, counter, QStringLiteral("*"), QString::fromUtf8(description)), lines_,
+                             lineProgress_, omissions_);
   }
 
   CompanyContext& company_;

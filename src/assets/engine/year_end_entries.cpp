@@ -104,6 +104,19 @@ Outcome GenerateEntries(CompanyContext& company, int year, const YearEndEntrySpe
   return Outcome::Success();
 }
 
+Outcome GenerateWholeKind(CompanyContext& company, int year, YearEndEntrySpec spec, TMemDataSet& lines,
+                          const RunProgress& lineProgress, YearEndOmissions& omissions) {
+  bool posted = false;
+  spec.first = true;
+  if (lines.RecordCount() == 0) {
+    if (Outcome r = RemoveYearEndEntries(company, year, spec.kind); !r) return r;
+  } else if (Outcome r = GenerateEntries(company, year, spec, lines, lineProgress, omissions, &posted); !r) {
+    return r;
+  }
+  if (posted) return Outcome::Success();
+  return StoreAutoId(company, year, spec.kind, -1);
+}
+
 Currency LinesBalance(TMemDataSet& lines) {
   Currency balance;
   for (lines.First(); !lines.Eof(); lines.Next())

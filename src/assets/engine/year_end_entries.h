@@ -60,6 +60,12 @@ Outcome PrepareYearEndKind(CompanyContext& company, int year, int kind, bool rem
 Outcome GenerateEntries(CompanyContext& company, int year, const YearEndEntrySpec& spec, TMemDataSet& lines,
                         const RunProgress& lineProgress, YearEndOmissions& omissions, bool* posted);
 
+// A kind generated once in the run (accruals, depreciation, deferrals):
+// its earlier entries go and its lines are posted; when none is posted
+// (no line, or none balanced) -1 is stored for it.
+Outcome GenerateWholeKind(CompanyContext& company, int year, YearEndEntrySpec spec, TMemDataSet& lines,
+                          const RunProgress& lineProgress, YearEndOmissions& omissions);
+
 // Sum of DARE less sum of AVERE of the set.
 Currency LinesBalance(TMemDataSet& lines);
 

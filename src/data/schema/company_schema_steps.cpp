@@ -3,6 +3,7 @@
 #include "data/schema/id_columns.h"
 #include "data/schema/schema_updaters.h"
 #include "data/schema/structure_routines.h"
+#include "data/schema/upkeep_indexes.h"
 
 namespace crv {
 namespace {
@@ -211,8 +212,14 @@ void TDataUpdateCo::UpdateDatabase(bool& changed, QString& version) {
   run.database = session_.ConnectionFor(kAliasCompany);
   run.session = &session_;
   run.environment = &env_;
-  run.upkeepPending = [this] { return HasNarrowIdColumns(session_, CompanyIdColumns()); };
-  run.upkeep = [this] { return WidenIdColumns(session_, CompanyIdColumns()); };
+  run.upkeepPending = [this] {
+    return HasNarrowIdColumns(session_, CompanyIdColumns()) || HasMissingIndexes(session_, CompanyUpkeepIndexes());
+  };
+  run.upkeep = [this] {
+    TMAdoConnection* db = session_.ConnectionFor(kAliasCompany);
+    return WidenIdColumns(session_, CompanyIdColumns()) && (!db || DropRepeatedIndexes(*db, "MOVCON")) &&
+           CreateMissingIndexes(session_, CompanyUpkeepIndexes());
+  };
   RunSchemaChain(run, Steps(), changed, version);
 }
 

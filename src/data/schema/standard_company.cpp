@@ -20,7 +20,7 @@ namespace {
 // Parents before children, so that a reader of the files meets the ledgers
 // before their accounts.
 const char* const kTableOrder[] = {"MASTRI", "CONTI",   "SOTTOC", "CODIVA",    "CAUIVA", "CAUCON",
-                                   "CAUCONRIG", "PAGAME", "PARACON", "CODATT", "SEZIONALI"};
+                                   "CAUCONRIG", "PAGAME", "PARACON", "CODATT", "SEZIONALI", "CODRIT"};
 
 bool Fail(QString* error, const QString& text) {
   if (error) *error = text;

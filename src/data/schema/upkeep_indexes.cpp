@@ -17,6 +17,32 @@ const std::vector<UpkeepIndex>& GlobalUpkeepIndexes() {
   return indexes;
 }
 
+const std::vector<UpkeepIndex>& CompanyUpkeepIndexes() {
+  static const std::vector<UpkeepIndex> indexes = {
+      {"DATI_DITTA:MOVIVA", "PROTOCOLLO", "CODATT,TIPOREG,NRSEZ,ANNO,NRPROT"},
+      {"DATI_DITTA:RIGIVA", "PERIODO", "CODATT,ANNO,MESE"},
+      {"DATI_DITTA:MOVIVA", "REGISTRODATREG", "TIPOREG,DATREG"},
+      {"DATI_DITTA:MOVIVA", "FATTPAGATA", "IDDOCFATPAG"},
+      {"DATI_DITTA:MOVCON", "CONTODATA", "KEYCONTO,DATREG,IDDOC,IDRIG"},
+      {"DATI_DITTA:NEWPART", "CONTODATA", "KEYCONTO,DATDOC"},
+      {"DATI_DITTA:NEWPART", "TIPOCONTO", "TIPOPART,KEYCONTO"},
+      {"DATI_DITTA:NEWPAGRIG", "CONTODATA", "KEYCONTO,DATPAG"},
+      {"DATI_DITTA:NEWSCAD", "CONTODATA", "KEYCONTO,DATSCAD"},
+      {"DATI_DITTA:NEWSCAD", "TIPODATA", "TIPOPART,DATSCAD"},
+      {"DATI_DITTA:NEWPAG", "DATPAG", "DATPAG"},
+      {"DATI_DITTA:COMPTER", "TIPOANADATA", "TIPOMOV,CODANA,DATDOC"},
+  };
+  return indexes;
+}
+
+bool EnsureCompanyIndexes(TMAdoConnection& company) {
+  // Companies updated through every release carry the account index twice.
+  if (!DropRepeatedIndexes(company, QStringLiteral("MOVCON"))) return false;
+  SchemaSession session;
+  session.SetConnection(QString::fromLatin1(kAliasCompany), &company);
+  return CreateMissingIndexes(session, CompanyUpkeepIndexes());
+}
+
 bool HasMissingIndexes(const SchemaSession& session, const std::vector<UpkeepIndex>& indexes) {
   for (const UpkeepIndex& ix : indexes)
     if (session.TableExists(ix.target) && !session.IndexExists(ix.target, ix.name)) return true;

@@ -21,6 +21,18 @@ struct UpkeepIndex {
 // only the rows it needs whatever the length of the history.
 const std::vector<UpkeepIndex>& GlobalUpkeepIndexes();
 
+// The company database's: what the posting engine seeks on (the protocol
+// check of every save, a settlement's period totals, the document windows'
+// browsing by register and date, the invoices a payment settles) and what
+// the account card, statement, open items, due dates, payments and
+// withholding inquiries read an account's or a kind's rows by date with.
+const std::vector<UpkeepIndex>& CompanyUpkeepIndexes();
+
+// The company indexes on a database no update has seen (engine-only tools,
+// a copy opened before its update): created when missing, with the
+// repeated account indexes of MOVCON dropped. False on a database error.
+bool EnsureCompanyIndexes(TMAdoConnection& company);
+
 // True when an index is missing on a table that exists.
 bool HasMissingIndexes(const SchemaSession& session, const std::vector<UpkeepIndex>& indexes);
 

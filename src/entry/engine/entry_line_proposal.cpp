@@ -24,14 +24,17 @@ VatDocumentHeader VatHeaderOf(const EntryDocument& d) {
   return h;
 }
 
-TEntryLines ProposeEntryLines(CompanyContext& company, const EntryDocument& document, const EntryLineInputs& inputs) {
+TEntryLines ProposeEntryLines(CompanyContext& company, const EntryDocument& document, const EntryLineInputs& inputs,
+                              Outcome* built) {
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), document.CODCAU, causal);
   VatPosting posting = PrepareVatPosting(company, causal, VatHeaderOf(document), document.vatLines, inputs.withholding);
   posting.openItem = inputs.openItem;
   posting.options = inputs.options;
-  TEntryLines lines = BuildVatEntryLines(company, posting);
-  KeepDescribedEntryLines(company, lines);
+  QString refusal;
+  TEntryLines lines = BuildVatEntryLines(company, posting, &refusal);
+  const Outcome described = DescribeVatEntryLines(company, posting, lines, refusal);
+  if (built) *built = described;
   return lines;
 }
 

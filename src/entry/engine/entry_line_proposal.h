@@ -24,8 +24,11 @@ VatDocumentHeader VatHeaderOf(const EntryDocument& document);
 // account gives way to the counterpart's own CONTROPARTITA (a purchase's
 // supplier CODFOR, an issued invoice's customer CODCLI), the sums of the
 // document's VAT rows, then the lines of BuildVatEntryLines on accounts of
-// the chart, each with its description.
+// the chart, each with its description. *built (when given) is refused
+// when an amount found no account (a parameter account missing, named):
+// the lines are proposed all the same, but such a document must not be
+// saved.
 TEntryLines ProposeEntryLines(CompanyContext& company, const EntryDocument& document,
-                              const EntryLineInputs& inputs = {});
+                              const EntryLineInputs& inputs = {}, Outcome* built = nullptr);
 
 }  // namespace crv

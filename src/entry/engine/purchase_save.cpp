@@ -60,10 +60,10 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
           "REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, CR, PAGONLINE, PAGATA, CONTOPAG, IDTABPAG, OKAUTOFT, "
           "TIPOAUTOFT, OKLINKAUTOFT, OKIVA, OKGIOCON, OKCESP, OKINTRA, OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, "
           "OKTABPAG, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
-          "CODCLI, SOLOALL, CODVAL, TOTVAL, IDDOCFATPAG, "
+          "OKVARPREC, SOSPPREC, CODCLI, SOLOALL, CODVAL, TOTVAL, IDDOCFATPAG, "
           "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES ("
           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '') "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '') "
           "ON CONFLICT (IDDOC) DO UPDATE SET CODATT = excluded.CODATT, NRSEZ = excluded.NRSEZ, ANNO = excluded.ANNO, "
           "MESE = excluded.MESE, DATREG = excluded.DATREG, NRPROT = excluded.NRPROT, CODCAU = excluded.CODCAU, "
           "DESIVA = excluded.DESIVA, TIPOOPE = excluded.TIPOOPE, SEGNOOPE = excluded.SEGNOOPE, "
@@ -85,6 +85,7 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
           "OKSTORNI = excluded.OKSTORNI, OKTABPAG = excluded.OKTABPAG, OKMAXCAN = excluded.OKMAXCAN, "
           "OKRATALEASING = excluded.OKRATALEASING, OKINCRCESP = excluded.OKINCRCESP, OKPAGAME = excluded.OKPAGAME, "
           "OKBENIUSATI = excluded.OKBENIUSATI, OKBOLL = 0, RATRISC = excluded.RATRISC, "
+          "OKVARPREC = excluded.OKVARPREC, SOSPPREC = excluded.SOSPPREC, "
           "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, "
           "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END"));
   const QVariant docDate = d.DATDOC.isValid() ? QVariant(d.DATDOC) : QVariant();
@@ -100,7 +101,8 @@ Outcome WriteMovivaRow(CompanyContext& company, const EntryDocument& d, const TR
            BoolColumn(!d.vatLines.empty()), BoolColumn(!journalLess), BoolColumn(f.OKCESP), BoolColumn(f.OKINTRA), BoolColumn(f.OKCOMPTER),
            BoolColumn(f.OKRATEI), BoolColumn(f.OKRATE), BoolColumn(f.OKSTORNI), BoolColumn(f.OKTABPAG),
            BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING), BoolColumn(purchase && f.OKINCRCESP),
-           BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI), d.RATRISC, d.CODCLI, BoolColumn(journalLess), d.CODVAL,
+           BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI), d.RATRISC, d.OKVARPREC,
+           causal.IVASOSP == 3 ? d.SOSPPREC : QString(), d.CODCLI, BoolColumn(journalLess), d.CODVAL,
            d.TOTVAL.ToDouble(), d.IDDOCFATPAG > 0 ? QVariant(d.IDDOCFATPAG) : QVariant(), company.OperatorCode(), now, company.OperatorCode(), now, now}))
     return Outcome::Failure(upsert.Error());
   return Outcome::Success();

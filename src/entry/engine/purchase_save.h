@@ -26,6 +26,10 @@ struct EntryDocument {
   int NRPROT = 0;
   QDate DATREG, DATDOC;
   QString NRDOC, SERIE, NOTE, CODCENTRO, UNIPRO, NRPART, RATRISC, CONTOPAG;
+  // "X" marks a variation note of earlier years (OKVARPREC) and the payment
+  // or collection of a suspended invoice of an earlier year (SOSPPREC, kept
+  // only with a causal that settles suspended VAT).
+  QString OKVARPREC, SOSPPREC;
   QString CODLEASING;  // a purchase's leased or incremented asset, when the causal calls for one
   Currency TOTFATT;
   int PAGONLINE = 0;

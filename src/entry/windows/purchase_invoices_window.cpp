@@ -93,6 +93,8 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     AddSettledInvoiceFields(r);
     RATRISC = r.Upper("RATRISC", QStringLiteral("Ratei / risconti"), 1);
     RATRISC->HelpOnLine = QStringLiteral("Barrare con [ X ] in caso di rateo o risconto");
+    AddEarlierYearMarks(
+        r, QStringLiteral("Barrare con [ X ] in caso di pagamenti di fatture in sospensione riferite ad anni precedenti"));
     // The leased or incremented asset, shown while the causal calls for one.
     CODLEASING = r.Code("CODLEASING", QStringLiteral("Codice cespite leasing"), 4, QStringLiteral("CESPITINEW"),
                         QString(), QStringLiteral("CESPITI"));
@@ -150,7 +152,6 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     DeriveFlags();
     RebuildEntryLines();
   };
-  RATRISC->OnChangeValue = [this](QObject*, const QString&, const QString&) { DeriveFlags(); };
   PAGONLINE->OnChangeValue = [this](QObject*, int, int) { PaymentChanged(); };
   for (TMEditStr* key : {NRDOC, SERIE})
     key->OnValid = [this](QObject*, bool&) { CheckDuplicateDocument(); };
@@ -166,12 +167,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
     }
     CheckDuplicateDocument();
   };
-  RATRISC->OnValid = [this](QObject*, bool& abort) {
-    const QString mark = RATRISC->Value().trimmed();
-    if (!Config->EditMode() || mark.isEmpty() || mark.compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0) return;
-    ShowErrorBox(QStringLiteral("Indicare [ X ] in caso di rateo o risconto"));
-    abort = true;
-  };
+  BindMark(RATRISC);
   PAGONLINE->OnValid = [this](QObject*, bool& abort) {
     // Manual instalments only on a document already saved.
     if (Config->StatusForm() != sfNEW || PAGONLINE->Value() != 3) return;
@@ -440,13 +436,19 @@ void TWinDOCACQ::RebuildEntryLines() {
   if (Flags.OKPAGAME) {
     // The payment of an invoice: the fixed scheme of the settlement.
     BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
+    NoteEntryBuild(Outcome::Success());
+    SetEntryUnit(d.UNIPRO);
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets bought take the place of the taxable-amount lines.
     auto* assets = Flags.OKCESP ? dynamic_cast<TWinDlgCespAcq*>(SideDialogs.Get(SideDialogSlot::Assets)) : nullptr;
     EntryLineInputs inputs = DialogEntryLineInputs();
     inputs.options.skipTaxableLines = assets != nullptr;
-    CopyEntryLines(ProposeEntryLines(company, d, inputs), MOVCON_MEM);
+    Outcome built = Outcome::Success();
+    CopyEntryLines(ProposeEntryLines(company, d, inputs, &built), MOVCON_MEM);
+    NoteEntryBuild(built);
+    // Every built row takes the header's production unit.
+    SetEntryUnit(d.UNIPRO);
     if (assets) AppendBoughtAssetLines(company, MOVCON_MEM, assets->CESPITI_MEM, RecCauiva.SEGNO);
   }
   UpdateEntryTotals();

@@ -121,6 +121,8 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   // The invoice a collection settles (simplified accounting).
   AddSettledInvoiceFields(r);
   AddInstalmentsButton(r);
+  AddEarlierYearMarks(
+      r, QStringLiteral("Barrare con [ X ] in caso di incasso di fatture in sospensione riferite ad anni precedenti"));
   r.Row();
   CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
   CODCENTRO->setEnabled(CurrentCompanyContext().Paracon().OKANA);
@@ -406,7 +408,10 @@ void TWinDOCVEN::RebuildEntryLines() {
   if (!Config->EditMode() || rebuilding_) return;
   CompanyContext company = CurrentCompanyContext();
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
-  if (RecCauiva.SOLOALL) return;
+  if (RecCauiva.SOLOALL) {
+    NoteEntryBuild(Outcome::Success());
+    return;
+  }
   EntryDocument d = CurrentDocument();
   d.CODANA = CODCLI->isVisible() ? Customer(CODCLI->Value()).KEYCONTO
                                  : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
@@ -414,6 +419,7 @@ void TWinDOCVEN::RebuildEntryLines() {
   if (Flags.OKPAGAME) {
     // The collection of an invoice: the fixed scheme of the settlement.
     BuildSettlementLines(d, RecCauiva.IVASOSP == 3);
+    NoteEntryBuild(Outcome::Success());
   } else {
     QuietRows quiet(ListaMovcon, rebuilding_);
     // The assets sold take the place of the taxable-amount lines.
@@ -425,7 +431,9 @@ void TWinDOCVEN::RebuildEntryLines() {
       if (!CODCLI->isVisible()) proposed.CODCLI.clear();
       EntryLineInputs inputs = DialogEntryLineInputs();
       inputs.options.skipTaxableLines = Flags.OKCESP;  // the assets sold take the revenue's place
-      CopyEntryLines(ProposeEntryLines(company, proposed, inputs), MOVCON_MEM);
+      Outcome built = Outcome::Success();
+      CopyEntryLines(ProposeEntryLines(company, proposed, inputs, &built), MOVCON_MEM);
+      NoteEntryBuild(built);
     }
   }
   SetEntryUnit(d.UNIPRO);

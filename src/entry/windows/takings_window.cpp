@@ -171,7 +171,9 @@ void TWinDOCCOR::RebuildEntryLines() {
   VatLineTotals = SumVatLines(company, d.vatLines);
   {
     QuietRows quiet(ListaMovcon, rebuilding_);
-    CopyEntryLines(ProposeEntryLines(company, d, DialogEntryLineInputs()), MOVCON_MEM);
+    Outcome built = Outcome::Success();
+    CopyEntryLines(ProposeEntryLines(company, d, DialogEntryLineInputs(), &built), MOVCON_MEM);
+    NoteEntryBuild(built);
   }
   SetEntryUnit(d.UNIPRO);
   UpdateEntryTotals();

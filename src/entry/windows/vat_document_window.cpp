@@ -320,7 +320,11 @@ void TWinVatDocument::OpenItemReferenceLeft() {
 void TWinVatDocument::MoveOnFromOpenItemReference() {
   // A cancelled assets dialog keeps the operator here.
   if (Config->EditMode() && Flags.OKCESP && SideDialogs.Get(SideDialogSlot::Assets) && !OpenAssets()) return;
-  ListaMovcon->setFocus();
+  // The payment of a suspended invoice asks whether it is of an earlier year.
+  if (SOSPPREC && SOSPPREC->isEnabled() && !SOSPPREC->isHidden())
+    SOSPPREC->setFocus();
+  else
+    ListaMovcon->setFocus();
 }
 
 void TWinVatDocument::ShowDocumentFlags() {
@@ -675,7 +679,34 @@ void TWinVatDocument::ApplyFlagState(const PurchaseFlagState& state, TMComboBox*
   pagonline->setEnabled(state.pagonlineEnabled);
   if (state.clearNrpart && !nrpart->Value().isEmpty()) nrpart->SetValue(QString());
   nrpart->setEnabled(state.nrpartEditable);
+  if (SOSPPREC) {
+    if (!state.sospprecEnabled && !SOSPPREC->Value().isEmpty()) SOSPPREC->SetValue(QString());
+    SOSPPREC->setEnabled(state.sospprecEnabled);
+  }
   ShowDocumentFlags();
+}
+
+void TWinVatDocument::BindMark(TMEditStr* mark) {
+  mark->OnValid = [this, mark](QObject*, bool& abort) {
+    const QString value = mark->Value().trimmed();
+    if (!Config->EditMode() || value.isEmpty() || value.compare(QStringLiteral("X"), Qt::CaseInsensitive) == 0) return;
+    ShowErrorBox(QStringLiteral("Indicare [ X ] in caso di rateo o risconto"));
+    abort = true;
+  };
+  mark->OnChangeValue = [this](QObject*, const QString&, const QString&) {
+    if (Config->EditMode()) DeriveFlags();
+  };
+}
+
+void TWinVatDocument::AddEarlierYearMarks(RegisterFormRows& r, const QString& suspendedHelp) {
+  OKVARPREC = r.Upper("OKVARPREC", QStringLiteral("Var. es. prec."), 1);
+  OKVARPREC->HelpOnLine =
+      QStringLiteral("Barrare con [ X ] in caso di nota di variazione riferita ad esercizi precedenti");
+  SOSPPREC = r.Upper("SOSPPREC", QStringLiteral("Sosp. anni prec."), 1);
+  SOSPPREC->HelpOnLine = suspendedHelp;
+  SOSPPREC->setEnabled(false);
+  BindMark(OKVARPREC);
+  BindMark(SOSPPREC);
 }
 
 void TWinVatDocument::PaymentChanged() {
@@ -715,6 +746,8 @@ EntryDocument TWinVatDocument::DocumentOnScreen() {
   if (NRDOC) d.NRDOC = NRDOC->Value().trimmed();
   if (SERIE) d.SERIE = SERIE->Value().trimmed();
   d.TOTFATT = TOTFATT->Value();
+  if (OKVARPREC) d.OKVARPREC = OKVARPREC->Value().trimmed().toUpper();
+  if (SOSPPREC) d.SOSPPREC = SOSPPREC->Value().trimmed().toUpper();
   d.flags = Flags;
   d.vatLines = VatLinesOf(RIGIVA_MEM);
   d.entryLines = EntryLinesOnScreen();
@@ -979,6 +1012,7 @@ void TWinVatDocument::UpdateEntryTotals() {
 }
 
 void TWinVatDocument::EmptyRows() {
+  entryBuildRefusal_.clear();
   QuietRows vat(ListaIva, rebuilding_);
   QuietRows entry(ListaMovcon, rebuilding_);
   RIGIVA_MEM.EmptyTable();
@@ -988,6 +1022,7 @@ void TWinVatDocument::EmptyRows() {
 }
 
 bool TWinVatDocument::ReadRows() {
+  entryBuildRefusal_.clear();
   CompanyContext company = CurrentCompanyContext();
   QuietRows vat(ListaIva, rebuilding_);
   QuietRows entry(ListaMovcon, rebuilding_);
@@ -1030,6 +1065,13 @@ bool TWinVatDocument::ReadRows() {
 bool TWinVatDocument::FormValid() {
   if (!TWinTabelle::FormValid() || !HeaderValid()) return false;
   if (!SideDialogsConfirmed()) return false;
+  // Rows built without a line: built again, as the parameters may have been
+  // filled in since.
+  if (!entryBuildRefusal_.isEmpty()) RebuildEntryLines();
+  if (!entryBuildRefusal_.isEmpty()) {
+    ShowErrorBox(entryBuildRefusal_);
+    return false;
+  }
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
   const EntryDocument document = CurrentDocument();

@@ -57,6 +57,11 @@ class TWinVatDocument : public TWinTabelle {
   TMEditStr *IDDOC = nullptr, *CODATT = nullptr, *CODCAU = nullptr, *DESIVA = nullptr, *CODANA = nullptr;
   TMEditStr *NRDOC = nullptr, *SERIE = nullptr, *ANNOIVA = nullptr, *MESEIVA = nullptr;
   TMEditDate *DATREG = nullptr, *DATDOC = nullptr;
+  // The marks of documents about earlier years (null on takings): a
+  // variation note (OKVARPREC) and the payment or collection of a
+  // suspended invoice (SOSPPREC, open only with a causal that settles
+  // suspended VAT).
+  TMEditStr *OKVARPREC = nullptr, *SOSPPREC = nullptr;
   // The year of the protocol (null on takings), the open-item reference
   // and the payment choice.
   TMEditStr *ANNO = nullptr, *NRPART = nullptr;
@@ -182,8 +187,13 @@ class TWinVatDocument : public TWinTabelle {
   // Whether the operator may add a VAT row now (by default while the rows
   // do not add up to the total, or none is there).
   virtual bool VatRowsMayGrowNow();
-  // The journal rows of the document built again (editing only).
+  // The journal rows of the document built again (editing only); the
+  // build's outcome goes to NoteEntryBuild.
   virtual void RebuildEntryLines() = 0;
+  // Keeps why the rows last built lack a line (a parameter account
+  // missing): the confirmation then builds them once more and, refused
+  // again, shows the reason and saves nothing.
+  void NoteEntryBuild(const Outcome& built) { entryBuildRefusal_ = built ? QString() : built.Message(); }
   // What the side dialogs give the journal rows: the withholding and the
   // open item's down payment and allowance.
   EntryLineInputs DialogEntryLineInputs() const;
@@ -198,7 +208,13 @@ class TWinVatDocument : public TWinTabelle {
   // The header's own checks on confirmation, before the side dialogs and
   // the document's (a disabled counterpart of a new document).
   virtual bool HeaderValid() { return true; }
-  // What derived flags do to PAGONLINE and NRPART.
+  // OKVARPREC and SOSPPREC in the current row of r; suspendedHelp is the
+  // register's help of SOSPPREC.
+  void AddEarlierYearMarks(RegisterFormRows& r, const QString& suspendedHelp);
+  // A mark field ("X" or empty, else refused with the accrual mark's
+  // message) whose change derives the flags again.
+  void BindMark(TMEditStr* mark);
+  // What derived flags do to PAGONLINE, NRPART and SOSPPREC.
   void ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart);
   // PAGONLINE changed: due dates computed again, flags and rows rebuilt.
   void PaymentChanged();
@@ -287,6 +303,7 @@ class TWinVatDocument : public TWinTabelle {
   bool repeat_ = false;
 
   QString register_;
+  QString entryBuildRefusal_;
   QString saveFailure_;
   QStringList saveMessages_;
   bool settledWithholdingAnswer_ = false;

@@ -58,6 +58,7 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
                               QStringLiteral("Importo"), QStringLiteral("X")};
   for (int i = 0; i < titles.size(); ++i) PARCFATRIG_MEM.Fields(i)->DisplayLabel = titles[i];
   PARCFATRIG_MEM.FieldByName(QStringLiteral("CODTAR"))->Required = true;
+  PARCFATRIG_MEM.FieldByName(QStringLiteral("CODTAR"))->DisplayWidth = 6;
 
   auto* area = new QWidget(LayoutArea());
   RegisterFormRows r(this, area);
@@ -82,8 +83,11 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
   NRDOC = r.Digits("NRDOC", QString(), 6);
   DATDOC = r.Date("DATDOC", QStringLiteral("Data docum."));
   DATDOC->Required = true;
+  // Display only: its one value shows the window's kind, also after the
+  // framework clears the controls.
   SelProforma = r.Choice("SelProforma_", QStringLiteral("Tipo docum.to"),
-                         {QStringLiteral("Proforma"), QStringLiteral("Definitiva")});
+                         {QStringLiteral("Proforma"), QStringLiteral("Definitiva")}, FinalMode() ? 1 : 0);
+  SelProforma->SetValue(0);
   SelProforma->NotEnableVar = true;
   SelProforma->setEnabled(false);
   r.Row();
@@ -170,7 +174,6 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
       quiet_ = false;
     }
     ShowRows(invoice.rows);
-    SelProforma->SetValue(FinalMode() ? 1 : 0);
   };
   Config->onAfterWrite = [this](QObject*, bool& abort) { abort = !SaveInvoice(); };
   Config->OnControlEvent = [this](QObject*, TRuzevControlEvent event) {
@@ -267,7 +270,6 @@ void TWinPARCFAT::NewInvoiceDefaults() {
   OKCLICPA->SetValue(invoice.figures.OKCLICPA ? -1 : 0);
   PERCCPA->SetValue(Currency::FromDouble(invoice.figures.PERCCPA));
   PAGATA->SetValue(0);
-  SelProforma->SetValue(FinalMode() ? 1 : 0);
   quiet_ = false;
   ShowRows({});
   ShowFigures(invoice);

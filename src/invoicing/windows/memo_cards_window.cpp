@@ -48,6 +48,7 @@ TWinPARCMOV::TWinPARCMOV(QWidget* parent) : TWinTabelle(parent) {
                               QStringLiteral("Importo"), QStringLiteral("X")};
   for (int i = 0; i < titles.size(); ++i) PARCSCHEDEMOV_MEM.Fields(i)->DisplayLabel = titles[i];
   PARCSCHEDEMOV_MEM.FieldByName(QStringLiteral("CODTAR"))->Required = true;
+  PARCSCHEDEMOV_MEM.FieldByName(QStringLiteral("CODTAR"))->DisplayWidth = 6;
 
   auto* area = new QWidget(LayoutArea());
   RegisterFormRows r(this, area);

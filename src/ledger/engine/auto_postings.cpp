@@ -290,21 +290,28 @@ bool AddAutoVatEntryLine(CompanyContext& company, AutoVatDocument& d, const QStr
   return d.Active && AppendDescribedLine(company, d.entryLines, account, side, QString(), note, amount);
 }
 
-void BuildAutoVatEntryLines(CompanyContext& company, AutoVatDocument& d, bool withTaxableLines) {
-  if (!d.Active) return;
+Outcome BuildAutoVatEntryLines(CompanyContext& company, AutoVatDocument& d, bool withTaxableLines) {
+  if (!d.Active) return Outcome::Success();
   d.OKGIOCON = true;
   // The counterpart's line needs its account now, not only at the post.
   DefaultCounterpart(d);
   VatPosting posting = PrepareVatPosting(company, d.causal, HeaderOf(d), d.vatLines, d.withholding);
   posting.options.skipTaxableLines = !withTaxableLines;
-  d.entryLines = BuildVatEntryLines(company, posting);
-  KeepDescribedEntryLines(company, d.entryLines);
+  QString refusal;
+  d.entryLines = BuildVatEntryLines(company, posting, &refusal);
+  const Outcome built = DescribeVatEntryLines(company, posting, d.entryLines, refusal);
+  d.EntryRefusal = built ? QString() : built.Message();
+  return built;
 }
 
 qint64 PostAutoVatDocument(CompanyContext& company, AutoVatDocument& d, QString* message) {
   qint64 result = 0;
   [&] {
     if (!d.Active || d.LineRefused) return;
+    if (!d.EntryRefusal.isEmpty()) {
+      if (message) *message = d.EntryRefusal;
+      return;
+    }
     if (d.TIPOREG == QLatin1String("2")) d.NRPROT = d.NRDOC;
     TEntryLines lines = d.entryLines;
     if (!NormaliseAndBalance(company, lines)) return;

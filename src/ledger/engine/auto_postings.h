@@ -4,6 +4,7 @@
 
 #include "books/current_records.h"
 #include "common/currency.h"
+#include "common/outcome.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_lines.h"
@@ -84,6 +85,9 @@ struct AutoVatDocument {
   // A VAT line was refused (unknown code, a kind wider than one letter):
   // the post fails.
   bool LineRefused = false;
+  // Why the journal lines could not be built (an account they need is
+  // missing): the post fails with it.
+  QString EntryRefusal;
 
   TRecCauiva causal;         // loaded by the begin
   TRecCompter withholding;   // the document's withholding, none unless the caller sets it
@@ -108,11 +112,14 @@ bool AddAutoVatEntryLine(CompanyContext& company, AutoVatDocument& document, con
 // builder of its register (PrepareVatPosting, BuildVatEntryLines: the
 // counterpart's own cost or revenue account before the causal's), on
 // accounts of the chart.
-void BuildAutoVatEntryLines(CompanyContext& company, AutoVatDocument& document, bool withTaxableLines);
+// A refused build (an account the lines need is missing, named) is kept
+// for the post, which then fails with its message.
+Outcome BuildAutoVatEntryLines(CompanyContext& company, AutoVatDocument& document, bool withTaxableLines);
 // Writes the document in its own nested transaction: its IDDOC, or 0 when
-// nothing was written. message gets the failure's text when one of the
-// three writers that the operator hears about failed. The document ends
-// (Active false) whatever the outcome.
+// nothing was written. message gets the failure's text when the journal
+// lines could not be built or one of the three writers that the operator
+// hears about failed. The document ends (Active false) whatever the
+// outcome.
 qint64 PostAutoVatDocument(CompanyContext& company, AutoVatDocument& document, QString* message = nullptr);
 
 extern const char* const kAutoHeaderWriteFailed;

@@ -106,16 +106,21 @@ bool AppendEntryLine(const CompanyContext& company, TEntryLines& lines, const QS
   return true;
 }
 
-void KeepDescribedEntryLines(CompanyContext& company, TEntryLines& lines) {
+QStringList KeepDescribedEntryLines(CompanyContext& company, TEntryLines& lines) {
   TEntryLines kept;
   kept.reserve(lines.size());
+  QStringList dropped;
   for (TEntryLine& l : lines) {
     const AccountDescription described = ReadAccountDescription(company, l.KEYCONTO);
-    if (described.description.isEmpty() || described.description.size() > kDescriptionWidth) continue;
+    if (described.description.isEmpty() || described.description.size() > kDescriptionWidth) {
+      dropped << l.KEYCONTO;
+      continue;
+    }
     l.DESCONTO = described.description;
     kept.push_back(std::move(l));
   }
   lines = std::move(kept);
+  return dropped;
 }
 
 void CopyEntryLines(const TEntryLines& lines, TDataSet& set) {

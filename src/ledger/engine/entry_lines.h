@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "common/currency.h"
 #include "common/outcome.h"
@@ -33,8 +34,8 @@ bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& ac
 bool AppendEntryLine(const CompanyContext& company, TEntryLines& lines, const QString& account,
                      const QString& side, const QString& unit, const QString& note, Currency amount);
 // Gives each line its account's description (DESCONTO) and drops the
-// lines whose account has none in DESCONTI.
-void KeepDescribedEntryLines(CompanyContext& company, TEntryLines& lines);
+// lines whose account has none in DESCONTI; returns the accounts dropped.
+QStringList KeepDescribedEntryLines(CompanyContext& company, TEntryLines& lines);
 // The lines into an entry-line set, emptied first (KEYCONTO, DESCONTO,
 // DARE, AVERE, NOTE, UNIPRO and CODCENTRO where the set has them), left on
 // its first line.

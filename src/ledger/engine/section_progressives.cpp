@@ -5,6 +5,7 @@
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "data/schema/upkeep_indexes.h"
 
 namespace crv {
 
@@ -114,16 +115,6 @@ Outcome RecordSectionProtocol(CompanyContext& company, const ProtocolClaim& clai
   return tx.Commit();
 }
 
-bool EnsurePostingIndexes(TMAdoConnection& connection) {
-  // The protocol check of every save, the period totals of a settlement,
-  // which read one activity's months of a year, and the document windows.
-  return connection.Execute(
-             QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_PROTOCOLLO ON MOVIVA (CODATT, TIPOREG, NRSEZ, ANNO, NRPROT)")) &&
-         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS RIGIVA_PERIODO ON RIGIVA (CODATT, ANNO, MESE)")) &&
-         // The document windows browse one register by date.
-         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_REGISTRODATREG ON MOVIVA (TIPOREG, DATREG)")) &&
-         // An invoice's save asks whether another document settles it.
-         connection.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS MOVIVA_FATTPAGATA ON MOVIVA (IDDOCFATPAG)"));
-}
+bool EnsurePostingIndexes(TMAdoConnection& connection) { return EnsureCompanyIndexes(connection); }
 
 }  // namespace crv

@@ -54,8 +54,10 @@ struct ProtocolClaim {
 Outcome RecordSectionProtocol(CompanyContext& company, const ProtocolClaim& claim, bool* taken = nullptr);
 extern const char* const kProtocolTakenMessage;
 
-// The index that makes the "protocol taken" lookup a seek; created when
-// missing (the company opening calls it; it adds no schema version).
+// The company's indexes (among them the one that makes the "protocol
+// taken" lookup a seek) on a database no update has seen: the company
+// update creates them, this is the guard of tools and tests that write
+// without one (EnsureCompanyIndexes).
 bool EnsurePostingIndexes(TMAdoConnection& connection);
 
 }  // namespace crv

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "ledger/engine/entry_lines.h"
+#include "ledger/engine/parameter_accounts.h"
 
 namespace crv {
 namespace {
@@ -21,57 +22,87 @@ class EntryBuild {
   void Other(const QString& account, Currency amount, const QString& note = QString()) {
     AppendEntryLine(company_, lines_, account, other_, QString(), note, amount);
   }
+  // A line on a parameter account: an amount needs its account, so an
+  // empty one refuses the build instead of losing the line.
+  void MainParameter(const char* column, Currency amount, const QString& note = QString()) {
+    Parameter(column, main_, amount, note);
+  }
+  void OtherParameter(const char* column, Currency amount, const QString& note = QString()) {
+    Parameter(column, other_, amount, note);
+  }
+  // A line on the account of the withholding code; caption names the field.
+  void MainWithholding(const QString& account, const char* caption, Currency amount) {
+    if (amount.IsZero()) return;
+    if (account.trimmed().isEmpty())
+      return Refuse(QStringLiteral("%1 non indicato nel codice ritenuta %2 (Tabella codici ritenute)")
+                        .arg(QString::fromUtf8(caption), posting_.withholding.CODRIT));
+    Main(account.trimmed(), amount);
+  }
+  // Keeps the first reason a line could not be built.
+  void Refuse(const QString& reason) {
+    if (refusal_.isEmpty()) refusal_ = reason;
+  }
+  const QString& Refusal() const { return refusal_; }
   Currency Round(Currency amount) const { return RoundCompanyAmount(company_, amount); }
   const TRecParacon& P() const { return company_.Paracon(); }
   const TRecCauiva& Causal() const { return posting_.causal; }
   TEntryLines Take() { return std::move(lines_); }
 
  private:
+  void Parameter(const char* column, const QString& side, Currency amount, const QString& note) {
+    if (amount.IsZero()) return;
+    const QString account = ParameterAccountOf(P(), QString::fromLatin1(column));
+    if (account.isEmpty()) return Refuse(MissingParameterAccountMessage(QString::fromLatin1(column)));
+    AppendEntryLine(company_, lines_, account, side, QString(), note, amount);
+  }
+
   const CompanyContext& company_;
   const VatPosting& posting_;
   TEntryLines lines_;
   QString main_, other_;
+  QString refusal_;
 };
 
-// The account of the net amount: cash for operations without VAT, the
-// counterpart for ordinary ones.
-QString NetAccount(const TRecParacon& p, const TRecCauiva& causal, const QString& counterpart) {
-  if (causal.TIPOOPE == 2) return p.CASSA;
-  if (causal.TIPOOPE == 1) return counterpart;
-  return QString();
+// The net amount: to cash for operations without VAT, to the counterpart
+// for ordinary ones.
+void NetLine(EntryBuild& b, const QString& counterpart, Currency amount) {
+  if (b.Causal().TIPOOPE == 2) b.MainParameter("CASSA", amount);
+  else if (b.Causal().TIPOOPE == 1) b.Main(counterpart, amount);
 }
 
-QString VatAccount(const TRecParacon& p, const TRecCauiva& causal, const QString& ordinary) {
-  if (causal.IVASOSP == 2) return p.IVASOSP;
-  if (causal.IVASOSP == 1 || causal.IVASOSP == 3) return ordinary;
-  return QString();
+// The VAT on the account of the causal's handling: the suspended-VAT
+// account, or the ordinary one.
+void VatLine(EntryBuild& b, const char* ordinary, Currency amount) {
+  const int handling = b.Causal().IVASOSP;
+  if (handling == 2) b.OtherParameter("IVASOSP", amount);
+  else if (handling == 1 || handling == 3) b.OtherParameter(ordinary, amount);
 }
 
-QString AllowanceAccount(const TRecParacon& p, Currency allowance) {
-  const QString account = allowance > Currency() ? p.ABBATT : p.ABBPAS;
-  return account.isEmpty() ? p.CASSA : account;
+// The allowance's own account, cash when the parameters name none.
+const char* AllowanceColumn(const TRecParacon& p, Currency allowance) {
+  if (allowance > Currency()) return p.ABBATT.trimmed().isEmpty() ? "CASSA" : "ABBATT";
+  return p.ABBPAS.trimmed().isEmpty() ? "CASSA" : "ABBPAS";
 }
 
 // Cash paid at once (a down payment, else the whole net), or the down
 // payment and allowance of an invoice left open.
 void PaymentLines(EntryBuild& b, const VatPostingOpenItem& item, bool paidAtOnce, const QString& counterpart,
                   Currency net, const char* wholeNote) {
-  const QString cash = b.P().CASSA;
   if (paidAtOnce) {
     if (!item.ACCONTO.IsZero()) {
       b.Other(counterpart, item.ACCONTO, QStringLiteral("acconto contanti"));
-      b.Main(cash, item.ACCONTO);
+      b.MainParameter("CASSA", item.ACCONTO);
     } else {
       b.Other(counterpart, net, QString::fromUtf8(wholeNote));
-      b.Main(cash, net);
+      b.MainParameter("CASSA", net);
     }
     return;
   }
   if (item.ACCONTO.IsZero() && item.ABBUONO.IsZero()) return;
   b.Other(counterpart, item.ACCONTO, QStringLiteral("acconto contanti"));
   b.Other(counterpart, item.ABBUONO, QStringLiteral("abbuono"));
-  b.Main(cash, item.ACCONTO);
-  if (!item.ABBUONO.IsZero()) b.Main(AllowanceAccount(b.P(), item.ABBUONO), item.ABBUONO);
+  b.MainParameter("CASSA", item.ACCONTO);
+  b.MainParameter(AllowanceColumn(b.P(), item.ABBUONO), item.ABBUONO);
 }
 
 struct Split {
@@ -98,41 +129,42 @@ void PurchaseLines(EntryBuild& b, const VatPosting& posting) {
   const bool paidAtOnce = doc.PAGONLINE == 1;
   const int ivasosp = causal.IVASOSP;
 
-  if (!net.IsZero() && ivasosp != 3) b.Main(NetAccount(p, causal, counterpart), net);
-  if (!w.TOTRIT.IsZero()) b.Main(posting.withholdingCode.RITVERS, w.TOTRIT);
+  if (ivasosp != 3) NetLine(b, counterpart, net);
+  if (!w.TOTRIT.IsZero()) b.MainWithholding(posting.withholdingCode.RITVERS, "Sottoconto ritenute da versare", w.TOTRIT);
   if (!w.ENASARCO.IsZero()) {
-    b.Main(p.ENAVERS, w.ENASARCO * 2);
-    b.Other(p.ENACOSTO, w.ENASARCO);
+    b.MainParameter("ENAVERS", w.ENASARCO * 2);
+    b.OtherParameter("ENACOSTO", w.ENASARCO);
   }
   if (!w.ENPALS.IsZero()) {
-    b.Main(p.ENPVERS, w.ENPALS + w.ENPALSDITTA);
-    b.Other(p.ENPCOSTO, w.ENPALSDITTA);
+    b.MainParameter("ENPVERS", w.ENPALS + w.ENPALSDITTA);
+    b.OtherParameter("ENPCOSTO", w.ENPALSDITTA);
   }
   if (!w.INPS1.IsZero()) {
-    b.Main(p.INPSVERS1, w.INPS1 + w.INPSAZ);
-    b.Other(p.INPSCOSTO, w.INPSAZ);
+    b.MainParameter("INPSVERS1", w.INPS1 + w.INPSAZ);
+    b.OtherParameter("INPSCOSTO", w.INPSAZ);
   }
   if (!w.INPS2.IsZero()) {
-    b.Main(p.INPSVERS2, w.INPS2 + w.INPSAZ);
-    b.Other(p.INPSCOSTO, w.INPSAZ);
+    b.MainParameter("INPSVERS2", w.INPS2 + w.INPSAZ);
+    b.OtherParameter("INPSCOSTO", w.INPSAZ);
   }
   PaymentLines(b, posting.openItem, paidAtOnce, counterpart, net, "pagamento contanti");
-  if (!t.TOTIVADET.IsZero() && ivasosp == 3) b.Main(p.IVASOSP, t.TOTIVADET);
-  if (!t.TOTIVADET.IsZero()) b.Other(VatAccount(p, causal, p.IVAACQ), t.TOTIVADET);
-  if (!t.TOTIVAIND.IsZero() && !p.OKIVAINDCOSTI) b.Other(p.IVAIND, t.TOTIVAIND);
+  if (ivasosp == 3) b.MainParameter("IVASOSP", t.TOTIVADET);
+  VatLine(b, "IVAACQ", t.TOTIVADET);
+  if (!p.OKIVAINDCOSTI) b.OtherParameter("IVAIND", t.TOTIVAIND);
   if (posting.options.skipTaxableLines) return;
   if (!t.TOTIMP.IsZero() && causal.TIPOOPE != 2 && ivasosp != 3) {
-    if (causal.TIPOOPE == 3) b.Main(p.COSTISOSP, t.TOTIMP, note);
+    if (causal.TIPOOPE == 3) b.MainParameter("COSTISOSP", t.TOTIMP, note);
     const Split cost = SplitByCostShare(b, t.TOTIMP);
     const Split vat = SplitByCostShare(b, t.TOTIVAIND);
-    const QString account = paidAtOnce || !SplitAccounts(p) ? causal.KEYCONTO1 : p.COSTISOSP;
-    b.Other(account, p.OKIVAINDCOSTI ? cost.kept + vat.kept : cost.kept, note);
-    if (!cost.rest.IsZero()) b.Other(p.COSTIIND, p.OKIVAINDCOSTI ? cost.rest + vat.rest : cost.rest, note);
+    const Currency kept = p.OKIVAINDCOSTI ? cost.kept + vat.kept : cost.kept;
+    if (paidAtOnce || !SplitAccounts(p)) b.Other(causal.KEYCONTO1, kept, note);
+    else b.OtherParameter("COSTISOSP", kept, note);
+    if (!cost.rest.IsZero()) b.OtherParameter("COSTIIND", p.OKIVAINDCOSTI ? cost.rest + vat.rest : cost.rest, note);
   }
   if (causal.TIPOOPE == 2) {
     const Split total = SplitByCostShare(b, doc.TOTFATT);
     b.Other(causal.KEYCONTO1, total.kept, note);
-    if (!total.rest.IsZero()) b.Other(p.COSTIIND, total.rest, note);
+    b.OtherParameter("COSTIIND", total.rest, note);
   }
 }
 
@@ -150,23 +182,23 @@ void SaleLines(EntryBuild& b, const VatPosting& posting) {
   const bool selfInvoice = causal.OKAUTOFT;
   const int ivasosp = causal.IVASOSP;
 
-  if (!net.IsZero() && ivasosp != 3)
-    b.Main(NetAccount(p, causal, counterpart), selfInvoice ? t.TOTIVADET : net);
+  if (!net.IsZero() && ivasosp != 3) NetLine(b, counterpart, selfInvoice ? t.TOTIVADET : net);
   if (!skipTaxable) {
-    if (!w.TOTRIT.IsZero()) b.Main(posting.withholdingCode.RITSUB, w.TOTRIT);
-    if (!w.ENASARCO.IsZero()) b.Main(p.ENASUB, w.ENASARCO);
+    if (!w.TOTRIT.IsZero()) b.MainWithholding(posting.withholdingCode.RITSUB, "Sottoconto ritenute subite", w.TOTRIT);
+    b.MainParameter("ENASUB", w.ENASARCO);
   }
   PaymentLines(b, posting.openItem, paidAtOnce, counterpart, net, "incasso contanti");
-  if (!t.TOTIVADET.IsZero() && ivasosp == 3) b.Main(p.IVASOSP, t.TOTIVADET);
-  if (!t.TOTIVADET.IsZero()) b.Other(VatAccount(p, causal, p.IVAVEN), t.TOTIVADET);
-  if (!t.TOTIVAIND.IsZero()) b.Other(p.IVAIND, t.TOTIVAIND);
+  if (ivasosp == 3) b.MainParameter("IVASOSP", t.TOTIVADET);
+  VatLine(b, "IVAVEN", t.TOTIVADET);
+  b.OtherParameter("IVAIND", t.TOTIVAIND);
   if (skipTaxable) return;
   if (!t.TOTIMP.IsZero() && ivasosp != 3 && !selfInvoice && causal.TIPOOPE != 2) {
-    if (causal.TIPOOPE == 3) b.Main(p.COMPSOSP, t.TOTIMP, note);
-    const QString account = paidAtOnce || !SplitAccounts(p) ? causal.KEYCONTO1 : p.COMPSOSP;
-    b.Other(account, t.TOTIMP - w.CPA - w.RIMBORSI, note);
-    b.Other(p.DEBCPA, w.CPA, note);
-    b.Other(p.RIMBSPESE, w.RIMBORSI, note);
+    if (causal.TIPOOPE == 3) b.MainParameter("COMPSOSP", t.TOTIMP, note);
+    const Currency revenue = t.TOTIMP - w.CPA - w.RIMBORSI;
+    if (paidAtOnce || !SplitAccounts(p)) b.Other(causal.KEYCONTO1, revenue, note);
+    else b.OtherParameter("COMPSOSP", revenue, note);
+    b.OtherParameter("DEBCPA", w.CPA, note);
+    b.OtherParameter("RIMBSPESE", w.RIMBORSI, note);
   }
   if (causal.TIPOOPE == 2) b.Other(causal.KEYCONTO1, doc.TOTFATT, note);
 }
@@ -179,23 +211,23 @@ void TakingsLines(EntryBuild& b, const VatPosting& posting) {
   if (!doc.TOTFATT.IsZero()) {
     if (doc.PAGONLINE != 0) {
       for (const VatDocumentHeader::CollectedAmount& a : doc.collectedOn) b.Main(a.CONTO, a.IMPORTO);
-      if (doc.collectedOn.empty()) b.Main(p.CASSA, doc.TOTFATT);
+      if (doc.collectedOn.empty()) b.MainParameter("CASSA", doc.TOTFATT);
     } else {
       b.Main(doc.CODANA, doc.TOTFATT);
       if (!item.ACCONTO.IsZero() || !item.ABBUONO.IsZero()) {
         b.Other(doc.CODANA, item.ACCONTO + item.ABBUONO);
-        b.Main(p.CASSA, item.ACCONTO);
-        if (!item.ABBUONO.IsZero()) b.Main(AllowanceAccount(p, item.ABBUONO), item.ABBUONO);
+        b.MainParameter("CASSA", item.ACCONTO);
+        b.MainParameter(AllowanceColumn(p, item.ABBUONO), item.ABBUONO);
       }
     }
   }
-  if (!t.TOTIVA.IsZero()) b.Other(p.IVAVEN, t.TOTIVA);
-  if (!posting.options.skipTaxableLines && !t.TOTIMP.IsZero()) b.Other(posting.causal.KEYCONTO1, t.TOTIMP);
+  b.OtherParameter("IVAVEN", t.TOTIVA);
+  if (!posting.options.skipTaxableLines) b.Other(posting.causal.KEYCONTO1, t.TOTIMP);
 }
 
 }  // namespace
 
-TEntryLines BuildVatEntryLines(const CompanyContext& company, const VatPosting& posting) {
+TEntryLines BuildVatEntryLines(const CompanyContext& company, const VatPosting& posting, QString* refusal) {
   EntryBuild b(company, posting);
   const QString& kind = posting.document.TIPOREG;
   if (kind == QLatin1String("2"))
@@ -204,7 +236,26 @@ TEntryLines BuildVatEntryLines(const CompanyContext& company, const VatPosting& 
     TakingsLines(b, posting);
   else
     PurchaseLines(b, posting);
+  if (refusal) *refusal = b.Refusal();
   return b.Take();
+}
+
+Outcome DescribeVatEntryLines(CompanyContext& company, const VatPosting& posting, TEntryLines& lines,
+                              const QString& refusal) {
+  const QStringList dropped = KeepDescribedEntryLines(company, lines);
+  if (!refusal.isEmpty()) return Outcome::Failure(refusal);
+  // A parameter or withholding-code account the chart lacks loses its
+  // amount as surely as an empty one.
+  for (const QString& account : dropped) {
+    for (const ParameterAccount& a : ParameterAccounts())
+      if (a.field && !account.isEmpty() && ParameterAccountOf(company.Paracon(), QString::fromLatin1(a.column)) == account)
+        return Outcome::Failure(UnknownParameterAccountMessage(QString::fromLatin1(a.column), account));
+    const TRecCodrit& code = posting.withholdingCode;
+    if (!account.isEmpty() && (account == code.RITVERS.trimmed() || account == code.RITSUB.trimmed()))
+      return Outcome::Failure(QStringLiteral("Il conto %1 del codice ritenuta %2 non esiste nel piano dei conti")
+                                  .arg(account, posting.withholding.CODRIT));
+  }
+  return Outcome::Success();
 }
 
 QString VatJournalDescription(const VatDocumentHeader& d) {

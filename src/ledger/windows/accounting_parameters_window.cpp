@@ -12,6 +12,8 @@
 #include "framework/mcombo_box.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "ledger/engine/parameter_account_needs.h"
+#include "ledger/engine/parameter_accounts.h"
 #include "ledger/engine/single_row_parameters.h"
 #include "ledger/windows/register_form_rows.h"
 
@@ -24,10 +26,11 @@ struct Labelled {
   const char* label;
 };
 
-void Accounts(RegisterFormRows& r, QWidget* page, std::initializer_list<Labelled> accounts) {
-  for (const Labelled& a : accounts) {
-    r.Account(QString::fromLatin1(a.column), QString::fromUtf8(a.label));
-    // The account fields line up in a column.
+// The parameter accounts of a page, one per row, captions lined up.
+void Accounts(RegisterFormRows& r, QWidget* page, const char* pageName) {
+  for (const ParameterAccount& a : ParameterAccounts()) {
+    if (qstrcmp(a.page, pageName) != 0) continue;
+    r.Account(QString::fromLatin1(a.column), QString::fromUtf8(a.caption));
     if (auto* caption = page->findChild<QLabel*>(QStringLiteral("LABEL_") + a.column)) caption->setFixedWidth(220);
     r.Row();
   }
@@ -109,42 +112,13 @@ TWinPARACON::TWinPARACON(QWidget* parent) : TWinTabelle(parent) {
   {
     QWidget* page = Page(tabs, QStringLiteral("Conti"));
     RegisterFormRows r(this, page);
-    Accounts(r, page, {{"CASSA", "Cassa contanti"},
-                 {"IVAACQ", "Iva c/acquisti"},
-                 {"IVAVEN", "Iva c/vendite"},
-                 {"IVASOSP", "Iva in sospeso"},
-                 {"IVAIND", "Iva indetraibile"},
-                 {"ERARIO", "Iva c/erario"},
-                 {"COSTIIND", "Costi indeducibili"},
-                 {"CLIENTI", "Riepilogo clienti"},
-                 {"FORNITORI", "Riepilogo fornitori"},
-                 {"RATEIATT", "Ratei attivi"},
-                 {"RATEIPAS", "Ratei passivi"},
-                 {"RISCATT", "Risconti attivi"},
-                 {"RISCPAS", "Risconti passivi"},
-                 {"AMMFDONOR", "F/do amm.to ordinario"},
-                 {"AMMFDOANT", "F/do amm.to anticipato"},
-                 {"AMMNOR", "Amm.to ordinario quota deduc.."},
-                 {"AMMANT", "Ammortamento anticipato"},
-                 {"AMMIND", "Amm.to ordinario quota inded.."}});
+    Accounts(r, page, "Conti");
     r.Stretch();
   }
   {
     QWidget* page = Page(tabs, QStringLiteral("Conti di chiusura"));
     RegisterFormRows r(this, page);
-    Accounts(r, page, {{"PROFITTI", "Profitti e perdite"},
-                 {"UTILE", "Utile esercizio"},
-                 {"PERDITA", "Perdita esercizio"},
-                 {"UTILEPREC", "Utile esercizio precedente"},
-                 {"PERDITAPREC", "Perdita esercizio precedente"},
-                 {"PATRINI", "Stato patrimoniale iniziale"},
-                 {"PATREND", "Stato patrimoniale finale"},
-                 {"ARRATT", "Arrotondamenti attivi"},
-                 {"ARRPAS", "Arrotondamenti passivi"},
-                 {"ABBATT", "Abbuoni attivi"},
-                 {"ABBPAS", "Abbuoni passivi"},
-                 {"CONTOPLUS", "PLusvalenze"},
-                 {"CONTOMINUS", "Minusvalenze"}});
+    Accounts(r, page, "Conti di chiusura");
     r.Heading(QStringLiteral(" Agenzie di viaggio"));
     r.VatCode("IVAINTCEE", QStringLiteral("[ A ]  Oper. per viaggi interamente nella UE"));
     r.Row();
@@ -170,19 +144,7 @@ TWinPARACON::TWinPARACON(QWidget* parent) : TWinTabelle(parent) {
       r.Number(QString::fromLatin1(p.column), QString::fromUtf8(p.label), 2, 7);
       r.Row();
     }
-    Accounts(r, page, {{"DEBCPA", "CPA da versare"},
-                 {"ENAVERS", "ENASARCO da versare"},
-                 {"ENASUB", "Sottoconto ENASARCO subita"},
-                 {"ENACOSTO", "ENASARCO costo carico azienda"},
-                 {"INPSVERS1", "INPS straord. (1) da versare"},
-                 {"INPSVERS2", "INPS straord. (2) da versare"},
-                 {"INPSCOSTO", "INPS straord.  costo azienda"},
-                 {"ENPVERS", "ENPALS da versare"},
-                 {"ENPCOSTO", "ENPALS costo carico azienda"},
-                 {"ENPSUB", "Sottoconto ENPALS subita"},
-                 {"RIMBSPESE", "Sottoconto rimborsi spese"},
-                 {"COSTISOSP", "Sottoconto spese sospese"},
-                 {"COMPSOSP", "Sottoconto compensi sospesi"}});
+    Accounts(r, page, "Compensi a terzi");
     r.Code("CODRIT", QStringLiteral("Codice tipo ritenute IRPEF subite"), 8, QStringLiteral("CODRIT"));
     r.Row();
     r.Choice("TIPOPREV", QString(),
@@ -222,7 +184,16 @@ void TWinPARACON::InitForm() {
 }
 
 void TWinPARACON::AfterVarPosted() {
-  if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
+  if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  // Saved all the same: an office may fill them in later, but it hears
+  // which documents will be refused meanwhile.
+  CompanyContext company = CurrentCompanyContext();
+  const QString warning =
+      MissingParameterAccountsWarning(MissingNeededParameterAccounts(company.Connection(), company.Paracon()));
+  if (!warning.isEmpty()) ShowErrorBox(warning);
 }
 
 }  // namespace crv

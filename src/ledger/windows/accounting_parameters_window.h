@@ -6,7 +6,9 @@ namespace crv {
 // "Opzioni di contabilità": the single PARACON row "01" of the company: the
 // accounts the automatic postings use, VAT settlement, fees to third
 // parties and options. It is only shown and modified; after a save the
-// parameters are loaded again, so every window sees them.
+// parameters are loaded again, so every window sees them, and the
+// accounts that causals or withholding codes need and the row leaves
+// empty are named in a warning.
 class TWinPARACON : public TWinTabelle {
   Q_OBJECT
  public:

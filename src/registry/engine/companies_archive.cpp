@@ -22,7 +22,10 @@ QString AsideName(const QString& database) {
 
 }  // namespace
 
-CompanyRemoval RemoveCompany(const CompanyFiles& files, const std::function<Outcome()>& deleteRow) {
+CompanyRemoval RemoveCompany(const CompanyFiles& files, const std::function<Outcome()>& deleteRow,
+                             const FileRename& renameFile) {
+  const FileRename rename =
+      renameFile ? renameFile : [](const QString& from, const QString& to) { return QFile::rename(from, to); };
   CompanyRemoval result;
   result.databaseFound = QFileInfo::exists(files.database);
   if (!result.databaseFound) {
@@ -30,13 +33,13 @@ CompanyRemoval RemoveCompany(const CompanyFiles& files, const std::function<Outc
     return result;
   }
   const QString aside = AsideName(files.database);
-  if (!QFile::rename(files.database, aside)) {
+  if (!rename(files.database, aside)) {
     result.outcome = Outcome::Failure(QString::fromUtf8(kCompanyRemovalFailed));
     return result;
   }
   const Outcome rowDeleted = deleteRow();
   if (!rowDeleted) {
-    if (!QFile::rename(aside, files.database))
+    if (!rename(aside, files.database))
       result.outcome = Outcome::Failure(QString::fromUtf8(kCompanyRemovalFailed) +
                                         QStringLiteral("\rIl database della ditta è rimasto in ") + aside);
     else

@@ -28,8 +28,12 @@ inline constexpr const char* kCompanyRemovalFailed = "Cancellazione della ditta 
 // company's row. Only after that the renamed database is deleted and the
 // folder removed when nothing else is left in it. When deleteRow fails the
 // database gets its name back. A company never installed loses its row only.
-// The caller holds the company's lock for the whole call.
-CompanyRemoval RemoveCompany(const CompanyFiles& files, const std::function<Outcome()>& deleteRow);
+// The caller holds the company's lock for the whole call. rename moves a
+// file (QFile::rename when empty; a test gives one that fails as a locked
+// or read-only file would).
+using FileRename = std::function<bool(const QString& from, const QString& to)>;
+CompanyRemoval RemoveCompany(const CompanyFiles& files, const std::function<Outcome()>& deleteRow,
+                             const FileRename& rename = {});
 
 // Marks the common-registry subject as a client whose accounts the office
 // keeps (OKCONT and OKCLIENTE "X").

@@ -18,8 +18,7 @@
 #include "framework/lists/win_select.h"
 #include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
-#include "ledger/engine/inquiry_indexes.h"
-#include "ledger/engine/section_progressives.h"
+#include "data/schema/upkeep_indexes.h"
 #include "shell/company/company_access.h"
 #include "shell/company/company_install.h"
 #include "common/company_paths.h"
@@ -179,10 +178,9 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   if (!history && installed) InitCompanyParameters(fiscalYear);
   LoadCompanyRecord(companyCode);
   RunCompanyUpdate();
-  // Indexes the posting engine relies on, created when missing (no schema
-  // version of their own).
-  EnsurePostingIndexes(DataControl->DBDitta);
-  EnsureInquiryIndexes(DataControl->DBDitta);
+  // The company update has made the indexes the engines seek on; a history
+  // copy or an update that could not run is given them here.
+  EnsureCompanyIndexes(DataControl->DBDitta);
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
   CurrentYearText = QString::number(RecParacon.ANNOFISCALE);
   ClearPreselectResults();

@@ -266,6 +266,12 @@ void TMainForm::SetStatusText(const QString& text) {
   RefreshLists();
 }
 
+void TMainForm::ShowStatusBarNotice(const QString& text) {
+  PANEL_WEB->setText(text);
+  PANEL_WEB->setToolTip(text);
+  PANEL_WEB->setVisible(!text.isEmpty());
+}
+
 void TMainForm::RefreshStatusPanels() {
   const QString name = SessionCompanyName();
   PANEL_COD->setText(SessionCompanyCode());

@@ -119,6 +119,8 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   // ---- title, panels, lists
   void SetTitleText(const QString& text);
   void SetStatusText(const QString& text);
+  // A notice of the program's own in the status bar (the update check's).
+  void ShowStatusBarNotice(const QString& text);
   QString TitleText() const;
   void RefreshStatusPanels();
   void RefreshLists();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "common/clock.h"
@@ -82,6 +83,12 @@ void TMainForm::FirstShow() {
   SetItemRule("mnuDOMATTI", RegistryDatabaseOpen);
   SetItemRule("mnuANAGRA", RegistryDatabaseOpen);
   SetButtonRule(PRESS_ANA, RegistryDatabaseOpen);
+  // The update check waits for its reply with the window already on the
+  // screen.
+  if (MainServices().CheckLiveUpdate)
+    QTimer::singleShot(0, this, [this] {
+      MainServices().CheckLiveUpdate([this](const QString& text) { ShowStatusBarNotice(text); });
+    });
 }
 
 void TMainForm::ClosePostingTables() {

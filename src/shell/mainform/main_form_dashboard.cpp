@@ -105,8 +105,6 @@ void TMainForm::BuildDashboard() {
   QGroupBox* util = Group(ToolBar_Ditta, ditta, QStringLiteral("Utility"));
   BCOPIA = Quick(util, "BCOPIA", "Copia");
   BRECUPERA = Quick(util, "BRECUPERA", "Recupera");
-  BCOPIA->setEnabled(false);
-  BRECUPERA->setEnabled(false);
   PRESS_F[11] = Quick(util, "PRESS_F11", "Liste\nCtrl- F11", "Apre gestione tabelle ..");
   ditta->addStretch(1);
   AdvToolBarMenu->addTab(ToolBar_Ditta, QStringLiteral("Ditta corrente: "));
@@ -262,6 +260,8 @@ void TMainForm::BuildDashboard() {
   AddButtonCheck(PRESS_SELDITTA, [] { return bool(MainServices().OpenCompany) && bool(MainServices().OpenDockedList); });
   connect(BCOPIA, &QPushButton::clicked, this, [this] { ExportCompanyClick(); });
   connect(BRECUPERA, &QPushButton::clicked, this, [this] { ImportCompanyClick(); });
+  AddButtonCheck(BCOPIA, [] { return bool(MainServices().ExportDitta); });
+  AddButtonCheck(BRECUPERA, [] { return bool(MainServices().ImportDitta); });
   connect(BDOC_FISC, &QPushButton::clicked, this, [this] { PrintedReturnsClick(); });
   AddButtonCheck(BDOC_FISC, [] { return bool(MainServices().FindFiscalCompany) && bool(MainServices().ConsultaStampe); });
   connect(BNEWAGENDA, &QPushButton::clicked, this, [this] { NewAppointmentClick(); });

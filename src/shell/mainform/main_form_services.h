@@ -84,6 +84,9 @@ struct MainFormServices {
   std::function<void()> ImportCompanyRegistries;
   // At exit while an update download runs: false keeps the program open.
   std::function<bool()> QueryAbortDownload;
+  // The online update check, once after the main window first shows; its
+  // notices for the status bar go to statusText.
+  std::function<void(const std::function<void(const QString&)>& statusText)> CheckLiveUpdate;
 
   // The tax-return package.
   std::function<void(const QString& module)> LinkToFiscalProgram;

@@ -11,6 +11,7 @@
 #include "assets/windows/history_archive_window.h"
 #include "assets/windows/inventory_window.h"
 #include "assets/windows/opening_window.h"
+#include "assets/windows/register_counters_window.h"
 #include "assets/windows/reopening_window.h"
 #include "entry/windows/assets_bought_dialog.h"
 #include "common/run_values.h"
@@ -30,6 +31,7 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinAPERTURA::kProcedure, [] { return new TWinAPERTURA(); });
   RegisterProcedureWindow(TWinRiapriAnno::kProcedure, [] { return new TWinRiapriAnno(); });
   RegisterProcedureWindow(TWinGENSTO::kProcedure, [] { return new TWinGENSTO(); });
+  RegisterProcedureWindow(TWinPROGSEZ::kProcedure, [] { return new TWinPROGSEZ(); });
   TWinGENSTO::ReopenCompany = [] { return OpenCompany(CurrentCompanyCode); };
   RegisterConsultation(QStringLiteral("INFOCESPITI"), [](const ConsultationRequest& request) {
     TWinDlgInfoCespiti dialog(request.host ? request.host->HostWidget() : nullptr);

@@ -23,6 +23,7 @@
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/assets_registration.h"
 #include "shell/startup/entry_registration.h"
+#include "shell/startup/exchange_registration.h"
 #include "shell/startup/inquiries_registration.h"
 #include "shell/startup/invoicing_registration.h"
 #include "shell/startup/registry_registration.h"
@@ -41,6 +42,7 @@ ProgramStart::~ProgramStart() {
   splash_.reset();
   if (dataCorvela_) RemovePostingServices();
   if (vatWindowsRegistered_) RemoveVatSettlementWindows();
+  if (exchangeRegistered_) RemoveExchangeServices();
   RemovePrinting();
   dataCorvela_.reset();
   dataControl_.reset();
@@ -67,6 +69,10 @@ bool ProgramStart::CreateModules() {
   for (const QString& message : dataControl_->DataControlCreate(OperatorCode)) ShowErrorBox(message);
   LoadOperatorGroup();
   splash_->StepProgress();
+  RegisterExchangeServices([this] {
+    if (SplashShown && splash_) splash_->StepProgress();
+  });
+  exchangeRegistered_ = true;
   dataCorvela_ = std::make_unique<TDataCorvela>(dataControl_->DBDitta, [this] {
     if (SplashShown && splash_) splash_->StepProgress();
   });

@@ -43,6 +43,7 @@ class ProgramStart {
   std::unique_ptr<TDataCorvela> dataCorvela_;
   QWidget* mainWindow_ = nullptr;
   bool vatWindowsRegistered_ = false;
+  bool exchangeRegistered_ = false;
 };
 
 }  // namespace crv

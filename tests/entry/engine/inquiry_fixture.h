@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "data/nested_transaction.h"
-#include "ledger/engine/inquiry_indexes.h"
+#include "data/schema/upkeep_indexes.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
 #include "ledger/engine/posting_records.h"
@@ -29,7 +29,7 @@ class InquiryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(company_.Ok()) << company_.Error().toStdString();
-    ASSERT_TRUE(EnsureInquiryIndexes(Db()));
+    ASSERT_TRUE(EnsureCompanyIndexes(Db()));
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
          "('20-01-01', 'CLIENTI ITALIA', 1, ''), ('C-00012', 'ROSSI SRL', 4, '20-01-01'), "
          "('C-00013', 'BIANCHI SNC', 4, '20-01-01'), ('F-00001', 'VERDI SPA', 5, '40-01-01'), "

@@ -84,6 +84,14 @@ TEST(VatDocumentPreselection, ThePurchaseListRunsTheCondition) {
                            {r.iddoc, r.reg, r.att, r.sez, r.year, r.iddoc, r.supplier}))
         << db.LastError().toStdString();
   SetListFolders({QString(), QDir(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit")).absolutePath()});
+  // The document lists of purchases and issued invoices ask for the
+  // preselection of their kind before they show.
+  for (const auto& [list, preselection] : {std::pair{"FATACQ", "SELATT,ACQ"}, std::pair{"FATACQ2", "SELATT,ACQ"},
+                                           std::pair{"FATVEN", "SELATT,VEN"}, std::pair{"FATVEN2", "SELATT,VEN"}}) {
+    TObjRec list_def;
+    ASSERT_TRUE(LoadListDefinition(&list_def, list, "DEFAULT")) << list;
+    EXPECT_EQ(list_def.WherePreselect, preselection) << list;
+  }
   TObjRec def;
   ASSERT_TRUE(LoadListDefinition(&def, "FATACQ", "DEFAULT"));
   auto listed = [&](const VatPreselectionValues& v) {

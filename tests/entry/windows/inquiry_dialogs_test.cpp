@@ -13,7 +13,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
-#include "ledger/engine/inquiry_indexes.h"
+#include "data/schema/upkeep_indexes.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
 #include "ledger/engine/posting_records.h"
@@ -29,7 +29,7 @@ class InquiryDialogs : public LedgerWindowTest {
  protected:
   void SetUp() override {
     LedgerWindowTest::SetUp();
-    ASSERT_TRUE(EnsureInquiryIndexes(Db()));
+    ASSERT_TRUE(EnsureCompanyIndexes(Db()));
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('C-00012', 'ROSSI SRL', 4, ''), "
          "('C-00013', 'BIANCHI SNC', 4, '')");
     Exec("INSERT INTO CLIENTI (COD, DES, INDANA, CITTA, KEYCONTO, ANTICIPI) VALUES "

@@ -17,7 +17,7 @@
 #include "entry/windows/payments_inquiry_dialog.h"
 #include "entry/windows/withholding_inquiry_dialog.h"
 #include "framework/medit_num.h"
-#include "ledger/engine/inquiry_indexes.h"
+#include "data/schema/upkeep_indexes.h"
 
 namespace crv {
 namespace {
@@ -29,7 +29,7 @@ class PaymentInquiries : public LedgerWindowTest {
  protected:
   void SetUp() override {
     LedgerWindowTest::SetUp();
-    ASSERT_TRUE(EnsureInquiryIndexes(Db()));
+    ASSERT_TRUE(EnsureCompanyIndexes(Db()));
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('C-00012', 'ROSSI SRL', 4), "
          "('F-00001', 'VERDI SPA', 5)");
     Exec("INSERT INTO NEWPART (IDDOC, TIPOPART, KEYCONTO, DATDOC, NRDOC, TOTPART, SALDO) VALUES "

@@ -326,6 +326,82 @@ TEST_F(PurchaseWindow, TheSupplierAndTheAccrualMarkAreCheckedAsTheyAreEntered) {
   EXPECT_EQ(QApplication::focusWidget(), w.CODFOR);
 }
 
+TEST_F(PurchaseWindow, TheProductionUnitGoesOnTheJournalRowsAndMovesWithThem) {
+  Exec("UPDATE PARACON SET OKUNIPRO = -1");
+  Exec("INSERT INTO UNIPRO (COD, DES) VALUES ('01', 'SEDE'), ('02', 'FILIALE'), ('03', 'MAGAZZINO')");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  auto units = [&w] {
+    QStringList out;
+    for (w.MOVCON_MEM.First(); !w.MOVCON_MEM.Eof(); w.MOVCON_MEM.Next())
+      out << w.MOVCON_MEM.FieldByName("UNIPRO")->AsString();
+    return out.join(",");
+  };
+  EnterInvoice(w);
+  ASSERT_TRUE(w.UNIPRO->isEnabled());
+  testing::Retype(w.UNIPRO, "01");
+  EXPECT_EQ(units(), "01,01,01");
+  // A row the operator gave another unit keeps it when the header's changes.
+  w.MOVCON_MEM.Last();
+  w.MOVCON_MEM.Edit();
+  w.MOVCON_MEM.FieldByName("UNIPRO")->SetAsString("02");
+  w.MOVCON_MEM.Post();
+  testing::Retype(w.UNIPRO, "03");
+  EXPECT_EQ(units(), "03,03,02");
+  // Rows built again all take it.
+  testing::Retype(w.TOTFATT, "2440");
+  EXPECT_EQ(units(), "03,03,03");
+}
+
+TEST_F(PurchaseWindow, ManualInstalmentsAreRefusedOnANewDocument) {
+  Exec("UPDATE PARACON SET OKPARTITE = -1");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  FocusOn(w.PAGONLINE);
+  w.PAGONLINE->SetValue(3);
+  boxes.errors.clear();
+  Press(w.PAGONLINE, Qt::Key_Tab);
+  EXPECT_EQ(Errors(), "Valore non ammesso");
+  EXPECT_EQ(QApplication::focusWidget(), w.PAGONLINE);
+}
+
+TEST_F(PurchaseWindow, TheMarksOfEarlierYearsAreCheckedOpenedByTheCausalAndSaved) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  // The payment of a suspended invoice of an earlier year needs a causal
+  // that settles suspended VAT.
+  EXPECT_FALSE(w.SOSPPREC->isEnabled());
+  boxes.errors.clear();
+  testing::Retype(w.OKVARPREC, "S");
+  EXPECT_EQ(Errors(), "Indicare [ X ] in caso di rateo o risconto");
+  EXPECT_EQ(QApplication::focusWidget(), w.OKVARPREC);
+  boxes.errors.clear();
+  testing::Retype(w.OKVARPREC, "X");
+  EXPECT_EQ(Errors(), "");
+  FocusOn(w.TOTFATT);
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT OKVARPREC || '/' || coalesce(SOSPPREC, '') FROM MOVIVA").toString(), "X/");
+
+  // The payment of suspended VAT opens the mark, and keeps it.
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('18-01-03', 'IVA IN SOSPESO', 0, '')");
+  Exec("UPDATE PARACON SET IVASOSP = '18-01-03'");
+  Exec("UPDATE CAUIVA SET IVASOSP = 3");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  EnterInvoice(w, "124");
+  EXPECT_TRUE(w.SOSPPREC->isEnabled());
+  testing::Retype(w.SOSPPREC, "X");
+  FocusOn(w.TOTFATT);
+  boxes.errors.clear();
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT SOSPPREC FROM MOVIVA WHERE NRDOC = '124'").toString(), "X");
+}
+
 TEST_F(PurchaseWindow, ASuppliersDefaultVatCodeTakesTheWholeTotal) {
   Exec("UPDATE FORNITO SET CODIVA = '22'");
   TWinDOCACQ w;

@@ -134,5 +134,29 @@ TEST_F(PurchaseFailures, ADeletionFailingAtAnyTableLeavesTheDocument) {
   }
 }
 
+TEST_F(PurchaseFailures, AMissingParameterAccountStopsTheSaveNamingItUntilItIsFilled) {
+  // A car bought with 20 % of its cost deductible: the rest goes to the
+  // non-deductible costs' account, which the parameters leave empty.
+  Exec("UPDATE CAUIVA SET DETCOSTI = 20 WHERE COD = 'FA'");
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('60-01-02', 'COSTI INDEDUCIBILI', 0, '')");
+  const QString before = Snapshot();
+  TWinDOCACQ w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  boxes.errors.clear();
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(w.Config->StatusForm(), sfNEW);
+  EXPECT_TRUE(Errors().startsWith("Conto costi indeducibili non indicato nei parametri contabili")) << Errors().toStdString();
+  EXPECT_FALSE(Errors().contains("non quadra"));
+  EXPECT_EQ(Snapshot(), before);
+  // Filled in the parameters meanwhile, the same document is saved whole.
+  Exec("UPDATE PARACON SET COSTIIND = '60-01-02'");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  boxes.errors.clear();
+  testing::SaveDocument(w);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Db().SelectValue("SELECT DARE FROM MOVCON WHERE KEYCONTO = '60-01-02'").toDouble(), 800);
+}
+
 }  // namespace
 }  // namespace crv

@@ -203,6 +203,40 @@ TEST_F(FeeInvoicePosting, BillingTakesOneOffItemsOffTheCardOnlyForFinalInvoices)
   EXPECT_NE(proForma.IDDOC, final.IDDOC);
 }
 
+// An invoice read without the switches its figures imply gets them back:
+// the withholding from the client's card, the CPA from the parameters.
+TEST_F(FeeInvoicePosting, ReadingRepairsSwitchesTheFiguresImply) {
+  struct Case {
+    const char* name;
+    double totrit, cpa;
+    bool okclirit, okclicpa;
+    double percrit, perccpa;
+    bool expectRit, expectCpa;
+    double expectPerccpa;
+  };
+  const Case cases[] = {
+      {"withholding without its switch", 200, 0, false, false, 20, 0, true, false, 0},
+      {"withholding without its rate", 200, 0, true, false, 0, 0, true, false, 0},
+      {"CPA without its switch", 0, 40, false, false, 0, 0, false, true, 4},
+      {"nothing to repair", 0, 0, false, false, 0, 0, false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FeeInvoice invoice;
+    invoice.CODCLI = "000012";
+    invoice.figures.TOTRIT = Amount(c.totrit);
+    invoice.figures.CPA = Amount(c.cpa);
+    invoice.figures.OKCLIRIT = c.okclirit;
+    invoice.figures.OKCLICPA = c.okclicpa;
+    invoice.figures.PERCRIT = c.percrit;
+    invoice.figures.PERCCPA = c.perccpa;
+    ASSERT_TRUE(RepairFeeInvoiceFlags(Ctx(), company.Setup(), invoice).Ok());
+    EXPECT_EQ(invoice.figures.OKCLIRIT, c.expectRit);
+    EXPECT_EQ(invoice.figures.OKCLICPA, c.expectCpa);
+    EXPECT_EQ(invoice.figures.PERCCPA, c.expectPerccpa);
+  }
+}
+
 TEST_F(FeeInvoicePosting, RowOfAnUnknownCodeIsSavedButCountsInNeitherTotal) {
   FeeInvoice invoice = CardInvoice(false);
   invoice.rows.append({0, "ZZ", "VOCE LIBERA", Amount(77), QString()});

@@ -55,6 +55,7 @@ TEST_F(FeeInvoicesWindow, FinalInvoiceFromTheMemoCardIsSavedPostedAndPrinted) {
   ASSERT_TRUE(testing::OpenWindow(w));
   EXPECT_EQ(w.windowTitle(), "Parcelle definitive");
   EXPECT_TRUE(w.BSELPROFORMA->isVisible());
+  EXPECT_EQ(w.SelProforma->currentText(), "Definitiva");  // also on an empty archive
   Press(&w, Qt::Key_Insert);
   ASSERT_EQ(w.Config->StatusForm(), sfNEW);
   EXPECT_EQ(w.OKCLIRIT->Value(), -1);

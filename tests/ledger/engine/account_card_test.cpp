@@ -6,7 +6,7 @@
 
 #include "common/dates.h"
 #include "data/lists/list_row_pages.h"
-#include "ledger/engine/inquiry_indexes.h"
+#include "data/schema/upkeep_indexes.h"
 #include "posting_fixture.h"
 #include "support/query_plans.h"
 
@@ -19,7 +19,7 @@ class AccountCardTest : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
-    ASSERT_TRUE(EnsureInquiryIndexes(Db()));
+    ASSERT_TRUE(EnsureCompanyIndexes(Db()));
   }
   AccountCard Load(const AccountCardFilter& filter) {
     AccountCard card;

@@ -4,6 +4,7 @@
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/open_items.h"
+#include "ledger/engine/withholding_records.h"
 #include "vat_fixture.h"
 
 namespace crv::test {
@@ -131,6 +132,42 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsAssetsLeasingAndIntrastat) {
   Exec("INSERT INTO INTRAACQ (IDDOC, IDRIG, CODFOR, TOT) VALUES (?, 1, '00001', 100)", {id});
   EXPECT_TRUE(DeleteVatDocument(Company(), id));
   EXPECT_EQ(Books() << DumpTable(Db(), "AUTONUM"), before);
+}
+
+TEST_F(DocumentDeletionTest, PurchaseTakesItsWithholdingWithItsPaymentRecordAndItsUsedGoods) {
+  Document("FA", 1);
+  const QStringList before = Books() << DumpTable(Db(), "VERSTRIB");
+  const qint64 id = Document("FA", 2, [](AutoVatDocument& d) { d.OKCOMPTER = true; });
+  Exec("UPDATE MOVIVA SET OKBENIUSATI = -1 WHERE IDDOC = ?", {id});
+  // A fee paid, its withholding on a payment record of its own.
+  ResetRecCompter();
+  RecCompter.OKMOVIVA = true;
+  RecCompter.TIPOMOV = "F";
+  RecCompter.CODANA = "F-00001";
+  RecCompter.CODRIT = "1040";
+  RecCompter.DATREG = RecCompter.DATDOC = RecCompter.DATPAG = QDate(2011, 5, 10);
+  RecCompter.TOTFATT = C(120);
+  RecCompter.ONORARI = C(100);
+  RecCompter.IMPIRPEF = C(100);
+  RecCompter.PERCRIT = C(20);
+  RecCompter.TOTRIT = C(20);
+  RecCompter.NETTO = C(100);
+  QStringList messages;
+  ASSERT_TRUE(WriteCompter(Company(), id, true, &messages));
+  ASSERT_EQ(Count("VERSTRIB", "IDCOMPTER = ?", {id}), 1);
+  RecMovivaMarg = TRecMovivaMarg();
+  RecMovivaMarg.TIPOREG = "1";
+  RecMovivaMarg.CODATT = "00001";
+  RecMovivaMarg.DATREG = QDate(2011, 5, 10);
+  RecMovivaMarg.TOTFATT = C(120);
+  RecMovivaMarg.ANATOT = C(120);
+  ASSERT_TRUE(WriteMovivaMarg(Company(), id, RecMovivaMarg));
+  ASSERT_EQ(Count("MOVIVAMARG", "IDDOC = ?", {id}), 1);
+
+  EXPECT_TRUE(DeleteVatDocument(Company(), id));
+  EXPECT_EQ(Books() << DumpTable(Db(), "VERSTRIB"), before);
+  ResetRecCompter();
+  RecMovivaMarg = TRecMovivaMarg();
 }
 
 TEST_F(DocumentDeletionTest, IntrastatOfTheDocumentsRegisterOnly) {

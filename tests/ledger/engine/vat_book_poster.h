@@ -65,9 +65,10 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
   if (Outcome r = WriteRigivaRows(company, rows, d.lines); !r) return r;
   RecCompter.TOTRIT = d.withholding;
   RecCompter.CODRIT = "1040";
-  TEntryLines lines =
-      BuildVatEntryLines(company, PrepareVatPosting(company, RecCauiva, header, d.lines, RecCompter));
-  KeepDescribedEntryLines(company, lines);
+  const VatPosting posting = PrepareVatPosting(company, RecCauiva, header, d.lines, RecCompter);
+  QString refusal;
+  TEntryLines lines = BuildVatEntryLines(company, posting, &refusal);
+  if (Outcome built = DescribeVatEntryLines(company, posting, lines, refusal); !built) return built;
   if (Outcome r = WriteMovconRows(company, iddoc, lines, "", 0, d.date); !r) return r;
   const ProtocolClaim claim{"00001", d.registerCode, "A", QString::number(d.date.year()), iddoc, protocol, d.date};
   if (Outcome r = RecordSectionProtocol(company, claim); !r) return r;

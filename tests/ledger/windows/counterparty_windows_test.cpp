@@ -7,6 +7,9 @@
 #include "books/paracon.h"
 #include "data/ado_table.h"
 #include "data/nested_transaction.h"
+#include "framework/lists/modal_helper.h"
+#include "framework/lists/win_formsel.h"
+#include "framework/lists/win_runquery.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
@@ -49,6 +52,50 @@ class CounterpartyWindowsTest : public AccountsWindowTest {
   QVariant Global(const QString& sql) { return Value(Global(), sql); }
   using AccountsWindowTest::Global;
 };
+
+// F3 on the VAT number of a new supplier searches the common register by
+// name and fills the card from the subject chosen.
+TEST_F(CounterpartyWindowsTest, F3FindsACommonRegisterSubjectForANewSupplier) {
+  TWinFORNITO w;
+  ASSERT_TRUE(OpenRegister(w));
+  ASSERT_TRUE(w.DoNew());
+  QString asked;
+  test::WhenModal<TWinSelDes>([&asked](TWinSelDes* box) {
+    asked = box->LabDes->text();
+    box->FINDFIELD->setText("VERDI");
+    box->accept();
+  });
+  test::WhenModal<TWinRUNQUERY>([](TWinRUNQUERY* list) { list->Confirm(); });
+  w.PIVA->setFocus(Qt::OtherFocusReason);
+  PressKey(w.PIVA, Qt::Key_F3);
+  EXPECT_EQ(asked, " Ragione sociale o partita iva ");
+  EXPECT_EQ(w.DES->Value(), "VERDI SPA");
+  EXPECT_EQ(w.PIVA->Value(), "01234567897");
+  EXPECT_EQ(w.CITTA->Value(), "MILANO");
+}
+
+// Ctrl+D on the tax code of a card being edited copies the VAT number
+// there (a company's tax code is its VAT number); elsewhere it does not.
+TEST_F(CounterpartyWindowsTest, CtrlDOnTheTaxCodeCopiesTheVatNumber) {
+  TWinCLIENTI w;
+  ASSERT_TRUE(OpenRegister(w));
+  ASSERT_TRUE(w.DoNew());
+  w.DES->SetValue("ROSSI SRL");
+  w.PIVA->SetValue("05678900985");
+  w.CODFISC->SetValue("RSSMRA80A01F205X");
+  w.DES->setFocus(Qt::OtherFocusReason);
+  SettleEvents();
+  PressKey(w.DES, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(w.CODFISC->Value(), "RSSMRA80A01F205X") << "only on the tax code";
+  w.CODFISC->setFocus(Qt::OtherFocusReason);
+  SettleEvents();
+  PressKey(w.CODFISC, Qt::Key_D, Qt::ControlModifier);
+  EXPECT_EQ(w.CODFISC->text(), "05678900985");
+  // Confirmed from the field, the card keeps the copy.
+  PressKey(w.CODFISC, Qt::Key_F2);
+  EXPECT_EQ(Value("SELECT CODFISC FROM CLIENTI WHERE DES = 'ROSSI SRL'").toString(), "05678900985")
+      << Errors().toStdString();
+}
 
 TEST_F(CounterpartyWindowsTest, NewCustomerFromTheCommonRegisterSavesItsAccountInOneGo) {
   TWinCLIENTI w;

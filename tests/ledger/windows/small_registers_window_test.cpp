@@ -119,6 +119,40 @@ TEST_F(SmallRegisters, ParametersRowIsCreatedAndItsSaveReachesTheLoadedParameter
   EXPECT_EQ(RecParacon.MESECHIUSURA, 12);
 }
 
+TEST_F(SmallRegisters, ParametersSaveWarnsOfTheAccountsACausalNeedsAndIsKept) {
+  // A car bought with 20 % of its cost deductible needs the non-deductible
+  // costs' account, which the parameters leave empty.
+  Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, DETCOSTI, DETIVA, IVASOSP, KEYCONTO1) VALUES "
+       "('FX', 'ACQUISTO AUTOVETTURE', 'Acq. auto', '1', 2, 1, 20, 100, 1, '30-02-04')");
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('01-05-01', 'CASSA CONTANTI', 0), "
+       "('18-01-01', 'IVA ACQUISTI', 0)");
+  Exec("UPDATE PARACON SET CASSA = '', IVAACQ = '18-01-01', COSTIIND = ''");
+  TWinPARACON w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+  w.findChild<QTabWidget*>("PAGINE")->setCurrentIndex(1);
+  Retype(w.findChild<TMEditStr*>("CASSA"), "01-05-01");
+  boxes.errors.clear();
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT CASSA FROM PARACON").toString(), "01-05-01");
+  ASSERT_EQ(boxes.errors.size(), 1) << Errors().toStdString();
+  EXPECT_EQ(boxes.errors.first(),
+            "Conti non indicati nei parametri contabili, necessari alle registrazioni:\n"
+            "- Costi indeducibili (pagina Conti): causale FX\n"
+            "I documenti che li richiedono non potranno essere registrati.");
+
+  // Filled, the next save says nothing.
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('30-07-07', 'COSTI INDEDUCIBILI', 0)");
+  Retype(w.findChild<TMEditStr*>("COSTIIND"), "30-07-07");
+  boxes.errors.clear();
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(boxes.errors, QStringList());
+}
+
 TEST_F(SmallRegisters, MultiCompanyBookShowsItsResidualPages) {
   TWinMULTIAZ w(&data_->DBGlobal);
   ASSERT_TRUE(testing::OpenWindow(w));

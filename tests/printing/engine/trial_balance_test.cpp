@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "accounting_books_fixture.h"
-#include "ledger/engine/inquiry_indexes.h"
+#include "data/schema/upkeep_indexes.h"
 #include "support/query_plans.h"
 #include "printing/engine/trial_balance.h"
 
@@ -186,7 +186,7 @@ TEST_F(TrialBalanceTest, ADatabaseErrorStopsTheRun) {
 // reading the year's lines by date and looking each account up. The program
 // gathers no statistics, but a copied or repaired file may carry them.
 TEST_F(TrialBalanceTest, TheJournalIsReadByDateRangeEvenWithStatistics) {
-  ASSERT_TRUE(EnsureInquiryIndexes(Db()));
+  ASSERT_TRUE(EnsureCompanyIndexes(Db()));
   Exec("ANALYZE");
   Exec("DELETE FROM sqlite_stat1 WHERE tbl IN ('MOVCON', 'DESCONTI', 'GIOCON')");
   const QList<QStringList> gathered = {

@@ -91,22 +91,39 @@ TEST_F(CompanyRemovalTest, FilesGoOnlyOnceTheRowIsGone) {
 
 TEST_F(CompanyRemovalTest, ADatabaseThatCannotBeSetAsideIsNotRemoved) {
   Install();
-  // In a read-only folder the database cannot be renamed aside.
-  QFile::setPermissions(files.folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (QFileInfo(files.folder).isWritable()) {
-    QFile::setPermissions(files.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    GTEST_SKIP() << "running with rights over every file";
-  }
+  // The database cannot be renamed aside (in use, or a read-only folder),
+  // whoever runs the program.
   bool rowTouched = false;
-  const CompanyRemoval r = RemoveCompany(files, [&] {
-    rowTouched = true;
-    return Outcome::Success();
-  });
-  QFile::setPermissions(files.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QStringList tried;
+  const CompanyRemoval r = RemoveCompany(
+      files,
+      [&] {
+        rowTouched = true;
+        return Outcome::Success();
+      },
+      [&](const QString& from, const QString&) {
+        tried << from;
+        return false;
+      });
   EXPECT_FALSE(r.outcome.Ok());
   EXPECT_EQ(r.outcome.Message(), QString::fromUtf8(kCompanyRemovalFailed));
+  EXPECT_EQ(tried, QStringList{files.database});
   EXPECT_FALSE(rowTouched);
   EXPECT_TRUE(QFileInfo::exists(files.database));
+}
+
+// The row cannot be deleted and the database cannot get its name back: the
+// failure says where it was left.
+TEST_F(CompanyRemovalTest, ADatabaseLeftAsideIsNamed) {
+  Install();
+  int renames = 0;
+  const CompanyRemoval r = RemoveCompany(
+      files, [] { return Outcome::Failure("riga bloccata"); },
+      [&](const QString& from, const QString& to) { return ++renames == 1 && QFile::rename(from, to); });
+  EXPECT_FALSE(r.outcome.Ok());
+  EXPECT_TRUE(r.outcome.Message().startsWith(QString::fromUtf8(kCompanyRemovalFailed)));
+  EXPECT_TRUE(r.outcome.Message().contains(files.database + ".ELIMINATO")) << r.outcome.Message().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(files.database + ".ELIMINATO"));
 }
 
 class GlobalTablesTest : public ::testing::Test {

@@ -54,10 +54,11 @@ TEST_F(OpenCompanyTest, OpeningCreatesTheInquiriesIndexesItLacks) {
                   .toInt(),
               1)
         << index.toStdString();
-  EXPECT_TRUE(dc.DBDitta
-                  .SelectValue("SELECT sql FROM sqlite_master WHERE name = 'COMPTER_TIPOANADATA'")
-                  .toString()
-                  .contains("(TIPOMOV, CODANA, DATDOC)"));
+  EXPECT_EQ(dc.DBDitta
+                .SelectValue("SELECT group_concat(name, ',') FROM (SELECT name FROM "
+                             "pragma_index_info('COMPTER_TIPOANADATA') ORDER BY seqno)")
+                .toString(),
+            "TIPOMOV,CODANA,DATDOC");
 }
 
 TEST_F(OpenCompanyTest, RefusalsLeaveThePreviousCompanyOpen) {

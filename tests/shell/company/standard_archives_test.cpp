@@ -26,7 +26,7 @@ TEST_F(StandardArchivesTest, ANewCompanyGetsTheStandardBooksAtTheCurrentVersion)
     const char* what;
     bool older;  // the standard database is the empty template at "1.0"
     int accounts;
-  } cases[] = {{"archivi standard forniti", false, 124}, {"archivio standard di versione precedente", true, 0}};
+  } cases[] = {{"archivi standard forniti", false, 140}, {"archivio standard di versione precedente", true, 0}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

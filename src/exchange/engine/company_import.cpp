@@ -1,0 +1,176 @@
+#include "exchange/engine/company_import.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <exception>
+
+#include "common/company_paths.h"
+#include "common/folders.h"
+#include "common/program_identity.h"
+#include "data/ado_connection.h"
+#include "exchange/engine/company_export_file.h"
+#include "data/ado_table.h"
+#include "data/audit_stamps.h"
+#include "data/nested_transaction.h"
+#include "platform/paths.h"
+
+namespace crv {
+
+namespace {
+
+const QString kFailed = QStringLiteral("Importazione non riuscita");
+
+
+// A private name for a file that is being written, in folder.
+QString ReserveName(const QString& folder, const QString& pattern) {
+  QTemporaryFile reserve(QDir(folder).filePath(pattern));
+  reserve.setAutoRemove(false);
+  if (!reserve.open()) return {};
+  reserve.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ReadOther);
+  return reserve.fileName();
+}
+
+bool CopyContents(const QString& from, const QString& to, QString* why) {
+  QFile in(from), out(to);
+  if (!in.open(QIODevice::ReadOnly)) {
+    *why = in.errorString();
+    return false;
+  }
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    *why = out.errorString();
+    return false;
+  }
+  QByteArray buffer;
+  while (!(buffer = in.read(1 << 20)).isEmpty())
+    if (out.write(buffer) != buffer.size()) {
+      *why = out.errorString();
+      return false;
+    }
+  if (in.error() != QFileDevice::NoError) {
+    *why = in.errorString();
+    return false;
+  }
+  return out.flush();
+}
+
+Outcome FailedStep(const QString& what) { return Outcome::Failure(kFailed + QStringLiteral("\n") + what); }
+
+}  // namespace
+
+CompanyImport::CompanyImport(QString programKind)
+    : programKind_(programKind.isEmpty() ? QString::fromLatin1(ProgramKind) : std::move(programKind)) {}
+
+CompanyImport::~CompanyImport() { RemoveDatabaseFile(staged_); }
+
+Outcome CompanyImport::Read(const QString& chosenFile) {
+  RemoveDatabaseFile(staged_);
+  staged_.clear();
+  const QString name = QFileInfo(chosenFile).fileName();
+  auto damaged = [&](const QString& what) {
+    RemoveDatabaseFile(staged_);
+    staged_.clear();
+    return FailedStep(name + QStringLiteral(": ") + what);
+  };
+  // Checked on a copy: opening a database may write to it (a journal left
+  // beside it is rolled back), and the chosen file must stay as it is.
+  staged_ = ReserveName(DataFolder, QStringLiteral(".importa-ditta-XXXXXX.part"));
+  if (staged_.isEmpty()) return damaged(QStringLiteral("copia di lavoro non creabile nella cartella dati"));
+  QString why;
+  if (!CopyContents(chosenFile, staged_, &why)) return damaged(QStringLiteral("file non leggibile (") + why + ')');
+  TMAdoConnection db;
+  if (!db.Open(staged_)) return damaged(QStringLiteral("il file non è un archivio leggibile (") + db.LastError() + ')');
+  if (Outcome r = ReadCompanyExportInfo(db, &info_); !r) return damaged(r.Message());
+  return Outcome::Success();
+}
+
+Outcome CompanyImport::Check() const {
+  if (info_.OKFISC == -1 && programKind_ != QLatin1String("FISCALI"))
+    return Outcome::Failure(QStringLiteral("Formato dati non compatibile"));
+  if (info_.OKSULVARO == -1 && programKind_ != QLatin1String("VIVURA"))
+    return Outcome::Failure(QStringLiteral("Formato dati origine Sulvaro"));
+  if (info_.OKCORVELA == -1 && programKind_ != QLatin1String("CRVWIN"))
+    return Outcome::Failure(QStringLiteral("Formato dati origine CorvelaQv"));
+  if (PathExistsNoCase(GetCompanyDatabasePath(info_.COD)))
+    return Outcome::Failure(QStringLiteral("La ditta [") + info_.COD + QStringLiteral("] esiste già"));
+  return Outcome::Success();
+}
+
+Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& fault) {
+  auto failing = [&](ImportStep step) { return fault && fault(step); };
+  if (staged_.isEmpty() || !IsValidCompanyCode(info_.COD)) return FailedStep(QStringLiteral("nessun file letto"));
+  if (Outcome r = Check(); !r) return r;
+
+  // What this run wrote, removed again unless the run ends well.
+  struct Written {
+    QString folder, temporary, installed;
+    bool done = false;
+    ~Written() {
+      if (done) return;
+      RemoveDatabaseFile(temporary);
+      RemoveDatabaseFile(installed);
+      if (!folder.isEmpty()) QDir().rmdir(folder);  // only when empty
+    }
+  } written;
+
+  const QString folder = ResolvePath(GetCompanyFolder(info_.COD));
+  const QString target = QDir(folder).filePath(GetCompanyDatabaseName(info_.COD));
+  if (!QFileInfo(folder).isDir()) {
+    if (!EnsureFolder(folder)) return FailedStep(QStringLiteral("cartella ditta non creabile: ") + folder);
+    written.folder = folder;
+  }
+  // 1. Into the company folder under a temporary name.
+  written.temporary = ReserveName(folder, QStringLiteral(".") + GetCompanyDatabaseName(info_.COD) +
+                                              QStringLiteral("-XXXXXX.part"));
+  if (written.temporary.isEmpty() || failing(ImportStep::Stage) || !QFile::remove(written.temporary) ||
+      !QFile::rename(staged_, written.temporary))
+    return FailedStep(QStringLiteral("copia nella cartella ditta non riuscita"));
+  staged_.clear();
+  // 2. A company database in use never holds INFODITTA.
+  {
+    TMAdoConnection db;
+    if (failing(ImportStep::DropInfo) || !db.Open(written.temporary) ||
+        !db.Execute(QStringLiteral("DROP TABLE INFODITTA")))
+      return FailedStep(QStringLiteral("tabella INFODITTA non eliminata: ") + db.LastError());
+  }
+  // 3. Under its own name; a database that appeared meanwhile is kept.
+  if (failing(ImportStep::Rename) || PathExistsNoCase(target) || !QFile::rename(written.temporary, target))
+    return FailedStep(QStringLiteral("file ditta non installato: ") + target);
+  written.installed = target;
+  written.temporary.clear();
+  // 4. The company in DITTE; an existing row stays as it is.
+  try {
+    NestedTransaction tx(global);
+    if (!tx.Began()) return FailedStep(tx.BeginFailure().Message());
+    bool ok = false;
+    const bool registered =
+        global.SelectValue(QStringLiteral("SELECT count(*) FROM DITTE WHERE COD = ?"), {info_.COD}, &ok).toInt() > 0;
+    if (!ok) return FailedStep(QStringLiteral("archivio ditte non leggibile: ") + global.LastError());
+    if (!registered) {
+      TMAdoTable ditte(&global);
+      ditte.SetTableName(QStringLiteral("DITTE"));
+      ditte.SetIndexName(QStringLiteral("PrimaryKey"));
+      ditte.Open();
+      ditte.Append();
+      if (!StampChangedRecord(ditte)) return FailedStep(QStringLiteral("archivio ditte: colonne di controllo"));
+      ditte.FieldByName(QStringLiteral("COD"))->SetAsString(info_.COD);
+      ditte.FieldByName(QStringLiteral("DES"))->SetAsString(info_.DES);
+      ditte.FieldByName(QStringLiteral("TIPOCONT"))->SetAsInteger(info_.TIPOCONT);
+      ditte.FieldByName(QStringLiteral("OKARCSTD"))->SetAsInteger(info_.OKARCSTD);
+      ditte.FieldByName(QStringLiteral("GRUPPO"))->SetAsString(info_.GRUPPO);
+      ditte.Post();
+      ditte.Close();
+    }
+    if (failing(ImportStep::Register)) return FailedStep(QStringLiteral("archivio ditte non aggiornato"));
+    if (Outcome r = tx.Commit(); !r) return FailedStep(r.Message());
+  } catch (const std::exception& e) {
+    return FailedStep(QStringLiteral("archivio ditte non aggiornato: ") + QString::fromUtf8(e.what()));
+  }
+  written.done = true;
+  return Outcome::Success();
+}
+
+}  // namespace crv

@@ -1,0 +1,62 @@
+#pragma once
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "common/outcome.h"
+#include "exchange/engine/company_export_file.h"
+
+namespace crv {
+
+class TMAdoConnection;
+
+// The steps of the installation, for tests that make one of them fail.
+enum class ImportStep { Stage, DropInfo, Rename, Register };
+using ImportStepFault = std::function<bool(ImportStep)>;  // true: the step fails
+
+// The import of a company export file (the company menu's "Importa ditta"
+// and the dashboard's "Recupera"): the file is read, checked and installed
+// as KV-<code>.MDB in the company's folder, and the company registered in
+// DITTE. The window asks for the file and shows the messages.
+//
+//   CompanyImport import;
+//   if (Outcome r = import.Read(chosen); !r) ...      // damaged: nothing written
+//   if (Outcome r = import.Check(); !r) ...           // the Part's refusals
+//   if (Outcome r = import.Install(global); !r) ...   // whole or nothing
+class CompanyImport {
+ public:
+  explicit CompanyImport(QString programKind = QString());
+  ~CompanyImport();
+  CompanyImport(const CompanyImport&) = delete;
+  CompanyImport& operator=(const CompanyImport&) = delete;
+
+  // Copies the chosen file aside (the chosen file is only read) and reads
+  // its INFODITTA row. A file that is not a database, fails the integrity
+  // check, has not exactly one INFODITTA row or a code that is not a
+  // company code fails with "Importazione non riuscita" and a line naming
+  // the file and what failed.
+  Outcome Read(const QString& chosenFile);
+  const CompanyExportInfo& Info() const { return info_; }
+
+  // The refusals, in this order: a file of the tax-return program ("Formato
+  // dati non compatibile"), of the sibling program ("Formato dati origine
+  // Sulvaro"), of this program's kind in a sibling build ("Formato dati
+  // origine CorvelaQv"), a company database already there ("La ditta
+  // [<code>] esiste già").
+  Outcome Check() const;
+
+  // Installs the file: a temporary copy in the company folder, INFODITTA
+  // dropped there, renamed to KV-<code>.MDB, then the DITTE row appended
+  // (stamped as changed here) unless the code is registered already, whose
+  // row stays as it is. Any failure removes what this run wrote, the
+  // appended row included. The company is not opened.
+  Outcome Install(TMAdoConnection& global, const ImportStepFault& fault = {});
+
+ private:
+  QString programKind_;
+  QString staged_;  // the copy Read made
+  CompanyExportInfo info_;
+};
+
+}  // namespace crv

@@ -1,0 +1,40 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class TMAdoConnection;
+
+// The receiving side's first steps: a received package opened, and the
+// transfer inside checked against this company and this direction of
+// exchange before anything is written.
+
+// Unpacks a received package ("T-*.ZIP") into the operator's folder and
+// answers the database inside, named after the package. A path naming a
+// warehouse transfer ("MAG" anywhere in it) is refused with "File
+// specificato non valido !"; a package that does not unpack is refused
+// naming it and what failed; a package without its database gives "File: "
+// + path + " non trovato.".
+Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QString* database);
+
+// What the receiver compares the transfer with.
+struct ReceiverState {
+  int kind = 1;            // the transfer kind of the import window
+  QString site;            // the receiver's own site code
+  QString currency;        // the company's base currency
+  QDate fiscalYearStart;   // of the company's current fiscal year
+};
+
+// The checks of a received transfer, in order: the sender's VAT number,
+// its currency, its archive version (at least "12.6" as text), its site
+// against the receiver's and the kind, and the period against the fiscal
+// year. messages gets every text to show; the outcome fails with
+// "Non è possibile eseguire l'importazione" when there is any.
+Outcome CheckTransfer(TMAdoConnection& company, TMAdoConnection& transfer, const ReceiverState& receiver,
+                      QStringList* messages);
+
+}  // namespace crv

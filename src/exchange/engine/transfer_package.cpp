@@ -1,0 +1,181 @@
+#include "exchange/engine/transfer_package.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+#include <zlib.h>
+
+namespace crv {
+
+namespace {
+
+QString ZipError(int code) {
+  zip_error_t error;
+  zip_error_init_with_code(&error, code);
+  const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+  zip_error_fini(&error);
+  return text;
+}
+
+QString ArchiveError(zip_t* archive) { return QString::fromLocal8Bit(zip_strerror(archive)); }
+
+void Progress(zip_t*, double, void* data) {
+  // Called at every hundredth of the work.
+  static_cast<const RunProgress*>(data)->Step();
+}
+
+}  // namespace
+
+bool FileSizeAndCrc(const QString& path, qint64* size, quint32* crc) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  uLong c = crc32(0L, Z_NULL, 0);
+  qint64 total = 0;
+  QByteArray buffer;
+  while (!(buffer = f.read(1 << 20)).isEmpty()) {
+    c = crc32(c, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(buffer.size()));
+    total += buffer.size();
+  }
+  if (f.error() != QFileDevice::NoError) return false;
+  *size = total;
+  *crc = quint32(c);
+  return true;
+}
+
+Outcome CopyTransferPackage(const QString& package, const QString& folder, QString* copied) {
+  const QString target = QDir(folder).filePath(QFileInfo(package).fileName());
+  auto failed = [&](const QString& why) {
+    return Outcome::Failure(QStringLiteral("Copia del file ") + QFileInfo(package).fileName() + QStringLiteral(" in ") +
+                            folder + QStringLiteral(" non riuscita") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
+  };
+  if (!QDir().mkpath(folder)) return failed(QStringLiteral("cartella non disponibile"));
+  qint64 size = 0, copySize = 0;
+  quint32 crc = 0, copyCrc = 0;
+  if (!FileSizeAndCrc(package, &size, &crc)) return failed(QStringLiteral("pacchetto non leggibile"));
+  QFile::remove(target);
+  if (!QFile::copy(package, target)) return failed(QString());
+  if (!FileSizeAndCrc(target, &copySize, &copyCrc) || copySize != size || copyCrc != crc) {
+    QFile::remove(target);
+    return failed(QStringLiteral("la copia non corrisponde al pacchetto"));
+  }
+  if (copied) *copied = target;
+  return Outcome::Success();
+}
+
+Outcome ZipTransferFile(const QString& file, const QString& archive, const RunProgress& progress) {
+  const QString name = QFileInfo(file).fileName();
+  qint64 size = 0;
+  quint32 crc = 0;
+  if (!FileSizeAndCrc(file, &size, &crc)) return Outcome::Failure(QStringLiteral("File ") + file + QStringLiteral(" non leggibile"));
+  const QString partial = archive + QStringLiteral(".part");
+  QFile::remove(partial);
+  int code = 0;
+  zip_t* zip = zip_open(QFile::encodeName(partial).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!zip) return Outcome::Failure(QStringLiteral("Compressione del file ") + file + QStringLiteral(" non riuscita: ") + ZipError(code));
+  zip_source_t* source = zip_source_file(zip, QFile::encodeName(file).constData(), 0, -1);
+  if (!source || zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    if (source) zip_source_free(source);
+    const QString why = ArchiveError(zip);
+    zip_discard(zip);
+    QFile::remove(partial);
+    return Outcome::Failure(QStringLiteral("Compressione del file ") + file + QStringLiteral(" non riuscita: ") + why);
+  }
+  progress.Phase(QStringLiteral("Compressione"), 100);
+  RunProgress copy = progress;
+  zip_register_progress_callback_with_state(zip, 0.01, Progress, nullptr, &copy);
+  if (zip_close(zip) < 0) {
+    const QString why = ArchiveError(zip);
+    zip_discard(zip);
+    QFile::remove(partial);
+    return Outcome::Failure(QStringLiteral("Compressione del file ") + file + QStringLiteral(" non riuscita: ") + why);
+  }
+  // The package is checked as the receiver will read it.
+  zip_t* check = zip_open(QFile::encodeName(partial).constData(), ZIP_CHECKCONS | ZIP_RDONLY, &code);
+  bool good = false;
+  if (check) {
+    zip_stat_t st;
+    good = zip_get_num_entries(check, 0) == 1 && zip_stat_index(check, 0, 0, &st) == 0 &&
+           (st.valid & ZIP_STAT_SIZE) && (st.valid & ZIP_STAT_CRC) && qint64(st.size) == size && st.crc == crc &&
+           QString::fromUtf8(st.name) == name;
+    zip_close(check);
+  }
+  if (!good) {
+    QFile::remove(partial);
+    return Outcome::Failure(QStringLiteral("Controllo del pacchetto ") + archive + QStringLiteral(" non superato"));
+  }
+  QFile::remove(archive);
+  if (!QFile::rename(partial, archive)) {
+    QFile::remove(partial);
+    return Outcome::Failure(QStringLiteral("File ") + archive + QStringLiteral(" non scrivibile"));
+  }
+  return Outcome::Success();
+}
+
+Outcome UnzipTransferFile(const QString& archive, const QString& folder, QString* unpacked,
+                          const RunProgress& progress) {
+  const QString shown = QFileInfo(archive).fileName();
+  auto refused = [&](const QString& why) {
+    return Outcome::Failure(QStringLiteral("Pacchetto ") + shown + QStringLiteral(" non valido: ") + why);
+  };
+  int code = 0;
+  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CHECKCONS | ZIP_RDONLY, &code);
+  if (!zip) return refused(ZipError(code));
+  struct Closer {
+    zip_t* z;
+    ~Closer() { zip_discard(z); }
+  } closer{zip};
+  const zip_int64_t entries = zip_get_num_entries(zip, 0);
+  if (entries != 1) return refused(QStringLiteral("contiene %1 file invece di uno").arg(entries));
+  zip_stat_t st;
+  if (zip_stat_index(zip, 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) return refused(ArchiveError(zip));
+  const QString name = QString::fromUtf8(st.name);
+  // The entry becomes a file of folder: a folder part, "..", or a name the
+  // file system would read otherwise never reach the disk.
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+      name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
+    return refused(QStringLiteral("voce \"") + name + QStringLiteral("\" non ammessa"));
+  const QString target = QDir(folder).filePath(name);
+  zip_file_t* entry = zip_fopen_index(zip, 0, 0);
+  if (!entry) return refused(QStringLiteral("voce ") + name + QStringLiteral(": ") + ArchiveError(zip));
+  progress.Phase(QStringLiteral("Decompressione"), 100);
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly)) {
+    zip_fclose(entry);
+    return Outcome::Failure(QStringLiteral("File ") + target + QStringLiteral(" non scrivibile"));
+  }
+  QByteArray buffer(1 << 16, Qt::Uninitialized);
+  qint64 done = 0;
+  int lastPercent = -1;
+  for (;;) {
+    const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+    if (n < 0) {
+      const QString why = QString::fromLocal8Bit(zip_file_strerror(entry));
+      zip_fclose(entry);
+      out.cancelWriting();
+      return refused(QStringLiteral("voce ") + name + QStringLiteral(", posizione %1: ").arg(done) + why);
+    }
+    if (n == 0) break;
+    out.write(buffer.constData(), n);
+    done += n;
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > 0) {
+      const int percent = int(done * 100 / qint64(st.size));
+      if (percent != lastPercent) {
+        lastPercent = percent;
+        progress.Step();
+      }
+    }
+  }
+  zip_fclose(entry);
+  if ((st.valid & ZIP_STAT_SIZE) && done != qint64(st.size)) {
+    out.cancelWriting();
+    return refused(QStringLiteral("voce ") + name + QStringLiteral(" troncata alla posizione %1").arg(done));
+  }
+  if (!out.commit()) return Outcome::Failure(QStringLiteral("File ") + target + QStringLiteral(" non scrivibile"));
+  if (unpacked) *unpacked = target;
+  return Outcome::Success();
+}
+
+}  // namespace crv

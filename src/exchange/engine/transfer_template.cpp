@@ -1,0 +1,92 @@
+#include "exchange/engine/transfer_template.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "common/company_paths.h"
+#include "common/folders.h"
+#include "data/ado_connection.h"
+#include "exchange/engine/company_export_file.h"
+#include "data/schema/ddl.h"
+#include "data/schema/field_list.h"
+#include "data/schema/installation.h"
+
+namespace crv {
+
+namespace {
+
+constexpr const char* kInfoFields =
+    "COD,A,2;MONETABASE,A,10;DATAORA,D;MOV_DAL,D;MOV_AL,D;NOTE,M;NOMEPROC,A,16;VERSIONE,A,10;SEDE,A,2;SERIAL,A,20";
+
+Outcome Failed(const QString& why) {
+  return Outcome::Failure(QStringLiteral("Creazione del database vuoto per il trasferimento non riuscita: ") + why);
+}
+
+
+}  // namespace
+
+const QStringList& TransferMirrorTables() {
+  static const QStringList tables = {
+      "ANADITTA",   "MOVIVA",    "RIGIVA",    "MOVIVAMARG", "COMPTER",    "INTRAACQ",       "INTRAVEN", "RATEI",
+      "GIOCON",     "MOVCON",    "NEWPART",   "NEWSCAD",    "NEWPAG",     "NEWPAGRIG",      "CAUIVA",   "CAUCON",
+      "CAUCONRIG",  "CLIENTI",   "FORNITO",   "CODRIT",     "CODIVA",     "CENTRI",         "UNIPRO",   "DESCONTI",
+      "MASTRI",     "CONTI",     "SOTTOC",    "MOVCESPNEW", "CESPITINEW", "CESPITIINC",     "CESPITILEASING"};
+  return tables;
+}
+
+QString TransferTemplatePath() { return QDir(DataFolder).filePath(QStringLiteral("T-vuoto.mdb")); }
+
+Outcome WriteTransferTemplate(const QString& upToDateCompany, const QString& target) {
+  TMAdoConnection company;
+  if (!company.Open(upToDateCompany)) return Failed(company.LastError());
+  const QString partial = target + QStringLiteral(".part");
+  RemoveDatabaseFile(partial);
+  {
+    TMAdoConnection out;
+    if (!out.Open(partial, true)) return Failed(out.LastError());
+    auto fail = [&](const QString& why) {
+      out.RollbackAll();
+      out.Close();
+      RemoveDatabaseFile(partial);
+      return Failed(why);
+    };
+    if (!out.BeginNested()) return fail(out.LastError());
+    // The company's own statement keeps its columns, their order and its
+    // primary key; its other indexes are not needed.
+    for (const QString& table : TransferMirrorTables()) {
+      bool ok = false;
+      const QString sql = company
+                              .SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                                          "name = ? COLLATE NOCASE"),
+                                           {table}, &ok)
+                              .toString();
+      if (!ok || sql.isEmpty()) return fail(QStringLiteral("manca la tabella ") + table + QStringLiteral(" della ditta"));
+      if (!out.Execute(sql)) return fail(table + QStringLiteral(": ") + out.LastError());
+    }
+    const std::optional<QString> info =
+        BuildCreateTableSql(QStringLiteral("INFO"), ParseFieldList(QString::fromLatin1(kInfoFields)), {"COD"});
+    if (!info || !out.Execute(*info)) return fail(QStringLiteral("INFO: ") + out.LastError());
+    if (!out.CommitNested()) return fail(out.LastError());
+  }
+  RemoveDatabaseFile(target);
+  if (!QFile::rename(partial, target)) {
+    RemoveDatabaseFile(partial);
+    return Failed(QStringLiteral("file ") + target + QStringLiteral(" non scrivibile"));
+  }
+  return Outcome::Success();
+}
+
+Outcome InstallTransferTemplate() {
+  QTemporaryDir work;
+  if (!work.isValid()) return Failed(QStringLiteral("cartella di lavoro non creabile"));
+  const QString copy = work.filePath(QStringLiteral("KV-VUOTO") + DatabaseFileExt());
+  if (!QFile::copy(EmptyCompanyTemplatePath(), copy)) return Failed(QStringLiteral("archivio ditta vuoto mancante"));
+  QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  QString error;
+  if (!UpdateCompanyDatabase(copy, QStringLiteral("0000"), &error)) return Failed(error);
+  return WriteTransferTemplate(copy, TransferTemplatePath());
+}
+
+}  // namespace crv

@@ -1,0 +1,89 @@
+#pragma once
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "common/outcome.h"
+#include "common/run_progress.h"
+#include "data/ado_connection.h"
+
+namespace crv {
+
+// Fills one transfer database: each sent document with every row it needs
+// and every master row those name, each row once. The transfer database is
+// the connection's main database and the company file is attached to it,
+// so a row travels by one INSERT ... SELECT, by column name order (the
+// mirrors are checked to have the company's columns in the same order
+// first). Everything is written in one transaction that Finish commits: a
+// failed or abandoned writer leaves an empty file, which the caller
+// deletes. A row that cannot be copied fails the run, naming table and key.
+class TransferWriter {
+ public:
+  // kind: the transfer kind (3 adds the open items of each document).
+  TransferWriter(QString companyDatabase, int kind, RunProgress progress = {});
+  ~TransferWriter();
+  TransferWriter(const TransferWriter&) = delete;
+  TransferWriter& operator=(const TransferWriter&) = delete;
+
+  // Copies the template to path (an existing file is refused: a transfer
+  // is never overwritten) and opens it.
+  Outcome CreateTransferDatabase(const QString& templatePath, const QString& path);
+  // Opens the transfer database with the company attached and checks that
+  // every mirror table has the company table's columns in the same order.
+  Outcome OpenTransferTables(const QString& path);
+
+  // The VAT documents (MOVIVA ids): header, rows, journal entry, causals,
+  // customer or supplier, codes and accounts. An id no longer in MOVIVA
+  // is skipped.
+  Outcome CopyVatDocuments(const QList<qint64>& ids);
+  // Journal-only entries (GIOCON ids) with their lines and causal.
+  Outcome CopyJournalEntries(const QList<qint64>& ids);
+  // Changed customers and suppliers (codes) with their chains.
+  Outcome CopyChangedCustomersSuppliers(const QStringList& customers, const QStringList& suppliers);
+  // The rows an account key names: a customer ("C-"), a supplier ("F-")
+  // or a sub-account with its account, its group and its description.
+  Outcome CopyAccountChain(const QString& key);
+
+  // The header row "01" of the transfer.
+  struct Info {
+    QString MONETABASE, NOTE, NOMEPROC, VERSIONE, SEDE, SERIAL;
+    QDateTime DATAORA;
+    QDate MOV_DAL, MOV_AL;
+  };
+  Outcome WriteInfoRow(const Info& info);
+
+  // ANADITTA "01" copied, everything committed, the database closed.
+  Outcome FinishTransferDatabase();
+
+  // Rows appended per table, for the check of the closed database.
+  const QMap<QString, int>& Appended() const { return appended_; }
+
+ private:
+  Outcome Fail(const QString& what);
+  // Copies the row of table with key values unless the transfer has it;
+  // copied says whether a row was appended.
+  bool CopyOnce(const QString& table, const QVariantList& key, bool* copied);
+  // Copies every row of table whose column equals value.
+  bool CopyRowsWhere(const QString& table, const QString& column, const QVariant& value);
+  bool CopyCustomer(const QString& code);
+  bool CopySupplier(const QString& code);
+  bool CopyWithholding(const QString& code);
+  bool CopyCentre(const QString& code);
+  bool CopyJournalCausal(const QString& code);
+  bool CopyJournalLines(qint64 id);
+  bool Chain(const QString& key);
+  QVariant CompanyValue(const QString& sql, const QVariantList& params);
+
+  QString companyDatabase_;
+  int kind_;
+  RunProgress progress_;
+  TMAdoConnection db_;
+  QMap<QString, QStringList> keys_;  // primary-key columns per table
+  QMap<QString, int> appended_;
+  QString failure_;
+};
+
+}  // namespace crv

@@ -1,0 +1,54 @@
+#include "shell/startup/exchange_registration.h"
+
+#include <memory>
+
+#include "common/run_values.h"
+#include "data/data_control.h"
+#include "exchange/engine/data_center.h"
+#include "exchange/windows/data_export.h"
+#include "exchange/windows/live_update_notices.h"
+#include "exchange/windows/transfer_export_window.h"
+#include "exchange/windows/transfer_param_window.h"
+#include "shell/mainform/procedure_registry.h"
+#include "shell/mainform/main_form_services.h"
+
+namespace crv {
+
+namespace {
+
+std::unique_ptr<TDataExport> dataExport;
+std::unique_ptr<TDataCenter> dataCenter;
+
+}  // namespace
+
+void RegisterExchangeServices(const std::function<void()>& splashStep) {
+  dataCenter = std::make_unique<TDataCenter>();
+  MainFormServices& s = MainServices();
+  s.QueryAbortDownload = [] { return dataCenter->QueryAbortDownload(); };
+  s.CheckLiveUpdate = [](const std::function<void(const QString&)>& statusText) {
+    RunLiveUpdateCheck(*dataCenter, QvaStart.started, statusText);
+  };
+  // The transfer of movements: the export (kind 1 from the main window)
+  // and its standing parameters.
+  RegisterProcedureWindow(TWinTrasfCont::kProcedure, [] { return new TWinTrasfCont(); });
+  RegisterProcedureWindow(TWinTrasfParam::kProcedure, [] { return new TWinTrasfParam(); });
+  if (!DataControl) return;
+  dataExport = std::make_unique<TDataExport>(DataControl->DBGlobal);
+  dataExport->DataModuleCreate(splashStep);
+  s.ExportDitta = [](const QString& code) { dataExport->ExportDitta(code); };
+  s.ImportDitta = [] { dataExport->ImportDitta(); };
+}
+
+void RemoveExchangeServices() {
+  MainFormServices& s = MainServices();
+  s.ExportDitta = nullptr;
+  s.ImportDitta = nullptr;
+  s.QueryAbortDownload = nullptr;
+  s.CheckLiveUpdate = nullptr;
+  RegisterProcedureWindow(TWinTrasfCont::kProcedure, {});
+  RegisterProcedureWindow(TWinTrasfParam::kProcedure, {});
+  dataExport.reset();
+  dataCenter.reset();
+}
+
+}  // namespace crv

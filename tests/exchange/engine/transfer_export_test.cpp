@@ -1,0 +1,167 @@
+// The export of movements: what the selection finds, and the run that
+// writes, checks, packs and marks them, whole or not at all.
+#include <QDir>
+#include <QFile>
+
+#include "exchange/engine/transfer_export.h"
+#include "exchange/engine/transfer_package.h"
+#include "exchange/transfer_fixture.h"
+#include "platform/inifile.h"
+
+namespace crv::test {
+namespace {
+
+class TransferExportTest : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    folder_ = QFileInfo(Source()).path();
+    run_.companyCode = "0001";
+    run_.companyFolder = folder_;
+    run_.companyDatabase = Source();
+    run_.operatorCode = "SYS";
+    run_.programKind = "VIVURA";  // a head office
+    run_.templatePath = templatePath_;
+    run_.serial = "ABCDEF123456";
+    run_.parametersFile = QDir(folder_).filePath("0001.par");
+    run_.note = "Nota per lo studio";
+    run_.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
+  }
+
+  TransferExtract Extract(int kind = 1) {
+    TransferSelection s;
+    s.kind = kind;
+    s.par.CheckFattVen = true;
+    s.par.ANNO = "2011";
+    s.par.MESE = 3;
+    TransferExtract e;
+    const Outcome r = ExtractTransfer(company_.Db(), s, &e);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    return e;
+  }
+  QStringList TransferFiles() { return QDir(folder_).entryList({"T-*"}, QDir::Files); }
+
+  QString folder_;
+  TransferRun run_;
+};
+
+TEST_F(TransferExportTest, TheSelectionFindsTheTickedRegistersOfThePeriod) {
+  struct Case {
+    const char* title;
+    std::function<void(TransferSelection&)> change;
+    QList<qint64> expected;
+  } cases[] = {
+      {"sales of March", [](TransferSelection&) {}, {900101, 900102}},
+      {"no register ticked", [](TransferSelection& s) { s.par.CheckFattVen = false; }, {}},
+      {"purchases only", [](TransferSelection& s) { s.par.CheckFattVen = false; s.par.CheckFattAcq = true; }, {}},
+      {"dates narrow the month", [](TransferSelection& s) { s.par.DADATA = QDate(2011, 3, 10); }, {900102}},
+      {"another quarter", [](TransferSelection& s) { s.par.TRIM = 2; }, {}},
+      {"already sent", [this](TransferSelection&) {
+         company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 3 WHERE IDDOC = 900101");
+       }, {900102}},
+      {"another activity", [](TransferSelection& s) { s.par.CODATT = "'OR 1"; }, {}},
+  };
+  for (const Case& c : cases) {
+    TransferSelection s;
+    s.par.CheckFattVen = true;
+    s.par.ANNO = "2011";
+    s.par.MESE = 3;
+    c.change(s);
+    TransferExtract e;
+    ASSERT_TRUE(ExtractTransfer(company_.Db(), s, &e)) << c.title;
+    QList<qint64> ids;
+    for (const TransferVatLine& l : e.vat) ids << l.IDDOC;
+    EXPECT_EQ(ids, c.expected) << c.title;
+  }
+}
+
+TEST_F(TransferExportTest, AWrittenTransferIsPackedMarkedAndNumbered) {
+  ASSERT_TRUE(company_.Db().Execute("UPDATE FORNITO SET FLAGTRASF = 2 WHERE COD = '900002'"));
+  const TransferExtract e = Extract();
+  EXPECT_EQ(e.suppliers, QStringList{"900002"});
+  QString package;
+  const Outcome r = WriteTransfer(company_.Db(), run_, e, &package);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00001.mdb", "T-ABCDEF123456-00001.zip"}));
+  EXPECT_EQ(package, QDir(folder_).filePath("T-ABCDEF123456-00001.zip"));
+
+  TMAdoConnection t;
+  ASSERT_TRUE(t.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
+  QList<QVariantList> info;
+  ASSERT_TRUE(t.Select("SELECT COD, MOV_DAL, MOV_AL, NOTE, NOMEPROC, SEDE, SERIAL FROM INFO", {}, &info));
+  ASSERT_EQ(info.size(), 1);
+  EXPECT_EQ(info[0][0].toString(), "01");
+  EXPECT_EQ(info[0][1].toString(), "2011-03-01");
+  EXPECT_EQ(info[0][2].toString(), "2011-03-20");
+  EXPECT_EQ(info[0][3].toString(), "Nota per lo studio");
+  EXPECT_EQ(info[0][4].toString(), "CORVELAWIN");
+  EXPECT_EQ(info[0][5].toString(), "00");
+  EXPECT_EQ(info[0][6].toString(), "ABCDEF123456");
+
+  // Kind 1 marks every sent row 3: documents, entries, their customer,
+  // the changed supplier.
+  EXPECT_EQ(company_.Db().SelectValue("SELECT group_concat(FLAGTRASF) FROM MOVIVA WHERE IDDOC > 900000").toString(),
+            "3,3");
+  EXPECT_EQ(company_.Db().SelectValue("SELECT group_concat(FLAGTRASF) FROM GIOCON WHERE IDDOC > 900000").toString(),
+            "3,3");
+  EXPECT_EQ(company_.Db().SelectValue("SELECT FLAGTRASF FROM CLIENTI WHERE COD = '900001'").toInt(), 3);
+  EXPECT_EQ(company_.Db().SelectValue("SELECT FLAGTRASF FROM FORNITO WHERE COD = '900002'").toInt(), 3);
+  const TRecTrasfPar after = ReadTrasfPar(run_.parametersFile, "VIVURA");
+  EXPECT_EQ(after.PROG, "00002");
+  EXPECT_EQ(after.DATA, run_.now);
+  // Nothing is left to send, and the next number is free.
+  EXPECT_TRUE(Extract().Empty());
+}
+
+TEST_F(TransferExportTest, AFailureAtEachStepLeavesMarksParametersAndFilesAsBefore) {
+  TRecTrasfPar par;
+  par.PROG = "00007";
+  ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+  const QByteArray parBefore = [&] {
+    QFile f(run_.parametersFile);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  const QStringList flagsBefore = DumpTable(company_.Db(), "MOVIVA") + DumpTable(company_.Db(), "GIOCON") +
+                                  DumpTable(company_.Db(), "CLIENTI");
+  for (const TransferStep step : {TransferStep::Copy, TransferStep::Check, TransferStep::Pack, TransferStep::Mark}) {
+    const Outcome r =
+        WriteTransfer(company_.Db(), run_, Extract(), nullptr, {}, [&](TransferStep s) { return s == step; });
+    EXPECT_FALSE(r) << int(step);
+    EXPECT_TRUE(r.Message().startsWith("Errore durante il trasferimento\n")) << r.Message().toStdString();
+    EXPECT_TRUE(TransferFiles().isEmpty()) << int(step) << TransferFiles().join(",").toStdString();
+    EXPECT_EQ(DumpTable(company_.Db(), "MOVIVA") + DumpTable(company_.Db(), "GIOCON") +
+                  DumpTable(company_.Db(), "CLIENTI"),
+              flagsBefore)
+        << int(step);
+    QFile f(run_.parametersFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), parBefore) << int(step);
+  }
+  // The company lock was given back each time: the next run goes through.
+  ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr));
+  EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00007.mdb", "T-ABCDEF123456-00007.zip"}));
+}
+
+TEST_F(TransferExportTest, AnEarlierTransferOrAHandTypedNumberIsNeverOverwritten) {
+  TRecTrasfPar par;
+  par.PROG = "00003";
+  ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+  {
+    QFile f(QDir(folder_).filePath("T-ABCDEF123456-00003.zip"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("earlier");
+  }
+  Outcome r = WriteTransfer(company_.Db(), run_, Extract(), nullptr);
+  EXPECT_EQ(r.Message(), "Esiste già il trasferimento T-ABCDEF123456-00003.zip");
+  par.PROG = "../1";
+  ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+  r = WriteTransfer(company_.Db(), run_, Extract(), nullptr);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(TransferFiles(), QStringList{"T-ABCDEF123456-00003.zip"});
+  EXPECT_EQ(WriteTransfer(company_.Db(), run_, TransferExtract{}, nullptr).Message(),
+            "Bisogna eseguire l'estrazione dal pulsante \"Estrai\"");
+}
+
+}  // namespace
+}  // namespace crv::test

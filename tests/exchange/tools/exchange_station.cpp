@@ -1,0 +1,125 @@
+// A second workstation for the exchange tests.
+//
+//   crv_exchange_station post <database> <seed>
+//       saves balanced journal entries into the company until it is
+//       killed, each whole in one transaction, printing "saved <n>" after
+//       each commit.
+//   crv_exchange_station lock <data root> <name>
+//       takes the named lock ACTIVE<name>.lck of the data root, prints
+//       "held" (or "busy") and keeps it until its input closes.
+//   crv_exchange_station transfer <installation> <company> <year> <month>
+//       acts as the client's head office (site "00") of the company of an
+//       installation: sends every movement of the month not sent yet, as
+//       the export window does, and prints the package written.
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <iostream>
+#include <string>
+
+#include "books/company_context.h"
+#include "books/paracon.h"
+#include "common/folders.h"
+#include "data/ado_connection.h"
+#include "data/named_lock.h"
+#include "common/company_paths.h"
+#include "data/installation_serial.h"
+#include "data/schema/installation.h"
+#include "exchange/engine/transfer_export.h"
+#include "exchange/engine/transfer_template.h"
+#include "data/nested_transaction.h"
+#include "ledger/engine/journal_writer.h"
+#include "support/balanced_books.h"
+
+using namespace crv;
+
+namespace {
+
+int Fail(const QString& what) {
+  std::cerr << what.toStdString() << std::endl;
+  return 2;
+}
+
+int PostForever(const QString& database, quint32 seed) {
+  TMAdoConnection db;
+  if (!db.Open(database)) return Fail("database: " + db.LastError());
+  db.SetBusyTimeout(30000);
+  TRecParacon paracon;
+  if (!ReadParacon(db, "01", &paracon)) return Fail("PARACON 01 non leggibile");
+  CompanyContext company(db, "0001", paracon, CompanyDecimals(), Session{"SYS", "AMMINISTRATORE", "STAZ2", {}});
+  test::BookAccounts accounts;
+  if (!test::LoadBookAccounts(db, &accounts)) return Fail("piano dei conti non leggibile");
+  test::BalancedBookGenerator generator(accounts, company.YearStart(), company.YearEnd(), seed);
+  for (int n = 1;; ++n) {
+    const test::GeneratedEntry e = generator.Next(2 + generator.Below(6));
+    NestedTransaction tx(db);
+    if (!tx.Began()) return Fail("transazione: " + tx.BeginFailure().Message());
+    qint64 iddoc = 0;
+    Outcome r = WriteGiocon(company, iddoc, e.description, e.centre, "", e.date);
+    if (r) r = WriteMovconRows(company, iddoc, e.lines, e.centre, 0, e.date);
+    if (r) r = tx.Commit();
+    if (!r) return Fail("salvataggio: " + r.Message());
+    std::cout << "saved " << n << std::endl;
+  }
+}
+
+int HoldLock(const QString& dataRoot, const QString& name) {
+  DataRoot = dataRoot;
+  HeldFile lock;
+  if (!AcquireNamedLock(name, lock, true)) {
+    std::cout << "busy" << std::endl;
+    return 1;
+  }
+  std::cout << "held" << std::endl;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+  }
+  ReleaseNamedLock(name, lock, true);
+  return 0;
+}
+
+int SendAsHeadOffice(const QString& installation, const QString& company, const QString& year, int month) {
+  SetupFolders(InstallationProgramFolder(installation));
+  TMAdoConnection db;
+  if (!db.Open(GetCompanyDatabasePath(company))) return Fail("database: " + db.LastError());
+  TransferRun run;
+  run.companyCode = company;
+  run.companyFolder = GetCompanyFolder(company);
+  run.companyDatabase = GetCompanyDatabasePath(company);
+  run.operatorCode = "SYS";
+  run.programKind = "VIVURA";  // a client's installation: its site is read from the file
+  run.templatePath = TransferTemplatePath();
+  run.serial = EnsureInstallationSerial(InstallationSettingsFile());
+  run.parametersFile = TransferParametersFile(company);
+  run.note = "Trasferimento della sede principale";
+  run.kind = 1;
+  run.now = QDateTime::currentDateTime();
+  TransferSelection selection;
+  selection.par = ReadTrasfPar(run.parametersFile, run.programKind);
+  selection.par.SEDE = "00";
+  selection.par.CheckFattAcq = selection.par.CheckFattVen = selection.par.CheckCorrisp = true;
+  selection.par.CheckMOVPRIMA = true;
+  selection.par.ANNO = year;
+  selection.par.MESE = month;
+  selection.par.TRIM = 0;
+  selection.par.DADATA = selection.par.ADATA = QDate();
+  if (!WriteTrasfPar(run.parametersFile, selection.par)) return Fail("parametri non scrivibili");
+  TransferExtract extract;
+  if (Outcome r = ExtractTransfer(db, selection, &extract); !r) return Fail(r.Message());
+  QString package;
+  if (Outcome r = WriteTransfer(db, run, extract, &package); !r) return Fail(r.Message());
+  std::cout << package.toStdString() << std::endl;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() == 4 && args[1] == "post") return PostForever(args[2], args[3].toUInt());
+  if (args.size() == 4 && args[1] == "lock") return HoldLock(args[2], args[3]);
+  if (args.size() == 6 && args[1] == "transfer") return SendAsHeadOffice(args[2], args[3], args[4], args[5].toInt());
+  return Fail("uso: crv_exchange_station post <database> <seed> | lock <data root> <nome> | transfer <installazione> "
+              "<ditta> <anno> <mese>");
+}

@@ -1,0 +1,67 @@
+#pragma once
+#include "exchange/engine/transfer_template.h"
+#include "exchange/exchange_fixture.h"
+
+namespace crv::test {
+
+// A company with two VAT documents of one customer, causal and centre,
+// the customer's summary account a supplier with a withholding code, and
+// the empty transfer database written from it.
+class TransferTest : public ExchangeTest {
+ protected:
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    TMAdoConnection& db = company_.Db();
+    // A small chart: one sub-account with its account, group and
+    // description, a VAT causal posting to it, a journal causal of two rows
+    // and a VAT code.
+    account_ = "10-01-01";
+    causal_ = "V01";
+    journalCausal_ = "CC1";
+    vat_ = "22";
+    const QStringList chart = {
+        "INSERT INTO MASTRI (COD, DES) VALUES ('10', 'ATTIVITA')",
+        "INSERT INTO CONTI (COD, MASTRO, CONTO, DES) VALUES ('10-01', '10', '01', 'CASSA')",
+        "INSERT INTO SOTTOC (COD, MASTRO, CONTO, SOTTOCONTO, DES) VALUES ('10-01-01', '10', '01', '01', 'CASSA')",
+        "INSERT INTO DESCONTI (KEYCONTO, DES) VALUES ('10-01-01', 'CASSA')",
+        "INSERT INTO CAUIVA (COD, DES, TIPOREG, KEYCONTO1) VALUES ('V01', 'FATTURA', '2', '10-01-01')",
+        "INSERT INTO CAUCON (COD, DES) VALUES ('CC1', 'INCASSO')",
+        "INSERT INTO CAUCONRIG (CODCAU, NRIG, KEYCONTO) VALUES ('CC1', 1, '10-01-01'), ('CC1', 2, 'C-900001')",
+        "INSERT INTO CODIVA (COD, DES, PERCIVA) VALUES ('22', 'IVA 22%', 22)",
+    };
+    for (const QString& sql : chart) ASSERT_TRUE(db.Execute(sql)) << sql.toStdString() << db.LastError().toStdString();
+    // A customer whose summary account is a supplier, the supplier with a
+    // withholding code, the code paying into a sub-account.
+    const QStringList rows = {
+        "INSERT INTO CLIENTI (COD, DES, CONTORIEP) VALUES ('900001', 'ROSSI', 'F-900002')",
+        "INSERT INTO DESCONTI (KEYCONTO, DES) VALUES ('C-900001', 'ROSSI')",
+        "INSERT INTO FORNITO (COD, DES, CODRIT) VALUES ('900002', 'BIANCHI', 'R1')",
+        "INSERT INTO DESCONTI (KEYCONTO, DES) VALUES ('F-900002', 'BIANCHI')",
+        "INSERT INTO CODRIT (COD, DES, RITVERS) VALUES ('R1', 'RITENUTA', '" + account_ + "')",
+        "INSERT INTO CENTRI (COD, DES) VALUES ('CE1', 'CENTRO')",
+    };
+    for (const QString& sql : rows) ASSERT_TRUE(db.Execute(sql)) << sql.toStdString() << db.LastError().toStdString();
+    for (const qint64 id : {900101, 900102}) {
+      ASSERT_TRUE(db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, CODCENTRO, DATREG, FLAGTRASF) "
+                             "VALUES (?, '2', ?, '900001', 'CE1', ?, 1)",
+                             {id, causal_, id == 900101 ? "2011-03-01" : "2011-03-20"}));
+      for (int row = 1; row <= 2; ++row)
+        ASSERT_TRUE(db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODIVA) VALUES (?, ?, ?)", {id, row, vat_}));
+      ASSERT_TRUE(db.Execute("INSERT INTO GIOCON (IDDOC, CODCAU, OKIVA, FLAGTRASF) VALUES (?, ?, -1, 1)", {id, journalCausal_}));
+      ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, CODCENTRO) VALUES (?, 1, 'C-900001', 'CE1')",
+                             {id}));
+      ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO) VALUES (?, 2, ?)", {id, account_}));
+    }
+    templatePath_ = Outside("T-vuoto.mdb");
+    const Outcome t = WriteTransferTemplate(Source(), templatePath_);
+    ASSERT_TRUE(t) << t.Message().toStdString();
+  }
+
+  int Count(TMAdoConnection& db, const QString& sql, const QVariantList& params = {}) {
+    return db.SelectValue(sql, params).toInt();
+  }
+
+  QString account_, causal_, journalCausal_, vat_, templatePath_;
+};
+
+}  // namespace crv::test

@@ -1,0 +1,199 @@
+// The transfer windows driven by keys: the standing parameters, and the
+// export from extraction to the package.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "common/company_paths.h"
+#include "exchange/engine/transfer_template.h"
+#include "exchange/windows/transfer_dialogs.h"
+#include "exchange/windows/transfer_export_window.h"
+#include "exchange/windows/transfer_param_window.h"
+#include "framework/mcheck_box.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_str.h"
+#include "framework/mradio_button.h"
+#include "ledger/windows/register_window_fixture.h"
+#include "platform/inifile.h"
+
+namespace crv {
+namespace {
+
+using testing::Press;
+
+// With CRV_EXCHANGE_SHOTS set, the windows are saved there as pictures to
+// look at.
+void Shot(QWidget& w, const char* name) {
+  const QString folder = qEnvironmentVariable("CRV_EXCHANGE_SHOTS");
+  if (!folder.isEmpty()) w.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+}
+
+class TransferWindows : public testing::LedgerWindowTest {
+ protected:
+  void SetUp() override {
+    LedgerWindowTest::SetUp();
+    savedCompany_ = CurrentCompanyCode;
+    CurrentCompanyCode = "0001";
+    parameters_ = TransferParametersFile("0001");
+  }
+  void TearDown() override {
+    CurrentCompanyCode = savedCompany_;
+    LedgerWindowTest::TearDown();
+  }
+  QString savedCompany_, parameters_;
+};
+
+TEST_F(TransferWindows, TheParametersWindowSavesTheChoiceAndForgetsTheLastTransfer) {
+  TRecTrasfPar kept;
+  kept.PROG = "00004";
+  kept.DATA = QDateTime(QDate(2011, 5, 31), QTime(18, 0));
+  kept.OPER = "SYS";
+  kept.LOGIN = "studio";
+  ASSERT_TRUE(WriteTrasfPar(parameters_, kept));
+  QPointer<TWinTrasfParam> window = new TWinTrasfParam();
+  TWinTrasfParam& w = *window;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EXPECT_EQ(w.Fields.PROG->Value(), "00004");
+  EXPECT_EQ(w.Fields.ANNO->Value(), "2011");  // the fiscal year when none was kept
+  EXPECT_EQ(w.SEDE->Value(), "XX");
+  EXPECT_FALSE(w.SEDE->isEnabled());
+  EXPECT_EQ(w.LastTrasf_Label->text(), "31/05/2011");
+  Shot(w, "parameters_window");
+  // Monthly: the month is chosen, the dates are not.
+  w.SCELTA->SetValue(3);
+  testing::Settle();
+  EXPECT_TRUE(w.Fields.MESE->isEnabled());
+  EXPECT_FALSE(w.Fields.TRIMESTRE->isEnabled());
+  EXPECT_FALSE(w.Fields.DADATA->isEnabled());
+  w.Fields.MESE->SetValue(4);
+  w.Fields.CheckFattVEN->SetValue(true);
+  ASSERT_TRUE(w.ConfirmNew());
+  testing::Settle();
+  const TRecTrasfPar saved = ReadTrasfPar(parameters_, "VIVURA");
+  EXPECT_EQ(saved.SCELTA, 3);
+  EXPECT_EQ(saved.MESE, 4);
+  EXPECT_TRUE(saved.CheckFattVen);
+  EXPECT_EQ(saved.PROG, "00004");
+  EXPECT_EQ(saved.LOGIN, "studio");  // the hidden web fields travel through
+  EXPECT_FALSE(saved.DATA.isValid());
+  EXPECT_TRUE(saved.OPER.isEmpty());
+  delete window.data();
+}
+
+TEST_F(TransferWindows, TheExportWindowExtractsWritesMarksAndHandsThePackageOn) {
+  ASSERT_TRUE(InstallTransferTemplate());
+  Exec("INSERT INTO CLIENTI (COD, DES) VALUES ('000001', 'ROSSI')");
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES) VALUES ('C-000001', 'ROSSI')");
+  Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCLI, CODANA, DATREG, NRDOC, TOTFATT, FLAGTRASF) "
+       "VALUES (501, '2', '000001', 'C-000001', '2011-03-04', '7', 122, 1)");
+  Exec("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKIVA, FLAGTRASF) VALUES (501, '2011-03-04', 'FATTURA', -1, 1)");
+  Exec("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKIVA, FLAGTRASF) VALUES (502, '2011-03-09', 'GIROCONTO', 0, 1)");
+
+  QPointer<TWinTrasfCont> window = new TWinTrasfCont();
+  TWinTrasfCont& w = *window;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  // Confirming before the extraction says how to extract.
+  EXPECT_FALSE(w.ConfirmNew());
+  EXPECT_EQ(Errors(), "Bisogna eseguire l'estrazione dal pulsante \"Estrai\"");
+  boxes.errors.clear();
+
+  w.ChooseSelection = [](TRecTrasfPar* par) {
+    par->ANNO = "2011";
+    par->MESE = 3;
+    par->CheckFattVen = true;
+    par->CheckMOVPRIMA = true;
+    return true;
+  };
+  Press(&w, Qt::Key_F11);
+  EXPECT_EQ(w.QueryMov.RecordCount(), 1);
+  EXPECT_EQ(w.QueryGio.RecordCount(), 1);
+  EXPECT_EQ(w.TOTRECPANEL->text(), " Rec: 1");
+  EXPECT_EQ(w.TOTRECPANEL2->text(), " Rec: 1");
+  Shot(w, "export_window");
+  {
+    TWinTrasfSelCont selection;
+    selection.Prepare(parameters_, "CRVWIN", 2011);
+    selection.PrepareForm();
+    selection.show();
+    testing::Settle();
+    Shot(selection, "selection_dialog");
+    TWinSelDisco destination("T-ABC-00001.mdb", QDir::tempPath());
+    destination.Choose(TWinSelDisco::Folder);
+    destination.show();
+    testing::Settle();
+    Shot(destination, "destination_dialog");
+  }
+
+  // No to the question: nothing written, no number used.
+  boxes.answers = {false};
+  EXPECT_FALSE(w.ConfirmNew());
+  EXPECT_TRUE(QDir(GetCompanyFolder("0001")).entryList({"T-*"}).isEmpty());
+  EXPECT_EQ(Value("SELECT FLAGTRASF FROM MOVIVA WHERE IDDOC = 501").toInt(), 1);
+
+  w.AskNote = [](QString* note) {
+    *note = "Marzo";
+    return true;
+  };
+  QString sent;
+  w.SendPackage = [&](const QString& package) {
+    sent = package;
+    return true;
+  };
+  boxes.answers = {true};
+  ASSERT_TRUE(w.ConfirmNew()) << Errors().toStdString();
+  EXPECT_TRUE(QFile::exists(sent)) << sent.toStdString();
+  EXPECT_TRUE(sent.endsWith("-00001.zip")) << sent.toStdString();
+  EXPECT_EQ(Errors(), "Trasferimento effettuato con successo.");
+  EXPECT_EQ(Value("SELECT FLAGTRASF FROM MOVIVA WHERE IDDOC = 501").toInt(), 3);
+  EXPECT_EQ(Value("SELECT group_concat(FLAGTRASF) FROM GIOCON").toString(), "3,3");
+  EXPECT_EQ(Value("SELECT FLAGTRASF FROM CLIENTI WHERE COD = '000001'").toInt(), 3);
+  EXPECT_EQ(ReadTrasfPar(parameters_, "CRVWIN").PROG, "00002");
+  testing::Settle();
+  delete window.data();
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+TEST(TransferDestination, EmailAddressesAndTheRememberedFolder) {
+  QTemporaryDir operatorFolder;
+  ScriptedBoxes boxes;
+  struct Case {
+    const char* address;
+    bool accepted;
+  } cases[] = {{"studio.example.it", false}, {"studio@example", false}, {"studio@example.it", true}};
+  for (const Case& c : cases) {
+    TWinSelDisco dialog("T-ABC-00001.mdb", operatorFolder.path());
+    dialog.Choose(TWinSelDisco::Email);
+    dialog.EMAIL->setText(c.address);
+    boxes.errors.clear();
+    dialog.BOKClick();
+    EXPECT_EQ(dialog.Confirmed, c.accepted) << c.address;
+    EXPECT_EQ(boxes.errors.isEmpty(), c.accepted) << c.address;
+    if (!c.accepted) {
+      EXPECT_EQ(boxes.errors.value(0), QString::fromUtf8("L'indirizzo E-mail inserito non è valido."));
+    }
+  }
+  {
+    TWinSelDisco dialog("T-ABC-00001.mdb", operatorFolder.path());
+    dialog.Choose(TWinSelDisco::Folder);
+    dialog.PERCORSO->setText("/media/chiavetta");
+    dialog.BOKClick();
+    EXPECT_TRUE(dialog.Confirmed);
+  }
+  // The folder chosen last is proposed the next time.
+  TWinSelDisco next("T-ABC-00002.mdb", operatorFolder.path());
+  EXPECT_EQ(next.PERCORSO->text(), "/media/chiavetta");
+  EXPECT_FALSE(next.PERCORSO->isEnabled());
+  EXPECT_EQ(next.Chosen(), TWinSelDisco::None);
+}
+
+}  // namespace
+}  // namespace crv
