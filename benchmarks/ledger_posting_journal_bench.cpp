@@ -29,6 +29,7 @@
 #include "books/paracon.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "data/page_cache.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
@@ -56,7 +57,7 @@ bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEnt
                        int cacheMb = 0) {
   TMAdoConnection db;
   if (!db.Open(path)) return false;
-  if (cacheMb > 0 && !db.Execute(QString("PRAGMA cache_size = -%1").arg(cacheMb * 1024))) return false;
+  if (cacheMb > 0 && !SetPageCache(db, cacheMb)) return false;
   TRecParacon paracon;
   if (!ReadParacon(db, "01", &paracon)) return false;
   const QDateTime now(QDate(2011, 6, 15), QTime(12, 0));

@@ -4,6 +4,7 @@
 #include "data/data_control.h"
 #include "books/fiscal_database.h"
 #include "books/fiscal_link_check.h"
+#include "books/version_numbers.h"
 
 namespace crv {
 

@@ -114,21 +114,4 @@ Outcome CheckFiscalLink(const TFiscalLinkCaller& caller, const QString& year, co
   return Outcome::Success();
 }
 
-int CompareVersionNumbers(const QString& a, const QString& b) {
-  const QStringList pa = a.trimmed().split(QLatin1Char('.')), pb = b.trimmed().split(QLatin1Char('.'));
-  for (qsizetype i = 0; i < qMax(pa.size(), pb.size()); ++i) {
-    const QString x = i < pa.size() ? pa.at(i).trimmed() : QStringLiteral("0");
-    const QString y = i < pb.size() ? pb.at(i).trimmed() : QStringLiteral("0");
-    bool okX = false, okY = false;
-    const qlonglong nx = x.toLongLong(&okX), ny = y.toLongLong(&okY);
-    if (okX != okY) return okX ? 1 : -1;  // a part that is not a number orders first
-    if (!okX) {
-      if (const int c = x.compare(y); c != 0) return c;
-      continue;
-    }
-    if (nx != ny) return nx < ny ? -1 : 1;
-  }
-  return 0;
-}
-
 }  // namespace crv

@@ -38,9 +38,4 @@ Outcome CheckFiscalLink(const TFiscalLinkCaller& caller, const QString& year, co
                         const QString& key, const QString& recordNumber, const QString& fileName,
                         TRecLinkFiscali* link);
 
-// Release numbers compared part by part as numbers ("2.1" < "10.0"): a
-// missing part counts 0, a part that is not a number comes before any
-// number. Negative, 0 or positive.
-int CompareVersionNumbers(const QString& a, const QString& b);
-
 }  // namespace crv

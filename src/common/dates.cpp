@@ -68,15 +68,30 @@ QString DateToDMYText(const QDate& date) {
   return DayStr(date) + '/' + MonthStr(date) + '/' + YearStr(date);
 }
 
+// Written digit by digit: every stored row carries a date or a stamp, and
+// QDate::toString goes through the locale and the calendar each time.
 QString SqlDate(const QDate& date) {
   if (!date.isValid()) return {};
-  return date.toString(QStringLiteral("yyyy-MM-dd"));
+  int y = 0, m = 0, d = 0;
+  date.getDate(&y, &m, &d);
+  if (y < 1 || y > 9999) return date.toString(QStringLiteral("yyyy-MM-dd"));
+  const char text[] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                       char('0' + y % 10),       '-',                      char('0' + m / 10),
+                       char('0' + m % 10),       '-',                      char('0' + d / 10),
+                       char('0' + d % 10)};
+  return QString::fromLatin1(text, sizeof text);
 }
 
 QString SqlDateTime(const QDateTime& dateTime) {
   if (!dateTime.isValid()) return {};
   QString s = SqlDate(dateTime.date());
-  if (dateTime.time() != QTime(0, 0)) s += dateTime.time().toString(QStringLiteral(" HH:mm:ss"));
+  const QTime t = dateTime.time();
+  if (t != QTime(0, 0)) {
+    const int h = t.hour(), m = t.minute(), sec = t.second();
+    const char text[] = {' ',  char('0' + h / 10),   char('0' + h % 10),   ':', char('0' + m / 10),
+                         char('0' + m % 10), ':', char('0' + sec / 10), char('0' + sec % 10)};
+    s += QLatin1String(text, sizeof text);
+  }
   return s;
 }
 

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "data/ado_connection.h"
+#include "data/column_field_types.h"
 #include "data/keyset_cursor.h"
 #include "data/schema/column_types.h"
 #include "data/schema/ddl.h"
@@ -16,24 +17,9 @@ TFieldType TypeOfDeclared(const char* declared, int* width) {
   *width = 0;
   if (!declared) return ftUnknown;
   const QString t = QString::fromUtf8(declared);
-  switch (ColumnKindFromDeclaredType(t)) {
-    case ColumnKind::Text:
-      *width = TextWidthFromDeclaredType(t);
-      return ftString;
-    case ColumnKind::Memo: return ftMemo;
-    case ColumnKind::Short: return ftSmallint;
-    case ColumnKind::Long:
-    case ColumnKind::AutoInc: return ftInteger;
-    case ColumnKind::Double: return ftFloat;
-    case ColumnKind::Date: return ftDateTime;
-    case ColumnKind::Untyped: break;
-  }
-  const QString u = t.toUpper();
-  if (u.contains("INT")) return ftInteger;
-  if (u.contains("REAL") || u.contains("FLOA") || u.contains("DOUB")) return ftFloat;
-  if (u.contains("BLOB")) return ftBlob;
-  if (u.contains("DATE")) return ftDateTime;
-  return ftString;
+  const ColumnKind kind = ColumnKindFromDeclaredType(t);
+  if (kind == ColumnKind::Text) *width = TextWidthFromDeclaredType(t);
+  return FieldTypeOfColumn(kind, t);
 }
 
 TFieldType TypeOfValue(int sqliteType) {
@@ -42,18 +28,6 @@ TFieldType TypeOfValue(int sqliteType) {
     case SQLITE_FLOAT: return ftFloat;
     case SQLITE_BLOB: return ftBlob;
     default: return ftString;
-  }
-}
-
-StoredKind KindOf(TFieldType t) {
-  switch (t) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: return StoredKind::Int;
-    case ftLargeint: return StoredKind::Int64;
-    case ftFloat: case ftCurrency: case ftBCD: return StoredKind::Double;
-    case ftBoolean: return StoredKind::Bool;
-    case ftDate: case ftDateTime: return StoredKind::DateTime;
-    case ftBlob: case ftBytes: case ftVarBytes: case ftGraphic: return StoredKind::Bytes;
-    default: return StoredKind::Text;
   }
 }
 
@@ -110,7 +84,7 @@ void TMAdoQuery::Run(bool fetch) {
     for (int i = 0; i < n; ++i) {
       if (types[i] == ftUnknown && sqlite3_column_type(h, i) != SQLITE_NULL)
         types[i] = TypeOfValue(sqlite3_column_type(h, i));
-      r[i] = types[i] == ftUnknown ? ColumnToVariant(h, i) : ReadStoredValue(h, i, KindOf(types[i]));
+      r[i] = types[i] == ftUnknown ? ColumnToVariant(h, i) : ReadStoredValue(h, i, StoredKindOf(types[i]));
     }
     raw.push_back(std::move(r));
     if (!fetch) break;

@@ -1,6 +1,7 @@
 #include "data/ado_table.h"
 
 #include "data/ado_connection.h"
+#include "data/column_field_types.h"
 #include "data/disabled_controls.h"
 #include "data/keyset_cursor.h"
 #include "data/schema/ddl.h"
@@ -9,38 +10,7 @@
 namespace crv {
 namespace {
 
-TFieldType FieldTypeOf(const TableColumnInfo& c) {
-  switch (c.kind) {
-    case ColumnKind::Text: return ftString;
-    case ColumnKind::Memo: return ftMemo;
-    case ColumnKind::Short: return ftSmallint;
-    case ColumnKind::Long: return ftInteger;
-    case ColumnKind::AutoInc: return ftAutoInc;
-    case ColumnKind::Double: return ftFloat;
-    case ColumnKind::Date: return ftDateTime;
-    case ColumnKind::Untyped: break;
-  }
-  // Tables made outside the schema steps: go by SQLite's type affinity.
-  const QString t = c.declaredType.toUpper();
-  if (t.contains("INT")) return ftInteger;
-  if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB") || t.contains("NUM"))
-    return ftFloat;
-  if (t.contains("BLOB")) return ftBlob;
-  if (t.contains("DATE")) return ftDateTime;
-  return ftString;
-}
-
-StoredKind StoredKindOf(TFieldType t) {
-  switch (t) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: return StoredKind::Int;
-    case ftLargeint: return StoredKind::Int64;
-    case ftFloat: case ftCurrency: case ftBCD: return StoredKind::Double;
-    case ftBoolean: return StoredKind::Bool;
-    case ftDate: case ftDateTime: return StoredKind::DateTime;
-    case ftBlob: case ftBytes: case ftVarBytes: case ftGraphic: return StoredKind::Bytes;
-    default: return StoredKind::Text;
-  }
-}
+TFieldType FieldTypeOf(const TableColumnInfo& c) { return FieldTypeOfColumn(c.kind, c.declaredType); }
 
 }  // namespace
 

@@ -417,100 +417,86 @@ bool KeysetCursor::GotoRowid(qint64 rowid) {
   return Adopt(w, true);
 }
 
-bool KeysetCursor::SeekEqual(const QVariantList& values) {
+void KeysetCursor::CheckKeyValues(const QVariantList& values) const {
   if (values.size() > KeyCount())
     DatabaseError(QStringLiteral("Troppi valori per la chiave di %1").arg(table_.name));
+}
+
+QString KeysetCursor::KeyTuple(int count) const {
+  QStringList cols;
+  for (int j = 0; j < count; ++j) cols << KeyExpr(j);
+  return "(" + cols.join(", ") + ")";
+}
+
+QString KeysetCursor::Marks(int count, bool numbered) {
+  QStringList marks;
+  for (int j = 0; j < count; ++j) marks << (numbered ? QStringLiteral("?%1").arg(j + 1) : QStringLiteral("?"));
+  return "(" + marks.join(", ") + ")";
+}
+
+QString KeysetCursor::EqualClause(const QVariantList& values, QVariantList* bound) const {
+  QStringList where;
+  for (int j = 0; j < values.size(); ++j) {
+    if (values[j].isValid() && !values[j].isNull()) {
+      where << KeyExpr(j) + " = ?";
+      *bound << values[j];
+    } else {
+      where << KeyExpr(j) + " IS NULL";
+    }
+  }
+  return where.isEmpty() ? QString() : " WHERE " + where.join(" AND ");
+}
+
+bool KeysetCursor::ReadWindow(const QString& where, const QString& order, QVariantList bound, bool forward) {
+  const int limit = TakeFetchSize(true);
+  bound << limit;
+  SqlStatement& st = Statement(from_ + where + order + " LIMIT ?");
+  Window w;
+  if (st.Bind(bound)) Fill(st, w, limit);
+  Check(st);
+  return Adopt(w, forward);
+}
+
+bool KeysetCursor::SeekEqual(const QVariantList& values) {
+  CheckKeyValues(values);
   if (!values.isEmpty() && !NullIn(values)) {
     // One statement serves the seek and the steps after it: rows from the
     // key on, the first of which must equal it (under the columns' own
     // collations, hence the comparison column).
-    QStringList cols, marks, eq;
-    for (int j = 0; j < values.size(); ++j) {
-      cols << KeyExpr(j);
-      marks << QStringLiteral("?%1").arg(j + 1);
-      eq << KeyExpr(j) + QStringLiteral(" = ?%1").arg(j + 1);
-    }
-    SqlStatement& st = Statement(from_.left(from_.indexOf(" FROM ")) + ", (" + eq.join(" AND ") +
-                                 ")" + from_.mid(from_.indexOf(" FROM ")) + " WHERE (" +
-                                 cols.join(", ") + ") >= (" + marks.join(", ") + ")" + ascending_);
+    QStringList eq;
+    for (int j = 0; j < values.size(); ++j) eq << KeyExpr(j) + QStringLiteral(" = ?%1").arg(j + 1);
+    SqlStatement& st = Statement(from_.left(from_.indexOf(" FROM ")) + ", (" + eq.join(" AND ") + ")" +
+                                 from_.mid(from_.indexOf(" FROM ")) + " WHERE " + KeyTuple(values.size()) +
+                                 " >= " + Marks(values.size(), true) + ascending_);
     if (!st.Bind(values)) Check(st);
     return StartStream(st, int(kinds_.size()) + 1);
   }
-  QStringList where;
   QVariantList bound;
-  for (int j = 0; j < values.size(); ++j) {
-    if (values[j].isValid() && !values[j].isNull()) {
-      where << KeyExpr(j) + " = ?";
-      bound << values[j];
-    } else {
-      where << KeyExpr(j) + " IS NULL";
-    }
-  }
-  const int limit = TakeFetchSize(true);
-  bound << limit;
-  SqlStatement& st = Statement(from_ + (where.isEmpty() ? "" : " WHERE " + where.join(" AND ")) +
-                                ascending_ + " LIMIT ?");
-  Window w;
-  if (st.Bind(bound)) Fill(st, w, limit);
-  Check(st);
-  return Adopt(w, true);
+  const QString where = EqualClause(values, &bound);
+  return ReadWindow(where, ascending_, bound, true);
 }
 
 bool KeysetCursor::SeekLastEqual(const QVariantList& values) {
-  if (values.size() > KeyCount())
-    DatabaseError(QStringLiteral("Troppi valori per la chiave di %1").arg(table_.name));
-  QStringList where;
+  CheckKeyValues(values);
   QVariantList bound;
-  for (int j = 0; j < values.size(); ++j) {
-    if (values[j].isValid() && !values[j].isNull()) {
-      where << KeyExpr(j) + " = ?";
-      bound << values[j];
-    } else {
-      where << KeyExpr(j) + " IS NULL";
-    }
-  }
-  const int limit = TakeFetchSize(true);
-  bound << limit;
-  SqlStatement& st = Statement(from_ + (where.isEmpty() ? "" : " WHERE " + where.join(" AND ")) +
-                                descending_ + " LIMIT ?");
-  Window w;
-  if (st.Bind(bound)) Fill(st, w, limit);
-  Check(st);
-  return Adopt(w, false);
+  const QString where = EqualClause(values, &bound);
+  return ReadWindow(where, descending_, bound, false);
 }
 
 bool KeysetCursor::SeekAfterOrEqual(const QVariantList& values) {
-  if (values.size() > KeyCount())
-    DatabaseError(QStringLiteral("Troppi valori per la chiave di %1").arg(table_.name));
+  CheckKeyValues(values);
   if (!values.isEmpty() && !NullIn(values)) {
-    QStringList cols, marks;
-    for (int j = 0; j < values.size(); ++j) {
-      cols << KeyExpr(j);
-      marks << "?";
-    }
-    SqlStatement& st = Statement(from_ + " WHERE (" + cols.join(", ") + ") >= (" +
-                                 marks.join(", ") + ")" + ascending_);
+    SqlStatement& st =
+        Statement(from_ + " WHERE " + KeyTuple(values.size()) + " >= " + Marks(values.size(), false) + ascending_);
     if (!st.Bind(values)) Check(st);
     return StartStream(st, -1);
   }
   // NULL is the lowest value: a key from its first NULL on bounds nothing.
-  QStringList cols, marks;
   QVariantList bound;
-  for (int j = 0; j < values.size() && values[j].isValid() && !values[j].isNull(); ++j) {
-    cols << KeyExpr(j);
-    marks << "?";
-    bound << values[j];
-  }
-  QString where =
-      cols.isEmpty() ? QString()
-                     : " WHERE (" + cols.join(", ") + ") >= (" + marks.join(", ") + ")";
-  const int limit = TakeFetchSize(true);
-  bound << limit;
-  SqlStatement& st = Statement(from_ + where + ascending_ + " LIMIT ?");
-  Window w;
-  if (st.Bind(bound)) Fill(st, w, limit);
-  Check(st);
-  return Adopt(w, true);
+  for (int j = 0; j < values.size() && values[j].isValid() && !values[j].isNull(); ++j) bound << values[j];
+  const QString where =
+      bound.isEmpty() ? QString() : " WHERE " + KeyTuple(bound.size()) + " >= " + Marks(bound.size(), false);
+  return ReadWindow(where, ascending_, bound, true);
 }
 
 qint64 KeysetCursor::CountAll() {
@@ -523,17 +509,11 @@ qint64 KeysetCursor::CountAll() {
 qint64 KeysetCursor::CountBefore() {
   if (where_ == Where::BeforeFirst) return 0;
   if (where_ == Where::AfterLast) return CountAll();
-  QStringList cols, marks;
   QVariantList values;
-  for (int j = 0; j <= KeyCount(); ++j) {
-    cols << KeyExpr(j);
-    marks << "?";
-    values << KeyValue(j);
-  }
+  for (int j = 0; j <= KeyCount(); ++j) values << KeyValue(j);
   bool ok = false;
-  QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name) +
-                                           " WHERE (" + cols.join(", ") + ") < (" +
-                                           marks.join(", ") + ")",
+  QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name) + " WHERE " +
+                                           KeyTuple(KeyCount() + 1) + " < " + Marks(KeyCount() + 1, false),
                                        values, &ok);
   if (!ok) DatabaseError(connection_.LastError());
   return n.toLongLong();

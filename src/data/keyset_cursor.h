@@ -94,6 +94,18 @@ class KeysetCursor {
   bool StartStream(SqlStatement& st, int eqColumn);
   bool StepStream();
   bool NullIn(const QVariantList& values) const;
+  // Refuses more values than the key has columns.
+  void CheckKeyValues(const QVariantList& values) const;
+  // "(k0, k1, ...)" over the first count key columns (the rowid after the
+  // last), and its "(?, ?, ...)" ("?1, ?2" when numbered).
+  QString KeyTuple(int count) const;
+  static QString Marks(int count, bool numbered);
+  // " WHERE k0 = ? AND k1 IS NULL ..." for the values (empty for none),
+  // appending the non-null ones to bound.
+  QString EqualClause(const QVariantList& values, QVariantList* bound) const;
+  // Reads a window of rows from where on, in the order, and makes its
+  // first the current row (the last when backward).
+  bool ReadWindow(const QString& where, const QString& order, QVariantList bound, bool forward);
   bool RunParts(bool forward, int limit, Window& into);
   void SetCurrent(int i);
   QVariant KeyValue(int j) const;

@@ -43,9 +43,11 @@ bool BindSqlValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
       return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     default: {
-      QString s = v.toString();
-      const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
-      return sqlite3_bind_text16(stmt, i, u, int(s.size() * 2), SQLITE_TRANSIENT) == SQLITE_OK;
+      // The database's own encoding: SQLite would otherwise translate the
+      // UTF-16 text on every bind.
+      // An empty text stays a text, never NULL.
+      const QByteArray t = v.toString().toUtf8();
+      return sqlite3_bind_text(stmt, i, t.isNull() ? "" : t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
   }
 }

@@ -1,8 +1,79 @@
 #include "framework/choice_control.h"
 
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QWidget>
+
 #include "framework/ruzev_conf.h"
 
 namespace crv {
+
+void ChoiceControl::HandleModeMessage(int message) {
+  switch (message) {
+    case MM_COLORS:
+      ApplyModeColours();
+      break;
+    case MM_STOREVALUE:
+      StoreValue();
+      isChange_ = false;
+      break;
+    case MM_RESTOREVALUE:
+      restoring_ = true;
+      RestoreValue();
+      isChange_ = false;
+      restoring_ = false;
+      break;
+    case MM_CLEARVALUE:
+      ClearValue();
+      break;
+    case MM_INSERTMODE:
+      OpenForInsert();
+      FireNotify(OnActive);
+      if (!(RuzevConf() && RuzevConf()->NoDefaults)) FireNotify(OnDefault);
+      break;
+    case MM_VARMODE:
+      OpenForChange();
+      FireNotify(OnActive);
+      break;
+    case MM_QUERYMODE:
+      OpenForQuery();
+      break;
+    case MM_VIEWMODE:
+      CloseForView();
+      break;
+    default:
+      break;
+  }
+}
+
+void ChoiceControl::OpenForInsert() { Widget()->setEnabled(true); }
+
+void ChoiceControl::OpenForChange() {
+  if (!NotEnableVar) Widget()->setEnabled(true);
+}
+
+void ChoiceControl::OpenForQuery() {
+  if (!NotEnableQuery) Widget()->setEnabled(true);
+}
+
+void ChoiceControl::EnableIfEditing() {
+  if (EditMode()) Widget()->setEnabled(true);
+}
+
+void ChoiceControl::DisableAndClear() {
+  if (!EditMode()) return;
+  Widget()->setEnabled(false);
+  ClearValue();
+}
+
+void ChoiceControl::CloseForView() { Widget()->setEnabled(false); }
+
+bool ChoiceControl::EnterMovesOn(QKeyEvent* e, std::function<void()> next) {
+  if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+  e->accept();
+  QMetaObject::invokeMethod(Widget(), std::move(next), Qt::QueuedConnection);
+  return true;
+}
 
 void ChoiceControl::RunEntry() {
   TRuzevConf* conf = RuzevConf();

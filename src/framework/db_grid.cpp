@@ -2,9 +2,27 @@
 
 #include <QHeaderView>
 
+#include "data/dataset.h"
+#include "data/field.h"
 #include "framework/guarded_action.h"
 
 namespace crv {
+
+void TDBGrid::ApplyCellLook(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  TDataSet* ds = DataSet();
+  TField* field = model_->ColumnField(index.column());
+  // A row being inserted is not stored yet: it keeps the grid's look.
+  if (!OnCellLook || !ds || !field || !ds->Active() || ds->State() == dsInsert) return;
+  TRecordBuffer row;
+  if (!ds->ReadRecord(index.row() + 1, row)) return;
+  TCellLook look{option->text, option->font, {}, {}, bool(option->state & QStyle::State_Selected)};
+  OnCellLook(*field, row, look);
+  option->text = look.text;
+  option->font = look.font;
+  if (look.highlighted) return;
+  if (look.background.isValid()) option->backgroundBrush = look.background;
+  if (look.color.isValid()) option->palette.setColor(QPalette::Text, look.color);
+}
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel(this)) {
   setModel(model_);

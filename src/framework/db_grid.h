@@ -6,6 +6,7 @@
 // on the dataset's record; errors go to the error box.
 #include <QColor>
 #include <QFont>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <functional>
 
@@ -43,6 +44,9 @@ class TDBGrid : public QTableView {
     bool highlighted = false;
   };
   std::function<void(const TField& field, const TRecordBuffer& row, TCellLook& look)> OnCellLook;
+  // Applies OnCellLook to a cell about to be painted (the grids' delegates
+  // call it); a selected cell keeps the selection colours.
+  void ApplyCellLook(QStyleOptionViewItem* option, const QModelIndex& index) const;
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -1,14 +1,13 @@
 #include "framework/mcombo_box.h"
 
 #include <QKeyEvent>
-#include <QMetaObject>
 
 #include "framework/ruzev_conf.h"
 #include "framework/font_table.h"
 
 namespace crv {
 
-TMComboBox::TMComboBox(QWidget* parent, TRuzevConf* conf) : QComboBox(parent), ChoiceControl(this) {
+TMComboBox::TMComboBox(QWidget* parent, TRuzevConf* conf) : QComboBox(parent), ChoiceValue<int>(this) {
   setEditable(false);
   setFont(NamedFont(QStringLiteral("Verdana"), 8));
   setMinimumWidth(60);
@@ -21,34 +20,6 @@ TMComboBox::TMComboBox(QWidget* parent, TRuzevConf* conf) : QComboBox(parent), C
 void TMComboBox::Loaded() {
   designDisabled_ = !isEnabled();
   Recolour();
-}
-
-void TMComboBox::SetValue(int v) {
-  if (v != value_) {
-    const int old = value_;
-    value_ = v;
-    if (RuzevConf()) {
-      if (!Silent() && OnChangeValue) OnChangeValue(this, old, v);
-      MarkNotify();
-    }
-  }
-  setCurrentIndex(v + split_);
-  TrackChange(value_ != saved_);
-  ExecNotifyIfFocused();
-}
-
-void TMComboBox::EnableIfEditing() {
-  if (EditMode()) setEnabled(true);
-}
-
-void TMComboBox::DisableAndClear() {
-  if (!EditMode()) return;
-  setEnabled(false);
-  SetValue(0);
-}
-
-void TMComboBox::DoChangeValue() {
-  if (OnChangeValue) OnChangeValue(this, value_, value_);
 }
 
 void TMComboBox::Recolour() {
@@ -65,52 +36,18 @@ void TMComboBox::Recolour() {
   setPalette(p);
 }
 
-void TMComboBox::HandleModeMessage(int message) {
-  switch (message) {
-    case MM_COLORS:
-      Recolour();
-      break;
-    case MM_STOREVALUE:
-      saved_ = value_;
-      isChange_ = false;
-      break;
-    case MM_RESTOREVALUE:
-      restoring_ = true;
-      SetValue(saved_);
-      isChange_ = false;
-      restoring_ = false;
-      break;
-    case MM_CLEARVALUE:
-      SetValue(0);
-      break;
-    case MM_INSERTMODE:
-      if (!designDisabled_) setEnabled(true);
-      FireNotify(OnActive);
-      if (!(RuzevConf() && RuzevConf()->NoDefaults)) FireNotify(OnDefault);
-      break;
-    case MM_VARMODE:
-      if (!designDisabled_) setEnabled(true);
-      if (NotEnableVar) setEnabled(false);
-      FireNotify(OnActive);
-      break;
-    case MM_QUERYMODE:
-      if (!NotEnableQuery) setEnabled(true);
-      break;
-    case MM_VIEWMODE:
-      setEnabled(false);
-      break;
-    default:
-      break;
-  }
+// A combo box the window's design left disabled stays so in every mode.
+void TMComboBox::OpenForInsert() {
+  if (!designDisabled_) setEnabled(true);
+}
+
+void TMComboBox::OpenForChange() {
+  if (!designDisabled_) setEnabled(true);
+  if (NotEnableVar) setEnabled(false);
 }
 
 void TMComboBox::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    e->accept();
-    QMetaObject::invokeMethod(this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
-    return;
-  }
-  QComboBox::keyPressEvent(e);
+  if (!EnterMovesOn(e, [this] { focusNextPrevChild(true); })) QComboBox::keyPressEvent(e);
 }
 
 void TMComboBox::focusInEvent(QFocusEvent* e) {

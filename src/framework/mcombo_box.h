@@ -1,7 +1,7 @@
 #pragma once
 #include <QComboBox>
 
-#include "framework/choice_control.h"
+#include "framework/choice_value.h"
 
 namespace crv {
 
@@ -9,22 +9,14 @@ using TChangeIntEvent = std::function<void(QObject* sender, int oldValue, int ne
 
 // Drop-down choice whose value is the item index less Split (Split 1 makes
 // the first two items -1 and 0, a yes/no column).
-class TMComboBox : public QComboBox, public ChoiceControl {
+class TMComboBox : public QComboBox, public ChoiceValue<int> {
   Q_OBJECT
  public:
   explicit TMComboBox(QWidget* parent = nullptr, TRuzevConf* conf = nullptr);
 
-  TChangeIntEvent OnChangeValue;
-
-  int Value() const { return value_; }
-  void SetValue(int v);
   int Split() const { return split_; }
   void SetSplit(int n) { split_ = n; }
-  void EnableIfEditing();
-  void DisableAndClear();
-  void DoChangeValue();
 
-  void HandleModeMessage(int message) override;
   void Loaded() override;
   void GroupSetEditable() override { setEnabled(true); }
   void GroupSetReadOnly() override { setEnabled(false); }
@@ -32,16 +24,18 @@ class TMComboBox : public QComboBox, public ChoiceControl {
   void GroupDisable() override { DisableAndClear(); }
 
  protected:
-  void TakeShownValue() override { value_ = currentIndex() - split_; }
+  void ShowValue(int v) override { setCurrentIndex(v + split_); }
+  void TakeShownValue() override { TakeValue(currentIndex() - split_); }
   void ApplyShownValue() override { SetValue(currentIndex() - split_); }
   void Recolour() override;
+  void ApplyModeColours() override { Recolour(); }
+  void OpenForInsert() override;
+  void OpenForChange() override;
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 
  private:
-  int value_ = 0;
-  int saved_ = 0;
   int split_ = 0;
   bool designDisabled_ = false;
 };

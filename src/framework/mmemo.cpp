@@ -66,43 +66,9 @@ void TMMemo::ApplyColors() {
   setPalette(p);
 }
 
-void TMMemo::HandleModeMessage(int message) {
-  switch (message) {
-    case MM_COLORS:
-      ApplyColors();
-      break;
-    case MM_STOREVALUE:
-      saved_ = lines_;
-      isChange_ = false;
-      break;
-    case MM_RESTOREVALUE:
-      restoring_ = true;
-      lines_ = saved_;
-      ShowLines();
-      isChange_ = false;
-      restoring_ = false;
-      break;
-    case MM_CLEARVALUE:
-      SetValue(QStringList());
-      break;
-    case MM_INSERTMODE:
-      setReadOnly(false);
-      FireNotify(OnActive);
-      if (!(RuzevConf() && RuzevConf()->NoDefaults)) FireNotify(OnDefault);
-      break;
-    case MM_VARMODE:
-      setReadOnly(NotEnableVar);
-      FireNotify(OnActive);
-      break;
-    case MM_QUERYMODE:
-      setReadOnly(NotEnableQuery);
-      break;
-    case MM_VIEWMODE:
-      setReadOnly(true);
-      break;
-    default:
-      break;
-  }
+void TMMemo::RestoreValue() {
+  lines_ = saved_;
+  ShowLines();
 }
 
 void TMMemo::keyPressEvent(QKeyEvent* e) {

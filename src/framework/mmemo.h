@@ -25,13 +25,21 @@ class TMMemo : public QPlainTextEdit, public ChoiceControl {
   void SetWordWrap(bool on);
   void DoChangeValue();
 
-  void HandleModeMessage(int message) override;
   void Loaded() override;
 
  protected:
   void TakeShownValue() override { lines_ = ShownLines(); }
   void ApplyShownValue() override { SetValue(ShownLines()); }
   void ExitAccepted() override;
+  void StoreValue() override { saved_ = lines_; }
+  void RestoreValue() override;
+  void ClearValue() override { SetValue(QStringList()); }
+  void ApplyModeColours() override { ApplyColors(); }
+  // The memo stays enabled (it scrolls); modes make it read-only.
+  void OpenForInsert() override { setReadOnly(false); }
+  void OpenForChange() override { setReadOnly(NotEnableVar); }
+  void OpenForQuery() override { setReadOnly(NotEnableQuery); }
+  void CloseForView() override { setReadOnly(true); }
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;

@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QRadioButton>
 
 #include "framework/ruzev_conf.h"
@@ -12,7 +11,7 @@
 namespace crv {
 
 TMRadioButton::TMRadioButton(QWidget* parent, TRuzevConf* conf)
-    : QGroupBox(parent), ChoiceControl(this) {
+    : QGroupBox(parent), ChoiceValue<int>(this) {
   setFont(NamedFont(QStringLiteral("Arial Narrow"), 10));
   setMinimumSize(60, 40);
   setFocusPolicy(Qt::StrongFocus);
@@ -49,7 +48,7 @@ void TMRadioButton::Rebuild() {
     group_->addButton(b, i);
     grid_->addWidget(b, rows ? i % rows : 0, rows ? i / rows : 0);
   }
-  ShowIndex(value_);
+  ShowIndex(Value());
 }
 
 int TMRadioButton::ItemIndex() const { return group_->checkedId(); }
@@ -65,65 +64,16 @@ void TMRadioButton::ShowIndex(int index) {
   group_->setExclusive(true);
 }
 
-void TMRadioButton::SetValue(int v) {
-  if (v != value_) {
-    const int old = value_;
-    value_ = v;
-    if (RuzevConf()) {
-      if (!Silent() && OnChangeValue) OnChangeValue(this, old, v);
-      MarkNotify();
-    }
-  }
-  ShowIndex(v);
-  TrackChange(value_ != saved_);
-  ExecNotifyIfFocused();
-}
-
 void TMRadioButton::ChooseNow(int index) {
   if (!isEnabled() || index < 0 || index >= items_.size()) return;
   SetValue(index);
 }
 
-void TMRadioButton::DoChangeValue() {
-  if (OnChangeValue) OnChangeValue(this, value_, value_);
-}
-
-void TMRadioButton::HandleModeMessage(int message) {
-  switch (message) {
-    case MM_STOREVALUE:
-      saved_ = value_;
-      isChange_ = false;
-      break;
-    case MM_RESTOREVALUE:
-      restoring_ = true;
-      SetValue(saved_);
-      isChange_ = false;
-      restoring_ = false;
-      break;
-    case MM_CLEARVALUE:
-      SetValue(-1);
-      break;
-    case MM_INSERTMODE:
-      setEnabled(true);
-      restoring_ = true;
-      SetValue(0);
-      restoring_ = false;
-      FireNotify(OnActive);
-      if (!(RuzevConf() && RuzevConf()->NoDefaults)) FireNotify(OnDefault);
-      break;
-    case MM_VARMODE:
-      if (!NotEnableVar) setEnabled(true);
-      FireNotify(OnActive);
-      break;
-    case MM_QUERYMODE:
-      if (!NotEnableQuery) setEnabled(true);
-      break;
-    case MM_VIEWMODE:
-      setEnabled(false);
-      break;
-    default:
-      break;
-  }
+void TMRadioButton::OpenForInsert() {
+  setEnabled(true);
+  restoring_ = true;
+  SetValue(0);
+  restoring_ = false;
 }
 
 void TMRadioButton::keyPressEvent(QKeyEvent* e) {
@@ -131,8 +81,7 @@ void TMRadioButton::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      e->accept();
-      QMetaObject::invokeMethod(this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
+      EnterMovesOn(e, [this] { focusNextPrevChild(true); });
       return;
     case Qt::Key_Down:
     case Qt::Key_Right:

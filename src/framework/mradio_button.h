@@ -2,7 +2,7 @@
 #include <QGroupBox>
 #include <QStringList>
 
-#include "framework/choice_control.h"
+#include "framework/choice_value.h"
 #include "framework/mcombo_box.h"
 
 class QButtonGroup;
@@ -13,26 +13,23 @@ namespace crv {
 // A group of exclusive options; the value is the chosen item's index (-1
 // for none). The group takes the focus as one field: arrow keys move the
 // choice, taken on leaving; a click or an item's number chooses at once.
-class TMRadioButton : public QGroupBox, public ChoiceControl {
+class TMRadioButton : public QGroupBox, public ChoiceValue<int> {
   Q_OBJECT
  public:
   explicit TMRadioButton(QWidget* parent = nullptr, TRuzevConf* conf = nullptr);
 
-  TChangeIntEvent OnChangeValue;
-
-  int Value() const { return value_; }
-  void SetValue(int v);
   QStringList Items() const { return items_; }
   void SetItems(const QStringList& items);
   int Columns() const { return columns_; }
   void SetColumns(int n);
   int ItemIndex() const;
-  void DoChangeValue();
-
-  void HandleModeMessage(int message) override;
 
  protected:
-  void TakeShownValue() override { value_ = ItemIndex(); }
+  void ShowValue(int v) override { ShowIndex(v); }
+  int ClearedValue() const override { return -1; }
+  // A new record starts on the first item, without a change event.
+  void OpenForInsert() override;
+  void TakeShownValue() override { TakeValue(ItemIndex()); }
   void ApplyShownValue() override { SetValue(ItemIndex()); }
   void keyPressEvent(QKeyEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
@@ -48,8 +45,6 @@ class TMRadioButton : public QGroupBox, public ChoiceControl {
   QGridLayout* grid_;
   QStringList items_;
   int columns_ = 1;
-  int value_ = 0;
-  int saved_ = 0;
 };
 
 }  // namespace crv

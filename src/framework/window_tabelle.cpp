@@ -1,5 +1,6 @@
 #include "framework/window_tabelle.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPushButton>
 #include <QSet>
@@ -178,6 +179,16 @@ void TWinTabelle::AddLinkedConsultation(int n) {
   AddMenuItem(AUX3MNU, ConsultationCaption(n), code, [this, code] {
     if (OnConsultation) OnConsultation(code);
   });
+  ExtraKeyDefaults[1] = true;
+  if (!KeyState[keExtra2]) {
+    KeyState[keExtra2] = true;
+    UpdateKeyPanel();
+  }
+}
+
+bool TWinTabelle::ExtraCommand2() {
+  if (!AUX3MNU->isEmpty()) AUX3MNU->popup(QCursor::pos());
+  return true;
 }
 
 // ---------------------------------------------------------------- checks
@@ -187,44 +198,33 @@ bool TWinTabelle::TransactionOpen() const {
   return c && c->Connected() && c->InTransaction();
 }
 
-bool TWinTabelle::CanNew() {
-  if (!TBaseform::CanNew()) return false;
-  if (TransactionOpen()) {
-    ShowErrorBox("Errore: transazione database aperta");
-    return false;
-  }
-  return true;
+// A new record, a change or a deletion starts only with no database
+// transaction open on the window's connection.
+bool TWinTabelle::NoTransactionOpen() const {
+  if (!TransactionOpen()) return true;
+  ShowErrorBox("Errore: transazione database aperta");
+  return false;
 }
 
-bool TWinTabelle::CanModify() {
-  if (!TBaseform::CanModify()) return false;
-  if (TransactionOpen()) {
-    ShowErrorBox("Errore: transazione database aperta");
-    return false;
-  }
-  return true;
-}
+bool TWinTabelle::CanNew() { return TBaseform::CanNew() && NoTransactionOpen(); }
 
-bool TWinTabelle::CanDelete() {
-  if (!TBaseform::CanDelete()) return false;
-  if (TransactionOpen()) {
-    ShowErrorBox("Errore: transazione database aperta");
-    return false;
-  }
-  return true;
-}
+bool TWinTabelle::CanModify() { return TBaseform::CanModify() && NoTransactionOpen(); }
+
+bool TWinTabelle::CanDelete() { return TBaseform::CanDelete() && NoTransactionOpen(); }
 
 // ---------------------------------------------------------------- cycle
 
-bool TWinTabelle::StartVar() {
+// A change or a print works on the card of a record: a docked list gives
+// way to the card, and an empty archive is refused.
+bool TWinTabelle::CardOfARecordShown() {
   if (ListDocked && !CardMode) ShowCard(true);
   TDataSet* table = CurrentTable();
-  if (!table->Active() || table->IsEmpty()) {
-    ShowErrorBox("Archivio vuoto");
-    return false;
-  }
-  return TBaseform::StartVar();
+  if (table->Active() && !table->IsEmpty()) return true;
+  ShowErrorBox("Archivio vuoto");
+  return false;
 }
+
+bool TWinTabelle::StartVar() { return CardOfARecordShown() && TBaseform::StartVar(); }
 
 bool TWinTabelle::StartDel() {
   if (ListDocked && !CardMode) ShowCard(true);
@@ -244,15 +244,7 @@ bool TWinTabelle::ConfirmDel() {
   return result;
 }
 
-bool TWinTabelle::PrintRecord() {
-  if (ListDocked && !CardMode) ShowCard(true);
-  TDataSet* table = CurrentTable();
-  if (!table->Active() || table->IsEmpty()) {
-    ShowErrorBox("Archivio vuoto");
-    return false;
-  }
-  return TBaseform::PrintRecord();
-}
+bool TWinTabelle::PrintRecord() { return CardOfARecordShown() && TBaseform::PrintRecord(); }
 
 bool TWinTabelle::StampAfterInsert() {
   TDataSet* table = CurrentTable();
@@ -479,58 +471,39 @@ bool TWinTabelle::DeleteRecord() {
 
 // ---------------------------------------------------------------- table steps
 
+// Runs one step of the current table (none: nothing to do). An abort stops
+// the cycle quietly; another failure too, with its text shown when asked.
+bool TWinTabelle::RunTableStep(void (TDataSet::*step)(), bool showFailure) {
+  if (NoTable()) return true;
+  try {
+    (CurrentTable()->*step)();
+  } catch (const EAbort&) {
+    return false;
+  } catch (const std::exception& e) {
+    if (showFailure) ShowWindowError(QString::fromUtf8(e.what()));
+    return false;
+  }
+  return true;
+}
+
 bool TWinTabelle::TableInsert() {
   if (OwnWriting) return true;
-  if (!NoTable()) {
-    try {
-      CurrentTable()->Append();
-    } catch (const EAbort&) {
-      return false;
-    } catch (const std::exception& e) {
-      ShowWindowError(QString::fromUtf8(e.what()));
-      return false;
-    }
-  }
-  return TBaseform::TableInsert();
+  return RunTableStep(&TDataSet::Append, true) && TBaseform::TableInsert();
 }
 
 bool TWinTabelle::TableEdit() {
   if (OwnWriting) return true;
-  if (!NoTable()) {
-    try {
-      CurrentTable()->Edit();
-    } catch (const std::exception&) {
-      return false;
-    }
-  }
-  return TBaseform::TableEdit();
+  return RunTableStep(&TDataSet::Edit, false) && TBaseform::TableEdit();
 }
 
 bool TWinTabelle::TablePost() {
   if (OwnWriting) return true;
-  if (!NoTable()) {
-    try {
-      CurrentTable()->Post();
-    } catch (const EAbort&) {
-      return false;
-    } catch (const std::exception& e) {
-      ShowWindowError(QString::fromUtf8(e.what()));
-      return false;
-    }
-  }
-  return TBaseform::TablePost();
+  return RunTableStep(&TDataSet::Post, true) && TBaseform::TablePost();
 }
 
 bool TWinTabelle::TableCancel() {
   if (OwnWriting) return true;
-  bool ok = true;
-  if (!NoTable()) {
-    try {
-      CurrentTable()->Cancel();
-    } catch (const std::exception&) {
-      ok = false;
-    }
-  }
+  const bool ok = RunTableStep(&TDataSet::Cancel, false);
   TBaseform::TableCancel();
   return ok;
 }

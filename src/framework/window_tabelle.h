@@ -40,7 +40,8 @@ class TWinTabelle : public TBaseform {
   // The dataset the record steps act on: DataTable when set, else Master.
   TDataSet* CurrentTable() const;
 
-  // Adds the linked consultation n (1..32) to AUX3MNU, once.
+  // Adds the linked consultation n (1..32) to AUX3MNU, once; the toolbar's
+  // "Consulta" (Extra2) then offers the menu.
   void AddLinkedConsultation(int n);
   static QString ConsultationCaption(int n);
   static QString ConsultationCode(int n);
@@ -48,6 +49,7 @@ class TWinTabelle : public TBaseform {
                    const std::function<void()>& handler);
 
   void FormCreate() override;
+  bool ExtraCommand2() override;  // the linked consultations
   void ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus,
                           TStatusForm newStatus) override;
   static QString StatusWord(TStatusForm status);
@@ -113,7 +115,11 @@ class TWinTabelle : public TBaseform {
   // list key (F6) or the link key (F9) on, while a list runs over the card.
   void EnterListKeyState(TKeyEntry active);
   bool TransactionOpen() const;
+  // False, with the error box, when a transaction is open.
+  bool NoTransactionOpen() const;
+  bool CardOfARecordShown();
   bool TableStep(int step);
+  bool RunTableStep(void (TDataSet::*step)(), bool showFailure);
   bool StampAfterInsert();
   bool StampAfterChange();
   // After a save the card keeps what was typed; the shown values the save

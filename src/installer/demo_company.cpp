@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <vector>
 
 #include "books/company_context.h"
-#include "books/current_records.h"
 #include "books/paracon.h"
 #include "common/company_paths.h"
 #include "common/folders.h"
@@ -15,41 +15,47 @@
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
 #include "data/nested_transaction.h"
-#include "entry/engine/entry_line_proposal.h"
-#include "entry/engine/journal_entry_save.h"
-#include "entry/engine/purchase_document_flags.h"
-#include "entry/engine/purchase_header_rules.h"
-#include "entry/engine/purchase_save.h"
-#include "entry/engine/purchase_vat_rows.h"
-#include "entry/engine/takings_document_flags.h"
+#include "entry/engine/withholding_payment_data.h"
+#include "installer/demo_documents.h"
 #include "ledger/engine/account_descriptions.h"
-#include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 
 namespace crv {
 namespace {
 
-constexpr const char* kActivity = "00001";
-constexpr const char* kSection = "A";
+// The demo company's own data, printed in the headings of its registers.
+struct CompanyHeading {
+  const char* field;
+  const char* value;
+};
+const CompanyHeading kHeading[] = {
+    {"INDANA", "VIA GARIBALDI 12"}, {"CAP", "20900"},           {"CITTA", "MONZA"},
+    {"PR", "MB"},                   {"STATO", "IT"},            {"PIVA", "03123450151"},
+    {"CODFISC", "03123450151"},     {"NATGIU", "02"},
+};
 
 struct Counterparty {
   const char* code;
   const char* name;
   const char* vatNumber;
   const char* town;
-  const char* counterpart;  // the supplier's own cost account, or empty
+  const char* paymentTerms;  // PAGAME
+  const char* counterpart;   // the supplier's own cost account, or empty
+  const char* withholding;   // the supplier's withholding code, or empty
 };
 
 const Counterparty kSuppliers[] = {
-    {"00001", "INGROSSO MOBILI BRIANZA SRL", "02345670961", "MONZA", ""},
-    {"00002", "ENERGIA NORD SPA", "03456780155", "MILANO", "30-02-02"},
-    {"00003", "STUDIO COMMERCIALE BIANCHI", "04567890163", "BERGAMO", ""},
+    {"00001", "INGROSSO MOBILI BRIANZA SRL", "02345670968", "MONZA", "RB90", "", ""},
+    {"00002", "ENERGIA NORD SPA", "03456780158", "MILANO", "BB30", "30-02-02", ""},
+    {"00003", "STUDIO COMMERCIALE BIANCHI", "04567890167", "BERGAMO", "RD", "", "1040"},
 };
 const Counterparty kCustomers[] = {
-    {"00001", "VERDI ARREDAMENTI SRL", "05678900987", "BRESCIA", ""},
-    {"00002", "NERI COSTRUZIONI SPA", "06789010175", "CREMONA", ""},
-    {"00003", "ALBERGO AL LAGO SNC", "07890120134", "COMO", ""},
+    {"00001", "VERDI ARREDAMENTI SRL", "05678900985", "BRESCIA", "R120", "", ""},
+    {"00002", "NERI COSTRUZIONI SPA", "06789010177", "CREMONA", "BB60", "", ""},
+    {"00003", "ALBERGO AL LAGO SNC", "07890120137", "COMO", "RD30", "", ""},
 };
+
+constexpr const char* kBank = "06-01-01";
 
 Outcome Failed(const QString& what) { return Outcome::Failure(what); }
 
@@ -68,10 +74,13 @@ Outcome AddCounterparty(CompanyContext& company, bool supplier, const Counterpar
     table.FieldByName(QStringLiteral("PIVA"))->SetAsString(QLatin1String(c.vatNumber));
     table.FieldByName(QStringLiteral("CITTA"))->SetAsString(QLatin1String(c.town));
     table.FieldByName(QStringLiteral("STATO"))->SetAsString(QStringLiteral("IT"));
+    table.FieldByName(QStringLiteral("CODPAG"))->SetAsString(QLatin1String(c.paymentTerms));
     table.FieldByName(QStringLiteral("CONTORIEP"))
         ->SetAsString(supplier ? company.Paracon().FORNITORI : company.Paracon().CLIENTI);
     if (supplier && *c.counterpart)
       table.FieldByName(QStringLiteral("CONTROPARTITA"))->SetAsString(QLatin1String(c.counterpart));
+    if (supplier && *c.withholding)
+      table.FieldByName(QStringLiteral("CODRIT"))->SetAsString(QLatin1String(c.withholding));
     const bool described = supplier ? UpsertSupplierAccountDescription(company, table)
                                     : UpsertCustomerAccountDescription(company, table);
     if (!described) {
@@ -86,285 +95,141 @@ Outcome AddCounterparty(CompanyContext& company, bool supplier, const Counterpar
   return Outcome::Success();
 }
 
-struct VatRow {
-  const char* code;
-  double taxable;
-};
-
-// The VAT rows as the entry grid fills them from the code and the taxable
-// amount: the code's description, kind and rate, the VAT at the rate,
-// deduction (the causal's for purchases, full for sales and takings) and
-// no ventilation. The document total is their sum.
-Outcome FillVatRows(CompanyContext& company, const std::vector<VatRow>& rows, double deduction, EntryDocument& d) {
-  for (const VatRow& r : rows) {
-    TVatLine line;
-    line.CODIVA = QLatin1String(r.code);
-    QList<QVariantList> found;
-    if (!company.Connection().Select(QStringLiteral("SELECT DESIVA, TIVA, PERCIVA FROM CODIVA WHERE COD = ?"),
-                                     {line.CODIVA}, &found) ||
-        found.isEmpty())
-      return Failed(QStringLiteral("Codice iva mancante: ") + line.CODIVA);
-    const QVariantList& code = found.first();
-    line.DESIVA = code[0].toString();
-    line.TIVA = code[1].toInt();
-    line.PERCIVA = Currency::FromDouble(code[2].toDouble());
-    line.IMP = Currency::FromDouble(r.taxable);
-    line.IVA = line.TIVA == 1 ? VatOfTaxable(line.IMP, line.PERCIVA, company.Decimals().amount) : Currency();
-    line.DET = Currency::FromDouble(line.TIVA == 1 ? deduction : 100);
-    line.TVENT = QStringLiteral("N");
-    d.TOTFATT = d.TOTFATT + line.IMP + line.IVA;
-    d.vatLines.push_back(line);
+// The company's heading row as the register-heading window writes it.
+Outcome WriteCompanyHeading(TMAdoConnection& db, const QString& name) {
+  TMAdoTable table(&db);
+  table.SetTableName(QStringLiteral("ANADITTA"));
+  table.SetIndexName(QStringLiteral("PrimaryKey"));
+  try {
+    table.Open();
+    if (table.Locate(QStringLiteral("COD"), QStringLiteral("01"))) {
+      table.Edit();
+    } else {
+      table.Append();
+      table.FieldByName(QStringLiteral("COD"))->SetAsString(QStringLiteral("01"));
+    }
+    table.FieldByName(QStringLiteral("RAGSOC"))->SetAsString(name);
+    for (const CompanyHeading& h : kHeading)
+      table.FieldByName(QLatin1String(h.field))->SetAsString(QLatin1String(h.value));
+    table.Post();
+    table.Close();
+  } catch (const std::exception& e) {
+    return Failed(QString::fromUtf8(e.what()));
   }
   return Outcome::Success();
 }
 
-// The header every register shares: activity, causal with its register
-// description, registration date.
-Outcome BeginDocument(CompanyContext& company, const QString& registerType, const QString& causalCode,
-                      const QDate& date, TRecCauiva& causal, EntryDocument& d) {
-  if (!LoadVatCausalOn(company.Connection(), causalCode, causal))
-    return Failed(QStringLiteral("Causale iva mancante: ") + causalCode);
-  d.TIPOREG = registerType;
-  d.CODATT = QLatin1String(kActivity);
-  d.NRSEZ = QLatin1String(kSection);
-  d.ANNO = QString::number(date.year());
-  d.CODCAU = causalCode;
-  d.DESIVA = causal.DESIVA;
-  d.DATREG = date;
-  return Outcome::Success();
-}
-
-// The section's next protocol, as the window proposes it.
-Outcome TakeProtocol(CompanyContext& company, EntryDocument& d) {
-  const std::optional<int> protocol = ProposeProtocolNumber(company, d.CODATT, d.TIPOREG, d.NRSEZ, d.ANNO);
-  if (!protocol) return Failed(QStringLiteral("Protocollo non disponibile"));
-  d.NRPROT = *protocol;
-  return Outcome::Success();
-}
-
-Outcome ValidateAndSave(CompanyContext& company, EntryDocument& d) {
-  if (Outcome r = ValidateEntryDocument(company, d); !r)
-    return Failed(QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ') + r.Message());
-  return SaveEntryDocument(company, d, nullptr);
-}
-
-// The journal rows the window proposes, then the checks and the save.
-Outcome ProposeValidateAndSave(CompanyContext& company, EntryDocument& d) {
-  Outcome built = Outcome::Success();
-  d.entryLines = ProposeEntryLines(company, d, {}, &built);
-  if (!built)
-    return Failed(QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ') + built.Message());
-  return ValidateAndSave(company, d);
-}
-
-// A purchase invoice as the entry window confirms it: the protocol it
-// proposes, the VAT rows with their VAT, the journal rows its builder
-// makes, the flags the causal and the supplier give, then the checks and
-// the save.
-Outcome PostPurchase(CompanyContext& company, const QString& causalCode, const QString& supplierCode,
-                     const QDate& date, const QString& number, const std::vector<VatRow>& rows) {
-  TMAdoConnection& db = company.Connection();
-  TRecCauiva causal;
-  TRecCodFor supplier;
-  PurchaseDocument d;
-  if (Outcome r = BeginDocument(company, QStringLiteral("1"), causalCode, date, causal, d); !r) return r;
-  if (!LoadSupplierOn(db, supplierCode, supplier)) return Failed(QStringLiteral("Fornitore mancante: ") + supplierCode);
-  d.CODFOR = supplierCode;
-  d.CODANA = supplier.KEYCONTO;
-  d.DATDOC = date.addDays(-2);
-  d.NRDOC = number;
-  if (Outcome r = TakeProtocol(company, d); !r) return r;
-  if (Outcome r = FillVatRows(company, rows, causal.DETIVA, d); !r) return r;
-  PurchaseFlagInputs inputs;
-  inputs.TIPOOPE = causal.TIPOOPE;
-  inputs.OKRIT = causal.OKRIT;
-  inputs.signFactor = int(causal.signFactor);
-  inputs.MODAGGPART = causal.MODAGGPART;
-  inputs.IVASOSP = causal.IVASOSP;
-  inputs.STATO = supplier.STATO;
-  inputs.keepsOpenItems = false;
-  d.flags = DeriveDocumentFlags(inputs, PurchaseLinkFlags()).flags;
-
-  // The journal rows, from the causal (the supplier's own cost account
-  // first) and the VAT totals.
-  return ProposeValidateAndSave(company, d);
-}
-
-// An issued invoice as the sales window confirms it: numbered by its
-// section (the number is the protocol), dated the day it is issued, the
-// customer's flags, the journal rows of the sales builder. Open items are
-// not kept: the collections are posted as journal entries.
-Outcome PostSale(CompanyContext& company, const QString& causalCode, const QString& customerCode, const QDate& date,
-                 const std::vector<VatRow>& rows) {
-  TMAdoConnection& db = company.Connection();
-  TRecCauiva causal;
-  TRecCodCli customer;
-  EntryDocument d;
-  if (Outcome r = BeginDocument(company, QStringLiteral("2"), causalCode, date, causal, d); !r) return r;
-  if (!LoadCustomerOn(db, customerCode, customer)) return Failed(QStringLiteral("Cliente mancante: ") + customerCode);
-  d.CODCLI = customerCode;
-  d.CODANA = customer.KEYCONTO;
-  d.DATDOC = date;
-  if (Outcome r = TakeProtocol(company, d); !r) return r;
-  d.NRDOC = QString::number(d.NRPROT);
-  if (Outcome r = FillVatRows(company, rows, 100, d); !r) return r;
-  PurchaseFlagInputs inputs;
-  inputs.TIPOREG = d.TIPOREG;
-  inputs.TIPOOPE = causal.TIPOOPE;
-  inputs.OKRIT = causal.OKRIT;
-  inputs.signFactor = int(causal.signFactor);
-  inputs.OKBENI = causal.OKBENI;
-  inputs.MODAGGPART = causal.MODAGGPART;
-  inputs.IVASOSP = causal.IVASOSP;
-  inputs.OKAUTOFT = causal.OKAUTOFT;
-  inputs.STATO = customer.STATO;
-  inputs.keepsOpenItems = false;
-  d.flags = DeriveDocumentFlags(inputs, PurchaseLinkFlags()).flags;
-
-  return ProposeValidateAndSave(company, d);
-}
-
-// A day's takings as the takings window confirms them: no number nor
-// customer, collected at the counter into cash.
-Outcome PostTakings(CompanyContext& company, const QString& causalCode, const QDate& date,
-                    const std::vector<VatRow>& rows) {
-  TRecCauiva causal;
-  EntryDocument d;
-  if (Outcome r = BeginDocument(company, QStringLiteral("3"), causalCode, date, causal, d); !r) return r;
-  d.DATDOC = date;
-  d.PAGONLINE = 1;
-  if (Outcome r = FillVatRows(company, rows, 100, d); !r) return r;
-  PurchaseFlagInputs inputs;
-  inputs.TIPOREG = d.TIPOREG;
-  inputs.TIPOOPE = causal.TIPOOPE;
-  inputs.OKBENI = causal.OKBENI;
-  inputs.MODAGGPART = causal.MODAGGPART;
-  inputs.IVASOSP = causal.IVASOSP;
-  inputs.keepsOpenItems = false;
-  inputs.PAGONLINE = d.PAGONLINE;
-  d.flags = DeriveTakingsDocumentFlags(inputs).flags;
-
-  return ProposeValidateAndSave(company, d);
-}
-
-struct Line {
-  const char* account;
-  const char* side;
-  double amount;
-};
-
-// A general journal entry, checked and saved as the journal window does.
-Outcome PostEntry(CompanyContext& company, const QString& description, const QDate& date,
-                  const std::vector<Line>& lines) {
-  JournalEntry entry;
-  entry.DATREG = date;
-  entry.DESMOV = description;
-  entry.TIPOOPE = QStringLiteral("01");
-  for (const Line& l : lines) {
-    TEntryLine line;
-    line.KEYCONTO = QLatin1String(l.account);
-    const Currency amount = Currency::FromDouble(l.amount);
-    (QLatin1String(l.side) == QLatin1String("D") ? line.DARE : line.AVERE) = amount;
-    entry.lines.push_back(line);
-  }
-  if (Outcome checked = ValidateJournalLines(company, entry.lines); !checked)
-    return Failed(description + QStringLiteral(": ") + checked.Message());
-  if (Outcome saved = SaveJournalEntry(company, entry); !saved)
-    return Failed(description + QStringLiteral(": ") + saved.Message());
-  return Outcome::Success();
-}
-
-// What a month of a small furniture shop leaves in the books.
+// What a month of a small furniture shop leaves in the books: purchases of
+// goods (three bills), electricity (the supplier's own cost account) and
+// the accountant's fee (with withholding), invoices to three customers
+// (four, two and one instalments), the takings at the counter, the
+// salaries. Each quarter the shop invoices a design consultancy on which
+// the customer withholds; in March and July a customer gets a credit note
+// for goods returned, in May the wholesaler grants one.
 Outcome PostMonth(CompanyContext& company, int month) {
   const int year = company.FiscalYear();
   auto on = [&](int d) { return QDate(year, month, d); };
-  const double k = 1 + 0.1 * (month - 1);  // business grows a little month by month
+  const double k = 1 + 0.05 * (month - 1);  // business grows a little month by month
   const QString mm = QStringLiteral("%1").arg(month, 2, 10, QChar('0'));
 
-  // Purchases: goods, electricity (the supplier's own cost account), the
-  // accountant's fee. Their numbers are digits only, as the purchase
-  // window's number field takes them, so each can be typed back there.
-  if (Outcome r = PostPurchase(company, QStringLiteral("FA"), QStringLiteral("00001"), on(5),
-                               QString::number(month * 11), {{"22", 4200 * k}, {"10", 300}});
-      !r)
-    return r;
-  if (Outcome r = PostPurchase(company, QStringLiteral("FS"), QStringLiteral("00002"), on(12),
-                               QString::number(year % 100) + mm, {{"22", 380 + 15 * month}});
-      !r)
-    return r;
-  if (Outcome r = PostPurchase(company, QStringLiteral("FS"), QStringLiteral("00003"), on(20),
-                               QString::number(month) + QString::number(year), {{"22", 650}});
-      !r)
-    return r;
-
-  // Sales invoices and the month's takings at the counter.
-  const struct {
-    const char* customer;
-    int day;
-    double goods;
-  } sales[] = {{"00001", 8, 3100 * k}, {"00002", 15, 5400}, {"00003", 22, 1850 * k}};
-  for (const auto& s : sales)
-    if (Outcome r = PostSale(company, QStringLiteral("FV"), QLatin1String(s.customer), on(s.day), {{"22", s.goods}});
+  // Purchase numbers are digits only, as the purchase window's number
+  // field takes them, so each can be typed back there.
+  qint64 goods = 0;
+  const DemoDocument purchases[] = {
+      {"FA", "00001", on(5), QString::number(month * 11), {{"22", 4200 * k}, {"10", 300}}},
+      {"FS", "00002", on(12), QString::number(year % 100) + mm, {{"22", 380.0 + 15 * month}}},
+      {"PP", "00003", on(20), QString::number(month) + QString::number(year), {{"22", 650}}},
+  };
+  for (const DemoDocument& d : purchases)
+    if (Outcome r = PostDemoDocument(company, d, d.causal == QLatin1String("FA") ? &goods : nullptr); !r) return r;
+  if (month == 5)
+    if (Outcome r = PostDemoDocument(company, {"NA", "00001", on(18), QString::number(900 + month), {{"22", 600}}, goods});
         !r)
       return r;
-  if (Outcome r = PostTakings(company, QStringLiteral("CO"), on(28), {{"22", 2600 * k}}); !r) return r;
+
+  qint64 invoiced = 0;
+  const DemoDocument sales[] = {
+      {"FV", "00001", on(8), QString(), {{"22", 3100 * k}}},
+      {"FV", "00002", on(15), QString(), {{"22", 5400}}},
+      {"FV", "00003", on(22), QString(), {{"22", 1850 * k}}},
+  };
+  for (const DemoDocument& d : sales)
+    if (Outcome r = PostDemoDocument(company, d, d.counterpart == QLatin1String("00002") ? &invoiced : nullptr); !r)
+      return r;
+  if (month == 3 || month == 7)
+    if (Outcome r = PostDemoDocument(company, {"NV", "00002", on(25), QString(), {{"22", 750}}, invoiced}); !r)
+      return r;
+  if (month % 3 == 0)
+    if (Outcome r = PostDemoDocument(company, {"PE", "00003", on(26), QString(), {{"22", 1200}}}); !r) return r;
+  if (Outcome r = PostDemoDocument(company, {"CO", QString(), on(28), QString(), {{"22", 2600 * k}}}); !r) return r;
 
   // Salaries of the two employees, paid the same month; their F24 is paid
   // on the 16th of the next.
-  if (Outcome r = PostEntry(company, QStringLiteral("Stipendi ") + mm, on(27),
-                            {{"30-04-01", "D", 4600}, {"30-04-02", "D", 1380}, {"13-05-01", "A", 3520},
-                             {"13-03-03", "A", 1080}, {"13-04-01", "A", 1380}});
+  if (Outcome r = PostDemoEntry(company, QStringLiteral("Stipendi ") + mm, on(27),
+                                {{"30-04-01", "D", 4600}, {"30-04-02", "D", 1380}, {"13-05-01", "A", 3520},
+                                 {"13-03-03", "A", 1080}, {"13-04-01", "A", 1380}});
       !r)
     return r;
-  if (Outcome r = PostEntry(company, QStringLiteral("Pagamento stipendi ") + mm, on(28),
-                            {{"13-05-01", "D", 3520}, {"06-01-01", "A", 3520}});
+  if (Outcome r = PostDemoEntry(company, QStringLiteral("Pagamento stipendi ") + mm, on(28),
+                                {{"13-05-01", "D", 3520}, {kBank, "A", 3520}});
       !r)
     return r;
+  if (month < 12)
+    if (Outcome r = PostDemoEntry(company, QStringLiteral("Versamento F24 ") + mm, QDate(year, month + 1, 16),
+                                  {{"13-03-03", "D", 1080}, {"13-04-01", "D", 1380}, {kBank, "A", 2460}});
+        !r)
+      return r;
   // The takings go to the bank.
   const double takings = 2600 * k * 1.22;
-  if (Outcome r = PostEntry(company, QStringLiteral("Versamento incassi ") + mm, on(28),
-                            {{"06-01-01", "D", takings}, {"06-02-01", "A", takings}});
-      !r)
-    return r;
+  return PostDemoEntry(company, QStringLiteral("Versamento incassi ") + mm, on(28),
+                       {{kBank, "D", takings}, {"06-02-01", "A", takings}});
+}
+
+// The collections and payments of the year, each instalment on its due
+// date: those due by the end of October settled whole, November's half,
+// December's still open, as a newcomer expects to see them.
+Outcome SettleInstalments(CompanyContext& company) {
+  const int year = company.FiscalYear();
+  QList<QVariantList> due;
+  if (!company.Connection().Select(QStringLiteral("SELECT IDDOC, DATSCAD, SALDORATA FROM NEWSCAD WHERE DATSCAD <= ? "
+                                                  "AND SALDORATA > 0 ORDER BY DATSCAD, IDDOC, NRRATA"),
+                                   {QDate(year, 11, 30)}, &due))
+    return Failed(company.Connection().LastError());
+  for (const QVariantList& instalment : due) {
+    const QDate date = instalment[1].toDate();
+    Currency amount = Currency::FromDouble(instalment[2].toDouble());
+    if (date.month() == 11) amount = Currency::FromDouble(std::round(amount.ToDouble() / 2));
+    if (Outcome r = PostDemoSettlement(company, instalment[0].toLongLong(), date, amount, QLatin1String(kBank)); !r)
+      return r;
+  }
   return Outcome::Success();
 }
 
-// The collections and payments of the invoices of a month, the month after
-// (the last month's stay open, as a newcomer expects to see).
-Outcome SettleMonth(CompanyContext& company, int month) {
+// The withholdings of the fees paid by September reach the treasury on the
+// 16th of the month after the payment; the later ones are still to pay.
+Outcome PayWithholdings(CompanyContext& company) {
   const int year = company.FiscalYear();
-  const QDate settled(year, month + 1, 10);
-  struct Open {
-    QString key, description;
-    double amount;
-  };
-  std::vector<Open> collections, payments;
-  {
-    Prepared read(company.Connection(),
-                  QStringLiteral("SELECT M.CODANA, M.TIPOREG, M.TOTFATT, M.NRDOC FROM MOVIVA M "
-                                 "WHERE M.ANNO = ? AND M.MESE = ? AND M.CODANA <> '' AND M.TIPOREG IN ('1', '2') "
-                                 "ORDER BY M.IDDOC"));
-    if (!read.Query({QString::number(year), QStringLiteral("%1").arg(month, 2, 10, QChar('0'))}))
-      return Failed(read.Error());
-    for (; read.Row(); read.Next()) {
-      const Open o{read.Text(0), read.Text(3), read.Double(2)};
-      (read.Text(1) == QLatin1String("2") ? collections : payments).push_back(o);
-    }
+  QList<QVariantList> fees;
+  if (!company.Connection().Select(
+          QStringLiteral("SELECT C.IDDOC, C.TOTRIT, max(P.DATPAG) FROM COMPTER C JOIN NEWPAGRIG P ON P.IDDOCPART = "
+                         "C.IDDOC WHERE C.TIPOMOV = 'F' GROUP BY C.IDDOC, C.TOTRIT HAVING max(P.DATPAG) <= ? "
+                         "ORDER BY C.IDDOC"),
+          {QDate(year, 9, 30)}, &fees))
+    return Failed(company.Connection().LastError());
+  for (const QVariantList& fee : fees) {
+    WithholdingPaymentData paid;
+    paid.DATPAG = fee[2].toDate();
+    paid.DATVERS = QDate(paid.DATPAG.year(), paid.DATPAG.month(), 16).addMonths(1);
+    paid.TOTRITVER = Currency::FromDouble(fee[1].toDouble());
+    QStringList messages;
+    QString code;
+    if (Outcome r = SaveWithholdingPaymentData(company, fee[0].toLongLong(), paid, true, &messages, &code); !r)
+      return r;
+    if (Outcome r = PostDemoEntry(company, QStringLiteral("Versamento ritenute d'acconto"), paid.DATVERS,
+                                  {{"13-03-04", "D", paid.TOTRITVER.ToDouble()}, {kBank, "A", paid.TOTRITVER.ToDouble()}});
+        !r)
+      return r;
   }
-  for (const Open& o : collections)
-    if (Outcome r = PostEntry(company, QStringLiteral("Incasso fattura ") + o.description, settled,
-                              {{"06-01-01", "D", o.amount}, {qPrintable(o.key), "A", o.amount}});
-        !r)
-      return r;
-  if (Outcome r = PostEntry(company, QStringLiteral("Versamento F24"), QDate(year, month + 1, 16),
-                            {{"13-03-03", "D", 1080}, {"13-04-01", "D", 1380}, {"06-01-01", "A", 2460}});
-      !r)
-    return r;
-  for (const Open& o : payments)
-    if (Outcome r = PostEntry(company, QStringLiteral("Pagamento fattura ") + o.description, settled.addDays(5),
-                              {{qPrintable(o.key), "D", o.amount}, {"06-01-01", "A", o.amount}});
-        !r)
-      return r;
   return Outcome::Success();
 }
 
@@ -379,18 +244,16 @@ Outcome PostDemoBooks(CompanyContext& company) {
   for (const Counterparty& c : kCustomers)
     if (Outcome r = AddCounterparty(company, false, c); !r) return r;
   // The opening capital and bank balance.
-  if (Outcome r = PostEntry(company, QStringLiteral("Versamento capitale sociale"), QDate(company.FiscalYear(), 1, 2),
-                            {{"06-01-01", "D", 60000}, {"10-01-01", "A", 60000}});
+  if (Outcome r = PostDemoEntry(company, QStringLiteral("Versamento capitale sociale"), QDate(company.FiscalYear(), 1, 2),
+                                {{kBank, "D", 60000}, {"10-01-01", "A", 60000}});
       !r)
     return r;
-  for (int month = 1; month <= 4; ++month) {
+  for (int month = 1; month <= 12; ++month)
     if (Outcome r = PostMonth(company, month); !r) return r;
-    if (month < 4)
-      if (Outcome r = SettleMonth(company, month); !r) return r;
-  }
+  if (Outcome r = SettleInstalments(company); !r) return r;
+  if (Outcome r = PayWithholdings(company); !r) return r;
   return tx.Commit();
 }
-
 Outcome CreateDemoCompany(const QString& code, const QString& name, int year) {
   TMAdoConnection global;
   if (!global.Open(GlobalDatabasePath)) return Failed(global.LastError());
@@ -425,11 +288,14 @@ Outcome CreateDemoCompany(const QString& code, const QString& name, int year) {
       paracon.Edit();
       paracon.FieldByName(QStringLiteral("ANNOFISCALE"))->SetAsInteger(year);
       paracon.FieldByName(QStringLiteral("OKSAVEFISC"))->SetAsInteger(0);
+      // Open items and due dates are kept, so every inquiry has rows.
+      paracon.FieldByName(QStringLiteral("OKPARTITE"))->SetAsInteger(-1);
       paracon.Post();
       paracon.Close();
     } catch (const std::exception& e) {
       return abandon(QString::fromUtf8(e.what()));
     }
+    if (Outcome r = WriteCompanyHeading(db, name); !r) return abandon(r.Message());
     TRecParacon parameters;
     if (!ReadParacon(db, QStringLiteral("01"), &parameters)) return abandon(QStringLiteral("PARACON"));
     Session session{QStringLiteral("SYS"), QStringLiteral("AMMINISTRATORE"), QString(), QString()};

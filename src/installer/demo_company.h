@@ -9,14 +9,18 @@ class CompanyContext;
 
 // The demo company a first run of the program opens: a copy of the
 // installation's standard company (its chart of accounts, VAT codes and
-// causals, journal causals and parameters) holding the first four months
-// of the fiscal year: purchase and sales invoices, daily takings, the
-// collections and payments that settle them, salaries and their F24.
-// Every document goes through the code an operator's save runs (the VAT
-// documents through the entry windows' save, the other entries through
-// the automatic journal entries); only
-// the company's own rows (parameters, customers and suppliers with their
-// account descriptions) are written as the register windows write them.
+// causals, journal causals and parameters) keeping open items, with the
+// heading of a real company (VAT number and tax code) and a fiscal year
+// of books: purchase and sales invoices with their due dates in one to
+// four instalments, credit notes reversing them, fees with withholding on
+// either side, daily takings, the collections and payments of the
+// instalments due (some in part), the withholdings paid, salaries and
+// their F24. Every document goes through the code an operator's save runs
+// (the VAT documents through the entry windows' save and their side
+// dialogs' writers, the other entries through the journal window's);
+// only the company's own rows (parameters, heading, customers and
+// suppliers with their account descriptions) are written as the register
+// windows write them.
 
 // Installs company code (name, fiscal year) in the installation whose
 // folders are set, posts its books and adds its DITTE row. The database is

@@ -4,8 +4,12 @@
 //                  [--company <code>] [--record <n>] [--operator <code>]
 //                  [--menu <menu> [--status <status file>]]
 // opens the quadro of the package folders under <data root>/FISCALI for
-// input in the quadro dialog with its editing loop; with --menu the model's
-// section menu is shown as a tree beside it.
+// input in the quadro dialog with its editing loop, its program running its
+// events; with --menu the model's section menu is shown as a tree beside it.
+//   pcode_run run --root ... --quadro <name> (--position <n> | --event <e>)
+//                 [--record <n>] [--budget <n>] [--fields]
+// runs the quadro's program without windows and prints what it left
+// (headless_run.h).
 #include <QApplication>
 #include <QDir>
 #include <QTextStream>
@@ -18,49 +22,70 @@
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
 #include "gerico_commands.h"
+#include "headless_run.h"
 #include "run_options.h"
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/windows/quadri_menu_tree.h"
 #include "taxforms/windows/quadro_viewer_dialog.h"
 #include "taxlinks/engine/link_progress.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("pcode_run"));
+namespace {
+
+// The engine takes its folders and operator from the process, as in the
+// program: an installation gives them all; a bare root holds FISCALI and is
+// the program folder too. False, with the reason on stderr, when the
+// installation does not read.
+bool SetProcessValues(const crv::RunOptions& options) {
   crv::SetItalianFormats();
-  crv::InstallQtItalianTranslation();
-  crv::InstallOperatorWindows();
-  const crv::RunOptions options = crv::ParseRunOptions(app.arguments().mid(1));
-  if (!options.error.isEmpty()) {
-    QTextStream(stderr) << options.error << "\n" << crv::RunUsage();
-    return 2;
-  }
-  // The engine takes its folders and operator from the process, as in the
-  // program: an installation gives them all; a bare root holds FISCALI and
-  // is the program folder too.
   crv::OperatorCode = options.operatorCode;
   if (!options.install.isEmpty()) {
     try {
       crv::SetupFolders(options.install, options.operatorCode);
     } catch (const std::exception& e) {
       QTextStream(stderr) << e.what() << "\n";
-      return 2;
+      return false;
     }
   } else {
     crv::DataRoot = options.root;
     crv::ProgramFolder = options.root;
   }
   crv::OperatorConfigFolder = crv::ProgramFolder + QStringLiteral("/config/user") + options.operatorCode;
-  QDir().mkpath(crv::OperatorConfigFolder);
   crv::SetModelYear(options.modelYear);
-  crv::InstallLinkProgress({[](const QString& t, int n) { crv::ProgressOpen(t, n); },
-                            [](const QString& t) { crv::ProgressStep(t); },
-                            [](const QString& t, int n) { crv::ProgressOpenSub(t, n); },
-                            [](const QString& t) { crv::ProgressStepSub(t); },
-                            [](const QString& t, int n) { crv::ProgressOpenSub2(t, n); },
-                            [](const QString& t) { crv::ProgressStepSub2(t); }, [] { crv::ProgressClose(); }});
-  if (options.command == QLatin1String("gerico")) return crv::RunGericoCommand(options);
-  if (options.command == QLatin1String("gerico-batch")) return crv::RunGericoBatchCommand(options);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const crv::RunOptions options = crv::ParseRunOptions(arguments);
+  if (!options.error.isEmpty()) {
+    QTextStream(stderr) << options.error << "\n" << crv::RunUsage();
+    return 2;
+  }
+  if (options.command == QLatin1String("run")) {
+    QCoreApplication app(argc, argv);
+    if (!SetProcessValues(options)) return 2;
+    QTextStream out(stdout);
+    return crv::RunQuadroProgram(options, out);
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("pcode_run"));
+  crv::InstallQtItalianTranslation();
+  crv::InstallOperatorWindows();
+  if (!SetProcessValues(options)) return 2;
+  if (options.command == QLatin1String("gerico") || options.command == QLatin1String("gerico-batch")) {
+    QDir().mkpath(crv::OperatorConfigFolder);
+    crv::InstallLinkProgress({[](const QString& t, int n) { crv::ProgressOpen(t, n); },
+                              [](const QString& t) { crv::ProgressStep(t); },
+                              [](const QString& t, int n) { crv::ProgressOpenSub(t, n); },
+                              [](const QString& t) { crv::ProgressStepSub(t); },
+                              [](const QString& t, int n) { crv::ProgressOpenSub2(t, n); },
+                              [](const QString& t) { crv::ProgressStepSub2(t); }, [] { crv::ProgressClose(); }});
+    if (options.command == QLatin1String("gerico")) return crv::RunGericoCommand(options);
+    return crv::RunGericoBatchCommand(options);
+  }
 
   // The menu outlives the dialog, whose tree lets go of it when destroyed.
   crv::TQuadriMnu menu;

@@ -7,6 +7,9 @@ QString RunUsage() {
       "uso: pcode_run edit --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    [--company <codice>] [--record <n>] [--operator <codice>]\n"
       "                    [--menu <menu> [--status <file di stato>]]\n"
+      "       pcode_run run  --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
+      "                    (--position <n> | --event CREATE|LOAD|OPEN|CHANGE:<campo>)\n"
+      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n"
       "     pcode_run gerico --install <cartella programma> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    [--company <codice>] [--record <n>] [--operator <codice>] [--model-year <aaaa>]\n"
       "     pcode_run gerico-batch --install <cartella programma> --year <aaaa> --model <modello>\n"
@@ -23,13 +26,17 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     return o;
   }
   o.command = args.takeFirst();
-  if (o.command != QLatin1String("edit") && o.command != QLatin1String("gerico") &&
-      o.command != QLatin1String("gerico-batch")) {
+  if (o.command != QLatin1String("edit") && o.command != QLatin1String("run") &&
+      o.command != QLatin1String("gerico") && o.command != QLatin1String("gerico-batch")) {
     o.error = QStringLiteral("comando sconosciuto: ") + o.command;
     return o;
   }
   while (!args.isEmpty()) {
     const QString option = args.takeFirst();
+    if (option == QLatin1String("--fields") && o.command == QLatin1String("run")) {
+      o.fields = true;
+      continue;
+    }
     if (args.isEmpty()) {
       o.error = QStringLiteral("manca il valore di ") + option;
       return o;
@@ -46,7 +53,15 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     else if (option == QLatin1String("--install")) o.install = value;
     else if (option == QLatin1String("--model-year")) o.modelYear = value;
     else if (option == QLatin1String("--include")) o.include = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    else if (option == QLatin1String("--record")) {
+    else if (option == QLatin1String("--event") && o.command == QLatin1String("run")) o.event = value;
+    else if ((option == QLatin1String("--position") || option == QLatin1String("--budget")) &&
+             o.command == QLatin1String("run")) {
+      bool ok = false;
+      const long long n = value.toLongLong(&ok);
+      if (!ok || n <= 0) o.error = QStringLiteral("numero non valido: ") + value;
+      else if (option == QLatin1String("--position")) o.position = int(qMin<long long>(n, 1 << 30));
+      else o.budget = n;
+    } else if (option == QLatin1String("--record")) {
       bool ok = false;
       o.record = value.toInt(&ok);
       if (!ok || o.record < 0) o.error = QStringLiteral("record non valido: ") + value;
@@ -59,6 +74,8 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     o.error = QStringLiteral("servono --root (o --install), --year, --model e --quadro");
   else if (o.command == QLatin1String("gerico-batch") && o.include.isEmpty())
     o.error = QStringLiteral("servono i quadri del calcolo (--include)");
+  else if (o.command == QLatin1String("run") && (o.position > 0) == !o.event.isEmpty())
+    o.error = QStringLiteral("serve --position oppure --event");
   if (o.modelYear.isEmpty()) o.modelYear = o.year;
   return o;
 }

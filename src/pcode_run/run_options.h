@@ -6,7 +6,7 @@ namespace crv {
 
 // What pcode_run was asked: the command and the quadro's keys.
 struct RunOptions {
-  QString command;   // "edit", "gerico", "gerico-batch"
+  QString command;   // "edit", "run", "gerico", "gerico-batch"
   QString root;      // the data root: its FISCALI folder is the engine root
   QString install;   // an installation's program folder (its folders and drive letters)
   QString modelYear; // the sector-study model year; the year when not given
@@ -19,6 +19,12 @@ struct RunOptions {
   QString menu;      // the model's section menu (.MNU) shown beside the quadro
   QString status;    // its status file (.SET); the menu's name when not given
   QStringList include;  // gerico-batch: the quadri of the batch, "NAME" or "NAME:record"
+  // run: where the program starts: a position, or an event (CREATE, LOAD,
+  // OPEN, CHANGE:<field>); the instruction budget; the fields' bytes shown.
+  int position = 0;
+  QString event;
+  long long budget = 0;
+  bool fields = false;
   QString error;     // why the arguments do not read
 };
 

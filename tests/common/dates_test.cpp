@@ -75,6 +75,23 @@ TEST(Dates, SqlText) {
   EXPECT_EQ(SqlMonthRange("D", 0, 4).values, QVariantList({"2011-04-01", "2011-04-30"}));
 }
 
+// The stored texts are written digit by digit: they match what Qt's
+// formats give, from the first year to the last and for any time of day
+// (the milliseconds are not stored).
+TEST(Dates, StoredTextsMatchQtsFormats) {
+  const QDate dates[] = {QDate(1, 1, 1),     QDate(999, 12, 31),  QDate(1000, 1, 1), QDate(1999, 12, 31),
+                         QDate(2024, 2, 29), QDate(2011, 10, 10), QDate(9999, 12, 31), QDate(-44, 3, 15),
+                         QDate(12345, 6, 7)};
+  const QTime times[] = {QTime(0, 0, 1), QTime(0, 1), QTime(9, 8, 7, 500), QTime(10, 59, 59), QTime(23, 59, 59)};
+  for (const QDate& d : dates) {
+    SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+    EXPECT_EQ(SqlDate(d), d.toString("yyyy-MM-dd"));
+    EXPECT_EQ(SqlDateTime(QDateTime(d, QTime(0, 0))), d.toString("yyyy-MM-dd"));
+    for (const QTime& t : times)
+      EXPECT_EQ(SqlDateTime(QDateTime(d, t)), d.toString("yyyy-MM-dd") + t.toString(" HH:mm:ss"));
+  }
+}
+
 TEST(Dates, MonthArithmetic) {
   EXPECT_EQ(MonthDays(2), 28);
   EXPECT_EQ(MonthDays(12), 31);

@@ -48,6 +48,24 @@ TEST_F(ConnectionTest, BoundValuesKeepQuotes) {
   EXPECT_EQ(a.SelectValue("SELECT N FROM T WHERE COD = ?", {"say \"hi\""}).toInt(), 1);
 }
 
+// Texts are stored as they are written, whatever their letters: an empty
+// text stays a text (never NULL), accents and signs outside Latin-1 come
+// back unchanged and are counted as characters.
+TEST_F(ConnectionTest, TextsBindAsTheyAreWritten) {
+  ASSERT_TRUE(a.Execute("CREATE TABLE S (S TEXT)"));
+  const QStringList texts = {QString(), "", "SOCIETA' ÀÈÌÒÙ", QString::fromUtf8("€ “virgolette” 😀")};
+  for (const QString& text : texts) ASSERT_TRUE(a.Execute("INSERT INTO S VALUES (?)", {text}));
+  QList<QVariantList> rows;
+  ASSERT_TRUE(a.Select("SELECT S, typeof(S), length(S) FROM S ORDER BY rowid", {}, &rows));
+  ASSERT_EQ(rows.size(), texts.size());
+  for (int i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(rows[i][1].toString(), "text");
+    EXPECT_EQ(rows[i][0].toString(), texts[i].isNull() ? QString("") : texts[i]);
+  }
+  EXPECT_EQ(rows[3][2].toInt(), 16) << "characters, not bytes nor UTF-16 units";
+}
+
 TEST_F(ConnectionTest, ErrorsAreReported) {
   EXPECT_FALSE(a.Execute("INSERT INTO NOPE VALUES (1)"));
   EXPECT_TRUE(a.LastError().contains("NOPE"));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "form_fixture.h"
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"
@@ -160,6 +163,62 @@ TEST_F(ChoiceFormTest, GroupsActOnEditsCombosAndCheckBoxes) {
   form.conf->SetGroupReadOnly(7);
   EXPECT_TRUE(first->isReadOnly());
   EXPECT_FALSE(check->isEnabled());
+}
+
+// Every choice control answers the controller's modes alike: closed for
+// viewing, open for a new record, for a change unless NotEnableVar and for
+// a query unless NotEnableQuery (the memo by read-only, the others by
+// enabled); a restore brings back the stored value without a change.
+TEST_F(ChoiceFormTest, EveryChoiceAnswersTheModesAlike) {
+  struct Case {
+    const char* name;
+    RuzevControl* control;
+    std::function<bool()> open;
+    std::function<void()> change;
+    std::function<QString()> shown;
+  };
+  const std::vector<Case> cases = {
+      {"combo", combo, [&] { return combo->isEnabled(); }, [&] { combo->SetValue(1); },
+       [&] { return combo->currentText(); }},
+      {"check", check, [&] { return check->isEnabled(); }, [&] { check->SetValue(true); },
+       [&] { return QString::number(check->isChecked()); }},
+      {"radio", radio, [&] { return radio->isEnabled(); }, [&] { radio->SetValue(2); },
+       [&] { return QString::number(radio->ItemIndex()); }},
+      {"memo", memo, [&] { return !memo->isReadOnly(); }, [&] { memo->SetValue({"altro"}); },
+       [&] { return memo->toPlainText(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.control->NotEnableVar = c.control->NotEnableQuery = false;
+    form.conf->SetControlsViewMode();
+    EXPECT_FALSE(c.open());
+    form.conf->SetControlsInsertMode();
+    EXPECT_TRUE(c.open());
+    form.conf->SetControlsViewMode();
+    form.conf->SetControlsVarMode();
+    EXPECT_TRUE(c.open());
+    form.conf->SetControlsViewMode();
+    c.control->NotEnableVar = true;
+    form.conf->SetControlsVarMode();
+    EXPECT_FALSE(c.open()) << "NotEnableVar";
+    c.control->HandleModeMessage(MM_QUERYMODE);
+    EXPECT_TRUE(c.open());
+    form.conf->SetControlsViewMode();
+    c.control->NotEnableQuery = true;
+    c.control->HandleModeMessage(MM_QUERYMODE);
+    EXPECT_FALSE(c.open()) << "NotEnableQuery";
+    c.control->NotEnableVar = c.control->NotEnableQuery = false;
+
+    form.conf->SetStatusForm(sfVAR);
+    form.conf->SetControlsVarMode();
+    form.conf->StoreOriginalValues();
+    const QString stored = c.shown();
+    c.change();
+    EXPECT_NE(c.shown(), stored);
+    form.conf->RestoreOriginalValues();
+    EXPECT_EQ(c.shown(), stored);
+    EXPECT_FALSE(c.control->IsChange());
+  }
 }
 
 }  // namespace

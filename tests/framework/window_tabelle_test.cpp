@@ -1,6 +1,8 @@
 // A real register window on GRUPPI (the operator groups of the global
 // database) driven by keys against SQLite.
 #include <gtest/gtest.h>
+#include <vector>
+#include <functional>
 
 #include <QTemporaryDir>
 
@@ -220,6 +222,31 @@ TEST_F(WindowTabelle, RefusalsOfAnEmptyArchiveAndOfAnOpenTransaction) {
   EXPECT_TRUE(db.RollbackNested());
 }
 
+// A new record, a change and a deletion each start only with no transaction
+// open; a change and a print only on a record.
+TEST_F(WindowTabelle, EachCommandIsRefusedWhileATransactionIsOpen) {
+  {
+    GroupsTestRegister empty(&db);
+    ASSERT_TRUE(empty.Open());
+    EXPECT_FALSE(empty.DoPrint());
+    EXPECT_EQ(boxes.errors, QStringList{"Archivio vuoto"});
+  }
+  AddRow("A", "Primo", 3);
+  GroupsTestRegister w(&db);
+  ASSERT_TRUE(w.Open());
+  const std::vector<std::pair<const char*, std::function<bool()>>> commands = {
+      {"new", [&] { return w.DoNew(false); }}, {"change", [&] { return w.DoVar(); }}, {"delete", [&] { return w.DoDel(); }}};
+  for (const auto& [name, run] : commands) {
+    SCOPED_TRACE(name);
+    boxes.errors.clear();
+    ASSERT_TRUE(db.BeginNested());
+    EXPECT_FALSE(run());
+    EXPECT_EQ(boxes.errors, QStringList{"Errore: transazione database aperta"});
+    EXPECT_TRUE(db.RollbackNested());
+  }
+  EXPECT_EQ(Column("A", "DES").toString(), "Primo");
+}
+
 TEST_F(WindowTabelle, ChangeStampsFollowWhatChanged) {
   AddRow("A", "Primo", 3);
   GroupsTestRegister w(&db);
@@ -356,6 +383,22 @@ TEST_F(WindowTabelle, StatusWordsAndConsultations) {
   ASSERT_EQ(w.AUX3MNU->actions().size(), 1);
   EXPECT_EQ(w.AUX3MNU->actions().first()->text(), "Liquidazione iva");
   EXPECT_EQ(TWinTabelle::ConsultationCode(32), "INFOCESPITI");
+}
+
+// The toolbar's "Consulta" offers the linked consultations once a window
+// has some, and only then.
+TEST_F(WindowTabelle, LinkedConsultationsAreOfferedByTheConsultCommand) {
+  GroupsTestRegister w(&db);
+  int panelChanges = 0;
+  w.OnKeyPanelChanged = [&panelChanges](TBaseform*) { ++panelChanges; };
+  EXPECT_FALSE(w.KeyState[keExtra2]);
+  EXPECT_FALSE(w.RunWindowCommand(53));
+  w.AddLinkedConsultation(1);
+  EXPECT_TRUE(w.KeyState[keExtra2]);
+  EXPECT_GT(panelChanges, 0) << "the host shows the command";
+  EXPECT_TRUE(w.RunWindowCommand(53));
+  EXPECT_TRUE(w.AUX3MNU->isVisible());
+  w.AUX3MNU->hide();
 }
 
 }  // namespace

@@ -1,16 +1,27 @@
-// The demo company: four months of books posted through the save routines,
-// whose trial balance is zero and whose VAT registers add up; a failure
-// leaves nothing behind.
+// The demo company: a year of books posted through the save routines,
+// whose trial balance is zero and whose VAT registers add up, whose open
+// items agree with the books and give every inquiry rows to show; a
+// failure leaves nothing behind.
 #include "installer/demo_company.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "books/company_context.h"
+#include "books/paracon.h"
 #include "common/company_paths.h"
+#include "common/tax_codes.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/schema/standard_company.h"
+#include "entry/engine/instalments_inquiry.h"
+#include "entry/engine/open_items_inquiry.h"
+#include "entry/engine/payments_inquiry.h"
+#include "entry/engine/statement_of_account.h"
+#include "entry/engine/withholding_inquiry.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
 
@@ -50,11 +61,12 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   EXPECT_EQ(Text(db, "SELECT ANNOFISCALE FROM PARACON WHERE COD = '01'"), "2026");
   // The inquiries' account-and-date index is there before any opening.
   EXPECT_EQ(Number(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'MOVCON_CONTODATA'"), 1);
-  // Purchases, sales invoices and takings of four months, each with its
+  // Purchases (with a supplier's credit note), sales invoices (with two
+  // credit notes and four fees) and takings of twelve months, each with its
   // VAT rows and journal entry; collections, payments, salaries beside.
   EXPECT_EQ(Text(db, "SELECT group_concat(n, '/') FROM (SELECT count(*) n FROM MOVIVA GROUP BY TIPOREG "
                      "ORDER BY TIPOREG)"),
-            "12/12/4");
+            "37/42/12");
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA M WHERE NOT EXISTS (SELECT 1 FROM GIOCON G WHERE "
                        "G.IDDOC = M.IDDOC) OR NOT EXISTS (SELECT 1 FROM RIGIVA R WHERE R.IDDOC = M.IDDOC)"),
             0);
@@ -65,13 +77,13 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   // Purchase protocols and sales numbers run from 1 without gaps.
   EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT count(DISTINCT NRPROT) || ':' || min(NRPROT) || '-' || "
                      "max(NRPROT) p FROM MOVIVA WHERE TIPOREG IN ('1', '2') GROUP BY TIPOREG ORDER BY TIPOREG)"),
-            "12:1-12 12:1-12");
+            "37:1-37 42:1-42");
   // The sections' progressives hold the last protocol and registration
   // date of each register, as after an operator's saves: an invoice's
   // number is its protocol, takings have none.
   EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT TIPOREG || '/' || SEZ || '/' || NRPROT || '/' || "
                      "DATULTREG p FROM PROGSEZ WHERE CODATT = '00001' AND ANNO = '2026' ORDER BY TIPOREG)"),
-            "1/A/12/2026-04-20 2/A/12/2026-04-22 3/A/0/2026-04-28");
+            "1/A/37/2026-12-20 2/A/42/2026-12-26 3/A/0/2026-12-28");
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA WHERE TIPOREG = '2' AND CAST(NRDOC AS INTEGER) <> NRPROT"), 0);
   // Every document number can be typed back in the number field, which
   // takes up to eight digits.
@@ -79,8 +91,8 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
                      "(NRDOC = '' OR length(NRDOC) > 8 OR NRDOC GLOB '*[^0-9]*')"),
             "");
   // The customer (the cash, for takings collected at the counter) is
-  // debited with the document's total in the document's own entry.
-  EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA M JOIN PARACON P ON P.COD = '01' WHERE M.TIPOREG IN ('2', '3') "
+  // debited with an invoice's total in the document's own entry.
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA M JOIN PARACON P ON P.COD = '01' WHERE M.CODCAU IN ('FV', 'CO') "
                        "AND abs(M.TOTFATT - (SELECT total(C.DARE) FROM MOVCON C WHERE C.IDDOC = M.IDDOC AND "
                        "C.KEYCONTO = CASE M.TIPOREG WHEN '2' THEN M.CODANA ELSE P.CASSA END)) > 0.005"),
             0);
@@ -101,13 +113,151 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA M WHERE abs(M.TOTFATT - (SELECT total(IMP + IVA) FROM RIGIVA R "
                        "WHERE R.IDDOC = M.IDDOC)) > 0.005"),
             0);
-  const double purchaseVat = Number(db, "SELECT round(total(IVA), 2) FROM RIGIVA WHERE TIPOREG = '1'");
+  // A credit note's VAT goes back the other way.
+  const QString registerVat = "SELECT round(total(R.IVA * CASE C.TIPODOC WHEN 2 THEN -1 ELSE 1 END), 2) FROM RIGIVA R "
+                              "JOIN MOVIVA M ON M.IDDOC = R.IDDOC JOIN CAUIVA C ON C.COD = M.CODCAU WHERE R.TIPOREG ";
+  const double purchaseVat = Number(db, registerVat + "= '1'");
   EXPECT_GT(purchaseVat, 0);
   EXPECT_EQ(purchaseVat, Number(db, "SELECT round(total(M.DARE - M.AVERE), 2) FROM MOVCON M JOIN PARACON P ON "
                                     "P.COD = '01' AND M.KEYCONTO = P.IVAACQ"));
-  EXPECT_EQ(Number(db, "SELECT round(total(IVA), 2) FROM RIGIVA WHERE TIPOREG IN ('2', '3')"),
+  EXPECT_EQ(Number(db, registerVat + "IN ('2', '3')"),
             Number(db, "SELECT round(total(M.AVERE - M.DARE), 2) FROM MOVCON M JOIN PARACON P ON P.COD = '01' AND "
                        "M.KEYCONTO = P.IVAVEN"));
+}
+
+TEST_F(DemoCompanyTest, EveryInquiryHasRowsAndTheOpenItemsAgreeWithTheBooks) {
+  const Outcome r = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0001")));
+  // The company keeps open items, and its headings are complete.
+  EXPECT_EQ(Number(db, "SELECT OKPARTITE FROM PARACON WHERE COD = '01'"), -1);
+  const QString vat = Text(db, "SELECT PIVA FROM ANADITTA WHERE COD = '01'");
+  const QString taxCode = Text(db, "SELECT CODFISC FROM ANADITTA WHERE COD = '01'");
+  EXPECT_EQ(vat.size(), 11);
+  EXPECT_TRUE(CheckVatNumber(vat)) << vat.toStdString();
+  EXPECT_TRUE(CheckTaxCode(taxCode)) << taxCode.toStdString();
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM ANADITTA WHERE COD = '01' AND trim(RAGSOC) <> '' AND trim(CITTA) <> ''"),
+            1);
+
+  // Customers' and suppliers' items in one to four instalments; paid,
+  // partly paid and open ones; instalments reversed by credit notes of
+  // either side; fees with withholding of both kinds, some paid to the
+  // treasury and some still to pay.
+  EXPECT_EQ(Text(db, "SELECT group_concat(n) FROM (SELECT DISTINCT NRRATE n FROM NEWPART ORDER BY NRRATE)"),
+            "1,2,3,4");
+  EXPECT_EQ(Text(db, "SELECT group_concat(k) FROM (SELECT DISTINCT TIPOPART k FROM NEWPART ORDER BY TIPOPART)"),
+            "C,F");
+  EXPECT_GT(Number(db, "SELECT count(*) FROM NEWPART WHERE SALDO = 0"), 10);
+  EXPECT_GT(Number(db, "SELECT count(*) FROM NEWPART WHERE SALDO > 0 AND SALDO < TOTPART"), 0);
+  EXPECT_GT(Number(db, "SELECT count(*) FROM NEWPART WHERE SALDO = TOTPART"), 0);
+  EXPECT_EQ(Text(db, "SELECT group_concat(k) FROM (SELECT DISTINCT TIPOOPE k FROM NEWPAG ORDER BY TIPOOPE)"),
+            "1,2,7,8");
+  EXPECT_GT(Number(db, "SELECT count(*) FROM NEWSCAD WHERE STORNI > 0"), 1);
+  EXPECT_EQ(Text(db, "SELECT group_concat(k) FROM (SELECT DISTINCT TIPOMOV k FROM COMPTER ORDER BY TIPOMOV)"),
+            "C,F");
+  EXPECT_GT(Number(db, "SELECT count(*) FROM COMPTER WHERE TIPOMOV = 'F' AND TOTRITVER = TOTRIT AND TOTRIT > 0 "
+                       "AND trim(CODVERS) <> ''"),
+            0);
+  EXPECT_GT(Number(db, "SELECT count(*) FROM COMPTER WHERE TIPOMOV = 'F' AND TOTRITVER = 0"), 0);
+
+  // Each instalment's residual is what its payments and reversals leave,
+  // each item's the sum of its instalments', and each counterpart's
+  // balance the sum of its items'.
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM NEWSCAD S WHERE abs(S.SALDORATA - (S.TOTRATA - (SELECT total(P.PAGAMENTI "
+                       "+ P.STORNI + P.ABBUONI - coalesce(P.INSOLUTI, 0)) FROM NEWPAGRIG P WHERE P.IDDOCPART = S.IDDOC AND "
+                       "P.NRRATA = S.NRRATA))) > 0.005"),
+            0);
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM NEWPART P WHERE abs(P.SALDO - (SELECT total(SALDORATA) FROM NEWSCAD S "
+                       "WHERE S.IDDOC = P.IDDOC)) > 0.005"),
+            0);
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM SALDI S WHERE (S.KEYCONTO LIKE 'C-%' OR S.KEYCONTO LIKE 'F-%') AND "
+                       "abs((S.DAREFISC - S.AVEREFISC) * CASE WHEN S.KEYCONTO LIKE 'C-%' THEN 1 ELSE -1 END - "
+                       "(SELECT total(P.SALDO) FROM NEWPART P WHERE P.KEYCONTO = S.KEYCONTO)) > 0.005"),
+            0);
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM SALDI WHERE KEYCONTO LIKE 'C-%' OR KEYCONTO LIKE 'F-%'"), 6);
+
+  // Every inquiry of the open items shows documents.
+  TRecParacon paracon;
+  ASSERT_TRUE(ReadParacon(db, "01", &paracon));
+  CompanyContext company(db, "0001", paracon, CompanyDecimals(), Session{"SYS", "", "", ""});
+  auto documents = [](const auto& lines) {
+    int n = 0;
+    for (const auto& line : lines) n += line.IDDOC > 0 ? 1 : 0;
+    return n;
+  };
+  struct Inquiry {
+    const char* name;
+    std::function<Outcome(int*)> load;
+  };
+  const Inquiry inquiries[] = {
+      {"partite clienti", [&](int* n) {
+         OpenItemsList list;
+         const Outcome r = LoadOpenItems(company, {.kind = "C", .details = true}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"partite fornitori", [&](int* n) {
+         OpenItemsList list;
+         const Outcome r = LoadOpenItems(company, {.kind = "F", .details = true}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"scadenze clienti", [&](int* n) {
+         DueDatesList list;
+         const Outcome r = LoadDueDates(company, {.kind = "C"}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"scadenze fornitori", [&](int* n) {
+         DueDatesList list;
+         const Outcome r = LoadDueDates(company, {.kind = "F"}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"incassi", [&](int* n) {
+         PaymentsList list;
+         const Outcome r = LoadPayments(company, {.kind = "INC"}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"pagamenti", [&](int* n) {
+         PaymentsList list;
+         const Outcome r = LoadPayments(company, {.kind = "PAG"}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"storni", [&](int* n) {
+         PaymentsList list;
+         const Outcome r = LoadPayments(company, {.kind = "STO"}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"ritenute clienti", [&](int* n) {
+         WithholdingList list;
+         const Outcome r = LoadWithholdingDocuments(company, {.kind = "C"}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"ritenute fornitori", [&](int* n) {
+         WithholdingList list;
+         const Outcome r = LoadWithholdingDocuments(company, {.kind = "F"}, &list);
+         *n = documents(list.lines);
+         return r;
+       }},
+      {"estratto conto", [&](int* n) {
+         Statement statement;
+         const Outcome r = LoadStatement(company, {.account = "C-00002", .nonZeroOnly = false}, &statement);
+         *n = documents(statement.lines);
+         return r;
+       }},
+  };
+  for (const Inquiry& inquiry : inquiries) {
+    int shown = 0;
+    const Outcome r = inquiry.load(&shown);
+    EXPECT_TRUE(r) << inquiry.name << ": " << r.Message().toStdString();
+    EXPECT_GT(shown, 0) << inquiry.name;
+  }
 }
 
 // A standard company lacking something the demo needs: the VAT code of

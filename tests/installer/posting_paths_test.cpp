@@ -13,6 +13,7 @@
 #include "entry/engine/entry_line_proposal.h"
 #include "installer/demo_company.h"
 #include "ledger/engine/auto_postings.h"
+#include "ledger/engine/withholding_records.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
 
@@ -61,7 +62,11 @@ TEST(PostingPaths, TheWindowTheDemoAndTheAutomaticPostingsGiveTheSameLines) {
     d.TOTFATT = Currency::FromDouble(m[12].toDouble());
     d.PAGONLINE = m[13].toInt();
     for (const TRigivaRow& r : rows) d.vatLines.push_back(r.line);
-    EXPECT_EQ(JournalLinesText(ProposeEntryLines(company, d)), written) << "entry windows";
+    // A fee's withholding, as its dialog left it.
+    EntryLineInputs inputs;
+    if (db.SelectValue("SELECT count(*) FROM COMPTER WHERE IDDOC = ?", {iddoc}).toInt() > 0)
+      ASSERT_TRUE(LoadCompter(company, iddoc, inputs.withholding));
+    EXPECT_EQ(JournalLinesText(ProposeEntryLines(company, d, inputs)), written) << "entry windows";
 
     AutoVatDocument a = BeginAutoVatDocument(company, m[2].toString(), m[3].toString(), QString(), d.DATREG, d.CODCAU);
     a.CODFOR = d.CODFOR;
@@ -71,6 +76,7 @@ TEST(PostingPaths, TheWindowTheDemoAndTheAutomaticPostingsGiveTheSameLines) {
     a.NRDOC = d.NRDOC.toLongLong();
     a.TOTFATT = d.TOTFATT;
     a.PAGONLINE = d.PAGONLINE;
+    a.withholding = inputs.withholding;
     for (const TRigivaRow& r : rows)
       AddAutoVatLine(company, a, r.line.CODIVA, r.line.TVENT, r.line.IMP.ToDouble(), r.line.IVA.ToDouble(),
                      r.line.DET.ToDouble());

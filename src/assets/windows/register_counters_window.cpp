@@ -65,7 +65,7 @@ TWinPROGSEZEDIT::TWinPROGSEZEDIT(QWidget* parent) : TWinDialog(parent) {
   r.Stretch();
   for (TMEditStr* shown : {ANNO, SELCODATT, TIPOREG, SEZIONALE}) shown->setReadOnly(true);
   Config->FocusVAR = NRPROT;
-  resize(560, 260);
+  resize(780, 300);
 }
 
 bool TWinPROGSEZEDIT::Execute(TMemDataSet& list, const QString& year, bool editable) {
@@ -161,6 +161,7 @@ bool TWinPROGSEZ::Refresh() {
   const bool filled = !Query.IsEmpty();
   Lista->setVisible(filled);
   SetKeyButton(4, filled);
+  SaveKeyState();
   UpdateKeyPanel();
   if (!filled && r) ShowErrorBox(QStringLiteral("Tabella progressivi vuota"));
   return filled;

@@ -40,6 +40,8 @@ class TWinPROGSEZ : public TWinNormal {
   void InitDisplay() override;
   bool ConfirmNew() override;
   bool PrintRecord() override;
+  // The key panel's " Modifica" edits the current row wherever the focus is.
+  void PRESS_F4Click() override { ListaPressF4(); }
   // Published handlers.
   void ANNOValid(bool& abort);
   void ANNOChangeValue();

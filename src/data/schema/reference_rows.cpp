@@ -3,6 +3,7 @@
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/schema/ddl.h"
+#include "data/schema/reclassification_samples.h"
 
 namespace crv {
 
@@ -81,35 +82,6 @@ const std::vector<ReferenceRows>& SharedTablesReferenceRows() {
         {"01", "01", "99", "Beni immateriali", "20"}}},
       {"CESPDED", {"COD", "DES", "PERC", "TETTOMAX"},
        {{"00", "Deducibile", "100", "0"}, {"01", "Autovetture", "40", "18075.99"}}},
-      {"RICAECO", {"COD", "DES"},
-       {{"0000", "Non classificato"}, {"0100", "Ricavi"}, {"0200", "Rimanenze"},
-        {"0300", "Costi per acquisti"}, {"0301", "Costi per servizi"},
-        {"0302", "Costi per godimento beni di terzi"}, {"0310", "Costi diversi"},
-        {"0400", "Costi del personale"}, {"0401", "Trattamento di fine rapporto"},
-        {"0500", "Ammortamenti"}, {"0600", "Oneri finanziari"}, {"0601", "Proventi finanziari"},
-        {"0700", "Proventi straordinari"}, {"0800", "Oneri straordinari"},
-        {"0900", "Imposte"}, {"1000", "Attivita'"}, {"1100", "Passivita'"},
-        {"1200", "Patrimonio netto"}, {"1300", "Conti d'ordine"}}},
-      // Reclassification codes enough to use the sub-account rules: fiscal
-      // codes with their EU ordering (one not to be used), EU lines with a
-      // total line, and multi-year codes with the one not to be used.
-      {"FISC2007", {"COD", "DES", "ORDCEE", "NOTUSE", "RICACOMODO"},
-       {{"A1001", "Crediti verso clienti", "A1", "", ""},
-        {"A1002", "Crediti diversi", "A1", "", ""},
-        {"B2001", "Debiti verso fornitori", "B2", "", ""},
-        {"C3001", "Ricavi delle vendite", "C3", "", ""},
-        {"D4001", "Costi per acquisti", "D4", "", ""},
-        {"Z9001", "Conti d'ordine", "Z", "", ""},
-        {"X9999", "Codice soppresso", "A1", "X", ""}}},
-      {"RICAUEE", {"COD", "DES", "CODORD", "NRLIV", "OKTOT", "ORDCEE"},
-       {{"AA", "Totale attivo", "010", "1", "-1", ""},
-        {"AA.II.1", "Crediti verso clienti", "011", "2", "0", "A1"},
-        {"PD.7", "Debiti verso fornitori", "020", "2", "0", "B2"},
-        {"CEA.1", "Ricavi delle vendite e delle prestazioni", "030", "2", "0", "C3"},
-        {"CEB.6", "Costi per materie prime", "040", "2", "0", "D4"}}},
-      {"RICAPLURI", {"COD", "DES", "CODFISC", "RICAFISCIND", "PERCIND"},
-       {{"PLU-10", "Spese pluriennali deducibili in quote", "D4001", "", "0"},
-        {"PLU-20", "Spese pluriennali non utilizzabili", "", "", "0"}}},
       {"ATT2007", {"COD", "NRIG", "DES", "OLDCOD1"},
        {{"692001", "0", "Attivita' degli studi commerciali, tributari e revisione contabile",
          "741210"},
@@ -117,7 +89,14 @@ const std::vector<ReferenceRows>& SharedTablesReferenceRows() {
       {"NEWATT", {"COD", "DES"},
        {{"741210", "Attivita' in materia di contabilita'"}, {"722200", "Altre realizzazioni di software"}}},
   };
-  return data;
+  // SAMPLES: the reclassification tables (reclassification_samples.cpp)
+  // stand in for the delivered ones until an installation gets those.
+  static const std::vector<ReferenceRows> withSamples = [] {
+    std::vector<ReferenceRows> rows = data;
+    for (const ReferenceRows& sample : ReclassificationSampleRows()) rows.push_back(sample);
+    return rows;
+  }();
+  return withSamples;
 }
 
 bool InsertReferenceRows(TMAdoConnection& db, const std::vector<ReferenceRows>& data) {

@@ -73,7 +73,7 @@ QList<Currency> AssetValues(const TMemDataSet& set) {
 
 }  // namespace
 
-TWinDlgCespAcq::TWinDlgCespAcq(QWidget* parent) : TWinDialog(parent) {
+TWinDlgCespAcq::TWinDlgCespAcq(QWidget* parent) : TRowGridDialog(parent) {
   setObjectName("WinDlgCespAcq");
   setWindowTitle(QStringLiteral(" Dettaglio cespiti acquistati"));
   Config->DisableCaFree = true;
@@ -181,7 +181,7 @@ bool TWinDlgCespAcq::eventFilter(QObject* watched, QEvent* event) {
       default: break;
     }
   }
-  return TWinDialog::eventFilter(watched, event);
+  return TRowGridDialog::eventFilter(watched, event);
 }
 
 AssetAllotment TWinDlgCespAcq::Allotment() const {
@@ -305,17 +305,10 @@ bool TWinDlgCespAcq::Execute(bool editing, int) {
   drawn_.clear();
   released_.clear();
   if (!editing) {
-    SetStatus(sfNORMAL);
-    Config->SetControlsViewMode();
-    BOK->setVisible(false);
+    OpenForViewing();
   } else {
-    Config->StoreOriginalValues();
-    CESPITI_SAVE.EmptyTable();
-    CESPITI_SAVE.LoadDataset(CESPITI_MEM);
-    SetStatus(sfVAR);
-    Config->SetControlsVarMode();
+    OpenForChanging(CESPITI_MEM, CESPITI_SAVE);
     journalAffected_ = false;
-    Config->SetNrChangeNormal(0);
     Config->SetIsChangeData(false);
     BOK->setVisible(true);
   }
@@ -328,12 +321,7 @@ bool TWinDlgCespAcq::Execute(bool editing, int) {
     journalAffected_ = editing && Config->NrChangeNormal() > 0;
   } else {
     if (editing) {
-      const bool events = ListaCespiti->DisableEvent;
-      ListaCespiti->DisableEvent = true;
-      CESPITI_MEM.EmptyTable();
-      CESPITI_MEM.LoadDataset(CESPITI_SAVE);
-      ListaCespiti->DisableEvent = events;
-      Config->RestoreOriginalValues();
+      PutBack(CESPITI_MEM, CESPITI_SAVE, ListaCespiti);
       // The rows as they were hold their codes again; the codes drawn for
       // rows given up are free again.
       for (int code : released_) MarkAutoNumberUsed(kGroup, code);
@@ -355,7 +343,7 @@ bool TWinDlgCespAcq::IsConfirmedFor(int) {
   return false;
 }
 
-bool TWinDlgCespAcq::FormValid() { return IsConfirmedFor(0) && TWinDialog::FormValid(); }
+bool TWinDlgCespAcq::FormValid() { return IsConfirmedFor(0) && TRowGridDialog::FormValid(); }
 
 bool TWinDlgCespAcq::Confirm() { return CommitCurrentField() && FormValid(); }
 

@@ -7,7 +7,7 @@
 #include "entry/engine/asset_rules.h"
 #include "entry/engine/assets_bought.h"
 #include "entry/windows/side_dialog.h"
-#include "framework/window_dialog.h"
+#include "framework/row_grid_dialog.h"
 
 class QPushButton;
 
@@ -22,7 +22,7 @@ class TMEditNum;
 // Each asset is a row of the asset register (CESPITINEW) carrying the
 // purchase's IDDOC, written and deleted with the purchase; the rows are
 // added, changed and shown on an asset card.
-class TWinDlgCespAcq : public TWinDialog, public TSideDialog {
+class TWinDlgCespAcq : public TRowGridDialog, public TSideDialog {
   Q_OBJECT
  public:
   explicit TWinDlgCespAcq(QWidget* parent = nullptr);

@@ -72,7 +72,7 @@ void DefineSoldAssetSet(TMemDataSet& set) {
   set.FieldByName(F("COD"))->Required = true;
 }
 
-TWinDlgCespVen::TWinDlgCespVen(QWidget* parent) : TWinDialog(parent) {
+TWinDlgCespVen::TWinDlgCespVen(QWidget* parent) : TRowGridDialog(parent) {
   setObjectName("WinDlgCespVen");
   setWindowTitle(QStringLiteral(" Dettaglio cespiti venduti"));
   Config->DisableCaFree = true;
@@ -196,7 +196,7 @@ bool TWinDlgCespVen::IsValid() {
   return false;
 }
 
-bool TWinDlgCespVen::FormValid() { return IsValid() && TWinDialog::FormValid(); }
+bool TWinDlgCespVen::FormValid() { return IsValid() && TRowGridDialog::FormValid(); }
 
 bool TWinDlgCespVen::Confirm() {
   if (!CommitCurrentField()) return false;
@@ -213,16 +213,9 @@ bool TWinDlgCespVen::Execute(bool editing, int) {
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   if (!editing) {
-    SetStatus(sfNORMAL);
-    Config->SetControlsViewMode();
-    BOK->setVisible(false);
+    OpenForViewing();
   } else {
-    Config->StoreOriginalValues();
-    CESPITI_SAVE.EmptyTable();
-    CESPITI_SAVE.LoadDataset(CESPITI_MEM);
-    SetStatus(sfVAR);
-    Config->SetControlsVarMode();
-    Config->SetNrChangeNormal(0);
+    OpenForChanging(CESPITI_MEM, CESPITI_SAVE);
     Config->SetIsChangeData(false);
     BOK->setVisible(true);
   }
@@ -238,12 +231,7 @@ bool TWinDlgCespVen::Execute(bool editing, int) {
   } else {
     if (editing) {
       loading_ = true;
-      const bool events = ListaCespiti->DisableEvent;
-      ListaCespiti->DisableEvent = true;
-      CESPITI_MEM.EmptyTable();
-      CESPITI_MEM.LoadDataset(CESPITI_SAVE);
-      ListaCespiti->DisableEvent = events;
-      Config->RestoreOriginalValues();
+      PutBack(CESPITI_MEM, CESPITI_SAVE, ListaCespiti);
       loading_ = false;
       ShowTotals();
     }

@@ -4,7 +4,7 @@
 #include "common/currency.h"
 #include "data/mem_dataset.h"
 #include "entry/windows/side_dialog.h"
-#include "framework/window_dialog.h"
+#include "framework/row_grid_dialog.h"
 
 namespace crv {
 
@@ -16,7 +16,7 @@ class TMEditNum;
 // against its residual value. Saved with the invoice, the sale is stamped
 // on the assets (CESPITINEW); the invoice's journal entry gets their
 // disposal lines instead of the revenue line.
-class TWinDlgCespVen : public TWinDialog, public TSideDialog {
+class TWinDlgCespVen : public TRowGridDialog, public TSideDialog {
   Q_OBJECT
  public:
   explicit TWinDlgCespVen(QWidget* parent = nullptr);

@@ -11,7 +11,6 @@
 #include "entry/windows/instalment_rows.h"
 #include "entry/windows/settled_rows.h"
 #include "framework/form_rows.h"
-#include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
@@ -32,7 +31,7 @@ void ReadOnly(TMEdit* edit) {
 
 }  // namespace
 
-TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TWinDialog(parent) {
+TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TRowGridDialog(parent) {
   setObjectName("WinDlgScadenze");
   setWindowTitle(QStringLiteral("Dettaglio scadenze"));
   Config->DisableCaFree = true;
@@ -76,19 +75,8 @@ TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TWinDialog(parent) {
   LAB_INSOLUTO->hide();
   r.Add(LAB_INSOLUTO);
 
-  ListaScadenze = new TMDBGrid(area, Config);
-  ListaScadenze->setObjectName("ListaScadenze");
-  ListaScadenze->NotReadTable = true;
-  ListaScadenze->NotWriteTable = true;
-  ListaScadenze->DisableInsert = true;
-  ListaScadenze->DisableDelete = true;
-  ListaScadenze->SetDataSet(&SCADENZE_MEM);
-  SetAmountColumns(*ListaScadenze, SCADENZE_MEM);
-  ListaScadenze->LinkCol1.ColName = QStringLiteral("TIPORATA");
-  ListaScadenze->LinkCol1.PListEdit = QString::fromLatin1(kPaymentTypeItems);
-  ListaScadenze->LinkCol1.PListVisual = QString::fromLatin1(kPaymentTypeItems);
-  StyleGrid(ListaScadenze);
-  StyleInstalmentColumns(*ListaScadenze, {QStringLiteral("DATSCAD"), QStringLiteral("TIPORATA"),
+  ListaScadenze = MakeRowGrid(area, "ListaScadenze", SCADENZE_MEM, kPaymentTypeItems);
+  OpenColumns(*ListaScadenze, {QStringLiteral("DATSCAD"), QStringLiteral("TIPORATA"),
                                           QStringLiteral("TOTRATA"), QStringLiteral("NOTE")},
                          QStringLiteral("TOTRATA"));
   r.Layout()->addWidget(ListaScadenze, 1);
@@ -174,7 +162,7 @@ TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TWinDialog(parent) {
 }
 
 void TWinDlgScadenze::FormShow() {
-  TWinDialog::FormShow();
+  TRowGridDialog::FormShow();
   if (JournalMode) {
     ShowUnpaidLabels();
     inKEYCONTO->setFocus(Qt::OtherFocusReason);
@@ -190,7 +178,7 @@ bool TWinDlgScadenze::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     BANTICIPOClick();
     return true;
   }
-  return TWinDialog::FormKeyDown(key, shift);
+  return TRowGridDialog::FormKeyDown(key, shift);
 }
 
 void TWinDlgScadenze::AmountChanged() {
@@ -375,17 +363,10 @@ bool TWinDlgScadenze::ShowForDocument(bool editing, int status) {
   ACCONTO->SetEditableStyle();
   CODPAG->SetEditableStyle();
   if (!editing) {
-    SetStatus(sfNORMAL);
-    Config->SetControlsViewMode();
-    BOK->hide();
+    OpenForViewing();
   } else {
-    Config->StoreOriginalValues();
-    SCADENZE_SAVE.EmptyTable();
-    SCADENZE_SAVE.LoadDataset(SCADENZE_MEM);
-    SetStatus(sfVAR);
-    Config->SetControlsVarMode();
+    OpenForChanging(SCADENZE_MEM, SCADENZE_SAVE);
     DownPaymentChanged = false;
-    Config->SetNrChangeNormal(0);
     InitFromDocument();
     BOK->show();
   }
@@ -399,9 +380,7 @@ bool TWinDlgScadenze::ShowForDocument(bool editing, int status) {
     if (editing) {
       const bool was = computing_;
       computing_ = true;
-      SCADENZE_MEM.EmptyTable();
-      SCADENZE_MEM.LoadDataset(SCADENZE_SAVE);
-      Config->RestoreOriginalValues();
+      PutBack(SCADENZE_MEM, SCADENZE_SAVE);
       computing_ = was;
       UpdateInstalmentTotal();
     }
@@ -457,13 +436,7 @@ bool TWinDlgScadenze::ValidateDueDates(int status) {
 bool TWinDlgScadenze::ConfirmNew() { return ConfirmVar(); }
 
 bool TWinDlgScadenze::ConfirmVar() {
-  if (!CommitCurrentField()) return false;
-  try {
-    if (SCADENZE_MEM.State() == dsEdit || SCADENZE_MEM.State() == dsInsert) SCADENZE_MEM.Post();
-  } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
-    return false;
-  }
+  if (!CommitCurrentField() || !PostEditedRow(SCADENZE_MEM)) return false;
   UpdateInstalmentTotal();
   if (!ValidateDueDates(callerStatus_)) return false;
   // Confirmed: the dialog closes without the cancel question.

@@ -2,7 +2,7 @@
 #include "data/mem_dataset.h"
 #include "entry/engine/due_dates.h"
 #include "entry/windows/side_dialog.h"
-#include "framework/window_dialog.h"
+#include "framework/row_grid_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -19,7 +19,7 @@ class TMEditStr;
 // allowance and the counterpart's advance. The rules are those of
 // entry/engine/due_dates.h; the dialog keeps the form and the instalment
 // rows, and writes the item inside the owner's transaction.
-class TWinDlgScadenze : public TWinDialog, public TSideDialog {
+class TWinDlgScadenze : public TRowGridDialog, public TSideDialog {
   Q_OBJECT
  public:
   explicit TWinDlgScadenze(QWidget* parent = nullptr);

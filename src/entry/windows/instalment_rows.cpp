@@ -100,16 +100,4 @@ void WriteInstalmentSet(TMemDataSet& set, const TInstalments& instalments, TMDBG
   if (grid) grid->DisableEvent = events;
 }
 
-void StyleInstalmentColumns(TMDBGrid& grid, const QStringList& editable, const QString& bold) {
-  auto& columns = grid.Model()->Columns();
-  for (TGridColumn& c : columns) {
-    c.ReadOnly = !editable.contains(c.FieldName, Qt::CaseInsensitive);
-    if (c.FieldName.compare(bold, Qt::CaseInsensitive) == 0) {
-      QFont font = grid.font();
-      font.setBold(true);
-      c.Font = font;
-    }
-  }
-}
-
 }  // namespace crv

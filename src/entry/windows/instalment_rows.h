@@ -17,8 +17,4 @@ TInstalments ReadInstalmentSet(TMemDataSet& set);
 // Replaces the rows; the grid's hooks stay quiet meanwhile.
 void WriteInstalmentSet(TMemDataSet& set, const TInstalments& instalments, TMDBGrid* grid);
 
-// Every column read-only but the editable ones; the bold column's cells in
-// bold.
-void StyleInstalmentColumns(TMDBGrid& grid, const QStringList& editable, const QString& bold);
-
 }  // namespace crv

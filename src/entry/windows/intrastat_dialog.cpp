@@ -33,7 +33,7 @@ bool IsSale(const QString& kind) { return kind == QLatin1String("2"); }
 const QColor kIntraNomenclatureTint(0xE2, 0xE4, 0xDA);
 }  // namespace
 
-TWinDlgIntra::TWinDlgIntra(const QString& kind, QWidget* parent) : TWinDialog(parent), Kind(kind) {
+TWinDlgIntra::TWinDlgIntra(const QString& kind, QWidget* parent) : TRowGridDialog(parent), Kind(kind) {
   setObjectName("WinDlgIntra");
   Config->DisableCaFree = true;
   DefineIntraLineSet(MOVINTRA_MEM);
@@ -278,17 +278,10 @@ bool TWinDlgIntra::Execute(bool editing, int callerState) {
   if (!Displayed) DoInitDisplay();
   SetOperationKind();
   if (!editing) {
-    SetStatus(sfNORMAL);
-    Config->SetControlsViewMode();
-    BOK->setVisible(false);
+    OpenForViewing();
     TOTIMP->setVisible(false);
   } else {
-    Config->StoreOriginalValues();
-    MOVINTRA_SAVE.EmptyTable();
-    MOVINTRA_SAVE.LoadDataset(MOVINTRA_MEM);
-    SetStatus(sfVAR);
-    Config->SetControlsVarMode();
-    Config->SetNrChangeNormal(0);
+    OpenForChanging(MOVINTRA_MEM, MOVINTRA_SAVE);
     Config->SetIsChangeData(false);
     loading_ = true;
     InitDefaults();
@@ -313,9 +306,7 @@ bool TWinDlgIntra::Execute(bool editing, int callerState) {
     journalAffected_ = false;
   } else if (editing) {
     loading_ = true;
-    MOVINTRA_MEM.EmptyTable();
-    MOVINTRA_MEM.LoadDataset(MOVINTRA_SAVE);
-    Config->RestoreOriginalValues();
+    PutBack(MOVINTRA_MEM, MOVINTRA_SAVE);
     loading_ = false;
     ShowTotals();
   }

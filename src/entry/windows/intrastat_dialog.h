@@ -4,7 +4,7 @@
 #include "common/currency.h"
 #include "data/mem_dataset.h"
 #include "entry/windows/side_dialog.h"
-#include "framework/window_dialog.h"
+#include "framework/row_grid_dialog.h"
 
 class QPushButton;
 class QTabWidget;
@@ -23,7 +23,7 @@ class TMEditStr;
 // header and the lines with their amounts and nomenclature, written as the
 // document's INTRAACQ or INTRAVEN rows. A new document is proposed the
 // values remembered from the last one.
-class TWinDlgIntra : public TWinDialog, public TSideDialog {
+class TWinDlgIntra : public TRowGridDialog, public TSideDialog {
   Q_OBJECT
  public:
   explicit TWinDlgIntra(const QString& kind, QWidget* parent = nullptr);

@@ -10,7 +10,6 @@
 #include "books/company_context.h"
 #include "framework/operator_boxes.h"
 #include "framework/form_rows.h"
-#include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/lists/list_pickers.h"
 #include "framework/lists/win_formsel.h"
@@ -90,7 +89,7 @@ std::function<int(const QString&, const QString&)>& TWinDlgPagame::ChooseCompens
   return chooser;
 }
 
-TWinDlgPagame::TWinDlgPagame(QWidget* parent) : TWinDialog(parent) {
+TWinDlgPagame::TWinDlgPagame(QWidget* parent) : TRowGridDialog(parent) {
   setObjectName("WinDlgPagame");
   setWindowTitle(QStringLiteral("Dettaglio pagamenti"));
   Config->DisableCaFree = true;
@@ -140,40 +139,14 @@ TWinDlgPagame::TWinDlgPagame(QWidget* parent) : TWinDialog(parent) {
   BDISTINTA->setObjectName("BDISTINTA");
   BDISTINTA->setFocusPolicy(Qt::NoFocus);
   r.Add(BDISTINTA);
-  BNEW = new QPushButton(QStringLiteral("+"), area);
-  BNEW->setObjectName("BNEW");
-  BNEW->setToolTip(QStringLiteral("Aggiungi nuova riga [INS]"));
-  BDEL = new QPushButton(QStringLiteral("-"), area);
-  BDEL->setObjectName("BDEL");
-  BDEL->setToolTip(QStringLiteral("Elimina riga corrente [DEL]"));
-  for (QPushButton* b : {BNEW, BDEL}) {
-    b->setFocusPolicy(Qt::NoFocus);
-    r.Add(b);
-  }
-  ListaPagamenti = new TMDBGrid(area, Config);
-  ListaPagamenti->setObjectName("ListaPagamenti");
-  ListaPagamenti->NotReadTable = true;
-  ListaPagamenti->NotWriteTable = true;
-  ListaPagamenti->DisableInsert = true;
-  ListaPagamenti->DisableDelete = true;
-  ListaPagamenti->SetDataSet(&PAGAME_MEM);
-  SetAmountColumns(*ListaPagamenti, PAGAME_MEM);
-  ListaPagamenti->LinkCol1.ColName = QStringLiteral("TIPORATA");
-  ListaPagamenti->LinkCol1.PListEdit = QString::fromLatin1(kPaymentTypeItems);
-  ListaPagamenti->LinkCol1.PListVisual = QString::fromLatin1(kPaymentTypeItems);
+  AddRowButtons(r, area, &BNEW, &BDEL);
+  ListaPagamenti = MakeRowGrid(area, "ListaPagamenti", PAGAME_MEM, kPaymentTypeItems);
   ListaPagamenti->HelpOnLine = QStringList(16);
   ListaPagamenti->HelpOnLine[9] = QStringLiteral("Eventuale abbuono ( negativo per abbuono passivo )");
-  StyleGrid(ListaPagamenti);
-  for (TGridColumn& c : ListaPagamenti->Model()->Columns()) {
-    c.ReadOnly = c.FieldName != QLatin1String("PAGAMENTI") && c.FieldName != QLatin1String("ABBUONI") &&
-                 c.FieldName != QLatin1String("NOTE");
-    if (c.FieldName == QLatin1String("PAGAMENTI")) {
-      QFont bold = ListaPagamenti->font();
-      bold.setBold(true);
-      c.Font = bold;
-    }
+  OpenColumns(*ListaPagamenti, {QStringLiteral("PAGAMENTI"), QStringLiteral("ABBUONI"), QStringLiteral("NOTE")},
+              QStringLiteral("PAGAMENTI"));
+  for (TGridColumn& c : ListaPagamenti->Model()->Columns())
     if (c.FieldName == QLatin1String("ABBUONI")) c.FontColor = QColor(Qt::blue);
-  }
   r.Layout()->addWidget(ListaPagamenti, 1);
   r.Row();
   TOTDAPAGARE = r.Number("TOTDAPAGARE", QStringLiteral("Totale operazione"), 2, 12);
@@ -272,7 +245,7 @@ bool TWinDlgPagame::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
       DeleteRow();
     return true;
   }
-  return TWinDialog::FormKeyDown(key, shift);
+  return TRowGridDialog::FormKeyDown(key, shift);
 }
 
 PaymentTotals TWinDlgPagame::Totals() const {
@@ -300,17 +273,16 @@ void TWinDlgPagame::UpdateTotals() {
 void TWinDlgPagame::AppendRow(SettledInstalment row) {
   row.amount = row.amount;
   computing_ = true;
-  const bool events = ListaPagamenti->DisableEvent;
-  ListaPagamenti->DisableEvent = true;
-  try {
-    AppendSettledRow(PAGAME_MEM, Layout(), row);
-    PAGAME_MEM.Edit();
-    PAGAME_MEM.FieldByName(QStringLiteral("DESCONTO"))->SetAsString(GetAccountDescription(row.KEYCONTO));
-    PAGAME_MEM.Post();
-  } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
-  }
-  ListaPagamenti->DisableEvent = events;
+  Quietly(ListaPagamenti, [&] {
+    try {
+      AppendSettledRow(PAGAME_MEM, Layout(), row);
+      PAGAME_MEM.Edit();
+      PAGAME_MEM.FieldByName(QStringLiteral("DESCONTO"))->SetAsString(GetAccountDescription(row.KEYCONTO));
+      PAGAME_MEM.Post();
+    } catch (const std::exception& e) {
+      ShowErrorBox(QString::fromUtf8(e.what()));
+    }
+  });
   computing_ = false;
 }
 
@@ -370,10 +342,7 @@ void TWinDlgPagame::DeleteRow() {
     return;
   }
   computing_ = true;
-  const bool events = ListaPagamenti->DisableEvent;
-  ListaPagamenti->DisableEvent = true;
-  PAGAME_MEM.Delete();
-  ListaPagamenti->DisableEvent = events;
+  Quietly(ListaPagamenti, [this] { PAGAME_MEM.Delete(); });
   computing_ = false;
   UpdateTotals();
 }
@@ -459,17 +428,10 @@ bool TWinDlgPagame::Execute(bool editing, int callerState) {
   callerState_ = callerState;
   editing_ = editing;
   if (!editing) {
-    SetStatus(sfNORMAL);
-    Config->SetControlsViewMode();
-    BOK->hide();
+    OpenForViewing();
   } else {
-    Config->StoreOriginalValues();
-    PAGAME_SAVE.EmptyTable();
-    PAGAME_SAVE.LoadDataset(PAGAME_MEM);
-    SetStatus(sfVAR);
-    Config->SetControlsVarMode();
+    OpenForChanging(PAGAME_MEM, PAGAME_SAVE);
     journalAffected_ = false;
-    Config->SetNrChangeNormal(0);
     computing_ = true;
     if (!DATPAG->Date().isValid()) DATPAG->SetValue(ProposedDate);
     if (Setup().defaultCash && CONTOPAG->Value().isEmpty())
@@ -491,9 +453,7 @@ bool TWinDlgPagame::Execute(bool editing, int callerState) {
   if (!ok) {
     if (editing) {
       computing_ = true;
-      PAGAME_MEM.EmptyTable();
-      PAGAME_MEM.LoadDataset(PAGAME_SAVE);
-      Config->RestoreOriginalValues();
+      PutBack(PAGAME_MEM, PAGAME_SAVE);
       computing_ = false;
       UpdateTotals();
     }
@@ -521,13 +481,7 @@ bool TWinDlgPagame::ConfirmedFor(const SideDialogDocument&) const {
 bool TWinDlgPagame::ConfirmNew() { return ConfirmVar(); }
 
 bool TWinDlgPagame::ConfirmVar() {
-  if (!CommitCurrentField() || !Config->CheckRequiredFields()) return false;
-  try {
-    if (PAGAME_MEM.State() == dsEdit || PAGAME_MEM.State() == dsInsert) PAGAME_MEM.Post();
-  } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
-    return false;
-  }
+  if (!CommitCurrentField() || !Config->CheckRequiredFields() || !PostEditedRow(PAGAME_MEM)) return false;
   UpdateTotals();
   const PaymentCheck check = CheckPaymentOperation(Setup(), Totals(), showing_, toSave_, true);
   if (!check.error.isEmpty()) {

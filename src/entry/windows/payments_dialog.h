@@ -5,7 +5,7 @@
 #include "entry/engine/payment_operations.h"
 #include "entry/windows/settled_rows.h"
 #include "entry/windows/side_dialog.h"
-#include "framework/window_dialog.h"
+#include "framework/row_grid_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -24,7 +24,7 @@ class TMEditStr;
 // bills list) settling chosen instalments; what its total leaves over goes
 // to the counterpart's advances. The kinds' setup and rules are those of
 // entry/engine/payment_operations.h.
-class TWinDlgPagame : public TWinDialog, public TSideDialog {
+class TWinDlgPagame : public TRowGridDialog, public TSideDialog {
   Q_OBJECT
  public:
   explicit TWinDlgPagame(QWidget* parent = nullptr);

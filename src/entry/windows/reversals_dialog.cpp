@@ -10,7 +10,6 @@
 #include "framework/operator_boxes.h"
 #include "entry/engine/due_dates.h"
 #include "framework/form_rows.h"
-#include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/lookups/link_condition.h"
 #include "framework/medit_num.h"
@@ -48,7 +47,7 @@ const SettledLayout& TWinDlgStorni::Layout() {
   return layout;
 }
 
-TWinDlgStorni::TWinDlgStorni(QWidget* parent) : TWinDialog(parent) {
+TWinDlgStorni::TWinDlgStorni(QWidget* parent) : TRowGridDialog(parent) {
   setObjectName("WinDlgStorni");
   setWindowTitle(QStringLiteral(" Dettaglio scadenze da stornare"));
   Config->DisableCaFree = true;
@@ -69,36 +68,9 @@ TWinDlgStorni::TWinDlgStorni(QWidget* parent) : TWinDialog(parent) {
     amount->setFocusPolicy(Qt::NoFocus);
   }
   r.Row();
-  BNEW = new QPushButton(QStringLiteral("+"), area);
-  BNEW->setObjectName("BNEW");
-  BNEW->setToolTip(QStringLiteral("Aggiungi nuova riga [INS]"));
-  BDEL = new QPushButton(QStringLiteral("-"), area);
-  BDEL->setObjectName("BDEL");
-  BDEL->setToolTip(QStringLiteral("Elimina riga corrente [DEL]"));
-  for (QPushButton* b : {BNEW, BDEL}) {
-    b->setFocusPolicy(Qt::NoFocus);
-    r.Add(b);
-  }
-  ListaStorni = new TMDBGrid(area, Config);
-  ListaStorni->setObjectName("ListaStorni");
-  ListaStorni->NotReadTable = true;
-  ListaStorni->NotWriteTable = true;
-  ListaStorni->DisableInsert = true;
-  ListaStorni->DisableDelete = true;
-  ListaStorni->SetDataSet(&STORNI_MEM);
-  SetAmountColumns(*ListaStorni, STORNI_MEM);
-  ListaStorni->LinkCol1.ColName = QStringLiteral("TIPORATA");
-  ListaStorni->LinkCol1.PListEdit = QString::fromLatin1(kReversalTypeItems);
-  ListaStorni->LinkCol1.PListVisual = QString::fromLatin1(kReversalTypeItems);
-  StyleGrid(ListaStorni);
-  for (TGridColumn& c : ListaStorni->Model()->Columns()) {
-    c.ReadOnly = c.FieldName != QLatin1String("STORNI") && c.FieldName != QLatin1String("NOTE");
-    if (c.FieldName == QLatin1String("STORNI")) {
-      QFont bold = ListaStorni->font();
-      bold.setBold(true);
-      c.Font = bold;
-    }
-  }
+  AddRowButtons(r, area, &BNEW, &BDEL);
+  ListaStorni = MakeRowGrid(area, "ListaStorni", STORNI_MEM, kReversalTypeItems);
+  OpenColumns(*ListaStorni, {QStringLiteral("STORNI"), QStringLiteral("NOTE")}, QStringLiteral("STORNI"));
   r.Layout()->addWidget(ListaStorni, 1);
   auto* box = new QVBoxLayout(LayoutArea());
   box->addWidget(area);
@@ -121,7 +93,7 @@ TWinDlgStorni::TWinDlgStorni(QWidget* parent) : TWinDialog(parent) {
 }
 
 void TWinDlgStorni::FormShow() {
-  TWinDialog::FormShow();
+  TRowGridDialog::FormShow();
   ListaStorni->setFocus(Qt::OtherFocusReason);
 }
 
@@ -130,7 +102,7 @@ bool TWinDlgStorni::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     (key == Qt::Key_Insert ? BNEW : BDEL)->click();
     return true;
   }
-  return TWinDialog::FormKeyDown(key, shift);
+  return TRowGridDialog::FormKeyDown(key, shift);
 }
 
 ReversalTotals TWinDlgStorni::Totals() const {
@@ -181,14 +153,13 @@ void TWinDlgStorni::AddInstalment() {
   picked.amount = ProposedReversal(picked, residual);
   // The grid refuses rows the operator would add; this one comes from the list.
   computing_ = true;
-  const bool events = ListaStorni->DisableEvent;
-  ListaStorni->DisableEvent = true;
-  try {
-    AppendSettledRow(STORNI_MEM, Layout(), picked);
-  } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
-  }
-  ListaStorni->DisableEvent = events;
+  Quietly(ListaStorni, [&] {
+    try {
+      AppendSettledRow(STORNI_MEM, Layout(), picked);
+    } catch (const std::exception& e) {
+      ShowErrorBox(QString::fromUtf8(e.what()));
+    }
+  });
   computing_ = false;
   account_ = Document.KEYCONTO;
   UpdateTotals();
@@ -197,10 +168,7 @@ void TWinDlgStorni::AddInstalment() {
 void TWinDlgStorni::DeleteLine() {
   if (STORNI_MEM.IsEmpty()) return;
   computing_ = true;
-  const bool events = ListaStorni->DisableEvent;
-  ListaStorni->DisableEvent = true;
-  STORNI_MEM.Delete();
-  ListaStorni->DisableEvent = events;
+  Quietly(ListaStorni, [this] { STORNI_MEM.Delete(); });
   computing_ = false;
   UpdateTotals();
 }
@@ -253,17 +221,10 @@ bool TWinDlgStorni::ShowForDocument(bool editing, int status) {
   callerStatus_ = status;
   editing_ = editing;
   if (!editing) {
-    SetStatus(sfNORMAL);
-    Config->SetControlsViewMode();
-    BOK->hide();
+    OpenForViewing();
   } else {
-    Config->StoreOriginalValues();
-    STORNI_SAVE.EmptyTable();
-    STORNI_SAVE.LoadDataset(STORNI_MEM);
-    SetStatus(sfVAR);
-    Config->SetControlsVarMode();
+    OpenForChanging(STORNI_MEM, STORNI_SAVE);
     journalAffected_ = false;
-    Config->SetNrChangeNormal(0);
     computing_ = true;
     TOTDASTORNARE->SetValue(Document.TOTDOC);
     computing_ = false;
@@ -281,9 +242,7 @@ bool TWinDlgStorni::ShowForDocument(bool editing, int status) {
   if (!ok) {
     if (editing) {
       computing_ = true;
-      STORNI_MEM.EmptyTable();
-      STORNI_MEM.LoadDataset(STORNI_SAVE);
-      Config->RestoreOriginalValues();
+      PutBack(STORNI_MEM, STORNI_SAVE);
       computing_ = false;
       UpdateTotals();
     }
@@ -313,13 +272,7 @@ bool TWinDlgStorni::ValidateReversal(int status) {
 bool TWinDlgStorni::ConfirmNew() { return ConfirmVar(); }
 
 bool TWinDlgStorni::ConfirmVar() {
-  if (!CommitCurrentField()) return false;
-  try {
-    if (STORNI_MEM.State() == dsEdit || STORNI_MEM.State() == dsInsert) STORNI_MEM.Post();
-  } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
-    return false;
-  }
+  if (!CommitCurrentField() || !PostEditedRow(STORNI_MEM)) return false;
   UpdateTotals();
   if (!ValidateReversal(callerStatus_)) return false;
   // Confirmed: the dialog closes without the cancel question.

@@ -3,7 +3,7 @@
 #include "entry/engine/reversals.h"
 #include "entry/windows/settled_rows.h"
 #include "entry/windows/side_dialog.h"
-#include "framework/window_dialog.h"
+#include "framework/row_grid_dialog.h"
 
 class QPushButton;
 
@@ -16,7 +16,7 @@ class TMEditNum;
 // instalments of its counterpart; what it does not assign goes to the
 // counterpart's advances. Saved as a payment operation of the document's
 // own IDDOC (entry/engine/reversals.h).
-class TWinDlgStorni : public TWinDialog, public TSideDialog {
+class TWinDlgStorni : public TRowGridDialog, public TSideDialog {
   Q_OBJECT
  public:
   explicit TWinDlgStorni(QWidget* parent = nullptr);

@@ -89,6 +89,7 @@ void TMDBGridDelegate::initStyleOption(QStyleOptionViewItem* option,
   QStyledItemDelegate::initStyleOption(option, index);
   if (TMGridLink* link = PickListLink(grid_, index.column()))
     option->text = PickListCellText(link->PListVisual, index);
+  grid_->ApplyCellLook(option, index);
 }
 
 bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {

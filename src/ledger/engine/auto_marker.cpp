@@ -113,8 +113,9 @@ Outcome IAutoMarker::InvalidateVatCalculations(CompanyContext& company, qint64 i
   if (vatYear_.isEmpty() || vatPeriod_ <= 0 || vatPeriod_ > 13) return NothingToMark();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  for (int p = vatPeriod_; p <= 13; ++p)
-    if (Outcome r = SetCompanyFlagBool(company, vatYear_, "IVA.CALC." + TwoDigits(p), true); !r) return r;
+  QStringList periods;
+  for (int p = vatPeriod_; p <= 13; ++p) periods << "IVA.CALC." + TwoDigits(p);
+  if (Outcome r = SetCompanyFlagsBool(company, vatYear_, periods, true); !r) return r;
   if (Outcome r = LowerPrints(company, vatYear_, vatPeriod_, 13, {"PROSPIVA", "RIEPIVA"}); !r) return r;
   if (Outcome r = SetCompanyFlagBool(company, vatYear_, QStringLiteral("IVA.SAVEFISC"), true); !r) return r;
   return tx.Commit();

@@ -33,6 +33,27 @@ Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const Q
   return Outcome::Success();
 }
 
+Outcome SetCompanyFlagsBool(CompanyContext& company, const QString& year, const QStringList& names, bool value) {
+  if (names.isEmpty()) return Outcome::Success();
+  QStringList rows;
+  QVariantList values;
+  const QString now = SqlDateTime(company.Now());
+  for (const QString& name : names) {
+    if (Outcome key = CheckKey(year, name); !key) return key;
+    rows << QStringLiteral("(?, ?, '#', ?, '', ?, ?)");
+    values << year << name << (value ? -1 : 0) << now << company.OperatorCode();
+  }
+  // One text per count of flags: the statement is kept like any other.
+  Prepared upsert(company.Connection(),
+                  QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
+                                 "VALUES %1 ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
+                                 "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
+                                 "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP")
+                      .arg(rows.join(QStringLiteral(", "))));
+  if (!upsert.Execute(values)) return Outcome::Failure(upsert.Error());
+  return Outcome::Success();
+}
+
 Outcome SetCompanyFlagValue(CompanyContext& company, const QString& year, const QString& name,
                             const QString& text, double value) {
   if (Outcome key = CheckKey(year, name); !key) return key;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 #include "common/outcome.h"
 
@@ -14,6 +15,9 @@ class CompanyContext;
 // VALNUM := -1 for true, 0 for false; VALSTR emptied; a new row gets TIPO "#".
 Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const QString& name,
                            bool value);
+// The same for several flags of the year in one statement (a posting
+// raises a dozen period flags at once).
+Outcome SetCompanyFlagsBool(CompanyContext& company, const QString& year, const QStringList& names, bool value);
 // VALNUM := value, VALSTR := text; a new row gets TIPO "#" (the last
 // document rows such as "LAST.IDDOC.IVA").
 Outcome SetCompanyFlagValue(CompanyContext& company, const QString& year, const QString& name,

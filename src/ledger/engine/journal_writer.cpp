@@ -248,8 +248,10 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
       if (progress) progress->Step();
     }
   }
-  for (const char* flag : {"RED.SAVEFISC", "BIL.SAVEFISC"})
-    if (Outcome r = SetCompanyFlagBool(company, row.ANNO, QLatin1String(flag), true); !r) return r;
+  if (Outcome r = SetCompanyFlagsBool(company, row.ANNO, {QStringLiteral("RED.SAVEFISC"), QStringLiteral("BIL.SAVEFISC")},
+                                      true);
+      !r)
+    return r;
   AutoMarker.SetJournalPeriod(row.ANNO, date.month());
   if (Outcome r = AutoMarker.InvalidateJournalPrints(company, 0); !r) return r;
   return tx.Commit();

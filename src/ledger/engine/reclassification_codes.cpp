@@ -2,6 +2,7 @@
 
 #include "data/ado_connection.h"
 #include "data/schema/ddl.h"
+#include "ledger/engine/chart_of_accounts.h"
 
 namespace crv {
 namespace {
@@ -64,6 +65,86 @@ bool SharedCodeExists(TMAdoConnection& tables, const QString& table, const QStri
   const QVariant v =
       tables.SelectValue("SELECT 1 FROM " + QuoteIdentifier(table) + " WHERE COD = ? LIMIT 1", {code}, &ok);
   return ok && v.isValid() && !v.isNull();
+}
+
+}  // namespace crv
+
+namespace crv {
+
+QString WithdrawnFiscalCodeMessage(const QString& code) {
+  return QStringLiteral("Codice riclassificazione ") + code + QStringLiteral(" non utilizzazibile");
+}
+
+Outcome EuTotalLineRefusal(TMAdoConnection& tables, const QString& code, QString* refusal) {
+  refusal->clear();
+  EuReclassification row;
+  if (Outcome read = ReadEuReclassification(tables, code, &row); !read) return read;
+  if (row.totalLine) *refusal = QString::fromUtf8(kTotalLineMessage);
+  return Outcome::Success();
+}
+
+Outcome CheckReclassificationCodes(TMAdoConnection& tables, const ReclassificationCodes& codes,
+                                   ReclassificationVerdict* verdict) {
+  *verdict = ReclassificationVerdict();
+  auto refuse = [verdict](const QString& text) {
+    verdict->kind = ReclassificationVerdict::Refused;
+    verdict->refusal = text;
+    return Outcome::Success();
+  };
+  EuReclassification debit, credit;
+  FiscalReclassification fiscal, second;
+  for (const Outcome& read : {ReadEuReclassification(tables, codes.RICADARE, &debit),
+                              ReadEuReclassification(tables, codes.RICAAVERE, &credit),
+                              ReadFiscalReclassification(tables, codes.CODFISC, &fiscal),
+                              ReadFiscalReclassification(tables, codes.RICAFISCIND, &second)})
+    if (!read) return read;
+  if (debit.totalLine || credit.totalLine) return refuse(QString::fromUtf8(kTotalLineMessage));
+  if (fiscal.notUsable) return refuse(WithdrawnFiscalCodeMessage(codes.CODFISC.trimmed()));
+  if (second.notUsable) return refuse(WithdrawnFiscalCodeMessage(codes.RICAFISCIND.trimmed()));
+  if (codes.RICAPLURI.trimmed().compare(QLatin1String(kWithdrawnMultiYearCode), Qt::CaseInsensitive) == 0)
+    return refuse(QString::fromUtf8(kWithdrawnMultiYearMessage));
+  if (!ReclassificationsCoherent({fiscal.ORDCEE, second.ORDCEE, debit.ORDCEE, credit.ORDCEE}))
+    verdict->kind = ReclassificationVerdict::AskIncoherence;
+  return Outcome::Success();
+}
+
+bool FiscalCodesFixedByMultiYear(const QString& RICAPLURI) { return !RICAPLURI.trimmed().isEmpty(); }
+
+bool SecondaryFiscalCodeEditable(const QString& CODFISC, const QString& RICAPLURI) {
+  return !CODFISC.trimmed().isEmpty() && RICAPLURI.trimmed().isEmpty();
+}
+
+bool ProfessionalAccounting(int accountingKind) { return accountingKind == 2 || accountingKind == 3; }
+
+QString FiscalItemsListSection(int accountingKind) {
+  return ProfessionalAccounting(accountingKind) ? QStringLiteral("PROF") : QStringLiteral("AZIENDE");
+}
+
+Outcome DormantItemOfFiscalCode(TMAdoConnection& tables, const QString& code, QString* item) {
+  item->clear();
+  FiscalReclassification row;
+  if (Outcome read = ReadFiscalReclassification(tables, code, &row); !read) return read;
+  *item = row.RICACOMODO;
+  return Outcome::Success();
+}
+
+EuBalanceSide EuSideOfBalance(Currency balance) {
+  if (balance > Currency()) return EuBalanceSide::Debit;
+  if (balance < Currency()) return EuBalanceSide::Credit;
+  return EuBalanceSide::None;
+}
+
+bool EuNotReclassified(Currency balance, const QString& RICADARE, bool debitUsable, const QString& RICAAVERE,
+                       bool creditUsable) {
+  const bool hasDebit = !RICADARE.trimmed().isEmpty(), hasCredit = !RICAAVERE.trimmed().isEmpty();
+  if (!hasDebit && !hasCredit) return true;
+  if ((hasDebit && !debitUsable) || (hasCredit && !creditUsable)) return true;
+  switch (EuSideOfBalance(balance)) {
+    case EuBalanceSide::Debit: return !hasDebit;
+    case EuBalanceSide::Credit: return !hasCredit;
+    case EuBalanceSide::None: return false;
+  }
+  return false;
 }
 
 }  // namespace crv

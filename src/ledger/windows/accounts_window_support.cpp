@@ -5,6 +5,7 @@
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
 #include "ledger/engine/chart_of_accounts.h"
+#include "ledger/engine/reclassification_codes.h"
 
 namespace crv {
 
@@ -20,6 +21,20 @@ bool RefuseExistingKey(TMAdoConnection& db, const QString& table, const QStringL
   }
   if (exists) ShowErrorBox(QString::fromUtf8(kExistingCodeMessage));
   return exists;
+}
+
+bool ReclassificationCodesAccepted(TMAdoConnection& tables, const ReclassificationCodes& codes) {
+  ReclassificationVerdict verdict;
+  if (const Outcome read = CheckReclassificationCodes(tables, codes, &verdict); !read) {
+    ShowErrorBox(read.Message());
+    return false;
+  }
+  if (verdict.kind == ReclassificationVerdict::Refused) {
+    ShowErrorBox(verdict.refusal);
+    return false;
+  }
+  return verdict.kind != ReclassificationVerdict::AskIncoherence ||
+         AskConfirmation(QString::fromUtf8(kIncoherentReclassificationQuestion));
 }
 
 bool DeletionAllowed(const Outcome& checked, const QStringList& refusals) {

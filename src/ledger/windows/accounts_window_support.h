@@ -11,6 +11,7 @@ namespace crv {
 
 class TMAdoConnection;
 class TMEditStr;
+struct ReclassificationCodes;
 
 // The open company's database.
 TMAdoConnection& CompanyDatabase();
@@ -23,6 +24,11 @@ bool RefuseExistingKey(TMAdoConnection& db, const QString& table, const QStringL
 // Shows the failure of a test that could not run and every refusal; true
 // when the deletion may go on.
 bool DeletionAllowed(const Outcome& checked, const QStringList& refusals);
+
+// The confirmation of a sub-account's reclassification codes against the
+// shared tables: a failed read or a refusal is shown and refuses; an
+// incoherence between the fiscal and the EU codes is put to the operator.
+bool ReclassificationCodesAccepted(TMAdoConnection& tables, const ReclassificationCodes& codes);
 
 // A code edit of the window's own table looked up in a company table.
 void LinkCompanyCode(TMEditStr* edit, const QString& table, TMEditStr* description,

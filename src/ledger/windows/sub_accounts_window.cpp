@@ -192,7 +192,7 @@ TWinSOTTOC::TWinSOTTOC(QWidget* parent) : TWinTabelle(parent) {
   resize(900, 560);
 }
 
-bool TWinSOTTOC::Professional() const { return RecParacon.accountingType == 2 || RecParacon.accountingType == 3; }
+bool TWinSOTTOC::Professional() const { return ProfessionalAccounting(RecParacon.accountingType); }
 
 void TWinSOTTOC::UpdateKey() {
   COD->SetValue(MakeAccountKey(MASTRO->Value(), CONTO->Value(), SOTTOCONTO->Value()));
@@ -203,7 +203,7 @@ void TWinSOTTOC::ApplyFieldRules() {
   const bool plural = !RICAPLURI->Value().isEmpty();
   if (editing) {
     SetEditable(CODFISC, !plural);
-    const bool second = !CODFISC->Value().isEmpty() && !plural;
+    const bool second = SecondaryFiscalCodeEditable(CODFISC->Value(), RICAPLURI->Value());
     SetEditable(RICAFISCIND, second);
     SetEditable(PERCIND, second);
     const bool bank = CLASSIFICAZIONE->Value() == 1;
@@ -216,7 +216,7 @@ void TWinSOTTOC::ApplyFieldRules() {
 
 void TWinSOTTOC::FiscalCodeChanged() {
   const bool editing = Config->EditMode();
-  const bool second = !CODFISC->Value().isEmpty() && RICAPLURI->Value().isEmpty();
+  const bool second = SecondaryFiscalCodeEditable(CODFISC->Value(), RICAPLURI->Value());
   if (editing) {
     SetEditable(RICAFISCIND, second);
     SetEditable(PERCIND, second);
@@ -263,35 +263,9 @@ void TWinSOTTOC::ClassificationChanged() {
 
 bool TWinSOTTOC::FormValid() {
   if (!TWinTabelle::FormValid()) return false;
-  TMAdoConnection& tables = SharedTables();
-  FiscalReclassification fiscal, second;
-  EuReclassification debit, credit;
-  for (const Outcome& read : {ReadFiscalReclassification(tables, CODFISC->Value(), &fiscal),
-                              ReadFiscalReclassification(tables, RICAFISCIND->Value(), &second),
-                              ReadEuReclassification(tables, RICADARE->Value(), &debit),
-                              ReadEuReclassification(tables, RICAAVERE->Value(), &credit)}) {
-    if (!read) {
-      ShowErrorBox(read.Message());
-      return false;
-    }
-  }
-  if (fiscal.notUsable) {
-    ShowErrorBox(QStringLiteral("Codice riclassificazione ") + CODFISC->Value() + QStringLiteral(" non utilizzazibile"));
-    return false;
-  }
-  if (second.notUsable) {
-    ShowErrorBox(QStringLiteral("Codice riclassificazione ") + RICAFISCIND->Value() +
-                 QStringLiteral(" non utilizzazibile"));
-    return false;
-  }
-  if (RICAPLURI->Value().compare(QLatin1String("PLU-20"), Qt::CaseInsensitive) == 0) {
-    ShowErrorBox(QStringLiteral("Codice riclassificazione PLU-20 non utilizzabile"));
-    return false;
-  }
-  if (!ReclassificationsCoherent({fiscal.ORDCEE, second.ORDCEE, debit.ORDCEE, credit.ORDCEE}) &&
-      !AskConfirmation(QString::fromUtf8(kIncoherentReclassificationQuestion)))
-    return false;
-  return true;
+  const ReclassificationCodes codes{CODFISC->Value(), RICAFISCIND->Value(), RICADARE->Value(), RICAAVERE->Value(),
+                                    RICAPLURI->Value()};
+  return ReclassificationCodesAccepted(SharedTables(), codes);
 }
 
 bool TWinSOTTOC::StartNew(bool keepValues) {

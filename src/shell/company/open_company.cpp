@@ -15,6 +15,7 @@
 #include "books/paracon.h"
 #include "data/record_snapshot.h"
 #include "data/versione.h"
+#include "data/page_cache.h"
 #include "framework/lists/win_select.h"
 #include "framework/outcome_box.h"
 #include "framework/window_run_values.h"
@@ -56,6 +57,7 @@ void ReinstatePreviousCompany(const PreviousCompany& previous) {
     OpenDatabaseResult reopened;
     OpenDatabaseFile(DataControl->DBDitta, previous.databasePath, true, true, reopened);
     for (const QString& message : reopened.messages) ShowErrorBox(message);
+    if (reopened.Connected) SetPageCache(DataControl->DBDitta, kCompanyPageCacheMb);
   }
   RestorePreviousCompany(previous);
 }
@@ -181,6 +183,7 @@ bool OpenCompany(const QString& companyCode, const QString& year) {
   // The company update has made the indexes the engines seek on; a history
   // copy or an update that could not run is given them here.
   EnsureCompanyIndexes(DataControl->DBDitta);
+  SetPageCache(DataControl->DBDitta, kCompanyPageCacheMb);
   ShowOnFailure(LoadParacon(QStringLiteral("01")));
   CurrentYearText = QString::number(RecParacon.ANNOFISCALE);
   ClearPreselectResults();

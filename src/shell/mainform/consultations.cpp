@@ -22,6 +22,9 @@ const QSet<QString> kNavigating = {"MASTRINI", "CASSA",   "IVAACQ",  "IVAVEN",  
 // Codes a sub-account register follows.
 const QSet<QString> kSubAccountFollows = {"RICAECO", "RICAFISC", "RICACOMODO", "RICACAPITALE",
                                           "RICAPLURI"};
+// Codes whose dialog starts on the sub-account of the register in front
+// (and on no other account).
+const QSet<QString> kSubAccountStarts = {"RICAECO", "RICAUEE", "RICACOMODO", "RICACAPITALE", "RICAPLURI"};
 
 // The company parameter account of the register consultations.
 QString ParameterAccount(const QString& code) {
@@ -49,13 +52,14 @@ QString RegisterOfWindow(int procedure) {
 
 void TMainForm::RunConsultation(const QString& code, int tag) {
   if (code.isEmpty()) return;
-  const bool navigation = tag >= 1 || kNavigating.contains(code);
+  const bool navigation = tag >= 1 || kNavigating.contains(code) || kSubAccountFollows.contains(code);
+  const bool startsOnSubAccount = kSubAccountStarts.contains(code);
 
   // What the window in front offers to the consultation.
   QPointer<TWinTabelle> window;
   QString iddoc, accountKey;
   bool canFollow = false;
-  if (navigation) window = qobject_cast<TWinTabelle*>(current_.data());
+  if (navigation || startsOnSubAccount) window = qobject_cast<TWinTabelle*>(current_.data());
   if (window) {
     TMAdoTable* master = window->Master;
     const QString table = master->TableName().toUpper();
@@ -83,10 +87,12 @@ void TMainForm::RunConsultation(const QString& code, int tag) {
   request.tag = tag;
   request.account = MainServices().LastChosenAccount ? MainServices().LastChosenAccount() : QString();
   if (!accountKey.isEmpty()) request.account = accountKey;
+  if (startsOnSubAccount) request.account = window && window->Master->TableName().toUpper() == "SOTTOC" ? accountKey : QString();
   const QString parameterAccount = ParameterAccount(code);
   if (!parameterAccount.isEmpty()) request.account = parameterAccount;
   request.document = iddoc.trimmed().toLongLong();
-  if ((code == "MASTRINI" && tag == -99) || code == "ALLCLIFOR" || code == "RICAFISC") request.host = this;
+  if ((code == "MASTRINI" && tag == -99) || code == "ALLCLIFOR" || code == "RICAFISC" || code == "BILUEE")
+    request.host = this;
 
   const ConsultationResult result = dialog(request);
   if (!navigation || !canFollow || !window) return;

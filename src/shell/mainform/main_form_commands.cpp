@@ -31,6 +31,7 @@
 #include "shell/mainform/main_form.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/session_values.h"
+#include "common/program_identity.h"
 
 namespace crv {
 
@@ -171,7 +172,7 @@ void TMainForm::PrintedReturnsClick() {
                  SessionCompanyCode());
     return;
   }
-  const QString year = s.TaxReturnYear ? s.TaxReturnYear() : QStringLiteral("2011");
+  const QString year = s.TaxReturnYear ? s.TaxReturnYear() : QString::fromLatin1(ProgramYear);
   const QString folder = ResolvePath(QDir(DataRoot).filePath(QStringLiteral("FISCALI/ANACOM/DATI") + SessionCompanyCode() +
                                                              QStringLiteral("/MOD") + year + QStringLiteral("/PDF")));
   if (!QFileInfo(folder).isDir()) {

@@ -13,6 +13,7 @@
 #include "shell/fiscal_link/fiscal_link.h"
 #include "common/run_values.h"
 #include "books/company_values.h"
+#include "common/program_identity.h"
 
 namespace crv {
 
@@ -52,10 +53,10 @@ MainFormServices& MainServices() {
       code = dialog.CODDITTA->Value();
       return true;
     };
-    s.TaxReturnYear = [] { return QStringLiteral("2011"); };
+    s.TaxReturnYear = [] { return QString::fromLatin1(ProgramYear); };
     s.LinkToFiscalProgram = [](const QString& module) {
       const TFiscalLinkCaller caller{OperatorCode, OperatorPassword, CurrentCompanyCode, CompanyDatabasePath};
-      LinkToFiscalProgram(caller, QStringLiteral("2011"), module, QString(), QString(), QString(), false);
+      LinkToFiscalProgram(caller, QString::fromLatin1(ProgramYear), module, QString(), QString(), QString(), false);
     };
     s.FindFiscalCompany = [](const QString& companyCode, bool& linked) {
       if (!OpenFiscalDatabase()) return false;

@@ -11,18 +11,7 @@ OverviewGridDelegate::OverviewGridDelegate(TDBGrid* grid) : QStyledItemDelegate(
 
 void OverviewGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  TDataSet* ds = grid_->DataSet();
-  TField* field = grid_->Model()->ColumnField(index.column());
-  if (!ds || !field || !ds->Active() || !grid_->OnCellLook) return;
-  TRecordBuffer row;
-  if (!ds->ReadRecord(index.row() + 1, row)) return;
-  TDBGrid::TCellLook look{option->text, option->font, {}, {}, bool(option->state & QStyle::State_Selected)};
-  grid_->OnCellLook(*field, row, look);
-  option->text = look.text;
-  option->font = look.font;
-  if (look.highlighted) return;
-  if (look.background.isValid()) option->backgroundBrush = look.background;
-  if (look.color.isValid()) option->palette.setColor(QPalette::Text, look.color);
+  grid_->ApplyCellLook(option, index);
 }
 
 // The overview's own look: coded columns as names, rows coloured by their

@@ -19,6 +19,7 @@
 #include "shell/startup/main_window_services.h"
 #include "shell/startup/posting_services.h"
 #include "shell/startup/accounting_reports_registration.h"
+#include "shell/startup/analysis_registration.h"
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/assets_registration.h"
@@ -41,7 +42,10 @@ ProgramStart::~ProgramStart() {
   delete mainWindow_;
   splash_.reset();
   if (dataCorvela_) RemovePostingServices();
-  if (vatWindowsRegistered_) RemoveVatSettlementWindows();
+  if (vatWindowsRegistered_) {
+    RemoveVatSettlementWindows();
+    RemoveAnalysisWindows();
+  }
   if (exchangeRegistered_) RemoveExchangeServices();
   RemovePrinting();
   dataCorvela_.reset();
@@ -93,6 +97,7 @@ bool ProgramStart::CreateModules() {
   RegisterVatSettlementWindows();
   RegisterInvoicingWindows();
   vatWindowsRegistered_ = true;
+  RegisterAnalysisWindows();
   RegisterTaxFormWindows();
   mainWindow_ = new TMainForm();
   splash_->StepProgress();

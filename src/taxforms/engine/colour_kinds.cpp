@@ -46,4 +46,17 @@ TColourKind ColourKindOf(int kind, bool viewerPalette, const QString& text) {
   }
 }
 
+int KindLetterColour(QChar kind, int otherwise) {
+  switch (kind.unicode()) {
+    case 'X': return 5;
+    case 'C': return 6;
+    case 'V': return 7;
+    case 'D': return 8;
+    case 'E': return 9;
+    case 'A': return 10;
+    case 'M': return 11;
+    default: return otherwise;
+  }
+}
+
 }  // namespace crv

@@ -22,6 +22,9 @@ struct TColourKind {
 };
 
 TColourKind ColourKindOf(int kind, bool viewerPalette, const QString& text = {});
+// The colour kind a field's kind letter repaints it with: "X" 5, "C" 6,
+// "V" 7, "D" 8, "E" 9, "A" 10, "M" 11, any other letter `otherwise`.
+int KindLetterColour(QChar kind, int otherwise);
 // The label's background, RGB 222/226/235, and the quadro's, RGB 0/64/128.
 TRgb LabelBackground();
 TRgb QuadroBackground();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -205,6 +206,31 @@ class TPCodeQuadro {
   // Appends to the event queue ("Code event overflow ..." when full).
   void QueueEvent(const TQueuedEvent& event);
   bool EventsBlocked() const { return eventsBlocked_; }
+  // The field whose event handler runs now (0 outside a dispatch).
+  int RunningEventField() const { return runningEventField_; }
+  // EvExec puts back the event of the handler that dispatched.
+  void SetRunningEventField(int field) { runningEventField_ = field; }
+
+  // ---- Section statuses and the message label, as programs use them
+  // The text in the host's message label, shown unless blank.
+  void ShowMessageText(const QString& text);
+  // The section menu's status of the quadro; 3 without a menu.
+  int GetSectionStatus(const QString& quadro, int record);
+  void SetSectionStatus(const QString& quadro, int status, int record);
+  void MarkCompiled(const QString& quadro);
+  void MarkErrors(const QString& quadro);
+  // The status read with record 0 is neither 0 nor 3.
+  bool IsSelected(const QString& quadro);
+
+  // ---- The working-day calendar
+  // Fills "P.LAV.dd" (hours) and "P.COD.dd" (day code: "DO", "SA", "FN",
+  // "SP" or empty) of the month's days from the first to the last date
+  // (ddmmyyyy; no last date: 31 December of the fiscal year).
+  void FillWorkCalendar(const QString& month, const QString& firstDate, const QString& saturdaySwitch,
+                        double saturdayHours, double weekdayHours, const QString& specialDate,
+                        const QString& lastDate);
+  // A date of the holiday file read by the last fill.
+  bool IsHoliday(const QDate& date);
 
   // ---- Table slots and records
   TPTable& Table(int slot);
@@ -419,6 +445,7 @@ class TPCodeQuadro {
   void SetRecordGiven(bool given) { recordGiven_ = given; }
 
  private:
+  friend class TPCodeRun;  // the interpreter reads the machine's surroundings
   QString OwnYear() const;
   QString FolderOf(TVirtualPath kind, const QString& model = {}, const QString& year = {});
   void MakeOwnFolders();
@@ -506,6 +533,7 @@ class TPCodeQuadro {
   int lastFoundField_ = 0;
   bool zeroDecimals_ = false;
   int runningEventField_ = 0;
+  QList<QDate> holidays_;
   bool displayOff_ = false;
   bool preview_ = false;
   bool batch_ = false;

@@ -1,4 +1,5 @@
 #include "common/formats.h"
+#include "taxforms/engine/colour_kinds.h"
 #include "taxforms/engine/pcode_quadro.h"
 
 // The screen of the quadro: the section shown, the label items and the
@@ -7,18 +8,7 @@
 namespace crv {
 namespace {
 
-int ColourKindOfLetter(QChar kind) {
-  switch (kind.unicode()) {
-    case 'X': return 5;
-    case 'C': return 6;
-    case 'V': return 7;
-    case 'D': return 8;
-    case 'E': return 9;
-    case 'A': return 10;
-    case 'M': return 11;
-    default: return 7;
-  }
-}
+int ColourKindOfLetter(QChar kind) { return KindLetterColour(kind, 7); }
 
 }  // namespace
 

@@ -7,7 +7,8 @@ namespace crv {
 void TPCodeQuadro::QueueEvent(const TQueuedEvent& event) {
   if (eventsOff_) return;
   if (machine_.eventQueue.size() >= TPCodeMachine::kEventQueueSize) {
-    ShowMessage(QStringLiteral("Code event overflow ..."));
+    if (!machine_.queueOverflowShown) ShowMessage(QStringLiteral("Code event overflow ..."));
+    machine_.queueOverflowShown = true;
     return;
   }
   machine_.eventQueue.append(event);
@@ -49,8 +50,13 @@ bool TPCodeQuadro::DispatchFieldEvents() {
       int position = pc;
       bool cancel = false;
       const Outcome run = runner_ ? runner_(*this, position, cancel) : Execute(position, cancel);
-      if (!run) ShowMessage(run.Message());
       refused = cancel || !run;
+      if (!run) {
+        // A program that failed stops the dispatch: what is queued after it
+        // counts on what it did not do.
+        ShowMessage(run.Message());
+        break;
+      }
     }
   }
   machine_.ClearQueue();

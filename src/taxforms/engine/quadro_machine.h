@@ -54,6 +54,7 @@ struct TPCodeMachine {
   int doRegister = 0;
   QList<TQueuedEvent> eventQueue;
   int eventReadIndex = 0;
+  bool queueOverflowShown = false;  // "Code event overflow ..." once per run
   // The values of the event being dispatched.
   double eventOldValue = 0;
   double eventNewValue = 0;
@@ -75,6 +76,7 @@ struct TPCodeMachine {
   void ClearQueue() {
     eventQueue.clear();
     eventReadIndex = 0;
+    queueOverflowShown = false;
   }
   void ClearGosub() { gosubStack.clear(); }
 };

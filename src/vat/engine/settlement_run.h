@@ -10,6 +10,7 @@
 #include "data/mem_dataset.h"
 #include "vat/engine/company_settlement.h"
 #include "vat/engine/period_totals_sheet.h"
+#include "common/program_identity.h"
 
 namespace crv {
 
@@ -88,7 +89,7 @@ class SettlementRun {
   // The source of the F24 line; none leaves it as stored.
   F24CreditSource F24Credit;
   // The year of the tax forms whose annual settlement may be saved.
-  QString TaxFormsYear = QStringLiteral("2010");
+  QString TaxFormsYear = QString::fromLatin1(WorkingYear);
 
   PeriodTotalsSheet Sheet;
   TMemDataSet TABLIQ, VERS, TESTCOMP;

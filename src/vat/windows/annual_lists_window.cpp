@@ -25,6 +25,7 @@
 #include "framework/lists/win_runquery.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
+#include "common/program_identity.h"
 #include "printing/windows/run_progress_window.h"
 
 namespace crv {
@@ -32,7 +33,7 @@ namespace crv {
 std::function<bool(int, const QString&)> TWinDlgALLCliFor::OpenRegister;
 std::function<void(const QString&, const QString&, const QString&)> TWinDlgALLCliFor::OpenDocumentList;
 std::function<bool(const QString&, const QString&)> TWinDlgALLCliFor::FiscalLink;
-QString TWinDlgALLCliFor::ProgramYear = QStringLiteral("2011");
+QString TWinDlgALLCliFor::ProgramYear = QString::fromLatin1(crv::ProgramYear);
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "framework/ruzev_conf.h"
 #include "ledger/windows/accounts_window_support.h"
 #include "vat/engine/settlement_report.h"
+#include "common/program_identity.h"
 
 namespace crv {
 namespace {
@@ -80,7 +81,7 @@ void ShowAmountsInItalian(TDataSet& data) {
 }
 
 F24CreditSource TWinDlgCalcIva::F24Source;
-QString TWinDlgCalcIva::TaxFormsYear = QStringLiteral("2010");
+QString TWinDlgCalcIva::TaxFormsYear = QString::fromLatin1(WorkingYear);
 
 TWinDlgCalcIva::TWinDlgCalcIva(QWidget* parent) : TWinDialog(parent) {
   setObjectName("WinDlgCalcIva");

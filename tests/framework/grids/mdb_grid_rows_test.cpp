@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -42,6 +43,24 @@ TEST_F(GridFormTest, AmountColumnShowsThousandsAndDecimalsAndZeroAsEmpty) {
   EXPECT_EQ(grid->CellText(0, 1), "1.234,50");
   EXPECT_EQ(grid->CellText(0, 3).trimmed(), "");
   EXPECT_EQ(rows.FieldByName("IMPONIBILE")->EditTextOf(1234.5), "1234,50");
+}
+
+// The grid's cell look reaches the screen, not only the printed grid.
+TEST_F(GridFormTest, TheCellLookPaintsTheRowsItNames) {
+  AddRow("A1", 1, "22", 0);
+  AddRow("B2", 2, "10", 0);
+  const QColor marked(255, 0, 0);
+  grid->OnCellLook = [marked](const TField&, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
+    if (row[0].toString() == "B2" && !look.highlighted) look.background = marked;
+  };
+  grid->setCurrentIndex(grid->Model()->index(0, 0));
+  const QImage shot = grid->viewport()->grab().toImage();
+  auto blank = [&](int row) {  // inside the amount cell, left of its right-aligned text
+    const QRect cell = grid->visualRect(grid->Model()->index(row, 1));
+    return shot.pixelColor(cell.left() + 4, cell.center().y()).rgb();
+  };
+  EXPECT_EQ(blank(1), marked.rgb());
+  EXPECT_NE(blank(0), marked.rgb());
 }
 
 TEST_F(GridFormTest, VetoedRowOperationsAreRolledBack) {

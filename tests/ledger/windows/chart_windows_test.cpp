@@ -85,7 +85,7 @@ class SubAccountsTest : public AccountsWindowTest {
     Exec("INSERT INTO MASTRI (COD, DES, TIPO) VALUES ('05', 'CREDITI', 1)");
     Exec("INSERT INTO CONTI (COD, MASTRO, CONTO, DES) VALUES ('05-10', '05', '10', 'CLIENTI')");
     Exec("INSERT INTO SOTTOC (COD, MASTRO, CONTO, SOTTOCONTO, DES, TIPO, CLASSE, CODFISC, RICADARE) VALUES "
-         "('05-10-12', '05', '10', '12', 'CLIENTI ITALIA', 1, '0100', 'A1001', 'AA.II.1')");
+         "('05-10-12', '05', '10', '12', 'CLIENTI ITALIA', 1, '0100', 'K050', '1.C.II.1')");
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('05-10-12', 'CLIENTI ITALIA', 1)");
   }
   // A new sub-account of 05-10 with the next code, as F7 gives it.
@@ -107,8 +107,8 @@ TEST_F(SubAccountsTest, F7ProposesTheNextCodeAndTheSaveWritesKeyAndDescription) 
   StartNewOn0510(w);
   EXPECT_EQ(w.SOTTOCONTO->Value(), "13");
   EXPECT_EQ(w.CLASSE->Value(), "0100");
-  EXPECT_EQ(w.CODFISC->Value(), "A1001");
-  EXPECT_EQ(w.RICADARE->Value(), "AA.II.1");
+  EXPECT_EQ(w.CODFISC->Value(), "K050");
+  EXPECT_EQ(w.RICADARE->Value(), "1.C.II.1");
   EXPECT_EQ(w.COD->Value(), "05-10-13");
   PressKey(w.SOTTOCONTO, Qt::Key_Tab);
   TypeInto(w.DES, "CLIENTI ESTERO");
@@ -180,12 +180,12 @@ TEST_F(SubAccountsTest, ReclassificationChecksOfTheSave) {
     const char* error;     // refused with this text
     bool question;         // the incoherence question is asked
   } cases[] = {
-      {"X9999", "", "", "", "Codice riclassificazione X9999 non utilizzazibile", false},
-      {"A1001", "X9999", "", "", "Codice riclassificazione X9999 non utilizzazibile", false},
-      {"A1001", "", "", "PLU-20", "Codice riclassificazione PLU-20 non utilizzabile", false},
-      {"A1001", "", "PD.7", "", nullptr, true},      // A1 against B2
-      {"Z9001", "", "PD.7", "", nullptr, false},     // "Z" takes no part
-      {"A1001", "A1002", "AA.II.1", "", nullptr, false},
+      {"K299.05", "", "", "", "Codice riclassificazione K299.05 non utilizzazibile", false},
+      {"K050", "K299.05", "", "", "Codice riclassificazione K299.05 non utilizzazibile", false},
+      {"K050", "", "", "PLU-20", "Codice riclassificazione PLU-20 non utilizzabile", false},
+      {"K200", "", "4.B.7", "", nullptr, true},     // A1 against B7
+      {"K050", "", "4.B.7", "", nullptr, false},    // "Z" takes no part
+      {"K240", "K241", "4.B.7", "", nullptr, false},
   };
   TWinSOTTOC w;
   ASSERT_TRUE(Open(w));
@@ -220,7 +220,7 @@ TEST_F(SubAccountsTest, TotalLineRefusedAndBankFieldsFollowTheClassification) {
   ASSERT_TRUE(Open(w));
   EXPECT_TRUE(w.BankPanel->isVisibleTo(&w));
   ASSERT_TRUE(w.DoVar());
-  TypeInto(w.RICAAVERE, "AA");
+  TypeInto(w.RICAAVERE, "1.B");
   PressKey(w.RICAAVERE, Qt::Key_Tab);
   EXPECT_TRUE(boxes.errors.contains("Non è possibile riclassificare in una voce di totale")) << Errors().toStdString();
   EXPECT_EQ(w.RICAAVERE->Value(), "");
@@ -238,7 +238,7 @@ TEST_F(SubAccountsTest, MultiYearCodeBringsTheFiscalCodes) {
   ASSERT_TRUE(Open(w));
   ASSERT_TRUE(w.DoVar());
   w.RICAPLURI->SetValue("PLU-10");
-  EXPECT_EQ(w.CODFISC->Value(), "D4001");
+  EXPECT_EQ(w.CODFISC->Value(), "K280");
   EXPECT_TRUE(w.CODFISC->isReadOnly());
   EXPECT_TRUE(w.RICAFISCIND->isReadOnly());
   w.RICAPLURI->SetValue("");

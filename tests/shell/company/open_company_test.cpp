@@ -6,6 +6,7 @@
 #include "data/company_lock.h"
 #include "data/history_copies.h"
 #include "data/mem_dataset.h"
+#include "data/page_cache.h"
 #include "books/paracon.h"
 #include "data/record_snapshot.h"
 #include "data/schema/update_hooks.h"
@@ -29,6 +30,8 @@ TEST_F(OpenCompanyTest, OpensTheCompanyAndPointsEveryPathAtIt) {
   EXPECT_EQ(CompanyDatabasePath, company);
   EXPECT_EQ(dc.DBDitta.FileName(), company);
   EXPECT_TRUE(dc.DBDitta.Connected());
+  EXPECT_EQ(dc.DBDitta.SelectValue("PRAGMA cache_size").toInt(), -kCompanyPageCacheMb * 1024)
+      << "the company's page cache, in KiB";
   EXPECT_EQ(CurrentCompanyName, "ROSSI SRL");
   EXPECT_EQ(InfoCurrentDitta().FieldAsString("DES"), "ROSSI SRL");
   EXPECT_EQ(CurrentYearText, "2011");
@@ -123,6 +126,7 @@ TEST_F(OpenCompanyTest, ADatabaseThatDoesNotOpenKeepsThePreviousCompany) {
   EXPECT_EQ(CompanyDatabasePath, company);
   EXPECT_TRUE(dc.DBDitta.Connected());
   EXPECT_EQ(dc.DBDitta.FileName(), company);
+  EXPECT_EQ(dc.DBDitta.SelectValue("PRAGMA cache_size").toInt(), -kCompanyPageCacheMb * 1024);
   EXPECT_EQ(CurrentCompanyName, "ROSSI SRL");
   EXPECT_EQ(InfoCurrentDitta().FieldAsString("COD"), "0001");
   EXPECT_EQ(GlobalValue("SELECT CODAZ FROM \"USER\" WHERE COD = 'SYS'").toString(), "0001");

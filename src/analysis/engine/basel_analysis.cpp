@@ -1,0 +1,164 @@
+#include "analysis/engine/basel_analysis.h"
+
+#include <algorithm>
+
+#include "common/rounding.h"
+#include "data/ado_connection.h"
+
+namespace crv {
+namespace {
+
+QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
+Currency Amount(const QVariant& v) { return Currency::FromDouble(v.toDouble()); }
+
+void ReadTable(TMAdoConnection& tables, const QString& table, QList<BaselRow>* rows) {
+  rows->clear();
+  const bool balance = table == "BILANCIOUEE", ratios = table == "BASILEA03";
+  QString sql = QStringLiteral("SELECT COD, DES, CODORD, TIPORIGA, NRLIV, OKTOT, FORMULA, ") +
+                (balance ? QStringLiteral("'', CAMPOPCODE") : QStringLiteral("OKPERC, ''"));
+  if (ratios) sql += QStringLiteral(", TIPOGIUDIZIO, P1, P2, FORMULAP1, FORMULAP2");
+  sql += " FROM " + table + " ORDER BY CODORD";
+  QList<QVariantList> read;
+  if (!tables.Select(sql, {}, &read)) return;
+  for (const QVariantList& r : read) {
+    BaselRow row;
+    row.COD = Text(r[0]);
+    row.DES = Text(r[1]);
+    row.CODORD = Text(r[2]);
+    row.TIPORIGA = Text(r[3]);
+    row.NRLIV = r[4].toInt();
+    row.OKTOT = r[5].toInt();
+    row.FORMULA = Text(r[6]);
+    row.OKPERC = Text(r[7]);
+    row.CAMPOPCODE = Text(r[8]);
+    if (ratios) {
+      row.TIPOGIUDIZIO = Text(r[9]);
+      row.P1 = Amount(r[10]);
+      row.P2 = Amount(r[11]);
+      row.FORMULAP1 = Text(r[12]);
+      row.FORMULAP2 = Text(r[13]);
+    }
+    rows->append(row);
+  }
+  std::stable_sort(rows->begin(), rows->end(), [](const BaselRow& a, const BaselRow& b) {
+    return a.CODORD != b.CODORD ? a.CODORD < b.CODORD : a.NRLIV < b.NRLIV;
+  });
+}
+
+void ComputeChanges(QList<BaselRow>& rows, bool euro) {
+  for (BaselRow& r : rows)
+    for (int i = 0; i < 2; ++i)
+      r.VAR[i] = r.SALDO[i].IsZero()
+                     ? Currency()
+                     : RoundAmount(2, (r.SALDO[i + 1] - r.SALDO[i]) / r.SALDO[i].ToDouble() * 100, euro);
+}
+
+void Store(BaselValues& values, const BaselRow& r) { values.Store(r.CODORD, r.SALDO); }
+
+// The four passes over a Basel table: rows without a pass code first.
+void EvaluatePasses(QList<BaselRow>& rows, BaselValues& values, QStringList* messages, bool euro) {
+  for (BaselRow& r : rows) r.SALDO = r.VAR = {};
+  for (const char* pass : {"", "T1", "T2", "T3"})
+    for (BaselRow& r : rows) {
+      if (r.COD != QLatin1String(pass) || r.FORMULA.isEmpty()) continue;
+      for (int y = 0; y < 3; ++y) r.SALDO[y] = EvalFormula(r.FORMULA, y, r.OKPERC == "X", values, messages, euro);
+      Store(values, r);
+    }
+}
+
+}  // namespace
+
+bool ReadSavedEuBalances(TMAdoConnection& company, const QString& year, QHash<QString, Currency>* balances) {
+  balances->clear();
+  QList<QVariantList> rows;
+  if (!company.Select(QStringLiteral("SELECT CAMPOPCODE, SALDOFISC FROM SALDIUE WHERE ANNO = ?"), {year}, &rows))
+    return false;
+  for (const QVariantList& r : rows) balances->insert(Text(r[0]).toUpper(), Amount(r[1]));
+  return true;
+}
+
+void LoadBaselReferenceTables(TMAdoConnection& tables, BaselTables* out) {
+  ReadTable(tables, QStringLiteral("BILANCIOUEE"), &out->balance);
+  ReadTable(tables, QStringLiteral("BASILEA01"), &out->basel);
+  ReadTable(tables, QStringLiteral("BASILEA02"), &out->analysis);
+  ReadTable(tables, QStringLiteral("BASILEA03"), &out->ratios);
+  for (BaselRow& r : out->balance) {
+    if (r.COD == "1.C.II.4B") r.COD = QStringLiteral("1.C.II.4-bis");
+    if (r.COD == "1.C.II.4T") r.COD = QStringLiteral("1.C.II.4-ter");
+    if (r.COD == "4.C.17B") r.COD = QStringLiteral("4.C.17-bis");
+    if (r.NRLIV > 0 && !r.COD.isEmpty()) r.DES = r.COD.section('.', -1) + ") " + r.DES;
+  }
+  for (QList<BaselRow>* rows : {&out->balance, &out->basel, &out->analysis, &out->ratios})
+    for (BaselRow& r : *rows)
+      if (r.NRLIV > 1) r.DES = QString(2 * r.NRLIV - 2, QChar(' ')) + r.DES;
+}
+
+void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* t, BaselResult* result, bool euro) {
+  *result = BaselResult();
+  for (BaselRow& r : t->balance) r.SALDO = r.VAR = {};
+  // The saved balances of the three years.
+  for (int y = 0; y < 3; ++y) {
+    QHash<QString, Currency> saved;
+    if (!ReadSavedEuBalances(company, QString::number(year - 2 + y), &saved)) continue;
+    for (BaselRow& r : t->balance)
+      if (!r.CAMPOPCODE.isEmpty()) r.SALDO[y] = saved.value(r.CAMPOPCODE.toUpper());
+  }
+  // Totals over the saved rows below each total, a point added to its key.
+  const QList<BaselRow> saved = t->balance;
+  for (BaselRow& r : t->balance) {
+    if (r.OKTOT != -1 || !r.FORMULA.isEmpty() || r.CODORD == "4.") continue;
+    const QString key = r.CODORD.endsWith('.') ? r.CODORD : r.CODORD + ".";
+    std::array<Currency, 3> sum{};
+    for (const BaselRow& s : saved)
+      if (s.CODORD.startsWith(key))
+        for (int y = 0; y < 3; ++y) sum[y] += s.SALDO[y];
+    r.SALDO = sum;
+  }
+  BaselValues values;
+  for (const BaselRow& r : t->balance) Store(values, r);
+  for (BaselRow& r : t->balance) {
+    if (r.FORMULA.isEmpty()) continue;
+    for (int y = 0; y < 3; ++y) r.SALDO[y] = EvalFormula(r.FORMULA, y, false, values, &result->messages, euro);
+    Store(values, r);
+  }
+  // The result of the year belongs to the equity.
+  const BaselValues::Years result29 = values.Values(QStringLiteral("2.A.9"));
+  for (BaselRow& r : t->balance)
+    if (r.CODORD == "2.A" || r.CODORD == "2.") {
+      for (int y = 0; y < 3; ++y) r.SALDO[y] += result29[y];
+      Store(values, r);
+    }
+  ComputeChanges(t->balance, euro);
+  for (QList<BaselRow>* rows : {&t->basel, &t->analysis}) {
+    EvaluatePasses(*rows, values, &result->messages, euro);
+    ComputeChanges(*rows, euro);
+  }
+  EvaluatePasses(t->ratios, values, &result->messages, euro);
+  for (BaselRow& r : t->ratios)
+    for (int y = 0; y < 3; ++y) {
+      const Currency v = r.SALDO[y];
+      int judgement = 0;
+      if (r.TIPOGIUDIZIO == "A") judgement = JudgeHigherBetter(r.P2, r.P1, v);
+      if (r.TIPOGIUDIZIO == "B") judgement = JudgeLowerBetter(r.P2, r.P1, v);
+      if (r.TIPOGIUDIZIO == "C")
+        judgement = JudgeHigherBetter(EvalFormula(r.FORMULAP2, y, false, values, &result->messages, euro),
+                                      EvalFormula(r.FORMULAP1, y, false, values, &result->messages, euro), v);
+      r.VAR[y] = Currency::FromUnits(judgement);
+    }
+  for (int y = 0; y < 3; ++y) {
+    auto ratio = [&](const char* codord) {
+      const QString key = QString::fromLatin1(codord);
+      if (!values.Contains(key)) {
+        const QString message = QStringLiteral("Nome di campo: ") + key + QStringLiteral(" errato");
+        if (!result->messages.contains(message)) result->messages.append(message);
+      }
+      return values.Values(key)[y];
+    };
+    ScoreRatios& r = result->scores.ratios[y];
+    r = {ratio("P17.004"), ratio("P17.005"), ratio("P17.006"), ratio("P17.007"), ratio("P17.008")};
+    result->scores.z[y] = InsolvencyScore(r);
+    result->scores.em[y] = RatingScore(r);
+  }
+}
+
+}  // namespace crv

@@ -1,0 +1,63 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+#include <vector>
+
+#include "common/currency.h"
+#include "common/outcome.h"
+
+namespace crv {
+
+class CompanyContext;
+
+// The documents of the demo company as an operator confirms them in the
+// entry windows, each with the records its side dialogs write, through
+// the same engine calls: the protocol the window proposes, the VAT rows
+// filled from their code, the journal lines it builds, the checks and the
+// save.
+
+struct DemoVatRow {
+  const char* code;
+  double taxable;
+};
+
+// A VAT document of the demo.
+struct DemoDocument {
+  QString causal;
+  QString counterpart;  // the supplier of a purchase, the customer of an invoice; none for takings
+  QDate date;           // of registration; a purchase is dated two days before
+  QString number;       // a purchase's own number (issued invoices take their protocol)
+  std::vector<DemoVatRow> rows;
+  // A credit note: the open item whose instalments it reverses, oldest
+  // first, up to its total.
+  qint64 reversed = 0;
+};
+
+// Posts the document whole, with what its causal links to it: the open
+// item of a causal that opens one, split by the counterpart's payment
+// terms (as the due-date dialog computes them); the reversal of a credit
+// note; the withholding of a causal with withholding (the supplier's code,
+// 1040 on an invoice the company issues). *iddoc gets the document.
+Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& document, qint64* iddoc = nullptr);
+
+struct DemoLine {
+  const char* account;
+  const char* side;  // "D" debit, "A" credit
+  double amount;
+};
+
+// A general journal entry of operation type "01", checked and saved as the
+// journal window does.
+Outcome PostDemoEntry(CompanyContext& company, const QString& description, const QDate& date,
+                      const std::vector<DemoLine>& lines);
+
+// The collection (a customer's item) or payment (a supplier's) of amount on
+// the instalments of the open item of document item, oldest first, through
+// the account through: the journal entry of the collection or payment type
+// with its payment operation, as the journal window saves it with its
+// payments dialog.
+Outcome PostDemoSettlement(CompanyContext& company, qint64 item, const QDate& date, Currency amount,
+                           const QString& through);
+
+}  // namespace crv

@@ -1,0 +1,152 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+
+#include "common/outcome.h"
+#include "taxforms/engine/field_address.h"
+#include "taxforms/engine/pcode_types.h"
+
+namespace crv {
+
+class TPCodeQuadro;
+struct TPCodeMachine;
+
+// Instructions one run may execute, nested runs included; a program that
+// has not ended by then is stopped as looping. Tests and pcode_run lower it.
+inline constexpr long long kPCodeInstructionBudget = 10'000'000;
+extern long long PCodeInstructionBudget;
+
+// The engine-wide print settings read by form programs (system values 43
+// and 44): output 0 "ANTEPRIMA", 1 "AGHI", 2 "LASER", 3 "PDF"; mode 0
+// "PROVA", 1 "DEFINITIVA", 2 "RISTAMPA". Both start at 0.
+extern int QuadroPrintOutput;
+extern int QuadroPrintMode;
+
+// The value of an operand: a text and a number, one of them meant.
+struct PCodeValue {
+  QString text;
+  double number = 0;
+  bool numeric = true;
+};
+
+// One decoded operand: its kind and its bytes (kind byte first) inside the
+// program, or, for a relative field operand, the field reference it became.
+struct PCodeOperand {
+  int kind = 0;
+  const char* data = nullptr;
+  int length = 0;
+  std::array<char, TFieldAddress::kSize> field{};
+};
+
+// The instruction being run and the machine around it, as an opcode's
+// handler sees them. A handler reads its operands, writes fields through
+// Assign, and moves the program position only through Jump, SkipForward and
+// End; a program it cannot run is refused through Refuse.
+class TPCodeRun {
+ public:
+  static constexpr int kMaxOperands = 50;
+
+  TPCodeRun(TPCodeQuadro& quadro, const QByteArray& code, int length);
+
+  TPCodeQuadro& quadro;
+  TPCodeMachine& machine;
+
+  // ---- The instruction
+  int opcode = 0;
+  int n = 0;               // operand count
+  int start = 0;           // the instruction's position
+  int position = 0;        // the position after it: where the run goes on
+  std::array<PCodeOperand, kMaxOperands + 1> ops;  // from 1
+
+  // ---- Operands (k from 1; an operand that is not there reads empty)
+  int Kind(int k) const { return k >= 1 && k <= n ? ops[k].kind : 0; }
+  bool IsField(int k) const { return Kind(k) == 1; }
+  // The 11 bytes of a field operand (empty when operand k is no field).
+  QByteArray FieldBytes(int k) const;
+  TFieldAddress Field(int k) const;
+  // The field's number when operand k is a field reference, else 0.
+  int FieldNumber(int k) const;
+  // The operand's text (kinds 6, 15, 16: its bytes after the length).
+  QString RawText(int k) const;
+  PCodeValue Value(int k);
+  double Number(int k);
+  QString Text(int k);
+
+  // ---- Fields
+  // Field writing of programs: a field operand only; a reference that does
+  // not fit its record or the field table is never written.
+  void Assign(int k, const QString& text, double number);
+  void Assign(int k, const PCodeValue& value);
+  void AssignNumber(int k, double number);
+  void AssignText(int k, const QString& text);
+  // Writes the field address (a field of the quadro's own table when
+  // field > 0) as Assign does.
+  void AssignAt(const TFieldAddress& address, const PCodeValue& value);
+  PCodeValue ValueAt(const TFieldAddress& address);
+  // The field table's n-th field as a field reference (0: outside).
+  TFieldAddress FieldOfNumber(int field) const;
+  bool ValidField(const TFieldAddress& address) const;
+
+  // ---- Control
+  // Goes on at target (0: no jump). A target in the banner refuses the
+  // program; at or past its end the run ends there.
+  bool Jump(int target);
+  enum class Block { If, Do, For };
+  // Skips forward from the current position past the matching end of the
+  // block; the run ends when the program ends first.
+  void SkipForward(Block block);
+  void End() { ended = true; }
+  void Refuse(const QString& reason);
+  void Stop(const Outcome& outcome);
+  bool ended = false;
+  bool failed = false;
+  Outcome outcome = Outcome::Success();
+  bool cancel = false;
+  int recordAtStart = 0;
+
+  // ---- Values of expressions and system values
+  PCodeValue SystemValue(int code, int argument);
+  PCodeValue ExpressionValue(const char* data, int length);
+  PCodeValue OperandValue(int kind, const char* data, int length);
+
+  // Decodes the instruction at position into this run; false (and the
+  // program refused) when it does not fit the program.
+  bool Decode();
+  // The next instruction's opcode and length without running it; false when
+  // it does not fit. Used by the forward skips.
+  bool Peek(int at, int* opcode, int* next);
+
+  const QByteArray& code;
+  int length;
+};
+
+// A handler runs one opcode on the decoded instruction.
+using PCodeHandler = void (*)(TPCodeRun& run);
+
+// What stands behind an opcode in the dispatch table.
+enum class PCodeEntry { Missing, Pending, Built };
+
+// The handler of an opcode, nullptr above 195.
+PCodeHandler PCodeHandlerOf(int opcode);
+PCodeEntry PCodeEntryOf(int opcode);
+// Installs a handler (the links library installs its opcodes at start-up,
+// which the engine must not link).
+void RegisterPCodeHandler(int opcode, PCodeHandler handler);
+
+// The opcode groups' handlers, registered by the dispatch table.
+void RegisterFlowHandlers();
+void RegisterFieldHandlers();
+void RegisterTextHandlers();
+void RegisterScreenHandlers();
+
+// The three letters of a surname, or of a first name with its rule (the
+// second consonant skipped), as the personal tax code takes them.
+QString NameLetters(const QString& text, bool firstNameRule);
+
+// Reading the Italian way: "." counts as ",", no thousands separators; not
+// a number gives 0.
+double ItalianNumber(const QString& text);
+
+}  // namespace crv

@@ -1,0 +1,69 @@
+// The analyses over the demo company's books (a copy of the standard
+// company with four months of documents): the fiscal run completes with
+// its invariants and the EU scheme balances to zero.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include "analysis/engine/eu_analysis.h"
+#include "analysis/engine/fiscal_run.h"
+#include "books/company_context.h"
+#include "books/paracon.h"
+#include "common/company_paths.h"
+#include "data/ado_connection.h"
+#include "data/schema/standard_company.h"
+#include "installer/demo_company.h"
+#include "support/installation_fixture.h"
+
+namespace crv::test {
+namespace {
+
+TEST(DemoBooksAnalysisTest, TheRunsHoldTheirInvariantsOnTheDemoBooks) {
+  InstallationFixture installation;
+  ASSERT_TRUE(installation.Ok()) << installation.Error().toStdString();
+  QString standard, error;
+  ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
+  const Outcome demo = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2011);
+  ASSERT_TRUE(demo) << demo.Message().toStdString();
+  TMAdoConnection db, tables;
+  ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0001")));
+  ASSERT_TRUE(tables.Open(installation.TablesDatabase()));
+  TRecParacon paracon;
+  ASSERT_TRUE(ReadParacon(db, QStringLiteral("01"), &paracon));
+  CompanyContext company(db, "0001", paracon, CompanyDecimals(),
+                         Session{"SYS", "AMMINISTRATORE", "0000ABCD", installation.Root()});
+  QFile file(db.FileName());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray before = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+  file.close();
+
+  FiscalRun run;
+  ASSERT_TRUE(PrepareFiscalRun(tables, 0, &run).Ok());
+  FiscalRunOptions options;
+  options.source = {"2011", false};
+  const Outcome computed = ComputeSimulation(company, tables, options, &run);
+  ASSERT_TRUE(computed) << computed.Message().toStdString();
+  EXPECT_EQ(run.IMPRED, run.TOTCIV + run.VARAUM + run.VARDIM);
+  EXPECT_FALSE(run.TOTCIV.IsZero()) << "the demo books have costs and revenues";
+  for (const ReclassifiedList* list : {&run.primary, &run.secondary})
+    for (const ReclassifiedGroup& g : list->groups) {
+      Currency rows;
+      for (const ReclassifiedRow& r : g.rows) rows += r.SALDO;
+      EXPECT_EQ(g.rows.first().TOTALE, rows) << g.code.toStdString();
+    }
+
+  EuAnalysisInputs in;
+  in.year = 2011;
+  EuAnalysis eu;
+  ASSERT_TRUE(LoadEuAnalysis(company, tables, in, {}, &eu).Ok());
+  EXPECT_FALSE(eu.year.assets.IsZero());
+  EXPECT_TRUE(eu.year.mismatch.IsZero()) << "assets - liabilities = profit: " << eu.year.difference.ToPlainText(2).toStdString()
+                                         << " against " << eu.year.result.ToPlainText(2).toStdString();
+
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
+}
+
+}  // namespace
+}  // namespace crv::test

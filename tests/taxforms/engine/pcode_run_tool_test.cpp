@@ -1,0 +1,42 @@
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "taxforms/support/program_quadro.h"
+
+namespace crv {
+namespace {
+
+using RunnerTool = test::ProgramQuadro;
+
+// pcode_run run opens the quadro from the package folders as the engine
+// does, runs the routine and prints what the engine tests see.
+TEST_F(RunnerTool, PrintsTheOutcomeTheFieldsAndTheMessages) {
+  Load("CALC B, 1 / ENDPROGRAM / @LOAD: CALC A, N(2 + 3 * 4) / FOR I, 2.5, 3 / CALC S, N(S + I) / NEXT / "
+       "CALC T, T(\"A\" & 1.5) / NEXT / EVCHANGE A");
+  quadro_.CloseQuadro();
+  QProcess run;
+  run.start(QStringLiteral(CRV_PCODE_RUN),
+            {"run", "--root", DataRoot, "--year", "2011", "--model", "F24", "--quadro", "QP", "--company", "0001",
+             "--event", "LOAD", "--fields"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
+  EXPECT_EQ(run.exitCode(), 0) << lines.join('\n').toStdString();
+  auto has = [&](const QString& line) {
+    return lines.count(line) == 1 || lines.filter(QRegularExpression("^" + QRegularExpression::escape(line) + "  \\[")).size() == 1;
+  };
+  for (const char* expected : {"esito: terminato", "messaggio: next without for ..", "B=0", "S=5,5", "T=A1,5",
+                               "evento: CHANGE A"})
+    EXPECT_TRUE(has(QString::fromUtf8(expected))) << expected << "\n" << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.filter(QRegularExpression("^A=20  \\[01 01 00 01 00 .. 01 05 02 00 01\\]$")).size() == 1)
+      << lines.join('\n').toStdString();
+
+  run.start(QStringLiteral(CRV_PCODE_RUN), {"run", "--root", DataRoot, "--year", "2011", "--model", "F24",
+                                            "--quadro", "QP", "--company", "0001", "--position", "20"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  EXPECT_EQ(run.exitCode(), 1);
+  EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput())
+                  .contains("esito: errore: Programma del quadro QP non valido alla posizione 20"));
+}
+
+}  // namespace
+}  // namespace crv
