@@ -61,14 +61,7 @@ TWinVERIFICA::TWinVERIFICA(QWidget* parent) : TWinNormal(parent) {
   top->addWidget(BAUTOCOR);
   column->addLayout(top);
   DefineAnomalyList(bugTable);
-  Lista = new TMDBGrid(area, Config);
-  Lista->setObjectName("Lista");
-  Lista->NotReadTable = true;
-  Lista->NotWriteTable = true;
-  Lista->DisableInsert = true;
-  Lista->DisableDelete = true;
-  ShowGridColumns(*Lista, bugTable, kColumns);
-  StyleGrid(Lista);
+  Lista = NewListGrid(area, Config, "Lista", bugTable, kColumns);
   // Repairable rows stand out; repaired ones are greyed.
   Lista->OnCellLook = [](const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
     if (RowText(field, row, "OKAUTOCOR") == QLatin1String("X")) look.background = ColorFromBgr(15654608);
@@ -85,11 +78,7 @@ TWinVERIFICA::TWinVERIFICA(QWidget* parent) : TWinNormal(parent) {
 void TWinVERIFICA::InitDisplay() {
   TWinNormal::InitDisplay();
   if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
-  // The print is the window's one command besides the run.
-  KeyState[keModeGroup] = true;
-  KeyState[keLink] = false;
-  KeyState[keView] = false;
-  KeyState[kePrint] = true;
+  OfferPrintOnly(*this);
   SaveKeyState();
   UpdateKeyPanel();
 }

@@ -55,14 +55,7 @@ TWinANASER::TWinANASER(QWidget* parent) : TWinNormal(parent) {
       QStringLiteral("Barrare la casella se per uno stesso sezionale di vendite sono state usate più serie di fatture");
   r.Row();
   DefineNumberingList(bugTable);
-  Lista = new TMDBGrid(area, Config);
-  Lista->setObjectName("Lista");
-  Lista->NotReadTable = true;
-  Lista->NotWriteTable = true;
-  Lista->DisableInsert = true;
-  Lista->DisableDelete = true;
-  ShowGridColumns(*Lista, bugTable, kColumns);
-  StyleGrid(Lista);
+  Lista = NewListGrid(area, Config, "Lista", bugTable, kColumns);
   r.Layout()->addWidget(Lista, 1);
   ANNO->OnValid = [this](QObject*, bool& abort) { ANNOValid(abort); };
   SELCODATT->OnChangeValue = [this](QObject*, const QString&, const QString&) { SELCODATTChangeValue(); };
@@ -79,11 +72,7 @@ void TWinANASER::InitDisplay() {
     ANNO->SetValue(QString::number(RecParacon.ANNOFISCALE));
   }
   SELCODATTChangeValue();
-  // The print is the window's one command besides the run.
-  KeyState[keModeGroup] = true;
-  KeyState[keLink] = false;
-  KeyState[keView] = false;
-  KeyState[kePrint] = true;
+  OfferPrintOnly(*this);
   SaveKeyState();
   UpdateKeyPanel();
 }

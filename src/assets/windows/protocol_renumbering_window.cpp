@@ -63,12 +63,7 @@ TWinRIORDPRO::TWinRIORDPRO(QWidget* parent) : TWinNormal(parent) {
   NRPROT->Required = true;
   r.Row();
   DefineRenumberedList(MODIFICATI);
-  ListaModificati = new TMDBGrid(area, Config);
-  ListaModificati->setObjectName("ListaModificati");
-  ListaModificati->NotReadTable = true;
-  ListaModificati->NotWriteTable = true;
-  ShowGridColumns(*ListaModificati, MODIFICATI, kColumns);
-  StyleGrid(ListaModificati);
+  ListaModificati = NewListGrid(area, Config, "ListaModificati", MODIFICATI, kColumns);
   ListaModificati->hide();
   r.Layout()->addWidget(ListaModificati);
   r.Stretch();
