@@ -18,8 +18,9 @@ Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QSt
     return Outcome::Failure(QStringLiteral("File specificato non valido !"));
   // Each package is unpacked into a folder of its own, so that nothing
   // already in the operator's folder is overwritten or read by mistake.
-  QDir().mkpath(operatorFolder);
-  QTemporaryDir fresh(QDir(operatorFolder).filePath(QStringLiteral("ricevuto-XXXXXX")));
+  const QString base = operatorFolder.isEmpty() ? QDir::tempPath() : operatorFolder;
+  QDir().mkpath(base);
+  QTemporaryDir fresh(QDir(base).filePath(QStringLiteral("ricevuto-XXXXXX")));
   if (!fresh.isValid())
     return Outcome::Failure(QStringLiteral("Cartella ") + operatorFolder + QStringLiteral(" non scrivibile"));
   QString unpacked;

@@ -220,6 +220,7 @@ struct TransferImport::Impl {
     if (table == QLatin1String("MOVIVA")) {
       lastVatId = row.Value(QStringLiteral("IDDOC")).toLongLong();
       lastVatYear = row.Text(QStringLiteral("ANNO"));
+      if (lastVatYear.isEmpty()) lastVatYear = YearStr(DateFromSql(row.Value(QStringLiteral("DATREG"))));
     }
     if (table == QLatin1String("MOVCON")) return MOVCONAfterPost(company, MovconRow(row));
     return Outcome::Success();
