@@ -7,7 +7,9 @@
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/data_export.h"
 #include "exchange/windows/live_update_notices.h"
+#include "exchange/windows/transfer_consult_window.h"
 #include "exchange/windows/transfer_export_window.h"
+#include "exchange/windows/transfer_import_window.h"
 #include "exchange/windows/transfer_param_window.h"
 #include "shell/mainform/procedure_registry.h"
 #include "shell/mainform/main_form_services.h"
@@ -28,9 +30,12 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
   s.CheckLiveUpdate = [](const std::function<void(const QString&)>& statusText) {
     RunLiveUpdateCheck(*dataCenter, QvaStart.started, statusText);
   };
-  // The transfer of movements: the export (kind 1 from the main window)
-  // and its standing parameters.
+  // The transfer of movements: the export and the import (kind 1 from the
+  // main window), the consultation of what was sent, the standing
+  // parameters.
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, [] { return new TWinTrasfCont(); });
+  RegisterProcedureWindow(TWinImpMovcon::kProcedure, [] { return new TWinImpMovcon(); });
+  RegisterProcedureWindow(TWinConsCont::kProcedure, [] { return new TWinConsCont(); });
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, [] { return new TWinTrasfParam(); });
   if (!DataControl) return;
   dataExport = std::make_unique<TDataExport>(DataControl->DBGlobal);
@@ -46,6 +51,8 @@ void RemoveExchangeServices() {
   s.QueryAbortDownload = nullptr;
   s.CheckLiveUpdate = nullptr;
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, {});
+  RegisterProcedureWindow(TWinImpMovcon::kProcedure, {});
+  RegisterProcedureWindow(TWinConsCont::kProcedure, {});
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, {});
   dataExport.reset();
   dataCenter.reset();
