@@ -6,6 +6,7 @@
 #include "data/data_control.h"
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/data_export.h"
+#include "exchange/windows/external_import_window.h"
 #include "exchange/windows/live_update_notices.h"
 #include "exchange/windows/transfer_export_window.h"
 #include "exchange/windows/transfer_param_window.h"
@@ -32,6 +33,11 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
   // and its standing parameters.
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, [] { return new TWinTrasfCont(); });
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, [] { return new TWinTrasfParam(); });
+  // The import of another package's VAT documents.
+  RegisterProcedureAction(TWinDlgImpTeam::kProcedure, [](ProcedureHost& host) {
+    TWinDlgImpTeam window(host.HostWidget());
+    window.Execute();
+  });
   if (!DataControl) return;
   dataExport = std::make_unique<TDataExport>(DataControl->DBGlobal);
   dataExport->DataModuleCreate(splashStep);
@@ -47,6 +53,7 @@ void RemoveExchangeServices() {
   s.CheckLiveUpdate = nullptr;
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, {});
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, {});
+  RegisterProcedureAction(TWinDlgImpTeam::kProcedure, {});
   dataExport.reset();
   dataCenter.reset();
 }
