@@ -179,7 +179,11 @@ void DefineExternalEntryList(TMemDataSet& list) {
   defs.Clear();
   for (const Column& c : columns) defs.Add(F(c.name), c.type, c.size);
   list.Open();
-  for (const Column& c : columns) list.FieldByName(F(c.name))->DisplayLabel = QString::fromUtf8(c.title);
+  for (const Column& c : columns) {
+    TField* f = list.FieldByName(F(c.name));
+    f->DisplayLabel = QString::fromUtf8(c.title);
+    if (c.type == ftCurrency) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
+  }
 }
 
 void AppendExternalEntryRow(TMemDataSet& list, const ExternalEntryRow& row) {
