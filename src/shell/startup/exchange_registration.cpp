@@ -7,6 +7,7 @@
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/data_export.h"
 #include "exchange/windows/external_import_window.h"
+#include "exchange/windows/registry_conversion_window.h"
 #include "exchange/windows/live_update_notices.h"
 #include "exchange/windows/transfer_export_window.h"
 #include "exchange/windows/transfer_param_window.h"
@@ -43,12 +44,17 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
   dataExport->DataModuleCreate(splashStep);
   s.ExportDitta = [](const QString& code) { dataExport->ExportDitta(code); };
   s.ImportDitta = [] { dataExport->ImportDitta(); };
+  // The re-run of the conversion of the company registries.
+  s.ImportCompanyRegistries = [] {
+    RunRegistryConversion(DataControl->DBGlobal, DataControl->DBPennark, DataControl->DBTabelle, OperatorCode);
+  };
 }
 
 void RemoveExchangeServices() {
   MainFormServices& s = MainServices();
   s.ExportDitta = nullptr;
   s.ImportDitta = nullptr;
+  s.ImportCompanyRegistries = nullptr;
   s.QueryAbortDownload = nullptr;
   s.CheckLiveUpdate = nullptr;
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, {});
