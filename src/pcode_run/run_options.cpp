@@ -9,7 +9,8 @@ QString RunUsage() {
       "                    [--menu <menu> [--status <file di stato>]]\n"
       "       pcode_run run  --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    (--position <n> | --event CREATE|LOAD|OPEN|CHANGE:<campo>)\n"
-      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n");
+      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n"
+      "                    [--save]\n");
 }
 
 RunOptions ParseRunOptions(const QStringList& arguments) {
@@ -28,6 +29,10 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     const QString option = args.takeFirst();
     if (option == QLatin1String("--fields") && o.command == QLatin1String("run")) {
       o.fields = true;
+      continue;
+    }
+    if (option == QLatin1String("--save") && o.command == QLatin1String("run")) {
+      o.save = true;
       continue;
     }
     if (args.isEmpty()) {
