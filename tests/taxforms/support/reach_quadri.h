@@ -33,12 +33,12 @@ inline QString SecondQuadroRecords() {
 }
 
 // The main quadro QM: the second quadro's fields in the same order, then a
-// text T, numbers N, R and S, the slot field SB (IMPORTO of the record
-// slot 11, the table QB, holds) and the working-day fields of 4 January.
+// text T (and U), numbers N, R and S, the slot field SB (IMPORTO of the record
+// slot 11, the table QB, holds) and the working-day fields of 4 and 1 January.
 inline QString MainQuadroText() {
   return QStringLiteral(
-      "[QUADRO]\nname=QM\ntitle=PRINCIPALE\nfolder=DATI\ndocumentation=QM\nrecord_size=120\nrecord_mode=0\n"
-      "addressing=1\nempty_length=120\ntable1=QB\n\n[SCREEN]\n1|~ PRINCIPALE ~|\n1| Nome|\n1| Importo|\n"
+      "[QUADRO]\nname=QM\ntitle=PRINCIPALE\nfolder=DATI\ndocumentation=QM\nrecord_size=140\nrecord_mode=0\n"
+      "addressing=1\nempty_length=140\ntable1=QB\n\n[SCREEN]\n1|~ PRINCIPALE ~|\n1| Nome|\n1| Importo|\n"
       "1| Blocco|\n1| Blocco|\n1| Altro|\n\n[FIELDS]\n"
       "1 NOME type=A col=10 row=2 width=10 pos=1 len=10 store=1\n"
       "2 IMPORTO type=# col=10 row=3 width=12 dec=2 pos=11 store=1\n"
@@ -53,7 +53,9 @@ inline QString MainQuadroText() {
       "11 S type=# col=1 row=10 width=12 dec=4 pos=95 store=1\n"
       "12 SB type=# col=1 row=11 width=12 dec=2 pos=11 store=11\n"
       "13 P.LAV.04 type=# col=1 row=12 width=4 dec=2 pos=103 store=1\n"
-      "14 P.COD.04 type=A col=1 row=13 width=2 pos=111 len=2 store=1\n");
+      "14 P.COD.04 type=A col=1 row=13 width=2 pos=111 len=2 store=1\n"
+      "15 U type=A col=1 row=14 width=10 pos=113 len=10 store=1\n"
+      "16 P.LAV.01 type=# col=1 row=15 width=4 dec=2 pos=123 store=1\n");
 }
 
 // The host of the tests: the scripted operator, whose record list picks
