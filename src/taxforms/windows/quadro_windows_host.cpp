@@ -5,7 +5,7 @@
 
 #include "framework/operator_windows.h"
 #include "framework/progress.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "framework/lists/win_formsel.h"
 #include "framework/lists/win_inpbox.h"
 
