@@ -5,7 +5,6 @@
 
 #include "common/model_year.h"
 #include "support/mutations.h"
-#include "taxforms/engine/pcode_table.h"
 #include "taxforms/engine/reclass_balances.h"
 #include "taxforms/support/reach_quadri.h"
 
@@ -74,18 +73,14 @@ TEST_F(Exports, SavingCarriesEveryTargetInTurn) {
   ASSERT_TRUE(quadro_.SaveCurrentRecord(false));
   EXPECT_EQ(opened, (QStringList{"QB", "QC", "QB"}));
   EXPECT_EQ(RecordOf("QB", 1).mid(1, 10), QByteArray("ULTIMO    "));
-  TPCodeTable table(env_);
-  table.SetAnnoFisc("2011");
-  table.SetModName("F24");
-  table.SetCodDitta("0001");
-  ASSERT_TRUE(table.OpenTable("QB").Ok());
-  ASSERT_TRUE(table.ReadRecord(1));
-  EXPECT_EQ(table.GetNum("IMPORTO"), 11);
-  EXPECT_EQ(table.GetText("B1"), "77");  // NOME's change routine of QB ran on the carried name
-  table.CloseTable();
-  ASSERT_TRUE(table.OpenTable("QC").Ok());
-  ASSERT_TRUE(table.ReadRecord(1));
-  EXPECT_EQ(table.GetNum("IMPORTO"), 22);
+  auto table = TableOf("QB");
+  ASSERT_TRUE(table->ReadRecord(1));
+  EXPECT_EQ(table->GetNum("IMPORTO"), 11);
+  EXPECT_EQ(table->GetText("B1"), "77");  // NOME's change routine of QB ran on the carried name
+  table->CloseTable();
+  table = TableOf("QC");
+  ASSERT_TRUE(table->ReadRecord(1));
+  EXPECT_EQ(table->GetNum("IMPORTO"), 22);
 }
 
 // A reference compiled for another layout never writes past the target's
@@ -112,14 +107,10 @@ TEST_F(Exports, AReferenceThatDoesNotFitTheTargetIsSkipped) {
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after.left(51), before.left(51));  // up to B1 of record 1
     EXPECT_EQ(after.mid(59), before.mid(59));
-    TPCodeTable table(env_);
-    table.SetAnnoFisc("2011");
-    table.SetModName("F24");
-    table.SetCodDitta("0001");
-    ASSERT_TRUE(table.OpenTable("QB").Ok());
-    ASSERT_TRUE(table.ReadRecord(1));
-    EXPECT_EQ(table.GetNum("B1"), 6);
-    table.CloseTable();
+    auto table = TableOf("QB");
+    ASSERT_TRUE(table->ReadRecord(1));
+    EXPECT_EQ(table->GetNum("B1"), 6);
+    table->CloseTable();
     test::PutFileBytes(Dati() + "/QB.DAT", before);
   }
 }
@@ -165,16 +156,12 @@ TEST_F(RecordTables, CommandsOnTheLinkedTable) {
 TEST_F(RecordTables, WritesDeletionsAndErasureReachTheFile) {
   LoadMain("TABLEGET \"QB\", 2 / CALC SB, 99 / TABLEPUT \"QB\", 2 / TABLEDEL \"QB\", 3");
   ASSERT_TRUE(Run().Ok());
-  TPCodeTable table(env_);
-  table.SetAnnoFisc("2011");
-  table.SetModName("F24");
-  table.SetCodDitta("0001");
-  ASSERT_TRUE(table.OpenTable("QB").Ok());
-  ASSERT_TRUE(table.ReadRecord(2));
-  EXPECT_EQ(table.GetNum("IMPORTO"), 99);
-  EXPECT_EQ(table.GetText("NOME"), "DUE");
-  EXPECT_FALSE(table.ReadRecord(3));
-  table.CloseTable();
+  auto table = TableOf("QB");
+  ASSERT_TRUE(table->ReadRecord(2));
+  EXPECT_EQ(table->GetNum("IMPORTO"), 99);
+  EXPECT_EQ(table->GetText("NOME"), "DUE");
+  EXPECT_FALSE(table->ReadRecord(3));
+  table->CloseTable();
   quadro_.CloseQuadro();
   LoadMain("TABLEERASE \"QB\"");
   ASSERT_TRUE(Run().Ok());

@@ -3,7 +3,6 @@
 
 #include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/number_text.h"
-#include "taxforms/engine/pcode_table.h"
 #include "taxforms/support/reach_quadri.h"
 
 namespace crv {
@@ -148,14 +147,10 @@ TEST_F(CommandWords, InputNotesAndTheRecordWithoutRoutines) {
   ASSERT_TRUE(Run().Ok());
   EXPECT_TRUE(quadro_.Machine().inputDisabled);
   EXPECT_FALSE(QFile::exists(notes));
-  TPCodeTable table(env_);
-  table.SetAnnoFisc("2011");
-  table.SetModName("F24");
-  table.SetCodDitta("0001");
-  ASSERT_TRUE(table.OpenTable("QM").Ok());
-  ASSERT_TRUE(table.ReadRecord(1));
-  EXPECT_EQ(table.GetNum("N"), 5);
-  EXPECT_EQ(table.GetNum("R"), 0);  // the OK routine did not run
+  auto table = TableOf("QM");
+  ASSERT_TRUE(table->ReadRecord(1));
+  EXPECT_EQ(table->GetNum("N"), 5);
+  EXPECT_EQ(table->GetNum("R"), 0);  // the OK routine did not run
   quadro_.CloseQuadro();
   LoadMain("EXECCMD \"INPUT.DISABLE\" / EXECCMD \"INPUT.ENABLE\"");
   ASSERT_TRUE(Run().Ok());

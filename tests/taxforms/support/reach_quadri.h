@@ -4,9 +4,20 @@
 #include "common/text_routines.h"
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/pcode_obj.h"
+#include "taxforms/engine/pcode_table.h"
 #include "taxforms/support/program_quadro.h"
 
 namespace crv::test {
+
+// The fields both quadri begin with, on the lines of their screens.
+inline const char kSharedFields[] =
+      "1 NOME type=A col=10 row=2 width=10 pos=1 len=10 store=1\n"
+      "2 IMPORTO type=# col=10 row=3 width=12 dec=2 pos=11 store=1\n"
+      "3 AB type=# col=1 row=4 width=8 dec=2 pos=19 store=1\n"
+      "4 A1 type=# col=14 row=4 width=8 dec=2 pos=27 store=1\n"
+      "5 TOTA type=# col=1 row=5 width=8 dec=2 pos=35 store=1\n"
+      "6 A2 type=# col=14 row=5 width=8 dec=2 pos=43 store=1\n"
+      "7 B1 type=# col=1 row=6 width=8 dec=2 pos=51 store=1\n";
 
 // The second quadro: QB, multi-record, three records; the fields share
 // their names with the main quadro's. Its NOME change routine sets B1 to 77.
@@ -15,14 +26,7 @@ inline QString SecondQuadroText(const QString& name = QStringLiteral("QB")) {
   QString text = QStringLiteral(
       "[QUADRO]\nname=%1\ntitle=SECONDO\nfolder=DATI\ndocumentation=%1\nrecord_size=60\nrecord_mode=1\n"
       "addressing=1\nempty_length=60\n\n[SCREEN]\n1|~ SECONDO ~|\n1| Nome|\n1| Importo|\n1| Blocco|\n1| Blocco|\n"
-      "1| Altro|\n\n[FIELDS]\n"
-      "1 NOME type=A col=10 row=2 width=10 pos=1 len=10 store=1\n"
-      "2 IMPORTO type=# col=10 row=3 width=12 dec=2 pos=11 store=1\n"
-      "3 AB type=# col=1 row=4 width=8 dec=2 pos=19 store=1\n"
-      "4 A1 type=# col=14 row=4 width=8 dec=2 pos=27 store=1\n"
-      "5 TOTA type=# col=1 row=5 width=8 dec=2 pos=35 store=1\n"
-      "6 A2 type=# col=14 row=5 width=8 dec=2 pos=43 store=1\n"
-      "7 B1 type=# col=1 row=6 width=8 dec=2 pos=51 store=1\n");
+      "1| Altro|\n\n[FIELDS]\n") + QString::fromLatin1(kSharedFields);
   return text.arg(name);
 }
 
@@ -39,14 +43,7 @@ inline QString MainQuadroText() {
   return QStringLiteral(
       "[QUADRO]\nname=QM\ntitle=PRINCIPALE\nfolder=DATI\ndocumentation=QM\nrecord_size=140\nrecord_mode=0\n"
       "addressing=1\nempty_length=140\ntable1=QB\n\n[SCREEN]\n1|~ PRINCIPALE ~|\n1| Nome|\n1| Importo|\n"
-      "1| Blocco|\n1| Blocco|\n1| Altro|\n\n[FIELDS]\n"
-      "1 NOME type=A col=10 row=2 width=10 pos=1 len=10 store=1\n"
-      "2 IMPORTO type=# col=10 row=3 width=12 dec=2 pos=11 store=1\n"
-      "3 AB type=# col=1 row=4 width=8 dec=2 pos=19 store=1\n"
-      "4 A1 type=# col=14 row=4 width=8 dec=2 pos=27 store=1\n"
-      "5 TOTA type=# col=1 row=5 width=8 dec=2 pos=35 store=1\n"
-      "6 A2 type=# col=14 row=5 width=8 dec=2 pos=43 store=1\n"
-      "7 B1 type=# col=1 row=6 width=8 dec=2 pos=51 store=1\n"
+      "1| Blocco|\n1| Blocco|\n1| Altro|\n\n[FIELDS]\n") + QString::fromLatin1(kSharedFields) + QStringLiteral(
       "8 T type=A col=1 row=7 width=20 pos=59 len=20 store=1\n"
       "9 N type=# col=1 row=8 width=12 dec=4 pos=79 store=1\n"
       "10 R type=# col=1 row=9 width=12 dec=4 pos=87 store=1\n"
@@ -132,6 +129,15 @@ class ReachQuadri : public ProgramQuadro {
     return FileBytes(Dati() + '/' + quadro + ".DAT").mid((n - 1) * 60, 60);
   }
   int RecordsOf(const QString& quadro) { return int(FileBytes(Dati() + '/' + quadro + ".DAT").size() / 60); }
+  // The quadro of the workspace read as a table.
+  std::unique_ptr<TPCodeTable> TableOf(const QString& quadro) {
+    auto table = std::make_unique<TPCodeTable>(env_);
+    table->SetAnnoFisc(conf_.AnnoFisc());
+    table->SetModName(conf_.ModName());
+    table->SetCodDitta(conf_.CodDitta());
+    EXPECT_TRUE(table->OpenTable(quadro).Ok());
+    return table;
+  }
 
   RecordingHost recording_;
   TPCodeObj object_;
