@@ -12,6 +12,7 @@
 #include "framework/window_base.h"
 #include "ledger/engine/document_archive.h"
 #include "printing/engine/report_fonts.h"
+#include "printing/windows/auto_group.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
 
@@ -88,6 +89,14 @@ void FitGridColumns(TDBGrid& grid, TDataSet& data) {
     columns[c].Width = std::max(QFontMetrics(mono).horizontalAdvance(text), int(std::ceil(paper))) + 6;
     grid.setColumnWidth(c, columns[c].Width);
   }
+}
+
+bool PrintReportRows(TDBGrid& grid, TDataSet& rows, const QString& title, const QString& pdfFile) {
+  rows.First();
+  FitGridColumns(grid, rows);
+  TAutoGroup report;
+  report.PdfFileName = pdfFile;
+  return report.PrintGrid(grid, title);
 }
 
 }  // namespace crv

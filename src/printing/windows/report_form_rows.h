@@ -47,5 +47,8 @@ void SetFieldEnabled(TMEdit* edit, bool on);
 // and on paper (the print takes the columns' widths), measured in the
 // monospaced face the page takes for Courier New, which the screen may lack.
 void FitGridColumns(TDBGrid& grid, TDataSet& data);
+// Prints a report grid's rows from the first, their columns fitted, to the
+// chosen output, or to pdfFile when one is given (no question then).
+bool PrintReportRows(TDBGrid& grid, TDataSet& rows, const QString& title, const QString& pdfFile = QString());
 
 }  // namespace crv
