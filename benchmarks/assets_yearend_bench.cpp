@@ -85,9 +85,10 @@ bool FillCompany(TMAdoConnection& db) {
   Exec(h, "INSERT INTO CENTRI (COD, DES) VALUES ('C1', 'NORD'), ('C2', 'SUD'), ('C3', 'EST'), ('C4', 'OVEST')");
   Exec(h, "INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('20-01-01', 'CLIENTI', 1, ''), "
           "('40-01-01', 'FORNITORI', 2, ''), ('90-01-01', 'UTILE', 0, ''), ('90-01-02', 'PERDITA', 0, ''), "
-          "('90-02-01', 'STATO PATR. FINALE', 0, ''), ('91-01-01', 'PROFITTI E PERDITE', 0, '')");
+          "('90-02-01', 'STATO PATR. FINALE', 0, ''), ('90-02-02', 'STATO PATR. INIZIALE', 0, ''), "
+          "('91-01-01', 'PROFITTI E PERDITE', 0, '')");
   Exec(h, "UPDATE PARACON SET UTILE = '90-01-01', PERDITA = '90-01-02', PATREND = '90-02-01', "
-          "PROFITTI = '91-01-01' WHERE COD = '01'");
+          "PATRINI = '90-02-02', PROFITTI = '91-01-01' WHERE COD = '01'");
   sqlite3_stmt* ledger = nullptr;
   sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO MASTRI (COD, DES, TIPO) VALUES (?, 'MASTRO', ?)", -1, &ledger, nullptr);
   for (int l = 50; l < 50 + kSubAccounts / 100; ++l) {
@@ -570,6 +571,8 @@ void BM_Opening(benchmark::State& state) {
           ok ? RunOpening(*engine.context, {true, true, true, true, true}, {}, {}, &report) : Outcome::Failure("copy");
       engineS += std::chrono::duration<double>(Clock::now() - t).count();
       if (!r) return state.SkipWithError(("the opening failed: " + r.Message()).toStdString().c_str());
+      if (!report.omissions.isEmpty())
+        return state.SkipWithError(("the opening left out: " + report.omissions.join(", ")).toStdString().c_str());
     }
     RawYearEnd::Entries entries;
     if (!RawYearEnd::Read(a, &entries, 4, 9, "2012")) return state.SkipWithError("the opening entries could not be read");
