@@ -1,5 +1,6 @@
 // The takings grid definition and the month of takings typed in its grid.
 #include <QPointer>
+#include <QScrollBar>
 
 #include "asset_window_fixture.h"
 #include "assets/windows/takings_grid_definition_window.h"
@@ -81,6 +82,9 @@ TEST_F(TakingsWindows, AMonthIsWrittenWholeOrKeptOnScreen) {
   ASSERT_EQ(w.CORMESE.RecordCount(), 30);
   EXPECT_TRUE(w.Lista->isColumnHidden(4)) << "column 2 is not configured";
   EXPECT_FALSE(w.Lista->isColumnHidden(3));
+  // The month panel beside the grid leaves the day's columns in sight.
+  testing::Settle();
+  EXPECT_FALSE(w.Lista->horizontalScrollBar()->isVisible());
   Amount(w, 1, 1, 122);
   Amount(w, 2, 1, 244);
   Amount(w, 30, 1, 61);
@@ -101,6 +105,7 @@ TEST_F(TakingsWindows, AMonthIsWrittenWholeOrKeptOnScreen) {
                   "printf('%.2f', TOTFATT) AS d FROM MOVIVA ORDER BY DATREG)")
                 .toString(),
             "01:122.00 02:244.00 30:61.00");
+  EXPECT_EQ(Value("SELECT group_concat(DISTINCT CODATT) FROM MOVIVA").toString(), "00001");
   delete window.data();
 }
 
