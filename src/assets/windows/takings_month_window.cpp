@@ -315,14 +315,14 @@ void TWinCORMESE::ShowCalendar() {
   Calendar->SetTitolo(year);
   // Receipts only; the values are bound, never written into the text.
   QString where = QStringLiteral("TIPOREG = '3' AND CODATT = :CODATT");
-  QVariantMap params{{QStringLiteral("CODATT"), CODATT->Value().trimmed()}};
+  QVariantMap params{{QStringLiteral(":CODATT"), CODATT->Value().trimmed()}};
   if (!CODCENTRO->Value().trimmed().isEmpty()) {
     where += QStringLiteral(" AND CODCENTRO = :CODCENTRO");
-    params.insert(QStringLiteral("CODCENTRO"), CODCENTRO->Value().trimmed());
+    params.insert(QStringLiteral(":CODCENTRO"), CODCENTRO->Value().trimmed());
   }
   if (!UNIPRO->Value().trimmed().isEmpty()) {
     where += QStringLiteral(" AND UNIPRO = :UNIPRO");
-    params.insert(QStringLiteral("UNIPRO"), UNIPRO->Value().trimmed());
+    params.insert(QStringLiteral(":UNIPRO"), UNIPRO->Value().trimmed());
   }
   item->SetQTableName(QStringLiteral("MOVIVA"));
   item->SetQFieldDate(QStringLiteral("DATREG"));
