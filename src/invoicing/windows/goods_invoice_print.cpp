@@ -7,6 +7,7 @@
 #include "common/folders.h"
 #include "framework/operator_boxes.h"
 #include "invoicing/engine/model_files.h"
+#include "invoicing/windows/document_printer.h"
 #include "invoicing/windows/report_aghi.h"
 #include "invoicing/windows/report_form.h"
 
@@ -22,11 +23,7 @@ bool PrintGoodsInvoice(CompanyContext& company, qint64 iddoc) {
   const QString model = GoodsInvoiceModel();
   if (iddoc <= 0 || model.isEmpty()) return false;
   const QString path = QDir(ConfigModelsFolder).filePath(model);
-  TModelSession session;
-  int pages = 0;
-  int kind = 0;
-  if (session.ReadModelPage(ReplaceModelExt(path, QStringLiteral("siz")), 1, &pages) && pages > 0)
-    kind = session.CurrentModelPage.AGHI;
+  const int kind = ModelPrinterKind(model);
   const QString master = QStringLiteral("MOVIVA"), detail = QStringLiteral("RIGMAG");
   const QString documentClass = QStringLiteral("DOCFATT"), registry = QStringLiteral("CLIENTI");
   const QString extraHeader = QStringLiteral("TMAG");
