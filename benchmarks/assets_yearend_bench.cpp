@@ -281,7 +281,13 @@ class RawYearEnd : public RawCompany {
     }
     sqlite3_finalize(lines);
     sqlite3_finalize(header);
+    // The year's lines and headers count for the fiscal year again, as the
+    // engine's rebuild puts them.
     return ok && Exec("UPDATE PARACON SET ANNOFISCALE = 2011, OKSAVEFISC = 0 WHERE COD = '01'") &&
+           Exec("UPDATE MOVCON SET OKFISC = CASE WHEN DATREG BETWEEN '2011-01-01' AND '2011-12-31' THEN -1 ELSE 0 "
+                "END") &&
+           Exec("UPDATE GIOCON SET OKFISC = CASE WHEN DATREG BETWEEN '2011-01-01' AND '2011-12-31' THEN -1 ELSE 0 "
+                "END") &&
            Exec("DELETE FROM SALDIFISC WHERE ANNO = '2011'") && Exec("DELETE FROM SALDIFISCCENTRO WHERE ANNO = '2011'") &&
            Rebuild() && Exec("COMMIT");
   }

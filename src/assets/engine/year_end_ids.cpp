@@ -1,5 +1,7 @@
 #include "assets/engine/year_end_ids.h"
 
+#include <vector>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/generator_ids.h"
@@ -40,18 +42,19 @@ Outcome RemoveYearEndEntries(CompanyContext& company, int year, int kind) {
   const bool current = year == company.FiscalYear() && company.YearStart().isValid();
   const QDate first = current ? company.YearStart() : QDate(year, 1, 1);
   const QDate last = current ? company.YearEnd() : QDate(year, 12, 31);
-  for (;;) {
-    qint64 iddoc = 0;
-    {
-      Prepared find(company.Connection(),
-                    QStringLiteral("SELECT IDDOC FROM GIOCON WHERE (IDWIZAR = ? AND IDWIZAR > 0) OR (CODWIZAR = ? AND "
-                                   "DATREG BETWEEN ? AND ?) ORDER BY IDDOC LIMIT 1"));
-      if (!find.Query({id, kind, SqlDate(first), SqlDate(last)})) return Outcome::Failure(find.Error());
-      if (!find.Row()) break;
-      iddoc = find.Int(0);
-    }
-    if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
+  // The entries are found once: looking again after each removal would
+  // walk the year's headers once per entry.
+  std::vector<qint64> entries;
+  {
+    Prepared find(company.Connection(),
+                  QStringLiteral("SELECT IDDOC FROM GIOCON WHERE IDWIZAR = ? AND IDWIZAR > 0 UNION "
+                                 "SELECT IDDOC FROM GIOCON WHERE CODWIZAR = ? AND DATREG BETWEEN ? AND ? ORDER BY 1"));
+    if (!find.Query({id, kind, SqlDate(first), SqlDate(last)})) return Outcome::Failure(find.Error());
+    for (; find.Row(); find.Next()) entries.push_back(find.Int(0));
+    if (!find.Error().isEmpty()) return Outcome::Failure(find.Error());
   }
+  for (qint64 iddoc : entries)
+    if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
   return tx.Commit();
 }
 
