@@ -1,5 +1,7 @@
 #include "exchange/engine/transfer_writer.h"
 
+#include "data/prepared_statements.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,7 +75,8 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
 }
 
 QVariant TransferWriter::CompanyValue(const QString& sql, const QVariantList& params) {
-  return db_.SelectValue(sql, params);
+  Prepared read(db_, sql);
+  return read.Query(params) && read.Row() ? read.Value(0) : QVariant();
 }
 
 bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, bool* copied) {
@@ -86,24 +89,26 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   QStringList where;
   for (const QString& c : columns) where << c + QStringLiteral(" = ?");
   const QString condition = where.join(QStringLiteral(" AND "));
-  bool ok = false;
-  const QVariant present =
-      db_.SelectValue(QStringLiteral("SELECT 1 FROM main.") + table + QStringLiteral(" WHERE ") + condition, key, &ok);
-  if (!ok) {
+  // Each statement is prepared once for the run: a transfer copies
+  // hundreds of thousands of rows.
+  {
+    Prepared present(db_, QStringLiteral("SELECT 1 FROM main.") + table + QStringLiteral(" WHERE ") + condition);
+    if (!present.Query(key)) {
+      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
+           present.Error());
+      return false;
+    }
+    if (present.Row()) return true;
+  }
+  Prepared insert(db_, QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT * FROM co.") + table +
+                           QStringLiteral(" WHERE ") + condition);
+  if (!insert.Execute(key)) {
     Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
-         db_.LastError());
+         insert.Error());
     return false;
   }
-  if (present.isValid()) return true;
-  if (!db_.Execute(QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT * FROM co.") + table +
-                       QStringLiteral(" WHERE ") + condition,
-                   key)) {
-    Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
-         db_.LastError());
-    return false;
-  }
-  *copied = db_.RowsAffected() > 0;
-  if (*copied) appended_[table] += db_.RowsAffected();
+  *copied = insert.Changes() > 0;
+  if (*copied) appended_[table] += insert.Changes();
   return true;
 }
 
@@ -113,24 +118,38 @@ bool TransferWriter::CopyRowsWhere(const QString& table, const QString& column, 
   const QString sql = QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT c.* FROM co.") + table +
                       QStringLiteral(" AS c WHERE c.") + column + QStringLiteral(" = ? AND NOT EXISTS (SELECT 1 FROM main.") +
                       table + QStringLiteral(" AS m WHERE ") + same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-  if (!db_.Execute(sql, {value})) {
+  Prepared insert(db_, sql);
+  if (!insert.Execute({value})) {
     Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") + value.toString() +
-         QStringLiteral(": ") + db_.LastError());
+         QStringLiteral(": ") + insert.Error());
     return false;
   }
-  appended_[table] += db_.RowsAffected();
+  appended_[table] += insert.Changes();
   return true;
+}
+
+// The rows of a statement run once per document or master row, prepared
+// once for the run.
+static QList<QVariantList> PreparedRows(TMAdoConnection& db, const QString& sql, const QVariantList& params) {
+  QList<QVariantList> rows;
+  Prepared read(db, sql);
+  if (!read.Query(params)) return rows;
+  for (; read.Row(); read.Next()) {
+    QVariantList r;
+    for (int i = 0; i < read.ColumnCount(); ++i) r << read.Value(i);
+    rows << r;
+  }
+  return rows;
 }
 
 // The distinct non-blank values of column in the company rows of a document.
 static QStringList DocumentValues(TMAdoConnection& db, const QString& table, const QString& column, qint64 id) {
-  QList<QVariantList> rows;
-  db.Select(QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM co.") + table +
-                QStringLiteral(" WHERE IDDOC = ?"),
-            {id}, &rows);
+  Prepared read(db, QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM co.") + table +
+                        QStringLiteral(" WHERE IDDOC = ?"));
   QStringList values;
-  for (const QVariantList& r : rows)
-    if (const QString v = Trimmed(r[0]); !v.isEmpty()) values << v;
+  if (!read.Query({id})) return values;
+  for (; read.Row(); read.Next())
+    if (const QString v = read.Text(0).trimmed(); !v.isEmpty()) values << v;
   return values;
 }
 
@@ -168,7 +187,7 @@ bool TransferWriter::CopySupplier(const QString& code) {
   if (!CopyOnce(QStringLiteral("FORNITO"), {code}, &copied)) return false;
   if (!copied) return true;
   QList<QVariantList> row;
-  db_.Select(QStringLiteral("SELECT CONTORIEP, CODRIT FROM co.FORNITO WHERE COD = ?"), {code}, &row);
+  row = PreparedRows(db_, QStringLiteral("SELECT CONTORIEP, CODRIT FROM co.FORNITO WHERE COD = ?"), {code});
   bool described = false;
   return CopyOnce(QStringLiteral("DESCONTI"), {QStringLiteral("F-") + code}, &described) &&
          Chain(Trimmed(row.value(0).value(0))) && CopyWithholding(Trimmed(row.value(0).value(1)));
@@ -180,7 +199,7 @@ bool TransferWriter::CopyWithholding(const QString& code) {
   if (!CopyOnce(QStringLiteral("CODRIT"), {code}, &copied)) return false;
   if (!copied) return true;
   QList<QVariantList> row;
-  db_.Select(QStringLiteral("SELECT RITVERS, RITSUB FROM co.CODRIT WHERE COD = ?"), {code}, &row);
+  row = PreparedRows(db_, QStringLiteral("SELECT RITVERS, RITSUB FROM co.CODRIT WHERE COD = ?"), {code});
   return Chain(Trimmed(row.value(0).value(0))) && Chain(Trimmed(row.value(0).value(1)));
 }
 
@@ -196,7 +215,7 @@ bool TransferWriter::CopyJournalCausal(const QString& code) {
   if (!copied) return true;
   if (!CopyRowsWhere(QStringLiteral("CAUCONRIG"), QStringLiteral("CODCAU"), code)) return false;
   QList<QVariantList> rows;
-  db_.Select(QStringLiteral("SELECT DISTINCT KEYCONTO FROM co.CAUCONRIG WHERE CODCAU = ?"), {code}, &rows);
+  rows = PreparedRows(db_, QStringLiteral("SELECT DISTINCT KEYCONTO FROM co.CAUCONRIG WHERE CODCAU = ?"), {code});
   for (const QVariantList& r : rows)
     if (!Chain(Trimmed(r[0]))) return false;
   return true;
@@ -213,7 +232,7 @@ bool TransferWriter::CopyJournalLines(qint64 id) {
   for (const QString& key : DocumentValues(db_, QStringLiteral("MOVCON"), QStringLiteral("KEYCONTO"), id))
     if (!Chain(key)) return false;
   QList<QVariantList> head;
-  db_.Select(QStringLiteral("SELECT CODCAU, CODCENTRO, UNIPRO FROM co.GIOCON WHERE IDDOC = ?"), {id}, &head);
+  head = PreparedRows(db_, QStringLiteral("SELECT CODCAU, CODCENTRO, UNIPRO FROM co.GIOCON WHERE IDDOC = ?"), {id});
   if (head.isEmpty()) return true;
   bool copied = false;
   const QString unit = Trimmed(head[0][2]);
@@ -231,9 +250,8 @@ Outcome TransferWriter::CopyVatDocuments(const QList<qint64>& ids) {
     if (!CopyOnce(QStringLiteral("MOVIVA"), {id}, &copied)) return Fail(failure_);
     if (!copied) continue;
     QList<QVariantList> head;
-    db_.Select(QStringLiteral("SELECT CONTOPAG, CODCAU, CODCLI, CODFOR, CODCENTRO, UNIPRO, CODRIT FROM co.MOVIVA "
-                              "WHERE IDDOC = ?"),
-               {id}, &head);
+    head = PreparedRows(db_, QStringLiteral("SELECT CONTOPAG, CODCAU, CODCLI, CODFOR, CODCENTRO, UNIPRO, CODRIT FROM co.MOVIVA "
+                              "WHERE IDDOC = ?"), {id});
     const QVariantList h = head.value(0);
     bool ok = Chain(Trimmed(h.value(0))) &&
               CopyRowsWhere(QStringLiteral("MOVIVAMARG"), QStringLiteral("IDDOC"), id);
@@ -243,8 +261,7 @@ Outcome TransferWriter::CopyVatDocuments(const QList<qint64>& ids) {
       ok = CopyOnce(QStringLiteral("CAUIVA"), {Trimmed(h.value(1))}, &causal);
       if (ok && causal) {
         QList<QVariantList> accounts;
-        db_.Select(QStringLiteral("SELECT KEYCONTO1, KEYCONTO2, KEYCONTO3 FROM co.CAUIVA WHERE COD = ?"),
-                   {Trimmed(h.value(1))}, &accounts);
+        accounts = PreparedRows(db_, QStringLiteral("SELECT KEYCONTO1, KEYCONTO2, KEYCONTO3 FROM co.CAUIVA WHERE COD = ?"), {Trimmed(h.value(1))});
         for (const QVariant& a : accounts.value(0))
           if (ok) ok = Chain(Trimmed(a));
       }

@@ -1,0 +1,148 @@
+// The export of a year of movements against raw sqlite3 and libzip: the
+// whole kind-1 run (extraction, copy with chains, INFO, check, packing,
+// marks) of a head office's year, and as baseline, in the same run, the
+// same rows copied by raw statements into a fresh file with the same
+// tables in one transaction, packed with libzip at the same level, and
+// FLAGTRASF of the same rows updated. Goal: the export reaches 0.25 of the
+// raw rate.
+//
+// CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <zip.h>
+
+#include <memory>
+
+#include "bench_goal.h"
+#include "data/ado_connection.h"
+#include "exchange/engine/transfer_export.h"
+#include "exchange/engine/transfer_template.h"
+#include "exchange/transfer_books.h"
+#include "support/installation_fixture.h"
+#include "transfer_bench_books.h"
+
+namespace crv {
+namespace {
+
+struct ExportFixture {
+  test::InstallationFixture installation;
+  QString sender, templatePath, error;
+  int copies = 0;
+
+  ExportFixture() {
+    sender = installation.AddCompany("0001", "DITTA DI PROVA SRL", 2011);
+    TMAdoConnection db;
+    test::TransferBooks books(2011);
+    if (sender.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) || !WriteDocuments(db, Documents())) {
+      error = "sender not written: " + db.LastError();
+      return;
+    }
+    templatePath = installation.Root() + "/T-vuoto.mdb";
+    if (!WriteTransferTemplate(sender, templatePath)) error = "template";
+  }
+  // A fresh copy of the sender in a folder of its own (each run writes
+  // T-SEDE00-00001 beside it).
+  QString Copy() {
+    const QString folder = installation.Root() + QString("/copy%1").arg(++copies);
+    QDir().mkpath(folder);
+    const QString to = folder + "/KV-0001.MDB";
+    QFile::copy(sender, to);
+    return to;
+  }
+};
+
+bool ExportThroughTheEngine(ExportFixture& f, const QString& copy) {
+  TMAdoConnection db;
+  if (!db.Open(copy)) return false;
+  TransferRun run;
+  run.companyCode = "0001";
+  run.companyFolder = QFileInfo(copy).path();
+  run.companyDatabase = copy;
+  run.operatorCode = "SYS";
+  run.programKind = "VIVURA";
+  run.templatePath = f.templatePath;
+  run.serial = "SEDE00";
+  run.parametersFile = QDir(run.companyFolder).filePath("0001.par");
+  run.now = QDateTime(QDate(2011, 12, 31), QTime(18, 0));
+  QString package;
+  const Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package);
+  if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
+  return bool(r);
+}
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The same rows by raw statements, packed by libzip, marked.
+bool ExportRaw(ExportFixture& f, const QString& copy) {
+  const QString target = QFileInfo(copy).path() + "/T-RAW-00001.mdb";
+  if (!QFile::copy(f.templatePath, target)) return false;
+  sqlite3* db = nullptr;
+  if (sqlite3_open(QFile::encodeName(target).constData(), &db) != SQLITE_OK) return false;
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(copy) + "' AS c";
+  if (!Exec(db, attach.constData()) || !Exec(db, "BEGIN")) return false;
+  const char* copies[] = {
+      "INSERT INTO MOVIVA SELECT * FROM c.MOVIVA WHERE FLAGTRASF <= 2 AND DATREG BETWEEN '2011-01-01' AND '2011-12-31'",
+      "INSERT INTO RIGIVA SELECT * FROM c.RIGIVA WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)",
+      "INSERT INTO GIOCON SELECT * FROM c.GIOCON WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)",
+      "INSERT INTO MOVCON SELECT * FROM c.MOVCON WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)",
+      "INSERT INTO CLIENTI SELECT * FROM c.CLIENTI", "INSERT INTO SOTTOC SELECT * FROM c.SOTTOC",
+      "INSERT INTO CONTI SELECT * FROM c.CONTI", "INSERT INTO MASTRI SELECT * FROM c.MASTRI",
+      "INSERT INTO DESCONTI SELECT * FROM c.DESCONTI", "INSERT INTO CAUIVA SELECT * FROM c.CAUIVA",
+      "INSERT INTO CODIVA SELECT * FROM c.CODIVA", "INSERT INTO CENTRI SELECT * FROM c.CENTRI",
+      "INSERT INTO ANADITTA SELECT * FROM c.ANADITTA"};
+  for (const char* sql : copies)
+    if (!Exec(db, sql)) return false;
+  if (!Exec(db, "COMMIT") || !Exec(db, "DETACH DATABASE c")) return false;
+  closer.reset();
+  const QString archive = QFileInfo(target).path() + "/T-RAW-00001.zip";
+  int code = 0;
+  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!zip) return false;
+  zip_source_t* source = zip_source_file(zip, QFile::encodeName(target).constData(), 0, -1);
+  if (!source || zip_file_add(zip, "T-RAW-00001.mdb", source, ZIP_FL_OVERWRITE) < 0 || zip_close(zip) != 0) {
+    zip_discard(zip);
+    return false;
+  }
+  sqlite3* company = nullptr;
+  if (sqlite3_open(QFile::encodeName(copy).constData(), &company) != SQLITE_OK) return false;
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> companyCloser(company, sqlite3_close);
+  return Exec(company, "BEGIN") &&
+         Exec(company, "UPDATE MOVIVA SET FLAGTRASF = 3 WHERE FLAGTRASF <= 2 AND DATREG BETWEEN '2011-01-01' AND "
+                       "'2011-12-31'") &&
+         Exec(company, "UPDATE GIOCON SET FLAGTRASF = 3 WHERE FLAGTRASF <= 2 AND IDDOC IN (SELECT IDDOC FROM MOVIVA)") &&
+         Exec(company, "COMMIT");
+}
+
+void BM_ExportAgainstRawCopy(benchmark::State& state) {
+  static ExportFixture* fixture = new ExportFixture();
+  ExportFixture& f = *fixture;
+  if (!f.error.isEmpty()) {
+    state.SkipWithError(f.error.toStdString().c_str());
+    return;
+  }
+  double engineSeconds = 0, rawSeconds = 0;
+  if (!bench::TimeBothSides(
+          state, [&] { return ExportThroughTheEngine(f, f.Copy()); }, [&] { return ExportRaw(f, f.Copy()); },
+          &engineSeconds, &rawSeconds))
+    return;
+  const double documents = double(Documents()) * double(state.iterations());
+  const double engineRate = documents / engineSeconds, rawRate = documents / rawSeconds;
+  bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
+                     bench::AtLeast(0.25, "export / raw documents per s"));
+}
+BENCHMARK(BM_ExportAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace crv
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The head office's year for the transfer benchmarks: sales documents
+// (MOVIVA, GIOCON, 2 RIGIVA and 4 MOVCON each) written raw over the
+// registers of the transfer tests, all FLAGTRASF 1.
+#include <QDate>
+
+#include "data/ado_connection.h"
+#include "exchange/transfer_books.h"
+
+namespace crv {
+
+// CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
+inline int Documents() {
+  bool ok = false;
+  const int n = qEnvironmentVariable("CRV_BENCH_DOCUMENTS").toInt(&ok);
+  return ok && n > 0 ? n : 100000;
+}
+
+// The sender's documents, written raw: what matters here is the transfer.
+inline bool WriteDocuments(TMAdoConnection& db, int count) {
+  if (!db.BeginNested()) return false;
+  const QString customers[] = {"00001", "00002", "00003", "00004"};
+  bool ok = true;
+  for (int i = 1; ok && i <= count; ++i) {
+    const QDate date = QDate(2011, 1, 1).addDays(i % 365);
+    const QString customer = customers[i % 4], centre = i % 3 ? "C1" : "";
+    ok = db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, CODANA, DATREG, DATDOC, NRDOC, ANNO, MESE, "
+                    "TOTFATT, CODCENTRO, VARDAT, FLAGTRASF) VALUES (?, '2', 'V1', ?, ?, ?, ?, ?, '2011', ?, 244, ?, "
+                    "?, 1)",
+                    {i, customer, "C-" + customer, date, date, QString::number(i), date.toString("MM"), centre,
+                     test::TransferBooks::Stamp(date)}) &&
+         db.Execute("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, DESMOV, CODCENTRO, OKIVA, OKFISC, VARDAT, "
+                    "FLAGTRASF) VALUES (?, ?, '2011', ?, 'FATTURA', ?, -1, -1, ?, 1)",
+                    {i, date, date.toString("MM"), centre, test::TransferBooks::Stamp(date)});
+    for (int r = 1; ok && r <= 2; ++r)
+      ok = db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, TIPOREG, ANNO, MESE, DATREG, CODIVA, TIVA, PERCIVA, IMP, IVA) "
+                      "VALUES (?, ?, '2', '2011', ?, ?, '22', 1, 22, 100, 22)",
+                      {i, r, date.toString("MM"), date});
+    const char* keys[] = {"C-", "01-02-02", "01-01-04", "01-02-03"};
+    for (int r = 1; ok && r <= 4; ++r)
+      ok = db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, OKFISC) "
+                      "VALUES (?, ?, ?, '2011', ?, ?, ?, ?, ?, -1)",
+                      {i, r, date, date.toString("MM"), r == 1 ? "C-" + customer : QString(keys[r - 1]),
+                       r == 1 ? 244 : 0, r == 1 ? 0 : r == 2 ? 200 : 22, centre});
+  }
+  if (!ok) {
+    db.RollbackNested();
+    return false;
+  }
+  return db.CommitNested();
+}
+
+}  // namespace crv
