@@ -3,6 +3,7 @@
 #include "common/model_year.h"
 #include "common/program_identity.h"
 #include "platform/codepage.h"
+#include "platform/drive_paths.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -146,5 +147,7 @@ void SetupLinkFolders(const QString& operatorCode) {
     *p.link = user;
   }
 }
+
+QString MapInstalledDrivePath(const QString& windowsPath) { return MapDrivePath(windowsPath, InstallationSettingsFile()); }
 
 }  // namespace crv

@@ -51,6 +51,9 @@ void SetupLinkFolders(const QString& operatorCode);
 // The installation's own settings: config/installazione.ini below the
 // program folder (drive letters, the update check, the installation serial).
 QString InstallationSettingsFile();
+// A stored Windows path (C:\zembralo\jre\bin) as a native path through
+// the installation settings' drive letters (platform/drive_paths.h).
+QString MapInstalledDrivePath(const QString& windowsPath);
 
 // The description of a database connection: here the SQLite file's path.
 QString JetConnectionString(const QString& databasePath);

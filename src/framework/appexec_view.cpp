@@ -13,8 +13,8 @@
 #include <QVBoxLayout>
 
 #include "framework/form_placement.h"
+#include "common/appexec_launcher.h"
 #include "framework/operator_boxes.h"
-#include "framework/appexec_launcher.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "platform/paths.h"
 
 namespace crv {

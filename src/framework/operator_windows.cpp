@@ -1,10 +1,12 @@
 #include "framework/operator_windows.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QPointer>
 
+#include "common/appexec_launcher.h"
 #include "framework/progress.h"
 #include "data/program_runner.h"
 #include "framework/guarded_action.h"
@@ -131,6 +133,7 @@ void InstallOperatorWindows() {
     else
       QGuiApplication::restoreOverrideCursor();
   });
+  InstallSystemOpenAction([](const QUrl& url) { return QDesktopServices::openUrl(url); });
   qAddPostRoutine(RemoveOperatorWindows);
 }
 

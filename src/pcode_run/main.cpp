@@ -1,4 +1,5 @@
 // pcode_run: the command-line runner of the tax-form engine (README).
+//   pcode_run gerico | gerico-batch ... (RunUsage): the sector-study links.
 //   pcode_run edit --root <data root> --year <yyyy> --model <model> --quadro <name>
 //                  [--company <code>] [--record <n>] [--operator <code>]
 //                  [--menu <menu> [--status <status file>]]
@@ -10,30 +11,47 @@
 // runs the quadro's program without windows and prints what it left
 // (headless_run.h).
 #include <QApplication>
+#include <QDir>
 #include <QTextStream>
 
 #include "common/folders.h"
 #include "common/formats.h"
 #include "common/model_year.h"
+#include "framework/progress.h"
 #include "common/run_values.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
+#include "gerico_commands.h"
 #include "headless_run.h"
 #include "run_options.h"
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/windows/quadri_menu_tree.h"
 #include "taxforms/windows/quadro_viewer_dialog.h"
+#include "taxlinks/engine/link_progress.h"
 
 namespace {
 
 // The engine takes its folders and operator from the process, as in the
-// program: the root holds FISCALI, and is the program folder too.
-void SetProcessValues(const crv::RunOptions& options) {
+// program: an installation gives them all; a bare root holds FISCALI and is
+// the program folder too. False, with the reason on stderr, when the
+// installation does not read.
+bool SetProcessValues(const crv::RunOptions& options) {
   crv::SetItalianFormats();
-  crv::DataRoot = options.root;
-  crv::ProgramFolder = options.root;
   crv::OperatorCode = options.operatorCode;
-  crv::SetModelYear(options.year);
+  if (!options.install.isEmpty()) {
+    try {
+      crv::SetupFolders(options.install, options.operatorCode);
+    } catch (const std::exception& e) {
+      QTextStream(stderr) << e.what() << "\n";
+      return false;
+    }
+  } else {
+    crv::DataRoot = options.root;
+    crv::ProgramFolder = options.root;
+  }
+  crv::OperatorConfigFolder = crv::ProgramFolder + QStringLiteral("/config/user") + options.operatorCode;
+  crv::SetModelYear(options.modelYear);
+  return true;
 }
 
 }  // namespace
@@ -48,7 +66,7 @@ int main(int argc, char** argv) {
   }
   if (options.command == QLatin1String("run")) {
     QCoreApplication app(argc, argv);
-    SetProcessValues(options);
+    if (!SetProcessValues(options)) return 2;
     QTextStream out(stdout);
     return crv::RunQuadroProgram(options, out);
   }
@@ -56,7 +74,18 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("pcode_run"));
   crv::InstallQtItalianTranslation();
   crv::InstallOperatorWindows();
-  SetProcessValues(options);
+  if (!SetProcessValues(options)) return 2;
+  if (options.command == QLatin1String("gerico") || options.command == QLatin1String("gerico-batch")) {
+    QDir().mkpath(crv::OperatorConfigFolder);
+    crv::InstallLinkProgress({[](const QString& t, int n) { crv::ProgressOpen(t, n); },
+                              [](const QString& t) { crv::ProgressStep(t); },
+                              [](const QString& t, int n) { crv::ProgressOpenSub(t, n); },
+                              [](const QString& t) { crv::ProgressStepSub(t); },
+                              [](const QString& t, int n) { crv::ProgressOpenSub2(t, n); },
+                              [](const QString& t) { crv::ProgressStepSub2(t); }, [] { crv::ProgressClose(); }});
+    if (options.command == QLatin1String("gerico")) return crv::RunGericoCommand(options);
+    return crv::RunGericoBatchCommand(options);
+  }
 
   // The menu outlives the dialog, whose tree lets go of it when destroyed.
   crv::TQuadriMnu menu;

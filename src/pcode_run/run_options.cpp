@@ -9,7 +9,13 @@ QString RunUsage() {
       "                    [--menu <menu> [--status <file di stato>]]\n"
       "       pcode_run run  --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    (--position <n> | --event CREATE|LOAD|OPEN|CHANGE:<campo>)\n"
-      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n");
+      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n"
+      "     pcode_run gerico --install <cartella programma> --year <aaaa> --model <modello> --quadro <nome>\n"
+      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--model-year <aaaa>]\n"
+      "     pcode_run gerico-batch --install <cartella programma> --year <aaaa> --model <modello>\n"
+      "                    --quadro <riepilogo> --include <QUADRO[:record]>,... [--company <codice>]\n"
+      "                    [--record <n>] [--operator <codice>] [--model-year <aaaa>]\n"
+      "(al posto di --root, --install indica la cartella del programma di un'installazione)\n");
 }
 
 RunOptions ParseRunOptions(const QStringList& arguments) {
@@ -20,7 +26,8 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     return o;
   }
   o.command = args.takeFirst();
-  if (o.command != QLatin1String("edit") && o.command != QLatin1String("run")) {
+  if (o.command != QLatin1String("edit") && o.command != QLatin1String("run") &&
+      o.command != QLatin1String("gerico") && o.command != QLatin1String("gerico-batch")) {
     o.error = QStringLiteral("comando sconosciuto: ") + o.command;
     return o;
   }
@@ -43,6 +50,9 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     else if (option == QLatin1String("--operator")) o.operatorCode = value;
     else if (option == QLatin1String("--menu")) o.menu = value;
     else if (option == QLatin1String("--status")) o.status = value;
+    else if (option == QLatin1String("--install")) o.install = value;
+    else if (option == QLatin1String("--model-year")) o.modelYear = value;
+    else if (option == QLatin1String("--include")) o.include = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
     else if (option == QLatin1String("--event") && o.command == QLatin1String("run")) o.event = value;
     else if ((option == QLatin1String("--position") || option == QLatin1String("--budget")) &&
              o.command == QLatin1String("run")) {
@@ -60,10 +70,13 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     }
     if (!o.error.isEmpty()) return o;
   }
-  if (o.root.isEmpty() || o.year.isEmpty() || o.model.isEmpty() || o.quadro.isEmpty())
-    o.error = QStringLiteral("servono --root, --year, --model e --quadro");
+  if ((o.root.isEmpty() && o.install.isEmpty()) || o.year.isEmpty() || o.model.isEmpty() || o.quadro.isEmpty())
+    o.error = QStringLiteral("servono --root (o --install), --year, --model e --quadro");
+  else if (o.command == QLatin1String("gerico-batch") && o.include.isEmpty())
+    o.error = QStringLiteral("servono i quadri del calcolo (--include)");
   else if (o.command == QLatin1String("run") && (o.position > 0) == !o.event.isEmpty())
     o.error = QStringLiteral("serve --position oppure --event");
+  if (o.modelYear.isEmpty()) o.modelYear = o.year;
   return o;
 }
 

@@ -6,8 +6,10 @@ namespace crv {
 
 // What pcode_run was asked: the command and the quadro's keys.
 struct RunOptions {
-  QString command;   // "edit" or "run"
+  QString command;   // "edit", "run", "gerico", "gerico-batch"
   QString root;      // the data root: its FISCALI folder is the engine root
+  QString install;   // an installation's program folder (its folders and drive letters)
+  QString modelYear; // the sector-study model year; the year when not given
   QString year;
   QString model;
   QString quadro;
@@ -16,6 +18,7 @@ struct RunOptions {
   int record = 0;
   QString menu;      // the model's section menu (.MNU) shown beside the quadro
   QString status;    // its status file (.SET); the menu's name when not given
+  QStringList include;  // gerico-batch: the quadri of the batch, "NAME" or "NAME:record"
   // run: where the program starts: a position, or an event (CREATE, LOAD,
   // OPEN, CHANGE:<field>); the instruction budget; the fields' bytes shown.
   int position = 0;

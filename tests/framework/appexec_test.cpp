@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "framework/appexec.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec.h"
+#include "common/appexec_launcher.h"
 
 using namespace crv;
 

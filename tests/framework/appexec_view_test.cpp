@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/appexec_launcher.h"
 #include "framework/operator_boxes.h"
-#include "framework/appexec_launcher.h"
 #include "framework/appexec_view.h"
 
 using namespace crv;

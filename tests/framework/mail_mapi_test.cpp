@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "framework/mail_mapi.h"
 
 using namespace crv;

@@ -5,7 +5,7 @@
 
 #include "common/font_families.h"
 #include "common/folders.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "data/mem_dataset.h"
 #include "framework/small_controls.h"
 

@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "platform/paths.h"
 
 namespace crv {

@@ -6,7 +6,8 @@
 #include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/operator_right_check.h"
-#include "framework/appexec.h"
+#include "common/appexec.h"
+#include "common/appexec_launcher.h"
 #include "platform/paths.h"
 #include "books/fiscal_database.h"
 #include "books/fiscal_files.h"
@@ -42,7 +43,7 @@ bool LinkToFiscalProgram(const TFiscalLinkCaller& caller, const QString& year, c
   CloseFiscalDatabase();
   // The program started is the one whose presence was checked above.
   TAppExec exec;
-  exec.SetExeName(FiscalProgramPath(year));
+  exec.SetExeName(QuoteArgument(FiscalProgramPath(year)));
   exec.SetExeParams(FiscalProgramArguments(caller, link));
   exec.SetChangeDir(false);
   try {

@@ -4,7 +4,7 @@
 #include <QUrl>
 
 #include "framework/operator_windows.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "framework/lists/win_formsel.h"
 #include "framework/lists/win_inpbox.h"
 

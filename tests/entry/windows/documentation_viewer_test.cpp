@@ -14,7 +14,7 @@
 
 #include "../../ledger/windows/register_window_fixture.h"
 #include "entry/windows/documentation_viewer.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 
 namespace crv {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "books/company_values.h"
 #include "common/folders.h"
+#include "common/appexec_launcher.h"
 #include "framework/operator_boxes.h"
-#include "framework/appexec_launcher.h"
 #include "framework/medit_str.h"
 #include "printing/windows/mail_form.h"
 

@@ -13,7 +13,7 @@
 #include "agenda_fixture.h"
 #include "common/clock.h"
 #include "common/dates.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "shell/agenda/agenda_window.h"
 #include "shell/agenda/planner_month_view.h"
 #include "shell/agenda/planner_view.h"

@@ -9,7 +9,7 @@
 #include "data/ado_connection.h"
 #include "books/company_values.h"
 #include "data/data_control.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "books/f24_credit.h"
 #include "books/fiscal_database.h"
 #include "books/fiscal_files.h"

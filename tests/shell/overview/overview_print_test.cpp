@@ -5,7 +5,7 @@
 
 #include "common/clock.h"
 #include "common/run_values.h"
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 #include "framework/grid_print_hook.h"
 #include "overview_fixture.h"
 #include "printing/engine/print_options.h"

@@ -1,9 +1,10 @@
-#include "framework/appexec.h"
+#include "common/appexec.h"
 
 #include <QFileInfo>
 #include <cerrno>
 
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
+#include "common/folders.h"
 #include "platform/paths.h"
 
 namespace crv {
@@ -31,8 +32,15 @@ QString TAppExec::CommandLine() const {
 
 void TAppExec::Execute() {
   ProcessRequest request;
-  request.program = NativePath(exeName_);
-  request.arguments = exeParams_;
+  // ExeName is a whole command line: the program, relative to the
+  // executable folder, and the words that follow it. A program with a drive
+  // letter is found through the installation's drive letters.
+  QStringList words = SplitCommandLine(exeName_);
+  const QString program = words.isEmpty() ? QString() : words.takeFirst();
+  const bool drive = program.size() >= 2 && program[1] == QLatin1Char(':') && program[0].isLetter();
+  request.program = drive ? MapInstalledDrivePath(program) : NativePath(program);
+  if (request.program.isEmpty()) request.program = NativePath(program);
+  request.arguments = words + exeParams_;
   request.commandLine = CommandLine();
   request.waitMsecs = wait_ ? -1 : 0;
   request.showCommand = showCommand_;

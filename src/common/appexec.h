@@ -30,6 +30,8 @@ class TAppExec {
  public:
   TAppExec() = default;
 
+  // The program and the words before the parameters, as one command line
+  // (quote a program path that holds blanks).
   QString ExeName() const { return exeName_; }
   void SetExeName(const QString& name) { exeName_ = name; }
   QStringList ExeParams() const { return exeParams_; }

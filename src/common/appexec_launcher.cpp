@@ -1,6 +1,5 @@
-#include "framework/appexec_launcher.h"
+#include "common/appexec_launcher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -87,7 +86,16 @@ class SystemLauncher : public ProcessLauncher {
     return outcome;
   }
 
-  bool OpenWithSystem(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+  bool OpenWithSystem(const QUrl& url) override {
+    if (systemOpen) return systemOpen(url);
+    // Without the desktop's action (a program without windows), the
+    // desktop's opener is started directly.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) return false;
+    return QProcess::startDetached(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+  }
+
+  std::function<bool(const QUrl&)> systemOpen;
 
   void OpenWithSystemThen(const QUrl& url, std::function<void()> onFailed) override {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -120,12 +128,16 @@ class SystemLauncher : public ProcessLauncher {
 
 ProcessLauncher* installed = nullptr;
 
+SystemLauncher& System() {
+  static SystemLauncher system;
+  return system;
+}
+
 }  // namespace
 
-ProcessLauncher& CurrentLauncher() {
-  static SystemLauncher system;
-  return installed ? *installed : system;
-}
+ProcessLauncher& CurrentLauncher() { return installed ? *installed : System(); }
+
+void InstallSystemOpenAction(std::function<bool(const QUrl&)> open) { System().systemOpen = std::move(open); }
 
 void InstallLauncher(ProcessLauncher* launcher) { installed = launcher; }
 
@@ -142,6 +154,40 @@ QString BuildCommandLine(const QString& program, const QStringList& arguments) {
   QStringList parts{QuoteArgument(program)};
   for (const QString& a : arguments) parts << QuoteArgument(a);
   return parts.join(QLatin1Char(' '));
+}
+
+QStringList SplitCommandLine(const QString& line) {
+  QStringList words;
+  QString word;
+  bool inWord = false, quoted = false;
+  for (int i = 0; i < line.size(); ++i) {
+    const QChar c = line[i];
+    if (c == QLatin1Char('\\')) {
+      int n = 0;
+      while (i < line.size() && line[i] == QLatin1Char('\\')) ++n, ++i;
+      if (i < line.size() && line[i] == QLatin1Char('"')) {
+        word += QString(n / 2, QLatin1Char('\\'));
+        if (n % 2) word += QLatin1Char('"');
+        else quoted = !quoted;
+      } else {
+        word += QString(n, QLatin1Char('\\'));
+        --i;
+      }
+      inWord = true;
+    } else if (c == QLatin1Char('"')) {
+      quoted = !quoted;
+      inWord = true;
+    } else if ((c == QLatin1Char(' ') || c == QLatin1Char('\t')) && !quoted) {
+      if (inWord) words << word;
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words << word;
+  return words;
 }
 
 }  // namespace crv

@@ -51,10 +51,18 @@ class ProcessLauncher {
 // installed another (not owned; nullptr restores the real one).
 ProcessLauncher& CurrentLauncher();
 void InstallLauncher(ProcessLauncher* launcher);
+// The desktop's "open" action behind the real launcher's OpenWithSystem
+// (the window framework installs it at start-up; Qt Core has none).
+void InstallSystemOpenAction(std::function<bool(const QUrl&)> open);
 
 // Quotes one argument for a command line when it holds blanks or quotes.
 QString QuoteArgument(const QString& argument);
 QString BuildCommandLine(const QString& program, const QStringList& arguments);
+// A command line split into its words by the Windows rules: blanks separate
+// words outside double quotes; 2n backslashes before a quote give n and the
+// quote opens or closes; 2n+1 give n and a literal quote; other backslashes
+// are kept.
+QStringList SplitCommandLine(const QString& line);
 
 // Records every request; answers with the preset outcome.
 class RecordingLauncher : public ProcessLauncher {

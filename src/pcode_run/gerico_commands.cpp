@@ -1,0 +1,95 @@
+#include "gerico_commands.h"
+
+#include <QTextStream>
+#include <QUrl>
+
+#include "common/appexec_launcher.h"
+#include "common/run_values.h"
+#include "run_options.h"
+#include "taxforms/engine/external_quadro.h"
+#include "taxforms/engine/pcode_quadro.h"
+#include "taxforms/engine/quadro_host.h"
+#include "taxforms/engine/taxform_environment.h"
+#include "taxlinks/engine/gerico_batch.h"
+#include "taxlinks/engine/gerico_calc.h"
+#include "taxlinks/engine/study_fields.h"
+#include "taxlinks/engine/study_records.h"
+
+namespace crv {
+
+namespace {
+
+// The operator of the command line: messages on the error stream,
+// questions answered on the input ("s" for yes), documents handed to the
+// system and named.
+class ConsoleHost : public QuadroHost {
+ public:
+  void ShowError(const QString& message) override { QTextStream(stderr) << message << "\n"; }
+  bool Ask(const QString& question, bool) override {
+    QTextStream(stdout) << question << " (s/n) " << Qt::flush;
+    const QString answer = QTextStream(stdin).readLine().trimmed();
+    return answer.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0;
+  }
+  bool OpenDocument(const QString& path) override {
+    QTextStream(stdout) << "documento: " << path << "\n";
+    return CurrentLauncher().OpenWithSystem(QUrl::fromLocalFile(path));
+  }
+};
+
+// The quadro record opened without a screen, as the engine opens a
+// secondary quadro.
+bool OpenRecord(TExternalQuadro& quadro, const RunOptions& o, ConsoleHost& host) {
+  quadro.OpenQuadro(o.quadro, o.model, o.year, o.company, QString(), QString(), QString(), qMax(1, o.record), false,
+                    &host);
+  if (!quadro.IsOpen()) {
+    QTextStream(stderr) << "quadro non aperto: " << o.quadro << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunGericoCommand(const RunOptions& options) {
+  ConsoleHost host;
+  TExternalQuadro quadro(CurrentTaxFormEnvironment());
+  if (!OpenRecord(quadro, options, host)) return 1;
+  const bool done = CalcGerico(quadro.Quadro());
+  if (done) quadro.SaveRecord();
+  quadro.CloseQuadro();
+  QTextStream(stdout) << (done ? "calcolo eseguito\n" : "calcolo non eseguito\n");
+  return done ? 0 : 1;
+}
+
+int RunGericoBatchCommand(const RunOptions& options) {
+  ConsoleHost host;
+  TExternalQuadro summary(CurrentTaxFormEnvironment());
+  if (!OpenRecord(summary, options, host)) return 1;
+  TPCodeQuadro& running = summary.Quadro();
+  QuadroStudyFields fields(running);
+  TCalcGericoAS batch(host, running.GetTextBySpec(QStringLiteral("CODFISC")), TaxpayerName(fields),
+                      int(options.include.size()));
+  for (const QString& entry : options.include) {
+    const QString name = entry.section(QLatin1Char(':'), 0, 0);
+    const int record = qMax(1, entry.section(QLatin1Char(':'), 1, 1).toInt());
+    running.OpenExternalQuadro(name, options.company, record);
+    TExternalQuadro* included = running.ExternalQuadro();
+    if (!included || !included->IsOpen()) {
+      QTextStream(stderr) << "quadro non aperto: " << name << "\n";
+      continue;
+    }
+    const Outcome added = batch.IncludeQuadro(included->Quadro(), record);
+    included->CloseQuadro();
+    if (!added) {
+      host.ShowError(added.Message());
+      return 1;
+    }
+  }
+  if (Outcome closed = batch.CloseAndCalc(QStringLiteral("OK"), running); !closed) host.ShowError(closed.Message());
+  if (batch.RunOk()) summary.SaveRecord();
+  summary.CloseQuadro();
+  QTextStream(stdout) << (batch.RunOk() ? "calcolo eseguito\n" : "calcolo non eseguito\n");
+  return batch.RunOk() ? 0 : 1;
+}
+
+}  // namespace crv

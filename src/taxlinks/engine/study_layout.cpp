@@ -1,0 +1,91 @@
+#include "taxlinks/engine/study_layout.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/folders.h"
+#include "common/model_year.h"
+#include "platform/codepage.h"
+#include "platform/paths.h"
+
+namespace crv {
+
+bool ModelYearFrom(const QString& year) { return ModelYear.compare(year) >= 0; }
+bool ModelYearBefore(const QString& year) { return ModelYear.compare(year) < 0; }
+
+namespace {
+
+int NumberOrZero(const QString& text) {
+  bool ok = false;
+  const int n = text.toInt(&ok);
+  return ok ? n : 0;
+}
+
+bool HasControlBytes(const QString& line) {
+  for (const QChar c : line)
+    if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return true;
+  return false;
+}
+
+}  // namespace
+
+LayoutLine ParseLayoutLine(const QString& line) {
+  const QStringList parts = line.trimmed().split(QLatin1Char(','));
+  auto part = [&](int i) { return i < parts.size() ? parts[i].trimmed() : QString(); };
+  LayoutLine l;
+  l.code = part(0);
+  l.position = NumberOrZero(l.code);
+  l.length = NumberOrZero(part(1));
+  l.type = part(2);
+  l.source = part(3);
+  return l;
+}
+
+Outcome LoadLayout(const QString& path, SectorStudyLayout* layout) {
+  layout->clear();
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return Outcome::Failure(QStringLiteral("Tracciato non leggibile: ") + QDir::toNativeSeparators(path));
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  int number = 0;
+  for (QByteArray bytes : lines) {
+    ++number;
+    if (bytes.endsWith('\r')) bytes.chop(1);
+    const QString text = DecodeText(bytes);
+    if (text.trimmed().isEmpty()) continue;
+    if (HasControlBytes(text) || text.count(QLatin1Char(',')) < 3)
+      return Outcome::Failure(QStringLiteral("Tracciato danneggiato: ") + QDir::toNativeSeparators(path) +
+                              QStringLiteral(", riga ") + QString::number(number));
+    LayoutLine line = ParseLayoutLine(text);
+    line.lineNumber = number;
+    layout->append(line);
+  }
+  return Outcome::Success();
+}
+
+StudyLayoutPaths LayoutPathsFor(const QString& quadro, const QString& gericoFolder) {
+  QString folder = gericoFolder;
+  if (ModelYearFrom(QStringLiteral("2004")))
+    folder = AddBackslash(ProgramFolder) + QStringLiteral("ODX") + ModelYear + QStringLiteral("/GERI") + ModelYear;
+  const QString base = AddBackslash(folder) + quadro;
+  return {ResolvePath(base + QStringLiteral(".txt")), ResolvePath(base + QStringLiteral("_T.txt"))};
+}
+
+SourceName SplitSourceName(const QString& source) {
+  QString s = source;
+  const qsizetype arrow = s.indexOf(QLatin1String("->"));
+  if (arrow >= 0) s = s.mid(arrow + 2);
+  const qsizetype slash = s.indexOf(QLatin1Char('/'));
+  if (slash < 0) return {s.trimmed(), s.trimmed()};
+  return {s.left(slash).trimmed(), s.mid(slash + 1).trimmed()};
+}
+
+SectorStudyLayout ResultLines(const SectorStudyLayout& layout) {
+  SectorStudyLayout results;
+  for (const LayoutLine& l : layout)
+    if (l.source.startsWith(QLatin1Char('#'))) results << l;
+  return results;
+}
+
+}  // namespace crv
