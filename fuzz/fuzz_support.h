@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 
 // Shared by the fuzz targets: reading the tree's files and writing seeds.
@@ -12,6 +13,11 @@ namespace crv::fuzz {
 inline QString SourceText(const char* relative) {
   QFile file(QStringLiteral(CRV_SOURCE_DIR "/") + QLatin1String(relative));
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+inline QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -26,6 +32,16 @@ inline QString SeedFolder() {
   if (!folder || !*folder) return {};
   QDir().mkpath(QString::fromLocal8Bit(folder));
   return QString::fromLocal8Bit(folder);
+}
+
+// A target whose intact input does not read fuzzes nothing: it stops at
+// once, saying what failed.
+inline bool Require(bool holds, const char* what) {
+  if (!holds) {
+    std::fprintf(stderr, "fuzz target not ready: %s\n", what);
+    std::abort();
+  }
+  return true;
 }
 
 }  // namespace crv::fuzz

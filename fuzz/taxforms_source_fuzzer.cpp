@@ -1,5 +1,6 @@
 // A quadro source made of the input: what reads must print back as a text
 // that reads to the same quadro.
+#include <cstdio>
 #include <cstdlib>
 
 #include "fuzz_support.h"
@@ -20,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!crv::ParseQuadroSource(text, &source)) return 0;
   const QString printed = crv::QuadroSourceText(source);
   crv::QuadroSource again;
-  if (!crv::ParseQuadroSource(printed, &again) || crv::QuadroSourceText(again) != printed) std::abort();
+  if (!crv::ParseQuadroSource(printed, &again) || crv::QuadroSourceText(again) != printed) {
+    std::fprintf(stderr, "printed:\n%s\nprinted again:\n%s\n", qPrintable(QString(printed).replace(QChar(0), QStringLiteral("\\0"))),
+                 qPrintable(crv::QuadroSourceText(again).replace(QChar(0), QStringLiteral("\\0"))));
+    std::abort();
+  }
   return 0;
 }

@@ -7,7 +7,12 @@
 namespace crv {
 namespace {
 
+// Places a double can tell apart, and more: a count of decimals outside
+// them (a damaged program's) rounds as these bounds do.
+constexpr int kMaxDecimals = 330;
+
 double Pow10(int n) {
+  n = qBound(-kMaxDecimals, n, kMaxDecimals);
   double f = 1;
   for (int i = 0; i < n; ++i) f *= 10;
   for (int i = 0; i > n; --i) f /= 10;
@@ -17,9 +22,13 @@ double Pow10(int n) {
 // The fraction dropped is read as ten-thousandths of the last kept decimal
 // (rounded to the nearest, ties to even) and compared with threshold.
 double RoundOnFourDigits(int decimals, double value, double threshold) {
-  if (value == 0) return value;
+  if (value == 0 || !std::isfinite(value)) return value;
   const double f = Pow10(decimals);
+  // Past the digits a double holds there is nothing to round; a place
+  // beyond the largest double rounds everything to 0.
+  if (f == 0) return 0;
   const double y = std::fabs(value) * f;
+  if (!std::isfinite(y)) return value;
   const double k = std::floor(y);
   const double g = std::nearbyint((y - k) * 10000.0);
   const double r = (g >= threshold ? k + 1 : k) / f;
@@ -62,7 +71,9 @@ double RoundAmount(int decimals, double value, bool accountsInEuro) {
   if (value == 0) return value;
   if (accountsInEuro) return RoundHalfUp(decimals, value);
   const double f = Pow10(decimals);
-  return std::round((value - 0.000005) * f) / f;
+  if (f == 0) return 0;
+  const double y = (value - 0.000005) * f;
+  return std::isfinite(y) ? std::round(y) / f : value;
 }
 
 Currency RoundHalfUp(int decimals, Currency value) { return RoundRaw(decimals, value, 5000); }

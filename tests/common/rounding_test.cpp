@@ -34,6 +34,24 @@ TEST(Rounding, AmountFollowsTheCompanyCurrency) {
   CurrentCompanyDecimals() = saved;
 }
 
+// Decimals far outside a double's digits (a damaged form program's) give a
+// number, never "not a number": the value itself, or 0 for a place above
+// every double.
+TEST(Rounding, DecimalsBeyondADoubleGiveTheValueOrZero) {
+  CompanyDecimals saved = CurrentCompanyDecimals();
+  struct Case { int n; double x; double expected; } cases[] = {
+      {400, 2.345, 2.345}, {32767, -2.345, -2.345}, {20, 1e300, 1e300}, {-400, 2.345, 0}, {-32767, 1e300, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RoundHalfUp(c.n, c.x), c.expected) << c.n << " " << c.x;
+    EXPECT_EQ(RoundUpFrom06(c.n, c.x), c.expected) << c.n << " " << c.x;
+    for (bool euro : {true, false}) {
+      CurrentCompanyDecimals().accountsInEuro = euro;
+      EXPECT_EQ(RoundAmount(c.n, c.x), c.expected) << c.n << " " << c.x << " euro " << euro;
+    }
+  }
+  CurrentCompanyDecimals() = saved;
+}
+
 TEST(Rounding, CurrencyMatchesDouble) {
   struct Case { int n; const char* value; const char* expected; } cases[] = {
       {2, "1,005", "1.0100"}, {2, "-1,005", "-1.0100"}, {2, "1,0049", "1.0000"}, {0, "2,5", "3.0000"},

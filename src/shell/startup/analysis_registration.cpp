@@ -10,6 +10,7 @@
 #include "ledger/engine/register_services.h"
 #include "books/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_link.h"
+#include "shell/fiscal_link/package_figures_link.h"
 #include "shell/mainform/procedure_registry.h"
 
 namespace crv {
@@ -40,8 +41,9 @@ void RegisterAnalysisWindows() {
   links.FindPackageCompany = [](const QString& code) { return FindFiscalCompany(code); };
   links.PackageRelease = [] { return GetFiscalDatabaseRelease(); };
   links.ClosePackage = [] { CloseFiscalDatabase(); };
-  // No reader of the package's returns yet: the link stays inactive.
-  links.CreatePackageLink = nullptr;
+  links.CreatePackageLink = [](const QString&) -> std::unique_ptr<FiscalPackageLink> {
+    return std::make_unique<PackageFiguresLink>();
+  };
   SetYearEndForecastService([](CompanyContext& company, const QString& year) { return ShowYearEndForecast(company, year); });
 
   for (const ListConsultation& c : kListConsultations) {

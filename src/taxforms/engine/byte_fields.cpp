@@ -40,7 +40,10 @@ QString ReadOemText(const QByteArray& bytes, int offset, int width) {
 QString ReadOemName(const QByteArray& bytes, int offset, int width) {
   QString text = ReadOemText(bytes, offset, width);
   qsizetype start = 0, end = text.size();
-  auto blank = [](QChar c) { return c == QLatin1Char(' ') || c.unicode() == 0; };
+  // Blanks as a text line trims them too (tabs, form feeds, the OEM
+  // non-breaking space 255), so that a name reads the same from its file
+  // and from the text source it is printed into.
+  auto blank = [](QChar c) { return c.isSpace() || c.unicode() == 0; };
   while (start < end && blank(text.at(start))) ++start;
   while (end > start && blank(text.at(end - 1))) --end;
   return text.mid(start, end - start);

@@ -18,7 +18,8 @@ void WriteByte(QByteArray& bytes, int offset, int value);
 
 // The width bytes at offset decoded from the OEM code page, untrimmed.
 QString ReadOemText(const QByteArray& bytes, int offset, int width);
-// The same, trimmed of blanks and NULs at both ends.
+// The same, trimmed of blanks (spaces, tabs, form feeds, the non-breaking
+// space) and NULs at both ends.
 QString ReadOemName(const QByteArray& bytes, int offset, int width);
 // text encoded into the OEM code page, cut or padded with blanks to width.
 void WriteOemText(QByteArray& bytes, int offset, int width, const QString& text);

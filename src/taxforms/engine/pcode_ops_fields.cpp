@@ -4,6 +4,7 @@
 #include "common/rounding.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_interpreter.h"
+#include "taxforms/engine/pcode_numbers.h"
 #include "taxforms/engine/pcode_obj.h"
 #include "taxforms/engine/pcode_quadro.h"
 
@@ -69,7 +70,7 @@ void Replace(TPCodeRun& run) {
 void SplitCalc(TPCodeRun& run) {
   if (!run.IsField(1)) return;
   const TFieldAddress field = run.Field(1);
-  const int k = int(std::trunc(run.Number(2)));
+  const int k = ProgramInt(run.Number(2));
   TFieldAddress target;
   if (field.storage < 11) {
     target = run.FieldOfNumber(field.field + k);
@@ -94,11 +95,11 @@ void Dec(TPCodeRun& run) {
 }
 
 void Arr(TPCodeRun& run) {
-  const int d = int(std::trunc(run.Number(3)));
+  const int d = ProgramInt(run.Number(3));
   run.AssignNumber(1, EuroModeRound(run.quadro, d, run.Number(2)));
 }
 void ArrEuro(TPCodeRun& run) {
-  const int d = int(std::trunc(run.Number(3)));
+  const int d = ProgramInt(run.Number(3));
   run.AssignNumber(1, RoundHalfUp(d, run.Number(2)));
 }
 void ArrIva(TPCodeRun& run) { run.AssignNumber(1, EuroModeRound(run.quadro, 0, run.Number(2))); }
@@ -144,7 +145,7 @@ void Trunc(TPCodeRun& run) {
   }
   const double d = run.Number(3);
   if (d >= 0) run.AssignNumber(1, CutToDecimals(value, d));
-  else run.AssignNumber(1, RoundUpFrom06(int(std::trunc(-d)), value));
+  else run.AssignNumber(1, RoundUpFrom06(ProgramInt(-d), value));
 }
 
 void TruncEnable(TPCodeRun& run) { run.machine.truncSwitch = true; }
@@ -153,7 +154,7 @@ void SetEuroColor(TPCodeRun& run) { run.quadro.SetEuroColor(); }
 void SetLireColor(TPCodeRun& run) { run.quadro.SetLireColor(); }
 
 void IdxCalc(TPCodeRun& run) {
-  const int k = int(std::trunc(run.Number(1)));
+  const int k = ProgramInt(run.Number(1));
   if (k >= 1) run.AssignAt(run.FieldOfNumber(k), run.Value(2));
 }
 
@@ -189,7 +190,7 @@ void BlockReset(TPCodeRun& run) {
 void GetCol(TPCodeRun& run) {
   if (!run.IsField(2)) return;
   TFieldAddress f = run.Field(2);
-  const int k = int(std::trunc(run.Number(3)));
+  const int k = ProgramInt(run.Number(3));
   f.position += (k - 1) * StoredBytesOf(f.storageType, f.length);
   run.Assign(1, run.ValueAt(f));
 }
@@ -197,7 +198,7 @@ void GetCol(TPCodeRun& run) {
 void CalcRiga(TPCodeRun& run) {
   const int first = run.FieldNumber(1);
   if (first == 0) return;
-  const int q = int(std::trunc(run.Number(2) - 1));
+  const int q = ProgramInt(run.Number(2) - 1);
   const int width = run.n - 2;
   for (int j = 0; j < width; ++j) run.AssignAt(run.FieldOfNumber(first + q * width + j), run.Value(3 + j));
 }
@@ -217,13 +218,13 @@ QString KeyText(const PCodeValue& v) {
 void BlockScan(TPCodeRun& run) {
   const QString word = run.Text(1).trimmed().toUpper();
   const int first = run.FieldNumber(2);
-  const int rows = int(std::trunc(run.Number(3)));
-  const int width = int(std::trunc(run.Number(4)));
+  const int rows = ProgramInt(run.Number(3));
+  const int width = ProgramInt(run.Number(4));
   run.machine.resultFlag = false;
   if (first == 0 || width <= 0) return;
   auto rowStart = [&](int r) { return first + (r - 1) * width; };
   if (word == QLatin1String("GETRIG") || word == QLatin1String("PUTRIG") || word == QLatin1String("DELRIG")) {
-    const int r = int(std::trunc(run.Number(5)));
+    const int r = ProgramInt(run.Number(5));
     if (r < 1) return;
     const int start = rowStart(r);
     if (word == QLatin1String("DELRIG")) {

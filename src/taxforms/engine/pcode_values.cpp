@@ -12,6 +12,7 @@
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_interpreter.h"
 #include "taxforms/engine/pcode_obj.h"
+#include "taxforms/engine/pcode_numbers.h"
 #include "taxforms/engine/pcode_quadro.h"
 
 // Operand values of form programs: constants, fields, system values, object
@@ -19,15 +20,6 @@
 
 namespace crv {
 namespace {
-
-// A number in units of 1/10000, halves to even; values past what the
-// arithmetic can hold are held at its edge.
-long double TenThousandths(double value) {
-  if (!std::isfinite(value)) return 0;
-  long double v = std::nearbyint(static_cast<long double>(value) * 10000.0L);
-  constexpr long double kEdge = 9.0e18L;
-  return v > kEdge ? kEdge : v < -kEdge ? -kEdge : v;
-}
 
 double Arithmetic(int op, double left, double right) {
   const long double a = TenThousandths(left), b = TenThousandths(right);

@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/model_files.h"
+#include "taxforms/engine/pcode_numbers.h"
 #include "taxforms/engine/pcode_quadro.h"
 
 // Reading and writing one field's value in the record buffer of its slot.
@@ -13,12 +14,6 @@
 // written.
 
 namespace crv {
-namespace {
-
-// Fixed point of 4 decimals, halves to even, as the program's arithmetic.
-qint64 TenThousandths(double value) { return qint64(std::nearbyint(value * 10000.0)); }
-
-}  // namespace
 
 TFieldAddress TPCodeQuadro::FieldAddress(int field) const { return TFieldAddress::Of(field, FieldRecord(field)); }
 
@@ -116,7 +111,7 @@ bool TPCodeQuadro::AdjustFieldNumber(const QByteArray& operand, double added, do
   }
   const TFieldRecord& f = FieldRecord(a.field);
   auto adjusted = [&](double value) {
-    return double(TenThousandths(value) - TenThousandths(removed) + TenThousandths(added)) / 10000.0;
+    return double((TenThousandths(value) - TenThousandths(removed) + TenThousandths(added)) / 10000.0L);
   };
   if (a.storage < 11 && f.IsManual()) {
     const int source = f.SourceField();

@@ -9,6 +9,7 @@
 #include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/number_text.h"
+#include "taxforms/engine/pcode_numbers.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/quadri_menu.h"
 
@@ -421,7 +422,8 @@ bool TPCodeQuadro::RunTableCommand(const QString& table, const QString& command,
   } else if (command == QLatin1String("COPYREC")) {
     const int files = target->RecordCount(targetSlot);
     int field = ops.operand ? TFieldAddress::Decode(ops.operand(1)).field : 0;
-    const int s = int(std::trunc(value(3).number)), e = int(std::trunc(value(4).number));
+    // Record numbers: held where "-s" and the counts still fit an int.
+    const int s = ProgramInt(value(3).number, 1'000'000'000), e = ProgramInt(value(4).number, 1'000'000'000);
     const int first = s < 0 ? 1 : qMax(1, s);
     const int last = s < 0 ? files : (e <= 0 ? files : qMin(e, files));
     int ordinal = 0;

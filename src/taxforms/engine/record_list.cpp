@@ -151,7 +151,8 @@ bool TRecordListReader::ReadRow(int i) {
       if (!OperandValue(link.value.file, link.value.position, link.value.length, link.value.type, false, &text, &type) ||
           !ReadNumber(text, &value))
         value = 0;
-      record = int(value);
+      // A value that names no record (past any file, negative) reads none.
+      record = value >= 1 && value <= 2147483647.0 ? int(value) : 0;
     }
     ReadRecord(files_[n], record);
   }

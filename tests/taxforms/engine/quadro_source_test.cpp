@@ -65,6 +65,21 @@ TEST(QuadroSource, ScreenLinesKeepEveryByte) {
   EXPECT_EQ(QuadroSourceText(again), QuadroSourceText(source));
 }
 
+// A text cut to its width in the header may end in a byte a source line
+// trims (a form feed, the OEM non-breaking space 255): what the dump prints
+// reads back to the same quadro.
+TEST(QuadroSource, HeaderTextsCutToTheirWidthPrintAsTheyReadBack) {
+  for (const QString& end : {QStringLiteral("\f"), QString(QChar(0xA0)), QStringLiteral("\t")}) {
+    QuadroSource source = test::ParsedSource(test::TinyQuadroText());
+    source.header.SetTitle(QString(39, QLatin1Char('T')) + end + QStringLiteral("oltre"));
+    source.header.SetName(QStringLiteral("QT") + end);
+    const QString printed = QuadroSourceText(source);
+    EXPECT_EQ(QuadroSourceText(test::ParsedSource(printed)), printed);
+    EXPECT_EQ(source.header.Title(), QString(39, QLatin1Char('T')));
+    EXPECT_EQ(source.header.Name(), QStringLiteral("QT"));
+  }
+}
+
 TEST(QuadroSource, ALineThatDoesNotReadIsNamed) {
   const struct {
     const char* text;

@@ -3,6 +3,7 @@
 
 #include "data/mem_dataset.h"
 #include "taxforms/engine/byte_fields.h"
+#include "taxforms/engine/mbf.h"
 #include "taxforms/engine/record_list.h"
 #include "taxforms/support/quadro_fixture.h"
 
@@ -181,6 +182,35 @@ TEST_F(RecordList, ComputedColumns) {
     WriteWord(data, 19, op == '/' ? 0 : -100);
     test::PutFileBytes(dir_.filePath("DATI/QT.DAT"), data);
     EXPECT_EQ(Cell(reader, 1, 1), QStringLiteral("0")) << op;
+  }
+}
+
+// A linked file's record named by an amount of the main record: any
+// amount that names no record links to none.
+TEST_F(RecordList, ALinkByAnAmountThatNamesNoRecordReadsNone) {
+  THRecList l = List();
+  l.files.append({"QT.@", 'D', 48});
+  THRecLink link;
+  link.kind = 'N';
+  link.value.position = 11;  // IMPORTO
+  link.value.type = '#';
+  l.links = {link};
+  THRecField name = l.columns.at(0);
+  name.file = 2;
+  l.columns = {name};
+  const struct {
+    double amount;
+    const char* text;
+  } cases[] = {{3, "TRE"}, {3.7, "TRE"}, {1e30, ""}, {-1e30, ""}, {-5, ""}, {0, ""}};
+  for (const auto& c : cases) {
+    QByteArray data = test::FileBytes(dir_.filePath("DATI/QT.DAT"));
+    const TMbfDouble amount = DoubleToMbf(c.amount);
+    data.replace(11, 8, QByteArray(reinterpret_cast<const char*>(amount.data()), 8));
+    test::PutFileBytes(dir_.filePath("DATI/QT.DAT"), data);
+    TRecordListReader reader(folders_, 2, 3);
+    reader.SetList(l);
+    reader.OpenFiles();
+    EXPECT_EQ(Cell(reader, 1, 1), QString::fromUtf8(c.text)) << c.amount;
   }
 }
 
