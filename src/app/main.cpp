@@ -14,6 +14,7 @@
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
 #include "shell/startup/program_start.h"
+#include "taxlinks/windows/government_links.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   crv::InstallOperatorWindows();
   crv::InstallListServices();
   crv::InstallLookupServices();
+  crv::InstallGovernmentLinks();
   crv::VatCodeChosen() = [](const QString& code) { crv::LoadCurrentVatCode(code); };
 
   crv::ProgramStart start(QApplication::arguments());

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxlinks/engine/gerico_engine.h"
+#include "taxlinks/engine/link_files.h"
 #include "taxlinks/engine/link_progress.h"
 #include "taxlinks/engine/study_fields.h"
 #include "taxlinks/engine/study_file.h"
@@ -33,8 +34,6 @@ void GericoSettings::Restore() const {
 
 namespace {
 
-QString InFolder(const QString& folder, const QString& name) { return ResolvePath(AddBackslash(folder) + name); }
-bool HasFile(const QString& folder, const QString& name) { return QFileInfo::exists(InFolder(folder, name)); }
 
 // Puts the settings back however the calculation ends.
 class SettingsGuard {
