@@ -125,7 +125,8 @@ Outcome WriteCompanyHeading(TMAdoConnection& db, const QString& name) {
 // (four, two and one instalments), the takings at the counter, the
 // salaries. Each quarter the shop invoices a design consultancy on which
 // the customer withholds; in March and July a customer gets a credit note
-// for goods returned, in May the wholesaler grants one.
+// for goods returned, in May the wholesaler grants one. In March the shop
+// buys its fixed assets.
 Outcome PostMonth(CompanyContext& company, int month) {
   const int year = company.FiscalYear();
   auto on = [&](int d) { return QDate(year, month, d); };
@@ -142,6 +143,14 @@ Outcome PostMonth(CompanyContext& company, int month) {
   };
   for (const DemoDocument& d : purchases)
     if (Outcome r = PostDemoDocument(company, d, d.causal == QLatin1String("FA") ? &goods : nullptr); !r) return r;
+  // In March the shop furnishes its showroom and buys a till computer:
+  // their asset cards come with the invoice.
+  if (month == 3) {
+    DemoDocument fittings{"CB", "00001", on(25), QStringLiteral("3001"), {{"22", 6200}}};
+    fittings.assets = {{"Arredamento negozio", "03", 12, 4800, "02-04-01", "30-05-02", "02-09-04"},
+                       {"Computer cassa", "04", 20, 1400, "02-04-02", "30-05-02", "02-09-05"}};
+    if (Outcome r = PostDemoDocument(company, fittings); !r) return r;
+  }
   if (month == 5)
     if (Outcome r = PostDemoDocument(company, {"NA", "00001", on(18), QString::number(900 + month), {{"22", 600}}, goods});
         !r)

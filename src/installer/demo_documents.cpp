@@ -6,6 +6,9 @@
 #include "books/current_records.h"
 #include "books/paracon.h"
 #include "data/ado_connection.h"
+#include "assets/engine/asset_card_rules.h"
+#include "data/mem_dataset.h"
+#include "entry/engine/assets_bought.h"
 #include "entry/engine/due_dates.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/journal_entry_save.h"
@@ -19,6 +22,7 @@
 #include "entry/engine/settled_instalments.h"
 #include "entry/engine/takings_document_flags.h"
 #include "entry/engine/withholding_chain.h"
+#include "ledger/engine/asset_links.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/withholding_records.h"
@@ -185,6 +189,66 @@ Outcome WriteDocumentReversal(CompanyContext& company, const EntryDocument& d, q
   return WriteReversal(company, iddoc, doc, rows, header);
 }
 
+// The asset cards the purchase's assets dialog keeps in memory, one a
+// demo asset, each with a code drawn from the pool as a new card gets it.
+Outcome FillAssetCards(CompanyContext& company, const EntryDocument& d, const std::vector<DemoAsset>& assets,
+                       TMemDataSet& cards) {
+  if (Outcome r = DefineBoughtAssetSet(company, cards); !r) return r;
+  const TitleDefaults owned = DefaultsOfTitle(0);
+  for (const DemoAsset& a : assets) {
+    const QString code = DrawNewAssetCode(company);
+    if (code.isEmpty()) return Failed(QStringLiteral("Impossibile assegnare il codice del nuovo cespite"));
+    const AssetRates rates = CategoryRates(true, Currency::FromDouble(a.rate));
+    const std::pair<const char*, QVariant> values[] = {
+        {"COD", code},
+        {"DES", QString::fromLatin1(a.description)},
+        {"CODGRP", QStringLiteral("01")},
+        {"CODSET", QStringLiteral("01")},
+        {"CODCAT", QString::fromLatin1(a.category)},
+        {"DATINI", d.DATDOC},
+        {"TOTACQ", Currency::FromDouble(a.cost).ToDouble()},
+        {"PNOR", rates.PNOR.ToDouble()},
+        {"PANT", rates.PANT.ToDouble()},
+        {"PRID", rates.PRID.ToDouble()},
+        {"AMMANNO", 0},
+        {"PERCDED", 100},
+        {"OKCOM", owned.OKCOM},
+        {"ESCREG", owned.ESCREG},
+        {"OKPARA", owned.OKPARA},
+        {"CONTOPATR", QString::fromLatin1(a.account)},
+        {"AMMNOR", QString::fromLatin1(a.depreciation)},
+        {"AMMFDONOR", QString::fromLatin1(a.fund)},
+    };
+    try {
+      cards.Append();
+      for (const auto& [name, value] : values) cards.FieldByName(QString::fromLatin1(name))->SetValue(value);
+      cards.Post();
+    } catch (const std::exception& e) {
+      return Failed(QString::fromUtf8(e.what()));
+    }
+  }
+  return Outcome::Success();
+}
+
+// The assets dialog's save on a saved purchase: the cards with the
+// purchase's data, then their value and residual.
+Outcome WriteAssetCards(CompanyContext& company, const EntryDocument& d, qint64 iddoc, TMemDataSet& cards) {
+  TRecCespiti purchase;
+  purchase.CODFOR = d.CODFOR;
+  purchase.NRPROT = d.NRPROT;
+  purchase.DATREG = d.DATREG;
+  purchase.NRDOC = d.NRDOC;
+  purchase.SERIE = d.SERIE;
+  purchase.DATDOC = d.DATDOC;
+  purchase.CODCENTRO = d.CODCENTRO;
+  PrepareBoughtAssetRows(cards, iddoc, purchase);
+  if (Outcome r = WriteAssetsOfPurchase(company, iddoc, cards); !r) return r;
+  for (cards.First(); !cards.Eof(); cards.Next())
+    if (Outcome r = RecalculateAssetFunds(company, cards.FieldByName(QStringLiteral("COD"))->AsString()); !r)
+      return r;
+  return Outcome::Success();
+}
+
 }  // namespace
 
 Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint64* iddoc) {
@@ -206,6 +270,7 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
   inputs.TIPOOPE = causal.TIPOOPE;
   inputs.OKRIT = causal.OKRIT;
   inputs.signFactor = int(causal.signFactor);
+  inputs.OKCESP = causal.OKCESP;
   inputs.OKBENI = causal.OKBENI;
   inputs.MODAGGPART = causal.MODAGGPART;
   inputs.IVASOSP = causal.IVASOSP;
@@ -249,10 +314,24 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
     d.TOTRIT = lineInputs.withholding.TOTRIT;
     d.TRATTENUTE = lineInputs.withholding.TOTTRATT;
   }
+  // The assets bought take the place of the taxable-amount lines.
+  TMemDataSet cards;
+  const bool buysAssets = d.flags.OKCESP && !demo.assets.empty();
+  if (buysAssets) {
+    if (Outcome r = FillAssetCards(company, d, demo.assets, cards); !r) return r;
+    lineInputs.options.skipTaxableLines = true;
+  }
   const QString refused = QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ');
   Outcome built = Outcome::Success();
   d.entryLines = ProposeEntryLines(company, d, lineInputs, &built);
   if (!built) return Failed(refused + built.Message());
+  if (buysAssets) {
+    const QString side = causal.SEGNO == 1 ? QStringLiteral("A") : QStringLiteral("D");
+    for (const DemoAsset& a : demo.assets)
+      AppendEntryLine(company, d.entryLines, QString::fromLatin1(a.account), side, d.UNIPRO,
+                      QString::fromLatin1(a.description), Currency::FromDouble(a.cost));
+    KeepDescribedEntryLines(company, d.entryLines);
+  }
   if (Outcome r = ValidateEntryDocument(company, d); !r) return Failed(refused + r.Message());
   EntrySaveResult saved;
   if (Outcome r = SaveEntryDocument(company, d, &saved); !r) return r;
@@ -262,6 +341,8 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
     QStringList messages;
     if (Outcome r = WriteCompter(company, saved.IDDOC, false, &messages, lineInputs.withholding); !r) return r;
   }
+  if (buysAssets)
+    if (Outcome r = WriteAssetCards(company, d, saved.IDDOC, cards); !r) return r;
   if (d.flags.OKRATE)
     if (Outcome r = WriteDocumentDueDates(company, d, saved.IDDOC, lineInputs.withholding); !r) return r;
   if (d.flags.OKSTORNI && demo.reversed > 0)

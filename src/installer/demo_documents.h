@@ -22,6 +22,20 @@ struct DemoVatRow {
   double taxable;
 };
 
+// A fixed asset a purchase buys, as its card is filled from the purchase:
+// the depreciation category (group and sector "01") with its ordinary
+// rate, the balance-sheet account of its cost, the accounts of its yearly
+// depreciation and of its fund.
+struct DemoAsset {
+  const char* description;
+  const char* category;
+  double rate;
+  double cost;
+  const char* account;
+  const char* depreciation;
+  const char* fund;
+};
+
 // A VAT document of the demo.
 struct DemoDocument {
   QString causal;
@@ -32,13 +46,17 @@ struct DemoDocument {
   // A credit note: the open item whose instalments it reverses, oldest
   // first, up to its total.
   qint64 reversed = 0;
+  // The assets of a purchase whose causal buys fixed assets: their costs
+  // take the place of the taxable amount in the journal lines.
+  std::vector<DemoAsset> assets = {};
 };
 
 // Posts the document whole, with what its causal links to it: the open
 // item of a causal that opens one, split by the counterpart's payment
 // terms (as the due-date dialog computes them); the reversal of a credit
-// note; the withholding of a causal with withholding (the supplier's code,
-// 1040 on an invoice the company issues). *iddoc gets the document.
+// note; the cards of the assets bought, with their funds; the withholding
+// of a causal with withholding (the supplier's code, 1040 on an invoice the
+// company issues). *iddoc gets the document.
 Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& document, qint64* iddoc = nullptr);
 
 struct DemoLine {

@@ -61,12 +61,12 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   EXPECT_EQ(Text(db, "SELECT ANNOFISCALE FROM PARACON WHERE COD = '01'"), "2026");
   // The inquiries' account-and-date index is there before any opening.
   EXPECT_EQ(Number(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'MOVCON_CONTODATA'"), 1);
-  // Purchases (with a supplier's credit note), sales invoices (with two
+  // Purchases (with a supplier's credit note and fixed assets), sales invoices (with two
   // credit notes and four fees) and takings of twelve months, each with its
   // VAT rows and journal entry; collections, payments, salaries beside.
   EXPECT_EQ(Text(db, "SELECT group_concat(n, '/') FROM (SELECT count(*) n FROM MOVIVA GROUP BY TIPOREG "
                      "ORDER BY TIPOREG)"),
-            "37/42/12");
+            "38/42/12");
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA M WHERE NOT EXISTS (SELECT 1 FROM GIOCON G WHERE "
                        "G.IDDOC = M.IDDOC) OR NOT EXISTS (SELECT 1 FROM RIGIVA R WHERE R.IDDOC = M.IDDOC)"),
             0);
@@ -77,13 +77,13 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   // Purchase protocols and sales numbers run from 1 without gaps.
   EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT count(DISTINCT NRPROT) || ':' || min(NRPROT) || '-' || "
                      "max(NRPROT) p FROM MOVIVA WHERE TIPOREG IN ('1', '2') GROUP BY TIPOREG ORDER BY TIPOREG)"),
-            "37:1-37 42:1-42");
+            "38:1-38 42:1-42");
   // The sections' progressives hold the last protocol and registration
   // date of each register, as after an operator's saves: an invoice's
   // number is its protocol, takings have none.
   EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT TIPOREG || '/' || SEZ || '/' || NRPROT || '/' || "
                      "DATULTREG p FROM PROGSEZ WHERE CODATT = '00001' AND ANNO = '2026' ORDER BY TIPOREG)"),
-            "1/A/37/2026-12-20 2/A/42/2026-12-26 3/A/0/2026-12-28");
+            "1/A/38/2026-12-20 2/A/42/2026-12-26 3/A/0/2026-12-28");
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA WHERE TIPOREG = '2' AND CAST(NRDOC AS INTEGER) <> NRPROT"), 0);
   // Every document number can be typed back in the number field, which
   // takes up to eight digits.
@@ -258,6 +258,28 @@ TEST_F(DemoCompanyTest, EveryInquiryHasRowsAndTheOpenItemsAgreeWithTheBooks) {
     EXPECT_TRUE(r) << inquiry.name << ": " << r.Message().toStdString();
     EXPECT_GT(shown, 0) << inquiry.name;
   }
+}
+
+// The assets bought in March have their cards, linked to the purchase,
+// valued at their cost, and the purchase's entry puts each cost on the
+// card's own balance-sheet account in place of the taxable amount.
+TEST_F(DemoCompanyTest, TheAssetsBoughtHaveTheirCardsAndTheirAccounts) {
+  const Outcome r = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0001")));
+  EXPECT_EQ(Text(db, "SELECT group_concat(c, ' ') FROM (SELECT C.COD || '/' || C.CONTOPATR || '/' || C.TOTACQ || "
+                     "'/' || C.VALBENE || '/' || C.RESIDUO || '/' || C.PNOR || '/' || M.CODCAU || '/' || C.NRPROT || "
+                     "'/' || C.CODFOR || '/' || C.TITUTI c FROM CESPITINEW C JOIN MOVIVA M ON M.IDDOC = C.IDDOC "
+                     "AND M.NRPROT = C.NRPROT ORDER BY C.COD)")
+                .toStdString(),
+            "0001/02-04-01/4800.0/4800.0/4800.0/12.0/CB/10/00001/0 "
+            "0002/02-04-02/1400.0/1400.0/1400.0/20.0/CB/10/00001/0");
+  EXPECT_EQ(Text(db, "SELECT group_concat(l, ' ') FROM (SELECT G.KEYCONTO || ':' || G.DARE || '/' || G.AVERE l "
+                     "FROM MOVCON G JOIN MOVIVA M ON M.IDDOC = G.IDDOC WHERE M.CODCAU = 'CB' ORDER BY G.DARE + "
+                     "G.AVERE DESC, G.KEYCONTO)")
+                .toStdString(),
+            "F-00001:0.0/7564.0 02-04-01:4800.0/0.0 02-04-02:1400.0/0.0 05-02-01:1364.0/0.0");
 }
 
 // A standard company lacking something the demo needs: the VAT code of

@@ -10,15 +10,33 @@
 #include "common/company_paths.h"
 #include "data/ado_connection.h"
 #include "data/schema/standard_company.h"
+#include "data/mem_dataset.h"
+#include "entry/engine/assets_bought.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "installer/demo_company.h"
+#include "ledger/engine/asset_links.h"
 #include "ledger/engine/auto_postings.h"
+#include "ledger/engine/data_corvela.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/engine/withholding_records.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
 
 namespace crv::test {
 namespace {
+
+// The lines of an entry-line set as JournalLinesText gives them.
+QStringList EntryLineSetText(TMemDataSet& set) {
+  TEntryLines lines;
+  for (set.First(); !set.Eof(); set.Next()) {
+    TEntryLine l;
+    l.KEYCONTO = set.FieldByName("KEYCONTO")->AsString();
+    l.DARE = set.FieldByName("DARE")->AsCurrency();
+    l.AVERE = set.FieldByName("AVERE")->AsCurrency();
+    lines.push_back(l);
+  }
+  return JournalLinesText(lines);
+}
 
 TEST(PostingPaths, TheWindowTheDemoAndTheAutomaticPostingsGiveTheSameLines) {
   InstallationFixture installation;
@@ -40,6 +58,7 @@ TEST(PostingPaths, TheWindowTheDemoAndTheAutomaticPostingsGiveTheSameLines) {
                         {}, &documents));
   ASSERT_FALSE(documents.isEmpty());
   QStringList registers;
+  bool boughtAssets = false;
   for (const QVariantList& m : documents) {
     const qint64 iddoc = m[0].toLongLong();
     SCOPED_TRACE(QString("IDDOC %1 register %2").arg(iddoc).arg(m[1].toString()).toStdString());
@@ -66,6 +85,24 @@ TEST(PostingPaths, TheWindowTheDemoAndTheAutomaticPostingsGiveTheSameLines) {
     EntryLineInputs inputs;
     if (db.SelectValue("SELECT count(*) FROM COMPTER WHERE IDDOC = ?", {iddoc}).toInt() > 0)
       ASSERT_TRUE(LoadCompter(company, iddoc, inputs.withholding));
+    // A purchase of fixed assets: the purchase window puts the assets'
+    // lines in place of the taxable amount's; no automatic posting buys
+    // assets.
+    TMemDataSet assets;
+    ASSERT_TRUE(DefineBoughtAssetSet(company, assets));
+    ASSERT_TRUE(LoadAssetsOfPurchase(company, iddoc, assets));
+    if (!assets.IsEmpty()) {
+      TRecCauiva causal;
+      ASSERT_TRUE(LoadVatCausalOn(db, d.CODCAU, causal));
+      inputs.options.skipTaxableLines = true;
+      TMemDataSet lines;
+      DefineEntryLineSet(lines);
+      CopyEntryLines(ProposeEntryLines(company, d, inputs), lines);
+      AppendBoughtAssetLines(company, lines, assets, causal.SEGNO);
+      EXPECT_EQ(EntryLineSetText(lines), written) << "purchase window with its assets";
+      boughtAssets = true;
+      continue;
+    }
     EXPECT_EQ(JournalLinesText(ProposeEntryLines(company, d, inputs)), written) << "entry windows";
 
     AutoVatDocument a = BeginAutoVatDocument(company, m[2].toString(), m[3].toString(), QString(), d.DATREG, d.CODCAU);
@@ -83,9 +120,10 @@ TEST(PostingPaths, TheWindowTheDemoAndTheAutomaticPostingsGiveTheSameLines) {
     BuildAutoVatEntryLines(company, a, true);
     EXPECT_EQ(JournalLinesText(a.entryLines), written) << "automatic VAT documents";
   }
-  // Purchases (one of them from a supplier with a cost account of its own),
-  // issued invoices and takings were all compared.
+  // Purchases (one of them from a supplier with a cost account of its own,
+  // one buying fixed assets), issued invoices and takings were all compared.
   for (const char* kind : {"1", "2", "3"}) EXPECT_TRUE(registers.contains(kind)) << kind;
+  EXPECT_TRUE(boughtAssets);
   EXPECT_GT(db.SelectValue("SELECT count(*) FROM MOVIVA M JOIN FORNITO F ON F.COD = M.CODFOR WHERE "
                            "trim(F.CONTROPARTITA) <> ''").toInt(), 0);
 }

@@ -83,7 +83,7 @@ Outcome InsertMoviva(CompanyContext& company, const AutoVatDocument& d) {
                      "CODRIT, NOTE, SEGNOOPE, TOTVAL, CODVAL, OKBOLL, CONTOPAG, TIPOOPE, PAGATA, IVASOSP, UNIPRO, "
                      "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, ?, ?, ?, ?, ?, "
                      "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, '', ?, ?, ?, ?, ?, 1, 0, '')"));
+                     "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '')"));
   const QVariant docDate = d.DATDOC.isValid() ? QVariant(d.DATDOC) : QVariant();
   if (!insert.Execute({d.IDDOC, d.CODATT, d.CODCAU, d.DESIVA, d.DATREG, d.ANNO, d.MESE, d.TIPOREG, d.NRSEZ, d.CODCLI,
                        d.CODFOR, d.CODANA, docDate, QString::number(d.NRDOC), d.NRPROT, d.TOTFATT.ToDouble(),
@@ -91,7 +91,7 @@ Outcome InsertMoviva(CompanyContext& company, const AutoVatDocument& d) {
                        yes(d.OKGIOCON), yes(d.OKCOMPTER), yes(d.OKRATEI), yes(d.OKRATE), yes(d.OKSTORNI),
                        yes(d.OKTABPAG), yes(d.OKAUTOFT), d.PAGONLINE, d.CR, d.CODRIT, d.NOTE, d.SEGNOOPE.ToDouble(),
                        d.TOTVAL.ToDouble(), d.CODVAL, yes(d.OKBOLL), d.CONTOPAG, d.TIPOOPE, d.PAGATA, d.IVASOSP,
-                       company.OperatorCode(), now, company.OperatorCode(), now, now}))
+                       d.UNIPRO, company.OperatorCode(), now, company.OperatorCode(), now, now}))
     return Outcome::Failure(insert.Error());
   return Outcome::Success();
 }
@@ -124,6 +124,7 @@ VatDocumentHeader HeaderOf(const AutoVatDocument& d) {
   h.CODANA = d.TIPOREG == QLatin1String("3") ? d.CODCLI : d.CODANA;
   h.TOTFATT = d.TOTFATT;
   h.PAGONLINE = d.PAGONLINE;
+  h.collectedOn = d.collectedOn;
   return h;
 }
 
@@ -299,6 +300,7 @@ Outcome BuildAutoVatEntryLines(CompanyContext& company, AutoVatDocument& d, bool
   posting.options.skipTaxableLines = !withTaxableLines;
   QString refusal;
   d.entryLines = BuildVatEntryLines(company, posting, &refusal);
+  for (TEntryLine& l : d.entryLines) l.UNIPRO = d.UNIPRO;
   const Outcome built = DescribeVatEntryLines(company, posting, d.entryLines, refusal);
   d.EntryRefusal = built ? QString() : built.Message();
   return built;
@@ -327,7 +329,9 @@ qint64 PostAutoVatDocument(CompanyContext& company, AutoVatDocument& d, QString*
     if (d.IDDOC == 0) return fail(nullptr);
     if (!InsertMoviva(company, d)) return fail(nullptr);
     qint64 iddoc = d.IDDOC;
-    if (!WriteGiocon(company, iddoc, VatJournalDescription(HeaderOf(d)), d.CODCENTRO, QString(), d.DATREG))
+    const QString description =
+        d.journalDescription.isEmpty() ? VatJournalDescription(HeaderOf(d)) : d.journalDescription;
+    if (!WriteGiocon(company, iddoc, description, d.CODCENTRO, d.UNIPRO, d.DATREG))
       return fail(kAutoHeaderWriteFailed);
     TVatDocumentRows rows;
     rows.IDDOC = d.IDDOC;

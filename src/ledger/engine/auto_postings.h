@@ -8,6 +8,7 @@
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/vat_lines.h"
+#include "ledger/engine/vat_posting.h"
 
 namespace crv {
 
@@ -82,6 +83,11 @@ struct AutoVatDocument {
   int TIPOOPE = 0;
   int PAGATA = 0;
   int IVASOSP = 0;
+  QString UNIPRO;  // production unit of the header, its journal entry and lines
+  // Takings collected at once (PAGONLINE 1) over these accounts; none: cash.
+  std::vector<VatDocumentHeader::CollectedAmount> collectedOn;
+  // The journal entry's description; empty: the register's own.
+  QString journalDescription;
   // A VAT line was refused (unknown code, a kind wider than one letter):
   // the post fails.
   bool LineRefused = false;

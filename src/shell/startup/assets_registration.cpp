@@ -7,14 +7,19 @@
 #include "assets/windows/asset_summaries_dialog.h"
 #include "assets/windows/closing_window.h"
 #include "assets/windows/depreciation_update_window.h"
+#include "assets/windows/f24_accounts_window.h"
 #include "assets/windows/fiscal_save_window.h"
 #include "assets/windows/history_archive_window.h"
 #include "assets/windows/inventory_window.h"
 #include "assets/windows/opening_window.h"
+#include "assets/windows/payroll_window.h"
 #include "assets/windows/register_counters_window.h"
 #include "assets/windows/reopening_window.h"
-#include "entry/windows/assets_bought_dialog.h"
+#include "assets/windows/takings_grid_definition_window.h"
+#include "assets/windows/takings_month_window.h"
 #include "common/run_values.h"
+#include "entry/windows/assets_bought_dialog.h"
+#include "entry/windows/journal_window.h"
 #include "shell/company/open_company.h"
 #include "shell/mainform/procedure_registry.h"
 
@@ -33,6 +38,12 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinGENSTO::kProcedure, [] { return new TWinGENSTO(); });
   RegisterProcedureWindow(TWinPROGSEZ::kProcedure, [] { return new TWinPROGSEZ(); });
   TWinGENSTO::ReopenCompany = [] { return OpenCompany(CurrentCompanyCode); };
+  RegisterProcedureWindow(TWinWIZPAG::kProcedure, [] { return new TWinWIZPAG(); });
+  RegisterProcedureWindow(TWinCORDEF::kProcedure, [] { return new TWinCORDEF(); });
+  RegisterProcedureWindow(TWinCORMESE::kProcedure, [] { return new TWinCORMESE(); });
+  RegisterProcedureWindow(TWinPARAF24::kProcedure, [] { return new TWinPARAF24(); });
+  // The journal's payroll commands open the payroll card.
+  JournalPayrollWizard() = [](int mode, qint64 card) { return TWinWIZPAG::RunForJournal(mode, card); };
   RegisterConsultation(QStringLiteral("INFOCESPITI"), [](const ConsultationRequest& request) {
     TWinDlgInfoCespiti dialog(request.host ? request.host->HostWidget() : nullptr);
     dialog.Execute();

@@ -307,21 +307,36 @@ QString TPCodeRun::Text(int k) {
   return v.numeric ? GeneralNumberText(v.number) : v.text;
 }
 
+namespace {
+
+// The field write of programs from the operand's own bytes. A number's text
+// is made only where it is kept (a text field) or looked up (a value list):
+// writing it out is most of an amount's assignment.
+void PutValue(TPCodeQuadro& quadro, const QByteArray& bytes, const TFieldAddress& a, const PCodeValue& value) {
+  if (!value.numeric) {
+    quadro.PutFieldText(bytes, value.text, ItalianNumber(value.text));
+    return;
+  }
+  const bool textNeeded = a.storageType == kStorageText || !quadro.FieldRecord(a.field).ValueList().isEmpty();
+  quadro.PutFieldText(bytes, textNeeded ? GeneralNumberText(value.number) : QString(), value.number);
+}
+
+}  // namespace
+
 void TPCodeRun::AssignAt(const TFieldAddress& a, const PCodeValue& value) {
-  if (!ValidField(a)) return;
-  const QString text = value.numeric ? GeneralNumberText(value.number) : value.text;
-  const double number = value.numeric ? value.number : ItalianNumber(value.text);
-  quadro.PutFieldText(a.Encode(), text, number);
+  if (ValidField(a)) PutValue(quadro, a.Encode(), a, value);
 }
 
 void TPCodeRun::Assign(int k, const PCodeValue& value) {
-  if (IsField(k)) AssignAt(Field(k), value);
+  if (!IsField(k)) return;
+  const TFieldAddress a = Field(k);
+  if (ValidField(a)) PutValue(quadro, FieldBytes(k), a, value);
 }
 
 void TPCodeRun::Assign(int k, const QString& text, double number) {
   if (!IsField(k)) return;
   const TFieldAddress a = Field(k);
-  if (ValidField(a)) quadro.PutFieldText(a.Encode(), text, number);
+  if (ValidField(a)) quadro.PutFieldText(FieldBytes(k), text, number);
 }
 
 void TPCodeRun::AssignNumber(int k, double number) { Assign(k, PCodeValue{QString(), number, true}); }
