@@ -323,7 +323,9 @@ QString BuildReturnParamRecord(const QStringList& targets, const QString& taxCod
     } else {
       value = ListValue(targets, cell);
     }
-    PutTelField(record, value, row.position, type, length, convert);
+    // Only the amounts (the 11-character fields) are turned into lire: the
+    // status code, days and months are counts.
+    PutTelField(record, value, row.position, type, length, convert && length == 11);
   }
   return record.left(kParamRecordLength);
 }
