@@ -10,6 +10,7 @@
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxlinks/engine/gerico_batch.h"
 #include "taxlinks/engine/gerico_calc.h"
+#include "taxlinks/engine/link_files.h"
 #include "taxlinks/engine/param_calc.h"
 #include "taxlinks/engine/study_file.h"
 #include "taxlinks/engine/telematic_import.h"
@@ -110,7 +111,7 @@ bool WriteSecondary(TPCodeRun& run, const QString& quadro, const QString& compan
   if (!run.quadro.OpenExternalQuadro(quadro, company, record)) return true;
   TExternalQuadro* opened = run.quadro.ExternalQuadro();
   if (!opened || !opened->IsOpen()) return true;
-  if (!append) *file = opened->GetVirtualPath(vPathModelli) + QStringLiteral("\\") + fileName;
+  if (!append) *file = InFolder(opened->GetVirtualPath(vPathModelli), fileName);
   const Outcome result = WriteGericoFile(opened->Quadro(), *file, code, append, written);
   opened->CloseQuadro();
   if (!result) {

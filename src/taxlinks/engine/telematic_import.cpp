@@ -111,8 +111,10 @@ bool ReadTelematicReturn(TelematicReader& reader, const QString& taxCode, const 
     }
     bRecord = reader.Record();
     const qint64 returnPosition = reader.Position();
-    if (front) {
-      const QString layout = InFolder(structFolder, model + yy + QStringLiteral("B.TEL"));
+    const QString layout = InFolder(structFolder, model + yy + QStringLiteral("B.TEL"));
+    // Values alone also read the frontispiece when its layout is there: its
+    // euro box decides whether the amounts are converted.
+    if (front || (values && QFileInfo::exists(layout))) {
       if (!QFileInfo::exists(layout)) {
         host.ShowError(QStringLiteral("File mancante: ") + QDir::toNativeSeparators(layout));
         return false;
