@@ -20,12 +20,6 @@ namespace crv {
 
 namespace {
 
-bool HasControlBytes(const QString& line) {
-  for (const QChar c : line)
-    if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return true;
-  return false;
-}
-
 bool SameText(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
 
 // The archive without the lines that match: matched tells which line

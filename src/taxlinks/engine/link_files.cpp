@@ -27,6 +27,12 @@ QStringList FileLines(const QString& path, bool* read) {
   return lines;
 }
 
+bool HasControlBytes(const QString& line) {
+  for (const QChar c : line)
+    if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return true;
+  return false;
+}
+
 Outcome DamagedLine(const QString& path, int line) {
   return Outcome::Failure(QStringLiteral("File danneggiato: ") + QDir::toNativeSeparators(path) +
                           QStringLiteral(", riga ") + QString::number(line));

@@ -17,6 +17,10 @@ bool HasFile(const QString& folder, const QString& name);
 // read false when the file cannot be opened.
 QStringList FileLines(const QString& path, bool* read);
 
+// True when the line holds a control character other than a tab (a text
+// file of ours never does).
+bool HasControlBytes(const QString& line);
+
 // "File danneggiato: <file>, riga <n>"
 Outcome DamagedLine(const QString& path, int line);
 

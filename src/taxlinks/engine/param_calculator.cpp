@@ -60,6 +60,23 @@ void PutParamField(QString& record, const QString& value, int position, const QS
 QString ParamRecordFile() { return InFolder(OperatorConfigFolder, QStringLiteral("DATIPAR.TXT")); }
 QString ParamCalculatorFolder() { return InFolder(ProgramFolder, QStringLiteral("PARA2000")); }
 
+Outcome ReadCalculatorOutcome(const QString& path, bool* consistent) {
+  bool read = false;
+  const QStringList lines = FileLines(path, &read);
+  if (!read || lines.size() < 4) return DamagedLine(path, read ? int(lines.size()) + 1 : 1);
+  *consistent = OutcomeCount(lines.at(0)) == OutcomeCount(lines.at(3));
+  return Outcome::Success();
+}
+
+Outcome ReadCalculatorRecord(const QString& path, QString* record) {
+  bool read = false;
+  const QStringList lines = FileLines(path, &read);
+  if (!read || lines.isEmpty() || lines.first().size() != kParamRecordLength || lines.first().contains(QLatin1Char('\r')))
+    return DamagedLine(path, 1);
+  *record = lines.first();
+  return Outcome::Success();
+}
+
 QString KeepCalculatorErrors() {
   const QString errors = InFolder(ParamCalculatorFolder(), QStringLiteral("ERROR.OUT"));
   const QString kept = InFolder(ParamCalculatorFolder(), QStringLiteral("ERROR.TXT"));
@@ -114,25 +131,21 @@ ParamRunResult RunParamCalculator(const QString& record, QuadroHost& host) {
   }
 
   if (QFileInfo::exists(outcome)) {
-    bool read = false;
-    const QStringList lines = FileLines(outcome, &read);
-    if (!read || lines.size() < 4) {
-      host.ShowError(DamagedLine(outcome, read ? int(lines.size()) + 1 : 1).Message());
+    bool consistent = false;
+    if (Outcome read = ReadCalculatorOutcome(outcome, &consistent); !read) {
+      host.ShowError(read.Message());
       return result;
     }
-    if (OutcomeCount(lines.at(0)) != OutcomeCount(lines.at(3))) {
+    if (!consistent) {
       result.status = ParamRunStatus::Inconsistent;
       return result;
     }
   }
-  bool read = false;
-  const QStringList lines = FileLines(input, &read);
-  if (!read || lines.isEmpty() || lines.first().size() != kParamRecordLength) {
-    host.ShowError(DamagedLine(input, 1).Message());
+  if (Outcome read = ReadCalculatorRecord(input, &result.record); !read) {
+    host.ShowError(read.Message());
     return result;
   }
   result.status = ParamRunStatus::Consistent;
-  result.record = lines.first();
   return result;
 }
 

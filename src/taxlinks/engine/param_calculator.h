@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 class QuadroHost;
@@ -35,6 +37,13 @@ struct ParamRunResult {
 // when another station keeps it. RESULT.OUT and ERROR.OUT are removed first,
 // so that a stale outcome is never read. Every failure is shown through host.
 ParamRunResult RunParamCalculator(const QString& record, QuadroHost& host);
+
+// The calculator's outcome file: consistent when the integers of the first
+// six characters of lines 1 and 4 agree (0 when not a number). A file of
+// fewer than four lines is damaged.
+Outcome ReadCalculatorOutcome(const QString& path, bool* consistent);
+// The record the calculator rewrote: line 1 of 600 characters.
+Outcome ReadCalculatorRecord(const QString& path, QString* record);
 
 // Moves ERROR.OUT to ERROR.TXT (an older ERROR.TXT removed first); the path
 // of ERROR.TXT when it exists afterwards.

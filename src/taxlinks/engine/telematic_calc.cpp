@@ -70,14 +70,9 @@ void EachRecord(TelematicReader& reader, Visit visit) {
   }
 }
 
-// A code map of the struct folder as lines; a line without "=" is damaged.
 QStringList LoadCodeMap(const QString& path) {
-  bool read = false;
-  const QStringList lines = FileLines(path, &read);
-  if (!read) throw TelematicFailure(QStringLiteral("Impossibile leggere il file ") + QDir::toNativeSeparators(path));
-  for (int i = 0; i < lines.size(); ++i)
-    if (!lines.at(i).trimmed().isEmpty() && !lines.at(i).contains(QLatin1Char('=')))
-      throw TelematicFailure(DamagedLine(path, i + 1).Message());
+  QStringList lines;
+  if (Outcome loaded = TelematicReader::LoadCodeMap(path, &lines); !loaded) throw TelematicFailure(loaded.Message());
   return lines;
 }
 

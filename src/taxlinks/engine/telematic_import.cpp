@@ -61,7 +61,21 @@ int IntegerOrZero(const QString& text) {
   return ok ? v : 0;
 }
 
+QString EngineFolderName(const QString& year, const QString& yy) {
+  return year == QLatin1String("1999") ? QStringLiteral("geri2000") : QStringLiteral("geri20") + yy;
+}
+
 }  // namespace
+
+Outcome TelematicEngineFolder(const QString& year, const QString& yy, QString* folder) {
+  const QString list = InFolder(ProgramFolder, QStringLiteral("gerico.dir"));
+  bool read = false;
+  const QStringList lines = FileLines(list, &read);
+  if (read && !lines.isEmpty() && HasControlBytes(lines.first())) return DamagedLine(list, 1);
+  const QString root = read && !lines.isEmpty() ? lines.first().trimmed() : QStringLiteral("c:\\zembralo\\fiscali");
+  *folder = GericoPath(root + QLatin1Char('\\') + EngineFolderName(year, yy));
+  return Outcome::Success();
+}
 
 void InstallTelematicChooser(TelematicChooser chooser) { Chooser() = std::move(chooser); }
 
@@ -279,16 +293,13 @@ bool ImportFromTelematico(TPCodeQuadro& quadro, const QString& taxCode, int mode
 
   QuadroHost& host = quadro.Host();
   const FoldersGuard folders;
-  const QString tail = fullYear == QLatin1String("1999") ? QStringLiteral("\\geri2000") : QStringLiteral("\\geri20") + yy;
   QString engine;
-  {
-    bool read = false;
-    const QStringList lines = FileLines(InFolder(ProgramFolder, QStringLiteral("gerico.dir")), &read);
-    const QString root = read && !lines.isEmpty() ? lines.first().trimmed() : QStringLiteral("c:\\zembralo\\fiscali");
-    engine = GericoPath(root + tail);
+  if (Outcome found = TelematicEngineFolder(fullYear, yy, &engine); !found) {
+    host.ShowError(found.Message());
+    return false;
   }
   if (kind == QLatin1String("PAR") && !HasFile(engine, QStringLiteral("gerico.bat"))) {
-    engine = AddBackslash(ProgramFolder) + tail.mid(1);
+    engine = AddBackslash(ProgramFolder) + EngineFolderName(fullYear, yy);
     if (!HasFile(engine, QStringLiteral("gerico.bat"))) {
       host.ShowError(QStringLiteral("Occorre installare il motore di calcolo di gerico."));
       return false;
@@ -308,8 +319,10 @@ bool ImportFromTelematico(TPCodeQuadro& quadro, const QString& taxCode, int mode
     // A map named by the program is a plain name inside struct, never a path.
     const QString map = InFolder(structFolder, kind);
     if (IsPlainFileName(kind) && !kind.trimmed().isEmpty() && QFileInfo(map).isFile()) {
-      bool read = false;
-      lists.values = FileLines(map, &read);
+      if (Outcome loaded = TelematicReader::LoadCodeMap(map, &lists.values); !loaded) {
+        host.ShowError(loaded.Message());
+        return false;
+      }
       readKind = QStringLiteral("VAL");
     }
   }

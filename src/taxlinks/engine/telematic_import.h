@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 class QuadroHost;
@@ -25,6 +27,11 @@ struct TelematicChoice {
 using TelematicChooser = std::function<bool(const QString& taxCode, const QString& model, const QString& yy,
                                             TelematicChoice* choice)>;
 void InstallTelematicChooser(TelematicChooser chooser);
+
+// The study engine folder of an import: gerico.dir's first line (or a fixed
+// default) + "\geri20" + yy ("\geri2000" for 1999), drive letters mapped.
+// A gerico.dir whose first line holds control bytes is damaged.
+Outcome TelematicEngineFolder(const QString& year, const QString& yy, QString* folder);
 
 // The model code of a model type: 1 "UNI", 2 "U50", 3 "U60", 4 "U61".
 QString TelematicModelCode(int modelType);

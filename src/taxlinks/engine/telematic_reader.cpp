@@ -140,6 +140,17 @@ void TelematicReader::ExtractByCodes(const QString& record, QStringList& codes, 
   }
 }
 
+Outcome TelematicReader::LoadCodeMap(const QString& path, QStringList* lines) {
+  bool read = false;
+  const QStringList found = FileLines(path, &read);
+  if (!read) return Outcome::Failure(QStringLiteral("Impossibile leggere il file ") + QDir::toNativeSeparators(path));
+  for (int i = 0; i < found.size(); ++i)
+    if (HasControlBytes(found.at(i)) || (!found.at(i).trimmed().isEmpty() && !found.at(i).contains(QLatin1Char('='))))
+      return DamagedLine(path, i + 1);
+  *lines = found;
+  return Outcome::Success();
+}
+
 void TelematicReader::FillTargets(const QStringList& codes, QStringList& targets) {
   for (int i = 0; i < codes.size() && i < targets.size(); ++i) {
     const QString value = LineValue(codes.at(i)).trimmed();
@@ -190,7 +201,7 @@ Outcome TelematicReader::ReadTelLayout(const QString& layoutPath, QStringList& l
     bool positionOk = false, lengthOk = false;
     const int position = parts.value(0).trimmed().toInt(&positionOk);
     const int length = parts.value(1).trimmed().toInt(&lengthOk);
-    if (parts.size() < 4 || !positionOk || !lengthOk || position < 1 || length < 0 ||
+    if (HasControlBytes(line) || parts.size() < 4 || !positionOk || !lengthOk || position < 1 || length < 0 ||
         position + length - 1 > kTelematicRecordLength)
       return DamagedLine(layoutPath, i + 1);
     found << line.section(QLatin1Char(','), 3).trimmed() + QLatin1Char('=') + RecordText(record_, position, length);

@@ -46,6 +46,9 @@ class TelematicReader {
   // Fills the code list's values (CODE[/IF,KEY,VALUE|/INC|/DEC]=) from the
   // record: the value after the first occurrence of a code of codeWidth.
   static void ExtractByCodes(const QString& record, QStringList& codes, int codeWidth, int valueWidth);
+  // A code map file (CODE[/options]=TARGET lines); a line without "=" or
+  // with control bytes is damaged and named.
+  static Outcome LoadCodeMap(const QString& path, QStringList* lines);
   // The i-th target gets the trimmed value of the i-th code when not empty.
   static void FillTargets(const QStringList& codes, QStringList& targets);
 

@@ -21,10 +21,13 @@ TelematicSearchForm::TelematicSearchForm()
 
 QString TelematicSearchForm::SearchPathFile() { return InFolder(OperatorConfigFolder, QStringLiteral("leggitel.dir")); }
 
-void TelematicSearchForm::Show() {
+Outcome TelematicSearchForm::Show() {
   bool read = false;
   const QStringList lines = FileLines(SearchPathFile(), &read);
-  if (read && !lines.isEmpty() && !lines.first().isEmpty()) path = lines.first();
+  if (!read || lines.isEmpty() || lines.first().isEmpty()) return Outcome::Success();
+  if (HasControlBytes(lines.first())) return DamagedLine(SearchPathFile(), 1);
+  path = lines.first();
+  return Outcome::Success();
 }
 
 void TelematicSearchForm::Close() const { WriteTextFile(SearchPathFile(), path + QStringLiteral("\r\n")); }

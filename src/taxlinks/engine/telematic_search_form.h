@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // What the import dialog holds and does, without widgets: the search path
@@ -16,8 +18,9 @@ class TelematicSearchForm {
   bool optimised = true, subFolders = true, clearList = true;
   QStringList list;
 
-  // The dialog shown: the last search path from leggitel.dir.
-  void Show();
+  // The dialog shown: the last search path from leggitel.dir (a damaged
+  // file is named and leaves the path as it was).
+  Outcome Show();
   // The dialog closed: the search path written back.
   void Close() const;
   // "Ricerca": the list (emptied first when asked) and the first return.

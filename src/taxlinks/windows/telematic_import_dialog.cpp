@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "framework/operator_boxes.h"
 #include "framework/small_controls.h"
 #include "taxlinks/engine/telematic_import.h"
 
@@ -122,7 +123,7 @@ void TWinDlgImpTel::ShowForm() {
 }
 
 void TWinDlgImpTel::FormShow() {
-  form.Show();
+  if (Outcome shown = form.Show(); !shown) ShowErrorBox(shown.Message());
   ShowForm();
 }
 
