@@ -69,6 +69,8 @@ TWinDlgImpTel::TWinDlgImpTel(QWidget* parent) : QDialog(parent) {
     keys->addWidget(new QLabel(labels[i], this), 0, i);
     keys->addWidget(edits[i], 1, i);
   }
+  EditCODFISC->setMinimumWidth(150);
+  EditFILETELEM->setMinimumWidth(260);
   keys->setColumnStretch(3, 1);
   layout->addLayout(keys);
 
