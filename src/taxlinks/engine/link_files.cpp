@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/appexec.h"
 #include "common/folders.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -25,6 +26,22 @@ QStringList FileLines(const QString& path, bool* read) {
   }
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
+}
+
+bool RunAndWait(const QString& folder, const QString& commandLine, const QStringList& params) {
+  TAppExec exec;
+  exec.SetWindowState(wsNormal);
+  exec.SetExePath(folder);
+  exec.SetExeName(commandLine);
+  exec.SetExeParams(params);
+  exec.SetWait(true);
+  exec.SetChangeDir(true);
+  try {
+    exec.Execute();
+  } catch (const EAppExec&) {
+    return false;
+  }
+  return true;
 }
 
 bool HasControlBytes(const QString& line) {

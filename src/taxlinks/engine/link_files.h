@@ -21,6 +21,11 @@ QStringList FileLines(const QString& path, bool* read);
 // file of ours never does).
 bool HasControlBytes(const QString& line);
 
+// Starts commandLine (a program relative to folder and its first words)
+// with params in folder, in a normal window, and waits for its end; false
+// when it could not be started.
+bool RunAndWait(const QString& folder, const QString& commandLine, const QStringList& params);
+
 // "File danneggiato: <file>, riga <n>"
 Outcome DamagedLine(const QString& path, int line);
 

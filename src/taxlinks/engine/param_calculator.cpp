@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "common/appexec.h"
 #include "common/folders.h"
 #include "common/run_values.h"
 #include "data/named_lock.h"
@@ -111,19 +110,7 @@ ParamRunResult RunParamCalculator(const QString& record, QuadroHost& host) {
 
   LinkProgressOpen(QStringLiteral("Calcolo in corso ..."), 1);
   LinkProgressStep();
-  bool started = true;
-  TAppExec exec;
-  exec.SetWindowState(wsNormal);
-  exec.SetExePath(folder);
-  exec.SetExeName(QStringLiteral("I8COC993.EXE"));
-  exec.SetExeParams({QDir::toNativeSeparators(input)});
-  exec.SetWait(true);
-  exec.SetChangeDir(true);
-  try {
-    exec.Execute();
-  } catch (const EAppExec&) {
-    started = false;
-  }
+  const bool started = RunAndWait(folder, QStringLiteral("I8COC993.EXE"), {QDir::toNativeSeparators(input)});
   LinkProgressClose();
   if (!started) {
     host.ShowError(QStringLiteral("Errore durante il calcolo"));

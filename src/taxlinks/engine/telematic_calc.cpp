@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "common/appexec.h"
 #include "common/folders.h"
 #include "common/run_values.h"
 #include "platform/codepage.h"
@@ -554,24 +553,9 @@ bool RunReturnSectorStudy(TelematicReader& reader, QString& sRecord, const QStri
   LinkProgressOpenSub(QStringLiteral(" ATTENDERE..."), 1);
   LinkProgressStepSub();
   LinkProgressStep();
-  bool started = true;
   const QString command = StudyCommandLine(yy);
-  if (command.isEmpty()) {
-    started = false;
-  } else {
-    TAppExec exec;
-    exec.SetWindowState(wsNormal);
-    exec.SetExePath(AddBackslash(engine));
-    exec.SetExeName(command);
-    exec.SetExeParams({QStringLiteral("-elabora"), QDir::toNativeSeparators(input)});
-    exec.SetWait(true);
-    exec.SetChangeDir(true);
-    try {
-      exec.Execute();
-    } catch (const EAppExec&) {
-      started = false;
-    }
-  }
+  const bool started = !command.isEmpty() && RunAndWait(AddBackslash(engine), command,
+                                                        {QStringLiteral("-elabora"), QDir::toNativeSeparators(input)});
   progress.Close();
   if (!started) {
     host.ShowError(QStringLiteral("Errore durante il calcolo"));

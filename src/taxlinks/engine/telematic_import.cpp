@@ -27,16 +27,6 @@ TelematicChooser& Chooser() {
   return chooser;
 }
 
-// Puts the engine and exchange folders back however the import ends.
-class FoldersGuard {
- public:
-  FoldersGuard() : saved_(GericoSettings::Current()) {}
-  ~FoldersGuard() { saved_.Restore(); }
-
- private:
-  GericoSettings saved_;
-};
-
 bool Ticked(const QStringList& front, const char* a, const char* b) {
   return ListValue(front, QLatin1String(a)) == QLatin1String("1") || ListValue(front, QLatin1String(b)) == QLatin1String("1");
 }
@@ -292,7 +282,7 @@ bool ImportFromTelematico(TPCodeQuadro& quadro, const QString& taxCode, int mode
   const QString y = fullYear.isEmpty() || !yearOk ? QString() : QString::number(yearNumber - 1);
 
   QuadroHost& host = quadro.Host();
-  const FoldersGuard folders;
+  const GericoSettingsGuard folders;  // the engine and exchange folders
   QString engine;
   if (Outcome found = TelematicEngineFolder(fullYear, yy, &engine); !found) {
     host.ShowError(found.Message());
