@@ -130,6 +130,24 @@ TEST_F(ImportTest, KindWithoutAMapOnlyFindsTheReturn) {
   }
 }
 
+// The engine folder by year: gerico.dir's folder, or the fixed default;
+// 1999 keeps the engine of 2000. A year chosen in the dialog is taken.
+TEST_F(ImportTest, EngineFolderFollowsTheYear) {
+  QString folder;
+  ASSERT_TRUE(TelematicEngineFolder("1999", "99", &folder).Ok());
+  EXPECT_TRUE(folder.endsWith("zembralo/fiscali/geri2000")) << folder.toStdString();
+  WriteLines(ProgramFolder + "/gerico.dir", {DataRoot + "/motori"});
+  ASSERT_TRUE(TelematicEngineFolder("2002", "02", &folder).Ok());
+  EXPECT_EQ(folder, DataRoot + "/motori/geri2002");
+  chosenYear = "99";
+  OpenQuadro("2011", {{"COGNOME", "BIANCHI"}}, {"COGNOME"});
+  WriteLines(Struct("UNI99B.TEL"), {"60,20,AN,COGNOME"});
+  Return("99", {{60, "ROSSI"}}, {});
+  ASSERT_TRUE(ImportFromTelematico(quadro_, kTaxCode, 1, "", "ANA", false));
+  EXPECT_EQ(shown, QStringList{kTaxCode + "|UNI|"});
+  EXPECT_EQ(quadro_.GetTextBySpec("COGNOME").trimmed(), "ROSSI");
+}
+
 TEST_F(ImportTest, ParametersNeedTheStudyEngine) {
   OpenQuadro("2011", {{"CODATT.1.2001", ""}}, {"CODATT.1.2001"});
   Return("02", {}, {});
