@@ -13,10 +13,12 @@
 #include "framework/lookups/lookup_services.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
+#include "platform/heap_policy.h"
 #include "shell/startup/program_start.h"
 #include "taxlinks/windows/government_links.h"
 
 int main(int argc, char** argv) {
+  crv::UseHeapPolicy();
   QApplication app(argc, argv);
   QApplication::setApplicationName("crvwin");
   crv::InstallFontTable();

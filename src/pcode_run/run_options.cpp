@@ -10,6 +10,7 @@ QString RunUsage() {
       "       pcode_run run  --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    (--position <n> | --event CREATE|LOAD|OPEN|CHANGE:<campo>)\n"
       "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n"
+      "                    [--save]\n"
       "     pcode_run gerico --install <cartella programma> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    [--company <codice>] [--record <n>] [--operator <codice>] [--model-year <aaaa>]\n"
       "     pcode_run gerico-batch --install <cartella programma> --year <aaaa> --model <modello>\n"
@@ -46,6 +47,10 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     }
     if (option == QLatin1String("--conv-euro") && o.command == QLatin1String("import-tel")) {
       o.convEuro = true;
+      continue;
+    }
+    if (option == QLatin1String("--save") && o.command == QLatin1String("run")) {
+      o.save = true;
       continue;
     }
     if (args.isEmpty()) {

@@ -37,6 +37,7 @@ struct RunOptions {
   QString modelType;
   QString telYear;
   bool convEuro = false;
+  bool save = false; // run: the record saved after the run, its exports carried
   QString error;     // why the arguments do not read
 };
 
