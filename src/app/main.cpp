@@ -15,6 +15,7 @@
 #include "framework/qt_translation.h"
 #include "platform/heap_policy.h"
 #include "shell/startup/program_start.h"
+#include "taxlinks/windows/government_links.h"
 
 int main(int argc, char** argv) {
   crv::UseHeapPolicy();
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   crv::InstallOperatorWindows();
   crv::InstallListServices();
   crv::InstallLookupServices();
+  crv::InstallGovernmentLinks();
   crv::VatCodeChosen() = [](const QString& code) { crv::LoadCurrentVatCode(code); };
 
   crv::ProgramStart start(QApplication::arguments());

@@ -12,6 +12,8 @@
 #include "taxforms/engine/taxform_environment.h"
 #include "taxlinks/engine/gerico_batch.h"
 #include "taxlinks/engine/gerico_calc.h"
+#include "taxlinks/engine/param_calc.h"
+#include "taxlinks/engine/telematic_import.h"
 #include "taxlinks/engine/study_fields.h"
 #include "taxlinks/engine/study_records.h"
 
@@ -29,6 +31,11 @@ class ConsoleHost : public QuadroHost {
     QTextStream(stdout) << question << " (s/n) " << Qt::flush;
     const QString answer = QTextStream(stdin).readLine().trimmed();
     return answer.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0;
+  }
+  bool InputBox(const QString& caption, const QString& specifications, QStringList* values) override {
+    QTextStream(stdout) << caption << ": " << specifications.section(QLatin1Char(','), 0, 0) << " " << Qt::flush;
+    *values = {QTextStream(stdin).readLine().trimmed()};
+    return true;
   }
   bool OpenDocument(const QString& path) override {
     QTextStream(stdout) << "documento: " << path << "\n";
@@ -90,6 +97,39 @@ int RunGericoBatchCommand(const RunOptions& options) {
   summary.CloseQuadro();
   QTextStream(stdout) << (batch.RunOk() ? "calcolo eseguito\n" : "calcolo non eseguito\n");
   return batch.RunOk() ? 0 : 1;
+}
+
+int RunParametriCommand(const RunOptions& options) {
+  ConsoleHost host;
+  TExternalQuadro quadro(CurrentTaxFormEnvironment());
+  if (!OpenRecord(quadro, options, host)) return 1;
+  TPCodeQuadro& q = quadro.Quadro();
+  const QString taxCode = options.taxCode.isEmpty() ? q.GetTextBySpec(QStringLiteral("CODFISC")) : options.taxCode;
+  bool ok = false;
+  const int kind = options.kind.toInt(&ok);
+  const bool done = CalcParametri(q, taxCode, options.activity, ok ? kind : 2, options.calcModel, options.amount);
+  if (done) quadro.SaveRecord();
+  quadro.CloseQuadro();
+  QTextStream(stdout) << (done ? "calcolo eseguito\n" : "calcolo non eseguito\n");
+  return done ? 0 : 1;
+}
+
+int RunImportTelCommand(const RunOptions& options) {
+  ConsoleHost host;
+  TExternalQuadro quadro(CurrentTaxFormEnvironment());
+  if (!OpenRecord(quadro, options, host)) return 1;
+  TPCodeQuadro& q = quadro.Quadro();
+  const QString taxCode = options.taxCode.isEmpty() ? q.GetTextBySpec(QStringLiteral("CODFISC")) : options.taxCode;
+  bool done = false;
+  try {
+    done = ImportFromTelematico(q, taxCode, options.modelType.toInt(), options.telYear, options.kind, options.convEuro);
+  } catch (const std::exception& e) {
+    host.ShowError(QString::fromUtf8(e.what()));
+  }
+  if (done) quadro.SaveRecord();
+  quadro.CloseQuadro();
+  QTextStream(stdout) << (done ? "importazione eseguita\n" : "importazione non eseguita\n");
+  return done ? 0 : 1;
 }
 
 }  // namespace crv

@@ -1,5 +1,7 @@
 // pcode_run: the command-line runner of the tax-form engine (README).
-//   pcode_run gerico | gerico-batch ... (RunUsage): the sector-study links.
+//   pcode_run gerico | gerico-batch | parametri | import-tel ... (RunUsage):
+// the government links on one quadro record. Every command runs form
+// programs with the links' opcodes installed.
 //   pcode_run edit --root <data root> --year <yyyy> --model <model> --quadro <name>
 //                  [--company <code>] [--record <n>] [--operator <code>]
 //                  [--menu <menu> [--status <status file>]]
@@ -17,7 +19,6 @@
 #include "common/folders.h"
 #include "common/formats.h"
 #include "common/model_year.h"
-#include "framework/progress.h"
 #include "common/run_values.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
@@ -27,7 +28,8 @@
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/windows/quadri_menu_tree.h"
 #include "taxforms/windows/quadro_viewer_dialog.h"
-#include "taxlinks/engine/link_progress.h"
+#include "taxlinks/engine/link_opcodes.h"
+#include "taxlinks/windows/government_links.h"
 
 namespace {
 
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
   if (options.command == QLatin1String("run")) {
     QCoreApplication app(argc, argv);
     if (!SetProcessValues(options)) return 2;
+    crv::RegisterLinkOpcodes();
     QTextStream out(stdout);
     return crv::RunQuadroProgram(options, out);
   }
@@ -74,18 +77,13 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("pcode_run"));
   crv::InstallQtItalianTranslation();
   crv::InstallOperatorWindows();
+  crv::InstallGovernmentLinks();
   if (!SetProcessValues(options)) return 2;
-  if (options.command == QLatin1String("gerico") || options.command == QLatin1String("gerico-batch")) {
-    QDir().mkpath(crv::OperatorConfigFolder);
-    crv::InstallLinkProgress({[](const QString& t, int n) { crv::ProgressOpen(t, n); },
-                              [](const QString& t) { crv::ProgressStep(t); },
-                              [](const QString& t, int n) { crv::ProgressOpenSub(t, n); },
-                              [](const QString& t) { crv::ProgressStepSub(t); },
-                              [](const QString& t, int n) { crv::ProgressOpenSub2(t, n); },
-                              [](const QString& t) { crv::ProgressStepSub2(t); }, [] { crv::ProgressClose(); }});
-    if (options.command == QLatin1String("gerico")) return crv::RunGericoCommand(options);
-    return crv::RunGericoBatchCommand(options);
-  }
+  QDir().mkpath(crv::OperatorConfigFolder);
+  if (options.command == QLatin1String("gerico")) return crv::RunGericoCommand(options);
+  if (options.command == QLatin1String("gerico-batch")) return crv::RunGericoBatchCommand(options);
+  if (options.command == QLatin1String("parametri")) return crv::RunParametriCommand(options);
+  if (options.command == QLatin1String("import-tel")) return crv::RunImportTelCommand(options);
 
   // The menu outlives the dialog, whose tree lets go of it when destroyed.
   crv::TQuadriMnu menu;

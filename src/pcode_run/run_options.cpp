@@ -16,6 +16,12 @@ QString RunUsage() {
       "     pcode_run gerico-batch --install <cartella programma> --year <aaaa> --model <modello>\n"
       "                    --quadro <riepilogo> --include <QUADRO[:record]>,... [--company <codice>]\n"
       "                    [--record <n>] [--operator <codice>] [--model-year <aaaa>]\n"
+      "  pcode_run parametri --install <cartella programma> --year <aaaa> --model <modello> --quadro <nome>\n"
+      "                    --calc-model 740|750|760|761 [--kind 1|2] [--activity <codice>] [--tax-code <cf>]\n"
+      "                    [--amount <importo>] [--company <codice>] [--record <n>] [--operator <codice>] [--model-year <aaaa>]\n"
+      " pcode_run import-tel --install <cartella programma> --year <aaaa> --model <modello> --quadro <nome>\n"
+      "                    --model-type 1|2|3|4 --kind ANA|PAR|<mappa> [--tel-year <aaaa>] [--tax-code <cf>]\n"
+      "                    [--conv-euro] [--company <codice>] [--record <n>] [--operator <codice>]\n"
       "(al posto di --root, --install indica la cartella del programma di un'installazione)\n");
 }
 
@@ -28,7 +34,8 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
   }
   o.command = args.takeFirst();
   if (o.command != QLatin1String("edit") && o.command != QLatin1String("run") &&
-      o.command != QLatin1String("gerico") && o.command != QLatin1String("gerico-batch")) {
+      o.command != QLatin1String("gerico") && o.command != QLatin1String("gerico-batch") &&
+      o.command != QLatin1String("parametri") && o.command != QLatin1String("import-tel")) {
     o.error = QStringLiteral("comando sconosciuto: ") + o.command;
     return o;
   }
@@ -36,6 +43,10 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     const QString option = args.takeFirst();
     if (option == QLatin1String("--fields") && o.command == QLatin1String("run")) {
       o.fields = true;
+      continue;
+    }
+    if (option == QLatin1String("--conv-euro") && o.command == QLatin1String("import-tel")) {
+      o.convEuro = true;
       continue;
     }
     if (option == QLatin1String("--save") && o.command == QLatin1String("run")) {
@@ -59,6 +70,13 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     else if (option == QLatin1String("--model-year")) o.modelYear = value;
     else if (option == QLatin1String("--include")) o.include = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
     else if (option == QLatin1String("--event") && o.command == QLatin1String("run")) o.event = value;
+    else if (option == QLatin1String("--tax-code")) o.taxCode = value;
+    else if (option == QLatin1String("--activity")) o.activity = value;
+    else if (option == QLatin1String("--kind")) o.kind = value;
+    else if (option == QLatin1String("--calc-model")) o.calcModel = value;
+    else if (option == QLatin1String("--amount")) o.amount = value;
+    else if (option == QLatin1String("--model-type")) o.modelType = value;
+    else if (option == QLatin1String("--tel-year")) o.telYear = value;
     else if ((option == QLatin1String("--position") || option == QLatin1String("--budget")) &&
              o.command == QLatin1String("run")) {
       bool ok = false;
@@ -79,6 +97,10 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     o.error = QStringLiteral("servono --root (o --install), --year, --model e --quadro");
   else if (o.command == QLatin1String("gerico-batch") && o.include.isEmpty())
     o.error = QStringLiteral("servono i quadri del calcolo (--include)");
+  else if (o.command == QLatin1String("parametri") && o.calcModel.isEmpty())
+    o.error = QStringLiteral("serve il modello del calcolo (--calc-model)");
+  else if (o.command == QLatin1String("import-tel") && (o.modelType.isEmpty() || o.kind.isEmpty()))
+    o.error = QStringLiteral("servono --model-type e --kind");
   else if (o.command == QLatin1String("run") && (o.position > 0) == !o.event.isEmpty())
     o.error = QStringLiteral("serve --position oppure --event");
   if (o.modelYear.isEmpty()) o.modelYear = o.year;

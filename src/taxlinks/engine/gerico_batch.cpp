@@ -16,6 +16,7 @@
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxlinks/engine/gerico_engine.h"
+#include "taxlinks/engine/link_files.h"
 #include "taxlinks/engine/link_progress.h"
 #include "taxlinks/engine/study_fields.h"
 #include "taxlinks/engine/study_file.h"
@@ -27,8 +28,6 @@ namespace crv {
 
 namespace {
 
-QString InFolder(const QString& folder, const QString& name) { return ResolvePath(AddBackslash(folder) + name); }
-bool HasFile(const QString& folder, const QString& name) { return QFileInfo::exists(InFolder(folder, name)); }
 
 double Number4(const QString& text) {
   double v = 0;

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxlinks/engine/gerico_engine.h"
+#include "taxlinks/engine/link_files.h"
 #include "taxlinks/engine/link_progress.h"
 #include "taxlinks/engine/study_fields.h"
 #include "taxlinks/engine/study_file.h"
@@ -33,18 +34,6 @@ void GericoSettings::Restore() const {
 
 namespace {
 
-QString InFolder(const QString& folder, const QString& name) { return ResolvePath(AddBackslash(folder) + name); }
-bool HasFile(const QString& folder, const QString& name) { return QFileInfo::exists(InFolder(folder, name)); }
-
-// Puts the settings back however the calculation ends.
-class SettingsGuard {
- public:
-  SettingsGuard() : saved_(GericoSettings::Current()) {}
-  ~SettingsGuard() { saved_.Restore(); }
-
- private:
-  GericoSettings saved_;
-};
 
 class ProgressGuard {
  public:
@@ -190,7 +179,7 @@ bool CalcGerico(TPCodeQuadro& quadro) {
                                "Continuare ugualmente con il calcolo?")))
     return false;
   if (!CheckJavaRuntime(host)) return false;
-  const SettingsGuard settings;
+  const GericoSettingsGuard settings;
   const QString engine = FindEngine(host);
   if (engine.isEmpty()) return false;
   if (ModelYearFrom(QStringLiteral("2007"))) {
@@ -243,10 +232,6 @@ bool CalcGerico(TPCodeQuadro& quadro) {
     LinkProgressOpenSub(QStringLiteral(" ATTENDERE..."), 1);
     LinkProgressStepSub();
     LinkProgressStep();
-    TAppExec exec;
-    exec.SetWindowState(wsNormal);
-    exec.SetExePath(AddBackslash(engine));
-    exec.SetExeName(command);
     QString parameters = QStringLiteral("-elabora");
     if (ModelYearFrom(QStringLiteral("2007"))) {
       const QString activity =
@@ -260,14 +245,8 @@ bool CalcGerico(TPCodeQuadro& quadro) {
       }
       parameters = QStringLiteral("-elabora -memorizza");
     }
-    exec.SetExeParams(SplitCommandLine(parameters) << QDir::toNativeSeparators(input));
-    exec.SetWait(true);
-    exec.SetChangeDir(true);
-    try {
-      exec.Execute();
-    } catch (const EAppExec&) {
-      failed = true;
-    }
+    failed = !RunAndWait(AddBackslash(engine), command,
+                         SplitCommandLine(parameters) << QDir::toNativeSeparators(input));
     progress.Close();
   }
   bool success = false;

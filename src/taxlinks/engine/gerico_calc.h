@@ -13,6 +13,18 @@ struct GericoSettings {
   void Restore() const;
 };
 
+// Puts the four settings back however a run ends.
+class GericoSettingsGuard {
+ public:
+  GericoSettingsGuard() : saved_(GericoSettings::Current()) {}
+  ~GericoSettingsGuard() { saved_.Restore(); }
+  GericoSettingsGuard(const GericoSettingsGuard&) = delete;
+  GericoSettingsGuard& operator=(const GericoSettingsGuard&) = delete;
+
+ private:
+  GericoSettings saved_;
+};
+
 // The executable line of the one-quadro engine of the model year, started
 // from the engine folder; empty when its launcher file is damaged (the
 // error then holds why).

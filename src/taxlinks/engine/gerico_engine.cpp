@@ -13,37 +13,12 @@
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "taxforms/engine/quadro_host.h"
+#include "taxlinks/engine/link_files.h"
 #include "taxlinks/engine/study_layout.h"
 
 namespace crv {
 
 namespace {
-
-bool HasControlBytes(const QString& line) {
-  for (const QChar c : line)
-    if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return true;
-  return false;
-}
-
-QStringList FileLines(const QString& path, bool* read) {
-  QFile file(path);
-  *read = file.open(QIODevice::ReadOnly);
-  if (!*read) return {};
-  QStringList lines;
-  for (QByteArray bytes : file.readAll().split('\n')) {
-    if (bytes.endsWith('\r')) bytes.chop(1);
-    lines << DecodeText(bytes);
-  }
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
-}
-
-Outcome DamagedLine(const QString& path, int line) {
-  return Outcome::Failure(QStringLiteral("File danneggiato: ") + QDir::toNativeSeparators(path) +
-                          QStringLiteral(", riga ") + QString::number(line));
-}
-
-QString InFolder(const QString& folder, const QString& name) { return ResolvePath(AddBackslash(folder) + name); }
 
 bool SameText(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
 

@@ -238,8 +238,8 @@ void BuildFrame(QString& record, const QString& digit, const QString& taxCode, c
   CloseRecord(record);
 }
 
-void BuildFrameDated(QString& record, const QString& digit, StudyFields& q) {
-  BuildFrame(record, digit, q.Text(QStringLiteral("CODFISC")), TaxpayerName(q));
+void BuildFrameDated(QString& record, const QString& digit, const QString& taxCode, const QString& name) {
+  BuildFrame(record, digit, taxCode, name);
   const QString n = QStringLiteral("N");
   PutRecordField(record, QStringLiteral("000000"), 78, n, 6);
   PutRecordField(record, QStringLiteral("000001"), 84, n, 6);
@@ -495,8 +495,18 @@ void BuildStudyHeader(QString& record, const QString& taxCode, const QString& na
 void BuildStudyTrailer(QString& record, const QString& taxCode, const QString& name) {
   BuildFrame(record, QStringLiteral("9"), taxCode, name);
 }
-void BuildStudyHeaderDated(QString& record, StudyFields& quadro) { BuildFrameDated(record, QStringLiteral("0"), quadro); }
-void BuildStudyTrailerDated(QString& record, StudyFields& quadro) { BuildFrameDated(record, QStringLiteral("9"), quadro); }
+void BuildStudyHeaderDated(QString& record, StudyFields& quadro) {
+  BuildStudyHeaderDated(record, quadro.Text(QStringLiteral("CODFISC")), TaxpayerName(quadro));
+}
+void BuildStudyTrailerDated(QString& record, StudyFields& quadro) {
+  BuildStudyTrailerDated(record, quadro.Text(QStringLiteral("CODFISC")), TaxpayerName(quadro));
+}
+void BuildStudyHeaderDated(QString& record, const QString& taxCode, const QString& name) {
+  BuildFrameDated(record, QStringLiteral("0"), taxCode, name);
+}
+void BuildStudyTrailerDated(QString& record, const QString& taxCode, const QString& name) {
+  BuildFrameDated(record, QStringLiteral("9"), taxCode, name);
+}
 
 QString TaxpayerName(StudyFields& quadro) {
   const QString name = quadro.Text(QStringLiteral("RAGSOC"));

@@ -56,6 +56,8 @@ void BuildStudyHeader(QString& record, const QString& taxCode, const QString& na
 void BuildStudyTrailer(QString& record, const QString& taxCode, const QString& name);
 void BuildStudyHeaderDated(QString& record, StudyFields& quadro);
 void BuildStudyTrailerDated(QString& record, StudyFields& quadro);
+void BuildStudyHeaderDated(QString& record, const QString& taxCode, const QString& name);
+void BuildStudyTrailerDated(QString& record, const QString& taxCode, const QString& name);
 // "RAGSOC", or "COGNOME" and "NOME" when it is empty.
 QString TaxpayerName(StudyFields& quadro);
 
