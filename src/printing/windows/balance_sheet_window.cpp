@@ -123,9 +123,7 @@ BalanceSheetChoice TWinSTPCON::Choice() const {
 }
 
 bool TWinSTPCON::ConfirmNew() {
-  if (!CommitCurrentField() || !Config->CheckRequiredFields()) return false;
-  if (!AskConfirmation(QStringLiteral("Conferma ed esegui la stampa"))) return false;
-  RunPrint();
+  if (ConfirmPrint(*this)) RunPrint();
   return false;
 }
 

@@ -70,13 +70,8 @@ FeeCertificateChoice TWinSTPCOMP::Choice() const {
 }
 
 bool TWinSTPCOMP::ConfirmNew() {
-  if (!CommitCurrentField() || !Config->CheckRequiredFields()) return false;
-  if (SELTIPO->Value() == 0) {
-    ShowErrorBox(QStringLiteral("Indicare il tipo di stampa"));
-    return false;
-  }
-  if (!AskConfirmation(QStringLiteral("Conferma ed esegui la stampa"))) return false;
-  RunPrint();
+  const auto refusal = [this] { return SELTIPO->Value() == 0 ? QStringLiteral("Indicare il tipo di stampa") : QString(); };
+  if (ConfirmPrint(*this, refusal)) RunPrint();
   return false;
 }
 

@@ -14,6 +14,7 @@
 #include "printing/engine/report_fonts.h"
 #include "printing/windows/auto_group.h"
 #include "framework/medit_str.h"
+#include "framework/operator_boxes.h"
 #include "framework/ruzev_conf.h"
 
 namespace crv {
@@ -89,6 +90,15 @@ void FitGridColumns(TDBGrid& grid, TDataSet& data) {
     columns[c].Width = std::max(QFontMetrics(mono).horizontalAdvance(text), int(std::ceil(paper))) + 6;
     grid.setColumnWidth(c, columns[c].Width);
   }
+}
+
+bool ConfirmPrint(TBaseform& window, const std::function<QString()>& refusal) {
+  if (!window.CommitCurrentField() || !window.Config->CheckRequiredFields()) return false;
+  if (const QString refused = refusal ? refusal() : QString(); !refused.isEmpty()) {
+    ShowErrorBox(refused);
+    return false;
+  }
+  return AskConfirmation(QStringLiteral("Conferma ed esegui la stampa"));
 }
 
 bool PrintReportRows(TDBGrid& grid, TDataSet& rows, const QString& title, const QString& pdfFile) {

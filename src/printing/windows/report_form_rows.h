@@ -4,6 +4,7 @@
 // registered with the window's controller and named like its field.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "framework/form_rows.h"
 
@@ -47,6 +48,10 @@ void SetFieldEnabled(TMEdit* edit, bool on);
 // and on paper (the print takes the columns' widths), measured in the
 // monospaced face the page takes for Courier New, which the screen may lack.
 void FitGridColumns(TDBGrid& grid, TDataSet& data);
+// A report window's go-ahead: the fields committed and complete, then the
+// window's own refusal if it gives one (shown), then "Conferma ed esegui la
+// stampa" answered yes.
+bool ConfirmPrint(TBaseform& window, const std::function<QString()>& refusal = nullptr);
 // Prints a report grid's rows from the first, their columns fitted, to the
 // chosen output, or to pdfFile when one is given (no question then).
 bool PrintReportRows(TDBGrid& grid, TDataSet& rows, const QString& title, const QString& pdfFile = QString());

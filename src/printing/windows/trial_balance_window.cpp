@@ -98,9 +98,7 @@ TrialBalanceChoice TWinBILVER::Choice() const {
 }
 
 bool TWinBILVER::ConfirmNew() {
-  if (!CommitCurrentField() || !Config->CheckRequiredFields()) return false;
-  if (!AskConfirmation(QStringLiteral("Conferma ed esegui la stampa"))) return false;
-  RunPrint();
+  if (ConfirmPrint(*this)) RunPrint();
   return false;
 }
 
