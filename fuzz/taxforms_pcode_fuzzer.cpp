@@ -3,6 +3,7 @@
 // its first instruction, within a lowered instruction budget. Whatever the
 // bytes, the run ends in a refusal naming a position or in a normal end.
 #include "quadro_files_workspace.h"
+#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/pcode_interpreter.h"
 #include "taxforms/support/pcode_assembler.h"
 
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuadroFilesWorkspace::Replaced program(
       ready.ProgramPath(), BuildProgramFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))));
   fuzz::QuadroFilesWorkspace::Replaced record(ready.DataPath(), ready.intactData);
+  // Programs may set the process-wide switches: each input starts from none.
+  QuadroViewMode = QuadroReadOnly = false;
   TConfPCode conf = ready.workspace.conf;
   QuadroHost host;
   TPCodeQuadro quadro(ready.workspace.env);
