@@ -144,9 +144,11 @@ void TWinConvAnaCorvela::ImportCompanyRegistries() {
   if (!global->Select("SELECT * FROM DITTE ORDER BY COD", {}, &companies, &ditteColumns))
     throw std::runtime_error(global->LastError().toStdString());
 
+  int finished = 0;
   for (const QVariantList& values : companies) {
     const Row ditta = RowOf(ditteColumns, values);
     const QString code = ditta.value("COD").toString();
+    if (onCompany) onCompany(finished++, int(companies.size()), code, ditta.value("DES").toString());
     const QString path = companyDatabasePath(code);
     if (!QFileInfo::exists(path)) continue;
     TMAdoConnection company;
@@ -286,6 +288,7 @@ void TWinConvAnaCorvela::ImportCompanyRegistries() {
     }
     company.Close();
   }
+  if (onCompany) onCompany(finished, int(companies.size()), QString(), QString());
 }
 
 }  // namespace crv

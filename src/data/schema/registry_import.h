@@ -20,6 +20,9 @@ class TWinConvAnaCorvela {
   std::function<QString(const QString& companyCode)> companyDatabasePath;
   // Operator code stamped on new rows.
   QString operatorCode;
+  // Told of each company as its work begins (done: the companies finished
+  // before it) and once more when the last is finished (code empty).
+  std::function<void(int done, int total, const QString& code, const QString& name)> onCompany;
 
   void ImportCompanyRegistries();
   bool Working() const { return working_; }

@@ -6,8 +6,12 @@
 #include "data/data_control.h"
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/data_export.h"
+#include "exchange/windows/external_import_window.h"
+#include "exchange/windows/registry_conversion_window.h"
 #include "exchange/windows/live_update_notices.h"
+#include "exchange/windows/transfer_consult_window.h"
 #include "exchange/windows/transfer_export_window.h"
+#include "exchange/windows/transfer_import_window.h"
 #include "exchange/windows/transfer_param_window.h"
 #include "shell/mainform/procedure_registry.h"
 #include "shell/mainform/main_form_services.h"
@@ -28,25 +32,41 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
   s.CheckLiveUpdate = [](const std::function<void(const QString&)>& statusText) {
     RunLiveUpdateCheck(*dataCenter, QvaStart.started, statusText);
   };
-  // The transfer of movements: the export (kind 1 from the main window)
-  // and its standing parameters.
+  // The transfer of movements: the export and the import (kind 1 from the
+  // main window), the consultation of what was sent, the standing
+  // parameters.
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, [] { return new TWinTrasfCont(); });
+  RegisterProcedureWindow(TWinImpMovcon::kProcedure, [] { return new TWinImpMovcon(); });
+  RegisterProcedureWindow(TWinConsCont::kProcedure, [] { return new TWinConsCont(); });
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, [] { return new TWinTrasfParam(); });
+  // The import of another package's VAT documents.
+  RegisterProcedureAction(TWinDlgImpTeam::kProcedure, [](ProcedureHost& host) {
+    TWinDlgImpTeam window(host.HostWidget());
+    window.Execute();
+  });
   if (!DataControl) return;
   dataExport = std::make_unique<TDataExport>(DataControl->DBGlobal);
   dataExport->DataModuleCreate(splashStep);
   s.ExportDitta = [](const QString& code) { dataExport->ExportDitta(code); };
   s.ImportDitta = [] { dataExport->ImportDitta(); };
+  // The re-run of the conversion of the company registries.
+  s.ImportCompanyRegistries = [] {
+    RunRegistryConversion(DataControl->DBGlobal, DataControl->DBPennark, DataControl->DBTabelle, OperatorCode);
+  };
 }
 
 void RemoveExchangeServices() {
   MainFormServices& s = MainServices();
   s.ExportDitta = nullptr;
   s.ImportDitta = nullptr;
+  s.ImportCompanyRegistries = nullptr;
   s.QueryAbortDownload = nullptr;
   s.CheckLiveUpdate = nullptr;
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, {});
+  RegisterProcedureWindow(TWinImpMovcon::kProcedure, {});
+  RegisterProcedureWindow(TWinConsCont::kProcedure, {});
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, {});
+  RegisterProcedureAction(TWinDlgImpTeam::kProcedure, {});
   dataExport.reset();
   dataCenter.reset();
 }
