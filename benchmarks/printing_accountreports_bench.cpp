@@ -29,6 +29,7 @@
 #include "printing/engine/trial_balance.h"
 #include "support/installation_fixture.h"
 #include "bench_goal.h"
+#include "platform/heap_policy.h"
 
 namespace {
 
@@ -256,6 +257,7 @@ BENCHMARK(BM_LedgerCards)->Unit(benchmark::kMillisecond)->Iterations(2)->UseReal
 }  // namespace
 
 int main(int argc, char** argv) {
+  crv::UseHeapPolicy();  // as the program does
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -23,6 +23,7 @@
 #include "printed_books.h"
 #include "support/installation_fixture.h"
 #include "bench_goal.h"
+#include "platform/heap_policy.h"
 
 namespace {
 
@@ -140,6 +141,7 @@ BENCHMARK(BM_JournalToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
+  crv::UseHeapPolicy();  // as the program does
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -16,6 +16,7 @@
 #include "printing/engine/printer_ports.h"
 #include "printing/engine/text_report.h"
 #include "bench_goal.h"
+#include "platform/heap_policy.h"
 
 namespace {
 
@@ -161,6 +162,7 @@ BENCHMARK(BM_TextReportToFile)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  crv::UseHeapPolicy();  // as the program does
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

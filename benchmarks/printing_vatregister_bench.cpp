@@ -24,6 +24,7 @@
 #include "printed_books.h"
 #include "support/installation_fixture.h"
 #include "bench_goal.h"
+#include "platform/heap_policy.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ BENCHMARK(BM_PurchaseRegisterToPdf)->UseManualTime()->Unit(benchmark::kMilliseco
 }  // namespace
 
 int main(int argc, char** argv) {
+  crv::UseHeapPolicy();  // as the program does
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

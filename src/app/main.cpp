@@ -13,9 +13,11 @@
 #include "framework/lookups/lookup_services.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
+#include "platform/heap_policy.h"
 #include "shell/startup/program_start.h"
 
 int main(int argc, char** argv) {
+  crv::UseHeapPolicy();
   QApplication app(argc, argv);
   QApplication::setApplicationName("crvwin");
   crv::InstallFontTable();

@@ -3,6 +3,7 @@
 #include "taxforms/engine/conf_pcode.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_interpreter.h"
+#include "taxforms/engine/pcode_obj.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/quadro_host.h"
 
@@ -24,10 +25,91 @@ class PrintingHost : public QuadroHost {
     return -1;
   }
   void Beep() override { out_ << "beep\n"; }
+  bool ShowRecordList(TPCodeQuadro&, RecordListRequest& request) override {
+    out_ << "lista (nessuna scelta): " << request.tableName << "\n";
+    return false;
+  }
+  bool RunShown(TPCodeQuadro& quadro, int record) override {
+    out_ << "quadro mostrato (chiuso subito): " << quadro.CurrentQuadro() << " record " << record << "\n";
+    return false;
+  }
+  void ProgressOpen(const QString& title, int total) override {
+    out_ << "avanzamento: apre \"" << title << "\" su " << total << "\n";
+  }
+  void ProgressStep(const QString& text, int count) override {
+    out_ << "avanzamento: passo di " << count << " \"" << text << "\"\n";
+  }
+  void ProgressOpenSub(const QString& title, int total) override {
+    out_ << "avanzamento: sottobarra \"" << title << "\" su " << total << "\n";
+  }
+  void ProgressStepSub() override { out_ << "avanzamento: passo della sottobarra\n"; }
+  void ProgressClose() override { out_ << "avanzamento: chiude\n"; }
 
  private:
   QTextStream& out_;
 };
+
+// The host object of the run: it takes every command and property write
+// and knows no property; each call is printed.
+void RecordObjectCalls(TPCodeObj& object, QTextStream& out) {
+  auto params = [](const QString& list) { return list.split(QChar(255)).join(QStringLiteral(" | ")); };
+  object.onExecCmd = [&out, params](TPCodeQuadro&, const QString& name, const QString& cmd, const QString& list,
+                                    bool& error) {
+    out << "comando oggetto: " << name << "." << cmd << " [" << params(list) << "]\n";
+    error = false;
+  };
+  object.onGetValStr = [&out](TPCodeQuadro&, const QString& name, const QString& property, QString& value,
+                              bool& error) {
+    out << "proprietà letta: " << name << "->" << property << "\n";
+    value.clear();
+    error = true;
+  };
+  object.onGetValNum = [&out](TPCodeQuadro&, const QString& name, const QString& property, Currency& value,
+                              bool& error) {
+    out << "proprietà letta: " << name << "->" << property << "\n";
+    value = Currency();
+    error = true;
+  };
+  object.onSetValStr = [&out](TPCodeQuadro&, const QString& name, const QString& property, QString& value,
+                              bool& error) {
+    out << "proprietà scritta: " << name << "->" << property << "=" << value << "\n";
+    error = false;
+  };
+  object.onSetValNum = [&out](TPCodeQuadro&, const QString& name, const QString& property, Currency& value,
+                              bool& error) {
+    out << "proprietà scritta: " << name << "->" << property << "=" << GeneralNumberText(value.ToDouble())
+        << "\n";
+    error = false;
+  };
+}
+
+// The host's command event: the opcode and the block up to its last item.
+void PrintHostCommand(TTypePcode instruction, const TExternalParam& block, QTextStream& out) {
+  int used = int(block.size());
+  while (used > 0 && block[used - 1].isEmpty()) --used;
+  QStringList items;
+  for (int i = 0; i < used; ++i) items << block[i];
+  out << "comando esterno: " << TypePcodeName(instruction) << " [" << items.join(QStringLiteral(" | ")) << "]\n";
+}
+
+// The carried fields read back from each target quadro's first record.
+void PrintCarried(const QList<TExportEntry>& exports, TConfPCode& conf, QTextStream& out) {
+  QStringList done;
+  for (const TExportEntry& entry : exports) {
+    const TFieldAddress a = TFieldAddress::Decode(entry.fieldOperand);
+    if (a.field == 0) continue;
+    TPCodeQuadro target(conf.Environment(), false);
+    target.SetConfPCode(&conf);
+    target.SetCurrentQuadro(entry.quadro);
+    if (!target.OpenAsTable() || a.field > target.FieldCount()) continue;
+    const QString line = entry.quadro + "." + target.FieldRecord(a.field).Name() + "=";
+    const FieldValue v = target.GetFieldValue(a.field);
+    const QString shown = line + (v.numeric() ? GeneralNumberText(v.number) : v.text);
+    if (!done.contains(shown)) out << "riportato: " << shown << "\n";
+    done << shown;
+    target.CloseAsTable();
+  }
+}
 
 QString EventName(int code) {
   switch (code) {
@@ -50,6 +132,7 @@ int RunQuadroProgram(const RunOptions& o, QTextStream& out) {
   conf.SetAnnoFisc(o.year);
   conf.SetModName(o.model);
   conf.SetCodDitta(o.company);
+  TPCodeObj object;  // outlives the quadro, which tells it of its end
   TPCodeQuadro quadro(env, false);
   PrintingHost host(out);
   QuadroLabel messages;
@@ -57,6 +140,11 @@ int RunQuadroProgram(const RunOptions& o, QTextStream& out) {
     if (messages.Visible() && !messages.Text().isEmpty()) out << "etichetta: " << messages.Text() << "\n";
   };
   quadro.SetHost(&host);
+  RecordObjectCalls(object, out);
+  quadro.SetPCodeObj(&object);
+  quadro.onExternalCommand = [&out](TPCodeQuadro&, TTypePcode instruction, TExternalParam& block) {
+    PrintHostCommand(instruction, block, out);
+  };
   quadro.SetLabelMessage(&messages);
   quadro.SetConfPCode(&conf);
   quadro.SetVirtualPathBin(vPathBinMod);
@@ -123,7 +211,19 @@ int RunQuadroProgram(const RunOptions& o, QTextStream& out) {
   for (const TQueuedEvent& e : queued)
     out << "evento: " << EventName(e.code) << " "
         << (e.field ? quadro.FieldRecord(e.field).Name() : QStringLiteral("(quadro)")) << "\n";
+  const QList<TExportEntry> exports = quadro.Machine().exports;
+  for (const TExportEntry& e : exports) {
+    const int field = TFieldAddress::Decode(e.fieldOperand).field;
+    out << "esporta: " << e.quadro << (field ? QStringLiteral(" campo ") + QString::number(field) : QString())
+        << " = " << e.text << "\n";
+  }
   quadro.SetRoutineRunner({});
+  if (o.save) {
+    // The save of the quadro: its OK routine, its record, then the carry
+    // of its exports into the quadri they name.
+    out << (quadro.SaveCurrentRecord(false) ? "salvato\n" : "non salvato\n");
+    PrintCarried(exports, conf, out);
+  }
   quadro.CloseQuadro();
   return !first || refused ? 1 : 0;
 }

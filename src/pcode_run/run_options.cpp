@@ -10,6 +10,7 @@ QString RunUsage() {
       "       pcode_run run  --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    (--position <n> | --event CREATE|LOAD|OPEN|CHANGE:<campo>)\n"
       "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n"
+      "                    [--save]\n"
       "     pcode_run gerico --install <cartella programma> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    [--company <codice>] [--record <n>] [--operator <codice>] [--model-year <aaaa>]\n"
       "     pcode_run gerico-batch --install <cartella programma> --year <aaaa> --model <modello>\n"
@@ -35,6 +36,10 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     const QString option = args.takeFirst();
     if (option == QLatin1String("--fields") && o.command == QLatin1String("run")) {
       o.fields = true;
+      continue;
+    }
+    if (option == QLatin1String("--save") && o.command == QLatin1String("run")) {
+      o.save = true;
       continue;
     }
     if (args.isEmpty()) {

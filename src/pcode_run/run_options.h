@@ -25,6 +25,7 @@ struct RunOptions {
   QString event;
   long long budget = 0;
   bool fields = false;
+  bool save = false; // run: the record saved after the run, its exports carried
   QString error;     // why the arguments do not read
 };
 

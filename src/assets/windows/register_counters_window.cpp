@@ -118,14 +118,7 @@ TWinPROGSEZ::TWinPROGSEZ(QWidget* parent) : TWinNormal(parent) {
   r.Add(new QLabel(QStringLiteral("[ F4 ]  Modifica rigo"), area));
   r.Row();
   DefineCounterList(Query);
-  Lista = new TMDBGrid(area, Config);
-  Lista->setObjectName("Lista");
-  Lista->NotReadTable = true;
-  Lista->NotWriteTable = true;
-  Lista->DisableInsert = true;
-  Lista->DisableDelete = true;
-  ShowGridColumns(*Lista, Query, kColumns);
-  StyleGrid(Lista);
+  Lista = NewListGrid(area, Config, "Lista", Query, kColumns);
   r.Layout()->addWidget(Lista, 1);
   Lista->onPressF4 = [this](TMDBGrid*, TField*) { ListaPressF4(); };
   ANNO->OnValid = [this](QObject*, bool& abort) { ANNOValid(abort); };
@@ -145,7 +138,7 @@ void TWinPROGSEZ::InitDisplay() {
     ANNO->SetValue(QString::number(RecParacon.ANNOFISCALE));
   }
   Refresh();
-  SetKeyButton(6, true);
+  OfferPrintOnly(*this);
   SaveKeyState();
   UpdateKeyPanel();
 }

@@ -31,7 +31,7 @@ void ReadOnly(TMEdit* edit) {
 
 }  // namespace
 
-TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TRowGridDialog(parent) {
+TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TSideRowDialog(parent) {
   setObjectName("WinDlgScadenze");
   setWindowTitle(QStringLiteral("Dettaglio scadenze"));
   Config->DisableCaFree = true;

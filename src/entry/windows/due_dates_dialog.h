@@ -1,8 +1,7 @@
 #pragma once
 #include "data/mem_dataset.h"
 #include "entry/engine/due_dates.h"
-#include "entry/windows/side_dialog.h"
-#include "framework/row_grid_dialog.h"
+#include "entry/windows/side_row_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -19,7 +18,7 @@ class TMEditStr;
 // allowance and the counterpart's advance. The rules are those of
 // entry/engine/due_dates.h; the dialog keeps the form and the instalment
 // rows, and writes the item inside the owner's transaction.
-class TWinDlgScadenze : public TRowGridDialog, public TSideDialog {
+class TWinDlgScadenze : public TSideRowDialog {
   Q_OBJECT
  public:
   explicit TWinDlgScadenze(QWidget* parent = nullptr);
@@ -96,10 +95,7 @@ class TWinDlgScadenze : public TRowGridDialog, public TSideDialog {
   void ClearForm();
 
   int callerStatus_ = 0;
-  bool editing_ = false;
-  bool showing_ = false;
   bool loaded_ = false;
-  bool computing_ = false;
   QString tipopart_;
   DueDateBasis last_;
   QString loadedKey_;

@@ -608,26 +608,20 @@ bool TWinDocGio::SideDialogFits(SideDialogSlot slot, TSideDialog& dialog, const 
 }
 
 bool TWinDocGio::SideDialogsConfirmed() {
-  struct Check {
-    SideDialogSlot slot;
-    const char* message;
-  };
-  static const Check checks[] = {
+  static const SideDialogRecheck checks[] = {
       {SideDialogSlot::Withholding, "Verificare e confermare scheda prestazione con ritenuta"},
       {SideDialogSlot::Payments, "Verificare e confermare dettagli pagamenti"},
       {SideDialogSlot::DueDates, "Verificare e confermare dettagli scadenze"},
       {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
   };
-  const SideDialogFlags has = LinkedSlots(Flags);
   const SideDialogDocument header = SideDocument();
-  for (const Check& check : checks) {
-    TSideDialog* dialog = SideDialogs.Get(check.slot);
-    if (!dialog || !has[size_t(check.slot)] || SideDialogFits(check.slot, *dialog, header)) continue;
-    ShowErrorBox(QString::fromUtf8(check.message));
-    OpenSideDialog(check.slot);
-    return false;
-  }
-  return true;
+  const SideDialogRecheck* unfit = SideDialogs.FirstUnfit(
+      checks, LinkedSlots(Flags),
+      [&](SideDialogSlot slot, TSideDialog& dialog) { return SideDialogFits(slot, dialog, header); });
+  if (!unfit) return true;
+  ShowErrorBox(QString::fromUtf8(unfit->message));
+  OpenSideDialog(unfit->slot);
+  return false;
 }
 
 void TWinDocGio::OperationTypeChanged() {

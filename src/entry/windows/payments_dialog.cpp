@@ -89,7 +89,7 @@ std::function<int(const QString&, const QString&)>& TWinDlgPagame::ChooseCompens
   return chooser;
 }
 
-TWinDlgPagame::TWinDlgPagame(QWidget* parent) : TRowGridDialog(parent) {
+TWinDlgPagame::TWinDlgPagame(QWidget* parent) : TSideRowDialog(parent) {
   setObjectName("WinDlgPagame");
   setWindowTitle(QStringLiteral("Dettaglio pagamenti"));
   Config->DisableCaFree = true;
@@ -444,26 +444,9 @@ bool TWinDlgPagame::Execute(bool editing, int callerState) {
   BNEW->setEnabled(editing);
   BDEL->setEnabled(editing);
   UpdateTotals();
-  showing_ = true;
   QMetaObject::invokeMethod(this, [this] { KEYCONTO->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
-  const bool ok = ShowModal() == mrOk;
-  showing_ = false;
-  editing_ = false;
-  SetStatus(sfNORMAL);
-  if (!ok) {
-    if (editing) {
-      computing_ = true;
-      PutBack(PAGAME_MEM, PAGAME_SAVE);
-      computing_ = false;
-      UpdateTotals();
-    }
-    journalAffected_ = false;
-    return false;
-  }
+  if (!RunModal(editing, PAGAME_MEM, PAGAME_SAVE, [this] { UpdateTotals(); })) return false;
   FillRecNewPag();
-  confirmed_ = true;
-  toSave_ = true;
-  journalAffected_ = Config->NrChangeNormal() > 0;
   return true;
 }
 

@@ -4,8 +4,7 @@
 #include "data/mem_dataset.h"
 #include "entry/engine/payment_operations.h"
 #include "entry/windows/settled_rows.h"
-#include "entry/windows/side_dialog.h"
-#include "framework/row_grid_dialog.h"
+#include "entry/windows/side_row_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -24,7 +23,7 @@ class TMEditStr;
 // bills list) settling chosen instalments; what its total leaves over goes
 // to the counterpart's advances. The kinds' setup and rules are those of
 // entry/engine/payment_operations.h.
-class TWinDlgPagame : public TRowGridDialog, public TSideDialog {
+class TWinDlgPagame : public TSideRowDialog {
   Q_OBJECT
  public:
   explicit TWinDlgPagame(QWidget* parent = nullptr);
@@ -90,9 +89,6 @@ class TWinDlgPagame : public TRowGridDialog, public TSideDialog {
   void AppendRow(SettledInstalment row);
   PaymentTotals Totals() const;
   void SetControls(const PaymentOperation& op);
-  bool editing_ = false;
-  bool showing_ = false;
-  bool computing_ = false;
   int callerState_ = 0;
 };
 

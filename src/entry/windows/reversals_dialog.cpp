@@ -47,7 +47,7 @@ const SettledLayout& TWinDlgStorni::Layout() {
   return layout;
 }
 
-TWinDlgStorni::TWinDlgStorni(QWidget* parent) : TRowGridDialog(parent) {
+TWinDlgStorni::TWinDlgStorni(QWidget* parent) : TSideRowDialog(parent) {
   setObjectName("WinDlgStorni");
   setWindowTitle(QStringLiteral(" Dettaglio scadenze da stornare"));
   Config->DisableCaFree = true;
@@ -234,25 +234,8 @@ bool TWinDlgStorni::ShowForDocument(bool editing, int status) {
   BNEW->setEnabled(editing);
   BDEL->setEnabled(editing);
   confirmed_ = false;
-  showing_ = true;
-  const bool ok = ShowModal() == mrOk;
-  showing_ = false;
-  editing_ = false;
-  SetStatus(sfNORMAL);
-  if (!ok) {
-    if (editing) {
-      computing_ = true;
-      PutBack(STORNI_MEM, STORNI_SAVE);
-      computing_ = false;
-      UpdateTotals();
-    }
-    journalAffected_ = false;
-    return false;
-  }
+  if (!RunModal(editing, STORNI_MEM, STORNI_SAVE, [this] { UpdateTotals(); })) return false;
   FillRecNewPag();
-  confirmed_ = true;
-  toSave_ = true;
-  journalAffected_ = Config->NrChangeNormal() > 0;
   account_ = Document.KEYCONTO;
   return true;
 }

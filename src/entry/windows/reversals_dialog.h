@@ -2,8 +2,7 @@
 #include "data/mem_dataset.h"
 #include "entry/engine/reversals.h"
 #include "entry/windows/settled_rows.h"
-#include "entry/windows/side_dialog.h"
-#include "framework/row_grid_dialog.h"
+#include "entry/windows/side_row_dialog.h"
 
 class QPushButton;
 
@@ -16,7 +15,7 @@ class TMEditNum;
 // instalments of its counterpart; what it does not assign goes to the
 // counterpart's advances. Saved as a payment operation of the document's
 // own IDDOC (entry/engine/reversals.h).
-class TWinDlgStorni : public TRowGridDialog, public TSideDialog {
+class TWinDlgStorni : public TSideRowDialog {
   Q_OBJECT
  public:
   explicit TWinDlgStorni(QWidget* parent = nullptr);
@@ -64,10 +63,7 @@ class TWinDlgStorni : public TRowGridDialog, public TSideDialog {
  private:
   ReversalTotals Totals() const;
   int callerStatus_ = 0;
-  bool editing_ = false;
-  bool showing_ = false;
   bool loaded_ = false;
-  bool computing_ = false;
   QString account_;  // the account the lines were chosen on
 };
 

@@ -367,18 +367,12 @@ void TWinDOCVEN::CausalChanged() {
 void TWinDOCVEN::DeriveFlags() {
   if (!Config->EditMode()) return;
   TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-  PurchaseFlagInputs in;
-  in.TIPOREG = RegisterCode();
-  in.TIPOOPE = causal.TIPOOPE;
+  PurchaseFlagInputs in = CausalFlagInputs(causal);
   in.OKRIT = causal.OKRIT;
   in.signFactor = CausalSign(causal);
   in.OKCESP = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT OKCESP FROM CAUIVA WHERE COD = ?"),
                                                {CODCAU->Value()})
                   .toInt();
-  in.OKBENI = causal.OKBENI;
-  in.MODAGGPART = causal.MODAGGPART;
-  in.IVASOSP = causal.IVASOSP;
   in.OKAUTOFT = causal.OKAUTOFT;
   if (CODCLI->isVisible() && !CODCLI->Value().trimmed().isEmpty()) {
     const TRecCodCli customer = Customer(CODCLI->Value());
@@ -387,8 +381,6 @@ void TWinDOCVEN::DeriveFlags() {
   }
   const TRecParacon p = CurrentCompanyContext().Paracon();
   in.simplifiedAccounting = p.accountingType == 1 || p.accountingType == 3;
-  in.keepsOpenItems = !p.openItemsOff;
-  in.PAGONLINE = PAGONLINE->Value();
   ApplyFlagState(DeriveDocumentFlags(in, Flags), PAGONLINE, NRPART);
   ShowSettledInvoice(Flags.OKPAGAME);
 }

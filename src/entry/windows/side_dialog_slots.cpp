@@ -52,6 +52,16 @@ void TSideDialogSet::ResetFlags() {
     if (dialog) dialog->ResetSideFlags();
 }
 
+const SideDialogRecheck* TSideDialogSet::FirstUnfit(std::span<const SideDialogRecheck> checks,
+                                                    const SideDialogFlags& has,
+                                                    const std::function<bool(SideDialogSlot, TSideDialog&)>& fits) const {
+  for (const SideDialogRecheck& check : checks) {
+    TSideDialog* dialog = Get(check.slot);
+    if (dialog && has[size_t(check.slot)] && !fits(check.slot, *dialog)) return &check;
+  }
+  return nullptr;
+}
+
 Outcome TSideDialogSet::SaveForDocument(qint64 oldIddoc, qint64 iddoc, const SideDialogFlags& had,
                                         const SideDialogFlags& has) {
   if (oldIddoc > 0)

@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "common/outcome.h"
 #include "entry/windows/side_dialog.h"
@@ -37,6 +38,13 @@ using SideDialogMaker = std::function<std::unique_ptr<TSideDialog>(QWidget* owne
 void RegisterSideDialog(SideDialogSlot slot, SideDialogMaker maker);
 void ForgetSideDialogRegistrations();
 
+// A side dialog that must still fit the document before it is saved, and
+// what the operator reads when it no longer does.
+struct SideDialogRecheck {
+  SideDialogSlot slot;
+  const char* message;  // "Verificare e confermare ..."
+};
+
 // The side dialogs of one document window and the steps the window takes
 // on all of them at once.
 class TSideDialogSet {
@@ -51,6 +59,10 @@ class TSideDialogSet {
   Outcome LoadForDocument(qint64 iddoc, const SideDialogFlags& linked);
   void ClearAll();
   void ResetFlags();
+  // In the order of checks, the first dialog the document has that fits
+  // refuses (it may say why itself); nullptr when every one fits.
+  const SideDialogRecheck* FirstUnfit(std::span<const SideDialogRecheck> checks, const SideDialogFlags& has,
+                                      const std::function<bool(SideDialogSlot, TSideDialog&)>& fits) const;
 
   // Inside the document's write transaction, no box. For a changed
   // document (oldIddoc > 0) a dialog's old rows go first when the document

@@ -151,16 +151,7 @@ bool TWinDOCCOR::VatRowsMayGrowNow() {
 void TWinDOCCOR::DeriveFlags() {
   if (!Config->EditMode()) return;
   TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-  PurchaseFlagInputs in;
-  in.TIPOREG = RegisterCode();
-  in.TIPOOPE = causal.TIPOOPE;
-  in.OKBENI = causal.OKBENI;
-  in.MODAGGPART = causal.MODAGGPART;
-  in.IVASOSP = causal.IVASOSP;
-  in.keepsOpenItems = !CurrentCompanyContext().Paracon().openItemsOff;
-  in.PAGONLINE = PAGONLINE->Value();
-  ApplyFlagState(DeriveTakingsDocumentFlags(in), PAGONLINE, NRPART);
+  ApplyFlagState(DeriveTakingsDocumentFlags(CausalFlagInputs(causal)), PAGONLINE, NRPART);
 }
 
 void TWinDOCCOR::RebuildEntryLines() {

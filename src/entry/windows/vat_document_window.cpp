@@ -416,11 +416,7 @@ void TWinVatDocument::FormShow() {
 // Each side dialog the document has must still fit the header: the first
 // that does not is named and opened again.
 bool TWinVatDocument::SideDialogsConfirmed() {
-  struct Check {
-    SideDialogSlot slot;
-    const char* message;
-  };
-  static const Check checks[] = {
+  static const SideDialogRecheck checks[] = {
       {SideDialogSlot::Withholding, "Verificare e confermare scheda dati ritenuta"},
       {SideDialogSlot::DueDates, "Verificare e confermare dettagli scadenze"},
       {SideDialogSlot::Reversals, "Verificare e confermare dettagli scadenze da stornare"},
@@ -430,17 +426,15 @@ bool TWinVatDocument::SideDialogsConfirmed() {
       {SideDialogSlot::Intrastat, "Verificare e confermare dettagli IntraStat"},
       {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
   };
-  const SideDialogFlags has = LinkedSlots(Flags);
   const SideDialogDocument header = SideDocument();
-  for (const Check& check : checks) {
-    TSideDialog* dialog = SideDialogs.Get(check.slot);
-    if (!dialog || !has[size_t(check.slot)] || dialog->ConfirmedFor(header)) continue;
-    const QString own = dialog->RevalidateMessage();
-    ShowErrorBox(own.isEmpty() ? QString::fromUtf8(check.message) : own);
-    OpenSideDialog(check.slot);
-    return false;
-  }
-  return true;
+  const SideDialogRecheck* unfit =
+      SideDialogs.FirstUnfit(checks, LinkedSlots(Flags),
+                             [&](SideDialogSlot, TSideDialog& dialog) { return dialog.ConfirmedFor(header); });
+  if (!unfit) return true;
+  const QString own = SideDialogs.Get(unfit->slot)->RevalidateMessage();
+  ShowErrorBox(own.isEmpty() ? QString::fromUtf8(unfit->message) : own);
+  OpenSideDialog(unfit->slot);
+  return false;
 }
 
 void TWinVatDocument::NameWindow(const QString& name, const QString& caption, int procedure,
@@ -671,6 +665,19 @@ void TWinVatDocument::ProposeCausalAccountsOnNewRows(const std::function<QString
     MOVCON_MEM.FieldByName(F("AVERE"))->SetAsFloat(0);
     if (!account.isEmpty()) MOVCON_MEM.FieldByName(F("KEYCONTO"))->SetAsString(account);
   };
+}
+
+PurchaseFlagInputs TWinVatDocument::CausalFlagInputs(TRecCauiva& causal) {
+  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  PurchaseFlagInputs in;
+  in.TIPOREG = RegisterCode();
+  in.TIPOOPE = causal.TIPOOPE;
+  in.OKBENI = causal.OKBENI;
+  in.MODAGGPART = causal.MODAGGPART;
+  in.IVASOSP = causal.IVASOSP;
+  in.keepsOpenItems = !CurrentCompanyContext().Paracon().openItemsOff;
+  in.PAGONLINE = PAGONLINE->Value();
+  return in;
 }
 
 void TWinVatDocument::ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart) {

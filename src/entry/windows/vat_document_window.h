@@ -214,6 +214,10 @@ class TWinVatDocument : public TWinTabelle {
   // A mark field ("X" or empty, else refused with the accrual mark's
   // message) whose change derives the flags again.
   void BindMark(TMEditStr* mark);
+  // What a sale's or a takings' flags start from: the causal on screen
+  // (read into causal), the register, the company's open items and the
+  // payment on screen.
+  PurchaseFlagInputs CausalFlagInputs(TRecCauiva& causal);
   // What derived flags do to PAGONLINE, NRPART and SOSPPREC.
   void ApplyFlagState(const PurchaseFlagState& state, TMComboBox* pagonline, TMEditStr* nrpart);
   // PAGONLINE changed: due dates computed again, flags and rows rebuilt.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "common/dates.h"
 #include "data/ado_connection.h"
@@ -11,19 +12,33 @@
 namespace crv {
 
 Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QString* database) {
-  if (archive.toUpper().contains(QLatin1String("MAG")))
+  // A warehouse transfer is told by its name alone: a folder such as
+  // "Immagini" says nothing about the package.
+  if (QFileInfo(archive).fileName().toUpper().contains(QLatin1String("MAG")))
     return Outcome::Failure(QStringLiteral("File specificato non valido !"));
+  // Each package is unpacked into a folder of its own, so that nothing
+  // already in the operator's folder is overwritten or read by mistake.
+  const QString base = operatorFolder.isEmpty() ? QDir::tempPath() : operatorFolder;
+  QDir().mkpath(base);
+  QTemporaryDir fresh(QDir(base).filePath(QStringLiteral("ricevuto-XXXXXX")));
+  if (!fresh.isValid())
+    return Outcome::Failure(QStringLiteral("Cartella ") + operatorFolder + QStringLiteral(" non scrivibile"));
   QString unpacked;
-  if (Outcome r = UnzipTransferFile(archive, operatorFolder, &unpacked); !r) return r;
+  if (Outcome r = UnzipTransferFile(archive, fresh.path(), &unpacked); !r) return r;
   // The database inside bears the package's name.
-  const QString expected =
-      QDir(operatorFolder).filePath(QFileInfo(archive).completeBaseName() + QStringLiteral(".mdb"));
-  if (QFileInfo(unpacked).fileName().compare(QFileInfo(expected).fileName(), Qt::CaseInsensitive) != 0) {
-    QFile::remove(unpacked);
-    return Outcome::Failure(QStringLiteral("File: ") + expected + QStringLiteral(" non trovato."));
-  }
+  const QString expected = QFileInfo(archive).completeBaseName() + QStringLiteral(".mdb");
+  if (QFileInfo(unpacked).fileName().compare(expected, Qt::CaseInsensitive) != 0 ||
+      !expected.startsWith(QLatin1String("T-"), Qt::CaseInsensitive))
+    return Outcome::Failure(QStringLiteral("File: ") + QDir(operatorFolder).filePath(expected) +
+                            QStringLiteral(" non trovato."));
+  fresh.setAutoRemove(false);
   if (database) *database = unpacked;
   return Outcome::Success();
+}
+
+void RemoveReceivedTransfer(const QString& database) {
+  const QFileInfo info(database);
+  if (info.dir().dirName().startsWith(QLatin1String("ricevuto-"))) QDir(info.path()).removeRecursively();
 }
 
 Outcome CheckTransfer(TMAdoConnection& company, TMAdoConnection& transfer, const ReceiverState& r,
@@ -53,6 +68,8 @@ Outcome CheckTransfer(TMAdoConnection& company, TMAdoConnection& transfer, const
                  QStringLiteral("\rdiversa da corrente ") + r.currency;
   }
   const QString version = info[0][1].toString();
+  // Compared as text, as every peer does: the company schema's own
+  // releases ("6.8") pass, the old "12.x" archives before "12.6" do not.
   if (version < QLatin1String("12.6"))
     shown << QStringLiteral("Versione archivi -> ") + version + QStringLiteral(" trasmittente \r non aggiornata");
   if (shown.isEmpty()) {

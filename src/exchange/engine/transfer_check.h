@@ -13,13 +13,16 @@ class TMAdoConnection;
 // transfer inside checked against this company and this direction of
 // exchange before anything is written.
 
-// Unpacks a received package ("T-*.ZIP") into the operator's folder and
-// answers the database inside, named after the package. A path naming a
-// warehouse transfer ("MAG" anywhere in it) is refused with "File
-// specificato non valido !"; a package that does not unpack is refused
-// naming it and what failed; a package without its database gives "File: "
-// + path + " non trovato.".
+// Unpacks a received package ("T-*.ZIP") into a fresh folder below the
+// operator's folder and answers the database inside, named after the
+// package. A package named as a warehouse transfer ("MAG" in its file
+// name) is refused with "File specificato non valido !"; a package that
+// does not unpack is refused naming it and what failed; a package without
+// its database gives "File: " + path + " non trovato.". Nothing is left
+// behind on a failure.
 Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QString* database);
+// Removes the folder OpenTrasfFile unpacked database into.
+void RemoveReceivedTransfer(const QString& database);
 
 // What the receiver compares the transfer with.
 struct ReceiverState {

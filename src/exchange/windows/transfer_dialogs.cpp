@@ -77,7 +77,9 @@ TNoteTrasfForm::TNoteTrasfForm(QWidget* parent, bool readOnly) : QDialog(parent)
   setObjectName("NoteTrasfForm");
   setWindowTitle(QStringLiteral("Inserimento Note ..."));
   auto* box = new QVBoxLayout(this);
-  box->addWidget(new QLabel(QStringLiteral("Note da comunicare al ricevente"), this));
+  NoteLabel = new QLabel(QStringLiteral("Note da comunicare al ricevente"), this);
+  NoteLabel->setObjectName("NoteLabel");
+  box->addWidget(NoteLabel);
   NoteMemo = new QPlainTextEdit(this);
   NoteMemo->setObjectName("NoteMemo");
   NoteMemo->setReadOnly(readOnly);

@@ -43,6 +43,7 @@ class TNoteTrasfForm : public QDialog {
   Q_OBJECT
  public:
   explicit TNoteTrasfForm(QWidget* parent = nullptr, bool readOnly = false);
+  QLabel* NoteLabel;
   QPlainTextEdit* NoteMemo;
   QPushButton *BOK, *BCANCEL;
 };

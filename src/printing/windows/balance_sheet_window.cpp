@@ -9,7 +9,6 @@
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
-#include "printing/windows/auto_group.h"
 #include "printing/windows/balance_print_steps.h"
 #include "printing/windows/report_form_rows.h"
 #include "printing/windows/run_progress_window.h"
@@ -165,14 +164,12 @@ bool TWinSTPCON::RunPrint() {
     for (int i = 0; i < 11; ++i) STAMPA.Fields(i)->SetAsString(values[i]);
     STAMPA.Post();
   }
-  STAMPA.First();
   const QString amountTitle = QStringLiteral("Importo (") + company.Paracon().MONETABASE + QStringLiteral(")");
   for (int i : {4, 9}) ListaStampa->Model()->Columns()[i].Title = amountTitle;
-  FitGridColumns(*ListaStampa, STAMPA);
-  TAutoGroup report;
-  report.PdfFileName = PdfFileName;
-  return report.PrintGrid(*ListaStampa, BalanceSheetTitle(choice, ProvisionalEntriesNote(choice.SELOKPROVV, provisional),
-                                                          CENTRI_DES->Value(), UNIPRO_DES->Value()));
+  return PrintReportRows(*ListaStampa, STAMPA,
+                         BalanceSheetTitle(choice, ProvisionalEntriesNote(choice.SELOKPROVV, provisional),
+                                           CENTRI_DES->Value(), UNIPRO_DES->Value()),
+                         PdfFileName);
 }
 
 }  // namespace crv

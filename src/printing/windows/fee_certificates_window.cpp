@@ -8,7 +8,6 @@
 #include "framework/grid_style.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
-#include "printing/windows/auto_group.h"
 #include "printing/windows/report_form_rows.h"
 
 namespace crv {
@@ -100,11 +99,7 @@ bool TWinSTPCOMP::RunPrint() {
     STAMPA.Fields(0)->SetAsString(line.isEmpty() ? QStringLiteral(" ") : line);
     STAMPA.Post();
   }
-  STAMPA.First();
-  FitGridColumns(*ListaStampa, STAMPA);
-  TAutoGroup report;
-  report.PdfFileName = PdfFileName;
-  const bool printed = report.PrintGrid(*ListaStampa, FeeCertificatesTitle(choice));
+  const bool printed = PrintReportRows(*ListaStampa, STAMPA, FeeCertificatesTitle(choice), PdfFileName);
   STAMPA.EmptyTable();
   return printed;
 }

@@ -12,7 +12,6 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "printing/engine/print_options.h"
-#include "printing/windows/auto_group.h"
 #include "printing/windows/print_requests.h"
 #include "printing/windows/report_form_rows.h"
 
@@ -276,12 +275,8 @@ bool TWinSTAMPASC::PrintCards(const QString& first, const QString& last) {
     ProgressClose();
   }
   if (continuous && !STAMPACONTINUA.IsEmpty()) {
-    STAMPACONTINUA.First();
-    FitGridColumns(*ListaStampaContinua, STAMPACONTINUA);
-    TAutoGroup report;
-    report.PdfFileName = PdfFileName;
-    printed = report.PrintGrid(*ListaStampaContinua,
-                               LedgerCardsTitle(choice, CENTRI_DES->Value(), UNIPRO_DES->Value()));
+    printed = PrintReportRows(*ListaStampaContinua, STAMPACONTINUA,
+                              LedgerCardsTitle(choice, CENTRI_DES->Value(), UNIPRO_DES->Value()), PdfFileName);
   }
   STAMPACONTINUA.EmptyTable();
   return printed;
@@ -309,12 +304,9 @@ bool TWinSTAMPASC::PrintCard(const LedgerCard& card, const LedgerCardChoice& cho
     STAMPA.FieldByName(QStringLiteral("DESCONTRO"))->SetAsString(r.DESCONTRO);
     STAMPA.Post();
   }
-  STAMPA.First();
-  FitGridColumns(*ListaStampa, STAMPA);
   QStringList heading = card.heading;
   while (heading.size() < 3) heading << QString();
-  TAutoGroup report;
-  const bool ok = report.PrintGrid(*ListaStampa, heading.join('\r'));
+  const bool ok = PrintReportRows(*ListaStampa, STAMPA, heading.join('\r'));
   STAMPA.EmptyTable();
   return ok;
 }

@@ -2,13 +2,17 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <cmath>
 
 #include "data/data_control.h"
 #include "data/dataset.h"
 #include "data/field.h"
+#include "framework/dataset_model.h"
 #include "framework/db_grid.h"
 #include "framework/window_base.h"
 #include "ledger/engine/document_archive.h"
+#include "printing/engine/report_fonts.h"
+#include "printing/windows/auto_group.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
 
@@ -66,15 +70,33 @@ void SetFieldEnabled(TMEdit* edit, bool on) {
 }
 
 void FitGridColumns(TDBGrid& grid, TDataSet& data) {
-  QFont mono = grid.font();
-  mono.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
-  mono.setStyleHint(QFont::TypeWriter);
-  const QFontMetrics metrics(mono);
-  for (int i = 0; i < data.FieldCount(); ++i) {
-    TField* f = data.Fields(i);
+  // Kept on the grid's columns too: the grid gives its columns their
+  // default widths again each time the rows are read anew.
+  std::vector<TGridColumn>& columns = grid.Model()->Columns();
+  for (int c = 0; c < int(columns.size()); ++c) {
+    TField* f = data.FindField(columns[c].FieldName);
+    if (!f) continue;
+    // Measured in the column's own font, which the print takes too.
+    QFont mono = columns[c].Font.value_or(grid.font());
+    mono.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    mono.setStyleHint(QFont::TypeWriter);
+    const double points = mono.pointSizeF() > 0 ? mono.pointSizeF() : 8;
     const int chars = f->DisplayWidth > 0 ? f->DisplayWidth : std::max(1, f->Size());
-    grid.setColumnWidth(i, metrics.horizontalAdvance(QString(chars, QLatin1Char('0'))) + 6);
+    const QString text(chars, QLatin1Char('0'));
+    // And at the page's 96 units an inch: a screen of fewer dots or with
+    // hinted advances measures the characters narrower than the page.
+    const double paper = TextWidth(TReportFont::Named(QStringLiteral("Courier New"), points), text);
+    columns[c].Width = std::max(QFontMetrics(mono).horizontalAdvance(text), int(std::ceil(paper))) + 6;
+    grid.setColumnWidth(c, columns[c].Width);
   }
+}
+
+bool PrintReportRows(TDBGrid& grid, TDataSet& rows, const QString& title, const QString& pdfFile) {
+  rows.First();
+  FitGridColumns(grid, rows);
+  TAutoGroup report;
+  report.PdfFileName = pdfFile;
+  return report.PrintGrid(grid, title);
 }
 
 }  // namespace crv

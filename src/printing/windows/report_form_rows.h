@@ -43,9 +43,12 @@ class ReportFormRows : public FormRows {
 // Enables a selection field, or disables it (emptied, read-only).
 void SetFieldEnabled(TMEdit* edit, bool on);
 
-// Sizes the columns of a report grid to hold their whole text (the print
-// takes the columns' widths), measured in the monospaced face the page
-// takes for Courier New, which the screen may lack.
+// Sizes the columns of a report grid to hold their whole text on the screen
+// and on paper (the print takes the columns' widths), measured in the
+// monospaced face the page takes for Courier New, which the screen may lack.
 void FitGridColumns(TDBGrid& grid, TDataSet& data);
+// Prints a report grid's rows from the first, their columns fitted, to the
+// chosen output, or to pdfFile when one is given (no question then).
+bool PrintReportRows(TDBGrid& grid, TDataSet& rows, const QString& title, const QString& pdfFile = QString());
 
 }  // namespace crv

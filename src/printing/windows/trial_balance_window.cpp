@@ -9,7 +9,6 @@
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
-#include "printing/windows/auto_group.h"
 #include "printing/windows/balance_print_steps.h"
 #include "printing/windows/report_form_rows.h"
 
@@ -130,12 +129,10 @@ bool TWinBILVER::RunPrint() {
     STAMPA.FieldByName(QStringLiteral("SALDO"))->SetAsString(l.SALDO);
     STAMPA.Post();
   }
-  STAMPA.First();
-  FitGridColumns(*ListaStampa, STAMPA);
-  TAutoGroup report;
-  report.PdfFileName = PdfFileName;
-  return report.PrintGrid(*ListaStampa, TrialBalanceTitle(choice, ProvisionalEntriesNote(choice.SELOKPROVV, provisional),
-                                                          CENTRI_DES->Value()));
+  return PrintReportRows(
+      *ListaStampa, STAMPA,
+      TrialBalanceTitle(choice, ProvisionalEntriesNote(choice.SELOKPROVV, provisional), CENTRI_DES->Value()),
+      PdfFileName);
 }
 
 }  // namespace crv

@@ -1,18 +1,22 @@
 #include "shell/startup/assets_registration.h"
 
 #include "assets/windows/accruals_window.h"
+#include "assets/windows/archive_check_window.h"
 #include "assets/windows/asset_card_on_rows.h"
 #include "assets/windows/asset_register_print_window.h"
 #include "assets/windows/asset_register_window.h"
 #include "assets/windows/asset_summaries_dialog.h"
+#include "assets/windows/closing_simulation_window.h"
 #include "assets/windows/closing_window.h"
 #include "assets/windows/depreciation_update_window.h"
 #include "assets/windows/f24_accounts_window.h"
 #include "assets/windows/fiscal_save_window.h"
 #include "assets/windows/history_archive_window.h"
 #include "assets/windows/inventory_window.h"
+#include "assets/windows/numbering_analysis_window.h"
 #include "assets/windows/opening_window.h"
 #include "assets/windows/payroll_window.h"
+#include "assets/windows/protocol_renumbering_window.h"
 #include "assets/windows/register_counters_window.h"
 #include "assets/windows/reopening_window.h"
 #include "assets/windows/takings_grid_definition_window.h"
@@ -37,6 +41,10 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinRiapriAnno::kProcedure, [] { return new TWinRiapriAnno(); });
   RegisterProcedureWindow(TWinGENSTO::kProcedure, [] { return new TWinGENSTO(); });
   RegisterProcedureWindow(TWinPROGSEZ::kProcedure, [] { return new TWinPROGSEZ(); });
+  RegisterProcedureWindow(TWinVERIFICA::kProcedure, [] { return new TWinVERIFICA(); });
+  RegisterProcedureWindow(TWinANASER::kProcedure, [] { return new TWinANASER(); });
+  RegisterProcedureWindow(TWinRIORDPRO::kProcedure, [] { return new TWinRIORDPRO(); });
+  RegisterProcedureWindow(TWinSIMULA::kProcedure, [] { return new TWinSIMULA(); });
   TWinGENSTO::ReopenCompany = [] { return OpenCompany(CurrentCompanyCode); };
   RegisterProcedureWindow(TWinWIZPAG::kProcedure, [] { return new TWinWIZPAG(); });
   RegisterProcedureWindow(TWinCORDEF::kProcedure, [] { return new TWinCORDEF(); });

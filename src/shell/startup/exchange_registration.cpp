@@ -13,7 +13,9 @@
 #include "exchange/windows/registry_conversion_window.h"
 #include "exchange/windows/teamsystem_import_window.h"
 #include "exchange/windows/live_update_notices.h"
+#include "exchange/windows/transfer_consult_window.h"
 #include "exchange/windows/transfer_export_window.h"
+#include "exchange/windows/transfer_import_window.h"
 #include "exchange/windows/transfer_param_window.h"
 #include "shell/mainform/procedure_registry.h"
 #include "shell/mainform/main_form_services.h"
@@ -34,9 +36,12 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
   s.CheckLiveUpdate = [](const std::function<void(const QString&)>& statusText) {
     RunLiveUpdateCheck(*dataCenter, QvaStart.started, statusText);
   };
-  // The transfer of movements: the export (kind 1 from the main window)
-  // and its standing parameters.
+  // The transfer of movements: the export and the import (kind 1 from the
+  // main window), the consultation of what was sent, the standing
+  // parameters.
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, [] { return new TWinTrasfCont(); });
+  RegisterProcedureWindow(TWinImpMovcon::kProcedure, [] { return new TWinImpMovcon(); });
+  RegisterProcedureWindow(TWinConsCont::kProcedure, [] { return new TWinConsCont(); });
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, [] { return new TWinTrasfParam(); });
   // The import of another package's VAT documents.
   RegisterProcedureAction(TWinDlgImpTeam::kProcedure, [](ProcedureHost& host) {
@@ -69,6 +74,8 @@ void RemoveExchangeServices() {
   s.QueryAbortDownload = nullptr;
   s.CheckLiveUpdate = nullptr;
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, {});
+  RegisterProcedureWindow(TWinImpMovcon::kProcedure, {});
+  RegisterProcedureWindow(TWinConsCont::kProcedure, {});
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, {});
   RegisterProcedureAction(TWinDlgImpTeam::kProcedure, {});
   dataExport.reset();

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "common/dates.h"
+#include "common/rounding.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/program_file.h"
@@ -64,6 +65,9 @@ std::array<DispatchEntry, kTypePcodeCount>& Table() {
     RegisterFieldHandlers();
     RegisterTextHandlers();
     RegisterScreenHandlers();
+    RegisterTableHandlers();
+    RegisterChainHandlers();
+    RegisterHostHandlers();
   }
   return RawTable();
 }
@@ -99,6 +103,18 @@ void RegisterPCodeHandler(int opcode, PCodeHandler handler) {
   if (opcode < 0 || opcode >= kTypePcodeCount || !handler) return;
   Table();  // the engine's own first, so that a later one replaces it
   RawTable()[opcode] = {handler, PCodeEntry::Built};
+}
+
+int PCodeCut(double value) {
+  return std::isfinite(value) ? int(std::trunc(std::clamp(value, -2147483647.0, 2147483647.0))) : 0;
+}
+
+int PCodeRounded(double value) {
+  return std::isfinite(value) ? int(std::nearbyint(std::clamp(value, -2147483647.0, 2147483647.0))) : 0;
+}
+
+double EuroModeRound(const TPCodeQuadro& quadro, int decimals, double value) {
+  return quadro.EuroFlags() ? RoundHalfUp(decimals, value) : RoundAmount(decimals, value);
 }
 
 double ItalianNumber(const QString& text) {
@@ -303,6 +319,7 @@ double TPCodeRun::Number(int k) {
 }
 
 QString TPCodeRun::Text(int k) {
+  if (k < 1 || k > n) return {};  // not "0": an absent operand reads empty
   const PCodeValue v = Value(k);
   return v.numeric ? GeneralNumberText(v.number) : v.text;
 }

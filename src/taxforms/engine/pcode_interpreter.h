@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -140,10 +141,27 @@ void RegisterFlowHandlers();
 void RegisterFieldHandlers();
 void RegisterTextHandlers();
 void RegisterScreenHandlers();
+void RegisterTableHandlers();
+void RegisterChainHandlers();
+void RegisterHostHandlers();
 
 // The three letters of a surname, or of a first name with its rule (the
 // second consonant skipped), as the personal tax code takes them.
 QString NameLetters(const QString& text, bool firstNameRule);
+
+// An operand "with its decimals cut off": toward zero, held inside the int
+// range (not a number gives 0).
+int PCodeCut(double value);
+// An operand "rounded": the nearest integer, halves to even, held inside
+// the int range.
+int PCodeRounded(double value);
+// A value rounded to decimals by the quadro's euro mode (half up with the
+// euro flags on, the company's rounding otherwise).
+double EuroModeRound(const TPCodeQuadro& quadro, int decimals, double value);
+
+// A ddmmyyyy date of a program; anything else ends the run as a conversion
+// error.
+QDate PCodeDate(const QString& text);
 
 // Reading the Italian way: "." counts as ",", no thousands separators; not
 // a number gives 0.

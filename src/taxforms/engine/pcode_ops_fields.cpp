@@ -27,11 +27,6 @@ double CutToDecimals(double value, double d) {
   return std::trunc(x) / scale;
 }
 
-// A value rounded by the quadro's euro mode.
-double EuroModeRound(TPCodeRun& run, int decimals, double value) {
-  return run.quadro.EuroFlags() ? RoundHalfUp(decimals, value) : RoundAmount(decimals, value);
-}
-
 // Replace's rule: with the trunc switch on, a whole-number amount field
 // ("#" without decimals) receives thousandths cut to units.
 void AssignReplacing(TPCodeRun& run, const TFieldAddress& target, PCodeValue value) {
@@ -100,15 +95,15 @@ void Dec(TPCodeRun& run) {
 
 void Arr(TPCodeRun& run) {
   const int d = int(std::trunc(run.Number(3)));
-  run.AssignNumber(1, EuroModeRound(run, d, run.Number(2)));
+  run.AssignNumber(1, EuroModeRound(run.quadro, d, run.Number(2)));
 }
 void ArrEuro(TPCodeRun& run) {
   const int d = int(std::trunc(run.Number(3)));
   run.AssignNumber(1, RoundHalfUp(d, run.Number(2)));
 }
-void ArrIva(TPCodeRun& run) { run.AssignNumber(1, EuroModeRound(run, 0, run.Number(2))); }
+void ArrIva(TPCodeRun& run) { run.AssignNumber(1, EuroModeRound(run.quadro, 0, run.Number(2))); }
 void CalcIva(TPCodeRun& run) {
-  run.AssignNumber(1, EuroModeRound(run, 0, run.Number(2) * run.Number(3) / 100.0));
+  run.AssignNumber(1, EuroModeRound(run.quadro, 0, run.Number(2) * run.Number(3) / 100.0));
 }
 
 void SgRep(TPCodeRun& run) {

@@ -9,13 +9,6 @@
 namespace crv {
 namespace {
 
-// The nearest integer, halves to even, held inside the int range.
-int RoundedCount(double value) {
-  if (!std::isfinite(value)) return 0;
-  const double r = std::nearbyint(value);
-  return r > 2147483647.0 ? 2147483647 : r < -2147483647.0 ? -2147483647 : int(r);
-}
-
 void Nothing(TPCodeRun&) {}
 
 void EvEnable(TPCodeRun& run) { run.machine.eventsEnabled = true; }
@@ -58,7 +51,7 @@ void For(TPCodeRun& run) {
     return;
   }
   run.machine.forStack.append(
-      {RoundedCount(step), RoundedCount(start), RoundedCount(end), run.position, run.FieldBytes(1)});
+      {PCodeRounded(step), PCodeRounded(start), PCodeRounded(end), run.position, run.FieldBytes(1)});
   run.machine.forStack.last().variable.detach();  // the program may go
   run.AssignNumber(1, start);
 }

@@ -38,8 +38,6 @@ bool TPCodeQuadro::IsSelected(const QString& quadro) {
 
 namespace {
 
-int Cut(double value) { return std::isfinite(value) ? int(std::trunc(std::clamp(value, -1e9, 1e9))) : 0; }
-
 template <char Letter>
 void SetKind(TPCodeRun& run) {
   for (int k = 1; k <= run.n; ++k) {
@@ -60,8 +58,8 @@ void SezGotoHome(TPCodeRun& run) { run.quadro.MoveCurrentField(0); }
 void SezGotoEnd(TPCodeRun& run) { run.quadro.MoveCurrentField(1); }
 
 void SezAutoSel(TPCodeRun& run) {
-  const int k = Cut(run.Number(1));
-  run.quadro.ShowSection(Cut(run.Number(k + 1)));
+  const int k = PCodeCut(run.Number(1));
+  run.quadro.ShowSection(PCodeCut(run.Number(k + 1)));
 }
 
 void SetKeyCode(TPCodeRun& run) { run.machine.lastKeyCode = QString(QChar(0)); }
@@ -108,7 +106,7 @@ void Select(TPCodeRun& run) {
 void RunQuadro(TPCodeRun& run) {
   QString target = run.n >= 1 ? run.Text(1).trimmed() : QString();
   if (target.isEmpty()) target = run.quadro.CurrentQuadro();
-  const int record = run.n >= 2 ? Cut(run.Number(2)) : 1;
+  const int record = run.n >= 2 ? PCodeCut(run.Number(2)) : 1;
   TExitRequest& exit = run.quadro.MutableExitRequest();
   exit.targetQuadro = target;
   exit.targetFolder = run.quadro.QuadriMnu() ? run.quadro.QuadriMnu()->GetQuadroVirtualBin(target)

@@ -13,29 +13,27 @@
 // birth data of the personal tax code.
 
 namespace crv {
-namespace {
 
-int Cut(double value) { return std::isfinite(value) ? int(std::trunc(std::clamp(value, -1e9, 1e9))) : 0; }
-
-// A ddmmyyyy date of a day count; anything else ends the run.
-QDate DayCountDate(const QString& text) {
+QDate PCodeDate(const QString& text) {
   const QDate date = DateFromDDMMYYYY(text.trimmed());
   if (!date.isValid()) throw ConversionError("'" + text.toStdString() + "' non è una data valida");
   return date;
 }
 
-void Left(TPCodeRun& run) { run.AssignText(1, run.Text(2).left(std::max(0, Cut(run.Number(3))))); }
-void Right(TPCodeRun& run) { run.AssignText(1, run.Text(2).right(std::max(0, Cut(run.Number(3))))); }
+namespace {
+
+void Left(TPCodeRun& run) { run.AssignText(1, run.Text(2).left(std::max(0, PCodeCut(run.Number(3))))); }
+void Right(TPCodeRun& run) { run.AssignText(1, run.Text(2).right(std::max(0, PCodeCut(run.Number(3))))); }
 
 void Mid(TPCodeRun& run) {
   const QString text = run.Text(2);
-  const int from = Cut(run.Number(3));
+  const int from = PCodeCut(run.Number(3));
   if (text.size() < from) {
     run.Assign(1, QString(), 0);
     return;
   }
   const int start = std::max(0, from - 1);
-  run.AssignText(1, run.n == 4 ? text.mid(start, std::max(0, Cut(run.Number(4)))) : text.mid(start));
+  run.AssignText(1, run.n == 4 ? text.mid(start, std::max(0, PCodeCut(run.Number(4)))) : text.mid(start));
 }
 
 // Days on the 30/360 basis from the first date to the second.
@@ -51,7 +49,7 @@ int CommercialDays(const QDate& first, const QDate& second) {
 }
 
 void CalcGiorni(TPCodeRun& run) {
-  const QDate first = DayCountDate(run.Text(2)), second = DayCountDate(run.Text(3));
+  const QDate first = PCodeDate(run.Text(2)), second = PCodeDate(run.Text(3));
   int days = 0;
   if (run.n == 4) days = run.Text(4).trimmed() == QLatin1String("ANNOCOMM") ? CommercialDays(first, second) : 0;
   else days = std::max<qint64>(0, first.daysTo(second) + 1);
@@ -59,8 +57,8 @@ void CalcGiorni(TPCodeRun& run) {
 }
 
 void CalcGiorniLav(TPCodeRun& run) {
-  const QDate first = DayCountDate(run.Text(2)), second = DayCountDate(run.Text(3));
-  const bool saturdaysWork = run.n == 4 && Cut(run.Number(4)) != 0;
+  const QDate first = PCodeDate(run.Text(2)), second = PCodeDate(run.Text(3));
+  const bool saturdaysWork = run.n == 4 && PCodeCut(run.Number(4)) != 0;
   const qint64 days = first.daysTo(second) + 1;
   int count = 0;
   for (qint64 i = 0; i < days; ++i) {
@@ -72,9 +70,9 @@ void CalcGiorniLav(TPCodeRun& run) {
 }
 
 void CalcFeste(TPCodeRun& run) {
-  const QDate first = DayCountDate(run.Text(2)), second = DayCountDate(run.Text(3));
+  const QDate first = PCodeDate(run.Text(2)), second = PCodeDate(run.Text(3));
   const QString specialText = run.Text(4).trimmed();
-  const QDate special = specialText.isEmpty() ? QDate() : DayCountDate(specialText);
+  const QDate special = specialText.isEmpty() ? QDate() : PCodeDate(specialText);
   const qint64 days = first.daysTo(second) + 1;
   if (days < 1 || days > 365) {
     run.AssignNumber(1, 0);

@@ -13,6 +13,7 @@
 #include "taxforms/engine/field_address.h"
 #include "taxforms/engine/field_input.h"
 #include "taxforms/engine/field_values.h"
+#include "taxforms/engine/index_list.h"
 #include "taxforms/engine/label_items.h"
 #include "taxforms/engine/model_records.h"
 #include "taxforms/engine/pcode_types.h"
@@ -151,8 +152,13 @@ class TPCodeQuadro {
   void SetFieldKindLetter(int n, QChar kind);
   // The help line of field n shown by field input.
   QString FieldHelpLine(int n) const;
+  // The fields placed on the lines of the quadro's screen file, whether or
+  // not the quadro shows them.
+  int ScreenFieldCount() const { return screenFieldCount_; }
   TDefHeader LoadDefHeader(const QString& name, const QString& model, const QString& year);
   int FindLinkedTable(const QString& name) const;
+  // The open slot of that name among the 50 (the first), 0 when none.
+  int TableSlotNamed(const QString& name) const;
   QString DataFileExt(int addressingCode) const;
   QString TableFolder(const QString& folderWord, const QString& model, const QString& year);
   QString ProgramFolder();
@@ -167,6 +173,8 @@ class TPCodeQuadro {
   bool EnsureFolders();
   const QString& AnnoFisc() const { return annoFisc_; }
   const QString& ModName() const { return modName_; }
+  // The model the quadro belongs to: its configuration's, else its own.
+  QString OwnModel() const;
   void SetAnnoFisc(const QString& year);
   void SetModName(const QString& model);
   const TPCodeQuadroSez& Sections() const { return sections_; }
@@ -344,7 +352,11 @@ class TPCodeQuadro {
   // The checks, lists, events and moves of leaving the current field.
   TFieldExitResult ExitField(const TFieldExit& exit);
   bool OpenRecordList(const QString& table, int record, bool fromField, const QStringList& filters,
-                      const QString& startText, RecordListRequest* result = nullptr);
+                      const QString& startText, RecordListRequest* result = nullptr, int listNumber = 0,
+                      const QString& caption = {});
+  // A form program's record list of the table: list number, caption and
+  // the key it starts at; the record picked or 0.
+  int SelectTableRecord(const QString& table, int listNumber, const QString& caption, const QString& key);
   // F5: the quadro's documentation at the field's help topic.
   void ShowDocumentation(int field);
   const QString& LastShortcut() const { return lastShortcut_; }
@@ -356,6 +368,22 @@ class TPCodeQuadro {
   // empty name.
   bool OpenExternalQuadro(const QString& name, const QString& company, int record);
   TExternalQuadro* ExternalQuadro() const { return external_.get(); }
+  // The secondary quadro of the chain opcodes, created on first use with
+  // the host object.
+  TExternalQuadro& ChainedQuadro();
+  // The chained quadro exists and its quadro is open.
+  bool ChainOpen() const;
+  bool ShowingChain() const { return showingChain_; }
+  void SetShowingChain(bool on) { showingChain_ = on; }
+  // The secondary quadro bound to a data-section slot: created and bound on
+  // first use, freed when this quadro closes.
+  TExternalQuadro& BindSlotQuadro(int slot);
+  // The index list of the form program; none while the quadro is closed or
+  // opened hidden for the preview.
+  TIndexList* IndexList() const { return indexList_.get(); }
+  // The reclassification balances file of the program (empty: none).
+  const QString& ReclassPath() const { return reclassPath_; }
+  void SetReclassPath(const QString& path) { reclassPath_ = path; }
   void GotoRecordNo(int record);
   void ChangeCompany(const QString& company, bool reopenSection1);
   // The record of the first record whose field holds the value; 0 when none
@@ -413,6 +441,9 @@ class TPCodeQuadro {
   // ---- (services used by the life cycle)
   bool CloseQuadro();
   bool SaveCurrentRecord(bool skipOk);
+  // Writes the current record of data section 1 at its record number,
+  // without routines; a failure is said.
+  bool WriteOwnRecord();
   // Carries the export list into the quadri it names.
   void CarryValues(const QString& quadro);
   void RefreshField(int field, int attribute);
@@ -459,9 +490,9 @@ class TPCodeQuadro {
   bool MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent, bool toFirstWhenNone);
   int OwnRecordNumber();
   int NeighbourPresentRecord(bool next);
-  bool WriteOwnRecord();
   void RaiseStatus(const QString& quadro, int record);
   void CompleteCarried(const QString& quadro, bool runRoutines, bool clearEditing);
+  bool CarriedFieldFits(const QByteArray& operand) const;
   bool RecordMovesAllowed() const;
   bool RunKeyRoutine(int pc, TFieldExitResult& result);
   bool LookupLinkedTable(const QString& table, double number);
@@ -525,6 +556,11 @@ class TPCodeQuadro {
   bool editing_ = false;
   int editingRecord_ = 0;
   std::unique_ptr<TExternalQuadro> external_;
+  std::array<std::unique_ptr<TExternalQuadro>, kTableSlots + 1> slotQuadri_;
+  std::unique_ptr<TIndexList> indexList_;
+  QString reclassPath_;
+  bool showingChain_ = false;
+  int screenFieldCount_ = 0;
   bool euroFlags_ = false;
   bool noDefaults_ = false;
   int tableRecordNo_ = 0;

@@ -157,6 +157,14 @@ TDefHeader TPCodeQuadro::LoadDefHeader(const QString& name, const QString& model
   return LoadDefHeaderFrom(folder, name);
 }
 
+int TPCodeQuadro::TableSlotNamed(const QString& name) const {
+  for (int s = 1; s <= kTableSlots; ++s)
+    if (tables_[s].open && tables_[s].name == name) return s;
+  return 0;
+}
+
+QString TPCodeQuadro::OwnModel() const { return conf_ ? conf_->ModName() : modName_; }
+
 int TPCodeQuadro::FindLinkedTable(const QString& name) const {
   if (name.isEmpty()) return 0;
   for (int i = 1; i <= TDefHeader::kLinkedTables; ++i)

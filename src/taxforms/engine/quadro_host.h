@@ -20,6 +20,7 @@ struct RecordListRequest {
   QStringList filters;     // up to three filter values
   QString startText;
   int listNumber = 0;      // the list of the .HRC (0: the only one, or the operator's)
+  QString caption;         // replaces the list's title when not empty
   bool allowEdit = false;  // new records and deletions offered
   // Results.
   int action = 0;          // 0 none, 1 modify, 2 new, 3 delete
@@ -70,6 +71,13 @@ class QuadroHost {
   // A secondary quadro shown in the host's window at a record, edited until
   // the operator closes it; true when it was shown.
   virtual bool RunShown(TPCodeQuadro& quadro, int record) { (void)quadro; (void)record; return false; }
+  // The program's progress window as form programs drive it: a window with
+  // a title and a total, its steps, one sub bar, and its closing.
+  virtual void ProgressOpen(const QString& title, int total) { (void)title; (void)total; }
+  virtual void ProgressStep(const QString& text, int count) { (void)text; (void)count; }
+  virtual void ProgressOpenSub(const QString& title, int total) { (void)title; (void)total; }
+  virtual void ProgressStepSub() {}
+  virtual void ProgressClose() {}
 };
 
 // A label of the host window the engine writes into (the message line, the

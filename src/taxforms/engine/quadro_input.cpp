@@ -266,8 +266,11 @@ bool TPCodeQuadro::LookupLinkedTable(const QString& table, double number) {
 }
 
 bool TPCodeQuadro::OpenRecordList(const QString& table, int record, bool fromField, const QStringList& filters,
-                                  const QString& startText, RecordListRequest* result) {
+                                  const QString& startText, RecordListRequest* result, int listNumber,
+                                  const QString& caption) {
   RecordListRequest request;
+  request.listNumber = listNumber;
+  request.caption = caption;
   request.tableName = fromField ? FieldRecord(currentFieldNumber_).LookupSource() : table;
   request.record = record;
   request.companyCode = companyCode_;
@@ -291,6 +294,13 @@ bool TPCodeQuadro::OpenRecordList(const QString& table, int record, bool fromFie
   const bool picked = Host().ShowRecordList(*this, request);
   if (result) *result = request;
   return picked;
+}
+
+int TPCodeQuadro::SelectTableRecord(const QString& table, int listNumber, const QString& caption,
+                                    const QString& key) {
+  RecordListRequest picked;
+  if (!OpenRecordList(table, 0, false, {}, key, &picked, listNumber, caption)) return 0;
+  return picked.pickedRecord;
 }
 
 void TPCodeQuadro::ShowDocumentation(int field) {

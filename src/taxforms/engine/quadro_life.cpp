@@ -289,6 +289,17 @@ void TPCodeQuadro::CompleteCarried(const QString& quadro, bool runRoutines, bool
   CloseQuadro();
 }
 
+bool TPCodeQuadro::CarriedFieldFits(const QByteArray& operand) const {
+  if (operand.isEmpty() || operand.at(0) != 1) return false;
+  const TFieldAddress a = TFieldAddress::Decode(operand);
+  if (a.field < 1 || a.field > FieldCount()) return false;
+  if (a.storage == 4 || a.storageType == kStorageRecordNo) return true;
+  const int slot = a.Slot();
+  if (slot < 1 || slot > kTableSlots) return false;
+  const TPTable& t = tables_[slot];
+  return t.secondary || (t.open && FieldFitsRecord(int(t.buffer.size()), a.position, a.length, a.storageType));
+}
+
 void TPCodeQuadro::CarryValues(const QString& quadro) {
   (void)quadro;
   if (machine_.exports.isEmpty()) return;
@@ -311,7 +322,9 @@ void TPCodeQuadro::CarryValues(const QString& quadro) {
         opened = entry.quadro;
         applies = open_;
       }
-      if (applies && entry.fieldOperand.count('\0') != entry.fieldOperand.size()) {
+      // The reference was compiled for the target: one that names no field
+      // of its table, or lies outside its record, is skipped.
+      if (applies && CarriedFieldFits(entry.fieldOperand)) {
         PutFieldText(entry.fieldOperand, entry.text, entry.number);
         DispatchFieldEvents();
       }
@@ -346,9 +359,7 @@ bool TPCodeQuadro::LookupCodeTable(const QString& table, const QString& key, int
 bool TPCodeQuadro::RunTableCommand(const QString& table, const QString& command, const TTableOperands& ops) {
   machine_.lastTableNumber = 0;
   machine_.resultFlag = false;
-  int slot = 0;
-  for (int s = 1; s <= kTableSlots && !slot; ++s)
-    if (tables_[s].open && tables_[s].name == table) slot = s;
+  const int slot = TableSlotNamed(table);
   if (!slot) return false;
   TPTable& t = tables_[slot];
   TPCodeQuadro* target = t.secondary ? &t.secondary->Quadro() : this;

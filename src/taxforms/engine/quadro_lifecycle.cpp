@@ -49,6 +49,15 @@ bool TPCodeQuadro::CloseQuadro() {
   open_ = false;
   if (onCloseQuadro) onCloseQuadro(*this);
   if (external_) external_->CloseQuadro();
+  for (auto& slotQuadro : slotQuadri_) slotQuadro.reset();
+  indexList_.reset();
+  showingChain_ = false;
+  // A read-only switch the program turned on does not outlive its quadro:
+  // every later quadro would load no program and write no record.
+  if (machine_.readOnlyTaken) {
+    QuadroReadOnly = machine_.savedReadOnly;
+    machine_.readOnlyTaken = false;
+  }
   if (pcodeObj_) pcodeObj_->CloseQuadro(*this);
   return true;
 }

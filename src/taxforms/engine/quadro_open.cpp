@@ -54,6 +54,9 @@ Outcome TPCodeQuadro::OpenModelFiles(int mode) {
     open_ = false;
     return Outcome::Success();
   }
+  // The preview's hidden opening runs no program: it keeps no index list.
+  if (preview_) indexList_.reset();
+  else indexList_ = std::make_unique<TIndexList>();
   if (mode == 1 && MultiRecord()) {
     const int free = FirstFreeRecord(1);
     if (free > 0) SetCurrentRecTable(free);
@@ -87,6 +90,10 @@ void TPCodeQuadro::ApplyModelFiles(QuadroModelFiles& files) {
     }
     if (sections_.SectionCount() > 1) sections_.SetCurrentSection(2);
   }
+  screenFieldCount_ = 0;
+  for (const TScreenLine& line : files.lines)
+    for (int k = 0; k < line.FieldCount() && k < TScreenLine::kMaxFields; ++k)
+      if (line.FieldNumber(k) >= 1 && line.FieldNumber(k) <= files.fields.size()) ++screenFieldCount_;
   for (TFieldRecord field : files.fields) {
     field.SetKindLetter(KindLetterOf(field.Attributes(), field.SourceField()));
     field.SetStorageType(StorageTypeOf(field.TypeChar()));

@@ -15,11 +15,25 @@
 
 namespace crv {
 
-bool TPCodeQuadro::OpenExternalQuadro(const QString& name, const QString& company, int record) {
+TExternalQuadro& TPCodeQuadro::ChainedQuadro() {
   if (!external_) {
     external_ = std::make_unique<TExternalQuadro>(env_);
     external_->PCodeObj = pcodeObj_;
   }
+  return *external_;
+}
+
+bool TPCodeQuadro::ChainOpen() const { return external_ && external_->IsOpen(); }
+
+TExternalQuadro& TPCodeQuadro::BindSlotQuadro(int slot) {
+  std::unique_ptr<TExternalQuadro>& bound = slotQuadri_[slot];
+  if (!bound) bound = std::make_unique<TExternalQuadro>(env_);
+  tables_[slot].secondary = bound.get();
+  return *bound;
+}
+
+bool TPCodeQuadro::OpenExternalQuadro(const QString& name, const QString& company, int record) {
+  ChainedQuadro();
   if (external_->IsOpen()) external_->CloseQuadro();
   const QString quadro = name.toUpper();
   if (quadro.isEmpty()) return false;

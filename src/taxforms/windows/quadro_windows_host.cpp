@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "framework/operator_windows.h"
+#include "framework/progress.h"
 #include "common/appexec_launcher.h"
 #include "framework/lists/win_formsel.h"
 #include "framework/lists/win_inpbox.h"
@@ -11,6 +12,12 @@
 namespace crv {
 
 void TQuadroWindowsHost::ShowError(const QString& message) { ShowErrorBox(message); }
+
+void TQuadroWindowsHost::ProgressOpen(const QString& title, int total) { ::crv::ProgressOpen(title, total); }
+void TQuadroWindowsHost::ProgressStep(const QString& text, int count) { ::crv::ProgressStep(text, count); }
+void TQuadroWindowsHost::ProgressOpenSub(const QString& title, int total) { ::crv::ProgressOpenSub(title, total); }
+void TQuadroWindowsHost::ProgressStepSub() { ::crv::ProgressStepSub(); }
+void TQuadroWindowsHost::ProgressClose() { ::crv::ProgressClose(); }
 
 bool TQuadroWindowsHost::Ask(const QString& question, bool yesFirst) {
   return AskConfirmation(question, yesFirst ? 1 : 0);

@@ -10,7 +10,7 @@ namespace crv {
 
 // The operator as the quadro windows reach it: the program's error box and
 // question, its selection window and input box, the system's beep and
-// default program for documents. The record list, the help viewer and the
+// default program for documents, the progress window. The record list, the help viewer and the
 // notes editor are the windows the owner plugs in.
 class TQuadroWindowsHost : public QuadroHost {
  public:
@@ -25,6 +25,11 @@ class TQuadroWindowsHost : public QuadroHost {
   bool ShowRecordList(TPCodeQuadro& quadro, RecordListRequest& request) override;
   void ShowHelp(const QString& helpFile, int topic) override;
   bool EditNotes(const NotesRequest& request) override;
+  void ProgressOpen(const QString& title, int total) override;
+  void ProgressStep(const QString& text, int count) override;
+  void ProgressOpenSub(const QString& title, int total) override;
+  void ProgressStepSub() override;
+  void ProgressClose() override;
 
   std::function<bool(TPCodeQuadro&, RecordListRequest&)> recordList;
   std::function<void(const QString& helpFile, int topic)> help;

@@ -41,7 +41,7 @@ void InstallQuadroWindows(TQuadroWindowsHost& host, TPCodeQuadro& quadro, QWidge
     w.Host = listHost;
     w.SetEditPanelVisible(r.allowEdit);
     const QString key = r.startText.isEmpty() ? QString::number(r.record) : r.startText;
-    const bool picked = w.Execute(r.tableName, r.listNumber, QString(), key);
+    const bool picked = w.Execute(r.tableName, r.listNumber, r.caption, key);
     r.action = w.Action;
     r.pickedRecord = w.ChosenRecord;
     r.pickedText = w.ChosenText;

@@ -76,23 +76,31 @@ TEST_F(TransferCheckTest, ReceivedPackagesAreOpenedOrRefused) {
   ASSERT_TRUE(QDir().mkpath(operatorFolder));
   QString database;
   ASSERT_TRUE(OpenTrasfFile(package, operatorFolder, &database));
-  EXPECT_EQ(database, QDir(operatorFolder).filePath("T-ABC-00001.mdb"));
+  // Unpacked into a folder of its own below the operator's folder.
+  EXPECT_EQ(QFileInfo(database).fileName(), "T-ABC-00001.mdb");
+  EXPECT_EQ(QFileInfo(QFileInfo(database).path()).path(), operatorFolder);
   TMAdoConnection opened;
   ASSERT_TRUE(opened.Open(database));
   EXPECT_EQ(opened.SelectValue("SELECT SEDE FROM INFO").toString(), "00");
   opened.Close();
 
-  // A warehouse transfer, by any letter case of its path.
+  RemoveReceivedTransfer(database);
+  EXPECT_TRUE(QDir(operatorFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+  // A warehouse transfer, by any letter case of its name; a folder
+  // holding the letters does not count.
   ASSERT_TRUE(QDir().mkpath(Outside("Immagini")));
   ASSERT_TRUE(QFile::copy(package, Outside("Immagini/T-ABC-00001.zip")));
-  EXPECT_EQ(OpenTrasfFile(Outside("Immagini/T-ABC-00001.zip"), operatorFolder, &database).Message(),
+  ASSERT_TRUE(OpenTrasfFile(Outside("Immagini/T-ABC-00001.zip"), operatorFolder, &database));
+  RemoveReceivedTransfer(database);
+  ASSERT_TRUE(QFile::copy(package, Outside("T-Mag-00001.zip")));
+  EXPECT_EQ(OpenTrasfFile(Outside("T-Mag-00001.zip"), operatorFolder, &database).Message(),
             "File specificato non valido !");
   // A package whose database bears another name.
   ASSERT_TRUE(QFile::copy(package, Outside("T-XYZ-00002.zip")));
-  QFile::remove(database);
   const Outcome other = OpenTrasfFile(Outside("T-XYZ-00002.zip"), operatorFolder, &database);
   EXPECT_EQ(other.Message(), "File: " + QDir(operatorFolder).filePath("T-XYZ-00002.mdb") + " non trovato.");
-  EXPECT_TRUE(QDir(operatorFolder).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(operatorFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 }  // namespace

@@ -11,8 +11,14 @@
 //       acts as the client's head office (site "00") of the company of an
 //       installation: sends every movement of the month not sent yet, as
 //       the export window does, and prints the package written.
+//   crv_exchange_station import <installation> <company> <package> [<pause>]
+//       imports a package received from the head office into the company
+//       of an installation (the office, site "XX"), answering no question;
+//       with pause, prints "writing" after that many rows of the write
+//       phase and waits there to be killed.
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
 
 #include <iostream>
 #include <string>
@@ -26,6 +32,7 @@
 #include "data/installation_serial.h"
 #include "data/schema/installation.h"
 #include "exchange/engine/transfer_export.h"
+#include "exchange/engine/transfer_import.h"
 #include "exchange/engine/transfer_template.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
@@ -112,6 +119,47 @@ int SendAsHeadOffice(const QString& installation, const QString& company, const 
   return 0;
 }
 
+// Answers no question: the company must hold the sender's registers.
+class NoAnswers : public TransferResolver {
+ public:
+  QString ChooseOrInsertSottoc(const TransferRow&) override { return {}; }
+  QString InsertCustomer(const TransferRow&) override { return {}; }
+  QString InsertSupplier(const TransferRow&) override { return {}; }
+  QString ChooseOrInsertCodiva(const TransferRow&) override { return {}; }
+  QString ChooseOrInsertCauiva(const TransferRow&, const QString&) override { return {}; }
+  void EditCustomer(const TransferRow&, const QString&) override {}
+  void EditSupplier(const TransferRow&, const QString&) override {}
+};
+
+int ImportAsOffice(const QString& installation, const QString& company, const QString& package, int pause) {
+  SetupFolders(InstallationProgramFolder(installation));
+  TMAdoConnection db;
+  if (!db.Open(GetCompanyDatabasePath(company))) return Fail("database: " + db.LastError());
+  db.SetBusyTimeout(30000);
+  TRecParacon paracon;
+  if (!ReadParacon(db, "01", &paracon)) return Fail("PARACON 01 non leggibile");
+  CompanyContext context(db, company, paracon, CompanyDecimals(), Session{"SYS", "AMMINISTRATORE", "STAZ2", {}});
+  ReceiverState receiver;
+  receiver.site = "XX";
+  receiver.currency = paracon.MONETABASE;
+  receiver.fiscalYearStart = context.YearStart();
+  RunProgress progress;
+  int steps = 0;
+  progress.step = [&] {
+    if (pause > 0 && ++steps == pause) {
+      std::cout << "writing" << std::endl;
+      for (;;) QThread::sleep(1);
+    }
+  };
+  NoAnswers answers;
+  TransferImportReport report;
+  const QString operatorFolder = InstallationProgramFolder(installation) + "/config/userSTAZ2";
+  if (Outcome r = ImportTransferPackage(context, package, operatorFolder, receiver, answers, &report, progress); !r)
+    return Fail(r.Message());
+  std::cout << report.Text().toStdString() << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +167,9 @@ int main(int argc, char** argv) {
   const QStringList args = app.arguments();
   if (args.size() == 4 && args[1] == "post") return PostForever(args[2], args[3].toUInt());
   if (args.size() == 4 && args[1] == "lock") return HoldLock(args[2], args[3]);
+  if ((args.size() == 5 || args.size() == 6) && args[1] == "import")
+    return ImportAsOffice(args[2], args[3], args[4], args.size() == 6 ? args[5].toInt() : 0);
   if (args.size() == 6 && args[1] == "transfer") return SendAsHeadOffice(args[2], args[3], args[4], args[5].toInt());
   return Fail("uso: crv_exchange_station post <database> <seed> | lock <data root> <nome> | transfer <installazione> "
-              "<ditta> <anno> <mese>");
+              "<ditta> <anno> <mese> | import <installazione> <ditta> <pacchetto> [<pausa>]");
 }

@@ -65,6 +65,58 @@ TEST_F(SummaryRegisterWindowTest, ADefinitiveMonthContinuesThePagesAndProposesTh
   EXPECT_EQ(window.ULTPAG->Value(), "13");
 }
 
+TEST_F(SummaryRegisterWindowTest, ABookOfSeveralPagesPrintsEveryRowOnceOnPagesNumberedOn) {
+  // Sixty rates on the purchases and on the sales: well over a page.
+  TMAdoConnection& db = data->DBDitta;
+  ASSERT_TRUE(db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE) VALUES "
+                         "(2, '2', '00001', 'A', '2011', '03')"));
+  struct Row {
+    QString rate, printed;
+  };
+  std::vector<Row> expected;  // in print order: purchases, then sales
+  for (const int doc : {1, 2}) {
+    for (int i = 1; i <= 60; ++i) {
+      const QString code = QString("A%1").arg(i, 2, 10, QLatin1Char('0'));
+      if (doc == 1)
+        ASSERT_TRUE(db.Execute("INSERT INTO CODIVA (COD, DES, DESIVA) VALUES (?, ?, ?)", {code, code, "ALIQ-" + code}));
+      const double taxable = 10 * i + (doc == 1 ? 0.37 : 0.59), vat = 2 * i + 0.11;
+      ASSERT_TRUE(db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA, IMP, IVA, DET, "
+                             "SEGNOOPE) VALUES (?, ?, '00001', ?, '2011', '03', ?, ?, ?, 100, 1)",
+                             {doc, i + 1, QString::number(doc), code, taxable, vat}));
+      auto amount = [](double v) { return QString::number(v, 'f', 2).replace('.', ','); };
+      expected.push_back({code, "ALIQ-" + code + amount(taxable) + amount(vat) + amount(vat)});
+    }
+  }
+  TWinSTPRIEP window;
+  Open(window);
+  window.TIPOSTAMPA->SetValue(1);
+  window.MESEREG->SetValue(3);
+  window.ULTPAG->SetValue("12");
+  ASSERT_TRUE(window.BuildLines());
+  ASSERT_TRUE(window.PrintLines(false, dir.filePath("riepilogo.pdf")));
+  const QStringList pages = test::PdfPageTexts(dir.filePath("riepilogo.pdf"));
+  ASSERT_GE(pages.size(), 2);
+  EXPECT_EQ(window.PagesPrinted, pages.size());
+  QStringList squeezed;
+  for (int p = 0; p < pages.size(); ++p) {
+    squeezed << test::Squeezed(pages[p]);
+    EXPECT_TRUE(squeezed[p].contains(QString("Pagina:%1").arg(13 + p))) << "page " << p + 1;
+  }
+  int lastPage = 0;
+  for (const Row& row : expected) {
+    SCOPED_TRACE(row.printed.toStdString());
+    int page = -1, times = 0;
+    for (int p = 0; p < squeezed.size(); ++p)
+      if (const int n = squeezed[p].count(row.printed); n > 0) {
+        page = p;
+        times += n;
+      }
+    EXPECT_EQ(times, 1);
+    EXPECT_GE(page, lastPage) << "printed in the order of the book";
+    lastPage = std::max(page, lastPage);
+  }
+}
+
 class SummaryRegisterArchiveTest : public SummaryRegisterWindowTest {
  protected:
   void SetUp() override {

@@ -1,7 +1,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include "taxforms/support/program_quadro.h"
+#include "taxforms/support/reach_quadri.h"
 
 namespace crv {
 namespace {
@@ -36,6 +36,30 @@ TEST_F(RunnerTool, PrintsTheOutcomeTheFieldsAndTheMessages) {
   EXPECT_EQ(run.exitCode(), 1);
   EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput())
                   .contains("esito: errore: Programma del quadro QP non valido alla posizione 20"));
+}
+
+using RunnerReach = test::ReachQuadri;
+
+// A run that reaches beyond its quadro: with --save its exports are carried
+// and read back; every call to the host and its object is printed.
+TEST_F(RunnerReach, ShowsTheCarriedValuesAndTheHostCalls) {
+  LoadMain("ENDPROGRAM / @LOAD: EXPREP \"QB\", " + SecondField(1) + ", \"PRIMO\" / EXPREP \"QB\", " +
+           SecondField(2) + ", 11 / EXPREP \"QC\", " + SecondField(2) + ", 22 / EXPREP \"QB\", " +
+           SecondField(1) + ", \"ULTIMO\" / PRINTINIT \"MOD\", 2.5 / OBJCMD \"ditta.salva\", \"X\", 2 / "
+           "PROGRESSOPEN \"Calcolo\", 3 / CHAINSHOW \"QB\" / TABLESELECT N, \"QB\", 1, \"Scegli\"");
+  quadro_.CloseQuadro();
+  QProcess run;
+  run.start(QStringLiteral(CRV_PCODE_RUN), {"run", "--root", DataRoot, "--year", "2011", "--model", "F24",
+                                            "--quadro", "QM", "--company", "0001", "--event", "LOAD", "--save"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
+  EXPECT_EQ(run.exitCode(), 0) << lines.join('\n').toStdString();
+  for (const char* expected :
+       {"esito: terminato", "comando esterno: PCodePrintInit [MOD | 2,5]", "comando oggetto: DITTA.SALVA [X | 2]",
+        "avanzamento: apre \"Calcolo\" su 3", "quadro mostrato (chiuso subito): QB record 0",
+        "lista (nessuna scelta): QB", "esporta: QB campo 1 = ULTIMO", "esporta: QC campo 2 = 22", "salvato",
+        "riportato: QB.NOME=ULTIMO", "riportato: QB.IMPORTO=11", "riportato: QC.IMPORTO=22"})
+    EXPECT_EQ(lines.count(QString::fromUtf8(expected)), 1) << expected << "\n" << lines.join('\n').toStdString();
 }
 
 }  // namespace

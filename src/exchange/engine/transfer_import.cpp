@@ -1,0 +1,700 @@
+#include "exchange/engine/transfer_import.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "common/folders.h"
+#include "data/generator_ids.h"
+#include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
+#include "exchange/engine/transfer_import_lists.h"
+#include "exchange/engine/transfer_validation.h"
+#include "ledger/engine/company_flags.h"
+#include "ledger/engine/document_deletion.h"
+#include "ledger/engine/ledger_balances.h"
+
+namespace crv {
+
+namespace {
+
+// What the import decided for one master row of the transfer.
+struct CodeDecision {
+  QString dest;
+  QVariant vardat;  // the sender's VARDAT, stored with the mapping
+  bool insert = false;  // written from the transfer (plain registers)
+};
+
+// A stored mapping as read.
+struct StoredMap {
+  bool found = false;
+  QVariant dest;
+  QString vardat;
+  bool notImport = false;
+};
+
+QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
+
+bool SameText(const QVariant& a, const QVariant& b) {
+  return Trimmed(a).compare(Trimmed(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+QString TransferImportReport::Text() const {
+  QStringList lines{QStringLiteral("Importazione terminata.")};
+  for (auto it = written.begin(); it != written.end(); ++it)
+    lines << QStringLiteral("%1: %2 righe").arg(it.key()).arg(it.value());
+  if (written.isEmpty()) lines << QStringLiteral("Nessuna riga nuova da importare.");
+  return (lines + notes).join(QLatin1Char('\n'));
+}
+
+QDateTime LastImportOf(TMAdoConnection& company, const QString& discName) {
+  return DateTimeFromSql(
+      company.SelectValue(QStringLiteral("SELECT VARDAT FROM IMP_DISCH WHERE DISCNAME = ?"), {discName}));
+}
+
+struct TransferImport::Impl {
+  CompanyContext& company;
+  TMAdoConnection& transfer;
+  QString sender;
+  QHash<QString, QHash<QString, CodeDecision>> codes;  // by register, then the sender's code
+  QSet<qint64> leftOut;                                // VAT documents of a consolidated period
+  QSet<QString> clearedOperations;                     // TIPOOPE codes a GIOCON row loses
+  QHash<QString, QStringList> companyColumns;
+  TransferImportReport* report = nullptr;
+  qint64 lastVatId = 0;
+  QString lastVatYear;
+
+  TMAdoConnection& Db() { return company.Connection(); }
+
+  QStringList CompanyColumns(const QString& table) {
+    auto it = companyColumns.find(table);
+    if (it == companyColumns.end()) it = companyColumns.insert(table, TableColumns(Db(), table));
+    return *it;
+  }
+
+  bool CompanyHas(const QString& table, const QString& column, const QVariant& value) {
+    Prepared find(Db(), QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, column));
+    return find.Query({value}) && find.Row();
+  }
+
+  StoredMap Lookup(const QString& table, const QString& map, const QString& keyColumn, const QString& destColumn,
+                   const QVariant& orig) {
+    StoredMap m;
+    Prepared find(Db(), QStringLiteral("SELECT %1, VARDAT, NOTIMPORT FROM %2 WHERE FILIALE = ? AND TABNAME = ? AND "
+                                       "%3 = ?")
+                            .arg(destColumn, table, keyColumn));
+    if (find.Query({sender, map, orig}) && find.Row()) {
+      m.found = true;
+      m.dest = find.Value(0);
+      m.vardat = find.Text(1);
+      m.notImport = find.Int(2) != 0;
+    }
+    return m;
+  }
+  StoredMap LookupCodeMap(const QString& map, const QString& code) {
+    return Lookup(QStringLiteral("IMP_CODICI"), map, QStringLiteral("ORIGCOD"), QStringLiteral("DESTCOD"), code);
+  }
+  StoredMap LookupIdMap(const QString& map, qint64 id) {
+    return Lookup(QStringLiteral("IMP_IDDOC"), map, QStringLiteral("ORIGID"), QStringLiteral("DESTID"), id);
+  }
+
+  // Inserts or updates a mapping; an unchanged mapping is not written.
+  Outcome Store(const QString& table, const QString& keyColumn, const QString& destColumn, const QString& map,
+                const QVariant& orig, bool notImport, const QVariant& vardat, const QVariant& dest) {
+    Prepared store(Db(), QStringLiteral("INSERT INTO %1 (FILIALE, TABNAME, %2, %3, VARDAT, NOTIMPORT) "
+                                        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (FILIALE, TABNAME, %2) DO UPDATE SET "
+                                        "%3 = excluded.%3, VARDAT = excluded.VARDAT, NOTIMPORT = excluded.NOTIMPORT "
+                                        "WHERE %3 IS NOT excluded.%3 OR VARDAT IS NOT excluded.VARDAT OR "
+                                        "NOTIMPORT IS NOT excluded.NOTIMPORT")
+                             .arg(table, keyColumn, destColumn));
+    if (!store.Execute({sender, map, orig, dest, vardat, notImport ? -1 : 0}))
+      return Outcome::Failure(QStringLiteral("%1 %2 %3: %4").arg(table, map, orig.toString(), store.Error()));
+    if (store.Changes() > 0) report->written[table] += 1;
+    return Outcome::Success();
+  }
+  Outcome StoreCodeMap(const QString& map, const QString& code, const QVariant& vardat, const QString& dest) {
+    return Store(QStringLiteral("IMP_CODICI"), QStringLiteral("ORIGCOD"), QStringLiteral("DESTCOD"), map, code, false,
+                 vardat, dest);
+  }
+  Outcome StoreIdMap(const QString& map, qint64 id, bool notImport, const QVariant& vardat, qint64 dest) {
+    return Store(QStringLiteral("IMP_IDDOC"), QStringLiteral("ORIGID"), QStringLiteral("DESTID"), map, id, notImport,
+                 vardat, dest);
+  }
+
+  // The company code for a sender's code: this run's decision, else the
+  // stored mapping; empty when there is none.
+  QString MappedCode(const QString& map, const QString& code) {
+    const auto reg = codes.constFind(map);
+    if (reg != codes.constEnd()) {
+      const auto it = reg->constFind(code);
+      if (it != reg->constEnd()) return it->dest;
+    }
+    return Trimmed(LookupCodeMap(map, code).dest);
+  }
+
+  // Renumbers the listed columns of row. strict: an unmapped code fails
+  // (a damaged package); otherwise it is left empty (a register window's
+  // prefill).
+  Outcome ApplyRemapList(TransferRow& row, const QString& list, bool strict) {
+    for (const auto& [column, rawMap] : ParseRemapList(list)) {
+      if (!row.columns.contains(column)) continue;
+      const QVariant value = row.Value(column);
+      QString map = rawMap;
+      if (map == QLatin1String("IDDOC") || map == QLatin1String("IDWIZ")) {
+        const qint64 id = value.toLongLong();
+        if (id == 0) continue;
+        const StoredMap m = LookupIdMap(map, id);
+        const qint64 dest = m.found ? m.dest.toLongLong() : 0;
+        if (dest == 0 && column == QLatin1String("IDDOC") && strict)
+          return Outcome::Failure(QStringLiteral("documento %1 senza identificativo assegnato").arg(id));
+        if (dest == 0 && map == QLatin1String("IDDOC"))
+          report->notes << QStringLiteral("%1 %2: collegamento %3 al documento %4 non importato, azzerato")
+                               .arg(row.table, row.Text(QStringLiteral("IDDOC")), column)
+                               .arg(id);
+        row.Set(column, dest);
+        continue;
+      }
+      const QString text = Trimmed(value);
+      if (text.isEmpty()) continue;
+      if (map == QLatin1String("SOTTOC") && (text.startsWith(QLatin1String("C-")) || text.startsWith(QLatin1String("F-"))))
+        map = QStringLiteral("CODANA");
+      QString mapped;
+      if (map == QLatin1String("CODANA")) {
+        if (!text.startsWith(QLatin1String("C-")) && !text.startsWith(QLatin1String("F-"))) continue;
+        const QString code = MappedCode(text.startsWith(QLatin1String("C-")) ? QStringLiteral("CLIENTI")
+                                                                              : QStringLiteral("FORNITO"),
+                                        text.mid(2));
+        if (!code.isEmpty()) mapped = text.left(2) + code;
+      } else {
+        mapped = MappedCode(map, text);
+      }
+      if (mapped.isEmpty() && strict)
+        return Outcome::Failure(QStringLiteral("%1 %2: codice %3 di %4 senza corrispondenza")
+                                    .arg(row.table, column, text, map));
+      row.Set(column, mapped);
+    }
+    return Outcome::Success();
+  }
+
+  // The row written into the company table of the same name: the columns
+  // the transfer has, the import stamp, the renumbered codes and ids.
+  Outcome CopyImportedRow(TransferRow row, const QString& list) {
+    const QString& table = row.table;
+    const QStringList target = CompanyColumns(table);
+    const TRecParacon& par = company.Paracon();
+    auto clear = [&](const char* column) {
+      if (!row.Value(QLatin1String(column)).isNull()) row.Set(QLatin1String(column), 0);
+    };
+    if (par.openItemsOff && table == QLatin1String("MOVIVA")) {
+      clear("OKRATE");
+      clear("OKSTORNI");
+    }
+    if (table == QLatin1String("GIOCON")) {
+      if (par.openItemsOff) {
+        clear("OKPAGAME");
+        clear("OKRATE");
+      }
+      const QString operation = row.Text(QStringLiteral("TIPOOPE"));
+      if (operation == QLatin1String("30") || clearedOperations.contains(operation))
+        row.Set(QStringLiteral("TIPOOPE"), QString());
+    }
+    if (target.contains(QLatin1String("FLAGTRASF")) && row.columns.contains(QLatin1String("FLAGTRASF"))) {
+      const QDateTime now = company.Now();
+      for (const char* c : {"NEWOP", "VAROP"})
+        if (row.columns.contains(QLatin1String(c))) row.Set(QLatin1String(c), company.OperatorCode());
+      for (const char* c : {"NEWDATA", "VARDAT"})
+        if (row.columns.contains(QLatin1String(c))) row.Set(QLatin1String(c), now);
+      row.Set(QStringLiteral("FLAGTRASF"), 3);
+    }
+    if (Outcome r = ApplyRemapList(row, list, true); !r) return r;
+    QStringList marks;
+    for (int i = 0; i < row.columns.size(); ++i) marks << QStringLiteral("?");
+    Prepared insert(Db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    if (!insert.Execute(row.values))
+      return Outcome::Failure(QStringLiteral("%1 %2: %3").arg(table, RowKey(row), insert.Error()));
+    report->written[table] += 1;
+    if (table == QLatin1String("MOVIVA")) {
+      lastVatId = row.Value(QStringLiteral("IDDOC")).toLongLong();
+      lastVatYear = row.Text(QStringLiteral("ANNO"));
+      if (lastVatYear.isEmpty()) lastVatYear = YearStr(DateFromSql(row.Value(QStringLiteral("DATREG"))));
+    }
+    if (table == QLatin1String("MOVCON")) return MOVCONAfterPost(company, MovconRow(row));
+    return Outcome::Success();
+  }
+
+  static QString RowKey(const TransferRow& row) {
+    QStringList key;
+    for (const char* c : {"COD", "CODCAU", "IDDOC", "IDRIG", "NRIG"})
+      if (row.columns.contains(QLatin1String(c)))
+        key << QStringLiteral("%1=%2").arg(QLatin1String(c), row.Text(QLatin1String(c)));
+    return key.join(QLatin1Char(' '));
+  }
+
+  static TMovconRow MovconRow(const TransferRow& row) {
+    TMovconRow m;
+    m.IDDOC = row.Value(QStringLiteral("IDDOC")).toLongLong();
+    m.IDRIG = row.Value(QStringLiteral("IDRIG")).toInt();
+    m.DATREG = DateFromSql(row.Value(QStringLiteral("DATREG")));
+    m.ANNO = row.Text(QStringLiteral("ANNO"));
+    m.MESE = row.Text(QStringLiteral("MESE"));
+    m.CODCENTRO = row.Text(QStringLiteral("CODCENTRO"));
+    m.KEYCONTO = row.Text(QStringLiteral("KEYCONTO"));
+    m.DARE = Currency::FromDouble(row.Value(QStringLiteral("DARE")).toDouble());
+    m.AVERE = Currency::FromDouble(row.Value(QStringLiteral("AVERE")).toDouble());
+    m.UNIPRO = row.Text(QStringLiteral("UNIPRO"));
+    m.NOTE = row.Text(QStringLiteral("NOTE"));
+    m.OKFISC = row.Value(QStringLiteral("OKFISC")).toInt() != 0;
+    m.OKINI = row.Value(QStringLiteral("OKINI")).toInt() != 0;
+    m.OKPROVV = row.Value(QStringLiteral("OKPROVV")).toInt();
+    return m;
+  }
+
+  // Runs fn on every row of a transfer table (a cursor: memory stays flat).
+  Outcome ForEachRow(const QString& table, const QString& order, const std::function<Outcome(TransferRow&)>& fn,
+                     const QString& where = {}, const QVariantList& params = {}) {
+    Prepared read(transfer, QStringLiteral("SELECT * FROM %1%2 ORDER BY %3")
+                                .arg(table, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, order));
+    if (!read.Query(params)) return Outcome::Failure(table + QStringLiteral(": ") + read.Error());
+    QStringList columns;
+    for (int i = 0; i < read.ColumnCount(); ++i) columns << read.ColumnName(i).toUpper();
+    for (; read.Row(); read.Next()) {
+      TransferRow row{table, columns, {}};
+      for (int i = 0; i < columns.size(); ++i) row.values << read.Value(i);
+      if (Outcome r = fn(row); !r) return r;
+    }
+    if (!read.Error().isEmpty()) return Outcome::Failure(table + QStringLiteral(": ") + read.Error());
+    return Outcome::Success();
+  }
+};
+
+TransferImport::TransferImport(CompanyContext& company, QString database, QString discName)
+    : company_(company), database_(std::move(database)), discName_(std::move(discName)) {
+  d = std::make_unique<Impl>(Impl{company, transfer_, {}, {}, {}, {}, {}, nullptr, 0, {}});
+}
+
+TransferImport::~TransferImport() = default;
+
+Outcome TransferImport::Open() {
+  if (Outcome r = ValidateTransferDatabase(company_.Connection(), database_, transfer_); !r) return r;
+  sender_ = Trimmed(transfer_.SelectValue(QStringLiteral("SELECT SEDE FROM INFO WHERE COD = '01'")));
+  d->sender = sender_;
+  // The operation types whose payments, open items or F24 a receiver
+  // does not take over.
+  TMAdoConnection tables;
+  if (!TablesDatabasePath.isEmpty() && tables.Open(TablesDatabasePath)) {
+    const QStringList columns = TableColumns(tables, QStringLiteral("TIPOOPE"));
+    QStringList marks;
+    for (const char* c : {"OKPAGAME", "OKNEWPART", "OKPAGF24"})
+      if (columns.contains(QLatin1String(c))) marks << QStringLiteral("%1 = -1").arg(QLatin1String(c));
+    QList<QVariantList> rows;
+    if (!marks.isEmpty() &&
+        tables.Select(QStringLiteral("SELECT COD FROM TIPOOPE WHERE ") + marks.join(QStringLiteral(" OR ")), {}, &rows))
+      for (const QVariantList& r : rows) d->clearedOperations.insert(Trimmed(r[0]));
+  }
+  return Outcome::Success();
+}
+
+bool TransferImport::StageRow(const QString& table, const QString& code, const QString& list, TransferRow* out) {
+  bool found = false;
+  TransferImportReport scratch;
+  TransferImportReport* kept = d->report;
+  d->report = &scratch;
+  d->ForEachRow(
+      table, QStringLiteral("COD"),
+      [&](TransferRow& row) {
+        found = true;
+        d->ApplyRemapList(row, list, false);
+        *out = row;
+        return Outcome::Success();
+      },
+      QStringLiteral("COD = ?"), {code});
+  d->report = kept;
+  return found;
+}
+
+Outcome TransferImport::AddAccountParents(const QString& subAccount) {
+  const QString group = subAccount.left(2), account = subAccount.left(5);
+  NestedTransaction tx(company_.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  TransferImportReport scratch;
+  TransferImportReport* kept = d->report;
+  d->report = &scratch;
+  Outcome r = Outcome::Success();
+  for (const auto& [table, code] : {std::pair{QStringLiteral("MASTRI"), group}, {QStringLiteral("CONTI"), account}}) {
+    if (!r || d->CompanyHas(table, QStringLiteral("COD"), code)) continue;
+    r = d->ForEachRow(
+        table, QStringLiteral("COD"), [&](TransferRow& row) { return d->CopyImportedRow(row, QString()); },
+        QStringLiteral("COD = ?"), {code});
+  }
+  d->report = kept;
+  return r ? tx.Commit() : r;
+}
+
+
+// The decisions for the master rows, before anything is written: plain
+// registers take the mapped code or their own; the others are matched as
+// the registers' nature allows, and the operator decides the rest.
+Outcome TransferImport::Resolve(TransferResolver& resolver) {
+  TransferImportReport scratch;
+  d->report = &scratch;
+  const auto stop = [](const QString& what) {
+    return Outcome::Failure(QStringLiteral("Importazione interrotta: ") + what);
+  };
+  // A stored mapping whose code the company still has.
+  const auto validMap = [&](const QString& map, const QString& table, const QString& code, StoredMap* m) {
+    *m = d->LookupCodeMap(map, code);
+    const QString dest = Trimmed(m->dest);
+    return !dest.isEmpty() && d->CompanyHas(table, QStringLiteral("COD"), dest);
+  };
+  // The first company row whose column matches (exactly, or ignoring case).
+  const auto firstWith = [&](const QString& table, const QString& column, const QString& value, bool ignoreCase) {
+    Prepared find(d->Db(), QStringLiteral("SELECT COD FROM %1 WHERE %2 = ?%3 ORDER BY COD LIMIT 1")
+                               .arg(table, column, ignoreCase ? QStringLiteral(" COLLATE NOCASE") : QString()));
+    return find.Query({value}) && find.Row() ? find.Text(0).trimmed() : QString();
+  };
+  const auto companyValue = [&](const QString& table, const QString& column, const QString& code) {
+    Prepared find(d->Db(), QStringLiteral("SELECT %1 FROM %2 WHERE COD = ?").arg(column, table));
+    return find.Query({code}) && find.Row() ? find.Value(0) : QVariant();
+  };
+
+  // Sub-accounts and VAT causals: the same code with the same description,
+  // else the first with that description, else the operator's choice.
+  const auto byDescription = [&](const QString& table, const QString& list,
+                                 const std::function<QString(const TransferRow&)>& ask) -> Outcome {
+    return d->ForEachRow(table, QStringLiteral("COD"), [&](TransferRow& row) -> Outcome {
+      const QString code = row.Text(QStringLiteral("COD")), des = row.Text(QStringLiteral("DES"));
+      CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
+      StoredMap m;
+      if (validMap(table, table, code, &m)) {
+        decision.dest = Trimmed(m.dest);
+      } else if (d->CompanyHas(table, QStringLiteral("COD"), code)) {
+        if (SameText(companyValue(table, QStringLiteral("DES"), code), des)) decision.dest = code;
+      } else if (!des.isEmpty()) {
+        decision.dest = firstWith(table, QStringLiteral("DES"), des, true);
+      }
+      if (decision.dest.isEmpty()) {
+        TransferRow staged = row;
+        d->ApplyRemapList(staged, list, false);
+        decision.dest = ask(staged).trimmed();
+        if (decision.dest.isEmpty()) return stop(table + QStringLiteral(" ") + code);
+      }
+      d->codes[table].insert(code, decision);
+      return Outcome::Success();
+    });
+  };
+  if (Outcome r = byDescription(QStringLiteral("SOTTOC"), QString(),
+                                [&](const TransferRow& row) { return resolver.ChooseOrInsertSottoc(row); });
+      !r)
+    return r;
+
+  // Customers and suppliers: the mapping (a change at the sender opens the
+  // register window), else the same code with the same VAT number or tax
+  // code, else the VAT number, the tax code, the name.
+  const auto counterparts = [&](const QString& table, bool customers) -> Outcome {
+    const QString list = customers ? QStringLiteral("CONTORIEP, SOTTOC; KEYCONTO, SOTTOC")
+                                   : QStringLiteral("CONTORIEP, SOTTOC; CODRIT, CODRIT");
+    return d->ForEachRow(table, QStringLiteral("COD"), [&](TransferRow& row) -> Outcome {
+      const QString code = row.Text(QStringLiteral("COD")), des = row.Value(QStringLiteral("DES")).toString();
+      const QString piva = customers ? row.Text(QStringLiteral("PIVA")) : row.Value(QStringLiteral("PIVA")).toString();
+      const QString codfisc =
+          customers ? row.Text(QStringLiteral("CODFISC")) : row.Value(QStringLiteral("CODFISC")).toString();
+      CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
+      StoredMap m;
+      if (validMap(table, table, code, &m)) {
+        decision.dest = Trimmed(m.dest);
+        if (row.Value(QStringLiteral("FLAGTRASF")).toInt() == 2 && m.vardat != row.Value(QStringLiteral("VARDAT")).toString()) {
+          TransferRow staged = row;
+          d->ApplyRemapList(staged, QStringLiteral("CONTORIEP, SOTTOC"), false);
+          if (customers)
+            resolver.EditCustomer(staged, decision.dest);
+          else
+            resolver.EditSupplier(staged, decision.dest);
+        }
+      } else {
+        if (!m.found && d->CompanyHas(table, QStringLiteral("COD"), code)) {
+          if (!piva.trimmed().isEmpty() && Trimmed(companyValue(table, QStringLiteral("PIVA"), code)) == piva.trimmed())
+            decision.dest = code;
+          else if (!codfisc.trimmed().isEmpty() &&
+                   Trimmed(companyValue(table, QStringLiteral("CODFISC"), code)) == codfisc.trimmed())
+            decision.dest = code;
+        }
+        if (decision.dest.isEmpty() && !piva.isEmpty() && piva.trimmed() != QLatin1String("00000000000"))
+          decision.dest = firstWith(table, QStringLiteral("PIVA"), piva, false);
+        if (decision.dest.isEmpty() && !codfisc.isEmpty())
+          decision.dest = firstWith(table, QStringLiteral("CODFISC"), codfisc, false);
+        if (decision.dest.isEmpty() && !des.isEmpty()) decision.dest = firstWith(table, QStringLiteral("DES"), des, false);
+        if (decision.dest.isEmpty()) {
+          TransferRow staged = row;
+          d->ApplyRemapList(staged, list, false);
+          decision.dest = (customers ? resolver.InsertCustomer(staged) : resolver.InsertSupplier(staged)).trimmed();
+          if (decision.dest.isEmpty()) return stop(table + QStringLiteral(" ") + code);
+        }
+      }
+      d->codes[table].insert(code, decision);
+      return Outcome::Success();
+    });
+  };
+  if (Outcome r = counterparts(QStringLiteral("CLIENTI"), true); !r) return r;
+  if (Outcome r = counterparts(QStringLiteral("FORNITO"), false); !r) return r;
+
+  // VAT codes: kind 1 matches on the rate data, the others on kind and
+  // description.
+  QList<QVariantList> vatCodes;
+  if (!d->Db().Select(QStringLiteral("SELECT COD, TIVA, DES, PERCIVA, VENTIVA, OKAGR, PERCCOMP FROM CODIVA ORDER BY COD"),
+                      {}, &vatCodes))
+    return Outcome::Failure(QStringLiteral("CODIVA: ") + d->Db().LastError());
+  const auto sameVatCode = [](const TransferRow& t, const QVariantList& c) {
+    if (t.Value(QStringLiteral("TIVA")).toInt() == 1)
+      return t.Value(QStringLiteral("PERCIVA")).toDouble() == c[3].toDouble() &&
+             t.Value(QStringLiteral("VENTIVA")).toDouble() == c[4].toDouble() &&
+             t.Value(QStringLiteral("OKAGR")).toInt() == c[5].toInt() &&
+             t.Value(QStringLiteral("PERCCOMP")).toDouble() == c[6].toDouble();
+    return t.Value(QStringLiteral("TIVA")).toInt() == c[1].toInt() && SameText(t.Value(QStringLiteral("DES")), c[2]);
+  };
+  if (Outcome r = d->ForEachRow(QStringLiteral("CODIVA"), QStringLiteral("COD"),
+                                [&](TransferRow& row) -> Outcome {
+                                  const QString code = row.Text(QStringLiteral("COD"));
+                                  CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
+                                  StoredMap m;
+                                  if (validMap(QStringLiteral("CODIVA"), QStringLiteral("CODIVA"), code, &m)) {
+                                    decision.dest = Trimmed(m.dest);
+                                  } else {
+                                    bool own = false;
+                                    for (const QVariantList& c : vatCodes)
+                                      if (Trimmed(c[0]) == code) {
+                                        own = true;
+                                        if (sameVatCode(row, c)) decision.dest = code;
+                                      }
+                                    if (!own)
+                                      for (const QVariantList& c : vatCodes)
+                                        if (sameVatCode(row, c)) {
+                                          decision.dest = Trimmed(c[0]);
+                                          break;
+                                        }
+                                  }
+                                  if (decision.dest.isEmpty()) {
+                                    decision.dest = resolver.ChooseOrInsertCodiva(row).trimmed();
+                                    if (decision.dest.isEmpty()) return stop(QStringLiteral("CODIVA ") + code);
+                                  }
+                                  d->codes[QStringLiteral("CODIVA")].insert(code, decision);
+                                  return Outcome::Success();
+                                });
+      !r)
+    return r;
+
+  // Plain registers (and journal causals): the mapped code, else the
+  // sender's own code, written from the transfer when the company lacks it.
+  for (const QString table : {QStringLiteral("CODRIT"), QStringLiteral("CENTRI"), QStringLiteral("UNIPRO")})
+    if (Outcome r = PlainRegister(table); !r) return r;
+
+  if (Outcome r = byDescription(QStringLiteral("CAUIVA"), QStringLiteral("KEYCONTO1,SOTTOC; KEYCONTO2,SOTTOC; KEYCONTO3,SOTTOC"),
+                                [&](const TransferRow& row) {
+                                  return resolver.ChooseOrInsertCauiva(row, row.Text(QStringLiteral("TIPOREG")));
+                                });
+      !r)
+    return r;
+  return PlainRegister(QStringLiteral("CAUCON"));
+}
+
+Outcome TransferImport::PlainRegister(const QString& table) {
+  return d->ForEachRow(table, QStringLiteral("COD"), [&](TransferRow& row) -> Outcome {
+    const QString code = row.Text(QStringLiteral("COD"));
+    CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
+    const QString mapped = Trimmed(d->LookupCodeMap(table, code).dest);
+    if (!mapped.isEmpty() && d->CompanyHas(table, QStringLiteral("COD"), mapped)) {
+      decision.dest = mapped;
+    } else {
+      decision.dest = code;
+      decision.insert = !d->CompanyHas(table, QStringLiteral("COD"), code);
+    }
+    d->codes[table].insert(code, decision);
+    return Outcome::Success();
+  });
+}
+
+
+Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& progress) {
+  TransferImportReport local;
+  d->report = report ? report : &local;
+  *d->report = TransferImportReport{};
+  d->lastVatId = 0;
+  d->lastVatYear.clear();
+  const auto failed = [](const Outcome& r) {
+    return Outcome::Failure(QStringLiteral("Importazione non eseguita, nessun dato modificato.\n") + r.Message());
+  };
+  NestedTransaction tx(d->Db());
+  if (!tx.Began()) return failed(tx.BeginFailure());
+  // The masters: the mappings decided, the plain registers written.
+  for (const QString table : {QStringLiteral("SOTTOC"), QStringLiteral("CLIENTI"), QStringLiteral("FORNITO"),
+                              QStringLiteral("CODIVA"), QStringLiteral("CODRIT"), QStringLiteral("CENTRI"),
+                              QStringLiteral("UNIPRO"), QStringLiteral("CAUIVA"), QStringLiteral("CAUCON")}) {
+    progress.Phase(QStringLiteral("Importa ") + table + QStringLiteral(" ..."), 0);
+    const QString list = table == QLatin1String("CODRIT") ? QStringLiteral("RITVERS, SOTTOC; RITSUB, SOTTOC") : QString();
+    Outcome r = d->ForEachRow(table, QStringLiteral("COD"), [&](TransferRow& row) -> Outcome {
+      const QString code = row.Text(QStringLiteral("COD"));
+      const CodeDecision decision = d->codes.value(table).value(code);
+      if (decision.dest.isEmpty()) return Outcome::Failure(table + QStringLiteral(" ") + code + QStringLiteral(": codice non risolto"));
+      if (decision.insert) {
+        if (Outcome w = d->CopyImportedRow(row, list); !w) return w;
+        if (table == QLatin1String("CAUCON"))
+          if (Outcome w = d->ForEachRow(
+                  QStringLiteral("CAUCONRIG"), QStringLiteral("NRIG"),
+                  [&](TransferRow& line) { return d->CopyImportedRow(line, QStringLiteral("KEYCONTO, SOTTOC")); },
+                  QStringLiteral("CODCAU = ?"), {code});
+              !w)
+            return w;
+      }
+      return d->StoreCodeMap(table, code, decision.vardat, decision.dest);
+    });
+    if (!r) return failed(r);
+  }
+  if (Outcome r = WriteDocuments(progress); !r) return failed(r);
+  if (d->lastVatId > 0)
+    if (Outcome r = SetCompanyFlagValue(company_, d->lastVatYear, QStringLiteral("LAST.IDDOC.IVA.") + company_.OperatorCode(),
+                                        QString(), double(d->lastVatId));
+        !r)
+      return failed(r);
+  Prepared stamp(d->Db(), QStringLiteral("INSERT INTO IMP_DISCH (DISCNAME, VARDAT) VALUES (?, ?) "
+                                         "ON CONFLICT (DISCNAME) DO UPDATE SET VARDAT = excluded.VARDAT"));
+  if (!stamp.Execute({discName_, company_.Now()}))
+    return failed(Outcome::Failure(QStringLiteral("IMP_DISCH ") + discName_ + QStringLiteral(": ") + stamp.Error()));
+  if (Outcome r = tx.Commit(); !r) return failed(r);
+  return Outcome::Success();
+}
+
+// The document headers, then their rows, each renumbered into this
+// company: a document changed at the sender replaces its earlier version
+// under the same id; one already here unchanged is marked so that its rows
+// are not written again; a VAT document of a consolidated period is left
+// out whole.
+Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
+  const QDate consolidated = company_.Paracon().lastConsolidatedVat;
+  const auto exists = [&](const QString& table, qint64 id) {
+    return id != 0 && d->CompanyHas(table, QStringLiteral("IDDOC"), id);
+  };
+  // A wizard id (automatic operations) gets an id of this company once.
+  const auto wizard = [&](qint64 id, const QVariant& vardat) -> Outcome {
+    if (id == 0) return Outcome::Success();
+    const StoredMap m = d->LookupIdMap(QStringLiteral("IDWIZ"), id);
+    if (m.found && m.dest.toLongLong() != 0) return Outcome::Success();
+    const qint64 dest = NewGeneratorId(d->Db(), QStringLiteral("IDWIZ"));
+    if (dest == 0) return Outcome::Failure(QStringLiteral("IDWIZ %1: nuovo identificativo non disponibile").arg(id));
+    return d->StoreIdMap(QStringLiteral("IDWIZ"), id, false, vardat, dest);
+  };
+
+  progress.Phase(QStringLiteral("Importa movimenti iva ..."), 0);
+  Outcome r = d->ForEachRow(QStringLiteral("MOVIVA"), QStringLiteral("IDDOC"), [&](TransferRow& row) -> Outcome {
+    const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
+    const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
+    const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
+    qint64 dest = m.found ? m.dest.toLongLong() : 0;
+    bool here = exists(QStringLiteral("MOVIVA"), dest);
+    const bool changed = here && m.vardat != vardat.toString();
+    const QDate date = DateFromSql(row.Value(QStringLiteral("DATREG")));
+    if (consolidated.isValid() && date.isValid() && date <= consolidated) {
+      if (!here || changed)
+        d->report->notes << QStringLiteral("Documento iva %1 del %2 (%3) non importato: periodo iva già consolidato")
+                                .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
+                                .arg(id);
+      d->leftOut.insert(id);
+      return Outcome::Success();
+    }
+    if (changed) {
+      if (Outcome del = DeleteVatDocument(company_, dest); !del)
+        return Outcome::Failure(QStringLiteral("MOVIVA IDDOC=%1: eliminazione della versione precedente non riuscita: ")
+                                    .arg(dest) +
+                                del.Message());
+      here = false;
+      d->report->notes << QStringLiteral("Documento iva %1 variato dal trasmittente: sostituito").arg(dest);
+    }
+    if (here) return d->StoreIdMap(QStringLiteral("IDDOC"), id, true, m.vardat, dest);
+    if (dest == 0) dest = NewGeneratorId(d->Db(), QStringLiteral("IDDOC"));
+    if (dest == 0) return Outcome::Failure(QStringLiteral("MOVIVA %1: nuovo identificativo non disponibile").arg(id));
+    if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, vardat, dest); !s) return s;
+    if (Outcome w = wizard(row.Value(QStringLiteral("IDTABPAG")).toLongLong(), vardat); !w) return w;
+    return d->CopyImportedRow(row, QString::fromLatin1(kMovivaList));
+  });
+  if (!r) return r;
+
+  // Journal headers follow the VAT documents (whose journal part takes the
+  // id given to the MOVIVA row) and come before every row, so that the
+  // rows of an entry already here are known as such.
+  progress.Phase(QStringLiteral("Importa movimenti contabili ..."), 0);
+  r = d->ForEachRow(QStringLiteral("GIOCON"), QStringLiteral("IDDOC"), [&](TransferRow& row) -> Outcome {
+    const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
+    if (d->leftOut.contains(id)) return Outcome::Success();
+    const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
+    const bool journalOnly = row.Value(QStringLiteral("OKIVA")).toInt() == 0;
+    const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
+    qint64 dest = m.found ? m.dest.toLongLong() : 0;
+    bool here = exists(QStringLiteral("GIOCON"), dest);
+    if (here && journalOnly && m.vardat != vardat.toString()) {
+      if (Outcome del = DeleteJournalEntry(company_, dest); !del)
+        return Outcome::Failure(QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita: ")
+                                    .arg(dest) +
+                                del.Message());
+      here = false;
+      d->report->notes << QStringLiteral("Movimento contabile %1 variato dal trasmittente: sostituito").arg(dest);
+    }
+    if (here) return journalOnly ? d->StoreIdMap(QStringLiteral("IDDOC"), id, true, m.vardat, dest) : Outcome::Success();
+    if (journalOnly) {
+      if (dest == 0) dest = NewGeneratorId(d->Db(), QStringLiteral("IDDOC"));
+      if (dest == 0) return Outcome::Failure(QStringLiteral("GIOCON %1: nuovo identificativo non disponibile").arg(id));
+      if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, vardat, dest); !s) return s;
+    }
+    if (dest == 0) return Outcome::Failure(QStringLiteral("GIOCON %1: documento iva non importato").arg(id));
+    if (Outcome w = wizard(row.Value(QStringLiteral("IDWIZAR")).toLongLong(), vardat); !w) return w;
+    return d->CopyImportedRow(row, QString::fromLatin1(kGioconList));
+  });
+  if (!r) return r;
+
+  const bool openItems = !company_.Paracon().openItemsOff;
+  auto rows = [&](const ImportedRows& spec) -> Outcome {
+    const QString table = QString::fromLatin1(spec.table);
+    if (!openItems && table.startsWith(QLatin1String("NEW"))) return Outcome::Success();
+    const QString parent = table == QLatin1String("RIGIVA")   ? QStringLiteral("MOVIVA")
+                           : table == QLatin1String("MOVCON") ? QStringLiteral("GIOCON")
+                                                              : QString();
+    progress.Phase(QString::fromUtf8(spec.title), 0);
+    const QString order = TableColumns(d->transfer, table).contains(QLatin1String("IDRIG")) ? QStringLiteral("IDDOC, IDRIG")
+                                                                                            : QStringLiteral("IDDOC");
+    return d->ForEachRow(table, order, [&](TransferRow& row) -> Outcome {
+      const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
+      if (d->leftOut.contains(id)) return Outcome::Success();
+      const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
+      const qint64 dest = m.found ? m.dest.toLongLong() : 0;
+      if (dest == 0 || m.notImport) return Outcome::Success();
+      if (!parent.isEmpty() && !exists(parent, dest)) return Outcome::Success();
+      progress.Step();
+      return d->CopyImportedRow(row, QString::fromLatin1(spec.list));
+    });
+  };
+  for (const ImportedRows& spec : kDocumentRows)
+    if (Outcome w = rows(spec); !w) return w;
+  return rows(kMovconRows);
+}
+
+
+Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, const QString& operatorFolder,
+                              const ReceiverState& receiver, TransferResolver& resolver, TransferImportReport* report,
+                              const RunProgress& progress) {
+  QString database;
+  if (Outcome r = OpenTrasfFile(archive, operatorFolder, &database); !r) return r;
+  Outcome result = Outcome::Success();
+  {
+    TransferImport import(company, database, QFileInfo(database).fileName());
+    result = import.Open();
+    if (result) result = CheckTransfer(company.Connection(), import.Transfer(), receiver, nullptr);
+    if (result) result = import.Resolve(resolver);
+    if (result) result = import.Write(report, progress);
+    import.Transfer().Close();
+  }
+  RemoveReceivedTransfer(database);
+  return result;
+}
+
+}  // namespace crv

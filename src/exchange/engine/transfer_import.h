@@ -1,0 +1,123 @@
+#pragma once
+#include <QDateTime>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+#include "common/outcome.h"
+#include "common/run_progress.h"
+#include "data/ado_connection.h"
+#include "exchange/engine/transfer_check.h"
+
+namespace crv {
+
+class CompanyContext;
+
+// One row of the transfer as the operator's answers see it: the columns of
+// its table with their values, account and code columns already renumbered
+// where a register window is to be filled from it.
+struct TransferRow {
+  QString table;
+  QStringList columns;
+  QVariantList values;
+  QVariant Value(const QString& column) const {
+    const int i = columns.indexOf(column);
+    return i < 0 ? QVariant() : values.value(i);
+  }
+  QString Text(const QString& column) const { return Value(column).toString().trimmed(); }
+  void Set(const QString& column, const QVariant& value) {
+    const int i = columns.indexOf(column);
+    if (i >= 0) values[i] = value;
+  }
+};
+
+// Where nothing in the company stands for a master row of the transfer the
+// operator decides: a code to use (chosen, or inserted through the
+// register window), or empty to give the import up. Asked with no write
+// transaction open.
+class TransferResolver {
+ public:
+  virtual ~TransferResolver() = default;
+  virtual QString ChooseOrInsertSottoc(const TransferRow& row) = 0;
+  virtual QString InsertCustomer(const TransferRow& row) = 0;
+  virtual QString InsertSupplier(const TransferRow& row) = 0;
+  virtual QString ChooseOrInsertCodiva(const TransferRow& row) = 0;
+  virtual QString ChooseOrInsertCauiva(const TransferRow& row, const QString& registerType) = 0;
+  // A mapped customer or supplier changed at the sender: the register
+  // window on the company's code, filled with the incoming data.
+  virtual void EditCustomer(const TransferRow& row, const QString& code) = 0;
+  virtual void EditSupplier(const TransferRow& row, const QString& code) = 0;
+  // A sub-account about to be inserted lacks its group or account: the
+  // import adds them from the transfer first (see AddAccountParents).
+};
+
+// What an import wrote, for the closing message.
+struct TransferImportReport {
+  QMap<QString, int> written;  // rows per table
+  QStringList notes;           // documents left out, links emptied
+  QString Text() const;
+};
+
+// The import of a received transfer database into the open company.
+//
+//   TransferImport import(company, database, "T-...-00003.mdb");
+//   Open()     checks the database (never trusted: any failure is
+//              "File specificato non valido !" and what failed);
+//   Resolve()  decides what every master row stands for, asking the
+//              resolver where nothing matches (no transaction open);
+//   Write()    writes the maps, the masters to add, the documents and
+//              their rows, the IMP_DISCH stamp, all in one transaction:
+//              any failure rolls the whole import back, naming table, key
+//              and reason. A second run of the same package writes only
+//              the NOTIMPORT marks and the stamp's date.
+class TransferImport {
+ public:
+  TransferImport(CompanyContext& company, QString database, QString discName);
+  ~TransferImport();
+  TransferImport(const TransferImport&) = delete;
+  TransferImport& operator=(const TransferImport&) = delete;
+
+  Outcome Open();
+  TMAdoConnection& Transfer() { return transfer_; }
+  QString SenderSite() const { return sender_; }
+
+  Outcome Resolve(TransferResolver& resolver);
+  Outcome Write(TransferImportReport* report, const RunProgress& progress = {});
+
+  // The MASTRI and CONTI rows a sub-account of the transfer needs and the
+  // company lacks, written from the transfer (the register window cannot
+  // save a sub-account without them).
+  Outcome AddAccountParents(const QString& subAccount);
+
+  // A transfer row staged for a register window: the row of table with
+  // primary code, with the remap list applied from the decisions so far.
+  bool StageRow(const QString& table, const QString& code, const QString& list, TransferRow* row);
+
+ private:
+  Outcome PlainRegister(const QString& table);
+  Outcome WriteDocuments(const RunProgress& progress);
+
+  struct Impl;
+  std::unique_ptr<Impl> d;
+  CompanyContext& company_;
+  TMAdoConnection transfer_;
+  QString database_, discName_, sender_;
+};
+
+// A received package imported in one go (tools, tests, benchmark): opened,
+// checked against the receiver, resolved and written; the unpacked copy is
+// removed afterwards. messages gets the check's texts when it refuses.
+Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, const QString& operatorFolder,
+                              const ReceiverState& receiver, TransferResolver& resolver,
+                              TransferImportReport* report = nullptr, const RunProgress& progress = {});
+
+// When IMP_DISCH last recorded the file (invalid when never).
+QDateTime LastImportOf(TMAdoConnection& company, const QString& discName);
+
+}  // namespace crv

@@ -1,0 +1,153 @@
+#include "exchange/engine/transfer_validation.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "data/ado_connection.h"
+#include "exchange/engine/transfer_import_lists.h"
+#include "exchange/engine/transfer_template.h"
+
+namespace crv {
+
+namespace {
+
+const QString kRefused = QStringLiteral("File specificato non valido !\n");
+
+// The registers a code column names, by map name.
+bool IsCodeRegister(const QString& map) {
+  static const QStringList registers = {"CAUIVA", "CAUCON", "CLIENTI", "FORNITO", "CENTRI", "UNIPRO", "CODRIT", "CODIVA"};
+  return registers.contains(map);
+}
+
+QStringList KeyColumns(TMAdoConnection& db, const QString& table) {
+  QList<QVariantList> rows;
+  QStringList keys;
+  if (!db.Select(QStringLiteral("SELECT name, pk FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table}, &rows))
+    return keys;
+  for (const QVariantList& r : rows) keys << r[0].toString();
+  return keys;
+}
+
+// The first row of the query (its key columns then the offending value),
+// described as "tabella T, riga K=v ...: what v"; empty when none.
+QString FirstViolation(TMAdoConnection& db, const QString& table, const QString& valueColumn, const QString& where,
+                       const QString& what) {
+  const QStringList keys = KeyColumns(db, table);
+  QString select;
+  for (const QString& k : keys) select += k + QStringLiteral(", ");
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT %1%2 FROM %3 WHERE %4 LIMIT 1").arg(select, valueColumn, table, where), {},
+                 &rows))
+    return QStringLiteral("tabella ") + table + QStringLiteral(" non leggibile: ") + db.LastError();
+  if (rows.isEmpty()) return {};
+  QStringList key;
+  for (int i = 0; i < keys.size(); ++i) key << keys[i] + QLatin1Char('=') + rows[0][i].toString();
+  return QStringLiteral("tabella %1, riga %2: %3 %4").arg(table, key.join(QLatin1Char(' ')), what,
+                                                            rows[0].last().toString().trimmed());
+}
+
+QString Blank(const QString& column) {
+  return QStringLiteral("TRIM(IFNULL(CAST(%1 AS TEXT), '')) <> ''").arg(column);
+}
+
+QString In(const QString& value, const QString& table) {
+  return QStringLiteral("TRIM(%1) IN (SELECT TRIM(COD) FROM %2)").arg(value, table);
+}
+
+// An account key: a customer "C-", a supplier "F-", else a sub-account.
+QString AccountKnown(const QString& c) {
+  return QStringLiteral("((%1 LIKE 'C-%' AND %2) OR (%1 LIKE 'F-%' AND %3) OR "
+                        "(%1 NOT LIKE 'C-%' AND %1 NOT LIKE 'F-%' AND %4))")
+      .arg(c, In(QStringLiteral("SUBSTR(%1, 3)").arg(c), QStringLiteral("CLIENTI")),
+           In(QStringLiteral("SUBSTR(%1, 3)").arg(c), QStringLiteral("FORNITO")), In(c, QStringLiteral("SOTTOC")));
+}
+
+// A customer or supplier key; other values are taken as they are.
+QString CounterpartKnown(const QString& c) {
+  return QStringLiteral("((%1 LIKE 'C-%' AND %2) OR (%1 LIKE 'F-%' AND %3) OR "
+                        "(%1 NOT LIKE 'C-%' AND %1 NOT LIKE 'F-%'))")
+      .arg(c, In(QStringLiteral("SUBSTR(%1, 3)").arg(c), QStringLiteral("CLIENTI")),
+           In(QStringLiteral("SUBSTR(%1, 3)").arg(c), QStringLiteral("FORNITO")));
+}
+
+QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
+  const QString table = QString::fromLatin1(rows.table);
+  const QStringList columns = TableColumns(db, table);
+  const QString header = QString::fromLatin1(rows.header);
+  if (!header.isEmpty()) {
+    const QString link = table == QLatin1String("CAUCONRIG") ? QStringLiteral("CODCAU") : QStringLiteral("IDDOC");
+    const QString parentKey = table == QLatin1String("CAUCONRIG") ? QStringLiteral("COD") : QStringLiteral("IDDOC");
+    QStringList found;
+    for (const QString& parent : header.split(QLatin1Char('|')))
+      found << QStringLiteral("%1 IN (SELECT %2 FROM %3)").arg(link, parentKey, parent);
+    const QString v = FirstViolation(db, table, link, QStringLiteral("NOT (%1)").arg(found.join(" OR ")),
+                                     QStringLiteral("manca la testata %1 di").arg(header.section('|', 0, 0)));
+    if (!v.isEmpty()) return v;
+  }
+  for (const auto& [column, map] : ParseRemapList(QString::fromLatin1(rows.list))) {
+    if (!columns.contains(column)) continue;
+    QString known;
+    if (map == QLatin1String("SOTTOC"))
+      known = AccountKnown(column);
+    else if (map == QLatin1String("CODANA"))
+      known = CounterpartKnown(column);
+    else if (IsCodeRegister(map))
+      known = In(column, map);
+    else
+      continue;
+    const QString v = FirstViolation(db, table, column, Blank(column) + QStringLiteral(" AND NOT ") + known,
+                                     column + QStringLiteral(" non presente nel trasferimento:"));
+    if (!v.isEmpty()) return v;
+  }
+  return {};
+}
+
+}  // namespace
+
+QStringList TableColumns(TMAdoConnection& db, const QString& table) {
+  QList<QVariantList> rows;
+  QStringList columns;
+  if (!db.Select(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}, &rows)) return columns;
+  for (const QVariantList& r : rows) columns << r[0].toString().toUpper();
+  return columns;
+}
+
+Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer) {
+  const QString name = QFileInfo(path).fileName();
+  const auto refuse = [&](const QString& what) { return Outcome::Failure(kRefused + what); };
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("file ") + name + QStringLiteral(" non leggibile"));
+  const QByteArray head = file.read(32);
+  file.close();
+  if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+    return refuse(QStringLiteral("archivio in formato Access non gestito: ") + name);
+  if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+    return refuse(QStringLiteral("archivio ") + name + QStringLiteral(" non riconosciuto (posizione 0)"));
+  if (!transfer.Open(path)) return refuse(name + QStringLiteral(": ") + transfer.LastError());
+  bool ok = false;
+  const QString integrity = transfer.SelectValue(QStringLiteral("PRAGMA integrity_check"), {}, &ok).toString();
+  if (!ok || integrity != QLatin1String("ok"))
+    return refuse(name + QStringLiteral(": controllo di integrità non superato: ") +
+                  (ok ? integrity : transfer.LastError()));
+  for (const QString& table : TransferMirrorTables() + QStringList{QStringLiteral("INFO")}) {
+    const QStringList columns = TableColumns(transfer, table);
+    if (columns.isEmpty()) return refuse(QStringLiteral("tabella ") + table + QStringLiteral(" mancante"));
+    if (table == QLatin1String("INFO")) continue;
+    const QStringList own = TableColumns(company, table);
+    for (const QString& column : columns)
+      if (!own.contains(column))
+        return refuse(QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima "
+                                     "di importare")
+                          .arg(table, column));
+  }
+  if (transfer.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
+    return refuse(QStringLiteral("tabella INFO: riga \"01\" mancante"));
+  for (const ImportedRows& rows : kMasterRows)
+    if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuse(v);
+  for (const ImportedRows& rows : kDocumentRows)
+    if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuse(v);
+  if (const QString v = CheckRows(transfer, kMovconRows); !v.isEmpty()) return refuse(v);
+  return Outcome::Success();
+}
+
+}  // namespace crv

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class TMAdoConnection;
+
+// A received transfer database is never trusted. Before anything is asked
+// or written it must be an SQLite file (a Jet file of an older installation
+// is named as such) that passes the integrity check, hold every transfer
+// table and the INFO row "01", carry no column the company tables lack (the
+// receiver would drop data silently: it must update its program first),
+// and keep what the sender promises: every row with its header, every VAT
+// document with its journal entry, every code and account a row names
+// present in the transfer. The failure is "File specificato non valido !"
+// and a second line naming the table, the row and what is wrong.
+//
+// transfer is opened on path by the check.
+Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer);
+
+// The columns of a table, in order (empty when it is missing).
+QStringList TableColumns(TMAdoConnection& db, const QString& table);
+
+}  // namespace crv

@@ -1,0 +1,136 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "taxforms/support/reach_quadri.h"
+
+namespace crv {
+namespace {
+
+using ChainedQuadro = test::ReachQuadri;
+
+TEST_F(ChainedQuadro, TheRecordCountIsKeptWhileTheChainIsOpen) {
+  LoadMain("CHAINOPEN \"qb\" / CALC S, SYS(4,0) / READVAR N, \"CHAIN.TOTREC\" / CHAINCLOSE / "
+           "READVAR R, \"CHAIN.TOTREC\" / CHAINOPEN \"QX\" / CALC AB, SYS(4,0)");
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_EQ(Num("S"), -1);
+  EXPECT_EQ(Num("N"), 3);
+  EXPECT_EQ(Num("R"), 0);
+  EXPECT_EQ(Num("AB"), 0);  // no quadro QX: the chain is not open
+}
+
+TEST_F(ChainedQuadro, MinusOneAppendsARecord) {
+  LoadMain("CHAINOPEN \"QB\" / CHAINGET -1 / CALC S, SYS(4,0) / CHAINPUTFIELD \"NOME\", \"QUATTRO\" / "
+           "CHAINPUTFIELD \"IMPORTO\", 40 / CHAINSAVE / CHAINCLOSE");
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_EQ(Num("S"), -1);
+  ASSERT_EQ(RecordsOf("QB"), 4);
+  EXPECT_EQ(RecordOf("QB", 4).mid(1, 10), QByteArray("QUATTRO   "));
+  EXPECT_EQ(RecordOf("QB", 3).mid(1, 3), QByteArray("TRE"));
+}
+
+TEST_F(ChainedQuadro, RecordsAreReadDeletedAndTakenFromAnotherCompany) {
+  LoadMain("CHAINOPEN \"QB\" / CHAINGET 2 / CALC S, SYS(4,0) / CHAINGETFIELD T, \"NOME\" / "
+           "CHAINGETFIELD N, \"IMPORTO\" / CHAINGETFIELD R, \"NESSUNO\" / CHAINGET 3, \"DELETE\" / "
+           "CALC AB, SYS(4,0) / CHAINGET 0, \"DELETE\" / CALC A1, SYS(4,0) / CHAINGET 1, \"0002\" / "
+           "CALC TOTA, SYS(4,0)");
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_EQ(Num("S"), -1);
+  EXPECT_EQ(Text("T"), "DUE");
+  EXPECT_EQ(Num("N"), 20);
+  EXPECT_EQ(Num("R"), 0);
+  EXPECT_EQ(Num("AB"), -1);
+  EXPECT_EQ(RecordOf("QB", 3).at(0), '#');
+  EXPECT_EQ(Num("A1"), 0);     // no record 0 to delete
+  EXPECT_EQ(Num("TOTA"), 0);   // company 0002 has no data
+  EXPECT_EQ(quadro_.ExternalQuadro()->CurrentCodDitta(), "0002");
+}
+
+TEST_F(ChainedQuadro, BlocksGoByNameAndRoutinesRunThere) {
+  LoadMain("CALC AB, 9 / CALC A1, 8 / CALC TOTA, 6 / CHAINOPEN \"QB\" / CHAINGET 2 / CHAINPUTBLOCK AB, A1 / "
+           "CHAINPUTBLOCK TOTA / CHAINEXECPRG \"NOME\" / CHAINGETFIELD N, \"A1\" / CHAINGETFIELD R, \"TOTA\" / "
+           "CHAINGETFIELD S, \"B1\" / CHAINERASE");
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_EQ(Num("N"), 8);
+  EXPECT_EQ(Num("R"), 6);
+  EXPECT_EQ(Num("S"), 77);
+  EXPECT_FALSE(QFile::exists(Dati() + "/QB.DAT"));
+}
+
+// The range of CHAINGETBLOCK: fields AB, A1, TOTA, A2, B1 of record 1 hold
+// 1 to 5 in the chained quadro.
+TEST_F(ChainedQuadro, GetBlockTakesTheRangeOfAPrefix) {
+  const struct {
+    const char* model;
+    const char* program;
+    const char* expected;  // AB A1 TOTA A2 B1 afterwards
+  } cases[] = {
+      {"F24", "CHAINGETBLOCK A1, A2", "0 2 3 4 0"},
+      {"F24", "CHAINGETBLOCK TOTA", "0 0 3 0 0"},
+      {"F24", "CHAINGETBLOCK \"A\"", "1 2 3 4 0"},
+      {"F24", "CHAINGETBLOCK \"TOT\"", "0 0 3 0 0"},
+      {"F24", "CHAINGETBLOCK \"B\"", "0 0 0 0 5"},
+      {"F24", "DISABLE A1 / CHAINGETBLOCK \"A\"", "1 0 3 4 0"},
+      {"SET", "CHAINGETBLOCK \"A\"", "0 2 3 4 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " " + c.program);
+    conf_.SetModName(QString::fromLatin1(c.model));
+    ASSERT_TRUE(conf_.EnsureFolders());
+    WriteSecond(QString());
+    LoadMain(QStringLiteral("CHAINOPEN \"QB\" / CHAINGET 1 / ") + QString::fromLatin1(c.program));
+    ASSERT_TRUE(Run().Ok());
+    QStringList got;
+    for (const char* name : {"AB", "A1", "TOTA", "A2", "B1"}) got << QString::number(Num(name));
+    EXPECT_EQ(got.join(' '), QString::fromLatin1(c.expected));
+    quadro_.CloseQuadro();
+  }
+}
+
+TEST_F(ChainedQuadro, FlagsOfTheChainedQuadro) {
+  LoadMain("CHAINDISABLEDEFAULT");
+  ASSERT_TRUE(Run().Ok());
+  ASSERT_NE(quadro_.ExternalQuadro(), nullptr);
+  EXPECT_TRUE(quadro_.ExternalQuadro()->Quadro().NoDefaults());
+  quadro_.CloseQuadro();
+  LoadMain("CHAINDISABLEDEFAULT / CHAINSHOW \"QB\" / CALC S, SYS(4,0)");
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_FALSE(quadro_.ExternalQuadro()->Quadro().NoDefaults());
+  EXPECT_FALSE(quadro_.ExternalQuadro()->Quadro().HiddenRun());
+  EXPECT_EQ(recording_.calls, QStringList{"mostra QB 0"});  // closed at once
+  EXPECT_TRUE(quadro_.ShowingChain());
+  EXPECT_EQ(Num("S"), 0);
+}
+
+using SlotQuadro = test::ReachQuadri;
+
+TEST_F(SlotQuadro, ASlotReadsAndWritesThroughItsSecondaryQuadro) {
+  LoadMain("EXTERNAL \"QB\" / CALC N, SB / EXTERNAL \"BLOCK.READ\", \" qb \" / CALC B1, 50 / "
+           "EXTERNAL \"block.write\", \"QB\", \"B1\" / EXTERNALEXECPRG \"QB\", \"NOME\" / CALC S, SYS(4,0)");
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_EQ(Num("N"), 10);
+  EXPECT_EQ(Text("NOME"), "UNO");
+  EXPECT_EQ(Num("IMPORTO"), 10);
+  EXPECT_EQ(Num("A2"), 4);
+  EXPECT_EQ(Num("S"), -1);
+  ASSERT_NE(quadro_.Table(11).secondary, nullptr);
+  TPCodeQuadro& secondary = quadro_.Table(11).secondary->Quadro();
+  EXPECT_EQ(secondary.GetNumByName("A2"), 4);
+  EXPECT_EQ(secondary.GetNumByName("B1"), 77);  // written 50, then its NOME routine
+  quadro_.CloseQuadro();
+  EXPECT_EQ(quadro_.Table(11).secondary, nullptr);
+  EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('\n').toStdString();
+}
+
+TEST_F(SlotQuadro, ASlotKeepsItsFirstQuadroAndWrongNamesAreSaid) {
+  LoadMain("EXTERNAL \"QB;QC\" / EXTERNAL \"QB\" / CALC N, SB / EXTERNAL \"NONE\" / "
+           "EXTERNAL \"BLOCK.READ\", \"QX\" / EXTERNAL \"BLOCK.READ\", \"QB\", \"NONE\" / "
+           "EXTERNAL \"BLOCK.WRITE\", \"QB\", \"AB\", \"NONE\" / EXTERNALEXECPRG \"QX\", \"NOME\"");
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_EQ(Num("N"), 0);  // QC has no records
+  EXPECT_EQ(quadro_.Table(11).secondary->Quadro().CurrentQuadro(), "QC");
+  EXPECT_EQ(recording_.errors, (QStringList{"Il quadro QX non è di tipo external", "BLOCK.READ range field errato",
+                                            "BLOCK.WRITE range field errato"}));
+}
+
+}  // namespace
+}  // namespace crv
