@@ -14,6 +14,16 @@
 // rows (read beforehand from the engine's copy) with the same balance
 // upserts, the result rows of SALDIFISCCENTRO and the IDAUTO row.
 //
+// Case 3, the opening with every box, on the closed company moved to 2012:
+// the engine's RunOpening against a raw side that writes the same entries
+// (read from the engine's copy) with the same balance upserts and the
+// IDAUTO row.
+//
+// Case 4, the reopening of 2011 from the opened 2012: the engine's
+// ReopenPreviousYear against a raw side that deletes the same entries, puts
+// the year and the save flag back, drops the saved balances and rebuilds
+// SALDI and SALDICENTRO line by line.
+//
 // Each iteration works on fresh copies of the company, one per side; after
 // it the two copies must hold the same rows (audit columns aside).
 // Counters: project and baseline in lines per second, ratio (goal: at
@@ -29,10 +39,13 @@
 
 #include "assets/engine/closing_run.h"
 #include "assets/engine/fiscal_save.h"
+#include "assets/engine/opening_run.h"
+#include "assets/engine/year_reopening.h"
 #include "bench_goal.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "data/ado_connection.h"
+#include "ledger/engine/fiscal_year_change.h"
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/section_progressives.h"
 #include "raw_books.h"
@@ -72,9 +85,10 @@ bool FillCompany(TMAdoConnection& db) {
   Exec(h, "INSERT INTO CENTRI (COD, DES) VALUES ('C1', 'NORD'), ('C2', 'SUD'), ('C3', 'EST'), ('C4', 'OVEST')");
   Exec(h, "INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('20-01-01', 'CLIENTI', 1, ''), "
           "('40-01-01', 'FORNITORI', 2, ''), ('90-01-01', 'UTILE', 0, ''), ('90-01-02', 'PERDITA', 0, ''), "
-          "('90-02-01', 'STATO PATR. FINALE', 0, ''), ('91-01-01', 'PROFITTI E PERDITE', 0, '')");
+          "('90-02-01', 'STATO PATR. FINALE', 0, ''), ('90-02-02', 'STATO PATR. INIZIALE', 0, ''), "
+          "('91-01-01', 'PROFITTI E PERDITE', 0, '')");
   Exec(h, "UPDATE PARACON SET UTILE = '90-01-01', PERDITA = '90-01-02', PATREND = '90-02-01', "
-          "PROFITTI = '91-01-01' WHERE COD = '01'");
+          "PATRINI = '90-02-02', PROFITTI = '91-01-01' WHERE COD = '01'");
   sqlite3_stmt* ledger = nullptr;
   sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO MASTRI (COD, DES, TIPO) VALUES (?, 'MASTRO', ?)", -1, &ledger, nullptr);
   for (int l = 50; l < 50 + kSubAccounts / 100; ++l) {
@@ -165,12 +179,13 @@ struct Opened {
   }
 };
 
-// The company with its balances (unsaved.db) and the same saved
-// (saved.db), built once per run.
+// The company with its balances (unsaved.db), the same saved (saved.db),
+// then closed and moved to 2012 (moved.db), then opened (opened.db), built
+// once per run.
 struct Companies {
   test::InstallationFixture installation;
   QTemporaryDir work;
-  QString unsaved, saved;
+  QString unsaved, saved, moved, opened;
   bool ok = false;
   Companies() {
     const QString path = installation.AddCompany(QStringLiteral("0001"), QStringLiteral("DITTA GRANDE SRL"), 2011);
@@ -182,8 +197,28 @@ struct Companies {
     unsaved = work.filePath("unsaved.db");
     saved = work.filePath("saved.db");
     if (!QFile::copy(path, unsaved) || !QFile::copy(path, saved)) return;
-    Opened c;
-    if (!c.Open(saved) || !SaveFiscalBalances(*c.context, {})) return;
+    {
+      Opened c;
+      if (!c.Open(saved) || !SaveFiscalBalances(*c.context, {})) return;
+    }
+    moved = work.filePath("moved.db");
+    opened = work.filePath("opened.db");
+    if (!QFile::copy(saved, moved)) return;
+    {
+      Opened c;
+      ClosingChoice choice;
+      choice.epilogue = choice.customers = choice.suppliers = choice.assets = choice.liabilities = true;
+      choice.date = QDate(2011, 12, 31);
+      YearEndReport report;
+      if (!c.Open(moved) || !RunClosing(*c.context, choice, {}, {}, &report) || !MoveToFiscalYear(*c.context, 2012))
+        return;
+    }
+    if (!QFile::copy(moved, opened)) return;
+    {
+      Opened c;
+      YearEndReport report;
+      if (!c.Open(opened) || !RunOpening(*c.context, {true, true, true, true, true}, {}, {}, &report)) return;
+    }
     ok = true;
   }
   // A fresh copy of one of the two.
@@ -221,9 +256,39 @@ class RawYearEnd : public RawCompany {
   // The save: balances rebuilt line by line, then kept as the year's.
   bool Save() {
     if (!Exec("BEGIN IMMEDIATE") || !Exec("DELETE FROM SALDIFISC WHERE ANNO = '2011'") ||
-        !Exec("DELETE FROM SALDIFISCCENTRO WHERE ANNO = '2011'") || !Exec("DELETE FROM SALDI") ||
-        !Exec("DELETE FROM SALDICENTRO"))
+        !Exec("DELETE FROM SALDIFISCCENTRO WHERE ANNO = '2011'"))
       return false;
+    return Rebuild() &&
+           Exec("INSERT INTO SALDIFISC (ANNO, KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC) SELECT "
+                "'2011', KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC FROM SALDI ORDER BY KEYCONTO") &&
+           Exec("INSERT INTO SALDIFISCCENTRO (ANNO, CODCENTRO, KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, "
+                "AVEREFISC) SELECT '2011', CODCENTRO, KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC "
+                "FROM SALDICENTRO ORDER BY CODCENTRO, KEYCONTO") &&
+           Exec("UPDATE PARACON SET OKSAVEFISC = -1 WHERE COD = '01'") && Exec("COMMIT");
+  }
+
+  // The reopening: the entries the engine removed (ids) deleted, the year
+  // and the save flag put back, the saved balances dropped, the balances
+  // rebuilt.
+  bool Reopen(const QVariantList& ids) {
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    sqlite3_stmt* lines = Prepare("DELETE FROM MOVCON WHERE IDDOC = ?");
+    sqlite3_stmt* header = Prepare("DELETE FROM GIOCON WHERE IDDOC = ?");
+    bool ok = true;
+    for (const QVariant& id : ids) {
+      for (sqlite3_stmt* s : {lines, header}) sqlite3_bind_int64(s, 1, id.toLongLong());
+      ok = ok && Run(lines) && Run(header);
+    }
+    sqlite3_finalize(lines);
+    sqlite3_finalize(header);
+    return ok && Exec("UPDATE PARACON SET ANNOFISCALE = 2011, OKSAVEFISC = 0 WHERE COD = '01'") &&
+           Exec("DELETE FROM SALDIFISC WHERE ANNO = '2011'") && Exec("DELETE FROM SALDIFISCCENTRO WHERE ANNO = '2011'") &&
+           Rebuild() && Exec("COMMIT");
+  }
+
+  // SALDI and SALDICENTRO emptied and rebuilt from the year's lines.
+  bool Rebuild() {
+    if (!Exec("DELETE FROM SALDI") || !Exec("DELETE FROM SALDICENTRO")) return false;
     sqlite3_stmt* walk = Prepare(
         "SELECT M.MESE, M.CODCENTRO, M.KEYCONTO, M.DARE, M.AVERE, M.OKFISC, M.OKINI FROM MOVCON M JOIN GIOCON G ON "
         "G.IDDOC = M.IDDOC WHERE M.DATREG >= '2011-01-01' ORDER BY M.IDDOC, M.IDRIG");
@@ -237,13 +302,7 @@ class RawYearEnd : public RawCompany {
                 sqlite3_column_int(walk, 5) != 0, sqlite3_column_int(walk, 6) != 0);
     }
     sqlite3_finalize(walk);
-    return ok &&
-           Exec("INSERT INTO SALDIFISC (ANNO, KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC) SELECT "
-                "'2011', KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC FROM SALDI ORDER BY KEYCONTO") &&
-           Exec("INSERT INTO SALDIFISCCENTRO (ANNO, CODCENTRO, KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, "
-                "AVEREFISC) SELECT '2011', CODCENTRO, KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC "
-                "FROM SALDICENTRO ORDER BY CODCENTRO, KEYCONTO") &&
-           Exec("UPDATE PARACON SET OKSAVEFISC = -1 WHERE COD = '01'") && Exec("COMMIT");
+    return ok;
   }
 
   // The closing entries of the other copy, written again here.
@@ -253,25 +312,29 @@ class RawYearEnd : public RawCompany {
     QVariantList ids;
     QStringList idColumns;
   };
-  static bool Read(const QString& path, Entries* out) {
+  // The entries of the kinds between low and high and the IDAUTO row of
+  // year; the result rows only for the closing.
+  static bool Read(const QString& path, Entries* out, int low = 14, int high = 20, const char* year = "2011") {
     TMAdoConnection db;
     if (!db.Open(path)) return false;
     QList<QVariantList> info;
     if (!db.Select("SELECT name FROM pragma_table_info('GIOCON')", {}, &info)) return false;
     for (const QVariantList& r : info) out->headerColumns << r[0].toString();
-    if (!db.Select("SELECT * FROM GIOCON WHERE CODWIZAR BETWEEN 14 AND 20 ORDER BY IDDOC", {}, &out->headers))
+    if (!db.Select("SELECT * FROM GIOCON WHERE CODWIZAR BETWEEN ? AND ? ORDER BY IDDOC", {low, high}, &out->headers))
       return false;
     if (!db.Select("SELECT M.IDDOC, M.IDRIG, M.DATREG, M.ANNO, M.MESE, M.KEYCONTO, M.DARE, M.AVERE, M.CODCENTRO, "
-                   "M.OKFISC, M.OKINI FROM MOVCON M JOIN GIOCON G ON G.IDDOC = M.IDDOC WHERE G.CODWIZAR BETWEEN 14 "
-                   "AND 20 ORDER BY M.IDDOC, M.IDRIG",
-                   {}, &out->lines))
+                   "M.OKFISC, M.OKINI FROM MOVCON M JOIN GIOCON G ON G.IDDOC = M.IDDOC WHERE G.CODWIZAR BETWEEN ? "
+                   "AND ? ORDER BY M.IDDOC, M.IDRIG",
+                   {low, high}, &out->lines))
       return false;
-    if (!db.Select("SELECT CODCENTRO, KEYCONTO, DAREFISC, AVEREFISC FROM SALDIFISCCENTRO WHERE ANNO = '2011' AND "
+    if (high == 20 &&
+        !db.Select("SELECT CODCENTRO, KEYCONTO, DAREFISC, AVEREFISC FROM SALDIFISCCENTRO WHERE ANNO = '2011' AND "
                    "KEYCONTO IN ('90-01-01', '90-01-02')",
                    {}, &out->results))
       return false;
     QList<QVariantList> ids;
-    if (!db.Select("SELECT * FROM IDAUTO WHERE ANNO = '2011'", {}, &ids) || ids.isEmpty()) return false;
+    if (!db.Select("SELECT * FROM IDAUTO WHERE ANNO = ?", {QString::fromLatin1(year)}, &ids) || ids.isEmpty())
+      return false;
     out->ids = ids[0];
     info.clear();
     if (!db.Select("SELECT name FROM pragma_table_info('IDAUTO')", {}, &info)) return false;
@@ -281,7 +344,8 @@ class RawYearEnd : public RawCompany {
 
   bool Close(const Entries& e) {
     if (!Exec("BEGIN IMMEDIATE") ||
-        !Exec("DELETE FROM SALDIFISCCENTRO WHERE ANNO = '2011' AND KEYCONTO IN ('90-01-01', '90-01-02')"))
+        (!e.results.isEmpty() &&
+         !Exec("DELETE FROM SALDIFISCCENTRO WHERE ANNO = '2011' AND KEYCONTO IN ('90-01-01', '90-01-02')")))
       return false;
     sqlite3_stmt* draw = Prepare("INSERT INTO IDDOC DEFAULT VALUES");
     sqlite3_stmt* header = Prepare(Insert("GIOCON", e.headerColumns).toUtf8().constData());
@@ -490,6 +554,98 @@ void BM_Closing(benchmark::State& state) {
   state.counters["closing_lines"] = lines;
 }
 BENCHMARK(BM_Closing)->Unit(benchmark::kSecond)->Iterations(2);
+
+void BM_Opening(benchmark::State& state) {
+  Companies& c = TheCompanies();
+  if (!c.ok) return state.SkipWithError("company not built");
+  double engineS = 0, rawS = 0, lines = 0;
+  for (auto _ : state) {
+    const QString a = c.Copy(c.moved, "engine.db"), b = c.Copy(c.moved, "raw.db");
+    bool ok = !a.isEmpty() && !b.isEmpty();
+    {
+      Opened engine;
+      ok = ok && engine.Open(a);
+      YearEndReport report;
+      auto t = Clock::now();
+      const Outcome r =
+          ok ? RunOpening(*engine.context, {true, true, true, true, true}, {}, {}, &report) : Outcome::Failure("copy");
+      engineS += std::chrono::duration<double>(Clock::now() - t).count();
+      if (!r) return state.SkipWithError(("the opening failed: " + r.Message()).toStdString().c_str());
+      if (!report.omissions.isEmpty())
+        return state.SkipWithError(("the opening left out: " + report.omissions.join(", ")).toStdString().c_str());
+    }
+    RawYearEnd::Entries entries;
+    if (!RawYearEnd::Read(a, &entries, 4, 9, "2012")) return state.SkipWithError("the opening entries could not be read");
+    lines = entries.lines.size();
+    {
+      RawYearEnd raw(b);
+      auto t = Clock::now();
+      ok = raw.Close(entries);
+      rawS += std::chrono::duration<double>(Clock::now() - t).count();
+      if (!ok) return state.SkipWithError(("the raw opening failed: " + raw.LastError()).toStdString().c_str());
+    }
+    const QString d = Differences(
+        a, b,
+        {{"GIOCON", "IDDOC, DATREG, DESMOV, CODCENTRO, OKFISC, OKINI, IDWIZAR, CODWIZAR"},
+         {"MOVCON", "IDDOC, IDRIG, KEYCONTO, round(DARE, 4), round(AVERE, 4), CODCENTRO, OKFISC, OKINI"},
+         {"SALDI", "KEYCONTO, " + RoundedBalanceColumns()},
+         {"SALDICENTRO", "CODCENTRO, KEYCONTO, " + RoundedBalanceColumns()},
+         {"IDAUTO", "*"}});
+    if (!d.isEmpty()) return state.SkipWithError(("the two copies differ: " + d).toStdString().c_str());
+  }
+  Report(state, engineS, rawS, lines);
+  state.counters["opening_lines"] = lines;
+}
+BENCHMARK(BM_Opening)->Unit(benchmark::kSecond)->Iterations(2);
+
+void BM_Reopening(benchmark::State& state) {
+  Companies& c = TheCompanies();
+  if (!c.ok) return state.SkipWithError("company not built");
+  double engineS = 0, rawS = 0;
+  for (auto _ : state) {
+    const QString a = c.Copy(c.opened, "engine.db"), b = c.Copy(c.opened, "raw.db");
+    bool ok = !a.isEmpty() && !b.isEmpty();
+    {
+      Opened engine;
+      ok = ok && engine.Open(a);
+      auto t = Clock::now();
+      const Outcome r = ok ? ReopenPreviousYear(*engine.context, {}) : Outcome::Failure("copy");
+      engineS += std::chrono::duration<double>(Clock::now() - t).count();
+      if (!r) return state.SkipWithError(("the reopening failed: " + r.Message()).toStdString().c_str());
+    }
+    // The entries the engine removed, removed again on the other side.
+    QVariantList removed;
+    {
+      TMAdoConnection db;
+      QList<QVariantList> rows;
+      if (!db.Open(b) || !db.Execute("ATTACH DATABASE ? AS after", {a}) ||
+          !db.Select("SELECT IDDOC FROM GIOCON WHERE IDDOC NOT IN (SELECT IDDOC FROM after.GIOCON) ORDER BY IDDOC", {},
+                     &rows))
+        return state.SkipWithError("the removed entries could not be read");
+      for (const QVariantList& r : rows) removed << r[0];
+    }
+    {
+      RawYearEnd raw(b);
+      auto t = Clock::now();
+      ok = raw.Reopen(removed);
+      rawS += std::chrono::duration<double>(Clock::now() - t).count();
+      if (!ok) return state.SkipWithError(("the raw reopening failed: " + raw.LastError()).toStdString().c_str());
+    }
+    const QString d = Differences(
+        a, b,
+        {{"GIOCON", "IDDOC, DATREG, DESMOV, CODWIZAR"},
+         {"MOVCON", "IDDOC, IDRIG, KEYCONTO, round(DARE, 4), round(AVERE, 4), CODCENTRO"},
+         {"SALDI", "KEYCONTO, " + RoundedBalanceColumns()},
+         {"SALDICENTRO", "CODCENTRO, KEYCONTO, " + RoundedBalanceColumns()},
+         {"SALDIFISC", "*"},
+         {"SALDIFISCCENTRO", "*"},
+         {"PARACON", "ANNOFISCALE, OKSAVEFISC"}});
+    if (!d.isEmpty()) return state.SkipWithError(("the two copies differ: " + d).toStdString().c_str());
+  }
+  // Measured over the journal the rebuild walks.
+  Report(state, engineS, rawS, kLines);
+}
+BENCHMARK(BM_Reopening)->Unit(benchmark::kSecond)->Iterations(2);
 
 }  // namespace
 

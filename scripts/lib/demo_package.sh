@@ -41,15 +41,18 @@ make_demo_package() {
     printf '#!/bin/sh\necho "Il pacchetto fiscale non fa parte di questa installazione."\n' > "$pkg/FISC2011.exe"
     chmod +x "$pkg/FISC2011.exe"
   fi
-  # The demo company's F24 posting accounts by tax category (CODTRIB's
-  # 01 VAT, 02 income taxes, 03 withholding, 04 IRAP; the Erario section
-  # otherwise), so that the journal posts the demo forms.
+  # The demo company's F24 posting accounts by tax category, as the F24
+  # accounts window names them (CODTRIB's 01 income taxes, 02 withholding on
+  # pay, 03 VAT, 04 IRAP; the Erario section otherwise), and the self-employed
+  # withholding 1040 on its own account, so that the journal posts the demo
+  # forms.
   local company_db
   company_db="$(find "$demo" -name 'KV-0001.MDB' | head -n 1)"
   if [ -n "$company_db" ] && [ "$(sqlite3 "$company_db" 'SELECT COUNT(*) FROM PARAF24')" = "0" ]; then
     sqlite3 "$company_db" \
-      "INSERT INTO PARAF24 (COD, CONTO01, CONTO02, CONTO03, CONTO04, CONTOS1, NEWOP, STATMODE, FLAGTRASF)
-       VALUES ('01', '13-03-02', '13-03-05', '13-03-04', '13-03-06', '13-03-02', 'SYS', 0, 1);"
+      "INSERT INTO PARAF24 (COD, CONTO01, CONTO02, CONTO03, CONTO04, CONTOS1, TRIB01, TRIBCONTO01, NEWOP,
+         STATMODE, FLAGTRASF)
+       VALUES ('01', '13-03-05', '13-03-03', '13-03-02', '13-03-06', '13-03-02', '1040', '13-03-04', 'SYS', 0, 1);"
   fi
   # Older demos get the quadro and its menu at their next start.
   [ -f "$bin/F24.DEF" ] || "$builder" "$res/F24.qsrc" "$bin"

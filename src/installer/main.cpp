@@ -1,7 +1,7 @@
 // Creates a new installation: folders, global database with the
 // administrator, shared tables, empty company and registry templates, the
 // standard company new companies can be installed from, and the print-model
-// files with two sample fee-invoice models.
+// files with two sample fee-invoice models and a sample invoice model.
 #include <QCoreApplication>
 #include <cstdio>
 

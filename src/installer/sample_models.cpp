@@ -12,6 +12,7 @@ namespace crv {
 
 const char* const kSampleLaserModel = "PARCELLA-ESEMPIO.SDF";
 const char* const kSampleDotMatrixModel = "PARCELLA-ESEMPIO-AGHI.SDF";
+const char* const kSampleInvoiceModel = "FATTURA.SDF";
 
 namespace {
 
@@ -93,6 +94,79 @@ const SampleField kLaserFields[] = {
     {"L", "SCA2", "TOTSC", 140, 1036, 110, kRight | kAmount, 12},
     {"L", "SCA3", "DATASC", 40, 1054, 90, 0, 10},
     {"L", "SCA3", "TOTSC", 140, 1054, 110, kRight | kAmount, 12},
+};
+
+// The invoice of a goods movement on an A4 page printer (the VAT document,
+// its goods rows and goods header), laid out like the fee invoice.
+const SampleField kInvoiceFields[] = {
+    {"C", "", "MODELLO DI ESEMPIO", 560, 8, 180, kSmall},
+    {"L", "AnaDitta", "RAGSOC", 40, 20, 400, kBold},
+    {"L", "AnaDitta", "INDANA", 40, 40, 300},
+    {"L", "AnaDitta", "CAP", 40, 58, 50},
+    {"L", "AnaDitta", "CITTA", 95, 58, 220},
+    {"C", "", "P.IVA", 40, 76, 45},
+    {"L", "AnaDitta", "PIVA", 85, 76, 130},
+    {"C", "", "Spett.le", 420, 100, 80},
+    {"L", "Clienti", "DES", 420, 118, 300, kBold},
+    {"L", "Clienti", "INDANA", 420, 136, 300},
+    {"L", "Clienti", "CAP", 420, 154, 50},
+    {"L", "Clienti", "CITTA", 475, 154, 220},
+    {"C", "", "P.IVA", 420, 172, 45},
+    {"L", "Clienti", "PIVA", 465, 172, 130},
+    {"C", "", "FATTURA N.", 40, 205, 95, kBold},
+    {"L", "T1", "NRDOC", 135, 205, 60, kBold},
+    {"C", "", "del", 200, 205, 30},
+    {"L", "T1", "DATDOC", 230, 205, 90},
+    {"C", "", "Pagina", 600, 205, 50},
+    {"L", "SYSTEM", "PAGINA", 650, 205, 40, kRight},
+    {"C", "", "Articolo", 40, 240, 110, kBold | kFramedBelow},
+    {"C", "", "Descrizione", 150, 240, 250, kBold | kFramedBelow},
+    {"C", "", "Q.ta'", 400, 240, 60, kBold | kRight | kFramedBelow},
+    {"C", "", "Um", 465, 240, 25, kBold | kFramedBelow},
+    {"C", "", "Prezzo", 490, 240, 80, kBold | kRight | kFramedBelow},
+    {"C", "", "Sc.%", 570, 240, 35, kBold | kRight | kFramedBelow},
+    {"C", "", "Iva", 605, 240, 25, kBold | kRight | kFramedBelow},
+    {"C", "", "Importo", 630, 240, 80, kBold | kRight | kFramedBelow},
+    {"L", "T2", "CODART", 40, 267, 110, 0, 20},
+    {"L", "T2", "DES", 150, 267, 250, 0, 40},
+    {"L", "T2", "QTA", 400, 267, 60, kRight | kAmount},
+    {"L", "T2", "UM", 465, 267, 25, 0, 2},
+    {"L", "T2", "PREZZO", 490, 267, 80, kRight | kAmount},
+    {"L", "T2", "SCONTO", 570, 267, 35, kRight | kAmount},
+    {"L", "T2", "CODIVA", 605, 267, 25, kRight, 2},
+    {"L", "T2", "TOTALE", 630, 267, 80, kRight | kAmount},
+    {"C", "", "Segue ...", 570, 770, 140, kRight | kFollows},
+    {"C", "", "Iva", 40, 790, 40, kLast | kBold},
+    {"C", "", "Descrizione", 80, 790, 150, kLast | kBold},
+    {"C", "", "Imponibile", 230, 790, 100, kLast | kBold | kRight},
+    {"C", "", "Imposta", 330, 790, 100, kLast | kBold | kRight},
+    {"L", "TMag1", "CIVA1", 40, 808, 40, 0, 3},
+    {"L", "TMag1", "DIVA1", 80, 808, 150, 0, 30},
+    {"L", "TMag1", "TOTIMP1", 230, 808, 100, kRight | kAmount},
+    {"L", "TMag1", "TOTIVA1", 330, 808, 100, kRight | kAmount},
+    {"L", "TMag1", "CIVA2", 40, 826, 40, 0, 3},
+    {"L", "TMag1", "DIVA2", 80, 826, 150, 0, 30},
+    {"L", "TMag1", "TOTIMP2", 230, 826, 100, kRight | kAmount},
+    {"L", "TMag1", "TOTIVA2", 330, 826, 100, kRight | kAmount},
+    {"L", "TMag1", "CIVA3", 40, 844, 40, 0, 3},
+    {"L", "TMag1", "DIVA3", 80, 844, 150, 0, 30},
+    {"L", "TMag1", "TOTIMP3", 230, 844, 100, kRight | kAmount},
+    {"L", "TMag1", "TOTIVA3", 330, 844, 100, kRight | kAmount},
+    {"C", "", "Imponibile", 470, 808, 120, kLast},
+    {"L", "TMag1", "TOTIMP", 590, 808, 120, kRight | kAmount},
+    {"C", "", "IVA", 470, 826, 120, kLast},
+    {"L", "TMag1", "TOTIVA", 590, 826, 120, kRight | kAmount},
+    {"C", "", "Totale fattura", 470, 844, 120, kLast | kBold},
+    {"L", "T1", "TOTFATT", 590, 844, 120, kRight | kAmount | kBold},
+    {"C", "", "Totale in lettere:", 40, 880, 200, kLast},
+    {"L", "T1", "TOTFATT", 40, 898, 660, kAmount | kWords},
+    {"C", "", "Scadenze", 40, 930, 100, kLast | kBold},
+    {"L", "SCA1", "DATASC", 40, 948, 90, 0, 10},
+    {"L", "SCA1", "TOTSC", 140, 948, 110, kRight | kAmount, 12},
+    {"L", "SCA2", "DATASC", 40, 966, 90, 0, 10},
+    {"L", "SCA2", "TOTSC", 140, 966, 110, kRight | kAmount, 12},
+    {"L", "SCA3", "DATASC", 40, 984, 90, 0, 10},
+    {"L", "SCA3", "TOTSC", 140, 984, 110, kRight | kAmount, 12},
 };
 
 // The fee invoice on a dot-matrix printer on a port, 80 columns at 10
@@ -214,6 +288,8 @@ QString SampleModelsSource() {
 
 TModelContent SampleLaserModel() { return Build(kLaserFields, A4Page(), false); }
 
+TModelContent SampleInvoiceModel() { return Build(kInvoiceFields, A4Page(), false); }
+
 TModelContent SampleDotMatrixModel() {
   ModelPageRecord page = A4Page();
   // The header's 20 lines are 95 mm, the body's 25 lines 119 mm, so the
@@ -243,7 +319,9 @@ bool InstallSampleModels(const QString& modelsFolder, QString* error) {
   const struct {
     const char* name;
     TModelContent content;
-  } models[] = {{kSampleLaserModel, SampleLaserModel()}, {kSampleDotMatrixModel, SampleDotMatrixModel()}};
+  } models[] = {{kSampleLaserModel, SampleLaserModel()},
+                {kSampleDotMatrixModel, SampleDotMatrixModel()},
+                {kSampleInvoiceModel, SampleInvoiceModel()}};
   for (const auto& m : models)
     if (Outcome saved = SaveModel(QDir(modelsFolder).filePath(QLatin1String(m.name)), m.content); !saved)
       return fail(saved.Message());

@@ -35,7 +35,8 @@ TEST(SampleModels, NewInstallationHoldsThePrintModelFiles) {
   ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
   const QString models = dir.path() + "/QV-CORVELA/config/modelli";
   EXPECT_EQ(ModelFiles(models),
-            QStringList({"FORMULE.ini", "Fatture.txt", "Label.txt", "PARCELLA-ESEMPIO-AGHI.SDF",
+            QStringList({"FATTURA.SDF", "FATTURA.par", "FATTURA.siz", "FORMULE.ini", "Fatture.txt", "Label.txt",
+                         "PARCELLA-ESEMPIO-AGHI.SDF",
                          "PARCELLA-ESEMPIO-AGHI.par", "PARCELLA-ESEMPIO-AGHI.siz", "PARCELLA-ESEMPIO.SDF",
                          "PARCELLA-ESEMPIO.par", "PARCELLA-ESEMPIO.siz", "PRINTER.INI"}));
 }

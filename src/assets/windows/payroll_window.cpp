@@ -200,7 +200,8 @@ TWinWIZPAG::TWinWIZPAG(QWidget* parent) : TWinTabelle(parent) {
   };
   Config->FocusNEW = PERIODO;
   Config->FocusVAR = PERIODO;
-  resize(820, 720);
+  // Wide enough for the line of the gross pay and its parts when shown on its own.
+  resize(1100, 720);
 }
 
 bool TWinWIZPAG::TableOpen() {

@@ -2,8 +2,10 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,7 +55,7 @@ TWinCORMESE::TWinCORMESE(QWidget* parent) : TWinNormal(parent) {
                      -1);
   ANNOREG = r.Digits("ANNOREG", QStringLiteral("Anno"), 4);
   ANNOREG->Required = true;
-  CODATT = r.Code("CODATT", QStringLiteral("Attività"), 2, QStringLiteral("CODATT"));
+  CODATT = r.Code("CODATT", QStringLiteral("Attività"), 5, QStringLiteral("CODATT"));
   CODATT->Required = true;
   r.Row();
   CODCENTRO = r.Code("CODCENTRO", QStringLiteral("Centro di costo/ricavo"), 4, QStringLiteral("CENTRI"));
@@ -221,6 +223,9 @@ bool TWinCORMESE::LoadGrid() {
   }
   Lista->Model()->SetColumns(columns);
   for (int n = 0; n < kTakingsColumns; ++n) Lista->setColumnHidden(3 + n, !grid_[size_t(n)].Configured());
+  // The month panel beside it is wide: the grid keeps room for its columns.
+  Lista->setMinimumWidth(Lista->horizontalHeader()->length() + Lista->verticalHeader()->width() +
+                         Lista->verticalScrollBar()->sizeHint().width() + 2 * Lista->frameWidth());
   ShowTotals();
   return true;
 }
@@ -310,14 +315,14 @@ void TWinCORMESE::ShowCalendar() {
   Calendar->SetTitolo(year);
   // Receipts only; the values are bound, never written into the text.
   QString where = QStringLiteral("TIPOREG = '3' AND CODATT = :CODATT");
-  QVariantMap params{{QStringLiteral("CODATT"), CODATT->Value().trimmed()}};
+  QVariantMap params{{QStringLiteral(":CODATT"), CODATT->Value().trimmed()}};
   if (!CODCENTRO->Value().trimmed().isEmpty()) {
     where += QStringLiteral(" AND CODCENTRO = :CODCENTRO");
-    params.insert(QStringLiteral("CODCENTRO"), CODCENTRO->Value().trimmed());
+    params.insert(QStringLiteral(":CODCENTRO"), CODCENTRO->Value().trimmed());
   }
   if (!UNIPRO->Value().trimmed().isEmpty()) {
     where += QStringLiteral(" AND UNIPRO = :UNIPRO");
-    params.insert(QStringLiteral("UNIPRO"), UNIPRO->Value().trimmed());
+    params.insert(QStringLiteral(":UNIPRO"), UNIPRO->Value().trimmed());
   }
   item->SetQTableName(QStringLiteral("MOVIVA"));
   item->SetQFieldDate(QStringLiteral("DATREG"));

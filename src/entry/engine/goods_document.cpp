@@ -82,14 +82,15 @@ Outcome SaveGoodsOfDocument(CompanyContext& company, const EntryDocument& d, con
       rateUpdates << column + QStringLiteral(" = excluded.") + column;
     }
   QStringList marks;
-  for (int i = 0; i < 7 + rateColumns.size() + 5; ++i) marks << QStringLiteral("?");
+  for (int i = 0; i < 8 + rateColumns.size() + 5; ++i) marks << QStringLiteral("?");
   Prepared upsert(company.Connection(),
-                  QStringLiteral("INSERT INTO TMAG (IDDOC, TIPOREG, DATREG, ANNO, MESE, TOTIMP, TOTIVA, NRALI, %1, "
+                  QStringLiteral("INSERT INTO TMAG (IDDOC, TIPOREG, DATREG, ANNO, MESE, OKIVATI, TOTIMP, TOTIVA, NRALI, %1, "
                                  "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, %2, "
                                  "1, 0, '...') ON CONFLICT (IDDOC) DO UPDATE SET TIPOREG = excluded.TIPOREG, "
-                                 "DATREG = excluded.DATREG, ANNO = excluded.ANNO, MESE = excluded.MESE, "
+                                 "DATREG = excluded.DATREG, ANNO = excluded.ANNO, MESE = excluded.MESE, OKIVATI = excluded.OKIVATI, "
                                  "TOTIMP = excluded.TOTIMP, TOTIVA = excluded.TOTIVA, NRALI = excluded.NRALI, %3, "
-                                 "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, "
+                                 "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, "
+                                 "VARWEB = CASE WHEN FLAGTRASF IN (2, 3) THEN excluded.VARWEB ELSE VARWEB END, "
                                  "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END")
                       .arg(rateColumns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
                            rateUpdates.join(QStringLiteral(", "))));
@@ -98,6 +99,7 @@ Outcome SaveGoodsOfDocument(CompanyContext& company, const EntryDocument& d, con
                       d.DATREG,
                       QString::number(d.DATREG.year()),
                       QStringLiteral("%1").arg(d.DATREG.month(), 2, 10, QLatin1Char('0')),
+                      goods.OKIVATI ? -1 : 0,
                       totalTaxable.ToDouble(),
                       totalVat.ToDouble(),
                       int(qMin(d.vatLines.size(), size_t(kGoodsDocumentRates)))};

@@ -26,6 +26,7 @@ struct TGoodsDocument {
   QDate DATREG;
   QString NRDOC, SERIE;
   Currency TOTIMP, TOTIVA;
+  bool OKIVATI = false;  // the rows' prices include VAT
   struct Rate {
     QString CODIVA;
     Currency IMP, IVA;
@@ -45,6 +46,8 @@ Outcome GoodsVatLines(CompanyContext& company, const TGoodsDocument& goods, TVat
 // Inside the document's transaction: the goods rows written for the
 // document's IDDOC (CODANA and DATREG of the document), then the goods
 // header of the document with the rates and totals of its VAT lines. A
+// new header takes the creation stamp (STATOP "..."); a changed one the
+// change stamp, and VARWEB only when it ever came through a transfer. A
 // document of more than six VAT rates does not fit the goods header and is
 // refused.
 Outcome SaveGoodsOfDocument(CompanyContext& company, const EntryDocument& document, const TGoodsDocument& goods);

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -1154,6 +1155,11 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
     SetCurrentLookupKey(IDDOC->Value());
     TableRefresh();
     GotoSelectedKey();
+    // The goods window that asked for this invoice takes over again.
+    if (DocumentLinkFlags.active && IsModal())
+      QTimer::singleShot(0, this, [this] {
+        if (IsModal()) SetModalResult(mrOk);
+      });
   }
   return ok;
 }

@@ -1,10 +1,21 @@
 #include "invoicing/windows/document_printer.h"
 
+#include <QDir>
+
 #include "common/folders.h"
 #include "framework/operator_boxes.h"
 #include "framework/input_box.h"
 
 namespace crv {
+
+int ModelPrinterKind(const QString& modelFile) {
+  TModelSession session;
+  int pages = 0;
+  const QString path = QDir(ConfigModelsFolder).filePath(modelFile);
+  if (session.ReadModelPage(ReplaceModelExt(path, QStringLiteral("siz")), 1, &pages) && pages > 0)
+    return session.CurrentModelPage.AGHI;
+  return 0;
+}
 
 TDocumentPrinter::TDocumentPrinter(CompanyContext& company, PrinterVariant variant)
     : company_(company), data_(company, variant, ConfigModelsFolder) {}

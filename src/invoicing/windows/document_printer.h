@@ -10,6 +10,10 @@ namespace crv {
 
 class CompanyContext;
 
+// The printer kind of a model of the models folder (its page record's
+// AGHI: 2 a dot-matrix printer on a port); 0 when it cannot be read.
+int ModelPrinterKind(const QString& modelFile);
+
 class TDocumentPrinter {
  public:
   TDocumentPrinter(CompanyContext& company, PrinterVariant variant);

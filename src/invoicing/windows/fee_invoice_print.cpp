@@ -8,6 +8,7 @@
 #include "framework/operator_boxes.h"
 #include "invoicing/engine/fee_invoice.h"
 #include "invoicing/engine/model_files.h"
+#include "invoicing/windows/document_printer.h"
 #include "invoicing/windows/report_aghi.h"
 #include "invoicing/windows/report_form.h"
 
@@ -30,12 +31,7 @@ bool PrintFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, bool
     ShowErrorBox(QStringLiteral("Occorre selezionare la parcella da stampare"));
     return false;
   }
-  const QString path = QDir(ConfigModelsFolder).filePath(model);
-  TModelSession session;
-  int pages = 0;
-  int kind = 0;
-  if (session.ReadModelPage(ReplaceModelExt(path, QStringLiteral("siz")), 1, &pages) && pages > 0)
-    kind = session.CurrentModelPage.AGHI;
+  const int kind = ModelPrinterKind(model);
   const QString master = QStringLiteral("PARCFAT"), detail = QStringLiteral("PARCFATRIG");
   const QString documentClass = QStringLiteral("DOCFATT"), registry = QStringLiteral("CLIENTI");
   if (kind > 1) {

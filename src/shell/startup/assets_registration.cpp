@@ -8,6 +8,8 @@
 #include "assets/windows/asset_summaries_dialog.h"
 #include "assets/windows/closing_simulation_window.h"
 #include "assets/windows/closing_window.h"
+#include "assets/engine/costs_revenues_statement.h"
+#include "assets/windows/costs_revenues_statement_window.h"
 #include "assets/windows/depreciation_update_window.h"
 #include "assets/windows/f24_accounts_window.h"
 #include "assets/windows/fiscal_save_window.h"
@@ -45,6 +47,8 @@ void RegisterAssetWindows() {
   RegisterProcedureWindow(TWinANASER::kProcedure, [] { return new TWinANASER(); });
   RegisterProcedureWindow(TWinRIORDPRO::kProcedure, [] { return new TWinRIORDPRO(); });
   RegisterProcedureWindow(TWinSIMULA::kProcedure, [] { return new TWinSIMULA(); });
+  RegisterProcedureWindow(TWinPROSEMP::kInitialProcedure, [] { return new TWinPROSEMP(kInitialStatement); });
+  RegisterProcedureWindow(TWinPROSEMP::kFinalProcedure, [] { return new TWinPROSEMP(kFinalStatement); });
   TWinGENSTO::ReopenCompany = [] { return OpenCompany(CurrentCompanyCode); };
   RegisterProcedureWindow(TWinWIZPAG::kProcedure, [] { return new TWinWIZPAG(); });
   RegisterProcedureWindow(TWinCORDEF::kProcedure, [] { return new TWinCORDEF(); });

@@ -5,7 +5,9 @@
 #include "invoicing/windows/fee_issue_window.h"
 #include "invoicing/windows/fee_parameters_window.h"
 #include "invoicing/windows/fee_tariff_window.h"
+#include "invoicing/windows/goods_movements_window.h"
 #include "invoicing/windows/memo_cards_window.h"
+#include "invoicing/windows/product_windows.h"
 #include "shell/mainform/procedure_registry.h"
 
 namespace crv {
@@ -20,6 +22,11 @@ void RunDesigner(ProcedureHost& host, const QString& fieldList) {
 }  // namespace
 
 void RegisterInvoicingWindows() {
+  RegisterProcedureWindow(kProductCategoriesProcedure, [] { return new TWinCATMAG(); });
+  RegisterProcedureWindow(kProductsProcedure, [] { return new TWinPRODOTTI(); });
+  RegisterProcedureWindow(kGoodsPurchasesProcedure, [] { return new TWinRIGMAG(2); });
+  RegisterProcedureWindow(kGoodsSalesProcedure, [] { return new TWinRIGMAG(1); });
+  RegisterProcedureWindow(kInvoiceIssueProcedure, [] { return new TWinRIGMAG(3); });
   RegisterProcedureWindow(kFeeTariffProcedure, [] { return new TWinPARCTAR(); });
   RegisterProcedureWindow(kFeeParametersProcedure, [] { return new TWinPARCPAR(); });
   RegisterProcedureWindow(kMemoCardsProcedure, [] { return new TWinPARCMOV(); });

@@ -9,6 +9,12 @@
 //       runs the automatic closing of the saved year with every box; once
 //       it has taken that many steps (its own and its lines') it stops the
 //       same way.
+//   crv_asset_station <database> opening <year> <steps>
+//       runs the automatic opening of the current year with every box,
+//       stopping the same way.
+//   crv_asset_station <database> reopening <year> <steps>
+//       gives the current year back to the previous one, stopping the same
+//       way.
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
@@ -17,6 +23,8 @@
 
 #include "assets/engine/closing_run.h"
 #include "assets/engine/depreciation_update.h"
+#include "assets/engine/opening_run.h"
+#include "assets/engine/year_reopening.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "data/ado_connection.h"
@@ -37,8 +45,8 @@ int Fail(const QString& what) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() < 5 || (args[2] != "update" && args[2] != "closing"))
-    return Fail("uso: crv_asset_station <database> update|closing <anno> <passi>");
+  if (args.size() < 5 || !QStringList{"update", "closing", "opening", "reopening"}.contains(args[2]))
+    return Fail("uso: crv_asset_station <database> update|closing|opening|reopening <anno> <passi>");
   TMAdoConnection db;
   if (!db.Open(args[1])) return Fail("database: " + db.LastError());
   db.SetBusyTimeout(30000);
@@ -61,6 +69,18 @@ int main(int argc, char** argv) {
     choice.date = company.YearEnd();
     YearEndReport report;
     if (Outcome r = RunClosing(company, choice, progress, progress, &report); !r) return Fail("chiusura: " + r.Message());
+    std::cout << "done" << std::endl;
+    return 0;
+  }
+  if (args[2] == "opening") {
+    YearEndReport report;
+    if (Outcome r = RunOpening(company, {true, true, true, true, true}, progress, progress, &report); !r)
+      return Fail("apertura: " + r.Message());
+    std::cout << "done" << std::endl;
+    return 0;
+  }
+  if (args[2] == "reopening") {
+    if (Outcome r = ReopenPreviousYear(company, progress); !r) return Fail("ripristino: " + r.Message());
     std::cout << "done" << std::endl;
     return 0;
   }

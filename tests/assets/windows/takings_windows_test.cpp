@@ -1,5 +1,6 @@
 // The takings grid definition and the month of takings typed in its grid.
 #include <QPointer>
+#include <QScrollBar>
 
 #include "asset_window_fixture.h"
 #include "assets/windows/takings_grid_definition_window.h"
@@ -8,6 +9,8 @@
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
+#include "framework/statusgrid_item.h"
+#include "framework/statusgrid_widget.h"
 #include "ledger/engine/section_progressives.h"
 
 namespace crv {
@@ -81,6 +84,9 @@ TEST_F(TakingsWindows, AMonthIsWrittenWholeOrKeptOnScreen) {
   ASSERT_EQ(w.CORMESE.RecordCount(), 30);
   EXPECT_TRUE(w.Lista->isColumnHidden(4)) << "column 2 is not configured";
   EXPECT_FALSE(w.Lista->isColumnHidden(3));
+  // The month panel beside the grid leaves the day's columns in sight.
+  testing::Settle();
+  EXPECT_FALSE(w.Lista->horizontalScrollBar()->isVisible());
   Amount(w, 1, 1, 122);
   Amount(w, 2, 1, 244);
   Amount(w, 30, 1, 61);
@@ -101,7 +107,25 @@ TEST_F(TakingsWindows, AMonthIsWrittenWholeOrKeptOnScreen) {
                   "printf('%.2f', TOTFATT) AS d FROM MOVIVA ORDER BY DATREG)")
                 .toString(),
             "01:122.00 02:244.00 30:61.00");
+  EXPECT_EQ(Value("SELECT group_concat(DISTINCT CODATT) FROM MOVIVA").toString(), "00001");
   delete window.data();
+}
+
+// The month panel marks the months that already hold the activity's receipts.
+TEST_F(TakingsWindows, TheMonthPanelMarksTheMonthsWithReceipts) {
+  Exec("INSERT INTO CORDEF (COD, CODIVA1, CODCAU1) VALUES ('01', '22', 'CO')");
+  Exec("INSERT INTO MOVIVA (IDDOC, CODATT, TIPOREG, DATREG, TOTFATT) VALUES "
+       "(1, '00001', '3', '2011-03-28', 10), (2, '00002', '3', '2011-05-28', 10), (3, '00001', '2', '2011-07-28', 10)");
+  TWinCORMESE w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  w.ANNOREG->SetValue("2011");
+  w.CODATT->SetValue("00001");
+  Tsch_item* item = w.Calendar->FindItem("MOV");
+  ASSERT_NE(item, nullptr);
+  QString marked;
+  for (int month = 1; month <= 12; ++month)
+    if (item->GetMonthMark(1, month) != kMarkNone) marked += QString::number(month) + " ";
+  EXPECT_EQ(marked, "3 ");
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(LinkFisc, AnF24FormIsReadWithItsRowsAndPostingAccounts) {
     const char *section, *code, *category, *description, *account;
     double debit, credit;
   } rows[] = {
-      {"1", "6031", "01", "6031/2011 (IVA)", "22-05-05", 200, 0},  // the code's account before its category's
+      {"1", "6031", "03", "6031/2011 (IVA)", "22-05-05", 200, 0},  // the code's account before its category's
       {"1", "1989", "99", "1989/2010", "22-09-02", 0, 50},        // 99: no description, the section's account... of 1
       {"2", "DM10", "", "DM10/052011", "22-09-02", 60, 0},
       {"4", "3812", "04", "3812/2011 (IRAP)", "22-04-00", 40, 0},
