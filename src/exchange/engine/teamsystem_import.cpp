@@ -139,11 +139,23 @@ class Writer {
       return true;
     }
     if (values.isEmpty()) return false;
+    // Only what differs is written: a run that finds everything as it is
+    // leaves the row, its change stamps included, untouched.
+    QStringList columns;
+    for (const auto& [column, value] : values) columns << column;
+    QList<QVariantList> current;
+    if (!db_.Select(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                        .arg(columns.join(QStringLiteral(", ")), table, where.join(QStringLiteral(" AND "))),
+                    keyValues, &current) ||
+        current.isEmpty())
+      throw WriteError(table, QString(), db_.LastError());
     QStringList sets;
-    for (const auto& [column, value] : values) {
-      sets << column + QStringLiteral(" = ?");
-      params << value;
+    for (int i = 0; i < values.size(); ++i) {
+      if (Same(current.first().value(i), values[i].second)) continue;
+      sets << values[i].first + QStringLiteral(" = ?");
+      params << values[i].second;
     }
+    if (sets.isEmpty()) return false;
     if (Width(table, QStringLiteral("VAROP")) != kMissing) {
       sets << QStringLiteral("VAROP = ?") << QStringLiteral("VARDAT = ?");
       params << operator_ << SqlDateTime(Now());
@@ -158,6 +170,19 @@ class Writer {
 
  private:
   static constexpr int kMissing = -2;
+
+  // A stored value and the one to write are the same (NULL and an empty
+  // text alike, numbers by value, dates by their text).
+  static bool Same(const QVariant& stored, const QVariant& value) {
+    const bool storedEmpty = stored.isNull() || stored.toString().isEmpty();
+    const bool valueEmpty = value.isNull() || value.toString().isEmpty();
+    if (storedEmpty || valueEmpty) return storedEmpty == valueEmpty;
+    if (value.typeId() == QMetaType::QDate) return stored.toString().left(10) == value.toDate().toString(Qt::ISODate);
+    bool a = false, b = false;
+    const double x = stored.toDouble(&a), y = value.toDouble(&b);
+    if (a && b && value.typeId() != QMetaType::QString) return x == y;
+    return stored.toString() == value.toString();
+  }
 
   // The width of a text column, -1 for another type, kMissing when absent.
   int Width(const QString& table, const QString& column) {

@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "data/ado_connection.h"
@@ -199,6 +200,8 @@ TEST_F(TeamSystemImportTest, ARunWritesTheRegistryAndASecondChangesNothing) {
   EXPECT_TRUE(report.Message().contains("CLIENTE CON UN NOME MOLTO LUNGO DI QUARANTACINQUE")) << report.Message().toStdString();
 
   const QStringList before = State();
+  // A later run: its stamps would differ from the first run's.
+  QThread::sleep(1);
   TeamSystemReport second;
   ASSERT_TRUE(RunImport(&second));
   EXPECT_EQ(State(), before);
