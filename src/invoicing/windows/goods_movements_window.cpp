@@ -110,9 +110,10 @@ TWinRIGMAG::TWinRIGMAG(int mode, QWidget* parent) : TWinTabelle(parent), mode_(m
   TMEditStr* shownParty = Purchases() ? CODFOR : CODCLI;
   TMEditStr* hiddenParty = Purchases() ? CODCLI : CODFOR;
   shownParty->Required = true;
-  for (QWidget* w : {static_cast<QWidget*>(hiddenParty), static_cast<QWidget*>(
-                         findChild<TMEditStr*>(hiddenParty->objectName() + QStringLiteral("_DES")))})
-    if (w) w->setVisible(false);
+  // The other party's code, caption and description are hidden.
+  for (const QString& name : {hiddenParty->objectName(), QStringLiteral("LABEL_") + hiddenParty->objectName(),
+                              hiddenParty->objectName() + QStringLiteral("_DES")})
+    if (QWidget* w = findChild<QWidget*>(name)) w->setVisible(false);
   hiddenParty->NotEnableVar = true;
   r.Row();
   SERIE = r.Upper("SERIE", QStringLiteral("Serie / Nr.doc"), 1, 2);

@@ -1,13 +1,17 @@
 #include "shell/startup/exchange_registration.h"
 
+#include <QDir>
+
 #include <memory>
 
+#include "common/folders.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/data_export.h"
 #include "exchange/windows/external_import_window.h"
 #include "exchange/windows/registry_conversion_window.h"
+#include "exchange/windows/teamsystem_import_window.h"
 #include "exchange/windows/live_update_notices.h"
 #include "exchange/windows/transfer_consult_window.h"
 #include "exchange/windows/transfer_export_window.h"
@@ -49,6 +53,12 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
   dataExport->DataModuleCreate(splashStep);
   s.ExportDitta = [](const QString& code) { dataExport->ExportDitta(code); };
   s.ImportDitta = [] { dataExport->ImportDitta(); };
+  // The registry of another vendor's package, from CONTA.MDB beside the
+  // common registry.
+  s.ImportAnaTeam = [] {
+    RunTeamSystemImport(QDir(SiblingFolder).filePath(QStringLiteral("CONTA.MDB")), DataControl->DBGlobal,
+                        DataControl->DBPennark, DataControl->DBTabelle, OperatorCode);
+  };
   // The re-run of the conversion of the company registries.
   s.ImportCompanyRegistries = [] {
     RunRegistryConversion(DataControl->DBGlobal, DataControl->DBPennark, DataControl->DBTabelle, OperatorCode);
@@ -60,6 +70,7 @@ void RemoveExchangeServices() {
   s.ExportDitta = nullptr;
   s.ImportDitta = nullptr;
   s.ImportCompanyRegistries = nullptr;
+  s.ImportAnaTeam = nullptr;
   s.QueryAbortDownload = nullptr;
   s.CheckLiveUpdate = nullptr;
   RegisterProcedureWindow(TWinTrasfCont::kProcedure, {});

@@ -10,6 +10,7 @@
 #include "data/schema/update_protocol.h"
 #include "exchange/windows/registry_conversion_window.h"
 #include "exchange/windows/registry_run_form.h"
+#include "exchange/windows/teamsystem_import_window.h"
 #include "ledger/windows/register_window_fixture.h"
 
 namespace crv {
@@ -51,6 +52,18 @@ TEST_F(RegistryConversionWindow, TheRunWindowRefusesToCloseWhileBusy) {
   EXPECT_TRUE(form.isVisible());
   form.SetBusy(false);
   EXPECT_TRUE(form.close());
+}
+
+TEST_F(RegistryConversionWindow, AMissingVendorDatabaseIsSaidAndNothingWritten) {
+  TMAdoConnection global, registry, tables;
+  ASSERT_TRUE(global.Open(inst_.GlobalDatabase()));
+  ASSERT_TRUE(registry.Open(inst_.RegistryDatabase()));
+  ASSERT_TRUE(tables.Open(inst_.TablesDatabase()));
+  const QString before = registry.SelectValue("SELECT count(*) FROM ANADITTE").toString();
+  RunTeamSystemImport(inst_.Root() + "/QV-PENNARK/CONTA.MDB", global, registry, tables, "SYS");
+  ASSERT_EQ(boxes.errors.size(), 1);
+  EXPECT_TRUE(boxes.errors[0].startsWith("Errore durante l'apertura del database CONTA")) << boxes.errors[0].toStdString();
+  EXPECT_EQ(registry.SelectValue("SELECT count(*) FROM ANADITTE").toString(), before);
 }
 
 }  // namespace

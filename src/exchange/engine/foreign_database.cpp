@@ -1,0 +1,150 @@
+#include "exchange/engine/foreign_database.h"
+
+#include <QDate>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+
+#include <mdbtools.h>
+
+namespace crv {
+namespace {
+
+QString Refused(const QString& path, const QString& why) {
+  return QString::fromUtf8(kForeignOpenFailed) + QStringLiteral("\r") + path + QStringLiteral(": ") + why;
+}
+
+// The test fixtures: an SQLite file with the vendor's tables.
+class SqliteForeignDatabase : public ForeignDatabase {
+ public:
+  explicit SqliteForeignDatabase(QString path) : path_(std::move(path)) {
+    name_ = QStringLiteral("foreign-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  }
+  ~SqliteForeignDatabase() override {
+    { QSqlDatabase::database(name_, false).close(); }
+    QSqlDatabase::removeDatabase(name_);
+  }
+  bool Open(QString* error) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db.setDatabaseName(path_);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!db.open() || !db.tables().size()) {
+      if (error) *error = Refused(path_, db.lastError().text().isEmpty() ? QStringLiteral("nessuna tabella") : db.lastError().text());
+      return false;
+    }
+    return true;
+  }
+  bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, QString* error) override {
+    rows->clear();
+    QSqlDatabase db = QSqlDatabase::database(name_, false);
+    if (!db.tables().contains(table, Qt::CaseInsensitive)) {
+      if (error) *error = QStringLiteral("Database CONTA: tabella %1 non trovata").arg(table);
+      return false;
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // The name comes from the program, never from the file.
+    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table))) {
+      if (error) *error = QStringLiteral("Database CONTA: tabella %1 non leggibile: %2").arg(table, q.lastError().text());
+      return false;
+    }
+    int n = 0;
+    while (q.next()) {
+      ++n;
+      QVariantMap row;
+      const QSqlRecord r = q.record();
+      for (int i = 0; i < r.count(); ++i) row.insert(r.fieldName(i).toUpper(), r.value(i));
+      rows->push_back(row);
+    }
+    if (q.lastError().isValid()) {
+      if (error)
+        *error = QStringLiteral("Database CONTA: tabella %1, riga %2 non leggibile: %3").arg(table).arg(n + 1).arg(q.lastError().text());
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  QString path_, name_;
+};
+
+// A real Access file, through mdbtools.
+class MdbForeignDatabase : public ForeignDatabase {
+ public:
+  explicit MdbForeignDatabase(QString path) : path_(std::move(path)) {}
+  ~MdbForeignDatabase() override {
+    if (mdb_) mdb_close(mdb_);
+  }
+  bool Open(QString* error) {
+    const QByteArray file = QFile::encodeName(path_);
+    mdb_ = mdb_open(file.constData(), MDB_NOFLAGS);
+    if (!mdb_ || !mdb_read_catalog(mdb_, MDB_TABLE)) {
+      if (error) *error = Refused(path_, QStringLiteral("file Access non leggibile"));
+      return false;
+    }
+    mdb_set_date_fmt(mdb_, "%Y-%m-%d");
+    return true;
+  }
+  bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, QString* error) override {
+    rows->clear();
+    QByteArray name = table.toLatin1();
+    MdbTableDef* t = mdb_read_table_by_name(mdb_, name.data(), MDB_TABLE);
+    if (!t) {
+      if (error) *error = QStringLiteral("Database CONTA: tabella %1 non trovata").arg(table);
+      return false;
+    }
+    mdb_read_columns(t);
+    mdb_rewind_table(t);
+    const unsigned columns = t->num_cols;
+    std::vector<QByteArray> buffers(columns, QByteArray(MDB_BIND_SIZE, '\0'));
+    std::vector<int> lengths(columns, 0);
+    QStringList names;
+    for (unsigned i = 0; i < columns; ++i) {
+      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+      names << QString::fromLatin1(col->name).toUpper();
+      mdb_bind_column(t, int(i) + 1, buffers[i].data(), &lengths[i]);
+    }
+    while (mdb_fetch_row(t)) {
+      QVariantMap row;
+      for (unsigned i = 0; i < columns; ++i)
+        row.insert(names[int(i)], lengths[i] > 0 ? QVariant(QString::fromUtf8(buffers[i].constData(), lengths[i]))
+                                                 : QVariant(QString()));
+      rows->push_back(row);
+    }
+    mdb_free_tabledef(t);
+    return true;
+  }
+
+ private:
+  QString path_;
+  MdbHandle* mdb_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<ForeignDatabase> OpenForeignDatabase(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = Refused(path, QStringLiteral("file non trovato o non leggibile"));
+    return nullptr;
+  }
+  const QByteArray head = file.read(32);
+  file.close();
+  if (head.startsWith(QByteArray("SQLite format 3\0", 16))) {
+    auto db = std::make_unique<SqliteForeignDatabase>(path);
+    if (!db->Open(error)) return nullptr;
+    return db;
+  }
+  if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB") {
+    auto db = std::make_unique<MdbForeignDatabase>(path);
+    if (!db->Open(error)) return nullptr;
+    return db;
+  }
+  if (error) *error = Refused(path, QStringLiteral("non e' un database Access"));
+  return nullptr;
+}
+
+}  // namespace crv
