@@ -32,8 +32,8 @@ class ConsoleHost : public QuadroHost {
     const QString answer = QTextStream(stdin).readLine().trimmed();
     return answer.compare(QLatin1String("s"), Qt::CaseInsensitive) == 0;
   }
-  bool InputBox(const QString& caption, const QString& specifications, QStringList* values) override {
-    QTextStream(stdout) << caption << ": " << specifications.section(QLatin1Char(','), 0, 0) << " " << Qt::flush;
+  bool InputBox(const QString& caption, const QString& fieldList, QStringList* values) override {
+    QTextStream(stdout) << caption << ": " << fieldList.section(QLatin1Char(','), 0, 0) << " " << Qt::flush;
     *values = {QTextStream(stdin).readLine().trimmed()};
     return true;
   }

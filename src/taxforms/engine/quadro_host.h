@@ -52,10 +52,10 @@ class QuadroHost {
   virtual int SelectFromList(const QString& title, const QStringList& lines, int current) {
     (void)title; (void)lines; (void)current; return -1;
   }
-  // The input box: specifications "label,type,length,decimals;..."; true on
+  // The input box: its field list "label,type,length,decimals;..."; true on
   // OK with the typed values.
-  virtual bool InputBox(const QString& caption, const QString& specifications, QStringList* values) {
-    (void)caption; (void)specifications; (void)values; return false;
+  virtual bool InputBox(const QString& caption, const QString& fieldList, QStringList* values) {
+    (void)caption; (void)fieldList; (void)values; return false;
   }
   virtual void Beep() {}
   // The record list window of the quadro; true when the operator picked.

@@ -27,10 +27,10 @@ int TQuadroWindowsHost::SelectFromList(const QString& title, const QStringList& 
   return crv::SelectFromList(title, lines) - 1;
 }
 
-bool TQuadroWindowsHost::InputBox(const QString& caption, const QString& specifications, QStringList* values) {
+bool TQuadroWindowsHost::InputBox(const QString& caption, const QString& fieldList, QStringList* values) {
   TWinINPBOX box(parent_);
   QVariantList typed;
-  if (!box.Execute(caption, specifications, QString(), typed)) return false;
+  if (!box.Execute(caption, fieldList, QString(), typed)) return false;
   if (values) {
     values->clear();
     for (const QVariant& v : typed) values->append(v.toString());

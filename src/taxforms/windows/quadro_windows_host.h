@@ -19,7 +19,7 @@ class TQuadroWindowsHost : public QuadroHost {
   void ShowError(const QString& message) override;
   bool Ask(const QString& question, bool yesFirst) override;
   int SelectFromList(const QString& title, const QStringList& lines, int current) override;
-  bool InputBox(const QString& caption, const QString& specifications, QStringList* values) override;
+  bool InputBox(const QString& caption, const QString& fieldList, QStringList* values) override;
   void Beep() override;
   bool OpenDocument(const QString& path) override;
   bool ShowRecordList(TPCodeQuadro& quadro, RecordListRequest& request) override;

@@ -9,8 +9,8 @@ class TelematicHost : public ScriptedQuadroHost {
  public:
   QStringList prompts;
   QStringList inputs;
-  bool InputBox(const QString& caption, const QString& specifications, QStringList* values) override {
-    prompts << caption + QLatin1Char('|') + specifications.section(QLatin1Char(','), 0, 0);
+  bool InputBox(const QString& caption, const QString& fieldList, QStringList* values) override {
+    prompts << caption + QLatin1Char('|') + fieldList.section(QLatin1Char(','), 0, 0);
     if (inputs.isEmpty()) return false;
     *values = {inputs.takeFirst()};
     return true;
