@@ -71,6 +71,13 @@ TEST_F(TransferProcedures, TheImportAndTheConsultationOpenFromTheMainWindow) {
   EXPECT_EQ(consultation->SCEPERIODO->itemText(1), "T-ABC-00001.mdb");
 }
 
+// With CRV_EXCHANGE_SHOTS set, the main window is saved there as a picture
+// to look at.
+void Shot(QWidget* w, const char* name) {
+  const QString folder = qEnvironmentVariable("CRV_EXCHANGE_SHOTS");
+  if (!folder.isEmpty()) w->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+}
+
 // The demo company of a first run, with the installation's empty transfer
 // database.
 class DemoTransferProcedures : public MainFormTest {
@@ -125,6 +132,7 @@ TEST_F(DemoTransferProcedures, TheExportAndItsParametersOpenByTheirNumbers) {
   EXPECT_EQ(exportWindow->QueryMov.RecordCount(), documents);
   EXPECT_EQ(exportWindow->QueryGio.RecordCount(), entries);
   EXPECT_EQ(exportWindow->TOTRECPANEL->text(), " Rec: " + QString::number(documents));
+  Shot(form.get(), "demo_export_window");
 
   exportWindow->AskNote = [](QString* note) {
     *note = "Anno 2011";
@@ -161,6 +169,7 @@ TEST_F(DemoTransferProcedures, TheExportAndItsParametersOpenByTheirNumbers) {
   EXPECT_EQ(parameters->SEDE->Value(), "XX");
   EXPECT_FALSE(parameters->SEDE->isEnabled());
   EXPECT_EQ(parameters->Fields.PROG->Value(), "00002");
+  Shot(form.get(), "demo_parameters_window");
 }
 
 }  // namespace
