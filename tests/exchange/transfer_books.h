@@ -1,5 +1,6 @@
 #pragma once
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <random>
@@ -130,6 +131,23 @@ class TransferBooks {
       }
     }
     return true;
+  }
+
+  // The run of a head office's export (operator SYS) of company 0001 whose
+  // database is companyDatabase, its parameters file beside it.
+  static TransferRun HeadOfficeRun(const QString& companyDatabase, const QString& templatePath, const QString& serial,
+                                   const QDateTime& now) {
+    TransferRun run;
+    run.companyCode = "0001";
+    run.companyFolder = QFileInfo(companyDatabase).path();
+    run.companyDatabase = companyDatabase;
+    run.operatorCode = "SYS";
+    run.programKind = "VIVURA";
+    run.templatePath = templatePath;
+    run.serial = serial;
+    run.parametersFile = QDir(run.companyFolder).filePath("0001.par");
+    run.now = now;
+    return run;
   }
 
   // Sends every movement of the year not sent yet as the head office
