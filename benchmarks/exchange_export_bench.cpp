@@ -60,8 +60,7 @@ struct ExportFixture {
 bool ExportThroughTheEngine(ExportFixture& f, const QString& copy) {
   TMAdoConnection db;
   if (!db.Open(copy)) return false;
-  const TransferRun run = test::TransferBooks::HeadOfficeRun(copy, f.templatePath, "SEDE00",
-                                                             QDateTime(QDate(2011, 12, 31), QTime(18, 0)));
+  const TransferRun run = test::TransferBooks::HeadOfficeRun(copy, f.templatePath);
   QString package;
   const Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package);
   if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());

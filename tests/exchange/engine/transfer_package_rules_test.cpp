@@ -100,7 +100,7 @@ class TransferPackageRulesTest : public ExchangeTest {
     for (const QString& sql : extra) ASSERT_TRUE(db.Execute(sql)) << sql.toStdString() << db.LastError().toStdString();
     templatePath_ = Outside("T-vuoto.mdb");
     ASSERT_TRUE(WriteTransferTemplate(Source(), templatePath_));
-    run_ = TransferBooks::HeadOfficeRun(Source(), templatePath_, "SEDE05", QDateTime(QDate(2012, 1, 15), QTime(9, 0)));
+    run_ = TransferBooks::HeadOfficeRun(Source(), templatePath_);
   }
 
   // Every row's mark, from each of the values a company holds.
