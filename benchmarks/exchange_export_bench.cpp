@@ -60,16 +60,7 @@ struct ExportFixture {
 bool ExportThroughTheEngine(ExportFixture& f, const QString& copy) {
   TMAdoConnection db;
   if (!db.Open(copy)) return false;
-  TransferRun run;
-  run.companyCode = "0001";
-  run.companyFolder = QFileInfo(copy).path();
-  run.companyDatabase = copy;
-  run.operatorCode = "SYS";
-  run.programKind = "VIVURA";
-  run.templatePath = f.templatePath;
-  run.serial = "SEDE00";
-  run.parametersFile = QDir(run.companyFolder).filePath("0001.par");
-  run.now = QDateTime(QDate(2011, 12, 31), QTime(18, 0));
+  const TransferRun run = test::TransferBooks::HeadOfficeRun(copy, f.templatePath);
   QString package;
   const Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package);
   if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());

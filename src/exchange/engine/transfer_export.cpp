@@ -8,6 +8,7 @@
 #include "data/ado_connection.h"
 #include "data/company_lock.h"
 #include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
 #include "exchange/engine/company_export_file.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_writer.h"
@@ -33,6 +34,20 @@ void AddCommonTerms(const QString& table, const TransferSelection& s, QString* s
     *sql += QStringLiteral(" AND ") + table + QStringLiteral(".DATREG <= ?");
     *params << SqlDate(period.last);
   }
+}
+
+// Each row of a selection handed on as it is read: a year's lists are
+// not held twice.
+bool EachRow(TMAdoConnection& db, const QString& sql, const QVariantList& params,
+             const std::function<void(const Prepared&)>& each, QString* error) {
+  Prepared query(db, sql);
+  if (!query.Query(params)) {
+    *error = query.Error();
+    return false;
+  }
+  for (; query.Row(); query.Next()) each(query);
+  *error = query.Error();
+  return error->isEmpty();
 }
 
 QString SiteOf(const TransferSelection& s) {
@@ -88,12 +103,12 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
   }
   sql += s.order == 1 ? QStringLiteral(" ORDER BY DESCONTI.DES, MOVIVA.IDDOC")
                       : QStringLiteral(" ORDER BY MOVIVA.DATREG, MOVIVA.NRDOC, MOVIVA.IDDOC");
-  QList<QVariantList> rows;
-  if (!company.Select(sql, params, &rows))
-    return Outcome::Failure(QStringLiteral("Estrazione dei movimenti iva non riuscita: ") + company.LastError());
-  for (const QVariantList& r : rows)
-    extract.vat << TransferVatLine{r[0].toLongLong(), r[1].toString(), DateFromSql(r[2]), r[3].toString(),
-                                   DateFromSql(r[4]),  r[5].toString(), r[6].toDouble()};
+  QString error;
+  if (!EachRow(company, sql, params, [&](const Prepared& r) {
+        extract.vat << TransferVatLine{r.Int(0),  r.Text(1), DateFromSql(r.Value(2)), r.Text(3),
+                                       DateFromSql(r.Value(4)), r.Text(5), r.Double(6)};
+      }, &error))
+    return Outcome::Failure(QStringLiteral("Estrazione dei movimenti iva non riuscita: ") + error);
 
   sql = QStringLiteral("SELECT GIOCON.IDDOC, GIOCON.DESMOV, GIOCON.DATREG FROM GIOCON");
   params.clear();
@@ -108,11 +123,10 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
   AddCommonTerms(QStringLiteral("GIOCON"), s, &sql, &params);
   sql += s.order == 1 ? QStringLiteral(" ORDER BY GIOCON.DESMOV, GIOCON.IDDOC")
                       : QStringLiteral(" ORDER BY GIOCON.DATREG, GIOCON.IDDOC");
-  rows.clear();
-  if (!company.Select(sql, params, &rows))
-    return Outcome::Failure(QStringLiteral("Estrazione della prima nota non riuscita: ") + company.LastError());
-  for (const QVariantList& r : rows)
-    extract.journal << TransferJournalLine{r[0].toLongLong(), r[1].toString(), DateFromSql(r[2])};
+  if (!EachRow(company, sql, params, [&](const Prepared& r) {
+        extract.journal << TransferJournalLine{r.Int(0), r.Text(1), DateFromSql(r.Value(2))};
+      }, &error))
+    return Outcome::Failure(QStringLiteral("Estrazione della prima nota non riuscita: ") + error);
 
   for (const char* table : {"CLIENTI", "FORNITO"}) {
     const QString t = QString::fromLatin1(table);
@@ -126,12 +140,10 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
       sql += QStringLiteral(" WHERE ");
     }
     sql += t + QStringLiteral(".FLAGTRASF = 2 ORDER BY ") + t + QStringLiteral(".COD");
-    rows.clear();
-    if (!company.Select(sql, params, &rows))
-      return Outcome::Failure(QStringLiteral("Estrazione delle variazioni ") + t + QStringLiteral(" non riuscita: ") +
-                              company.LastError());
     QStringList& codes = t == QLatin1String("CLIENTI") ? extract.customers : extract.suppliers;
-    for (const QVariantList& r : rows) codes << r[0].toString();
+    if (!EachRow(company, sql, params, [&](const Prepared& r) { codes << r.Text(0); }, &error))
+      return Outcome::Failure(QStringLiteral("Estrazione delle variazioni ") + t + QStringLiteral(" non riuscita: ") +
+                              error);
   }
   extract.extracted = true;
   *out = extract;

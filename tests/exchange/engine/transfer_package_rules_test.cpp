@@ -100,15 +100,7 @@ class TransferPackageRulesTest : public ExchangeTest {
     for (const QString& sql : extra) ASSERT_TRUE(db.Execute(sql)) << sql.toStdString() << db.LastError().toStdString();
     templatePath_ = Outside("T-vuoto.mdb");
     ASSERT_TRUE(WriteTransferTemplate(Source(), templatePath_));
-    run_.companyCode = "0001";
-    run_.companyFolder = QFileInfo(Source()).path();
-    run_.companyDatabase = Source();
-    run_.operatorCode = "SYS";
-    run_.programKind = "VIVURA";
-    run_.templatePath = templatePath_;
-    run_.serial = "SEDE05";
-    run_.parametersFile = QDir(run_.companyFolder).filePath("0001.par");
-    run_.now = QDateTime(QDate(2012, 1, 15), QTime(9, 0));
+    run_ = TransferBooks::HeadOfficeRun(Source(), templatePath_);
   }
 
   // Every row's mark, from each of the values a company holds.

@@ -6,12 +6,17 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
 
 #include "common/company_paths.h"
+#include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/windows/transfer_dialogs.h"
 #include "exchange/windows/transfer_export_window.h"
 #include "exchange/windows/transfer_param_window.h"
+#include "exchange/windows/transfer_sending.h"
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -193,6 +198,60 @@ TEST(TransferDestination, EmailAddressesAndTheRememberedFolder) {
   EXPECT_EQ(next.PERCORSO->text(), "/media/chiavetta");
   EXPECT_FALSE(next.PERCORSO->isEnabled());
   EXPECT_EQ(next.Chosen(), TWinSelDisco::None);
+}
+
+// A send that is cancelled or fails leaves the written package as it was,
+// to be sent again from the consultation.
+TEST(TransferSending, ACancelledOrFailedSendKeepsThePackage) {
+  QTemporaryDir folder, operatorFolder;
+  ScriptedBoxes boxes;
+  const QString database = folder.filePath("T-ABC-00001.mdb"), package = folder.filePath("T-ABC-00001.zip");
+  const QString aFile = folder.filePath("chiavetta");
+  for (const QString& path : {database, aFile}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("dati del trasferimento");
+  }
+  ASSERT_TRUE(ZipTransferFile(database, package));
+  qint64 size = 0;
+  quint32 crc = 0;
+  ASSERT_TRUE(FileSizeAndCrc(package, &size, &crc));
+  struct Case {
+    const char* title;
+    std::function<void(TWinSelDisco&)> answer;
+    QString message;
+  } cases[] = {
+      {"cancelled", [](TWinSelDisco& d) { d.reject(); },
+       "Compressione del file " + database + " non riuscita!"},
+      // A folder below a file cannot be made.
+      {"copy failed",
+       [&](TWinSelDisco& d) {
+         d.Choose(TWinSelDisco::Folder);
+         d.PERCORSO->setText(aFile + "/trasferimenti");
+         d.BOKClick();
+       },
+       QString::fromUtf8("Il trasferimento è stato registrato e può essere inviato di nuovo dalla consultazione dei "
+                         "trasferimenti (\"Copia\").")},
+  };
+  for (const Case& c : cases) {
+    boxes.errors.clear();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+      if (auto* dialog = qobject_cast<TWinSelDisco*>(QApplication::activeModalWidget())) {
+        answered = true;
+        c.answer(*dialog);
+      }
+    });
+    EXPECT_FALSE(SendTrasfFile(package, operatorFolder.path(), nullptr)) << c.title;
+    EXPECT_TRUE(answered) << c.title;
+    ASSERT_EQ(boxes.errors.size(), 1) << c.title;
+    EXPECT_TRUE(boxes.errors[0].endsWith(c.message)) << c.title << ": " << boxes.errors[0].toStdString();
+    qint64 sizeAfter = 0;
+    quint32 crcAfter = 0;
+    ASSERT_TRUE(FileSizeAndCrc(package, &sizeAfter, &crcAfter)) << c.title;
+    EXPECT_EQ(sizeAfter, size) << c.title;
+    EXPECT_EQ(crcAfter, crc) << c.title;
+  }
 }
 
 }  // namespace

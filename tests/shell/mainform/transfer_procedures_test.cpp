@@ -26,11 +26,15 @@
 namespace crv::testing {
 namespace {
 
+// Company 0001 open, the exchange procedures registered.
 class TransferProcedures : public MainFormTest {
  protected:
+  // The company's database; empty when it could not be made.
+  virtual QString MakeCompany() { return inst.AddCompany("0001", "ROSSI SRL"); }
+
   void SetUp() override {
     MainFormTest::SetUp();
-    const QString path = inst.AddCompany("0001", "ROSSI SRL");
+    const QString path = MakeCompany();
     ASSERT_FALSE(path.isEmpty());
     ASSERT_TRUE(dc->DBDitta.Open(path));
     ASSERT_TRUE(LoadParacon("01").Ok());
@@ -71,31 +75,27 @@ TEST_F(TransferProcedures, TheImportAndTheConsultationOpenFromTheMainWindow) {
   EXPECT_EQ(consultation->SCEPERIODO->itemText(1), "T-ABC-00001.mdb");
 }
 
+// With CRV_EXCHANGE_SHOTS set, the main window is saved there as a picture
+// to look at.
+void Shot(QWidget* w, const char* name) {
+  const QString folder = qEnvironmentVariable("CRV_EXCHANGE_SHOTS");
+  if (!folder.isEmpty()) w->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + ".png"));
+}
+
 // The demo company of a first run, with the installation's empty transfer
 // database.
-class DemoTransferProcedures : public MainFormTest {
+class DemoTransferProcedures : public TransferProcedures {
  protected:
-  void SetUp() override {
-    MainFormTest::SetUp();
+  QString MakeCompany() override {
     QString standard, error;
-    ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
+    EXPECT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
     const Outcome demo = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2011);
-    ASSERT_TRUE(demo) << demo.Message().toStdString();
-    ASSERT_TRUE(InstallTransferTemplate());
-    ASSERT_TRUE(dc->DBDitta.Open(GetCompanyDatabasePath("0001")));
-    ASSERT_TRUE(LoadParacon("01").Ok());
-    savedCompany_ = CurrentCompanyCode;
-    CurrentCompanyCode = "0001";
-    RegisterExchangeServices({});
-    boxes.fallbackAnswer = true;
-  }
-  void TearDown() override {
-    RemoveExchangeServices();
-    MainFormTest::TearDown();
-    CurrentCompanyCode = savedCompany_;
+    EXPECT_TRUE(demo) << demo.Message().toStdString();
+    const Outcome installed = InstallTransferTemplate();
+    EXPECT_TRUE(installed) << installed.Message().toStdString();
+    return demo && installed ? GetCompanyDatabasePath("0001") : QString();
   }
   int Count(const QString& sql) { return dc->DBDitta.SelectValue(sql).toInt(); }
-  QString savedCompany_;
 };
 
 TEST_F(DemoTransferProcedures, TheExportAndItsParametersOpenByTheirNumbers) {
@@ -125,6 +125,7 @@ TEST_F(DemoTransferProcedures, TheExportAndItsParametersOpenByTheirNumbers) {
   EXPECT_EQ(exportWindow->QueryMov.RecordCount(), documents);
   EXPECT_EQ(exportWindow->QueryGio.RecordCount(), entries);
   EXPECT_EQ(exportWindow->TOTRECPANEL->text(), " Rec: " + QString::number(documents));
+  Shot(form.get(), "demo_export_window");
 
   exportWindow->AskNote = [](QString* note) {
     *note = "Anno 2011";
@@ -161,6 +162,7 @@ TEST_F(DemoTransferProcedures, TheExportAndItsParametersOpenByTheirNumbers) {
   EXPECT_EQ(parameters->SEDE->Value(), "XX");
   EXPECT_FALSE(parameters->SEDE->isEnabled());
   EXPECT_EQ(parameters->Fields.PROG->Value(), "00002");
+  Shot(form.get(), "demo_parameters_window");
 }
 
 }  // namespace
