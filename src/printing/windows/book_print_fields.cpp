@@ -7,6 +7,7 @@
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
 #include "ledger/engine/section_progressives.h"
+#include "printing/windows/report_form_rows.h"
 
 namespace crv {
 
@@ -45,6 +46,23 @@ bool ShowLastBookPrint(const TLastPrintFields& fields, TRecSezionali& progressiv
   fields.number->SetValue(QString::number(progressives.STPNRDOC));
   if (fields.series) fields.series->SetValue(progressives.STPSERIE);
   return true;
+}
+
+void BindSectionToActivity(TMEditStr* section, TMEditStr* description, const QString& activity,
+                           const QString& registerType) {
+  const bool bound = !registerType.isEmpty();
+  if (bound) {
+    const bool purchases = registerType == QStringLiteral("1");
+    section->Link.LibName = purchases ? QStringLiteral("SEZACQ") : QStringLiteral("SEZVEN");
+    section->Link.WhereSubsel = QStringLiteral("CODATT='%1' AND TIPOREG='") + registerType + QStringLiteral("'");
+    section->Link.WhereP1 = activity;
+    section->PTable = QStringLiteral("@LINK");
+  } else {
+    section->PTable.clear();
+    description->SetValue(QString());
+  }
+  SetFieldEnabled(section, bound);
+  if (bound) section->TestLinkRecord();
 }
 
 }  // namespace crv

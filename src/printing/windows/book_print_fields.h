@@ -29,4 +29,10 @@ struct TLastPrintFields {
 // fields keep what they showed.
 bool ShowLastBookPrint(const TLastPrintFields& fields, TRecSezionali& progressives);
 
+// The register section field bound to the activity's sections of the VAT
+// register registerType ("1" purchases, "2" sales); an empty type leaves
+// the field without a lookup, disabled, its description emptied.
+void BindSectionToActivity(TMEditStr* section, TMEditStr* description, const QString& activity,
+                           const QString& registerType);
+
 }  // namespace crv

@@ -10,6 +10,7 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "framework/ruzev_conf.h"
+#include "printing/windows/book_print_fields.h"
 #include "printing/windows/report_form_rows.h"
 
 namespace crv {
@@ -92,19 +93,8 @@ void TWinSBLOCCA::InitDisplay() {
 void TWinSBLOCCA::ApplyRegisterKind() {
   const int k = SELREG->Value();
   SetFieldEnabled(CODATT, k >= 1 && k <= 3);
-  const bool sections = k == 1 || k == 2;
-  if (sections) {
-    NRSEZ->Link.LibName = k == 1 ? QStringLiteral("SEZACQ") : QStringLiteral("SEZVEN");
-    NRSEZ->Link.WhereSubsel =
-        k == 1 ? QStringLiteral("CODATT='%1' AND TIPOREG='1'") : QStringLiteral("CODATT='%1' AND TIPOREG='2'");
-    NRSEZ->Link.WhereP1 = CODATT->Value();
-    NRSEZ->PTable = QStringLiteral("@LINK");
-  } else {
-    NRSEZ->PTable.clear();
-    SEZIONALI_DES->SetValue(QString());
-  }
-  SetFieldEnabled(NRSEZ, sections);
-  if (sections) NRSEZ->TestLinkRecord();
+  BindSectionToActivity(NRSEZ, SEZIONALI_DES, CODATT->Value(),
+                        k == 1 ? QStringLiteral("1") : k == 2 ? QStringLiteral("2") : QString());
 }
 
 UnlockChoice TWinSBLOCCA::Choice() const {

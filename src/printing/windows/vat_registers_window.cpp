@@ -136,19 +136,9 @@ void TWinREGISTRI::ApplyRegisterKind() {
   const bool multi = p.OKMULTIAZ || p.OKMULTIAZIVA;
   SetFieldEnabled(CODATT, k >= 1 && k <= 6);
   const bool sections = k == 1 || k == 2 || k == 4 || k == 5;
-  if (sections) {
-    const bool purchases = k == 1 || k == 4;
-    NRSEZ->Link.LibName = purchases ? QStringLiteral("SEZACQ") : QStringLiteral("SEZVEN");
-    NRSEZ->Link.WhereSubsel = purchases ? QStringLiteral("CODATT='%1' AND TIPOREG='1'")
-                                        : QStringLiteral("CODATT='%1' AND TIPOREG='2'");
-    NRSEZ->Link.WhereP1 = CODATT->Value();
-    NRSEZ->PTable = QStringLiteral("@LINK");
-  } else {
-    NRSEZ->PTable.clear();
-    SEZIONALI_DES->SetValue(QString());
-  }
-  SetFieldEnabled(NRSEZ, sections);
-  if (sections) NRSEZ->TestLinkRecord();
+  const bool purchases = k == 1 || k == 4;
+  BindSectionToActivity(NRSEZ, SEZIONALI_DES, CODATT->Value(),
+                        !sections ? QString() : purchases ? QStringLiteral("1") : QStringLiteral("2"));
   const bool book = k >= 1 && k <= 3;
   if (k == 0 || (k >= 4 && k <= 6)) OKBOLL->SetValue(0);
   OKBOLL->setEnabled(book || k == 7);

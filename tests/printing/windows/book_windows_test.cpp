@@ -12,6 +12,7 @@
 #include "printing/windows/journal_print_window.h"
 #include "printing/windows/title_pages_window.h"
 #include "printing/windows/unlock_window.h"
+#include "printing/windows/vat_registers_window.h"
 #include "report_window_fixture.h"
 
 namespace crv {
@@ -97,6 +98,49 @@ TEST_F(BookWindowsTest, F2PrintsTheJournalAndMarksItOnlyWhenPagesWentOut) {
     EXPECT_EQ(journal.ULTPAG->Value(), c.marked ? "1" : "0");
   }
   PrintOptions() = saved;
+}
+
+// The section is looked up among the activity's sections of the register
+// the kind names, in the VAT registers and in the unlock alike; a kind
+// without sections leaves it disabled and its description empty.
+TEST_F(BookWindowsTest, TheSectionLooksUpTheRegisterTheKindNames) {
+  struct Case {
+    bool unlock;
+    int kind;
+    const char* library;  // empty: no lookup
+    const char* where;
+  };
+  const Case cases[] = {
+      {false, 1, "SEZACQ", "CODATT='%1' AND TIPOREG='1'"}, {false, 5, "SEZVEN", "CODATT='%1' AND TIPOREG='2'"},
+      {false, 3, "", ""},                                   {true, 1, "SEZACQ", "CODATT='%1' AND TIPOREG='1'"},
+      {true, 2, "SEZVEN", "CODATT='%1' AND TIPOREG='2'"},  {true, 3, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.unlock ? "unlock " : "registers ") << c.kind);
+    TWinREGISTRI registers;
+    TWinSBLOCCA unlock;
+    TWinNormal& window = c.unlock ? static_cast<TWinNormal&>(unlock) : registers;
+    Open(window);
+    TMRadioButton* kind = c.unlock ? unlock.SELREG : registers.SELREG;
+    TMEditStr* activity = c.unlock ? unlock.CODATT : registers.CODATT;
+    TMEditStr* section = c.unlock ? unlock.NRSEZ : registers.NRSEZ;
+    TMEditStr* description = c.unlock ? unlock.SEZIONALI_DES : registers.SEZIONALI_DES;
+    description->SetValue("ACQUISTI");
+    activity->SetValue("00001");
+    QTest::keyClick(kind, Qt::Key(Qt::Key_0 + c.kind));  // the kind's number, as its caption shows it
+    QCoreApplication::processEvents();
+    ASSERT_EQ(kind->Value(), c.kind);
+    const bool bound = *c.library != 0;
+    EXPECT_EQ(section->PTable, bound ? "@LINK" : "");
+    if (bound) {
+      EXPECT_EQ(section->Link.LibName, c.library);
+      EXPECT_EQ(section->Link.WhereSubsel, c.where);
+      EXPECT_EQ(section->Link.WhereP1, "00001");
+    } else {
+      EXPECT_EQ(description->Value(), "");
+    }
+    EXPECT_EQ(section->NotEnableField(), !bound);
+  }
 }
 
 TEST_F(BookWindowsTest, TheTitlePagesFollowTheRegisterAndTheYear) {
