@@ -68,7 +68,28 @@ struct ImportFixture {
   }
 };
 
+// The process's resident memory in kB ("VmRSS", or the peak "VmHWM").
+qint64 ResidentKb(const char* field) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+// How far the import's peak rose above the memory held before it: flat
+// in the number of documents when the rows are streamed.
+qint64 importGrowthKb = 0;
+
 bool ImportThroughTheEngine(ImportFixture& f, const QString& copy) {
+  QFile reset("/proc/self/clear_refs");  // the peak starts again from here
+  if (reset.open(QIODevice::WriteOnly)) reset.write("5");
+  reset.close();
+  const qint64 before = ResidentKb("VmRSS:");
+  struct Peak {
+    qint64 before;
+    ~Peak() { importGrowthKb = ResidentKb("VmHWM:") - before; }
+  } peak{before};
   TMAdoConnection db;
   if (!db.Open(copy)) return false;
   TRecParacon paracon;
@@ -180,6 +201,7 @@ void BM_ImportAgainstRawInserts(benchmark::State& state) {
   const double engineRate = documents / engineSeconds, rawRate = documents / rawSeconds;
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
                      bench::AtLeast(0.25, "import / raw documents per s"));
+  state.counters["import_peak_growth_MB"] = double(importGrowthKb) / 1024.0;
 }
 BENCHMARK(BM_ImportAgainstRawInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
 

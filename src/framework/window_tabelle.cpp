@@ -427,7 +427,9 @@ bool TWinTabelle::ReadRecord() {
     TDataSet* own = ControlDataSet(c);
     TDataSet* ds = own ? own : table;
     if (PresetDataSet) {
-      if (own || c->NotEnableVar) continue;
+      // A new record takes its key from the prefill too; a record being
+      // changed keeps the key it has.
+      if (own || (c->NotEnableVar && Config->StatusForm() != sfNEW)) continue;
       ReadControl(c, PresetDataSet);
       continue;
     }
