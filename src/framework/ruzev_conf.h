@@ -28,6 +28,8 @@ class TRuzevConf : public QObject {
   bool DisableCaFree = false;
   bool DisableConfOK = false;
   bool DisableConfCANCEL = false;
+  // Delete without asking: the window that hands its deletion over asked.
+  bool DisableConfDEL = false;
   QPointer<QWidget> FocusNEW;
   QPointer<QWidget> FocusVAR;
   QString Vers, FileConf;

@@ -268,7 +268,7 @@ bool TBaseform::StartDel() {
   KeyState[keClose] = false;
   UpdateKeyPanel();
   bool result = false;
-  if (AskConfirmation("Conferma cancellazione ?")) {
+  if (Config->DisableConfDEL || AskConfirmation("Conferma cancellazione ?")) {
     if (!Vetoed(Config->onFormDEL, FE_FormDel)) {
       result = ConfirmDel();
       if (result) {

@@ -29,7 +29,14 @@ struct HistoryTransfer {
 
 // Why the year may not be moved (a wrong year, the current one or later,
 // the confirmation not typed, the year already moved); empty when it may.
-QString HistoryTransferRefusal(int year, int fiscalYear, const QString& confirmation, const QString& historyDatabase);
+QString HistoryTransferRefusal(int year, int fiscalYear, const QString& confirmation, const QString& historyDatabase,
+                               const QString& companyDatabase);
+
+// A history file of the year left by a run stopped before the company's
+// deletion committed: the company still holds the year's documents, the
+// very ones the file holds. The next transfer makes it again; any other
+// history file means the year has moved.
+bool HistoryTransferUnfinished(const QString& companyDatabase, const QString& historyDatabase, int year);
 
 // The transfer. A failure is the text the operator reads; the company
 // database is then as it was and no history file is left.

@@ -233,14 +233,7 @@ Outcome CheckPayrollDate(CompanyContext& company, const QDate& date, QString* wa
   if (!date.isValid()) return Outcome::Success();
   if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC)
     return Outcome::Failure(QStringLiteral("E' stato già effettuato il salvataggio dati fiscale"));
-  TRecSezionali journal;
-  journal.CODATT = QStringLiteral("*");
-  journal.TIPOREG = QStringLiteral("5");
-  journal.SEZ = QStringLiteral("*");
-  journal.ANNO = YearStr(date);
-  if (LoadProgsez(company, journal) && journal.STPDATREG.isValid() && date < journal.STPDATREG && warning)
-    *warning = QStringLiteral("Ultima stampa sul bollato effettuata fino alla data ") +
-               DateToDMYText(journal.STPDATREG);
+  if (warning) *warning = JournalPrintedPastWarning(company, date);
   return Outcome::Success();
 }
 

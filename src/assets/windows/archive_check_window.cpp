@@ -8,6 +8,7 @@
 
 #include "assets/engine/archive_check.h"
 #include "assets/windows/grid_columns.h"
+#include "assets/windows/run_window_frame.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "framework/colour.h"
@@ -40,15 +41,7 @@ QString RowText(const TField& field, const TRecordBuffer& row, const char* name)
 }  // namespace
 
 TWinVERIFICA::TWinVERIFICA(QWidget* parent) : TWinNormal(parent) {
-  setObjectName("WinVERIFICA");
-  setWindowTitle(QStringLiteral("Verifica archivi"));
-  ProcedureNo = kProcedure;
-  Config->DisableConfOK = false;
-  Config->DisableConfCANCEL = true;
-  auto* area = new QWidget(LayoutArea());
-  auto* box = new QVBoxLayout(LayoutArea());
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(area);
+  QWidget* area = FrameRunWindow(*this, "WinVERIFICA", QStringLiteral("Verifica archivi"), kProcedure);
   auto* column = new QVBoxLayout(area);
   auto* top = new QHBoxLayout();
   Etichetta = new QLabel(QStringLiteral("Verifica automatica archivi ..."), area);

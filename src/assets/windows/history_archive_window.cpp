@@ -76,7 +76,8 @@ bool TWinGENSTO::ConfirmNew() {
   const QString code = company.CompanyCode();
   const int year = ANNOTRASF->Value().trimmed().toInt();
   const QString history = GetHistoryDatabasePath(QString::number(year), code);
-  if (const QString refusal = HistoryTransferRefusal(year, company.FiscalYear(), TESTAVVIA->Value(), history);
+  if (const QString refusal = HistoryTransferRefusal(year, company.FiscalYear(), TESTAVVIA->Value(), history,
+                                                     DataControl->DBDitta.FileName());
       !refusal.isEmpty()) {
     ShowErrorBox(refusal);
     return false;

@@ -1,10 +1,10 @@
 #include "assets/windows/numbering_analysis_window.h"
 
 #include <QDate>
-#include <QVBoxLayout>
 
 #include "assets/engine/numbering_analysis.h"
 #include "assets/windows/grid_columns.h"
+#include "assets/windows/run_window_frame.h"
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "books/paracon.h"
@@ -31,15 +31,7 @@ const std::vector<GridColumnSpec> kColumns = {
 }  // namespace
 
 TWinANASER::TWinANASER(QWidget* parent) : TWinNormal(parent) {
-  setObjectName("WinANASER");
-  setWindowTitle(QStringLiteral("Analisi numerazione documenti"));
-  ProcedureNo = kProcedure;
-  Config->DisableConfOK = false;
-  Config->DisableConfCANCEL = true;
-  auto* area = new QWidget(LayoutArea());
-  auto* box = new QVBoxLayout(LayoutArea());
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(area);
+  QWidget* area = FrameRunWindow(*this, "WinANASER", QStringLiteral("Analisi numerazione documenti"), kProcedure);
   RegisterFormRows r(this, area, 8);
   ANNO = r.Digits("ANNO_", QStringLiteral("Anno"), 4);
   ANNO->Required = true;

@@ -1,10 +1,10 @@
 #include "assets/windows/protocol_renumbering_window.h"
 
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "assets/engine/protocol_renumbering.h"
 #include "assets/windows/grid_columns.h"
+#include "assets/windows/run_window_frame.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "data/company_lock.h"
@@ -33,15 +33,7 @@ const std::vector<GridColumnSpec> kColumns = {
 }  // namespace
 
 TWinRIORDPRO::TWinRIORDPRO(QWidget* parent) : TWinNormal(parent) {
-  setObjectName("WinRIORDPRO");
-  setWindowTitle(QStringLiteral("Riordino protocollo acquisti"));
-  ProcedureNo = kProcedure;
-  Config->DisableConfOK = false;
-  Config->DisableConfCANCEL = true;
-  auto* area = new QWidget(LayoutArea());
-  auto* box = new QVBoxLayout(LayoutArea());
-  box->setContentsMargins(0, 0, 0, 0);
-  box->addWidget(area);
+  QWidget* area = FrameRunWindow(*this, "WinRIORDPRO", QStringLiteral("Riordino protocollo acquisti"), kProcedure);
   RegisterFormRows r(this, area, 10);
   CODATT = r.Code("CODATT_", QStringLiteral("Codice attività"), 5, QStringLiteral("CODATT"));
   CODATT->Required = true;

@@ -91,13 +91,7 @@ Outcome CheckJournalDate(CompanyContext& company, const QDate& date, QString* wa
     return Outcome::Failure(QStringLiteral("Anno data registrazione inferiore all'esercizio fiscale corrente ..."));
   if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC)
     return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
-  TRecSezionali journal;
-  journal.CODATT = QStringLiteral("*");
-  journal.TIPOREG = QStringLiteral("5");
-  journal.SEZ = QStringLiteral("*");
-  journal.ANNO = YearStr(date);
-  if (LoadProgsez(company, journal) && journal.STPDATREG.isValid() && date < journal.STPDATREG && warning)
-    *warning = QStringLiteral("Ultima stampa sul bollato effettuata fino alla data ") + DayText(journal.STPDATREG);
+  if (warning) *warning = JournalPrintedPastWarning(company, date);
   return Outcome::Success();
 }
 

@@ -418,7 +418,7 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
 }
 
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            QStringList* messages, bool withGoods) {
+                            QStringList* messages) {
   QString year;
   SettlementLinks settled;
   {
@@ -446,9 +446,8 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
   if (registerType != QLatin1String("3") && settled.PAGONLINE == 1 && KeepsOpenItems(company))
     if (Outcome r = DeleteDueDates(company, iddoc); !r)
       return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
-  if (withGoods)
-    if (Outcome r = DeleteGoodsOfDocument(company, iddoc); !r)
-      return fail(QStringLiteral("Errore durante la cancellazione dei dati di magazzino"), r);
+  if (Outcome r = DeleteGoodsOfDocument(company, iddoc); !r)
+    return fail(QStringLiteral("Errore durante la cancellazione dei dati di magazzino"), r);
   if (registerType == QLatin1String("1")) {
     AssetLinks had;
     if (!ReadAssetLinks(company, iddoc, &had))

@@ -92,11 +92,11 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& document, Entr
 // header and rows (balances taken back), VAT rows, a purchase's leasing
 // row or asset increment, the open item it paid at once, the paid mark of
 // the invoice it settled, the MOVIVA row, and marks the flag row "DELETE".
-// messages gets what the operator is told once the transaction is over;
-// withGoods (the goods document's link active) deletes its goods header
-// and rows as well.
+// messages gets what the operator is told once the transaction is over.
+// The goods header and rows of the document go with it, whichever window
+// deletes it: a goods movement never outlives its invoice.
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            QStringList* messages = nullptr, bool withGoods = false);
+                            QStringList* messages = nullptr);
 
 // The refusals before a change or deletion of a saved document of the
 // register (printed on the register, fiscal save made, before the fiscal

@@ -29,6 +29,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
+#include "framework/window_run_values.h"
 #include "entry/engine/purchase_entry_lines.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
@@ -1114,12 +1115,17 @@ bool TWinVatDocument::ConfirmVar() {
   return ConfirmWith([this] { return TWinTabelle::ConfirmVar(); });
 }
 
+bool TWinVatDocument::StartDel() {
+  ValueScope<bool> asked(Config->DisableConfDEL, Config->DisableConfDEL || DocumentLinkFlags.active);
+  return TWinTabelle::StartDel();
+}
+
 bool TWinVatDocument::DeleteRecord() {
   SideDialogs.TakeMessages();
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
   QStringList messages;
-  Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages, DocumentLinkFlags.active);
+  Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages);
   if (DocumentLinkFlags.active) DocumentLinkFlags.success = r.Ok();
   // Inside the window's transaction: a side failure takes the deletion back.
   if (r) r = SideDialogs.DeleteForDocument(iddoc, LinkedSlots(OldFlags));

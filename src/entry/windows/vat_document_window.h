@@ -47,6 +47,9 @@ class TWinVatDocument : public TWinTabelle {
   bool ConfirmNew() override;
   bool ConfirmVar() override;
   bool DeleteRecord() override;
+  // A deletion the goods window hands over is not asked again: the
+  // operator confirmed it there.
+  bool StartDel() override;
   bool FormValid() override;
   // The engine writes the document, so the window marks it itself: a
   // document being changed or deleted here refuses the other stations.

@@ -54,6 +54,16 @@ bool LoadProgsez(CompanyContext& company, TRecSezionali& record) {
   return true;
 }
 
+QString JournalPrintedPastWarning(CompanyContext& company, const QDate& date) {
+  TRecSezionali journal;
+  journal.CODATT = QStringLiteral("*");
+  journal.TIPOREG = QStringLiteral("5");
+  journal.SEZ = QStringLiteral("*");
+  journal.ANNO = YearStr(date);
+  if (!LoadProgsez(company, journal) || !journal.STPDATREG.isValid() || date >= journal.STPDATREG) return QString();
+  return QStringLiteral("Ultima stampa sul bollato effettuata fino alla data ") + DateToDMYText(journal.STPDATREG);
+}
+
 Outcome StoreProgsez(CompanyContext& company, const TRecSezionali& record) {
   if (record.STPSERIE.size() > 3)
     return Outcome::Failure(QStringLiteral("Valore troppo lungo per il campo STPSERIE: ") + record.STPSERIE);

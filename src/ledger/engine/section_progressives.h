@@ -30,6 +30,10 @@ extern TRecSezionali RecSezionali;
 // missing row leaves the zeros: the first protocol proposed is 1). False
 // when a key part is empty or the row cannot be read.
 bool LoadProgsez(CompanyContext& company, TRecSezionali& record = RecSezionali);
+// The warning for a registration date before the day the general journal
+// of the date's year is printed up to; empty when the date comes after it
+// or the progressives cannot be read.
+QString JournalPrintedPastWarning(CompanyContext& company, const QDate& date);
 // Writes the record into its row, creating it when missing (empty dates
 // stored as NULL).
 Outcome StoreProgsez(CompanyContext& company, const TRecSezionali& record = RecSezionali);

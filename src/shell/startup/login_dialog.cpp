@@ -1,5 +1,6 @@
 #include "shell/startup/login_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -234,9 +235,19 @@ bool TWinSelUser2009::OpenCompanyList() {
 }
 
 bool TWinSelUser2009::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-  if (key == Qt::Key_F3 && !(shift & (Qt::AltModifier | Qt::ControlModifier)) &&
-      focusWidget() == CODDITTA) {
+  const bool plain = !(shift & (Qt::AltModifier | Qt::ControlModifier));
+  if (key == Qt::Key_F3 && plain && focusWidget() == CODDITTA) {
     OpenCompanyList();
+    return true;
+  }
+  // Return off the fields (Tab leaves the company code for the card, then
+  // the buttons) presses the focused button, else "entra": the fields keep
+  // their own Return.
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && plain && !qobject_cast<TMEdit*>(focusWidget())) {
+    if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()))
+      button->click();
+    else
+      BOKClick();
     return true;
   }
   return TWinDialog::FormKeyDown(key, shift);

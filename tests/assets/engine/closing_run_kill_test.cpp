@@ -1,7 +1,6 @@
 // A workstation killed at random moments of the automatic closing leaves
 // the company as it was, and a closing run afterwards succeeds.
 #include <QFile>
-#include <QProcess>
 
 #include <random>
 
@@ -25,14 +24,7 @@ TEST_F(KilledClosing, LeavesTheCompanyAsItWas) {
   for (int kill = 0; kill < 20; ++kill) {
     const int steps = stop(random);
     SCOPED_TRACE(steps);
-    QProcess station;
-    station.start(CRV_ASSET_STATION_PATH, {DatabasePath(), "closing", "2011", QString::number(steps)});
-    ASSERT_TRUE(station.waitForStarted(10000));
-    QString said;
-    while (!said.contains("stopped") && station.waitForReadyRead(60000)) said += station.readAllStandardOutput();
-    ASSERT_TRUE(said.contains("stopped")) << said.toStdString() << station.readAllStandardError().toStdString();
-    station.kill();
-    ASSERT_TRUE(station.waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(KillStationAtItsStop({DatabasePath(), "closing", "2011", QString::number(steps)}));
     EXPECT_EQ(Dump(), before);
     EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");
   }

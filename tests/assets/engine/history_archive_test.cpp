@@ -64,7 +64,7 @@ TEST_F(HistoryArchive, TheYearMovesWholeToItsHistoryCopy) {
   EXPECT_EQ(CompareBalancesWithJournal(history, QDate(2010, 1, 1)), QStringList());
   EXPECT_FALSE(QFile::exists(transfer_.safetyCopy));
   EXPECT_FALSE(QFile::exists(transfer_.historyDatabase + ".tmp"));
-  EXPECT_EQ(HistoryTransferRefusal(2010, 2011, "SONO SICURO", transfer_.historyDatabase),
+  EXPECT_EQ(HistoryTransferRefusal(2010, 2011, "SONO SICURO", transfer_.historyDatabase, DatabasePath()),
             "Trasferimento a storico già effettuato");
 }
 
@@ -84,6 +84,69 @@ TEST_F(HistoryArchive, ADeletionThatFailsKeepsTheYearInTheCompany) {
   EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");
 }
 
+TEST_F(HistoryArchive, AKilledTransferLeavesTheCompanyAsItWasAndARerunCompletes) {
+  Db().Close();
+  const QString pristine = folder_.filePath("ditta-prima.db");
+  ASSERT_TRUE(QFile::copy(DatabasePath(), pristine));
+  // The steps of a whole transfer, counted on copies of the files.
+  int total = 0;
+  {
+    HistoryTransfer counting = transfer_;
+    counting.companyDatabase = folder_.filePath("conta/ditta.db");
+    counting.historyDatabase = folder_.filePath("conta/STO-2010/KV-0001-STO2010.MDB");
+    counting.safetyCopy = folder_.filePath("conta/KV-0001.MDB");
+    ASSERT_TRUE(QDir().mkpath(folder_.filePath("conta")));
+    ASSERT_TRUE(QFile::copy(pristine, counting.companyDatabase));
+    RunProgress progress;
+    progress.step = [&] { ++total; };
+    ASSERT_TRUE(TransferYearToHistory(counting, progress));
+  }
+  ASSERT_GT(total, 3);
+  // The station killed at every step, the last one with the company's
+  // deletion written but not committed.
+  for (int steps = 1; steps <= total; ++steps) {
+    SCOPED_TRACE(steps);
+    for (const QString& file : {DatabasePath(), DatabasePath() + "-journal", transfer_.historyDatabase,
+                                transfer_.safetyCopy})
+      QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(pristine, DatabasePath()));
+    ASSERT_TRUE(Db().Open(DatabasePath()));
+    const QStringList before = Dump();
+    Db().Close();
+    ASSERT_NO_FATAL_FAILURE(KillStationAtItsStop(
+        {DatabasePath(), "history", "2010", QString::number(steps), transfer_.historyDatabase, transfer_.safetyCopy}));
+
+    ASSERT_TRUE(Db().Open(DatabasePath()));
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(HistoryTransferRefusal(2010, 2011, "SONO SICURO", transfer_.historyDatabase, DatabasePath()), "");
+    const Outcome r = Transfer();
+    ASSERT_TRUE(r) << r.Message().toStdString();
+    EXPECT_EQ(Dates(Db()), "2009,2011");
+    TMAdoConnection history;
+    ASSERT_TRUE(history.Open(transfer_.historyDatabase));
+    EXPECT_EQ(Dates(history), "2010");
+    EXPECT_EQ(CompareBalancesWithJournal(history, QDate(2010, 1, 1)), QStringList());
+    EXPECT_FALSE(QFile::exists(transfer_.historyDatabase + ".tmp"));
+    EXPECT_FALSE(QFile::exists(transfer_.safetyCopy));
+  }
+}
+
+TEST_F(HistoryArchive, AHistoryFileOfOtherDocumentsStillRefusesTheTransfer) {
+  // A history file whose documents are not the company's of the year is a
+  // year moved before: nothing is made again over it.
+  ASSERT_TRUE(Transfer());
+  Exec("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV) VALUES (9100, '2010-06-30', 'DOPO')");
+  EXPECT_EQ(HistoryTransferRefusal(2010, 2011, "SONO SICURO", transfer_.historyDatabase, DatabasePath()),
+            "Trasferimento a storico già effettuato");
+  const Outcome r = Transfer();
+  EXPECT_EQ(r.Message(), "Trasferimento a storico già effettuato");
+  TMAdoConnection history;
+  ASSERT_TRUE(history.Open(transfer_.historyDatabase));
+  EXPECT_EQ(Dates(history), "2010");
+  EXPECT_EQ(Count("GIOCON", "IDDOC = 9100"), 1);
+}
+
 TEST_F(HistoryArchive, RefusalsBeforeTheTransfer) {
   const struct {
     int year;
@@ -97,7 +160,8 @@ TEST_F(HistoryArchive, RefusalsBeforeTheTransfer) {
       {2010, "sono sicuro", ""},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(HistoryTransferRefusal(c.year, 2011, c.confirmation, transfer_.historyDatabase), c.refusal) << c.year;
+    EXPECT_EQ(HistoryTransferRefusal(c.year, 2011, c.confirmation, transfer_.historyDatabase, DatabasePath()), c.refusal)
+        << c.year;
 }
 
 }  // namespace

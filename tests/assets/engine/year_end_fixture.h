@@ -4,6 +4,8 @@
 // next twenty income-statement ones, customers, three cost centres and the
 // year-end accounts of the parameters (profit and loss, result, final and
 // opening balance, accruals).
+#include <QProcess>
+
 #include "asset_fixture.h"
 #include "books/paracon.h"
 #include "data/nested_transaction.h"
@@ -50,6 +52,19 @@ class YearEndTest : public AssetTest {
       if (r) r = tx.Commit();
       ASSERT_TRUE(r) << r.Message().toStdString();
     }
+  }
+
+  // Starts the asset station (tests/assets/tools) with these arguments,
+  // waits until it stops at its step, its writing open, and kills it there.
+  static void KillStationAtItsStop(const QStringList& arguments) {
+    QProcess station;
+    station.start(CRV_ASSET_STATION_PATH, arguments);
+    ASSERT_TRUE(station.waitForStarted(10000));
+    QString said;
+    while (!said.contains("stopped") && station.waitForReadyRead(60000)) said += station.readAllStandardOutput();
+    ASSERT_TRUE(said.contains("stopped")) << said.toStdString() << station.readAllStandardError().toStdString();
+    station.kill();
+    ASSERT_TRUE(station.waitForFinished(10000));
   }
 
   QStringList Dump(std::initializer_list<const char*> tables = {"GIOCON", "MOVCON", "SALDI", "SALDICENTRO",

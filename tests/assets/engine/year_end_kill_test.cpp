@@ -2,7 +2,6 @@
 // the reopening of the previous year, leaves the company as it was, and
 // the same run afterwards succeeds.
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -56,14 +55,7 @@ class KilledYearEnd : public YearEndTest {
     for (int kill = 0; kill < 20; ++kill) {
       const int steps = stop(random);
       SCOPED_TRACE(steps);
-      QProcess station;
-      station.start(CRV_ASSET_STATION_PATH, {DatabasePath(), mode, "2012", QString::number(steps)});
-      ASSERT_TRUE(station.waitForStarted(10000));
-      QString said;
-      while (!said.contains("stopped") && station.waitForReadyRead(60000)) said += station.readAllStandardOutput();
-      ASSERT_TRUE(said.contains("stopped")) << said.toStdString() << station.readAllStandardError().toStdString();
-      station.kill();
-      ASSERT_TRUE(station.waitForFinished(10000));
+      ASSERT_NO_FATAL_FAILURE(KillStationAtItsStop({DatabasePath(), mode, "2012", QString::number(steps)}));
       EXPECT_EQ(Dump(), before);
       EXPECT_EQ(Value("PRAGMA integrity_check").toString(), "ok");
     }

@@ -15,6 +15,9 @@
 //   crv_asset_station <database> reopening <year> <steps>
 //       gives the current year back to the previous one, stopping the same
 //       way.
+//   crv_asset_station <database> history <year> <steps> <history> <safety>
+//       moves the year to the history file, with the safety copy given,
+//       its connection to the company closed; stops the same way.
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
@@ -23,6 +26,7 @@
 
 #include "assets/engine/closing_run.h"
 #include "assets/engine/depreciation_update.h"
+#include "assets/engine/history_archive.h"
 #include "assets/engine/opening_run.h"
 #include "assets/engine/year_reopening.h"
 #include "books/company_context.h"
@@ -45,8 +49,10 @@ int Fail(const QString& what) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() < 5 || !QStringList{"update", "closing", "opening", "reopening"}.contains(args[2]))
-    return Fail("uso: crv_asset_station <database> update|closing|opening|reopening <anno> <passi>");
+  if (args.size() < 5 || !QStringList{"update", "closing", "opening", "reopening", "history"}.contains(args[2]) ||
+      (args[2] == "history" && args.size() < 7))
+    return Fail("uso: crv_asset_station <database> update|closing|opening|reopening|history <anno> <passi> "
+                "[<storico> <copia di sicurezza>]");
   TMAdoConnection db;
   if (!db.Open(args[1])) return Fail("database: " + db.LastError());
   db.SetBusyTimeout(30000);
@@ -63,6 +69,20 @@ int main(int argc, char** argv) {
     std::cout << "stopped" << std::endl;
     for (;;) QThread::sleep(1);
   };
+  if (args[2] == "history") {
+    HistoryTransfer transfer;
+    transfer.companyDatabase = args[1];
+    transfer.historyDatabase = args[5];
+    transfer.safetyCopy = args[6];
+    transfer.year = year;
+    transfer.companyCode = company.CompanyCode();
+    transfer.decimals = company.Decimals();
+    transfer.session = session;
+    db.Close();
+    if (Outcome r = TransferYearToHistory(transfer, progress); !r) return Fail("storico: " + r.Message());
+    std::cout << "done" << std::endl;
+    return 0;
+  }
   if (args[2] == "closing") {
     ClosingChoice choice;
     choice.epilogue = choice.customers = choice.suppliers = choice.assets = choice.liabilities = true;

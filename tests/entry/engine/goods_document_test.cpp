@@ -69,9 +69,25 @@ TEST_F(GoodsInvoices, TheRatesBecomeTheVatRowsAndTheSaveKeepsTheGoodsWithTheDocu
   d.entryLines = Sale(4).entryLines;
   ASSERT_TRUE(SaveEntryDocument(Company(), d, &result));
   EXPECT_EQ(Value("SELECT NRALI || ' ' || TOTIMP FROM TMAG WHERE IDDOC = ?", {d.IDDOC}).toString(), "1 1000.0");
-  ASSERT_TRUE(DeleteEntryDocument(Company(), "2", d.IDDOC, nullptr, true));
+  ASSERT_TRUE(DeleteEntryDocument(Company(), "2", d.IDDOC));
   EXPECT_EQ(Count("TMAG"), 0);
   EXPECT_EQ(Count("RIGMAG"), 0);
+}
+
+TEST_F(GoodsInvoices, ADeletedInvoiceTakesItsOwnGoodsAndNoOtherDocuments) {
+  // Saved through the goods link, deleted later from the invoice window
+  // alone: its goods must not stay behind as a movement of no document.
+  EntryDocument first = Sale(4), second = Sale(5);
+  first.goods = second.goods = &goods_;
+  ASSERT_TRUE(SaveEntryDocument(Company(), first, nullptr));
+  ASSERT_TRUE(SaveEntryDocument(Company(), second, nullptr));
+  ASSERT_TRUE(DeleteEntryDocument(Company(), "2", first.IDDOC));
+  for (const char* table : {"MOVIVA", "TMAG", "RIGMAG"}) {
+    const QString of = QString("SELECT count(*) FROM %1 WHERE IDDOC = ?").arg(table);
+    EXPECT_EQ(Value(of, {first.IDDOC}).toInt(), 0) << table;
+    EXPECT_GT(Value(of, {second.IDDOC}).toInt(), 0) << table;
+  }
+  EXPECT_EQ(Count("RIGMAG"), 2);
 }
 
 TEST_F(GoodsInvoices, MoreRatesThanTheGoodsHeaderKeepsAreRefused) {
@@ -107,7 +123,7 @@ TEST_F(GoodsInvoices, AFailingGoodsTableLeavesEveryTableAsItWas) {
     EntryDocument changed = saved;
     changed.DESIVA = "Cambiata";
     EXPECT_FALSE(SaveEntryDocument(Company(), changed, nullptr));
-    EXPECT_FALSE(DeleteEntryDocument(Company(), "2", saved.IDDOC, nullptr, true));
+    EXPECT_FALSE(DeleteEntryDocument(Company(), "2", saved.IDDOC));
     for (const QString& t : tables) EXPECT_EQ(DumpTable(Db(), t), before[t]) << t.toStdString();
     for (const char* when : {"INSERT", "UPDATE", "DELETE"}) Exec(QString("DROP TRIGGER fail_%1").arg(when));
   }

@@ -222,9 +222,37 @@ TEST_F(GoodsMovementsWindow, AChangeGoesThroughTheSameDocumentAndADeletionRemove
             "125.00 15.00 -1");
   ExpectBooksAgree();
 
+  boxes.questions.clear();
   Press(&w, Qt::Key_Delete);
   ASSERT_EQ(Errors(), "");
   EXPECT_EQ(opened.value(2), "303/3");
+  EXPECT_EQ(boxes.questions, QStringList({"Conferma cancellazione ?"})) << "asked once, by the goods window";
+  for (const QString& table : kDocumentTables) EXPECT_EQ(Count(table), 0) << table.toStdString();
+  ExpectBooksAgree();
+}
+
+TEST_F(GoodsMovementsWindow, AnInvoiceDeletedFromTheIssuedInvoiceWindowTakesItsGoods) {
+  TWinRIGMAG w(3);
+  OpenFor(w);
+  ASSERT_TRUE(testing::OpenWindow(w));
+  StartInvoice(w);
+  AddRow(w, "VITI", "10");
+  AddRow(w, "BULLONI", "5");
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(Errors(), "");
+  const qint64 id = w.IDDOC->Value().toLongLong();
+  ASSERT_GT(Count("RIGMAG", "IDDOC = ?", {id}), 0);
+
+  // The operator deletes the invoice in the issued-invoice window, with no
+  // goods window behind it.
+  TWinDOCVEN entry;
+  ASSERT_TRUE(testing::OpenWindow(entry));
+  ASSERT_TRUE(entry.DoFirst());
+  ASSERT_EQ(entry.IDDOC->Value().toLongLong(), id);
+  boxes.questions.clear();
+  Press(&entry, Qt::Key_Delete);
+  ASSERT_EQ(Errors(), "");
+  EXPECT_EQ(boxes.questions, QStringList({"Conferma cancellazione ?"}));
   for (const QString& table : kDocumentTables) EXPECT_EQ(Count(table), 0) << table.toStdString();
   ExpectBooksAgree();
 }

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,36 @@ TEST_F(LoginDialogTest, ConfirmChecksPasswordThenCodes) {
   EXPECT_EQ(d.ModalResult(), mrOk);
   EXPECT_TRUE(UserLockHasCompany(UserLockFile("SYS"), "0001"));
   EXPECT_EQ(StationAccessBytes(), QByteArray(ProcedureCount, '.'));
+}
+
+TEST_F(LoginDialogTest, ReturnAfterTabFromTheCompanyEntersAndTheFieldsKeepTheirOwnReturn) {
+  {
+    TWinSelUser2009& d = Shown();
+    Fill(d.COD, "SYS");
+    Fill(d.PASSWORD, "TULPE");
+    FocusOn(d.CODDITTA);
+    d.CODDITTA->selectAll();
+    Type(d.CODDITTA, "0001");
+    Press(d.CODDITTA, Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_NE(focused, d.CODDITTA);
+    Press(focused, Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(boxes.errors, QStringList());
+    EXPECT_EQ(d.ModalResult(), mrOk);
+    EXPECT_TRUE(UserLockHasCompany(UserLockFile("SYS"), "0001"));
+    DisconnectUser("SYS");
+  }
+  // Return in the operator code moves on to the password and enters nothing.
+  TWinSelUser2009& d = Shown();
+  FocusOn(d.COD);
+  Type(d.COD, "SYS");
+  Press(d.COD, Qt::Key_Return);
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), d.PASSWORD);
+  EXPECT_NE(d.ModalResult(), mrOk);
+  EXPECT_FALSE(QFile::exists(UserLockFile("SYS")));
 }
 
 TEST_F(LoginDialogTest, ACompanyHeldByAnotherOperatorAsksToForce) {
