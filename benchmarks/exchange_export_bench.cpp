@@ -7,6 +7,8 @@
 // raw rate.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
+// engine_peak_MB is how far the export raised the process's resident
+// memory above what it held before: run at two sizes to see it stay flat.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "bench_goal.h"
@@ -73,6 +76,27 @@ bool ExportThroughTheEngine(ExportFixture& f, const QString& copy) {
   return bool(r);
 }
 
+// A kB figure of /proc/self/status ("VmRSS:", "VmHWM:"); 0 where there is
+// none.
+long StatusKb(const char* field) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+// The export, and how far it raised the resident memory at its peak.
+bool ExportMeasuringMemory(ExportFixture& f, const QString& copy, double* peakMb) {
+  QFile peak("/proc/self/clear_refs");
+  if (peak.open(QIODevice::WriteOnly)) peak.write("5");  // the peak starts again from now
+  peak.close();
+  const long before = StatusKb("VmRSS:");
+  const bool ok = ExportThroughTheEngine(f, copy);
+  *peakMb = std::max(*peakMb, double(StatusKb("VmHWM:") - before) / 1024.0);
+  return ok;
+}
+
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 // The same rows by raw statements, packed by libzip, marked.
@@ -124,15 +148,16 @@ void BM_ExportAgainstRawCopy(benchmark::State& state) {
     state.SkipWithError(f.error.toStdString().c_str());
     return;
   }
-  double engineSeconds = 0, rawSeconds = 0;
+  double engineSeconds = 0, rawSeconds = 0, peakMb = 0;
   if (!bench::TimeBothSides(
-          state, [&] { return ExportThroughTheEngine(f, f.Copy()); }, [&] { return ExportRaw(f, f.Copy()); },
+          state, [&] { return ExportMeasuringMemory(f, f.Copy(), &peakMb); }, [&] { return ExportRaw(f, f.Copy()); },
           &engineSeconds, &rawSeconds))
     return;
   const double documents = double(Documents()) * double(state.iterations());
   const double engineRate = documents / engineSeconds, rawRate = documents / rawSeconds;
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
                      bench::AtLeast(0.25, "export / raw documents per s"));
+  state.counters["engine_peak_MB"] = peakMb;
 }
 BENCHMARK(BM_ExportAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
 

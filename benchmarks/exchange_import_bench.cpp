@@ -25,20 +25,10 @@
 #include "exchange/transfer_books.h"
 #include "transfer_bench_books.h"
 #include "support/installation_fixture.h"
+#include "exchange/transfer_answers.h"
 
 namespace crv {
 namespace {
-
-class NoAnswers : public TransferResolver {
- public:
-  QString ChooseOrInsertSottoc(const TransferRow&) override { return {}; }
-  QString InsertCustomer(const TransferRow&) override { return {}; }
-  QString InsertSupplier(const TransferRow&) override { return {}; }
-  QString ChooseOrInsertCodiva(const TransferRow&) override { return {}; }
-  QString ChooseOrInsertCauiva(const TransferRow&, const QString&) override { return {}; }
-  void EditCustomer(const TransferRow&, const QString&) override {}
-  void EditSupplier(const TransferRow&, const QString&) override {}
-};
 
 struct ImportFixture {
   test::InstallationFixture installation;
@@ -60,16 +50,7 @@ struct ImportFixture {
       error = "template";
       return;
     }
-    TransferRun run;
-    run.companyCode = "0001";
-    run.companyFolder = QFileInfo(sender).path();
-    run.companyDatabase = sender;
-    run.operatorCode = "SYS";
-    run.programKind = "VIVURA";
-    run.templatePath = templatePath;
-    run.serial = "SEDE00";
-    run.parametersFile = QDir(run.companyFolder).filePath("0001.par");
-    run.now = QDateTime(QDate(2011, 12, 31), QTime(18, 0));
+    const TransferRun run = test::TransferBooks::HeadOfficeRun(sender, templatePath);
     if (Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package); !r) {
       error = "export: " + r.Message();
       return;
@@ -97,7 +78,7 @@ bool ImportThroughTheEngine(ImportFixture& f, const QString& copy) {
   receiver.site = "XX";
   receiver.currency = paracon.MONETABASE;
   receiver.fiscalYearStart = paracon.yearStart;
-  NoAnswers answers;
+  test::NoAnswers answers;
   const Outcome r = ImportTransferPackage(company, f.package, f.installation.Root() + "/operator", receiver, answers);
   if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
   return bool(r);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 
 #include <random>
@@ -132,11 +133,29 @@ class TransferBooks {
     return true;
   }
 
-  // Sends every movement of the year not sent yet as the head office
-  // does (kind 1, site "00"); package gets the written .zip.
-  static Outcome SendYear(TMAdoConnection& db, const TransferRun& run, int year, QString* package) {
+  // The head office's run of company 0001 (database), at the end of 2011.
+  static TransferRun HeadOfficeRun(const QString& database, const QString& templatePath) {
+    TransferRun run;
+    run.companyCode = "0001";
+    run.companyFolder = QFileInfo(database).path();
+    run.companyDatabase = database;
+    run.operatorCode = "SYS";
+    run.programKind = "VIVURA";
+    run.templatePath = templatePath;
+    run.serial = "SEDE00";
+    run.parametersFile = QDir(run.companyFolder).filePath("0001.par");
+    run.now = QDateTime(QDate(2011, 12, 31), QTime(18, 0));
+    return run;
+  }
+
+  // Sends every movement of the year not sent yet by the run's kind (the
+  // head office's kind 1 by default; site: the site whose imports kind 4
+  // sends back); package gets the written .zip.
+  static Outcome SendYear(TMAdoConnection& db, const TransferRun& run, int year, QString* package,
+                          const QString& site = {}) {
     TransferSelection s;
     s.kind = run.kind;
+    s.site = site;
     s.par.SEDE = "00";
     s.par.CheckFattAcq = s.par.CheckFattVen = s.par.CheckCorrisp = s.par.CheckMOVPRIMA = true;
     s.par.ANNO = QString::number(year);

@@ -99,12 +99,7 @@ struct AssetRegisterPages {
   int Count() const { return int(pages.size()); }
 };
 
-struct AssetRegisterOutput {
-  bool dotMatrix = false;
-  int paperType = 0;
-  int pageLength = 71;
-  bool pdf = true;
-};
+using AssetRegisterOutput = TBookOutput;
 
 // Lays the book out for the output. any is false when no asset is in it.
 Outcome BuildAssetRegister(TAssetRegisterPrint& run, const AssetRegisterOutput& output, AssetRegisterPages* pages,

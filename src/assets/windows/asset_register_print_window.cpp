@@ -13,15 +13,12 @@
 #include "ledger/engine/section_progressives.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/auto_group.h"
-#include "printing/windows/book_output.h"
+#include "printing/windows/book_print_fields.h"
+#include "printing/windows/book_print_run.h"
 #include "printing/windows/print_requests.h"
 #include "printing/windows/report_form_rows.h"
 
 namespace crv {
-
-namespace {
-const QString kNothingToPrint = QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto");
-}
 
 TWinSTPCESP::TWinSTPCESP(QWidget* parent) : TWinNormal(parent) {
   setObjectName("WinSTPCESP");
@@ -67,17 +64,12 @@ void TWinSTPCESP::InitDisplay() {
 }
 
 void TWinSTPCESP::ShowLastPrint() {
-  CompanyContext company = CurrentCompanyContext();
   TRecSezionali s;
   s.CODATT = QStringLiteral("*");
   s.TIPOREG = QStringLiteral("C");
   s.SEZ = QStringLiteral("*");
   s.ANNO = ANNO->Value().trimmed();
-  if (s.ANNO.isEmpty() || !LoadProgsez(company, s)) return;
-  DATULTSTP->SetValue(s.STPDATREG);
-  ULTPAG->SetValue(QString::number(s.STPNRPAG));
-  ULTPROT->SetValue(QString::number(s.STPNRDOC));
-  ULTSERIE->SetValue(s.STPSERIE);
+  if (!s.ANNO.isEmpty()) ShowLastBookPrint({DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, s);
 }
 
 AssetRegisterChoice TWinSTPCESP::Choice() const {
@@ -98,55 +90,32 @@ bool TWinSTPCESP::ConfirmNew() {
 bool TWinSTPCESP::RunPrint(bool silent, const QString& pdfFile) {
   PagesPrinted = 0;
   CompanyContext company = CurrentCompanyContext();
-  // Every card's totals as its rows give them.
-  if (Outcome funds = RecalculateAllAssetFunds(company); !funds) {
-    if (!silent) ShowErrorBox(funds.Message());
-    return false;
-  }
   TAssetRegisterPrint run(company, Choice());
-  bool any = false;
-  if (Outcome opened = run.OpenAssets(&any); !opened || !any) {
-    if (!silent) ShowErrorBox(!opened ? opened.Message() : kNothingToPrint);
-    return false;
-  }
-  TPrintOptions& options = PrintOptions();
-  AssetRegisterOutput output;
-  if (!silent) {
-    if (!PrintOptionsChosen) {
-      options.DotMatrix = false;
-      options.PrintDate = false;
-      options.NoPrintDate = true;
-      const bool chosen = OptionsRunner ? OptionsRunner() : AskPrintOptions();
-      options.ClearOneShotRequests();
-      if (!chosen) return false;
-    }
-    output.dotMatrix = options.DotMatrix;
-    output.paperType = options.PaperType;
-    output.pageLength = options.PageLength;
-    output.pdf = options.Pdf && !options.Preview;
-  }
   AssetRegisterPages pages;
-  {
-    TOptionsChosenScope chosen;
-    if (Outcome built = BuildAssetRegister(run, output, &pages, &any); !built || !any) {
-      if (!silent) ShowErrorBox(!built ? built.Message() : kNothingToPrint);
-      return false;
-    }
-  }
-  int printed = 0;
-  TBookOutputHooks hooks;
-  hooks.preview = PreviewRunner;
-  if (!SendBookPages({&pages.store, &pages.text, pages.Count(), AssetRegisterTitle(run.Choice().ANNO)}, silent,
-                     pdfFile, hooks, &printed))
-    return false;
-  PagesPrinted = printed;
-  if (printed > 0) {
-    if (Outcome stored = StoreAssetRegisterMarks(company, run, printed); !stored) {
-      if (!silent) ShowErrorBox(stored.Message());
-      return false;
-    }
-  }
-  return printed > 0;
+  TBookPrintSteps steps;
+  steps.open = [&company, &run](bool* any) {
+    // Every card's totals as its rows give them.
+    if (Outcome funds = RecalculateAllAssetFunds(company); !funds) return funds;
+    return run.OpenAssets(any);
+  };
+  steps.presetOptions = [](TPrintOptions& options) {
+    options.DotMatrix = false;
+    options.PrintDate = false;
+    options.NoPrintDate = true;
+  };
+  steps.optionsRunner = OptionsRunner;
+  steps.build = [&run, &pages](const TBookOutput& output, bool* any) {
+    return BuildAssetRegister(run, output, &pages, any);
+  };
+  steps.pages = [&run, &pages] {
+    return TBookPages{&pages.store, &pages.text, pages.Count(), AssetRegisterTitle(run.Choice().ANNO)};
+  };
+  steps.hooks.preview = PreviewRunner;
+  steps.store = [&company, &run](int printed) { return StoreAssetRegisterMarks(company, run, printed); };
+  TBookPrintResult result;
+  const bool printed = RunBookPrint(steps, silent, pdfFile, &result);
+  PagesPrinted = result.printed;
+  return printed;
 }
 
 }  // namespace crv

@@ -20,6 +20,7 @@
 #include "entry/engine/journal_entry_lines.h"
 #include "entry/engine/journal_f24.h"
 #include "entry/windows/due_dates_dialog.h"
+#include "entry/windows/entry_lines_grid.h"
 #include "entry/windows/journal_query_dialog.h"
 #include "entry/windows/payments_dialog.h"
 #include "framework/grid_style.h"
@@ -157,6 +158,12 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
 
   ResetSideRecords();
   SideDialogs.MakeRegistered(this, QString());
+  SideDialogs.Header = [this] { return SideDocument(); };
+  SideDialogs.HandOver = [this](SideDialogSlot slot, TSideDialog& dialog) { HandOverHeader(slot, dialog); };
+  SideDialogs.JournalAffected = [this](SideDialogSlot slot, TSideDialog&) { LinesFromSideDialog(slot); };
+  SideDialogs.Fits = [this](SideDialogSlot slot, TSideDialog& dialog, const SideDialogDocument& header) {
+    return SideDialogFits(slot, dialog, header);
+  };
   {
     // The journal's open items: a new or unpaid item of its own.
     auto dueDates = std::make_unique<TWinDlgScadenze>();
@@ -219,20 +226,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   CODCAU->HelpOnLine = QStringLiteral("Codice causale");
   CODCAU->Link.AutoPTable = QStringLiteral("CAUCON");
 
-  ListaMovcon = new TMDBGrid(area, Config);
-  ListaMovcon->setObjectName("ListaMovcon");
-  ListaMovcon->NotReadTable = true;
-  ListaMovcon->NotWriteTable = true;
-  ListaMovcon->SetDataSet(&MOVCON_MEM);
-  SetAmountColumns(*ListaMovcon, MOVCON_MEM);
-  ListaMovcon->LinkCol1.ColName = QStringLiteral("KEYCONTO");
-  ListaMovcon->LinkCol1.Table = QStringLiteral("DESCONTI");
-  ListaMovcon->LinkCol1.FieldKey = QStringLiteral("KEYCONTO");
-  ListaMovcon->LinkCol1.FieldDes = QStringLiteral("DES");
-  ListaMovcon->LinkCol1.LibName = QStringLiteral("SOTTOC");
-  ListaMovcon->LinkCol1.ObjName = QStringLiteral("DEFAULT");
-  ListaMovcon->LinkCol1.AutoPTable = QStringLiteral("SOTTOC");
-  ListaMovcon->LinkCol1.SyncCol1 = QStringLiteral("DESCONTO");
+  ListaMovcon = MakeEntryLinesGrid(area, Config, MOVCON_MEM, this, [this] { return DATREG->Value().date(); });
   ListaMovcon->HelpOnLine = {
       QStringLiteral("Sottoconto, [C] per Clienti, [F] per Fornitori, [F3] Lista, [F4] Consulta, [F5] Saldi, [F7] "
                      "Mov.cont, [F8] Nuovo"),
@@ -240,17 +234,10 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
       QStringLiteral("Importo [AVERE], [F5] Saldi, [F7] Mov.cont."), QStringLiteral("Note"),
       QStringLiteral("Codice unità produttiva, [F3] Lista, [F8] Aggiungi"),
       QStringLiteral("Descrizione unità produttiva")};
-  StyleGrid(ListaMovcon);
   r.Layout()->addWidget(ListaMovcon, 1);
-  auto account = [this] { return MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed(); };
-  ListaMovcon->onPressF5 = [account](TMDBGrid*, TField*) {
-    if (!account().isEmpty()) ShowAccountBalance(account());
-  };
-  ListaMovcon->onPressF7 = [this, account](TMDBGrid*, TField*) {
-    if (account().isEmpty() || TWinDlgSpunta::AnalysisOpen()) return;
-    TWinDlgSpunta analysis(this);
-    analysis.PresetTo = DATREG->Value().date();
-    analysis.ShowAccountMovements(account());
+  ListaMovcon->onPressF5 = [this](TMDBGrid*, TField*) {
+    const QString account = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
+    if (!account.isEmpty()) ShowAccountBalance(account);
   };
   r.Row();
   TOTDARE = r.Number("TOTDARE_", QStringLiteral("Totale Dare"), 2, 12);
@@ -357,14 +344,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   ListaMovcon->onFieldChange = [this](TField* field) { LineFieldChanged(field); };
   ListaMovcon->onFieldValidate = [this](TField* field, bool& abort) {
     if (!Config->EditMode() || rebuilding_ || field->FieldName() != F("KEYCONTO")) return;
-    const int kind = DataControl->DBDitta
-                         .SelectValue(QStringLiteral("SELECT TIPOCONTO FROM DESCONTI WHERE KEYCONTO = ?"),
-                                      {field->AsString().trimmed()})
-                         .toInt();
-    if (kind == 1 || kind == 2) {
-      ShowErrorBox(QStringLiteral("Non è possibile indicare un conto riepilogativo clienti o fornitori"));
-      abort = true;
-    }
+    if (RefusesSummaryAccount(field)) abort = true;
   };
   ListaMovcon->onRigCreate = [this](QObject*, bool&) {
     if (!Config->EditMode() || rebuilding_) return;
@@ -522,17 +502,6 @@ void TWinDocGio::HandOverHeader(SideDialogSlot slot, TSideDialog& dialog) {
   }
 }
 
-bool TWinDocGio::OpenSideDialog(SideDialogSlot slot) {
-  TSideDialog* dialog = SideDialogs.Get(slot);
-  if (!dialog) return false;
-  const bool editing = Config->EditMode();
-  if (editing) HandOverHeader(slot, *dialog);
-  if (!dialog->ExecuteDialog(editing, int(Config->StatusForm()))) return false;
-  if (editing && dialog->JournalAffected()) LinesFromSideDialog(slot);
-  if (editing && dialog->ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
-  return true;
-}
-
 void TWinDocGio::LinesFromSideDialog(SideDialogSlot slot) {
   CompanyContext company = CurrentCompanyContext();
   const TRecParacon& p = company.Paracon();
@@ -614,14 +583,7 @@ bool TWinDocGio::SideDialogsConfirmed() {
       {SideDialogSlot::DueDates, "Verificare e confermare dettagli scadenze"},
       {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
   };
-  const SideDialogDocument header = SideDocument();
-  const SideDialogRecheck* unfit = SideDialogs.FirstUnfit(
-      checks, LinkedSlots(Flags),
-      [&](SideDialogSlot slot, TSideDialog& dialog) { return SideDialogFits(slot, dialog, header); });
-  if (!unfit) return true;
-  ShowErrorBox(QString::fromUtf8(unfit->message));
-  OpenSideDialog(unfit->slot);
-  return false;
+  return SideDialogs.Confirmed(checks, LinkedSlots(Flags));
 }
 
 void TWinDocGio::OperationTypeChanged() {
@@ -766,10 +728,7 @@ bool TWinDocGio::ReadRows() {
     if (TField* f = Master->FindField(F("IDWIZAR")); f && !f->IsNull()) IDWIZAR_ = f->AsLargeInt();
   BDETTAGLI->setEnabled(Flags.OKCOMPTER || Flags.OKRATEI || Flags.OKPAGAME || Flags.OKRATE || Flags.OKPAGF24 ||
                         (OKWIZAR_ != 0 && CODWIZAR_ == 1));
-  if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
-    ShowErrorBox(r.Message());
-    return false;
-  }
+  if (!SideDialogs.Load(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags))) return false;
   if (row) {
     if (Outcome r = LoadMovconLines(company, *Master, MOVCON_MEM); !r) {
       ShowErrorBox(r.Message());

@@ -6,7 +6,7 @@
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/journal_filter.h"
 #include "entry/engine/journal_side_lines.h"
-#include "entry/windows/side_dialog_slots.h"
+#include "entry/windows/side_dialog_host.h"
 #include "framework/window_tabelle.h"
 
 class QAction;
@@ -101,7 +101,7 @@ class TWinDocGio : public TWinTabelle {
   TMDBGrid* ListaMovcon;
   QPushButton *BDETTAGLI, *BF24, *BINSF24, *BPAGHE;
   JournalLinkFlags Flags, OldFlags;
-  TSideDialogSet SideDialogs;
+  TSideDialogHost SideDialogs{Config};
   // The lines of a causal as the causal-amounts dialog gives them (false
   // when not confirmed); a test may answer it instead.
   std::function<bool(const QString& causal, TEntryLines& lines)> CausalLines;
@@ -116,7 +116,7 @@ class TWinDocGio : public TWinTabelle {
   JournalEntry CurrentEntry();
   SideDialogDocument SideDocument();
   static SideDialogFlags LinkedSlots(const JournalLinkFlags& flags);
-  bool OpenSideDialog(SideDialogSlot slot);
+  bool OpenSideDialog(SideDialogSlot slot) { return SideDialogs.Open(slot); }
   // The lines a confirmed side dialog stands for, in place of the grid's.
   void LinesFromSideDialog(SideDialogSlot slot);
   void ApplyBuiltLines(const BuiltJournalLines& built);

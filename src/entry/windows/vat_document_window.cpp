@@ -22,6 +22,7 @@
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/windows/document_vat_totals.h"
+#include "entry/windows/entry_lines_grid.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -128,6 +129,9 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   Config->SyncKey = QStringLiteral("PrimaryKey");
   ResetDocumentRecords();
   SideDialogs.MakeRegistered(this, registerCode);
+  SideDialogs.Header = [this] { return SideDocument(); };
+  SideDialogs.JournalAffected = [this](SideDialogSlot, TSideDialog&) { RebuildEntryLines(); };
+  SideDialogs.PreferOwnMessage = true;
   DefineVatLineSet(RIGIVA_MEM);
   DefineEntryLineSet(MOVCON_MEM);
 
@@ -254,30 +258,6 @@ SideDialogFlags TWinVatDocument::LinkedSlots(const PurchaseLinkFlags& f) {
   s[size_t(SideDialogSlot::Intrastat)] = f.OKINTRA;
   s[size_t(SideDialogSlot::Accruals)] = f.OKRATEI;
   return s;
-}
-
-bool TWinVatDocument::OpenSideDialog(SideDialogSlot slot) {
-  TSideDialog* dialog = SideDialogs.Get(slot);
-  if (!dialog) return false;
-  const bool editing = Config->EditMode();
-  if (editing) dialog->SetDocument(SideDocument());
-  if (!dialog->ExecuteDialog(editing, int(Config->StatusForm()))) return false;
-  if (editing) SideDialogAccepted(*dialog);
-  return true;
-}
-
-bool TWinVatDocument::PrepareSideDialog(SideDialogSlot slot) {
-  TSideDialog* dialog = SideDialogs.Get(slot);
-  if (!dialog || !Config->EditMode()) return false;
-  dialog->SetDocument(SideDocument());
-  if (!dialog->PrepareDialog()) return false;
-  SideDialogAccepted(*dialog);
-  return true;
-}
-
-void TWinVatDocument::SideDialogAccepted(TSideDialog& dialog) {
-  if (dialog.JournalAffected()) RebuildEntryLines();
-  if (dialog.ToSave()) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
 }
 
 void TWinVatDocument::InstalmentsClicked(bool fromOpenItemReference) {
@@ -427,15 +407,7 @@ bool TWinVatDocument::SideDialogsConfirmed() {
       {SideDialogSlot::Intrastat, "Verificare e confermare dettagli IntraStat"},
       {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
   };
-  const SideDialogDocument header = SideDocument();
-  const SideDialogRecheck* unfit =
-      SideDialogs.FirstUnfit(checks, LinkedSlots(Flags),
-                             [&](SideDialogSlot, TSideDialog& dialog) { return dialog.ConfirmedFor(header); });
-  if (!unfit) return true;
-  const QString own = SideDialogs.Get(unfit->slot)->RevalidateMessage();
-  ShowErrorBox(own.isEmpty() ? QString::fromUtf8(unfit->message) : own);
-  OpenSideDialog(unfit->slot);
-  return false;
+  return SideDialogs.Confirmed(checks, LinkedSlots(Flags));
 }
 
 void TWinVatDocument::NameWindow(const QString& name, const QString& caption, int procedure,
@@ -479,30 +451,8 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   if (NRPART)
     NRPART->OnExitEnter = [this](QObject*, bool&) { OpenItemReferenceLeft(); };
 
-  ListaMovcon = new TMDBGrid(this, Config);
-  ListaMovcon->setObjectName("ListaMovcon");
-  ListaMovcon->NotReadTable = true;
-  ListaMovcon->NotWriteTable = true;
-  ListaMovcon->SetDataSet(&MOVCON_MEM);
-  SetAmountColumns(*ListaMovcon, MOVCON_MEM);
-  ListaMovcon->LinkCol1.ColName = QStringLiteral("KEYCONTO");
-  ListaMovcon->LinkCol1.Table = QStringLiteral("DESCONTI");
-  ListaMovcon->LinkCol1.FieldKey = QStringLiteral("KEYCONTO");
-  ListaMovcon->LinkCol1.FieldDes = QStringLiteral("DES");
-  ListaMovcon->LinkCol1.LibName = QStringLiteral("SOTTOC");
-  ListaMovcon->LinkCol1.ObjName = QStringLiteral("DEFAULT");
-  ListaMovcon->LinkCol1.AutoPTable = QStringLiteral("SOTTOC");
-  ListaMovcon->LinkCol1.SyncCol1 = QStringLiteral("DESCONTO");
-  StyleGrid(ListaMovcon);
+  ListaMovcon = MakeEntryLinesGrid(this, Config, MOVCON_MEM, this, [this] { return DATREG->Value().date(); });
   r.Layout()->addWidget(ListaMovcon, 1);
-  // F7: the card of the line's account, up to the registration date.
-  ListaMovcon->onPressF7 = [this](TMDBGrid*, TField*) {
-    const QString account = MOVCON_MEM.FieldByName("KEYCONTO")->AsString().trimmed();
-    if (account.isEmpty() || TWinDlgSpunta::AnalysisOpen()) return;
-    TWinDlgSpunta analysis(this);
-    analysis.PresetTo = DATREG->Value().date();
-    analysis.ShowAccountMovements(account);
-  };
   r.Row();
   TOTDARE = r.Number("TOTDARE_", QStringLiteral("Totale Dare"), 2, 12);
   TOTAVERE = r.Number("TOTAVERE_", QStringLiteral("Totale Avere"), 2, 12);
@@ -580,14 +530,7 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   };
   ListaMovcon->onFieldValidate = [this](TField* field, bool& abort) {
     if (!Config->EditMode() || rebuilding_ || field->FieldName() != F("KEYCONTO")) return;
-    const int kind = DataControl->DBDitta
-                         .SelectValue(QStringLiteral("SELECT TIPOCONTO FROM DESCONTI WHERE KEYCONTO = ?"),
-                                      {field->AsString().trimmed()})
-                         .toInt();
-    if (kind == 1 || kind == 2) {
-      ShowErrorBox(QStringLiteral("Non è possibile indicare un conto riepilogativo clienti o fornitori"));
-      abort = true;
-    }
+    if (RefusesSummaryAccount(field)) abort = true;
   };
   ListaMovcon->onRigAfterDelete = [this](QObject*, bool&) { UpdateEntryTotals(); };
 
@@ -1040,10 +983,7 @@ bool TWinVatDocument::ReadRows() {
   ResetDocumentRecords();
   Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
   ShowDocumentFlags();
-  if (Outcome r = SideDialogs.LoadForDocument(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags)); !r) {
-    ShowErrorBox(r.Message());
-    return false;
-  }
+  if (!SideDialogs.Load(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags))) return false;
   if (row) {
     if (Outcome r = LoadRigivaLines(company, *Master, RIGIVA_MEM); !r) {
       ShowErrorBox(r.Message());

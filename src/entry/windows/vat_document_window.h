@@ -13,7 +13,7 @@
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
-#include "entry/windows/side_dialog_slots.h"
+#include "entry/windows/side_dialog_host.h"
 #include "framework/window_tabelle.h"
 
 class QCheckBox;
@@ -82,7 +82,7 @@ class TWinVatDocument : public TWinTabelle {
   PurchaseLinkFlags OldFlags;
   // One slot per side dialog, filled from the registrations; a test or a
   // caller may put its own dialog in a slot with SideDialogs.Set.
-  TSideDialogSet SideDialogs;
+  TSideDialogHost SideDialogs{Config};
 
   // The document as the operator has it on screen.
   virtual EntryDocument CurrentDocument() = 0;
@@ -95,7 +95,7 @@ class TWinVatDocument : public TWinTabelle {
   // confirmed). While editing the dialog gets the header first, and after
   // an OK the journal rows are rebuilt when it asks so and the document
   // counts as changed when the dialog has data to save.
-  bool OpenSideDialog(SideDialogSlot slot);
+  bool OpenSideDialog(SideDialogSlot slot) { return SideDialogs.Open(slot); }
   bool OpenWithholding() { return OpenSideDialog(SideDialogSlot::Withholding); }
   bool OpenDueDates() { return OpenSideDialog(SideDialogSlot::DueDates); }
   bool OpenPaymentTable() { return OpenSideDialog(SideDialogSlot::PaymentTable); }
@@ -107,7 +107,7 @@ class TWinVatDocument : public TWinTabelle {
   // The dialog's data computed from the header without showing it (while
   // editing only); the journal is rebuilt and the change counted as after
   // an OK.
-  bool PrepareSideDialog(SideDialogSlot slot);
+  bool PrepareSideDialog(SideDialogSlot slot) { return SideDialogs.Prepare(slot); }
   // BRATE: the due dates, then the reversals, then the payment table the
   // document has. From the open-item reference of a document being added
   // the due dates are only computed.
@@ -296,8 +296,6 @@ class TWinVatDocument : public TWinTabelle {
   };
   std::vector<ShownLabel> informationLabels_;
   bool SideDialogsConfirmed();
-  // After an OK or a silent preparation while editing.
-  void SideDialogAccepted(TSideDialog& dialog);
   bool ConfirmWith(const std::function<bool()>& confirm);
 
   // After a new document was saved: puts one carried field's value back.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "common/dates.h"
+#include "common/folders.h"
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
@@ -18,22 +19,29 @@ Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QSt
     return Outcome::Failure(QStringLiteral("File specificato non valido !"));
   // Each package is unpacked into a folder of its own, so that nothing
   // already in the operator's folder is overwritten or read by mistake.
-  const QString base = operatorFolder.isEmpty() ? QDir::tempPath() : operatorFolder;
+  const QString base = ReceivingFolder(operatorFolder);
   QDir().mkpath(base);
   QTemporaryDir fresh(QDir(base).filePath(QStringLiteral("ricevuto-XXXXXX")));
-  if (!fresh.isValid())
-    return Outcome::Failure(QStringLiteral("Cartella ") + operatorFolder + QStringLiteral(" non scrivibile"));
+  if (!fresh.isValid()) return Outcome::Failure(QStringLiteral("Cartella ") + base + QStringLiteral(" non scrivibile"));
+  const QString refused = QStringLiteral("File specificato non valido !\n");
   QString unpacked;
-  if (Outcome r = UnzipTransferFile(archive, fresh.path(), &unpacked); !r) return r;
+  if (Outcome r = UnzipTransferFile(archive, fresh.path(), &unpacked); !r)
+    return Outcome::Failure(refused + r.Message());
   // The database inside bears the package's name.
   const QString expected = QFileInfo(archive).completeBaseName() + QStringLiteral(".mdb");
   if (QFileInfo(unpacked).fileName().compare(expected, Qt::CaseInsensitive) != 0 ||
       !expected.startsWith(QLatin1String("T-"), Qt::CaseInsensitive))
-    return Outcome::Failure(QStringLiteral("File: ") + QDir(operatorFolder).filePath(expected) +
+    return Outcome::Failure(refused + QStringLiteral("File: ") + QDir(base).filePath(expected) +
                             QStringLiteral(" non trovato."));
   fresh.setAutoRemove(false);
   if (database) *database = unpacked;
   return Outcome::Success();
+}
+
+QString ReceivingFolder(const QString& operatorFolder) {
+  for (const QString& folder : {operatorFolder, ProgramFolder})
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder)) return QDir::cleanPath(folder);
+  return QDir::tempPath();
 }
 
 void RemoveReceivedTransfer(const QString& database) {

@@ -13,14 +13,18 @@ class TMAdoConnection;
 // transfer inside checked against this company and this direction of
 // exchange before anything is written.
 
-// Unpacks a received package ("T-*.ZIP") into a fresh folder below the
-// operator's folder and answers the database inside, named after the
-// package. A package named as a warehouse transfer ("MAG" in its file
-// name) is refused with "File specificato non valido !"; a package that
-// does not unpack is refused naming it and what failed; a package without
-// its database gives "File: " + path + " non trovato.". Nothing is left
-// behind on a failure.
+// Unpacks a received package ("T-*.ZIP") into a fresh folder below
+// ReceivingFolder(operatorFolder) and answers the database inside, named
+// after the package. A package named as a warehouse transfer ("MAG" in its
+// file name) is refused with "File specificato non valido !"; a package
+// that does not unpack, or without its database, gets that line and a
+// second one naming the package and what failed (entry and offset) or
+// "File: " + path + " non trovato.". Nothing is left behind on a failure.
 Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QString* database);
+// Where received packages are unpacked: the operator's folder when it is
+// set (an absolute path), else the installation's folder, else the
+// system's temporary folder; never the process's working folder.
+QString ReceivingFolder(const QString& operatorFolder);
 // Removes the folder OpenTrasfFile unpacked database into.
 void RemoveReceivedTransfer(const QString& database);
 

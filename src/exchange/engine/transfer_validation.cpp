@@ -115,6 +115,8 @@ QStringList TableColumns(TMAdoConnection& db, const QString& table) {
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer) {
   const QString name = QFileInfo(path).fileName();
   const auto refuse = [&](const QString& what) { return Outcome::Failure(kRefused + what); };
+  // What is wrong inside the database, after the file's name.
+  const auto refuseIn = [&](const QString& what) { return refuse(name + QStringLiteral(": ") + what); };
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return refuse(QStringLiteral("file ") + name + QStringLiteral(" non leggibile"));
   const QByteArray head = file.read(32);
@@ -131,22 +133,22 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
                   (ok ? integrity : transfer.LastError()));
   for (const QString& table : TransferMirrorTables() + QStringList{QStringLiteral("INFO")}) {
     const QStringList columns = TableColumns(transfer, table);
-    if (columns.isEmpty()) return refuse(QStringLiteral("tabella ") + table + QStringLiteral(" mancante"));
+    if (columns.isEmpty()) return refuseIn(QStringLiteral("tabella ") + table + QStringLiteral(" mancante"));
     if (table == QLatin1String("INFO")) continue;
     const QStringList own = TableColumns(company, table);
     for (const QString& column : columns)
       if (!own.contains(column))
-        return refuse(QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima "
+        return refuseIn(QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima "
                                      "di importare")
                           .arg(table, column));
   }
   if (transfer.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
-    return refuse(QStringLiteral("tabella INFO: riga \"01\" mancante"));
+    return refuseIn(QStringLiteral("tabella INFO: riga \"01\" mancante"));
   for (const ImportedRows& rows : kMasterRows)
-    if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuse(v);
+    if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuseIn(v);
   for (const ImportedRows& rows : kDocumentRows)
-    if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuse(v);
-  if (const QString v = CheckRows(transfer, kMovconRows); !v.isEmpty()) return refuse(v);
+    if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuseIn(v);
+  if (const QString v = CheckRows(transfer, kMovconRows); !v.isEmpty()) return refuseIn(v);
   return Outcome::Success();
 }
 

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "exchange/windows/dialog_buttons.h"
 #include "framework/form_rows.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -128,18 +129,7 @@ TWinSelDisco::TWinSelDisco(const QString& fileName, const QString& operatorFolde
   rows->addWidget(SCELTA_MAIL);
   rows->addWidget(EMAIL);
   box->addWidget(choice);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BOK = new QPushButton(QStringLiteral("conf."), this);
-  BOK->setObjectName("BOK");
-  BOK->setToolTip(QStringLiteral("Conferma [F2]"));
-  BOK->setShortcut(Qt::Key_F2);
-  BCANCEL = new QPushButton(QStringLiteral("esci"), this);
-  BCANCEL->setObjectName("BCANCEL");
-  BCANCEL->setToolTip(QStringLiteral("Esci [ESC]"));
-  buttons->addWidget(BOK);
-  buttons->addWidget(BCANCEL);
-  box->addLayout(buttons);
+  AddConfirmExitButtons(this, box, &BOK, &BCANCEL);
   PERCORSO->setEnabled(false);
   EMAIL->setEnabled(false);
   QFile last(QDir(operatorFolder_).filePath(QStringLiteral("scelttra.txt")));

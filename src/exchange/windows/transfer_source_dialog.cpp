@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "common/folders.h"
+#include "exchange/windows/dialog_buttons.h"
 #include "framework/operator_boxes.h"
 #include "platform/drive_paths.h"
 
@@ -22,7 +23,12 @@ namespace crv {
 
 namespace {
 
-QString LastFolderFile(const QString& operatorFolder) { return QDir(operatorFolder).filePath(QStringLiteral("sceltacq.txt")); }
+// Empty without a proper operator folder: the choice is then not
+// remembered rather than written into the working folder.
+QString LastFolderFile(const QString& operatorFolder) {
+  if (operatorFolder.isEmpty() || !QDir::isAbsolutePath(operatorFolder)) return {};
+  return QDir(operatorFolder).filePath(QStringLiteral("sceltacq.txt"));
+}
 
 }  // namespace
 
@@ -63,18 +69,7 @@ TWinSelDiscoAcq::TWinSelDiscoAcq(const QString& operatorFolder, QWidget* parent)
   BoxListaDitte = new QListWidget(this);
   BoxListaDitte->setObjectName("BoxListaDitte");
   box->addWidget(BoxListaDitte, 1);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  BOK = new QPushButton(QStringLiteral("conf."), this);
-  BOK->setObjectName("BOK");
-  BOK->setToolTip(QStringLiteral("Conferma [F2]"));
-  BOK->setShortcut(Qt::Key_F2);
-  BCANCEL = new QPushButton(QStringLiteral("esci"), this);
-  BCANCEL->setObjectName("BCANCEL");
-  BCANCEL->setToolTip(QStringLiteral("Esci [ESC]"));
-  buttons->addWidget(BOK);
-  buttons->addWidget(BCANCEL);
-  box->addLayout(buttons);
+  AddConfirmExitButtons(this, box, &BOK, &BCANCEL);
 
   QFile last(LastFolderFile(operatorFolder_));
   if (last.open(QIODevice::ReadOnly | QIODevice::Text)) PERCORSO->setText(QTextStream(&last).readLine());
@@ -130,7 +125,7 @@ void TWinSelDiscoAcq::BOKClick() {
   Confirmed = true;
   QListWidgetItem* item = BoxListaDitte->currentItem();
   ChosenPath = item && item->isSelected() ? item->data(Qt::UserRole).toString() : QString();
-  if (choice_ == Folder) {
+  if (choice_ == Folder && !LastFolderFile(operatorFolder_).isEmpty()) {
     QDir().mkpath(operatorFolder_);
     QFile last(LastFolderFile(operatorFolder_));
     if (last.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))

@@ -92,12 +92,7 @@ struct JournalPages {
   int Count() const { return int(pages.size()); }
 };
 
-struct JournalOutput {
-  bool dotMatrix = false;
-  int paperType = 0;
-  int pageLength = 71;
-  bool pdf = true;
-};
+using JournalOutput = TBookOutput;
 
 Outcome BuildJournal(TJournalPrint& run, const JournalOutput& output, JournalPages* pages, bool* any);
 

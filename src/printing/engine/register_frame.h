@@ -24,6 +24,16 @@
 
 namespace crv {
 
+// Where a book printed on the frame goes, as the print options chose it:
+// the dot-matrix port (lines per page) or the laser page (paper type); a
+// laser book bound for a PDF keeps its 132 "-" lines as dashes.
+struct TBookOutput {
+  bool dotMatrix = false;
+  int paperType = 0;
+  int pageLength = 71;
+  bool pdf = true;
+};
+
 // What the frame tells the callback in State, and what the callback answers.
 enum TRowState : int {
   rsFirstRow = 0,        // column 1 of the first data line of the report

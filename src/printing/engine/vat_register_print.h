@@ -193,12 +193,7 @@ class TVatRegisterPrint {
 };
 
 // Where the pages of a run go.
-struct VatRegisterOutput {
-  bool dotMatrix = false;
-  int paperType = 0;     // laser paper
-  int pageLength = 71;   // dot-matrix lines per page
-  bool pdf = true;       // laser: the 132 "-" lines stay dashes
-};
+using VatRegisterOutput = TBookOutput;
 
 struct VatRegisterPages {
   std::vector<TRegisterPage> pages;

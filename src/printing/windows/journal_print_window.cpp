@@ -15,7 +15,8 @@
 #include "ledger/engine/section_progressives.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/auto_group.h"
-#include "printing/windows/book_output.h"
+#include "printing/windows/book_print_fields.h"
+#include "printing/windows/book_print_run.h"
 #include "printing/windows/print_requests.h"
 #include "printing/windows/report_form_rows.h"
 
@@ -95,27 +96,10 @@ void TWinSTPGIO::ApplyChoice() {
   OKBOLL->setEnabled(book);
   SetFieldEnabled(CODREG, multi && book);
   SetFieldEnabled(PAGINI, multi && book);
-  const QString title = JournalTitle(k);
-  QString caption;
-  QColor colour, font;
-  if (k != 1) {
-    colour = QColor(210, 213, 215);
-    font = QColor(128, 128, 128);
-    caption = QStringLiteral("<< ") + title.toLower() + QStringLiteral(" >>");
-  } else if (OKBOLL->Value() == -1) {
-    colour = QColor(157, 183, 206);
-    font = Qt::white;
-    caption = QStringLiteral("<< ") + title.toUpper() + QStringLiteral(" DEFINITIVO >>");
-  } else {
-    colour = QColor(206, 214, 225);
-    font = QColor(0, 64, 128);
-    caption = QStringLiteral("<< ") + title.toLower() + QStringLiteral(" di prova >>");
-  }
-  QPalette palette = DESREG->palette();
-  palette.setColor(QPalette::Window, colour);
-  palette.setColor(QPalette::WindowText, font);
-  DESREG->setPalette(palette);
-  DESREG->setText(caption);
+  const BookTitleKind kind = k != 1                  ? BookTitleKind::Listing
+                             : OKBOLL->Value() == -1 ? BookTitleKind::Definitive
+                                                     : BookTitleKind::Trial;
+  ShowBookTitle(DESREG, JournalTitle(k), kind);
   ShowLastPrint();
 }
 
@@ -126,16 +110,12 @@ void TWinSTPGIO::ShowLastPrint() {
     ULTPROT->SetValue(QString());
     return;
   }
-  CompanyContext company = CurrentCompanyContext();
   TRecSezionali progressives;
   progressives.CODATT = QStringLiteral("*");
   progressives.TIPOREG = QStringLiteral("5");
   progressives.SEZ = QStringLiteral("*");
   progressives.ANNO = ANNO->Value().trimmed();
-  if (!LoadProgsez(company, progressives)) return;
-  DATULTSTP->SetValue(progressives.STPDATREG);
-  ULTPAG->SetValue(QString::number(progressives.STPNRPAG));
-  ULTPROT->SetValue(QString::number(progressives.STPNRDOC));
+  ShowLastBookPrint({DATULTSTP, ULTPAG, ULTPROT}, progressives);
 }
 
 JournalChoice TWinSTPGIO::Choice() const {
@@ -177,52 +157,30 @@ bool TWinSTPGIO::RunPrint(bool silent, const QString& pdfFile) {
   PagesPrinted = 0;
   CompanyContext company = CurrentCompanyContext();
   TJournalPrint run(company, Choice());
-  bool any = false;
-  if (Outcome opened = run.OpenJournalRows(&any); !opened || !any) {
-    if (!silent)
-      ShowErrorBox(!opened ? opened.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
-    return false;
-  }
-  TPrintOptions& options = PrintOptions();
-  JournalOutput output;
-  if (!silent) {
-    if (!PrintOptionsChosen) {
-      options.DefinitivePrint = run.Definitive();
-      options.DotMatrix = false;
-      const bool chosen = OptionsRunner ? OptionsRunner() : AskPrintOptions();
-      options.ClearOneShotRequests();
-      if (!chosen) return false;
-    }
-    output.dotMatrix = options.DotMatrix;
-    output.paperType = options.PaperType;
-    output.pageLength = options.PageLength;
-    output.pdf = options.Pdf && !options.Preview;
-  }
   JournalPages pages;
-  {
-    TOptionsChosenScope chosen;
-    if (Outcome built = BuildJournal(run, output, &pages, &any); !built || !any) {
-      if (!silent)
-        ShowErrorBox(!built ? built.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
-      return false;
-    }
-  }
-  int printed = 0;
-  TBookOutputHooks hooks;
-  hooks.preview = PreviewRunner;
-  if (!SendBookPages({&pages.store, &pages.text, pages.Count(), JournalTitle(run.Choice().kind)}, silent, pdfFile,
-                     hooks, &printed))
-    return false;
-  PagesPrinted = printed;
-  if (printed > 0 && run.Definitive()) {
-    if (Outcome stored = StoreJournalPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, run, pages.Count());
-        !stored) {
-      if (!silent) ShowErrorBox(stored.Message());
-      return false;
-    }
-    ShowLastPrint();
-  }
-  return printed > 0;
+  TBookPrintSteps steps;
+  steps.open = [&run](bool* any) { return run.OpenJournalRows(any); };
+  steps.presetOptions = [&run](TPrintOptions& options) {
+    options.DefinitivePrint = run.Definitive();
+    options.DotMatrix = false;
+  };
+  steps.optionsRunner = OptionsRunner;
+  steps.build = [&run, &pages](const TBookOutput& output, bool* any) { return BuildJournal(run, output, &pages, any); };
+  steps.pages = [&run, &pages] {
+    return TBookPages{&pages.store, &pages.text, pages.Count(), JournalTitle(run.Choice().kind)};
+  };
+  steps.hooks.preview = PreviewRunner;
+  steps.store = [this, &company, &run, &pages](int) {
+    if (!run.Definitive()) return Outcome::Success();
+    const Outcome stored =
+        StoreJournalPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, run, pages.Count());
+    if (stored) ShowLastPrint();
+    return stored;
+  };
+  TBookPrintResult result;
+  const bool printed = RunBookPrint(steps, silent, pdfFile, &result);
+  PagesPrinted = result.printed;
+  return printed;
 }
 
 }  // namespace crv

@@ -7,9 +7,11 @@
 #include <QPdfDocument>
 #include <QPrinter>
 
+#include "framework/operator_boxes.h"
 #include "printing/engine/page_store.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/print_outputs.h"
+#include "printing/windows/print_requests.h"
 
 namespace crv {
 
@@ -43,6 +45,18 @@ Outcome PrintPdfFile(const QString& path, QPrinter& printer) {
   }
   if (!painter.end()) return Outcome::Failure(failure);
   return Outcome::Success();
+}
+
+void AskAndPrintPdfFile(const QString& path, const std::function<bool()>& ask) {
+  TPrintOptions& options = PrintOptions();
+  options.NoPreview = options.NoPdf = options.NoDotMatrix = options.NoPageRange = options.NoPrintDate = true;
+  options.ForcePortrait = true;
+  const bool confirmed = ask ? ask() : AskPrintOptions();
+  options.ClearOneShotRequests();
+  if (!confirmed) return;
+  QPrinter printer(QPrinter::HighResolution);
+  SetupBookletPrinter(printer, PrintOptions().Copies);
+  if (const Outcome printed = PrintPdfFile(path, printer); !printed) ShowErrorBox(printed.Message());
 }
 
 }  // namespace crv

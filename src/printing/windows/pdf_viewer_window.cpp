@@ -271,15 +271,7 @@ QString TWinDLGVisualPDF::PrepareOutput(int mode) {
 void TWinDLGVisualPDF::BPRINTClick() {
   const QString target = PrepareOutput(1);
   if (target.isEmpty()) return;
-  TPrintOptions& options = PrintOptions();
-  options.NoPreview = options.NoPdf = options.NoDotMatrix = options.NoPageRange = options.NoPrintDate = true;
-  options.ForcePortrait = true;
-  const bool confirmed = AskPrintOptions ? AskPrintOptions() : crv::AskPrintOptions();
-  options.ClearOneShotRequests();
-  if (!confirmed) return;
-  QPrinter printer(QPrinter::HighResolution);
-  SetupBookletPrinter(printer, PrintOptions().Copies);
-  if (const Outcome printed = PrintPdfFile(target, printer); !printed) ShowErrorBox(printed.Message());
+  AskAndPrintPdfFile(target, AskPrintOptions);
 }
 
 void TWinDLGVisualPDF::BCOPIAClick() {

@@ -92,15 +92,7 @@ void TWinConsultaStampe::OpenFile(const QString& path) {
 }
 
 void TWinConsultaStampe::PrintFile(const QString& path) {
-  TPrintOptions& options = PrintOptions();
-  options.NoPreview = options.NoPdf = options.NoDotMatrix = options.NoPageRange = options.NoPrintDate = true;
-  options.ForcePortrait = true;
-  const bool confirmed = AskPrintOptions ? AskPrintOptions() : crv::AskPrintOptions();
-  options.ClearOneShotRequests();
-  if (!confirmed) return;
-  QPrinter printer(QPrinter::HighResolution);
-  SetupBookletPrinter(printer, PrintOptions().Copies);
-  if (const Outcome printed = PrintPdfFile(path, printer); !printed) ShowErrorBox(printed.Message());
+  AskAndPrintPdfFile(path, AskPrintOptions);
 }
 
 void TWinConsultaStampe::ShowContextMenu(const QPoint& at) {

@@ -10,7 +10,7 @@
 #include "framework/ruzev_conf.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/auto_group.h"
-#include "printing/windows/book_output.h"
+#include "printing/windows/book_print_run.h"
 #include "printing/windows/print_requests.h"
 #include "printing/windows/report_form_rows.h"
 
@@ -102,7 +102,7 @@ bool TWinINTREG::ConfirmNew() {
 }
 
 bool TWinINTREG::PrintTitlePages(bool silent, const QString& pdfFile) {
-  if (!silent && !PrintOptionsChosen && !(OptionsRunner ? OptionsRunner() : AskPrintOptions())) return false;
+  if (!ChooseBookPrintOptions(silent, {}, OptionsRunner)) return false;
   const TitlePagesJob job = Job();
   TPageStore store;
   BuildTitlePages(job, store);

@@ -20,7 +20,8 @@
 #include "printing/engine/print_archive.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/auto_group.h"
-#include "printing/windows/book_output.h"
+#include "printing/windows/book_print_fields.h"
+#include "printing/windows/book_print_run.h"
 #include "printing/windows/print_requests.h"
 #include "printing/windows/report_form_rows.h"
 
@@ -161,27 +162,10 @@ void TWinREGISTRI::ApplyRegisterKind() {
 
 void TWinREGISTRI::UpdateTitlePanel() {
   const int k = SELREG->Value();
-  const QString title = RegisterKindTitle();
-  QString caption;
-  int colour, font;
-  if (k == 0 || (k >= 4 && k <= 6)) {
-    colour = 14144978;
-    font = 8421504;
-    caption = QStringLiteral("<< ") + title.toLower() + QStringLiteral(" >>");
-  } else if (OKBOLL->Value() == -1) {
-    colour = 13547421;
-    font = 0xFFFFFF;
-    caption = QStringLiteral("<< ") + title.toUpper() + QStringLiteral(" DEFINITIVO >>");
-  } else {
-    colour = 14800590;
-    font = 8404992;
-    caption = QStringLiteral("<< ") + title.toLower() + QStringLiteral(" di prova >>");
-  }
-  QPalette palette = DESREG->palette();
-  palette.setColor(QPalette::Window, ColorFromBgr(colour));
-  palette.setColor(QPalette::WindowText, ColorFromBgr(font));
-  DESREG->setPalette(palette);
-  DESREG->setText(caption);
+  const BookTitleKind kind = k == 0 || (k >= 4 && k <= 6) ? BookTitleKind::Listing
+                             : OKBOLL->Value() == -1      ? BookTitleKind::Definitive
+                                                          : BookTitleKind::Trial;
+  ShowBookTitle(DESREG, RegisterKindTitle(), kind);
 }
 
 void TWinREGISTRI::ShowLastPrint() {
@@ -192,17 +176,12 @@ void TWinREGISTRI::ShowLastPrint() {
     for (TMEditStr* e : {ULTPAG, ULTPROT, ULTSERIE}) e->SetValue(QString());
     return;
   }
-  CompanyContext company = CurrentCompanyContext();
   TRecSezionali progressives;
   progressives.CODATT = k == 7 ? QStringLiteral("*") : CODATT->Value().trimmed();
   progressives.TIPOREG = code;
   progressives.SEZ = RegisterSectionOfKind(k, NRSEZ->Value().trimmed());
   progressives.ANNO = ANNO->Value().trimmed();
-  if (!LoadProgsez(company, progressives)) return;  // the fields keep what they showed
-  DATULTSTP->SetValue(progressives.STPDATREG);
-  ULTPAG->SetValue(QString::number(progressives.STPNRPAG));
-  ULTPROT->SetValue(QString::number(progressives.STPNRDOC));
-  ULTSERIE->SetValue(progressives.STPSERIE);
+  ShowLastBookPrint({DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, progressives);
 }
 
 void TWinREGISTRI::DateValid(TMEditDate* date, TMEditDate* other, bool& abort) {
@@ -266,61 +245,35 @@ bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
   if (SELREG->Value() < 1 || SELREG->Value() > 7) return false;
   CompanyContext company = CurrentCompanyContext();
   TVatRegisterPrint run(company, Choice());
-  bool any = false;
-  if (Outcome opened = run.OpenRegisterRows(&any); !opened || !any) {
-    if (!opened) PrintError = opened.Message();
-    if (!silent) ShowErrorBox(!opened ? opened.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
-    return false;
-  }
-  TPrintOptions& options = PrintOptions();
-  VatRegisterOutput output;
-  if (silent) {
-    output.pdf = true;
-    output.paperType = 0;
-  } else if (!PrintOptionsChosen) {
+  VatRegisterPages pages;
+  TBookPrintSteps steps;
+  steps.open = [&run](bool* any) { return run.OpenRegisterRows(any); };
+  steps.presetOptions = [&run](TPrintOptions& options) {
     options.DefinitivePrint = run.Definitive();
     options.NoPrintDate = true;
     options.PrintDate = false;
-    const bool chosen = OptionsRunner ? OptionsRunner() : AskPrintOptions();
-    options.ClearOneShotRequests();
-    if (!chosen) return false;
-  }
-  if (!silent) {
-    output.dotMatrix = options.DotMatrix;
-    output.paperType = options.PaperType;
-    output.pageLength = options.PageLength;
-    output.pdf = options.Pdf && !options.Preview;
-  }
-  VatRegisterPages pages;
-  {
-    TOptionsChosenScope chosen;
-    if (Outcome built = BuildVatRegister(run, output, &pages, &any); !built || !any) {
-      if (!built) PrintError = built.Message();
-      if (!silent) ShowErrorBox(!built ? built.Message() : QStringLiteral("Non ci sono movimenti da stampare nel periodo scelto"));
-      return false;
-    }
-  }
-  int printed = 0;
-  TBookOutputHooks hooks;
-  hooks.preview = PreviewRunner;
-  hooks.textPreview = TextPreviewRunner;
-  if (!SendBookPages({&pages.store, &pages.text, pages.Count(), RegisterKindTitle()}, silent, pdfFile, hooks,
-                     &printed)) {
-    if (silent) PrintError = QStringLiteral("Impossibile scrivere il file ") + pdfFile;
-    return false;
-  }
-  PagesPrinted = printed;
-  if (printed > 0 && run.Definitive()) {
+  };
+  steps.optionsRunner = OptionsRunner;
+  steps.build = [&run, &pages](const TBookOutput& output, bool* any) {
+    return BuildVatRegister(run, output, &pages, any);
+  };
+  steps.pages = [this, &pages] {
+    return TBookPages{&pages.store, &pages.text, pages.Count(), RegisterKindTitle()};
+  };
+  steps.hooks.preview = PreviewRunner;
+  steps.hooks.textPreview = TextPreviewRunner;
+  steps.store = [this, &company, &run, &pages](int) {
+    if (!run.Definitive()) return Outcome::Success();
     const Outcome stored =
         StoreVatRegisterPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, run, pages.Count());
-    if (!stored) {
-      PrintError = stored.Message();
-      if (!silent) ShowErrorBox(stored.Message());
-      return false;
-    }
-    ShowLastPrint();
-  }
-  return printed > 0;
+    if (stored) ShowLastPrint();
+    return stored;
+  };
+  TBookPrintResult result;
+  const bool printed = RunBookPrint(steps, silent, pdfFile, &result);
+  PagesPrinted = result.printed;
+  PrintError = result.error;
+  return printed;
 }
 
 bool TWinREGISTRI::AutoPrintPdf(int kind, const QString& year, int period, bool definitive) {

@@ -21,6 +21,8 @@
 #include "printing/engine/print_options.h"
 #include "printing/engine/vat_register_print.h"
 #include "printing/windows/auto_group.h"
+#include "printing/windows/book_print_fields.h"
+#include "printing/windows/book_print_run.h"
 #include "printing/windows/print_requests.h"
 #include "printing/windows/report_form_rows.h"
 
@@ -125,17 +127,12 @@ void TWinSTPRIEP::ShowLastPrint() {
     MESEREG->addItems(periods);
   }
   Lista->setVisible(TIPOSTAMPA->Value() == 0);
-  CompanyContext company = CurrentCompanyContext();
   TRecSezionali progressives;
   progressives.CODATT = QStringLiteral("*");
   progressives.TIPOREG = SummaryRegisterCode(TIPOSTAMPA->Value());
   progressives.SEZ = QStringLiteral("*");
   progressives.ANNO = ANNO->Value().trimmed();
-  if (!LoadProgsez(company, progressives)) return;
-  DATULTSTP->SetValue(progressives.STPDATREG);
-  ULTPAG->SetValue(QString::number(progressives.STPNRPAG));
-  ULTPROT->SetValue(QString::number(progressives.STPNRDOC));
-  ULTSERIE->SetValue(progressives.STPSERIE);
+  if (!ShowLastBookPrint({DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, progressives)) return;
   MESEREG->SetValue(ProposedSummaryPeriod(progressives.STPDATREG, progressives.ANNO.toInt(), quarterly_,
                                           std::max(1, MESEREG->Value())));
 }
@@ -173,13 +170,10 @@ bool TWinSTPRIEP::PrintLines(bool reprint, const QString& pdfFile) {
   if (TabRiep.RecordCount() == 0) return false;
   const SummaryRegisterChoice choice = Choice();
   const bool definitive = !reprint && choice.TIPOSTAMPA >= 2;
-  TPrintOptions& options = PrintOptions();
-  if (pdfFile.isEmpty() && !PrintOptionsChosen) {
-    options.DefinitivePrint = definitive;
-    const bool chosen = OptionsRunner ? OptionsRunner() : AskPrintOptions();
-    options.ClearOneShotRequests();
-    if (!chosen) return false;
-  }
+  if (!ChooseBookPrintOptions(
+          !pdfFile.isEmpty(), [definitive](TPrintOptions& options) { options.DefinitivePrint = definitive; },
+          OptionsRunner))
+    return false;
   TAutoGroup report;
   report.PdfFileName = pdfFile;
   report.FirstPageOffset = LastPageOfText(choice.ULTPAG);

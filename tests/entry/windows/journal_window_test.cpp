@@ -207,6 +207,38 @@ TEST_F(JournalWindow, TheLinesAreTypedWithTabDownAndIns) {
   Press(&w, Qt::Key_Escape);
 }
 
+// A line's account typed by keys: the customers' and the suppliers'
+// summary accounts are refused, any other is taken.
+TEST_F(JournalWindow, ALineRefusesTheSummaryAccountsOfCustomersAndSuppliers) {
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('30-01-01', 'CLIENTI ITALIA', 1, '')");
+  struct Case {
+    const char* account;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"30-01-01", "Non è possibile indicare un conto riepilogativo clienti o fornitori"},
+      {"40-01-01", "Non è possibile indicare un conto riepilogativo clienti o fornitori"},
+      {"60-01-02", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.account);
+    TWinDocGio w;
+    ASSERT_TRUE(testing::OpenWindow(w));
+    Press(&w, Qt::Key_Insert);
+    Enter("12042011");
+    FocusOn(w.ListaMovcon);
+    boxes.errors.clear();
+    for (QChar ch : QString::fromLatin1(c.account)) {
+      QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+      Settle();
+    }
+    Press(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(boxes.errors.value(0).toStdString(), c.error);  // the refusal comes first
+    boxes.fallbackAnswer = true;
+    Press(&w, Qt::Key_Escape);
+  }
+}
+
 // Text typed in the field being edited is a change, before the field is
 // left: Esc asks as it does once the field has taken it.
 TEST_F(JournalWindow, EscAsksAboutTextStillInTheField) {

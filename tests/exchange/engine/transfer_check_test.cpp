@@ -99,8 +99,48 @@ TEST_F(TransferCheckTest, ReceivedPackagesAreOpenedOrRefused) {
   // A package whose database bears another name.
   ASSERT_TRUE(QFile::copy(package, Outside("T-XYZ-00002.zip")));
   const Outcome other = OpenTrasfFile(Outside("T-XYZ-00002.zip"), operatorFolder, &database);
-  EXPECT_EQ(other.Message(), "File: " + QDir(operatorFolder).filePath("T-XYZ-00002.mdb") + " non trovato.");
+  EXPECT_EQ(other.Message(),
+            "File specificato non valido !\nFile: " + QDir(operatorFolder).filePath("T-XYZ-00002.mdb") + " non trovato.");
   EXPECT_TRUE(QDir(operatorFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// Without an operator folder a package is unpacked below the installation,
+// else below the temporary folder: never into the working folder, and
+// nothing is left once the transfer is closed.
+TEST_F(TransferCheckTest, APackageIsUnpackedBelowAProperFolderAndRemovedAfterUse) {
+  transfer_.Close();
+  const QString package = Outside("T-ABC-00001.zip");
+  ASSERT_TRUE(ZipTransferFile(transferPath_, package));
+  struct Restore {
+    QString program = ProgramFolder, working = QDir::currentPath();
+    ~Restore() {
+      ProgramFolder = program;
+      QDir::setCurrent(working);
+    }
+  } restore;
+  const QString working = Outside("working"), installation = Outside("installation");
+  ASSERT_TRUE(QDir().mkpath(working));
+  ASSERT_TRUE(QDir::setCurrent(working));
+  struct Case {
+    const char* title;
+    QString operatorFolder, programFolder, expected;
+  } cases[] = {
+      {"the operator's folder", Outside("user001"), installation, Outside("user001")},
+      {"no operator folder", "", installation, installation},
+      {"a relative operator folder", "config/user001", installation, installation},
+      {"neither folder", "", "", QDir::tempPath()},
+  };
+  for (const Case& c : cases) {
+    ProgramFolder = c.programFolder;
+    EXPECT_EQ(ReceivingFolder(c.operatorFolder), QDir::cleanPath(c.expected)) << c.title;
+    QString database;
+    const Outcome r = OpenTrasfFile(package, c.operatorFolder, &database);
+    EXPECT_TRUE(r) << c.title << ": " << r.Message().toStdString();
+    EXPECT_EQ(QFileInfo(QFileInfo(database).path()).path(), QDir::cleanPath(c.expected)) << c.title;
+    RemoveReceivedTransfer(database);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(database).path())) << c.title;
+    EXPECT_TRUE(QDir(working).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) << c.title;
+  }
 }
 
 }  // namespace

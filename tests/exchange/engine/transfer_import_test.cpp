@@ -7,156 +7,13 @@
 #include <QFile>
 #include <QProcess>
 
-#include <optional>
-
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_import.h"
 #include "exchange/engine/transfer_package.h"
-#include "exchange/engine/transfer_template.h"
-#include "exchange/transfer_books.h"
-#include "exchange/exchange_fixture.h"
+#include "exchange/transfer_import_fixture.h"
 
 namespace crv::test {
 namespace {
-
-// Answers no question: a receiver holding the sender's registers is never
-// asked; any question is recorded and gives the import up.
-class NoAnswers : public TransferResolver {
- public:
-  QString ChooseOrInsertSottoc(const TransferRow& r) override { return Asked("SOTTOC " + r.Text("COD")); }
-  QString InsertCustomer(const TransferRow& r) override { return Asked("CLIENTI " + r.Text("COD")); }
-  QString InsertSupplier(const TransferRow& r) override { return Asked("FORNITO " + r.Text("COD")); }
-  QString ChooseOrInsertCodiva(const TransferRow& r) override { return Asked("CODIVA " + r.Text("COD")); }
-  QString ChooseOrInsertCauiva(const TransferRow& r, const QString&) override { return Asked("CAUIVA " + r.Text("COD")); }
-  void EditCustomer(const TransferRow& r, const QString&) override { Asked("edit CLIENTI " + r.Text("COD")); }
-  void EditSupplier(const TransferRow& r, const QString&) override { Asked("edit FORNITO " + r.Text("COD")); }
-  QString Asked(const QString& what) {
-    questions << what;
-    return {};
-  }
-  QStringList questions;
-};
-
-// The rows only one side has ("+" receiver, "-" sender), a few of them.
-QStringList Difference(const QStringList& receiver, const QStringList& sender) {
-  QStringList out;
-  for (const QString& r : receiver)
-    if (!sender.contains(r) && out.size() < 4) out << "+ " + r;
-  for (const QString& r : sender)
-    if (!receiver.contains(r) && out.size() < 8) out << "- " + r;
-  return out;
-}
-
-// The columns a comparison leaves out: who wrote a row and when.
-const QStringList kAuditColumns = {"NEWOP", "NEWDATA", "VAROP", "VARDAT", "VARWEB", "FLAGTRASF", "STATMODE", "STATOP"};
-
-class TransferImportTest : public ExchangeTest {
- protected:
-  void SetUp() override {
-    ExchangeTest::SetUp();
-    TransferBooks books(20111);
-    ASSERT_TRUE(books.SeedRegisters(company_.Db())) << company_.Db().LastError().toStdString();
-    ASSERT_TRUE(books.PostDocuments(company_.Context(), 200)) << company_.Db().LastError().toStdString();
-    // The receiver's installation moves the process's folders: the
-    // sender's paths are kept.
-    senderPath_ = Source();
-    templatePath_ = Outside("T-vuoto.mdb");
-    ASSERT_TRUE(WriteTransferTemplate(senderPath_, templatePath_));
-    run_.companyCode = "0001";
-    run_.companyFolder = QFileInfo(senderPath_).path();
-    run_.companyDatabase = senderPath_;
-    run_.operatorCode = "SYS";
-    run_.programKind = "VIVURA";
-    run_.templatePath = templatePath_;
-    run_.serial = "SEDE00";
-    run_.parametersFile = QDir(run_.companyFolder).filePath("0001.par");
-    run_.now = QDateTime(QDate(2011, 12, 31), QTime(18, 0));
-  }
-
-  // Sends what is not sent yet; the package is copied outside the
-  // sender's installation.
-  QString Send() {
-    QString package;
-    const Outcome r = TransferBooks::SendYear(company_.Db(), run_, 2011, &package);
-    EXPECT_TRUE(r) << r.Message().toStdString();
-    const QString copy = Outside(QFileInfo(package).fileName());
-    QFile::remove(copy);
-    EXPECT_TRUE(QFile::copy(package, copy));
-    return copy;
-  }
-
-  // The receiving installation: a company with the same VAT number, and
-  // (withRegisters) the sender's registers. A few ids are drawn first so
-  // that the receiver's ids differ from the sender's.
-  CompanyContextFixture& Receiver(bool withRegisters = true) {
-    receiver_.emplace(2011, QDate(2012, 1, 10));
-    EXPECT_TRUE(receiver_->Ok()) << receiver_->Error().toStdString();
-    if (withRegisters) {
-      QString error;
-      EXPECT_TRUE(TransferBooks::CopyRegisters(receiver_->Db(), senderPath_, &error)) << error.toStdString();
-    }
-    for (int i = 0; i < 7; ++i) NewGeneratorId(receiver_->Db(), "IDDOC");
-    operatorFolder_ = receiver_->Installation().Root() + "/config/user001";
-    return *receiver_;
-  }
-
-  ReceiverState Receiving() {
-    ReceiverState r;
-    r.kind = 1;
-    r.site = "XX";
-    r.currency = receiver_->Context().Paracon().MONETABASE;
-    r.fiscalYearStart = receiver_->Context().YearStart();
-    return r;
-  }
-
-  Outcome Import(const QString& package, TransferImportReport* report = nullptr) {
-    NoAnswers answers;
-    const Outcome r = ImportTransferPackage(receiver_->Context(), package, operatorFolder_, Receiving(), answers, report);
-    EXPECT_TRUE(answers.questions.isEmpty()) << answers.questions.join(", ").toStdString();
-    return r;
-  }
-
-  // The rows of a table, audit columns left out, ids read back through
-  // IMP_IDDOC into the sender's: equal lists mean equal tables.
-  QStringList Rows(TMAdoConnection& db, const QString& table, bool receiving) {
-    QHash<qint64, qint64> back;
-    if (receiving) {
-      QList<QVariantList> map;
-      EXPECT_TRUE(db.Select("SELECT DESTID, ORIGID FROM IMP_IDDOC WHERE TABNAME = 'IDDOC'", {}, &map));
-      for (const QVariantList& m : map) back.insert(m[0].toLongLong(), m[1].toLongLong());
-    }
-    QList<QVariantList> rows;
-    QStringList columns;
-    EXPECT_TRUE(db.Select("SELECT * FROM " + table, {}, &rows, &columns)) << db.LastError().toStdString();
-    QStringList out;
-    for (const QVariantList& r : rows) {
-      QStringList cells;
-      for (int i = 0; i < columns.size(); ++i) {
-        const QString c = columns[i].toUpper();
-        if (kAuditColumns.contains(c)) continue;
-        QVariant v = r[i];
-        if (receiving && (c == "IDDOC" || c == "IDDOCFATPAG" || c == "IDDOCAUTOFT" || c == "IDDOCPART") &&
-            v.toLongLong() != 0)
-          v = back.value(v.toLongLong(), -1);
-        cells << c + "=" + v.toString();
-      }
-      out << cells.join("|");
-    }
-    out.sort();
-    return out;
-  }
-
-  QStringList CompanyState(TMAdoConnection& db) {
-    QStringList state;
-    for (const QString& table : TransferMirrorTables() + QStringList{"SALDI", "SALDICENTRO", "IMP_DISCH", "FLAGVALUE"})
-      state << table << DumpTable(db, table);
-    return state;
-  }
-
-  TransferRun run_;
-  QString senderPath_, templatePath_, operatorFolder_;
-  std::optional<CompanyContextFixture> receiver_;
-};
 
 TEST_F(TransferImportTest, AYearSentByTheHeadOfficeArrivesWhole) {
   const QString package = Send();
@@ -227,6 +84,64 @@ TEST_F(TransferImportTest, ASecondImportChangesNothingAndAChangedDocumentReplace
   EXPECT_EQ(receiver.Db().SelectValue("SELECT COUNT(*) FROM MOVCON").toInt(), movcon);
   EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
   EXPECT_EQ(Difference(Rows(receiver.Db(), "MOVCON", true), Rows(sender, "MOVCON", false)).join("\n").toStdString(), "");
+}
+
+// Imported documents are postings of the receiver's books: the official
+// prints from their first month on must be printed again and the VAT
+// calculations repeated, as after documents typed in.
+TEST_F(TransferImportTest, ImportedDocumentsCallForTheirPrintsAndCalculationsAgain) {
+  // Only the second half of the year travels.
+  TMAdoConnection& sender = company_.Db();
+  for (const char* table : {"MOVIVA", "GIOCON"})
+    ASSERT_TRUE(sender.Execute(QStringLiteral("UPDATE %1 SET FLAGTRASF = 3 WHERE DATREG < '2011-07-01'").arg(table)));
+  const QString package = Send();
+  CompanyContextFixture& receiver = Receiver();
+  // Everything printed definitively, every VAT period calculated.
+  for (int m = 1; m <= 13; ++m) {
+    const QString mm = QStringLiteral("%1").arg(m, 2, 10, QChar('0'));
+    for (const char* print : {"ACQ", "VEN", "COR", "GIOCON"})
+      if (m <= 12)
+        ASSERT_TRUE(receiver.Db().Execute("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM) VALUES ('2011', ?, '#', 3)",
+                                          {QStringLiteral("STP.%1.%2").arg(print, mm)}));
+    ASSERT_TRUE(receiver.Db().Execute("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM) VALUES ('2011', ?, '#', 0)",
+                                      {"IVA.CALC." + mm}));
+  }
+  ASSERT_TRUE(Import(package));
+  const auto flag = [&](const QString& name) {
+    return receiver.Db().SelectValue("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = ?", {name}).toInt();
+  };
+  const auto first = [&](const QString& sql, const QVariantList& params = {}) {
+    return sender.SelectValue(sql, params).toInt();
+  };
+  struct Print {
+    const char* code;
+    int firstMonth;
+  } prints[] = {
+      {"ACQ", first("SELECT MIN(CAST(strftime('%m', DATREG) AS INTEGER)) FROM MOVIVA WHERE TIPOREG = '1' AND "
+                    "DATREG >= '2011-07-01'")},
+      {"VEN", first("SELECT MIN(CAST(strftime('%m', DATREG) AS INTEGER)) FROM MOVIVA WHERE TIPOREG = '2' AND "
+                    "DATREG >= '2011-07-01'")},
+      {"COR", first("SELECT MIN(CAST(strftime('%m', DATREG) AS INTEGER)) FROM MOVIVA WHERE TIPOREG = '3' AND "
+                    "DATREG >= '2011-07-01'")},
+      {"GIOCON", first("SELECT MIN(CAST(strftime('%m', DATREG) AS INTEGER)) FROM GIOCON WHERE "
+                       "DATREG >= '2011-07-01'")},
+  };
+  for (const Print& p : prints) {
+    ASSERT_GE(p.firstMonth, 7) << p.code;
+    for (int m = 1; m <= 12; ++m)
+      EXPECT_EQ(flag(QStringLiteral("STP.%1.%2").arg(p.code).arg(m, 2, 10, QChar('0'))), m < p.firstMonth ? 3 : 2)
+          << p.code << " " << m;
+  }
+  const int firstPeriod = first("SELECT MIN(CAST(RIGIVA.MESE AS INTEGER)) FROM RIGIVA JOIN MOVIVA ON "
+                                "MOVIVA.IDDOC = RIGIVA.IDDOC WHERE MOVIVA.DATREG >= '2011-07-01'");
+  for (int p = 1; p <= 13; ++p)
+    EXPECT_EQ(flag(QStringLiteral("IVA.CALC.%1").arg(p, 2, 10, QChar('0'))), p < firstPeriod ? 0 : -1) << p;
+  EXPECT_EQ(flag("RED.SAVEFISC"), -1);
+  // A second import posts nothing, so it lowers nothing either.
+  ASSERT_TRUE(receiver.Db().Execute("UPDATE FLAGVALUE SET VALNUM = 3 WHERE FLAGNAME LIKE 'STP.%'"));
+  const QStringList printed = DumpTable(receiver.Db(), "FLAGVALUE");
+  ASSERT_TRUE(Import(package));
+  EXPECT_EQ(DumpTable(receiver.Db(), "FLAGVALUE"), printed);
 }
 
 // Damaged and foreign packages: refused before a question or a write.

@@ -37,6 +37,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "support/balanced_books.h"
+#include "exchange/transfer_answers.h"
 
 using namespace crv;
 
@@ -119,18 +120,6 @@ int SendAsHeadOffice(const QString& installation, const QString& company, const 
   return 0;
 }
 
-// Answers no question: the company must hold the sender's registers.
-class NoAnswers : public TransferResolver {
- public:
-  QString ChooseOrInsertSottoc(const TransferRow&) override { return {}; }
-  QString InsertCustomer(const TransferRow&) override { return {}; }
-  QString InsertSupplier(const TransferRow&) override { return {}; }
-  QString ChooseOrInsertCodiva(const TransferRow&) override { return {}; }
-  QString ChooseOrInsertCauiva(const TransferRow&, const QString&) override { return {}; }
-  void EditCustomer(const TransferRow&, const QString&) override {}
-  void EditSupplier(const TransferRow&, const QString&) override {}
-};
-
 int ImportAsOffice(const QString& installation, const QString& company, const QString& package, int pause) {
   SetupFolders(InstallationProgramFolder(installation));
   TMAdoConnection db;
@@ -151,7 +140,7 @@ int ImportAsOffice(const QString& installation, const QString& company, const QS
       for (;;) QThread::sleep(1);
     }
   };
-  NoAnswers answers;
+  crv::test::NoAnswers answers;
   TransferImportReport report;
   const QString operatorFolder = InstallationProgramFolder(installation) + "/config/userSTAZ2";
   if (Outcome r = ImportTransferPackage(context, package, operatorFolder, receiver, answers, &report, progress); !r)

@@ -1,11 +1,14 @@
 // The journal, unlock and title-page windows as the operator drives them.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "framework/ruzev_conf.h"
+#include "printing/engine/print_options.h"
 #include "printing/windows/journal_print_window.h"
 #include "printing/windows/title_pages_window.h"
 #include "printing/windows/unlock_window.h"
@@ -14,16 +17,22 @@
 namespace crv {
 namespace {
 
-class BookWindowsTest : public test::ReportWindowTest {};
+class BookWindowsTest : public test::ReportWindowTest {
+ protected:
+  // The definitive journal of the first quarter, provisional entries left out.
+  static void ChooseDefinitiveJournal(TWinSTPGIO& journal) {
+    journal.SELREG->SetValue(1);
+    journal.OKBOLL->SetValue(-1);
+    journal.OKPROVV->SetValue(0);
+    journal.DAT1->SetValue(QDate(2011, 1, 1));
+    journal.DAT2->SetValue(QDate(2011, 3, 31));
+  }
+};
 
 TEST_F(BookWindowsTest, TheJournalWindowPrintsTheBookAndTheUnlockWindowReopensIt) {
   TWinSTPGIO journal;
   Open(journal);
-  journal.SELREG->SetValue(1);
-  journal.OKBOLL->SetValue(-1);
-  journal.OKPROVV->SetValue(0);
-  journal.DAT1->SetValue(QDate(2011, 1, 1));
-  journal.DAT2->SetValue(QDate(2011, 3, 31));
+  ChooseDefinitiveJournal(journal);
   EXPECT_EQ(journal.DESREG->text(), "<< GIORNALE DI CONTABILITA' DEFINITIVO >>");
   ASSERT_TRUE(journal.RunPrint(true, dir.filePath("giornale.pdf")));
   EXPECT_EQ(data->DBDitta.SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(), 3);
@@ -42,6 +51,52 @@ TEST_F(BookWindowsTest, TheJournalWindowPrintsTheBookAndTheUnlockWindowReopensIt
   EXPECT_TRUE(unlock.ConfirmNew());  // the window closes after the run
   EXPECT_EQ(boxes.questions.value(0), "Esegui sbloccaggio movimenti sul bollato ?");
   EXPECT_EQ(data->DBDitta.SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(), 1);
+}
+
+// F2 runs the book's print: the options with what the journal fixes, the
+// preview, and the marks only once pages went out from it.
+TEST_F(BookWindowsTest, F2PrintsTheJournalAndMarksItOnlyWhenPagesWentOut) {
+  struct Case {
+    const char* what;
+    bool chosen;           // the options confirmed
+    bool printedFromPreview;
+    int marked;
+  };
+  const Case cases[] = {
+      {"options cancelled", false, false, 0},
+      {"preview closed without printing", true, false, 0},
+      {"printed from the preview", true, true, 3},
+  };
+  const TPrintOptions saved = PrintOptions();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWinSTPGIO journal;
+    Open(journal);
+    ChooseDefinitiveJournal(journal);
+    PrintOptions().DotMatrix = true;  // the journal asks for the laser book
+    PrintOptions().Preview = true;
+    bool askedDefinitive = false, askedDotMatrix = true;
+    journal.OptionsRunner = [&] {
+      askedDefinitive = PrintOptions().DefinitivePrint;
+      askedDotMatrix = PrintOptions().DotMatrix;
+      return c.chosen;
+    };
+    int previewed = 0;
+    journal.PreviewRunner = [&](TPageStore& pages) {
+      previewed = pages.Count();
+      return c.printedFromPreview ? pages.Count() : 0;
+    };
+    boxes.questions.clear();
+    QTest::keyClick(&journal, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.questions.value(0), "Conferma ed esegui la stampa");
+    EXPECT_TRUE(askedDefinitive);
+    EXPECT_FALSE(askedDotMatrix);
+    EXPECT_EQ(previewed, c.chosen ? 1 : 0);
+    EXPECT_EQ(data->DBDitta.SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(), c.marked);
+    EXPECT_EQ(journal.ULTPAG->Value(), c.marked ? "1" : "0");
+  }
+  PrintOptions() = saved;
 }
 
 TEST_F(BookWindowsTest, TheTitlePagesFollowTheRegisterAndTheYear) {

@@ -1,16 +1,25 @@
 // The transfer procedures reach the main window by their numbers: the
-// import from its menu entry, the consultation of the transfers sent (its
-// entry stays hidden) through the procedure.
+// import from its menu entry, the consultation of the transfers sent, the
+// export and its parameters (their entries stay hidden) through the
+// procedure.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTabBar>
+#include <QTemporaryDir>
 
 #include "books/paracon.h"
 #include "common/company_paths.h"
 #include "common/run_values.h"
+#include "data/schema/standard_company.h"
+#include "exchange/engine/transfer_package.h"
+#include "exchange/engine/transfer_template.h"
 #include "exchange/windows/transfer_consult_window.h"
+#include "exchange/windows/transfer_export_window.h"
 #include "exchange/windows/transfer_import_window.h"
+#include "exchange/windows/transfer_param_window.h"
+#include "framework/medit_str.h"
+#include "installer/demo_company.h"
 #include "main_form_fixture.h"
 #include "shell/startup/exchange_registration.h"
 
@@ -60,6 +69,98 @@ TEST_F(TransferProcedures, TheImportAndTheConsultationOpenFromTheMainWindow) {
   ASSERT_NE(consultation, nullptr) << boxes.errors.join("|").toStdString();
   ASSERT_EQ(consultation->SCEPERIODO->count(), 2);
   EXPECT_EQ(consultation->SCEPERIODO->itemText(1), "T-ABC-00001.mdb");
+}
+
+// The demo company of a first run, with the installation's empty transfer
+// database.
+class DemoTransferProcedures : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    QString standard, error;
+    ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
+    const Outcome demo = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2011);
+    ASSERT_TRUE(demo) << demo.Message().toStdString();
+    ASSERT_TRUE(InstallTransferTemplate());
+    ASSERT_TRUE(dc->DBDitta.Open(GetCompanyDatabasePath("0001")));
+    ASSERT_TRUE(LoadParacon("01").Ok());
+    savedCompany_ = CurrentCompanyCode;
+    CurrentCompanyCode = "0001";
+    RegisterExchangeServices({});
+    boxes.fallbackAnswer = true;
+  }
+  void TearDown() override {
+    RemoveExchangeServices();
+    MainFormTest::TearDown();
+    CurrentCompanyCode = savedCompany_;
+  }
+  int Count(const QString& sql) { return dc->DBDitta.SelectValue(sql).toInt(); }
+  QString savedCompany_;
+};
+
+TEST_F(DemoTransferProcedures, TheExportAndItsParametersOpenByTheirNumbers) {
+  Open();
+  EXPECT_FALSE(form->MenuItem("mnuEXPCLI")->isVisible());
+  EXPECT_FALSE(form->MenuItem("mnuCONFEXP")->isVisible());
+  const int documents = Count("SELECT count(*) FROM MOVIVA WHERE COALESCE(FLAGTRASF, 0) <= 2");
+  const int entries = Count("SELECT count(*) FROM GIOCON WHERE OKIVA = 0 AND COALESCE(FLAGTRASF, 0) <= 2");
+  ASSERT_GT(documents, 0);
+  ASSERT_GT(entries, 0);
+
+  form->RunProcedure(703);
+  Settle();
+  auto* exportWindow = dynamic_cast<TWinTrasfCont*>(form->CurrentWindow());
+  ASSERT_NE(exportWindow, nullptr) << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(exportWindow->Kind, 1);
+  EXPECT_EQ(exportWindow->windowTitle(),
+            " Movimenti contabili da trasferire - Esporta rettifiche ed integrazioni a cliente");
+  // The whole year of the three registers and the journal-only entries.
+  exportWindow->ChooseSelection = [](TRecTrasfPar* par) {
+    par->ANNO = "2011";
+    par->CheckFattAcq = par->CheckFattVen = par->CheckCorrisp = par->CheckMOVPRIMA = true;
+    return true;
+  };
+  QTest::keyClick(exportWindow, Qt::Key_F11);
+  Settle();
+  EXPECT_EQ(exportWindow->QueryMov.RecordCount(), documents);
+  EXPECT_EQ(exportWindow->QueryGio.RecordCount(), entries);
+  EXPECT_EQ(exportWindow->TOTRECPANEL->text(), " Rec: " + QString::number(documents));
+
+  exportWindow->AskNote = [](QString* note) {
+    *note = "Anno 2011";
+    return true;
+  };
+  QString package;
+  exportWindow->SendPackage = [&](const QString& written) {
+    package = written;
+    return true;
+  };
+  boxes.answers = {true};
+  ASSERT_TRUE(exportWindow->ConfirmNew()) << boxes.errors.join("|").toStdString();
+  Settle();
+  EXPECT_EQ(boxes.errors.value(0), "Trasferimento effettuato con successo.");
+  EXPECT_EQ(Count("SELECT count(*) FROM MOVIVA WHERE FLAGTRASF = 3"), documents);
+  EXPECT_EQ(Count("SELECT count(*) FROM GIOCON WHERE OKIVA = 0 AND FLAGTRASF = 3"), entries);
+  // The receiver knows the company by the VAT number of its heading.
+  QTemporaryDir unpackFolder;
+  QString unpacked;
+  ASSERT_TRUE(UnzipTransferFile(package, unpackFolder.path(), &unpacked)) << package.toStdString();
+  {
+    TMAdoConnection received;
+    ASSERT_TRUE(received.Open(unpacked));
+    EXPECT_EQ(received.SelectValue("SELECT PIVA FROM ANADITTA WHERE COD = '01'").toString(), "03123450151");
+    EXPECT_EQ(received.SelectValue("SELECT count(*) FROM MOVIVA").toInt(), documents);
+  }
+  form->CloseAllWindows();
+  Settle();
+
+  form->RunProcedure(705);
+  Settle();
+  auto* parameters = dynamic_cast<TWinTrasfParam*>(form->CurrentWindow());
+  ASSERT_NE(parameters, nullptr) << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(parameters->SEDE->Value(), "XX");
+  EXPECT_FALSE(parameters->SEDE->isEnabled());
+  EXPECT_EQ(parameters->Fields.PROG->Value(), "00002");
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#pragma once
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+#include "data/generator_ids.h"
+#include "exchange/engine/transfer_import.h"
+#include "exchange/engine/transfer_template.h"
+#include "exchange/exchange_fixture.h"
+#include "exchange/transfer_answers.h"
+#include "exchange/transfer_books.h"
+
+namespace crv::test {
+
+// The rows only one side has ("+" receiver, "-" sender), a few of them.
+inline QStringList Difference(const QStringList& receiver, const QStringList& sender) {
+  QStringList out;
+  for (const QString& r : receiver)
+    if (!sender.contains(r) && out.size() < 4) out << "+ " + r;
+  for (const QString& r : sender)
+    if (!receiver.contains(r) && out.size() < 8) out << "- " + r;
+  return out;
+}
+
+// The columns a comparison leaves out: who wrote a row and when.
+inline const QStringList kAuditColumns = {"NEWOP", "NEWDATA", "VAROP", "VARDAT", "VARWEB", "FLAGTRASF", "STATMODE", "STATOP"};
+
+// A head office's year of 200 random documents in company 0001, ready to
+// be sent (Send), and a second installation to receive it (Receiver).
+class TransferImportTest : public ExchangeTest {
+ protected:
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    TransferBooks books(20111);
+    ASSERT_TRUE(books.SeedRegisters(company_.Db())) << company_.Db().LastError().toStdString();
+    ASSERT_TRUE(books.PostDocuments(company_.Context(), 200)) << company_.Db().LastError().toStdString();
+    // The receiver's installation moves the process's folders: the
+    // sender's paths are kept.
+    senderPath_ = Source();
+    templatePath_ = Outside("T-vuoto.mdb");
+    ASSERT_TRUE(WriteTransferTemplate(senderPath_, templatePath_));
+    run_ = TransferBooks::HeadOfficeRun(senderPath_, templatePath_);
+  }
+
+  // Sends what is not sent yet; the package is copied outside the
+  // sender's installation.
+  QString Send(const QString& site = {}) {
+    QString package;
+    const Outcome r = TransferBooks::SendYear(company_.Db(), run_, 2011, &package, site);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    const QString copy = Outside(QFileInfo(package).fileName());
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(package, copy));
+    return copy;
+  }
+
+  // The receiving installation: a company with the same VAT number, and
+  // (withRegisters) the sender's registers. A few ids are drawn first so
+  // that the receiver's ids differ from the sender's.
+  CompanyContextFixture& Receiver(bool withRegisters = true) {
+    receiver_.emplace(2011, QDate(2012, 1, 10));
+    EXPECT_TRUE(receiver_->Ok()) << receiver_->Error().toStdString();
+    if (withRegisters) {
+      QString error;
+      EXPECT_TRUE(TransferBooks::CopyRegisters(receiver_->Db(), senderPath_, &error)) << error.toStdString();
+    }
+    for (int i = 0; i < 7; ++i) NewGeneratorId(receiver_->Db(), "IDDOC");
+    operatorFolder_ = receiver_->Installation().Root() + "/config/user001";
+    return *receiver_;
+  }
+
+  ReceiverState Receiving() {
+    ReceiverState r;
+    r.kind = receiverKind_;
+    r.site = receiverSite_;
+    r.currency = receiver_->Context().Paracon().MONETABASE;
+    r.fiscalYearStart = receiver_->Context().YearStart();
+    return r;
+  }
+
+  Outcome Import(const QString& package, TransferImportReport* report = nullptr) {
+    NoAnswers answers;
+    const Outcome r = ImportTransferPackage(receiver_->Context(), package, operatorFolder_, Receiving(), answers, report);
+    EXPECT_TRUE(answers.questions.isEmpty()) << answers.questions.join(", ").toStdString();
+    return r;
+  }
+
+  // The rows of a table, audit columns left out, ids read back through
+  // IMP_IDDOC into the sender's: equal lists mean equal tables.
+  QStringList Rows(TMAdoConnection& db, const QString& table, bool receiving) {
+    QHash<qint64, qint64> back;
+    if (receiving) {
+      QList<QVariantList> map;
+      EXPECT_TRUE(db.Select("SELECT DESTID, ORIGID FROM IMP_IDDOC WHERE TABNAME = 'IDDOC'", {}, &map));
+      for (const QVariantList& m : map) back.insert(m[0].toLongLong(), m[1].toLongLong());
+    }
+    QList<QVariantList> rows;
+    QStringList columns;
+    EXPECT_TRUE(db.Select("SELECT * FROM " + table, {}, &rows, &columns)) << db.LastError().toStdString();
+    QStringList out;
+    for (const QVariantList& r : rows) {
+      QStringList cells;
+      for (int i = 0; i < columns.size(); ++i) {
+        const QString c = columns[i].toUpper();
+        if (kAuditColumns.contains(c)) continue;
+        QVariant v = r[i];
+        if (receiving && (c == "IDDOC" || c == "IDDOCFATPAG" || c == "IDDOCAUTOFT" || c == "IDDOCPART") &&
+            v.toLongLong() != 0)
+          v = back.value(v.toLongLong(), -1);
+        cells << c + "=" + v.toString();
+      }
+      out << cells.join("|");
+    }
+    out.sort();
+    return out;
+  }
+
+  QStringList CompanyState(TMAdoConnection& db) {
+    QStringList state;
+    for (const QString& table : TransferMirrorTables() + QStringList{"SALDI", "SALDICENTRO", "IMP_DISCH", "FLAGVALUE"})
+      state << table << DumpTable(db, table);
+    return state;
+  }
+
+  int receiverKind_ = 1;
+  QString receiverSite_ = "XX";
+  TransferRun run_;
+  QString senderPath_, templatePath_, operatorFolder_;
+  std::optional<CompanyContextFixture> receiver_;
+};
+
+}  // namespace crv::test
