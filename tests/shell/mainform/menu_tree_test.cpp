@@ -22,6 +22,9 @@ class MenuTree : public MainFormTest {
     ASSERT_FALSE(companyPath.isEmpty());
     savedType = CompanyAccountingType;
     savedHistory = HistoryConsultation;
+    // No services: the commands that need one stay disabled whatever other
+    // tests of the process registered (the fixture puts them back).
+    MainServices() = MainFormServices{};
     // Every procedure and consultation has its work, so that what an
     // entry shows depends on the menu's own rules only.
     for (int n = 200; n < 720; ++n) {
