@@ -8,6 +8,12 @@
 
 namespace crv {
 
+QVariant CellRowValue(const TField& field, const TRecordBuffer& row, const char* name) {
+  const TDataSet* ds = field.DataSet();
+  const TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
+  return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
+}
+
 void TDBGrid::ApplyCellLook(QStyleOptionViewItem* option, const QModelIndex& index) const {
   TDataSet* ds = DataSet();
   TField* field = model_->ColumnField(index.column());

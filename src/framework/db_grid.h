@@ -61,4 +61,8 @@ class TDBGrid : public QTableView {
   int keptColumn_ = 0;
 };
 
+// The value of the named column in the row a cell-look hook gets (null
+// when the field's dataset has no such column).
+QVariant CellRowValue(const TField& field, const TRecordBuffer& row, const char* name);
+
 }  // namespace crv

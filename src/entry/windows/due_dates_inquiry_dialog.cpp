@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
 #include "entry/engine/inquiry_names.h"
 #include "framework/colour.h"
@@ -18,13 +17,7 @@ namespace crv {
 
 namespace {
 
-struct Column {
-  const char* name;
-  TFieldType type;
-  int size;
-  const char* title;
-};
-const Column kColumns[] = {
+const InquiryColumn kColumns[] = {
     {"DATSCAD", ftDate, 0, "Data scad"},     {"TIPORATA", ftInteger, 0, "Tipo scadenza"},
     {"KEYCONTO", ftString, 8, "Conto"},      {"DES", ftString, 30, "Descrizione conto"},
     {"DAPAGARE", ftFloat, 0, "da Pagare"},   {"PAGATO", ftFloat, 0, "pagato"},
@@ -105,13 +98,7 @@ void TWinDlgMovScad::LoadDueDates() {
   f.nonZeroOnly = OKSALDOZERO->isChecked();
   CompanyContext company = CurrentCompanyContext();
   DueDatesList list;
-  const Outcome read = crv::LoadDueDates(company, f, &list);
-  if (!read) {
-    SetTotals({}, {}, {});
-    AfterLoad(false, {}, {}, 0);
-    ShowErrorBox(read.Message());
-    return;
-  }
+  if (ReadFailed(crv::LoadDueDates(company, f, &list))) return;
   SetTotals(list.TOTDAPAGARE, list.TOTPAGATO, list.TOTSALDO);
   ShowLines(list.lines, [this](const DueDateLine& l, TRecordBuffer& values) {
     if (l.DATSCAD.isValid()) Dettagli.Put(values, "DATSCAD", l.DATSCAD.startOfDay());
@@ -139,18 +126,11 @@ void TWinDlgMovScad::LoadDueDates() {
 }
 
 QString TWinDlgMovScad::PrintTitle() const {
-  QString title = windowTitle() + FilterTitleParts();
-  const QString period = PeriodText();
-  if (!period.isEmpty()) title += QStringLiteral("\r") + period;
-  return title;
+  return WithPeriodLine(windowTitle() + FilterTitleParts());
 }
 
 void TWinDlgMovScad::CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const {
-  TDataSet* ds = field.DataSet();
-  auto value = [&](const char* name) -> QVariant {
-    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
-    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
-  };
+  auto value = [&](const char* name) { return CellRowValue(field, row, name); };
   const QString name = field.FieldName();
   const bool summary = value("TIPORIGA").toString() == QLatin1String("T");
   if (name == QLatin1String("TIPORATA"))
@@ -158,10 +138,7 @@ void TWinDlgMovScad::CellLook(const TField& field, const TRecordBuffer& row, TDB
   if (name == QLatin1String("DAPAGARE") || name == QLatin1String("PAGATO")) look.color = QColor(Qt::blue);
   if (name == QLatin1String("SALDO")) look.font.setBold(true);
   if (look.highlighted) return;
-  if (summary) {
-    look.background = ColorFromBgr(kSummaryGrey);
-    look.color = QColor(Qt::black);
-  }
+  GreyTotalLine(field, row, look);
   if (name == QLatin1String("SALDO") && value("SALDO").toDouble() < 0) look.color = QColor(Qt::red);
 }
 

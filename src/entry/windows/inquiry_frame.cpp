@@ -6,6 +6,7 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
+#include "common/outcome.h"
 #include "common/program_identity.h"
 #include "data/data_control.h"
 #include "framework/export_file_dialog.h"
@@ -13,6 +14,7 @@
 #include "framework/grid_print_hook.h"
 #include "framework/grid_style.h"
 #include "framework/medit_date.h"
+#include "framework/operator_boxes.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/statusgrid_item.h"
@@ -146,6 +148,14 @@ void TInquiryFrame::SetTotals(Currency due, Currency paid, Currency balance) {
   TOTSALDO->SetValue(balance);
 }
 
+bool TInquiryFrame::ReadFailed(const Outcome& read) {
+  if (read) return false;
+  SetTotals({}, {}, {});
+  AfterLoad(false, {}, {}, 0);
+  ShowErrorBox(read.Message());
+  return true;
+}
+
 void TInquiryFrame::AfterLoad(bool ok, const QString& itemWhere, const QVariantMap& params, int year,
                               const QString& table, const QString& dateField, const QString& itemTitle) {
   if (ok) {
@@ -194,6 +204,12 @@ QString TInquiryFrame::PeriodText() const {
   if (SELDAT1->Value().isValid()) period += QStringLiteral("dal ") + DateToDMYText(SELDAT1->Value().date());
   if (SELDAT2->Value().isValid()) period += QStringLiteral(" al ") + DateToDMYText(SELDAT2->Value().date());
   return period.trimmed();
+}
+
+QString TInquiryFrame::WithPeriodLine(QString title) const {
+  const QString period = PeriodText();
+  if (!period.isEmpty()) title += QStringLiteral("\r") + period;
+  return title;
 }
 
 QString TInquiryFrame::FilterTitleParts() const {

@@ -17,6 +17,7 @@ class QPushButton;
 namespace crv {
 
 class FieldRows;
+class Outcome;
 class TMEditDate;
 class TMEditNum;
 class TMEditStr;
@@ -79,9 +80,14 @@ class TInquiryFrame : public TWinDialog {
   void AfterLoad(bool ok, const QString& itemWhere, const QVariantMap& params, int year,
                  const QString& table = QStringLiteral("NEWSCAD"), const QString& dateField = QStringLiteral("DATSCAD"),
                  const QString& itemTitle = QString());
+  // An engine's read: when it failed, the totals and the list stay empty
+  // and its text shows; true then.
+  bool ReadFailed(const Outcome& read);
   // The period and the group and agent parts of a print title.
   QString FilterTitleParts() const;
   QString PeriodText() const;
+  // A print title with the period, when one is set, on a line below.
+  QString WithPeriodLine(QString title) const;
   void SetTotals(Currency due, Currency paid, Currency balance);
   // Shows the engine's lines (anything with size() and at()): the list
   // keeps them and turns a line into its values only when it is shown,
@@ -98,20 +104,5 @@ class TInquiryFrame : public TWinDialog {
   QWidget* firstFocus_ = nullptr;
   bool filling_ = false;
 };
-
-// Gives an inquiry's details set its columns ({name, type, size, title,
-// ...}; with hideUntitled a column without a title is hidden) and opens
-// it; amounts show two decimals and zero as blank.
-template <class Column, size_t N>
-void DefineDetailColumns(TDataSet& set, const Column (&columns)[N], bool hideUntitled) {
-  for (const Column& c : columns) set.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
-  set.Open();
-  for (const Column& c : columns) {
-    TField* f = set.FieldByName(QLatin1String(c.name));
-    if (hideUntitled) f->Visible = c.title != nullptr;
-    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
-    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
-  }
-}
 
 }  // namespace crv

@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "framework/operator_boxes.h"
 #include "framework/colour.h"
 #include "framework/grid_style.h"
 #include "framework/medit_date.h"
@@ -16,20 +15,14 @@ namespace crv {
 
 namespace {
 
-struct Column {
-  const char* name;
-  TFieldType type;
-  int size;
-  const char* title;
-  bool detail;  // shown only with the items' details
-};
-const Column kColumns[] = {
-    {"KEYCONTO", ftString, 8, "Conto", false},   {"DES", ftString, 30, "Descrizione conto", false},
-    {"DATDOC", ftDate, 0, "Data doc.", true},    {"NRDOC", ftString, 8, "NrDoc", true},
-    {"SERIE", ftString, 1, "S", true},           {"NRPROT", ftInteger, 0, "NrProt", true},
-    {"INSOLUTO", ftString, 10, "Note", true},    {"DAPAGARE", ftFloat, 0, "da Pagare", false},
-    {"PAGATO", ftFloat, 0, "pagato", false},     {"SALDO", ftFloat, 0, "Saldo", false},
-    {"IDDOC", ftInteger, 0, "Rif.Int.", true},   {"TIPORIGA", ftString, 1, nullptr, false},
+// Shown: 0 always, 1 with the items' details, -1 never.
+const InquiryColumn kColumns[] = {
+    {"KEYCONTO", ftString, 8, "Conto", 0},    {"DES", ftString, 30, "Descrizione conto", 0},
+    {"DATDOC", ftDate, 0, "Data doc.", 1},    {"NRDOC", ftString, 8, "NrDoc", 1},
+    {"SERIE", ftString, 1, "S", 1},           {"NRPROT", ftInteger, 0, "NrProt", 1},
+    {"INSOLUTO", ftString, 10, "Note", 1},    {"DAPAGARE", ftFloat, 0, "da Pagare", 0},
+    {"PAGATO", ftFloat, 0, "pagato", 0},      {"SALDO", ftFloat, 0, "Saldo", 0},
+    {"IDDOC", ftInteger, 0, "Rif.Int.", 1},   {"TIPORIGA", ftString, 1, nullptr, -1},
 };
 
 }  // namespace
@@ -92,13 +85,7 @@ void TWinDlgMovPart::LoadOpenItems() {
   f.unpaidOnly = OKINSOLUTI->isChecked() && OKDETTAGLI->isChecked();
   CompanyContext company = CurrentCompanyContext();
   OpenItemsList list;
-  const Outcome read = crv::LoadOpenItems(company, f, &list);
-  if (!read) {
-    SetTotals({}, {}, {});
-    AfterLoad(false, {}, {}, 0);
-    ShowErrorBox(read.Message());
-    return;
-  }
+  if (ReadFailed(crv::LoadOpenItems(company, f, &list))) return;
   SetTotals(list.TOTDAPAGARE, list.TOTPAGATO, list.TOTSALDO);
   ShowLines(list.lines, [this](const OpenItemsLine& l, TRecordBuffer& values) {
     if (!l.blank) {
@@ -116,8 +103,7 @@ void TWinDlgMovPart::LoadOpenItems() {
       Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
     }
   });
-  for (const Column& c : kColumns)
-    if (c.detail) Dettagli.FieldByName(QLatin1String(c.name))->Visible = f.details;
+  ShowColumnsBy(Dettagli, kColumns, {true, f.details});
   const int year = f.from.isValid() ? f.from.year() : company.FiscalYear();
   AfterLoad(true, QStringLiteral("TIPOPART = :TIPOPART AND SALDORATA<>0"), {{QStringLiteral(":TIPOPART"), f.kind}}, year);
 }
@@ -125,26 +111,16 @@ void TWinDlgMovPart::LoadOpenItems() {
 QString TWinDlgMovPart::PrintTitle() const {
   QString title = windowTitle();
   if (OKINSOLUTI->isChecked()) title += QStringLiteral(" * insoluti");
-  title += FilterTitleParts();
-  const QString period = PeriodText();
-  if (!period.isEmpty()) title += QStringLiteral("\r") + period;
-  return title;
+  return WithPeriodLine(title + FilterTitleParts());
 }
 
 void TWinDlgMovPart::CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const {
-  TDataSet* ds = field.DataSet();
-  auto value = [&](const char* name) -> QVariant {
-    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
-    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
-  };
+  auto value = [&](const char* name) { return CellRowValue(field, row, name); };
   const QString name = field.FieldName();
   if (name == QLatin1String("DAPAGARE") || name == QLatin1String("PAGATO")) look.color = QColor(Qt::blue);
   if (name == QLatin1String("SALDO")) look.font.setBold(true);
   if (look.highlighted) return;
-  if (value("TIPORIGA").toString() == QLatin1String("T")) {
-    look.background = ColorFromBgr(kSummaryGrey);
-    look.color = QColor(Qt::black);
-  }
+  GreyTotalLine(field, row, look);
   if (name == QLatin1String("SALDO") && value("SALDO").toDouble() < 0) look.color = QColor(Qt::red);
 }
 

@@ -25,14 +25,7 @@ namespace {
 // Which option shows a column: 0 always, 1 payment means, 2 payment means
 // without an account, 3 title status, 4 counterpart, 5 details, 6 details
 // without an account, 7 documents; -1 never.
-struct Column {
-  const char* name;
-  TFieldType type;
-  int size;
-  const char* title;
-  int shownBy;
-};
-const Column kColumns[] = {
+const InquiryColumn kColumns[] = {
     {"IDDOC", ftInteger, 0, "Rif.Int.", 0},        {"DATPAG", ftDate, 0, "Data oper.", 0},
     {"TIPOOPE", ftInteger, 0, "descr. operaz.", 0}, {"TOTDOC", ftFloat, 0, "Totale oper.", 0},
     {"CONTO", ftString, 8, "Ditta", 2},            {"CONTO_DES", ftString, 30, "Descrizione ditta", 2},
@@ -164,12 +157,8 @@ void TWinDlgMovPag::LoadPayments() {
   CompanyContext company = CurrentCompanyContext();
   PaymentsList list;
   const Outcome read = crv::LoadPayments(company, f, &list);
-  if (!read) {
-    TOTOPE->SetValue(Currency());
-    AfterLoad(false, {}, {}, 0);
-    ShowErrorBox(read.Message());
-    return;
-  }
+  if (!read) TOTOPE->SetValue(Currency());
+  if (ReadFailed(read)) return;
   TOTOPE->SetValue(list.TOTOPE);
   ShowLines(list.lines, [this](const PaymentLine& l, TRecordBuffer& values) {
     if (l.IDDOC) Dettagli.Put(values, "IDDOC", l.IDDOC);
@@ -219,16 +208,10 @@ void TWinDlgMovPag::LoadPayments() {
 
 void TWinDlgMovPag::ApplyColumns() {
   const bool noAccount = account_.isEmpty();
-  const bool shown[8] = {true,
-                         OKSTATUS->isChecked(),
-                         OKSTATUS->isChecked() && noAccount,
-                         OKSTATUS_TIT->isChecked(),
-                         OKCONTROPARTITA->isChecked(),
-                         OKDETTAGLI->isChecked(),
-                         OKDETTAGLI->isChecked() && noAccount,
-                         OKINFODOC->isChecked()};
-  for (const Column& c : kColumns)
-    Dettagli.FieldByName(QLatin1String(c.name))->Visible = c.shownBy >= 0 && shown[c.shownBy];
+  ShowColumnsBy(Dettagli, kColumns,
+                {true, OKSTATUS->isChecked(), OKSTATUS->isChecked() && noAccount, OKSTATUS_TIT->isChecked(),
+                 OKCONTROPARTITA->isChecked(), OKDETTAGLI->isChecked(), OKDETTAGLI->isChecked() && noAccount,
+                 OKINFODOC->isChecked()});
   ListaDettagli->SetDataSet(&Dettagli);
 }
 
@@ -248,27 +231,18 @@ QString TWinDlgMovPag::PrintTitle() const {
                  .trimmed();
   else
     title += SELGRUPPO->currentText();
-  const QString period = PeriodText();
-  if (!period.isEmpty()) title += QStringLiteral("\r") + period;
-  return title;
+  return WithPeriodLine(title);
 }
 
 void TWinDlgMovPag::CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const {
-  TDataSet* ds = field.DataSet();
-  auto value = [&](const char* name) -> QVariant {
-    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
-    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
-  };
+  auto value = [&](const char* name) { return CellRowValue(field, row, name); };
   const QString name = field.FieldName();
   if (name == QLatin1String("TIPOOPE"))
     look.text = value("TIPOOPE").isNull() ? QString() : PaymentOperationText(value("TIPOOPE").toInt());
   if (name == QLatin1String("CHECKRIF")) look.text = TitleStatusText(value("CHECKRIF").toInt());
   if (name == QLatin1String("TOTDOC")) look.font.setBold(true);
   if (look.highlighted) return;
-  if (value("TIPORIGA").toString() == QLatin1String("T")) {
-    look.background = ColorFromBgr(kSummaryGrey);
-    look.color = QColor(Qt::black);
-  }
+  GreyTotalLine(field, row, look);
 }
 
 }  // namespace crv

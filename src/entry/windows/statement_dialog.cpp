@@ -41,13 +41,7 @@ TWinDlgPartite::TWinDlgPartite(QWidget* parent) : TInquiryFrame(parent) {
                       QStringLiteral("Mostra / nascondi\r\ndettagli scadenze .."), true);
   for (QCheckBox* box : {OKSALDOZERO, OKPAGAMENTI, OKSCADENZE}) r.Add(box);
 
-  struct Column {
-    const char* name;
-    TFieldType type;
-    int size;
-    const char* title;
-  };
-  static const Column kColumns[] = {
+  static const InquiryColumn kColumns[] = {
       {"DATDOC", ftDate, 0, "Data doc."},      {"DESDOC", ftString, 20, "Descrizione"},
       {"NRDOC", ftString, 8, "NrDoc"},         {"SERIE", ftString, 1, "S"},
       {"NRPROT", ftInteger, 0, "NrProt"},      {"NOTERIF", ftString, 30, "Riferimenti"},
@@ -88,20 +82,7 @@ bool TWinDlgPartite::Execute(const QString& account) {
 }
 
 void TWinDlgPartite::LoadAccountData() {
-  for (TMEditStr* field : {IND, CAP, CITTA, PROV}) field->SetValue(QString());
-  const QString key = CONTO->Value();
-  QString table;
-  if (key.startsWith(QLatin1String("C-"), Qt::CaseInsensitive)) table = QStringLiteral("CLIENTI");
-  if (key.startsWith(QLatin1String("F-"), Qt::CaseInsensitive)) table = QStringLiteral("FORNITO");
-  if (table.isEmpty()) return;
-  QList<QVariantList> rows;
-  if (!CompanyDatabase().Select("SELECT INDANA, CAP, CITTA, PR FROM " + table + " WHERE COD = ?", {key.mid(2)}, &rows) ||
-      rows.isEmpty())
-    return;
-  IND->SetValue(rows[0][0].toString());
-  CAP->SetValue(rows[0][1].toString());
-  CITTA->SetValue(rows[0][2].toString());
-  PROV->SetValue(rows[0][3].toString());
+  ShowCounterpartAddress(CONTO->Value(), IND, CAP, CITTA, PROV);
 }
 
 void TWinDlgPartite::LoadStatement() {
@@ -120,13 +101,8 @@ void TWinDlgPartite::LoadStatement() {
     for (const QVariantList& t : titles) f.titleNames.insert(t[0].toString().trimmed().toUpper(), t[1].toString().trimmed());
   CompanyContext company = CurrentCompanyContext();
   const Outcome read = crv::LoadStatement(company, f, &statement_);
-  if (!read) {
-    statement_ = Statement();
-    SetTotals({}, {}, {});
-    AfterLoad(false, {}, {}, 0);
-    ShowErrorBox(read.Message());
-    return;
-  }
+  if (!read) statement_ = Statement();
+  if (ReadFailed(read)) return;
   SetTotals(statement_.TOTDAPAGARE, statement_.TOTPAGATO, statement_.TOTSALDO);
   ShowLines(statement_.lines, [this](const StatementLine& l, TRecordBuffer& values) {
     if (l.DATDOC.isValid()) Dettagli.Put(values, "DATDOC", l.DATDOC.startOfDay());
@@ -152,17 +128,11 @@ void TWinDlgPartite::LoadStatement() {
 QString TWinDlgPartite::PrintTitle() const {
   QString title = QStringLiteral("Estratto conto") + FilterTitleParts() + QStringLiteral("\rConto: ") + CONTO->Value() +
                   QStringLiteral(" ") + CONTOPAG_DES->Value();
-  const QString period = PeriodText();
-  if (!period.isEmpty()) title += QStringLiteral("\r") + period;
-  return title;
+  return WithPeriodLine(title);
 }
 
 void TWinDlgPartite::CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const {
-  TDataSet* ds = field.DataSet();
-  auto value = [&](const char* name) -> QVariant {
-    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
-    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
-  };
+  auto value = [&](const char* name) { return CellRowValue(field, row, name); };
   const QString name = field.FieldName();
   if (name == QLatin1String("DESDOC") || name == QLatin1String("NOTERIF")) look.color = QColor(Qt::blue);
   if (name == QLatin1String("SALDO")) look.font.setBold(true);

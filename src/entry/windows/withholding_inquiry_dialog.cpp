@@ -27,14 +27,7 @@ namespace {
 
 // Shown: 0 always, 1 open items kept, 2 kind "F", 3 supplier shares,
 // 4 company shares, -1 never.
-struct Column {
-  const char* name;
-  TFieldType type;
-  int size;
-  const char* title;
-  int shownBy;
-};
-const Column kColumns[] = {
+const InquiryColumn kColumns[] = {
     {"IDDOC", ftInteger, 0, "Rif.Int.", 0},      {"CODANA", ftString, 8, "Ditta", 0},
     {"DESANA", ftString, 30, "descrizione ditta", 0}, {"NRDOC", ftString, 8, "NrDoc", 0},
     {"SERIE", ftString, 1, "S", 0},               {"DATDOC", ftDate, 0, "Data doc", 0},
@@ -170,9 +163,8 @@ void TWinDlgInfoCompter::LoadDocuments() {
     Dettagli.Put(values, "TIPORIGA", l.TIPORIGA);
     Dettagli.Put(values, "IDKEYF24", l.IDKEYF24.left(12));
   });
-  const bool shown[5] = {true, list.openItems, kind_ == QLatin1String("F"), f.supplierShares, f.companyShares};
-  for (const Column& c : kColumns)
-    Dettagli.FieldByName(QLatin1String(c.name))->Visible = c.shownBy >= 0 && shown[c.shownBy];
+  ShowColumnsBy(Dettagli, kColumns,
+                {true, list.openItems, kind_ == QLatin1String("F"), f.supplierShares, f.companyShares});
   QString where = QStringLiteral("TIPOMOV = :TIPOMOV AND TOTRITVER=0");
   QVariantMap params{{QStringLiteral(":TIPOMOV"), f.kind}};
   if (!f.account.isEmpty()) {
@@ -227,26 +219,16 @@ void TWinDlgInfoCompter::ShowF24() {
 }
 
 QString TWinDlgInfoCompter::PrintTitle() const {
-  QString title = windowTitle();
-  const QString period = PeriodText();
-  if (!period.isEmpty()) title += QStringLiteral("\r") + period;
-  return title;
+  return WithPeriodLine(windowTitle());
 }
 
 void TWinDlgInfoCompter::CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const {
-  TDataSet* ds = field.DataSet();
-  auto value = [&](const char* name) -> QVariant {
-    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
-    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
-  };
+  auto value = [&](const char* name) { return CellRowValue(field, row, name); };
   const QString name = field.FieldName();
   if (name == QLatin1String("DES")) look.color = QColor(Qt::blue);
   if (name == QLatin1String("TOTRIT")) look.font.setBold(true);
   if (look.highlighted) return;
-  if (value("TIPORIGA").toString() == QLatin1String("T")) {
-    look.background = ColorFromBgr(kSummaryGrey);
-    look.color = QColor(Qt::black);
-  }
+  GreyTotalLine(field, row, look);
   // A withholding paid through an F24 wins over the grey.
   if (!value("IDKEYF24").toString().trimmed().isEmpty()) look.background = ColorFromBgr(kF24Colour);
 }

@@ -734,28 +734,11 @@ void TWinDlgSpunta::ExportList() {
 }
 
 void TWinDlgSpunta::ShowAddress() {
-  for (TMEditStr* field : {IND, CAP, CITTA, PROV}) field->SetValue(QString());
-  const QString key = CONTO->Value();
-  QString table;
-  if (key.startsWith(QLatin1String("C-"), Qt::CaseInsensitive)) table = QStringLiteral("CLIENTI");
-  if (key.startsWith(QLatin1String("F-"), Qt::CaseInsensitive)) table = QStringLiteral("FORNITO");
-  if (table.isEmpty()) return;
-  QList<QVariantList> rows;
-  if (!CompanyDatabase().Select("SELECT INDANA, CAP, CITTA, PR FROM " + table + " WHERE COD = ?", {key.mid(2)}, &rows) ||
-      rows.isEmpty())
-    return;
-  IND->SetValue(rows[0][0].toString());
-  CAP->SetValue(rows[0][1].toString());
-  CITTA->SetValue(rows[0][2].toString());
-  PROV->SetValue(rows[0][3].toString());
+  ShowCounterpartAddress(CONTO->Value(), IND, CAP, CITTA, PROV);
 }
 
 void TWinDlgSpunta::CellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) const {
-  TDataSet* ds = field.DataSet();
-  auto value = [&](const char* name) -> QVariant {
-    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
-    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
-  };
+  auto value = [&](const char* name) { return CellRowValue(field, row, name); };
   if (field.FieldName() == QLatin1String("OKPROVV"))
     look.text = value("OKPROVV").toInt() == -1 ? QStringLiteral("« Provv.") : QString();
   if (field.FieldName() == QLatin1String("DESMOV")) look.color = QColor(Qt::blue);

@@ -15,6 +15,7 @@
 #include "framework/medit_str.h"
 #include "ledger/engine/advances.h"
 #include "ledger/windows/accounts_window_support.h"
+#include "ledger/windows/inquiry_support.h"
 #include "registry/windows/registry_form.h"
 
 namespace crv {
@@ -145,20 +146,7 @@ void TWinDlgAnticipi::LoadAdvances() {
 }
 
 void TWinDlgAnticipi::ShowCounterpartAddress() {
-  for (TMEditStr* field : {IND, CAP, CITTA, PROV}) field->SetValue(QString());
-  const QString key = CONTO->Value();
-  QString table;
-  if (key.startsWith(QLatin1String("C-"), Qt::CaseInsensitive)) table = QStringLiteral("CLIENTI");
-  if (key.startsWith(QLatin1String("F-"), Qt::CaseInsensitive)) table = QStringLiteral("FORNITO");
-  if (table.isEmpty()) return;
-  QList<QVariantList> rows;
-  if (!CompanyDatabase().Select("SELECT INDANA, CAP, CITTA, PR FROM " + table + " WHERE COD = ?", {key.mid(2)}, &rows) ||
-      rows.isEmpty())
-    return;
-  IND->SetValue(rows[0][0].toString());
-  CAP->SetValue(rows[0][1].toString());
-  CITTA->SetValue(rows[0][2].toString());
-  PROV->SetValue(rows[0][3].toString());
+  crv::ShowCounterpartAddress(CONTO->Value(), IND, CAP, CITTA, PROV);
 }
 
 QString TWinDlgAnticipi::PrintTitle() const {

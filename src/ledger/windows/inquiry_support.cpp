@@ -2,13 +2,18 @@
 
 #include <QStyledItemDelegate>
 
+#include "data/ado_connection.h"
 #include "data/dataset.h"
 #include "data/db_errors.h"
 #include "data/field.h"
+#include "framework/colour.h"
 #include "framework/db_grid.h"
 #include "framework/lists/win_inpbox.h"
+#include "framework/medit_str.h"
+#include "framework/ruzev_conf.h"
 #include "framework/statusgrid_item.h"
 #include "framework/statusgrid_widget.h"
+#include "ledger/windows/accounts_window_support.h"
 
 namespace crv {
 
@@ -129,6 +134,47 @@ void ShowCalendarItem(TScheduling& calendar, const QString& code, const QString&
 
 void HideCalendarItem(TScheduling& calendar, const QString& code) {
   if (Tsch_item* item = calendar.FindItem(code)) item->SetActive(false);
+}
+
+void DefineDetailColumns(TDataSet& set, std::span<const InquiryColumn> columns, bool hideUntitled) {
+  for (const InquiryColumn& c : columns) set.FieldDefs().Add(QLatin1String(c.name), c.type, c.size);
+  set.Open();
+  for (const InquiryColumn& c : columns) {
+    TField* f = set.FieldByName(QLatin1String(c.name));
+    if (hideUntitled) f->Visible = c.title != nullptr;
+    if (c.title) f->DisplayLabel = QString::fromUtf8(c.title);
+    if (c.type == ftFloat) f->DisplayFormat = QStringLiteral("#,##0.00;-#,##0.00; ");
+  }
+}
+
+void ShowColumnsBy(TDataSet& set, std::span<const InquiryColumn> columns, std::initializer_list<bool> shown) {
+  for (const InquiryColumn& c : columns)
+    set.FieldByName(QLatin1String(c.name))->Visible =
+        c.shownBy >= 0 && c.shownBy < int(shown.size()) && shown.begin()[c.shownBy];
+}
+
+void GreyTotalLine(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
+  if (look.highlighted || CellRowValue(field, row, "TIPORIGA").toString() != QLatin1String("T")) return;
+  look.background = ColorFromBgr(kSummaryGrey);
+  look.color = QColor(Qt::black);
+}
+
+void ShowCounterpartAddress(const QString& account, TMEditStr* street, TMEditStr* postCode, TMEditStr* town,
+                            TMEditStr* province) {
+  for (TMEditStr* field : {street, postCode, town, province}) field->SetValue(QString());
+  QString table;
+  if (account.startsWith(QLatin1String("C-"), Qt::CaseInsensitive)) table = QStringLiteral("CLIENTI");
+  if (account.startsWith(QLatin1String("F-"), Qt::CaseInsensitive)) table = QStringLiteral("FORNITO");
+  if (table.isEmpty()) return;
+  QList<QVariantList> rows;
+  if (!CompanyDatabase().Select("SELECT INDANA, CAP, CITTA, PR FROM " + table + " WHERE COD = ?", {account.mid(2)},
+                                &rows) ||
+      rows.isEmpty())
+    return;
+  street->SetValue(rows[0][0].toString());
+  postCode->SetValue(rows[0][1].toString());
+  town->SetValue(rows[0][2].toString());
+  province->SetValue(rows[0][3].toString());
 }
 
 }  // namespace crv

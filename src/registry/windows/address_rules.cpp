@@ -53,6 +53,25 @@ void CopyCorrespondenceAddress(QWidget* form, int kind) {
                                   FieldText(form, from + "NUMCIV"), FieldText(form, from + "FRAZIONE")));
 }
 
+void ApplyDomicileRule(QWidget* form, TRuzevConf* config, bool differs, int group) {
+  if (differs) {
+    config->SetGroupEditable(group);
+    return;
+  }
+  CopyAddress(form, QStringLiteral("LEG"), QStringLiteral("DOM"));
+  SetFieldDate(form, QStringLiteral("DOMDATVAR"), FieldDate(form, QStringLiteral("LEGDATVAR")));
+  config->SetGroupReadOnly(group);
+}
+
+void ApplyCorrespondenceRule(QWidget* form, TRuzevConf* config, int kind, int group) {
+  if (kind == 2) {
+    config->SetGroupEditable(group);
+    return;
+  }
+  CopyCorrespondenceAddress(form, kind);
+  config->SetGroupReadOnly(group);
+}
+
 bool IsMarked(const QString& flag) { return flag.compare(QLatin1String("X"), Qt::CaseInsensitive) == 0; }
 
 }  // namespace crv

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace crv {
 
+class TRuzevConf;
+
 const QStringList& AddressSuffixes();
 QString FieldText(QWidget* form, const QString& name);
 void SetFieldText(QWidget* form, const QString& name, const QString& value);
@@ -23,6 +25,12 @@ void CopyAddress(QWidget* form, const QString& from, const QString& to);
 // INDCORTIPO 0 and 1: the correspondence address (INDCOR*) from the legal
 // seat or the domicile, INDCORIND the joined street line.
 void CopyCorrespondenceAddress(QWidget* form, int kind);
+// The fiscal domicile (DOM*, DOMDATVAR) is the legal seat's unless it
+// differs; only then can its notify group be typed in.
+void ApplyDomicileRule(QWidget* form, TRuzevConf* config, bool differs, int group);
+// The correspondence address: typed (kind 2, its group editable) or the
+// seat's or the domicile's (read-only).
+void ApplyCorrespondenceRule(QWidget* form, TRuzevConf* config, int kind, int group);
 bool IsMarked(const QString& flag);
 inline bool IsXFlag(const QString& flag) { return IsMarked(flag); }
 

@@ -32,15 +32,9 @@ TWinDlgDomAtti::TWinDlgDomAtti(TMAdoConnection* registry, QWidget* parent)
   r.Upper("ATTINOME", QStringLiteral("Nome"), 22);
   r.Upper("ATTICODFISC", QStringLiteral("Codice fiscale"), 16)->SetInputType(esCodFisc);
   r.Row();
-  r.Code("ATTICODCOM", QStringLiteral("Comune"), 4, "NEWCOM", "DATI_TABELLE", 0);
-  r.Upper("ATTICITTA", QString(), 37, 30);
-  r.Text("ATTICAP", QStringLiteral("Cap"), 5);
-  r.Upper("ATTIPR", QStringLiteral("Pr"), 2, 3);
+  r.TownLine(QStringLiteral("ATTI"), AddressEntry::TownLookedUp, QStringLiteral("ATTICODCOM"));
   r.Row();
-  r.Upper("ATTITIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-  r.Upper("ATTIVIA", QStringLiteral("Indirizzo"), 31);
-  r.Upper("ATTINUMCIV", QStringLiteral("Num. civico"), 8);
-  r.Upper("ATTIFRAZIONE", QStringLiteral("Frazione"), 13);
+  r.StreetLine(QStringLiteral("ATTI"));
   r.Heading(QStringLiteral(" Indirizzo estero"));
   r.Upper("ATTISTATO", QStringLiteral("Stato estero"), 25);
   r.Upper("ATTISTATOCOD", QStringLiteral("Stato cod"), 6);

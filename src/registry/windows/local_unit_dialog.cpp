@@ -51,16 +51,10 @@ TWinDLGANALOC::TWinDLGANALOC(QWidget* parent) : TWinDialog(parent) {
             QStringLiteral("6. Ufficio"), QStringLiteral("7. Negozio"), QStringLiteral("8. Deposito"),
             QStringLiteral("9. Laboratorio"), QStringLiteral("A. Altri")});
   r.Heading(QStringLiteral(" Indirizzo"));
-  r.Code("LEGCOD", QStringLiteral("Comune"), 4, "NEWCOM", "DATI_TABELLE", 0);
-  r.Upper("LEGCITTA", QString(), 37, 30);
-  r.Text("LEGCAP", QStringLiteral("Cap"), 5);
-  LEGPR = r.Upper("LEGPR", QStringLiteral("Pr"), 2, 3);
+  LEGPR = std::get<3>(r.TownLine(QStringLiteral("LEG"), AddressEntry::TownLookedUp));
   LEGPR->Required = true;
   r.Row();
-  r.Upper("LEGTIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-  r.Upper("LEGVIA", QStringLiteral("Indirizzo"), 31);
-  r.Upper("LEGNUMCIV", QStringLiteral("Num. civico"), 8);
-  r.Upper("LEGFRAZIONE", QStringLiteral("Frazione"), 13);
+  r.StreetLine(QStringLiteral("LEG"));
   r.Date("LEGDATVAR", QStringLiteral("data variaz."));
   r.Row();
   r.Flag("SCRCONOK", QStringLiteral("Scritture contabili"),

@@ -107,28 +107,16 @@ void TWinDLGANANEW::Build() {
   r.Group(0);
   r.Heading(QStringLiteral(" Sede legale"));
   LEGDATVAR = r.Date("LEGDATVAR", QStringLiteral("data variaz."));
-  r.Code("LEGCOD", QStringLiteral("Comune"), 4, "NEWCOM", "DATI_TABELLE", 0);
-  r.Upper("LEGCITTA", QString(), 37, 30);
-  r.Text("LEGCAP", QStringLiteral("Cap"), 5);
-  r.Upper("LEGPR", QStringLiteral("Pr"), 2, 3);
+  r.TownLine(QStringLiteral("LEG"), AddressEntry::TownLookedUp);
   r.Row();
-  r.Upper("LEGTIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-  r.Upper("LEGVIA", QStringLiteral("Indirizzo"), 31);
-  r.Upper("LEGNUMCIV", QStringLiteral("Num. civico"), 8);
-  r.Upper("LEGFRAZIONE", QStringLiteral("Frazione"), 13);
+  r.StreetLine(QStringLiteral("LEG"));
   r.Heading(QStringLiteral(" Domicilio fiscale"));
   DOMDIV = r.Flag("DOMDIV", QStringLiteral("Domicilio diverso dalla sede legale"));
   r.Group(kDomicileGroup);
   r.Date("DOMDATVAR", QStringLiteral("data variaz."));
-  DOMCOD = r.Code("DOMCOD", QStringLiteral("Comune"), 4, "NEWCOM", "DATI_TABELLE", 0);
-  r.Upper("DOMCITTA", QString(), 37, 30);
-  r.Text("DOMCAP", QStringLiteral("Cap"), 5);
-  r.Upper("DOMPR", QStringLiteral("Pr"), 2, 3);
+  DOMCOD = std::get<0>(r.TownLine(QStringLiteral("DOM"), AddressEntry::TownLookedUp));
   r.Row();
-  r.Upper("DOMTIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-  r.Upper("DOMVIA", QStringLiteral("Indirizzo"), 31);
-  r.Upper("DOMNUMCIV", QStringLiteral("Num. civico"), 8);
-  r.Upper("DOMFRAZIONE", QStringLiteral("Frazione"), 13);
+  r.StreetLine(QStringLiteral("DOM"));
   r.Group(0);
   r.Row();
   CODREG = r.Code("CODREG", QStringLiteral("Regione"), 2, "REGIONI", "DATI_TABELLE", 20);
@@ -332,23 +320,11 @@ void TWinDLGANANEW::ApplyKindRule() {
 }
 
 void TWinDLGANANEW::ApplyDomicileRule() {
-  if (IsMarked(DOMDIV->Value())) {
-    Config->SetGroupEditable(kDomicileGroup);
-    return;
-  }
-  CopyAddress(this, QStringLiteral("LEG"), QStringLiteral("DOM"));
-  SetFieldDate(this, QStringLiteral("DOMDATVAR"), LEGDATVAR->Date());
-  Config->SetGroupReadOnly(kDomicileGroup);
+  crv::ApplyDomicileRule(this, Config, IsMarked(DOMDIV->Value()), kDomicileGroup);
 }
 
 void TWinDLGANANEW::ApplyCorrespondenceRule() {
-  const int kind = INDCORTIPO->Value();
-  if (kind == 2) {
-    Config->SetGroupEditable(kCorrespondenceGroup);
-    return;
-  }
-  CopyCorrespondenceAddress(this, kind);
-  Config->SetGroupReadOnly(kCorrespondenceGroup);
+  crv::ApplyCorrespondenceRule(this, Config, INDCORTIPO->Value(), kCorrespondenceGroup);
 }
 
 void TWinDLGANANEW::UpdateDescription() {

@@ -50,6 +50,30 @@ QPushButton* FieldRows::Button(const QString& name, const QString& caption) {
   return button;
 }
 
+AddressLine FieldRows::TownLine(const QString& prefix, AddressEntry entry, const QString& codeName) {
+  const QString code = codeName.isEmpty() ? prefix + QStringLiteral("COD") : codeName;
+  if (entry == AddressEntry::Shown)
+    return {Shown(code, QStringLiteral("Comune"), 4), Shown(prefix + QStringLiteral("CITTA"), QString(), 30),
+            Shown(prefix + QStringLiteral("CAP"), QStringLiteral("Cap"), 5),
+            Shown(prefix + QStringLiteral("PR"), QStringLiteral("Pr"), 3)};
+  TMEditStr* town = entry == AddressEntry::TownLookedUp
+                        ? Code(code, QStringLiteral("Comune"), 4, QStringLiteral("NEWCOM"), QStringLiteral("DATI_TABELLE"), 0)
+                        : Upper(code, QStringLiteral("Comune"), 4);
+  return {town, Upper(prefix + QStringLiteral("CITTA"), QString(), 37, 30),
+          Text(prefix + QStringLiteral("CAP"), QStringLiteral("Cap"), 5),
+          Upper(prefix + QStringLiteral("PR"), QStringLiteral("Pr"), 2, 3)};
+}
+
+AddressLine FieldRows::StreetLine(const QString& prefix, AddressEntry entry) {
+  // Shown controls show as many characters as the typed ones.
+  auto part = [&](const char* suffix, const QString& caption, int width) {
+    return entry == AddressEntry::Shown ? Shown(prefix + QLatin1String(suffix), caption, width)
+                                        : Upper(prefix + QLatin1String(suffix), caption, width);
+  };
+  return {part("TIPOLOGIA", QStringLiteral("Via / Piazza"), 10), part("VIA", QStringLiteral("Indirizzo"), 31),
+          part("NUMCIV", QStringLiteral("Num. civico"), 8), part("FRAZIONE", QStringLiteral("Frazione"), 13)};
+}
+
 void FocusWhenShown(std::initializer_list<QWidget*> candidates) {
   QList<QPointer<QWidget>> list;
   for (QWidget* w : candidates) list << QPointer<QWidget>(w);

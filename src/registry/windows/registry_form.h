@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
+#include <tuple>
 
 #include "framework/form_rows.h"
 #include "registry/engine/registry_rows.h"
@@ -30,6 +31,13 @@ class TMemDataSet;
 class TMMemo;
 class TMAdoConnection;
 
+// How the controls of an address take their values: typed, typed with the
+// town's code looked up in the towns' table, or only shown (the window
+// fills them).
+enum class AddressEntry { Typed, TownLookedUp, Shown };
+// The four controls of one line of an address, left to right.
+using AddressLine = std::tuple<TMEditStr*, TMEditStr*, TMEditStr*, TMEditStr*>;
+
 // The registry dialogs' rows: controls bound to the dataset given with
 // Bind (see FormRows).
 class FieldRows : public FormRows {
@@ -47,6 +55,11 @@ class FieldRows : public FormRows {
   TMEditStr* Code(const QString& name, const QString& caption, int width, const QString& table,
                   const QString& database = QStringLiteral("DATI_TABELLE"), int descriptionChars = 30);
   QPushButton* Button(const QString& name, const QString& caption);
+  // The town line of the address named by prefix (LEG, DOM, SEDE ...): the
+  // town's code (<prefix>COD unless codeName says), <prefix>CITTA, CAP, PR.
+  AddressLine TownLine(const QString& prefix, AddressEntry entry, const QString& codeName = QString());
+  // Its street line: <prefix>TIPOLOGIA, VIA, NUMCIV, FRAZIONE.
+  AddressLine StreetLine(const QString& prefix, AddressEntry entry = AddressEntry::Typed);
 };
 
 // Gives the focus to the control once the dialog about to run modally

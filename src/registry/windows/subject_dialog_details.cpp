@@ -293,6 +293,18 @@ QString SelectedUnit(TMemDataSet& units) {
   return units.Active() && !units.IsEmpty() ? units.FieldByName("COD")->AsString().trimmed() : QString();
 }
 
+// The unit the grid is on, for a change or a deletion; empty after telling
+// the operator why there is none (the subject is not saved yet, or no unit).
+QString UnitToChange(TWinDLGANAGRA& d) {
+  if (!d.Config->EditMode() || d.COD->Value().isEmpty()) {
+    ShowErrorBox(QString::fromUtf8(kNeedsSavedSubject));
+    return QString();
+  }
+  const QString unit = SelectedUnit(d.Units);
+  if (unit.isEmpty()) ShowErrorBox(QStringLiteral("Codice unità locale non presente"));
+  return unit;
+}
+
 }  // namespace
 
 bool TWinDLGANAGRA::NewUnit() {
@@ -307,15 +319,8 @@ bool TWinDLGANAGRA::NewUnit() {
 }
 
 bool TWinDLGANAGRA::ChangeUnit() {
-  if (!Config->EditMode() || COD->Value().isEmpty()) {
-    ShowErrorBox(QString::fromUtf8(kNeedsSavedSubject));
-    return false;
-  }
-  const QString unit = SelectedUnit(Units);
-  if (unit.isEmpty()) {
-    ShowErrorBox(QStringLiteral("Codice unità locale non presente"));
-    return false;
-  }
+  const QString unit = UnitToChange(*this);
+  if (unit.isEmpty()) return false;
   TWinDLGANALOC dialog(this);
   const bool saved = KeepingChanges(Config, BOK, [&] { return dialog.Edit(COD->Value(), DES->Value(), unit); });
   if (!saved) return false;
@@ -328,15 +333,8 @@ bool TWinDLGANAGRA::ChangeUnit() {
 }
 
 bool TWinDLGANAGRA::DeleteUnit() {
-  if (!Config->EditMode() || COD->Value().isEmpty()) {
-    ShowErrorBox(QString::fromUtf8(kNeedsSavedSubject));
-    return false;
-  }
-  const QString unit = SelectedUnit(Units);
-  if (unit.isEmpty()) {
-    ShowErrorBox(QStringLiteral("Codice unità locale non presente"));
-    return false;
-  }
+  const QString unit = UnitToChange(*this);
+  if (unit.isEmpty()) return false;
   if (SCRCONUNILOC->Value() == unit) {
     ShowErrorBox(QStringLiteral("L'unità è stata indicata come deposito delle scritture contabili"));
     return false;

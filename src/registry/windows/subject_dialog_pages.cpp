@@ -66,6 +66,14 @@ TMDBGrid* NewLinesGrid(TBaseform* form, FieldRows& rows, QWidget* page, const QS
   return grid;
 }
 
+// A page of the inner tabs that holds only a detail grid.
+TMDBGrid* NewGridPage(TBaseform* form, QTabWidget* tabs, const QString& caption, const QString& pageName,
+                      const QString& gridName, TMemDataSet* lines, const QStringList& help) {
+  QWidget* page = NewPage(tabs, caption, pageName);
+  FieldRows rows(form, page);
+  return NewLinesGrid(form, rows, page, gridName, lines, QString(), help);
+}
+
 }  // namespace
 
 void TWinDLGANAGRA::BuildSubjectPage(QWidget* page) {
@@ -102,15 +110,9 @@ void TWinDLGANAGRA::BuildSubjectPage(QWidget* page) {
   r.Group(0);
   r.Heading(QStringLiteral(" Sede legale"));
   LEGDATVAR = r.Date("LEGDATVAR", QStringLiteral("data variaz."));
-  LEGCOD = r.Code("LEGCOD", QStringLiteral("Comune"), 4, "NEWCOM", "DATI_TABELLE", 0);
-  LEGCITTA = r.Upper("LEGCITTA", QString(), 37, 30);
-  LEGCAP = r.Text("LEGCAP", QStringLiteral("Cap"), 5);
-  LEGPR = r.Upper("LEGPR", QStringLiteral("Pr"), 2, 3);
+  std::tie(LEGCOD, LEGCITTA, LEGCAP, LEGPR) = r.TownLine(QStringLiteral("LEG"), AddressEntry::TownLookedUp);
   r.Row();
-  LEGTIPOLOGIA = r.Upper("LEGTIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-  LEGVIA = r.Upper("LEGVIA", QStringLiteral("Indirizzo"), 31);
-  LEGNUMCIV = r.Upper("LEGNUMCIV", QStringLiteral("Num. civico"), 8);
-  LEGFRAZIONE = r.Upper("LEGFRAZIONE", QStringLiteral("Frazione"), 13);
+  std::tie(LEGTIPOLOGIA, LEGVIA, LEGNUMCIV, LEGFRAZIONE) = r.StreetLine(QStringLiteral("LEG"));
   BSTOLEG = r.Button("BSTOLEG", QStringLiteral("Apri scheda storico\r\nvariazioni sede legale"));
 
   r.Heading(QStringLiteral(" Domicilio fiscale"));
@@ -118,15 +120,9 @@ void TWinDLGANAGRA::BuildSubjectPage(QWidget* page) {
                   QStringLiteral("Barrare [X] se il domicilio fiscale è diverso dalla sede legale"));
   r.Group(kDomicileGroup);
   DOMDATVAR = r.Date("DOMDATVAR", QStringLiteral("data variaz."));
-  DOMCOD = r.Code("DOMCOD", QStringLiteral("Comune"), 4, "NEWCOM", "DATI_TABELLE", 0);
-  DOMCITTA = r.Upper("DOMCITTA", QString(), 37, 30);
-  DOMCAP = r.Text("DOMCAP", QStringLiteral("Cap"), 5);
-  DOMPR = r.Upper("DOMPR", QStringLiteral("Pr"), 2, 3);
+  std::tie(DOMCOD, DOMCITTA, DOMCAP, DOMPR) = r.TownLine(QStringLiteral("DOM"), AddressEntry::TownLookedUp);
   r.Row();
-  DOMTIPOLOGIA = r.Upper("DOMTIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-  DOMVIA = r.Upper("DOMVIA", QStringLiteral("Indirizzo"), 31);
-  DOMNUMCIV = r.Upper("DOMNUMCIV", QStringLiteral("Num. civico"), 8);
-  DOMFRAZIONE = r.Upper("DOMFRAZIONE", QStringLiteral("Frazione"), 13);
+  std::tie(DOMTIPOLOGIA, DOMVIA, DOMNUMCIV, DOMFRAZIONE) = r.StreetLine(QStringLiteral("DOM"));
   r.Group(0);
   BSTODOM = r.Button("BSTODOM", QStringLiteral("Apri scheda storico\r\nvariazioni domicilio fiscale"));
   r.Row();
@@ -158,10 +154,8 @@ void TWinDLGANAGRA::BuildVariousPage(QWidget* page) {
   INDCORTIT = r.Choice("INDCORTIT", QStringLiteral("Titolo"), Items({"0. Spettabile", "1. Gentile", "2. Egregio"}));
   r.Group(kCorrespondenceGroup);
   r.Row();
-  INDCORCOD = r.Code("INDCORCOD", QStringLiteral("Comune"), 4, "NEWCOM", "DATI_TABELLE", 0);
-  INDCORCITTA = r.Upper("INDCORCITTA", QString(), 37, 30);
-  INDCORCAP = r.Text("INDCORCAP", QStringLiteral("Cap"), 5);
-  INDCORPR = r.Upper("INDCORPR", QStringLiteral("Pr"), 2, 3);
+  std::tie(INDCORCOD, INDCORCITTA, INDCORCAP, INDCORPR) =
+      r.TownLine(QStringLiteral("INDCOR"), AddressEntry::TownLookedUp);
   r.Row();
   INDCORIND = r.Upper("INDCORIND", QStringLiteral("Indirizzo"), 50, 40);
   r.Group(0);
@@ -179,15 +173,9 @@ void TWinDLGANAGRA::BuildVariousPage(QWidget* page) {
   r.Upper("ATTINOME", QStringLiteral("Nome"), 22);
   r.Upper("ATTICODFISC", QStringLiteral("Codice fiscale"), 16)->SetInputType(esCodFisc);
   r.Row();
-  r.Upper("ATTICODCOM", QStringLiteral("Comune"), 4);
-  r.Upper("ATTICITTA", QString(), 37, 30);
-  r.Text("ATTICAP", QStringLiteral("Cap"), 5);
-  r.Upper("ATTIPR", QStringLiteral("Pr"), 2, 3);
+  r.TownLine(QStringLiteral("ATTI"), AddressEntry::Typed, QStringLiteral("ATTICODCOM"));
   r.Row();
-  r.Upper("ATTITIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-  r.Upper("ATTIVIA", QStringLiteral("Indirizzo"), 31);
-  r.Upper("ATTINUMCIV", QStringLiteral("Num. civico"), 8);
-  r.Upper("ATTIFRAZIONE", QStringLiteral("Frazione"), 13);
+  r.StreetLine(QStringLiteral("ATTI"));
   r.Row();
   r.Upper("ATTISTATO", QStringLiteral("Stato estero"), 25);
   r.Upper("ATTISTATOCOD", QStringLiteral("Stato cod"), 6);
@@ -216,15 +204,9 @@ void TWinDLGANAGRA::BuildRepresentativePage(QWidget* page) {
   r.Bind(nullptr);
   r.Heading(QStringLiteral(" Domicilio fiscale del rappresentante"));
   r.Shown("RAP_DOMDATVAR", QStringLiteral("data variaz."), 10);
-  r.Shown("RAP_DOMCOD", QStringLiteral("Comune"), 4);
-  r.Shown("RAP_DOMCITTA", QString(), 30);
-  r.Shown("RAP_DOMCAP", QStringLiteral("Cap"), 5);
-  r.Shown("RAP_DOMPR", QStringLiteral("Pr"), 3);
+  r.TownLine(QStringLiteral("RAP_DOM"), AddressEntry::Shown);
   r.Row();
-  r.Shown("RAP_DOMTIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-  r.Shown("RAP_DOMVIA", QStringLiteral("Indirizzo"), 31);
-  r.Shown("RAP_DOMNUMCIV", QStringLiteral("Num. civico"), 8);
-  r.Shown("RAP_DOMFRAZIONE", QStringLiteral("Frazione"), 13);
+  r.StreetLine(QStringLiteral("RAP_DOM"), AddressEntry::Shown);
   r.Row();
   r.Shown("RAP_TEL", QStringLiteral("Telefono"), 13);
   r.Shown("RAP_FAX", QStringLiteral("Fax"), 13);
@@ -316,13 +298,10 @@ void TWinDLGANAGRA::BuildRegistrationsPage(QWidget* page) {
                                   QStringLiteral("C.C."), QStringLiteral("Sede INAIL"), QStringLiteral("Data iscrizione"),
                                   QStringLiteral("Annotazioni")});
   }
-  {
-    QWidget* p = NewPage(inner, QStringLiteral("Altre iscrizioni, albi e ruoli"), "PAGE_ALTREISCR");
-    FieldRows i(this, p);
-    GRID_ANAALTREISCR = NewLinesGrid(this, i, p, "GRID_ANAALTREISCR", &OtherRegistrations, QString(),
-                                     {QStringLiteral("Dal"), QStringLiteral("Al"), QStringLiteral("Numero"),
-                                      QStringLiteral("Descrizione iscrizione, albo o ruolo")});
-  }
+  GRID_ANAALTREISCR = NewGridPage(this, inner, QStringLiteral("Altre iscrizioni, albi e ruoli"), "PAGE_ALTREISCR",
+                                  "GRID_ANAALTREISCR", &OtherRegistrations,
+                                  {QStringLiteral("Dal"), QStringLiteral("Al"), QStringLiteral("Numero"),
+                                   QStringLiteral("Descrizione iscrizione, albo o ruolo")});
   {
     QWidget* p = NewPage(inner, QStringLiteral("Scritture contabili"), "PAGE_SCRITTURE");
     FieldRows i(this, p);
@@ -351,12 +330,7 @@ void TWinDLGANAGRA::BuildRegistrationsPage(QWidget* page) {
       e->NotEnableVar = true;
     }
     i.Row();
-    for (auto [name, caption, width] :
-         {std::tuple{"SCRCONTIPOLOGIA", "Via / Piazza", 10}, std::tuple{"SCRCONVIA", "Indirizzo", 31},
-          std::tuple{"SCRCONNUMCIV", "Num. civico", 8}, std::tuple{"SCRCONFRAZIONE", "Frazione", 13}}) {
-      TMEditStr* e = i.Upper(name, QString::fromUtf8(caption), width);
-      e->NotEnableVar = true;
-    }
+    std::apply([](auto*... e) { ((e->NotEnableVar = true), ...); }, i.StreetLine(QStringLiteral("SCRCON")));
     i.Row();
     SCRCONDATVAR = i.Date("SCRCONDATVAR", QStringLiteral("data variaz."));
     SCRCONTEL = i.Text("SCRCONTEL", QStringLiteral("Telefono"), 13);
@@ -382,28 +356,19 @@ void TWinDLGANAGRA::BuildRegistrationsPage(QWidget* page) {
                         Items({"0. .", "1. Sede legale", "2. Domicilio fiscale", "3. Altro"}));
     i.Group(0);
     i.Row();
-    i.Upper("SEDECOD", QStringLiteral("Comune"), 4);
-    i.Upper("SEDECITTA", QString(), 37, 30);
-    i.Text("SEDECAP", QStringLiteral("Cap"), 5);
-    i.Upper("SEDEPR", QStringLiteral("Pr"), 2, 3);
+    i.TownLine(QStringLiteral("SEDE"), AddressEntry::Typed);
     i.Date("SEDEDATVAR", QStringLiteral("data variaz."));
     i.Row();
-    i.Upper("SEDETIPOLOGIA", QStringLiteral("Via / Piazza"), 10);
-    i.Upper("SEDEVIA", QStringLiteral("Indirizzo"), 31);
-    i.Upper("SEDENUMCIV", QStringLiteral("Num. civico"), 8);
-    i.Upper("SEDEFRAZIONE", QStringLiteral("Frazione"), 13);
+    i.StreetLine(QStringLiteral("SEDE"));
     GRID_ANAATT = NewLinesGrid(this, i, p, "GRID_ANAATT", &Activities, QStringLiteral(" Attività secondarie"),
                                {QStringLiteral("Codice attività 2007"), QStringLiteral("Descrizione attività"),
                                 QStringLiteral("Codice 2004"), QStringLiteral("Codice 2002"), QStringLiteral("Inizio"),
                                 QStringLiteral("Fine")});
   }
-  {
-    QWidget* p = NewPage(inner, QStringLiteral("Licenze (sede)"), "PAGE_LICENZE");
-    FieldRows i(this, p);
-    GRID_ANALICENZE = NewLinesGrid(this, i, p, "GRID_ANALICENZE", &Licences, QString(),
-                                   {QStringLiteral("Dal"), QStringLiteral("Al"), QStringLiteral("Numero"),
-                                    QStringLiteral("Descrizione licenza")});
-  }
+  GRID_ANALICENZE = NewGridPage(this, inner, QStringLiteral("Licenze (sede)"), "PAGE_LICENZE", "GRID_ANALICENZE",
+                                &Licences,
+                                {QStringLiteral("Dal"), QStringLiteral("Al"), QStringLiteral("Numero"),
+                                 QStringLiteral("Descrizione licenza")});
   {
     QWidget* p = NewPage(inner, QStringLiteral("Cassetto fiscale"), "PAGE_CASSETTO");
     FieldRows i(this, p);

@@ -258,23 +258,11 @@ void TWinDLGANAGRA::UpdateDescription() {
 }
 
 void TWinDLGANAGRA::ApplyDomicileRule() {
-  if (IsX(DOMDIV->Value())) {
-    Config->SetGroupEditable(kDomicileGroup);
-    return;
-  }
-  CopyAddress(this, QStringLiteral("LEG"), QStringLiteral("DOM"));
-  DOMDATVAR->SetValue(LEGDATVAR->Value());
-  Config->SetGroupReadOnly(kDomicileGroup);
+  crv::ApplyDomicileRule(this, Config, IsX(DOMDIV->Value()), kDomicileGroup);
 }
 
 void TWinDLGANAGRA::ApplyCorrespondenceRule() {
-  const int kind = INDCORTIPO->Value();
-  if (kind == 2) {
-    Config->SetGroupEditable(kCorrespondenceGroup);
-    return;
-  }
-  CopyCorrespondenceAddress(this, kind);
-  Config->SetGroupReadOnly(kCorrespondenceGroup);
+  crv::ApplyCorrespondenceRule(this, Config, INDCORTIPO->Value(), kCorrespondenceGroup);
 }
 
 void TWinDLGANAGRA::ApplySeatRule() {

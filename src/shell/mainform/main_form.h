@@ -24,6 +24,7 @@ namespace crv {
 
 class TBaseform;
 class TDataSet;
+struct MainMenuLine;
 
 // The program's home: main menu, the toolbar that drives the window in
 // front, the dashboard shown while no window is in front, the title line
@@ -164,6 +165,7 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   void ImportCompanyClick();
   void RegistryReimportClick();
   void TeamSystemImportClick();
+  void ShowCalculator();
   // Company change: the given company, or the operator's choice in the
   // docked company list when code is empty.
   void ChangeCompany(const QString& code);
@@ -200,11 +202,8 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   void BuildMenus();
   void BuildDashboard();
   void BuildVatPanel(QWidget* parent);
-  QAction* AddProcedureItem(QMenu* menu, const QString& name, const QString& caption, int n);
-  QAction* AddConsultationItem(QMenu* menu, const QString& name, const QString& caption,
-                               const QString& code);
-  QAction* AddCommandItem(QMenu* menu, const QString& name, const QString& caption,
-                          const std::function<void()>& handler);
+  // An entry of the menu table: its action, what it runs, its rules.
+  QAction* AddMenuEntry(QMenu* menu, const MainMenuLine& line);
   void SetItemRule(const QString& name, bool enabled);
   void SetItemVisible(const QString& name, bool visible);
   bool CommandAvailable(const QString& name) const;
@@ -214,7 +213,6 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   void AddButtonCheck(QPushButton* button, std::function<bool()> available);
   QList<QPushButton*> CompanyButtons() const;
   void ApplyTitleColour();
-  void ShowCalculator();
   void PopupMenuOf(QMenu* (TBaseform::*menu), QPushButton* partner);
   void ToolbarButtonClick(QPushButton* button, int code);
   void RunQuickButton(QPushButton* button, const std::function<void()>& action);

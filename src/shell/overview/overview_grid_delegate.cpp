@@ -17,11 +17,7 @@ void OverviewGridDelegate::initStyleOption(QStyleOptionViewItem* option, const Q
 // The overview's own look: coded columns as names, rows coloured by their
 // VAT position.
 void OverviewCellLook(const TField& field, const TRecordBuffer& row, TDBGrid::TCellLook& look) {
-  TDataSet* ds = field.DataSet();
-  auto value = [&](const char* name) -> QVariant {
-    TField* f = ds ? ds->FindField(QLatin1String(name)) : nullptr;
-    return f && f->Index() < int(row.size()) ? row[f->Index()] : QVariant();
-  };
+  auto value = [&](const char* name) { return CellRowValue(field, row, name); };
   look.text = OverviewCellText(field, field.Index() < int(row.size()) ? row[field.Index()] : QVariant());
   if (look.highlighted) return;
   const OverviewRowLook colours = OverviewRowColours(value("IVA_CREDITO").toDouble(), value("IVA_DEBITO").toDouble(),
