@@ -120,9 +120,11 @@ Outcome WriteCompanyExport(const QString& source, const QString& destination, co
 
   {
     TMAdoConnection db;
+    // The wait applies to the opening's own statements too: another
+    // workstation committing a posting must not make the open fail.
+    db.SetBusyTimeout(30000);
     if (failing(ExportStep::Snapshot) || !db.Open(source))
       return Failed("lettura della ditta non riuscita", db.LastError());
-    db.SetBusyTimeout(30000);
     // One statement, one read transaction: a consistent copy even while
     // other workstations post, never the raw file.
     if (!db.Execute(QStringLiteral("VACUUM INTO ?"), {temporary}))
