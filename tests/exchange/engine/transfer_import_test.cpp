@@ -8,7 +8,9 @@
 #include <QProcess>
 
 #include "data/prepared_statements.h"
+#include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_import.h"
+#include "exchange/transfer_answers.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"
 
@@ -276,6 +278,45 @@ TEST_F(TransferImportTest, AProcessKilledWhileWritingLeavesNothingHalfImported) 
   EXPECT_EQ(CompanyState(receiver.Db()), before);
   ASSERT_TRUE(Import(package));
   EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
+}
+
+// Two workstations import the same package at once: both read and decide
+// before either writes; the second to write finds the first one's rows and
+// neither the documents nor the balances are doubled.
+TEST_F(TransferImportTest, TwoWorkstationsImportingOnePackageAtOnceWriteItOnce) {
+  const QString package = Send();
+  {
+    CompanyContextFixture& receiver = Receiver();
+    TMAdoConnection secondDb;
+    ASSERT_TRUE(secondDb.Open(receiver.DatabasePath()));
+    secondDb.SetBusyTimeout(5000);
+    CompanyContext second(secondDb, "0001", receiver.Context().Paracon(), CompanyDecimals(),
+                          Session{"SYS", "AMMINISTRATORE", "STAZ2", receiver.Installation().Root()});
+    QString unpackedA, unpackedB;
+    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/a", &unpackedA));
+    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/b", &unpackedB));
+    TransferImport a(receiver.Context(), unpackedA, QFileInfo(package).completeBaseName() + ".mdb");
+    TransferImport b(second, unpackedB, QFileInfo(package).completeBaseName() + ".mdb");
+    NoAnswers answersA, answersB;
+    for (TransferImport* i : {&a, &b}) ASSERT_TRUE(i->Open());
+    for (auto [i, answers] : {std::pair{&a, &answersA}, {&b, &answersB}}) {
+      const Outcome resolved = i->Resolve(*answers);
+      ASSERT_TRUE(resolved) << resolved.Message().toStdString() << answers->questions.join(", ").toStdString();
+    }
+    const Outcome first = a.Write(nullptr);
+    ASSERT_TRUE(first) << first.Message().toStdString();
+    const QStringList afterFirst = CompanyState(receiver.Db());
+    const Outcome late = b.Write(nullptr);
+    TMAdoConnection sender;
+    ASSERT_TRUE(sender.Open(senderPath_));
+    for (const char* table : {"MOVIVA", "GIOCON", "MOVCON", "CLIENTI", "FORNITO", "SOTTOC"})
+      EXPECT_EQ(Difference(Rows(receiver.Db(), table, true), Rows(sender, table, false)).join("\n").toStdString(), "")
+          << table << " " << late.Message().toStdString();
+    EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
+    if (!late) EXPECT_EQ(CompanyState(receiver.Db()), afterFirst) << "a refused second import changes nothing";
+    a.Transfer().Close();
+    b.Transfer().Close();
+  }
 }
 
 }  // namespace
