@@ -68,12 +68,12 @@ MissingYearEndEntries FindMissingYearEndEntries(CompanyContext& company, int yea
   DefineEntryLineSet(lines);
   if (LoadAutoOperationId(company, y, 21) < 1 && BuildDepreciationEntryLines(company, year, true, lines))
     missing.depreciation = true;
-  bool accrualKindMissing = false;
-  for (int kind : {12, 13, 10, 11})
-    if (LoadAutoOperationId(company, y, kind) < 1) accrualKindMissing = true;
-  if (accrualKindMissing)
-    for (int k = 1; k <= 4 && !missing.accruals; ++k)
-      if (BuildAccrualClosingLines(company, year, k, lines)) missing.accruals = true;
+  // Each accrual kind on its own: a kind whose closing entry is posted, or
+  // that has nothing to close, misses nothing, whatever the other kinds
+  // hold (otherwise every year with accruals of one kind only would warn).
+  for (int k = 1; k <= 4 && !missing.accruals; ++k)
+    if (LoadAutoOperationId(company, y, 9 + k) < 1 && BuildAccrualClosingLines(company, year, k, lines))
+      missing.accruals = true;
   return missing;
 }
 

@@ -21,8 +21,9 @@ struct RunProgress;
 Currency AccountBalance(CompanyContext& company, const QString& key);
 
 // The year-end entries the save warns about: quotas of the year whose
-// depreciation entry was never generated, accruals of the year whose
-// closing entries were not all generated.
+// depreciation entry was never generated, accruals of a kind (deferred
+// costs, deferred revenues, accrued revenues, accrued costs) with lines to
+// close whose closing entry was not generated.
 struct MissingYearEndEntries {
   bool depreciation = false;
   bool accruals = false;

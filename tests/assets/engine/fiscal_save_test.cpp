@@ -153,14 +153,20 @@ TEST_F(FiscalSave, QuotasOrAccrualsWithoutTheirEntriesAreFound) {
   MissingYearEndEntries m = FindMissingYearEndEntries(Company(), 2011);
   EXPECT_TRUE(m.depreciation);
   EXPECT_TRUE(m.accruals);
-  // Generated: the depreciation's id; the accruals' kinds each posted or
-  // found empty (-1).
+  // Generated: the depreciation's id; the deferred revenues' closing
+  // posted, the other accrual kinds found empty (-1): nothing is missing.
   ASSERT_TRUE(StoreAutoId(Company(), 2011, 21, 77));
   for (int kind : {10, 11, 12, 13}) ASSERT_TRUE(StoreAutoId(Company(), 2011, kind, kind == 11 ? 78 : -1));
   m = FindMissingYearEndEntries(Company(), 2011);
   EXPECT_FALSE(m.depreciation);
-  EXPECT_TRUE(m.accruals) << "a kind left at -1 with lines of the year still warns";
-  for (int kind : {10, 12, 13}) ASSERT_TRUE(StoreAutoId(Company(), 2011, kind, 79 + kind));
+  EXPECT_FALSE(m.accruals) << "the kinds without lines miss nothing";
+  // A deferred cost entered after the closing run: its kind, found empty
+  // then, now has lines without an entry.
+  Exec("INSERT INTO RATEI (IDDOC, DES, TIPO, DATINI, DATEND, IMPORTO, CONTO, DURATA, TOTFISC, TOTSUCC, ANNOINI) "
+       "VALUES (901, 'ASSICURAZIONE', 1, '2011-10-01', '2012-09-30', 1200, ?, 366, 301.64, 898.36, '2011')",
+       {accounts_.subAccounts[8]});
+  EXPECT_TRUE(FindMissingYearEndEntries(Company(), 2011).accruals);
+  ASSERT_TRUE(StoreAutoId(Company(), 2011, 10, 89));
   EXPECT_FALSE(FindMissingYearEndEntries(Company(), 2011).accruals);
 }
 
