@@ -219,7 +219,7 @@ void TWinDlgRicaUe::BuildForm() {
   connect(BBASILEA, &QPushButton::clicked, this, [this] { BBASILEAClick(); });
   connect(BFISC_BIL, &QPushButton::clicked, this, [this] { BFISC_BILClick(); });
   connect(BSAVEUE, &QPushButton::clicked, this, [this] { BSAVEUEClick(); });
-  ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ANNOChangeValue(ANNO->hasFocus()); };
+  ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ANNOChangeValue(ANNO->Focused()); };
   OKSALDO->OnChangeValue = [this](QObject*, bool, bool) {
     if (!settingOptions_) BLOADClick();
   };

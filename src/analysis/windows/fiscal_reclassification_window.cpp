@@ -145,7 +145,9 @@ void TWinDlgRicaFisc::BuildForm() {
   connect(BFISC_RED, &QPushButton::clicked, this, [this] { BFISC_REDClick(); });
   connect(BNOTEFISC, &QPushButton::clicked, this, [this] { BNOTEFISCClick(); });
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { PageControlChange(); });
-  ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ANNOChangeValue(ANNO->hasFocus()); };
+  // Focused(), not hasFocus(): a typed value arrives as the field is left,
+  // when the focus has already moved on.
+  ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ANNOChangeValue(ANNO->Focused()); };
 
   // Every state a box takes runs its handling, whoever sets it; while the
   // window sets them itself nothing is asked and nothing reloads.
@@ -185,7 +187,7 @@ void TWinDlgRicaFisc::BuildForm() {
       "Disattiva modifiche manuali e rileggi interessi passivi non deducibili riportabili da modulo fiscale ?");
   auto manualValue = [this, reload](TMEditNum* field, const char* flag) {
     return [=, this](QObject*, double, double) {
-      if (settingOptions_ || !field->hasFocus()) return;  // only a value the operator typed
+      if (settingOptions_ || !field->Focused()) return;  // only a value the operator typed
       SetFlagValue(year_, QString::fromLatin1(flag), QString(), field->Value());
       reload();
     };

@@ -106,13 +106,15 @@ Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& f
 
   // What this run wrote, removed again unless the run ends well.
   struct Written {
-    QString folder, temporary, installed;
+    QString folder, temporary;
+    std::pair<TMAdoConnection*, QString> registered{nullptr, QString()};  // the DITTE row appended
     bool done = false;
     ~Written() {
       if (done) return;
       RemoveDatabaseFile(temporary);
-      RemoveDatabaseFile(installed);
       if (!folder.isEmpty()) QDir().rmdir(folder);  // only when empty
+      if (registered.first)
+        registered.first->Execute(QStringLiteral("DELETE FROM DITTE WHERE COD = ?"), {registered.second});
     }
   } written;
 
@@ -136,12 +138,10 @@ Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& f
         !db.Execute(QStringLiteral("DROP TABLE INFODITTA")))
       return FailedStep(QStringLiteral("tabella INFODITTA non eliminata: ") + db.LastError());
   }
-  // 3. Under its own name; a database that appeared meanwhile is kept.
-  if (failing(ImportStep::Rename) || PathExistsNoCase(target) || !QFile::rename(written.temporary, target))
-    return FailedStep(QStringLiteral("file ditta non installato: ") + target);
-  written.installed = target;
-  written.temporary.clear();
-  // 4. The company in DITTE; an existing row stays as it is.
+  // 3. The company in DITTE before its database takes its name: a run
+  // stopped between the two (a killed program) leaves a registered company
+  // without a database, which the same import completes, never a database
+  // no company names, which every later import refuses as existing.
   try {
     NestedTransaction tx(global);
     if (!tx.Began()) return FailedStep(tx.BeginFailure().Message());
@@ -166,9 +166,14 @@ Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& f
     }
     if (failing(ImportStep::Register)) return FailedStep(QStringLiteral("archivio ditte non aggiornato"));
     if (Outcome r = tx.Commit(); !r) return FailedStep(r.Message());
+    if (!registered) written.registered = {&global, info_.COD};
   } catch (const std::exception& e) {
     return FailedStep(QStringLiteral("archivio ditte non aggiornato: ") + QString::fromUtf8(e.what()));
   }
+  // 4. Under its own name; a database that appeared meanwhile is kept.
+  if (failing(ImportStep::Rename) || PathExistsNoCase(target) || !QFile::rename(written.temporary, target))
+    return FailedStep(QStringLiteral("file ditta non installato: ") + target);
+  written.temporary.clear();
   written.done = true;
   return Outcome::Success();
 }

@@ -12,7 +12,7 @@ namespace crv {
 class TMAdoConnection;
 
 // The steps of the installation, for tests that make one of them fail.
-enum class ImportStep { Stage, DropInfo, Rename, Register };
+enum class ImportStep { Stage, DropInfo, Register, Rename };
 using ImportStepFault = std::function<bool(ImportStep)>;  // true: the step fails
 
 // The import of a company export file (the company menu's "Importa ditta"
@@ -47,10 +47,11 @@ class CompanyImport {
   Outcome Check() const;
 
   // Installs the file: a temporary copy in the company folder, INFODITTA
-  // dropped there, renamed to KV-<code>.MDB, then the DITTE row appended
-  // (stamped as changed here) unless the code is registered already, whose
-  // row stays as it is. Any failure removes what this run wrote, the
-  // appended row included. The company is not opened.
+  // dropped there, the DITTE row appended (stamped as changed here) unless
+  // the code is registered already, whose row stays as it is, then the copy
+  // renamed to KV-<code>.MDB. Any failure removes what this run wrote, the
+  // appended row included; a run killed midway leaves at most the row,
+  // and the same import then completes the company. It is not opened.
   Outcome Install(TMAdoConnection& global, const ImportStepFault& fault = {});
 
  private:

@@ -13,6 +13,7 @@
 #include "common/company_paths.h"
 #include "common/run_values.h"
 #include "exchange/engine/transfer_package.h"
+#include "exchange/windows/transfer_list_captions.h"
 #include "exchange/windows/transfer_sending.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
@@ -31,6 +32,7 @@ const QString kFirstLine = QStringLiteral("<scegli il trasferimento>");
 void Format(TMAdoQuery& query) {
   for (const char* name : {"IDDOC", "NRDOC", "TOTFATT"})
     if (TField* f = query.FindField(QLatin1String(name))) f->DisplayFormat = QStringLiteral("###,###,###,###");
+  CaptionTransferList(query);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/windows/transfer_dialogs.h"
+#include "exchange/windows/transfer_list_captions.h"
 #include "exchange/windows/transfer_sending.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
@@ -77,17 +78,16 @@ TWinTrasfCont::TWinTrasfCont(QWidget* parent) : TWinNormal(parent) {
   box->addLayout(top);
 
   auto grid = [&](const char* name, const QString& title, TMemDataSet& data, QLabel** total,
-                  const QList<std::tuple<const char*, TFieldType, int, const char*>>& columns) {
+                  const QList<std::tuple<const char*, TFieldType, int>>& columns) {
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(title, area));
     head->addStretch(1);
     *total = new QLabel(QStringLiteral(" Rec: 0"), area);
     head->addWidget(*total);
     box->addLayout(head);
-    for (const auto& [field, type, size, label] : columns) data.FieldDefs().Add(QString::fromLatin1(field), type, size);
+    for (const auto& [field, type, size] : columns) data.FieldDefs().Add(QString::fromLatin1(field), type, size);
     data.Open();
-    for (const auto& [field, type, size, label] : columns)
-      data.FieldByName(QString::fromLatin1(field))->DisplayLabel = QString::fromUtf8(label);
+    CaptionTransferList(data);
     data.FieldByName(QStringLiteral("IDDOC"))->Visible = false;
     auto* g = new TDBGrid(area);
     g->setObjectName(QString::fromLatin1(name));
@@ -97,18 +97,16 @@ TWinTrasfCont::TWinTrasfCont(QWidget* parent) : TWinNormal(parent) {
     return g;
   };
   ListaMovIVA = grid("ListaMovIVA", QStringLiteral("  Movimenti iva"), QueryMov, &TOTRECPANEL,
-                     {{"IDDOC", ftInteger, 0, "Id"},
-                      {"DESIVA", ftString, 16, "Causale"},
-                      {"DATREG", ftDate, 0, "Data reg."},
-                      {"NRDOC", ftString, 8, "Nr.doc."},
-                      {"DATDOC", ftDate, 0, "Data doc."},
-                      {"DES", ftString, 30, "Ragione sociale"},
-                      {"TOTFATT", ftFloat, 0, "Totale"}});
+                     {{"IDDOC", ftInteger, 0},
+                      {"DESIVA", ftString, 16},
+                      {"DATREG", ftDate, 0},
+                      {"NRDOC", ftString, 8},
+                      {"DATDOC", ftDate, 0},
+                      {"DES", ftString, 30},
+                      {"TOTFATT", ftFloat, 0}});
   TOTRECPANEL->setObjectName("TOTRECPANEL");
   ListaGioCon = grid("ListaGioCon", QStringLiteral("  Prima nota"), QueryGio, &TOTRECPANEL2,
-                     {{"IDDOC", ftInteger, 0, "Id"},
-                      {"DESMOV", ftString, 75, "Descrizione"},
-                      {"DATREG", ftDate, 0, "Data reg."}});
+                     {{"IDDOC", ftInteger, 0}, {"DESMOV", ftString, 75}, {"DATREG", ftDate, 0}});
   TOTRECPANEL2->setObjectName("TOTRECPANEL2");
 
   connect(EstraiButton, &QPushButton::clicked, this, [this] { EstraiButtonClick(); });

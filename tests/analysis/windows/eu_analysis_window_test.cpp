@@ -73,6 +73,24 @@ TEST_F(EuAnalysisWindow, ABalancedYearTestsToZeroAndSavesItsEuBalances) {
   EXPECT_EQ(Value("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = '2010' AND FLAGNAME = 'BIL.SAVEFISC'").toInt(), 0);
 }
 
+TEST_F(EuAnalysisWindow, AYearTypedAndLeftReloadsTheAnalysis) {
+  TWinDlgRicaUe w;
+  QString assets2011, assets2010;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    testing::Retype(w.ANNO, "2011");
+    Settle();
+    assets2011 = w.FISC[0]->Value().ToPlainText(2);
+    testing::Retype(w.ANNO, "2010");
+    Settle();
+    assets2010 = w.FISC[0]->Value().ToPlainText(2);
+    w.BCANCEL->click();
+  });
+  w.Execute();
+  EXPECT_EQ(assets2011, "0.00") << "2011 has no balances";
+  EXPECT_EQ(assets2010, "5000.00");
+}
+
 TEST_F(EuAnalysisWindow, BaselIIShowsSixPagesWithTheScores) {
   Exec("INSERT INTO SALDIUE (ANNO, CAMPOPCODE, SALDOINI, SALDOFISC) VALUES ('2010', 'AT.C.IV.1', 0, 5000), "
        "('2010', 'PA.A.I', 0, 4000), ('2010', 'CE.A.1', 0, 3000), ('2010', 'CE.B.7', 0, 2000)");

@@ -76,6 +76,8 @@ TEST_F(FiscalReclassificationWindow, ASavedYearOpensWithItsOptionsAndSavesForThe
 }
 
 TEST_F(FiscalReclassificationWindow, EarlierYearsRefuseTheSaveAndTheInterestLimit) {
+  // 2009 has balances, so that its save is offered and then refused.
+  Exec("INSERT INTO SALDIFISC (ANNO, KEYCONTO, TIPOCONTO, DAREFISC, AVEREFISC) VALUES ('2009', '20-01-01', 0, 0, 10)");
   TWinDlgRicaFisc w;
   bool limitBoxes = true;
   QTimer::singleShot(0, [&] {
@@ -95,6 +97,38 @@ TEST_F(FiscalReclassificationWindow, EarlierYearsRefuseTheSaveAndTheInterestLimi
   EXPECT_TRUE(boxes.errors.contains("Anno minore di 2000"));
   EXPECT_EQ(w.ANNO->Value(), "2011");
   EXPECT_EQ(Count("BILFISC", "ANNO = '2009' AND COD LIKE 'SIM-%'"), 0);
+}
+
+// The year and the values entered by hand take effect as the operator
+// leaves their fields: the lists and the simulation follow the year typed,
+// and a ROL excess typed is kept for the year.
+TEST_F(FiscalReclassificationWindow, AYearOrAnExcessTypedAndLeftRecomputesTheSimulation) {
+  Exec("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM) VALUES ('2010', 'OKECCROL_MAN', '#', -1)");
+  TWinDlgRicaFisc w;
+  int before = -1, after = -1;
+  Currency civilAfter;
+  InterestLimit limitAfter;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    before = w.Dettagli.RecordCount();
+    Retype(w.ANNO, "2010");
+    Settle();
+    after = w.Dettagli.RecordCount();
+    civilAfter = w.Run().TOTCIV;
+    w.PageControl->setCurrentWidget(w.PagSimFisc);
+    Settle();
+    Retype(w.ROL_ECC, "700");
+    Settle();
+    limitAfter = w.Run().limit;
+    w.BCANCEL->click();
+  });
+  w.Execute("2011");
+  EXPECT_EQ(before, 0) << "2011 has no balances";
+  EXPECT_GT(after, 0) << "the sub-accounts of 2010 are listed once the year is left";
+  EXPECT_EQ(civilAfter, Currency::FromUnits(4600)) << "5000 of revenues less the 300 + 100 of the split costs";
+  EXPECT_EQ(Value("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = '2010' AND FLAGNAME = 'ROL_ECC'").toDouble(), 700);
+  EXPECT_EQ(limitAfter.ROL_ECC, Currency::FromUnits(700));
+  EXPECT_EQ(limitAfter.ROL_LIM, limitAfter.ROL_30 + Currency::FromUnits(700)) << "no franchise after 2009";
 }
 
 }  // namespace

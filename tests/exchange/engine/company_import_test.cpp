@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "exchange/engine/company_export.h"
 #include "exchange/engine/company_import.h"
 #include "exchange/exchange_fixture.h"
@@ -162,6 +165,36 @@ TEST_F(CompanyImportTest, AFailureAtEachStepLeavesEverythingAsBefore) {
   }
   // And the next run installs it.
   EXPECT_TRUE(Import(file));
+}
+
+// A workstation killed in the middle of an import: whatever step it died
+// at, the company is not there at all or the same import completes it.
+TEST_F(CompanyImportTest, AnImportKilledAtAnyStepIsCompletedByTheSameImport) {
+  const QString file = MakeExport({"UPDATE INFODITTA SET COD = '0002', DES = 'SECONDA SRL'"});
+  for (ImportStep dying : {ImportStep::Stage, ImportStep::DropInfo, ImportStep::Register, ImportStep::Rename}) {
+    EXPECT_EXIT(
+        {
+          Import(file, "CRVWIN", [&](ImportStep s) {
+            if (s == dying) raise(SIGKILL);
+            return false;
+          });
+          std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "")
+        << int(dying);
+    const Outcome again = Import(file);
+    ASSERT_TRUE(again) << int(dying) << " " << again.Message().toStdString();
+    EXPECT_EQ(global_.SelectValue("SELECT DES FROM DITTE WHERE COD = '0002'").toString(), "SECONDA SRL");
+    TMAdoConnection db;
+    ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0002")));
+    EXPECT_EQ(db.SelectValue("PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(db.SelectValue("SELECT count(*) FROM sqlite_master WHERE name = 'INFODITTA'").toInt(), 0);
+    db.Close();
+    // Away again for the next step.
+    RemoveDatabaseFile(GetCompanyDatabasePath("0002"));
+    ASSERT_FALSE(QFile::exists(GetCompanyDatabasePath("0002")));
+    ASSERT_TRUE(global_.Execute("DELETE FROM DITTE WHERE COD = '0002'"));
+  }
 }
 
 TEST_F(CompanyImportTest, DamagedCopiesOfAnExportAreRefusedCleanly) {

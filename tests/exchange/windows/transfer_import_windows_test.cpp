@@ -239,6 +239,16 @@ TEST_F(TransferImportWindows, TheConsultationListsSendsAgainAndDeletesStoredTran
   EXPECT_EQ(w.QueryMov.RecordCount(), 1);
   EXPECT_EQ(w.QueryGio.RecordCount(), 0);
   EXPECT_EQ(w.TOTRECPANEL->text(), " Rec: 1");
+  // The lists carry the export window's captions, not the column names.
+  const auto headers = [](QAbstractItemView* grid) {
+    QStringList shown;
+    for (int i = 0; i < grid->model()->columnCount(); ++i)
+      shown << grid->model()->headerData(i, Qt::Horizontal).toString();
+    return shown;
+  };
+  EXPECT_EQ(headers(w.ListaMovIVA),
+            (QStringList{"Id", "Causale", "Data reg.", "Nr.doc.", "Data doc.", "Ragione sociale", "Totale"}));
+  EXPECT_EQ(headers(w.ListaGioCon), (QStringList{"Id", "Descrizione", "Data reg."}));
   Shot(w, "consultation_window");
   Press(&w, Qt::Key_F11);
   EXPECT_EQ(sent, QStringList{"T-SEDE-00003.mdb"});
