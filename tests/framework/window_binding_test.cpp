@@ -175,7 +175,12 @@ TEST(WindowDialog, ChangedDialogAsksOnEscAndNoKeepsItOpen) {
   g->setObjectName("Y_FIELD");
   d.Config->FocusNEW = f;
   bool stillOpen = false;
-  QTimer::singleShot(50, &d, [&] {
+  bool focused = false;
+  QTimer::singleShot(0, &d, [&] {
+    // The change registers when the field is left: the keys wait for the
+    // dialog to be active with its first field focused, however long the
+    // window system takes under load.
+    focused = QTest::qWaitForWindowActive(&d) && QTest::qWaitFor([&] { return f->hasFocus(); });
     testing::Type(f, "abc");
     testing::Press(f, Qt::Key_Tab);
     testing::Press(g, Qt::Key_Escape);
@@ -183,6 +188,7 @@ TEST(WindowDialog, ChangedDialogAsksOnEscAndNoKeepsItOpen) {
     testing::Press(g, Qt::Key_Escape);
   });
   EXPECT_EQ(d.ShowModal(), mrCancel);
+  ASSERT_TRUE(focused);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(boxes.questions, QStringList({"Annulla inserimento dati ed esci?",
                                           "Annulla inserimento dati ed esci?"}));

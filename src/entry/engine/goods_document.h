@@ -15,8 +15,8 @@ class TMemDataSet;
 struct EntryDocument;
 
 // The goods document the goods-movement window asks the purchase or the
-// issued invoices window to register as an invoice (while
-// DocumentLinkFlags is active): its header, its totals, its VAT rates (at
+// issued invoices window to register as an invoice (while the two windows
+// are linked): its header, its totals, its VAT rates (at
 // most six, as the goods header keeps them) and its goods rows. The
 // movement window fills it before it opens the invoice window and reads
 // DATREG and CODCAU back once the invoice is saved.

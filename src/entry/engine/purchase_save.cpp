@@ -180,28 +180,28 @@ Outcome WriteAssetLinks(CompanyContext& company, const EntryDocument& d, const T
   if (!f.OKRATALEASING && !f.OKMAXCAN && !f.OKINCRCESP) return Outcome::Success();
   const TVatLineTotals totals = SumVatLines(company, d.vatLines);
   if (f.OKRATALEASING || f.OKMAXCAN) {
-    ResetRecCespLeasing();
-    RecCespLeasing.COD = d.CODLEASING;
-    RecCespLeasing.DATREG = d.DATREG;
-    RecCespLeasing.NRPROT = QString::number(d.NRPROT);
-    RecCespLeasing.DATDOC = d.DATDOC;
-    RecCespLeasing.NRDOC = d.NRDOC;
-    RecCespLeasing.SERIE = d.SERIE;
-    RecCespLeasing.TOTIMP = totals.TOTIMP;
-    RecCespLeasing.TOTIVADET = totals.TOTIVADET;
-    RecCespLeasing.TOTIVAIND = totals.TOTIVAIND;
-    RecCespLeasing.OKMAXCANONE = f.OKMAXCAN;
-    if (Outcome r = WriteCespLeasing(company, d.IDDOC); !r)
+    TRecCespLeasing leasing;
+    leasing.COD = d.CODLEASING;
+    leasing.DATREG = d.DATREG;
+    leasing.NRPROT = QString::number(d.NRPROT);
+    leasing.DATDOC = d.DATDOC;
+    leasing.NRDOC = d.NRDOC;
+    leasing.SERIE = d.SERIE;
+    leasing.TOTIMP = totals.TOTIMP;
+    leasing.TOTIVADET = totals.TOTIVADET;
+    leasing.TOTIVAIND = totals.TOTIVAIND;
+    leasing.OKMAXCANONE = f.OKMAXCAN;
+    if (Outcome r = WriteCespLeasing(company, d.IDDOC, leasing); !r)
       return Failed(QStringLiteral("Errore durante la memorizzazione della rata leasing"), r);
   }
   if (f.OKINCRCESP) {
     const bool increase = causal.signFactor >= 0;
-    ResetRecCespIncr();
-    RecCespIncr.COD = d.CODLEASING;
-    RecCespIncr.DATACQ = d.DATDOC;
-    RecCespIncr.INC = increase ? totals.TOTIMP + totals.TOTIVAIND : -(totals.TOTIMP + totals.TOTIVAIND);
-    RecCespIncr.DES = increase ? QStringLiteral("INCREMENTO") : QStringLiteral("STORNO");
-    if (Outcome r = WriteCespIncr(company, d.IDDOC); !r)
+    TRecCespIncr increment;
+    increment.COD = d.CODLEASING;
+    increment.DATACQ = d.DATDOC;
+    increment.INC = increase ? totals.TOTIMP + totals.TOTIVAIND : -(totals.TOTIMP + totals.TOTIVAIND);
+    increment.DES = increase ? QStringLiteral("INCREMENTO") : QStringLiteral("STORNO");
+    if (Outcome r = WriteCespIncr(company, d.IDDOC, increment); !r)
       return Failed(QStringLiteral("Errore durante la memorizzazione del rigo incr/descr. cespiti"), r);
   }
   return Outcome::Success();

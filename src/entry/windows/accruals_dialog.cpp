@@ -158,11 +158,12 @@ Outcome TWinDlgRatei::SaveForDocument(qint64 iddoc) {
   CompanyContext company = CurrentCompanyContext();
   // The shares follow the period once more before they are stored.
   const AccrualSplit s = SplitAccrual(company, DATINI->Value().date(), DATEND->Value().date(), IMPORTO->Value());
-  StoreInto(RecRatei);
-  RecRatei.DURATA = s.DURATA;
-  RecRatei.TOTFISC = s.TOTFISC;
-  RecRatei.TOTSUCC = s.TOTSUCC;
-  return SaveAccrual(company, iddoc, RecRatei, CallerDate);
+  TRecRatei record;
+  StoreInto(record);
+  record.DURATA = s.DURATA;
+  record.TOTFISC = s.TOTFISC;
+  record.TOTSUCC = s.TOTSUCC;
+  return SaveAccrual(company, iddoc, record, CallerDate);
 }
 
 Outcome TWinDlgRatei::DeleteForDocument(qint64 iddoc) {

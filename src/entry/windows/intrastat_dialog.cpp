@@ -332,15 +332,15 @@ Outcome TWinDlgIntra::LoadForDocument(qint64 iddoc) {
   if (!Prepared) PrepareForm();
   CompanyContext company = CurrentCompanyContext();
   loading_ = true;
-  const Outcome read = IsSale(Kind) ? LoadIntraVenLines(company, iddoc, MOVINTRA_MEM)
-                                    : LoadIntraAcqLines(company, iddoc, MOVINTRA_MEM);
+  TRecIntra h;
+  const Outcome read = IsSale(Kind) ? LoadIntraVenLines(company, iddoc, h, MOVINTRA_MEM)
+                                    : LoadIntraAcqLines(company, iddoc, h, MOVINTRA_MEM);
   loading_ = false;
   if (!read) {
     ClearDocument();
     return Outcome::Failure(QString::fromUtf8(kIntraReadFailed));
   }
   loading_ = true;
-  const TRecIntra& h = RecIntra;
   CODDITTA->SetValue(h.CODANA);
   DATREG->SetValue(h.DATREG);
   const bool services = DecodeIntraServices(h.OKSERVIZI);
@@ -362,8 +362,7 @@ Outcome TWinDlgIntra::LoadForDocument(qint64 iddoc) {
 }
 
 Outcome TWinDlgIntra::SaveForDocument(qint64 iddoc) {
-  ResetRecIntra();
-  TRecIntra& h = RecIntra;
+  TRecIntra h;
   h.CODANA = CODDITTA->Value();
   h.DATREG = DATREG->Value().date();
   const bool services = OKSERVIZI->Value();
@@ -383,8 +382,8 @@ Outcome TWinDlgIntra::SaveForDocument(qint64 iddoc) {
     h.COD = EncodeIntraIndex(COD->Value(), IntraDeliveryChoices().size());
   }
   CompanyContext company = CurrentCompanyContext();
-  const Outcome written = IsSale(Kind) ? WriteIntraVenRows(company, iddoc, MOVINTRA_MEM)
-                                       : WriteIntraAcqRows(company, iddoc, MOVINTRA_MEM);
+  const Outcome written = IsSale(Kind) ? WriteIntraVenRows(company, iddoc, h, MOVINTRA_MEM)
+                                       : WriteIntraAcqRows(company, iddoc, h, MOVINTRA_MEM);
   if (!written) return Outcome::Failure(QString::fromUtf8(kIntraWriteFailed));
   IntraLastValues v;
   v.services = services;
@@ -403,7 +402,6 @@ Outcome TWinDlgIntra::SaveForDocument(qint64 iddoc) {
 }
 
 Outcome TWinDlgIntra::DeleteForDocument(qint64 iddoc) {
-  ResetRecIntra();
   CompanyContext company = CurrentCompanyContext();
   const Outcome r = IsSale(Kind) ? DeleteIntraVenRows(company, iddoc) : DeleteIntraAcqRows(company, iddoc);
   return r ? r : Outcome::Failure(QString::fromUtf8(kIntraDeleteFailed));

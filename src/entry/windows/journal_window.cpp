@@ -13,6 +13,7 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "books/paracon.h"
+#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
@@ -83,7 +84,6 @@ void ResetSideRecords() {
   ResetRecCompter();
   ResetRecNewPart();
   ResetRecNewPag();
-  ResetRecRatei();
 }
 
 bool KeepsOpenItems() {

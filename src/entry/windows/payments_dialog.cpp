@@ -8,6 +8,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
+#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "framework/form_rows.h"
 #include "framework/grids/mdb_grid.h"
@@ -535,6 +536,7 @@ Outcome TWinDlgPagame::DeleteForDocument(qint64 iddoc) {
   Outcome d = DeletePaymentOperation(company, iddoc);
   ListaPagamenti->setFocus(Qt::OtherFocusReason);
   if (!d) return Outcome::Failure(QStringLiteral("Errore durante cancellazione dati dettaglio pagamenti\r") + d.Message());
+  ResetRecNewPag();
   return Outcome::Success();
 }
 

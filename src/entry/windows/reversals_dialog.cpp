@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
+#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "entry/engine/due_dates.h"
 #include "framework/form_rows.h"
@@ -281,6 +282,7 @@ Outcome TWinDlgStorni::DeleteForDocument(qint64 iddoc) {
   if (Outcome d = DeleteReversal(company, iddoc); !d)
     return Outcome::Failure(QStringLiteral("Errore durante cancellazione dati scadenze ") + kWord +
                             QStringLiteral("\r") + d.Message());
+  ResetRecNewPag();
   return Outcome::Success();
 }
 

@@ -6,6 +6,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
+#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "entry/windows/document_vat_totals.h"

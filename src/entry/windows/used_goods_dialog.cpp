@@ -254,7 +254,6 @@ bool TWinDlgBeniUsati::Execute(bool editing, int) {
   const bool ok = ShowModal() == mrOk;
   showing_ = false;
   if (ok) {
-    RecMovivaMarg = Figures();
     confirmed_ = toSave_ = true;
     if (Config->NrChangeNormal() > 0 || Config->IsChangeData()) journalAffected_ = true;
   } else if (editing) {
@@ -312,10 +311,10 @@ Outcome TWinDlgBeniUsati::LoadForDocument(qint64 iddoc) {
 
 Outcome TWinDlgBeniUsati::SaveForDocument(qint64 iddoc) {
   CompanyContext company = CurrentCompanyContext();
-  RecMovivaMarg = Figures();
-  if (!WriteMovivaMarg(company, iddoc, RecMovivaMarg))
+  TRecMovivaMarg figures = Figures();
+  if (!WriteMovivaMarg(company, iddoc, figures))
     return Outcome::Failure(UsedGoodsMessage(QStringLiteral("Errore durante memorizzazione dati")));
-  storedRegister_ = RecMovivaMarg.TIPOREG;
+  storedRegister_ = figures.TIPOREG;
   return Outcome::Success();
 }
 

@@ -13,6 +13,7 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "common/dates.h"
+#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/data_control.h"
@@ -76,13 +77,8 @@ PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
 void ResetDocumentRecords() {
   VatLineTotals = TVatLineTotals();
   ResetRecCompter();
-  ResetRecMovivaMarg();
   ResetRecNewPart();
   ResetRecNewPag();
-  ResetRecCespLeasing();
-  ResetRecCespIncr();
-  ResetRecRatei();
-  ResetRecIntra();
 }
 
 // A caption that opens something when clicked.

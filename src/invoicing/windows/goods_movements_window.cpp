@@ -21,7 +21,7 @@
 #include "framework/window_list_services.h"
 #include "invoicing/windows/goods_invoice_print.h"
 #include "ledger/engine/document_archive.h"
-#include "ledger/engine/posting_records.h"
+#include "entry/windows/entry_side_records.h"
 #include "ledger/engine/register_services.h"
 #include "ledger/windows/register_form_rows.h"
 

@@ -9,11 +9,11 @@ class CompanyContext;
 // The accrual or deferral of a document (RATEI, no audit stamps) and the
 // used-goods figures of a VAT document (MOVIVAMARG, stamped): load (record
 // cleared first; no row is no error), write (false for iddoc 0), delete.
-Outcome LoadRatei(CompanyContext& company, qint64 iddoc, TRecRatei& record = RecRatei);
-Outcome WriteRatei(CompanyContext& company, qint64 iddoc, const TRecRatei& record = RecRatei);
+Outcome LoadRatei(CompanyContext& company, qint64 iddoc, TRecRatei& record);
+Outcome WriteRatei(CompanyContext& company, qint64 iddoc, const TRecRatei& record);
 Outcome DeleteRatei(CompanyContext& company, qint64 iddoc);
-Outcome LoadMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& record = RecMovivaMarg);
-Outcome WriteMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& record = RecMovivaMarg);
+Outcome LoadMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& record);
+Outcome WriteMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& record);
 Outcome DeleteMovivaMarg(CompanyContext& company, qint64 iddoc);
 
 }  // namespace crv

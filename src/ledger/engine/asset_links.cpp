@@ -213,15 +213,14 @@ Outcome LoadAssetsOfSale(CompanyContext& company, qint64 iddoc, TCustomMemDataSe
                       assets);
 }
 
-Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc) {
-  ResetRecCespLeasing();
+Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc, TRecCespLeasing& r) {
+  r = TRecCespLeasing();
   if (iddoc == 0) return Outcome::Success();
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT COD, DATREG, NRPROT, DATDOC, NRDOC, SERIE, TOTIMP, TOTIVADET, TOTIVAIND, "
                                "OKMAXCANONE FROM CESPITILEASING WHERE IDDOC = ?"));
   if (!read.Query({iddoc})) return Failed(read);
   if (!read.Row()) return Outcome::Success();
-  TRecCespLeasing& r = RecCespLeasing;
   r.COD = read.Text(0);
   r.DATREG = read.Value(1).toDate();
   r.NRPROT = read.IsNull(2) ? QString() : read.Text(2);
@@ -235,9 +234,8 @@ Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc) {
+Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc, const TRecCespLeasing& r) {
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
-  const TRecCespLeasing& r = RecCespLeasing;
   const QString now = SqlDateTime(company.Now());
   Prepared upsert(company.Connection(),
                   QStringLiteral("INSERT INTO CESPITILEASING (IDDOC, COD, DATREG, NRPROT, DATDOC, NRDOC, SERIE, TOTIMP, "
@@ -264,28 +262,27 @@ Outcome DeleteCespLeasing(CompanyContext& company, qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome LoadCespIncr(CompanyContext& company, qint64 iddoc) {
-  ResetRecCespIncr();
+Outcome LoadCespIncr(CompanyContext& company, qint64 iddoc, TRecCespIncr& record) {
+  record = TRecCespIncr();
   if (iddoc == 0) return Outcome::Success();
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT COD, DATACQ, INC, DES FROM MOVCESPNEW WHERE IDDOC = ? ORDER BY COD, ANNO, NRIG "
                                "LIMIT 1"));
   if (!read.Query({iddoc})) return Failed(read);
   if (!read.Row()) return Outcome::Success();
-  RecCespIncr.COD = read.Text(0);
-  RecCespIncr.DATACQ = read.Value(1).toDate();
-  RecCespIncr.INC = Currency::FromDouble(read.Double(2));
-  RecCespIncr.DES = read.Text(3);
+  record.COD = read.Text(0);
+  record.DATACQ = read.Value(1).toDate();
+  record.INC = Currency::FromDouble(read.Double(2));
+  record.DES = read.Text(3);
   return Outcome::Success();
 }
 
-Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc) {
+Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc, const TRecCespIncr& r) {
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   QString old;
-  if (Outcome r = DeleteIncrementRow(company, iddoc, &old); !r) return r;
-  const TRecCespIncr& r = RecCespIncr;
+  if (Outcome d = DeleteIncrementRow(company, iddoc, &old); !d) return d;
   const QString year = YearStr(r.DATACQ);
   int nrig = 1;
   {

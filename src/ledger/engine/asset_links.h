@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "common/outcome.h"
+#include "ledger/engine/posting_records.h"
 
 namespace crv {
 
@@ -12,8 +13,8 @@ class TDataSet;
 // The fixed-asset records a VAT document owns: the assets a purchase
 // created (CESPITINEW rows carrying its IDDOC), the sale data written onto
 // the assets a sale sold (IDDOCVEN and its group), a leasing instalment
-// (CESPITILEASING, from RecCespLeasing) and an increment of an asset's
-// value (a MOVCESPNEW row of TIPO 6, from RecCespIncr). All run inside the
+// (CESPITILEASING, a TRecCespLeasing) and an increment of an asset's value
+// (a MOVCESPNEW row of TIPO 6, a TRecCespIncr). All run inside the
 // caller's transaction.
 
 // Assets bought. The asset set's columns are those of CESPITINEW (matched
@@ -36,19 +37,20 @@ Outcome ClearAssetSaleLink(CompanyContext& company, qint64 iddoc);
 Outcome WriteAssetSaleLink(CompanyContext& company, qint64 iddoc, TDataSet& assets);
 Outcome LoadAssetsOfSale(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& assets);
 
-// Leasing: RecCespLeasing is reset, then filled from the document's row when
+// Leasing: the record is reset, then filled from the document's row when
 // there is one (no row, or IDDOC 0, is no failure). Write and delete fail
 // for IDDOC 0.
-Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc);
-Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc);
+Outcome LoadCespLeasing(CompanyContext& company, qint64 iddoc, TRecCespLeasing& record);
+Outcome WriteCespLeasing(CompanyContext& company, qint64 iddoc, const TRecCespLeasing& record);
 Outcome DeleteCespLeasing(CompanyContext& company, qint64 iddoc);
 
-// Increments: RecCespIncr from the document's first MOVCESPNEW row. Writing
+// Increments: the record from the document's first MOVCESPNEW row (reset
+// first, as above). Writing
 // replaces the document's increment with a row numbered after the asset's
 // last movement of the increment's year; writing and deleting recalculate
 // the asset's funds.
-Outcome LoadCespIncr(CompanyContext& company, qint64 iddoc);
-Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc);
+Outcome LoadCespIncr(CompanyContext& company, qint64 iddoc, TRecCespIncr& record);
+Outcome WriteCespIncr(CompanyContext& company, qint64 iddoc, const TRecCespIncr& record);
 Outcome DeleteCespIncr(CompanyContext& company, qint64 iddoc);
 
 // The funds of one asset from its carried-over figures and its movements:

@@ -16,8 +16,6 @@
 
 namespace crv {
 
-TRecArcDoc RecArcDoc;
-void ResetRecArcDoc() { RecArcDoc = TRecArcDoc(); }
 
 namespace {
 
@@ -52,14 +50,14 @@ QString ArchiveFileName(qint64 iddoc) {
 }
 
 bool ArchiveDocumentPdf(CompanyContext& company, const QString& folder, qint64 iddoc, int kind,
-                        const QString& description, const QString& source) {
+                        const QString& description, const QString& source, TRecArcDoc& archived) {
   if (iddoc == 0) return false;
-  ResetRecArcDoc();
-  RecArcDoc.IDDOC = iddoc;
-  RecArcDoc.TIPOARCDOC = kind;
-  RecArcDoc.DES = description;
-  RecArcDoc.FILENAME = ArchiveFileName(iddoc);
-  RecArcDoc.path = ArchivePath(folder, RecArcDoc.FILENAME);
+  archived = TRecArcDoc();
+  archived.IDDOC = iddoc;
+  archived.TIPOARCDOC = kind;
+  archived.DES = description;
+  archived.FILENAME = ArchiveFileName(iddoc);
+  archived.path = ArchivePath(folder, archived.FILENAME);
   bool found = false;
   {
     Prepared read(company.Connection(),
@@ -67,36 +65,35 @@ bool ArchiveDocumentPdf(CompanyContext& company, const QString& folder, qint64 i
                                  "FROM MOVIVA WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return false;
     if ((found = read.Row())) {
-      RecArcDoc.KEYANA = read.Text(0);
-      if (read.Text(1) == QLatin1String("1")) RecArcDoc.TIPOARCDOC = 7;
-      if (read.Text(1) == QLatin1String("2")) RecArcDoc.TIPOARCDOC = 2;
-      RecArcDoc.NRDOC = read.Text(2).toLongLong();
-      RecArcDoc.SERIE = read.Text(3);
-      RecArcDoc.DATDOC = read.Value(4).toDate();
-      RecArcDoc.DATREG = read.Value(5).toDate();
-      RecArcDoc.NRPROT = read.Int(6);
-      RecArcDoc.NRSEZ = read.Text(7);
-      RecArcDoc.CODATT = read.Text(8);
-      RecArcDoc.ANNO = read.Text(9);
+      archived.KEYANA = read.Text(0);
+      if (read.Text(1) == QLatin1String("1")) archived.TIPOARCDOC = 7;
+      if (read.Text(1) == QLatin1String("2")) archived.TIPOARCDOC = 2;
+      archived.NRDOC = read.Text(2).toLongLong();
+      archived.SERIE = read.Text(3);
+      archived.DATDOC = read.Value(4).toDate();
+      archived.DATREG = read.Value(5).toDate();
+      archived.NRPROT = read.Int(6);
+      archived.NRSEZ = read.Text(7);
+      archived.CODATT = read.Text(8);
+      archived.ANNO = read.Text(9);
     }
   }
   if (!found && (kind == 0 || description.isEmpty())) return false;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return false;
-  if (!WriteArcDoc(company, folder, iddoc)) return false;
+  if (!WriteArcDoc(company, folder, iddoc, archived)) return false;
   if (!source.isEmpty()) {
     // A document whose row says archived must have its file.
-    if (QFile::exists(RecArcDoc.path) && !QFile::remove(RecArcDoc.path)) return false;
-    if (!QFile::copy(source, RecArcDoc.path)) return false;
+    if (QFile::exists(archived.path) && !QFile::remove(archived.path)) return false;
+    if (!QFile::copy(source, archived.path)) return false;
   }
   return bool(tx.Commit());
 }
 
-bool WriteArcDoc(CompanyContext& company, const QString& folder, qint64 iddoc) {
-  const TRecArcDoc& r = RecArcDoc;
+bool WriteArcDoc(CompanyContext& company, const QString& folder, qint64 iddoc, TRecArcDoc& r) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return false;
-  RecArcDoc.path = ArchivePath(folder, r.FILENAME);
+  r.path = ArchivePath(folder, r.FILENAME);
   const QString now = SqlDateTime(company.Now());
   Prepared upsert(company.Connection(),
                   QStringLiteral("INSERT INTO ARCDOC (IDDOC, KEYANA, TIPOARCDOC, DES, NRDOC, SERIE, DATDOC, DATREG, "

@@ -26,8 +26,6 @@ struct TRecArcDoc {
   QString NRSEZ, CODATT, ANNO, FILENAME;
   QString path;  // the PDF file in the documents folder
 };
-extern TRecArcDoc RecArcDoc;
-void ResetRecArcDoc();
 
 // The archive kind of an invoicing document: kind 1 with type 0, 1, 2 gives
 // 1, 2, 3; kind 2 with type 0, 1 gives 6, 7; kind 3 with type 0 gives 9;
@@ -41,13 +39,14 @@ QString ArchiveFileName(qint64 iddoc);
 // and kind (7 purchases, 2 sales) from its row; another document needs a
 // kind and a description. Writes the ARCDOC row (WriteArcDoc) and copies
 // source, when given, over the archive file; a copy that fails fails the
-// archive, so the caller rolls the row back. false when nothing was
-// archived.
+// archive, so the caller rolls the row back. archived gets the row written
+// and its file's path. false when nothing was archived.
 bool ArchiveDocumentPdf(CompanyContext& company, const QString& folder, qint64 iddoc, int kind,
-                        const QString& description, const QString& source);
-// Writes RecArcDoc as the ARCDOC row of iddoc and marks the MOVIVA and TMAG
-// rows of iddoc archived (OKARCDOC "X").
-bool WriteArcDoc(CompanyContext& company, const QString& folder, qint64 iddoc);
+                        const QString& description, const QString& source, TRecArcDoc& archived);
+// Writes the record as the ARCDOC row of iddoc (its path set to the file in
+// folder) and marks the MOVIVA and TMAG rows of iddoc archived (OKARCDOC
+// "X").
+bool WriteArcDoc(CompanyContext& company, const QString& folder, qint64 iddoc, TRecArcDoc& record);
 
 // The warehouse lines of a document (RIGMAG): texts stored with one
 // trailing blank, read back trimmed. The line set has OKGIAINI, CODART,

@@ -32,12 +32,11 @@ Outcome DeleteRows(CompanyContext& company, const IntraTable& t, qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome WriteRows(CompanyContext& company, const IntraTable& t, qint64 iddoc, TDataSet& lines) {
+Outcome WriteRows(CompanyContext& company, const IntraTable& t, qint64 iddoc, const TRecIntra& h, TDataSet& lines) {
   if (iddoc == 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = DeleteRows(company, t, iddoc); !r) return r;
-  const TRecIntra& h = RecIntra;
   const QString year = YearStr(h.DATREG);
   const QString month = QStringLiteral("%1").arg(h.DATREG.month(), 2, 10, QChar('0'));
   const QString now = SqlDateTime(company.Now());
@@ -70,8 +69,8 @@ Outcome WriteRows(CompanyContext& company, const IntraTable& t, qint64 iddoc, TD
   return tx.Commit();
 }
 
-Outcome LoadRows(CompanyContext& company, const IntraTable& t, qint64 iddoc, TCustomMemDataSet& lines) {
-  ResetRecIntra();
+Outcome LoadRows(CompanyContext& company, const IntraTable& t, qint64 iddoc, TRecIntra& h, TCustomMemDataSet& lines) {
+  h = TRecIntra();
   try {
     lines.EmptyTable();
     Prepared read(company.Connection(),
@@ -88,7 +87,6 @@ Outcome LoadRows(CompanyContext& company, const IntraTable& t, qint64 iddoc, TCu
           f->SetValue(read.IsNull(c) ? QVariant() : read.Value(c));
       lines.Post();
       if (first) {
-        TRecIntra& h = RecIntra;
         h.CODANA = read.Text(6);
         h.DATREG = read.Value(7).toDate();
         h.NAT = read.Text(8);
@@ -129,17 +127,17 @@ void DefineIntraLineSet(TCustomMemDataSet& lines) {
   lines.Open();
 }
 
-Outcome WriteIntraAcqRows(CompanyContext& company, qint64 iddoc, TDataSet& lines) {
-  return WriteRows(company, kPurchases, iddoc, lines);
+Outcome WriteIntraAcqRows(CompanyContext& company, qint64 iddoc, const TRecIntra& header, TDataSet& lines) {
+  return WriteRows(company, kPurchases, iddoc, header, lines);
 }
-Outcome WriteIntraVenRows(CompanyContext& company, qint64 iddoc, TDataSet& lines) {
-  return WriteRows(company, kSales, iddoc, lines);
+Outcome WriteIntraVenRows(CompanyContext& company, qint64 iddoc, const TRecIntra& header, TDataSet& lines) {
+  return WriteRows(company, kSales, iddoc, header, lines);
 }
-Outcome LoadIntraAcqLines(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& lines) {
-  return LoadRows(company, kPurchases, iddoc, lines);
+Outcome LoadIntraAcqLines(CompanyContext& company, qint64 iddoc, TRecIntra& header, TCustomMemDataSet& lines) {
+  return LoadRows(company, kPurchases, iddoc, header, lines);
 }
-Outcome LoadIntraVenLines(CompanyContext& company, qint64 iddoc, TCustomMemDataSet& lines) {
-  return LoadRows(company, kSales, iddoc, lines);
+Outcome LoadIntraVenLines(CompanyContext& company, qint64 iddoc, TRecIntra& header, TCustomMemDataSet& lines) {
+  return LoadRows(company, kSales, iddoc, header, lines);
 }
 Outcome DeleteIntraAcqRows(CompanyContext& company, qint64 iddoc) { return DeleteRows(company, kPurchases, iddoc); }
 Outcome DeleteIntraVenRows(CompanyContext& company, qint64 iddoc) { return DeleteRows(company, kSales, iddoc); }

@@ -47,7 +47,7 @@ using TInstalments = std::vector<TInstalment>;
 
 // TOTPART - ACCONTO - ANTICIPO - AUTORIP - ABBUONO - TOTPAGAMENTI -
 // TOTSTORNI - TOTABBUONI + TOTINSOLUTI.
-Currency OpenItemResidual(const TRecNewPart& item = RecNewPart);
+Currency OpenItemResidual(const TRecNewPart& item);
 // TOTRATA - PAGAMENTI - STORNI - ABBUONI + INSOLUTI.
 Currency InstalmentResidual(const TInstalment& instalment);
 
@@ -65,10 +65,10 @@ Outcome AddAccountAdvance(CompanyContext& company, const QString& accountKey, in
 // SALDO := OpenItemResidual. A row already there first gives its advance
 // back to its own account, then the new advance is taken from the
 // record's account.
-Outcome WriteNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record = RecNewPart);
+Outcome WriteNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record);
 // Clears the record, then fills it from the row of iddoc (a missing row
 // leaves it clear and is no error).
-Outcome LoadNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record = RecNewPart);
+Outcome LoadNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record);
 // Gives the row's advance back to its account and deletes the row; no row
 // (or iddoc 0) is no error.
 Outcome DeleteNewPart(CompanyContext& company, qint64 iddoc);

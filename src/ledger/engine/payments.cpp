@@ -212,9 +212,7 @@ Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc) {
     if (Outcome r = AddAccountAdvance(company, key, -1, advance); !r) return r;
   }
   if (Outcome r = DeleteIddocRow(company, "NEWPAG", iddoc); !r) return r;
-  Outcome result = tx.Commit();
-  if (result) ResetRecNewPag();
-  return result;
+  return tx.Commit();
 }
 
 Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote) {

@@ -44,12 +44,12 @@ using TPaymentLines = std::vector<TPaymentLine>;
 // Writes the record as the NEWPAG row of iddoc (record.IDDOC := iddoc). A
 // row already there first takes its advance off its own account, then the
 // record's advance is added to the record's account.
-Outcome WriteNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record = RecNewPag);
+Outcome WriteNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record);
 // Clears the record, then fills it from the row of iddoc (none: left clear,
 // no error).
-Outcome LoadNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record = RecNewPag);
-// Takes the row's advance off its account, deletes the row and clears
-// RecNewPag; iddoc 0 is no error, a missing row is.
+Outcome LoadNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record);
+// Takes the row's advance off its account and deletes the row; iddoc 0 is
+// no error, a missing row is.
 Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc);
 
 // Inserts the lines of iddoc in order (OKNOTACRED the flag). DATVAL is the

@@ -4,17 +4,13 @@
 
 #include "common/currency.h"
 
-class QObject;
-
 namespace crv {
 
-// The posting records: one global instance each, filled by a caller (an
-// entry window, an automatic posting) right before it calls a posting
-// routine, and read by that routine. A caller owns a record from its reset
-// to the end of its posting; nothing guards a record against two callers,
-// since every posting runs on the GUI thread, one after the other. Amounts
-// are Currency, an empty QDate is "no date". Field names are the column
-// names of the tables the records are written to.
+// The records of a document's side data (open item, payment, withholding,
+// accrual, used goods, Intrastat, assets): plain values the caller owns and
+// hands to the engine's loaders and writers, which keep no record of their
+// own. Amounts are Currency, an empty QDate is "no date". Field names are
+// the column names of the tables the records are written to.
 
 // The totals of the VAT lines of a document, in their fixed
 // order (VAT kind = the line's TIVA: 1 taxable, 2 not taxable, 3 exempt,
@@ -117,30 +113,6 @@ struct TRecRatei {
   QString ANNOINI;
 };
 
-// The self-invoice a purchase asks of the sales window: active flag, the
-// self-invoice causal and section, the purchase and the saved
-// self-invoice, and the window that asked (owned elsewhere).
-struct TRecAutoft {
-  bool active = false;
-  QString CODCAU;
-  QString NRSEZ;
-  qint64 purchaseIddoc = 0;
-  qint64 IDDOC = 0;
-  QObject* purchaseWindow = nullptr;
-};
-
-// The link between the goods-movement window and the purchase and sales
-// windows: active flag, operation (0 new, 1 change or delete), success
-// flag set by the entry window, the IDDOC it saved, the movement window
-// (owned elsewhere).
-struct TDocumentLinkFlags {
-  bool active = false;
-  int operation = 0;
-  bool success = false;
-  qint64 IDDOC = 0;
-  QObject* movementWindow = nullptr;
-};
-
 // A leasing instalment of an asset paid with a purchase (CESPITILEASING).
 struct TRecCespLeasing {
   QString COD;
@@ -182,29 +154,5 @@ struct TRecCompter {
   QString CONTOECO;
   QString CODVERS;  // the VERSTRIB row kept for this withholding
 };
-
-extern TRecNewPart RecNewPart;
-extern TRecNewPag RecNewPag;
-extern TRecMovivaMarg RecMovivaMarg;
-extern TRecIntra RecIntra;
-extern TRecRatei RecRatei;
-extern TRecAutoft RecAutoft;
-extern TDocumentLinkFlags DocumentLinkFlags;
-extern TRecCespLeasing RecCespLeasing;
-extern TRecCespIncr RecCespIncr;
-extern TRecCompter RecCompter;
-
-// The reset routines: each clears its record to the empty state above
-// (RecVersTrib and RecVersTribExisting: tax_payments.h).
-void ResetRecNewPart();
-void ResetRecNewPag();
-void ResetRecMovivaMarg();
-void ResetRecIntra();
-void ResetRecRatei();
-void ResetRecAutoft();
-void ResetDocumentLinkFlags();
-void ResetRecCespLeasing();
-void ResetRecCespIncr();
-void ResetRecCompter();
 
 }  // namespace crv

@@ -9,7 +9,6 @@
 
 namespace crv {
 
-TRecSezionali RecSezionali;
 const char* const kProtocolTakenMessage = "Numero di protocollo già assegnato nel sezionale";
 
 namespace {

@@ -24,19 +24,17 @@ struct TRecSezionali {
   QString STPSERIE;     // its series
 };
 
-extern TRecSezionali RecSezionali;
-
 // Zeroes the values, then reads the row of the record's key into them (a
 // missing row leaves the zeros: the first protocol proposed is 1). False
 // when a key part is empty or the row cannot be read.
-bool LoadProgsez(CompanyContext& company, TRecSezionali& record = RecSezionali);
+bool LoadProgsez(CompanyContext& company, TRecSezionali& record);
 // The warning for a registration date before the day the general journal
 // of the date's year is printed up to; empty when the date comes after it
 // or the progressives cannot be read.
 QString JournalPrintedPastWarning(CompanyContext& company, const QDate& date);
 // Writes the record into its row, creating it when missing (empty dates
 // stored as NULL).
-Outcome StoreProgsez(CompanyContext& company, const TRecSezionali& record = RecSezionali);
+Outcome StoreProgsez(CompanyContext& company, const TRecSezionali& record);
 
 // The protocol a document of a section takes, recorded inside the
 // document's save. The caller holds the write lock (the save's outermost

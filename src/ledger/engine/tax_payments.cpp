@@ -8,8 +8,6 @@
 
 namespace crv {
 
-TRecVersTrib RecVersTrib;
-TRecVersTrib RecVersTribExisting;
 const char* const kVersTribF24Refusal =
     "Non è stato possibile rimuovere il versamento perché risulta già generato il modello F24";
 
@@ -75,8 +73,6 @@ int VatPeriodicity(const CompanyContext& company, const QString& year) {
 
 }  // namespace
 
-void ResetRecVersTrib() { RecVersTrib = TRecVersTrib(); }
-void ResetRecVersTribExisting() { RecVersTribExisting = TRecVersTrib(); }
 
 QString ItalianMonthName(int month) {
   static const char* const names[12] = {"Gennaio", "Febbraio", "Marzo",     "Aprile",  "Maggio",   "Giugno",

@@ -38,24 +38,17 @@ struct TRecVersTrib {
   qint64 IDCOMPTER = 0;  // the document whose withholding this row pays
 };
 
-// The record being prepared or loaded, and the automatic VAT payment of a
-// period found by FindVatPaymentRecord.
-extern TRecVersTrib RecVersTrib;
-extern TRecVersTrib RecVersTribExisting;
-void ResetRecVersTrib();
-void ResetRecVersTribExisting();
-
 // The refusal a caller shows when DeleteVersTrib kept a row of an F24 form.
 extern const char* const kVersTribF24Refusal;
 
 // Reset, then filled from the row of code; false when there is none (or it
 // cannot be read).
-bool LoadVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record = RecVersTrib);
+bool LoadVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record);
 // Writes the record under code (COD := code), stamping new and changed rows;
 // empty dates are NULL. A month's payment (PERIODO 1-12) with a due date and
 // no F24 sets "F24.GEN." + PERIODO of the due date's year. Fails on an
 // empty code.
-Outcome WriteVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record = RecVersTrib);
+Outcome WriteVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record);
 // Deletes the row of code; a row of a generated F24 stays, with refused set
 // (the caller shows kVersTribF24Refusal). A missing row is no error; an
 // empty code is.
@@ -76,11 +69,11 @@ QString VatPaymentF24Code(const CompanyContext& company, const QString& year, in
 // payment of that VAT period (description, due date, PERIODO, OKAUTO "X",
 // TIPOVERS 1, amount and interest); COD stays empty for the caller.
 void PrepareVatPaymentRecord(const CompanyContext& company, const QString& year, int period, Currency amount,
-                             Currency interest, TRecVersTrib& record = RecVersTrib);
+                             Currency interest, TRecVersTrib& record);
 // The automatic VAT payment (TIPOVERS 1) of the year and F24 code: true with
 // the first one copied into the record (reset first).
 bool FindVatPaymentRecord(CompanyContext& company, const QString& year, const QString& f24Code,
-                          TRecVersTrib& record = RecVersTribExisting);
+                          TRecVersTrib& record);
 
 // "Gennaio" ... "Dicembre"; empty outside 1-12.
 QString ItalianMonthName(int month);

@@ -227,17 +227,17 @@ Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messag
   return result;
 }
 
-Outcome SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, bool createConfirmed, QString* out,
-                               QStringList* messages) {
+Outcome SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, TRecCompter& record, bool createConfirmed,
+                               QString* out, QStringList* messages) {
   if (company.Connection().InTransaction())
     return Outcome::Failure(QStringLiteral("Errore: transazione database aperta"));
   if (iddoc > 0)
-    if (Outcome r = LoadCompter(company, iddoc, RecCompter); !r) return r;
+    if (Outcome r = LoadCompter(company, iddoc, record); !r) return r;
   QStringList said;
   QString code;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = KeepWithholdingPayment(company, RecCompter, createConfirmed, &code, &said); !r) return r;
+  if (Outcome r = KeepWithholdingPayment(company, record, createConfirmed, &code, &said); !r) return r;
   Outcome result = tx.Commit();
   if (!result) return result;
   if (out) *out = code;

@@ -27,12 +27,12 @@ QDate WithholdingDueDate(const QDate& date);
 
 // Clears the record, then fills it from the row of iddoc (iddoc 0 or no
 // row: left clear, no error).
-Outcome LoadCompter(CompanyContext& company, qint64 iddoc, TRecCompter& record = RecCompter);
+Outcome LoadCompter(CompanyContext& company, qint64 iddoc, TRecCompter& record);
 
 // The question to ask before writing the record: "Genera scheda versamento
 // ritenuta in archivio versamenti?" when the write would create a payment
 // record (withholding "F" above 0, paid, no record yet), else empty.
-QString WithholdingPaymentQuestion(const TRecCompter& record = RecCompter);
+QString WithholdingPaymentQuestion(const TRecCompter& record);
 
 // Brings the payment record in step with the withholding and gives the
 // code COMPTER.CODVERS must hold:
@@ -53,19 +53,19 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& recor
 // CODVERS kept in step first (KeepWithholdingPayment), stamped; a paid
 // withholding raises "COMPTER.TRASF" of DATPAG's year.
 Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, QStringList* messages,
-                     TRecCompter& record = RecCompter);
+                     TRecCompter& record);
 // Deletes the row of iddoc and the payment record it names (one of a
 // generated F24 stays, with its message).
 Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages);
 
 // The whole step on its own, for callers outside a save: with iddoc above
-// 0 RecCompter is loaded first (the caller that asks the question loads it
+// 0 the record is loaded first (the caller that asks the question loads it
 // itself and passes 0). createConfirmed is the operator's answer to
 // WithholdingPaymentQuestion, asked by the caller beforehand. Keeps the
 // payment record in its own transaction; out gets the code for CODVERS and
 // messages what the operator is to read. Refuses (nothing written) while
 // a transaction is open on the company connection.
-Outcome SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, bool createConfirmed, QString* out,
-                               QStringList* messages);
+Outcome SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, TRecCompter& record, bool createConfirmed,
+                               QString* out, QStringList* messages);
 
 }  // namespace crv

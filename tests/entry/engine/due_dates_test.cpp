@@ -260,9 +260,9 @@ class DueDatesWriteTest : public PurchaseTest {
     request.DATDOC = doc.DATDOC;
     request.terms = &terms;
     const TInstalments instalments = ComputeInstalments(request);
-    ResetRecNewPart();
-    FillRecNewPart(RecNewPart, form, doc, int(instalments.size()), true, false);
-    EXPECT_TRUE(WriteDueDates(Company(), iddoc, RecNewPart, instalments));
+    TRecNewPart item;
+    FillRecNewPart(item, form, doc, int(instalments.size()), true, false);
+    EXPECT_TRUE(WriteDueDates(Company(), iddoc, item, instalments));
     return instalments;
   }
 };
@@ -297,11 +297,11 @@ TEST_F(DueDatesWriteTest, AFailingInstalmentWriteLeavesNoItem) {
   bad[0].NRRATA = 1;
   bad[0].TOTRATA = C(10);
   bad[0].NOTE = QString(40, 'x');
-  ResetRecNewPart();
-  RecNewPart.KEYCONTO = "F-00001";
-  RecNewPart.TOTPART = C(10);
-  RecNewPart.ANTICIPO = C(10);
-  EXPECT_FALSE(WriteDueDates(Company(), 501, RecNewPart, bad));
+  TRecNewPart item;
+  item.KEYCONTO = "F-00001";
+  item.TOTPART = C(10);
+  item.ANTICIPO = C(10);
+  EXPECT_FALSE(WriteDueDates(Company(), 501, item, bad));
   EXPECT_EQ(Count("NEWPART"), 0);
   EXPECT_EQ(Count("NEWSCAD"), 0);
   EXPECT_DOUBLE_EQ(SupplierAdvance(), 150.0);

@@ -44,16 +44,16 @@ class PaymentsTest : public InquiryTest {
     }
     NestedTransaction tx(Db());
     ASSERT_TRUE(WriteNewpagrigRows(Company(), iddoc, lines, false));
-    ResetRecNewPag();
-    RecNewPag.TIPOOPE = tipoope;
-    RecNewPag.KEYCONTO = lines.front().KEYCONTO;
-    RecNewPag.DATPAG = date;
-    RecNewPag.TOTINC = total;
-    RecNewPag.TOTDOC = total;
-    RecNewPag.CODRIF = title;
-    RecNewPag.CONTOPAG = "30-01-01";
-    RecNewPag.OKNOTACRED = creditNote;
-    ASSERT_TRUE(WriteNewPag(Company(), iddoc));
+    TRecNewPag header;
+    header.TIPOOPE = tipoope;
+    header.KEYCONTO = lines.front().KEYCONTO;
+    header.DATPAG = date;
+    header.TOTINC = total;
+    header.TOTDOC = total;
+    header.CODRIF = title;
+    header.CONTOPAG = "30-01-01";
+    header.OKNOTACRED = creditNote;
+    ASSERT_TRUE(WriteNewPag(Company(), iddoc, header));
     ASSERT_TRUE(tx.Commit());
   }
   PaymentsList Load(const PaymentsFilter& f) {

@@ -48,24 +48,24 @@ class InquiryDialogs : public LedgerWindowTest {
     l.DATPAG = QDate(2011, 2, 20);
     l.PAGAMENTI = Currency::FromUnits(300);
     ASSERT_TRUE(WriteNewpagrigRows(company, 201, {l}, false));
-    ResetRecNewPag();
-    RecNewPag.TIPOOPE = 1;
-    RecNewPag.KEYCONTO = "C-00012";
-    RecNewPag.DATPAG = l.DATPAG;
-    ASSERT_TRUE(WriteNewPag(company, 201));
+    TRecNewPag header;
+    header.TIPOOPE = 1;
+    header.KEYCONTO = "C-00012";
+    header.DATPAG = l.DATPAG;
+    ASSERT_TRUE(WriteNewPag(company, 201, header));
     ASSERT_TRUE(tx.Commit());
   }
   void Item(qint64 iddoc, const QString& key, const QDate& date, double total, const QString& nrdoc) {
     CompanyContext company = CurrentCompanyContext();
-    ResetRecNewPart();
-    RecNewPart.KEYCONTO = key;
-    RecNewPart.TIPOPART = OpenItemKind(key);
-    RecNewPart.DATDOC = date;
-    RecNewPart.NRDOC = nrdoc;
-    RecNewPart.TOTPART = Currency::FromDouble(total);
-    RecNewPart.NRRATE = 1;
+    TRecNewPart item;
+    item.KEYCONTO = key;
+    item.TIPOPART = OpenItemKind(key);
+    item.DATDOC = date;
+    item.NRDOC = nrdoc;
+    item.TOTPART = Currency::FromDouble(total);
+    item.NRRATE = 1;
     NestedTransaction tx(Db());
-    ASSERT_TRUE(WriteNewPart(company, iddoc));
+    ASSERT_TRUE(WriteNewPart(company, iddoc, item));
     TInstalments instalments(1);
     instalments[0].NRRATA = 1;
     instalments[0].TIPORATA = 2;

@@ -3,6 +3,7 @@
 
 #include "../../ledger/windows/register_window_fixture.h"
 #include "data/ado_table.h"
+#include "entry/windows/entry_side_records.h"
 #include "entry/windows/journal_window.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"

@@ -37,10 +37,6 @@ class SideDialogsOfAPurchase : public LedgerWindowTest {
     Exec("UPDATE PARACON SET CASSA = '01-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
-  void TearDown() override {
-    ResetRecRatei();
-    LedgerWindowTest::TearDown();
-  }
   static SideDialogDocument Purchase() {
     SideDialogDocument d;
     d.TIPOREG = "1";

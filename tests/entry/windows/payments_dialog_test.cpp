@@ -10,6 +10,7 @@
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/due_dates.h"
+#include "entry/windows/entry_side_records.h"
 #include "entry/windows/payments_dialog.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_date.h"

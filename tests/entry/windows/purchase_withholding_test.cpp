@@ -2,6 +2,7 @@
 // the real withholding and payment-table dialogs in its slots.
 #include <QTimer>
 
+#include "entry/windows/entry_side_records.h"
 #include "entry/windows/payment_table_dialog.h"
 #include "entry/windows/side_dialog_slots.h"
 #include "entry/windows/withholding_dialog.h"

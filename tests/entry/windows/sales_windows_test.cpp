@@ -5,6 +5,7 @@
 
 #include "../../ledger/windows/register_window_fixture.h"
 #include "document_keys.h"
+#include "entry/windows/entry_side_records.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "entry/windows/takings_window.h"
 #include "framework/grids/mdb_grid.h"

@@ -207,10 +207,9 @@ TEST_F(GoodsChecks, TheDateIsRefusedInTheirOrderThenWarned) {
   EXPECT_EQ(CheckGoodsDate(Ctx(), sales, {QDate(2010, 12, 31), "2010", "00001", "A"}).refusal,
             "La data di registrazione non puo' essere inferiore all'inizio dell'esercizio fiscale corrente");
   // The purchase section reads its own progressives.
-  RecSezionali = TRecSezionali{"00001", "2", "A", "2011"};
-  ASSERT_TRUE(LoadProgsez(Ctx()));
+  TRecSezionali purchaseSection{"00001", "2", "A", "2011"};
+  ASSERT_TRUE(LoadProgsez(Ctx(), purchaseSection));
   EXPECT_TRUE(CheckGoodsDate(Ctx(), purchases, {QDate(2011, 4, 15), "2011", "00001", "A"}).warnings.isEmpty());
-  RecSezionali = TRecSezionali();
 }
 
 TEST_F(GoodsChecks, OnlySalesGetANumberAndYearsBeforeTheFiscalOneAreRefused) {

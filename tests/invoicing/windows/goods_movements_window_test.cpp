@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "entry/windows/entry_side_records.h"
 #include "support/qt_print.h"
 
 #include "books/paracon.h"

@@ -37,13 +37,13 @@ class DocumentDeletionTest : public VatPostingTest {
     return PostAutoEntry(Company(), entry);
   }
   void OpenItem(qint64 iddoc, const QString& key) {
-    ResetRecNewPart();
-    RecNewPart.OKMOVIVA = true;
-    RecNewPart.KEYCONTO = key;
-    RecNewPart.TIPOPART = OpenItemKind(key);
-    RecNewPart.TOTFATT = RecNewPart.TOTPART = C(120);
-    RecNewPart.NRRATE = 1;
-    ASSERT_TRUE(WriteNewPart(Company(), iddoc));
+    TRecNewPart item;
+    item.OKMOVIVA = true;
+    item.KEYCONTO = key;
+    item.TIPOPART = OpenItemKind(key);
+    item.TOTFATT = item.TOTPART = C(120);
+    item.NRRATE = 1;
+    ASSERT_TRUE(WriteNewPart(Company(), iddoc, item));
     TInstalment rata;
     rata.NRRATA = 1;
     rata.DATSCAD = QDate(2011, 6, 30);
@@ -96,12 +96,12 @@ TEST_F(DocumentDeletionTest, DeletionReturnsTheBooksToTheirRowsBefore) {
   Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, CODCLI, TOT) VALUES (?, 1, '00012', 100), (?, 2, '00012', 20)",
        {sale, sale});
   OpenItem(sale, "C-00012");
-  RecRatei = TRecRatei();
-  RecRatei.DES = "RISCONTO";
-  RecRatei.DATINI = QDate(2011, 5, 1);
-  RecRatei.DATEND = QDate(2012, 4, 30);
-  RecRatei.IMPORTO = C(100);
-  ASSERT_TRUE(WriteRatei(Company(), sale, RecRatei));
+  TRecRatei accrual;
+  accrual.DES = "RISCONTO";
+  accrual.DATINI = QDate(2011, 5, 1);
+  accrual.DATEND = QDate(2012, 4, 30);
+  accrual.IMPORTO = C(100);
+  ASSERT_TRUE(WriteRatei(Company(), sale, accrual));
   // The payment table of the invoice: two entries of its guided operation.
   ASSERT_GT(WizardEntry(500, 60), 0);
   ASSERT_GT(WizardEntry(500, 60), 0);
@@ -140,34 +140,32 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsWithholdingWithItsPaymentRecordAndI
   const qint64 id = Document("FA", 2, [](AutoVatDocument& d) { d.OKCOMPTER = true; });
   Exec("UPDATE MOVIVA SET OKBENIUSATI = -1 WHERE IDDOC = ?", {id});
   // A fee paid, its withholding on a payment record of its own.
-  ResetRecCompter();
-  RecCompter.OKMOVIVA = true;
-  RecCompter.TIPOMOV = "F";
-  RecCompter.CODANA = "F-00001";
-  RecCompter.CODRIT = "1040";
-  RecCompter.DATREG = RecCompter.DATDOC = RecCompter.DATPAG = QDate(2011, 5, 10);
-  RecCompter.TOTFATT = C(120);
-  RecCompter.ONORARI = C(100);
-  RecCompter.IMPIRPEF = C(100);
-  RecCompter.PERCRIT = C(20);
-  RecCompter.TOTRIT = C(20);
-  RecCompter.NETTO = C(100);
+  TRecCompter withholding;
+  withholding.OKMOVIVA = true;
+  withholding.TIPOMOV = "F";
+  withholding.CODANA = "F-00001";
+  withholding.CODRIT = "1040";
+  withholding.DATREG = withholding.DATDOC = withholding.DATPAG = QDate(2011, 5, 10);
+  withholding.TOTFATT = C(120);
+  withholding.ONORARI = C(100);
+  withholding.IMPIRPEF = C(100);
+  withholding.PERCRIT = C(20);
+  withholding.TOTRIT = C(20);
+  withholding.NETTO = C(100);
   QStringList messages;
-  ASSERT_TRUE(WriteCompter(Company(), id, true, &messages));
+  ASSERT_TRUE(WriteCompter(Company(), id, true, &messages, withholding));
   ASSERT_EQ(Count("VERSTRIB", "IDCOMPTER = ?", {id}), 1);
-  RecMovivaMarg = TRecMovivaMarg();
-  RecMovivaMarg.TIPOREG = "1";
-  RecMovivaMarg.CODATT = "00001";
-  RecMovivaMarg.DATREG = QDate(2011, 5, 10);
-  RecMovivaMarg.TOTFATT = C(120);
-  RecMovivaMarg.ANATOT = C(120);
-  ASSERT_TRUE(WriteMovivaMarg(Company(), id, RecMovivaMarg));
+  TRecMovivaMarg usedGoods;
+  usedGoods.TIPOREG = "1";
+  usedGoods.CODATT = "00001";
+  usedGoods.DATREG = QDate(2011, 5, 10);
+  usedGoods.TOTFATT = C(120);
+  usedGoods.ANATOT = C(120);
+  ASSERT_TRUE(WriteMovivaMarg(Company(), id, usedGoods));
   ASSERT_EQ(Count("MOVIVAMARG", "IDDOC = ?", {id}), 1);
 
   EXPECT_TRUE(DeleteVatDocument(Company(), id));
   EXPECT_EQ(Books() << DumpTable(Db(), "VERSTRIB"), before);
-  ResetRecCompter();
-  RecMovivaMarg = TRecMovivaMarg();
 }
 
 TEST_F(DocumentDeletionTest, IntrastatOfTheDocumentsRegisterOnly) {
@@ -214,12 +212,12 @@ TEST_F(DocumentDeletionTest, JournalEntryTakesItsLinkedRecords) {
   const qint64 id = WizardEntry(0, 45);
   ASSERT_GT(id, 0);
   Exec("UPDATE GIOCON SET OKRATEI = -1, OKRATE = -1 WHERE IDDOC = ?", {id});
-  RecRatei = TRecRatei();
-  RecRatei.DES = "RATEO";
-  RecRatei.DATINI = QDate(2011, 5, 1);
-  RecRatei.DATEND = QDate(2011, 12, 31);
-  RecRatei.IMPORTO = C(45);
-  ASSERT_TRUE(WriteRatei(Company(), id, RecRatei));
+  TRecRatei accrual;
+  accrual.DES = "RATEO";
+  accrual.DATINI = QDate(2011, 5, 1);
+  accrual.DATEND = QDate(2011, 12, 31);
+  accrual.IMPORTO = C(45);
+  ASSERT_TRUE(WriteRatei(Company(), id, accrual));
   OpenItem(id, "C-00012");
   QStringList told;
   const RunProgress progress{[&](const QString& text, int) { told << text; }, [&] { told << "step"; }};
@@ -243,15 +241,15 @@ TEST_F(DocumentDeletionTest, FailingDeleterLeavesEverything) {
   });
   Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, CODCLI, TOT) VALUES (?, 1, '00012', 100)", {sale});
   OpenItem(sale, "C-00012");
-  RecRatei = TRecRatei();
-  RecRatei.DES = "RISCONTO";
-  RecRatei.DATINI = QDate(2011, 5, 1);
-  RecRatei.DATEND = QDate(2012, 4, 30);
-  RecRatei.IMPORTO = C(100);
-  ASSERT_TRUE(WriteRatei(Company(), sale, RecRatei));
+  TRecRatei accrual;
+  accrual.DES = "RISCONTO";
+  accrual.DATINI = QDate(2011, 5, 1);
+  accrual.DATEND = QDate(2012, 4, 30);
+  accrual.IMPORTO = C(100);
+  ASSERT_TRUE(WriteRatei(Company(), sale, accrual));
   const qint64 entry = WizardEntry(0, 45);
   Exec("UPDATE GIOCON SET OKRATEI = -1, OKRATE = -1 WHERE IDDOC = ?", {entry});
-  ASSERT_TRUE(WriteRatei(Company(), entry, RecRatei));
+  ASSERT_TRUE(WriteRatei(Company(), entry, accrual));
   OpenItem(entry, "C-00012");
 
   for (const auto& c : cases) {

@@ -18,12 +18,6 @@ namespace {
 // archive and the multi-company page count, on the fixture company.
 class SideRecordsTest : public VatPostingTest {
  protected:
-  void SetUp() override {
-    VatPostingTest::SetUp();
-    ResetRecIntra();
-    ResetRecCespLeasing();
-    ResetRecCespIncr();
-  }
   void Asset(const QString& code, qint64 iddoc, double cost, double percded = 100) {
     Exec("INSERT INTO CESPITINEW (COD, DES, IDDOC, TOTACQ, PERCDED, RIPTOTINC, RIPQUOTEAMM, RIPQUOTENOAMM) "
          "VALUES (?, 'BENE', ?, ?, ?, 0, 0, 0)",
@@ -40,35 +34,36 @@ TEST_F(SideRecordsTest, IntrastatRewriteReplacesLinesAndMarksTheMonth) {
     lines.FieldByName("NOMENC")->SetAsString(nomenc);
     lines.Post();
   };
-  RecIntra.CODANA = "00002";
-  RecIntra.DATREG = QDate(2011, 3, 4);
-  RecIntra.NAT = "1";
+  TRecIntra header;
+  header.CODANA = "00002";
+  header.DATREG = QDate(2011, 3, 4);
+  header.NAT = "1";
   add(100, "84713000");
   add(50, "84714100");
   add(25, "84715000");
-  ASSERT_TRUE(WriteIntraAcqRows(Company(), 700, lines));
+  ASSERT_TRUE(WriteIntraAcqRows(Company(), 700, header, lines));
   lines.EmptyTable();
   add(300, "11111111");
   add(40, "22222222");
-  ASSERT_TRUE(WriteIntraAcqRows(Company(), 700, lines));
+  ASSERT_TRUE(WriteIntraAcqRows(Company(), 700, header, lines));
   EXPECT_EQ(Count("INTRAACQ", "IDDOC = 700"), 2);
   EXPECT_EQ(Value("SELECT group_concat(IDRIG || ':' || TOT || ':' || MESE, ',') FROM (SELECT * FROM INTRAACQ "
                   "ORDER BY IDRIG)").toString(),
             "1:300.0:03,2:40.0:03");
   EXPECT_EQ(Count("FLAGVALUE", "ANNO = '2011' AND FLAGNAME = 'INTRA.TRASF.03' AND VALNUM = -1"), 1);
 
-  ResetRecIntra();
+  TRecIntra loadedHeader;
   TMemDataSet loaded;
   DefineIntraLineSet(loaded);
-  ASSERT_TRUE(LoadIntraAcqLines(Company(), 700, loaded));
+  ASSERT_TRUE(LoadIntraAcqLines(Company(), 700, loadedHeader, loaded));
   EXPECT_EQ(loaded.RecordCount(), 2);
-  EXPECT_EQ(RecIntra.CODANA, "00002");
-  EXPECT_EQ(RecIntra.NAT, "1");
+  EXPECT_EQ(loadedHeader.CODANA, "00002");
+  EXPECT_EQ(loadedHeader.NAT, "1");
 
   // A line that cannot be written fails the whole write.
   Exec("CREATE TRIGGER no_second BEFORE INSERT ON INTRAACQ WHEN NEW.IDRIG = 2 BEGIN SELECT RAISE(ABORT, 'no'); END");
   NestedTransaction tx(Db());
-  EXPECT_FALSE(WriteIntraAcqRows(Company(), 700, lines));
+  EXPECT_FALSE(WriteIntraAcqRows(Company(), 700, header, lines));
   tx.Rollback();
   EXPECT_EQ(Count("INTRAACQ", "IDDOC = 700"), 2);
 }
@@ -136,36 +131,38 @@ TEST_F(SideRecordsTest, SaleLinkIsWrittenAndCleared) {
 }
 
 TEST_F(SideRecordsTest, LeasingInstalmentRoundTrip) {
-  EXPECT_FALSE(WriteCespLeasing(Company(), 0));
+  TRecCespLeasing leasing;
+  EXPECT_FALSE(WriteCespLeasing(Company(), 0, leasing));
   EXPECT_FALSE(DeleteCespLeasing(Company(), 0));
-  RecCespLeasing.COD = "0004";
-  RecCespLeasing.NRPROT = "12";
-  RecCespLeasing.DATREG = QDate(2011, 2, 1);
-  RecCespLeasing.TOTIMP = C(800);
-  RecCespLeasing.OKMAXCANONE = true;
-  ASSERT_TRUE(WriteCespLeasing(Company(), 321));
-  RecCespLeasing.TOTIMP = C(850);
-  ASSERT_TRUE(WriteCespLeasing(Company(), 321));
-  ResetRecCespLeasing();
-  ASSERT_TRUE(LoadCespLeasing(Company(), 321));
-  EXPECT_EQ(RecCespLeasing.COD, "0004");
-  EXPECT_EQ(RecCespLeasing.TOTIMP, C(850));
-  EXPECT_TRUE(RecCespLeasing.OKMAXCANONE);
+  leasing.COD = "0004";
+  leasing.NRPROT = "12";
+  leasing.DATREG = QDate(2011, 2, 1);
+  leasing.TOTIMP = C(800);
+  leasing.OKMAXCANONE = true;
+  ASSERT_TRUE(WriteCespLeasing(Company(), 321, leasing));
+  leasing.TOTIMP = C(850);
+  ASSERT_TRUE(WriteCespLeasing(Company(), 321, leasing));
+  TRecCespLeasing loaded;
+  ASSERT_TRUE(LoadCespLeasing(Company(), 321, loaded));
+  EXPECT_EQ(loaded.COD, "0004");
+  EXPECT_EQ(loaded.TOTIMP, C(850));
+  EXPECT_TRUE(loaded.OKMAXCANONE);
   ASSERT_TRUE(DeleteCespLeasing(Company(), 321));
   EXPECT_EQ(Count("CESPITILEASING"), 0);
-  ASSERT_TRUE(LoadCespLeasing(Company(), 321));
-  EXPECT_TRUE(RecCespLeasing.COD.isEmpty());
+  ASSERT_TRUE(LoadCespLeasing(Company(), 321, loaded));
+  EXPECT_TRUE(loaded.COD.isEmpty());
 }
 
 TEST_F(SideRecordsTest, IncrementTakesTheNextMovementAndMovesTheFunds) {
   Asset("0005", 10, 1000, 80);
   Exec("INSERT INTO MOVCESPNEW (COD, ANNO, NRIG, TIPO, INC, AMM, NOAMM) VALUES ('0005', '2011', 1, '1', 0, 100, 25), "
        "('0005', '2011', 2, '1', 0, 50, 0), ('0005', '2010', 1, '1', 0, 10, 0)");
-  RecCespIncr.COD = "0005";
-  RecCespIncr.DATACQ = QDate(2011, 7, 1);
-  RecCespIncr.INC = C(200);
-  RecCespIncr.DES = "AMPLIAMENTO";
-  ASSERT_TRUE(WriteCespIncr(Company(), 444));
+  TRecCespIncr increment;
+  increment.COD = "0005";
+  increment.DATACQ = QDate(2011, 7, 1);
+  increment.INC = C(200);
+  increment.DES = "AMPLIAMENTO";
+  ASSERT_TRUE(WriteCespIncr(Company(), 444, increment));
   EXPECT_EQ(Count("MOVCESPNEW", "COD = '0005' AND ANNO = '2011' AND NRIG = 3 AND TIPO = '6' AND IDDOC = 444 AND "
                                 "INC = 200"),
             1);
@@ -174,10 +171,10 @@ TEST_F(SideRecordsTest, IncrementTakesTheNextMovementAndMovesTheFunds) {
   EXPECT_EQ(Count("CESPITINEW", "COD = '0005' AND TOTINC = 200 AND VALBENE = 1200 AND NOAMM = 240 AND "
                                 "QUOTEAMM = 185 AND QUOTENOAMM = 25 AND RESIDUO = 1015"),
             1);
-  ResetRecCespIncr();
-  ASSERT_TRUE(LoadCespIncr(Company(), 444));
-  EXPECT_EQ(RecCespIncr.INC, C(200));
-  ASSERT_TRUE(WriteCespIncr(Company(), 444));  // rewritten, not added
+  TRecCespIncr loaded;
+  ASSERT_TRUE(LoadCespIncr(Company(), 444, loaded));
+  EXPECT_EQ(loaded.INC, C(200));
+  ASSERT_TRUE(WriteCespIncr(Company(), 444, loaded));  // rewritten, not added
   EXPECT_EQ(Count("MOVCESPNEW", "IDDOC = 444"), 1);
 
   ASSERT_TRUE(DeleteCespIncr(Company(), 444));
@@ -185,7 +182,7 @@ TEST_F(SideRecordsTest, IncrementTakesTheNextMovementAndMovesTheFunds) {
   EXPECT_EQ(Count("CESPITINEW", "COD = '0005' AND TOTINC = 0 AND VALBENE = 1000 AND RESIDUO = 815"), 1);
 
   Exec("CREATE TRIGGER no_delete BEFORE DELETE ON MOVCESPNEW BEGIN SELECT RAISE(ABORT, 'no'); END");
-  ASSERT_TRUE(WriteCespIncr(Company(), 445));
+  ASSERT_TRUE(WriteCespIncr(Company(), 445, increment));
   EXPECT_FALSE(DeleteCespIncr(Company(), 445));
 }
 
@@ -205,23 +202,24 @@ TEST_F(SideRecordsTest, ArchiveNamesTheFileAndMarksTheDocument) {
   }
   Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODANA, NRDOC, NRPROT, ANNO) VALUES (12345, '1', 'F-00001', '77', 5, "
        "'2011')");
-  ASSERT_TRUE(ArchiveDocumentPdf(Company(), folder.path(), 12345, 3, QString(), source));
+  TRecArcDoc archived;
+  ASSERT_TRUE(ArchiveDocumentPdf(Company(), folder.path(), 12345, 3, QString(), source, archived));
   EXPECT_EQ(Count("ARCDOC", "IDDOC = 12345 AND TIPOARCDOC = 7 AND FILENAME = 'DOC-0000012345' AND KEYANA = "
                             "'F-00001' AND NRPROT = 5"),
             1);
   EXPECT_EQ(Count("MOVIVA", "IDDOC = 12345 AND OKARCDOC = 'X'"), 1);
   EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath("DOC-0000012345.PDF")));
-  EXPECT_EQ(RecArcDoc.path, QDir::toNativeSeparators(QDir(folder.path()).filePath("DOC-0000012345.PDF")));
+  EXPECT_EQ(archived.path, QDir::toNativeSeparators(QDir(folder.path()).filePath("DOC-0000012345.PDF")));
 
   // Neither a VAT document nor given a kind and a description.
-  EXPECT_FALSE(ArchiveDocumentPdf(Company(), folder.path(), 555, 4, QString(), source));
+  EXPECT_FALSE(ArchiveDocumentPdf(Company(), folder.path(), 555, 4, QString(), source, archived));
   EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("DOC-0000000555.PDF")));
   EXPECT_EQ(Count("ARCDOC", "IDDOC = 555"), 0);
 
   // A file that cannot be copied leaves no row behind.
-  EXPECT_FALSE(ArchiveDocumentPdf(Company(), folder.path(), 556, 4, "ORDINE", folder.filePath("manca.pdf")));
+  EXPECT_FALSE(ArchiveDocumentPdf(Company(), folder.path(), 556, 4, "ORDINE", folder.filePath("manca.pdf"), archived));
   EXPECT_EQ(Count("ARCDOC", "IDDOC = 556"), 0);
-  EXPECT_TRUE(ArchiveDocumentPdf(Company(), folder.path(), 556, 4, "ORDINE", QString()));
+  EXPECT_TRUE(ArchiveDocumentPdf(Company(), folder.path(), 556, 4, "ORDINE", QString(), archived));
   EXPECT_EQ(Count("ARCDOC", "IDDOC = 556 AND TIPOARCDOC = 4 AND DES = 'ORDINE'"), 1);
 }
 
@@ -320,21 +318,25 @@ TEST_F(SideRecordsTest, FailingInsertLeavesTheTableAsItWas) {
   QTemporaryDir folder;
   Asset("0005", 10, 1000);
   Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG, ANNO) VALUES (31, '2', '2011')");
-  RecIntra.DATREG = QDate(2011, 2, 3);
-  RecCespLeasing.COD = "0005";
-  RecCespIncr.COD = "0005";
-  RecCespIncr.DATACQ = QDate(2011, 2, 3);
-  RecCespIncr.INC = C(10);
+  TRecIntra intraHeader;
+  intraHeader.DATREG = QDate(2011, 2, 3);
+  TRecCespLeasing leasing;
+  leasing.COD = "0005";
+  TRecCespIncr increment;
+  increment.COD = "0005";
+  increment.DATACQ = QDate(2011, 2, 3);
+  increment.INC = C(10);
+  TRecArcDoc archived;
 
   const struct {
     const char* table;
     std::function<bool()> write;
   } cases[] = {
-      {"INTRAVEN", [&] { return bool(WriteIntraVenRows(Company(), 31, intra)); }},
+      {"INTRAVEN", [&] { return bool(WriteIntraVenRows(Company(), 31, intraHeader, intra)); }},
       {"CESPITINEW", [&] { return bool(WriteAssetsOfPurchase(Company(), 31, assets)); }},
-      {"CESPITILEASING", [&] { return bool(WriteCespLeasing(Company(), 31)); }},
-      {"MOVCESPNEW", [&] { return bool(WriteCespIncr(Company(), 31)); }},
-      {"ARCDOC", [&] { return ArchiveDocumentPdf(Company(), folder.path(), 31, 0, QString(), QString()); }},
+      {"CESPITILEASING", [&] { return bool(WriteCespLeasing(Company(), 31, leasing)); }},
+      {"MOVCESPNEW", [&] { return bool(WriteCespIncr(Company(), 31, increment)); }},
+      {"ARCDOC", [&] { return ArchiveDocumentPdf(Company(), folder.path(), 31, 0, QString(), QString(), archived); }},
       {"RIGMAG", [&] { return WriteRigmagRows(Company(), header, warehouse); }},
   };
   for (const auto& c : cases) {

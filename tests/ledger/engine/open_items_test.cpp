@@ -17,15 +17,15 @@ class OpenItemsTest : public VatPostingTest {
   // payment types (due the 10th of months 2, 3, 4).
   qint64 Item(qint64 iddoc, const QString& key = "C-00012", std::initializer_list<int> types = {0, 9, 7},
               Currency advance = Currency()) {
-    ResetRecNewPart();
-    RecNewPart.KEYCONTO = key;
-    RecNewPart.TIPOPART = OpenItemKind(key);
-    RecNewPart.TOTFATT = C(1000);
-    RecNewPart.TOTPART = C(1000);
-    RecNewPart.ANTICIPO = advance;
-    RecNewPart.NRRATE = qint64(types.size());
+    TRecNewPart item;
+    item.KEYCONTO = key;
+    item.TIPOPART = OpenItemKind(key);
+    item.TOTFATT = C(1000);
+    item.TOTPART = C(1000);
+    item.ANTICIPO = advance;
+    item.NRRATE = qint64(types.size());
     NestedTransaction tx(Db());
-    EXPECT_TRUE(WriteNewPart(Company(), iddoc));
+    EXPECT_TRUE(WriteNewPart(Company(), iddoc, item));
     TInstalments instalments;
     int n = 0;
     Currency left = C(1000) - advance;
@@ -56,12 +56,12 @@ class OpenItemsTest : public VatPostingTest {
                       const QString& key = "C-00012") {
     NestedTransaction tx(Db());
     if (Outcome r = WriteNewpagrigRows(Company(), iddoc, lines, false); !r) return r;
-    ResetRecNewPag();
-    RecNewPag.TIPOOPE = 1;
-    RecNewPag.KEYCONTO = key;
-    RecNewPag.DATPAG = QDate(2011, 2, 20);
-    RecNewPag.ANTICIPO = advance;
-    if (Outcome r = WriteNewPag(Company(), iddoc); !r) return r;
+    TRecNewPag header;
+    header.TIPOOPE = 1;
+    header.KEYCONTO = key;
+    header.DATPAG = QDate(2011, 2, 20);
+    header.ANTICIPO = advance;
+    if (Outcome r = WriteNewPag(Company(), iddoc, header); !r) return r;
     return tx.Commit();
   }
   Outcome DeletePayment(qint64 iddoc) {
@@ -192,17 +192,19 @@ TEST_F(OpenItemsTest, AdvancesMoveWithItemsAndPayments) {
   EXPECT_EQ(Advance("CLIENTI", "00012"), 50);
   EXPECT_EQ(ItemTotals(1001), "0.00 0.00 0.00 900.00");
   // The item moves to customer 00099: 00012 gets its advance back first.
-  ASSERT_TRUE(LoadNewPart(Company(), 1001));
-  RecNewPart.KEYCONTO = "C-00099";
-  RecNewPart.ANTICIPO = C(30);
-  ASSERT_TRUE(WriteNewPart(Company(), 1001));
+  TRecNewPart item;
+  ASSERT_TRUE(LoadNewPart(Company(), 1001, item));
+  item.KEYCONTO = "C-00099";
+  item.ANTICIPO = C(30);
+  ASSERT_TRUE(WriteNewPart(Company(), 1001, item));
   EXPECT_EQ(Advance("CLIENTI", "00012"), 150);
   EXPECT_EQ(Advance("CLIENTI", "00099"), -30);
   // The payment rewritten on a supplier: the customer's advance goes away.
-  ASSERT_TRUE(LoadNewPag(Company(), 2001));
-  RecNewPag.KEYCONTO = "F-00001";
-  RecNewPag.ANTICIPO = C(20);
-  ASSERT_TRUE(WriteNewPag(Company(), 2001));
+  TRecNewPag payment;
+  ASSERT_TRUE(LoadNewPag(Company(), 2001, payment));
+  payment.KEYCONTO = "F-00001";
+  payment.ANTICIPO = C(20);
+  ASSERT_TRUE(WriteNewPag(Company(), 2001, payment));
   EXPECT_EQ(Advance("CLIENTI", "00012"), 0);
   EXPECT_EQ(Advance("FORNITO", "00001"), 20);
   EXPECT_EQ(AccountAdvanceBalance(Company(), "F-00001"), C(20));
@@ -223,73 +225,74 @@ TEST_F(OpenItemsTest, AdvancesMoveWithItemsAndPayments) {
 }
 
 TEST_F(OpenItemsTest, RecordsRoundTripWithTheirStamps) {
-  ResetRecNewPart();
-  RecNewPart.OKMOVIVA = true;
-  RecNewPart.TIPOPART = "F";
-  RecNewPart.KEYCONTO = "F-00002";
-  RecNewPart.CODAG = "AG1";
-  RecNewPart.NRPART = "GRUPPO1";
-  RecNewPart.DATDOC = QDate(2011, 3, 1);
-  RecNewPart.NRDOC = "45";
-  RecNewPart.SERIE = "B";
-  RecNewPart.NRPROT = "17";
-  RecNewPart.CODATT = "00001";
-  RecNewPart.NRSEZ = "A";
-  RecNewPart.TOTFATT = C(1220);
-  RecNewPart.TOTIMP = C(1000);
-  RecNewPart.TOTIVA = C(220);
-  RecNewPart.SPESEBOLLI = C(2);
-  RecNewPart.TOTPART = C(1222);
-  RecNewPart.ACCONTO = C(22);
-  RecNewPart.CODPAG = "RB30";
-  RecNewPart.NRRATE = 2;
-  RecNewPart.BANCA = "01-02-01";
-  RecNewPart.OKNOTACRED = true;
-  const TRecNewPart written = RecNewPart;
-  ASSERT_TRUE(WriteNewPart(Company(), 1001));
-  EXPECT_EQ(RecNewPart.SALDO, C(1200));
-  ASSERT_TRUE(LoadNewPart(Company(), 1001));
-  EXPECT_EQ(RecNewPart.KEYCONTO, written.KEYCONTO);
-  EXPECT_EQ(RecNewPart.DATDOC, written.DATDOC);
-  EXPECT_EQ(RecNewPart.NRPROT, "17");
-  EXPECT_EQ(RecNewPart.SPESEBOLLI, C(2));
-  EXPECT_EQ(RecNewPart.SALDO, C(1200));
-  EXPECT_EQ(RecNewPart.NRRATE, 2);
-  EXPECT_TRUE(RecNewPart.OKNOTACRED);
-  EXPECT_TRUE(RecNewPart.OKMOVIVA);
-  EXPECT_FALSE(RecNewPart.OKINSOLUTO);
+  TRecNewPart item;
+  item.OKMOVIVA = true;
+  item.TIPOPART = "F";
+  item.KEYCONTO = "F-00002";
+  item.CODAG = "AG1";
+  item.NRPART = "GRUPPO1";
+  item.DATDOC = QDate(2011, 3, 1);
+  item.NRDOC = "45";
+  item.SERIE = "B";
+  item.NRPROT = "17";
+  item.CODATT = "00001";
+  item.NRSEZ = "A";
+  item.TOTFATT = C(1220);
+  item.TOTIMP = C(1000);
+  item.TOTIVA = C(220);
+  item.SPESEBOLLI = C(2);
+  item.TOTPART = C(1222);
+  item.ACCONTO = C(22);
+  item.CODPAG = "RB30";
+  item.NRRATE = 2;
+  item.BANCA = "01-02-01";
+  item.OKNOTACRED = true;
+  const TRecNewPart written = item;
+  ASSERT_TRUE(WriteNewPart(Company(), 1001, item));
+  EXPECT_EQ(item.SALDO, C(1200));
+  ASSERT_TRUE(LoadNewPart(Company(), 1001, item));
+  EXPECT_EQ(item.KEYCONTO, written.KEYCONTO);
+  EXPECT_EQ(item.DATDOC, written.DATDOC);
+  EXPECT_EQ(item.NRPROT, "17");
+  EXPECT_EQ(item.SPESEBOLLI, C(2));
+  EXPECT_EQ(item.SALDO, C(1200));
+  EXPECT_EQ(item.NRRATE, 2);
+  EXPECT_TRUE(item.OKNOTACRED);
+  EXPECT_TRUE(item.OKMOVIVA);
+  EXPECT_FALSE(item.OKINSOLUTO);
   EXPECT_EQ(Value("SELECT NEWOP || FLAGTRASF FROM NEWPART WHERE IDDOC = 1001").toString(), "SYS1");
-  ASSERT_TRUE(LoadNewPart(Company(), 4242));
-  EXPECT_EQ(RecNewPart.KEYCONTO, "");
-  EXPECT_EQ(RecNewPart.IDDOC, 0);
+  ASSERT_TRUE(LoadNewPart(Company(), 4242, item));
+  EXPECT_EQ(item.KEYCONTO, "");
+  EXPECT_EQ(item.IDDOC, 0);
 
-  ResetRecNewPag();
-  RecNewPag.OKGIOCON = true;
-  RecNewPag.DATPAG = QDate(2011, 4, 2);
-  RecNewPag.TIPOOPE = 10;
-  RecNewPag.CONTOPAG = "01-02-01";
-  RecNewPag.TOTPAG = C(500);
-  RecNewPag.KEYCONTO = "F-00002";
-  RecNewPag.CHECKRIF = true;
-  RecNewPag.OKINSOLUTO = "X";
-  RecNewPag.RESTO = C(1.5);
-  ASSERT_TRUE(WriteNewPag(Company(), 3001));
-  ASSERT_TRUE(LoadNewPag(Company(), 3001));
-  EXPECT_EQ(RecNewPag.DATPAG, QDate(2011, 4, 2));
-  EXPECT_EQ(RecNewPag.TIPOOPE, 10);
-  EXPECT_EQ(RecNewPag.TOTPAG, C(500));
-  EXPECT_EQ(RecNewPag.OKINSOLUTO, "X");
-  EXPECT_EQ(RecNewPag.RESTO, C(1.5));
-  EXPECT_TRUE(RecNewPag.CHECKRIF);
-  EXPECT_FALSE(RecNewPag.DATVERS.isValid());
+  TRecNewPag payment;
+  payment.OKGIOCON = true;
+  payment.DATPAG = QDate(2011, 4, 2);
+  payment.TIPOOPE = 10;
+  payment.CONTOPAG = "01-02-01";
+  payment.TOTPAG = C(500);
+  payment.KEYCONTO = "F-00002";
+  payment.CHECKRIF = true;
+  payment.OKINSOLUTO = "X";
+  payment.RESTO = C(1.5);
+  ASSERT_TRUE(WriteNewPag(Company(), 3001, payment));
+  ASSERT_TRUE(LoadNewPag(Company(), 3001, payment));
+  EXPECT_EQ(payment.DATPAG, QDate(2011, 4, 2));
+  EXPECT_EQ(payment.TIPOOPE, 10);
+  EXPECT_EQ(payment.TOTPAG, C(500));
+  EXPECT_EQ(payment.OKINSOLUTO, "X");
+  EXPECT_EQ(payment.RESTO, C(1.5));
+  EXPECT_TRUE(payment.CHECKRIF);
+  EXPECT_FALSE(payment.DATVERS.isValid());
   EXPECT_TRUE(Value("SELECT DATVERS IS NULL FROM NEWPAG WHERE IDDOC = 3001").toBool());
   EXPECT_FALSE(DeleteNewPag(Company(), 3002));
   EXPECT_TRUE(DeleteNewPag(Company(), 0));
   ASSERT_TRUE(DeleteNewPag(Company(), 3001));
-  EXPECT_EQ(RecNewPag.KEYCONTO, "");
+  ASSERT_TRUE(LoadNewPag(Company(), 3001, payment));
+  EXPECT_EQ(payment.KEYCONTO, "") << "the row is gone";
   // An over-long key is refused, not cut.
-  RecNewPart.KEYCONTO = "C-123456789";
-  EXPECT_FALSE(WriteNewPart(Company(), 1002));
+  item.KEYCONTO = "C-123456789";
+  EXPECT_FALSE(WriteNewPart(Company(), 1002, item));
 }
 
 TEST_F(OpenItemsTest, UntouchedItems) {
@@ -376,10 +379,10 @@ TEST_F(OpenItemsTest, InstalmentAndPaymentLineSetsRoundTrip) {
     instalments.FieldByName("NOTE")->SetAsString(QString("RATA %1").arg(n));
     instalments.Post();
   }
-  ResetRecNewPart();
-  RecNewPart.KEYCONTO = "C-00012";
-  RecNewPart.TOTPART = C(750);
-  ASSERT_TRUE(WriteNewPart(Company(), 1001));
+  TRecNewPart item;
+  item.KEYCONTO = "C-00012";
+  item.TOTPART = C(750);
+  ASSERT_TRUE(WriteNewPart(Company(), 1001, item));
   ASSERT_TRUE(WriteNewscadRows(Company(), 1001, "C-00012", instalments, false));
   TMemDataSet back;
   back.FieldDefs().Assign(instalments.FieldDefs());

@@ -159,17 +159,16 @@ TEST_F(TaxPaymentsTest, FindTheAutomaticPaymentOfAPeriod) {
   found.DES = "x";
   EXPECT_FALSE(FindVatPaymentRecord(Company(), "2010", "6003", found));
   EXPECT_EQ(found.DES, "");
-  PrepareVatPaymentRecord(Company(), "2010", 3, Currency::FromUnits(10), Currency());
-  ASSERT_TRUE(WriteVersTrib(Company(), "0007"));
-  RecVersTrib.TIPOVERS = 2;  // a voluntary correction of the same code
-  ASSERT_TRUE(WriteVersTrib(Company(), "0003"));
-  ASSERT_TRUE(FindVatPaymentRecord(Company(), "2010", "6003"));
-  EXPECT_EQ(RecVersTribExisting.COD, "0007");
-  EXPECT_EQ(RecVersTribExisting.DES, "Liquidazione iva Marzo 2010");
-  EXPECT_FALSE(FindVatPaymentRecord(Company(), "2010\" OR \"1\"=\"1", "6003"));
-  ResetRecVersTrib();
-  ResetRecVersTribExisting();
-  EXPECT_EQ(RecVersTribExisting.COD, "");
+  TRecVersTrib payment;
+  PrepareVatPaymentRecord(Company(), "2010", 3, Currency::FromUnits(10), Currency(), payment);
+  ASSERT_TRUE(WriteVersTrib(Company(), "0007", payment));
+  payment.TIPOVERS = 2;  // a voluntary correction of the same code
+  ASSERT_TRUE(WriteVersTrib(Company(), "0003", payment));
+  ASSERT_TRUE(FindVatPaymentRecord(Company(), "2010", "6003", found));
+  EXPECT_EQ(found.COD, "0007");
+  EXPECT_EQ(found.DES, "Liquidazione iva Marzo 2010");
+  EXPECT_FALSE(FindVatPaymentRecord(Company(), "2010\" OR \"1\"=\"1", "6003", found));
+  EXPECT_EQ(found.COD, "");
 }
 
 }  // namespace

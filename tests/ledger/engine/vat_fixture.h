@@ -7,11 +7,8 @@
 
 namespace crv::test {
 
-// Every posting record and current register record back to empty.
+// Every current register record back to empty.
 inline void ResetPostingRecords() {
-  ResetRecCompter();
-  ResetRecNewPart();
-  ResetRecNewPag();
   RecCauiva = TRecCauiva();
   RecCodFor = TRecCodFor();
   RecCodCli = TRecCodCli();

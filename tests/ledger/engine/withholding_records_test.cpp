@@ -203,22 +203,25 @@ TEST_F(WithholdingRecordsTest, SyncOnItsOwnWritesOnlyWhenConfirmedAndReturnsWhat
     NestedTransaction tx(Db());
     QString out = "x";
     messages.clear();
-    EXPECT_FALSE(SyncWithholdingPayment(Company(), 501, true, &out, &messages));
+    EXPECT_FALSE(SyncWithholdingPayment(Company(), 501, r, true, &out, &messages));
     EXPECT_EQ(out, "x");
     EXPECT_TRUE(messages.isEmpty());
     tx.Rollback();
   }
   EXPECT_EQ(Count("VERSTRIB"), 0);
   // The caller asks first: the question is there for the loaded record.
-  ASSERT_TRUE(LoadCompter(Company(), 501));
-  EXPECT_EQ(WithholdingPaymentQuestion(), "Genera scheda versamento ritenuta in archivio versamenti?");
+  TRecCompter loaded;
+  ASSERT_TRUE(LoadCompter(Company(), 501, loaded));
+  EXPECT_EQ(WithholdingPaymentQuestion(loaded), "Genera scheda versamento ritenuta in archivio versamenti?");
   QString out = "x";
   messages.clear();
-  ASSERT_TRUE(SyncWithholdingPayment(Company(), 0, false, &out, &messages));
+  ASSERT_TRUE(SyncWithholdingPayment(Company(), 0, loaded, false, &out, &messages));
   EXPECT_TRUE(out.isEmpty());
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(Count("VERSTRIB"), 0);
-  ASSERT_TRUE(SyncWithholdingPayment(Company(), 501, true, &out, &messages));
+  TRecCompter reloaded;
+  ASSERT_TRUE(SyncWithholdingPayment(Company(), 501, reloaded, true, &out, &messages));
+  EXPECT_EQ(reloaded.IDDOC, 501) << "the record is loaded first";
   ASSERT_FALSE(out.isEmpty());
   EXPECT_EQ(Value("SELECT IDCOMPTER FROM VERSTRIB WHERE COD = ?", {out}).toLongLong(), 501);
   ASSERT_EQ(messages.size(), 1);
@@ -239,15 +242,16 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   ASSERT_TRUE(Save(501, r, false, &messages));
   EXPECT_TRUE(Value("SELECT DATPAG IS NULL AND DATVERS IS NULL AND NEWOP = 'SYS' FROM COMPTER WHERE IDDOC = 501")
                   .toBool());
-  ASSERT_TRUE(LoadCompter(Company(), 501));
-  EXPECT_EQ(RecCompter.IDDOC, 501);
-  EXPECT_EQ(RecCompter.CPA, C(20));
-  EXPECT_EQ(RecCompter.INPSAZ, C(3));
-  EXPECT_EQ(RecCompter.TIPOPREV, 2);
-  EXPECT_EQ(RecCompter.DATDOC, QDate(2010, 2, 26));
-  EXPECT_EQ(RecCompter.NRPROT, "12");
-  EXPECT_FALSE(RecCompter.DATPAG.isValid());
-  EXPECT_EQ(RecCompter.CONTOECO, "60-01-01");
+  TRecCompter loaded;
+  ASSERT_TRUE(LoadCompter(Company(), 501, loaded));
+  EXPECT_EQ(loaded.IDDOC, 501);
+  EXPECT_EQ(loaded.CPA, C(20));
+  EXPECT_EQ(loaded.INPSAZ, C(3));
+  EXPECT_EQ(loaded.TIPOPREV, 2);
+  EXPECT_EQ(loaded.DATDOC, QDate(2010, 2, 26));
+  EXPECT_EQ(loaded.NRPROT, "12");
+  EXPECT_FALSE(loaded.DATPAG.isValid());
+  EXPECT_EQ(loaded.CONTOECO, "60-01-01");
 
   TRecRatei accrual;
   accrual.DES = "ASSICURAZIONE";
@@ -262,15 +266,16 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   accrual.ANNOINI = "2011";
   ASSERT_TRUE(WriteRatei(Company(), 501, accrual));
   EXPECT_TRUE(Value("SELECT NEWOP IS NULL FROM RATEI WHERE IDDOC = 501").toBool());
-  ASSERT_TRUE(LoadRatei(Company(), 501));
-  EXPECT_EQ(RecRatei.DES, "ASSICURAZIONE");
-  EXPECT_EQ(RecRatei.DATEND, QDate(2012, 9, 30));
-  EXPECT_EQ(RecRatei.TOTSUCC, C(900));
-  EXPECT_EQ(RecRatei.DURATA, 365);
+  TRecRatei loadedAccrual;
+  ASSERT_TRUE(LoadRatei(Company(), 501, loadedAccrual));
+  EXPECT_EQ(loadedAccrual.DES, "ASSICURAZIONE");
+  EXPECT_EQ(loadedAccrual.DATEND, QDate(2012, 9, 30));
+  EXPECT_EQ(loadedAccrual.TOTSUCC, C(900));
+  EXPECT_EQ(loadedAccrual.DURATA, 365);
   // A document without an accrual: the accrual cleared, the rest kept.
-  ASSERT_TRUE(LoadRatei(Company(), 502));
-  EXPECT_EQ(RecRatei.DES, "");
-  EXPECT_EQ(RecCompter.CPA, C(20));
+  ASSERT_TRUE(LoadRatei(Company(), 502, loadedAccrual));
+  EXPECT_EQ(loadedAccrual.DES, "");
+  EXPECT_EQ(loaded.CPA, C(20));
   EXPECT_FALSE(WriteRatei(Company(), 0, accrual));
   ASSERT_TRUE(DeleteRatei(Company(), 501));
   EXPECT_EQ(Count("RATEI"), 0);
@@ -289,17 +294,18 @@ TEST_F(WithholdingRecordsTest, RecordsRoundTrip) {
   m.FORF60ALIQ20 = C(60);
   m.TOTALE = C(1100);
   ASSERT_TRUE(WriteMovivaMarg(Company(), 601, m));
-  ASSERT_TRUE(LoadMovivaMarg(Company(), 601));
-  EXPECT_EQ(RecMovivaMarg.IDDOC, 601);
-  EXPECT_EQ(RecMovivaMarg.ANA20, C(100));
-  EXPECT_EQ(RecMovivaMarg.FORF60ALIQ20, C(60));
-  EXPECT_EQ(RecMovivaMarg.TOTALE, C(1100));
-  EXPECT_EQ(RecMovivaMarg.MESEIVA, "05");
-  EXPECT_FALSE(RecMovivaMarg.DATDOC.isValid());
+  TRecMovivaMarg loadedFigures;
+  ASSERT_TRUE(LoadMovivaMarg(Company(), 601, loadedFigures));
+  EXPECT_EQ(loadedFigures.IDDOC, 601);
+  EXPECT_EQ(loadedFigures.ANA20, C(100));
+  EXPECT_EQ(loadedFigures.FORF60ALIQ20, C(60));
+  EXPECT_EQ(loadedFigures.TOTALE, C(1100));
+  EXPECT_EQ(loadedFigures.MESEIVA, "05");
+  EXPECT_FALSE(loadedFigures.DATDOC.isValid());
   EXPECT_EQ(Value("SELECT NEWOP || FLAGTRASF FROM MOVIVAMARG WHERE IDDOC = 601").toString(), "SYS1");
   ASSERT_TRUE(DeleteMovivaMarg(Company(), 601));
-  ASSERT_TRUE(LoadMovivaMarg(Company(), 601));
-  EXPECT_EQ(RecMovivaMarg.IDDOC, 0);
+  ASSERT_TRUE(LoadMovivaMarg(Company(), 601, loadedFigures));
+  EXPECT_EQ(loadedFigures.IDDOC, 0);
 }
 
 }  // namespace
