@@ -240,6 +240,19 @@ bool TWinTabelle::StartDel() {
 
 bool TWinTabelle::ConfirmDel() {
   const bool result = TBaseform::ConfirmDel();
+  // A window that deletes its record with its own routine leaves the
+  // table on a row that is gone: the table moves to a neighbour (or to
+  // nothing) before the record is shown again.
+  if (result && OwnWriting && !NoTable()) {
+    TDataSet* table = CurrentTable();
+    try {
+      if (auto* ado = dynamic_cast<TMAdoTable*>(table); ado && ado->Active())
+        ado->Requery();
+      else if (table->Active())
+        table->Refresh();
+    } catch (const std::exception&) {
+    }
+  }
   if (result && ListDocked) ShowCard(false);
   return result;
 }

@@ -180,6 +180,40 @@ TEST_F(WindowTabelle, NavigationUndoAndEscape) {
   EXPECT_TRUE(alive.isNull());
 }
 
+// A document window deletes its record with its own routine, not through
+// the table: afterwards it shows a record that still exists (or nothing),
+// never the one just deleted.
+class SelfDeletingRegister : public GroupsTestRegister {
+ public:
+  explicit SelfDeletingRegister(TMAdoConnection* connection) : GroupsTestRegister(connection), db_(connection) {
+    OwnWriting = true;
+  }
+  bool DeleteRecord() override { return db_->Execute("DELETE FROM GRUPPI WHERE COD = ?", {COD->Value()}); }
+
+ private:
+  TMAdoConnection* db_;
+};
+
+TEST_F(WindowTabelle, AWindowThatDeletesItsOwnRecordThenShowsAnExistingOne) {
+  boxes.fallbackAnswer = true;
+  for (const char* cod : {"A", "B", "C"}) AddRow(cod, QString("Gruppo ") + cod);
+  SelfDeletingRegister w(&db);
+  ASSERT_TRUE(w.Open());
+  Press(&w, Qt::Key_PageUp);
+  ASSERT_EQ(w.COD->Value(), "B");
+  Press(&w, Qt::Key_Delete);
+  EXPECT_TRUE(w.LastDelDone);
+  EXPECT_FALSE(Column("B", "COD").isValid());
+  EXPECT_NE(w.COD->Value(), "B");
+  EXPECT_TRUE(Column(w.COD->Value(), "COD").isValid()) << w.COD->Value().toStdString();
+  EXPECT_EQ(w.DES->Value(), "Gruppo " + w.COD->Value());
+  // The last ones go too: the window ends empty.
+  for (int i = 0; i < 2; ++i) Press(&w, Qt::Key_Delete);
+  EXPECT_EQ(other.SelectValue("SELECT count(*) FROM GRUPPI").toInt(), 0);
+  EXPECT_EQ(w.COD->Value(), "");
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+}
+
 TEST_F(WindowTabelle, RowLockedByAnotherOperatorIsRefused) {
   AddRow("A", "Primo");
   ASSERT_TRUE(other.Execute("UPDATE GRUPPI SET STATMODE = 1, STATOP = 'BBB'"));
