@@ -105,21 +105,24 @@ Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& f
   if (Outcome r = Check(); !r) return r;
 
   // What this run wrote, removed again unless the run ends well.
+  const QString folder = ResolvePath(GetCompanyFolder(info_.COD));
+  const QString target = QDir(folder).filePath(GetCompanyDatabaseName(info_.COD));
   struct Written {
-    QString folder, temporary;
+    QString folder, temporary, target;
     std::pair<TMAdoConnection*, QString> registered{nullptr, QString()};  // the DITTE row appended
     bool done = false;
     ~Written() {
       if (done) return;
       RemoveDatabaseFile(temporary);
       if (!folder.isEmpty()) QDir().rmdir(folder);  // only when empty
-      if (registered.first)
+      // The row stays when another workstation installed the company
+      // meanwhile: it names that workstation's database now.
+      if (registered.first && !PathExistsNoCase(target))
         registered.first->Execute(QStringLiteral("DELETE FROM DITTE WHERE COD = ?"), {registered.second});
     }
   } written;
+  written.target = target;
 
-  const QString folder = ResolvePath(GetCompanyFolder(info_.COD));
-  const QString target = QDir(folder).filePath(GetCompanyDatabaseName(info_.COD));
   if (!QFileInfo(folder).isDir()) {
     if (!EnsureFolder(folder)) return FailedStep(QStringLiteral("cartella ditta non creabile: ") + folder);
     written.folder = folder;

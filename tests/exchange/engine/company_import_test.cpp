@@ -197,6 +197,24 @@ TEST_F(CompanyImportTest, AnImportKilledAtAnyStepIsCompletedByTheSameImport) {
   }
 }
 
+// Two workstations import the same company at once: the first to register
+// it is overtaken by the other in installing the database; the loser's
+// failure must not take away the row the winner's company now stands on.
+TEST_F(CompanyImportTest, TwoWorkstationsImportingOneCompanyLeaveItRegistered) {
+  const QString file = MakeExport({"UPDATE INFODITTA SET COD = '0002', DES = 'SECONDA SRL'"});
+  Outcome other = Outcome::Failure("not run");
+  const Outcome late = Import(file, "CRVWIN", [&](ImportStep s) {
+    if (s == ImportStep::Rename) other = Import(file);  // the other workstation, start to end
+    return false;
+  });
+  ASSERT_TRUE(other) << other.Message().toStdString();
+  EXPECT_FALSE(late);
+  EXPECT_EQ(global_.SelectValue("SELECT DES FROM DITTE WHERE COD = '0002'").toString(), "SECONDA SRL");
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0002")));
+  EXPECT_EQ(db.SelectValue("PRAGMA integrity_check").toString(), "ok");
+}
+
 TEST_F(CompanyImportTest, DamagedCopiesOfAnExportAreRefusedCleanly) {
   const QString file = MakeExport({"UPDATE INFODITTA SET COD = '0002', DES = 'SECONDA'"});
   QFile intactFile(file);
