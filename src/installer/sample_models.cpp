@@ -76,7 +76,7 @@ const SampleField kLaserFields[] = {
     {"C", "", "Contributo CPA", 400, 826, 150, kLast},
     {"L", "T1", "CPA", 560, 826, 140, kRight | kAmount},
     {"C", "", "Imponibile IVA", 400, 844, 150, kLast},
-    {"E", "", "T1.ONORARI+T1.RIMBORSI+T1.CPA", 560, 844, 140, kRight | kAmount | kLast},
+    {"E", "", "T1.ONORARI+T1.CPA", 560, 844, 140, kRight | kAmount | kLast},
     {"C", "", "IVA", 400, 862, 150, kLast},
     {"L", "T1", "IVA", 560, 862, 140, kRight | kAmount},
     {"C", "", "Totale parcella", 400, 880, 150, kLast | kBold},

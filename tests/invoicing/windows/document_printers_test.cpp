@@ -146,10 +146,13 @@ TEST_F(DocumentPrintersTest, LaserSampleOnOnePage) {
   const QString page = pages[0];
   for (const char* text : {"STUDIO BIANCHI", "ROSSI MARIO", "VIA ROMA 1", "MILANO", "PARCELLA N.", "17",
                            "15/06/2011", "Prestazione 1", "Prestazione 3", "100,00", "Totale parcella", "1.492,45",
-                           "Netto a pagare", "1.292,45", "Imponibile IVA", "1.274,05",
+                           "Netto a pagare", "1.292,45", "Imponibile IVA", "1.040,00",
                            "Milleduecentonovantadue/45", "15/7/2011", "15/8/2011", "629,20", "MODELLO DI ESEMPIO"})
     EXPECT_TRUE(PdfHas(page, QString::fromUtf8(text))) << text;
   EXPECT_FALSE(PdfHas(page, "Segue"));
+  // The VAT is due on fees and CPA only: the reimbursed expenses are not in
+  // the taxable amount the invoice shows.
+  EXPECT_FALSE(PdfHas(page, "1.274,05"));
   EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
   if (const QString shots = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !shots.isEmpty()) {
     QFile::remove(QDir(shots).filePath("fee_invoice.pdf"));
