@@ -138,6 +138,8 @@ TEST_F(JournalWindow, AnEntryTypedByKeysIsConfirmedChangedAndDeleted) {
   EXPECT_EQ(Count("GIOCON"), 0) << Errors().toStdString();
   EXPECT_EQ(Count("MOVCON"), 0);
   EXPECT_EQ(Balance("60-01-02"), 0);
+  // The deleted entry is gone from the window too.
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), 0);
 }
 
 }  // namespace

@@ -165,6 +165,9 @@ TEST_F(SalesWindows, AnInvoiceIsNumberedBySectionSavedChangedAndDeleted) {
   EXPECT_EQ(Count("MOVCON"), 0);
   EXPECT_EQ(Value("SELECT DAREFISC FROM SALDI WHERE KEYCONTO = 'C-00001'").toDouble(), 0);
   ExpectBooksAgree();
+  // The deleted document is gone from the window too.
+  EXPECT_EQ(w.IDDOC->Value().toLongLong(), 0);
+  EXPECT_EQ(w.ListaIva->model()->rowCount(), 0);
 }
 
 // The window walks the documents of its own register in date order, a
