@@ -484,15 +484,6 @@ bool TWinTabelle::DeleteRecord() {
   return !Vetoed(Config->onAfterDelete, FE_AfterDelete);
 }
 
-void TWinTabelle::AfterDeleted() {
-  if (NoTable() || DataTable || !Master->Active()) return;
-  try {
-    Master->Requery();
-  } catch (const std::exception&) {
-  }
-  if (DockedList) DockedList->RefreshRow();
-}
-
 // ---------------------------------------------------------------- table steps
 
 // Runs one step of the current table (none: nothing to do). An abort stops

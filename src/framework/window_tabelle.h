@@ -80,9 +80,6 @@ class TWinTabelle : public TBaseform {
   bool TableNext() override;
   bool TableLast() override;
   bool TableRefresh() override;
-  // A record deleted by an engine rather than through the table: the table
-  // reads its rows again, so the window shows a neighbour, not the ghost.
-  void AfterDeleted() override;
   void InitForm() override;
   bool LockRecord(TRecordLock mode) override;
   bool CanNew() override;

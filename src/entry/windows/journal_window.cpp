@@ -945,10 +945,7 @@ void TWinDocGio::WritePendingF24Marks() {
 
 void TWinDocGio::AfterNewPosted() { WritePendingF24Marks(); }
 void TWinDocGio::AfterVarPosted() { WritePendingF24Marks(); }
-void TWinDocGio::AfterDeleted() {
-  TWinTabelle::AfterDeleted();
-  WritePendingF24Marks();
-}
+void TWinDocGio::AfterDeleted() { WritePendingF24Marks(); }
 
 bool TWinDocGio::CanModify() {
   if (!TWinTabelle::CanModify()) return false;
