@@ -1,0 +1,373 @@
+# Unity batches: the sources of a library or test suite are compiled a few
+# at a time, each batch one compile that includes its sources, so that the
+# Qt and standard headers are read once a batch instead of once a file.
+#
+# Sources of one batch share one translation unit, so what a file meant for
+# itself alone must not meet another file's: the batches are made so that
+#  - no two files of a batch declare the same name with internal linkage
+#    (in an unnamed namespace, or `static`, `const` or `constexpr` at
+#    namespace scope), nor a name another file of the batch brings in with a
+#    using-declaration for something else: the compiler would refuse an
+#    equal definition, but two overloads of one name would silently meet;
+#  - the files with using-directives at namespace scope (`using namespace
+#    crv;`) come last in their batch, after the files without, and share a
+#    batch only with files that have the same ones;
+#  - the macros a file defines are undefined after it; a file that defines a
+#    macro before one of its includes (to configure a header) compiles alone.
+# The names are read from the declarations that start a line (the layout of
+# the tree's sources). The batches are made again at build time whenever a
+# source of the target changes, so that a name added to a file moves it to
+# another batch: a batch file is rewritten only when it changes. Their
+# number is fixed when CMake configures; when a name is shared by more files
+# than there are batches, the build stops, says so, and configures again on
+# the next build, with more batches.
+#
+# Used in two ways: included by cmake/Subsystem.cmake (crv_unity_sources),
+# and run by the build as a script (-P) to write one target's batch files.
+
+cmake_policy(VERSION 3.25)
+
+set(CRV_UNITY_BATCH_SIZE 12 CACHE STRING "Most sources compiled together in one unity batch (1: no batches)")
+
+# The files a name of which a batch must hold once, the words that begin a
+# declaration line but are no name.
+set(_crv_unity_not_names
+  alignas auto bool char class const constexpr decltype default delete double enum explicit extern
+  final float friend inline int long namespace noexcept operator override private protected public
+  return short signed sizeof static static_assert struct template this throw typedef typename
+  union unsigned using virtual void volatile while if for switch case do else
+  TEST TEST_F TEST_P TYPED_TEST INSTANTIATE_TEST_SUITE_P Q_DECLARE_METATYPE Q_OBJECT Q_GADGET)
+
+# _crv_unity_read(<file> <prefix>): sets <prefix>_keys (NAME=IDENTITY, the
+# identity "#" for a definition, the target of a using-declaration
+# otherwise), <prefix>_directives, <prefix>_macros and <prefix>_alone.
+function(_crv_unity_read file prefix)
+  file(READ "${file}" text)
+  # Attributes out of the way, then one list element a line, whatever
+  # brackets or semicolons the line holds.
+  string(REGEX REPLACE "\\[\\[[^]]*\\]\\][ \t]*" "" text "${text}")
+  string(REPLACE "[" "(" text "${text}")
+  string(REPLACE "]" ")" text "${text}")
+  string(REPLACE ";" "," text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  list(FILTER lines INCLUDE REGEX "^[A-Za-z_#}]")
+  set(keys "")
+  set(directives "")
+  set(macros "")
+  set(alone FALSE)
+  set(stack "")  # "a" for an unnamed namespace open, "n" for a named one
+  set(defined_before_include FALSE)
+  foreach(line IN LISTS lines)
+    set(one_line FALSE)
+    if(line MATCHES "^#[ \t]*define[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND macros ${CMAKE_MATCH_1})
+      set(defined_before_include TRUE)
+      continue()
+    elseif(line MATCHES "^#[ \t]*include")
+      if(defined_before_include)
+        set(alone TRUE)
+      endif()
+      continue()
+    elseif(line MATCHES "^#")
+      continue()
+    elseif(line MATCHES "^namespace[ \t]*{[ \t]*(//.*)?$")
+      list(APPEND stack a)
+      continue()
+    elseif(line MATCHES "^namespace[ \t]*{(.*)}[ \t]*(//.*)?$")
+      # An unnamed namespace on one line: its declaration.
+      set(line "${CMAKE_MATCH_1}")
+      string(STRIP "${line}" line)
+      set(one_line TRUE)
+    elseif(line MATCHES "^namespace[ \t]+[A-Za-z_:]+[ \t]*{")
+      list(APPEND stack n)
+      continue()
+    elseif(line MATCHES "^}[ \t]*//.*namespace")
+      if(stack)
+        list(POP_BACK stack)
+      endif()
+      continue()
+    elseif(line MATCHES "^}")
+      continue()
+    elseif(line MATCHES "^using[ \t]+namespace[ \t]+([A-Za-z_:]+)")
+      list(APPEND directives ${CMAKE_MATCH_1})
+      continue()
+    elseif(line MATCHES "^using[ \t]+(::)?([A-Za-z_:]*::([A-Za-z_][A-Za-z0-9_]*))[ \t]*,")
+      list(APPEND keys "${CMAKE_MATCH_3}=${CMAKE_MATCH_2}")
+      continue()
+    endif()
+    set(internal FALSE)
+    if(one_line OR "a" IN_LIST stack OR line MATCHES "^(static|const|constexpr)[ \t]")
+      set(internal TRUE)
+    endif()
+    if(NOT internal)
+      continue()
+    endif()
+    set(name "")
+    if(line MATCHES "operator[ \t]*([^ \t(A-Za-z_]+|\\(\\))[ \t]*\\(")
+      set(name "operator${CMAKE_MATCH_1}")
+    endif()
+    # Template arguments hold commas and names of their own.
+    while(line MATCHES "<[^<>]*>")
+      string(REGEX REPLACE "<[^<>]*>" "" line "${line}")
+    endwhile()
+    if(name)
+    elseif(line MATCHES "^using[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]*=")
+      set(name ${CMAKE_MATCH_1})
+    elseif(line MATCHES "(^|[ \t])(struct|class|union|enum)[ \t]+(class[ \t]+|struct[ \t]+)?([A-Za-z_][A-Za-z0-9_]*)")
+      set(name ${CMAKE_MATCH_4})
+    elseif(line MATCHES "^([^(={,]*[^A-Za-z0-9_(={,])?([A-Za-z_][A-Za-z0-9_]*)[ \t]*[(={,]")
+      set(name ${CMAKE_MATCH_2})
+      # A member defined out of its class goes with its class's name.
+      if(CMAKE_MATCH_1 MATCHES "::$")
+        set(name "")
+      endif()
+    endif()
+    if(name AND NOT name IN_LIST _crv_unity_not_names)
+      list(APPEND keys "${name}=#")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES keys)
+  list(REMOVE_DUPLICATES directives)
+  list(SORT directives)
+  list(REMOVE_DUPLICATES macros)
+  set(${prefix}_keys "${keys}" PARENT_SCOPE)
+  set(${prefix}_directives "${directives}" PARENT_SCOPE)
+  set(${prefix}_macros "${macros}" PARENT_SCOPE)
+  set(${prefix}_alone ${alone} PARENT_SCOPE)
+endfunction()
+
+# _crv_unity_group(<bins> <spares> <cap> <root> <files>...): sets in the
+# caller crv_unity_batch_<i> (i from 0: the files of each batch, in their
+# order) and crv_unity_misfit (the first file no batch could take, else
+# empty). Each file starts looking at one of the first <bins> batches,
+# chosen by its path, so that a file added or changed seldom moves the
+# others; a batch of <cap> files is full while another can take the file.
+# The <spares> batches after them take only the files no other one can.
+function(_crv_unity_group bins spares cap root)
+  math(EXPR total "${bins} + ${spares}")
+  math(EXPR last "${total} - 1")
+  foreach(b RANGE ${last})
+    set(files_${b} "")
+    set(later_${b} "")
+    set(size_${b} 0)
+    set(directives_${b} "")
+    set(alone_${b} FALSE)
+  endforeach()
+  set(misfit "")
+  foreach(file IN LISTS ARGN)
+    _crv_unity_read("${file}" f)
+    file(RELATIVE_PATH rel "${root}" "${file}")
+    string(MD5 hash "${rel}")
+    string(SUBSTRING "${hash}" 0 6 hash)
+    math(EXPR start "0x${hash} % ${bins}")
+    set(chosen "")
+    foreach(pass full any spare)
+      set(candidates "")
+      if(pass STREQUAL "spare")
+        if(spares GREATER 0)
+          foreach(b RANGE ${bins} ${last})
+            list(APPEND candidates ${b})
+          endforeach()
+        endif()
+      else()
+        math(EXPR steps "${bins} - 1")
+        foreach(step RANGE ${steps})
+          math(EXPR b "(${start} + ${step}) % ${bins}")
+          list(APPEND candidates ${b})
+        endforeach()
+      endif()
+      foreach(b IN LISTS candidates)
+        if(pass STREQUAL "full" AND size_${b} GREATER_EQUAL cap)
+          continue()
+        endif()
+        if(alone_${b} OR (f_alone AND size_${b} GREATER 0))
+          continue()
+        endif()
+        if(f_directives AND directives_${b} AND NOT f_directives STREQUAL directives_${b})
+          continue()
+        endif()
+        set(clash FALSE)
+        foreach(key IN LISTS f_keys)
+          string(REGEX MATCH "^[^=]*" name "${key}")
+          string(REGEX REPLACE "^[^=]*=" "" identity "${key}")
+          string(MAKE_C_IDENTIFIER "${name}" id)
+          if(DEFINED name_${b}_${id})
+            if(identity STREQUAL "#" OR NOT name_${b}_${id} STREQUAL identity)
+              set(clash TRUE)
+              break()
+            endif()
+          endif()
+        endforeach()
+        if(NOT clash)
+          set(chosen ${b})
+          break()
+        endif()
+      endforeach()
+      if(NOT chosen STREQUAL "")
+        break()
+      endif()
+    endforeach()
+    if(chosen STREQUAL "")
+      set(misfit "${file}")
+      break()
+    endif()
+    set(b ${chosen})
+    foreach(key IN LISTS f_keys)
+      string(REGEX MATCH "^[^=]*" name "${key}")
+      string(REGEX REPLACE "^[^=]*=" "" identity "${key}")
+      string(MAKE_C_IDENTIFIER "${name}" id)
+      set(name_${b}_${id} "${identity}")
+    endforeach()
+    # Each file is followed by the undefinition of its macros.
+    set(entry "${file}")
+    foreach(macro IN LISTS f_macros)
+      string(APPEND entry "|${macro}")
+    endforeach()
+    if(f_directives)
+      list(APPEND later_${b} "${entry}")
+      set(directives_${b} "${f_directives}")
+    else()
+      list(APPEND files_${b} "${entry}")
+    endif()
+    math(EXPR size_${b} "${size_${b}} + 1")
+    if(f_alone)
+      set(alone_${b} TRUE)
+    endif()
+  endforeach()
+  foreach(b RANGE ${last})
+    set(crv_unity_batch_${b} ${files_${b}} ${later_${b}} PARENT_SCOPE)
+  endforeach()
+  set(crv_unity_misfit "${misfit}" PARENT_SCOPE)
+endfunction()
+
+# _crv_unity_write(<batches> <dir>): writes the batch files <dir>/batch_<i>.cpp
+# of the batches _crv_unity_group made, each only when its text changes.
+function(_crv_unity_write total dir)
+  math(EXPR last "${total} - 1")
+  foreach(b RANGE ${last})
+    set(text "// Made by the build (cmake/UnityBatches.cmake): sources compiled together.\n")
+    foreach(entry IN LISTS crv_unity_batch_${b})
+      string(REPLACE "|" ";" parts "${entry}")
+      list(POP_FRONT parts file)
+      file(RELATIVE_PATH rel "${dir}" "${file}")
+      string(APPEND text "#include \"${rel}\"\n")
+      foreach(macro IN LISTS parts)
+        string(APPEND text "#undef ${macro}\n")
+      endforeach()
+    endforeach()
+    set(path "${dir}/batch_${b}.cpp")
+    set(old "")
+    if(EXISTS "${path}")
+      file(READ "${path}" old)
+    endif()
+    if(NOT old STREQUAL text)
+      file(WRITE "${path}" "${text}")
+    endif()
+  endforeach()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  if(NOT CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    return()  # included by another script for its functions
+  endif()
+  # The build's step: cmake -DLIST=<file> -DBINS=<n> -DSPARES=<n> -DCAP=<n>
+  #   -DROOT=<dir> -DOUT=<dir> -DREGROUP=<file> -P UnityBatches.cmake
+  file(STRINGS "${LIST}" sources)
+  _crv_unity_group(${BINS} ${SPARES} ${CAP} "${ROOT}" ${sources})
+  if(crv_unity_misfit)
+    # The next build configures again and makes more batches.
+    file(TOUCH "${REGROUP}")
+    math(EXPR total "${BINS} + ${SPARES}")
+    message(FATAL_ERROR "${crv_unity_misfit}: a name it declares for itself alone is declared in "
+                        "every one of the ${total} unity batches of its target: build again, "
+                        "CMake then configures with more batches.")
+  endif()
+  math(EXPR total "${BINS} + ${SPARES}")
+  _crv_unity_write(${total} "${OUT}")
+  return()
+endif()
+
+set(CRV_UNITY_REGROUP_STAMP ${CMAKE_BINARY_DIR}/unity-regroup.stamp)
+if(NOT EXISTS ${CRV_UNITY_REGROUP_STAMP})
+  file(TOUCH ${CRV_UNITY_REGROUP_STAMP})
+endif()
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CRV_UNITY_REGROUP_STAMP})
+set_property(GLOBAL PROPERTY CRV_UNITY_SOURCES "")
+# Batches kept empty for files that gain a name all the others have.
+set(CRV_UNITY_SPARES 2)
+
+# crv_unity_sources(<target> <out-var> <sources>...): the sources to give
+# the target: its headers, its .cpp files (no longer compiled one by one)
+# and the batch files that compile them, made by the build. With fewer
+# than two .cpp files, or a batch size of 1, the sources as given.
+# The batches do without the precompiled header: a batch reads the headers
+# once anyway, and loading the precompiled one costs as much.
+function(crv_unity_sources target out)
+  set(compiled ${ARGN})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  list(SORT compiled)
+  list(LENGTH compiled count)
+  if(count LESS 2 OR CRV_UNITY_BATCH_SIZE LESS_EQUAL 1)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  # As few batches as take every file without a clash, and the spares
+  # (empty until the build needs them).
+  math(EXPR bins "(${count} + ${CRV_UNITY_BATCH_SIZE} - 1) / ${CRV_UNITY_BATCH_SIZE}")
+  while(TRUE)
+    _crv_unity_group(${bins} 0 ${CRV_UNITY_BATCH_SIZE} "${PROJECT_SOURCE_DIR}" ${compiled})
+    if(NOT crv_unity_misfit)
+      break()
+    endif()
+    math(EXPR bins "${bins} + 1")
+  endwhile()
+  math(EXPR total "${bins} + ${CRV_UNITY_SPARES}")
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
+  file(MAKE_DIRECTORY ${dir})
+  _crv_unity_write(${total} ${dir})
+  string(REPLACE ";" "\n" listed "${compiled}")
+  file(CONFIGURE OUTPUT ${dir}/sources.txt CONTENT "${listed}\n" @ONLY)
+  set(batches "")
+  math(EXPR last "${total} - 1")
+  foreach(b RANGE ${last})
+    list(APPEND batches ${dir}/batch_${b}.cpp)
+  endforeach()
+  add_custom_command(OUTPUT ${batches}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${dir}/sources.txt -DBINS=${bins} -DSPARES=${CRV_UNITY_SPARES}
+            -DCAP=${CRV_UNITY_BATCH_SIZE} -DROOT=${PROJECT_SOURCE_DIR} -DOUT=${dir}
+            -DREGROUP=${CRV_UNITY_REGROUP_STAMP} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    DEPENDS ${compiled} ${dir}/sources.txt ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    COMMENT "Unity batches of ${target}"
+    VERBATIM)
+  set_source_files_properties(${compiled} PROPERTIES HEADER_FILE_ONLY ON)
+  set_source_files_properties(${batches} PROPERTIES GENERATED ON SKIP_AUTOGEN ON SKIP_PRECOMPILE_HEADERS ON)
+  list(JOIN compiled "|" joined)
+  set_property(GLOBAL APPEND PROPERTY CRV_UNITY_SOURCES "${target}|${CMAKE_CURRENT_SOURCE_DIR}|${joined}")
+  set(${out} ${ARGN} ${batches} PARENT_SCOPE)
+endfunction()
+
+# A source compiled in a batch takes the settings of its target only: one
+# given settings of its own (a definition, an option, an include folder)
+# would lose them silently, so the configuring stops instead.
+function(_crv_unity_check_source_settings)
+  get_property(entries GLOBAL PROPERTY CRV_UNITY_SOURCES)
+  set(found "")
+  foreach(entry IN LISTS entries)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(POP_FRONT parts target dir)
+    foreach(source IN LISTS parts)
+      foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+        get_source_file_property(value "${source}" DIRECTORY "${dir}" ${property})
+        if(value)
+          list(APPEND found "${source} (${property} of its own)")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(found)
+    list(JOIN found "\n  " text)
+    message(FATAL_ERROR "Sources compiled in unity batches take their target's settings only; give these "
+                        "to the target instead:\n  ${text}")
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _crv_unity_check_source_settings)
