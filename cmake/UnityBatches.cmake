@@ -246,6 +246,9 @@ function(_crv_unity_write total dir)
   math(EXPR last "${total} - 1")
   foreach(b RANGE ${last})
     set(text "// Made by the build (cmake/UnityBatches.cmake): sources compiled together.\n")
+    if(crv_unity_batch_${b} AND EXISTS "${dir}/prelude.h")
+      string(APPEND text "#include \"prelude.h\"\n")
+    endif()
     foreach(entry IN LISTS crv_unity_batch_${b})
       string(REPLACE "|" ";" parts "${entry}")
       list(POP_FRONT parts file)
@@ -296,19 +299,22 @@ set_property(GLOBAL PROPERTY CRV_UNITY_SOURCES "")
 # Batches kept empty for files that gain a name all the others have.
 set(CRV_UNITY_SPARES 2)
 
-# crv_unity_sources(<target> <out-var> <sources>...): the sources to give
-# the target: its headers, its .cpp files (no longer compiled one by one)
-# and the batch files that compile them, made by the build. With fewer
-# than two .cpp files, or a batch size of 1, the sources as given.
-# The batches do without the precompiled header: a batch reads the headers
-# once anyway, and loading the precompiled one costs as much.
+# crv_unity_sources(<target> <out-var> [PRELUDE <header>...] SOURCES
+# <source>...): the sources to give the target: its headers, its .cpp files
+# (no longer compiled one by one) and the batch files that compile them,
+# made by the build. With fewer than two .cpp files, or a batch size of 1,
+# the sources as given. A batch begins with the PRELUDE headers (those of
+# the target's precompiled header, which the batches do without: a batch
+# reads its headers once anyway, and loading the precompiled one costs as
+# much).
 function(crv_unity_sources target out)
-  set(compiled ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PRELUDE;SOURCES" ${ARGN})
+  set(compiled ${ARG_SOURCES})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   list(SORT compiled)
   list(LENGTH compiled count)
   if(count LESS 2 OR CRV_UNITY_BATCH_SIZE LESS_EQUAL 1)
-    set(${out} ${ARGN} PARENT_SCOPE)
+    set(${out} ${ARG_SOURCES} PARENT_SCOPE)
     return()
   endif()
   # As few batches as take every file without a clash, and the spares
@@ -323,7 +329,11 @@ function(crv_unity_sources target out)
   endwhile()
   math(EXPR total "${bins} + ${CRV_UNITY_SPARES}")
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
-  file(MAKE_DIRECTORY ${dir})
+  set(prelude "")
+  foreach(header IN LISTS ARG_PRELUDE)
+    string(APPEND prelude "#include ${header}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${dir}/prelude.h CONTENT "#pragma once\n${prelude}" @ONLY)
   _crv_unity_write(${total} ${dir})
   string(REPLACE ";" "\n" listed "${compiled}")
   file(CONFIGURE OUTPUT ${dir}/sources.txt CONTENT "${listed}\n" @ONLY)
@@ -336,14 +346,14 @@ function(crv_unity_sources target out)
     COMMAND ${CMAKE_COMMAND} -DLIST=${dir}/sources.txt -DBINS=${bins} -DSPARES=${CRV_UNITY_SPARES}
             -DCAP=${CRV_UNITY_BATCH_SIZE} -DROOT=${PROJECT_SOURCE_DIR} -DOUT=${dir}
             -DREGROUP=${CRV_UNITY_REGROUP_STAMP} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
-    DEPENDS ${compiled} ${dir}/sources.txt ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    DEPENDS ${compiled} ${dir}/sources.txt ${dir}/prelude.h ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     COMMENT "Unity batches of ${target}"
     VERBATIM)
   set_source_files_properties(${compiled} PROPERTIES HEADER_FILE_ONLY ON)
   set_source_files_properties(${batches} PROPERTIES GENERATED ON SKIP_AUTOGEN ON SKIP_PRECOMPILE_HEADERS ON)
   list(JOIN compiled "|" joined)
   set_property(GLOBAL APPEND PROPERTY CRV_UNITY_SOURCES "${target}|${CMAKE_CURRENT_SOURCE_DIR}|${joined}")
-  set(${out} ${ARGN} ${batches} PARENT_SCOPE)
+  set(${out} ${ARG_SOURCES} ${batches} PARENT_SCOPE)
 endfunction()
 
 # A source compiled in a batch takes the settings of its target only: one

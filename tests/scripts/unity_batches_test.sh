@@ -19,7 +19,7 @@ cmake_minimum_required(VERSION 3.25)
 project(planted LANGUAGES CXX)
 include(cmake/UnityBatches.cmake)
 file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
-crv_unity_sources(planted sources ${sources})
+crv_unity_sources(planted sources PRELUDE <cstdio> SOURCES ${sources})
 add_executable(planted ${sources})
 target_include_directories(planted PRIVATE ${PROJECT_SOURCE_DIR}/src)
 CMAKE
