@@ -9,6 +9,12 @@
 include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Sql PrintSupport Network Pdf PdfWidgets Test)
+# The tests find no data with QFINDTESTDATA, and the folders Qt's test
+# library names for it differ from clone to clone of the tree: without them
+# a test compiles the same in every clone, and ccache finds it in any.
+get_target_property(crv_qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER crv_qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${crv_qt_test_definitions})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 
