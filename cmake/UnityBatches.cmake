@@ -13,14 +13,18 @@
 #    crv;`) come last in their batch, after the files without, and share a
 #    batch only with files that have the same ones;
 #  - the macros a file defines are undefined after it; a file that defines a
-#    macro before one of its includes (to configure a header) compiles alone.
+#    macro before one of its includes (to configure a header) has a batch
+#    of its own.
 # The names are read from the declarations that start a line (the layout of
 # the tree's sources). The batches are made again at build time whenever a
-# source of the target changes, so that a name added to a file moves it to
-# another batch: a batch file is rewritten only when it changes. Their
-# number is fixed when CMake configures; when a name is shared by more files
-# than there are batches, the build stops, says so, and configures again on
-# the next build, with more batches.
+# source of the target changes, so that a file that gains a name another
+# file of its batch has moves to another batch; a batch file is rewritten
+# only when it changes. Their number is fixed when CMake configures, with
+# two spares kept empty for such moves; when a name is in every batch, the
+# build stops, says so, and configures again on the next build, with more.
+#
+# A source given compile settings of its own, and one using a definition of
+# its target that names a folder (see _crv_unity_finish), compiles alone.
 #
 # Used in two ways: included by cmake/Subsystem.cmake (crv_unity_sources),
 # and run by the build as a script (-P) to write one target's batch files.
@@ -29,8 +33,7 @@ cmake_policy(VERSION 3.25)
 
 set(CRV_UNITY_BATCH_SIZE 12 CACHE STRING "Most sources compiled together in one unity batch (1: no batches)")
 
-# The files a name of which a batch must hold once, the words that begin a
-# declaration line but are no name.
+# Words that begin a declaration line but name nothing.
 set(_crv_unity_not_names
   alignas auto bool char class const constexpr decltype default delete double enum explicit extern
   final float friend inline int long namespace noexcept operator override private protected public
@@ -49,9 +52,24 @@ function(_crv_unity_read file prefix)
   string(REPLACE "[" "(" text "${text}")
   string(REPLACE "]" ")" text "${text}")
   string(REPLACE ";" "," text "${text}")
+  set(keys "")
+  # The enumerators of an unscoped enum, one a line below it, are names of
+  # the enclosing namespace.
+  string(REGEX MATCHALL "\n(typedef[ \t]+)?enum[ \t]+[A-Za-z_0-9 \t:]*{[^}]*}" enums "${text}")
+  foreach(enum IN LISTS enums)
+    if(enum MATCHES "enum[ \t]+(class|struct)[ \t]")
+      continue()
+    endif()
+    string(REGEX REPLACE "^[^{]*{" "" body "${enum}")
+    string(REGEX REPLACE "//[^\n]*" "" body "${body}")
+    string(REGEX MATCHALL "(^|[,{\n])[ \t\n]*[A-Za-z_][A-Za-z0-9_]*" enumerators "${body}")
+    foreach(enumerator IN LISTS enumerators)
+      string(REGEX MATCH "[A-Za-z_][A-Za-z0-9_]*$" enumerator "${enumerator}")
+      list(APPEND keys "${enumerator}=#")
+    endforeach()
+  endforeach()
   string(REPLACE "\n" ";" lines "${text}")
   list(FILTER lines INCLUDE REGEX "^[A-Za-z_#}]")
-  set(keys "")
   set(directives "")
   set(macros "")
   set(alone FALSE)
