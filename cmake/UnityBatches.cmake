@@ -425,6 +425,14 @@ function(crv_unity_sources target out)
     math(EXPR bins "${bins} + 1")
   endwhile()
   math(EXPR total "${bins} + ${CRV_UNITY_SPARES}")
+  # The batches are made again when a header the sources include changes
+  # too: a name it gains may meet a file's own.
+  set(included "")
+  foreach(source IN LISTS compiled)
+    _crv_unity_read("${source}" f "${PROJECT_SOURCE_DIR}")
+    list(APPEND included ${f_headers})
+  endforeach()
+  list(REMOVE_DUPLICATES included)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity)
   set(prelude "")
   foreach(header IN LISTS ARG_PRELUDE)
@@ -443,7 +451,7 @@ function(crv_unity_sources target out)
     COMMAND ${CMAKE_COMMAND} -DLIST=${dir}/sources.txt -DBINS=${bins} -DSPARES=${CRV_UNITY_SPARES}
             -DCAP=${CRV_UNITY_BATCH_SIZE} -DROOT=${PROJECT_SOURCE_DIR} -DOUT=${dir}
             -DREGROUP=${CRV_UNITY_REGROUP_STAMP} -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
-    DEPENDS ${compiled} ${dir}/sources.txt ${dir}/prelude.h ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    DEPENDS ${compiled} ${included} ${dir}/sources.txt ${dir}/prelude.h ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
     COMMENT "Unity batches of ${target}"
     VERBATIM)
   set_source_files_properties(${compiled} PROPERTIES HEADER_FILE_ONLY ON)
