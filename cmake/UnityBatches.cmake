@@ -4,11 +4,14 @@
 #
 # Sources of one batch share one translation unit, so what a file meant for
 # itself alone must not meet another file's: the batches are made so that
-#  - no two files of a batch declare the same name with internal linkage
-#    (in an unnamed namespace, or `static`, `const` or `constexpr` at
-#    namespace scope), nor a name another file of the batch brings in with a
-#    using-declaration for something else: the compiler would refuse an
-#    equal definition, but two overloads of one name would silently meet;
+#  - no file of a batch declares a name of its own (in an unnamed
+#    namespace, or `static`, `const` or `constexpr` at namespace scope) that
+#    another file of the batch declares too, brings in with a
+#    using-declaration, or finds in a header of the tree it includes: the
+#    compiler would refuse an equal definition, but two overloads of one
+#    name would silently meet, the later file's calls taking the other's;
+#  - two files bring in one name with using-declarations only when both
+#    mean the same;
 #  - the files with using-directives at namespace scope (`using namespace
 #    crv;`) come last in their batch, after the files without, and share a
 #    batch only with files that have the same ones;
@@ -16,8 +19,9 @@
 #    macro before one of its includes (to configure a header) has a batch
 #    of its own.
 # The names are read from the declarations that start a line (the layout of
-# the tree's sources). The batches are made again at build time whenever a
-# source of the target changes, so that a file that gains a name another
+# the tree's sources), and from the enumerators of unscoped enums. The
+# batches are made again at build time whenever a source of the target or
+# a header it includes changes, so that a file that gains a name another
 # file of its batch has moves to another batch; a batch file is rewritten
 # only when it changes. Their number is fixed when CMake configures, with
 # two spares kept empty for such moves; when a name is in every batch, the
