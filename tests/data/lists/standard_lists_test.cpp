@@ -17,7 +17,7 @@ namespace {
 
 // The list definitions the program ships, next to the sources.
 QString ToolkitFolder() {
-  return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../config/toolkit")).absolutePath();
+  return QDir(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit")).absolutePath();
 }
 
 bool CreateSchema(TMAdoConnection& db, const SchemaDef& schema, QString* error) {

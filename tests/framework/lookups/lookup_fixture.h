@@ -93,7 +93,7 @@ inline void AnswerList(ListSeen* seen, const QString& key) {
 class LookupFixture : public ::testing::Test {
  protected:
   static QString ToolkitFolder() {
-    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../config/toolkit")).absolutePath();
+    return QDir(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit")).absolutePath();
   }
 
   void SetUp() override {
