@@ -127,8 +127,6 @@ function(crv_test_suite name)
   endif()
   crv_unity_sources(test_${name} sources PRELUDE ${CRV_PCH_${floor}_HEADERS} SOURCES ${sources})
   add_executable(test_${name} ${sources})
-  # Tests read the shipped files (list definitions, pictures) from the tree.
-  target_compile_definitions(test_${name} PRIVATE CRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(ARG_CORE)
     target_link_libraries(test_${name} PRIVATE crv_testsupport_core ${ARG_DEPS})
     target_precompile_headers(test_${name} REUSE_FROM crv_pch_core)

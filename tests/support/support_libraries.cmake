@@ -5,7 +5,11 @@ set(crv_support_dir ${PROJECT_SOURCE_DIR}/tests/support)
 # The installation template the fixtures copy (installation_fixture.h).
 add_library(crv_test_installation STATIC
   ${crv_support_dir}/installation_fixture.cpp ${crv_support_dir}/installation_fixture.h
-  ${crv_support_dir}/schema_tables.cpp ${crv_support_dir}/schema_tables.h)
+  ${crv_support_dir}/schema_tables.cpp ${crv_support_dir}/schema_tables.h
+  ${crv_support_dir}/source_tree.cpp ${crv_support_dir}/source_tree.h)
+# Only the source that knows where the tree is names it.
+set_source_files_properties(${crv_support_dir}/source_tree.cpp PROPERTIES
+  COMPILE_DEFINITIONS CRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_include_directories(crv_test_installation PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(crv_test_installation PUBLIC crv_qt_core crv_data)
 target_precompile_headers(crv_test_installation REUSE_FROM crv_pch_core)
