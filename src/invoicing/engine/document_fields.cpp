@@ -128,7 +128,7 @@ QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMo
       return BefPrint(column, f.flags, money, data.DocumentSign(), moment, print);
     }
     case TPreparedField::DueDate: {
-      const TInstalment& instalment = data.Instalments.at(f.instalment - 1);
+      const TDocumentInstalment& instalment = data.Instalments.at(f.instalment - 1);
       if (f.record.NomeCampo.trimmed().toUpper() == QLatin1String("DATASC"))
         return DataScadPrint(instalment, f.flags, moment, print);
       return TotScadPrint(instalment, f.flags, money, moment, print);
