@@ -23,9 +23,9 @@ class FiscalSave : public YearEndTest {
     AutoEntry entry = BeginAutoEntry("CHIUSURA", centre, id, QDate(2011, 12, 31), kind);
     AddAutoEntryLine(Company(), entry, accounts_.subAccounts[0], "D", "", Currency::FromDouble(amount));
     AddAutoEntryLine(Company(), entry, accounts_.subAccounts[1], "A", "", Currency::FromDouble(amount));
-    qint64 id = 0;
-    EXPECT_TRUE(PostAutoEntry(Company(), entry, &id));
-    return id;
+    qint64 posted = 0;
+    EXPECT_TRUE(PostAutoEntry(Company(), entry, &posted));
+    return posted;
   }
   // Rows one table has and the other lacks, both ways (the saved year
   // column aside).

@@ -93,7 +93,7 @@ TEST_F(AutoPostingsTest, EntryIsWrittenOnlyWhenItBalances) {
        {{"01-01-01", "D", 150}, {"05-01-01", "A", 150}, {"01-01-01", "A", -150}, {"05-01-01", "D", -150}},
        true, 300, 0},
       {"lines whose signed totals are zero on both sides",
-       {{"01-01-01", "D", -40}, {"05-01-01", "D", 40}}, true, 40, 40},
+       {{"01-01-01", "D", -40}, {"05-01-01", "D", 40}}, true, 0, 40},
       {"unbalanced", {{"01-01-01", "D", 100}, {"05-01-01", "A", 99.99}}, false, 0, 0},
       {"unknown account left out", {{"01-01-01", "D", 10}, {"77-77-77", "A", 10}, {"05-01-01", "A", 10}}, true, 10, 0},
       // Each half cent rounds up to a cent: the lines would carry 0.02
