@@ -210,6 +210,13 @@ bool TMDBGrid::ColumnReadOnly(int column) const {
   return !f || f->ReadOnly;
 }
 
+int TMDBGrid::FirstEditableColumn() const {
+  if (ReadOnly()) return 0;
+  for (int c = 0; c < Model()->columnCount(); ++c)
+    if (!ColumnReadOnly(c)) return c;
+  return 0;
+}
+
 // ---------------------------------------------------------------- modes
 
 void TMDBGrid::Loaded() {
