@@ -318,6 +318,9 @@ void TMDBGrid::RunEntry() {
     return;
   }
   if (!currentIndex().isValid() && Model()->rowCount() > 0) SetSelectedIndex(0);
+  // Keys typed on arrival go to a column that takes them.
+  if (currentIndex().isValid() && !ReadOnly() && EditMode() && ColumnReadOnly(SelectedIndex()))
+    RunQuietly([&] { SetSelectedIndex(FirstEditableColumn()); });
   ColumnEntered();
   if (conf) conf->CurrentControl = this;
   focused_ = true;
