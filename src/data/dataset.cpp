@@ -6,12 +6,6 @@ namespace crv {
 
 namespace {
 const QVariant kNull;
-
-// The storage of the record a dataset's last move left behind.
-TRecordBuffer& SpareRecord() {
-  static TRecordBuffer spare;
-  return spare;
-}
 }  // namespace
 
 // ---- TDataLink
@@ -285,7 +279,7 @@ int TDataSet::MoveBy(int distance) {
   // a table allocates no buffer per step. (A move made inside this one,
   // from an event, finds none and makes its own.)
   TRecordBuffer buf;
-  buf.swap(SpareRecord());
+  buf.swap(spare_);
   buf.resize(fields_.size());
   const TGetMode mode = distance > 0 ? gmNext : gmPrior;
   const int steps = distance > 0 ? distance : -distance;
@@ -297,7 +291,7 @@ int TDataSet::MoveBy(int distance) {
     active_.swap(buf);
     ++moved;
   }
-  SpareRecord().swap(buf);
+  spare_.swap(buf);
   if (moved > 0) {
     CalculateFields(active_);  // of the record the move ends on only
     (distance > 0 ? bof_ : eof_) = false;
