@@ -5,6 +5,9 @@
 #include <QRegularExpression>
 #include <cstring>
 
+#include <QFileInfo>
+
+#include "common/appexec_launcher.h"
 #include "framework/input_box.h"
 #include "invoicing/engine/model_files.h"
 #include "invoicing/engine/model_store.h"
@@ -190,6 +193,25 @@ TEST_F(DocumentModelsTest, ModelsThePrintersCannotPrintAreRefusedByName) {
     EXPECT_TRUE(Read("lpt1.prn").isEmpty()) << c.what;
     EXPECT_FALSE(QFile::exists(dir_.filePath("danno.pdf"))) << c.what;
   }
+}
+
+TEST_F(DocumentModelsTest, APdfNoViewerOpensSaysWhereItWent) {
+  Prepare(3);
+  RecordingLauncher launcher;
+  launcher.openResult = false;
+  TPrintOptions& o = PrintOptions();
+  o.Pdf = true;
+  o.Preview = false;
+  TOptionsChosenScope chosen;
+  TReportForm form(company_->Context());  // the operator's own file, shown when it can be
+  ASSERT_TRUE(form.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", kSampleLaserModel, 1, "", kFeeInvoiceId, "CLIENTI"));
+  ASSERT_EQ(launcher.opened.size(), 1);
+  const QString written = launcher.opened[0].toLocalFile();
+  EXPECT_TRUE(QFileInfo(written).isAbsolute()) << written.toStdString();
+  EXPECT_TRUE(QFile::exists(written)) << written.toStdString();
+  ASSERT_EQ(boxes_.errors.size(), 1);
+  EXPECT_TRUE(boxes_.errors[0].endsWith(QDir::toNativeSeparators(written))) << boxes_.errors[0].toStdString();
+  QFile::remove(written);
 }
 
 // Damaged copies of both sample models, the same ones on every run: whole
