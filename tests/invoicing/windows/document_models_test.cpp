@@ -220,7 +220,11 @@ TEST_F(DocumentModelsTest, APdfNoViewerOpensSaysWhereItWent) {
 TEST_F(DocumentModelsTest, NoDamagedModelCrashesHangsOrRunsOn) {
   Prepare(3, 4, true);
   MapPorts();
-  InstallInputBox([](const QString&, const QString&, const QString& proposal) { return proposal; });
+  // A damaged source could make a field an operator input: it takes its proposal.
+  struct ProposalsTaken {
+    ProposalsTaken() { InstallInputBox([](const QString&, const QString&, const QString& p) { return p; }); }
+    ~ProposalsTaken() { InstallInputBox({}); }
+  } proposals;
   struct Intact {
     const char* model;
     bool dotMatrix;
@@ -276,7 +280,6 @@ TEST_F(DocumentModelsTest, NoDamagedModelCrashesHangsOrRunsOn) {
       EXPECT_TRUE(error.contains("DANNO.") || error.startsWith("Errore nel campo Campo"))
           << where.toStdString() << ": " << error.toStdString();
   }
-  InstallInputBox({});
 }
 
 }  // namespace crv::test
