@@ -43,18 +43,7 @@ QString DueDate(int n) {
 class DocumentModelsTest : public DocumentPrintersTest {
  protected:
   // Prints the damaged copy on the page printer to PDF.
-  bool PrintLaser(const QString& model) {
-    TPrintOptions& o = PrintOptions();
-    o.Pdf = true;
-    o.Preview = false;
-    TOptionsChosenScope chosen;
-    TReportForm form(company_->Context());
-    form.PdfFileName = dir_.filePath("danno.pdf");
-    form.SilentPdf = true;
-    const bool printed = form.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", model, 1, "S", kFeeInvoiceId, "CLIENTI");
-    laserPages_ = form.Pages().Count();
-    return printed;
-  }
+  bool PrintLaser(const QString& model) { return PrintLaserPdf(model, "danno.pdf", &laserPages_); }
   // The dot-matrix printer on LPT1, mapped to a file; the pages it made.
   bool PrintText(const QString& model) {
     TPrintOptions& o = PrintOptions();

@@ -37,17 +37,25 @@ class DocumentPrintersTest : public ::testing::Test {
     PrintOptionsChosen = false;
   }
 
-  // Prints the laser sample to PDF; the pages' texts.
-  QStringList LaserPdf(const QString& model = kSampleLaserModel) {
+  // Prints a model on the page printer to a PDF of the test folder; the
+  // pages the report made go to *pages.
+  bool PrintLaserPdf(const QString& model, const QString& pdfName, int* pages = nullptr) {
     TPrintOptions& o = PrintOptions();
     o.Pdf = true;
     o.Preview = false;
     o.DotMatrix = false;
     TOptionsChosenScope chosen;
     TReportForm form(company_->Context());
-    form.PdfFileName = dir_.filePath("parcella.pdf");
+    form.PdfFileName = dir_.filePath(pdfName);
     form.SilentPdf = true;
-    EXPECT_TRUE(form.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", model, 1, "", kFeeInvoiceId, "CLIENTI"));
+    const bool printed = form.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", model, 1, "", kFeeInvoiceId, "CLIENTI");
+    if (pages) *pages = form.Pages().Count();
+    return printed;
+  }
+
+  // Prints the laser sample to PDF; the pages' texts.
+  QStringList LaserPdf(const QString& model = kSampleLaserModel) {
+    EXPECT_TRUE(PrintLaserPdf(model, "parcella.pdf"));
     return PdfPageTexts(dir_.filePath("parcella.pdf"));
   }
 
