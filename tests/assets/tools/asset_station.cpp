@@ -5,30 +5,13 @@
 //       lists the year's assets, sets every one to the ordinary kind and
 //       runs the update; once it has taken that many steps it prints
 //       "stopped" and waits, its transaction open, to be killed.
-//   crv_asset_station <database> closing <year> <steps>
-//       runs the automatic closing of the saved year with every box; once
-//       it has taken that many steps (its own and its lines') it stops the
-//       same way.
-//   crv_asset_station <database> opening <year> <steps>
-//       runs the automatic opening of the current year with every box,
-//       stopping the same way.
-//   crv_asset_station <database> reopening <year> <steps>
-//       gives the current year back to the previous one, stopping the same
-//       way.
-//   crv_asset_station <database> history <year> <steps> <history> <safety>
-//       moves the year to the history file, with the safety copy given,
-//       its connection to the company closed; stops the same way.
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
 
 #include <iostream>
 
-#include "assets/engine/closing_run.h"
 #include "assets/engine/depreciation_update.h"
-#include "assets/engine/history_archive.h"
-#include "assets/engine/opening_run.h"
-#include "assets/engine/year_reopening.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "data/ado_connection.h"
@@ -49,10 +32,7 @@ int Fail(const QString& what) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() < 5 || !QStringList{"update", "closing", "opening", "reopening", "history"}.contains(args[2]) ||
-      (args[2] == "history" && args.size() < 7))
-    return Fail("uso: crv_asset_station <database> update|closing|opening|reopening|history <anno> <passi> "
-                "[<storico> <copia di sicurezza>]");
+  if (args.size() < 5 || args[2] != "update") return Fail("uso: crv_asset_station <database> update <anno> <passi>");
   TMAdoConnection db;
   if (!db.Open(args[1])) return Fail("database: " + db.LastError());
   db.SetBusyTimeout(30000);
@@ -69,41 +49,6 @@ int main(int argc, char** argv) {
     std::cout << "stopped" << std::endl;
     for (;;) QThread::sleep(1);
   };
-  if (args[2] == "history") {
-    HistoryTransfer transfer;
-    transfer.companyDatabase = args[1];
-    transfer.historyDatabase = args[5];
-    transfer.safetyCopy = args[6];
-    transfer.year = year;
-    transfer.companyCode = company.CompanyCode();
-    transfer.decimals = company.Decimals();
-    transfer.session = session;
-    db.Close();
-    if (Outcome r = TransferYearToHistory(transfer, progress); !r) return Fail("storico: " + r.Message());
-    std::cout << "done" << std::endl;
-    return 0;
-  }
-  if (args[2] == "closing") {
-    ClosingChoice choice;
-    choice.epilogue = choice.customers = choice.suppliers = choice.assets = choice.liabilities = true;
-    choice.date = company.YearEnd();
-    YearEndReport report;
-    if (Outcome r = RunClosing(company, choice, progress, progress, &report); !r) return Fail("chiusura: " + r.Message());
-    std::cout << "done" << std::endl;
-    return 0;
-  }
-  if (args[2] == "opening") {
-    YearEndReport report;
-    if (Outcome r = RunOpening(company, {true, true, true, true, true}, progress, progress, &report); !r)
-      return Fail("apertura: " + r.Message());
-    std::cout << "done" << std::endl;
-    return 0;
-  }
-  if (args[2] == "reopening") {
-    if (Outcome r = ReopenPreviousYear(company, progress); !r) return Fail("ripristino: " + r.Message());
-    std::cout << "done" << std::endl;
-    return 0;
-  }
   TMemDataSet list;
   DefineDepreciationList(list);
   if (Outcome r = LoadDepreciationList(company, year, list); !r) return Fail("elenco: " + r.Message());
