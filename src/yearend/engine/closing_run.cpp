@@ -4,6 +4,7 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/mem_dataset.h"
@@ -11,8 +12,8 @@
 #include "data/prepared_statements.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/data_corvela.h"
-#include "ledger/engine/register_services.h"
 #include "ledger/engine/year_end_lines.h"
+#include "yearend/engine/forecast_update.h"
 #include "yearend/engine/year_end_centres.h"
 #include "yearend/engine/year_end_entries.h"
 #include "yearend/engine/year_end_ids.h"
@@ -89,9 +90,9 @@ class ClosingRun {
   }
   Outcome Accruals(bool* found);
   Outcome Depreciation(bool* found);
-  Outcome RemoveResultRows();
+  Outcome RemoveEarlierResult();
   Outcome ClosePass(const QString& centre, const QString& suffix, bool first);
-  Outcome PostResult(const QString& centre, const QString& suffix, bool first, Currency result);
+  Outcome PostResult(const QString& centre, const QString& suffix, bool first, Currency result, bool* posted);
   Outcome AddResultToFiscalBalances(const QString& centre, const QString& account, Currency debit, Currency credit);
 
   CompanyContext& company_;
@@ -135,15 +136,36 @@ Outcome ClosingRun::Depreciation(bool* found) {
                            lines_, lineProgress_, omissions_);
 }
 
-// The result rows a previous run added to the saved balances go, so that
-// this run adds its own result once.
-Outcome ClosingRun::RemoveResultRows() {
+// The result a previous run added to the saved balances of the profit and
+// loss accounts is taken back out, centre by centre, as its result entries
+// (still in the journal here) carried it; what the accounts held when the
+// year was saved stays, so that the closing brings them to zero too. (A
+// result allocated without a centre leaves opposite rows on a centre and on
+// "*", which together net to nothing.)
+Outcome ClosingRun::RemoveEarlierResult() {
   const TRecParacon& p = company_.Paracon();
-  Prepared remove(company_.Connection(),
-                  QStringLiteral("DELETE FROM SALDIFISCCENTRO WHERE ANNO = ? AND KEYCONTO IN (?, ?) AND "
-                                 "(CODCENTRO = '*' OR CODCENTRO IN (SELECT COD FROM CENTRI))"));
-  if (!remove.Execute({QString::number(year_), p.UTILE.trimmed(), p.PERDITA.trimmed()}))
-    return Outcome::Failure(remove.Error());
+  const qint64 id = LoadAutoId(company_, year_, kResult);
+  if (id < 1) return Outcome::Success();
+  struct Added {
+    QString centre, account;
+    Currency debit, credit;
+  };
+  std::vector<Added> added;
+  {
+    Prepared read(company_.Connection(),
+                  QStringLiteral("SELECT CASE WHEN trim(coalesce(M.CODCENTRO, '')) = '' THEN '*' ELSE "
+                                 "trim(M.CODCENTRO) END, M.KEYCONTO, total(M.DARE), total(M.AVERE) FROM MOVCON M "
+                                 "JOIN GIOCON G ON G.IDDOC = M.IDDOC WHERE G.IDWIZAR = ? AND G.CODWIZAR = ? AND "
+                                 "M.KEYCONTO IN (?, ?) GROUP BY 1, 2"));
+    if (!read.Query({id, int(kResult), p.UTILE.trimmed(), p.PERDITA.trimmed()}))
+      return Outcome::Failure(read.Error());
+    for (; read.Row(); read.Next())
+      added.push_back({read.Text(0), read.Text(1), Currency::FromDouble(read.Double(2)),
+                       Currency::FromDouble(read.Double(3))});
+    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  }
+  for (const Added& a : added)
+    if (Outcome r = AddResultToFiscalBalances(a.centre, a.account, -a.debit, -a.credit); !r) return r;
   return Outcome::Success();
 }
 
@@ -152,8 +174,9 @@ Outcome ClosingRun::AddResultToFiscalBalances(const QString& centre, const QStri
   if (account.trimmed().isEmpty()) return Outcome::Success();
   const QVariantList key{QString::number(year_), centre, account.trimmed()};
   Prepared add(company_.Connection(),
-               QStringLiteral("UPDATE SALDIFISCCENTRO SET DAREFISC = coalesce(DAREFISC, 0) + ?, "
-                              "AVEREFISC = coalesce(AVEREFISC, 0) + ? WHERE ANNO = ? AND CODCENTRO = ? AND KEYCONTO = ?"));
+               QStringLiteral("UPDATE SALDIFISCCENTRO SET DAREFISC = round(coalesce(DAREFISC, 0) + ?, 4), "
+                              "AVEREFISC = round(coalesce(AVEREFISC, 0) + ?, 4) WHERE ANNO = ? AND CODCENTRO = ? AND "
+                              "KEYCONTO = ?"));
   if (!add.Execute(QVariantList{debit.ToDouble(), credit.ToDouble()} + key)) return Outcome::Failure(add.Error());
   if (add.Changes() > 0) return Outcome::Success();
   Prepared append(company_.Connection(),
@@ -164,7 +187,9 @@ Outcome ClosingRun::AddResultToFiscalBalances(const QString& centre, const QStri
   return Outcome::Success();
 }
 
-Outcome ClosingRun::PostResult(const QString& centre, const QString& suffix, bool first, Currency result) {
+Outcome ClosingRun::PostResult(const QString& centre, const QString& suffix, bool first, Currency result,
+                               bool* posted) {
+  *posted = false;
   qint64 id = 0;
   if (Outcome r = PrepareYearEndKind(company_, year_, kResult, first, &id); !r) return r;
   steps_.Step();
@@ -190,12 +215,14 @@ Outcome ClosingRun::PostResult(const QString& centre, const QString& suffix, boo
     return Outcome::Success();
   }
   generated_[kResult] = true;
+  *posted = true;
   return Outcome::Success();
 }
 
 Outcome ClosingRun::ClosePass(const QString& centre, const QString& suffix, bool first) {
   const TRecParacon& p = company_.Paracon();
   Currency result;
+  bool resultPosted = false;
   if (choice_.epilogue) {
     Currency costs, revenues;
     if (Outcome r = ClosingGroup(4, kCosts, first, p.PROFITTI, centre,
@@ -209,7 +236,7 @@ Outcome ClosingRun::ClosePass(const QString& centre, const QString& suffix, bool
     // The closing lines of the costs are credits: their balance is the
     // costs' total with its sign turned.
     result = revenues - (-costs);
-    if (Outcome r = PostResult(centre, suffix, first, result); !r) return r;
+    if (Outcome r = PostResult(centre, suffix, first, result, &resultPosted); !r) return r;
   }
   if (choice_.customers)
     if (Outcome r = ClosingGroup(2, kCustomers, first, p.PATREND, centre,
@@ -222,11 +249,14 @@ Outcome ClosingRun::ClosePass(const QString& centre, const QString& suffix, bool
         !r)
       return r;
   // The result enters the saved balances, so that the balance-sheet
-  // closing below closes the profit or loss account too.
-  if (result >= Currency()) {
-    if (Outcome r = AddResultToFiscalBalances(centre, p.UTILE, Currency(), result); !r) return r;
-  } else if (Outcome r = AddResultToFiscalBalances(centre, p.PERDITA, -result, Currency()); !r) {
-    return r;
+  // closing below closes the profit or loss account too; a result whose
+  // entry could not be posted stays out, as it stays out of the journal.
+  if (result.IsZero() || resultPosted) {
+    const bool profit = result >= Currency();
+    if (Outcome r = AddResultToFiscalBalances(centre, profit ? p.UTILE : p.PERDITA, profit ? Currency() : -result,
+                                              profit ? result : Currency());
+        !r)
+      return r;
   }
   if (choice_.assets)
     if (Outcome r = ClosingGroup(0, kAssets, first, p.PATREND, centre,
@@ -245,7 +275,7 @@ Outcome ClosingRun::Run(bool* foundYearEndLines) {
   *foundYearEndLines = false;
   steps_.Phase(QStringLiteral("Chiusura automatica"), ClosingSteps(company_, choice_));
   if (choice_.epilogue)
-    if (Outcome r = RemoveResultRows(); !r) return r;
+    if (Outcome r = RemoveEarlierResult(); !r) return r;
   if (choice_.accruals)
     if (Outcome r = Accruals(foundYearEndLines); !r) return r;
   if (choice_.depreciation)
@@ -297,10 +327,11 @@ int ClosingSteps(CompanyContext& company, const ClosingChoice& choice) {
 }
 
 QString ClosingDateRefusal(CompanyContext& company, const QDate& date) {
-  const int year = company.YearEnd().isValid() ? company.YearEnd().year() : company.FiscalYear();
-  if (date.isValid() && date.year() == year) return QString();
+  const FiscalYearPeriod year = CurrentYearBounds(company);
+  if (year.Holds(date)) return QString();
   return QStringLiteral("La data di registrazione deve rientrare nell'anno ") +
-         QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+         QStringLiteral("%1").arg(year.year, 4, 10, QLatin1Char('0')) + QStringLiteral(" (") + year.Text() +
+         QStringLiteral(")");
 }
 
 QString OmissionsWarning(const YearEndReport& report) {
@@ -326,7 +357,8 @@ Outcome RunClosing(CompanyContext& company, const ClosingChoice& choice, const R
     if (Outcome r = tx.Commit(); !r) return r;
   }
   // The forecast reads the year's depreciation and accrual entries.
-  if (found) UpdateYearEndForecast(company);
+  if (found)
+    if (Outcome r = UpdateYearEndForecast(company); !r && report) report->forecastFailure = r.Message();
   return Outcome::Success();
 }
 

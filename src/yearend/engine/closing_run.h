@@ -41,20 +41,24 @@ QString ClosingRefusal(CompanyContext& company, const ClosingChoice& choice);
 // The steps of the run's progress.
 int ClosingSteps(CompanyContext& company, const ClosingChoice& choice);
 // Refused date: "La data di registrazione deve rientrare nell'anno " +
-// the fiscal year; empty when the date is in it.
+// the fiscal year and its bounds, "2011 (dal 01/07/2011 al 30/06/2012)";
+// empty when the fiscal year holds the date.
 QString ClosingDateRefusal(CompanyContext& company, const QDate& date);
 
 // What a run left out (accounts unknown to the chart, entries that did not
-// balance), for the warning the caller shows after it.
+// balance), for the warning the caller shows after it, and why the year-end
+// forecast could not follow a committed run.
 struct YearEndReport {
   QStringList omissions;
+  QString forecastFailure;
 };
 QString OmissionsWarning(const YearEndReport& report);
 
 // The run. steps advances once per step of ClosingSteps; lines once per
 // line of each kind's entries. Refused while a transaction is open on the
 // company connection. The year-end forecast is brought up to date after
-// the commit when accrual or depreciation lines were found.
+// the commit when accrual or depreciation lines were found; its failure
+// leaves the run done and is told in the report.
 Outcome RunClosing(CompanyContext& company, const ClosingChoice& choice, const RunProgress& steps,
                    const RunProgress& lines, YearEndReport* report);
 

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "books/paracon.h"
+#include "common/periods.h"
 #include "data/ado_connection.h"
 #include "data/attached_database.h"
 #include "data/history_copies.h"
@@ -23,10 +24,20 @@ void RemoveDatabaseFile(const QString& path) {
   QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// The bounds of the fiscal year by the closing month of the company's own
+// parameters in the database (December when it has none).
+FiscalYearPeriod YearIn(TMAdoConnection& db, int year) {
+  bool ok = false;
+  const QVariant month =
+      db.SelectValue(QStringLiteral("SELECT MESECHIUSURA FROM main.PARACON WHERE COD = '01'"), {}, &ok);
+  return FiscalYearBounds(year, ok && !month.isNull() ? month.toInt() : 12);
+}
+
 // The documents of the year the company (main) and the history file (sto)
 // hold, by the headers that carry them.
 bool SameDocumentsOfYear(TMAdoConnection& db, int year, bool* any) {
-  const QVariantList period{QDate(year, 1, 1), QDate(year, 12, 31)};
+  const FiscalYearPeriod bounds = YearIn(db, year);
+  const QVariantList period{bounds.first, bounds.last};
   for (const char* table : {"GIOCON", "MOVIVA"}) {
     const QString company = QStringLiteral("SELECT IDDOC FROM main.%1 WHERE DATREG >= ? AND DATREG <= ?").arg(table);
     const QString history = QStringLiteral("SELECT IDDOC FROM sto.%1").arg(table);
@@ -47,8 +58,8 @@ bool SameDocumentsOfYear(TMAdoConnection& db, int year, bool* any) {
 Outcome PrepareHistoryCopy(const HistoryTransfer& t, const QString& path, const RunProgress& progress) {
   TMAdoConnection db;
   if (!db.Open(path)) return Failure("Errore durante la selezione della ditta storico");
-  const QDate first(t.year, 1, 1), last(t.year, 12, 31);
-  if (!DeleteMovementsByDate(db, true, first, last)) return Failure("Errore durante il trasferimento a storico");
+  const FiscalYearPeriod bounds = YearIn(db, t.year);
+  if (!DeleteMovementsByDate(db, true, bounds.first, bounds.last)) return Failure("Errore durante il trasferimento a storico");
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   const QDateTime now = QDateTime::currentDateTime();
@@ -106,7 +117,8 @@ Outcome Transfer(const HistoryTransfer& t, const RunProgress& progress, bool* co
     *companyTouched = true;
     if (db.Open(t.companyDatabase)) {
       NestedTransaction tx(db);
-      deleted = tx.Began() && DeleteMovementsByDate(db, false, QDate(t.year, 1, 1), QDate(t.year, 12, 31));
+      const FiscalYearPeriod bounds = YearIn(db, t.year);
+      deleted = tx.Began() && DeleteMovementsByDate(db, false, bounds.first, bounds.last);
       if (deleted) progress.Step();
       deleted = deleted && tx.Commit();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/dataset_exchange.h"
 #include "data/disabled_controls.h"
@@ -112,7 +113,7 @@ Currency FixedAssetRowValue(const CompanyContext& company, Currency initial, Cur
 
 Outcome FillInventoryFromAssets(CompanyContext& company, int year, TMemDataSet& list, bool* any) {
   *any = false;
-  const QDate end(year, 12, 31);
+  const QDate end = YearBounds(company, year).last;
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT DATACQ, DES, TOTACQ, TOTINC, DATVEN FROM CESPITINEW WHERE coalesce(CODCAT, '') "
                                "NOT IN ('98', '99') AND DATACQ <= ? AND coalesce(TITUTI, 0) = 0 ORDER BY DATACQ"));

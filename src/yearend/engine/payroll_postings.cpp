@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "books/paracon.h"
 #include "common/dates.h"
 #include "common/run_progress.h"
@@ -229,9 +230,8 @@ std::vector<PayrollEntry> PlanPayrollEntries(const PayrollSummary& s, const Payr
 
 Outcome CheckPayrollDate(CompanyContext& company, const QDate& date, QString* warning) {
   if (warning) warning->clear();
-  const TRecParacon& p = company.Paracon();
   if (!date.isValid()) return Outcome::Success();
-  if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC)
+  if (SavedYearHolds(company, date))
     return Outcome::Failure(QStringLiteral("E' stato già effettuato il salvataggio dati fiscale"));
   if (warning) *warning = JournalPrintedPastWarning(company, date);
   return Outcome::Success();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
@@ -39,9 +40,7 @@ Outcome RemoveYearEndEntries(CompanyContext& company, int year, int kind) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   const qint64 id = LoadAutoId(company, year, kind);
-  const bool current = year == company.FiscalYear() && company.YearStart().isValid();
-  const QDate first = current ? company.YearStart() : QDate(year, 1, 1);
-  const QDate last = current ? company.YearEnd() : QDate(year, 12, 31);
+  const FiscalYearPeriod bounds = YearBounds(company, year);
   // The entries are found once: looking again after each removal would
   // walk the year's headers once per entry.
   std::vector<qint64> entries;
@@ -49,7 +48,7 @@ Outcome RemoveYearEndEntries(CompanyContext& company, int year, int kind) {
     Prepared find(company.Connection(),
                   QStringLiteral("SELECT IDDOC FROM GIOCON WHERE IDWIZAR = ? AND IDWIZAR > 0 UNION "
                                  "SELECT IDDOC FROM GIOCON WHERE CODWIZAR = ? AND DATREG BETWEEN ? AND ? ORDER BY 1"));
-    if (!find.Query({id, kind, SqlDate(first), SqlDate(last)})) return Outcome::Failure(find.Error());
+    if (!find.Query({id, kind, SqlDate(bounds.first), SqlDate(bounds.last)})) return Outcome::Failure(find.Error());
     for (; find.Row(); find.Next()) entries.push_back(find.Int(0));
     if (!find.Error().isEmpty()) return Outcome::Failure(find.Error());
   }

@@ -7,6 +7,7 @@
 #include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/generator_ids.h"
+#include "entry/engine/accrual_rules.h"
 #include "entry/windows/accrual_form.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -51,12 +52,10 @@ TWinRATEI::TWinRATEI(QWidget* parent) : TWinTabelle(parent) {
   Config->FocusNEW = Form->DES;
   Config->FocusVAR = Form->DES;
   Form->TIPO->OnDefault = [this](QObject*) { Form->TIPO->SetValue(1); };
-  // A changed period starts in the year of its first day.
+  // A changed period starts in the fiscal year of its first day.
   auto periodChanged = [this](QObject*, const QDateTime&, const QDateTime&) {
-    if (Config->EditMode()) {
-      const QDate start = Form->DATINI->Value().date();
-      ANNOINI->SetValue(start.isValid() ? QString::number(start.year()) : QString());
-    }
+    if (Config->EditMode())
+      ANNOINI->SetValue(AccrualStartYear(CurrentCompanyContext(), QDate(), Form->DATINI->Value().date()));
     Form->ComputeShares();
   };
   Form->DATINI->OnChangeValue = periodChanged;

@@ -11,9 +11,9 @@
 #include "framework/operator_boxes.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_keys.h"
-#include "ledger/engine/register_services.h"
 #include "ledger/windows/maintenance_frame.h"
 #include "yearend/engine/fiscal_save.h"
+#include "yearend/engine/forecast_update.h"
 
 namespace crv {
 
@@ -123,12 +123,15 @@ bool TWinSAVEFISC::ConfirmNew() {
   }
   MaintenanceTexts texts{QStringLiteral("Esegui memorizzazione saldi?"), QStringLiteral("Salvaggio dati in corso ..."),
                          QStringLiteral("Salvataggio dati di bilancio eseguito con successo"), kFailed, kLocked};
-  const bool done = RunMaintenance(company, texts, [](CompanyContext& c, const RunProgress& p) {
+  QString forecastFailure;
+  const bool done = RunMaintenance(company, texts, [&forecastFailure](CompanyContext& c, const RunProgress& p) {
     const Outcome r = SaveFiscalBalances(c, p);
     // The forecast of the year reads the saved balances: it follows the save.
-    if (r) UpdateYearEndForecast(c);
+    if (r)
+      if (Outcome f = UpdateYearEndForecast(c); !f) forecastFailure = f.Message();
     return r;
   });
+  if (!forecastFailure.isEmpty()) ShowErrorBox(forecastFailure);
   LoadParacon(QStringLiteral("01"));
   if (done) {
     Config->DisableConfCANCEL = true;

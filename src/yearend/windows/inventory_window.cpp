@@ -7,6 +7,7 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
+#include "books/company_years.h"
 #include "framework/dataset_model.h"
 #include "framework/grid_print_hook.h"
 #include "framework/grid_style.h"
@@ -164,7 +165,12 @@ QString TWinINVENTARIO::PrintTitle(InventoryPage page) const {
   const char* title = page == InventoryPage::Stock         ? "Inventario di magazzino"
                       : page == InventoryPage::FixedAssets ? "Inventario immobilizzazioni"
                                                            : "Inventario altri dati";
-  return QString::fromLatin1(title) + QStringLiteral("\r al 31.12.") + ANNO->Value().trimmed();
+  // The inventory is taken on the last day of the fiscal year.
+  bool ok = false;
+  const int year = ANNO->Value().trimmed().toInt(&ok);
+  const QDate last = YearBounds(CurrentCompanyContext(), year).last;
+  if (!ok || !last.isValid()) return QString::fromLatin1(title) + QStringLiteral("\r al 31.12.") + ANNO->Value().trimmed();
+  return QString::fromLatin1(title) + QStringLiteral("\r al ") + last.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 void TWinINVENTARIO::PagineChange() {

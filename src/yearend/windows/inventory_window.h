@@ -41,7 +41,8 @@ class TWinINVENTARIO : public TWinNormal {
   InventoryPage CurrentPage() const;
   TMemDataSet& List(InventoryPage page);
   TMDBGrid* Grid(InventoryPage page);
-  // "Inventario di magazzino" ... + "\r al 31.12." + year.
+  // "Inventario di magazzino" ... + "\r al " + the last day of the fiscal
+  // year ("31.12.2011" for a calendar year).
   QString PrintTitle(InventoryPage page) const;
   // Writes the three pages into the year's files; false (the operator told
   // which file) when one cannot be written.

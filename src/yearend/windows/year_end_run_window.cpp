@@ -24,6 +24,7 @@ bool RunYearEndEntries(const QString& title, int total, const YearEndEntriesRun&
     ShowErrorBox(r.Message());
     return false;
   }
+  if (!report.forecastFailure.isEmpty()) ShowErrorBox(report.forecastFailure);
   if (const QString warning = OmissionsWarning(report); !warning.isEmpty()) {
     ShowErrorBox(warning);
     return false;

@@ -7,6 +7,7 @@
 #include "yearend/engine/fiscal_save.h"
 #include "yearend/engine/year_end_ids.h"
 
+#include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "year_end_fixture.h"
 
@@ -52,6 +53,23 @@ class ClosingRunTest : public YearEndTest {
                  "WHERE G.CODWIZAR BETWEEN 14 AND 20 ORDER BY r)")
         .toString();
   }
+  // An entry of the year on the centre (empty: none) with these lines.
+  void Post(const QString& centre, const std::vector<std::tuple<QString, double, double>>& lines) {
+    TEntryLines entry;
+    for (const auto& [account, debit, credit] : lines) {
+      TEntryLine l;
+      l.KEYCONTO = account;
+      l.DARE = Currency::FromDouble(debit);
+      l.AVERE = Currency::FromDouble(credit);
+      entry.push_back(l);
+    }
+    NestedTransaction tx(Db());
+    qint64 iddoc = 0;
+    Outcome r = WriteGiocon(Company(), iddoc, "GIROCONTO", centre, QString(), QDate(2011, 6, 30));
+    if (r) r = WriteMovconRows(Company(), iddoc, entry, centre, 0, QDate(2011, 6, 30));
+    if (r) r = tx.Commit();
+    ASSERT_TRUE(r) << r.Message().toStdString();
+  }
   int UnbalancedEntries() {
     return Value("SELECT count(*) FROM (SELECT M.IDDOC FROM MOVCON M JOIN GIOCON G ON G.IDDOC = M.IDDOC WHERE "
                  "G.CODWIZAR > 0 GROUP BY M.IDDOC HAVING abs(total(M.DARE) - total(M.AVERE)) > 0.00001)")
@@ -89,6 +107,32 @@ TEST_F(ClosingRunTest, EveryAccountIsClosedAndTheJournalAgreesWithTheBalances) {
   EXPECT_GT(Count("GIOCON", "CODWIZAR = 16 AND DESMOV = 'Chiusura generale conti (Attività)'"), 0);
   // No supplier in the books: the kind is marked as generating nothing.
   EXPECT_EQ(LoadAutoId(Company(), 2011, 15), -1);
+}
+
+// Last year's profit reopened on a centre and its loss without one, then
+// the result allocated by an entry without a centre: the profit and loss
+// accounts net to nothing in total but not centre by centre. The closing
+// still brings every centre's row to zero, in a second run too.
+TEST_F(ClosingRunTest, AResultAllocatedWithoutCentreIsClosedOnEveryCentre) {
+  const QString reserve = accounts_.subAccounts[3];
+  ASSERT_NO_FATAL_FAILURE(Post("C1", {{"90-02-02", 3000, 0}, {"90-01-01", 0, 3000}}));
+  ASSERT_NO_FATAL_FAILURE(Post("", {{"90-01-02", 1000, 0}, {"90-02-02", 0, 1000}}));
+  ASSERT_NO_FATAL_FAILURE(Post("", {{"90-01-01", 3000, 0}, {"90-01-02", 0, 1000}, {reserve, 0, 2000}}));
+  const QString byCentre = "SELECT group_concat(CODCENTRO || '/' || KEYCONTO || ' ' || printf('%.2f', DAREFISC - "
+                           "AVEREFISC), ', ') FROM SALDICENTRO WHERE KEYCONTO IN ('90-01-01', '90-01-02') AND "
+                           "abs(DAREFISC - AVEREFISC) > 0.00001";
+  ASSERT_EQ(Value(byCentre).toString(), "C1/90-01-01 -3000.00, */90-01-01 3000.00");
+  SaveAndClose();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(Value("SELECT group_concat(CODCENTRO || '/' || KEYCONTO || ' ' || printf('%.2f', DAREFISC - AVEREFISC), "
+                    "', ') FROM SALDICENTRO WHERE TIPOCONTO IN (0, 3, 4, 5) AND abs(DAREFISC - AVEREFISC) > 0.00001")
+                  .toString(),
+              "");
+    EXPECT_EQ(Count("SALDI", "TIPOCONTO IN (0, 3, 4, 5) AND abs(DAREFISC - AVEREFISC) > 0.00001"), 0);
+    EXPECT_EQ(UnbalancedEntries(), 0);
+    ASSERT_TRUE(Close(Closing()));
+  }
 }
 
 TEST_F(ClosingRunTest, ASecondRunReplacesTheEntriesUnderTheSameIds) {
@@ -207,7 +251,9 @@ TEST_F(ClosingRunTest, RefusalsBeforeTheRun) {
       {true, {.accruals = true, .date = QDate(2011, 12, 31)}, "E' stato già eseguito il salvataggio dati fiscali"},
       {false, {.epilogue = true, .date = QDate(2011, 12, 31)}, "Non e' stato eseguito il salvataggio dati fiscali"},
       {false, {.date = QDate(2011, 12, 31)}, "Non e' stata scelta nessuna opzione"},
-      {false, {.depreciation = true, .date = QDate(2012, 1, 1)}, "La data di registrazione deve rientrare nell'anno 2011"},
+      {false,
+       {.depreciation = true, .date = QDate(2012, 1, 1)},
+       "La data di registrazione deve rientrare nell'anno 2011 (dal 01/01/2011 al 31/12/2011)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refusal.toStdString());

@@ -64,7 +64,7 @@ TEST_F(ClosingWindow, ADateOutsideTheYearIsSetBackToItsLastDay) {
   bool abort = false;
   w.DATREGValid(abort);
   EXPECT_TRUE(abort);
-  EXPECT_EQ(Errors(), "La data di registrazione deve rientrare nell'anno 2011");
+  EXPECT_EQ(Errors(), "La data di registrazione deve rientrare nell'anno 2011 (dal 01/01/2011 al 31/12/2011)");
   EXPECT_EQ(w.DATREG->Date(), QDate(2011, 12, 31));
 }
 
