@@ -1,6 +1,6 @@
 #pragma once
 // TWinVERIFICA ("Verifica archivi"): the check of the posting archives
-// (assets/engine/archive_check.h) started with the confirm key, its list of
+// (yearend/engine/archive_check.h) started with the confirm key, its list of
 // anomalies, their repair with "Correggi in automatico" and the print.
 #include "data/mem_dataset.h"
 #include "framework/window_dialog.h"

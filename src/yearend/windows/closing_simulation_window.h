@@ -1,6 +1,6 @@
 #pragma once
 // TWinSIMULA ("Simulazione di chiusura"): the one-page estimate of the
-// year's result (assets/engine/closing_simulation.h); every change works
+// year's result (yearend/engine/closing_simulation.h); every change works
 // the figures out again, nothing is written and there is nothing to
 // confirm.
 #include <map>

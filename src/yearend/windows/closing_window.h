@@ -1,6 +1,6 @@
 #pragma once
 // TWinCHIUSURA ("Generazione automatica scritture chiusura conti"): the
-// year-end entries of the current fiscal year (assets/engine/closing_run.h)
+// year-end entries of the current fiscal year (yearend/engine/closing_run.h)
 // chosen by their boxes and dated DATREG. The balance-sheet groups follow
 // the automatic closing box. After a run that left nothing out the window
 // closes.

@@ -1,7 +1,7 @@
 #pragma once
 // TWinPROSEMP: the initial (mode 1, procedure 652) or final (mode 2,
 // procedure 653) statement of costs and revenues of a year
-// (assets/engine/costs_revenues_statement.h): its title and lines, the
+// (yearend/engine/costs_revenues_statement.h): its title and lines, the
 // automatic lines, the entry posted at each save, the print.
 #include "data/mem_dataset.h"
 #include "framework/window_tabelle.h"

@@ -1,7 +1,7 @@
 #pragma once
 // TWinSAVEFISC ("Salvataggio dati bilancio ..."): the fiscal balance save
 // of the current fiscal year and, once it is done, its removal
-// (assets/engine/fiscal_save.h). The company is taken for exclusive work
+// (yearend/engine/fiscal_save.h). The company is taken for exclusive work
 // for either.
 #include "framework/window_dialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // TWinGENSTO ("Crea archivio storico movimenti"): the movements of a closed
-// year moved to its history copy (assets/engine/history_archive.h), with
+// year moved to its history copy (yearend/engine/history_archive.h), with
 // the company locked and its connection closed while the files are worked
 // on.
 #include <functional>

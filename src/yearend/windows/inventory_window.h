@@ -1,7 +1,7 @@
 #pragma once
 // TWinINVENTARIO ("Gestione libro inventario"): the inventory book of a
 // year on three pages (stock, fixed assets, other items), each kept as a
-// text file of the year in the company folder (assets/engine/
+// text file of the year in the company folder (yearend/engine/
 // inventory_book.h). The pages are saved when the year changes and when
 // the window closes; F8 fills the fixed-asset page from the asset register.
 #include <functional>

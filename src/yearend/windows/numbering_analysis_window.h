@@ -1,6 +1,6 @@
 #pragma once
 // TWinANASER ("Analisi numerazione documenti"): the numbering of the
-// purchase and sales documents of a year (assets/engine/numbering_analysis.h)
+// purchase and sales documents of a year (yearend/engine/numbering_analysis.h)
 // for one activity or all of them, listed and printed.
 #include "data/mem_dataset.h"
 #include "framework/window_dialog.h"

@@ -1,6 +1,6 @@
 #pragma once
 // TWinAPERTURA ("Generazione automatica scritture apertura conti"): the
-// opening entries of the current fiscal year (assets/engine/opening_run.h),
+// opening entries of the current fiscal year (yearend/engine/opening_run.h),
 // dated its first day. OKCLI chooses the four balance-sheet groups (the
 // three others are hidden and follow it).
 #include "framework/window_dialog.h"

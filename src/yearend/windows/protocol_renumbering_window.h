@@ -1,6 +1,6 @@
 #pragma once
 // TWinRIORDPRO ("Riordino protocollo acquisti"): the renumbering of the
-// purchase protocols of a register section (assets/engine/
+// purchase protocols of a register section (yearend/engine/
 // protocol_renumbering.h) under the company lock, Esc to cancel, the
 // changed documents printed at the end.
 #include "data/mem_dataset.h"

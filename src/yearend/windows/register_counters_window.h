@@ -1,6 +1,6 @@
 #pragma once
 // TWinPROGSEZ ("Gestione contatori"): the register progressives of a year
-// (assets/engine/register_counters.h), a row corrected in TWinPROGSEZEDIT
+// (yearend/engine/register_counters.h), a row corrected in TWinPROGSEZEDIT
 // with F4.
 #include <functional>
 

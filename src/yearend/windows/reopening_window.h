@@ -1,6 +1,6 @@
 #pragma once
 // TWinRiapriAnno ("Riporta indietro esercizio fiscale"): the company taken
-// back to the previous fiscal year (assets/engine/year_reopening.h), with
+// back to the previous fiscal year (yearend/engine/year_reopening.h), with
 // the company locked for exclusive work.
 #include "framework/window_dialog.h"
 
