@@ -16,52 +16,30 @@
 //       its connection to the company closed; stops the same way.
 #include <QCoreApplication>
 #include <QStringList>
-#include <QThread>
 
 #include <iostream>
 
-#include "books/company_context.h"
-#include "books/paracon.h"
-#include "data/ado_connection.h"
+#include "support/station_company.h"
 #include "yearend/engine/closing_run.h"
 #include "yearend/engine/history_archive.h"
 #include "yearend/engine/opening_run.h"
 #include "yearend/engine/year_reopening.h"
 
 using namespace crv;
-
-namespace {
-
-int Fail(const QString& what) {
-  std::cerr << what.toStdString() << std::endl;
-  return 2;
-}
-
-}  // namespace
+using test::StationFailure;
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 5 || !QStringList{"closing", "opening", "reopening", "history"}.contains(args[2]) ||
       (args[2] == "history" && args.size() < 7))
-    return Fail("uso: crv_year_end_station <database> closing|opening|reopening|history <anno> <passi> "
-                "[<storico> <copia di sicurezza>]");
-  TMAdoConnection db;
-  if (!db.Open(args[1])) return Fail("database: " + db.LastError());
-  db.SetBusyTimeout(30000);
-  TRecParacon paracon;
-  if (!ReadParacon(db, "01", &paracon)) return Fail("PARACON 01 non leggibile");
-  Session session{"SYS", "AMMINISTRATORE", "STAZ9", QString()};
-  CompanyContext company(db, "0001", paracon, CompanyDecimals(), session);
+    return StationFailure("uso: crv_year_end_station <database> closing|opening|reopening|history <anno> <passi> "
+                          "[<storico> <copia di sicurezza>]");
+  test::StationCompany station;
+  if (const QString failed = station.Open(args[1]); !failed.isEmpty()) return StationFailure(failed);
+  CompanyContext& company = station.Company();
   const int year = args[3].toInt();
-  const int stopAfter = args[4].toInt();
-  int taken = 0;
-  RunProgress progress;
-  progress.step = [&] {
-    if (++taken != stopAfter) return;
-    std::cout << "stopped" << std::endl;
-    for (;;) QThread::sleep(1);
-  };
+  const RunProgress progress = test::StopAtStep(args[4].toInt());
   if (args[2] == "history") {
     HistoryTransfer transfer;
     transfer.companyDatabase = args[1];
@@ -70,9 +48,9 @@ int main(int argc, char** argv) {
     transfer.year = year;
     transfer.companyCode = company.CompanyCode();
     transfer.decimals = company.Decimals();
-    transfer.session = session;
-    db.Close();
-    if (Outcome r = TransferYearToHistory(transfer, progress); !r) return Fail("storico: " + r.Message());
+    transfer.session = station.StationSession();
+    station.Db().Close();
+    if (Outcome r = TransferYearToHistory(transfer, progress); !r) return StationFailure("storico: " + r.Message());
     std::cout << "done" << std::endl;
     return 0;
   }
@@ -81,18 +59,19 @@ int main(int argc, char** argv) {
     choice.epilogue = choice.customers = choice.suppliers = choice.assets = choice.liabilities = true;
     choice.date = company.YearEnd();
     YearEndReport report;
-    if (Outcome r = RunClosing(company, choice, progress, progress, &report); !r) return Fail("chiusura: " + r.Message());
+    if (Outcome r = RunClosing(company, choice, progress, progress, &report); !r)
+      return StationFailure("chiusura: " + r.Message());
     std::cout << "done" << std::endl;
     return 0;
   }
   if (args[2] == "opening") {
     YearEndReport report;
     if (Outcome r = RunOpening(company, {true, true, true, true, true}, progress, progress, &report); !r)
-      return Fail("apertura: " + r.Message());
+      return StationFailure("apertura: " + r.Message());
     std::cout << "done" << std::endl;
     return 0;
   }
-  if (Outcome r = ReopenPreviousYear(company, progress); !r) return Fail("ripristino: " + r.Message());
+  if (Outcome r = ReopenPreviousYear(company, progress); !r) return StationFailure("ripristino: " + r.Message());
   std::cout << "done" << std::endl;
   return 0;
 }
