@@ -2,6 +2,7 @@
 
 #include "common/formats.h"
 #include "common/model_year.h"
+#include "common/periods.h"
 #include "common/rounding.h"
 #include "data/ado_query.h"
 #include "books/company_values.h"
@@ -49,16 +50,10 @@ void FillParacon(const Row& r, TRecParacon& p) {
   p.MESECHIUSURA = r.I("MESECHIUSURA");
   const int m = p.MESECHIUSURA, y = p.ANNOFISCALE;
   if (m < 1 || m > 12) DatabaseError(QStringLiteral("Mese di chiusura non valido: %1").arg(m));
-  if (m == 12) {
-    p.yearStart = QDate(y, 1, 1);
-    p.yearEnd = QDate(y, 12, 31);
-    p.nextYearStart = QDate(y + 1, 1, 1);
-  } else {
-    p.yearStart = QDate(y, m + 1, 1);
-    QDate endMonth(y + 1, m, 1);
-    p.yearEnd = QDate(y + 1, m, endMonth.daysInMonth());
-    p.nextYearStart = QDate(y + 1, m + 1, 1);
-  }
+  const FiscalYearPeriod year = FiscalYearBounds(y, m);
+  p.yearStart = year.first;
+  p.yearEnd = year.last;
+  p.nextYearStart = FiscalYearBounds(y + 1, m).first;
   p.IVAES10 = r.S("IVAES10");
   p.TIPOSTPGIO = r.I("TIPOSTPGIO");
   p.IVAINTCEE = r.S("IVAINTCEE");

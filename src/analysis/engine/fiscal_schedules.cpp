@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "common/rounding.h"
 #include "data/ado_connection.h"
@@ -104,7 +105,7 @@ Outcome JournalRows(CompanyContext& company, int year, const QString& key, bool 
                            "AND MOVCON.DATREG < ? ORDER BY MOVCON.DATREG")
           : QStringLiteral("SELECT MOVCON.DATREG, MOVCON.DARE, MOVCON.AVERE FROM MOVCON WHERE MOVCON.KEYCONTO = ? "
                            "AND IFNULL(MOVCON.OKINI, 0) <> -1 AND MOVCON.DATREG >= ? AND MOVCON.DATREG < ?");
-  if (!company.Connection().Select(sql, {key, SqlDate(QDate(year, 1, 1)), SqlDate(QDate(year + 1, 1, 1))}, rows))
+  if (!company.Connection().Select(sql, {key, SqlDate(YearBounds(company, year).first), SqlDate(YearBounds(company, year + 1).first)}, rows))
     return Outcome::FailureOr(company.Connection().LastError(),
                               QStringLiteral("Errore di lettura dei movimenti del conto ") + key);
   return Outcome::Success();

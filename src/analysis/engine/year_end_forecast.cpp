@@ -5,6 +5,7 @@
 #include "data/ado_connection.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "ledger/engine/company_flags.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/register_services.h"
 #include "ledger/engine/year_end_lines.h"
@@ -128,6 +129,23 @@ Outcome StoreForecast(CompanyContext& company, const Forecast& forecast, const F
     }
   }
   return tx.Commit();
+}
+
+ForecastSwitches ForecastSwitchesOf(CompanyContext& company, const QString& year, const ForecastAllowances& allowed) {
+  auto on = [&](const char* name) { return CompanyFlagValue(company, year, QString::fromLatin1(name), 0) == -1; };
+  ForecastSwitches s;
+  s.manual = on("OKSIM_MAN");
+  s.depreciation = on("OKSIM_AMM") || !allowed.depreciation;
+  s.accruals = on("OKSIM_RATEI") || !allowed.accruals;
+  return s;
+}
+
+Outcome RefreshForecast(CompanyContext& company, const QString& year) {
+  Forecast forecast;
+  if (Outcome loaded = LoadForecast(company, year, &forecast); !loaded) return loaded;
+  if (!StoreForecast(company, forecast, ForecastSwitchesOf(company, year, forecast.allowed)))
+    return Outcome::Failure(QString::fromUtf8(kForecastNotStored));
+  return Outcome::Success();
 }
 
 }  // namespace crv

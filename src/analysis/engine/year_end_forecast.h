@@ -66,6 +66,15 @@ struct ForecastSwitches {
 // failure leaves everything as it was.
 Outcome StoreForecast(CompanyContext& company, const Forecast& forecast, const ForecastSwitches& switches);
 
+// The switches of the year as stored; a projection the year may not store
+// (its postings exist) counts as included.
+ForecastSwitches ForecastSwitchesOf(CompanyContext& company, const QString& year, const ForecastAllowances& allowed);
+
+// The forecast of a year recomputed and stored with its switches, as the
+// year-end runs ask for it: nothing shown. A failed load answers its own
+// message, a failed store kForecastNotStored.
+Outcome RefreshForecast(CompanyContext& company, const QString& year);
+
 inline constexpr const char* kForecastStored = "Memorizzazione dati eseguita con successo";
 inline constexpr const char* kForecastNotStored = "Memorizzazione dati non riuscita";
 

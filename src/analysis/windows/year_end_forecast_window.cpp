@@ -37,25 +37,11 @@ namespace {
 constexpr int kGreyBgr = 15921906;
 constexpr int kCaptionBgr = 15326673;
 
-ForecastSwitches SwitchesOfYear(const QString& year, const ForecastAllowances& allowed) {
-  ForecastSwitches s;
-  s.manual = GetFlagBool(year, QStringLiteral("OKSIM_MAN"), false);
-  // A projection whose postings exist is shown as included, and not stored.
-  s.depreciation = GetFlagBool(year, QStringLiteral("OKSIM_AMM"), false) || !allowed.depreciation;
-  s.accruals = GetFlagBool(year, QStringLiteral("OKSIM_RATEI"), false) || !allowed.accruals;
-  return s;
-}
-
 }  // namespace
 
 bool ShowYearEndForecast(CompanyContext& company, const QString& year) {
-  Forecast forecast;
-  if (const Outcome loaded = LoadForecast(company, year, &forecast); !loaded) {
-    ShowErrorBox(loaded.Message());
-    return false;
-  }
-  if (const Outcome stored = StoreForecast(company, forecast, SwitchesOfYear(year, forecast.allowed)); !stored) {
-    ShowErrorBox(QString::fromUtf8(kForecastNotStored));
+  if (const Outcome r = RefreshForecast(company, year); !r) {
+    ShowErrorBox(r.Message());
     return false;
   }
   return true;

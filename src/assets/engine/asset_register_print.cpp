@@ -5,6 +5,7 @@
 
 #include "assets/engine/asset_texts.h"
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
@@ -213,7 +214,7 @@ Outcome TAssetRegisterPrint::OpenAssets(bool* any) {
   // An empty ESCREG keeps the asset out of the book as -1 does.
   Prepared read(company_.Connection(),
                 QStringLiteral("SELECT COD FROM CESPITINEW WHERE DATACQ <= ? AND ESCREG <> -1 ORDER BY DATACQ, COD"));
-  if (!read.Query({SqlDate(QDate(year, 12, 31))})) return Outcome::Failure(read.Error());
+  if (!read.Query({SqlDate(YearBounds(company_, year).last)})) return Outcome::Failure(read.Error());
   for (; read.Row(); read.Next()) codes_.push_back(read.Text(0));
   if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
   *any = !codes_.empty();

@@ -12,6 +12,7 @@
 #include "assets/engine/asset_register_print.h"
 #include "assets/engine/asset_texts.h"
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/disabled_controls.h"
@@ -312,7 +313,7 @@ Outcome LoadBook(CompanyContext& company, TMAdoConnection* shared, const AssetSu
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT COD, CODGRP, CODSET, CODCAT FROM CESPITINEW WHERE DATACQ <= ? AND ESCREG <> -1 "
                                "ORDER BY CODGRP, CODSET, CODCAT, DATACQ, COD"));
-  if (!read.Query({SqlDate(QDate(choice.year, 12, 31))})) return Outcome::Failure(read.Error());
+  if (!read.Query({SqlDate(YearBounds(company, choice.year).last)})) return Outcome::Failure(read.Error());
   struct Card {
     QString code, group, sector, category;
   };
@@ -385,7 +386,7 @@ Outcome ReadLedger(CompanyContext& company, const AssetSummaryChoice& c, LedgerF
   if (Outcome r = ReadBalances(company,
                                QStringLiteral("SELECT KEYCONTO, total(DARE) - total(AVERE) FROM MOVCON WHERE OKINI = -1 "
                                               "AND DATREG = ? GROUP BY KEYCONTO"),
-                               {SqlDate(QDate(c.year, 1, 1))}, &ledger->previous);
+                               {SqlDate(YearBounds(company, c.year).first)}, &ledger->previous);
       !r)
     return r;
   return ReadBalances(company,
@@ -401,7 +402,7 @@ std::pair<Currency, Currency> Movements(CompanyContext& company, const QString& 
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT total(DARE), total(AVERE) FROM MOVCON WHERE KEYCONTO = ? AND "
                                "(OKINI <> -1 OR OKINI IS NULL) AND DATREG >= ? AND DATREG <= ?"));
-  if (!read.Query({key, SqlDate(QDate(year, 1, 1)), SqlDate(QDate(year, 12, 31))}) || !read.Row()) return {};
+  if (!read.Query({key, SqlDate(YearBounds(company, year).first), SqlDate(YearBounds(company, year).last)}) || !read.Row()) return {};
   return {Amount(read, 0), Amount(read, 1)};
 }
 
@@ -495,7 +496,7 @@ Outcome ReadChecked(CompanyContext& company, const char* column, const QString& 
                                "DESCONTI.KEYCONTO WHERE CESPITINEW.DATACQ <= ?%2 ORDER BY coalesce(%1, ''), "
                                "CESPITINEW.COD")
                     .arg(col, where.isEmpty() ? QString() : QStringLiteral(" AND ") + where));
-  if (!read.Query({SqlDate(QDate(year, 12, 31))})) return Outcome::Failure(read.Error());
+  if (!read.Query({SqlDate(YearBounds(company, year).last)})) return Outcome::Failure(read.Error());
   for (; read.Row(); read.Next()) {
     CheckedAsset a;
     a.account = read.Text(0).trimmed();
@@ -527,7 +528,7 @@ QString CodeOf(const CheckedAsset& a) { return a.COD.mid(a.COD.indexOf(QLatin1Ch
 Outcome LoadValueCheck(CompanyContext& company, int year, const LedgerFigures& ledger, TMemDataSet& list) {
   TAssetValuation valuation;
   valuation.Open(company, QString::number(year));
-  const QDate end(year, 12, 31);
+  const QDate end = YearBounds(company, year).last;
   std::vector<CheckedAsset> assets;
   if (Outcome r = ReadChecked(company, "CONTOPATR", QString(), year, QString(), QString(),
                               [](const Prepared&, CheckedAsset&) {}, &assets);
@@ -623,7 +624,7 @@ Outcome LoadBoughtOrSold(CompanyContext& company, int year, bool bought, TMemDat
                                               "coalesce(TITUTI, 0) = 0 AND CESPITINEW.DATVEN >= ? AND "
                                               "CESPITINEW.DATVEN <= ? ORDER BY CESPITINEW.COD");
   Prepared read(company.Connection(), sql);
-  if (!read.Query({SqlDate(QDate(year, 1, 1)), SqlDate(QDate(year, 12, 31))})) return Outcome::Failure(read.Error());
+  if (!read.Query({SqlDate(YearBounds(company, year).first), SqlDate(YearBounds(company, year).last)})) return Outcome::Failure(read.Error());
   Currency total;
   for (; read.Row(); read.Next()) {
     const Currency amount = Amount(read, 2);

@@ -1,6 +1,7 @@
 #include "assets/engine/asset_valuation.h"
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "data/prepared_statements.h"
 
 namespace crv {
@@ -29,7 +30,7 @@ void TAssetValuation::Open(CompanyContext& company, const QString& year, const Q
   bool ok = false;
   const int y = year.toInt(&ok);
   if (!ok) return;
-  QVariantList bound{year, QDate(y, 12, 31)};
+  QVariantList bound{year, YearBounds(company, y).last};
   bound += values;
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT CESPITINEW.COD, total(MOVCESPNEW.INC), total(MOVCESPNEW.AMM), "

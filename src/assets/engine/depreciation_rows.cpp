@@ -2,6 +2,7 @@
 
 #include "assets/engine/depreciation_quota.h"
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/entry_lines.h"
@@ -115,7 +116,7 @@ Outcome QuotaRecordOfCard(CompanyContext& company, const QString& code, TRecQuot
   *found = read.Row();
   if (!*found) return Outcome::Success();
   *q = TRecQuoteAmm();
-  q->ANNO = DateFromSql(read.Value(0)).year();
+  q->ANNO = YearHolding(company, DateFromSql(read.Value(0)));
   q->PNOR = Amount(read, 1);
   q->PANT = Amount(read, 2);
   q->PRID = Amount(read, 3);
@@ -130,10 +131,10 @@ Outcome QuotaRecordOfCard(CompanyContext& company, const QString& code, TRecQuot
   return Outcome::Success();
 }
 
-bool YearBeforePurchase(const QString& year, const QDate& purchase) {
+bool YearBeforePurchase(const CompanyContext& company, const QString& year, const QDate& purchase) {
   bool ok = false;
   const int y = year.trimmed().toInt(&ok);
-  return ok && purchase.isValid() && y < purchase.year();
+  return ok && purchase.isValid() && y < YearHolding(company, purchase);
 }
 
 }  // namespace crv

@@ -54,13 +54,13 @@ Outcome ChangeAssetRow(CompanyContext& company, const QString& code, const QStri
 Outcome DeleteAssetRow(CompanyContext& company, const QString& code, const QString& year, int nrig, bool* deleted);
 
 // The quota record of a card as the row editor proposes from it: entry
-// year of DATACQ, its rates, cost, increases, non-depreciable part, the
+// year the fiscal year holding DATACQ, its rates, cost, increases, non-depreciable part, the
 // deductible fund, its residual (0 for an asset with a sale value), cap and
 // category. found is false for a missing card.
 Outcome QuotaRecordOfCard(CompanyContext& company, const QString& code, TRecQuoteAmm* record, bool* found);
 
-// A year before the year of the purchase date is refused.
-bool YearBeforePurchase(const QString& year, const QDate& purchase);
+// A year before the fiscal year that holds the purchase date is refused.
+bool YearBeforePurchase(const CompanyContext& company, const QString& year, const QDate& purchase);
 inline constexpr char kYearBeforePurchase[] = "Anno inferiore alla data di acquisti del cespite";
 
 }  // namespace crv

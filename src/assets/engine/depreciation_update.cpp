@@ -7,6 +7,7 @@
 #include "assets/engine/asset_valuation.h"
 #include "assets/engine/depreciation_quota.h"
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
@@ -43,7 +44,8 @@ Currency Amount(TDataSet& list, const char* name) { return list.FieldByName(F(na
 TRecQuoteAmm QuotaRecordOfRow(const CompanyContext& company, TDataSet& list) {
   TRecQuoteAmm q;
   const QDate start = list.FieldByName(F("DATINI"))->AsDate();
-  q.ANNO = (start.isValid() ? start : list.FieldByName(F("DATACQ"))->AsDate()).year();
+  // The fiscal year the asset entered use, not the calendar year of the date.
+  q.ANNO = YearHolding(company, start.isValid() ? start : list.FieldByName(F("DATACQ"))->AsDate());
   q.PNOR = Amount(list, "PNOR");
   q.PANT = Amount(list, "PANT");
   q.PRID = Amount(list, "PRID");
@@ -137,7 +139,7 @@ void DefineDepreciationList(TMemDataSet& list) {
 Outcome LoadDepreciationList(CompanyContext& company, int year, TMemDataSet& list) {
   list.EmptyTable();
   const QString yearText = QString::number(year);
-  const QDate end(year, 12, 31);
+  const QDate end = YearBounds(company, year).last;
   TAssetValuation valuation;
   valuation.Open(company, yearText);
   QStringList columns;

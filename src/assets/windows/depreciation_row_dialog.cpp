@@ -56,7 +56,7 @@ TWinCespiti_F1::TWinCespiti_F1(QWidget* parent) : TWinDialog(parent) {
 QString TWinCespiti_F1::Kind() const { return QString::number(TIPO->Value()); }
 
 void TWinCespiti_F1::ANNOValid(bool& abort) {
-  if (!Config->EditMode() || !YearBeforePurchase(ANNO->Value(), purchase_)) return;
+  if (!Config->EditMode() || !YearBeforePurchase(CurrentCompanyContext(), ANNO->Value(), purchase_)) return;
   ShowErrorBox(QString::fromUtf8(kYearBeforePurchase));
   abort = true;
 }

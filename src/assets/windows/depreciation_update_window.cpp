@@ -5,19 +5,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "assets/windows/grid_columns.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
-#include "framework/operator_boxes.h"
-#include "framework/progress.h"
 #include "framework/dataset_model.h"
 #include "framework/export_file_dialog.h"
 #include "framework/grid_print_hook.h"
 #include "framework/grid_style.h"
+#include "framework/grids/grid_columns.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/lists/win_formsel.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_base.h"
 #include "ledger/windows/maintenance_frame.h"
@@ -29,7 +29,7 @@ namespace {
 
 QString F(const char* name) { return QString::fromLatin1(name); }
 
-const std::vector<GridColumnSpec> kColumns = {
+const std::vector<ShownGridColumn> kColumns = {
     {"COD", "Cod.", "A", true},         {"DES", "Cespite", "A", true},
     {"TIPO", "T", "A", false},          {"CALCDES", "Descrizione", "A", true},
     {"CALCPERC", "% Amm.", "#,2", false}, {"CALCAMM", "Quota amm.to", "#,2", false},

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/accrual_margin_records.h"
@@ -32,9 +33,9 @@ AccrualSplit SplitAccrual(const CompanyContext& company, const QDate& start, con
   return out;
 }
 
-QString AccrualStartYear(const QDate& callerDate, const QDate& start) {
-  if (callerDate.isValid() && (!start.isValid() || callerDate <= start)) return YearStr(callerDate);
-  return start.isValid() ? YearStr(start) : QString();
+QString AccrualStartYear(const CompanyContext& company, const QDate& callerDate, const QDate& start) {
+  const QDate date = callerDate.isValid() && (!start.isValid() || callerDate <= start) ? callerDate : start;
+  return date.isValid() ? QString::number(YearHolding(company, date)).rightJustified(4, QLatin1Char('0')) : QString();
 }
 
 AccrualBar AccrualBarPosition(const QDate& yearStart, const QDate& start, const QDate& end, int width) {
@@ -61,7 +62,7 @@ QStringList AccrualMonthLabels(const QDate& yearStart) {
 }
 
 Outcome SaveAccrual(CompanyContext& company, qint64 iddoc, TRecRatei& record, const QDate& callerDate) {
-  record.ANNOINI = AccrualStartYear(callerDate, record.DATINI);
+  record.ANNOINI = AccrualStartYear(company, callerDate, record.DATINI);
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (!WriteRatei(company, iddoc, record)) return Outcome::Failure(QString::fromUtf8(kAccrualWriteFailed));

@@ -25,9 +25,9 @@ struct AccrualSplit {
 };
 AccrualSplit SplitAccrual(const CompanyContext& company, const QDate& start, const QDate& end, Currency amount);
 
-// The year the accrual starts in: the caller's date when it is set and
-// not after DATINI, else DATINI's (4 digits).
-QString AccrualStartYear(const QDate& callerDate, const QDate& start);
+// The fiscal year the accrual starts in (4 digits): the one holding the
+// caller's date when it is set and not after DATINI, else DATINI's.
+QString AccrualStartYear(const CompanyContext& company, const QDate& callerDate, const QDate& start);
 
 // Where the period's bar stands on a strip of width pixels covering 730
 // days from the fiscal year's start: the first and last pixel; visible

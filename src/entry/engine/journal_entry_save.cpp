@@ -1,6 +1,7 @@
 #include "entry/engine/journal_entry_save.h"
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "common/rounding.h"
 #include "data/generator_ids.h"
@@ -89,7 +90,7 @@ Outcome CheckJournalDate(CompanyContext& company, const QDate& date, QString* wa
         QStringLiteral("La data di registrazione non puo' essere inferiore all'inizio dell'esercizio fiscale corrente"));
   if (date.year() < p.ANNOFISCALE)
     return Outcome::Failure(QStringLiteral("Anno data registrazione inferiore all'esercizio fiscale corrente ..."));
-  if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC)
+  if (SavedYearHolds(company, date))
     return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
   if (warning) *warning = JournalPrintedPastWarning(company, date);
   return Outcome::Success();
@@ -116,7 +117,7 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
   if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
   const TRecParacon& p = company.Paracon();
   if (s.OKBOLL) return Outcome::Failure(QStringLiteral("Movimento gia' stampato sul bollato"));
-  if (s.DATREG.year() == p.ANNOFISCALE && p.OKSAVEFISC)
+  if (SavedYearHolds(company, s.DATREG))
     return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
   if (p.yearStart.isValid() && s.DATREG < p.yearStart)
     return Outcome::Failure(QStringLiteral("Data documento antecedente al ") + DayText(p.yearStart));

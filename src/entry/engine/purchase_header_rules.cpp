@@ -1,6 +1,7 @@
 #include "entry/engine/purchase_header_rules.h"
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "common/formats.h"
 #include "data/prepared_statements.h"
@@ -117,7 +118,7 @@ RegistrationDateCheck CheckRegistrationDate(CompanyContext& company, const Regis
     return check;
   }
   check.yearDiffers = !in.ANNO.trimmed().isEmpty() && in.ANNO.trimmed() != YearStr(date);
-  if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC) {
+  if (SavedYearHolds(company, date)) {
     check.refusalAfterYear = QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale");
     return check;
   }

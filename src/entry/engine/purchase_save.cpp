@@ -1,6 +1,7 @@
 #include "entry/engine/purchase_save.h"
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "books/current_records.h"
 #include "common/dates.h"
 #include "common/rounding.h"
@@ -490,7 +491,7 @@ Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registe
   }
   const TRecParacon& p = company.Paracon();
   if (printed) return Outcome::Failure(QStringLiteral("Movimento gia' stampato sul bollato"));
-  if (registered.year() == p.ANNOFISCALE && p.OKSAVEFISC)
+  if (SavedYearHolds(company, registered))
     return Outcome::Failure(QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale"));
   if (p.yearStart.isValid() && registered < p.yearStart)
     return Outcome::Failure(QStringLiteral("Data documento antecedente al ") +

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "books/current_records.h"
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
@@ -109,7 +110,7 @@ void CheckRow(CompanyContext& company, const ImportSettings& settings, const Ext
     check.Fail(QStringLiteral(" data documento inferiore esercizio fiscale in corso "));
   if (row.DATDOC.isValid() && IsVatPeriodConsolidated(company, row.DATDOC))
     check.Fail(QString::fromUtf8(" Periodo iva già consolidato"));
-  if (row.DATDOC.isValid() && row.DATDOC.year() == company.FiscalYear() && company.Paracon().OKSAVEFISC)
+  if (SavedYearHolds(company, row.DATDOC))
     check.Fail(QStringLiteral(" E' stato gia' effettuato il salvataggio dati fiscale"));
   if (row.DESANA.isEmpty()) check.Fail(QStringLiteral(" Manca la ragione sociale del cliente/fornitore"));
   if (row.OKERR.isEmpty() && AlreadyRegistered(company, settings, row))

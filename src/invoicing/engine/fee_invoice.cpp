@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/prepared_statements.h"
@@ -269,7 +270,7 @@ FeeDateCheck CheckFeeInvoiceDate(CompanyContext& company, const FeeBillingSetup&
     check.refusal = QStringLiteral("Periodo iva già consolidato fino al ") + DateToDMYText(p.lastConsolidatedVat);
     return check;
   }
-  if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC) {
+  if (SavedYearHolds(company, date)) {
     check.refusal = QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale");
     return check;
   }

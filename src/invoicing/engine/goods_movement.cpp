@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "books/current_records.h"
 #include "common/dates.h"
 #include "common/rounding.h"
@@ -188,7 +189,7 @@ GoodsDateCheck CheckGoodsDate(CompanyContext& company, const GoodsRegister& reg,
     check.refusal = QStringLiteral("Anno di riferimento registrazione errato");
     return check;
   }
-  if (date.year() == p.ANNOFISCALE && p.OKSAVEFISC) {
+  if (SavedYearHolds(company, date)) {
     check.refusal = QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale");
     return check;
   }
@@ -228,7 +229,7 @@ GoodsMovementLock GoodsMovementRefusal(CompanyContext& company, const GoodsRegis
   if (!read.IsNull(2) && read.Int(2) == -1) return {false, QStringLiteral("Movimento iva gia' stampato sul bollato")};
   const QDate date = DateFromSql(read.Value(1));
   const TRecParacon& p = company.Paracon();
-  if (date.isValid() && date.year() == p.ANNOFISCALE && p.OKSAVEFISC)
+  if (SavedYearHolds(company, date))
     return {false, QStringLiteral("E' stato gia' effettuato il salvataggio dati fiscale")};
   if (date.isValid() && p.lastConsolidatedVat.isValid() && date <= p.lastConsolidatedVat)
     return {false, QStringLiteral("Periodo iva già consolidato fino al ") + DateToDMYText(p.lastConsolidatedVat)};

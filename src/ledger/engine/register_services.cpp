@@ -9,14 +9,6 @@
 #include "ledger/engine/vat_period_status.h"
 
 namespace crv {
-namespace {
-
-YearEndForecastService& ForecastService() {
-  static YearEndForecastService service;
-  return service;
-}
-
-}  // namespace
 
 QString AutoOperationIdField(int kind) {
   static const char* const fields[] = {
@@ -102,13 +94,6 @@ bool LoadOperatorRegisterDefaults(CompanyContext& company, const QString& prefix
   *section = read.Text(1);
   *year = read.Text(2);
   return true;
-}
-
-void SetYearEndForecastService(YearEndForecastService service) { ForecastService() = std::move(service); }
-
-bool UpdateYearEndForecast(CompanyContext& company) {
-  if (!ForecastService()) return true;
-  return ForecastService()(company, QString::number(company.FiscalYear()));
 }
 
 }  // namespace crv

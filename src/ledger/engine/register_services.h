@@ -1,8 +1,6 @@
 #pragma once
 #include <QString>
 
-#include <functional>
-
 #include "common/outcome.h"
 
 namespace crv {
@@ -38,13 +36,5 @@ Outcome DocumentLockCode(CompanyContext& company, qint64 iddoc, QString* code);
 // when the operator has no row or it cannot be read.
 bool LoadOperatorRegisterDefaults(CompanyContext& company, const QString& prefix, QString* activity,
                                   QString* section, QString* year);
-
-// The year-end forecast: the reclassification subsystem registers the
-// service that computes and stores the projections of a year without
-// showing its window. UpdateYearEndForecast runs it for the fiscal year;
-// without a service it does nothing (true).
-using YearEndForecastService = std::function<bool(CompanyContext& company, const QString& year)>;
-void SetYearEndForecastService(YearEndForecastService service);
-bool UpdateYearEndForecast(CompanyContext& company);
 
 }  // namespace crv

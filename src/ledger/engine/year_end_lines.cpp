@@ -105,7 +105,11 @@ YearEndLines CentreLines(CompanyContext& company, bool opening, const QString& c
     const QString account = balances.Text(0);
     const int kind = int(balances.Int(1));
     const Currency balance = Currency::FromDouble(balances.Double(2)) - Currency::FromDouble(balances.Double(3));
-    const int group = int(balances.Int(4));
+    const bool loss = !paracon.PERDITA.trimmed().isEmpty() && account == paracon.PERDITA;
+    const bool profit = !paracon.UTILE.trimmed().isEmpty() && account == paracon.UTILE;
+    // The profit and loss accounts close with the balance sheet, whatever
+    // their ledger: never in the epilogue of costs and revenues.
+    const int group = loss || profit ? 1 : int(balances.Int(4));
     if (balance == Currency()) continue;
     const bool debit = balance > Currency();
     const bool ordinary = kind == 0 || kind == 3;
@@ -122,8 +126,6 @@ YearEndLines CentreLines(CompanyContext& company, bool opening, const QString& c
     if (opening) {
       // The result of the year opens on its own side only, whatever its
       // sign: never in both groups of the balance sheet.
-      const bool loss = !paracon.PERDITA.trimmed().isEmpty() && account == paracon.PERDITA;
-      const bool profit = !paracon.UTILE.trimmed().isEmpty() && account == paracon.UTILE;
       if (loss) taken = selection == 0;
       if (profit) taken = selection == 1;
     }

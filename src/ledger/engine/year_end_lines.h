@@ -49,7 +49,9 @@ YearEndLines BuildAccrualClosingLines(CompanyContext& company, int year, int kin
 //   0 balance-sheet debit balances, 1 balance-sheet credit balances,
 //   2 customers, 3 suppliers, 4 income-statement debit balances,
 //   5 income-statement credit balances.
-// Closing: the current year's balances reversed, to bring each to zero.
+// Closing: the current year's balances reversed, to bring each to zero;
+// the profit (UTILE) and loss (PERDITA) accounts close with the balance
+// sheet whatever their ledger.
 YearEndLines BuildCentreClosingLines(CompanyContext& company, const QString& centre, int selection,
                                      TMemDataSet& lines);
 // Opening: the previous year's balances as they were; the loss of the year

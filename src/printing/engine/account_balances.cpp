@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "books/company_context.h"
+#include "common/periods.h"
 #include "common/formats.h"
 #include "data/ado_connection.h"
 
@@ -91,6 +92,8 @@ QString ProvisionalEntriesNote(int provisional, int count) {
 Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilter& filter,
                                AccountBalances* rows, const RunProgress& progress) {
   rows->clear();
+  if (const QString refusal = ReversedPeriodRefusal(filter.from, filter.to); !refusal.isEmpty())
+    return Outcome::Failure(refusal);
   progress.Phase(QStringLiteral("Lettura movimenti contabili ..."), 0);
   TMAdoConnection& db = company.Connection();
   QVariantList params;

@@ -50,7 +50,9 @@ QString ProvisionalEntriesNote(int provisional, int count);
 // The accounts with lines in the period under the filter, sorted by KEYSORT
 // then description. With collectiveTotals the customers and suppliers give
 // way to one row per collective account carrying their sums (described by
-// the collective account). A database error fails the whole collection.
+// the collective account). A database error fails the whole collection;
+// a period that ends before it starts is refused ("Intervallo periodo
+// errato").
 Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilter& filter,
                                AccountBalances* rows, const RunProgress& progress = {});
 

@@ -1,6 +1,7 @@
 #include "printing/engine/journal_print.h"
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/currency.h"
 #include "common/dates.h"
 #include "common/text_layout.h"
@@ -39,7 +40,7 @@ QString JournalTitle(int kind) {
 
 Outcome CheckJournalChoice(CompanyContext& company, const JournalChoice& c) {
   if (c.kind < 1 || c.kind > 2) return Outcome::Failure(QStringLiteral("Indicare il tipo di registro da stampare"));
-  if (c.DAT1.isValid() && c.DAT1.year() != c.ANNO.trimmed().toInt())
+  if (c.DAT1.isValid() && YearHolding(company, c.DAT1) != c.ANNO.trimmed().toInt())
     return Outcome::Failure(QStringLiteral("La data non ricade nell' anno di esercizio scelto"));
   if (c.DAT1.isValid() && c.DAT2.isValid() && c.DAT2 < c.DAT1)
     return Outcome::Failure(QStringLiteral("L'intervallo di date selezionato è errato"));

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "common/template_line.h"
 #include "data/ado_connection.h"
@@ -205,7 +206,10 @@ Outcome BuildLedgerCard(CompanyContext& company, const LedgerCardChoice& c, cons
   *card = LedgerCard();
   card->key = account.KEYCONTO;
   *empty = true;
-  const QDate start = c.DAT1.year() < company.FiscalYear() ? QDate(c.DAT1.year(), 1, 1) : company.YearStart();
+  // The balance carried into the period runs from the start of the fiscal
+  // year that holds its first day (the current one at the latest).
+  const int fromYear = YearHolding(company, c.DAT1);
+  const QDate start = fromYear < company.FiscalYear() ? YearBounds(company, fromYear).first : company.YearStart();
   Currency debit, credit;
   if (c.TESTSALDO == 1) {
     if (Outcome r = SumsBetween(company, c, account.KEYCONTO, start, c.DAT2.addDays(1), &debit, &credit); !r) return r;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
@@ -18,7 +19,10 @@ Outcome UnlockPrintMarks(CompanyContext& company, const UnlockChoice& c, int* un
   const Outcome failed = Outcome::Failure(QString::fromUtf8(kUnlockFailed));
   const int year = c.ANNO.trimmed().toInt();
   if (c.ANNO.trimmed().size() != 4 || year <= 0 || !c.DAT1.isValid()) return failed;
-  const QString from = SqlDate(c.DAT1), to = SqlDate(QDate(year, 12, 31));
+  // The journal runs to the end of the fiscal year; the VAT registers to
+  // the end of the calendar year.
+  const QDate last = c.mode == 4 ? YearBounds(company, year).last : QDate(year, 12, 31);
+  const QString from = SqlDate(c.DAT1), to = SqlDate(last);
   QString select, update;
   QVariantList params;
   switch (c.mode) {

@@ -4,6 +4,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
+#include "common/periods.h"
 #include "framework/operator_boxes.h"
 #include "framework/progress.h"
 #include "framework/db_grid.h"
@@ -188,6 +189,10 @@ bool TWinSTAMPASC::ConfirmNew() {
     return false;
   }
   if (!Config->CheckRequiredFields()) return false;
+  if (const QString refusal = ReversedPeriodRefusal(DAT1->Date(), DAT2->Date()); !refusal.isEmpty()) {
+    ShowErrorBox(refusal);
+    return false;
+  }
   if (!AskConfirmation(QStringLiteral("Conferma ed esegui la stampa"))) return false;
   CompanyContext company = CurrentCompanyContext();
   QString first, last;

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
+#include "common/periods.h"
 #include "framework/operator_boxes.h"
 #include "framework/db_grid.h"
 #include "framework/grid_style.h"
@@ -69,7 +71,12 @@ TWinBILVER::TWinBILVER(QWidget* parent) : TWinNormal(parent) {
     if (value.trimmed().isEmpty()) CENTRI_DES->SetValue(QStringLiteral("Tutti ..."));
   };
   DAT1->OnDefault = [this](QObject*) { DAT1->SetValue(CurrentCompanyContext().YearStart()); };
-  DAT2->OnDefault = [this](QObject*) { DAT2->SetValue(CurrentCompanyContext().Today()); };
+  // Up to today, or the whole year when today lies outside it (a year
+  // changed before it begins, or left open after its end).
+  DAT2->OnDefault = [this](QObject*) {
+    const CompanyContext company = CurrentCompanyContext();
+    DAT2->SetValue(CurrentYearBounds(company).ProposedEnd(company.Today()));
+  };
   DAT1->OnArrive = [this](QObject*) { DAT1->selectAll(); };
   DAT2->OnArrive = [this](QObject*) { DAT2->selectAll(); };
   resize(640, 360);
@@ -98,7 +105,7 @@ TrialBalanceChoice TWinBILVER::Choice() const {
 }
 
 bool TWinBILVER::ConfirmNew() {
-  if (ConfirmPrint(*this)) RunPrint();
+  if (ConfirmPrint(*this, [this] { return ReversedPeriodRefusal(DAT1->Date(), DAT2->Date()); })) RunPrint();
   return false;
 }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
+#include "books/company_years.h"
 #include "framework/operator_boxes.h"
 #include "framework/progress.h"
 #include "framework/medit_date.h"
@@ -69,7 +70,10 @@ TWinSBLOCCA::TWinSBLOCCA(QWidget* parent) : TWinNormal(parent) {
   };
   DAT1->OnValid = [this](QObject*, bool& abort) {
     if (!Config->EditMode() || !DAT1->Date().isValid()) return;
-    if (DAT1->Date().year() != ANNO->Value().trimmed().toInt()) {
+    // The journal's year is the fiscal year, the VAT registers' the calendar year.
+    const QDate date = DAT1->Date();
+    const int year = SELREG->Value() == 4 ? YearHolding(CurrentCompanyContext(), date) : date.year();
+    if (year != ANNO->Value().trimmed().toInt()) {
       ShowErrorBox(QStringLiteral("La data non ricade nell' anno di esercizio scelto"));
       abort = true;
     }

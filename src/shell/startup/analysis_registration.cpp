@@ -1,17 +1,17 @@
 #include "shell/startup/analysis_registration.h"
 
 #include "analysis/engine/fiscal_package_link.h"
+#include "analysis/engine/year_end_forecast.h"
 #include "analysis/windows/analysis_services.h"
 #include "analysis/windows/chart_reclassification_list.h"
 #include "analysis/windows/eu_analysis_window.h"
 #include "analysis/windows/fiscal_reclassification_window.h"
-#include "analysis/windows/year_end_forecast_window.h"
 #include "framework/operator_boxes.h"
-#include "ledger/engine/register_services.h"
 #include "books/fiscal_database.h"
 #include "shell/fiscal_link/fiscal_link.h"
 #include "shell/fiscal_link/package_figures_link.h"
 #include "shell/mainform/procedure_registry.h"
+#include "yearend/engine/forecast_update.h"
 
 namespace crv {
 namespace {
@@ -44,7 +44,9 @@ void RegisterAnalysisWindows() {
   links.CreatePackageLink = [](const QString&) -> std::unique_ptr<FiscalPackageLink> {
     return std::make_unique<PackageFiguresLink>();
   };
-  SetYearEndForecastService([](CompanyContext& company, const QString& year) { return ShowYearEndForecast(company, year); });
+  // The year-end runs keep the forecast up to date through the analyses'
+  // engine: nothing is shown, a failure comes back to the run.
+  SetYearEndForecastUpdate(RefreshForecast);
 
   for (const ListConsultation& c : kListConsultations) {
     const QString mode = QString::fromLatin1(c.mode);
@@ -81,7 +83,7 @@ void RemoveAnalysisWindows() {
   for (const ListConsultation& c : kListConsultations) RegisterConsultation(QString::fromLatin1(c.code), nullptr);
   RegisterConsultation(QStringLiteral("RICAFISC"), nullptr);
   RegisterConsultation(QStringLiteral("BILUEE"), nullptr);
-  SetYearEndForecastService(nullptr);
+  SetYearEndForecastUpdate(nullptr);
   AnalysisServices() = AnalysisLinks();
 }
 

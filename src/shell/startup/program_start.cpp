@@ -23,6 +23,7 @@
 #include "shell/startup/accounts_registration.h"
 #include "shell/startup/company_windows_registration.h"
 #include "shell/startup/assets_registration.h"
+#include "shell/startup/yearend_registration.h"
 #include "shell/startup/entry_registration.h"
 #include "shell/startup/exchange_registration.h"
 #include "shell/startup/inquiries_registration.h"
@@ -92,6 +93,7 @@ bool ProgramStart::CreateModules() {
   RegisterLedgerRegisterWindows();
   RegisterEntryWindows();
   RegisterAssetWindows();
+  RegisterYearEndWindows();
   RegisterInquiryWindows();
   RegisterAccountingReportWindows();
   RegisterVatSettlementWindows();

@@ -4,6 +4,7 @@
 
 #include "analysis/engine/year_end_forecast.h"
 #include "analysis_fixture.h"
+#include "ledger/engine/company_flags.h"
 
 namespace crv::test {
 namespace {
@@ -101,6 +102,18 @@ TEST_F(YearEndForecastTest, AFailedStoreLeavesEverythingAsItWas) {
   EXPECT_EQ(Value("SELECT DARENOTE FROM SALDI WHERE KEYCONTO = '30-02-01'").toDouble(), 300);
   EXPECT_EQ(Value("SELECT SUM(DARE) FROM NOTEFISC").toDouble(), 300);
   EXPECT_FALSE(Db().InTransaction());
+}
+
+// The year-end runs refresh the forecast with the year's stored switches,
+// nothing shown; a failed store comes back as its message.
+TEST_F(YearEndForecastTest, TheRefreshOfTheYearEndRunsTakesTheStoredSwitches) {
+  ASSERT_TRUE(SetCompanyFlagBool(Company(), "2011", "OKSIM_AMM", true).Ok());
+  ASSERT_TRUE(RefreshForecast(Company(), "2011").Ok());
+  EXPECT_EQ(Value("SELECT DARENOTE FROM SALDI WHERE KEYCONTO = '30-05-02'").toDouble(), 200);
+  Exec("CREATE TRIGGER refuse BEFORE INSERT ON NOTEFISC BEGIN SELECT RAISE(ABORT, 'no'); END");
+  const Outcome failed = RefreshForecast(Company(), "2011");
+  EXPECT_EQ(failed.Message(), QString::fromUtf8(kForecastNotStored));
+  EXPECT_EQ(Value("SELECT DARENOTE FROM SALDI WHERE KEYCONTO = '30-05-02'").toDouble(), 200);
 }
 
 }  // namespace

@@ -123,10 +123,14 @@ TEST_F(DepreciationRows, TheProposalComesFromTheCard) {
 }
 
 TEST_F(DepreciationRows, AYearBeforeThePurchaseIsRefused) {
-  EXPECT_TRUE(YearBeforePurchase("2010", QDate(2011, 3, 1)));
-  EXPECT_FALSE(YearBeforePurchase("2011", QDate(2011, 3, 1)));
-  EXPECT_FALSE(YearBeforePurchase("2012", QDate(2011, 3, 1)));
-  EXPECT_FALSE(YearBeforePurchase("2010", QDate()));
+  EXPECT_TRUE(YearBeforePurchase(Company(), "2010", QDate(2011, 3, 1)));
+  EXPECT_FALSE(YearBeforePurchase(Company(), "2011", QDate(2011, 3, 1)));
+  EXPECT_FALSE(YearBeforePurchase(Company(), "2012", QDate(2011, 3, 1)));
+  EXPECT_FALSE(YearBeforePurchase(Company(), "2010", QDate()));
+  // A company closing in June keeps March 2012 in fiscal year 2011.
+  Company().MutableParacon().MESECHIUSURA = 6;
+  EXPECT_FALSE(YearBeforePurchase(Company(), "2011", QDate(2012, 3, 1)));
+  EXPECT_TRUE(YearBeforePurchase(Company(), "2010", QDate(2012, 3, 1)));
 }
 
 }  // namespace

@@ -56,9 +56,14 @@ TEST_F(AccrualRules, OctoberToMarchOfANonLeapYearIs182Days) {
 }
 
 TEST_F(AccrualRules, StartYearAndBar) {
-  EXPECT_EQ(AccrualStartYear(QDate(2011, 3, 1), QDate(2011, 4, 1)), "2011");
-  EXPECT_EQ(AccrualStartYear(QDate(2011, 3, 1), QDate(2010, 12, 1)), "2010");
-  EXPECT_EQ(AccrualStartYear(QDate(), QDate(2010, 12, 1)), "2010");
+  EXPECT_EQ(AccrualStartYear(Company(), QDate(2011, 3, 1), QDate(2011, 4, 1)), "2011");
+  EXPECT_EQ(AccrualStartYear(Company(), QDate(2011, 3, 1), QDate(2010, 12, 1)), "2010");
+  EXPECT_EQ(AccrualStartYear(Company(), QDate(), QDate(2010, 12, 1)), "2010");
+  EXPECT_EQ(AccrualStartYear(Company(), QDate(), QDate()), "");
+  // A company closing in June: March 2012 is still in fiscal year 2011.
+  Company().MutableParacon().MESECHIUSURA = 6;
+  EXPECT_EQ(AccrualStartYear(Company(), QDate(2012, 3, 1), QDate(2012, 4, 1)), "2011");
+  EXPECT_EQ(AccrualStartYear(Company(), QDate(), QDate(2012, 7, 1)), "2012");
 
   const QDate s(2011, 1, 1);
   const AccrualBar whole = AccrualBarPosition(s, QDate(2011, 1, 1), QDate(2012, 12, 31), 734);

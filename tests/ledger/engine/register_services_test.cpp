@@ -173,18 +173,5 @@ TEST_F(RegisterServicesTest, OperatorRegisterDefaults) {
   EXPECT_FALSE(LoadOperatorRegisterDefaults(Company(), "NOPE", &activity, &section, &year));
 }
 
-TEST_F(RegisterServicesTest, YearEndForecastRunsTheRegisteredService) {
-  SetYearEndForecastService(nullptr);
-  EXPECT_TRUE(UpdateYearEndForecast(Company()));
-  QString asked;
-  SetYearEndForecastService([&asked](CompanyContext&, const QString& year) {
-    asked = year;
-    return false;
-  });
-  EXPECT_FALSE(UpdateYearEndForecast(Company()));
-  EXPECT_EQ(asked, "2011");
-  SetYearEndForecastService(nullptr);
-}
-
 }  // namespace
 }  // namespace crv::test

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include "framework/lookups/link_lookup.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
@@ -73,6 +75,36 @@ TEST_F(AccountingReportWindows, TheBalanceSheetShowsItsProgressAndEscStopsItWith
     QFile::remove(pdf);
   }
   EXPECT_FALSE(boxes.errors.contains(kRunStopped)) << "a stop is the operator's own, not an error";
+}
+
+// A typed period that ends before it starts is refused before the print is
+// asked for, and nothing prints.
+TEST_F(AccountingReportWindows, APeriodEndingBeforeItStartsIsRefused) {
+  TWinSTPCON sheet;
+  TWinSTAMPASC cards;
+  Open(sheet);
+  Open(cards);
+  cards.SELMODE->SetValue(1);
+  cards.SELMODE->DoChangeValue();
+  const struct {
+    const char* name;
+    TMEditDate *from, *to;
+    QString* pdf;
+    std::function<bool()> confirm;
+  } cases[] = {{"balance sheet", sheet.DAT1, sheet.DAT2, &sheet.PdfFileName, [&] { return sheet.ConfirmNew(); }},
+               {"ledger cards", cards.DAT1, cards.DAT2, &cards.PdfFileName, [&] { return cards.ConfirmNew(); }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.errors.clear();
+    boxes.questions.clear();
+    c.from->SetValue(QDate(2011, 6, 1));
+    c.to->SetValue(QDate(2011, 5, 31));
+    *c.pdf = dir.filePath("rovescio.pdf");
+    EXPECT_FALSE(c.confirm());
+    EXPECT_EQ(boxes.errors, QStringList{"Intervallo periodo errato"});
+    EXPECT_EQ(boxes.questions, QStringList());
+    EXPECT_FALSE(QFile::exists(*c.pdf));
+  }
 }
 
 TEST_F(AccountingReportWindows, ACodeTypedInASelectionIsFoundInTheCompanysTables) {

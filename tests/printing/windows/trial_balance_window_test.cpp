@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/clock.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
@@ -48,6 +49,33 @@ TEST_F(TrialBalanceWindowTest, AnEmptyPeriodIsToldAndNothingPrints) {
   EXPECT_FALSE(window->ConfirmNew());
   EXPECT_EQ(boxes.errors, QStringList{"Non ci sono conti movimentati nel periodo scelto"});
   EXPECT_FALSE(QFile::exists(dir.filePath("vuoto.pdf")));
+}
+
+// The period proposed on entering input starts on the first day of the
+// fiscal year and ends today, or on the year's last day when today lies
+// outside it: after a year change made in December, the new year whole.
+TEST_F(TrialBalanceWindowTest, TheProposedPeriodLiesInsideTheFiscalYear) {
+  const struct {
+    QDate today, end;
+  } cases[] = {{QDate(2011, 5, 4), QDate(2011, 5, 4)},
+               {QDate(2010, 12, 13), QDate(2011, 12, 31)},
+               {QDate(2012, 2, 1), QDate(2011, 12, 31)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.today.toString("dd/MM/yyyy").toStdString());
+    ScopedClock clock(c.today);
+    window->DoInitDisplay();
+    EXPECT_EQ(window->DAT1->Date(), QDate(2011, 1, 1));
+    EXPECT_EQ(window->DAT2->Date(), c.end);
+  }
+}
+
+TEST_F(TrialBalanceWindowTest, APeriodEndingBeforeItStartsIsRefused) {
+  window->DAT1->SetValue(QDate(2011, 6, 1));
+  window->DAT2->SetValue(QDate(2011, 5, 31));
+  window->PdfFileName = dir.filePath("rovescio.pdf");
+  EXPECT_FALSE(window->ConfirmNew());
+  EXPECT_EQ(boxes.errors, QStringList{"Intervallo periodo errato"});
+  EXPECT_FALSE(QFile::exists(dir.filePath("rovescio.pdf")));
 }
 
 TEST_F(TrialBalanceWindowTest, TheChoicesRestartAtZeroOnEnteringInput) {

@@ -1,0 +1,85 @@
+// The fiscal balance save from its window: the save and, on the saved
+// year, its removal, each with the company taken for exclusive work; the
+// refusals before the save.
+#include <QFile>
+#include <QFrame>
+#include <QPointer>
+
+#include "assets/windows/asset_window_fixture.h"
+#include "data/company_lock.h"
+#include "yearend/windows/fiscal_save_window.h"
+
+namespace crv {
+namespace {
+
+using testing::Press;
+
+class FiscalSaveWindow : public testing::AssetWindowTest {
+ protected:
+  void SetUp() override {
+    AssetWindowTest::SetUp();
+    Exec("INSERT OR REPLACE INTO SALDI (KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC) "
+         "VALUES ('12-01-01', 0, 0, 0, 0, 0)");
+  }
+  QString SaveFlag() { return Value("SELECT OKSAVEFISC FROM PARACON WHERE COD = '01'").toString(); }
+};
+
+TEST_F(FiscalSaveWindow, TheYearIsSavedAndTheSaveRemoved) {
+  {
+    QPointer<TWinSAVEFISC> window = new TWinSAVEFISC();
+    ASSERT_TRUE(testing::OpenWindow(*window));
+    EXPECT_TRUE(window->PANEL_OKSAVE->isVisible());
+    EXPECT_FALSE(window->PANEL_OKRIAPRI->isVisible());
+    Press(window, Qt::Key_F2);
+    EXPECT_EQ(boxes.questions, QStringList{"Esegui memorizzazione saldi?"});
+    EXPECT_EQ(Errors(), "Salvataggio dati di bilancio eseguito con successo");
+    testing::Settle();
+    EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the window closes after the save";
+    delete window.data();
+  }
+  EXPECT_EQ(SaveFlag(), "-1");
+  EXPECT_EQ(Count("SALDIFISC", "ANNO = '2011'"), Count("SALDI"));
+  EXPECT_FALSE(QFile::exists(CompanyLockFile("0001"))) << "the company is given back";
+
+  boxes.questions.clear();
+  boxes.errors.clear();
+  QPointer<TWinSAVEFISC> window = new TWinSAVEFISC();
+  ASSERT_TRUE(testing::OpenWindow(*window));
+  EXPECT_FALSE(window->PANEL_OKSAVE->isVisible());
+  EXPECT_TRUE(window->PANEL_OKRIAPRI->isVisible());
+  EXPECT_TRUE(window->BRIAPRI->isEnabled());
+  window->BRIAPRIClick();
+  EXPECT_EQ(boxes.questions, QStringList{"Esegui rimozione salvataggio dati bilancio?"});
+  EXPECT_EQ(Errors(), "Rimozione salvataggio dati di bilancio eseguito con successo");
+  EXPECT_EQ(SaveFlag(), "0");
+  EXPECT_EQ(Count("SALDIFISC", "ANNO = '2011'"), 0);
+  testing::Settle();
+  delete window.data();
+}
+
+TEST_F(FiscalSaveWindow, AProfitAccountWithABalanceRefusesTheSave) {
+  Exec("UPDATE PARACON SET UTILE = '12-01-01'");
+  Exec("UPDATE SALDI SET DAREFISC = 0.01 WHERE KEYCONTO = '12-01-01'");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  TWinSAVEFISC w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors(), "S/do conto 12-01-01 AUTOVETTURE\rNon può essere <> 0");
+  EXPECT_TRUE(boxes.questions.isEmpty());
+  EXPECT_EQ(SaveFlag(), "0");
+}
+
+TEST_F(FiscalSaveWindow, QuotasWithoutTheirEntryAreToldAndNoStopsTheSave) {
+  Car("0001");
+  Row("0001", "2011", 0, "1", 2500);
+  boxes.answers = {false};
+  TWinSAVEFISC w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors(), "Non sono stati rilevati gli ammortamenti di fine anno");
+  EXPECT_EQ(boxes.questions, QStringList{"Prosegui comunque o abbandona per eseguire prima le operazioni mancanti?"});
+  EXPECT_EQ(SaveFlag(), "0");
+}
+
+}  // namespace
+}  // namespace crv

@@ -1,0 +1,148 @@
+// The payroll card: saved and posted, changed and deleted with its
+// entries, opened by the journal's payroll command.
+#include <QTimer>
+
+#include "assets/windows/asset_window_fixture.h"
+#include "data/ado_table.h"
+#include "entry/windows/journal_window.h"
+#include "framework/medit_date.h"
+#include "framework/medit_num.h"
+#include "framework/medit_str.h"
+#include "framework/ruzev_conf.h"
+#include "ledger/engine/section_progressives.h"
+#include "yearend/windows/payroll_window.h"
+
+namespace crv {
+namespace {
+
+using testing::Press;
+using testing::Settle;
+
+class PayrollWindow : public testing::AssetWindowTest {
+ protected:
+  void SetUp() override {
+    AssetWindowTest::SetUp();
+    ASSERT_TRUE(EnsurePostingIndexes(Db()));
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('60-10-01', 'SALARI', 0), "
+         "('25-10-01', 'DIPENDENTI C/RETRIBUZIONI', 0), ('25-10-06', 'ERARIO C/RITENUTE', 0), "
+         "('70-10-02', 'ARROTONDAMENTI ATTIVI', 0)");
+    saved_ = JournalPayrollWizard();
+    JournalPayrollWizard() = [](int mode, qint64 card) { return TWinWIZPAG::RunForJournal(mode, card); };
+  }
+  void TearDown() override {
+    JournalPayrollWizard() = saved_;
+    AssetWindowTest::TearDown();
+  }
+  void Configure() {
+    Exec("INSERT INTO WIZPAGCG (COD, CSALARI, CDIPENDENTI, C1001, CARRATT, LABCASED) "
+         "VALUES ('01', '60-10-01', '25-10-01', '25-10-06', '70-10-02', 'EDILI')");
+  }
+  // Fills a new or modified card: gross pay, withholding, envelopes.
+  static void Fill(TWinWIZPAG& card, double gross, double withheld, double envelopes) {
+    card.PERIODO->SetValue("APRILE 2011");
+    card.DATREG->SetValue(QDate(2011, 4, 30));
+    card.amounts.at("LORDO")->SetValue(Currency::FromDouble(gross));
+    card.amounts.at("LORDO")->DoChangeValue();
+    card.amounts.at("RIT1001VER")->SetValue(Currency::FromDouble(withheld));
+    card.amounts.at("RIT1001VER")->DoChangeValue();
+    card.amounts.at("NETTODAPAGARE")->SetValue(Currency::FromDouble(envelopes));
+    card.amounts.at("NETTODAPAGARE")->DoChangeValue();
+  }
+  // The operation's lines as "ACCOUNT debit credit", in order.
+  QString Lines(qint64 id) {
+    return Value("SELECT group_concat(l, ' | ') FROM (SELECT m.KEYCONTO || ' ' || printf('%.2f', m.DARE) || ' ' || "
+                 "printf('%.2f', m.AVERE) AS l FROM MOVCON m JOIN GIOCON g ON g.IDDOC = m.IDDOC "
+                 "WHERE g.IDWIZAR = ? ORDER BY m.IDDOC, m.IDRIG)",
+                 {id})
+        .toString();
+  }
+
+  PayrollWizardRun saved_;
+};
+
+TEST_F(PayrollWindow, WithoutTheConfigurationNoCardIsEntered) {
+  TWinWIZPAG w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EXPECT_FALSE(w.DoNew());
+  EXPECT_EQ(Errors(), "Occorre compilare la scheda di configurazione associata");
+  EXPECT_EQ(w.ColumnTitle("LABCASED"), "Cassa Edile");
+}
+
+TEST_F(PayrollWindow, ACardIsPostedRewrittenWhenChangedAndRemovedWithItsEntries) {
+  Configure();
+  TWinWIZPAG w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EXPECT_EQ(w.ColumnTitle("LABCASED"), "EDILI");
+  ASSERT_TRUE(w.DoNew());
+  Fill(w, 1000, 200, 799.60);
+  EXPECT_EQ(w.amounts.at("NETTO")->Value(), Currency::FromDouble(800));
+  EXPECT_EQ(w.amounts.at("ARRTOT")->Value(), Currency::FromDouble(0.40));
+  ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDWIZ FROM WIZPAG").toLongLong();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Lines(id),
+            "60-10-01 1000.00 0.00 | 25-10-01 0.00 1000.00 | 25-10-01 200.00 0.00 | 25-10-06 0.00 200.00 | "
+            "25-10-01 0.40 0.00 | 70-10-02 0.00 0.40");
+  EXPECT_EQ(Count("GIOCON", "IDWIZAR = ? AND CODWIZAR = 1 AND TIPOOPE = '30' AND DESMOV LIKE '%APRILE 2011'", {id}),
+            3);
+
+  ASSERT_TRUE(w.DoVar());
+  Fill(w, 1200, 200, 1000);
+  w.ForceSave = true;
+  ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
+  EXPECT_EQ(Lines(id), "60-10-01 1200.00 0.00 | 25-10-01 0.00 1200.00 | 25-10-01 200.00 0.00 | 25-10-06 0.00 200.00");
+  EXPECT_EQ(Count("WIZPAG"), 1);
+
+  ASSERT_TRUE(w.DoDel());
+  EXPECT_EQ(Count("WIZPAG"), 0);
+  EXPECT_EQ(Count("GIOCON"), 0);
+  EXPECT_EQ(Count("SALDI", "DARE <> 0 OR AVERE <> 0"), 0);
+}
+
+TEST_F(PayrollWindow, ADeletionThatCannotRemoveEveryEntryKeepsTheCardAndAllItsEntries) {
+  Configure();
+  TWinWIZPAG w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ASSERT_TRUE(w.DoNew());
+  Fill(w, 1000, 200, 800);
+  ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDWIZ FROM WIZPAG").toLongLong();
+  const QString before = Lines(id);
+  // The second entry of the operation cannot be deleted.
+  Exec("CREATE TEMP TRIGGER keep_second BEFORE DELETE ON GIOCON WHEN (SELECT count(*) FROM GIOCON) < 2 "
+       "BEGIN SELECT RAISE(ABORT, 'locked'); END");
+  EXPECT_FALSE(w.DoDel());
+  Exec("DROP TRIGGER keep_second");
+  EXPECT_EQ(Count("WIZPAG"), 1);
+  EXPECT_EQ(Lines(id), before);
+}
+
+TEST_F(PayrollWindow, TheJournalsPayrollCommandOpensANewCardAndPositionsOnItsEntry) {
+  Configure();
+  TWinDocGio journal;
+  ASSERT_TRUE(testing::OpenWindow(journal));
+  ASSERT_TRUE(journal.BPAGHE->isEnabled());
+  // The card shows modally: it is filled and confirmed once it is up.
+  QTimer poll;
+  poll.setInterval(20);
+  QObject::connect(&poll, &QTimer::timeout, [&poll] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* card = qobject_cast<TWinWIZPAG*>(top); card && card->isVisible() && card->IsModal()) {
+        poll.stop();
+        Fill(*card, 1000, 200, 800);
+        card->DoConfirm();
+        card->RequestClose();
+        return;
+      }
+  });
+  poll.start();
+  journal.BPAGHE->click();
+  Settle();
+  const qint64 first = Value("SELECT min(IDDOC) FROM GIOCON WHERE CODWIZAR = 1").toLongLong();
+  ASSERT_GT(first, 0) << Errors().toStdString();
+  EXPECT_EQ(journal.IDDOC->Value().toLongLong(), first);
+  EXPECT_EQ(Count("GIOCON"), 2);
+}
+
+}  // namespace
+}  // namespace crv
