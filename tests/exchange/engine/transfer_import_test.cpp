@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+
+#include <random>
 
 #include "data/prepared_statements.h"
+#include "data/schema/installation.h"
+#include "exchange/engine/working_files.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_import.h"
 #include "exchange/transfer_answers.h"
@@ -280,6 +285,54 @@ TEST_F(TransferImportTest, AProcessKilledWhileWritingLeavesNothingHalfImported) 
   EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
 }
 
+// Imports killed at random moments of their run: the next import brings
+// the package in whole and leaves neither the unpacked copies of the dead
+// ones nor the super-journal a killed commit of two databases left; a
+// super-journal a journal still leans on is kept.
+TEST_F(TransferImportTest, ImportsKilledAtRandomLeaveNothingBehindTheNextOne) {
+  const QString package = Send();
+  CompanyContextFixture& receiver = Receiver();
+  const QString stationFolder = InstallationProgramFolder(receiver.Installation().Root()) + "/config/userSTAZ2";
+  std::mt19937 random(20110615);
+  int killed = 0;
+  for (int round = 0; round < 5; ++round) {
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CRV_EXCHANGE_KILL", QString("progress:%1").arg(1 + random() % 400));
+    station.setProcessEnvironment(env);
+    station.start(CRV_EXCHANGE_STATION_PATH, {"import", receiver.Installation().Root(), "0001", package});
+    ASSERT_TRUE(station.waitForFinished(120000));
+    killed += station.exitStatus() == QProcess::CrashExit;
+  }
+  EXPECT_GE(killed, 4);
+  EXPECT_FALSE(QDir(stationFolder).entryList({"ricevuto-*"}, QDir::Dirs).isEmpty());
+  const QString database = receiver.DatabasePath();
+  const auto plant = [&](const QString& name, const QString& child) {
+    QFile super(database + name);
+    ASSERT_TRUE(super.open(QIODevice::WriteOnly));
+    super.write(QFile::encodeName(child) + '\0' + QFile::encodeName(GlobalDatabasePath + "-journal") + '\0');
+  };
+  plant("-mj0A0B0C0D", database + "-journal");
+  const QString leaning = Outside("ALTRA.MDB-journal");
+  {
+    QFile journal(leaning);
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+  }
+  plant("-mj1A1B1C1D", leaning);
+
+  operatorFolder_ = stationFolder;
+  ASSERT_TRUE(Import(package));
+  EXPECT_EQ(QDir(stationFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(QDir(QFileInfo(database).path()).entryList({"*-mj*", "*-journal"}, QDir::Files),
+            QStringList{QFileInfo(database).fileName() + "-mj1A1B1C1D"});
+  TMAdoConnection sender;
+  ASSERT_TRUE(sender.Open(senderPath_));
+  for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON"})
+    EXPECT_EQ(Difference(Rows(receiver.Db(), table, true), Rows(sender, table, false)).join("\n").toStdString(), "")
+        << table;
+  EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
+}
+
 // Two workstations import the same package at once: both read and decide
 // before either writes; the second to write finds the first one's rows and
 // neither the documents nor the balances are doubled.
@@ -293,8 +346,9 @@ TEST_F(TransferImportTest, TwoWorkstationsImportingOnePackageAtOnceWriteItOnce) 
     CompanyContext second(secondDb, "0001", receiver.Context().Paracon(), CompanyDecimals(),
                           Session{"SYS", "AMMINISTRATORE", "STAZ2", receiver.Installation().Root()});
     QString unpackedA, unpackedB;
-    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/a", &unpackedA));
-    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/b", &unpackedB));
+    ExchangeRun runA, runB;
+    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/a", runA, &unpackedA));
+    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/b", runB, &unpackedB));
     TransferImport a(receiver.Context(), unpackedA, QFileInfo(package).completeBaseName() + ".mdb");
     TransferImport b(second, unpackedB, QFileInfo(package).completeBaseName() + ".mdb");
     NoAnswers answersA, answersB;
