@@ -108,6 +108,22 @@ void RemoveDeadRunLeftovers(const QString& folder, const QString& prefix) {
   });
 }
 
+namespace {
+
+// Whether a rollback journal names the super-journal: SQLite writes the
+// super-journal's path at the journal's end (then its length, a checksum
+// and the journal magic). Its name among the last bytes is taken for that,
+// so that a journal is never read as free when it is not.
+bool JournalNames(const QString& journal, const QString& superJournalName) {
+  QFile file(journal);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const qint64 tail = qMin<qint64>(file.size(), 16 + 8192);
+  if (!file.seek(file.size() - tail)) return true;
+  return file.read(tail).contains(QFile::encodeName(superJournalName));
+}
+
+}  // namespace
+
 void RemoveOrphanSuperJournals(const QString& database) {
   const QFileInfo info(database);
   QDir dir(info.absolutePath());
@@ -115,10 +131,12 @@ void RemoveOrphanSuperJournals(const QString& database) {
        dir.entryList({info.fileName() + QStringLiteral("-mj*")}, QDir::Files | QDir::Hidden | QDir::System)) {
     QFile super(dir.filePath(name));
     if (!super.open(QIODevice::ReadOnly)) continue;
-    // The names of the journals of the commit, each ended by a NUL.
+    // The journals of the commit, each path ended by a NUL: one that is
+    // there and names this super-journal still leans on it (opening its
+    // database rolls it back, and SQLite then removes the super-journal).
     bool leanedOn = false;
     for (const QByteArray& child : super.readAll().split('\0'))
-      if (!child.isEmpty() && QFileInfo::exists(QFile::decodeName(child))) leanedOn = true;
+      if (!child.isEmpty() && JournalNames(QFile::decodeName(child), name)) leanedOn = true;
     super.close();
     if (!leanedOn) super.remove();
   }

@@ -53,8 +53,8 @@ void RemoveDeadRunLeftovers(const QString& folder, const QString& prefix);
 // Removes the super-journals of database (<database>-mj...) that no journal
 // leans on any more: a process killed while committing two databases at
 // once leaves one that SQLite never removes. A super-journal is kept while
-// any journal it lists is there (opening that database rolls it back and
-// SQLite then removes the super-journal itself). The caller holds the
+// a journal it lists is there and names it (opening that database rolls it
+// back and SQLite then removes the super-journal itself). The caller holds the
 // database's write lock (its write transaction is open), or the database
 // does not exist and the caller holds the lock of whoever would create it,
 // so that no commit of it is under way.

@@ -38,7 +38,7 @@ class CompanyImportTest : public ExchangeTest {
   }
   Outcome Import(const QString& file, const QString& kind = "CRVWIN", const ImportStepFault& fault = {}) {
     CompanyImport import(kind);
-    Outcome r = import.Read(file);
+    Outcome r = import.Read(file, fault);
     if (r) r = import.Check();
     if (r) r = import.Install(global_, fault);
     return r;
@@ -156,7 +156,7 @@ TEST_F(CompanyImportTest, FilesThatAreNotWholeDatabasesAreNamed) {
 
 TEST_F(CompanyImportTest, AFailureAtEachStepLeavesEverythingAsBefore) {
   const QString file = MakeExport({"UPDATE INFODITTA SET COD = '0002'"});
-  for (ImportStep failing : {ImportStep::Stage, ImportStep::DropInfo, ImportStep::Rename, ImportStep::Register}) {
+  for (ImportStep failing : {ImportStep::Copy, ImportStep::Stage, ImportStep::DropInfo, ImportStep::Rename, ImportStep::Register}) {
     const QStringList before = DataFolderState();
     const Outcome r = Import(file, "CRVWIN", [&](ImportStep s) { return s == failing; });
     EXPECT_FALSE(r) << int(failing);

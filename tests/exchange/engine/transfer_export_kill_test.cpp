@@ -22,7 +22,8 @@ class TransferExportKillTest : public ExchangeTest {
   void SetUp() override {
     ExchangeTest::SetUp();
     ASSERT_TRUE(books_.SeedRegisters(company_.Db())) << company_.Db().LastError().toStdString();
-    ASSERT_TRUE(QFileInfo::exists(TransferTemplatePath()));
+    // The stations read the installation's own template.
+    ASSERT_TRUE(WriteTransferTemplate(Source(), TransferTemplatePath()));
     folder_ = QFileInfo(Source()).path();
   }
 

@@ -313,10 +313,20 @@ TEST_F(TransferImportTest, ImportsKilledAtRandomLeaveNothingBehindTheNextOne) {
     super.write(QFile::encodeName(child) + '\0' + QFile::encodeName(GlobalDatabasePath + "-journal") + '\0');
   };
   plant("-mj0A0B0C0D", database + "-journal");
+  // A journal of another database that names its super-journal at its end,
+  // as SQLite writes it: path, length, checksum, magic.
   const QString leaning = Outside("ALTRA.MDB-journal");
   {
+    const QByteArray named = QFile::encodeName(database + "-mj1A1B1C1D");
+    quint32 sum = 0;
+    for (const char c : named) sum += quint32(c);
+    QByteArray tail = QByteArray(512, '\0') + named;
+    for (const quint32 v : {quint32(named.size()), sum})
+      for (int shift = 24; shift >= 0; shift -= 8) tail += char((v >> shift) & 0xff);
+    tail += QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
     QFile journal(leaning);
     ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(tail);
   }
   plant("-mj1A1B1C1D", leaning);
 
