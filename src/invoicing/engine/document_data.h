@@ -139,7 +139,7 @@ class TDocumentData {
   // The rows of the detail dataset (1 when the document has none).
   int DetailRowCount() const;
 
-  QList<TInstalment> Instalments;  // at most 6, in NRRATA order
+  QList<TInstalment> Instalments;  // every one stored, in NRRATA order
   QList<TInputEntry> InputEntries;
   int ClassNumber = 1;
 
