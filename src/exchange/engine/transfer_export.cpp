@@ -437,7 +437,8 @@ Outcome CheckStoredTransfer(TMAdoConnection& company, const QString& transferDat
   return Outcome::Success();
 }
 
-Outcome RepackStoredTransfer(const QString& database, QString* package) {
+Outcome RepackStoredTransfer(TMAdoConnection& company, const QString& database, QString* package) {
+  if (Outcome r = CheckStoredTransfer(company, database); !r) return r;
   const QString target = PackageOf(database);
   ExchangeRun run;
   if (!run.Held()) return Outcome::Failure(run.LockFailure());

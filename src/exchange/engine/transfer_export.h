@@ -112,8 +112,9 @@ inline constexpr char kLastSentTransferFlag[] = "TRASF.ULTIMO.INVIO";
 Outcome CheckStoredTransfer(TMAdoConnection& company, const QString& transferDatabase);
 
 // The package of a stored transfer packed again from its database (the
-// consultation's "Copia"): written in a working folder and put in place
-// whole. package: its path beside the database.
-Outcome RepackStoredTransfer(const QString& database, QString* package);
+// consultation's "Copia"): refused, with CheckStoredTransfer's failure,
+// when the transfer is not complete; written in a working folder and put
+// in place whole. package: its path beside the database.
+Outcome RepackStoredTransfer(TMAdoConnection& company, const QString& database, QString* package);
 
 }  // namespace crv

@@ -611,6 +611,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   }
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
+  d->report->marks = d->written;
   if (d->lastVatId > 0)
     if (Outcome r = SetCompanyFlagValue(company_, d->lastVatYear, QStringLiteral("LAST.IDDOC.IVA.") + company_.OperatorCode(),
                                         QString(), double(d->lastVatId));

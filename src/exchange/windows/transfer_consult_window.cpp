@@ -90,7 +90,8 @@ TWinConsCont::TWinConsCont(QWidget* parent) : TWinNormal(parent) {
   };
   SendAgain = [this](const QString& database) {
     QString package;
-    if (Outcome r = RepackStoredTransfer(database, &package); !r) {
+    if (!DataControl) return;
+    if (Outcome r = RepackStoredTransfer(DataControl->DBDitta, database, &package); !r) {
       ShowErrorBox(r.Message());
       return;
     }

@@ -180,10 +180,18 @@ TEST_F(TransferExportTest, AnEarlierTransferOrAHandTypedNumberIsNeverOverwritten
   EXPECT_EQ(unmarked.Message(),
             QString::fromUtf8("Il trasferimento T-ABCDEF123456-00005.mdb non è completo: i suoi movimenti non "
                               "risultano trasferiti"));
+  // "Copia" sends it no more: nothing is packed.
+  QString repacked;
+  EXPECT_EQ(RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb"), &repacked).Message(),
+            unmarked.Message());
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder_).filePath("T-ABCDEF123456-00005.zip")));
   r = WriteTransfer(company_.Db(), run_, Extract(), &package);
   ASSERT_TRUE(r) << r.Message().toStdString();
   EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00006.zip");
   EXPECT_TRUE(CheckStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00006.mdb")));
+  r = RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00006.mdb"), &repacked);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(repacked, QDir(folder_).filePath("T-ABCDEF123456-00006.zip"));
 
   par.PROG = "../1";
   ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));

@@ -113,7 +113,8 @@ TEST_F(TransferImportTest, ImportedDocumentsCallForTheirPrintsAndCalculationsAga
     ASSERT_TRUE(receiver.Db().Execute("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM) VALUES ('2011', ?, '#', 0)",
                                       {"IVA.CALC." + mm}));
   }
-  ASSERT_TRUE(Import(package));
+  TransferImportReport report;
+  ASSERT_TRUE(Import(package, &report));
   const auto flag = [&](const QString& name) {
     return receiver.Db().SelectValue("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = ?", {name}).toInt();
   };
@@ -144,10 +145,16 @@ TEST_F(TransferImportTest, ImportedDocumentsCallForTheirPrintsAndCalculationsAga
   for (int p = 1; p <= 13; ++p)
     EXPECT_EQ(flag(QStringLiteral("IVA.CALC.%1").arg(p, 2, 10, QChar('0'))), p < firstPeriod ? 0 : -1) << p;
   EXPECT_EQ(flag("RED.SAVEFISC"), -1);
+  // The import says which periods it marked.
+  EXPECT_EQ(report.marks.journalMonths, (QMap<QString, int>{{"2011", prints[3].firstMonth}}));
+  EXPECT_EQ(report.marks.vatPeriods, (QMap<QString, int>{{"2011", firstPeriod}}));
+  for (const auto& [tiporeg, print] : {std::pair{"1", 0}, std::pair{"2", 1}, std::pair{"3", 2}})
+    EXPECT_EQ(report.marks.registerMonths.value({tiporeg, "2011"}), prints[print].firstMonth) << tiporeg;
   // A second import posts nothing, so it lowers nothing either.
   ASSERT_TRUE(receiver.Db().Execute("UPDATE FLAGVALUE SET VALNUM = 3 WHERE FLAGNAME LIKE 'STP.%'"));
   const QStringList printed = DumpTable(receiver.Db(), "FLAGVALUE");
-  ASSERT_TRUE(Import(package));
+  ASSERT_TRUE(Import(package, &report));
+  EXPECT_TRUE(report.marks.IsEmpty());
   EXPECT_EQ(DumpTable(receiver.Db(), "FLAGVALUE"), printed);
 }
 
