@@ -5,6 +5,7 @@
 #include "common/periods.h"
 #include "common/rounding.h"
 #include "data/ado_query.h"
+#include "data/prepared_statements.h"
 #include "books/company_values.h"
 #include "data/data_control.h"
 #include "data/db_errors.h"
@@ -143,10 +144,28 @@ bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out) {
     if (q.IsEmpty()) return false;
     FillParacon(Row{&q}, *out);
     out->found = true;
-    return true;
   } catch (const std::exception&) {
     return false;
   }
+  q.Close();
+  ReadLastConsolidatedVat(db, out->ANNOFISCALE, &out->lastConsolidatedVat);
+  return true;
+}
+
+Outcome ReadLastConsolidatedVat(TMAdoConnection& db, int year, QDate* last) {
+  *last = QDate();
+  QStringList months;
+  for (int m = 1; m <= 12; ++m) months << QStringLiteral("DEF%1").arg(m, 2, 10, QLatin1Char('0'));
+  Prepared read(db, QStringLiteral("SELECT %1 FROM IVA_CONSOLIDATA WHERE ANNO = ?").arg(months.join(QLatin1Char(','))));
+  if (!read.Query({QString::number(year)})) return Outcome::Failure(QStringLiteral("IVA_CONSOLIDATA: ") + read.Error());
+  if (!read.Row()) return Outcome::Success();
+  for (int m = 12; m >= 1; --m)
+    if (read.Int(m - 1) == -1) {
+      *last = QDate(year, m, 1);
+      *last = last->addDays(last->daysInMonth() - 1);
+      break;
+    }
+  return Outcome::Success();
 }
 
 Outcome LoadParacon(const QString& code) {
@@ -171,24 +190,7 @@ Outcome LoadParacon(const QString& code) {
   SetModelYear(result ? QString::number(RecParacon.ANNOFISCALE) : QString());
   q->Close();
 
-  // The last month whose VAT is consolidated: DEF12 down to DEF01.
-  try {
-    q->SetSql("SELECT * FROM IVA_CONSOLIDATA WHERE ANNO = ?",
-              {QString::number(RecParacon.ANNOFISCALE)});
-    q->Open();
-    if (!q->IsEmpty())
-      for (int m = 12; m >= 1; --m) {
-        TField* f = q->FindField(QStringLiteral("DEF%1").arg(m, 2, 10, QChar('0')));
-        if (f && f->AsInteger() == -1) {
-          QDate first(RecParacon.ANNOFISCALE, m, 1);
-          RecParacon.lastConsolidatedVat = QDate(first.year(), m, first.daysInMonth());
-          break;
-        }
-      }
-  } catch (const std::exception&) {
-    RecParacon.lastConsolidatedVat = QDate();
-  }
-  q->Close();
+  if (result) ReadLastConsolidatedVat(DataControl->DBDitta, RecParacon.ANNOFISCALE, &RecParacon.lastConsolidatedVat);
 
   try {
     q->SetSql("SELECT * FROM ANADITTA WHERE COD = ?", {"01"});

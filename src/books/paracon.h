@@ -74,9 +74,17 @@ extern TRecParaF24 RecParaF24;
 
 class TMAdoConnection;
 
-// Reads PARACON row code of db with its fiscal-year bounds, touching no
-// global and showing no box; false when the row cannot be read.
+// Reads PARACON row code of db with its fiscal-year bounds and the last
+// consolidated VAT month of the fiscal year, touching no global and showing
+// no box; false when the row cannot be read.
 bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out);
+
+// The one rule of the consolidated VAT months, which both readers above
+// apply: the last day of the last month of the year marked consolidated in
+// IVA_CONSOLIDATA (DEF12 down to DEF01 at -1); everything registered up to
+// it belongs to consolidated periods. Null when no month of the year is.
+// A failure when the table cannot be read.
+Outcome ReadLastConsolidatedVat(TMAdoConnection& db, int year, QDate* last);
 
 // Loads PARACON row code of the company database with its derived values
 // (fiscal year bounds, company decimals, euro flag, CurrentYearText,

@@ -197,7 +197,7 @@ void TMAdoConnection::SetAutoMultiTransaction(bool on) {
 
 // In the multi-transaction mode the inner levels are savepoints, SQLite's
 // form of nested transactions.
-bool TMAdoConnection::BeginNested() {
+bool TMAdoConnection::BeginNested(bool deferred) {
   if (!Connected()) {
     error_ = EngineMessage(nullptr);
     return false;
@@ -211,7 +211,7 @@ bool TMAdoConnection::BeginNested() {
   // back, instead of failing with "database is locked" halfway through.
   const bool outermost = !InTransaction();
   bool ok = outermost
-                ? EngineStep("BEGIN IMMEDIATE")
+                ? EngineStep(deferred ? "BEGIN" : "BEGIN IMMEDIATE")
                 : EngineStep(QStringLiteral("SAVEPOINT crv_level_%1").arg(depth_).toUtf8().constData());
   if (ok) {
     if (outermost) innerRolledBack_ = false;

@@ -70,7 +70,10 @@ class TMAdoConnection {
   // rolls back (outside the savepoint mode) makes the outermost commit roll
   // the whole transaction back and return false: a document is written
   // whole or not at all. Prefer NestedTransaction to pairing these by hand.
-  bool BeginNested();
+  // deferred: the outermost level takes its locks as the statements need
+  // them (plain BEGIN), for a connection that only reads the databases
+  // attached to it.
+  bool BeginNested(bool deferred = false);
   bool CommitNested();
   bool RollbackNested();
   // Ends every pending level; true when the connection ends up without a

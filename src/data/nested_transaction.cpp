@@ -4,8 +4,8 @@
 
 namespace crv {
 
-NestedTransaction::NestedTransaction(TMAdoConnection& connection) : connection_(connection) {
-  began_ = connection_.BeginNested();
+NestedTransaction::NestedTransaction(TMAdoConnection& connection, TransactionStart start) : connection_(connection) {
+  began_ = connection_.BeginNested(start == TransactionStart::Deferred);
 }
 
 NestedTransaction::~NestedTransaction() {

@@ -14,9 +14,15 @@ class TMAdoConnection;
 //   if (!tx.Began()) return tx.BeginFailure();
 //   ... writes, returning early on failure ...
 //   return tx.Commit();
+//
+// A connection with another database attached only to be read begins
+// Deferred: an immediate start would take that database's write lock too
+// and commit the two files together, through a super-journal.
+enum class TransactionStart { Immediate, Deferred };
+
 class NestedTransaction {
  public:
-  explicit NestedTransaction(TMAdoConnection& connection);
+  explicit NestedTransaction(TMAdoConnection& connection, TransactionStart start = TransactionStart::Immediate);
   ~NestedTransaction();
   NestedTransaction(const NestedTransaction&) = delete;
   NestedTransaction& operator=(const NestedTransaction&) = delete;

@@ -6,13 +6,16 @@
 #include <QTemporaryFile>
 
 #include <exception>
+#include <utility>
 
 #include "common/company_paths.h"
 #include "common/folders.h"
 #include "common/program_identity.h"
 #include "data/ado_connection.h"
 #include "exchange/engine/company_export_file.h"
+#include "exchange/engine/working_files.h"
 #include "data/ado_table.h"
+#include "data/named_lock.h"
 #include "data/audit_stamps.h"
 #include "data/nested_transaction.h"
 #include "platform/paths.h"
@@ -24,17 +27,23 @@ namespace {
 const QString kFailed = QStringLiteral("Importazione non riuscita");
 
 
-// A private name for a file that is being written, in folder.
-QString ReserveName(const QString& folder, const QString& pattern) {
-  QTemporaryFile reserve(QDir(folder).filePath(pattern));
-  reserve.setAutoRemove(false);
-  if (!reserve.open()) return {};
-  reserve.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther);
-  return reserve.fileName();
+// Where a company export file is copied to be read, and the prefixes of
+// the working names: in the data folder, and in a company folder beside
+// the database it will become.
+const QString kStagePrefix = QStringLiteral(".importa-ditta-");
+QString InstallPrefix(const QString& code) { return QStringLiteral(".") + GetCompanyDatabaseName(code) + QStringLiteral("-"); }
+
+// What killed imports left: copies in the data folder, and working copies
+// in any company folder.
+void RemoveDeadImports() {
+  RemoveDeadRunLeftovers(DataFolder, kStagePrefix);
+  QDir data(DataFolder);
+  for (const QString& folder : data.entryList({QStringLiteral("QV-*")}, QDir::Dirs | QDir::NoDotAndDotDot))
+    RemoveDeadRunLeftovers(data.filePath(folder), InstallPrefix(folder.mid(3)));
 }
 
-bool CopyContents(const QString& from, const QString& to, QString* why) {
+// midway is told when the first part is written.
+bool CopyContents(const QString& from, const QString& to, QString* why, const std::function<bool()>& midway) {
   QFile in(from), out(to);
   if (!in.open(QIODevice::ReadOnly)) {
     *why = in.errorString();
@@ -45,11 +54,17 @@ bool CopyContents(const QString& from, const QString& to, QString* why) {
     return false;
   }
   QByteArray buffer;
-  while (!(buffer = in.read(1 << 20)).isEmpty())
+  bool first = true;
+  while (!(buffer = in.read(1 << 20)).isEmpty()) {
     if (out.write(buffer) != buffer.size()) {
       *why = out.errorString();
       return false;
     }
+    if (std::exchange(first, false) && midway && midway()) {
+      *why = QStringLiteral("copia interrotta");
+      return false;
+    }
+  }
   if (in.error() != QFileDevice::NoError) {
     *why = in.errorString();
     return false;
@@ -66,7 +81,7 @@ CompanyImport::CompanyImport(QString programKind)
 
 CompanyImport::~CompanyImport() { RemoveDatabaseFile(staged_); }
 
-Outcome CompanyImport::Read(const QString& chosenFile) {
+Outcome CompanyImport::Read(const QString& chosenFile, const ImportStepFault& fault) {
   RemoveDatabaseFile(staged_);
   staged_.clear();
   const QString name = QFileInfo(chosenFile).fileName();
@@ -77,10 +92,13 @@ Outcome CompanyImport::Read(const QString& chosenFile) {
   };
   // Checked on a copy: opening a database may write to it (a journal left
   // beside it is rolled back), and the chosen file must stay as it is.
-  staged_ = ReserveName(DataFolder, QStringLiteral(".importa-ditta-XXXXXX.part"));
+  if (!run_.Held()) return damaged(run_.LockFailure());
+  RemoveDeadImports();
+  staged_ = run_.ReserveFile(DataFolder, kStagePrefix, QStringLiteral(".part"));
   if (staged_.isEmpty()) return damaged(QStringLiteral("copia di lavoro non creabile nella cartella dati"));
   QString why;
-  if (!CopyContents(chosenFile, staged_, &why)) return damaged(QStringLiteral("file non leggibile (") + why + ')');
+  if (!CopyContents(chosenFile, staged_, &why, [&] { return fault && fault(ImportStep::Copy); }))
+    return damaged(QStringLiteral("file non leggibile (") + why + ')');
   TMAdoConnection db;
   if (!db.Open(staged_)) return damaged(QStringLiteral("il file non è un archivio leggibile (") + db.LastError() + ')');
   if (Outcome r = ReadCompanyExportInfo(db, &info_); !r) return damaged(r.Message());
@@ -102,6 +120,20 @@ Outcome CompanyImport::Check() const {
 Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& fault) {
   auto failing = [&](ImportStep step) { return fault && fault(step); };
   if (staged_.isEmpty() || !IsValidCompanyCode(info_.COD)) return FailedStep(QStringLiteral("nessun file letto"));
+
+  // One installation of a company at a time, over every workstation: the
+  // journals a deleted database of that code left are removed under it,
+  // before a new database takes the name they would be played back into.
+  const QString installing = QStringLiteral("IMPORTA") + info_.COD;
+  HeldFile lock;
+  if (!WaitForNamedLock(installing, lock, true, 100, 50))
+    return FailedStep(QStringLiteral("importazione della ditta ") + info_.COD +
+                      QStringLiteral(" in corso su un'altra postazione"));
+  struct Unlock {
+    QString name;
+    HeldFile& lock;
+    ~Unlock() { ReleaseNamedLock(name, lock, true); }
+  } unlock{installing, lock};
   if (Outcome r = Check(); !r) return r;
 
   // What this run wrote, removed again unless the run ends well.
@@ -127,9 +159,13 @@ Outcome CompanyImport::Install(TMAdoConnection& global, const ImportStepFault& f
     if (!EnsureFolder(folder)) return FailedStep(QStringLiteral("cartella ditta non creabile: ") + folder);
     written.folder = folder;
   }
+  RemoveDeadRunLeftovers(folder, InstallPrefix(info_.COD));
+  if (!PathExistsNoCase(target)) {
+    QFile::remove(target + QStringLiteral("-journal"));
+    RemoveOrphanSuperJournals(target);
+  }
   // 1. Into the company folder under a temporary name.
-  written.temporary = ReserveName(folder, QStringLiteral(".") + GetCompanyDatabaseName(info_.COD) +
-                                              QStringLiteral("-XXXXXX.part"));
+  written.temporary = run_.ReserveFile(folder, InstallPrefix(info_.COD), QStringLiteral(".part"));
   if (written.temporary.isEmpty() || failing(ImportStep::Stage) || !QFile::remove(written.temporary) ||
       !QFile::rename(staged_, written.temporary))
     return FailedStep(QStringLiteral("copia nella cartella ditta non riuscita"));

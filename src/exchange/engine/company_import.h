@@ -6,13 +6,14 @@
 
 #include "common/outcome.h"
 #include "exchange/engine/company_export_file.h"
+#include "exchange/engine/working_files.h"
 
 namespace crv {
 
 class TMAdoConnection;
 
 // The steps of the installation, for tests that make one of them fail.
-enum class ImportStep { Stage, DropInfo, Register, Rename };
+enum class ImportStep { Copy, Stage, DropInfo, Register, Rename };
 using ImportStepFault = std::function<bool(ImportStep)>;  // true: the step fails
 
 // The import of a company export file (the company menu's "Importa ditta"
@@ -35,8 +36,9 @@ class CompanyImport {
   // its INFODITTA row. A file that is not a database, fails the integrity
   // check, has not exactly one INFODITTA row or a code that is not a
   // company code fails with "Importazione non riuscita" and a line naming
-  // the file and what failed.
-  Outcome Read(const QString& chosenFile);
+  // the file and what failed. Copies left by imports that died, here or at
+  // another workstation, are removed first.
+  Outcome Read(const QString& chosenFile, const ImportStepFault& fault = {});
   const CompanyExportInfo& Info() const { return info_; }
 
   // The refusals, in this order: a file of the tax-return program ("Formato
@@ -52,11 +54,16 @@ class CompanyImport {
   // renamed to KV-<code>.MDB. Any failure removes what this run wrote, the
   // appended row included; a run killed midway leaves at most the row,
   // and the same import then completes the company. It is not opened.
+  // One company is installed by one workstation at a time (the named lock
+  // "IMPORTA<code>"); under it the working copies of dead imports of that
+  // company, and the journals of a database of that code no longer there,
+  // are removed.
   Outcome Install(TMAdoConnection& global, const ImportStepFault& fault = {});
 
  private:
   QString programKind_;
-  QString staged_;  // the copy Read made
+  ExchangeRun run_;  // names the working copies and keeps them from other imports
+  QString staged_;   // the copy Read made
   CompanyExportInfo info_;
 };
 

@@ -1,12 +1,10 @@
 #include "exchange/engine/data_center.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
-#include <QTimer>
 #include <QUrl>
 
 #include "common/folders.h"
@@ -34,9 +32,13 @@ LiveUpdatePlaces ProgramLiveUpdatePlaces() {
 }
 
 TDataCenter::TDataCenter(LiveUpdatePlaces places, QObject* parent)
-    : QObject(parent), places_(std::move(places)), network_(new QNetworkAccessManager(this)) {}
+    : QObject(parent), places_(std::move(places)), network_(new QNetworkAccessManager(this)) {
+  limit_.setSingleShot(true);
+  connect(&limit_, &QTimer::timeout, this, [this] { EndWait(false); });
+}
 
 TDataCenter::~TDataCenter() {
+  if (waiting_) ReleaseNamedLock(QStringLiteral("CHECKUPDATE"), checkLock_, true);
   if (!reply_) return;
   reply_->disconnect(this);
   reply_->abort();
@@ -52,10 +54,9 @@ TDataCenter::CheckResult TDataCenter::CheckLiveUpdate(bool qvaStart) {
   // One request at a time: a reply still on its way from an earlier check
   // is left to arrive.
   if (reply_) return CheckResult::Busy;
-  HeldFile checkLock;
-  if (!AcquireNamedLock(QStringLiteral("CHECKUPDATE"), checkLock, true)) return CheckResult::Busy;
+  if (!AcquireNamedLock(QStringLiteral("CHECKUPDATE"), checkLock_, true)) return CheckResult::Busy;
 
-  completed_ = false;
+  waiting_ = true;
   QNetworkRequest request(QUrl::fromEncoded(UpdateQueryUrl(settings.address, lastQuery_).toUtf8()));
   QNetworkReply* reply = network_->get(request);
   reply_ = reply;
@@ -66,18 +67,18 @@ TDataCenter::CheckResult TDataCenter::CheckLiveUpdate(bool qvaStart) {
     else
       WebCopyError(reply);
     reply->deleteLater();
+    EndWait(true);
   });
+  limit_.start(timeoutMs_);
+  return CheckResult::Sent;
+}
 
-  QEventLoop wait;
-  QTimer limit;
-  limit.setSingleShot(true);
-  connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-  connect(this, &TDataCenter::Completed, &wait, &QEventLoop::quit);
-  limit.start(timeoutMs_);
-  if (!completed_) wait.exec();
-  const bool answered = completed_;
-  ReleaseNamedLock(QStringLiteral("CHECKUPDATE"), checkLock, true);
-  return answered ? CheckResult::Answered : CheckResult::TimedOut;
+void TDataCenter::EndWait(bool answered) {
+  if (!waiting_) return;
+  waiting_ = false;
+  limit_.stop();
+  ReleaseNamedLock(QStringLiteral("CHECKUPDATE"), checkLock_, true);
+  emit WaitEnded(answered);
 }
 
 void TDataCenter::WebCopyCopyDone(QNetworkReply* reply) {
@@ -91,14 +92,10 @@ void TDataCenter::WebCopyCopyDone(QNetworkReply* reply) {
     const UpdateReply handled = HandleUpdateReply(replyFile, places_.savedList);
     if (OnReply) OnReply(handled);
   }
-  completed_ = true;
   emit Completed();
 }
 
-void TDataCenter::WebCopyError(QNetworkReply*) {
-  completed_ = true;
-  emit Completed();
-}
+void TDataCenter::WebCopyError(QNetworkReply*) { emit Completed(); }
 
 bool TDataCenter::QueryAbortDownload() {
   ReleaseNamedLock(QStringLiteral("DOWNLOAD"), downloadLock_, true);

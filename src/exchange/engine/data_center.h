@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -27,8 +28,10 @@ LiveUpdatePlaces ProgramLiveUpdatePlaces();
 
 // The online update check, once per run: the installed versions go to the
 // maker's endpoint, whose reply (the list of available updates) is kept in
-// the installation. Lives for the whole run. Shows nothing itself: the
-// windows side turns its reports into the box and the status-bar text.
+// the installation. Lives for the whole run. Shows nothing and waits for
+// nothing itself: the request is sent and its end reported by signals,
+// which the windows side waits for and turns into the box and the
+// status-bar text.
 class TDataCenter : public QObject {
   Q_OBJECT
  public:
@@ -42,14 +45,15 @@ class TDataCenter : public QObject {
     Skipped,     // a start by the sibling program's "QVA" command line
     Disabled,    // no endpoint configured (kUpdateCheckDisabledText)
     NoProducts,  // nothing to ask about
-    Busy,        // another workstation holds "CHECKUPDATE"
-    Answered,    // the reply (or a failure) ended the wait
-    TimedOut,    // the wait ended first; a later reply is still handled
+    Busy,        // another workstation holds "CHECKUPDATE", or a request is on its way
+    Sent,        // the query went out: WaitEnded follows
   };
-  // Sends the query and waits for the completion flag or the time-out,
-  // pumping events meanwhile; the "CHECKUPDATE" lock is released on every
-  // path.
+  // Sends the query and returns. The wait for it ends (WaitEnded) with the
+  // reply or a failure, or with the time-out, whichever comes first; the
+  // "CHECKUPDATE" lock is held until then. A later reply is still handled.
   CheckResult CheckLiveUpdate(bool qvaStart);
+  // True from a sent query until its wait ends.
+  bool Waiting() const { return waiting_; }
   // The query text of the last check.
   QString LastQuery() const { return lastQuery_; }
   void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
@@ -61,15 +65,21 @@ class TDataCenter : public QObject {
   bool QueryAbortDownload();
 
  signals:
+  // A reply (or a failure) was handled, also one that came after the wait.
   void Completed();
+  // The wait for the query sent last ended: answered in time or not.
+  void WaitEnded(bool answered);
 
  private:
   void WebCopyCopyDone(QNetworkReply* reply);
   void WebCopyError(QNetworkReply* reply);
+  void EndWait(bool answered);
 
   LiveUpdatePlaces places_;
   int timeoutMs_ = 10000;
-  bool completed_ = false;
+  bool waiting_ = false;
+  QTimer limit_;
+  HeldFile checkLock_;
   QString lastQuery_;
   QNetworkAccessManager* network_ = nullptr;
   QPointer<QNetworkReply> reply_;

@@ -2,13 +2,11 @@
 
 #include <QDate>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QUuid>
 
 #include <mdbtools.h>
+
+#include "data/ado_connection.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 namespace {
@@ -17,58 +15,57 @@ QString Refused(const QString& path, const QString& why) {
   return QString::fromUtf8(kForeignOpenFailed) + QStringLiteral("\r") + path + QStringLiteral(": ") + why;
 }
 
-// The test fixtures: an SQLite file with the vendor's tables.
+// The test fixtures: an SQLite file with the vendor's tables, only read.
 class SqliteForeignDatabase : public ForeignDatabase {
  public:
-  explicit SqliteForeignDatabase(QString path) : path_(std::move(path)) {
-    name_ = QStringLiteral("foreign-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-  }
-  ~SqliteForeignDatabase() override {
-    { QSqlDatabase::database(name_, false).close(); }
-    QSqlDatabase::removeDatabase(name_);
-  }
+  explicit SqliteForeignDatabase(QString path) : path_(std::move(path)) {}
   bool Open(QString* error) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db.setDatabaseName(path_);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open() || !db.tables().size()) {
-      if (error) *error = Refused(path_, db.lastError().text().isEmpty() ? QStringLiteral("nessuna tabella") : db.lastError().text());
+    bool ok = db_.Open(path_) && db_.Execute(QStringLiteral("PRAGMA query_only = ON"));
+    const int tables =
+        ok ? db_.SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), {}, &ok).toInt()
+           : 0;
+    if (!ok || tables == 0) {
+      if (error) *error = Refused(path_, db_.LastError().isEmpty() ? QStringLiteral("nessuna tabella") : db_.LastError());
       return false;
     }
     return true;
   }
   bool ReadTable(const QString& table, std::vector<QVariantMap>* rows, QString* error) override {
     rows->clear();
-    QSqlDatabase db = QSqlDatabase::database(name_, false);
-    if (!db.tables().contains(table, Qt::CaseInsensitive)) {
+    bool ok = false;
+    const QString name = db_.SelectValue(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                        "name = ? COLLATE NOCASE"),
+                                         {table}, &ok)
+                             .toString();
+    if (!ok || name.isEmpty()) {
       if (error) *error = QStringLiteral("Database CONTA: tabella %1 non trovata").arg(table);
       return false;
     }
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // The name comes from the program, never from the file.
-    if (!q.exec(QStringLiteral("SELECT * FROM \"%1\"").arg(table))) {
-      if (error) *error = QStringLiteral("Database CONTA: tabella %1 non leggibile: %2").arg(table, q.lastError().text());
-      return false;
-    }
+    // The name is the file's own, found by the program's: quoted, never
+    // taken as SQL.
+    Prepared read(db_, QStringLiteral("SELECT * FROM \"%1\"").arg(QString(name).replace('"', QStringLiteral("\"\""))));
     int n = 0;
-    while (q.next()) {
+    for (bool more = read.Query({}); more && read.Row(); read.Next()) {
       ++n;
       QVariantMap row;
-      const QSqlRecord r = q.record();
-      for (int i = 0; i < r.count(); ++i) row.insert(r.fieldName(i).toUpper(), r.value(i));
+      for (int i = 0; i < read.ColumnCount(); ++i) row.insert(read.ColumnName(i).toUpper(), read.Value(i));
       rows->push_back(row);
     }
-    if (q.lastError().isValid()) {
+    if (!read.Error().isEmpty()) {
       if (error)
-        *error = QStringLiteral("Database CONTA: tabella %1, riga %2 non leggibile: %3").arg(table).arg(n + 1).arg(q.lastError().text());
+        *error = n == 0 ? QStringLiteral("Database CONTA: tabella %1 non leggibile: %2").arg(table, read.Error())
+                        : QStringLiteral("Database CONTA: tabella %1, riga %2 non leggibile: %3")
+                              .arg(table)
+                              .arg(n + 1)
+                              .arg(read.Error());
       return false;
     }
     return true;
   }
 
  private:
-  QString path_, name_;
+  QString path_;
+  TMAdoConnection db_;
 };
 
 // A real Access file, through mdbtools.

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <functional>
 
 #include <stdexcept>
 
@@ -135,7 +136,17 @@ class Writer {
       const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                               .arg(table, names.join(QStringLiteral(", ")),
                                    QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(QStringLiteral(", ")));
-      if (!db_.Execute(sql, params)) throw WriteError(table, names.join(QLatin1Char(',')), db_.LastError());
+      if (!db_.Execute(sql, params)) {
+        const QString why = db_.LastError();
+        throw WriteError(table, FailingColumn(table, names, why, [&](int k) {
+                           return db_.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(table, names.mid(0, k).join(QStringLiteral(", ")),
+                                                       QStringList(QList<QString>(k, QStringLiteral("?")))
+                                                           .join(QStringLiteral(", "))),
+                                              params.mid(0, k));
+                         }),
+                         why);
+      }
       return true;
     }
     if (values.isEmpty()) return false;
@@ -149,13 +160,15 @@ class Writer {
                     keyValues, &current) ||
         current.isEmpty())
       throw WriteError(table, QString(), db_.LastError());
-    QStringList sets;
+    QStringList sets, changed;
     for (int i = 0; i < values.size(); ++i) {
       if (Same(current.first().value(i), values[i].second)) continue;
       sets << values[i].first + QStringLiteral(" = ?");
+      changed << values[i].first;
       params << values[i].second;
     }
     if (sets.isEmpty()) return false;
+    const QVariantList changes = params;
     if (Width(table, QStringLiteral("VAROP")) != kMissing) {
       sets << QStringLiteral("VAROP = ?") << QStringLiteral("VARDAT = ?");
       params << operator_ << SqlDateTime(Now());
@@ -163,13 +176,48 @@ class Writer {
     params << keyValues;
     if (!db_.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                          .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
-                     params))
-      throw WriteError(table, QString(), db_.LastError());
+                     params)) {
+      const QString why = db_.LastError();
+      throw WriteError(table, FailingColumn(table, changed, why, [&](int k) {
+                         return db_.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                                .arg(table, sets.mid(0, k).join(QStringLiteral(", ")),
+                                                     where.join(QStringLiteral(" AND "))),
+                                            changes.mid(0, k) + keyValues);
+                       }),
+                       why);
+    }
     return false;
   }
 
  private:
   static constexpr int kMissing = -2;
+
+  // The column a refused write failed on: the one the engine's message
+  // names (a constraint on TABLE.COLUMN), else the first whose value makes
+  // the write fail when the columns are tried one more at a time
+  // (tryFirst(k) writes the first k; every try is undone). Empty when no
+  // single column is to blame.
+  QString FailingColumn(const QString& table, const QStringList& columns, const QString& why,
+                        const std::function<bool(int)>& tryFirst) {
+    QStringList named;
+    static const QRegularExpression qualified(QStringLiteral("(\\w+)\\.(\\w+)"));
+    for (auto it = qualified.globalMatch(why); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      if (m.captured(1).compare(table, Qt::CaseInsensitive) == 0 && columns.contains(m.captured(2), Qt::CaseInsensitive))
+        named << m.captured(2);
+    }
+    if (!named.isEmpty()) return named.join(QStringLiteral(", "));
+    // The tries run inside the caller's transaction, each rolled back to
+    // this point.
+    if (!db_.Execute(QStringLiteral("SAVEPOINT crv_failing_column"))) return {};
+    QString found;
+    for (int k = 1; k <= columns.size() && found.isEmpty(); ++k) {
+      if (!tryFirst(k)) found = columns[k - 1];
+      db_.Execute(QStringLiteral("ROLLBACK TO crv_failing_column"));
+    }
+    db_.Execute(QStringLiteral("RELEASE crv_failing_column"));
+    return found;
+  }
 
   // A stored value and the one to write are the same (NULL and an empty
   // text alike, numbers by value, dates by their text).
@@ -256,8 +304,9 @@ class Run {
       } catch (const WriteError& e) {
         onGlobal.Rollback();
         onRegistry.Rollback();
-        return Outcome::Failure(QStringLiteral("Ditta %1, soggetto %2, tabella %3 colonna %4: %5")
-                                    .arg(reg_.company, reg_.subject, e.table, e.column, QString::fromUtf8(e.what())));
+        const QString where = e.column.isEmpty() ? QString() : QStringLiteral(" colonna ") + e.column;
+        return Outcome::Failure(QStringLiteral("Ditta %1, soggetto %2, tabella %3%4: %5")
+                                    .arg(reg_.company, reg_.subject, e.table, where, QString::fromUtf8(e.what())));
       }
       if (Outcome r = onGlobal.Commit(); !r) return r;
       if (Outcome r = onRegistry.Commit(); !r) return r;

@@ -2,17 +2,24 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "common/dates.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
+#include "exchange/engine/working_files.h"
 
 namespace crv {
 
-Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QString* database) {
+namespace {
+
+const QString kReceivedPrefix = QStringLiteral("ricevuto-");
+
+}  // namespace
+
+Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, const ExchangeRun& run,
+                      QString* database) {
   // A warehouse transfer is told by its name alone: a folder such as
   // "Immagini" says nothing about the package.
   if (QFileInfo(archive).fileName().toUpper().contains(QLatin1String("MAG")))
@@ -21,11 +28,20 @@ Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QSt
   // already in the operator's folder is overwritten or read by mistake.
   const QString base = ReceivingFolder(operatorFolder);
   QDir().mkpath(base);
-  QTemporaryDir fresh(QDir(base).filePath(QStringLiteral("ricevuto-XXXXXX")));
-  if (!fresh.isValid()) return Outcome::Failure(QStringLiteral("Cartella ") + base + QStringLiteral(" non scrivibile"));
+  if (!run.Held()) return Outcome::Failure(run.LockFailure());
+  RemoveDeadRunLeftovers(base, kReceivedPrefix);
+  const QString made = run.MakeFolder(base, kReceivedPrefix);
+  if (made.isEmpty()) return Outcome::Failure(QStringLiteral("Cartella ") + base + QStringLiteral(" non scrivibile"));
+  struct Fresh {
+    QString path;
+    bool keep = false;
+    ~Fresh() {
+      if (!keep) QDir(path).removeRecursively();
+    }
+  } fresh{made};
   const QString refused = QStringLiteral("File specificato non valido !\n");
   QString unpacked;
-  if (Outcome r = UnzipTransferFile(archive, fresh.path(), &unpacked); !r)
+  if (Outcome r = UnzipTransferFile(archive, fresh.path, &unpacked); !r)
     return Outcome::Failure(refused + r.Message());
   // The database inside bears the package's name.
   const QString expected = QFileInfo(archive).completeBaseName() + QStringLiteral(".mdb");
@@ -33,7 +49,7 @@ Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QSt
       !expected.startsWith(QLatin1String("T-"), Qt::CaseInsensitive))
     return Outcome::Failure(refused + QStringLiteral("File: ") + QDir(base).filePath(expected) +
                             QStringLiteral(" non trovato."));
-  fresh.setAutoRemove(false);
+  fresh.keep = true;
   if (database) *database = unpacked;
   return Outcome::Success();
 }
@@ -46,7 +62,7 @@ QString ReceivingFolder(const QString& operatorFolder) {
 
 void RemoveReceivedTransfer(const QString& database) {
   const QFileInfo info(database);
-  if (info.dir().dirName().startsWith(QLatin1String("ricevuto-"))) QDir(info.path()).removeRecursively();
+  if (info.dir().dirName().startsWith(kReceivedPrefix)) QDir(info.path()).removeRecursively();
 }
 
 Outcome CheckTransfer(TMAdoConnection& company, TMAdoConnection& transfer, const ReceiverState& r,

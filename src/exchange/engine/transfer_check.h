@@ -7,6 +7,7 @@
 
 namespace crv {
 
+class ExchangeRun;
 class TMAdoConnection;
 
 // The receiving side's first steps: a received package opened, and the
@@ -14,13 +15,16 @@ class TMAdoConnection;
 // exchange before anything is written.
 
 // Unpacks a received package ("T-*.ZIP") into a fresh folder below
-// ReceivingFolder(operatorFolder) and answers the database inside, named
-// after the package. A package named as a warehouse transfer ("MAG" in its
-// file name) is refused with "File specificato non valido !"; a package
-// that does not unpack, or without its database, gets that line and a
-// second one naming the package and what failed (entry and offset) or
-// "File: " + path + " non trovato.". Nothing is left behind on a failure.
-Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, QString* database);
+// ReceivingFolder(operatorFolder), named after the run ("ricevuto-<tag>-"),
+// and answers the database inside, named after the package. The run must
+// live until RemoveReceivedTransfer: the folders of dead runs are removed
+// first. A package named as a warehouse transfer ("MAG" in its file name)
+// is refused with "File specificato non valido !"; a package that does not
+// unpack, or without its database, gets that line and a second one naming
+// the package and what failed (entry and offset) or "File: " + path + " non
+// trovato.". Nothing is left behind on a failure.
+Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, const ExchangeRun& run,
+                      QString* database);
 // Where received packages are unpacked: the operator's folder when it is
 // set (an absolute path), else the installation's folder, else the
 // system's temporary folder; never the process's working folder.

@@ -4,14 +4,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
+#include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/company_lock.h"
+#include "data/named_lock.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/company_export_file.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_writer.h"
+#include "exchange/engine/working_files.h"
+#include "ledger/engine/company_flags.h"
 
 namespace crv {
 
@@ -174,47 +180,130 @@ Outcome CheckTransferDatabase(const QString& path, const QMap<QString, int>& app
   return Outcome::Success();
 }
 
-bool Mark(TMAdoConnection& db, const char* table, const char* key, const QVariant& value, int mark) {
-  return db.Execute(QStringLiteral("UPDATE ") + QString::fromLatin1(table) + QStringLiteral(" SET FLAGTRASF = ? WHERE ") +
-                        QString::fromLatin1(key) + QStringLiteral(" = ?"),
-                    {mark, value});
+// FLAGTRASF := mark on the row of table whose key is value; the failure
+// names the row.
+Outcome Mark(TMAdoConnection& db, const char* table, const char* key, const QVariant& value, int mark) {
+  Prepared update(db, QStringLiteral("UPDATE %1 SET FLAGTRASF = ? WHERE %2 = ?")
+                          .arg(QLatin1String(table), QLatin1String(key)));
+  if (update.Execute({mark, value})) return Outcome::Success();
+  return Outcome::Failure(QStringLiteral("%1 %2: ").arg(QLatin1String(table), value.toString()) + update.Error());
 }
 
 // FLAGTRASF of every sent row, and nothing else: a change stamp would turn
 // the mark just set into "changed after sending".
-Outcome MarkTransferred(TMAdoConnection& db, const TransferExtract& extract, int mark, const RunProgress& progress,
-                        const std::function<bool()>& failing) {
+Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int mark, const QString& transfer,
+                        const RunProgress& progress, const std::function<bool()>& failing) {
+  TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), int(extract.vat.size()));
   for (const TransferVatLine& line : extract.vat) {
     progress.Step();
-    QList<QVariantList> head;
-    if (!db.Select(QStringLiteral("SELECT CODCLI, CODFOR FROM MOVIVA WHERE IDDOC = ?"), {line.IDDOC}, &head))
-      return Outcome::Failure(db.LastError());
-    if (head.isEmpty()) continue;
-    if (!Mark(db, "CLIENTI", "COD", head[0][0], mark) || !Mark(db, "FORNITO", "COD", head[0][1], mark) ||
-        !Mark(db, "GIOCON", "IDDOC", line.IDDOC, mark) || !Mark(db, "MOVIVA", "IDDOC", line.IDDOC, mark))
-      return Outcome::Failure(QStringLiteral("documento %1: ").arg(line.IDDOC) + db.LastError());
+    QVariant customer, supplier;
+    {
+      Prepared head(db, QStringLiteral("SELECT CODCLI, CODFOR FROM MOVIVA WHERE IDDOC = ?"));
+      if (!head.Query({line.IDDOC})) return Outcome::Failure(head.Error());
+      if (!head.Row()) continue;
+      customer = head.Value(0);
+      supplier = head.Value(1);
+    }
+    for (const Outcome& r : {Mark(db, "CLIENTI", "COD", customer, mark), Mark(db, "FORNITO", "COD", supplier, mark),
+                             Mark(db, "GIOCON", "IDDOC", line.IDDOC, mark), Mark(db, "MOVIVA", "IDDOC", line.IDDOC, mark)})
+      if (!r) return r;
   }
   progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), int(extract.journal.size()));
   for (const TransferJournalLine& line : extract.journal) {
     progress.Step();
-    if (!Mark(db, "GIOCON", "IDDOC", line.IDDOC, mark))
-      return Outcome::Failure(QStringLiteral("movimento %1: ").arg(line.IDDOC) + db.LastError());
+    if (Outcome r = Mark(db, "GIOCON", "IDDOC", line.IDDOC, mark); !r) return r;
   }
   progress.Phase(QStringLiteral("Marcatura dei clienti/fornitori trasferiti"),
                  int(extract.customers.size() + extract.suppliers.size()));
   for (const QString& code : extract.customers) {
     progress.Step();
-    if (!Mark(db, "CLIENTI", "COD", code, mark)) return Outcome::Failure(db.LastError());
+    if (Outcome r = Mark(db, "CLIENTI", "COD", code, mark); !r) return r;
   }
   for (const QString& code : extract.suppliers) {
     progress.Step();
-    if (!Mark(db, "FORNITO", "COD", code, mark)) return Outcome::Failure(db.LastError());
+    if (Outcome r = Mark(db, "FORNITO", "COD", code, mark); !r) return r;
   }
+  // With the marks, the record that says this transfer was sent: a run
+  // stopped after the commit is completed by the next one.
+  if (Outcome r = SetCompanyFlagString(company, QStringLiteral("*"), QString::fromLatin1(kLastSentTransferFlag), transfer);
+      !r)
+    return r;
   if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
   return tx.Commit();
+}
+
+const QString kWorkPrefix = QStringLiteral(".invio-");
+
+QString PackageOf(const QString& database) {
+  return QFileInfo(database).path() + QLatin1Char('/') + QFileInfo(database).completeBaseName() + QStringLiteral(".zip");
+}
+
+void RemoveTransferFiles(const QString& database) {
+  RemoveDatabaseFile(database);
+  QFile::remove(PackageOf(database));
+}
+
+// What exports that died left in the company folder: the working folder
+// of one whose marks were committed gives its files their names, any other
+// is removed.
+void SettleDeadExports(CompanyContext& context, const QString& companyFolder) {
+  const QString sent =
+      CompanyFlagString(context, QStringLiteral("*"), QString::fromLatin1(kLastSentTransferFlag), QString());
+  ForEachDeadRunLeftover(companyFolder, kWorkPrefix, [&](const QString& work) {
+    QDir dir(work);
+    const QStringList files = dir.entryList({QStringLiteral("T-*")}, QDir::Files);
+    QString transfer;
+    for (const QString& f : files)
+      if (f.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) || f.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive))
+        transfer = QFileInfo(f).completeBaseName() + QStringLiteral(".mdb");
+    if (!transfer.isEmpty() && transfer.compare(sent, Qt::CaseInsensitive) == 0)
+      for (const QString& f : {transfer, QFileInfo(transfer).completeBaseName() + QStringLiteral(".zip")}) {
+        const QString target = QDir(companyFolder).filePath(f);
+        if (dir.exists(f) && !QFileInfo::exists(target)) QFile::rename(dir.filePath(f), target);
+      }
+    dir.removeRecursively();
+  });
+}
+
+// The documents of a stored transfer; a failure when it is not a whole
+// transfer database (it does not open, or has no INFO row).
+Outcome ReadStoredTransfer(const QString& transferDatabase, QList<QVariantList>* ids) {
+  const QString name = QFileInfo(transferDatabase).fileName();
+  TMAdoConnection db;
+  if (!QFileInfo::exists(transferDatabase) || !db.Open(transferDatabase))
+    return Outcome::Failure(QStringLiteral("File ") + name + QStringLiteral(" non leggibile: ") + db.LastError());
+  bool ok = false;
+  if (db.SelectValue(QStringLiteral("SELECT count(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
+    return Outcome::Failure(QStringLiteral("Il trasferimento ") + name + QStringLiteral(" non è completo"));
+  if (!db.Select(QStringLiteral("SELECT IDDOC, 'MOVIVA' FROM MOVIVA UNION ALL SELECT IDDOC, 'GIOCON' FROM GIOCON"), {},
+                 ids))
+    return Outcome::Failure(QStringLiteral("File ") + name + QStringLiteral(" non leggibile: ") + db.LastError());
+  return Outcome::Success();
+}
+
+// The first progressive from prog whose transfer name is free: a transfer
+// keeps its number; a database that is not whole (a writer of an earlier
+// version of the program died in it) gives it back.
+Outcome FreeTransferProg(const TransferRun& run, QString prog, QString* free) {
+  for (;;) {
+    // The progressive builds a file name.
+    if (!IsValidTransferProg(prog))
+      return Failed(QStringLiteral("progressivo \"") + prog + QStringLiteral("\" non valido"));
+    const QString database = TransferDatabasePath(run, prog);
+    const bool held = QFileInfo::exists(database), packed = QFileInfo::exists(PackageOf(database));
+    if (!held && !packed) break;
+    QList<QVariantList> ids;
+    if (held && !ReadStoredTransfer(database, &ids)) {
+      RemoveTransferFiles(database);
+      break;
+    }
+    prog = NextTransferProg(prog);
+  }
+  *free = prog;
+  return Outcome::Success();
 }
 
 }  // namespace
@@ -224,40 +313,52 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
   auto failing = [&](TransferStep step) { return fault && fault(step); };
   if (!extract.extracted) return Outcome::Failure(QStringLiteral("Bisogna eseguire l'estrazione dal pulsante \"Estrai\""));
   if (extract.Empty()) return Outcome::Failure(QStringLiteral("Nessun movimento da trasferire"));
-  TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
-  const QString prog = ShownTransferProg(par.PROG);
-  // The progressive builds a file name.
-  if (!IsValidTransferProg(prog)) return Failed(QStringLiteral("progressivo \"") + prog + QStringLiteral("\" non valido"));
-  const QString database = TransferDatabasePath(run, prog);
-  const QString zip = QFileInfo(database).path() + QLatin1Char('/') + QFileInfo(database).completeBaseName() +
-                      QStringLiteral(".zip");
-  for (const QString& earlier : {database, zip})
-    if (QFileInfo::exists(earlier))
-      return Outcome::Failure(QStringLiteral("Esiste già il trasferimento ") + QFileInfo(earlier).fileName());
+  CompanyContext context(company, run.companyCode, TRecParacon(), CompanyDecimals(),
+                         Session{run.operatorCode, QString(), QString(), QString()}, [&run] { return run.now; });
 
   // No row may change between its copy and its mark.
   if (Outcome r = CheckCompanyLock(run.operatorCode, run.companyCode); !r)
     return Failed(r.Message().isEmpty() ? QStringLiteral("ditta in uso") : r.Message());
   if (!LockCompany(run.operatorCode, run.companyCode))
     return Failed(QStringLiteral("Azienda ") + run.companyCode + QStringLiteral(" in uso"));
+  // The company lock lets the same operator in twice from one station: the
+  // exports of a company are one at a time over every process.
+  const QString sending = QStringLiteral("INVIO") + run.companyCode;
+  HeldFile sendingLock;
+  const bool alone = AcquireNamedLock(sending, sendingLock, true);
+  ExchangeRun exchangeRun;
   struct Cleanup {
     const TransferRun& run;
-    QString database, zip;
+    QString sending;
+    HeldFile& sendingLock;
+    QString work;
     bool keep = false;
     ~Cleanup() {
-      if (!keep) {
-        RemoveDatabaseFile(database);
-        QFile::remove(zip);
-        QFile::remove(zip + QStringLiteral(".part"));
-      }
+      if (!keep && !work.isEmpty()) QDir(work).removeRecursively();
+      if (sendingLock.IsOpen()) ReleaseNamedLock(sending, sendingLock, true);
       UnlockCompany(run.operatorCode, run.companyCode);
     }
-  } cleanup{run, database, zip};
+  } cleanup{run, sending, sendingLock, QString()};
+  if (!alone) return Failed(QStringLiteral("esportazione della ditta ") + run.companyCode + QStringLiteral(" già in corso"));
+  if (!exchangeRun.Held()) return Failed(exchangeRun.LockFailure());
+  SettleDeadExports(context, run.companyFolder);
+
+  TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
+  QString prog;
+  if (Outcome r = FreeTransferProg(run, ShownTransferProg(par.PROG), &prog); !r) return r;
+  const QString database = TransferDatabasePath(run, prog);
+  const QString zip = PackageOf(database);
+  // Written and checked aside, under the names they will take.
+  cleanup.work = exchangeRun.MakeFolder(run.companyFolder, kWorkPrefix);
+  if (cleanup.work.isEmpty())
+    return Failed(QStringLiteral("cartella di lavoro non creabile in ") + run.companyFolder);
+  const QString workDatabase = QDir(cleanup.work).filePath(QFileInfo(database).fileName());
+  const QString workZip = QDir(cleanup.work).filePath(QFileInfo(zip).fileName());
 
   QMap<QString, int> appended;
   {
     TransferWriter writer(run.companyDatabase, run.kind, progress);
-    Outcome r = writer.CreateTransferDatabase(run.templatePath, database);
+    Outcome r = writer.CreateTransferDatabase(run.templatePath, workDatabase);
     TransferWriter::Info info;
     if (r) {
       info.MONETABASE = company.SelectValue(QStringLiteral("SELECT MONETABASE FROM PARACON WHERE COD = '01'")).toString();
@@ -293,24 +394,67 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
     if (!r) return Failed(r.Message());
     appended = writer.Appended();
   }
-  if (Outcome r = CheckTransferDatabase(database, appended); !r || failing(TransferStep::Check))
+  if (Outcome r = CheckTransferDatabase(workDatabase, appended); !r || failing(TransferStep::Check))
     return Failed(QStringLiteral("controllo del database ") + QFileInfo(database).fileName() +
                   QStringLiteral(": ") + (r ? QStringLiteral("interrotto") : r.Message()));
-  if (Outcome r = ZipTransferFile(database, zip, progress); !r || failing(TransferStep::Pack))
+  if (Outcome r = ZipTransferFile(workDatabase, workZip, progress); !r || failing(TransferStep::Pack))
     return Failed(r ? QStringLiteral("compressione interrotta") : r.Message());
-  if (Outcome r = MarkTransferred(company, extract, TransferKindOf(run.kind).sentMark, progress,
-                                  [&] { return failing(TransferStep::Mark); });
+  if (Outcome r = MarkTransferred(context, extract, TransferKindOf(run.kind).sentMark, QFileInfo(database).fileName(),
+                                  progress, [&] { return failing(TransferStep::Mark); });
       !r)
     return Failed(QStringLiteral("marcatura dei movimenti: ") + r.Message());
+  // Sent: from here nothing is undone, and a run stopped on the way is
+  // completed by the next export.
   cleanup.keep = true;
+  failing(TransferStep::Marked);
+  for (const auto& [from, to] : {std::pair{workDatabase, database}, {workZip, zip}}) {
+    if (!QFile::rename(from, to))
+      return Failed(QStringLiteral("file ") + to +
+                    QStringLiteral(" non scrivibile: il trasferimento sarà completato dalla prossima esportazione"));
+    failing(TransferStep::Named);
+  }
+  QDir(cleanup.work).removeRecursively();
   // The next transfer gets the next number; a file that cannot be written
-  // only makes the next export refuse the same number.
+  // only makes the next export pass over this number.
   par = ReadTrasfPar(run.parametersFile, run.programKind);
   par.PROG = NextTransferProg(prog);
   par.DATA = run.now;
   WriteTrasfPar(run.parametersFile, par);
   if (package) *package = zip;
   return Outcome::Success();
+}
+
+Outcome CheckStoredTransfer(TMAdoConnection& company, const QString& transferDatabase) {
+  QList<QVariantList> ids;
+  if (Outcome r = ReadStoredTransfer(transferDatabase, &ids); !r) return r;
+  for (const QVariantList& id : ids) {
+    Prepared mark(company, QStringLiteral("SELECT COALESCE(FLAGTRASF, 0) FROM %1 WHERE IDDOC = ?").arg(id[1].toString()));
+    if (!mark.Query({id[0]})) return Outcome::Failure(mark.Error());
+    if (mark.Row() && mark.Int(0) < 2)
+      return Outcome::Failure(QStringLiteral("Il trasferimento ") + QFileInfo(transferDatabase).fileName() +
+                              QStringLiteral(" non è completo: i suoi movimenti non risultano trasferiti"));
+  }
+  return Outcome::Success();
+}
+
+Outcome RepackStoredTransfer(TMAdoConnection& company, const QString& database, QString* package) {
+  if (Outcome r = CheckStoredTransfer(company, database); !r) return r;
+  const QString target = PackageOf(database);
+  ExchangeRun run;
+  if (!run.Held()) return Outcome::Failure(run.LockFailure());
+  const QString work = run.MakeFolder(QFileInfo(database).path(), kWorkPrefix);
+  if (work.isEmpty())
+    return Outcome::Failure(QStringLiteral("Cartella di lavoro non creabile in ") + QFileInfo(database).path());
+  const QString packed = QDir(work).filePath(QFileInfo(target).fileName());
+  Outcome r = ZipTransferFile(database, packed);
+  if (r) {
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(packed).toStdString(), QFile::encodeName(target).toStdString(), error);
+    if (error) r = Outcome::Failure(QStringLiteral("File ") + target + QStringLiteral(" non scrivibile"));
+  }
+  QDir(work).removeRecursively();
+  if (r && package) *package = target;
+  return r;
 }
 
 }  // namespace crv

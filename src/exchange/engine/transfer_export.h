@@ -75,20 +75,46 @@ struct TransferRun {
 // <company folder>/T-<serial>-<PROG>.mdb.
 QString TransferDatabasePath(const TransferRun& run, const QString& prog);
 
-// The steps of the run, for tests that make one fail.
-enum class TransferStep { Copy, Check, Pack, Mark };
+// The moments of the run, for tests that make one fail or stop the process
+// there. Up to Mark the answer true fails the run; from Marked on (the
+// marks are committed, the transfer is sent) it is not asked whether to
+// fail: whatever stops the run then, the next export completes it.
+enum class TransferStep { Copy, Check, Pack, Mark, Marked, Named };
 using TransferStepFault = std::function<bool(TransferStep)>;
 
 // The export: with the company taken for exclusive work, the rows copied
 // into a new transfer database, its INFO row written, the database closed
-// and checked (integrity, INFO, each table's count), packed beside it and
-// the package checked; only then every sent row marked, in one
-// transaction that writes FLAGTRASF alone, and PROG and DATA of the
-// parameters file advanced. Any failure deletes the transfer's files,
-// marks nothing and leaves the parameters file as it was; the message is
-// "Errore durante il trasferimento" and the failed step. package: the .zip
-// written.
+// and checked (integrity, INFO, each table's count), packed and the package
+// checked, all in a working folder of the run; then every sent row marked,
+// in one transaction that writes FLAGTRASF alone and records the transfer
+// as the last one sent (FLAGVALUE "*" kLastSentTransferFlag); only then the
+// database and its package take their names in the company folder and PROG
+// and DATA of the parameters file advance. Any failure before the marks
+// removes the working folder, marks nothing and leaves the parameters file
+// as it was; the message is "Errore durante il trasferimento" and the
+// failed step. package: the .zip written.
+//
+// An export that died first is settled before anything else: its working
+// folder is removed, or, when its marks were committed, its files take
+// their names. A number already taken by a transfer is passed over, one
+// that holds a transfer whose rows were never marked (left by an earlier
+// version of the program) is used again.
 Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const TransferExtract& extract,
                       QString* package, const RunProgress& progress = {}, const TransferStepFault& fault = {});
+
+// FLAGVALUE row (year "*") naming the last transfer whose marks committed.
+inline constexpr char kLastSentTransferFlag[] = "TRASF.ULTIMO.INVIO";
+
+// A stored transfer (a T-*.mdb of the company folder) is complete when it
+// opens whole with its INFO row and none of its documents that the company
+// still has is marked as never sent (FLAGTRASF 0, 1 or empty): the marks of
+// the export that wrote it were committed. The failure says what is wrong.
+Outcome CheckStoredTransfer(TMAdoConnection& company, const QString& transferDatabase);
+
+// The package of a stored transfer packed again from its database (the
+// consultation's "Copia"): refused, with CheckStoredTransfer's failure,
+// when the transfer is not complete; written in a working folder and put
+// in place whole. package: its path beside the database.
+Outcome RepackStoredTransfer(TMAdoConnection& company, const QString& database, QString* package);
 
 }  // namespace crv

@@ -11,6 +11,7 @@
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_validation.h"
+#include "exchange/engine/working_files.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/document_deletion.h"
@@ -581,6 +582,9 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   };
   NestedTransaction tx(d->Db());
   if (!tx.Began()) return failed(tx.BeginFailure());
+  // With the company's write lock held no commit of it is under way: what
+  // a killed commit of two databases left is recognised now.
+  RemoveOrphanSuperJournals(d->Db().FileName());
   // The masters: the mappings decided, the plain registers written.
   for (const QString table : {QStringLiteral("SOTTOC"), QStringLiteral("CLIENTI"), QStringLiteral("FORNITO"),
                               QStringLiteral("CODIVA"), QStringLiteral("CODRIT"), QStringLiteral("CENTRI"),
@@ -607,6 +611,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   }
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
+  d->report->marks = d->written;
   if (d->lastVatId > 0)
     if (Outcome r = SetCompanyFlagValue(company_, d->lastVatYear, QStringLiteral("LAST.IDDOC.IVA.") + company_.OperatorCode(),
                                         QString(), double(d->lastVatId));
@@ -626,7 +631,21 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
 // are not written again; a VAT document of a consolidated period is left
 // out whole.
 Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
-  const QDate consolidated = company_.Paracon().lastConsolidatedVat;
+  // The consolidated months are the company's, read here whatever built
+  // the context's parameters, for the year of each document.
+  QHash<int, QDate> consolidatedUpTo;
+  const auto consolidated = [&](const QDate& date, bool* inside) -> Outcome {
+    *inside = false;
+    if (!date.isValid()) return Outcome::Success();
+    auto it = consolidatedUpTo.find(date.year());
+    if (it == consolidatedUpTo.end()) {
+      QDate last;
+      if (Outcome r = ReadLastConsolidatedVat(d->Db(), date.year(), &last); !r) return r;
+      it = consolidatedUpTo.insert(date.year(), last);
+    }
+    *inside = it->isValid() && date <= *it;
+    return Outcome::Success();
+  };
   const auto exists = [&](const QString& table, qint64 id) {
     return id != 0 && d->CompanyHas(table, QStringLiteral("IDDOC"), id);
   };
@@ -649,7 +668,9 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     bool here = exists(QStringLiteral("MOVIVA"), dest);
     const bool changed = here && m.vardat != vardat.toString();
     const QDate date = DateFromSql(row.Value(QStringLiteral("DATREG")));
-    if (consolidated.isValid() && date.isValid() && date <= consolidated) {
+    bool closed = false;
+    if (Outcome c = consolidated(date, &closed); !c) return c;
+    if (closed) {
       if (!here || changed)
         d->report->notes << QStringLiteral("Documento iva %1 del %2 (%3) non importato: periodo iva già consolidato")
                                 .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
@@ -736,8 +757,9 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
 Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, const QString& operatorFolder,
                               const ReceiverState& receiver, TransferResolver& resolver, TransferImportReport* report,
                               const RunProgress& progress) {
+  ExchangeRun run;
   QString database;
-  if (Outcome r = OpenTrasfFile(archive, operatorFolder, &database); !r) return r;
+  if (Outcome r = OpenTrasfFile(archive, operatorFolder, run, &database); !r) return r;
   Outcome result = Outcome::Success();
   {
     TransferImport import(company, database, QFileInfo(database).fileName());

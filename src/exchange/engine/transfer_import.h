@@ -14,6 +14,7 @@
 #include "common/run_progress.h"
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_check.h"
+#include "ledger/engine/period_marks.h"
 
 namespace crv {
 
@@ -61,6 +62,9 @@ class TransferResolver {
 struct TransferImportReport {
   QMap<QString, int> written;  // rows per table
   QStringList notes;           // documents left out, links emptied
+  // The periods the written documents touch, which the import applied
+  // (ApplyPeriodMarks) with its rows; empty when it wrote no document.
+  PeriodMarks marks;
   QString Text() const;
 };
 

@@ -8,6 +8,7 @@
 #include "common/company_paths.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
+#include "data/nested_transaction.h"
 #include "exchange/engine/company_export_file.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
@@ -46,29 +47,34 @@ Outcome WriteTransferTemplate(const QString& upToDateCompany, const QString& tar
   {
     TMAdoConnection out;
     if (!out.Open(partial, true)) return Failed(out.LastError());
-    auto fail = [&](const QString& why) {
-      out.RollbackAll();
-      out.Close();
+    // The statements in one transaction: the template is whole or not
+    // written (the scope rolls back whatever ends it early).
+    Outcome written = [&]() -> Outcome {
+      NestedTransaction tx(out);
+      if (!tx.Began()) return tx.BeginFailure();
+      // The company's own statement keeps its columns, their order and its
+      // primary key; its other indexes are not needed.
+      for (const QString& table : TransferMirrorTables()) {
+        bool ok = false;
+        const QString sql = company
+                                .SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
+                                                            "name = ? COLLATE NOCASE"),
+                                             {table}, &ok)
+                                .toString();
+        if (!ok || sql.isEmpty())
+          return Outcome::Failure(QStringLiteral("manca la tabella ") + table + QStringLiteral(" della ditta"));
+        if (!out.Execute(sql)) return Outcome::Failure(table + QStringLiteral(": ") + out.LastError());
+      }
+      const std::optional<QString> info =
+          BuildCreateTableSql(QStringLiteral("INFO"), ParseFieldList(QString::fromLatin1(kInfoFields)), {"COD"});
+      if (!info || !out.Execute(*info)) return Outcome::Failure(QStringLiteral("INFO: ") + out.LastError());
+      return tx.Commit();
+    }();
+    out.Close();
+    if (!written) {
       RemoveDatabaseFile(partial);
-      return Failed(why);
-    };
-    if (!out.BeginNested()) return fail(out.LastError());
-    // The company's own statement keeps its columns, their order and its
-    // primary key; its other indexes are not needed.
-    for (const QString& table : TransferMirrorTables()) {
-      bool ok = false;
-      const QString sql = company
-                              .SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "
-                                                          "name = ? COLLATE NOCASE"),
-                                           {table}, &ok)
-                              .toString();
-      if (!ok || sql.isEmpty()) return fail(QStringLiteral("manca la tabella ") + table + QStringLiteral(" della ditta"));
-      if (!out.Execute(sql)) return fail(table + QStringLiteral(": ") + out.LastError());
+      return Failed(written.Message());
     }
-    const std::optional<QString> info =
-        BuildCreateTableSql(QStringLiteral("INFO"), ParseFieldList(QString::fromLatin1(kInfoFields)), {"COD"});
-    if (!info || !out.Execute(*info)) return fail(QStringLiteral("INFO: ") + out.LastError());
-    if (!out.CommitNested()) return fail(out.LastError());
   }
   RemoveDatabaseFile(target);
   if (!QFile::rename(partial, target)) {

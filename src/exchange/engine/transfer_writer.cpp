@@ -26,10 +26,8 @@ TransferWriter::TransferWriter(QString companyDatabase, int kind, RunProgress pr
     : companyDatabase_(std::move(companyDatabase)), kind_(kind), progress_(std::move(progress)) {}
 
 TransferWriter::~TransferWriter() {
-  if (db_.Connected()) {
-    db_.Execute(QStringLiteral("ROLLBACK"));
-    db_.Close();
-  }
+  tx_.reset();  // an unfinished transfer is rolled back
+  db_.Close();
 }
 
 Outcome TransferWriter::Fail(const QString& what) {
@@ -70,7 +68,9 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
     keys_.insert(table, columns);
     progress_.Step();
   }
-  if (!db_.Execute(QStringLiteral("BEGIN"))) return Fail(db_.LastError());
+  // The company is only read: its file takes no write lock.
+  tx_.emplace(db_, TransactionStart::Deferred);
+  if (!tx_->Began()) return Fail(tx_->BeginFailure().Message());
   return Outcome::Success();
 }
 
@@ -369,7 +369,9 @@ Outcome TransferWriter::FinishTransferDatabase() {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
   bool copied = false;
   if (!CopyOnce(QStringLiteral("ANADITTA"), {QStringLiteral("01")}, &copied)) return Fail(failure_);
-  if (!db_.Execute(QStringLiteral("COMMIT"))) return Fail(QStringLiteral("Scrittura del trasferimento: ") + db_.LastError());
+  if (!tx_ || !tx_->Open()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
+  if (Outcome r = tx_->Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
+  tx_.reset();
   db_.Execute(QStringLiteral("DETACH DATABASE co"));
   db_.Close();
   return Outcome::Success();

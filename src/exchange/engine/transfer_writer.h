@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "common/outcome.h"
 #include "common/run_progress.h"
 #include "data/ado_connection.h"
+#include "data/nested_transaction.h"
 
 namespace crv {
 
@@ -81,6 +84,7 @@ class TransferWriter {
   int kind_;
   RunProgress progress_;
   TMAdoConnection db_;
+  std::optional<NestedTransaction> tx_;  // from the opening to Finish
   QMap<QString, QStringList> keys_;  // primary-key columns per table
   QMap<QString, int> appended_;
   QString failure_;

@@ -1,5 +1,7 @@
 #include "exchange/windows/live_update_notices.h"
 
+#include <QEventLoop>
+
 #include "framework/operator_boxes.h"
 #include "exchange/engine/data_center.h"
 
@@ -14,10 +16,25 @@ void InstallLiveUpdateNotices(TDataCenter& center, StatusTextSink status) {
   };
 }
 
+bool WaitForLiveUpdate(TDataCenter& center) {
+  if (!center.Waiting()) return false;
+  bool answered = false;
+  QEventLoop wait;
+  QObject::connect(&center, &TDataCenter::WaitEnded, &wait, [&](bool a) {
+    answered = a;
+    wait.quit();
+  });
+  wait.exec();
+  return answered;
+}
+
 void RunLiveUpdateCheck(TDataCenter& center, bool qvaStart, const StatusTextSink& status) {
   InstallLiveUpdateNotices(center, status);
-  if (center.CheckLiveUpdate(qvaStart) == TDataCenter::CheckResult::Disabled && status)
-    status(QString::fromUtf8(kUpdateCheckDisabledText));
+  const TDataCenter::CheckResult result = center.CheckLiveUpdate(qvaStart);
+  if (result == TDataCenter::CheckResult::Disabled && status) status(QString::fromUtf8(kUpdateCheckDisabledText));
+  // The start goes on once the reply is in or the wait is over; the
+  // windows stay live meanwhile.
+  if (result == TDataCenter::CheckResult::Sent) WaitForLiveUpdate(center);
 }
 
 }  // namespace crv

@@ -16,7 +16,11 @@ using StatusTextSink = std::function<void(const QString&)>;
 // in a box.
 void InstallLiveUpdateNotices(TDataCenter& center, StatusTextSink status);
 
-// The check of the run, with the notices above.
+// Waits, with the windows live, for the end of the wait of a sent check;
+// true when it was answered in time. False at once when none is waiting.
+bool WaitForLiveUpdate(TDataCenter& center);
+
+// The check of the run, with the notices above, waited for.
 void RunLiveUpdateCheck(TDataCenter& center, bool qvaStart, const StatusTextSink& status);
 
 }  // namespace crv

@@ -12,7 +12,8 @@
 #include "books/company_context.h"
 #include "common/company_paths.h"
 #include "common/run_values.h"
-#include "exchange/engine/transfer_package.h"
+#include "data/data_control.h"
+#include "exchange/engine/transfer_export.h"
 #include "exchange/windows/transfer_list_captions.h"
 #include "exchange/windows/transfer_sending.h"
 #include "framework/db_grid.h"
@@ -88,9 +89,9 @@ TWinConsCont::TWinConsCont(QWidget* parent) : TWinNormal(parent) {
     if (!Shown.isEmpty()) ShowTransferLists();
   };
   SendAgain = [this](const QString& database) {
-    const QString package = QFileInfo(database).path() + QLatin1Char('/') + QFileInfo(database).completeBaseName() +
-                            QStringLiteral(".zip");
-    if (Outcome r = ZipTransferFile(database, package); !r) {
+    QString package;
+    if (!DataControl) return;
+    if (Outcome r = RepackStoredTransfer(DataControl->DBDitta, database, &package); !r) {
       ShowErrorBox(r.Message());
       return;
     }
@@ -118,8 +119,12 @@ void TWinConsCont::FillTransferList() {
   dir.setFilter(QDir::Files);
   dir.setSorting(QDir::Unsorted | QDir::IgnoreCase);
   SCEPERIODO->addItem(kFirstLine);
+  // Only transfers that were sent: one whose export died before marking
+  // its rows is not a stored transfer.
   for (const QString& name : dir.entryList())
-    if (name.compare(QStringLiteral("T-vuoto.mdb"), Qt::CaseInsensitive) != 0) SCEPERIODO->addItem(name);
+    if (name.compare(QStringLiteral("T-vuoto.mdb"), Qt::CaseInsensitive) != 0 && DataControl &&
+        CheckStoredTransfer(DataControl->DBDitta, dir.filePath(name)))
+      SCEPERIODO->addItem(name);
   SCEPERIODO->setCurrentIndex(0);
   filling_ = false;
   OpenChosenTransfer();
@@ -212,6 +217,12 @@ void TWinConsCont::PRESS_F11Click() {
   if (Shown.isEmpty()) return;
   const QString database = Shown;
   CloseTransfer();
+  // A transfer whose rows are not marked as sent is never sent.
+  if (Outcome r = DataControl ? CheckStoredTransfer(DataControl->DBDitta, database) : Outcome::Failure(QString()); !r) {
+    ShowErrorBox(r.Message());
+    FillTransferList();
+    return;
+  }
   SCEPERIODO->setCurrentIndex(0);
   QCoreApplication::processEvents();
   if (SendAgain) SendAgain(database);

@@ -197,6 +197,7 @@ void TWinImpMovcon::CloseTransfer() {
   company_.reset();
   if (!database_.isEmpty()) RemoveReceivedTransfer(database_);
   database_.clear();
+  run_.reset();
 }
 
 void TWinImpMovcon::InitDisplay() {
@@ -217,8 +218,10 @@ void TWinImpMovcon::PRESS_F11Click() {
 }
 
 bool TWinImpMovcon::OpenPackage(const QString& archive) {
+  // The unpacked copy is this run's until the window lets it go.
+  auto run = std::make_unique<ExchangeRun>();
   QString database;
-  if (Outcome r = OpenTrasfFile(archive, operatorFolder_, &database); !r) {
+  if (Outcome r = OpenTrasfFile(archive, operatorFolder_, *run, &database); !r) {
     ShowErrorBox(r.Message());
     return false;
   }
@@ -233,6 +236,7 @@ bool TWinImpMovcon::OpenPackage(const QString& archive) {
     return false;
   }
   CloseTransfer();
+  run_ = std::move(run);
   company_ = std::move(company);
   import_ = std::move(import);
   database_ = database;

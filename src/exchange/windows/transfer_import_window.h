@@ -6,6 +6,7 @@
 
 #include "data/ado_query.h"
 #include "exchange/engine/transfer_import.h"
+#include "exchange/engine/working_files.h"
 #include "framework/window_dialog.h"
 
 class QLabel;
@@ -66,6 +67,7 @@ class TWinImpMovcon : public TWinNormal {
   void CloseTransfer();
   QString operatorFolder_;
   QString database_;
+  std::unique_ptr<ExchangeRun> run_;  // holds the unpacked copy while it is open
   std::unique_ptr<CompanyContext> company_;  // the import's, as long as it lives
   std::unique_ptr<TransferImport> import_;
 };

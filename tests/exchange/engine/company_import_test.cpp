@@ -1,6 +1,7 @@
 // The company import: the Part's refusals and damaged files as a table,
 // the installed company, a failure at each step, damaged copies.
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
 
 #include <csignal>
@@ -37,7 +38,7 @@ class CompanyImportTest : public ExchangeTest {
   }
   Outcome Import(const QString& file, const QString& kind = "CRVWIN", const ImportStepFault& fault = {}) {
     CompanyImport import(kind);
-    Outcome r = import.Read(file);
+    Outcome r = import.Read(file, fault);
     if (r) r = import.Check();
     if (r) r = import.Install(global_, fault);
     return r;
@@ -155,7 +156,7 @@ TEST_F(CompanyImportTest, FilesThatAreNotWholeDatabasesAreNamed) {
 
 TEST_F(CompanyImportTest, AFailureAtEachStepLeavesEverythingAsBefore) {
   const QString file = MakeExport({"UPDATE INFODITTA SET COD = '0002'"});
-  for (ImportStep failing : {ImportStep::Stage, ImportStep::DropInfo, ImportStep::Rename, ImportStep::Register}) {
+  for (ImportStep failing : {ImportStep::Copy, ImportStep::Stage, ImportStep::DropInfo, ImportStep::Rename, ImportStep::Register}) {
     const QStringList before = DataFolderState();
     const Outcome r = Import(file, "CRVWIN", [&](ImportStep s) { return s == failing; });
     EXPECT_FALSE(r) << int(failing);
@@ -168,10 +169,38 @@ TEST_F(CompanyImportTest, AFailureAtEachStepLeavesEverythingAsBefore) {
 }
 
 // A workstation killed in the middle of an import: whatever step it died
-// at, the company is not there at all or the same import completes it.
+// at, the company is not there at all or the same import completes it, and
+// that import leaves no copy, journal or super-journal of the dead one.
 TEST_F(CompanyImportTest, AnImportKilledAtAnyStepIsCompletedByTheSameImport) {
   const QString file = MakeExport({"UPDATE INFODITTA SET COD = '0002', DES = 'SECONDA SRL'"});
-  for (ImportStep dying : {ImportStep::Stage, ImportStep::DropInfo, ImportStep::Register, ImportStep::Rename}) {
+  // What a deleted company 0002 left: a journal and the super-journal of a
+  // commit of two databases killed halfway. Played back into the new
+  // database, the journal would damage it.
+  const QString folder = GetCompanyFolder("0002");
+  const auto plantDeadJournals = [&] {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile journal(folder + "/KV-0002.MDB-journal");
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(4088, '\x5a'));
+    journal.close();
+    QFile super(folder + "/KV-0002.MDB-mj3A1B2C4D");
+    ASSERT_TRUE(super.open(QIODevice::WriteOnly));
+    super.write(QFile::encodeName(folder + "/KV-0002.MDB-journal") + '\0' +
+                QFile::encodeName(GlobalDatabasePath + "-journal") + '\0');
+  };
+  const auto workingFiles = [&] {
+    QStringList left;
+    QDirIterator it(DataFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString name = QFileInfo(it.next()).fileName();
+      if (name.startsWith(".") || name.contains("-journal") || name.contains("-mj") || name.endsWith(".part"))
+        left << it.filePath().mid(DataFolder.size());
+    }
+    return left;
+  };
+  for (ImportStep dying :
+       {ImportStep::Copy, ImportStep::Stage, ImportStep::DropInfo, ImportStep::Register, ImportStep::Rename}) {
+    plantDeadJournals();
     EXPECT_EXIT(
         {
           Import(file, "CRVWIN", [&](ImportStep s) {
@@ -184,6 +213,7 @@ TEST_F(CompanyImportTest, AnImportKilledAtAnyStepIsCompletedByTheSameImport) {
         << int(dying);
     const Outcome again = Import(file);
     ASSERT_TRUE(again) << int(dying) << " " << again.Message().toStdString();
+    EXPECT_EQ(workingFiles(), QStringList()) << int(dying);
     EXPECT_EQ(global_.SelectValue("SELECT DES FROM DITTE WHERE COD = '0002'").toString(), "SECONDA SRL");
     TMAdoConnection db;
     ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0002")));
@@ -197,18 +227,20 @@ TEST_F(CompanyImportTest, AnImportKilledAtAnyStepIsCompletedByTheSameImport) {
   }
 }
 
-// Two workstations import the same company at once: the first to register
-// it is overtaken by the other in installing the database; the loser's
-// failure must not take away the row the winner's company now stands on.
-TEST_F(CompanyImportTest, TwoWorkstationsImportingOneCompanyLeaveItRegistered) {
+// Two workstations import the same company at once: the second waits for
+// the first to install it, then finds it installed; neither takes away
+// what the other wrote.
+TEST_F(CompanyImportTest, TwoWorkstationsImportingOneCompanyInstallItOnce) {
   const QString file = MakeExport({"UPDATE INFODITTA SET COD = '0002', DES = 'SECONDA SRL'"});
   Outcome other = Outcome::Failure("not run");
-  const Outcome late = Import(file, "CRVWIN", [&](ImportStep s) {
+  const Outcome first = Import(file, "CRVWIN", [&](ImportStep s) {
     if (s == ImportStep::Rename) other = Import(file);  // the other workstation, start to end
     return false;
   });
-  ASSERT_TRUE(other) << other.Message().toStdString();
-  EXPECT_FALSE(late);
+  ASSERT_TRUE(first) << first.Message().toStdString();
+  EXPECT_EQ(other.Message(),
+            QString::fromUtf8("Importazione non riuscita\nimportazione della ditta 0002 in corso su un'altra postazione"));
+  EXPECT_EQ(Import(file).Message(), QString::fromUtf8("La ditta [0002] esiste già"));
   EXPECT_EQ(global_.SelectValue("SELECT DES FROM DITTE WHERE COD = '0002'").toString(), "SECONDA SRL");
   TMAdoConnection db;
   ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0002")));

@@ -50,6 +50,22 @@ class DataCenterTest : public ::testing::Test {
     QFile f(SavedList());
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
+  // The check as the program's start runs it: sent, then its wait waited
+  // for (the windows side's loop).
+  enum class Ended { NotSent, Answered, TimedOut };
+  static Ended CheckAndWait(TDataCenter& center) {
+    if (center.CheckLiveUpdate(false) != TDataCenter::CheckResult::Sent) return Ended::NotSent;
+    EXPECT_TRUE(center.Waiting());
+    bool answered = false;
+    QEventLoop wait;
+    QObject::connect(&center, &TDataCenter::WaitEnded, &wait, [&](bool a) {
+      answered = a;
+      wait.quit();
+    });
+    wait.exec();
+    EXPECT_FALSE(center.Waiting());
+    return answered ? Ended::Answered : Ended::TimedOut;
+  }
   bool LockFree() {
     HeldFile probe;
     const bool free = AcquireNamedLock("CHECKUPDATE", probe, true);
@@ -67,7 +83,7 @@ TEST_F(DataCenterTest, SendsTheVersionsOfThePresentProducts) {
   TDataCenter center(Places());
   QList<UpdateReply> replies;
   center.OnReply = [&](const UpdateReply& r) { replies << r; };
-  EXPECT_EQ(center.CheckLiveUpdate(false), TDataCenter::CheckResult::Answered);
+  EXPECT_EQ(CheckAndWait(center), Ended::Answered);
   EXPECT_EQ(server_.requestLines, QStringList{"GET /liveupdate/queryupdates.asp?verCRV=12.6&verFIS=11.2%20beta HTTP/1.1"});
   ASSERT_EQ(replies.size(), 1);
   EXPECT_EQ(replies[0].kind, UpdateReply::Announced);
@@ -98,7 +114,7 @@ TEST_F(DataCenterTest, EachKindOfReply) {
     TDataCenter center(Places());
     int replies = 0;
     center.OnReply = [&](const UpdateReply&) { ++replies; };
-    EXPECT_EQ(center.CheckLiveUpdate(false), TDataCenter::CheckResult::Answered) << c.title;
+    EXPECT_EQ(CheckAndWait(center), Ended::Answered) << c.title;
     EXPECT_EQ(replies, c.replies) << c.title;
     EXPECT_EQ(Saved(), c.savedAfter) << c.title;
     EXPECT_TRUE(LockFree()) << c.title;
@@ -110,7 +126,7 @@ TEST_F(DataCenterTest, ASilentServerEndsTheWaitAndALateReplyIsStillSaved) {
   {
     TDataCenter center(Places());
     center.SetTimeoutMs(300);
-    EXPECT_EQ(center.CheckLiveUpdate(false), TDataCenter::CheckResult::TimedOut);
+    EXPECT_EQ(CheckAndWait(center), Ended::TimedOut);
     EXPECT_TRUE(LockFree());
     EXPECT_TRUE(center.RequestPending());
   }
@@ -123,7 +139,7 @@ TEST_F(DataCenterTest, ASilentServerEndsTheWaitAndALateReplyIsStillSaved) {
     ++replies;
     EXPECT_EQ(r.kind, UpdateReply::Announced);
   };
-  EXPECT_EQ(center.CheckLiveUpdate(false), TDataCenter::CheckResult::TimedOut);
+  EXPECT_EQ(CheckAndWait(center), Ended::TimedOut);
   EXPECT_TRUE(LockFree());
   EXPECT_EQ(Saved(), "<missing>");
   QEventLoop late;
@@ -142,11 +158,12 @@ TEST_F(DataCenterTest, AnotherWorkstationCheckingSendsNothing) {
   ASSERT_EQ(station.readLine().trimmed(), "held");
   TDataCenter center(Places());
   EXPECT_EQ(center.CheckLiveUpdate(false), TDataCenter::CheckResult::Busy);
+  EXPECT_FALSE(center.Waiting());
   station.closeWriteChannel();
   ASSERT_TRUE(station.waitForFinished(10000));
   EXPECT_TRUE(server_.requestLines.isEmpty());
   // Once it is done this station may check.
-  EXPECT_EQ(center.CheckLiveUpdate(false), TDataCenter::CheckResult::Answered);
+  EXPECT_EQ(CheckAndWait(center), Ended::Answered);
 }
 
 TEST_F(DataCenterTest, NoEndpointOrASiblingStartSendsNothing) {

@@ -224,6 +224,37 @@ TEST_F(TeamSystemImportTest, AFailingCompanyStopsTheRunAndKeepsTheOnesBefore) {
   EXPECT_EQ(Text(global_, "SELECT group_concat(COD) FROM DITTE WHERE COD LIKE 'Y%'"), "Y001");
 }
 
+// A refused row names the one column it failed on: the one the database's
+// message names, else the one whose value the database refuses.
+TEST_F(TeamSystemImportTest, ARefusedRowNamesTheColumnItFailedOn) {
+  {
+    ContaFixture c(path_);
+    ASSERT_TRUE(c.Ok());
+    Fill(c);
+  }
+  struct Case {
+    const char* refusal;  // the trigger's condition and message
+    const char* expected;
+  } cases[] = {
+      {"NEW.CODFISC = '09876543210' BEGIN SELECT RAISE(ABORT, 'rifiutato')",
+       "tabella ANADITTE colonna CODFISC: rifiutato"},
+      {"NEW.DES LIKE 'BETA%' BEGIN SELECT RAISE(ABORT, 'nome rifiutato')", "tabella ANADITTE colonna DES: nome rifiutato"},
+      {"NEW.CODFISC = '09876543210' BEGIN SELECT RAISE(ABORT, 'NOT NULL constraint failed: ANADITTE.PIVA')",
+       "tabella ANADITTE colonna PIVA: NOT NULL constraint failed: ANADITTE.PIVA"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(registry_.Execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON ANADITTE WHEN ") + c.refusal +
+                                  QStringLiteral("; END")))
+        << registry_.LastError().toStdString();
+    TeamSystemReport report;
+    const Outcome r = RunImport(&report);
+    EXPECT_FALSE(r) << c.expected;
+    EXPECT_TRUE(r.Message().startsWith("Ditta 20 BETA SNC")) << r.Message().toStdString();
+    EXPECT_TRUE(r.Message().endsWith(QString::fromUtf8(c.expected))) << r.Message().toStdString();
+    ASSERT_TRUE(registry_.Execute("DROP TRIGGER refuse"));
+  }
+}
+
 TEST_F(TeamSystemImportTest, OnlyAnAccessOrSQLiteFileOpens) {
   QFile text(path_);
   ASSERT_TRUE(text.open(QIODevice::WriteOnly));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "exchange/engine/working_files.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
@@ -75,7 +76,7 @@ TEST_F(TransferCheckTest, ReceivedPackagesAreOpenedOrRefused) {
   const QString operatorFolder = Outside("user001");
   ASSERT_TRUE(QDir().mkpath(operatorFolder));
   QString database;
-  ASSERT_TRUE(OpenTrasfFile(package, operatorFolder, &database));
+  ASSERT_TRUE(OpenTrasfFile(package, operatorFolder, ExchangeRun(), &database));
   // Unpacked into a folder of its own below the operator's folder.
   EXPECT_EQ(QFileInfo(database).fileName(), "T-ABC-00001.mdb");
   EXPECT_EQ(QFileInfo(QFileInfo(database).path()).path(), operatorFolder);
@@ -91,14 +92,14 @@ TEST_F(TransferCheckTest, ReceivedPackagesAreOpenedOrRefused) {
   // holding the letters does not count.
   ASSERT_TRUE(QDir().mkpath(Outside("Immagini")));
   ASSERT_TRUE(QFile::copy(package, Outside("Immagini/T-ABC-00001.zip")));
-  ASSERT_TRUE(OpenTrasfFile(Outside("Immagini/T-ABC-00001.zip"), operatorFolder, &database));
+  ASSERT_TRUE(OpenTrasfFile(Outside("Immagini/T-ABC-00001.zip"), operatorFolder, ExchangeRun(), &database));
   RemoveReceivedTransfer(database);
   ASSERT_TRUE(QFile::copy(package, Outside("T-Mag-00001.zip")));
-  EXPECT_EQ(OpenTrasfFile(Outside("T-Mag-00001.zip"), operatorFolder, &database).Message(),
+  EXPECT_EQ(OpenTrasfFile(Outside("T-Mag-00001.zip"), operatorFolder, ExchangeRun(), &database).Message(),
             "File specificato non valido !");
   // A package whose database bears another name.
   ASSERT_TRUE(QFile::copy(package, Outside("T-XYZ-00002.zip")));
-  const Outcome other = OpenTrasfFile(Outside("T-XYZ-00002.zip"), operatorFolder, &database);
+  const Outcome other = OpenTrasfFile(Outside("T-XYZ-00002.zip"), operatorFolder, ExchangeRun(), &database);
   EXPECT_EQ(other.Message(),
             "File specificato non valido !\nFile: " + QDir(operatorFolder).filePath("T-XYZ-00002.mdb") + " non trovato.");
   EXPECT_TRUE(QDir(operatorFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
@@ -134,7 +135,7 @@ TEST_F(TransferCheckTest, APackageIsUnpackedBelowAProperFolderAndRemovedAfterUse
     ProgramFolder = c.programFolder;
     EXPECT_EQ(ReceivingFolder(c.operatorFolder), QDir::cleanPath(c.expected)) << c.title;
     QString database;
-    const Outcome r = OpenTrasfFile(package, c.operatorFolder, &database);
+    const Outcome r = OpenTrasfFile(package, c.operatorFolder, ExchangeRun(), &database);
     EXPECT_TRUE(r) << c.title << ": " << r.Message().toStdString();
     EXPECT_EQ(QFileInfo(QFileInfo(database).path()).path(), QDir::cleanPath(c.expected)) << c.title;
     RemoveReceivedTransfer(database);

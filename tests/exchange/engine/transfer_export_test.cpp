@@ -130,6 +130,7 @@ TEST_F(TransferExportTest, AFailureAtEachStepLeavesMarksParametersAndFilesAsBefo
     EXPECT_FALSE(r) << int(step);
     EXPECT_TRUE(r.Message().startsWith("Errore durante il trasferimento\n")) << r.Message().toStdString();
     EXPECT_TRUE(TransferFiles().isEmpty()) << int(step) << TransferFiles().join(",").toStdString();
+    EXPECT_EQ(QDir(folder_).entryList({".invio-*"}, QDir::AllEntries | QDir::Hidden), QStringList()) << int(step);
     EXPECT_EQ(DumpTable(company_.Db(), "MOVIVA") + DumpTable(company_.Db(), "GIOCON") +
                   DumpTable(company_.Db(), "CLIENTI"),
               flagsBefore)
@@ -143,6 +144,10 @@ TEST_F(TransferExportTest, AFailureAtEachStepLeavesMarksParametersAndFilesAsBefo
   EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00007.mdb", "T-ABCDEF123456-00007.zip"}));
 }
 
+// A number whose transfer is there is passed over, also one whose rows
+// were never marked (it is not listed as stored); one holding a database
+// an export of an earlier version left half written is used again; a
+// number typed by hand that is not one is refused.
 TEST_F(TransferExportTest, AnEarlierTransferOrAHandTypedNumberIsNeverOverwritten) {
   TRecTrasfPar par;
   par.PROG = "00003";
@@ -152,15 +157,97 @@ TEST_F(TransferExportTest, AnEarlierTransferOrAHandTypedNumberIsNeverOverwritten
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("earlier");
   }
-  Outcome r = WriteTransfer(company_.Db(), run_, Extract(), nullptr);
-  EXPECT_EQ(r.Message(), "Esiste già il trasferimento T-ABCDEF123456-00003.zip");
+  // 00004: the template alone, as a writer killed before its commit left it.
+  ASSERT_TRUE(QFile::copy(templatePath_, QDir(folder_).filePath("T-ABCDEF123456-00004.mdb")));
+  QString package;
+  Outcome r = WriteTransfer(company_.Db(), run_, Extract(), &package);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00004.zip");
+  EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00003.zip", "T-ABCDEF123456-00004.mdb",
+                                          "T-ABCDEF123456-00004.zip"}));
+  QFile earlier(QDir(folder_).filePath("T-ABCDEF123456-00003.zip"));
+  ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+  EXPECT_EQ(earlier.readAll(), "earlier");
+  EXPECT_EQ(ReadTrasfPar(run_.parametersFile, "VIVURA").PROG, "00005");
+
+  // A whole transfer at 00005 whose rows were never marked: its export
+  // (of an earlier version) died before the marks.
+  ASSERT_TRUE(QFile::copy(QDir(folder_).filePath("T-ABCDEF123456-00004.mdb"),
+                          QDir(folder_).filePath("T-ABCDEF123456-00005.mdb")));
+  ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
+  ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
+  const Outcome unmarked = CheckStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb"));
+  EXPECT_EQ(unmarked.Message(),
+            QString::fromUtf8("Il trasferimento T-ABCDEF123456-00005.mdb non è completo: i suoi movimenti non "
+                              "risultano trasferiti"));
+  // "Copia" sends it no more: nothing is packed.
+  QString repacked;
+  EXPECT_EQ(RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb"), &repacked).Message(),
+            unmarked.Message());
+  EXPECT_FALSE(QFileInfo::exists(QDir(folder_).filePath("T-ABCDEF123456-00005.zip")));
+  r = WriteTransfer(company_.Db(), run_, Extract(), &package);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00006.zip");
+  EXPECT_TRUE(CheckStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00006.mdb")));
+  r = RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00006.mdb"), &repacked);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(repacked, QDir(folder_).filePath("T-ABCDEF123456-00006.zip"));
+
   par.PROG = "../1";
   ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+  ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
+  const QStringList files = TransferFiles();
   r = WriteTransfer(company_.Db(), run_, Extract(), nullptr);
   EXPECT_FALSE(r);
-  EXPECT_EQ(TransferFiles(), QStringList{"T-ABCDEF123456-00003.zip"});
+  EXPECT_EQ(TransferFiles(), files);
   EXPECT_EQ(WriteTransfer(company_.Db(), run_, TransferExtract{}, nullptr).Message(),
             "Bisogna eseguire l'estrazione dal pulsante \"Estrai\"");
+}
+
+// An export that died after its marks were committed is completed by the
+// next one: its files take their names; one that died before is removed.
+TEST_F(TransferExportTest, TheNextExportSettlesWhatADeadOneLeft) {
+  struct Case {
+    const char* title;
+    bool marked;  // the dead export's marks were committed
+  } cases[] = {{"died before the marks", false}, {"died after the marks", true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
+    ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
+    TRecTrasfPar par;
+    par.PROG = "00002";
+    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+    for (const QString& f : TransferFiles()) QFile::remove(QDir(folder_).filePath(f));
+    // A transfer written by the export, its working folder named after a
+    // run whose process is gone.
+    ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr)) << c.title;
+    const QString dead = QDir(folder_).filePath(".invio-DEAD0001-999999-1-abcdef");
+    ASSERT_TRUE(QDir().mkpath(dead));
+    for (const char* ext : {".mdb", ".zip"})
+      ASSERT_TRUE(QFile::rename(QDir(folder_).filePath(QString("T-ABCDEF123456-00002") + ext),
+                                dead + "/T-ABCDEF123456-00002" + ext));
+    if (!c.marked) {
+      ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
+      ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
+      ASSERT_TRUE(company_.Db().Execute("DELETE FROM FLAGVALUE WHERE FLAGNAME = ?", {kLastSentTransferFlag}));
+    }
+    par.PROG = "00002";
+    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+    // A row changed since: the next export has something to send.
+    ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 2 WHERE IDDOC = 900102"));
+    QString package;
+    const Outcome r = WriteTransfer(company_.Db(), run_, Extract(), &package);
+    ASSERT_TRUE(r) << c.title << ": " << r.Message().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dead)) << c.title;
+    if (c.marked) {
+      EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00002.mdb", "T-ABCDEF123456-00002.zip",
+                                              "T-ABCDEF123456-00003.mdb", "T-ABCDEF123456-00003.zip"}))
+          << c.title;
+    } else {
+      EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00002.mdb", "T-ABCDEF123456-00002.zip"})) << c.title;
+    }
+    EXPECT_EQ(QDir(folder_).entryList({".invio-*"}, QDir::AllEntries | QDir::Hidden), QStringList()) << c.title;
+  }
 }
 
 }  // namespace

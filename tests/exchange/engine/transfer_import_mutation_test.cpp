@@ -2,6 +2,7 @@
 // inside: the check before the import either finds nothing it reads
 // changed or refuses with "File specificato non valido !" and a second
 // line naming the file and where; it never crashes, hangs or writes.
+#include "exchange/engine/working_files.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"
 #include "support/mutations.h"
@@ -38,7 +39,7 @@ TEST_F(TransferImportMutation, DamagedCopiesOfARealPackageAreRefusedClearly) {
   // The check a received package goes through before a question is asked.
   const auto check = [&](const std::string& what) {
     QString unpacked;
-    Outcome r = OpenTrasfFile(damaged, operatorFolder_, &unpacked);
+    Outcome r = OpenTrasfFile(damaged, operatorFolder_, ExchangeRun(), &unpacked);
     if (r) {
       TransferImport import(receiver.Context(), unpacked, QFileInfo(unpacked).fileName());
       r = import.Open();

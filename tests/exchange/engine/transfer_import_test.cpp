@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+
+#include <random>
 
 #include "data/prepared_statements.h"
+#include "data/schema/installation.h"
+#include "exchange/engine/working_files.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_import.h"
 #include "exchange/transfer_answers.h"
@@ -108,7 +113,8 @@ TEST_F(TransferImportTest, ImportedDocumentsCallForTheirPrintsAndCalculationsAga
     ASSERT_TRUE(receiver.Db().Execute("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM) VALUES ('2011', ?, '#', 0)",
                                       {"IVA.CALC." + mm}));
   }
-  ASSERT_TRUE(Import(package));
+  TransferImportReport report;
+  ASSERT_TRUE(Import(package, &report));
   const auto flag = [&](const QString& name) {
     return receiver.Db().SelectValue("SELECT VALNUM FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = ?", {name}).toInt();
   };
@@ -139,10 +145,16 @@ TEST_F(TransferImportTest, ImportedDocumentsCallForTheirPrintsAndCalculationsAga
   for (int p = 1; p <= 13; ++p)
     EXPECT_EQ(flag(QStringLiteral("IVA.CALC.%1").arg(p, 2, 10, QChar('0'))), p < firstPeriod ? 0 : -1) << p;
   EXPECT_EQ(flag("RED.SAVEFISC"), -1);
+  // The import says which periods it marked.
+  EXPECT_EQ(report.marks.journalMonths, (QMap<QString, int>{{"2011", prints[3].firstMonth}}));
+  EXPECT_EQ(report.marks.vatPeriods, (QMap<QString, int>{{"2011", firstPeriod}}));
+  for (const auto& [tiporeg, print] : {std::pair{"1", 0}, std::pair{"2", 1}, std::pair{"3", 2}})
+    EXPECT_EQ(report.marks.registerMonths.value({tiporeg, "2011"}), prints[print].firstMonth) << tiporeg;
   // A second import posts nothing, so it lowers nothing either.
   ASSERT_TRUE(receiver.Db().Execute("UPDATE FLAGVALUE SET VALNUM = 3 WHERE FLAGNAME LIKE 'STP.%'"));
   const QStringList printed = DumpTable(receiver.Db(), "FLAGVALUE");
-  ASSERT_TRUE(Import(package));
+  ASSERT_TRUE(Import(package, &report));
+  EXPECT_TRUE(report.marks.IsEmpty());
   EXPECT_EQ(DumpTable(receiver.Db(), "FLAGVALUE"), printed);
 }
 
@@ -280,6 +292,64 @@ TEST_F(TransferImportTest, AProcessKilledWhileWritingLeavesNothingHalfImported) 
   EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
 }
 
+// Imports killed at random moments of their run: the next import brings
+// the package in whole and leaves neither the unpacked copies of the dead
+// ones nor the super-journal a killed commit of two databases left; a
+// super-journal a journal still leans on is kept.
+TEST_F(TransferImportTest, ImportsKilledAtRandomLeaveNothingBehindTheNextOne) {
+  const QString package = Send();
+  CompanyContextFixture& receiver = Receiver();
+  const QString stationFolder = InstallationProgramFolder(receiver.Installation().Root()) + "/config/userSTAZ2";
+  std::mt19937 random(20110615);
+  int killed = 0;
+  for (int round = 0; round < 5; ++round) {
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CRV_EXCHANGE_KILL", QString("progress:%1").arg(1 + random() % 400));
+    station.setProcessEnvironment(env);
+    station.start(CRV_EXCHANGE_STATION_PATH, {"import", receiver.Installation().Root(), "0001", package});
+    ASSERT_TRUE(station.waitForFinished(120000));
+    killed += station.exitStatus() == QProcess::CrashExit;
+  }
+  EXPECT_GE(killed, 4);
+  EXPECT_FALSE(QDir(stationFolder).entryList({"ricevuto-*"}, QDir::Dirs).isEmpty());
+  const QString database = receiver.DatabasePath();
+  const auto plant = [&](const QString& name, const QString& child) {
+    QFile super(database + name);
+    ASSERT_TRUE(super.open(QIODevice::WriteOnly));
+    super.write(QFile::encodeName(child) + '\0' + QFile::encodeName(GlobalDatabasePath + "-journal") + '\0');
+  };
+  plant("-mj0A0B0C0D", database + "-journal");
+  // A journal of another database that names its super-journal at its end,
+  // as SQLite writes it: path, length, checksum, magic.
+  const QString leaning = Outside("ALTRA.MDB-journal");
+  {
+    const QByteArray named = QFile::encodeName(database + "-mj1A1B1C1D");
+    quint32 sum = 0;
+    for (const char c : named) sum += quint32(c);
+    QByteArray tail = QByteArray(512, '\0') + named;
+    for (const quint32 v : {quint32(named.size()), sum})
+      for (int shift = 24; shift >= 0; shift -= 8) tail += char((v >> shift) & 0xff);
+    tail += QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    QFile journal(leaning);
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(tail);
+  }
+  plant("-mj1A1B1C1D", leaning);
+
+  operatorFolder_ = stationFolder;
+  ASSERT_TRUE(Import(package));
+  EXPECT_EQ(QDir(stationFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_EQ(QDir(QFileInfo(database).path()).entryList({"*-mj*", "*-journal"}, QDir::Files),
+            QStringList{QFileInfo(database).fileName() + "-mj1A1B1C1D"});
+  TMAdoConnection sender;
+  ASSERT_TRUE(sender.Open(senderPath_));
+  for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON"})
+    EXPECT_EQ(Difference(Rows(receiver.Db(), table, true), Rows(sender, table, false)).join("\n").toStdString(), "")
+        << table;
+  EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty());
+}
+
 // Two workstations import the same package at once: both read and decide
 // before either writes; the second to write finds the first one's rows and
 // neither the documents nor the balances are doubled.
@@ -293,8 +363,9 @@ TEST_F(TransferImportTest, TwoWorkstationsImportingOnePackageAtOnceWriteItOnce) 
     CompanyContext second(secondDb, "0001", receiver.Context().Paracon(), CompanyDecimals(),
                           Session{"SYS", "AMMINISTRATORE", "STAZ2", receiver.Installation().Root()});
     QString unpackedA, unpackedB;
-    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/a", &unpackedA));
-    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/b", &unpackedB));
+    ExchangeRun runA, runB;
+    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/a", runA, &unpackedA));
+    ASSERT_TRUE(OpenTrasfFile(package, operatorFolder_ + "/b", runB, &unpackedB));
     TransferImport a(receiver.Context(), unpackedA, QFileInfo(package).completeBaseName() + ".mdb");
     TransferImport b(second, unpackedB, QFileInfo(package).completeBaseName() + ".mdb");
     NoAnswers answersA, answersB;

@@ -16,10 +16,19 @@
 //       of an installation (the office, site "XX"), answering no question;
 //       with pause, prints "writing" after that many rows of the write
 //       phase and waits there to be killed.
+//   crv_exchange_station restore <installation> <file>
+//       installs a company export file as the company menu's import does.
+//
+// With CRV_EXCHANGE_KILL set, the transfer, import and restore runs kill
+// their own process at that moment, as a power cut would stop them there:
+// "progress:<n>" at the n-th step of the run's progress, "step:<name>" at
+// the named step of the export (Copy, Check, Pack, Mark, Marked, Named) or
+// of the company import (Copy, Stage, DropInfo, Register, Rename).
 #include <QCoreApplication>
 #include <QStringList>
 #include <QThread>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 
@@ -31,6 +40,7 @@
 #include "common/company_paths.h"
 #include "data/installation_serial.h"
 #include "data/schema/installation.h"
+#include "exchange/engine/company_import.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_import.h"
 #include "exchange/engine/transfer_template.h"
@@ -46,6 +56,53 @@ namespace {
 int Fail(const QString& what) {
   std::cerr << what.toStdString() << std::endl;
   return 2;
+}
+
+// The moment CRV_EXCHANGE_KILL names.
+const QString kKillAt = qEnvironmentVariable("CRV_EXCHANGE_KILL");
+
+[[noreturn]] void KillNow() {
+  std::raise(SIGKILL);
+  std::abort();
+}
+
+void KillAtStep(const char* name) {
+  if (kKillAt == QStringLiteral("step:") + QLatin1String(name)) KillNow();
+}
+
+// Counts the run's steps, killing the process at the one named.
+void KillAtProgress(RunProgress* progress) {
+  if (!kKillAt.startsWith(QLatin1String("progress:"))) return;
+  const int at = kKillAt.mid(9).toInt();
+  auto count = std::make_shared<int>(0);
+  const auto earlier = progress->step;
+  progress->step = [at, count, earlier] {
+    if (++*count == at) KillNow();
+    if (earlier) earlier();
+  };
+}
+
+const char* ExportStepName(TransferStep step) {
+  switch (step) {
+    case TransferStep::Copy: return "Copy";
+    case TransferStep::Check: return "Check";
+    case TransferStep::Pack: return "Pack";
+    case TransferStep::Mark: return "Mark";
+    case TransferStep::Marked: return "Marked";
+    case TransferStep::Named: return "Named";
+  }
+  return "";
+}
+
+const char* ImportStepName(ImportStep step) {
+  switch (step) {
+    case ImportStep::Copy: return "Copy";
+    case ImportStep::Stage: return "Stage";
+    case ImportStep::DropInfo: return "DropInfo";
+    case ImportStep::Register: return "Register";
+    case ImportStep::Rename: return "Rename";
+  }
+  return "";
 }
 
 int PostForever(const QString& database, quint32 seed) {
@@ -115,8 +172,32 @@ int SendAsHeadOffice(const QString& installation, const QString& company, const 
   TransferExtract extract;
   if (Outcome r = ExtractTransfer(db, selection, &extract); !r) return Fail(r.Message());
   QString package;
-  if (Outcome r = WriteTransfer(db, run, extract, &package); !r) return Fail(r.Message());
+  RunProgress progress;
+  KillAtProgress(&progress);
+  const auto kill = [](TransferStep step) {
+    KillAtStep(ExportStepName(step));
+    return false;
+  };
+  if (Outcome r = WriteTransfer(db, run, extract, &package, progress, kill); !r) return Fail(r.Message());
   std::cout << package.toStdString() << std::endl;
+  return 0;
+}
+
+int Restore(const QString& installation, const QString& file) {
+  SetupFolders(InstallationProgramFolder(installation));
+  TMAdoConnection global;
+  if (!global.Open(GlobalDatabasePath)) return Fail("archivio ditte: " + global.LastError());
+  global.SetBusyTimeout(30000);
+  const auto kill = [](ImportStep step) {
+    KillAtStep(ImportStepName(step));
+    return false;
+  };
+  CompanyImport import("CRVWIN");
+  Outcome r = import.Read(file, kill);
+  if (r) r = import.Check();
+  if (r) r = import.Install(global, kill);
+  if (!r) return Fail(r.Message());
+  std::cout << "installed " << import.Info().COD.toStdString() << std::endl;
   return 0;
 }
 
@@ -134,7 +215,9 @@ int ImportAsOffice(const QString& installation, const QString& company, const QS
   receiver.fiscalYearStart = context.YearStart();
   RunProgress progress;
   int steps = 0;
-  progress.step = [&] {
+  KillAtProgress(&progress);
+  progress.step = [&, killing = progress.step] {
+    if (killing) killing();
     if (pause > 0 && ++steps == pause) {
       std::cout << "writing" << std::endl;
       for (;;) QThread::sleep(1);
@@ -159,6 +242,8 @@ int main(int argc, char** argv) {
   if ((args.size() == 5 || args.size() == 6) && args[1] == "import")
     return ImportAsOffice(args[2], args[3], args[4], args.size() == 6 ? args[5].toInt() : 0);
   if (args.size() == 6 && args[1] == "transfer") return SendAsHeadOffice(args[2], args[3], args[4], args[5].toInt());
+  if (args.size() == 4 && args[1] == "restore") return Restore(args[2], args[3]);
   return Fail("uso: crv_exchange_station post <database> <seed> | lock <data root> <nome> | transfer <installazione> "
-              "<ditta> <anno> <mese> | import <installazione> <ditta> <pacchetto> [<pausa>]");
+              "<ditta> <anno> <mese> | import <installazione> <ditta> <pacchetto> [<pausa>] | restore <installazione> "
+              "<file>");
 }

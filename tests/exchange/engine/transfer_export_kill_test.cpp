@@ -1,0 +1,132 @@
+// Exports of movements killed at random moments, as a power cut would stop
+// them: the next export always runs, and the transfers in the company
+// folder hold exactly the rows that are marked as sent.
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <random>
+
+#include "data/schema/installation.h"
+#include "exchange/engine/transfer_template.h"
+#include "exchange/exchange_fixture.h"
+#include "exchange/transfer_books.h"
+
+namespace crv::test {
+namespace {
+
+class TransferExportKillTest : public ExchangeTest {
+ protected:
+  void SetUp() override {
+    ExchangeTest::SetUp();
+    ASSERT_TRUE(books_.SeedRegisters(company_.Db())) << company_.Db().LastError().toStdString();
+    // The stations read the installation's own template.
+    ASSERT_TRUE(WriteTransferTemplate(Source(), TransferTemplatePath()));
+    folder_ = QFileInfo(Source()).path();
+  }
+
+  // The head office's station sends what is not sent yet; killAt names the
+  // moment it dies at (empty: it runs to the end). The package on success.
+  QString Send(const QString& killAt, bool* killed) {
+    QProcess station;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!killAt.isEmpty()) env.insert("CRV_EXCHANGE_KILL", killAt);
+    station.setProcessEnvironment(env);
+    station.start(CRV_EXCHANGE_STATION_PATH, {"transfer", company_.Installation().Root(), "0001", "2011", "0"});
+    EXPECT_TRUE(station.waitForFinished(120000));
+    *killed = station.exitStatus() == QProcess::CrashExit;
+    if (*killed || station.exitCode() != 0) {
+      last_ = QString::fromUtf8(station.readAllStandardError());
+      return {};
+    }
+    return QString::fromUtf8(station.readAllStandardOutput()).trimmed();
+  }
+
+  // FLAGTRASF of every document (MOVIVA and GIOCON ids).
+  QMap<QString, int> Marks() {
+    QMap<QString, int> marks;
+    for (const char* table : {"MOVIVA", "GIOCON"}) {
+      QList<QVariantList> rows;
+      EXPECT_TRUE(company_.Db().Select(QString("SELECT IDDOC, COALESCE(FLAGTRASF, 0) FROM %1").arg(table), {}, &rows));
+      for (const QVariantList& r : rows) marks.insert(QString("%1 %2").arg(table, r[0].toString()), r[1].toInt());
+    }
+    return marks;
+  }
+
+  // The documents a stored transfer holds.
+  static QSet<QString> Held(const QString& database) {
+    QSet<QString> held;
+    TMAdoConnection t;
+    EXPECT_TRUE(t.Open(database)) << database.toStdString();
+    for (const char* table : {"MOVIVA", "GIOCON"}) {
+      QList<QVariantList> rows;
+      EXPECT_TRUE(t.Select(QString("SELECT IDDOC FROM %1").arg(table), {}, &rows));
+      for (const QVariantList& r : rows) held.insert(QString("%1 %2").arg(table, r[0].toString()));
+    }
+    return held;
+  }
+
+  // Whatever is not a stored transfer, its package or the company's own
+  // files: working folders, journals, partial packages.
+  QStringList Leftovers() {
+    QStringList left;
+    QDirIterator it(folder_, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+      const QString name = QFileInfo(it.next()).fileName();
+      if (name.startsWith(".") || name.contains("-journal") || name.contains("-mj") || name.contains(".part"))
+        left << name;
+    }
+    QDir root(company_.Installation().Root());
+    for (const QString& lock : root.entryList({"ACTIVELAVORO-*"}, QDir::Files)) left << lock;
+    return left;
+  }
+
+  TransferBooks books_{20110402};
+  QString folder_, last_;
+};
+
+TEST_F(TransferExportKillTest, AnExportKilledAtAnyMomentNeverBlocksTheNextAndLosesNoRow) {
+  const char* steps[] = {"Copy", "Check", "Pack", "Mark", "Marked", "Named"};
+  int killedRuns = 0;
+  for (int round = 0; round < 20; ++round) {
+    std::mt19937 random(7100 + round);
+    const QString killAt = random() % 3 == 0 ? QString("step:") + steps[random() % 6]
+                                             : QString("progress:%1").arg(1 + random() % 170);
+    ASSERT_TRUE(books_.PostDocuments(company_.Context(), 6)) << company_.Db().LastError().toStdString();
+    bool killed = false;
+    Send(killAt, &killed);
+    killedRuns += killed;
+
+    // New documents for the next export, then the next export.
+    ASSERT_TRUE(books_.PostDocuments(company_.Context(), 2)) << company_.Db().LastError().toStdString();
+    const QMap<QString, int> before = Marks();
+    const QString package = Send(QString(), &killed);
+    ASSERT_FALSE(package.isEmpty()) << "round " << round << " after " << killAt.toStdString() << ": "
+                                    << last_.toStdString();
+    const QMap<QString, int> after = Marks();
+    QSet<QString> marked;
+    for (auto it = after.begin(); it != after.end(); ++it)
+      if (it.value() == 3 && before.value(it.key()) != 3) marked.insert(it.key());
+    const QString database = QFileInfo(package).path() + "/" + QFileInfo(package).completeBaseName() + ".mdb";
+    EXPECT_EQ(Held(database), marked) << "round " << round << " after " << killAt.toStdString();
+
+    // Every marked row is in exactly one stored transfer, every stored row
+    // is marked, and nothing else is left in the company folder.
+    QMap<QString, int> stored;
+    for (const QString& name : QDir(folder_).entryList({"T-*.mdb"}, QDir::Files)) {
+      EXPECT_TRUE(QFileInfo::exists(folder_ + "/" + QFileInfo(name).completeBaseName() + ".zip")) << name.toStdString();
+      for (const QString& row : Held(folder_ + "/" + name)) ++stored[row];
+    }
+    for (auto it = after.begin(); it != after.end(); ++it)
+      EXPECT_EQ(stored.value(it.key()), it.value() == 3 ? 1 : 0)
+          << it.key().toStdString() << " round " << round << " after " << killAt.toStdString();
+    EXPECT_EQ(Leftovers(), QStringList()) << "round " << round << " after " << killAt.toStdString();
+  }
+  // The moments are spread over the whole run: most rounds really die.
+  EXPECT_GE(killedRuns, 12);
+}
+
+}  // namespace
+}  // namespace crv::test
