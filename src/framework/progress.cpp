@@ -254,20 +254,53 @@ const ProgressState* CurrentProgress() { return window.get(); }
 
 ProgressWindowRun::ProgressWindowRun() : nested_(ProgressIsOpen()) {
   progress_.phase = [this](const QString& text, int total) {
-    if (nested_ || opened_) return ProgressOpenSub(text, total);
+    if (nested_ || opened_) {
+      phaseOnSub_ = true;
+      return ProgressOpenSub(text, total);
+    }
     ProgressOpen(text, total);
     opened_ = true;
   };
   progress_.step = [this] {
-    if (nested_ || ProgressSubStarted())
+    if (nested_ || phaseOnSub_)
       ProgressStepSub();
     else
       ProgressStep();
+  };
+  progress_.titledStep = [this](const QString& text, int count) {
+    if (nested_ || phaseOnSub_) {
+      for (int i = 0; i < std::max(count, 1); ++i) ProgressStepSub(i == 0 ? text : QString());
+    } else {
+      ProgressStep(text, count);
+    }
+  };
+  progress_.subPhase = [this](const QString& text, int total) {
+    if (nested_ || phaseOnSub_) ProgressOpenSub2(text, total);
+    else ProgressOpenSub(text, total);
+  };
+  progress_.subStep = [this](const QString& text) {
+    if (nested_ || phaseOnSub_) ProgressStepSub2(text);
+    else ProgressStepSub(text);
+  };
+  progress_.close = [this] {
+    if (opened_) ProgressClose();
+    opened_ = phaseOnSub_ = false;
   };
 }
 
 ProgressWindowRun::~ProgressWindowRun() {
   if (opened_) ProgressClose();
+}
+
+RunProgress ProgressWindowRoutines() {
+  RunProgress routines;
+  routines.phase = [](const QString& title, int total) { ProgressOpen(title, total); };
+  routines.step = [] { ProgressStep(); };
+  routines.titledStep = [](const QString& title, int count) { ProgressStep(title, count); };
+  routines.subPhase = [](const QString& text, int total) { ProgressOpenSub(text, total); };
+  routines.subStep = [](const QString& text) { ProgressStepSub(text); };
+  routines.close = [] { ProgressClose(); };
+  return routines;
 }
 
 }  // namespace crv

@@ -127,7 +127,10 @@ const ProgressState* CurrentProgress();
 
 // An engine run's advance (RunProgress) on the progress window for a scope:
 // its phases on a window of their own, or on the sub bar when another
-// run's window is already open; a window opened here closes with the scope.
+// run's window is already open; a window opened here closes with the scope
+// (or at the run's Close). A second phase of the run goes onto the sub bar
+// and its steps follow it. The run's sub-phases go onto the sub bar under
+// the window's own phase, or onto the second sub bar under another run's.
 //
 //   ProgressWindowRun shown;
 //   run.Progress = shown.Progress();
@@ -143,7 +146,14 @@ class ProgressWindowRun {
  private:
   bool nested_;
   bool opened_ = false;
+  bool phaseOnSub_ = false;
   RunProgress progress_;
 };
+
+// The progress routines as a RunProgress, one to one: a phase opens the
+// window (replacing one already open), a step steps its bar with the text
+// as its title, a sub-phase opens its sub bar, Close closes it. The tax-form
+// programs drive their window through it, as their opcodes ask.
+RunProgress ProgressWindowRoutines();
 
 }  // namespace crv

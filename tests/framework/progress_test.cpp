@@ -252,6 +252,48 @@ TEST(ProgressTest, EscIsSeenAtTheStepEvenWithoutARepaint) {
   EXPECT_EQ(view.repaints, repaints);
 }
 
+// A run's sub-phases go under its own phase: on the sub bar of the window
+// it opened, its steps staying on the main bar; on the second sub bar when
+// another run's window was open first. Close ends only a window it opened.
+TEST(ProgressTest, ARunsSubPhasesGoUnderItsPhase) {
+  RecordingView view;
+  {
+    ProgressWindowRun shown;
+    const RunProgress& p = shown.Progress();
+    p.Phase("Calcolo", 4);
+    p.SubPhase("QUADRO-S", 3);
+    p.SubStep();
+    p.SubStep("riga");
+    p.Step("Ripresa calcolo", 2);
+    EXPECT_EQ(view.last.title, "Ripresa calcolo");
+    EXPECT_EQ(view.last.main.counter, 2);
+    EXPECT_EQ(view.last.sub.bar.counter, 2);
+    EXPECT_EQ(view.last.sub.lineText, "riga");
+    p.Close();
+    EXPECT_FALSE(ProgressIsOpen());
+    p.Phase("Di nuovo", 1);  // a new window after the run closed its own
+    EXPECT_EQ(view.opens, 2);
+  }
+  EXPECT_FALSE(ProgressIsOpen());
+
+  ProgressOpen("Programma", 10);
+  {
+    ProgressWindowRun inner;
+    const RunProgress& p = inner.Progress();
+    p.Phase("Calcolo", 5);
+    p.Step("", 2);
+    p.SubPhase("QUADRO", 4);
+    p.SubStep();
+    p.Close();
+    EXPECT_TRUE(ProgressIsOpen());  // the outer window stays
+    EXPECT_EQ(view.last.title, "Programma");
+    EXPECT_EQ(view.last.main.counter, 0);
+    EXPECT_EQ(view.last.sub.bar.counter, 2);
+    EXPECT_EQ(view.last.sub2.bar.counter, 1);
+  }
+  EXPECT_TRUE(ProgressIsOpen());
+}
+
 TEST(ProgressTest, SpinAdvancesAtMostEvery86MsAndWraps) {
   ProgressState s;
   s.Spin(1000);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 namespace crv {
 
@@ -10,6 +11,10 @@ namespace crv {
 // leaving.
 extern bool QuadroViewMode;
 extern bool QuadroReadOnly;
+
+// What the operator is told when a declaration that may not be changed is
+// opened for input or saved.
+inline const QString kReadOnlyDeclaration = QStringLiteral("Modifiche alla dichiarazione disattivate");
 
 // Sets both switches for a scope and puts back what they were.
 class QuadroSwitchesScope {

@@ -108,10 +108,9 @@ bool TExternalQuadro::DeleteRecord(int record) {
   return deleted;
 }
 
-bool TExternalQuadro::SaveRecord() {
-  quadro_->SaveCurrentRecord(false);
-  return true;
-}
+// The answer is whether the record was written: a refused OK routine, a
+// read-only declaration or a failed write is no save.
+bool TExternalQuadro::SaveRecord() { return open_ && quadro_->SaveCurrentRecord(false); }
 
 FieldValue TExternalQuadro::GetFieldValue(const TFieldAddress& address, bool* found) {
   if (found) *found = open_;

@@ -4,10 +4,12 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 #include "common/outcome.h"
 #include "taxforms/engine/field_address.h"
 #include "taxforms/engine/pcode_types.h"
+#include "taxforms/engine/quadro_machine.h"
 
 namespace crv {
 
@@ -41,10 +43,16 @@ struct PCodeOperand {
   std::array<char, TFieldAddress::kSize> field{};
 };
 
-// The instruction being run and the machine around it, as an opcode's
-// handler sees them. A handler reads its operands, writes fields through
-// Assign, and moves the program position only through Jump, SkipForward and
-// End; a program it cannot run is refused through Refuse.
+// One run of a routine: the instruction being run, the loop and call levels
+// the run opened, and the machine around it, as an opcode's handler sees
+// them. A handler reads its operands, writes fields through Assign, and
+// moves the program position only through Jump, SkipForward and End; a
+// program it cannot run is refused through Refuse.
+//
+// The levels live and die with the run: a routine that ends (by a top-level
+// Return, EndProgram or the end of the program) leaves nothing open for the
+// next one, and a Return from a subroutine closes the levels the subroutine
+// opened.
 class TPCodeRun {
  public:
   static constexpr int kMaxOperands = 50;
@@ -106,6 +114,13 @@ class TPCodeRun {
   Outcome outcome = Outcome::Success();
   bool cancel = false;
   int recordAtStart = 0;
+
+  // ---- Levels of this run
+  std::vector<TForLevel> loops;
+  std::vector<TCallLevel> calls;
+  int doRegister = 0;  // 0 when empty: Do loops do not nest
+  // The For levels the running routine (or subroutine) opened itself.
+  int OwnLoops() const { return int(loops.size()) - (calls.empty() ? 0 : calls.back().forBase); }
 
   // ---- Values of expressions and system values
   PCodeValue SystemValue(int code, int argument);

@@ -21,14 +21,14 @@ void If(TPCodeRun& run) {
 void Else(TPCodeRun& run) { run.SkipForward(TPCodeRun::Block::If); }
 
 void Do(TPCodeRun& run) {
-  if (run.Number(1) != 0) run.machine.doRegister = run.position;
+  if (run.Number(1) != 0) run.doRegister = run.position;
   else run.SkipForward(TPCodeRun::Block::Do);
 }
 
 void Loop(TPCodeRun& run) {
-  if ((run.n == 0 || run.Number(1) != 0) && run.machine.doRegister > 0) {
-    const int target = run.machine.doRegister;
-    run.machine.doRegister = 0;
+  if ((run.n == 0 || run.Number(1) != 0) && run.doRegister > 0) {
+    const int target = run.doRegister;
+    run.doRegister = 0;
     run.Jump(target);
   }
 }
@@ -42,29 +42,39 @@ void For(TPCodeRun& run) {
   }
   const double start = run.Number(2), end = run.Number(3), step = run.n == 4 ? run.Number(4) : 1;
   if (run.failed) return;
+  // The same For met again (a Goto back before its Next) starts its loop
+  // anew: the level it had, and those opened inside it, are closed.
+  for (int i = int(run.loops.size()) - 1; i >= int(run.loops.size()) - run.OwnLoops(); --i) {
+    if (run.loops[i].loopPosition == run.position) {
+      run.loops.resize(i);
+      break;
+    }
+  }
   if ((step >= 0 && start > end) || (step < 0 && start < end)) {
     run.SkipForward(TPCodeRun::Block::For);
     return;
   }
-  if (run.machine.forStack.size() >= TPCodeMachine::kForDepth) {
+  if (run.loops.size() >= TPCodeMachine::kForDepth) {
     run.Refuse(QStringLiteral("più di 5 cicli For annidati"));
     return;
   }
-  run.machine.forStack.append(
-      {PCodeRounded(step), PCodeRounded(start), PCodeRounded(end), run.position, run.FieldBytes(1)});
-  run.machine.forStack.last().variable.detach();  // the program may go
+  QByteArray variable = run.FieldBytes(1);
+  variable.detach();  // the program may go
+  run.loops.push_back({PCodeRounded(step), PCodeRounded(start), PCodeRounded(end), run.position, variable});
   run.AssignNumber(1, start);
 }
 
+// Next and ExitFor work on the levels of the routine they are in: a
+// subroutine does not end its caller's loop.
 void Next(TPCodeRun& run) {
-  if (run.machine.forStack.isEmpty()) {
+  if (run.OwnLoops() == 0) {
     run.quadro.ShowMessage(QStringLiteral("next without for .."));
     return;
   }
-  TForLevel& level = run.machine.forStack.last();
+  TForLevel& level = run.loops.back();
   const bool over = level.step >= 0 ? level.current >= level.end : level.end >= level.current;
   if (over) {
-    run.machine.forStack.removeLast();
+    run.loops.pop_back();
     return;
   }
   level.current += level.step;
@@ -75,13 +85,13 @@ void Next(TPCodeRun& run) {
 }
 
 void ExitFor(TPCodeRun& run) {
-  if (run.machine.forStack.isEmpty()) {
+  if (run.OwnLoops() == 0) {
     run.Refuse(QStringLiteral("ExitFor senza un ciclo For"));
     return;
   }
-  run.position = run.machine.forStack.last().loopPosition;
+  run.position = run.loops.back().loopPosition;
   run.SkipForward(TPCodeRun::Block::For);
-  run.machine.forStack.removeLast();
+  run.loops.pop_back();
 }
 
 int LabelTarget(TPCodeRun& run) {
@@ -91,22 +101,28 @@ int LabelTarget(TPCodeRun& run) {
 
 void Goto(TPCodeRun& run) { run.Jump(LabelTarget(run)); }
 
+// A subroutine starts with no Do of its own; its caller's comes back with
+// the Return.
 void Gosub(TPCodeRun& run) {
   const int target = LabelTarget(run);
   if (target == 0) return;
-  if (run.machine.gosubStack.size() >= TPCodeMachine::kGosubDepth) {
+  if (run.calls.size() >= TPCodeMachine::kGosubDepth) {
     // A dropped push would return to the wrong place: the run ends.
     run.Stop(Outcome::Failure(QStringLiteral("Stack overflow ...")));
     return;
   }
-  run.machine.gosubStack.append(run.position);
+  run.calls.push_back({run.position, int(run.loops.size()), run.doRegister});
+  run.doRegister = 0;
   run.Jump(target);
 }
 
 void Return(TPCodeRun& run) {
-  if (!run.machine.gosubStack.isEmpty()) {
-    const int back = run.machine.gosubStack.takeLast();
-    if (back > 0) run.Jump(back);
+  if (!run.calls.empty()) {
+    const TCallLevel back = run.calls.back();
+    run.calls.pop_back();
+    run.loops.resize(back.forBase);
+    run.doRegister = back.doRegister;
+    if (back.returnPosition > 0) run.Jump(back.returnPosition);
     return;
   }
   run.machine.eventsEnabled = true;
@@ -140,21 +156,20 @@ void EvLoad(TPCodeRun& run) { QueueRecordEvent(run, 2); }
 void EvUpdate(TPCodeRun& run) { QueueRecordEvent(run, 3); }
 void EvRecalc(TPCodeRun& run) { QueueRecordEvent(run, 7); }
 
+// The dispatch runs other handlers, each a run of its own: this run's
+// position and levels stay as they are, and the event it runs for comes back.
 void EvExec(TPCodeRun& run) {
   TPCodeMachine& m = run.machine;
   if (m.evExecDepth >= TPCodeMachine::kEvExecDepth) {
     run.quadro.Host().Beep();
     return;
   }
-  // The dispatch runs other handlers: the event this one runs for comes back.
   const double oldValue = m.eventOldValue, newValue = m.eventNewValue, number = m.eventCurrentNumber;
   const QString text = m.eventCurrentText;
   const int eventField = run.quadro.RunningEventField();
-  m.evExecPositions[m.evExecDepth] = run.position;
   ++m.evExecDepth;
   run.quadro.DispatchFieldEvents();
   --m.evExecDepth;
-  run.position = m.evExecPositions[m.evExecDepth];
   m.eventOldValue = oldValue;
   m.eventNewValue = newValue;
   m.eventCurrentNumber = number;

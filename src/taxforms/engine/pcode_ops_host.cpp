@@ -173,9 +173,14 @@ void BlockCopy(TPCodeRun& run) {
       run.AssignAt(run.FieldOfNumber(target + source - first), run.ValueAt(run.FieldOfNumber(source)));
 }
 
+// The value found before the quadro's first ENABLE is the one given back,
+// however often its routines enable again: a LOAD routine runs at the
+// opening and at every new record.
 void ReadOnlyEnable(TPCodeRun& run) {
-  run.machine.savedReadOnly = QuadroReadOnly;
-  run.machine.readOnlyTaken = true;
+  if (!run.machine.readOnlyTaken) {
+    run.machine.savedReadOnly = QuadroReadOnly;
+    run.machine.readOnlyTaken = true;
+  }
   QuadroReadOnly = true;
 }
 

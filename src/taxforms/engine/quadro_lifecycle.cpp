@@ -9,9 +9,13 @@
 namespace crv {
 
 bool TPCodeQuadro::WriteOwnRecord() {
-  // A read-only declaration has nothing to write; a write that fails is
-  // said and is not a save.
-  if (QuadroReadOnly || WriteTableRecord(1, OwnRecordNumber())) return true;
+  // A declaration that may not be changed refuses the save and says so; a
+  // write that fails is said too. Neither is a save.
+  if (QuadroReadOnly) {
+    ShowMessage(kReadOnlyDeclaration);
+    return false;
+  }
+  if (WriteTableRecord(1, OwnRecordNumber())) return true;
   ShowMessage(QStringLiteral("Errore durante il salvataggio del quadro ") + currentQuadro_);
   return false;
 }
@@ -37,7 +41,6 @@ bool TPCodeQuadro::CloseQuadro() {
   machine_.truncSwitch = false;
   machine_.forceExport = false;
   machine_.ClearQueue();
-  machine_.ClearGosub();
   code_.clear();
   programLength_ = 0;
   if (labelMessage_) labelMessage_->SetVisible(false);

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <array>
 
 namespace crv {
 
@@ -25,7 +24,7 @@ struct TExportEntry {
   double number = 0;
 };
 
-// One level of the For stack.
+// One level of a run's For stack.
 struct TForLevel {
   int step = 0;
   int current = 0;
@@ -34,9 +33,19 @@ struct TForLevel {
   QByteArray variable;  // the loop variable's operand
 };
 
-// The interpreter's machine state, one per quadro; it lives as long as the
-// quadro. The queue and the Gosub stack are cleared when a program loads and
-// when the quadro closes.
+// One level of a run's Gosub stack: where the Return goes back to, and what
+// the caller had open there (its For levels and its Do register), which the
+// Return gives back.
+struct TCallLevel {
+  int returnPosition = 0;
+  int forBase = 0;
+  int doRegister = 0;
+};
+
+// The interpreter's state that lasts between runs, one per quadro; it lives
+// as long as the quadro. The queue is cleared when a program loads and when
+// the quadro closes. The loop and call levels are not here: they belong to
+// the run that opened them (TPCodeRun).
 struct TPCodeMachine {
   static constexpr int kOperandSlots = 50;
   static constexpr int kOperandSize = 300;
@@ -49,9 +58,6 @@ struct TPCodeMachine {
   bool eventsEnabled = true;
   bool resultFlag = false;
   bool hiddenRun = false;
-  QList<int> gosubStack;
-  QList<TForLevel> forStack;
-  int doRegister = 0;
   QList<TQueuedEvent> eventQueue;
   int eventReadIndex = 0;
   bool queueOverflowShown = false;  // "Code event overflow ..." once per run
@@ -61,7 +67,6 @@ struct TPCodeMachine {
   QString eventCurrentText;
   double eventCurrentNumber = 0;
   int evExecDepth = 0;
-  std::array<int, kEvExecDepth + 1> evExecPositions{};
   bool truncSwitch = false;
   bool autoTrimOff = false;  // texts read with their trailing blanks
   int lastSelection = 0;
@@ -79,7 +84,6 @@ struct TPCodeMachine {
     eventReadIndex = 0;
     queueOverflowShown = false;
   }
-  void ClearGosub() { gosubStack.clear(); }
 };
 
 }  // namespace crv

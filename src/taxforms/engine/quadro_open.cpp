@@ -31,9 +31,8 @@ void TPCodeQuadro::ClearModel() {
 
 Outcome TPCodeQuadro::OpenModelFiles(int mode) {
   if (QuadroReadOnly && (mode == 1 || mode == 3)) {
-    const QString refusal = QStringLiteral("Modifiche alla dichiarazione disattivate");
-    ShowMessage(refusal);
-    return Outcome::Failure(refusal);
+    ShowMessage(kReadOnlyDeclaration);
+    return Outcome::Failure(kReadOnlyDeclaration);
   }
   openMode_ = mode;
   activeSep_ = env_.companyFlag01 != QLatin1String("X");

@@ -60,7 +60,6 @@ void TPCodeQuadro::OpenQuadroTables() {
     }
   }
   machine_.ClearQueue();
-  machine_.ClearGosub();
 }
 
 bool TPCodeQuadro::LoadMessages() {

@@ -184,6 +184,32 @@ TEST_F(CommandWords, ReadOnlyDoesNotOutliveTheQuadroThatSetIt) {
   }
 }
 
+// A LOAD routine that turns the read-only switch on runs at the opening and
+// again at a new record: the close still gives back what the quadro found,
+// so the next quadro saves. While the switch is on a save says it is
+// refused and writes nothing.
+TEST_F(CommandWords, ReadOnlyEnabledTwiceStillEndsWithItsQuadro) {
+  QuadroSwitchesScope restore(false, false);
+  LoadMain("ENDPROGRAM / @LOAD: EXECCMD \"READONLY.ENABLE\" / RETURN");
+  ASSERT_TRUE(QuadroReadOnly);  // the opening ran LOAD
+  ASSERT_FALSE(quadro_.RunEvent(quadro_.Header().LoadPc()));
+  const QByteArray before = test::FileBytes(Dati() + "/QM.DAT");
+  quadro_.SetNumByName("N", 5);
+  EXPECT_FALSE(quadro_.SaveCurrentRecord(false));
+  EXPECT_EQ(recording_.errors, QStringList{"Modifiche alla dichiarazione disattivate"});
+  EXPECT_EQ(test::FileBytes(Dati() + "/QM.DAT"), before);
+  quadro_.CloseQuadro();
+  EXPECT_FALSE(QuadroReadOnly);
+
+  Open("QB");
+  quadro_.SetNumByName("IMPORTO", 42.5);
+  ASSERT_TRUE(quadro_.SaveCurrentRecord(false));
+  EXPECT_EQ(recording_.errors.size(), 1);
+  auto table = TableOf("QB");
+  ASSERT_TRUE(table->ReadRecord(1));
+  EXPECT_EQ(table->GetNum("IMPORTO"), 42.5);
+}
+
 using ProgramLists = test::ReachQuadri;
 
 TEST_F(ProgramLists, TheIndexListByKey) {

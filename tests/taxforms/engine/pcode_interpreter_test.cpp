@@ -97,6 +97,54 @@ TEST_F(Interpreter, NextWithoutForIsShownAndTheRunGoesOn) {
   EXPECT_EQ(Num("A"), 1);
 }
 
+// Routines that leave their For, Do and Gosub levels by Return, ExitFor,
+// Goto or their own end, run 100 times over in one quadro: each round of
+// routines adds the same to S. A level left open by one run would refuse a
+// later For, send a later Loop or Return into another routine, or stop the
+// quadro computing.
+TEST_F(Interpreter, LevelsEndWithTheRoutineThatOpenedThem) {
+  const struct {
+    const char* program;
+    const char* routines;  // the fields whose change routines run in turn each round
+    double perRound;
+  } cases[] = {
+      {"ENDPROGRAM / A: FOR I, 1, 3 / CALC S, N(S + 1) / RETURN / NEXT", "A", 1},
+      {"ENDPROGRAM / A: GOSUB L / CALC S, N(S + 1) / RETURN / L: FOR I, 1, 3 / CALC S, N(S + 1) / RETURN / NEXT", "A",
+       2},
+      {"ENDPROGRAM / A: FOR W, 1, 2 / FOR I, 1, 3 / EXITFOR / NEXT / CALC S, N(S + 1) / RETURN / NEXT", "A", 1},
+      {"ENDPROGRAM / A: FOR W, 1, 2 / GOSUB L / NEXT / RETURN / "
+       "L: FOR I, 1, 3 / IF N(I = 2) / EXITFOR / ENDIF / CALC S, N(S + 1) / NEXT / RETURN",
+       "A", 2},
+      // A subroutine ended by EndProgram: the next routine's Return is its own.
+      {"ENDPROGRAM / A: GOSUB L / CALC S, 999 / RETURN / L: CALC S, N(S + 1) / ENDPROGRAM / "
+       "X: CALC S, N(S + 10) / RETURN / CALC S, 999",
+       "A X", 11},
+      // A Do left by Return: the next routine's Loop has no Do to go back to.
+      {"ENDPROGRAM / A: DO 1 / CALC S, N(S + 1) / RETURN / LOOP / X: CALC S, N(S + 10) / LOOP / RETURN", "A X", 11},
+      // A subroutine's own Do, inside its caller's: the caller's comes back.
+      {"ENDPROGRAM / A: DO 1 / GOSUB L / CALC S, N(S + 1) / LOOP / RETURN / L: DO 1 / CALC S, N(S + 10) / RETURN / "
+       "LOOP",
+       "A", 22},
+      // A For met again through a Goto restarts its loop: seven entries, one level.
+      {"ENDPROGRAM / A: CALC B, 0 / M: FOR I, 1, 3 / CALC B, N(B + 1) / IF N(B < 7) / GOTO M / ENDIF / NEXT / "
+       "CALC S, N(S + B) / RETURN",
+       "A", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    Load(QString::fromUtf8(c.program));
+    const QStringList routines = QString::fromLatin1(c.routines).split(' ');
+    for (int round = 1; round <= 100; ++round) {
+      for (const QString& field : routines)
+        ASSERT_FALSE(quadro_.RunEvent(quadro_.FieldRecord(quadro_.FindField(field)).ChangePc()))
+            << "round " << round << ": " << host_.errors.join(", ").toStdString();
+      ASSERT_EQ(Num("S"), c.perRound * round) << "round " << round;
+    }
+    EXPECT_TRUE(host_.errors.isEmpty()) << host_.errors.join(", ").toStdString();
+    quadro_.CloseQuadro();
+  }
+}
+
 TEST_F(Interpreter, AnEndlessLoopEndsOnTheBudget) {
   PCodeInstructionBudget = 1000;
   const Outcome run = LoadAndRun("FOR I, 1, 3, 0 / NEXT");
@@ -133,7 +181,6 @@ TEST_F(Interpreter, ABadProgramIsRefusedWhereItFails) {
     EXPECT_EQ(run.Message(), QStringLiteral("Programma del quadro QP non valido alla posizione ") +
                                  QString::number(kFirst + c.at) + ": " + QString::fromUtf8(c.reason));
     quadro_.CloseQuadro();
-    quadro_.Machine().forStack.clear();
   }
   LoadAndRun("CALC A, 1 / #200");
   EXPECT_EQ(Num("A"), 1);  // what ran before stays
@@ -206,8 +253,6 @@ TEST_F(Interpreter, DamagedProgramsEndCleanly) {
     damaged.replace(0, kProgramBannerLength, QByteArray(kProgramBanner));  // past the banner check
     if (damaged.size() < kProgramBannerLength) continue;
     quadro_.CloseQuadro();
-    quadro_.Machine().forStack.clear();
-    quadro_.Machine().doRegister = 0;
     test::PutFileBytes(prg, damaged);
     Open("QP");
     const Outcome run = Run();
