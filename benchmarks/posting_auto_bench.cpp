@@ -28,6 +28,7 @@
 #include "common/rounding.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/section_progressives.h"
 #include "bench_goal.h"
@@ -92,19 +93,21 @@ bool EngineDocuments(CompanyContext& company) {
     AutoVatDocument doc = BeginAutoVatDocument(company, QStringLiteral("00001"), QStringLiteral("A"), QString(),
                                                DateOf(i), QStringLiteral("FV"));
     doc.CODANA = QStringLiteral("01-01-01");
-    doc.NRDOC = i + 1;
+    doc.NRDOC = QString::number(i + 1);
     doc.DATDOC = DateOf(i);
     doc.TOTFATT = Currency::FromDouble(s.total);
-    doc.OKGIOCON = true;
-    AddAutoVatLine(company, doc, QStringLiteral("20"), QStringLiteral("N"), s.a, s.a * 0.2, 100);
-    AddAutoVatLine(company, doc, QStringLiteral("10"), QStringLiteral("N"), s.b, s.b * 0.1, 100);
+    const Currency full = Currency::FromUnits(100);
+    AddAutoVatLine(company, doc, QStringLiteral("20"), QStringLiteral("N"), Currency::FromDouble(s.a),
+                   Currency::FromDouble(s.a * 0.2), full);
+    AddAutoVatLine(company, doc, QStringLiteral("10"), QStringLiteral("N"), Currency::FromDouble(s.b),
+                   Currency::FromDouble(s.b * 0.1), full);
     const QString debit = QStringLiteral("D"), credit = QStringLiteral("A");
     AddAutoVatEntryLine(company, doc, QStringLiteral("01-01-01"), debit, QString(), doc.TOTFATT);
     AddAutoVatEntryLine(company, doc, QStringLiteral("05-01-01"), credit, QString(), Currency::FromDouble(s.a));
     AddAutoVatEntryLine(company, doc, QStringLiteral("05-01-02"), credit, QString(), Currency::FromDouble(s.b));
     AddAutoVatEntryLine(company, doc, QStringLiteral("18-01-02"), credit, QString(),
                         Currency::FromDouble(s.va + s.vb));
-    if (PostAutoVatDocument(company, doc) <= 0) return false;
+    if (!PostAutoVatDocument(company, doc)) return false;
   }
   return bool(tx.Commit());
 }
