@@ -122,30 +122,7 @@ Outcome DocumentDueDates(CompanyContext& company, const VatDocument& d, const TR
   doc.TOTIVA = VatTotal(d);
   doc.TOTRIT = withholding.TOTRIT;
   doc.TRATTENUTE = withholding.TOTTRATT;
-  DocumentDueDateTerms terms;
-  if (Outcome read = ReadDocumentDueDateTerms(company, doc.KEYCONTO, d.CODCAU, &terms); !read) return read;
-  doc.CODPAG = terms.CODPAG;
-  doc.CreditNote = terms.creditNote;
-
-  DueDateForm form;
-  form.KEYCONTO = doc.KEYCONTO;
-  form.NRPART = doc.NRPART;
-  form.CODPAG = doc.CODPAG;
-  form.TOTPART = DocumentItemTotal(doc);
-  InstalmentRequest request;
-  request.residual = DueDateResidual(form);
-  request.TOTIVA = doc.TOTIVA;
-  request.DATDOC = doc.DATDOC;
-  request.creditNote = doc.CreditNote;
-  request.accountsInEuro = company.Decimals().accountsInEuro;
-  PaymentTerms paymentTerms;
-  if (!form.CODPAG.isEmpty()) {
-    if (Outcome read = ReadPaymentTerms(company, form.CODPAG, &paymentTerms); !read) return read;
-    request.terms = &paymentTerms;
-  }
-  side->instalments = ComputeInstalments(request);
-  FillRecNewPart(side->item, form, doc, int(side->instalments.size()), true, false);
-  return Outcome::Success();
+  return ProposeOpenItem(company, doc, d.CODCAU, company.Decimals().accountsInEuro, &side->item, &side->instalments);
 }
 
 // What is left on each instalment of the item, oldest first, taken up to

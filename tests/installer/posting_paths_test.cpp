@@ -220,6 +220,22 @@ std::string CellsThatDiffer(const QStringList& expected, const QStringList& actu
   return lines.join('\n').toStdString();
 }
 
+// An installation with the standard company and the demo company "0001"
+// with its books of 2026.
+class PostingPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(installation_.Ok()) << installation_.Error().toStdString();
+    QString standard, error;
+    ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
+    const Outcome created = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
+    ASSERT_TRUE(created) << created.Message().toStdString();
+  }
+
+ private:
+  InstallationFixture installation_;
+};
+
 // The documents of the table, posted in December after the demo's books.
 struct PathCase {
   const char* name;
@@ -227,13 +243,7 @@ struct PathCase {
   int reversesCase = -1;  // a credit note: the case whose open item it reverses
 };
 
-TEST(PostingPaths, TheInstallerTheWindowAndTheAutomaticPostingsWriteTheSameRows) {
-  InstallationFixture installation;
-  ASSERT_TRUE(installation.Ok()) << installation.Error().toStdString();
-  QString standard, error;
-  ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
-  const Outcome created = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
-  ASSERT_TRUE(created) << created.Message().toStdString();
+TEST_F(PostingPaths, TheInstallerTheWindowAndTheAutomaticPostingsWriteTheSameRows) {
   // An EU supplier of goods, with Intrastat and without self-invoice.
   {
     TMAdoConnection db;
@@ -314,13 +324,7 @@ TEST(PostingPaths, TheInstallerTheWindowAndTheAutomaticPostingsWriteTheSameRows)
 
 // Every VAT document of the demo's books: the lines its save wrote are the
 // lines the entry windows propose and the automatic documents build.
-TEST(PostingPaths, TheDemoBooksJournalLinesAreTheLinesEveryBuilderProposes) {
-  InstallationFixture installation;
-  ASSERT_TRUE(installation.Ok()) << installation.Error().toStdString();
-  QString standard, error;
-  ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
-  const Outcome created = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
-  ASSERT_TRUE(created) << created.Message().toStdString();
+TEST_F(PostingPaths, TheDemoBooksJournalLinesAreTheLinesEveryBuilderProposes) {
   OpenCompany company;
   ASSERT_TRUE(company.Open(GetCompanyDatabasePath("0001")));
   CompanyContext& c = *company.context;

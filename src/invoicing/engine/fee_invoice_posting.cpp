@@ -140,26 +140,7 @@ Outcome OpenItemOf(CompanyContext& company, const FeeBillingSetup& setup, const 
   doc.TOTIMP = f.ONORARI + f.CPA + f.RIMBORSI;
   doc.TOTIVA = f.IVA;
   doc.TOTRIT = f.TOTRIT;
-  DocumentDueDateTerms terms;
-  if (Outcome r = ReadDocumentDueDateTerms(company, doc.KEYCONTO, causal, &terms); !r) return r;
-  doc.CODPAG = terms.CODPAG;
-  PaymentTerms payment;
-  const bool withTerms = !terms.CODPAG.isEmpty();
-  if (withTerms)
-    if (Outcome r = ReadPaymentTerms(company, terms.CODPAG, &payment); !r) return r;
-  DueDateForm form;
-  form.KEYCONTO = doc.KEYCONTO;
-  form.CODPAG = terms.CODPAG;
-  form.TOTPART = DocumentItemTotal(doc);
-  InstalmentRequest request;
-  request.residual = DueDateResidual(form);
-  request.TOTIVA = f.IVA;
-  request.DATDOC = invoice.DATDOC;
-  request.terms = withTerms ? &payment : nullptr;
-  request.accountsInEuro = setup.accountsInEuro;
-  side->instalments = ComputeInstalments(request);
-  FillRecNewPart(side->item, form, doc, int(side->instalments.size()), true, false);
-  return Outcome::Success();
+  return ProposeOpenItem(company, doc, causal, setup.accountsInEuro, &side->item, &side->instalments);
 }
 
 }  // namespace
