@@ -21,9 +21,9 @@ namespace crv {
 
 namespace {
 
-int BoolColumn(bool b) { return b ? -1 : 0; }
+int MovivaFlag(bool b) { return b ? -1 : 0; }
 
-Outcome Failed(const QString& text, const Outcome& why) {
+Outcome SaveFailed(const QString& text, const Outcome& why) {
   return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
 }
 
@@ -39,7 +39,7 @@ Outcome WriteMovivaRow(CompanyContext& company, const VatDocument& d, const TRec
                                            : QString();
   const bool simplified = company.Paracon().accountingType == 1 || company.Paracon().accountingType == 3;
   const QVariant pagata =
-      simplified && d.TIPOREG != QLatin1String("3") ? QVariant(BoolColumn(d.PAGONLINE >= 1)) : QVariant(0);
+      simplified && d.TIPOREG != QLatin1String("3") ? QVariant(MovivaFlag(d.PAGONLINE >= 1)) : QVariant(0);
   const bool selfInvoice = !purchase && causal.OKAUTOFT;
   const bool journalLess = !purchase && causal.SOLOALL;
   Prepared upsert(
@@ -87,13 +87,13 @@ Outcome WriteMovivaRow(CompanyContext& company, const VatDocument& d, const TRec
            d.DESIVA, causal.TIPOOPE, sign, docDate, d.NRDOC, d.SERIE, d.CODANA, d.CODFOR, d.TOTFATT.ToDouble(),
            d.NOTE, d.CODCENTRO, d.UNIPRO, d.NRPART, causal.IVASOSP == 0 ? 1 : causal.IVASOSP, causal.OKBENI,
            causal.MODAGGPART, causal.DETIVA, causal.DETCOSTI, cr, d.PAGONLINE, pagata, d.CONTOPAG,
-           f.OKTABPAG ? QVariant(f.IDTABPAG) : QVariant(), BoolColumn(selfInvoice),
-           selfInvoice ? causal.TIPOAUTOFT : 0, BoolColumn(purchase && f.OKLINKAUTOFT),
-           BoolColumn(!d.vatLines.empty()), BoolColumn(!journalLess), BoolColumn(f.OKCESP), BoolColumn(f.OKINTRA),
-           BoolColumn(f.OKCOMPTER), BoolColumn(f.OKRATEI), BoolColumn(f.OKRATE), BoolColumn(f.OKSTORNI),
-           BoolColumn(f.OKTABPAG), BoolColumn(f.OKMAXCAN), BoolColumn(f.OKRATALEASING),
-           BoolColumn(purchase && f.OKINCRCESP), BoolColumn(f.OKPAGAME), BoolColumn(f.OKBENIUSATI), d.RATRISC,
-           d.OKVARPREC, causal.IVASOSP == 3 ? d.SOSPPREC : QString(), d.CODCLI, BoolColumn(journalLess), d.CODVAL,
+           f.OKTABPAG ? QVariant(f.IDTABPAG) : QVariant(), MovivaFlag(selfInvoice),
+           selfInvoice ? causal.TIPOAUTOFT : 0, MovivaFlag(purchase && f.OKLINKAUTOFT),
+           MovivaFlag(!d.vatLines.empty()), MovivaFlag(!journalLess), MovivaFlag(f.OKCESP), MovivaFlag(f.OKINTRA),
+           MovivaFlag(f.OKCOMPTER), MovivaFlag(f.OKRATEI), MovivaFlag(f.OKRATE), MovivaFlag(f.OKSTORNI),
+           MovivaFlag(f.OKTABPAG), MovivaFlag(f.OKMAXCAN), MovivaFlag(f.OKRATALEASING),
+           MovivaFlag(purchase && f.OKINCRCESP), MovivaFlag(f.OKPAGAME), MovivaFlag(f.OKBENIUSATI), d.RATRISC,
+           d.OKVARPREC, causal.IVASOSP == 3 ? d.SOSPPREC : QString(), d.CODCLI, MovivaFlag(journalLess), d.CODVAL,
            d.TOTVAL.ToDouble(), d.IDDOCFATPAG > 0 ? QVariant(d.IDDOCFATPAG) : QVariant(), d.CODRIT,
            company.OperatorCode(), now, company.OperatorCode(), now, now}))
     return Outcome::Failure(upsert.Error());
@@ -198,7 +198,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, VatDocumentSave
     d.IDDOC = given;
     d.flags.IDTABPAG = givenTable;
     out.messages.clear();
-    return Failed(text, why);
+    return SaveFailed(text, why);
   };
   const bool modifying = d.IDDOC > 0;
   if (!modifying) d.IDDOC = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));

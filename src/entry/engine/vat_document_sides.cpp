@@ -25,11 +25,11 @@ namespace crv {
 
 namespace {
 
-Outcome Failed(const QString& text, const Outcome& why) {
+Outcome SideFailed(const QString& text, const Outcome& why) {
   return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
 }
 
-Outcome Failed(const char* text, const Outcome& why) { return Failed(QString::fromUtf8(text), why); }
+Outcome SideFailed(const char* text, const Outcome& why) { return SideFailed(QString::fromUtf8(text), why); }
 
 bool Purchase(const QString& tiporeg) { return tiporeg == QLatin1String("1"); }
 
@@ -52,7 +52,7 @@ Outcome WriteAssetLinks(CompanyContext& company, const VatDocument& d) {
     leasing.TOTIVAIND = totals.TOTIVAIND;
     leasing.OKMAXCANONE = f.OKMAXCAN;
     if (Outcome r = WriteCespLeasing(company, d.IDDOC, leasing); !r)
-      return Failed("Errore durante la memorizzazione della rata leasing", r);
+      return SideFailed("Errore durante la memorizzazione della rata leasing", r);
   }
   if (f.OKINCRCESP) {
     TRecCauiva causal;
@@ -64,7 +64,7 @@ Outcome WriteAssetLinks(CompanyContext& company, const VatDocument& d) {
     increment.INC = increase ? totals.TOTIMP + totals.TOTIVAIND : -(totals.TOTIMP + totals.TOTIVAIND);
     increment.DES = increase ? QStringLiteral("INCREMENTO") : QStringLiteral("STORNO");
     if (Outcome r = WriteCespIncr(company, d.IDDOC, increment); !r)
-      return Failed("Errore durante la memorizzazione del rigo incr/descr. cespiti", r);
+      return SideFailed("Errore durante la memorizzazione del rigo incr/descr. cespiti", r);
   }
   return Outcome::Success();
 }
@@ -82,13 +82,13 @@ Outcome WriteAssetsBought(CompanyContext& company, const VatDocument& d, TDataSe
   purchase.CODCENTRO = d.CODCENTRO;
   purchase.UNIPRO = d.UNIPRO;
   PrepareBoughtAssetRows(cards, d.IDDOC, purchase);
-  if (Outcome r = WriteAssetsOfPurchase(company, d.IDDOC, cards); !r) return Failed(kAssetsWriteFailed, r);
+  if (Outcome r = WriteAssetsOfPurchase(company, d.IDDOC, cards); !r) return SideFailed(kAssetsWriteFailed, r);
   const TBookmark at = cards.GetBookmark();
   Outcome result = Outcome::Success();
   for (cards.First(); result && !cards.Eof(); cards.Next())
     result = RecalculateAssetFunds(company, cards.FieldByName(QStringLiteral("COD"))->AsString().trimmed());
   if (!cards.IsEmpty()) cards.GotoBookmark(at);
-  return result ? result : Failed(kAssetsWriteFailed, result);
+  return result ? result : SideFailed(kAssetsWriteFailed, result);
 }
 
 }  // namespace
@@ -140,39 +140,39 @@ Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QStr
                                const PurchaseLinkFlags& f, QStringList* messages) {
   const bool purchase = Purchase(tiporeg);
   if (f.OKCOMPTER)
-    if (Outcome r = DeleteCompter(company, iddoc, messages); !r) return Failed("Errore durante cancellazione dati ritenuta", r);
+    if (Outcome r = DeleteCompter(company, iddoc, messages); !r) return SideFailed("Errore durante cancellazione dati ritenuta", r);
   if (f.OKRATE)
     if (Outcome r = DeleteDueDates(company, iddoc); !r)
-      return Failed("Errore durante cancellazione dati partita ed eventuali scadenze", r);
+      return SideFailed("Errore durante cancellazione dati partita ed eventuali scadenze", r);
   // Both are a payment operation of the document's IDDOC.
   if (f.OKSTORNI || f.OKPAGAME)
     if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r)
-      return Failed(f.OKSTORNI ? "Errore durante cancellazione dati scadenze da stornare"
+      return SideFailed(f.OKSTORNI ? "Errore durante cancellazione dati scadenze da stornare"
                                : "Errore durante cancellazione dati dettaglio pagamenti",
                     r);
   if (f.OKTABPAG)
-    if (Outcome r = DeletePaymentTable(company, f.IDTABPAG); !r) return Failed(kPaymentTableDeleteFailed, r);
+    if (Outcome r = DeletePaymentTable(company, f.IDTABPAG); !r) return SideFailed(kPaymentTableDeleteFailed, r);
   if (f.OKBENIUSATI)
     if (Outcome r = DeleteMovivaMarg(company, iddoc); !r)
-      return Failed(UsedGoodsMessage(QStringLiteral("Errore durante cancellazione dati")), r);
+      return SideFailed(UsedGoodsMessage(QStringLiteral("Errore durante cancellazione dati")), r);
   if (f.OKCESP) {
     const Outcome r = purchase ? DeleteAssetsOfPurchase(company, iddoc) : ClearAssetSaleLink(company, iddoc);
-    if (!r) return Failed(kAssetsDeleteFailed, r);
+    if (!r) return SideFailed(kAssetsDeleteFailed, r);
   }
   if (f.OKMAXCAN || f.OKRATALEASING)
     if (Outcome r = DeleteCespLeasing(company, iddoc); !r)
-      return Failed(f.OKMAXCAN ? "Errore durante la cancellazione del maxcanone leasing"
+      return SideFailed(f.OKMAXCAN ? "Errore durante la cancellazione del maxcanone leasing"
                                : "Errore durante la cancellazione della rata leasing",
                     r);
   if (f.OKINCRCESP)
     if (Outcome r = DeleteCespIncr(company, iddoc); !r)
-      return Failed("Errore durante la cancellazione del rigo incr/decr. cespiti", r);
+      return SideFailed("Errore durante la cancellazione del rigo incr/decr. cespiti", r);
   if (f.OKINTRA) {
     const Outcome r = purchase ? DeleteIntraAcqRows(company, iddoc) : DeleteIntraVenRows(company, iddoc);
-    if (!r) return Failed(kIntraDeleteFailed, r);
+    if (!r) return SideFailed(kIntraDeleteFailed, r);
   }
   if (f.OKRATEI)
-    if (Outcome r = DeleteAccrual(company, iddoc); !r) return Failed(kAccrualDeleteFailed, r);
+    if (Outcome r = DeleteAccrual(company, iddoc); !r) return SideFailed(kAccrualDeleteFailed, r);
   return Outcome::Success();
 }
 
@@ -182,48 +182,48 @@ Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, QStringLi
   const bool purchase = Purchase(d.TIPOREG);
   if (f.OKCOMPTER && s.withholding)
     if (Outcome r = WriteCompter(company, d.IDDOC, s.withholding->createPayment, messages, s.withholding->record); !r)
-      return Failed("Errore durante memorizzazione dati ritenuta", r);
+      return SideFailed("Errore durante memorizzazione dati ritenuta", r);
   if (f.OKRATE && s.openItem)
     if (Outcome r = WriteDueDates(company, d.IDDOC, s.openItem->item, s.openItem->instalments); !r)
-      return Failed("Errore durante memorizzazione partita ed eventuali scadenze", r);
+      return SideFailed("Errore durante memorizzazione partita ed eventuali scadenze", r);
   if (f.OKSTORNI && s.reversal)
     if (Outcome r = WriteReversal(company, d.IDDOC, s.reversal->document, s.reversal->rows, s.reversal->header); !r)
-      return Failed("Errore durante memorizzazione dati scadenze da stornare", r);
+      return SideFailed("Errore durante memorizzazione dati scadenze da stornare", r);
   if (f.OKPAGAME && s.payments)
     if (Outcome r = WritePaymentOperation(company, d.IDDOC, s.payments->operation, s.payments->rows,
                                           s.payments->header);
         !r)
-      return Failed("Errore durante memorizzazione dati dettaglio pagamenti", r);
+      return SideFailed("Errore durante memorizzazione dati dettaglio pagamenti", r);
   if (f.OKTABPAG && s.paymentTable) {
     // The table keeps the id the document holds; a first table gets one.
     qint64 id = s.paymentTable->IDTABPAG > 0 ? s.paymentTable->IDTABPAG : d.flags.IDTABPAG;
-    if (Outcome r = AssignPaymentTableId(company, d.IDDOC, &id); !r) return Failed(kPaymentTableWriteFailed, r);
+    if (Outcome r = AssignPaymentTableId(company, d.IDDOC, &id); !r) return SideFailed(kPaymentTableWriteFailed, r);
     if (Outcome r = SavePaymentTable(company, id, s.paymentTable->header, s.paymentTable->rows, d.CODCENTRO, d.UNIPRO);
         !r)
-      return Failed(kPaymentTableWriteFailed, r);
+      return SideFailed(kPaymentTableWriteFailed, r);
     s.paymentTable->IDTABPAG = d.flags.IDTABPAG = id;
   }
   if (f.OKBENIUSATI && s.usedGoods)
     if (Outcome r = WriteMovivaMarg(company, d.IDDOC, *s.usedGoods); !r)
-      return Failed(UsedGoodsMessage(QStringLiteral("Errore durante memorizzazione dati")), r);
+      return SideFailed(UsedGoodsMessage(QStringLiteral("Errore durante memorizzazione dati")), r);
   if (f.OKCESP && purchase && s.assetsBought)
     if (Outcome r = WriteAssetsBought(company, d, *s.assetsBought); !r) return r;
   if (f.OKCESP && !purchase && s.assetsSold)
-    if (Outcome r = WriteAssetSaleLink(company, d.IDDOC, *s.assetsSold); !r) return Failed(kAssetsWriteFailed, r);
+    if (Outcome r = WriteAssetSaleLink(company, d.IDDOC, *s.assetsSold); !r) return SideFailed(kAssetsWriteFailed, r);
   if (purchase)
     if (Outcome r = WriteAssetLinks(company, d); !r) return r;
   if (f.OKINTRA && s.intrastat && s.intrastat->lines) {
     const Outcome r = purchase ? WriteIntraAcqRows(company, d.IDDOC, s.intrastat->header, *s.intrastat->lines)
                                : WriteIntraVenRows(company, d.IDDOC, s.intrastat->header, *s.intrastat->lines);
-    if (!r) return Failed(kIntraWriteFailed, r);
+    if (!r) return SideFailed(kIntraWriteFailed, r);
     if (s.intrastat->remembered)
       if (Outcome kept = StoreIntraLastValues(company, d.TIPOREG, s.intrastat->header.CODANA, *s.intrastat->remembered);
           !kept)
-        return Failed(kIntraWriteFailed, kept);
+        return SideFailed(kIntraWriteFailed, kept);
   }
   if (f.OKRATEI && s.accrual)
     if (Outcome r = SaveAccrual(company, d.IDDOC, s.accrual->record, s.accrual->callerDate); !r)
-      return Failed(kAccrualWriteFailed, r);
+      return SideFailed(kAccrualWriteFailed, r);
   return Outcome::Success();
 }
 
