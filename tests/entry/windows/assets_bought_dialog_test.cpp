@@ -162,7 +162,7 @@ TEST_F(AssetsBoughtDialog, ThePurchasesAssetsAreWrittenOwnedAndRemovedWithTheirC
   }));
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(testing::WriteHandedSides(dialog, 88, "1", testing::OnlyFlag(&PurchaseLinkFlags::OKCESP)));
+    ASSERT_TRUE(testing::WriteHandedSides(dialog, 88, Purchase(), testing::OnlyFlag(&PurchaseLinkFlags::OKCESP)));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Value("SELECT group_concat(COD || ' ' || IDDOC || ' ' || TITUTI || ' ' || CODFOR || ' ' || NRDOC || ' ' "
@@ -210,7 +210,7 @@ TEST_F(AssetsBoughtDialog, TheCodesOfAPurchaseGivenUpAreFreeAgainThoseSavedStayT
   }));
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(testing::WriteHandedSides(dialog, 88, "1", testing::OnlyFlag(&PurchaseLinkFlags::OKCESP)));
+    ASSERT_TRUE(testing::WriteHandedSides(dialog, 88, Purchase(), testing::OnlyFlag(&PurchaseLinkFlags::OKCESP)));
     ASSERT_TRUE(tx.Commit());
   }
   const QString saved = Value("SELECT group_concat(CAST(COD AS INTEGER) || 'X') FROM (SELECT COD FROM CESPITINEW "

@@ -70,6 +70,7 @@ class FakeSideDialog : public TSideDialog {
   void WrittenWith(qint64 iddoc, const VatDocumentSides&) override {
     *log_ << name_ + " written " + QString::number(iddoc);
     if (duringSave) duringSave(iddoc);
+    pending_ << says;
   }
   QStringList TakeMessages() override { return std::exchange(pending_, {}); }
   bool ConfirmedFor(const SideDialogDocument& document) const override {

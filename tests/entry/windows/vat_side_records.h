@@ -12,18 +12,37 @@
 
 namespace crv::testing {
 
-inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const QString& tiporeg,
+// header: the document as the window has it (register, counterpart,
+// numbers and dates); its IDDOC is iddoc.
+inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const SideDialogDocument& header,
                                 const PurchaseLinkFlags& flags) {
   CompanyContext company = CurrentCompanyContext();
   VatDocument document;
   document.IDDOC = iddoc;
-  document.TIPOREG = tiporeg;
+  document.TIPOREG = header.TIPOREG;
+  document.CODATT = header.CODATT;
+  document.NRSEZ = header.NRSEZ;
+  document.CODCAU = header.CODCAU;
+  (header.TIPOREG == QLatin1String("1") ? document.CODFOR : document.CODCLI) = header.CODCLIFOR;
+  document.NRDOC = header.NRDOC;
+  document.SERIE = header.SERIE;
+  document.NRPROT = header.NRPROT;
+  document.DATREG = header.DATREG;
+  document.DATDOC = header.DATDOC;
+  document.CODCENTRO = header.CODCENTRO;
+  document.UNIPRO = header.UNIPRO;
   document.flags = flags;
   dialog.HandTo(document.sides);
   QStringList messages;
   const Outcome written = WriteVatDocumentSides(company, document, &messages);
   if (written) dialog.WrittenWith(iddoc, document.sides);
   return written;
+}
+inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const QString& tiporeg,
+                                const PurchaseLinkFlags& flags) {
+  SideDialogDocument header;
+  header.TIPOREG = tiporeg;
+  return WriteHandedSides(dialog, iddoc, header, flags);
 }
 
 inline Outcome RemoveSides(qint64 iddoc, const QString& tiporeg, const PurchaseLinkFlags& flags) {
