@@ -1,5 +1,5 @@
 // Purchase documents saved the way the purchase window saves them
-// (SavePurchaseDocument: one transaction each, the MOVIVA row, 2 VAT rows,
+// (SaveVatDocument: one transaction each, the MOVIVA row, 2 VAT rows,
 // the journal header and its 4 rows with the balances they move, the
 // section's progressive and the operator's last-document flag row) against
 // raw prepared sqlite3 statements writing the same rows, balance upserts
@@ -58,12 +58,12 @@ std::unique_ptr<CompanyContext> OpenContext(TMAdoConnection& db) {
 }
 
 // The documents, their journal rows built as the window builds them.
-std::vector<PurchaseDocument> MakeDocuments(CompanyContext& company, const test::VatBook& book, int count) {
+std::vector<VatDocument> MakeDocuments(CompanyContext& company, const test::VatBook& book, int count) {
   std::mt19937 random(20110615);
   auto below = [&random](int n) { return int(random() % quint32(n)); };
-  std::vector<PurchaseDocument> out;
+  std::vector<VatDocument> out;
   for (int k = 0; k < count; ++k) {
-    PurchaseDocument d;
+    VatDocument d;
     d.CODATT = "00001";
     d.NRSEZ = "A";
     d.ANNO = "2011";
@@ -96,14 +96,14 @@ std::vector<PurchaseDocument> MakeDocuments(CompanyContext& company, const test:
   return out;
 }
 
-bool SaveThroughTheEngine(const QString& path, std::vector<PurchaseDocument> documents, double* ms) {
+bool SaveThroughTheEngine(const QString& path, std::vector<VatDocument> documents, double* ms) {
   TMAdoConnection db;
   if (!db.Open(path)) return false;
   std::unique_ptr<CompanyContext> company = OpenContext(db);
   if (!company) return false;
   const auto start = Clock::now();
-  for (PurchaseDocument& d : documents)
-    if (!SavePurchaseDocument(*company, d, nullptr)) return false;
+  for (VatDocument& d : documents)
+    if (!SaveVatDocument(*company, d, nullptr)) return false;
   *ms = Ms(Clock::now() - start);
   return true;
 }
@@ -150,9 +150,9 @@ class RawWriter : public bench::RawCompany {
     for (sqlite3_stmt* s : {drawId_, moviva_, rigiva_, giocon_, movcon_, flag_, progsez_}) sqlite3_finalize(s);
   }
 
-  bool SaveAll(const std::vector<PurchaseDocument>& documents, double* ms) {
+  bool SaveAll(const std::vector<VatDocument>& documents, double* ms) {
     const auto start = Clock::now();
-    for (const PurchaseDocument& d : documents) {
+    for (const VatDocument& d : documents) {
       if (!Exec("BEGIN IMMEDIATE")) return false;
       if (!Save(d)) {
         Exec("ROLLBACK");
@@ -172,7 +172,7 @@ class RawWriter : public bench::RawCompany {
     return Run(flag_);
   }
 
-  bool Save(const PurchaseDocument& d) {
+  bool Save(const VatDocument& d) {
     if (!Run(drawId_)) return false;
     const qint64 iddoc = sqlite3_last_insert_rowid(db_);
     const QString year = QString::number(d.DATREG.year()), month = TwoDigits(d.DATREG.month());
@@ -259,7 +259,7 @@ class RawWriter : public bench::RawCompany {
 struct Fixture {
   test::InstallationFixture installation;
   QString empty;
-  std::vector<PurchaseDocument> documents;
+  std::vector<VatDocument> documents;
   QMap<QString, QPair<int, QString>> accounts;
   QString error;
   int copies = 0;

@@ -28,6 +28,7 @@
 #include "common/rounding.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/section_progressives.h"
 #include "bench_goal.h"
@@ -92,19 +93,21 @@ bool EngineDocuments(CompanyContext& company) {
     AutoVatDocument doc = BeginAutoVatDocument(company, QStringLiteral("00001"), QStringLiteral("A"), QString(),
                                                DateOf(i), QStringLiteral("FV"));
     doc.CODANA = QStringLiteral("01-01-01");
-    doc.NRDOC = i + 1;
+    doc.NRDOC = QString::number(i + 1);
     doc.DATDOC = DateOf(i);
     doc.TOTFATT = Currency::FromDouble(s.total);
-    doc.OKGIOCON = true;
-    AddAutoVatLine(company, doc, QStringLiteral("20"), QStringLiteral("N"), s.a, s.a * 0.2, 100);
-    AddAutoVatLine(company, doc, QStringLiteral("10"), QStringLiteral("N"), s.b, s.b * 0.1, 100);
+    const Currency full = Currency::FromUnits(100);
+    AddAutoVatLine(company, doc, QStringLiteral("20"), QStringLiteral("N"), Currency::FromDouble(s.a),
+                   Currency::FromDouble(s.a * 0.2), full);
+    AddAutoVatLine(company, doc, QStringLiteral("10"), QStringLiteral("N"), Currency::FromDouble(s.b),
+                   Currency::FromDouble(s.b * 0.1), full);
     const QString debit = QStringLiteral("D"), credit = QStringLiteral("A");
     AddAutoVatEntryLine(company, doc, QStringLiteral("01-01-01"), debit, QString(), doc.TOTFATT);
     AddAutoVatEntryLine(company, doc, QStringLiteral("05-01-01"), credit, QString(), Currency::FromDouble(s.a));
     AddAutoVatEntryLine(company, doc, QStringLiteral("05-01-02"), credit, QString(), Currency::FromDouble(s.b));
     AddAutoVatEntryLine(company, doc, QStringLiteral("18-01-02"), credit, QString(),
                         Currency::FromDouble(s.va + s.vb));
-    if (PostAutoVatDocument(company, doc) <= 0) return false;
+    if (!PostAutoVatDocument(company, doc)) return false;
   }
   return bool(tx.Commit());
 }
@@ -126,9 +129,11 @@ class Raw : public bench::RawCompany {
         "CODANA, DATDOC, NRDOC, NRPROT, TOTFATT, SERIE, NRPART, CODCENTRO, OKIVA, OKCESP, OKINTRA, OKGIOCON, "
         "OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, OKTABPAG, OKAUTOFT, PAGONLINE, CR, CODRIT, NOTE, SEGNOOPE, TOTVAL, "
         "CODVAL, OKBOLL, CONTOPAG, TIPOOPE, PAGATA, IVASOSP, UNIPRO, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, "
-        "FLAGTRASF, STATMODE, STATOP) VALUES (?1, '00001', 'FV', 'Fatt. vendita', ?2, ?3, ?4, '2', 'A', '', '', "
+        "FLAGTRASF, STATMODE, STATOP, REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, TIPOAUTOFT, OKLINKAUTOFT, "
+        "OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, RATRISC, OKVARPREC, SOSPPREC, SOLOALL) "
+        "VALUES (?1, '00001', 'FV', 'Fatt. vendita', ?2, ?3, ?4, '2', 'A', '', '', "
         "'01-01-01', ?2, ?5, ?6, ?7, '', '', '', -1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, '', '', '', 1, 0, '', 0, '', 1, "
-        "0, 1, '', 'SYS', ?8, 'SYS', ?8, ?8, 1, 0, '')");
+        "0, 1, '', 'SYS', ?8, 'SYS', ?8, ?8, 1, 0, '', 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, '', '', '', 0)");
     rigiva_ = Prepare(
         "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, DESIVA, TIVA, PERCIVA, TVENT, "
         "TIPOAUTOFT, IMP, IVA, DET, IMPDET, IVADET, IMPIND, IVAIND, SEGNOOPE, SOLOALL) "

@@ -128,8 +128,31 @@ inline QString RoundedBalanceColumns() {
   return rounded.join(", ");
 }
 
-// Rows the two copies do not share, as "<table>: N rows differ" or the
-// database's error; empty when they agree.
+// For a table compared whole and keyed by IDDOC: the cells in which the
+// first row the copies do not share differs, " (COLUMN=one/other ...)".
+inline QString FirstDifferingCells(TMAdoConnection& db, const QString& table, const QString& columns) {
+  if (columns != QLatin1String("*")) return QString();
+  bool ok = false;
+  const QVariant id =
+      db.SelectValue(QString("SELECT IDDOC FROM (SELECT * FROM main.%1 EXCEPT SELECT * FROM r.%1) LIMIT 1").arg(table),
+                     {}, &ok);
+  if (!ok || id.isNull()) return QString();
+  QList<QVariantList> one, other;
+  QStringList names;
+  if (!db.Select(QString("SELECT * FROM main.%1 WHERE IDDOC = ? LIMIT 1").arg(table), {id}, &one, &names) ||
+      !db.Select(QString("SELECT * FROM r.%1 WHERE IDDOC = ? LIMIT 1").arg(table), {id}, &other) || one.isEmpty() ||
+      other.isEmpty())
+    return QString();
+  QStringList cells;
+  for (int c = 0; c < one.first().size() && c < other.first().size(); ++c)
+    if (one.first()[c] != other.first()[c])
+      cells << names.value(c) + "=" + one.first()[c].toString() + "/" + other.first()[c].toString();
+  return cells.isEmpty() ? QString() : " (" + cells.join(' ') + ")";
+}
+
+// Rows the two copies do not share, as "<table>: N rows differ" (with the
+// first differing row's cells) or the database's error; empty when they
+// agree.
 inline QString Differences(const QString& one, const QString& other, std::initializer_list<ComparedTable> tables) {
   TMAdoConnection db;
   if (!db.Open(one) || !db.Execute("ATTACH DATABASE ? AS r", {other})) return "attach: " + db.LastError();
@@ -140,7 +163,7 @@ inline QString Differences(const QString& one, const QString& other, std::initia
       bool ok = false;
       const int n = db.SelectValue(sql, {}, &ok).toInt();
       if (!ok) return db.LastError();
-      if (n) return QString("%1: %2 rows differ").arg(t.table).arg(n);
+      if (n) return QString("%1: %2 rows differ%3").arg(t.table).arg(n).arg(FirstDifferingCells(db, t.table, t.columns));
     }
   return QString();
 }

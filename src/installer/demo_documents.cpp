@@ -12,6 +12,7 @@
 #include "entry/engine/due_dates.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/journal_entry_save.h"
+#include "entry/engine/intrastat_rules.h"
 #include "entry/engine/journal_side_lines.h"
 #include "entry/engine/payment_operations.h"
 #include "entry/engine/purchase_document_flags.h"
@@ -24,6 +25,7 @@
 #include "entry/engine/withholding_chain.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/entry_lines.h"
+#include "ledger/engine/intrastat_rows.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/withholding_records.h"
 
@@ -39,7 +41,7 @@ constexpr const char* kIssuedFeeWithholding = "1040";
 // amount: the code's description, kind and rate, the VAT at the rate,
 // deduction (the causal's for purchases, full for sales and takings) and
 // no ventilation. The document total is their sum.
-Outcome FillVatRows(CompanyContext& company, const std::vector<DemoVatRow>& rows, double deduction, EntryDocument& d) {
+Outcome FillVatRows(CompanyContext& company, const std::vector<DemoVatRow>& rows, double deduction, VatDocument& d) {
   for (const DemoVatRow& r : rows) {
     TVatLine line;
     line.CODIVA = QLatin1String(r.code);
@@ -62,13 +64,13 @@ Outcome FillVatRows(CompanyContext& company, const std::vector<DemoVatRow>& rows
   return Outcome::Success();
 }
 
-Currency TaxableTotal(const EntryDocument& d) {
+Currency TaxableTotal(const VatDocument& d) {
   Currency total;
   for (const TVatLine& l : d.vatLines) total += l.IMP;
   return total;
 }
 
-Currency VatTotal(const EntryDocument& d) {
+Currency VatTotal(const VatDocument& d) {
   Currency total;
   for (const TVatLine& l : d.vatLines) total += l.IVA;
   return total;
@@ -76,7 +78,7 @@ Currency VatTotal(const EntryDocument& d) {
 
 // The withholding dialog's record of the document: the code's rates on
 // its fees, the figures of the chain.
-Outcome FillWithholding(CompanyContext& company, const EntryDocument& d, const QString& code, TRecCompter& r) {
+Outcome FillWithholding(CompanyContext& company, const VatDocument& d, const QString& code, TRecCompter& r) {
   const bool purchase = d.TIPOREG == QLatin1String("1");
   WithholdingCodeRates rates;
   if (Outcome read = ReadWithholdingCodeRates(company, code, &rates); !read) return read;
@@ -102,10 +104,10 @@ Outcome FillWithholding(CompanyContext& company, const EntryDocument& d, const Q
   return Outcome::Success();
 }
 
-// The due-date dialog on a saved document: the item of what is left to
-// pay, split by the counterpart's payment terms.
-Outcome WriteDocumentDueDates(CompanyContext& company, const EntryDocument& d, qint64 iddoc,
-                              const TRecCompter& withholding) {
+// The due-date dialog's item of what is left to pay, split by the
+// counterpart's payment terms.
+Outcome DocumentDueDates(CompanyContext& company, const VatDocument& d, const TRecCompter& withholding,
+                         VatDocumentSides::OpenItem* side) {
   DueDateDocument doc;
   doc.KEYCONTO = CounterpartKey(d.TIPOREG, d.TIPOREG == QLatin1String("1") ? d.CODFOR : d.CODCLI);
   doc.NRPART = d.NRPART;
@@ -120,31 +122,7 @@ Outcome WriteDocumentDueDates(CompanyContext& company, const EntryDocument& d, q
   doc.TOTIVA = VatTotal(d);
   doc.TOTRIT = withholding.TOTRIT;
   doc.TRATTENUTE = withholding.TOTTRATT;
-  DocumentDueDateTerms terms;
-  if (Outcome read = ReadDocumentDueDateTerms(company, doc.KEYCONTO, d.CODCAU, &terms); !read) return read;
-  doc.CODPAG = terms.CODPAG;
-  doc.CreditNote = terms.creditNote;
-
-  DueDateForm form;
-  form.KEYCONTO = doc.KEYCONTO;
-  form.NRPART = doc.NRPART;
-  form.CODPAG = doc.CODPAG;
-  form.TOTPART = DocumentItemTotal(doc);
-  InstalmentRequest request;
-  request.residual = DueDateResidual(form);
-  request.TOTIVA = doc.TOTIVA;
-  request.DATDOC = doc.DATDOC;
-  request.creditNote = doc.CreditNote;
-  request.accountsInEuro = company.Decimals().accountsInEuro;
-  PaymentTerms paymentTerms;
-  if (!form.CODPAG.isEmpty()) {
-    if (Outcome read = ReadPaymentTerms(company, form.CODPAG, &paymentTerms); !read) return read;
-    request.terms = &paymentTerms;
-  }
-  const TInstalments instalments = ComputeInstalments(request);
-  TRecNewPart item;
-  FillRecNewPart(item, form, doc, int(instalments.size()), true, false);
-  return WriteDueDates(company, iddoc, item, instalments);
+  return ProposeOpenItem(company, doc, d.CODCAU, company.Decimals().accountsInEuro, &side->item, &side->instalments);
 }
 
 // What is left on each instalment of the item, oldest first, taken up to
@@ -168,9 +146,10 @@ Outcome SettleOldestFirst(CompanyContext& company, qint64 item, Currency amount,
   return Outcome::Success();
 }
 
-// The reversals dialog on a saved credit note.
-Outcome WriteDocumentReversal(CompanyContext& company, const EntryDocument& d, qint64 iddoc, qint64 reversed) {
-  ReversalDocument doc;
+// The reversals dialog on a credit note.
+Outcome DocumentReversal(CompanyContext& company, const VatDocument& d, qint64 reversed,
+                         VatDocumentSides::Reversal* side) {
+  ReversalDocument& doc = side->document;
   doc.KEYCONTO = CounterpartKey(d.TIPOREG, d.TIPOREG == QLatin1String("1") ? d.CODFOR : d.CODCLI);
   doc.DATPAG = d.DATREG;
   doc.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
@@ -180,18 +159,16 @@ Outcome WriteDocumentReversal(CompanyContext& company, const EntryDocument& d, q
   doc.NRSEZ = d.NRSEZ;
   doc.DATDOC = d.DATDOC;
   doc.TOTDOC = d.TOTFATT;
-  SettledInstalments rows;
-  if (Outcome r = SettleOldestFirst(company, reversed, doc.TOTDOC, &rows); !r) return r;
-  const ReversalTotals totals = ComputeReversalTotals(rows, doc.TOTDOC, company.Decimals().amount,
+  if (Outcome r = SettleOldestFirst(company, reversed, doc.TOTDOC, &side->rows); !r) return r;
+  const ReversalTotals totals = ComputeReversalTotals(side->rows, doc.TOTDOC, company.Decimals().amount,
                                                       company.Decimals().accountsInEuro);
-  TRecNewPag header;
-  FillReversalRecNewPag(header, doc, totals, true, false, d.TIPOREG == QLatin1String("2"));
-  return WriteReversal(company, iddoc, doc, rows, header);
+  FillReversalRecNewPag(side->header, doc, totals, true, false, d.TIPOREG == QLatin1String("2"));
+  return Outcome::Success();
 }
 
 // The asset cards the purchase's assets dialog keeps in memory, one a
 // demo asset, each with a code drawn from the pool as a new card gets it.
-Outcome FillAssetCards(CompanyContext& company, const EntryDocument& d, const std::vector<DemoAsset>& assets,
+Outcome FillAssetCards(CompanyContext& company, const VatDocument& d, const std::vector<DemoAsset>& assets,
                        TMemDataSet& cards) {
   if (Outcome r = DefineBoughtAssetSet(company, cards); !r) return r;
   const TitleDefaults owned = DefaultsOfTitle(0);
@@ -230,23 +207,33 @@ Outcome FillAssetCards(CompanyContext& company, const EntryDocument& d, const st
   return Outcome::Success();
 }
 
-// The assets dialog's save on a saved purchase: the cards with the
-// purchase's data, then their value and residual.
-Outcome WriteAssetCards(CompanyContext& company, const EntryDocument& d, qint64 iddoc, TMemDataSet& cards) {
-  TRecCespiti purchase;
-  purchase.CODFOR = d.CODFOR;
-  purchase.NRPROT = d.NRPROT;
-  purchase.DATREG = d.DATREG;
-  purchase.NRDOC = d.NRDOC;
-  purchase.SERIE = d.SERIE;
-  purchase.DATDOC = d.DATDOC;
-  purchase.CODCENTRO = d.CODCENTRO;
-  PrepareBoughtAssetRows(cards, iddoc, purchase);
-  if (Outcome r = WriteAssetsOfPurchase(company, iddoc, cards); !r) return r;
-  for (cards.First(); !cards.Eof(); cards.Next())
-    if (Outcome r = RecalculateAssetFunds(company, cards.FieldByName(QStringLiteral("COD"))->AsString()); !r)
-      return r;
-  return Outcome::Success();
+// The Intrastat dialog's data of a purchase from the EU: its proposals
+// (nature 1, the supplier's country of origin) and the lines sharing the
+// taxable total.
+void FillIntrastat(CompanyContext& company, const VatDocument& d, const QString& country,
+                   const std::vector<DemoIntraLine>& lines, TMemDataSet& set, VatDocumentSides::Intrastat* side) {
+  const Currency taxable = TaxableTotal(d);
+  const IntraDefaults proposals = IntraDefaultsFor(d.TIPOREG, country, QString(), taxable);
+  TRecIntra& h = side->header;
+  h.CODANA = d.CODFOR;
+  h.DATREG = d.DATREG;
+  h.OKSERVIZI = EncodeIntraServices(false);
+  h.PROV = proposals.PROV;
+  h.ORIG = proposals.ORIG;
+  h.DEST = proposals.DEST;
+  h.NAT = EncodeIntraIndex(proposals.NAT, int(IntraNatureChoices().size()));
+  DefineIntraLineSet(set);
+  Currency left = taxable;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const Currency share = k + 1 == lines.size() ? left : RoundCompanyAmount(company, taxable / qint64(lines.size()));
+    left -= share;
+    set.Append();
+    set.FieldByName(QStringLiteral("TOT"))->SetValue(share.ToDouble());
+    set.FieldByName(QStringLiteral("NOMENC"))->SetValue(QString::fromLatin1(lines[k].nomenclature));
+    set.FieldByName(QStringLiteral("MASSA"))->SetValue(lines[k].mass);
+    set.Post();
+  }
+  side->lines = &set;
 }
 
 }  // namespace
@@ -255,7 +242,7 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
   TMAdoConnection& db = company.Connection();
   TRecCauiva causal;
   if (!LoadVatCausalOn(db, demo.causal, causal)) return Failed(QStringLiteral("Causale iva mancante: ") + demo.causal);
-  EntryDocument d;
+  VatDocument d;
   d.TIPOREG = QString::number(causal.TIPOREG);
   const bool purchase = d.TIPOREG == QLatin1String("1"), takings = d.TIPOREG == QLatin1String("3");
   d.CODATT = QStringLiteral("00001");
@@ -276,7 +263,7 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
   inputs.IVASOSP = causal.IVASOSP;
   inputs.OKAUTOFT = causal.OKAUTOFT;
   inputs.keepsOpenItems = !company.Paracon().openItemsOff;
-  QString withholdingCode;
+  QString withholdingCode, country;
   if (purchase) {
     TRecCodFor supplier;
     if (!LoadSupplierOn(db, demo.counterpart, supplier))
@@ -284,7 +271,9 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
     d.CODFOR = demo.counterpart;
     d.CODANA = supplier.KEYCONTO;
     d.NRDOC = demo.number;
-    inputs.STATO = supplier.STATO;
+    inputs.STATO = country = supplier.STATO;
+    inputs.NOINTRA = supplier.NOINTRA;
+    inputs.NOAUTOFT = supplier.NOAUTOFT;
     withholdingCode = supplier.CODRIT;
   } else if (!takings) {
     TRecCodCli customer;
@@ -333,20 +322,28 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
     KeepDescribedEntryLines(company, d.entryLines);
   }
   if (Outcome r = ValidateEntryDocument(company, d); !r) return Failed(refused + r.Message());
-  EntrySaveResult saved;
-  if (Outcome r = SaveEntryDocument(company, d, &saved); !r) return r;
 
-  // The side records, in the document's transaction as the window writes them.
-  if (d.flags.OKCOMPTER) {
-    QStringList messages;
-    if (Outcome r = WriteCompter(company, saved.IDDOC, false, &messages, lineInputs.withholding); !r) return r;
+  // The side records the dialogs would hand the document.
+  if (d.flags.OKCOMPTER) d.sides.withholding = VatDocumentSides::Withholding{lineInputs.withholding, false};
+  if (buysAssets) d.sides.assetsBought = &cards;
+  if (d.flags.OKRATE) {
+    VatDocumentSides::OpenItem item;
+    if (Outcome r = DocumentDueDates(company, d, lineInputs.withholding, &item); !r) return r;
+    d.sides.openItem = std::move(item);
   }
-  if (buysAssets)
-    if (Outcome r = WriteAssetCards(company, d, saved.IDDOC, cards); !r) return r;
-  if (d.flags.OKRATE)
-    if (Outcome r = WriteDocumentDueDates(company, d, saved.IDDOC, lineInputs.withholding); !r) return r;
-  if (d.flags.OKSTORNI && demo.reversed > 0)
-    if (Outcome r = WriteDocumentReversal(company, d, saved.IDDOC, demo.reversed); !r) return r;
+  if (d.flags.OKSTORNI && demo.reversed > 0) {
+    VatDocumentSides::Reversal reversal;
+    if (Outcome r = DocumentReversal(company, d, demo.reversed, &reversal); !r) return r;
+    d.sides.reversal = std::move(reversal);
+  }
+  TMemDataSet intrastatLines;
+  if (d.flags.OKINTRA && !demo.intrastat.empty()) {
+    VatDocumentSides::Intrastat intrastat;
+    FillIntrastat(company, d, country, demo.intrastat, intrastatLines, &intrastat);
+    d.sides.intrastat = std::move(intrastat);
+  }
+  VatDocumentSaveResult saved;
+  if (Outcome r = SaveVatDocument(company, d, &saved); !r) return r;
   if (iddoc) *iddoc = saved.IDDOC;
   return Outcome::Success();
 }

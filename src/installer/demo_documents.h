@@ -36,6 +36,13 @@ struct DemoAsset {
   const char* fund;
 };
 
+// A line of the Intrastat data of an intra-community purchase: its goods
+// code and net mass; the lines share the taxable total.
+struct DemoIntraLine {
+  const char* nomenclature;
+  double mass;
+};
+
 // A VAT document of the demo.
 struct DemoDocument {
   QString causal;
@@ -49,12 +56,15 @@ struct DemoDocument {
   // The assets of a purchase whose causal buys fixed assets: their costs
   // take the place of the taxable amount in the journal lines.
   std::vector<DemoAsset> assets = {};
+  // The Intrastat lines of a purchase from a supplier of another EU country.
+  std::vector<DemoIntraLine> intrastat = {};
 };
 
 // Posts the document whole, with what its causal links to it: the open
 // item of a causal that opens one, split by the counterpart's payment
 // terms (as the due-date dialog computes them); the reversal of a credit
-// note; the cards of the assets bought, with their funds; the withholding
+// note; the cards of the assets bought, with their funds; the Intrastat
+// lines of a purchase from the EU, as the dialog proposes them; the withholding
 // of a causal with withholding (the supplier's code, 1040 on an invoice the
 // company issues). *iddoc gets the document.
 Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& document, qint64* iddoc = nullptr);

@@ -1,23 +1,36 @@
-// One document, three ways of proposing its journal lines: the demo
-// installer's save (the lines it wrote), the entry windows' proposal and
-// the automatic VAT documents. Every VAT document of the demo books must
-// come out line for line the same.
+// One VAT document, three ways of posting it: the demo installer's save,
+// the entry windows' (the document as a window reads it back, with what its
+// side dialogs load, saved again) and the automatic VAT documents built line
+// by line. All three go through one writer, so they must leave the same rows
+// behind, column by column: header, VAT rows, journal, open item,
+// withholding, reversal, Intrastat lines and asset cards.
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "books/paracon.h"
 #include "common/company_paths.h"
 #include "data/ado_connection.h"
-#include "data/schema/standard_company.h"
+#include "data/field.h"
 #include "data/mem_dataset.h"
+#include "data/schema/standard_company.h"
 #include "entry/engine/assets_bought.h"
+#include "entry/engine/auto_vat_document.h"
+#include "entry/engine/due_dates.h"
 #include "entry/engine/entry_line_proposal.h"
+#include "entry/engine/reversals.h"
+#include "entry/engine/save_vat_document.h"
+#include "entry/engine/vat_document_sides.h"
 #include "installer/demo_company.h"
+#include "installer/demo_documents.h"
 #include "ledger/engine/asset_links.h"
-#include "ledger/engine/auto_postings.h"
-#include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
+#include "ledger/engine/intrastat_rows.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/open_items.h"
 #include "ledger/engine/withholding_records.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
@@ -25,107 +38,325 @@
 namespace crv::test {
 namespace {
 
-// The lines of an entry-line set as JournalLinesText gives them.
-QStringList EntryLineSetText(TMemDataSet& set) {
-  TEntryLines lines;
-  for (set.First(); !set.Eof(); set.Next()) {
-    TEntryLine l;
-    l.KEYCONTO = set.FieldByName("KEYCONTO")->AsString();
-    l.DARE = set.FieldByName("DARE")->AsCurrency();
-    l.AVERE = set.FieldByName("AVERE")->AsCurrency();
-    lines.push_back(l);
+const QDateTime kNow(QDate(2026, 12, 31), QTime(12, 0));
+
+// A company database opened with the context every path posts with.
+struct OpenCompany {
+  TMAdoConnection db;
+  std::unique_ptr<CompanyContext> context;
+  bool Open(const QString& path) {
+    if (!db.Open(path)) return false;
+    TRecParacon paracon;
+    if (!ReadParacon(db, "01", &paracon)) return false;
+    context = std::make_unique<CompanyContext>(db, "0001", paracon, CompanyDecimals(), Session{"SYS", "", "", ""},
+                                               [] { return kNow; });
+    return true;
   }
-  return JournalLinesText(lines);
+};
+
+// A document as a window reads it back: the header, its rows and what its
+// side dialogs load, with the sets the dialogs would keep.
+struct ReadBack {
+  VatDocument document;
+  TRecCompter withholding;
+  TMemDataSet assets, intrastat;
+};
+
+Outcome ReadAsTheWindowDoes(CompanyContext& company, qint64 iddoc, ReadBack& out) {
+  VatDocument& d = out.document;
+  QList<QVariantList> header;
+  if (!company.Connection().Select("SELECT TIPOREG, CODATT, NRSEZ, ANNO, CODCAU, DESIVA, CODFOR, CODCLI, CODANA, "
+                                   "NRPROT, DATREG, DATDOC, NRDOC, SERIE, NRPART, TOTFATT, PAGONLINE, CODCENTRO, "
+                                   "UNIPRO FROM MOVIVA WHERE IDDOC = ?",
+                                   {iddoc}, &header) ||
+      header.size() != 1)
+    return Outcome::Failure("MOVIVA " + QString::number(iddoc));
+  const QVariantList& h = header.first();
+  d.TIPOREG = h[0].toString();
+  d.CODATT = h[1].toString();
+  d.NRSEZ = h[2].toString();
+  d.ANNO = h[3].toString();
+  d.CODCAU = h[4].toString();
+  d.DESIVA = h[5].toString();
+  d.CODFOR = h[6].toString();
+  d.CODCLI = h[7].toString();
+  d.CODANA = h[8].toString();
+  d.NRPROT = h[9].toInt();
+  d.DATREG = h[10].toDate();
+  d.DATDOC = h[11].toDate();
+  d.NRDOC = h[12].toString();
+  d.SERIE = h[13].toString();
+  d.NRPART = h[14].toString();
+  d.TOTFATT = Currency::FromDouble(h[15].toDouble());
+  d.PAGONLINE = h[16].toInt();
+  d.CODCENTRO = h[17].toString();
+  d.UNIPRO = h[18].toString();
+  SavedVatDocumentLinks links;
+  if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &links); !r) return r;
+  d.flags = links.flags;
+  d.flags.IDTABPAG = 0;
+  std::vector<TRigivaRow> rows;
+  if (Outcome r = LoadRigivaRows(company, iddoc, rows); !r) return r;
+  for (const TRigivaRow& row : rows) d.vatLines.push_back(row.line);
+  if (Outcome r = LoadMovconLines(company, iddoc, d.entryLines); !r) return r;
+  VatDocumentSides& s = d.sides;
+  if (d.flags.OKCOMPTER) {
+    if (Outcome r = LoadCompter(company, iddoc, out.withholding); !r) return r;
+    s.withholding = VatDocumentSides::Withholding{out.withholding, false};
+    d.TOTRIT = out.withholding.TOTRIT;
+    d.TRATTENUTE = out.withholding.TOTTRATT;
+  }
+  if (d.flags.OKRATE) {
+    VatDocumentSides::OpenItem item;
+    if (Outcome r = LoadNewPart(company, iddoc, item.item); !r) return r;
+    if (Outcome r = LoadNewscadLines(company, iddoc, item.instalments); !r) return r;
+    s.openItem = std::move(item);
+  }
+  if (d.flags.OKSTORNI) {
+    VatDocumentSides::Reversal reversal;
+    if (Outcome r = LoadReversal(company, iddoc, &reversal.rows, reversal.header); !r) return r;
+    const TRecNewPag& p = reversal.header;
+    // The reversals dialog's counterpart: the header's when it keeps an
+    // advance, the document's otherwise.
+    const QString account =
+        p.KEYCONTO.isEmpty() ? CounterpartKey(d.TIPOREG, d.TIPOREG == "1" ? d.CODFOR : d.CODCLI) : p.KEYCONTO;
+    reversal.document = ReversalDocument{account,  p.DATPAG, p.NRPROT, p.NRDOC,  p.SERIE,
+                                         p.CODCENTRO, p.CODATT, p.NRSEZ,  p.DATDOC, p.TOTDOC};
+    s.reversal = std::move(reversal);
+  }
+  if (d.flags.OKINTRA) {
+    VatDocumentSides::Intrastat intrastat;
+    DefineIntraLineSet(out.intrastat);
+    if (Outcome r = LoadIntraAcqLines(company, iddoc, intrastat.header, out.intrastat); !r) return r;
+    intrastat.lines = &out.intrastat;
+    s.intrastat = std::move(intrastat);
+  }
+  if (d.flags.OKCESP) {
+    if (Outcome r = DefineBoughtAssetSet(company, out.assets); !r) return r;
+    if (Outcome r = LoadAssetsOfPurchase(company, iddoc, out.assets); !r) return r;
+    s.assetsBought = &out.assets;
+  }
+  return Outcome::Success();
 }
 
-TEST(PostingPaths, TheWindowTheDemoAndTheAutomaticPostingsGiveTheSameLines) {
-  InstallationFixture installation;
-  ASSERT_TRUE(installation.Ok()) << installation.Error().toStdString();
-  QString standard, error;
-  ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
-  const Outcome created = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
-  ASSERT_TRUE(created) << created.Message().toStdString();
-  TMAdoConnection db;
-  ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0001")));
-  TRecParacon paracon;
-  ASSERT_TRUE(ReadParacon(db, "01", &paracon));
-  CompanyContext company(db, "0001", paracon, CompanyDecimals(), Session{"SYS", "", "", ""},
-                         [] { return QDateTime(QDate(2026, 6, 15), QTime(12, 0)); });
+// The automatic path: the same document begun from its causal and built
+// line by line, handed the same side records.
+Outcome PostAutomatically(CompanyContext& company, ReadBack& source, qint64* iddoc) {
+  const VatDocument& r = source.document;
+  AutoVatDocument a = BeginAutoVatDocument(company, r.CODATT, r.NRSEZ, r.CODCENTRO, r.DATREG, r.CODCAU);
+  a.CODFOR = r.CODFOR;
+  a.CODCLI = r.CODCLI;
+  a.DATDOC = r.DATDOC;
+  a.NRDOC = r.NRDOC;
+  a.TOTFATT = r.TOTFATT;
+  a.PAGONLINE = r.PAGONLINE;
+  a.NRPART = r.NRPART;
+  a.TOTRIT = r.TOTRIT;
+  a.TRATTENUTE = r.TRATTENUTE;
+  a.flags = r.flags;
+  a.sides = r.sides;
+  a.withholding = source.withholding;
+  for (const TVatLine& l : r.vatLines) AddAutoVatLine(company, a, l.CODIVA, l.TVENT, l.IMP, l.IVA, l.DET);
+  const bool assets = r.sides.assetsBought != nullptr;
+  if (Outcome built = BuildAutoVatEntryLines(company, a, !assets); !built) return built;
+  if (assets) {
+    // The assets' costs in place of the taxable amount, as their cards say.
+    TRecCauiva causal;
+    LoadVatCausalOn(company.Connection(), r.CODCAU, causal);
+    const QString side = causal.SEGNO == 1 ? "A" : "D";
+    TDataSet& cards = *r.sides.assetsBought;
+    for (cards.First(); !cards.Eof(); cards.Next())
+      AddAutoVatEntryLine(company, a, cards.FieldByName("CONTOPATR")->AsString().trimmed(), side,
+                          cards.FieldByName("DES")->AsString(), cards.FieldByName("TOTACQ")->AsCurrency());
+  }
+  VatDocumentSaveResult saved;
+  if (Outcome posted = PostAutoVatDocument(company, a, &saved); !posted) return posted;
+  *iddoc = saved.IDDOC;
+  return Outcome::Success();
+}
 
-  QList<QVariantList> documents;
-  ASSERT_TRUE(db.Select("SELECT IDDOC, TIPOREG, CODATT, NRSEZ, CODCAU, DESIVA, DATREG, DATDOC, NRDOC, CODFOR, CODCLI, "
-                        "CODANA, TOTFATT, PAGONLINE FROM MOVIVA ORDER BY IDDOC",
-                        {}, &documents));
-  ASSERT_FALSE(documents.isEmpty());
-  QStringList registers;
-  bool boughtAssets = false;
-  for (const QVariantList& m : documents) {
-    const qint64 iddoc = m[0].toLongLong();
-    SCOPED_TRACE(QString("IDDOC %1 register %2").arg(iddoc).arg(m[1].toString()).toStdString());
-    registers << m[1].toString();
-    const QStringList written = JournalLinesText(db, iddoc);
-    ASSERT_FALSE(written.isEmpty());
-    std::vector<TRigivaRow> rows;
-    ASSERT_TRUE(LoadRigivaRows(company, iddoc, rows));
+// The rows of the document in the tables its writer fills, in key order,
+// each row its table's name and "column=value" cells, split by "|".
+QStringList RowsOf(TMAdoConnection& db, qint64 iddoc) {
+  const struct {
+    const char* table;
+    const char* order;
+  } tables[] = {{"MOVIVA", "IDDOC"},          {"RIGIVA", "IDRIG"},     {"GIOCON", "IDDOC"},
+                {"MOVCON", "IDRIG"},          {"NEWPART", "IDDOC"},    {"NEWSCAD", "NRRATA"},
+                {"COMPTER", "IDDOC"},         {"NEWPAG", "IDDOC"},     {"NEWPAGRIG", "NRRIG"},
+                {"INTRAACQ", "IDRIG"},        {"CESPITINEW", "COD"}};
+  QStringList all;
+  for (const auto& t : tables) {
+    QList<QVariantList> rows;
+    QStringList columns;
+    const QString sql = QString("SELECT * FROM %1 WHERE IDDOC = ? ORDER BY %2").arg(t.table, t.order);
+    EXPECT_TRUE(db.Select(sql, {iddoc}, &rows, &columns)) << sql.toStdString();
+    for (const QVariantList& row : rows) {
+      QStringList cells{t.table};
+      for (int c = 0; c < row.size(); ++c) cells << columns.value(c) + "=" + row[c].toString();
+      all << cells.join('|');
+    }
+  }
+  return all;
+}
 
-    EntryDocument d;
-    d.TIPOREG = m[1].toString();
-    d.CODCAU = m[4].toString();
-    d.DESIVA = m[5].toString();
-    d.DATREG = m[6].toDate();
-    d.DATDOC = m[7].toDate();
-    d.NRDOC = m[8].toString();
-    d.CODFOR = m[9].toString();
-    d.CODCLI = m[10].toString();
-    d.CODANA = m[11].toString();
-    d.TOTFATT = Currency::FromDouble(m[12].toDouble());
-    d.PAGONLINE = m[13].toInt();
-    for (const TRigivaRow& r : rows) d.vatLines.push_back(r.line);
-    // A fee's withholding, as its dialog left it.
-    EntryLineInputs inputs;
-    if (db.SelectValue("SELECT count(*) FROM COMPTER WHERE IDDOC = ?", {iddoc}).toInt() > 0)
-      ASSERT_TRUE(LoadCompter(company, iddoc, inputs.withholding));
-    // A purchase of fixed assets: the purchase window puts the assets'
-    // lines in place of the taxable amount's; no automatic posting buys
-    // assets.
-    TMemDataSet assets;
-    ASSERT_TRUE(DefineBoughtAssetSet(company, assets));
-    ASSERT_TRUE(LoadAssetsOfPurchase(company, iddoc, assets));
-    if (!assets.IsEmpty()) {
-      TRecCauiva causal;
-      ASSERT_TRUE(LoadVatCausalOn(db, d.CODCAU, causal));
-      inputs.options.skipTaxableLines = true;
-      TMemDataSet lines;
-      DefineEntryLineSet(lines);
-      CopyEntryLines(ProposeEntryLines(company, d, inputs), lines);
-      AppendBoughtAssetLines(company, lines, assets, causal.SEGNO);
-      EXPECT_EQ(EntryLineSetText(lines), written) << "purchase window with its assets";
-      boughtAssets = true;
+// The cells in which two paths' rows differ, "TABLE: COLUMN=expected /
+// COLUMN=actual" a line each, and the rows one path has and the other not.
+std::string CellsThatDiffer(const QStringList& expected, const QStringList& actual) {
+  QStringList lines;
+  for (qsizetype r = 0; r < qMax(expected.size(), actual.size()); ++r) {
+    if (r >= expected.size() || r >= actual.size()) {
+      lines << (r < expected.size() ? "missing " + expected[r] : "extra " + actual[r]);
       continue;
     }
-    EXPECT_EQ(JournalLinesText(ProposeEntryLines(company, d, inputs)), written) << "entry windows";
+    const QStringList e = expected[r].split('|'), a = actual[r].split('|');
+    if (e.size() != a.size()) {
+      lines << expected[r] + "\n  vs " + actual[r];
+      continue;
+    }
+    for (qsizetype c = 1; c < e.size(); ++c)
+      if (e[c] != a[c]) lines << e[0] + " " + e[c] + " / " + a[c];
+  }
+  return lines.join('\n').toStdString();
+}
 
-    AutoVatDocument a = BeginAutoVatDocument(company, m[2].toString(), m[3].toString(), QString(), d.DATREG, d.CODCAU);
-    a.CODFOR = d.CODFOR;
-    a.CODCLI = d.CODCLI;
-    a.CODANA = d.CODANA;
-    a.DATDOC = d.DATDOC;
-    a.NRDOC = d.NRDOC.toLongLong();
-    a.TOTFATT = d.TOTFATT;
-    a.PAGONLINE = d.PAGONLINE;
-    a.withholding = inputs.withholding;
-    for (const TRigivaRow& r : rows)
-      AddAutoVatLine(company, a, r.line.CODIVA, r.line.TVENT, r.line.IMP.ToDouble(), r.line.IVA.ToDouble(),
-                     r.line.DET.ToDouble());
-    BuildAutoVatEntryLines(company, a, true);
+// An installation with the standard company and the demo company "0001"
+// with its books of 2026.
+class PostingPaths : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(installation_.Ok()) << installation_.Error().toStdString();
+    QString standard, error;
+    ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
+    const Outcome created = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
+    ASSERT_TRUE(created) << created.Message().toStdString();
+  }
+
+ private:
+  InstallationFixture installation_;
+};
+
+// The documents of the table, posted in December after the demo's books.
+struct PathCase {
+  const char* name;
+  DemoDocument demo;
+  int reversesCase = -1;  // a credit note: the case whose open item it reverses
+};
+
+TEST_F(PostingPaths, TheInstallerTheWindowAndTheAutomaticPostingsWriteTheSameRows) {
+  // An EU supplier of goods, with Intrastat and without self-invoice.
+  {
+    TMAdoConnection db;
+    ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0001")));
+    ASSERT_TRUE(db.Execute("INSERT INTO FORNITO (COD, DES, STATO, KEYCONTO, CONTORIEP, NOAUTOFT) VALUES ('00009', "
+                           "'MOEBEL GMBH', 'DE', 'F-00009', '13-02-01', 'X')"));
+    ASSERT_TRUE(db.Execute("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00009', "
+                           "'MOEBEL GMBH', 5, '13-02-01')"));
+  }
+  // The window's and the automatic path's companies: the same books.
+  const QString demo = GetCompanyDatabasePath("0001");
+  const QString windowPath = demo + ".window", automaticPath = demo + ".auto";
+  ASSERT_TRUE(QFile::copy(demo, windowPath));
+  ASSERT_TRUE(QFile::copy(demo, automaticPath));
+  OpenCompany installer, window, automatic;
+  ASSERT_TRUE(installer.Open(demo));
+  ASSERT_TRUE(window.Open(windowPath));
+  ASSERT_TRUE(automatic.Open(automaticPath));
+
+  auto on = [](int day) { return QDate(2026, 12, day); };
+  const PathCase cases[] = {
+      {"purchase with its instalments", {"FA", "00001", on(29), "9901", {{"22", 1234.56}, {"10", 300}}}},
+      {"fee with withholding", {"PP", "00003", on(29), "9902", {{"22", 800}}}},
+      {"purchase of fixed assets",
+       {"CB", "00001", on(29), "9903", {{"22", 2500}}, 0,
+        {{"Scaffalature", "03", 12, 2500, "02-04-01", "30-05-02", "02-09-04"}}}},
+      {"EU purchase with Intrastat",
+       {"FA", "00009", on(30), "DE-77", {{"22", 1800}}, 0, {}, {{"94036090", 120}, {"94038900", 35.5}}}},
+      {"sale with its instalments", {"FV", "00002", on(30), QString(), {{"22", 4321.09}}}},
+      {"sale of a consultancy with withholding", {"PE", "00003", on(30), QString(), {{"22", 1500}}}},
+      {"credit note reversing the sale", {"NV", "00002", on(31), QString(), {{"22", 400}}}, 4},
+      {"takings", {"CO", QString(), on(31), QString(), {{"22", 987.65}, {"10", 120}}}},
+  };
+  std::vector<qint64> posted;
+  QStringList kinds;
+  for (const PathCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoDocument document = c.demo;
+    if (c.reversesCase >= 0) document.reversed = posted[size_t(c.reversesCase)];
+    qint64 iddoc = 0;
+    const Outcome demoPosted = PostDemoDocument(*installer.context, document, &iddoc);
+    ASSERT_TRUE(demoPosted) << demoPosted.Message().toStdString();
+    posted.push_back(iddoc);
+
+    ReadBack asRead, asBuilt;
+    ASSERT_TRUE(ReadAsTheWindowDoes(*installer.context, iddoc, asRead));
+    ASSERT_TRUE(ReadAsTheWindowDoes(*installer.context, iddoc, asBuilt));
+    VatDocumentSaveResult saved;
+    const Outcome windowSaved = SaveVatDocument(*window.context, asRead.document, &saved);
+    ASSERT_TRUE(windowSaved) << windowSaved.Message().toStdString();
+    qint64 automaticId = 0;
+    const Outcome automaticPosted = PostAutomatically(*automatic.context, asBuilt, &automaticId);
+    ASSERT_TRUE(automaticPosted) << automaticPosted.Message().toStdString();
+    // The three companies draw their ids alike: a credit note finds the
+    // same open item in each.
+    ASSERT_EQ(saved.IDDOC, iddoc);
+    ASSERT_EQ(automaticId, iddoc);
+
+    const VatDocument& d = asRead.document;
+    kinds << d.TIPOREG;
+    if (d.flags.OKCOMPTER) kinds << "withholding";
+    if (d.flags.OKRATE) kinds << "open item";
+    if (d.flags.OKSTORNI) kinds << "reversal";
+    if (d.flags.OKINTRA) kinds << "Intrastat";
+    if (d.flags.OKCESP) kinds << "assets";
+  }
+  // Compared once all are written: a reversal changes the instalments it settles.
+  for (size_t k = 0; k < posted.size(); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const QStringList written = RowsOf(installer.db, posted[k]);
+    EXPECT_GT(written.size(), 3);
+    EXPECT_EQ(CellsThatDiffer(written, RowsOf(window.db, posted[k])), "") << "entry windows";
+    EXPECT_EQ(CellsThatDiffer(written, RowsOf(automatic.db, posted[k])), "") << "automatic VAT documents";
+  }
+  for (const char* kind : {"1", "2", "3", "withholding", "open item", "reversal", "Intrastat", "assets"})
+    EXPECT_TRUE(kinds.contains(kind)) << kind;
+}
+
+// Every VAT document of the demo's books: the lines its save wrote are the
+// lines the entry windows propose and the automatic documents build.
+TEST_F(PostingPaths, TheDemoBooksJournalLinesAreTheLinesEveryBuilderProposes) {
+  OpenCompany company;
+  ASSERT_TRUE(company.Open(GetCompanyDatabasePath("0001")));
+  CompanyContext& c = *company.context;
+
+  QList<QVariantList> documents;
+  ASSERT_TRUE(company.db.Select("SELECT IDDOC FROM MOVIVA WHERE OKCESP = 0 ORDER BY IDDOC", {}, &documents));
+  ASSERT_FALSE(documents.isEmpty());
+  for (const QVariantList& m : documents) {
+    const qint64 iddoc = m[0].toLongLong();
+    SCOPED_TRACE(QString("IDDOC %1").arg(iddoc).toStdString());
+    ReadBack read;
+    ASSERT_TRUE(ReadAsTheWindowDoes(c, iddoc, read));
+    const QStringList written = JournalLinesText(company.db, iddoc);
+    ASSERT_FALSE(written.isEmpty());
+    EntryLineInputs inputs;
+    inputs.withholding = read.withholding;
+    EXPECT_EQ(JournalLinesText(ProposeEntryLines(c, read.document, inputs)), written) << "entry windows";
+
+    const VatDocument& r = read.document;
+    AutoVatDocument a = BeginAutoVatDocument(c, r.CODATT, r.NRSEZ, QString(), r.DATREG, r.CODCAU);
+    a.CODFOR = r.CODFOR;
+    a.CODCLI = r.CODCLI;
+    a.CODANA = r.CODANA;
+    a.DATDOC = r.DATDOC;
+    a.NRDOC = r.NRDOC;
+    a.TOTFATT = r.TOTFATT;
+    a.PAGONLINE = r.PAGONLINE;
+    a.withholding = read.withholding;
+    for (const TVatLine& l : r.vatLines) AddAutoVatLine(c, a, l.CODIVA, l.TVENT, l.IMP, l.IVA, l.DET);
+    ASSERT_TRUE(BuildAutoVatEntryLines(c, a, true));
     EXPECT_EQ(JournalLinesText(a.entryLines), written) << "automatic VAT documents";
   }
-  // Purchases (one of them from a supplier with a cost account of its own,
-  // one buying fixed assets), issued invoices and takings were all compared.
-  for (const char* kind : {"1", "2", "3"}) EXPECT_TRUE(registers.contains(kind)) << kind;
-  EXPECT_TRUE(boughtAssets);
-  EXPECT_GT(db.SelectValue("SELECT count(*) FROM MOVIVA M JOIN FORNITO F ON F.COD = M.CODFOR WHERE "
-                           "trim(F.CONTROPARTITA) <> ''").toInt(), 0);
 }
 
 }  // namespace

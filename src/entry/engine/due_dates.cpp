@@ -245,6 +245,33 @@ Outcome ReadDocumentDueDateTerms(CompanyContext& company, const QString& account
   return Outcome::Success();
 }
 
+Outcome ProposeOpenItem(CompanyContext& company, DueDateDocument& doc, const QString& causal, bool accountsInEuro,
+                        TRecNewPart* item, TInstalments* instalments) {
+  DocumentDueDateTerms terms;
+  if (Outcome read = ReadDocumentDueDateTerms(company, doc.KEYCONTO, causal, &terms); !read) return read;
+  doc.CODPAG = terms.CODPAG;
+  doc.CreditNote = terms.creditNote;
+  DueDateForm form;
+  form.KEYCONTO = doc.KEYCONTO;
+  form.NRPART = doc.NRPART;
+  form.CODPAG = doc.CODPAG;
+  form.TOTPART = DocumentItemTotal(doc);
+  InstalmentRequest request;
+  request.residual = DueDateResidual(form);
+  request.TOTIVA = doc.TOTIVA;
+  request.DATDOC = doc.DATDOC;
+  request.creditNote = doc.CreditNote;
+  request.accountsInEuro = accountsInEuro;
+  PaymentTerms payment;
+  if (!form.CODPAG.isEmpty()) {
+    if (Outcome read = ReadPaymentTerms(company, form.CODPAG, &payment); !read) return read;
+    request.terms = &payment;
+  }
+  *instalments = ComputeInstalments(request);
+  FillRecNewPart(*item, form, doc, int(instalments->size()), true, false);
+  return Outcome::Success();
+}
+
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

@@ -154,6 +154,13 @@ struct DocumentDueDateTerms {
 Outcome ReadDocumentDueDateTerms(CompanyContext& company, const QString& accountKey, const QString& causal,
                                  DocumentDueDateTerms* terms);
 
+// The open item the due-date dialog proposes for a document not paid at
+// once, without the operator: what is left to pay split by the
+// counterpart's payment type. document gets its CODPAG and CreditNote
+// from the terms of its counterpart and causal.
+Outcome ProposeOpenItem(CompanyContext& company, DueDateDocument& document, const QString& causal,
+                        bool accountsInEuro, TRecNewPart* item, TInstalments* instalments);
+
 // Writes the item and then its instalments in one transaction.
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments);
 // Deletes the item and then its instalments in one transaction.

@@ -6,7 +6,7 @@
 
 namespace crv {
 
-VatDocumentHeader VatHeaderOf(const EntryDocument& d) {
+VatDocumentHeader VatHeaderOf(const VatDocument& d) {
   VatDocumentHeader h;
   h.TIPOREG = d.TIPOREG;
   h.DESIVA = d.DESIVA;
@@ -21,10 +21,11 @@ VatDocumentHeader VatHeaderOf(const EntryDocument& d) {
   h.CODANA = d.CODANA;
   h.TOTFATT = d.TOTFATT;
   h.PAGONLINE = d.PAGONLINE;
+  h.collectedOn = d.collectedOn;
   return h;
 }
 
-TEntryLines ProposeEntryLines(CompanyContext& company, const EntryDocument& document, const EntryLineInputs& inputs,
+TEntryLines ProposeEntryLines(CompanyContext& company, const VatDocument& document, const EntryLineInputs& inputs,
                               Outcome* built) {
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), document.CODCAU, causal);

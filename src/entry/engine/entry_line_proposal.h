@@ -1,5 +1,5 @@
 #pragma once
-#include "entry/engine/purchase_save.h"
+#include "entry/engine/vat_document.h"
 #include "ledger/engine/vat_posting.h"
 
 namespace crv {
@@ -16,7 +16,7 @@ struct EntryLineInputs {
 };
 
 // The document's header as its journal lines and description read it.
-VatDocumentHeader VatHeaderOf(const EntryDocument& document);
+VatDocumentHeader VatHeaderOf(const VatDocument& document);
 
 // The journal lines an entry window proposes for the document, the same
 // for the three entry windows, the demo installer and whoever posts a VAT
@@ -28,7 +28,7 @@ VatDocumentHeader VatHeaderOf(const EntryDocument& document);
 // when an amount found no account (a parameter account missing, named):
 // the lines are proposed all the same, but such a document must not be
 // saved.
-TEntryLines ProposeEntryLines(CompanyContext& company, const EntryDocument& document,
+TEntryLines ProposeEntryLines(CompanyContext& company, const VatDocument& document,
                               const EntryLineInputs& inputs = {}, Outcome* built = nullptr);
 
 }  // namespace crv

@@ -37,7 +37,7 @@ Outcome GoodsVatLines(CompanyContext& company, const TGoodsDocument& goods, TVat
   return Outcome::Success();
 }
 
-Outcome SaveGoodsOfDocument(CompanyContext& company, const EntryDocument& d, const TGoodsDocument& goods) {
+Outcome SaveGoodsOfDocument(CompanyContext& company, const VatDocument& d, const TGoodsDocument& goods) {
   if (d.vatLines.size() > size_t(kGoodsDocumentRates))
     return Outcome::Failure(QStringLiteral("Il documento di magazzino ammette al massimo %1 aliquote iva")
                                 .arg(kGoodsDocumentRates));

@@ -12,7 +12,7 @@ namespace crv {
 
 class CompanyContext;
 class TMemDataSet;
-struct EntryDocument;
+struct VatDocument;
 
 // The goods document the goods-movement window asks the purchase or the
 // issued invoices window to register as an invoice (while the two windows
@@ -50,7 +50,7 @@ Outcome GoodsVatLines(CompanyContext& company, const TGoodsDocument& goods, TVat
 // change stamp, and VARWEB only when it ever came through a transfer. A
 // document of more than six VAT rates does not fit the goods header and is
 // refused.
-Outcome SaveGoodsOfDocument(CompanyContext& company, const EntryDocument& document, const TGoodsDocument& goods);
+Outcome SaveGoodsOfDocument(CompanyContext& company, const VatDocument& document, const TGoodsDocument& goods);
 // The goods header and rows of the document.
 Outcome DeleteGoodsOfDocument(CompanyContext& company, qint64 iddoc);
 

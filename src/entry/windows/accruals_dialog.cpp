@@ -1,5 +1,7 @@
 #include "entry/windows/accruals_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -154,7 +156,7 @@ Outcome TWinDlgRatei::LoadForDocument(qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome TWinDlgRatei::SaveForDocument(qint64 iddoc) {
+TRecRatei TWinDlgRatei::Record() {
   CompanyContext company = CurrentCompanyContext();
   // The shares follow the period once more before they are stored.
   const AccrualSplit s = SplitAccrual(company, DATINI->Value().date(), DATEND->Value().date(), IMPORTO->Value());
@@ -163,8 +165,16 @@ Outcome TWinDlgRatei::SaveForDocument(qint64 iddoc) {
   record.DURATA = s.DURATA;
   record.TOTFISC = s.TOTFISC;
   record.TOTSUCC = s.TOTSUCC;
+  return record;
+}
+
+Outcome TWinDlgRatei::SaveForDocument(qint64 iddoc) {
+  CompanyContext company = CurrentCompanyContext();
+  TRecRatei record = Record();
   return SaveAccrual(company, iddoc, record, CallerDate);
 }
+
+void TWinDlgRatei::HandTo(VatDocumentSides& sides) { sides.accrual = VatDocumentSides::Accrual{Record(), CallerDate}; }
 
 Outcome TWinDlgRatei::DeleteForDocument(qint64 iddoc) {
   CompanyContext company = CurrentCompanyContext();

@@ -43,6 +43,7 @@ class TWinDlgRatei : public TWinDialog, public TSideDialog {
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
   Outcome SaveForDocument(qint64 iddoc) override;
   Outcome DeleteForDocument(qint64 iddoc) override;
+  void HandTo(VatDocumentSides& sides) override;
   bool ConfirmedFor(const SideDialogDocument& document) const override;
   QString RevalidateMessage() const override { return QStringLiteral("Verificare e confermare i dati ratei/risconti"); }
 
@@ -59,6 +60,8 @@ class TWinDlgRatei : public TWinDialog, public TSideDialog {
 
  private:
   void StoreInto(TRecRatei& record) const;
+  // The accrual as it is stored, its shares following the period.
+  TRecRatei Record();
   void ShowRecord(const TRecRatei& record);
   void PlaceBar();
   bool Confirm();

@@ -1,5 +1,7 @@
 #include "entry/windows/assets_bought_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -399,25 +401,6 @@ Outcome TWinDlgCespAcq::LoadForDocument(qint64 iddoc) {
 
 void TWinDlgCespAcq::PrepareRows(qint64 iddoc) { PrepareBoughtAssetRows(CESPITI_MEM, iddoc, document_); }
 
-Outcome TWinDlgCespAcq::SaveForDocument(qint64 iddoc) {
-  PrepareRows(iddoc);
-  CompanyContext company = CurrentCompanyContext();
-  if (!WriteAssetsOfPurchase(company, iddoc, CESPITI_MEM)) return Outcome::Failure(QString::fromUtf8(kAssetsWriteFailed));
-  // The cards get their value and residual with the purchase.
-  const TBookmark at = CESPITI_MEM.GetBookmark();
-  for (CESPITI_MEM.First(); !CESPITI_MEM.Eof(); CESPITI_MEM.Next())
-    if (Outcome r = RecalculateAssetFunds(company, Text(CESPITI_MEM, "COD")); !r) {
-      CESPITI_MEM.GotoBookmark(at);
-      return Outcome::Failure(QString::fromUtf8(kAssetsWriteFailed) + QStringLiteral("\r") + r.Message());
-    }
-  CESPITI_MEM.GotoBookmark(at);
-  return Outcome::Success();
-}
-
-Outcome TWinDlgCespAcq::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  if (!DeleteAssetsOfPurchase(company, iddoc)) return Outcome::Failure(QString::fromUtf8(kAssetsDeleteFailed));
-  return Outcome::Success();
-}
+void TWinDlgCespAcq::HandTo(VatDocumentSides& sides) { sides.assetsBought = &CESPITI_MEM; }
 
 }  // namespace crv

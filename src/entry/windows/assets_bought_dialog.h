@@ -49,8 +49,7 @@ class TWinDlgCespAcq : public TRowGridDialog, public TSideDialog {
   void ClearDialog() override { Clear(); }
   void SetDocument(const SideDialogDocument& document) override;
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
+  void HandTo(VatDocumentSides& sides) override;
   // The purchase is confirmed with its cost allotted exactly.
   bool ConfirmedFor(const SideDialogDocument& document) const override;
 

@@ -1,5 +1,7 @@
 #include "entry/windows/assets_sold_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -270,18 +272,9 @@ Outcome TWinDlgCespVen::LoadDocument(qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome TWinDlgCespVen::SaveForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  if (!WriteAssetSaleLink(company, iddoc, CESPITI_MEM)) return Outcome::Failure(QString::fromUtf8(kAssetsWriteFailed));
-  DocumentId = iddoc;
-  return Outcome::Success();
-}
+void TWinDlgCespVen::HandTo(VatDocumentSides& sides) { sides.assetsSold = &CESPITI_MEM; }
 
-Outcome TWinDlgCespVen::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  if (!ClearAssetSaleLink(company, iddoc)) return Outcome::Failure(QString::fromUtf8(kAssetsDeleteFailed));
-  return Outcome::Success();
-}
+void TWinDlgCespVen::WrittenWith(qint64 iddoc, const VatDocumentSides&) { DocumentId = iddoc; }
 
 bool TWinDlgCespVen::ConfirmedFor(const SideDialogDocument&) const {
   if (!confirmed_ && !loaded_) return false;

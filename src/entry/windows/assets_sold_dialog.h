@@ -40,8 +40,8 @@ class TWinDlgCespVen : public TRowGridDialog, public TSideDialog {
   void ClearDialog() override { ClearDocument(); }
   void SetDocument(const SideDialogDocument& document) override;
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
+  void HandTo(VatDocumentSides& sides) override;
+  void WrittenWith(qint64 iddoc, const VatDocumentSides& sides) override;
   // A document never shown its assets, or whose assets exceed what it may
   // allot, is to be confirmed again.
   bool ConfirmedFor(const SideDialogDocument& document) const override;

@@ -1,5 +1,7 @@
 #include "entry/windows/due_dates_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -546,6 +548,14 @@ Outcome TWinDlgScadenze::SaveForDocument(qint64 iddoc) {
     return Outcome::Failure(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze\r") +
                             w.Message());
   return Outcome::Success();
+}
+
+void TWinDlgScadenze::HandTo(VatDocumentSides& sides) {
+  if (Document.PaidAtOnce)
+    FillRecNewPartPaidAtOnce();
+  else
+    FillRecNewPart();
+  sides.openItem = VatDocumentSides::OpenItem{RecNewPart, Instalments()};
 }
 
 Outcome TWinDlgScadenze::DeleteForDocument(qint64 iddoc) {

@@ -45,6 +45,7 @@ class TWinDlgScadenze : public TSideRowDialog {
   bool ValidateDueDates(int status);
   Outcome SaveForDocument(qint64 iddoc) override;
   Outcome DeleteForDocument(qint64 iddoc) override;
+  void HandTo(VatDocumentSides& sides) override;
 
   // The side-dialog protocol.
   void ClearDialog() override { Clear(); }

@@ -1,5 +1,7 @@
 #include "entry/windows/intrastat_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -361,8 +363,9 @@ Outcome TWinDlgIntra::LoadForDocument(qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome TWinDlgIntra::SaveForDocument(qint64 iddoc) {
-  TRecIntra h;
+void TWinDlgIntra::HandTo(VatDocumentSides& sides) {
+  VatDocumentSides::Intrastat side;
+  TRecIntra& h = side.header;
   h.CODANA = CODDITTA->Value();
   h.DATREG = DATREG->Value().date();
   const bool services = OKSERVIZI->Value();
@@ -381,10 +384,8 @@ Outcome TWinDlgIntra::SaveForDocument(qint64 iddoc) {
     h.TRASP = EncodeIntraIndex(TRASPORTO->Value(), IntraTransportChoices().size());
     h.COD = EncodeIntraIndex(COD->Value(), IntraDeliveryChoices().size());
   }
-  CompanyContext company = CurrentCompanyContext();
-  const Outcome written = IsSale(Kind) ? WriteIntraVenRows(company, iddoc, h, MOVINTRA_MEM)
-                                       : WriteIntraAcqRows(company, iddoc, h, MOVINTRA_MEM);
-  if (!written) return Outcome::Failure(QString::fromUtf8(kIntraWriteFailed));
+  side.lines = &MOVINTRA_MEM;
+  // The choices remembered for the counterpart's next document.
   IntraLastValues v;
   v.services = services;
   v.NAT = NAT->Value();
@@ -397,14 +398,8 @@ Outcome TWinDlgIntra::SaveForDocument(qint64 iddoc) {
     MOVINTRA_MEM.First();
     v.NOMENCL = MOVINTRA_MEM.FieldByName("NOMENC")->AsString().trimmed();
   }
-  if (!StoreIntraLastValues(company, Kind, CODDITTA->Value(), v)) return Outcome::Failure(QString::fromUtf8(kIntraWriteFailed));
-  return Outcome::Success();
-}
-
-Outcome TWinDlgIntra::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  const Outcome r = IsSale(Kind) ? DeleteIntraVenRows(company, iddoc) : DeleteIntraAcqRows(company, iddoc);
-  return r ? r : Outcome::Failure(QString::fromUtf8(kIntraDeleteFailed));
+  side.remembered = v;
+  sides.intrastat = std::move(side);
 }
 
 bool TWinDlgIntra::ConfirmedFor(const SideDialogDocument& d) const {

@@ -45,8 +45,7 @@ class TWinDlgIntra : public TRowGridDialog, public TSideDialog {
   void ClearDialog() override { ClearDocument(); }
   void SetDocument(const SideDialogDocument& document) override;
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
+  void HandTo(VatDocumentSides& sides) override;
   // Stale when the counterpart or registration date changed, or, for
   // services, the invoice number or date.
   bool ConfirmedFor(const SideDialogDocument& document) const override;

@@ -1,5 +1,7 @@
 #include "entry/windows/payment_table_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -319,25 +321,15 @@ Outcome TWinDlgTabPag::LoadForDocument(qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome TWinDlgTabPag::SaveForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  // The table keeps the id it had; a first save gives the invoice one.
-  qint64 id = iddoc == iddoc_ ? idtabpag_ : 0;
-  const Outcome assigned = AssignPaymentTableId(company, iddoc, &id);
-  if (!assigned) return assigned;
-  const Outcome written = SavePaymentTable(company, id, Header(), Instalments(), Centre, Unit);
-  if (!written) return Outcome::Failure(QString::fromUtf8(kPaymentTableWriteFailed));
-  iddoc_ = iddoc;
-  idtabpag_ = id;
-  return written;
+void TWinDlgTabPag::HandTo(VatDocumentSides& sides) {
+  // The table keeps the id the document holds; the writer gives a first
+  // table one.
+  sides.paymentTable = VatDocumentSides::PaymentTable{idtabpag_, Header(), Instalments()};
 }
 
-Outcome TWinDlgTabPag::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  qint64 id = iddoc == iddoc_ ? idtabpag_ : 0;
-  if (id <= 0)
-    if (Outcome r = DocumentPaymentTableId(company, iddoc, &id); !r) return r;
-  return DeletePaymentTable(company, id);
+void TWinDlgTabPag::WrittenWith(qint64 iddoc, const VatDocumentSides& sides) {
+  iddoc_ = iddoc;
+  if (sides.paymentTable) idtabpag_ = sides.paymentTable->IDTABPAG;
 }
 
 }  // namespace crv

@@ -34,18 +34,14 @@ class TWinDlgTabPag : public TWinDialog, public TSideDialog {
   void ClearDialog() override { Clear(); }
   void SetDocument(const SideDialogDocument& document) override;
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
+  void HandTo(VatDocumentSides& sides) override;
+  void WrittenWith(qint64 iddoc, const VatDocumentSides& sides) override;
   // The table's id of the document loaded or saved last (0: none).
   qint64 PaymentTableId() const { return idtabpag_; }
   bool ConfirmedFor(const SideDialogDocument& document) const override;
   QString RevalidateMessage() const override {
     return QStringLiteral("Verificare e confermare la distinta pagamenti");
   }
-
-  // The centre and production unit the entries carry (set by the owner).
-  QString Centre = QStringLiteral("*");
-  QString Unit;
 
   // The header and rows as they stand.
   PaymentTableHeader Header() const;

@@ -189,8 +189,8 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   resize(1000, 680);
 }
 
-PurchaseDocument TWinDOCACQ::CurrentDocument() {
-  PurchaseDocument d = DocumentOnScreen();
+VatDocument TWinDOCACQ::CurrentDocument() {
+  VatDocument d = DocumentOnScreen();
   d.NRSEZ = NRSEZ->Value().trimmed();
   d.ANNO = ANNO->Value().trimmed();
   d.CODFOR = CODFOR->Value().trimmed();
@@ -432,7 +432,7 @@ void TWinDOCACQ::RebuildEntryLines() {
   TRecCodFor supplier;
   LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
   if (!supplier.KEYCONTO.isEmpty()) CODANA->SetValue(supplier.KEYCONTO);
-  const PurchaseDocument d = CurrentDocument();
+  const VatDocument d = CurrentDocument();
   VatLineTotals = SumVatLines(company, d.vatLines);
   if (Flags.OKPAGAME) {
     // The payment of an invoice: the fixed scheme of the settlement.

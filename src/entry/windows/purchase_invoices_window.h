@@ -20,7 +20,7 @@ class TWinDOCACQ : public TWinVatDocument {
   QWidget* PANEL_INFO = nullptr;
 
   // The document as the operator has it on screen.
-  PurchaseDocument CurrentDocument() override;
+  VatDocument CurrentDocument() override;
   // Consults the self-invoice linked to the purchase on screen.
   void ShowLinkedSelfInvoice();
 

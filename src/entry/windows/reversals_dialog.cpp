@@ -1,5 +1,7 @@
 #include "entry/windows/reversals_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -268,22 +270,9 @@ void TWinDlgStorni::FillRecNewPag() {
   FillReversalRecNewPag(RecNewPag, Document, Totals(), VatDocumentMode, JournalMode, CustomerReversal);
 }
 
-Outcome TWinDlgStorni::SaveForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
+void TWinDlgStorni::HandTo(VatDocumentSides& sides) {
   FillRecNewPag();
-  if (Outcome w = WriteReversal(company, iddoc, Document, Lines(), RecNewPag); !w)
-    return Outcome::Failure(QStringLiteral("Errore durante memorizzazione dati scadenze ") + kWord +
-                            QStringLiteral("\r") + w.Message());
-  return Outcome::Success();
-}
-
-Outcome TWinDlgStorni::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  if (Outcome d = DeleteReversal(company, iddoc); !d)
-    return Outcome::Failure(QStringLiteral("Errore durante cancellazione dati scadenze ") + kWord +
-                            QStringLiteral("\r") + d.Message());
-  ResetRecNewPag();
-  return Outcome::Success();
+  sides.reversal = VatDocumentSides::Reversal{Document, Lines(), RecNewPag};
 }
 
 void TWinDlgStorni::SetDocument(const SideDialogDocument& d) {

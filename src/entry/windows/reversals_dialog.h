@@ -31,8 +31,7 @@ class TWinDlgStorni : public TSideRowDialog {
   Outcome LoadForDocument(qint64 iddoc) override;
   bool ShowForDocument(bool editing, int status);
   bool ValidateReversal(int status);
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
+  void HandTo(VatDocumentSides& sides) override;
 
   void ClearDialog() override { Clear(); }
   void SetDocument(const SideDialogDocument& document) override;

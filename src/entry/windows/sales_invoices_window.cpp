@@ -291,8 +291,8 @@ void TWinDOCVEN::RowsRead() {
   ComputeVatPeriod();
 }
 
-EntryDocument TWinDOCVEN::CurrentDocument() {
-  EntryDocument d = DocumentOnScreen();
+VatDocument TWinDOCVEN::CurrentDocument() {
+  VatDocument d = DocumentOnScreen();
   d.NRSEZ = NRSEZ->Value().trimmed();
   d.ANNO = ANNO->Value().trimmed();
   d.CODCLI = CODCLI->isVisible() ? CODCLI->Value().trimmed() : QString();
@@ -405,7 +405,7 @@ void TWinDOCVEN::RebuildEntryLines() {
     NoteEntryBuild(Outcome::Success());
     return;
   }
-  EntryDocument d = CurrentDocument();
+  VatDocument d = CurrentDocument();
   d.CODANA = CODCLI->isVisible() ? Customer(CODCLI->Value()).KEYCONTO
                                  : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
   VatLineTotals = SumVatLines(company, d.vatLines);
@@ -420,7 +420,7 @@ void TWinDOCVEN::RebuildEntryLines() {
       skipNextBuild_ = false;
     } else {
       // The customer's own revenue account only when a customer is shown.
-      EntryDocument proposed = d;
+      VatDocument proposed = d;
       if (!CODCLI->isVisible()) proposed.CODCLI.clear();
       EntryLineInputs inputs = DialogEntryLineInputs();
       inputs.options.skipTaxableLines = Flags.OKCESP;  // the assets sold take the revenue's place

@@ -25,7 +25,7 @@ class TWinDOCVEN : public TWinVatDocument {
   // Set while the window records the self-invoice of a purchase.
   bool SelfInvoiceState = false;
 
-  EntryDocument CurrentDocument() override;
+  VatDocument CurrentDocument() override;
   bool CancelNew() override;
   // The disposal lines of the assets the invoice sells, in place of its
   // taxable-amount lines (editing, with the assets flag on); a missing

@@ -9,6 +9,7 @@
 namespace crv {
 
 class TMemDataSet;
+struct VatDocumentSides;
 
 // What a document window hands its side dialogs before showing one while
 // editing: the header as the operator has it and the rows on screen. The
@@ -46,11 +47,14 @@ struct SideDialogDocument {
 //     confermare ...");
 //   - PrepareDialog() instead of showing, where the window only needs the
 //     dialog's data computed from the header;
-//   - inside the document's write transaction: DeleteForDocument(old IDDOC)
-//     when the document no longer needs the rows or they are to be saved
-//     again, then SaveForDocument(IDDOC) when ToSave. No box may open
-//     there: a failure is returned and the window shows it after rollback;
-//     TakeMessages() gives what the operator is to read once it committed.
+//   - a general journal entry, inside its write transaction:
+//     DeleteForDocument(old IDDOC) when the entry no longer needs the rows
+//     or they are to be saved again, then SaveForDocument(IDDOC) when
+//     ToSave. No box may open there: a failure is returned and the window
+//     shows it after rollback; TakeMessages() gives what the operator is to
+//     read once it committed;
+//   - a VAT document: HandTo(sides) when ToSave, before the document's
+//     writer runs, and WrittenWith(IDDOC, sides) after it wrote them.
 class TSideDialog {
  public:
   virtual ~TSideDialog() = default;
@@ -59,8 +63,26 @@ class TSideDialog {
   virtual void ClearDialog() = 0;
   virtual void SetDocument(const SideDialogDocument& document) = 0;
   virtual bool ExecuteDialog(bool editing, int callerState) = 0;
-  virtual Outcome SaveForDocument(qint64 iddoc) = 0;
-  virtual Outcome DeleteForDocument(qint64 iddoc) = 0;
+  // The general journal's entries: the dialog writes and removes its own
+  // rows inside the entry's transaction.
+  // A dialog of VAT documents only keeps these: it writes nothing itself.
+  virtual Outcome SaveForDocument(qint64 iddoc) {
+    (void)iddoc;
+    return Outcome::Success();
+  }
+  virtual Outcome DeleteForDocument(qint64 iddoc) {
+    (void)iddoc;
+    return Outcome::Success();
+  }
+  // VAT documents: the dialog hands its records to the document, whose
+  // writer writes them with it (SaveVatDocument) and removes them with it;
+  // then the dialog learns the IDDOC they were written under and what the
+  // writer gave them (a payment table's id).
+  virtual void HandTo(VatDocumentSides& sides) { (void)sides; }
+  virtual void WrittenWith(qint64 iddoc, const VatDocumentSides& sides) {
+    (void)iddoc;
+    (void)sides;
+  }
 
   // True when the dialog's confirmed data still fit the header.
   virtual bool ConfirmedFor(const SideDialogDocument& document) const {

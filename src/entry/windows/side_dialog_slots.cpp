@@ -78,6 +78,16 @@ Outcome TSideDialogSet::SaveForDocument(qint64 oldIddoc, qint64 iddoc, const Sid
   return Outcome::Success();
 }
 
+void TSideDialogSet::HandTo(VatDocumentSides& sides, const SideDialogFlags& has) {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (TSideDialog* dialog = slots_[i].get(); dialog && has[i] && dialog->ToSave()) dialog->HandTo(sides);
+}
+
+void TSideDialogSet::WrittenWith(qint64 iddoc, const VatDocumentSides& sides, const SideDialogFlags& has) {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (TSideDialog* dialog = slots_[i].get(); dialog && has[i] && dialog->ToSave()) dialog->WrittenWith(iddoc, sides);
+}
+
 Outcome TSideDialogSet::DeleteForDocument(qint64 iddoc, const SideDialogFlags& had) {
   for (size_t i = 0; i < slots_.size(); ++i) {
     TSideDialog* dialog = slots_[i].get();

@@ -70,6 +70,11 @@ class TSideDialogSet {
   // then each dialog that the document has and that is to save writes its
   // rows. The first failure is returned and nothing after it is written.
   Outcome SaveForDocument(qint64 oldIddoc, qint64 iddoc, const SideDialogFlags& had, const SideDialogFlags& has);
+  // VAT documents: each dialog the document has and that is to save hands
+  // its records to the document's side records; after the writer wrote
+  // them, each learns under which IDDOC.
+  void HandTo(VatDocumentSides& sides, const SideDialogFlags& has);
+  void WrittenWith(qint64 iddoc, const VatDocumentSides& sides, const SideDialogFlags& has);
   // With the document: the rows of every dialog the document had.
   Outcome DeleteForDocument(qint64 iddoc, const SideDialogFlags& had);
   // The messages of the last saves and deletions, every slot in order.

@@ -129,8 +129,8 @@ QWidget* TWinDOCCOR::RepeatFocus() { return DATREG; }
 
 void TWinDOCCOR::RowsRead() { ComputeVatPeriod(); }
 
-EntryDocument TWinDOCCOR::CurrentDocument() {
-  EntryDocument d = DocumentOnScreen();
+VatDocument TWinDOCCOR::CurrentDocument() {
+  VatDocument d = DocumentOnScreen();
   // Takings have no number of their own: section "A" of the day.
   d.NRSEZ = QStringLiteral("A");
   d.DATDOC = d.DATREG;
@@ -158,7 +158,7 @@ void TWinDOCCOR::RebuildEntryLines() {
   if (!Config->EditMode() || rebuilding_) return;
   CompanyContext company = CurrentCompanyContext();
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
-  const EntryDocument d = CurrentDocument();
+  const VatDocument d = CurrentDocument();
   VatLineTotals = SumVatLines(company, d.vatLines);
   {
     QuietRows quiet(ListaMovcon, rebuilding_);

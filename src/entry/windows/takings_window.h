@@ -15,7 +15,7 @@ class TWinDOCCOR : public TWinVatDocument {
   TMEditStr *CODCLI, *NOTE, *CODCENTRO, *UNIPRO;
   TMComboBox* MODAGGPART;
 
-  EntryDocument CurrentDocument() override;
+  VatDocument CurrentDocument() override;
 
  protected:
   bool VatRowsMayGrowNow() override;

@@ -1,5 +1,7 @@
 #include "entry/windows/used_goods_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -309,20 +311,10 @@ Outcome TWinDlgBeniUsati::LoadForDocument(qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome TWinDlgBeniUsati::SaveForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  TRecMovivaMarg figures = Figures();
-  if (!WriteMovivaMarg(company, iddoc, figures))
-    return Outcome::Failure(UsedGoodsMessage(QStringLiteral("Errore durante memorizzazione dati")));
-  storedRegister_ = figures.TIPOREG;
-  return Outcome::Success();
-}
+void TWinDlgBeniUsati::HandTo(VatDocumentSides& sides) { sides.usedGoods = Figures(); }
 
-Outcome TWinDlgBeniUsati::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  if (!DeleteMovivaMarg(company, iddoc))
-    return Outcome::Failure(UsedGoodsMessage(QStringLiteral("Errore durante cancellazione dati")));
-  return Outcome::Success();
+void TWinDlgBeniUsati::WrittenWith(qint64, const VatDocumentSides& sides) {
+  if (sides.usedGoods) storedRegister_ = sides.usedGoods->TIPOREG;
 }
 
 }  // namespace crv

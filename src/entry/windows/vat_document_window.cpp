@@ -134,31 +134,25 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
 
   Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };
   Config->onAfterWrite = [this](QObject*, bool& abort) {
-    EntryDocument document = CurrentDocument();
+    VatDocument document = CurrentDocument();
     document.createWithholdingPayment = settledWithholdingAnswer_;
     // The goods document this invoice registers goes with it.
     if (DocumentLinkFlags.active) document.goods = &GoodsDocument;
+    // The side dialogs hand their records to the document: the engine
+    // writes them with it, in the window's transaction.
+    const SideDialogFlags has = LinkedSlots(Flags);
+    SideDialogs.HandTo(document.sides, has);
     CompanyContext company = CurrentCompanyContext();
-    const qint64 oldIddoc = document.IDDOC;
-    EntrySaveResult result;
-    const Outcome r = SaveEntryDocument(company, document, &result);
+    VatDocumentSaveResult result;
+    const Outcome r = SaveVatDocument(company, document, &result);
     if (!r) {
       saveFailure_ = r.Message();
       if (result.proposedProtocol > 0) NumberTaken(result.proposedProtocol);
       abort = true;
       return;
     }
-    // The side records go in the same transaction: a failure takes the
-    // whole document back.
-    // An open item paid at once was written by the save in place of the
-    // due dates the document had.
-    SideDialogFlags had = LinkedSlots(OldFlags);
-    if (OpenItemPaidAtOnce(company, document)) had[size_t(SideDialogSlot::DueDates)] = false;
-    if (Outcome side = SideDialogs.SaveForDocument(oldIddoc, result.IDDOC, had, LinkedSlots(Flags)); !side) {
-      saveFailure_ = side.Message();
-      abort = true;
-      return;
-    }
+    SideDialogs.WrittenWith(result.IDDOC, document.sides, has);
+    Flags.IDTABPAG = document.flags.IDTABPAG;
     IDDOC->SetValue(QString::number(result.IDDOC));
     saveMessages_ = result.messages;
     if (Config->StatusForm() == sfNEW) RememberRepeatedHeader();
@@ -217,7 +211,7 @@ void TWinVatDocument::TakeRepeatedHeader() {
 }
 
 SideDialogDocument TWinVatDocument::SideDocument() {
-  const EntryDocument d = CurrentDocument();
+  const VatDocument d = CurrentDocument();
   SideDialogDocument header;
   header.TIPOREG = d.TIPOREG;
   header.IDDOC = d.IDDOC;
@@ -681,8 +675,8 @@ void TWinVatDocument::CheckDuplicateDocument() {
   if (crv::CheckDuplicateDocument(company, key, &warning) && warning) ShowErrorBox(*warning);
 }
 
-EntryDocument TWinVatDocument::DocumentOnScreen() {
-  EntryDocument d;
+VatDocument TWinVatDocument::DocumentOnScreen() {
+  VatDocument d;
   d.TIPOREG = register_;
   d.IDDOC = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
   d.CODATT = CODATT->Value().trimmed();
@@ -857,7 +851,7 @@ EntryLineInputs TWinVatDocument::DialogEntryLineInputs() const {
   return inputs;
 }
 
-void TWinVatDocument::BuildSettlementLines(const EntryDocument& d, bool suspendedVatCausal) {
+void TWinVatDocument::BuildSettlementLines(const VatDocument& d, bool suspendedVatCausal) {
   CompanyContext company = CurrentCompanyContext();
   PaidInvoiceEntry entry;
   const Outcome r = SettlementEntryFor(company, d.IDDOCFATPAG, register_ != QLatin1String("1"), d.CODANA, d.TOTFATT,
@@ -1019,7 +1013,7 @@ bool TWinVatDocument::FormValid() {
   }
   CompanyContext company = CurrentCompanyContext();
   int wrongRow = -1;
-  const EntryDocument document = CurrentDocument();
+  const VatDocument document = CurrentDocument();
   const Outcome r = ValidateEntryDocument(company, document, &wrongRow);
   if (r) {
     // Asked now: nobody waits on a box inside the save's transaction.
@@ -1121,10 +1115,9 @@ bool TWinVatDocument::DeleteRecord() {
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
   QStringList messages;
-  Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages);
+  // The document goes with every side record it links.
+  const Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages);
   if (DocumentLinkFlags.active) DocumentLinkFlags.success = r.Ok();
-  // Inside the window's transaction: a side failure takes the deletion back.
-  if (r) r = SideDialogs.DeleteForDocument(iddoc, LinkedSlots(OldFlags));
   if (!r) ShowWindowError(r.Message());
   // Told once the deletion is committed (MC_EndDEL).
   saveMessages_ = r ? messages : QStringList();

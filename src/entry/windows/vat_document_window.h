@@ -88,7 +88,7 @@ class TWinVatDocument : public TWinTabelle {
   TSideDialogHost SideDialogs{Config};
 
   // The document as the operator has it on screen.
-  virtual EntryDocument CurrentDocument() = 0;
+  virtual VatDocument CurrentDocument() = 0;
   // The header a side dialog receives before it is shown.
   SideDialogDocument SideDocument();
   // The slots a document's link flags call for.
@@ -127,7 +127,7 @@ class TWinVatDocument : public TWinTabelle {
   TEntryLines EntryLinesOnScreen();
   // The fields every register's document takes from the shared controls,
   // the link flags and the rows; the derived window adds its own.
-  EntryDocument DocumentOnScreen();
+  VatDocument DocumentOnScreen();
   const QString& RegisterCode() const { return register_; }
 
  protected:
@@ -247,7 +247,7 @@ class TWinVatDocument : public TWinTabelle {
   void AddSettledInvoiceFields(RegisterFormRows& r);
   void SelectSettledInvoice();
   void ShowSettledInvoice(bool shown);
-  void BuildSettlementLines(const EntryDocument& document, bool suspendedVatCausal);
+  void BuildSettlementLines(const VatDocument& document, bool suspendedVatCausal);
   virtual void TakeSettledInvoice(const SettledInvoice& invoice) { (void)invoice; }
   virtual TMEditStr* CounterpartField() { return nullptr; }
   // The invoice of a goods document (while DocumentLinkFlags is active):

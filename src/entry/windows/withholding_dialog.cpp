@@ -1,5 +1,7 @@
 #include "entry/windows/withholding_dialog.h"
 
+#include "entry/engine/vat_document.h"
+
 #include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -475,6 +477,18 @@ Outcome TWinDlgCompter::DeleteForDocument(qint64 iddoc) {
   if (!DeleteCompter(company, iddoc, &Messages))
     return Outcome::Failure(QStringLiteral("Errore durante cancellazione dati ritenuta"));
   return Outcome::Success();
+}
+
+void TWinDlgCompter::HandTo(VatDocumentSides& sides) {
+  StoreIntoRecord(RecCompter);
+  sides.withholding = VatDocumentSides::Withholding{RecCompter, createPaymentConfirmed_};
+}
+
+void TWinDlgCompter::WrittenWith(qint64 iddoc, const VatDocumentSides&) {
+  Messages.clear();
+  iddoc_ = iddoc;
+  confirmed_ = false;
+  createPaymentConfirmed_ = false;
 }
 
 bool TWinDlgCompter::IsConfirmedFor(int) const {

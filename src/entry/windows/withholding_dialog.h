@@ -62,6 +62,8 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
   Outcome SaveForDocument(qint64 iddoc) override;
   Outcome DeleteForDocument(qint64 iddoc) override;
+  void HandTo(VatDocumentSides& sides) override;
+  void WrittenWith(qint64 iddoc, const VatDocumentSides& sides) override;
   bool ConfirmedFor(const SideDialogDocument& document) const override;
   QString RevalidateMessage() const override {
     return QStringLiteral("Verificare e confermare i dati della ritenuta");

@@ -12,7 +12,7 @@
 #include "data/nested_transaction.h"
 #include "data/table_tools.h"
 #include "ledger/engine/account_descriptions.h"
-#include "ledger/engine/auto_postings.h"
+#include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_period_status.h"
 
@@ -332,7 +332,7 @@ Outcome PostExternalRow(CompanyContext& company, const ImportSettings& settings,
   else if (!key.isEmpty())
     d.CODFOR = key.mid(2);
   d.DATDOC = row.DATDOC;
-  d.NRDOC = row.NRDOC;
+  d.NRDOC = QString::number(row.NRDOC);
   d.TOTFATT = row.TOTFATT;
   d.SERIE = row.SERIE;
   d.PAGONLINE = row.CAUPAG.isEmpty() ? 0 : 1;
@@ -341,12 +341,11 @@ Outcome PostExternalRow(CompanyContext& company, const ImportSettings& settings,
     if (line.IMP.amount.IsZero() && line.IVA.amount.IsZero()) continue;
     const QString code = MapVatCode(settings, line.CODIVA);
     if (code.isEmpty()) return Outcome::Failure(QStringLiteral("codice iva non definito ") + line.CODIVA);
-    AddAutoVatLine(company, d, code, QStringLiteral("N"), line.IMP.amount.ToDouble(), line.IVA.amount.ToDouble(), 100);
+    AddAutoVatLine(company, d, code, QStringLiteral("N"), line.IMP.amount, line.IVA.amount, Currency::FromUnits(100));
   }
-  BuildAutoVatEntryLines(company, d, true);
-  QString message;
-  if (PostAutoVatDocument(company, d, &message) <= 0)
-    return Outcome::Failure(message.isEmpty() ? QStringLiteral("documento non registrato") : message);
+  if (Outcome built = BuildAutoVatEntryLines(company, d, true); !built) return built;
+  if (Outcome r = PostAutoVatDocument(company, d); !r)
+    return Outcome::FailureOr(r.Message(), QStringLiteral("documento non registrato"));
   return Outcome::Success();
 }
 

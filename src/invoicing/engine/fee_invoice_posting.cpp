@@ -7,7 +7,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/due_dates.h"
-#include "ledger/engine/auto_postings.h"
+#include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/document_deletion.h"
 #include "ledger/engine/withholding_records.h"
 
@@ -122,8 +122,11 @@ bool JournalCarriesInvoice(const CompanyContext& company, const AutoVatDocument&
                       : credit(p.DEBCPA) == f.CPA && credit(p.RIMBSPESE) == f.RIMBORSI);
 }
 
-Outcome WriteOpenItem(CompanyContext& company, const FeeBillingSetup& setup, const FeeInvoice& invoice,
-                      const QString& causal) {
+// The open item of an invoice not paid at once: what is left to collect,
+// split by the client's payment terms. (One paid at once gets its item
+// from the document's writer.)
+Outcome OpenItemOf(CompanyContext& company, const FeeBillingSetup& setup, const FeeInvoice& invoice,
+                   const QString& causal, VatDocumentSides::OpenItem* side) {
   const FeeInvoiceFigures& f = invoice.figures;
   DueDateDocument doc;
   doc.KEYCONTO = ClientKey(invoice.CODCLI);
@@ -137,35 +140,7 @@ Outcome WriteOpenItem(CompanyContext& company, const FeeBillingSetup& setup, con
   doc.TOTIMP = f.ONORARI + f.CPA + f.RIMBORSI;
   doc.TOTIVA = f.IVA;
   doc.TOTRIT = f.TOTRIT;
-  doc.PaidAtOnce = invoice.PAGATA;
-  TRecNewPart item;
-  TInstalments instalments;
-  if (invoice.PAGATA) {
-    FillRecNewPartPaidAtOnce(item, doc, true, false);
-    item.TOTIMP = doc.TOTIMP;
-    item.TOTIVA = doc.TOTIVA;
-  } else {
-    DocumentDueDateTerms terms;
-    if (Outcome r = ReadDocumentDueDateTerms(company, doc.KEYCONTO, causal, &terms); !r) return r;
-    doc.CODPAG = terms.CODPAG;
-    PaymentTerms payment;
-    const bool withTerms = !terms.CODPAG.isEmpty();
-    if (withTerms)
-      if (Outcome r = ReadPaymentTerms(company, terms.CODPAG, &payment); !r) return r;
-    DueDateForm form;
-    form.KEYCONTO = doc.KEYCONTO;
-    form.CODPAG = terms.CODPAG;
-    form.TOTPART = DocumentItemTotal(doc);
-    InstalmentRequest request;
-    request.residual = DueDateResidual(form);
-    request.TOTIVA = f.IVA;
-    request.DATDOC = invoice.DATDOC;
-    request.terms = withTerms ? &payment : nullptr;
-    request.accountsInEuro = setup.accountsInEuro;
-    instalments = ComputeInstalments(request);
-    FillRecNewPart(item, form, doc, int(instalments.size()), true, false);
-  }
-  return WriteDueDates(company, invoice.IDDOC, item, instalments);
+  return ProposeOpenItem(company, doc, causal, setup.accountsInEuro, &side->item, &side->instalments);
 }
 
 }  // namespace
@@ -181,33 +156,32 @@ Outcome PostFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, co
   d.CODCLI = invoice.CODCLI;
   d.CODANA = ClientKey(invoice.CODCLI);
   d.DATDOC = invoice.DATDOC;
-  d.NRDOC = invoice.NRDOC;
+  d.NRDOC = QString::number(invoice.NRDOC);
   d.TOTFATT = f.TOTFATT;
   d.SERIE = invoice.SERIE;
-  d.PAGATA = invoice.PAGATA ? -1 : 0;
   d.PAGONLINE = invoice.PAGATA ? 1 : 0;
-  AddAutoVatLine(company, d, setup.CODIVAONO, QStringLiteral("N"), (f.ONORARI + f.CPA).ToDouble(), f.IVA.ToDouble(),
-                 100);
-  AddAutoVatLine(company, d, setup.CODIVARIMB, QStringLiteral("N"), f.RIMBORSI.ToDouble(), 0, 100);
-  TRecCompter withholding = WithholdingOf(setup, invoice);
-  d.withholding = withholding;
-  d.OKCOMPTER = true;
+  const Currency full = Currency::FromUnits(100);
+  AddAutoVatLine(company, d, setup.CODIVAONO, QStringLiteral("N"), f.ONORARI + f.CPA, f.IVA, full);
+  AddAutoVatLine(company, d, setup.CODIVARIMB, QStringLiteral("N"), f.RIMBORSI, Currency(), full);
+  // The withholding goes into the journal lines and is written with the document.
+  d.withholding = WithholdingOf(setup, invoice);
+  d.flags.OKCOMPTER = true;
+  d.sides.withholding = VatDocumentSides::Withholding{d.withholding, false};
   d.CODRIT = setup.CODRIT;
-  const bool openItem = KeepsInstalments(company);
-  d.OKRATE = openItem && !invoice.PAGATA;
-  BuildAutoVatEntryLines(company, d, true);
-  if (!JournalCarriesInvoice(company, d, invoice)) return Outcome::Failure(QString::fromUtf8(kFeePostingMismatch));
-  QString message;
-  if (PostAutoVatDocument(company, d, &message) != invoice.IDDOC)
-    return Outcome::Failure(message.isEmpty() ? QStringLiteral("Errore durante la registrazione della parcella")
-                                              : message);
-  QStringList told;
-  if (Outcome r = WriteCompter(company, invoice.IDDOC, false, &told, withholding); !r)
-    return Outcome::Failure(QStringLiteral("Errore durante memorizzazione dati ritenuta"));
-  if (messages) *messages << told;
-  if (openItem)
-    if (Outcome r = WriteOpenItem(company, setup, invoice, causal); !r)
+  d.TOTRIT = f.TOTRIT;
+  d.flags.OKRATE = KeepsInstalments(company) && !invoice.PAGATA;
+  if (d.flags.OKRATE) {
+    VatDocumentSides::OpenItem item;
+    if (Outcome r = OpenItemOf(company, setup, invoice, causal, &item); !r)
       return Outcome::Failure(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze"));
+    d.sides.openItem = std::move(item);
+  }
+  if (Outcome built = BuildAutoVatEntryLines(company, d, true); !built) return built;
+  if (!JournalCarriesInvoice(company, d, invoice)) return Outcome::Failure(QString::fromUtf8(kFeePostingMismatch));
+  VatDocumentSaveResult saved;
+  if (Outcome r = PostAutoVatDocument(company, d, &saved); !r)
+    return Outcome::FailureOr(r.Message(), QStringLiteral("Errore durante la registrazione della parcella"));
+  if (messages) *messages << saved.messages;
   return Outcome::Success();
 }
 

@@ -28,11 +28,6 @@ Outcome DeleteOpenItem(CompanyContext& company, qint64 iddoc) {
   return DeleteNewPart(company, iddoc);
 }
 
-Outcome DeletePayment(CompanyContext& company, qint64 iddoc) {
-  if (Outcome r = DeleteNewpagrigRows(company, iddoc); !r) return r;
-  return DeleteNewPag(company, iddoc);
-}
-
 Outcome DeleteWithholding(CompanyContext& company, qint64 iddoc) {
   QStringList messages;
   return DeleteCompter(company, iddoc, &messages);
@@ -68,7 +63,7 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
   if (okrate)
     if (Outcome r = DeleteOpenItem(company, iddoc); !r) return r;
   if (okpagame)
-    if (Outcome r = DeletePayment(company, iddoc); !r) return r;
+    if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r) return r;
   return tx.Commit();
 }
 
@@ -140,13 +135,13 @@ Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc) {
   if (h.OKRATE || h.PAGONLINE == 1)
     if (Outcome r = DeleteOpenItem(company, iddoc); !r) return r;
   if (h.OKSTORNI)
-    if (Outcome r = DeletePayment(company, iddoc); !r) return r;
+    if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r) return r;
   if (h.IDTABPAG > 0) {
     if (!ReverseWizardOperation(company, h.IDTABPAG))
       return Outcome::Failure(QStringLiteral("Impossibile stornare le scritture della tabella pagamenti"));
   }
   if (h.OKPAGAME)
-    if (Outcome r = DeletePayment(company, iddoc); !r) return r;
+    if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r) return r;
   return tx.Commit();
 }
 

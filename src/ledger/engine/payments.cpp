@@ -215,6 +215,17 @@ Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc) {
   return tx.Commit();
 }
 
+Outcome DeletePaymentOperationIfAny(CompanyContext& company, qint64 iddoc) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = DeleteNewpagrigRows(company, iddoc); !r) return r;
+  Prepared find(company.Connection(), QStringLiteral("SELECT 1 FROM NEWPAG WHERE IDDOC = ?"));
+  if (!find.Query({iddoc})) return Outcome::Failure(find.Error());
+  if (find.Row())
+    if (Outcome r = DeleteNewPag(company, iddoc); !r) return r;
+  return tx.Commit();
+}
+
 Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote) {
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   NestedTransaction tx(company.Connection());

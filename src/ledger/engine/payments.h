@@ -51,6 +51,11 @@ Outcome LoadNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record);
 // Takes the row's advance off its account and deletes the row; iddoc 0 is
 // no error, a missing row is.
 Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc);
+// Deletes the payment operation of iddoc, its lines then its row, when it
+// has one: a document whose flag names an operation it never got (a
+// credit note saved with the reversal flag and no reversal) is still
+// deleted whole.
+Outcome DeletePaymentOperationIfAny(CompanyContext& company, qint64 iddoc);
 
 // Inserts the lines of iddoc in order (OKNOTACRED the flag). DATVAL is the
 // instalment's due date when it is a bank receipt, draft, bill, RID or MAV

@@ -12,7 +12,7 @@ namespace crv {
 
 namespace {
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
+QString MarkMonthDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
 
 void KeepEarliest(int* kept, int month) {
   if (*kept == 0 || month < *kept) *kept = month;
@@ -28,7 +28,7 @@ Outcome LowerPrints(CompanyContext& company, const QString& year, int from, int 
   for (int m = from; m <= to; ++m)
     for (const char* code : codes) {
       marks << QStringLiteral("?");
-      values << QStringLiteral("STP.%1.%2").arg(QLatin1String(code), TwoDigits(m));
+      values << QStringLiteral("STP.%1.%2").arg(QLatin1String(code), MarkMonthDigits(m));
     }
   if (marks.isEmpty()) return Outcome::Success();
   values << kPrintChangedState;
@@ -59,7 +59,7 @@ Outcome LowerRegisterPrints(CompanyContext& company, const QString& tiporeg, con
 // then IVA.SAVEFISC := -1. All in the VAT year.
 Outcome RaiseVatCalculations(CompanyContext& company, const QString& vatYear, int period) {
   QStringList periods;
-  for (int p = period; p <= 13; ++p) periods << QStringLiteral("IVA.CALC.") + TwoDigits(p);
+  for (int p = period; p <= 13; ++p) periods << QStringLiteral("IVA.CALC.") + MarkMonthDigits(p);
   if (Outcome r = SetCompanyFlagsBool(company, vatYear, periods, true); !r) return r;
   if (Outcome r = LowerPrints(company, vatYear, period, 13, {"PROSPIVA", "RIEPIVA"}); !r) return r;
   return SetCompanyFlagBool(company, vatYear, QStringLiteral("IVA.SAVEFISC"), true);

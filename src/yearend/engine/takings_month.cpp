@@ -6,7 +6,7 @@
 #include "common/run_progress.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
-#include "ledger/engine/auto_postings.h"
+#include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/vat_period_status.h"
@@ -46,14 +46,13 @@ Outcome PostDayDocument(CompanyContext& company, const TakingsGrid& grid, const 
   d.UNIPRO = target.unit;
   d.NOTE = note;
   d.PAGONLINE = 1;
-  d.OKAUTOFT = false;
   d.journalDescription = QStringLiteral("CORRISPETTIVI ") + d.DESIVA;
   const QString cash = company.Paracon().CASSA;
   for (int n : planned.columns) {
     const TakingsColumn& column = grid[size_t(n)];
     const Currency amount = day.amounts[size_t(n)];
     const TakingsSplit split = SplitTakings(company, amount, column.rate);
-    AddAutoVatLine(company, d, column.CODIVA, QStringLiteral("N"), split.IMP.ToDouble(), split.IVA.ToDouble(), 100);
+    AddAutoVatLine(company, d, column.CODIVA, QStringLiteral("N"), split.IMP, split.IVA, Currency::FromUnits(100));
     d.TOTFATT += amount;
     const QString account = column.CONTO.isEmpty() ? cash : column.CONTO;
     auto same = std::find_if(d.collectedOn.begin(), d.collectedOn.end(),
@@ -64,12 +63,12 @@ Outcome PostDayDocument(CompanyContext& company, const TakingsGrid& grid, const 
       d.collectedOn.push_back({account, amount});
   }
   if (Outcome built = BuildAutoVatEntryLines(company, d, true); !built) return built;
-  QString message;
-  *iddoc = PostAutoVatDocument(company, d, &message);
-  if (*iddoc > 0) return Outcome::Success();
-  if (message.isEmpty())
-    message = QStringLiteral("Errore durante la scrittura dei corrispettivi del ") + day.date.toString("dd/MM/yyyy");
-  return Outcome::Failure(message);
+  VatDocumentSaveResult saved;
+  const Outcome posted = PostAutoVatDocument(company, d, &saved);
+  *iddoc = saved.IDDOC;
+  if (posted) return posted;
+  return Outcome::FailureOr(posted.Message(), QStringLiteral("Errore durante la scrittura dei corrispettivi del ") +
+                                                  day.date.toString("dd/MM/yyyy"));
 }
 
 }  // namespace

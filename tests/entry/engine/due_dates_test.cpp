@@ -325,9 +325,9 @@ TEST_F(DueDatesWriteTest, PaidAtOnceIsAllDownPayment) {
 
 TEST_F(DueDatesWriteTest, APurchaseWhoseInstalmentWasPaidCannotBeChangedOrDeleted) {
   Company().MutableParacon().openItemsOff = false;
-  PurchaseDocument invoice = Invoice();
-  PurchaseSaveResult saved;
-  ASSERT_TRUE(SavePurchaseDocument(Company(), invoice, &saved));
+  VatDocument invoice = Invoice();
+  VatDocumentSaveResult saved;
+  ASSERT_TRUE(SaveVatDocument(Company(), invoice, &saved));
   Save(saved.IDDOC);
   EXPECT_TRUE(CheckPurchaseGuards(Company(), saved.IDDOC, false)) << "untouched due dates";
   TPaymentLine line;

@@ -27,8 +27,8 @@ class EntryLineProposal : public PurchaseTest {
       out << QString("%1 %2 %3 %4").arg(l.KEYCONTO, l.DESCONTO, l.DARE.ToPlainText(2), l.AVERE.ToPlainText(2));
     return out;
   }
-  static PurchaseDocument WithoutLines() {
-    PurchaseDocument d = Invoice();
+  static VatDocument WithoutLines() {
+    VatDocument d = Invoice();
     d.entryLines.clear();
     return d;
   }
@@ -44,7 +44,7 @@ TEST_F(EntryLineProposal, TheSuppliersOwnAccountTakesTheCost) {
   Exec("UPDATE FORNITO SET CONTROPARTITA = ' 60-01-02 ' WHERE COD = '00001'");
   EXPECT_EQ(Text(ProposeEntryLines(Company(), WithoutLines())).last(), "60-01-02 ENERGIA 1000.00 0.00");
   // Another supplier's account is no business of this document.
-  PurchaseDocument other = WithoutLines();
+  VatDocument other = WithoutLines();
   other.CODFOR = "00002";
   EXPECT_EQ(Text(ProposeEntryLines(Company(), other)).last(), "60-01-01 MERCI C/ACQUISTI 1000.00 0.00");
 }

@@ -43,15 +43,15 @@ TEST_F(GoodsInvoices, TheRatesBecomeTheVatRowsAndTheSaveKeepsTheGoodsWithTheDocu
   EXPECT_EQ(vat[1].DET, C(100));
   EXPECT_EQ(vat[1].TVENT, "N");
 
-  EntryDocument d = Sale(4);
+  VatDocument d = Sale(4);
   d.vatLines = vat;
   d.TOTFATT = C(1440);
   d.entryLines = {{"C-00001", "", C(1440), Currency(), "", "", ""},
                   {"70-01-01", "", Currency(), C(1200), "", "", ""},
                   {"28-01-01", "", Currency(), C(240), "", "", ""}};
   d.goods = &goods_;
-  EntrySaveResult result;
-  ASSERT_TRUE(SaveEntryDocument(Company(), d, &result));
+  VatDocumentSaveResult result;
+  ASSERT_TRUE(SaveVatDocument(Company(), d, &result));
   EXPECT_EQ(Value("SELECT group_concat(trim(CODART) || ' ' || trim(CODANA), ', ') FROM RIGMAG WHERE IDDOC = ?",
                   {d.IDDOC})
                 .toString(),
@@ -67,7 +67,7 @@ TEST_F(GoodsInvoices, TheRatesBecomeTheVatRowsAndTheSaveKeepsTheGoodsWithTheDocu
   d.vatLines.pop_back();
   d.TOTFATT = C(1220);
   d.entryLines = Sale(4).entryLines;
-  ASSERT_TRUE(SaveEntryDocument(Company(), d, &result));
+  ASSERT_TRUE(SaveVatDocument(Company(), d, &result));
   EXPECT_EQ(Value("SELECT NRALI || ' ' || TOTIMP FROM TMAG WHERE IDDOC = ?", {d.IDDOC}).toString(), "1 1000.0");
   ASSERT_TRUE(DeleteEntryDocument(Company(), "2", d.IDDOC));
   EXPECT_EQ(Count("TMAG"), 0);
@@ -77,10 +77,10 @@ TEST_F(GoodsInvoices, TheRatesBecomeTheVatRowsAndTheSaveKeepsTheGoodsWithTheDocu
 TEST_F(GoodsInvoices, ADeletedInvoiceTakesItsOwnGoodsAndNoOtherDocuments) {
   // Saved through the goods link, deleted later from the invoice window
   // alone: its goods must not stay behind as a movement of no document.
-  EntryDocument first = Sale(4), second = Sale(5);
+  VatDocument first = Sale(4), second = Sale(5);
   first.goods = second.goods = &goods_;
-  ASSERT_TRUE(SaveEntryDocument(Company(), first, nullptr));
-  ASSERT_TRUE(SaveEntryDocument(Company(), second, nullptr));
+  ASSERT_TRUE(SaveVatDocument(Company(), first, nullptr));
+  ASSERT_TRUE(SaveVatDocument(Company(), second, nullptr));
   ASSERT_TRUE(DeleteEntryDocument(Company(), "2", first.IDDOC));
   for (const char* table : {"MOVIVA", "TMAG", "RIGMAG"}) {
     const QString of = QString("SELECT count(*) FROM %1 WHERE IDDOC = ?").arg(table);
@@ -91,21 +91,21 @@ TEST_F(GoodsInvoices, ADeletedInvoiceTakesItsOwnGoodsAndNoOtherDocuments) {
 }
 
 TEST_F(GoodsInvoices, MoreRatesThanTheGoodsHeaderKeepsAreRefused) {
-  EntryDocument d = Sale(4);
+  VatDocument d = Sale(4);
   d.vatLines.assign(7, d.vatLines[0]);
   for (TVatLine& l : d.vatLines) l.IMP = l.IVA = Currency();
   d.vatLines[0] = Sale(4).vatLines[0];
   d.goods = &goods_;
-  const Outcome r = SaveEntryDocument(Company(), d, nullptr);
+  const Outcome r = SaveVatDocument(Company(), d, nullptr);
   EXPECT_FALSE(r);
   EXPECT_TRUE(r.Message().contains("massimo 6 aliquote")) << r.Message().toStdString();
   EXPECT_EQ(Count("MOVIVA"), 0);
 }
 
 TEST_F(GoodsInvoices, AFailingGoodsTableLeavesEveryTableAsItWas) {
-  EntryDocument saved = Sale(4);
+  VatDocument saved = Sale(4);
   saved.goods = &goods_;
-  ASSERT_TRUE(SaveEntryDocument(Company(), saved, nullptr));
+  ASSERT_TRUE(SaveVatDocument(Company(), saved, nullptr));
   const QStringList tables = {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI", "PROGSEZ", "TMAG", "RIGMAG"};
   for (const QString& failing : {QString("TMAG"), QString("RIGMAG")}) {
     SCOPED_TRACE(failing.toStdString());
@@ -114,15 +114,15 @@ TEST_F(GoodsInvoices, AFailingGoodsTableLeavesEveryTableAsItWas) {
     for (const char* when : {"INSERT", "UPDATE", "DELETE"})
       Exec(QString("CREATE TRIGGER fail_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
                .arg(when, failing));
-    EntryDocument fresh = Sale(5);
+    VatDocument fresh = Sale(5);
     fresh.goods = &goods_;
-    const Outcome r = SaveEntryDocument(Company(), fresh, nullptr);
+    const Outcome r = SaveVatDocument(Company(), fresh, nullptr);
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.Message().startsWith("Errore durante la memorizzazione dei dati di magazzino"))
         << r.Message().toStdString();
-    EntryDocument changed = saved;
+    VatDocument changed = saved;
     changed.DESIVA = "Cambiata";
-    EXPECT_FALSE(SaveEntryDocument(Company(), changed, nullptr));
+    EXPECT_FALSE(SaveVatDocument(Company(), changed, nullptr));
     EXPECT_FALSE(DeleteEntryDocument(Company(), "2", saved.IDDOC));
     for (const QString& t : tables) EXPECT_EQ(DumpTable(Db(), t), before[t]) << t.toStdString();
     for (const char* when : {"INSERT", "UPDATE", "DELETE"}) Exec(QString("DROP TRIGGER fail_%1").arg(when));

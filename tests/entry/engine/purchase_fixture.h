@@ -37,8 +37,8 @@ class PurchaseTest : public ::testing::Test {
   static Currency C(double v) { return Currency::FromDouble(v); }
 
   // An invoice of 1,220.00 at 22 %, protocol nr, with its journal rows.
-  static PurchaseDocument Invoice(int nr = 1, double taxable = 1000) {
-    PurchaseDocument d;
+  static VatDocument Invoice(int nr = 1, double taxable = 1000) {
+    VatDocument d;
     d.CODATT = "00001";
     d.NRSEZ = "A";
     d.ANNO = "2011";

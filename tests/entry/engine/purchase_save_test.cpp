@@ -37,10 +37,10 @@ class PurchaseSave : public PurchaseTest {
 
 TEST_F(PurchaseSave, WritesTheWholeDocumentAndDeletingTakesItAllBack) {
   const QString empty = Snapshot();
-  PurchaseDocument d = Invoice();
+  VatDocument d = Invoice();
   ASSERT_TRUE(ValidatePurchaseDocument(Company(), d));
-  PurchaseSaveResult result;
-  const Outcome saved = SavePurchaseDocument(Company(), d, &result);
+  VatDocumentSaveResult result;
+  const Outcome saved = SaveVatDocument(Company(), d, &result);
   ASSERT_TRUE(saved) << saved.Message().toStdString();
   ASSERT_GT(result.IDDOC, 0);
   EXPECT_EQ(Value("SELECT TIPOREG || ANNO || MESE || CR || OKIVA || CAST(SEGNOOPE AS INTEGER) FROM MOVIVA WHERE IDDOC = ?",
@@ -58,9 +58,9 @@ TEST_F(PurchaseSave, WritesTheWholeDocumentAndDeletingTakesItAllBack) {
   ExpectBalancesMatchJournal();
 
   // A change rewrites the rows and moves the balances by the difference.
-  PurchaseDocument changed = Invoice(1, 500);
+  VatDocument changed = Invoice(1, 500);
   changed.IDDOC = result.IDDOC;
-  ASSERT_TRUE(SavePurchaseDocument(Company(), changed, &result));
+  ASSERT_TRUE(SaveVatDocument(Company(), changed, &result));
   EXPECT_EQ(Count("MOVIVA"), 1);
   EXPECT_EQ(Value("SELECT sum(IMP) FROM RIGIVA").toDouble(), 500);
   EXPECT_EQ(Value("SELECT AVEREFISC FROM SALDI WHERE KEYCONTO = 'F-00001'").toDouble(), 610);
@@ -75,13 +75,13 @@ TEST_F(PurchaseSave, WritesTheWholeDocumentAndDeletingTakesItAllBack) {
 }
 
 TEST_F(PurchaseSave, AProtocolHeldByAnotherDocumentRefusesTheSave) {
-  PurchaseDocument first = Invoice(7);
-  ASSERT_TRUE(SavePurchaseDocument(Company(), first, nullptr));
+  VatDocument first = Invoice(7);
+  ASSERT_TRUE(SaveVatDocument(Company(), first, nullptr));
   const QString before = Snapshot();
-  PurchaseDocument second = Invoice(7, 300);
+  VatDocument second = Invoice(7, 300);
   second.NRDOC = "555";
-  PurchaseSaveResult result;
-  const Outcome r = SavePurchaseDocument(Company(), second, &result);
+  VatDocumentSaveResult result;
+  const Outcome r = SaveVatDocument(Company(), second, &result);
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.Message().contains("Nr. prot. 7")) << r.Message().toStdString();
   EXPECT_TRUE(r.Message().contains("107")) << r.Message().toStdString();  // the holder's document number
@@ -90,12 +90,12 @@ TEST_F(PurchaseSave, AProtocolHeldByAnotherDocumentRefusesTheSave) {
   EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
   EXPECT_FALSE(Db().InTransaction());
   second.NRPROT = result.proposedProtocol;
-  ASSERT_TRUE(SavePurchaseDocument(Company(), second, &result));
+  ASSERT_TRUE(SaveVatDocument(Company(), second, &result));
 }
 
 TEST_F(PurchaseSave, AFailingTableLeavesEveryTableAsItWas) {
-  PurchaseDocument saved = Invoice(1);
-  ASSERT_TRUE(SavePurchaseDocument(Company(), saved, nullptr));
+  VatDocument saved = Invoice(1);
+  ASSERT_TRUE(SaveVatDocument(Company(), saved, nullptr));
   for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI", "SALDICENTRO", "PROGSEZ", "FLAGVALUE"}) {
     for (const bool modify : {false, true}) {
       SCOPED_TRACE(std::string(table) + (modify ? " change" : " new"));
@@ -104,10 +104,10 @@ TEST_F(PurchaseSave, AFailingTableLeavesEveryTableAsItWas) {
       for (const char* when : {"INSERT", "UPDATE", "DELETE"})
         Exec(QString("CREATE TRIGGER FAIL_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
                  .arg(t, QString::fromLatin1(when)));
-      PurchaseDocument d = modify ? Invoice(5, 400) : Invoice(2, 300);
+      VatDocument d = modify ? Invoice(5, 400) : Invoice(2, 300);
       if (modify) d.IDDOC = saved.IDDOC;
       const qint64 given = d.IDDOC;
-      EXPECT_FALSE(SavePurchaseDocument(Company(), d, nullptr));
+      EXPECT_FALSE(SaveVatDocument(Company(), d, nullptr));
       EXPECT_EQ(d.IDDOC, given);
       EXPECT_FALSE(Db().InTransaction());
       for (const char* when : {"INSERT", "UPDATE", "DELETE"})
@@ -120,32 +120,32 @@ TEST_F(PurchaseSave, AFailingTableLeavesEveryTableAsItWas) {
 TEST_F(PurchaseSave, ChecksRefuseWithTheirMessagesInOrder) {
   struct Case {
     const char* name;
-    std::function<void(PurchaseDocument&)> change;
+    std::function<void(VatDocument&)> change;
     const char* message;
     int wrongRow;
   } cases[] = {
-      {"sound document", [](PurchaseDocument&) {}, "", -1},
-      {"VAT rows short of the total", [](PurchaseDocument& d) { d.vatLines[0].IVA = C(200); },
+      {"sound document", [](VatDocument&) {}, "", -1},
+      {"VAT rows short of the total", [](VatDocument& d) { d.vatLines[0].IVA = C(200); },
        "Quanto indicato nel castelletto iva non corrisponde al totale documento", -1},
-      {"mistyped account", [](PurchaseDocument& d) { d.entryLines[1].KEYCONTO = "60-01-09"; },
+      {"mistyped account", [](VatDocument& d) { d.entryLines[1].KEYCONTO = "60-01-09"; },
        "Errori presenti nei righi movimenti di generale", 1},
-      {"unknown supplier key", [](PurchaseDocument& d) { d.entryLines[0].KEYCONTO = "F-00077"; },
+      {"unknown supplier key", [](VatDocument& d) { d.entryLines[0].KEYCONTO = "F-00077"; },
        "Errori presenti nei righi movimenti di generale", 0},
       {"row without amounts",
-       [](PurchaseDocument& d) { d.entryLines.push_back({"01-01-01", "", Currency(), Currency(), "", "", ""}); },
+       [](VatDocument& d) { d.entryLines.push_back({"01-01-01", "", Currency(), Currency(), "", "", ""}); },
        "Errori presenti nei righi movimenti di generale", 3},
-      {"unbalanced", [](PurchaseDocument& d) { d.entryLines[2].DARE = C(200); }, "La scrittura non quadra", -1},
+      {"unbalanced", [](VatDocument& d) { d.entryLines[2].DARE = C(200); }, "La scrittura non quadra", -1},
       {"one side empty",
-       [](PurchaseDocument& d) {
+       [](VatDocument& d) {
          d.entryLines = {{"60-01-01", "", C(10), Currency(), "", "", ""},
                          {"18-01-01", "", C(-10), Currency(), "", "", ""}};
        },
        "Totale dare e/o totale avere pari a zero", -1},
-      {"year of the registration", [](PurchaseDocument& d) { d.ANNO = "2010"; }, "Anno registrazione errato", -1},
+      {"year of the registration", [](VatDocument& d) { d.ANNO = "2010"; }, "Anno registrazione errato", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    PurchaseDocument d = Invoice();
+    VatDocument d = Invoice();
     c.change(d);
     int row = -2;
     const Outcome r = ValidatePurchaseDocument(Company(), d, &row);
@@ -156,8 +156,8 @@ TEST_F(PurchaseSave, ChecksRefuseWithTheirMessagesInOrder) {
 }
 
 TEST_F(PurchaseSave, GuardsRefuseAPrintedOrClosedDocument) {
-  PurchaseDocument d = Invoice();
-  ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr));
+  VatDocument d = Invoice();
+  ASSERT_TRUE(SaveVatDocument(Company(), d, nullptr));
   EXPECT_TRUE(CheckPurchaseGuards(Company(), d.IDDOC, true));
   Exec("UPDATE MOVIVA SET OKBOLL = -1");
   EXPECT_EQ(CheckPurchaseGuards(Company(), d.IDDOC, true).Message(), "Movimento gia' stampato sul bollato");
@@ -189,18 +189,18 @@ TEST_F(PurchaseSave, LeasingAndIncrementRowsFollowTheDocument) {
   const char* expected[] = {"0001/1000.0/220.0/0", "0001/1000.0/220.0/-1", "0001/1000.0/INCREMENTO"};
   for (size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
-    PurchaseDocument d = Invoice(int(k) + 1);
+    VatDocument d = Invoice(int(k) + 1);
     d.CODLEASING = "0001";
     c.set(d.flags);
-    ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr)) << c.name;
+    ASSERT_TRUE(SaveVatDocument(Company(), d, nullptr)) << c.name;
     EXPECT_EQ(Value(c.row).toString().toStdString(), expected[k]) << c.name;
     // A change that no longer calls for it takes it off.
     d.flags = PurchaseLinkFlags();
-    ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr)) << c.name;
+    ASSERT_TRUE(SaveVatDocument(Company(), d, nullptr)) << c.name;
     EXPECT_EQ(Count(c.table), 0) << c.name;
     // Saved again with it, the deletion takes it with the document.
     c.set(d.flags);
-    ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr)) << c.name;
+    ASSERT_TRUE(SaveVatDocument(Company(), d, nullptr)) << c.name;
     EXPECT_EQ(Count(c.table), 1) << c.name;
     ASSERT_TRUE(DeletePurchaseDocument(Company(), d.IDDOC)) << c.name;
     EXPECT_EQ(Count(c.table), 0) << c.name;
@@ -209,18 +209,18 @@ TEST_F(PurchaseSave, LeasingAndIncrementRowsFollowTheDocument) {
 
 TEST_F(PurchaseSave, AFailingLeasingRowLeavesNothing) {
   Exec("CREATE TRIGGER refuse BEFORE INSERT ON CESPITILEASING BEGIN SELECT RAISE(ABORT, 'rifiutato'); END");
-  PurchaseDocument d = Invoice();
+  VatDocument d = Invoice();
   d.CODLEASING = "0001";
   d.flags.OKRATALEASING = true;
-  const Outcome r = SavePurchaseDocument(Company(), d, nullptr);
+  const Outcome r = SaveVatDocument(Company(), d, nullptr);
   EXPECT_TRUE(r.Message().startsWith("Errore durante la memorizzazione della rata leasing")) << r.Message().toStdString();
   for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI", "PROGSEZ"}) EXPECT_EQ(Count(table), 0) << table;
   EXPECT_EQ(d.IDDOC, 0);
 }
 
 TEST_F(PurchaseSave, GuardsRefuseADocumentWhoseOpenItemOrAssetsHaveMoved) {
-  PurchaseDocument d = Invoice();
-  ASSERT_TRUE(SavePurchaseDocument(Company(), d, nullptr));
+  VatDocument d = Invoice();
+  ASSERT_TRUE(SaveVatDocument(Company(), d, nullptr));
   const qint64 id = d.IDDOC;
   Exec("INSERT INTO NEWPART (IDDOC, KEYCONTO, TOTPART, TOTPAGAMENTI) VALUES (?, 'F-00001', 1220, 0)", {id});
   Exec("INSERT INTO NEWSCAD (IDDOC, NRRATA, TOTRATA, OKSTP) VALUES (?, 1, 1220, 0)", {id});

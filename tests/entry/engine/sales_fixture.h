@@ -28,8 +28,8 @@ class SalesTest : public PurchaseTest {
 
   // An issued invoice of 1,220.00 at 22 % to customer 00001, number nr of
   // section "A".
-  static EntryDocument Sale(int nr = 1, double taxable = 1000) {
-    EntryDocument d = Invoice(nr, taxable);
+  static VatDocument Sale(int nr = 1, double taxable = 1000) {
+    VatDocument d = Invoice(nr, taxable);
     d.TIPOREG = "2";
     d.CODCAU = "FV";
     d.DESIVA = "Fatt. vendita";
@@ -46,8 +46,8 @@ class SalesTest : public PurchaseTest {
   }
 
   // A day's takings of 1,220.00 collected in cash.
-  static EntryDocument Takings(const QDate& day = QDate(2011, 3, 12)) {
-    EntryDocument d = Sale(0);
+  static VatDocument Takings(const QDate& day = QDate(2011, 3, 12)) {
+    VatDocument d = Sale(0);
     d.TIPOREG = "3";
     d.CODCAU = "CO";
     d.DESIVA = "Corrispettivi";

@@ -14,9 +14,9 @@ class SalesSave : public SalesTest {
   void ExpectBooksAgree() {
     EXPECT_EQ(CompareBalancesWithJournal(Db(), QDate(2011, 1, 1)).join("\n").toStdString(), "");
   }
-  qint64 Save(EntryDocument d, EntrySaveResult* result = nullptr) {
-    EntrySaveResult local;
-    const Outcome r = SaveEntryDocument(Company(), d, result ? result : &local);
+  qint64 Save(VatDocument d, VatDocumentSaveResult* result = nullptr) {
+    VatDocumentSaveResult local;
+    const Outcome r = SaveVatDocument(Company(), d, result ? result : &local);
     EXPECT_TRUE(r) << r.Message().toStdString();
     return d.IDDOC;
   }
@@ -31,7 +31,7 @@ class SalesSave : public SalesTest {
 TEST_F(SalesSave, EachRegisterWritesItsOwnRowsAndDeletingTakesThemBack) {
   struct Case {
     const char* name;
-    EntryDocument document;
+    VatDocument document;
     const char* header;       // TIPOREG NRSEZ NRPROT DATDOC ANNO
     const char* description;  // GIOCON
     const char* progsez;
@@ -68,7 +68,7 @@ TEST_F(SalesSave, TheSectionFollowsTheIssuedNumbersAndNeverGoesBack) {
   EXPECT_EQ(ProposeProtocolNumber(Company(), "00001", "2", "A", "2011"), 121);
   Save(Sale(121));
   EXPECT_EQ(Progsez("2"), "121 2011-03-10");
-  EntryDocument correction = Sale(95);
+  VatDocument correction = Sale(95);
   correction.DATREG = correction.DATDOC = QDate(2011, 2, 20);
   Save(correction);
   EXPECT_EQ(Progsez("2"), "121 2011-03-10");
@@ -81,12 +81,12 @@ TEST_F(SalesSave, TheSectionFollowsTheIssuedNumbersAndNeverGoesBack) {
 TEST_F(SalesSave, ANumberAlreadyIssuedRefusesTheSaveAndProposesTheNextOne) {
   Save(Sale(5));
   Save(Sale(6));
-  EntryDocument again = Sale(5);
+  VatDocument again = Sale(5);
   again.CODCLI = "00002";
   again.CODANA = "C-00002";
   again.entryLines[0].KEYCONTO = "C-00002";
-  EntrySaveResult result;
-  const Outcome r = SaveEntryDocument(Company(), again, &result);
+  VatDocumentSaveResult result;
+  const Outcome r = SaveVatDocument(Company(), again, &result);
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.Message().startsWith("Nr. doc. 5 già assegnato alla fattura del 10/03/2011 (cliente 00001"))
       << r.Message().toStdString();
@@ -99,7 +99,7 @@ TEST_F(SalesSave, ANumberAlreadyIssuedRefusesTheSaveAndProposesTheNextOne) {
 }
 
 TEST_F(SalesSave, AnInvoiceForTheCustomerListsOnlyHasNoJournalEntry) {
-  EntryDocument d = Sale(3);
+  VatDocument d = Sale(3);
   d.IDDOC = Save(d);
   ASSERT_EQ(Value("SELECT count(*) FROM GIOCON WHERE IDDOC = ?", {d.IDDOC}).toInt(), 1);
   d.CODCAU = "SA";
@@ -114,25 +114,25 @@ TEST_F(SalesSave, AnInvoiceForTheCustomerListsOnlyHasNoJournalEntry) {
 }
 
 TEST_F(SalesSave, ChecksDifferByRegister) {
-  auto without = [](EntryDocument d) {
+  auto without = [](VatDocument d) {
     d.entryLines.clear();
     return d;
   };
-  auto zero = [](EntryDocument d) {
+  auto zero = [](VatDocument d) {
     d.TOTFATT = Currency();
     d.vatLines.clear();
     d.entryLines.clear();
     return d;
   };
-  EntryDocument soloall = without(Sale());
+  VatDocument soloall = without(Sale());
   soloall.CODCAU = "SA";
-  EntryDocument wrongYear = Sale();
+  VatDocument wrongYear = Sale();
   wrongYear.ANNO = "2010";
-  EntryDocument takingsShort = Takings();
+  VatDocument takingsShort = Takings();
   takingsShort.TOTFATT = Currency::FromUnits(1000);
   struct Case {
     const char* name;
-    EntryDocument document;
+    VatDocument document;
     const char* message;
   };
   const Case cases[] = {
@@ -165,7 +165,7 @@ TEST_F(SalesSave, GuardsKeepToTheirRegister) {
 TEST_F(SalesSave, ASaleAfterASanMarinoPurchaseIsRecordedInTheSalesRegister) {
   Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00002', 'TITANO SRL', 5, '40-01-01')");
   Exec("INSERT INTO FORNITO (COD, DES, STATO, KEYCONTO, ANTICIPI) VALUES ('00002', 'TITANO SRL', 'SM', 'F-00002', 0)");
-  PurchaseDocument purchase = Invoice(1);
+  VatDocument purchase = Invoice(1);
   purchase.CODFOR = "00002";
   purchase.CODANA = "F-00002";
   purchase.entryLines[0].KEYCONTO = "F-00002";

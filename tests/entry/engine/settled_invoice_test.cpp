@@ -34,15 +34,15 @@ class SettledInvoices : public SalesTest {
     p.IVAVEN = "28-01-01";
     p.IVAACQ = "18-01-01";
   }
-  qint64 Save(EntryDocument d) {
-    EntrySaveResult result;
-    const Outcome r = SaveEntryDocument(Company(), d, &result);
+  qint64 Save(VatDocument d) {
+    VatDocumentSaveResult result;
+    const Outcome r = SaveVatDocument(Company(), d, &result);
     EXPECT_TRUE(r) << r.Message().toStdString();
     return d.IDDOC;
   }
   // The payment document of iddoc: no VAT rows, cash against the counterpart.
-  EntryDocument Settlement(const EntryDocument& invoice, qint64 iddoc) {
-    EntryDocument d = invoice;
+  VatDocument Settlement(const VatDocument& invoice, qint64 iddoc) {
+    VatDocument d = invoice;
     const bool sale = invoice.TIPOREG == "2";
     d.CODCAU = sale ? "IN" : "PG";
     if (!sale) d.NRPROT = 50;  // a collection keeps the invoice's number
@@ -65,7 +65,7 @@ TEST_F(SettledInvoices, TheInvoiceSettledIsMarkedPaidAndUnmarkedWhenTheSettlemen
   for (const char* kind : {"sale", "purchase"}) {
     SCOPED_TRACE(kind);
     const bool sale = QString(kind) == "sale";
-    const EntryDocument a = sale ? Sale(1) : Invoice(1), b = sale ? Sale(2) : Invoice(2);
+    const VatDocument a = sale ? Sale(1) : Invoice(1), b = sale ? Sale(2) : Invoice(2);
     const qint64 ida = Save(a), idb = Save(b);
     if (!sale)
       for (qint64 id : {ida, idb})
@@ -77,7 +77,7 @@ TEST_F(SettledInvoices, TheInvoiceSettledIsMarkedPaidAndUnmarkedWhenTheSettlemen
     EXPECT_EQ(chosen.amountDue, C(sale ? 1220 : 1000));
     EXPECT_EQ(chosen.NRDOC, a.NRDOC);
 
-    EntryDocument payment = Settlement(a, ida);
+    VatDocument payment = Settlement(a, ida);
     payment.IDDOC = Save(payment);
     EXPECT_EQ(Value("SELECT IDDOCFATPAG FROM MOVIVA WHERE IDDOC = ?", {payment.IDDOC}).toLongLong(), ida);
     EXPECT_EQ(Paid(ida), "-1");
@@ -86,7 +86,7 @@ TEST_F(SettledInvoices, TheInvoiceSettledIsMarkedPaidAndUnmarkedWhenTheSettlemen
     if (sale) {
       // The collection issues no number: the invoice it collects stays free to change.
       EXPECT_EQ(Value("SELECT NRPROT FROM MOVIVA WHERE IDDOC = ?", {payment.IDDOC}).toInt(), 0);
-      EntryDocument again = a;
+      VatDocument again = a;
       again.IDDOC = ida;
       Save(again);
       EXPECT_EQ(Paid(ida), "-1");
@@ -110,7 +110,7 @@ TEST_F(SettledInvoices, TheInvoiceSettledIsMarkedPaidAndUnmarkedWhenTheSettlemen
 // The collection of a suspended-VAT invoice moves the revenue and the VAT
 // it held; a payment the costs, on the other side.
 TEST_F(SettledInvoices, TheSettlementEntryMovesWhatTheInvoiceSuspended) {
-  EntryDocument sale = Sale(1);
+  VatDocument sale = Sale(1);
   sale.entryLines = {{"C-00001", "", C(1220), Currency(), "", "", ""},
                      {"71-01-01", "", Currency(), C(1000), "", "", ""},
                      {"29-01-01", "", Currency(), C(220), "", "", ""}};
@@ -137,7 +137,7 @@ TEST_F(SettledInvoices, TheSettlementEntryMovesWhatTheInvoiceSuspended) {
       lines << l.KEYCONTO + " " + l.side + " " + QString::number(l.amount.ToDouble());
     EXPECT_EQ(lines.join(", ").toStdString(), c.lines);
   }
-  PurchaseDocument purchase = Invoice(1);
+  VatDocument purchase = Invoice(1);
   purchase.entryLines[1].KEYCONTO = "61-01-01";
   const qint64 bought = Save(purchase);
   PaidInvoiceEntry entry;
@@ -153,7 +153,7 @@ TEST_F(SettledInvoices, ADocumentPaidAtOnceHasItsOpenItemSettledInCash) {
   Company().MutableParacon().openItemsOff = false;
   for (const char* kind : {"sale", "purchase"}) {
     SCOPED_TRACE(kind);
-    EntryDocument d = QString(kind) == "sale" ? Sale(5) : Invoice(5);
+    VatDocument d = QString(kind) == "sale" ? Sale(5) : Invoice(5);
     d.PAGONLINE = 1;
     d.NRPART = "P5";
     d.IDDOC = Save(d);
@@ -184,7 +184,7 @@ TEST_F(SettledInvoices, AFailingSettlementLeavesEveryTableAsItWas) {
   const qint64 a = Save(Invoice(1)), b = Save(Invoice(2));
   for (qint64 id : {a, b})
     Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTFATT) VALUES (?, 'C', 'F-00001', 0, 1220)", {id});
-  EntryDocument payment = Settlement(Invoice(1), a);
+  VatDocument payment = Settlement(Invoice(1), a);
   payment.PAGONLINE = 1;
   payment.IDDOC = Save(payment);
   const QStringList tables = {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI", "COMPTER", "NEWPART", "PROGSEZ"};
@@ -195,9 +195,9 @@ TEST_F(SettledInvoices, AFailingSettlementLeavesEveryTableAsItWas) {
     for (const char* when : {"INSERT", "UPDATE", "DELETE"})
       Exec(QString("CREATE TRIGGER fail_%1 BEFORE %1 ON %2 BEGIN SELECT RAISE(ABORT, 'disco pieno'); END")
                .arg(when, failing));
-    EntryDocument changed = payment;
+    VatDocument changed = payment;
     changed.IDDOCFATPAG = b;
-    const Outcome r = SaveEntryDocument(Company(), changed, nullptr);
+    const Outcome r = SaveVatDocument(Company(), changed, nullptr);
     EXPECT_FALSE(r);
     EXPECT_TRUE(r.Message().contains("disco pieno")) << r.Message().toStdString();
     const Outcome gone = DeleteEntryDocument(Company(), payment.TIPOREG, payment.IDDOC);

@@ -55,10 +55,10 @@ class StandardCompanyDocuments : public ::testing::Test {
   // code, as the window fills it: the section's next protocol, the VAT at
   // the rate, the causal's deduction on purchases, the flags of causal and
   // counterpart.
-  EntryDocument Document(CompanyContext& company, const QString& causalCode, const QString& vatCode) {
+  VatDocument Document(CompanyContext& company, const QString& causalCode, const QString& vatCode) {
     TRecCauiva causal;
     EXPECT_TRUE(LoadVatCausalOn(db_, causalCode, causal));
-    EntryDocument d;
+    VatDocument d;
     d.TIPOREG = QString::number(causal.TIPOREG);
     d.CODATT = "00001";
     d.NRSEZ = "A";
@@ -104,13 +104,13 @@ class StandardCompanyDocuments : public ::testing::Test {
     return d;
   }
   // Builds, checks and saves as the window does; the saved IDDOC.
-  Outcome Post(CompanyContext& company, EntryDocument& d, qint64* iddoc = nullptr, const EntryLineInputs& inputs = {}) {
+  Outcome Post(CompanyContext& company, VatDocument& d, qint64* iddoc = nullptr, const EntryLineInputs& inputs = {}) {
     Outcome built = Outcome::Success();
     d.entryLines = ProposeEntryLines(company, d, inputs, &built);
     if (!built) return built;
     if (Outcome r = ValidateEntryDocument(company, d); !r) return r;
-    EntrySaveResult saved;
-    if (Outcome r = SaveEntryDocument(company, d, &saved); !r) return r;
+    VatDocumentSaveResult saved;
+    if (Outcome r = SaveVatDocument(company, d, &saved); !r) return r;
     if (iddoc) *iddoc = saved.IDDOC;
     return Outcome::Success();
   }
@@ -158,7 +158,7 @@ TEST_F(StandardCompanyDocuments, EveryCausalPostsAtEveryVatCodeItAllows) {
     ASSERT_GT(codes.size(), 10);
     for (const QString& code : codes) {
       SCOPED_TRACE((causal + " " + code).toStdString());
-      EntryDocument d = Document(company, causal, code);
+      VatDocument d = Document(company, causal, code);
       qint64 iddoc = 0;
       const Outcome r = Post(company, d, &iddoc);
       ASSERT_TRUE(r) << r.Message().toStdString();
@@ -200,7 +200,7 @@ TEST_F(StandardCompanyDocuments, FeeContributionsReachTheirShippedAccounts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EntryDocument d = Document(company, "FA", "22");
+    VatDocument d = Document(company, "FA", "22");
     EntryLineInputs inputs;
     c.withholding(inputs.withholding);
     qint64 iddoc = 0;
@@ -213,7 +213,7 @@ TEST_F(StandardCompanyDocuments, FeeContributionsReachTheirShippedAccounts) {
 TEST_F(StandardCompanyDocuments, ACausalWhoseParameterAccountIsEmptiedIsRefusedNamingIt) {
   CompanyContext company = Company();
   company.MutableParacon().COSTIIND.clear();
-  EntryDocument d = Document(company, "FX", "22");
+  VatDocument d = Document(company, "FX", "22");
   const Outcome r = Post(company, d);
   EXPECT_EQ(r.Message(), MissingParameterAccountMessage("COSTIIND"));
   EXPECT_EQ(Row("SELECT count(*) FROM MOVIVA").value(0).toInt(), 0);

@@ -29,8 +29,8 @@ int Fail(const QString& what) {
   return 2;
 }
 
-EntryDocument Invoice(int number) {
-  EntryDocument d;
+VatDocument Invoice(int number) {
+  VatDocument d;
   d.TIPOREG = QStringLiteral("2");
   d.CODATT = QStringLiteral("00001");
   d.NRSEZ = QStringLiteral("A");
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
     if (!number) return Fail("progressivo non leggibile");
     // The operator types the invoice between the proposal and the save.
     QThread::usleep(random() % 3000);
-    EntryDocument d = Invoice(*number);
-    EntrySaveResult result;
-    const Outcome r = SaveEntryDocument(company, d, &result);
+    VatDocument d = Invoice(*number);
+    VatDocumentSaveResult result;
+    const Outcome r = SaveVatDocument(company, d, &result);
     if (r) {
       ++issued;
       number = ProposeProtocolNumber(company, "00001", "2", "A", "2011");

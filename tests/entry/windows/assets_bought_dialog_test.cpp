@@ -15,6 +15,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/engine/posting_records.h"
+#include "vat_side_records.h"
 
 namespace crv {
 namespace {
@@ -161,7 +162,7 @@ TEST_F(AssetsBoughtDialog, ThePurchasesAssetsAreWrittenOwnedAndRemovedWithTheirC
   }));
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(dialog.SaveForDocument(88));
+    ASSERT_TRUE(testing::WriteHandedSides(dialog, 88, Purchase(), testing::OnlyFlag(&PurchaseLinkFlags::OKCESP)));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Value("SELECT group_concat(COD || ' ' || IDDOC || ' ' || TITUTI || ' ' || CODFOR || ' ' || NRDOC || ' ' "
@@ -182,7 +183,7 @@ TEST_F(AssetsBoughtDialog, ThePurchasesAssetsAreWrittenOwnedAndRemovedWithTheirC
   EXPECT_FALSE(read.ConfirmedFor(otherSupplier)) << "read assets of another supplier are to be confirmed";
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(read.DeleteForDocument(88));
+    ASSERT_TRUE(testing::RemoveSides(88, "1", testing::OnlyFlag(&PurchaseLinkFlags::OKCESP)));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Count("CESPITINEW"), 0);
@@ -209,7 +210,7 @@ TEST_F(AssetsBoughtDialog, TheCodesOfAPurchaseGivenUpAreFreeAgainThoseSavedStayT
   }));
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(dialog.SaveForDocument(88));
+    ASSERT_TRUE(testing::WriteHandedSides(dialog, 88, Purchase(), testing::OnlyFlag(&PurchaseLinkFlags::OKCESP)));
     ASSERT_TRUE(tx.Commit());
   }
   const QString saved = Value("SELECT group_concat(CAST(COD AS INTEGER) || 'X') FROM (SELECT COD FROM CESPITINEW "

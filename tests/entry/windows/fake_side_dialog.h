@@ -61,6 +61,17 @@ class FakeSideDialog : public TSideDialog {
     if (r) pending_ << says;
     return r;
   }
+  // A VAT document's writer takes the dialog's records and says under which
+  // IDDOC it wrote them.
+  void HandTo(VatDocumentSides&) override {
+    *log_ << name_ + " hand";
+    if (db && !db->InTransaction()) calledOutsideTransaction = true;
+  }
+  void WrittenWith(qint64 iddoc, const VatDocumentSides&) override {
+    *log_ << name_ + " written " + QString::number(iddoc);
+    if (duringSave) duringSave(iddoc);
+    pending_ << says;
+  }
   QStringList TakeMessages() override { return std::exchange(pending_, {}); }
   bool ConfirmedFor(const SideDialogDocument& document) const override {
     return confirmed_ && (!fits || fits(document));

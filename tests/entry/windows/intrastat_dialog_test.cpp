@@ -18,6 +18,7 @@
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
+#include "vat_side_records.h"
 
 namespace crv {
 namespace {
@@ -62,7 +63,7 @@ class IntrastatDialog : public testing::LedgerWindowTest {
   }
   void Save(TWinDlgIntra& dialog, qint64 iddoc) {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(dialog.SaveForDocument(iddoc));
+    ASSERT_TRUE(testing::WriteHandedSides(dialog, iddoc, "2", testing::OnlyFlag(&PurchaseLinkFlags::OKINTRA)));
     ASSERT_TRUE(tx.Commit());
   }
   // The named columns of the document's INTRAVEN rows, "|" between
@@ -122,7 +123,7 @@ TEST_F(IntrastatDialog, NewSaleIsProposedFromTheDocumentAndTheLastOne) {
   EXPECT_EQ(read.MOVINTRA_MEM.RecordCount(), 1);
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(read.DeleteForDocument(40));
+    ASSERT_TRUE(testing::RemoveSides(40, "2", testing::OnlyFlag(&PurchaseLinkFlags::OKINTRA)));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Count("INTRAVEN", "IDDOC = 40"), 0);

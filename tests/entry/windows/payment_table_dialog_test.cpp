@@ -12,6 +12,7 @@
 #include "framework/medit_str.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/section_progressives.h"
+#include "vat_side_records.h"
 
 namespace crv::testing {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(SideDialogsOfAPurchase, PaymentTableInThreeInstalmentsPostsThreeEntries) 
   EXPECT_TRUE(dialog.ToSave());
   Exec("INSERT INTO GIOCON (IDDOC, IDWIZAR) VALUES (900, 41)");  // another guided operation
   Exec("INSERT INTO MOVIVA (IDDOC, TIPOREG) VALUES (50, '1')");
-  ASSERT_TRUE(dialog.SaveForDocument(50));
+  ASSERT_TRUE(testing::WriteHandedSides(dialog, 50, "1", testing::OnlyFlag(&PurchaseLinkFlags::OKTABPAG)));
   EXPECT_EQ(dialog.PaymentTableId(), 42) << "a new id, shared with no other operation";
   EXPECT_EQ(Value("SELECT IDTABPAG FROM MOVIVA WHERE IDDOC = 50").toInt(), 42);
   EXPECT_EQ(Count("GIOCON", "IDWIZAR = 42 AND CODWIZAR = 22"), 3);
@@ -103,7 +104,9 @@ TEST_F(SideDialogsOfAPurchase, PaymentTableInThreeInstalmentsPostsThreeEntries) 
   ASSERT_TRUE(other.LoadForDocument(50));
   EXPECT_EQ(other.SCADENZE_MEM.RecordCount(), 3);
   EXPECT_EQ(other.TOTRATE->Value(), C(1000));
-  ASSERT_TRUE(other.DeleteForDocument(50));
+  PurchaseLinkFlags table = testing::OnlyFlag(&PurchaseLinkFlags::OKTABPAG);
+  table.IDTABPAG = 42;
+  ASSERT_TRUE(testing::RemoveSides(50, "1", table));
   EXPECT_EQ(Count("GIOCON"), 1);
 }
 

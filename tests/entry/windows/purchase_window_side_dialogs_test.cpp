@@ -191,8 +191,10 @@ TEST_F(PurchaseSideDialogs, AnUnconfirmedDialogStopsTheSaveAndOpensWithItsMessag
   testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
-  // Saved in the document's transaction, and read back with the document.
-  EXPECT_EQ(log.mid(0, 2).join(","), "r save " + QString::number(id) + ",s save " + QString::number(id));
+  // Handed to the document inside its transaction, told the IDDOC they
+  // were written under, and read back with the document.
+  EXPECT_EQ(log.mid(0, 4).join(","),
+            "r hand,s hand,r written " + QString::number(id) + ",s written " + QString::number(id));
   EXPECT_TRUE(log.contains("r load " + QString::number(id))) << log.join(",").toStdString();
   EXPECT_TRUE(log.contains("s load " + QString::number(id)));
   EXPECT_FALSE(withholding->calledOutsideTransaction || dueDates->calledOutsideTransaction);
@@ -218,49 +220,58 @@ TEST_F(PurchaseSideDialogs, ReadingADocumentLoadsTheLinkedDialogsAndEmptiesTheOt
   EXPECT_EQ(Errors(), "s: errore load");
 }
 
-TEST_F(PurchaseSideDialogs, AFailingDialogSaveLeavesNothingAndKeepsTheOperatorsData) {
+// The document's writer failing after the side records were handed to it
+// (the journal's last write refused).
+constexpr char kRefuseJournal[] =
+    "CREATE TRIGGER refuse_journal BEFORE INSERT ON MOVCON BEGIN SELECT RAISE(ABORT, 'scrittura rifiutata'); END";
+
+TEST_F(PurchaseSideDialogs, AFailingSaveLeavesNothingAndKeepsTheOperatorsAndTheDialogsData) {
   TWinDOCACQ w;
   FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
-  dueDates->failOn = "save";
+  Exec(kRefuseJournal);
   ASSERT_TRUE(testing::OpenWindow(w));
   EnterInvoice(w);
   w.Flags.OKRATE = true;
   ASSERT_TRUE(w.OpenDueDates());
   testing::SaveDocument(w);
   EXPECT_EQ(w.Config->StatusForm(), sfNEW);
-  EXPECT_TRUE(Errors().contains("s: errore save")) << Errors().toStdString();
+  EXPECT_TRUE(Errors().contains("scrittura rifiutata")) << Errors().toStdString();
   EXPECT_FALSE(Db().InTransaction());
   for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI", "PROGSEZ"})
     EXPECT_EQ(Count(table), 0) << table;
   EXPECT_EQ(w.NRDOC->Value(), "123");
   EXPECT_EQ(w.RIGIVA_MEM.RecordCount(), 1);
   EXPECT_TRUE(dueDates->ToSave());
-  // Once the dialog can write, the same confirmation saves it all.
-  dueDates->failOn.clear();
+  // Once the journal can be written, the same confirmation saves it all.
+  Exec("DROP TRIGGER refuse_journal");
   boxes.errors.clear();
   testing::SaveDocument(w);
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Count("MOVIVA"), 1);
 }
 
-TEST_F(PurchaseSideDialogs, DeletionTakesTheDialogRowsInTheSameTransaction) {
+// The document's deletion takes its side records with it, in one
+// transaction: a failure at its end leaves the document, its journal and
+// the balances it moved.
+TEST_F(PurchaseSideDialogs, DeletionTakesTheSideRecordsInTheSameTransaction) {
   TWinDOCACQ w;
   FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
   ASSERT_TRUE(testing::OpenWindow(w));
   const qint64 id = SaveWithDueDates(w, dueDates);
-  dueDates->failOn = "delete";
-  log.clear();
+  Exec("INSERT INTO NEWPART (IDDOC, KEYCONTO) VALUES (?, 'F-00001')", {id});
+  Exec("CREATE TRIGGER refuse_deletion BEFORE DELETE ON MOVIVA BEGIN SELECT RAISE(ABORT, 'cancellazione rifiutata'); "
+       "END");
   Press(&w, Qt::Key_Delete);
-  EXPECT_TRUE(log.contains("s delete " + QString::number(id))) << log.join(",").toStdString();
-  EXPECT_TRUE(Errors().contains("s: errore delete")) << Errors().toStdString();
+  EXPECT_TRUE(Errors().contains("cancellazione rifiutata")) << Errors().toStdString();
   EXPECT_EQ(Count("MOVIVA"), 1);
+  EXPECT_EQ(Count("NEWPART"), 1);
   EXPECT_EQ(Count("MOVCON"), 3);
   EXPECT_EQ(Value("SELECT AVEREFISC FROM SALDI WHERE KEYCONTO = 'F-00001'").toDouble(), 1220);
 
-  dueDates->failOn.clear();
+  Exec("DROP TRIGGER refuse_deletion");
   Press(&w, Qt::Key_Delete);
   EXPECT_EQ(Count("MOVIVA"), 0) << Errors().toStdString();
-  EXPECT_FALSE(dueDates->calledOutsideTransaction);
+  EXPECT_EQ(Count("NEWPART"), 0);
 }
 
 // A causal that opens an item and withholds, in a company keeping open
@@ -394,22 +405,23 @@ TEST_F(PurchaseSideDialogs, WhatTheSideRecordsSayIsShownOnlyAfterTheyCommitted) 
   w.Flags.OKCOMPTER = w.Flags.OKRATE = true;
   ASSERT_TRUE(w.OpenWithholding());
   ASSERT_TRUE(w.OpenDueDates());
-  // A save failing after the withholding wrote: rolled back, nothing said.
-  dueDates->failOn = "save";
+  // A save failing after the side records were handed: rolled back,
+  // nothing said but the failure.
+  Exec(kRefuseJournal);
   testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNEW);
-  EXPECT_EQ(Errors(), "s: errore save");
-  dueDates->failOn.clear();
+  EXPECT_FALSE(Errors().contains("Scheda versamento")) << Errors().toStdString();
+  EXPECT_TRUE(Errors().contains("scrittura rifiutata")) << Errors().toStdString();
+  Exec("DROP TRIGGER refuse_journal");
   boxes.errors.clear();
   testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Errors(), "Scheda versamento ritenuta generata correttamente");
-  // The deletion's, once it is done.
-  withholding->says = {"La scheda versamento ritenuta è stata eliminata"};
+  // The deletion says nothing of a dialog's: its records go with the document.
   boxes.errors.clear();
   Press(&w, Qt::Key_Delete);
   EXPECT_EQ(Count("MOVIVA"), 0);
-  EXPECT_EQ(Errors(), "La scheda versamento ritenuta è stata eliminata");
+  EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "entry/windows/reversals_dialog.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
+#include "vat_side_records.h"
 
 namespace crv {
 namespace {
@@ -103,7 +104,7 @@ TEST_F(ReversalsDialog, PickedInstalmentsAndTheRestToAdvances) {
   EXPECT_EQ(RecNewPag.ANTICIPO, C(200));
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(dialog.SaveForDocument(20));
+    ASSERT_TRUE(testing::WriteHandedSides(dialog, 20, "1", testing::OnlyFlag(&PurchaseLinkFlags::OKSTORNI)));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Instalment(1), "300.00 0.00");
@@ -117,7 +118,7 @@ TEST_F(ReversalsDialog, PickedInstalmentsAndTheRestToAdvances) {
   EXPECT_EQ(again.RESIDUO->Value(), C(200));
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(again.DeleteForDocument(20));
+    ASSERT_TRUE(testing::RemoveSides(20, "1", testing::OnlyFlag(&PurchaseLinkFlags::OKSTORNI)));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Instalment(1), "0.00 300.00");

@@ -441,7 +441,7 @@ class SimplifiedSalesWindows : public SalesWindows {
 
 TEST_F(SimplifiedSalesWindows, ACollectionTakesTheChosenInvoiceAndMarksItPaid) {
   // An invoice of 1,220.00 whose revenue waits on the suspended account.
-  EntryDocument invoice;
+  VatDocument invoice;
   invoice.TIPOREG = "2";
   invoice.CODATT = "00001";
   invoice.NRSEZ = "A";
@@ -465,7 +465,7 @@ TEST_F(SimplifiedSalesWindows, ACollectionTakesTheChosenInvoiceAndMarksItPaid) {
                         {"71-01-01", "", Currency(), Currency::FromUnits(1000), "", "", ""},
                         {"29-01-01", "", Currency(), Currency::FromUnits(220), "", "", ""}};
   CompanyContext company = CurrentCompanyContext();
-  ASSERT_TRUE(SaveEntryDocument(company, invoice, nullptr));
+  ASSERT_TRUE(SaveVatDocument(company, invoice, nullptr));
   QStringList lists;
   ListServices().OpenList = [&](TBaseform&, const QString& list, const QString&, const QVariant&, const QString&) {
     lists << list;

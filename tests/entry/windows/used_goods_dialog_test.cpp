@@ -10,6 +10,7 @@
 #include "entry/engine/used_goods_rules.h"
 #include "entry/windows/used_goods_dialog.h"
 #include "framework/medit_num.h"
+#include "vat_side_records.h"
 
 namespace crv {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(UsedGoodsDialog, FlatRateSaleIsWrittenReadBackAndDeleted) {
   }));
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(dialog.SaveForDocument(31));
+    ASSERT_TRUE(testing::WriteHandedSides(dialog, 31, "2", testing::OnlyFlag(&PurchaseLinkFlags::OKBENIUSATI)));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Value("SELECT TIPOREG || '|' || NRPROT || '|' || MESEIVA || '|' || printf('%.2f|%.2f|%.2f|%.2f', "
@@ -121,7 +122,7 @@ TEST_F(UsedGoodsDialog, FlatRateSaleIsWrittenReadBackAndDeleted) {
   EXPECT_TRUE(read.IsConfirmedFor(sfVAR)) << "a stored row counts as confirmed";
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(read.DeleteForDocument(31));
+    ASSERT_TRUE(testing::RemoveSides(31, "2", testing::OnlyFlag(&PurchaseLinkFlags::OKBENIUSATI)));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Count("MOVIVAMARG", "IDDOC = 31"), 0);

@@ -140,7 +140,7 @@ TEST_F(FeeInvoicePosting, JournalIsTheSalesEntryWindowsOwn) {
     SCOPED_TRACE(paid ? "paid" : "unpaid");
     FeeInvoice invoice = CardInvoice(paid);
     ASSERT_TRUE(SaveFeeInvoice(Ctx(), company.Setup(), invoice).Ok());
-    EntryDocument sale;
+    VatDocument sale;
     sale.TIPOREG = "2";
     sale.CODATT = "00001";
     sale.NRSEZ = "P";

@@ -1,4 +1,5 @@
 #include "ledger/engine/auto_postings.h"
+#include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/document_deletion.h"
 
 #include <algorithm>
@@ -52,10 +53,10 @@ class AutoPostingsTest : public VatPostingTest {
     if (purchase) doc_.CODFOR = "00001";
     if (doc_.TIPOREG == "2") doc_.CODCLI = "00012";
     doc_.DATDOC = date;
-    doc_.NRDOC = nrdoc;
+    doc_.NRDOC = QString::number(nrdoc);
     Currency total;
     for (const VatAdd& v : vatLines) {
-      AddAutoVatLine(Company(), doc_, v.code, "N", v.taxable, v.vat, 100);
+      AddAutoVatLine(Company(), doc_, v.code, "N", C(v.taxable), C(v.vat), C(100));
       total += C(v.taxable) + C(v.vat);
     }
     doc_.TOTFATT = total;
@@ -64,7 +65,15 @@ class AutoPostingsTest : public VatPostingTest {
   qint64 Document(const QString& causal, const std::vector<VatAdd>& vatLines, qint64 nrdoc = 15,
                   QString* message = nullptr) {
     BeginDocument(causal, vatLines, nrdoc);
-    return PostAutoVatDocument(Company(), doc_, message);
+    return Post(doc_, message);
+  }
+
+  // The document written, or 0 with the reason in *message.
+  qint64 Post(AutoVatDocument& d, QString* message = nullptr) {
+    VatDocumentSaveResult saved;
+    const Outcome r = PostAutoVatDocument(Company(), d, &saved);
+    if (message) *message = r.Message();
+    return r ? saved.IDDOC : 0;
   }
 
   QStringList Snapshot() {
@@ -161,7 +170,7 @@ TEST_F(AutoPostingsTest, OpeningEntryMarksHeaderAndLines) {
 TEST_F(AutoPostingsTest, SaleMergesLinesAndTakesItsNumberAsProtocol) {
   QString message;
   const qint64 id = Document("FV", {{"20", 100, 20}, {"20", 50, 10}, {"10", 0, 0}}, 42, &message);
-  ASSERT_GT(id, 0) << message.toStdString() << " " << doc_.LineRefused;
+  ASSERT_GT(id, 0) << message.toStdString() << " " << doc_.LineRefusal.toStdString();
   EXPECT_FALSE(doc_.Active);
   EXPECT_EQ(Count("RIGIVA", "IDDOC = ?", {id}), 1);
   EXPECT_EQ(Value("SELECT IMP FROM RIGIVA WHERE IDDOC = ?", {id}).toDouble(), 150);
@@ -186,20 +195,20 @@ TEST_F(AutoPostingsTest, DocumentsBuiltSideBySideKeepTheirOwnLines) {
   AutoVatDocument sale = BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 4, 5), "FV");
   AutoVatDocument purchase = BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 4, 6), "FA");
   sale.CODCLI = "00012";
-  sale.NRDOC = 31;
+  sale.NRDOC = "31";
   sale.DATDOC = QDate(2011, 4, 5);
   purchase.CODFOR = "00001";
-  purchase.NRDOC = 77;
+  purchase.NRDOC = "77";
   purchase.DATDOC = QDate(2011, 4, 1);
-  AddAutoVatLine(Company(), sale, "20", "N", 100, 20, 100);
-  AddAutoVatLine(Company(), purchase, "10", "N", 300, 30, 100);
-  AddAutoVatLine(Company(), sale, "20", "N", 50, 10, 100);
+  AddAutoVatLine(Company(), sale, "20", "N", C(100), C(20), C(100));
+  AddAutoVatLine(Company(), purchase, "10", "N", C(300), C(30), C(100));
+  AddAutoVatLine(Company(), sale, "20", "N", C(50), C(10), C(100));
   sale.TOTFATT = C(180);
   purchase.TOTFATT = C(330);
   BuildAutoVatEntryLines(Company(), purchase, true);
   BuildAutoVatEntryLines(Company(), sale, true);
-  const qint64 bought = PostAutoVatDocument(Company(), purchase);
-  const qint64 sold = PostAutoVatDocument(Company(), sale);
+  const qint64 bought = Post(purchase);
+  const qint64 sold = Post(sale);
   ASSERT_GT(bought, 0);
   ASSERT_GT(sold, 0);
   EXPECT_EQ(Value("SELECT AVERE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = 'F-00001'", {bought}).toDouble(), 330);
@@ -258,7 +267,7 @@ TEST_F(AutoPostingsTest, TakingsDescriptionStartsWithCorrispettivi) {
     BeginDocument(c.causal, {{"20", 100, 20}});
     doc_.PAGONLINE = 1;
     BuildAutoVatEntryLines(Company(), doc_, true);
-    const qint64 id = PostAutoVatDocument(Company(), doc_);
+    const qint64 id = Post(doc_);
     ASSERT_GT(id, 0);
     EXPECT_EQ(Value("SELECT DESMOV FROM GIOCON WHERE IDDOC = ?", {id}).toString(), c.description);
   }
@@ -295,7 +304,7 @@ TEST_F(AutoPostingsTest, LastLineAbsorbsOnlyRoundingDifferences) {
     ASSERT_NE(customer, lines.end());
     customer->DARE = C(120 + c.extraDebit);
     ASSERT_EQ(lines.back().KEYCONTO, "05-01-01");
-    const qint64 id = PostAutoVatDocument(Company(), doc_);
+    const qint64 id = Post(doc_);
     if (!c.posted) {
       EXPECT_EQ(id, 0);
       continue;
@@ -312,12 +321,12 @@ TEST_F(AutoPostingsTest, FailingWriterLeavesDatabaseUnchanged) {
     const char* table;
     const char* message;
   } cases[] = {
-      {"MOVIVA", ""},
-      {"GIOCON", kAutoHeaderWriteFailed},
-      {"RIGIVA", kAutoVatRowsWriteFailed},
-      {"MOVCON", kAutoLinesWriteFailed},
+      {"MOVIVA", "Errore durante la memorizzazione del documento"},
+      {"GIOCON", "Errore durante la memorizzazione della testata giornale"},
+      {"RIGIVA", "Errore durante la memorizzazione dei righi iva"},
+      {"MOVCON", "Errore durante la memorizzazione del testata giornale"},
       {"FLAGVALUE", nullptr},  // written by several writers: any of their messages
-      {"PROGSEZ", ""},
+      {"PROGSEZ", "Errore durante l'aggiornamento dei progressivi del sezionale"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
@@ -325,7 +334,7 @@ TEST_F(AutoPostingsTest, FailingWriterLeavesDatabaseUnchanged) {
     const QStringList before = Snapshot() << DumpTable(Db(), "FLAGVALUE");
     QString message;
     EXPECT_EQ(Document("FV", {{"20", 100, 20}}, 9, &message), 0);
-    if (c.message) EXPECT_EQ(message, QString(c.message));
+    if (c.message) EXPECT_TRUE(message.startsWith(QString(c.message))) << message.toStdString();
     EXPECT_EQ(Snapshot() << DumpTable(Db(), "FLAGVALUE"), before);
     EXPECT_FALSE(doc_.Active);
 
@@ -366,7 +375,7 @@ TEST_F(AutoPostingsTest, RandomPostingsKeepBalancesAndEntriesWhole) {
       AutoVatDocument doc = BeginAutoVatDocument(Company(), "00001", "A", "", date, causals[below(4)]);
       doc.CODFOR = "00001";
       doc.CODCLI = "00012";
-      doc.NRDOC = 1000 + i;
+      doc.NRDOC = QString::number(1000 + i);
       doc.DATDOC = date;
       doc.PAGONLINE = doc.TIPOREG == "3";  // takings go to cash
       Currency total;
@@ -374,13 +383,13 @@ TEST_F(AutoPostingsTest, RandomPostingsKeepBalancesAndEntriesWhole) {
         const double taxable = below(1000000) / 100.0;
         const char* code = codes[below(4)];
         const double vat = QString(code) == "20" ? taxable * 0.2 : QString(code) == "10" ? taxable * 0.1 : 0;
-        AddAutoVatLine(Company(), doc, code, "N", taxable, vat, 100);
+        AddAutoVatLine(Company(), doc, code, "N", C(taxable), C(vat), C(100));
         total += C(taxable) + RoundHalfUp(2, C(vat));
       }
       doc.TOTFATT = total;
       BuildAutoVatEntryLines(Company(), doc, true);
       QString message;
-      const qint64 id = PostAutoVatDocument(Company(), doc, &message);
+      const qint64 id = Post(doc, &message);
       EXPECT_GT(id, 0) << message.toStdString() << " " << doc.CODCAU.toStdString();
       posted += id > 0;
     }

@@ -1,6 +1,7 @@
 #include "ledger/engine/document_deletion.h"
 
 #include "ledger/engine/accrual_margin_records.h"
+#include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/open_items.h"
@@ -20,15 +21,15 @@ class DocumentDeletionTest : public VatPostingTest {
     if (d.TIPOREG == "1") d.CODFOR = "00001";
     if (d.TIPOREG == "2") d.CODCLI = "00012";
     d.DATDOC = QDate(2011, 5, 10);
-    d.NRDOC = nrdoc;
+    d.NRDOC = QString::number(nrdoc);
     d.TOTFATT = C(120);
-    AddAutoVatLine(Company(), d, "20", "N", 100, 20, 100);
+    AddAutoVatLine(Company(), d, "20", "N", C(100), C(20), C(100));
     if (adjust) adjust(d);
     BuildAutoVatEntryLines(Company(), d, true);
-    QString message;
-    const qint64 id = PostAutoVatDocument(Company(), d, &message);
-    EXPECT_GT(id, 0) << message.toStdString();
-    return id;
+    VatDocumentSaveResult saved;
+    const Outcome posted = PostAutoVatDocument(Company(), d, &saved);
+    EXPECT_TRUE(posted) << posted.Message().toStdString();
+    return saved.IDDOC;
   }
   qint64 WizardEntry(qint64 idwizar, double amount) {
     AutoEntry entry = BeginAutoEntry("TABELLA PAGAMENTI", "*", idwizar, QDate(2011, 5, 10), 22);
@@ -91,9 +92,9 @@ TEST_F(DocumentDeletionTest, DeletionReturnsTheBooksToTheirRowsBefore) {
   const QStringList before = Books();
 
   const qint64 sale = Document("FV", 2, [](AutoVatDocument& d) {
-    d.OKINTRA = true;
-    d.OKRATE = true;
-    d.OKRATEI = true;
+    d.flags.OKINTRA = true;
+    d.flags.OKRATE = true;
+    d.flags.OKRATEI = true;
   });
   Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, CODCLI, TOT) VALUES (?, 1, '00012', 100), (?, 2, '00012', 20)",
        {sale, sale});
@@ -124,8 +125,8 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsAssetsLeasingAndIntrastat) {
   Document("FA", 1);
   const QStringList before = Books() << DumpTable(Db(), "AUTONUM");
   const qint64 id = Document("FA", 2, [](AutoVatDocument& d) {
-    d.OKCESP = true;
-    d.OKINTRA = true;
+    d.flags.OKCESP = true;
+    d.flags.OKINTRA = true;
   });
   Exec("UPDATE MOVIVA SET OKRATALEASING = -1 WHERE IDDOC = ?", {id});
   Exec("UPDATE AUTONUM SET USATO = 'X' WHERE ID = 1");
@@ -139,7 +140,7 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsAssetsLeasingAndIntrastat) {
 TEST_F(DocumentDeletionTest, PurchaseTakesItsWithholdingWithItsPaymentRecordAndItsUsedGoods) {
   Document("FA", 1);
   const QStringList before = Books() << DumpTable(Db(), "VERSTRIB");
-  const qint64 id = Document("FA", 2, [](AutoVatDocument& d) { d.OKCOMPTER = true; });
+  const qint64 id = Document("FA", 2, [](AutoVatDocument& d) { d.flags.OKCOMPTER = true; });
   Exec("UPDATE MOVIVA SET OKBENIUSATI = -1 WHERE IDDOC = ?", {id});
   // A fee paid, its withholding on a payment record of its own.
   TRecCompter withholding;
@@ -178,7 +179,7 @@ TEST_F(DocumentDeletionTest, IntrastatOfTheDocumentsRegisterOnly) {
   } cases[] = {{"FV", "INTRAVEN", "INTRAACQ"}, {"FA", "INTRAACQ", "INTRAVEN"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.causal);
-    const qint64 id = Document(c.causal, 7, [](AutoVatDocument& d) { d.OKINTRA = true; });
+    const qint64 id = Document(c.causal, 7, [](AutoVatDocument& d) { d.flags.OKINTRA = true; });
     Exec("INSERT INTO INTRAACQ (IDDOC, IDRIG, TOT) VALUES (?, 1, 100)", {id});
     Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, TOT) VALUES (?, 1, 100)", {id});
     EXPECT_TRUE(DeleteVatDocument(Company(), id));
@@ -237,9 +238,9 @@ TEST_F(DocumentDeletionTest, FailingDeleterLeavesEverything) {
                {"INTRAVEN", false}, {"NEWSCAD", false}, {"NEWPART", false}, {"RATEI", false},
                {"MOVCON", true},    {"GIOCON", true},   {"RATEI", true},   {"NEWPART", true}};
   const qint64 sale = Document("FV", 4, [](AutoVatDocument& d) {
-    d.OKINTRA = true;
-    d.OKRATE = true;
-    d.OKRATEI = true;
+    d.flags.OKINTRA = true;
+    d.flags.OKRATE = true;
+    d.flags.OKRATEI = true;
   });
   Exec("INSERT INTO INTRAVEN (IDDOC, IDRIG, CODCLI, TOT) VALUES (?, 1, '00012', 100)", {sale});
   OpenItem(sale, "C-00012");

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ledger/engine/auto_postings.h"
+#include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/parameter_accounts.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "vat_fixture.h"
@@ -192,13 +192,13 @@ TEST_F(ParameterAccountRefusalTest, AnAutomaticDocumentMissingAnAccountWritesNot
   AutoVatDocument d = BeginAutoVatDocument(Company(), "00001", "A", "", QDate(2011, 4, 5), "FX");
   d.CODFOR = "00001";
   d.DATDOC = QDate(2011, 4, 5);
-  d.NRDOC = 7;
-  AddAutoVatLine(Company(), d, "20", "N", 1000, 200, 40);
+  d.NRDOC = "7";
+  AddAutoVatLine(Company(), d, "20", "N", C(1000), C(200), C(40));
   d.TOTFATT = C(1200);
   EXPECT_EQ(BuildAutoVatEntryLines(Company(), d, true).Message(), MissingParameterAccountMessage("COSTIIND"));
-  QString message;
-  EXPECT_EQ(PostAutoVatDocument(Company(), d, &message), 0);
-  EXPECT_EQ(message, MissingParameterAccountMessage("COSTIIND"));
+  const Outcome posted = PostAutoVatDocument(Company(), d);
+  EXPECT_FALSE(posted);
+  EXPECT_EQ(posted.Message(), MissingParameterAccountMessage("COSTIIND"));
   for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "SALDI"}) EXPECT_EQ(Count(table), 0) << table;
   Company().MutableParacon() = filled;
 }

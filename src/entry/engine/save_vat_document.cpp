@@ -1,0 +1,311 @@
+#include "entry/engine/save_vat_document.h"
+
+#include "books/company_context.h"
+#include "books/current_records.h"
+#include "common/dates.h"
+#include "data/generator_ids.h"
+#include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
+#include "entry/engine/due_dates.h"
+#include "entry/engine/entry_line_proposal.h"
+#include "entry/engine/goods_document.h"
+#include "entry/engine/paid_invoice.h"
+#include "entry/engine/vat_document_sides.h"
+#include "ledger/engine/company_flags.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/period_marks.h"
+#include "ledger/engine/section_progressives.h"
+#include "ledger/engine/vat_entry_lines.h"
+
+namespace crv {
+
+namespace {
+
+int MovivaFlag(bool b) { return b ? -1 : 0; }
+
+Outcome SaveFailed(const QString& text, const Outcome& why) {
+  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+}
+
+bool KeepsOpenItems(CompanyContext& company) { return !company.Paracon().openItemsOff; }
+
+Outcome WriteMovivaRow(CompanyContext& company, const VatDocument& d, const TRecCauiva& causal) {
+  const PurchaseLinkFlags& f = d.flags;
+  const QString now = SqlDateTime(company.Now());
+  const bool purchase = d.TIPOREG == QLatin1String("1");
+  // Operations without VAT rows and payments: "C"/"P" on purchases, "R"/"I" on sales and takings.
+  const QString cr = causal.TIPOOPE == 2   ? QString::fromLatin1(purchase ? "C" : "R")
+                     : causal.TIPOOPE == 3 ? QString::fromLatin1(purchase ? "P" : "I")
+                                           : QString();
+  const bool simplified = company.Paracon().accountingType == 1 || company.Paracon().accountingType == 3;
+  const QVariant pagata =
+      simplified && d.TIPOREG != QLatin1String("3") ? QVariant(MovivaFlag(d.PAGONLINE >= 1)) : QVariant(0);
+  const bool selfInvoice = !purchase && causal.OKAUTOFT;
+  const bool journalLess = !purchase && causal.SOLOALL;
+  Prepared upsert(
+      company.Connection(),
+      QStringLiteral(
+          "INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, CODCAU, DESIVA, TIPOOPE, "
+          "SEGNOOPE, DATDOC, NRDOC, SERIE, CODANA, CODFOR, TOTFATT, NOTE, CODCENTRO, UNIPRO, NRPART, IVASOSP, "
+          "REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, CR, PAGONLINE, PAGATA, CONTOPAG, IDTABPAG, OKAUTOFT, "
+          "TIPOAUTOFT, OKLINKAUTOFT, OKIVA, OKGIOCON, OKCESP, OKINTRA, OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, "
+          "OKTABPAG, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
+          "OKVARPREC, SOSPPREC, CODCLI, SOLOALL, CODVAL, TOTVAL, IDDOCFATPAG, CODRIT, "
+          "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES ("
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+          "1, 0, '') "
+          "ON CONFLICT (IDDOC) DO UPDATE SET CODATT = excluded.CODATT, NRSEZ = excluded.NRSEZ, ANNO = excluded.ANNO, "
+          "MESE = excluded.MESE, DATREG = excluded.DATREG, NRPROT = excluded.NRPROT, CODCAU = excluded.CODCAU, "
+          "DESIVA = excluded.DESIVA, TIPOOPE = excluded.TIPOOPE, SEGNOOPE = excluded.SEGNOOPE, "
+          "DATDOC = excluded.DATDOC, NRDOC = excluded.NRDOC, SERIE = excluded.SERIE, CODANA = excluded.CODANA, "
+          "CODFOR = excluded.CODFOR, TOTFATT = excluded.TOTFATT, NOTE = excluded.NOTE, "
+          "CODCENTRO = excluded.CODCENTRO, UNIPRO = excluded.UNIPRO, NRPART = excluded.NRPART, "
+          "IVASOSP = excluded.IVASOSP, REGIMEBENIUSATI = excluded.REGIMEBENIUSATI, "
+          "MODAGGPART = excluded.MODAGGPART, DETIVA = excluded.DETIVA, DETCOSTI = excluded.DETCOSTI, "
+          "CR = excluded.CR, PAGONLINE = excluded.PAGONLINE, "
+          // An invoice another document pays or collects stays paid.
+          "PAGATA = CASE WHEN EXISTS (SELECT 1 FROM MOVIVA AS S WHERE S.IDDOCFATPAG = excluded.IDDOC) "
+          "THEN -1 ELSE excluded.PAGATA END, "
+          "CONTOPAG = excluded.CONTOPAG, IDTABPAG = excluded.IDTABPAG, OKAUTOFT = excluded.OKAUTOFT, "
+          "TIPOAUTOFT = excluded.TIPOAUTOFT, OKLINKAUTOFT = excluded.OKLINKAUTOFT, CODCLI = excluded.CODCLI, "
+          "SOLOALL = excluded.SOLOALL, CODVAL = excluded.CODVAL, TOTVAL = excluded.TOTVAL, "
+          "IDDOCFATPAG = excluded.IDDOCFATPAG, CODRIT = excluded.CODRIT, "
+          "OKIVA = excluded.OKIVA, OKGIOCON = excluded.OKGIOCON, OKCESP = excluded.OKCESP, OKINTRA = excluded.OKINTRA, "
+          "OKCOMPTER = excluded.OKCOMPTER, OKRATEI = excluded.OKRATEI, OKRATE = excluded.OKRATE, "
+          "OKSTORNI = excluded.OKSTORNI, OKTABPAG = excluded.OKTABPAG, OKMAXCAN = excluded.OKMAXCAN, "
+          "OKRATALEASING = excluded.OKRATALEASING, OKINCRCESP = excluded.OKINCRCESP, OKPAGAME = excluded.OKPAGAME, "
+          "OKBENIUSATI = excluded.OKBENIUSATI, OKBOLL = 0, RATRISC = excluded.RATRISC, "
+          "OKVARPREC = excluded.OKVARPREC, SOSPPREC = excluded.SOSPPREC, "
+          "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, "
+          "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END"));
+  const QVariant docDate = d.DATDOC.isValid() ? QVariant(d.DATDOC) : QVariant();
+  const int sign = CausalSign(causal);
+  if (!upsert.Execute(
+          {d.IDDOC, d.TIPOREG, d.CODATT, d.NRSEZ, QString::number(d.DATREG.year()),
+           QStringLiteral("%1").arg(d.DATREG.month(), 2, 10, QLatin1Char('0')), d.DATREG, d.NRPROT, d.CODCAU,
+           d.DESIVA, causal.TIPOOPE, sign, docDate, d.NRDOC, d.SERIE, d.CODANA, d.CODFOR, d.TOTFATT.ToDouble(),
+           d.NOTE, d.CODCENTRO, d.UNIPRO, d.NRPART, causal.IVASOSP == 0 ? 1 : causal.IVASOSP, causal.OKBENI,
+           causal.MODAGGPART, causal.DETIVA, causal.DETCOSTI, cr, d.PAGONLINE, pagata, d.CONTOPAG,
+           f.OKTABPAG ? QVariant(f.IDTABPAG) : QVariant(), MovivaFlag(selfInvoice),
+           selfInvoice ? causal.TIPOAUTOFT : 0, MovivaFlag(purchase && f.OKLINKAUTOFT),
+           MovivaFlag(!d.vatLines.empty()), MovivaFlag(!journalLess), MovivaFlag(f.OKCESP), MovivaFlag(f.OKINTRA),
+           MovivaFlag(f.OKCOMPTER), MovivaFlag(f.OKRATEI), MovivaFlag(f.OKRATE), MovivaFlag(f.OKSTORNI),
+           MovivaFlag(f.OKTABPAG), MovivaFlag(f.OKMAXCAN), MovivaFlag(f.OKRATALEASING),
+           MovivaFlag(purchase && f.OKINCRCESP), MovivaFlag(f.OKPAGAME), MovivaFlag(f.OKBENIUSATI), d.RATRISC,
+           d.OKVARPREC, causal.IVASOSP == 3 ? d.SOSPPREC : QString(), d.CODCLI, MovivaFlag(journalLess), d.CODVAL,
+           d.TOTVAL.ToDouble(), d.IDDOCFATPAG > 0 ? QVariant(d.IDDOCFATPAG) : QVariant(), d.CODRIT,
+           company.OperatorCode(), now, company.OperatorCode(), now, now}))
+    return Outcome::Failure(upsert.Error());
+  return Outcome::Success();
+}
+
+// The document that holds a protocol of the section, for the refusal.
+QString ProtocolHolder(CompanyContext& company, const VatDocument& d) {
+  Prepared find(company.Connection(),
+                QStringLiteral("SELECT IDDOC, NRDOC, DATDOC, CODFOR, CODCLI FROM MOVIVA WHERE CODATT = ? AND "
+                               "TIPOREG = ? AND NRSEZ = ? AND ANNO = ? AND NRPROT = ? AND IDDOC <> ? LIMIT 1"));
+  if (!find.Query({d.CODATT, d.TIPOREG, d.NRSEZ, d.ANNO, d.NRPROT, d.IDDOC}) || !find.Row()) return QString();
+  const QString date = DateFromSql(find.Value(2)).toString(QStringLiteral("dd/MM/yyyy"));
+  if (d.TIPOREG == QLatin1String("2"))
+    return QStringLiteral("Nr. doc. %1 già assegnato alla fattura del %2 (cliente %3, rif. %4)")
+        .arg(d.NRPROT)
+        .arg(date, (find.Text(4).trimmed().isEmpty() ? find.Text(3) : find.Text(4)).trimmed())
+        .arg(find.Int(0));
+  return QStringLiteral("Nr. prot. %1 già assegnato al documento nr. %2 del %3 (fornitore %4, rif. %5)")
+      .arg(d.NRPROT)
+      .arg(find.Text(1).trimmed(), date, find.Text(3).trimmed())
+      .arg(find.Int(0));
+}
+
+int NextFreeProtocol(CompanyContext& company, const VatDocument& d) {
+  Prepared find(company.Connection(),
+                QStringLiteral("SELECT MAX(NRPROT) FROM MOVIVA WHERE CODATT = ? AND TIPOREG = ? AND NRSEZ = ? "
+                               "AND ANNO = ?"));
+  int last = 0;
+  if (find.Query({d.CODATT, d.TIPOREG, d.NRSEZ, d.ANNO}) && find.Row()) last = int(find.Int(0));
+  TRecSezionali row;
+  row.CODATT = d.CODATT;
+  row.TIPOREG = d.TIPOREG;
+  row.SEZ = d.NRSEZ;
+  row.ANNO = d.ANNO;
+  if (LoadProgsez(company, row)) last = qMax(last, row.NRPROT);
+  return last + 1;
+}
+
+// The open item of a document paid at once: everything down, no instalments.
+Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d) {
+  DueDateDocument item;
+  item.KEYCONTO = d.CODANA;
+  item.NRPART = d.NRPART;
+  item.NRDOC = d.NRDOC;
+  item.SERIE = d.SERIE;
+  item.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
+  item.CODCENTRO = d.CODCENTRO;
+  item.CODATT = d.CODATT;
+  item.NRSEZ = d.NRSEZ;
+  item.DATDOC = d.DATDOC;
+  item.TOTFATT = d.TOTFATT;
+  item.TOTRIT = d.TOTRIT;
+  item.TRATTENUTE = d.TRATTENUTE;
+  item.PaidAtOnce = true;
+  TRecNewPart record;
+  FillRecNewPartPaidAtOnce(record, item, true, false);
+  for (const TVatLine& l : d.vatLines) {
+    record.TOTIMP += l.IMP;
+    record.TOTIVA += l.IVA;
+  }
+  if (Outcome r = DeleteDueDates(company, d.IDDOC); !r) return r;
+  return WriteDueDates(company, d.IDDOC, record, TInstalments());
+}
+
+// A reversal flag with no reversal given and none saved: the credit note
+// would claim instalments it never settled.
+bool ReversalMissing(const VatDocument& d, const PurchaseLinkFlags& had) {
+  return d.flags.OKSTORNI && !had.OKSTORNI && !d.sides.reversal;
+}
+
+}  // namespace
+
+bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& d) {
+  return d.TIPOREG != QLatin1String("3") && d.PAGONLINE == 1 && KeepsOpenItems(company) &&
+         !d.CODANA.trimmed().isEmpty();
+}
+
+Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, VatDocumentSaveResult* result, PeriodMarks* marks) {
+  VatDocumentSaveResult local;
+  VatDocumentSaveResult& out = result ? *result : local;
+  out = VatDocumentSaveResult();
+  const bool purchase = d.TIPOREG == QLatin1String("1");
+  if (d.TIPOREG == QLatin1String("3")) {
+    // Takings carry no number: section "A", dated and numbered by their day.
+    d.NRSEZ = QStringLiteral("A");
+    d.NRPROT = 0;
+    d.DATDOC = d.DATREG;
+    d.ANNO = QString::number(d.DATREG.year());
+  }
+  TRecCauiva causal;
+  if (!LoadVatCausalOn(company.Connection(), d.CODCAU, causal))
+    return Outcome::Failure(QStringLiteral("Causale non trovata: ") + d.CODCAU);
+  // The collection of an issued invoice carries the collected invoice's
+  // number but issues none: it holds no number of the section.
+  if (d.TIPOREG == QLatin1String("2") && causal.TIPOOPE == 3) d.NRPROT = 0;
+  const qint64 given = d.IDDOC;
+  const qint64 givenTable = d.flags.IDTABPAG;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  auto fail = [&](const QString& text, const Outcome& why) {
+    d.IDDOC = given;
+    d.flags.IDTABPAG = givenTable;
+    out.messages.clear();
+    return SaveFailed(text, why);
+  };
+  const bool modifying = d.IDDOC > 0;
+  if (!modifying) d.IDDOC = NewGeneratorId(company.Connection(), QStringLiteral("IDDOC"));
+  if (d.IDDOC <= 0)
+    return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"), Outcome::Success());
+  SavedVatDocumentLinks saved;
+  if (modifying)
+    if (Outcome r = ReadSavedVatDocumentLinks(company, d.IDDOC, &saved); !r)
+      return fail(QStringLiteral("Errore durante la lettura del documento"), r);
+  if (ReversalMissing(d, saved.flags))
+    return fail(QStringLiteral("Verificare e confermare dettagli scadenze da stornare"), Outcome::Success());
+  // A table the document keeps without giving it again keeps its id.
+  if (d.flags.OKTABPAG && saved.flags.OKTABPAG && !d.sides.paymentTable && d.flags.IDTABPAG <= 0)
+    d.flags.IDTABPAG = saved.flags.IDTABPAG;
+  PeriodMarks own;
+  PeriodMarks& touched = marks ? *marks : own;
+  if (modifying) {
+    if (Outcome r = DeleteRigivaRows(company, d.IDDOC, &touched); !r)
+      return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
+    if (!purchase && causal.SOLOALL)
+      if (Outcome r = DeleteGiocon(company, d.IDDOC, &touched); !r)
+        return fail(QStringLiteral("Errore durante lo storno della testata del giornale precedente"), r);
+    if (Outcome r = DeleteMovconRows(company, d.IDDOC, &touched); !r)
+      return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
+    // An invoice the document no longer settles is open again (the one it
+    // still settles only takes the new date below).
+    if (saved.IDDOCFATPAG > 0 && saved.IDDOCFATPAG != d.IDDOCFATPAG)
+      if (Outcome r = MarkInvoiceSettled(company, saved.IDDOCFATPAG, false, QDate(), false, &out.messages); !r)
+        return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
+    const bool wasPaidAtOnce = d.TIPOREG != QLatin1String("3") && saved.PAGONLINE == 1 && KeepsOpenItems(company);
+    if (wasPaidAtOnce && !OpenItemPaidAtOnce(company, d))
+      if (Outcome r = DeleteDueDates(company, d.IDDOC); !r)
+        return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
+    // The side records the document no longer has, or gives again.
+    PurchaseLinkFlags drop = SidesToReplace(saved.flags, d);
+    // An open item paid at once is written over the one the document had.
+    if (OpenItemPaidAtOnce(company, d)) drop.OKRATE = false;
+    if (Outcome r = RemoveVatDocumentSides(company, d.IDDOC, d.TIPOREG, drop, &out.messages); !r)
+      return fail(r.Message(), Outcome::Success());
+  }
+  // A protocol held by another document refuses the save before anything
+  // else is written.
+  bool taken = false;
+  const ProtocolClaim claim{d.CODATT, d.TIPOREG, d.NRSEZ, d.ANNO, d.IDDOC, d.NRPROT, d.DATREG};
+  if (Outcome r = RecordSectionProtocol(company, claim, &taken); !r) {
+    if (taken) {
+      out.proposedProtocol = NextFreeProtocol(company, d);
+      const QString holder = ProtocolHolder(company, d);
+      d.IDDOC = given;
+      d.flags.IDTABPAG = givenTable;
+      out.messages.clear();
+      return Outcome::Failure(holder.isEmpty() ? r.Message() : holder);
+    }
+    return fail(QStringLiteral("Errore durante l'aggiornamento dei progressivi del sezionale"), r);
+  }
+  if (Outcome r = WriteMovivaRow(company, d, causal); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
+  TVatDocumentRows rows;
+  rows.IDDOC = d.IDDOC;
+  rows.CODFOR = d.CODFOR;
+  rows.CODCLI = d.CODCLI;
+  if (!purchase) {
+    rows.TIPOAUTOFT = causal.OKAUTOFT ? causal.TIPOAUTOFT : 0;
+    rows.SOLOALL = causal.SOLOALL;
+  }
+  rows.CODATT = d.CODATT;
+  {
+    Prepared kind(company.Connection(), QStringLiteral("SELECT TIPOATT FROM CODATT WHERE COD = ?"));
+    if (kind.Query({d.CODATT}) && kind.Row()) rows.TIPOATT = int(kind.Int(0));
+  }
+  rows.TIPOREG = d.TIPOREG;
+  rows.DATDOC = d.DATDOC;
+  rows.DATREG = d.DATREG;
+  if (Outcome r = WriteRigivaRows(company, rows, d.vatLines, causal, nullptr, &touched); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione dei righi iva"), r);
+  if (purchase || !causal.SOLOALL) {
+    const QString description =
+        d.journalDescription.isEmpty() ? VatJournalDescription(VatHeaderOf(d)) : d.journalDescription;
+    qint64 iddoc = d.IDDOC;
+    if (Outcome r = WriteGiocon(company, iddoc, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
+    if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &touched);
+        !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
+  }
+  if (d.IDDOCFATPAG > 0)
+    if (Outcome r = MarkInvoiceSettled(company, d.IDDOCFATPAG, true, d.DATREG, d.createWithholdingPayment,
+                                       &out.messages);
+        !r)
+      return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
+  if (OpenItemPaidAtOnce(company, d))
+    if (Outcome r = WritePaidAtOnceItem(company, d); !r)
+      return fail(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze"), r);
+  if (d.goods)
+    if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
+  if (Outcome r = WriteVatDocumentSides(company, d, &out.messages); !r) return fail(r.Message(), Outcome::Success());
+  const QString flag = d.automatic ? QStringLiteral("LAST.IDDOC.IVA")
+                                   : QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode();
+  if (Outcome r = SetCompanyFlagValue(company, d.ANNO, flag, QString(), double(d.IDDOC)); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
+  if (!marks)
+    if (Outcome r = ApplyPeriodMarks(company, own); !r)
+      return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
+  if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
+  out.IDDOC = d.IDDOC;
+  return Outcome::Success();
+}
+
+}  // namespace crv

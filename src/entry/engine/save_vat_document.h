@@ -1,0 +1,51 @@
+#pragma once
+#include <QStringList>
+
+#include "common/outcome.h"
+#include "entry/engine/vat_document.h"
+
+namespace crv {
+
+class CompanyContext;
+struct PeriodMarks;
+
+// What the save tells the caller beside its outcome.
+struct VatDocumentSaveResult {
+  qint64 IDDOC = 0;          // the document saved
+  int proposedProtocol = 0;  // set when the protocol was taken: the next free one
+  QStringList messages;      // for the operator once the transaction is over
+};
+
+// Whether the document's open item is written by the save as paid at once
+// (PAGONLINE 1 on a purchase or an issued invoice of a company that keeps
+// open items) rather than given with the document.
+bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& document);
+
+// The one writer of a VAT document, for the entry windows, the demo
+// installer and the automatic postings alike. Writes the document whole
+// in one transaction or nothing: the MOVIVA row, its RIGIVA rows, the
+// GIOCON header and MOVCON rows with the balances they move (none for a
+// SOLOALL invoice, whose old entry is removed), the section's
+// progressives (that never go back), the flag row "LAST.IDDOC.IVA."
+// + operator (an automatic document: "LAST.IDDOC.IVA") and every side
+// record the document gives (vat_document.h). A changed document has its
+// old VAT and journal rows taken off first, and the side records it no
+// longer has or gives again removed.
+// On a purchase, a leasing instalment or maximum fee and an asset
+// increment the causal calls for are written for CODLEASING.
+// The invoice the document pays or collects (IDDOCFATPAG) is marked paid,
+// the one a changed document no longer settles unmarked (on purchases
+// with their withholding's payment date); an open item paid at once is
+// written for OpenItemPaidAtOnce, and removed when a changed document is
+// no longer paid at once.
+// Refused before anything is written: a protocol (an issued invoice's
+// number) another document of the same section and year holds, naming
+// that document, with the next free number in the result; a link flag
+// whose record the document neither gives nor had (a reversal flag
+// without its reversal, ...).
+// The periods the document touches are applied before the commit, or
+// added to marks when given (the caller applies them).
+Outcome SaveVatDocument(CompanyContext& company, VatDocument& document, VatDocumentSaveResult* result = nullptr,
+                        PeriodMarks* marks = nullptr);
+
+}  // namespace crv

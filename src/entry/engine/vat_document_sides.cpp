@@ -1,0 +1,230 @@
+#include "entry/engine/vat_document_sides.h"
+
+#include "books/company_context.h"
+#include "data/dataset.h"
+#include "data/field.h"
+#include "data/prepared_statements.h"
+#include "entry/engine/accrual_rules.h"
+#include "entry/engine/asset_sales.h"
+#include "entry/engine/assets_bought.h"
+#include "entry/engine/due_dates.h"
+#include "entry/engine/intrastat_rules.h"
+#include "entry/engine/payment_operations.h"
+#include "entry/engine/payment_table.h"
+#include "entry/engine/reversals.h"
+#include "entry/engine/used_goods_rules.h"
+#include "entry/engine/vat_document.h"
+#include "ledger/engine/accrual_margin_records.h"
+#include "ledger/engine/asset_links.h"
+#include "ledger/engine/intrastat_rows.h"
+#include "ledger/engine/payments.h"
+#include "ledger/engine/vat_lines.h"
+#include "ledger/engine/withholding_records.h"
+
+namespace crv {
+
+namespace {
+
+Outcome SideFailed(const QString& text, const Outcome& why) {
+  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+}
+
+Outcome SideFailed(const char* text, const Outcome& why) { return SideFailed(QString::fromUtf8(text), why); }
+
+bool Purchase(const QString& tiporeg) { return tiporeg == QLatin1String("1"); }
+
+// The leasing instalment or maximum fee and the asset increment of the
+// purchase, from its VAT totals.
+Outcome WriteAssetLinks(CompanyContext& company, const VatDocument& d) {
+  const PurchaseLinkFlags& f = d.flags;
+  if (!f.OKRATALEASING && !f.OKMAXCAN && !f.OKINCRCESP) return Outcome::Success();
+  const TVatLineTotals totals = SumVatLines(company, d.vatLines);
+  if (f.OKRATALEASING || f.OKMAXCAN) {
+    TRecCespLeasing leasing;
+    leasing.COD = d.CODLEASING;
+    leasing.DATREG = d.DATREG;
+    leasing.NRPROT = QString::number(d.NRPROT);
+    leasing.DATDOC = d.DATDOC;
+    leasing.NRDOC = d.NRDOC;
+    leasing.SERIE = d.SERIE;
+    leasing.TOTIMP = totals.TOTIMP;
+    leasing.TOTIVADET = totals.TOTIVADET;
+    leasing.TOTIVAIND = totals.TOTIVAIND;
+    leasing.OKMAXCANONE = f.OKMAXCAN;
+    if (Outcome r = WriteCespLeasing(company, d.IDDOC, leasing); !r)
+      return SideFailed("Errore durante la memorizzazione della rata leasing", r);
+  }
+  if (f.OKINCRCESP) {
+    TRecCauiva causal;
+    LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
+    const bool increase = causal.signFactor >= 0;
+    TRecCespIncr increment;
+    increment.COD = d.CODLEASING;
+    increment.DATACQ = d.DATDOC;
+    increment.INC = increase ? totals.TOTIMP + totals.TOTIVAIND : -(totals.TOTIMP + totals.TOTIVAIND);
+    increment.DES = increase ? QStringLiteral("INCREMENTO") : QStringLiteral("STORNO");
+    if (Outcome r = WriteCespIncr(company, d.IDDOC, increment); !r)
+      return SideFailed("Errore durante la memorizzazione del rigo incr/descr. cespiti", r);
+  }
+  return Outcome::Success();
+}
+
+// The cards of the assets a purchase buys, with the purchase's data, then
+// their value and residual.
+Outcome WriteAssetsBought(CompanyContext& company, const VatDocument& d, TDataSet& cards) {
+  TRecCespiti purchase;
+  purchase.CODFOR = d.CODFOR;
+  purchase.NRPROT = d.NRPROT;
+  purchase.DATREG = d.DATREG;
+  purchase.NRDOC = d.NRDOC;
+  purchase.SERIE = d.SERIE;
+  purchase.DATDOC = d.DATDOC;
+  purchase.CODCENTRO = d.CODCENTRO;
+  purchase.UNIPRO = d.UNIPRO;
+  PrepareBoughtAssetRows(cards, d.IDDOC, purchase);
+  if (Outcome r = WriteAssetsOfPurchase(company, d.IDDOC, cards); !r) return SideFailed(kAssetsWriteFailed, r);
+  const TBookmark at = cards.GetBookmark();
+  Outcome result = Outcome::Success();
+  for (cards.First(); result && !cards.Eof(); cards.Next())
+    result = RecalculateAssetFunds(company, cards.FieldByName(QStringLiteral("COD"))->AsString().trimmed());
+  if (!cards.IsEmpty()) cards.GotoBookmark(at);
+  return result ? result : SideFailed(kAssetsWriteFailed, result);
+}
+
+}  // namespace
+
+Outcome ReadSavedVatDocumentLinks(CompanyContext& company, qint64 iddoc, SavedVatDocumentLinks* links) {
+  *links = SavedVatDocumentLinks();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT TIPOREG, ANNO, OKCOMPTER, OKCESP, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKRATE, "
+                               "OKPAGAME, OKSTORNI, OKRATEI, OKINTRA, OKTABPAG, OKBENIUSATI, OKLINKAUTOFT, IDTABPAG, "
+                               "IDDOCFATPAG, PAGONLINE FROM MOVIVA WHERE IDDOC = ?"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  if (!read.Row()) return Outcome::Success();
+  links->found = true;
+  links->TIPOREG = read.Text(0).trimmed();
+  links->ANNO = read.Text(1).trimmed();
+  PurchaseLinkFlags& f = links->flags;
+  bool* yes[] = {&f.OKCOMPTER, &f.OKCESP,  &f.OKMAXCAN, &f.OKRATALEASING, &f.OKINCRCESP, &f.OKRATE, &f.OKPAGAME,
+                 &f.OKSTORNI,  &f.OKRATEI, &f.OKINTRA,  &f.OKTABPAG,      &f.OKBENIUSATI, &f.OKLINKAUTOFT};
+  for (int i = 0; i < int(std::size(yes)); ++i) *yes[i] = read.Int(2 + i) != 0;
+  f.IDTABPAG = read.Int(15);
+  links->IDDOCFATPAG = read.Int(16);
+  links->PAGONLINE = int(read.Int(17));
+  return Outcome::Success();
+}
+
+PurchaseLinkFlags SidesToReplace(const PurchaseLinkFlags& had, const VatDocument& d) {
+  const PurchaseLinkFlags& has = d.flags;
+  const VatDocumentSides& s = d.sides;
+  const bool purchase = Purchase(d.TIPOREG);
+  auto replaced = [](bool before, bool now, bool given) { return before && (!now || given); };
+  PurchaseLinkFlags drop;
+  drop.OKCOMPTER = replaced(had.OKCOMPTER, has.OKCOMPTER, s.withholding.has_value());
+  drop.OKCESP = replaced(had.OKCESP, has.OKCESP, purchase ? s.assetsBought != nullptr : s.assetsSold != nullptr);
+  drop.OKMAXCAN = had.OKMAXCAN && !has.OKMAXCAN;
+  drop.OKRATALEASING = had.OKRATALEASING && !has.OKRATALEASING;
+  drop.OKINCRCESP = had.OKINCRCESP && !has.OKINCRCESP;
+  drop.OKRATE = replaced(had.OKRATE, has.OKRATE, s.openItem.has_value());
+  drop.OKPAGAME = replaced(had.OKPAGAME, has.OKPAGAME, s.payments.has_value());
+  drop.OKSTORNI = replaced(had.OKSTORNI, has.OKSTORNI, s.reversal.has_value());
+  drop.OKRATEI = replaced(had.OKRATEI, has.OKRATEI, s.accrual.has_value());
+  drop.OKINTRA = replaced(had.OKINTRA, has.OKINTRA, s.intrastat.has_value());
+  drop.OKTABPAG = replaced(had.OKTABPAG, has.OKTABPAG, s.paymentTable.has_value());
+  drop.OKBENIUSATI = replaced(had.OKBENIUSATI, has.OKBENIUSATI, s.usedGoods.has_value());
+  drop.IDTABPAG = had.IDTABPAG;
+  return drop;
+}
+
+Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QString& tiporeg,
+                               const PurchaseLinkFlags& f, QStringList* messages) {
+  const bool purchase = Purchase(tiporeg);
+  if (f.OKCOMPTER)
+    if (Outcome r = DeleteCompter(company, iddoc, messages); !r) return SideFailed("Errore durante cancellazione dati ritenuta", r);
+  if (f.OKRATE)
+    if (Outcome r = DeleteDueDates(company, iddoc); !r)
+      return SideFailed("Errore durante cancellazione dati partita ed eventuali scadenze", r);
+  // Both are a payment operation of the document's IDDOC.
+  if (f.OKSTORNI || f.OKPAGAME)
+    if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r)
+      return SideFailed(f.OKSTORNI ? "Errore durante cancellazione dati scadenze da stornare"
+                               : "Errore durante cancellazione dati dettaglio pagamenti",
+                    r);
+  if (f.OKTABPAG)
+    if (Outcome r = DeletePaymentTable(company, f.IDTABPAG); !r) return SideFailed(kPaymentTableDeleteFailed, r);
+  if (f.OKBENIUSATI)
+    if (Outcome r = DeleteMovivaMarg(company, iddoc); !r)
+      return SideFailed(UsedGoodsMessage(QStringLiteral("Errore durante cancellazione dati")), r);
+  if (f.OKCESP) {
+    const Outcome r = purchase ? DeleteAssetsOfPurchase(company, iddoc) : ClearAssetSaleLink(company, iddoc);
+    if (!r) return SideFailed(kAssetsDeleteFailed, r);
+  }
+  if (f.OKMAXCAN || f.OKRATALEASING)
+    if (Outcome r = DeleteCespLeasing(company, iddoc); !r)
+      return SideFailed(f.OKMAXCAN ? "Errore durante la cancellazione del maxcanone leasing"
+                               : "Errore durante la cancellazione della rata leasing",
+                    r);
+  if (f.OKINCRCESP)
+    if (Outcome r = DeleteCespIncr(company, iddoc); !r)
+      return SideFailed("Errore durante la cancellazione del rigo incr/decr. cespiti", r);
+  if (f.OKINTRA) {
+    const Outcome r = purchase ? DeleteIntraAcqRows(company, iddoc) : DeleteIntraVenRows(company, iddoc);
+    if (!r) return SideFailed(kIntraDeleteFailed, r);
+  }
+  if (f.OKRATEI)
+    if (Outcome r = DeleteAccrual(company, iddoc); !r) return SideFailed(kAccrualDeleteFailed, r);
+  return Outcome::Success();
+}
+
+Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, QStringList* messages) {
+  VatDocumentSides& s = d.sides;
+  const PurchaseLinkFlags& f = d.flags;
+  const bool purchase = Purchase(d.TIPOREG);
+  if (f.OKCOMPTER && s.withholding)
+    if (Outcome r = WriteCompter(company, d.IDDOC, s.withholding->createPayment, messages, s.withholding->record); !r)
+      return SideFailed("Errore durante memorizzazione dati ritenuta", r);
+  if (f.OKRATE && s.openItem)
+    if (Outcome r = WriteDueDates(company, d.IDDOC, s.openItem->item, s.openItem->instalments); !r)
+      return SideFailed("Errore durante memorizzazione partita ed eventuali scadenze", r);
+  if (f.OKSTORNI && s.reversal)
+    if (Outcome r = WriteReversal(company, d.IDDOC, s.reversal->document, s.reversal->rows, s.reversal->header); !r)
+      return SideFailed("Errore durante memorizzazione dati scadenze da stornare", r);
+  if (f.OKPAGAME && s.payments)
+    if (Outcome r = WritePaymentOperation(company, d.IDDOC, s.payments->operation, s.payments->rows,
+                                          s.payments->header);
+        !r)
+      return SideFailed("Errore durante memorizzazione dati dettaglio pagamenti", r);
+  if (f.OKTABPAG && s.paymentTable) {
+    // The table keeps the id the document holds; a first table gets one.
+    qint64 id = s.paymentTable->IDTABPAG > 0 ? s.paymentTable->IDTABPAG : d.flags.IDTABPAG;
+    if (Outcome r = AssignPaymentTableId(company, d.IDDOC, &id); !r) return SideFailed(kPaymentTableWriteFailed, r);
+    if (Outcome r = SavePaymentTable(company, id, s.paymentTable->header, s.paymentTable->rows, d.CODCENTRO, d.UNIPRO);
+        !r)
+      return SideFailed(kPaymentTableWriteFailed, r);
+    s.paymentTable->IDTABPAG = d.flags.IDTABPAG = id;
+  }
+  if (f.OKBENIUSATI && s.usedGoods)
+    if (Outcome r = WriteMovivaMarg(company, d.IDDOC, *s.usedGoods); !r)
+      return SideFailed(UsedGoodsMessage(QStringLiteral("Errore durante memorizzazione dati")), r);
+  if (f.OKCESP && purchase && s.assetsBought)
+    if (Outcome r = WriteAssetsBought(company, d, *s.assetsBought); !r) return r;
+  if (f.OKCESP && !purchase && s.assetsSold)
+    if (Outcome r = WriteAssetSaleLink(company, d.IDDOC, *s.assetsSold); !r) return SideFailed(kAssetsWriteFailed, r);
+  if (purchase)
+    if (Outcome r = WriteAssetLinks(company, d); !r) return r;
+  if (f.OKINTRA && s.intrastat && s.intrastat->lines) {
+    const Outcome r = purchase ? WriteIntraAcqRows(company, d.IDDOC, s.intrastat->header, *s.intrastat->lines)
+                               : WriteIntraVenRows(company, d.IDDOC, s.intrastat->header, *s.intrastat->lines);
+    if (!r) return SideFailed(kIntraWriteFailed, r);
+    if (s.intrastat->remembered)
+      if (Outcome kept = StoreIntraLastValues(company, d.TIPOREG, s.intrastat->header.CODANA, *s.intrastat->remembered);
+          !kept)
+        return SideFailed(kIntraWriteFailed, kept);
+  }
+  if (f.OKRATEI && s.accrual)
+    if (Outcome r = SaveAccrual(company, d.IDDOC, s.accrual->record, s.accrual->callerDate); !r)
+      return SideFailed(kAccrualWriteFailed, r);
+  return Outcome::Success();
+}
+
+}  // namespace crv

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "common/outcome.h"
+#include "entry/engine/purchase_document_flags.h"
+
+namespace crv {
+
+class CompanyContext;
+struct VatDocument;
+
+// What a saved VAT document links (its MOVIVA row), read before the
+// document is written again or removed.
+struct SavedVatDocumentLinks {
+  bool found = false;
+  QString TIPOREG, ANNO;
+  PurchaseLinkFlags flags;  // IDTABPAG included
+  qint64 IDDOCFATPAG = 0;
+  int PAGONLINE = 0;
+};
+Outcome ReadSavedVatDocumentLinks(CompanyContext& company, qint64 iddoc, SavedVatDocumentLinks* links);
+
+// Removes the side records of a document of the register that the flags
+// name: withholding, assets bought or sold, leasing row or maximum fee,
+// asset increment, Intrastat, used goods, accrual, open item, reversal,
+// payment table (of flags.IDTABPAG), payments. A record the flag names but
+// the document does not have is nothing to remove. messages gets what the
+// operator reads after the commit. Inside the caller's transaction.
+Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QString& tiporeg,
+                               const PurchaseLinkFlags& which, QStringList* messages);
+
+// Writes the side records the document gives (VatDocumentSides) under its
+// IDDOC, and the leasing row, maximum fee or asset increment its flags
+// call for. The payment table's id goes into the document's flags.
+Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& document, QStringList* messages);
+
+// Which records a changed document drops before it is written: those it
+// had and no longer has, and those it gives again.
+PurchaseLinkFlags SidesToReplace(const PurchaseLinkFlags& had, const VatDocument& document);
+
+}  // namespace crv

@@ -1,0 +1,116 @@
+// A credit note whose causal reverses open items carries the reversal flag
+// (OKSTORNI) and settles instalments through its reversal. The purchase and
+// sales windows cannot save it without the reversal (their form validation
+// opens the reversal dialog: purchase_due_dates_test); the writer they share
+// with the installer and the automatic postings refuses it too, and a note
+// left without its reversal by an older save is still deleted whole.
+#include "entry/engine/reversals.h"
+#include "entry/engine/save_vat_document.h"
+#include "ledger/engine/document_deletion.h"
+#include "ledger/engine/open_items.h"
+#include "sales_fixture.h"
+
+namespace crv::test {
+namespace {
+
+class CreditNoteReversalTest : public SalesTest {
+ protected:
+  void SetUp() override {
+    SalesTest::SetUp();
+    Exec("UPDATE PARACON SET OKPARTITE = -1");
+    Company().MutableParacon().openItemsOff = false;
+    // A credit note of the sales register that reverses open items.
+    Exec("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, DETIVA, IVASOSP, "
+         "OKAUTOFT, SOLOALL, MODAGGPART, KEYCONTO1) VALUES "
+         "('NV', 'NOTA CREDITO', 'Nota credito', '2', 2, 1, 0, 100, 100, 1, 0, 0, 2, '70-01-01')");
+  }
+
+  // A credit note of 244.00 to customer 00001, number nr, its journal the
+  // invoice's turned round.
+  static VatDocument CreditNote(int nr) {
+    VatDocument d = Sale(nr, 200);
+    d.CODCAU = "NV";
+    d.DESIVA = "Nota credito";
+    for (TEntryLine& l : d.entryLines) std::swap(l.DARE, l.AVERE);
+    d.flags.OKSTORNI = true;
+    return d;
+  }
+
+  QStringList Books() {
+    QStringList all;
+    for (const char* t : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "NEWPAG", "NEWPAGRIG", "NEWSCAD"})
+      all << QString(t) << QString::number(Count(t));
+    return all;
+  }
+};
+
+TEST_F(CreditNoteReversalTest, ANoteWithTheReversalFlagAndNoReversalIsNotSaved) {
+  const QStringList before = Books();
+  VatDocument note = CreditNote(5);
+  const Outcome r = SaveVatDocument(Company(), note);
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.Message(), "Verificare e confermare dettagli scadenze da stornare");
+  EXPECT_EQ(note.IDDOC, 0);
+  EXPECT_EQ(Books(), before);
+}
+
+TEST_F(CreditNoteReversalTest, ANoteWithItsReversalIsSavedAndDeletedWithIt) {
+  VatDocument invoice = Sale(4, 1000);
+  invoice.flags.OKRATE = true;
+  TRecNewPart item;
+  item.OKMOVIVA = true;
+  item.KEYCONTO = "C-00001";
+  item.TIPOPART = OpenItemKind(item.KEYCONTO);
+  item.TOTFATT = item.TOTPART = C(1220);
+  item.NRRATE = 1;
+  TInstalment due;
+  due.NRRATA = 1;
+  due.DATSCAD = QDate(2011, 4, 30);
+  due.TOTRATA = C(1220);
+  invoice.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
+  ASSERT_TRUE(SaveVatDocument(Company(), invoice));
+
+  VatDocument note = CreditNote(5);
+  VatDocumentSides::Reversal reversal;
+  reversal.document = ReversalDocument{"C-00001", note.DATREG, "5", "5", "", "", "00001", "A", note.DATDOC, C(244)};
+  SettledInstalment row;
+  row.IDDOC = invoice.IDDOC;
+  row.NRRATA = 1;
+  ASSERT_TRUE(ReadSettledInstalment(Company(), row));
+  row.amount = C(244);
+  reversal.rows = {row};
+  FillReversalRecNewPag(reversal.header, reversal.document, ComputeReversalTotals(reversal.rows, C(244)), true,
+                        false, true);
+  note.sides.reversal = reversal;
+  const Outcome saved = SaveVatDocument(Company(), note);
+  ASSERT_TRUE(saved) << saved.Message().toStdString();
+  EXPECT_EQ(Value("SELECT printf('%.2f', SALDORATA) FROM NEWSCAD WHERE IDDOC = ?", {invoice.IDDOC}).toString(),
+            "976.00");
+
+  const Outcome deleted = DeleteEntryDocument(Company(), "2", note.IDDOC);
+  ASSERT_TRUE(deleted) << deleted.Message().toStdString();
+  EXPECT_EQ(Count("NEWPAG"), 0);
+  EXPECT_EQ(Value("SELECT printf('%.2f', SALDORATA) FROM NEWSCAD WHERE IDDOC = ?", {invoice.IDDOC}).toString(),
+            "1220.00");
+}
+
+// A note an older save left with the flag and no reversal: the window's
+// deletion and the automatic deletion remove it whole, whatever the missing
+// reversal.
+TEST_F(CreditNoteReversalTest, ANoteLeftWithoutItsReversalIsDeletedWhole) {
+  for (const bool byWindow : {true, false}) {
+    SCOPED_TRACE(byWindow ? "entry window" : "automatic deletion");
+    const QStringList before = Books();
+    VatDocument note = CreditNote(byWindow ? 6 : 7);
+    note.flags.OKSTORNI = false;
+    ASSERT_TRUE(SaveVatDocument(Company(), note));
+    Exec("UPDATE MOVIVA SET OKSTORNI = -1 WHERE IDDOC = ?", {note.IDDOC});
+    const Outcome deleted =
+        byWindow ? DeleteEntryDocument(Company(), "2", note.IDDOC) : DeleteVatDocument(Company(), note.IDDOC);
+    ASSERT_TRUE(deleted) << deleted.Message().toStdString();
+    EXPECT_EQ(Books(), before);
+  }
+}
+
+}  // namespace
+}  // namespace crv::test

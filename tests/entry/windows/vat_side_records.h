@@ -1,0 +1,61 @@
+#pragma once
+// What a VAT document's window does with a side dialog's records: the
+// dialog hands them to the document, the document's writer writes them
+// under its IDDOC inside the caller's transaction, and the dialog learns
+// what was written; removing them is the writer's too.
+#include <QStringList>
+
+#include "books/company_context.h"
+#include "entry/engine/vat_document.h"
+#include "entry/engine/vat_document_sides.h"
+#include "entry/windows/side_dialog.h"
+
+namespace crv::testing {
+
+// header: the document as the window has it (register, counterpart,
+// numbers and dates); its IDDOC is iddoc.
+inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const SideDialogDocument& header,
+                                const PurchaseLinkFlags& flags) {
+  CompanyContext company = CurrentCompanyContext();
+  VatDocument document;
+  document.IDDOC = iddoc;
+  document.TIPOREG = header.TIPOREG;
+  document.CODATT = header.CODATT;
+  document.NRSEZ = header.NRSEZ;
+  document.CODCAU = header.CODCAU;
+  (header.TIPOREG == QLatin1String("1") ? document.CODFOR : document.CODCLI) = header.CODCLIFOR;
+  document.NRDOC = header.NRDOC;
+  document.SERIE = header.SERIE;
+  document.NRPROT = header.NRPROT;
+  document.DATREG = header.DATREG;
+  document.DATDOC = header.DATDOC;
+  document.CODCENTRO = header.CODCENTRO;
+  document.UNIPRO = header.UNIPRO;
+  document.flags = flags;
+  dialog.HandTo(document.sides);
+  QStringList messages;
+  const Outcome written = WriteVatDocumentSides(company, document, &messages);
+  if (written) dialog.WrittenWith(iddoc, document.sides);
+  return written;
+}
+inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const QString& tiporeg,
+                                const PurchaseLinkFlags& flags) {
+  SideDialogDocument header;
+  header.TIPOREG = tiporeg;
+  return WriteHandedSides(dialog, iddoc, header, flags);
+}
+
+inline Outcome RemoveSides(qint64 iddoc, const QString& tiporeg, const PurchaseLinkFlags& flags) {
+  CompanyContext company = CurrentCompanyContext();
+  QStringList messages;
+  return RemoveVatDocumentSides(company, iddoc, tiporeg, flags, &messages);
+}
+
+// The flags of one kind of side record.
+inline PurchaseLinkFlags OnlyFlag(bool PurchaseLinkFlags::*flag) {
+  PurchaseLinkFlags flags;
+  flags.*flag = true;
+  return flags;
+}
+
+}  // namespace crv::testing
