@@ -192,6 +192,13 @@ void TMainForm::ApplyCompanyMenus() {
     MenuItem("mnuCOMPCLI")->setText(openItems ? "C.  Documenti emessi c/ritenuta" : "3.  Documenti emessi c/ritenuta");
     MenuItem("mnuSAVEFISC")->setText(RecParacon.OKSAVEFISC ? "5.  Rimozione salvataggio dati es.fiscale"
                                                            : "5.  Salvataggio dati esercizio fiscale");
+    // The corrections go back to a client whose accounting the office
+    // receives: the export, its consultation and its parameters show once
+    // the company has imported a transfer ("1.  Importa contabilità
+    // cliente").
+    const bool receivesTransfers =
+        DataControl->DBDitta.SelectValue(QStringLiteral("SELECT count(*) FROM IMP_DISCH")).toInt() > 0;
+    for (const char* name : {"mnuEXPCLI", "mnuCONSEXP", "mnuCONFEXP"}) SetItemVisible(name, receivesTransfers);
   } else {
     for (const MainMenuLine& line : MainMenuTable()) {
       if (line.IsMenu() && (line.rules & kBooksMenu)) (this->*line.menu)->menuAction()->setVisible(false);

@@ -1,7 +1,7 @@
-// The transfer procedures reach the main window by their numbers: the
-// import from its menu entry, the consultation of the transfers sent, the
-// export and its parameters (their entries stay hidden) through the
-// procedure.
+// The transfer procedures reach the main window: the import from its menu
+// entry; the consultation of the transfers sent, the export and its
+// parameters through their numbers, their entries shown only for a company
+// that has received its client's accounting.
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -100,8 +100,11 @@ class DemoTransferProcedures : public TransferProcedures {
 
 TEST_F(DemoTransferProcedures, TheExportAndItsParametersOpenByTheirNumbers) {
   Open();
-  EXPECT_FALSE(form->MenuItem("mnuEXPCLI")->isVisible());
-  EXPECT_FALSE(form->MenuItem("mnuCONFEXP")->isVisible());
+  // The demo company has received its client's accounting: the export of
+  // the corrections back to the client shows.
+  EXPECT_TRUE(form->MenuItem("mnuEXPCLI")->isVisible());
+  EXPECT_TRUE(form->MenuItem("mnuCONSEXP")->isVisible());
+  EXPECT_TRUE(form->MenuItem("mnuCONFEXP")->isVisible());
   const int documents = Count("SELECT count(*) FROM MOVIVA WHERE COALESCE(FLAGTRASF, 0) <= 2");
   const int entries = Count("SELECT count(*) FROM GIOCON WHERE OKIVA = 0 AND COALESCE(FLAGTRASF, 0) <= 2");
   ASSERT_GT(documents, 0);
