@@ -69,7 +69,7 @@ struct Assets : bench::BookCompany {
     }
     sqlite3_finalize(card);
     sqlite3_finalize(row);
-    ok = sqlite3_exec(h, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 };
 
