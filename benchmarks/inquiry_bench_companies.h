@@ -31,6 +31,7 @@
 #include "ledger/engine/section_progressives.h"
 #include "support/installation_fixture.h"
 #include "bench_goal.h"
+#include "prepared_insert.h"
 
 namespace crv::bench {
 
@@ -40,34 +41,6 @@ constexpr int kMeasuredItems = 40;
 constexpr int kRowsVersion = 2;
 
 inline QString Date(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
-
-// One prepared INSERT, run again and again with new values.
-class Insert {
- public:
-  Insert(sqlite3* db, const char* sql) { ok_ = sqlite3_prepare_v2(db, sql, -1, &st_, nullptr) == SQLITE_OK; }
-  ~Insert() { sqlite3_finalize(st_); }
-  Insert(const Insert&) = delete;
-  Insert& operator=(const Insert&) = delete;
-  template <typename... Values>
-  bool operator()(const Values&... values) {
-    if (!ok_) return false;
-    sqlite3_reset(st_);
-    int i = 0;
-    (Bind(++i, values), ...);
-    return sqlite3_step(st_) == SQLITE_DONE;
-  }
-
- private:
-  void Bind(int i, int v) { sqlite3_bind_int64(st_, i, v); }
-  void Bind(int i, qint64 v) { sqlite3_bind_int64(st_, i, v); }
-  void Bind(int i, double v) { sqlite3_bind_double(st_, i, v); }
-  void Bind(int i, const QString& v) {
-    const QByteArray utf8 = v.toUtf8();
-    sqlite3_bind_text(st_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-  }
-  sqlite3_stmt* st_ = nullptr;
-  bool ok_ = false;
-};
 
 struct Company {
   test::InstallationFixture installation;

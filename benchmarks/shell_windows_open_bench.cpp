@@ -1,0 +1,470 @@
+// Every procedure window the main window registers, opened as the menus
+// open it (TMainForm::RunProcedure) on the offscreen platform, timed from
+// the command until the window stands shown and the event loop has nothing
+// left to do; then closed, untimed. Once on the demo company (0001, a year
+// of documents posted through the program's save routines) and once on a
+// company of 1,000,000 more journal lines (0002: the demo and ten fiscal
+// years of entries, the current one included, balances rebuilt).
+//
+// The program starts as an office would start it from another program
+// (QVA SYS 0001: no log-in dialog), with scripted boxes answering no; a
+// window that does not open reports the boxes' texts.
+//
+// Rows: Open/<procedure> <description>/demo, the fastest of five openings
+// (CRV_BENCH_OPENINGS sets how many) over 200 ms (at most 1); .../large,
+// the fastest on the large company over the demo's in this run (at most
+// 1.2; against 200 ms when the demo row was not run). Each row also counts first_ms, its first opening in the
+// process, and mean_ms. PrintToPdf/...: March of the demo's purchase VAT
+// register and general journal printed on trial from their windows into a
+// PDF (the print button's run without its options dialog), against drawing
+// the same pages straight with QPdfWriter (at least 0.8 of its pages per
+// second), with their ms.
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "books/company_context.h"
+#include "books/paracon.h"
+#include "common/company_paths.h"
+#include "common/procedures.h"
+#include "data/ado_connection.h"
+#include "data/data_control.h"
+#include "data/nested_transaction.h"
+#include "data/schema/standard_company.h"
+#include "framework/operator_boxes.h"
+#include "framework/window_base.h"
+#include "installer/demo_company.h"
+#include "ledger/engine/maintenance_runs.h"
+#include "shell/mainform/dispatch_table.h"
+#include "shell/mainform/main_form.h"
+#include "shell/mainform/session_values.h"
+#include "shell/startup/program_start.h"
+#include "support/installation_fixture.h"
+#include "bench_goal.h"
+#include "platform/heap_policy.h"
+#include "prepared_insert.h"
+#include "printed_books.h"
+#include "printing/engine/journal_print.h"
+#include "printing/engine/vat_register_print.h"
+#include "printing/windows/journal_print_window.h"
+#include "printing/windows/vat_registers_window.h"
+#include "framework/mcombo_box.h"
+#include "framework/medit_date.h"
+#include "framework/medit_str.h"
+#include "framework/mradio_button.h"
+
+namespace {
+
+using namespace crv;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kGoalMs = 200;
+constexpr double kLargeGoal = 1.2;
+constexpr qint64 kLargeLines = 1000000;
+constexpr int kLargeYears = 10;
+// Bump when the rows the large company gets change: cached copies go stale.
+constexpr int kLargeRowsVersion = 1;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Runs the event loop until it would wait for more events: every posted
+// event, deferred call, layout and paint of what was just done has run.
+void WaitIdle() {
+  QEventLoop loop;
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                   &QEventLoop::quit);
+  loop.exec();
+}
+
+// ---- the large company -----------------------------------------------------
+
+// Names what the large company is made of: the demo's schema and row
+// counts, and the rows added here.
+QString LargeCacheFile(TMAdoConnection& db) {
+#ifdef CRV_BENCH_CACHE_DIR
+  QList<QVariantList> tables;
+  if (!db.Select("SELECT type, name, IFNULL(sql, '') FROM sqlite_master ORDER BY type, name", {}, &tables))
+    return {};
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  for (const QVariantList& r : tables) {
+    for (const QVariant& v : r) hash.addData(v.toString().toUtf8() + '\x1f');
+    if (r.value(0).toString() == QLatin1String("table"))
+      hash.addData(db.SelectValue("SELECT count(*) FROM \"" + r.value(1).toString() + "\"", {}).toByteArray());
+  }
+  return QStringLiteral(CRV_BENCH_CACHE_DIR "/windows-large-v%1-%2.db")
+      .arg(kLargeRowsVersion)
+      .arg(QString::fromLatin1(hash.result().toHex().left(12)));
+#else
+  Q_UNUSED(db);
+  return {};
+#endif
+}
+
+// Adds entries of two lines on the demo's own accounts, spread over the
+// fiscal year and the nine before it, then rebuilds the balances.
+bool AddJournalLines(TMAdoConnection& db, int year, QString* error) {
+  QList<QVariantList> rows;
+  if (!db.Select("SELECT DISTINCT KEYCONTO FROM MOVCON WHERE KEYCONTO NOT LIKE 'C-%' AND KEYCONTO NOT LIKE 'F-%' "
+                 "ORDER BY KEYCONTO",
+                 {}, &rows) ||
+      rows.size() < 2) {
+    *error = "no accounts in the demo's journal";
+    return false;
+  }
+  QStringList accounts;
+  for (const QVariantList& r : rows) accounts << r.value(0).toString();
+  {
+    NestedTransaction tx(db);
+    sqlite3* h = db.Handle();
+    bench::Insert id(h, "INSERT INTO IDDOC DEFAULT VALUES");
+    bench::Insert entry(h,
+                        "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, OKBOLL, "
+                        "OKINI, OKWIZAR, IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, CODCAU, "
+                        "CODWIZAR, TIPOOPE, RATRISC, OKIMPORT, IDKEYF24, OKIVA, NEWOP, NEWDATA, STATMODE) "
+                        "VALUES (?, ?, ?, ?, ?, '', '', ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', 0, "
+                        "'SYS', ?, 0)");
+    bench::Insert line(h,
+                       "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, "
+                       "UNIPRO, NOTE, OKFISC, OKINI, OKPROVV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', '', '', ?, 0, 0)");
+    std::mt19937 random(103);
+    const QString stamp = QStringLiteral("%1-01-01").arg(year);
+    for (qint64 n = 0; n * 2 < kLargeLines; ++n) {
+      if (!id()) break;
+      const qint64 iddoc = sqlite3_last_insert_rowid(h);
+      const QDate date(year - kLargeYears + 1 + int(n % kLargeYears), 1 + int(random() % 12), 1 + int(random() % 28));
+      const QString d = date.toString(Qt::ISODate), y = QString::number(date.year()),
+                    m = QStringLiteral("%1").arg(date.month(), 2, 10, QChar('0'));
+      const int fiscal = date.year() == year ? -1 : 0;
+      const double amount = double(1 + random() % 1000000) / 100.0;
+      const QString debit = accounts[int(random() % accounts.size())];
+      QString credit = accounts[int(random() % accounts.size())];
+      if (credit == debit) credit = accounts[(accounts.indexOf(debit) + 1) % accounts.size()];
+      if (!entry(iddoc, d, QStringLiteral("OPERAZIONE %1").arg(n), y, m, fiscal, stamp) ||
+          !line(iddoc, 1, d, y, m, debit, amount, 0.0, fiscal) || !line(iddoc, 2, d, y, m, credit, 0.0, amount, fiscal)) {
+        *error = QString::fromUtf8(sqlite3_errmsg(h));
+        return false;
+      }
+    }
+    if (Outcome r = tx.Commit(); !r) {
+      *error = r.Message();
+      return false;
+    }
+  }
+  TRecParacon paracon;
+  if (!ReadParacon(db, "01", &paracon)) {
+    *error = "no company parameters";
+    return false;
+  }
+  CompanyContext company(db, "0002", paracon, CompanyDecimals(), Session{"SYS", "", "", ""});
+  if (Outcome r = RebuildBalances(company); !r) {
+    *error = r.Message();
+    return false;
+  }
+  return true;
+}
+
+// Company 0002: the demo again with the journal lines added, or its copy
+// kept from an earlier run.
+bool MakeLargeCompany(int year, QString* error) {
+  if (Outcome r = CreateDemoCompany("0002", QStringLiteral("DITTA GRANDE SRL"), year); !r) {
+    *error = r.Message();
+    return false;
+  }
+  const QString path = GetCompanyDatabasePath("0002");
+  TMAdoConnection db;
+  if (!db.Open(path)) {
+    *error = db.LastError();
+    return false;
+  }
+  const QString cached = LargeCacheFile(db);
+  if (!cached.isEmpty() && QFile::exists(cached)) {
+    db.Close();
+    if (QFile::remove(path) && QFile::copy(cached, path)) return true;
+    *error = "cached company not copied";
+    return false;
+  }
+  if (!AddJournalLines(db, year, error)) return false;
+  if (!cached.isEmpty()) {
+    QDir().mkpath(QFileInfo(cached).path());
+    const QString part = cached + QStringLiteral(".part");
+    QFile::remove(part);
+    if (db.Execute("VACUUM INTO ?", {part})) QFile::rename(part, cached);
+  }
+  return true;
+}
+
+// ---- the program ----------------------------------------------------------
+
+struct Office {
+  test::InstallationFixture installation;
+  ScriptedBoxes boxes;
+  std::unique_ptr<ProgramStart> start;
+  TMainForm* form = nullptr;
+  QString error;
+  std::map<int, double> demoMs;  // the demo's mean by procedure, this run
+
+  Office() {
+    if (!installation.Ok()) {
+      error = installation.Error();
+      return;
+    }
+    const int year = QDate::currentDate().year();
+    auto t = Clock::now();
+    QString standard;
+    if (!CreateStandardCompany(StandardCompanySource(), &standard, &error)) return;
+    if (Outcome r = CreateDemoCompany("0001", QStringLiteral("DITTA DIMOSTRATIVA SRL"), year); !r) {
+      error = r.Message();
+      return;
+    }
+    std::fprintf(stderr, "demo company made in %.1f s\n", Ms(Clock::now() - t) / 1000);
+    t = Clock::now();
+    if (!MakeLargeCompany(year, &error)) return;
+    std::fprintf(stderr, "large company made in %.1f s\n", Ms(Clock::now() - t) / 1000);
+    start = std::make_unique<ProgramStart>(
+        QStringList{"crvwin", "--folder", installation.Root(), "QVA", "SYS", "0001"});
+    if (!start->LogIn() || !start->CreateModules()) {
+      error = "program not started: " + boxes.errors.join(" | ");
+      return;
+    }
+    start->CloseSplash();
+    form = static_cast<TMainForm*>(start->MainWindow());
+    start->ShowMainWindow();
+    WaitIdle();
+    if (!Current("0001")) error = "company 0001 not open: " + boxes.errors.join(" | ");
+    boxes.errors.clear();
+  }
+  ~Office() {
+    if (form) {
+      boxes.fallbackAnswer = true;
+      form->CloseAllWindows();
+    }
+    start.reset();
+  }
+
+  bool Current(const QString& code) const {
+    return SessionCompanyCode() == code && DataControl && DataControl->DBDitta.Connected();
+  }
+  bool MakeCurrent(const QString& code) {
+    if (Current(code)) return true;
+    boxes.fallbackAnswer = true;
+    form->CloseAllWindows();
+    form->ChangeCompany(code);
+    boxes.fallbackAnswer = false;
+    WaitIdle();
+    return Current(code);
+  }
+  void CloseWindows() {
+    boxes.fallbackAnswer = true;
+    form->CloseAllWindows();
+    boxes.fallbackAnswer = false;
+    WaitIdle();
+  }
+};
+
+Office* TheOffice = nullptr;
+
+void Skip(benchmark::State& state, const QString& why) {
+  static std::string reason;
+  reason = why.toStdString();
+  state.SkipWithError(reason.c_str());
+}
+
+void BM_Open(benchmark::State& state, int procedure, bool large) {
+  Office& office = *TheOffice;
+  if (!office.MakeCurrent(large ? "0002" : "0001")) return Skip(state, "company not open");
+  double totalMs = 0, firstMs = -1, fastestMs = -1;
+  for (auto _ : state) {
+    office.CloseWindows();
+    office.boxes.errors.clear();
+    const auto t = Clock::now();
+    office.form->RunProcedure(procedure);
+    WaitIdle();
+    const double ms = Ms(Clock::now() - t);
+    TBaseform* w = office.form->CurrentWindow();
+    if (!w || !w->isVisible()) {
+      office.CloseWindows();
+      return Skip(state, "not opened: " + office.boxes.errors.join(" | "));
+    }
+    state.SetIterationTime(ms / 1000);
+    totalMs += ms;
+    if (firstMs < 0) firstMs = ms;
+    if (fastestMs < 0 || ms < fastestMs) fastestMs = ms;
+  }
+  office.CloseWindows();
+  // The fastest opening is the figure: on a shared machine the others
+  // carry whatever else ran meanwhile.
+  state.counters["first_ms"] = firstMs;
+  state.counters["mean_ms"] = totalMs / double(state.iterations());
+  if (!large) office.demoMs[procedure] = fastestMs;
+  const auto demo = office.demoMs.find(procedure);
+  if (!large || demo == office.demoMs.end()) {
+    bench::ReportRatio(state, fastestMs, kGoalMs, fastestMs / kGoalMs,
+                       bench::AtMost(1, "fastest ms to shown and idle / 200 ms"));
+    return;
+  }
+  bench::ReportRatio(state, fastestMs, demo->second, fastestMs / demo->second,
+                     bench::AtMost(kLargeGoal, "fastest ms on 1,000,000 more lines / on the demo"));
+}
+
+// ---- a month's books to PDF ------------------------------------------------
+
+// The window of procedure n open in front, or nullptr.
+template <typename Window>
+Window* OpenedWindow(Office& office, int procedure) {
+  office.CloseWindows();
+  office.form->RunProcedure(procedure);
+  WaitIdle();
+  return dynamic_cast<Window*>(office.form->CurrentWindow());
+}
+
+// The trial print of March of the demo's year from the window the menu
+// opens, as its print button runs it into a PDF file, against drawing the
+// same pages straight with QPdfWriter (bench::RawToPdf).
+template <typename Window, typename Print, typename Capture>
+void PrintMonth(benchmark::State& state, int procedure, Print print, Capture capture) {
+  Office& office = *TheOffice;
+  if (!office.MakeCurrent("0001")) return Skip(state, "company not open");
+  Window* window = OpenedWindow<Window>(office, procedure);
+  if (!window) return Skip(state, "window not opened: " + office.boxes.errors.join(" | "));
+  const int year = QDate::currentDate().year();
+  window->SELREG->SetValue(1);
+  window->OKBOLL->SetValue(0);
+  window->DAT1->SetValue(QDate(year, 3, 1));
+  window->DAT2->SetValue(QDate(year, 3, 31));
+  TPageStore pages;
+  if (!capture(*window, &pages) || pages.Count() == 0) return Skip(state, "nothing to print in March");
+  QTemporaryDir dir;
+  double windowS = 0, rawS = 0;
+  int windowPages = 0, rawPages = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    if (!print(*window, dir.filePath("book.pdf"))) return Skip(state, "not printed: " + office.boxes.errors.join(" | "));
+    const auto t1 = Clock::now();
+    rawPages += bench::RawToPdf(pages, dir.filePath("raw.pdf"));
+    const auto t2 = Clock::now();
+    windowPages += window->PagesPrinted;
+    windowS += std::chrono::duration<double>(t1 - t0).count();
+    rawS += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  office.CloseWindows();
+  state.counters["pages"] = double(windowPages) / double(state.iterations());
+  state.counters["ms"] = windowS * 1000 / double(state.iterations());
+  const double windowRate = windowPages / windowS, rawRate = rawPages / rawS;
+  bench::ReportRatio(state, windowRate, rawRate, windowRate / rawRate,
+                     bench::AtLeast(0.8, "window's print / raw pages per s"));
+}
+
+void BM_VatRegisterMonthToPdf(benchmark::State& state) {
+  PrintMonth<TWinREGISTRI>(
+      state, TWinREGISTRI::kProcedure,
+      [](TWinREGISTRI& w, const QString& file) { return w.RunRegisterPrint(true, file); },
+      [](TWinREGISTRI& w, TPageStore* pages) {
+        // The activity and section of the month's first purchase, as the
+        // operator would type them.
+        QList<QVariantList> rows;
+        if (!DataControl->DBDitta.Select("SELECT CODATT, NRSEZ FROM MOVIVA WHERE TIPOREG = '1' AND DATREG >= ? AND "
+                                         "DATREG <= ? ORDER BY DATREG LIMIT 1",
+                                         {w.DAT1->Value(), w.DAT2->Value()}, &rows) ||
+            rows.isEmpty())
+          return false;
+        w.CODATT->SetValue(rows[0].value(0).toString());
+        w.ApplyRegisterKind();
+        w.NRSEZ->SetValue(rows[0].value(1).toString());
+        CompanyContext company = CurrentCompanyContext();
+        TVatRegisterPrint run(company, w.Choice());
+        VatRegisterPages built;
+        bool any = false;
+        if (!BuildVatRegister(run, VatRegisterOutput{}, &built, &any) || !any) return false;
+        *pages = std::move(built.store);
+        return true;
+      });
+}
+
+void BM_JournalMonthToPdf(benchmark::State& state) {
+  PrintMonth<TWinSTPGIO>(
+      state, TWinSTPGIO::kProcedure, [](TWinSTPGIO& w, const QString& file) { return w.RunPrint(true, file); },
+      [](TWinSTPGIO& w, TPageStore* pages) {
+        w.OKPROVV->SetValue(0);
+        w.ApplyChoice();
+        CompanyContext company = CurrentCompanyContext();
+        TJournalPrint run(company, w.Choice());
+        JournalPages built;
+        bool any = false;
+        if (!run.OpenJournalRows(&any) || !any || !BuildJournal(run, JournalOutput{}, &built, &any) || !any)
+          return false;
+        *pages = std::move(built.store);
+        return true;
+      });
+}
+
+}  // namespace
+
+// Leaves out what the offscreen platform says of every window it shows.
+QtMessageHandler standardMessages = nullptr;
+void QuietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.startsWith(QLatin1String("This plugin does not support"))) return;
+  if (standardMessages) standardMessages(type, context, text);
+  else std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+}
+
+int main(int argc, char** argv) {
+  crv::UseHeapPolicy();  // as the program does
+  standardMessages = qInstallMessageHandler(QuietPlatform);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);
+  benchmark::Initialize(&argc, argv);
+  Office office;
+  TheOffice = &office;
+  if (!office.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qUtf8Printable(office.error));
+    return 1;
+  }
+  // CRV_BENCH_OPENINGS: how many times each window opens (5).
+  const int openings = qEnvironmentVariableIntValue("CRV_BENCH_OPENINGS") > 0
+                           ? qEnvironmentVariableIntValue("CRV_BENCH_OPENINGS")
+                           : 5;
+  std::vector<int> windows;
+  for (const ProcedureDispatch& d : DispatchTable())
+    if (d.kind == DispatchKind::Window && office.form->ProcedureAvailable(d.number)) windows.push_back(d.number);
+  benchmark::RegisterBenchmark("PrintToPdf/VAT purchase register, March/demo", BM_VatRegisterMonthToPdf)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  benchmark::RegisterBenchmark("PrintToPdf/general journal, March/demo", BM_JournalMonthToPdf)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  for (const bool large : {false, true})
+    for (int n : windows) {
+      const QString caption =
+          ProcedureTable::Description(n).isEmpty() ? ProcedureTable::CodeName(n) : ProcedureTable::Description(n);
+      const QString name = QStringLiteral("Open/%1 %2/%3")
+                               .arg(n)
+                               .arg(caption)
+                               .arg(large ? QStringLiteral("large") : QStringLiteral("demo"));
+      benchmark::RegisterBenchmark(name.toStdString().c_str(), BM_Open, n, large)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(openings);
+    }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  TheOffice = nullptr;
+  return 0;
+}
