@@ -24,6 +24,8 @@
 #include "taxforms/engine/quadro_tables.h"
 #include "taxforms/engine/taxform_environment.h"
 
+class QEventLoop;
+
 namespace crv {
 
 class TConfPCode;
@@ -551,7 +553,7 @@ class TPCodeQuadro {
   int charHeight_ = 18;
 
   TExitRequest exit_;
-  class QEventLoop* editLoop_ = nullptr;
+  QEventLoop* editLoop_ = nullptr;
   bool saving_ = false;
   bool editing_ = false;
   int editingRecord_ = 0;
