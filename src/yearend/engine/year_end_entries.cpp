@@ -19,14 +19,14 @@ QString KindTitle(const QString& column) {
 class EntryWriter {
  public:
   EntryWriter(CompanyContext& company, const YearEndEntryPlan& plan, qint64 id, YearEndOmissions& omissions)
-      : company_(company), spec_(plan), id_(id), omissions_(omissions),
+      : company_(company), plan_(plan), id_(id), omissions_(omissions),
         column_(AutoOperationIdField(plan.kind)) {}
 
   Outcome Add(const QString& account, Currency amount) {
     if (amount.IsZero()) return Outcome::Success();
     if (!open_) {
-      entry_ = BeginAutoEntry(spec_.description, spec_.centre, id_, spec_.date, spec_.kind);
-      entry_.OKINI = spec_.opening;
+      entry_ = BeginAutoEntry(plan_.description, plan_.centre, id_, plan_.date, plan_.kind);
+      entry_.OKINI = plan_.opening;
       open_ = true;
       count_ = 0;
     }
@@ -37,15 +37,15 @@ class EntryWriter {
       omissions_.Add(column_ + QStringLiteral(": conto ") + account.trimmed() +
                      QStringLiteral(" non presente in archivio"));
     ++count_;
-    const bool split = spec_.opening || !spec_.counter.trimmed().isEmpty();
-    if (split && count_ >= (spec_.opening ? 50 : 49)) return Close();
+    const bool split = plan_.opening || !plan_.counter.trimmed().isEmpty();
+    if (split && count_ >= (plan_.opening ? 50 : 49)) return Close();
     return Outcome::Success();
   }
 
   Outcome Close() {
     if (!open_) return Outcome::Success();
     open_ = false;
-    const QString counter = spec_.counter.trimmed();
+    const QString counter = plan_.counter.trimmed();
     const Currency difference = entry_.TotDare - entry_.TotAvere;
     if (!counter.isEmpty() && !difference.IsZero() &&
         !AddAutoEntryLine(company_, entry_, counter, difference > Currency() ? QStringLiteral("A") : QStringLiteral("D"),
@@ -53,13 +53,13 @@ class EntryWriter {
       omissions_.Add(column_ + QStringLiteral(": conto di contropartita ") + counter +
                      QStringLiteral(" non presente in archivio"));
     if (AutoEntryIsEmpty(entry_) || !AutoEntryRefusal(entry_).isEmpty()) {
-      omissions_.Add(column_ + QStringLiteral(": scrittura \"") + spec_.description +
+      omissions_.Add(column_ + QStringLiteral(": scrittura \"") + plan_.description +
                      QStringLiteral("\" non quadrata o vuota, non registrata"));
       return Outcome::Success();
     }
     if (!PostAutoEntry(company_, entry_))
       return Outcome::Failure(QStringLiteral("Errore durante la registrazione della scrittura \"") +
-                              spec_.description + QStringLiteral("\""));
+                              plan_.description + QStringLiteral("\""));
     posted_ = true;
     return Outcome::Success();
   }
@@ -68,7 +68,7 @@ class EntryWriter {
 
  private:
   CompanyContext& company_;
-  const YearEndEntryPlan& spec_;
+  const YearEndEntryPlan& plan_;
   qint64 id_;
   YearEndOmissions& omissions_;
   QString column_;
