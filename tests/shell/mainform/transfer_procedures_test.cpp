@@ -52,7 +52,8 @@ class TransferProcedures : public MainFormTest {
 };
 
 TEST_F(TransferProcedures, TheImportAndTheConsultationOpenFromTheMainWindow) {
-  // A transfer sent earlier, for the consultation to list.
+  // A file named like a transfer but holding none: the consultation lists
+  // only the transfers an export completed, so this one stays out.
   QFile sent(QDir(GetCompanyFolder("0001")).filePath("T-ABC-00001.mdb"));
   ASSERT_TRUE(sent.open(QIODevice::WriteOnly));
   sent.close();
@@ -71,8 +72,8 @@ TEST_F(TransferProcedures, TheImportAndTheConsultationOpenFromTheMainWindow) {
   Settle();
   auto* consultation = dynamic_cast<TWinConsCont*>(form->CurrentWindow());
   ASSERT_NE(consultation, nullptr) << boxes.errors.join("|").toStdString();
-  ASSERT_EQ(consultation->SCEPERIODO->count(), 2);
-  EXPECT_EQ(consultation->SCEPERIODO->itemText(1), "T-ABC-00001.mdb");
+  EXPECT_EQ(consultation->SCEPERIODO->count(), 1);
+  EXPECT_EQ(consultation->SCEPERIODO->findText("T-ABC-00001.mdb"), -1);
 }
 
 // With CRV_EXCHANGE_SHOTS set, the main window is saved there as a picture
