@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "taxforms/engine/quadro_session.h"
+#include "taxforms/engine/model_files.h"
 #include "taxforms/engine/pcode_obj.h"
 #include "taxforms/engine/program_file.h"
 #include "taxforms/support/own_folders_quadro.h"

@@ -127,7 +127,7 @@ TEST_F(CalcGericoRun, EachModelYearStartsItsEngineAndReadsItsResults) {
     quadro_.PutTextBySpec("ESITO", "");
     quadro_.PutTextBySpec("IR.COER.01", "");
     QStringList shown;
-    quadro_.Session().progress = RecordedProgress(shown);
+    quadro_.Session().progress = test::RecordedProgress(shown);
     ASSERT_TRUE(CalcGerico(quadro_)) << host_.errors.join('|').toStdString();
     EXPECT_TRUE(host_.errors.isEmpty()) << host_.errors.join('|').toStdString();
     ExpectSentinelSettings(c.year);

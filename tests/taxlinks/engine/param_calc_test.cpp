@@ -327,7 +327,7 @@ TEST_F(ParamCalcTest, KindOneIgnoresTheSignAndReadsItsOwnFields) {
 // run of the links does, and closes it.
 TEST_F(ParamCalcTest, TheRunIsShownOnTheSessionsProgressWindow) {
   QStringList shown;
-  quadro_.Session().progress = RecordedProgress(shown);
+  quadro_.Session().progress = test::RecordedProgress(shown);
   OpenQuadro("2001", {{"COMPENSI", ""}});
   UseModelYear("2010");
   CalculatorAnswers(ResultArea({{481, "00000000077"}}));
