@@ -38,15 +38,22 @@ class DamagedQuadro : public test::OwnFoldersQuadro {
     return bytes;
   }
   // Opens the quadro whose file ext is damaged and reads every field of
-  // every record; what the open answered and said must name that file.
+  // every record; what the open answered and said must name that file (the
+  // header describes the other files and the program: its damage may be
+  // found in one of them, which is named, or in the quadro's program).
   void OpenAndReadAll(const char* ext, const std::string& copy) {
     const QString file = name_ + QLatin1String(ext);
+    auto named = [&](const QString& message) {
+      if (message.contains(file)) return true;
+      return file.endsWith(QLatin1String(".DEF")) &&
+             (message.contains(name_ + QLatin1Char('.')) || message.contains(QStringLiteral("quadro ") + name_ + ' '));
+    };
     const QMap<QString, QByteArray> before = Files();
     host_.errors.clear();
     quadro_.SetCurrentQuadro(name_);
     const Outcome opened = quadro_.OpenModelFiles(0);
     if (!opened) {
-      EXPECT_TRUE(opened.Message().contains(file)) << copy << ": " << opened.Message().toStdString();
+      EXPECT_TRUE(named(opened.Message())) << copy << ": " << opened.Message().toStdString();
       EXPECT_FALSE(quadro_.IsOpen()) << copy;
       ++refused_;
     } else if (quadro_.IsOpen()) {
@@ -58,7 +65,7 @@ class DamagedQuadro : public test::OwnFoldersQuadro {
       ++accepted_;
     }
     for (const QString& error : host_.errors)
-      EXPECT_TRUE(error.contains(file)) << copy << ": " << error.toStdString();
+      EXPECT_TRUE(named(error)) << copy << ": " << error.toStdString();
     quadro_.CloseQuadro();
     EXPECT_TRUE(Files() == before) << copy << ": a file was written";
   }

@@ -223,6 +223,7 @@ TEST(CodedRecords, TheNewerFormFramesOnlyStudies) {
   EXPECT_EQ(out.mid(101 + 17 * 7, 17).trimmed(), "");
   EXPECT_EQ(out.right(3), "A\r\n");
   FakeStudyFields modm("MODM", "2010");
+  modm.run.modelYear = QStringLiteral("2008");
   modm.values = {{"X", "5"}};
   ASSERT_TRUE(WriteCodedRecordsT("Q", out, modm, Layout({"QQQQQQ,2,N,X", "RRRRRR,2,N,#X"}), &count).Ok());
   EXPECT_EQ(out, RecordOf({{111, "QQQQQQ         05"}}));

@@ -3,6 +3,7 @@
 
 #include "common/folders.h"
 #include "taxlinks/engine/gerico_calc.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/name_values.h"
 #include "taxlinks/engine/param_fixture.h"
 #include "taxlinks/engine/study_records.h"
