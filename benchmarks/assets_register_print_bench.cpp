@@ -2,7 +2,7 @@
 // lines) printed to PDF through the page frame, against drawing the same
 // page texts at the same places and fonts straight with QPdfWriter and
 // QPainter (captured once from the book's pages). The book must keep at
-// least 0.3 of the raw pages per second.
+// least 0.8 of the raw pages per second, as every official book.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include "assets/engine/asset_register_print.h"
+#include "bench_goal.h"
 #include "printed_books.h"
 
 namespace {
@@ -68,7 +69,7 @@ struct Assets : bench::BookCompany {
     }
     sqlite3_finalize(card);
     sqlite3_finalize(row);
-    ok = sqlite3_exec(h, "COMMIT; ANALYZE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    ok = sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
   }
 };
 
@@ -116,9 +117,7 @@ void BM_AssetRegisterToPdf(benchmark::State& state) {
   const double bookRate = bookPages / bookSeconds, rawRate = rawPages / rawSeconds;
   state.counters["pages"] = double(bookPages) / double(state.iterations());
   state.counters["lines"] = lines;
-  state.counters["book_pages_per_s"] = bookRate;
-  state.counters["raw_pages_per_s"] = rawRate;
-  state.counters["book_to_raw"] = bookRate / rawRate;  // required: at least 0.3
+  bench::ReportRatio(state, bookRate, rawRate, bookRate / rawRate, bench::AtLeast(0.8, "book / raw pages per s"));
 }
 BENCHMARK(BM_AssetRegisterToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -1,8 +1,9 @@
 // The table dataset against one raw prepared sqlite3 statement doing the
 // same reads, on a table of 1,000,000 rows with a two-field primary key.
-// Counters: layer_ms and raw_ms per run of the work, and their ratio. The
-// described walk adds a lookup field (the code's description from a table
-// of 20,000 codes) and a calculated field, against a raw join.
+// Counters: layer_ms and raw_ms per run of the work, and their ratio (the
+// seek with 100 steps and the full scan at most 1.5). The described walk
+// adds a lookup field (the code's description from a table of 20,000
+// codes) and a calculated field, against a raw join.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -191,10 +192,10 @@ struct RawStatements {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(benchmark::State& state, double layer, double raw) {
+void Report(benchmark::State& state, double layer, double raw, double goal) {
   const double runs = double(state.iterations());
   bench::ReportRatio(state, layer / runs, raw / runs, raw > 0 ? layer / raw : 0,
-                     bench::AtMost(3, "table dataset / raw ms"));
+                     bench::AtMost(goal, "table dataset / raw ms"));
 }
 
 // Both sides in each iteration, timed separately: the ratio is the check.
@@ -223,7 +224,7 @@ void BM_SeekKeyThen100KeyNext(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(s);
-  Report(state, layerMs, rawMs);
+  Report(state, layerMs, rawMs, 1.5);
 }
 BENCHMARK(BM_SeekKeyThen100KeyNext)->Unit(benchmark::kMicrosecond);
 
@@ -253,7 +254,7 @@ void BM_SeekKeyThen100KeyNextDescribed(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(s);
-  Report(state, layerMs, rawMs);
+  Report(state, layerMs, rawMs, 3);
 }
 BENCHMARK(BM_SeekKeyThen100KeyNextDescribed)->Unit(benchmark::kMicrosecond);
 
@@ -280,7 +281,7 @@ void BM_FullScanWithNext(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(s);
-  Report(state, layerMs, rawMs);
+  Report(state, layerMs, rawMs, 1.5);
 }
 BENCHMARK(BM_FullScanWithNext)->Unit(benchmark::kMillisecond)->Iterations(4);
 

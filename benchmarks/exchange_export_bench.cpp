@@ -3,7 +3,7 @@
 // marks) of a head office's year, and as baseline, in the same run, the
 // same rows copied by raw statements into a fresh file with the same
 // tables in one transaction, packed with libzip at the same level, and
-// FLAGTRASF of the same rows updated. Goal: the export reaches 0.25 of the
+// FLAGTRASF of the same rows updated. Goal: the export reaches 0.5 of the
 // raw rate.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
@@ -147,7 +147,7 @@ void BM_ExportAgainstRawCopy(benchmark::State& state) {
   const double documents = double(Documents()) * double(state.iterations());
   const double engineRate = documents / engineSeconds, rawRate = documents / rawSeconds;
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
-                     bench::AtLeast(0.25, "export / raw documents per s"));
+                     bench::AtLeast(0.5, "export / raw documents per s"));
   state.counters["engine_peak_MB"] = peakMb;
 }
 BENCHMARK(BM_ExportAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(1);

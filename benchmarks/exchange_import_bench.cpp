@@ -4,7 +4,7 @@
 // registers (no question is asked). The baseline, in the same run, inserts
 // the same rows into the same tables with raw prepared statements in one
 // transaction, with the same IMP_IDDOC rows and the same SALDI and
-// SALDICENTRO upserts. Goal: the import reaches 0.25 of the raw rate.
+// SALDICENTRO upserts. Goal: the import reaches 0.5 of the raw rate.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
 #include <QCoreApplication>
@@ -200,7 +200,7 @@ void BM_ImportAgainstRawInserts(benchmark::State& state) {
   const double documents = double(Documents()) * double(state.iterations());
   const double engineRate = documents / engineSeconds, rawRate = documents / rawSeconds;
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
-                     bench::AtLeast(0.25, "import / raw documents per s"));
+                     bench::AtLeast(0.5, "import / raw documents per s"));
   state.counters["import_peak_growth_MB"] = double(importGrowthKb) / 1024.0;
 }
 BENCHMARK(BM_ImportAgainstRawInserts)->Unit(benchmark::kMillisecond)->Iterations(1);

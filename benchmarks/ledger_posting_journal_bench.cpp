@@ -144,12 +144,14 @@ void Skip(benchmark::State& state, const QString& why) {
   state.SkipWithError(reason.c_str());
 }
 
-void Report(benchmark::State& state, double writerMs, double rawMs) {
+// In batches of 500 entries the writer keeps at least 0.8 of the raw rate;
+// one entry per transaction, where both wait on the disk, at least 0.25.
+void Report(benchmark::State& state, double writerMs, double rawMs, int perTransaction) {
   const double docs = double(kEntries) * double(state.iterations());
   const double writerRate = writerMs > 0 ? docs / (writerMs / 1000) : 0;
   const double rawRate = rawMs > 0 ? docs / (rawMs / 1000) : 0;
   bench::ReportRatio(state, writerRate, rawRate, rawRate > 0 ? writerRate / rawRate : 0,
-                     bench::AtLeast(0.25, "writer / raw entries per s"));
+                     bench::AtLeast(perTransaction >= 500 ? 0.8 : 0.25, "writer / raw entries per s"));
 }
 
 // Writer and raw statements on the empty company; the argument is the
@@ -191,7 +193,7 @@ void BM_WriterAgainstRaw(benchmark::State& state) {
     QFile::remove(writerCopy);
     QFile::remove(rawCopy);
   }
-  Report(state, writerMs, rawMs);
+  Report(state, writerMs, rawMs, perTransaction);
 }
 BENCHMARK(BM_WriterAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

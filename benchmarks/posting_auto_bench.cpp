@@ -76,9 +76,11 @@ bool EngineEntries(CompanyContext& company) {
   NestedTransaction tx(company.Connection());
   for (int i = 0; i < kDocuments; ++i) {
     AutoEntry entry = BeginAutoEntry(QStringLiteral("GIROCONTO"), QStringLiteral("*"), 0, DateOf(i));
-    AddAutoEntryLine(company, entry, QStringLiteral("01-01-01"), QStringLiteral("D"), QString(), Taxable(i));
-    AddAutoEntryLine(company, entry, QStringLiteral("01-02-01"), QStringLiteral("A"), QString(), Taxable(i));
-    if (PostAutoEntry(company, entry) <= 0) return false;
+    const Currency amount = Currency::FromDouble(Taxable(i));
+    AddAutoEntryLine(company, entry, QStringLiteral("01-01-01"), QStringLiteral("D"), QString(), amount);
+    AddAutoEntryLine(company, entry, QStringLiteral("01-02-01"), QStringLiteral("A"), QString(), amount);
+    qint64 iddoc = 0;
+    if (!PostAutoEntry(company, entry, &iddoc) || iddoc <= 0) return false;
   }
   return bool(tx.Commit());
 }

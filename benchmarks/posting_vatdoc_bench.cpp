@@ -600,7 +600,8 @@ void BM_WritersAgainstRaw(benchmark::State& state) {
   const double writerRate = writerMs > 0 ? ops / (writerMs / 1000) : 0;
   const double rawRate = rawMs > 0 ? ops / (rawMs / 1000) : 0;
   bench::ReportRatio(state, writerRate, rawRate, rawRate > 0 ? writerRate / rawRate : 0,
-                     bench::AtLeast(0.25, "writers / raw documents and payments per s"));
+                     // In batches of 500 at least 0.8; one per transaction 0.25.
+                     bench::AtLeast(perTransaction >= 500 ? 0.8 : 0.25, "writers / raw documents and payments per s"));
 }
 BENCHMARK(BM_WritersAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

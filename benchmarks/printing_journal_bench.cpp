@@ -2,7 +2,7 @@
 // through the journal run (selection, entry lines, page frame, PDF), against
 // drawing the same page texts at the same places and fonts straight with
 // QPdfWriter and QPainter (captured once from the journal's pages). The
-// journal must keep at least half the raw pages per second.
+// journal must keep at least 0.8 of the raw pages per second.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -134,7 +134,7 @@ void BM_JournalToPdf(benchmark::State& state) {
   const double engineRate = enginePages / engineSeconds, rawRate = rawPages / rawSeconds;
   state.counters["pages"] = double(enginePages) / double(state.iterations());
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
-                     bench::AtLeast(0.5, "engine / raw pages per s"));
+                     bench::AtLeast(0.8, "engine / raw pages per s"));
 }
 BENCHMARK(BM_JournalToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -2,7 +2,7 @@
 // to PDF through the register run (selection, document lines, totals,
 // summaries, page frame, PDF), against drawing the same page texts at the
 // same places and fonts straight with QPdfWriter and QPainter (captured
-// once from the register's pages). The register must keep at least half
+// once from the register's pages). The register must keep at least 0.8 of
 // the raw pages per second.
 #include <benchmark/benchmark.h>
 
@@ -154,7 +154,7 @@ void BM_PurchaseRegisterToPdf(benchmark::State& state) {
   const double engineRate = enginePages / engineSeconds, rawRate = rawPages / rawSeconds;
   state.counters["pages"] = double(enginePages) / double(state.iterations());
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
-                     bench::AtLeast(0.5, "engine / raw pages per s"));
+                     bench::AtLeast(0.8, "engine / raw pages per s"));
 }
 BENCHMARK(BM_PurchaseRegisterToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 

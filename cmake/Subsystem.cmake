@@ -6,7 +6,15 @@
 # framework, the windows libraries, the shell and the program. Each floor has
 # its own precompiled header, naming the headers the tree actually uses.
 
+include(${CMAKE_CURRENT_LIST_DIR}/UnityBatches.cmake)
+
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Sql PrintSupport Network Pdf PdfWidgets Test)
+# The tests find no data with QFINDTESTDATA, and the folders Qt's test
+# library names for it differ from clone to clone of the tree: without them
+# a test compiles the same in every clone, and ccache finds it in any.
+get_target_property(crv_qt_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER crv_qt_test_definitions EXCLUDE REGEX "^QT_TESTCASE_")
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS ${crv_qt_test_definitions})
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 
@@ -65,8 +73,10 @@ function(crv_library target dir floor)
     target_link_libraries(${target} INTERFACE crv_qt_${floor} ${ARG_DEPS})
     return()
   endif()
-  add_library(${target} STATIC ${sources})
   crv_autogen_follows_sources(${target} ${sources})
+  string(TOUPPER ${floor} floor_name)
+  crv_unity_sources(${target} sources PRELUDE ${CRV_PCH_${floor_name}_HEADERS} SOURCES ${sources})
+  add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC crv_qt_${floor} ${ARG_DEPS})
   target_precompile_headers(${target} REUSE_FROM crv_pch_${floor})
@@ -110,10 +120,13 @@ function(crv_test_suite name)
   if(NOT sources)
     return()
   endif()
-  add_executable(test_${name} ${sources})
   crv_autogen_follows_sources(test_${name} ${sources})
-  # Tests read the shipped files (list definitions, pictures) from the tree.
-  target_compile_definitions(test_${name} PRIVATE CRV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  set(floor GUI)
+  if(ARG_CORE)
+    set(floor CORE)
+  endif()
+  crv_unity_sources(test_${name} sources PRELUDE ${CRV_PCH_${floor}_HEADERS} SOURCES ${sources})
+  add_executable(test_${name} ${sources})
   if(ARG_CORE)
     target_link_libraries(test_${name} PRIVATE crv_testsupport_core ${ARG_DEPS})
     target_precompile_headers(test_${name} REUSE_FROM crv_pch_core)
@@ -136,3 +149,24 @@ function(crv_benchmark name)
   target_link_libraries(bench_${name} PRIVATE benchmark::benchmark crv_qt_gui ${ARG_DEPS})
   target_precompile_headers(bench_${name} REUSE_FROM crv_pch_gui)
 endfunction()
+
+# The moc's sources of a target (<target>_autogen/mocs_compilation.cpp) are
+# compiled without the precompiled header: most targets have no class for
+# the moc, and loading the header costs more than compiling an empty file.
+function(_crv_mocs_without_pch dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(automoc ${target} AUTOMOC)
+    get_target_property(type ${target} TYPE)
+    if(automoc AND NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      get_target_property(binary_dir ${target} BINARY_DIR)
+      set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+        TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    _crv_mocs_without_pch(${subdir})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _crv_mocs_without_pch ${CMAKE_SOURCE_DIR})

@@ -8,7 +8,7 @@
 # counts as failed, and so does a suite still running after 15 minutes, a
 # test waiting on a window nobody answers); returns non-zero when any failed.
 run_shuffled_suites() {
-  local seed="${CRV_SHUFFLE_SEED:-1}"
+  local seed="${CRV_SHUFFLE_SEED:-1}" started=$SECONDS
   local logs="$BUILD_DIR/shuffled"
   rm -rf "$logs"
   mkdir -p "$logs"
@@ -42,6 +42,7 @@ run_shuffled_suites() {
     passed=$((passed + ok))
     failed=$((failed + bad))
   done
+  echo "the shuffled runs took $((SECONDS - started)) s"
   echo "$passed passed, $failed failed"
   [ "$failed" -eq 0 ]
 }

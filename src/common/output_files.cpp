@@ -28,7 +28,14 @@ QString OutputBaseName(const QString& title, const QString& fallback) {
       name += QLatin1Char('_');
   }
   while (name.endsWith(QLatin1Char('_'))) name.chop(1);
-  return name.isEmpty() ? fallback : name.left(60);
+  if (name.isEmpty()) return fallback;
+  // A long title loses its last words whole, never half a word or a date.
+  constexpr int kLongest = 100;
+  if (name.size() > kLongest) {
+    const int cut = name.lastIndexOf(QLatin1Char('_'), kLongest);
+    name = cut > 0 ? name.left(cut) : name.left(kLongest);
+  }
+  return name;
 }
 
 }  // namespace crv

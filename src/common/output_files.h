@@ -13,6 +13,7 @@ QString DatedOutputFile(const QString& baseName, const QString& extension);
 
 // A print's title as a file's base name ("REGISTRO ACQUISTI\rdal 01/05/2026"
 // gives "REGISTRO_ACQUISTI_dal_01_05_2026"); fallback when nothing is left.
+// A title longer than 100 characters loses its last words, each whole.
 QString OutputBaseName(const QString& title, const QString& fallback);
 
 }  // namespace crv

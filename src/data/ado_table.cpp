@@ -133,10 +133,8 @@ bool TMAdoTable::GetRecord(TRecordBuffer& buf, TGetMode mode) {
   }
   fresh_ = false;
   if (!ok) return false;
-  const QVariant* row = cursor_->Row();
-  const int n = cursor_->ColumnCount();
-  buf.resize(n);
-  for (int i = 0; i < n; ++i) buf[i] = row[i];
+  buf.resize(cursor_->ColumnCount());
+  cursor_->TakeRow(buf);
   return true;
 }
 

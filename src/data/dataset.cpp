@@ -6,7 +6,7 @@ namespace crv {
 
 namespace {
 const QVariant kNull;
-}
+}  // namespace
 
 // ---- TDataLink
 
@@ -275,7 +275,12 @@ int TDataSet::MoveBy(int distance) {
   }
   FireEvent(BeforeScroll);
   int moved = 0;
-  TRecordBuffer buf(fields_.size());
+  // The record left behind by the last move lends its storage: a walk over
+  // a table allocates no buffer per step. (A move made inside this one,
+  // from an event, finds none and makes its own.)
+  TRecordBuffer buf;
+  buf.swap(spare_);
+  buf.resize(fields_.size());
   const TGetMode mode = distance > 0 ? gmNext : gmPrior;
   const int steps = distance > 0 ? distance : -distance;
   while (moved < steps) {
@@ -286,6 +291,7 @@ int TDataSet::MoveBy(int distance) {
     active_.swap(buf);
     ++moved;
   }
+  spare_.swap(buf);
   if (moved > 0) {
     CalculateFields(active_);  // of the record the move ends on only
     (distance > 0 ? bof_ : eof_) = false;

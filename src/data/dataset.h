@@ -325,6 +325,7 @@ class TDataSet {
   std::vector<TDataLink*> links_;
   TDataSetState state_ = dsInactive;
   TRecordBuffer active_;        // the active record, or the edit buffer
+  TRecordBuffer spare_;         // the storage the last move left behind, lent to the next
   bool hasActive_ = false;      // false on an empty view
   bool bof_ = true, eof_ = true;
   bool modified_ = false;

@@ -360,7 +360,12 @@ QString TField::EditTextOf(const QVariant& v) const {
 
 QString TField::DisplayText() const { return DisplayTextOf(dataSet_->ReadField(*this)); }
 
-QString TField::AsString() const { return TextOf(dataSet_->ReadField(*this)); }
+QString TField::AsString() const {
+  const QVariant& v = dataSet_->ReadField(*this);
+  // A text column's value as read: already the text (never null once held).
+  if (v.typeId() == QMetaType::QString && IsTextType(type_)) return *static_cast<const QString*>(v.constData());
+  return TextOf(v);
+}
 
 void TField::SetAsString(const QString& text) {
   if (text.isEmpty() && !IsTextType(type_)) SetValue(QVariant());
@@ -369,6 +374,9 @@ void TField::SetAsString(const QString& text) {
 
 int TField::AsInteger() const {
   const QVariant& v = dataSet_->ReadField(*this);
+  // The form an integer column is read in: nothing to convert or check.
+  if (v.typeId() == QMetaType::Int && type_ != ftSmallint && type_ != ftWord && type_ != ftBoolean)
+    return *static_cast<const int*>(v.constData());
   if (IsNullValue(v)) return 0;
   switch (type_) {
     case ftFloat: case ftCurrency: case ftBCD:
@@ -388,6 +396,11 @@ qint64 TField::AsLargeInt() const {
 
 double TField::AsFloat() const {
   const QVariant& v = dataSet_->ReadField(*this);
+  // The form a real column is read in.
+  if (v.typeId() == QMetaType::Double && type_ != ftDate && type_ != ftDateTime && type_ != ftBoolean) {
+    const double d = *static_cast<const double*>(v.constData());
+    if (std::isfinite(d)) return d;
+  }
   if (IsNullValue(v)) return 0.0;
   if (type_ == ftBoolean) return v.toBool() ? -1.0 : 0.0;
   if (type_ == ftDate || type_ == ftDateTime) {  // days since 30/12/1899, as the platform counts

@@ -20,6 +20,7 @@ constexpr int kMaxFetch = 256;
 // How long a forward stream may keep its read (and shared lock) open before
 // it is ended and reopened from the current key.
 constexpr qint64 kStreamMs = 50;
+constexpr int kStepsPerClockCheck = 8;
 
 qint64 NowMs() {
   static QElapsedTimer timer = [] {
@@ -50,6 +51,17 @@ QVariant ParseIsoDateTime(const char* t, int n) {
     if (!tm.isValid()) tm = QTime(0, 0);
   }
   return QVariant(QDateTime(d, tm));
+}
+
+// to = from, without the generic copy for the forms columns are read in.
+void CopyStoredValue(const QVariant& from, QVariant& to) {
+  switch (from.typeId()) {
+    case QMetaType::QString: to.setValue(*static_cast<const QString*>(from.constData())); return;
+    case QMetaType::Int: to.setValue(*static_cast<const int*>(from.constData())); return;
+    case QMetaType::LongLong: to.setValue(*static_cast<const qlonglong*>(from.constData())); return;
+    case QMetaType::Double: to.setValue(*static_cast<const double*>(from.constData())); return;
+    default: to = from;
+  }
 }
 
 }  // namespace
@@ -83,6 +95,36 @@ QVariant ReadStoredValue(sqlite3_stmt* st, int c, StoredKind kind) {
       break;
   }
   return ColumnToVariant(st, c);
+}
+
+void ReadStoredValueInto(sqlite3_stmt* st, int c, StoredKind kind, QVariant& into) {
+  // Reuses the value's own storage when it already holds that type, as
+  // the rows of a walk do column by column.
+  if (kind == StoredKind::Text) {
+    // Any value but NULL reads as its text.
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+    if (t) into.setValue(QString::fromUtf8(t, sqlite3_column_bytes(st, c)));
+    else into = QVariant();
+    return;
+  }
+  switch (sqlite3_column_type(st, c)) {
+    case SQLITE_NULL:
+      into = QVariant();
+      return;
+    case SQLITE_INTEGER:
+      if (kind == StoredKind::Int) {
+        into.setValue(int(sqlite3_column_int64(st, c)));
+        return;
+      }
+      break;
+    case SQLITE_FLOAT:
+      if (kind == StoredKind::Double) {
+        into.setValue(sqlite3_column_double(st, c));
+        return;
+      }
+      break;
+  }
+  into = ReadStoredValue(st, c, kind);
 }
 
 KeysetCursor::KeysetCursor(TMAdoConnection& connection, const TableInfo& table,
@@ -181,6 +223,17 @@ bool KeysetCursor::Adopt(Window& w, bool forward) {
   return true;
 }
 
+void KeysetCursor::TakeRow(std::vector<QVariant>& into) {
+  const int n = ColumnCount();
+  if (into.size() < size_t(n)) into.resize(n);
+  if (pos_ >= 0) {
+    std::copy(Row(), Row() + n, into.begin());
+    return;
+  }
+  for (int c = 0; c < n; ++c) into[c].swap(row_[c]);
+  for (int k : key_) CopyStoredValue(into[k], row_[k]);
+}
+
 void KeysetCursor::SetCurrent(int i) {
   pos_ = i;
   rowid_ = window_.rowids[i];
@@ -200,15 +253,58 @@ void KeysetCursor::ToAfterLast() {
 
 bool KeysetCursor::StreamAlive() {
   if (!stream_) return false;
-  if (!stream_->Interrupted() && NowMs() - streamStartMs_ < kStreamMs) return true;
+  // The clock is asked every few rows only: a walk steps far faster.
+  if (!stream_->Interrupted() && (++streamSteps_ % kStepsPerClockCheck != 0 || NowMs() - streamStartMs_ < kStreamMs))
+    return true;
   EndStream();
   return false;
 }
 
 void KeysetCursor::EndStream() {
+  pendingParts_.clear();
   if (!stream_) return;
   if (!stream_->Interrupted()) stream_->Reset();
   stream_ = nullptr;
+}
+
+std::vector<KeysetCursor::StreamPart> KeysetCursor::PartsFrom(const QVariantList& values, bool inclusive) const {
+  // With key (v0, v1, v2): rows equal to it (when inclusive), then
+  // k0 = v0 AND k1 = v1 AND k2 > v2, then k0 = v0 AND k1 > v1, then
+  // k0 > v0. Each part is one index range sought once and read in order,
+  // its bound kept by the index itself: a row value compared in the WHERE
+  // would be compared again on every row read.
+  const int n = int(values.size());
+  // The texts depend only on how many values there are: made once.
+  const size_t slot = size_t(n) * 2 + (inclusive ? 1 : 0);
+  if (partTexts_.size() <= slot) partTexts_.resize(slot + 1);
+  QStringList& texts = partTexts_[slot];
+  if (texts.isEmpty()) {
+    for (int j = inclusive ? n : n - 1; j >= 0; --j) {
+      QStringList where;
+      for (int i = 0; i < j; ++i) where << KeyExpr(i) + " = ?";
+      if (j < n) where << KeyExpr(j) + " > ?";
+      texts << from_ + " WHERE " + where.join(" AND ") + ascending_;
+    }
+  }
+  std::vector<StreamPart> parts;
+  parts.reserve(texts.size());
+  for (int k = 0; k < texts.size(); ++k) {
+    const int j = (inclusive ? n : n - 1) - k;  // the part's equal values, then its greater one
+    parts.push_back({texts[k], values.mid(0, std::min(j + 1, n))});
+  }
+  return parts;
+}
+
+bool KeysetCursor::StartParts(std::vector<StreamPart> parts) {
+  for (size_t i = 0; i < parts.size(); ++i) {
+    SqlStatement& st = Statement(parts[i].sql);
+    if (!st.Bind(parts[i].values)) Check(st);
+    if (StartStream(st)) {
+      pendingParts_.assign(std::make_move_iterator(parts.begin() + i + 1), std::make_move_iterator(parts.end()));
+      return true;
+    }
+  }
+  return false;
 }
 
 bool KeysetCursor::NullIn(const QVariantList& values) const {
@@ -217,25 +313,22 @@ bool KeysetCursor::NullIn(const QVariantList& values) const {
   return false;
 }
 
-bool KeysetCursor::StartStream(SqlStatement& st, int eqColumn) {
+bool KeysetCursor::StartStream(SqlStatement& st) {
   if (!st.Step()) {
     Check(st);
     st.Reset();
     return false;
   }
   sqlite3_stmt* h = st.Handle();
-  if (eqColumn >= 0 && sqlite3_column_int(h, eqColumn) == 0) {
-    st.Reset();
-    return false;
-  }
   EndStream();
   window_.Clear();
   pos_ = -1;
   const int n = int(kinds_.size());
-  for (int c = 0; c < n; ++c) row_[c] = ReadStoredValue(h, c + 1, kinds_[c]);
+  for (int c = 0; c < n; ++c) ReadStoredValueInto(h, c + 1, kinds_[c], row_[c]);
   rowid_ = sqlite3_column_int64(h, 0);
   where_ = Where::OnRow;
   stream_ = &st;
+  streamSteps_ = 0;
   streamStartMs_ = NowMs();
   connection_.HoldRead(stream_);
   return true;
@@ -245,13 +338,15 @@ bool KeysetCursor::StepStream() {
   if (!stream_->Step()) {
     const bool failed = stream_->HasError();
     const QString msg = stream_->LastError();
+    std::vector<StreamPart> rest = std::move(pendingParts_);
     EndStream();
     if (failed) DatabaseError(msg);
-    return false;
+    // This part is done: the rows of the next ones follow its rows.
+    return StartParts(std::move(rest));
   }
   sqlite3_stmt* h = stream_->Handle();
   const int n = int(kinds_.size());
-  for (int c = 0; c < n; ++c) row_[c] = ReadStoredValue(h, c + 1, kinds_[c]);
+  for (int c = 0; c < n; ++c) ReadStoredValueInto(h, c + 1, kinds_[c], row_[c]);
   rowid_ = sqlite3_column_int64(h, 0);
   return true;
 }
@@ -280,21 +375,13 @@ bool KeysetCursor::Next() {
   if (where_ == Where::BeforeFirst) {
     SqlStatement& st = Statement(from_ + ascending_);
     st.Reset();
-    return StartStream(st, -1);
+    return StartStream(st);
   }
-  QStringList cols, marks;
   QVariantList values;
-  for (int j = 0; j <= KeyCount(); ++j) {
-    cols << KeyExpr(j);
-    marks << "?";
-    values << KeyValue(j);
-  }
+  for (int j = 0; j <= KeyCount(); ++j) values << KeyValue(j);
   if (NullIn(values)) return FetchRelative(true);
   Invalidate();
-  SqlStatement& st = Statement(from_ + " WHERE (" + cols.join(", ") + ") > (" + marks.join(", ") +
-                               ")" + ascending_);
-  if (!st.Bind(values)) Check(st);
-  return StartStream(st, -1);
+  return StartParts(PartsFrom(values, false));
 }
 
 bool KeysetCursor::Prior() {
@@ -428,9 +515,9 @@ QString KeysetCursor::KeyTuple(int count) const {
   return "(" + cols.join(", ") + ")";
 }
 
-QString KeysetCursor::Marks(int count, bool numbered) {
+QString KeysetCursor::Marks(int count) {
   QStringList marks;
-  for (int j = 0; j < count; ++j) marks << (numbered ? QStringLiteral("?%1").arg(j + 1) : QStringLiteral("?"));
+  for (int j = 0; j < count; ++j) marks << QStringLiteral("?");
   return "(" + marks.join(", ") + ")";
 }
 
@@ -460,16 +547,14 @@ bool KeysetCursor::ReadWindow(const QString& where, const QString& order, QVaria
 bool KeysetCursor::SeekEqual(const QVariantList& values) {
   CheckKeyValues(values);
   if (!values.isEmpty() && !NullIn(values)) {
-    // One statement serves the seek and the steps after it: rows from the
-    // key on, the first of which must equal it (under the columns' own
-    // collations, hence the comparison column).
-    QStringList eq;
-    for (int j = 0; j < values.size(); ++j) eq << KeyExpr(j) + QStringLiteral(" = ?%1").arg(j + 1);
-    SqlStatement& st = Statement(from_.left(from_.indexOf(" FROM ")) + ", (" + eq.join(" AND ") + ")" +
-                                 from_.mid(from_.indexOf(" FROM ")) + " WHERE " + KeyTuple(values.size()) +
-                                 " >= " + Marks(values.size(), true) + ascending_);
-    if (!st.Bind(values)) Check(st);
-    return StartStream(st, int(kinds_.size()) + 1);
+    // The seek and the steps after it are one stream: the rows equal to
+    // the key (the first must be one of them), then the ranges after it.
+    std::vector<StreamPart> parts = PartsFrom(values, true);
+    SqlStatement& st = Statement(parts.front().sql);
+    if (!st.Bind(parts.front().values)) Check(st);
+    if (!StartStream(st)) return false;
+    pendingParts_.assign(std::make_move_iterator(parts.begin() + 1), std::make_move_iterator(parts.end()));
+    return true;
   }
   QVariantList bound;
   const QString where = EqualClause(values, &bound);
@@ -485,17 +570,12 @@ bool KeysetCursor::SeekLastEqual(const QVariantList& values) {
 
 bool KeysetCursor::SeekAfterOrEqual(const QVariantList& values) {
   CheckKeyValues(values);
-  if (!values.isEmpty() && !NullIn(values)) {
-    SqlStatement& st =
-        Statement(from_ + " WHERE " + KeyTuple(values.size()) + " >= " + Marks(values.size(), false) + ascending_);
-    if (!st.Bind(values)) Check(st);
-    return StartStream(st, -1);
-  }
+  if (!values.isEmpty() && !NullIn(values)) return StartParts(PartsFrom(values, true));
   // NULL is the lowest value: a key from its first NULL on bounds nothing.
   QVariantList bound;
   for (int j = 0; j < values.size() && values[j].isValid() && !values[j].isNull(); ++j) bound << values[j];
   const QString where =
-      bound.isEmpty() ? QString() : " WHERE " + KeyTuple(bound.size()) + " >= " + Marks(bound.size(), false);
+      bound.isEmpty() ? QString() : " WHERE " + KeyTuple(bound.size()) + " >= " + Marks(bound.size());
   return ReadWindow(where, ascending_, bound, true);
 }
 
@@ -513,7 +593,7 @@ qint64 KeysetCursor::CountBefore() {
   for (int j = 0; j <= KeyCount(); ++j) values << KeyValue(j);
   bool ok = false;
   QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name) + " WHERE " +
-                                           KeyTuple(KeyCount() + 1) + " < " + Marks(KeyCount() + 1, false),
+                                           KeyTuple(KeyCount() + 1) + " < " + Marks(KeyCount() + 1),
                                        values, &ok);
   if (!ok) DatabaseError(connection_.LastError());
   return n.toLongLong();

@@ -20,6 +20,8 @@ enum class StoredKind { Text, Int, Int64, Double, DateTime, Bool, Bytes, Raw };
 
 // Reads column c of the statement's current row in the given form.
 QVariant ReadStoredValue(sqlite3_stmt* stmt, int column, StoredKind kind);
+// The same into an existing value, reusing its storage where it can.
+void ReadStoredValueInto(sqlite3_stmt* stmt, int column, StoredKind kind, QVariant& into);
 
 // A keyset cursor over one table: rows ordered by an index's columns and
 // then rowid, read in small windows with row-value comparisons, so that
@@ -62,6 +64,11 @@ class KeysetCursor {
     return pos_ >= 0 ? window_.cells.data() + size_t(pos_) * kinds_.size() : row_.data();
   }
   int ColumnCount() const { return int(kinds_.size()); }
+  // Hands the current row's values to into (its first ColumnCount()
+  // values): moved when the cursor is streaming, since the next step reads
+  // a new row anyway, copied from a window it may come back to. Row()
+  // afterwards still holds the key, which is all the cursor needs.
+  void TakeRow(std::vector<QVariant>& into);
 
   qint64 CountAll();
   // Rows before the current one (its 0-based position).
@@ -85,21 +92,31 @@ class KeysetCursor {
   // in that order; false when w is empty.
   bool Adopt(Window& w, bool forward);
   bool FetchRelative(bool forward);
+  // A statement over one range of the order, with its bound values.
+  struct StreamPart {
+    QString sql;
+    QVariantList values;
+  };
+  // The ranges that together hold the rows after the leading key values
+  // (from them when inclusive), in order. values may end with the rowid.
+  std::vector<StreamPart> PartsFrom(const QVariantList& values, bool inclusive) const;
+  // Streams the first part that has a row, keeping the later ones to
+  // follow it; false (nothing moved) when none has.
+  bool StartParts(std::vector<StreamPart> parts);
   // The forward stream: one statement stepped row by row while it lives.
   bool StreamAlive();
   void EndStream();
-  // Starts stream on the bound statement st; with eqColumn >= 0 the first
-  // row counts only when that column is true. False (nothing moved) when
-  // there is no such first row.
-  bool StartStream(SqlStatement& st, int eqColumn);
+  // Starts stream on the bound statement st. False (nothing moved) when it
+  // has no row.
+  bool StartStream(SqlStatement& st);
   bool StepStream();
   bool NullIn(const QVariantList& values) const;
   // Refuses more values than the key has columns.
   void CheckKeyValues(const QVariantList& values) const;
   // "(k0, k1, ...)" over the first count key columns (the rowid after the
-  // last), and its "(?, ?, ...)" ("?1, ?2" when numbered).
+  // last), and its "(?, ?, ...)".
   QString KeyTuple(int count) const;
-  static QString Marks(int count, bool numbered);
+  static QString Marks(int count);
   // " WHERE k0 = ? AND k1 IS NULL ..." for the values (empty for none),
   // appending the non-null ones to bound.
   QString EqualClause(const QVariantList& values, QVariantList* bound) const;
@@ -135,7 +152,10 @@ class KeysetCursor {
   std::unique_ptr<SqlStatement> forward_, first_, last_, byRowid_;
   std::vector<std::pair<QString, std::unique_ptr<SqlStatement>>> statements_;
   SqlStatement* stream_ = nullptr;
+  std::vector<StreamPart> pendingParts_;  // the ranges the stream goes on with
+  mutable std::vector<QStringList> partTexts_;  // PartsFrom's texts by value count and inclusion
   qint64 streamStartMs_ = 0;
+  int streamSteps_ = 0;
   std::vector<QVariant> scratch_;
 };
 

@@ -30,6 +30,25 @@ void TDBGrid::ApplyCellLook(QStyleOptionViewItem* option, const QModelIndex& ind
   if (look.color.isValid()) option->palette.setColor(QPalette::Text, look.color);
 }
 
+void TDBGrid::FitTextColumnsToContents(int maxChars) {
+  const int rows = model_->rowCount();
+  const int limit = fontMetrics().averageCharWidth() * maxChars + 12;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    TField* field = model_->ColumnField(c);
+    if (!field || !IsTextType(field->DataType()) || isColumnHidden(c)) continue;
+    int wanted = columnWidth(c);
+    for (int r = 0; r < rows && wanted < limit; ++r) {
+      QStyleOptionViewItem option;
+      option.font = font();
+      const QModelIndex index = model_->index(r, c);
+      option.text = index.data(Qt::DisplayRole).toString();
+      ApplyCellLook(&option, index);
+      wanted = std::max(wanted, QFontMetrics(option.font).horizontalAdvance(option.text) + 12);
+    }
+    setColumnWidth(c, std::min(wanted, limit));
+  }
+}
+
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), model_(new TDataSetModel(this)) {
   setModel(model_);
   setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -47,6 +47,10 @@ class TDBGrid : public QTableView {
   // Applies OnCellLook to a cell about to be painted (the grids' delegates
   // call it); a selected cell keeps the selection colours.
   void ApplyCellLook(QStyleOptionViewItem* option, const QModelIndex& index) const;
+  // Widens the text columns of a filled display grid to what their cells
+  // show, in the font of each cell's look, up to maxChars characters of
+  // the grid's font: descriptions read whole instead of ending in "...".
+  void FitTextColumnsToContents(int maxChars = 60);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

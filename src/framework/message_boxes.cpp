@@ -52,7 +52,31 @@ QString ShownText(const QString& text) {
   return t;
 }
 
+// The letter a button's caption underlines ("&Si": S), none without one.
+QChar UnderlinedLetter(const QString& caption) {
+  for (int i = 0; i + 1 < caption.size(); ++i) {
+    if (caption.at(i) != QLatin1Char('&')) continue;
+    if (caption.at(i + 1) != QLatin1Char('&')) return caption.at(i + 1).toUpper();
+    ++i;  // "&&" is a plain ampersand
+  }
+  return QChar();
+}
+
 }  // namespace
+
+void LetterButtonsBox::keyPressEvent(QKeyEvent* e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if ((mods == Qt::NoModifier || mods == Qt::AltModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
+    const QChar letter = QChar(char16_t(e->key()));
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+      if (!button->isVisible() || !button->isEnabled() || UnderlinedLetter(button->text()) != letter) continue;
+      e->accept();
+      button->click();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(e);
+}
 
 void CentreOnScreen(QWidget* window) {
   window->adjustSize();
@@ -63,7 +87,7 @@ void CentreOnScreen(QWidget* window) {
   window->move(r.topLeft());
 }
 
-TWinFORMERR::TWinFORMERR(QWidget* parent) : QDialog(parent, kBoxFlags) {
+TWinFORMERR::TWinFORMERR(QWidget* parent) : LetterButtonsBox(parent, kBoxFlags) {
   setObjectName("WinFORMERR");
   setWindowTitle(" Attenzione");
   setModal(true);
@@ -77,7 +101,7 @@ TWinFORMERR::TWinFORMERR(QWidget* parent) : QDialog(parent, kBoxFlags) {
   body->addWidget(ICONA01);
   body->addWidget(Testo, 1);
   root->addLayout(body);
-  BCANCEL = new QPushButton("Esci", this);
+  BCANCEL = new QPushButton("&Esci", this);
   BCANCEL->setObjectName("BCANCEL");
   BCANCEL->setToolTip("Chiudi la finestra ..");
   BCANCEL->setDefault(true);
@@ -97,7 +121,7 @@ void TWinFORMERR::Setup(const QString& message, int kind) {
   KeepDialogSize(this);
 }
 
-TWinFORMMSG::TWinFORMMSG(QWidget* parent) : QDialog(parent, kBoxFlags) {
+TWinFORMMSG::TWinFORMMSG(QWidget* parent) : LetterButtonsBox(parent, kBoxFlags) {
   setObjectName("WinFORMMSG");
   setWindowTitle(" Conferma");
   setModal(true);
@@ -110,10 +134,10 @@ TWinFORMMSG::TWinFORMMSG(QWidget* parent) : QDialog(parent, kBoxFlags) {
   body->addWidget(Picture);
   body->addWidget(Testo, 1);
   root->addLayout(body);
-  BOK = new QPushButton("Si     ", this);
+  BOK = new QPushButton("&Si     ", this);
   BOK->setObjectName("BOK");
   BOK->setToolTip("Conferma");
-  BCANCEL = new QPushButton("No", this);
+  BCANCEL = new QPushButton("&No", this);
   BCANCEL->setObjectName("BCANCEL");
   BCANCEL->setToolTip("Annulla ..");
   connect(BOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -3,12 +3,25 @@
 #include <QWidget>
 
 class QLabel;
+class QKeyEvent;
 class QPushButton;
 
 namespace crv {
 
+// A box whose buttons answer the letter they underline, typed alone or
+// with Alt ("s" for "Si", "n" for "No", "e" for "Esci"), wherever the
+// keyboard is inside the box.
+class LetterButtonsBox : public QDialog {
+  Q_OBJECT
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+};
+
 // Error box: one message, one "Esci" button, exclamation beep.
-class TWinFORMERR : public QDialog {
+class TWinFORMERR : public LetterButtonsBox {
   Q_OBJECT
  public:
   explicit TWinFORMERR(QWidget* parent = nullptr);
@@ -22,7 +35,7 @@ class TWinFORMERR : public QDialog {
 };
 
 // Yes/no question; "No" answers unless the caller puts "Si" first.
-class TWinFORMMSG : public QDialog {
+class TWinFORMMSG : public LetterButtonsBox {
   Q_OBJECT
  public:
   explicit TWinFORMMSG(QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/company_paths.h"
+#include "common/dates.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
@@ -17,51 +18,43 @@
 #include "data/nested_transaction.h"
 #include "entry/engine/withholding_payment_data.h"
 #include "installer/demo_documents.h"
+#include "installer/demo_extras.h"
 #include "ledger/engine/account_descriptions.h"
 #include "ledger/engine/section_progressives.h"
 
 namespace crv {
 namespace {
 
-// The demo company's own data, printed in the headings of its registers.
-struct CompanyHeading {
-  const char* field;
-  const char* value;
-};
-const CompanyHeading kHeading[] = {
+// The furniture shop's own data, printed in the headings of its registers.
+const DemoHeadingField kShopHeading[] = {
     {"INDANA", "VIA GARIBALDI 12"}, {"CAP", "20900"},           {"CITTA", "MONZA"},
     {"PR", "MB"},                   {"STATO", "IT"},            {"PIVA", "03123450151"},
     {"CODFISC", "03123450151"},     {"NATGIU", "02"},
 };
 
-struct Counterparty {
-  const char* code;
-  const char* name;
-  const char* vatNumber;
-  const char* town;
-  const char* paymentTerms;  // PAGAME
-  const char* counterpart;   // the supplier's own cost account, or empty
-  const char* withholding;   // the supplier's withholding code, or empty
+const DemoCounterparty kSuppliers[] = {
+    {"00001", "INGROSSO MOBILI BRIANZA SRL", "02345670968", "VIA LECCO 40", "20900", "MONZA", "MB", "RB90", "", ""},
+    {"00002", "ENERGIA NORD SPA", "03456780158", "CORSO BUENOS AIRES 7", "20124", "MILANO", "MI", "BB30",
+     "30-02-02", ""},
+    {"00003", "STUDIO COMMERCIALE BIANCHI", "04567890167", "VIA TASSO 21", "24121", "BERGAMO", "BG", "RD", "", "1040"},
+    {"00004", "ASSICURAZIONI LOMBARDE SPA", "01234560157", "PIAZZA CORDUSIO 2", "20123", "MILANO", "MI", "RD",
+     "30-02-06", ""},
 };
-
-const Counterparty kSuppliers[] = {
-    {"00001", "INGROSSO MOBILI BRIANZA SRL", "02345670968", "MONZA", "RB90", "", ""},
-    {"00002", "ENERGIA NORD SPA", "03456780158", "MILANO", "BB30", "30-02-02", ""},
-    {"00003", "STUDIO COMMERCIALE BIANCHI", "04567890167", "BERGAMO", "RD", "", "1040"},
-};
-const Counterparty kCustomers[] = {
-    {"00001", "VERDI ARREDAMENTI SRL", "05678900985", "BRESCIA", "R120", "", ""},
-    {"00002", "NERI COSTRUZIONI SPA", "06789010177", "CREMONA", "BB60", "", ""},
-    {"00003", "ALBERGO AL LAGO SNC", "07890120137", "COMO", "RD30", "", ""},
+const DemoCounterparty kCustomers[] = {
+    {"00001", "VERDI ARREDAMENTI SRL", "05678900985", "VIA DEI MILLE 3", "25122", "BRESCIA", "BS", "R120", "", ""},
+    {"00002", "NERI COSTRUZIONI SPA", "06789010177", "VIA PALESTRO 18", "26100", "CREMONA", "CR", "BB60", "", ""},
+    {"00003", "ALBERGO AL LAGO SNC", "07890120137", "LUNGOLARIO TRIESTE 5", "22100", "COMO", "CO", "RD30", "", ""},
 };
 
 constexpr const char* kBank = "06-01-01";
 
 Outcome Failed(const QString& what) { return Outcome::Failure(what); }
 
+}  // namespace
+
 // A customer or supplier row as its register window writes it: stamped,
 // its ledger key and account description written with it.
-Outcome AddCounterparty(CompanyContext& company, bool supplier, const Counterparty& c) {
+Outcome AddDemoCounterparty(CompanyContext& company, bool supplier, const DemoCounterparty& c) {
   TMAdoTable table(&company.Connection());
   table.SetTableName(supplier ? QStringLiteral("FORNITO") : QStringLiteral("CLIENTI"));
   table.SetIndexName(QStringLiteral("PrimaryKey"));
@@ -72,7 +65,10 @@ Outcome AddCounterparty(CompanyContext& company, bool supplier, const Counterpar
     table.FieldByName(QStringLiteral("COD"))->SetAsString(QLatin1String(c.code));
     table.FieldByName(QStringLiteral("DES"))->SetAsString(QLatin1String(c.name));
     table.FieldByName(QStringLiteral("PIVA"))->SetAsString(QLatin1String(c.vatNumber));
+    table.FieldByName(QStringLiteral("INDANA"))->SetAsString(QLatin1String(c.street));
+    table.FieldByName(QStringLiteral("CAP"))->SetAsString(QLatin1String(c.postcode));
     table.FieldByName(QStringLiteral("CITTA"))->SetAsString(QLatin1String(c.town));
+    table.FieldByName(QStringLiteral("PR"))->SetAsString(QLatin1String(c.province));
     table.FieldByName(QStringLiteral("STATO"))->SetAsString(QStringLiteral("IT"));
     table.FieldByName(QStringLiteral("CODPAG"))->SetAsString(QLatin1String(c.paymentTerms));
     table.FieldByName(QStringLiteral("CONTORIEP"))
@@ -95,8 +91,16 @@ Outcome AddCounterparty(CompanyContext& company, bool supplier, const Counterpar
   return Outcome::Success();
 }
 
+namespace {
+
+QString HeadingValue(std::span<const DemoHeadingField> heading, const char* field) {
+  for (const DemoHeadingField& h : heading)
+    if (qstrcmp(h.field, field) == 0) return QString::fromUtf8(h.value);
+  return QString();
+}
+
 // The company's heading row as the register-heading window writes it.
-Outcome WriteCompanyHeading(TMAdoConnection& db, const QString& name) {
+Outcome WriteCompanyHeading(TMAdoConnection& db, const QString& name, std::span<const DemoHeadingField> heading) {
   TMAdoTable table(&db);
   table.SetTableName(QStringLiteral("ANADITTA"));
   table.SetIndexName(QStringLiteral("PrimaryKey"));
@@ -109,8 +113,8 @@ Outcome WriteCompanyHeading(TMAdoConnection& db, const QString& name) {
       table.FieldByName(QStringLiteral("COD"))->SetAsString(QStringLiteral("01"));
     }
     table.FieldByName(QStringLiteral("RAGSOC"))->SetAsString(name);
-    for (const CompanyHeading& h : kHeading)
-      table.FieldByName(QLatin1String(h.field))->SetAsString(QLatin1String(h.value));
+    for (const DemoHeadingField& h : heading)
+      table.FieldByName(QLatin1String(h.field))->SetValue(QString::fromUtf8(h.value));
     table.Post();
     table.Close();
   } catch (const std::exception& e) {
@@ -152,7 +156,7 @@ Outcome PostMonth(CompanyContext& company, int month) {
     if (Outcome r = PostDemoDocument(company, fittings); !r) return r;
   }
   if (month == 5)
-    if (Outcome r = PostDemoDocument(company, {"NA", "00001", on(18), QString::number(900 + month), {{"22", 600}}, goods});
+    if (Outcome r = PostDemoDocument(company, {"NA", "00001", on(25), QString::number(900 + month), {{"22", 600}}, goods});
         !r)
       return r;
 
@@ -188,16 +192,51 @@ Outcome PostMonth(CompanyContext& company, int month) {
                                   {{"13-03-03", "D", 1080}, {"13-04-01", "D", 1380}, {kBank, "A", 2460}});
         !r)
       return r;
+  // The rent of the shop and, each quarter, a fair: costs of their centres.
+  if (Outcome r = PostDemoEntry(company, QStringLiteral("Affitto negozio ") + mm, on(3),
+                                {{"30-03-01", "D", 1800}, {kBank, "A", 1800}}, QStringLiteral("NEG"));
+      !r)
+    return r;
+  if (month % 3 == 2)
+    if (Outcome r = PostDemoEntry(company, QStringLiteral("Fiera del mobile ") + mm, on(14),
+                                  {{"30-02-09", "D", 950.0 + 50 * month}, {kBank, "A", 950.0 + 50 * month}},
+                                  QStringLiteral("SHOW"));
+        !r)
+      return r;
   // The takings go to the bank.
   const double takings = 2600 * k * 1.22;
   return PostDemoEntry(company, QStringLiteral("Versamento incassi ") + mm, on(28),
                        {{kBank, "D", takings}, {"06-02-01", "A", takings}});
 }
 
+// The shop's accruals and deferrals of the year: the yearly insurance
+// paid in October (its months of next year a deferral, kept with the
+// purchase) and the loan interest that accrues from October and is paid
+// in March (typed in the accruals register).
+Outcome PostShopAccruals(CompanyContext& company) {
+  const int year = company.FiscalYear();
+  qint64 policy = 0;
+  if (Outcome r = PostDemoDocument(company, {"FS", "00004", QDate(year, 10, 1), QStringLiteral("%1").arg(year * 10 + 1),
+                                             {{"N5", 1460}}},
+                                   &policy);
+      !r)
+    return r;
+  if (Outcome r = PostDemoAccrual(company, policy,
+                                  {1, "Polizza incendio e furto", QDate(year, 10, 1), QDate(year + 1, 9, 30), 1460,
+                                   "30-02-06"});
+      !r)
+    return r;
+  return PostDemoAccrual(company, 0,
+                         {4, "Interessi mutuo ottobre-marzo", QDate(year, 10, 1), QDate(year + 1, 3, 31), 540,
+                          "40-02-01"});
+}
+
+}  // namespace
+
 // The collections and payments of the year, each instalment on its due
 // date: those due by the end of October settled whole, November's half,
 // December's still open, as a newcomer expects to see them.
-Outcome SettleInstalments(CompanyContext& company) {
+Outcome SettleDemoInstalments(CompanyContext& company) {
   const int year = company.FiscalYear();
   QList<QVariantList> due;
   if (!company.Connection().Select(QStringLiteral("SELECT IDDOC, DATSCAD, SALDORATA FROM NEWSCAD WHERE DATSCAD <= ? "
@@ -213,6 +252,8 @@ Outcome SettleInstalments(CompanyContext& company) {
   }
   return Outcome::Success();
 }
+
+namespace {
 
 // The withholdings of the fees paid by September reach the treasury on the
 // 16th of the month after the payment; the later ones are still to pay.
@@ -248,22 +289,38 @@ Outcome PostDemoBooks(CompanyContext& company) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (!EnsurePostingIndexes(company.Connection())) return Failed(company.Connection().LastError());
-  for (const Counterparty& s : kSuppliers)
-    if (Outcome r = AddCounterparty(company, true, s); !r) return r;
-  for (const Counterparty& c : kCustomers)
-    if (Outcome r = AddCounterparty(company, false, c); !r) return r;
+  for (const DemoCounterparty& s : kSuppliers)
+    if (Outcome r = AddDemoCounterparty(company, true, s); !r) return r;
+  for (const DemoCounterparty& c : kCustomers)
+    if (Outcome r = AddDemoCounterparty(company, false, c); !r) return r;
+  if (Outcome r = AddDemoCentres(company, {{"NEG", "NEGOZIO MONZA"}, {"SHOW", "SHOWROOM E FIERE"}}); !r) return r;
   // The opening capital and bank balance.
   if (Outcome r = PostDemoEntry(company, QStringLiteral("Versamento capitale sociale"), QDate(company.FiscalYear(), 1, 2),
                                 {{kBank, "D", 60000}, {"10-01-01", "A", 60000}});
       !r)
     return r;
-  for (int month = 1; month <= 12; ++month)
+  for (int month = 1; month <= 12; ++month) {
+    // The policy of October 1st takes its protocol before the month's
+    // other purchases: the register runs in date order.
+    if (month == 10)
+      if (Outcome r = PostShopAccruals(company); !r) return r;
     if (Outcome r = PostMonth(company, month); !r) return r;
-  if (Outcome r = SettleInstalments(company); !r) return r;
+  }
+  if (Outcome r = SettleDemoInstalments(company); !r) return r;
   if (Outcome r = PayWithholdings(company); !r) return r;
+  if (Outcome r = SaveDemoEuBalances(company); !r) return r;
+  // The shop keeps its own entries and sends them to the office, which
+  // imported its first transfer at the end of January ("1.  Importa
+  // contabilità cliente"): the export of the office's corrections back to
+  // the client shows in the Trasferimento menu.
+  if (!company.Connection().Execute(QStringLiteral("INSERT INTO IMP_DISCH (DISCNAME, VARDAT) VALUES (?, ?)"),
+                                    {QStringLiteral("T-5A1B2C3D-00001.mdb"),
+                                     SqlDateTime(QDateTime(QDate(company.FiscalYear(), 1, 31), QTime(18, 0)))}))
+    return Failed(company.Connection().LastError());
   return tx.Commit();
 }
-Outcome CreateDemoCompany(const QString& code, const QString& name, int year) {
+Outcome CreateDemoCompany(const DemoCompanySpec& spec, int year) {
+  const QString& code = spec.code;
   TMAdoConnection global;
   if (!global.Open(GlobalDatabasePath)) return Failed(global.LastError());
   const QString standard =
@@ -287,41 +344,41 @@ Outcome CreateDemoCompany(const QString& code, const QString& name, int year) {
   {
     TMAdoConnection db;
     if (!db.Open(work)) return abandon(db.LastError());
-    // The parameters as the first installation of a company writes them.
-    TMAdoTable paracon(&db);
-    paracon.SetTableName(QStringLiteral("PARACON"));
-    paracon.SetIndexName(QStringLiteral("PrimaryKey"));
-    try {
-      paracon.Open();
-      if (!paracon.Locate(QStringLiteral("COD"), QStringLiteral("01"))) return abandon(QStringLiteral("PARACON"));
-      paracon.Edit();
-      paracon.FieldByName(QStringLiteral("ANNOFISCALE"))->SetAsInteger(year);
-      paracon.FieldByName(QStringLiteral("OKSAVEFISC"))->SetAsInteger(0);
-      // Open items and due dates are kept, so every inquiry has rows.
-      paracon.FieldByName(QStringLiteral("OKPARTITE"))->SetAsInteger(-1);
-      paracon.Post();
-      paracon.Close();
-    } catch (const std::exception& e) {
-      return abandon(QString::fromUtf8(e.what()));
-    }
-    if (Outcome r = WriteCompanyHeading(db, name); !r) return abandon(r.Message());
+    if (Outcome r = WriteDemoParameters(db, year); !r) return abandon(r.Message());
+    if (Outcome r = WriteCompanyHeading(db, spec.name, spec.heading); !r) return abandon(r.Message());
     TRecParacon parameters;
     if (!ReadParacon(db, QStringLiteral("01"), &parameters)) return abandon(QStringLiteral("PARACON"));
+    // The kind of accounts is the company register's (DITTE), written last.
+    parameters.accountingType = spec.accountingKind;
     Session session{QStringLiteral("SYS"), QStringLiteral("AMMINISTRATORE"), QString(), QString()};
     CompanyContext company(db, code, parameters, CompanyDecimals(), session);
-    if (Outcome r = PostDemoBooks(company); !r) return abandon(r.Message());
+    if (Outcome r = spec.books(company); !r) return abandon(r.Message());
     db.Close();
   }
   if (!QFile::rename(work, target)) return abandon(QStringLiteral("impossibile creare ") + target);
   NestedTransaction tx(global);
   if (!tx.Began()) return abandon(global.LastError());
-  if (!global.Execute(QStringLiteral("INSERT INTO DITTE (COD, DES, GRUPPO, TIPOCONT, OKARCSTD, NEWOP, STATMODE, "
-                                     "FLAGTRASF) VALUES (?, ?, '', 0, 0, 'SYS', 0, 1)"),
-                      {code, name}) ||
-      !global.Execute(QStringLiteral("UPDATE \"USER\" SET CODAZ = ? WHERE COD = 'SYS'"), {code}))
+  if (!global.Execute(QStringLiteral("INSERT INTO DITTE (COD, DES, GRUPPO, TIPOCONT, OKARCSTD, CODFISC, PIVA, NEWOP, "
+                                     "STATMODE, FLAGTRASF) VALUES (?, ?, '', ?, 0, ?, ?, 'SYS', 0, 1)"),
+                      {code, spec.name, spec.accountingKind, HeadingValue(spec.heading, "CODFISC"),
+                       HeadingValue(spec.heading, "PIVA")}) ||
+      (spec.logIn && !global.Execute(QStringLiteral("UPDATE \"USER\" SET CODAZ = ? WHERE COD = 'SYS'"), {code})))
     return abandon(global.LastError());
   if (Outcome r = tx.Commit(); !r) return abandon(r.Message());
   return Outcome::Success();
+}
+
+Outcome CreateDemoCompany(const QString& code, const QString& name, int year) {
+  return CreateDemoCompany({code, name, 0, kShopHeading, PostDemoBooks, true}, year);
+}
+
+Outcome CreateDemoInstallation(int year) {
+  if (Outcome r = CreateDemoCompany(QString::fromLatin1(kDemoShopCode), QString::fromLatin1(kDemoShopName), year); !r)
+    return r;
+  if (Outcome r = CreateDemoOffice(QString::fromLatin1(kDemoOfficeCode), QString::fromLatin1(kDemoOfficeName), year);
+      !r)
+    return r;
+  return PrepareDemoTemplate();
 }
 
 }  // namespace crv

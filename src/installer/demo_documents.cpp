@@ -372,8 +372,9 @@ Outcome CheckAndSave(CompanyContext& company, JournalEntry& entry, const Journal
 }  // namespace
 
 Outcome PostDemoEntry(CompanyContext& company, const QString& description, const QDate& date,
-                      const std::vector<DemoLine>& lines) {
+                      const std::vector<DemoLine>& lines, const QString& centre) {
   JournalEntry entry = EntryOf(description, date, QStringLiteral("01"));
+  entry.CODCENTRO = centre;
   for (const DemoLine& l : lines) {
     TEntryLine line;
     line.KEYCONTO = QLatin1String(l.account);

@@ -66,9 +66,9 @@ struct DemoLine {
 };
 
 // A general journal entry of operation type "01", checked and saved as the
-// journal window does.
+// journal window does; centre: the cost or revenue centre of its lines.
 Outcome PostDemoEntry(CompanyContext& company, const QString& description, const QDate& date,
-                      const std::vector<DemoLine>& lines);
+                      const std::vector<DemoLine>& lines, const QString& centre = QString());
 
 // The collection (a customer's item) or payment (a supplier's) of amount on
 // the instalments of the open item of document item, oldest first, through

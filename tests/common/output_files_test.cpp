@@ -24,3 +24,24 @@ TEST(OutputFiles, ADatedNameInTheOperatorsFolder) {
   }
   OperatorConfigFolder = saved;
 }
+
+// A print's title as a file name: its words joined, a long title cut
+// between words, so the dates at its end stay whole or go whole.
+TEST(OutputFiles, ATitleBecomesAFileNameOfWholeWords) {
+  struct Case {
+    QString title, expected;
+  } cases[] = {
+      {"REGISTRO ACQUISTI\rdal 01/05/2026", "REGISTRO_ACQUISTI_dal_01_05_2026"},
+      {"Bilancio di verifica\rDITTA DIMOSTRATIVA SRL\rdal 01/01/2026 al 31/12/2026",
+       "Bilancio_di_verifica_DITTA_DIMOSTRATIVA_SRL_dal_01_01_2026_al_31_12_2026"},
+      {"Bilancio di verifica a sezioni contrapposte con i saldi dei clienti e dei fornitori\rdal 01/01/2026 al "
+       "31/12/2026",
+       "Bilancio_di_verifica_a_sezioni_contrapposte_con_i_saldi_dei_clienti_e_dei_fornitori_dal_01_01_2026"},
+      {" / ", "stampa"},
+  };
+  for (const Case& c : cases) {
+    const QString name = OutputBaseName(c.title, "stampa");
+    EXPECT_EQ(name, c.expected) << c.title.toStdString();
+    EXPECT_LE(name.size(), 100);
+  }
+}

@@ -94,6 +94,63 @@ TEST_F(TableTest, SecondaryIndexWithNullsKeepsEngineOrder) {
   }
 }
 
+// The walk forwards reads one range of the index after another (the rows
+// sharing the current key's leading values, then those after them); it
+// must give the engine's own order whether a read goes on or is ended
+// after every row (as a write or the event loop ends it), from the first
+// row and from every kind of seek, over repeated keys, NULLs and keys that
+// differ only in case.
+TEST_F(TableTest, WalksAndSeeksOverRepeatedKeysInEngineOrder) {
+  ASSERT_TRUE(db.Execute("CREATE TABLE COPPIE (A TEXT(3) COLLATE NOCASE, B INTEGER, N INTEGER)"));
+  ASSERT_TRUE(db.Execute("CREATE INDEX COPPIE_AB ON COPPIE (A, B)"));
+  const QVariant texts[] = {QVariant(), "a", "A", "b", "bb", "c"};
+  const QVariant numbers[] = {QVariant(), 1, 2, 2, 3};
+  for (int n = 0; n < 60; ++n)
+    ASSERT_TRUE(db.Execute("INSERT INTO COPPIE (A, B, N) VALUES (?, ?, ?)",
+                           {texts[(n * 7) % 6], numbers[(n * 3) % 5], n}));
+  auto expected = [this](const QString& where, const QVariantList& values) {
+    QList<QVariantList> rows;
+    EXPECT_TRUE(db.Select("SELECT N FROM COPPIE" + where + " ORDER BY A, B, rowid", values, &rows));
+    QList<int> out;
+    for (const QVariantList& r : rows) out << r[0].toInt();
+    return out;
+  };
+  TMAdoTable pairs(&db);
+  pairs.SetTableName("COPPIE");
+  pairs.SetIndexName("AB");
+  pairs.Open();
+  for (bool endReads : {false, true}) {
+    SCOPED_TRACE(endReads ? "reads ended after every row" : "reads going on");
+    auto rest = [&] {
+      QList<int> seen;
+      while (!pairs.Eof()) {
+        seen << pairs.FieldByName("N")->AsInteger();
+        if (endReads) TMAdoConnection::ReleaseHeldReads();
+        pairs.Next();
+      }
+      return seen;
+    };
+    pairs.First();
+    EXPECT_EQ(rest(), expected("", {}));
+    struct Seek {
+      QVariantList key;
+      bool exact;  // SeekKey, else SeekNearestKey
+    } seeks[] = {{{"A"}, true}, {{"b", 2}, true}, {{"BB", 3}, true}, {{"b"}, false},
+                 {{"a", 2}, false}, {{"b", 9}, false}, {{"bc"}, false}, {{"a", 0}, false}};
+    for (const Seek& seek : seeks) {
+      SCOPED_TRACE(QVariant(seek.key).toStringList().join("/").toStdString());
+      TKeyValues key;
+      for (const QVariant& v : seek.key) key.push_back(v.typeId() == QMetaType::Int ? TKeyValue(v.toInt()) : TKeyValue(v.toString()));
+      const QString where = seek.key.size() == 1 ? " WHERE A >= ?" : " WHERE (A, B) >= (?, ?)";
+      ASSERT_TRUE(seek.exact ? SeekKey(pairs, key) : SeekNearestKey(pairs, key));
+      EXPECT_EQ(rest(), expected(where, seek.key));
+    }
+    pairs.First();
+    EXPECT_FALSE(SeekKey(pairs, {TKeyValue("b"), TKeyValue(9)}));
+    EXPECT_EQ(pairs.FieldByName("N")->AsInteger(), expected("", {}).first());  // a failed seek does not move
+  }
+}
+
 TEST_F(TableTest, SeekKeyByTypedValues) {
   table.Open();
   EXPECT_TRUE(SeekKey(table, {"01", 2}));

@@ -56,8 +56,10 @@ TEST_F(SchemaCompanyChain, TemplateReachesTheCurrentVersionInOneOpening) {
   for (const char* t : {"BILFISC", "ARCDOC", "PARAF24", "FLAGVALUE", "CESPITICAT", "NOTEFISC"})
     EXPECT_TRUE(session.TableExists(t)) << t;
   EXPECT_TRUE(session.FieldExists("CESPITINEW", "TOTNOSOGG"));
-  // The journal lines' account index, once.
-  EXPECT_TRUE(session.IndexExists("MOVCON", "KEYCONTO2"));
+  // The journal lines' account index, once: at the head of the
+  // account-and-date index.
+  EXPECT_TRUE(session.IndexExists("MOVCON", "CONTODATA"));
+  EXPECT_FALSE(session.IndexExists("MOVCON", "KEYCONTO2"));
   EXPECT_FALSE(session.IndexExists("MOVCON", "FASTKEYCONTO"));
   for (const auto& c : session.Columns("PARCFAT"))
     if (c.name == "PROFORMA") EXPECT_EQ(c.declaredType, "TEXT(1)");

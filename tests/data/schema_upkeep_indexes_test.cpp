@@ -125,14 +125,48 @@ QStringList IndexColumns(TMAdoConnection& db, const QString& table) {
 }
 
 // A company brought to the current version indexes the journal lines by
-// account once.
-TEST(RepeatedIndexes, ACurrentCompanyIndexesTheAccountOnce) {
+// account once, at the head of the account-and-date index, and its VAT
+// documents by registration date once: each further index is one more
+// page written at a random place for every line posted.
+TEST(RepeatedIndexes, ACurrentCompanyIndexesAccountAndDateOnce) {
   test::InstallationFixture inst;
   ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
   TMAdoConnection company;
   ASSERT_TRUE(company.Open(inst.AddCompany("0001", "ROSSI SRL")));
-  const QStringList all = IndexColumns(company, "MOVCON");
-  EXPECT_EQ(all.filter(QRegularExpression(R"(\(KEYCONTO\)$)")).size(), 1) << all.join(' ').toStdString();
+  const QStringList lines = IndexColumns(company, "MOVCON");
+  EXPECT_EQ(lines.filter(QRegularExpression(R"(\(KEYCONTO[,)])")),
+            QStringList{"MOVCON_CONTODATA(KEYCONTO,DATREG,IDDOC,IDRIG)"})
+      << lines.join(' ').toStdString();
+  const QStringList documents = IndexColumns(company, "MOVIVA");
+  EXPECT_EQ(documents.filter(QRegularExpression(R"(\(DATREG\)$)")).size(), 1) << documents.join(' ').toStdString();
+  // A copy made before, with the indexes again, loses them at its opening.
+  ASSERT_TRUE(company.Execute("CREATE INDEX MOVCON_KEYCONTO2 ON MOVCON (KEYCONTO)"));
+  ASSERT_TRUE(company.Execute("CREATE INDEX MOVIVA_FASTDATREG ON MOVIVA (DATREG)"));
+  ASSERT_TRUE(EnsureCompanyIndexes(company));
+  EXPECT_EQ(IndexColumns(company, "MOVCON"), lines);
+  EXPECT_EQ(IndexColumns(company, "MOVIVA"), documents);
+}
+
+// The indexes whose columns lead the longer one go, whatever their order of
+// creation; the longer one, another order, a unique index and the key
+// stay; without the longer index nothing goes.
+TEST(RepeatedIndexes, TheLeadingColumnsOfALongerIndexGo) {
+  QTemporaryDir dir;
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(dir.filePath("X.MDB"), true));
+  for (const char* sql :
+       {"CREATE TABLE MOVCON (IDDOC INTEGER, IDRIG INTEGER, KEYCONTO TEXT, DATREG TEXT, PRIMARY KEY (IDDOC, IDRIG))",
+        "CREATE INDEX MOVCON_KEYCONTO2 ON MOVCON (KEYCONTO)", "CREATE INDEX MOVCON_DATACONTO ON MOVCON (DATREG, KEYCONTO)",
+        "CREATE UNIQUE INDEX MOVCON_UNICO ON MOVCON (KEYCONTO)", "CREATE INDEX MOVCON_IDDOC ON MOVCON (IDDOC)"})
+    ASSERT_TRUE(db.Execute(sql)) << sql;
+  ASSERT_TRUE(DropIndexesLeading(db, "MOVCON", "MOVCON_CONTODATA"));
+  EXPECT_EQ(IndexColumns(db, "MOVCON").size(), 5);
+  ASSERT_TRUE(db.Execute("CREATE INDEX MOVCON_CONTODATA ON MOVCON (KEYCONTO, DATREG, IDDOC)"));
+  ASSERT_TRUE(db.Execute("CREATE INDEX MOVCON_CONTO ON MOVCON (keyconto, datreg)"));
+  ASSERT_TRUE(DropIndexesLeading(db, "MOVCON", "MOVCON_CONTODATA"));
+  EXPECT_EQ(IndexColumns(db, "MOVCON"),
+            QStringList({"MOVCON_CONTODATA(KEYCONTO,DATREG,IDDOC)", "MOVCON_DATACONTO(DATREG,KEYCONTO)",
+                         "MOVCON_IDDOC(IDDOC)", "MOVCON_UNICO(KEYCONTO)", "sqlite_autoindex_MOVCON_1(IDDOC,IDRIG)"}));
 }
 
 // The later copies go, the first stays, a unique index and other column

@@ -9,6 +9,7 @@
 
 #include "framework/operator_boxes.h"
 #include "framework/ruzev_conf.h"
+#include "support/settle_events.h"
 
 namespace crv::testing {
 
@@ -45,11 +46,6 @@ class TestForm : public QWidget {
   QLabel* help;
   QStringList helpLog;
 };
-
-// Lets queued calls (the deferred exit) run.
-inline void Settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
 
 inline void Type(QWidget* w, const QString& text) {
   QTest::keyClicks(w, text);

@@ -54,7 +54,7 @@ TEST_F(BoxesTest, ErrorBoxShowsTheMessageAndEscCloses) {
     EXPECT_TRUE(ShowErrorBox("Data errata", c.kind));
     EXPECT_EQ(caption, " Attenzione");
     EXPECT_EQ(text, "Data errata");
-    EXPECT_EQ(button, "Esci");
+    EXPECT_EQ(button, "&Esci");
     EXPECT_EQ(i0, c.icon0) << c.kind;
     EXPECT_EQ(i1, c.icon1) << c.kind;
   }
@@ -110,8 +110,46 @@ TEST_F(BoxesTest, EnterAnswersTheDefaultAndEscAnswersNo) {
     EXPECT_EQ(AskConfirmation("Conferma cancellazione ?", c.defaultAnswer), c.expected)
         << c.defaultAnswer << " " << c.key;
     EXPECT_EQ(caption, " Conferma");
-    EXPECT_EQ(yes, "Si     ");
+    EXPECT_EQ(yes, "&Si     ");
   }
+}
+
+// The buttons answer the letters they underline, typed alone or with Alt,
+// whatever the default answer.
+TEST_F(BoxesTest, SAnswersYesAndNAnswersNo) {
+  struct Case {
+    int defaultAnswer;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool expected;
+  } cases[] = {{0, Qt::Key_S, Qt::NoModifier, true},  {1, Qt::Key_N, Qt::NoModifier, false},
+               {0, Qt::Key_S, Qt::ShiftModifier, true}, {1, Qt::Key_N, Qt::AltModifier, false},
+               {0, Qt::Key_S, Qt::AltModifier, true}};
+  for (const Case& c : cases) {
+    WhenModal([&](QWidget* box) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+      QTest::keyClick(target, c.key, c.modifiers);
+    });
+    EXPECT_EQ(AskConfirmation("Conferma cancellazione ?", c.defaultAnswer), c.expected)
+        << c.defaultAnswer << " " << c.key << " " << int(c.modifiers);
+  }
+  // Any other letter leaves the question open; Esc then answers no.
+  bool stillOpen = false;
+  WhenModal([&](QWidget* box) {
+    QTest::keyClick(box, Qt::Key_X);
+    stillOpen = box->isVisible();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(AskConfirmation("Conferma cancellazione ?", 1));
+  EXPECT_TRUE(stillOpen);
+  // "Esci" of the error box answers its "e".
+  bool closed = false;
+  WhenModal([&](QWidget* box) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_E);
+    closed = !box->isVisible();
+  });
+  ShowErrorBox("Data errata");
+  EXPECT_TRUE(closed);
 }
 
 TEST_F(BoxesTest, WaitBoxShowsOnceAndEscOnlyHidesIt) {

@@ -66,7 +66,7 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   // VAT rows and journal entry; collections, payments, salaries beside.
   EXPECT_EQ(Text(db, "SELECT group_concat(n, '/') FROM (SELECT count(*) n FROM MOVIVA GROUP BY TIPOREG "
                      "ORDER BY TIPOREG)"),
-            "38/42/12");
+            "39/42/12");
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA M WHERE NOT EXISTS (SELECT 1 FROM GIOCON G WHERE "
                        "G.IDDOC = M.IDDOC) OR NOT EXISTS (SELECT 1 FROM RIGIVA R WHERE R.IDDOC = M.IDDOC)"),
             0);
@@ -77,13 +77,13 @@ TEST_F(DemoCompanyTest, BooksBalanceAndRegistersAddUp) {
   // Purchase protocols and sales numbers run from 1 without gaps.
   EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT count(DISTINCT NRPROT) || ':' || min(NRPROT) || '-' || "
                      "max(NRPROT) p FROM MOVIVA WHERE TIPOREG IN ('1', '2') GROUP BY TIPOREG ORDER BY TIPOREG)"),
-            "38:1-38 42:1-42");
+            "39:1-39 42:1-42");
   // The sections' progressives hold the last protocol and registration
   // date of each register, as after an operator's saves: an invoice's
   // number is its protocol, takings have none.
   EXPECT_EQ(Text(db, "SELECT group_concat(p, ' ') FROM (SELECT TIPOREG || '/' || SEZ || '/' || NRPROT || '/' || "
                      "DATULTREG p FROM PROGSEZ WHERE CODATT = '00001' AND ANNO = '2026' ORDER BY TIPOREG)"),
-            "1/A/38/2026-12-20 2/A/42/2026-12-26 3/A/0/2026-12-28");
+            "1/A/39/2026-12-20 2/A/42/2026-12-26 3/A/0/2026-12-28");
   EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA WHERE TIPOREG = '2' AND CAST(NRDOC AS INTEGER) <> NRPROT"), 0);
   // Every document number can be typed back in the number field, which
   // takes up to eight digits.
@@ -175,7 +175,7 @@ TEST_F(DemoCompanyTest, EveryInquiryHasRowsAndTheOpenItemsAgreeWithTheBooks) {
                        "abs((S.DAREFISC - S.AVEREFISC) * CASE WHEN S.KEYCONTO LIKE 'C-%' THEN 1 ELSE -1 END - "
                        "(SELECT total(P.SALDO) FROM NEWPART P WHERE P.KEYCONTO = S.KEYCONTO)) > 0.005"),
             0);
-  EXPECT_EQ(Number(db, "SELECT count(*) FROM SALDI WHERE KEYCONTO LIKE 'C-%' OR KEYCONTO LIKE 'F-%'"), 6);
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM SALDI WHERE KEYCONTO LIKE 'C-%' OR KEYCONTO LIKE 'F-%'"), 7);
 
   // Every inquiry of the open items shows documents.
   TRecParacon paracon;
@@ -281,6 +281,68 @@ TEST_F(DemoCompanyTest, TheAssetsBoughtHaveTheirCardsAndTheirAccounts) {
                 .toStdString(),
             "F-00001:0.0/7564.0 02-04-01:4800.0/0.0 02-04-02:1400.0/0.0 05-02-01:1364.0/0.0");
 }
+
+// What both companies of the demo show on the first log-in: the books
+// balance, each register runs in date order, the parameters hold the
+// withholding code, the CPA rate and the depreciation accounts, and the
+// year has accruals, cost centres and counterparts with full addresses.
+struct DemoOf {
+  const char* code;
+  Outcome (*create)(const QString& code, const QString& name, int year);
+  int accountingKind;  // DITTE.TIPOCONT
+};
+
+class DemoCompaniesTest : public DemoCompanyTest, public ::testing::WithParamInterface<DemoOf> {};
+
+TEST_P(DemoCompaniesTest, BalanceRunInDateOrderAndKeepWhatEachSubsystemShows) {
+  const QString code = QLatin1String(GetParam().code);
+  const Outcome r = GetParam().create(code, "DEMO", 2026);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(GlobalText("SELECT TIPOCONT FROM DITTE WHERE COD = ?", {code}), QString::number(GetParam().accountingKind));
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(GetCompanyDatabasePath(code)));
+  EXPECT_EQ(Number(db, "SELECT round(total(DAREFISC - AVEREFISC), 2) FROM SALDI WHERE TIPOCONTO NOT IN (1, 2)"), 0);
+  EXPECT_EQ(CompareBalancesWithJournal(db, QDate(2026, 1, 1)).join(" | ").toStdString(), "");
+  // A later protocol never carries an earlier registration date.
+  EXPECT_EQ(Text(db, "SELECT group_concat(A.TIPOREG || ':' || A.NRPROT, ' ') FROM MOVIVA A JOIN MOVIVA B ON "
+                     "B.TIPOREG = A.TIPOREG AND B.CODATT = A.CODATT AND B.NRSEZ = A.NRSEZ AND B.ANNO = A.ANNO AND "
+                     "B.NRPROT = A.NRPROT + 1 WHERE A.TIPOREG IN ('1', '2') "
+                     "AND B.DATREG < A.DATREG"),
+            "");
+  EXPECT_EQ(Text(db, "SELECT CODRIT || '/' || PERCCPA || '/' || AMMNOR || '/' || AMMIND || '/' || OKANA FROM PARACON "
+                     "WHERE COD = '01'"),
+            "1040/4.0/30-05-02/30-07-07/-1");
+  EXPECT_EQ(Number(db, "SELECT count(DISTINCT TIPO) FROM RATEI"), 2);
+  EXPECT_GE(Number(db, "SELECT count(DISTINCT G.CODCENTRO) FROM GIOCON G JOIN CENTRI C ON C.COD = G.CODCENTRO"), 2);
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM (SELECT INDANA, CAP, CITTA, PR FROM CLIENTI UNION ALL SELECT INDANA, "
+                       "CAP, CITTA, PR FROM FORNITO) WHERE trim(coalesce(INDANA, '')) = '' OR length(CAP) <> 5 OR "
+                       "trim(coalesce(CITTA, '')) = '' OR length(PR) <> 2"),
+            0);
+  EXPECT_GT(Number(db, "SELECT count(*) FROM CESPITINEW"), 0);
+}
+
+// The engineer's office bills his fees with the fee-billing subsystem:
+// tariff, parameters, a memo card per client, a year of final fee
+// invoices from the cards, with withholding and CPA, and a pro-forma.
+TEST_F(DemoCompanyTest, TheOfficeBillsItsFeesFromTheMemoCards) {
+  const Outcome r = CreateDemoOffice("0002", "STUDIO TECNICO", 2026);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0002")));
+  EXPECT_TRUE(CheckTaxCode(Text(db, "SELECT CODFISC FROM ANADITTA WHERE COD = '01'")));
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM PARCSCHEDE"), 4);
+  EXPECT_GT(Number(db, "SELECT count(*) FROM PARCTAR"), 0);
+  EXPECT_EQ(Text(db, "SELECT CODRIT || '/' || OKCASSA FROM PARCPAR WHERE COD = '01'"), "1040/-1");
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM PARCFAT WHERE PROFORMA = 1"), 1);
+  EXPECT_GT(Number(db, "SELECT count(*) FROM PARCFAT WHERE PROFORMA = 2 AND TOTRIT > 0 AND CPA > 0"), 10);
+  // Every final fee invoice is in the sales register with its entry.
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM PARCFAT F WHERE F.PROFORMA = 2 AND NOT EXISTS (SELECT 1 FROM MOVIVA M "
+                       "WHERE M.IDDOC = F.IDDOC AND M.TIPOREG = '2')"),
+            0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShopAndOffice, DemoCompaniesTest,
+                         ::testing::Values(DemoOf{"0001", CreateDemoCompany, 0}, DemoOf{"0002", CreateDemoOffice, 2}));
 
 // A standard company lacking something the demo needs: the VAT code of
 // its first purchase, or the takings causal, missed only after a month of

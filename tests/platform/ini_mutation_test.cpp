@@ -5,6 +5,7 @@
 
 #include "platform/inifile.h"
 #include "support/mutations.h"
+#include "support/source_tree.h"
 
 namespace crv {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // Damaged copies of the shipped list files, read as INI files: every
 // section and key must read without a crash or a hang.
 TEST(IniFileMutations, DamagedFilesReadToTheEnd) {
-  const QDir toolkit(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit"));
+  const QDir toolkit(test::SourceTreePath(QStringLiteral("config/toolkit")));
   const QStringList names = toolkit.entryList({QStringLiteral("*.LST")}, QDir::Files, QDir::Name);
   ASSERT_FALSE(names.isEmpty());
   QTemporaryDir dir;

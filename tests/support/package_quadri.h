@@ -11,6 +11,7 @@
 #include "common/outcome.h"
 #include "taxforms/engine/quadro_files_io.h"
 #include "taxforms/engine/quadro_source.h"
+#include "support/source_tree.h"
 
 namespace crv::test {
 
@@ -32,7 +33,7 @@ inline QString PackageRegistryData() { return PackageRoot() + QStringLiteral("/A
 // resources/taxforms/package/F24AUTO.qsrc, .../CODTRIB.qsrc,
 // tests/support/760F.qsrc.
 inline QString TreeSourceText(const QString& relative) {
-  QFile file(QStringLiteral(CRV_SOURCE_DIR "/") + relative);
+  QFile file(test::SourceTreePath(QStringLiteral("")) + relative);
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 

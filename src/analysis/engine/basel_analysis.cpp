@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/engine/reference_tables.h"
 #include "common/rounding.h"
 #include "data/ado_connection.h"
 
@@ -11,7 +12,7 @@ namespace {
 QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 Currency Amount(const QVariant& v) { return Currency::FromDouble(v.toDouble()); }
 
-void ReadTable(TMAdoConnection& tables, const QString& table, QList<BaselRow>* rows) {
+Outcome ReadTable(TMAdoConnection& tables, const QString& table, QList<BaselRow>* rows) {
   rows->clear();
   const bool balance = table == "BILANCIOUEE", ratios = table == "BASILEA03";
   QString sql = QStringLiteral("SELECT COD, DES, CODORD, TIPORIGA, NRLIV, OKTOT, FORMULA, ") +
@@ -19,7 +20,7 @@ void ReadTable(TMAdoConnection& tables, const QString& table, QList<BaselRow>* r
   if (ratios) sql += QStringLiteral(", TIPOGIUDIZIO, P1, P2, FORMULAP1, FORMULAP2");
   sql += " FROM " + table + " ORDER BY CODORD";
   QList<QVariantList> read;
-  if (!tables.Select(sql, {}, &read)) return;
+  if (!tables.Select(sql, {}, &read) || read.isEmpty()) return ReferenceTableFailure(table);
   for (const QVariantList& r : read) {
     BaselRow row;
     row.COD = Text(r[0]);
@@ -43,6 +44,7 @@ void ReadTable(TMAdoConnection& tables, const QString& table, QList<BaselRow>* r
   std::stable_sort(rows->begin(), rows->end(), [](const BaselRow& a, const BaselRow& b) {
     return a.CODORD != b.CODORD ? a.CODORD < b.CODORD : a.NRLIV < b.NRLIV;
   });
+  return Outcome::Success();
 }
 
 void ComputeChanges(QList<BaselRow>& rows, bool euro) {
@@ -56,12 +58,13 @@ void ComputeChanges(QList<BaselRow>& rows, bool euro) {
 void Store(BaselValues& values, const BaselRow& r) { values.Store(r.CODORD, r.SALDO); }
 
 // The four passes over a Basel table: rows without a pass code first.
-void EvaluatePasses(QList<BaselRow>& rows, BaselValues& values, QStringList* messages, bool euro) {
+void EvaluatePasses(QList<BaselRow>& rows, BaselValues& values, std::array<QStringList, 3>& messages, bool euro) {
   for (BaselRow& r : rows) r.SALDO = r.VAR = {};
   for (const char* pass : {"", "T1", "T2", "T3"})
     for (BaselRow& r : rows) {
       if (r.COD != QLatin1String(pass) || r.FORMULA.isEmpty()) continue;
-      for (int y = 0; y < 3; ++y) r.SALDO[y] = EvalFormula(r.FORMULA, y, r.OKPERC == "X", values, messages, euro);
+      for (int y = 0; y < 3; ++y)
+        r.SALDO[y] = EvalFormula(r.FORMULA, y, r.OKPERC == "X", values, &messages[y], euro);
       Store(values, r);
     }
 }
@@ -77,11 +80,22 @@ bool ReadSavedEuBalances(TMAdoConnection& company, const QString& year, QHash<QS
   return true;
 }
 
-void LoadBaselReferenceTables(TMAdoConnection& tables, BaselTables* out) {
-  ReadTable(tables, QStringLiteral("BILANCIOUEE"), &out->balance);
-  ReadTable(tables, QStringLiteral("BASILEA01"), &out->basel);
-  ReadTable(tables, QStringLiteral("BASILEA02"), &out->analysis);
-  ReadTable(tables, QStringLiteral("BASILEA03"), &out->ratios);
+QString BaselResult::MessagesText(int year) const {
+  QStringList lines;
+  for (int y = 0; y < 3; ++y)
+    if (!messages[y].isEmpty())
+      lines << QStringLiteral("Esercizio %1:\n").arg(year - 2 + y) + messages[y].join(QLatin1Char('\n'));
+  return lines.join(QStringLiteral("\n\n"));
+}
+
+Outcome LoadBaselReferenceTables(TMAdoConnection& tables, BaselTables* out) {
+  *out = BaselTables();
+  for (auto [table, rows] : {std::pair{"BILANCIOUEE", &out->balance}, std::pair{"BASILEA01", &out->basel},
+                             std::pair{"BASILEA02", &out->analysis}, std::pair{"BASILEA03", &out->ratios}})
+    if (Outcome r = ReadTable(tables, QString::fromLatin1(table), rows); !r) {
+      *out = BaselTables();
+      return r;
+    }
   for (BaselRow& r : out->balance) {
     if (r.COD == "1.C.II.4B") r.COD = QStringLiteral("1.C.II.4-bis");
     if (r.COD == "1.C.II.4T") r.COD = QStringLiteral("1.C.II.4-ter");
@@ -91,6 +105,7 @@ void LoadBaselReferenceTables(TMAdoConnection& tables, BaselTables* out) {
   for (QList<BaselRow>* rows : {&out->balance, &out->basel, &out->analysis, &out->ratios})
     for (BaselRow& r : *rows)
       if (r.NRLIV > 1) r.DES = QString(2 * r.NRLIV - 2, QChar(' ')) + r.DES;
+  return Outcome::Success();
 }
 
 void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* t, BaselResult* result, bool euro) {
@@ -118,7 +133,7 @@ void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* t, Ba
   for (const BaselRow& r : t->balance) Store(values, r);
   for (BaselRow& r : t->balance) {
     if (r.FORMULA.isEmpty()) continue;
-    for (int y = 0; y < 3; ++y) r.SALDO[y] = EvalFormula(r.FORMULA, y, false, values, &result->messages, euro);
+    for (int y = 0; y < 3; ++y) r.SALDO[y] = EvalFormula(r.FORMULA, y, false, values, &result->messages[y], euro);
     Store(values, r);
   }
   // The result of the year belongs to the equity.
@@ -130,10 +145,10 @@ void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* t, Ba
     }
   ComputeChanges(t->balance, euro);
   for (QList<BaselRow>* rows : {&t->basel, &t->analysis}) {
-    EvaluatePasses(*rows, values, &result->messages, euro);
+    EvaluatePasses(*rows, values, result->messages, euro);
     ComputeChanges(*rows, euro);
   }
-  EvaluatePasses(t->ratios, values, &result->messages, euro);
+  EvaluatePasses(t->ratios, values, result->messages, euro);
   for (BaselRow& r : t->ratios)
     for (int y = 0; y < 3; ++y) {
       const Currency v = r.SALDO[y];
@@ -141,8 +156,8 @@ void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* t, Ba
       if (r.TIPOGIUDIZIO == "A") judgement = JudgeHigherBetter(r.P2, r.P1, v);
       if (r.TIPOGIUDIZIO == "B") judgement = JudgeLowerBetter(r.P2, r.P1, v);
       if (r.TIPOGIUDIZIO == "C")
-        judgement = JudgeHigherBetter(EvalFormula(r.FORMULAP2, y, false, values, &result->messages, euro),
-                                      EvalFormula(r.FORMULAP1, y, false, values, &result->messages, euro), v);
+        judgement = JudgeHigherBetter(EvalFormula(r.FORMULAP2, y, false, values, &result->messages[y], euro),
+                                      EvalFormula(r.FORMULAP1, y, false, values, &result->messages[y], euro), v);
       r.VAR[y] = Currency::FromUnits(judgement);
     }
   for (int y = 0; y < 3; ++y) {
@@ -150,7 +165,7 @@ void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* t, Ba
       const QString key = QString::fromLatin1(codord);
       if (!values.Contains(key)) {
         const QString message = QStringLiteral("Nome di campo: ") + key + QStringLiteral(" errato");
-        if (!result->messages.contains(message)) result->messages.append(message);
+        if (!result->messages[y].contains(message)) result->messages[y].append(message);
       }
       return values.Values(key)[y];
     };

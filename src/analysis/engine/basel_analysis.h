@@ -38,8 +38,10 @@ struct BaselTables {
 // the codes "1.C.II.4B", "1.C.II.4T" and "4.C.17B" are written
 // "-bis"/"-ter", and the rows of a level below the headings show the last
 // part of their code before DES; every row below level 1 is indented by
-// 2 x NRLIV - 2 blanks. A table that cannot be read stays empty.
-void LoadBaselReferenceTables(TMAdoConnection& tables, BaselTables* out);
+// 2 x NRLIV - 2 blanks. A table that is missing, cannot be read or holds
+// no row fails the load (ReferenceTableMessage naming it): no analysis is
+// computed from the others.
+Outcome LoadBaselReferenceTables(TMAdoConnection& tables, BaselTables* out);
 
 struct BaselScores {
   std::array<ScoreRatios, 3> ratios{};
@@ -49,10 +51,15 @@ struct BaselScores {
 // The whole analysis for year Y from the SALDIUE balances of Y-2, Y-1 and Y:
 // totals by CODORD with a point added, the formula rows, the four passes
 // ("", "T1", "T2", "T3") of the Basel tables, the judgements of the ratios
-// and the two scores. The messages of wrong operand names are collected.
+// and the two scores. The messages of wrong operand names are collected
+// for each year evaluated (Y-2, Y-1, Y), each name once a year.
 struct BaselResult {
   BaselScores scores;
-  QStringList messages;
+  std::array<QStringList, 3> messages;
+
+  bool HasMessages() const { return !messages[0].isEmpty() || !messages[1].isEmpty() || !messages[2].isEmpty(); }
+  // One text for the operator: the messages of each year under its year.
+  QString MessagesText(int year) const;
 };
 void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* tables, BaselResult* result,
                           bool accountsInEuro = true);

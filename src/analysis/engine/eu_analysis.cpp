@@ -1,5 +1,7 @@
 #include "analysis/engine/eu_analysis.h"
 
+#include "analysis/engine/reference_tables.h"
+
 #include <QSet>
 #include <algorithm>
 
@@ -70,7 +72,7 @@ Outcome LoadEuAnalysis(CompanyContext& company, TMAdoConnection& tables, const E
   if (!tables.Select(QStringLiteral("SELECT COD, DES, CODORD, SG, CAMPOPCODE, NRLIV, OKTOT, SEZ FROM RICAUEE "
                                     "ORDER BY CODORD"),
                      {}, &read))
-    return failed(tables, "Errore di lettura della tabella RICAUEE");
+    return ReferenceTableFailure(QStringLiteral("RICAUEE"));
   for (const QVariantList& r : read) {
     byCode.insert(Text(r[0]).toUpper(), int(items.size()));
     items.append({Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), r[5].toInt(), r[6].toInt(), r[7].toInt()});

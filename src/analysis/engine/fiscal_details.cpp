@@ -1,5 +1,7 @@
 #include "analysis/engine/fiscal_details.h"
 
+#include "analysis/engine/reference_tables.h"
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
@@ -105,7 +107,7 @@ Outcome WriteFiscalDetailRow(CompanyContext& company, const FiscalDetailRow& row
 Outcome ApplyOpeningCodeFixes(TMAdoConnection& company, TMAdoConnection& tables, int accountingKind) {
   QList<QVariantList> items;
   if (!tables.Select(QStringLiteral("SELECT COD, CODFISC, RICAFISCIND, PERCIND FROM RICAPLURI"), {}, &items))
-    return Outcome::FailureOr(tables.LastError(), QStringLiteral("Errore di lettura della tabella RICAPLURI"));
+    return ReferenceTableFailure(QStringLiteral("RICAPLURI"));
   NestedTransaction tx(company);
   if (!tx.Began()) return tx.BeginFailure();
   auto failed = [&company] { return Outcome::FailureOr(company.LastError(), QStringLiteral("Errore di scrittura dei sottoconti")); };

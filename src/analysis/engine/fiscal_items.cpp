@@ -1,5 +1,7 @@
 #include "analysis/engine/fiscal_items.h"
 
+#include "analysis/engine/reference_tables.h"
+
 #include "data/ado_connection.h"
 
 namespace crv {
@@ -17,7 +19,7 @@ Outcome LoadFiscalItems(TMAdoConnection& tables, int accountingKind, QList<Fisca
                                     "INTROL, TETTOSPESERAP, OKSPESERAP, RIPRAUM, RIPRDIM, TIPOSPESERAP "
                                     "FROM FISC2007 ORDER BY COD"),
                      {}, &rows))
-    return Outcome::FailureOr(tables.LastError(), QStringLiteral("Errore di lettura della tabella FISC2007"));
+    return ReferenceTableFailure(QStringLiteral("FISC2007"));
   const QString otherKind = accountingKind == 2 || accountingKind == 3 ? QStringLiteral("I") : QStringLiteral("P");
   for (const QVariantList& r : rows) {
     FiscalItem i;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "books/company_context.h"
+#include "data/ado_connection.h"
 
 namespace crv {
 
@@ -85,6 +86,56 @@ Outcome ComputeSimulation(CompanyContext& company, TMAdoConnection& tables, cons
   while (stepped < kSteps) step();
   run->computed = true;
   return Outcome::Success();
+}
+
+QString EmptyRunReason(CompanyContext& company, const FiscalRunOptions& options, const FiscalRun& run) {
+  for (const FiscalItem& item : run.items)
+    if (!item.SALDO.IsZero() || !item.SALDOPREC.IsZero()) return QString();
+  TMAdoConnection& db = company.Connection();
+  const QString& year = options.source.year;
+  if (options.source.saved &&
+      db.SelectValue(QStringLiteral("SELECT count(*) FROM SALDIFISC WHERE ANNO = ?"), {year}).toInt() == 0)
+    return QStringLiteral("L'esercizio %1 non ha saldi fiscali salvati: la simulazione non ha importi da mostrare.\n"
+                          "I saldi di un esercizio si salvano con Utility, \"5.  Salvataggio dati esercizio fiscale\"; "
+                          "l'esercizio corrente della ditta è il %2.")
+        .arg(year)
+        .arg(company.FiscalYear());
+  const QString balances =
+      options.source.saved
+          ? QStringLiteral("SELECT S.CODFISC FROM SOTTOC S JOIN SALDIFISC B ON B.KEYCONTO = S.COD AND B.ANNO = ? "
+                           "WHERE round(B.DAREFISC - B.AVEREFISC, 2) <> 0")
+          : QStringLiteral("SELECT S.CODFISC FROM SOTTOC S JOIN SALDI B ON B.KEYCONTO = S.COD WHERE "
+                           "round(B.DAREFISC - B.AVEREFISC + IFNULL(B.DARENOTE, 0) - IFNULL(B.AVERENOTE, 0), 2) <> 0");
+  QList<QVariantList> rows;
+  db.Select(balances, options.source.saved ? QVariantList{year} : QVariantList{}, &rows);
+  if (rows.isEmpty())
+    return QStringLiteral("Nessun sottoconto ha saldo nell'esercizio %1: la simulazione non ha importi da mostrare.")
+        .arg(year);
+  QStringList codes;
+  for (const QVariantList& r : rows) {
+    const QString code = r[0].toString().trimmed().toUpper();
+    if (!code.isEmpty() && !codes.contains(code)) codes << code;
+  }
+  if (codes.isEmpty())
+    return QStringLiteral("Nessun sottoconto con saldo ha un codice di riclassificazione fiscale: la simulazione non ha "
+                          "importi da mostrare.\nAssegnare i codici nella pagina \"Riclass. fisc.\" ([F3] varia "
+                          "riclassificazione sottoconto).");
+  codes.sort();
+  return QStringLiteral("I codici fiscali dei sottoconti con saldo (%1) non sono voci della tabella FISC2007 per %2: "
+                        "la simulazione non ha importi da mostrare.\nCorreggerli nella pagina \"Riclass. fisc.\" ([F3] "
+                        "varia riclassificazione sottoconto).")
+      .arg(codes.mid(0, 8).join(QStringLiteral(", ")) + (codes.size() > 8 ? QStringLiteral(" ...") : QString()),
+           options.simulation.accountingKind == 2 || options.simulation.accountingKind == 3
+               ? QStringLiteral("i professionisti")
+               : QStringLiteral("le imprese"));
+}
+
+int DefaultAnalysisYear(TMAdoConnection& company, int fiscalYear, int workingYear) {
+  if (workingYear >= fiscalYear) return fiscalYear;
+  const bool saved =
+      company.SelectValue(QStringLiteral("SELECT count(*) FROM SALDIFISC WHERE ANNO = ?"), {QString::number(workingYear)})
+          .toInt() > 0;
+  return saved ? workingYear : fiscalYear;
 }
 
 }  // namespace crv

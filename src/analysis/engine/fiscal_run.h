@@ -47,4 +47,16 @@ Outcome PrepareFiscalRun(TMAdoConnection& tables, int accountingKind, FiscalRun*
 Outcome ComputeSimulation(CompanyContext& company, TMAdoConnection& tables, const FiscalRunOptions& options,
                           FiscalRun* run, const RunProgress& progress = {});
 
+// Why a computed run shows no amount (empty when it shows some): the year
+// has no saved fiscal balances, no sub-account has a balance, no
+// sub-account with a balance has a fiscal code, or their codes are not
+// items of the company's kind. Each reason says where it is mended.
+QString EmptyRunReason(CompanyContext& company, const FiscalRunOptions& options, const FiscalRun& run);
+
+// The year the analysis windows open on: the year of the tax forms
+// (WorkingYear) when it is before the company's fiscal year and its fiscal
+// balances are saved, otherwise the fiscal year, whose current balances
+// always have something to show.
+int DefaultAnalysisYear(TMAdoConnection& company, int fiscalYear, int workingYear);
+
 }  // namespace crv

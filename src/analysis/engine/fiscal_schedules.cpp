@@ -1,5 +1,7 @@
 #include "analysis/engine/fiscal_schedules.h"
 
+#include "analysis/engine/reference_tables.h"
+
 #include <algorithm>
 
 #include "books/company_context.h"
@@ -144,7 +146,7 @@ Outcome LoadScheduleItems(TMAdoConnection& tables, const QString& table, Schedul
   QList<QVariantList> rows;
   if (!tables.Select("SELECT COD, DES" + QString(signed_ ? ", SEGNO" : "") + " FROM " + table + " ORDER BY ORD, COD",
                      {}, &rows))
-    return Outcome::FailureOr(tables.LastError(), "Errore di lettura della tabella " + table);
+    return ReferenceTableFailure(table);
   for (const QVariantList& r : rows) {
     ScheduleItem item;
     ScheduleRow head;
@@ -163,7 +165,7 @@ Outcome LoadMultiYearItems(TMAdoConnection& tables, QList<MultiYearItem>* items)
   if (!tables.Select(QStringLiteral("SELECT COD, DES, CODFISC, RICAFISCIND, RICAQUOTAIND, OKIRAP, SEGNO, PERCIND, "
                                     "PERCQUOTAIND, ORD FROM RICAPLURI ORDER BY ORD, COD"),
                      {}, &rows))
-    return Outcome::FailureOr(tables.LastError(), QStringLiteral("Errore di lettura della tabella RICAPLURI"));
+    return ReferenceTableFailure(QStringLiteral("RICAPLURI"));
   for (const QVariantList& r : rows)
     items->append({Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), Text(r[5]), Amount(r[6]), Amount(r[7]),
                    Amount(r[8]), r[9].toInt()});

@@ -1,5 +1,7 @@
 #include "analysis/engine/fiscal_simulation.h"
 
+#include "analysis/engine/reference_tables.h"
+
 #include <algorithm>
 
 #include "common/rounding.h"
@@ -200,7 +202,7 @@ Outcome LoadIrapLines(TMAdoConnection& tables, int accountingKind, QList<IrapLin
     if (!tables.Select(QStringLiteral("SELECT CODORD, GRUPPO, DESGRUPPO, COD, DES, INCGRUPPO, SEGNO FROM IRAP2010DIC "
                                       "WHERE MODELLO = ? AND SEZIONE = ? ORDER BY CODORD"),
                        {model, section}, &rows))
-      return Outcome::FailureOr(tables.LastError(), QStringLiteral("Errore di lettura della tabella IRAP2010DIC"));
+      return ReferenceTableFailure(QStringLiteral("IRAP2010DIC"));
     for (const QVariantList& r : rows)
       lines->append({Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), Text(r[5]), Amount(r[6]), {}, {}});
     return Outcome::Success();

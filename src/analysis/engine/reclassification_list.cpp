@@ -1,5 +1,7 @@
 #include "analysis/engine/reclassification_list.h"
 
+#include "analysis/engine/reference_tables.h"
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
@@ -16,7 +18,7 @@ QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString().t
 Outcome LoadDescriptions(TMAdoConnection& tables, const QString& table, QHash<QString, QString>* out) {
   QList<QVariantList> rows;
   if (!tables.Select("SELECT COD, DES FROM " + table, {}, &rows))
-    return Outcome::FailureOr(tables.LastError(), "Errore di lettura della tabella " + table);
+    return ReferenceTableFailure(table);
   for (const QVariantList& r : rows) out->insert(Key(r[0].toString()), Text(r[1]));
   return Outcome::Success();
 }
@@ -54,7 +56,7 @@ Outcome LoadReclassificationCodeTables(TMAdoConnection& tables, Reclassification
     if (Outcome r = LoadDescriptions(tables, QString::fromLatin1(table), out); !r) return r;
   QList<QVariantList> rows;
   if (!tables.Select(QStringLiteral("SELECT COD, OKTOT FROM RICAUEE"), {}, &rows))
-    return Outcome::FailureOr(tables.LastError(), QStringLiteral("Errore di lettura della tabella RICAUEE"));
+    return ReferenceTableFailure(QStringLiteral("RICAUEE"));
   for (const QVariantList& r : rows) codeTables->euTotal.insert(Key(r[0].toString()), r[1].toInt() == -1);
   codeTables->loaded = true;
   return Outcome::Success();

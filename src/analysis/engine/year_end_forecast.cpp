@@ -108,15 +108,24 @@ Outcome StoreForecast(CompanyContext& company, const Forecast& forecast, const F
                           : r.OKAMM == "X" ? switches.depreciation
                                            : switches.accruals;
     if (!included) continue;
-    if (!db.Execute(QStringLiteral("INSERT INTO SALDI (KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC, "
-                                   "DAREPROG, AVEREPROG, DARENOTE, AVERENOTE) SELECT ?, IFNULL((SELECT TIPOCONTO FROM "
-                                   "DESCONTI WHERE KEYCONTO = ?), 0), 0, 0, 0, 0, 0, 0, 0, 0 WHERE NOT EXISTS "
-                                   "(SELECT 1 FROM SALDI WHERE KEYCONTO = ?)"),
-                    {r.KEYCONTO, r.KEYCONTO, r.KEYCONTO}) ||
-        !db.Execute(QStringLiteral("UPDATE SALDI SET DARENOTE = DARENOTE + ?, AVERENOTE = AVERENOTE + ? WHERE "
-                                   "KEYCONTO = ?"),
-                    {r.DARE.ToDouble(), r.AVERE.ToDouble(), r.KEYCONTO}))
-      return failed();
+    // As a posting does, a customer's or supplier's amount reaches its
+    // summary account too: the analyses read the sub-accounts.
+    bool read = false;
+    const QString summary =
+        Text(db.SelectValue(QStringLiteral("SELECT CONTORIEP FROM DESCONTI WHERE KEYCONTO = ?"), {r.KEYCONTO}, &read));
+    if (!read) return failed();
+    for (const QString& account : {r.KEYCONTO, summary}) {
+      if (account.isEmpty()) continue;
+      if (!db.Execute(QStringLiteral("INSERT INTO SALDI (KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC, "
+                                     "DAREPROG, AVEREPROG, DARENOTE, AVERENOTE) SELECT ?, IFNULL((SELECT TIPOCONTO FROM "
+                                     "DESCONTI WHERE KEYCONTO = ?), 0), 0, 0, 0, 0, 0, 0, 0, 0 WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM SALDI WHERE KEYCONTO = ?)"),
+                      {account, account, account}) ||
+          !db.Execute(QStringLiteral("UPDATE SALDI SET DARENOTE = DARENOTE + ?, AVERENOTE = AVERENOTE + ? WHERE "
+                                     "KEYCONTO = ?"),
+                      {r.DARE.ToDouble(), r.AVERE.ToDouble(), account}))
+        return failed();
+    }
   }
   return tx.Commit();
 }

@@ -61,8 +61,9 @@ struct ForecastSwitches {
 // IDRIG 1, 2, ..., rows without an account dropped, projected rows only of
 // an allowed kind whose switch is on), and the included rows added to the
 // forecast columns of their accounts (a missing SALDI row appended with the
-// kind of the account's DESCONTI row). A failure leaves everything as it
-// was.
+// kind of the account's DESCONTI row), a customer's or supplier's also to
+// its summary account (DESCONTI CONTORIEP), as a posting moves both. A
+// failure leaves everything as it was.
 Outcome StoreForecast(CompanyContext& company, const Forecast& forecast, const ForecastSwitches& switches);
 
 inline constexpr const char* kForecastStored = "Memorizzazione dati eseguita con successo";

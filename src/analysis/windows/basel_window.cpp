@@ -1,5 +1,7 @@
 #include "analysis/windows/basel_window.h"
 
+#include "analysis/engine/fiscal_run.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -348,9 +350,16 @@ void TWinDlgBasilea::ANNOChangeValue() {
 void TWinDlgBasilea::Compute() {
   computed_ = false;
   BPRINT->setEnabled(false);
+  result_ = BaselResult();
+  // Without its reference tables the analysis rates nothing: the load
+  // said which one is missing.
+  if (!tablesLoaded_) {
+    ShowTables();
+    return;
+  }
   ComputeBaselAnalysis(DataControl->DBDitta, year_.toInt(), &tables_, &result_);
   ShowTables();
-  for (const QString& message : result_.messages) ShowErrorBox(message);
+  if (result_.HasMessages()) ShowErrorBox(result_.MessagesText(year_.toInt()));
   computed_ = true;
   BPRINT->setEnabled(true);
 }
@@ -363,6 +372,7 @@ void TWinDlgBasilea::ShowTables() {
   Fill(ANAINDICI_MEM, tables_.ratios, true);
   for (TMDBGrid* g : {ListaDatiBilancio, ListaAnalisiBilancio, ListaBilancioBasilea, ListaAnalisiIndici}) {
     StyleGrid(g, true);
+    g->FitTextColumnsToContents();
     g->verticalHeader()->setDefaultSectionSize(25);
   }
   for (int y = 0; y < 3; ++y) {
@@ -372,8 +382,17 @@ void TWinDlgBasilea::ShowTables() {
     for (int i = 0; i < 4; ++i) RATIOSR[i][y]->setText(ScoreText(values[i]));
     ZSCORE[y]->setText(ScoreText(result_.scores.z[y]));
     EMSCORE[y]->setText(ScoreText(result_.scores.em[y]));
-    ShowInsolvencyClass(PROB[y], result_.scores.z[y]);
-    ShowRatingClass(RATING[y], result_.scores.em[y]);
+    if (tablesLoaded_) {
+      ShowInsolvencyClass(PROB[y], result_.scores.z[y]);
+      ShowRatingClass(RATING[y], result_.scores.em[y]);
+    } else {
+      for (QLabel* label : {ZSCORE[y], EMSCORE[y], PROB[y], RATING[y]}) {
+        label->clear();
+        label->setStyleSheet(QString());
+      }
+      for (int i = 0; i < 5; ++i) RATIOS[i][y]->clear();
+      for (int i = 0; i < 4; ++i) RATIOSR[i][y]->clear();
+    }
   }
 }
 
@@ -399,13 +418,16 @@ void TWinDlgBasilea::BPRINTClick() {
 }
 
 void TWinDlgBasilea::Execute(const QString& year) {
-  LoadBaselReferenceTables(DataControl->DBTabelle, &tables_);
+  const Outcome loaded = LoadBaselReferenceTables(DataControl->DBTabelle, &tables_);
+  tablesLoaded_ = loaded.Ok();
+  if (!loaded) ShowErrorBox(loaded.Message());
   LoadParacon(QStringLiteral("01"));
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   const int fiscalYear = RecParacon.ANNOFISCALE;
   const int working = QString::fromLatin1(WorkingYear).toInt();
-  ANNO->SetValue(!year.isEmpty() ? year : QString::number(working < fiscalYear ? working : fiscalYear));
+  ANNO->SetValue(!year.isEmpty() ? year
+                                 : QString::number(DefaultAnalysisYear(DataControl->DBDitta, fiscalYear, working)));
   if (year_.isEmpty()) ANNOChangeValue();
   SetStatus(sfVAR);
   Config->SetControlsVarMode();

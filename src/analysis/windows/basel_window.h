@@ -52,6 +52,7 @@ class TWinDlgBasilea : public TWinDialog {
   void SetCellLooks();
   QString year_;
   bool computed_ = false;
+  bool tablesLoaded_ = false;  // the four reference tables were read whole
   bool settingYear_ = false;
   BaselTables tables_;
   BaselResult result_;

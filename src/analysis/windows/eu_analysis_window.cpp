@@ -1,5 +1,7 @@
 #include "analysis/windows/eu_analysis_window.h"
 
+#include "analysis/engine/fiscal_run.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -382,6 +384,7 @@ void TWinDlgRicaUe::LoadAnalysis() {
   }
   for (TMDBGrid* g : {ListaDettagli, ListaBilancio, ListaBilancioFiscale, ListaIRAP}) {
     StyleGrid(g, true);
+    g->FitTextColumnsToContents();
     g->verticalHeader()->setDefaultSectionSize(25);
   }
   if (!r) {
@@ -500,7 +503,7 @@ void TWinDlgRicaUe::BSAVEUEClick() {
     ShowErrorBox(QString::fromUtf8(kEuSaveFailed));
     return;
   }
-  ShowErrorBox(QStringLiteral("Salvaltaggio effettuato con successo"));
+  ShowErrorBox(QStringLiteral("Salvaltaggio effettuato con successo"), 1);
   SetFlagBool(year_, QStringLiteral("BIL.SAVEFISC"), QString(), false);
 }
 
@@ -512,7 +515,7 @@ void TWinDlgRicaUe::Execute() {
   const int fiscalYear = company.FiscalYear();
   const int working = QString::fromLatin1(WorkingYear).toInt();
   settingOptions_ = true;
-  ANNO->SetValue(QString::number(working < fiscalYear ? working : fiscalYear));
+  ANNO->SetValue(QString::number(DefaultAnalysisYear(company.Connection(), fiscalYear, working)));
   settingOptions_ = false;
   ANNOChangeValue(false);
   SetStatus(sfVAR);

@@ -397,8 +397,10 @@ void TWinDlgRicaFisc::ShowResults() {
 
 void TWinDlgRicaFisc::StyleResultGrids() {
   for (TMDBGrid* grid : {ListaBilancio, ListaBilancioSEC, ListaRiepilogo, ListaRicaPluri, ListaSimFisc, ListaComodo,
-                         ListaCapitale, ListaParSet})
+                         ListaCapitale, ListaParSet}) {
     StyleGrid(grid, true);
+    grid->FitTextColumnsToContents();
+  }
   ListaSimFisc->verticalHeader()->setDefaultSectionSize(20);
 }
 

@@ -353,7 +353,15 @@ void TWinDlgRicaFisc::ComputeSimulation() {
   const Outcome r = crv::ComputeSimulation(company, DataControl->DBTabelle, options, &run_, progress);
   ProgressClose();
   ShowResults();
-  if (!r) ShowErrorBox(r.Message());
+  if (!r) {
+    ShowErrorBox(r.Message());
+    return;
+  }
+  // A simulation without amounts says why, once for its year.
+  if (const QString reason = EmptyRunReason(company, options, run_); !reason.isEmpty() && reasonShownFor_ != year_) {
+    reasonShownFor_ = year_;
+    ShowErrorBox(reason, 1);
+  }
 }
 
 void TWinDlgRicaFisc::ListaDettagliRigPost() {
@@ -492,8 +500,8 @@ void TWinDlgRicaFisc::Execute(const QString& year) {
   settingOptions_ = true;
   const int fiscalYear = company.FiscalYear();
   ANNO->SetValue(!year.isEmpty() ? year
-                 : QString::fromLatin1(WorkingYear).toInt() < fiscalYear ? QString::fromLatin1(WorkingYear)
-                                                                          : QString::number(fiscalYear));
+                                 : QString::number(DefaultAnalysisYear(company.Connection(), fiscalYear,
+                                                                       QString::fromLatin1(WorkingYear).toInt())));
   settingOptions_ = false;
   ANNOChangeValue(false);
   SetStatus(sfVAR);

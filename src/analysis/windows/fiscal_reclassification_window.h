@@ -87,6 +87,7 @@ class TWinDlgRicaFisc : public TWinDialog {
   QString RowKey(TMDBGrid* grid) const;
 
   QString year_;
+  QString reasonShownFor_;  // the year whose empty simulation was explained
   int yearValue_ = 0;
   bool saved_ = false;
   bool loaded_ = false;

@@ -338,7 +338,7 @@ bool TWinDlgNoteFisc::StoreForecast() {
     return false;
   }
   Changed = true;
-  ShowErrorBox(QString::fromUtf8(kForecastStored));
+  ShowErrorBox(QString::fromUtf8(kForecastStored), 1);
   return true;
 }
 

@@ -174,21 +174,21 @@ Outcome ClosingRun::PostResult(const QString& centre, const QString& suffix, boo
   AutoEntry entry = BeginAutoEntry(
       (profit ? QStringLiteral("per UTILE ESERCIZIO") : QStringLiteral("per PERDITA ESERCIZIO")) + suffix, centre, id,
       choice_.date, kResult);
-  const double amount = result.Abs().ToDouble();
+  const Currency amount = result.Abs();
   const QString debit = profit ? p.PROFITTI : p.PERDITA;
   const QString credit = profit ? p.UTILE : p.PROFITTI;
   for (const auto& [account, side] : {std::pair{debit, QStringLiteral("D")}, std::pair{credit, QStringLiteral("A")}})
     if (!AddAutoEntryLine(company_, entry, account, side, QString(), amount))
       omissions_.Add(QStringLiteral("IDCLOSEUTI: conto ") + account.trimmed() +
                      QStringLiteral(" non presente in archivio"));
-  const qint64 iddoc = PostAutoEntry(company_, entry);
-  if (iddoc < 0) return Outcome::Failure(QStringLiteral("Errore durante la registrazione della scrittura \"") +
-                                         entry.DESMOV + QStringLiteral("\""));
-  if (iddoc == 0) {
+  if (AutoEntryIsEmpty(entry) || !AutoEntryRefusal(entry).isEmpty()) {
     omissions_.Add(QStringLiteral("IDCLOSEUTI: scrittura \"") + entry.DESMOV +
                    QStringLiteral("\" non quadrata o vuota, non registrata"));
     return Outcome::Success();
   }
+  if (!PostAutoEntry(company_, entry))
+    return Outcome::Failure(QStringLiteral("Errore durante la registrazione della scrittura \"") + entry.DESMOV +
+                            QStringLiteral("\""));
   generated_[kResult] = true;
   return Outcome::Success();
 }

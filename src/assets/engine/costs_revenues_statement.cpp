@@ -135,7 +135,7 @@ Outcome WriteStatement(CompanyContext& company, int year, int kind, const QStrin
     if (account.isEmpty() || d.Raw() == 0) continue;
     const bool debit = d.Raw() > 0;
     const Currency amount = debit ? d : Currency() - d;
-    if (!AddAutoEntryLine(company, posting, account, debit ? F("D") : F("A"), QString(), amount.ToDouble()))
+    if (!AddAutoEntryLine(company, posting, account, debit ? F("D") : F("A"), QString(), amount))
       return Outcome::Failure(QStringLiteral("Conto ") + account + QStringLiteral(" inesistente: prospetto non salvato"));
     (debit ? debits : credits) += amount;
   }
@@ -144,11 +144,12 @@ Outcome WriteStatement(CompanyContext& company, int year, int kind, const QStrin
     const bool more = debits.Raw() > credits.Raw();
     const Currency rest = more ? debits - credits : credits - debits;
     if (rest.Raw() != 0 &&
-        !AddAutoEntryLine(company, posting, counter, more ? F("A") : F("D"), QString(), rest.ToDouble()))
+        !AddAutoEntryLine(company, posting, counter, more ? F("A") : F("D"), QString(), rest))
       return Outcome::Failure(QStringLiteral("Conto ") + counter +
                               QStringLiteral(" inesistente: prospetto non salvato"));
-    const qint64 posted = PostAutoEntry(company, posting);
-    if (posted <= 0) return Outcome::Failure(QStringLiteral("Errore durante la registrazione del prospetto"));
+    qint64 posted = 0;
+    if (!PostAutoEntry(company, posting, &posted) || posted <= 0)
+      return Outcome::Failure(QStringLiteral("Errore durante la registrazione del prospetto"));
     *entry = posted;
   }
   return tx.Commit();

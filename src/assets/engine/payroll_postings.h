@@ -61,6 +61,7 @@ struct PayrollLine {
   QString account;
   QString note;
   Currency amount;
+  const char* column = "";  // the WIZPAGCG column the account comes from
 };
 struct PayrollEntry {
   QString number;
@@ -76,10 +77,11 @@ std::vector<PayrollEntry> PlanPayrollEntries(const PayrollSummary& summary, cons
 Outcome CheckPayrollDate(CompanyContext& company, const QDate& date, QString* warning);
 
 // Writes the planned entries of the summary under its IDWIZ (operation
-// kind 1, TIPOOPE "30"), inside the caller's transaction. An entry whose
-// amounts are all zero is left out; one that cannot be written because an
-// account is missing from the configuration or the chart (or because it
-// would not balance) is left out and named in notWritten. A write that
+// kind 1, TIPOOPE "30"), inside the caller's transaction. A negative amount
+// stands on the other side as a positive one, so every entry whose lines
+// balance is written. An entry whose amounts are all zero is left out; one
+// with an amount on an account missing from the configuration or the chart
+// is left out, and notWritten names the entry and the account. A write that
 // fails is the failure (the caller rolls back).
 Outcome PostPayrollEntries(CompanyContext& company, const PayrollSummary& summary, const PayrollAccounts& accounts,
                            const RunProgress* progress, QStringList* notWritten);

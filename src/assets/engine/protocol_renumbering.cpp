@@ -9,7 +9,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
-#include "ledger/engine/auto_marker.h"
+#include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 
@@ -104,18 +104,19 @@ class Run {
       vatMarked_ = true;
       // The register prints go down from the document's month, even for a
       // document left without VAT lines.
-      if (!AutoMarker.MarkVatPeriod(company_, d.IDDOC)) {
-        const QString year = QString::number(d.DATREG.year());
-        AutoMarker.SetVatDocumentPeriod(F("1"), year, d.DATREG.month(), year, d.DATREG.month());
-      }
-      if (Outcome r = AutoMarker.InvalidateVatRegisterPrints(company_, 0); !r) return r;
+      PeriodMarks marks;
+      marks.VatRegister(F("1"), QString::number(d.DATREG.year()), d.DATREG.month());
+      if (Outcome r = ApplyPeriodMarks(company_, marks); !r) return r;
     }
     AddChanged(changed_, d, number);
     Prepared header(db_, QStringLiteral("UPDATE GIOCON SET DESMOV = ? WHERE IDDOC = ?"));
     if (!header.Execute({JournalDescription(d, number), d.IDDOC})) return Failure(header);
     if (header.Changes() > 0 && !journalMarked_) {
       journalMarked_ = true;
-      if (Outcome r = AutoMarker.InvalidateJournalPrints(company_, d.IDDOC); !r) return r;
+      PeriodMarks marks;
+      if (!MarkJournalPeriodOf(company_, d.IDDOC, marks))
+        return Outcome::Failure(QStringLiteral("Registrazione di giornale non trovata"));
+      if (Outcome r = ApplyPeriodMarks(company_, marks); !r) return r;
     }
     const struct {
       bool on;

@@ -33,7 +33,7 @@ class EntryWriter {
     const bool debit = amount > Currency();
     // A line the chart refuses still counts towards the entry's length.
     if (!AddAutoEntryLine(company_, entry_, account, debit ? QStringLiteral("D") : QStringLiteral("A"), QString(),
-                          amount.Abs().ToDouble()))
+                          amount.Abs()))
       omissions_.Add(column_ + QStringLiteral(": conto ") + account.trimmed() +
                      QStringLiteral(" non presente in archivio"));
     ++count_;
@@ -49,17 +49,17 @@ class EntryWriter {
     const Currency difference = entry_.TotDare - entry_.TotAvere;
     if (!counter.isEmpty() && !difference.IsZero() &&
         !AddAutoEntryLine(company_, entry_, counter, difference > Currency() ? QStringLiteral("A") : QStringLiteral("D"),
-                          QString(), difference.Abs().ToDouble()))
+                          QString(), difference.Abs()))
       omissions_.Add(column_ + QStringLiteral(": conto di contropartita ") + counter +
                      QStringLiteral(" non presente in archivio"));
-    const qint64 iddoc = PostAutoEntry(company_, entry_);
-    if (iddoc < 0) return Outcome::Failure(QStringLiteral("Errore durante la registrazione della scrittura \"") +
-                                           spec_.description + QStringLiteral("\""));
-    if (iddoc == 0) {
+    if (AutoEntryIsEmpty(entry_) || !AutoEntryRefusal(entry_).isEmpty()) {
       omissions_.Add(column_ + QStringLiteral(": scrittura \"") + spec_.description +
                      QStringLiteral("\" non quadrata o vuota, non registrata"));
       return Outcome::Success();
     }
+    if (!PostAutoEntry(company_, entry_))
+      return Outcome::Failure(QStringLiteral("Errore durante la registrazione della scrittura \"") +
+                              spec_.description + QStringLiteral("\""));
     posted_ = true;
     return Outcome::Success();
   }

@@ -177,6 +177,7 @@ bool TWinDlgInfoCespiti::LoadLists() {
   for (TDBGrid* grid : Grids) {
     StyleGrid(grid);
     DrawCellsWithLook(*grid);
+    grid->FitTextColumnsToContents();
   }
   loaded_ = bool(r);
   PAGER->setCurrentIndex(0);

@@ -217,8 +217,8 @@ void TDataUpdateCo::UpdateDatabase(bool& changed, QString& version) {
   };
   run.upkeep = [this] {
     TMAdoConnection* db = session_.ConnectionFor(kAliasCompany);
-    return WidenIdColumns(session_, CompanyIdColumns()) && (!db || DropRepeatedIndexes(*db, "MOVCON")) &&
-           CreateMissingIndexes(session_, CompanyUpkeepIndexes());
+    return WidenIdColumns(session_, CompanyIdColumns()) && CreateMissingIndexes(session_, CompanyUpkeepIndexes()) &&
+           (!db || DropSurplusCompanyIndexes(*db));
   };
   RunSchemaChain(run, Steps(), changed, version);
 }

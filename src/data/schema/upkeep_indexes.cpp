@@ -36,11 +36,20 @@ const std::vector<UpkeepIndex>& CompanyUpkeepIndexes() {
 }
 
 bool EnsureCompanyIndexes(TMAdoConnection& company) {
-  // Companies updated through every release carry the account index twice.
-  if (!DropRepeatedIndexes(company, QStringLiteral("MOVCON"))) return false;
   SchemaSession session;
   session.SetConnection(QString::fromLatin1(kAliasCompany), &company);
-  return CreateMissingIndexes(session, CompanyUpkeepIndexes());
+  return CreateMissingIndexes(session, CompanyUpkeepIndexes()) && DropSurplusCompanyIndexes(company);
+}
+
+bool DropSurplusCompanyIndexes(TMAdoConnection& company) {
+  // Companies updated through every release carry the account index of
+  // the journal lines and the registration date of the VAT documents
+  // twice; the account alone is the head of the account-and-date index.
+  // Each of them is one more index page written at a random place for
+  // every line posted, which on a large company is most of a batch's cost.
+  return DropRepeatedIndexes(company, QStringLiteral("MOVCON")) &&
+         DropRepeatedIndexes(company, QStringLiteral("MOVIVA")) &&
+         DropIndexesLeading(company, QStringLiteral("MOVCON"), QStringLiteral("MOVCON_CONTODATA"));
 }
 
 bool HasMissingIndexes(const SchemaSession& session, const std::vector<UpkeepIndex>& indexes) {
@@ -56,8 +65,11 @@ bool CreateMissingIndexes(SchemaSession& session, const std::vector<UpkeepIndex>
   return true;
 }
 
-bool DropRepeatedIndexes(TMAdoConnection& db, const QString& table) {
-  // sqlite_master lists the indexes in the order they were created.
+namespace {
+
+// The plain (not unique) indexes of a table, in the order they were
+// created (sqlite_master's), each with its upper-case column list.
+bool PlainIndexes(TMAdoConnection& db, const QString& table, QList<std::pair<QString, QStringList>>* out) {
   QList<QVariantList> indexes;
   if (!db.Select(QStringLiteral("SELECT m.name FROM sqlite_master m WHERE m.type = 'index' AND "
                                 "m.tbl_name = ? COLLATE NOCASE AND m.sql IS NOT NULL AND "
@@ -65,7 +77,6 @@ bool DropRepeatedIndexes(TMAdoConnection& db, const QString& table) {
                                 "WHERE l.name = m.name AND l.\"unique\") ORDER BY m.rowid"),
                  {table}, &indexes))
     return false;
-  QSet<QString> seen;
   for (const QVariantList& row : indexes) {
     const QString name = row.value(0).toString();
     QList<QVariantList> columns;
@@ -73,13 +84,39 @@ bool DropRepeatedIndexes(TMAdoConnection& db, const QString& table) {
       return false;
     QStringList list;
     for (const QVariantList& c : columns) list << c.value(0).toString();
-    const QString key = list.join(QLatin1Char(','));
+    out->append({name, list});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DropRepeatedIndexes(TMAdoConnection& db, const QString& table) {
+  QList<std::pair<QString, QStringList>> indexes;
+  if (!PlainIndexes(db, table, &indexes)) return false;
+  QSet<QString> seen;
+  for (const auto& [name, columns] : indexes) {
+    const QString key = columns.join(QLatin1Char(','));
     if (!seen.contains(key)) {
       seen.insert(key);
       continue;
     }
     if (!db.Execute("DROP INDEX " + QuoteIdentifier(name))) return false;
   }
+  return true;
+}
+
+bool DropIndexesLeading(TMAdoConnection& db, const QString& table, const QString& longer) {
+  QList<std::pair<QString, QStringList>> indexes;
+  if (!PlainIndexes(db, table, &indexes)) return false;
+  QStringList head;
+  for (const auto& [name, columns] : indexes)
+    if (name.compare(longer, Qt::CaseInsensitive) == 0) head = columns;
+  if (head.isEmpty()) return true;  // nothing covers them yet
+  for (const auto& [name, columns] : indexes)
+    if (columns.size() < head.size() && head.mid(0, columns.size()) == columns &&
+        !db.Execute("DROP INDEX " + QuoteIdentifier(name)))
+      return false;
   return true;
 }
 

@@ -29,9 +29,15 @@ const std::vector<UpkeepIndex>& GlobalUpkeepIndexes();
 const std::vector<UpkeepIndex>& CompanyUpkeepIndexes();
 
 // The company indexes on a database no update has seen (engine-only tools,
-// a copy opened before its update): created when missing, with the
-// repeated account indexes of MOVCON dropped. False on a database error.
+// a copy opened before its update): created when missing, the surplus ones
+// below dropped. False on a database error.
 bool EnsureCompanyIndexes(TMAdoConnection& company);
+
+// Drops the company indexes that only slow the postings: the repeated ones
+// of MOVCON and MOVIVA, and MOVCON's index on the account alone once the
+// account-and-date index (CONTODATA) serves its searches. False on a
+// database error.
+bool DropSurplusCompanyIndexes(TMAdoConnection& company);
 
 // True when an index is missing on a table that exists.
 bool HasMissingIndexes(const SchemaSession& session, const std::vector<UpkeepIndex>& indexes);
@@ -44,5 +50,11 @@ bool CreateMissingIndexes(SchemaSession& session, const std::vector<UpkeepIndex>
 // and each copy only slows the writes. The earliest created stays; unique
 // indexes and the key are left alone. False on a database error.
 bool DropRepeatedIndexes(TMAdoConnection& db, const QString& table);
+
+// Drops the plain indexes of a table whose columns are the leading columns
+// of the plain index named longer (its full name), which answers every
+// search they did; nothing when that index is missing. False on a database
+// error.
+bool DropIndexesLeading(TMAdoConnection& db, const QString& table, const QString& longer);
 
 }  // namespace crv

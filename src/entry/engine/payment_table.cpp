@@ -67,9 +67,10 @@ Outcome SavePaymentTable(CompanyContext& company, qint64 idtabpag, const Payment
   const QString counterpartSide = payment ? QStringLiteral("D") : QStringLiteral("A");
   for (const PaymentInstalment& r : rows) {
     AutoEntry entry = BeginAutoEntry(header.DESMOV, centre, idtabpag, r.DATREG, kPaymentTableWizard, unit);
-    AddAutoEntryLine(company, entry, header.CONTOPAG, meansSide, r.NOTE, r.IMPORTO.ToDouble(), unit);
-    AddAutoEntryLine(company, entry, header.KEYCONTO, counterpartSide, r.NOTE, r.IMPORTO.ToDouble(), unit);
-    if (PostAutoEntry(company, entry) <= 0) return failed;
+    AddAutoEntryLine(company, entry, header.CONTOPAG, meansSide, r.NOTE, r.IMPORTO, unit);
+    AddAutoEntryLine(company, entry, header.KEYCONTO, counterpartSide, r.NOTE, r.IMPORTO, unit);
+    qint64 posted = 0;
+    if (!PostAutoEntry(company, entry, &posted) || posted <= 0) return failed;
   }
   return tx.Commit();
 }

@@ -9,7 +9,7 @@
 
 namespace crv {
 
-VatPeriod ComputeVatPeriod(const QDate& registrationDate, int monthShift) {
+PurchaseVatPeriod ComputeVatPeriod(const QDate& registrationDate, int monthShift) {
   if (!registrationDate.isValid()) return {};
   int year = registrationDate.year();
   // Months counted from 0 so the shift wraps both ways alike.

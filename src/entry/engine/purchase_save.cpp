@@ -9,6 +9,7 @@
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/period_marks.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
@@ -332,13 +333,14 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   SettlementLinks settled;
   if (modifying && !ReadSettlementLinks(company, d.IDDOC, &settled))
     return fail(QStringLiteral("Errore durante la lettura del documento"), Outcome::Success());
+  PeriodMarks marks;
   if (modifying) {
-    if (Outcome r = DeleteRigivaRows(company, d.IDDOC); !r)
+    if (Outcome r = DeleteRigivaRows(company, d.IDDOC, &marks); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi iva precedenti"), r);
     if (!purchase && causal.SOLOALL)
-      if (Outcome r = DeleteGiocon(company, d.IDDOC); !r)
+      if (Outcome r = DeleteGiocon(company, d.IDDOC, &marks); !r)
         return fail(QStringLiteral("Errore durante lo storno della testata del giornale precedente"), r);
-    if (Outcome r = DeleteMovconRows(company, d.IDDOC); !r)
+    if (Outcome r = DeleteMovconRows(company, d.IDDOC, &marks); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
     // An invoice the document no longer settles is open again (the one it
     // still settles only takes the new date below).
@@ -382,16 +384,19 @@ Outcome SaveEntryDocument(CompanyContext& company, EntryDocument& d, EntrySaveRe
   rows.TIPOREG = d.TIPOREG;
   rows.DATDOC = d.DATDOC;
   rows.DATREG = d.DATREG;
-  if (Outcome r = WriteRigivaRows(company, rows, d.vatLines, causal); !r)
+  if (Outcome r = WriteRigivaRows(company, rows, d.vatLines, causal, nullptr, &marks); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione dei righi iva"), r);
   if (purchase || !causal.SOLOALL) {
     const QString description = VatJournalDescription(VatHeaderOf(d));
     qint64 iddoc = d.IDDOC;
     if (Outcome r = WriteGiocon(company, iddoc, description, d.CODCENTRO, d.UNIPRO, d.DATREG); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
-    if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG); !r)
+    if (Outcome r = WriteMovconRows(company, d.IDDOC, d.entryLines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &marks);
+        !r)
       return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
   }
+  if (Outcome r = ApplyPeriodMarks(company, marks); !r)
+    return fail(QStringLiteral("Errore durante la memorizzazione del documento"), r);
   if (d.IDDOCFATPAG > 0)
     if (Outcome r = MarkInvoiceSettled(company, d.IDDOCFATPAG, true, d.DATREG, d.createWithholdingPayment,
                                        &out.messages);
@@ -434,12 +439,15 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
   auto fail = [](const QString& text, const Outcome& why) {
     return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
   };
-  if (Outcome r = DeleteGiocon(company, iddoc); !r)
+  PeriodMarks marks;
+  if (Outcome r = DeleteGiocon(company, iddoc, &marks); !r)
     return fail(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
-  if (Outcome r = DeleteRigivaRows(company, iddoc); !r)
+  if (Outcome r = DeleteRigivaRows(company, iddoc, &marks); !r)
     return fail(QStringLiteral("Errore durante la cancellazione dei righi iva precedenti"), r);
-  if (Outcome r = DeleteMovconRows(company, iddoc); !r)
+  if (Outcome r = DeleteMovconRows(company, iddoc, &marks); !r)
     return fail(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
+  if (Outcome r = ApplyPeriodMarks(company, marks); !r)
+    return fail(QStringLiteral("Cancellazione interrotta"), r);
   if (settled.IDDOCFATPAG > 0)
     if (Outcome r = MarkInvoiceSettled(company, settled.IDDOCFATPAG, false, QDate(), false, messages); !r)
       return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);

@@ -3,7 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/auto_marker.h"
+#include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
@@ -58,9 +58,9 @@ Outcome AfterTaxPaymentWritten(CompanyContext& company, const QDate& dueDate, in
     if (Outcome r = SetCompanyFlagBool(company, year, name, true); !r) return r;
   }
   if (kind == 1 || previousKind == 1) {
-    IAutoMarker marker;
-    marker.SetVatDocumentPeriod(QString(), year, 0, year, 13);
-    if (Outcome r = marker.InvalidateVatCalculations(company, 0); !r) return r;
+    PeriodMarks marks;
+    marks.VatCalculation(year, 13);
+    if (Outcome r = ApplyPeriodMarks(company, marks); !r) return r;
   }
   return tx.Commit();
 }

@@ -667,7 +667,7 @@ void TWinVatDocument::PaymentChanged() {
 void TWinVatDocument::ComputeVatPeriod() {
   TRecCauiva causal;
   LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
-  const VatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
+  const PurchaseVatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
   ANNOIVA->SetValue(period.ANNOIVA);
   MESEIVA->SetValue(period.MESEIVA);
 }

@@ -11,7 +11,7 @@
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_validation.h"
-#include "ledger/engine/auto_marker.h"
+#include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/document_deletion.h"
 #include "ledger/engine/ledger_balances.h"
@@ -70,15 +70,10 @@ struct TransferImport::Impl {
   // The earliest period the written rows touch, as a posting remembers it:
   // by register and registration year, by VAT year, by journal year. The
   // prints and calculations from there on are lowered once at the end.
-  QMap<QPair<QString, QString>, int> registerMonths;
-  QMap<QString, int> vatPeriods, journalMonths;
+  PeriodMarks written;
   qint64 headerRead = 0;
   QString headerRegister, headerYear;
   int headerMonth = 0;
-
-  static void KeepEarliest(int* kept, int value) {
-    if (value > 0 && (*kept == 0 || value < *kept)) *kept = value;
-  }
 
   // The periods of a written VAT line (its document's register and
   // registration month, read once per document) and journal line.
@@ -101,12 +96,15 @@ struct TransferImport::Impl {
         }
       }
       if (!headerRegister.isEmpty() && !headerYear.isEmpty())
-        KeepEarliest(&registerMonths[{headerRegister, headerYear}], headerMonth);
+        written.VatRegister(headerRegister, headerYear, headerMonth);
       const QString vatYear = row.Text(QStringLiteral("ANNO"));
-      if (!vatYear.isEmpty()) KeepEarliest(&vatPeriods[vatYear], row.Text(QStringLiteral("MESE")).toInt());
+      written.VatCalculation(vatYear, row.Text(QStringLiteral("MESE")).toInt());
     } else if (row.table == QLatin1String("MOVCON")) {
       const QString year = row.Text(QStringLiteral("ANNO"));
-      if (!year.isEmpty()) KeepEarliest(&journalMonths[year], DateFromSql(row.Value(QStringLiteral("DATREG"))).month());
+      if (!year.isEmpty()) {
+        written.FiscalSaves(year);
+        written.Journal(year, DateFromSql(row.Value(QStringLiteral("DATREG"))).month());
+      }
     }
   }
 
@@ -114,24 +112,8 @@ struct TransferImport::Impl {
   // journal prints from the earliest period written, as posting the
   // documents one by one would have done.
   Outcome InvalidateWrittenPeriods() {
-    Outcome result = Outcome::Success();
-    for (auto it = registerMonths.begin(); result && it != registerMonths.end(); ++it) {
-      AutoMarker.SetVatDocumentPeriod(it.key().first, it.key().second, it.value(), QString(), 0);
-      result = AutoMarker.InvalidateVatRegisterPrints(company, 0);
-    }
-    for (auto it = vatPeriods.begin(); result && it != vatPeriods.end(); ++it) {
-      AutoMarker.SetVatDocumentPeriod(QString(), QString(), 0, it.key(), it.value());
-      result = AutoMarker.InvalidateVatCalculations(company, 0);
-    }
-    for (auto it = journalMonths.begin(); result && it != journalMonths.end(); ++it) {
-      result = SetCompanyFlagsBool(company, it.key(), {QStringLiteral("RED.SAVEFISC"), QStringLiteral("BIL.SAVEFISC")},
-                                   true);
-      if (!result) break;
-      AutoMarker.SetJournalPeriod(it.key(), it.value());
-      result = AutoMarker.InvalidateJournalPrints(company, 0);
-    }
-    AutoMarker.Clear();
-    if (!result) return Outcome::Failure(QStringLiteral("FLAGVALUE: ") + result.Message());
+    if (Outcome r = ApplyPeriodMarks(company, written); !r)
+      return Outcome::Failure(QStringLiteral("FLAGVALUE: ") + r.Message());
     return Outcome::Success();
   }
 
@@ -592,9 +574,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   *d->report = TransferImportReport{};
   d->lastVatId = 0;
   d->lastVatYear.clear();
-  d->registerMonths.clear();
-  d->vatPeriods.clear();
-  d->journalMonths.clear();
+  d->written = PeriodMarks();
   d->headerRead = 0;
   const auto failed = [](const Outcome& r) {
     return Outcome::Failure(QStringLiteral("Importazione non eseguita, nessun dato modificato.\n") + r.Message());

@@ -210,6 +210,13 @@ bool TMDBGrid::ColumnReadOnly(int column) const {
   return !f || f->ReadOnly;
 }
 
+int TMDBGrid::FirstEditableColumn() const {
+  if (ReadOnly()) return 0;
+  for (int c = 0; c < Model()->columnCount(); ++c)
+    if (!ColumnReadOnly(c)) return c;
+  return 0;
+}
+
 // ---------------------------------------------------------------- modes
 
 void TMDBGrid::Loaded() {
@@ -311,6 +318,9 @@ void TMDBGrid::RunEntry() {
     return;
   }
   if (!currentIndex().isValid() && Model()->rowCount() > 0) SetSelectedIndex(0);
+  // Keys typed on arrival go to a column that takes them.
+  if (currentIndex().isValid() && !ReadOnly() && EditMode() && ColumnReadOnly(SelectedIndex()))
+    RunQuietly([&] { SetSelectedIndex(FirstEditableColumn()); });
   ColumnEntered();
   if (conf) conf->CurrentControl = this;
   focused_ = true;

@@ -95,6 +95,9 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   // Column (0-based) showing the field, -1 when none.
   int ColumnOfField(const QString& fieldName) const;
   bool ColumnReadOnly(int column) const;
+  // The column a new row is typed from: the first that takes input (0 in
+  // a read-only grid or one whose columns are all read-only).
+  int FirstEditableColumn() const;
 
   // The text a cell shows (pick-list columns show their item).
   QString CellText(int row, int column) const;

@@ -50,7 +50,7 @@ void TMDBGrid::EnterPressed() {
         // A new row the window refused (the rows are complete) leaves the
         // grid as the last row of a read-only grid does.
         if (ds->State() == dsInsert || !onAutoExit) {
-          RunQuietly([&] { SetSelectedIndex(0); });
+          RunQuietly([&] { SetSelectedIndex(FirstEditableColumn()); });
           return;
         }
       }
@@ -167,11 +167,7 @@ bool TMDBGrid::DownOnLastRow() {
     if (ds->State() == dsEdit) return true;  // a refused row stays
   }
   RunQuietly([&] { ds->Append(); });
-  for (int c = 0; c < Model()->columnCount(); ++c)
-    if (!ColumnReadOnly(c)) {
-      RunQuietly([&] { SetSelectedIndex(c); });
-      break;
-    }
+  RunQuietly([&] { SetSelectedIndex(FirstEditableColumn()); });
   return true;
 }
 
@@ -230,8 +226,8 @@ void TMDBGrid::keyPressEvent(QKeyEvent* e) {
   }
   if (!typed.isEmpty() && typed.at(0).isPrint() && ds && ds->Active() && ds->IsEmpty() &&
       ds->State() == dsBrowse && !ReadOnly() && EditMode() && !DisableInsert) {
-    if (RunQuietly([&] { ds->Append(); }) && !currentIndex().isValid())
-      setCurrentIndex(Model()->index(Model()->CurrentRow(), 0));
+    if (RunQuietly([&] { ds->Append(); }))
+      setCurrentIndex(Model()->index(Model()->CurrentRow(), FirstEditableColumn()));
   }
   TDBGrid::keyPressEvent(e);
 }

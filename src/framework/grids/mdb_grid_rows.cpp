@@ -28,7 +28,8 @@ void TMDBGrid::HookBeforeInsert(TDataSet&) {
   if (Checking() && DisableInsert) Veto();
   if (!DisableAutoSetFirstCol) {
     skipColumnExit_ = true;
-    RunQuietly([&] { SetSelectedIndex(0); });
+    // A new row is typed from its first column that takes input.
+    RunQuietly([&] { SetSelectedIndex(FirstEditableColumn()); });
     skipColumnExit_ = false;
   }
 }

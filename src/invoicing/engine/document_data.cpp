@@ -153,12 +153,12 @@ Outcome TDocumentData::LoadDocumentData(const TDocumentPrintRequest& request) {
   try {
     slots_[kSlotHeader].query->Open();
     if (!extra.isEmpty()) slots_[kSlotExtraHeader].query->Open();
-    // The instalments in their own order (the table's natural order is no
-    // order at all).
+    // Every instalment, in its own order (the table's natural order is no
+    // order at all): the schedule a client receives is the whole of it.
     const std::shared_ptr<TMAdoQuery> dueDates =
         NewQuery(QStringLiteral("Select * From NEWSCAD WHERE NEWSCAD.IDDOC=? ORDER BY NRRATA"), id);
     dueDates->Open();
-    for (dueDates->First(); !dueDates->Eof() && Instalments.size() < 6; dueDates->Next())
+    for (dueDates->First(); !dueDates->Eof(); dueDates->Next())
       Instalments.append({dueDates->FieldByName(QStringLiteral("TOTRATA"))->AsFloat(),
                           dueDates->FieldByName(QStringLiteral("DATSCAD"))->AsDate()});
     dueDates->Close();

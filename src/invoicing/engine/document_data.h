@@ -62,7 +62,8 @@ struct TDataSlot {
   bool Filled() const { return query != nullptr; }
 };
 
-struct TInstalment {
+// An instalment as the printed document shows it.
+struct TDocumentInstalment {
   double amount = 0;
   QDate due;
 };
@@ -139,7 +140,7 @@ class TDocumentData {
   // The rows of the detail dataset (1 when the document has none).
   int DetailRowCount() const;
 
-  QList<TInstalment> Instalments;  // at most 6, in NRRATA order
+  QList<TDocumentInstalment> Instalments;  // every one stored, in NRRATA order
   QList<TInputEntry> InputEntries;
   int ClassNumber = 1;
 

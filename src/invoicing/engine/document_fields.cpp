@@ -107,7 +107,7 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
 }
 
 QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMoney& money,
-                  const TPrintMoment& moment, int page, bool* print, QSet<QString>* problems) {
+                  const TPrintMoment& moment, int page, bool* print, QMap<QString, QString>* problems) {
   switch (f.kind) {
     case TPreparedField::Text:
       return LabelPrint(f.record.Contenuto, f.flags, moment, print);
@@ -115,8 +115,11 @@ QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMo
       const TExpressionResult result = EvaluateExpression(
           f.record.Contenuto.trimmed(),
           [&data](const QString& table, const QString& column) { return SlotValue(data, table, column); });
-      if (!result.ok && problems) problems->insert(result.problem);
-      return ExpressionText(result, f.mask.mask);
+      const QString name = f.record.Campo.trimmed();
+      if (!result.ok && problems && !problems->contains(name)) problems->insert(name, result.problem);
+      QString text = ExpressionText(result, f.mask.mask);
+      ApplyPageRules(text, print, f.flags, moment);
+      return text;
     }
     case TPreparedField::Data: {
       TColumnText column = ColumnTextOf(data.DataSet(f.slot), f.record.NomeCampo, f.mask.mask);
@@ -128,7 +131,7 @@ QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMo
       return BefPrint(column, f.flags, money, data.DocumentSign(), moment, print);
     }
     case TPreparedField::DueDate: {
-      const TInstalment& instalment = data.Instalments.at(f.instalment - 1);
+      const TDocumentInstalment& instalment = data.Instalments.at(f.instalment - 1);
       if (f.record.NomeCampo.trimmed().toUpper() == QLatin1String("DATASC"))
         return DataScadPrint(instalment, f.flags, moment, print);
       return TotScadPrint(instalment, f.flags, money, moment, print);
@@ -139,6 +142,13 @@ QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMo
       break;
   }
   return {};
+}
+
+QString ExpressionProblemsText(const QMap<QString, QString>& problems) {
+  QStringList lines;
+  for (auto it = problems.cbegin(); it != problems.cend(); ++it)
+    lines << QStringLiteral("Errore nel campo ") + it.key() + QStringLiteral(": ") + it.value();
+  return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace crv

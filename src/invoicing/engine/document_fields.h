@@ -3,7 +3,7 @@
 // becomes (a fixed text, an expression, a column of the document, a due
 // date, the page number, a picture or nothing), and its text at the moment
 // its element prints. Both printers build their elements from these.
-#include <QSet>
+#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -19,7 +19,7 @@ struct TPreparedField {
   quint32 flags = 0;
   TNumberMask mask;
   int slot = 0;        // Data: the bound slot
-  int instalment = 0;  // DueDate: 1..6
+  int instalment = 0;  // DueDate: 1..the document's instalments
 };
 
 // What a stored record becomes; nothing for records that print nothing
@@ -30,8 +30,14 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
 
 // The text of a prepared field as its element prints on page `page`;
 // *print false leaves the element out (dot-matrix continuation fields).
-// Expression failures are added to *problems (each once).
+// Expressions follow their field's page rules like any other text. A failing
+// expression prints empty and its reason goes into *problems under the
+// field's name (the first reason of each field).
 QString FieldText(const TPreparedField& field, TDocumentData& data, const TCompanyMoney& money,
-                  const TPrintMoment& moment, int page, bool* print, QSet<QString>* problems = nullptr);
+                  const TPrintMoment& moment, int page, bool* print, QMap<QString, QString>* problems = nullptr);
+
+// What a print tells the operator about its failing expressions, once:
+// "Errore nel campo <name>: <reason>", one line a field; empty when none.
+QString ExpressionProblemsText(const QMap<QString, QString>& problems);
 
 }  // namespace crv

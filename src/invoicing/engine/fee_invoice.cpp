@@ -56,16 +56,85 @@ Outcome LoadFeeBillingSetup(CompanyContext& company, FeeBillingSetup* setup) {
   const TRecParacon& p = company.Paracon();
   setup->CODRIT = p.CODRIT.trimmed();
   setup->cpaRate = p.PERCCPA;
-  {
-    Prepared read(db, QStringLiteral("SELECT PERCRIT, PERCIMP FROM CODRIT WHERE COD = ?"));
+  if (!setup->CODRIT.isEmpty()) {
+    Prepared read(db, QStringLiteral("SELECT PERCRIT, PERCIMP, RITSUB FROM CODRIT WHERE COD = ?"));
     if (!read.Query({setup->CODRIT})) return Outcome::Failure(read.Error());
     if (read.Row()) {
+      setup->withholdingCodeFound = true;
       setup->withholdingRate = read.Double(0);
       setup->taxableShare = read.Double(1);
+      setup->withholdingAccount = read.Text(2).trimmed();
     }
   }
   setup->decimals = company.Decimals().amount;
   setup->accountsInEuro = p.MONETABASE.compare(QLatin1String("Euro"), Qt::CaseInsensitive) == 0;
+  return Outcome::Success();
+}
+
+namespace {
+
+// Where each setting is made, as the operator finds it from the menus.
+constexpr const char* kCompanyWithholdingCode =
+    "Opzioni di contabilità (Archivi, \"2.  Parametri di installazione\"), pagina Compensi a terzi: \"Codice tipo "
+    "ritenute IRPEF subite\"";
+constexpr const char* kCompanyCpaRate =
+    "Opzioni di contabilità (Archivi, \"2.  Parametri di installazione\"), pagina Compensi a terzi: \"% Calcolo CPA "
+    "professionisti\"";
+constexpr const char* kWithholdingCodes = "Codici ritenute (Archivi, \"B.  Codici ritenute\")";
+constexpr const char* kFeeParameters = "Parametri parcellazione (Parcellazione, \"2.  Parametri\")";
+
+QString Where(const char* place) { return QString::fromUtf8(place); }
+
+}  // namespace
+
+QStringList FeeSetupNotices(const FeeBillingSetup& setup) {
+  QStringList notices;
+  if (setup.OKRIT != WithholdingBase::None) {
+    if (setup.CODRIT.isEmpty())
+      notices << QStringLiteral("Codice ritenuta della ditta non indicato: le parcelle propongono ritenuta 0 %.\n"
+                                "Indicarlo in ") + Where(kCompanyWithholdingCode) + QStringLiteral(".");
+    else if (!setup.withholdingCodeFound)
+      notices << QStringLiteral("Il codice ritenuta %1 della ditta non esiste: le parcelle propongono ritenuta 0 %.\n"
+                                "Inserirlo in %2 o correggerlo in %3.")
+                     .arg(setup.CODRIT, Where(kWithholdingCodes), Where(kCompanyWithholdingCode));
+  }
+  if (setup.OKCASSA && setup.cpaRate == 0)
+    notices << QStringLiteral("Percentuale C.P.A. della ditta non indicata: le parcelle propongono C.P.A. 0 %.\n"
+                              "Indicarla in ") + Where(kCompanyCpaRate) + QStringLiteral(".");
+  return notices;
+}
+
+Outcome CheckFeePostingSettings(CompanyContext& company, const FeeBillingSetup& setup, const FeeInvoice& invoice) {
+  if (invoice.proForma) return Outcome::Success();
+  const QString causalField =
+      invoice.PAGATA ? QStringLiteral("Causale parcelle incassate") : QStringLiteral("Causale parcelle non incassate");
+  const QString causal = invoice.PAGATA ? setup.CODCAUPAG : setup.CODCAUCRE;
+  struct Required {
+    QString value, caption;
+  };
+  for (const Required& r : {Required{causal, causalField}, Required{setup.CODIVAONO, QStringLiteral("Codice iva onorari")},
+                            Required{setup.CODIVARIMB, QStringLiteral(".. iva rimb. spese")},
+                            Required{setup.CODATT, QStringLiteral("Codice attività")},
+                            Required{setup.NRSEZ, QStringLiteral("Sezionale")}})
+    if (r.value.isEmpty())
+      return Outcome::Failure(QStringLiteral("\"%1\" non indicato in %2").arg(r.caption, Where(kFeeParameters)));
+  Prepared kind(company.Connection(), QStringLiteral("SELECT TIPOREG FROM CAUIVA WHERE COD = ?"));
+  if (!kind.Query({causal})) return Outcome::Failure(kind.Error());
+  if (!kind.Row() || kind.Text(0).trimmed() != QLatin1String("2"))
+    return Outcome::Failure(QStringLiteral("La causale iva %1 (\"%2\" in %3) non è una causale del registro vendite")
+                                .arg(causal, causalField, Where(kFeeParameters)));
+  if (invoice.figures.TOTRIT.IsZero()) return Outcome::Success();
+  if (setup.CODRIT.isEmpty())
+    return Outcome::Failure(QStringLiteral("Parcella con ritenuta: codice ritenuta della ditta non indicato.\nIndicarlo "
+                                           "in ") +
+                            Where(kCompanyWithholdingCode) + QStringLiteral("."));
+  if (!setup.withholdingCodeFound)
+    return Outcome::Failure(QStringLiteral("Parcella con ritenuta: il codice ritenuta %1 della ditta non esiste in %2.")
+                                .arg(setup.CODRIT, Where(kWithholdingCodes)));
+  if (setup.withholdingAccount.isEmpty())
+    return Outcome::Failure(QStringLiteral("Parcella con ritenuta: \"Sottoconto ritenute subite\" non indicato nel "
+                                           "codice ritenuta %1 in %2.")
+                                .arg(setup.CODRIT, Where(kWithholdingCodes)));
   return Outcome::Success();
 }
 

@@ -10,6 +10,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "invoicing/engine/fee_client_address.h"
 #include "invoicing/engine/fee_computation.h"
 
 namespace crv {
@@ -25,8 +26,10 @@ struct FeeBillingSetup {
   QString CODCAUPAG, CODCAUCRE, CODIVAONO, CODIVARIMB, CODATT, NRSEZ, SERIE, MODPROF, MODPARC;
   double feeVatRate = 0;        // PERCIVA of CODIVAONO
   QString CODRIT;               // the company's withholding code (PARACON)
+  bool withholdingCodeFound = false;  // CODRIT names a row of the withholding codes
   double withholdingRate = 0;   // its PERCRIT
   double taxableShare = 100;    // its PERCIMP
+  QString withholdingAccount;   // its RITSUB, where the withholding suffered goes
   double cpaRate = 0;           // PARACON PERCCPA
   int decimals = 2;
   bool accountsInEuro = true;
@@ -35,6 +38,12 @@ struct FeeBillingSetup {
 };
 
 Outcome LoadFeeBillingSetup(CompanyContext& company, FeeBillingSetup* setup);
+
+// What the fee window tells the operator when it opens: the company
+// settings a new invoice's proposals come from that are empty, each named
+// with the window and the field where it is set (a missing withholding
+// code proposes 0 % withholding, a missing CPA rate 0 % CPA).
+QStringList FeeSetupNotices(const FeeBillingSetup& setup);
 
 struct FeeInvoiceRow {
   int NRRIG = 0;  // the memo-card item the row came from; 0 for a row typed here
@@ -52,9 +61,19 @@ struct FeeInvoice {
   bool PAGATA = false;
   FeeInvoiceFigures figures;
   QList<FeeInvoiceRow> rows;
+  // The client's address as typed on the invoice; an empty field keeps
+  // what the client has (the automatic issue types none).
+  FeeClientAddress address;
 
   QString ProformaCode() const { return proForma ? QStringLiteral("1") : QStringLiteral("2"); }
 };
+
+// The settings the save of a final invoice needs, checked before anything
+// is written: the fee-billing parameters it is posted with (causals, VAT
+// codes, activity and section), and for an invoice with withholding the
+// company's withholding code and its account. Each refusal names the
+// setting and the window where it is made.
+Outcome CheckFeePostingSettings(CompanyContext& company, const FeeBillingSetup& setup, const FeeInvoice& invoice);
 
 // A new invoice: the withholding and CPA switches and rates of the
 // parameters, the year and date of today.

@@ -221,6 +221,8 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
     invoice.IDDOC = given;
     return r;
   };
+  if (Outcome r = CheckFeePostingSettings(company, setup, invoice); !r) return fail(r);
+  if (Outcome r = KeepFeeClientAddress(company, invoice.CODCLI, invoice.address); !r) return fail(r);
   if (invoice.IDDOC == 0) invoice.IDDOC = NewGeneratorId(db, QStringLiteral("IDDOC"));
   if (invoice.IDDOC == 0) return fail(Outcome::Failure(db.LastError()));
   if (Outcome r = WriteInvoiceRow(company, invoice); !r) return fail(r);

@@ -21,7 +21,9 @@ class CompanyContext;
 inline constexpr const char* kFeePostingMismatch =
     "La registrazione contabile non corrisponde agli importi della parcella";
 
-// Saves the invoice whole in one transaction or nothing: IDDOC drawn on the
+// Saves the invoice whole in one transaction or nothing: the address typed
+// on it kept with the client, a client whose address is not whole refused
+// (KeepFeeClientAddress); IDDOC drawn on the
 // first save, the PARCFAT row (PROFORMA from the invoice's kind), its rows
 // rewritten as 1..n. For a final invoice the billed memo-card items not
 // marked "X" leave the card, an earlier posting is removed and the invoice

@@ -179,7 +179,7 @@ QString PrintLettere(const QString& text, quint32 flags, const TCompanyMoney& mo
   return SentenceCase(words);
 }
 
-QString DataScadPrint(const TInstalment& instalment, quint32 flags, const TPrintMoment& moment, bool* print) {
+QString DataScadPrint(const TDocumentInstalment& instalment, quint32 flags, const TPrintMoment& moment, bool* print) {
   const QDate due = instalment.due;
   QString text;
   if (due.isValid()) {
@@ -191,7 +191,7 @@ QString DataScadPrint(const TInstalment& instalment, quint32 flags, const TPrint
   return text;
 }
 
-QString TotScadPrint(const TInstalment& instalment, quint32 flags, const TCompanyMoney& money,
+QString TotScadPrint(const TDocumentInstalment& instalment, quint32 flags, const TCompanyMoney& money,
                      const TPrintMoment& moment, bool* print) {
   const double amount = instalment.amount;
   const bool separators = flags & kFlagSeparators;

@@ -86,8 +86,8 @@ QString BefPrint(const TColumnText& column, quint32 flags, const TCompanyMoney& 
 QString PrintLettere(const QString& text, quint32 flags, const TCompanyMoney& money, const TPrintMoment& moment,
                      bool* print);
 // Due-date fields of instalment n (DATASC, TOTSC); last page only.
-QString DataScadPrint(const TInstalment& instalment, quint32 flags, const TPrintMoment& moment, bool* print);
-QString TotScadPrint(const TInstalment& instalment, quint32 flags, const TCompanyMoney& money,
+QString DataScadPrint(const TDocumentInstalment& instalment, quint32 flags, const TPrintMoment& moment, bool* print);
+QString TotScadPrint(const TDocumentInstalment& instalment, quint32 flags, const TCompanyMoney& money,
                      const TPrintMoment& moment, bool* print);
 
 QString DocumentTypeName(int value, int sign, PrinterVariant variant);

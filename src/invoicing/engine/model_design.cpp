@@ -4,6 +4,7 @@
 
 #include "common/rounding.h"
 #include "invoicing/engine/doc_text_helpers.h"
+#include "invoicing/engine/model_check.h"
 #include "invoicing/engine/model_files.h"
 #include "invoicing/engine/model_pictures.h"
 #include "platform/paths.h"
@@ -314,6 +315,10 @@ Outcome ApplyProperties(const TPropertyValues& v, const QString& surfaceName, Mo
   if (!widthOk) return Outcome::Failure(QStringLiteral("'") + v.largh + QStringLiteral("' non è un valore intero valido"));
   const int height = v.altez.trimmed().toInt(&heightOk);
   if (!heightOk) return Outcome::Failure(QStringLiteral("'") + v.altez + QStringLiteral("' non è un valore intero valido"));
+  // Sizes the printers would refuse are refused here, while the dialog is open.
+  for (const auto& [name, value] : {std::pair{"Larghezza", width}, std::pair{"Altezza", height}})
+    if (const QString problem = RangeProblem(QLatin1String(name), value, kFieldSize); value > 0 && !problem.isEmpty())
+      return Outcome::Failure(problem);
   auto integer = [](const QString& text, int fallback) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);

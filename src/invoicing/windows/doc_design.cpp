@@ -28,6 +28,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "framework/operator_boxes.h"
+#include "invoicing/engine/model_check.h"
 #include "invoicing/windows/movable_controls.h"
 
 namespace crv {
@@ -337,19 +339,39 @@ void TDocDesign::ConnectPageSettings() {
     ShowPageSettings();
     MarkModified();
   });
+  using Value = TModelDesign::PageValue;
   const struct {
     QSpinBox* box;
-    TModelDesign::PageValue value;
-  } pages[] = {{PageLargh, TModelDesign::PageValue::Width},     {PageAltez, TModelDesign::PageValue::Height},
-               {PageTest, TModelDesign::PageValue::Header},     {Corpo, TModelDesign::PageValue::Body},
-               {RighiDoc, TModelDesign::PageValue::Rows},       {NrRighe, TModelDesign::PageValue::RowLines},
-               {TopMargine, TModelDesign::PageValue::MarginTop}, {LeftMargine, TModelDesign::PageValue::MarginLeft}};
+    Value value;
+    const char* caption;
+    TValueRange range;
+  } pages[] = {{PageLargh, Value::Width, "Larg", kPageMillimetres},
+               {PageAltez, Value::Height, "Altez", kPageMillimetres},
+               {PageTest, Value::Header, "Test", kPagePartMillimetres},
+               {Corpo, Value::Body, "Corpo", kPagePartMillimetres},
+               {RighiDoc, Value::Rows, "Righi", kRowsPerPage},
+               {NrRighe, Value::RowLines, "Nr Righi", kRowLines},
+               {TopMargine, Value::MarginTop, "Alto", kPagePartMillimetres},
+               {LeftMargine, Value::MarginLeft, "Sin", kPagePartMillimetres}};
   for (const auto& p : pages) {
     QSpinBox* box = p.box;
-    const TModelDesign::PageValue which = p.value;
-    connect(box, &QSpinBox::editingFinished, this, [this, box, which] {
+    const Value which = p.value;
+    const QString caption = QLatin1String(p.caption);
+    const TValueRange range = p.range;
+    connect(box, &QSpinBox::editingFinished, this, [this, box, which, caption, range] {
       if (loading_) return;
+      const ModelPageRecord kept = Design.Page;
       Design.SetPageValue(which, box->value());
+      QString problem;
+      if (Design.Page != kept) {
+        problem = RangeProblem(caption, box->value(), range);
+        if (problem.isEmpty()) problem = DesignedPageProblem(Design.Page, Design.Print);
+      }
+      if (!problem.isEmpty()) {
+        Design.Page = kept;
+        RefuseSetting(box, problem);
+        return;
+      }
       PageSettingChanged();
     });
   }
@@ -363,12 +385,44 @@ void TDocDesign::ConnectPageSettings() {
     Design.SetPageValue(TModelDesign::PageValue::Printer, index);
     MarkModified();
   });
-  for (QSpinBox* box : {ALarg, ALung, ATest, Copia, Porta})
-    connect(box, &QSpinBox::editingFinished, this, [this] {
+  const struct {
+    QSpinBox* box;
+    const char* caption;
+    TValueRange range;
+  } direct[] = {{ALarg, "Larg", kDotMatrixColumns}, {ALung, "Altez.", kDotMatrixLines},
+                {ATest, "Test", kDotMatrixHeaderLines}, {Copia, "Copie", kCopies}, {Porta, "Porta", kPorts}};
+  for (const auto& d : direct) {
+    QSpinBox* box = d.box;
+    const QString caption = QLatin1String(d.caption);
+    const TValueRange range = d.range;
+    connect(box, &QSpinBox::editingFinished, this, [this, box, caption, range] {
       if (loading_) return;
-      Design.Print = {ALarg->value(), ALung->value(), ATest->value(), Copia->value(), Porta->value()};
+      const TDesignerPrintValues next{ALarg->value(), ALung->value(), ATest->value(), Copia->value(), Porta->value()};
+      if (next == Design.Print) {
+        MarkModified();
+        return;
+      }
+      QString problem = RangeProblem(caption, box->value(), range);
+      // The page as a whole only matters to the printer the model is for.
+      if (problem.isEmpty() && Design.Page.AGHI == 2) problem = DesignedPageProblem(Design.Page, next);
+      if (!problem.isEmpty()) {
+        RefuseSetting(box, problem);
+        return;
+      }
+      Design.Print = next;
       MarkModified();
     });
+  }
+}
+
+void TDocDesign::RefuseSetting(QSpinBox* box, const QString& problem) {
+  // The box shows the stored value again before the message takes the focus.
+  ShowPageSettings();
+  loading_ = true;  // the box losing the focus to the message changes nothing
+  ShowErrorBox(QStringLiteral("Valore non valido: ") + problem);
+  loading_ = false;
+  box->setFocus();
+  box->selectAll();
 }
 
 void TDocDesign::PageSettingChanged() {

@@ -154,6 +154,9 @@ class TDocDesign : public QDialog {
   void ConnectPageSettings();
   void ShowPageSettings();
   void PageSettingChanged();
+  // Refuses a page setting the printers could not print: the message names
+  // the box and the reason, and the box takes its stored value back.
+  void RefuseSetting(QSpinBox* box, const QString& problem);
   void LayLines();
   void DrawGrid();
   void ClearGrid();

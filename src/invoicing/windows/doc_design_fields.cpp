@@ -24,6 +24,8 @@
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/model_pictures.h"
 #include "invoicing/windows/doc_design.h"
+
+#include "invoicing/engine/model_check.h"
 #include "invoicing/windows/field_position.h"
 #include "invoicing/windows/field_properties.h"
 #include "invoicing/windows/movable_controls.h"
@@ -427,6 +429,10 @@ void TDocDesign::EditPosition(int row) {
   r.Height = values.height();
   r.Width = values.width();
   r.Sez = SectionOfTop(r.Top, Design.Page);
+  if (const QString problem = DesignedFieldProblem(r, Design.Page, Design.Print); !problem.isEmpty()) {
+    ShowErrorBox(QStringLiteral("Valore non valido: ") + problem);
+    return;
+  }
   // A text field moves with its row; a picture keeps its place until the
   // model is loaded again.
   if (auto* text = qobject_cast<TStaticTextMove*>(Control(r.Nro))) {

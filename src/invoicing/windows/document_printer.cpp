@@ -5,6 +5,7 @@
 #include "common/folders.h"
 #include "framework/operator_boxes.h"
 #include "framework/input_box.h"
+#include "invoicing/engine/model_check.h"
 
 namespace crv {
 
@@ -53,6 +54,36 @@ bool TDocumentPrinter::Fail(const QString& message) {
   failed_ = true;
   ShowErrorBox(message);
   return false;
+}
+
+Outcome TDocumentPrinter::ReadStoredFields(const QString& modelPath, PrinterVariant variant,
+                                           QList<ModelFieldRecord>* records) {
+  records->clear();
+  int count = 0;
+  if (Outcome read = session_.ReadModelField(modelPath, 0, &count); !read) return read;
+  for (int n = 1; n <= count; ++n) {
+    if (Outcome read = session_.ReadModelField(modelPath, n); !read) return read;
+    ModelFieldRecord record = session_.CurrentModelField;
+    if (!record.Stored()) continue;
+    record.Tabella = RewrittenTable(record.Tabella, variant);
+    *records << record;
+  }
+  return Outcome::Success();
+}
+
+bool TDocumentPrinter::RefuseBadFields(const QList<ModelFieldRecord>& records,
+                                       const std::function<QString(const ModelFieldRecord&)>& problem) {
+  QStringList refused;
+  for (const ModelFieldRecord& record : records) {
+    const QString kind = record.TipoRec.trimmed().toUpper();
+    if (kind != QLatin1String("L") && kind != QLatin1String("C") && kind != QLatin1String("E") &&
+        kind != QLatin1String("I"))
+      continue;
+    if (const QString reason = problem(record); !reason.isEmpty()) refused << FieldError(record, reason);
+  }
+  if (refused.isEmpty()) return false;
+  Fail(refused.join(QLatin1Char('\n')));
+  return true;
 }
 
 TInputServices TDocumentPrinter::OperatorInputs() {

@@ -1,7 +1,9 @@
 #pragma once
 // What the page printer and the dot-matrix printer share: the print request
 // a caller gives, the document's data and the operator's input boxes.
+#include <QList>
 #include <QString>
+#include <functional>
 
 #include "invoicing/engine/document_data.h"
 #include "invoicing/engine/model_files.h"
@@ -45,6 +47,15 @@ class TDocumentPrinter {
   bool Fail(const QString& message);
   // The operator's input boxes ("Dati ausiliari") and error box.
   static TInputServices OperatorInputs();
+  // The model's stored records ("*"), in their order, Tabella "CLIMAG"
+  // (and on the page printer "FORMAG") rewritten; records without the mark
+  // are skipped.
+  Outcome ReadStoredFields(const QString& modelPath, PrinterVariant variant, QList<ModelFieldRecord>* records);
+  // Refuses the fields `problem` finds fault with (it gives the reason, empty
+  // for a sound field), naming each; kinds that print nothing are not looked
+  // at.
+  bool RefuseBadFields(const QList<ModelFieldRecord>& records,
+                       const std::function<QString(const ModelFieldRecord&)>& problem);
 
   CompanyContext& company_;
   TDocumentData data_;

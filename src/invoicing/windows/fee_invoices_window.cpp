@@ -1,5 +1,6 @@
 #include "invoicing/windows/fee_invoices_window.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <utility>
 #include <QVBoxLayout>
@@ -69,12 +70,14 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
   CODCLI->Required = true;
   CODCLI_DES = findChild<TMEditStr*>(QStringLiteral("CODCLI_DES"));
   r.Row();
-  CODCLI_IND = r.Shown("CODCLI_IND", QString(), 30);
-  CODCLI_CAP = r.Shown("CODCLI_CAP", QString(), 5);
-  CODCLI_CITTA = r.Shown("CODCLI_CITTA", QString(), 21);
-  CODCLI_PR = r.Shown("CODCLI_PR", QString(), 2);
-  // A client without an address cannot be billed.
-  for (TMEditStr* address : {CODCLI_IND, CODCLI_CAP, CODCLI_CITTA, CODCLI_PR}) address->Required = true;
+  // The address the invoice is sent to: the client's, filled in here when
+  // it lacks a part and then kept with the client. The save refuses a
+  // client whose address stays incomplete, naming what is missing.
+  CODCLI_IND = r.Text("CODCLI_IND", QStringLiteral("Indirizzo"), 30);
+  CODCLI_IND->HelpOnLine = QStringLiteral("Indirizzo del cliente ( via, piazza, numero civico ... )");
+  CODCLI_CAP = r.Text("CODCLI_CAP", QStringLiteral("Cap"), 5);
+  CODCLI_CITTA = r.Upper("CODCLI_CITTA", QStringLiteral("Città"), 21);
+  CODCLI_PR = r.Upper("CODCLI_PR", QStringLiteral("Pr"), 2, 3);
   r.Row();
   ANNO = r.Digits("ANNO", QStringLiteral("Anno"), 4);
   ANNO->Required = true;
@@ -125,17 +128,32 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
   r.Layout()->addWidget(Lista, 1);
 
   r.Heading(QStringLiteral(" Totali"));
-  ONORARI = r.Number("ONORARI", QStringLiteral("Onorario"), 2);
-  RIMBORSI = r.Number("RIMBORSI", QStringLiteral("Rimb. spese"), 2);
-  CPA = r.Number("CPA", QStringLiteral("Cpa"), 2);
-  IVA = r.Number("IVA", QStringLiteral("Iva"), 2);
-  r.Row();
-  TOTFATT = r.Number("TOTFATT", QStringLiteral("Parcella"), 2);
-  TOTRIT = r.Number("TOTRIT", QStringLiteral("Ritenuta"), 2);
-  NETTO = r.Number("NETTO", QStringLiteral("Netto"), 2);
-  PAGATA = r.YesNo("PAGATA", QStringLiteral("Pagata"));
-  IMPIRPEF = r.Number("IMPIRPEF", QString(), 2);
-  IMPIRPEF->setVisible(false);
+  {
+    // Each total under its own caption, so that no caption stands between
+    // two amounts; Tab follows them left to right.
+    auto* totals = new QHBoxLayout;
+    totals->setSpacing(10);
+    auto cell = [&](const char* caption) {
+      auto* box = new QWidget(area);
+      RegisterFormRows c(this, box, 0);
+      c.Add(new QLabel(QString::fromUtf8(caption), box));
+      c.Row();
+      totals->addWidget(box);
+      return c;
+    };
+    ONORARI = cell("Onorario").Number("ONORARI", QString(), 2);
+    RIMBORSI = cell("Rimb. spese").Number("RIMBORSI", QString(), 2);
+    CPA = cell("Cpa").Number("CPA", QString(), 2);
+    IVA = cell("Iva").Number("IVA", QString(), 2);
+    TOTFATT = cell("Parcella").Number("TOTFATT", QString(), 2);
+    TOTRIT = cell("Ritenuta").Number("TOTRIT", QString(), 2);
+    NETTO = cell("Netto").Number("NETTO", QString(), 2);
+    PAGATA = cell("Pagata").YesNo("PAGATA", QString());
+    IMPIRPEF = cell("").Number("IMPIRPEF", QString(), 2);
+    IMPIRPEF->parentWidget()->setVisible(false);
+    totals->addStretch(1);
+    r.Layout()->addLayout(totals);
+  }
   for (TMEditNum* total : {ONORARI, RIMBORSI, CPA, IVA, TOTFATT, TOTRIT, NETTO, IMPIRPEF}) {
     total->SetColorField(cfCalc);
     total->NotEnableVar = true;
@@ -250,6 +268,9 @@ void TWinPARCFAT::FormShow() {
   setupLoaded_ = false;
   LoadSetup();
   TWinTabelle::FormShow();
+  // The company settings the proposals come from, when they are empty.
+  if (const QStringList notices = FeeSetupNotices(setup_); !notices.isEmpty())
+    ShowErrorBox(notices.join(QStringLiteral("\n\n")), 1);
 }
 
 void TWinPARCFAT::LoadSetup() {
@@ -287,28 +308,36 @@ void TWinPARCFAT::ClientChanged() {
   const QString client = CODCLI->Value().trimmed();
   {
     // The address the invoice is sent to.
-    QList<QVariantList> found;
+    FeeClientAddress address;
     CompanyContext company = CurrentCompanyContext();
-    company.Connection().Select(QStringLiteral("SELECT INDANA, CAP, CITTA, PR FROM CLIENTI WHERE COD = ?"), {client},
-                                &found);
-    const QVariantList row = found.value(0);
-    CODCLI_IND->SetValue(row.value(0).toString().trimmed());
-    CODCLI_CAP->SetValue(row.value(1).toString().trimmed());
-    CODCLI_CITTA->SetValue(row.value(2).toString().trimmed());
-    CODCLI_PR->SetValue(row.value(3).toString().trimmed());
+    ReadFeeClientAddress(company, client, &address);
+    CODCLI_IND->SetValue(address.INDANA);
+    CODCLI_CAP->SetValue(address.CAP);
+    CODCLI_CITTA->SetValue(address.CITTA);
+    CODCLI_PR->SetValue(address.PR);
   }
   if (!Config->EditMode() || quiet_) return;
   LoadSetup();
   CompanyContext company = CurrentCompanyContext();
   FeeInvoice invoice = CurrentInvoice();
+  const QList<FeeInvoiceRow> before = invoice.rows;
   if (Outcome r = ApplyFeeInvoiceClient(company, setup_, client, convertingFrom_ != 0, invoice); !r) {
     ShowErrorBox(r.Message());
     return;
   }
+  // Rows already on the invoice go only when the operator says so.
+  bool replace = convertingFrom_ == 0;
+  if (replace && !before.isEmpty() &&
+      !AskConfirmation(QStringLiteral("Sostituire le righe della parcella con le voci della scheda promemoria del "
+                                      "cliente ?"))) {
+    replace = false;
+    invoice.rows = before;
+    if (Outcome r = ComputeFeeInvoiceTotals(company, setup_, invoice); !r) ShowErrorBox(r.Message());
+  }
   quiet_ = true;
   OKCLIRIT->SetValue(invoice.figures.OKCLIRIT ? -1 : 0);
   quiet_ = false;
-  if (convertingFrom_ == 0) ShowRows(invoice.rows);
+  if (replace) ShowRows(invoice.rows);
   ShowFigures(invoice);
 }
 
@@ -365,6 +394,8 @@ FeeInvoice TWinPARCFAT::CurrentInvoice() {
   f.OKCLICPA = OKCLICPA->Value() != 0;
   f.PERCCPA = PERCCPA->Value().ToDouble();
   invoice.rows = Rows();
+  invoice.address = {CODCLI_IND->Value().trimmed(), CODCLI_CAP->Value().trimmed(), CODCLI_CITTA->Value().trimmed(),
+                     CODCLI_PR->Value().trimmed()};
   return invoice;
 }
 

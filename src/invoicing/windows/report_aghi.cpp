@@ -1,6 +1,5 @@
 #include "invoicing/windows/report_aghi.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <memory>
@@ -13,6 +12,8 @@
 #include "framework/medit_num.h"
 #include "framework/mradio_button.h"
 #include "platform/paths.h"
+#include "invoicing/engine/instalment_schedule.h"
+#include "invoicing/engine/model_check.h"
 #include "printing/engine/print_options.h"
 #include "printing/engine/printer_ports.h"
 #include "printing/windows/print_requests.h"
@@ -73,21 +74,41 @@ bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
   if (!QFileInfo::exists(modelPath)) {
     return Fail(QStringLiteral("Non esiste il modello di stampa: ") + request.modelFile);
   }
+  const QString sizPath = ReplaceModelExt(modelPath, QStringLiteral("siz"));
+  const QString parPath = ReplaceModelExt(modelPath, QStringLiteral("par"));
   int pages = 0;
-  if (Outcome read = session_.ReadModelPage(ReplaceModelExt(modelPath, QStringLiteral("siz")), 1, &pages); !read) {
+  if (Outcome read = session_.ReadModelPage(sizPath, 1, &pages); !read) {
     return Fail(read.Message());
   }
   if (pages == 0) session_.CurrentModelPage = A4Page();
+  if (Outcome sound = CheckPageRecord(session_.CurrentModelPage, sizPath); !sound) return Fail(sound.Message());
   TDotMatrixLayout layout;
-  if (session_.CurrentModelPage.AGHI == 2)
-    layout = ReadDotMatrixSettings(ReplaceModelExt(modelPath, QStringLiteral("par")), session_.CurrentModelPage);
+  if (session_.CurrentModelPage.AGHI == 2) {
+    if (Outcome sound = CheckDotMatrixSettings(parPath); !sound) return Fail(sound.Message());
+    layout = ReadDotMatrixSettings(parPath, session_.CurrentModelPage);
+  }
+  const ModelPageRecord& page = session_.CurrentModelPage;
+  geometry_ = DotMatrixGeometry(page, layout);
+  if (Outcome sound = CheckDotMatrixPage(geometry_, page, parPath); !sound) return Fail(sound.Message());
+  QList<ModelFieldRecord> records;
+  if (Outcome read = ReadStoredFields(modelPath, PrinterVariant::DotMatrix, &records); !read) {
+    return Fail(read.Message());
+  }
+  if (RefuseBadFields(records,
+                      [this, &page](const ModelFieldRecord& r) { return DotMatrixFieldProblem(r, geometry_, page); }))
+    return false;
+
   QString destination = request.destination.trimmed().toUpper();
   if (destination.isEmpty() && !AskPrintOptions(modelPath, &destination)) return false;
   if (Outcome loaded = data_.LoadDocumentData(request); !loaded) {
     return Fail(loaded.Message());
   }
-  geometry_ = DotMatrixGeometry(session_.CurrentModelPage, layout);
-  if (!LayOut(modelPath, request.documentId)) return false;
+  const int instalments = int(data_.Instalments.size());
+  const TScheduleLayout schedule = LayOutSchedule(
+      records, instalments,
+      [this, &page](const ModelFieldRecord& r) { return DotMatrixFieldInside(r, true, geometry_, page); }, 18);
+  if (schedule.Short(instalments)) return Fail(ScheduleShortMessage(modelPath, instalments));
+  if (!LayOut(modelPath, schedule.records, request.documentId)) return false;
 
   ProgressOpen(QStringLiteral("Inizializzazione stampa in corso ..."), data_.SlotCount());
   const Outcome opened = data_.OpenSlots([] { ProgressStep(); });
@@ -116,11 +137,13 @@ bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
     return Fail(ran.Message());
   }
   lastPage_ = int(report_.Pages().size());
+  problems_.clear();
   if (Outcome ran = report_.Run(*source); !ran) {
     return Fail(ran.Message());
   }
-  for (const QString& problem : problems_) qWarning().noquote() << "Espressione del modello:" << problem;
-  problems_.clear();
+  // The fields whose expression failed print empty: the operator hears of
+  // them once, before the document goes anywhere.
+  if (!problems_.isEmpty()) ShowErrorBox(ExpressionProblemsText(std::exchange(problems_, {})));
 
   if (destination == QLatin1String("P")) {
     if (ShowPreview) ShowPreview(report_.Pages(), report_.title);
@@ -135,7 +158,7 @@ bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
   return true;
 }
 
-bool TReportAghi::LayOut(const QString& modelPath, qint64 documentId) {
+bool TReportAghi::LayOut(const QString& modelPath, const QList<ModelFieldRecord>& records, qint64 documentId) {
   const ModelPageRecord& page = session_.CurrentModelPage;
   report_ = TTextReport();
   report_.title = QFileInfo(modelPath).completeBaseName();
@@ -153,21 +176,15 @@ bool TReportAghi::LayOut(const QString& modelPath, qint64 documentId) {
 
   money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
   const TInputServices inputs = OperatorInputs();
-  int count = 0;
-  Outcome read = session_.ReadModelField(modelPath, 0, &count);
-  for (int n = 1; read && n <= count; ++n) {
-    read = session_.ReadModelField(modelPath, n);
-    if (!read) break;
-    ModelFieldRecord record = session_.CurrentModelField;
-    if (!record.Stored()) continue;
-    record.Tabella = RewrittenTable(record.Tabella, PrinterVariant::DotMatrix);
+  int elements = 0;
+  for (const ModelFieldRecord& record : records) {
     const std::optional<TPreparedField> field = PrepareField(data_, record, documentId, inputs, money_);
     if (!field || field->kind == TPreparedField::Picture) continue;
+    ++elements;
     AddElement(*field);
   }
-  if (!read) {
-    return Fail(read.Message());
-  }
+  // A model that lays out nothing would print blank pages as a success.
+  if (elements == 0) return Fail(DamagedModel(modelPath, QStringLiteral("nessun campo da stampare")).Message());
   return true;
 }
 
@@ -185,7 +202,9 @@ void TReportAghi::AddElement(const TPreparedField& field) {
   cell.name = field.kind == TPreparedField::DueDate ? r.Campo.trimmed() + r.Tabella.trimmed() : r.Campo.trimmed();
   cell.row = place.line;
   cell.column = place.column;
-  cell.width = place.width;
+  // Nothing is written past the line's end: a longer text would run onto
+  // the next line of the form.
+  cell.width = std::clamp(place.width, 0, std::max(0, geometry_.pageColumns - report_.marginLeft - place.column));
   cell.alignRight = r.Allineamento == 1;
   cell.alignCenter = r.Allineamento == 2;
   cell.autoSize = r.AutoSize && !(field.kind == TPreparedField::DueDate &&

@@ -3,7 +3,7 @@
 // (AGHI 2) as text on a printer port: header, one detail band per document
 // row and footer in lines, fields in character columns. Output goes to the
 // port of the run's print options or to the text preview.
-#include <QSet>
+#include <QMap>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -32,14 +32,14 @@ class TReportAghi : public TDocumentPrinter {
 
  private:
   bool PrintJob(const TDocumentPrintRequest& request);
-  bool LayOut(const QString& modelPath, qint64 documentId);
+  bool LayOut(const QString& modelPath, const QList<ModelFieldRecord>& records, qint64 documentId);
   void AddElement(const TPreparedField& field);
   TTextBand* BandOf(const QString& section);
 
   TTextReport report_;
   TDotMatrixGeometry geometry_;
   TCompanyMoney money_;
-  QSet<QString> problems_;
+  QMap<QString, QString> problems_;  // failing expressions: field -> reason
   int lastPage_ = 0;  // 0 while the pages are counted
 };
 

@@ -1,6 +1,5 @@
 #include "invoicing/windows/report_form.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +14,8 @@
 #include "framework/colour.h"
 #include "framework/medit_num.h"
 #include "framework/mradio_button.h"
+#include "invoicing/engine/instalment_schedule.h"
+#include "invoicing/engine/model_check.h"
 #include "invoicing/engine/model_pictures.h"
 #include "platform/paths.h"
 #include "printing/engine/print_options.h"
@@ -108,8 +109,6 @@ bool TReportForm::RunJob(const TDocumentPrintRequest& request) {
   }
   pageCount_ = LaserPageCount(data_.DetailRowCount(), session_.CurrentModelPage.RIGHIDOC);
   const Outcome out = Output();
-  for (const QString& problem : problems_) qWarning().noquote() << "Espressione del modello:" << problem;
-  problems_.clear();
   if (!out) {
     return Fail(out.Message());
   }
@@ -117,14 +116,27 @@ bool TReportForm::RunJob(const TDocumentPrintRequest& request) {
 }
 
 bool TReportForm::LayOut(const QString& modelPath, qint64 documentId) {
+  const QString sizPath = ReplaceModelExt(modelPath, QStringLiteral("siz"));
   int pages = 0;
-  Outcome read = session_.ReadModelPage(ReplaceModelExt(modelPath, QStringLiteral("siz")), 1, &pages);
+  Outcome read = session_.ReadModelPage(sizPath, 1, &pages);
   if (!read) {
     return Fail(read.Message());
   }
   if (pages == 0) session_.CurrentModelPage = A4Page();
   const ModelPageRecord& page = session_.CurrentModelPage;
   geometry_ = LaserGeometry(page);
+  if (Outcome sound = CheckPageRecord(page, sizPath); !sound) return Fail(sound.Message());
+  if (Outcome sound = CheckLaserPage(page, geometry_, sizPath); !sound) return Fail(sound.Message());
+  QList<ModelFieldRecord> records;
+  if (read = ReadStoredFields(modelPath, PrinterVariant::Laser, &records); !read) {
+    return Fail(read.Message());
+  }
+  if (RefuseBadFields(records, [this](const ModelFieldRecord& r) { return LaserFieldProblem(r, geometry_); }))
+    return false;
+  const int instalments = int(data_.Instalments.size());
+  const TScheduleLayout schedule = LayOutSchedule(
+      records, instalments, [this](const ModelFieldRecord& r) { return LaserFieldInside(r, geometry_); }, 1);
+  if (schedule.Short(instalments)) return Fail(ScheduleShortMessage(modelPath, instalments));
 
   report_ = TBandReport();
   report_.title = QFileInfo(modelPath).completeBaseName();
@@ -145,25 +157,19 @@ bool TReportForm::LayOut(const QString& modelPath, qint64 documentId) {
 
   money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
   const TInputServices inputs = OperatorInputs();
-  int count = 0;
-  if (read = session_.ReadModelField(modelPath, 0, &count); !read) {
-    return Fail(read.Message());
-  }
-  for (int n = 1; n <= count; ++n) {
-    if (read = session_.ReadModelField(modelPath, n); !read) {
-      return Fail(read.Message());
-    }
-    ModelFieldRecord record = session_.CurrentModelField;
-    if (!record.Stored()) continue;
-    record.Tabella = RewrittenTable(record.Tabella, PrinterVariant::Laser);
+  int elements = 0;
+  for (const ModelFieldRecord& record : schedule.records) {
     const std::optional<TPreparedField> field = PrepareField(data_, record, documentId, inputs, money_);
     if (!field) continue;
+    ++elements;
     if (field->kind == TPreparedField::Picture) {
       AddPicture(*field);
     } else {
       AddElement(*field);
     }
   }
+  // A model that lays out nothing would print blank pages as a success.
+  if (elements == 0) return Fail(DamagedModel(modelPath, QStringLiteral("nessun campo da stampare")).Message());
   return true;
 }
 
@@ -258,6 +264,9 @@ Outcome TReportForm::Output() {
   TReportSource& src = *source;
   auto run = [this, &src](TPageStore& pages) { return report_.Run(src, pages); };
   if (Outcome ran = run(store_); !ran) return ran;
+  // The fields whose expression failed print empty: the operator hears of
+  // them once, before the document goes anywhere.
+  if (!problems_.isEmpty()) ShowErrorBox(ExpressionProblemsText(std::exchange(problems_, {})));
   const TPrintOptions& options = PrintOptions();
   if (options.Preview) {
     NewReportPreview();

@@ -4,6 +4,7 @@
 // one detail band per document row, footer) and shows it in the preview,
 // exports it to PDF or prints it, as the print options dialog last chose.
 // A caller creates one, calls PrintDocument once and frees it.
+#include <QMap>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -62,7 +63,7 @@ class TReportForm : public TDocumentPrinter {
   TPageStore store_;
   TLaserGeometry geometry_;
   TCompanyMoney money_;
-  QSet<QString> problems_;
+  QMap<QString, QString> problems_;  // failing expressions: field -> reason
   int copies_ = 1;
   int pageCount_ = 1;
   QPointer<TPreviewForm> preview_;

@@ -9,6 +9,7 @@
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/period_marks.h"
 #include "common/run_progress.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
@@ -155,49 +156,68 @@ AutoEntry BeginAutoEntry(const QString& description, const QString& centre, qint
 }
 
 bool AddAutoEntryLine(CompanyContext& company, AutoEntry& entry, const QString& account, const QString& side,
-                      const QString& note, double amount, const QString& unit) {
-  const Currency value = Currency::FromDouble(amount);
-  if (!AppendDescribedLine(company, entry.lines, account, side, unit, note, value)) return false;
-  if (side == QLatin1String("D"))
-    entry.TotDare += value;
-  else if (side == QLatin1String("A"))
-    entry.TotAvere += value;
+                      const QString& note, Currency amount, const QString& unit) {
+  if (RoundCompanyAmount(company, amount).IsZero()) return false;
+  const AccountDescription described =
+      account.isEmpty() ? AccountDescription() : ReadAccountDescription(company, account);
+  if (described.description.isEmpty()) {
+    entry.missingAccounts << account.trimmed();
+    return false;
+  }
+  if (!AppendEntryLine(company, entry.lines, account, side, unit, note, amount)) {
+    entry.refusedLines << account + QLatin1Char(' ') + note;
+    return false;
+  }
+  entry.lines.back().DESCONTO = described.description;
+  entry.TotDare += entry.lines.back().DARE;
+  entry.TotAvere += entry.lines.back().AVERE;
   return true;
 }
 
-qint64 PostAutoEntry(CompanyContext& company, const AutoEntry& entry) {
-  if (entry.TotDare.IsZero() || entry.TotAvere.IsZero() || entry.TotDare != entry.TotAvere) return 0;
-  // The totals follow the amounts as given; the lines carry them rounded,
-  // and only lines that balance may reach the journal.
-  Currency debit, credit;
-  for (const TEntryLine& l : entry.lines) {
-    debit += l.DARE;
-    credit += l.AVERE;
-  }
-  debit = RoundCompanyAmount(company, debit);
-  credit = RoundCompanyAmount(company, credit);
-  if (debit != credit || debit.IsZero()) return 0;
+bool AutoEntryIsEmpty(const AutoEntry& entry) {
+  return entry.lines.empty() && entry.missingAccounts.isEmpty() && entry.refusedLines.isEmpty();
+}
 
+QString AutoEntryRefusal(const AutoEntry& entry) {
+  if (!entry.refusedLines.isEmpty())
+    return QStringLiteral("Rigo non registrabile: ") + entry.refusedLines.join(QStringLiteral(", "));
+  if (AutoEntryIsEmpty(entry) || (!entry.lines.empty() && entry.TotDare == entry.TotAvere)) return QString();
+  // Lines that lost their account are why an entry built to balance does not.
+  if (!entry.missingAccounts.isEmpty()) {
+    QStringList named;
+    for (const QString& account : entry.missingAccounts)
+      named << (account.isEmpty() ? QStringLiteral("(non indicato)") : account);
+    return QStringLiteral("Sottoconto mancante: ") + named.join(QStringLiteral(", "));
+  }
+  return QStringLiteral("Scrittura non quadrata: dare %1, avere %2")
+      .arg(entry.TotDare.ToPlainText(2), entry.TotAvere.ToPlainText(2));
+}
+
+Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* posted) {
+  if (posted) *posted = 0;
+  if (AutoEntryIsEmpty(entry)) return Outcome::Success();
+  if (const QString refusal = AutoEntryRefusal(entry); !refusal.isEmpty()) return Outcome::Failure(refusal);
   try {
     qint64 iddoc = 0;
-    Outcome r = WriteGiocon(company, iddoc, entry.DESMOV, entry.CODCENTRO, entry.UNIPRO, entry.DATREG);
-    if (r) {
-      // An automatic entry is no VAT document's entry (OKIVA 0).
-      Prepared edit(company.Connection(),
-                    entry.IDWIZAR > 0
-                        ? QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ?, OKWIZAR = -1, IDWIZAR = ?, "
-                                         "CODWIZAR = ?, OKIVA = 0 WHERE IDDOC = ?")
-                        : QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ?, OKIVA = 0 WHERE IDDOC = ?"));
-      const QVariantList values =
-          entry.IDWIZAR > 0
-              ? QVariantList{entry.TIPOOPE, entry.OKINI ? -1 : 0, entry.IDWIZAR, entry.CODWIZAR, iddoc}
-              : QVariantList{entry.TIPOOPE, entry.OKINI ? -1 : 0, iddoc};
-      if (!edit.Execute(values)) r = Outcome::Failure(edit.Error());
-    }
-    if (r) r = WriteMovconRows(company, iddoc, entry.lines, entry.CODCENTRO, 0, entry.DATREG, entry.OKINI);
-    return r ? iddoc : -1;
-  } catch (const std::exception&) {
-    return -1;
+    if (Outcome r = WriteGiocon(company, iddoc, entry.DESMOV, entry.CODCENTRO, entry.UNIPRO, entry.DATREG); !r)
+      return r;
+    // An automatic entry is no VAT document's entry (OKIVA 0).
+    Prepared edit(company.Connection(),
+                  entry.IDWIZAR > 0
+                      ? QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ?, OKWIZAR = -1, IDWIZAR = ?, "
+                                       "CODWIZAR = ?, OKIVA = 0 WHERE IDDOC = ?")
+                      : QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ?, OKIVA = 0 WHERE IDDOC = ?"));
+    const QVariantList values = entry.IDWIZAR > 0
+                                    ? QVariantList{entry.TIPOOPE, entry.OKINI ? -1 : 0, entry.IDWIZAR,
+                                                   entry.CODWIZAR, iddoc}
+                                    : QVariantList{entry.TIPOOPE, entry.OKINI ? -1 : 0, iddoc};
+    if (!edit.Execute(values)) return Outcome::Failure(edit.Error());
+    if (Outcome r = WriteMovconRows(company, iddoc, entry.lines, entry.CODCENTRO, 0, entry.DATREG, entry.OKINI); !r)
+      return r;
+    if (posted) *posted = iddoc;
+    return Outcome::Success();
+  } catch (const std::exception& e) {
+    return Outcome::Failure(QString::fromUtf8(e.what()));
   }
 }
 
@@ -342,8 +362,11 @@ qint64 PostAutoVatDocument(CompanyContext& company, AutoVatDocument& d, QString*
     rows.TIPOREG = d.TIPOREG;
     rows.DATDOC = d.DATDOC;
     rows.DATREG = d.DATREG;
-    if (!WriteRigivaRows(company, rows, d.vatLines, d.causal)) return fail(kAutoVatRowsWriteFailed);
-    if (!WriteMovconRows(company, d.IDDOC, lines, d.CODCENTRO, 0, d.DATREG)) return fail(kAutoLinesWriteFailed);
+    PeriodMarks marks;
+    if (!WriteRigivaRows(company, rows, d.vatLines, d.causal, nullptr, &marks)) return fail(kAutoVatRowsWriteFailed);
+    if (!WriteMovconRows(company, d.IDDOC, lines, d.CODCENTRO, 0, d.DATREG, false, nullptr, &marks))
+      return fail(kAutoLinesWriteFailed);
+    if (!ApplyPeriodMarks(company, marks)) return fail(nullptr);
     if (!SetCompanyFlagValue(company, d.ANNO, QStringLiteral("LAST.IDDOC.IVA"), QString(), double(d.IDDOC)))
       return fail(nullptr);
     // Never backwards, and a protocol another document holds fails this one.

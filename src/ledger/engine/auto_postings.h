@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include "books/current_records.h"
 #include "common/currency.h"
@@ -21,33 +22,52 @@ struct RunProgress;
 // post it whole. Nothing is shared between two documents: a caller may
 // keep several under construction at once.
 
-// An automatic journal entry under construction.
+// An automatic journal entry under construction. Its lines stand as the
+// journal shows them: a negative amount given on one side is a positive
+// amount on the other, so an entry whose lines balance is written whatever
+// the signs its caller gave.
 struct AutoEntry {
   qint64 IDWIZAR = 0;   // guided operation; 0 or less: none
   int CODWIZAR = 0;     // kind of guided operation (22: payment table)
   QDate DATREG;
   QString DESMOV;
   QString CODCENTRO;
-  Currency TotDare;     // signed sum of the debit amounts appended
-  Currency TotAvere;    // signed sum of the credit amounts appended
+  Currency TotDare;     // the debit lines' total, as the journal shows it
+  Currency TotAvere;    // the credit lines' total
   QString UNIPRO;
   QString TIPOOPE;
   bool OKINI = false;   // opening entry
   TEntryLines lines;
+  // The accounts of lines with an amount that could not be appended (empty,
+  // or without a description in DESCONTI), as the caller gave them.
+  QStringList missingAccounts;
+  // Lines refused for a text wider than its column ("account note").
+  QStringList refusedLines;
 };
 
 // Begins an automatic journal entry; centre "*" means none.
 AutoEntry BeginAutoEntry(const QString& description, const QString& centre, qint64 idwizar, const QDate& date,
                          int codwizar = 0, const QString& unit = QString(), const QString& operationType = QString());
-// Appends a line (zero amounts, empty accounts and accounts without a
-// description in DESCONTI are left out: false) and adds the amount,
-// signed, to the side's total.
+// Appends a line rounded to the company's decimals, a negative amount on
+// the other side. An amount that is zero (after rounding) is no line
+// (false); an amount on an empty account or one without a description in
+// DESCONTI is not appended either (false) and the account is kept in
+// missingAccounts.
 bool AddAutoEntryLine(CompanyContext& company, AutoEntry& entry, const QString& account, const QString& side,
-                      const QString& note, double amount, const QString& unit = QString());
-// Writes the entry: its IDDOC; 0 when it is empty or does not balance
-// (nothing written); -1 when a write failed. Opens no transaction of its
-// own: a caller posting several entries holds one.
-qint64 PostAutoEntry(CompanyContext& company, const AutoEntry& entry);
+                      const QString& note, Currency amount, const QString& unit = QString());
+// Every amount given was zero: there is nothing to write.
+bool AutoEntryIsEmpty(const AutoEntry& entry);
+// Why the entry cannot be written as it stands: a line was refused, or its
+// lines do not balance ("Sottoconto mancante: " and the accounts when lines
+// lost their account); empty when it can be written (or is empty). An
+// entry whose lines balance without the lines left out is written: the
+// caller that wants it whole looks at missingAccounts.
+QString AutoEntryRefusal(const AutoEntry& entry);
+// Writes the entry; *iddoc gets its IDDOC. An empty entry writes nothing
+// and succeeds with *iddoc 0; one AutoEntryRefusal refuses fails with that
+// text and writes nothing; a write that fails is the failure. Opens no
+// transaction of its own: a caller posting several entries holds one.
+Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* iddoc = nullptr);
 
 // Deletes every journal entry of the guided operation (with its lines and
 // their balances); false for an id of 0 or less or on a failure. Each

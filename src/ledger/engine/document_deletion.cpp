@@ -10,6 +10,7 @@
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/intrastat_rows.h"
 #include "ledger/engine/journal_writer.h"
+#include "ledger/engine/period_marks.h"
 #include "common/run_progress.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
@@ -57,7 +58,6 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
     }
   }
   if (found) {
-    if (Outcome r = DeleteMovconRows(company, iddoc); !r) return r;
     if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
     if (progress) progress->Step();
   }
@@ -76,7 +76,8 @@ Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc) {
   if (iddoc == 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = DeleteRigivaRows(company, iddoc); !r) return r;
+  PeriodMarks marks;
+  if (Outcome r = DeleteRigivaRows(company, iddoc, &marks); !r) return r;
 
   struct {
     bool found = false;
@@ -115,8 +116,9 @@ Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc) {
     Prepared remove(company.Connection(), QStringLiteral("DELETE FROM MOVIVA WHERE IDDOC = ?"));
     if (!remove.Execute({iddoc})) return Outcome::Failure(remove.Error());
   }
-  if (Outcome r = DeleteMovconRows(company, iddoc); !r) return r;
-  if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
+  if (Outcome r = DeleteMovconRows(company, iddoc, &marks); !r) return r;
+  if (Outcome r = DeleteGiocon(company, iddoc, &marks); !r) return r;
+  if (Outcome r = ApplyPeriodMarks(company, marks); !r) return r;
   if (!h.found) return tx.Commit();
 
   if (h.OKCOMPTER)

@@ -8,7 +8,7 @@
 #include "data/generator_ids.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/auto_marker.h"
+#include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/ledger_balances.h"
@@ -213,7 +213,7 @@ Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& de
 
 Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
                         const QString& costCentre, int okprovv, const QDate& date, bool okini,
-                        const RunProgress* progress) {
+                        const RunProgress* progress, PeriodMarks* marks) {
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   if (!date.isValid()) return Outcome::Failure(QStringLiteral("Data di registrazione mancante"));
   if (Outcome w = CheckWidth("CODCENTRO", costCentre, 4); !w) return w;
@@ -248,12 +248,12 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
       if (progress) progress->Step();
     }
   }
-  if (Outcome r = SetCompanyFlagsBool(company, row.ANNO, {QStringLiteral("RED.SAVEFISC"), QStringLiteral("BIL.SAVEFISC")},
-                                      true);
-      !r)
-    return r;
-  AutoMarker.SetJournalPeriod(row.ANNO, date.month());
-  if (Outcome r = AutoMarker.InvalidateJournalPrints(company, 0); !r) return r;
+  PeriodMarks own;
+  PeriodMarks& touched = marks ? *marks : own;
+  touched.FiscalSaves(row.ANNO);
+  touched.Journal(row.ANNO, date.month());
+  if (!marks)
+    if (Outcome r = ApplyPeriodMarks(company, own); !r) return r;
   return tx.Commit();
 }
 
@@ -340,20 +340,19 @@ Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDat
   return result;
 }
 
-Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc, PeriodMarks* marks) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   std::vector<TMovconRow> rows;
   if (Outcome r = ReadMovconRows(company, iddoc, rows); !r) return r;
   // The journal prints are lowered from the entry's month: the header's,
   // or for lines left without one, the first line's.
-  bool marked = AutoMarker.MarkJournalPeriod(company, iddoc);
-  if (!marked && !rows.empty() && rows.front().DATREG.isValid()) {
-    AutoMarker.SetJournalPeriod(YearStr(rows.front().DATREG), rows.front().DATREG.month());
-    marked = true;
-  }
-  if (marked)
-    if (Outcome r = AutoMarker.InvalidateJournalPrints(company, 0); !r) return r;
+  PeriodMarks own;
+  PeriodMarks& touched = marks ? *marks : own;
+  if (!MarkJournalPeriodOf(company, iddoc, touched) && !rows.empty() && rows.front().DATREG.isValid())
+    touched.Journal(YearStr(rows.front().DATREG), rows.front().DATREG.month());
+  if (!marks)
+    if (Outcome r = ApplyPeriodMarks(company, own); !r) return r;
   for (const TMovconRow& row : rows) {
     if (Outcome r = MOVCONBeforeDelete(company, row); !r) return r;
     Prepared erase(company.Connection(), QStringLiteral("DELETE FROM MOVCON WHERE IDDOC = ? AND IDRIG = ?"));
@@ -362,7 +361,7 @@ Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc) {
   return tx.Commit();
 }
 
-Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   {
@@ -370,7 +369,7 @@ Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc) {
     if (!find.Query({iddoc})) return Outcome::Failure(find.Error());
     if (!find.Row()) return tx.Commit();
   }
-  if (Outcome r = DeleteMovconRows(company, iddoc); !r) return r;
+  if (Outcome r = DeleteMovconRows(company, iddoc, marks); !r) return r;
   Prepared erase(company.Connection(), QStringLiteral("DELETE FROM GIOCON WHERE IDDOC = ?"));
   if (!erase.Execute({iddoc})) return Outcome::Failure(erase.Error());
   return tx.Commit();

@@ -8,6 +8,7 @@
 namespace crv {
 
 class CompanyContext;
+struct PeriodMarks;
 struct RunProgress;
 class TCustomMemDataSet;
 class TDataSet;
@@ -46,9 +47,11 @@ Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& de
 // prints lowered from the entry's month. The caller deletes the old rows
 // first when it rewrites a document. A long entry tells its lines to
 // progress, when given.
+// The periods written go to marks when given (the caller applies them),
+// else they are applied before the rows commit.
 Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines& lines,
                         const QString& costCentre, int okprovv, const QDate& date, bool okini = false,
-                        const RunProgress* progress = nullptr);
+                        const RunProgress* progress = nullptr, PeriodMarks* marks = nullptr);
 // The same from an entry-line set (KEYCONTO, DARE, AVERE, NOTE, UNIPRO) and
 // the header dataset that owns it (IDDOC by EnsureIddoc; OKINI copied when
 // the header has that column).
@@ -64,10 +67,11 @@ Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDat
 // Deletes the MOVCON rows of iddoc, each taken off the balances first
 // (MOVCONBeforeDelete), after lowering the journal prints from the entry's
 // month.
-Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc);
+// The periods go to marks as WriteMovconRows sends them.
+Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr);
 // Deletes the GIOCON row of iddoc with its lines; a missing header is no
 // error.
-Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc);
+Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr);
 
 // Whether the date lies within the context's fiscal year (both ends
 // included): the OKFISC of headers and lines.

@@ -6,7 +6,7 @@
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/auto_marker.h"
+#include "ledger/engine/period_marks.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
 #include "data/prepared_statements.h"
@@ -95,7 +95,7 @@ int CausalSign(const TRecCauiva& causal) {
 }
 
 Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, const TVatLines& lines,
-                        const TRecCauiva& causal, QString* resolved) {
+                        const TRecCauiva& causal, QString* resolved, PeriodMarks* marks) {
   if (d.IDDOC <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   if (!d.DATREG.isValid()) return Outcome::Failure(QStringLiteral("Data di registrazione mancante"));
   if (Outcome w = CheckWidth("CODATT", d.CODATT, 5); !w) return w;
@@ -144,9 +144,12 @@ Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, cons
     row.IVAIND = RoundCompanyAmount(company, iva - row.IVADET);
     if (Outcome r = InsertRigiva(company, d.IDDOC, row); !r) return r;
   }
-  AutoMarker.SetVatDocumentPeriod(d.TIPOREG, YearStr(d.DATREG), d.DATREG.month(), period.ANNO(), period.month);
-  if (Outcome r = AutoMarker.InvalidateVatRegisterPrints(company, 0); !r) return r;
-  if (Outcome r = AutoMarker.InvalidateVatCalculations(company, 0); !r) return r;
+  PeriodMarks own;
+  PeriodMarks& touched = marks ? *marks : own;
+  touched.VatRegister(d.TIPOREG, YearStr(d.DATREG), d.DATREG.month());
+  touched.VatCalculation(period.ANNO(), period.month);
+  if (!marks)
+    if (Outcome r = ApplyPeriodMarks(company, own); !r) return r;
   return tx.Commit();
 }
 
@@ -246,15 +249,14 @@ Outcome LoadRigivaLines(CompanyContext& company, TDataSet& header, TCustomMemDat
   return result;
 }
 
-Outcome DeleteRigivaRows(CompanyContext& company, qint64 iddoc) {
+Outcome DeleteRigivaRows(CompanyContext& company, qint64 iddoc, PeriodMarks* marks) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   // The periods are read from the rows before they go.
-  if (AutoMarker.MarkVatPeriod(company, iddoc)) {
-    if (!AutoMarker.RegisterKind().isEmpty() && AutoMarker.RegistrationMonth() > 0)
-      if (Outcome r = AutoMarker.InvalidateVatRegisterPrints(company, 0); !r) return r;
-    if (Outcome r = AutoMarker.InvalidateVatCalculations(company, 0); !r) return r;
-  }
+  PeriodMarks own;
+  MarkVatDocumentPeriodOf(company, iddoc, marks ? *marks : own);
+  if (!marks)
+    if (Outcome r = ApplyPeriodMarks(company, own); !r) return r;
   Prepared erase(company.Connection(), QStringLiteral("DELETE FROM RIGIVA WHERE IDDOC = ?"));
   if (!erase.Execute({iddoc})) return Outcome::Failure(erase.Error());
   return tx.Commit();

@@ -12,6 +12,7 @@
 namespace crv {
 
 class CompanyContext;
+struct PeriodMarks;
 class TCustomMemDataSet;
 class TDataSet;
 
@@ -68,8 +69,11 @@ struct TRigivaRow {
 // IMPDET), IVAIND likewise, SEGNOOPE s. Then lowers the register prints
 // and the VAT calculations from the document's periods. The caller has
 // deleted the document's old rows. resolved gets the register written.
+// The periods written go to marks when given (the caller applies them),
+// else they are applied before the rows commit.
 Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& document, const TVatLines& lines,
-                        const TRecCauiva& causal = RecCauiva, QString* resolved = nullptr);
+                        const TRecCauiva& causal = RecCauiva, QString* resolved = nullptr,
+                        PeriodMarks* marks = nullptr);
 // The same from a header dataset (IDDOC drawn with EnsureIddoc when 0;
 // CODFOR, CODCLI, TIPOAUTOFT and SOLOALL read when it has them) and a
 // VAT-line set.
@@ -85,7 +89,8 @@ Outcome LoadRigivaLines(CompanyContext& company, TDataSet& header, TCustomMemDat
 
 // Deletes the RIGIVA rows of iddoc, after lowering the register prints and
 // VAT calculations of the periods they were in.
-Outcome DeleteRigivaRows(CompanyContext& company, qint64 iddoc);
+// The periods go to marks as WriteRigivaRows sends them.
+Outcome DeleteRigivaRows(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr);
 
 // Totals of VAT lines: TOTIMP and TOTIVA; the taxable amount by VAT kind
 // (1 TOTIMPONIBILE; 2, 5, 6 also TOTNONIMPONIBILE; 2 TOTNONIMP, 3

@@ -39,11 +39,13 @@ void TTextReport::Compose(TTextPage& page) const {
                    [](const TTextPage::Segment& a, const TTextPage::Segment& b) {
                      return a.line != b.line ? a.line < b.line : a.column < b.column;
                    });
-  int lines = pageLength;
-  for (const TTextPage::Segment& s : page.segments) lines = std::max(lines, s.line + 1);
+  // A page holds its length and no more: a line past it would move every
+  // later page off its form.
+  const int lines = std::max(pageLength, 0);
   page.lines = QStringList(lines, QString());
   page.raw = QStringList(lines, QString());
   for (const TTextPage::Segment& s : page.segments) {
+    if (s.line < 0 || s.line >= lines || s.column < 0) continue;
     QString& plain = page.lines[s.line];
     QString& raw = page.raw[s.line];
     const qsizetype pad = std::max<qsizetype>(0, s.column - plain.size());
@@ -123,8 +125,9 @@ void TTextReport::EndPage(bool last) {
 }
 
 Outcome TTextReport::Run(TReportSource& source) {
-  source_ = &source;
   pages_.clear();
+  if (pageLength < 1) return Outcome::Failure(QStringLiteral("Lunghezza della pagina non valida"));
+  source_ = &source;
   pageOpen_ = false;
   newPageNow_ = false;
   for (TTextBand* band : Bands())

@@ -7,6 +7,7 @@
 #include "common/folders.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
+#include "taxlinks/engine/link_files.h"
 #include "taxlinks/engine/link_run.h"
 
 namespace crv {
@@ -17,12 +18,6 @@ int NumberOrZero(const QString& text) {
   bool ok = false;
   const int n = text.toInt(&ok);
   return ok ? n : 0;
-}
-
-bool HasControlBytes(const QString& line) {
-  for (const QChar c : line)
-    if (c.unicode() < 0x20 && c != QLatin1Char('\t')) return true;
-  return false;
 }
 
 }  // namespace

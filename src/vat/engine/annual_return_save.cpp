@@ -63,7 +63,7 @@ Outcome CondominiumAmount(TMAdoConnection& db, const QString& year, Currency* am
 }
 
 Outcome ComputeAssetTotals(TMAdoConnection& db, const QString& year, int activityNumber, const QString& activity,
-                           AssetTotals* totals) {
+                           AnnualAssetTotals* totals) {
   QList<QVariantList> rows;
   if (!db.Select(QStringLiteral("SELECT CESPITINEW.IDDOC, CESPITINEW.DATACQ, CESPITINEW.TOTACQ, "
                                 "CESPITINEW.TOTNOSOGG, CESPITINEW.DATVEN, CESPITINEW.TOTVEN, MOVIVA.CODATT "
@@ -130,7 +130,7 @@ Outcome ComputeAnnualReturnRows(CompanyContext& company, const QString& year, An
     const Activity& a = activities[i];
     if (y >= 2009) ClearAllButTakings(run.Sheet.Annual);
     AnnualFigures f(run.Sheet, codes, y);
-    AssetTotals assets;
+    AnnualAssetTotals assets;
     r = ComputeAssetTotals(db, year, i + 1, a.code, &assets);
     if (r && y >= 2009) r = AccountClassBalance(db, year, a.code, QStringLiteral("0310"), &f.Class0310Balance);
     if (r) r = run.RunSettlement(year, a.code, false, annualValue);

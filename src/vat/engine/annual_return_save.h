@@ -35,7 +35,7 @@ Outcome ComputeAnnualReturnRows(CompanyContext& company, const QString& year, An
 Outcome WriteAnnualReturnRows(TMAdoConnection& db, const QString& year, const AnnualReturnRows& rows);
 
 // The annual figures that do not come from the settlement.
-struct AssetTotals {
+struct AnnualAssetTotals {
   Currency Purchases, Sales;
 };
 // Fixed assets in use (TITUTI 0) bought or sold in the year by the activity
@@ -43,7 +43,7 @@ struct AssetTotals {
 // purchases net of the non-subject part and of the non-deductible VAT of
 // their purchase document, in whole euros.
 Outcome ComputeAssetTotals(TMAdoConnection& db, const QString& year, int activityNumber, const QString& activity,
-                           AssetTotals* totals);
+                           AnnualAssetTotals* totals);
 // Debit minus credit of the VAT documents' journal rows of the year and the
 // activity on accounts of the class, in whole euros.
 Outcome AccountClassBalance(TMAdoConnection& db, const QString& year, const QString& activity, const QString& klass,

@@ -6,7 +6,7 @@
 #include "books/company_context.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/auto_marker.h"
+#include "ledger/engine/period_marks.h"
 
 namespace crv {
 namespace {
@@ -102,8 +102,9 @@ Outcome SaveVatYearParameters(CompanyContext& company, const QString& year, cons
     return Outcome::FailureOr(db.LastError(), kSaveError);
   if (Amount(stored) != figures.CREDIVA) {
     // The credit enters every settlement of the year from January on.
-    AutoMarker.SetVatDocumentPeriod(QString(), year, 1, year, 1);
-    if (Outcome r = AutoMarker.InvalidateVatCalculations(company, 0); !r) return r;
+    PeriodMarks marks;
+    marks.VatCalculation(year, 1);
+    if (Outcome r = ApplyPeriodMarks(company, marks); !r) return r;
   }
   return tx.Commit();
 }

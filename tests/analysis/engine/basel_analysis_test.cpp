@@ -14,7 +14,7 @@ class BaselAnalysisTest : public AnalysisTest {
  protected:
   void SetUp() override {
     AnalysisTest::SetUp();
-    LoadBaselReferenceTables(Tables(), &tables_);
+    ASSERT_TRUE(LoadBaselReferenceTables(Tables(), &tables_).Ok());
     ASSERT_FALSE(tables_.balance.isEmpty());
   }
   void Saved(const QString& year, const QString& code, double amount) {
@@ -70,7 +70,7 @@ TEST_F(BaselAnalysisTest, TotalsFormulasPassesAndScores) {
   EXPECT_EQ(Row(tables_.analysis, "A1.01")->SALDO[1], U(50)) << "a percentage row";
   // The change of equity into 2011: 19,000 (10,000 + 2,000 + 7,000) - 14,500.
   EXPECT_EQ(Row(tables_.analysis, "A1.05")->SALDO[2], U(4500));
-  EXPECT_TRUE(result.messages.isEmpty()) << result.messages.join('\n').toStdString();
+  EXPECT_FALSE(result.HasMessages()) << result.MessagesText(2011).toStdString();
   // The ratios, their judgements and the scores.
   const BaselRow* flexibility = Row(tables_.ratios, "P17.004");
   EXPECT_EQ(flexibility->SALDO[1], U(0.34));  // (8,000 - 2,500) / 16,000

@@ -1,6 +1,8 @@
-// The analyses over the demo company's books (a copy of the standard
-// company with four months of documents): the fiscal run completes with
-// its invariants and the EU scheme balances to zero.
+// The analyses over the demo companies' books (copies of the standard
+// company with a year of documents: the shop's and the engineer's office's,
+// whose sub-accounts carry a professional's fiscal codes): the fiscal run
+// shows figures and holds its invariants, and the EU scheme balances to
+// zero.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -19,19 +21,28 @@
 namespace crv::test {
 namespace {
 
-TEST(DemoBooksAnalysisTest, TheRunsHoldTheirInvariantsOnTheDemoBooks) {
+struct DemoBooks {
+  const char* code;
+  Outcome (*create)(const QString& code, const QString& name, int year);
+  int accountingKind;  // the company's kind of accounts (DITTE.TIPOCONT)
+};
+
+class DemoBooksAnalysisTest : public ::testing::TestWithParam<DemoBooks> {};
+
+TEST_P(DemoBooksAnalysisTest, TheRunsShowFiguresAndHoldTheirInvariants) {
   InstallationFixture installation;
   ASSERT_TRUE(installation.Ok()) << installation.Error().toStdString();
   QString standard, error;
   ASSERT_TRUE(CreateStandardCompany(StandardCompanySource(), &standard, &error)) << error.toStdString();
-  const Outcome demo = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2011);
+  const QString code = QLatin1String(GetParam().code);
+  const Outcome demo = GetParam().create(code, QStringLiteral("DEMO"), 2011);
   ASSERT_TRUE(demo) << demo.Message().toStdString();
   TMAdoConnection db, tables;
-  ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0001")));
+  ASSERT_TRUE(db.Open(GetCompanyDatabasePath(code)));
   ASSERT_TRUE(tables.Open(installation.TablesDatabase()));
   TRecParacon paracon;
   ASSERT_TRUE(ReadParacon(db, QStringLiteral("01"), &paracon));
-  CompanyContext company(db, "0001", paracon, CompanyDecimals(),
+  CompanyContext company(db, code, paracon, CompanyDecimals(),
                          Session{"SYS", "AMMINISTRATORE", "0000ABCD", installation.Root()});
   QFile file(db.FileName());
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -39,13 +50,16 @@ TEST(DemoBooksAnalysisTest, TheRunsHoldTheirInvariantsOnTheDemoBooks) {
   file.close();
 
   FiscalRun run;
-  ASSERT_TRUE(PrepareFiscalRun(tables, 0, &run).Ok());
+  ASSERT_TRUE(PrepareFiscalRun(tables, GetParam().accountingKind, &run).Ok());
   FiscalRunOptions options;
   options.source = {"2011", false};
+  options.simulation.accountingKind = GetParam().accountingKind;
   const Outcome computed = ComputeSimulation(company, tables, options, &run);
   ASSERT_TRUE(computed) << computed.Message().toStdString();
   EXPECT_EQ(run.IMPRED, run.TOTCIV + run.VARAUM + run.VARDIM);
   EXPECT_FALSE(run.TOTCIV.IsZero()) << "the demo books have costs and revenues";
+  EXPECT_FALSE(run.IMPRED.IsZero());
+  EXPECT_FALSE(run.simulation.empty()) << "the sub-accounts' fiscal codes reach the simulation";
   for (const ReclassifiedList* list : {&run.primary, &run.secondary})
     for (const ReclassifiedGroup& g : list->groups) {
       Currency rows;
@@ -64,6 +78,10 @@ TEST(DemoBooksAnalysisTest, TheRunsHoldTheirInvariantsOnTheDemoBooks) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(ShopAndOffice, DemoBooksAnalysisTest,
+                         ::testing::Values(DemoBooks{"0001", CreateDemoCompany, 0},
+                                           DemoBooks{"0002", CreateDemoOffice, 2}));
 
 }  // namespace
 }  // namespace crv::test

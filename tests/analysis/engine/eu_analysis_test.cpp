@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/engine/eu_analysis.h"
+#include "analysis/engine/year_end_forecast.h"
 #include "analysis_fixture.h"
 
 namespace crv::test {
@@ -144,6 +145,46 @@ TEST_F(EuAnalysisTest, TheSaveSumsThePackageListByCode) {
   Exec("CREATE TRIGGER refuse BEFORE INSERT ON SALDIUE WHEN NEW.CAMPOPCODE = 'PA.D.7' BEGIN SELECT RAISE(ABORT, 'no'); END");
   EXPECT_FALSE(SaveEuBalances(Company(), "2011", a.link).Ok());
   EXPECT_EQ(Value("SELECT count(*) FROM SALDIUE WHERE ANNO = '2011'").toInt(), expected.size());
+}
+
+// A balanced forecast stored through the forecast window's store reaches
+// the analysis as a posting would: a customer's or supplier's amount
+// through its summary account, so the test keeps no mismatch and the
+// result moves by what the forecast moves in the income statement.
+TEST_F(EuAnalysisTest, ABalancedForecastOnAnyAccountKeepsTheTestAtZero) {
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('05-01-01', 'Clienti', 1, ''), "
+       "('13-02-01', 'Fornitori', 2, ''), ('C-000001', 'ROSSI SRL', 4, '05-01-01'), "
+       "('F-000001', 'BIANCHI SPA', 5, '13-02-01'), ('30-01-01', 'Acquisti', 0, ''), ('20-01-01', 'Ricavi', 0, ''), "
+       "('06-01-01', 'Banca', 0, ''), ('30-02-01', 'Servizi', 0, '')");
+  struct Case {
+    const char* what;
+    QList<std::tuple<const char*, double, double>> rows;  // account, debit, credit
+    double resultChange;
+  } cases[] = {
+      {"a cost on a supplier", {{"30-01-01", 1000, 0}, {"F-000001", 0, 1000}}, -1000},
+      {"a revenue on a customer", {{"C-000001", 1500, 0}, {"20-01-01", 0, 1500}}, 1500},
+      {"a customer paying into the bank", {{"06-01-01", 700, 0}, {"C-000001", 0, 700}}, 0},
+      {"a supplier paid from the bank", {{"F-000001", 400, 0}, {"06-01-01", 0, 400}}, 0},
+      {"ordinary accounts", {{"30-02-01", 250, 0}, {"06-01-01", 0, 250}}, -250},
+      {"a customer against a supplier", {{"C-000001", 90, 0}, {"F-000001", 0, 90}}, 0},
+  };
+  const Currency before = Load(2011, false).year.result;
+  for (const Case& c : cases) {
+    Forecast f;
+    ASSERT_TRUE(LoadForecast(Company(), "2011", &f).Ok());
+    f.manual.clear();
+    for (const auto& [account, debit, credit] : c.rows) {
+      ForecastRow r;
+      r.KEYCONTO = QString::fromLatin1(account);
+      r.DARE = U(debit);
+      r.AVERE = U(credit);
+      f.manual.append(r);
+    }
+    ASSERT_TRUE(StoreForecast(Company(), f, {true, false, false}).Ok()) << c.what;
+    const EuAnalysis a = Load(2011, false);
+    EXPECT_TRUE(a.year.mismatch.IsZero()) << c.what << ": Squadratura " << a.year.mismatch.ToPlainText(2).toStdString();
+    EXPECT_EQ(a.year.result, before + U(c.resultChange)) << c.what;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "analysis/engine/reference_tables.h"
 #include "analysis/windows/basel_window.h"
 #include "analysis/windows/eu_analysis_window.h"
 #include "data/field.h"
@@ -116,6 +117,45 @@ TEST_F(EuAnalysisWindow, BaselIIShowsSixPagesWithTheScores) {
   EXPECT_FALSE(z.isEmpty());
   EXPECT_TRUE(z.contains(',')) << z.toStdString();
   EXPECT_FALSE(rating.isEmpty());
+}
+
+// A reference table of the shared tables that is missing (renamed here)
+// gives one message naming it, and no figure or rating is drawn without it.
+TEST_F(EuAnalysisWindow, AMissingReferenceTableIsNamedOnceAndNothingIsRated) {
+  Exec("INSERT INTO SALDIUE (ANNO, CAMPOPCODE, SALDOINI, SALDOFISC) VALUES ('2010', 'AT.C.IV.1', 0, 5000), "
+       "('2010', 'PA.A.I', 0, 4000), ('2010', 'CE.A.1', 0, 3000), ('2010', 'CE.B.7', 0, 2000)");
+  TMAdoConnection& tables = data_->DBTabelle;
+  for (const char* table : {"RICAUEE", "FISC2007", "BILANCIOUEE", "BASILEA01", "BASILEA02", "BASILEA03"}) {
+    SCOPED_TRACE(table);
+    const QString name = QString::fromLatin1(table);
+    ASSERT_TRUE(tables.Execute("ALTER TABLE " + name + " RENAME TO " + name + "_VECCHIA")) << tables.LastError().toStdString();
+    boxes.errors.clear();
+    const bool basel = name.startsWith("B");
+    QString rating, z, assets;
+    if (basel) {
+      TWinDlgBasilea w;
+      QTimer::singleShot(0, [&] {
+        Settle();
+        rating = w.RATING[2]->text();
+        z = w.ZSCORE[2]->text();
+        w.BCANCEL->click();
+      });
+      w.Execute("2010");
+      EXPECT_FALSE(w.Computed());
+    } else {
+      TWinDlgRicaUe w;
+      QTimer::singleShot(0, [&] {
+        Settle();
+        w.BCANCEL->click();
+      });
+      w.Execute();
+    }
+    EXPECT_EQ(boxes.errors, QStringList{ReferenceTableMessage(name)});
+    EXPECT_FALSE(boxes.errors.join("|").contains("no such table")) << Errors().toStdString();
+    EXPECT_TRUE(rating.isEmpty()) << rating.toStdString();
+    EXPECT_TRUE(z.isEmpty()) << z.toStdString();
+    ASSERT_TRUE(tables.Execute("ALTER TABLE " + name + "_VECCHIA RENAME TO " + name));
+  }
 }
 
 }  // namespace

@@ -21,9 +21,11 @@ class FiscalSave : public YearEndTest {
   // An automatic entry of the kind under the id, between two accounts.
   qint64 Entry(int kind, qint64 id, double amount, const QString& centre = "*") {
     AutoEntry entry = BeginAutoEntry("CHIUSURA", centre, id, QDate(2011, 12, 31), kind);
-    AddAutoEntryLine(Company(), entry, accounts_.subAccounts[0], "D", "", amount);
-    AddAutoEntryLine(Company(), entry, accounts_.subAccounts[1], "A", "", amount);
-    return PostAutoEntry(Company(), entry);
+    AddAutoEntryLine(Company(), entry, accounts_.subAccounts[0], "D", "", Currency::FromDouble(amount));
+    AddAutoEntryLine(Company(), entry, accounts_.subAccounts[1], "A", "", Currency::FromDouble(amount));
+    qint64 posted = 0;
+    EXPECT_TRUE(PostAutoEntry(Company(), entry, &posted));
+    return posted;
   }
   // Rows one table has and the other lacks, both ways (the saved year
   // column aside).

@@ -191,18 +191,83 @@ TEST_F(PayrollPostingsTest, AnyPayrollLeavesTheEnvelopesOnTheEmployeesAccountInB
   EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
 }
 
-TEST_F(PayrollPostingsTest, AnEntryMissingAnAccountIsNotWrittenAndIsNamed) {
+// Amounts whose signs make a side's signed sum zero: the journal shows a
+// negative amount on the other side, so each entry still balances and is
+// written, and the employees' account ends at the net to pay.
+TEST_F(PayrollPostingsTest, NegativeRefundsAndAllowancesEqualToTheGrossPostEveryEntry) {
+  const struct Case {
+    const char* name;
+    std::function<void(PayrollSummary&)> fill;
+    QStringList written;  // description prefixes that must be among the entries
+  } cases[] = {
+      {"730 recovery half the withholding",
+       [](PayrollSummary& s) { s.LORDO = C(1000), s.RIT1001VER = C(300), s.RIMB730 = C(-150), s.NETTODAPAGARE = C(700); },
+       {"STIPENDI", "RITENUTE 1001"}},
+      {"730 recovery equal to the withholding",
+       [](PayrollSummary& s) { s.LORDO = C(1000), s.RIT1001VER = C(100), s.RIMB730 = C(-100), s.NETTODAPAGARE = C(900); },
+       {"STIPENDI", "RITENUTE 1001"}},
+      {"730 refund",
+       [](PayrollSummary& s) { s.LORDO = C(2000), s.RIT1001VER = C(500), s.RIMB730 = C(80), s.NETTODAPAGARE = C(1500); },
+       {"STIPENDI", "RITENUTE 1001"}},
+      {"withholding a credit with a 730 recovery",
+       [](PayrollSummary& s) { s.LORDO = C(1000), s.RIT1001VER = C(-50), s.RIMB730 = C(-10), s.NETTODAPAGARE = C(1050); },
+       {"STIPENDI", "CREDITI SU RITENUTE 1001"}},
+      {"gross all allowances and severance, with travel",
+       [](PayrollSummary& s) {
+         s.LORDO = C(1000), s.ASSFAM = C(200), s.TFRANNO = C(300), s.TFRANNOPRE = C(500), s.TRASFERTE = C(100);
+         s.NETTODAPAGARE = C(1000);
+       },
+       {"STIPENDI", "ASSEGNI", "QUOTA TFR MATURATA NELL", "QUOTA TFR MATURATA NEGLI"}},
+      {"gross all allowances, no travel",
+       [](PayrollSummary& s) { s.LORDO = C(500), s.ASSFAM = C(500), s.NETTODAPAGARE = C(500); },
+       {"ASSEGNI"}},
+      {"travel beside ordinary pay",
+       [](PayrollSummary& s) { s.LORDO = C(1200), s.TRASFERTE = C(200), s.NETTODAPAGARE = C(1200); },
+       {"STIPENDI"}},
+  };
+  qint64 id = 100;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PayrollSummary s;
+    c.fill(s);
+    QStringList left;
+    ASSERT_TRUE(Post(s, ++id, &left));
+    EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(PayrollNotWrittenWarning(left), QString());
+    EXPECT_DOUBLE_EQ(EmployeesCredit(id), s.NETTODAPAGARE.ToDouble());
+    for (const QString& prefix : c.written)
+      EXPECT_EQ(Count("GIOCON", "IDWIZAR = ? AND DESMOV LIKE ?", {id, prefix + "%"}), 1)
+          << prefix.toStdString();
+    EXPECT_EQ(Value("SELECT count(*) FROM GIOCON g WHERE g.IDWIZAR = ? AND (SELECT abs(sum(m.DARE) - sum(m.AVERE)) "
+                    "FROM MOVCON m WHERE m.IDDOC = g.IDDOC) IS NOT 0",
+                    {id})
+                  .toInt(),
+              0);
+  }
+  EXPECT_EQ(Count("MOVCON", "DARE < 0 OR AVERE < 0"), 0);
+  EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
+}
+
+// A missing account leaves its entry out whole and the warning names it:
+// the configuration's empty column by its caption, an account the chart
+// lacks by its code.
+TEST_F(PayrollPostingsTest, AnEntryMissingAnAccountIsNotWrittenAndTheAccountIsNamed) {
   accounts_.CFISCALI3.clear();
+  accounts_.C1012 = "25-99-99";
   PayrollSummary s;
   s.LORDO = C(1000);
-  s.NETTODAPAGARE = C(1000);
+  s.RIT1012VER = C(40);
+  s.NETTODAPAGARE = C(960);
   s.FISCALIVER3 = C(12);
   QStringList left;
   ASSERT_TRUE(Post(s, 7, &left));
-  EXPECT_EQ(left, QStringList{"16 ANTICIPO IMPOSTA SOSTITUTIVA SU TFR"});
+  EXPECT_EQ(left, (QStringList{"10a RITENUTE 1012 CARICO DIPENDENTI: sottoconto mancante 25-99-99 non presente nel "
+                               "piano dei conti",
+                               "16 ANTICIPO IMPOSTA SOSTITUTIVA SU TFR: sottoconto mancante Imposta sostitutiva TFR "
+                               "1712 non indicato in configurazione"}));
   EXPECT_EQ(Count("GIOCON", "IDWIZAR = 7"), 1);
-  EXPECT_EQ(Count("GIOCON", "DESMOV LIKE 'ANTICIPO%'"), 0);
-  EXPECT_FALSE(PayrollNotWrittenWarning(left).isEmpty());
+  EXPECT_EQ(Count("GIOCON", "DESMOV LIKE 'ANTICIPO%' OR DESMOV LIKE 'RITENUTE 1012%'"), 0);
+  EXPECT_TRUE(PayrollNotWrittenWarning(left).contains("25-99-99"));
 }
 
 TEST_F(PayrollPostingsTest, AZeroPayrollPostsNothing) {

@@ -7,6 +7,7 @@
 #include "data/lists/list_query.h"
 #include "data/lists/list_test_folders.h"
 #include "support/mutations.h"
+#include "support/source_tree.h"
 
 namespace crv {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 // columns are set up and a value shown, and the walk over the file and its
 // links ends, without a crash or a hang.
 TEST(ListFileMutations, DamagedDefinitionsLoadOrFailCleanly) {
-  const QDir toolkit(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit"));
+  const QDir toolkit(test::SourceTreePath(QStringLiteral("config/toolkit")));
   const QStringList names = toolkit.entryList({QStringLiteral("*.LST")}, QDir::Files, QDir::Name);
   ASSERT_FALSE(names.isEmpty());
   test::ListFoldersFixture folders;

@@ -11,13 +11,14 @@
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "platform/inifile.h"
+#include "support/source_tree.h"
 
 namespace crv {
 namespace {
 
 // The list definitions the program ships, next to the sources.
 QString ToolkitFolder() {
-  return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../config/toolkit")).absolutePath();
+  return QDir(test::SourceTreePath(QStringLiteral("config/toolkit"))).absolutePath();
 }
 
 bool CreateSchema(TMAdoConnection& db, const SchemaDef& schema, QString* error) {

@@ -21,7 +21,7 @@ TEST(PurchaseHeaderRules, VatPeriodFollowsTheRegistrationDateAndTheCausalShift) 
       {QDate(2011, 12, 5), 12, "2012", "12"}, {QDate(), 0, "", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ComputeVatPeriod(c.date, c.shift), (VatPeriod{QString::fromLatin1(c.year), QString::fromLatin1(c.month)}))
+    EXPECT_EQ(ComputeVatPeriod(c.date, c.shift), (PurchaseVatPeriod{QString::fromLatin1(c.year), QString::fromLatin1(c.month)}))
         << c.date.toString().toStdString() << " " << c.shift;
   }
 }

@@ -16,7 +16,6 @@
 #include "entry/engine/purchase_save.h"
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/engine/takings_document_flags.h"
-#include "ledger/engine/auto_marker.h"
 #include "ledger/engine/parameter_accounts.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
@@ -37,7 +36,6 @@ class StandardCompanyDocuments : public ::testing::Test {
     ASSERT_TRUE(db_.Open(path));
     ASSERT_TRUE(db_.Execute("UPDATE PARACON SET ANNOFISCALE = 2026"));
     ASSERT_TRUE(ReadParacon(db_, "01", &paracon_));
-    AutoMarker.Clear();
     for (const char* sql :
          {"INSERT INTO FORNITO (COD, DES, STATO, KEYCONTO, CONTORIEP) VALUES ('00001', 'ROSSI SRL', 'IT', 'F-00001', "
           "'13-02-01')",

@@ -8,6 +8,7 @@
 #include "data/lists/list_files.h"
 #include "data/lists/list_query.h"
 #include "support/installation_fixture.h"
+#include "support/source_tree.h"
 
 namespace crv::test {
 namespace {
@@ -83,7 +84,7 @@ TEST(VatDocumentPreselection, ThePurchaseListRunsTheCondition) {
                            "VALUES (?, ?, ?, ?, ?, '2011-03-01', ?, ?)",
                            {r.iddoc, r.reg, r.att, r.sez, r.year, r.iddoc, r.supplier}))
         << db.LastError().toStdString();
-  SetListFolders({QString(), QDir(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit")).absolutePath()});
+  SetListFolders({QString(), QDir(test::SourceTreePath(QStringLiteral("config/toolkit"))).absolutePath()});
   // The document lists of purchases and issued invoices ask for the
   // preselection of their kind before they show.
   for (const auto& [list, preselection] : {std::pair{"FATACQ", "SELATT,ACQ"}, std::pair{"FATACQ2", "SELATT,ACQ"},

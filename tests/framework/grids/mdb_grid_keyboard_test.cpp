@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/grid_style.h"
 #include "grid_form_fixture.h"
 
@@ -232,6 +234,81 @@ TEST_F(GridFormTest, RowEventsVetoLeavingTheGrid) {
   EXPECT_EQ(QApplication::focusWidget(), total);
   EXPECT_EQ(events, (QStringList{"valid", "exit", "valid", "exit"}));
   EXPECT_EQ(form.conf->LastControl, grid);
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+// A grid whose first column is a read-only row number, as the fee grids'
+// "Nr.": what is typed in a new row goes to the first column that takes
+// input, however the row was started.
+class NumberedGridTest : public testing::GridFormTest {
+ protected:
+  void Customize() override { grid->Model()->Columns()[0].ReadOnly = true; }
+};
+
+TEST_F(NumberedGridTest, KeysTypedInANewRowGoToItsFirstEditableColumn) {
+  auto lastRowThen = [this](Qt::Key key, int column) {
+    return [this, key, column] {
+      AddRow("A1", 100, "22", 22);
+      grid->Model()->Refresh();
+      grid->SetSelectedIndex(column);
+      Key(key);
+    };
+  };
+  struct Case {
+    const char* start;
+    std::function<void()> begin;
+  } cases[] = {
+      {"typing into the empty grid", [] {}},
+      {"Ins", [] { Key(Qt::Key_Insert); }},
+      {"Down on the last row", lastRowThen(Qt::Key_Down, 1)},
+      {"Enter after the last cell", lastRowThen(Qt::Key_Return, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    rows.EmptyTable();
+    grid->Model()->Refresh();
+    FocusOn(grid);
+    c.begin();
+    Cell("250");
+    EXPECT_EQ(rows.FieldByName("IMPONIBILE")->AsFloat(), 250) << "the amount, not the number column";
+    EXPECT_EQ(grid->SelectedIndex(), 2);
+    rows.Cancel();
+    FocusOn(note);
+  }
+}
+
+// Tab from the last cell leaves the grid for the next field; Shift+Tab
+// brings the keyboard back to the grid, where Down, Return and Ins work
+// again without the mouse.
+TEST_F(GridFormTest, ShiftTabBackIntoTheGridKeepsItsKeys) {
+  AddRow("A1", 100, "22", 22);
+  grid->Model()->Refresh();
+  FocusOn(grid);
+  grid->SetSelectedIndex(3);
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), total);
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_TRUE(grid->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == grid);
+  // Down on the last row starts a new one.
+  Key(Qt::Key_Down);
+  EXPECT_EQ(rows.State(), dsInsert);
+  Cell("A2");
+  EXPECT_EQ(grid->SelectedIndex(), 1) << "Return walked on";
+  rows.Cancel();
+  // Ins starts a row too.
+  Key(Qt::Key_Tab);
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  Key(Qt::Key_Insert);
+  EXPECT_EQ(rows.State(), dsInsert);
+  Cell("A3");
+  Cell("300");
+  EXPECT_EQ(Text("CODICE"), "A3");
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "framework/lists/win_formsel.h"
 #include "framework/lists/win_runquery.h"
 #include "support/installation_fixture.h"
+#include "support/source_tree.h"
 
 namespace crv::test {
 
@@ -93,7 +94,7 @@ inline void AnswerList(ListSeen* seen, const QString& key) {
 class LookupFixture : public ::testing::Test {
  protected:
   static QString ToolkitFolder() {
-    return QDir(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../config/toolkit")).absolutePath();
+    return QDir(test::SourceTreePath(QStringLiteral("config/toolkit"))).absolutePath();
   }
 
   void SetUp() override {

@@ -120,13 +120,13 @@ TEST(DocumentData, SpecialSourcesOfDataFields) {
   }
 }
 
-TEST(DocumentData, AtMostSixInstalmentsInTheirOrder) {
-  test::FeeInvoiceFixture company(1, 7);
+TEST(DocumentData, EveryInstalmentInItsOrder) {
+  test::FeeInvoiceFixture company(1, 13);
   ASSERT_TRUE(company.Ready()) << company.SetupError().toStdString();
   TDocumentData data(company.Context(), PrinterVariant::DotMatrix, ConfigModelsFolder);
   ASSERT_TRUE(data.LoadDocumentData(FeeInvoiceRequest()).Ok());
-  ASSERT_EQ(data.Instalments.size(), 6);
-  for (int n = 0; n < 6; ++n) EXPECT_EQ(data.Instalments[n].due, QDate(2011, 6, 15).addMonths(n + 1));
+  ASSERT_EQ(data.Instalments.size(), 13);
+  for (int n = 0; n < 13; ++n) EXPECT_EQ(data.Instalments[n].due, QDate(2011, 6, 15).addMonths(n + 1));
 }
 
 TEST(DocumentData, MissingDocumentAndRefusedTables) {

@@ -174,13 +174,13 @@ TEST(FieldEvaluation, AmountInWords) {
 }
 
 TEST(FieldEvaluation, DueDates) {
-  const TInstalment instalment{1234.5, QDate(2011, 3, 5)};
-  const TInstalment lire{1234567, QDate(2011, 12, 31)};
+  const TDocumentInstalment instalment{1234.5, QDate(2011, 3, 5)};
+  const TDocumentInstalment lire{1234567, QDate(2011, 12, 31)};
   struct Case {
     PrinterVariant variant;
     bool last;
     quint32 flags;
-    const TInstalment* instalment;
+    const TDocumentInstalment* instalment;
     TCompanyMoney money;
     const char* date;
     const char* amount;

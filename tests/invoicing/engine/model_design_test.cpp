@@ -356,6 +356,10 @@ TEST(ModelDesign, PropertiesConfirmation) {
   EXPECT_FALSE(refused.Ok());
   EXPECT_EQ(refused.Message(), QString::fromUtf8("'12x' non è un valore intero valido"));
   EXPECT_EQ(r, before);
+  // A size no printer prints is refused the same way.
+  v.largh = "2147483647";
+  EXPECT_EQ(ApplyProperties(v, "Campo4", &r).Message(), "Larghezza 2147483647 fuori dai limiti 0-10000");
+  EXPECT_EQ(r, before);
 }
 
 TEST(ModelDesign, PropertiesActivation) {

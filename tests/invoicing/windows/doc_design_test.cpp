@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -170,6 +171,44 @@ TEST_F(DocDesignTest, DotMatrixModelsSnapToTheirCells) {
   d->FineMove(1, 1);
   EXPECT_EQ(d->Design.Find(1)->record.Left, 109);  // one cell right: 10 pixels, then to the cell
   EXPECT_EQ(d->Design.Find(1)->record.Top, 108);
+}
+
+TEST_F(DocDesignTest, PageSettingsThePrintersCannotPrintAreRefused) {
+  auto d = Designer(path_);
+  d->Design.SetPageValue(TModelDesign::PageValue::Printer, 2);
+  d->Design.Modified = false;
+  struct Case {
+    QSpinBox* box;
+    int value;
+    const char* message;  // empty: accepted
+  } cases[] = {
+      {d->ALung, 0, "Valore non valido: Altez. 0 fuori dai limiti 2-99"},
+      {d->ALung, 1, "Valore non valido: Altez. 1 fuori dai limiti 2-99"},
+      {d->ALarg, 300, "Valore non valido: Larg 300 fuori dai limiti 1-255"},
+      // A header as long as the page leaves the rows no room.
+      {d->ATest, 71, "Valore non valido: le righe del documento non trovano posto nella pagina"},
+      {d->PageAltez, 0, "Valore non valido: Altez 0 fuori dai limiti 1-999"},
+      {d->ALung, 66, ""},
+  };
+  for (const Case& c : cases) {
+    const TDesignerPrintValues before = d->Design.Print;
+    const ModelPageRecord page = d->Design.Page;
+    boxes_.errors.clear();
+    c.box->setFocus();
+    c.box->setValue(c.value);
+    emit c.box->editingFinished();
+    if (*c.message) {
+      EXPECT_EQ(boxes_.errors, QStringList{c.message}) << c.value;
+      EXPECT_EQ(d->Design.Print, before) << c.value;
+      EXPECT_EQ(d->Design.Page, page) << c.value;
+      EXPECT_NE(c.box->value(), c.value) << "the box shows the stored value again";
+    } else {
+      EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+      EXPECT_EQ(d->Design.Print.lines, 66);
+    }
+  }
+  if (const QString shots = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !shots.isEmpty())
+    d->grab().save(QDir(shots).filePath("doc_design_refused.png"));
 }
 
 TEST_F(DocDesignTest, DeletingAndTheCloseQuestion) {

@@ -2,83 +2,12 @@
 // printer's to PDF, read back; the dot-matrix printer's to ports mapped to a
 // file and to a raw print queue, byte for byte.
 #include <QApplication>
-#include <QDir>
 #include <cstring>
-#include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "support/qt_print.h"
-
-#include "common/folders.h"
-#include "framework/operator_boxes.h"
-#include "installer/sample_models.h"
-#include "invoicing/fee_invoice_fixture.h"
-#include "invoicing/windows/report_aghi.h"
-#include "invoicing/windows/report_form.h"
-#include "printing/engine/print_options.h"
-#include "printing/windows/preview_form.h"
-#include "printing/engine/pdf_text.h"
+#include "invoicing/windows/document_printers_fixture.h"
 
 namespace crv::test {
 namespace {
-
-// The sample models in the installation's models folder, the run's print
-// options chosen (no dialog) and put back afterwards.
-class DocumentPrintersTest : public ::testing::Test {
- protected:
-  void Prepare(int rows, int instalments = 2) {
-    company_ = std::make_unique<FeeInvoiceFixture>(rows, instalments);
-    ASSERT_TRUE(company_->Ready()) << company_->SetupError().toStdString();
-    QString error;
-    ASSERT_TRUE(InstallSampleModels(ConfigModelsFolder, &error)) << error.toStdString();
-  }
-  void SetUp() override { saved_ = PrintOptions(); }
-  void TearDown() override {
-    PrintOptions() = saved_;
-    PrintOptionsChosen = false;
-  }
-
-  // Prints the laser sample to PDF; the pages' texts.
-  QStringList LaserPdf() {
-    TPrintOptions& o = PrintOptions();
-    o.Pdf = true;
-    o.Preview = false;
-    o.DotMatrix = false;
-    TOptionsChosenScope chosen;
-    TReportForm form(company_->Context());
-    form.PdfFileName = dir_.filePath("parcella.pdf");
-    form.SilentPdf = true;
-    EXPECT_TRUE(form.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", kSampleLaserModel, 1, "", kFeeInvoiceId,
-                                   "CLIENTI"));
-    return PdfPageTexts(dir_.filePath("parcella.pdf"));
-  }
-
-  void MapPorts() {
-    QDir().mkpath(ProgramFolder + "/config");
-    QFile ini(ProgramFolder + "/config/stampanti.ini");
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[PORTE]\r\nLPT1=file:" + dir_.filePath("lpt1.prn").toUtf8() + "\r\nLPT2=file:" +
-              dir_.filePath("lpt2.prn").toUtf8() + "\r\nLPT3=cups:aghi\r\n");
-  }
-
-  QByteArray Read(const QString& name) {
-    QFile f(dir_.filePath(name));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-
-  bool PrintDotMatrix(int copies = 1, const QString& destination = "S") {
-    TOptionsChosenScope chosen;
-    TReportAghi printer(company_->Context());
-    return printer.PrintDocument("PARCFAT", "PARCFATRIG", "DOCFATT", kSampleDotMatrixModel, copies, destination,
-                                 kFeeInvoiceId, "CLIENTI");
-  }
-
-  QTemporaryDir dir_;
-  std::unique_ptr<FeeInvoiceFixture> company_;
-  TPrintOptions saved_;
-  ScriptedBoxes boxes_;
-};
 
 // The page of the dot-matrix sample for the fixture's invoice of three rows,
 // written from the model: 71 lines (72 less one), header of 20 lines, rows

@@ -1,5 +1,7 @@
 // The billing memo cards window on a client with and without a card.
+#include <QApplication>
 #include <QTableWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "framework/grids/mdb_grid.h"
@@ -80,6 +82,65 @@ TEST_F(MemoCardsWindow, CardItemsAndFinalInvoicesOfTheClient) {
   EXPECT_EQ(w.ListaParcelle->item(0, 0)->text(), "31/03/2011");
   EXPECT_EQ(w.ListaParcelle->item(0, 6)->text(), "1.220,00");
   EXPECT_EQ(w.ListaParcelle->item(0, 9)->text(), "Si");
+}
+
+// The items typed from the keyboard alone: the first keys of an empty card
+// go to the tariff code (not the read-only "Nr."), Tab from the last cell
+// leaves the grid and Shift+Tab comes back to a grid where Down, Return
+// and Ins still work.
+TEST_F(MemoCardsWindow, TheItemsGridFromTheKeyboard) {
+  TWinPARCMOV w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Home);
+  ASSERT_EQ(w.COD->Value(), "000001");
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+  testing::FocusOn(w.ListaMov);
+  auto keys = [](const QString& text) {
+    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    testing::Settle();
+  };
+  auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), k, mods);
+    testing::Settle();
+  };
+  keys("dich");
+  key(Qt::Key_Return);
+  ASSERT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("CODTAR")->AsString(), "DICH") << Errors().toStdString();
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("DES")->AsString(), "Dichiarazione redditi");
+  // On to the last cell, then out with Tab and back with Shift+Tab.
+  w.ListaMov->SetSelectedIndex(4);
+  testing::Settle();
+  key(Qt::Key_Tab);
+  EXPECT_FALSE(w.ListaMov->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.ListaMov)
+      << "Tab leaves the grid";
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.RecordCount(), 1) << "the item typed is kept";
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), w.ListaMov);
+  key(Qt::Key_Down);
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert) << "Down on the last item starts a new one";
+  EXPECT_EQ(w.ListaMov->SelectedIndex(), 1);
+  keys("cont");
+  key(Qt::Key_Return);
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("CODTAR")->AsString(), "CONT");
+  key(Qt::Key_Return);
+  key(Qt::Key_Return);
+  EXPECT_EQ(w.ListaMov->SelectedIndex(), 4) << "Return walks the cells";
+  key(Qt::Key_Tab);
+  key(Qt::Key_Backtab, Qt::ShiftModifier);
+  key(Qt::Key_Insert);
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert) << "Ins starts an item";
+  w.PARCSCHEDEMOV_MEM.Cancel();
+  key(Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(NRRIG || ':' || CODTAR, ',') FROM PARCSCHEDEMOV WHERE CODCLI = '000001'")
+                .toString(),
+            "1:DICH,2:CONT");
+  // Back on the card, the grid is entered on its first column that takes input.
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  testing::FocusOn(w.ListaMov);
+  EXPECT_EQ(w.ListaMov->SelectedIndex(), 1);
+  Press(&w, Qt::Key_Escape);
 }
 
 }  // namespace

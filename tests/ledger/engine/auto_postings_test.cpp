@@ -30,8 +30,12 @@ class AutoPostingsTest : public VatPostingTest {
   };
   qint64 Entry(const std::vector<Add>& lines, qint64 idwizar = 0, int codwizar = 0) {
     AutoEntry entry = BeginAutoEntry("AUTOMATICA", "*", idwizar, QDate(2011, 3, 10), codwizar);
-    for (const Add& a : lines) AddAutoEntryLine(Company(), entry, a.account, a.side, "", a.amount);
-    return PostAutoEntry(Company(), entry);
+    for (const Add& a : lines) AddAutoEntryLine(Company(), entry, a.account, a.side, "", C(a.amount));
+    // The entry's IDDOC; 0 when nothing was written for its lines, -1 when
+    // a write failed.
+    qint64 id = 0;
+    if (!PostAutoEntry(Company(), entry, &id)) return AutoEntryRefusal(entry).isEmpty() ? -1 : 0;
+    return id;
   }
 
   // A sale of customer 00012 or a purchase of supplier 00001, with the
@@ -83,6 +87,13 @@ TEST_F(AutoPostingsTest, EntryIsWrittenOnlyWhenItBalances) {
       {"debit and credit", {{"01-01-01", "D", 100}, {"05-01-01", "A", 100}}, true, 100, 0},
       {"debit alone", {{"01-01-01", "D", 100}}, false, 0, 0},
       {"negative amounts change side", {{"01-01-01", "D", -50}, {"05-01-01", "A", -50}}, true, 0, 50},
+      // A negative line cancels no positive line of its side: the journal
+      // shows it on the other side.
+      {"a negative line beside a positive one on the same side",
+       {{"01-01-01", "D", 150}, {"05-01-01", "A", 150}, {"01-01-01", "A", -150}, {"05-01-01", "D", -150}},
+       true, 300, 0},
+      {"lines whose signed totals are zero on both sides",
+       {{"01-01-01", "D", -40}, {"05-01-01", "D", 40}}, true, 0, 40},
       {"unbalanced", {{"01-01-01", "D", 100}, {"05-01-01", "A", 99.99}}, false, 0, 0},
       {"unknown account left out", {{"01-01-01", "D", 10}, {"77-77-77", "A", 10}, {"05-01-01", "A", 10}}, true, 10, 0},
       // Each half cent rounds up to a cent: the lines would carry 0.02
@@ -105,10 +116,10 @@ TEST_F(AutoPostingsTest, EntryIsWrittenOnlyWhenItBalances) {
     }
     ASSERT_GT(id, 0);
     EXPECT_EQ(Count("GIOCON", "IDDOC = ? AND OKIVA = 0 AND OKWIZAR = 0 AND IDWIZAR = 0", {id}), 1);
-    EXPECT_EQ(Count("MOVCON", "IDDOC = ?", {id}), 2);
-    EXPECT_EQ(Value("SELECT DARE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = '01-01-01'", {id}).toDouble(),
+    EXPECT_EQ(Count("MOVCON", "IDDOC = ? AND (DARE < 0 OR AVERE < 0 OR DARE * AVERE <> 0)", {id}), 0);
+    EXPECT_EQ(Value("SELECT sum(DARE) FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = '01-01-01'", {id}).toDouble(),
               c.cassaDare);
-    EXPECT_EQ(Value("SELECT AVERE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = '01-01-01'", {id}).toDouble(),
+    EXPECT_EQ(Value("SELECT sum(AVERE) FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = '01-01-01'", {id}).toDouble(),
               c.cassaAvere);
     EXPECT_EQ(CompareBalancesWithJournal(Db(), Company().YearStart()), QStringList());
   }
@@ -136,11 +147,12 @@ TEST_F(AutoPostingsTest, GuidedOperationEntriesAreLinkedAndReversedTogether) {
 
 TEST_F(AutoPostingsTest, OpeningEntryMarksHeaderAndLines) {
   AutoEntry entry = BeginAutoEntry("APERTURA", "*", 90, QDate(2011, 1, 1), 5);
-  AddAutoEntryLine(Company(), entry, "01-01-01", "D", "", 70);
-  AddAutoEntryLine(Company(), entry, "05-01-01", "A", "", 70);
+  AddAutoEntryLine(Company(), entry, "01-01-01", "D", "", C(70));
+  AddAutoEntryLine(Company(), entry, "05-01-01", "A", "", C(70));
   EXPECT_EQ(entry.TotDare, C(70));
   entry.OKINI = true;
-  const qint64 id = PostAutoEntry(Company(), entry);
+  qint64 id = 0;
+  ASSERT_TRUE(PostAutoEntry(Company(), entry, &id));
   ASSERT_GT(id, 0);
   EXPECT_EQ(Count("GIOCON", "IDDOC = ? AND OKINI = -1", {id}), 1);
   EXPECT_EQ(Count("MOVCON", "IDDOC = ? AND OKINI = -1", {id}), 2);
@@ -343,10 +355,12 @@ TEST_F(AutoPostingsTest, RandomPostingsKeepBalancesAndEntriesWhole) {
       for (int k = 0; k < n; ++k) {
         const double amount = (below(2000000) - 500000) / 100.0;
         total += amount;
-        AddAutoEntryLine(Company(), entry, accounts[below(6)], "D", "", amount);
+        AddAutoEntryLine(Company(), entry, accounts[below(6)], "D", "", C(amount));
       }
-      AddAutoEntryLine(Company(), entry, accounts[below(6)], "A", "", total);
-      posted += PostAutoEntry(Company(), entry) > 0;
+      AddAutoEntryLine(Company(), entry, accounts[below(6)], "A", "", C(total));
+      qint64 id = 0;
+      ASSERT_TRUE(PostAutoEntry(Company(), entry, &id));
+      posted += id > 0;
     } else {
       const char* causals[] = {"FA", "FV", "CO", "NA"};
       AutoVatDocument doc = BeginAutoVatDocument(Company(), "00001", "A", "", date, causals[below(4)]);

@@ -32,9 +32,11 @@ class DocumentDeletionTest : public VatPostingTest {
   }
   qint64 WizardEntry(qint64 idwizar, double amount) {
     AutoEntry entry = BeginAutoEntry("TABELLA PAGAMENTI", "*", idwizar, QDate(2011, 5, 10), 22);
-    AddAutoEntryLine(Company(), entry, "01-01-01", "D", "", amount);
-    AddAutoEntryLine(Company(), entry, "C-00012", "A", "", amount);
-    return PostAutoEntry(Company(), entry);
+    AddAutoEntryLine(Company(), entry, "01-01-01", "D", "", C(amount));
+    AddAutoEntryLine(Company(), entry, "C-00012", "A", "", C(amount));
+    qint64 id = 0;
+    EXPECT_TRUE(PostAutoEntry(Company(), entry, &id));
+    return id;
   }
   void OpenItem(qint64 iddoc, const QString& key) {
     TRecNewPart item;

@@ -6,7 +6,6 @@
 #include "books/company_context.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/auto_marker.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/balanced_books.h"
@@ -22,14 +21,10 @@ class PostingTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(company_.Ok()) << company_.Error().toStdString();
     ASSERT_TRUE(EnsurePostingIndexes(Db()));
-    AutoMarker.Clear();
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
          "('01-01-01', 'CASSA', 0, ''), ('05-01-01', 'MERCI C/VENDITE', 0, ''), "
          "('20-01-01', 'CLIENTI ITALIA', 1, ''), ('C-00012', 'ROSSI SRL', 4, '20-01-01'), "
          "('C-00099', 'BIANCHI SNC', 4, '99-99-99'), ('09-01-01', 'CONTI D''ORDINE', 3, '')");
-  }
-  void TearDown() override {
-    AutoMarker.Clear();
   }
 
   CompanyContext& Company() { return company_.Context(); }

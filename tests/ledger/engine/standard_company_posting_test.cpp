@@ -6,7 +6,6 @@
 
 #include "common/company_paths.h"
 #include "data/schema/standard_company.h"
-#include "ledger/engine/auto_marker.h"
 #include "support/installation_fixture.h"
 #include "vat_book_poster.h"
 #include "vat_fixture.h"
@@ -31,7 +30,6 @@ TEST(StandardCompanyPosting, APurchaseInvoicePostsOnTheStandardAccounts) {
   Session session{"SYS", "AMMINISTRATORE", "0000ABCD", inst.Root()};
   const QDateTime now(QDate(2026, 3, 10), QTime(12, 0));
   CompanyContext company(db, "0001", paracon, CompanyDecimals(), session, [now] { return now; });
-  AutoMarker.Clear();
   ASSERT_TRUE(db.Execute("INSERT INTO FORNITO (COD, DES, KEYCONTO, CONTORIEP) VALUES ('00001', 'ROSSI SRL', "
                          "'F-00001', '13-02-01')"));
   ASSERT_TRUE(db.Execute("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00001', "

@@ -109,7 +109,7 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
   return Outcome::Success();
 }
 
-inline Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc) {
+inline Outcome DeletePostedDocument(CompanyContext& company, qint64 iddoc) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   QStringList messages;

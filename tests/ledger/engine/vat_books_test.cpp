@@ -68,7 +68,7 @@ TEST_F(VatBooksTest, RandomDocumentsAndPaymentsKeepTheBooks) {
       payments.erase(payments.begin() + k);
     } else {
       const int k = generator.Below(int(documents.size()));
-      ASSERT_TRUE(DeleteVatDocument(Company(), documents[k]));
+      ASSERT_TRUE(DeletePostedDocument(Company(), documents[k]));
       documents.erase(documents.begin() + k);
     }
   }
@@ -87,7 +87,7 @@ TEST_F(VatBooksTest, RandomDocumentsAndPaymentsKeepTheBooks) {
     const bool payment = !payments.empty() && (documents.empty() || generator.Below(2) == 0);
     std::vector<qint64>& list = payment ? payments : documents;
     const int k = generator.Below(int(list.size()));
-    ASSERT_TRUE(payment ? DeletePayment(Company(), list[k]) : DeleteVatDocument(Company(), list[k]));
+    ASSERT_TRUE(payment ? DeletePayment(Company(), list[k]) : DeletePostedDocument(Company(), list[k]));
     list.erase(list.begin() + k);
   }
   ExpectBooksKept("after deleting everything");
@@ -137,7 +137,7 @@ TEST_F(VatBooksTest, NoStatementOfADocumentOrPaymentScansAPostingTable) {
   ASSERT_TRUE(PostVatDocument(Company(), d, ++protocols[d.registerCode], &iddoc));
   ASSERT_TRUE(PostPayment(Company(), p, &payment));
   ASSERT_TRUE(DeletePayment(Company(), payment));
-  ASSERT_TRUE(DeleteVatDocument(Company(), iddoc));
+  ASSERT_TRUE(DeletePostedDocument(Company(), iddoc));
   sqlite3_trace_v2(Db().Handle(), 0, nullptr, nullptr);
   ASSERT_GT(statements.size(), 30u);
   const QRegularExpression scan(

@@ -167,8 +167,8 @@ TEST_F(VatFaultInjectionTest, FailedSavesAndDeletesLeaveEveryTableAsItWas) {
     p.lines[0].NRRATA = 3;
     return PostPayment(Company(), p, &unused);
   };
-  const auto deleteSale = [&] { return DeleteVatDocument(Company(), saleId); };
-  const auto deletePurchase = [&] { return DeleteVatDocument(Company(), purchaseId); };
+  const auto deleteSale = [&] { return DeletePostedDocument(Company(), saleId); };
+  const auto deletePurchase = [&] { return DeletePostedDocument(Company(), purchaseId); };
   const auto deletePayment = [&] { return DeletePayment(Company(), paymentId); };
   const auto deleteAdvance = [&] { return DeletePayment(Company(), advanceId); };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/engine/company_flags.h"
+#include "ledger/engine/period_marks.h"
 #include "ledger/engine/vat_period_status.h"
 #include "posting_fixture.h"
 
@@ -39,11 +40,15 @@ TEST_F(VatStatusTest, RegisterPrintsFromTheRegistrationMonth) {
       {true, {"ACQ", "BROGL_ACQ", "VEN", "UNIART39"}, {}},
   };
   VatDocument(1, "1", QDate(2011, 3, 20), 3);
+  PeriodMarks read;
+  ASSERT_TRUE(MarkVatDocumentPeriodOf(Company(), 1, read));
+  PeriodMarks marks;
+  marks.registerMonths = read.registerMonths;
   for (const Case& c : cases) {
     Company().MutableParacon().OKREGUNI = c.single;
     for (const char* code : {"ACQ", "BROGL_ACQ", "VEN", "BROGL_VEN", "COR", "BROGL_COR", "UNIART39"})
       for (int m = 1; m <= 12; ++m) SetFlag(Key(code, m), m == 5 ? 2 : m == 6 ? 0 : 3);
-    ASSERT_TRUE(AutoMarker.InvalidateVatRegisterPrints(Company(), 1));
+    ASSERT_TRUE(ApplyPeriodMarks(Company(), marks));
     for (const char* code : c.lowered) {
       if (!code) continue;
       for (int m = 1; m <= 12; ++m)
@@ -60,9 +65,12 @@ TEST_F(VatStatusTest, VatCalculationsFromTheVatPeriod) {
   VatDocument(2, "2", QDate(2011, 11, 3), 11);
   SetFlag("STP.PROSPIVA.12", 3);
   SetFlag("STP.RIEPIVA.10", 3);
-  ASSERT_TRUE(AutoMarker.InvalidateVatCalculations(Company(), 2));
-  EXPECT_EQ(AutoMarker.VatYear(), "2011");
-  EXPECT_EQ(AutoMarker.VatPeriod(), 11);
+  PeriodMarks read;
+  ASSERT_TRUE(MarkVatDocumentPeriodOf(Company(), 2, read));
+  EXPECT_EQ(read.vatPeriods, (QMap<QString, int>{{"2011", 11}}));
+  PeriodMarks marks;
+  marks.vatPeriods = read.vatPeriods;
+  ASSERT_TRUE(ApplyPeriodMarks(Company(), marks));
   for (int p : {11, 12, 13}) EXPECT_EQ(Flag(QString("IVA.CALC.%1").arg(p, 2, 10, QChar('0'))), -1) << p;
   EXPECT_EQ(Flag("IVA.CALC.10"), -99);
   EXPECT_EQ(Flag("IVA.SAVEFISC"), -1);
@@ -72,12 +80,19 @@ TEST_F(VatStatusTest, VatCalculationsFromTheVatPeriod) {
 
 TEST_F(VatStatusTest, NothingRememberedOrNoFirstLineChangesNothing) {
   const QStringList before = DumpTable(Db(), "FLAGVALUE");
-  EXPECT_FALSE(AutoMarker.InvalidateJournalPrints(Company(), 0));
-  EXPECT_FALSE(AutoMarker.InvalidateVatCalculations(Company(), 0));
-  EXPECT_FALSE(AutoMarker.InvalidateVatRegisterPrints(Company(), 0));
+  PeriodMarks marks;
+  EXPECT_TRUE(ApplyPeriodMarks(Company(), marks));
+  // Periods out of range mark nothing.
+  marks.Journal("2011", 0);
+  marks.VatRegister("1", "2011", 13);
+  marks.VatCalculation("2011", 14);
+  marks.VatCalculation("", 3);
+  EXPECT_TRUE(marks.IsEmpty());
   VatDocument(3, "1", QDate(2011, 4, 1), 4, false);
-  EXPECT_FALSE(AutoMarker.InvalidateVatCalculations(Company(), 3));
-  EXPECT_FALSE(AutoMarker.InvalidateJournalPrints(Company(), 3));  // no journal header
+  EXPECT_FALSE(MarkVatDocumentPeriodOf(Company(), 3, marks));
+  EXPECT_FALSE(MarkJournalPeriodOf(Company(), 3, marks));  // no journal header
+  EXPECT_TRUE(marks.IsEmpty());
+  EXPECT_TRUE(ApplyPeriodMarks(Company(), marks));
   EXPECT_EQ(DumpTable(Db(), "FLAGVALUE"), before);
 }
 
@@ -85,7 +100,9 @@ TEST_F(VatStatusTest, JournalOfDecemberLowersOnlyDecember) {
   Exec("INSERT INTO GIOCON (IDDOC, DATREG) VALUES (4, '2011-12-01')");
   SetFlag(Key("GIOCON", 11), 3);
   SetFlag(Key("GIOCON", 12), 3);
-  ASSERT_TRUE(AutoMarker.InvalidateJournalPrints(Company(), 4));
+  PeriodMarks marks;
+  ASSERT_TRUE(MarkJournalPeriodOf(Company(), 4, marks));
+  ASSERT_TRUE(ApplyPeriodMarks(Company(), marks));
   EXPECT_EQ(Flag(Key("GIOCON", 11)), 3);
   EXPECT_EQ(Flag(Key("GIOCON", 12)), 2);
 }

@@ -126,7 +126,7 @@ TEST_F(AccountCardDialogTest, TheFirstClickAfterAChangedFieldReadsTheList) {
     SettleEvents();
     auto* field = dialog.findChild<QLineEdit*>(QString::fromLatin1(c.field));
     ASSERT_NE(field, nullptr);
-    Retype(field, QString::fromLatin1(c.typed));
+    TypeOver(field, QString::fromLatin1(c.typed));
     QTest::mouseClick(dialog.BLOAD, Qt::LeftButton);
     SettleEvents();
     EXPECT_EQ(dialog.SaldoProg.RecordCount(), c.rows) << c.field << " " << boxes.errors.join('|').toStdString();

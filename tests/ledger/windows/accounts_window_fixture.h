@@ -41,7 +41,7 @@ inline void TypeInto(QWidget* field, const QString& text) {
 }
 
 // Replaces what a field holds by typing over it.
-inline void Retype(QLineEdit* field, const QString& text) {
+inline void TypeOver(QLineEdit* field, const QString& text) {
   field->setFocus(Qt::OtherFocusReason);
   SettleEvents();
   field->selectAll();

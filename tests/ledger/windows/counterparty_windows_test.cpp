@@ -187,10 +187,10 @@ TEST_F(CounterpartyWindowsTest, DuplicateVatNumberIsOnlyAWarningAndTheSummaryMus
   EXPECT_EQ(w.PIVA->Value(), "01234567897");
   EXPECT_EQ(w.DES->Value(), "") << "no fill from the common register after the warning";
   boxes.errors.clear();
-  Retype(w.CONTORIEP, "40-01-01");
+  TypeOver(w.CONTORIEP, "40-01-01");
   PressKey(w.CONTORIEP, Qt::Key_Tab);
   EXPECT_EQ(boxes.errors, QStringList{"Il conto indicato non di tipo \"Riepilogo clienti\""});
-  Retype(w.CONTORIEP, "20-01-01");
+  TypeOver(w.CONTORIEP, "20-01-01");
   PressKey(w.CONTORIEP, Qt::Key_Tab);
   boxes.errors.clear();
   TypeInto(w.NOINTRA, "Y");
@@ -216,7 +216,7 @@ TEST_F(CounterpartyWindowsTest, CustomsSupplierAndTaxCodeDecoding) {
   EXPECT_EQ(w.STATO->Value(), "XX");
   EXPECT_EQ(w.NOALL->Value(), -1);
   boxes.errors.clear();
-  Retype(w.STATO, "IT");
+  TypeOver(w.STATO, "IT");
   PressKey(w.STATO, Qt::Key_Tab);
   EXPECT_TRUE(boxes.errors.contains("per tipo fornitore Dogana indicare [XX]")) << Errors().toStdString();
   boxes.fallbackAnswer = true;

@@ -18,12 +18,10 @@
 #include "framework/lookups/lookup_services.h"
 #include "framework/window_base.h"
 #include "support/installation_fixture.h"
+#include "support/settle_events.h"
 
 namespace crv::testing {
 
-inline void Settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
 inline void Type(QWidget* w, const QString& text) {
   QTest::keyClicks(w, text);
   Settle();

@@ -8,7 +8,7 @@
 
 #include "books/company_values.h"
 #include "common/run_values.h"
-#include "ledger/engine/auto_marker.h"
+#include "ledger/engine/period_marks.h"
 #include "printing/engine/print_archive.h"
 #include "support/company_context_fixture.h"
 
@@ -201,9 +201,9 @@ TEST_F(PageContinuityTest, ProducedStatusIsLoweredByAPostingAndAbsentStaysAbsent
   EXPECT_EQ(IAutoStp::ReadPrintStatus(Ctx(), "2011", 9, 3), kPrintProduced);
   EXPECT_EQ(Row("STP.PROSPIVA.03").value(0).toString(), "#");
 
-  IAutoMarker marker;
-  marker.SetVatDocumentPeriod("2", "2011", 3, "2011", 3);
-  const Outcome lowered = marker.InvalidateVatCalculations(Ctx(), 0);
+  PeriodMarks marks;
+  marks.VatCalculation("2011", 3);
+  const Outcome lowered = ApplyPeriodMarks(Ctx(), marks);
   ASSERT_TRUE(lowered) << lowered.Message().toStdString();
   EXPECT_EQ(IAutoStp::ReadPrintStatus(Ctx(), "2011", 9, 3), kPrintOutOfDate);
   EXPECT_EQ(IAutoStp::ReadPrintStatus(Ctx(), "2011", 9, 13), kPrintOutOfDate);

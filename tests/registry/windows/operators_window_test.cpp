@@ -14,6 +14,7 @@
 #include "framework/window_list_services.h"
 #include "ledger/windows/global_window_fixture.h"
 #include "registry/windows/group_member_list.h"
+#include "support/source_tree.h"
 
 namespace crv::testing {
 namespace {
@@ -273,7 +274,7 @@ TEST_F(OperatorsWindowTest, AFailedMembershipWriteIsReportedAsSuch) {
 // The passwords stay plain text for the log-in: the list and the print of
 // the operators (USER.LST) must never show them.
 TEST(OperatorListTest, TheOperatorsListNeverShowsThePasswords) {
-  QFile list(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit/USER.LST"));
+  QFile list(test::SourceTreePath(QStringLiteral("config/toolkit/USER.LST")));
   ASSERT_TRUE(list.open(QIODevice::ReadOnly));
   const QString text = QString::fromLatin1(list.readAll()).toUpper();
   EXPECT_TRUE(text.contains("USERNAME"));

@@ -13,12 +13,9 @@
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "support/installation_fixture.h"
+#include "support/settle_events.h"
 
 namespace crv::testing {
-
-inline void Settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
 
 class RegistryWindowTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include "data/lists/list_files.h"
 #include "data/lists/list_query.h"
 #include "support/fiscal_package_fixture.h"
+#include "support/source_tree.h"
 
 namespace crv {
 namespace {
@@ -20,7 +21,7 @@ TEST(F24PostingList, TheFormsListHoldsTheCompanysForms) {
   ASSERT_TRUE(pkg.AddF24("2011", "000001", "F24201100001", "F24", 1, "2011-06-16"));
   ASSERT_TRUE(pkg.AddF24("2011", "000001", "F24201100002", "F24", 2, "2011-03-16"));
   ASSERT_TRUE(pkg.AddF24("2011", "000002", "F24201100003", "F24", 3, "2011-03-16"));
-  SetListFolders({QString(), QDir(QStringLiteral(CRV_SOURCE_DIR "/config/toolkit")).absolutePath()});
+  SetListFolders({QString(), QDir(test::SourceTreePath(QStringLiteral("config/toolkit"))).absolutePath()});
   TObjRec def;
   ASSERT_TRUE(LoadListDefinition(&def, "MODF24", "DEFAULT"));
   EXPECT_EQ(def.Database, "DATI_FISCALI");

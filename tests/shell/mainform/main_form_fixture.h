@@ -24,6 +24,7 @@
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
 #include "support/installation_fixture.h"
+#include "support/settle_events.h"
 
 namespace crv::testing {
 
@@ -54,10 +55,6 @@ class HostedRegister : public TWinTabelle {
   TMEditStr* COD;
   TMEditStr* DES;
 };
-
-inline void Settle() {
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-}
 
 class MainFormTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 
 #include "books/company_values.h"
 #include "main_form_fixture.h"
+#include "support/source_tree.h"
 
 namespace crv::testing {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(MenuTree, EveryMenuEntryStandsAsTheTreeKeepsIt) {
         form->ApplyCompanyMenus();
       },
   });
-  QFile file(QStringLiteral(CRV_SOURCE_DIR "/tests/shell/mainform/menu_tree.txt"));
+  QFile file(test::SourceTreePath(QStringLiteral("tests/shell/mainform/menu_tree.txt")));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
   QStringList expected;
   for (const QString& line : QString::fromUtf8(file.readAll()).split('\n'))

@@ -6,6 +6,7 @@
 #include "shell/startup/jpeg_image.h"
 #include "shell/startup/splash_form.h"
 #include "support/mutations.h"
+#include "support/source_tree.h"
 
 namespace crv::testing {
 namespace {
@@ -13,7 +14,7 @@ namespace {
 // Damaged copies of the shipped start-up picture: each decodes to a picture
 // of the shipped size, or to none; never a crash, a hang or a huge image.
 TEST(SplashMutations, DamagedPicturesDecodeOrAreRefused) {
-  QFile f(QStringLiteral(CRV_SOURCE_DIR "/resources/SPLASH.JPG"));
+  QFile f(test::SourceTreePath(QStringLiteral("resources/SPLASH.JPG")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray intact = f.readAll();
   const QImage shipped = DecodeJpeg(intact);

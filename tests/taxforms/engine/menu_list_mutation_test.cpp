@@ -10,6 +10,7 @@
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/engine/record_list.h"
 #include "taxforms/support/quadro_workspace.h"
+#include "support/source_tree.h"
 
 namespace crv {
 namespace {
@@ -36,7 +37,7 @@ class DamagedF24Files : public test::QuadroWorkspace {
 TEST_F(DamagedF24Files, MenusAndStatusFiles) {
   TakeFolders();
   const QString menuPath = bin_ + "/F24.MNU", statusPath = dati_ + "/F24.SET";
-  const QByteArray menu = test::FileBytes(CRV_SOURCE_DIR "/resources/taxforms/F24.MNU");
+  const QByteArray menu = test::FileBytes(test::SourceTreePath(QStringLiteral("resources/taxforms/F24.MNU")));
   ASSERT_FALSE(menu.isEmpty());
   QByteArray status(TQuadriMnu::kStatusSize, '0');
   status[0] = '*';

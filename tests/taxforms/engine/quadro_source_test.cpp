@@ -32,7 +32,7 @@ TEST(QuadroSource, TheF24FilesDumpBackToTheirSource) {
 // The demo's F24 forms belong to the demo company: its tax code, whose
 // check digit holds.
 TEST(QuadroSource, TheDemoFormsCarryAValidTaxCode) {
-  QFile records(QStringLiteral(CRV_SOURCE_DIR "/resources/taxforms/package/F24-demo-records.qsrc"));
+  QFile records(test::SourceTreePath(QStringLiteral("resources/taxforms/package/F24-demo-records.qsrc")));
   ASSERT_TRUE(records.open(QIODevice::ReadOnly));
   const QuadroSource demo = test::ParsedSource(test::F24SourceText() + QString::fromUtf8(records.readAll()));
   ASSERT_FALSE(demo.records.isEmpty());

@@ -12,6 +12,7 @@
 #include "taxforms/engine/quadro_files_io.h"
 #include "taxforms/engine/quadro_host.h"
 #include "taxforms/engine/quadro_source.h"
+#include "support/source_tree.h"
 
 // Texts shown as texts in the failures of these suites.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -20,7 +21,7 @@ namespace crv::test {
 
 // The F24 quadro of the resources, as text.
 inline QString F24SourceText() {
-  QFile file(QStringLiteral(CRV_SOURCE_DIR "/resources/taxforms/F24.qsrc"));
+  QFile file(test::SourceTreePath(QStringLiteral("resources/taxforms/F24.qsrc")));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());
 }
@@ -36,7 +37,7 @@ inline QuadroSource ParsedSource(const QString& text) {
 // heading with a name, then an amount, a whole number and a date, then a
 // sign and a box.
 inline QString TinyQuadroText() {
-  QFile file(QStringLiteral(CRV_SOURCE_DIR "/tests/taxforms/support/QT.qsrc"));
+  QFile file(test::SourceTreePath(QStringLiteral("tests/taxforms/support/QT.qsrc")));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());
 }

@@ -11,7 +11,6 @@
 #include "data/ado_connection.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
-#include "ledger/engine/auto_marker.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_lines.h"
 #include "support/company_context_fixture.h"
@@ -62,7 +61,6 @@ class VatTotalsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(company_.Ok()) << company_.Error().toStdString();
     ASSERT_TRUE(EnsurePostingIndexes(Db()));
-    AutoMarker.Clear();
     Exec("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA, VENTIVA) VALUES "
          "('20', 'ALIQUOTA 20%', 'IVA 20%', 1, 20, 20), ('10', 'ALIQUOTA 10%', 'IVA 10%', 1, 10, 10), "
          "('04', 'ALIQUOTA 4%', 'IVA 4%', 1, 4, 4), ('A', 'MERCE A', 'MERCE A', 1, 20, 20), "
@@ -86,7 +84,6 @@ class VatTotalsTest : public ::testing::Test {
          "('00012', 'ROSSI SRL', 'IT', 'C-00012', 0), ('00002', 'DUPONT SARL', 'FR', 'C-00002', 0), "
          "('00003', 'SERRAVALLE SRL', 'SM', 'C-00003', 0), ('00004', 'SMITH LTD', 'XX', 'C-00004', 0)");
   }
-  void TearDown() override { AutoMarker.Clear(); }
 
   CompanyContext& Company() { return company_.Context(); }
   TMAdoConnection& Db() { return company_.Db(); }

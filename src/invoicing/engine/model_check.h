@@ -1,0 +1,85 @@
+#pragma once
+// What the document printers can print, in one place for both printers and
+// the designer: the ranges of a model's page record, of its dot-matrix
+// settings (model.par, section AGHIDIRETTA) and of its fields. A model
+// outside them is refused with "Il modello <file> è danneggiato" and the
+// reason, a field with "Errore nel campo <Campo>" and the reason, before
+// anything prints: a damaged file never reaches the report engines.
+#include <QString>
+
+#include "common/outcome.h"
+#include "invoicing/engine/model_records.h"
+#include "invoicing/engine/model_settings.h"
+#include "invoicing/engine/print_geometry.h"
+
+namespace crv {
+
+struct TValueRange {
+  int low = 0, high = 0;
+  bool Holds(qint64 value) const { return value >= low && value <= high; }
+};
+
+// The page record (model.siz).
+constexpr TValueRange kPageMillimetres{1, 999};   // LARGHEZZA, ALTEZZA
+constexpr TValueRange kPagePartMillimetres{0, 999};  // TESTATA, CORPO, PIEDE, margins
+constexpr TValueRange kRowsPerPage{0, 999};       // RIGHIDOC
+constexpr TValueRange kRowLines{0, 99};           // NrRighe (TIPODOC)
+constexpr TValueRange kPrinterKinds{0, 2};        // AGHI
+constexpr TValueRange kPitches{0, 4};             // CPI
+// AGHIDIRETTA of model.par: line width in characters, page and header
+// length in lines, copies, port.
+constexpr TValueRange kDotMatrixColumns{1, 255};
+constexpr TValueRange kDotMatrixLines{2, 99};
+constexpr TValueRange kDotMatrixHeaderLines{0, 99};
+constexpr TValueRange kCopies{1, 9};
+constexpr TValueRange kPorts{1, 3};
+// A field: size in design pixels, font size in points, decimals, frame.
+constexpr TValueRange kFieldSize{0, 10000};
+constexpr TValueRange kFontSize{0, 254};
+constexpr TValueRange kDecimals{0, 9};
+constexpr TValueRange kFrameWidth{0, 9};
+
+// "Il modello <file name> è danneggiato: <reason>".
+Outcome DamagedModel(const QString& path, const QString& reason);
+// "Errore nel campo <Campo>: <reason>".
+QString FieldError(const ModelFieldRecord& record, const QString& reason);
+
+// "<name> <value> fuori dai limiti <low>-<high>", empty when inside.
+QString RangeProblem(const QString& name, qint64 value, const TValueRange& range);
+
+// The members of the page record every printer reads.
+QString PageRecordProblem(const ModelPageRecord& page);
+Outcome CheckPageRecord(const ModelPageRecord& page, const QString& sizPath);
+// The page of a page-printer model: its sizes, and a header and body that
+// leave the body's rows on the paper.
+QString LaserPageProblem(const ModelPageRecord& page, const TLaserGeometry& geometry);
+Outcome CheckLaserPage(const ModelPageRecord& page, const TLaserGeometry& geometry, const QString& sizPath);
+// Every AGHIDIRETTA key present in the settings file holds a whole number
+// in its range (a missing key takes its default).
+Outcome CheckDotMatrixSettings(const QString& parPath);
+// A page of text on which a document's rows find room.
+QString DotMatrixPageProblem(const TDotMatrixGeometry& geometry, const ModelPageRecord& page);
+Outcome CheckDotMatrixPage(const TDotMatrixGeometry& geometry, const ModelPageRecord& page, const QString& parPath);
+// The designer's page settings as the model's printer would take them
+// (the page printer for AGHI 0 and 1, the dot-matrix printer for AGHI 2);
+// empty when it can print them.
+QString DesignedPageProblem(const ModelPageRecord& page, const TDesignerPrintValues& values);
+// A field of the designer as the model's printer would take it.
+QString DesignedFieldProblem(const ModelFieldRecord& record, const ModelPageRecord& page,
+                             const TDesignerPrintValues& values);
+
+// The reason a field cannot print on a page printer; empty when it can.
+// Its corner lies on the page, its sizes and font are in range.
+QString LaserFieldProblem(const ModelFieldRecord& record, const TLaserGeometry& geometry);
+// Whether a field lies whole on the page (the instalment rows added to a
+// schedule must).
+bool LaserFieldInside(const ModelFieldRecord& record, const TLaserGeometry& geometry);
+
+// The same for a dot-matrix model (`page` as its settings left it, for
+// the margins): its first character lies on the page.
+QString DotMatrixFieldProblem(const ModelFieldRecord& record, const TDotMatrixGeometry& geometry,
+                              const ModelPageRecord& page);
+bool DotMatrixFieldInside(const ModelFieldRecord& record, bool dueDate, const TDotMatrixGeometry& geometry,
+                          const ModelPageRecord& page);
+
+}  // namespace crv
