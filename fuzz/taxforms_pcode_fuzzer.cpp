@@ -3,7 +3,7 @@
 // its first instruction, within a lowered instruction budget. Whatever the
 // bytes, the run ends in a refusal naming a position or in a normal end.
 #include "quadro_files_workspace.h"
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/pcode_interpreter.h"
 #include "taxforms/support/pcode_assembler.h"
 
@@ -47,7 +47,6 @@ struct Ready {
   QuadroSource source;
   QByteArray intactData;
   Ready() {
-    PCodeInstructionBudget = 20000;
     fuzz::Require(bool(ParseQuadroSource(QString::fromUtf8(kQuadro), &source)), "the program quadro reads");
     fuzz::Require(bool(WriteQuadroFiles(source, workspace.bin, workspace.dati)), "the program quadro is written");
     intactData = fuzz::FileBytes(DataPath());
@@ -70,11 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::QuadroFilesWorkspace::Replaced program(
       ready.ProgramPath(), BuildProgramFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size))));
   fuzz::QuadroFilesWorkspace::Replaced record(ready.DataPath(), ready.intactData);
-  // Programs may set the process-wide switches: each input starts from none.
-  QuadroViewMode = QuadroReadOnly = false;
   TConfPCode conf = ready.workspace.conf;
   QuadroHost host;
-  TPCodeQuadro quadro(ready.workspace.env);
+  TPCodeQuadro quadro(ready.workspace.env);  // a session of its own: each input starts from none
+  quadro.Session().instructionBudget = 20000;
   quadro.SetConfPCode(&conf);
   quadro.SetHost(&host);
   quadro.SetCurrentQuadro(QStringLiteral("QP"));

@@ -2,10 +2,6 @@
 
 namespace crv {
 
-TRecF24 RecF24;
-
-void ClearRecF24() { RecF24 = TRecF24(); }
-
 QString F24BankAccount(const TRecParaF24& p, const QString& bankNumber, const QString& cashAccount) {
   QString account;
   if (!bankNumber.trimmed().isEmpty()) {

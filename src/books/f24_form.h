@@ -40,8 +40,6 @@ struct TRecF24 {
   bool vehicleForm = false;  // the car-registration form (F24AUTO)
   std::vector<TRecF24Row> rows;  // at most kMaxRows
 };
-extern TRecF24 RecF24;
-void ClearRecF24();
 
 // The posting account of the payment side: the account of the bank whose
 // number the form carries; the company's cash without a number; the

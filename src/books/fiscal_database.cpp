@@ -36,13 +36,17 @@ QString FindFiscalCompany(const QString& companyCode) {
   return rows.first().value(0).toString();
 }
 
-QString GetFiscalDatabaseRelease() {
-  TMAdoConnection* db = Fiscali();
-  if (!db || !db->Connected()) return QString();
+QString FiscalDatabaseRelease(TMAdoConnection& db) {
+  if (!db.Connected()) return QString();
   bool ok = false;
   const QVariant rel =
-      db->SelectValue(QStringLiteral("SELECT REL FROM VERSIONE WHERE COD = ?"), {QStringLiteral("01")}, &ok);
+      db.SelectValue(QStringLiteral("SELECT REL FROM VERSIONE WHERE COD = ?"), {QStringLiteral("01")}, &ok);
   return ok ? rel.toString() : QString();
+}
+
+QString GetFiscalDatabaseRelease() {
+  TMAdoConnection* db = Fiscali();
+  return db ? FiscalDatabaseRelease(*db) : QString();
 }
 
 std::optional<FiscalRow> FiscalRow::Read(const QString& table, const QString& keyColumn,

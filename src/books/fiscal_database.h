@@ -6,6 +6,8 @@
 
 namespace crv {
 
+class TMAdoConnection;
+
 // The tax-return package's database on the data module's connection
 // DBFiscali. Only the tables and columns this program reads are touched.
 
@@ -20,8 +22,9 @@ void CloseFiscalDatabase();
 QString FindFiscalCompany(const QString& companyCode);
 
 // REL of the package's VERSIONE row "01"; empty when not connected or on
-// error.
+// error. The first reads the data module's connection.
 QString GetFiscalDatabaseRelease();
+QString FiscalDatabaseRelease(TMAdoConnection& db);
 
 // One row of the package's database read whole, its columns looked up by
 // name without regard to letter case (the package's flag columns are

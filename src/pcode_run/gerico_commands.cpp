@@ -4,18 +4,18 @@
 #include <QUrl>
 
 #include "common/appexec_launcher.h"
-#include "common/run_values.h"
 #include "run_options.h"
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/quadro_host.h"
-#include "taxforms/engine/taxform_environment.h"
+#include "taxforms/windows/current_environment.h"
 #include "taxlinks/engine/gerico_batch.h"
 #include "taxlinks/engine/gerico_calc.h"
 #include "taxlinks/engine/param_calc.h"
 #include "taxlinks/engine/telematic_import.h"
 #include "taxlinks/engine/study_fields.h"
 #include "taxlinks/engine/study_records.h"
+#include "taxlinks/windows/telematic_import_dialog.h"
 
 namespace crv {
 
@@ -44,8 +44,10 @@ class ConsoleHost : public QuadroHost {
 };
 
 // The quadro record opened without a screen, as the engine opens a
-// secondary quadro.
+// secondary quadro, in a session of the program's windows (the progress
+// window, the links).
 bool OpenRecord(TExternalQuadro& quadro, const RunOptions& o, ConsoleHost& host) {
+  quadro.Quadro().SetSession(NewWindowSession());
   quadro.OpenQuadro(o.quadro, o.model, o.year, o.company, QString(), QString(), QString(), qMax(1, o.record), false,
                     &host);
   if (!quadro.IsOpen()) {
@@ -73,8 +75,9 @@ int RunGericoBatchCommand(const RunOptions& options) {
   TExternalQuadro summary(CurrentTaxFormEnvironment());
   if (!OpenRecord(summary, options, host)) return 1;
   TPCodeQuadro& running = summary.Quadro();
-  QuadroStudyFields fields(running);
-  TCalcGericoAS batch(host, running.GetTextBySpec(QStringLiteral("CODFISC")), TaxpayerName(fields),
+  const LinkRun run = LinkRunOf(running);
+  QuadroStudyFields fields(running, run);
+  TCalcGericoAS batch(host, run, running.GetTextBySpec(QStringLiteral("CODFISC")), TaxpayerName(fields),
                       int(options.include.size()));
   for (const QString& entry : options.include) {
     const QString name = entry.section(QLatin1Char(':'), 0, 0);
@@ -122,7 +125,8 @@ int RunImportTelCommand(const RunOptions& options) {
   const QString taxCode = options.taxCode.isEmpty() ? q.GetTextBySpec(QStringLiteral("CODFISC")) : options.taxCode;
   bool done = false;
   try {
-    done = ImportFromTelematico(q, taxCode, options.modelType.toInt(), options.telYear, options.kind, options.convEuro);
+    done = ImportFromTelematico(q, &ChooseTelematicReturn, taxCode, options.modelType.toInt(), options.telYear,
+                                options.kind, options.convEuro);
   } catch (const std::exception& e) {
     host.ShowError(QString::fromUtf8(e.what()));
   }

@@ -6,6 +6,8 @@
 #include "taxforms/engine/pcode_obj.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/quadro_host.h"
+#include "taxforms/windows/current_environment.h"
+#include "taxlinks/engine/link_opcodes.h"
 
 namespace crv {
 namespace {
@@ -33,21 +35,28 @@ class PrintingHost : public QuadroHost {
     out_ << "quadro mostrato (chiuso subito): " << quadro.CurrentQuadro() << " record " << record << "\n";
     return false;
   }
-  void ProgressOpen(const QString& title, int total) override {
-    out_ << "avanzamento: apre \"" << title << "\" su " << total << "\n";
-  }
-  void ProgressStep(const QString& text, int count) override {
-    out_ << "avanzamento: passo di " << count << " \"" << text << "\"\n";
-  }
-  void ProgressOpenSub(const QString& title, int total) override {
-    out_ << "avanzamento: sottobarra \"" << title << "\" su " << total << "\n";
-  }
-  void ProgressStepSub() override { out_ << "avanzamento: passo della sottobarra\n"; }
-  void ProgressClose() override { out_ << "avanzamento: chiude\n"; }
 
  private:
   QTextStream& out_;
 };
+
+// The progress window of a run without windows: each call is printed.
+RunProgress PrintedProgress(QTextStream& out) {
+  RunProgress progress;
+  progress.phase = [&out](const QString& title, int total) {
+    out << "avanzamento: apre \"" << title << "\" su " << total << "\n";
+  };
+  progress.titledStep = [&out](const QString& text, int count) {
+    out << "avanzamento: passo di " << count << " \"" << text << "\"\n";
+  };
+  progress.step = [&out] { out << "avanzamento: passo di 1 \"\"\n"; };
+  progress.subPhase = [&out](const QString& title, int total) {
+    out << "avanzamento: sottobarra \"" << title << "\" su " << total << "\n";
+  };
+  progress.subStep = [&out](const QString&) { out << "avanzamento: passo della sottobarra\n"; };
+  progress.close = [&out] { out << "avanzamento: chiude\n"; };
+  return progress;
+}
 
 // The host object of the run: it takes every command and property write
 // and knows no property; each call is printed.
@@ -126,7 +135,6 @@ QString EventName(int code) {
 }  // namespace
 
 int RunQuadroProgram(const RunOptions& o, QTextStream& out) {
-  if (o.budget > 0) PCodeInstructionBudget = o.budget;
   const TaxFormEnvironment env = CurrentTaxFormEnvironment();
   TConfPCode conf(env);
   conf.SetAnnoFisc(o.year);
@@ -134,6 +142,10 @@ int RunQuadroProgram(const RunOptions& o, QTextStream& out) {
   conf.SetCodDitta(o.company);
   TPCodeObj object;  // outlives the quadro, which tells it of its end
   TPCodeQuadro quadro(env, false);
+  QuadroSession& session = quadro.Session();
+  if (o.budget > 0) session.instructionBudget = o.budget;
+  session.progress = PrintedProgress(out);
+  session.links = std::make_shared<LinkSession>();  // no window: an import is cancelled
   PrintingHost host(out);
   QuadroLabel messages;
   messages.onChange = [&] {

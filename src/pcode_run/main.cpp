@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
   if (options.command == QLatin1String("run")) {
     QCoreApplication app(argc, argv);
     if (!SetProcessValues(options)) return 2;
-    crv::RegisterLinkOpcodes();
     QTextStream out(stdout);
     return crv::RunQuadroProgram(options, out);
   }

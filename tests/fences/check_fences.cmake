@@ -8,10 +8,13 @@ cmake_minimum_required(VERSION 3.25)
 # windows of the areas stand on one floor and may use each other), and
 # no file of platform, common, data, books or an engine includes a Qt
 # widget header in any spelling (<QWidget>, <QtWidgets/QWidget>,
-# <QtGui/QPushButton>, <qwidget.h>). Run by ctest:
+# <QtGui/QPushButton>, <qwidget.h>). The engines that keep no process-wide
+# state (STATELESS_ENGINES) neither read nor write a mutable global: see
+# "Mutable globals" below. Run by ctest:
 #   cmake -DSOURCE_ROOT=<src> -DQT_INCLUDE_ROOT=<qt6 include dir>
 #         -DSUBSYSTEMS=<CRV_SUBSYSTEMS> -P check_fences.cmake
-# It names every include over a fence and fails when there is one.
+# It names every include over a fence and every mutable global of those
+# engines, and fails when there is one.
 foreach(required SOURCE_ROOT QT_INCLUDE_ROOT SUBSYSTEMS)
   if(NOT ${required})
     message(FATAL_ERROR "check_fences: ${required} is required")
@@ -142,10 +145,139 @@ foreach(rel IN LISTS sources)
   endforeach()
 endforeach()
 
+# ---- Mutable globals
+# The engines below hand their state around as values (a quadro's session,
+# a link run's folders): none of their files may
+#  - use a mutable extern declared anywhere in the tree: a header line
+#    "extern <type> <name>;" whose type is not const or constexpr (a use is
+#    the name as a whole word, not a member ".name", "->name" or "X::name"
+#    and not a call "name(");
+#  - declare one itself ("extern" without const or constexpr);
+#  - define a variable at namespace scope (a line at column 0 of the form
+#    "<type> <name>;", "... = ...;", "... {...};" or "...[...];") that is
+#    not const or constexpr;
+#  - hold a "static" variable (a class's or a function's) that is not const
+#    or constexpr.
+# Constants, constexpr tables and "static const" tables pass; so do statics
+# initialised by parentheses ("static T x(...)"), which cannot be told from
+# a function declaration on one line.
+set(stateless_engines taxforms/engine taxlinks/engine)
+if(DEFINED STATELESS_ENGINES)
+  string(REPLACE "," ";" stateless_engines "${STATELESS_ENGINES}")
+endif()
+
+# The lines of a file as a list: the ";", "[" and "]" of the code (which a
+# CMake list would split at, or keep together) read as @S@, @L@ and @R@.
+function(read_code_lines path out)
+  file(READ "${path}" text)
+  string(REPLACE ";" "@S@" text "${text}")
+  string(REPLACE "[" "@L@" text "${text}")
+  string(REPLACE "]" "@R@" text "${text}")
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+set(not_constant "^[ \t]*extern[ \t]+(const|constexpr|\"C\")[ \t]")
+set(mutable_externs "")
+foreach(rel IN LISTS sources)
+  if(NOT rel MATCHES "\\.h$")
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_ROOT}/${rel}" any REGEX "^[ \t]*extern[ \t]")
+  if(NOT any)
+    continue()
+  endif()
+  read_code_lines("${SOURCE_ROOT}/${rel}" lines)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "//.*$" "" line "${line}")
+    if(NOT line MATCHES "^[ \t]*extern[ \t]" OR line MATCHES "${not_constant}")
+      continue()
+    endif()
+    if(line MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ \t]*(@L@.*@R@)?[ \t]*@S@")
+      list(APPEND mutable_externs "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES mutable_externs)
+string(JOIN "|" extern_names ${mutable_externs})
+
+set(keywords "using|typedef|class|struct|enum|union|friend|namespace|template|return|extern|typename|public|private|protected|case|default|goto|break|continue|inline")
+set(globals "")
+foreach(rel IN LISTS sources)
+  set(in_scope FALSE)
+  foreach(engine IN LISTS stateless_engines)
+    if(rel MATCHES "^${engine}/")
+      set(in_scope TRUE)
+    endif()
+  endforeach()
+  if(NOT in_scope)
+    continue()
+  endif()
+  read_code_lines("${SOURCE_ROOT}/${rel}" lines)
+  set(number 0)
+  foreach(raw IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    # Comments and string literals say nothing about the code.
+    string(REGEX REPLACE "//.*$" "" line "${raw}")
+    string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "\"\"" line "${line}")
+    if(line MATCHES "^[ \t]*$" OR line MATCHES "^[ \t]*(\\*|/\\*)")
+      continue()
+    endif()
+    set(why "")
+    set(constant FALSE)
+    if(line MATCHES "(^|[^A-Za-z0-9_])(const|constexpr)([^A-Za-z0-9_]|$)")
+      set(constant TRUE)
+    endif()
+    # What stands before an initialiser, template arguments taken out: a
+    # declaration of a function has its "(" there.
+    string(REGEX REPLACE "<[^<>]*>" "" head "${line}")
+    string(REGEX REPLACE "<[^<>]*>" "" head "${head}")
+    string(REGEX REPLACE "[={].*$" "" head "${head}")
+    string(REGEX REPLACE "@S@[ \t]*$" "" head "${head}")
+    set(defines FALSE)
+    if(line MATCHES "@S@[ \t]*$" OR line MATCHES "[={]")
+      set(defines TRUE)
+    endif()
+    if(line MATCHES "^[ \t]*extern[ \t]")
+      if(NOT line MATCHES "${not_constant}")
+        set(why "declares a mutable extern")
+      endif()
+    elseif(line MATCHES "^[ \t]*static[ \t]")
+      if(NOT constant AND defines AND NOT head MATCHES "\\(")
+        set(why "a static variable")
+      endif()
+    elseif(line MATCHES "^[A-Za-z_]" AND NOT constant AND defines AND NOT head MATCHES "\\("
+           AND NOT line MATCHES "^(${keywords})[^A-Za-z0-9_]"
+           AND head MATCHES "^[A-Za-z_][A-Za-z0-9_:, ]*[ *&]+[A-Za-z_][A-Za-z0-9_:]*[ \t]*(@L@.*@R@)?[ \t]*$")
+      set(why "a variable at namespace scope")
+    endif()
+    if(NOT why AND extern_names AND line MATCHES "(^|[^A-Za-z0-9_.>:])(${extern_names})([^A-Za-z0-9_(]|$)")
+      set(why "uses the mutable global ${CMAKE_MATCH_2}")
+    endif()
+    if(why)
+      string(STRIP "${raw}" shown)
+      list(APPEND globals "  src/${rel}:${number}: ${why}: ${shown}")
+    endif()
+  endforeach()
+endforeach()
+
+set(failure "")
 if(found)
   list(LENGTH found count)
   string(JOIN "\n" listing ${found})
-  message(FATAL_ERROR "Includes over the layer fences (${count}):\n${listing}")
+  string(APPEND failure "Includes over the layer fences (${count}):\n${listing}\n")
+endif()
+if(globals)
+  list(LENGTH globals count)
+  string(JOIN "\n" listing ${globals})
+  string(REPLACE "@S@" ";" listing "${listing}")
+  string(REPLACE "@L@" "[" listing "${listing}")
+  string(REPLACE "@R@" "]" listing "${listing}")
+  string(APPEND failure "Mutable globals in engines that keep none (${count}):\n${listing}\n")
+endif()
+if(failure)
+  message(FATAL_ERROR "${failure}")
 endif()
 list(LENGTH sources checked)
-message(STATUS "Layer fences hold over ${checked} files")
+list(LENGTH mutable_externs externs)
+message(STATUS "Layer fences hold over ${checked} files; ${stateless_engines} use none of ${externs} mutable externs")

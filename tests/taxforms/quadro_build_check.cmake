@@ -1,6 +1,7 @@
 # crv-quadro-build writes the F24 quadro from its source and dumps it back
-# unchanged; a damaged header is refused with the engine's message and
-# exit code 1. Run by ctest with TOOL, SOURCE and WORK set.
+# unchanged; a damaged comments file is named and the rest still dumped; a
+# damaged header is refused with the engine's message and exit code 1. Run
+# by ctest with TOOL, SOURCE and WORK set.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${TOOL} ${SOURCE} ${WORK}/BIN RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
@@ -10,6 +11,16 @@ execute_process(COMMAND ${TOOL} --dump ${WORK}/BIN F24 RESULT_VARIABLE rc OUTPUT
 file(READ ${SOURCE} source)
 if(NOT rc EQUAL 0 OR NOT dump STREQUAL source)
   message(FATAL_ERROR "the dump is not the source (${rc})")
+endif()
+execute_process(COMMAND truncate -s 200 ${WORK}/BIN/F24.CMG)
+execute_process(COMMAND ${TOOL} --dump ${WORK}/BIN F24 RESULT_VARIABLE rc OUTPUT_VARIABLE dump ERROR_VARIABLE err)
+string(FIND "${source}" "[COMMENTS]" comments)
+string(FIND "${source}" "[HELP]" help)
+string(SUBSTRING "${source}" 0 ${comments} before)
+string(SUBSTRING "${source}" ${help} -1 after)
+if(NOT rc EQUAL 0 OR NOT err MATCHES "File di modello non valido: .*F24.CMG, posizione 139"
+   OR NOT dump STREQUAL "${before}${after}")
+  message(FATAL_ERROR "a damaged comments file: ${rc} ${err}")
 endif()
 execute_process(COMMAND truncate -s 100 ${WORK}/BIN/F24.DEF)
 execute_process(COMMAND ${TOOL} --dump ${WORK}/BIN F24 RESULT_VARIABLE rc ERROR_VARIABLE err)

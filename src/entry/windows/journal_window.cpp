@@ -899,6 +899,7 @@ void TWinDocGio::PostF24Payment() {
   BINSF24->setEnabled(false);
   QString company;
   JournalF24Form form;
+  TRecF24 chosen;
   bool read = false;
   if (const Outcome open = link.OpenPackage(&company); !open) {
     if (!open.Message().isEmpty()) ShowErrorBox(open.Message());
@@ -909,17 +910,13 @@ void TWinDocGio::PostF24Payment() {
     else if (form.NOPAG) ShowErrorBox(QStringLiteral("Modello non pagato"));
     else if (form.sent || AskConfirmation(QStringLiteral(
                                 "Modello non inviato telematicamente\rproseguire comunque con la registrazione")))
-      read = link.ReadForm(company, form);
+      read = link.ReadForm(company, form, &chosen);
   }
   if (link.ClosePackage) link.ClosePackage();
   BINSF24->setEnabled(true);
-  if (!read) {
-    ClearRecF24();
-    return;
-  }
-  const F24EntryPrefill prefill = F24EntryFromForm(RecF24);
-  const QString key = RecF24.IDKEY;
-  ClearRecF24();
+  if (!read) return;
+  const F24EntryPrefill prefill = F24EntryFromForm(chosen);
+  const QString key = chosen.IDKEY;
   fromF24_ = true;
   if (!DoNew() || Config->StatusForm() != sfNEW) {
     fromF24_ = false;

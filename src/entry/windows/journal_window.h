@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 
+#include "books/f24_form.h"
 #include "data/mem_dataset.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/journal_filter.h"
@@ -41,8 +42,8 @@ struct JournalF24Link {
   std::function<void()> ClosePackage;
   // The company's forms listed under caption; false when none was chosen.
   std::function<bool(const QString& fiscalCompany, const QString& caption, JournalF24Form* chosen)> ChooseForm;
-  // Reads the chosen form into RecF24 with its posting accounts.
-  std::function<bool(const QString& fiscalCompany, const JournalF24Form& form)> ReadForm;
+  // Reads the chosen form with its posting accounts.
+  std::function<bool(const QString& fiscalCompany, const JournalF24Form& form, TRecF24* read)> ReadForm;
   // Shows a form in the tax forms.
   std::function<void(const QString& year, const QString& idKey)> ShowForm;
 };

@@ -1,6 +1,11 @@
 #include "shell/fiscal_link/package_figures_link.h"
 
+#include "data/data_control.h"
+#include "taxforms/windows/current_environment.h"
+
 namespace crv {
+
+PackageFiguresLink::PackageFiguresLink() : link_(CurrentTaxFormEnvironment(), DataControl->DBFiscali) {}
 
 Currency PackageFiguresLink::ReadIntRip(const QString& company, const QString& year) {
   return link_.ReadIntRip(company, year);

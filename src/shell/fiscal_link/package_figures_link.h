@@ -12,6 +12,7 @@ namespace crv {
 // package's database open.
 class PackageFiguresLink : public FiscalPackageLink {
  public:
+  PackageFiguresLink();
   Currency ReadIntRip(const QString& company, const QString& year) override;
   Currency ReadRolEcc(const QString& company, const QString& year) override;
   bool ReadRicapluri(const QString& company, const QString& item, const QString& year,

@@ -18,6 +18,8 @@
 #include "books/fiscal_database.h"
 #include "shell/mainform/main_form_services.h"
 #include "shell/mainform/procedure_registry.h"
+#include "data/data_control.h"
+#include "taxforms/windows/current_environment.h"
 #include "taxlinks/engine/link_fisc.h"
 
 namespace crv {
@@ -28,7 +30,8 @@ namespace {
 void RegisterJournalF24Link() {
   JournalF24Link& f24 = JournalF24();
   f24.MarkPosted = [](const QString& key, bool posted, const QDate& date) {
-    return TLinkFisc().MarkF24Posted(CurrentCompanyCode, key, posted, date);
+    return TLinkFisc(CurrentTaxFormEnvironment(), DataControl->DBFiscali)
+        .MarkF24Posted(CurrentCompanyCode, key, posted, date);
   };
   f24.OpenPackage = [](QString* company) { return OpenF24Package(CurrentCompanyCode, company); };
   f24.ClosePackage = [] { CloseFiscalDatabase(); };
@@ -43,9 +46,9 @@ void RegisterJournalF24Link() {
     *chosen = {state.IDKEY, state.FILENAME, state.NRREC, state.OKCONT, state.NOPAG, state.sent};
     return true;
   };
-  f24.ReadForm = [](const QString& company, const JournalF24Form& form) {
-    return TLinkFisc().ReadF24(company, form.IDKEY.mid(3, 4), form.NRREC, form.FILENAME, RecParaF24,
-                               RecParacon.CASSA);
+  f24.ReadForm = [](const QString& company, const JournalF24Form& form, TRecF24* read) {
+    return TLinkFisc(CurrentTaxFormEnvironment(), DataControl->DBFiscali)
+        .ReadF24(company, form.IDKEY.mid(3, 4), form.NRREC, form.FILENAME, RecParaF24, RecParacon.CASSA, read);
   };
   f24.ShowForm = [](const QString& year, const QString& key) {
     if (TWinDlgCompter::ShowF24Form) TWinDlgCompter::ShowF24Form(year, QStringLiteral("F24"), key);

@@ -10,7 +10,7 @@ struct TRgb {
 
 // How a label item of colour kind 0-14 is drawn: its background, its text
 // colour, bold or not, and whether it keeps the canvas colours (kind 12) or
-// uses the symbol font (kind 14). The viewer palette (QuadroViewMode) greys
+// uses the symbol font (kind 14). The viewer palette (the session's view mode) greys
 // the text colours. An input field (kind 5) reading "SABATO" or "DOMENICA"
 // (any case) shows the days in green or red, not bold.
 struct TColourKind {

@@ -156,10 +156,7 @@ TDefHeader LoadDefHeaderFrom(const QString& folder, const QString& name) {
 
 Outcome ReadCommentFile(const QString& path, QList<THelpRecord>* out) {
   out->clear();
-  auto refused = [&](qint64 offset) {
-    return Outcome::Failure(QStringLiteral("File dei commenti non valido.\n") + path +
-                            QStringLiteral(", posizione ") + QString::number(offset));
-  };
+  auto refused = [&](qint64 offset) { return Outcome::Failure(InvalidModelFileMessage(path, offset)); };
   const qint64 size = QFileInfo(path).size();
   if (size % THelpRecord::kSize != 0) return refused(size - size % THelpRecord::kSize);
   if (size / THelpRecord::kSize > kMaxHelpRecords) return refused(qint64(kMaxHelpRecords) * THelpRecord::kSize);

@@ -52,8 +52,7 @@ Outcome ReadQuadroFieldTable(const QString& folder, const QString& name, TDefHea
 TDefHeader LoadDefHeaderFrom(const QString& folder, const QString& name);
 
 // Q.CMG: the help records in order; a partial record or more than 2048
-// records refuse the file ("File dei commenti non valido." and the file and
-// offset on a second line).
+// records refuse the file, named as a model file (InvalidModelFileMessage).
 Outcome ReadCommentFile(const QString& path, QList<THelpRecord>* out);
 
 // FESTE.<yy>: one "ddmmyyyy" date per line; lines that are not dates are

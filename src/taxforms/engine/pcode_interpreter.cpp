@@ -16,60 +16,51 @@
 
 namespace crv {
 
-long long PCodeInstructionBudget = kPCodeInstructionBudget;
-int QuadroPrintOutput = 0;
-int QuadroPrintMode = 0;
-
 namespace {
 
 // The budget is shared by a run and the runs it starts (EvExec, other
-// quadri), all on the GUI thread.
-struct RunBudget {
-  int depth = 0;
-  long long executed = 0;
-};
-RunBudget budget;
-
-struct BudgetScope {
-  BudgetScope() {
-    if (budget.depth++ == 0) budget.executed = 0;
+// quadri of the session), all on the GUI thread.
+class BudgetScope {
+ public:
+  explicit BudgetScope(QuadroSession& session) : session_(session) {
+    if (session_.runDepth++ == 0) session_.executed = 0;
   }
-  ~BudgetScope() { --budget.depth; }
+  ~BudgetScope() { --session_.runDepth; }
+  BudgetScope(const BudgetScope&) = delete;
+  BudgetScope& operator=(const BudgetScope&) = delete;
+
+ private:
+  QuadroSession& session_;
 };
 
-struct DispatchEntry {
-  PCodeHandler handler = nullptr;
-  PCodeEntry entry = PCodeEntry::Missing;
-};
-
-// Opcodes whose effect belongs to other parts of the engine or to the
-// links: their operands are decoded and the instruction does nothing yet.
+// Opcodes whose effect belongs to other parts of the engine: their operands
+// are decoded and the instruction does nothing yet.
 void PendingOpcode(TPCodeRun&) {}
 
-std::array<DispatchEntry, kTypePcodeCount>& RawTable() {
-  static std::array<DispatchEntry, kTypePcodeCount> table = [] {
-    std::array<DispatchEntry, kTypePcodeCount> t{};
-    for (DispatchEntry& e : t) e = {&PendingOpcode, PCodeEntry::Pending};
-    return t;
-  }();
+// The government links' opcodes go to the session's links.
+void LinksOpcode(TPCodeRun& run) {
+  if (QuadroLinks* links = run.quadro.Session().links.get()) links->RunOpcode(run);
+}
+
+constexpr int kLinkOpcodes[] = {PCodeCalcGerico,      PCodeCalcParametri, PCodePrintSettori, PCodeGericoAsInit,
+                                PCodeGericoAsInclude, PCodeGericoAsClose, PCodeImportTel};
+
+PCodeDispatch FilledTable() {
+  PCodeDispatch table;
+  RegisterFlowHandlers(table);
+  RegisterFieldHandlers(table);
+  RegisterTextHandlers(table);
+  RegisterScreenHandlers(table);
+  RegisterTableHandlers(table);
+  RegisterChainHandlers(table);
+  RegisterHostHandlers(table);
+  for (int op : kLinkOpcodes) table.Set(op, &LinksOpcode, PCodeEntry::Links);
   return table;
 }
 
-// The table with the engine's own handlers in it (the flag is set first:
-// registering goes through here again).
-bool engineHandlersIn = false;
-std::array<DispatchEntry, kTypePcodeCount>& Table() {
-  if (!engineHandlersIn) {
-    engineHandlersIn = true;
-    RegisterFlowHandlers();
-    RegisterFieldHandlers();
-    RegisterTextHandlers();
-    RegisterScreenHandlers();
-    RegisterTableHandlers();
-    RegisterChainHandlers();
-    RegisterHostHandlers();
-  }
-  return RawTable();
+const PCodeDispatch& DispatchTable() {
+  static const PCodeDispatch table = FilledTable();
+  return table;
 }
 
 // Bytes an operand of this kind takes, its kind byte included; 0 when its
@@ -91,19 +82,28 @@ int OperandLengthAt(const char* p, const char* limit) {
 
 }  // namespace
 
-PCodeHandler PCodeHandlerOf(int opcode) {
-  return opcode >= 0 && opcode < kTypePcodeCount ? Table()[opcode].handler : nullptr;
+PCodeDispatch::PCodeDispatch() {
+  handlers_.fill(&PendingOpcode);
+  entries_.fill(PCodeEntry::Pending);
 }
 
-PCodeEntry PCodeEntryOf(int opcode) {
-  return opcode >= 0 && opcode < kTypePcodeCount ? Table()[opcode].entry : PCodeEntry::Missing;
-}
-
-void RegisterPCodeHandler(int opcode, PCodeHandler handler) {
+void PCodeDispatch::Set(int opcode, PCodeHandler handler, PCodeEntry entry) {
   if (opcode < 0 || opcode >= kTypePcodeCount || !handler) return;
-  Table();  // the engine's own first, so that a later one replaces it
-  RawTable()[opcode] = {handler, PCodeEntry::Built};
+  handlers_[opcode] = handler;
+  entries_[opcode] = entry;
 }
+
+PCodeHandler PCodeDispatch::Handler(int opcode) const {
+  return opcode >= 0 && opcode < kTypePcodeCount ? handlers_[opcode] : nullptr;
+}
+
+PCodeEntry PCodeDispatch::Entry(int opcode) const {
+  return opcode >= 0 && opcode < kTypePcodeCount ? entries_[opcode] : PCodeEntry::Missing;
+}
+
+PCodeHandler PCodeHandlerOf(int opcode) { return DispatchTable().Handler(opcode); }
+
+PCodeEntry PCodeEntryOf(int opcode) { return DispatchTable().Entry(opcode); }
 
 int PCodeCut(double value) {
   return std::isfinite(value) ? int(std::trunc(std::clamp(value, -2147483647.0, 2147483647.0))) : 0;
@@ -369,8 +369,12 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
   TPCodeRun run(*this, code, programLength_);
   run.position = position;
   run.recordAtStart = currentRecTable_;
-  BudgetScope scope;
-  if (budget.depth == 1) machine_.queueOverflowShown = false;
+  // The session is held for the run: a box of the run may end the quadro's
+  // session with the quadro.
+  const std::shared_ptr<QuadroSession> session = session_;
+  const PCodeDispatch& table = DispatchTable();
+  BudgetScope scope(*session);
+  if (session->runDepth == 1) machine_.queueOverflowShown = false;
   try {
     while (!run.ended) {
       if (run.position >= run.length) break;  // reads as EndProgram
@@ -379,7 +383,7 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
         run.Refuse(QStringLiteral("posizione dentro l'intestazione"));
         break;
       }
-      if (++budget.executed > PCodeInstructionBudget) {
+      if (++session->executed > session->instructionBudget) {
         run.Stop(Outcome::Failure(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() +
                                   QStringLiteral(" interrotto alla posizione ") + QString::number(run.start) +
                                   QStringLiteral(": troppe istruzioni eseguite")));
@@ -390,7 +394,7 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
         run.Refuse(QStringLiteral("codice operativo ") + QString::number(run.opcode) + QStringLiteral(" sconosciuto"));
         break;
       }
-      PCodeHandlerOf(run.opcode)(run);
+      table.Handler(run.opcode)(run);
       // Closed (or given another program) while a box of the run was up.
       if (code_.constData() != code.constData()) break;
     }

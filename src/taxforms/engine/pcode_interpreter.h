@@ -16,17 +16,6 @@ namespace crv {
 class TPCodeQuadro;
 struct TPCodeMachine;
 
-// Instructions one run may execute, nested runs included; a program that
-// has not ended by then is stopped as looping. Tests and pcode_run lower it.
-inline constexpr long long kPCodeInstructionBudget = 10'000'000;
-extern long long PCodeInstructionBudget;
-
-// The engine-wide print settings read by form programs (system values 43
-// and 44): output 0 "ANTEPRIMA", 1 "AGHI", 2 "LASER", 3 "PDF"; mode 0
-// "PROVA", 1 "DEFINITIVA", 2 "RISTAMPA". Both start at 0.
-extern int QuadroPrintOutput;
-extern int QuadroPrintMode;
-
 // The value of an operand: a text and a number, one of them meant.
 struct PCodeValue {
   QString text;
@@ -141,24 +130,37 @@ class TPCodeRun {
 // A handler runs one opcode on the decoded instruction.
 using PCodeHandler = void (*)(TPCodeRun& run);
 
-// What stands behind an opcode in the dispatch table.
-enum class PCodeEntry { Missing, Pending, Built };
+// What stands behind an opcode in the dispatch table: nothing (above 195),
+// an opcode that does nothing yet, the engine's handler, or the government
+// links, which the session's links run (nothing without them).
+enum class PCodeEntry { Missing, Pending, Built, Links };
+
+// The dispatch table, filled once by the opcode groups below and constant
+// from then on.
+class PCodeDispatch {
+ public:
+  PCodeDispatch();
+  void Set(int opcode, PCodeHandler handler, PCodeEntry entry = PCodeEntry::Built);
+  PCodeHandler Handler(int opcode) const;
+  PCodeEntry Entry(int opcode) const;
+
+ private:
+  std::array<PCodeHandler, kTypePcodeCount> handlers_;
+  std::array<PCodeEntry, kTypePcodeCount> entries_;
+};
 
 // The handler of an opcode, nullptr above 195.
 PCodeHandler PCodeHandlerOf(int opcode);
 PCodeEntry PCodeEntryOf(int opcode);
-// Installs a handler (the links library installs its opcodes at start-up,
-// which the engine must not link).
-void RegisterPCodeHandler(int opcode, PCodeHandler handler);
 
-// The opcode groups' handlers, registered by the dispatch table.
-void RegisterFlowHandlers();
-void RegisterFieldHandlers();
-void RegisterTextHandlers();
-void RegisterScreenHandlers();
-void RegisterTableHandlers();
-void RegisterChainHandlers();
-void RegisterHostHandlers();
+// The opcode groups' handlers, set into the dispatch table.
+void RegisterFlowHandlers(PCodeDispatch& table);
+void RegisterFieldHandlers(PCodeDispatch& table);
+void RegisterTextHandlers(PCodeDispatch& table);
+void RegisterScreenHandlers(PCodeDispatch& table);
+void RegisterTableHandlers(PCodeDispatch& table);
+void RegisterChainHandlers(PCodeDispatch& table);
+void RegisterHostHandlers(PCodeDispatch& table);
 
 // The three letters of a surname, or of a first name with its rule (the
 // second consonant skipped), as the personal tax code takes them.

@@ -244,21 +244,21 @@ void ChainDisableDefault(TPCodeRun& run) { run.quadro.ChainedQuadro().Quadro().S
 
 }  // namespace
 
-void RegisterChainHandlers() {
-  RegisterPCodeHandler(PCodeExternal, &External);
-  RegisterPCodeHandler(PcodeExternalExecPrg, &ExternalExecPrg);
-  RegisterPCodeHandler(PCodeChainOpen, &ChainOpenOrShow);
-  RegisterPCodeHandler(PCodeChainShow, &ChainOpenOrShow);
-  RegisterPCodeHandler(PCodeChainSave, &ChainSave);
-  RegisterPCodeHandler(PCodeChainClose, &ChainClose);
-  RegisterPCodeHandler(PCodeChainGet, &ChainGet);
-  RegisterPCodeHandler(PCodeChainGetField, &ChainGetField);
-  RegisterPCodeHandler(PCodeChainPutField, &ChainPutField);
-  RegisterPCodeHandler(PCodeChainExecPrg, &ChainExecPrg);
-  RegisterPCodeHandler(PCodeChainPutBlock, &ChainPutBlock);
-  RegisterPCodeHandler(PCodeChainGetBlock, &ChainGetBlock);
-  RegisterPCodeHandler(PCodeChainErase, &ChainErase);
-  RegisterPCodeHandler(PCodeChainDisableDefault, &ChainDisableDefault);
+void RegisterChainHandlers(PCodeDispatch& table) {
+  table.Set(PCodeExternal, &External);
+  table.Set(PcodeExternalExecPrg, &ExternalExecPrg);
+  table.Set(PCodeChainOpen, &ChainOpenOrShow);
+  table.Set(PCodeChainShow, &ChainOpenOrShow);
+  table.Set(PCodeChainSave, &ChainSave);
+  table.Set(PCodeChainClose, &ChainClose);
+  table.Set(PCodeChainGet, &ChainGet);
+  table.Set(PCodeChainGetField, &ChainGetField);
+  table.Set(PCodeChainPutField, &ChainPutField);
+  table.Set(PCodeChainExecPrg, &ChainExecPrg);
+  table.Set(PCodeChainPutBlock, &ChainPutBlock);
+  table.Set(PCodeChainGetBlock, &ChainGetBlock);
+  table.Set(PCodeChainErase, &ChainErase);
+  table.Set(PCodeChainDisableDefault, &ChainDisableDefault);
 }
 
 }  // namespace crv

@@ -297,37 +297,37 @@ void AutoCheck(TPCodeRun& run) {
 
 }  // namespace
 
-void RegisterFieldHandlers() {
-  RegisterPCodeHandler(PCodeReset, &Reset);
-  RegisterPCodeHandler(PCodeReplace, &Replace);
-  RegisterPCodeHandler(PCodeCalc, &Replace);
-  RegisterPCodeHandler(PCodeSplitCalc, &SplitCalc);
-  RegisterPCodeHandler(PCodeAutoInc, &AutoInc);
-  RegisterPCodeHandler(PCodeAutoDec, &AutoDec);
-  RegisterPCodeHandler(PCodeInc, &Inc);
-  RegisterPCodeHandler(PCodeDec, &Dec);
-  RegisterPCodeHandler(PCodeArr, &Arr);
-  RegisterPCodeHandler(PCodeArrEuro, &ArrEuro);
-  RegisterPCodeHandler(PCodeArrIva, &ArrIva);
-  RegisterPCodeHandler(PCodeCalcIva, &CalcIva);
-  RegisterPCodeHandler(PCodeSgRep, &SgRep);
-  RegisterPCodeHandler(PCodeMin, &MinMax<true>);
-  RegisterPCodeHandler(PCodeMax, &MinMax<false>);
-  RegisterPCodeHandler(PCodeAutoRep, &AutoRep);
-  RegisterPCodeHandler(PCodeTrunc, &Trunc);
-  RegisterPCodeHandler(PCodeTruncEnable, &TruncEnable);
-  RegisterPCodeHandler(PCodeTruncDisable, &TruncDisable);
-  RegisterPCodeHandler(PCodeSetEuroColor, &SetEuroColor);
-  RegisterPCodeHandler(PcodeSetLireColor, &SetLireColor);
-  RegisterPCodeHandler(PCodeIDXCalc, &IdxCalc);
-  RegisterPCodeHandler(PCodeIDXGet, &IdxGet);
-  RegisterPCodeHandler(PCodeBlockSomma, &BlockSomma);
-  RegisterPCodeHandler(PCodeBlockIsEmpty, &BlockIsEmpty);
-  RegisterPCodeHandler(PCodeBlockReset, &BlockReset);
-  RegisterPCodeHandler(PCodeGetCol, &GetCol);
-  RegisterPCodeHandler(PCodeCalcRiga, &CalcRiga);
-  RegisterPCodeHandler(PCodeBlockScan, &BlockScan);
-  RegisterPCodeHandler(PCodeAutoCheck, &AutoCheck);
+void RegisterFieldHandlers(PCodeDispatch& table) {
+  table.Set(PCodeReset, &Reset);
+  table.Set(PCodeReplace, &Replace);
+  table.Set(PCodeCalc, &Replace);
+  table.Set(PCodeSplitCalc, &SplitCalc);
+  table.Set(PCodeAutoInc, &AutoInc);
+  table.Set(PCodeAutoDec, &AutoDec);
+  table.Set(PCodeInc, &Inc);
+  table.Set(PCodeDec, &Dec);
+  table.Set(PCodeArr, &Arr);
+  table.Set(PCodeArrEuro, &ArrEuro);
+  table.Set(PCodeArrIva, &ArrIva);
+  table.Set(PCodeCalcIva, &CalcIva);
+  table.Set(PCodeSgRep, &SgRep);
+  table.Set(PCodeMin, &MinMax<true>);
+  table.Set(PCodeMax, &MinMax<false>);
+  table.Set(PCodeAutoRep, &AutoRep);
+  table.Set(PCodeTrunc, &Trunc);
+  table.Set(PCodeTruncEnable, &TruncEnable);
+  table.Set(PCodeTruncDisable, &TruncDisable);
+  table.Set(PCodeSetEuroColor, &SetEuroColor);
+  table.Set(PcodeSetLireColor, &SetLireColor);
+  table.Set(PCodeIDXCalc, &IdxCalc);
+  table.Set(PCodeIDXGet, &IdxGet);
+  table.Set(PCodeBlockSomma, &BlockSomma);
+  table.Set(PCodeBlockIsEmpty, &BlockIsEmpty);
+  table.Set(PCodeBlockReset, &BlockReset);
+  table.Set(PCodeGetCol, &GetCol);
+  table.Set(PCodeCalcRiga, &CalcRiga);
+  table.Set(PCodeBlockScan, &BlockScan);
+  table.Set(PCodeAutoCheck, &AutoCheck);
 }
 
 }  // namespace crv

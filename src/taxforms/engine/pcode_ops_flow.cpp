@@ -179,41 +179,41 @@ void EvExec(TPCodeRun& run) {
 
 }  // namespace
 
-void RegisterFlowHandlers() {
+void RegisterFlowHandlers(PCodeDispatch& table) {
   for (int op : {PCodeNop, PCodeEndIf, PCodeSetFlag, PCodeResetFlag, PCodeSetIrpef, PCodeSetIlor, PCodeSetSsn,
                  PCodeSezEnable, PCodeSezDisable, PCodeSkip95, PCodeSkip96, PCodeSkip97, PCodeSkip98,
                  PCodeIndexCreate, PCodeShellQuadro, PCodeImpStudio, PCodeGenSOCI, PCodeGenCDC})
-    RegisterPCodeHandler(op, &Nothing);
-  RegisterPCodeHandler(PCodeEvEnable, &EvEnable);
-  RegisterPCodeHandler(PCodeEvDisable, &EvDisable);
-  RegisterPCodeHandler(PCodeIf, &If);
-  RegisterPCodeHandler(PCodeElse, &Else);
-  RegisterPCodeHandler(PCodeDo, &Do);
-  RegisterPCodeHandler(PCodeLoop, &Loop);
-  RegisterPCodeHandler(PCodeExitDo, &ExitDo);
-  RegisterPCodeHandler(PCodeFor, &For);
-  RegisterPCodeHandler(PCodeNext, &Next);
-  RegisterPCodeHandler(PCodeExitFor, &ExitFor);
-  RegisterPCodeHandler(PCodeGoto, &Goto);
-  RegisterPCodeHandler(PCodeGosub, &Gosub);
-  RegisterPCodeHandler(PCodeReturn, &Return);
-  RegisterPCodeHandler(PCodeEndProgram, &EndProgram);
-  RegisterPCodeHandler(PCodeEvChange, &EvChange);
-  RegisterPCodeHandler(PCodeEvArrive, &EvArrive);
-  RegisterPCodeHandler(PCodeEvDepart, &EvDepart);
-  RegisterPCodeHandler(PCodeEvF1, &EvKey<0>);
-  RegisterPCodeHandler(PCodeEvF2, &EvKey<1>);
-  RegisterPCodeHandler(PCodeEvF3, &EvKey<2>);
-  RegisterPCodeHandler(PCodeEvF4, &EvKey<3>);
-  RegisterPCodeHandler(PCodeEvF5, &EvKey<4>);
-  RegisterPCodeHandler(PCodeEvF6, &EvKey<5>);
-  RegisterPCodeHandler(PCodeEvF7, &EvKey<6>);
-  RegisterPCodeHandler(PCodeEvF8, &EvKey<7>);
-  RegisterPCodeHandler(PCodeEvF9, &EvKey<8>);
-  RegisterPCodeHandler(PCodeEvLoad, &EvLoad);
-  RegisterPCodeHandler(PCodeEvUpdate, &EvUpdate);
-  RegisterPCodeHandler(PCodeEvRecalc, &EvRecalc);
-  RegisterPCodeHandler(PCodeEvExec, &EvExec);
+    table.Set(op, &Nothing);
+  table.Set(PCodeEvEnable, &EvEnable);
+  table.Set(PCodeEvDisable, &EvDisable);
+  table.Set(PCodeIf, &If);
+  table.Set(PCodeElse, &Else);
+  table.Set(PCodeDo, &Do);
+  table.Set(PCodeLoop, &Loop);
+  table.Set(PCodeExitDo, &ExitDo);
+  table.Set(PCodeFor, &For);
+  table.Set(PCodeNext, &Next);
+  table.Set(PCodeExitFor, &ExitFor);
+  table.Set(PCodeGoto, &Goto);
+  table.Set(PCodeGosub, &Gosub);
+  table.Set(PCodeReturn, &Return);
+  table.Set(PCodeEndProgram, &EndProgram);
+  table.Set(PCodeEvChange, &EvChange);
+  table.Set(PCodeEvArrive, &EvArrive);
+  table.Set(PCodeEvDepart, &EvDepart);
+  table.Set(PCodeEvF1, &EvKey<0>);
+  table.Set(PCodeEvF2, &EvKey<1>);
+  table.Set(PCodeEvF3, &EvKey<2>);
+  table.Set(PCodeEvF4, &EvKey<3>);
+  table.Set(PCodeEvF5, &EvKey<4>);
+  table.Set(PCodeEvF6, &EvKey<5>);
+  table.Set(PCodeEvF7, &EvKey<6>);
+  table.Set(PCodeEvF8, &EvKey<7>);
+  table.Set(PCodeEvF9, &EvKey<8>);
+  table.Set(PCodeEvLoad, &EvLoad);
+  table.Set(PCodeEvUpdate, &EvUpdate);
+  table.Set(PCodeEvRecalc, &EvRecalc);
+  table.Set(PCodeEvExec, &EvExec);
 }
 
 }  // namespace crv

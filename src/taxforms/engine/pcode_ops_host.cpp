@@ -4,7 +4,6 @@
 #include "common/text_routines.h"
 #include "taxforms/engine/address_split.h"
 #include "taxforms/engine/conf_pcode.h"
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_interpreter.h"
 #include "taxforms/engine/pcode_obj.h"
@@ -143,21 +142,21 @@ void ChangeDitta(TPCodeRun& run) {
 // ---- The progress window
 
 void ProgressOpen(TPCodeRun& run) {
-  run.quadro.Host().ProgressOpen(run.Text(1), PCodeRounded(run.Number(2)));
+  run.quadro.Session().progress.Phase(run.Text(1), PCodeRounded(run.Number(2)));
 }
 
 void ProgressInc(TPCodeRun& run) {
-  run.quadro.Host().ProgressStep(run.Text(1), run.n >= 2 ? PCodeRounded(run.Number(2)) : 1);
+  run.quadro.Session().progress.Step(run.Text(1), run.n >= 2 ? PCodeRounded(run.Number(2)) : 1);
 }
 
 // The sub bar's closing closes the whole window.
-void ProgressClose(TPCodeRun& run) { run.quadro.Host().ProgressClose(); }
+void ProgressClose(TPCodeRun& run) { run.quadro.Session().progress.Close(); }
 
 void SubProgressOpen(TPCodeRun& run) {
-  run.quadro.Host().ProgressOpenSub(run.Text(1), PCodeRounded(run.Number(2)));
+  run.quadro.Session().progress.SubPhase(run.Text(1), PCodeRounded(run.Number(2)));
 }
 
-void SubProgressInc(TPCodeRun& run) { run.quadro.Host().ProgressStepSub(); }
+void SubProgressInc(TPCodeRun& run) { run.quadro.Session().progress.SubStep(); }
 
 // ---- ExecCmd
 
@@ -178,14 +177,14 @@ void BlockCopy(TPCodeRun& run) {
 // opening and at every new record.
 void ReadOnlyEnable(TPCodeRun& run) {
   if (!run.machine.readOnlyTaken) {
-    run.machine.savedReadOnly = QuadroReadOnly;
+    run.machine.savedReadOnly = run.quadro.Session().readOnly;
     run.machine.readOnlyTaken = true;
   }
-  QuadroReadOnly = true;
+  run.quadro.Session().readOnly = true;
 }
 
 void ReadOnlyDisable(TPCodeRun& run) {
-  QuadroReadOnly = run.machine.savedReadOnly;
+  run.quadro.Session().readOnly = run.machine.savedReadOnly;
   run.machine.readOnlyTaken = false;
 }
 
@@ -252,37 +251,37 @@ void ObjCmd(TPCodeRun& run) {
 
 }  // namespace
 
-void RegisterHostHandlers() {
-  RegisterPCodeHandler(PCodeIndexInsert, &IndexInsert);
-  RegisterPCodeHandler(PCodeIndexGet, &IndexGet);
-  RegisterPCodeHandler(PCodeIndexClose, &IndexClear);
-  RegisterPCodeHandler(PCodeIndexClear, &IndexClear);
-  RegisterPCodeHandler(PCodeIndexSort, &IndexSort);
-  RegisterPCodeHandler(PCodeIndexCount, &IndexCount);
-  RegisterPCodeHandler(PCodeSetVar, &SetVar);
-  RegisterPCodeHandler(PCodeReadVar, &ReadVar);
-  RegisterPCodeHandler(PCodeifSetVar, &IfSetVar);
+void RegisterHostHandlers(PCodeDispatch& table) {
+  table.Set(PCodeIndexInsert, &IndexInsert);
+  table.Set(PCodeIndexGet, &IndexGet);
+  table.Set(PCodeIndexClose, &IndexClear);
+  table.Set(PCodeIndexClear, &IndexClear);
+  table.Set(PCodeIndexSort, &IndexSort);
+  table.Set(PCodeIndexCount, &IndexCount);
+  table.Set(PCodeSetVar, &SetVar);
+  table.Set(PCodeReadVar, &ReadVar);
+  table.Set(PCodeifSetVar, &IfSetVar);
   for (TTypePcode op : {PCodePrintInit, PCodePrintModInit, PCodePrintModWrite, PCodeGenTelInit, PCodeGenTelWrite})
-    RegisterPCodeHandler(op, &PrintCommand);
+    table.Set(op, &PrintCommand);
   for (TTypePcode op : {PCodePrintClose, PCodePrintModInclude, PCodePrintModClose, PCodeGenTelClose,
                         PCodeGenTelInclude, PCodePrintDocClose})
-    RegisterPCodeHandler(op, &ListCommand);
-  RegisterPCodeHandler(PCodePrintDocInit, &PrintDocCommand);
-  RegisterPCodeHandler(PCodePrintDocAdd, &PrintDocCommand);
-  RegisterPCodeHandler(PCodeDitteTot, &CompaniesTotal);
-  RegisterPCodeHandler(PCodeScanDitteTot, &CompaniesTotal);
-  RegisterPCodeHandler(PCodeDitteGet, &CompanyGet);
-  RegisterPCodeHandler(PCodeScanDitteGet, &CompanyGet);
-  RegisterPCodeHandler(PCodeChangeRecord, &ChangeRecord);
-  RegisterPCodeHandler(PCodeChangeDitta, &ChangeDitta);
-  RegisterPCodeHandler(PCodeProgressOpen, &ProgressOpen);
-  RegisterPCodeHandler(PCodeProgressInc, &ProgressInc);
-  RegisterPCodeHandler(PCodeProgressClose, &ProgressClose);
-  RegisterPCodeHandler(PCodeSubProgressOpen, &SubProgressOpen);
-  RegisterPCodeHandler(PCodeSubProgressInc, &SubProgressInc);
-  RegisterPCodeHandler(PCodeSubProgressClose, &ProgressClose);
-  RegisterPCodeHandler(PCodeExecCmd, &ExecCmd);
-  RegisterPCodeHandler(PCodeObjCmd, &ObjCmd);
+    table.Set(op, &ListCommand);
+  table.Set(PCodePrintDocInit, &PrintDocCommand);
+  table.Set(PCodePrintDocAdd, &PrintDocCommand);
+  table.Set(PCodeDitteTot, &CompaniesTotal);
+  table.Set(PCodeScanDitteTot, &CompaniesTotal);
+  table.Set(PCodeDitteGet, &CompanyGet);
+  table.Set(PCodeScanDitteGet, &CompanyGet);
+  table.Set(PCodeChangeRecord, &ChangeRecord);
+  table.Set(PCodeChangeDitta, &ChangeDitta);
+  table.Set(PCodeProgressOpen, &ProgressOpen);
+  table.Set(PCodeProgressInc, &ProgressInc);
+  table.Set(PCodeProgressClose, &ProgressClose);
+  table.Set(PCodeSubProgressOpen, &SubProgressOpen);
+  table.Set(PCodeSubProgressInc, &SubProgressInc);
+  table.Set(PCodeSubProgressClose, &ProgressClose);
+  table.Set(PCodeExecCmd, &ExecCmd);
+  table.Set(PCodeObjCmd, &ObjCmd);
 }
 
 }  // namespace crv

@@ -155,35 +155,35 @@ void TestPrint(TPCodeRun& run) {
 
 }  // namespace
 
-void RegisterScreenHandlers() {
-  RegisterPCodeHandler(PCodeEnable, &SetKind<'X'>);
-  RegisterPCodeHandler(PCodeDisable, &SetKind<' '>);
-  RegisterPCodeHandler(PCodeSetVisual, &SetKind<'V'>);
-  RegisterPCodeHandler(PCodeSetInput, &SetKind<'X'>);
-  RegisterPCodeHandler(PCodeSetDisplay, &SetKind<'D'>);
-  RegisterPCodeHandler(PCodeSetEvid, &SetKind<'E'>);
-  RegisterPCodeHandler(PCodeResetQuadro, &ResetQuadro);
-  RegisterPCodeHandler(PCodeSezGotoHome, &SezGotoHome);
-  RegisterPCodeHandler(PCodeSezGotoEnd, &SezGotoEnd);
-  RegisterPCodeHandler(PCodeSezAutoSel, &SezAutoSel);
-  RegisterPCodeHandler(PCodeSetKeyCode, &SetKeyCode);
-  RegisterPCodeHandler(PCodeDisableAutoTrim, &DisableAutoTrim);
-  RegisterPCodeHandler(PCodeEnableAutoTrim, &EnableAutoTrim);
-  RegisterPCodeHandler(PCodeAutoCalc, &AutoCalc);
-  RegisterPCodeHandler(PCodeMessage, &Message);
-  RegisterPCodeHandler(PCodeError, &Error);
-  RegisterPCodeHandler(PCodeEnter, &Enter);
-  RegisterPCodeHandler(PCodeConfMess, &ConfMess);
-  RegisterPCodeHandler(PCodeBeep, &Beep);
-  RegisterPCodeHandler(PCodeSelectMenu, &Select);
-  RegisterPCodeHandler(PCodeSelectBox, &Select);
-  RegisterPCodeHandler(PCodeRun, &RunQuadro);
-  RegisterPCodeHandler(PCodeSelect, &SelectStatus);
-  RegisterPCodeHandler(PCodeDeSelect, &DeSelect);
-  RegisterPCodeHandler(PCodeSetError, &SetError);
-  RegisterPCodeHandler(PCodeIfSelect, &IfSelect);
-  RegisterPCodeHandler(PCodeAutoSelect, &AutoSelect);
-  RegisterPCodeHandler(PCodeTestPrint, &TestPrint);
+void RegisterScreenHandlers(PCodeDispatch& table) {
+  table.Set(PCodeEnable, &SetKind<'X'>);
+  table.Set(PCodeDisable, &SetKind<' '>);
+  table.Set(PCodeSetVisual, &SetKind<'V'>);
+  table.Set(PCodeSetInput, &SetKind<'X'>);
+  table.Set(PCodeSetDisplay, &SetKind<'D'>);
+  table.Set(PCodeSetEvid, &SetKind<'E'>);
+  table.Set(PCodeResetQuadro, &ResetQuadro);
+  table.Set(PCodeSezGotoHome, &SezGotoHome);
+  table.Set(PCodeSezGotoEnd, &SezGotoEnd);
+  table.Set(PCodeSezAutoSel, &SezAutoSel);
+  table.Set(PCodeSetKeyCode, &SetKeyCode);
+  table.Set(PCodeDisableAutoTrim, &DisableAutoTrim);
+  table.Set(PCodeEnableAutoTrim, &EnableAutoTrim);
+  table.Set(PCodeAutoCalc, &AutoCalc);
+  table.Set(PCodeMessage, &Message);
+  table.Set(PCodeError, &Error);
+  table.Set(PCodeEnter, &Enter);
+  table.Set(PCodeConfMess, &ConfMess);
+  table.Set(PCodeBeep, &Beep);
+  table.Set(PCodeSelectMenu, &Select);
+  table.Set(PCodeSelectBox, &Select);
+  table.Set(PCodeRun, &RunQuadro);
+  table.Set(PCodeSelect, &SelectStatus);
+  table.Set(PCodeDeSelect, &DeSelect);
+  table.Set(PCodeSetError, &SetError);
+  table.Set(PCodeIfSelect, &IfSelect);
+  table.Set(PCodeAutoSelect, &AutoSelect);
+  table.Set(PCodeTestPrint, &TestPrint);
 }
 
 }  // namespace crv

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "common/model_year.h"
 #include "common/rounding.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_interpreter.h"
@@ -154,7 +153,7 @@ void RicaSaldo(TPCodeRun& run) {
     return;
   }
   double balance = 0;
-  const Outcome read = ReadReclassBalance(path, ReclassSeparator(ModelYear), run.Text(2), Column, &balance);
+  const Outcome read = ReadReclassBalance(path, ReclassSeparator(run.quadro.Environment().modelYear), run.Text(2), Column, &balance);
   if (!read) {
     run.quadro.ShowMessage(read.Message());
     return;
@@ -167,28 +166,28 @@ void RicaClose(TPCodeRun& run) { run.quadro.SetReclassPath(QString()); }
 
 }  // namespace
 
-void RegisterTableHandlers() {
-  RegisterPCodeHandler(PCodeExpRep, &ExpRep);
-  RegisterPCodeHandler(PCodeExpRepIdx, &ExpRepIdx);
-  RegisterPCodeHandler(PCodeAutoExpRep, &AutoExpRep);
-  RegisterPCodeHandler(PCodeTableGet, &TableRecordCommand<kGet>);
-  RegisterPCodeHandler(PCodeTablePut, &TableRecordCommand<kPut>);
-  RegisterPCodeHandler(PCodeTableDel, &TableRecordCommand<kDel>);
-  RegisterPCodeHandler(PCodeTableNRec, &TableNumberCommand<kNRec>);
-  RegisterPCodeHandler(PCodeTableLast, &TableNumberCommand<kLast>);
-  RegisterPCodeHandler(PCodeTableLocate, &TableNumberCommand<kLocate>);
-  RegisterPCodeHandler(PCodeTableInsert, &TableNumberCommand<kInsert>);
-  RegisterPCodeHandler(PCodeTableErase, &TableCommand<kErase>);
-  RegisterPCodeHandler(PCodeTableReset, &TableCommand<kReset>);
-  RegisterPCodeHandler(PCodeTableCSum, &TableSum<false>);
-  RegisterPCodeHandler(PCodeTableTrunc, &TableSum<true>);
-  RegisterPCodeHandler(PCodeTableCopyRec, &TableCopyRec);
-  RegisterPCodeHandler(PCodeSetRecTable, &SetRecTable);
-  RegisterPCodeHandler(PCodeTableSelect, &TableSelect);
-  RegisterPCodeHandler(PCodeRicaInit, &RicaInit);
-  RegisterPCodeHandler(PCodeRicaSaldoFisc, &RicaSaldo<ReclassColumn::Fiscal>);
-  RegisterPCodeHandler(PCodeRicaSaldoIni, &RicaSaldo<ReclassColumn::Opening>);
-  RegisterPCodeHandler(PCodeRicaClose, &RicaClose);
+void RegisterTableHandlers(PCodeDispatch& table) {
+  table.Set(PCodeExpRep, &ExpRep);
+  table.Set(PCodeExpRepIdx, &ExpRepIdx);
+  table.Set(PCodeAutoExpRep, &AutoExpRep);
+  table.Set(PCodeTableGet, &TableRecordCommand<kGet>);
+  table.Set(PCodeTablePut, &TableRecordCommand<kPut>);
+  table.Set(PCodeTableDel, &TableRecordCommand<kDel>);
+  table.Set(PCodeTableNRec, &TableNumberCommand<kNRec>);
+  table.Set(PCodeTableLast, &TableNumberCommand<kLast>);
+  table.Set(PCodeTableLocate, &TableNumberCommand<kLocate>);
+  table.Set(PCodeTableInsert, &TableNumberCommand<kInsert>);
+  table.Set(PCodeTableErase, &TableCommand<kErase>);
+  table.Set(PCodeTableReset, &TableCommand<kReset>);
+  table.Set(PCodeTableCSum, &TableSum<false>);
+  table.Set(PCodeTableTrunc, &TableSum<true>);
+  table.Set(PCodeTableCopyRec, &TableCopyRec);
+  table.Set(PCodeSetRecTable, &SetRecTable);
+  table.Set(PCodeTableSelect, &TableSelect);
+  table.Set(PCodeRicaInit, &RicaInit);
+  table.Set(PCodeRicaSaldoFisc, &RicaSaldo<ReclassColumn::Fiscal>);
+  table.Set(PCodeRicaSaldoIni, &RicaSaldo<ReclassColumn::Opening>);
+  table.Set(PCodeRicaClose, &RicaClose);
 }
 
 }  // namespace crv

@@ -161,19 +161,19 @@ void PListGet(TPCodeRun& run) { run.quadro.LookupValueList(run.Text(1), run.Text
 
 }  // namespace
 
-void RegisterTextHandlers() {
-  RegisterPCodeHandler(PCodeLeft, &Left);
-  RegisterPCodeHandler(PCodeRight, &Right);
-  RegisterPCodeHandler(PCodeMid, &Mid);
-  RegisterPCodeHandler(PCodeCalcGiorni, &CalcGiorni);
-  RegisterPCodeHandler(PCodeCalcGiorniLav, &CalcGiorniLav);
-  RegisterPCodeHandler(PCodeCalcFeste, &CalcFeste);
-  RegisterPCodeHandler(PCodeAutoData, &AutoData);
-  RegisterPCodeHandler(PCodeSet2Uff, &Set2Uff);
-  RegisterPCodeHandler(PCodeCalcCode, &CalcCode);
-  RegisterPCodeHandler(PCodeIdCodFiscGet, &IdCodFisc);
-  RegisterPCodeHandler(PCodeIdCodFiscPut, &IdCodFisc);
-  RegisterPCodeHandler(PCodePListGet, &PListGet);
+void RegisterTextHandlers(PCodeDispatch& table) {
+  table.Set(PCodeLeft, &Left);
+  table.Set(PCodeRight, &Right);
+  table.Set(PCodeMid, &Mid);
+  table.Set(PCodeCalcGiorni, &CalcGiorni);
+  table.Set(PCodeCalcGiorniLav, &CalcGiorniLav);
+  table.Set(PCodeCalcFeste, &CalcFeste);
+  table.Set(PCodeAutoData, &AutoData);
+  table.Set(PCodeSet2Uff, &Set2Uff);
+  table.Set(PCodeCalcCode, &CalcCode);
+  table.Set(PCodeIdCodFiscGet, &IdCodFisc);
+  table.Set(PCodeIdCodFiscPut, &IdCodFisc);
+  table.Set(PCodePListGet, &PListGet);
 }
 
 }  // namespace crv

@@ -6,12 +6,6 @@
 namespace crv {
 namespace {
 
-// The host of a quadro nobody gave one: no operator there.
-QuadroHost& AbsentOperator() {
-  static QuadroHost host;
-  return host;
-}
-
 const TFieldRecord& EmptyFieldRecord() {
   static const TFieldRecord record;
   return record;
@@ -30,7 +24,11 @@ TPCodeQuadro::~TPCodeQuadro() {
   if (pcodeObj_) pcodeObj_->DestroyQuadro(*this);
 }
 
-QuadroHost& TPCodeQuadro::Host() const { return host_ ? *host_ : AbsentOperator(); }
+void TPCodeQuadro::SetSession(std::shared_ptr<QuadroSession> session) {
+  session_ = session ? std::move(session) : std::make_shared<QuadroSession>();
+}
+
+QuadroHost& TPCodeQuadro::Host() const { return host_ ? *host_ : absentOperator_; }
 
 void TPCodeQuadro::ShowMessage(const QString& message) {
   if (machine_.hiddenRun && labelMessage_) {
@@ -57,10 +55,9 @@ QString TPCodeQuadro::FieldHelpLine(int n) const {
 }
 
 TPTable& TPCodeQuadro::Table(int slot) {
-  static TPTable nowhere;
   if (slot < 1 || slot > kTableSlots) {
-    nowhere = TPTable();
-    return nowhere;
+    outsideSlot_ = TPTable();
+    return outsideSlot_;
   }
   return tables_[slot];
 }

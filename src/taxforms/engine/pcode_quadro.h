@@ -21,10 +21,9 @@
 #include "taxforms/engine/quadro_machine.h"
 #include "taxforms/engine/quadro_screen.h"
 #include "taxforms/engine/quadro_sections.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/quadro_tables.h"
 #include "taxforms/engine/taxform_environment.h"
-
-class QEventLoop;
 
 namespace crv {
 
@@ -97,6 +96,12 @@ class TPCodeQuadro {
   void SetHost(QuadroHost* host) { host_ = host; }
   void SetRoutineRunner(TRoutineRunner runner) { runner_ = std::move(runner); }
   bool HasScreen() const { return withScreen_; }
+  // The session the quadro belongs to: its own until it is given one; the
+  // quadri it opens share it.
+  QuadroSession& Session() const { return *session_; }
+  const std::shared_ptr<QuadroSession>& SharedSession() const { return session_; }
+  // nullptr gives the quadro a fresh session of its own.
+  void SetSession(std::shared_ptr<QuadroSession> session);
 
   // Published properties.
   bool ActiveTest() const { return activeTest_; }
@@ -424,10 +429,12 @@ class TPCodeQuadro {
   // Opens the quadro (shown or in the background) at a record in mode 0
   // edit, 1 and 2 edit from the record list, 3 delete.
   bool OpenAndEdit(bool show, int record, int mode);
-  // The editing loop: the application's events run until the operator asks
-  // to leave, save, move or change quadro. True when it ended with a save.
+  // The editing loop: the host runs the application's events until the
+  // operator asks to leave, save, move or change quadro. True when it ended
+  // with a save.
   bool EditLoop();
-  bool InEditLoop() const { return editLoop_ != nullptr; }
+  // The editing loop waits for the operator now.
+  bool InEditLoop() const { return waitingForOperator_; }
   // Kind 1 save and close, 2 close without saving; true when closed now.
   bool RequestClose(int kind);
   bool ActivateQuadro(const QString& name, int record);
@@ -502,7 +509,9 @@ class TPCodeQuadro {
   TaxFormEnvironment env_;
   bool withScreen_ = true;
   QuadroHost* host_ = nullptr;
+  mutable QuadroHost absentOperator_;  // the host of a quadro nobody gave one: no operator there
   TRoutineRunner runner_;
+  std::shared_ptr<QuadroSession> session_ = std::make_shared<QuadroSession>();
   TConfPCode* conf_ = nullptr;
   TQuadriMnu* menu_ = nullptr;
   TPCodeObj* pcodeObj_ = nullptr;
@@ -538,6 +547,7 @@ class TPCodeQuadro {
   TPCodeMachine machine_;
 
   std::array<TPTable, kTableSlots + 1> tables_;
+  TPTable outsideSlot_;  // what a slot number outside 1-50 reaches: an empty table
   QString lastRecordError_;
   QString reportedErrorPath_;
   int currentRecTable_ = 1;
@@ -553,7 +563,7 @@ class TPCodeQuadro {
   int charHeight_ = 18;
 
   TExitRequest exit_;
-  QEventLoop* editLoop_ = nullptr;
+  bool waitingForOperator_ = false;
   bool saving_ = false;
   bool editing_ = false;
   int editingRecord_ = 0;

@@ -225,14 +225,14 @@ PCodeValue TPCodeRun::SystemValue(int c, int d) {
     case 25: return number(quadro.saving_ ? -1 : 0);
     case 26: return text(machine.lastKeyCode);
     case 43: {
-      static const char* kinds[] = {"ANTEPRIMA", "AGHI", "LASER", "PDF"};
-      return text(QuadroPrintOutput >= 0 && QuadroPrintOutput <= 3 ? QString::fromLatin1(kinds[QuadroPrintOutput])
-                                                                     : QString());
+      static constexpr const char* kinds[] = {"ANTEPRIMA", "AGHI", "LASER", "PDF"};
+      const int output = quadro.Session().printOutput;
+      return text(output >= 0 && output <= 3 ? QString::fromLatin1(kinds[output]) : QString());
     }
     case 44: {
-      static const char* modes[] = {"PROVA", "DEFINITIVA", "RISTAMPA"};
-      return text(QuadroPrintMode >= 0 && QuadroPrintMode <= 2 ? QString::fromLatin1(modes[QuadroPrintMode])
-                                                                : QString());
+      static constexpr const char* modes[] = {"PROVA", "DEFINITIVA", "RISTAMPA"};
+      const int mode = quadro.Session().printMode;
+      return text(mode >= 0 && mode <= 2 ? QString::fromLatin1(modes[mode]) : QString());
     }
     case 45: return text(Today().toString(QStringLiteral("ddMMyyyy")));
     case 46: return number(quadro.Editing() && quadro.OpenMode() != 3 ? -1 : 0);

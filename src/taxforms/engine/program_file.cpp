@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "taxforms/engine/byte_fields.h"
+#include "taxforms/engine/model_files.h"
 
 namespace crv {
 namespace {
@@ -39,10 +40,10 @@ Outcome ReadMessageFile(const QString& path, QStringList* records) {
   records->clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    return Outcome::Failure(QStringLiteral("File dei messaggi non valido.") + Located(path, 0));
+    return Outcome::Failure(InvalidModelFileMessage(path, 0));
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError)
-    return Outcome::Failure(QStringLiteral("File dei messaggi non valido.") + Located(path, bytes.size()));
+    return Outcome::Failure(InvalidModelFileMessage(path, bytes.size()));
   // A partial last record is never a message: only whole records count.
   for (qsizetype at = 0; at + kMessageRecordSize <= bytes.size(); at += kMessageRecordSize)
     records->append(ReadOemText(bytes, int(at) + 1, kMessageRecordSize - 1).trimmed());

@@ -24,8 +24,7 @@ QByteArray BuildProgramFile(const QByteArray& instructions);
 
 // .MSG: records of 73 bytes (a length byte, then 72 characters); message m
 // is record m - 1. The texts of the whole records, trimmed; a file that
-// cannot be read is refused with "File dei messaggi non valido." and the
-// file and offset on a second line.
+// cannot be read is refused, named as a model file (InvalidModelFileMessage).
 Outcome ReadMessageFile(const QString& path, QStringList* records);
 inline constexpr int kMessageRecordSize = 73;
 QByteArray BuildMessageFile(const QStringList& records);

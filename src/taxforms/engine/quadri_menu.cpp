@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "common/model_year.h"
 #include "common/text_routines.h"
 #include "platform/codepage.h"
 #include "taxforms/engine/conf_pcode.h"
@@ -168,7 +167,7 @@ int TQuadriMnu::ImageOf(const TQuadriMnuItem& item) const {
     }
   }
   if (item.statusIndex <= 0) {
-    const QString year = conf_ ? conf_->Environment().modelYear : ModelYear;
+    const QString year = conf_ ? conf_->Environment().modelYear : QString();  // no configuration, no model year
     if (item.quadro == QLatin1String("TER") + year) return empty ? 14 : 6;
     if (item.quadro == QLatin1String("FAB") + year) return empty ? 15 : 7;
     if (item.quadro == QLatin1String("SOC") + year) return empty ? 17 : 16;

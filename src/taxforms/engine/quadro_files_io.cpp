@@ -117,7 +117,10 @@ Outcome WriteQuadroFiles(const QuadroSource& s, const QString& binFolder, const 
 }
 
 Outcome ReadQuadroFiles(const QString& binFolder, const QString& name, QuadroSource* out, const QString& dataFolder,
-                        const QString& operatorCode) {
+                        const QString& operatorCode, QStringList* notices) {
+  auto notice = [notices](const Outcome& damaged) {
+    if (notices) notices->append(damaged.Message());
+  };
   QuadroSource s;
   QuadroModelFiles files;
   bool present = false;
@@ -139,13 +142,13 @@ Outcome ReadQuadroFiles(const QString& binFolder, const QString& name, QuadroSou
   s.instructions = program.mid(1 + 33);
   const QString msg = QuadroFilePath(binFolder, name, QStringLiteral(".MSG"));
   if (QFileInfo::exists(msg)) {
-    s.hasMessages = true;
-    if (Outcome r = ReadMessageFile(msg, &s.messages); !r) return r;
+    if (Outcome r = ReadMessageFile(msg, &s.messages); !r) notice(r);
+    else s.hasMessages = true;
   }
   const QString cmg = QuadroFilePath(binFolder, name, QStringLiteral(".CMG"));
   if (QFileInfo::exists(cmg)) {
-    s.hasComments = true;
-    if (Outcome r = ReadCommentFile(cmg, &s.comments); !r) return r;
+    if (Outcome r = ReadCommentFile(cmg, &s.comments); !r) notice(r);
+    else s.hasComments = true;
   }
   const QString hpr = QuadroFilePath(binFolder, name, QStringLiteral(".HPR"));
   if (QFileInfo::exists(hpr)) {

@@ -17,9 +17,11 @@ Outcome WriteQuadroFiles(const QuadroSource& source, const QString& binFolder, c
 // Reads a quadro's files as the engine opens them (the model files with
 // their checks, the program, the messages, the comments) and, when
 // dataFolder is given, the present records of its data file. A file the
-// engine refuses gives the engine's message.
+// engine refuses gives the engine's message; a damaged .MSG or .CMG, which
+// the engine opens without, is named in notices and the rest is read.
 Outcome ReadQuadroFiles(const QString& binFolder, const QString& name, QuadroSource* out,
-                        const QString& dataFolder = {}, const QString& operatorCode = {});
+                        const QString& dataFolder = {}, const QString& operatorCode = {},
+                        QStringList* notices = nullptr);
 
 // The data file's name of a quadro: name + ".DAT", name + "." + operator for
 // addressing code 13, name + ".NTW" for 14.

@@ -71,13 +71,13 @@ class QuadroHost {
   // A secondary quadro shown in the host's window at a record, edited until
   // the operator closes it; true when it was shown.
   virtual bool RunShown(TPCodeQuadro& quadro, int record) { (void)quadro; (void)record; return false; }
-  // The program's progress window as form programs drive it: a window with
-  // a title and a total, its steps, one sub bar, and its closing.
-  virtual void ProgressOpen(const QString& title, int total) { (void)title; (void)total; }
-  virtual void ProgressStep(const QString& text, int count) { (void)text; (void)count; }
-  virtual void ProgressOpenSub(const QString& title, int total) { (void)title; (void)total; }
-  virtual void ProgressStepSub() {}
-  virtual void ProgressClose() {}
+  // The operator edits the open quadro: the host runs the application's
+  // events until the quadro asks to stop waiting (StopWaiting: the operator
+  // asked to leave, save or move), then the events already pending, and
+  // answers true. False when the application is quitting instead. An absent
+  // operator edits nothing: the editing ends at once.
+  virtual bool WaitForOperator(TPCodeQuadro& quadro) { (void)quadro; return false; }
+  virtual void StopWaiting(TPCodeQuadro& quadro) { (void)quadro; }
 };
 
 // A label of the host window the engine writes into (the message line, the

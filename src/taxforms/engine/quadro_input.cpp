@@ -1,7 +1,6 @@
 #include <QFile>
 
 #include "taxforms/engine/conf_pcode.h"
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/quadri_menu.h"
@@ -70,7 +69,7 @@ TEditorSetup TPCodeQuadro::EditorSetupFor(int slot) {
     if (f.KindLetter() == QLatin1Char('M'))
       help = QStringLiteral("Barrare con [X] la casella precedente per l'inserimento manuale");
   }
-  if ((machine_.inputDisabled || QuadroViewMode) && f.Name() != QLatin1String("BLOCCA.EDIT")) e.readOnly = true;
+  if ((machine_.inputDisabled || session_->viewMode) && f.Name() != QLatin1String("BLOCCA.EDIT")) e.readOnly = true;
   const QString source = f.LookupSource();
   if (e.kind == TEditorSetup::Text && !source.isEmpty()) {
     const QChar mark = source.at(0);

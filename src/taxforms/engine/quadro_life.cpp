@@ -1,12 +1,9 @@
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 
 #include <cmath>
 
 #include "data/ado_table.h"
 #include "taxforms/engine/external_quadro.h"
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_numbers.h"
@@ -30,7 +27,7 @@ void TPCodeQuadro::RequestExit(int action, int record) {
   exit_.requested = true;
   exit_.action = action;
   exit_.targetRecord = record;
-  if (editLoop_) editLoop_->quit();
+  if (waitingForOperator_) Host().StopWaiting(*this);
 }
 
 void TPCodeQuadro::SetActiveTest(bool on) {
@@ -150,17 +147,17 @@ bool TPCodeQuadro::EditLoop() {
       if (!open_) break;
     }
     if (!exit_.requested) {
-      QEventLoop loop;
-      editLoop_ = &loop;
-      loop.exec();
-      editLoop_ = nullptr;
+      // The operator's keys and clicks come through the host's event loop;
+      // they end the wait with an exit request.
+      waitingForOperator_ = true;
+      Host().WaitForOperator(*this);
+      waitingForOperator_ = false;
     }
     if (!exit_.requested) break;  // the application is quitting: leave without saving
-    QCoreApplication::processEvents();
     const TExitRequest asked = exit_;
     if (asked.action == 1) {
       if (RunEvent(header_.AbortPc())) continue;
-      if (QuadroReadOnly || Host().Ask(QStringLiteral("Confermi uscita senza salvare"), false)) break;
+      if (session_->readOnly || Host().Ask(QStringLiteral("Confermi uscita senza salvare"), false)) break;
       continue;
     }
     if (asked.action == 2) {
@@ -201,7 +198,7 @@ bool TPCodeQuadro::EditLoop() {
     }
     const int status = menu_ ? menu_->GetQuadroStatus(target, 0) : 3;
     if (status == 0) {
-      if (QuadroReadOnly) {
+      if (session_->readOnly) {
         ShowMessage(QStringLiteral("Quadro ") + target + QStringLiteral(" non presente\rModello non modificabile"));
         continue;
       }

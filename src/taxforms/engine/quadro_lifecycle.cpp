@@ -1,5 +1,4 @@
 #include "taxforms/engine/conf_pcode.h"
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/pcode_obj.h"
 #include "taxforms/engine/pcode_quadro.h"
@@ -11,7 +10,7 @@ namespace crv {
 bool TPCodeQuadro::WriteOwnRecord() {
   // A declaration that may not be changed refuses the save and says so; a
   // write that fails is said too. Neither is a save.
-  if (QuadroReadOnly) {
+  if (session_->readOnly) {
     ShowMessage(kReadOnlyDeclaration);
     return false;
   }
@@ -58,7 +57,7 @@ bool TPCodeQuadro::CloseQuadro() {
   // A read-only switch the program turned on does not outlive its quadro:
   // every later quadro would load no program and write no record.
   if (machine_.readOnlyTaken) {
-    QuadroReadOnly = machine_.savedReadOnly;
+    session_->readOnly = machine_.savedReadOnly;
     machine_.readOnlyTaken = false;
   }
   if (pcodeObj_) pcodeObj_->CloseQuadro(*this);

@@ -1,4 +1,3 @@
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/pcode_quadro.h"
 
@@ -30,7 +29,7 @@ void TPCodeQuadro::ClearModel() {
 }
 
 Outcome TPCodeQuadro::OpenModelFiles(int mode) {
-  if (QuadroReadOnly && (mode == 1 || mode == 3)) {
+  if (session_->readOnly && (mode == 1 || mode == 3)) {
     ShowMessage(kReadOnlyDeclaration);
     return Outcome::Failure(kReadOnlyDeclaration);
   }

@@ -1,6 +1,5 @@
 #include <QFile>
 
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/program_file.h"
@@ -24,7 +23,7 @@ bool TPCodeQuadro::LoadProgram() {
     return false;
   }
   open_ = true;
-  if (!eventsOff_ && !QuadroReadOnly) {
+  if (!eventsOff_ && !session_->readOnly) {
     QByteArray buffer;
     const Outcome read = ReadProgramFile(path, &buffer);
     if (!read) {
@@ -47,7 +46,7 @@ void TPCodeQuadro::OpenQuadroTables() {
   OpenTable(1, currentQuadro_, QString(), QString());
   const TPTable& own = tables_[1];
   ReadTableRecord(1, TableRecordNumber(own.folderWord, own.name, 1, own.recordMode, own.addressingCode));
-  if (eventsOff_ || QuadroReadOnly) return;
+  if (eventsOff_ || session_->readOnly) return;
   OpenTable(2, QString(), QString(), QString());
   if (!keepLinkedTables_) {
     for (int i = 1; i <= TDefHeader::kLinkedTables; ++i) {

@@ -3,7 +3,6 @@
 
 #include <climits>
 
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/pcode_quadro.h"
 
 // The 50 table slots and the records of their data files. Every operation
@@ -133,7 +132,7 @@ bool TPCodeQuadro::ReadTableRecord(int slot, int record) {
 }
 
 bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
-  if (QuadroReadOnly || record <= 0 || t.path.isEmpty()) return false;
+  if (session_->readOnly || record <= 0 || t.path.isEmpty()) return false;
   QFile file(t.path);
   if (!file.open(QIODevice::ReadWrite)) return false;
   const qint64 at = qint64(record - 1) * t.recordSize;
@@ -155,12 +154,12 @@ bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
 }
 
 bool TPCodeQuadro::WriteTableRecord(int slot, int record) {
-  if (QuadroReadOnly || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  if (session_->readOnly || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   return WriteRecordAt(tables_[slot], record);
 }
 
 bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
-  if (QuadroReadOnly || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  if (session_->readOnly || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   TPTable& t = tables_[slot];
   if (record <= 0 || !QFileInfo::exists(t.path)) return false;
   QFile file(t.path);

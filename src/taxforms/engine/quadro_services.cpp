@@ -2,7 +2,6 @@
 
 #include "common/text_routines.h"
 #include "taxforms/engine/conf_pcode.h"
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/external_quadro.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/engine/number_text.h"
@@ -18,6 +17,7 @@ namespace crv {
 TExternalQuadro& TPCodeQuadro::ChainedQuadro() {
   if (!external_) {
     external_ = std::make_unique<TExternalQuadro>(env_);
+    external_->Quadro().SetSession(session_);
     external_->PCodeObj = pcodeObj_;
   }
   return *external_;
@@ -27,7 +27,10 @@ bool TPCodeQuadro::ChainOpen() const { return external_ && external_->IsOpen(); 
 
 TExternalQuadro& TPCodeQuadro::BindSlotQuadro(int slot) {
   std::unique_ptr<TExternalQuadro>& bound = slotQuadri_[slot];
-  if (!bound) bound = std::make_unique<TExternalQuadro>(env_);
+  if (!bound) {
+    bound = std::make_unique<TExternalQuadro>(env_);
+    bound->Quadro().SetSession(session_);
+  }
   tables_[slot].secondary = bound.get();
   return *bound;
 }

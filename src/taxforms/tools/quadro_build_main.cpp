@@ -42,8 +42,11 @@ int main(int argc, char** argv) {
 
   if (dump) {
     crv::QuadroSource source;
-    if (crv::Outcome r = crv::ReadQuadroFiles(args.at(0), args.at(1), &source, dataFolder, operatorCode); !r)
+    QStringList notices;
+    if (crv::Outcome r = crv::ReadQuadroFiles(args.at(0), args.at(1), &source, dataFolder, operatorCode, &notices); !r)
       return Fail(r.Message());
+    // A damaged .MSG or .CMG is named; the rest of the quadro is printed.
+    for (const QString& notice : notices) QTextStream(stderr) << notice << "\n";
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
     out << crv::QuadroSourceText(source);

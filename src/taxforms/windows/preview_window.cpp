@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "framework/form_placement.h"
+#include "taxforms/windows/current_environment.h"
 #include "taxforms/windows/quadro_view.h"
 
 namespace crv {

@@ -6,7 +6,6 @@
 
 #include "common/font_families.h"
 #include "taxforms/engine/colour_kinds.h"
-#include "taxforms/engine/engine_switches.h"
 #include "taxforms/engine/label_items.h"
 
 namespace crv {
@@ -74,7 +73,7 @@ QSize TPCodeLabelSez::sizeHint() const {
 
 void TPCodeLabelSez::PaintItem(QPainter& painter, int index) const {
   const TModText& item = items_.Item(index);
-  const TColourKind kind = ColourKindOf(item.colourKind, QuadroViewMode, item.text);
+  const TColourKind kind = ColourKindOf(item.colourKind, viewerColours && viewerColours(), item.text);
   const int w = CharWidth(), h = CharHeight();
   QFont f = font();
   f.setBold(kind.bold);
@@ -97,7 +96,7 @@ void TPCodeLabelSez::PaintItem(QPainter& painter, int index) const {
 void TPCodeLabelSez::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), ColourOf(LabelBackground()));
-  const TColourKind plain = ColourKindOf(12, QuadroViewMode);
+  const TColourKind plain = ColourKindOf(12, viewerColours && viewerColours());
   painter.setPen(ColourOf(plain.text));
   painter.setFont(font());
   const int h = CharHeight();

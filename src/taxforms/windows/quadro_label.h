@@ -23,6 +23,9 @@ class TPCodeLabelSez : public QWidget {
   int CharHeight() const;
   void SetFontPointSize(int points);
   std::function<void(int ordinal)> onClick;
+  // Whether the label draws with the viewer's colours (a declaration of the
+  // tax-return package being looked at); none: the quadro colours.
+  std::function<bool()> viewerColours;
   // The size the caption and the items take.
   QSize sizeHint() const override;
 

@@ -39,6 +39,7 @@ TPCodeQuadroView::TPCodeQuadroView(TPCodeQuadro& quadro, TRuzevConf* conf, QWidg
   setWidget(label_);
   setWidgetResizable(false);
   label_->onClick = [this](int ordinal) { quadro_.ClickSlot(ordinal); };
+  label_->viewerColours = [this] { return quadro_.Session().viewMode; };
   text_ = new TMEditStr(label_, conf);
   text_->setObjectName(QStringLiteral("QuadroEditStr"));
   number_ = new TMEditNum(label_, conf);

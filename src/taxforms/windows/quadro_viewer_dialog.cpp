@@ -19,7 +19,7 @@
 #include "framework/form_placement.h"
 #include "framework/operator_right_check.h"
 #include "framework/ruzev_conf.h"
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/windows/current_environment.h"
 #include "taxforms/windows/quadro_view.h"
 #include "taxforms/windows/quadro_windows_wiring.h"
 
@@ -27,6 +27,7 @@ namespace crv {
 
 TWinDlgFormFiscali::TWinDlgFormFiscali(QWidget* parent)
     : TWinDialog(parent), conf_(CurrentTaxFormEnvironment()), quadro_(CurrentTaxFormEnvironment()), host_(this) {
+  quadro_.SetSession(NewWindowSession());
   setObjectName(QStringLiteral("WinDlgFormFiscali"));
   setWindowTitle(QStringLiteral(" Visualizza quadro"));
   Config->DisableCaFree = true;
@@ -187,8 +188,9 @@ void TWinDlgFormFiscali::SetSidePanel(QWidget* panel) {
 }
 
 void TWinDlgFormFiscali::ShowQuadro(const QString& quadro, int record) {
-  QuadroViewMode = !editable_;
-  QuadroReadOnly = !editable_;
+  QuadroSession& session = quadro_.Session();
+  session.viewMode = !editable_;
+  session.readOnly = !editable_;
   quadro_.SetVirtualPathBin(!conf_.ModName().isEmpty() && conf_.ModName() != QLatin1String("ANACOM") ? vPathBinMod
                                                                                                     : vPathBinAna);
   view_->show();
@@ -199,8 +201,8 @@ void TWinDlgFormFiscali::ShowQuadro(const QString& quadro, int record) {
   quadro_.SetCurrentQuadro(quadro);
   if (onShowQuadro) onShowQuadro();
   quadro_.OpenModel(record);
-  QuadroViewMode = false;
-  QuadroReadOnly = false;
+  session.viewMode = false;
+  session.readOnly = false;
 }
 
 void TWinDlgFormFiscali::BCLOSEQUADROClick() {
@@ -208,11 +210,12 @@ void TWinDlgFormFiscali::BCLOSEQUADROClick() {
 }
 
 bool TWinDlgFormFiscali::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-  if (QuadroViewMode && quadro_.IsOpen() && shift == Qt::ControlModifier && key == Qt::Key_Left) {
+  const bool viewMode = quadro_.Session().viewMode;
+  if (viewMode && quadro_.IsOpen() && shift == Qt::ControlModifier && key == Qt::Key_Left) {
     quadro_.PrevSection();
     return true;
   }
-  if (QuadroViewMode && quadro_.IsOpen() && shift == Qt::ControlModifier && key == Qt::Key_Right) {
+  if (viewMode && quadro_.IsOpen() && shift == Qt::ControlModifier && key == Qt::Key_Right) {
     quadro_.NextSection();
     return true;
   }

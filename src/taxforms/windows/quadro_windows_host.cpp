@@ -1,10 +1,10 @@
 #include "taxforms/windows/quadro_windows_host.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QUrl>
 
 #include "framework/operator_windows.h"
-#include "framework/progress.h"
 #include "common/appexec_launcher.h"
 #include "framework/lists/win_formsel.h"
 #include "framework/lists/win_inpbox.h"
@@ -13,11 +13,19 @@ namespace crv {
 
 void TQuadroWindowsHost::ShowError(const QString& message) { ShowErrorBox(message); }
 
-void TQuadroWindowsHost::ProgressOpen(const QString& title, int total) { ::crv::ProgressOpen(title, total); }
-void TQuadroWindowsHost::ProgressStep(const QString& text, int count) { ::crv::ProgressStep(text, count); }
-void TQuadroWindowsHost::ProgressOpenSub(const QString& title, int total) { ::crv::ProgressOpenSub(title, total); }
-void TQuadroWindowsHost::ProgressStepSub() { ::crv::ProgressStepSub(); }
-void TQuadroWindowsHost::ProgressClose() { ::crv::ProgressClose(); }
+bool TQuadroWindowsHost::WaitForOperator(TPCodeQuadro& quadro) {
+  QEventLoop loop;
+  waiting_.insert(&quadro, &loop);
+  loop.exec();  // until StopWaiting, or the application's quit
+  waiting_.remove(&quadro);
+  if (QCoreApplication::closingDown()) return false;
+  QCoreApplication::processEvents();
+  return true;
+}
+
+void TQuadroWindowsHost::StopWaiting(TPCodeQuadro& quadro) {
+  if (QEventLoop* loop = waiting_.value(&quadro)) loop->quit();
+}
 
 bool TQuadroWindowsHost::Ask(const QString& question, bool yesFirst) {
   return AskConfirmation(question, yesFirst ? 1 : 0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -6,12 +7,15 @@
 
 #include "taxforms/engine/quadro_host.h"
 
+class QEventLoop;
+
 namespace crv {
 
 // The operator as the quadro windows reach it: the program's error box and
 // question, its selection window and input box, the system's beep and
-// default program for documents, the progress window. The record list, the help viewer and the
-// notes editor are the windows the owner plugs in.
+// default program for documents, and the application's event loop while a
+// quadro is being edited. The record list, the help viewer and the notes
+// editor are the windows the owner plugs in.
 class TQuadroWindowsHost : public QuadroHost {
  public:
   explicit TQuadroWindowsHost(QWidget* parent = nullptr) : parent_(parent) {}
@@ -25,11 +29,8 @@ class TQuadroWindowsHost : public QuadroHost {
   bool ShowRecordList(TPCodeQuadro& quadro, RecordListRequest& request) override;
   void ShowHelp(const QString& helpFile, int topic) override;
   bool EditNotes(const NotesRequest& request) override;
-  void ProgressOpen(const QString& title, int total) override;
-  void ProgressStep(const QString& text, int count) override;
-  void ProgressOpenSub(const QString& title, int total) override;
-  void ProgressStepSub() override;
-  void ProgressClose() override;
+  bool WaitForOperator(TPCodeQuadro& quadro) override;
+  void StopWaiting(TPCodeQuadro& quadro) override;
 
   std::function<bool(TPCodeQuadro&, RecordListRequest&)> recordList;
   std::function<void(const QString& helpFile, int topic)> help;
@@ -37,6 +38,9 @@ class TQuadroWindowsHost : public QuadroHost {
 
  private:
   QPointer<QWidget> parent_;
+  // The event loop each quadro being edited waits in (a chained quadro
+  // shown inside another waits in its own).
+  QHash<TPCodeQuadro*, QEventLoop*> waiting_;
 };
 
 }  // namespace crv

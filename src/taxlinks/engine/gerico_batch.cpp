@@ -8,8 +8,6 @@
 #include "common/appexec.h"
 #include "common/appexec_launcher.h"
 #include "common/folders.h"
-#include "common/model_year.h"
-#include "common/run_values.h"
 #include "common/text_routines.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
@@ -17,7 +15,6 @@
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxlinks/engine/gerico_engine.h"
 #include "taxlinks/engine/link_files.h"
-#include "taxlinks/engine/link_progress.h"
 #include "taxlinks/engine/study_fields.h"
 #include "taxlinks/engine/study_file.h"
 #include "taxlinks/engine/study_layout.h"
@@ -59,14 +56,14 @@ QString ReadFailure(const QString& path, int line, int column = 0) {
 }
 
 // The characters read of the main result record.
-int MainReach() {
-  if (ModelYearBefore(QStringLiteral("2005"))) return 240 + 29 * 3 - 1;
-  return ModelYearBefore(QStringLiteral("2007")) ? 240 + 30 * 5 - 1 : 460;
+int MainReach(const LinkRun& run) {
+  if (run.YearBefore(QStringLiteral("2005"))) return 240 + 29 * 3 - 1;
+  return run.YearBefore(QStringLiteral("2007")) ? 240 + 30 * 5 - 1 : 460;
 }
 
 }  // namespace
 
-Outcome ReadBatchResultLines(const QString& path, int studies, QStringList* lines) {
+Outcome ReadBatchResultLines(const QString& path, int studies, const LinkRun& run, QStringList* lines) {
   lines->clear();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return Outcome::Failure(ReadFailure(path, 1));
@@ -78,40 +75,39 @@ Outcome ReadBatchResultLines(const QString& path, int studies, QStringList* line
   for (int i = 0; i < lines->size(); ++i)
     if (const int c = ControlColumn(lines->at(i)); c > 0) return Outcome::Failure(ReadFailure(path, i + 1, c));
   if (lines->size() < 3) return Outcome::Failure(ReadFailure(path, int(lines->size()) + 1));
-  if (lines->at(2).size() < MainReach()) return Outcome::Failure(ReadFailure(path, 3, int(lines->at(2).size()) + 1));
+  if (lines->at(2).size() < MainReach(run)) return Outcome::Failure(ReadFailure(path, 3, int(lines->at(2).size()) + 1));
   if (studies > 0 && lines->size() < 2 + 2 * studies) return Outcome::Failure(ReadFailure(path, int(lines->size()) + 1));
   return Outcome::Success();
 }
 
-TCalcGericoAS::TCalcGericoAS(QuadroHost& host, const QString& taxCode, const QString& taxpayerName,
+TCalcGericoAS::TCalcGericoAS(QuadroHost& host, LinkRun run, const QString& taxCode, const QString& taxpayerName,
                              int expectedQuadri)
-    : host_(host), taxCode_(taxCode), taxpayerName_(taxpayerName), expected_(expectedQuadri) {
+    : host_(host), run_(std::move(run)), taxCode_(taxCode), taxpayerName_(taxpayerName), expected_(expectedQuadri) {
   if (!QFileInfo::exists(GericoPath(kJavaPath))) {
     host_.ShowError(QStringLiteral("Occorre installare sulla macchina corrente: Jre 1.3_13"));
-    host_.OpenDocument(InFolder(ProgramFolder, QStringLiteral("SetupJre.exe")));
+    host_.OpenDocument(InFolder(run_.programFolder, QStringLiteral("SetupJre.exe")));
     return;
   }
-  const QString y = ModelYear;
+  const QString y = run_.modelYear;
   struct Candidate {
     QString folder, file;
     bool memorize;
   };
   QList<Candidate> candidates;
-  if (ModelYearBefore(QStringLiteral("2007"))) {
+  const QString program = AddBackslash(run_.programFolder);
+  if (run_.YearBefore(QStringLiteral("2007"))) {
     candidates = {{GericoPath(QStringLiteral("c:\\zembralo\\fiscali\\geriAS") + y), QStringLiteral("Gerico.bat"), false},
-                  {AddBackslash(ProgramFolder) + QStringLiteral("geriAS") + y, QStringLiteral("Gerico.bat"), false},
+                  {program + QStringLiteral("geriAS") + y, QStringLiteral("Gerico.bat"), false},
                   {GericoPath(QStringLiteral("c:\\gericoas") + y), QStringLiteral("gericoas") + y + QStringLiteral(".exe"),
                    false}};
   } else {
     candidates = {{GericoPath(QStringLiteral("c:\\gericoas") + y), QStringLiteral("lanciainvisibile.bat"), true},
-                  {AddBackslash(ProgramFolder) + QStringLiteral("gericoAS") + y, QStringLiteral("lanciainvisibile.bat"),
-                   false},
-                  {AddBackslash(ProgramFolder) + QStringLiteral("geriAS") + y, QStringLiteral("lanciainvisibile.bat"),
-                   false}};
+                  {program + QStringLiteral("gericoAS") + y, QStringLiteral("lanciainvisibile.bat"), false},
+                  {program + QStringLiteral("geriAS") + y, QStringLiteral("lanciainvisibile.bat"), false}};
   }
   bool found = false;
   for (const Candidate& c : candidates) {
-    GeriAsFolder = c.folder;
+    run_.geriAsFolder = c.folder;
     memorize_ = c.memorize;
     if (HasFile(c.folder, c.file)) {
       found = true;
@@ -123,12 +119,12 @@ TCalcGericoAS::TCalcGericoAS(QuadroHost& host, const QString& taxCode, const QSt
     host_.ShowError(QStringLiteral("Occorre installare il motore di calcolo di GericoAS ") + y);
     return;
   }
-  engine_ = GeriAsFolder;
-  exchange_ = OperatorConfigFolder;
-  GeriAsLinkFolder = exchange_;
+  engine_ = run_.geriAsFolder;
+  exchange_ = run_.exchangeFolder;
+  run_.geriAsLinkFolder = exchange_;
   QFile::remove(InFolder(exchange_, QStringLiteral("GEROUTAS.TXT")));
   QFile::remove(InFolder(exchange_, QStringLiteral("ESITOAS.TXT")));
-  LinkProgressOpen(QStringLiteral("Esecuzione del calcolo in corso"), 2 * expected_ + 3);
+  run_.progress.Phase(QStringLiteral("Esecuzione del calcolo in corso"), 2 * expected_ + 3);
   progressOpen_ = true;
   dataFile_.setFileName(InFolder(exchange_, QStringLiteral("DATISET.TXT")));
   if (!dataFile_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -144,7 +140,7 @@ TCalcGericoAS::TCalcGericoAS(QuadroHost& host, const QString& taxCode, const QSt
 
 TCalcGericoAS::~TCalcGericoAS() {
   if (dataFile_.isOpen()) dataFile_.close();
-  if (progressOpen_) LinkProgressClose();
+  if (progressOpen_) run_.progress.Close();
 }
 
 bool TCalcGericoAS::WriteRecord(const QString& text) {
@@ -155,9 +151,9 @@ bool TCalcGericoAS::WriteRecord(const QString& text) {
 Outcome TCalcGericoAS::IncludeQuadro(TPCodeQuadro& quadro, int record) {
   if (!IsOpen() || !quadro.IsOpen()) return Outcome::Success();
   const QString name = quadro.CurrentQuadro();
-  const StudyLayoutPaths paths = LayoutPathsFor(name, GeriFolder);
+  const StudyLayoutPaths paths = LayoutPathsFor(name, run_);
   const QString kind = KindOf(name);
-  QuadroStudyFields fields(quadro);
+  QuadroStudyFields fields(quadro, run_);
   SectorStudyLayout main, coded;
   const bool hasMain = QFileInfo::exists(paths.main), hasCoded = QFileInfo::exists(paths.coded);
   if (hasMain)
@@ -174,12 +170,12 @@ Outcome TCalcGericoAS::IncludeQuadro(TPCodeQuadro& quadro, int record) {
     if (++studyCount_ <= 10) studies_[studyCount_ - 1] = {name.left(5), record};
     else studyCount_ = 10;
   }
-  LinkProgressStep();
+  run_.progress.Step();
   if (hasMain) {
     ++recordCount_;
     WriteRecord(s);
   }
-  LinkProgressStep();
+  run_.progress.Step();
   if (hasCoded) {
     recordCount_ += count;
     WriteRecord(t);
@@ -188,7 +184,7 @@ Outcome TCalcGericoAS::IncludeQuadro(TPCodeQuadro& quadro, int record) {
 }
 
 QString TCalcGericoAS::CommandLine(QString* error) const {
-  const QString y = ModelYear;
+  const QString y = run_.modelYear;
   const QString tail = QStringLiteral(" controller.MultiposizioneInvisibileCtrl gericoinvisibile");
   if (y == QLatin1String("2002"))
     return QStringLiteral("JRE\\bin\\java -mx1024m -cp .;Gerico2002.jar;swing.jar;") + tail;
@@ -220,9 +216,9 @@ Outcome TCalcGericoAS::CloseAndCalc(const QString& runWord, TPCodeQuadro& runnin
   dataFile_.close();
   if (runWord != QLatin1String("OK")) return Outcome::Success();
   QuadroHost& host = running.Host();
-  LinkProgressOpenSub(QStringLiteral(" ATTENDERE..."), 1);
-  LinkProgressStepSub();
-  LinkProgressStep();
+  run_.progress.SubPhase(QStringLiteral(" ATTENDERE..."), 1);
+  run_.progress.SubStep();
+  run_.progress.Step();
   QString error;
   const QString command = CommandLine(&error);
   if (!error.isEmpty()) {
@@ -232,7 +228,7 @@ Outcome TCalcGericoAS::CloseAndCalc(const QString& runWord, TPCodeQuadro& runnin
   QString parameters = QStringLiteral("-elabora");
   if (memorize_) {
     if (Outcome cleaned =
-            RemoveFromYearArchive(engine_, running.GetTextBySpec(QStringLiteral("CODFISC")), ModelYear);
+            RemoveFromYearArchive(engine_, running.GetTextBySpec(QStringLiteral("CODFISC")), run_.modelYear);
         !cleaned) {
       host.ShowError(cleaned.Message());
       return Outcome::Success();
@@ -252,7 +248,7 @@ Outcome TCalcGericoAS::CloseAndCalc(const QString& runWord, TPCodeQuadro& runnin
   } catch (const EAppExec&) {
     runOk_ = false;
   }
-  if (progressOpen_) LinkProgressClose();
+  if (progressOpen_) run_.progress.Close();
   progressOpen_ = false;
   const QString output = InFolder(exchange_, QStringLiteral("GEROUTAS.TXT"));
   if (!runOk_) host.ShowError(QStringLiteral("Errore durante il calcolo"));
@@ -260,14 +256,14 @@ Outcome TCalcGericoAS::CloseAndCalc(const QString& runWord, TPCodeQuadro& runnin
   Outcome result = Outcome::Success();
   if (runOk_) {
     QStringList lines;
-    const Outcome read = ReadBatchResultLines(output, studyCount_, &lines);
+    const Outcome read = ReadBatchResultLines(output, studyCount_, run_, &lines);
     if (!read) {
       host.ShowError(read.Message());
     } else {
-      LinkProgressOpen(QStringLiteral("Ripresa calcolo"), studyCount_ + 1);
-      LinkProgressStep(QStringLiteral("Ripresa calcolo: MODN"));
-      QuadroStudyFields main(running);
-      if (ModelYearBefore(QStringLiteral("2005"))) ReadMainResultsOld(main, lines[2]);
+      ProgressWindow progress(run_.progress, QStringLiteral("Ripresa calcolo"), studyCount_ + 1);
+      run_.progress.Step(QStringLiteral("Ripresa calcolo: MODN"));
+      QuadroStudyFields main(running, run_);
+      if (run_.YearBefore(QStringLiteral("2005"))) ReadMainResultsOld(main, lines[2]);
       else ReadMainResults(main, lines[2]);
       int next = 3;
       for (int i = 0; i < studyCount_; ++i) {
@@ -276,15 +272,14 @@ Outcome TCalcGericoAS::CloseAndCalc(const QString& runWord, TPCodeQuadro& runnin
         running.OpenExternalQuadro(studies_[i].name, QString(), studies_[i].record);
         TExternalQuadro* external = running.ExternalQuadro();
         if (!external || !external->IsOpen()) continue;
-        LinkProgressStep(QStringLiteral("Ripresa calcolo: ") + studies_[i].name);
-        const Outcome read = ReadStudyResults(external->Quadro(), line);
+        run_.progress.Step(QStringLiteral("Ripresa calcolo: ") + studies_[i].name);
+        const Outcome read = ReadStudyResults(external->Quadro(), line, run_);
         external->CloseQuadro();
         if (!read) {
           result = read;
           break;
         }
       }
-      LinkProgressClose();
     }
   }
   if (GetGlobalValue(QStringLiteral("CALCGERI.INV")) != QLatin1String("X")) {
@@ -338,7 +333,7 @@ void TCalcGericoAS::ReadMainResults(StudyFields& q, const QString& record) {
                                            : QString());
   q.PutText(QStringLiteral("COERENTE"), QString());
   if (AllCoherent(q, QStringLiteral("IR.COER."), 5)) q.PutText(QStringLiteral("COERENTE"), QStringLiteral("X"));
-  if (ModelYearBefore(QStringLiteral("2007"))) return;
+  if (q.Run().YearBefore(QStringLiteral("2007"))) return;
   q.PutNumber(QStringLiteral("NE.RICRIF"), Number4(mid(390, 11)));
   q.PutNumber(QStringLiteral("NE.RICAMM"), Number4(mid(401, 11)));
   const int starts[] = {412, 442};
@@ -357,12 +352,12 @@ void TCalcGericoAS::ReadMainResults(StudyFields& q, const QString& record) {
   if (AllCoherent(q, QStringLiteral("NE.COER."), 2)) q.PutText(QStringLiteral("NE.COERENTE"), QStringLiteral("X"));
 }
 
-Outcome TCalcGericoAS::ReadStudyResults(TPCodeQuadro& quadro, const QString& record) {
-  const StudyLayoutPaths paths = LayoutPathsFor(quadro.CurrentQuadro(), GeriFolder);
+Outcome TCalcGericoAS::ReadStudyResults(TPCodeQuadro& quadro, const QString& record, const LinkRun& run) {
+  const StudyLayoutPaths paths = LayoutPathsFor(quadro.CurrentQuadro(), run);
   if (!QFileInfo::exists(paths.main)) return Outcome::Success();
   SectorStudyLayout layout;
   if (Outcome read = LoadLayout(paths.main, &layout); !read) return read;
-  QuadroStudyFields q(quadro);
+  QuadroStudyFields q(quadro, run);
   SetElaborationTime(q);
   int sign = 1;
   for (const LayoutLine& line : ResultLines(layout)) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/outcome.h"
+#include "taxlinks/engine/link_run.h"
 
 namespace crv {
 
@@ -18,13 +19,14 @@ class TPCodeQuadro;
 // included quadro adds its records; the close writes the trailer, runs the
 // engine when told "OK" and reads GEROUTAS.TXT back into the running quadro
 // and each study quadro (saved). A batch whose start stopped at a check is
-// inert: include and close do nothing. The engine folder and exchange
-// folder settings keep the batch's values after it ends.
+// inert: include and close do nothing. The batch works on its own copy of
+// the run's folders: the engine it found and its exchange folder are its
+// alone.
 // The lines of GEROUTAS.TXT, checked whole before any is used: three
 // lines at least, the main result record not torn, two lines per study (the
 // last study's second may be missing), no control byte. A damaged file is
 // named with its line and column.
-Outcome ReadBatchResultLines(const QString& path, int studies, QStringList* lines);
+Outcome ReadBatchResultLines(const QString& path, int studies, const LinkRun& run, QStringList* lines);
 
 class TCalcGericoAS {
  public:
@@ -33,7 +35,8 @@ class TCalcGericoAS {
     int record = 0;
   };
 
-  TCalcGericoAS(QuadroHost& host, const QString& taxCode, const QString& taxpayerName, int expectedQuadri);
+  TCalcGericoAS(QuadroHost& host, LinkRun run, const QString& taxCode, const QString& taxpayerName,
+                int expectedQuadri);
   ~TCalcGericoAS();
   TCalcGericoAS(const TCalcGericoAS&) = delete;
   TCalcGericoAS& operator=(const TCalcGericoAS&) = delete;
@@ -49,18 +52,21 @@ class TCalcGericoAS {
   const StudyEntry& Study(int i) const { return studies_.at(i); }
   bool Memorize() const { return memorize_; }
   bool RunOk() const { return runOk_; }
+  // The batch's run: its engine folder and exchange folder once it started.
+  const LinkRun& Run() const { return run_; }
 
   bool WriteRecord(const QString& text);
   static void ReadMainResultsOld(StudyFields& quadro, const QString& record);
   static void ReadMainResults(StudyFields& quadro, const QString& record);
   // The study quadro's results by its main layout's result lines, then the
   // quadro's current record is saved; nothing without the layout.
-  static Outcome ReadStudyResults(TPCodeQuadro& quadro, const QString& record);
+  static Outcome ReadStudyResults(TPCodeQuadro& quadro, const QString& record, const LinkRun& run);
 
  private:
   QString CommandLine(QString* error) const;
 
   QuadroHost& host_;
+  LinkRun run_;
   QFile dataFile_;
   QString taxCode_, taxpayerName_;
   int expected_ = 0;

@@ -7,15 +7,13 @@
 #include "common/appexec.h"
 #include "common/appexec_launcher.h"
 #include "common/folders.h"
-#include "common/model_year.h"
-#include "common/run_values.h"
 #include "common/text_routines.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxlinks/engine/gerico_engine.h"
 #include "taxlinks/engine/link_files.h"
-#include "taxlinks/engine/link_progress.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/study_fields.h"
 #include "taxlinks/engine/study_file.h"
 #include "taxlinks/engine/study_records.h"
@@ -23,63 +21,36 @@
 
 namespace crv {
 
-GericoSettings GericoSettings::Current() { return {GeriFolder, GeriLinkFolder, GeriAsFolder, GeriAsLinkFolder}; }
-
-void GericoSettings::Restore() const {
-  GeriFolder = geriFolder;
-  GeriLinkFolder = geriLinkFolder;
-  GeriAsFolder = geriAsFolder;
-  GeriAsLinkFolder = geriAsLinkFolder;
-}
-
 namespace {
-
-
-class ProgressGuard {
- public:
-  ~ProgressGuard() {
-    if (open_) LinkProgressClose();
-  }
-  void Open(const QString& title, int total) {
-    LinkProgressOpen(title, total);
-    open_ = true;
-  }
-  void Close() {
-    if (open_) LinkProgressClose();
-    open_ = false;
-  }
-
- private:
-  bool open_ = false;
-};
 
 const QString kInstallEngine = QStringLiteral("Occorre installare il motore di calcolo di Gerico ");
 const QString kAutomatic = QStringLiteral(". La procedura d'installazione verra' ora avviata automaticamente.");
 
-// The engine folder of the model year; empty when the run ends here.
-QString FindEngine(QuadroHost& host) {
-  const QString y = ModelYear;
-  if (ModelYearBefore(QStringLiteral("2007"))) {
+// The engine folder of the model year, also the run's engine folder; empty
+// when the run ends here.
+QString FindEngine(QuadroHost& host, LinkRun& run) {
+  const QString y = run.modelYear;
+  if (run.YearBefore(QStringLiteral("2007"))) {
     const QString first = GericoPath(QStringLiteral("c:\\zembralo\\fiscali\\geri") + y);
-    GeriFolder = first;
+    run.geriFolder = first;
     if (HasFile(first, QStringLiteral("gerico.bat"))) return first;
-    const QString second = AddBackslash(ProgramFolder) + QStringLiteral("geri") + y;
-    GeriFolder = second;
+    const QString second = AddBackslash(run.programFolder) + QStringLiteral("geri") + y;
+    run.geriFolder = second;
     if (HasFile(second, QStringLiteral("gerico.bat"))) return second;
     const QString third = GericoPath(QStringLiteral("c:\\gerico") + y);
-    GeriFolder = third;
+    run.geriFolder = third;
     if (HasFile(third, QStringLiteral("gerico") + y + QStringLiteral(".exe"))) return third;
     host.ShowError(kInstallEngine + y);
     return {};
   }
   const QString folder = GericoPath(QStringLiteral("c:\\gerico") + y);
-  GeriFolder = folder;
+  run.geriFolder = folder;
   auto installed = [&folder] {
     return HasFile(folder, QStringLiteral("VerPatch.txt")) && HasFile(folder, QStringLiteral("gerinv.bat"));
   };
   if (!installed()) {
     host.ShowError(kInstallEngine + y + kAutomatic);
-    RunInstallerAndWait(QStringLiteral("SetupGerico") + y + QStringLiteral(".exe"));
+    RunInstallerAndWait(QStringLiteral("SetupGerico") + y + QStringLiteral(".exe"), run);
     if (!installed()) {
       host.ShowError(QStringLiteral("Installazione gerico interrotta"));
       return {};
@@ -97,14 +68,15 @@ Outcome WriteInputFile(const QString& path, StudyFields& q, const QString& mainP
   if (hasCoded)
     if (Outcome read = LoadLayout(codedPath, &coded); !read) return read;
   QString text;
-  if (ModelYear == QLatin1String("2000")) {
+  const LinkRun& run = q.Run();
+  if (run.modelYear == QLatin1String("2000")) {
     QString header, s, t, trailer;
     BuildStudyHeaderDated(header, q);
-    LinkProgressStep();
+    run.progress.Step();
     if (Outcome built = BuildLayoutRecord(QStringLiteral("S"), s, q, false, main); !built) return built;
-    LinkProgressStep();
+    run.progress.Step();
     if (Outcome built = BuildLayoutRecord(QStringLiteral("T"), t, q, false, main); !built) return built;
-    LinkProgressStep();
+    run.progress.Step();
     BuildStudyTrailerDated(trailer, q);
     text = header + s + t + trailer;
   } else {
@@ -112,13 +84,13 @@ Outcome WriteInputFile(const QString& path, StudyFields& q, const QString& mainP
     QString header, s, t, trailer;
     BuildStudyHeader(header, taxCode, name);
     *sLines = ResultLines(main);
-    LinkProgressStep();
+    run.progress.Step();
     if (Outcome built = BuildLayoutRecord(QStringLiteral("S"), s, q, false, main); !built) return built;
-    LinkProgressStep();
+    run.progress.Step();
     int count = 0;
     if (hasCoded) {
       Outcome built = Outcome::Success();
-      if (ModelYearFrom(QStringLiteral("2008"))) {
+      if (run.YearFrom(QStringLiteral("2008"))) {
         *tLines = ResultLines(coded);
         built = WriteCodedRecordsT(QStringLiteral("T"), t, q, coded, &count);
       } else {
@@ -126,7 +98,7 @@ Outcome WriteInputFile(const QString& path, StudyFields& q, const QString& mainP
       }
       if (!built) return built;
     }
-    LinkProgressStep();
+    run.progress.Step();
     BuildStudyTrailer(trailer, taxCode, name);
     const QString total = QString::number(count + 3);
     PutRecordField(header, total, 78, QStringLiteral("N"), 8);
@@ -141,8 +113,8 @@ Outcome WriteInputFile(const QString& path, StudyFields& q, const QString& mainP
 
 }  // namespace
 
-QString GericoCommandLine(const QString& engineFolder, QString* error) {
-  const QString y = ModelYear;
+QString GericoCommandLine(const QString& engineFolder, const LinkRun& run, QString* error) {
+  const QString y = run.modelYear;
   if (y == QLatin1String("2000"))
     return QStringLiteral("jre\\bin\\jre -mx1024m -cp . model.ArchivioEsterno GericoInvisibile");
   if (y == QLatin1String("2001") || y == QLatin1String("2002"))
@@ -168,7 +140,7 @@ QString GericoCommandLine(const QString& engineFolder, QString* error) {
     if (error) *error = read.Message();
     return {};
   }
-  return JavaRuntimeForModelYear().folder + command;
+  return JavaRuntimeFor(run).folder + command;
 }
 
 bool CalcGerico(TPCodeQuadro& quadro) {
@@ -178,26 +150,26 @@ bool CalcGerico(TPCodeQuadro& quadro) {
       !host.Ask(QStringLiteral("Non e' stato indicato in B00 \r\nil numero di unità compilate.\r\n"
                                "Continuare ugualmente con il calcolo?")))
     return false;
-  if (!CheckJavaRuntime(host)) return false;
-  const GericoSettingsGuard settings;
-  const QString engine = FindEngine(host);
+  LinkRun run = LinkRunOf(quadro);
+  if (!CheckJavaRuntime(host, run)) return false;
+  const QString engine = FindEngine(host, run);
   if (engine.isEmpty()) return false;
-  if (ModelYearFrom(QStringLiteral("2007"))) {
+  if (run.YearFrom(QStringLiteral("2007"))) {
     QString update;
-    if (Outcome checked = FindDueUpdate(engine, &update); !checked) {
+    if (Outcome checked = FindDueUpdate(engine, run, &update); !checked) {
       host.ShowError(checked.Message());
       return false;
     }
     if (!update.isEmpty()) {
-      host.ShowError(QStringLiteral("Occorre aggiornare Gerico ") + ModelYear + kAutomatic);
+      host.ShowError(QStringLiteral("Occorre aggiornare Gerico ") + run.modelYear + kAutomatic);
       host.OpenDocument(update);
       return false;
     }
   }
-  const QString exchange = OperatorConfigFolder;
-  GeriLinkFolder = exchange;
+  const QString exchange = run.exchangeFolder;
+  run.geriLinkFolder = exchange;
   const bool silent = GetGlobalValue(QStringLiteral("CALCGERI.INV")) == QLatin1String("X");
-  const StudyLayoutPaths layouts = LayoutPathsFor(quadro.CurrentQuadro(), engine);
+  const StudyLayoutPaths layouts = LayoutPathsFor(quadro.CurrentQuadro(), run);
   if (!QFileInfo::exists(layouts.main)) return false;
   const QString output = InFolder(exchange, QStringLiteral("GERICOUT.TXT"));
   const QString report = InFolder(exchange, QStringLiteral("ESITO.TXT"));
@@ -208,16 +180,15 @@ bool CalcGerico(TPCodeQuadro& quadro) {
   // The command line is read before anything is written, so that a damaged
   // launcher stops the run with the exchange files untouched.
   QString launcherError;
-  const QString command = GericoCommandLine(engine, &launcherError);
+  const QString command = GericoCommandLine(engine, run, &launcherError);
   if (!launcherError.isEmpty()) {
     host.ShowError(launcherError);
     return false;
   }
 
-  QuadroStudyFields fields(quadro);
-  ProgressGuard progress;
-  progress.Open(QStringLiteral("Esecuzione del calcolo in corso"), 5);
-  LinkProgressStep();
+  QuadroStudyFields fields(quadro, run);
+  ProgressWindow progress(run.progress, QStringLiteral("Esecuzione del calcolo in corso"), 5);
+  run.progress.Step();
   SectorStudyLayout sLines, tLines;
   bool failed = false;
   if (Outcome written = WriteInputFile(input, fields, layouts.main, layouts.coded, &sLines, &tLines); !written) {
@@ -229,15 +200,15 @@ bool CalcGerico(TPCodeQuadro& quadro) {
     failed = true;
   }
   if (!failed) {
-    LinkProgressOpenSub(QStringLiteral(" ATTENDERE..."), 1);
-    LinkProgressStepSub();
-    LinkProgressStep();
+    run.progress.SubPhase(QStringLiteral(" ATTENDERE..."), 1);
+    run.progress.SubStep();
+    run.progress.Step();
     QString parameters = QStringLiteral("-elabora");
-    if (ModelYearFrom(QStringLiteral("2007"))) {
+    if (run.YearFrom(QStringLiteral("2007"))) {
       const QString activity =
-          quadro.GetTextBySpec(ModelYearFrom(QStringLiteral("2008")) ? QStringLiteral("CODAT07") : QStringLiteral("CODATT"));
-      if (Outcome cleaned = RemoveFromStudiArchive(engine, quadro.GetTextBySpec(QStringLiteral("CODFISC")), ModelYear,
-                                                   1, activity);
+          quadro.GetTextBySpec(run.YearFrom(QStringLiteral("2008")) ? QStringLiteral("CODAT07") : QStringLiteral("CODATT"));
+      if (Outcome cleaned = RemoveFromStudiArchive(engine, quadro.GetTextBySpec(QStringLiteral("CODFISC")),
+                                                   run.modelYear, 1, activity);
           !cleaned) {
         progress.Close();
         host.ShowError(cleaned.Message());
@@ -259,8 +230,8 @@ bool CalcGerico(TPCodeQuadro& quadro) {
       success = false;
     }
   }
-  if (!silent && ModelYear != QLatin1String("2000") && QFileInfo::exists(report)) host.OpenDocument(report);
-  if (ModelYear == QLatin1String("2000") && success) {
+  if (!silent && run.modelYear != QLatin1String("2000") && QFileInfo::exists(report)) host.OpenDocument(report);
+  if (run.modelYear == QLatin1String("2000") && success) {
     bool coherent = true;
     if (Outcome appended = AppendOutcomeReport(report, fields, reportRecord, &coherent); !appended) {
       host.ShowError(appended.Message());

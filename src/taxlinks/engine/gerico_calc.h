@@ -4,38 +4,20 @@
 namespace crv {
 
 class TPCodeQuadro;
+struct LinkRun;
 
-// The four process settings of the sector-study engines, saved at the start
-// of a calculation and put back at its end.
-struct GericoSettings {
-  QString geriFolder, geriLinkFolder, geriAsFolder, geriAsLinkFolder;
-  static GericoSettings Current();
-  void Restore() const;
-};
-
-// Puts the four settings back however a run ends.
-class GericoSettingsGuard {
- public:
-  GericoSettingsGuard() : saved_(GericoSettings::Current()) {}
-  ~GericoSettingsGuard() { saved_.Restore(); }
-  GericoSettingsGuard(const GericoSettingsGuard&) = delete;
-  GericoSettingsGuard& operator=(const GericoSettingsGuard&) = delete;
-
- private:
-  GericoSettings saved_;
-};
-
-// The executable line of the one-quadro engine of the model year, started
-// from the engine folder; empty when its launcher file is damaged (the
-// error then holds why).
-QString GericoCommandLine(const QString& engineFolder, QString* error = nullptr);
+// The executable line of the one-quadro engine of the run's model year,
+// started from the engine folder; empty when its launcher file is damaged
+// (the error then holds why).
+QString GericoCommandLine(const QString& engineFolder, const LinkRun& run, QString* error = nullptr);
 
 // Computes the sector study of the quadro through the government engine:
 // Java and engine checks, DATISET.TXT in the operator's folder, the engine
 // started and waited for, GERICOUT.TXT read back into the quadro. True when
 // the engine ran and its results were read. Questions, messages and the
-// report go through the quadro's host; the four folder settings are put
-// back on every way out.
+// report go through the quadro's host. The run works on its own copy of the
+// engine folders (the quadro's environment's): the engine it finds is the
+// calculation's alone.
 bool CalcGerico(TPCodeQuadro& quadro);
 
 }  // namespace crv

@@ -9,7 +9,7 @@
 #include "common/appexec.h"
 #include "common/appexec_launcher.h"
 #include "common/folders.h"
-#include "common/model_year.h"
+#include "taxlinks/engine/link_run.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "taxforms/engine/quadro_host.h"
@@ -71,14 +71,14 @@ QString GericoPath(const QString& windowsPath) {
   return mapped.isEmpty() ? NativePath(windowsPath) : mapped;
 }
 
-JavaRuntime JavaRuntimeForModelYear() {
-  if (ModelYearBefore(QStringLiteral("2007")))
+JavaRuntime JavaRuntimeFor(const LinkRun& run) {
+  if (run.YearBefore(QStringLiteral("2007")))
     return {QStringLiteral("C:\\zembralo\\jre\\bin\\java.exe"), QStringLiteral("C:\\zembralo\\jre\\bin\\"),
             QStringLiteral("SetupJre.exe"),
             QStringLiteral("Occorre installare sulla macchina corrente: Java Virtual Machine (Jre 1.3_13) in "
                            "c:\\zembralo. La procedura d'installazione verra' ora avviata automaticamente."),
             false};
-  if (ModelYearBefore(QStringLiteral("2010")))
+  if (run.YearBefore(QStringLiteral("2010")))
     return {QStringLiteral("C:\\zembralo\\java\\bin\\java.exe"), QStringLiteral("C:\\zembralo\\java\\bin\\"),
             QStringLiteral("SetupJava.exe"),
             QStringLiteral("Occorre installare sulla macchina corrente: Java Virtual Machine (Jre 1.6.0_17) in "
@@ -91,9 +91,9 @@ JavaRuntime JavaRuntimeForModelYear() {
           true};
 }
 
-bool RunInstallerAndWait(const QString& program) {
+bool RunInstallerAndWait(const QString& program, const LinkRun& run) {
   TAppExec exec;
-  exec.SetExePath(ProgramFolder);
+  exec.SetExePath(run.programFolder);
   exec.SetExeName(QuoteArgument(program));
   exec.SetWait(true);
   try {
@@ -104,15 +104,15 @@ bool RunInstallerAndWait(const QString& program) {
   return true;
 }
 
-bool CheckJavaRuntime(QuadroHost& host) {
-  const JavaRuntime java = JavaRuntimeForModelYear();
+bool CheckJavaRuntime(QuadroHost& host, const LinkRun& run) {
+  const JavaRuntime java = JavaRuntimeFor(run);
   if (QFileInfo::exists(GericoPath(java.program))) return true;
   host.ShowError(java.message);
   if (!java.waitForInstaller) {
-    host.OpenDocument(InFolder(ProgramFolder, java.installer));
+    host.OpenDocument(InFolder(run.programFolder, java.installer));
     return false;
   }
-  RunInstallerAndWait(java.installer);
+  RunInstallerAndWait(java.installer, run);
   if (QFileInfo::exists(GericoPath(java.program))) return true;
   host.ShowError(QStringLiteral("Installazione Java fallita"));
   return false;
@@ -166,7 +166,7 @@ Outcome RemoveFromYearArchive(const QString& engineFolder, const QString& taxCod
       {12, 13, 16});
 }
 
-Outcome FindDueUpdate(const QString& engine, QString* installer) {
+Outcome FindDueUpdate(const QString& engine, const LinkRun& run, QString* installer) {
   installer->clear();
   bool read = false;
   const QString patchFile = InFolder(engine, QStringLiteral("VerPatch.txt"));
@@ -176,7 +176,7 @@ Outcome FindDueUpdate(const QString& engine, QString* installer) {
     if (HasControlBytes(patchLines[i])) return DamagedLine(patchFile, i + 1);
     level = patchLines[i].trimmed();
   }
-  const QString list = InFolder(ProgramFolder, QStringLiteral("AGGGERI") + ModelYear + QStringLiteral(".INI"));
+  const QString list = InFolder(run.programFolder, QStringLiteral("AGGGERI") + run.modelYear + QStringLiteral(".INI"));
   if (level.isEmpty() || !QFileInfo::exists(list)) return Outcome::Success();
   const QStringList lines = FileLines(list, &read);
   QString update;
@@ -188,7 +188,7 @@ Outcome FindDueUpdate(const QString& engine, QString* installer) {
       update = line.section(QLatin1Char('='), 1).trimmed();
   }
   if (update.isEmpty() || !IsPlainFileName(update)) return Outcome::Success();
-  const QString path = InFolder(ProgramFolder, update);
+  const QString path = InFolder(run.programFolder, update);
   if (QFileInfo::exists(path)) *installer = path;
   return Outcome::Success();
 }

@@ -6,6 +6,7 @@
 namespace crv {
 
 class QuadroHost;
+struct LinkRun;
 
 // A Windows path of the government software ("C:\zembralo\...",
 // "c:\gerico2010") as a folder of this installation (its drive letters).
@@ -19,16 +20,16 @@ struct JavaRuntime {
   QString message;    // what the operator is told when it is missing
   bool waitForInstaller = false;  // from 2010 the installer runs and is waited for
 };
-JavaRuntime JavaRuntimeForModelYear();
+JavaRuntime JavaRuntimeFor(const LinkRun& run);
 
 // Checks the Java runtime: true when present (or installed now by the
 // waited installer of 2010 on). Otherwise the message, the installer and
 // false.
-bool CheckJavaRuntime(QuadroHost& host);
+bool CheckJavaRuntime(QuadroHost& host, const LinkRun& run);
 
 // Runs a program of the program folder and waits for it; false when it
 // could not be started.
-bool RunInstallerAndWait(const QString& program);
+bool RunInstallerAndWait(const QString& program, const LinkRun& run);
 
 // The first line of the engine folder's gerico.bat, else gerinv.bat, else
 // lanciainvisibile.bat, without "%1", "%2" and "%3", trimmed; empty when
@@ -52,7 +53,7 @@ Outcome RemoveFromYearArchive(const QString& engineFolder, const QString& taxCod
 // AGGGERI<model year>.INI names, for a level, the installer's file there.
 // installer stays empty when none is due; a damaged file is named with its
 // line.
-Outcome FindDueUpdate(const QString& engineFolder, QString* installer);
+Outcome FindDueUpdate(const QString& engineFolder, const LinkRun& run, QString* installer);
 
 // True for a name that stays inside its folder: no separator, no "..".
 bool IsPlainFileName(const QString& name);

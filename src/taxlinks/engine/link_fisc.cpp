@@ -4,13 +4,11 @@
 #include "books/fiscal_database.h"
 #include "common/rounding.h"
 #include "data/ado_connection.h"
-#include "data/data_control.h"
+#include "data/nested_transaction.h"
 #include "taxforms/engine/pcode_table.h"
 
 namespace crv {
 namespace {
-
-bool Connected() { return DataControl && DataControl->DBFiscali.Connected(); }
 
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -44,12 +42,15 @@ QDate F24TextDate(const QString& text) {
 
 bool F24Mark(const QString& text) { return text == QLatin1String("X"); }
 
-TLinkFisc::TLinkFisc(const TaxFormEnvironment& environment)
-    : table_(std::make_unique<TPCodeTable>(environment)),
+TLinkFisc::TLinkFisc(const TaxFormEnvironment& environment, TMAdoConnection& package)
+    : package_(package),
+      table_(std::make_unique<TPCodeTable>(environment)),
       f24_(std::make_unique<TPCodeTable>(environment)),
       codtrib_(std::make_unique<TPCodeTable>(environment)) {}
 
 TLinkFisc::~TLinkFisc() { CloseQuadroTable(); }
+
+bool TLinkFisc::Connected() const { return package_.Connected(); }
 
 bool TLinkFisc::ReadRicapluri(const QString& company, const QString& type, RicapluriTotals* totals,
                               const QString& year) {
@@ -61,9 +62,9 @@ bool TLinkFisc::ReadRicapluri(const QString& company, const QString& type, Ricap
   QList<QVariantList> rows;
   // The values are bound: a code holding quotes reads nothing instead of
   // ending the statement.
-  if (!DataControl->DBFiscali.Select(QStringLiteral("SELECT ANNO, NRANNIRES, QUOTAIND, QUOTAANNO, RESIDUO "
-                                                    "FROM RICAPLURI WHERE CODDITTA = ? AND TIPO = ? AND ANNO <= ?"),
-                                     {company, type, year}, &rows))
+  if (!package_.Select(QStringLiteral("SELECT ANNO, NRANNIRES, QUOTAIND, QUOTAANNO, RESIDUO "
+                                     "FROM RICAPLURI WHERE CODDITTA = ? AND TIPO = ? AND ANNO <= ?"),
+                      {company, type, year}, &rows))
     return false;
   RicapluriTotals t;
   for (const QVariantList& r : rows) {
@@ -113,13 +114,9 @@ Currency TLinkFisc::ReadRolEcc(const QString& company, const QString& year) {
   return value;
 }
 
-bool TLinkFisc::ReadF24(const QString& company, const QString& year, int record, const QString& quadro) {
-  return ReadF24(company, year, record, quadro, RecParaF24, RecParacon.CASSA);
-}
-
 bool TLinkFisc::ReadF24(const QString& company, const QString& year, int record, const QString& quadro,
-                        const TRecParaF24& parameters, const QString& cashAccount) {
-  ClearRecF24();
+                        const TRecParaF24& parameters, const QString& cashAccount, TRecF24* form) {
+  *form = TRecF24();
   TableCloser closeForm{*f24_};
   TableCloser closeCodes{*codtrib_};
   f24_->SetModName(QStringLiteral("F24"));
@@ -131,7 +128,7 @@ bool TLinkFisc::ReadF24(const QString& company, const QString& year, int record,
   codtrib_->SetCodDitta(QString());
   if (!codtrib_->OpenTable(QStringLiteral("CODTRIB"))) return false;
   if (year < QLatin1String("2007")) return false;
-  TRecF24& f = RecF24;
+  TRecF24& f = *form;
   f.found = true;
   TPCodeTable& t = *f24_;
   f.bankNumber = t.GetText(QStringLiteral("CCNUM")).trimmed();
@@ -151,7 +148,7 @@ bool TLinkFisc::ReadF24(const QString& company, const QString& year, int record,
   f.vehicleForm = quadro == QLatin1String("F24AUTO");
   if (f.vehicleForm) {
     AddF24Rows(QStringLiteral("1"), QStringLiteral("CODTRIB."), QStringLiteral("DEB."), QStringLiteral("ANNORIF."),
-               QString(), QStringLiteral("NUMTEL."), 1, 28, parameters);
+               QString(), QStringLiteral("NUMTEL."), 1, 28, parameters, f);
   } else {
     const struct {
       const char *section, *code, *debit, *period, *credit;
@@ -161,7 +158,7 @@ bool TLinkFisc::ReadF24(const QString& company, const QString& year, int record,
                      {"5", "S5CAU", "S5DEB", "S5RIF", "S5CRE", 1, 3},    {"6", "S5CAU", "S5DEB", "S5AANNO", "S5CRE", 4, 5}};
     for (const auto& s : kSections)
       AddF24Rows(QLatin1String(s.section), QLatin1String(s.code), QLatin1String(s.debit), QLatin1String(s.period),
-                 QLatin1String(s.credit), QString(), s.first, s.last, parameters);
+                 QLatin1String(s.credit), QString(), s.first, s.last, parameters, f);
   }
   f.bankAccount = F24BankAccount(parameters, f.bankNumber, cashAccount);
   return f.found;
@@ -169,7 +166,7 @@ bool TLinkFisc::ReadF24(const QString& company, const QString& year, int record,
 
 void TLinkFisc::AddF24Rows(const QString& section, const QString& codeField, const QString& debitField,
                            const QString& periodField, const QString& creditField, const QString& noteField,
-                           int first, int last, const TRecParaF24& parameters) {
+                           int first, int last, const TRecParaF24& parameters, TRecF24& form) {
   TPCodeTable& t = *f24_;
   for (int n = first; n <= last; ++n) {
     const QString nn = TwoDigits(n);
@@ -184,7 +181,7 @@ void TLinkFisc::AddF24Rows(const QString& section, const QString& codeField, con
       if (category != QLatin1String("99")) categoryDescription = codtrib_->GetText(QStringLiteral("CAT.DES")).trimmed();
     }
     if (debit.IsZero() && credit.IsZero()) continue;
-    if (int(RecF24.rows.size()) >= TRecF24::kMaxRows) return;
+    if (int(form.rows.size()) >= TRecF24::kMaxRows) return;
     TRecF24Row row;
     row.section = section;
     row.code = code;
@@ -196,7 +193,7 @@ void TLinkFisc::AddF24Rows(const QString& section, const QString& codeField, con
     row.categoryDescription = categoryDescription;
     row.description = F24RowDescription(code, period, note, categoryDescription);
     row.account = F24RowAccount(parameters, code, category, section);
-    RecF24.rows.push_back(row);
+    form.rows.push_back(row);
   }
 }
 
@@ -209,7 +206,7 @@ Outcome TLinkFisc::MarkF24Posted(const QString& companyCode, const QString& key,
   // The key carries the form's year in its 4th to 7th characters.
   const QString year = key.mid(3, 4);
   if (key.size() != 12 || year < QLatin1String("2007")) return Outcome::Failure(missing);
-  TMAdoConnection& db = DataControl->DBFiscali;
+  TMAdoConnection& db = package_;
   QList<QVariantList> rows;
   if (!db.Select(QStringLiteral("SELECT FILENAME, NRREC FROM ARCF24 WHERE ANNO = ? AND CODDITTA = ? AND IDKEY = ?"),
                  {year, company, key}, &rows))
@@ -228,28 +225,23 @@ Outcome TLinkFisc::MarkF24Posted(const QString& companyCode, const QString& key,
   if (mark) PutQuadroDate(QStringLiteral("DATA.CONT"), date);
   else PutQuadroText(QStringLiteral("DATA.CONT"), QString());
   // The row and the form record change together: the row's update waits
-  // in a transaction for the record's write.
-  if (!db.BeginNested()) return Outcome::FailureOr(db.LastError(), notUpdatable.Message());
+  // in a transaction for the record's write, and goes when the scope ends
+  // without the commit.
+  NestedTransaction transaction(db);
+  if (!transaction.Began()) return Outcome::FailureOr(transaction.BeginFailure().Message(), notUpdatable.Message());
   const QVariant rowMark = mark ? QStringLiteral("X") : QString();
   const QVariant rowDate = mark && date.isValid() ? QVariant(date) : QVariant(QString());
   if (!db.Execute(QStringLiteral("UPDATE ARCF24 SET OKCONT = ?, DATCONT = ? WHERE ANNO = ? AND CODDITTA = ? AND "
                                  "IDKEY = ?"),
-                  {rowMark, rowDate, year, company, key})) {
-    const QString error = db.LastError();
-    db.RollbackAll();
-    return Outcome::FailureOr(error, notUpdatable.Message());
-  }
-  if (!WriteQuadroRecord(record)) {
-    db.RollbackAll();
-    return notUpdatable;
-  }
-  if (!db.CommitNested()) {
-    const QString error = db.LastError();
-    db.RollbackAll();
+                  {rowMark, rowDate, year, company, key}))
+    return Outcome::FailureOr(db.LastError(), notUpdatable.Message());
+  if (!WriteQuadroRecord(record)) return notUpdatable;
+  if (const Outcome committed = transaction.Commit(); !committed) {
+    // The record was written: it takes back what it held.
     PutQuadroText(QStringLiteral("OKCONT"), oldMark);
     PutQuadroText(QStringLiteral("DATA.CONT"), oldDate);
     WriteQuadroRecord(record);
-    return Outcome::FailureOr(error, notUpdatable.Message());
+    return Outcome::FailureOr(committed.Message(), notUpdatable.Message());
   }
   return Outcome::Success();
 }
@@ -284,6 +276,6 @@ void TLinkFisc::PutQuadroText(const QString& field, const QString& text) {
 
 void TLinkFisc::PutQuadroDate(const QString& field, const QDate& date) { PutQuadroText(field, F24DateText(date)); }
 
-QString TLinkFisc::ReadFiscalRelease() { return Connected() ? GetFiscalDatabaseRelease() : QString(); }
+QString TLinkFisc::ReadFiscalRelease() const { return FiscalDatabaseRelease(package_); }
 
 }  // namespace crv

@@ -12,6 +12,7 @@
 
 namespace crv {
 
+class TMAdoConnection;
 class TPCodeTable;
 
 // The multi-year totals of the package's RICAPLURI for one year: 1 the
@@ -22,12 +23,12 @@ struct RicapluriTotals {
   Currency field[8];
 };
 
-// The link to the tax-return package's archives: its database (the data
-// module's DBFiscali) and its quadri read and written as tables. Every
-// operation closes the quadro tables it opened.
+// The link to the tax-return package's archives: its database (the
+// connection given, the data module's DBFiscali) and its quadri read and
+// written as tables. Every operation closes the quadro tables it opened.
 class TLinkFisc {
  public:
-  explicit TLinkFisc(const TaxFormEnvironment& environment = CurrentTaxFormEnvironment());
+  TLinkFisc(const TaxFormEnvironment& environment, TMAdoConnection& package);
   ~TLinkFisc();
   TLinkFisc(const TLinkFisc&) = delete;
   TLinkFisc& operator=(const TLinkFisc&) = delete;
@@ -43,15 +44,15 @@ class TLinkFisc {
   Currency ReadRolEcc(const QString& company, const QString& year);
 
   // Reads record of the quadro ("F24" or "F24AUTO") of company and year
-  // into RecF24, with the posting accounts of the F24 parameters and the
+  // into form, with the posting accounts of the F24 parameters and the
   // company's cash account; the found flag (false before 2007).
   bool ReadF24(const QString& company, const QString& year, int record, const QString& quadro,
-               const TRecParaF24& parameters, const QString& cashAccount);
-  bool ReadF24(const QString& company, const QString& year, int record, const QString& quadro);
+               const TRecParaF24& parameters, const QString& cashAccount, TRecF24* form);
 
   // Marks (posted) or unmarks the form key of the accounting company
   // companyCode as posted on date: the form record's OKCONT and DATA.CONT
-  // and its ARCF24 row's OKCONT and DATCONT change together or not at all.
+  // and its ARCF24 row's OKCONT and DATCONT change together or not at all:
+  // the row's update waits in a nested transaction for the record's write.
   // The package's database is opened and closed around the call; an empty
   // key fails without a message.
   Outcome MarkF24Posted(const QString& companyCode, const QString& key, bool mark, const QDate& date);
@@ -71,13 +72,15 @@ class TLinkFisc {
 
   // REL of the package's VERSIONE row "01"; empty when the database is not
   // connected or on error.
-  static QString ReadFiscalRelease();
+  QString ReadFiscalRelease() const;
 
  private:
+  bool Connected() const;
   void AddF24Rows(const QString& section, const QString& codeField, const QString& debitField,
                   const QString& periodField, const QString& creditField, const QString& noteField, int first,
-                  int last, const TRecParaF24& parameters);
+                  int last, const TRecParaF24& parameters, TRecF24& form);
 
+  TMAdoConnection& package_;
   std::unique_ptr<TPCodeTable> table_, f24_, codtrib_;
 };
 

@@ -11,6 +11,7 @@
 #include "taxlinks/engine/gerico_batch.h"
 #include "taxlinks/engine/gerico_calc.h"
 #include "taxlinks/engine/link_files.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/param_calc.h"
 #include "taxlinks/engine/study_file.h"
 #include "taxlinks/engine/telematic_import.h"
@@ -18,11 +19,6 @@
 namespace crv {
 
 namespace {
-
-std::unique_ptr<TCalcGericoAS>& Batch() {
-  static std::unique_ptr<TCalcGericoAS> batch;
-  return batch;
-}
 
 // Switches the quadro's configuration to another model for one call.
 class ModelSwitch {
@@ -60,16 +56,17 @@ void CalcParametriOp(TPCodeRun& run) {
   CalcParametri(run.quadro, taxCode, activity, kind, model, amount);
 }
 
-void GericoAsInitOp(TPCodeRun& run) {
+void GericoAsInitOp(TPCodeRun& run, LinkSession& links) {
   const QString taxCode = run.Text(1);
   const QString name = run.Text(2);
   const int expected = int(run.Number(3));
-  Batch().reset();
-  Batch() = std::make_unique<TCalcGericoAS>(run.quadro.Host(), taxCode, name, expected);
+  links.HeldBatch().reset();
+  links.HeldBatch() =
+      std::make_unique<TCalcGericoAS>(run.quadro.Host(), LinkRunOf(run.quadro), taxCode, name, expected);
 }
 
-void GericoAsIncludeOp(TPCodeRun& run) {
-  if (!Batch()) return;
+void GericoAsIncludeOp(TPCodeRun& run, LinkSession& links) {
+  if (!links.Batch()) return;
   const QString company = run.Text(1).trimmed();
   const QString name = run.Text(2);
   const int record = int(std::lround(run.Number(3)));
@@ -79,19 +76,19 @@ void GericoAsIncludeOp(TPCodeRun& run) {
   if (!run.quadro.OpenExternalQuadro(name, company, record)) return;
   TExternalQuadro* included = run.quadro.ExternalQuadro();
   if (!included || !included->IsOpen()) return;
-  const Outcome added = Batch()->IncludeQuadro(included->Quadro(), record);
+  const Outcome added = links.Batch()->IncludeQuadro(included->Quadro(), record);
   included->CloseQuadro();
   if (!added) run.Stop(added);
 }
 
-void GericoAsCloseOp(TPCodeRun& run) {
-  if (!Batch()) return;
-  const Outcome closed = Batch()->CloseAndCalc(run.Text(1), run.quadro);
-  Batch().reset();
+void GericoAsCloseOp(TPCodeRun& run, LinkSession& links) {
+  if (!links.Batch()) return;
+  const Outcome closed = links.Batch()->CloseAndCalc(run.Text(1), run.quadro);
+  links.HeldBatch().reset();
   if (!closed) run.Stop(closed);
 }
 
-void ImportTelOp(TPCodeRun& run) {
+void ImportTelOp(TPCodeRun& run, LinkSession& links) {
   const QString taxCode = run.Text(1);
   bool ok = false;
   const QString typeText = run.Text(2);
@@ -100,7 +97,7 @@ void ImportTelOp(TPCodeRun& run) {
   const QString year = run.Text(3);
   const QString kind = run.Text(4);
   const bool conversion = run.Text(5).toUpper() == QLatin1String("CONV.EURO");
-  ImportFromTelematico(run.quadro, taxCode, modelType, year, kind, conversion);
+  ImportFromTelematico(run.quadro, links.Chooser(), taxCode, modelType, year, kind, conversion);
 }
 
 // Writes one secondary quadro's study records into file; false (and the
@@ -144,17 +141,21 @@ void PrintSettoriOp(TPCodeRun& run) {
 
 }  // namespace
 
-void RegisterLinkOpcodes() {
-  RegisterPCodeHandler(PCodeCalcGerico, &CalcGericoOp);
-  RegisterPCodeHandler(PCodeCalcParametri, &CalcParametriOp);
-  RegisterPCodeHandler(PCodePrintSettori, &PrintSettoriOp);
-  RegisterPCodeHandler(PCodeGericoAsInit, &GericoAsInitOp);
-  RegisterPCodeHandler(PCodeGericoAsInclude, &GericoAsIncludeOp);
-  RegisterPCodeHandler(PCodeGericoAsClose, &GericoAsCloseOp);
-  RegisterPCodeHandler(PCodeImportTel, &ImportTelOp);
-}
+LinkSession::LinkSession(TelematicChooser chooser) : chooser_(std::move(chooser)) {}
 
-TCalcGericoAS* HeldGericoBatch() { return Batch().get(); }
-void ReleaseGericoBatch() { Batch().reset(); }
+LinkSession::~LinkSession() = default;
+
+void LinkSession::RunOpcode(TPCodeRun& run) {
+  switch (run.opcode) {
+    case PCodeCalcGerico: return CalcGericoOp(run);
+    case PCodeCalcParametri: return CalcParametriOp(run);
+    case PCodePrintSettori: return PrintSettoriOp(run);
+    case PCodeGericoAsInit: return GericoAsInitOp(run, *this);
+    case PCodeGericoAsInclude: return GericoAsIncludeOp(run, *this);
+    case PCodeGericoAsClose: return GericoAsCloseOp(run, *this);
+    case PCodeImportTel: return ImportTelOp(run, *this);
+    default: return;
+  }
+}
 
 }  // namespace crv

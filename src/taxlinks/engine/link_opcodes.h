@@ -1,20 +1,33 @@
 #pragma once
+#include <memory>
+
+#include "taxforms/engine/quadro_session.h"
+#include "taxlinks/engine/telematic_import.h"
 
 namespace crv {
 
 class TCalcGericoAS;
 
-// Installs the handlers of the opcodes through which form programs call the
-// government links (sector study of one quadro, parameters, the three steps
-// of a study batch, the import from a telematic return, the study print
-// file) into the interpreter's dispatch table. The program and pcode_run
-// call it at start-up; calling it again changes nothing.
-void RegisterLinkOpcodes();
+// The government links of a quadro session: the seven opcodes through which
+// form programs call them (sector study of one quadro, parameters, the
+// three steps of a study batch, the import from a telematic return, the
+// study print file), the study batch the programs hold from its opening
+// opcode to its closing one, and the dialog that picks a telematic return
+// (none: every import is cancelled).
+class LinkSession : public QuadroLinks {
+ public:
+  explicit LinkSession(TelematicChooser chooser = {});
+  ~LinkSession() override;
+  void RunOpcode(TPCodeRun& run) override;
 
-// The study batch the form programs hold between its opening and closing
-// opcodes (nullptr when none).
-TCalcGericoAS* HeldGericoBatch();
-// Frees the held batch (the program's end, tests).
-void ReleaseGericoBatch();
+  // The batch held now (nullptr when none).
+  TCalcGericoAS* Batch() const { return batch_.get(); }
+  std::unique_ptr<TCalcGericoAS>& HeldBatch() { return batch_; }
+  const TelematicChooser& Chooser() const { return chooser_; }
+
+ private:
+  TelematicChooser chooser_;
+  std::unique_ptr<TCalcGericoAS> batch_;
+};
 
 }  // namespace crv

@@ -1,7 +1,6 @@
 #include "taxlinks/engine/param_calc.h"
 
 #include "common/dates.h"
-#include "common/model_year.h"
 #include "common/rounding.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxlinks/engine/param_calculator.h"
@@ -29,9 +28,9 @@ int DataColumn(const QString& prefix, int kind) {
   return -1;
 }
 
-int VatColumn(int kind) {
+int VatColumn(int kind, const QString& modelYear) {
   if (kind == 2) return kVatKind2;
-  if (kind == 1) return ModelYear >= QLatin1String("2006") ? kVatKind1From2006 : kVatKind1Before2006;
+  if (kind == 1) return modelYear >= QLatin1String("2006") ? kVatKind1From2006 : kVatKind1Before2006;
   return -1;
 }
 
@@ -81,8 +80,9 @@ bool BuildParamRecord(TPCodeQuadro& quadro, const QString& taxCode, const QStrin
   PutParamField(*record, activityCode, 17, QStringLiteral("AN"), 5);
   PutParamField(*record, QString::number(kind), 22, QStringLiteral("AN"), 1);
   PutParamField(*record, prefix == QLatin1String("761") ? QStringLiteral("760I") : model, 23, QStringLiteral("AN"), 4);
-  writeRows(ParamDataArea(ModelYear), DataColumn(prefix, kind));
-  writeRows(ParamVatArea(), VatColumn(kind));
+  const QString& modelYear = quadro.Environment().modelYear;
+  writeRows(ParamDataArea(modelYear), DataColumn(prefix, kind));
+  writeRows(ParamVatArea(), VatColumn(kind, modelYear));
   return true;
 }
 
@@ -93,10 +93,11 @@ bool CalcParametri(TPCodeQuadro& quadro, const QString& taxCode, const QString& 
   QString record;
   if (!BuildParamRecord(quadro, taxCode, activityCode, kind, model, amount, &record)) return false;
   QuadroHost& host = quadro.Host();
-  const ParamRunResult run = RunParamCalculator(record, host);
+  const LinkRun link = LinkRunOf(quadro);
+  const ParamRunResult run = RunParamCalculator(record, host, link);
   if (run.status == ParamRunStatus::Inconsistent) {
     host.ShowError(QStringLiteral("Parametri non calcolabili"));
-    const QString errors = KeepCalculatorErrors();
+    const QString errors = KeepCalculatorErrors(link);
     if (!errors.isEmpty()) host.OpenDocument(errors);
     return false;
   }
@@ -123,7 +124,7 @@ bool CalcParametri(TPCodeQuadro& quadro, const QString& taxCode, const QString& 
       quadro.SetNumByName(name, value);
     }
   }
-  QuadroStudyFields fields(quadro);
+  QuadroStudyFields fields(quadro, link);
   SetElaborationTime(fields);
   return true;
 }

@@ -4,14 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "common/folders.h"
-#include "common/run_values.h"
 #include "data/named_lock.h"
 #include "platform/codepage.h"
 #include "platform/held_file.h"
 #include "taxforms/engine/quadro_host.h"
 #include "taxlinks/engine/link_files.h"
-#include "taxlinks/engine/link_progress.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/study_records.h"
 
 namespace crv {
@@ -56,8 +54,8 @@ void PutParamField(QString& record, const QString& value, int position, const QS
   record = wide.left(kParamRecordLength);
 }
 
-QString ParamRecordFile() { return InFolder(OperatorConfigFolder, QStringLiteral("DATIPAR.TXT")); }
-QString ParamCalculatorFolder() { return InFolder(ProgramFolder, QStringLiteral("PARA2000")); }
+QString ParamRecordFile(const LinkRun& run) { return InFolder(run.exchangeFolder, QStringLiteral("DATIPAR.TXT")); }
+QString ParamCalculatorFolder(const LinkRun& run) { return InFolder(run.programFolder, QStringLiteral("PARA2000")); }
 
 Outcome ReadCalculatorOutcome(const QString& path, bool* consistent) {
   bool read = false;
@@ -76,9 +74,9 @@ Outcome ReadCalculatorRecord(const QString& path, QString* record) {
   return Outcome::Success();
 }
 
-QString KeepCalculatorErrors() {
-  const QString errors = InFolder(ParamCalculatorFolder(), QStringLiteral("ERROR.OUT"));
-  const QString kept = InFolder(ParamCalculatorFolder(), QStringLiteral("ERROR.TXT"));
+QString KeepCalculatorErrors(const LinkRun& run) {
+  const QString errors = InFolder(ParamCalculatorFolder(run), QStringLiteral("ERROR.OUT"));
+  const QString kept = InFolder(ParamCalculatorFolder(run), QStringLiteral("ERROR.TXT"));
   if (QFileInfo::exists(errors)) {
     QFile::remove(kept);
     QFile::rename(errors, kept);
@@ -86,9 +84,9 @@ QString KeepCalculatorErrors() {
   return QFileInfo::exists(kept) ? kept : QString();
 }
 
-ParamRunResult RunParamCalculator(const QString& record, QuadroHost& host) {
+ParamRunResult RunParamCalculator(const QString& record, QuadroHost& host, const LinkRun& run) {
   ParamRunResult result;
-  const QString input = ParamRecordFile();
+  const QString input = ParamRecordFile(run);
   {
     QFile file(input);
     const QByteArray bytes = EncodeText(record.leftJustified(kParamRecordLength, QLatin1Char(' ')).left(kParamRecordLength) +
@@ -103,15 +101,15 @@ ParamRunResult RunParamCalculator(const QString& record, QuadroHost& host) {
     host.ShowError(QStringLiteral("Calcolo parametri in corso su un'altra postazione"));
     return result;
   }
-  const QString folder = ParamCalculatorFolder();
+  const QString folder = ParamCalculatorFolder(run);
   const QString outcome = InFolder(folder, QStringLiteral("RESULT.OUT"));
   QFile::remove(outcome);
   QFile::remove(InFolder(folder, QStringLiteral("ERROR.OUT")));
 
-  LinkProgressOpen(QStringLiteral("Calcolo in corso ..."), 1);
-  LinkProgressStep();
+  ProgressWindow progress(run.progress, QStringLiteral("Calcolo in corso ..."), 1);
+  run.progress.Step();
   const bool started = RunAndWait(folder, QStringLiteral("I8COC993.EXE"), {QDir::toNativeSeparators(input)});
-  LinkProgressClose();
+  progress.Close();
   if (!started) {
     host.ShowError(QStringLiteral("Errore durante il calcolo"));
     return result;

@@ -6,6 +6,7 @@
 namespace crv {
 
 class QuadroHost;
+struct LinkRun;
 
 // The government's parameters calculator (PARA2000\I8COC993.EXE): one
 // 600-character record in DATIPAR.TXT of the operator's folder, rewritten
@@ -17,8 +18,8 @@ QString BlankParamRecord();
 // characters of the calculator's record.
 void PutParamField(QString& record, const QString& value, int position, const QString& type, int length);
 
-QString ParamRecordFile();      // DATIPAR.TXT in the operator's folder
-QString ParamCalculatorFolder();  // <program folder>\PARA2000
+QString ParamRecordFile(const LinkRun& run);        // DATIPAR.TXT in the operator's folder
+QString ParamCalculatorFolder(const LinkRun& run);  // <program folder>\PARA2000
 
 enum class ParamRunStatus {
   Consistent,    // ran, RESULT.OUT agrees (or is absent): record holds the results
@@ -36,7 +37,7 @@ struct ParamRunResult {
 // before the outcome files are removed until they are read, and is refused
 // when another station keeps it. RESULT.OUT and ERROR.OUT are removed first,
 // so that a stale outcome is never read. Every failure is shown through host.
-ParamRunResult RunParamCalculator(const QString& record, QuadroHost& host);
+ParamRunResult RunParamCalculator(const QString& record, QuadroHost& host, const LinkRun& run);
 
 // The calculator's outcome file: consistent when the integers of the first
 // six characters of lines 1 and 4 agree (0 when not a number). A file of
@@ -47,6 +48,6 @@ Outcome ReadCalculatorRecord(const QString& path, QString* record);
 
 // Moves ERROR.OUT to ERROR.TXT (an older ERROR.TXT removed first); the path
 // of ERROR.TXT when it exists afterwards.
-QString KeepCalculatorErrors();
+QString KeepCalculatorErrors(const LinkRun& run);
 
 }  // namespace crv

@@ -25,7 +25,7 @@ StudyFields* QuadroStudyFields::OpenSecondary(const QString& name) {
   if (!quadro_.OpenExternalQuadro(name, QString(), 1)) return nullptr;
   TExternalQuadro* external = quadro_.ExternalQuadro();
   if (!external || !external->IsOpen()) return nullptr;
-  secondary_ = new QuadroStudyFields(external->Quadro());
+  secondary_ = new QuadroStudyFields(external->Quadro(), run_);
   return secondary_;
 }
 
@@ -42,7 +42,7 @@ StudyFields* QuadroStudyFields::OpenedSecondary() {
   if (!external || !external->IsOpen()) return nullptr;
   // Wraps the secondary quadro the form program opened; it stays the
   // program's to close.
-  opened_ = std::make_unique<QuadroStudyFields>(external->Quadro());
+  opened_ = std::make_unique<QuadroStudyFields>(external->Quadro(), run_);
   return opened_.get();
 }
 

@@ -3,17 +3,21 @@
 
 #include <memory>
 
+#include "taxlinks/engine/link_run.h"
+
 namespace crv {
 
 class TPCodeQuadro;
 
 // A quadro as the sector-study links see it: fields read and written by
-// name, its name, its fiscal year and its secondary quadro. The quadro of
-// the tax-form engine gives the real one (QuadroStudyFields); tests of the
-// record rules give a list of values.
+// name, its name, its fiscal year and its secondary quadro, and the run of
+// the links it takes part in (the model year, the progress window). The
+// quadro of the tax-form engine gives the real one (QuadroStudyFields);
+// tests of the record rules give a list of values.
 class StudyFields {
  public:
   virtual ~StudyFields() = default;
+  virtual const LinkRun& Run() const = 0;
   virtual QString QuadroName() const = 0;
   // AnnoFisc of the quadro's engine configuration.
   virtual QString AnnoFisc() const = 0;
@@ -32,11 +36,12 @@ class StudyFields {
   virtual StudyFields* OpenedSecondary() = 0;
 };
 
-// The sector-study view of a tax-form quadro.
+// The sector-study view of a tax-form quadro in a run (which outlives it).
 class QuadroStudyFields : public StudyFields {
  public:
-  explicit QuadroStudyFields(TPCodeQuadro& quadro) : quadro_(quadro) {}
+  QuadroStudyFields(TPCodeQuadro& quadro, const LinkRun& run) : quadro_(quadro), run_(run) {}
   ~QuadroStudyFields() override;
+  const LinkRun& Run() const override { return run_; }
   QString QuadroName() const override;
   QString AnnoFisc() const override;
   QString Text(const QString& spec) override;
@@ -50,6 +55,7 @@ class QuadroStudyFields : public StudyFields {
 
  private:
   TPCodeQuadro& quadro_;
+  const LinkRun& run_;
   QuadroStudyFields* secondary_ = nullptr;
   std::unique_ptr<QuadroStudyFields> opened_;
 };

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "common/folders.h"
 #include "common/text_routines.h"
 #include "platform/codepage.h"
 #include "taxforms/engine/pcode_quadro.h"
@@ -34,10 +33,11 @@ bool WriteStudyText(QFile& file, const QString& text) {
 
 Outcome WriteStudyFile(StudyFields& quadro, const QString& path, const QString& code, bool append) {
   const QString kind = KindOf(quadro.QuadroName());
-  const StudyLayoutPaths paths = LayoutPathsFor(quadro.QuadroName(), GeriFolder);
+  const LinkRun& run = quadro.Run();
+  const StudyLayoutPaths paths = LayoutPathsFor(quadro.QuadroName(), run);
   SectorStudyLayout main, coded;
   const bool hasMain = QFile::exists(paths.main);
-  const bool hasCoded = ModelYearFrom(QStringLiteral("2001")) && QFile::exists(paths.coded);
+  const bool hasCoded = run.YearFrom(QStringLiteral("2001")) && QFile::exists(paths.coded);
   if (hasMain)
     if (Outcome read = LoadLayout(paths.main, &main); !read) return read;
   if (hasCoded)
@@ -51,19 +51,19 @@ Outcome WriteStudyFile(StudyFields& quadro, const QString& path, const QString& 
   if (hasCoded) {
     QString text;
     int count = 0;
-    const Outcome built = ModelYearBefore(QStringLiteral("2008"))
+    const Outcome built = run.YearBefore(QStringLiteral("2008"))
                               ? WriteCodedRecords(kind, text, quadro, coded, code, true, &count)
                               : WriteCodedRecordsT(kind, text, quadro, coded, &count);
     if (!built) return built;
     records += text;
   }
-  if (ModelYearFrom(QStringLiteral("2003"))) {
+  if (run.YearFrom(QStringLiteral("2003"))) {
     StudyFields* notes = &quadro;
     if (!GetGlobalValue(QStringLiteral("ANNSEP")).isEmpty())
       notes = kind == QLatin1String("R") ? quadro.OpenedSecondary() : nullptr;
     if (notes) {
       QString note;
-      if (ModelYearFrom(QStringLiteral("2008"))) BuildNoteRecord07(note, *notes);
+      if (run.YearFrom(QStringLiteral("2008"))) BuildNoteRecord07(note, *notes);
       else BuildNoteRecord(note, *notes);
       records += note;
     }
@@ -78,7 +78,8 @@ Outcome WriteStudyFile(StudyFields& quadro, const QString& path, const QString& 
 Outcome WriteGericoFile(TPCodeQuadro& quadro, const QString& path, const QString& code, bool append, bool* written) {
   if (written) *written = false;
   if (!quadro.IsOpen()) return Outcome::Success();
-  QuadroStudyFields fields(quadro);
+  const LinkRun run = LinkRunOf(quadro);
+  QuadroStudyFields fields(quadro, run);
   if (Outcome done = WriteStudyFile(fields, path, code, append); !done) return done;
   if (written) *written = true;
   return Outcome::Success();

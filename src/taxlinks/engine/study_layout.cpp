@@ -5,15 +5,12 @@
 #include <QFileInfo>
 
 #include "common/folders.h"
-#include "common/model_year.h"
 #include "platform/codepage.h"
 #include "platform/paths.h"
 #include "taxlinks/engine/link_files.h"
+#include "taxlinks/engine/link_run.h"
 
 namespace crv {
-
-bool ModelYearFrom(const QString& year) { return ModelYear.compare(year) >= 0; }
-bool ModelYearBefore(const QString& year) { return ModelYear.compare(year) < 0; }
 
 namespace {
 
@@ -59,10 +56,11 @@ Outcome LoadLayout(const QString& path, SectorStudyLayout* layout) {
   return Outcome::Success();
 }
 
-StudyLayoutPaths LayoutPathsFor(const QString& quadro, const QString& gericoFolder) {
-  QString folder = gericoFolder;
-  if (ModelYearFrom(QStringLiteral("2004")))
-    folder = AddBackslash(ProgramFolder) + QStringLiteral("ODX") + ModelYear + QStringLiteral("/GERI") + ModelYear;
+StudyLayoutPaths LayoutPathsFor(const QString& quadro, const LinkRun& run) {
+  QString folder = run.geriFolder;
+  if (run.YearFrom(QStringLiteral("2004")))
+    folder = AddBackslash(run.programFolder) + QStringLiteral("ODX") + run.modelYear + QStringLiteral("/GERI") +
+             run.modelYear;
   const QString base = AddBackslash(folder) + quadro;
   return {ResolvePath(base + QStringLiteral(".txt")), ResolvePath(base + QStringLiteral("_T.txt"))};
 }

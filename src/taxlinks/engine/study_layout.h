@@ -6,10 +6,7 @@
 
 namespace crv {
 
-// Model-year choices of the sector-study links: the year compared as text
-// with a four-digit year, an empty year earlier than every year.
-bool ModelYearFrom(const QString& year);    // ModelYear >= year
-bool ModelYearBefore(const QString& year);  // ModelYear < year
+struct LinkRun;
 
 // One line of a sector-study layout file: four comma fields, trimmed.
 struct LayoutLine {
@@ -29,13 +26,14 @@ LayoutLine ParseLayoutLine(const QString& line);
 // "Tracciato danneggiato: <file>, riga <n>".
 Outcome LoadLayout(const QString& path, SectorStudyLayout* layout);
 
-// The layout files of a quadro: before 2004 in gericoFolder, from 2004 in
-// <program folder>/ODX<y>/GERI<y>; <quadro>.txt and <quadro>_T.txt.
+// The layout files of a quadro: before 2004 in the run's engine folder,
+// from 2004 in <program folder>/ODX<y>/GERI<y>; <quadro>.txt and
+// <quadro>_T.txt.
 struct StudyLayoutPaths {
   QString main;
   QString coded;
 };
-StudyLayoutPaths LayoutPathsFor(const QString& quadro, const QString& gericoFolder);
+StudyLayoutPaths LayoutPathsFor(const QString& quadro, const LinkRun& run);
 
 // Splits a layout source into name and format: the text after the first
 // "->" when there is one, then the trimmed parts around the first "/" (both

@@ -4,9 +4,7 @@
 
 #include "common/clock.h"
 #include "common/formats.h"
-#include "common/model_year.h"
 #include "taxforms/engine/number_text.h"
-#include "taxlinks/engine/link_progress.h"
 #include "taxlinks/engine/study_fields.h"
 
 namespace crv {
@@ -83,14 +81,14 @@ int WriteCodedHeader(QString& record, const QString& kind, bool newForm, StudyFi
   put(code, 2, an, 16);
   put(QStringLiteral("1"), 18, n, 8);
   if (kind == QLatin1String("Q")) {
-    if (ModelYearBefore(QStringLiteral("2002"))) {
+    if (q.Run().YearBefore(QStringLiteral("2002"))) {
       for (int p : {101, 102, 103, 105, 106}) put(QStringLiteral("0"), p, n, 1);
       put(q.Text(QStringLiteral("MP1")), 109, x, 1);
       put(q.Text(QStringLiteral("MA1")), 110, x, 1);
       put(q.Text(QStringLiteral("MP2")), 111, n, 11);
       return 122;
     }
-    put(ModelYear, 95, n, 4);
+    put(q.Run().modelYear, 95, n, 4);
     put(q.Text(QStringLiteral("DIC")), 99, n, 2);
     put(q.Text(QStringLiteral("ESCL")), 101, n, 1);
     for (int p : {102, 103, 104}) put(QStringLiteral("0"), p, n, 1);
@@ -100,13 +98,13 @@ int WriteCodedHeader(QString& record, const QString& kind, bool newForm, StudyFi
     return 111;
   }
   // R
-  if (ModelYearBefore(QStringLiteral("2002"))) {
+  if (q.Run().YearBefore(QStringLiteral("2002"))) {
     put(q.Text(QStringLiteral("UNI")), 101, n, 2);
     put(q.Text(QStringLiteral("IMPR")), 103, x, 1);
     return 104;
   }
-  const bool from2005 = ModelYearFrom(QStringLiteral("2005"));
-  put(ModelYear, 95, n, 4);
+  const bool from2005 = q.Run().YearFrom(QStringLiteral("2005"));
+  put(q.Run().modelYear, 95, n, 4);
   if (from2005) put(QStringLiteral("0"), 99, n, 1);
   else put(QStringLiteral("  "), 99, QStringLiteral("NOTRIM"), 2);
   if (results) {
@@ -137,7 +135,7 @@ int WriteCodedHeader(QString& record, const QString& kind, bool newForm, StudyFi
     }
   }
   if (!from2005) return 327;
-  return ModelYearBefore(QStringLiteral("2007")) ? 390 : 475;
+  return q.Run().YearBefore(QStringLiteral("2007")) ? 390 : 475;
 }
 
 // The records of a coded writer: items placed one after the other, the
@@ -195,7 +193,7 @@ class CodedRecords {
 class ResultsQuadro {
  public:
   ResultsQuadro(StudyFields& q, bool wanted, const QString& kind) : q_(q) {
-    if (wanted && kind == QLatin1String("R") && !ModelYearBefore(QStringLiteral("2002")))
+    if (wanted && kind == QLatin1String("R") && !q.Run().YearBefore(QStringLiteral("2002")))
       fields_ = q.OpenSecondary(QStringLiteral("MODN2"));
   }
   ~ResultsQuadro() {
@@ -294,7 +292,7 @@ Outcome BuildLayoutRecord(const QString& letter, QString& record, StudyFields& q
   for (int i = 0; i < layout.size() && start < 0; ++i)
     if (layout[i].source == marker) start = i;
   if (start < 0) return Outcome::Success();
-  LinkProgressOpenSub2(quadro.QuadroName() + QLatin1Char('-') + letter, int(layout.size()));
+  quadro.Run().progress.SubPhase(quadro.QuadroName() + QLatin1Char('-') + letter, int(layout.size()));
   int steps = 0;
   bool haveSlot = false;
   LayoutLine slot;
@@ -302,7 +300,7 @@ Outcome BuildLayoutRecord(const QString& letter, QString& record, StudyFields& q
   for (int i = start; i < layout.size(); ++i) {
     const LayoutLine& line = layout[i];
     ++steps;
-    LinkProgressStepSub2();
+    quadro.Run().progress.SubStep();
     QString source = line.source;
     if (source.startsWith(QLatin1Char('='))) source.remove(0, 1);
     if (includeResults && source.startsWith(QLatin1Char('#'))) source.remove(0, 1);
@@ -370,7 +368,7 @@ Outcome BuildLayoutRecord(const QString& letter, QString& record, StudyFields& q
     }
     PutRecordField(record, value, line.position, line.type, line.length);
   }
-  for (; steps < layout.size(); ++steps) LinkProgressStepSub2();
+  for (; steps < layout.size(); ++steps) quadro.Run().progress.SubStep();
   return result;
 }
 
@@ -378,10 +376,10 @@ Outcome WriteCodedRecords(const QString& kind, QString& output, StudyFields& qua
                           const QString& code, bool includeResults, int* count) {
   const ResultsQuadro results(quadro, includeResults, kind);
   CodedRecords records(kind, false, quadro, code, results.Fields(), output);
-  LinkProgressOpenSub2(quadro.QuadroName(), int(layout.size()));
+  quadro.Run().progress.SubPhase(quadro.QuadroName(), int(layout.size()));
   Outcome outcome = Outcome::Success();
   for (const LayoutLine& line : layout) {
-    LinkProgressStepSub2();
+    quadro.Run().progress.SubStep();
     QString source = line.source;
     if (source.startsWith(QLatin1Char('='))) source.remove(0, 1);
     QString value;
@@ -417,11 +415,11 @@ Outcome WriteCodedRecordsT(const QString& kind, QString& output, StudyFields& qu
                            int* count) {
   const bool studies = kind == QLatin1String("T");
   CodedRecords records(kind, true, quadro, QString(), nullptr, output);
-  LinkProgressOpenSub2(quadro.QuadroName(), int(layout.size()));
+  quadro.Run().progress.SubPhase(quadro.QuadroName(), int(layout.size()));
   QString signCode;
   Outcome outcome = Outcome::Success();
   for (const LayoutLine& line : layout) {
-    LinkProgressStepSub2();
+    quadro.Run().progress.SubStep();
     QString source = line.source;
     if (source.startsWith(QLatin1Char('='))) source.remove(0, 1);
     QString value;

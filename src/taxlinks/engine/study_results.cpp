@@ -5,7 +5,6 @@
 
 #include "common/clock.h"
 #include "common/formats.h"
-#include "common/model_year.h"
 #include "common/template_line.h"
 #include "platform/codepage.h"
 #include "taxlinks/engine/study_fields.h"
@@ -150,8 +149,9 @@ Outcome ReadGericoResults(const QString& path, StudyFields& quadro, const Sector
     lines << DecodeText(bytes);
   }
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  const bool year2000 = ModelYear == QLatin1String("2000");
-  const bool coded = ModelYearFrom(QStringLiteral("2009"));
+  const LinkRun& run = quadro.Run();
+  const bool year2000 = run.modelYear == QLatin1String("2000");
+  const bool coded = run.YearFrom(QStringLiteral("2009"));
   // Everything is checked before anything is written back.
   const int needed = year2000 ? 3 : 2;
   if (lines.size() < needed) return Outcome::Failure(ReadFailure(path, int(lines.size()) + 1));
@@ -184,7 +184,7 @@ Outcome ReadGericoResults(const QString& path, StudyFields& quadro, const Sector
     }
   }
   SetElaborationTime(quadro);
-  if (ModelYearFrom(QStringLiteral("2003"))) {
+  if (run.YearFrom(QStringLiteral("2003"))) {
     struct Mark {
       const char* field;
       const char* prefix;
@@ -193,7 +193,7 @@ Outcome ReadGericoResults(const QString& path, StudyFields& quadro, const Sector
     if (quadro.Text(QStringLiteral("ESITO")).trimmed() == QLatin1String("CONGRUO"))
       quadro.PutText(QStringLiteral("CONGRUO"), QStringLiteral("X"));
     QList<Mark> marks{{"COERENTE", "IR.COER."}, {"NE.COERENTE", "NE.COER."}};
-    if (ModelYearFrom(QStringLiteral("2008"))) marks.append(Mark{"NR.COERENTE", "NR.COER."});
+    if (run.YearFrom(QStringLiteral("2008"))) marks.append(Mark{"NR.COERENTE", "NR.COER."});
     for (const Mark& m : marks) {
       const QString field = QLatin1String(m.field);
       quadro.PutText(field, QString());

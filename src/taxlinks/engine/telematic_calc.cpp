@@ -5,12 +5,11 @@
 #include <QFileInfo>
 
 #include "common/folders.h"
-#include "common/run_values.h"
 #include "platform/codepage.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/quadro_host.h"
 #include "taxlinks/engine/link_files.h"
-#include "taxlinks/engine/link_progress.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/name_values.h"
 #include "taxlinks/engine/param_calculator.h"
 #include "taxlinks/engine/study_records.h"
@@ -207,19 +206,6 @@ QString StudyCommandLine(const QString& yy) {
   return {};
 }
 
-class ProgressScope {
- public:
-  ProgressScope(const QString& title, int total) { LinkProgressOpen(title, total); }
-  ~ProgressScope() { Close(); }
-  void Close() {
-    if (open_) LinkProgressClose();
-    open_ = false;
-  }
-
- private:
-  bool open_ = true;
-};
-
 }  // namespace
 
 // ---- Parameters
@@ -237,7 +223,7 @@ QString FindActivityCode(const QString& record, const QString& firstCode, const 
 
 void CalcReturnParameters(TelematicReader& reader, const QString& modelAndYear, const QString& taxCode,
                           qint64 position, const QString& statusCode, const QString& pa183, bool euro,
-                          QStringList& params, QuadroHost& host) {
+                          QStringList& params, QuadroHost& host, const LinkRun& run) {
   reader.euroReturn = euro;
   const QString yy = modelAndYear.right(2);
   const QString kind = reader.modelKind;
@@ -279,7 +265,7 @@ void CalcReturnParameters(TelematicReader& reader, const QString& modelAndYear, 
       ++sequence;
       const qint64 here = reader.Position();
       if (!CalcQuadroParameters(reader, modelAndYear, taxCode, activity, module, letter, readFrom, statusCode, pa183,
-                                euro, params, sequence, host))
+                                euro, params, sequence, host, run))
         host.ShowError(QStringLiteral("Non è stato possibile calcolare i parametri per quadro ") + q.quadro +
                        QStringLiteral(" Mod. ") + module.right(2) + QStringLiteral(" Cod.Attività: ") + activity);
       Restore(reader, here);
@@ -327,7 +313,7 @@ QString BuildReturnParamRecord(const QStringList& targets, const QString& taxCod
 bool CalcQuadroParameters(TelematicReader& reader, const QString& modelAndYear, const QString& taxCode,
                           const QString& activity, const QString& module, const QString& letter, qint64 readFrom,
                           const QString& statusCode, const QString& pa183, bool euro, QStringList& params,
-                          int sequence, QuadroHost& host) {
+                          int sequence, QuadroHost& host, const LinkRun& run) {
   const QString yy = modelAndYear.right(2);
   const bool old = yy == QLatin1String("99") || yy == QLatin1String("00");
   // 1. The values of the return by the quadro's code map.
@@ -359,7 +345,7 @@ bool CalcQuadroParameters(TelematicReader& reader, const QString& modelAndYear, 
     Restore(reader, saved);
   }
   // 2-3. The values kept for inspection, then the quadro's own two.
-  if (!WriteLines(InFolder(OperatorConfigFolder, QStringLiteral("VALPAR-") + letter + module.right(2) + ".TXT"),
+  if (!WriteLines(InFolder(run.exchangeFolder, QStringLiteral("VALPAR-") + letter + module.right(2) + ".TXT"),
                   targets)) {
     host.ShowError(QStringLiteral("Errore durante la scrittura del file di trasferimento"));
     return false;
@@ -388,15 +374,15 @@ bool CalcQuadroParameters(TelematicReader& reader, const QString& modelAndYear, 
   reader.euroReturn = euro;
   const QString record = BuildReturnParamRecord(targets, taxCode, activity, model, variant, kind, euro);
   // 8-11. The calculator.
-  const ParamRunResult run = RunParamCalculator(record, host);
-  if (run.status != ParamRunStatus::Consistent) return false;
+  const ParamRunResult calculated = RunParamCalculator(record, host, run);
+  if (calculated.status != ParamRunStatus::Consistent) return false;
   // 12. The results.
-  const QString& result = run.record;
+  const QString& result = calculated.record;
   const QString n = QLatin1Char('.') + QString::number(sequence);
   bool ok = false;
   double rate = result.mid(387, 4).trimmed().toDouble(&ok);
   if (!ok)
-    throw TelematicFailure(QStringLiteral("File danneggiato: ") + QDir::toNativeSeparators(ParamRecordFile()) +
+    throw TelematicFailure(QStringLiteral("File danneggiato: ") + QDir::toNativeSeparators(ParamRecordFile(run)) +
                            QStringLiteral(", riga 1, posizione 388: aliquota non numerica"));
   if (rate > 0) rate /= 100;
   auto amount = [&](int position) {
@@ -420,13 +406,14 @@ bool CalcQuadroParameters(TelematicReader& reader, const QString& modelAndYear, 
 // ---- Sector studies
 
 bool RunReturnSectorStudy(TelematicReader& reader, QString& sRecord, const QString& yy, qint64 position,
-                          QString* studyCode, int sequence, QStringList& studies, QuadroHost& host) {
+                          QString* studyCode, int sequence, QStringList& studies, QuadroHost& host,
+                          const LinkRun& run) {
   const bool old = yy == QLatin1String("99") || yy == QLatin1String("00");
-  const QString engine = GeriFolder;
-  const QString exchange = GeriLinkFolder;
+  const QString engine = run.geriFolder;
+  const QString exchange = run.geriLinkFolder;
   const qint64 afterS = reader.Position();
-  ProgressScope progress(QStringLiteral("Esecuzione del calcolo in corso"), 5);
-  LinkProgressStep();
+  ProgressWindow progress(run.progress, QStringLiteral("Esecuzione del calcolo in corso"), 5);
+  run.progress.Step();
   struct Reposition {
     TelematicReader& reader;
     qint64 at;
@@ -472,7 +459,7 @@ bool RunReturnSectorStudy(TelematicReader& reader, QString& sRecord, const QStri
   } else {
     TelStudyHeader(header, taxCode, name);
   }
-  LinkProgressStep();
+  run.progress.Step();
   // 9-11. The values of the study by the selector's code map.
   Restore(reader, position);
   bool reStudy = false;
@@ -512,17 +499,17 @@ bool RunReturnSectorStudy(TelematicReader& reader, QString& sRecord, const QStri
     SetListValue(targets, QStringLiteral("DIC"), selector);
     SetListValue(targets, QStringLiteral("NATGIU"), legal);
     out << BuildTelRecord(QStringLiteral("T"), layout, targets, annoMod, reader.euroReturn);
-    WriteLines(InFolder(OperatorConfigFolder, QStringLiteral("VALSET-") + *studyCode + QStringLiteral(".TXT")), targets);
+    WriteLines(InFolder(run.exchangeFolder, QStringLiteral("VALSET-") + *studyCode + QStringLiteral(".TXT")), targets);
   } else {
     // 13. The T records of the same taxpayer, activity and key.
-    LinkProgressStep();
+    run.progress.Step();
     EachRecord(reader, [&](const QString& record) {
       if (record.at(0) == QLatin1Char('T') && RecordText(record, 2, 16) == taxCodeRaw &&
           RecordText(record, 90, 5) == activity && RecordText(record, 99, 2) == key)
         kept << record;
     });
   }
-  LinkProgressStep();
+  run.progress.Step();
   // 15-16. Trailer, count and the file.
   QString trailer;
   if (old) {
@@ -550,9 +537,9 @@ bool RunReturnSectorStudy(TelematicReader& reader, QString& sRecord, const QStri
     }
   }
   // 18. The engine.
-  LinkProgressOpenSub(QStringLiteral(" ATTENDERE..."), 1);
-  LinkProgressStepSub();
-  LinkProgressStep();
+  run.progress.SubPhase(QStringLiteral(" ATTENDERE..."), 1);
+  run.progress.SubStep();
+  run.progress.Step();
   const QString command = StudyCommandLine(yy);
   const bool started = !command.isEmpty() && RunAndWait(AddBackslash(engine), command,
                                                         {QStringLiteral("-elabora"), QDir::toNativeSeparators(input)});

@@ -8,11 +8,11 @@
 #include "common/dates.h"
 #include "common/folders.h"
 #include "common/rounding.h"
-#include "common/run_values.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxlinks/engine/gerico_calc.h"
 #include "taxlinks/engine/gerico_engine.h"
 #include "taxlinks/engine/link_files.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/name_values.h"
 #include "taxlinks/engine/study_records.h"
 #include "taxlinks/engine/telematic_calc.h"
@@ -21,11 +21,6 @@
 namespace crv {
 
 namespace {
-
-TelematicChooser& Chooser() {
-  static TelematicChooser chooser;
-  return chooser;
-}
 
 bool Ticked(const QStringList& front, const char* a, const char* b) {
   return ListValue(front, QLatin1String(a)) == QLatin1String("1") || ListValue(front, QLatin1String(b)) == QLatin1String("1");
@@ -57,8 +52,8 @@ QString EngineFolderName(const QString& year, const QString& yy) {
 
 }  // namespace
 
-Outcome TelematicEngineFolder(const QString& year, const QString& yy, QString* folder) {
-  const QString list = InFolder(ProgramFolder, QStringLiteral("gerico.dir"));
+Outcome TelematicEngineFolder(const QString& year, const QString& yy, const LinkRun& run, QString* folder) {
+  const QString list = InFolder(run.programFolder, QStringLiteral("gerico.dir"));
   bool read = false;
   const QStringList lines = FileLines(list, &read);
   if (read && !lines.isEmpty() && HasControlBytes(lines.first())) return DamagedLine(list, 1);
@@ -66,8 +61,6 @@ Outcome TelematicEngineFolder(const QString& year, const QString& yy, QString* f
   *folder = GericoPath(root + QLatin1Char('\\') + EngineFolderName(year, yy));
   return Outcome::Success();
 }
-
-void InstallTelematicChooser(TelematicChooser chooser) { Chooser() = std::move(chooser); }
 
 QString TelematicModelCode(int modelType) {
   switch (modelType) {
@@ -81,7 +74,8 @@ QString TelematicModelCode(int modelType) {
 
 bool ReadTelematicReturn(TelematicReader& reader, const QString& taxCode, const QString& model, const QString& yy,
                          const QString& file, const QString& structFolder, const QString& kind, qint64 position,
-                         TelematicLists& lists, const QString& statusCode, const QString& pa183, QuadroHost& host) {
+                         TelematicLists& lists, const QString& statusCode, const QString& pa183, QuadroHost& host,
+                         const LinkRun& run) {
   lists.frontispiece.clear();
   lists.studies.clear();
   lists.params.clear();
@@ -130,7 +124,7 @@ bool ReadTelematicReturn(TelematicReader& reader, const QString& taxCode, const 
     const bool euro = Ticked(lists.frontispiece, "@ EURO", "EURO") || (!yy.startsWith(QLatin1Char('9')) && yy >= QLatin1String("03"));
     if (applies && calculations) {
       CalcReturnParameters(reader, model + yy, RecordTaxCode(bRecord), returnPosition, statusCode, pa183, euro,
-                           lists.params, host);
+                           lists.params, host, run);
     }
     int studyCount = 0;
     for (;;) {
@@ -144,7 +138,7 @@ bool ReadTelematicReturn(TelematicReader& reader, const QString& taxCode, const 
         QString result = record;
         QString studyCode;
         ++studyCount;
-        if (RunReturnSectorStudy(reader, result, yy, returnPosition, &studyCode, studyCount, lists.studies, host))
+        if (RunReturnSectorStudy(reader, result, yy, returnPosition, &studyCode, studyCount, lists.studies, host, run))
           ReadStudyResult(result, yy, lists.studies, studyCode, studyCount);
         continue;
       }
@@ -264,15 +258,15 @@ void WriteTelematicParams(TPCodeQuadro& quadro, const TelematicLists& lists, con
                                                                                                      : QString());
 }
 
-bool ImportFromTelematico(TPCodeQuadro& quadro, const QString& taxCode, int modelType, const QString& year,
-                          const QString& kind, bool conversion) {
+bool ImportFromTelematico(TPCodeQuadro& quadro, const TelematicChooser& chooser, const QString& taxCode,
+                          int modelType, const QString& year, const QString& kind, bool conversion) {
   const QString model = TelematicModelCode(modelType);
   TelematicReader reader;
   reader.modelKind = model;
   QString yy = year.right(2);
   QString fullYear = year;
   TelematicChoice choice;
-  if (!Chooser() || !Chooser()(taxCode, model, yy, &choice)) return false;
+  if (!chooser || !chooser(taxCode, model, yy, &choice)) return false;
   if (yy.isEmpty()) {
     yy = choice.yy;
     fullYear = yy == QLatin1String("99") ? QStringLiteral("1999") : QStringLiteral("20") + yy;
@@ -282,22 +276,22 @@ bool ImportFromTelematico(TPCodeQuadro& quadro, const QString& taxCode, int mode
   const QString y = fullYear.isEmpty() || !yearOk ? QString() : QString::number(yearNumber - 1);
 
   QuadroHost& host = quadro.Host();
-  const GericoSettingsGuard folders;  // the engine and exchange folders
+  LinkRun run = LinkRunOf(quadro);
   QString engine;
-  if (Outcome found = TelematicEngineFolder(fullYear, yy, &engine); !found) {
+  if (Outcome found = TelematicEngineFolder(fullYear, yy, run, &engine); !found) {
     host.ShowError(found.Message());
     return false;
   }
   if (kind == QLatin1String("PAR") && !HasFile(engine, QStringLiteral("gerico.bat"))) {
-    engine = AddBackslash(ProgramFolder) + EngineFolderName(fullYear, yy);
+    engine = AddBackslash(run.programFolder) + EngineFolderName(fullYear, yy);
     if (!HasFile(engine, QStringLiteral("gerico.bat"))) {
       host.ShowError(QStringLiteral("Occorre installare il motore di calcolo di gerico."));
       return false;
     }
   }
-  GeriFolder = engine;
-  GeriLinkFolder = OperatorConfigFolder;
-  const QString structFolder = InFolder(ProgramFolder, QStringLiteral("struct"));
+  run.geriFolder = engine;
+  run.geriLinkFolder = run.exchangeFolder;
+  const QString structFolder = InFolder(run.programFolder, QStringLiteral("struct"));
 
   TelematicLists lists;
   QString readKind = kind;
@@ -317,7 +311,7 @@ bool ImportFromTelematico(TPCodeQuadro& quadro, const QString& taxCode, int mode
     }
   }
   if (!ReadTelematicReturn(reader, taxCode, model, yy, choice.file, structFolder, readKind, choice.position, lists,
-                           statusCode, pa183, host))
+                           statusCode, pa183, host, run))
     return false;
   if (readKind == QLatin1String("ANA")) WriteTelematicFrontispiece(quadro, lists.frontispiece);
   else if (readKind == QLatin1String("VAL")) WriteTelematicValues(quadro, lists.values, conversion);

@@ -9,7 +9,7 @@
 #include "platform/paths.h"
 #include "taxlinks/engine/gerico_engine.h"
 #include "taxlinks/engine/link_files.h"
-#include "taxlinks/engine/link_progress.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/name_values.h"
 #include "taxlinks/engine/study_records.h"
 
@@ -54,8 +54,8 @@ double NumberOrZero(const QString& text) {
 
 void TelematicReader::SearchTelematicFiles(const QString& path, QStringList& list, bool subFolders,
                                            const QString& taxCode, const QString& model, const QString& year,
-                                           bool optimised) {
-  LinkProgressOpen(QStringLiteral("Ricerca files telematici in corso ..."), 2);
+                                           bool optimised, const RunProgress& progress) {
+  ProgressWindow shown(progress, QStringLiteral("Ricerca files telematici in corso ..."), 2);
   QString p = path;
   if (!p.endsWith(QLatin1Char('\\')) && !p.endsWith(QLatin1Char('*')) && !p.endsWith(QLatin1Char('/')))
     p += QLatin1Char('\\');
@@ -64,19 +64,18 @@ void TelematicReader::SearchTelematicFiles(const QString& path, QStringList& lis
   const QString last = p.mid(cut + 1);
   const qsizetype dot = last.lastIndexOf(QLatin1Char('.'));
   const QString mask = dot < 0 ? QStringLiteral("*") : QStringLiteral("*") + last.mid(dot);
-  LinkProgressStep();
+  progress.Step();
   QStringList files;
   QDirIterator it(folder, {mask}, QDir::Files | QDir::Hidden | QDir::System,
                   subFolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
   while (it.hasNext()) files << it.next();
   files.sort();
-  LinkProgressStep();
-  LinkProgressOpenSub(QStringLiteral("Analisi"), int(files.size()));
+  progress.Step();
+  progress.SubPhase(QStringLiteral("Analisi"), int(files.size()));
   for (const QString& file : files) {
-    LinkProgressStepSub(QFileInfo(file).fileName());
+    progress.SubStep(QFileInfo(file).fileName());
     if (IsCandidateFile(file, optimised)) ScanTelematicFile(file, list, taxCode, model, year);
   }
-  LinkProgressClose();
 }
 
 bool TelematicReader::IsCandidateFile(const QString& path, bool optimised) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "common/outcome.h"
+#include "common/run_progress.h"
 
 namespace crv {
 
@@ -33,9 +34,11 @@ class TelematicReader {
   // ---- Folder search
   // Appends "path ; yy ; offset" for every return of every accepted file
   // below path (a folder, optionally ending in a mask). The list is not
-  // cleared first. Files that do not read are skipped.
+  // cleared first. Files that do not read are skipped. The search tells its
+  // advance on a window of its own.
   static void SearchTelematicFiles(const QString& path, QStringList& list, bool subFolders, const QString& taxCode,
-                                   const QString& model, const QString& year, bool optimised);
+                                   const QString& model, const QString& year, bool optimised,
+                                   const RunProgress& progress = {});
   static bool IsCandidateFile(const QString& path, bool optimised);
   // Appends the entries of the file's matching returns; true when one was
   // added. A file that does not read whole adds nothing.

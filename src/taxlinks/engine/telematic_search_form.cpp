@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 
-#include "common/run_values.h"
 #include "platform/codepage.h"
 #include "taxlinks/engine/gerico_engine.h"
 #include "taxlinks/engine/link_files.h"
@@ -16,10 +15,12 @@ QString Field(const QString& line, int i) { return line.section(QLatin1Char(';')
 
 }  // namespace
 
-TelematicSearchForm::TelematicSearchForm()
-    : path(GericoPath(QStringLiteral("C:\\entratel\\documenti\\controllati\\"))) {}
+TelematicSearchForm::TelematicSearchForm(const QString& operatorFolder, RunProgress progress)
+    : path(GericoPath(QStringLiteral("C:\\entratel\\documenti\\controllati\\"))),
+      operatorFolder_(operatorFolder),
+      progress_(std::move(progress)) {}
 
-QString TelematicSearchForm::SearchPathFile() { return InFolder(OperatorConfigFolder, QStringLiteral("leggitel.dir")); }
+QString TelematicSearchForm::SearchPathFile() const { return InFolder(operatorFolder_, QStringLiteral("leggitel.dir")); }
 
 Outcome TelematicSearchForm::Show() {
   bool read = false;
@@ -34,7 +35,7 @@ void TelematicSearchForm::Close() const { WriteTextFile(SearchPathFile(), path +
 
 void TelematicSearchForm::Search() {
   if (clearList) list.clear();
-  TelematicReader::SearchTelematicFiles(path, list, subFolders, taxCode, model, yy, optimised);
+  TelematicReader::SearchTelematicFiles(path, list, subFolders, taxCode, model, yy, optimised, progress_);
   if (list.isEmpty()) return;
   file = Field(list.first(), 0);
   if (yy.isEmpty()) yy = Field(list.first(), 1);

@@ -3,15 +3,17 @@
 #include <QStringList>
 
 #include "common/outcome.h"
+#include "common/run_progress.h"
 
 namespace crv {
 
 // What the import dialog holds and does, without widgets: the search path
 // (kept in leggitel.dir of the operator's folder), the return's keys, the
-// three search options, the list of returns found and the one chosen.
+// three search options, the list of returns found and the one chosen. The
+// search tells its advance through progress.
 class TelematicSearchForm {
  public:
-  TelematicSearchForm();
+  explicit TelematicSearchForm(const QString& operatorFolder, RunProgress progress = {});
 
   QString path;
   QString taxCode, model, yy, file, position;
@@ -30,7 +32,11 @@ class TelematicSearchForm {
   // "&Elabora" is enabled while the chosen file exists.
   bool CanElaborate() const;
 
-  static QString SearchPathFile();
+  QString SearchPathFile() const;
+
+ private:
+  QString operatorFolder_;
+  RunProgress progress_;
 };
 
 }  // namespace crv

@@ -3,8 +3,8 @@
 namespace crv {
 
 // Everything the government links need from the program at start-up: the
-// form programs' link opcodes in the interpreter, the progress window and
-// the telematic import dialog.
+// quadri the windows show get the links (their opcodes, the study batch and
+// the telematic import dialog) in their sessions.
 void InstallGovernmentLinks();
 
 }  // namespace crv

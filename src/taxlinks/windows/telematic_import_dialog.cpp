@@ -12,9 +12,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/run_values.h"
 #include "framework/operator_boxes.h"
+#include "framework/progress.h"
 #include "framework/small_controls.h"
-#include "taxlinks/engine/telematic_import.h"
 
 namespace crv {
 
@@ -28,7 +29,8 @@ QLineEdit* ReadOnlyEdit(QWidget* parent) {
 
 }  // namespace
 
-TWinDlgImpTel::TWinDlgImpTel(QWidget* parent) : QDialog(parent) {
+TWinDlgImpTel::TWinDlgImpTel(QWidget* parent)
+    : QDialog(parent), form(OperatorConfigFolder, ProgressWindowRoutines()) {
   setObjectName(QStringLiteral("WinDlgImpTel"));
   setWindowTitle(QStringLiteral(" Importazione da telematico"));
   auto* layout = new QVBoxLayout(this);
@@ -168,17 +170,15 @@ bool TWinDlgImpTel::Execute(const QString& taxCode, const QString& model, const 
   return exec() == QDialog::Accepted;
 }
 
-void InstallTelematicImportDialog() {
-  InstallTelematicChooser([](const QString& taxCode, const QString& model, const QString& yy, TelematicChoice* choice) {
-    TWinDlgImpTel dialog;
-    if (!dialog.Execute(taxCode, model, yy)) return false;
-    choice->file = dialog.form.file;
-    bool ok = false;
-    const qint64 position = dialog.form.position.trimmed().toLongLong(&ok);
-    choice->position = ok ? position : 0;
-    choice->yy = dialog.form.yy;
-    return true;
-  });
+bool ChooseTelematicReturn(const QString& taxCode, const QString& model, const QString& yy, TelematicChoice* choice) {
+  TWinDlgImpTel dialog;
+  if (!dialog.Execute(taxCode, model, yy)) return false;
+  choice->file = dialog.form.file;
+  bool ok = false;
+  const qint64 position = dialog.form.position.trimmed().toLongLong(&ok);
+  choice->position = ok ? position : 0;
+  choice->yy = dialog.form.yy;
+  return true;
 }
 
 }  // namespace crv

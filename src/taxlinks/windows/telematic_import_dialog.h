@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include "taxlinks/engine/telematic_import.h"
 #include "taxlinks/engine/telematic_search_form.h"
 
 class QCheckBox;
@@ -45,7 +46,8 @@ class TWinDlgImpTel : public QDialog {
   void ShowForm();
 };
 
-// Installs the dialog as the chooser of the telematic import.
-void InstallTelematicImportDialog();
+// The dialog as the chooser of the telematic import: shown modal, its
+// choice handed back.
+bool ChooseTelematicReturn(const QString& taxCode, const QString& model, const QString& yy, TelematicChoice* choice);
 
 }  // namespace crv

@@ -587,13 +587,13 @@ TEST_F(JournalWindow, AnF24FormIsPostedAsANewEntryAndMarkedAfterItsCommit) {
     *chosen = form;
     return true;
   };
-  link.ReadForm = [&](const QString&, const JournalF24Form& f) {
-    RecF24.found = true;
-    RecF24.IDKEY = f.IDKEY;
-    RecF24.paymentDate = QDate(2011, 6, 16);
-    RecF24.balance = Currency::FromDouble(200);
-    RecF24.bankAccount = "03-01-01";
-    RecF24.rows = {{"1", "6006", "2011", "", "", "", Currency::FromDouble(200), {}, "6006/2011", "22-01-01"}};
+  link.ReadForm = [&](const QString&, const JournalF24Form& f, TRecF24* read) {
+    read->found = true;
+    read->IDKEY = f.IDKEY;
+    read->paymentDate = QDate(2011, 6, 16);
+    read->balance = Currency::FromDouble(200);
+    read->bankAccount = "03-01-01";
+    read->rows = {{"1", "6006", "2011", "", "", "", Currency::FromDouble(200), {}, "6006/2011", "22-01-01"}};
     return true;
   };
   link.MarkPosted = [&](const QString& key, bool posted, const QDate& date) {

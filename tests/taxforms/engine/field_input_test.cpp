@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/field_input.h"
 #include "taxforms/support/quadro_workspace.h"
 
@@ -196,7 +196,7 @@ TEST_F(FieldInput, EditorsByTypeAndTheirHelpLines) {
   EXPECT_EQ(month.textInput, TEditorSetup::Digits);
   EXPECT_EQ(month.helpLine, QStringLiteral("[F3] Lista"));
   EXPECT_FALSE(month.readOnly);
-  QuadroSwitchesScope viewer(true, true);
+  quadro_.Session().viewMode = quadro_.Session().readOnly = true;
   EXPECT_TRUE(quadro_.EditorSetupFor(quadro_.SlotOfField(8)).readOnly);
 }
 

@@ -170,8 +170,7 @@ TEST_F(ModelFiles, CommentRecordsAndTheirRefusals) {
   ASSERT_EQ(records.size(), 2);
   EXPECT_EQ(records.at(1).HelpLine(), QStringLiteral("Importo versato"));
   test::PutFileBytes(File(".CMG"), help.Bytes() + help.Bytes().left(50));
-  EXPECT_EQ(ReadCommentFile(File(".CMG"), &records).Message(),
-            QStringLiteral("File dei commenti non valido.\n") + File(".CMG") + QStringLiteral(", posizione 139"));
+  EXPECT_EQ(ReadCommentFile(File(".CMG"), &records).Message(), InvalidModelFileMessage(File(".CMG"), 139));
   EXPECT_TRUE(records.isEmpty());
 }
 

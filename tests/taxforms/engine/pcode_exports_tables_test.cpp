@@ -207,7 +207,7 @@ TEST_F(Reclassification, TheModelYearChoosesTheSeparator) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.year);
-    ModelYear = QString::fromLatin1(c.year);
+    UseModelYear(QString::fromLatin1(c.year));
     Write(c.file);
     LoadMain("RICAINIT \"RICLA\" / RICASALDOINI N, \"100\" / RICASALDOFISC R, \"100\" / "
              "RICASALDOFISC S, 100, 3 / RICASALDOINI AB, \"999\"");
@@ -222,7 +222,7 @@ TEST_F(Reclassification, TheModelYearChoosesTheSeparator) {
 }
 
 TEST_F(Reclassification, WithoutTheFileOrAfterCloseTheBalanceIsZero) {
-  ModelYear = "2004";
+  UseModelYear("2004");
   Write("100;1;2\r\n");
   LoadMain("CALC N, 5 / CALC R, 5 / CALC S, 5 / RICASALDOFISC N, \"100\" / RICAINIT \"ALTRO\" / "
            "RICASALDOFISC R, \"100\" / RICAINIT \"RICLA\" / RICACLOSE / RICASALDOFISC S, \"100\"");
@@ -233,7 +233,7 @@ TEST_F(Reclassification, WithoutTheFileOrAfterCloseTheBalanceIsZero) {
 }
 
 TEST_F(Reclassification, ADamagedLineIsNamedAndNothingIsStored) {
-  ModelYear = "2004";
+  UseModelYear("2004");
   Write("100;1;2\r\n200;1\r\n300;x;4\r\n");
   LoadMain("CALC N, 5 / CALC R, 5 / RICAINIT \"RICLA\" / RICASALDOFISC N, \"300\" / RICASALDOFISC R, \"100\"");
   ASSERT_TRUE(Run().Ok());

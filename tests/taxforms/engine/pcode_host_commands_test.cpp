@@ -1,7 +1,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/support/reach_quadri.h"
 
@@ -171,16 +171,16 @@ TEST_F(CommandWords, ReadOnlyDoesNotOutliveTheQuadroThatSetIt) {
       {true, "EXECCMD \"READONLY.ENABLE\"", true, true},
       {true, "EXECCMD \"READONLY.ENABLE\" / EXECCMD \"READONLY.DISABLE\"", true, true},
   };
-  QuadroSwitchesScope restore(false, false);
+  bool& readOnly = quadro_.Session().readOnly;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    QuadroReadOnly = false;
+    readOnly = false;
     LoadMain(QString::fromLatin1(c.program));
-    QuadroReadOnly = c.before;
+    readOnly = c.before;
     ASSERT_TRUE(Run().Ok());
-    EXPECT_EQ(QuadroReadOnly, c.during);
+    EXPECT_EQ(readOnly, c.during);
     quadro_.CloseQuadro();
-    EXPECT_EQ(QuadroReadOnly, c.after);
+    EXPECT_EQ(readOnly, c.after);
   }
 }
 
@@ -189,9 +189,9 @@ TEST_F(CommandWords, ReadOnlyDoesNotOutliveTheQuadroThatSetIt) {
 // so the next quadro saves. While the switch is on a save says it is
 // refused and writes nothing.
 TEST_F(CommandWords, ReadOnlyEnabledTwiceStillEndsWithItsQuadro) {
-  QuadroSwitchesScope restore(false, false);
+  const bool& readOnly = quadro_.Session().readOnly;
   LoadMain("ENDPROGRAM / @LOAD: EXECCMD \"READONLY.ENABLE\" / RETURN");
-  ASSERT_TRUE(QuadroReadOnly);  // the opening ran LOAD
+  ASSERT_TRUE(readOnly);  // the opening ran LOAD
   ASSERT_FALSE(quadro_.RunEvent(quadro_.Header().LoadPc()));
   const QByteArray before = test::FileBytes(Dati() + "/QM.DAT");
   quadro_.SetNumByName("N", 5);
@@ -199,7 +199,7 @@ TEST_F(CommandWords, ReadOnlyEnabledTwiceStillEndsWithItsQuadro) {
   EXPECT_EQ(recording_.errors, QStringList{"Modifiche alla dichiarazione disattivate"});
   EXPECT_EQ(test::FileBytes(Dati() + "/QM.DAT"), before);
   quadro_.CloseQuadro();
-  EXPECT_FALSE(QuadroReadOnly);
+  EXPECT_FALSE(readOnly);
 
   Open("QB");
   quadro_.SetNumByName("IMPORTO", 42.5);

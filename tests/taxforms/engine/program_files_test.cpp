@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/quadro_session.h"
+#include "taxforms/engine/model_files.h"
 #include "taxforms/engine/pcode_obj.h"
 #include "taxforms/engine/program_file.h"
 #include "taxforms/support/own_folders_quadro.h"
@@ -94,7 +95,7 @@ TEST_F(QuadroProgram, CommentTopicsAreInheritedFromTheFieldBefore) {
   EXPECT_TRUE(quadro_.Comments().isEmpty());
   EXPECT_EQ(quadro_.FieldHelpLine(4), QString());
   ASSERT_EQ(host_.errors.size(), 1);
-  EXPECT_TRUE(host_.errors.first().startsWith(QStringLiteral("File dei commenti non valido.\n")));
+  EXPECT_EQ(host_.errors.first(), InvalidModelFileMessage(File("QT.CMG"), 139));
 }
 
 TEST_F(QuadroProgram, ValueListsFindCodesExactly) {

@@ -1,7 +1,6 @@
-#include <QTimer>
 #include <gtest/gtest.h>
 
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/support/quadro_workspace.h"
 
@@ -33,15 +32,10 @@ class QuadroLife : public test::QuadroWorkspace {
       return Outcome::Success();
     });
   }
-  // Runs the editing of QT at record 1, the requests sent one by one once
-  // the loop waits.
+  // Runs the editing of QT at record 1, the requests sent one by one each
+  // time the loop waits for the operator.
   bool Edit(const QList<std::function<void()>>& requests) {
-    int next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-      if (quadro_.InEditLoop() && next < requests.size()) requests.at(next++)();
-    });
-    timer.start(1);
+    host_.operatorSteps = requests;
     quadro_.SetCurrentQuadro("QT");
     return quadro_.OpenAndEdit(true, 1, 0);
   }
@@ -125,7 +119,7 @@ TEST_F(QuadroLife, ANotRequiredQuadroIsActivatedOnlyWhenAccepted) {
 }
 
 TEST_F(QuadroLife, AReadOnlyDeclarationNeverActivatesAQuadro) {
-  QuadroSwitchesScope readOnly(true, true);
+  quadro_.Session().viewMode = quadro_.Session().readOnly = true;
   Edit({[&] {
           quadro_.RequestExit(5);
           quadro_.MutableExitRequest().targetQuadro = "QB";

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "taxforms/engine/conf_pcode.h"
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/model_files.h"
 #include "taxforms/support/quadro_workspace.h"
 
@@ -116,7 +116,7 @@ TEST_F(QuadroOpen, HeaderServicesOfTheOpenQuadro) {
 
 TEST_F(QuadroOpen, OpeningForInputIsRefusedOnAReadOnlyDeclaration) {
   test::WriteQuadro(test::TinyQuadroText(), Bin());
-  QuadroSwitchesScope readOnly(false, true);
+  quadro_.Session().readOnly = true;
   quadro_.SetCurrentQuadro(QStringLiteral("QT"));
   EXPECT_FALSE(quadro_.OpenModelFiles(1).Ok());
   EXPECT_EQ(host_.errors, QStringList{QStringLiteral("Modifiche alla dichiarazione disattivate")});

@@ -3,7 +3,7 @@
 
 
 #include "taxforms/engine/byte_fields.h"
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/field_values.h"
 #include "taxforms/support/quadro_workspace.h"
 
@@ -80,7 +80,7 @@ TEST_F(QuadroRecords, DeletingEmptiesTheRecordInPlace) {
 
 TEST_F(QuadroRecords, AReadOnlyDeclarationWritesNothingAndSaysNothing) {
   const QByteArray before = test::FileBytes(DataFile());
-  QuadroSwitchesScope readOnly(false, true);
+  quadro_.Session().readOnly = true;
   EXPECT_FALSE(quadro_.WriteTableRecord(1, 1));
   EXPECT_FALSE(quadro_.DeleteTableRecord(1, 2));
   EXPECT_EQ(test::FileBytes(DataFile()), before);

@@ -1,9 +1,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "common/tax_codes.h"
 #include "taxforms/engine/byte_fields.h"
 #include "taxforms/engine/field_values.h"
 #include "taxforms/engine/mbf.h"
+#include "taxforms/engine/model_files.h"
 #include "taxforms/engine/program_file.h"
 #include "taxforms/support/quadro_fixture.h"
 
@@ -25,6 +27,37 @@ TEST(QuadroSource, TheF24FilesDumpBackToTheirSource) {
   ASSERT_TRUE(dumped.Ok()) << dumped.Message().toStdString();
   EXPECT_EQ(QuadroSourceText(read), text);
   EXPECT_EQ(test::FileBytes(dir.filePath(QStringLiteral("F24.PRG"))), QByteArray(kProgramBanner));
+}
+
+// The demo's F24 forms belong to the demo company: its tax code, whose
+// check digit holds.
+TEST(QuadroSource, TheDemoFormsCarryAValidTaxCode) {
+  QFile records(test::SourceTreePath(QStringLiteral("resources/taxforms/package/F24-demo-records.qsrc")));
+  ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+  const QuadroSource demo = test::ParsedSource(test::F24SourceText() + QString::fromUtf8(records.readAll()));
+  ASSERT_FALSE(demo.records.isEmpty());
+  for (const QuadroSourceRecord& r : demo.records) {
+    QString code;
+    for (const auto& [name, value] : r.values)
+      if (name == QLatin1String("CODFISC")) code = value;
+    EXPECT_EQ(code.size(), 11) << r.number;
+    EXPECT_TRUE(CheckVatNumber(code)) << r.number << " " << code.toStdString();
+  }
+}
+
+// A damaged comments file is named, as the engine names it, and the rest
+// of the quadro is read without the comments.
+TEST(QuadroSource, ADamagedCommentsFileIsNamedAndTheRestRead) {
+  QTemporaryDir dir;
+  test::WriteQuadro(test::F24SourceText(), dir.path());
+  const QString cmg = dir.filePath(QStringLiteral("F24.CMG"));
+  test::PutFileBytes(cmg, test::FileBytes(cmg).left(200));
+  QuadroSource read;
+  QStringList notices;
+  ASSERT_TRUE(ReadQuadroFiles(dir.path(), QStringLiteral("F24"), &read, {}, {}, &notices).Ok());
+  EXPECT_EQ(notices, QStringList{InvalidModelFileMessage(cmg, 139)});
+  EXPECT_FALSE(read.hasComments);
+  EXPECT_EQ(read.fields.size(), test::ParsedSource(test::F24SourceText()).fields.size());
 }
 
 TEST(QuadroSource, DataRecordsAreWrittenByteForByteAndReadBack) {

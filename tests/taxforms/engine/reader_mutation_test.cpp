@@ -10,9 +10,10 @@
 namespace crv {
 namespace {
 
-// Damaged copies of a quadro's files: every open ends in the quadro or in a
-// refusal, and every field of every record of the open quadro reads inside
-// its buffers.
+// Damaged copies of a quadro's files. Every open either refuses with a
+// message naming the damaged file, or opens (or stays empty) telling the
+// operator nothing that does not name it; every field of every record of
+// an open quadro reads inside its buffers; and nothing is ever written.
 class DamagedQuadro : public test::OwnFoldersQuadro {
  protected:
   void Write(const QString& text, const QString& name) {
@@ -30,21 +31,48 @@ class DamagedQuadro : public test::OwnFoldersQuadro {
     for (auto it = intact_.begin(); it != intact_.end(); ++it)
       test::PutFileBytes(File(it.key().toLatin1().constData()), it.value());
   }
-  // Opens the quadro and reads every field of every record.
-  void OpenAndReadAll() {
+  QMap<QString, QByteArray> Files() const {
+    QMap<QString, QByteArray> bytes;
+    for (auto it = intact_.cbegin(); it != intact_.cend(); ++it)
+      bytes[it.key()] = test::FileBytes(File(it.key().toLatin1().constData()));
+    return bytes;
+  }
+  // Opens the quadro whose file ext is damaged and reads every field of
+  // every record; what the open answered and said must name that file (the
+  // header describes the other files and the program: its damage may be
+  // found in one of them, which is named, or in the quadro's program).
+  void OpenAndReadAll(const char* ext, const std::string& copy) {
+    const QString file = name_ + QLatin1String(ext);
+    auto named = [&](const QString& message) {
+      if (message.contains(file)) return true;
+      return file.endsWith(QLatin1String(".DEF")) &&
+             (message.contains(name_ + QLatin1Char('.')) || message.contains(QStringLiteral("quadro ") + name_ + ' '));
+    };
+    const QMap<QString, QByteArray> before = Files();
+    host_.errors.clear();
     quadro_.SetCurrentQuadro(name_);
-    quadro_.OpenModelFiles(0);
-    if (!quadro_.IsOpen()) return;
-    const int records = qMin(quadro_.RecordCount(1), 50);
-    for (int r = 1; r <= records; ++r) {
-      quadro_.ReadTableRecord(1, r);
-      for (int f = 1; f <= quadro_.FieldCount(); ++f) quadro_.GetFieldValue(f);
+    const Outcome opened = quadro_.OpenModelFiles(0);
+    if (!opened) {
+      EXPECT_TRUE(named(opened.Message())) << copy << ": " << opened.Message().toStdString();
+      EXPECT_FALSE(quadro_.IsOpen()) << copy;
+      ++refused_;
+    } else if (quadro_.IsOpen()) {
+      const int records = qMin(quadro_.RecordCount(1), 50);
+      for (int r = 1; r <= records; ++r) {
+        quadro_.ReadTableRecord(1, r);
+        for (int f = 1; f <= quadro_.FieldCount(); ++f) quadro_.GetFieldValue(f);
+      }
+      ++accepted_;
     }
+    for (const QString& error : host_.errors)
+      EXPECT_TRUE(named(error)) << copy << ": " << error.toStdString();
     quadro_.CloseQuadro();
+    EXPECT_TRUE(Files() == before) << copy << ": a file was written";
   }
 
   QString name_;
   QMap<QString, QByteArray> intact_;
+  int accepted_ = 0, refused_ = 0;
 };
 
 QString TinyWithRecords() {
@@ -58,10 +86,13 @@ TEST_F(DamagedQuadro, EveryTruncationOfEveryFile) {
   for (auto it = intact_.cbegin(); it != intact_.cend(); ++it) {
     for (qsizetype length = 0; length < it.value().size(); ++length) {
       test::PutFileBytes(File(it.key().toLatin1().constData()), it.value().left(length));
-      OpenAndReadAll();
+      OpenAndReadAll(it.key().toLatin1().constData(), it.key().toStdString() + " cut to " + std::to_string(length));
     }
     Restore();
   }
+  // The model files refuse their short copies; the data file's are read.
+  EXPECT_GT(refused_, 0);
+  EXPECT_GT(accepted_, 0);
 }
 
 TEST_F(DamagedQuadro, MutatedCopiesOfTheF24AndTheTinyQuadro) {
@@ -74,11 +105,14 @@ TEST_F(DamagedQuadro, MutatedCopiesOfTheF24AndTheTinyQuadro) {
     for (int round = 0; round < 60; ++round) {
       for (auto it = intact_.cbegin(); it != intact_.cend(); ++it) {
         test::PutFileBytes(File(it.key().toLatin1().constData()), mutator.Next(it.value()));
-        OpenAndReadAll();
+        OpenAndReadAll(it.key().toLatin1().constData(),
+                       name.toStdString() + it.key().toStdString() + " copy " + std::to_string(round));
         test::PutFileBytes(File(it.key().toLatin1().constData()), it.value());
       }
     }
   }
+  EXPECT_GT(refused_, 0);
+  EXPECT_GT(accepted_, 0);
 }
 
 // Extreme values in every count, position, length and size of the layouts.
@@ -101,17 +135,21 @@ TEST_F(DamagedQuadro, ExtremeValuesInEveryWord) {
         QByteArray bytes = intact_.value(QLatin1String(layout.file));
         WriteWord(bytes, offset, value);
         test::PutFileBytes(File(layout.file), bytes);
-        OpenAndReadAll();
+        OpenAndReadAll(layout.file, std::string(layout.file) + " word " + std::to_string(offset) + " = " +
+                                        std::to_string(value));
       }
     for (int offset : layout.bytes)
       for (int value : {0, 1, 2, 3, 4, 11, 28, 29, 50, 127, 128, 200, 255}) {
         QByteArray bytes = intact_.value(QLatin1String(layout.file));
         WriteByte(bytes, offset, value);
         test::PutFileBytes(File(layout.file), bytes);
-        OpenAndReadAll();
+        OpenAndReadAll(layout.file, std::string(layout.file) + " byte " + std::to_string(offset) + " = " +
+                                        std::to_string(value));
       }
     Restore();
   }
+  EXPECT_GT(refused_, 0);
+  EXPECT_GT(accepted_, 0);
 }
 
 }  // namespace

@@ -33,11 +33,6 @@ class ProgramQuadro : public QuadroWorkspace {
  protected:
   static constexpr int kFirst = kProgramBannerLength + 1;
 
-  void TearDown() override {
-    PCodeInstructionBudget = kPCodeInstructionBudget;
-    QuadroWorkspace::TearDown();
-  }
-
   // Writes the quadro (text: its source, with extra fields) with the
   // program and opens it.
   void Load(const QString& program, const QString& text = ProgramQuadroText()) {

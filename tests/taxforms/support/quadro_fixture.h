@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include "taxforms/engine/pcode_quadro.h"
@@ -75,9 +76,14 @@ inline void PutFileBytes(const QString& path, const QByteArray& bytes) {
 }
 
 // An operator for the engine: errors and questions recorded, questions
-// answered from a queue (no when it runs out), list choices likewise.
+// answered from a queue (no when it runs out), list choices likewise. While
+// a quadro is edited each wait of its editing loop plays the next of the
+// operator's steps (a step asks the quadro to leave, save or move); with
+// none left the editing ends as when the application quits.
 class ScriptedQuadroHost : public QuadroHost {
  public:
+  QList<std::function<void()>> operatorSteps;
+  int waits = 0;
   QStringList errors;
   QStringList questions;
   QList<bool> answers;
@@ -106,7 +112,31 @@ class ScriptedQuadroHost : public QuadroHost {
     return true;
   }
   void ShowHelp(const QString& helpFile, int topic) override { helpShown.append({helpFile, topic}); }
+  bool WaitForOperator(TPCodeQuadro&) override {
+    ++waits;
+    if (operatorSteps.isEmpty()) return false;
+    operatorSteps.takeFirst()();
+    return true;
+  }
 };
+
+// A session whose progress window is a list of what it was asked to show:
+// "apre <title> <total>", "passo <text> <count>", "sotto <title> <total>",
+// "passo sotto", "chiude".
+inline RunProgress RecordedProgress(QStringList& calls) {
+  RunProgress progress;
+  progress.phase = [&calls](const QString& title, int total) { calls << QStringLiteral("apre %1 %2").arg(title).arg(total); };
+  progress.step = [&calls] { calls << QStringLiteral("passo  1"); };
+  progress.titledStep = [&calls](const QString& text, int count) {
+    calls << QStringLiteral("passo %1 %2").arg(text).arg(count);
+  };
+  progress.subPhase = [&calls](const QString& title, int total) {
+    calls << QStringLiteral("sotto %1 %2").arg(title).arg(total);
+  };
+  progress.subStep = [&calls](const QString&) { calls << QStringLiteral("passo sotto"); };
+  progress.close = [&calls] { calls << QStringLiteral("chiude"); };
+  return progress;
+}
 
 // An environment whose folders are below root.
 inline TaxFormEnvironment EnvironmentIn(const QString& root) {

@@ -2,7 +2,10 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include "books/company_values.h"
 #include "common/folders.h"
+#include "common/model_year.h"
+#include "common/run_values.h"
 #include "support/installation_fixture.h"
 #include "taxforms/engine/conf_pcode.h"
 #include "taxforms/support/quadro_fixture.h"
@@ -16,9 +19,14 @@ class QuadroWorkspace : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(installation_.Ok()) << installation_.Error().toStdString();
-    env_ = CurrentTaxFormEnvironment();
-    env_.dataRoot = DataRoot;
-    env_.operatorCode = QStringLiteral("SYS");
+    env_ = EnvironmentIn(DataRoot);
+    env_.programFolder = ProgramFolder;
+    env_.operatorConfigFolder = OperatorConfigFolder;
+    env_.geriFolder = GeriFolder;
+    env_.geriAsFolder = GeriAsFolder;
+    env_.modelYear = ModelYear;
+    env_.accountingCompanyCode = CurrentCompanyCode;
+    env_.accountingCompanyName = CurrentCompanyName;
     ASSERT_TRUE(QDir(DataRoot).mkpath(QStringLiteral("FISCALI")));
     conf_.SetEnvironment(env_);
     conf_.SetAnnoFisc(QStringLiteral("2011"));
@@ -28,6 +36,17 @@ class QuadroWorkspace : public ::testing::Test {
     quadro_.SetEnvironment(env_);
     quadro_.SetConfPCode(&conf_);
     quadro_.SetHost(&host_);
+  }
+  // The environment as the test changed it, handed to its quadro and
+  // configuration.
+  void ApplyEnvironment() {
+    conf_.SetEnvironment(env_);
+    quadro_.SetEnvironment(env_);
+  }
+  // The model year the test's quadro runs with.
+  void UseModelYear(const QString& year) {
+    env_.modelYear = year;
+    ApplyEnvironment();
   }
   QString Bin() { return conf_.GetBinModPath(); }
   QString Dati() { return conf_.GetDatiPath(); }

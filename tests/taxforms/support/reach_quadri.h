@@ -56,8 +56,8 @@ inline QString MainQuadroText() {
 }
 
 // The host of the tests: the scripted operator, whose record list picks
-// nothing and whose shown quadri close at once, with the progress window
-// and those requests recorded.
+// nothing and whose shown quadri close at once, with those requests (and
+// the quadro's progress window, ReachQuadri) recorded.
 class RecordingHost : public ScriptedQuadroHost {
  public:
   QStringList calls;
@@ -69,13 +69,6 @@ class RecordingHost : public ScriptedQuadroHost {
     calls << QStringLiteral("mostra %1 %2").arg(quadro.CurrentQuadro()).arg(record);
     return false;
   }
-  void ProgressOpen(const QString& title, int total) override { calls << QStringLiteral("apre %1 %2").arg(title).arg(total); }
-  void ProgressStep(const QString& text, int count) override { calls << QStringLiteral("passo %1 %2").arg(text).arg(count); }
-  void ProgressOpenSub(const QString& title, int total) override {
-    calls << QStringLiteral("sotto %1 %2").arg(title).arg(total);
-  }
-  void ProgressStepSub() override { calls << QStringLiteral("passo sotto"); }
-  void ProgressClose() override { calls << QStringLiteral("chiude"); }
 };
 
 // The main quadro with a program, beside the second quadro (and QC); the
@@ -89,6 +82,7 @@ class ReachQuadri : public ProgramQuadro {
     QuadroSource third = ParsedSource(SecondQuadroText(QStringLiteral("QC")));
     ASSERT_TRUE(WriteQuadroFiles(third, Bin(), Dati()).Ok());
     quadro_.SetHost(&recording_);
+    quadro_.Session().progress = RecordedProgress(recording_.calls);
     quadro_.onExternalCommand = [this](TPCodeQuadro&, TTypePcode op, TExternalParam& block) {
       int used = int(block.size());
       while (used > 0 && block[used - 1].isEmpty()) --used;

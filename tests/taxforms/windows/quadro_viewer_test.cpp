@@ -9,7 +9,7 @@
 #include "data/data_control.h"
 #include "support/fiscal_package_fixture.h"
 #include "support/package_quadri.h"
-#include "taxforms/engine/engine_switches.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/windows/quadro_viewer_dialog.h"
 
 namespace crv {
@@ -53,7 +53,8 @@ TEST_F(QuadroViewer, ALinkedFormIsShownReadOnlyWithItsSettingsUntilEsc) {
   QStringList seen;
   viewer.onShowQuadro = [&] {
     seen << GetGlobalValue("MOD760") << GetGlobalValue("ANNSEP");
-    seen << QString::number(QuadroReadOnly) + QString::number(QuadroViewMode);
+    const QuadroSession& session = viewer.Quadro().Session();
+    seen << QString::number(session.readOnly) + QString::number(session.viewMode);
     // Once the editing loop turns: look at the record, then leave with Esc.
     QTimer::singleShot(0, &viewer, [&] {
       TPCodeQuadro& q = viewer.Quadro();
@@ -69,8 +70,8 @@ TEST_F(QuadroViewer, ALinkedFormIsShownReadOnlyWithItsSettingsUntilEsc) {
   EXPECT_EQ(viewer.LAB_CODDITTA->text(), QStringLiteral(" 000001"));
   EXPECT_EQ(viewer.LAB_DESDITTA->text(), QStringLiteral(" ROSSI SRL"));
   EXPECT_TRUE(GetGlobalValue("MOD760").isEmpty()) << "every global value is cleared afterwards";
-  EXPECT_FALSE(QuadroReadOnly);
-  EXPECT_FALSE(QuadroViewMode);
+  EXPECT_FALSE(viewer.Quadro().Session().readOnly);
+  EXPECT_FALSE(viewer.Quadro().Session().viewMode);
   EXPECT_FALSE(viewer.Quadro().IsOpen());
   EXPECT_FALSE(DataControl->DBFiscali.Connected());
 }

@@ -5,21 +5,25 @@
 #include <memory>
 
 #include "common/text_routines.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/study_fields.h"
 
 namespace crv::test {
 
 // A quadro as a list of field texts: numbers are read from their texts
-// (decimal comma), writes are recorded; secondaries are other fakes.
+// (decimal comma), writes are recorded; secondaries are other fakes. Its
+// run has the model year the test gives it.
 class FakeStudyFields : public StudyFields {
  public:
   explicit FakeStudyFields(QString name = QStringLiteral("SG44U"), QString year = QStringLiteral("2010"))
       : name_(std::move(name)), year_(std::move(year)) {}
+  LinkRun run;
   QMap<QString, QString> values;
   QMap<QString, std::shared_ptr<FakeStudyFields>> secondaries;
   StudyFields* opened = nullptr;
   int writes = 0;
 
+  const LinkRun& Run() const override { return run; }
   QString QuadroName() const override { return name_; }
   QString AnnoFisc() const override { return year_; }
   QString Text(const QString& spec) override { return values.value(spec); }
@@ -43,6 +47,13 @@ class FakeStudyFields : public StudyFields {
  private:
   QString name_, year_;
 };
+
+// A run of the links in model year.
+inline LinkRun RunOfYear(const QString& year) {
+  LinkRun run;
+  run.modelYear = year;
+  return run;
+}
 
 // A 1900-character record made of texts at positions (from 1), spaces
 // elsewhere: the expected bytes written independently of the writers.

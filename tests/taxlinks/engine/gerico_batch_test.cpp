@@ -19,7 +19,7 @@ class GericoBatch : public test::GericoWorkstation {
  protected:
   void SetUp() override {
     GericoWorkstation::SetUp();
-    ModelYear = QStringLiteral("2010");
+    UseModelYear(QStringLiteral("2010"));
     for (const char* name : {"MODM", "MODN", "AB12345", "RIEP"})
       test::WriteQuadro(StudyQuadroText(QLatin1String(name)), Bin(), Dati());
     Open(QStringLiteral("RIEP"));
@@ -64,7 +64,7 @@ class GericoBatch : public test::GericoWorkstation {
 };
 
 TEST_F(GericoBatch, RecordsOfEveryQuadroBetweenHeaderAndTrailer) {
-  batch_ = std::make_unique<TCalcGericoAS>(host_, kTaxCode, "ROSSI SRL", 4);
+  batch_ = std::make_unique<TCalcGericoAS>(host_, LinkRunOf(quadro_), kTaxCode, "ROSSI SRL", 4);
   ASSERT_TRUE(batch_->IsOpen()) << host_.errors.join('|').toStdString();
   EXPECT_TRUE(batch_->Memorize());
   for (const char* name : {"MODM", "MODN", "SG44U", "AB12345"}) ASSERT_TRUE(Include(name, 1)) << name;
@@ -87,8 +87,9 @@ TEST_F(GericoBatch, RecordsOfEveryQuadroBetweenHeaderAndTrailer) {
 }
 
 TEST_F(GericoBatch, TheRunFillsTheSummaryAndEachStudy) {
-  GeriAsFolder = "/prima";
-  batch_ = std::make_unique<TCalcGericoAS>(host_, kTaxCode, "ROSSI SRL", 2);
+  env_.geriAsFolder = "/prima";
+  ApplyEnvironment();
+  batch_ = std::make_unique<TCalcGericoAS>(host_, LinkRunOf(quadro_), kTaxCode, "ROSSI SRL", 2);
   PutText(engine_ + "/archivias/anno.txt", kTaxCode + "*2010*a*b*c*d*e*f*g*h*i*j*X1*X2*k*l*X3\r\n");
   ASSERT_TRUE(Include("SG44U", 1));
   ASSERT_TRUE(Include("AB12345", 1));
@@ -127,23 +128,24 @@ TEST_F(GericoBatch, TheRunFillsTheSummaryAndEachStudy) {
   EXPECT_EQ(study.GetNumByName("ALIME"), 2.5);
   quadro_.ExternalQuadro()->CloseQuadro();
   EXPECT_EQ(host_.openedDocuments, QStringList{ResolvePath(OperatorConfigFolder + "/ESITOAS.TXT")});
-  EXPECT_EQ(GeriAsFolder, engine_);
-  EXPECT_EQ(GeriAsLinkFolder, OperatorConfigFolder);
+  EXPECT_EQ(batch_->Run().geriAsFolder, engine_);
+  EXPECT_EQ(batch_->Run().geriAsLinkFolder, OperatorConfigFolder);
+  EXPECT_EQ(quadro_.Environment().geriAsFolder, "/prima") << "the batch's folders are its own";
 }
 
 TEST_F(GericoBatch, AStartThatStopsLeavesAnInertBatch) {
   QFile::remove(engine_ + "/lanciainvisibile.bat");
-  batch_ = std::make_unique<TCalcGericoAS>(host_, kTaxCode, "ROSSI SRL", 2);
+  batch_ = std::make_unique<TCalcGericoAS>(host_, LinkRunOf(quadro_), kTaxCode, "ROSSI SRL", 2);
   EXPECT_FALSE(batch_->IsOpen());
   EXPECT_EQ(host_.errors, QStringList{"Occorre installare il motore di calcolo di GericoAS 2010"});
-  EXPECT_EQ(GeriAsFolder, ProgramFolder + "/geriAS2010");
+  EXPECT_EQ(batch_->Run().geriAsFolder, ProgramFolder + "/geriAS2010");
   EXPECT_TRUE(Include("SG44U", 1));
   EXPECT_TRUE(batch_->CloseAndCalc("OK", quadro_).Ok());
   EXPECT_FALSE(QFile::exists(Datiset()));
   EXPECT_TRUE(StubCalls(stub_).isEmpty());
   QFile::remove(OnDrive("zembralo/jre/bin/java.exe"));
   host_.errors.clear();
-  batch_ = std::make_unique<TCalcGericoAS>(host_, kTaxCode, "ROSSI SRL", 2);
+  batch_ = std::make_unique<TCalcGericoAS>(host_, LinkRunOf(quadro_), kTaxCode, "ROSSI SRL", 2);
   EXPECT_FALSE(batch_->IsOpen());
   EXPECT_EQ(host_.errors, QStringList{"Occorre installare sulla macchina corrente: Jre 1.3_13"});
   EXPECT_EQ(host_.openedDocuments, QStringList{ResolvePath(ProgramFolder + "/SetupJre.exe")});
@@ -151,7 +153,7 @@ TEST_F(GericoBatch, AStartThatStopsLeavesAnInertBatch) {
 
 TEST_F(GericoBatch, ATornResultFileWritesNothing) {
   StubOutputs(stub_, {{"GEROUTAS.TXT", Lines({"1", "2", RecordOf({{1, "M"}, {191, "00000001000"}})}).left(201)}});
-  batch_ = std::make_unique<TCalcGericoAS>(host_, kTaxCode, "ROSSI SRL", 1);
+  batch_ = std::make_unique<TCalcGericoAS>(host_, LinkRunOf(quadro_), kTaxCode, "ROSSI SRL", 1);
   ASSERT_TRUE(Include("SG44U", 1));
   quadro_.SetNumByName("RICRIF", 77);
   ASSERT_TRUE(batch_->CloseAndCalc("OK", quadro_).Ok());

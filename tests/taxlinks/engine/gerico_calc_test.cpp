@@ -1,5 +1,6 @@
 #include "taxlinks/engine/gerico_calc.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
@@ -22,14 +23,14 @@ struct YearSetup {
 class CalcGericoRun : public test::GericoWorkstation {
  protected:
   QString JavaFolder() const {
-    if (ModelYearBefore("2007")) return OnDrive("zembralo/jre/bin");
-    return ModelYearBefore("2010") ? OnDrive("zembralo/java/bin") : OnDrive("zembralo/jre6/bin");
+    if (YearBefore("2007")) return OnDrive("zembralo/jre/bin");
+    return YearBefore("2010") ? OnDrive("zembralo/java/bin") : OnDrive("zembralo/jre6/bin");
   }
   YearSetup Install(const QString& year) {
-    ModelYear = year;
+    UseModelYear(year);
     YearSetup s;
     PutText(JavaFolder() + "/java.exe", "");
-    if (ModelYearBefore("2007")) {
+    if (YearBefore("2007")) {
       s.engine = OnDrive("zembralo/fiscali/geri" + year);
       PutText(s.engine + "/gerico.bat", "java -jar gerico.jar %1 %2\r\n");
     } else {
@@ -43,7 +44,7 @@ class CalcGericoRun : public test::GericoWorkstation {
     if (year == "2004") PutText(s.engine + "/jre/bin/jre.exe", "");
     if (year == "2005") PutText(s.engine + "/java/bin/java.exe", "");
     InstallStub(s.stub);
-    s.layouts = ModelYearBefore("2004") ? s.engine : ProgramFolder + "/ODX" + year + "/GERI" + year;
+    s.layouts = YearBefore("2004") ? s.engine : ProgramFolder + "/ODX" + year + "/GERI" + year;
     QString main = "1,1,AN,=\"S\"\r\n2,16,AN,CODFISC\r\n18,5,AN,CODATT\r\n23,11,N,RICAVI\r\n40,11,N,#RICRIF\r\n"
                    "51,1,N,#ESITO/ESITO\r\n1898,1,AN,\"A\"\r\n1899,2,AN,@NEWLINE\r\n";
     if (year == "2000") main += "1,1,AN,=\"T\"\r\n2,16,AN,CODFISC\r\n1898,1,AN,\"A\"\r\n1899,2,AN,@NEWLINE\r\n";
@@ -61,17 +62,23 @@ class CalcGericoRun : public test::GericoWorkstation {
     return RecordOf({{1, digit + "ROSSI SRL"}, {62, kTaxCode + count}, {1898, "A\r\n"}});
   }
   QString Datiset() const { return ResolvePath(OperatorConfigFolder + "/DATISET.TXT"); }
+  // The engine folders the quadro's environment starts a run from: the
+  // run finds its own and leaves these as they were, and the program's
+  // settings too.
   void SetSentinelSettings() {
-    GeriFolder = "/geri";
-    GeriLinkFolder = "/geri/link";
-    GeriAsFolder = "/geriAS";
-    GeriAsLinkFolder = "/geriAS/link";
+    env_.geriFolder = GeriFolder = "/geri";
+    env_.geriLinkFolder = GeriLinkFolder = "/geri/link";
+    env_.geriAsFolder = GeriAsFolder = "/geriAS";
+    env_.geriAsLinkFolder = GeriAsLinkFolder = "/geriAS/link";
+    ApplyEnvironment();
   }
   void ExpectSentinelSettings(const char* what) {
-    EXPECT_EQ(GeriFolder, "/geri") << what;
-    EXPECT_EQ(GeriLinkFolder, "/geri/link") << what;
-    EXPECT_EQ(GeriAsFolder, "/geriAS") << what;
-    EXPECT_EQ(GeriAsLinkFolder, "/geriAS/link") << what;
+    const TaxFormEnvironment& env = quadro_.Environment();
+    EXPECT_EQ(env.geriFolder + env.geriLinkFolder + env.geriAsFolder + env.geriAsLinkFolder,
+              "/geri/geri/link/geriAS/geriAS/link")
+        << what;
+    EXPECT_EQ(GeriFolder + GeriLinkFolder + GeriAsFolder + GeriAsLinkFolder, "/geri/geri/link/geriAS/geriAS/link")
+        << what;
   }
   ScopedClock clock_{QDateTime(QDate(2011, 5, 20), QTime(9, 30, 15))};
 };
@@ -119,13 +126,22 @@ TEST_F(CalcGericoRun, EachModelYearStartsItsEngineAndReadsItsResults) {
     quadro_.SetNumByName("RICRIF", 0);
     quadro_.PutTextBySpec("ESITO", "");
     quadro_.PutTextBySpec("IR.COER.01", "");
+    QStringList shown;
+    quadro_.Session().progress = test::RecordedProgress(shown);
     ASSERT_TRUE(CalcGerico(quadro_)) << host_.errors.join('|').toStdString();
     EXPECT_TRUE(host_.errors.isEmpty()) << host_.errors.join('|').toStdString();
     ExpectSentinelSettings(c.year);
+    // One window, the layout's lines and the engine's wait on its sub bar.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), "apre Esecuzione del calcolo in corso 5");
+    EXPECT_FALSE(shown.filter(QRegularExpression("^sotto SG44U-S \\d+$")).isEmpty()) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains("sotto  ATTENDERE... 1"));
+    EXPECT_EQ(shown.count("chiude"), 1);
+    EXPECT_EQ(shown.last(), "chiude");
 
     QStringList expected = c.words;
     expected << "-elabora";
-    if (ModelYearFrom("2007")) expected << "-memorizza";
+    if (YearFrom("2007")) expected << "-memorizza";
     expected << Datiset();
     QStringList calls = StubCalls(setup.stub);
     ASSERT_GE(calls.size(), 3);
@@ -139,8 +155,8 @@ TEST_F(CalcGericoRun, EachModelYearStartsItsEngineAndReadsItsResults) {
     EXPECT_EQ(test::Difference(DecodeText(test::FileBytes(Datiset())), c.input), "");
     EXPECT_EQ(quadro_.GetNumByName("RICRIF"), QByteArray(c.year) == "2000" ? 0 : 12345);
     EXPECT_EQ(quadro_.GetTextBySpec("ESITO").trimmed(), QByteArray(c.year) == "2000" ? "" : "CONGRUO");
-    EXPECT_EQ(quadro_.GetTextBySpec("CONGRUO"), ModelYearFrom("2003") ? "X" : "");
-    EXPECT_EQ(quadro_.GetTextBySpec("COERENTE"), ModelYearFrom("2009") ? "X" : "");
+    EXPECT_EQ(quadro_.GetTextBySpec("CONGRUO"), YearFrom("2003") ? "X" : "");
+    EXPECT_EQ(quadro_.GetTextBySpec("COERENTE"), YearFrom("2009") ? "X" : "");
     EXPECT_EQ(quadro_.GetTextBySpec("ELAB.DATA"), "20052011");
     EXPECT_EQ(host_.openedDocuments, QStringList{ResolvePath(OperatorConfigFolder + "/ESITO.TXT")});
   }

@@ -26,18 +26,18 @@ class GericoWorkstation : public QuadroWorkspace {
  protected:
   void SetUp() override {
     QuadroWorkspace::SetUp();
-    saved_ = GericoSettings::Current();
     drive_ = DataRoot + QStringLiteral("/drive-c");
     ASSERT_TRUE(QDir().mkpath(drive_));
     ASSERT_TRUE(QDir().mkpath(ProgramFolder + QStringLiteral("/config")));
     PutText(ProgramFolder + QStringLiteral("/config/installazione.ini"), "[UNITA]\r\nC=" + drive_ + "\r\n");
     OperatorConfigFolder = ProgramFolder + QStringLiteral("/config/userSYS");
     ASSERT_TRUE(QDir().mkpath(OperatorConfigFolder));
+    env_.operatorConfigFolder = OperatorConfigFolder;
+    ApplyEnvironment();
     WriteAndOpen(StudyQuadroText(), QStringLiteral("SG44U"));
     ASSERT_TRUE(quadro_.LoadProgram());
   }
   void TearDown() override {
-    saved_.Restore();
     for (const char* name : {"CALCGERI.INV", "COE", "ANNSEP"}) SetGlobalValue(QLatin1String(name), QString());
   }
 
@@ -116,7 +116,10 @@ class GericoWorkstation : public QuadroWorkspace {
     return text;
   }
 
-  GericoSettings saved_;
+  // The model year of the test's quadro compared as the links compare it.
+  bool YearBefore(const QString& year) const { return env_.modelYear.compare(year) < 0; }
+  bool YearFrom(const QString& year) const { return !YearBefore(year); }
+
   QString drive_;
 };
 

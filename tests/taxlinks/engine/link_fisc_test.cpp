@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "books/fiscal_database.h"
+#include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "support/fiscal_package_fixture.h"
@@ -16,6 +17,14 @@ using test::RecordText;
 using test::SourceValues;
 
 Currency Amount(double value) { return Currency::FromDouble(value); }
+
+// The engine's surroundings in the package fixture's installation.
+TaxFormEnvironment PackageEnvironment() {
+  TaxFormEnvironment env;
+  env.dataRoot = DataRoot;
+  env.programFolder = ProgramFolder;
+  return env;
+}
 
 class LinkFisc : public ::testing::Test {
  protected:
@@ -40,7 +49,7 @@ class LinkFisc : public ::testing::Test {
   }
   // A field of a form record as the quadro file holds it now.
   QString FormText(const QString& year, int record, const QString& field) {
-    TPCodeTable t(CurrentTaxFormEnvironment());
+    TPCodeTable t(PackageEnvironment());
     t.SetModName("F24");
     t.SetAnnoFisc(year);
     t.SetCodDitta("000001");
@@ -78,7 +87,7 @@ TEST_F(LinkFisc, MultiYearResidualsAreSpreadOverTheirYears) {
   ASSERT_TRUE(pkg.AddRicapluri("000001", "ALT", "2008", 3, 0, 0, 9000));
   ASSERT_TRUE(pkg.AddRicapluri("000002", "PLU", "2008", 3, 0, 0, 9000));
   ASSERT_TRUE(OpenFiscalDatabase());
-  TLinkFisc link;
+  TLinkFisc link(PackageEnvironment(), DataControl->DBFiscali);
   struct {
     const char* year;
     double f1, f2, f3, f4, f7;
@@ -119,7 +128,7 @@ TEST_F(LinkFisc, ReturnAmountsByYear) {
                                                test::PackageData("760", year, "000001"));
     ASSERT_TRUE(w.Ok()) << w.Message().toStdString();
   }
-  TLinkFisc link;
+  TLinkFisc link(PackageEnvironment(), DataControl->DBFiscali);
   EXPECT_EQ(link.ReadIntRip("000001", "2009"), Amount(150));
   EXPECT_EQ(link.ReadIntRip("000001", "2010"), Amount(650));
   EXPECT_EQ(link.ReadRolEcc("000001", "2011"), Amount(500.5));
@@ -168,9 +177,10 @@ TEST_F(LinkFisc, AnF24FormIsReadWithItsRowsAndPostingAccounts) {
   p.CONTOS[6] = "22-09-06";
   p.TRIB[5] = "6031";
   p.TRIBCONTO[5] = "22-05-05";
-  TLinkFisc link;
-  ASSERT_TRUE(link.ReadF24("000001", "2011", 4, "F24", p, "01-01-01"));
-  const TRecF24& f = RecF24;
+  TLinkFisc link(PackageEnvironment(), DataControl->DBFiscali);
+  TRecF24 form;
+  ASSERT_TRUE(link.ReadF24("000001", "2011", 4, "F24", p, "01-01-01", &form));
+  const TRecF24& f = form;
   EXPECT_EQ(f.IDKEY, "F24201100001");
   EXPECT_EQ(f.bankNumber, "222");
   EXPECT_EQ(f.bankAccount, "03-01-02");
@@ -209,18 +219,18 @@ TEST_F(LinkFisc, AnF24FormIsReadWithItsRowsAndPostingAccounts) {
 
   // Without a bank number the cash pays; a record that is not there, a form
   // of 2006 and a missing table of codes read nothing.
-  ASSERT_TRUE(link.ReadF24("000001", "2011", 3, "F24", p, "01-01-01"));
-  EXPECT_EQ(RecF24.bankAccount, "01-01-01");
-  EXPECT_TRUE(RecF24.rows.empty());
-  EXPECT_FALSE(link.ReadF24("000001", "2011", 9, "F24", p, "01-01-01"));
-  EXPECT_FALSE(RecF24.found);
+  ASSERT_TRUE(link.ReadF24("000001", "2011", 3, "F24", p, "01-01-01", &form));
+  EXPECT_EQ(form.bankAccount, "01-01-01");
+  EXPECT_TRUE(form.rows.empty());
+  EXPECT_FALSE(link.ReadF24("000001", "2011", 9, "F24", p, "01-01-01", &form));
+  EXPECT_FALSE(form.found);
   WriteForms("F24", "2006", RecordText(1, {{"IDKEY", "F24200600001"}, {"S2TRIB01", "6031"}, {"S2DEB01", "10"}}));
-  EXPECT_FALSE(link.ReadF24("000001", "2006", 1, "F24", p, "01-01-01"));
-  EXPECT_FALSE(RecF24.found);
-  EXPECT_TRUE(RecF24.IDKEY.isEmpty());
-  EXPECT_TRUE(RecF24.rows.empty());
+  EXPECT_FALSE(link.ReadF24("000001", "2006", 1, "F24", p, "01-01-01", &form));
+  EXPECT_FALSE(form.found);
+  EXPECT_TRUE(form.IDKEY.isEmpty());
+  EXPECT_TRUE(form.rows.empty());
   ASSERT_TRUE(QFile::remove(test::PackageRegistryBin() + "/CODTRIB.DEF"));
-  EXPECT_FALSE(link.ReadF24("000001", "2011", 4, "F24", p, "01-01-01"));
+  EXPECT_FALSE(link.ReadF24("000001", "2011", 4, "F24", p, "01-01-01", &form));
 }
 
 TEST_F(LinkFisc, AVehicleFormHasOneSectionOfTwentyEightRows) {
@@ -237,15 +247,16 @@ TEST_F(LinkFisc, AVehicleFormHasOneSectionOfTwentyEightRows) {
                             {"DEB.28", "20"}}));
   TRecParaF24 p;
   p.CONTOS[1] = "22-09-01";
-  TLinkFisc link;
-  ASSERT_TRUE(link.ReadF24("000001", "2011", 2, "F24AUTO", p, "01-01-01"));
-  EXPECT_TRUE(RecF24.vehicleForm);
-  ASSERT_EQ(RecF24.rows.size(), 2u);
-  EXPECT_EQ(RecF24.rows[0].description, "NT WVWZZZ1JZXW000001");
-  EXPECT_EQ(RecF24.rows[0].note, "WVWZZZ1JZXW000001");
-  EXPECT_EQ(RecF24.rows[1].description, "6099/2011 (IVA)");
-  EXPECT_EQ(RecF24.rows[1].account, "22-09-01");
-  EXPECT_EQ(RecF24.rows[1].debit, Amount(20));
+  TLinkFisc link(PackageEnvironment(), DataControl->DBFiscali);
+  TRecF24 form;
+  ASSERT_TRUE(link.ReadF24("000001", "2011", 2, "F24AUTO", p, "01-01-01", &form));
+  EXPECT_TRUE(form.vehicleForm);
+  ASSERT_EQ(form.rows.size(), 2u);
+  EXPECT_EQ(form.rows[0].description, "NT WVWZZZ1JZXW000001");
+  EXPECT_EQ(form.rows[0].note, "WVWZZZ1JZXW000001");
+  EXPECT_EQ(form.rows[1].description, "6099/2011 (IVA)");
+  EXPECT_EQ(form.rows[1].account, "22-09-01");
+  EXPECT_EQ(form.rows[1].debit, Amount(20));
 }
 
 TEST_F(LinkFisc, MarkingChangesTheFormRecordAndItsRowTogether) {
@@ -253,7 +264,7 @@ TEST_F(LinkFisc, MarkingChangesTheFormRecordAndItsRowTogether) {
   ASSERT_TRUE(pkg.AddCompany("000002", "BIANCHI SNC", "0002"));
   ASSERT_TRUE(pkg.AddF24("2011", "000002", "F24201100001", "F24", 4));
   WriteForms("F24", "2011", RecordText(4, {{"IDKEY", "F24201100001"}}));
-  TLinkFisc link;
+  TLinkFisc link(PackageEnvironment(), DataControl->DBFiscali);
   ASSERT_TRUE(link.MarkF24Posted("0001", "F24201100001", true, QDate(2011, 6, 20)).Ok());
   EXPECT_EQ(FormText("2011", 4, "OKCONT"), "X");
   EXPECT_EQ(FormText("2011", 4, "DATA.CONT"), "20062011");
@@ -287,7 +298,7 @@ TEST_F(LinkFisc, MarkingChangesTheFormRecordAndItsRowTogether) {
 
 TEST_F(LinkFisc, MarkingRefusalsSayWhy) {
   const QDate day(2011, 4, 12);
-  TLinkFisc link;
+  TLinkFisc link(PackageEnvironment(), DataControl->DBFiscali);
   EXPECT_EQ(link.MarkF24Posted("0002", "F24201100001", true, day).Message(),
             "Ditta 0002 non presente nel modulo fiscali");
   ASSERT_TRUE(pkg.Execute("UPDATE VERSIONE SET REL = '2.0'"));
@@ -306,15 +317,15 @@ TEST_F(LinkFisc, MarkingRefusalsSayWhy) {
 }
 
 TEST_F(LinkFisc, QuadroTablesAnswerNothingWhenClosed) {
-  TLinkFisc link;
+  TLinkFisc link(PackageEnvironment(), DataControl->DBFiscali);
   EXPECT_FALSE(link.ReadQuadroRecord(1));
   EXPECT_FALSE(link.WriteQuadroRecord(1));
   EXPECT_TRUE(link.GetQuadroAmount("S6SALDO").IsZero());
   link.PutQuadroText("IDKEY", "X");
   EXPECT_FALSE(link.OpenQuadroTable("000001", "F24", 1, "2011", "F24")) << "no model files";
-  EXPECT_TRUE(TLinkFisc::ReadFiscalRelease().isEmpty()) << "not connected";
+  EXPECT_TRUE(link.ReadFiscalRelease().isEmpty()) << "not connected";
   ASSERT_TRUE(OpenFiscalDatabase());
-  EXPECT_EQ(TLinkFisc::ReadFiscalRelease(), "2.1");
+  EXPECT_EQ(link.ReadFiscalRelease(), "2.1");
   CloseFiscalDatabase();
 }
 

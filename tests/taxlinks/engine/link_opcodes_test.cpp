@@ -45,14 +45,10 @@ class LinkOpcodesTest : public ParamWorkstation {
  protected:
   void SetUp() override {
     ParamWorkstation::SetUp();
-    RegisterLinkOpcodes();
-    saved_ = GericoSettings::Current();
+    quadro_.Session().links = links_;
   }
   void TearDown() override {
-    ReleaseGericoBatch();
-    InstallTelematicChooser(nullptr);
     SetGlobalValue("ANNSEP", QString());
-    saved_.Restore();
     ParamWorkstation::TearDown();
   }
   // Writes the quadro with the program and opens it.
@@ -69,18 +65,29 @@ class LinkOpcodesTest : public ParamWorkstation {
     bool cancel = false;
     return quadro_.Execute(position, cancel);
   }
-  GericoSettings saved_;
+  // The import dialog the test plays.
+  TelematicChooser chooser_;
+  std::shared_ptr<LinkSession> links_ =
+      std::make_shared<LinkSession>([this](const QString& taxCode, const QString& model, const QString& yy,
+                                           TelematicChoice* choice) {
+        return chooser_ && chooser_(taxCode, model, yy, choice);
+      });
 };
 
-TEST_F(LinkOpcodesTest, TheSevenOpcodesAreBuilt) {
+// The seven opcodes go to the session's links: without them they do nothing.
+TEST_F(LinkOpcodesTest, TheSevenOpcodesGoToTheSessionsLinks) {
   for (int op : {PCodeCalcGerico, PCodeCalcParametri, PCodePrintSettori, PCodeGericoAsInit, PCodeGericoAsInclude,
                  PCodeGericoAsClose, PCodeImportTel})
-    EXPECT_EQ(PCodeEntryOf(op), PCodeEntry::Built) << op;
+    EXPECT_EQ(PCodeEntryOf(op), PCodeEntry::Links) << op;
+  quadro_.Session().links.reset();
+  Load("GericoAsInit \"RSSMRA70A01H501U\", \"ROSSI\", 2", QuadroText("QP", {"$T"}, ""));
+  EXPECT_TRUE(Run().Ok());
+  EXPECT_EQ(links_->Batch(), nullptr);
 }
 
 // The kind is operand 4's text as an integer, 2 when it is not one.
 TEST_F(LinkOpcodesTest, CalcParametriPassesItsOperands) {
-  SetModelYear("2010");
+  UseModelYear("2010");
   CalculatorAnswers(ResultArea({{481, "00000000077"}}));
   struct Case {
     const char* kind;
@@ -105,12 +112,12 @@ TEST_F(LinkOpcodesTest, ImportTelRefusesAModelTypeThatIsNoInteger) {
   EXPECT_FALSE(run.Ok());
   EXPECT_TRUE(run.Message().contains("X")) << run.Message().toStdString();
   int asked = 0;
-  InstallTelematicChooser([&](const QString&, const QString& model, const QString& yy, TelematicChoice*) {
+  chooser_ = [&](const QString&, const QString& model, const QString& yy, TelematicChoice*) {
     ++asked;
     EXPECT_EQ(model, "U50");
     EXPECT_EQ(yy, "02");
     return false;
-  });
+  };
   Load("ImportTel \"CF\", \"2\", \"2002\", \"ANA\", \"conv.euro\"", QuadroText("QP", {"$T"}, ""));
   EXPECT_TRUE(Run().Ok());
   EXPECT_EQ(asked, 1);
@@ -119,23 +126,24 @@ TEST_F(LinkOpcodesTest, ImportTelRefusesAModelTypeThatIsNoInteger) {
 TEST_F(LinkOpcodesTest, BatchLivesFromItsOpeningToItsClosing) {
   Load("GericoAsInclude \"\", \"MODM\", 1, \"\" / GericoAsClose \"OK\"", QuadroText("QP", {"$T"}, ""));
   EXPECT_TRUE(Run().Ok());
-  EXPECT_EQ(HeldGericoBatch(), nullptr);
+  EXPECT_EQ(links_->Batch(), nullptr);
   Load("GericoAsInit \"RSSMRA70A01H501U\", \"ROSSI\", 2", QuadroText("QP", {"$T"}, ""));
   EXPECT_TRUE(Run().Ok());
-  TCalcGericoAS* first = HeldGericoBatch();
+  TCalcGericoAS* first = links_->Batch();
   ASSERT_NE(first, nullptr);
   Load("GericoAsClose \"OK\"", QuadroText("QP", {"$T"}, ""));
   Run();
-  EXPECT_EQ(HeldGericoBatch(), nullptr);
+  EXPECT_EQ(links_->Batch(), nullptr);
 }
 
 // "ANNSEP" writes the MODM records, then the MODN records, into one file
 // of the MODM quadro's models folder, and hands its name to the host.
 TEST_F(LinkOpcodesTest, PrintSettoriJoinsTheTwoQuadriOfAnnsep) {
-  SetModelYear("2002");
-  GeriFolder = DataRoot + "/geri2002";
+  UseModelYear("2002");
+  env_.geriFolder = DataRoot + "/geri2002";
+  ApplyEnvironment();
   for (const char* q : {"MODM", "MODN"}) {
-    WriteLines(GeriFolder + "/" + q + ".txt",
+    WriteLines(env_.geriFolder + "/" + q + ".txt",
                {"1,1,AN,=\"S\"", "2,16,AN,CODFISC", "1898,1,AN,\"A\"", "1899,2,AN,@NEWLINE"});
     WriteQuadro(QuadroText(q, {"$CODFISC"}, QStringLiteral("CODFISC=%1\n").arg(QLatin1String(q) + "CF")), Bin(), Dati());
   }

@@ -6,8 +6,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "common/folders.h"
-#include "common/model_year.h"
 #include "platform/codepage.h"
 #include "support/mutations.h"
 #include "taxlinks/engine/fake_study_fields.h"
@@ -54,7 +52,6 @@ class DamagedLinkFiles : public ::testing::Test {
 };
 
 TEST_F(DamagedLinkFiles, Layouts) {
-  ModelYear = QStringLiteral("2010");
   const QByteArray intact =
       "1,1,AN,=\"S\"\r\n2,16,AN,CF\r\n18,8,N,V/00\r\n26,1,N,SEGNO_VAL\r\n27,8,N,V/SEGNO\r\n40,8,D,D\r\n"
       "50,11,N,#RICRIF\r\n1898,1,AN,\"A\"\r\n1899,2,AN,@NEWLINE\r\nCOD001,8,N,V\r\nCOD002,4,AN,CF\r\n";
@@ -66,6 +63,7 @@ TEST_F(DamagedLinkFiles, Layouts) {
       return;
     }
     test::FakeStudyFields q;
+    q.run = test::RunOfYear("2010");
     q.values = {{"CF", "RSSMRA70A01H501U"}, {"V", "-12,5"}, {"D", "31122010"}};
     QString record;
     BuildLayoutRecord("S", record, q, true, layout);
@@ -81,9 +79,9 @@ TEST_F(DamagedLinkFiles, EngineResults) {
                                      RecordOf({{1, "T"}, {102, "COER01         SI"}})});
   const SectorStudyLayout s{ParseLayoutLine("10,8,N,#RICRIF")}, t{ParseLayoutLine("COER01,2,AN,#IR.COER.01")};
   for (const char* year : {"2000", "2005", "2010"}) {
-    ModelYear = QLatin1String(year);
     OverDamagedCopies("GERICOUT.TXT", intact, 202, [&](int i) {
       test::FakeStudyFields q;
+      q.run = test::RunOfYear(QLatin1String(year));
       QString report;
       const Outcome read = ReadGericoResults(dir.filePath("GERICOUT.TXT"), q, s, t, &report);
       if (read) return;
@@ -94,14 +92,15 @@ TEST_F(DamagedLinkFiles, EngineResults) {
 }
 
 TEST_F(DamagedLinkFiles, BatchResults) {
-  ModelYear = QStringLiteral("2010");
+  const LinkRun run = test::RunOfYear("2010");
   const QByteArray intact = Records({"1", "2", RecordOf({{1, "M"}, {191, "00000001000"}}),
                                      RecordOf({{1, "S"}}), "salta"});
   OverDamagedCopies("GEROUTAS.TXT", intact, 303, [&](int i) {
     QStringList lines;
-    const Outcome read = ReadBatchResultLines(dir.filePath("GEROUTAS.TXT"), 1, &lines);
+    const Outcome read = ReadBatchResultLines(dir.filePath("GEROUTAS.TXT"), 1, run, &lines);
     if (read) {
       test::FakeStudyFields q;
+      q.run = run;
       TCalcGericoAS::ReadMainResults(q, lines[2]);
       return;
     }
@@ -110,9 +109,8 @@ TEST_F(DamagedLinkFiles, BatchResults) {
 }
 
 TEST_F(DamagedLinkFiles, LauncherPatchLevelAndUpdateList) {
-  ModelYear = QStringLiteral("2010");
-  const QString savedProgram = ProgramFolder;
-  ProgramFolder = dir.path();
+  LinkRun run = test::RunOfYear("2010");
+  run.programFolder = dir.path();
   Put("aggiorna.exe", "");
   OverDamagedCopies("gerico.bat", "java -jar gerico.jar %1 %2\r\nrem\r\n", 404, [&](int i) {
     QString command;
@@ -122,17 +120,16 @@ TEST_F(DamagedLinkFiles, LauncherPatchLevelAndUpdateList) {
   Put("AGGGERI2010.INI", "[AGG]\r\nP1=aggiorna.exe\r\n");
   OverDamagedCopies("VerPatch.txt", "\r\nP1\r\n", 505, [&](int i) {
     QString installer;
-    const Outcome read = FindDueUpdate(dir.path(), &installer);
+    const Outcome read = FindDueUpdate(dir.path(), run, &installer);
     if (!read) EXPECT_TRUE(read.Message().contains("VerPatch.txt, riga ")) << i;
   });
   Put("VerPatch.txt", "P1\r\n");
   OverDamagedCopies("AGGGERI2010.INI", "[AGG]\r\nP0=vecchio.exe\r\nP1=aggiorna.exe\r\n", 606, [&](int i) {
     QString installer;
-    const Outcome read = FindDueUpdate(dir.path(), &installer);
+    const Outcome read = FindDueUpdate(dir.path(), run, &installer);
     if (!read) EXPECT_TRUE(read.Message().contains("AGGGERI2010.INI, riga ")) << i;
     if (!installer.isEmpty()) EXPECT_EQ(installer, dir.filePath("aggiorna.exe")) << i;
   });
-  ProgramFolder = savedProgram;
 }
 
 TEST_F(DamagedLinkFiles, StudyArchive) {

@@ -238,7 +238,7 @@ TEST_F(ParamRecordTest, EveryPositionFollowsTheTables) {
     const bool euro = QLatin1String(year) == QLatin1String("2011");
     for (const Band& band : bands)
       for (const Column& c : columns) {
-        SetModelYear(QLatin1String(band.modelYear));
+        UseModelYear(QLatin1String(band.modelYear));
         const int kind = c.kind == 0 ? 2 : c.kind;
         const int vat = kind == 2 ? 0 : QLatin1String(band.modelYear) >= QLatin1String("2006") ? 2 : 1;
         const QString header = QStringLiteral("RSSMRA70A01H501U52110") + QString::number(kind) + c.header;
@@ -256,7 +256,7 @@ TEST_F(ParamRecordTest, EveryPositionFollowsTheTables) {
 
 TEST_F(ParamRecordTest, KindsAndModelsOutsideTheTablesWriteLess) {
   OpenAllFields("2011");
-  SetModelYear("2010");
+  UseModelYear("2010");
   QString record;
   EXPECT_FALSE(BuildParamRecord(quadro_, "CF", "1", 2, "76", "", &record));
   ASSERT_TRUE(BuildParamRecord(quadro_, "CF", "52110", 3, "740", "", &record));
@@ -288,7 +288,7 @@ TEST_F(ParamCalcTest, ResultsComeBackIntoTheQuadro) {
                         {"MAGG.RICAVI", "9"}, {"PART.UTILI", ""}, {"CONGRUO", ""}, {"ESCLUSA", "X"},
                         {"ERRATA", ""}, {"MAG10", "X"}, {"ELAB.DATA", ""}, {"ELAB.ORA", ""}},
                {"CONGRUO", "ESCLUSA", "ERRATA", "MAG10", "ELAB.DATA", "ELAB.ORA"});
-    SetModelYear("2005");
+    UseModelYear("2005");
     CalculatorAnswers(results);
     ASSERT_TRUE(CalcParametri(quadro_, "RSSMRA70A01H501U", "52110", 0, "740", "1000"));
     EXPECT_DOUBLE_EQ(quadro_.GetNumByName("AL.MEDIA"), 19.5);
@@ -314,13 +314,25 @@ TEST_F(ParamCalcTest, ResultsComeBackIntoTheQuadro) {
 
 TEST_F(ParamCalcTest, KindOneIgnoresTheSignAndReadsItsOwnFields) {
   OpenQuadro("2001", {{"COMP.TER", ""}, {"COSTO.VEN", "5"}, {"COMPENSI", ""}, {"AL.MEDIA", "3"}});
-  SetModelYear("2010");
+  UseModelYear("2010");
   CalculatorAnswers(ResultArea({{388, "0000"}, {392, "-"}, {393, "00000000042"}, {481, "00000000077"}}));
   ASSERT_TRUE(CalcParametri(quadro_, "CF", "1", 1, "750", ""));
   EXPECT_DOUBLE_EQ(quadro_.GetNumByName("COMP.TER"), 42);
   EXPECT_DOUBLE_EQ(quadro_.GetNumByName("COMPENSI"), 77);
   EXPECT_DOUBLE_EQ(quadro_.GetNumByName("COSTO.VEN"), 5);
   EXPECT_DOUBLE_EQ(quadro_.GetNumByName("AL.MEDIA"), 0);
+}
+
+// The calculation shows its window through the quadro's session, as every
+// run of the links does, and closes it.
+TEST_F(ParamCalcTest, TheRunIsShownOnTheSessionsProgressWindow) {
+  QStringList shown;
+  quadro_.Session().progress = test::RecordedProgress(shown);
+  OpenQuadro("2001", {{"COMPENSI", ""}});
+  UseModelYear("2010");
+  CalculatorAnswers(ResultArea({{481, "00000000077"}}));
+  ASSERT_TRUE(CalcParametri(quadro_, "CF", "1", 1, "750", ""));
+  EXPECT_EQ(shown, (QStringList{"apre Calcolo in corso ... 1", "passo  1", "chiude"}));
 }
 
 // What a run that goes wrong leaves: a message, no results, the
@@ -341,7 +353,7 @@ TEST_F(ParamCalcTest, FailedRunsStoreNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OpenQuadro("2001", {{"COSTO.VEN", "5"}, {"ELAB.DATA", ""}}, {"ELAB.DATA"});
-    SetModelYear("2010");
+    UseModelYear("2010");
     InstallCalculator(c.broken);
     CalculatorAnswers(ResultArea({{393, "00000001000"}}), QLatin1String(c.control));
     PutText(CalculatorFolder() + "/ERROR.TXT", "vecchio elenco\r\n");
@@ -373,7 +385,7 @@ TEST_F(ParamCalcTest, FailedRunsStoreNothing) {
 // writes none is taken as consistent.
 TEST_F(ParamCalcTest, StaleOutcomeIsRemovedBeforeTheRun) {
   OpenQuadro("2001", {{"COSTO.VEN", ""}});
-  SetModelYear("2010");
+  UseModelYear("2010");
   PutText(CalculatorFolder() + "/RESULT.OUT", "000001\r\n\r\n\r\n000000\r\n");
   CalculatorAnswers(ResultArea({{393, "00000000012"}}), "no-result");
   EXPECT_TRUE(CalcParametri(quadro_, "CF", "1", 2, "740", ""));

@@ -20,6 +20,8 @@ class ParamWorkstation : public QuadroWorkspace {
     QuadroWorkspace::SetUp();
     OperatorConfigFolder = ProgramFolder + QStringLiteral("/config/userSYS");
     ASSERT_TRUE(QDir().mkpath(OperatorConfigFolder));
+    env_.operatorConfigFolder = OperatorConfigFolder;
+    ApplyEnvironment();
     InstallCalculator();
   }
 

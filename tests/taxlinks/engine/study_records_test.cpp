@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/model_year.h"
 #include "taxlinks/engine/study_layout.h"
 #include "taxlinks/engine/fake_study_fields.h"
 
@@ -54,7 +53,7 @@ TEST(StudyRecords, NumbersAreWrittenInTheGeneralFormat) {
 
 class PositionalRecord : public ::testing::Test {
  protected:
-  void SetUp() override { ModelYear = QStringLiteral("2005"); }
+  void SetUp() override { fields.run.modelYear = QStringLiteral("2005"); }
   QString Build(const QStringList& lines, bool results = false, Outcome* outcome = nullptr) {
     QString record;
     const Outcome built = BuildLayoutRecord("S", record, fields, results, Layout(lines));
@@ -122,8 +121,8 @@ TEST_F(PositionalRecord, SectionsAndRefusals) {
 }
 
 TEST(CodedRecords, ItemsAndRecordsOf105) {
-  ModelYear = QStringLiteral("2005");
   FakeStudyFields fields;
+  fields.run.modelYear = QStringLiteral("2005");
   fields.values = {{"CODFISC", "RSSMRA70A01H501U"}, {"CODATT", "52110"}, {"NRMOD", "01"}};
   QStringList lines;
   for (int i = 1; i <= 105; ++i) {
@@ -150,8 +149,8 @@ TEST(CodedRecords, ItemsAndRecordsOf105) {
 }
 
 TEST(CodedRecords, ValueFormsOfTheOlderWriter) {
-  ModelYear = QStringLiteral("2003");
   FakeStudyFields fields;
+  fields.run.modelYear = QStringLiteral("2003");
   fields.values = {{"T", "UN TESTO PIU' LUNGO"}, {"Z", "0,00"}, {"NEG", "-5"}, {"POS", "8"}};
   QString out;
   int count = 0;
@@ -191,7 +190,7 @@ TEST(CodedRecords, HeadersByKindAndModelYear) {
       {"2007", "R", 475, {{95, "20070"}, {240, "007011"}, {270, "000  "}}},
   };
   for (const auto& c : cases) {
-    ModelYear = QLatin1String(c.year);
+    fields.run.modelYear = QLatin1String(c.year);
     QString out;
     int count = 0;
     ASSERT_TRUE(WriteCodedRecords(c.kind, out, fields, Layout({"ITEM01,2,N,DIC"}), "CODICE", true, &count).Ok());
@@ -203,8 +202,8 @@ TEST(CodedRecords, HeadersByKindAndModelYear) {
 }
 
 TEST(CodedRecords, TheNewerFormFramesOnlyStudies) {
-  ModelYear = QStringLiteral("2008");
   FakeStudyFields fields;
+  fields.run.modelYear = QStringLiteral("2008");
   fields.values = {{"CODFISC", "RSSMRA70A01H501U"}, {"CODAT07", "521100"}, {"NRMOD", "01"}, {"NEG", "-12,5"},
                    {"POS", "7"},  {"S1", "SI"},  {"S2", "NO"},   {"S3", ""},      {"E1", "NON CONGRUO"},
                    {"B", "X"},    {"R", "3"},    {"P", "1,5"}};
@@ -224,6 +223,7 @@ TEST(CodedRecords, TheNewerFormFramesOnlyStudies) {
   EXPECT_EQ(out.mid(101 + 17 * 7, 17).trimmed(), "");
   EXPECT_EQ(out.right(3), "A\r\n");
   FakeStudyFields modm("MODM", "2010");
+  modm.run.modelYear = QStringLiteral("2008");
   modm.values = {{"X", "5"}};
   ASSERT_TRUE(WriteCodedRecordsT("Q", out, modm, Layout({"QQQQQQ,2,N,X", "RRRRRR,2,N,#X"}), &count).Ok());
   EXPECT_EQ(out, RecordOf({{111, "QQQQQQ         05"}}));

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
-#include "common/model_year.h"
 #include "platform/codepage.h"
 #include "taxlinks/engine/fake_study_fields.h"
 
@@ -118,8 +117,8 @@ TEST_F(GericoOutput, ReadByModelYear) {
                {"2008", "1000", "X", "", ""},
                {"2009", "1000", "X", "X", ""}};
   for (const auto& c : cases) {
-    ModelYear = QLatin1String(c.year);
     FakeStudyFields q;
+    q.run.modelYear = QLatin1String(c.year);
     ASSERT_TRUE(ReadGericoResults(Write({RecordOf({{1, "0"}}), s, t}), q, sLines, tLines, nullptr).Ok()) << c.year;
     EXPECT_EQ(q.values["RICRIF"], c.ricrif) << c.year;
     EXPECT_EQ(q.values["ELAB.DATA"], "20052011");
@@ -128,8 +127,8 @@ TEST_F(GericoOutput, ReadByModelYear) {
     EXPECT_EQ(q.values.value("COERENTE", "none"), c.coerente ? c.coerente : "none") << c.year;
     EXPECT_EQ(q.values.value("NR.COERENTE", "none"), c.nrCoerente ? c.nrCoerente : "none") << c.year;
   }
-  ModelYear = QStringLiteral("2000");
   FakeStudyFields q;
+  q.run.modelYear = QStringLiteral("2000");
   QString report;
   ASSERT_TRUE(ReadGericoResults(Write({"0", s, RecordOf({{1, "R"}, {801, "0"}})}), q, sLines, tLines, &report).Ok());
   EXPECT_EQ(report.mid(800, 1), "0");
@@ -137,7 +136,6 @@ TEST_F(GericoOutput, ReadByModelYear) {
 }
 
 TEST_F(GericoOutput, DamagedFilesWriteNothing) {
-  ModelYear = QStringLiteral("2009");
   const SectorStudyLayout sLines = Layout({"10,8,N,#RICRIF"});
   const SectorStudyLayout tLines = Layout({"COER01,2,AN,#IR.COER.01"});
   const struct {
@@ -151,6 +149,7 @@ TEST_F(GericoOutput, DamagedFilesWriteNothing) {
   };
   for (const auto& c : cases) {
     FakeStudyFields q;
+    q.run.modelYear = QStringLiteral("2009");
     const Outcome read = ReadGericoResults(Write(c.records), q, sLines, tLines, nullptr);
     ASSERT_FALSE(read.Ok()) << c.where;
     EXPECT_TRUE(read.Message().startsWith("Errore durante la lettura del file di dati del calcolo")) << c.where;

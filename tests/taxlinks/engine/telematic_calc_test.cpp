@@ -3,6 +3,7 @@
 
 #include "common/folders.h"
 #include "taxlinks/engine/gerico_calc.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/name_values.h"
 #include "taxlinks/engine/param_fixture.h"
 #include "taxlinks/engine/study_records.h"
@@ -81,6 +82,8 @@ class ReturnCalcTest : public ParamWorkstation {
     structFolder_ = ProgramFolder + QStringLiteral("/struct");
     reader_.structFolder = structFolder_;
   }
+  // The run of the test's quadro.
+  LinkRun Run() const { return LinkRunOf(quadro_); }
   void OpenReturn(const QStringList& records) {
     WriteTelFile(DataRoot + "/ritorno.txt", records);
     ASSERT_TRUE(reader_.Open(DataRoot + "/ritorno.txt").Ok());
@@ -100,7 +103,7 @@ TEST_F(ReturnCalcTest, MissingActivityIsAskedAndTheQuadroComputed) {
   CalculatorAnswers(ResultArea({{388, "2000"}, {481, "00000001936"}, {525, "1"}}));
   host.inputs << "74123";
   QStringList params;
-  CalcReturnParameters(reader_, "UNI02", kTaxCode, 3800, "3", "12", true, params, host);
+  CalcReturnParameters(reader_, "UNI02", kTaxCode, 3800, "3", "12", true, params, host, Run());
   EXPECT_EQ(host.prompts, QStringList{"Calcolo parametri|Non trovo codice attività nel telematico (F)"});
   EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('\n').toStdString();
   EXPECT_EQ(ListValue(params, "CODATT.1"), "74123");
@@ -128,7 +131,7 @@ TEST_F(ReturnCalcTest, OlderReturnsTakeTheModuleFromTheirValues) {
               DataRecord('C', kTaxCode, "00000001", {{"RP001002", Activity("52110")}, {"RP001003", Activity("RA05")}}), ZRecord()});
   CalculatorAnswers(ResultArea({}));
   QStringList params;
-  CalcReturnParameters(reader_, "U5099", kTaxCode, 3800, "", "", false, params, host);
+  CalcReturnParameters(reader_, "U5099", kTaxCode, 3800, "", "", false, params, host, Run());
   ASSERT_EQ(host.errors.size(), 1);
   EXPECT_TRUE(host.errors.first().startsWith("File mancante: ")) << host.errors.first().toStdString();
   EXPECT_TRUE(host.errors.first().endsWith("PU5099RF.TXT"));
@@ -140,7 +143,7 @@ TEST_F(ReturnCalcTest, OlderReturnsTakeTheModuleFromTheirValues) {
   OpenReturn({ARecord("U50", "99"), BRecord(kTaxCode),
               DataRecord('C', kTaxCode, "00000001", {{"RP001002", Activity("52110")}, {"RP001003", Activity("RX01")}}), ZRecord()});
   params.clear();
-  CalcReturnParameters(reader_, "U5099", kTaxCode, 3800, "", "", false, params, host);
+  CalcReturnParameters(reader_, "U5099", kTaxCode, 3800, "", "", false, params, host, Run());
   EXPECT_EQ(host.errors, QStringList{"Dichiarazione soggetta a parametri ma non trovo i dati: " + kTaxCode});
   EXPECT_TRUE(params.isEmpty());
 }
@@ -151,7 +154,7 @@ TEST_F(ReturnCalcTest, FailedQuadroIsWarnedAndTheNextComputed) {
               DataRecord('C', kTaxCode, "00000003", {{"RF001001", Activity("52110")}, {"RG001001", Activity("60250")}}), ZRecord()});
   CalculatorAnswers(ResultArea({}), "mismatch");
   QStringList params;
-  CalcReturnParameters(reader_, "U6102", kTaxCode, 3800, "", "", false, params, host);
+  CalcReturnParameters(reader_, "U6102", kTaxCode, 3800, "", "", false, params, host, Run());
   EXPECT_EQ(InputRecord().mid(21, 5), "2761I");
   ASSERT_EQ(host.errors.size(), 4);  // two missing maps, two warnings
   EXPECT_EQ(host.errors.at(1), "Non è stato possibile calcolare i parametri per quadro RF Mod. 03 Cod.Attività: 52110");
@@ -163,8 +166,9 @@ TEST_F(ReturnCalcTest, FailedQuadroIsWarnedAndTheNextComputed) {
 // activity and key, trailer; the record count 5 in header and trailer.
 TEST_F(ReturnCalcTest, SectorStudyWritesTheEngineInputAndReadsItsResult) {
   const QString engine = DataRoot + "/geri2001";
-  GeriFolder = engine;
-  GeriLinkFolder = OperatorConfigFolder;
+  LinkRun run = Run();
+  run.geriFolder = engine;
+  run.geriLinkFolder = OperatorConfigFolder;
   const QString stub = engine + "/jre/bin/jre";
   QDir().mkpath(QFileInfo(stub).path());
   ASSERT_TRUE(QFile::copy(QStringLiteral(GERICO_STUB_PATH), stub));
@@ -189,7 +193,7 @@ TEST_F(ReturnCalcTest, SectorStudyWritesTheEngineInputAndReadsItsResult) {
   QString record = reader_.Record();
   QString code;
   QStringList studies;
-  ASSERT_TRUE(RunReturnSectorStudy(reader_, record, "01", 3800, &code, 1, studies, host))
+  ASSERT_TRUE(RunReturnSectorStudy(reader_, record, "01", 3800, &code, 1, studies, host, run))
       << host.errors.join('\n').toStdString();
   EXPECT_EQ(code, "SG44U");
   EXPECT_EQ(record, result);

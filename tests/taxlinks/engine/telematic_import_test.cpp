@@ -3,6 +3,7 @@
 
 #include "common/folders.h"
 #include "taxlinks/engine/gerico_calc.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/param_fixture.h"
 #include "taxlinks/engine/telematic_fixture.h"
 #include "taxlinks/engine/telematic_host.h"
@@ -20,21 +21,19 @@ class ImportTest : public ParamWorkstation {
   void SetUp() override {
     ParamWorkstation::SetUp();
     quadro_.SetHost(&host);
-    saved_ = GericoSettings::Current();
-    InstallTelematicChooser([this](const QString& taxCode, const QString& model, const QString& yy,
-                                   TelematicChoice* choice) {
+    chooser = [this](const QString& taxCode, const QString& model, const QString& yy, TelematicChoice* choice) {
       shown << taxCode + "|" + model + "|" + yy;
       if (!accept) return false;
       choice->file = returnFile;
       choice->position = position;
       choice->yy = chosenYear;
       return true;
-    });
+    };
   }
-  void TearDown() override {
-    InstallTelematicChooser(nullptr);
-    saved_.Restore();
-    ParamWorkstation::TearDown();
+  // The environment's engine folders, which an import leaves as they were.
+  QString EngineFolders() const {
+    const TaxFormEnvironment& env = quadro_.Environment();
+    return env.geriFolder + "|" + env.geriLinkFolder;
   }
   QString Struct(const QString& name) const { return ProgramFolder + "/struct/" + name; }
   void Return(const QString& yy, const QList<QPair<int, QString>>& front, const QStringList& data,
@@ -48,14 +47,14 @@ class ImportTest : public ParamWorkstation {
   bool accept = true;
   QString returnFile, chosenYear;
   qint64 position = 0;
-  GericoSettings saved_;
+  TelematicChooser chooser;  // the dialog, played by the test
 };
 
 TEST_F(ImportTest, FrontispieceFillsTheQuadro) {
   OpenQuadro("2011", {{"COGNOME", "BIANCHI"}, {"CAP", "99999"}, {"PARAM", "Z"}}, {"COGNOME", "CAP", "PARAM"});
   WriteLines(Struct("UNI02B.TEL"), {"60,20,AN,COGNOME", "80,5,N,CAP", "90,1,N,@ PARAM", "91,1,N,PARAM"});
   Return("02", {{60, "ROSSI"}, {80, "00000"}, {90, "1"}, {91, "2"}}, {});
-  ASSERT_TRUE(ImportFromTelematico(quadro_, kTaxCode, 1, "2002", "ANA", false))
+  ASSERT_TRUE(ImportFromTelematico(quadro_, chooser, kTaxCode, 1, "2002", "ANA", false))
       << host.errors.join('\n').toStdString();
   EXPECT_EQ(shown, QStringList{kTaxCode + "|UNI|02"});
   EXPECT_EQ(quadro_.GetTextBySpec("COGNOME").trimmed(), "ROSSI");
@@ -84,7 +83,7 @@ TEST_F(ImportTest, NothingIsWrittenWithoutAWholeReturn) {
     QStringList data{DataRecord('C', kTaxCode, "00000001", {})};
     if (c.torn) data.first().chop(1);
     Return("02", {{60, "ROSSI"}}, data);
-    EXPECT_FALSE(ImportFromTelematico(quadro_, kTaxCode, c.modelType, "2002", "ANA", false));
+    EXPECT_FALSE(ImportFromTelematico(quadro_, chooser, kTaxCode, c.modelType, "2002", "ANA", false));
     EXPECT_EQ(quadro_.GetTextBySpec("COGNOME"), "BIANCHI");
     if (*c.error) {
       ASSERT_EQ(host.errors.size(), 1);
@@ -110,7 +109,7 @@ TEST_F(ImportTest, ValuesByCodeMapWithTheEuroConversion) {
     WriteLines(Struct(QStringLiteral("UNI%1B.TEL").arg(c.yy)), {"90,1,N,EURO"});
     Return(c.yy, {{90, c.euroBox}},
            {DataRecord('C', kTaxCode, "00000001", {{"RE001001", "1936"}, {"RE002001", Text16("CIAO")}})});
-    ASSERT_TRUE(ImportFromTelematico(quadro_, kTaxCode, 1, QStringLiteral("20") + c.yy, "MAPPA.TXT", true))
+    ASSERT_TRUE(ImportFromTelematico(quadro_, chooser, kTaxCode, 1, QStringLiteral("20") + c.yy, "MAPPA.TXT", true))
         << host.errors.join('\n').toStdString();
     EXPECT_DOUBLE_EQ(quadro_.GetNumByName("IMPORTO"), c.amount);
     EXPECT_EQ(quadro_.GetTextBySpec("NOTA"), "CIAO");
@@ -125,7 +124,7 @@ TEST_F(ImportTest, KindWithoutAMapOnlyFindsTheReturn) {
   for (const char* kind : {"MANCA.TXT", "../../fuori.txt"}) {
     OpenQuadro("2011", {{"IMPORTO", "5"}});
     Return("02", {}, {DataRecord('C', kTaxCode, "00000001", {{"RE001001", "1936"}})});
-    EXPECT_TRUE(ImportFromTelematico(quadro_, kTaxCode, 1, "2002", QLatin1String(kind), false)) << kind;
+    EXPECT_TRUE(ImportFromTelematico(quadro_, chooser, kTaxCode, 1, "2002", QLatin1String(kind), false)) << kind;
     EXPECT_DOUBLE_EQ(quadro_.GetNumByName("IMPORTO"), 5) << kind;
   }
 }
@@ -134,16 +133,17 @@ TEST_F(ImportTest, KindWithoutAMapOnlyFindsTheReturn) {
 // 1999 keeps the engine of 2000. A year chosen in the dialog is taken.
 TEST_F(ImportTest, EngineFolderFollowsTheYear) {
   QString folder;
-  ASSERT_TRUE(TelematicEngineFolder("1999", "99", &folder).Ok());
+  const LinkRun run = LinkRunOf(quadro_);
+  ASSERT_TRUE(TelematicEngineFolder("1999", "99", run, &folder).Ok());
   EXPECT_TRUE(folder.endsWith("zembralo/fiscali/geri2000")) << folder.toStdString();
   WriteLines(ProgramFolder + "/gerico.dir", {DataRoot + "/motori"});
-  ASSERT_TRUE(TelematicEngineFolder("2002", "02", &folder).Ok());
+  ASSERT_TRUE(TelematicEngineFolder("2002", "02", run, &folder).Ok());
   EXPECT_EQ(folder, DataRoot + "/motori/geri2002");
   chosenYear = "99";
   OpenQuadro("2011", {{"COGNOME", "BIANCHI"}}, {"COGNOME"});
   WriteLines(Struct("UNI99B.TEL"), {"60,20,AN,COGNOME"});
   Return("99", {{60, "ROSSI"}}, {});
-  ASSERT_TRUE(ImportFromTelematico(quadro_, kTaxCode, 1, "", "ANA", false));
+  ASSERT_TRUE(ImportFromTelematico(quadro_, chooser, kTaxCode, 1, "", "ANA", false));
   EXPECT_EQ(shown, QStringList{kTaxCode + "|UNI|"});
   EXPECT_EQ(quadro_.GetTextBySpec("COGNOME").trimmed(), "ROSSI");
 }
@@ -151,11 +151,10 @@ TEST_F(ImportTest, EngineFolderFollowsTheYear) {
 TEST_F(ImportTest, ParametersNeedTheStudyEngine) {
   OpenQuadro("2011", {{"CODATT.1.2001", ""}}, {"CODATT.1.2001"});
   Return("02", {}, {});
-  const GericoSettings before = GericoSettings::Current();
-  EXPECT_FALSE(ImportFromTelematico(quadro_, kTaxCode, 1, "2002", "PAR", false));
+  const QString before = EngineFolders();
+  EXPECT_FALSE(ImportFromTelematico(quadro_, chooser, kTaxCode, 1, "2002", "PAR", false));
   EXPECT_EQ(host.errors, QStringList{"Occorre installare il motore di calcolo di gerico."});
-  EXPECT_EQ(GeriFolder, before.geriFolder);
-  EXPECT_EQ(GeriLinkFolder, before.geriLinkFolder);
+  EXPECT_EQ(EngineFolders(), before);
 }
 
 // Two parameter quadri and one study of a year-02 return (income year
@@ -198,7 +197,8 @@ TEST_F(ImportTest, ParametersAndStudiesBecomeNumberedGroups) {
                      {{"RF001001", Text16("52110")}, {"RF002001", "1000"}, {"RF003001", "10"}}),
           DataRecord('C', kTaxCode, "00000001", {{"RG001001", Text16("60250")}, {"RG010001", "20"}}),
           TelRecord('S', {{2, kTaxCode}, {90, "52110"}, {95, "2002"}, {99, "01"}, {101, "02"}})});
-  ASSERT_TRUE(ImportFromTelematico(quadro_, kTaxCode, 1, "2002", "PAR", false))
+  const QString before = EngineFolders();
+  ASSERT_TRUE(ImportFromTelematico(quadro_, chooser, kTaxCode, 1, "2002", "PAR", false))
       << host.errors.join('\n').toStdString();
   EXPECT_TRUE(host.errors.isEmpty()) << host.errors.join('\n').toStdString();
   EXPECT_EQ(quadro_.GetTextBySpec("CODATT.1.2001"), "52110");
@@ -219,8 +219,7 @@ TEST_F(ImportTest, ParametersAndStudiesBecomeNumberedGroups) {
   EXPECT_DOUBLE_EQ(quadro_.GetNumByName("RICPUNT.3.2001"), 12345);
   EXPECT_DOUBLE_EQ(quadro_.GetNumByName("MAXRIC.3.2001"), 12345 - 1000);
   EXPECT_DOUBLE_EQ(quadro_.GetNumByName("PERCIVA.3.2001"), 20);
-  EXPECT_EQ(GeriFolder, saved_.geriFolder);
-  EXPECT_EQ(GeriLinkFolder, saved_.geriLinkFolder);
+  EXPECT_EQ(EngineFolders(), before);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "taxforms/engine/quadro_host.h"
 #include "taxlinks/engine/param_calculator.h"
 #include "taxlinks/engine/telematic_fixture.h"
+#include "taxlinks/engine/link_run.h"
 #include "taxlinks/engine/telematic_import.h"
 #include "taxlinks/engine/telematic_reader.h"
 #include "taxlinks/engine/telematic_search_form.h"
@@ -57,7 +58,7 @@ TEST_F(DamagedTelematicFiles, ReturnFile) {
     TelematicLists lists;
     lists.values = {"RE001001/INC=IMPORTO", "AB0001=ALTRO"};
     const bool read = ReadTelematicReturn(reader, kTaxCode, "UNI", "02", Path("ritorno.txt"), Path("struct"), "ALL",
-                                          0, lists, "", "", host);
+                                          0, lists, "", "", host, LinkRun());
     if (read) return;
     for (const QString& error : host.errors)
       EXPECT_TRUE(error.contains("ritorno.txt, record ")) << i << " " << error.toStdString();
@@ -107,16 +108,16 @@ TEST_F(DamagedTelematicFiles, CalculatorOutcomeAndRecord) {
 }
 
 TEST_F(DamagedTelematicFiles, FolderFiles) {
-  const QString savedProgram = ProgramFolder, savedOperator = OperatorConfigFolder;
-  ProgramFolder = OperatorConfigFolder = dir.path();
+  LinkRun run;
+  run.programFolder = run.exchangeFolder = dir.path();
   OverDamagedCopies("gerico.dir", "/opt/gerico\r\n", 816, [&](int i) {
     QString folder;
-    const Outcome read = TelematicEngineFolder("2002", "02", &folder);
+    const Outcome read = TelematicEngineFolder("2002", "02", run, &folder);
     if (read) EXPECT_TRUE(folder.endsWith("geri2002")) << i << folder.toStdString();
     else EXPECT_TRUE(read.Message().contains("gerico.dir, riga 1")) << i;
   });
   OverDamagedCopies("leggitel.dir", "/srv/entratel/documenti\r\n", 817, [&](int i) {
-    TelematicSearchForm form;
+    TelematicSearchForm form(run.exchangeFolder);
     const QString before = form.path;
     const Outcome read = form.Show();
     if (!read) {
@@ -124,8 +125,6 @@ TEST_F(DamagedTelematicFiles, FolderFiles) {
       EXPECT_EQ(form.path, before) << i;
     }
   });
-  ProgramFolder = savedProgram;
-  OperatorConfigFolder = savedOperator;
 }
 
 }  // namespace
