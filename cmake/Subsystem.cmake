@@ -129,11 +129,14 @@ function(crv_test_suite name)
   add_executable(test_${name} ${sources})
   if(ARG_CORE)
     target_link_libraries(test_${name} PRIVATE crv_testsupport_core ${ARG_DEPS})
-    target_precompile_headers(test_${name} REUSE_FROM crv_pch_core)
   else()
     target_link_libraries(test_${name} PRIVATE crv_testsupport_gui ${ARG_DEPS})
-    target_precompile_headers(test_${name} REUSE_FROM crv_pch_gui)
   endif()
+  # A suite's own code drives the libraries, which keep their optimisation:
+  # unoptimised, it compiles in about two thirds of the time, and the suites
+  # spend their time in the libraries and the database. (No precompiled
+  # header: it was made optimised, and the compiler would refuse it.)
+  target_compile_options(test_${name} PRIVATE -O0)
   # Every test copies the installation template ctest makes first.
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 120
