@@ -4,7 +4,6 @@
 // the two demo companies by the menu letters, the dashboard's keys and the
 // company change by code, and shows data.
 #include <QApplication>
-#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeySequence>
@@ -229,36 +228,45 @@ TEST_F(KeyboardWalk, EachSubsystemOpensWithDataOnBothDemoCompanies) {
   ASSERT_TRUE(QTest::qWaitFor([this] { return Main() && Main()->Shown(); }, 60000));
   ASSERT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join(" | ").toStdString();
 
+  // What each window shows: its rows, or -1 when another window is in front.
+  const RowsShown depreciation = [](QWidget* w) {
+    auto* d = dynamic_cast<TWinPROSPAMM*>(w);
+    return d ? d->TABDATI.RecordCount() : -1;
+  };
+  // The simulation with its figures: a taxable income and its rows.
+  const RowsShown simulation = [](QWidget* w) {
+    auto* d = dynamic_cast<TWinDlgRicaFisc*>(w);
+    return d && d->Computed() && !d->Run().IMPRED.IsZero() ? d->SIMFISC_MEM.RecordCount() : -1;
+  };
+  const RowsShown euAnalysis = [](QWidget* w) {
+    auto* d = dynamic_cast<TWinDlgRicaUe*>(w);
+    return d ? d->Bilrica.RecordCount() : -1;
+  };
+  const RowsShown exportToSend = [](QWidget* w) {
+    auto* d = dynamic_cast<TWinTrasfCont*>(w);
+    return d ? d->QueryMov.RecordCount() : -1;
+  };
+  const RowsShown exportSent = [](QWidget* w) {
+    auto* d = dynamic_cast<TWinConsCont*>(w);
+    return d ? d->QueryMov.RecordCount() : -1;
+  };
   const WalkStep steps[] = {
-      {"0001", "ammortamenti", "Alt+E 2 ? Esc",
-       [](QWidget* w) { return dynamic_cast<TWinPROSPAMM*>(w) ? static_cast<TWinPROSPAMM*>(w)->TABDATI.RecordCount() : -1; }},
+      {"0001", "ammortamenti", "Alt+E 2 ? Esc", depreciation},
       {"0001", "ratei e risconti", "Alt+C 7 ? Esc", RegisterRows<TWinRATEI>()},
       {"0001", "centri di costo", "Alt+A C ? Esc", RegisterRows<TWinCENTRI>()},
-      {"0001", "simulazione fiscale", "Tab>PRESS_F12 Return ? Esc",
-       [](QWidget* w) {
-         auto* d = dynamic_cast<TWinDlgRicaFisc*>(w);
-         return d && d->Computed() && !d->Run().IMPRED.IsZero() ? d->SIMFISC_MEM.RecordCount() : -1;
-       }},
-      {"0001", "analisi UE", "Tab>PRESS_F10 Return ? Esc",
-       [](QWidget* w) { return dynamic_cast<TWinDlgRicaUe*>(w) ? static_cast<TWinDlgRicaUe*>(w)->Bilrica.RecordCount() : -1; }},
-      {"0001", "esporta rettifiche", "Alt+T 2 F11 F2 ? Esc",
-       [](QWidget* w) { return dynamic_cast<TWinTrasfCont*>(w) ? static_cast<TWinTrasfCont*>(w)->QueryMov.RecordCount() : -1; }},
-      {"0001", "consulta esportazioni", "Alt+T 3 Down ? Esc",
-       [](QWidget* w) { return dynamic_cast<TWinConsCont*>(w) ? static_cast<TWinConsCont*>(w)->QueryMov.RecordCount() : -1; }},
+      {"0001", "simulazione fiscale", "Tab>PRESS_F12 Return ? Esc", simulation},
+      {"0001", "analisi UE", "Tab>PRESS_F10 Return ? Esc", euAnalysis},
+      // February proposed after January's transfer, its documents listed.
+      {"0001", "esporta rettifiche", "Alt+T 2 F11 F2 ? Esc", exportToSend},
+      {"0001", "consulta esportazioni", "Alt+T 3 Down ? Esc", exportSent},
       {"0002", "cambio ditta", "Ctrl+F12 '0002' Tab F2", nullptr},
       {"0002", "parcelle definitive", "Alt+P 6 ? Esc", RegisterRows<TWinPARCFAT>()},
       {"0002", "schede promemoria", "Alt+P 4 ? Esc", RegisterRows<TWinPARCMOV>()},
-      {"0002", "ammortamenti", "Alt+E 2 ? Esc",
-       [](QWidget* w) { return dynamic_cast<TWinPROSPAMM*>(w) ? static_cast<TWinPROSPAMM*>(w)->TABDATI.RecordCount() : -1; }},
+      {"0002", "ammortamenti", "Alt+E 2 ? Esc", depreciation},
       {"0002", "ratei e risconti", "Alt+C 7 ? Esc", RegisterRows<TWinRATEI>()},
       {"0002", "centri di costo", "Alt+A C ? Esc", RegisterRows<TWinCENTRI>()},
-      {"0002", "simulazione fiscale", "Tab>PRESS_F12 Return ? Esc",
-       [](QWidget* w) {
-         auto* d = dynamic_cast<TWinDlgRicaFisc*>(w);
-         return d && d->Computed() && !d->Run().IMPRED.IsZero() ? d->SIMFISC_MEM.RecordCount() : -1;
-       }},
-      {"0002", "analisi UE", "Tab>PRESS_F10 Return ? Esc",
-       [](QWidget* w) { return dynamic_cast<TWinDlgRicaUe*>(w) ? static_cast<TWinDlgRicaUe*>(w)->Bilrica.RecordCount() : -1; }},
+      {"0002", "simulazione fiscale", "Tab>PRESS_F12 Return ? Esc", simulation},
+      {"0002", "analisi UE", "Tab>PRESS_F10 Return ? Esc", euAnalysis},
   };
   for (const WalkStep& step : steps) {
     SCOPED_TRACE(std::string(step.company) + " " + step.what);
