@@ -629,6 +629,18 @@ bool TBaseform::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
       DoLink();
       return true;
     }
+    // F5 with no key of its own prints, as the toolbar's "Stampa [F5]"
+    // does: its menu of prints when it has one, else the record's print.
+    if (plain && key == Qt::Key_F5 && !PRESS_F[4]->isEnabled() && KeyState[kePrint]) {
+      if (PRINTMNU->actions().isEmpty()) {
+        DoPrint();
+      } else {
+        QWidget* at = focusWidget() ? focusWidget() : this;
+        const QPoint corner = at->mapToGlobal(QPoint(0, at->height()));
+        ShowPrintMenu(corner.x(), corner.y());
+      }
+      return true;
+    }
     if (plain &&
         (key == Qt::Key_F5 || key == Qt::Key_F7 || key == Qt::Key_F10 || key == Qt::Key_F11)) {
       const int n = key == Qt::Key_F5 ? 5 : key == Qt::Key_F7 ? 7 : key == Qt::Key_F10 ? 10 : 11;

@@ -63,7 +63,8 @@ Outcome CreateDemoCompany(const DemoCompanySpec& spec, int year);
 Outcome CreateDemoCompany(const QString& code, const QString& name, int year);
 // The engineer's office under code and name.
 Outcome CreateDemoOffice(const QString& code, const QString& name, int year);
-// Both companies and the empty template's activity (demo_extras.h).
+// Both companies, the shop's first transfer sent (demo_transfer.h) and the
+// empty template's activity (demo_extras.h).
 Outcome CreateDemoInstallation(int year);
 
 // The documents of the shop posted into the open company of a calendar

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 #include "framework/operator_boxes.h"
@@ -223,6 +224,45 @@ TEST(WindowKeys, AltF5WithExtraOneOffIsSwallowed) {
   ASSERT_TRUE(w.Open());
   EXPECT_FALSE(w.KeyState[keExtra1]);
   EXPECT_TRUE(w.FormKeyDown(Qt::Key_F5, Qt::AltModifier));
+}
+
+// Counts the record's prints and the presses of its own F5 key.
+class PrintCountingWindow : public testing::CountingWindow {
+ public:
+  bool PrintRecord() override {
+    ++prints;
+    return true;
+  }
+  void PRESS_F5Click() override { ++ownKey; }
+  int prints = 0, ownKey = 0;
+};
+
+// F5 on a record prints as the toolbar's "Stampa [F5]" does, unless the
+// window has an F5 key of its own; a window with a menu of prints shows it.
+TEST(WindowKeys, FFiveWithoutAKeyOfItsOwnPrints) {
+  const struct {
+    bool printOn, ownKey, printMenu;
+    int prints, ownKeys;
+    bool menuShown;
+  } cases[] = {
+      {true, false, false, 1, 0, false},
+      {false, false, false, 0, 0, false},
+      {true, true, false, 0, 1, false},
+      {true, false, true, 0, 0, true},
+  };
+  for (const auto& c : cases) {
+    PrintCountingWindow w;
+    ASSERT_TRUE(w.Open());
+    ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
+    w.KeyState[kePrint] = c.printOn;
+    w.SetKeyButton(5, c.ownKey);
+    if (c.printMenu) w.PRINTMNU->addAction(QStringLiteral("Elenco"));
+    Press(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_F5);
+    EXPECT_EQ(w.prints, c.prints) << c.printOn << c.ownKey << c.printMenu;
+    EXPECT_EQ(w.ownKey, c.ownKeys) << c.printOn << c.ownKey << c.printMenu;
+    EXPECT_EQ(QApplication::activePopupWidget() == w.PRINTMNU, c.menuShown) << c.printOn << c.ownKey << c.printMenu;
+    w.PRINTMNU->close();
+  }
 }
 
 TEST(WindowKeys, DuplicateKeyStartsAnInsertFromTheValuesOnScreen) {

@@ -22,6 +22,10 @@
 #include "entry/engine/payments_inquiry.h"
 #include "entry/engine/statement_of_account.h"
 #include "entry/engine/withholding_inquiry.h"
+#include "exchange/engine/transfer_export.h"
+#include "exchange/engine/transfer_parameters.h"
+#include "exchange/engine/transfer_template.h"
+#include "installer/demo_transfer.h"
 #include "support/balanced_books.h"
 #include "support/installation_fixture.h"
 
@@ -339,6 +343,36 @@ TEST_F(DemoCompanyTest, TheOfficeBillsItsFeesFromTheMemoCards) {
   EXPECT_EQ(Number(db, "SELECT count(*) FROM PARCFAT F WHERE F.PROFORMA = 2 AND NOT EXISTS (SELECT 1 FROM MOVIVA M "
                        "WHERE M.IDDOC = F.IDDOC AND M.TIPOREG = '2')"),
             0);
+}
+
+// The office sent the shop's corrections of January back before the
+// installation: the export's consultation finds a complete transfer, and
+// the later months are still to send.
+TEST_F(DemoCompanyTest, TheShopsFirstTransferIsSentWhole) {
+  ASSERT_TRUE(InstallTransferTemplate());
+  const Outcome demo = CreateDemoCompany("0001", "DITTA DIMOSTRATIVA SRL", 2026);
+  ASSERT_TRUE(demo) << demo.Message().toStdString();
+  const Outcome sent = ExportDemoTransfer("0001", 2026);
+  ASSERT_TRUE(sent) << sent.Message().toStdString();
+  const QDir folder(GetCompanyFolder("0001"));
+  const QStringList stored = folder.entryList({"T-*.mdb"}, QDir::Files);
+  ASSERT_EQ(stored.size(), 1) << stored.join(' ').toStdString();
+  EXPECT_TRUE(QFileInfo::exists(folder.filePath(QFileInfo(stored[0]).completeBaseName() + ".zip")));
+  TMAdoConnection db;
+  ASSERT_TRUE(db.Open(GetCompanyDatabasePath("0001")));
+  const Outcome whole = CheckStoredTransfer(db, folder.filePath(stored[0]));
+  EXPECT_TRUE(whole) << whole.Message().toStdString();
+  const QString sentIn = "SELECT count(*) FROM %1 WHERE FLAGTRASF = 3 AND DATREG %2 '2026-02-01'";
+  EXPECT_GT(Number(db, sentIn.arg("MOVIVA", "<")), 0);
+  EXPECT_GT(Number(db, sentIn.arg("GIOCON", "<")), 0);
+  EXPECT_EQ(Number(db, sentIn.arg("MOVIVA", ">=")), 0);
+  EXPECT_EQ(Number(db, sentIn.arg("GIOCON", ">=")), 0);
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM MOVIVA WHERE DATREG < '2026-02-01' AND coalesce(FLAGTRASF, 0) <> 3"), 0);
+  // The corrections go monthly: the next export proposes February.
+  TRecTrasfPar next = ReadTrasfPar(TransferParametersFile("0001"), "CRVWIN");
+  AdvanceTransferPeriod(&next);
+  EXPECT_EQ(next.ANNO + "/" + QString::number(next.MESE), "2026/2");
+  EXPECT_TRUE(next.CheckFattAcq && next.CheckFattVen && next.CheckCorrisp && next.CheckMOVPRIMA);
 }
 
 INSTANTIATE_TEST_SUITE_P(ShopAndOffice, DemoCompaniesTest,

@@ -57,6 +57,8 @@ TWinConsCont::TWinConsCont(QWidget* parent) : TWinNormal(parent) {
   SCEPERIODO = new QComboBox(area);
   SCEPERIODO->setObjectName("SCEPERIODO");
   SCEPERIODO->setMinimumContentsLength(28);
+  // The window opens with the keyboard on the transfers: the arrows choose one.
+  Config->FocusNEW = SCEPERIODO;
   top->addWidget(SCEPERIODO);
   top->addWidget(new QLabel(QStringLiteral("Ordinamento"), area));
   ORDINAMENTO = new TMComboBox(area, Config);

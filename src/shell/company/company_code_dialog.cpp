@@ -47,7 +47,11 @@ TWinSelDittaCod::TWinSelDittaCod(QWidget* parent) : TWinDialog(parent) {
   CODDITTA->Link.ObjName = QStringLiteral("DEFAULT");
   CODDITTA->Link.SyncField1 = DITTA_DES;
 
+  // A name the operator typed searches the companies; the one the code's
+  // link fills in as the code is left searches nothing (the focus is already
+  // on the name then, so the search would open the list over a good code).
   DITTA_DES->OnChangeValue = [this](QObject*, const QString&, const QString&) {
+    if (Config->CurrentControl != DITTA_DES) return;
     SearchByDescription(DITTA_DES, CODDITTA, QStringLiteral("DES"));
   };
   DITTA_DES->OnExitEnter = [this](QObject*, bool&) {

@@ -275,9 +275,10 @@ void TMainForm::BuildDashboard() {
     if (MainServices().PrintAgenda) MainServices().PrintAgenda();
   });
   AddButtonCheck(BPRINTAGENDA, [] { return bool(MainServices().PrintAgenda); });
-  connect(ListaAppuntamenti, &QTreeWidget::itemDoubleClicked, this, [this] { AppointmentDoubleClick(); });
+  // A row is opened by a double click or, at the keyboard, by Return.
+  connect(ListaAppuntamenti, &QTreeWidget::itemActivated, this, [this] { AppointmentDoubleClick(); });
   connect(CalendarioAppuntamenti, &QCalendarWidget::clicked, this, [this] { RefreshAgenda(); });
-  connect(ListaUltimeDitte, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+  connect(ListaUltimeDitte, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
     const int row = ListaUltimeDitte->indexOfTopLevelItem(item);
     if (row <= 0 || item->text(1).isEmpty()) return;
     if (AskConfirmation(QStringLiteral("Cambia ditta corrente in\r") + item->data(0, Qt::UserRole).toString()))

@@ -71,6 +71,36 @@ TEST_F(CompanyCodeDialogTest, OnlyAConfirmedCodeOtherThanTheCurrentCounts) {
   EXPECT_TRUE(tested.contains("DITTE:0002"));
 }
 
+// Tab from a typed code fills the name in and searches nothing by it: the
+// code stands and F2 confirms it.
+TEST_F(CompanyCodeDialogTest, TabFromTheCodeFillsTheNameWithoutASearch) {
+  CurrentCompanyCode = "0001";
+  // As the program's lookup does, the link fills the name in.
+  ListServices().DefaultLinkTest = [this](TMEditStr* edit, const QString& value, QString& des) {
+    des = GlobalValue("SELECT DES FROM DITTE WHERE COD = ?", {value}).toString();
+    if (TMEditStr* name = edit->Link.SyncField(1)) name->SetValue(des);
+    return !des.isEmpty();
+  };
+  int lists = 0;
+  ListServices().DefaultLinkList = [&lists](TMEditStr*, QString&) {
+    ++lists;
+    return false;
+  };
+  TWinSelDittaCod dialog;
+  QString name;
+  QTimer::singleShot(0, &dialog, [&] {
+    FocusOn(dialog.CODDITTA);
+    Type(dialog.CODDITTA, "0002");
+    Press(dialog.CODDITTA, Qt::Key_Tab);
+    name = dialog.DITTA_DES->Value();
+    Press(QApplication::focusWidget(), Qt::Key_F2);
+  });
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.CODDITTA->Value(), "0002");
+  EXPECT_EQ(name, "BIANCHI SNC");
+  EXPECT_EQ(lists, 0);
+}
+
 // Ctrl+F12 and the code is typed at once; the row fits without scrolling.
 TEST_F(CompanyCodeDialogTest, OpensWithTheCodeFieldReadyAndNothingToScroll) {
   TWinSelDittaCod dialog;

@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QPushButton>
 #include <QSet>
+#include <QTreeWidget>
 #include <QTimer>
 
 #include "framework/window_list_services.h"
@@ -111,6 +112,29 @@ TEST_F(DashboardKeys, ReturnAndSpacePressTheQuickButtons) {
   EXPECT_EQ(Current()->ProcedureNo, 608);
   ASSERT_NE(Focused(), nullptr);
   EXPECT_TRUE(Current()->isAncestorOf(Focused())) << Focused()->objectName().toStdString();
+}
+
+// The recently used companies: the arrows choose one, Return changes to it
+// after the question.
+TEST_F(DashboardKeys, ReturnOnARecentCompanyChangesToIt) {
+  const QList<RecentCompany> recent = {{"0001", "ROSSI SRL", QDateTime(QDate(2011, 5, 2), QTime(9, 0))},
+                                       {"0002", "BIANCHI SNC", QDateTime(QDate(2011, 5, 1), QTime(9, 0))}};
+  MainServices().RecentCompanies = [recent] { return recent; };
+  QStringList opened;
+  MainServices().OpenCompany = [&](const QString& code, const QString&) {
+    opened << code;
+    return true;
+  };
+  OpenWithCompany();
+  for (int i = 0; i < 200 && Focused() != form->ListaUltimeDitte; ++i) Key(Qt::Key_Tab);
+  ASSERT_EQ(Focused(), form->ListaUltimeDitte);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);  // past the splitter row
+  ASSERT_EQ(form->ListaUltimeDitte->currentItem()->text(1), "0002");
+  boxes.answers = {true};
+  Key(Qt::Key_Return);
+  EXPECT_EQ(boxes.questions, QStringList{"Cambia ditta corrente in\rBIANCHI SNC"});
+  EXPECT_EQ(opened, QStringList{"0002"});
 }
 
 TEST_F(DashboardKeys, AfterTheCompanyChangeTheKeysActOnTheMainWindow) {

@@ -66,14 +66,14 @@ TEST_F(MainFormTest, RecentCompaniesShowAtMostFifteenRows) {
     opened << code;
     return false;
   };
-  emit list->itemDoubleClicked(list->topLevelItem(0), 0);
-  emit list->itemDoubleClicked(list->topLevelItem(1), 0);
+  emit list->itemActivated(list->topLevelItem(0), 0);
+  emit list->itemActivated(list->topLevelItem(1), 0);
   EXPECT_TRUE(boxes.questions.isEmpty());
   boxes.answers = {false, true};
-  emit list->itemDoubleClicked(list->topLevelItem(2), 0);
+  emit list->itemActivated(list->topLevelItem(2), 0);
   EXPECT_EQ(boxes.questions, QStringList{"Cambia ditta corrente in\rDITTA 1"});
   EXPECT_TRUE(opened.isEmpty());
-  emit list->itemDoubleClicked(list->topLevelItem(2), 0);
+  emit list->itemActivated(list->topLevelItem(2), 0);
   EXPECT_EQ(opened, QStringList{"0001"});
 }
 
