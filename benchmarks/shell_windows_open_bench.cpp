@@ -132,7 +132,12 @@ struct StatementTrace {
     for (const Ran& r : ran) total += r.ms;
     std::fprintf(stderr, "%s: %zu statements, %.1f ms\n", what.c_str(), ran.size(), total);
     for (const Ran& r : ran)
-      if (r.ms >= thresholdMs) std::fprintf(stderr, "  %8.1f ms  %.300s\n", r.ms, r.sql.c_str());
+      if (r.ms >= thresholdMs) {
+        // The column list of a long statement is of little use: its head
+        // and its conditions are.
+        const std::string sql = r.sql.size() <= 300 ? r.sql : r.sql.substr(0, 60) + " ... " + r.sql.substr(r.sql.size() - 240);
+        std::fprintf(stderr, "  %8.1f ms  %s\n", r.ms, sql.c_str());
+      }
   }
 };
 
