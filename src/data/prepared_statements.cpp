@@ -1,6 +1,8 @@
 #include "data/prepared_statements.h"
 
 
+#include <QHash>
+
 #include <memory>
 #include <unordered_map>
 
@@ -17,9 +19,27 @@ struct CachedStatement {
   std::unique_ptr<SqlStatement> statement;
   bool inUse = false;
 };
+// A statement's text hashed by its length and three samples of it: the
+// texts run for every row are long (a balance upsert names some sixty
+// columns), and hashing them whole costs more than the step they serve.
+// Texts that share length and samples only share a bucket: the lookup
+// still compares them whole.
+struct SqlTextHash {
+  size_t operator()(const QString& sql) const noexcept {
+    constexpr qsizetype kSample = 32;
+    const QStringView text(sql);
+    if (text.size() <= 3 * kSample) return qHash(text);
+    const qsizetype middle = (text.size() - kSample) / 2;
+    size_t seed = qHash(text.size());
+    seed = qHash(text.first(kSample), seed);
+    seed = qHash(text.sliced(middle, kSample), seed);
+    return qHash(text.last(kSample), seed);
+  }
+};
+
 struct ConnectionStatements {
   int closeListener = 0;
-  std::unordered_map<QString, CachedStatement> bySql;
+  std::unordered_map<QString, CachedStatement, SqlTextHash> bySql;
 };
 
 // One entry per connection that the engine has used; GUI thread only.

@@ -10,6 +10,27 @@
 
 namespace crv {
 
+namespace {
+
+// Binds a text in the database's own encoding (SQLite would otherwise
+// translate UTF-16 on every bind). The short ASCII texts that make most
+// of a row (codes, dates, flags) are copied through the stack rather than
+// a converted copy on the heap. An empty text stays a text, never NULL.
+bool BindStatementText(sqlite3_stmt* stmt, int i, const QString& text) {
+  constexpr qsizetype kShort = 128;
+  if (text.size() <= kShort) {
+    char ascii[kShort];
+    const QChar* from = text.constData();
+    qsizetype n = 0;
+    for (; n < text.size() && from[n].unicode() < 0x80; ++n) ascii[n] = char(from[n].unicode());
+    if (n == text.size()) return sqlite3_bind_text(stmt, i, ascii, int(n), SQLITE_TRANSIENT) == SQLITE_OK;
+  }
+  const QByteArray t = text.toUtf8();
+  return sqlite3_bind_text(stmt, i, t.isNull() ? "" : t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+}
+
+}  // namespace
+
 bool BindSqlValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
   if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, i) == SQLITE_OK;
   switch (v.typeId()) {
@@ -42,6 +63,8 @@ bool BindSqlValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
       QByteArray t = s.toUtf8();
       return sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     }
+    case QMetaType::QString:
+      return BindStatementText(stmt, i, *static_cast<const QString*>(v.constData()));
     default: {
       // The database's own encoding: SQLite would otherwise translate the
       // UTF-16 text on every bind.

@@ -167,7 +167,7 @@ Outcome PostAutoVatDocument(CompanyContext& company, AutoVatDocument& d, VatDocu
   if (d.TIPOREG == QLatin1String("2")) d.NRPROT = d.NRDOC.trimmed().toInt();
   if (!NormaliseAndBalance(company, d.entryLines)) return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
   DefaultCounterpart(d);
-  return SaveVatDocument(company, d, &out);
+  return SaveVatDocument(company, d, d.causal, &out);
 }
 
 }  // namespace crv

@@ -16,6 +16,7 @@
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
+#include "ledger/engine/vat_registers.h"
 
 namespace crv {
 
@@ -173,6 +174,13 @@ bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& d) {
 }
 
 Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, VatDocumentSaveResult* result, PeriodMarks* marks) {
+  TRecCauiva causal;
+  LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
+  return SaveVatDocument(company, d, causal, result, marks);
+}
+
+Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiva& causal,
+                        VatDocumentSaveResult* result, PeriodMarks* marks) {
   VatDocumentSaveResult local;
   VatDocumentSaveResult& out = result ? *result : local;
   out = VatDocumentSaveResult();
@@ -184,9 +192,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, VatDocumentSave
     d.DATDOC = d.DATREG;
     d.ANNO = QString::number(d.DATREG.year());
   }
-  TRecCauiva causal;
-  if (!LoadVatCausalOn(company.Connection(), d.CODCAU, causal))
-    return Outcome::Failure(QStringLiteral("Causale non trovata: ") + d.CODCAU);
+  if (!causal.found) return Outcome::Failure(QStringLiteral("Causale non trovata: ") + d.CODCAU);
   // The collection of an issued invoice carries the collected invoice's
   // number but issues none: it holds no number of the section.
   if (d.TIPOREG == QLatin1String("2") && causal.TIPOOPE == 3) d.NRPROT = 0;
@@ -265,7 +271,8 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, VatDocumentSave
     rows.SOLOALL = causal.SOLOALL;
   }
   rows.CODATT = d.CODATT;
-  {
+  // The activity's type is read only when it can move the VAT period.
+  if (VatPeriodDependsOnActivity(d.TIPOREG, causal.OKAUTOFT, d.DATDOC, d.DATREG)) {
     Prepared kind(company.Connection(), QStringLiteral("SELECT TIPOATT FROM CODATT WHERE COD = ?"));
     if (kind.Query({d.CODATT}) && kind.Row()) rows.TIPOATT = int(kind.Int(0));
   }

@@ -8,6 +8,7 @@ namespace crv {
 
 class CompanyContext;
 struct PeriodMarks;
+struct TRecCauiva;
 
 // What the save tells the caller beside its outcome.
 struct VatDocumentSaveResult {
@@ -47,5 +48,10 @@ bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& document);
 // added to marks when given (the caller applies them).
 Outcome SaveVatDocument(CompanyContext& company, VatDocument& document, VatDocumentSaveResult* result = nullptr,
                         PeriodMarks* marks = nullptr);
+// The same with the document's causal (CODCAU) as the caller has read it,
+// for a caller that holds it already: an automatic document reads it when
+// it begins.
+Outcome SaveVatDocument(CompanyContext& company, VatDocument& document, const TRecCauiva& causal,
+                        VatDocumentSaveResult* result = nullptr, PeriodMarks* marks = nullptr);
 
 }  // namespace crv

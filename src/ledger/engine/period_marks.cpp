@@ -12,31 +12,36 @@ namespace crv {
 
 namespace {
 
-QString MarkMonthDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
+QString MarkMonthDigits(int n) {
+  const QChar digits[] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+  return QString(digits, 2);
+}
 
 void KeepEarliest(int* kept, int month) {
   if (*kept == 0 || month < *kept) *kept = month;
 }
 
-// Lowers each "STP.<code>.<mm>" of the codes for the months from..to, in
-// one statement (a posting lowers dozens of print states, most of them
-// without a row).
+// Lowers each "STP.<code>.<mm>" of the codes for the months from..to. The
+// names of one code are one range of the key (ANNO, FLAGNAME): a single
+// seek per code, where a list of names would probe every month, though
+// most of them have no row. A name of the range is a month when it is as
+// long as its bounds and ends in two digits (FLAGNAME compares without
+// case, as the names' own equality does).
 Outcome LowerPrints(CompanyContext& company, const QString& year, int from, int to,
                     std::initializer_list<const char*> codes) {
-  QStringList marks;
-  QVariantList values{kPrintChangedState, SqlDateTime(company.Now()), company.OperatorCode(), year};
-  for (int m = from; m <= to; ++m)
-    for (const char* code : codes) {
-      marks << QStringLiteral("?");
-      values << QStringLiteral("STP.%1.%2").arg(QLatin1String(code), MarkMonthDigits(m));
-    }
-  if (marks.isEmpty()) return Outcome::Success();
-  values << kPrintChangedState;
+  if (from > to) return Outcome::Success();
   Prepared lower(company.Connection(),
-                 QStringLiteral("UPDATE FLAGVALUE SET VALNUM = max(?, VALNUM - 1), VALSTR = '', DATULTAGG = ?, "
-                                "CODOP = ? WHERE ANNO = ? AND FLAGNAME IN (%1) AND VALNUM > ?")
-                     .arg(marks.join(QStringLiteral(", "))));
-  if (!lower.Execute(values)) return Outcome::Failure(lower.Error());
+                 QStringLiteral("UPDATE FLAGVALUE SET VALNUM = max(?1, VALNUM - 1), VALSTR = '', DATULTAGG = ?2, "
+                                "CODOP = ?3 WHERE ANNO = ?4 AND FLAGNAME BETWEEN ?5 AND ?6 AND "
+                                "length(FLAGNAME) = length(?5) AND substr(FLAGNAME, -2) GLOB '[0-9][0-9]' AND "
+                                "VALNUM > ?1"));
+  const QString now = SqlDateTime(company.Now());
+  const QString first = MarkMonthDigits(from), last = MarkMonthDigits(to);
+  for (const char* code : codes) {
+    const QString prefix = QLatin1String("STP.") + QLatin1String(code) + QLatin1Char('.');
+    if (!lower.Execute({kPrintChangedState, now, company.OperatorCode(), year, prefix + first, prefix + last}))
+      return Outcome::Failure(lower.Error());
+  }
   return Outcome::Success();
 }
 

@@ -102,6 +102,11 @@ VatPeriod VatPeriodOfDocument(const QString& registerCode, bool selfInvoice, int
   return p;
 }
 
+bool VatPeriodDependsOnActivity(const QString& registerCode, bool selfInvoice, const QDate& documentDate,
+                                const QDate& registrationDate) {
+  return registerCode == "2" && !selfInvoice && documentDate != registrationDate;
+}
+
 bool IsVatDocumentOfRegister(CompanyContext& company, qint64 iddoc, const QString& registerCode) {
   Prepared read(company.Connection(), QStringLiteral("SELECT TIPOREG FROM MOVIVA WHERE IDDOC = ?"));
   if (!read.Query({iddoc}) || !read.Row()) return false;

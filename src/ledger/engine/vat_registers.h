@@ -47,6 +47,10 @@ struct VatPeriod {
 // month across year ends in both directions.
 VatPeriod VatPeriodOfDocument(const QString& registerCode, bool selfInvoice, int activityType, int monthShift,
                               const QDate& documentDate, const QDate& registrationDate);
+// Whether the activity's type can move the document's VAT period: only an
+// issued invoice that is no self-invoice, dated otherwise than registered.
+bool VatPeriodDependsOnActivity(const QString& registerCode, bool selfInvoice, const QDate& documentDate,
+                                const QDate& registrationDate);
 
 // Whether the VAT document iddoc exists and belongs to the register; a
 // failed read answers false.

@@ -113,6 +113,33 @@ TEST_F(SalesSave, AnInvoiceForTheCustomerListsOnlyHasNoJournalEntry) {
   ExpectBooksAgree();
 }
 
+// An invoice issued in February and registered in March belongs to the
+// VAT period of its date, unless the activity is of the type that counts
+// by registration.
+TEST_F(SalesSave, TheActivityDecidesTheVatPeriodOfAnInvoiceRegisteredLater) {
+  struct Case {
+    int activityType;
+    QDate issued;
+    const char* period;  // RIGIVA ANNO MESE
+  } cases[] = {
+      {1, QDate(2011, 2, 25), "2011 02"},
+      {2, QDate(2011, 2, 25), "2011 03"},
+      {1, QDate(2011, 3, 10), "2011 03"},
+      {2, QDate(2010, 12, 30), "2011 03"},
+      {0, QDate(2010, 12, 30), "2010 12"},
+  };
+  int nr = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.activityType << " " << c.issued.toString(Qt::ISODate).toStdString());
+    Exec("UPDATE CODATT SET TIPOATT = ? WHERE COD = '00001'", {c.activityType});
+    VatDocument d = Sale(++nr);
+    d.DATDOC = c.issued;
+    const qint64 id = Save(d);
+    EXPECT_EQ(Value("SELECT group_concat(ANNO || ' ' || MESE) FROM RIGIVA WHERE IDDOC = ?", {id}).toString(),
+              c.period);
+  }
+}
+
 TEST_F(SalesSave, ChecksDifferByRegister) {
   auto without = [](VatDocument d) {
     d.entryLines.clear();

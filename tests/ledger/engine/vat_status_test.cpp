@@ -78,6 +78,27 @@ TEST_F(VatStatusTest, VatCalculationsFromTheVatPeriod) {
   EXPECT_EQ(Flag("STP.RIEPIVA.10"), 3);
 }
 
+// The print states lowered are those of the print's months only: names
+// that merely sort among them stay as they are, a name written in other
+// case is the same flag.
+TEST_F(VatStatusTest, OnlyThePrintsOwnMonthsAreLowered) {
+  struct Case {
+    const char* name;
+    int after;
+  } cases[] = {
+      {"STP.GIOCON.06", 2}, {"STP.GIOCON.12", 2},  {"stp.giocon.09", 2},      {"STP.GIOCON.05", 3},
+      {"STP.GIOCON.0A", 3}, {"STP.GIOCON.07.1", 3}, {"STP.GIOCON.1", 3},      {"STP.GIOCON_1T.07", 3},
+      {"STP.GIOCONE.07", 3}, {"STP.GIOCON.13", 3},  {"STP.GIOCON.10", 2},     {"STP.GIOCON.0712", 3},
+  };
+  for (const Case& c : cases) SetFlag(c.name, 3);
+  SetFlag("STP.GIOCON.08", 3, "2012");
+  PeriodMarks marks;
+  marks.Journal("2011", 6);
+  ASSERT_TRUE(ApplyPeriodMarks(Company(), marks));
+  for (const Case& c : cases) EXPECT_EQ(Flag(c.name), c.after) << c.name;
+  EXPECT_EQ(Flag("STP.GIOCON.08", "2012"), 3);
+}
+
 TEST_F(VatStatusTest, NothingRememberedOrNoFirstLineChangesNothing) {
   const QStringList before = DumpTable(Db(), "FLAGVALUE");
   PeriodMarks marks;
