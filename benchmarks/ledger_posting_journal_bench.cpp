@@ -16,7 +16,9 @@
 // raw_ratio, the same of the raw statements: in batches of 500 both grow,
 // since the lines' account and date indexes of MOVCON spread each batch
 // over pages of the whole table. BM_LargeCompanyPageCache: the same growth
-// with a page cache of 2, 16 or 64 MB.
+// with a page cache of 2, 16 or 64 MB. Both also count the pages the
+// writer's connection wrote and read per batch on each company
+// (pages_written_empty, pages_written_large, pages_read_...).
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "books/company_context.h"
 #include "books/paracon.h"
@@ -52,6 +55,16 @@ using RawPoster = bench::RawJournalPoster;
 
 // ---- the writer side -------------------------------------------------------
 
+// What the last PostThroughWriter's connection wrote to the file and read
+// from it, in pages (SQLite's own counts): on a large company it is the
+// pages written that grow, each batch changing pages spread over the
+// indexes whose keys arrive in no order.
+struct PageCounts {
+  int written = 0;
+  int read = 0;
+};
+PageCounts lastPages;
+
 // cacheMb: the page cache of the connection in MB, 0 for SQLite's own (2 MB).
 bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEntry>& entries, int perTransaction,
                        int cacheMb = 0) {
@@ -74,7 +87,16 @@ bool PostThroughWriter(const QString& path, const std::vector<test::GeneratedEnt
     if ((i + 1) % perTransaction == 0 || i + 1 == entries.size())
       if (!batch->Commit()) return false;
   }
+  int highest = 0;
+  sqlite3_db_status(db.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &lastPages.written, &highest, 0);
+  sqlite3_db_status(db.Handle(), SQLITE_DBSTATUS_CACHE_MISS, &lastPages.read, &highest, 0);
   return true;
+}
+
+// Pages per batch of the last posting, as counters named after the company.
+void CountPages(benchmark::State& state, const char* company, int batches) {
+  state.counters[std::string("pages_written_") + company] = double(lastPages.written) / batches;
+  state.counters[std::string("pages_read_") + company] = double(lastPages.read) / batches;
 }
 
 // ---- the company copies ----------------------------------------------------
@@ -212,9 +234,12 @@ void BM_LargeCompany(benchmark::State& state) {
     auto t0 = Clock::now();
     const bool emptyOk = PostThroughWriter(emptyCopy, f.entries, perTransaction);
     emptyMs += Ms(Clock::now() - t0);
+    const int batches = (kEntries + perTransaction - 1) / perTransaction;
+    CountPages(state, "empty", batches);
     auto t1 = Clock::now();
     const bool largeOk = PostThroughWriter(largeCopy, f.entries, perTransaction);
     largeMs += Ms(Clock::now() - t1);
+    CountPages(state, "large", batches);
     if (!emptyOk || !largeOk) {
       Skip(state, "writer failed");
       return;
@@ -262,9 +287,12 @@ void BM_LargeCompanyPageCache(benchmark::State& state) {
     auto t0 = Clock::now();
     const bool emptyOk = PostThroughWriter(emptyCopy, f.entries, perTransaction, cacheMb);
     emptyMs += Ms(Clock::now() - t0);
+    const int batches = (kEntries + perTransaction - 1) / perTransaction;
+    CountPages(state, "empty", batches);
     auto t1 = Clock::now();
     const bool largeOk = PostThroughWriter(largeCopy, f.entries, perTransaction, cacheMb);
     largeMs += Ms(Clock::now() - t1);
+    CountPages(state, "large", batches);
     QFile::remove(emptyCopy);
     QFile::remove(largeCopy);
     if (!emptyOk || !largeOk) {

@@ -10,7 +10,7 @@
 // (QVA SYS 0001: no log-in dialog), with scripted boxes answering no; a
 // window that does not open reports the boxes' texts.
 //
-// Rows: Open/<procedure> <description>/demo, the fastest of five openings
+// Rows: Open/<procedure> <description>/demo, the fastest of 15 openings
 // (CRV_BENCH_OPENINGS sets how many) over 200 ms (at most 1); .../large,
 // the fastest on the large company over the demo's in this run (at most
 // 1.2; against 200 ms when the demo row was not run). Each window's two
@@ -132,7 +132,12 @@ struct StatementTrace {
     for (const Ran& r : ran) total += r.ms;
     std::fprintf(stderr, "%s: %zu statements, %.1f ms\n", what.c_str(), ran.size(), total);
     for (const Ran& r : ran)
-      if (r.ms >= thresholdMs) std::fprintf(stderr, "  %8.1f ms  %.300s\n", r.ms, r.sql.c_str());
+      if (r.ms >= thresholdMs) {
+        // The column list of a long statement is of little use: its head
+        // and its conditions are.
+        const std::string sql = r.sql.size() <= 300 ? r.sql : r.sql.substr(0, 60) + " ... " + r.sql.substr(r.sql.size() - 240);
+        std::fprintf(stderr, "  %8.1f ms  %s\n", r.ms, sql.c_str());
+      }
   }
 };
 
@@ -488,10 +493,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(office.error));
     return 1;
   }
-  // CRV_BENCH_OPENINGS: how many times each window opens (5).
+  // CRV_BENCH_OPENINGS: how many times each window opens (15: most windows
+  // open in 5-30 ms, and on a shared machine the fastest of fewer openings
+  // still varies by more than the 1.2 the large company is allowed).
   const int openings = qEnvironmentVariableIntValue("CRV_BENCH_OPENINGS") > 0
                            ? qEnvironmentVariableIntValue("CRV_BENCH_OPENINGS")
-                           : 5;
+                           : 15;
   std::vector<int> windows;
   for (const ProcedureDispatch& d : DispatchTable())
     if (d.kind == DispatchKind::Window && office.form->ProcedureAvailable(d.number)) windows.push_back(d.number);

@@ -13,6 +13,7 @@
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
 #include "data/data_control.h"
+#include "data/held_rows.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/table_schema.h"
@@ -28,8 +29,6 @@
 namespace crv {
 
 namespace {
-
-constexpr const char* kFreeHolder = "...";
 
 struct Consultation {
   const char* caption;
@@ -264,7 +263,7 @@ bool TWinTabelle::StampAfterInsert() {
   try {
     TableEdit();
     if (!StampNewRecord(*table)) throw EDatabaseError("stamp");
-    table->FieldByName("STATOP")->SetAsString(kFreeHolder);
+    table->FieldByName("STATOP")->SetAsString(kFreeRowHolder);
     ValueScope<bool> posting(PostingStamp, true);
     if (!TablePost()) throw EDatabaseError("post");
     return true;
@@ -365,7 +364,7 @@ bool TWinTabelle::LockRecord(TRecordLock mode) {
   try {
     TableEdit();
     table->FieldByName("STATMODE")->SetAsInteger(mode == 0 ? 0 : mode);
-    table->FieldByName("STATOP")->SetAsString(mode == 0 ? QString(kFreeHolder) : OperatorCode);
+    table->FieldByName("STATOP")->SetAsString(mode == 0 ? QString(kFreeRowHolder) : OperatorCode);
     ValueScope<bool> posting(PostingStamp, true);
     if (!TablePost()) return false;
   } catch (const std::exception&) {
@@ -532,17 +531,15 @@ bool TWinTabelle::TableOpen() {
     }
     // A row this operator left locked belongs to a session that ended: an
     // operator has one session at a time, so release it at the first open
-    // of the table in this run.
+    // of the table in this run (on the document tables an index of the held
+    // rows finds them, however long the table).
     TMAdoConnection* c = Master->Connection();
     const QString key = (c ? c->FileName() : QString()) + "|" + Master->TableName().toUpper();
     if (c && !OperatorCode.isEmpty() && !TablesCleared().contains(key) &&
         Master->FindField("STATMODE") && Master->FindField("STATOP")) {
       TablesCleared().insert(key);
-      if (c->Execute("UPDATE [" + Master->TableName() +
-                         "] SET STATMODE = 0, STATOP = ? WHERE STATOP = ? AND STATMODE <> 0",
-                     {QString(kFreeHolder), OperatorCode}) &&
-          c->RowsAffected() > 0)
-        Master->Requery();
+      int released = 0;
+      if (ReleaseHeldRows(*c, Master->TableName(), OperatorCode, &released) && released > 0) Master->Requery();
     }
   }
   return TBaseform::TableOpen();

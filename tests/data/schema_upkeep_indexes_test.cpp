@@ -1,4 +1,5 @@
 #include "data/ado_connection.h"
+#include "data/held_rows.h"
 #include "data/schema/base_schemas.h"
 #include "data/schema/installation.h"
 #include "data/schema/schema_updaters.h"
@@ -9,6 +10,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
 
 #include "support/installation_fixture.h"
 
@@ -169,14 +173,15 @@ TEST(RepeatedIndexes, TheLeadingColumnsOfALongerIndexGo) {
                          "MOVCON_IDDOC(IDDOC)", "MOVCON_UNICO(KEYCONTO)", "sqlite_autoindex_MOVCON_1(IDDOC,IDRIG)"}));
 }
 
-// The later copies go, the first stays, a unique index and other column
-// lists are left alone.
+// The later copies go, the first stays, a unique index, a partial one and
+// other column lists are left alone.
 TEST(RepeatedIndexes, TheLaterCopiesGo) {
   QTemporaryDir dir;
   TMAdoConnection db;
   ASSERT_TRUE(db.Open(dir.filePath("X.MDB"), true));
   for (const char* sql :
        {"CREATE TABLE MOVCON (IDDOC INTEGER, IDRIG INTEGER, KEYCONTO TEXT, DATREG TEXT, PRIMARY KEY (IDDOC, IDRIG))",
+        "CREATE INDEX MOVCON_SENZADATA ON MOVCON (KEYCONTO) WHERE DATREG IS NULL",
         "CREATE INDEX MOVCON_KEYCONTO2 ON MOVCON (KEYCONTO)",
         "CREATE INDEX MOVCON_CONTODATA ON MOVCON (KEYCONTO, DATREG)",
         "CREATE INDEX MOVCON_FASTKEYCONTO ON MOVCON (keyconto)",
@@ -187,10 +192,60 @@ TEST(RepeatedIndexes, TheLaterCopiesGo) {
   ASSERT_TRUE(DropRepeatedIndexes(db, "MOVCON"));
   EXPECT_EQ(IndexColumns(db, "MOVCON"),
             QStringList({"MOVCON_CONTODATA(KEYCONTO,DATREG)", "MOVCON_DATACONTO(DATREG,KEYCONTO)",
-                         "MOVCON_KEYCONTO2(KEYCONTO)", "MOVCON_UNICO(KEYCONTO)", "sqlite_autoindex_MOVCON_1(IDDOC,IDRIG)"}));
+                         "MOVCON_KEYCONTO2(KEYCONTO)", "MOVCON_SENZADATA(KEYCONTO)", "MOVCON_UNICO(KEYCONTO)",
+                         "sqlite_autoindex_MOVCON_1(IDDOC,IDRIG)"}));
   // Once clean, a second pass changes nothing.
   ASSERT_TRUE(DropRepeatedIndexes(db, "MOVCON"));
-  EXPECT_EQ(IndexColumns(db, "MOVCON").size(), 5);
+  EXPECT_EQ(IndexColumns(db, "MOVCON").size(), 6);
+}
+
+// The plan steps of the statements a piece of work runs on a connection,
+// each as "statement: step".
+QStringList UpkeepPlanSteps(TMAdoConnection& db, const std::function<void()>& work) {
+  QStringList statements;
+  auto collect = [](unsigned, void* context, void* statement, void*) -> int {
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+      static_cast<QStringList*>(context)->append(QString::fromUtf8(sql));
+    return 0;
+  };
+  sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT, collect, &statements);
+  work();
+  sqlite3_trace_v2(db.Handle(), 0, nullptr, nullptr);
+  QStringList steps;
+  for (const QString& sql : statements) {
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray explain = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+    EXPECT_EQ(sqlite3_prepare_v2(db.Handle(), explain.constData(), -1, &plan, nullptr), SQLITE_OK) << explain.constData();
+    while (plan && sqlite3_step(plan) == SQLITE_ROW)
+      steps << sql + ": " + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+    sqlite3_finalize(plan);
+  }
+  return steps;
+}
+
+// On the document tables that grow with the years, the release of an
+// operator's held rows at the first opening of a window seeks the held
+// rows instead of reading the table; it frees that operator's rows only.
+TEST(HeldRows, TheReleaseSeeksTheHeldRowsOfTheDocumentTables) {
+  test::InstallationFixture inst;
+  ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
+  TMAdoConnection company;
+  ASSERT_TRUE(company.Open(inst.AddCompany("0001", "ROSSI SRL")));
+  for (const QString table : {"GIOCON", "MOVIVA", "PARCFAT", "TMAG"}) {
+    const QString steps = UpkeepPlanSteps(company, [&] { ASSERT_TRUE(ReleaseHeldRows(company, table, "AAA")); }).join("; ");
+    EXPECT_TRUE(steps.contains(table + "_BLOCCHI")) << steps.toStdString();
+    EXPECT_FALSE(steps.contains("SCAN " + table)) << steps.toStdString();
+  }
+  ASSERT_TRUE(company.Execute("INSERT INTO IDDOC (ID) VALUES (1), (2), (3)"));
+  for (const char* row : {"(1, 1, 'AAA')", "(2, 1, 'BBB')", "(3, 0, '...')"})
+    ASSERT_TRUE(company.Execute(QStringLiteral("INSERT INTO GIOCON (IDDOC, STATMODE, STATOP) VALUES ") + row))
+        << company.LastError().toStdString();
+  int released = -1;
+  ASSERT_TRUE(ReleaseHeldRows(company, "GIOCON", "AAA", &released));
+  EXPECT_EQ(released, 1);
+  QList<QVariantList> rows;
+  ASSERT_TRUE(company.Select("SELECT IDDOC, STATMODE, STATOP FROM GIOCON ORDER BY IDDOC", {}, &rows));
+  EXPECT_EQ(rows, (QList<QVariantList>{{1, 0, "..."}, {2, 1, "BBB"}, {3, 0, "..."}}));
 }
 
 }  // namespace

@@ -68,10 +68,10 @@ std::optional<QString> BuildAddColumnSql(const QString& table, const FieldDef& f
 }
 
 QString BuildCreateIndexSql(const QString& table, const QString& indexName,
-                            const QStringList& columns, bool unique) {
-  return QString("CREATE %1INDEX %2 ON %3 (%4)")
+                            const QStringList& columns, bool unique, const QString& where) {
+  return QString("CREATE %1INDEX %2 ON %3 (%4)%5")
       .arg(unique ? "UNIQUE " : "", QuoteIdentifier(PhysicalIndexName(table, indexName)),
-           QuoteIdentifier(table), QuotedList(columns));
+           QuoteIdentifier(table), QuotedList(columns), where.isEmpty() ? QString() : " WHERE " + where);
 }
 
 QString BuildDropIndexSql(const QString& table, const QString& indexName) {

@@ -26,8 +26,10 @@ std::optional<QString> BuildCreateTableSql(const QString& table,
 
 std::optional<QString> BuildAddColumnSql(const QString& table, const FieldDef& field);
 
+// where, when given, makes a partial index: only the rows it holds for are
+// indexed.
 QString BuildCreateIndexSql(const QString& table, const QString& indexName,
-                            const QStringList& columns, bool unique = false);
+                            const QStringList& columns, bool unique = false, const QString& where = QString());
 QString BuildDropIndexSql(const QString& table, const QString& indexName);
 
 }  // namespace crv

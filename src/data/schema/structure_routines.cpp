@@ -281,11 +281,11 @@ bool SchemaSession::ChangeFieldTypes(const QString& target, const QString& chang
 }
 
 bool SchemaSession::CreateIndexIfMissing(const QString& target, const QString& indexName,
-                                         const QString& columns, bool silent) {
+                                         const QString& columns, bool silent, const QString& where) {
   const Resolved r = Resolve(target);
   if (r.connection && IndexExists(target, indexName)) return true;
   if (!r.connection || !AllColumnsExist(target, ParseColumnList(columns)) ||
-      !r.connection->Execute(BuildCreateIndexSql(r.table, indexName, ParseColumnList(columns)))) {
+      !r.connection->Execute(BuildCreateIndexSql(r.table, indexName, ParseColumnList(columns), false, where))) {
     Complain(silent, "Non è possibile creare l'indice " + indexName + " per la tabella " + target);
     return false;
   }

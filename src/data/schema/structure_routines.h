@@ -42,8 +42,9 @@ class SchemaSession {
                            const QString& primaryKey, bool silent = false);
   bool AddFieldsFromFieldList(const QString& target, const QString& fieldList, bool silent = false);
   bool ChangeFieldTypes(const QString& target, const QString& changeList, bool silent = false);
+  // where, when given, makes a partial index (see BuildCreateIndexSql).
   bool CreateIndexIfMissing(const QString& target, const QString& indexName,
-                            const QString& columns, bool silent = false);
+                            const QString& columns, bool silent = false, const QString& where = QString());
   bool DropIndexIfPresent(const QString& target, const QString& indexName, bool silent = false);
   // Only ever asked for the primary key: "PrimaryKey" with primary set
   // re-keys the table (a rebuild in SQLite).

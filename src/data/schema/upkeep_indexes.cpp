@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "data/ado_connection.h"
+#include "data/held_rows.h"
 #include "data/schema/ddl.h"
 #include "data/schema/structure_routines.h"
 
@@ -18,6 +19,7 @@ const std::vector<UpkeepIndex>& GlobalUpkeepIndexes() {
 }
 
 const std::vector<UpkeepIndex>& CompanyUpkeepIndexes() {
+  static const QString kHeldRows = QString::fromLatin1(kHeldRowsCondition);
   static const std::vector<UpkeepIndex> indexes = {
       {"DATI_DITTA:MOVIVA", "PROTOCOLLO", "CODATT,TIPOREG,NRSEZ,ANNO,NRPROT"},
       {"DATI_DITTA:RIGIVA", "PERIODO", "CODATT,ANNO,MESE"},
@@ -31,6 +33,10 @@ const std::vector<UpkeepIndex>& CompanyUpkeepIndexes() {
       {"DATI_DITTA:NEWSCAD", "TIPODATA", "TIPOPART,DATSCAD"},
       {"DATI_DITTA:NEWPAG", "DATPAG", "DATPAG"},
       {"DATI_DITTA:COMPTER", "TIPOANADATA", "TIPOMOV,CODANA,DATDOC"},
+      {"DATI_DITTA:GIOCON", "BLOCCHI", "STATOP", kHeldRows},
+      {"DATI_DITTA:MOVIVA", "BLOCCHI", "STATOP", kHeldRows},
+      {"DATI_DITTA:PARCFAT", "BLOCCHI", "STATOP", kHeldRows},
+      {"DATI_DITTA:TMAG", "BLOCCHI", "STATOP", kHeldRows},
   };
   return indexes;
 }
@@ -60,21 +66,21 @@ bool HasMissingIndexes(const SchemaSession& session, const std::vector<UpkeepInd
 
 bool CreateMissingIndexes(SchemaSession& session, const std::vector<UpkeepIndex>& indexes) {
   for (const UpkeepIndex& ix : indexes)
-    if (session.TableExists(ix.target) && !session.CreateIndexIfMissing(ix.target, ix.name, ix.columns))
+    if (session.TableExists(ix.target) && !session.CreateIndexIfMissing(ix.target, ix.name, ix.columns, false, ix.where))
       return false;
   return true;
 }
 
 namespace {
 
-// The plain (not unique) indexes of a table, in the order they were
-// created (sqlite_master's), each with its upper-case column list.
+// The plain (neither unique nor partial) indexes of a table, in the order
+// they were created (sqlite_master's), each with its upper-case column list.
 bool PlainIndexes(TMAdoConnection& db, const QString& table, QList<std::pair<QString, QStringList>>* out) {
   QList<QVariantList> indexes;
   if (!db.Select(QStringLiteral("SELECT m.name FROM sqlite_master m WHERE m.type = 'index' AND "
                                 "m.tbl_name = ? COLLATE NOCASE AND m.sql IS NOT NULL AND "
                                 "NOT EXISTS (SELECT 1 FROM pragma_index_list(m.tbl_name) l "
-                                "WHERE l.name = m.name AND l.\"unique\") ORDER BY m.rowid"),
+                                "WHERE l.name = m.name AND (l.\"unique\" OR l.partial)) ORDER BY m.rowid"),
                  {table}, &indexes))
     return false;
   for (const QVariantList& row : indexes) {

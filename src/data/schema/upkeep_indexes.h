@@ -14,6 +14,7 @@ struct UpkeepIndex {
   QString target;   // "ALIAS:TABLE", as the structure routines take it
   QString name;     // the index name within its table
   QString columns;  // column list, in order
+  QString where;    // a partial index's condition, empty for a whole one
 };
 
 // The global database's: the access history LASDITTE read by access date,
@@ -25,7 +26,12 @@ const std::vector<UpkeepIndex>& GlobalUpkeepIndexes();
 // check of every save, a settlement's period totals, the document windows'
 // browsing by register and date, the invoices a payment settles) and what
 // the account card, statement, open items, due dates, payments and
-// withholding inquiries read an account's or a kind's rows by date with.
+// withholding inquiries read an account's or a kind's rows by date with;
+// and, on the document tables that grow with the years, the rows an
+// operator holds (STATMODE not 0, by STATOP): a partial index of the few
+// rows held, so that the release of an operator's rows at the first
+// opening of a window seeks them instead of reading the whole table, and
+// a posting, which writes rows held by nobody, never touches it.
 const std::vector<UpkeepIndex>& CompanyUpkeepIndexes();
 
 // The company indexes on a database no update has seen (engine-only tools,
