@@ -13,8 +13,12 @@
 // Rows: Open/<procedure> <description>/demo, the fastest of five openings
 // (CRV_BENCH_OPENINGS sets how many) over 200 ms (at most 1); .../large,
 // the fastest on the large company over the demo's in this run (at most
-// 1.2; against 200 ms when the demo row was not run). Each row also counts first_ms, its first opening in the
-// process, and mean_ms. PrintToPdf/...: March of the demo's purchase VAT
+// 1.2; against 200 ms when the demo row was not run). Each window's two
+// rows run one after the other, the company changed between them. Each row
+// also counts first_ms, its first opening after the company change (the
+// one that pays for what a window does once per company and run), and
+// mean_ms. CRV_BENCH_TRACE_MS=N prints the statements of each first
+// opening that took N ms or more. PrintToPdf/...: March of the demo's purchase VAT
 // register and general journal printed on trial from their windows into a
 // PDF (the print button's run without its options dialog), against drawing
 // the same pages straight with QPdfWriter (at least 0.8 of its pages per
@@ -35,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "books/company_context.h"
@@ -81,14 +86,55 @@ constexpr int kLargeRowsVersion = 1;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-// Runs the event loop until it would wait for more events: every posted
-// event, deferred call, layout and paint of what was just done has run.
+// Handles events until none is left to handle: every posted event, deferred
+// call, layout and paint of what was just done has run, and the windows
+// closed meanwhile are deleted, as the program's own loop deletes them
+// once the command that closed them returns. (A nested QEventLoop would
+// keep those deletions for a loop that never comes, and every window ever
+// opened would stay alive, each opening slower than the one before.)
 void WaitIdle() {
-  QEventLoop loop;
-  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
-                   &QEventLoop::quit);
-  loop.exec();
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  for (int quiet = 0; quiet < 2;) quiet = dispatcher->processEvents(QEventLoop::AllEvents) ? 0 : quiet + 1;
 }
+
+// ---- what an opening runs ---------------------------------------------------
+
+// CRV_BENCH_TRACE_MS=N: the first opening of each window prints the
+// statements it ran on the program's databases that took N ms or more, and
+// how many it ran in all and how long they took.
+struct StatementTrace {
+  struct Ran {
+    std::string sql;
+    double ms;
+  };
+  std::vector<Ran> ran;
+  std::vector<sqlite3*> handles;
+
+  static int Profiled(unsigned, void* self, void* statement, void* nanoseconds) {
+    auto* trace = static_cast<StatementTrace*>(self);
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+    trace->ran.push_back({sql ? sql : "", double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6});
+    sqlite3_free(sql);
+    return 0;
+  }
+  void Start() {
+    ran.clear();
+    for (TMAdoConnection* c : {&DataControl->DBDitta, &DataControl->DBGlobal, &DataControl->DBTabelle})
+      if (c->Handle()) {
+        handles.push_back(c->Handle());
+        sqlite3_trace_v2(c->Handle(), SQLITE_TRACE_PROFILE, &StatementTrace::Profiled, this);
+      }
+  }
+  void Stop(const std::string& what, double thresholdMs) {
+    for (sqlite3* h : handles) sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    handles.clear();
+    double total = 0;
+    for (const Ran& r : ran) total += r.ms;
+    std::fprintf(stderr, "%s: %zu statements, %.1f ms\n", what.c_str(), ran.size(), total);
+    for (const Ran& r : ran)
+      if (r.ms >= thresholdMs) std::fprintf(stderr, "  %8.1f ms  %.300s\n", r.ms, r.sql.c_str());
+  }
+};
 
 // ---- the large company -----------------------------------------------------
 
@@ -287,13 +333,20 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
   Office& office = *TheOffice;
   if (!office.MakeCurrent(large ? "0002" : "0001")) return Skip(state, "company not open");
   double totalMs = 0, firstMs = -1, fastestMs = -1;
+  const double traceMs = qEnvironmentVariableIsSet("CRV_BENCH_TRACE_MS")
+                             ? qEnvironmentVariable("CRV_BENCH_TRACE_MS").toDouble()
+                             : -1;
   for (auto _ : state) {
     office.CloseWindows();
     office.boxes.errors.clear();
+    StatementTrace trace;
+    const bool tracing = traceMs >= 0 && firstMs < 0;
+    if (tracing) trace.Start();
     const auto t = Clock::now();
     office.form->RunProcedure(procedure);
     WaitIdle();
     const double ms = Ms(Clock::now() - t);
+    if (tracing) trace.Stop(std::to_string(procedure) + (large ? "/large " : "/demo ") + std::to_string(int(ms)) + " ms", traceMs);
     TBaseform* w = office.form->CurrentWindow();
     if (!w || !w->isVisible()) {
       office.CloseWindows();
@@ -450,8 +503,11 @@ int main(int argc, char** argv) {
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(3);
-  for (const bool large : {false, true})
-    for (int n : windows) {
+  // Each window on the demo, then at once on the large company: the two
+  // figures of a window are taken at the same point of the process's life,
+  // whatever the openings before them left behind.
+  for (int n : windows)
+    for (const bool large : {false, true}) {
       const QString caption =
           ProcedureTable::Description(n).isEmpty() ? ProcedureTable::CodeName(n) : ProcedureTable::Description(n);
       const QString name = QStringLiteral("Open/%1 %2/%3")

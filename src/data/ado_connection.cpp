@@ -84,7 +84,7 @@ void TMAdoConnection::Close() {
     if (!sqlite3_get_autocommit(handle_)) sqlite3_exec(handle_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   handle_ = nullptr;
-  depth_ = 0;
+  ForgetLevels();
   path_.clear();
   if (db_.isValid()) {
     db_.close();
@@ -196,14 +196,14 @@ void TMAdoConnection::SetAutoMultiTransaction(bool on) {
 }
 
 // In the multi-transaction mode the inner levels are savepoints, SQLite's
-// form of nested transactions.
-bool TMAdoConnection::BeginNested(bool deferred) {
+// form of nested transactions; outside it only a level asked as one is.
+bool TMAdoConnection::BeginNested(bool deferred, bool savepoint) {
   if (!Connected()) {
     error_ = EngineMessage(nullptr);
     return false;
   }
-  if (InTransaction() && !autoMulti_) {
-    ++depth_;
+  if (InTransaction() && !autoMulti_ && !savepoint) {
+    PushLevel(false);
     return true;
   }
   // The outermost level takes the write lock at once: a second workstation
@@ -215,9 +215,28 @@ bool TMAdoConnection::BeginNested(bool deferred) {
                 : EngineStep(QStringLiteral("SAVEPOINT crv_level_%1").arg(depth_).toUtf8().constData());
   if (ok) {
     if (outermost) innerRolledBack_ = false;
-    ++depth_;
+    PushLevel(!outermost);
   }
   return ok;
+}
+
+void TMAdoConnection::PushLevel(bool savepoint) {
+  ++depth_;
+  levels_.push_back({savepoint, innerRolledBack_});
+}
+
+void TMAdoConnection::PopLevel() {
+  --depth_;
+  if (!levels_.empty()) levels_.pop_back();
+}
+
+void TMAdoConnection::ForgetLevels() {
+  depth_ = 0;
+  levels_.clear();
+}
+
+bool TMAdoConnection::TopLevelIsSavepoint() const {
+  return depth_ > 1 && !levels_.empty() && levels_.back().savepoint;
 }
 
 bool TMAdoConnection::CommitNested() {
@@ -225,20 +244,23 @@ bool TMAdoConnection::CommitNested() {
     // Levels still counted but no transaction: the engine ended it on its
     // own (an I/O error rolls back), so nothing of the pending work survives.
     if (depth_ > 0) {
-      depth_ = 0;
+      ForgetLevels();
       error_ = QStringLiteral("La transazione è stata annullata dal motore del database");
       return false;
     }
     return true;
   }
-  if (autoMulti_ && depth_ > 1) {
+  if (TopLevelIsSavepoint()) {
     bool ok = EngineStep(
         QStringLiteral("RELEASE SAVEPOINT crv_level_%1").arg(depth_ - 1).toUtf8().constData());
-    if (ok) --depth_;
+    if (ok) PopLevel();
     return ok;
   }
-  if (--depth_ >= 1) return true;
-  depth_ = 0;
+  if (depth_ > 1) {
+    PopLevel();
+    return true;
+  }
+  ForgetLevels();
   if (innerRolledBack_) {
     // An inner level gave up its part: committing the rest would keep half
     // of a document.
@@ -259,22 +281,24 @@ bool TMAdoConnection::CommitNested() {
 
 bool TMAdoConnection::RollbackNested() {
   if (!InTransaction()) {
-    depth_ = 0;
+    ForgetLevels();
     innerRolledBack_ = false;
     return true;
   }
-  if (autoMulti_ && depth_ > 1) {
+  if (TopLevelIsSavepoint()) {
     QByteArray name = QStringLiteral("crv_level_%1").arg(depth_ - 1).toUtf8();
     bool ok = EngineStep(("ROLLBACK TO SAVEPOINT " + name).constData()) &&
               EngineStep(("RELEASE SAVEPOINT " + name).constData());
-    --depth_;
+    if (ok) innerRolledBack_ = levels_.back().innerRolledBackBefore;
+    PopLevel();
     return ok;
   }
-  if (--depth_ >= 1) {
+  if (depth_ > 1) {
+    PopLevel();
     innerRolledBack_ = true;
     return true;
   }
-  depth_ = 0;
+  ForgetLevels();
   innerRolledBack_ = false;
   return EngineStep("ROLLBACK");
 }
@@ -286,7 +310,7 @@ bool TMAdoConnection::CommitAll() {
   if (InTransaction()) {
     ok = false;
     EngineStep("ROLLBACK");
-    depth_ = 0;
+    ForgetLevels();
   }
   return ok;
 }
@@ -295,7 +319,7 @@ bool TMAdoConnection::RollbackAll() {
   bool ok = true;
   for (int guard = depth_ + 2; InTransaction() && guard > 0; --guard) ok = RollbackNested() && ok;
   if (InTransaction()) ok = EngineStep("ROLLBACK") && ok;
-  depth_ = 0;
+  ForgetLevels();
   return ok && !InTransaction();
 }
 

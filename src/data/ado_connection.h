@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 struct sqlite3;
 
@@ -72,8 +73,10 @@ class TMAdoConnection {
   // whole or not at all. Prefer NestedTransaction to pairing these by hand.
   // deferred: the outermost level takes its locks as the statements need
   // them (plain BEGIN), for a connection that only reads the databases
-  // attached to it.
-  bool BeginNested(bool deferred = false);
+  // attached to it. savepoint: an inner level is a savepoint in any mode, so
+  // its rollback undoes its own work only and the outer level may still
+  // commit (a try that is expected to fail).
+  bool BeginNested(bool deferred = false, bool savepoint = false);
   bool CommitNested();
   bool RollbackNested();
   // Ends every pending level; true when the connection ends up without a
@@ -97,6 +100,10 @@ class TMAdoConnection {
  private:
   friend class SqlStatement;
   bool EngineStep(const char* sql);
+  void PushLevel(bool savepoint);
+  void PopLevel();
+  void ForgetLevels();
+  bool TopLevelIsSavepoint() const;
 
   QString name_;
   QString path_;
@@ -104,6 +111,14 @@ class TMAdoConnection {
   sqlite3* handle_ = nullptr;
   int busyTimeout_ = 5000;
   int depth_ = 0;
+  // Each open level, outermost first: whether it is a savepoint, and whether
+  // an inner level had given up its part when it began (a savepoint rolled
+  // back takes that mark back with the work it undoes).
+  struct Level {
+    bool savepoint = false;
+    bool innerRolledBackBefore = false;
+  };
+  std::vector<Level> levels_;
   bool autoMulti_ = false;
   // Set when an inner counted level rolls back: the outermost commit then
   // rolls everything back and fails.

@@ -5,7 +5,7 @@
 namespace crv {
 
 NestedTransaction::NestedTransaction(TMAdoConnection& connection, TransactionStart start) : connection_(connection) {
-  began_ = connection_.BeginNested(start == TransactionStart::Deferred);
+  began_ = connection_.BeginNested(start == TransactionStart::Deferred, start == TransactionStart::Savepoint);
 }
 
 NestedTransaction::~NestedTransaction() {

@@ -18,7 +18,12 @@ class TMAdoConnection;
 // A connection with another database attached only to be read begins
 // Deferred: an immediate start would take that database's write lock too
 // and commit the two files together, through a super-journal.
-enum class TransactionStart { Immediate, Deferred };
+//
+// A Savepoint level inside an open transaction rolls back its own work only
+// and leaves the outer level free to commit: a try whose failure is an
+// answer, not a fault of the document. As the outermost level it begins
+// immediate.
+enum class TransactionStart { Immediate, Deferred, Savepoint };
 
 class NestedTransaction {
  public:

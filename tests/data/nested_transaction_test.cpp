@@ -63,6 +63,33 @@ TEST_F(NestedTransactionTest, FailedInnerScopeFailsTheOuterCommit) {
   EXPECT_EQ(Count(), 1);
 }
 
+// A try inside a document (does this row go in?) is a savepoint: its failure
+// undoes only its own rows, also those of a writer that gave up inside it,
+// and the document still commits whole. Committed, its rows stay.
+TEST_F(NestedTransactionTest, SavepointLevelUndoesOnlyItsOwnWork) {
+  NestedTransaction outer(a);
+  ASSERT_TRUE(Insert("HEADER"));
+  {
+    NestedTransaction attempt(a, TransactionStart::Savepoint);
+    ASSERT_TRUE(attempt.Began());
+    ASSERT_TRUE(Insert("TRY"));
+    {
+      NestedTransaction writer(a);
+      ASSERT_TRUE(Insert("HALF"));
+    }  // gave up inside the try
+    EXPECT_TRUE(attempt.Rollback());
+  }
+  {
+    NestedTransaction attempt(a, TransactionStart::Savepoint);
+    ASSERT_TRUE(Insert("KEPT"));
+    EXPECT_TRUE(attempt.Commit().Ok());
+  }
+  EXPECT_TRUE(a.InTransaction());
+  EXPECT_TRUE(outer.Commit().Ok());
+  EXPECT_EQ(b.SelectValue("SELECT group_concat(COD, ' ') FROM (SELECT COD FROM T ORDER BY COD)").toString(),
+            QStringLiteral("HEADER KEPT"));
+}
+
 // The outermost level holds the write lock from its start: another
 // workstation cannot begin writing meanwhile, so it never reads rows that
 // are about to change and then fails with "database is locked".

@@ -207,15 +207,15 @@ class Writer {
         named << m.captured(2);
     }
     if (!named.isEmpty()) return named.join(QStringLiteral(", "));
-    // The tries run inside the caller's transaction, each rolled back to
-    // this point.
-    if (!db_.Execute(QStringLiteral("SAVEPOINT crv_failing_column"))) return {};
+    // The tries run inside the caller's transaction, each undone by its own
+    // savepoint so the caller's work stays as it was.
     QString found;
     for (int k = 1; k <= columns.size() && found.isEmpty(); ++k) {
+      NestedTransaction attempt(db_, TransactionStart::Savepoint);
+      if (!attempt.Began()) return {};
       if (!tryFirst(k)) found = columns[k - 1];
-      db_.Execute(QStringLiteral("ROLLBACK TO crv_failing_column"));
+      attempt.Rollback();
     }
-    db_.Execute(QStringLiteral("RELEASE crv_failing_column"));
     return found;
   }
 

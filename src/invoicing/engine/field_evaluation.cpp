@@ -183,9 +183,8 @@ QString DataScadPrint(const TDocumentInstalment& instalment, quint32 flags, cons
   const QDate due = instalment.due;
   QString text;
   if (due.isValid()) {
-    const QString year = (flags & kFlagShortDate) ? QString::number(due.year() % 100).rightJustified(2, QLatin1Char('0'))
-                                                  : QString::number(due.year());
-    text = QString::number(due.day()) + QLatin1Char('/') + QString::number(due.month()) + QLatin1Char('/') + year;
+    // Day and month in two digits, as every other date of the document.
+    text = due.toString((flags & kFlagShortDate) ? QStringLiteral("dd/MM/yy") : QStringLiteral("dd/MM/yyyy"));
   }
   ApplyPageRules(text, print, flags | kFlagLastPage, moment);
   return text;

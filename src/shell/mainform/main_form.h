@@ -221,6 +221,10 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   bool CloseHostedWindow(TBaseform* window);
   void RunCompanyRegistry();
   void AfterHistoryChange();
+  // After a company choice the main window takes the keyboard back (no
+  // window manager gives it back when the choice's dialog closes) and
+  // gives it to the window in front, else to the dashboard.
+  void TakeKeyboardBack();
   void RunVatSettlement();
 
   QPointer<TBaseform> current_;

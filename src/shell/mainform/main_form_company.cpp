@@ -131,6 +131,19 @@ void TMainForm::ChangeCompany(const QString& code) {
     SetTitleText(title);
   }
   RefreshMenuAvailability();
+  TakeKeyboardBack();
+}
+
+void TMainForm::TakeKeyboardBack() {
+  if (!isVisible()) return;
+  QWidget* focus = focusWidget();
+  if (!focus || !focus->isVisible() || !focus->isEnabled()) {
+    if (current_)
+      current_->setFocus(Qt::OtherFocusReason);
+    else
+      CalendarioAppuntamenti->setFocus(Qt::OtherFocusReason);
+  }
+  activateWindow();
 }
 
 void TMainForm::CompanyByCode() {
@@ -143,6 +156,8 @@ void TMainForm::CompanyByCode() {
   QString code;
   if (MainServices().CompanyCodeDialog && MainServices().CompanyCodeDialog(code) && !code.isEmpty())
     ChangeCompany(code);
+  else
+    TakeKeyboardBack();
 }
 
 void TMainForm::AfterHistoryChange() {

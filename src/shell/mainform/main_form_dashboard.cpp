@@ -183,10 +183,7 @@ void TMainForm::BuildDashboard() {
   BPRINTAGENDA = new QPushButton(QStringLiteral("Stampa"), impegni);
   BPRINTAGENDA->setObjectName("BPRINTAGENDA");
   BPRINTAGENDA->setToolTip(QStringLiteral("Stampa lista impegni"));
-  for (QPushButton* b : {BOPENAGENDA, BNEWAGENDA, BPRINTAGENDA}) {
-    b->setFocusPolicy(Qt::NoFocus);
-    agendaButtons->addWidget(b);
-  }
+  for (QPushButton* b : {BOPENAGENDA, BNEWAGENDA, BPRINTAGENDA}) agendaButtons->addWidget(b);
   CalendarioAppuntamenti = new QCalendarWidget(impegni);
   CalendarioAppuntamenti->setObjectName("CalendarioAppuntamenti");
   CalendarioAppuntamenti->setMaximumHeight(190);
@@ -211,6 +208,14 @@ void TMainForm::BuildDashboard() {
   BuildVatPanel(vat);
   right->addWidget(vat);
   lower->addLayout(right, 2);
+  // Tab reaches every button of the dashboard and Return or Space presses
+  // it: an operator works the dashboard without the mouse. (The window
+  // toolbar's buttons stay out of the Tab chain: they act on the window in
+  // front and must not take its keyboard.)
+  for (QPushButton* b : PANEL_CRUSCOTTO->findChildren<QPushButton*>()) {
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(true);
+  }
 
   // Actions.
   connect(BCLOSEMAIN, &QPushButton::clicked, this, [this] { RunWindowCommand(16); });
@@ -325,9 +330,14 @@ void TMainForm::AddButtonCheck(QPushButton* button, std::function<bool()> availa
 void TMainForm::RunQuickButton(QPushButton* button, const std::function<void()>& action) {
   const QPointer<QPushButton> b = button;
   const bool was = button->isEnabled();
+  // Disabling the button moves the keyboard on; it comes back when the
+  // dashboard is still in front, so the next Return presses it again.
+  const bool focused = button->hasFocus();
   button->setEnabled(false);
   action();
-  if (b) b->setEnabled(was);
+  if (!b) return;
+  b->setEnabled(was);
+  if (focused && was && b->isVisible()) b->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::RefreshLists() {

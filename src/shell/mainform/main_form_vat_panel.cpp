@@ -35,9 +35,10 @@ const char* const kHints[3][5] = {
 void TMainForm::BuildVatPanel(QWidget* parent) {
   auto* grid = new QGridLayout(parent);
   grid->setContentsMargins(4, 4, 4, 4);
+  // Made in the order they stand on the row, which Tab follows.
+  IVA_BPRIOR = MakeButton(parent, "IVA_BPRIOR", QStringLiteral("<"), QStringLiteral("Periodo\r\nprecedente"));
   IVA_BPERIODO = MakeButton(parent, "IVA_BPERIODO", QStringLiteral("Periodo corrente: ..."),
                             QStringLiteral("Apri liquidazione iva"));
-  IVA_BPRIOR = MakeButton(parent, "IVA_BPRIOR", QStringLiteral("<"), QStringLiteral("Periodo\r\nprecedente"));
   IVA_BNEXT = MakeButton(parent, "IVA_BNEXT", QStringLiteral(">"), QStringLiteral("Periodo\r\nsuccessivo"));
   IVA_BLASTCONS = MakeButton(parent, "IVA_BLASTCONS", QStringLiteral("- ? -"),
                              QStringLiteral("Vai al primo periodo\r\nda consolidare .."));

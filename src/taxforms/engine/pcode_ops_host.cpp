@@ -11,8 +11,8 @@
 
 // Form-program opcodes on what lies around the quadro: the index list, the
 // process-wide values, the commands handed to the host window (printing,
-// telematic output, scans over companies), the progress window, and the
-// command words of ExecCmd and ObjCmd.
+// telematic output, scans over companies), the session's progress (which
+// the host shows), and the command words of ExecCmd and ObjCmd.
 
 namespace crv {
 namespace {
@@ -139,7 +139,7 @@ void ChangeDitta(TPCodeRun& run) {
   }
 }
 
-// ---- The progress window
+// ---- Progress: the session's RunProgress, which the host maps on its window
 
 void ProgressOpen(TPCodeRun& run) {
   run.quadro.Session().progress.Phase(run.Text(1), PCodeRounded(run.Number(2)));

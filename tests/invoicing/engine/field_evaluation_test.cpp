@@ -186,10 +186,10 @@ TEST(FieldEvaluation, DueDates) {
     const char* amount;
     bool printed;
   } cases[] = {
-      {L, true, 0, &instalment, kEuro, "5/3/2011", "1.234,50", true},
-      {D, true, 0, &instalment, kEuro, "5/3/2011", "1234,5", true},
-      {L, true, kFlagShortDate, &instalment, kEuro, "5/3/11", "1.234,50", true},
-      {D, true, kFlagSeparators, &instalment, kEuro, "5/3/2011", "1.234,50", true},
+      {L, true, 0, &instalment, kEuro, "05/03/2011", "1.234,50", true},
+      {D, true, 0, &instalment, kEuro, "05/03/2011", "1234,5", true},
+      {L, true, kFlagShortDate, &instalment, kEuro, "05/03/11", "1.234,50", true},
+      {D, true, kFlagSeparators, &instalment, kEuro, "05/03/2011", "1.234,50", true},
       {D, true, kFlagSeparators, &lire, kLire, "31/12/2011", "1.234.567", true},
       {L, true, 0, &lire, kLire, "31/12/2011", " 1234567", true},
       // Converted on the laser only.
@@ -199,7 +199,7 @@ TEST(FieldEvaluation, DueDates) {
       // On the last page only.
       {L, false, 0, &instalment, kEuro, " ", " ", true},
       {D, false, 0, &instalment, kEuro, " ", " ", true},
-      {D, true, kFlagSegue, &instalment, kEuro, "5/3/2011", "1234,5", false},
+      {D, true, kFlagSegue, &instalment, kEuro, "05/03/2011", "1234,5", false},
   };
   int i = 0;
   for (const Case& c : cases) {

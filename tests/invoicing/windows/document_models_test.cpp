@@ -35,10 +35,8 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 
 QString Amount(double value) { return QLocale(QLocale::Italian).toString(value, 'f', 2); }
 
-QString DueDate(int n) {
-  const QDate due = QDate(2011, 6, 15).addMonths(n);
-  return QStringLiteral("%1/%2/%3").arg(due.day()).arg(due.month()).arg(due.year());
-}
+// Due dates print as the document's other dates, day and month in two digits.
+QString DueDate(int n) { return QDate(2011, 6, 15).addMonths(n).toString(QStringLiteral("dd/MM/yyyy")); }
 
 class DocumentModelsTest : public DocumentPrintersTest {
  protected:
@@ -60,7 +58,7 @@ class DocumentModelsTest : public DocumentPrintersTest {
   }
   // The schedule pairs (due date, amount) on the lines of the port's file.
   QStringList TextSchedule() {
-    static const QRegularExpression pair(QStringLiteral("(\\d{1,2}/\\d{1,2}/\\d{4})\\s+([\\d.]+,\\d{2})"));
+    static const QRegularExpression pair(QStringLiteral("(\\d{2}/\\d{2}/\\d{4})\\s+([\\d.]+,\\d{2})"));
     QStringList pairs;
     const QString text = QString::fromLatin1(Read("lpt1.prn"));
     for (const QString& line : text.split(QStringLiteral("\r\n")))

@@ -57,9 +57,9 @@ QByteArray ExpectedDotMatrixPage() {
   lines[52] = QString(40, ' ') + bold + "NETTO A PAGARE" + plain + QString(64 - 54, ' ') + bold + " 1.292,45" + plain;
   at(54, 2, "Milleduecentonovantadue/45");
   at(56, 2, "SCADENZE:");
-  at(57, 2, "15/7/2011");
+  at(57, 2, "15/07/2011");
   at(57, 20, "629,20");
-  at(58, 2, "15/8/2011");
+  at(58, 2, "15/08/2011");
   at(58, 20, "629,20");
   QByteArray page;
   for (const QString& line : lines) page += line.toLatin1() + "\r\n";
@@ -76,7 +76,7 @@ TEST_F(DocumentPrintersTest, LaserSampleOnOnePage) {
   for (const char* text : {"STUDIO BIANCHI", "ROSSI MARIO", "VIA ROMA 1", "MILANO", "PARCELLA N.", "17",
                            "15/06/2011", "Prestazione 1", "Prestazione 3", "100,00", "Totale parcella", "1.492,45",
                            "Netto a pagare", "1.292,45", "Imponibile IVA", "1.040,00",
-                           "Milleduecentonovantadue/45", "15/7/2011", "15/8/2011", "629,20", "MODELLO DI ESEMPIO"})
+                           "Milleduecentonovantadue/45", "15/07/2011", "15/08/2011", "629,20", "MODELLO DI ESEMPIO"})
     EXPECT_TRUE(PdfHas(page, QString::fromUtf8(text))) << text;
   EXPECT_FALSE(PdfHas(page, "Segue"));
   // The VAT is due on fees and CPA only: the reimbursed expenses are not in
