@@ -53,13 +53,14 @@ bool AddAutoVatEntryLine(CompanyContext& company, AutoVatDocument& document, con
 // chart. A refused build (an account the lines need is missing, named)
 // is kept for the post, which then fails with its message.
 Outcome BuildAutoVatEntryLines(CompanyContext& company, AutoVatDocument& document, bool withTaxableLines);
-// Writes the document with SaveVatDocument, in its own nested transaction:
-// the journal lines rounded with the last line taking up a rounding
-// difference, a sale numbered by its document number, the counterpart's
-// account defaulted from the supplier or customer. On success the result
-// carries the document's IDDOC (the document keeps it too) and what the
-// operator is to read; on failure nothing is written and the outcome says
-// why. The document ends (Active false) whatever the outcome.
+// Writes the document with SaveVatDocument, in its own nested transaction,
+// under the causal read when the document began: the journal lines rounded
+// with the last line taking up a rounding difference, a sale numbered by
+// its document number, the counterpart's account defaulted from the
+// supplier or customer. On success the result carries the document's
+// IDDOC (the document keeps it too) and what the operator is to read; on
+// failure nothing is written and the outcome says why. The document ends
+// (Active false) whatever the outcome.
 Outcome PostAutoVatDocument(CompanyContext& company, AutoVatDocument& document,
                             VatDocumentSaveResult* result = nullptr);
 

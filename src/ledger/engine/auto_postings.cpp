@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/run_progress.h"
+#include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
@@ -66,6 +67,9 @@ Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* p
   if (AutoEntryIsEmpty(entry)) return Outcome::Success();
   if (const QString refusal = AutoEntryRefusal(entry); !refusal.isEmpty()) return Outcome::Failure(refusal);
   try {
+    // The header and its lines whole, with no transaction of the caller's too.
+    NestedTransaction tx(company.Connection());
+    if (!tx.Began()) return tx.BeginFailure();
     qint64 iddoc = 0;
     if (Outcome r = WriteGiocon(company, iddoc, entry.DESMOV, entry.CODCENTRO, entry.UNIPRO, entry.DATREG); !r)
       return r;
@@ -82,6 +86,7 @@ Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* p
     if (!edit.Execute(values)) return Outcome::Failure(edit.Error());
     if (Outcome r = WriteMovconRows(company, iddoc, entry.lines, entry.CODCENTRO, 0, entry.DATREG, entry.OKINI); !r)
       return r;
+    if (Outcome r = tx.Commit(); !r) return r;
     if (posted) *posted = iddoc;
     return Outcome::Success();
   } catch (const std::exception& e) {

@@ -61,8 +61,9 @@ bool AutoEntryIsEmpty(const AutoEntry& entry);
 QString AutoEntryRefusal(const AutoEntry& entry);
 // Writes the entry; *iddoc gets its IDDOC. An empty entry writes nothing
 // and succeeds with *iddoc 0; one AutoEntryRefusal refuses fails with that
-// text and writes nothing; a write that fails is the failure. Opens no
-// transaction of its own: a caller posting several entries holds one.
+// text and writes nothing; a write that fails is the failure and leaves
+// nothing of the entry. The entry is one nested level: a caller posting
+// several entries holds the transaction around them.
 Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* iddoc = nullptr);
 
 // Deletes every journal entry of the guided operation (with its lines and

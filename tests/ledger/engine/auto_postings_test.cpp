@@ -344,6 +344,9 @@ TEST_F(AutoPostingsTest, FailingWriterLeavesDatabaseUnchanged) {
       EXPECT_EQ(Entry({{"01-01-01", "D", 10}, {"05-01-01", "A", 10}}), -1);
       tx.Rollback();
       EXPECT_EQ(Snapshot() << DumpTable(Db(), "FLAGVALUE"), before);
+      // Without one, the entry takes itself back: no header without its lines.
+      EXPECT_EQ(Entry({{"01-01-01", "D", 10}, {"05-01-01", "A", 10}}), -1);
+      EXPECT_EQ(Snapshot() << DumpTable(Db(), "FLAGVALUE"), before);
     }
     Exec("DROP TRIGGER fail_insert");
   }
