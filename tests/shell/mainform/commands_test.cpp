@@ -16,9 +16,7 @@ class Commands : public MainFormTest {
  protected:
   void SetUp() override {
     MainFormTest::SetUp();
-    const QString path = inst.AddCompany("0001", "ROSSI SRL");
-    ASSERT_FALSE(path.isEmpty());
-    ASSERT_TRUE(dc->DBDitta.Open(path));
+    ASSERT_FALSE(OpenRossiCompany().isEmpty());
   }
 };
 

@@ -16,9 +16,8 @@ class CompanyMenus : public MainFormTest {
  protected:
   void SetUp() override {
     MainFormTest::SetUp();
-    companyPath = inst.AddCompany("0001", "ROSSI SRL");
+    companyPath = OpenRossiCompany();
     ASSERT_FALSE(companyPath.isEmpty());
-    ASSERT_TRUE(dc->DBDitta.Open(companyPath));
     ASSERT_TRUE(dc->DBDitta.Execute("UPDATE PARACON SET OKPARTITE = -1"));
     savedType = CompanyAccountingType;
     // Every accounting window and consultation exists.

@@ -17,9 +17,7 @@ class DashboardKeys : public MainFormTest {
  protected:
   void SetUp() override {
     MainFormTest::SetUp();
-    const QString path = inst.AddCompany("0001", "ROSSI SRL");
-    ASSERT_FALSE(path.isEmpty());
-    ASSERT_TRUE(dc->DBDitta.Open(path));
+    ASSERT_FALSE(OpenRossiCompany().isEmpty());
     for (const char* code : {"MASTRINI", "BILUEE", "RICAFISC", "PIANOCONTI"}) {
       const QString name = QString::fromLatin1(code);
       RegisterConsultation(name, [this, name](const ConsultationRequest&) {

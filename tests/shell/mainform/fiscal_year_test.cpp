@@ -12,9 +12,7 @@ class FiscalYear : public MainFormTest {
  protected:
   void SetUp() override {
     MainFormTest::SetUp();
-    const QString path = inst.AddCompany("0001", "ROSSI SRL");
-    ASSERT_FALSE(path.isEmpty());
-    ASSERT_TRUE(dc->DBDitta.Open(path));
+    ASSERT_FALSE(OpenRossiCompany().isEmpty());
     savedCompany = CurrentCompanyCode;
     CurrentCompanyCode = "0001";
     MainServices().ChangeFiscalYear = [this](int year) {

@@ -19,9 +19,7 @@ class LedgerRegisters : public MainFormTest {
  protected:
   void SetUp() override {
     MainFormTest::SetUp();
-    const QString path = inst.AddCompany("0001", "ROSSI SRL");
-    ASSERT_FALSE(path.isEmpty());
-    ASSERT_TRUE(dc->DBDitta.Open(path));
+    ASSERT_FALSE(OpenRossiCompany().isEmpty());
     ASSERT_TRUE(LoadParacon("01").Ok());
     RegisterLedgerRegisterWindows();
     boxes.fallbackAnswer = true;

@@ -109,6 +109,13 @@ class MainFormTest : public ::testing::Test {
     });
   }
 
+  // The company 0001 ROSSI SRL, added and opened on the data module: its
+  // path, empty when it could not be made or opened.
+  QString OpenRossiCompany() {
+    const QString path = inst.AddCompany("0001", "ROSSI SRL");
+    return !path.isEmpty() && dc->DBDitta.Open(path) ? path : QString();
+  }
+
   TMainForm* Open() {
     form = std::make_unique<TMainForm>();
     form->show();
