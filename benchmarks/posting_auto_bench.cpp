@@ -14,7 +14,7 @@
 // FLAGVALUE, PROGSEZ).
 //
 // Counters: project (engine documents per s), baseline (raw documents per
-// s) and ratio (engine / raw), to reach 0.4.
+// s) and ratio (engine / raw), to reach 0.5.
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -352,7 +352,7 @@ void Run(benchmark::State& state, bool documents) {
   const double engineRate = engineMs > 0 ? docs / (engineMs / 1000) : 0;
   const double rawRate = rawMs > 0 ? docs / (rawMs / 1000) : 0;
   bench::ReportRatio(state, engineRate, rawRate, rawRate > 0 ? engineRate / rawRate : 0,
-                     bench::AtLeast(0.4, documents ? "engine / raw documents per s" : "engine / raw entries per s"));
+                     bench::AtLeast(0.5, documents ? "engine / raw documents per s" : "engine / raw entries per s"));
 }
 
 void BM_AutoVatDocuments(benchmark::State& state) { Run(state, true); }
