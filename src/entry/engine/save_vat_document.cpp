@@ -39,8 +39,9 @@ Outcome WriteMovivaRow(CompanyContext& company, const VatDocument& d, const TRec
                      : causal.TIPOOPE == 3 ? QString::fromLatin1(purchase ? "P" : "I")
                                            : QString();
   const bool simplified = company.Paracon().accountingType == 1 || company.Paracon().accountingType == 3;
-  const QVariant pagata =
-      simplified && d.TIPOREG != QLatin1String("3") ? QVariant(MovivaFlag(d.PAGONLINE >= 1)) : QVariant(0);
+  const QVariant pagata = d.automatic ? QVariant(MovivaFlag(d.PAGATA != 0))
+                         : simplified && d.TIPOREG != QLatin1String("3") ? QVariant(MovivaFlag(d.PAGONLINE >= 1))
+                                                                        : QVariant(0);
   const bool selfInvoice = !purchase && causal.OKAUTOFT;
   const bool journalLess = !purchase && causal.SOLOALL;
   Prepared upsert(

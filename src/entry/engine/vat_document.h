@@ -108,6 +108,9 @@ struct VatDocument {
   QString CODLEASING;  // a purchase's leased or incremented asset, when the causal calls for one
   Currency TOTFATT;
   int PAGONLINE = 0;
+  // An automatic document's paid flag, as its caller gives it (-1 paid); a
+  // window's document is marked paid by the save's own rule.
+  int PAGATA = 0;
   qint64 IDDOCFATPAG = 0;  // the invoice this document pays or collects (simplified accounting)
   // The operator's answer to SettledWithholdingQuestion, asked before the save.
   bool createWithholdingPayment = false;

@@ -160,6 +160,7 @@ Outcome PostFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, co
   d.TOTFATT = f.TOTFATT;
   d.SERIE = invoice.SERIE;
   d.PAGONLINE = invoice.PAGATA ? 1 : 0;
+  d.PAGATA = invoice.PAGATA ? -1 : 0;
   const Currency full = Currency::FromUnits(100);
   AddAutoVatLine(company, d, setup.CODIVAONO, QStringLiteral("N"), f.ONORARI + f.CPA, f.IVA, full);
   AddAutoVatLine(company, d, setup.CODIVARIMB, QStringLiteral("N"), f.RIMBORSI, Currency(), full);

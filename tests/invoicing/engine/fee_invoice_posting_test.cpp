@@ -114,6 +114,8 @@ TEST_F(FeeInvoicePosting, PostedInvoiceCarriesItsOwnFigures) {
     EXPECT_EQ(Amount(Number("SELECT sum(IMP) FROM RIGIVA WHERE IDDOC = ?", {id})), Amount(1090));
     EXPECT_EQ(Amount(Number("SELECT sum(IVA) FROM RIGIVA WHERE IDDOC = ?", {id})), f.IVA);
     EXPECT_EQ(Number("SELECT NRPROT FROM MOVIVA WHERE IDDOC = ?", {id}), invoice.NRDOC);
+    // The document carries the invoice's paid flag whatever the company's kind.
+    EXPECT_EQ(Number("SELECT PAGATA FROM MOVIVA WHERE IDDOC = ?", {id}), c.paid ? -1 : 0);
 
     QList<QVariantList> compter;
     ASSERT_TRUE(Db().Select("SELECT ONORARI, CPA, RIMBORSI, IVA, TOTFATT, IMPIRPEF, TOTRIT, TIPOMOV FROM COMPTER "
