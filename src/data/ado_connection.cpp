@@ -212,7 +212,8 @@ bool TMAdoConnection::BeginNested(bool deferred, bool savepoint) {
   const bool outermost = !InTransaction();
   bool ok = outermost
                 ? EngineStep(deferred ? "BEGIN" : "BEGIN IMMEDIATE")
-                : EngineStep(QStringLiteral("SAVEPOINT crv_level_%1").arg(depth_).toUtf8().constData());
+                : EngineStep(
+                      QStringLiteral("SAVEPOINT crv_level_%1").arg(NestingDepth()).toUtf8().constData());
   if (ok) {
     if (outermost) innerRolledBack_ = false;
     PushLevel(!outermost);
@@ -220,30 +221,21 @@ bool TMAdoConnection::BeginNested(bool deferred, bool savepoint) {
   return ok;
 }
 
-void TMAdoConnection::PushLevel(bool savepoint) {
-  ++depth_;
-  levels_.push_back({savepoint, innerRolledBack_});
-}
+void TMAdoConnection::PushLevel(bool savepoint) { levels_.push_back({savepoint, innerRolledBack_}); }
 
 void TMAdoConnection::PopLevel() {
-  --depth_;
   if (!levels_.empty()) levels_.pop_back();
 }
 
-void TMAdoConnection::ForgetLevels() {
-  depth_ = 0;
-  levels_.clear();
-}
+void TMAdoConnection::ForgetLevels() { levels_.clear(); }
 
-bool TMAdoConnection::TopLevelIsSavepoint() const {
-  return depth_ > 1 && !levels_.empty() && levels_.back().savepoint;
-}
+bool TMAdoConnection::TopLevelIsSavepoint() const { return NestingDepth() > 1 && levels_.back().savepoint; }
 
 bool TMAdoConnection::CommitNested() {
   if (!InTransaction()) {
     // Levels still counted but no transaction: the engine ended it on its
     // own (an I/O error rolls back), so nothing of the pending work survives.
-    if (depth_ > 0) {
+    if (NestingDepth() > 0) {
       ForgetLevels();
       error_ = QStringLiteral("La transazione è stata annullata dal motore del database");
       return false;
@@ -252,11 +244,11 @@ bool TMAdoConnection::CommitNested() {
   }
   if (TopLevelIsSavepoint()) {
     bool ok = EngineStep(
-        QStringLiteral("RELEASE SAVEPOINT crv_level_%1").arg(depth_ - 1).toUtf8().constData());
+        QStringLiteral("RELEASE SAVEPOINT crv_level_%1").arg(NestingDepth() - 1).toUtf8().constData());
     if (ok) PopLevel();
     return ok;
   }
-  if (depth_ > 1) {
+  if (NestingDepth() > 1) {
     PopLevel();
     return true;
   }
@@ -286,14 +278,14 @@ bool TMAdoConnection::RollbackNested() {
     return true;
   }
   if (TopLevelIsSavepoint()) {
-    QByteArray name = QStringLiteral("crv_level_%1").arg(depth_ - 1).toUtf8();
+    QByteArray name = QStringLiteral("crv_level_%1").arg(NestingDepth() - 1).toUtf8();
     bool ok = EngineStep(("ROLLBACK TO SAVEPOINT " + name).constData()) &&
               EngineStep(("RELEASE SAVEPOINT " + name).constData());
     if (ok) innerRolledBack_ = levels_.back().innerRolledBackBefore;
     PopLevel();
     return ok;
   }
-  if (depth_ > 1) {
+  if (NestingDepth() > 1) {
     PopLevel();
     innerRolledBack_ = true;
     return true;
@@ -306,7 +298,7 @@ bool TMAdoConnection::RollbackNested() {
 bool TMAdoConnection::CommitAll() {
   bool ok = true;
   // Bounded: an engine that keeps the transaction open cannot loop us forever.
-  for (int guard = depth_ + 2; InTransaction() && guard > 0; --guard) ok = CommitNested() && ok;
+  for (int guard = NestingDepth() + 2; InTransaction() && guard > 0; --guard) ok = CommitNested() && ok;
   if (InTransaction()) {
     ok = false;
     EngineStep("ROLLBACK");
@@ -317,7 +309,7 @@ bool TMAdoConnection::CommitAll() {
 
 bool TMAdoConnection::RollbackAll() {
   bool ok = true;
-  for (int guard = depth_ + 2; InTransaction() && guard > 0; --guard) ok = RollbackNested() && ok;
+  for (int guard = NestingDepth() + 2; InTransaction() && guard > 0; --guard) ok = RollbackNested() && ok;
   if (InTransaction()) ok = EngineStep("ROLLBACK") && ok;
   ForgetLevels();
   return ok && !InTransaction();

@@ -63,7 +63,7 @@ class TMAdoConnection {
   // True while the engine has a transaction open on this connection,
   // whoever opened it.
   bool InTransaction() const;
-  int NestingDepth() const { return depth_; }
+  int NestingDepth() const { return int(levels_.size()); }
   bool AutoMultiTransaction() const { return autoMulti_; }
   void SetAutoMultiTransaction(bool on);
 
@@ -110,10 +110,10 @@ class TMAdoConnection {
   QSqlDatabase db_;
   sqlite3* handle_ = nullptr;
   int busyTimeout_ = 5000;
-  int depth_ = 0;
-  // Each open level, outermost first: whether it is a savepoint, and whether
-  // an inner level had given up its part when it began (a savepoint rolled
-  // back takes that mark back with the work it undoes).
+  // Each open level, outermost first (their count is the nesting depth):
+  // whether it is a savepoint, and whether an inner level had given up its
+  // part when it began (a savepoint rolled back takes that mark back with
+  // the work it undoes).
   struct Level {
     bool savepoint = false;
     bool innerRolledBackBefore = false;

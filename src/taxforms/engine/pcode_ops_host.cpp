@@ -149,7 +149,7 @@ void ProgressInc(TPCodeRun& run) {
   run.quadro.Session().progress.Step(run.Text(1), run.n >= 2 ? PCodeRounded(run.Number(2)) : 1);
 }
 
-// The sub bar's closing closes the whole window.
+// The sub bar's closing ends the whole progress.
 void ProgressClose(TPCodeRun& run) { run.quadro.Session().progress.Close(); }
 
 void SubProgressOpen(TPCodeRun& run) {

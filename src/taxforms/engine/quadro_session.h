@@ -51,7 +51,8 @@ struct QuadroSession {
   long long instructionBudget = kPCodeInstructionBudget;
   int runDepth = 0;
   long long executed = 0;
-  // The progress window the programs' opcodes and the links' runs drive.
+  // The progress the programs' opcodes and the links' runs report; the host
+  // window shows it.
   RunProgress progress;
   // The government links; without them their opcodes do nothing.
   std::shared_ptr<QuadroLinks> links;
