@@ -1,10 +1,12 @@
 // The export of a year of movements against raw sqlite3 and libzip: the
 // whole kind-1 run (extraction, copy with chains, INFO, check, packing,
 // marks) of a head office's year, and as baseline, in the same run, the
-// same rows copied by raw statements into a fresh file with the same
-// tables in one transaction, packed with libzip at the same level, and
-// FLAGTRASF of the same rows updated. Goal: the export reaches 0.5 of the
-// raw rate.
+// same rows and the INFO row copied by raw statements into a fresh file
+// with the same tables in one transaction, the closed file checked as the
+// export checks it (integrity, each table's count), packed with libzip at
+// the same level and the package's size and CRC compared with the file's,
+// and FLAGTRASF of the same rows (documents, entries, customers) updated.
+// Goal: the export reaches 0.5 of the raw rate.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
 // engine_peak_MB is how far the export raised the process's resident
@@ -12,9 +14,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -90,7 +94,50 @@ bool ExportMeasuringMemory(ExportFixture& f, const QString& copy, double* peakMb
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
-// The same rows by raw statements, packed by libzip, marked.
+// The rows of a file's table; -1 when it cannot be read.
+long long RawCount(sqlite3* db, const char* table) {
+  sqlite3_stmt* count = nullptr;
+  const QByteArray sql = QByteArray("SELECT count(*) FROM ") + table;
+  long long n = -1;
+  if (sqlite3_prepare_v2(db, sql.constData(), -1, &count, nullptr) == SQLITE_OK && sqlite3_step(count) == SQLITE_ROW)
+    n = sqlite3_column_int64(count, 0);
+  sqlite3_finalize(count);
+  return n;
+}
+
+// The closed file whole, with what was copied into it.
+bool RawCheck(const QString& target, const QMap<QByteArray, long long>& copied) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(QFile::encodeName(target).constData(), &db) != SQLITE_OK) return false;
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+  sqlite3_stmt* check = nullptr;
+  bool whole = sqlite3_prepare_v2(db, "PRAGMA integrity_check(5)", -1, &check, nullptr) == SQLITE_OK &&
+               sqlite3_step(check) == SQLITE_ROW &&
+               qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+  sqlite3_finalize(check);
+  for (auto it = copied.begin(); whole && it != copied.end(); ++it) whole = RawCount(db, it.key().constData()) == it.value();
+  return whole;
+}
+
+// The package holds the file: one entry of its size and CRC.
+bool RawPackageCheck(const QString& target, const QString& archive) {
+  QFile file(target);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  QByteArray buffer;
+  while (!(buffer = file.read(1 << 20)).isEmpty())
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(buffer.size()));
+  int code = 0;
+  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CHECKCONS | ZIP_RDONLY, &code);
+  if (!zip) return false;
+  zip_stat_t st;
+  const bool same = zip_get_num_entries(zip, 0) == 1 && zip_stat_index(zip, 0, 0, &st) == 0 &&
+                    qint64(st.size) == file.size() && st.crc == crc;
+  zip_close(zip);
+  return same;
+}
+
+// The same rows by raw statements, checked, packed by libzip, marked.
 bool ExportRaw(ExportFixture& f, const QString& copy) {
   const QString target = QFileInfo(copy).path() + "/T-RAW-00001.mdb";
   if (!QFile::copy(f.templatePath, target)) return false;
@@ -99,20 +146,30 @@ bool ExportRaw(ExportFixture& f, const QString& copy) {
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
   const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(copy) + "' AS c";
   if (!Exec(db, attach.constData()) || !Exec(db, "BEGIN")) return false;
-  const char* copies[] = {
-      "INSERT INTO MOVIVA SELECT * FROM c.MOVIVA WHERE FLAGTRASF <= 2 AND DATREG BETWEEN '2011-01-01' AND '2011-12-31'",
-      "INSERT INTO RIGIVA SELECT * FROM c.RIGIVA WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)",
-      "INSERT INTO GIOCON SELECT * FROM c.GIOCON WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)",
-      "INSERT INTO MOVCON SELECT * FROM c.MOVCON WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)",
-      "INSERT INTO CLIENTI SELECT * FROM c.CLIENTI", "INSERT INTO SOTTOC SELECT * FROM c.SOTTOC",
-      "INSERT INTO CONTI SELECT * FROM c.CONTI", "INSERT INTO MASTRI SELECT * FROM c.MASTRI",
-      "INSERT INTO DESCONTI SELECT * FROM c.DESCONTI", "INSERT INTO CAUIVA SELECT * FROM c.CAUIVA",
-      "INSERT INTO CODIVA SELECT * FROM c.CODIVA", "INSERT INTO CENTRI SELECT * FROM c.CENTRI",
-      "INSERT INTO ANADITTA SELECT * FROM c.ANADITTA"};
-  for (const char* sql : copies)
+  const char* copies[][2] = {
+      {"MOVIVA",
+       "INSERT INTO MOVIVA SELECT * FROM c.MOVIVA WHERE FLAGTRASF <= 2 AND DATREG BETWEEN '2011-01-01' AND '2011-12-31'"},
+      {"RIGIVA", "INSERT INTO RIGIVA SELECT * FROM c.RIGIVA WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)"},
+      {"GIOCON", "INSERT INTO GIOCON SELECT * FROM c.GIOCON WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)"},
+      {"MOVCON", "INSERT INTO MOVCON SELECT * FROM c.MOVCON WHERE IDDOC IN (SELECT IDDOC FROM main.MOVIVA)"},
+      {"CLIENTI", "INSERT INTO CLIENTI SELECT * FROM c.CLIENTI"},
+      {"SOTTOC", "INSERT INTO SOTTOC SELECT * FROM c.SOTTOC"},
+      {"CONTI", "INSERT INTO CONTI SELECT * FROM c.CONTI"},
+      {"MASTRI", "INSERT INTO MASTRI SELECT * FROM c.MASTRI"},
+      {"DESCONTI", "INSERT INTO DESCONTI SELECT * FROM c.DESCONTI"},
+      {"CAUIVA", "INSERT INTO CAUIVA SELECT * FROM c.CAUIVA"},
+      {"CODIVA", "INSERT INTO CODIVA SELECT * FROM c.CODIVA"},
+      {"CENTRI", "INSERT INTO CENTRI SELECT * FROM c.CENTRI"},
+      {"ANADITTA", "INSERT INTO ANADITTA SELECT * FROM c.ANADITTA"},
+      {"INFO", "INSERT INTO INFO (COD, SEDE, SERIAL) VALUES ('01', '00', 'RAW')"}};
+  QMap<QByteArray, long long> copied;
+  for (const auto& [table, sql] : copies) {
     if (!Exec(db, sql)) return false;
+    copied[table] += sqlite3_changes(db);
+  }
   if (!Exec(db, "COMMIT") || !Exec(db, "DETACH DATABASE c")) return false;
   closer.reset();
+  if (!RawCheck(target, copied)) return false;
   const QString archive = QFileInfo(target).path() + "/T-RAW-00001.zip";
   int code = 0;
   zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
@@ -122,10 +179,13 @@ bool ExportRaw(ExportFixture& f, const QString& copy) {
     zip_discard(zip);
     return false;
   }
+  if (!RawPackageCheck(target, archive)) return false;
   sqlite3* company = nullptr;
   if (sqlite3_open(QFile::encodeName(copy).constData(), &company) != SQLITE_OK) return false;
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> companyCloser(company, sqlite3_close);
   return Exec(company, "BEGIN") &&
+         Exec(company, "UPDATE CLIENTI SET FLAGTRASF = 3 WHERE COD IN (SELECT CODCLI FROM MOVIVA WHERE FLAGTRASF <= 2 "
+                       "AND DATREG BETWEEN '2011-01-01' AND '2011-12-31')") &&
          Exec(company, "UPDATE MOVIVA SET FLAGTRASF = 3 WHERE FLAGTRASF <= 2 AND DATREG BETWEEN '2011-01-01' AND "
                        "'2011-12-31'") &&
          Exec(company, "UPDATE GIOCON SET FLAGTRASF = 3 WHERE FLAGTRASF <= 2 AND IDDOC IN (SELECT IDDOC FROM MOVIVA)") &&

@@ -1,10 +1,14 @@
 // The import of a received transfer against raw sqlite3: a head office's
 // year of documents (MOVIVA, GIOCON, 2 RIGIVA and 4 MOVCON each) exported
 // as a kind-1 package, imported into a company that holds the same
-// registers (no question is asked). The baseline, in the same run, inserts
+// registers (no question is asked). The baseline, in the same run, unpacks
+// the package with libzip, checks the file as the import checks it (its
+// integrity, every row's header and the codes the rows name), then inserts
 // the same rows into the same tables with raw prepared statements in one
 // transaction, with the same IMP_IDDOC rows and the same SALDI and
-// SALDICENTRO upserts. Goal: the import reaches 0.5 of the raw rate.
+// SALDICENTRO upserts: the line's account and, where it has one, its
+// summary account, on the columns of the year, the fiscal year and the
+// month. Goal: the import reaches 0.5 of the raw rate.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
 #include <QCoreApplication>
@@ -12,6 +16,7 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <zip.h>
 
 #include <memory>
 
@@ -105,17 +110,131 @@ bool ImportThroughTheEngine(ImportFixture& f, const QString& copy) {
   return bool(r);
 }
 
+bool RawExec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The package's one file written beside it.
+bool RawUnzip(const QString& package, const QString& to) {
+  int code = 0;
+  zip_t* zip = zip_open(QFile::encodeName(package).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!zip) return false;
+  zip_file_t* entry = zip_fopen_index(zip, 0, 0);
+  QFile out(to);
+  bool ok = entry && out.open(QIODevice::WriteOnly);
+  QByteArray buffer(1 << 20, Qt::Uninitialized);
+  for (zip_int64_t n = 0; ok && (n = zip_fread(entry, buffer.data(), buffer.size())) != 0;)
+    ok = n > 0 && out.write(buffer.constData(), n) == n;
+  if (entry) zip_fclose(entry);
+  zip_close(zip);
+  return ok;
+}
+
+// True when the query finds no row.
+bool RawNone(sqlite3* db, const char* sql) {
+  sqlite3_stmt* st = nullptr;
+  const bool none = sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+  sqlite3_finalize(st);
+  return none;
+}
+
+// The received file whole, every row under its header, every code it
+// names travelled with it.
+bool RawCheck(sqlite3* db) {
+  sqlite3_stmt* check = nullptr;
+  const bool whole = sqlite3_prepare_v2(db, "PRAGMA t.integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+                     sqlite3_step(check) == SQLITE_ROW &&
+                     qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok") == 0;
+  sqlite3_finalize(check);
+  return whole && RawNone(db, "SELECT 1 FROM t.RIGIVA WHERE IDDOC NOT IN (SELECT IDDOC FROM t.MOVIVA) LIMIT 1") &&
+         RawNone(db, "SELECT 1 FROM t.MOVCON WHERE IDDOC NOT IN (SELECT IDDOC FROM t.GIOCON) LIMIT 1") &&
+         RawNone(db, "SELECT 1 FROM t.MOVIVA WHERE CODCLI <> '' AND CODCLI NOT IN (SELECT COD FROM t.CLIENTI) LIMIT 1") &&
+         RawNone(db, "SELECT 1 FROM t.MOVIVA WHERE CODCAU <> '' AND CODCAU NOT IN (SELECT COD FROM t.CAUIVA) LIMIT 1") &&
+         RawNone(db, "SELECT 1 FROM t.RIGIVA WHERE CODIVA <> '' AND CODIVA NOT IN (SELECT COD FROM t.CODIVA) LIMIT 1") &&
+         RawNone(db, "SELECT 1 FROM t.MOVCON WHERE KEYCONTO <> '' AND NOT ((KEYCONTO LIKE 'C-%' AND SUBSTR(KEYCONTO, 3) "
+                     "IN (SELECT COD FROM t.CLIENTI)) OR (KEYCONTO LIKE 'F-%' AND SUBSTR(KEYCONTO, 3) IN (SELECT COD "
+                     "FROM t.FORNITO)) OR KEYCONTO IN (SELECT COD FROM t.SOTTOC)) LIMIT 1");
+}
+
+// The balance upserts of one month: SALDI, then SALDICENTRO.
+struct RawBalances {
+  sqlite3_stmt* account[13] = {};
+  sqlite3_stmt* centre[13] = {};
+  ~RawBalances() {
+    for (int m = 0; m < 13; ++m) {
+      sqlite3_finalize(account[m]);
+      sqlite3_finalize(centre[m]);
+    }
+  }
+  // Bound as: keys, TIPOCONTO, then the fiscal, year and month amounts.
+  sqlite3_stmt* For(sqlite3* db, bool withCentre, int month) {
+    sqlite3_stmt*& st = (withCentre ? centre : account)[month];
+    if (st) return st;
+    const QByteArray mm = QByteArray::number(month).rightJustified(2, '0');
+    const QByteArray keys = withCentre ? "CODCENTRO, KEYCONTO" : "KEYCONTO";
+    const QList<QByteArray> columns = {"DAREFISC", "AVEREFISC", "DAREPROG", "AVEREPROG", "D" + mm, "A" + mm,
+                                       "DPROG" + mm, "APROG" + mm};
+    QByteArray names = keys + ", TIPOCONTO", marks = withCentre ? "?, ?, ?" : "?, ?", sets = "TIPOCONTO = excluded.TIPOCONTO";
+    for (const QByteArray& c : columns) {
+      names += ", " + c;
+      marks += ", ?";
+      sets += ", " + c + " = coalesce(" + c + ", 0) + excluded." + c;
+    }
+    const QByteArray sql = "INSERT INTO " + QByteArray(withCentre ? "SALDICENTRO" : "SALDI") + " (" + names +
+                           ") VALUES (" + marks + ") ON CONFLICT (" + keys + ") DO UPDATE SET " + sets;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) st = nullptr;
+    return st;
+  }
+  bool Move(sqlite3* db, const QByteArray& centreCode, const QByteArray& key, int kind, int month, double dare,
+            double avere) {
+    for (const bool withCentre : {false, true}) {
+      sqlite3_stmt* st = For(db, withCentre, month);
+      if (!st) return false;
+      int i = 1;
+      if (withCentre) sqlite3_bind_text(st, i++, centreCode.constData(), int(centreCode.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_text(st, i++, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(st, i++, kind);
+      for (int twice = 0; twice < 4; ++twice) {
+        sqlite3_bind_double(st, i++, dare);
+        sqlite3_bind_double(st, i++, avere);
+      }
+      const bool ok = sqlite3_step(st) == SQLITE_DONE;
+      sqlite3_reset(st);
+      if (!ok) return false;
+    }
+    return true;
+  }
+};
+
 // The same rows by raw prepared statements: documents under ids of their
 // own, their IMP_IDDOC rows, the balances upserted line by line.
 bool ImportRaw(ImportFixture& f, const QString& copy) {
+  const QString unpacked = QFileInfo(copy).path() + "/raw-received.mdb";
+  QFile::remove(unpacked);
+  if (!RawUnzip(f.package, unpacked)) return false;
   sqlite3* db = nullptr;
   if (sqlite3_open(QFile::encodeName(copy).constData(), &db) != SQLITE_OK) return false;
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
-  const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(f.unpacked) + "' AS t";
-  if (sqlite3_exec(db, attach.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-  if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(unpacked) + "' AS t";
+  if (!RawExec(db, attach.constData()) || !RawCheck(db)) return false;
+  if (!RawExec(db, "BEGIN IMMEDIATE")) return false;
   const qint64 offset = 1000000;
   bool ok = true;
+  RawBalances balances;
+  sqlite3_stmt* account = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT TIPOCONTO, CONTORIEP FROM DESCONTI WHERE KEYCONTO = ?", -1, &account, nullptr) !=
+      SQLITE_OK)
+    return false;
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> accountCloser(account, sqlite3_finalize);
+  // TIPOCONTO and CONTORIEP of an account key; false without a row.
+  const auto readAccount = [&](const QByteArray& key, int* kind, QByteArray* summary) {
+    sqlite3_bind_text(account, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(account) == SQLITE_ROW;
+    if (found) {
+      *kind = sqlite3_column_int(account, 0);
+      *summary = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(account, 1))).trimmed();
+    }
+    sqlite3_reset(account);
+    return found;
+  };
   for (const char* table : {"MOVIVA", "GIOCON", "RIGIVA", "MOVCON"}) {
     sqlite3_stmt* read = nullptr;
     const QByteArray select = QByteArray("SELECT * FROM t.") + table;
@@ -128,21 +247,19 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
       marks += i ? ",?" : "?";
       if (qstricmp(sqlite3_column_name(read, i), "IDDOC") == 0) iddoc = i;
     }
+    const auto column = [&](const char* name) {
+      for (int i = 0; i < n; ++i)
+        if (qstricmp(sqlite3_column_name(read, i), name) == 0) return i;
+      return -1;
+    };
+    const int keyColumn = column("KEYCONTO"), dareColumn = column("DARE"), avereColumn = column("AVERE"),
+              centreColumn = column("CODCENTRO"), monthColumn = column("MESE");
     sqlite3_stmt* write = nullptr;
     const QByteArray insert = QByteArray("INSERT INTO main.") + table + " (" + columns + ") VALUES (" + marks + ")";
     sqlite3_stmt* map = nullptr;
-    sqlite3_stmt* saldi = nullptr;
-    sqlite3_stmt* centre = nullptr;
     ok = sqlite3_prepare_v2(db, insert.constData(), -1, &write, nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(db, "INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, NOTIMPORT) VALUES "
-                                "('00', 'IDDOC', ?, ?, 0)", -1, &map, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db, "INSERT INTO SALDI (KEYCONTO, DAREPROG, AVEREPROG) VALUES (?, ?, ?) ON CONFLICT "
-                                "(KEYCONTO) DO UPDATE SET DAREPROG = DAREPROG + excluded.DAREPROG, AVEREPROG = "
-                                "AVEREPROG + excluded.AVEREPROG", -1, &saldi, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db, "INSERT INTO SALDICENTRO (CODCENTRO, KEYCONTO, DAREPROG, AVEREPROG) VALUES (?, ?, ?, "
-                                "?) ON CONFLICT (CODCENTRO, KEYCONTO) DO UPDATE SET DAREPROG = DAREPROG + "
-                                "excluded.DAREPROG, AVEREPROG = AVEREPROG + excluded.AVEREPROG", -1, &centre,
-                            nullptr) == SQLITE_OK;
+                                "('00', 'IDDOC', ?, ?, 0)", -1, &map, nullptr) == SQLITE_OK;
     const bool movcon = qstrcmp(table, "MOVCON") == 0, moviva = qstrcmp(table, "MOVIVA") == 0;
     while (ok && sqlite3_step(read) == SQLITE_ROW) {
       for (int i = 0; i < n; ++i) {
@@ -160,29 +277,26 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
         sqlite3_reset(map);
       }
       if (ok && movcon) {
-        const auto column = [&](const char* name) {
-          for (int i = 0; i < n; ++i)
-            if (qstricmp(sqlite3_column_name(read, i), name) == 0) return sqlite3_column_value(read, i);
-          return static_cast<sqlite3_value*>(nullptr);
-        };
-        sqlite3_bind_value(saldi, 1, column("KEYCONTO"));
-        sqlite3_bind_value(saldi, 2, column("DARE"));
-        sqlite3_bind_value(saldi, 3, column("AVERE"));
-        ok = sqlite3_step(saldi) == SQLITE_DONE;
-        sqlite3_reset(saldi);
-        const unsigned char* c = sqlite3_value_text(column("CODCENTRO"));
-        sqlite3_bind_text(centre, 1, c && *c ? reinterpret_cast<const char*>(c) : "*", -1, SQLITE_TRANSIENT);
-        sqlite3_bind_value(centre, 2, column("KEYCONTO"));
-        sqlite3_bind_value(centre, 3, column("DARE"));
-        sqlite3_bind_value(centre, 4, column("AVERE"));
-        ok = ok && sqlite3_step(centre) == SQLITE_DONE;
-        sqlite3_reset(centre);
+        const QByteArray key = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read, keyColumn))).trimmed();
+        QByteArray centre = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read, centreColumn))).trimmed();
+        if (centre.isEmpty()) centre = "*";
+        const int month = sqlite3_column_int(read, monthColumn);
+        const double dare = sqlite3_column_double(read, dareColumn), avere = sqlite3_column_double(read, avereColumn);
+        int kind = 0, summaryKind = 0;
+        QByteArray summary, unused;
+        if (readAccount(key, &kind, &summary)) {
+          ok = balances.Move(db, centre, key, kind, month, dare, avere);
+          if (ok && !summary.isEmpty()) {
+            if (!readAccount(summary, &summaryKind, &unused)) summaryKind = kind;
+            ok = balances.Move(db, centre, summary, summaryKind, month, dare, avere);
+          }
+        }
       }
     }
-    for (sqlite3_stmt* s : {read, write, map, saldi, centre}) sqlite3_finalize(s);
+    for (sqlite3_stmt* s : {read, write, map}) sqlite3_finalize(s);
     if (!ok) return false;
   }
-  return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  return RawExec(db, "COMMIT");
 }
 
 void BM_ImportAgainstRawInserts(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <iterator>
 
 #include "books/company_context.h"
 #include "common/dates.h"
@@ -180,51 +181,66 @@ Outcome CheckTransferDatabase(const QString& path, const QMap<QString, int>& app
   return Outcome::Success();
 }
 
-// FLAGTRASF := mark on the row of table whose key is value; the failure
-// names the row.
-Outcome Mark(TMAdoConnection& db, const char* table, const char* key, const QVariant& value, int mark) {
-  Prepared update(db, QStringLiteral("UPDATE %1 SET FLAGTRASF = ? WHERE %2 = ?")
-                          .arg(QLatin1String(table), QLatin1String(key)));
-  if (update.Execute({mark, value})) return Outcome::Success();
-  return Outcome::Failure(QStringLiteral("%1 %2: ").arg(QLatin1String(table), value.toString()) + update.Error());
+// A list of ids or codes as a JSON array, for json_each(?): a run marks
+// its rows by one statement per table.
+QString JsonList(const QStringList& items) {
+  QStringList quoted;
+  quoted.reserve(items.size());
+  for (QString item : items)
+    quoted << QLatin1Char('"') + item.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+                  QLatin1Char('"');
+  return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+template <typename Line>
+QString JsonIds(const QList<Line>& lines) {
+  QString ids = QStringLiteral("[");
+  for (const Line& line : lines) {
+    if (ids.size() > 1) ids += QLatin1Char(',');
+    ids += QString::number(line.IDDOC);
+  }
+  return ids + QLatin1Char(']');
+}
+
+// FLAGTRASF := mark on the rows of table the statement's selection names
+// (bound as ?2); the failure names the table.
+Outcome MarkRows(TMAdoConnection& db, const char* table, const QString& where, const QString& list, int mark) {
+  Prepared update(db, QStringLiteral("UPDATE %1 SET FLAGTRASF = ?1 WHERE ").arg(QLatin1String(table)) + where);
+  if (update.Execute({mark, list})) return Outcome::Success();
+  return Outcome::Failure(QLatin1String(table) + QStringLiteral(": ") + update.Error());
 }
 
 // FLAGTRASF of every sent row, and nothing else: a change stamp would turn
-// the mark just set into "changed after sending".
+// the mark just set into "changed after sending". A VAT document no longer
+// in the company marks nothing, not even its journal entry.
 Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int mark, const QString& transfer,
                         const RunProgress& progress, const std::function<bool()>& failing) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
-  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), int(extract.vat.size()));
-  for (const TransferVatLine& line : extract.vat) {
+  const QString vat = JsonIds(extract.vat), journal = JsonIds(extract.journal);
+  const QString sentVat = QStringLiteral("SELECT IDDOC FROM MOVIVA WHERE IDDOC IN (SELECT value FROM json_each(?2))");
+  const QString inList = QStringLiteral(" IN (SELECT value FROM json_each(?2))");
+  const struct {
+    const char* table;
+    QString where;
+    const QString& list;
+  } marks[] = {
+      {"CLIENTI", QStringLiteral("COD IN (SELECT CODCLI FROM MOVIVA WHERE IDDOC IN (SELECT value FROM json_each(?2)))"), vat},
+      {"FORNITO", QStringLiteral("COD IN (SELECT CODFOR FROM MOVIVA WHERE IDDOC IN (SELECT value FROM json_each(?2)))"), vat},
+      {"GIOCON", QStringLiteral("IDDOC IN (") + sentVat + QLatin1Char(')'), vat},
+      {"MOVIVA", QStringLiteral("IDDOC") + inList, vat},
+      {"GIOCON", QStringLiteral("IDDOC") + inList, journal},
+  };
+  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), int(std::size(marks)));
+  for (const auto& m : marks) {
     progress.Step();
-    QVariant customer, supplier;
-    {
-      Prepared head(db, QStringLiteral("SELECT CODCLI, CODFOR FROM MOVIVA WHERE IDDOC = ?"));
-      if (!head.Query({line.IDDOC})) return Outcome::Failure(head.Error());
-      if (!head.Row()) continue;
-      customer = head.Value(0);
-      supplier = head.Value(1);
-    }
-    for (const Outcome& r : {Mark(db, "CLIENTI", "COD", customer, mark), Mark(db, "FORNITO", "COD", supplier, mark),
-                             Mark(db, "GIOCON", "IDDOC", line.IDDOC, mark), Mark(db, "MOVIVA", "IDDOC", line.IDDOC, mark)})
-      if (!r) return r;
+    if (Outcome r = MarkRows(db, m.table, m.where, m.list, mark); !r) return r;
   }
-  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), int(extract.journal.size()));
-  for (const TransferJournalLine& line : extract.journal) {
+  progress.Phase(QStringLiteral("Marcatura dei clienti/fornitori trasferiti"), 2);
+  for (const auto& [table, codes] : {std::pair{"CLIENTI", &extract.customers}, {"FORNITO", &extract.suppliers}}) {
     progress.Step();
-    if (Outcome r = Mark(db, "GIOCON", "IDDOC", line.IDDOC, mark); !r) return r;
-  }
-  progress.Phase(QStringLiteral("Marcatura dei clienti/fornitori trasferiti"),
-                 int(extract.customers.size() + extract.suppliers.size()));
-  for (const QString& code : extract.customers) {
-    progress.Step();
-    if (Outcome r = Mark(db, "CLIENTI", "COD", code, mark); !r) return r;
-  }
-  for (const QString& code : extract.suppliers) {
-    progress.Step();
-    if (Outcome r = Mark(db, "FORNITO", "COD", code, mark); !r) return r;
+    if (Outcome r = MarkRows(db, table, QStringLiteral("COD") + inList, JsonList(*codes), mark); !r) return r;
   }
   // With the marks, the record that says this transfer was sent: a run
   // stopped after the commit is completed by the next one.

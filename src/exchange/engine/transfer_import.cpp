@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <optional>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/folders.h"
@@ -75,6 +77,49 @@ struct TransferImport::Impl {
   qint64 headerRead = 0;
   QString headerRegister, headerYear;
   int headerMonth = 0;
+  // Built once per run, not once per row: the parsed remap lists and the
+  // INSERT of each table (with the columns it was built for).
+  QHash<QString, QList<QPair<QString, QString>>> remapLists;
+  QHash<QString, std::pair<QStringList, QString>> inserts;
+  // The document id map read last: the rows of a document come together
+  // and each asks for it more than once. A store forgets it.
+  std::optional<std::pair<qint64, StoredMap>> lastDocumentMap;
+  // What the written journal lines move in the balances, added up per
+  // account, centre, month and kind of amount, and applied at the end of
+  // the rows as one line each: the same relative updates, once per
+  // account instead of once per line (what it holds is bounded by the
+  // chart of accounts, not by the documents).
+  QHash<QString, TMovconRow> balanceMoves;
+
+  Outcome AddToBalances(const TMovconRow& line) {
+    // A line before the year (or a company without parameters) goes
+    // through the posting's own rule at once.
+    if (!company.Paracon().found || !line.DATREG.isValid() || line.DATREG < company.YearStart())
+      return MOVCONAfterPost(company, line);
+    const QString centre = line.CODCENTRO.trimmed();
+    const QString key = line.KEYCONTO + QChar(0x1f) + centre + QChar(0x1f) + line.MESE + QChar(0x1f) +
+                        QChar(line.OKFISC ? 'F' : '-') + QChar(line.OKINI ? 'I' : '-');
+    auto it = balanceMoves.find(key);
+    if (it == balanceMoves.end()) {
+      TMovconRow sum;
+      sum.DATREG = line.DATREG;
+      sum.MESE = line.MESE;
+      sum.CODCENTRO = centre;
+      sum.KEYCONTO = line.KEYCONTO;
+      sum.OKFISC = line.OKFISC;
+      sum.OKINI = line.OKINI;
+      it = balanceMoves.insert(key, sum);
+    }
+    it->DARE += line.DARE;
+    it->AVERE += line.AVERE;
+    return Outcome::Success();
+  }
+  Outcome ApplyBalanceMoves() {
+    for (const TMovconRow& sum : std::as_const(balanceMoves))
+      if (Outcome r = MOVCONAfterPost(company, sum); !r) return r;
+    balanceMoves.clear();
+    return Outcome::Success();
+  }
 
   // The periods of a written VAT line (its document's register and
   // registration month, read once per document) and journal line.
@@ -149,7 +194,11 @@ struct TransferImport::Impl {
     return Lookup(QStringLiteral("IMP_CODICI"), map, QStringLiteral("ORIGCOD"), QStringLiteral("DESTCOD"), code);
   }
   StoredMap LookupIdMap(const QString& map, qint64 id) {
-    return Lookup(QStringLiteral("IMP_IDDOC"), map, QStringLiteral("ORIGID"), QStringLiteral("DESTID"), id);
+    const bool document = map == QLatin1String("IDDOC");
+    if (document && lastDocumentMap && lastDocumentMap->first == id) return lastDocumentMap->second;
+    const StoredMap m = Lookup(QStringLiteral("IMP_IDDOC"), map, QStringLiteral("ORIGID"), QStringLiteral("DESTID"), id);
+    if (document) lastDocumentMap.emplace(id, m);
+    return m;
   }
 
   // Inserts or updates a mapping; an unchanged mapping is not written.
@@ -171,6 +220,7 @@ struct TransferImport::Impl {
                  vardat, dest);
   }
   Outcome StoreIdMap(const QString& map, qint64 id, bool notImport, const QVariant& vardat, qint64 dest) {
+    if (map == QLatin1String("IDDOC")) lastDocumentMap.reset();
     return Store(QStringLiteral("IMP_IDDOC"), QStringLiteral("ORIGID"), QStringLiteral("DESTID"), map, id, notImport,
                  vardat, dest);
   }
@@ -190,7 +240,9 @@ struct TransferImport::Impl {
   // (a damaged package); otherwise it is left empty (a register window's
   // prefill).
   Outcome ApplyRemapList(TransferRow& row, const QString& list, bool strict) {
-    for (const auto& [column, rawMap] : ParseRemapList(list)) {
+    auto parsed = remapLists.constFind(list);
+    if (parsed == remapLists.constEnd()) parsed = remapLists.insert(list, ParseRemapList(list));
+    for (const auto& [column, rawMap] : *parsed) {
       if (!row.columns.contains(column)) continue;
       const QVariant value = row.Value(column);
       QString map = rawMap;
@@ -261,10 +313,15 @@ struct TransferImport::Impl {
       row.Set(QStringLiteral("FLAGTRASF"), 3);
     }
     if (Outcome r = ApplyRemapList(row, list, true); !r) return r;
-    QStringList marks;
-    for (int i = 0; i < row.columns.size(); ++i) marks << QStringLiteral("?");
-    Prepared insert(Db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    auto& [columns, sql] = inserts[table];
+    if (sql.isEmpty() || columns != row.columns) {
+      QStringList marks;
+      for (int i = 0; i < row.columns.size(); ++i) marks << QStringLiteral("?");
+      columns = row.columns;
+      sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    Prepared insert(Db(), sql);
     if (!insert.Execute(row.values))
       return Outcome::Failure(QStringLiteral("%1 %2: %3").arg(table, RowKey(row), insert.Error()));
     report->written[table] += 1;
@@ -274,7 +331,7 @@ struct TransferImport::Impl {
       if (lastVatYear.isEmpty()) lastVatYear = YearStr(DateFromSql(row.Value(QStringLiteral("DATREG"))));
     }
     NoteWrittenPeriod(row);
-    if (table == QLatin1String("MOVCON")) return MOVCONAfterPost(company, MovconRow(row));
+    if (table == QLatin1String("MOVCON")) return AddToBalances(MovconRow(row));
     return Outcome::Success();
   }
 
@@ -577,6 +634,8 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   d->lastVatYear.clear();
   d->written = PeriodMarks();
   d->headerRead = 0;
+  d->lastDocumentMap.reset();
+  d->balanceMoves.clear();
   const auto failed = [](const Outcome& r) {
     return Outcome::Failure(QStringLiteral("Importazione non eseguita, nessun dato modificato.\n") + r.Message());
   };
@@ -728,6 +787,15 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   if (!r) return r;
 
   const bool openItems = !company_.Paracon().openItemsOff;
+  // The headers are all written by now: one found here stays, and the
+  // rows of a document come together (the last one found is enough).
+  QHash<QString, qint64> lastHeaderHere;
+  const auto headerHere = [&](const QString& table, qint64 id) {
+    if (lastHeaderHere.value(table) == id && id != 0) return true;
+    if (!exists(table, id)) return false;
+    lastHeaderHere.insert(table, id);
+    return true;
+  };
   auto rows = [&](const ImportedRows& spec) -> Outcome {
     const QString table = QString::fromLatin1(spec.table);
     if (!openItems && table.startsWith(QLatin1String("NEW"))) return Outcome::Success();
@@ -743,14 +811,15 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
       const qint64 dest = m.found ? m.dest.toLongLong() : 0;
       if (dest == 0 || m.notImport) return Outcome::Success();
-      if (!parent.isEmpty() && !exists(parent, dest)) return Outcome::Success();
+      if (!parent.isEmpty() && !headerHere(parent, dest)) return Outcome::Success();
       progress.Step();
       return d->CopyImportedRow(row, QString::fromLatin1(spec.list));
     });
   };
   for (const ImportedRows& spec : kDocumentRows)
     if (Outcome w = rows(spec); !w) return w;
-  return rows(kMovconRows);
+  if (Outcome w = rows(kMovconRows); !w) return w;
+  return d->ApplyBalanceMoves();
 }
 
 

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <functional>
 
 #include "common/dates.h"
 #include "exchange/engine/transfer_template.h"
@@ -142,17 +145,6 @@ static QList<QVariantList> PreparedRows(TMAdoConnection& db, const QString& sql,
   return rows;
 }
 
-// The distinct non-blank values of column in the company rows of a document.
-static QStringList DocumentValues(TMAdoConnection& db, const QString& table, const QString& column, qint64 id) {
-  Prepared read(db, QStringLiteral("SELECT DISTINCT ") + column + QStringLiteral(" FROM co.") + table +
-                        QStringLiteral(" WHERE IDDOC = ?"));
-  QStringList values;
-  if (!read.Query({id})) return values;
-  for (; read.Row(); read.Next())
-    if (const QString v = read.Text(0).trimmed(); !v.isEmpty()) values << v;
-  return values;
-}
-
 bool TransferWriter::Chain(const QString& rawKey) {
   const QString key = rawKey.trimmed();
   if (key.isEmpty()) return true;
@@ -221,120 +213,203 @@ bool TransferWriter::CopyJournalCausal(const QString& code) {
   return true;
 }
 
-bool TransferWriter::CopyJournalLines(qint64 id) {
-  if (!CopyRowsWhere(QStringLiteral("MOVCON"), QStringLiteral("IDDOC"), id)) return false;
-  for (const QString& centre : DocumentValues(db_, QStringLiteral("MOVCON"), QStringLiteral("CODCENTRO"), id))
-    if (!CopyCentre(centre)) return false;
-  for (const QString& unit : DocumentValues(db_, QStringLiteral("MOVCON"), QStringLiteral("UNIPRO"), id)) {
-    bool copied = false;
-    if (!CopyOnce(QStringLiteral("UNIPRO"), {unit}, &copied)) return false;
+bool TransferWriter::SelectDocuments(const QString& table, const QList<qint64>& ids, int* count) {
+  *count = 0;
+  if (keys_.value(table) != QStringList{QStringLiteral("IDDOC")}) {
+    Fail(QStringLiteral("Chiave non valida per la tabella ") + table);
+    return false;
   }
-  for (const QString& key : DocumentValues(db_, QStringLiteral("MOVCON"), QStringLiteral("KEYCONTO"), id))
-    if (!Chain(key)) return false;
-  QList<QVariantList> head;
-  head = PreparedRows(db_, QStringLiteral("SELECT CODCAU, CODCENTRO, UNIPRO FROM co.GIOCON WHERE IDDOC = ?"), {id});
-  if (head.isEmpty()) return true;
+  const auto failed = [&](const QString& error) {
+    Fail(QStringLiteral("Selezione dei documenti ") + table + QStringLiteral(": ") + error);
+    return false;
+  };
+  // pos keeps the order given, the unique id takes a repeated id once.
+  if (!db_.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sent_docs (pos INTEGER PRIMARY KEY, id INTEGER "
+                                  "UNIQUE)")) ||
+      !db_.Execute(QStringLiteral("DELETE FROM temp.sent_docs")))
+    return failed(db_.LastError());
+  {
+    Prepared add(db_, QStringLiteral("INSERT OR IGNORE INTO temp.sent_docs (id) VALUES (?)"));
+    for (const qint64 id : ids)
+      if (!add.Execute({id})) return failed(add.Error());
+  }
+  // A document deleted since the extraction, or already sent, is skipped.
+  Prepared skip(db_, QStringLiteral("DELETE FROM temp.sent_docs WHERE NOT EXISTS (SELECT 1 FROM co.%1 AS c WHERE "
+                                    "c.IDDOC = sent_docs.id) OR EXISTS (SELECT 1 FROM main.%1 AS m WHERE m.IDDOC = "
+                                    "sent_docs.id)")
+                         .arg(table));
+  if (!skip.Execute({})) return failed(skip.Error());
+  Prepared counted(db_, QStringLiteral("SELECT count(*) FROM temp.sent_docs"));
+  if (!counted.Query({})) return failed(counted.Error());
+  *count = int(counted.Int(0));
+  return true;
+}
+
+bool TransferWriter::CopySelectedRows(const QString& table) {
+  const QString rowsOfSelection =
+      QStringLiteral(" FROM temp.sent_docs AS s CROSS JOIN co.%1 AS c ON c.IDDOC = s.id").arg(table);
+  // The check of rows already in the transfer costs a seek per row: made
+  // only where some document of the selection has rows there.
+  bool some = false;
+  {
+    Prepared held(db_, QStringLiteral("SELECT 1 FROM temp.sent_docs AS s CROSS JOIN main.%1 AS m ON m.IDDOC = s.id "
+                                      "LIMIT 1")
+                           .arg(table));
+    if (!held.Query({})) {
+      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + held.Error());
+      return false;
+    }
+    some = held.Row();
+  }
+  QString sql = QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT c.*") + rowsOfSelection;
+  if (some) {
+    QStringList same;
+    for (const QString& c : keys_[table]) same << QStringLiteral("m.") + c + QStringLiteral(" = c.") + c;
+    sql += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM main.") + table + QStringLiteral(" AS m WHERE ") +
+           same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+  }
+  sql += QStringLiteral(" ORDER BY s.pos");
+  Prepared insert(db_, sql);
+  if (insert.Execute({})) {
+    appended_[table] += insert.Changes();
+    return true;
+  }
+  // The statement undid its own rows; the documents one by one name the
+  // row that cannot be copied.
+  const QString error = insert.Error();
+  QList<qint64> ids;
+  {
+    Prepared read(db_, QStringLiteral("SELECT id FROM temp.sent_docs ORDER BY pos"));
+    if (read.Query({}))
+      for (; read.Row(); read.Next()) ids << read.Int(0);
+  }
+  for (const qint64 id : ids)
+    if (!CopyRowsWhere(table, QStringLiteral("IDDOC"), id)) return false;
+  Fail(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + error);
+  return false;
+}
+
+bool TransferWriter::ForEachSelectedValue(const QString& table, const QString& column,
+                                          const std::function<bool(const QString&)>& copy) {
+  QStringList values;
+  {
+    Prepared read(db_, QStringLiteral("SELECT DISTINCT c.%2 FROM temp.sent_docs AS s CROSS JOIN co.%1 AS c ON c.IDDOC "
+                                      "= s.id")
+                           .arg(table, column));
+    QSet<QString> seen;
+    if (read.Query({}))
+      for (; read.Row(); read.Next())
+        if (const QString v = read.Text(0).trimmed(); !v.isEmpty() && !seen.contains(v)) {
+          seen.insert(v);
+          values << v;
+        }
+    if (!read.Error().isEmpty()) {
+      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(": ") + read.Error());
+      return false;
+    }
+  }
+  for (const QString& v : values)
+    if (!copy(v)) return false;
+  return true;
+}
+
+bool TransferWriter::CopyUnit(const QString& code) {
   bool copied = false;
-  const QString unit = Trimmed(head[0][2]);
-  return CopyJournalCausal(Trimmed(head[0][0])) && CopyCentre(Trimmed(head[0][1])) &&
-         (unit.isEmpty() || CopyOnce(QStringLiteral("UNIPRO"), {unit}, &copied));
+  return code.trimmed().isEmpty() || CopyOnce(QStringLiteral("UNIPRO"), {code}, &copied);
+}
+
+bool TransferWriter::CopySelectedJournalLines() {
+  const auto centre = [this](const QString& code) { return CopyCentre(code); };
+  const auto unit = [this](const QString& code) { return CopyUnit(code); };
+  return CopySelectedRows(QStringLiteral("MOVCON")) &&
+         ForEachSelectedValue(QStringLiteral("MOVCON"), QStringLiteral("CODCENTRO"), centre) &&
+         ForEachSelectedValue(QStringLiteral("MOVCON"), QStringLiteral("UNIPRO"), unit) &&
+         ForEachSelectedValue(QStringLiteral("MOVCON"), QStringLiteral("KEYCONTO"),
+                              [this](const QString& key) { return Chain(key); }) &&
+         ForEachSelectedValue(QStringLiteral("GIOCON"), QStringLiteral("CODCAU"),
+                              [this](const QString& code) { return CopyJournalCausal(code); }) &&
+         ForEachSelectedValue(QStringLiteral("GIOCON"), QStringLiteral("CODCENTRO"), centre) &&
+         ForEachSelectedValue(QStringLiteral("GIOCON"), QStringLiteral("UNIPRO"), unit);
 }
 
 Outcome TransferWriter::CopyVatDocuments(const QList<qint64>& ids) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
-  progress_.Phase(QStringLiteral("Trasferimento movimenti Iva in corso..."), int(ids.size()));
-  for (const qint64 id : ids) {
+  int count = 0;
+  if (!SelectDocuments(QStringLiteral("MOVIVA"), ids, &count)) return Fail(failure_);
+  if (count == 0) return Outcome::Success();
+  progress_.Phase(QStringLiteral("Trasferimento movimenti Iva in corso..."), 8);
+  const auto rows = [this](const char* table) {
     progress_.Step();
+    return CopySelectedRows(QLatin1String(table));
+  };
+  const auto each = [this](const char* table, const char* column, const std::function<bool(const QString&)>& copy) {
+    return ForEachSelectedValue(QLatin1String(table), QLatin1String(column), copy);
+  };
+  const auto chain = [this](const QString& key) { return Chain(key); };
+  const auto customer = [this](const QString& code) { return CopyCustomer(code); };
+  const auto supplier = [this](const QString& code) { return CopySupplier(code); };
+  const auto centre = [this](const QString& code) { return CopyCentre(code); };
+  const auto withholding = [this](const QString& code) { return CopyWithholding(code); };
+  // The VAT causal with its accounts.
+  const auto causal = [this](const QString& code) {
     bool copied = false;
-    // A document deleted since the extraction, or already sent, is skipped.
-    if (!CopyOnce(QStringLiteral("MOVIVA"), {id}, &copied)) return Fail(failure_);
-    if (!copied) continue;
-    QList<QVariantList> head;
-    head = PreparedRows(db_, QStringLiteral("SELECT CONTOPAG, CODCAU, CODCLI, CODFOR, CODCENTRO, UNIPRO, CODRIT FROM co.MOVIVA "
-                              "WHERE IDDOC = ?"), {id});
-    const QVariantList h = head.value(0);
-    bool ok = Chain(Trimmed(h.value(0))) &&
-              CopyRowsWhere(QStringLiteral("MOVIVAMARG"), QStringLiteral("IDDOC"), id);
-    // The VAT causal with its accounts.
-    if (ok && !Trimmed(h.value(1)).isEmpty()) {
-      bool causal = false;
-      ok = CopyOnce(QStringLiteral("CAUIVA"), {Trimmed(h.value(1))}, &causal);
-      if (ok && causal) {
-        QList<QVariantList> accounts;
-        accounts = PreparedRows(db_, QStringLiteral("SELECT KEYCONTO1, KEYCONTO2, KEYCONTO3 FROM co.CAUIVA WHERE COD = ?"), {Trimmed(h.value(1))});
-        for (const QVariant& a : accounts.value(0))
-          if (ok) ok = Chain(Trimmed(a));
-      }
+    if (!CopyOnce(QStringLiteral("CAUIVA"), {code}, &copied)) return false;
+    if (!copied) return true;
+    const QList<QVariantList> accounts =
+        PreparedRows(db_, QStringLiteral("SELECT KEYCONTO1, KEYCONTO2, KEYCONTO3 FROM co.CAUIVA WHERE COD = ?"), {code});
+    for (const QVariant& a : accounts.value(0))
+      if (!Chain(Trimmed(a))) return false;
+    return true;
+  };
+  const auto vatCode = [this](const QString& code) {
+    bool copied = false;
+    return CopyOnce(QStringLiteral("CODIVA"), {code}, &copied);
+  };
+  bool ok = rows("MOVIVA") && each("MOVIVA", "CONTOPAG", chain) && rows("MOVIVAMARG") &&
+            each("MOVIVA", "CODCAU", causal) && each("MOVIVA", "CODCLI", customer) &&
+            each("MOVIVA", "CODFOR", supplier) && each("MOVIVA", "CODCENTRO", centre) &&
+            each("MOVIVA", "UNIPRO", [this](const QString& code) { return CopyUnit(code); }) &&
+            each("MOVIVA", "CODRIT", withholding);
+  // Open items travel with the document for the head office, each code
+  // they name with them.
+  if (ok && kind_ == 3) {
+    const struct {
+      const char* table;
+      QList<const char*> accounts;
+      QList<const char*> centres;
+    } items[] = {
+        {"NEWPART", {"KEYCONTO", "BANCA"}, {"CODCENTRO"}},
+        {"NEWSCAD", {"KEYCONTO"}, {}},
+        {"NEWPAG", {"KEYCONTO", "CONTOPAG", "CONTOVERS"}, {"CODCENTRO"}},
+        {"NEWPAGRIG", {"KEYCONTO"}, {}},
+    };
+    for (const auto& item : items) {
+      ok = ok && CopySelectedRows(QLatin1String(item.table));
+      for (const char* column : item.accounts) ok = ok && each(item.table, column, chain);
+      for (const char* column : item.centres) ok = ok && each(item.table, column, centre);
     }
-    const QString unit = Trimmed(h.value(5));
-    bool unitCopied = false;
-    ok = ok && CopyCustomer(Trimmed(h.value(2))) && CopySupplier(Trimmed(h.value(3))) &&
-         CopyCentre(Trimmed(h.value(4))) &&
-         (unit.isEmpty() || CopyOnce(QStringLiteral("UNIPRO"), {unit}, &unitCopied)) &&
-         CopyWithholding(Trimmed(h.value(6)));
-    // Open items travel with the document for the head office, each code
-    // they name with them.
-    if (ok && kind_ == 3) {
-      const struct {
-        const char* table;
-        QStringList accounts;
-        QStringList centres;
-      } items[] = {
-          {"NEWPART", {"KEYCONTO", "BANCA"}, {"CODCENTRO"}},
-          {"NEWSCAD", {"KEYCONTO"}, {}},
-          {"NEWPAG", {"KEYCONTO", "CONTOPAG", "CONTOVERS"}, {"CODCENTRO"}},
-          {"NEWPAGRIG", {"KEYCONTO"}, {}},
-      };
-      for (const auto& item : items) {
-        const QString table = QString::fromLatin1(item.table);
-        if (ok) ok = CopyRowsWhere(table, QStringLiteral("IDDOC"), id);
-        for (const QString& column : item.accounts)
-          for (const QString& key : DocumentValues(db_, table, column, id))
-            if (ok) ok = Chain(key);
-        for (const QString& column : item.centres)
-          for (const QString& centre : DocumentValues(db_, table, column, id))
-            if (ok) ok = CopyCentre(centre);
-      }
-    }
-    // Withholding documents, with their code and subject.
-    ok = ok && CopyRowsWhere(QStringLiteral("COMPTER"), QStringLiteral("IDDOC"), id);
-    for (const QString& code : DocumentValues(db_, QStringLiteral("COMPTER"), QStringLiteral("CODRIT"), id))
-      if (ok) ok = CopyWithholding(code);
-    for (const QString& key : DocumentValues(db_, QStringLiteral("COMPTER"), QStringLiteral("CODANA"), id))
-      if (ok) ok = Chain(key);
-    // The journal entry of the document.
-    bool entry = false;
-    ok = ok && CopyOnce(QStringLiteral("GIOCON"), {id}, &entry) && CopyJournalLines(id);
-    // Intrastat rows with their counterparts, the accrual with its account.
-    ok = ok && CopyRowsWhere(QStringLiteral("INTRAACQ"), QStringLiteral("IDDOC"), id) &&
-         CopyRowsWhere(QStringLiteral("INTRAVEN"), QStringLiteral("IDDOC"), id);
-    for (const QString& code : DocumentValues(db_, QStringLiteral("INTRAACQ"), QStringLiteral("CODFOR"), id))
-      if (ok) ok = CopySupplier(code);
-    for (const QString& code : DocumentValues(db_, QStringLiteral("INTRAVEN"), QStringLiteral("CODCLI"), id))
-      if (ok) ok = CopyCustomer(code);
-    ok = ok && CopyRowsWhere(QStringLiteral("RATEI"), QStringLiteral("IDDOC"), id);
-    for (const QString& key : DocumentValues(db_, QStringLiteral("RATEI"), QStringLiteral("CONTO"), id))
-      if (ok) ok = Chain(key);
-    // VAT rows with their codes.
-    ok = ok && CopyRowsWhere(QStringLiteral("RIGIVA"), QStringLiteral("IDDOC"), id);
-    for (const QString& code : DocumentValues(db_, QStringLiteral("RIGIVA"), QStringLiteral("CODIVA"), id)) {
-      bool vat = false;
-      if (ok) ok = CopyOnce(QStringLiteral("CODIVA"), {code}, &vat);
-    }
-    if (!ok) return Fail(failure_);
   }
+  // Withholding documents with their code and subject; the journal entry
+  // with its lines; Intrastat rows with their counterparts; the accrual
+  // with its account; the VAT rows with their codes.
+  ok = ok && rows("COMPTER") && each("COMPTER", "CODRIT", withholding) && each("COMPTER", "CODANA", chain) &&
+       rows("GIOCON") && CopySelectedJournalLines() && rows("INTRAACQ") && rows("INTRAVEN") &&
+       each("INTRAACQ", "CODFOR", supplier) && each("INTRAVEN", "CODCLI", customer) && rows("RATEI") &&
+       each("RATEI", "CONTO", chain) && rows("RIGIVA") && each("RIGIVA", "CODIVA", vatCode);
+  if (!ok) return Fail(failure_);
   return Outcome::Success();
 }
 
 Outcome TransferWriter::CopyJournalEntries(const QList<qint64>& ids) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
-  progress_.Phase(QStringLiteral("Trasferimento giornale contabilità in corso..."), int(ids.size()));
-  for (const qint64 id : ids) {
-    progress_.Step();
-    bool copied = false;
-    if (!CopyOnce(QStringLiteral("GIOCON"), {id}, &copied)) return Fail(failure_);
-    if (copied && !CopyJournalLines(id)) return Fail(failure_);
-  }
+  int count = 0;
+  if (!SelectDocuments(QStringLiteral("GIOCON"), ids, &count)) return Fail(failure_);
+  if (count == 0) return Outcome::Success();
+  progress_.Phase(QStringLiteral("Trasferimento giornale contabilità in corso..."), 2);
+  progress_.Step();
+  if (!CopySelectedRows(QStringLiteral("GIOCON"))) return Fail(failure_);
+  progress_.Step();
+  if (!CopySelectedJournalLines()) return Fail(failure_);
   return Outcome::Success();
 }
 

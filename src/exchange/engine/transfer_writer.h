@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include "common/outcome.h"
@@ -18,9 +19,10 @@ namespace crv {
 // Fills one transfer database: each sent document with every row it needs
 // and every master row those name, each row once. The transfer database is
 // the connection's main database and the company file is attached to it,
-// so a row travels by one INSERT ... SELECT, by column name order (the
-// mirrors are checked to have the company's columns in the same order
-// first). Everything is written in one transaction that Finish commits: a
+// so rows travel by INSERT ... SELECT, by column name order (the mirrors
+// are checked to have the company's columns in the same order first). The
+// documents of a call are copied as one selection: each table of theirs by
+// one statement over it, then every code their rows name, once per code. Everything is written in one transaction that Finish commits: a
 // failed or abandoned writer leaves an empty file, which the caller
 // deletes. A row that cannot be copied fails the run, naming table and key.
 class TransferWriter {
@@ -71,12 +73,26 @@ class TransferWriter {
   bool CopyOnce(const QString& table, const QVariantList& key, bool* copied);
   // Copies every row of table whose column equals value.
   bool CopyRowsWhere(const QString& table, const QString& column, const QVariant& value);
+  // The documents of ids (MOVIVA or GIOCON) the company has and the
+  // transfer lacks, each once in the order given: the selection the
+  // copies below work on. count: how many.
+  bool SelectDocuments(const QString& table, const QList<qint64>& ids, int* count);
+  // Every row of table (keyed by IDDOC) of the selected documents, in their
+  // order; a row the transfer already has is left as it is.
+  bool CopySelectedRows(const QString& table);
+  // copy run on each distinct non-blank value of column in the company
+  // rows of the selected documents.
+  bool ForEachSelectedValue(const QString& table, const QString& column,
+                            const std::function<bool(const QString&)>& copy);
+  // The journal lines of the selected documents with the codes they and
+  // their journal heads name.
+  bool CopySelectedJournalLines();
   bool CopyCustomer(const QString& code);
   bool CopySupplier(const QString& code);
   bool CopyWithholding(const QString& code);
   bool CopyCentre(const QString& code);
+  bool CopyUnit(const QString& code);
   bool CopyJournalCausal(const QString& code);
-  bool CopyJournalLines(qint64 id);
   bool Chain(const QString& key);
   QVariant CompanyValue(const QString& sql, const QVariantList& params);
 
