@@ -5,7 +5,8 @@
 // the package with libzip, checks the file as the import checks it (its
 // integrity, every row's header and the codes the rows name), then inserts
 // the same rows into the same tables with raw prepared statements in one
-// transaction, with the same IMP_IDDOC rows and the same SALDI and
+// transaction, under ids drawn from the company's generator, with the same
+// IMP_IDDOC rows and the same SALDI and
 // SALDICENTRO upserts: the line's account and, where it has one, its
 // summary account, on the columns of the year, the fiscal year and the
 // month. Goal: the import reaches 0.5 of the raw rate.
@@ -14,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <zip.h>
@@ -204,8 +206,8 @@ struct RawBalances {
   }
 };
 
-// The same rows by raw prepared statements: documents under ids of their
-// own, their IMP_IDDOC rows, the balances upserted line by line.
+// The same rows by raw prepared statements: documents under ids drawn from
+// the generator, their IMP_IDDOC rows, the balances upserted line by line.
 bool ImportRaw(ImportFixture& f, const QString& copy) {
   const QString unpacked = QFileInfo(copy).path() + "/raw-received.mdb";
   QFile::remove(unpacked);
@@ -216,7 +218,10 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
   const QByteArray attach = "ATTACH DATABASE '" + QFile::encodeName(unpacked) + "' AS t";
   if (!RawExec(db, attach.constData()) || !RawCheck(db)) return false;
   if (!RawExec(db, "BEGIN IMMEDIATE")) return false;
-  const qint64 offset = 1000000;
+  QHash<qint64, qint64> ids;  // the sender's id, the company's
+  sqlite3_stmt* draw = nullptr;
+  if (sqlite3_prepare_v2(db, "INSERT INTO IDDOC DEFAULT VALUES", -1, &draw, nullptr) != SQLITE_OK) return false;
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> drawCloser(draw, sqlite3_finalize);
   bool ok = true;
   RawBalances balances;
   sqlite3_stmt* account = nullptr;
@@ -253,26 +258,35 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
       return -1;
     };
     const int keyColumn = column("KEYCONTO"), dareColumn = column("DARE"), avereColumn = column("AVERE"),
-              centreColumn = column("CODCENTRO"), monthColumn = column("MESE");
+              centreColumn = column("CODCENTRO"), monthColumn = column("MESE"),
+              vardatColumn = column("VARDAT");
     sqlite3_stmt* write = nullptr;
     const QByteArray insert = QByteArray("INSERT INTO main.") + table + " (" + columns + ") VALUES (" + marks + ")";
     sqlite3_stmt* map = nullptr;
     ok = sqlite3_prepare_v2(db, insert.constData(), -1, &write, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db, "INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, NOTIMPORT) VALUES "
-                                "('00', 'IDDOC', ?, ?, 0)", -1, &map, nullptr) == SQLITE_OK;
+         sqlite3_prepare_v2(db, "INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, VARDAT, NOTIMPORT) VALUES "
+                                "('00', 'IDDOC', ?, ?, ?, 0)", -1, &map, nullptr) == SQLITE_OK;
     const bool movcon = qstrcmp(table, "MOVCON") == 0, moviva = qstrcmp(table, "MOVIVA") == 0;
     while (ok && sqlite3_step(read) == SQLITE_ROW) {
+      const qint64 sent = sqlite3_column_int64(read, iddoc);
+      if (moviva) {
+        ok = sqlite3_step(draw) == SQLITE_DONE;
+        sqlite3_reset(draw);
+        ids.insert(sent, sqlite3_last_insert_rowid(db));
+      }
+      const qint64 own = ids.value(sent);
       for (int i = 0; i < n; ++i) {
         if (i == iddoc)
-          sqlite3_bind_int64(write, i + 1, sqlite3_column_int64(read, i) + offset);
+          sqlite3_bind_int64(write, i + 1, own);
         else
           sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
       }
-      ok = sqlite3_step(write) == SQLITE_DONE;
+      ok = ok && own != 0 && sqlite3_step(write) == SQLITE_DONE;
       sqlite3_reset(write);
       if (ok && moviva) {
-        sqlite3_bind_int64(map, 1, sqlite3_column_int64(read, iddoc));
-        sqlite3_bind_int64(map, 2, sqlite3_column_int64(read, iddoc) + offset);
+        sqlite3_bind_int64(map, 1, sent);
+        sqlite3_bind_int64(map, 2, own);
+        sqlite3_bind_value(map, 3, sqlite3_column_value(read, vardatColumn));
         ok = sqlite3_step(map) == SQLITE_DONE;
         sqlite3_reset(map);
       }

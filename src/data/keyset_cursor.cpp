@@ -53,10 +53,50 @@ QVariant ParseIsoDateTime(const char* t, int n) {
   return QVariant(QDateTime(d, tm));
 }
 
+// The text held by v when v alone holds it in a buffer that takes size
+// characters without wasting much (then it can be written in place);
+// nullptr otherwise (a value some caller shares, or a buffer too small or
+// far too large).
+QString* ReusableText(QVariant& v, qsizetype size) {
+  // A variant holds a text in place, never shared with another variant:
+  // the text's own count says whether anyone else holds it.
+  static_assert(QVariant::Private::CanUseInternalSpace<QString>);
+  if (v.typeId() != QMetaType::QString) return nullptr;
+  auto* s = const_cast<QString*>(static_cast<const QString*>(v.constData()));
+  if (!s->isDetached() || s->capacity() < size || s->capacity() > 2 * size + 32) return nullptr;
+  return s;
+}
+
+// UTF-8 text (as QString::fromUtf8 reads it) into v. Plain ASCII text, as
+// codes and most descriptions are, is widened into the value's own buffer.
+void AssignUtf8(const char* t, int n, QVariant& into) {
+  if (QString* s = ReusableText(into, n)) {
+    s->resize(n);
+    char16_t* out = reinterpret_cast<char16_t*>(s->data());
+    int i = 0;
+    while (i < n && static_cast<unsigned char>(t[i]) < 0x80) {
+      out[i] = char16_t(t[i]);
+      ++i;
+    }
+    if (i == n) return;
+  }
+  into.setValue(QString::fromUtf8(t, n));
+}
+
 // to = from, without the generic copy for the forms columns are read in.
 void CopyStoredValue(const QVariant& from, QVariant& to) {
   switch (from.typeId()) {
-    case QMetaType::QString: to.setValue(*static_cast<const QString*>(from.constData())); return;
+    case QMetaType::QString: {
+      // A copy of its own: the next row's text is then read into it in place.
+      const auto& text = *static_cast<const QString*>(from.constData());
+      if (QString* own = ReusableText(to, text.size())) {
+        own->resize(text.size());
+        std::copy(text.cbegin(), text.cend(), own->begin());
+      } else {
+        to.setValue(text);
+      }
+      return;
+    }
     case QMetaType::Int: to.setValue(*static_cast<const int*>(from.constData())); return;
     case QMetaType::LongLong: to.setValue(*static_cast<const qlonglong*>(from.constData())); return;
     case QMetaType::Double: to.setValue(*static_cast<const double*>(from.constData())); return;
@@ -103,26 +143,23 @@ void ReadStoredValueInto(sqlite3_stmt* st, int c, StoredKind kind, QVariant& int
   if (kind == StoredKind::Text) {
     // Any value but NULL reads as its text.
     const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-    if (t) into.setValue(QString::fromUtf8(t, sqlite3_column_bytes(st, c)));
+    if (t) AssignUtf8(t, sqlite3_column_bytes(st, c), into);
     else into = QVariant();
     return;
   }
-  switch (sqlite3_column_type(st, c)) {
-    case SQLITE_NULL:
-      into = QVariant();
-      return;
-    case SQLITE_INTEGER:
-      if (kind == StoredKind::Int) {
-        into.setValue(int(sqlite3_column_int64(st, c)));
-        return;
-      }
-      break;
-    case SQLITE_FLOAT:
-      if (kind == StoredKind::Double) {
-        into.setValue(sqlite3_column_double(st, c));
-        return;
-      }
-      break;
+  // Numbers read as ReadStoredValue reads them, whatever the column holds;
+  // only a zero can stand for a NULL, so the type is asked for then only.
+  if (kind == StoredKind::Int) {
+    const qint64 v = sqlite3_column_int64(st, c);
+    if (v == 0 && sqlite3_column_type(st, c) == SQLITE_NULL) into = QVariant();
+    else into.setValue(int(v));
+    return;
+  }
+  if (kind == StoredKind::Double) {
+    const double v = sqlite3_column_double(st, c);
+    if (v == 0 && sqlite3_column_type(st, c) == SQLITE_NULL) into = QVariant();
+    else into.setValue(v);
+    return;
   }
   into = ReadStoredValue(st, c, kind);
 }

@@ -64,12 +64,50 @@ void Rounder(sqlite3_context* ctx, sqlite3_value* v, bool floorMode) {
 void IntFn(sqlite3_context* c, int, sqlite3_value** v) { Rounder(c, v[0], true); }
 void FixFn(sqlite3_context* c, int, sqlite3_value** v) { Rounder(c, v[0], false); }
 
+// ROUNDED_TEXT(x, n): when x lies next to a value of n decimals (1 to 6,
+// below 10^8 in size, within 0.4 of the last decimal's unit), that value as
+// text, the number round(x, n) arrives at and reads back from its own
+// printed text; else NULL, and round itself decides (a value near a half,
+// a large one). The amounts the writers add are sums of amounts at four
+// decimals: they lie next to their decimal value, and this costs a fraction
+// of round's printf. RoundedSql writes the expression that uses it.
+void RoundedTextFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) return;
+  const int decimals = sqlite3_value_int(argv[1]);
+  const double x = sqlite3_value_double(argv[0]);
+  const double magnitude = std::fabs(x);
+  if (decimals < 1 || decimals > 6 || !(magnitude < 1e8)) return;
+  const double scaled = magnitude * kScales[decimals];
+  const double units = std::nearbyint(scaled);
+  // The product errs by far less than the margin left to a half.
+  if (!(std::fabs(scaled - units) < 0.4)) return;
+  // Written from the last digit back: the decimals, the point, the whole
+  // part (at least "0"), the sign.
+  auto digits = static_cast<unsigned long long>(units);
+  char text[32];
+  char* p = text + sizeof text;
+  for (int d = 0; d < decimals; ++d, digits /= 10) *--p = char('0' + digits % 10);
+  *--p = '.';
+  do {
+    *--p = char('0' + digits % 10);
+    digits /= 10;
+  } while (digits > 0);
+  if (x < 0.0) *--p = '-';
+  sqlite3_result_text(ctx, p, int(text + sizeof text - p), SQLITE_TRANSIENT);
+}
+
 void IifFn(sqlite3_context* c, int, sqlite3_value** v) {
   bool cond = sqlite3_value_type(v[0]) != SQLITE_NULL && sqlite3_value_double(v[0]) != 0.0;
   sqlite3_result_value(c, cond ? v[1] : v[2]);
 }
 
 }  // namespace
+
+QString RoundedSql(const QString& expression, int decimals) {
+  return QStringLiteral("CAST(coalesce(ROUNDED_TEXT(%1, %2), round(%1, %2)) AS REAL)")
+      .arg(expression, QString::number(decimals));
+}
 
 bool RegisterSqlFunctions(sqlite3* db) {
   if (!db) return false;
@@ -80,7 +118,7 @@ bool RegisterSqlFunctions(sqlite3* db) {
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
   };
   const Fn fns[] = {{"YEAR", 1, YearFn}, {"MONTH", 1, MonthFn}, {"DAY", 1, DayFn},
-                    {"INT", 1, IntFn},   {"FIX", 1, FixFn}};
+                    {"INT", 1, IntFn},   {"FIX", 1, FixFn}, {"ROUNDED_TEXT", 2, RoundedTextFn}};
   for (const Fn& f : fns)
     if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                    nullptr) != SQLITE_OK)

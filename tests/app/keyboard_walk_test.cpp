@@ -51,6 +51,7 @@ namespace {
 class KeyWalker {
  public:
   std::function<void()> probe;
+  std::function<QWidget*()> mainWindow;  // where the keyboard goes back when a menu leaves none
 
   void Run(const QString& script) {
     tokens_ = script.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -65,9 +66,18 @@ class KeyWalker {
   QString Failure() const { return failure_; }
 
  private:
+  // The window system gives keys to a modal dialog and what it holds only;
+  // QTest sends them to a widget straight, so until the dialog that just
+  // opened has the keyboard there is no target yet.
   static QWidget* Target() {
     if (QWidget* popup = QApplication::activePopupWidget()) return popup;
-    return QApplication::focusWidget();
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (focus && modal && focus->window() != modal && !modal->isAncestorOf(focus)) return nullptr;
+    return focus;
+  }
+  static QString ClassOf(const QWidget* w) {
+    return w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("-");
   }
   void Later(int ms) {
     QTimer::singleShot(ms, [this] { Step(); });
@@ -112,8 +122,17 @@ class KeyWalker {
     }
     QWidget* target = Target();
     if (!target) {
+      // The offscreen platform activates a menu when it shows and may do it
+      // after the menu is gone: a window manager would give the keyboard
+      // back to the window below, as this does.
+      QWidget* active = QApplication::activeWindow();
+      QWidget* below = QApplication::activeModalWidget();
+      if (!below && mainWindow) below = mainWindow();
+      if (active && !active->isVisible() && below && below->isVisible()) below->activateWindow();
       // The keyboard may be on its way to a window that just opened.
-      if (++waits_ > 100) return Fail("nessun controllo ha la tastiera prima di " + token);
+      if (++waits_ > 250)
+        return Fail("nessun controllo ha la tastiera prima di " + token + " (attiva " + ClassOf(active) + ", modale " +
+                    ClassOf(QApplication::activeModalWidget()) + ", fuoco " + ClassOf(QApplication::focusWidget()) + ")");
       return Later(20);
     }
     waits_ = 0;
@@ -171,6 +190,7 @@ class KeyboardWalk : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.isValid());
+    walker_.mainWindow = [this]() -> QWidget* { return Main(); };
     Install(QStringLiteral(CRV_INSTALL_PROGRAM), {folder_.path()});
     Install(QStringLiteral(CRV_DEMO_PROGRAM), {folder_.path()});
     savedLists_ = ListServices();

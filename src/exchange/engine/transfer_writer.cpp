@@ -223,9 +223,9 @@ bool TransferWriter::SelectDocuments(const QString& table, const QList<qint64>& 
     Fail(QStringLiteral("Selezione dei documenti ") + table + QStringLiteral(": ") + error);
     return false;
   };
-  // pos keeps the order given, the unique id takes a repeated id once.
-  if (!db_.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sent_docs (pos INTEGER PRIMARY KEY, id INTEGER "
-                                  "UNIQUE)")) ||
+  // Kept by id, each once: the copies below read the company's rows in
+  // the order they are stored, not in the order of the list on screen.
+  if (!db_.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS sent_docs (id INTEGER PRIMARY KEY)")) ||
       !db_.Execute(QStringLiteral("DELETE FROM temp.sent_docs")))
     return failed(db_.LastError());
   {
@@ -268,7 +268,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
     sql += QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM main.") + table + QStringLiteral(" AS m WHERE ") +
            same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
   }
-  sql += QStringLiteral(" ORDER BY s.pos");
+  sql += QStringLiteral(" ORDER BY s.id");
   Prepared insert(db_, sql);
   if (insert.Execute({})) {
     appended_[table] += insert.Changes();
@@ -279,7 +279,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
   const QString error = insert.Error();
   QList<qint64> ids;
   {
-    Prepared read(db_, QStringLiteral("SELECT id FROM temp.sent_docs ORDER BY pos"));
+    Prepared read(db_, QStringLiteral("SELECT id FROM temp.sent_docs ORDER BY id"));
     if (read.Query({}))
       for (; read.Row(); read.Next()) ids << read.Int(0);
   }

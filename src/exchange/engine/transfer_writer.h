@@ -22,9 +22,10 @@ namespace crv {
 // so rows travel by INSERT ... SELECT, by column name order (the mirrors
 // are checked to have the company's columns in the same order first). The
 // documents of a call are copied as one selection: each table of theirs by
-// one statement over it, then every code their rows name, once per code. Everything is written in one transaction that Finish commits: a
-// failed or abandoned writer leaves an empty file, which the caller
-// deletes. A row that cannot be copied fails the run, naming table and key.
+// one statement over it, in id order, then every code their rows name,
+// once per code. Everything is written in one transaction that Finish
+// commits: a failed or abandoned writer leaves an empty file, which the
+// caller deletes. A row that cannot be copied fails the run, naming table and key.
 class TransferWriter {
  public:
   // kind: the transfer kind (3 adds the open items of each document).
@@ -74,10 +75,10 @@ class TransferWriter {
   // Copies every row of table whose column equals value.
   bool CopyRowsWhere(const QString& table, const QString& column, const QVariant& value);
   // The documents of ids (MOVIVA or GIOCON) the company has and the
-  // transfer lacks, each once in the order given: the selection the
-  // copies below work on. count: how many.
+  // transfer lacks, each once: the selection the copies below work on, in
+  // id order. count: how many.
   bool SelectDocuments(const QString& table, const QList<qint64>& ids, int* count);
-  // Every row of table (keyed by IDDOC) of the selected documents, in their
+  // Every row of table (keyed by IDDOC) of the selected documents, in id
   // order; a row the transfer already has is left as it is.
   bool CopySelectedRows(const QString& table);
   // copy run on each distinct non-blank value of column in the company

@@ -64,10 +64,10 @@ Outcome WriteRatei(CompanyContext& company, qint64 iddoc, const TRecRatei& r) {
   for (const Outcome& w : {CheckTextWidth("DES", r.DES, 30), CheckTextWidth("CONTO", r.CONTO, 8),
                            CheckTextWidth("ANNOINI", r.ANNOINI, 4)})
     if (!w) return w;
-  return WriteIddocRow(company, "RATEI", iddoc, RateiColumns(),
+  static const IddocRowStatements statements(QStringLiteral("RATEI"), RateiColumns(), false);
+  return WriteIddocRow(company, statements, iddoc,
                        {r.DES, r.TIPO, r.DATINI, r.DATEND, D(r.IMPORTO), r.CONTO, D(r.TOTFISC), D(r.TOTSUCC),
-                        r.DURATA, r.ANNOINI},
-                       false);
+                        r.DURATA, r.ANNOINI});
 }
 
 Outcome DeleteRatei(CompanyContext& company, qint64 iddoc) { return DeleteIddocRow(company, "RATEI", iddoc); }
@@ -107,7 +107,8 @@ Outcome WriteMovivaMarg(CompanyContext& company, qint64 iddoc, TRecMovivaMarg& r
   QVariantList values{r.TIPOREG, r.CODATT, r.NRSEZ, r.NRPROT, r.DATREG, r.MESEIVA, r.ANNOIVA, D(r.SEGNOOPE),
                       r.NRDOC, r.SERIE, r.DATDOC, D(r.TOTFATT)};
   for (Currency* a : MargAmounts(r)) values << D(*a);
-  return WriteIddocRow(company, "MOVIVAMARG", iddoc, MargColumns(), values, true);
+  static const IddocRowStatements statements(QStringLiteral("MOVIVAMARG"), MargColumns(), true);
+  return WriteIddocRow(company, statements, iddoc, values);
 }
 
 Outcome DeleteMovivaMarg(CompanyContext& company, qint64 iddoc) {

@@ -1,5 +1,7 @@
 #include "ledger/engine/company_flags.h"
 
+#include <array>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/prepared_statements.h"
@@ -16,6 +18,30 @@ Outcome CheckKey(const QString& year, const QString& name) {
   if (year.isEmpty() || name.isEmpty() || year.size() > kYearWidth || name.size() > kNameWidth)
     return Outcome::Failure(QStringLiteral("Indicatore non valido: ") + year + QStringLiteral(" ") + name);
   return Outcome::Success();
+}
+
+// The upsert of count flags of one year, value, stamp and operator: the
+// year is ?1, the names ?5 on, so a row binds only its name.
+QString FlagsUpsertSql(int count) {
+  QStringList rows;
+  for (int k = 0; k < count; ++k) rows << QStringLiteral("(?1, ?%1, '#', ?2, '', ?3, ?4)").arg(k + 5);
+  return QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
+                        "VALUES %1 ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
+                        "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
+                        "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP")
+      .arg(rows.join(QStringLiteral(", ")));
+}
+
+// The texts for up to a year's VAT periods and their closing one, written
+// once; a longer list writes its own.
+constexpr int kKeptFlagCounts = 13;
+const QString& FlagsUpsertSqlKept(int count) {
+  static const std::array<QString, kKeptFlagCounts + 1> texts = [] {
+    std::array<QString, kKeptFlagCounts + 1> all;
+    for (int n = 1; n <= kKeptFlagCounts; ++n) all[n] = FlagsUpsertSql(n);
+    return all;
+  }();
+  return texts[count];
 }
 
 }  // namespace
@@ -35,21 +61,13 @@ Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const Q
 
 Outcome SetCompanyFlagsBool(CompanyContext& company, const QString& year, const QStringList& names, bool value) {
   if (names.isEmpty()) return Outcome::Success();
-  QStringList rows;
-  QVariantList values;
-  const QString now = SqlDateTime(company.Now());
+  QVariantList values{year, value ? -1 : 0, SqlDateTime(company.Now()), company.OperatorCode()};
   for (const QString& name : names) {
     if (Outcome key = CheckKey(year, name); !key) return key;
-    rows << QStringLiteral("(?, ?, '#', ?, '', ?, ?)");
-    values << year << name << (value ? -1 : 0) << now << company.OperatorCode();
+    values << name;
   }
-  // One text per count of flags: the statement is kept like any other.
-  Prepared upsert(company.Connection(),
-                  QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
-                                 "VALUES %1 ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
-                                 "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
-                                 "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP")
-                      .arg(rows.join(QStringLiteral(", "))));
+  const int count = int(names.size());
+  Prepared upsert(company.Connection(), count <= kKeptFlagCounts ? FlagsUpsertSqlKept(count) : FlagsUpsertSql(count));
   if (!upsert.Execute(values)) return Outcome::Failure(upsert.Error());
   return Outcome::Success();
 }

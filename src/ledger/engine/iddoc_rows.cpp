@@ -23,20 +23,30 @@ Outcome CheckTextWidth(const char* column, const QString& value, int width) {
   return Outcome::Failure(QStringLiteral("Valore troppo lungo per il campo %1: %2").arg(QLatin1String(column), value));
 }
 
-Outcome WriteIddocRow(CompanyContext& company, const QString& table, qint64 iddoc, const QStringList& columns,
-                      const QVariantList& values, bool stamped, bool* existed) {
+IddocRowStatements::IddocRowStatements(const QString& table, const QStringList& columns, bool stamped)
+    : stamped(stamped) {
+  const QString list = columns.join(QStringLiteral(", "));
+  const QString marks = Placeholders(int(columns.size()));
+  const QString stamp = stamped ? QStringLiteral(", VAROP = ?, VARDAT = ?, VARWEB = ?, FLAGTRASF = CASE WHEN "
+                                                 "FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END")
+                                : QString();
+  update = QStringLiteral("UPDATE %1 SET (%2) = (%3)%4 WHERE IDDOC = ?").arg(table, list, marks, stamp);
+  const QString stampColumns =
+      stamped ? QStringLiteral(", NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP") : QString();
+  const QString stampValues = stamped ? QStringLiteral(", ?, ?, ?, ?, ?, 1, 0, ''") : QString();
+  insert = QStringLiteral("INSERT INTO %1 (IDDOC, %2%3) VALUES (?, %4%5)")
+               .arg(table, list, stampColumns, marks, stampValues);
+}
+
+Outcome WriteIddocRow(CompanyContext& company, const IddocRowStatements& statements, qint64 iddoc,
+                      const QVariantList& values, bool* existed) {
   if (existed) *existed = false;
   const QString now = SqlDateTime(company.Now());
-  const QString op = company.OperatorCode();
-  const QString list = columns.join(QStringLiteral(", "));
+  const QString& op = company.OperatorCode();
   {
-    const QString stamp = stamped ? QStringLiteral(", VAROP = ?, VARDAT = ?, VARWEB = ?, FLAGTRASF = CASE WHEN "
-                                                   "FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END")
-                                  : QString();
-    Prepared update(company.Connection(), QStringLiteral("UPDATE %1 SET (%2) = (%3)%4 WHERE IDDOC = ?")
-                                              .arg(table, list, Placeholders(int(columns.size())), stamp));
+    Prepared update(company.Connection(), statements.update);
     QVariantList bound = values;
-    if (stamped) bound << op << now << now;
+    if (statements.stamped) bound << op << now << now;
     bound << iddoc;
     if (!update.Execute(bound)) return Outcome::Failure(update.Error());
     if (update.Changes() > 0) {
@@ -44,15 +54,10 @@ Outcome WriteIddocRow(CompanyContext& company, const QString& table, qint64 iddo
       return Outcome::Success();
     }
   }
-  const QString stampColumns =
-      stamped ? QStringLiteral(", NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP") : QString();
-  const QString stampValues = stamped ? QStringLiteral(", ?, ?, ?, ?, ?, 1, 0, ''") : QString();
-  Prepared insert(company.Connection(), QStringLiteral("INSERT INTO %1 (IDDOC, %2%3) VALUES (?, %4%5)")
-                                            .arg(table, list, stampColumns, Placeholders(int(columns.size())),
-                                                 stampValues));
+  Prepared insert(company.Connection(), statements.insert);
   QVariantList bound{iddoc};
   bound << values;
-  if (stamped) bound << op << now << op << now << now;
+  if (statements.stamped) bound << op << now << op << now << now;
   if (!insert.Execute(bound)) return Outcome::Failure(insert.Error());
   return Outcome::Success();
 }

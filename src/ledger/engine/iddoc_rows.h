@@ -13,12 +13,22 @@ class CompanyContext;
 // payments, withholding, accruals, used goods) are written the same way:
 // the row of iddoc is updated when it exists and inserted otherwise.
 
-// Writes columns := values into the row of iddoc. stamped: a changed row
-// gets VAROP, VARDAT, VARWEB (FLAGTRASF 3 becomes 2), a new one NEWOP,
-// NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF 1 and no record lock. existed
-// tells whether the row was there.
-Outcome WriteIddocRow(CompanyContext& company, const QString& table, qint64 iddoc, const QStringList& columns,
-                      const QVariantList& values, bool stamped, bool* existed = nullptr);
+// The update and insert of one table's rows by their columns, written once
+// (a writer keeps them as a static const: a document writes its row with
+// them, never building their text again). stamped: a changed row gets
+// VAROP, VARDAT, VARWEB (FLAGTRASF 3 becomes 2), a new one NEWOP, NEWDATA,
+// VAROP, VARDAT, VARWEB, FLAGTRASF 1 and no record lock.
+struct IddocRowStatements {
+  IddocRowStatements(const QString& table, const QStringList& columns, bool stamped);
+  QString update;
+  QString insert;
+  bool stamped;
+};
+
+// Writes the columns := values into the row of iddoc. existed tells whether
+// the row was there.
+Outcome WriteIddocRow(CompanyContext& company, const IddocRowStatements& statements, qint64 iddoc,
+                      const QVariantList& values, bool* existed = nullptr);
 
 // Deletes the row of iddoc (none is no error).
 Outcome DeleteIddocRow(CompanyContext& company, const QString& table, qint64 iddoc);

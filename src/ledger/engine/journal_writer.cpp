@@ -37,6 +37,25 @@ Outcome InsertMovcon(CompanyContext& company, const TMovconRow& row) {
   return Outcome::Success();
 }
 
+// A new GIOCON row: the insert defaults (flags 0, texts empty, OKIVA -1)
+// and the new-row audit stamp.
+Outcome InsertGiocon(CompanyContext& company, qint64 iddoc, const QDate& date, const QString& description,
+                     const QString& year, const QString& month, const QString& costCentre, const QString& unit,
+                     int okfisc, const QString& now) {
+  Prepared insert(
+      company.Connection(),
+      QStringLiteral("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, "
+                     "OKBOLL, OKINI, OKWIZAR, IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, "
+                     "CODCAU, CODWIZAR, TIPOOPE, RATRISC, OKIMPORT, IDKEYF24, OKIVA, "
+                     "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
+                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', ?, "
+                     "?, ?, ?, ?, ?, 1, 0, '')"));
+  if (!insert.Execute({iddoc, date, description, year, month, costCentre, unit, okfisc, -1, company.OperatorCode(),
+                       now, company.OperatorCode(), now, now}))
+    return Outcome::Failure(insert.Error());
+  return Outcome::Success();
+}
+
 // The rows of iddoc as the balance upkeep reads them.
 Outcome ReadMovconRows(CompanyContext& company, qint64 iddoc, std::vector<TMovconRow>& rows) {
   rows.clear();
@@ -168,6 +187,8 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
   const int okfisc = InFiscalYear(company, date) ? -1 : 0;
   const QString year = YearStr(date), month = TwoDigits(date.month());
   Outcome result = [&]() -> Outcome {
+    // A header of an id drawn here is new: no row can hold that id yet.
+    if (given <= 0) return InsertGiocon(company, iddoc, date, description, year, month, costCentre, unit, okfisc, now);
     Prepared update(company.Connection(),
                     QStringLiteral("UPDATE GIOCON SET DATREG = ?, DESMOV = ?, ANNO = ?, MESE = ?, CODCENTRO = ?, "
                                    "UNIPRO = ?, OKFISC = ?, VAROP = ?, VARDAT = ?, VARWEB = ?, "
@@ -177,18 +198,7 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
                          now, iddoc}))
       return Outcome::Failure(update.Error());
     if (update.Changes() > 0) return Outcome::Success();
-    Prepared insert(
-        company.Connection(),
-        QStringLiteral("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, ANNO, MESE, CODCENTRO, UNIPRO, OKFISC, "
-                       "OKBOLL, OKINI, OKWIZAR, IDWIZAR, OKPROVV, OKRATEI, OKCOMPTER, OKPAGAME, OKPAGF24, OKRATE, "
-                       "CODCAU, CODWIZAR, TIPOOPE, RATRISC, OKIMPORT, IDKEYF24, OKIVA, "
-                       "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', ?, "
-                       "?, ?, ?, ?, ?, 1, 0, '')"));
-    if (!insert.Execute({iddoc, date, description, year, month, costCentre, unit, okfisc, -1,
-                         company.OperatorCode(), now, company.OperatorCode(), now, now}))
-      return Outcome::Failure(insert.Error());
-    return Outcome::Success();
+    return InsertGiocon(company, iddoc, date, description, year, month, costCentre, unit, okfisc, now);
   }();
   if (result) result = tx.Commit();
   if (!result) iddoc = given;

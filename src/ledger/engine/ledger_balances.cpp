@@ -4,6 +4,7 @@
 
 #include "books/company_context.h"
 #include "data/prepared_statements.h"
+#include "data/sql_functions.h"
 
 namespace crv {
 namespace {
@@ -55,7 +56,7 @@ const BalanceSql& SqlFor(bool withCentre, int month) {
     const bool moved = changed.contains(column);
     insertValues << (moved ? "?" : "0");
     if (moved) {
-      sets << QStringLiteral("%1 = round(coalesce(%1, 0) + excluded.%1, 4)").arg(column);
+      sets << column + " = " + RoundedSql(QStringLiteral("coalesce(%1, 0) + excluded.%1").arg(column), 4);
       minus << QStringLiteral("%1 = round(coalesce(%1, 0) - ?, 4)").arg(column);
     }
   }

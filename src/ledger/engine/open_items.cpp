@@ -9,6 +9,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/iddoc_rows.h"
 #include "data/prepared_statements.h"
+#include "data/sql_functions.h"
 
 namespace crv {
 namespace {
@@ -218,7 +219,8 @@ Outcome WriteNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record)
     if (Outcome r = AddAccountAdvance(company, record.KEYCONTO, -1, record.ANTICIPO); !r) return r;
   }
   record.SALDO = OpenItemResidual(record);
-  if (Outcome r = WriteIddocRow(company, "NEWPART", iddoc, NewpartColumns(), NewpartValues(record), true); !r)
+  static const IddocRowStatements statements(QStringLiteral("NEWPART"), NewpartColumns(), true);
+  if (Outcome r = WriteIddocRow(company, statements, iddoc, NewpartValues(record)); !r)
     return r;
   return tx.Commit();
 }
@@ -267,19 +269,28 @@ bool IsOpenItemUntouched(CompanyContext& company, qint64 iddoc) {
 
 bool IsCustomerPaymentOperation(int kind) { return kind == 1 || kind == 4 || kind == 5; }
 
+QString SettledTotalsUpdateSql(const QString& table, const QStringList& totals, const QString& residual,
+                               const QString& base, const QString& where) {
+  // Every SET expression reads the row as it was, so the residual is
+  // computed from the moved totals written out again.
+  QStringList sets;
+  QString rest = base;
+  for (int k = 0; k < int(totals.size()); ++k) {
+    const QString moved = RoundedSql(QStringLiteral("coalesce(%1, 0) + ?%2").arg(totals[k]).arg(k + 1), 4);
+    sets << totals[k] + QStringLiteral(" = ") + moved;
+    rest += (k == 3 ? QStringLiteral(" + ") : QStringLiteral(" - ")) + moved;
+  }
+  sets << residual + QStringLiteral(" = ") + RoundedSql(rest, 4);
+  return QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, sets.join(QStringLiteral(", ")), where);
+}
+
 Outcome MoveOpenItemTotals(CompanyContext& company, qint64 iddoc, const TSettledAmounts& a, int sign) {
-  // Every SET expression reads the row as it was, so SALDO is computed
-  // from the moved totals written out again.
-  Prepared update(
-      company.Connection(),
-      QStringLiteral(
-          "UPDATE NEWPART SET TOTPAGAMENTI = round(coalesce(TOTPAGAMENTI, 0) + ?1, 4), "
-          "TOTSTORNI = round(coalesce(TOTSTORNI, 0) + ?2, 4), TOTABBUONI = round(coalesce(TOTABBUONI, 0) + ?3, 4), "
-          "TOTINSOLUTI = round(coalesce(TOTINSOLUTI, 0) + ?4, 4), "
-          "SALDO = round(coalesce(TOTPART, 0) - coalesce(ACCONTO, 0) - coalesce(ANTICIPO, 0) - coalesce(AUTORIP, 0) "
-          "- coalesce(ABBUONO, 0) - round(coalesce(TOTPAGAMENTI, 0) + ?1, 4) - round(coalesce(TOTSTORNI, 0) + ?2, 4) "
-          "- round(coalesce(TOTABBUONI, 0) + ?3, 4) + round(coalesce(TOTINSOLUTI, 0) + ?4, 4), 4) "
-          "WHERE IDDOC = ?5"));
+  static const QString sql = SettledTotalsUpdateSql(
+      QStringLiteral("NEWPART"), {"TOTPAGAMENTI", "TOTSTORNI", "TOTABBUONI", "TOTINSOLUTI"}, QStringLiteral("SALDO"),
+      QStringLiteral("coalesce(TOTPART, 0) - coalesce(ACCONTO, 0) - coalesce(ANTICIPO, 0) - coalesce(AUTORIP, 0) "
+                     "- coalesce(ABBUONO, 0)"),
+      QStringLiteral("IDDOC = ?5"));
+  Prepared update(company.Connection(), sql);
   if (!update.Execute({D(a.PAGAMENTI * sign), D(a.STORNI * sign), D(a.ABBUONI * sign), D(a.INSOLUTI * sign), iddoc}))
     return Outcome::Failure(update.Error());
   return Outcome::Success();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -110,5 +111,12 @@ struct TSettledAmounts {
 // Adds sign x amounts to the totals of the item of iddoc and recomputes
 // its SALDO (no item: nothing).
 Outcome MoveOpenItemTotals(CompanyContext& company, qint64 iddoc, const TSettledAmounts& amounts, int sign);
+
+// The UPDATE of a table's four settled totals (in TSettledAmounts order,
+// moved by ?1..?4, each kept at four decimals as round(.., 4) keeps it) and
+// of its residual: base less the first three moved totals plus the fourth,
+// at four decimals; where follows WHERE.
+QString SettledTotalsUpdateSql(const QString& table, const QStringList& totals, const QString& residual,
+                               const QString& base, const QString& where);
 
 }  // namespace crv

@@ -124,16 +124,10 @@ Outcome MoveByLine(CompanyContext& company, const TPaymentLine& line, int sign) 
   }
   const TSettledAmounts amounts{line.PAGAMENTI, line.STORNI, line.ABBUONI, line.INSOLUTI};
   if (Outcome r = MoveOpenItemTotals(company, line.IDDOCPART, amounts, sign); !r) return r;
-  Prepared update(
-      company.Connection(),
-      QStringLiteral(
-          "UPDATE NEWSCAD SET PAGAMENTI = round(coalesce(PAGAMENTI, 0) + ?1, 4), "
-          "STORNI = round(coalesce(STORNI, 0) + ?2, 4), ABBUONI = round(coalesce(ABBUONI, 0) + ?3, 4), "
-          "INSOLUTI = round(coalesce(INSOLUTI, 0) + ?4, 4), "
-          "SALDORATA = round(coalesce(TOTRATA, 0) - round(coalesce(PAGAMENTI, 0) + ?1, 4) "
-          "- round(coalesce(STORNI, 0) + ?2, 4) - round(coalesce(ABBUONI, 0) + ?3, 4) "
-          "+ round(coalesce(INSOLUTI, 0) + ?4, 4), 4) "
-          "WHERE IDDOC = ?5 AND NRRATA = ?6"));
+  static const QString sql = SettledTotalsUpdateSql(
+      QStringLiteral("NEWSCAD"), {"PAGAMENTI", "STORNI", "ABBUONI", "INSOLUTI"}, QStringLiteral("SALDORATA"),
+      QStringLiteral("coalesce(TOTRATA, 0)"), QStringLiteral("IDDOC = ?5 AND NRRATA = ?6"));
+  Prepared update(company.Connection(), sql);
   if (!update.Execute({D(amounts.PAGAMENTI * sign), D(amounts.STORNI * sign), D(amounts.ABBUONI * sign),
                        D(amounts.INSOLUTI * sign), line.IDDOCPART, line.NRRATA}))
     return Outcome::Failure(update.Error());
@@ -184,7 +178,8 @@ Outcome WriteNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record) {
       if (Outcome r = AddAccountAdvance(company, oldKey, -1, oldAdvance); !r) return r;
     if (Outcome r = AddAccountAdvance(company, record.KEYCONTO, +1, record.ANTICIPO); !r) return r;
   }
-  if (Outcome r = WriteIddocRow(company, "NEWPAG", iddoc, NewpagColumns(), NewpagValues(record), true); !r) return r;
+  static const IddocRowStatements statements(QStringLiteral("NEWPAG"), NewpagColumns(), true);
+  if (Outcome r = WriteIddocRow(company, statements, iddoc, NewpagValues(record)); !r) return r;
   return tx.Commit();
 }
 

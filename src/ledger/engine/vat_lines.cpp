@@ -75,12 +75,13 @@ Outcome InsertRigiva(CompanyContext& company, qint64 iddoc, const TRigivaRow& r)
   return Outcome::Success();
 }
 
-// The country (STATO) of a supplier or customer; a missing row or an empty
+// The country (STATO) of a supplier (FORNITO) or customer (CLIENTI); a missing row or an empty
 // country reads as "IT", as the register loaders default it.
-Outcome ReadCountry(CompanyContext& company, const char* table, const QString& code, QString* country) {
+Outcome ReadCountry(CompanyContext& company, bool supplier, const QString& code, QString* country) {
   *country = QStringLiteral("IT");
   if (code.trimmed().isEmpty()) return Outcome::Success();
-  Prepared read(company.Connection(), QStringLiteral("SELECT STATO FROM %1 WHERE COD = ?").arg(QLatin1String(table)));
+  Prepared read(company.Connection(), supplier ? QStringLiteral("SELECT STATO FROM FORNITO WHERE COD = ?")
+                                               : QStringLiteral("SELECT STATO FROM CLIENTI WHERE COD = ?"));
   if (!read.Query({code.trimmed()})) return Outcome::Failure(read.Error());
   if (read.Row() && !read.Text(0).trimmed().isEmpty()) *country = read.Text(0).trimmed();
   return Outcome::Success();
@@ -112,9 +113,9 @@ Outcome WriteRigivaRows(CompanyContext& company, const TVatDocumentRows& d, cons
   TRecCodFor supplier;
   TRecCodCli customer;
   if (d.TIPOREG == "1" || (d.TIPOREG == "2" && causal.OKAUTOFT))
-    if (Outcome r = ReadCountry(company, "FORNITO", d.CODFOR, &supplier.STATO); !r) return r;
+    if (Outcome r = ReadCountry(company, true, d.CODFOR, &supplier.STATO); !r) return r;
   if (d.TIPOREG == "2")
-    if (Outcome r = ReadCountry(company, "CLIENTI", d.CODCLI, &customer.STATO); !r) return r;
+    if (Outcome r = ReadCountry(company, false, d.CODCLI, &customer.STATO); !r) return r;
   const QString tiporeg = ResolveVatRegisterKind(d.TIPOREG, causal, supplier, customer);
   if (resolved) *resolved = tiporeg;
 

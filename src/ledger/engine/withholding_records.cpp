@@ -194,7 +194,8 @@ Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed
   QString code;
   if (Outcome r = KeepWithholdingPayment(company, record, createConfirmed, &code, &said); !r) return r;
   record.CODVERS = code;
-  if (Outcome r = WriteIddocRow(company, "COMPTER", iddoc, CompterColumns(), CompterValues(record), true); !r)
+  static const IddocRowStatements statements(QStringLiteral("COMPTER"), CompterColumns(), true);
+  if (Outcome r = WriteIddocRow(company, statements, iddoc, CompterValues(record)); !r)
     return r;
   if (record.DATPAG.isValid())
     if (Outcome r = SetCompanyFlagBool(company, YearStr(record.DATPAG), QStringLiteral("COMPTER.TRASF"), true); !r)
