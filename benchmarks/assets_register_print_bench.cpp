@@ -12,6 +12,7 @@
 
 #include "assets/engine/asset_register_print.h"
 #include "bench_goal.h"
+#include "platform/heap_policy.h"
 #include "printed_books.h"
 
 namespace {
@@ -124,6 +125,7 @@ BENCHMARK(BM_AssetRegisterToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
+  crv::UseHeapPolicy();  // as the program does
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -233,7 +233,8 @@ void TAssetRegisterPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
 
 Outcome TAssetRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages) {
   failure_.clear();
-  *pages = frame.Run(rowsPerPage);
+  const Outcome read = frame.RunReading(company_.Connection(), rowsPerPage, pages);
+  if (!read && failure_.isEmpty()) failure_ = read.Message();
   if (!failure_.isEmpty()) {
     pages->clear();
     marks_.clear();

@@ -121,7 +121,8 @@ Outcome TJournalPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TR
   marks_.clear();
   lastDate_ = {};
   lastNumber_ = 0;
-  *pages = frame.Run(rowsPerPage);
+  const Outcome read = frame.RunReading(company_.Connection(), rowsPerPage, pages);
+  if (!read && failure_.isEmpty()) failure_ = read.Message();
   if (!failure_.isEmpty()) {
     pages->clear();
     marks_.clear();

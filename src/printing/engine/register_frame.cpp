@@ -7,6 +7,7 @@
 #include "common/currency.h"
 #include "common/formats.h"
 #include "common/text_routines.h"
+#include "data/nested_transaction.h"
 
 namespace crv {
 
@@ -258,6 +259,14 @@ std::vector<TRegisterPage> TWinPRNREG::Run(int rowsPerPage) {
   return pages;
 }
 
+Outcome TWinPRNREG::RunReading(TMAdoConnection& connection, int rowsPerPage, std::vector<TRegisterPage>* pages) {
+  pages->clear();
+  NestedTransaction reading(connection, TransactionStart::Deferred);
+  if (!reading.Began()) return reading.BeginFailure();
+  *pages = Run(rowsPerPage);
+  return reading.Commit();
+}
+
 // ---------------------------------------------------------------- twin
 
 void TWinPRNREGaghi::StartPage() {
@@ -375,20 +384,31 @@ namespace {
 void AddText(TReportPage& page, const QRectF& rect, const QString& text, const TReportFont& font,
              int alignment = Qt::AlignLeft | Qt::AlignVCenter) {
   if (text.isEmpty()) return;
-  TPageItem item;
+  TPageItem& item = page.items.emplaceBack();
   item.rect = rect;
   item.text = text;
   item.font = font;
   item.alignment = alignment;
-  page.items.append(item);
 }
 
 void AddRule(TReportPage& page, double left, double top, double width) {
-  TPageItem item;
+  TPageItem& item = page.items.emplaceBack();
   item.kind = TPageItem::Box;
   item.rect = QRectF(left, top, width, 1);
   item.color = Qt::black;
-  page.items.append(item);
+}
+
+// Set in a fixed-pitch font, a text of printable Latin-1 characters (all as
+// wide as the layout's character, but the soft hyphen, which takes no room)
+// no longer than its column fits it: a book's cells need no measuring,
+// which costs about as much as drawing them.
+bool FitsUnmeasured(const QString& text, int columns) {
+  if (text.size() > columns) return false;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0xad || u > 0xff) return false;
+  }
+  return true;
 }
 
 // The text of a cell in its column, padded or aligned.
@@ -440,9 +460,13 @@ void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPag
   const TReportFont head = layout.headFont;
   const TReportFont lineFont = layout.lineFont;
   const QString titles = TitlesLine(frame.Columns());
+  const bool fixedPitch = FixedPitch(lineFont);
+  const auto& columns = frame.Columns();
+  store.Pages.reserve(qsizetype(pages.size()));
   for (const TRegisterPage& p : pages) {
     TReportPage page;
     page.size = layout.paper.size;
+    page.items.reserve(qsizetype(16 + p.lines.size() * columns.size()));
     const double h = 16;
     AddRule(page, left, top + 32 + 8, width);
     AddText(page, QRectF(left, top + 48, 401, h), frame.company.name, head);
@@ -467,14 +491,13 @@ void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPag
           AddText(page, QRectF(left, y, width, layout.lineHeight), line.text, lineFont);
         }
       } else {
-        const auto& columns = frame.Columns();
         for (int c = 0; c < int(columns.size()) && c < line.cells.size(); ++c) {
           const QString& text = line.cells[c];
           if (text.isEmpty()) continue;
           const TRegisterColumn& col = columns[c];
           double cellWidth = col.Width * d;
           double x = left + col.Left * d;
-          const double needed = TextWidth(lineFont, text);
+          const double needed = fixedPitch && FitsUnmeasured(text, col.Width) ? 0 : TextWidth(lineFont, text);
           if (needed > cellWidth) {  // printed whole, growing away from its alignment
             if (col.Align & Qt::AlignRight) x -= needed - cellWidth;
             cellWidth = needed;
@@ -485,7 +508,7 @@ void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPag
       }
       y += layout.lineHeight;
     }
-    store.Pages.append(page);
+    store.Pages.append(std::move(page));
   }
 }
 

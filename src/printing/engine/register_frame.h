@@ -24,6 +24,8 @@
 
 namespace crv {
 
+class TMAdoConnection;
+
 // Where a book printed on the frame goes, as the print options chose it:
 // the dot-matrix port (lines per page) or the laser page (paper type); a
 // laser book bound for a PDF keeps its 132 "-" lines as dashes.
@@ -125,6 +127,10 @@ class TWinPRNREG {
   // Runs the frame with `rowsPerPage` lines per page and keeps the pages.
   // The page path asks a line before the page that holds it starts.
   virtual std::vector<TRegisterPage> Run(int rowsPerPage);
+  // Run inside one read transaction of the book's connection: the book is
+  // read as one state of the file, and the engine takes its lock and checks
+  // the file once instead of at every statement the callback runs.
+  Outcome RunReading(TMAdoConnection& connection, int rowsPerPage, std::vector<TRegisterPage>* pages);
 
  protected:
   bool AskCells(TRegisterLine& line, int row, bool footer, int& state);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -78,6 +79,8 @@ QFont ToQFont(const TReportFont& font) {
 double TextWidth(const TReportFont& font, const QString& text) {
   return Metrics(font).horizontalAdvance(text);
 }
+
+bool FixedPitch(const TReportFont& font) { return QFontInfo(ToQFont(font)).fixedPitch(); }
 
 double TextHeight(const TReportFont& font) { return Metrics(font).height(); }
 

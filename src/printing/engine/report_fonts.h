@@ -31,6 +31,8 @@ QFont ToQFont(const TReportFont& font);
 
 // Text widths in report units (1/96 inch).
 double TextWidth(const TReportFont& font, const QString& text);
+// True when every character of the font's family is equally wide.
+bool FixedPitch(const TReportFont& font);
 double TextHeight(const TReportFont& font);
 // The longest start of text that fits in width units.
 QString CutToWidth(const TReportFont& font, const QString& text, double width);

@@ -360,7 +360,8 @@ Outcome TVatRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vecto
   documentOrdinalTotal_ = 0;
   pageNumber_ = LastPageOfText(choice_.ULTPAG) + 1;
   lastPage_ = 0;
-  *pages = frame.Run(rowsPerPage);
+  const Outcome read = frame.RunReading(company_.Connection(), rowsPerPage, pages);
+  if (!read && failure_.isEmpty()) failure_ = read.Message();
   if (!failure_.isEmpty()) {
     pages->clear();
     marks_.clear();

@@ -241,5 +241,52 @@ TEST(RegisterFrameRows, TheTextPageCarriesTheHeaderAndTheColumns) {
   EXPECT_EQ(lines[10], "ABC           12,50");
 }
 
+// The laser page sets each cell in its column at the layout's character
+// width, and one wider than its column whole, growing away from its
+// alignment: cells the page leaves unmeasured must land where measuring
+// puts them, whatever their characters.
+TEST(RegisterLaserPage, EveryCellLandsWhereItsMeasuredWidthPutsIt) {
+  const TRegisterPageLayout layout = RegisterPageLayout(0);
+  ASSERT_TRUE(FixedPitch(layout.lineFont));
+  QString latin1;
+  for (char16_t u = 0x20; u <= 0xff; ++u)
+    if (u < 0x7f || (u >= 0xa0 && u != 0xad)) latin1 += QChar(u);
+  const QStringList texts = {QStringLiteral("AB"), QStringLiteral("ABCDEFGHIJ"), QStringLiteral("ABCDEFGHIJK"),
+                             QStringLiteral("1.234,56"), QStringLiteral("1234567890,12"),
+                             QStringLiteral("caffè à"), QStringLiteral("€ 10"), QStringLiteral("漢字漢字漢字"),
+                             QStringLiteral("a\tb"), latin1.left(10), latin1.mid(90, 10), latin1.right(10),
+                             QStringLiteral("ab\u00adcd")};
+  TWinPRNREG frame;
+  int next = 0;
+  frame.PrepareLayout(QStringLiteral("T"), 0, QStringLiteral("Testo,A,10,L;Importo,#,10,R,2"),
+                      [&](int, int, int column, bool, QVariant& value, QString&, bool&, int& state) {
+                        if (column == 1 && state != rsCell && next >= int(texts.size())) {
+                          state = rsEndData;
+                          return;
+                        }
+                        value = texts[next];
+                        if (column == 2) ++next;
+                        state = rsCell;
+                      },
+                      true);
+  const auto pages = frame.Run(layout.RowsPerPage());
+  TPageStore store;
+  RenderRegisterPages(frame, pages, layout, true, store);
+  ASSERT_EQ(store.Count(), 1);
+  const double d = layout.CharWidth();
+  for (const TPageItem& item : store.Pages[0].items) {
+    if (item.kind != TPageItem::Text || !(item.font == layout.lineFont) || item.rect.top() < 160) continue;
+    const bool right = item.alignment & Qt::AlignRight;
+    const TRegisterColumn& col = frame.Columns()[right ? 1 : 0];
+    const double measured = TextWidth(layout.lineFont, item.text), width = col.Width * d;
+    const double left = layout.paper.left + col.Left * d - (right && measured > width ? measured - width : 0);
+    EXPECT_DOUBLE_EQ(item.rect.left(), left) << item.text.toStdString();
+    EXPECT_DOUBLE_EQ(item.rect.width(), std::max(measured, width) + 1) << item.text.toStdString();
+  }
+  // Every printable Latin-1 character but the soft hyphen is one character
+  // wide in the line font.
+  for (const QChar c : latin1) EXPECT_DOUBLE_EQ(TextWidth(layout.lineFont, QString(10, c)), 10 * d) << int(c.unicode());
+}
+
 }  // namespace
 }  // namespace crv
