@@ -151,6 +151,62 @@ TEST(RepeatedIndexes, ACurrentCompanyIndexesAccountAndDateOnce) {
   EXPECT_EQ(IndexColumns(company, "MOVIVA"), documents);
 }
 
+// The plan of one statement, its steps joined.
+QString VatIndexPlan(TMAdoConnection& db, const QString& sql) {
+  sqlite3_stmt* plan = nullptr;
+  const QByteArray explain = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+  EXPECT_EQ(sqlite3_prepare_v2(db.Handle(), explain.constData(), -1, &plan, nullptr), SQLITE_OK) << explain.constData();
+  QStringList steps;
+  while (plan && sqlite3_step(plan) == SQLITE_ROW)
+    steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(plan, 3)));
+  sqlite3_finalize(plan);
+  return steps.join("; ");
+}
+
+// A current company indexes its VAT documents and lines only where a
+// statement seeks: each further index is one more page written for every
+// document posted. The program's searches on them still seek, and a copy
+// made before, with the indexes again, loses them at its opening.
+TEST(RepeatedIndexes, VatDocumentsAreIndexedWhereAStatementSeeks) {
+  test::InstallationFixture inst;
+  ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
+  TMAdoConnection company;
+  ASSERT_TRUE(company.Open(inst.AddCompany("0001", "ROSSI SRL")));
+  ASSERT_TRUE(EnsureCompanyIndexes(company));
+  const QStringList documents = IndexColumns(company, "MOVIVA"), lines = IndexColumns(company, "RIGIVA");
+  for (const char* gone : {"(NRDOC)", "(SERIE)", "(CODCLI)", "(CODFOR)", "(CODANA)", "(TIPOREG)"})
+    EXPECT_FALSE(documents.join(' ').contains(gone)) << gone << ": " << documents.join(' ').toStdString();
+  for (const char* gone : {"(IDDOC)", "(CODATT)"})
+    EXPECT_FALSE(lines.join(' ').contains(gone)) << gone << ": " << lines.join(' ').toStdString();
+  const struct {
+    const char* sql;
+    const char* index;
+  } searches[] = {
+      // the duplicate check of a document being entered
+      {"SELECT NRPROT, DATREG, TOTFATT FROM MOVIVA WHERE CODANA = ? AND DATDOC = ? AND CAST(NRDOC AS INTEGER) = ? "
+       "AND IDDOC <> ? AND TIPOREG = ? AND SERIE = ? ORDER BY IDDOC LIMIT 1",
+       "(DATDOC=?)"},
+      {"SELECT IDDOC FROM MOVIVA WHERE TIPOREG = ? AND DATREG >= ? LIMIT 1", "MOVIVA_REGISTRODATREG"},
+      {"SELECT DISTINCT TIPOREG FROM MOVIVA WHERE TIPOREG IN ('1', '2', '3')", "MOVIVA_REGISTRODATREG"},
+      {"SELECT MAX(NRPROT) FROM MOVIVA WHERE CODATT = ? AND TIPOREG = ? AND NRSEZ = ? AND ANNO = ?",
+       "MOVIVA_PROTOCOLLO"},
+      {"SELECT ANNO, MESE FROM RIGIVA WHERE IDDOC = ? AND IDRIG = 1", "sqlite_autoindex_RIGIVA"},
+      {"SELECT IMP FROM RIGIVA WHERE IDDOC = ?", "sqlite_autoindex_RIGIVA"},
+      {"SELECT sum(IVA) FROM RIGIVA WHERE CODATT = ? AND ANNO = ? AND MESE = ?", "RIGIVA_PERIODO"},
+  };
+  for (const auto& search : searches) {
+    const QString plan = VatIndexPlan(company, search.sql);
+    EXPECT_TRUE(plan.contains("SEARCH") && plan.contains(search.index)) << search.sql << ": " << plan.toStdString();
+  }
+  for (const char* sql : {"CREATE INDEX MOVIVA_NRDOC ON MOVIVA (NRDOC)", "CREATE INDEX MOVIVA_CODANA ON MOVIVA (CODANA)",
+                          "CREATE INDEX MOVIVA_TIPOREG ON MOVIVA (TIPOREG)", "CREATE INDEX RIGIVA_IDDOC ON RIGIVA (IDDOC)",
+                          "CREATE INDEX RIGIVA_CODATT ON RIGIVA (CODATT)"})
+    ASSERT_TRUE(company.Execute(sql)) << sql;
+  ASSERT_TRUE(EnsureCompanyIndexes(company));
+  EXPECT_EQ(IndexColumns(company, "MOVIVA"), documents);
+  EXPECT_EQ(IndexColumns(company, "RIGIVA"), lines);
+}
+
 // The indexes whose columns lead the longer one go, whatever their order of
 // creation; the longer one, another order, a unique index and the key
 // stay; without the longer index nothing goes.

@@ -53,9 +53,19 @@ bool DropSurplusCompanyIndexes(TMAdoConnection& company) {
   // twice; the account alone is the head of the account-and-date index.
   // Each of them is one more index page written at a random place for
   // every line posted, which on a large company is most of a batch's cost.
+  // The VAT documents and their lines: the register kind alone leads the
+  // register-and-date index, the activity alone the period index, the
+  // document alone the lines' key; no statement seeks a document by its
+  // number, series, customer, supplier or account (the duplicate check
+  // seeks the document date, and the rest reads the document after).
   return DropRepeatedIndexes(company, QStringLiteral("MOVCON")) &&
          DropRepeatedIndexes(company, QStringLiteral("MOVIVA")) &&
-         DropIndexesLeading(company, QStringLiteral("MOVCON"), QStringLiteral("MOVCON_CONTODATA"));
+         DropIndexesLeading(company, QStringLiteral("MOVCON"), QStringLiteral("MOVCON_CONTODATA")) &&
+         DropIndexesLeading(company, QStringLiteral("MOVIVA"), QStringLiteral("MOVIVA_REGISTRODATREG")) &&
+         DropIndexesLeading(company, QStringLiteral("RIGIVA"), QStringLiteral("RIGIVA_PERIODO")) &&
+         DropIndexesLeadingTheKey(company, QStringLiteral("RIGIVA")) &&
+         DropIndexesOn(company, QStringLiteral("MOVIVA"),
+                       {{"NRDOC"}, {"SERIE"}, {"CODCLI"}, {"CODFOR"}, {"CODANA"}});
 }
 
 bool HasMissingIndexes(const SchemaSession& session, const std::vector<UpkeepIndex>& indexes) {
@@ -123,6 +133,31 @@ bool DropIndexesLeading(TMAdoConnection& db, const QString& table, const QString
     if (columns.size() < head.size() && head.mid(0, columns.size()) == columns &&
         !db.Execute("DROP INDEX " + QuoteIdentifier(name)))
       return false;
+  return true;
+}
+
+bool DropIndexesLeadingTheKey(TMAdoConnection& db, const QString& table) {
+  QList<QVariantList> keyColumns;
+  if (!db.Select(QStringLiteral("SELECT upper(name) FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table},
+                 &keyColumns))
+    return false;
+  QStringList key;
+  for (const QVariantList& c : keyColumns) key << c.value(0).toString();
+  if (key.isEmpty()) return true;
+  QList<std::pair<QString, QStringList>> indexes;
+  if (!PlainIndexes(db, table, &indexes)) return false;
+  for (const auto& [name, columns] : indexes)
+    if (columns.size() <= key.size() && key.mid(0, columns.size()) == columns &&
+        !db.Execute("DROP INDEX " + QuoteIdentifier(name)))
+      return false;
+  return true;
+}
+
+bool DropIndexesOn(TMAdoConnection& db, const QString& table, const QList<QStringList>& columnLists) {
+  QList<std::pair<QString, QStringList>> indexes;
+  if (!PlainIndexes(db, table, &indexes)) return false;
+  for (const auto& [name, columns] : indexes)
+    if (columnLists.contains(columns) && !db.Execute("DROP INDEX " + QuoteIdentifier(name))) return false;
   return true;
 }
 

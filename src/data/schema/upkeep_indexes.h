@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace crv {
@@ -40,9 +42,13 @@ const std::vector<UpkeepIndex>& CompanyUpkeepIndexes();
 bool EnsureCompanyIndexes(TMAdoConnection& company);
 
 // Drops the company indexes that only slow the postings: the repeated ones
-// of MOVCON and MOVIVA, and MOVCON's index on the account alone once the
-// account-and-date index (CONTODATA) serves its searches. False on a
-// database error.
+// of MOVCON and MOVIVA; MOVCON's index on the account alone once the
+// account-and-date index (CONTODATA) serves its searches; MOVIVA's on the
+// register kind alone (REGISTRODATREG leads with it), RIGIVA's on the
+// activity alone (PERIODO) and on the document alone (the key); MOVIVA's
+// on the number, series, customer, supplier and account, on which no
+// statement seeks. Each of them is one more index page written for every
+// document posted, at a random place for most. False on a database error.
 bool DropSurplusCompanyIndexes(TMAdoConnection& company);
 
 // True when an index is missing on a table that exists.
@@ -62,5 +68,13 @@ bool DropRepeatedIndexes(TMAdoConnection& db, const QString& table);
 // search they did; nothing when that index is missing. False on a database
 // error.
 bool DropIndexesLeading(TMAdoConnection& db, const QString& table, const QString& longer);
+
+// The same for the leading columns of the table's key (or all of them),
+// which its key index answers. False on a database error.
+bool DropIndexesLeadingTheKey(TMAdoConnection& db, const QString& table);
+
+// Drops the plain indexes of a table on exactly one of the column lists
+// (upper case, in order). False on a database error.
+bool DropIndexesOn(TMAdoConnection& db, const QString& table, const QList<QStringList>& columnLists);
 
 }  // namespace crv
