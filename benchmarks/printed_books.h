@@ -37,7 +37,8 @@ struct BookCompany {
 };
 
 // The texts and rules of the pages drawn straight, at the same places;
-// returns the number of pages.
+// returns the number of pages. The font is set when it changes, as any
+// writer drawing a page of lines in one font would.
 inline int RawToPdf(const TPageStore& pages, const QString& path) {
   QPdfWriter pdf(path);
   pdf.setResolution(96);
@@ -45,6 +46,7 @@ inline int RawToPdf(const TPageStore& pages, const QString& path) {
   pdf.setPageMargins(QMarginsF());
   QPainter p(&pdf);
   bool first = true;
+  const TReportFont* current = nullptr;
   for (const TReportPage& page : pages.Pages) {
     if (!first) pdf.newPage();
     first = false;
@@ -53,9 +55,12 @@ inline int RawToPdf(const TPageStore& pages, const QString& path) {
         p.fillRect(item.rect, item.color);
         continue;
       }
-      QFont font = ToQFont(item.font);
-      font.setPointSizeF(item.font.pointSize * 96.0 / pdf.logicalDpiY());
-      p.setFont(font);
+      if (!current || !(*current == item.font)) {
+        QFont font = ToQFont(item.font);
+        font.setPointSizeF(item.font.pointSize * 96.0 / pdf.logicalDpiY());
+        p.setFont(font);
+        current = &item.font;
+      }
       p.drawText(item.rect, item.alignment, item.text);
     }
   }

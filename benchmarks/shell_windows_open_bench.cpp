@@ -22,7 +22,7 @@
 // register and general journal printed on trial from their windows into a
 // PDF (the print button's run without its options dialog), against drawing
 // the same pages straight with QPdfWriter (at least 0.8 of its pages per
-// second), with their ms.
+// second), with their ms: each side prints once untimed, then 20 times.
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCryptographicHash>
@@ -406,6 +406,11 @@ void PrintMonth(benchmark::State& state, int procedure, Print print, Capture cap
   TPageStore pages;
   if (!capture(*window, &pages) || pages.Count() == 0) return Skip(state, "nothing to print in March");
   QTemporaryDir dir;
+  // Each side prints once untimed: the first print of a process loads the
+  // fonts and the PDF writer's code, which the side timed second would
+  // otherwise find ready.
+  if (!print(*window, dir.filePath("book.pdf"))) return Skip(state, "not printed: " + office.boxes.errors.join(" | "));
+  bench::RawToPdf(pages, dir.filePath("raw.pdf"));
   double windowS = 0, rawS = 0;
   int windowPages = 0, rawPages = 0;
   for (auto _ : state) {
@@ -502,14 +507,16 @@ int main(int argc, char** argv) {
   std::vector<int> windows;
   for (const ProcedureDispatch& d : DispatchTable())
     if (d.kind == DispatchKind::Window && office.form->ProcedureAvailable(d.number)) windows.push_back(d.number);
+  // A month prints in 10-30 ms: 20 prints, as three left the ratio to the
+  // load of a shared machine.
   benchmark::RegisterBenchmark("PrintToPdf/VAT purchase register, March/demo", BM_VatRegisterMonthToPdf)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+      ->Iterations(20);
   benchmark::RegisterBenchmark("PrintToPdf/general journal, March/demo", BM_JournalMonthToPdf)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+      ->Iterations(20);
   // Each window on the demo, then at once on the large company: the two
   // figures of a window are taken at the same point of the process's life,
   // whatever the openings before them left behind.

@@ -5,7 +5,9 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
+#include <QFile>
+#include <QRandomGenerator>
+#include <filesystem>
 
 namespace crv {
 
@@ -41,6 +43,50 @@ void PaintPicture(QPainter& painter, const TPageItem& item) {
   painter.restore();
 }
 
+// The file a PDF is written to: a new file beside the target, renamed over
+// it once whole, so that an existing file is only ever replaced by a
+// complete one. Unlike QSaveFile it does not wait for the disk to confirm
+// the data: a print is made again from the books, and the wait took a fifth
+// of the time of a short book.
+class ReplacingFile {
+ public:
+  explicit ReplacingFile(const QString& path) : path_(path) {}
+  ~ReplacingFile() {
+    if (file_.isOpen()) file_.close();
+    if (!committed_ && !file_.fileName().isEmpty()) QFile::remove(file_.fileName());
+  }
+  QFile& Device() { return file_; }
+
+  bool Open() {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      file_.setFileName(path_ + QStringLiteral(".~") + QString::number(QRandomGenerator::global()->generate(), 36));
+      if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        // A file replaced keeps who may read it.
+        if (QFile::exists(path_)) file_.setPermissions(QFile::permissions(path_));
+        return true;
+      }
+      if (!file_.exists()) break;  // not a name taken: the folder refuses
+    }
+    file_.setFileName(QString());
+    return false;
+  }
+
+  bool Commit() {
+    file_.close();
+    if (file_.error() != QFileDevice::NoError) return false;
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(file_.fileName().toStdU16String()),
+                            std::filesystem::path(path_.toStdU16String()), error);
+    committed_ = !error;
+    return committed_;
+  }
+
+ private:
+  QString path_;
+  QFile file_;
+  bool committed_ = false;
+};
+
 }  // namespace
 
 void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
@@ -72,7 +118,7 @@ void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
       lastFont = item.font;
       fontSet = true;
     }
-    painter.setPen(item.color);
+    if (painter.pen().style() == Qt::NoPen || painter.pen().color() != item.color) painter.setPen(item.color);
     painter.drawText(item.rect, item.alignment | Qt::TextDontClip | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
                      item.text);
   }
@@ -82,10 +128,10 @@ void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
 Outcome WritePdf(const TPageStore& store, const QString& path, const TPdfOutput& output) {
   const QString failure = QStringLiteral("Impossibile scrivere il file ") + path;
   const QList<int> pages = PagesInRange(store.Count(), output.fromPage, output.toPage);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return Outcome::Failure(failure);
+  ReplacingFile file(path);
+  if (!file.Open()) return Outcome::Failure(failure);
   {
-    QPdfWriter pdf(&file);
+    QPdfWriter pdf(&file.Device());
     pdf.setResolution(kPdfResolution);
     pdf.setTitle(store.Title);
     pdf.setCreator(QStringLiteral("crvwin"));
@@ -120,7 +166,7 @@ Outcome WritePdf(const TPageStore& store, const QString& path, const TPdfOutput&
     }
     if (!painter.end()) return Outcome::Failure(failure);
   }
-  if (!file.commit()) return Outcome::Failure(failure);
+  if (!file.Commit()) return Outcome::Failure(failure);
   return Outcome::Success();
 }
 

@@ -77,6 +77,21 @@ TEST_F(TransferWriterTest, JournalEntriesAndChangedCustomers) {
   EXPECT_EQ(Count(t, "SELECT count(*) FROM FORNITO"), 1);  // through the customer's summary account
 }
 
+TEST_F(TransferWriterTest, ARowTheTransferRefusesFailsTheRunNamingItsTableAndDocument) {
+  {
+    TMAdoConnection t;
+    ASSERT_TRUE(t.Open(templatePath_));
+    ASSERT_TRUE(t.Execute("CREATE TRIGGER refuse_row BEFORE INSERT ON RIGIVA WHEN NEW.IDDOC = 900102 BEGIN "
+                          "SELECT RAISE(ABORT, 'riga rifiutata'); END"));
+  }
+  TransferWriter writer(Source(), 1);
+  ASSERT_TRUE(writer.CreateTransferDatabase(templatePath_, Outside("T-SERIALE-00006.mdb")));
+  const Outcome r = writer.CopyVatDocuments({900101, 900102});
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.Message().contains("RIGIVA, IDDOC 900102") && r.Message().contains("riga rifiutata"))
+      << r.Message().toStdString();
+}
+
 TEST_F(TransferWriterTest, RefusesAnEarlierTransferAndALaggingTemplate) {
   const QString earlier = Outside("T-SERIALE-00003.mdb");
   {

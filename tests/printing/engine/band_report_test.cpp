@@ -260,9 +260,13 @@ TEST(PdfOutput, AnExistingFileIsReplacedOnlyByACompleteOne) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
   }
+  // Kept from its owner only: the new file keeps that.
+  const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+  ASSERT_TRUE(QFile::setPermissions(path, ownerOnly));
   ASSERT_TRUE(WritePdf(store, path));
   EXPECT_TRUE(test::PdfHas(test::PdfPageTexts(path).value(0), QStringLiteral("riga 3")));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("stampa.pdf")});
+  EXPECT_EQ(QFile::permissions(path), ownerOnly);
 
   // A place that cannot take the file: the failure names it.
   const QString nowhere = dir.filePath(QStringLiteral("missing/stampa.pdf"));
