@@ -267,7 +267,7 @@ Outcome PrintJournalPdf(CompanyContext& company, TMAdoConnection* global, const 
   JournalPages laid;
   bool any = false;
   if (Outcome built = BuildJournal(run, JournalOutput{}, &laid, &any); !built || !any) return built;
-  if (Outcome written = WritePdf(laid.store, pdfFile); !written) return written;
+  if (Outcome written = WritePdf(laid.store, pdfFile, {.durable = run.Definitive()}); !written) return written;
   if (Outcome stored = StoreJournalPrint(company, global, run, laid.Count()); !stored) return stored;
   *pages = laid.Count();
   return Outcome::Success();

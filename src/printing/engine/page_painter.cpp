@@ -9,6 +9,9 @@
 #include <QRandomGenerator>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace crv {
 
 namespace {
@@ -45,9 +48,19 @@ void PaintPicture(QPainter& painter, const TPageItem& item) {
 
 // The file a PDF is written to: a new file beside the target, renamed over
 // it once whole, so that an existing file is only ever replaced by a
-// complete one. Unlike QSaveFile it does not wait for the disk to confirm
-// the data: a print is made again from the books, and the wait took a fifth
-// of the time of a short book.
+// complete one. A durable commit waits for the disk to hold the data and the
+// new name; the wait takes a fifth of the time of a short book, which a trial
+// print spares.
+// The folder's entries on the disk, the name of a file just renamed into it
+// among them.
+bool SyncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
 class ReplacingFile {
  public:
   explicit ReplacingFile(const QString& path) : path_(path) {}
@@ -71,14 +84,15 @@ class ReplacingFile {
     return false;
   }
 
-  bool Commit() {
+  bool Commit(bool durable) {
+    if (durable && (!file_.flush() || ::fsync(file_.handle()) != 0)) return false;
     file_.close();
     if (file_.error() != QFileDevice::NoError) return false;
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(file_.fileName().toStdU16String()),
-                            std::filesystem::path(path_.toStdU16String()), error);
+    const std::filesystem::path target(path_.toStdU16String());
+    std::filesystem::rename(std::filesystem::path(file_.fileName().toStdU16String()), target, error);
     committed_ = !error;
-    return committed_;
+    return committed_ && (!durable || SyncFolder(target.parent_path()));
   }
 
  private:
@@ -166,7 +180,7 @@ Outcome WritePdf(const TPageStore& store, const QString& path, const TPdfOutput&
     }
     if (!painter.end()) return Outcome::Failure(failure);
   }
-  if (!file.Commit()) return Outcome::Failure(failure);
+  if (!file.Commit(output.durable)) return Outcome::Failure(failure);
   return Outcome::Success();
 }
 

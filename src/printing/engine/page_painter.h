@@ -18,6 +18,10 @@ struct TPdfOutput {
   int fromPage = 0;   // 1-based, 0: the first
   int toPage = 0;     // 0: the last
   int copies = 1;
+  // On the disk before the call returns: a definitive print marks its pages
+  // printed right after, and the marks must not outlive the file. A trial
+  // print, made again from the books at will, need not wait for the disk.
+  bool durable = true;
 };
 
 // Writes the selected pages (each `copies` times) to a PDF file, fonts

@@ -1122,7 +1122,7 @@ Outcome PrintVatRegisterPdf(CompanyContext& company, TMAdoConnection* global, co
   VatRegisterPages laid;
   bool any = false;
   if (Outcome built = BuildVatRegister(run, VatRegisterOutput{}, &laid, &any); !built || !any) return built;
-  if (Outcome written = WritePdf(laid.store, pdfFile); !written) return written;
+  if (Outcome written = WritePdf(laid.store, pdfFile, {.durable = run.Definitive()}); !written) return written;
   if (Outcome stored = StoreVatRegisterPrint(company, global, run, laid.Count()); !stored) return stored;
   *pages = laid.Count();
   return Outcome::Success();

@@ -20,7 +20,7 @@ bool SendBookPages(const TBookPages& pages, bool silent, const QString& pdfFile,
   const TPrintOptions& options = PrintOptions();
   Outcome out = Outcome::Success();
   if (silent) {
-    out = WritePdf(*pages.store, pdfFile);
+    out = WritePdf(*pages.store, pdfFile, {.durable = pages.definitive});
   } else if (options.DotMatrix) {
     if (options.Preview) {
       // Printed from the preview (on a port of its own choosing): the print
@@ -55,7 +55,7 @@ bool SendBookPages(const TBookPages& pages, bool silent, const QString& pdfFile,
     return true;
   } else if (options.Pdf) {
     const QString path = DefaultPdfPath(pages.title.isEmpty() ? pages.store->Title : pages.title);
-    out = WritePdf(*pages.store, path, {options.FromPage, options.ToPage, options.Copies});
+    out = WritePdf(*pages.store, path, {options.FromPage, options.ToPage, options.Copies, pages.definitive});
     if (out) ShowWrittenFile(path);
   } else {
     QPrinter printer(QPrinter::HighResolution);

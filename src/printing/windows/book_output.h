@@ -17,6 +17,7 @@ struct TBookPages {
   const std::vector<TTextPage>* text = nullptr;  // dot-matrix pages
   int count = 0;
   QString title;
+  bool definitive = false;  // its pages are marked printed once they went out
 };
 
 // The previews, replaceable by tests; each gives the pages printed from it.

@@ -49,7 +49,8 @@ bool RunBookPrint(const TBookPrintSteps& steps, bool silent, const QString& pdfF
     if (Outcome built = steps.build(ChosenBookOutput(silent), &any); !built || !any)
       return Stopped(built, silent, result);
   }
-  const TBookPages pages = steps.pages();
+  TBookPages pages = steps.pages();
+  pages.definitive = bool(steps.store);
   int printed = 0;
   if (!SendBookPages(pages, silent, pdfFile, steps.hooks, &printed)) {
     if (silent) result->error = QStringLiteral("Impossibile scrivere il file ") + pdfFile;
