@@ -17,8 +17,10 @@
 // writers on the empty company and on one already holding 50,000
 // documents with their items) and their ratio, raw_ratio the same for the
 // raw statements: in batches of 500 both grow, the raw statements more,
-// since the indexes of MOVCON, RIGIVA and NEWSCAD spread each batch over
-// pages of the whole tables.
+// since the indexes of MOVCON, MOVIVA, NEWSCAD and NEWPART spread each
+// batch over pages of the whole tables. BM_LargeCompany also counts the
+// pages the writers' connection wrote and read per batch on each company
+// (pages_written_empty, pages_written_large, pages_read_...).
 #include <QCoreApplication>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -135,6 +137,15 @@ std::vector<Purchase> MakePurchases(const test::VatBook& book, const QDate& star
 
 // ---- the writer side -------------------------------------------------------
 
+// What a writer's connection wrote to the file and read from it, in pages
+// (SQLite's own counts): on a large company it is the pages written that
+// grow, each batch changing leaf pages spread over the indexes whose keys
+// arrive in no order.
+struct PageCounts {
+  int written = 0;
+  int read = 0;
+};
+
 class WriterPoster {
  public:
   explicit WriterPoster(const QString& path) {
@@ -148,6 +159,14 @@ class WriterPoster {
     ok_ = ok_ && LoadVatCausalOn(db_, "FA", causal_);
   }
   bool Ok() const { return ok_; }
+  // The pages the connection wrote and read so far.
+  PageCounts Pages() {
+    PageCounts pages;
+    int highest = 0;
+    sqlite3_db_status(db_.Handle(), SQLITE_DBSTATUS_CACHE_WRITE, &pages.written, &highest, 0);
+    sqlite3_db_status(db_.Handle(), SQLITE_DBSTATUS_CACHE_MISS, &pages.read, &highest, 0);
+    return pages;
+  }
 
   bool PostDocument(const Purchase& p, qint64* iddocOut) {
     CompanyContext& company = *company_;
@@ -552,9 +571,20 @@ void Skip(benchmark::State& state, const QString& why) {
   state.SkipWithError(reason.c_str());
 }
 
+// The last PostThroughWriters' pages.
+PageCounts lastPages;
+
 bool PostThroughWriters(const QString& path, const std::vector<Purchase>& purchases, int perTransaction) {
   WriterPoster writer(path);
-  return writer.Ok() && writer.PostAll(purchases, perTransaction);
+  if (!writer.Ok() || !writer.PostAll(purchases, perTransaction)) return false;
+  lastPages = writer.Pages();
+  return true;
+}
+
+// Pages per batch of the last posting, as counters named after the company.
+void CountPages(benchmark::State& state, const char* company, int batches) {
+  state.counters[std::string("pages_written_") + company] = double(lastPages.written) / batches;
+  state.counters[std::string("pages_read_") + company] = double(lastPages.read) / batches;
 }
 
 // Writers and raw statements on the empty company; the argument is the
@@ -617,12 +647,15 @@ void BM_LargeCompany(benchmark::State& state) {
   double emptyMs = 0, largeMs = 0, rawEmptyMs = 0, rawLargeMs = 0;
   for (auto _ : state) {
     const QString emptyCopy = f.Copy(f.empty), largeCopy = f.Copy(f.large);
+    const int batches = int((2 * f.purchases.size() + perTransaction - 1) / perTransaction);
     auto t0 = Clock::now();
     const bool emptyOk = PostThroughWriters(emptyCopy, f.purchases, perTransaction);
     emptyMs += Ms(Clock::now() - t0);
+    CountPages(state, "empty", batches);
     auto t1 = Clock::now();
     const bool largeOk = PostThroughWriters(largeCopy, f.purchases, perTransaction);
     largeMs += Ms(Clock::now() - t1);
+    CountPages(state, "large", batches);
     if (!emptyOk || !largeOk) {
       Skip(state, "writers failed");
       return;

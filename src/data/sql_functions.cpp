@@ -64,37 +64,91 @@ void Rounder(sqlite3_context* ctx, sqlite3_value* v, bool floorMode) {
 void IntFn(sqlite3_context* c, int, sqlite3_value** v) { Rounder(c, v[0], true); }
 void FixFn(sqlite3_context* c, int, sqlite3_value** v) { Rounder(c, v[0], false); }
 
+constexpr double kDecimalScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
+// Writes units / 10^decimals as decimal text ending at end (the decimals,
+// the point, the whole part, at least "0", the sign) and returns its start.
+char* WriteDecimal(char* end, unsigned long long units, int decimals, bool negative) {
+  char* p = end;
+  for (int d = 0; d < decimals; ++d, units /= 10) *--p = char('0' + units % 10);
+  *--p = '.';
+  do {
+    *--p = char('0' + units % 10);
+    units /= 10;
+  } while (units > 0);
+  if (negative) *--p = '-';
+  return p;
+}
+
+// The number SQLite reads from such a text (its own conversion): the digits
+// as an integer divided by the power of ten in long double, then narrowed.
+double DecimalValue(long long units, int decimals) {
+  static constexpr long double kPowers[] = {1.0L, 10.0L, 100.0L, 1000.0L, 10000.0L, 100000.0L, 1000000.0L};
+  return double(static_cast<long double>(units) / kPowers[decimals]);
+}
+
+// Whether this engine reads texts of four decimals (the amounts') as
+// DecimalValue: checked on values of both signs, among them any where a
+// division in double alone would give another number (SQLite 3.40 reads
+// them so; another release may read them otherwise, and then gets the
+// texts themselves).
+constexpr int kAmountDecimals = 4;
+bool ReadsAmountsAsDecimalValue(sqlite3* db) {
+  sqlite3_stmt* cast = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT CAST(?1 AS REAL)", -1, &cast, nullptr) != SQLITE_OK) return false;
+  bool same = true;
+  int plain = 0, telling = 0;
+  for (long long step = 0; step < 4000 && same && telling < 4; ++step) {
+    const long long units = 1000003 + step * 7919;
+    const bool differs = DecimalValue(units, kAmountDecimals) != double(units) / kDecimalScales[kAmountDecimals];
+    if (!differs && plain >= 16) continue;
+    (differs ? telling : plain) += 1;
+    for (bool negative : {false, true}) {
+      char text[32];
+      char* begin = WriteDecimal(text + sizeof text, (unsigned long long)units, kAmountDecimals, negative);
+      sqlite3_bind_text(cast, 1, begin, int(text + sizeof text - begin), SQLITE_TRANSIENT);
+      const double expected = DecimalValue(negative ? -units : units, kAmountDecimals);
+      double read = 0;
+      same = sqlite3_step(cast) == SQLITE_ROW && sqlite3_column_type(cast, 0) == SQLITE_FLOAT;
+      if (same) read = sqlite3_column_double(cast, 0);
+      same = same && std::memcmp(&expected, &read, sizeof read) == 0;
+      sqlite3_reset(cast);
+      if (!same) break;
+    }
+  }
+  sqlite3_finalize(cast);
+  return same;
+}
+
 // ROUNDED_TEXT(x, n): when x lies next to a value of n decimals (1 to 6,
-// below 10^8 in size, within 0.4 of the last decimal's unit), that value as
-// text, the number round(x, n) arrives at and reads back from its own
-// printed text; else NULL, and round itself decides (a value near a half,
-// a large one). The amounts the writers add are sums of amounts at four
-// decimals: they lie next to their decimal value, and this costs a fraction
-// of round's printf. RoundedSql writes the expression that uses it.
+// below 10^8 in size, within 0.4 of the last decimal's unit), that value:
+// the number round(x, n) arrives at, which reads it back from its own
+// printed text, given as text or, at four decimals where the engine is known
+// to read such texts as DecimalValue (the function's user data), as that
+// number at once; else
+// NULL, and round itself decides (a value near a half, a large one). The
+// amounts the writers add are sums of amounts at four decimals: they lie
+// next to their decimal value, and this costs a fraction of round's printf.
+// RoundedSql writes the expression that uses it.
 void RoundedTextFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) return;
   const int decimals = sqlite3_value_int(argv[1]);
   const double x = sqlite3_value_double(argv[0]);
   const double magnitude = std::fabs(x);
   if (decimals < 1 || decimals > 6 || !(magnitude < 1e8)) return;
-  const double scaled = magnitude * kScales[decimals];
+  const double scaled = magnitude * kDecimalScales[decimals];
   const double units = std::nearbyint(scaled);
   // The product errs by far less than the margin left to a half.
   if (!(std::fabs(scaled - units) < 0.4)) return;
-  // Written from the last digit back: the decimals, the point, the whole
-  // part (at least "0"), the sign.
-  auto digits = static_cast<unsigned long long>(units);
+  const auto whole = static_cast<long long>(units);
+  // A zero keeps its text: the engine gives a negative one its sign.
+  if (sqlite3_user_data(ctx) && decimals == kAmountDecimals && whole != 0) {
+    sqlite3_result_double(ctx, DecimalValue(x < 0.0 ? -whole : whole, decimals));
+    return;
+  }
   char text[32];
-  char* p = text + sizeof text;
-  for (int d = 0; d < decimals; ++d, digits /= 10) *--p = char('0' + digits % 10);
-  *--p = '.';
-  do {
-    *--p = char('0' + digits % 10);
-    digits /= 10;
-  } while (digits > 0);
-  if (x < 0.0) *--p = '-';
-  sqlite3_result_text(ctx, p, int(text + sizeof text - p), SQLITE_TRANSIENT);
+  char* begin = WriteDecimal(text + sizeof text, (unsigned long long)whole, decimals, x < 0.0);
+  sqlite3_result_text(ctx, begin, int(text + sizeof text - begin), SQLITE_TRANSIENT);
 }
 
 void IifFn(sqlite3_context* c, int, sqlite3_value** v) {
@@ -118,11 +172,15 @@ bool RegisterSqlFunctions(sqlite3* db) {
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
   };
   const Fn fns[] = {{"YEAR", 1, YearFn}, {"MONTH", 1, MonthFn}, {"DAY", 1, DayFn},
-                    {"INT", 1, IntFn},   {"FIX", 1, FixFn}, {"ROUNDED_TEXT", 2, RoundedTextFn}};
+                    {"INT", 1, IntFn},   {"FIX", 1, FixFn}};
   for (const Fn& f : fns)
     if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                    nullptr) != SQLITE_OK)
       return false;
+  void* readsDecimalValues = ReadsAmountsAsDecimalValue(db) ? db : nullptr;
+  if (sqlite3_create_function_v2(db, "ROUNDED_TEXT", 2, flags, readsDecimalValues, RoundedTextFn, nullptr, nullptr,
+                                 nullptr) != SQLITE_OK)
+    return false;
   // iif is built in from SQLite 3.32 on.
   if (sqlite3_libversion_number() < 3032000 &&
       sqlite3_create_function_v2(db, "IIF", 3, flags, nullptr, IifFn, nullptr, nullptr,

@@ -15,8 +15,9 @@ bool RegisterSqlFunctions(sqlite3* db);
 // bit, at a fraction of its cost for amounts that are sums of amounts at
 // those decimals (round prints the value and reads the text back): such a
 // value is written as its decimal text at once and read back as round reads
-// it; any other goes to round. The expression appears twice: keep it free of
-// side effects.
+// it, or at four decimals, on an engine checked at registration to read
+// such texts so, given as that number directly; any other goes to round.
+// The expression appears twice: keep it free of side effects.
 QString RoundedSql(const QString& expression, int decimals);
 
 }  // namespace crv
