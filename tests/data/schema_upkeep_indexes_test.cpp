@@ -186,6 +186,10 @@ TEST(RepeatedIndexes, VatDocumentsAreIndexedWhereAStatementSeeks) {
       {"SELECT NRPROT, DATREG, TOTFATT FROM MOVIVA WHERE CODANA = ? AND DATDOC = ? AND CAST(NRDOC AS INTEGER) = ? "
        "AND IDDOC <> ? AND TIPOREG = ? AND SERIE = ? ORDER BY IDDOC LIMIT 1",
        "(DATDOC=?)"},
+      // the same check of a row of an external entries' file
+      {"SELECT count(*) FROM MOVIVA WHERE +TIPOREG = ? AND coalesce(CODANA, '') = ? AND DATDOC = ? AND "
+       "CAST(NRDOC AS INTEGER) = ? AND coalesce(SERIE, '') = ? AND abs(TOTFATT - ?) < 0.005",
+       "(DATDOC=?)"},
       {"SELECT IDDOC FROM MOVIVA WHERE TIPOREG = ? AND DATREG >= ? LIMIT 1", "MOVIVA_REGISTRODATREG"},
       {"SELECT DISTINCT TIPOREG FROM MOVIVA WHERE TIPOREG IN ('1', '2', '3')", "MOVIVA_REGISTRODATREG"},
       {"SELECT MAX(NRPROT) FROM MOVIVA WHERE CODATT = ? AND TIPOREG = ? AND NRSEZ = ? AND ANNO = ?",

@@ -69,8 +69,10 @@ bool AlreadyRegistered(CompanyContext& company, const ImportSettings& settings, 
     if (!FindOrCreateCounterpart(company, causal, row, false, &key) || key.isEmpty()) return false;
   }
   bool ok = false;
+  // The register (+TIPOREG) is not sought: its index would walk the whole
+  // register for each row imported, the document's date seeks a few rows.
   const QVariant n = company.Connection().SelectValue(
-      QStringLiteral("SELECT count(*) FROM MOVIVA WHERE TIPOREG = ? AND coalesce(CODANA, '') = ? AND DATDOC = ? "
+      QStringLiteral("SELECT count(*) FROM MOVIVA WHERE +TIPOREG = ? AND coalesce(CODANA, '') = ? AND DATDOC = ? "
                      "AND CAST(NRDOC AS INTEGER) = ? AND coalesce(SERIE, '') = ? AND abs(TOTFATT - ?) < 0.005"),
       {QString::number(kind), key, row.DATDOC, row.NRDOC, row.SERIE, row.TOTFATT.ToDouble()}, &ok);
   return ok && n.toInt() > 0;
