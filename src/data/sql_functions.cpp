@@ -177,8 +177,10 @@ bool RegisterSqlFunctions(sqlite3* db) {
     if (sqlite3_create_function_v2(db, f.name, f.args, flags, nullptr, f.fn, nullptr, nullptr,
                                    nullptr) != SQLITE_OK)
       return false;
-  void* readsDecimalValues = ReadsAmountsAsDecimalValue(db) ? db : nullptr;
-  if (sqlite3_create_function_v2(db, "ROUNDED_TEXT", 2, flags, readsDecimalValues, RoundedTextFn, nullptr, nullptr,
+  // How texts are read as numbers is the library's, the same on every
+  // handle: probed on the first one only, not at each connection's opening.
+  static const bool readsDecimalValues = ReadsAmountsAsDecimalValue(db);
+  if (sqlite3_create_function_v2(db, "ROUNDED_TEXT", 2, flags, readsDecimalValues ? db : nullptr, RoundedTextFn, nullptr, nullptr,
                                  nullptr) != SQLITE_OK)
     return false;
   // iif is built in from SQLite 3.32 on.
