@@ -1,6 +1,8 @@
 #include "assets/engine/asset_register_print.h"
 
+#include <QDate>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "assets/engine/asset_texts.h"
@@ -57,49 +59,76 @@ AssetBookFigures& AssetBookFigures::operator+=(const AssetBookFigures& o) {
   return *this;
 }
 
-Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int year, bool movedOnly,
-                            AssetBookBlock* block) {
+namespace {
+
+// The card columns both readings select, the year rows' after them.
+const QString kCardColumns = QStringLiteral(
+    "C.COD, C.DES, C.DATACQ, C.NRPROT, C.CODFOR, C.TOTACQ, C.RIPTOTINC, C.RIPQUOTEAMM, C.RIPQUOTENOAMM, C.TOTVEN, "
+    "C.DATVEN, C.MINUS, C.PLUS, C.CODCLI, C.RESIDUO");
+constexpr int kRowColumn = 15;
+
+struct AssetCard {
+  QString code, des, protocol, supplier, customer;
+  QDate bought, sold;
+  Currency cost, revaluations, carriedFund, carriedNonDeductible, sale, minus, plus, storedResidual;
+};
+
+struct AssetYearRow {
+  QString ANNO, TIPO;
+  int NRIG;
+  Currency PERC, INC, AMM, NOAMM;
+};
+
+AssetCard CardAt(const Prepared& card) {
+  AssetCard c;
+  c.code = card.Text(0);
+  c.des = card.Text(1);
+  c.bought = DateFromSql(card.Value(2));
+  c.protocol = card.IsNull(3) ? QString() : card.Text(3);
+  c.supplier = card.Text(4).trimmed();
+  c.cost = Amount(card, 5);
+  c.revaluations = Amount(card, 6);
+  c.carriedFund = Amount(card, 7);
+  c.carriedNonDeductible = Amount(card, 8);
+  c.sale = Amount(card, 9);
+  c.sold = DateFromSql(card.Value(10));
+  c.minus = Amount(card, 11);
+  c.plus = Amount(card, 12);
+  c.customer = card.Text(13).trimmed();
+  c.storedResidual = Amount(card, 14);
+  return c;
+}
+
+AssetYearRow YearRowAt(const Prepared& read, int first) {
+  return {read.Text(first).trimmed(), read.Text(first + 1).trimmed(), int(read.Int(first + 2)),
+          Amount(read, first + 3),    Amount(read, first + 4),         Amount(read, first + 5),
+          Amount(read, first + 6)};
+}
+
+// An account's description by its key ("F-" supplier, "C-" customer).
+using AccountNames = std::function<Outcome(const QString& key, QString* name)>;
+
+Outcome ComposeAssetBookBlock(const AssetCard& card, const std::vector<AssetYearRow>& rows, int year, bool movedOnly,
+                              const AccountNames& names, AssetBookBlock* block) {
   *block = AssetBookBlock();
   const QString yearText = QString::number(year);
-  Prepared card(company.Connection(),
-                QStringLiteral("SELECT COD, DES, DATACQ, NRPROT, CODFOR, TOTACQ, RIPTOTINC, RIPQUOTEAMM, "
-                               "RIPQUOTENOAMM, TOTVEN, DATVEN, MINUS, PLUS, CODCLI, RESIDUO FROM CESPITINEW "
-                               "WHERE COD = ?"));
-  if (!card.Query({code})) return Outcome::Failure(card.Error());
-  if (!card.Row()) return Outcome::Failure(QStringLiteral("Codice cespite ") + code + QStringLiteral(" inesistente"));
-  const QString des = card.Text(1);
-  const QDate bought = DateFromSql(card.Value(2));
-  const QString protocol = card.IsNull(3) ? QString() : card.Text(3);
-  const QString supplier = card.Text(4).trimmed();
+  const QString& code = card.code;
+  const QString& des = card.des;
+  const QDate& bought = card.bought;
+  const QString& protocol = card.protocol;
+  const QString& supplier = card.supplier;
   AssetBookFigures& f = block->figures;
-  f.cost = Amount(card, 5);
-  f.revaluations = Amount(card, 6);
-  f.deductibleFund = Amount(card, 7) - Amount(card, 8);
-  f.nonDeductibleFund = Amount(card, 8);
-  const bool carried = !Amount(card, 6).IsZero() || !Amount(card, 7).IsZero() || !Amount(card, 8).IsZero();
-  const Currency sale = Amount(card, 9);
-  const QDate sold = DateFromSql(card.Value(10));
-  const Currency minus = Amount(card, 11), plus = Amount(card, 12);
-  const QString customer = card.Text(13).trimmed();
-  const Currency storedResidual = Amount(card, 14);
-
-  struct Row {
-    QString ANNO, TIPO;
-    int NRIG;
-    Currency PERC, INC, AMM, NOAMM;
-  };
-  std::vector<Row> rows;
-  {
-    Prepared read(company.Connection(),
-                  QStringLiteral("SELECT ANNO, TIPO, NRIG, PERC, INC, AMM, NOAMM FROM MOVCESPNEW WHERE COD = ? AND "
-                                 "ANNO <= ? ORDER BY ANNO, NRIG"));
-    if (!read.Query({code, yearText})) return Outcome::Failure(read.Error());
-    for (; read.Row(); read.Next())
-      rows.push_back({read.Text(0).trimmed(), read.Text(1).trimmed(), int(read.Int(2)), Amount(read, 3),
-                      Amount(read, 4), Amount(read, 5), Amount(read, 6)});
-    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
-  }
-  if (movedOnly && storedResidual.IsZero() &&
+  f.cost = card.cost;
+  f.revaluations = card.revaluations;
+  f.deductibleFund = card.carriedFund - card.carriedNonDeductible;
+  f.nonDeductibleFund = card.carriedNonDeductible;
+  const bool carried = !card.revaluations.IsZero() || !card.carriedFund.IsZero() || !card.carriedNonDeductible.IsZero();
+  const Currency& sale = card.sale;
+  const QDate& sold = card.sold;
+  const Currency &minus = card.minus, &plus = card.plus;
+  const QString& customer = card.customer;
+  using Row = AssetYearRow;
+  if (movedOnly && card.storedResidual.IsZero() &&
       std::none_of(rows.begin(), rows.end(), [&](const Row& r) { return r.ANNO == yearText; })) {
     block->skipped = true;
     return Outcome::Success();
@@ -126,7 +155,7 @@ Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int ye
   QString supplierText;
   if (!supplier.isEmpty()) {
     QString name;
-    if (Outcome r = AccountDescriptionOf(company, QStringLiteral("F-") + supplier, &name); !r) return r;
+    if (Outcome r = names(QStringLiteral("F-") + supplier, &name); !r) return r;
     supplierText = (QStringLiteral("da ") + name).left(25);
   }
   bool supplierShown = false;
@@ -195,29 +224,84 @@ Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int ye
     block->lines.push_back(l);
     if (!customer.isEmpty()) {
       QString name;
-      if (Outcome r = AccountDescriptionOf(company, QStringLiteral("C-") + customer, &name); !r) return r;
+      if (Outcome r = names(QStringLiteral("C-") + customer, &name); !r) return r;
       block->lines.push_back(TextLine((QStringLiteral("a ") + name).left(25)));
     }
   }
   return Outcome::Success();
 }
 
+}  // namespace
+
+Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int year, bool movedOnly,
+                            AssetBookBlock* block) {
+  *block = AssetBookBlock();
+  Prepared read(company.Connection(), QStringLiteral("SELECT ") + kCardColumns +
+                                          QStringLiteral(" FROM CESPITINEW C WHERE C.COD = ?"));
+  if (!read.Query({code})) return Outcome::Failure(read.Error());
+  if (!read.Row()) return Outcome::Failure(QStringLiteral("Codice cespite ") + code + QStringLiteral(" inesistente"));
+  AssetCard card = CardAt(read);
+  card.code = code;
+  std::vector<AssetYearRow> rows;
+  {
+    Prepared years(company.Connection(),
+                   QStringLiteral("SELECT ANNO, TIPO, NRIG, PERC, INC, AMM, NOAMM FROM MOVCESPNEW WHERE COD = ? AND "
+                                  "ANNO <= ? ORDER BY ANNO, NRIG"));
+    if (!years.Query({code, QString::number(year)})) return Outcome::Failure(years.Error());
+    for (; years.Row(); years.Next()) rows.push_back(YearRowAt(years, 0));
+    if (!years.Error().isEmpty()) return Outcome::Failure(years.Error());
+  }
+  return ComposeAssetBookBlock(card, rows, year, movedOnly,
+                               [&company](const QString& key, QString* name) {
+                                 return AccountDescriptionOf(company, key, name);
+                               },
+                               block);
+}
+
 TAssetRegisterPrint::TAssetRegisterPrint(CompanyContext& company, AssetRegisterChoice choice)
     : company_(company), choice_(std::move(choice)) {}
 
+TAssetRegisterPrint::~TAssetRegisterPrint() = default;
+
 Outcome TAssetRegisterPrint::OpenAssets(bool* any) {
-  *any = false;
-  codes_.clear();
-  next_ = 0;
+  *any = anyAsset_ = false;
   const int year = choice_.ANNO.trimmed().toInt();
   if (year <= 0) return Outcome::Failure(QStringLiteral("Anno errato"));
   // An empty ESCREG keeps the asset out of the book as -1 does.
   Prepared read(company_.Connection(),
-                QStringLiteral("SELECT COD FROM CESPITINEW WHERE DATACQ <= ? AND ESCREG <> -1 ORDER BY DATACQ, COD"));
+                QStringLiteral("SELECT 1 FROM CESPITINEW WHERE DATACQ <= ? AND ESCREG <> -1 LIMIT 1"));
   if (!read.Query({SqlDate(YearBounds(company_, year).last)})) return Outcome::Failure(read.Error());
-  for (; read.Row(); read.Next()) codes_.push_back(read.Text(0));
-  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
-  *any = !codes_.empty();
+  *any = anyAsset_ = read.Row();
+  return Outcome::Success();
+}
+
+bool TAssetRegisterPrint::StartBook() {
+  book_.reset();  // one borrower of the statement at a time
+  accountNames_.clear();
+  const int year = choice_.ANNO.trimmed().toInt();
+  book_ = std::make_unique<Prepared>(
+      company_.Connection(),
+      QStringLiteral("SELECT ") + kCardColumns +
+          QStringLiteral(", M.ANNO, M.TIPO, M.NRIG, M.PERC, M.INC, M.AMM, M.NOAMM FROM CESPITINEW C "
+                         "LEFT JOIN MOVCESPNEW M ON M.COD = C.COD AND M.ANNO <= ? "
+                         "WHERE C.DATACQ <= ? AND C.ESCREG <> -1 ORDER BY C.DATACQ, C.COD, M.ANNO, M.NRIG"));
+  if (!book_->Query({QString::number(year), SqlDate(YearBounds(company_, year).last)})) {
+    failure_ = book_->Error();
+    book_.reset();
+    bookRow_ = false;
+    return false;
+  }
+  bookRow_ = book_->Row();
+  return true;
+}
+
+Outcome TAssetRegisterPrint::AccountName(const QString& key, QString* name) {
+  if (const auto found = accountNames_.constFind(key); found != accountNames_.cend()) {
+    *name = *found;
+    return Outcome::Success();
+  }
+  if (Outcome read = AccountDescriptionOf(company_, key, name); !read) return read;
+  accountNames_.insert(key, *name);
   return Outcome::Success();
 }
 
@@ -234,6 +318,7 @@ void TAssetRegisterPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
 Outcome TAssetRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages) {
   failure_.clear();
   const Outcome read = frame.RunReading(company_.Connection(), rowsPerPage, pages);
+  book_.reset();
   if (!read && failure_.isEmpty()) failure_ = read.Message();
   if (!failure_.isEmpty()) {
     pages->clear();
@@ -245,8 +330,20 @@ Outcome TAssetRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vec
 
 bool TAssetRegisterPrint::LoadNextAsset() {
   const int year = choice_.ANNO.trimmed().toInt();
-  while (next_ < codes_.size()) {
-    const Outcome r = BuildAssetBookBlock(company_, codes_[next_++], year, choice_.TIPOSTP == 1, &block_);
+  const AccountNames names = [this](const QString& key, QString* name) { return AccountName(key, name); };
+  std::vector<AssetYearRow> rows;
+  while (book_ && bookRow_) {
+    const AssetCard card = CardAt(*book_);
+    rows.clear();
+    while (bookRow_ && book_->Text(0) == card.code) {
+      if (!book_->IsNull(kRowColumn)) rows.push_back(YearRowAt(*book_, kRowColumn));
+      bookRow_ = book_->Next();
+    }
+    if (!book_->Error().isEmpty()) {
+      failure_ = book_->Error();
+      return false;
+    }
+    const Outcome r = ComposeAssetBookBlock(card, rows, year, choice_.TIPOSTP == 1, names, &block_);
     if (!r) {
       failure_ = r.Message();
       return false;
@@ -280,10 +377,13 @@ void TAssetRegisterPrint::RegisterRow(int, int row, int column, bool footer, QVa
     if (state == rsFirstRow) {
       block_ = AssetBookBlock();
       line_ = 0;
-      next_ = 0;
       anyLine_ = emptyRowGiven_ = false;
       totals_ = AssetBookFigures();
       marks_.clear();
+      if (!StartBook()) {
+        state = rsStop;
+        return;
+      }
     }
     if (!NextLine()) {
       if (!failure_.isEmpty()) {

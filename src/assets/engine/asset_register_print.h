@@ -6,8 +6,10 @@
 // supplier and its sale; then the book's totals. Each asset's lines are
 // built when the frame reaches it. After the pages of a print went out,
 // the chosen year's rows read are marked printed (OKSTP -1).
+#include <QHash>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "common/currency.h"
@@ -20,6 +22,7 @@
 namespace crv {
 
 class CompanyContext;
+class Prepared;
 
 QString AssetRegisterTitle(const QString& year);
 extern const char* const kAssetRegisterColumns;
@@ -62,6 +65,7 @@ struct AssetRegisterChoice {
 class TAssetRegisterPrint {
  public:
   TAssetRegisterPrint(CompanyContext& company, AssetRegisterChoice choice);
+  ~TAssetRegisterPrint();
   const AssetRegisterChoice& Choice() const { return choice_; }
 
   // The assets of the book: bought by the end of the year, not excluded.
@@ -78,11 +82,18 @@ class TAssetRegisterPrint {
   // The next line of the book; false at its end (or on a failure).
   bool NextLine();
   bool LoadNextAsset();
+  // Starts the walk of the book's cards, each with its rows up to the year.
+  bool StartBook();
+  Outcome AccountName(const QString& key, QString* name);
 
   CompanyContext& company_;
   AssetRegisterChoice choice_;
-  std::vector<QString> codes_;
-  size_t next_ = 0;
+  bool anyAsset_ = false;
+  // The book read as one walk, in the book's order: the cursor stands on the
+  // first row of the next asset while bookRow_ holds.
+  std::unique_ptr<Prepared> book_;
+  bool bookRow_ = false;
+  QHash<QString, QString> accountNames_;  // a supplier's or customer's name, read once a print
   AssetBookBlock block_;
   size_t line_ = 0;
   bool anyLine_ = false;

@@ -45,6 +45,32 @@ bool NumberCell(const QVariant& value, Currency* amount) {
   }
 }
 
+// A number text already as the column prints it ("-1234,56": no sign but a
+// minus on a figure that is not zero, no leading zero, no grouping, exactly
+// the column's decimals after a comma) prints as it is: the books hand most
+// amounts over formatted, and reading each back to write it again cost as
+// much as formatting it.
+bool PrintedAsColumn(const QString& text, int decimals) {
+  const qsizetype size = text.size();
+  qsizetype at = 0;
+  if (size > 0 && text[0] == QLatin1Char('-')) ++at;
+  const qsizetype wholeStart = at;
+  bool nonZero = false;
+  while (at < size && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9')) nonZero |= text[at++] != QLatin1Char('0');
+  const qsizetype whole = at - wholeStart;
+  // Fourteen figures stay far from the largest amount.
+  if (whole == 0 || whole > 14 || (whole > 1 && text[wholeStart] == QLatin1Char('0'))) return false;
+  if (decimals > 0) {
+    if (at >= size || text[at] != QLatin1Char(',')) return false;
+    ++at;
+    for (int d = 0; d < decimals; ++d, ++at) {
+      if (at >= size || text[at] < QLatin1Char('0') || text[at] > QLatin1Char('9')) return false;
+      nonZero |= text[at] != QLatin1Char('0');
+    }
+  }
+  return at == size && (wholeStart == 0 || nonZero);
+}
+
 }  // namespace
 
 std::vector<TRegisterColumn> ParseColumnSpec(const QString& spec) {
@@ -93,6 +119,11 @@ QString FormatRegisterCell(const TRegisterColumn& column, const QVariant& value,
     }
     case 2:
     case 3: {
+      const int decimals = std::min(column.Decimals, 4);
+      if (value.typeId() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (PrintedAsColumn(text, decimals)) return text;
+      }
       Currency amount;
       if (!NumberCell(value, &amount)) {
         const QString text = value.toString().trimmed();
@@ -102,7 +133,7 @@ QString FormatRegisterCell(const TRegisterColumn& column, const QVariant& value,
         if (!ok) amount = Currency::FromDouble(value.toDouble());
       }
       // Whole and exact: a figure wider than its column still prints.
-      return amount.ToPlainText(std::min(column.Decimals, 4)).replace(QLatin1Char('.'), QLatin1Char(','));
+      return amount.ToPlainText(decimals).replace(QLatin1Char('.'), QLatin1Char(','));
     }
     default:
       return value.toString();

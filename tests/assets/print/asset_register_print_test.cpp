@@ -134,6 +134,65 @@ TEST_F(AssetRegisterPrint, TheBooksTotalsAreTheSumsOfItsCardsAfterTheFundsRecalc
   EXPECT_TRUE(footer.contains("4300,00")) << footer.join("|").toStdString();
 }
 
+// The book reads all its cards and rows in one walk; each asset must come
+// out whole, once, in the book's order (date bought, then code), as its card
+// reads alone, across page breaks and with assets the walk leaves out.
+TEST_F(AssetRegisterPrint, TheBookHoldsEachAssetOnceInItsOrderAsItsCardReadsAlone) {
+  Owned("0003", "2009-01-05", 3000, {{"CODFOR", "00007"}});
+  Row("0003", "2009", 0, "1", 300);
+  Row("0003", "2010", 0, "1", 300, 30);
+  Row("0003", "2011", 0, "1", 300);
+  Row("0003", "2011", 1, "6", 0, 0, 120);
+  Owned("0001", "2010-06-01", 500);  // bought the same day as the next
+  Row("0001", "2011", 0, "1", 50);
+  Owned("0002", "2010-06-01", 900, {{"TOTVEN", 400}, {"DATVEN", "2011-09-30"}, {"MINUS", 50}, {"CODCLI", "00003"}});
+  Row("0002", "2010", 0, "1", 90);
+  Row("0002", "2011", 0, "1", 90);
+  Owned("0004", "2005-01-01", 700, {{"RESIDUO", 0}});  // depreciated before the year: left out
+  Row("0004", "2009", 0, "5", 700);
+  Owned("0005", "2011-02-01", 1200, {{"CODFOR", "00007"}});  // no rows at all
+  Owned("0008", "2011-03-01", 1200);
+  Row("0008", "2011", 0, "1", 120);
+  Row("0008", "2012", 0, "1", 120);  // after the year
+  Owned("0006", "2012-01-10", 800);  // bought after the year
+  Owned("0007", "2010-01-10", 800, {{"ESCREG", -1}});
+
+  const std::vector<TRegisterColumn> columns = ParseColumnSpec(QString::fromLatin1(kAssetRegisterColumns));
+  QStringList expected;
+  std::vector<AssetRowKey> expectedMarks;
+  for (const QString code : {"0004", "0003", "0001", "0002", "0005", "0008"}) {
+    const AssetBookBlock block = Block(code, 2011, true);
+    expectedMarks.insert(expectedMarks.end(), block.marks.begin(), block.marks.end());
+    if (block.skipped) continue;
+    for (const AssetBookLine& l : block.lines) {
+      QStringList cells;
+      for (size_t c = 0; c < columns.size(); ++c) cells << FormatRegisterCell(columns[c], l.cell[c], false);
+      expected << cells.join("|");
+    }
+  }
+  ASSERT_EQ(expected.size(), 17);
+
+  TAssetRegisterPrint run(Company(), Choice(1));
+  bool any = false;
+  ASSERT_TRUE(run.OpenAssets(&any));
+  ASSERT_TRUE(any);
+  TWinPRNREG frame;
+  run.PrepareLayout(frame, true);
+  std::vector<TRegisterPage> pages;
+  ASSERT_TRUE(run.LayOut(frame, 8, &pages));  // four lines a page above the totals
+  QStringList printed;
+  for (const TRegisterPage& page : pages)
+    for (const TRegisterLine& l : page.lines)
+      if (!l.whole && !l.cells.value(0).isEmpty()) printed << l.cells.join("|");  // not the totals' rows
+  EXPECT_GE(pages.size(), 4u);
+  EXPECT_EQ(printed, expected);
+  ASSERT_EQ(run.Marks().size(), expectedMarks.size());
+  for (size_t i = 0; i < expectedMarks.size(); ++i) {
+    EXPECT_EQ(run.Marks()[i].COD, expectedMarks[i].COD) << i;
+    EXPECT_EQ(run.Marks()[i].NRIG, expectedMarks[i].NRIG) << i;
+  }
+}
+
 TEST_F(AssetRegisterPrint, TheYearsRowsAreMarkedOnlyOnceThePdfIsWritten) {
   Owned("0001", "2010-03-01", 1000);
   Row("0001", "2010", 0, "1", 100);

@@ -58,6 +58,47 @@ TEST(RegisterColumns, CellTextsByKind) {
         << c.column << " " << c.value.toString().toStdString();
 }
 
+// The books hand most amounts over as text already formatted; a text that
+// only looks so (a sign, a zero, a figure too many or too few) must print as
+// the amount it reads as.
+TEST(RegisterColumns, AnAmountTextPrintsAsTheAmountItReads) {
+  const auto columns = ParseColumnSpec(QStringLiteral("A,#,10,R,2;B,!,10,R,0;C,#,10,R,4"));
+  struct Case {
+    int column;
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {0, "1234,56", "1234,56"},
+      {0, "-0,50", "-0,50"},
+      {0, "0,00", "0,00"},
+      {0, "-0,00", "0,00"},
+      {0, "00,50", "0,50"},
+      {0, "012,00", "12,00"},
+      {0, "12,345", "12,35"},
+      {0, "12,3", "12,30"},
+      {0, "5,", "5,00"},
+      {0, "+12,00", "12,00"},
+      {0, " 12,00", "12,00"},
+      {0, "12,00 ", "12,00"},
+      {0, "1.234,00", "1234,00"},
+      {0, "99999999999999,99", "99999999999999,99"},
+      {0, "123456789012345,67", "123456789012345,67"},
+      {0, "-", "0,00"},
+      {0, "12,0a", "0,00"},
+      {1, "7", "7"},
+      {1, "-7", "-7"},
+      {1, "-0", "0"},
+      {1, "7,00", "7"},
+      {1, "7,5", "8"},
+      {2, "1,2345", "1,2345"},
+      {2, "-0,0000", "0,0000"},
+      {2, "1,23", "1,2300"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatRegisterCell(columns[c.column], QString::fromLatin1(c.text), false), QString::fromLatin1(c.expected))
+        << c.column << " '" << c.text << "'";
+}
+
 TEST(RegisterColumns, PageNumbersContinueTheBook) {
   TWinPRNREG frame;
   frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+12");
