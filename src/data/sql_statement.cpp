@@ -174,6 +174,27 @@ bool SqlStatement::BindValue(int index, const QVariant& value) {
   return true;
 }
 
+bool SqlStatement::BindInt64(int index, qint64 value) {
+  if (!stmt_) return false;
+  if (sqlite3_bind_int64(stmt_, index + 1, value) == SQLITE_OK) return true;
+  SetError(SQLITE_RANGE);
+  return false;
+}
+
+bool SqlStatement::BindDouble(int index, double value) {
+  if (!stmt_) return false;
+  if (sqlite3_bind_double(stmt_, index + 1, value) == SQLITE_OK) return true;
+  SetError(SQLITE_RANGE);
+  return false;
+}
+
+bool SqlStatement::BindText(int index, const QString& value) {
+  if (!stmt_) return false;
+  if (BindStatementText(stmt_, index + 1, value)) return true;
+  SetError(SQLITE_RANGE);
+  return false;
+}
+
 bool SqlStatement::Step() {
   if (!stmt_ || done_) return false;
   if (!started_) {

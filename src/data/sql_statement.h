@@ -29,6 +29,11 @@ class SqlStatement {
   // Resets the statement and binds values to the ? placeholders in order.
   bool Bind(const QVariantList& values);
   bool BindValue(int index, const QVariant& value);  // 0-based
+  // The same values bound as BindValue binds them, without a QVariant:
+  // the statements run for every row bind a dozen values each.
+  bool BindInt64(int index, qint64 value);
+  bool BindDouble(int index, double value);
+  bool BindText(int index, const QString& value);
   // The statement's parameters: how many, and each one's name as written
   // (":NAME"; a plain "?" has an empty name), 0-based.
   int ParameterCount() const;
