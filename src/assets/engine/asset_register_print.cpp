@@ -431,17 +431,10 @@ Outcome BuildAssetRegister(TAssetRegisterPrint& run, const AssetRegisterOutput& 
                            bool* any) {
   *pages = {};
   if (Outcome opened = run.OpenAssets(any); !opened || !*any) return opened;
-  std::unique_ptr<TWinPRNREG> frame =
-      output.dotMatrix ? std::unique_ptr<TWinPRNREG>(new TWinPRNREGaghi) : std::make_unique<TWinPRNREG>();
-  run.PrepareLayout(*frame, !output.dotMatrix);
-  const TRegisterPageLayout layout = RegisterPageLayout(output.paperType);
-  const int rows = output.dotMatrix ? std::max(1, output.pageLength - kRegisterTextHeaderLines) : layout.RowsPerPage();
-  if (Outcome laid = run.LayOut(*frame, rows, &pages->pages); !laid) return laid;
-  if (output.dotMatrix)
-    pages->text = RenderRegisterText(*frame, pages->pages, output.pageLength);
-  else
-    RenderRegisterPages(*frame, pages->pages, layout, output.pdf, pages->store);
-  return Outcome::Success();
+  return LayOutRegisterBook(
+      output, [&run](TWinPRNREG& frame, bool laser) { run.PrepareLayout(frame, laser); },
+      [&run](TWinPRNREG& frame, int rows, std::vector<TRegisterPage>* laidOut) { return run.LayOut(frame, rows, laidOut); },
+      pages);
 }
 
 Outcome StoreAssetRegisterMarks(CompanyContext& company, const TAssetRegisterPrint& run, int pagesPrinted) {
@@ -460,10 +453,13 @@ Outcome PrintAssetRegisterPdf(CompanyContext& company, const AssetRegisterChoice
                               int* pages) {
   *pages = 0;
   TAssetRegisterPrint run(company, choice);
+  TPdfPageStream pdf(pdfFile);  // the rows are marked once it is written: on the disk first
+  AssetRegisterOutput output;
+  output.stream = &pdf;
   AssetRegisterPages laid;
   bool any = false;
-  if (Outcome built = BuildAssetRegister(run, AssetRegisterOutput{}, &laid, &any); !built || !any) return built;
-  if (Outcome written = WritePdf(laid.store, pdfFile); !written) return written;
+  if (Outcome built = BuildAssetRegister(run, output, &laid, &any); !built || !any) return built;
+  if (Outcome written = pdf.Finish(); !written) return written;
   if (Outcome stored = StoreAssetRegisterMarks(company, run, laid.Count()); !stored) return stored;
   *pages = laid.Count();
   return Outcome::Success();

@@ -103,12 +103,7 @@ class TAssetRegisterPrint {
   QString failure_;
 };
 
-struct AssetRegisterPages {
-  std::vector<TRegisterPage> pages;
-  TPageStore store;
-  std::vector<TTextPage> text;
-  int Count() const { return int(pages.size()); }
-};
+using AssetRegisterPages = TRegisterBookPages;
 
 using AssetRegisterOutput = TBookOutput;
 

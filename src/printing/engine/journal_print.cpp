@@ -218,17 +218,12 @@ void TJournalPrint::JournalRow(int, int row, int column, bool footer, QVariant& 
 Outcome BuildJournal(TJournalPrint& run, const JournalOutput& output, JournalPages* pages, bool* any) {
   *pages = {};
   if (Outcome opened = run.OpenJournalRows(any); !opened || !*any) return opened;
-  std::unique_ptr<TWinPRNREG> frame =
-      output.dotMatrix ? std::unique_ptr<TWinPRNREG>(new TWinPRNREGaghi) : std::make_unique<TWinPRNREG>();
-  run.PrepareLayout(*frame, !output.dotMatrix);
-  const TRegisterPageLayout layout = RegisterPageLayout(output.paperType);
-  const int rows = output.dotMatrix ? std::max(1, output.pageLength - kRegisterTextHeaderLines) : layout.RowsPerPage();
-  if (Outcome laid = run.LayOut(*frame, rows, &pages->pages); !laid) return laid;
-  if (pages->pages.empty()) *any = false;
-  if (output.dotMatrix)
-    pages->text = RenderRegisterText(*frame, pages->pages, output.pageLength);
-  else
-    RenderRegisterPages(*frame, pages->pages, layout, output.pdf, pages->store);
+  const Outcome laid = LayOutRegisterBook(
+      output, [&run](TWinPRNREG& frame, bool laser) { run.PrepareLayout(frame, laser); },
+      [&run](TWinPRNREG& frame, int rows, std::vector<TRegisterPage>* laidOut) { return run.LayOut(frame, rows, laidOut); },
+      pages);
+  if (!laid) return laid;
+  if (pages->Count() == 0) *any = false;
   return Outcome::Success();
 }
 
@@ -264,10 +259,13 @@ Outcome PrintJournalPdf(CompanyContext& company, TMAdoConnection* global, const 
                         const QString& pdfFile, int* pages) {
   *pages = 0;
   TJournalPrint run(company, choice);
+  TPdfPageStream pdf(pdfFile, {.durable = run.Definitive()});
+  JournalOutput output;
+  output.stream = &pdf;
   JournalPages laid;
   bool any = false;
-  if (Outcome built = BuildJournal(run, JournalOutput{}, &laid, &any); !built || !any) return built;
-  if (Outcome written = WritePdf(laid.store, pdfFile, {.durable = run.Definitive()}); !written) return written;
+  if (Outcome built = BuildJournal(run, output, &laid, &any); !built || !any) return built;
+  if (Outcome written = pdf.Finish(); !written) return written;
   if (Outcome stored = StoreJournalPrint(company, global, run, laid.Count()); !stored) return stored;
   *pages = laid.Count();
   return Outcome::Success();

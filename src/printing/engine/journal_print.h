@@ -85,12 +85,7 @@ class TJournalPrint {
   QString failure_;
 };
 
-struct JournalPages {
-  std::vector<TRegisterPage> pages;
-  TPageStore store;
-  std::vector<TTextPage> text;
-  int Count() const { return int(pages.size()); }
-};
+using JournalPages = TRegisterBookPages;
 
 using JournalOutput = TBookOutput;
 

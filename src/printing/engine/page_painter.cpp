@@ -139,48 +139,108 @@ void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
   painter.restore();
 }
 
-Outcome WritePdf(const TPageStore& store, const QString& path, const TPdfOutput& output) {
-  const QString failure = QStringLiteral("Impossibile scrivere il file ") + path;
-  const QList<int> pages = PagesInRange(store.Count(), output.fromPage, output.toPage);
-  ReplacingFile file(path);
-  if (!file.Open()) return Outcome::Failure(failure);
-  {
-    QPdfWriter pdf(&file.Device());
-    pdf.setResolution(kPdfResolution);
-    pdf.setTitle(store.Title);
-    pdf.setCreator(QStringLiteral("crvwin"));
-    const double scale = double(kPdfResolution) / kUnitsPerInch;
-    auto layoutFor = [](const TReportPage& page) {
-      const QSizeF mm(page.size.width() * 25.4 / kUnitsPerInch, page.size.height() * 25.4 / kUnitsPerInch);
-      const bool landscape = mm.width() > mm.height();
-      const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(),
-                           QPageSize::ExactMatch);
-      return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-    };
-    const int copies = std::max(1, output.copies);
-    QPainter painter;
-    bool first = true;
-    if (pages.isEmpty()) {
-      // A PDF holds at least one page: an empty run gives a blank page.
-      if (!painter.begin(&pdf)) return Outcome::Failure(failure);
-    }
-    for (int copy = 0; copy < copies; ++copy) {
-      for (int index : pages) {
-        const TReportPage& page = store.Pages.at(index);
-        if (first) {
-          pdf.setPageLayout(layoutFor(page));
-          if (!painter.begin(&pdf)) return Outcome::Failure(failure);
-          first = false;
-        } else {
-          pdf.setPageLayout(layoutFor(page));
-          if (!pdf.newPage()) return Outcome::Failure(failure);
-        }
-        PaintPage(painter, page, scale);
-      }
-    }
-    if (!painter.end()) return Outcome::Failure(failure);
+// One PDF file being painted: the writer on a replacing file, the pages
+// each laid on its own paper size.
+class TPdfPageStream::Painting {
+ public:
+  explicit Painting(const QString& path) : file_(path) {}
+  ~Painting() {
+    if (painter_.isActive()) painter_.end();
   }
-  if (!file.Commit(output.durable)) return Outcome::Failure(failure);
+
+  bool Open(const QString& title) {
+    if (!file_.Open()) return false;
+    pdf_ = std::make_unique<QPdfWriter>(&file_.Device());
+    pdf_->setResolution(kPdfResolution);
+    pdf_->setTitle(title);
+    pdf_->setCreator(QStringLiteral("crvwin"));
+    return true;
+  }
+
+  bool Paint(const TReportPage& page) {
+    pdf_->setPageLayout(LayoutFor(page));
+    if (!painter_.isActive()) {
+      if (!painter_.begin(pdf_.get())) return false;
+    } else if (!pdf_->newPage()) {
+      return false;
+    }
+    PaintPage(painter_, page, double(kPdfResolution) / kUnitsPerInch);
+    return true;
+  }
+
+  // A PDF holds at least one page: a file without any gets a blank one.
+  bool Close(bool durable) {
+    if (!painter_.isActive() && !painter_.begin(pdf_.get())) return false;
+    if (!painter_.end()) return false;
+    pdf_.reset();
+    return file_.Commit(durable);
+  }
+
+ private:
+  static QPageLayout LayoutFor(const TReportPage& page) {
+    const QSizeF mm(page.size.width() * 25.4 / kUnitsPerInch, page.size.height() * 25.4 / kUnitsPerInch);
+    const bool landscape = mm.width() > mm.height();
+    const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+  }
+
+  ReplacingFile file_;
+  std::unique_ptr<QPdfWriter> pdf_;
+  QPainter painter_;
+};
+
+namespace {
+QString CannotWrite(const QString& path) { return QStringLiteral("Impossibile scrivere il file ") + path; }
+}  // namespace
+
+Outcome WritePdf(const TPageStore& store, const QString& path, const TPdfOutput& output) {
+  const QList<int> pages = PagesInRange(store.Count(), output.fromPage, output.toPage);
+  TPdfPageStream::Painting pdf(path);
+  if (!pdf.Open(store.Title)) return Outcome::Failure(CannotWrite(path));
+  const int copies = std::max(1, output.copies);
+  for (int copy = 0; copy < copies; ++copy)
+    for (int index : pages)
+      if (!pdf.Paint(store.Pages.at(index))) return Outcome::Failure(CannotWrite(path));
+  if (!pdf.Close(output.durable)) return Outcome::Failure(CannotWrite(path));
+  return Outcome::Success();
+}
+
+TPdfPageStream::TPdfPageStream(const QString& path, const TPdfOutput& output) : path_(path), output_(output) {}
+
+TPdfPageStream::~TPdfPageStream() = default;
+
+void TPdfPageStream::SetTitle(const QString& title) { title_ = title; }
+
+bool TPdfPageStream::Selected(int pageNumber) const {
+  return (output_.fromPage <= 0 || pageNumber >= output_.fromPage) &&
+         (output_.toPage <= 0 || pageNumber <= output_.toPage);
+}
+
+bool TPdfPageStream::Add(const TReportPage& page) {
+  if (failed_) return false;
+  if (!Selected(++added_)) return true;
+  if (!painting_) {
+    painting_ = std::make_unique<Painting>(path_);
+    if (!painting_->Open(title_)) failed_ = true;
+  }
+  if (!failed_ && !painting_->Paint(page)) failed_ = true;
+  return !failed_;
+}
+
+Outcome TPdfPageStream::Failure() const { return Outcome::Failure(CannotWrite(path_)); }
+
+Outcome TPdfPageStream::Finish() {
+  if (failed_) return Failure();
+  if (!painting_) {
+    painting_ = std::make_unique<Painting>(path_);
+    if (!painting_->Open(title_)) failed_ = true;
+  }
+  if (failed_ || !painting_->Close(output_.durable)) {
+    failed_ = true;
+    painting_.reset();
+    return Failure();
+  }
+  painting_.reset();
   return Outcome::Success();
 }
 

@@ -2,6 +2,7 @@
 // Replays recorded pages on a painter (preview, printer) or into a PDF file.
 #include <QList>
 #include <QString>
+#include <memory>
 
 #include "common/outcome.h"
 #include "printing/engine/page_store.h"
@@ -28,5 +29,43 @@ struct TPdfOutput {
 // embedded and streams compressed. An existing file is replaced only when
 // the new one is complete. The failure names the file.
 Outcome WritePdf(const TPageStore& store, const QString& path, const TPdfOutput& output = {});
+
+// A PDF painted a page at a time as a run lays its pages out, so that the
+// run never holds them all: the same file WritePdf makes of the same pages
+// (the output's range; one copy). The file is begun at the first page and
+// put in place by Finish, whole or not at all: an unfinished stream leaves
+// an existing file as it was.
+class TPdfPageStream {
+ public:
+  explicit TPdfPageStream(const QString& path, const TPdfOutput& output = {});
+  ~TPdfPageStream();
+  TPdfPageStream(const TPdfPageStream&) = delete;
+  TPdfPageStream& operator=(const TPdfPageStream&) = delete;
+
+  // The document's title; before the first page.
+  void SetTitle(const QString& title);
+  // The run's next page, painted when the output's range selects it. False
+  // once the file failed: the run can stop there.
+  bool Add(const TReportPage& page);
+  int PagesAdded() const { return added_; }
+  bool Failed() const { return failed_; }
+  // The failure that names the file.
+  Outcome Failure() const;
+  // Ends the file and puts it in place, on the disk first when durable. A
+  // range that selected no page gives one blank page, as WritePdf does.
+  Outcome Finish();
+
+  class Painting;  // the file being painted, WritePdf's too
+
+ private:
+  bool Selected(int pageNumber) const;
+
+  QString path_;
+  TPdfOutput output_;
+  QString title_;
+  int added_ = 0;
+  bool failed_ = false;
+  std::unique_ptr<Painting> painting_;
+};
 
 }  // namespace crv

@@ -3,11 +3,14 @@
 #include <QDate>
 #include <QFontMetricsF>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "common/currency.h"
 #include "common/formats.h"
 #include "common/text_routines.h"
 #include "data/nested_transaction.h"
+#include "printing/engine/page_painter.h"
 
 namespace crv {
 
@@ -277,15 +280,27 @@ std::vector<TRegisterPage> TWinPRNREG::Run(int rowsPerPage) {
   BeforePrint();
   RowsPerPage = std::max(1, rowsPerPage);
   RowsBeforeFooter = RowsPerPage - FooterRows;
+  PageCount = 0;
   std::vector<TRegisterPage> pages;
+  // A page handed over is complete: its next line was asked already.
+  auto handOver = [this, &pages] {
+    const bool goOn = PageLaidOut(pages.back());
+    pages.pop_back();
+    return goOn;
+  };
   TRegisterLine line;
   while (NeedData(line)) {
     if (pages.empty() || int(pages.back().lines.size()) >= RowsPerPage) {
+      if (PageLaidOut && !pages.empty() && !handOver()) {
+        LastPageNumber = PageNo;
+        return pages;
+      }
       StartPage();
-      pages.push_back({int(pages.size()) + 1, {}});
+      pages.push_back({++PageCount, {}});
     }
-    pages.back().lines.push_back(line);
+    pages.back().lines.push_back(std::move(line));
   }
+  if (PageLaidOut && !pages.empty()) handOver();
   LastPageNumber = PageNo;
   return pages;
 }
@@ -386,7 +401,7 @@ std::vector<TRegisterPage> TWinPRNREGaghi::Run(int rowsPerPage) {
   // A form fed at the end opens no page of its own.
   while (pages.size() > 1 && pages.back().lines.empty()) pages.pop_back();
   if (pages.size() == 1 && pages.front().lines.empty()) pages.clear();
-  LastPageNumber = int(pages.size());
+  LastPageNumber = PageCount = int(pages.size());
   return pages;
 }
 
@@ -481,66 +496,105 @@ QString TitlesLine(const std::vector<TRegisterColumn>& columns) {
 
 }  // namespace
 
+TRegisterPageRenderer::TRegisterPageRenderer(const TWinPRNREG& frame, const TRegisterPageLayout& layout, bool pdf)
+    : frame_(frame),
+      layout_(layout),
+      pdf_(pdf),
+      charWidth_(layout.CharWidth()),
+      fixedPitch_(FixedPitch(layout.lineFont)),
+      titles_(TitlesLine(frame.Columns())) {}
+
+TReportPage TRegisterPageRenderer::Render(const TRegisterPage& p) const {
+  const TWinPRNREG& frame = frame_;
+  const TRegisterPageLayout& layout = layout_;
+  const double d = charWidth_;
+  const double left = layout.paper.left, width = layout.paper.BandWidth();
+  const double top = layout.paper.top;
+  const TReportFont& head = layout.headFont;
+  const TReportFont& lineFont = layout.lineFont;
+  const auto& columns = frame.Columns();
+  TReportPage page;
+  page.size = layout.paper.size;
+  page.items.reserve(qsizetype(16 + p.lines.size() * columns.size()));
+  const double h = 16;
+  AddRule(page, left, top + 32 + 8, width);
+  AddText(page, QRectF(left, top + 48, 401, h), frame.company.name, head);
+  AddText(page, QRectF(left, top + 64, 401, h), frame.company.address, head);
+  AddText(page, QRectF(left, top + 80, 401, h), frame.company.CityLine(), head);
+  AddText(page, QRectF(left, top + 96, 103, h), frame.TaxIdCaption(), head);
+  AddText(page, QRectF(left + 106, top + 96, 295, h), frame.TaxIdValue(), head);
+  const int right = Qt::AlignRight | Qt::AlignVCenter;
+  AddText(page, QRectF(left + width - 561, top + 48, 561, h), frame.TITREG1, head, right);
+  AddText(page, QRectF(left + width - 561, top + 64, 561, h), frame.TITREG2, head, right);
+  AddText(page, QRectF(left + width - 561, top + 80, 561, h), frame.TITREG3, head, right);
+  AddText(page, QRectF(left + width - 300, top + 95, 300, h), frame.PageNumberText(p.number), head, right);
+  AddRule(page, left, top + 112 + 8, width);
+  AddText(page, QRectF(left, top + 128, width, h), titles_, lineFont);
+  AddRule(page, left, top + 144 + 8, width);
+  double y = top + layout.headerHeight;
+  for (const TRegisterLine& line : p.lines) {
+    if (line.whole) {
+      if (!pdf_ && line.text == kDashLine) {
+        AddRule(page, left, y + layout.lineHeight / 2, width);
+      } else {
+        AddText(page, QRectF(left, y, width, layout.lineHeight), line.text, lineFont);
+      }
+    } else {
+      for (int c = 0; c < int(columns.size()) && c < line.cells.size(); ++c) {
+        const QString& text = line.cells[c];
+        if (text.isEmpty()) continue;
+        const TRegisterColumn& col = columns[c];
+        double cellWidth = col.Width * d;
+        double x = left + col.Left * d;
+        const double needed = fixedPitch_ && FitsUnmeasured(text, col.Width) ? 0 : TextWidth(lineFont, text);
+        if (needed > cellWidth) {  // printed whole, growing away from its alignment
+          if (col.Align & Qt::AlignRight) x -= needed - cellWidth;
+          cellWidth = needed;
+        }
+        AddText(page, QRectF(x, y, cellWidth + 1, layout.lineHeight), text, lineFont,
+                int(col.Align) | Qt::AlignVCenter);
+      }
+    }
+    y += layout.lineHeight;
+  }
+  return page;
+}
+
 void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,
                          const TRegisterPageLayout& layout, bool pdf, TPageStore& store) {
   store.Clear();
   store.Title = frame.TITREG1;
-  const double d = layout.CharWidth();
-  const double left = layout.paper.left, width = layout.paper.BandWidth();
-  const double top = layout.paper.top;
-  const TReportFont head = layout.headFont;
-  const TReportFont lineFont = layout.lineFont;
-  const QString titles = TitlesLine(frame.Columns());
-  const bool fixedPitch = FixedPitch(lineFont);
-  const auto& columns = frame.Columns();
+  const TRegisterPageRenderer renderer(frame, layout, pdf);
   store.Pages.reserve(qsizetype(pages.size()));
-  for (const TRegisterPage& p : pages) {
-    TReportPage page;
-    page.size = layout.paper.size;
-    page.items.reserve(qsizetype(16 + p.lines.size() * columns.size()));
-    const double h = 16;
-    AddRule(page, left, top + 32 + 8, width);
-    AddText(page, QRectF(left, top + 48, 401, h), frame.company.name, head);
-    AddText(page, QRectF(left, top + 64, 401, h), frame.company.address, head);
-    AddText(page, QRectF(left, top + 80, 401, h), frame.company.CityLine(), head);
-    AddText(page, QRectF(left, top + 96, 103, h), frame.TaxIdCaption(), head);
-    AddText(page, QRectF(left + 106, top + 96, 295, h), frame.TaxIdValue(), head);
-    const int right = Qt::AlignRight | Qt::AlignVCenter;
-    AddText(page, QRectF(left + width - 561, top + 48, 561, h), frame.TITREG1, head, right);
-    AddText(page, QRectF(left + width - 561, top + 64, 561, h), frame.TITREG2, head, right);
-    AddText(page, QRectF(left + width - 561, top + 80, 561, h), frame.TITREG3, head, right);
-    AddText(page, QRectF(left + width - 300, top + 95, 300, h), frame.PageNumberText(p.number), head, right);
-    AddRule(page, left, top + 112 + 8, width);
-    AddText(page, QRectF(left, top + 128, width, h), titles, lineFont);
-    AddRule(page, left, top + 144 + 8, width);
-    double y = top + layout.headerHeight;
-    for (const TRegisterLine& line : p.lines) {
-      if (line.whole) {
-        if (!pdf && line.text == kDashLine) {
-          AddRule(page, left, y + layout.lineHeight / 2, width);
-        } else {
-          AddText(page, QRectF(left, y, width, layout.lineHeight), line.text, lineFont);
-        }
-      } else {
-        for (int c = 0; c < int(columns.size()) && c < line.cells.size(); ++c) {
-          const QString& text = line.cells[c];
-          if (text.isEmpty()) continue;
-          const TRegisterColumn& col = columns[c];
-          double cellWidth = col.Width * d;
-          double x = left + col.Left * d;
-          const double needed = fixedPitch && FitsUnmeasured(text, col.Width) ? 0 : TextWidth(lineFont, text);
-          if (needed > cellWidth) {  // printed whole, growing away from its alignment
-            if (col.Align & Qt::AlignRight) x -= needed - cellWidth;
-            cellWidth = needed;
-          }
-          AddText(page, QRectF(x, y, cellWidth + 1, layout.lineHeight), text, lineFont,
-                  int(col.Align) | Qt::AlignVCenter);
-        }
-      }
-      y += layout.lineHeight;
-    }
-    store.Pages.append(std::move(page));
+  for (const TRegisterPage& p : pages) store.Pages.append(renderer.Render(p));
+}
+
+Outcome LayOutRegisterBook(const TBookOutput& output, const TRegisterBookPrepare& prepare,
+                           const TRegisterBookLayOut& layOut, TRegisterBookPages* pages) {
+  std::unique_ptr<TWinPRNREG> frame =
+      output.dotMatrix ? std::unique_ptr<TWinPRNREG>(new TWinPRNREGaghi) : std::make_unique<TWinPRNREG>();
+  prepare(*frame, !output.dotMatrix);
+  const TRegisterPageLayout layout = RegisterPageLayout(output.paperType);
+  const int rows = output.dotMatrix ? std::max(1, output.pageLength - kRegisterTextHeaderLines) : layout.RowsPerPage();
+  TPdfPageStream* stream = output.dotMatrix ? nullptr : output.stream;
+  std::optional<TRegisterPageRenderer> renderer;
+  if (stream) {
+    renderer.emplace(*frame, layout, output.pdf);
+    stream->SetTitle(frame->TITREG1);
+    frame->PageLaidOut = [stream, &renderer](const TRegisterPage& page) { return stream->Add(renderer->Render(page)); };
   }
+  const Outcome laid = layOut(*frame, rows, &pages->pages);
+  if (stream && stream->Failed()) {
+    *pages = {};
+    return stream->Failure();
+  }
+  if (!laid) return laid;
+  pages->count = frame->PageCount;
+  if (output.dotMatrix)
+    pages->text = RenderRegisterText(*frame, pages->pages, output.pageLength);
+  else if (!stream)
+    RenderRegisterPages(*frame, pages->pages, layout, output.pdf, pages->store);
+  return Outcome::Success();
 }
 
 std::vector<TTextPage> RenderRegisterText(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,

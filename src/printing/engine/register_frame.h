@@ -25,15 +25,19 @@
 namespace crv {
 
 class TMAdoConnection;
+class TPdfPageStream;
 
 // Where a book printed on the frame goes, as the print options chose it:
 // the dot-matrix port (lines per page) or the laser page (paper type); a
-// laser book bound for a PDF keeps its 132 "-" lines as dashes.
+// laser book bound for a PDF keeps its 132 "-" lines as dashes. With a
+// stream, the laser pages are painted into its file as they are laid out
+// and none is kept.
 struct TBookOutput {
   bool dotMatrix = false;
   int paperType = 0;
   int pageLength = 71;
   bool pdf = true;
+  TPdfPageStream* stream = nullptr;
 };
 
 // What the frame tells the callback in State, and what the callback answers.
@@ -117,6 +121,11 @@ class TWinPRNREG {
   int FooterRows = 0;
   int RowsBeforeFooter = 0;
   int LastPageNumber = 0;
+  // The pages the last run laid out.
+  int PageCount = 0;
+  // When set, the laser run hands each page over as soon as it is complete
+  // and keeps none; false stops the run.
+  std::function<bool(const TRegisterPage& page)> PageLaidOut;
 
   // The page engine's events. BeforePrint resets the counters; StartPage
   // opens a page; NeedData makes the next line (false: no more lines).
@@ -171,10 +180,46 @@ struct TRegisterPageLayout {
 };
 TRegisterPageLayout RegisterPageLayout(int paperType);
 
-// Pages of the frame into a page store; `pdf` keeps the 132 "-" lines (on
-// paper they print as 264 "_").
+// The laser page of each of the frame's pages; `pdf` keeps the 132 "-"
+// lines (on paper they print as 264 "_"). The frame's columns and titles
+// are read when made: after the layout is prepared.
+class TRegisterPageRenderer {
+ public:
+  TRegisterPageRenderer(const TWinPRNREG& frame, const TRegisterPageLayout& layout, bool pdf);
+  TReportPage Render(const TRegisterPage& page) const;
+
+ private:
+  const TWinPRNREG& frame_;
+  TRegisterPageLayout layout_;
+  bool pdf_;
+  double charWidth_;
+  bool fixedPitch_;
+  QString titles_;
+};
+
+// Pages of the frame into a page store.
 void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,
                          const TRegisterPageLayout& layout, bool pdf, TPageStore& store);
+
+// The pages of a book printed on the frame, as its output takes them.
+struct TRegisterBookPages {
+  std::vector<TRegisterPage> pages;  // as laid out; none when streamed
+  TPageStore store;                  // the laser pages; none when streamed
+  std::vector<TTextPage> text;       // the dot-matrix pages
+  int count = 0;                     // the pages laid out
+  int Count() const { return count; }
+};
+
+// Lays a book out on the frame its output needs (the dot-matrix twin or the
+// laser frame): `prepare` describes the layout, `layOut` runs it. Then the
+// pages become dot-matrix text, laser pages in the store or, with the
+// output's stream, pages painted into the PDF one by one as the run lays
+// them out (a file that fails stops the run and is the failure).
+using TRegisterBookPrepare = std::function<void(TWinPRNREG& frame, bool laser)>;
+using TRegisterBookLayOut =
+    std::function<Outcome(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages)>;
+Outcome LayOutRegisterBook(const TBookOutput& output, const TRegisterBookPrepare& prepare,
+                           const TRegisterBookLayOut& layOut, TRegisterBookPages* pages);
 
 // Pages of the frame as dot-matrix text, 132 columns.
 std::vector<TTextPage> RenderRegisterText(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,

@@ -1063,17 +1063,12 @@ Outcome BuildVatRegister(TVatRegisterPrint& run, const VatRegisterOutput& output
                          bool* any) {
   *pages = {};
   if (Outcome opened = run.OpenRegisterRows(any); !opened || !*any) return opened;
-  std::unique_ptr<TWinPRNREG> frame =
-      output.dotMatrix ? std::unique_ptr<TWinPRNREG>(new TWinPRNREGaghi) : std::make_unique<TWinPRNREG>();
-  run.PrepareRegisterLayout(*frame, !output.dotMatrix);
-  const TRegisterPageLayout layout = RegisterPageLayout(output.paperType);
-  const int rows = output.dotMatrix ? std::max(1, output.pageLength - kRegisterTextHeaderLines) : layout.RowsPerPage();
-  if (Outcome laid = run.LayOut(*frame, rows, &pages->pages); !laid) return laid;
-  if (pages->pages.empty()) *any = false;
-  if (output.dotMatrix)
-    pages->text = RenderRegisterText(*frame, pages->pages, output.pageLength);
-  else
-    RenderRegisterPages(*frame, pages->pages, layout, output.pdf, pages->store);
+  const Outcome laid = LayOutRegisterBook(
+      output, [&run](TWinPRNREG& frame, bool laser) { run.PrepareRegisterLayout(frame, laser); },
+      [&run](TWinPRNREG& frame, int rows, std::vector<TRegisterPage>* laidOut) { return run.LayOut(frame, rows, laidOut); },
+      pages);
+  if (!laid) return laid;
+  if (pages->Count() == 0) *any = false;
   return Outcome::Success();
 }
 
@@ -1119,10 +1114,13 @@ Outcome PrintVatRegisterPdf(CompanyContext& company, TMAdoConnection* global, co
                             const QString& pdfFile, int* pages) {
   *pages = 0;
   TVatRegisterPrint run(company, choice);
+  TPdfPageStream pdf(pdfFile, {.durable = run.Definitive()});
+  VatRegisterOutput output;
+  output.stream = &pdf;
   VatRegisterPages laid;
   bool any = false;
-  if (Outcome built = BuildVatRegister(run, VatRegisterOutput{}, &laid, &any); !built || !any) return built;
-  if (Outcome written = WritePdf(laid.store, pdfFile, {.durable = run.Definitive()}); !written) return written;
+  if (Outcome built = BuildVatRegister(run, output, &laid, &any); !built || !any) return built;
+  if (Outcome written = pdf.Finish(); !written) return written;
   if (Outcome stored = StoreVatRegisterPrint(company, global, run, laid.Count()); !stored) return stored;
   *pages = laid.Count();
   return Outcome::Success();

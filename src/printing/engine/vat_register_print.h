@@ -195,12 +195,7 @@ class TVatRegisterPrint {
 // Where the pages of a run go.
 using VatRegisterOutput = TBookOutput;
 
-struct VatRegisterPages {
-  std::vector<TRegisterPage> pages;
-  TPageStore store;                // laser
-  std::vector<TTextPage> text;     // dot-matrix
-  int Count() const { return int(pages.size()); }
-};
+using VatRegisterPages = TRegisterBookPages;
 
 // Selects and lays out the register; *any false (and no pages) when there
 // is nothing to print.

@@ -1,7 +1,12 @@
 #include "printing/windows/book_print_run.h"
 
+#include <memory>
+
+#include "framework/appexec_view.h"
 #include "framework/operator_boxes.h"
+#include "printing/engine/page_painter.h"
 #include "printing/engine/print_options.h"
+#include "printing/windows/print_outputs.h"
 #include "printing/windows/print_requests.h"
 
 namespace crv {
@@ -39,20 +44,56 @@ TBookOutput ChosenBookOutput(bool silent) {
   return output;
 }
 
+namespace {
+
+// Where a print goes straight into a PDF file, painted as it is laid out:
+// a silent run, or the options' PDF of one copy (a preview, a printer, the
+// port and copies read the pages more than once). Empty otherwise.
+QString StreamedPdfPath(const TBookOutput& output, bool silent, const QString& pdfFile, const QString& title) {
+  if (silent) return pdfFile;
+  const TPrintOptions& options = PrintOptions();
+  if (output.dotMatrix || options.Preview || !options.Pdf || options.Copies > 1 || title.isEmpty()) return {};
+  return DefaultPdfPath(title);
+}
+
+}  // namespace
+
 bool RunBookPrint(const TBookPrintSteps& steps, bool silent, const QString& pdfFile, TBookPrintResult* result) {
   *result = {};
   bool any = false;
   if (Outcome opened = steps.open(&any); !opened || !any) return Stopped(opened, silent, result);
   if (!ChooseBookPrintOptions(silent, steps.presetOptions, steps.optionsRunner)) return false;
+  const bool definitive = bool(steps.store);
+  std::unique_ptr<TPdfPageStream> stream;
+  QString streamPath;
   {
     TOptionsChosenScope chosen;
-    if (Outcome built = steps.build(ChosenBookOutput(silent), &any); !built || !any)
-      return Stopped(built, silent, result);
+    TBookOutput output = ChosenBookOutput(silent);
+    streamPath = StreamedPdfPath(output, silent, pdfFile, steps.pages().title);
+    if (!streamPath.isEmpty()) {
+      const TPrintOptions& options = PrintOptions();
+      TPdfOutput range{.durable = definitive};
+      if (!silent) {
+        range.fromPage = options.FromPage;
+        range.toPage = options.ToPage;
+      }
+      stream = std::make_unique<TPdfPageStream>(streamPath, range);
+      output.stream = stream.get();
+    }
+    if (Outcome built = steps.build(output, &any); !built || !any) return Stopped(built, silent, result);
   }
   TBookPages pages = steps.pages();
-  pages.definitive = bool(steps.store);
+  pages.definitive = definitive;
   int printed = 0;
-  if (!SendBookPages(pages, silent, pdfFile, steps.hooks, &printed)) {
+  if (stream) {
+    if (Outcome written = stream->Finish(); !written) {
+      result->error = written.Message();
+      if (!silent) ShowErrorBox(written.Message());
+      return false;
+    }
+    if (!silent) ShowWrittenFile(streamPath);
+    printed = pages.count;
+  } else if (!SendBookPages(pages, silent, pdfFile, steps.hooks, &printed)) {
     if (silent) result->error = QStringLiteral("Impossibile scrivere il file ") + pdfFile;
     return false;
   }

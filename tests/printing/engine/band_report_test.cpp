@@ -275,5 +275,53 @@ TEST(PdfOutput, AnExistingFileIsReplacedOnlyByACompleteOne) {
   EXPECT_TRUE(o.Message().contains(nowhere));
 }
 
+// A PDF painted as its pages come is the file WritePdf makes of them, and
+// is in place only once finished: an abandoned one leaves the old file.
+TEST(PdfOutput, AStreamedFileIsTheStoredOneAndOnlyFinishingPutsItInPlace) {
+  Fixture f(40);  // 5 pages
+  TPageStore store;
+  TPullSource source = f.Source();
+  ASSERT_TRUE(f.report.Run(source, store));
+  ASSERT_EQ(store.Count(), 5);
+  QTemporaryDir dir;
+  const QString stored = dir.filePath(QStringLiteral("stored.pdf")), path = dir.filePath(QStringLiteral("stampa.pdf"));
+  auto oldFile = [&path] {
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write("old") == 3;
+  };
+  auto content = [](const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  ASSERT_TRUE(oldFile());
+  {
+    TPdfPageStream abandoned(path);
+    abandoned.SetTitle(store.Title);
+    for (const TReportPage& page : store.Pages) ASSERT_TRUE(abandoned.Add(page));
+  }
+  EXPECT_EQ(content(path), "old");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("stampa.pdf")});
+
+  const TPdfOutput range{.fromPage = 2, .toPage = 4};
+  ASSERT_TRUE(WritePdf(store, stored, range));
+  TPdfPageStream pdf(path, range);
+  pdf.SetTitle(store.Title);
+  for (const TReportPage& page : store.Pages) ASSERT_TRUE(pdf.Add(page));
+  EXPECT_EQ(content(path), "old") << "not in place before it is finished";
+  ASSERT_TRUE(pdf.Finish());
+  const QStringList pages = test::PdfPageTexts(path);
+  ASSERT_EQ(pages.size(), 3);
+  EXPECT_TRUE(test::PdfHas(pages[0], QStringLiteral("Pagina: 2")));
+  EXPECT_EQ(pages, test::PdfPageTexts(stored));
+
+  // A place that cannot take the file stops the run at its first page.
+  const QString nowhere = dir.filePath(QStringLiteral("missing/stampa.pdf"));
+  TPdfPageStream failing(nowhere);
+  EXPECT_FALSE(failing.Add(store.Pages.first()));
+  const Outcome o = failing.Finish();
+  EXPECT_FALSE(o.Ok());
+  EXPECT_TRUE(o.Message().contains(nowhere));
+}
+
 }  // namespace
 }  // namespace crv

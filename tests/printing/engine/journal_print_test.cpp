@@ -11,6 +11,7 @@
 #include "ledger/engine/section_progressives.h"
 #include "pdf_text.h"
 #include "printing/engine/journal_print.h"
+#include "printing/engine/page_painter.h"
 #include "printing/engine/print_marks_unlock.h"
 
 namespace crv {
@@ -50,6 +51,24 @@ class JournalPrintTest : public test::AccountingBooksTest {
     std::vector<TRegisterPage> pages;
     EXPECT_TRUE(run.LayOut(frame, rows, &pages));
     return pages;
+  }
+  // A year of entries of 2 to 9 rows, one in five with a description of
+  // two lines: page breaks fall inside entries and between them.
+  void WriteAYearOfEntries() {
+    test::BookAccounts accounts;
+    accounts.subAccounts = {"01-01-01", "01-01-02", "60-01-01", "70-01-01"};
+    accounts.customers = {"C-00001", "C-00002"};
+    accounts.centres = {"C1"};
+    test::BalancedBookGenerator generator(accounts, QDate(2011, 1, 1), QDate(2011, 12, 31), 7);
+    NestedTransaction tx(Db());
+    for (int e = 0; e < 160; ++e) {
+      test::GeneratedEntry entry = generator.Next(2 + generator.Below(8));
+      if (generator.Below(5) == 0) entry.description = QString("RETTIFICA ").repeated(7);
+      qint64 iddoc = 0;
+      ASSERT_TRUE(WriteGiocon(Ctx(), iddoc, entry.description, entry.centre, QString(), entry.date));
+      ASSERT_TRUE(WriteMovconRows(Ctx(), iddoc, entry.lines, entry.centre, 0, entry.date));
+    }
+    ASSERT_TRUE(tx.Commit());
   }
   QTemporaryDir folder;
 };
@@ -179,24 +198,7 @@ TEST_F(JournalPrintTest, AnOutputThatFailsWritesNothing) {
 }
 
 TEST_F(JournalPrintTest, EveryRowStandsOnExactlyOnePageAcrossThePageBreaks) {
-  // A year of entries of 2 to 9 rows, one in five with a description of
-  // two lines: page breaks fall inside entries and between them.
-  test::BookAccounts accounts;
-  accounts.subAccounts = {"01-01-01", "01-01-02", "60-01-01", "70-01-01"};
-  accounts.customers = {"C-00001", "C-00002"};
-  accounts.centres = {"C1"};
-  test::BalancedBookGenerator generator(accounts, QDate(2011, 1, 1), QDate(2011, 12, 31), 7);
-  {
-    NestedTransaction tx(Db());
-    for (int e = 0; e < 160; ++e) {
-      test::GeneratedEntry entry = generator.Next(2 + generator.Below(8));
-      if (generator.Below(5) == 0) entry.description = QString("RETTIFICA ").repeated(7);
-      qint64 iddoc = 0;
-      ASSERT_TRUE(WriteGiocon(Ctx(), iddoc, entry.description, entry.centre, QString(), entry.date));
-      ASSERT_TRUE(WriteMovconRows(Ctx(), iddoc, entry.lines, entry.centre, 0, entry.date));
-    }
-    ASSERT_TRUE(tx.Commit());
-  }
+  WriteAYearOfEntries();
   const QString range = "DATREG >= '2011-01-01' AND DATREG <= '2011-12-31'";
   const int entries = Db().SelectValue("SELECT count(*) FROM GIOCON WHERE " + range).toInt();
   const Currency debit = Currency::FromDouble(Db().SelectValue("SELECT sum(DARE) FROM MOVCON WHERE " + range).toDouble());
@@ -229,6 +231,38 @@ TEST_F(JournalPrintTest, EveryRowStandsOnExactlyOnePageAcrossThePageBreaks) {
     EXPECT_EQ(printedRows, journalRows);
     EXPECT_EQ(printedDebit.Raw(), debit.Raw());
     EXPECT_EQ(printedCredit.Raw(), credit.Raw());
+  }
+}
+
+// A journal bound for a PDF is painted page by page as it is laid out and
+// never kept: its file must hold every page of the stored print, once, in
+// order, up to the last; a page range must select the same pages.
+TEST_F(JournalPrintTest, TheJournalPaintedAsItIsLaidOutIsTheStoredJournal) {
+  WriteAYearOfEntries();
+  const JournalChoice year = Choice({2011, 1, 1}, {2011, 12, 31}, false);
+  TJournalPrint storedRun(Ctx(), year);
+  JournalPages stored;
+  bool any = false;
+  ASSERT_TRUE(BuildJournal(storedRun, JournalOutput{}, &stored, &any));
+  ASSERT_GT(stored.Count(), 10);
+  ASSERT_EQ(stored.store.Count(), stored.Count());
+  for (const TPdfOutput range : {TPdfOutput{}, TPdfOutput{.fromPage = 3, .toPage = 7}}) {
+    SCOPED_TRACE(range.fromPage);
+    const QString storedPdf = folder.filePath("stored.pdf"), streamedPdf = folder.filePath("streamed.pdf");
+    ASSERT_TRUE(WritePdf(stored.store, storedPdf, range));
+    TJournalPrint streamedRun(Ctx(), year);
+    TPdfPageStream pdf(streamedPdf, range);
+    JournalOutput output;
+    output.stream = &pdf;
+    JournalPages streamed;
+    ASSERT_TRUE(BuildJournal(streamedRun, output, &streamed, &any));
+    ASSERT_TRUE(any);
+    ASSERT_TRUE(pdf.Finish());
+    EXPECT_EQ(streamed.Count(), stored.Count());
+    EXPECT_TRUE(streamed.pages.empty() && streamed.store.Pages.isEmpty()) << "no page kept";
+    const QStringList expected = test::PdfPageTexts(storedPdf);
+    EXPECT_EQ(expected.size(), range.toPage ? 5 : stored.Count());
+    EXPECT_EQ(test::PdfPageTexts(streamedPdf), expected);
   }
 }
 
