@@ -4,6 +4,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <string>
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -67,6 +70,7 @@ class SqlStatement {
   friend class TMAdoConnection;
   void Finalize();
   void SetError(int code);
+  bool BindKeptText(int index, const QString& text);
 
   TMAdoConnection* connection_;
   QString sql_;
@@ -76,6 +80,9 @@ class SqlStatement {
   bool done_ = false;
   bool interrupted_ = false;
   bool started_ = false;
+  // Each parameter's last text, in the database's encoding: SQLite reads a
+  // bound text from here (see BindKeptText). Sized once, so no buffer moves.
+  std::vector<std::string> texts_;
 };
 
 // Binds one value as the layer stores it: dates as ISO text, Booleans as the

@@ -1,7 +1,11 @@
 // The typed binds of Prepared (Add, Run) store what Execute stores, and a
-// statement left by a failed Run serves the next one.
+// statement left by a failed Run serves the next one. Texts are bound from
+// buffers the statement keeps per parameter: texts of every length, bound
+// again and again to the same parameters by either path, arrive whole.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "data/ado_connection.h"
 #include "data/prepared_statements.h"
@@ -72,6 +76,43 @@ TEST_F(PreparedTypedBindsTest, TooFewOrTooManyValuesFailAndTheNextRunStillWorks)
   insert.Add(qint64(8)).Add(qint64(80));
   EXPECT_TRUE(insert.Run()) << insert.Error().toStdString();
   EXPECT_EQ(db.SelectValue("SELECT group_concat(N) FROM (SELECT N FROM T ORDER BY ID)").toString(), "70,80");
+}
+
+TEST_F(PreparedTypedBindsTest, TextsOfEveryLengthBoundAgainArriveWhole) {
+  QStringList texts;
+  for (int n = 0; n <= 40; ++n) texts << QString(n, QChar('a' + n % 26));
+  texts << QString(1000, 'z') << QString(3, QChar(0x00E8)) << QString(40, QChar(0x20AC)) << "" << "fine";
+  const QString insert = "INSERT INTO T (ID, S, U) VALUES (?, ?, ?)";
+  for (int k = 0; k < texts.size(); ++k) {
+    // The second text the reverse of the list: each bind replaces a text
+    // of another length.
+    const QString& s = texts[k];
+    const QString& u = texts[texts.size() - 1 - k];
+    Prepared write(db, insert);
+    if (k % 2 == 0) {
+      ASSERT_TRUE(write.Execute({k, s, u})) << write.Error().toStdString();
+    } else {
+      write.Add(qint64(k)).Add(s).Add(u);
+      ASSERT_TRUE(write.Run()) << write.Error().toStdString();
+    }
+  }
+  for (int k = 0; k < texts.size(); ++k) {
+    Prepared read(db, "SELECT S, U FROM T WHERE ID = ?");
+    ASSERT_TRUE(read.Query({k}));
+    ASSERT_TRUE(read.Row());
+    EXPECT_EQ(read.Text(0), texts[k]) << k;
+    EXPECT_EQ(read.Text(1), texts[texts.size() - 1 - k]) << k;
+  }
+  // A bound text that a walk compares on every step.
+  Prepared walk(db, "SELECT S FROM T WHERE S > ? ORDER BY S");
+  ASSERT_TRUE(walk.Query({QString(20, 'u')}));
+  QStringList after;
+  for (; walk.Row(); walk.Next()) after << walk.Text(0);
+  QStringList expected;
+  for (const QString& t : texts)
+    if (t > QString(20, 'u')) expected << t;
+  std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+  EXPECT_EQ(after, expected);
 }
 
 }  // namespace
