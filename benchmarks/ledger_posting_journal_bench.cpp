@@ -12,8 +12,10 @@
 //
 // Counters (bench_goal.h): project, baseline and ratio. BM_WriterAgainstRaw:
 // writer / raw entries per second. BM_LargeCompany: the writer's ms on a
-// company holding 200,000 lines already over its ms on the empty one, and
-// raw_ratio, the same of the raw statements: in batches of 500 both grow,
+// company holding 200,000 lines already over its ms on the empty one, both
+// through a connection with the program's company page cache
+// (kCompanyPageCacheMb), and raw_ratio, the same of the raw statements
+// (SQLite's own cache): in batches of 500 both grow,
 // since the lines' account and date indexes of MOVCON spread each batch
 // over pages of the whole table. BM_LargeCompanyPageCache: the same growth
 // with a page cache of 2, 16 or 64 MB. Both also count the pages the
@@ -219,8 +221,9 @@ void BM_WriterAgainstRaw(benchmark::State& state) {
 }
 BENCHMARK(BM_WriterAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// The writer on the empty company and on the one holding 200,000 lines;
-// the raw statements on the same two, for reference (raw_ratio).
+// The writer on the empty company and on the one holding 200,000 lines,
+// with the page cache the program gives a company's connection; the raw
+// statements on the same two, for reference (raw_ratio).
 void BM_LargeCompany(benchmark::State& state) {
   Fixture& f = F();
   if (!f.error.isEmpty()) {
@@ -232,12 +235,12 @@ void BM_LargeCompany(benchmark::State& state) {
   for (auto _ : state) {
     const QString emptyCopy = f.Copy(f.empty), largeCopy = f.Copy(f.large);
     auto t0 = Clock::now();
-    const bool emptyOk = PostThroughWriter(emptyCopy, f.entries, perTransaction);
+    const bool emptyOk = PostThroughWriter(emptyCopy, f.entries, perTransaction, kCompanyPageCacheMb);
     emptyMs += Ms(Clock::now() - t0);
     const int batches = (kEntries + perTransaction - 1) / perTransaction;
     CountPages(state, "empty", batches);
     auto t1 = Clock::now();
-    const bool largeOk = PostThroughWriter(largeCopy, f.entries, perTransaction);
+    const bool largeOk = PostThroughWriter(largeCopy, f.entries, perTransaction, kCompanyPageCacheMb);
     largeMs += Ms(Clock::now() - t1);
     CountPages(state, "large", batches);
     if (!emptyOk || !largeOk) {

@@ -15,8 +15,10 @@
 // Counters: writer_ops_s and raw_ops_s (documents and payments per
 // second) and their ratio; BM_LargeCompany: empty_ms and large_ms (the
 // writers on the empty company and on one already holding 50,000
-// documents with their items) and their ratio, raw_ratio the same for the
-// raw statements: in batches of 500 both grow, the raw statements more,
+// documents with their items, both through a connection with the
+// program's company page cache, kCompanyPageCacheMb) and their ratio,
+// raw_ratio the same for the raw statements (SQLite's own cache): in
+// batches of 500 both grow, the raw statements more,
 // since the indexes of MOVCON, MOVIVA, NEWSCAD and NEWPART spread each
 // batch over pages of the whole tables. BM_LargeCompany also counts the
 // pages the writers' connection wrote and read per batch on each company
@@ -38,6 +40,7 @@
 #include "data/generator_ids.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
+#include "data/page_cache.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
@@ -148,8 +151,9 @@ struct PageCounts {
 
 class WriterPoster {
  public:
-  explicit WriterPoster(const QString& path) {
-    ok_ = db_.Open(path);
+  // cacheMb: the connection's page cache in MB, 0 for SQLite's own (2 MB).
+  explicit WriterPoster(const QString& path, int cacheMb = 0) {
+    ok_ = db_.Open(path) && (cacheMb == 0 || SetPageCache(db_, cacheMb));
     TRecParacon paracon;
     ok_ = ok_ && ReadParacon(db_, "01", &paracon);
     test::ApplyVatParameters(paracon);
@@ -574,8 +578,9 @@ void Skip(benchmark::State& state, const QString& why) {
 // The last PostThroughWriters' pages.
 PageCounts lastPages;
 
-bool PostThroughWriters(const QString& path, const std::vector<Purchase>& purchases, int perTransaction) {
-  WriterPoster writer(path);
+bool PostThroughWriters(const QString& path, const std::vector<Purchase>& purchases, int perTransaction,
+                        int cacheMb = 0) {
+  WriterPoster writer(path, cacheMb);
   if (!writer.Ok() || !writer.PostAll(purchases, perTransaction)) return false;
   lastPages = writer.Pages();
   return true;
@@ -636,7 +641,8 @@ void BM_WritersAgainstRaw(benchmark::State& state) {
 BENCHMARK(BM_WritersAgainstRaw)->Arg(1)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The writers on the empty company and on the one holding 50,000
-// documents; the raw statements on the same two, for reference.
+// documents, with the page cache the program gives a company's connection;
+// the raw statements on the same two, for reference.
 void BM_LargeCompany(benchmark::State& state) {
   Fixture& f = F();
   if (!f.error.isEmpty()) {
@@ -649,11 +655,11 @@ void BM_LargeCompany(benchmark::State& state) {
     const QString emptyCopy = f.Copy(f.empty), largeCopy = f.Copy(f.large);
     const int batches = int((2 * f.purchases.size() + perTransaction - 1) / perTransaction);
     auto t0 = Clock::now();
-    const bool emptyOk = PostThroughWriters(emptyCopy, f.purchases, perTransaction);
+    const bool emptyOk = PostThroughWriters(emptyCopy, f.purchases, perTransaction, kCompanyPageCacheMb);
     emptyMs += Ms(Clock::now() - t0);
     CountPages(state, "empty", batches);
     auto t1 = Clock::now();
-    const bool largeOk = PostThroughWriters(largeCopy, f.purchases, perTransaction);
+    const bool largeOk = PostThroughWriters(largeCopy, f.purchases, perTransaction, kCompanyPageCacheMb);
     largeMs += Ms(Clock::now() - t1);
     CountPages(state, "large", batches);
     if (!emptyOk || !largeOk) {

@@ -115,6 +115,49 @@ bool Prepared::Execute(const QVariantList& values) {
   return true;
 }
 
+// A borrowed statement is reset (the last borrower's scope ended), so
+// binding may start at once.
+Prepared& Prepared::Add(qint64 value) {
+  if (statement_ && !statement_->BindInt64(added_, value)) addFailed_ = true;
+  ++added_;
+  return *this;
+}
+
+Prepared& Prepared::Add(double value) {
+  if (statement_ && !statement_->BindDouble(added_, value)) addFailed_ = true;
+  ++added_;
+  return *this;
+}
+
+Prepared& Prepared::Add(const QString& value) {
+  if (statement_ && !statement_->BindText(added_, value)) addFailed_ = true;
+  ++added_;
+  return *this;
+}
+
+bool Prepared::Run() {
+  row_ = false;
+  const int added = added_;
+  const bool failed = addFailed_;
+  added_ = 0;
+  addFailed_ = false;
+  if (!statement_) return false;
+  bool ok = false;
+  if (failed)
+    error_ = statement_->LastError();
+  else if (added != statement_->ParameterCount())
+    error_ = QStringLiteral("Parametri: %1 attesi, %2 forniti").arg(statement_->ParameterCount()).arg(added);
+  else {
+    while (statement_->Step()) {
+    }
+    ok = !statement_->HasError();
+    if (!ok) error_ = statement_->LastError();
+  }
+  // Reset either way, so the next values bind at once.
+  statement_->Reset();
+  return ok;
+}
+
 bool Prepared::Query(const QVariantList& values) {
   row_ = false;
   if (!statement_) return false;

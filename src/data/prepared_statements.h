@@ -32,6 +32,18 @@ class Prepared {
 
   // Binds and runs a statement that returns no row.
   bool Execute(const QVariantList& values);
+  // The same with values bound one by one, in placeholder order, as
+  // Execute binds them (a text stays a text, an integer an integer): the
+  // statements run for every line skip building a list of variants. Run
+  // fails when the values bound are not as many as the placeholders.
+  //
+  //   Prepared upsert(db, sql);
+  //   upsert.Add(account).Add(qint64(kind)).Add(amount);
+  //   if (!upsert.Run()) return Failure(upsert.Error());
+  Prepared& Add(qint64 value);
+  Prepared& Add(double value);
+  Prepared& Add(const QString& value);
+  bool Run();
   // Binds and steps to the first row; Row() tells whether there is one.
   bool Query(const QVariantList& values);
   bool Row() const { return row_; }
@@ -56,6 +68,8 @@ class Prepared {
   bool* inUse_ = nullptr;  // the cache's mark of the borrowed statement
   QString error_;
   bool row_ = false;
+  int added_ = 0;        // values bound by Add since the last Run
+  bool addFailed_ = false;
 };
 
 // Drops the statements kept for the connection (a schema change made

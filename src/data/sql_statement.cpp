@@ -165,13 +165,64 @@ bool SqlStatement::Bind(const QVariantList& values) {
   return true;
 }
 
+// Binds a text from the parameter's own buffer, without a copy by SQLite
+// (SQLITE_STATIC): a copy would cost an allocation and a free on every bind
+// of every row written. The buffer keeps its place and its text until the
+// same parameter is bound again or the statement is finalized, as SQLite
+// asks of such a text. Written in the database's encoding, the short ASCII
+// texts that make most of a row character by character; an empty text
+// stays a text, never NULL.
+bool SqlStatement::BindKeptText(int index, const QString& text) {
+  if (texts_.empty()) texts_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
+  if (index < 0 || size_t(index) >= texts_.size()) return false;
+  std::string& kept = texts_[size_t(index)];
+  const qsizetype n = text.size();
+  kept.resize(size_t(n));
+  const QChar* from = text.constData();
+  qsizetype i = 0;
+  for (; i < n && from[i].unicode() < 0x80; ++i) kept[size_t(i)] = char(from[i].unicode());
+  if (i < n) {
+    const QByteArray utf8 = text.toUtf8();
+    kept.assign(utf8.constData(), size_t(utf8.size()));
+  }
+  return sqlite3_bind_text(stmt_, index + 1, kept.c_str(), int(kept.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
 bool SqlStatement::BindValue(int index, const QVariant& value) {
   if (!stmt_) return false;
-  if (!BindSqlValue(stmt_, index + 1, value)) {
+  bool bound = false;
+  if (value.isValid() && !value.isNull() && value.typeId() == QMetaType::QString)
+    bound = BindKeptText(index, *static_cast<const QString*>(value.constData()));
+  else if (value.isValid() && !value.isNull() && value.typeId() == QMetaType::QDate && value.toDate().isValid())
+    bound = BindKeptText(index, SqlDate(value.toDate()));
+  else
+    bound = BindSqlValue(stmt_, index + 1, value);
+  if (!bound) {
     SetError(SQLITE_RANGE);
     return false;
   }
   return true;
+}
+
+bool SqlStatement::BindInt64(int index, qint64 value) {
+  if (!stmt_) return false;
+  if (sqlite3_bind_int64(stmt_, index + 1, value) == SQLITE_OK) return true;
+  SetError(SQLITE_RANGE);
+  return false;
+}
+
+bool SqlStatement::BindDouble(int index, double value) {
+  if (!stmt_) return false;
+  if (sqlite3_bind_double(stmt_, index + 1, value) == SQLITE_OK) return true;
+  SetError(SQLITE_RANGE);
+  return false;
+}
+
+bool SqlStatement::BindText(int index, const QString& value) {
+  if (!stmt_) return false;
+  if (BindKeptText(index, value)) return true;
+  SetError(SQLITE_RANGE);
+  return false;
 }
 
 bool SqlStatement::Step() {

@@ -4,6 +4,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <string>
+#include <vector>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -29,6 +32,11 @@ class SqlStatement {
   // Resets the statement and binds values to the ? placeholders in order.
   bool Bind(const QVariantList& values);
   bool BindValue(int index, const QVariant& value);  // 0-based
+  // The same values bound as BindValue binds them, without a QVariant:
+  // the statements run for every row bind a dozen values each.
+  bool BindInt64(int index, qint64 value);
+  bool BindDouble(int index, double value);
+  bool BindText(int index, const QString& value);
   // The statement's parameters: how many, and each one's name as written
   // (":NAME"; a plain "?" has an empty name), 0-based.
   int ParameterCount() const;
@@ -62,6 +70,7 @@ class SqlStatement {
   friend class TMAdoConnection;
   void Finalize();
   void SetError(int code);
+  bool BindKeptText(int index, const QString& text);
 
   TMAdoConnection* connection_;
   QString sql_;
@@ -71,6 +80,9 @@ class SqlStatement {
   bool done_ = false;
   bool interrupted_ = false;
   bool started_ = false;
+  // Each parameter's last text, in the database's encoding: SQLite reads a
+  // bound text from here (see BindKeptText). Sized once, so no buffer moves.
+  std::vector<std::string> texts_;
 };
 
 // Binds one value as the layer stores it: dates as ISO text, Booleans as the

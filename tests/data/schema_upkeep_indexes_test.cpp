@@ -163,21 +163,25 @@ QString VatIndexPlan(TMAdoConnection& db, const QString& sql) {
   return steps.join("; ");
 }
 
-// A current company indexes its VAT documents and lines only where a
-// statement seeks: each further index is one more page written for every
-// document posted. The program's searches on them still seek, and a copy
-// made before, with the indexes again, loses them at its opening.
-TEST(RepeatedIndexes, VatDocumentsAreIndexedWhereAStatementSeeks) {
+// A current company indexes its journal lines, VAT documents and VAT lines
+// only where a statement seeks: each further index is one more page
+// written for every document posted. The program's searches on them still
+// seek, and a copy made before, with the indexes again, loses them at its
+// opening.
+TEST(RepeatedIndexes, PostedTablesAreIndexedWhereAStatementSeeks) {
   test::InstallationFixture inst;
   ASSERT_TRUE(inst.Ok()) << inst.Error().toStdString();
   TMAdoConnection company;
   ASSERT_TRUE(company.Open(inst.AddCompany("0001", "ROSSI SRL")));
   ASSERT_TRUE(EnsureCompanyIndexes(company));
-  const QStringList documents = IndexColumns(company, "MOVIVA"), lines = IndexColumns(company, "RIGIVA");
+  const QStringList documents = IndexColumns(company, "MOVIVA"), lines = IndexColumns(company, "RIGIVA"),
+                    journal = IndexColumns(company, "MOVCON");
   for (const char* gone : {"(NRDOC)", "(SERIE)", "(CODCLI)", "(CODFOR)", "(CODANA)", "(TIPOREG)"})
     EXPECT_FALSE(documents.join(' ').contains(gone)) << gone << ": " << documents.join(' ').toStdString();
-  for (const char* gone : {"(IDDOC)", "(CODATT)"})
+  for (const char* gone : {"(IDDOC)", "(CODATT)", "(MESE)", "(TVENT)"})
     EXPECT_FALSE(lines.join(' ').contains(gone)) << gone << ": " << lines.join(' ').toStdString();
+  for (const char* gone : {"(IDDOC)", "(ANNO)", "(MESE)"})
+    EXPECT_FALSE(journal.join(' ').contains(gone)) << gone << ": " << journal.join(' ').toStdString();
   const struct {
     const char* sql;
     const char* index;
@@ -197,6 +201,22 @@ TEST(RepeatedIndexes, VatDocumentsAreIndexedWhereAStatementSeeks) {
       {"SELECT ANNO, MESE FROM RIGIVA WHERE IDDOC = ? AND IDRIG = 1", "sqlite_autoindex_RIGIVA"},
       {"SELECT IMP FROM RIGIVA WHERE IDDOC = ?", "sqlite_autoindex_RIGIVA"},
       {"SELECT sum(IVA) FROM RIGIVA WHERE CODATT = ? AND ANNO = ? AND MESE = ?", "RIGIVA_PERIODO"},
+      // a settlement's ventilated purchases of a period
+      {"SELECT RIGIVA.CODIVA, sum(RIGIVA.IMPDET) FROM RIGIVA WHERE RIGIVA.ANNO=? AND RIGIVA.CODATT=? AND "
+       "RIGIVA.MESE>=? AND RIGIVA.MESE<=? AND RIGIVA.TIPOREG IN ('1','5','7','9') AND RIGIVA.TVENT='S' "
+       "GROUP BY RIGIVA.CODIVA",
+       "RIGIVA_PERIODO"},
+      {"SELECT RIGIVA.MESE, Sum(RIGIVA.IMPDET) FROM RIGIVA LEFT JOIN CODIVA ON RIGIVA.CODIVA = CODIVA.COD WHERE "
+       "RIGIVA.ANNO=? AND CODIVA.TIVA=8 AND RIGIVA.TIPOREG IN ('1') GROUP BY RIGIVA.MESE",
+       "RIGIVA_ANNO"},
+      // a journal entry's lines, read again, checked and removed
+      {"SELECT IDRIG, KEYCONTO, DARE, AVERE FROM MOVCON WHERE IDDOC = ? ORDER BY IDRIG", "sqlite_autoindex_MOVCON"},
+      {"SELECT KEYCONTO, DARE, AVERE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO <> ? ORDER BY IDRIG",
+       "sqlite_autoindex_MOVCON"},
+      {"DELETE FROM MOVCON WHERE IDDOC IN (SELECT IDDOC FROM GIOCON WHERE IDWIZAR = ?)", "sqlite_autoindex_MOVCON"},
+      {"SELECT count(*) FROM GIOCON g WHERE g.IDWIZAR = ? AND (SELECT abs(sum(m.DARE) - sum(m.AVERE)) FROM MOVCON m "
+       "WHERE m.IDDOC = g.IDDOC) > 0.001",
+       "sqlite_autoindex_MOVCON"},
   };
   for (const auto& search : searches) {
     const QString plan = VatIndexPlan(company, search.sql);
@@ -204,11 +224,14 @@ TEST(RepeatedIndexes, VatDocumentsAreIndexedWhereAStatementSeeks) {
   }
   for (const char* sql : {"CREATE INDEX MOVIVA_NRDOC ON MOVIVA (NRDOC)", "CREATE INDEX MOVIVA_CODANA ON MOVIVA (CODANA)",
                           "CREATE INDEX MOVIVA_TIPOREG ON MOVIVA (TIPOREG)", "CREATE INDEX RIGIVA_IDDOC ON RIGIVA (IDDOC)",
-                          "CREATE INDEX RIGIVA_CODATT ON RIGIVA (CODATT)"})
+                          "CREATE INDEX RIGIVA_CODATT ON RIGIVA (CODATT)", "CREATE INDEX RIGIVA_MESE ON RIGIVA (MESE)",
+                          "CREATE INDEX RIGIVA_TVENT ON RIGIVA (TVENT)", "CREATE INDEX MOVCON_IDDOC ON MOVCON (IDDOC)",
+                          "CREATE INDEX MOVCON_ANNO ON MOVCON (ANNO)", "CREATE INDEX MOVCON_MESE ON MOVCON (MESE)"})
     ASSERT_TRUE(company.Execute(sql)) << sql;
   ASSERT_TRUE(EnsureCompanyIndexes(company));
   EXPECT_EQ(IndexColumns(company, "MOVIVA"), documents);
   EXPECT_EQ(IndexColumns(company, "RIGIVA"), lines);
+  EXPECT_EQ(IndexColumns(company, "MOVCON"), journal);
 }
 
 // The indexes whose columns lead the longer one go, whatever their order of

@@ -57,10 +57,16 @@ bool DropSurplusCompanyIndexes(TMAdoConnection& company) {
   // register-and-date index, the activity alone the period index, the
   // document alone the lines' key; no statement seeks a document by its
   // number, series, customer, supplier or account (the duplicate check
-  // seeks the document date, and the rest reads the document after).
+  // seeks the document date, and the rest reads the document after). The
+  // journal lines: the document alone leads their key; no statement seeks
+  // them by year or month alone (a year's lines are read by date), nor the
+  // VAT lines by month alone or by their ventilation kind.
   return DropRepeatedIndexes(company, QStringLiteral("MOVCON")) &&
          DropRepeatedIndexes(company, QStringLiteral("MOVIVA")) &&
          DropIndexesLeading(company, QStringLiteral("MOVCON"), QStringLiteral("MOVCON_CONTODATA")) &&
+         DropIndexesLeadingTheKey(company, QStringLiteral("MOVCON")) &&
+         DropIndexesOn(company, QStringLiteral("MOVCON"), {{"ANNO"}, {"MESE"}}) &&
+         DropIndexesOn(company, QStringLiteral("RIGIVA"), {{"MESE"}, {"TVENT"}}) &&
          DropIndexesLeading(company, QStringLiteral("MOVIVA"), QStringLiteral("MOVIVA_REGISTRODATREG")) &&
          DropIndexesLeading(company, QStringLiteral("RIGIVA"), QStringLiteral("RIGIVA_PERIODO")) &&
          DropIndexesLeadingTheKey(company, QStringLiteral("RIGIVA")) &&

@@ -45,9 +45,11 @@ bool EnsureCompanyIndexes(TMAdoConnection& company);
 // of MOVCON and MOVIVA; MOVCON's index on the account alone once the
 // account-and-date index (CONTODATA) serves its searches; MOVIVA's on the
 // register kind alone (REGISTRODATREG leads with it), RIGIVA's on the
-// activity alone (PERIODO) and on the document alone (the key); MOVIVA's
-// on the number, series, customer, supplier and account, on which no
-// statement seeks. Each of them is one more index page written for every
+// activity alone (PERIODO) and on the document alone (the key), as
+// MOVCON's on the document alone; MOVIVA's on the number, series,
+// customer, supplier and account, MOVCON's on the year and on the month,
+// RIGIVA's on the month and on the ventilation kind, on which no statement
+// seeks. Each of them is one more index page written for every
 // document posted, at a random place for most. False on a database error.
 bool DropSurplusCompanyIndexes(TMAdoConnection& company);
 

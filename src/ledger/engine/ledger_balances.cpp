@@ -18,7 +18,7 @@ struct Amounts {
   Currency di, ai;  // opening columns
 };
 
-// The columns one update changes, in table order (the order of Values()
+// The columns one update changes, in table order (the order of AddValues()
 // and of the placeholders of SqlFor).
 QStringList ChangedColumns(int month) {
   const QString mm = TwoDigits(month);
@@ -26,9 +26,9 @@ QStringList ChangedColumns(int month) {
           "D" + mm,  "A" + mm,   "DPROG" + mm, "APROG" + mm};
 }
 
-QVariantList Values(const Amounts& x) {
-  auto v = [](Currency c) { return c.ToDouble(); };
-  return {v(x.di), v(x.ai), v(x.df), v(x.af), v(x.d), v(x.a), v(x.df), v(x.af), v(x.d), v(x.a)};
+// Binds the changed columns' amounts in table order.
+void AddValues(Prepared& statement, const Amounts& x) {
+  for (Currency c : {x.di, x.ai, x.df, x.af, x.d, x.a, x.df, x.af, x.d, x.a}) statement.Add(c.ToDouble());
 }
 
 // The statement texts of one (table, month), built once.
@@ -76,16 +76,21 @@ Outcome MoveAccount(CompanyContext& company, const QString& account, int kind, c
                     int month, const Amounts& x, int sign) {
   TMAdoConnection& db = company.Connection();
   // The amounts as they are: the upsert adds them, the update subtracts them.
-  const QVariantList amounts = Values(x);
   for (bool withCentre : {false, true}) {
     const BalanceSql& sql = SqlFor(withCentre, month);
-    QVariantList keys = withCentre ? QVariantList{centre, account} : QVariantList{account};
     if (sign > 0) {
       Prepared upsert(db, sql.upsert);
-      if (!upsert.Execute(keys + QVariantList{kind} + amounts)) return Outcome::Failure(upsert.Error());
+      if (withCentre) upsert.Add(centre);
+      upsert.Add(account).Add(qint64(kind));
+      AddValues(upsert, x);
+      if (!upsert.Run()) return Outcome::Failure(upsert.Error());
     } else {
       Prepared update(db, sql.update);
-      if (!update.Execute(QVariantList{kind} + amounts + keys)) return Outcome::Failure(update.Error());
+      update.Add(qint64(kind));
+      AddValues(update, x);
+      if (withCentre) update.Add(centre);
+      update.Add(account);
+      if (!update.Run()) return Outcome::Failure(update.Error());
     }
   }
   return Outcome::Success();
