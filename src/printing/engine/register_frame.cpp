@@ -48,30 +48,42 @@ bool NumberCell(const QVariant& value, Currency* amount) {
   }
 }
 
-// A number text already as the column prints it ("-1234,56": no sign but a
-// minus on a figure that is not zero, no leading zero, no grouping, exactly
-// the column's decimals after a comma) prints as it is: the books hand most
-// amounts over formatted, and reading each back to write it again cost as
-// much as formatting it.
-bool PrintedAsColumn(const QString& text, int decimals) {
+// A number text in the plain form the books hand amounts over in ("-1234,5":
+// a minus, figures, a decimal comma and up to four decimals) is read here,
+// as the Italian text rule would read it but without its general search;
+// *asPrinted when it is already as the column prints it (no leading zero,
+// exactly the column's decimals, no minus on zero), which is most of a
+// book's amounts: reading each back to write it again cost as much as
+// formatting it. False for any other text.
+bool ReadPlainAmount(const QString& text, int decimals, Currency* amount, bool* asPrinted) {
   const qsizetype size = text.size();
   qsizetype at = 0;
-  if (size > 0 && text[0] == QLatin1Char('-')) ++at;
+  const bool negative = size > 0 && text[0] == QLatin1Char('-');
+  if (negative) ++at;
   const qsizetype wholeStart = at;
-  bool nonZero = false;
-  while (at < size && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9')) nonZero |= text[at++] != QLatin1Char('0');
+  qint64 units = 0;
+  while (at < size && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'))
+    units = units * 10 + (text[at++].unicode() - '0');
   const qsizetype whole = at - wholeStart;
   // Fourteen figures stay far from the largest amount.
-  if (whole == 0 || whole > 14 || (whole > 1 && text[wholeStart] == QLatin1Char('0'))) return false;
-  if (decimals > 0) {
-    if (at >= size || text[at] != QLatin1Char(',')) return false;
+  if (whole == 0 || whole > 14) return false;
+  qint64 fraction = 0;
+  int fractionDigits = 0;
+  const bool comma = at < size && text[at] == QLatin1Char(',');
+  if (comma) {
     ++at;
-    for (int d = 0; d < decimals; ++d, ++at) {
-      if (at >= size || text[at] < QLatin1Char('0') || text[at] > QLatin1Char('9')) return false;
-      nonZero |= text[at] != QLatin1Char('0');
+    for (; at < size && fractionDigits < 4 && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'); ++at) {
+      fraction = fraction * 10 + (text[at].unicode() - '0');
+      ++fractionDigits;
     }
   }
-  return at == size && (wholeStart == 0 || nonZero);
+  if (at != size) return false;
+  for (int d = fractionDigits; d < 4; ++d) fraction *= 10;
+  const qint64 raw = units * 10000 + fraction;
+  *amount = Currency::FromRaw(negative ? -raw : raw);
+  *asPrinted = !(whole > 1 && text[wholeStart] == QLatin1Char('0')) && fractionDigits == decimals &&
+               comma == (decimals > 0) && !(negative && raw == 0);
+  return true;
 }
 
 }  // namespace
@@ -123,12 +135,14 @@ QString FormatRegisterCell(const TRegisterColumn& column, const QVariant& value,
     case 2:
     case 3: {
       const int decimals = std::min(column.Decimals, 4);
+      Currency amount;
+      bool plain = false, asPrinted = false;
       if (value.typeId() == QMetaType::QString) {
         const QString& text = *static_cast<const QString*>(value.constData());
-        if (PrintedAsColumn(text, decimals)) return text;
+        plain = ReadPlainAmount(text, decimals, &amount, &asPrinted);
+        if (asPrinted) return text;
       }
-      Currency amount;
-      if (!NumberCell(value, &amount)) {
+      if (!plain && !NumberCell(value, &amount)) {
         const QString text = value.toString().trimmed();
         if (column.Kind == 2 && text.isEmpty()) return QString();
         bool ok = false;
@@ -505,6 +519,12 @@ TRegisterPageRenderer::TRegisterPageRenderer(const TWinPRNREG& frame, const TReg
       titles_(TitlesLine(frame.Columns())) {}
 
 TReportPage TRegisterPageRenderer::Render(const TRegisterPage& p) const {
+  TReportPage page;
+  RenderInto(p, &page);
+  return page;
+}
+
+void TRegisterPageRenderer::RenderInto(const TRegisterPage& p, TReportPage* into) const {
   const TWinPRNREG& frame = frame_;
   const TRegisterPageLayout& layout = layout_;
   const double d = charWidth_;
@@ -513,8 +533,9 @@ TReportPage TRegisterPageRenderer::Render(const TRegisterPage& p) const {
   const TReportFont& head = layout.headFont;
   const TReportFont& lineFont = layout.lineFont;
   const auto& columns = frame.Columns();
-  TReportPage page;
+  TReportPage& page = *into;
   page.size = layout.paper.size;
+  page.items.clear();  // keeps the room
   page.items.reserve(qsizetype(16 + p.lines.size() * columns.size()));
   const double h = 16;
   AddRule(page, left, top + 32 + 8, width);
@@ -557,7 +578,6 @@ TReportPage TRegisterPageRenderer::Render(const TRegisterPage& p) const {
     }
     y += layout.lineHeight;
   }
-  return page;
 }
 
 void RenderRegisterPages(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,
@@ -581,7 +601,10 @@ Outcome LayOutRegisterBook(const TBookOutput& output, const TRegisterBookPrepare
   if (stream) {
     renderer.emplace(*frame, layout, output.pdf);
     stream->SetTitle(frame->TITREG1);
-    frame->PageLaidOut = [stream, &renderer](const TRegisterPage& page) { return stream->Add(renderer->Render(page)); };
+    frame->PageLaidOut = [stream, &renderer, painted = TReportPage()](const TRegisterPage& page) mutable {
+      renderer->RenderInto(page, &painted);
+      return stream->Add(painted);
+    };
   }
   const Outcome laid = layOut(*frame, rows, &pages->pages);
   if (stream && stream->Failed()) {

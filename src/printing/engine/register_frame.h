@@ -187,6 +187,9 @@ class TRegisterPageRenderer {
  public:
   TRegisterPageRenderer(const TWinPRNREG& frame, const TRegisterPageLayout& layout, bool pdf);
   TReportPage Render(const TRegisterPage& page) const;
+  // Into a page used before: its items' room is kept (a book painted page
+  // by page allocates it once).
+  void RenderInto(const TRegisterPage& page, TReportPage* into) const;
 
  private:
   const TWinPRNREG& frame_;

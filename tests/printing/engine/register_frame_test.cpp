@@ -93,6 +93,14 @@ TEST(RegisterColumns, AnAmountTextPrintsAsTheAmountItReads) {
       {2, "1,2345", "1,2345"},
       {2, "-0,0000", "0,0000"},
       {2, "1,23", "1,2300"},
+      // Four decimals into fewer round half away from zero.
+      {0, "1000,0000", "1000,00"},
+      {0, "0,0050", "0,01"},
+      {0, "-0,0050", "-0,01"},
+      {0, "-0,0049", "0,00"},
+      {0, "12,34567", "0,00"},  // five decimals are not a number the books write
+      {1, "2,5000", "3"},
+      {1, "-2,5000", "-3"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatRegisterCell(columns[c.column], QString::fromLatin1(c.text), false), QString::fromLatin1(c.expected))
