@@ -151,12 +151,84 @@ void RoundedTextFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_text(ctx, begin, int(text + sizeof text - begin), SQLITE_TRANSIENT);
 }
 
+// What ROUNDED_SUM needs to know of the engine: the numbers it reads from
+// "0.0000" and "-0.0000" (a sum that rounds to zero is given as such a
+// text and read back). Present only where ROUNDED_TEXT gives amounts at
+// four decimals as DecimalValue.
+struct RoundedSumEngine {
+  double zero = 0, negativeZero = 0;
+};
+
+// ROUNDED_SUM(x, y, n): the number RoundedSql gives for coalesce(x, 0) + y
+// at n decimals, computed in one call, or NULL to leave it to that
+// expression: the balances add an amount to each of ten columns per row
+// written, and the sum, ROUNDED_TEXT and the cast each cost a step of the
+// statement. Only numbers are added here, as SQLite adds them (two
+// integers as an integer, else as doubles); texts, an integer overflow, n
+// other than four and any value ROUNDED_TEXT leaves to round go back.
+void RoundedSumFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* engine = static_cast<const RoundedSumEngine*>(sqlite3_user_data(ctx));
+  if (!engine || sqlite3_value_type(argv[2]) != SQLITE_INTEGER || sqlite3_value_int(argv[2]) != kAmountDecimals)
+    return;
+  const int xType = sqlite3_value_type(argv[0]), yType = sqlite3_value_type(argv[1]);
+  const bool xNumber = xType == SQLITE_INTEGER || xType == SQLITE_FLOAT || xType == SQLITE_NULL;
+  if (!xNumber || (yType != SQLITE_INTEGER && yType != SQLITE_FLOAT)) return;
+  double sum = 0;
+  if (xType != SQLITE_FLOAT && yType == SQLITE_INTEGER) {
+    long long whole = 0;
+    if (__builtin_add_overflow(xType == SQLITE_NULL ? 0LL : (long long)sqlite3_value_int64(argv[0]),
+                               (long long)sqlite3_value_int64(argv[1]), &whole))
+      return;
+    sum = double(whole);
+  } else {
+    sum = (xType == SQLITE_NULL ? 0.0 : sqlite3_value_double(argv[0])) + sqlite3_value_double(argv[1]);
+  }
+  const double magnitude = std::fabs(sum);
+  if (!(magnitude < 1e8)) return;
+  const double scaled = magnitude * kDecimalScales[kAmountDecimals];
+  const double units = std::nearbyint(scaled);
+  if (!(std::fabs(scaled - units) < 0.4)) return;
+  const auto whole = static_cast<long long>(units);
+  if (whole == 0) {
+    sqlite3_result_double(ctx, sum < 0.0 ? engine->negativeZero : engine->zero);
+    return;
+  }
+  sqlite3_result_double(ctx, DecimalValue(sum < 0.0 ? -whole : whole, kAmountDecimals));
+}
+
+// The numbers this engine reads from the texts of a rounded zero; false
+// when they cannot be read.
+bool ReadRoundedZeros(sqlite3* db, RoundedSumEngine* engine) {
+  sqlite3_stmt* cast = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT CAST(?1 AS REAL), CAST(?2 AS REAL)", -1, &cast, nullptr) != SQLITE_OK)
+    return false;
+  char positive[32], negative[32];
+  char* p = WriteDecimal(positive + sizeof positive, 0, kAmountDecimals, false);
+  char* n = WriteDecimal(negative + sizeof negative, 0, kAmountDecimals, true);
+  sqlite3_bind_text(cast, 1, p, int(positive + sizeof positive - p), SQLITE_TRANSIENT);
+  sqlite3_bind_text(cast, 2, n, int(negative + sizeof negative - n), SQLITE_TRANSIENT);
+  const bool read = sqlite3_step(cast) == SQLITE_ROW && sqlite3_column_type(cast, 0) == SQLITE_FLOAT &&
+                    sqlite3_column_type(cast, 1) == SQLITE_FLOAT;
+  if (read) {
+    engine->zero = sqlite3_column_double(cast, 0);
+    engine->negativeZero = sqlite3_column_double(cast, 1);
+  }
+  sqlite3_finalize(cast);
+  return read;
+}
+
 void IifFn(sqlite3_context* c, int, sqlite3_value** v) {
   bool cond = sqlite3_value_type(v[0]) != SQLITE_NULL && sqlite3_value_double(v[0]) != 0.0;
   sqlite3_result_value(c, cond ? v[1] : v[2]);
 }
 
 }  // namespace
+
+QString RoundedSumSql(const QString& column, const QString& addend, int decimals) {
+  return QStringLiteral("coalesce(ROUNDED_SUM(%1, %2, %3), %4)")
+      .arg(column, addend, QString::number(decimals),
+           RoundedSql(QStringLiteral("coalesce(%1, 0) + %2").arg(column, addend), decimals));
+}
 
 QString RoundedSql(const QString& expression, int decimals) {
   return QStringLiteral("CAST(coalesce(ROUNDED_TEXT(%1, %2), round(%1, %2)) AS REAL)")
@@ -182,6 +254,13 @@ bool RegisterSqlFunctions(sqlite3* db) {
   static const bool readsDecimalValues = ReadsAmountsAsDecimalValue(db);
   if (sqlite3_create_function_v2(db, "ROUNDED_TEXT", 2, flags, readsDecimalValues ? db : nullptr, RoundedTextFn, nullptr, nullptr,
                                  nullptr) != SQLITE_OK)
+    return false;
+  static const RoundedSumEngine* const sumEngine = [db]() -> const RoundedSumEngine* {
+    static RoundedSumEngine engine;
+    return readsDecimalValues && ReadRoundedZeros(db, &engine) ? &engine : nullptr;
+  }();
+  if (sqlite3_create_function_v2(db, "ROUNDED_SUM", 3, flags, const_cast<RoundedSumEngine*>(sumEngine), RoundedSumFn,
+                                 nullptr, nullptr, nullptr) != SQLITE_OK)
     return false;
   // iif is built in from SQLite 3.32 on.
   if (sqlite3_libversion_number() < 3032000 &&

@@ -7,7 +7,8 @@ namespace crv {
 
 // Registers the Jet functions the program's SQL uses on one database handle:
 // YEAR, MONTH, DAY (of ISO date text), INT (floor), FIX (truncation), and
-// IIF when the engine lacks its own, and ROUNDED_TEXT (see RoundedSql).
+// IIF when the engine lacks its own, ROUNDED_TEXT (see RoundedSql) and
+// ROUNDED_SUM (see RoundedSumSql).
 // Returns false when a registration fails.
 bool RegisterSqlFunctions(sqlite3* db);
 
@@ -19,5 +20,11 @@ bool RegisterSqlFunctions(sqlite3* db);
 // such texts so, given as that number directly; any other goes to round.
 // The expression appears twice: keep it free of side effects.
 QString RoundedSql(const QString& expression, int decimals);
+
+// SQL for RoundedSql(coalesce(column, 0) + addend, decimals) with the very
+// same value, computed in one function call where it can be (amounts at
+// four decimals, the balances' columns), else by that expression. The
+// operands appear twice: keep them free of side effects.
+QString RoundedSumSql(const QString& column, const QString& addend, int decimals);
 
 }  // namespace crv

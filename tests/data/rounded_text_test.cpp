@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "data/ado_connection.h"
@@ -124,6 +125,132 @@ TEST_F(RoundedTextTest, SumsOfAmountsAndArbitraryValuesRoundAsRoundDoes) {
 
 TEST_F(RoundedTextTest, BlankGivesBlank) {
   EXPECT_FALSE(db.SelectValue("SELECT " + RoundedSql("NULL", 4)).isValid());
+}
+
+// RoundedSumSql must give what RoundedSql gives for coalesce(x, 0) + y, to
+// the last bit and of the same type, whatever x and y hold: the balances
+// store one where they stored the other.
+class RoundedSumTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(db.Open(dir.filePath("sums.sqlite"), true)) << db.LastError().toStdString();
+    for (int decimals : {-1, 0, 2, 4}) {
+      const QByteArray sql = QStringLiteral("SELECT %1, %2, typeof(%1), typeof(%2)")
+                                 .arg(RoundedSumSql("?1", "?2", decimals),
+                                      RoundedSql("coalesce(?1, 0) + ?2", decimals))
+                                 .toUtf8();
+      sqlite3_stmt* s = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &s, nullptr), SQLITE_OK)
+          << sqlite3_errmsg(db.Handle());
+      both[decimals] = s;
+    }
+  }
+  void TearDown() override {
+    for (auto& [decimals, s] : both) sqlite3_finalize(s);
+  }
+  // A value bound as SQLite would hold it: NULL, an integer, a double or a text.
+  struct Operand {
+    int type = SQLITE_NULL;
+    double real = 0;
+    long long whole = 0;
+    const char* text = "";
+  };
+  static void BindOperand(sqlite3_stmt* s, int index, const Operand& v) {
+    if (v.type == SQLITE_INTEGER) sqlite3_bind_int64(s, index, v.whole);
+    else if (v.type == SQLITE_FLOAT) sqlite3_bind_double(s, index, v.real);
+    else if (v.type == SQLITE_TEXT) sqlite3_bind_text(s, index, v.text, -1, SQLITE_TRANSIENT);
+    else sqlite3_bind_null(s, index);
+  }
+  // Empty when both give the same bits and type.
+  std::string SumMismatch(const Operand& x, const Operand& y, int decimals) {
+    sqlite3_stmt* s = both[decimals];
+    BindOperand(s, 1, x);
+    BindOperand(s, 2, y);
+    std::string mismatch;
+    if (sqlite3_step(s) != SQLITE_ROW) {
+      mismatch = std::string("no row: ") + sqlite3_errmsg(db.Handle());
+    } else {
+      const double bySum = sqlite3_column_double(s, 0), byText = sqlite3_column_double(s, 1);
+      const std::string sumType = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+      const std::string textType = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+      if (std::memcmp(&bySum, &byText, sizeof bySum) != 0 || sumType != textType) {
+        char shown[200];
+        std::snprintf(shown, sizeof shown, "x=%.17g/%lld (%d) y=%.17g/%lld (%d) n=%d: sum %.17g (%s), expression %.17g (%s)",
+                      x.real, x.whole, x.type, y.real, y.whole, y.type, decimals, bySum, sumType.c_str(), byText,
+                      textType.c_str());
+        mismatch = shown;
+      }
+    }
+    sqlite3_reset(s);
+    return mismatch;
+  }
+  static Operand Real(double v) { return {SQLITE_FLOAT, v, 0, ""}; }
+  static Operand Whole(long long v) { return {SQLITE_INTEGER, 0, v, ""}; }
+  static Operand Text(const char* v) { return {SQLITE_TEXT, 0, 0, v}; }
+
+  QTemporaryDir dir;
+  TMAdoConnection db;
+  std::map<int, sqlite3_stmt*> both;
+};
+
+TEST_F(RoundedSumTest, AmountsAreSummedByTheFunctionWhereTheEngineReadsThemAsExpected) {
+  // Where ROUNDED_TEXT gives amounts as numbers, so does ROUNDED_SUM, and
+  // the expression is left for the rest.
+  const bool numbers = db.SelectValue("SELECT typeof(ROUNDED_TEXT(1.25, 4))").toString() == "real";
+  EXPECT_EQ(db.SelectValue("SELECT ROUNDED_SUM(1.5, 2.25, 4)").isValid(), numbers);
+  EXPECT_FALSE(db.SelectValue("SELECT ROUNDED_SUM(1.5, 2.25, 2)").isValid());
+  EXPECT_FALSE(db.SelectValue("SELECT ROUNDED_SUM('1.5', 2.25, 4)").isValid());
+}
+
+TEST_F(RoundedSumTest, EveryKindOfOperandSumsAsTheExpressionDoes) {
+  const Operand operands[] = {Operand(),
+                              Real(0.0),
+                              Real(-0.0),
+                              Real(0.1),
+                              Real(-0.00004),
+                              Real(0.00005),
+                              Real(1234.5678),
+                              Real(-1234.5678),
+                              Real(99999999.9999),
+                              Real(0.30000000000000004),
+                              Real(1e300),
+                              Real(std::numeric_limits<double>::infinity()),
+                              Real(-std::numeric_limits<double>::infinity()),
+                              Whole(0),
+                              Whole(-7),
+                              Whole(100000000),
+                              Whole(std::numeric_limits<long long>::max()),
+                              Text("12.5"),
+                              Text("abc"),
+                              Text("")};
+  for (const Operand& x : operands)
+    for (const Operand& y : operands)
+      for (int decimals : {-1, 0, 2, 4}) EXPECT_EQ(SumMismatch(x, y, decimals), "");
+}
+
+// Running balances as the upkeep keeps them: each sum rounded, amounts of
+// up to four decimals added and taken away, zeros among them.
+TEST_F(RoundedSumTest, RunningBalancesSumAsTheExpressionDoes) {
+  std::mt19937_64 random(20261215);
+  int mismatches = 0;
+  double balance = 0;
+  for (int i = 0; i < 200000 && mismatches < 5; ++i) {
+    const long long units = random() % 4 == 0 ? 0 : (long long)(random() % 2000000000ULL) - 1000000000LL;
+    const double amount = double(units) / 10000.0;
+    const std::string mismatch = SumMismatch(Real(balance), Real(amount), 4);
+    if (!mismatch.empty()) {
+      ADD_FAILURE() << mismatch;
+      ++mismatches;
+    }
+    sqlite3_stmt* s = both[4];
+    BindOperand(s, 1, Real(balance));
+    BindOperand(s, 2, Real(amount));
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    balance = sqlite3_column_double(s, 1);
+    sqlite3_reset(s);
+    if (random() % 1000 == 0) balance = 0;
+  }
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST(RepeatedIndexes, PostedTablesAreIndexedWhereAStatementSeeks) {
                     journal = IndexColumns(company, "MOVCON");
   for (const char* gone : {"(NRDOC)", "(SERIE)", "(CODCLI)", "(CODFOR)", "(CODANA)", "(TIPOREG)"})
     EXPECT_FALSE(documents.join(' ').contains(gone)) << gone << ": " << documents.join(' ').toStdString();
-  for (const char* gone : {"(IDDOC)", "(CODATT)", "(MESE)", "(TVENT)"})
+  for (const char* gone : {"(IDDOC)", "(CODATT)", "(MESE)", "(TVENT)", "(TIPOREG)", "(TIPOAUTOFT)"})
     EXPECT_FALSE(lines.join(' ').contains(gone)) << gone << ": " << lines.join(' ').toStdString();
   for (const char* gone : {"(IDDOC)", "(ANNO)", "(MESE)"})
     EXPECT_FALSE(journal.join(' ').contains(gone)) << gone << ": " << journal.join(' ').toStdString();
@@ -206,6 +206,13 @@ TEST(RepeatedIndexes, PostedTablesAreIndexedWhereAStatementSeeks) {
        "RIGIVA.MESE>=? AND RIGIVA.MESE<=? AND RIGIVA.TIPOREG IN ('1','5','7','9') AND RIGIVA.TVENT='S' "
        "GROUP BY RIGIVA.CODIVA",
        "RIGIVA_PERIODO"},
+      // its suspended purchases and its self-invoices
+      {"SELECT RIGIVA.CODIVA, sum(RIGIVA.IVADET) FROM RIGIVA WHERE RIGIVA.ANNO=? AND RIGIVA.CODATT=? AND "
+       "RIGIVA.MESE>=? AND RIGIVA.MESE<=? AND RIGIVA.TIPOREG='D' GROUP BY RIGIVA.CODIVA",
+       "RIGIVA_PERIODO"},
+      {"SELECT RIGIVA.TIPOAUTOFT, sum(RIGIVA.IVADET) FROM RIGIVA WHERE RIGIVA.ANNO=? AND RIGIVA.CODATT=? AND "
+       "RIGIVA.MESE>=? AND RIGIVA.MESE<=? AND RIGIVA.TIPOAUTOFT<>0 GROUP BY RIGIVA.TIPOAUTOFT",
+       "RIGIVA_PERIODO"},
       {"SELECT RIGIVA.MESE, Sum(RIGIVA.IMPDET) FROM RIGIVA LEFT JOIN CODIVA ON RIGIVA.CODIVA = CODIVA.COD WHERE "
        "RIGIVA.ANNO=? AND CODIVA.TIVA=8 AND RIGIVA.TIPOREG IN ('1') GROUP BY RIGIVA.MESE",
        "RIGIVA_ANNO"},
@@ -222,12 +229,14 @@ TEST(RepeatedIndexes, PostedTablesAreIndexedWhereAStatementSeeks) {
     const QString plan = VatIndexPlan(company, search.sql);
     EXPECT_TRUE(plan.contains("SEARCH") && plan.contains(search.index)) << search.sql << ": " << plan.toStdString();
   }
-  for (const char* sql : {"CREATE INDEX MOVIVA_NRDOC ON MOVIVA (NRDOC)", "CREATE INDEX MOVIVA_CODANA ON MOVIVA (CODANA)",
-                          "CREATE INDEX MOVIVA_TIPOREG ON MOVIVA (TIPOREG)", "CREATE INDEX RIGIVA_IDDOC ON RIGIVA (IDDOC)",
-                          "CREATE INDEX RIGIVA_CODATT ON RIGIVA (CODATT)", "CREATE INDEX RIGIVA_MESE ON RIGIVA (MESE)",
-                          "CREATE INDEX RIGIVA_TVENT ON RIGIVA (TVENT)", "CREATE INDEX MOVCON_IDDOC ON MOVCON (IDDOC)",
-                          "CREATE INDEX MOVCON_ANNO ON MOVCON (ANNO)", "CREATE INDEX MOVCON_MESE ON MOVCON (MESE)"})
-    ASSERT_TRUE(company.Execute(sql)) << sql;
+  const char* const earlier[][2] = {{"MOVIVA", "NRDOC"},  {"MOVIVA", "CODANA"}, {"MOVIVA", "TIPOREG"},
+                                     {"RIGIVA", "IDDOC"},  {"RIGIVA", "CODATT"}, {"RIGIVA", "MESE"},
+                                     {"RIGIVA", "TVENT"},  {"RIGIVA", "TIPOREG"}, {"RIGIVA", "TIPOAUTOFT"},
+                                     {"MOVCON", "IDDOC"},  {"MOVCON", "ANNO"},   {"MOVCON", "MESE"}};
+  for (const auto& [table, column] : earlier) {
+    const QString sql = QString("CREATE INDEX %1_%2 ON %1 (%2)").arg(table, column);
+    ASSERT_TRUE(company.Execute(sql)) << sql.toStdString();
+  }
   ASSERT_TRUE(EnsureCompanyIndexes(company));
   EXPECT_EQ(IndexColumns(company, "MOVIVA"), documents);
   EXPECT_EQ(IndexColumns(company, "RIGIVA"), lines);

@@ -60,13 +60,14 @@ bool DropSurplusCompanyIndexes(TMAdoConnection& company) {
   // seeks the document date, and the rest reads the document after). The
   // journal lines: the document alone leads their key; no statement seeks
   // them by year or month alone (a year's lines are read by date), nor the
-  // VAT lines by month alone or by their ventilation kind.
+  // VAT lines by month, ventilation kind, register kind or self-invoice
+  // kind alone (a settlement's reads seek the period and filter those).
   return DropRepeatedIndexes(company, QStringLiteral("MOVCON")) &&
          DropRepeatedIndexes(company, QStringLiteral("MOVIVA")) &&
          DropIndexesLeading(company, QStringLiteral("MOVCON"), QStringLiteral("MOVCON_CONTODATA")) &&
          DropIndexesLeadingTheKey(company, QStringLiteral("MOVCON")) &&
          DropIndexesOn(company, QStringLiteral("MOVCON"), {{"ANNO"}, {"MESE"}}) &&
-         DropIndexesOn(company, QStringLiteral("RIGIVA"), {{"MESE"}, {"TVENT"}}) &&
+         DropIndexesOn(company, QStringLiteral("RIGIVA"), {{"MESE"}, {"TVENT"}, {"TIPOREG"}, {"TIPOAUTOFT"}}) &&
          DropIndexesLeading(company, QStringLiteral("MOVIVA"), QStringLiteral("MOVIVA_REGISTRODATREG")) &&
          DropIndexesLeading(company, QStringLiteral("RIGIVA"), QStringLiteral("RIGIVA_PERIODO")) &&
          DropIndexesLeadingTheKey(company, QStringLiteral("RIGIVA")) &&

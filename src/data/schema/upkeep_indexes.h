@@ -48,9 +48,10 @@ bool EnsureCompanyIndexes(TMAdoConnection& company);
 // activity alone (PERIODO) and on the document alone (the key), as
 // MOVCON's on the document alone; MOVIVA's on the number, series,
 // customer, supplier and account, MOVCON's on the year and on the month,
-// RIGIVA's on the month and on the ventilation kind, on which no statement
-// seeks. Each of them is one more index page written for every
-// document posted, at a random place for most. False on a database error.
+// RIGIVA's on the month, the ventilation kind, the register kind and the
+// self-invoice kind, on which no statement seeks. Each of them is one more
+// index page written for every document posted, at a random place for
+// most. False on a database error.
 bool DropSurplusCompanyIndexes(TMAdoConnection& company);
 
 // True when an index is missing on a table that exists.

@@ -56,7 +56,7 @@ const BalanceSql& SqlFor(bool withCentre, int month) {
     const bool moved = changed.contains(column);
     insertValues << (moved ? "?" : "0");
     if (moved) {
-      sets << column + " = " + RoundedSql(QStringLiteral("coalesce(%1, 0) + excluded.%1").arg(column), 4);
+      sets << column + " = " + RoundedSumSql(column, "excluded." + column, 4);
       minus << QStringLiteral("%1 = round(coalesce(%1, 0) - ?, 4)").arg(column);
     }
   }

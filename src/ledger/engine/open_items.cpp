@@ -276,7 +276,7 @@ QString SettledTotalsUpdateSql(const QString& table, const QStringList& totals, 
   QStringList sets;
   QString rest = base;
   for (int k = 0; k < int(totals.size()); ++k) {
-    const QString moved = RoundedSql(QStringLiteral("coalesce(%1, 0) + ?%2").arg(totals[k]).arg(k + 1), 4);
+    const QString moved = RoundedSumSql(totals[k], QStringLiteral("?%1").arg(k + 1), 4);
     sets << totals[k] + QStringLiteral(" = ") + moved;
     rest += (k == 3 ? QStringLiteral(" + ") : QStringLiteral(" - ")) + moved;
   }
