@@ -47,6 +47,13 @@ struct Fixture {
         },
         [this] { next = 0; });
   }
+  // The report run into a page store.
+  TPageStore Pages() {
+    TPageStore store;
+    TPullSource source = Source();
+    EXPECT_TRUE(report.Run(source, store));
+    return store;
+  }
 };
 
 TEST(BandReport, ALineIsFetchedBeforeThePageThatHoldsItStarts) {
@@ -232,10 +239,8 @@ TEST(BandReport, PageCellsFramesPicturesAndRowsPerPage) {
 }
 
 TEST(PdfOutput, TheRangeLimitsOutputNotNumberingAndTheTextReadsBack) {
-  Fixture f(40);  // 5 pages
-  TPageStore store;
-  TPullSource source = f.Source();
-  ASSERT_TRUE(f.report.Run(source, store));
+  Fixture f(40);
+  const TPageStore store = f.Pages();
   ASSERT_EQ(store.Count(), 5);
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("out.pdf"));
@@ -278,10 +283,8 @@ TEST(PdfOutput, AnExistingFileIsReplacedOnlyByACompleteOne) {
 // A PDF painted as its pages come is the file WritePdf makes of them, and
 // is in place only once finished: an abandoned one leaves the old file.
 TEST(PdfOutput, AStreamedFileIsTheStoredOneAndOnlyFinishingPutsItInPlace) {
-  Fixture f(40);  // 5 pages
-  TPageStore store;
-  TPullSource source = f.Source();
-  ASSERT_TRUE(f.report.Run(source, store));
+  Fixture f(40);
+  const TPageStore store = f.Pages();
   ASSERT_EQ(store.Count(), 5);
   QTemporaryDir dir;
   const QString stored = dir.filePath(QStringLiteral("stored.pdf")), path = dir.filePath(QStringLiteral("stampa.pdf"));
