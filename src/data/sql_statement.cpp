@@ -190,13 +190,34 @@ bool SqlStatement::BindKeptText(int index, const QString& text) {
 
 bool SqlStatement::BindValue(int index, const QVariant& value) {
   if (!stmt_) return false;
+  // The kinds every row binds, read in place: BindSqlValue binds the same
+  // values through the variant's conversions.
   bool bound = false;
-  if (value.isValid() && !value.isNull() && value.typeId() == QMetaType::QString)
-    bound = BindKeptText(index, *static_cast<const QString*>(value.constData()));
-  else if (value.isValid() && !value.isNull() && value.typeId() == QMetaType::QDate && value.toDate().isValid())
-    bound = BindKeptText(index, SqlDate(value.toDate()));
-  else
-    bound = BindSqlValue(stmt_, index + 1, value);
+  if (value.isNull()) {
+    bound = sqlite3_bind_null(stmt_, index + 1) == SQLITE_OK;
+  } else {
+    switch (value.typeId()) {
+      case QMetaType::QString:
+        bound = BindKeptText(index, *static_cast<const QString*>(value.constData()));
+        break;
+      case QMetaType::QDate: {
+        const QDate date = *static_cast<const QDate*>(value.constData());
+        bound = date.isValid() ? BindKeptText(index, SqlDate(date)) : sqlite3_bind_null(stmt_, index + 1) == SQLITE_OK;
+        break;
+      }
+      case QMetaType::Int:
+        bound = sqlite3_bind_int64(stmt_, index + 1, *static_cast<const int*>(value.constData())) == SQLITE_OK;
+        break;
+      case QMetaType::LongLong:
+        bound = sqlite3_bind_int64(stmt_, index + 1, *static_cast<const qlonglong*>(value.constData())) == SQLITE_OK;
+        break;
+      case QMetaType::Double:
+        bound = sqlite3_bind_double(stmt_, index + 1, *static_cast<const double*>(value.constData())) == SQLITE_OK;
+        break;
+      default:
+        bound = BindSqlValue(stmt_, index + 1, value);
+    }
+  }
   if (!bound) {
     SetError(SQLITE_RANGE);
     return false;
