@@ -5,7 +5,8 @@
 // copies of SALDI and SALDICENTRO; every stored value is compared by its
 // type and its bits, after posts and deletes of random documents: new rows,
 // opening entries, dates outside the fiscal year, an account on several
-// lines, summary accounts, sums past 10^8.
+// lines, summary accounts (one missing, one written with blanks), sums past
+// 10^8.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,6 +22,8 @@ class BalanceBitsTest : public PostingTest {
  protected:
   void SetUp() override {
     PostingTest::SetUp();
+    // A summary account written with blanks around it.
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('C-00077', 'NERI SPA', 4, ' 20-01-01 ')");
     for (const char* table : {"SALDI", "SALDICENTRO"})
       Exec(QStringLiteral("CREATE TABLE PLAIN_%1 AS SELECT * FROM %1").arg(table));
     Exec("CREATE UNIQUE INDEX PLAIN_SALDI_KEY ON PLAIN_SALDI (KEYCONTO)");
@@ -127,7 +130,7 @@ class BalanceBitsTest : public PostingTest {
 TEST_F(BalanceBitsTest, RandomPostsAndDeletesStoreThePlainRulesBits) {
   std::mt19937 random(20261214);
   auto below = [&random](int n) { return int(random() % unsigned(n)); };
-  const QStringList keys{"01-01-01", "05-01-01", "20-01-01", "C-00012", "C-00099", "77-77-77", "09-01-01"};
+  const QStringList keys{"01-01-01", "05-01-01", "20-01-01", "C-00012", "C-00099", "C-00077", "77-77-77", "09-01-01"};
   const QStringList centres{"", "", "C1", "C2"};
   // Cents that sum badly in binary, amounts near and past 10^8, and random ones.
   const double awkward[] = {0.1, 0.2, 0.3, 0.7, 1.15, 2.675, 1234.56, 0.01, 99999999.99, 49999999.995};
