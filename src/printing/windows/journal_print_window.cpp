@@ -170,13 +170,16 @@ bool TWinSTPGIO::RunPrint(bool silent, const QString& pdfFile) {
     return TBookPages{&pages.store, &pages.text, pages.Count(), JournalTitle(run.Choice().kind)};
   };
   steps.hooks.preview = PreviewRunner;
-  steps.store = [this, &company, &run, &pages](int) {
-    if (!run.Definitive()) return Outcome::Success();
-    const Outcome stored =
-        StoreJournalPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, run, pages.Count());
-    if (stored) ShowLastPrint();
-    return stored;
-  };
+  // Only the definitive book stores its print, and only its PDF waits for
+  // the disk before the marks (a trial print is made again at will).
+  if (run.Definitive()) {
+    steps.store = [this, &company, &run, &pages](int) {
+      const Outcome stored =
+          StoreJournalPrint(company, DataControl ? &DataControl->DBGlobal : nullptr, run, pages.Count());
+      if (stored) ShowLastPrint();
+      return stored;
+    };
+  }
   TBookPrintResult result;
   const bool printed = RunBookPrint(steps, silent, pdfFile, &result);
   PagesPrinted = result.printed;
