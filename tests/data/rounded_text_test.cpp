@@ -14,6 +14,29 @@
 namespace crv {
 namespace {
 
+// Steps a statement whose row holds two values (columns 0 and 1) and their
+// typeof (2 and 3), then resets it: empty when both values have the same
+// bits and type, else what each held, after what.
+std::string SteppedPairMismatch(sqlite3* db, sqlite3_stmt* s, const std::string& what, const char* first,
+                                const char* second) {
+  std::string mismatch;
+  if (sqlite3_step(s) != SQLITE_ROW) {
+    mismatch = std::string("no row: ") + sqlite3_errmsg(db);
+  } else {
+    const double a = sqlite3_column_double(s, 0), b = sqlite3_column_double(s, 1);
+    const std::string aType = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+    const std::string bType = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
+    if (std::memcmp(&a, &b, sizeof a) != 0 || aType != bType) {
+      char shown[160];
+      std::snprintf(shown, sizeof shown, ": %s %.17g (%s), %s %.17g (%s)", first, a, aType.c_str(), second, b,
+                    bType.c_str());
+      mismatch = what + shown;
+    }
+  }
+  sqlite3_reset(s);
+  return mismatch;
+}
+
 // RoundedSql must give what round gives, to the last bit: the balance
 // upkeep uses it in round's place. Compared on one statement per count of
 // decimals.
@@ -44,22 +67,9 @@ class RoundedTextTest : public ::testing::Test {
     sqlite3_stmt* both = Both(decimals);
     if (!both) return "not prepared";
     sqlite3_bind_double(both, 1, x);
-    std::string mismatch;
-    if (sqlite3_step(both) != SQLITE_ROW) {
-      mismatch = std::string("no row: ") + sqlite3_errmsg(db.Handle());
-    } else {
-      const double byRound = sqlite3_column_double(both, 0), byText = sqlite3_column_double(both, 1);
-      const std::string roundType = reinterpret_cast<const char*>(sqlite3_column_text(both, 2));
-      const std::string textType = reinterpret_cast<const char*>(sqlite3_column_text(both, 3));
-      if (std::memcmp(&byRound, &byText, sizeof byRound) != 0 || roundType != textType) {
-        char shown[160];
-        std::snprintf(shown, sizeof shown, "x=%.17g n=%d: round %.17g (%s), rounded text %.17g (%s)", x, decimals,
-                      byRound, roundType.c_str(), byText, textType.c_str());
-        mismatch = shown;
-      }
-    }
-    sqlite3_reset(both);
-    return mismatch;
+    char what[64];
+    std::snprintf(what, sizeof what, "x=%.17g n=%d", x, decimals);
+    return SteppedPairMismatch(db.Handle(), both, what, "round", "rounded text");
   }
 
   QTemporaryDir dir;
@@ -167,23 +177,10 @@ class RoundedSumTest : public ::testing::Test {
     sqlite3_stmt* s = both[decimals];
     BindOperand(s, 1, x);
     BindOperand(s, 2, y);
-    std::string mismatch;
-    if (sqlite3_step(s) != SQLITE_ROW) {
-      mismatch = std::string("no row: ") + sqlite3_errmsg(db.Handle());
-    } else {
-      const double bySum = sqlite3_column_double(s, 0), byText = sqlite3_column_double(s, 1);
-      const std::string sumType = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-      const std::string textType = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
-      if (std::memcmp(&bySum, &byText, sizeof bySum) != 0 || sumType != textType) {
-        char shown[200];
-        std::snprintf(shown, sizeof shown, "x=%.17g/%lld (%d) y=%.17g/%lld (%d) n=%d: sum %.17g (%s), expression %.17g (%s)",
-                      x.real, x.whole, x.type, y.real, y.whole, y.type, decimals, bySum, sumType.c_str(), byText,
-                      textType.c_str());
-        mismatch = shown;
-      }
-    }
-    sqlite3_reset(s);
-    return mismatch;
+    char what[120];
+    std::snprintf(what, sizeof what, "x=%.17g/%lld (%d) y=%.17g/%lld (%d) n=%d", x.real, x.whole, x.type, y.real,
+                  y.whole, y.type, decimals);
+    return SteppedPairMismatch(db.Handle(), s, what, "sum", "expression");
   }
   static Operand Real(double v) { return {SQLITE_FLOAT, v, 0, ""}; }
   static Operand Whole(long long v) { return {SQLITE_INTEGER, 0, v, ""}; }
