@@ -1,7 +1,5 @@
 #include "data/generator_ids.h"
 
-#include <QRegularExpression>
-
 #include "data/ado_connection.h"
 #include "data/data_control.h"
 #include "data/prepared_statements.h"
@@ -14,14 +12,36 @@ namespace {
 constexpr int kAttempts = 6;
 constexpr int kPauseMs = 500;
 
+// A plain name: a letter or underscore, then letters, digits and
+// underscores (ASCII only).
+bool IsPlainName(const QString& name) {
+  if (name.isEmpty()) return false;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i].unicode();
+    const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    if (!letter && (i == 0 || c < u'0' || c > u'9')) return false;
+  }
+  return true;
+}
+
+// The draw statement of the generator table, its text written once for the
+// table last drawn from (documents draw from one table, one id each).
+const QString& DrawSql(const QString& table) {
+  static QString lastTable, lastSql;
+  if (table != lastTable || lastSql.isEmpty()) {
+    lastSql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(table);
+    lastTable = table;
+  }
+  return lastSql;
+}
+
 qint64 DrawOnce(TMAdoConnection& connection, const QString& table) {
   // The table name is the caller's constant, never operator input; it still
   // must be a plain name since it cannot be bound.
-  static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  if (!connection.Connected() || !plainName.match(table).hasMatch()) return 0;
+  if (!connection.Connected() || !IsPlainName(table)) return 0;
   // Kept prepared: a run of documents draws one id each.
-  Prepared draw(connection, QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(table));
-  if (!draw.Execute({})) return 0;
+  Prepared draw(connection, DrawSql(table));
+  if (!draw.Run()) return 0;
   return connection.LastInsertId();
 }
 

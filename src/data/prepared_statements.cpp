@@ -37,9 +37,29 @@ struct SqlTextHash {
   }
 };
 
+// Where a text's characters lie, and how many: the statements run for
+// every row pass the same text object each time (a literal, or a text
+// built once and kept), found by its place without hashing or comparing it.
+struct TextPlace {
+  const QChar* characters;
+  qsizetype size;
+  bool operator==(const TextPlace&) const = default;
+};
+struct TextPlaceHash {
+  size_t operator()(const TextPlace& place) const noexcept {
+    return std::hash<const void*>()(place.characters) ^ size_t(place.size);
+  }
+};
+
 struct ConnectionStatements {
   int closeListener = 0;
   std::unordered_map<QString, CachedStatement, SqlTextHash> bySql;
+  // The places of texts that bySql's own keys share: a shared text is never
+  // changed in place, and the key keeps it alive, so the same place and
+  // size are the same text for as long as the key stays (a literal's
+  // characters stay for the whole run). Emptied whenever a key leaves
+  // bySql. Entries of bySql never move while they stay.
+  std::unordered_map<TextPlace, CachedStatement*, TextPlaceHash> byPlace;
 };
 
 // One entry per connection that the engine has used; GUI thread only.
@@ -79,7 +99,16 @@ Prepared::Prepared(TMAdoConnection& connection, const QString& sql) : connection
     return;
   }
   ConnectionStatements& entry = EntryOf(connection);
-  CachedStatement& cached = entry.bySql[sql];
+  const TextPlace place{sql.constData(), sql.size()};
+  CachedStatement* found = nullptr;
+  if (auto hit = entry.byPlace.find(place); hit != entry.byPlace.end()) {
+    found = hit->second;
+  } else {
+    const auto kept = entry.bySql.try_emplace(sql).first;
+    found = &kept->second;
+    if (kept->first.constData() == place.characters && !sql.isEmpty()) entry.byPlace.emplace(place, found);
+  }
+  CachedStatement& cached = *found;
   if (cached.inUse) {
     error_ = QStringLiteral("Istruzione già in uso: ") + sql;
     return;
@@ -88,6 +117,7 @@ Prepared::Prepared(TMAdoConnection& connection, const QString& sql) : connection
     cached.statement = std::make_unique<SqlStatement>(connection, sql);
     if (!cached.statement->IsValid()) {
       error_ = cached.statement->LastError();
+      entry.byPlace.clear();
       entry.bySql.erase(sql);
       return;
     }

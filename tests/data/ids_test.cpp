@@ -28,10 +28,13 @@ TEST_F(CompanyIdsTest, GeneratorIdsAreNewAndLeaveTheirRows) {
   const qint64 a = NewGeneratorId(db_, "IDDOC");
   const qint64 b = NewGeneratorId(db_, "IDDOC");
   const qint64 w = NewGeneratorId(db_, "IDWIZ");
+  const qint64 c = NewGeneratorId(db_, "IDDOC");
   EXPECT_GE(a, 1);
   EXPECT_GT(b, a);
   EXPECT_GE(w, 1);
-  EXPECT_EQ(db_.SelectValue("SELECT COUNT(*) FROM IDDOC").toInt(), 2);
+  EXPECT_GT(c, b);
+  EXPECT_EQ(db_.SelectValue("SELECT COUNT(*) FROM IDDOC").toInt(), 3);
+  EXPECT_EQ(db_.SelectValue("SELECT COUNT(*) FROM IDWIZ").toInt(), 1);
   EXPECT_EQ(sleeper.pauses, 0);
 }
 
@@ -41,7 +44,9 @@ TEST_F(CompanyIdsTest, MissingGeneratorTableGivesZeroAfterSixPacedAttempts) {
   EXPECT_EQ(sleeper.pauses, 5);
   EXPECT_EQ(sleeper.totalMs, 2500);
   // A name that is not a plain table name is never run.
-  EXPECT_EQ(NewGeneratorId(db_, "IDDOC; DROP TABLE IDDOC"), 0);
+  for (const QString& name : {QString("IDDOC; DROP TABLE IDDOC"), QString(), QString("1IDDOC"), QString("IDDOC\n"),
+                              QString("ID DOC"), QString("IDDOC\""), QString::fromUtf8("IDDÒC")})
+    EXPECT_EQ(NewGeneratorId(db_, name), 0) << name.toStdString();
   EXPECT_EQ(db_.SelectValue("SELECT COUNT(*) FROM IDDOC").toInt(), 0);
 }
 

@@ -32,9 +32,9 @@ QString FlagsUpsertSql(int count) {
       .arg(rows.join(QStringLiteral(", ")));
 }
 
-// The texts for up to a year's VAT periods and their closing one, written
-// once; a longer list writes its own.
-constexpr int kKeptFlagCounts = 13;
+// The texts for up to a year's VAT periods, their closing one and the
+// VAT save, written once; a longer list writes its own.
+constexpr int kKeptFlagCounts = 14;
 const QString& FlagsUpsertSqlKept(int count) {
   static const std::array<QString, kKeptFlagCounts + 1> texts = [] {
     std::array<QString, kKeptFlagCounts + 1> all;
@@ -54,21 +54,21 @@ Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const Q
                                  "VALUES (?, ?, '#', ?, '', ?, ?) ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
                                  "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
                                  "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP"));
-  if (!upsert.Execute({year, name, value ? -1 : 0, SqlDateTime(company.Now()), company.OperatorCode()}))
-    return Outcome::Failure(upsert.Error());
+  upsert.Add(year).Add(name).Add(qint64(value ? -1 : 0)).Add(SqlDateTime(company.Now()));
+  if (!upsert.Add(company.OperatorCode()).Run()) return Outcome::Failure(upsert.Error());
   return Outcome::Success();
 }
 
 Outcome SetCompanyFlagsBool(CompanyContext& company, const QString& year, const QStringList& names, bool value) {
   if (names.isEmpty()) return Outcome::Success();
-  QVariantList values{year, value ? -1 : 0, SqlDateTime(company.Now()), company.OperatorCode()};
-  for (const QString& name : names) {
+  for (const QString& name : names)
     if (Outcome key = CheckKey(year, name); !key) return key;
-    values << name;
-  }
   const int count = int(names.size());
   Prepared upsert(company.Connection(), count <= kKeptFlagCounts ? FlagsUpsertSqlKept(count) : FlagsUpsertSql(count));
-  if (!upsert.Execute(values)) return Outcome::Failure(upsert.Error());
+  // Bound one by one: a posting raises these on every document.
+  upsert.Add(year).Add(qint64(value ? -1 : 0)).Add(SqlDateTime(company.Now())).Add(company.OperatorCode());
+  for (const QString& name : names) upsert.Add(name);
+  if (!upsert.Run()) return Outcome::Failure(upsert.Error());
   return Outcome::Success();
 }
 
@@ -80,8 +80,8 @@ Outcome SetCompanyFlagValue(CompanyContext& company, const QString& year, const 
                                  "VALUES (?, ?, '#', ?, ?, ?, ?) ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
                                  "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
                                  "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP"));
-  if (!upsert.Execute({year, name, value, text, SqlDateTime(company.Now()), company.OperatorCode()}))
-    return Outcome::Failure(upsert.Error());
+  upsert.Add(year).Add(name).Add(value).Add(text).Add(SqlDateTime(company.Now()));
+  if (!upsert.Add(company.OperatorCode()).Run()) return Outcome::Failure(upsert.Error());
   return Outcome::Success();
 }
 

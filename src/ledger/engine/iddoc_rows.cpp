@@ -54,10 +54,19 @@ Outcome WriteIddocRow(CompanyContext& company, const IddocRowStatements& stateme
       return Outcome::Success();
     }
   }
+  return InsertIddocRow(company, statements, iddoc, values);
+}
+
+Outcome InsertIddocRow(CompanyContext& company, const IddocRowStatements& statements, qint64 iddoc,
+                       const QVariantList& values) {
   Prepared insert(company.Connection(), statements.insert);
   QVariantList bound{iddoc};
   bound << values;
-  if (statements.stamped) bound << op << now << op << now << now;
+  if (statements.stamped) {
+    const QString now = SqlDateTime(company.Now());
+    const QString& op = company.OperatorCode();
+    bound << op << now << op << now << now;
+  }
   if (!insert.Execute(bound)) return Outcome::Failure(insert.Error());
   return Outcome::Success();
 }

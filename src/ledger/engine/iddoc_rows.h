@@ -30,6 +30,11 @@ struct IddocRowStatements {
 Outcome WriteIddocRow(CompanyContext& company, const IddocRowStatements& statements, qint64 iddoc,
                       const QVariantList& values, bool* existed = nullptr);
 
+// Inserts the row of iddoc, which the caller has just read to be missing
+// (a new document's row: nothing to update first).
+Outcome InsertIddocRow(CompanyContext& company, const IddocRowStatements& statements, qint64 iddoc,
+                       const QVariantList& values);
+
 // Deletes the row of iddoc (none is no error).
 Outcome DeleteIddocRow(CompanyContext& company, const QString& table, qint64 iddoc);
 

@@ -17,7 +17,11 @@
 namespace crv {
 namespace {
 
-QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QChar('0')); }
+// A month's two digits, written directly: every header and line carries one.
+QString TwoDigits(int n) {
+  const QChar digits[] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+  return QString(digits, 2);
+}
 
 // A text longer than its column is refused, never cut.
 Outcome CheckWidth(const QString& column, const QString& value, int width) {
@@ -30,10 +34,12 @@ Outcome InsertMovcon(CompanyContext& company, const TMovconRow& row) {
                   QStringLiteral("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, "
                                  "CODCENTRO, UNIPRO, NOTE, OKFISC, OKINI, OKPROVV) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-  if (!insert.Execute({row.IDDOC, row.IDRIG, row.DATREG, row.ANNO, row.MESE, row.KEYCONTO,
-                       row.DARE.ToDouble(), row.AVERE.ToDouble(), row.CODCENTRO, row.UNIPRO, row.NOTE,
-                       row.OKFISC ? -1 : 0, row.OKINI ? -1 : 0, row.OKPROVV}))
-    return Outcome::Failure(insert.Error());
+  // Bound one by one (a line is written on every posting); the date is
+  // valid, WriteMovconRows refuses a line without one.
+  insert.Add(row.IDDOC).Add(qint64(row.IDRIG)).Add(SqlDate(row.DATREG)).Add(row.ANNO).Add(row.MESE);
+  insert.Add(row.KEYCONTO).Add(row.DARE.ToDouble()).Add(row.AVERE.ToDouble()).Add(row.CODCENTRO);
+  insert.Add(row.UNIPRO).Add(row.NOTE).Add(qint64(row.OKFISC ? -1 : 0)).Add(qint64(row.OKINI ? -1 : 0));
+  if (!insert.Add(qint64(row.OKPROVV)).Run()) return Outcome::Failure(insert.Error());
   return Outcome::Success();
 }
 
@@ -50,9 +56,11 @@ Outcome InsertGiocon(CompanyContext& company, qint64 iddoc, const QDate& date, c
                      "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', ?, "
                      "?, ?, ?, ?, ?, 1, 0, '')"));
-  if (!insert.Execute({iddoc, date, description, year, month, costCentre, unit, okfisc, -1, company.OperatorCode(),
-                       now, company.OperatorCode(), now, now}))
-    return Outcome::Failure(insert.Error());
+  // WriteGiocon refuses a header without a date.
+  const QString& op = company.OperatorCode();
+  insert.Add(iddoc).Add(SqlDate(date)).Add(description).Add(year).Add(month).Add(costCentre).Add(unit);
+  insert.Add(qint64(okfisc)).Add(qint64(-1)).Add(op).Add(now).Add(op).Add(now);
+  if (!insert.Add(now).Run()) return Outcome::Failure(insert.Error());
   return Outcome::Success();
 }
 

@@ -142,14 +142,18 @@ Outcome InsertInstalment(CompanyContext& company, qint64 iddoc, const TInstalmen
   for (const Outcome& w : {CheckTextWidth("KEYCONTO", i.KEYCONTO, 8), CheckTextWidth("NOTE", i.NOTE, 30),
                            CheckTextWidth("BANCA", i.BANCA, 8)})
     if (!w) return w;
-  Prepared insert(company.Connection(),
-                  QStringLiteral("INSERT INTO NEWSCAD (IDDOC, %1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                 "?, ?, ?, ?)")
-                      .arg(kInstalmentColumns));
-  if (!insert.Execute({iddoc, i.NRRATA, i.KEYCONTO, i.TIPOPART, i.TIPORATA, i.CLASSE, i.DATSCAD, D(i.TOTRATA),
-                       i.NOTE, D(i.PAGAMENTI), D(i.STORNI), D(i.ABBUONI), D(i.INSOLUTI), D(i.SALDORATA), i.OKSTP,
-                       i.OKRAG, i.BANCA, i.OKNOTACRED ? -1 : 0}))
-    return Outcome::Failure(insert.Error());
+  // Written once; DATSCAD arrives as text, empty for a missing date, which
+  // stays NULL.
+  static const QString sql =
+      QStringLiteral("INSERT INTO NEWSCAD (IDDOC, %1) VALUES (?, ?, ?, ?, ?, ?, NULLIF(?, ''), ?, ?, ?, ?, ?, ?, ?, "
+                     "?, ?, ?, ?)")
+          .arg(kInstalmentColumns);
+  Prepared insert(company.Connection(), sql);
+  insert.Add(iddoc).Add(qint64(i.NRRATA)).Add(i.KEYCONTO).Add(i.TIPOPART).Add(qint64(i.TIPORATA));
+  insert.Add(qint64(i.CLASSE)).Add(SqlDate(i.DATSCAD)).Add(D(i.TOTRATA)).Add(i.NOTE).Add(D(i.PAGAMENTI));
+  insert.Add(D(i.STORNI)).Add(D(i.ABBUONI)).Add(D(i.INSOLUTI)).Add(D(i.SALDORATA)).Add(qint64(i.OKSTP));
+  insert.Add(qint64(i.OKRAG)).Add(i.BANCA).Add(qint64(i.OKNOTACRED ? -1 : 0));
+  if (!insert.Run()) return Outcome::Failure(insert.Error());
   return Outcome::Success();
 }
 
@@ -200,10 +204,10 @@ Outcome WriteNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record)
   if (Outcome w = CheckNewpartWidths(record); !w) return w;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  bool found = false;
   {
     QString oldKey;
     Currency oldAdvance;
-    bool found = false;
     {
       Prepared read(company.Connection(), QStringLiteral("SELECT KEYCONTO, ANTICIPO FROM NEWPART WHERE IDDOC = ?"));
       if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
@@ -220,7 +224,10 @@ Outcome WriteNewPart(CompanyContext& company, qint64 iddoc, TRecNewPart& record)
   }
   record.SALDO = OpenItemResidual(record);
   static const IddocRowStatements statements(QStringLiteral("NEWPART"), NewpartColumns(), true);
-  if (Outcome r = WriteIddocRow(company, statements, iddoc, NewpartValues(record)); !r)
+  // A new document's item was just read to be missing: inserted at once.
+  if (Outcome r = found ? WriteIddocRow(company, statements, iddoc, NewpartValues(record))
+                        : InsertIddocRow(company, statements, iddoc, NewpartValues(record));
+      !r)
     return r;
   return tx.Commit();
 }
@@ -291,8 +298,8 @@ Outcome MoveOpenItemTotals(CompanyContext& company, qint64 iddoc, const TSettled
                      "- coalesce(ABBUONO, 0)"),
       QStringLiteral("IDDOC = ?5"));
   Prepared update(company.Connection(), sql);
-  if (!update.Execute({D(a.PAGAMENTI * sign), D(a.STORNI * sign), D(a.ABBUONI * sign), D(a.INSOLUTI * sign), iddoc}))
-    return Outcome::Failure(update.Error());
+  update.Add(D(a.PAGAMENTI * sign)).Add(D(a.STORNI * sign)).Add(D(a.ABBUONI * sign)).Add(D(a.INSOLUTI * sign));
+  if (!update.Add(iddoc).Run()) return Outcome::Failure(update.Error());
   return Outcome::Success();
 }
 

@@ -128,9 +128,9 @@ Outcome MoveByLine(CompanyContext& company, const TPaymentLine& line, int sign) 
       QStringLiteral("NEWSCAD"), {"PAGAMENTI", "STORNI", "ABBUONI", "INSOLUTI"}, QStringLiteral("SALDORATA"),
       QStringLiteral("coalesce(TOTRATA, 0)"), QStringLiteral("IDDOC = ?5 AND NRRATA = ?6"));
   Prepared update(company.Connection(), sql);
-  if (!update.Execute({D(amounts.PAGAMENTI * sign), D(amounts.STORNI * sign), D(amounts.ABBUONI * sign),
-                       D(amounts.INSOLUTI * sign), line.IDDOCPART, line.NRRATA}))
-    return Outcome::Failure(update.Error());
+  update.Add(D(amounts.PAGAMENTI * sign)).Add(D(amounts.STORNI * sign)).Add(D(amounts.ABBUONI * sign));
+  update.Add(D(amounts.INSOLUTI * sign)).Add(line.IDDOCPART).Add(qint64(line.NRRATA));
+  if (!update.Run()) return Outcome::Failure(update.Error());
   return tx.Commit();
 }
 
@@ -162,10 +162,10 @@ Outcome WriteNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record) {
   if (Outcome w = CheckNewpagWidths(record); !w) return w;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  bool found = false;
   {
     QString oldKey;
     Currency oldAdvance;
-    bool found = false;
     {
       Prepared read(company.Connection(), QStringLiteral("SELECT KEYCONTO, ANTICIPO FROM NEWPAG WHERE IDDOC = ?"));
       if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
@@ -179,7 +179,11 @@ Outcome WriteNewPag(CompanyContext& company, qint64 iddoc, TRecNewPag& record) {
     if (Outcome r = AddAccountAdvance(company, record.KEYCONTO, +1, record.ANTICIPO); !r) return r;
   }
   static const IddocRowStatements statements(QStringLiteral("NEWPAG"), NewpagColumns(), true);
-  if (Outcome r = WriteIddocRow(company, statements, iddoc, NewpagValues(record)); !r) return r;
+  // A new operation's row was just read to be missing: inserted at once.
+  if (Outcome r = found ? WriteIddocRow(company, statements, iddoc, NewpagValues(record))
+                        : InsertIddocRow(company, statements, iddoc, NewpagValues(record));
+      !r)
+    return r;
   return tx.Commit();
 }
 
@@ -231,13 +235,15 @@ Outcome WriteNewpagrigRows(CompanyContext& company, qint64 iddoc, const TPayment
     if (Outcome r = ValueDate(company, line, &line.DATVAL); !r) return r;
     line.OKNOTACRED = creditNote;
     line.INSOLUTI = Currency();  // not written: the row's INSOLUTI stays empty
+    // The dates arrive as texts, empty for a missing one, which stays NULL.
     Prepared insert(company.Connection(),
                     QStringLiteral("INSERT INTO NEWPAGRIG (IDDOC, NRRIG, IDDOCPART, NRRATA, KEYCONTO, DATPAG, DATVAL, "
                                    "NOTE, PAGAMENTI, STORNI, ABBUONI, OKNOTACRED) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    if (!insert.Execute({iddoc, line.NRRIG, line.IDDOCPART, line.NRRATA, line.KEYCONTO, line.DATPAG, line.DATVAL,
-                         line.NOTE, D(line.PAGAMENTI), D(line.STORNI), D(line.ABBUONI), creditNote ? -1 : 0}))
-      return Outcome::Failure(insert.Error());
+                                   "VALUES (?, ?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''), ?, ?, ?, ?, ?)"));
+    insert.Add(iddoc).Add(qint64(line.NRRIG)).Add(line.IDDOCPART).Add(qint64(line.NRRATA)).Add(line.KEYCONTO);
+    insert.Add(SqlDate(line.DATPAG)).Add(SqlDate(line.DATVAL)).Add(line.NOTE).Add(D(line.PAGAMENTI));
+    insert.Add(D(line.STORNI)).Add(D(line.ABBUONI)).Add(qint64(creditNote ? -1 : 0));
+    if (!insert.Run()) return Outcome::Failure(insert.Error());
     if (Outcome r = NEWPAGRIGAfterPost(company, line); !r) return r;
   }
   return tx.Commit();

@@ -66,12 +66,14 @@ Outcome InsertRigiva(CompanyContext& company, qint64 iddoc, const TRigivaRow& r)
                                  "DESIVA, TIVA, PERCIVA, TVENT, TIPOAUTOFT, IMP, IVA, DET, IMPDET, IVADET, IMPIND, "
                                  "IVAIND, SEGNOOPE, SOLOALL) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-  if (!insert.Execute({iddoc, r.IDRIG, r.CODATT, r.TIPOREG, r.ANNO, r.MESE, r.DATREG, r.line.CODIVA,
-                       r.line.DESIVA, r.line.TIVA, r.line.PERCIVA.ToDouble(), r.line.TVENT, r.TIPOAUTOFT,
-                       r.line.IMP.ToDouble(), r.line.IVA.ToDouble(), r.line.DET.ToDouble(), r.IMPDET.ToDouble(),
-                       r.IVADET.ToDouble(), r.IMPIND.ToDouble(), r.IVAIND.ToDouble(), r.SEGNOOPE.ToDouble(),
-                       r.SOLOALL ? -1 : 0}))
-    return Outcome::Failure(insert.Error());
+  // Bound one by one (a row per VAT line of every document); WriteRigivaRows
+  // refuses a document without its registration date.
+  insert.Add(iddoc).Add(qint64(r.IDRIG)).Add(r.CODATT).Add(r.TIPOREG).Add(r.ANNO).Add(r.MESE);
+  insert.Add(SqlDate(r.DATREG)).Add(r.line.CODIVA).Add(r.line.DESIVA).Add(qint64(r.line.TIVA));
+  insert.Add(r.line.PERCIVA.ToDouble()).Add(r.line.TVENT).Add(qint64(r.TIPOAUTOFT)).Add(r.line.IMP.ToDouble());
+  insert.Add(r.line.IVA.ToDouble()).Add(r.line.DET.ToDouble()).Add(r.IMPDET.ToDouble()).Add(r.IVADET.ToDouble());
+  insert.Add(r.IMPIND.ToDouble()).Add(r.IVAIND.ToDouble()).Add(r.SEGNOOPE.ToDouble());
+  if (!insert.Add(qint64(r.SOLOALL ? -1 : 0)).Run()) return Outcome::Failure(insert.Error());
   return Outcome::Success();
 }
 

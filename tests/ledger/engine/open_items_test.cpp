@@ -156,6 +156,47 @@ TEST_F(OpenItemsTest, ValueDateFromTheInstalmentKind) {
   EXPECT_EQ(Count("NEWPAGRIG", "INSOLUTI IS NULL"), 6);
 }
 
+TEST_F(OpenItemsTest, DatesAreStoredAsTheirTextAndMissingOnesAsNull) {
+  // Instalment 1 is cash and due on 10 February, 2 a bank receipt (its
+  // value date is its due date) with no due date.
+  TRecNewPart item;
+  item.KEYCONTO = "C-00012";
+  item.TIPOPART = "C";
+  item.TOTFATT = item.TOTPART = C(600);
+  item.NRRATE = 2;
+  TInstalment cash, bank;
+  cash.NRRATA = 1;
+  cash.DATSCAD = QDate(2011, 2, 10);
+  cash.TOTRATA = C(300);
+  bank.NRRATA = 2;
+  bank.TIPORATA = 2;
+  bank.TOTRATA = C(300);
+  {
+    NestedTransaction tx(Db());
+    ASSERT_TRUE(WriteNewPart(Company(), 1001, item));
+    ASSERT_TRUE(WriteNewscadRows(Company(), 1001, "C-00012", {cash, bank}, false));
+    ASSERT_TRUE(tx.Commit());
+  }
+  TPaymentLine undated = Pay(1001, 1, 10, 3);
+  undated.DATPAG = QDate();
+  ASSERT_TRUE(SavePayment(2001, {Pay(1001, 1, 10, 1), Pay(1001, 2, 10, 2), undated}));
+  struct Case {
+    const char* sql;
+    int row;
+    const char* stored;
+  } cases[] = {
+      {"SELECT quote(DATSCAD) FROM NEWSCAD WHERE IDDOC = 1001 AND NRRATA = ?", 1, "'2011-02-10'"},
+      {"SELECT quote(DATSCAD) FROM NEWSCAD WHERE IDDOC = 1001 AND NRRATA = ?", 2, "NULL"},
+      {"SELECT quote(DATPAG) || ' ' || quote(DATVAL) FROM NEWPAGRIG WHERE IDDOC = 2001 AND NRRIG = ?", 1,
+       "'2011-02-20' '2011-02-20'"},
+      {"SELECT quote(DATPAG) || ' ' || quote(DATVAL) FROM NEWPAGRIG WHERE IDDOC = 2001 AND NRRIG = ?", 2,
+       "'2011-02-20' NULL"},
+      {"SELECT quote(DATPAG) || ' ' || quote(DATVAL) FROM NEWPAGRIG WHERE IDDOC = 2001 AND NRRIG = ?", 3,
+       "NULL NULL"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Value(c.sql, {c.row}).toString(), c.stored) << c.sql << " " << c.row;
+}
+
 TEST_F(OpenItemsTest, InstalmentsCarryTheirAmountsOntoTheItem) {
   const qint64 item = Item(1001);
   TInstalment paid;
