@@ -25,8 +25,9 @@ const QString kDashes = QString(132, QLatin1Char('-'));
 
 Currency Amount(const Prepared& p, int column) { return Currency::FromDouble(p.Double(column)); }
 
-// An amount cell: empty when 0.
-QString Cell(Currency v) { return v.IsZero() ? QStringLiteral(" ") : RegisterAmountValue(v.Raw()); }
+// An amount cell: empty when 0, else already as the book's amount columns
+// print it (two decimals), so that the page frame takes it as it is.
+QString Cell(Currency v) { return v.IsZero() ? QStringLiteral(" ") : RegisterAmountText(v, 2); }
 
 QString DateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
@@ -308,7 +309,7 @@ Outcome TAssetRegisterPrint::AccountName(const QString& key, QString* name) {
 void TAssetRegisterPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
   frame.company = choice_.company;
   frame.PrepareLayout(AssetRegisterTitle(choice_.ANNO), 4, QString::fromLatin1(kAssetRegisterColumns),
-                      [this](int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+                      [this](int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                              int& state) { RegisterRow(page, row, column, footer, value, text, blank, state); },
                       laser);
   frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+0");
@@ -367,7 +368,7 @@ bool TAssetRegisterPrint::NextLine() {
   return !block_.lines.empty();
 }
 
-void TAssetRegisterPrint::RegisterRow(int, int row, int column, bool footer, QVariant& value, QString& text,
+void TAssetRegisterPrint::RegisterRow(int, int row, int column, bool footer, QString& value, QString& text,
                                       bool& blank, int& state) {
   if (!failure_.isEmpty()) {
     state = rsStop;

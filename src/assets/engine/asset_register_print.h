@@ -72,7 +72,7 @@ class TAssetRegisterPrint {
   Outcome OpenAssets(bool* any);
   void PrepareLayout(TWinPRNREG& frame, bool laser);
   Outcome LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages);
-  void RegisterRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void RegisterRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                    int& state);
 
   const AssetBookFigures& Totals() const { return totals_; }

@@ -24,9 +24,7 @@ TRecMovgio BlankMovgio() {
   return l;
 }
 
-QString AmountValue(double value) {
-  return Currency::FromDouble(value).ToPlainText(4).replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString AmountValue(double value) { return RegisterAmountText(Currency::FromDouble(value), 4); }
 
 }  // namespace
 
@@ -103,7 +101,7 @@ void TJournalPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
                            .arg(d);
   frame.company = choice_.company;
   frame.PrepareLayout(JournalTitle(choice_.kind), 2, spec,
-                      [this](int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+                      [this](int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                              int& state) { JournalRow(page, row, column, footer, value, text, blank, state); },
                       laser);
   frame.TITREG2 = choice_.CODCENTRO.trimmed().isEmpty()
@@ -182,7 +180,7 @@ bool TJournalPrint::NextLine() {
   return failure_.isEmpty();
 }
 
-void TJournalPrint::JournalRow(int, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+void TJournalPrint::JournalRow(int, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                                int& state) {
   if (!failure_.isEmpty()) {
     state = rsStop;

@@ -54,7 +54,7 @@ class TJournalPrint {
   Outcome OpenJournalRows(bool* any);
   void PrepareLayout(TWinPRNREG& frame, bool laser);
   Outcome LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages);
-  void JournalRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void JournalRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                   int& state);
 
   bool NextLine();

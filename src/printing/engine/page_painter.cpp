@@ -103,40 +103,57 @@ class ReplacingFile {
 
 }  // namespace
 
-void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
-  painter.save();
-  painter.scale(scale, scale);
-  painter.setPen(Qt::NoPen);
-  // Fills first, then all the text: a reader of the PDF then finds the
-  // words of a line together (text broken up by fills comes back one glyph
-  // at a time), and no fill covers a text drawn before it.
+TPagePainting::TPagePainting(QPainter& painter, double scale) : painter_(painter) {
+  painter_.save();
+  painter_.scale(scale, scale);
+  painter_.setPen(Qt::NoPen);
+}
+
+TPagePainting::~TPagePainting() { painter_.restore(); }
+
+void TPagePainting::Fill(const QRectF& rect, const QColor& color) { painter_.fillRect(rect, color); }
+
+void TPagePainting::Text(const QRectF& rect, const QString& text, const TReportFont& font, const QColor& color,
+                         int alignment, bool wrap) {
+  if (!fontSet_ || !(lastFont_ == font)) {
+    painter_.setFont(DeviceFont(font, painter_));
+    lastFont_ = font;
+    fontSet_ = true;
+  }
+  if (painter_.pen().style() == Qt::NoPen || painter_.pen().color() != color) painter_.setPen(color);
+  painter_.drawText(rect, alignment | Qt::TextDontClip | (wrap ? Qt::TextWordWrap : Qt::TextSingleLine), text);
+}
+
+namespace {
+
+// Fills first, then all the text: a reader of the PDF then finds the words
+// of a line together (text broken up by fills comes back one glyph at a
+// time), and no fill covers a text drawn before it.
+void PaintItems(TPagePainting& painting, const TReportPage& page) {
   for (const TPageItem& item : page.items) {
     if (item.kind == TPageItem::Box) {
-      painter.fillRect(item.rect, item.color);
+      painting.Fill(item.rect, item.color);
       continue;
     }
     if (item.kind == TPageItem::Picture) {
-      PaintPicture(painter, item);
+      PaintPicture(painting.Painter(), item);
       continue;
     }
-    if (item.background.isValid()) painter.fillRect(item.rect, item.background);
+    if (item.background.isValid()) painting.Fill(item.rect, item.background);
     if (item.bottomLine.isValid())
-      painter.fillRect(QRectF(item.rect.left(), item.rect.bottom() - 0.5, item.rect.width(), 0.5), item.bottomLine);
+      painting.Fill(QRectF(item.rect.left(), item.rect.bottom() - 0.5, item.rect.width(), 0.5), item.bottomLine);
   }
-  TReportFont lastFont;
-  bool fontSet = false;
   for (const TPageItem& item : page.items) {
     if (item.kind != TPageItem::Text || item.text.isEmpty()) continue;
-    if (!fontSet || !(lastFont == item.font)) {
-      painter.setFont(DeviceFont(item.font, painter));
-      lastFont = item.font;
-      fontSet = true;
-    }
-    if (painter.pen().style() == Qt::NoPen || painter.pen().color() != item.color) painter.setPen(item.color);
-    painter.drawText(item.rect, item.alignment | Qt::TextDontClip | (item.wrap ? Qt::TextWordWrap : Qt::TextSingleLine),
-                     item.text);
+    painting.Text(item.rect, item.text, item.font, item.color, item.alignment, item.wrap);
   }
-  painter.restore();
+}
+
+}  // namespace
+
+void PaintPage(QPainter& painter, const TReportPage& page, double scale) {
+  TPagePainting painting(painter, scale);
+  PaintItems(painting, page);
 }
 
 // One PDF file being painted: the writer on a replacing file, the pages
@@ -157,15 +174,19 @@ class TPdfPageStream::Painting {
     return true;
   }
 
-  bool Paint(const TReportPage& page) {
-    pdf_->setPageLayout(LayoutFor(page));
+  bool Paint(const QSizeF& size, const std::function<void(TPagePainting& page)>& paint) {
+    pdf_->setPageLayout(LayoutFor(size));
     if (!painter_.isActive()) {
       if (!painter_.begin(pdf_.get())) return false;
     } else if (!pdf_->newPage()) {
       return false;
     }
-    PaintPage(painter_, page, double(kPdfResolution) / kUnitsPerInch);
+    TPagePainting painting(painter_, double(kPdfResolution) / kUnitsPerInch);
+    paint(painting);
     return true;
+  }
+  bool Paint(const TReportPage& page) {
+    return Paint(page.size, [&page](TPagePainting& painting) { PaintItems(painting, page); });
   }
 
   // A PDF holds at least one page: a file without any gets a blank one.
@@ -177,8 +198,8 @@ class TPdfPageStream::Painting {
   }
 
  private:
-  static QPageLayout LayoutFor(const TReportPage& page) {
-    const QSizeF mm(page.size.width() * 25.4 / kUnitsPerInch, page.size.height() * 25.4 / kUnitsPerInch);
+  static QPageLayout LayoutFor(const QSizeF& units) {
+    const QSizeF mm(units.width() * 25.4 / kUnitsPerInch, units.height() * 25.4 / kUnitsPerInch);
     const bool landscape = mm.width() > mm.height();
     const QPageSize size(landscape ? mm.transposed() : mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
@@ -217,13 +238,17 @@ bool TPdfPageStream::Selected(int pageNumber) const {
 }
 
 bool TPdfPageStream::Add(const TReportPage& page) {
+  return Add(page.size, [&page](TPagePainting& painting) { PaintItems(painting, page); });
+}
+
+bool TPdfPageStream::Add(const QSizeF& size, const std::function<void(TPagePainting& page)>& paint) {
   if (failed_) return false;
   if (!Selected(++added_)) return true;
   if (!painting_) {
     painting_ = std::make_unique<Painting>(path_);
     if (!painting_->Open(title_)) failed_ = true;
   }
-  if (!failed_ && !painting_->Paint(page)) failed_ = true;
+  if (!failed_ && !painting_->Paint(size, paint)) failed_ = true;
   return !failed_;
 }
 

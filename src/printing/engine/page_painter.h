@@ -2,6 +2,7 @@
 // Replays recorded pages on a painter (preview, printer) or into a PDF file.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "common/outcome.h"
@@ -14,6 +15,30 @@ namespace crv {
 // Paints one page with its top left corner at the painter's origin, one
 // report unit as `scale` device pixels.
 void PaintPage(QPainter& painter, const TReportPage& page, double scale);
+
+// The painter calls of one page as PaintPage makes them, for a page painted
+// straight from what it shows: made with the page, ended with it; every
+// fill first, then the texts, so that a reader of the PDF finds the words of
+// a line together. A page painted through it is the page PaintPage paints
+// of the same items, in the same file bytes.
+class TPagePainting {
+ public:
+  TPagePainting(QPainter& painter, double scale);
+  ~TPagePainting();
+  TPagePainting(const TPagePainting&) = delete;
+  TPagePainting& operator=(const TPagePainting&) = delete;
+
+  QPainter& Painter() { return painter_; }
+  void Fill(const QRectF& rect, const QColor& color);
+  // A text item's text (not empty), the font and pen set only when they change.
+  void Text(const QRectF& rect, const QString& text, const TReportFont& font, const QColor& color, int alignment,
+            bool wrap = false);
+
+ private:
+  QPainter& painter_;
+  TReportFont lastFont_;
+  bool fontSet_ = false;
+};
 
 struct TPdfOutput {
   int fromPage = 0;   // 1-based, 0: the first
@@ -47,6 +72,8 @@ class TPdfPageStream {
   // The run's next page, painted when the output's range selects it. False
   // once the file failed: the run can stop there.
   bool Add(const TReportPage& page);
+  // The same for a page of `size` units that `paint` paints straight.
+  bool Add(const QSizeF& size, const std::function<void(TPagePainting& page)>& paint);
   int PagesAdded() const { return added_; }
   bool Failed() const { return failed_; }
   // The failure that names the file.

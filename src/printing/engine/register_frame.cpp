@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QFontMetricsF>
+#include <QVariant>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -22,30 +24,6 @@ int WholeNumber(const QString& text) {
   bool ok = false;
   const int n = text.trimmed().toInt(&ok);
   return ok ? n : 0;
-}
-
-// A cell handed over as a number is that number; only text is read by the
-// Italian rule, where "1.234" is one thousand two hundred thirty-four.
-bool NumberCell(const QVariant& value, Currency* amount) {
-  if (value.metaType() == QMetaType::fromType<Currency>()) {
-    *amount = value.value<Currency>();
-    return true;
-  }
-  switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-      *amount = Currency::FromDouble(value.toDouble());
-      return true;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-      *amount = Currency::FromUnits(value.toLongLong());
-      return true;
-    default:
-      return false;
-  }
 }
 
 // A number text in the plain form the books hand amounts over in ("-1234,5":
@@ -118,43 +96,44 @@ std::vector<TRegisterColumn> ParseColumnSpec(const QString& spec) {
   return columns;
 }
 
-QString RegisterAmountValue(qint64 raw) {
-  return Currency::FromRaw(raw).ToPlainText(4).replace(QLatin1Char('.'), QLatin1Char(','));
+QString RegisterAmountText(Currency amount, int decimals) {
+  decimals = std::clamp(decimals, 0, 4);
+  static constexpr quint64 kSteps[] = {10000, 1000, 100, 10, 1};
+  const qint64 raw = amount.Raw();
+  const quint64 step = kSteps[decimals];
+  const quint64 rounded = ((raw < 0 ? 0 - quint64(raw) : quint64(raw)) + step / 2) / step;
+  // Written from the right: the decimals, the comma, the whole figures.
+  char16_t figures[32];
+  int at = 32;
+  quint64 rest = rounded;
+  for (int d = 0; d < decimals; ++d, rest /= 10) figures[--at] = char16_t(u'0' + rest % 10);
+  if (decimals > 0) figures[--at] = u',';
+  do {
+    figures[--at] = char16_t(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (raw < 0 && rounded != 0) figures[--at] = u'-';
+  return QString(reinterpret_cast<const QChar*>(figures + at), 32 - at);
 }
 
-QString FormatRegisterCell(const TRegisterColumn& column, const QVariant& value, bool blank) {
+QString FormatRegisterCell(const TRegisterColumn& column, const QString& value, bool blank) {
   if (blank) return QString();
-  switch (column.Kind) {
-    case 1: {
-      if (value.typeId() == QMetaType::QDate) {
-        const QDate d = value.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-      }
-      return value.toString();
-    }
-    case 2:
-    case 3: {
-      const int decimals = std::min(column.Decimals, 4);
-      Currency amount;
-      bool plain = false, asPrinted = false;
-      if (value.typeId() == QMetaType::QString) {
-        const QString& text = *static_cast<const QString*>(value.constData());
-        plain = ReadPlainAmount(text, decimals, &amount, &asPrinted);
-        if (asPrinted) return text;
-      }
-      if (!plain && !NumberCell(value, &amount)) {
-        const QString text = value.toString().trimmed();
-        if (column.Kind == 2 && text.isEmpty()) return QString();
-        bool ok = false;
-        amount = Currency::FromText(text, &ok);
-        if (!ok) amount = Currency::FromDouble(value.toDouble());
-      }
-      // Whole and exact: a figure wider than its column still prints.
-      return amount.ToPlainText(decimals).replace(QLatin1Char('.'), QLatin1Char(','));
-    }
-    default:
-      return value.toString();
+  if (column.Kind < 2) return value;
+  const int decimals = std::min(column.Decimals, 4);
+  Currency amount;
+  bool asPrinted = false;
+  if (ReadPlainAmount(value, decimals, &amount, &asPrinted)) {
+    if (asPrinted) return value;
+  } else {
+    const QString text = value.trimmed();
+    if (column.Kind == 2 && text.isEmpty()) return QString();
+    bool ok = false;
+    amount = Currency::FromText(text, &ok);
+    // What the Italian rule cannot read, read as a number text any other way is.
+    if (!ok) amount = Currency::FromDouble(QVariant(value).toDouble());
   }
+  // Whole and exact: a figure wider than its column still prints.
+  return RegisterAmountText(amount, decimals);
 }
 
 // ---------------------------------------------------------------- frame
@@ -216,8 +195,10 @@ void TWinPRNREG::StartPage() {
 bool TWinPRNREG::AskCells(TRegisterLine& line, int row, bool footer, int& state) {
   line = {};
   if (!callback_ || columns_.empty()) return true;
-  for (int c = 1; c <= int(columns_.size()); ++c) {
-    QVariant value = columns_[c - 1].Kind >= 2 ? QVariant(QStringLiteral("0")) : QVariant(QStringLiteral(" "));
+  const int count = int(columns_.size());
+  for (int c = 1; c <= count; ++c) {
+    const TRegisterColumn& column = columns_[c - 1];
+    QString value = column.Kind >= 2 ? QStringLiteral("0") : QStringLiteral(" ");
     QString text;
     bool blank = false;
     state = rsCell;
@@ -234,8 +215,9 @@ bool TWinPRNREG::AskCells(TRegisterLine& line, int row, bool footer, int& state)
         line.text = text;
         state = rsLineDone;
       } else {
+        if (line.cells.isEmpty()) line.cells.reserve(count);
         while (line.cells.size() < c - 1) line.cells.append(QString());
-        line.cells.append(FormatRegisterCell(columns_[c - 1], value, blank));
+        line.cells.append(FormatRegisterCell(column, value, blank));
       }
     }
     if (state == rsLineDone) return true;
@@ -441,22 +423,44 @@ TRegisterPageLayout RegisterPageLayout(int paperType) {
 
 namespace {
 
-void AddText(TReportPage& page, const QRectF& rect, const QString& text, const TReportFont& font,
-             int alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-  if (text.isEmpty()) return;
-  TPageItem& item = page.items.emplaceBack();
-  item.rect = rect;
-  item.text = text;
-  item.font = font;
-  item.alignment = alignment;
-}
+// Where the renderer's rules and texts go: the items of a page, in order.
+struct RegisterItemsSink {
+  static constexpr bool kTexts = true;
+  TReportPage& page;
+  void Rule(const QRectF& rect) {
+    TPageItem& item = page.items.emplaceBack();
+    item.kind = TPageItem::Box;
+    item.rect = rect;
+    item.color = Qt::black;
+  }
+  void Text(const QRectF& rect, const QString& text, const TReportFont& font, int alignment) {
+    if (text.isEmpty()) return;
+    TPageItem& item = page.items.emplaceBack();
+    item.rect = rect;
+    item.text = text;
+    item.font = font;
+    item.alignment = alignment;
+  }
+};
 
-void AddRule(TReportPage& page, double left, double top, double width) {
-  TPageItem& item = page.items.emplaceBack();
-  item.kind = TPageItem::Box;
-  item.rect = QRectF(left, top, width, 1);
-  item.color = Qt::black;
-}
+// A page painted straight, as PaintPage paints those items: every rule
+// first (a first pass that lays no text), then the texts.
+struct RegisterRulesPainter {
+  static constexpr bool kTexts = false;
+  TPagePainting& painting;
+  void Rule(const QRectF& rect) { painting.Fill(rect, QColor(Qt::black)); }
+  void Text(const QRectF&, const QString&, const TReportFont&, int) {}
+};
+
+struct RegisterTextsPainter {
+  static constexpr bool kTexts = true;
+  TPagePainting& painting;
+  const QColor black{Qt::black};
+  void Rule(const QRectF&) {}
+  void Text(const QRectF& rect, const QString& text, const TReportFont& font, int alignment) {
+    if (!text.isEmpty()) painting.Text(rect, text, font, black, alignment);
+  }
+};
 
 // Set in a fixed-pitch font, a text of printable Latin-1 characters (all as
 // wide as the layout's character, but the soft hyphen, which takes no room)
@@ -525,6 +529,23 @@ TReportPage TRegisterPageRenderer::Render(const TRegisterPage& p) const {
 }
 
 void TRegisterPageRenderer::RenderInto(const TRegisterPage& p, TReportPage* into) const {
+  TReportPage& page = *into;
+  page.size = layout_.paper.size;
+  page.items.clear();  // keeps the room
+  page.items.reserve(qsizetype(16 + p.lines.size() * frame_.Columns().size()));
+  RegisterItemsSink items{page};
+  Lay(p, items);
+}
+
+void TRegisterPageRenderer::Paint(const TRegisterPage& p, TPagePainting& painting) const {
+  RegisterRulesPainter rules{painting};
+  Lay(p, rules);
+  RegisterTextsPainter texts{painting};
+  Lay(p, texts);
+}
+
+template <typename Sink>
+void TRegisterPageRenderer::Lay(const TRegisterPage& p, Sink& sink) const {
   const TWinPRNREG& frame = frame_;
   const TRegisterPageLayout& layout = layout_;
   const double d = charWidth_;
@@ -533,34 +554,33 @@ void TRegisterPageRenderer::RenderInto(const TRegisterPage& p, TReportPage* into
   const TReportFont& head = layout.headFont;
   const TReportFont& lineFont = layout.lineFont;
   const auto& columns = frame.Columns();
-  TReportPage& page = *into;
-  page.size = layout.paper.size;
-  page.items.clear();  // keeps the room
-  page.items.reserve(qsizetype(16 + p.lines.size() * columns.size()));
   const double h = 16;
-  AddRule(page, left, top + 32 + 8, width);
-  AddText(page, QRectF(left, top + 48, 401, h), frame.company.name, head);
-  AddText(page, QRectF(left, top + 64, 401, h), frame.company.address, head);
-  AddText(page, QRectF(left, top + 80, 401, h), frame.company.CityLine(), head);
-  AddText(page, QRectF(left, top + 96, 103, h), frame.TaxIdCaption(), head);
-  AddText(page, QRectF(left + 106, top + 96, 295, h), frame.TaxIdValue(), head);
+  const int leftAligned = Qt::AlignLeft | Qt::AlignVCenter;
   const int right = Qt::AlignRight | Qt::AlignVCenter;
-  AddText(page, QRectF(left + width - 561, top + 48, 561, h), frame.TITREG1, head, right);
-  AddText(page, QRectF(left + width - 561, top + 64, 561, h), frame.TITREG2, head, right);
-  AddText(page, QRectF(left + width - 561, top + 80, 561, h), frame.TITREG3, head, right);
-  AddText(page, QRectF(left + width - 300, top + 95, 300, h), frame.PageNumberText(p.number), head, right);
-  AddRule(page, left, top + 112 + 8, width);
-  AddText(page, QRectF(left, top + 128, width, h), titles_, lineFont);
-  AddRule(page, left, top + 144 + 8, width);
+  sink.Rule(QRectF(left, top + 32 + 8, width, 1));
+  if constexpr (Sink::kTexts) {
+    sink.Text(QRectF(left, top + 48, 401, h), frame.company.name, head, leftAligned);
+    sink.Text(QRectF(left, top + 64, 401, h), frame.company.address, head, leftAligned);
+    sink.Text(QRectF(left, top + 80, 401, h), frame.company.CityLine(), head, leftAligned);
+    sink.Text(QRectF(left, top + 96, 103, h), frame.TaxIdCaption(), head, leftAligned);
+    sink.Text(QRectF(left + 106, top + 96, 295, h), frame.TaxIdValue(), head, leftAligned);
+    sink.Text(QRectF(left + width - 561, top + 48, 561, h), frame.TITREG1, head, right);
+    sink.Text(QRectF(left + width - 561, top + 64, 561, h), frame.TITREG2, head, right);
+    sink.Text(QRectF(left + width - 561, top + 80, 561, h), frame.TITREG3, head, right);
+    sink.Text(QRectF(left + width - 300, top + 95, 300, h), frame.PageNumberText(p.number), head, right);
+  }
+  sink.Rule(QRectF(left, top + 112 + 8, width, 1));
+  if constexpr (Sink::kTexts) sink.Text(QRectF(left, top + 128, width, h), titles_, lineFont, leftAligned);
+  sink.Rule(QRectF(left, top + 144 + 8, width, 1));
   double y = top + layout.headerHeight;
   for (const TRegisterLine& line : p.lines) {
     if (line.whole) {
       if (!pdf_ && line.text == kDashLine) {
-        AddRule(page, left, y + layout.lineHeight / 2, width);
-      } else {
-        AddText(page, QRectF(left, y, width, layout.lineHeight), line.text, lineFont);
+        sink.Rule(QRectF(left, y + layout.lineHeight / 2, width, 1));
+      } else if constexpr (Sink::kTexts) {
+        sink.Text(QRectF(left, y, width, layout.lineHeight), line.text, lineFont, leftAligned);
       }
-    } else {
+    } else if constexpr (Sink::kTexts) {
       for (int c = 0; c < int(columns.size()) && c < line.cells.size(); ++c) {
         const QString& text = line.cells[c];
         if (text.isEmpty()) continue;
@@ -572,8 +592,7 @@ void TRegisterPageRenderer::RenderInto(const TRegisterPage& p, TReportPage* into
           if (col.Align & Qt::AlignRight) x -= needed - cellWidth;
           cellWidth = needed;
         }
-        AddText(page, QRectF(x, y, cellWidth + 1, layout.lineHeight), text, lineFont,
-                int(col.Align) | Qt::AlignVCenter);
+        sink.Text(QRectF(x, y, cellWidth + 1, layout.lineHeight), text, lineFont, int(col.Align) | Qt::AlignVCenter);
       }
     }
     y += layout.lineHeight;
@@ -601,9 +620,9 @@ Outcome LayOutRegisterBook(const TBookOutput& output, const TRegisterBookPrepare
   if (stream) {
     renderer.emplace(*frame, layout, output.pdf);
     stream->SetTitle(frame->TITREG1);
-    frame->PageLaidOut = [stream, &renderer, painted = TReportPage()](const TRegisterPage& page) mutable {
-      renderer->RenderInto(page, &painted);
-      return stream->Add(painted);
+    frame->PageLaidOut = [stream, &renderer](const TRegisterPage& page) {
+      return stream->Add(renderer->PageSize(),
+                         [&renderer, &page](TPagePainting& painting) { renderer->Paint(page, painting); });
     };
   }
   const Outcome laid = layOut(*frame, rows, &pages->pages);

@@ -13,10 +13,10 @@
 // as NrDecFromCode reads them. A trailing ";" adds one empty column.
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <functional>
 #include <vector>
 
+#include "common/currency.h"
 #include "common/outcome.h"
 #include "printing/engine/grid_report.h"
 #include "printing/engine/page_store.h"
@@ -25,6 +25,7 @@
 namespace crv {
 
 class TMAdoConnection;
+class TPagePainting;
 class TPdfPageStream;
 
 // Where a book printed on the frame goes, as the print options chose it:
@@ -65,17 +66,20 @@ struct TRegisterColumn {
 
 std::vector<TRegisterColumn> ParseColumnSpec(const QString& spec);
 
-// The text of a cell: Blank prints nothing; numbers in fixed notation with
-// the column's decimals and a decimal comma, never cut or in exponent form;
-// dates as dd/mm/yyyy.
-QString FormatRegisterCell(const TRegisterColumn& column, const QVariant& value, bool blank);
+// The text of a cell: Blank prints nothing; a number column reads its text
+// as an amount (the Italian rule: "1.234" is one thousand two hundred
+// thirty-four) and prints it in fixed notation with the column's decimals
+// and a decimal comma, never cut; any other column prints the text as it is.
+QString FormatRegisterCell(const TRegisterColumn& column, const QString& value, bool blank);
 
-// An amount as the frame reads a number value.
-QString RegisterAmountValue(qint64 rawTenThousandths);
+// An amount as a number column prints it: "-1234,56", rounded half away
+// from zero to `decimals` (0-4), no minus on what rounds to zero.
+QString RegisterAmountText(Currency amount, int decimals);
 
 // Page, Row (line on the page or footer row number), Column (from 1),
-// Footer, Value, Text (a whole line), Blank, State.
-using TRegisterRowEvent = std::function<void(int page, int row, int column, bool footer, QVariant& value,
+// Footer, Value (the cell's text: "0" in a number column, " " in any other
+// when the owner leaves it), Text (a whole line), Blank, State.
+using TRegisterRowEvent = std::function<void(int page, int row, int column, bool footer, QString& value,
                                              QString& text, bool& blank, int& state)>;
 
 // One printed line: a whole-line text, or the texts of the columns.
@@ -187,11 +191,18 @@ class TRegisterPageRenderer {
  public:
   TRegisterPageRenderer(const TWinPRNREG& frame, const TRegisterPageLayout& layout, bool pdf);
   TReportPage Render(const TRegisterPage& page) const;
-  // Into a page used before: its items' room is kept (a book painted page
-  // by page allocates it once).
+  // Into a page used before: its items' room is kept.
   void RenderInto(const TRegisterPage& page, TReportPage* into) const;
+  // Paints the page Render makes straight from the lines, with the same
+  // painter calls, into a painting of PageSize().
+  void Paint(const TRegisterPage& page, TPagePainting& painting) const;
+  QSizeF PageSize() const { return layout_.paper.size; }
 
  private:
+  // Hands the page's rules and texts to `sink` in the page's item order.
+  template <typename Sink>
+  void Lay(const TRegisterPage& page, Sink& sink) const;
+
   const TWinPRNREG& frame_;
   TRegisterPageLayout layout_;
   bool pdf_;

@@ -154,9 +154,7 @@ int LastPageOfText(const QString& ultpag) {
 
 namespace {
 
-QString AmountText(Currency c, int decimals) {
-  return c.ToPlainText(std::clamp(decimals, 0, 4)).replace(QLatin1Char('.'), QLatin1Char(','));
-}
+QString AmountText(Currency c, int decimals) { return RegisterAmountText(c, decimals); }
 
 QString NumberText(double v) {
   QString s = QString::number(v, 'f', 4);
@@ -331,7 +329,7 @@ void TVatRegisterPrint::PrepareRegisterLayout(TWinPRNREG& frame, bool laser) {
                                                                  : QStringLiteral("Causale"));
   frame.company = choice_.company;
   frame.PrepareLayout(title, art39_ ? 1 : 3, spec,
-                      [this](int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+                      [this](int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                              int& state) {
                         switch (choice_.kind) {
                           case 1: PurchasesRegisterRow(page, row, column, footer, value, text, blank, state); break;
@@ -372,22 +370,22 @@ Outcome TVatRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vecto
 
 // --------------------------------------------------------------- rows
 
-void TVatRegisterPrint::PurchasesRegisterRow(int p, int r, int c, bool f, QVariant& v, QString& t, bool& b, int& s) {
+void TVatRegisterPrint::PurchasesRegisterRow(int p, int r, int c, bool f, QString& v, QString& t, bool& b, int& s) {
   RowOperation(p, r, c, f, v, t, b, s);
 }
-void TVatRegisterPrint::SalesRegisterRow(int p, int r, int c, bool f, QVariant& v, QString& t, bool& b, int& s) {
+void TVatRegisterPrint::SalesRegisterRow(int p, int r, int c, bool f, QString& v, QString& t, bool& b, int& s) {
   RowOperation(p, r, c, f, v, t, b, s);
 }
-void TVatRegisterPrint::TakingsRegisterRow(int p, int r, int c, bool f, QVariant& v, QString& t, bool& b, int& s) {
+void TVatRegisterPrint::TakingsRegisterRow(int p, int r, int c, bool f, QString& v, QString& t, bool& b, int& s) {
   RowOperation(p, r, c, f, v, t, b, s);
 }
-void TVatRegisterPrint::DraftPurchasesRow(int p, int r, int c, bool f, QVariant& v, QString& t, bool& b, int& s) {
+void TVatRegisterPrint::DraftPurchasesRow(int p, int r, int c, bool f, QString& v, QString& t, bool& b, int& s) {
   RowOperation(p, r, c, f, v, t, b, s);
 }
-void TVatRegisterPrint::DraftSalesRow(int p, int r, int c, bool f, QVariant& v, QString& t, bool& b, int& s) {
+void TVatRegisterPrint::DraftSalesRow(int p, int r, int c, bool f, QString& v, QString& t, bool& b, int& s) {
   RowOperation(p, r, c, f, v, t, b, s);
 }
-void TVatRegisterPrint::DraftTakingsRow(int p, int r, int c, bool f, QVariant& v, QString& t, bool& b, int& s) {
+void TVatRegisterPrint::DraftTakingsRow(int p, int r, int c, bool f, QString& v, QString& t, bool& b, int& s) {
   RowOperation(p, r, c, f, v, t, b, s);
 }
 
@@ -430,7 +428,7 @@ QString TVatRegisterPrint::SummaryLine(bool vat, int index) const {
   return line + amounts.join(QLatin1Char(' '));
 }
 
-void TVatRegisterPrint::RowOperation(int page, int row, int column, bool footer, QVariant& value, QString& text,
+void TVatRegisterPrint::RowOperation(int page, int row, int column, bool footer, QString& value, QString& text,
                                      bool& blank, int& state) {
   if (!failure_.isEmpty()) {
     state = rsStop;
@@ -550,7 +548,7 @@ void TVatRegisterPrint::RowOperation(int page, int row, int column, bool footer,
   value = cell;
 }
 
-void TVatRegisterPrint::Art39RegisterRow(int page, int row, int column, bool footer, QVariant& value, QString& text,
+void TVatRegisterPrint::Art39RegisterRow(int page, int row, int column, bool footer, QString& value, QString& text,
                                          bool& blank, int& state) {
   (void)page;
   if (!failure_.isEmpty()) {

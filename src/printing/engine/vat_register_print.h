@@ -101,19 +101,19 @@ class TVatRegisterPrint {
   Outcome LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages);
 
   // Row operations of the layouts (one behaviour for kinds 1-6).
-  void PurchasesRegisterRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void PurchasesRegisterRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                             int& state);
-  void SalesRegisterRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void SalesRegisterRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                         int& state);
-  void TakingsRegisterRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void TakingsRegisterRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                           int& state);
-  void DraftPurchasesRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void DraftPurchasesRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                          int& state);
-  void DraftSalesRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void DraftSalesRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                      int& state);
-  void DraftTakingsRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void DraftTakingsRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                        int& state);
-  void Art39RegisterRow(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void Art39RegisterRow(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                         int& state);
 
   // Document lines.
@@ -151,7 +151,7 @@ class TVatRegisterPrint {
  private:
   struct Layout;
   struct Row;
-  void RowOperation(int page, int row, int column, bool footer, QVariant& value, QString& text, bool& blank,
+  void RowOperation(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                     int& state);
   QString SummaryLine(bool vat, int index) const;
   int SummaryBlockLines(bool vat) const;

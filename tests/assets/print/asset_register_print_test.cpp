@@ -55,7 +55,7 @@ class AssetRegisterPrint : public AssetTest {
 
 TEST_F(AssetRegisterPrint, AnAssetWithoutRowsPrintsItsPurchaseAndSupplier) {
   Owned("0001", "2011-03-01", 1000, {{"CODFOR", "00007"}});
-  EXPECT_EQ(Texts(Block("0001")), QStringList({"0001|BENE 0001|2011|Acquisto|1000,0000|1000,0000|1000,0000",
+  EXPECT_EQ(Texts(Block("0001")), QStringList({"0001|BENE 0001|2011|Acquisto|1000,00|1000,00|1000,00",
                                                "acq. il 01/03/2011 p.12", "da VERDI FORNITURE INDUST"}));
 }
 
@@ -68,10 +68,10 @@ TEST_F(AssetRegisterPrint, RowsRunTheFundAndTheResidualUpToTheYear) {
   Row("0001", "2011", 1, "6", 0);
   Row("0001", "2012", 0, "1", 999);
   const AssetBookBlock b = Block("0001");
-  EXPECT_EQ(Texts(b), QStringList({"0001|BENE 0001|2009|riporti ->|1000,0000|1000,0000|60,0000|40,0000|100,0000|900,0000",
-                                   "acq. il 01/03/2009 p.12|2009|amm.ord.|100,0000|10,0000|210,0000|790,0000",
-                                   "2010|rivalutaz.|200,0000|1200,0000|990,0000",
-                                   "2011|amm.ant.|50,0000|260,0000|940,0000",
+  EXPECT_EQ(Texts(b), QStringList({"0001|BENE 0001|2009|riporti ->|1000,00|1000,00|60,00|40,00|100,00|900,00",
+                                   "acq. il 01/03/2009 p.12|2009|amm.ord.|100,00|10,00|210,00|790,00",
+                                   "2010|rivalutaz.|200,00|1200,00|990,00",
+                                   "2011|amm.ant.|50,00|260,00|940,00",
                                    "da VERDI FORNITURE INDUST"}));
   EXPECT_EQ(b.figures.value, C(1200));
   EXPECT_EQ(b.figures.fund, C(260));
@@ -85,7 +85,7 @@ TEST_F(AssetRegisterPrint, ASoldAssetEndsAtNothingWithItsBuyer) {
   Owned("0001", "2010-03-01", 1000, {{"TOTVEN", 700}, {"DATVEN", "2011-06-30"}, {"PLUS", 100}, {"CODCLI", "00003"}});
   Row("0001", "2010", 0, "1", 400);
   const AssetBookBlock b = Block("0001");
-  EXPECT_EQ(Texts(b).mid(2), QStringList({"bene ceduto il 30/06/2011|2011|plus|100,0000|0", "a ROSSI SRL"}));
+  EXPECT_EQ(Texts(b).mid(2), QStringList({"bene ceduto il 30/06/2011|2011|plus|100,00|0", "a ROSSI SRL"}));
   EXPECT_EQ(b.figures.residual, Currency());
   EXPECT_EQ(b.figures.value, C(1000));
 }

@@ -1,11 +1,15 @@
-// The official-book frame: column lists, cell texts, and the row requests
-// page by page, driven through its own page walk with a scripted owner (no
-// painting).
+// The official-book frame: column lists, cell texts, the row requests page
+// by page (driven through its own page walk with a scripted owner), and the
+// laser page it lays out.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPicture>
+#include <functional>
 #include <map>
 
 #include "common/currency.h"
+#include "printing/engine/page_painter.h"
 #include "printing/engine/register_frame.h"
 
 namespace crv {
@@ -31,31 +35,45 @@ TEST(RegisterColumns, CellTextsByKind) {
   const auto columns = ParseColumnSpec(QStringLiteral("A,#,5,R,2;B,!,5,R,2;C,A,5;D,D,10"));
   struct Case {
     int column;
-    QVariant value;
+    const char* value;
     bool blank;
-    QString expected;
+    const char* expected;
   } cases[] = {
-      {0, QStringLiteral("0"), false, "0,00"},
-      {0, QStringLiteral(" "), false, ""},
-      {0, QStringLiteral("5"), true, ""},
-      {0, QStringLiteral("-1234,5"), false, "-1234,50"},
-      {0, QStringLiteral("123456789012,34"), false, "123456789012,34"},  // wider than the column: whole
-      {1, QStringLiteral(""), false, "0,00"},
-      {1, QStringLiteral("0,005"), false, "0,01"},
-      // A number is read as a number, never by the Italian text rule that
-      // takes "1.234" for thousands.
-      {0, QVariant(1.234), false, "1,23"},
-      {0, QVariant(999.999), false, "1000,00"},
-      {0, QVariant(-0.125), false, "-0,13"},
-      {0, QVariant(qint64(1234)), false, "1234,00"},
-      {0, QVariant::fromValue(Currency::FromRaw(12345678)), false, "1234,57"},
-      {0, QStringLiteral("1.234"), false, "1234,00"},  // text keeps the Italian rule
-      {2, QStringLiteral("testo"), false, "testo"},
-      {3, QDate(2011, 3, 4), false, "04/03/2011"},
+      {0, "0", false, "0,00"},
+      {0, " ", false, ""},
+      {0, "5", true, ""},
+      {0, "-1234,5", false, "-1234,50"},
+      {0, "123456789012,34", false, "123456789012,34"},  // wider than the column: whole
+      {1, "", false, "0,00"},
+      {1, " ", false, "0,00"},
+      {1, "0,005", false, "0,01"},
+      {0, "1.234", false, "1234,00"},  // the Italian rule: thousands
+      {2, "testo", false, "testo"},
+      {2, " ", false, " "},
+      {3, "04/03/2011", false, "04/03/2011"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FormatRegisterCell(columns[c.column], c.value, c.blank), c.expected)
-        << c.column << " " << c.value.toString().toStdString();
+    EXPECT_EQ(FormatRegisterCell(columns[c.column], QString::fromLatin1(c.value), c.blank), QString::fromLatin1(c.expected))
+        << c.column << " '" << c.value << "'";
+}
+
+// The frame's amount text is the amount's plain text with a decimal comma,
+// for every number of decimals, rounding half away from zero.
+TEST(RegisterColumns, AnAmountPrintsAsItsPlainTextWithADecimalComma) {
+  const qint64 raws[] = {0,          1,           4,           5,           49,          50,         99,
+                         9999,       10000,       -1,          -4,          -5,          -49,        -50,
+                         -9999,      -10000,      12345678,    -12345678,   1234565000,  -1234565000,
+                         999999995,  -999999995,  123456789012345678, -123456789012345678};
+  for (const qint64 raw : raws)
+    for (int decimals = -1; decimals <= 5; ++decimals) {
+      const Currency amount = Currency::FromRaw(raw);
+      EXPECT_EQ(RegisterAmountText(amount, decimals),
+                amount.ToPlainText(decimals).replace(QLatin1Char('.'), QLatin1Char(',')))
+          << raw << " " << decimals;
+    }
+  EXPECT_EQ(RegisterAmountText(Currency::FromRaw(-12345678), 2), "-1234,57");
+  EXPECT_EQ(RegisterAmountText(Currency::FromRaw(-49), 2), "0,00");
+  EXPECT_EQ(RegisterAmountText(Currency::FromRaw(-50), 4), "-0,0050");
 }
 
 // The books hand most amounts over as text already formatted; a text that
@@ -136,7 +154,7 @@ struct ScriptedOwner {
   std::vector<Ask> asks;
 
   TRegisterRowEvent Callback() {
-    return [this](int page, int row, int column, bool footer, QVariant& value, QString& text, bool&, int& state) {
+    return [this](int page, int row, int column, bool footer, QString& value, QString& text, bool&, int& state) {
       if (column != 1) return;
       asks.push_back({page, row, state, footer});
       if (footer) {
@@ -266,14 +284,14 @@ TEST(RegisterFrameRows, TheTextPageCarriesTheHeaderAndTheColumns) {
   frame.company.name = QStringLiteral("DITTA SRL");
   frame.company.vatNumber = QStringLiteral("01234567890");
   frame.PrepareLayout(QStringLiteral("R E G I S T R O"), 0, QStringLiteral("Col,A,10,L;Imp,#,8,R,2"),
-                      [](int, int, int column, bool, QVariant& value, QString&, bool&, int& state) {
+                      [](int, int, int column, bool, QString& value, QString&, bool&, int& state) {
                         static int calls = 0;
                         if (column == 1 && state != rsCell && ++calls > 1) {
                           state = rsEndData;
                           calls = 0;
                           return;
                         }
-                        value = column == 1 ? QVariant(QStringLiteral("ABC")) : QVariant(QStringLiteral("12,5"));
+                        value = column == 1 ? QStringLiteral("ABC") : QStringLiteral("12,5");
                         state = rsCell;
                       },
                       false);
@@ -308,7 +326,7 @@ TEST(RegisterLaserPage, EveryCellLandsWhereItsMeasuredWidthPutsIt) {
   TWinPRNREG frame;
   int next = 0;
   frame.PrepareLayout(QStringLiteral("T"), 0, QStringLiteral("Testo,A,10,L;Importo,#,10,R,2"),
-                      [&](int, int, int column, bool, QVariant& value, QString&, bool&, int& state) {
+                      [&](int, int, int column, bool, QString& value, QString&, bool&, int& state) {
                         if (column == 1 && state != rsCell && next >= int(texts.size())) {
                           state = rsEndData;
                           return;
@@ -335,6 +353,59 @@ TEST(RegisterLaserPage, EveryCellLandsWhereItsMeasuredWidthPutsIt) {
   // Every printable Latin-1 character but the soft hyphen is one character
   // wide in the line font.
   for (const QChar c : latin1) EXPECT_DOUBLE_EQ(TextWidth(layout.lineFont, QString(10, c)), 10 * d) << int(c.unicode());
+}
+
+// A page bound for a PDF is painted straight from its lines: the painter
+// must get the calls, in the order, that painting the page's items makes
+// (the file is then the same, byte for byte), rules of dashes or not.
+TEST(RegisterLaserPage, APagePaintedStraightMakesThePainterCallsOfItsItems) {
+  const TRegisterPageLayout layout = RegisterPageLayout(0);
+  const QString dashes(132, QLatin1Char('-'));
+  const QList<QStringList> lines = {{"ABC", "12,5"}, {dashes}, {"ABCDEFGHIJKLMN", "123456789012,34"},
+                                    {"caffè", "-0,5"}, {"TOTALE PAGINA"}, {"", "7"}, {"漢字", ""}};
+  TWinPRNREG frame;
+  frame.company.name = QStringLiteral("DITTA SRL");
+  frame.company.vatNumber = QStringLiteral("01234567890");
+  frame.TITREG2 = QStringLiteral("attività: 01");
+  int next = 0;
+  frame.PrepareLayout(QStringLiteral("R E G I S T R O"), 0, QStringLiteral("Testo,A,10,L;Importo,#,10,R,2"),
+                      [&](int, int, int column, bool, QString& value, QString& text, bool&, int& state) {
+                        if (column == 1 && state != rsCell && next >= int(lines.size())) {
+                          state = rsEndData;
+                          return;
+                        }
+                        const QStringList& line = lines[next];
+                        state = rsCell;
+                        if (line.size() == 1) {
+                          text = line[0];
+                          ++next;
+                          return;
+                        }
+                        value = line[column - 1];
+                        if (column == 2) ++next;
+                      },
+                      true);
+  const auto pages = frame.Run(layout.RowsPerPage());
+  ASSERT_EQ(pages.size(), 1u);
+  for (const bool pdf : {true, false}) {
+    const TRegisterPageRenderer renderer(frame, layout, pdf);
+    auto recorded = [](const std::function<void(QPainter&)>& paint) {
+      QPicture picture;
+      QPainter painter(&picture);
+      paint(painter);
+      painter.end();
+      return QByteArray(picture.data(), picture.size());
+    };
+    const TReportPage items = renderer.Render(pages[0]);
+    const QByteArray fromItems = recorded([&](QPainter& p) { PaintPage(p, items, 1.0); });
+    const QByteArray straight = recorded([&](QPainter& p) {
+      TPagePainting painting(p, 1.0);
+      renderer.Paint(pages[0], painting);
+    });
+    EXPECT_GT(fromItems.size(), 1000) << pdf;
+    EXPECT_EQ(straight, fromItems) << pdf;
+    EXPECT_EQ(renderer.PageSize(), items.size);
+  }
 }
 
 }  // namespace
