@@ -20,15 +20,23 @@ Outcome CheckKey(const QString& year, const QString& name) {
   return Outcome::Success();
 }
 
+// The change of a Yes/No flag's row already there. A row that already holds
+// every value the change would write is left as it is (every document of a
+// posting raises the same flags with the same stamp): the texts compared
+// byte for byte, though the columns compare without case.
+#define CRV_FLAG_BOOL_UPDATE                                                                              \
+  " ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "     \
+  "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP WHERE VALNUM IS NOT excluded.VALNUM OR "        \
+  "VALSTR IS NOT excluded.VALSTR COLLATE BINARY OR DATULTAGG IS NOT excluded.DATULTAGG COLLATE BINARY OR " \
+  "CODOP IS NOT excluded.CODOP COLLATE BINARY"
+
 // The upsert of count flags of one year, value, stamp and operator: the
 // year is ?1, the names ?5 on, so a row binds only its name.
 QString FlagsUpsertSql(int count) {
   QStringList rows;
   for (int k = 0; k < count; ++k) rows << QStringLiteral("(?1, ?%1, '#', ?2, '', ?3, ?4)").arg(k + 5);
   return QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
-                        "VALUES %1 ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
-                        "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
-                        "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP")
+                        "VALUES %1" CRV_FLAG_BOOL_UPDATE)
       .arg(rows.join(QStringLiteral(", ")));
 }
 
@@ -51,9 +59,8 @@ Outcome SetCompanyFlagBool(CompanyContext& company, const QString& year, const Q
   if (Outcome key = CheckKey(year, name); !key) return key;
   Prepared upsert(company.Connection(),
                   QStringLiteral("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) "
-                                 "VALUES (?, ?, '#', ?, '', ?, ?) ON CONFLICT (ANNO, FLAGNAME) DO UPDATE SET "
-                                 "VALNUM = excluded.VALNUM, VALSTR = excluded.VALSTR, "
-                                 "DATULTAGG = excluded.DATULTAGG, CODOP = excluded.CODOP"));
+                                 "VALUES (?, ?, '#', ?, '', ?, ?)" CRV_FLAG_BOOL_UPDATE));
+#undef CRV_FLAG_BOOL_UPDATE
   upsert.Add(year).Add(name).Add(qint64(value ? -1 : 0)).Add(SqlDateTime(company.Now()));
   if (!upsert.Add(company.OperatorCode()).Run()) return Outcome::Failure(upsert.Error());
   return Outcome::Success();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include "common/dates.h"
 #include "data/mem_dataset.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/data_corvela.h"
@@ -225,6 +226,39 @@ TEST_F(JournalWriterTest, PostingMarksSavesAndLowersJournalPrints) {
   ASSERT_TRUE(DeleteGiocon(Company(), december));
   EXPECT_EQ(CompanyFlagValue(Company(), "2011", "STP.GIOCON.11", 0), 3);
   EXPECT_EQ(CompanyFlagValue(Company(), "2011", "STP.GIOCON.12", 0), 2);
+}
+
+TEST_F(JournalWriterTest, RaisedFlagsHoldEveryValueTheyWriteByteForByte) {
+  // Rows there before, each off from what a raise writes in one way (the
+  // columns compare without case; the stored bytes must still change).
+  const QString stamp = SqlDateTime(Company().Now());
+  struct Case {
+    const char* name;
+    QVariant valnum, valstr, datultagg, codop;
+  } cases[] = {
+      {"F.SAME", -1, "", stamp, "SYS"},         {"F.OPCASE", -1, "", stamp, "sys"},
+      {"F.TEXT", -1, "x", stamp, "SYS"},        {"F.NULLTEXT", -1, QVariant(), stamp, "SYS"},
+      {"F.OLDSTAMP", -1, "", "2011-01-01", "SYS"}, {"F.VALUE", 0, "", stamp, "SYS"},
+      {"F.NULLVALUE", QVariant(), "", stamp, "SYS"},
+  };
+  QStringList names;
+  for (const Case& c : cases) {
+    Exec("INSERT INTO FLAGVALUE (ANNO, FLAGNAME, TIPO, VALNUM, VALSTR, DATULTAGG, CODOP) VALUES ('2011', ?, 'A', ?, "
+         "?, ?, ?)",
+         {QString(c.name), c.valnum, c.valstr, c.datultagg, c.codop});
+    names << c.name;
+  }
+  ASSERT_TRUE(SetCompanyFlagsBool(Company(), "2011", names, true));
+  ASSERT_TRUE(SetCompanyFlagBool(Company(), "2011", "F.SINGLE", true));
+  names << "F.SINGLE";
+  for (const QString& name : names)
+    EXPECT_EQ(Value("SELECT quote(VALNUM) || ' ' || quote(VALSTR) || ' ' || quote(DATULTAGG) || ' ' || quote(CODOP) "
+                    "|| ' ' || TIPO FROM FLAGVALUE WHERE ANNO = '2011' AND FLAGNAME = ?",
+                    {name})
+                  .toString()
+                  .toStdString(),
+              QString("-1.0 '' '%1' 'SYS' %2").arg(stamp, name == "F.SINGLE" ? "#" : "A").toStdString())
+        << name.toStdString();
 }
 
 TEST_F(JournalWriterTest, HeaderDatasetGetsItsIdAndOpeningMark) {
