@@ -104,18 +104,24 @@ QStringList PrimaryKeyColumns(TMAdoConnection& db, const QString& table) {
   return keys;
 }
 
-QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table) {
-  const QList<Column> own = ColumnsOf(company, table), theirs = ColumnsOf(received, table);
+QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
+                                 bool olderRelease) {
+  const QList<Column> own = ColumnsOf(company, table);
+  const QList<Column> theirs = ColumnsOf(received, table);
   const QStringList keys = PrimaryKeyColumns(company, table);
   QHash<QString, Column> byName;
   for (const Column& c : theirs) byName.insert(c.name, c);
   // Every column the company keeps, of the same nature.
+  QList<Column> checked;
   for (const Column& c : own) {
     const auto it = byName.constFind(c.name);
+    const Nature mine = NatureOf(c.type), sent = it == byName.constEnd() ? Nature::None : NatureOf(it->type);
+    const bool sameNature = it != byName.constEnd() && (IsNumber(mine) ? IsNumber(sent) : sent == Nature::Text);
+    if (sameNature) checked << c;
+    if (olderRelease && !keys.contains(c.name)) continue;
     if (it == byName.constEnd())
       return Fault(table, c.name, FirstRow(received, table, keys), QStringLiteral("colonna mancante"));
-    const Nature mine = NatureOf(c.type), sent = NatureOf(it->type);
-    if (IsNumber(mine) ? !IsNumber(sent) : sent != Nature::Text)
+    if (!sameNature)
       return Fault(table, c.name, FirstRow(received, table, keys),
                    QStringLiteral("tipo %1 invece di %2").arg(it->type.isEmpty() ? QStringLiteral("indefinito") : it->type,
                                                            c.type));
@@ -150,7 +156,7 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
   // Every value where the company keeps numbers or dates, in one scan.
   QStringList which, value, bad;
   QHash<QString, QString> typeOf;
-  for (const Column& c : own) {
+  for (const Column& c : checked) {
     const QString condition = BadValue(c.name, c.type);
     if (condition.isEmpty()) continue;
     typeOf.insert(c.name, c.type);

@@ -15,7 +15,13 @@ class TMAdoConnection;
 // read one scan each. Answers the first fault as "tabella T, colonna C,
 // riga K=v ...: what", empty when there is none. Columns the company lacks
 // are the caller's to judge.
-QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table);
+//
+// A database of an earlier schema release (olderRelease) may lack columns
+// and keep a column of another nature (the schema update brings both in
+// line when the company is opened): those columns are let through, the
+// key and the values of the others are checked the same.
+QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
+                                 bool olderRelease = false);
 
 // The documents of a transfer inside the period its INFO row declares:
 // MOV_DAL and MOV_AL present, real dates in order, and every registration
