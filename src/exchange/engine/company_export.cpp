@@ -6,10 +6,9 @@
 
 #include <filesystem>
 
-#include <sqlite3.h>
-
 #include "common/folders.h"
 #include "data/ado_connection.h"
+#include "data/stepped_snapshot.h"
 #include "exchange/engine/company_export_file.h"
 #include "platform/drive_paths.h"
 
@@ -42,47 +41,8 @@ bool Inside(const QString& path, const QString& folder) {
 }
 
 
-// The steps of a snapshot: pages per read transaction, restarts before the
-// rest goes in one step, waits for a committing workstation.
-constexpr int kSnapshotPagesPerStep = 2048;
-constexpr int kSnapshotRestarts = 3;
-constexpr int kSnapshotBusyRetries = 1500;
-constexpr int kSnapshotBusyPauseMs = 20;
-
 Outcome Failed(const char* step, const QString& why) {
   return Outcome::Failure(QString::fromUtf8(step) + (why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-}
-
-// A consistent copy of the company, never the raw file, that does not hold
-// the company's read lock for the whole copy: the pages go over a few at a
-// time, each step in a read transaction of its own, so that the other
-// workstations commit between steps. A commit of theirs makes the copy
-// start again (SQLite's online backup); after a few such restarts the rest
-// goes over in one step, at the speed of a page copy.
-Outcome SnapshotInSteps(TMAdoConnection& source, const QString& target) {
-  TMAdoConnection copy;
-  if (!copy.Open(target, true)) return Outcome::Failure(copy.LastError());
-  sqlite3_backup* backup = sqlite3_backup_init(copy.Handle(), "main", source.Handle(), "main");
-  if (!backup) return Outcome::Failure(QString::fromUtf8(sqlite3_errmsg(copy.Handle())));
-  int restarts = 0, busy = 0, left = -1, rc = SQLITE_OK;
-  for (;;) {
-    rc = sqlite3_backup_step(backup, restarts < kSnapshotRestarts ? kSnapshotPagesPerStep : -1);
-    if (rc == SQLITE_DONE) break;
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-      // Another workstation is committing: its turn first.
-      if (++busy > kSnapshotBusyRetries) break;
-      sqlite3_sleep(kSnapshotBusyPauseMs);
-      continue;
-    }
-    if (rc != SQLITE_OK) break;
-    const int remaining = sqlite3_backup_remaining(backup);
-    if (left >= 0 && remaining > left) ++restarts;
-    left = remaining;
-  }
-  const int finished = sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE || finished != SQLITE_OK)
-    return Outcome::Failure(QString::fromUtf8(sqlite3_errstr(rc != SQLITE_DONE ? rc : finished)));
-  return Outcome::Success();
 }
 
 }  // namespace
@@ -166,7 +126,9 @@ Outcome WriteCompanyExport(const QString& source, const QString& destination, co
     db.SetBusyTimeout(30000);
     if (failing(ExportStep::Snapshot) || !db.Open(source))
       return Failed("lettura della ditta non riuscita", db.LastError());
-    if (Outcome r = SnapshotInSteps(db, temporary); !r) return Failed("copia della ditta non riuscita", r.Message());
+    // A consistent copy that leaves the company to the other workstations
+    // between its steps.
+    if (Outcome r = CopyDatabaseInSteps(db, temporary); !r) return Failed("copia della ditta non riuscita", r.Message());
   }
   {
     TMAdoConnection db;
