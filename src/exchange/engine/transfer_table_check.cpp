@@ -73,14 +73,16 @@ QString BadValue(const QString& column, const QString& companyType) {
     return QStringLiteral("(%1 IS NOT NULL AND %1 <> '' AND NOT (typeof(%1) = 'text' AND ((length(%1) = 10 AND "
                           "date(%1, '+0 days') IS %1) OR (length(%1) = 19 AND datetime(%1, '+0 days') IS %1))))")
         .arg(c);
+  // An empty text stands for no number, as the program's own writers
+  // leave it and read it (0).
   switch (NatureOf(companyType)) {
     case Nature::Integer:
-      return QStringLiteral("(%1 IS NOT NULL AND NOT (typeof(%1) = 'integer' OR (typeof(%1) = 'real' AND %1 = "
-                            "CAST(%1 AS INTEGER))))")
+      return QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND NOT (typeof(%1) = 'integer' OR (typeof(%1) = 'real' "
+                            "AND %1 = CAST(%1 AS INTEGER))))")
           .arg(c);
     case Nature::Real:
     case Nature::Numeric:
-      return QStringLiteral("(%1 IS NOT NULL AND typeof(%1) NOT IN ('integer', 'real'))").arg(c);
+      return QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND typeof(%1) NOT IN ('integer', 'real'))").arg(c);
     default:
       return {};
   }

@@ -104,6 +104,8 @@ TEST_F(CompanyImportTest, RefusalsAndDamagedFilesAsATable) {
       {"text where a journal line keeps its amount",
        {"UPDATE INFODITTA SET COD = '0002'", "INSERT INTO MOVCON (IDDOC, IDRIG, DARE) VALUES (7, 1, 'abc')"}, "CRVWIN",
        failed + "tabella MOVCON, colonna DARE, riga IDDOC=7 IDRIG=1: valore non numerico \"abc\""},
+      {"an empty text where a number is kept, as the program's writers leave it",
+       {"UPDATE INFODITTA SET COD = '0002'", "INSERT INTO MOVCON (IDDOC, IDRIG, DARE) VALUES (7, 1, '')"}, "CRVWIN", ""},
       {"a document twice, its table rebuilt without its key",
        {"UPDATE INFODITTA SET COD = '0002'", "CREATE TABLE copia AS SELECT * FROM MOVIVA",
         "INSERT INTO copia (IDDOC) VALUES (5)", "INSERT INTO copia (IDDOC) VALUES (5)", "DROP TABLE MOVIVA",
