@@ -368,6 +368,7 @@ bool TWinSTPIVA::AutoPrintPdf(int kind, const QString& year, int period, bool /*
   if (!MapArchivePeriod(period, IsQuarterlyVatYear(company, year), &value, &lookBack)) return false;
 
   if (!InitFields(year, value, false)) return false;
+  Run().BookletRun = BookletRunning;
   OKAUTO->SetValue(true);
   OKAUTOChangeValue();
   OKLIQ->SetValue(true);
