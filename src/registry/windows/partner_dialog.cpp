@@ -11,7 +11,7 @@
 #include "framework/mmemo.h"
 #include "framework/outcome_box.h"
 #include "registry/engine/partners.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/engine/subject_store.h"
 #include "registry/windows/address_rules.h"
 #include "registry/windows/person_dialog.h"

@@ -14,7 +14,7 @@
 #include "framework/mmemo.h"
 #include "framework/outcome_box.h"
 #include "framework/small_controls.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/engine/subject_links.h"
 #include "registry/engine/subject_rules.h"
 #include "registry/engine/subject_store.h"

@@ -26,7 +26,7 @@
 #include "framework/small_controls.h"
 #include "framework/window_binding.h"
 #include "data/dataset.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/windows/registry_form.h"
 
 namespace crv {
