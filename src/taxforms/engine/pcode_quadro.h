@@ -453,6 +453,8 @@ class TPCodeQuadro {
   // Writes the current record of data section 1 at its record number,
   // without routines; a failure is said.
   bool WriteOwnRecord();
+  // The save before the editing loop moves; false keeps the quadro where it is.
+  bool SaveBeforeMove(bool raiseStatus);
   // Carries the export list into the quadri it names.
   void CarryValues(const QString& quadro);
   void RefreshField(int field, int attribute);

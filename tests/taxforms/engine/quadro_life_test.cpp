@@ -119,7 +119,8 @@ TEST_F(QuadroLife, ANotRequiredQuadroIsActivatedOnlyWhenAccepted) {
 }
 
 TEST_F(QuadroLife, AReadOnlyDeclarationNeverActivatesAQuadro) {
-  quadro_.Session().viewMode = quadro_.Session().readOnly = true;
+  quadro_.Session().viewMode = true;
+  quadro_.Session().readOnly.SetByHost(true);
   Edit({[&] {
           quadro_.RequestExit(5);
           quadro_.MutableExitRequest().targetQuadro = "QB";
@@ -127,6 +128,57 @@ TEST_F(QuadroLife, AReadOnlyDeclarationNeverActivatesAQuadro) {
         [&] { quadro_.RequestExit(1); }});
   EXPECT_EQ(host_.errors, QStringList{"Quadro QB non presente\rModello non modificabile"});
   EXPECT_TRUE(host_.questions.isEmpty());  // no save question either
+}
+
+// The viewer's showing of a form picked from the record list: nothing of
+// the declaration may change, so the saves before the moves are skipped
+// without a word and the moves happen (to another record, back, to another
+// quadro); nothing is written and no status raised. An explicit save still
+// says why it is refused.
+TEST_F(QuadroLife, AReadOnlyShowingMovesWithoutSaving) {
+  QByteArray second = Record(1);
+  second.replace(1, 3, "DUE");
+  test::PutFileBytes(Dati() + "/QT.DAT", Record(1) + second);
+  menu_.SetQuadroStatus("QT", 1, 0);  // required: a save would raise it
+  menu_.SetQuadroStatus("QB", 2, 0);
+  const QByteArray data = test::FileBytes(Dati() + "/QT.DAT");
+  const bool otherExisted = QFile::exists(Dati() + "/QB.DAT");
+  quadro_.Session().viewMode = true;
+  quadro_.Session().readOnly.SetByHost(true);
+  QStringList seen;
+  auto look = [&] {
+    seen << quadro_.CurrentQuadro() + " " + QString::number(quadro_.CurrentRecTable()) + " " +
+                quadro_.GetFieldText(1).trimmed();
+  };
+  host_.operatorSteps = {[&] {
+                           quadro_.PutFieldValue(1, "TRE", 0);
+                           quadro_.RequestExit(3, 2);
+                         },
+                         [&] {
+                           look();
+                           quadro_.RequestExit(4, 1);
+                         },
+                         [&] {
+                           look();
+                           quadro_.RequestExit(2);
+                         },
+                         [&] {
+                           look();
+                           quadro_.RequestExit(5);
+                           quadro_.MutableExitRequest().targetQuadro = "QB";
+                         },
+                         [&] {
+                           seen << quadro_.CurrentQuadro();
+                           quadro_.RequestExit(1);
+                         }};
+  quadro_.SetCurrentQuadro("QT");
+  EXPECT_FALSE(quadro_.OpenAndEdit(true, 1, 2));
+  EXPECT_EQ(seen, (QStringList{"QT 2 DUE", "QT 1 UNO", "QT 1 UNO", "QB"}));
+  EXPECT_EQ(host_.errors, QStringList{"Modifiche alla dichiarazione disattivate"});  // the explicit save only
+  EXPECT_TRUE(host_.questions.isEmpty());
+  EXPECT_EQ(test::FileBytes(Dati() + "/QT.DAT"), data);
+  EXPECT_EQ(QFile::exists(Dati() + "/QB.DAT"), otherExisted);
+  EXPECT_EQ(menu_.GetQuadroStatus("QT", 0), 1);
 }
 
 TEST_F(QuadroLife, ExportsOpenEachTargetInTurn) {
