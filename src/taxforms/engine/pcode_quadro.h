@@ -499,6 +499,7 @@ class TPCodeQuadro {
   void ReportRecordError(const QString& message, const QString& path);
   bool WriteRecordAt(TPTable& table, int record);
   bool MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent, bool toFirstWhenNone);
+  bool SavedOrReadOnly();
   int OwnRecordNumber();
   int NeighbourPresentRecord(bool next);
   void RaiseStatus(const QString& quadro, int record);

@@ -91,6 +91,24 @@ TEST_F(QuadroRecords, AReadOnlyDeclarationWritesNothingAndSaysNothing) {
   EXPECT_TRUE(host_.errors.isEmpty());
 }
 
+// The record moves of a read-only declaration (the preview's buttons) skip
+// the save they would make first: they move, write nothing, say nothing.
+TEST_F(QuadroRecords, AReadOnlyDeclarationMovesWithoutSaving) {
+  const QByteArray before = test::FileBytes(DataFile());
+  quadro_.Session().readOnly.SetByHost(true);
+  quadro_.GotoQuadroRecord(1);
+  quadro_.PutFieldValue(1, QStringLiteral("NUOVO"), 0);
+  EXPECT_TRUE(quadro_.NextQuadroRecord());
+  EXPECT_EQ(quadro_.CurrentRecTable(), 2);
+  EXPECT_TRUE(quadro_.PriorQuadroRecord());
+  EXPECT_EQ(quadro_.CurrentRecTable(), 1);
+  EXPECT_EQ(quadro_.GetFieldText(1), QStringLiteral("UNO"));
+  EXPECT_TRUE(quadro_.LastQuadroRecord());
+  EXPECT_EQ(quadro_.CurrentRecTable(), 2);
+  EXPECT_EQ(test::FileBytes(DataFile()), before);
+  EXPECT_TRUE(host_.errors.isEmpty()) << host_.errors.join('|').toStdString();
+}
+
 // A save stopped part-way by the file-size limit (set in a child process,
 // which answers by its exit code) says it failed and leaves the data file
 // byte for byte as it was, or absent when it was.

@@ -14,13 +14,6 @@ namespace {
 // routine, stands for a quadro that never asked.
 class ReadOnlyShowing : public test::ReachQuadri {
  protected:
-  void WriteWithLoad(const QString& name, const QString& load) {
-    QuadroSource source = test::ParsedSource(test::SecondQuadroText(name) + test::SecondQuadroRecords());
-    const QString program = load.isEmpty() ? QStringLiteral("ENDPROGRAM")
-                                           : QStringLiteral("ENDPROGRAM / @LOAD: ") + load + QStringLiteral(" / RETURN");
-    ASSERT_TRUE(test::AssembleInto(source, program).Ok());
-    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
-  }
   QString DataFile(const QString& quadro) { return Dati() + '/' + quadro + ".DAT"; }
 
   // The quadro refuses its save, says why, and leaves its data file as it was.
@@ -78,9 +71,9 @@ TEST_F(ReadOnlyShowing, TheSwitchEndsWithTheLastQuadroThatAskedForIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.order);
     for (const char* data : {"QM", "QB", "QC", "QD"}) QFile::remove(DataFile(data));
-    WriteWithLoad("QB", c.secondLoad);
-    WriteWithLoad("QC", {});
-    WriteWithLoad("QD", c.thirdLoad);
+    WriteSecondWithLoad("QB", c.secondLoad);
+    WriteSecondWithLoad("QC", {});
+    WriteSecondWithLoad("QD", c.thirdLoad);
     LoadMain("ENDPROGRAM / @LOAD: " + c.mainLoad + " / RETURN");
     if (c.mainSaves) ExpectSaved(quadro_, "N", 5);
     else ExpectRefused(quadro_, "N");
