@@ -485,6 +485,9 @@ class TPCodeQuadro {
   int OpenMode() const { return openMode_; }
   bool RecordGiven() const { return recordGiven_; }
   void SetRecordGiven(bool given) { recordGiven_ = given; }
+  // F7 and F4 move between records: a multi-record quadro consulted from
+  // the record list, or opened on no given record.
+  bool RecordMovesAllowed() const;
 
  private:
   friend class TPCodeRun;  // the interpreter reads the machine's surroundings
@@ -505,7 +508,6 @@ class TPCodeQuadro {
   void RaiseStatus(const QString& quadro, int record);
   void CompleteCarried(const QString& quadro, bool runRoutines, bool clearEditing);
   bool CarriedFieldFits(const QByteArray& operand) const;
-  bool RecordMovesAllowed() const;
   bool RunKeyRoutine(int pc, TFieldExitResult& result);
   bool LookupLinkedTable(const QString& table, double number);
 

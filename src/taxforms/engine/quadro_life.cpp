@@ -64,7 +64,10 @@ bool TPCodeQuadro::OpenModel(int record) {
     list.folderKind = virtualPathBin_;
     list.allowEdit = true;
     while (Host().ShowRecordList(*this, list)) {
-      const int mode = list.action == 1 ? 2 : list.action == 3 ? 3 : 1;
+      // A new record opens on the first free one (mode 1); a chosen record
+      // is consulted (mode 2), which a read-only declaration allows and
+      // where the operator may move from record to record.
+      const int mode = list.action == 1 ? 1 : list.action == 3 ? 3 : 2;
       result = OpenAndEdit(true, list.pickedRecord, mode);
       SetAnnoFisc(year);
       SetModName(model);
