@@ -85,6 +85,8 @@ class TransferWriter {
   Outcome InShortReads(const QList<qint64>& ids, const QString& table, const QString& title, int steps,
                        const std::function<bool()>& copy);
   bool CopySelectedVatDocuments();
+  // Fail for the routines that answer true or false: false.
+  bool Refused(const QString& what);
   // Copies the row of table with key values unless the transfer has it;
   // copied says whether a row was appended.
   bool CopyOnce(const QString& table, const QVariantList& key, bool* copied);
