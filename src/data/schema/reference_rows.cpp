@@ -114,21 +114,30 @@ const std::vector<ReferenceRows>& SharedTablesReferenceRows() {
   return withSamples;
 }
 
-bool InsertReferenceRows(TMAdoConnection& db, const std::vector<ReferenceRows>& data) {
-  for (const ReferenceRows& t : data) {
-    QStringList cols, marks;
-    for (const QString& c : t.columns) {
-      cols << QuoteIdentifier(c);
-      marks << "?";
-    }
-    const QString sql = "INSERT INTO " + QuoteIdentifier(t.table) + " (" + cols.join(',') +
-                        ") VALUES (" + marks.join(',') + ")";
-    for (const QStringList& row : t.rows) {
-      QVariantList values;
-      for (const QString& v : row) values << v;
-      if (!db.Execute(sql, values)) return false;
-    }
+namespace {
+
+// Inserts the table's rows with bound values ("INSERT" or "INSERT OR IGNORE").
+bool InsertRows(TMAdoConnection& db, const ReferenceRows& t, const QString& verb) {
+  QStringList cols, marks;
+  for (const QString& c : t.columns) {
+    cols << QuoteIdentifier(c);
+    marks << "?";
   }
+  const QString sql =
+      verb + " INTO " + QuoteIdentifier(t.table) + " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")";
+  for (const QStringList& row : t.rows) {
+    QVariantList values;
+    for (const QString& v : row) values << v;
+    if (!db.Execute(sql, values)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool InsertReferenceRows(TMAdoConnection& db, const std::vector<ReferenceRows>& data) {
+  for (const ReferenceRows& t : data)
+    if (!InsertRows(db, t, QStringLiteral("INSERT"))) return false;
   return true;
 }
 
@@ -136,19 +145,8 @@ bool AddDeliveredOperationTypes(TMAdoConnection& tables) {
   if (!tables.Connected()) return true;
   for (const ReferenceRows& t : SharedTablesReferenceRows()) {
     if (t.table != QLatin1String("TIPOOPE")) continue;
-    QStringList cols, marks;
-    for (const QString& c : t.columns) {
-      cols << QuoteIdentifier(c);
-      marks << "?";
-    }
-    const QString sql = "INSERT OR IGNORE INTO TIPOOPE (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")";
     NestedTransaction tx(tables);
-    if (!tx.Began()) return false;
-    for (const QStringList& row : t.rows) {
-      QVariantList values;
-      for (const QString& v : row) values << v;
-      if (!tables.Execute(sql, values)) return false;
-    }
+    if (!tx.Began() || !InsertRows(tables, t, QStringLiteral("INSERT OR IGNORE"))) return false;
     return tx.Commit().Ok();
   }
   return true;
