@@ -189,6 +189,22 @@ TEST_F(SuspendedRelease, PartialPaymentsReleaseTheHeldAmountsToTheCentAndADeleti
       }
       ExpectBalancesMatchJournal();
 
+      // The last operation opened again for a change releases what it
+      // released when saved, not a second time.
+      {
+        PaymentOperation operation;
+        SettledInstalments rows;
+        TRecNewPag header;
+        ASSERT_TRUE(LoadPaymentOperation(Company(), entries.back(), &operation, &rows, header));
+        JournalLineRequests again;
+        ASSERT_TRUE(PaymentReleaseLines(Company(), rows, entries.back(), &again));
+        ASSERT_FALSE(again.empty());
+        EXPECT_EQ(C(sign * again.front().amount.ToDouble()),
+                  C(Value("SELECT ifnull(sum(DARE - AVERE), 0) FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = ?",
+                          {entries.back(), economic})
+                        .toDouble()));
+      }
+
       ASSERT_TRUE(DeleteJournalEntry(Company(), entries.back(), {[](CompanyContext& co, qint64 iddoc) {
                                        return DeletePaymentOperation(co, iddoc);
                                      }}));
