@@ -148,8 +148,8 @@ bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out) {
     return false;
   }
   q.Close();
-  ReadLastConsolidatedVat(db, out->ANNOFISCALE, &out->lastConsolidatedVat);
-  return true;
+  // Unread consolidated months would leave closed periods open to postings.
+  return ReadLastConsolidatedVat(db, out->ANNOFISCALE, &out->lastConsolidatedVat).Ok();
 }
 
 Outcome ReadLastConsolidatedVat(TMAdoConnection& db, int year, QDate* last) {
@@ -190,7 +190,10 @@ Outcome LoadParacon(const QString& code) {
   SetModelYear(result ? QString::number(RecParacon.ANNOFISCALE) : QString());
   q->Close();
 
-  if (result) ReadLastConsolidatedVat(DataControl->DBDitta, RecParacon.ANNOFISCALE, &RecParacon.lastConsolidatedVat);
+  // Unread consolidated months would leave closed periods open to postings.
+  Outcome consolidated = Outcome::Success();
+  if (result)
+    consolidated = ReadLastConsolidatedVat(DataControl->DBDitta, RecParacon.ANNOFISCALE, &RecParacon.lastConsolidatedVat);
 
   try {
     q->SetSql("SELECT * FROM ANADITTA WHERE COD = ?", {"01"});
@@ -226,7 +229,8 @@ Outcome LoadParacon(const QString& code) {
   }
   q->Close();
   // Read to the end even without a row: the values above start from defaults.
-  return result ? Outcome::Success() : Outcome::Failure("Tabella parametri contabili vuota");
+  if (!result) return Outcome::Failure("Tabella parametri contabili vuota");
+  return consolidated;
 }
 
 Outcome LoadParaF24(const QString& code) {

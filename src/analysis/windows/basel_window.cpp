@@ -22,6 +22,7 @@
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "printing/windows/auto_group.h"
 
 namespace crv {
@@ -430,7 +431,7 @@ void TWinDlgBasilea::Execute(const QString& year) {
   const Outcome loaded = LoadBaselReferenceTables(DataControl->DBTabelle, &tables_);
   tablesLoaded_ = loaded.Ok();
   if (!loaded) ShowErrorBox(loaded.Message());
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   const int fiscalYear = RecParacon.ANNOFISCALE;

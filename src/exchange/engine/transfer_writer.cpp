@@ -38,6 +38,11 @@ Outcome TransferWriter::Fail(const QString& what) {
   return Outcome::Failure(failure_);
 }
 
+bool TransferWriter::Refused(const QString& what) {
+  (void)Fail(what);  // kept as the writer's failure; the caller answers false
+  return false;
+}
+
 Outcome TransferWriter::CreateTransferDatabase(const QString& templatePath, const QString& path) {
   if (!QFileInfo::exists(templatePath))
     return Fail(QStringLiteral("Non esiste il database vuoto per il trasferimento"));
@@ -86,8 +91,7 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   *copied = false;
   const QStringList& columns = keys_[table];
   if (columns.size() != key.size()) {
-    Fail(QStringLiteral("Chiave non valida per la tabella ") + table);
-    return false;
+    return Refused(QStringLiteral("Chiave non valida per la tabella ") + table);
   }
   QStringList where;
   for (const QString& c : columns) where << c + QStringLiteral(" = ?");
@@ -97,18 +101,16 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   {
     Prepared present(db_, QStringLiteral("SELECT 1 FROM main.") + table + QStringLiteral(" WHERE ") + condition);
     if (!present.Query(key)) {
-      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
+      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
            present.Error());
-      return false;
     }
     if (present.Row()) return true;
   }
   Prepared insert(db_, QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT * FROM co.") + table +
                            QStringLiteral(" WHERE ") + condition);
   if (!insert.Execute(key)) {
-    Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
+    return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
          insert.Error());
-    return false;
   }
   *copied = insert.Changes() > 0;
   if (*copied) appended_[table] += insert.Changes();
@@ -123,9 +125,8 @@ bool TransferWriter::CopyRowsWhere(const QString& table, const QString& column, 
                       table + QStringLiteral(" AS m WHERE ") + same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
   Prepared insert(db_, sql);
   if (!insert.Execute({value})) {
-    Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") + value.toString() +
+    return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") + value.toString() +
          QStringLiteral(": ") + insert.Error());
-    return false;
   }
   appended_[table] += insert.Changes();
   return true;
@@ -216,12 +217,10 @@ bool TransferWriter::CopyJournalCausal(const QString& code) {
 bool TransferWriter::SelectDocuments(const QString& table, const QList<qint64>& ids, int* count) {
   *count = 0;
   if (keys_.value(table) != QStringList{QStringLiteral("IDDOC")}) {
-    Fail(QStringLiteral("Chiave non valida per la tabella ") + table);
-    return false;
+    return Refused(QStringLiteral("Chiave non valida per la tabella ") + table);
   }
   const auto failed = [&](const QString& error) {
-    Fail(QStringLiteral("Selezione dei documenti ") + table + QStringLiteral(": ") + error);
-    return false;
+    return Refused(QStringLiteral("Selezione dei documenti ") + table + QStringLiteral(": ") + error);
   };
   // Kept by id, each once: the copies below read the company's rows in
   // the order they are stored, not in the order of the list on screen.
@@ -256,8 +255,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
                                       "LIMIT 1")
                            .arg(table));
     if (!held.Query({})) {
-      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + held.Error());
-      return false;
+      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + held.Error());
     }
     some = held.Row();
   }
@@ -285,8 +283,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
   }
   for (const qint64 id : ids)
     if (!CopyRowsWhere(table, QStringLiteral("IDDOC"), id)) return false;
-  Fail(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + error);
-  return false;
+  return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + error);
 }
 
 bool TransferWriter::ForEachSelectedValue(const QString& table, const QString& column,
@@ -304,8 +301,7 @@ bool TransferWriter::ForEachSelectedValue(const QString& table, const QString& c
           values << v;
         }
     if (!read.Error().isEmpty()) {
-      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(": ") + read.Error());
-      return false;
+      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(": ") + read.Error());
     }
   }
   for (const QString& v : values)

@@ -69,6 +69,8 @@ class TransferWriter {
 
  private:
   Outcome Fail(const QString& what);
+  // Fail for the routines that answer true or false: false.
+  bool Refused(const QString& what);
   // Copies the row of table with key values unless the transfer has it;
   // copied says whether a row was appended.
   bool CopyOnce(const QString& table, const QVariantList& key, bool* copied);

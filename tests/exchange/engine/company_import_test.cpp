@@ -203,7 +203,8 @@ TEST_F(CompanyImportTest, AnImportKilledAtAnyStepIsCompletedByTheSameImport) {
     plantDeadJournals();
     EXPECT_EXIT(
         {
-          Import(file, "CRVWIN", [&](ImportStep s) {
+          // The child dies at the step: it never sees the outcome.
+          (void)Import(file, "CRVWIN", [&](ImportStep s) {
             if (s == dying) raise(SIGKILL);
             return false;
           });
