@@ -68,6 +68,7 @@
 #include "ledger/engine/maintenance_runs.h"
 #include "shell/mainform/dispatch_table.h"
 #include "shell/mainform/main_form.h"
+#include "shell/mainform/main_form_services.h"
 #include "shell/mainform/main_menu_table.h"
 #include "shell/mainform/procedure_registry.h"
 #include "entry/windows/journal_window.h"
@@ -412,8 +413,11 @@ double OpenModal(const std::function<void()>& command) {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) return;
     if (ms < 0) {
-      WaitIdle();  // the poll does not run again inside itself
+      // A pending zero-time poll would keep the loop from ever idling.
+      poll.stop();
+      WaitIdle();
       ms = Ms(Clock::now() - t);
+      poll.start();
     }
     if (auto* dialog = qobject_cast<QDialog*>(modal))
       dialog->reject();
@@ -462,6 +466,36 @@ void BM_Consultation(benchmark::State& state, QString code) {
   TimeDialog(state, [code](QString*) -> std::function<void()> {
     TheOffice->CloseWindows();
     return [code] { TheOffice->form->RunConsultation(code, 0); };
+  });
+}
+
+// The account with the most rows of a kind ("C-" customers, "F-"
+// suppliers, "" any) in a table of the demo.
+QString BusiestAccount(const QString& table, const QString& prefix) {
+  QList<QVariantList> rows;
+  const QString sql = QStringLiteral("SELECT KEYCONTO FROM %1 WHERE KEYCONTO LIKE ? GROUP BY KEYCONTO "
+                                     "ORDER BY COUNT(*) DESC LIMIT 1")
+                          .arg(table);
+  if (!DataControl->DBDitta.Select(sql, {prefix + QLatin1Char('%')}, &rows) || rows.isEmpty()) return {};
+  return rows[0].value(0).toString();
+}
+
+// The consultation on the account the operator chose last: the demo's
+// busiest of the kind the consultation lists.
+void BM_ConsultationOnAccount(benchmark::State& state, QString code, QString table, QString prefix) {
+  TimeDialog(state, [code, table, prefix](QString* why) -> std::function<void()> {
+    TheOffice->CloseWindows();
+    const QString account = BusiestAccount(table, prefix);
+    if (account.isEmpty()) {
+      *why = "no account in " + table;
+      return nullptr;
+    }
+    return [code, account] {
+      std::function<QString()> kept = MainServices().LastChosenAccount;
+      MainServices().LastChosenAccount = [account] { return account; };
+      TheOffice->form->RunConsultation(code, 0);
+      MainServices().LastChosenAccount = kept;
+    };
   });
 }
 
@@ -711,6 +745,25 @@ int main(int argc, char** argv) {
     const QString caption = QString::fromUtf8(line.caption).mid(4).trimmed();
     benchmark::RegisterBenchmark(QStringLiteral("Consult/%1 %2/demo").arg(code, caption).toStdString().c_str(),
                                  BM_Consultation, code)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(openings);
+  }
+  // The account inquiries again on the account the operator chose last.
+  const struct {
+    const char* code;
+    const char* table;
+    const char* prefix;
+  } onAccount[] = {{"MASTRINI", "MOVCON", ""},       {"ESTRATTICONTO", "NEWSCAD", "C-"},
+                   {"PARTCLI", "NEWSCAD", "C-"},    {"SCADCLI", "NEWSCAD", "C-"},
+                   {"PARTFOR", "NEWSCAD", "F-"},    {"PAGAMENTI", "NEWSCAD", "F-"}};
+  for (const auto& a : onAccount) {
+    if (!ConsultationOf(QLatin1String(a.code))) continue;
+    benchmark::RegisterBenchmark(QStringLiteral("Consult/%1 on its busiest account/demo").arg(QLatin1String(a.code))
+                                     .toStdString()
+                                     .c_str(),
+                                 BM_ConsultationOnAccount, QString::fromLatin1(a.code), QString::fromLatin1(a.table),
+                                 QString::fromLatin1(a.prefix))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(openings);
