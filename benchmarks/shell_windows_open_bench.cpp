@@ -437,6 +437,9 @@ void TimeDialog(benchmark::State& state, const std::function<std::function<void(
   Office& office = *TheOffice;
   if (!office.MakeCurrent("0001")) return Skip(state, "company not open");
   double totalMs = 0, firstMs = -1, fastestMs = -1;
+  const double traceMs = qEnvironmentVariableIsSet("CRV_BENCH_TRACE_MS")
+                             ? qEnvironmentVariable("CRV_BENCH_TRACE_MS").toDouble()
+                             : -1;
   for (auto _ : state) {
     office.boxes.errors.clear();
     QString why;
@@ -445,7 +448,11 @@ void TimeDialog(benchmark::State& state, const std::function<std::function<void(
       office.CloseWindows();
       return Skip(state, why);
     }
+    StatementTrace trace;
+    const bool tracing = traceMs >= 0 && firstMs < 0;
+    if (tracing) trace.Start();
     const double ms = OpenModal(command);
+    if (tracing) trace.Stop("dialog " + std::to_string(int(ms)) + " ms", traceMs);
     if (ms < 0) {
       office.CloseWindows();
       return Skip(state, "no dialog shown: " + office.boxes.errors.join(" | "));
