@@ -14,7 +14,8 @@ namespace crv {
 // modal box and take the focus back. A modal box must never open inside a
 // focus-out handler, so the exit runs from a queued call; the control that
 // received the focus meanwhile postpones its entry until that exit is
-// accepted, and never enters at all when the focus is taken back.
+// accepted, and never enters at all when the focus is taken back. A key or a
+// click that comes while the exit still waits runs it first (type-ahead).
 class RuzevControl {
  public:
   explicit RuzevControl(QWidget* self);

@@ -49,7 +49,6 @@ const SampleField kLaserFields[] = {
     {"L", "AnaDitta", "INDANA", 40, 40, 300},
     {"L", "AnaDitta", "CAP", 40, 58, 50},
     {"L", "AnaDitta", "CITTA", 95, 58, 220},
-    {"L", "AnaDitta", "PR", 320, 58, 40},
     {"C", "", "P.IVA", 40, 76, 45},
     {"L", "AnaDitta", "PIVA", 85, 76, 130},
     {"C", "", "Spett.le", 420, 100, 80},
@@ -57,7 +56,6 @@ const SampleField kLaserFields[] = {
     {"L", "Clienti", "INDANA", 420, 136, 300},
     {"L", "Clienti", "CAP", 420, 154, 50},
     {"L", "Clienti", "CITTA", 475, 154, 180},
-    {"L", "Clienti", "PR", 660, 154, 40},
     {"C", "", "P.IVA", 420, 172, 45},
     {"L", "Clienti", "PIVA", 465, 172, 130},
     {"C", "", "PARCELLA N.", 40, 205, 95, kBold},
@@ -96,6 +94,9 @@ const SampleField kLaserFields[] = {
     {"L", "SCA2", "TOTSC", 140, 1036, 110, kRight | kAmount, 12},
     {"L", "SCA3", "DATASC", 40, 1054, 90, 0, 10},
     {"L", "SCA3", "TOTSC", 140, 1054, 110, kRight | kAmount, 12},
+    // The provinces, after the rest: the fields keep their numbers.
+    {"L", "AnaDitta", "PR", 320, 58, 40},
+    {"L", "Clienti", "PR", 660, 154, 40},
 };
 
 // The invoice of a goods movement on an A4 page printer (the VAT document,
@@ -106,7 +107,6 @@ const SampleField kInvoiceFields[] = {
     {"L", "AnaDitta", "INDANA", 40, 40, 300},
     {"L", "AnaDitta", "CAP", 40, 58, 50},
     {"L", "AnaDitta", "CITTA", 95, 58, 220},
-    {"L", "AnaDitta", "PR", 320, 58, 40},
     {"C", "", "P.IVA", 40, 76, 45},
     {"L", "AnaDitta", "PIVA", 85, 76, 130},
     {"C", "", "Spett.le", 420, 100, 80},
@@ -114,7 +114,6 @@ const SampleField kInvoiceFields[] = {
     {"L", "Clienti", "INDANA", 420, 136, 300},
     {"L", "Clienti", "CAP", 420, 154, 50},
     {"L", "Clienti", "CITTA", 475, 154, 180},
-    {"L", "Clienti", "PR", 660, 154, 40},
     {"C", "", "P.IVA", 420, 172, 45},
     {"L", "Clienti", "PIVA", 465, 172, 130},
     {"C", "", "FATTURA N.", 40, 205, 95, kBold},
@@ -171,6 +170,9 @@ const SampleField kInvoiceFields[] = {
     {"L", "SCA2", "TOTSC", 140, 966, 110, kRight | kAmount, 12},
     {"L", "SCA3", "DATASC", 40, 984, 90, 0, 10},
     {"L", "SCA3", "TOTSC", 140, 984, 110, kRight | kAmount, 12},
+    // The provinces, after the rest: the fields keep their numbers.
+    {"L", "AnaDitta", "PR", 320, 58, 40},
+    {"L", "Clienti", "PR", 660, 154, 40},
 };
 
 // The fee invoice on a dot-matrix printer on a port, 80 columns at 10
@@ -181,14 +183,12 @@ const SampleField kDotMatrixFields[] = {
     {"C", "", "MODELLO DI ESEMPIO", 60, 1, 18},
     {"L", "AnaDitta", "INDANA", 2, 2, 30},
     {"L", "AnaDitta", "CITTA", 2, 3, 21},
-    {"L", "AnaDitta", "PR", 24, 3, 2},
     {"C", "", "P.IVA", 2, 4, 5},
     {"L", "AnaDitta", "PIVA", 8, 4, 12},
     {"L", "Clienti", "DES", 45, 7, 30},
     {"L", "Clienti", "INDANA", 45, 8, 30},
     {"L", "Clienti", "CAP", 45, 9, 6},
     {"L", "Clienti", "CITTA", 51, 9, 22},
-    {"L", "Clienti", "PR", 74, 9, 2},
     {"C", "", "PARCELLA N.", 2, 12, 11},
     {"L", "T1", "NRDOC", 14, 12, 7, kRight},
     {"C", "", "DEL", 22, 12, 3},

@@ -108,17 +108,17 @@ TEST_F(MemoCardsWindow, TheItemsGridFromTheKeyboard) {
   key(Qt::Key_Return);
   ASSERT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("CODTAR")->AsString(), "DICH") << Errors().toStdString();
   EXPECT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("DES")->AsString(), "Dichiarazione redditi");
-  // On to the last cell, then out with Tab and back with Shift+Tab.
+  // On to the last cell: Tab goes on to a new item, the one typed kept.
   w.ListaMov->SetSelectedIndex(4);
   testing::Settle();
   key(Qt::Key_Tab);
-  EXPECT_FALSE(w.ListaMov->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.ListaMov)
-      << "Tab leaves the grid";
-  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.RecordCount(), 1) << "the item typed is kept";
-  key(Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(QApplication::focusWidget(), w.ListaMov);
+  EXPECT_TRUE(w.ListaMov->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.ListaMov)
+      << "Tab stays in the grid";
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert) << "Tab from the last cell starts a new item";
+  EXPECT_EQ(w.ListaMov->SelectedIndex(), 1);
+  // An item not typed into is still to be typed: Down stays on it.
   key(Qt::Key_Down);
-  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert) << "Down on the last item starts a new one";
+  EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert);
   EXPECT_EQ(w.ListaMov->SelectedIndex(), 1);
   keys("cont");
   key(Qt::Key_Return);
@@ -126,8 +126,6 @@ TEST_F(MemoCardsWindow, TheItemsGridFromTheKeyboard) {
   key(Qt::Key_Return);
   key(Qt::Key_Return);
   EXPECT_EQ(w.ListaMov->SelectedIndex(), 4) << "Return walks the cells";
-  key(Qt::Key_Tab);
-  key(Qt::Key_Backtab, Qt::ShiftModifier);
   key(Qt::Key_Insert);
   EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert) << "Ins starts an item";
   w.PARCSCHEDEMOV_MEM.Cancel();

@@ -84,7 +84,8 @@ TEST_F(ClosingWindow, NoBoxIsRefusedAndAConfirmedRunClosesTheWindow) {
   window->OKAMM->SetValue(true);
   Press(window, Qt::Key_F2);
   EXPECT_EQ(boxes.questions, QStringList{"Conferma generazione scrittura?"});
-  EXPECT_EQ(Errors(), "");
+  // The run ends saying what it posted.
+  EXPECT_EQ(Errors(), "Chiusura automatica eseguita:\rAmmortamenti: scrittura generata");
   EXPECT_EQ(Count("GIOCON", "CODWIZAR = 21 AND DESMOV = 'RILEVAZIONE AMMORTAMENTI 31/12/2011'"), 1);
   testing::Settle();
   EXPECT_TRUE(window.isNull() || !window->isVisible()) << "the window closes after the run";
