@@ -48,6 +48,18 @@ Outcome WriteJournalColumns(CompanyContext& company, const JournalEntry& e, bool
   return Outcome::Success();
 }
 
+EntrySideFlags SideFlags(const JournalLinkFlags& f) { return {f.OKCOMPTER, f.OKRATE, f.OKPAGAME, f.OKRATEI}; }
+
+// The side records the saved entry links, as its GIOCON row says.
+Outcome ReadSavedSideFlags(CompanyContext& company, qint64 iddoc, EntrySideFlags* had) {
+  *had = EntrySideFlags();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT OKCOMPTER, OKRATE, OKPAGAME, OKRATEI FROM GIOCON WHERE IDDOC = ?"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  if (read.Row()) *had = {read.Int(0) != 0, read.Int(1) != 0, read.Int(2) != 0, read.Int(3) != 0};
+  return Outcome::Success();
+}
+
 }  // namespace
 
 Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, int* wrongRow) {
@@ -140,8 +152,9 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
   return Outcome::Success();
 }
 
-Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, const JournalSideSteps& side) {
+Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* messages) {
   const qint64 given = e.IDDOC;
+  QStringList said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   auto fail = [&](const QString& text, const Outcome& why) {
@@ -153,11 +166,15 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, const Journal
   if (e.IDDOC <= 0)
     return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"),
                 Outcome::Success());
+  const EntrySideFlags has = SideFlags(e.flags);
   if (modifying) {
+    EntrySideFlags had;
+    if (Outcome r = ReadSavedSideFlags(company, e.IDDOC, &had); !r)
+      return fail(QStringLiteral("Memorizzazione interrotta"), r);
     if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
-    for (const JournalSideStep& step : side.undo)
-      if (Outcome r = step(company, e.IDDOC); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+    if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, EntrySidesToReplace(had, has, e.sides), &said); !r)
+      return fail(QStringLiteral("Memorizzazione interrotta"), r);
   }
   qint64 iddoc = e.IDDOC;
   if (Outcome r = WriteGiocon(company, iddoc, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG); !r)
@@ -169,27 +186,34 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, const Journal
     if (!BlankLine(l)) filled.push_back(l);
   if (Outcome r = WriteMovconRows(company, e.IDDOC, filled, e.CODCENTRO, e.OKPROVV, e.DATREG, e.OKINI); !r)
     return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
-  for (const JournalSideStep& step : side.write)
-    if (Outcome r = step(company, e.IDDOC); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+  if (Outcome r = WriteEntrySideRecords(company, e.IDDOC, has, e.sides, &said); !r)
+    return fail(QStringLiteral("Memorizzazione interrotta"), r);
   if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+  if (messages) *messages << said;
   return Outcome::Success();
 }
 
-Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const std::vector<JournalSideStep>& side) {
+Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* messages) {
   const JournalGuardState s = ReadJournalGuardState(company, iddoc);
   if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
+  QStringList said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  EntrySideFlags had;
+  if (Outcome r = ReadSavedSideFlags(company, iddoc, &had); !r)
+    return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (Outcome r = DeleteMovconRows(company, iddoc); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
-  for (const JournalSideStep& step : side)
-    if (Outcome r = step(company, iddoc); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (Outcome r = RemoveEntrySideRecords(company, iddoc, had, &said); !r)
+    return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (s.CODWIZAR > 0 && s.IDWIZAR > 0)
     if (Outcome r = StoreAutoOperationId(company, YearStr(s.DATREG), s.CODWIZAR, -1); !r)
       return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (Outcome r = DeleteGiocon(company, iddoc); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
-  return tx.Commit();
+  if (Outcome r = tx.Commit(); !r) return r;
+  if (messages) *messages << said;
+  return Outcome::Success();
 }
 
 }  // namespace crv
