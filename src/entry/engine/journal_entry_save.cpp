@@ -17,8 +17,6 @@ namespace {
 
 const QString kLineErrors = QStringLiteral("Errori presenti nei righi movimenti di generale");
 
-int BoolColumn(bool b) { return b ? -1 : 0; }
-
 QString DayText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 bool BlankLine(const TEntryLine& l) {
@@ -30,22 +28,23 @@ Outcome Failed(const QString& text, const Outcome& why) {
   return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
 }
 
-// The columns the journal window owns beside the ones the writer sets.
-Outcome WriteJournalColumns(CompanyContext& company, const JournalEntry& e, bool adding) {
-  QString sql = QStringLiteral(
-      "UPDATE GIOCON SET TIPOOPE = ?, CODCAU = ?, OKINI = ?, OKPROVV = ?, IDKEYF24 = ?, OKCOMPTER = ?, OKRATEI = ?, "
-      "OKPAGAME = ?, OKPAGF24 = ?, OKRATE = ?, OKWIZAR = ?, CODWIZAR = ?, IDWIZAR = ?, OKBOLL = 0");
-  // An entry typed here is no VAT document; a changed one keeps its mark.
-  if (adding) sql += QStringLiteral(", OKIVA = 0");
-  sql += QStringLiteral(" WHERE IDDOC = ?");
-  Prepared update(company.Connection(), sql);
-  const JournalLinkFlags& f = e.flags;
-  if (!update.Execute({e.TIPOOPE, e.CODCAU, BoolColumn(e.OKINI), e.OKPROVV, e.IDKEYF24, BoolColumn(f.OKCOMPTER),
-                       BoolColumn(f.OKRATEI), BoolColumn(f.OKPAGAME), BoolColumn(f.OKPAGF24), BoolColumn(f.OKRATE),
-                       e.OKWIZAR, e.CODWIZAR, e.IDWIZAR, e.IDDOC}))
-    return Outcome::Failure(update.Error());
-  if (update.Changes() != 1) return Outcome::Failure(QStringLiteral("Testata giornale non trovata"));
-  return Outcome::Success();
+// The header's own columns, as the journal writer takes them.
+JournalHeaderColumns ColumnsOf(const JournalEntry& e) {
+  JournalHeaderColumns c;
+  c.TIPOOPE = e.TIPOOPE;
+  c.CODCAU = e.CODCAU;
+  c.IDKEYF24 = e.IDKEYF24;
+  c.OKINI = e.OKINI;
+  c.OKPROVV = e.OKPROVV;
+  c.OKCOMPTER = e.flags.OKCOMPTER;
+  c.OKRATEI = e.flags.OKRATEI;
+  c.OKPAGAME = e.flags.OKPAGAME;
+  c.OKPAGF24 = e.flags.OKPAGF24;
+  c.OKRATE = e.flags.OKRATE;
+  c.OKWIZAR = e.OKWIZAR;
+  c.CODWIZAR = e.CODWIZAR;
+  c.IDWIZAR = e.IDWIZAR;
+  return c;
 }
 
 EntrySideFlags SideFlags(const JournalLinkFlags& f) { return {f.OKCOMPTER, f.OKRATE, f.OKPAGAME, f.OKRATEI}; }
@@ -176,16 +175,16 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* 
     if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, EntrySidesToReplace(had, has, e.sides), &said); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
   }
-  qint64 iddoc = e.IDDOC;
-  if (Outcome r = WriteGiocon(company, iddoc, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG); !r)
-    return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
-  if (Outcome r = WriteJournalColumns(company, e, !modifying); !r)
-    return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
   TEntryLines filled;
   for (const TEntryLine& l : e.lines)
     if (!BlankLine(l)) filled.push_back(l);
-  if (Outcome r = WriteMovconRows(company, e.IDDOC, filled, e.CODCENTRO, e.OKPROVV, e.DATREG, e.OKINI); !r)
-    return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
+  JournalWriteStep step = JournalWriteStep::Header;
+  if (Outcome r = WriteJournalEntry(company, e.IDDOC, !modifying, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG,
+                                    ColumnsOf(e), filled, &step);
+      !r)
+    return fail(step == JournalWriteStep::Header ? QStringLiteral("Errore durante la memorizzazione della testata giornale")
+                                                 : QStringLiteral("Errore durante la memorizzazione del testata giornale"),
+                r);
   if (Outcome r = WriteEntrySideRecords(company, e.IDDOC, has, e.sides, &said); !r)
     return fail(QStringLiteral("Memorizzazione interrotta"), r);
   if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
