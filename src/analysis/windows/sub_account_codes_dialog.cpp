@@ -10,6 +10,7 @@
 #include "framework/form_rows.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "ledger/engine/chart_of_accounts.h"
 #include "ledger/engine/reclassification_codes.h"
 #include "ledger/windows/accounts_window_support.h"
@@ -196,7 +197,10 @@ bool TWinDLGRICAUE_F1::Execute(const QString& code) {
   if (!Displayed) DoInitDisplay();
   SetStatus(sfVAR);
   Config->SetControlsVarMode();
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) {
+    SetStatus(sfNORMAL);
+    return false;
+  }
   TMAdoConnection& company = DataControl->DBDitta;
   SubAccountCodes codes;
   bool found = false;

@@ -28,6 +28,7 @@
 #include "framework/mcheck_box.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/balances_window.h"
 
@@ -450,7 +451,7 @@ void TWinDlgNoteFisc::BEXPORTClick() {
 void TWinDlgNoteFisc::Execute(const QString& year) {
   year_ = year;
   Changed = false;
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   SetStatus(sfVAR);

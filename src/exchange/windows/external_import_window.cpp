@@ -22,6 +22,7 @@
 #include "framework/medit_str.h"
 #include "framework/mmemo.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "framework/ruzev_conf.h"
 #include "printing/windows/auto_group.h"
@@ -140,7 +141,7 @@ void TWinDlgImpTeam::BuildParametersPage(QWidget* page) {
 }
 
 void TWinDlgImpTeam::Prepare() {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
@@ -247,7 +248,7 @@ void TWinDlgImpTeam::BIMPORTClick() {
     return;
   }
   if (!AskConfirmation(QStringLiteral("Esegui importazione dati?"))) return;
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   ProgressOpen(QStringLiteral("Importazione in corso .."), int(load_.rows.size()));
   Dettagli.DisableControls();

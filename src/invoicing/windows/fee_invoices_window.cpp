@@ -18,6 +18,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/ruzev_conf.h"
 #include "invoicing/engine/fee_invoice_posting.h"
 #include "invoicing/engine/memo_cards.h"
@@ -184,7 +185,7 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
       }
       // Invoices saved without their switches get them back.
       LoadSetup();
-      RepairFeeInvoiceFlags(company, setup_, invoice);
+      ShowOnFailure(RepairFeeInvoiceFlags(company, setup_, invoice));
       quiet_ = true;
       OKCLIRIT->SetValue(invoice.figures.OKCLIRIT ? -1 : 0);
       OKCLICPA->SetValue(invoice.figures.OKCLICPA ? -1 : 0);
@@ -310,7 +311,7 @@ void TWinPARCFAT::ClientChanged() {
     // The address the invoice is sent to.
     FeeClientAddress address;
     CompanyContext company = CurrentCompanyContext();
-    ReadFeeClientAddress(company, client, &address);
+    ShowOnFailure(ReadFeeClientAddress(company, client, &address));
     CODCLI_IND->SetValue(address.INDANA);
     CODCLI_CAP->SetValue(address.CAP);
     CODCLI_CITTA->SetValue(address.CITTA);
@@ -509,7 +510,7 @@ bool TWinPARCFAT::ConvertProforma(qint64 proformaId) {
   OKCLICPA->SetValue(proForma.figures.OKCLICPA ? -1 : 0);
   PERCCPA->SetValue(Currency::FromDouble(proForma.figures.PERCCPA));
   quiet_ = false;
-  for (FeeInvoiceRow& row : proForma.rows) row.NRRIG = 0;
+  if (Outcome r = FindProformaRowsOnMemoCard(company, proForma.CODCLI, proForma.rows); !r) ShowErrorBox(r.Message());
   ShowRows(proForma.rows);
   Recompute();
   return true;

@@ -22,10 +22,11 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/mmemo.h"
+#include "framework/outcome_box.h"
 #include "framework/small_controls.h"
 #include "framework/window_binding.h"
 #include "data/dataset.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/windows/registry_form.h"
 
 namespace crv {
@@ -103,7 +104,7 @@ void TWinDLGANAGRA::ShapeDataSets() {
   Links.Open();
   const char* linkTitles[] = {"Codice", "Cognome e nome o ragione sociale", "Qualifica", "Descrizione qualifica", "Data"};
   for (int i = 0; i < Links.FieldCount(); ++i) Links.Fields(i)->DisplayLabel = QString::fromUtf8(linkTitles[i]);
-  roles_.Load(context->Tables());
+  ShowOnFailure(roles_.Load(context->Tables()));
 }
 
 void TWinDLGANAGRA::BuildHeader() {
@@ -409,7 +410,7 @@ void TWinDLGANAGRA::RefreshHistoryButtons() {
   for (auto [button, table] : {std::pair{BSTOLEG, kLegalSeatHistory}, std::pair{BSTODOM, kDomicileHistory},
                                std::pair{BSTORAP, kRepresentativeHistory}}) {
     bool any = false;
-    if (context && !code.isEmpty()) HasHistoryRows(context->Registry(), table, code, &any);
+    if (context && !code.isEmpty()) ShowOnFailure(HasHistoryRows(context->Registry(), table, code, &any));
     button->setEnabled(any);
   }
 }

@@ -16,6 +16,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "framework/small_controls.h"
 #include "registry/engine/local_units.h"
 #include "registry/windows/address_rules.h"
@@ -54,7 +55,7 @@ int ReferenceYear() {
 void TWinDLGANAGRA::LoadLinks() {
   std::optional<RegistryContext> context = Context();
   QList<SubjectLink> links;
-  if (context) LoadSubjectLinks(context->Registry(), COD->Value(), roles_, &links);
+  if (context) ShowOnFailure(LoadSubjectLinks(context->Registry(), COD->Value(), roles_, &links));
   QList<RegistryRow> rows;
   for (const SubjectLink& l : links)
     rows << RegistryRow{{"IKANA", l.subject}, {"DES", l.name}, {"QUALIFICA", l.role}, {"DESQUALIFICA", l.roleName},
@@ -121,7 +122,7 @@ double TWinDLGANAGRA::PartnersPercent() const {
   std::optional<RegistryContext> context = Context();
   QList<PartnerLine> current;
   if (context && !COD->Value().isEmpty())
-    LoadPartners(context->Registry(), COD->Value(), kCurrentComposition, roles_, QString(), &current);
+    ShowOnFailure(LoadPartners(context->Registry(), COD->Value(), kCurrentComposition, roles_, QString(), &current));
   return SummarizeComposition(current).percent;
 }
 

@@ -100,7 +100,7 @@ bool TPCodeQuadro::OpenAndEdit(bool show, int record, int mode) {
   editingRecord_ = 0;
   SetCurrentRecTable(record);
   if (show && mode != 3) editing_ = true;
-  OpenModelFiles(mode);
+  (void)OpenModelFiles(mode);  // a refusal is shown inside; open_ tells the rest
   if (!open_) {
     if (activeTest_) activeTest_ = false;
     else {
@@ -146,7 +146,7 @@ bool TPCodeQuadro::EditLoop() {
     if (reopen) {
       reopen = false;
       currentQuadro_ = name;
-      OpenModelFiles(0);
+      (void)OpenModelFiles(0);  // a refusal is shown inside; open_ tells the rest
       if (!open_) break;
     }
     if (!exit_.requested) {
@@ -261,7 +261,7 @@ bool TPCodeQuadro::ActivateQuadro(const QString& name, int record) {
     CloseQuadro();
     displayOff_ = true;
     currentQuadro_ = name;
-    OpenModelFiles(0);
+    (void)OpenModelFiles(0);  // a refusal is shown inside; open_ tells the rest
   }
   bool activated = false;
   bool carried = false;
@@ -278,7 +278,7 @@ bool TPCodeQuadro::ActivateQuadro(const QString& name, int record) {
     CloseQuadro();
     displayOff_ = false;
     currentQuadro_ = remembered;
-    if (!remembered.isEmpty()) OpenModelFiles(0);
+    if (!remembered.isEmpty()) (void)OpenModelFiles(0);  // a refusal is shown inside
   }
   displayOff_ = displayWasOff;
   return activated;
@@ -330,7 +330,7 @@ void TPCodeQuadro::CarryValues(const QString& quadro) {
           CompleteCarried(opened, true, true);
         }
         currentQuadro_ = entry.quadro;
-        OpenModelFiles(0);
+        (void)OpenModelFiles(0);  // a refusal is shown inside; open_ tells the rest
         opened = entry.quadro;
         applies = open_;
       }

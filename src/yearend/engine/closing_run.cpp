@@ -10,6 +10,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "data/sql_functions.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/year_end_lines.h"
@@ -173,10 +174,12 @@ Outcome ClosingRun::AddResultToFiscalBalances(const QString& centre, const QStri
                                               Currency credit) {
   if (account.trimmed().isEmpty()) return Outcome::Success();
   const QVariantList key{QString::number(year_), centre, account.trimmed()};
-  Prepared add(company_.Connection(),
-               QStringLiteral("UPDATE SALDIFISCCENTRO SET DAREFISC = round(coalesce(DAREFISC, 0) + ?, 4), "
-                              "AVEREFISC = round(coalesce(AVEREFISC, 0) + ?, 4) WHERE ANNO = ? AND CODCENTRO = ? AND "
-                              "KEYCONTO = ?"));
+  static const QString sql =
+      QStringLiteral("UPDATE SALDIFISCCENTRO SET DAREFISC = %1, AVEREFISC = %2 WHERE ANNO = ?3 AND CODCENTRO = ?4 AND "
+                     "KEYCONTO = ?5")
+          .arg(RoundedSumSql(QStringLiteral("DAREFISC"), QStringLiteral("?1"), 4),
+               RoundedSumSql(QStringLiteral("AVEREFISC"), QStringLiteral("?2"), 4));
+  Prepared add(company_.Connection(), sql);
   if (!add.Execute(QVariantList{debit.ToDouble(), credit.ToDouble()} + key)) return Outcome::Failure(add.Error());
   if (add.Changes() > 0) return Outcome::Success();
   Prepared append(company_.Connection(),

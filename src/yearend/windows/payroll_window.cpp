@@ -12,6 +12,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "framework/ruzev_conf.h"
 #include "framework/small_controls.h"
@@ -217,7 +218,7 @@ void TWinWIZPAG::FormShow() {
 }
 
 void TWinWIZPAG::ReadConfiguration() {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   CompanyContext company = CurrentCompanyContext();
   const bool analytic = company.Paracon().OKANA;
   CODCENTRO->setEnabled(analytic);
