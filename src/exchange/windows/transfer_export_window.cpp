@@ -13,7 +13,6 @@
 #include "common/folders.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
-#include "data/data_control.h"
 #include "data/installation_serial.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
@@ -170,7 +169,7 @@ bool TWinTrasfCont::Extract() {
   Selection.site = Site;
   Selection.order = ORDINAMENTO->Value();
   Selection.fiscalYear = CurrentCompanyContext().FiscalYear();
-  const Outcome r = ExtractTransfer(DataControl->DBDitta, Selection, &Extracted);
+  const Outcome r = ExtractTransfer(CurrentCompanyContext().Connection(), Selection, &Extracted);
   if (!r) {
     ShowErrorBox(r.Message());
     return false;
@@ -243,7 +242,7 @@ bool TWinTrasfCont::ConfirmNew() {
   TransferRun run;
   run.companyCode = CurrentCompanyCode;
   run.companyFolder = GetCompanyFolder(CurrentCompanyCode);
-  run.companyDatabase = DataControl->DBDitta.FileName();
+  run.companyDatabase = CurrentCompanyContext().Connection().FileName();
   run.operatorCode = OperatorCode;
   run.programKind = QString::fromLatin1(ProgramKind);
   run.templatePath = TransferTemplatePath();
@@ -253,7 +252,7 @@ bool TWinTrasfCont::ConfirmNew() {
   run.kind = Kind;
   run.now = CurrentCompanyContext().Now();
   QString package;
-  Outcome r = WriteTransfer(DataControl->DBDitta, run, Extracted, &package, WindowProgress());
+  Outcome r = WriteTransfer(CurrentCompanyContext().Connection(), run, Extracted, &package, WindowProgress());
   ProgressClose();
   if (!r) {
     ShowErrorBox(r.Message());
