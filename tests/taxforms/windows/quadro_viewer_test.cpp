@@ -54,7 +54,7 @@ TEST_F(QuadroViewer, ALinkedFormIsShownReadOnlyWithItsSettingsUntilEsc) {
   viewer.onShowQuadro = [&] {
     seen << GetGlobalValue("MOD760") << GetGlobalValue("ANNSEP");
     const QuadroSession& session = viewer.Quadro().Session();
-    seen << QString::number(session.readOnly) + QString::number(session.viewMode);
+    seen << QString::number(session.readOnly.On()) + QString::number(session.viewMode);
     // Once the editing loop turns: look at the record, then leave with Esc.
     QTimer::singleShot(0, &viewer, [&] {
       TPCodeQuadro& q = viewer.Quadro();
@@ -70,7 +70,7 @@ TEST_F(QuadroViewer, ALinkedFormIsShownReadOnlyWithItsSettingsUntilEsc) {
   EXPECT_EQ(viewer.LAB_CODDITTA->text(), QStringLiteral(" 000001"));
   EXPECT_EQ(viewer.LAB_DESDITTA->text(), QStringLiteral(" ROSSI SRL"));
   EXPECT_TRUE(GetGlobalValue("MOD760").isEmpty()) << "every global value is cleared afterwards";
-  EXPECT_FALSE(viewer.Quadro().Session().readOnly);
+  EXPECT_FALSE(viewer.Quadro().Session().readOnly.On());
   EXPECT_FALSE(viewer.Quadro().Session().viewMode);
   EXPECT_FALSE(viewer.Quadro().IsOpen());
   EXPECT_FALSE(DataControl->DBFiscali.Connected());
