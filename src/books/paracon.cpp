@@ -1,10 +1,12 @@
 #include "books/paracon.h"
 
+
 #include "common/formats.h"
 #include "common/model_year.h"
 #include "common/periods.h"
 #include "common/rounding.h"
 #include "data/ado_query.h"
+#include "data/busy_wait.h"
 #include "data/prepared_statements.h"
 #include "books/company_values.h"
 #include "data/data_control.h"
@@ -176,6 +178,7 @@ Outcome LoadParacon(const QString& code) {
   if (!q) return Outcome::Failure(QString());
   if (!DataControl->DBDitta.Connected()) return Outcome::Failure(QString());
   bool result = false;
+  QString unread;
   try {
     q->SetSql("SELECT * FROM PARACON WHERE COD = ?", {code});
     q->Open();
@@ -184,7 +187,8 @@ Outcome LoadParacon(const QString& code) {
       RecParacon.found = true;
       result = true;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    unread = ExceptionText(e);
   }
   // The tax models follow the fiscal year of the company just loaded.
   SetModelYear(result ? QString::number(RecParacon.ANNOFISCALE) : QString());
@@ -228,6 +232,8 @@ Outcome LoadParacon(const QString& code) {
   } catch (const std::exception&) {
   }
   q->Close();
+  // A company another workstation holds is busy, not without parameters.
+  if (!result && IsCompanyBusy(unread)) return Outcome::Failure(kCompanyBusyRead);
   // Read to the end even without a row: the values above start from defaults.
   if (!result) return Outcome::Failure("Tabella parametri contabili vuota");
   return consolidated;

@@ -1,7 +1,9 @@
 #include "data/ado_connection.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -10,6 +12,7 @@
 
 #include <atomic>
 
+#include "data/busy_wait.h"
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"
 
@@ -57,7 +60,7 @@ bool TMAdoConnection::Open(const QString& path, bool create) {
     return false;
   }
   path_ = path;
-  sqlite3_busy_timeout(handle_, busyTimeout_);
+  sqlite3_busy_handler(handle_, &TMAdoConnection::WaitBusy, this);
   // A double-quoted name that matches no column must be an error, not a
   // string literal: otherwise a query on a misspelt field silently finds
   // nothing (and an "is it in use" check would allow a deletion).
@@ -93,9 +96,32 @@ void TMAdoConnection::Close() {
   }
 }
 
-void TMAdoConnection::SetBusyTimeout(int ms) {
-  busyTimeout_ = ms;
-  if (handle_) sqlite3_busy_timeout(handle_, ms);
+void TMAdoConnection::SetBusyTimeout(int ms) { busyTimeout_ = ms; }
+
+// Short sleeps: a workstation that reads in short transactions lets go
+// within milliseconds, and the save that waits on it should follow at once.
+int TMAdoConnection::WaitBusy(void* connection, int count) {
+  auto* self = static_cast<TMAdoConnection*>(connection);
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (count == 0) self->waitStarted_ = now;
+  const qint64 waited = now - self->waitStarted_;
+  if (waited >= self->busyTimeout_) return 0;
+  if (!self->waitShown_ && waited >= kBusyNoticeAfterMs) {
+    self->waitShown_ = true;
+    ShowBusyWait(true);
+  }
+  QThread::msleep(qMin<qint64>(qMin(count + 1, 10), self->busyTimeout_ - waited));
+  return 1;
+}
+
+void TMAdoConnection::EndBusyWait() {
+  if (!waitShown_) return;
+  waitShown_ = false;
+  ShowBusyWait(false);
+}
+
+QString TMAdoConnection::BusyFailure(bool writing) const {
+  return writing || (writing_ && InTransaction()) ? kCompanyBusyWrite : kCompanyBusyRead;
 }
 
 void TMAdoConnection::HoldRead(SqlStatement* statement) {
@@ -117,7 +143,7 @@ void TMAdoConnection::ReleaseHeldReads() {
 
 void TMAdoConnection::ForgetHeldRead(SqlStatement* statement) { heldReads.erase(statement); }
 
-bool TMAdoConnection::EngineStep(const char* sql) {
+bool TMAdoConnection::EngineStep(const char* sql, bool writing) {
   if (!handle_) {
     error_ = EngineMessage(nullptr);
     return false;
@@ -130,7 +156,8 @@ bool TMAdoConnection::EngineStep(const char* sql) {
     do rc = sqlite3_step(stmt);
     while (rc == SQLITE_ROW);
   }
-  if (rc != SQLITE_DONE) error_ = EngineMessage(handle_);
+  EndBusyWait();
+  if (rc != SQLITE_DONE) error_ = (rc & 0xff) == SQLITE_BUSY ? BusyFailure(writing) : EngineMessage(handle_);
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE;
 }
@@ -211,11 +238,14 @@ bool TMAdoConnection::BeginNested(bool deferred, bool savepoint) {
   // back, instead of failing with "database is locked" halfway through.
   const bool outermost = !InTransaction();
   bool ok = outermost
-                ? EngineStep(deferred ? "BEGIN" : "BEGIN IMMEDIATE")
+                ? EngineStep(deferred ? "BEGIN" : "BEGIN IMMEDIATE", !deferred)
                 : EngineStep(
                       QStringLiteral("SAVEPOINT crv_level_%1").arg(NestingDepth()).toUtf8().constData());
   if (ok) {
-    if (outermost) innerRolledBack_ = false;
+    if (outermost) {
+      innerRolledBack_ = false;
+      writing_ = !deferred;
+    }
     PushLevel(!outermost);
   }
   return ok;
@@ -261,7 +291,7 @@ bool TMAdoConnection::CommitNested() {
     error_ = QStringLiteral("Operazione annullata: un passo della registrazione non è riuscito");
     return false;
   }
-  if (EngineStep("COMMIT")) return true;
+  if (EngineStep("COMMIT", writing_)) return true;
   // The commit was refused (typically another station's lock outlasted the
   // busy timeout): undo the whole transaction so the failure is complete and
   // the next save does not join a stale one.

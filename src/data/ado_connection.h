@@ -43,7 +43,10 @@ class TMAdoConnection {
   QString FileName() const { return path_; }
   QString ConnectionName() const { return name_; }
   sqlite3* Handle() const { return handle_; }
-  // Milliseconds a statement waits for another connection's lock.
+  // Milliseconds a statement waits for another connection's lock, showing
+  // that it waits for another workstation (data/busy_wait.h); one that gives
+  // up fails with kCompanyBusyWrite inside a write transaction or when it
+  // begins or commits one, else with kCompanyBusyRead.
   void SetBusyTimeout(int ms);
   int BusyTimeout() const { return busyTimeout_; }
 
@@ -99,7 +102,12 @@ class TMAdoConnection {
 
  private:
   friend class SqlStatement;
-  bool EngineStep(const char* sql);
+  bool EngineStep(const char* sql, bool writing = false);
+  static int WaitBusy(void* connection, int count);
+  // After a statement's step: removes the notice of a wait that ended.
+  void EndBusyWait();
+  // The failure of a statement that gave up on another workstation's lock.
+  QString BusyFailure(bool writing) const;
   void PushLevel(bool savepoint);
   void PopLevel();
   void ForgetLevels();
@@ -110,6 +118,9 @@ class TMAdoConnection {
   QSqlDatabase db_;
   sqlite3* handle_ = nullptr;
   int busyTimeout_ = 5000;
+  qint64 waitStarted_ = 0;  // ms since the epoch, of the current wait
+  bool waitShown_ = false;
+  bool writing_ = false;    // the outermost level began with BEGIN IMMEDIATE
   // Each open level, outermost first (their count is the nesting depth):
   // whether it is a savepoint, and whether an inner level had given up its
   // part when it began (a savepoint rolled back takes that mark back with

@@ -104,6 +104,7 @@ SqlStatement::SqlStatement(TMAdoConnection& connection, const QString& sql)
   }
   QByteArray text = sql.toUtf8();
   int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+  connection_->EndBusyWait();
   if (rc != SQLITE_OK) {
     SetError(rc);
     sqlite3_finalize(stmt_);
@@ -130,7 +131,10 @@ void SqlStatement::Finalize() {
 void SqlStatement::SetError(int code) {
   errorCode_ = code;
   sqlite3* db = connection_->Handle();
-  error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+  if ((code & 0xff) == SQLITE_BUSY && db)
+    error_ = connection_->BusyFailure(false);
+  else
+    error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
 }
 
 void SqlStatement::Interrupt() {
@@ -254,6 +258,7 @@ bool SqlStatement::Step() {
     if (!sqlite3_stmt_readonly(stmt_)) connection_->ReleaseHeldReads();
   }
   int rc = sqlite3_step(stmt_);
+  connection_->EndBusyWait();
   if (rc == SQLITE_ROW) return true;
   done_ = true;
   if (rc != SQLITE_DONE) SetError(rc);

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <algorithm>
 
 #include "common/appexec_launcher.h"
 #include "framework/progress.h"
+#include "data/busy_wait.h"
 #include "data/program_runner.h"
 #include "framework/guarded_action.h"
 #include "framework/message_boxes.h"
@@ -95,6 +98,33 @@ void QtOperatorBoxes::WaitBoxClose() {
 
 namespace {
 
+// The notice of a statement that waits for another workstation: a band
+// across the foot of the window in front, painted at once. It is shown from
+// inside the wait, where no event may be handled (the waiting statement's
+// connection must not be used): an open window repaints without events.
+QPointer<QLabel> busyBand;
+
+void ShowBusyBand(bool waiting) {
+  if (!waiting) {
+    delete busyBand.data();
+    QGuiApplication::restoreOverrideCursor();
+    return;
+  }
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  QWidget* host = DialogParent();
+  if (!host || busyBand) return;
+  busyBand = new QLabel(kWaitingForStation, host);
+  busyBand->setObjectName(QStringLiteral("BusyWaitBand"));
+  busyBand->setAlignment(Qt::AlignCenter);
+  busyBand->setAutoFillBackground(true);
+  busyBand->setStyleSheet(QStringLiteral("background: #ffffc0; color: black; border: 1px solid #808080;"));
+  const int height = busyBand->sizeHint().height() + 8;
+  busyBand->setGeometry(0, std::max(0, host->height() - height), host->width(), height);
+  busyBand->show();
+  busyBand->raise();
+  busyBand->repaint();
+}
+
 QtOperatorBoxes* installedBoxes = nullptr;
 QtProgressView* installedProgress = nullptr;
 
@@ -104,6 +134,8 @@ void RemoveOperatorWindows() {
   InstallExceptionHandler({});
   InstallProgressView(nullptr);
   InstallBusyCursor({});
+  InstallBusyWaitView({});
+  delete busyBand.data();
   delete installedBoxes;
   delete installedProgress;
   installedBoxes = nullptr;
@@ -133,6 +165,7 @@ void InstallOperatorWindows() {
     else
       QGuiApplication::restoreOverrideCursor();
   });
+  InstallBusyWaitView(ShowBusyBand);
   InstallSystemOpenAction([](const QUrl& url) { return QDesktopServices::openUrl(url); });
   qAddPostRoutine(RemoveOperatorWindows);
 }

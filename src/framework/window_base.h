@@ -262,6 +262,10 @@ class TBaseform : public QWidget {
   virtual bool TransInit();
   virtual bool TransCommit();
   virtual bool TransAbort();
+  // What the database answered when the transaction could not begin or
+  // commit; the record cycle shows it when another workstation held the
+  // company (the typed record stays, saving again works).
+  QString TransactionFailure;
   virtual bool FormValid();
   virtual bool DeleteRecord() { return true; }
   virtual bool WriteRecord() { return true; }

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "data/busy_wait.h"
 #include "framework/operator_boxes.h"
 #include "framework/medit.h"
 #include "framework/medit_str.h"
@@ -130,13 +131,20 @@ bool TBaseform::CancelNew() {
 
 // ---------------------------------------------------------------- save
 
+namespace {
+
+// Another workstation held the company: say so, not that the server failed.
+QString BusyOr(const QString& failure, const QString& text) { return IsCompanyBusy(failure) ? failure : text; }
+
+}  // namespace
+
 // The questions are asked before: nothing here waits on the operator while
 // the transaction holds the database's write lock, and the errors are shown
 // once it has been rolled back.
 bool TBaseform::SaveRecord(bool inserting) {
   WindowTransaction tx(*this);
   if (!tx.Began()) {
-    ShowWindowError("Non è possibile iniziare la transazione con il server");
+    ShowWindowError(BusyOr(TransactionFailure, "Non è possibile iniziare la transazione con il server"));
     return false;
   }
   if (!(inserting ? TableInsert() : TableEdit())) {
@@ -156,7 +164,7 @@ bool TBaseform::SaveRecord(bool inserting) {
     return false;
   }
   if (!tx.Commit()) {
-    ShowWindowError("Non è possibile chiudere la transazione con il server");
+    ShowWindowError(BusyOr(TransactionFailure, "Non è possibile chiudere la transazione con il server"));
     return false;
   }
   return true;
@@ -291,7 +299,7 @@ bool TBaseform::ConfirmDel() {
   if (Vetoed(Config->onFormDELOK, FE_FormDelOk)) return false;
   WindowTransaction tx(*this);
   if (!tx.Began()) {
-    ShowWindowError("Non è possibile iniziare la transazione con il server");
+    ShowWindowError(BusyOr(TransactionFailure, "Non è possibile iniziare la transazione con il server"));
     return false;
   }
   if (!DeleteRecord()) {
@@ -299,7 +307,7 @@ bool TBaseform::ConfirmDel() {
     return false;
   }
   if (!tx.Commit()) {
-    ShowWindowError("Non è possibile chiudere la transazione con il server");
+    ShowWindowError(BusyOr(TransactionFailure, "Non è possibile chiudere la transazione con il server"));
     return false;
   }
   DelCommitted = true;

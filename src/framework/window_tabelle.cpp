@@ -383,7 +383,10 @@ bool TWinTabelle::TransInit() {
   if (!MasterConnection) MasterConnection = Master->Connection();
   if (!MasterConnection) return false;
   auto level = std::make_unique<NestedTransaction>(*MasterConnection);
-  if (!level->Began()) return false;
+  if (!level->Began()) {
+    TransactionFailure = level->BeginFailure().Message();
+    return false;
+  }
   openLevels_.push_back(std::move(level));
   return true;
 }
@@ -393,7 +396,9 @@ bool TWinTabelle::TransCommit() {
   if (openLevels_.empty()) return true;
   const std::unique_ptr<NestedTransaction> level = std::move(openLevels_.back());
   openLevels_.pop_back();
-  return level->Commit().Ok();
+  const Outcome committed = level->Commit();
+  if (!committed) TransactionFailure = committed.Message();
+  return committed.Ok();
 }
 
 bool TWinTabelle::TransAbort() {

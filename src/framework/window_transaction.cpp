@@ -8,7 +8,7 @@
 namespace crv {
 
 WindowTransaction::WindowTransaction(TBaseform& form) : form_(form) {
-  ++form_.openTransactions_;
+  if (form_.openTransactions_++ == 0) form_.TransactionFailure.clear();
   began_ = form_.TransInit();
 }
 

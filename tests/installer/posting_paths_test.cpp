@@ -322,6 +322,53 @@ TEST_F(PostingPaths, TheInstallerTheWindowAndTheAutomaticPostingsWriteTheSameRow
     EXPECT_TRUE(kinds.contains(kind)) << kind;
 }
 
+// A purchase outside VAT (operation type 2) of a causal the user made,
+// its suspension kind left unset: the automatic document marks it "R" by
+// its causal's kind alone, the window "C" as a purchase; both read the
+// unset kind as 1, and nothing else differs.
+TEST_F(PostingPaths, AnAutomaticPurchaseOutsideVatTakesItsMarkFromItsCausal) {
+  const QString demo = GetCompanyDatabasePath("0001");
+  QString cost;
+  {
+    TMAdoConnection db;
+    ASSERT_TRUE(db.Open(demo));
+    ASSERT_TRUE(db.Execute("CREATE TEMP TABLE NS AS SELECT * FROM CAUIVA WHERE COD = 'FA'"));
+    ASSERT_TRUE(db.Execute("UPDATE NS SET COD = 'NS', DES = 'ACQUISTI NON SOGGETTI', TIPOOPE = 2, IVASOSP = 0"));
+    ASSERT_TRUE(db.Execute("INSERT INTO CAUIVA SELECT * FROM NS"));
+    cost = db.SelectValue("SELECT KEYCONTO1 FROM CAUIVA WHERE COD = 'NS'").toString().trimmed();
+  }
+  ASSERT_FALSE(cost.isEmpty());
+  const QString windowPath = demo + ".window";
+  ASSERT_TRUE(QFile::copy(demo, windowPath));
+  OpenCompany automatic, window;
+  ASSERT_TRUE(automatic.Open(demo));
+  ASSERT_TRUE(window.Open(windowPath));
+
+  AutoVatDocument a =
+      BeginAutoVatDocument(*automatic.context, "00001", "A", QString(), QDate(2026, 12, 30), QStringLiteral("NS"));
+  a.CODFOR = "00001";
+  a.DATDOC = QDate(2026, 12, 28);
+  a.NRDOC = "9904";
+  a.TOTFATT = Currency::FromDouble(250);
+  // Paid in cash, as the window proposes an operation outside VAT.
+  ASSERT_TRUE(AddAutoVatEntryLine(*automatic.context, a, cost, "D", QString(), a.TOTFATT));
+  ASSERT_TRUE(AddAutoVatEntryLine(*automatic.context, a, automatic.context->Paracon().CASSA, "A", QString(), a.TOTFATT));
+  VatDocumentSaveResult posted;
+  const Outcome automaticPosted = PostAutoVatDocument(*automatic.context, a, &posted);
+  ASSERT_TRUE(automaticPosted) << automaticPosted.Message().toStdString();
+
+  ReadBack read;
+  ASSERT_TRUE(ReadAsTheWindowDoes(*automatic.context, posted.IDDOC, read));
+  VatDocumentSaveResult saved;
+  const Outcome windowSaved = SaveVatDocument(*window.context, read.document, &saved);
+  ASSERT_TRUE(windowSaved) << windowSaved.Message().toStdString();
+  ASSERT_EQ(saved.IDDOC, posted.IDDOC);
+  const QStringList byWindow = RowsOf(window.db, saved.IDDOC), automatically = RowsOf(automatic.db, posted.IDDOC);
+  ASSERT_GT(byWindow.size(), 2);
+  EXPECT_EQ(CellsThatDiffer(byWindow, automatically), "MOVIVA CR=C / CR=R");
+  EXPECT_TRUE(automatically.first().contains("|IVASOSP=1|")) << automatically.first().toStdString();
+}
+
 // Every VAT document of the demo's books: the lines its save wrote are the
 // lines the entry windows propose and the automatic documents build.
 TEST_F(PostingPaths, TheDemoBooksJournalLinesAreTheLinesEveryBuilderProposes) {

@@ -383,7 +383,16 @@ void TWinDlgBasilea::ShowTables() {
     for (int i = 0; i < 4; ++i) RATIOSR[i][y]->setText(ScoreText(values[i]));
     ZSCORE[y]->setText(ScoreText(result_.scores.z[y]));
     EMSCORE[y]->setText(ScoreText(result_.scores.em[y]));
-    if (tablesLoaded_) {
+    if (tablesLoaded_ && !result_.saved[y]) {
+      // A year without saved balances has no figures to rate.
+      for (QLabel* label : {ZSCORE[y], EMSCORE[y]}) label->clear();
+      for (int i = 0; i < 5; ++i) RATIOS[i][y]->clear();
+      for (int i = 0; i < 4; ++i) RATIOSR[i][y]->clear();
+      for (QLabel* label : {PROB[y], RATING[y]}) {
+        label->setText(QStringLiteral("Saldi UE non salvati"));
+        label->setStyleSheet(QString());
+      }
+    } else if (tablesLoaded_) {
       ShowInsolvencyClass(PROB[y], result_.scores.z[y]);
       ShowRatingClass(RATING[y], result_.scores.em[y]);
     } else {

@@ -232,7 +232,16 @@ Outcome ComposeAssetBookBlock(const AssetCard& card, const std::vector<AssetYear
   return Outcome::Success();
 }
 
+struct BookAsset {
+  AssetCard card;
+  std::vector<AssetYearRow> rows;
+};
+
 }  // namespace
+
+struct AssetRegisterBook {
+  std::vector<BookAsset> assets;
+};
 
 Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int year, bool movedOnly,
                             AssetBookBlock* block) {
@@ -277,22 +286,34 @@ Outcome TAssetRegisterPrint::OpenAssets(bool* any) {
 }
 
 bool TAssetRegisterPrint::StartBook() {
-  book_.reset();  // one borrower of the statement at a time
+  book_.reset();
+  bookAsset_ = 0;
   accountNames_.clear();
   const int year = choice_.ANNO.trimmed().toInt();
-  book_ = std::make_unique<Prepared>(
-      company_.Connection(),
-      QStringLiteral("SELECT ") + kCardColumns +
-          QStringLiteral(", M.ANNO, M.TIPO, M.NRIG, M.PERC, M.INC, M.AMM, M.NOAMM FROM CESPITINEW C "
-                         "LEFT JOIN MOVCESPNEW M ON M.COD = C.COD AND M.ANNO <= ? "
-                         "WHERE C.DATACQ <= ? AND C.ESCREG <> -1 ORDER BY C.DATACQ, C.COD, M.ANNO, M.NRIG"));
-  if (!book_->Query({QString::number(year), SqlDate(YearBounds(company_, year).last)})) {
-    failure_ = book_->Error();
-    book_.reset();
-    bookRow_ = false;
+  Prepared read(company_.Connection(),
+                QStringLiteral("SELECT ") + kCardColumns +
+                    QStringLiteral(", M.ANNO, M.TIPO, M.NRIG, M.PERC, M.INC, M.AMM, M.NOAMM FROM CESPITINEW C "
+                                   "LEFT JOIN MOVCESPNEW M ON M.COD = C.COD AND M.ANNO <= ? "
+                                   "WHERE C.DATACQ <= ? AND C.ESCREG <> -1 ORDER BY C.DATACQ, C.COD, M.ANNO, M.NRIG"));
+  if (!read.Query({QString::number(year), SqlDate(YearBounds(company_, year).last)})) {
+    failure_ = read.Error();
     return false;
   }
-  bookRow_ = book_->Row();
+  auto book = std::make_unique<AssetRegisterBook>();
+  bool row = read.Row();
+  while (row) {
+    book->assets.push_back({CardAt(read), {}});
+    BookAsset& asset = book->assets.back();
+    while (row && read.Text(0) == asset.card.code) {
+      if (!read.IsNull(kRowColumn)) asset.rows.push_back(YearRowAt(read, kRowColumn));
+      row = read.Next();
+    }
+  }
+  if (!read.Error().isEmpty()) {
+    failure_ = read.Error();
+    return false;
+  }
+  book_ = std::move(book);
   return true;
 }
 
@@ -332,19 +353,9 @@ Outcome TAssetRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vec
 bool TAssetRegisterPrint::LoadNextAsset() {
   const int year = choice_.ANNO.trimmed().toInt();
   const AccountNames names = [this](const QString& key, QString* name) { return AccountName(key, name); };
-  std::vector<AssetYearRow> rows;
-  while (book_ && bookRow_) {
-    const AssetCard card = CardAt(*book_);
-    rows.clear();
-    while (bookRow_ && book_->Text(0) == card.code) {
-      if (!book_->IsNull(kRowColumn)) rows.push_back(YearRowAt(*book_, kRowColumn));
-      bookRow_ = book_->Next();
-    }
-    if (!book_->Error().isEmpty()) {
-      failure_ = book_->Error();
-      return false;
-    }
-    const Outcome r = ComposeAssetBookBlock(card, rows, year, choice_.TIPOSTP == 1, names, &block_);
+  while (book_ && bookAsset_ < book_->assets.size()) {
+    const BookAsset& asset = book_->assets[bookAsset_++];
+    const Outcome r = ComposeAssetBookBlock(asset.card, asset.rows, year, choice_.TIPOSTP == 1, names, &block_);
     if (!r) {
       failure_ = r.Message();
       return false;
@@ -452,18 +463,14 @@ Outcome StoreAssetRegisterMarks(CompanyContext& company, const TAssetRegisterPri
 
 Outcome PrintAssetRegisterPdf(CompanyContext& company, const AssetRegisterChoice& choice, const QString& pdfFile,
                               int* pages) {
-  *pages = 0;
   TAssetRegisterPrint run(company, choice);
-  TPdfPageStream pdf(pdfFile);  // the rows are marked once it is written: on the disk first
-  AssetRegisterOutput output;
-  output.stream = &pdf;
-  AssetRegisterPages laid;
-  bool any = false;
-  if (Outcome built = BuildAssetRegister(run, output, &laid, &any); !built || !any) return built;
-  if (Outcome written = pdf.Finish(); !written) return written;
-  if (Outcome stored = StoreAssetRegisterMarks(company, run, laid.Count()); !stored) return stored;
-  *pages = laid.Count();
-  return Outcome::Success();
+  // The rows are marked once the file is written: on the disk first.
+  return PrintRegisterBookPdf(
+      pdfFile, true,
+      [&run](const AssetRegisterOutput& output, AssetRegisterPages* laid, bool* any) {
+        return BuildAssetRegister(run, output, laid, any);
+      },
+      [&](int printed) { return StoreAssetRegisterMarks(company, run, printed); }, pages);
 }
 
 }  // namespace crv

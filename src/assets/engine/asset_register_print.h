@@ -22,7 +22,7 @@
 namespace crv {
 
 class CompanyContext;
-class Prepared;
+struct AssetRegisterBook;
 
 QString AssetRegisterTitle(const QString& year);
 extern const char* const kAssetRegisterColumns;
@@ -89,10 +89,11 @@ class TAssetRegisterPrint {
   CompanyContext& company_;
   AssetRegisterChoice choice_;
   bool anyAsset_ = false;
-  // The book read as one walk, in the book's order: the cursor stands on the
-  // first row of the next asset while bookRow_ holds.
-  std::unique_ptr<Prepared> book_;
-  bool bookRow_ = false;
+  // The book's cards with their rows, read whole in one short read when the
+  // layout starts (a company's assets fit in memory), walked in the book's
+  // order: the layout and the painting hold no lock.
+  std::unique_ptr<AssetRegisterBook> book_;
+  size_t bookAsset_ = 0;
   QHash<QString, QString> accountNames_;  // a supplier's or customer's name, read once a print
   AssetBookBlock block_;
   size_t line_ = 0;

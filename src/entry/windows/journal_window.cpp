@@ -20,6 +20,7 @@
 #include "data/data_control.h"
 #include "entry/engine/journal_entry_lines.h"
 #include "entry/engine/journal_f24.h"
+#include "entry/engine/suspended_release.h"
 #include "entry/windows/due_dates_dialog.h"
 #include "entry/windows/entry_lines_grid.h"
 #include "entry/windows/journal_query_dialog.h"
@@ -186,7 +187,9 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   IDDOC = r.Shown("IDDOC", QStringLiteral("nr. rif. interno"), 10);
   r.Row();
   TIPOOPE = r.Code("TIPOOPE", QStringLiteral("Tipo operazione"), 2, QStringLiteral("TIPOOPE"),
-                   QStringLiteral("DATI_TABELLE"), KeepsOpenItems() ? QStringLiteral("DEFAULT") : QStringLiteral("NOPARTITE"));
+                   QStringLiteral("DATI_TABELLE"), QStringLiteral("TIPOOPE"));
+  // The list file's section: without open items, the types that need none.
+  TIPOOPE->Link.ObjName = KeepsOpenItems() ? QStringLiteral("DEFAULT") : QStringLiteral("NOPARTITE");
   TIPOOPE->HelpOnLine = QStringLiteral("Codice tipo operazione");
   // The type's details and the postings of other procedures, on one row.
   auto* buttons = new QWidget(area);
@@ -512,9 +515,15 @@ void TWinDocGio::LinesFromSideDialog(SideDialogSlot slot) {
     LoadCurrentWithholdingCode(RecCompter.CODRIT);
     built.lines = WithholdingEntryLines(RecCompter, p, RecCodrit.RITVERS);
   } else if (auto* payments = dynamic_cast<TWinDlgPagame*>(dialog); payments && slot == SideDialogSlot::Payments) {
-    built = PaymentEntryLines({payments->Rows(), payments->KEYCONTO->Value(), payments->CONTOPAG->Value(),
+    const SettledInstalments rows = payments->Rows();
+    built = PaymentEntryLines({rows, payments->KEYCONTO->Value(), payments->CONTOPAG->Value(),
                                payments->RESIDUO->Value(), payments->Side(), payments->Compensation(), t.DES},
                               p);
+    // A professional's settled documents release what they hold suspended.
+    JournalLineRequests released;
+    const qint64 changed = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+    if (Outcome r = PaymentReleaseLines(company, rows, changed, &released); !r) built.messages << r.Message();
+    built.lines.insert(built.lines.end(), released.begin(), released.end());
   } else if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(dialog); dueDates && slot == SideDialogSlot::DueDates) {
     built = OpenItemEntryLines({dueDates->inKEYCONTO->Value(), dueDates->inNRDOC->Value(), dueDates->inSERIE->Value(),
                                 dueDates->BANCA->Value(), dueDates->inDATDOC->Date(), dueDates->inTOTFATT->Value(),

@@ -5,6 +5,7 @@
 
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_import_lists.h"
+#include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_template.h"
 
 namespace crv {
@@ -144,6 +145,11 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
   }
   if (transfer.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return refuseIn(QStringLiteral("tabella INFO: riga \"01\" mancante"));
+  // Each table whole against the company's before any of its rows is read
+  // as the company would read it.
+  for (const QString& table : TransferMirrorTables())
+    if (const QString v = CheckTableAgainstCompany(company, transfer, table); !v.isEmpty()) return refuseIn(v);
+  if (const QString v = CheckTransferPeriod(transfer); !v.isEmpty()) return refuseIn(v);
   for (const ImportedRows& rows : kMasterRows)
     if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuseIn(v);
   for (const ImportedRows& rows : kDocumentRows)

@@ -169,6 +169,13 @@ bool TWinTrasfCont::Extract() {
   Selection.site = Site;
   Selection.order = ORDINAMENTO->Value();
   Selection.fiscalYear = CurrentCompanyContext().FiscalYear();
+  // What a dead export left is settled before anything is listed: its
+  // transfer is then complete, its rows no longer offered.
+  if (const TransferRun run = CurrentRun(QString()); !run.serial.isEmpty())
+    if (Outcome settled = SettleTransferExports(CurrentCompanyContext().Connection(), run); !settled) {
+      ShowErrorBox(settled.Message());
+      return false;
+    }
   const Outcome r = ExtractTransfer(CurrentCompanyContext().Connection(), Selection, &Extracted);
   if (!r) {
     ShowErrorBox(r.Message());
@@ -234,11 +241,29 @@ bool TWinTrasfCont::ConfirmNew() {
   if (!AskConfirmation(QStringLiteral("Eseguire l'esportazione?"))) return false;
   QString note;
   if (!AskNote || !AskNote(&note)) return false;
-  const QString serial = EnsureInstallationSerial(InstallationSettingsFile());
-  if (serial.isEmpty()) {
+  const TransferRun run = CurrentRun(note);
+  if (run.serial.isEmpty()) {
     ShowErrorBox(QStringLiteral("Errore durante il trasferimento\nFile config/installazione.ini non scrivibile"));
     return false;
   }
+  QString package;
+  QStringList notes;
+  Outcome r = WriteTransfer(CurrentCompanyContext().Connection(), run, Extracted, &package, WindowProgress(), {}, &notes);
+  ProgressClose();
+  if (!r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  for (const QString& n : notes) ShowErrorBox(n);
+  LastPackage = package;
+  Extracted = TransferExtract{};
+  FillLists();
+  if (SendPackage && SendPackage(package)) ShowErrorBox(QStringLiteral("Trasferimento effettuato con successo."));
+  close();
+  return true;
+}
+
+TransferRun TWinTrasfCont::CurrentRun(const QString& note) const {
   TransferRun run;
   run.companyCode = CurrentCompanyCode;
   run.companyFolder = GetCompanyFolder(CurrentCompanyCode);
@@ -246,24 +271,12 @@ bool TWinTrasfCont::ConfirmNew() {
   run.operatorCode = OperatorCode;
   run.programKind = QString::fromLatin1(ProgramKind);
   run.templatePath = TransferTemplatePath();
-  run.serial = serial;
+  run.serial = EnsureInstallationSerial(InstallationSettingsFile());
   run.parametersFile = TransferParametersFile(CurrentCompanyCode);
   run.note = note;
   run.kind = Kind;
   run.now = CurrentCompanyContext().Now();
-  QString package;
-  Outcome r = WriteTransfer(CurrentCompanyContext().Connection(), run, Extracted, &package, WindowProgress());
-  ProgressClose();
-  if (!r) {
-    ShowErrorBox(r.Message());
-    return false;
-  }
-  LastPackage = package;
-  Extracted = TransferExtract{};
-  FillLists();
-  if (SendPackage && SendPackage(package)) ShowErrorBox(QStringLiteral("Trasferimento effettuato con successo."));
-  close();
-  return true;
+  return run;
 }
 
 bool TWinTrasfCont::SendThroughDialog(const QString& package) { return SendTrasfFile(package, operatorFolder_, this); }

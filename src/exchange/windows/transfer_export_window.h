@@ -35,6 +35,9 @@ class TWinTrasfCont : public TWinNormal {
   void ORDINAMENTOChange();
   // The lists again, for the selection kept.
   bool Extract();
+  // Where and by whom this window's export runs; empty serial when the
+  // installation's file cannot be written.
+  TransferRun CurrentRun(const QString& note) const;
 
   int Kind = 1;
   QString Site;  // kind 4

@@ -510,7 +510,7 @@ bool TWinPARCFAT::ConvertProforma(qint64 proformaId) {
   OKCLICPA->SetValue(proForma.figures.OKCLICPA ? -1 : 0);
   PERCCPA->SetValue(Currency::FromDouble(proForma.figures.PERCCPA));
   quiet_ = false;
-  for (FeeInvoiceRow& row : proForma.rows) row.NRRIG = 0;
+  if (Outcome r = FindProformaRowsOnMemoCard(company, proForma.CODCLI, proForma.rows); !r) ShowErrorBox(r.Message());
   ShowRows(proForma.rows);
   Recompute();
   return true;

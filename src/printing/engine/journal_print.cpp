@@ -255,18 +255,11 @@ Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, cons
 
 Outcome PrintJournalPdf(CompanyContext& company, TMAdoConnection* global, const JournalChoice& choice,
                         const QString& pdfFile, int* pages) {
-  *pages = 0;
   TJournalPrint run(company, choice);
-  TPdfPageStream pdf(pdfFile, {.durable = run.Definitive()});
-  JournalOutput output;
-  output.stream = &pdf;
-  JournalPages laid;
-  bool any = false;
-  if (Outcome built = BuildJournal(run, output, &laid, &any); !built || !any) return built;
-  if (Outcome written = pdf.Finish(); !written) return written;
-  if (Outcome stored = StoreJournalPrint(company, global, run, laid.Count()); !stored) return stored;
-  *pages = laid.Count();
-  return Outcome::Success();
+  return PrintRegisterBookPdf(
+      pdfFile, run.Definitive(),
+      [&run](const JournalOutput& output, JournalPages* laid, bool* any) { return BuildJournal(run, output, laid, any); },
+      [&](int printed) { return StoreJournalPrint(company, global, run, printed); }, pages);
 }
 
 }  // namespace crv

@@ -241,6 +241,15 @@ bool TPdfPageStream::Add(const TReportPage& page) {
   return Add(page.size, [&page](TPagePainting& painting) { PaintItems(painting, page); });
 }
 
+namespace {
+std::function<void(int page)>& PageStreamObserver() {
+  static std::function<void(int page)> observer;
+  return observer;
+}
+}  // namespace
+
+void InstallPageStreamObserver(std::function<void(int page)> observer) { PageStreamObserver() = std::move(observer); }
+
 bool TPdfPageStream::Add(const QSizeF& size, const std::function<void(TPagePainting& page)>& paint) {
   if (failed_) return false;
   if (!Selected(++added_)) return true;
@@ -249,6 +258,7 @@ bool TPdfPageStream::Add(const QSizeF& size, const std::function<void(TPagePaint
     if (!painting_->Open(title_)) failed_ = true;
   }
   if (!failed_ && !painting_->Paint(size, paint)) failed_ = true;
+  if (!failed_ && PageStreamObserver()) PageStreamObserver()(added_);
   return !failed_;
 }
 

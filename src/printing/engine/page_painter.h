@@ -60,6 +60,10 @@ Outcome WritePdf(const TPageStore& store, const QString& path, const TPdfOutput&
 // (the output's range; one copy). The file is begun at the first page and
 // put in place by Finish, whole or not at all: an unfinished stream leaves
 // an existing file as it was.
+// Hears each page a stream painted, by its number from 1, once painted;
+// empty: nobody hears. The workstation tests slow a long print down here.
+void InstallPageStreamObserver(std::function<void(int page)> observer);
+
 class TPdfPageStream {
  public:
   explicit TPdfPageStream(const QString& path, const TPdfOutput& output = {});

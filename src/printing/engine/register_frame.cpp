@@ -287,7 +287,7 @@ std::vector<TRegisterPage> TWinPRNREG::Run(int rowsPerPage) {
   TRegisterLine line;
   while (NeedData(line)) {
     if (pages.empty() || int(pages.back().lines.size()) >= RowsPerPage) {
-      if (PageLaidOut && !pages.empty() && !handOver()) {
+      if (!pages.empty() && (!PageFinished() || (PageLaidOut && !handOver()))) {
         LastPageNumber = PageNo;
         return pages;
       }
@@ -296,17 +296,35 @@ std::vector<TRegisterPage> TWinPRNREG::Run(int rowsPerPage) {
     }
     pages.back().lines.push_back(std::move(line));
   }
-  if (PageLaidOut && !pages.empty()) handOver();
+  if (!pages.empty() && PageFinished() && PageLaidOut) handOver();
   LastPageNumber = PageNo;
   return pages;
 }
 
 Outcome TWinPRNREG::RunReading(TMAdoConnection& connection, int rowsPerPage, std::vector<TRegisterPage>* pages) {
   pages->clear();
-  NestedTransaction reading(connection, TransactionStart::Deferred);
-  if (!reading.Began()) return reading.BeginFailure();
+  std::optional<NestedTransaction> reading(std::in_place, connection, TransactionStart::Deferred);
+  if (!reading->Began()) return reading->BeginFailure();
+  // A deferred transaction takes the lock at its first read: the next page's
+  // holds none until it reads, so the painting in between stops no one.
+  Outcome between = Outcome::Success();
+  BetweenPages = [&] {
+    between = reading->Commit();
+    reading.reset();
+    if (!between) return false;
+    reading.emplace(connection, TransactionStart::Deferred);
+    if (reading->Began()) return true;
+    between = reading->BeginFailure();
+    reading.reset();
+    return false;
+  };
   *pages = Run(rowsPerPage);
-  return reading.Commit();
+  BetweenPages = nullptr;
+  if (!between) {
+    pages->clear();
+    return between;
+  }
+  return reading->Commit();
 }
 
 // ---------------------------------------------------------------- twin
@@ -389,6 +407,7 @@ std::vector<TRegisterPage> TWinPRNREGaghi::Run(int rowsPerPage) {
   newPage_ = false;
   while (NeedData(line)) {
     if (newPage_) {
+      if (!PageFinished()) break;
       pages.push_back({int(pages.size()) + 1, {}});
       newPage_ = false;
     }
@@ -636,6 +655,21 @@ Outcome LayOutRegisterBook(const TBookOutput& output, const TRegisterBookPrepare
     pages->text = RenderRegisterText(*frame, pages->pages, output.pageLength);
   else if (!stream)
     RenderRegisterPages(*frame, pages->pages, layout, output.pdf, pages->store);
+  return Outcome::Success();
+}
+
+Outcome PrintRegisterBookPdf(const QString& pdfFile, bool durable, const TRegisterBookBuild& build,
+                             const std::function<Outcome(int pagesPrinted)>& store, int* pages) {
+  *pages = 0;
+  TPdfPageStream pdf(pdfFile, {.durable = durable});
+  TBookOutput output;
+  output.stream = &pdf;
+  TRegisterBookPages laid;
+  bool any = false;
+  if (Outcome built = build(output, &laid, &any); !built || !any) return built;
+  if (Outcome written = pdf.Finish(); !written) return written;
+  if (Outcome stored = store(laid.Count()); !stored) return stored;
+  *pages = laid.Count();
   return Outcome::Success();
 }
 

@@ -140,13 +140,19 @@ class TWinPRNREG {
   // Runs the frame with `rowsPerPage` lines per page and keeps the pages.
   // The page path asks a line before the page that holds it starts.
   virtual std::vector<TRegisterPage> Run(int rowsPerPage);
-  // Run inside one read transaction of the book's connection: the book is
-  // read as one state of the file, and the engine takes its lock and checks
-  // the file once instead of at every statement the callback runs.
+  // Run in short read transactions of the book's connection, one a page:
+  // the rows of a page are read and laid out under one lock (taken and the
+  // file checked once, not at every statement the callback runs), and the
+  // lock is let go before the page is painted or the next one begins, so
+  // another workstation's save never waits on a whole book.
   Outcome RunReading(TMAdoConnection& connection, int rowsPerPage, std::vector<TRegisterPage>* pages);
 
  protected:
   bool AskCells(TRegisterLine& line, int row, bool footer, int& state);
+  // Between two pages, before the finished one is handed over: false stops
+  // the run.
+  bool PageFinished() { return !BetweenPages || BetweenPages(); }
+  std::function<bool()> BetweenPages;
 
   std::vector<TRegisterColumn> columns_;
   TRegisterRowEvent callback_;
@@ -234,6 +240,15 @@ using TRegisterBookLayOut =
     std::function<Outcome(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages)>;
 Outcome LayOutRegisterBook(const TBookOutput& output, const TRegisterBookPrepare& prepare,
                            const TRegisterBookLayOut& layOut, TRegisterBookPages* pages);
+
+// A book printed on the frame straight into one PDF: `build` lays it out
+// into the stream of `output` (*any: there was something to print), the
+// file is put in place (on the disk first when `durable`: a definitive
+// print marks its rows right after), then `store` records what the print
+// marks, given the pages printed. *pages stays 0 unless all went well.
+using TRegisterBookBuild = std::function<Outcome(const TBookOutput& output, TRegisterBookPages* pages, bool* any)>;
+Outcome PrintRegisterBookPdf(const QString& pdfFile, bool durable, const TRegisterBookBuild& build,
+                             const std::function<Outcome(int pagesPrinted)>& store, int* pages);
 
 // Pages of the frame as dot-matrix text, 132 columns.
 std::vector<TTextPage> RenderRegisterText(const TWinPRNREG& frame, const std::vector<TRegisterPage>& pages,

@@ -1110,18 +1110,13 @@ Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, 
 
 Outcome PrintVatRegisterPdf(CompanyContext& company, TMAdoConnection* global, const VatRegisterChoice& choice,
                             const QString& pdfFile, int* pages) {
-  *pages = 0;
   TVatRegisterPrint run(company, choice);
-  TPdfPageStream pdf(pdfFile, {.durable = run.Definitive()});
-  VatRegisterOutput output;
-  output.stream = &pdf;
-  VatRegisterPages laid;
-  bool any = false;
-  if (Outcome built = BuildVatRegister(run, output, &laid, &any); !built || !any) return built;
-  if (Outcome written = pdf.Finish(); !written) return written;
-  if (Outcome stored = StoreVatRegisterPrint(company, global, run, laid.Count()); !stored) return stored;
-  *pages = laid.Count();
-  return Outcome::Success();
+  return PrintRegisterBookPdf(
+      pdfFile, run.Definitive(),
+      [&run](const VatRegisterOutput& output, VatRegisterPages* laid, bool* any) {
+        return BuildVatRegister(run, output, laid, any);
+      },
+      [&](int printed) { return StoreVatRegisterPrint(company, global, run, printed); }, pages);
 }
 
 }  // namespace crv

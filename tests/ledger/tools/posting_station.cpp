@@ -11,14 +11,23 @@
 //   crv_posting_station <database> forever <seed>
 //       saves (and now and then deletes) documents until it is killed,
 //       printing "saved <n>" after each commit.
+//   crv_posting_station <database> paced <every ms> <busy timeout ms> <stop file> <seed>
+//       saves a document every that many milliseconds, waiting on another
+//       workstation's lock at most the busy timeout, until the stop file
+//       exists; prints "saved <iddoc> <ms>" after each save (the time it
+//       took) and "done <count> worst <ms>" at the end. A save that fails
+//       ends it.
 //   crv_posting_station <database> rebuild <lines> <seed>
 //       runs the balance rebuild and, once it has walked that many journal
 //       lines, prints "stopped" and waits, its transaction open, to be
 //       killed.
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <iostream>
 
 #include "books/company_context.h"
@@ -136,6 +145,29 @@ int main(int argc, char** argv) {
       saved.push_back(iddoc);
       std::cout << "saved " << n << std::endl;
     }
+  }
+  if (args[2] == "paced" && args.size() >= 7) {
+    const int every = args[3].toInt();
+    db.SetBusyTimeout(args[4].toInt());
+    const QString stop = args[5];
+    qint64 worst = 0;
+    int count = 0;
+    while (!QFile::exists(stop)) {
+      QElapsedTimer took;
+      took.start();
+      bool taken = false;
+      qint64 iddoc = 0;
+      const Outcome r =
+          SaveDocument(company, generator.Next(2 + generator.Below(4)), ProposeProtocol(company), &taken, &iddoc);
+      const qint64 ms = took.elapsed();
+      if (!r) return Fail("salvataggio dopo " + QString::number(ms) + " ms: " + r.Message());
+      worst = std::max(worst, ms);
+      ++count;
+      std::cout << "saved " << iddoc << ' ' << ms << std::endl;
+      QThread::msleep(every);
+    }
+    std::cout << "done " << count << " worst " << worst << std::endl;
+    return 0;
   }
   if (args[2] == "rebuild") {
     const int stopAfter = args[3].toInt();

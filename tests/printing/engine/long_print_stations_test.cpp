@@ -1,0 +1,191 @@
+// A long book print at one workstation while another saves a document every
+// 100 ms: the print reads in short transactions and paints between them, so
+// no save waits on it beyond a second (the saving station gives up after
+// one), the book holds exactly the documents there were when it read its
+// list, and a definitive print marks exactly the entries it printed. The
+// pages are painted slowly (a pause after each) so that the print outlasts
+// the program's busy timeout on a small company.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <set>
+
+#include "data/nested_transaction.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/section_progressives.h"
+#include "pdf_text.h"
+#include "printing/engine/journal_print.h"
+#include "printing/engine/page_painter.h"
+#include "printing/engine/vat_register_print.h"
+#include "support/balanced_books.h"
+#include "support/company_context_fixture.h"
+
+namespace crv {
+namespace {
+
+constexpr int kDocuments = 260;
+
+class LongPrintStations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(company.Ok()) << company.Error().toStdString();
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(EnsurePostingIndexes(Db()));
+    Ctx().MutableParacon().NRDECBASE = 2;
+    test::BookAccounts accounts;
+    ASSERT_TRUE(test::SeedBookAccounts(Db(), 30, 30, &accounts));
+    // A year of purchase documents, as the saving station writes them, each
+    // described "FISSA <n> FINE".
+    test::BalancedBookGenerator generator(accounts, QDate(2011, 1, 1), QDate(2011, 12, 31), 110);
+    NestedTransaction tx(Db());
+    for (int n = 1; n <= kDocuments; ++n) {
+      const test::GeneratedEntry e = generator.Next(2 + generator.Below(4));
+      qint64 iddoc = 0;
+      ASSERT_TRUE(WriteGiocon(Ctx(), iddoc, QStringLiteral("FISSA %1 FINE").arg(n), e.centre, "", e.date));
+      ASSERT_TRUE(Db().Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, DESIVA) "
+                               "VALUES (?, '1', '00001', 'A', '2011', ?, ?, ?, ?)",
+                               {iddoc, e.date.toString("MM"), e.date, n, QString::number(e.lines.size())}));
+      ASSERT_TRUE(WriteMovconRows(Ctx(), iddoc, e.lines, e.centre, 0, e.date));
+      ASSERT_TRUE(RecordSectionProtocol(Ctx(), {"00001", "1", "A", "2011", iddoc, n, e.date}));
+    }
+    ASSERT_TRUE(tx.Commit());
+  }
+  void TearDown() override {
+    InstallPageStreamObserver({});
+    if (saver.state() != QProcess::NotRunning) {
+      saver.kill();
+      saver.waitForFinished(10000);
+    }
+  }
+
+  TMAdoConnection& Db() { return company.Db(); }
+  CompanyContext& Ctx() { return company.Context(); }
+
+  // Each page painted waits `ms`: the print takes its time.
+  static void SlowPages(int ms) {
+    InstallPageStreamObserver([ms](int) { QThread::msleep(ms); });
+  }
+
+  // The other workstation saves a document every 100 ms, giving up on a
+  // lock held longer than a second; started once it saved its first.
+  void StartSaver() {
+    saver.start(CRV_POSTING_STATION_PATH, {company.DatabasePath(), "paced", "100", "1000", folder.filePath("stop"), "7"});
+    ASSERT_TRUE(saver.waitForStarted(10000));
+    while (!saver.canReadLine())
+      ASSERT_TRUE(saver.waitForReadyRead(30000)) << QString::fromUtf8(saver.readAllStandardError()).toStdString();
+  }
+  // Stops it; the count of its saves. Every one of them succeeded.
+  int StopSaver() {
+    QFile stop(folder.filePath("stop"));
+    EXPECT_TRUE(stop.open(QIODevice::WriteOnly));
+    stop.close();
+    EXPECT_TRUE(saver.waitForFinished(60000));
+    const QString errors = QString::fromUtf8(saver.readAllStandardError());
+    EXPECT_EQ(saver.exitCode(), 0) << errors.toStdString();
+    const QStringList lines = QString::fromUtf8(saver.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(!lines.isEmpty() && lines.last().startsWith("done ")) << errors.toStdString();
+    if (!lines.isEmpty()) RecordProperty("saver", lines.last().toStdString());
+    return int(lines.size());
+  }
+
+  JournalChoice Journal(bool definitive) {
+    JournalChoice c;
+    c.kind = 1;
+    c.ANNO = "2011";
+    c.DAT1 = QDate(2011, 1, 1);
+    c.DAT2 = QDate(2011, 12, 31);
+    c.definitive = definitive;
+    c.OKPROVV = definitive ? 0 : -1;
+    c.company.name = "DITTA DI PROVA SRL";
+    return c;
+  }
+
+  // The entries a journal PDF holds: "FISSA <n> FINE" as n, a saved one
+  // ("REGISTRAZIONE <n> RIGHE <m>") as -n.
+  static std::multiset<int> PrintedEntries(const QString& pdf) {
+    static const QRegularExpression entry("(FISSA|REGISTRAZIONE)\\s*(\\d+)\\s*(FINE|RIGHE)");
+    std::multiset<int> printed;
+    for (const QString& page : test::PdfPageTexts(pdf))
+      for (auto m = entry.globalMatch(page); m.hasNext();) {
+        const auto found = m.next();
+        printed.insert(found.captured(1) == "FISSA" ? found.captured(2).toInt() : -found.captured(2).toInt());
+      }
+    return printed;
+  }
+
+  test::CompanyContextFixture company;
+  QTemporaryDir folder;
+  QProcess saver;
+};
+
+TEST_F(LongPrintStations, SavesGoOnWhileTheJournalAndTheVatRegisterPrint) {
+  StartSaver();
+  SlowPages(350);
+  int journalPages = 0;
+  const QString journal = folder.filePath("giornale.pdf");
+  const Outcome printed = PrintJournalPdf(Ctx(), nullptr, Journal(false), journal, &journalPages);
+  ASSERT_TRUE(printed) << printed.Message().toStdString();
+  // Longer than the program's busy timeout of five seconds.
+  EXPECT_GT(journalPages * 350, 5000);
+
+  SlowPages(100);
+  VatRegisterChoice vat;
+  vat.kind = 1;
+  vat.CODATT = "00001";
+  vat.NRSEZ = "A";
+  vat.ANNO = "2011";
+  vat.DAT1 = QDate(2011, 1, 1);
+  vat.DAT2 = QDate(2011, 12, 31);
+  int vatPages = 0;
+  const Outcome register_ = PrintVatRegisterPdf(Ctx(), nullptr, vat, folder.filePath("acquisti.pdf"), &vatPages);
+  ASSERT_TRUE(register_) << register_.Message().toStdString();
+  EXPECT_GT(vatPages, 1);
+  const int saves = StopSaver();
+  EXPECT_GE(saves, 10);  // the saves ran beside the prints
+
+  // Every document of the fixture once, and of the saved ones those saved
+  // before the print read its list: the first k of them, none later.
+  const std::multiset<int> entries = PrintedEntries(journal);
+  for (int n = 1; n <= kDocuments; ++n) ASSERT_EQ(entries.count(n), 1u) << "FISSA " << n;
+  std::set<int> saved;
+  for (int e : entries)
+    if (e < 0) saved.insert(-e);
+  EXPECT_EQ(entries.size(), size_t(kDocuments) + saved.size());
+  if (!saved.empty()) EXPECT_EQ(*saved.rbegin(), int(saved.size())) << "the saved ones printed are the first ones";
+}
+
+TEST_F(LongPrintStations, ADefinitiveJournalMarksExactlyWhatItPrintedWhileSavesGoOn) {
+  StartSaver();
+  SlowPages(350);
+  int pages = 0;
+  const QString journal = folder.filePath("giornale.pdf");
+  const Outcome printed = PrintJournalPdf(Ctx(), nullptr, Journal(true), journal, &pages);
+  ASSERT_TRUE(printed) << printed.Message().toStdString();
+  EXPECT_GE(StopSaver(), 10);
+
+  const std::multiset<int> entries = PrintedEntries(journal);
+  QList<QVariantList> rows;
+  ASSERT_TRUE(Db().Select("SELECT DESMOV, coalesce(OKBOLL, 0) FROM GIOCON", {}, &rows));
+  static const QRegularExpression number("(FISSA|REGISTRAZIONE) (\\d+)");
+  int marked = 0, unprinted = 0;
+  for (const QVariantList& row : rows) {
+    const auto m = number.match(row[0].toString());
+    ASSERT_TRUE(m.hasMatch()) << row[0].toString().toStdString();
+    const int key = m.captured(1) == "FISSA" ? m.captured(2).toInt() : -m.captured(2).toInt();
+    const bool isPrinted = entries.count(key) == 1;
+    const bool isMarked = row[1].toInt() == -1;
+    EXPECT_EQ(isMarked, isPrinted) << row[0].toString().toStdString();
+    marked += isMarked;
+    unprinted += !isPrinted;
+  }
+  EXPECT_EQ(size_t(marked), entries.size());
+  EXPECT_GT(unprinted, 0) << "documents saved during the print stay for the next one";
+}
+
+}  // namespace
+}  // namespace crv
