@@ -13,7 +13,6 @@
 #include "common/folders.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
-#include "data/data_control.h"
 #include "data/installation_serial.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
@@ -175,11 +174,11 @@ bool TWinTrasfCont::Extract() {
   // without its serial yet has sent nothing.
   const TransferRun run = CurrentRun(QString(), false);
   if (!run.serial.isEmpty())
-    if (Outcome settled = SettleTransferExports(DataControl->DBDitta, run); !settled) {
+    if (Outcome settled = SettleTransferExports(CurrentCompanyContext().Connection(), run); !settled) {
       ShowErrorBox(settled.Message());
       return false;
     }
-  const Outcome r = ExtractTransfer(DataControl->DBDitta, Selection, &Extracted);
+  const Outcome r = ExtractTransfer(CurrentCompanyContext().Connection(), Selection, &Extracted);
   if (!r) {
     ShowErrorBox(r.Message());
     return false;
@@ -251,7 +250,7 @@ bool TWinTrasfCont::ConfirmNew() {
   }
   QString package;
   QStringList notes;
-  Outcome r = WriteTransfer(DataControl->DBDitta, run, Extracted, &package, WindowProgress(), {}, &notes);
+  Outcome r = WriteTransfer(CurrentCompanyContext().Connection(), run, Extracted, &package, WindowProgress(), {}, &notes);
   ProgressClose();
   if (!r) {
     ShowErrorBox(r.Message());
@@ -270,7 +269,7 @@ TransferRun TWinTrasfCont::CurrentRun(const QString& note, bool makeSerial) cons
   TransferRun run;
   run.companyCode = CurrentCompanyCode;
   run.companyFolder = GetCompanyFolder(CurrentCompanyCode);
-  run.companyDatabase = DataControl->DBDitta.FileName();
+  run.companyDatabase = CurrentCompanyContext().Connection().FileName();
   run.operatorCode = OperatorCode;
   run.programKind = QString::fromLatin1(ProgramKind);
   run.templatePath = TransferTemplatePath();
