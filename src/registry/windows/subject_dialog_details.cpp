@@ -6,9 +6,9 @@
 #include <QTabWidget>
 
 #include "common/dates.h"
+#include "books/company_context.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
-#include "data/data_control.h"
 #include "books/paracon.h"
 #include "common/clock.h"
 #include "framework/lists/list_pickers.h"
@@ -45,7 +45,7 @@ auto KeepingChanges(TRuzevConf* config, QPushButton* ok, F work) {
 }
 
 int ReferenceYear() {
-  return DataControl && DataControl->DBDitta.Connected() ? RecParacon.ANNOFISCALE : Today().year();
+  return CurrentCompanyOpen() ? RecParacon.ANNOFISCALE : Today().year();
 }
 
 }  // namespace
