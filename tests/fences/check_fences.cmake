@@ -148,7 +148,8 @@ endforeach()
 
 # ---- Mutable globals
 # The engines below hand their state around as values (a quadro's session,
-# a link run's folders): none of their files may
+# a link run's folders, the registry's context, a settlement's inputs):
+# none of their files may
 #  - use a mutable extern declared anywhere in the tree: a header line
 #    "extern <type> <name>;" whose type is not const or constexpr (a use is
 #    the name as a whole word, not a member ".name", "->name" or "X::name"
@@ -162,7 +163,7 @@ endforeach()
 # Constants, constexpr tables and "static const" tables pass; so do statics
 # initialised by parentheses ("static T x(...)"), which cannot be told from
 # a function declaration on one line.
-set(stateless_engines taxforms/engine taxlinks/engine)
+set(stateless_engines registry/engine vat/engine taxforms/engine taxlinks/engine)
 if(DEFINED STATELESS_ENGINES)
   string(REPLACE "," ";" stateless_engines "${STATELESS_ENGINES}")
 endif()

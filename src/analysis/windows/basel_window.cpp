@@ -358,7 +358,7 @@ void TWinDlgBasilea::Compute() {
     ShowTables();
     return;
   }
-  ComputeBaselAnalysis(DataControl->DBDitta, year_.toInt(), &tables_, &result_);
+  ComputeBaselAnalysis(CurrentCompanyContext().Connection(), year_.toInt(), &tables_, &result_);
   ShowTables();
   if (result_.HasMessages()) ShowErrorBox(result_.MessagesText(year_.toInt()));
   computed_ = true;
@@ -437,7 +437,7 @@ void TWinDlgBasilea::Execute(const QString& year) {
   const int fiscalYear = RecParacon.ANNOFISCALE;
   const int working = QString::fromLatin1(WorkingYear).toInt();
   ANNO->SetValue(!year.isEmpty() ? year
-                                 : QString::number(DefaultAnalysisYear(DataControl->DBDitta, fiscalYear, working)));
+                                 : QString::number(DefaultAnalysisYear(CurrentCompanyContext().Connection(), fiscalYear, working)));
   if (year_.isEmpty()) ANNOChangeValue();
   SetStatus(sfVAR);
   Config->SetControlsVarMode();

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/engine/sub_account_codes.h"
+#include "books/company_context.h"
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
 #include "data/data_control.h"
@@ -201,7 +202,7 @@ bool TWinDLGRICAUE_F1::Execute(const QString& code) {
     SetStatus(sfNORMAL);
     return false;
   }
-  TMAdoConnection& company = DataControl->DBDitta;
+  TMAdoConnection& company = CurrentCompanyContext().Connection();
   SubAccountCodes codes;
   bool found = false;
   if (const Outcome read = ReadSubAccountCodes(company, code, &codes, &found); !read || !found) {

@@ -359,7 +359,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   ListaMovcon->onRigEnter = [this](QObject*, bool&) {
     INFODES->SetValue(QStringLiteral(" ") + MOVCON_MEM.FieldByName(F("DESCONTO"))->AsString());
     QList<QVariantList> balance;
-    DataControl->DBDitta.Select(QStringLiteral("SELECT DAREFISC - AVEREFISC, DAREPROG - AVEREPROG FROM SALDI "
+    CurrentCompanyContext().Connection().Select(QStringLiteral("SELECT DAREFISC - AVEREFISC, DAREPROG - AVEREPROG FROM SALDI "
                                                "WHERE KEYCONTO = ?"),
                                 {MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed()}, &balance);
     INFOFISC->SetValue(balance.isEmpty() ? Currency() : Currency::FromDouble(balance[0].value(0).toDouble()));
@@ -631,7 +631,7 @@ void TWinDocGio::CausalChanged() {
   if (!CausalLines || !CausalLines(causal, lines)) return;
   for (TEntryLine& l : lines) l.UNIPRO = UNIPRO->Value();
   ApplyLines(lines);
-  DESMOV->SetValue(DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DES FROM CAUCON WHERE COD = ?"), {causal})
+  DESMOV->SetValue(CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT DES FROM CAUCON WHERE COD = ?"), {causal})
                        .toString());
 }
 

@@ -140,8 +140,8 @@ void TWinDlgImpTeam::BuildParametersPage(QWidget* page) {
   r.Stretch();
 }
 
-void TWinDlgImpTeam::Prepare() {
-  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
+bool TWinDlgImpTeam::Prepare() {
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
@@ -150,11 +150,11 @@ void TWinDlgImpTeam::Prepare() {
   settingsPath_ = QDir(GetCompanyFolder(CurrentCompanyCode)).filePath(QString::fromLatin1(kImportSettingsFile));
   LoadSettings();
   ShowButtons();
+  return true;
 }
 
 void TWinDlgImpTeam::Execute() {
-  Prepare();
-  ShowModal();
+  if (Prepare()) ShowModal();
   ResetList();
   company_.reset();
 }

@@ -13,7 +13,6 @@
 #include "common/folders.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
-#include "data/data_control.h"
 #include "data/installation_serial.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
@@ -171,13 +170,15 @@ bool TWinTrasfCont::Extract() {
   Selection.order = ORDINAMENTO->Value();
   Selection.fiscalYear = CurrentCompanyContext().FiscalYear();
   // What a dead export left is settled before anything is listed: its
-  // transfer is then complete, its rows no longer offered.
-  if (const TransferRun run = CurrentRun(QString()); !run.serial.isEmpty())
-    if (Outcome settled = SettleTransferExports(DataControl->DBDitta, run); !settled) {
+  // transfer is then complete, its rows no longer offered. An installation
+  // without its serial yet has sent nothing.
+  const TransferRun run = CurrentRun(QString(), false);
+  if (!run.serial.isEmpty())
+    if (Outcome settled = SettleTransferExports(CurrentCompanyContext().Connection(), run); !settled) {
       ShowErrorBox(settled.Message());
       return false;
     }
-  const Outcome r = ExtractTransfer(DataControl->DBDitta, Selection, &Extracted);
+  const Outcome r = ExtractTransfer(CurrentCompanyContext().Connection(), Selection, &Extracted);
   if (!r) {
     ShowErrorBox(r.Message());
     return false;
@@ -242,14 +243,14 @@ bool TWinTrasfCont::ConfirmNew() {
   if (!AskConfirmation(QStringLiteral("Eseguire l'esportazione?"))) return false;
   QString note;
   if (!AskNote || !AskNote(&note)) return false;
-  const TransferRun run = CurrentRun(note);
+  const TransferRun run = CurrentRun(note, true);
   if (run.serial.isEmpty()) {
     ShowErrorBox(QStringLiteral("Errore durante il trasferimento\nFile config/installazione.ini non scrivibile"));
     return false;
   }
   QString package;
   QStringList notes;
-  Outcome r = WriteTransfer(DataControl->DBDitta, run, Extracted, &package, WindowProgress(), {}, &notes);
+  Outcome r = WriteTransfer(CurrentCompanyContext().Connection(), run, Extracted, &package, WindowProgress(), {}, &notes);
   ProgressClose();
   if (!r) {
     ShowErrorBox(r.Message());
@@ -264,15 +265,16 @@ bool TWinTrasfCont::ConfirmNew() {
   return true;
 }
 
-TransferRun TWinTrasfCont::CurrentRun(const QString& note) const {
+TransferRun TWinTrasfCont::CurrentRun(const QString& note, bool makeSerial) const {
   TransferRun run;
   run.companyCode = CurrentCompanyCode;
   run.companyFolder = GetCompanyFolder(CurrentCompanyCode);
-  run.companyDatabase = DataControl->DBDitta.FileName();
+  run.companyDatabase = CurrentCompanyContext().Connection().FileName();
   run.operatorCode = OperatorCode;
   run.programKind = QString::fromLatin1(ProgramKind);
   run.templatePath = TransferTemplatePath();
-  run.serial = EnsureInstallationSerial(InstallationSettingsFile());
+  run.serial = makeSerial ? EnsureInstallationSerial(InstallationSettingsFile())
+                          : ReadInstallationSerial(InstallationSettingsFile());
   run.parametersFile = TransferParametersFile(CurrentCompanyCode);
   run.note = note;
   run.kind = Kind;

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "books/company_context.h"
 #include "books/paracon.h"
 #include "books/registry_lookups.h"
 #include "common/clock.h"
@@ -15,7 +16,6 @@
 #include "common/program_identity.h"
 #include "common/tax_codes.h"
 #include "data/ado_connection.h"
-#include "data/data_control.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -370,7 +370,7 @@ bool TWinDLGANAGRA::LoadByTaxCode(const QString& taxCode) {
 void TWinDLGANAGRA::ShowAges() {
   const QString taxCode = CODFISC->Value();
   const int today = AgeFromTaxCode(taxCode, Today());
-  const int year = DataControl && DataControl->DBDitta.Connected() ? RecParacon.ANNOFISCALE : Today().year();
+  const int year = CurrentCompanyOpen() ? RecParacon.ANNOFISCALE : Today().year();
   const int atYearEnd = AgeFromTaxCode(taxCode, QDate(year, 12, 31));
   LABEL_ETA_ANNO->setText(QStringLiteral("al 31/12/") + QString::number(year));
   ETA_OGGI->SetValue(today > 0 ? QString::number(today) : QString());
@@ -531,7 +531,7 @@ bool TWinDLGANAGRA::SaveSubject() {
     ShowErrorBox(r.Message());
     return false;
   }
-  if (result.history.Any()) ShowErrorBox(QStringLiteral("Variazione dati memorizzati con successo nello storico"));
+  if (result.history.Any()) ShowErrorBox(QStringLiteral("Variazione dati memorizzati con successo nello storico"), 1);
   {
     SilentScope silent(Config);
     COD->SetValue(result.code);
@@ -539,7 +539,7 @@ bool TWinDLGANAGRA::SaveSubject() {
   }
   kept_ = TakeHistoryBlocks(data);
   RefreshHistoryButtons();
-  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"), 1);
   TakeUnchanged();
   return true;
 }

@@ -6,9 +6,9 @@
 #include <QTabWidget>
 
 #include "common/dates.h"
+#include "books/company_context.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
-#include "data/data_control.h"
 #include "books/paracon.h"
 #include "common/clock.h"
 #include "framework/lists/list_pickers.h"
@@ -45,7 +45,7 @@ auto KeepingChanges(TRuzevConf* config, QPushButton* ok, F work) {
 }
 
 int ReferenceYear() {
-  return DataControl && DataControl->DBDitta.Connected() ? RecParacon.ANNOFISCALE : Today().year();
+  return CurrentCompanyOpen() ? RecParacon.ANNOFISCALE : Today().year();
 }
 
 }  // namespace
@@ -266,7 +266,8 @@ bool TWinDLGANAGRA::SavePartnersToHistory() {
   const Outcome r =
       KeepingChanges(Config, BOK, [&] { return SaveCompositionToHistory(*context, COD->Value(), start, owner, nullptr); });
   ShowErrorBox(r ? QStringLiteral("Salvataggio dati soci a storico eseguito correttamente")
-                 : QStringLiteral("Errore durante il salvataggio dati soci a storico"));
+                 : QStringLiteral("Errore durante il salvataggio dati soci a storico"),
+               r ? 1 : 0);
   LoadPartnerTabs();
   return r.Ok();
 }
