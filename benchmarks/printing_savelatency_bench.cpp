@@ -1,13 +1,14 @@
 // Another workstation's saves while a long book prints: a year's trial
 // general journal (50,000 entries) printed to PDF while a second connection
-// saves a document (a journal entry of three lines, BEGIN IMMEDIATE to
-// COMMIT, the program's busy timeout of 5 s) every 100 ms, against the same
+// saves a document (a journal entry of three lines in one transaction, the
+// program's connection with its busy wait of 5 s) every 100 ms, against the same
 // saves with no print beside them. The print reads in short transactions,
 // so a save waits at most for one of them: goals, the worst save beside the
 // print within 1 s, and its median within 1.5 times the quiet median.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench_goal.h"
+#include "data/nested_transaction.h"
 #include "platform/heap_policy.h"
 #include "printed_books.h"
 #include "printing/engine/journal_print.h"
@@ -103,28 +105,28 @@ JournalChoice TrialOfTheYear() {
 // milliseconds each save took, -1 for one that failed.
 std::vector<double> SaveEvery100Ms(const QString& path, qint64 firstId, std::atomic<bool>* stop, int count) {
   std::vector<double> took;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return {-1};
-  sqlite3_busy_timeout(db, 5000);
-  sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  TMAdoConnection db;  // the program's connection: its busy wait and timeout
+  if (!db.Open(path)) return {-1};
   for (qint64 id = firstId; (count <= 0 || int(took.size()) < count) && !(stop && *stop); ++id) {
     const auto next = Clock::now() + kPace;
-    const QByteArray sql = QStringLiteral(
-                               "BEGIN IMMEDIATE; INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKBOLL, OKPROVV, OKIVA) "
-                               "VALUES (%1, '2011-06-15', 'SALVATA DA UN''ALTRA POSTAZIONE', 0, 0, 0); "
-                               "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, "
-                               "OKPROVV) VALUES (%1, 1, '2011-06-15', '10-01-01', 100, 0, '', '', 0), "
-                               "(%1, 2, '2011-06-15', '10-01-02', 22, 0, '', '', 0), "
-                               "(%1, 3, '2011-06-15', '10-01-03', 0, 122, '', '', 0); COMMIT;")
-                               .arg(id)
-                               .toUtf8();
     const auto t = Clock::now();
-    const bool saved = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    bool saved = false;
+    {
+      NestedTransaction tx(db);
+      saved = tx.Began() &&
+              db.Execute("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKBOLL, OKPROVV, OKIVA) "
+                         "VALUES (?, '2011-06-15', 'SALVATA DA UN''ALTRA POSTAZIONE', 0, 0, 0)",
+                         {id}) &&
+              db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, OKPROVV) "
+                         "VALUES (?1, 1, '2011-06-15', '10-01-01', 100, 0, '', '', 0), "
+                         "(?1, 2, '2011-06-15', '10-01-02', 22, 0, '', '', 0), "
+                         "(?1, 3, '2011-06-15', '10-01-03', 0, 122, '', '', 0)",
+                         {id}) &&
+              tx.Commit();
+    }
     took.push_back(saved ? std::chrono::duration<double, std::milli>(Clock::now() - t).count() : -1);
-    if (!saved) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     std::this_thread::sleep_until(next);
   }
-  sqlite3_close(db);
   return took;
 }
 
@@ -145,7 +147,10 @@ const Latencies& Measured() {
     Latencies l;
     Books& b = Year();
     if (!b.ok) return l;
-    QTemporaryDir dir;
+    // The station prints to its own disk, apart from the office's shared
+    // folder that holds the company: the PDF's writing is not on the saves'
+    // disk, whose syncs it would otherwise lengthen.
+    QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/crv-bench-XXXXXX") : QString());
     std::atomic<bool> stop{false};
     std::vector<double> busy;
     std::thread other([&] { busy = SaveEvery100Ms(b.path, 1000000, &stop, 0); });

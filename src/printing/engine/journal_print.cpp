@@ -1,5 +1,8 @@
 #include "printing/engine/journal_print.h"
 
+#include <QHash>
+#include <algorithm>
+
 #include "books/company_context.h"
 #include "books/company_years.h"
 #include "common/currency.h"
@@ -150,8 +153,11 @@ Outcome TJournalPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TR
   markedContents_.clear();
   lastDate_ = {};
   lastNumber_ = 0;
-  const Outcome read = frame.RunReading(company_.Connection(), rowsPerPage, pages);
-  if (!read && failure_.isEmpty()) failure_ = read.Message();
+  chunk_.clear();
+  chunkStart_ = 0;
+  // The entries' rows come in chunks, each one statement of its own (a short
+  // read transaction): the layout and the painting hold no lock.
+  *pages = frame.Run(rowsPerPage);
   if (!failure_.isEmpty()) {
     pages->clear();
     marks_.clear();
@@ -175,30 +181,53 @@ void TJournalPrint::LoadEntry() {
     if (i >= int(lines_.size())) lines_.push_back(BlankMovgio());
     lines_[i].cell[2] = description[i];
   }
-  Prepared q(company_.Connection(), kEntryRows);
-  if (!q.Query({e.IDDOC})) {
-    failure_ = q.Error();
-    return;
+  if (entryIndex_ < chunkStart_ || entryIndex_ >= chunkStart_ + int(chunk_.size())) {
+    if (Outcome read = ReadChunk(entryIndex_); !read) {
+      failure_ = read.Message();
+      return;
+    }
   }
   int i = 0;
   EntryContent content;
-  while (q.Row()) {
-    if (definitive_) content.Row(q.Text(0), q.Double(2), q.Double(3));
+  for (const EntryRow& r : chunk_[entryIndex_ - chunkStart_]) {
+    if (definitive_) content.Row(r.account, r.debit, r.credit);
     if (i >= int(lines_.size())) lines_.push_back(BlankMovgio());
     TRecMovgio& l = lines_[i++];
-    l.cell[3] = q.Text(0).trimmed();
-    l.cell[4] = q.Text(1).trimmed().isEmpty() ? QStringLiteral(" ") : q.Text(1).trimmed();
-    l.cell[5] = AmountValue(q.Double(2));
-    l.cell[6] = AmountValue(q.Double(3));
-    if (!q.Next()) {
-      if (!q.Error().isEmpty()) failure_ = q.Error();
-      break;
-    }
+    l.cell[3] = r.account.trimmed();
+    l.cell[4] = r.accountName.trimmed().isEmpty() ? QStringLiteral(" ") : r.accountName.trimmed();
+    l.cell[5] = AmountValue(r.debit);
+    l.cell[6] = AmountValue(r.credit);
   }
   if (definitive_) {
     marks_.push_back(e.IDDOC);
     markedContents_.push_back(e.content + content.Take());
   }
+}
+
+Outcome TJournalPrint::ReadChunk(int first) {
+  constexpr int kChunkEntries = 256;
+  chunk_.clear();
+  chunkStart_ = first;
+  const int count = std::min(kChunkEntries, int(entries_.size()) - first);
+  chunk_.resize(std::max(0, count));
+  if (count <= 0) return Outcome::Success();
+  QHash<qint64, int> at;
+  QVariantList ids;
+  QStringList marks;
+  for (int k = 0; k < count; ++k) {
+    at.insert(entries_[first + k].IDDOC, k);
+    ids << entries_[first + k].IDDOC;
+    marks << QStringLiteral("?");
+  }
+  Prepared q(company_.Connection(),
+             QStringLiteral("SELECT M.IDDOC, M.KEYCONTO, D.DES, M.DARE, M.AVERE FROM MOVCON M LEFT JOIN DESCONTI D ON "
+                            "D.KEYCONTO = M.KEYCONTO WHERE M.IDDOC IN (") +
+                 marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY M.IDDOC, M.IDRIG"));
+  if (!q.Query(ids)) return Outcome::Failure(q.Error());
+  for (bool row = q.Row(); row; row = q.Next())
+    chunk_[at.value(q.Int(0))].push_back({q.Text(1), q.Text(2), q.Double(3), q.Double(4)});
+  if (!q.Error().isEmpty()) return Outcome::Failure(q.Error());
+  return Outcome::Success();
 }
 
 bool TJournalPrint::NextLine() {

@@ -79,7 +79,15 @@ class TJournalPrint {
   CompanyContext& company_;
   JournalChoice choice_;
   bool definitive_ = false;
+  // The rows of the entries from chunkStart_ on, read in one statement.
+  struct EntryRow {
+    QString account, accountName;
+    double debit = 0, credit = 0;
+  };
+  Outcome ReadChunk(int first);
   std::vector<Entry> entries_;
+  std::vector<std::vector<EntryRow>> chunk_;
+  int chunkStart_ = 0;
   int entryIndex_ = -1;
   std::vector<TRecMovgio> lines_;
   int currentLine_ = 0;
