@@ -357,7 +357,10 @@ struct Fixture {
     for (int k = 0; k < kClients; ++k) {
       RawInvoice r;
       NewFeeInvoiceDefaults(setup, kDate, r.invoice);
-      ApplyFeeInvoiceClient(*company, setup, ClientCode(k), false, r.invoice);
+      if (!ApplyFeeInvoiceClient(*company, setup, ClientCode(k), false, r.invoice)) {
+        error = "client not applied";
+        return;
+      }
       r.invoice.SERIE = setup.SERIE;
       r.invoice.NRDOC = k + 1;
       r.invoice.PAGATA = Paid(k);

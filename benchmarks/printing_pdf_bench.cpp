@@ -151,8 +151,10 @@ void BM_TextReportToFile(benchmark::State& state) {
       ++at;
       return true;
     });
-    r.Run(source);
-    SendToPort(dir.path(), QStringLiteral("LPT1"), r.PortBytes(0, 0, 1));
+    if (!r.Run(source) || !SendToPort(dir.path(), QStringLiteral("LPT1"), r.PortBytes(0, 0, 1))) {
+      state.SkipWithError("text report not written");
+      break;
+    }
     lines += kRows;
   }
   state.counters["lines_per_s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);

@@ -10,6 +10,15 @@
 // (QVA SYS 0001: no log-in dialog), with scripted boxes answering no; a
 // window that does not open reports the boxes' texts.
 //
+// The dialogs the menus and the windows' buttons open are timed the same
+// way, from the command until the first dialog it shows stands shown and
+// idle (then rejected, untimed): Consult/<code> <caption>/demo for every
+// consultation of the menus (Mastrini, Estratti conto, Partite clienti,
+// the VAT parameters ...), Dialog/<procedure> for the menus' modal
+// procedures, Side/<procedure> <dialog>/demo for each side dialog of the
+// document windows (due dates, payments, withholding ...), opened on the
+// window's latest document that has one to show; each against 200 ms.
+//
 // Rows: Open/<procedure> <description>/demo, the fastest of 15 openings
 // (CRV_BENCH_OPENINGS sets how many) over 200 ms (at most 1); .../large,
 // the fastest on the large company over the demo's in this run (at most
@@ -31,10 +40,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QDialog>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -56,6 +68,15 @@
 #include "ledger/engine/maintenance_runs.h"
 #include "shell/mainform/dispatch_table.h"
 #include "shell/mainform/main_form.h"
+#include "shell/mainform/main_form_services.h"
+#include "shell/mainform/main_menu_table.h"
+#include "shell/mainform/procedure_registry.h"
+#include "entry/windows/journal_window.h"
+#include "entry/windows/side_dialog_slots.h"
+#include "entry/windows/vat_document_window.h"
+#include "data/ado_table.h"
+#include "framework/window_list_services.h"
+#include "framework/window_tabelle.h"
 #include "shell/mainform/session_values.h"
 #include "shell/startup/program_start.h"
 #include "support/installation_fixture.h"
@@ -334,18 +355,37 @@ void Skip(benchmark::State& state, const QString& why) {
   state.SkipWithError(reason.c_str());
 }
 
+// CRV_BENCH_TRACE_MS, or -1 when unset.
+double TraceThresholdMs() {
+  return qEnvironmentVariableIsSet("CRV_BENCH_TRACE_MS") ? qEnvironmentVariable("CRV_BENCH_TRACE_MS").toDouble() : -1;
+}
+
+// The openings of one row. The fastest is the figure: on a shared machine
+// the others carry whatever else ran meanwhile.
+struct Openings {
+  double totalMs = 0, firstMs = -1, fastestMs = -1;
+  void Add(benchmark::State& state, double ms) {
+    state.SetIterationTime(ms / 1000);
+    totalMs += ms;
+    if (firstMs < 0) firstMs = ms;
+    if (fastestMs < 0 || ms < fastestMs) fastestMs = ms;
+  }
+  void Count(benchmark::State& state) const {
+    state.counters["first_ms"] = firstMs;
+    state.counters["mean_ms"] = totalMs / double(state.iterations());
+  }
+};
+
 void BM_Open(benchmark::State& state, int procedure, bool large) {
   Office& office = *TheOffice;
   if (!office.MakeCurrent(large ? "0002" : "0001")) return Skip(state, "company not open");
-  double totalMs = 0, firstMs = -1, fastestMs = -1;
-  const double traceMs = qEnvironmentVariableIsSet("CRV_BENCH_TRACE_MS")
-                             ? qEnvironmentVariable("CRV_BENCH_TRACE_MS").toDouble()
-                             : -1;
+  Openings openings;
+  const double traceMs = TraceThresholdMs();
   for (auto _ : state) {
     office.CloseWindows();
     office.boxes.errors.clear();
     StatementTrace trace;
-    const bool tracing = traceMs >= 0 && firstMs < 0;
+    const bool tracing = traceMs >= 0 && openings.firstMs < 0;
     if (tracing) trace.Start();
     const auto t = Clock::now();
     office.form->RunProcedure(procedure);
@@ -357,16 +397,11 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
       office.CloseWindows();
       return Skip(state, "not opened: " + office.boxes.errors.join(" | "));
     }
-    state.SetIterationTime(ms / 1000);
-    totalMs += ms;
-    if (firstMs < 0) firstMs = ms;
-    if (fastestMs < 0 || ms < fastestMs) fastestMs = ms;
+    openings.Add(state, ms);
   }
   office.CloseWindows();
-  // The fastest opening is the figure: on a shared machine the others
-  // carry whatever else ran meanwhile.
-  state.counters["first_ms"] = firstMs;
-  state.counters["mean_ms"] = totalMs / double(state.iterations());
+  openings.Count(state);
+  const double fastestMs = openings.fastestMs;
   if (!large) office.demoMs[procedure] = fastestMs;
   const auto demo = office.demoMs.find(procedure);
   if (!large || demo == office.demoMs.end()) {
@@ -376,6 +411,190 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
   }
   bench::ReportRatio(state, fastestMs, demo->second, fastestMs / demo->second,
                      bench::AtMost(kLargeGoal, "fastest ms on 1,000,000 more lines / on the demo"));
+}
+
+// ---- dialogs ---------------------------------------------------------------
+
+// Runs a command that shows modal dialogs; the first one is timed from the
+// command's start until it stands shown and idle, then every dialog is
+// rejected (closed) as it shows. -1 when none showed.
+double OpenModal(const std::function<void()>& command) {
+  double ms = -1;
+  const auto t = Clock::now();
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    if (ms < 0) {
+      // A pending zero-time poll would keep the loop from ever idling.
+      poll.stop();
+      WaitIdle();
+      ms = Ms(Clock::now() - t);
+      poll.start();
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+      dialog->reject();
+    else
+      modal->close();
+  });
+  poll.start();
+  command();
+  poll.stop();
+  WaitIdle();
+  return ms;
+}
+
+// Times a dialog `prepare` leads to (nullptr: not reachable; the reason in
+// *why), 200 ms the goal.
+void TimeDialog(benchmark::State& state, const std::function<std::function<void()>(QString* why)>& prepare) {
+  Office& office = *TheOffice;
+  if (!office.MakeCurrent("0001")) return Skip(state, "company not open");
+  Openings openings;
+  const double traceMs = TraceThresholdMs();
+  for (auto _ : state) {
+    office.boxes.errors.clear();
+    QString why;
+    const std::function<void()> command = prepare(&why);
+    if (!command) {
+      office.CloseWindows();
+      return Skip(state, why);
+    }
+    StatementTrace trace;
+    const bool tracing = traceMs >= 0 && openings.firstMs < 0;
+    if (tracing) trace.Start();
+    const double ms = OpenModal(command);
+    if (tracing) trace.Stop("dialog " + std::to_string(int(ms)) + " ms", traceMs);
+    if (ms < 0) {
+      office.CloseWindows();
+      return Skip(state, "no dialog shown: " + office.boxes.errors.join(" | "));
+    }
+    openings.Add(state, ms);
+  }
+  office.CloseWindows();
+  openings.Count(state);
+  const double fastestMs = openings.fastestMs;
+  bench::ReportRatio(state, fastestMs, kGoalMs, fastestMs / kGoalMs,
+                     bench::AtMost(1, "fastest ms to shown and idle / 200 ms"));
+}
+
+void BM_Consultation(benchmark::State& state, QString code) {
+  TimeDialog(state, [code](QString*) -> std::function<void()> {
+    TheOffice->CloseWindows();
+    return [code] { TheOffice->form->RunConsultation(code, 0); };
+  });
+}
+
+// The account with the most rows of a kind ("C-" customers, "F-"
+// suppliers, "" any) in a table of the demo.
+QString BusiestAccount(const QString& table, const QString& prefix) {
+  QList<QVariantList> rows;
+  const QString sql = QStringLiteral("SELECT KEYCONTO FROM %1 WHERE KEYCONTO LIKE ? GROUP BY KEYCONTO "
+                                     "ORDER BY COUNT(*) DESC LIMIT 1")
+                          .arg(table);
+  if (!DataControl->DBDitta.Select(sql, {prefix + QLatin1Char('%')}, &rows) || rows.isEmpty()) return {};
+  return rows[0].value(0).toString();
+}
+
+// The consultation on the account the operator chose last: the demo's
+// busiest of the kind the consultation lists.
+void BM_ConsultationOnAccount(benchmark::State& state, QString code, QString table, QString prefix) {
+  TimeDialog(state, [code, table, prefix](QString* why) -> std::function<void()> {
+    TheOffice->CloseWindows();
+    const QString account = BusiestAccount(table, prefix);
+    if (account.isEmpty()) {
+      *why = "no account in " + table;
+      return nullptr;
+    }
+    return [code, account] {
+      std::function<QString()> kept = MainServices().LastChosenAccount;
+      MainServices().LastChosenAccount = [account] { return account; };
+      TheOffice->form->RunConsultation(code, 0);
+      MainServices().LastChosenAccount = kept;
+    };
+  });
+}
+
+void BM_DialogProcedure(benchmark::State& state, int procedure) {
+  TimeDialog(state, [procedure](QString*) -> std::function<void()> {
+    TheOffice->CloseWindows();
+    return [procedure] { TheOffice->form->RunProcedure(procedure); };
+  });
+}
+
+// The side dialogs of a document window, whichever kind it is.
+TSideDialogHost* SideDialogsOf(TBaseform* window) {
+  if (auto* document = dynamic_cast<TWinVatDocument*>(window)) return &document->SideDialogs;
+  if (auto* journal = dynamic_cast<TWinDocGio*>(window)) return &journal->SideDialogs;
+  return nullptr;
+}
+
+// The latest document of a window's table that has rows in the side
+// dialog's table, else its latest document.
+QString LatestDocument(TBaseform* window, SideDialogSlot slot) {
+  auto* tabelle = dynamic_cast<TWinTabelle*>(window);
+  if (!tabelle || !tabelle->Master) return {};
+  const QString table = tabelle->Master->TableName();
+  static const std::map<SideDialogSlot, const char*> kRows = {
+      {SideDialogSlot::DueDates, "NEWSCAD"}, {SideDialogSlot::Payments, "NEWPAG"},
+      {SideDialogSlot::Withholding, "COMPTER"}, {SideDialogSlot::Intrastat, "INTRA"},
+      {SideDialogSlot::Accruals, "RATEI"}};
+  QString condition;
+  if (table.compare("MOVIVA", Qt::CaseInsensitive) == 0 && dynamic_cast<TWinVatDocument*>(window)) {
+    const int n = window->ProcedureNo;
+    condition = QStringLiteral(" WHERE m.TIPOREG = '%1'").arg(n == 302 ? 1 : n == 303 ? 2 : 3);
+  }
+  const auto rows = kRows.find(slot);
+  QList<QVariantList> found;
+  if (rows != kRows.end()) {
+    const QString sql = QStringLiteral("SELECT MAX(m.IDDOC) FROM %1 m%2%3 EXISTS (SELECT 1 FROM %4 s WHERE s.IDDOC = m.IDDOC)")
+                            .arg(table, condition, condition.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND"),
+                                 QLatin1String(rows->second));
+    if (DataControl->DBDitta.Select(sql, {}, &found) && !found.isEmpty() && !found[0].value(0).isNull())
+      return found[0].value(0).toString();
+  }
+  if (DataControl->DBDitta.Select(QStringLiteral("SELECT MAX(m.IDDOC) FROM %1 m%2").arg(table, condition), {}, &found) &&
+      !found.isEmpty())
+    return found[0].value(0).toString();
+  return {};
+}
+
+void BM_SideDialog(benchmark::State& state, int procedure, SideDialogSlot slot) {
+  TimeDialog(state, [procedure, slot](QString* why) -> std::function<void()> {
+    Office& office = *TheOffice;
+    office.CloseWindows();
+    office.form->RunProcedure(procedure);
+    WaitIdle();
+    TBaseform* window = office.form->CurrentWindow();
+    TSideDialogHost* sides = SideDialogsOf(window);
+    if (!sides || !sides->Get(slot)) {
+      *why = "window or dialog not there: " + office.boxes.errors.join(" | ");
+      return nullptr;
+    }
+    const QString document = LatestDocument(window, slot);
+    if (!document.isEmpty()) {
+      SetCurrentLookupKey(document);
+      window->GotoSelectedKey();
+      SetCurrentLookupKey(QString());
+      WaitIdle();
+    }
+    return [sides, slot] { sides->Open(slot); };
+  });
+}
+
+const char* SlotName(SideDialogSlot slot) {
+  switch (slot) {
+    case SideDialogSlot::Withholding: return "ritenute";
+    case SideDialogSlot::DueDates: return "scadenze";
+    case SideDialogSlot::PaymentTable: return "tabella pagamenti";
+    case SideDialogSlot::UsedGoods: return "beni usati";
+    case SideDialogSlot::Reversals: return "storni";
+    case SideDialogSlot::Assets: return "cespiti";
+    case SideDialogSlot::Intrastat: return "intrastat";
+    case SideDialogSlot::Accruals: return "ratei";
+    case SideDialogSlot::Payments: return "pagamenti";
+  }
+  return "?";
 }
 
 // ---- a month's books to PDF ------------------------------------------------
@@ -533,6 +752,66 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMillisecond)
           ->Iterations(openings);
     }
+  // The dialogs: the menus' consultations and modal procedures (not the
+  // model designers, which ask for a model file before anything), then the
+  // side dialogs of every document window.
+  for (const MainMenuLine& line : MainMenuTable()) {
+    if (!line.consultation || !ConsultationOf(QLatin1String(line.consultation))) continue;
+    const QString code = QLatin1String(line.consultation);
+    const QString caption = QString::fromUtf8(line.caption).mid(4).trimmed();
+    benchmark::RegisterBenchmark(QStringLiteral("Consult/%1 %2/demo").arg(code, caption).toStdString().c_str(),
+                                 BM_Consultation, code)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(openings);
+  }
+  // The account inquiries again on the account the operator chose last.
+  const struct {
+    const char* code;
+    const char* table;
+    const char* prefix;
+  } onAccount[] = {{"MASTRINI", "MOVCON", ""},       {"ESTRATTICONTO", "NEWSCAD", "C-"},
+                   {"PARTCLI", "NEWSCAD", "C-"},    {"SCADCLI", "NEWSCAD", "C-"},
+                   {"PARTFOR", "NEWSCAD", "F-"},    {"PAGAMENTI", "NEWSCAD", "F-"}};
+  for (const auto& a : onAccount) {
+    if (!ConsultationOf(QLatin1String(a.code))) continue;
+    benchmark::RegisterBenchmark(QStringLiteral("Consult/%1 on its busiest account/demo").arg(QLatin1String(a.code))
+                                     .toStdString()
+                                     .c_str(),
+                                 BM_ConsultationOnAccount, QString::fromLatin1(a.code), QString::fromLatin1(a.table),
+                                 QString::fromLatin1(a.prefix))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(openings);
+  }
+  for (const ProcedureDispatch& d : DispatchTable()) {
+    if (d.kind != DispatchKind::Dialog || d.number == 354 || d.number == 404 ||
+        !office.form->ProcedureAvailable(d.number))
+      continue;
+    const QString caption = ProcedureTable::Description(d.number).isEmpty() ? ProcedureTable::CodeName(d.number)
+                                                                             : ProcedureTable::Description(d.number);
+    benchmark::RegisterBenchmark(QStringLiteral("Dialog/%1 %2/demo").arg(d.number).arg(caption).toStdString().c_str(),
+                                 BM_DialogProcedure, d.number)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(openings);
+  }
+  for (int n : windows) {
+    office.CloseWindows();
+    office.form->RunProcedure(n);
+    WaitIdle();
+    TSideDialogHost* sides = SideDialogsOf(office.form->CurrentWindow());
+    for (int i = 0; sides && i < kSideDialogSlotCount; ++i) {
+      const auto slot = SideDialogSlot(i);
+      if (!sides->Get(slot)) continue;
+      const QString name = QStringLiteral("Side/%1 %2/demo").arg(n).arg(QLatin1String(SlotName(slot)));
+      benchmark::RegisterBenchmark(name.toStdString().c_str(), BM_SideDialog, n, slot)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(openings);
+    }
+  }
+  office.CloseWindows();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   TheOffice = nullptr;

@@ -13,12 +13,16 @@
 #include "framework/lookups/lookup_services.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
+#include "platform/closed_files.h"
 #include "platform/heap_policy.h"
 #include "shell/startup/program_start.h"
 #include "taxlinks/windows/government_links.h"
 
 int main(int argc, char** argv) {
   crv::UseHeapPolicy();
+  // Companies installed, prints and exports stay closed to other accounts,
+  // as the installation is.
+  crv::CloseNewFilesToOthers();
   QApplication app(argc, argv);
   QApplication::setApplicationName("crvwin");
   crv::InstallFontTable();

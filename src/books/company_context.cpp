@@ -30,6 +30,8 @@ Session CurrentSession() {
   return s;
 }
 
+bool CurrentCompanyOpen() { return DataControl && DataControl->DBDitta.Connected(); }
+
 CompanyContext CurrentCompanyContext() {
   return CompanyContext(DataControl->DBDitta, CurrentCompanyCode, RecParacon,
                         CurrentCompanyDecimals(), CurrentSession());

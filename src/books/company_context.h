@@ -71,5 +71,8 @@ Session CurrentSession();
 // program clock). Windows build one of these to call an engine; engines
 // never call it themselves.
 CompanyContext CurrentCompanyContext();
+// True while the program has a company database open, when
+// CurrentCompanyContext may be built.
+bool CurrentCompanyOpen();
 
 }  // namespace crv

@@ -150,8 +150,8 @@ bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out) {
     return false;
   }
   q.Close();
-  ReadLastConsolidatedVat(db, out->ANNOFISCALE, &out->lastConsolidatedVat);
-  return true;
+  // Unread consolidated months would leave closed periods open to postings.
+  return ReadLastConsolidatedVat(db, out->ANNOFISCALE, &out->lastConsolidatedVat).Ok();
 }
 
 Outcome ReadLastConsolidatedVat(TMAdoConnection& db, int year, QDate* last) {
@@ -194,7 +194,10 @@ Outcome LoadParacon(const QString& code) {
   SetModelYear(result ? QString::number(RecParacon.ANNOFISCALE) : QString());
   q->Close();
 
-  if (result) ReadLastConsolidatedVat(DataControl->DBDitta, RecParacon.ANNOFISCALE, &RecParacon.lastConsolidatedVat);
+  // Unread consolidated months would leave closed periods open to postings.
+  Outcome consolidated = Outcome::Success();
+  if (result)
+    consolidated = ReadLastConsolidatedVat(DataControl->DBDitta, RecParacon.ANNOFISCALE, &RecParacon.lastConsolidatedVat);
 
   try {
     q->SetSql("SELECT * FROM ANADITTA WHERE COD = ?", {"01"});
@@ -232,7 +235,8 @@ Outcome LoadParacon(const QString& code) {
   // A company another workstation holds is busy, not without parameters.
   if (!result && IsCompanyBusy(unread)) return Outcome::Failure(kCompanyBusyRead);
   // Read to the end even without a row: the values above start from defaults.
-  return result ? Outcome::Success() : Outcome::Failure("Tabella parametri contabili vuota");
+  if (!result) return Outcome::Failure("Tabella parametri contabili vuota");
+  return consolidated;
 }
 
 Outcome LoadParaF24(const QString& code) {

@@ -76,7 +76,7 @@ class TMAdoConnection;
 
 // Reads PARACON row code of db with its fiscal-year bounds and the last
 // consolidated VAT month of the fiscal year, touching no global and showing
-// no box; false when the row cannot be read.
+// no box; false when the row or the consolidated months cannot be read.
 bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out);
 
 // The one rule of the consolidated VAT months, which both readers above

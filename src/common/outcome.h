@@ -7,7 +7,7 @@ namespace crv {
 
 // What an engine routine returns: success, or the failure with the Italian
 // text the window shows to the operator. Engines never open a box.
-class Outcome {
+class [[nodiscard]] Outcome {
  public:
   static Outcome Success() { return Outcome(true, {}); }
   static Outcome Failure(QString message) { return Outcome(false, std::move(message)); }

@@ -98,6 +98,22 @@ Currency RoundAmount(int decimals, Currency value, bool accountsInEuro) {
   return Currency::FromRaw(value.Raw() < 0 ? -k * step : k * step);
 }
 
+Currency RoundedFraction(int decimals, Currency amount, qint64 numerator, qint64 denominator, bool accountsInEuro) {
+  if (denominator == 0 || numerator == 0 || amount.IsZero()) return {};
+  using Wide = __int128;
+  const qint64 step = StepOf(qMin(decimals, 4));
+  const bool negative = (amount.Raw() < 0) != (numerator < 0) != (denominator < 0);
+  Wide n = Wide(amount.Raw()) * numerator, d = Wide(denominator) * step;
+  if (n < 0) n = -n;
+  if (d < 0) d = -d;
+  Wide k = n / d;
+  const Wide twice = (n % d) * 2;
+  // A half goes away from zero in euro; otherwise as RoundAmount's count.
+  if (twice > d || (twice == d && (accountsInEuro || negative))) ++k;
+  const qint64 r = static_cast<qint64>(k) * step;
+  return Currency::FromRaw(negative ? -r : r);
+}
+
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 }  // namespace crv

@@ -25,6 +25,12 @@ Currency RoundAmount(int decimals, Currency value);
 double RoundAmount(int decimals, double value, bool accountsInEuro);
 Currency RoundAmount(int decimals, Currency value, bool accountsInEuro);
 
+// amount x numerator / denominator worked out exactly and rounded once to
+// `decimals` (below 4) by the company's rule: a share taken from a rounded
+// product or quotient can be a cent off (93.34 % of 7,864.64 is 7,340.85,
+// not 7,340.86). A zero denominator gives zero.
+Currency RoundedFraction(int decimals, Currency amount, qint64 numerator, qint64 denominator, bool accountsInEuro);
+
 // The nearest whole number, a half going to the even neighbour
 // (2.5 -> 2, 3.5 -> 4): the rounding of positions on the page.
 int RoundHalfEven(double value);

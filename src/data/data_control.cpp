@@ -286,6 +286,7 @@ void TDataControl::UpdateGlobalDatabases() {
   }
   // The delivered rows of the shared tables that later versions correct.
   RefreshDeliveredPartnerRoles(DBTabelle);
+  AddDeliveredOperationTypes(DBTabelle);
   GlobalDatabasesUpdated = true;
 }
 

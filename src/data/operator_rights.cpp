@@ -3,6 +3,7 @@
 #include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/data_control.h"
+#include "data/lists/list_context.h"
 
 namespace crv {
 
@@ -39,12 +40,14 @@ Outcome OperatorMayUse(const QString& option) {
 
 void LoadOperatorGroup() {
   OperatorGroup.clear();
-  if (OperatorCode == QLatin1String("SYS")) return;
-  if (!DataControl || !DataControl->DBGlobal.Connected()) return;
-  bool ok = false;
-  const QVariant group =
-      DataControl->DBGlobal.SelectValue(QStringLiteral("SELECT GRUPPO FROM \"USER\" WHERE COD = ?"), {OperatorCode}, &ok);
-  if (ok) OperatorGroup = group.toString().trimmed();
+  if (OperatorCode != QLatin1String("SYS") && DataControl && DataControl->DBGlobal.Connected()) {
+    bool ok = false;
+    const QVariant group = DataControl->DBGlobal.SelectValue(
+        QStringLiteral("SELECT GRUPPO FROM \"USER\" WHERE COD = ?"), {OperatorCode}, &ok);
+    if (ok) OperatorGroup = group.toString().trimmed();
+  }
+  // The company lists and look-ups filter by the same group.
+  CurrentListCompanyValues().operatorGroup = OperatorGroup;
 }
 
 }  // namespace crv

@@ -16,7 +16,8 @@ extern QString OperatorGroup;
 // refusal (CheckOperatorRight of the framework).
 Outcome OperatorMayUse(const QString& option);
 
-// Sets OperatorGroup for the logged-in operator; empty when unreadable.
+// Sets OperatorGroup for the logged-in operator, and the group the company
+// lists and look-ups filter by; empty when unreadable.
 void LoadOperatorGroup();
 
 }  // namespace crv

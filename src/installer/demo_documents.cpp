@@ -21,6 +21,7 @@
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/engine/reversals.h"
 #include "entry/engine/settled_instalments.h"
+#include "entry/engine/suspended_release.h"
 #include "entry/engine/takings_document_flags.h"
 #include "entry/engine/withholding_chain.h"
 #include "ledger/engine/asset_links.h"
@@ -159,11 +160,7 @@ Outcome DocumentReversal(CompanyContext& company, const VatDocument& d, qint64 r
   doc.NRSEZ = d.NRSEZ;
   doc.DATDOC = d.DATDOC;
   doc.TOTDOC = d.TOTFATT;
-  if (Outcome r = SettleOldestFirst(company, reversed, doc.TOTDOC, &side->rows); !r) return r;
-  const ReversalTotals totals = ComputeReversalTotals(side->rows, doc.TOTDOC, company.Decimals().amount,
-                                                      company.Decimals().accountsInEuro);
-  FillReversalRecNewPag(side->header, doc, totals, true, false, d.TIPOREG == QLatin1String("2"));
-  return Outcome::Success();
+  return SettleOldestFirst(company, reversed, doc.TOTDOC, &side->rows);
 }
 
 // The asset cards the purchase's assets dialog keeps in memory, one a
@@ -358,10 +355,22 @@ JournalEntry EntryOf(const QString& description, const QDate& date, const QStrin
   return entry;
 }
 
-Outcome CheckAndSave(CompanyContext& company, JournalEntry& entry, const JournalSideSteps& side = {}) {
+// The payment operation kind that settles instalments of a class, with
+// the journal operation type the shared tables deliver for it.
+struct SettlementKind {
+  int kind;
+  const char* code;
+};
+SettlementKind SettlementKindOf(bool customer, int instalmentClass) {
+  if (instalmentClass == 1) return customer ? SettlementKind{9, "09"} : SettlementKind{10, "10"};
+  if (instalmentClass == 2) return customer ? SettlementKind{11, "11"} : SettlementKind{12, "12"};
+  return customer ? SettlementKind{1, "02"} : SettlementKind{2, "03"};
+}
+
+Outcome CheckAndSave(CompanyContext& company, JournalEntry& entry) {
   if (Outcome checked = ValidateJournalLines(company, entry.lines); !checked)
     return Failed(entry.DESMOV + QStringLiteral(": ") + checked.Message());
-  if (Outcome saved = SaveJournalEntry(company, entry, side); !saved)
+  if (Outcome saved = SaveJournalEntry(company, entry); !saved)
     return Failed(entry.DESMOV + QStringLiteral(": ") + saved.Message());
   return Outcome::Success();
 }
@@ -387,20 +396,29 @@ Outcome PostDemoSettlement(CompanyContext& company, qint64 item, const QDate& da
   TRecNewPart openItem;
   if (Outcome read = LoadNewPart(company, item, openItem); !read) return read;
   const bool customer = openItem.KEYCONTO.startsWith(QLatin1String("C-"));
-  const PaymentKindSetup& kind = PaymentKind(customer ? 1 : 2);
   SettledInstalments rows;
   if (Outcome r = SettleOldestFirst(company, item, amount, &rows); !r) return r;
+  // Bank receipts and direct debits are settled by the operation of their
+  // class, as an operator picks them; the others by a plain collection or
+  // payment.
+  const int instalmentClass = rows.front().CLASSE;
+  std::erase_if(rows, [&](const SettledInstalment& r) { return r.CLASSE != instalmentClass; });
+  const SettlementKind settlement = SettlementKindOf(customer, instalmentClass);
+  const PaymentKindSetup& kind = PaymentKind(settlement.kind);
   const PaymentTotals totals =
       ComputePaymentTotals(kind, rows, amount, company.Decimals().amount, company.Decimals().accountsInEuro);
 
   const QString description = (customer ? QStringLiteral("Incasso fattura n. ") : QStringLiteral("Pagamento fattura n. ")) +
                               openItem.NRDOC;
-  JournalEntry entry = EntryOf(description, date, customer ? QStringLiteral("02") : QStringLiteral("03"));
+  JournalEntry entry = EntryOf(description, date, QLatin1String(settlement.code));
   entry.flags.OKPAGAME = true;
   const BuiltJournalLines built = PaymentEntryLines(
       {rows, openItem.KEYCONTO, through, totals.RESIDUO, kind.side, kind.compensation, description}, company.Paracon());
-  for (const JournalLineRequest& l : built.lines)
-    AppendEntryLine(company, entry.lines, l.account, l.side, QString(), l.note.left(20), l.amount);
+  JournalLineRequests released;
+  if (Outcome r = PaymentReleaseLines(company, rows, 0, &released); !r) return r;
+  for (const JournalLineRequests* lines : std::initializer_list<const JournalLineRequests*>{&built.lines, &released})
+    for (const JournalLineRequest& l : *lines)
+      AppendEntryLine(company, entry.lines, l.account, l.side, QString(), l.note.left(20), l.amount);
   KeepDescribedEntryLines(company, entry.lines);
 
   PaymentOperation operation;
@@ -410,13 +428,8 @@ Outcome PostDemoSettlement(CompanyContext& company, qint64 item, const QDate& da
   operation.KEYCONTO = openItem.KEYCONTO;
   operation.CONTOPAG = through;
   operation.TOTDOC = amount;
-  TRecNewPag header;
-  FillPaymentRecNewPag(header, operation, totals.RESIDUO);
-  JournalSideSteps side;
-  side.write.push_back([&](CompanyContext& c, qint64 iddoc) {
-    return WritePaymentOperation(c, iddoc, operation, rows, header);
-  });
-  return CheckAndSave(company, entry, side);
+  entry.sides.payments = EntrySideRecords::Payments{operation, rows};
+  return CheckAndSave(company, entry);
 }
 
 }  // namespace crv

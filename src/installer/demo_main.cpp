@@ -12,9 +12,11 @@
 #include "common/folders.h"
 #include "data/schema/installation.h"
 #include "installer/demo_company.h"
+#include "platform/closed_files.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  crv::CloseNewFilesToOthers();  // the demo's books, like any company's
   const QStringList args = app.arguments();
   if (args.size() < 2 || args.size() > 3) {
     std::fprintf(stderr, "uso: crvwin-demo <cartella di installazione> [anno]\n");

@@ -2,6 +2,8 @@
 // administrator, shared tables, empty company and registry templates, the
 // standard company new companies can be installed from, and the print-model
 // files with two sample fee-invoice models and a sample invoice model.
+// The installation is closed to every account but its owner and the
+// owner's group, whatever umask the installer starts with.
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -11,6 +13,7 @@
 #include "data/schema/standard_company.h"
 #include "exchange/engine/transfer_template.h"
 #include "installer/sample_models.h"
+#include "platform/closed_files.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -19,6 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uso: crvwin-install <cartella di installazione>\n");
     return 2;
   }
+  crv::CloseNewFilesToOthers();
   QString error;
   if (!crv::CreateInstallation(args.at(1), &error)) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(error));
@@ -40,6 +44,12 @@ int main(int argc, char** argv) {
   }
   if (!crv::InstallSampleModels(crv::ConfigModelsFolder, &error)) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+    return 1;
+  }
+  // Files copied from the program's own folders keep their rights: the
+  // whole tree is closed again once made.
+  if (QString failed; !crv::CloseTreeToOthers(args.at(1), &failed)) {
+    std::fprintf(stderr, "Permessi non modificabili: %s\n", qUtf8Printable(failed));
     return 1;
   }
   std::printf("Installazione creata in %s\n", qUtf8Printable(args.at(1)));

@@ -250,5 +250,58 @@ TEST_F(RoundedSumTest, RunningBalancesSumAsTheExpressionDoes) {
   }
 }
 
+// The upkeep statements that once rounded with round(coalesce(x, 0) + y, 4)
+// or round(coalesce(x, 0) - y, 4) now store RoundedSumSql's value: the very
+// bits and type the old text stored, for totals added to and taken from.
+TEST_F(RoundedSumTest, UpkeepStatementsStoreWhatRoundStored) {
+  struct Form {
+    const char* old;
+    const char* addend;
+  } forms[] = {{"round(coalesce(?1, 0) + ?2, 4)", "?2"}, {"round(coalesce(?1, 0) - ?2, 4)", "-?2"}};
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.old);
+    const QByteArray sql = QStringLiteral("SELECT %1, %2, typeof(%1), typeof(%2)")
+                               .arg(QString::fromLatin1(form.old),
+                                    RoundedSumSql("?1", QString::fromLatin1(form.addend), 4))
+                               .toUtf8();
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &s, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db.Handle());
+    const Operand operands[] = {Operand(), Real(0.0),        Real(-0.0),  Real(0.00005),  Real(-1234.5678),
+                                Real(99999999.9999), Real(0.30000000000000004), Whole(-7),
+                                Whole(100000000), Text("12.5")};
+    for (const Operand& x : operands)
+      for (const Operand& y : operands) {
+        BindOperand(s, 1, x);
+        BindOperand(s, 2, y);
+        char what[120];
+        std::snprintf(what, sizeof what, "x=%.17g/%lld (%d) y=%.17g/%lld (%d)", x.real, x.whole, x.type, y.real,
+                      y.whole, y.type);
+        EXPECT_EQ(SteppedPairMismatch(db.Handle(), s, what, "old", "new"), "");
+      }
+    // A running total as the upkeep keeps it, each step stored and read back.
+    std::mt19937_64 random(20261214);
+    double total = 0;
+    int mismatches = 0;
+    for (int i = 0; i < 50000 && mismatches < 5; ++i) {
+      const double amount = double((long long)(random() % 2000000000ULL) - 1000000000LL) / 10000.0;
+      BindOperand(s, 1, Real(total));
+      BindOperand(s, 2, Real(amount));
+      char what[80];
+      std::snprintf(what, sizeof what, "total=%.17g amount=%.17g", total, amount);
+      if (const std::string m = SteppedPairMismatch(db.Handle(), s, what, "old", "new"); !m.empty()) {
+        ADD_FAILURE() << m;
+        ++mismatches;
+      }
+      BindOperand(s, 1, Real(total));
+      BindOperand(s, 2, Real(amount));
+      ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+      total = sqlite3_column_double(s, 1);
+      sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+  }
+}
+
 }  // namespace
 }  // namespace crv

@@ -156,7 +156,15 @@ TEST_F(DemoCompanyTest, EveryInquiryHasRowsAndTheOpenItemsAgreeWithTheBooks) {
   EXPECT_GT(Number(db, "SELECT count(*) FROM NEWPART WHERE SALDO > 0 AND SALDO < TOTPART"), 0);
   EXPECT_GT(Number(db, "SELECT count(*) FROM NEWPART WHERE SALDO = TOTPART"), 0);
   EXPECT_EQ(Text(db, "SELECT group_concat(k) FROM (SELECT DISTINCT TIPOOPE k FROM NEWPAG ORDER BY TIPOOPE)"),
-            "1,2,7,8");
+            "1,2,7,8,9,10");
+  // Bank receipts are collected and paid by the operations of their class,
+  // under the journal operation types the shared tables deliver for them.
+  EXPECT_EQ(Number(db, "SELECT count(*) FROM NEWPAGRIG R JOIN NEWPAG P ON P.IDDOC = R.IDDOC JOIN NEWSCAD S ON "
+                       "S.IDDOC = R.IDDOCPART AND S.NRRATA = R.NRRATA WHERE S.CLASSE = 1 AND P.TIPOOPE IN (1, 2)"),
+            0);
+  EXPECT_EQ(Text(db, "SELECT group_concat(k) FROM (SELECT DISTINCT G.TIPOOPE || ':' || P.TIPOOPE k FROM NEWPAG P "
+                     "JOIN GIOCON G ON G.IDDOC = P.IDDOC WHERE P.TIPOOPE IN (1, 2, 9, 10) ORDER BY 1)"),
+            "02:1,03:2,09:9,10:10");
   EXPECT_GT(Number(db, "SELECT count(*) FROM NEWSCAD WHERE STORNI > 0"), 1);
   EXPECT_EQ(Text(db, "SELECT group_concat(k) FROM (SELECT DISTINCT TIPOMOV k FROM COMPTER ORDER BY TIPOMOV)"),
             "C,F");

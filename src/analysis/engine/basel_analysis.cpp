@@ -115,6 +115,7 @@ void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* t, Ba
   for (int y = 0; y < 3; ++y) {
     QHash<QString, Currency> saved;
     if (!ReadSavedEuBalances(company, QString::number(year - 2 + y), &saved)) continue;
+    result->saved[y] = !saved.isEmpty();
     for (BaselRow& r : t->balance)
       if (!r.CAMPOPCODE.isEmpty()) r.SALDO[y] = saved.value(r.CAMPOPCODE.toUpper());
   }
@@ -171,6 +172,10 @@ void ComputeBaselAnalysis(TMAdoConnection& company, int year, BaselTables* t, Ba
     };
     ScoreRatios& r = result->scores.ratios[y];
     r = {ratio("P17.004"), ratio("P17.005"), ratio("P17.006"), ratio("P17.007"), ratio("P17.008")};
+    if (!result->saved[y]) {  // zeros would read as a rating
+      r = {};
+      continue;
+    }
     result->scores.z[y] = InsolvencyScore(r);
     result->scores.em[y] = RatingScore(r);
   }

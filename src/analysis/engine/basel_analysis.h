@@ -56,6 +56,9 @@ struct BaselScores {
 struct BaselResult {
   BaselScores scores;
   std::array<QStringList, 3> messages;
+  // Whether the year has saved EU balances: a year without them has no
+  // figures, and no score or rating is given for it.
+  std::array<bool, 3> saved{};
 
   bool HasMessages() const { return !messages[0].isEmpty() || !messages[1].isEmpty() || !messages[2].isEmpty(); }
   // One text for the operator: the messages of each year under its year.

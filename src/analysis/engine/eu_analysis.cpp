@@ -71,7 +71,8 @@ Outcome LoadEuAnalysis(CompanyContext& company, TMAdoConnection& tables, const E
   QList<QVariantList> read;
   if (!tables.Select(QStringLiteral("SELECT COD, DES, CODORD, SG, CAMPOPCODE, NRLIV, OKTOT, SEZ FROM RICAUEE "
                                     "ORDER BY CODORD"),
-                     {}, &read))
+                     {}, &read) ||
+      read.isEmpty())
     return ReferenceTableFailure(QStringLiteral("RICAUEE"));
   for (const QVariantList& r : read) {
     byCode.insert(Text(r[0]).toUpper(), int(items.size()));

@@ -61,10 +61,12 @@ QList<ReclassifiedRow> ReclassifiedList::Rows() const {
 
 Currency SecondaryShare(Currency amount, Currency percentage, bool euro) {
   if (percentage == kTwoStepShare) {
-    const Currency twoThirds = RoundAmount(2, amount / 3 * 2, euro);
-    return twoThirds + RoundAmount(2, (amount - twoThirds) * 80 / 100, euro);
+    const Currency twoThirds = RoundedFraction(2, amount, 2, 3, euro);
+    return twoThirds + RoundedFraction(2, amount - twoThirds, 80, 100, euro);
   }
-  return RoundAmount(2, amount * percentage.ToDouble() / 100, euro);
+  // The percentage's count holds four decimals: X x S / 100 is
+  // X x raw(S) / 1,000,000.
+  return RoundedFraction(2, amount, percentage.Raw(), 1000000, euro);
 }
 
 void ReclassifyPrimary(const QList<SubAccountBalance>& subAccounts, const QHash<QString, Currency>& previous,

@@ -22,6 +22,7 @@
 #include "framework/grid_style.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "printing/windows/auto_group.h"
 
 namespace crv {
@@ -357,7 +358,7 @@ void TWinDlgBasilea::Compute() {
     ShowTables();
     return;
   }
-  ComputeBaselAnalysis(DataControl->DBDitta, year_.toInt(), &tables_, &result_);
+  ComputeBaselAnalysis(CurrentCompanyContext().Connection(), year_.toInt(), &tables_, &result_);
   ShowTables();
   if (result_.HasMessages()) ShowErrorBox(result_.MessagesText(year_.toInt()));
   computed_ = true;
@@ -382,7 +383,16 @@ void TWinDlgBasilea::ShowTables() {
     for (int i = 0; i < 4; ++i) RATIOSR[i][y]->setText(ScoreText(values[i]));
     ZSCORE[y]->setText(ScoreText(result_.scores.z[y]));
     EMSCORE[y]->setText(ScoreText(result_.scores.em[y]));
-    if (tablesLoaded_) {
+    if (tablesLoaded_ && !result_.saved[y]) {
+      // A year without saved balances has no figures to rate.
+      for (QLabel* label : {ZSCORE[y], EMSCORE[y]}) label->clear();
+      for (int i = 0; i < 5; ++i) RATIOS[i][y]->clear();
+      for (int i = 0; i < 4; ++i) RATIOSR[i][y]->clear();
+      for (QLabel* label : {PROB[y], RATING[y]}) {
+        label->setText(QStringLiteral("Saldi UE non salvati"));
+        label->setStyleSheet(QString());
+      }
+    } else if (tablesLoaded_) {
       ShowInsolvencyClass(PROB[y], result_.scores.z[y]);
       ShowRatingClass(RATING[y], result_.scores.em[y]);
     } else {
@@ -421,13 +431,13 @@ void TWinDlgBasilea::Execute(const QString& year) {
   const Outcome loaded = LoadBaselReferenceTables(DataControl->DBTabelle, &tables_);
   tablesLoaded_ = loaded.Ok();
   if (!loaded) ShowErrorBox(loaded.Message());
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   const int fiscalYear = RecParacon.ANNOFISCALE;
   const int working = QString::fromLatin1(WorkingYear).toInt();
   ANNO->SetValue(!year.isEmpty() ? year
-                                 : QString::number(DefaultAnalysisYear(DataControl->DBDitta, fiscalYear, working)));
+                                 : QString::number(DefaultAnalysisYear(CurrentCompanyContext().Connection(), fiscalYear, working)));
   if (year_.isEmpty()) ANNOChangeValue();
   SetStatus(sfVAR);
   Config->SetControlsVarMode();

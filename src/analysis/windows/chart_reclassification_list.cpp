@@ -327,7 +327,7 @@ void TWinDlgRicaSot::LoadList() {
   progress.phase = [](const QString& title, int total) { ProgressOpen(title, total); };
   progress.step = [] { ProgressStep(); };
   QList<ReclassificationListRow> rows;
-  const Outcome r = LoadReclassificationList(DataControl->DBDitta, codeTables_, mode_, filter, progress, &rows);
+  const Outcome r = LoadReclassificationList(CurrentCompanyContext().Connection(), codeTables_, mode_, filter, progress, &rows);
   ProgressClose();
   auto set = [this](const char* name, const QVariant& value) {
     TField* f = Dettagli.FieldByName(QString::fromLatin1(name));

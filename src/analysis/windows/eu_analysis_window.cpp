@@ -26,6 +26,7 @@
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
 #include "common/program_identity.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
@@ -508,7 +509,7 @@ void TWinDlgRicaUe::BSAVEUEClick() {
 }
 
 void TWinDlgRicaUe::Execute() {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   CompanyContext company = CurrentCompanyContext();

@@ -19,6 +19,7 @@
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
 #include "common/program_identity.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
@@ -465,7 +466,7 @@ void TWinDlgRicaFisc::BOKClick() {
 }
 
 void TWinDlgRicaFisc::Execute(const QString& year) {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   const int kind = RecParacon.accountingType;
   const bool professional = ProfessionalAccounting(kind);
   for (QWidget* page : {PagComodo, PagCapitale, PagRicaPluri})

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/engine/reclassification_copy.h"
+#include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/company_paths.h"
 #include "framework/operator_boxes.h"
@@ -141,7 +142,7 @@ bool TWinDLGRICAFISC_F1::CopyCodes() {
   };
   ReclassificationCopyResult result;
   const Outcome r =
-      CopyReclassificationCodes(DataControl->DBDitta, DataControl->DBScan, path, copy, progress, &result);
+      CopyReclassificationCodes(CurrentCompanyContext().Connection(), DataControl->DBScan, path, copy, progress, &result);
   ProgressClose();
   PANEL_BAR->hide();
   for (const QString& notice : result.notices) ShowErrorBox(notice);

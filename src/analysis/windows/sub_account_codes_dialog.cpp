@@ -4,12 +4,14 @@
 #include <QVBoxLayout>
 
 #include "analysis/engine/sub_account_codes.h"
+#include "books/company_context.h"
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
 #include "data/data_control.h"
 #include "framework/form_rows.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "ledger/engine/chart_of_accounts.h"
 #include "ledger/engine/reclassification_codes.h"
 #include "ledger/windows/accounts_window_support.h"
@@ -196,8 +198,11 @@ bool TWinDLGRICAUE_F1::Execute(const QString& code) {
   if (!Displayed) DoInitDisplay();
   SetStatus(sfVAR);
   Config->SetControlsVarMode();
-  LoadParacon(QStringLiteral("01"));
-  TMAdoConnection& company = DataControl->DBDitta;
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) {
+    SetStatus(sfNORMAL);
+    return false;
+  }
+  TMAdoConnection& company = CurrentCompanyContext().Connection();
   SubAccountCodes codes;
   bool found = false;
   if (const Outcome read = ReadSubAccountCodes(company, code, &codes, &found); !read || !found) {

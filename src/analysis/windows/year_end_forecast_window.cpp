@@ -19,7 +19,6 @@
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
 #include "common/rounding.h"
-#include "data/data_control.h"
 #include "framework/colour.h"
 #include "framework/export_file_dialog.h"
 #include "framework/grid_print_hook.h"
@@ -28,6 +27,7 @@
 #include "framework/mcheck_box.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "ledger/windows/account_card_dialog.h"
 #include "ledger/windows/balances_window.h"
 
@@ -363,7 +363,7 @@ void TWinDlgNoteFisc::ShowAccountInfo(bool inside) {
   const QString key = TextOf(MOVCON_MEM, "KEYCONTO");
   INFODES->SetValue(" " + TextOf(MOVCON_MEM, "DESCONTO"));
   QList<QVariantList> rows;
-  DataControl->DBDitta.Select(QStringLiteral("SELECT DAREFISC, AVEREFISC, DAREPROG, AVEREPROG FROM SALDI WHERE KEYCONTO = ?"),
+  CurrentCompanyContext().Connection().Select(QStringLiteral("SELECT DAREFISC, AVEREFISC, DAREPROG, AVEREPROG FROM SALDI WHERE KEYCONTO = ?"),
                               {key}, &rows);
   const QVariantList r = rows.value(0, QVariantList{0, 0, 0, 0});
   INFOFISC->SetValue(Currency::FromDouble(r[0].toDouble()) - Currency::FromDouble(r[1].toDouble()));
@@ -450,7 +450,7 @@ void TWinDlgNoteFisc::BEXPORTClick() {
 void TWinDlgNoteFisc::Execute(const QString& year) {
   year_ = year;
   Changed = false;
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   SetStatus(sfVAR);

@@ -29,6 +29,21 @@ const std::vector<ReferenceRows>& SharedTablesReferenceRows() {
         {"06", "Compenso con ritenuta", "0", "-1", "", "-1", "0", "0", "0", "0", "0"},
         {"07", "Ratei e risconti", "0", "-1", "", "0", "-1", "0", "0", "0", "0"},
         {"08", "Giroconto a righi fissi", "0", "0", "", "0", "0", "0", "0", "0", "0"},
+        {"09", "Incasso effetti attivi", "9", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"10", "Pagati effetti passivi", "10", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"11", "Incasso rid attivi", "11", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"12", "Pagati rid passivi", "12", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"13", "Incasso contrassegni", "13", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"14", "Incasso nc fornitori", "14", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"15", "Pagamento nc clienti", "15", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"16", "Incassi diversi", "16", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"17", "Pagamenti diversi", "17", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"18", "Contab. distinta effetti", "18", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"20", "Compensazione clienti/fornitori", "3", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"21", "Anticipo cliente", "5", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"22", "Anticipo fornitore", "6", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"23", "Storni nota cred. cliente", "7", "-1", "", "0", "0", "-1", "0", "0", "0"},
+        {"24", "Storni nota cred. fornitore", "8", "-1", "", "0", "0", "-1", "0", "0", "0"},
         {"30", "Registrazione paghe", "0", "0", "X", "0", "0", "0", "0", "0", "0"},
         {"50", "Pagamento modello F24", "0", "0", "X", "0", "0", "0", "0", "0", "-1"}}},
       {"TIPOTIT", {"COD", "DES"},
@@ -99,20 +114,40 @@ const std::vector<ReferenceRows>& SharedTablesReferenceRows() {
   return withSamples;
 }
 
+namespace {
+
+// Inserts the table's rows with bound values ("INSERT" or "INSERT OR IGNORE").
+bool InsertRows(TMAdoConnection& db, const ReferenceRows& t, const QString& verb) {
+  QStringList cols, marks;
+  for (const QString& c : t.columns) {
+    cols << QuoteIdentifier(c);
+    marks << "?";
+  }
+  const QString sql =
+      verb + " INTO " + QuoteIdentifier(t.table) + " (" + cols.join(',') + ") VALUES (" + marks.join(',') + ")";
+  for (const QStringList& row : t.rows) {
+    QVariantList values;
+    for (const QString& v : row) values << v;
+    if (!db.Execute(sql, values)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool InsertReferenceRows(TMAdoConnection& db, const std::vector<ReferenceRows>& data) {
-  for (const ReferenceRows& t : data) {
-    QStringList cols, marks;
-    for (const QString& c : t.columns) {
-      cols << QuoteIdentifier(c);
-      marks << "?";
-    }
-    const QString sql = "INSERT INTO " + QuoteIdentifier(t.table) + " (" + cols.join(',') +
-                        ") VALUES (" + marks.join(',') + ")";
-    for (const QStringList& row : t.rows) {
-      QVariantList values;
-      for (const QString& v : row) values << v;
-      if (!db.Execute(sql, values)) return false;
-    }
+  for (const ReferenceRows& t : data)
+    if (!InsertRows(db, t, QStringLiteral("INSERT"))) return false;
+  return true;
+}
+
+bool AddDeliveredOperationTypes(TMAdoConnection& tables) {
+  if (!tables.Connected()) return true;
+  for (const ReferenceRows& t : SharedTablesReferenceRows()) {
+    if (t.table != QLatin1String("TIPOOPE")) continue;
+    NestedTransaction tx(tables);
+    if (!tx.Began() || !InsertRows(tables, t, QStringLiteral("INSERT OR IGNORE"))) return false;
+    return tx.Commit().Ok();
   }
   return true;
 }

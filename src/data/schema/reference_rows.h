@@ -30,4 +30,10 @@ bool InsertReferenceRows(TMAdoConnection& db, const std::vector<ReferenceRows>& 
 // changed or added) is left as it is. True when nothing was left half done.
 bool RefreshDeliveredPartnerRoles(TMAdoConnection& tables);
 
+// Shared tables delivered by earlier installations lack journal operation
+// types that settle instalments by class (bank receipts, direct debits,
+// bills lists, ...). Every delivered type whose code is free is added; a
+// code the office already uses is left as it is. True when nothing failed.
+bool AddDeliveredOperationTypes(TMAdoConnection& tables);
+
 }  // namespace crv

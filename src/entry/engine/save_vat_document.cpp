@@ -34,9 +34,11 @@ Outcome WriteMovivaRow(CompanyContext& company, const VatDocument& d, const TRec
   const PurchaseLinkFlags& f = d.flags;
   const QString now = SqlDateTime(company.Now());
   const bool purchase = d.TIPOREG == QLatin1String("1");
-  // Operations without VAT rows and payments: "C"/"P" on purchases, "R"/"I" on sales and takings.
-  const QString cr = causal.TIPOOPE == 2   ? QString::fromLatin1(purchase ? "C" : "R")
-                     : causal.TIPOOPE == 3 ? QString::fromLatin1(purchase ? "P" : "I")
+  // Operations without VAT rows and payments: the window writes "C"/"P" on
+  // purchases, "R"/"I" on sales and takings; an automatic document "R"/"I"
+  // by its causal alone.
+  const QString cr = causal.TIPOOPE == 2   ? QString::fromLatin1(purchase && !d.automatic ? "C" : "R")
+                     : causal.TIPOOPE == 3 ? QString::fromLatin1(purchase && !d.automatic ? "P" : "I")
                                            : QString();
   const bool simplified = company.Paracon().accountingType == 1 || company.Paracon().accountingType == 3;
   const QVariant pagata = d.automatic ? QVariant(MovivaFlag(d.PAGATA != 0))

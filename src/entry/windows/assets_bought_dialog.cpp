@@ -22,6 +22,7 @@
 #include "framework/grids/control_db_grid.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
+#include "framework/outcome_box.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/asset_links.h"
 #include "ledger/engine/posting_records.h"
@@ -80,8 +81,8 @@ TWinDlgCespAcq::TWinDlgCespAcq(QWidget* parent) : TRowGridDialog(parent) {
   setWindowTitle(QStringLiteral(" Dettaglio cespiti acquistati"));
   Config->DisableCaFree = true;
   CompanyContext company = CurrentCompanyContext();
-  DefineBoughtAssetSet(company, CESPITI_MEM);
-  DefineBoughtAssetSet(company, CESPITI_SAVE);
+  ShowOnFailure(DefineBoughtAssetSet(company, CESPITI_MEM));
+  ShowOnFailure(DefineBoughtAssetSet(company, CESPITI_SAVE));
   CESPITI_MEM.SetOrderBy(F("COD"));
   CESPITI_SAVE.SetOrderBy(F("COD"));
   for (int i = 0; i < CESPITI_MEM.FieldCount(); ++i) CESPITI_MEM.Fields(i)->Visible = false;

@@ -1,6 +1,6 @@
 #include "entry/windows/entry_lines_grid.h"
 
-#include "data/data_control.h"
+#include "books/company_context.h"
 #include "data/field.h"
 #include "data/mem_dataset.h"
 #include "framework/grid_style.h"
@@ -38,7 +38,7 @@ TMDBGrid* MakeEntryLinesGrid(QWidget* parent, TRuzevConf* config, TMemDataSet& l
 }
 
 bool RefusesSummaryAccount(TField* field) {
-  const int kind = DataControl->DBDitta
+  const int kind = CurrentCompanyContext().Connection()
                        .SelectValue(QStringLiteral("SELECT TIPOCONTO FROM DESCONTI WHERE KEYCONTO = ?"),
                                     {field->AsString().trimmed()})
                        .toInt();

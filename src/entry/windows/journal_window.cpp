@@ -20,6 +20,8 @@
 #include "data/data_control.h"
 #include "entry/engine/journal_entry_lines.h"
 #include "entry/engine/journal_f24.h"
+#include "entry/engine/suspended_release.h"
+#include "entry/engine/vat_document.h"
 #include "entry/windows/due_dates_dialog.h"
 #include "entry/windows/entry_lines_grid.h"
 #include "entry/windows/journal_query_dialog.h"
@@ -186,7 +188,9 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   IDDOC = r.Shown("IDDOC", QStringLiteral("nr. rif. interno"), 10);
   r.Row();
   TIPOOPE = r.Code("TIPOOPE", QStringLiteral("Tipo operazione"), 2, QStringLiteral("TIPOOPE"),
-                   QStringLiteral("DATI_TABELLE"), KeepsOpenItems() ? QStringLiteral("DEFAULT") : QStringLiteral("NOPARTITE"));
+                   QStringLiteral("DATI_TABELLE"), QStringLiteral("TIPOOPE"));
+  // The list file's section: without open items, the types that need none.
+  TIPOOPE->Link.ObjName = KeepsOpenItems() ? QStringLiteral("DEFAULT") : QStringLiteral("NOPARTITE");
   TIPOOPE->HelpOnLine = QStringLiteral("Codice tipo operazione");
   // The type's details and the postings of other procedures, on one row.
   auto* buttons = new QWidget(area);
@@ -355,7 +359,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   ListaMovcon->onRigEnter = [this](QObject*, bool&) {
     INFODES->SetValue(QStringLiteral(" ") + MOVCON_MEM.FieldByName(F("DESCONTO"))->AsString());
     QList<QVariantList> balance;
-    DataControl->DBDitta.Select(QStringLiteral("SELECT DAREFISC - AVEREFISC, DAREPROG - AVEREPROG FROM SALDI "
+    CurrentCompanyContext().Connection().Select(QStringLiteral("SELECT DAREFISC - AVEREFISC, DAREPROG - AVEREPROG FROM SALDI "
                                                "WHERE KEYCONTO = ?"),
                                 {MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed()}, &balance);
     INFOFISC->SetValue(balance.isEmpty() ? Currency() : Currency::FromDouble(balance[0].value(0).toDouble()));
@@ -366,19 +370,22 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     JournalEntry entry = CurrentEntry();
     CompanyContext company = CurrentCompanyContext();
-    const qint64 oldIddoc = entry.IDDOC;
-    JournalSideSteps side;
-    // The side records go in the same transaction: a failure takes the
-    // whole entry back.
-    side.write.push_back([this, oldIddoc](CompanyContext&, qint64 iddoc) {
-      return SideDialogs.SaveForDocument(oldIddoc, iddoc, LinkedSlots(OldFlags), LinkedSlots(Flags));
-    });
-    const Outcome r = SaveJournalEntry(company, entry, side);
+    // The side dialogs hand their records to the entry: its writer writes
+    // them with it, in the window's transaction, and removes those the
+    // entry no longer has.
+    const SideDialogFlags has = LinkedSlots(Flags);
+    VatDocumentSides handed;
+    SideDialogs.HandTo(handed, has);
+    entry.sides = handed;
+    QStringList said;
+    const Outcome r = SaveJournalEntry(company, entry, &said);
     if (!r) {
       saveFailure_ = r.Message();
       abort = true;
       return;
     }
+    SideDialogs.WrittenWith(entry.IDDOC, handed, has);
+    saveMessages_ = said;
     IDDOC->SetValue(QString::number(entry.IDDOC));
     // Written to the tax package once the transaction has committed.
     pendingF24_.clear();
@@ -512,9 +519,15 @@ void TWinDocGio::LinesFromSideDialog(SideDialogSlot slot) {
     LoadCurrentWithholdingCode(RecCompter.CODRIT);
     built.lines = WithholdingEntryLines(RecCompter, p, RecCodrit.RITVERS);
   } else if (auto* payments = dynamic_cast<TWinDlgPagame*>(dialog); payments && slot == SideDialogSlot::Payments) {
-    built = PaymentEntryLines({payments->Rows(), payments->KEYCONTO->Value(), payments->CONTOPAG->Value(),
+    const SettledInstalments rows = payments->Rows();
+    built = PaymentEntryLines({rows, payments->KEYCONTO->Value(), payments->CONTOPAG->Value(),
                                payments->RESIDUO->Value(), payments->Side(), payments->Compensation(), t.DES},
                               p);
+    // A professional's settled documents release what they hold suspended.
+    JournalLineRequests released;
+    const qint64 changed = Config->StatusForm() == sfVAR ? IDDOC->Value().toLongLong() : 0;
+    if (Outcome r = PaymentReleaseLines(company, rows, changed, &released); !r) built.messages << r.Message();
+    built.lines.insert(built.lines.end(), released.begin(), released.end());
   } else if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(dialog); dueDates && slot == SideDialogSlot::DueDates) {
     built = OpenItemEntryLines({dueDates->inKEYCONTO->Value(), dueDates->inNRDOC->Value(), dueDates->inSERIE->Value(),
                                 dueDates->BANCA->Value(), dueDates->inDATDOC->Date(), dueDates->inTOTFATT->Value(),
@@ -618,7 +631,7 @@ void TWinDocGio::CausalChanged() {
   if (!CausalLines || !CausalLines(causal, lines)) return;
   for (TEntryLine& l : lines) l.UNIPRO = UNIPRO->Value();
   ApplyLines(lines);
-  DESMOV->SetValue(DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DES FROM CAUCON WHERE COD = ?"), {causal})
+  DESMOV->SetValue(CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT DES FROM CAUCON WHERE COD = ?"), {causal})
                        .toString());
 }
 
@@ -940,9 +953,15 @@ void TWinDocGio::WritePendingF24Marks() {
       ShowErrorBox(r.Message());
 }
 
-void TWinDocGio::AfterNewPosted() { WritePendingF24Marks(); }
-void TWinDocGio::AfterVarPosted() { WritePendingF24Marks(); }
-void TWinDocGio::AfterDeleted() { WritePendingF24Marks(); }
+void TWinDocGio::AfterCommit() {
+  // What the side records had to say stands only once the entry committed.
+  for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
+  WritePendingF24Marks();
+}
+
+void TWinDocGio::AfterNewPosted() { AfterCommit(); }
+void TWinDocGio::AfterVarPosted() { AfterCommit(); }
+void TWinDocGio::AfterDeleted() { AfterCommit(); }
 
 bool TWinDocGio::CanModify() {
   if (!TWinTabelle::CanModify()) return false;
@@ -997,6 +1016,7 @@ bool TWinDocGio::CanDelete() {
 
 bool TWinDocGio::ConfirmWith(const std::function<bool()>& confirm) {
   saveFailure_.clear();
+  saveMessages_.clear();
   pendingF24_.clear();
   const bool adding = Config->StatusForm() == sfNEW;
   const bool ok = confirm();
@@ -1035,10 +1055,11 @@ bool TWinDocGio::DeleteRecord() {
   const qint64 iddoc = IDDOC->Value().toLongLong();
   pendingF24_.clear();
   if (OldFlags.OKPAGF24 && !idKeyF24_.isEmpty()) pendingF24_.push_back({idKeyF24_, false, {}});
-  // Inside the window's transaction: a side failure takes the deletion back.
-  const Outcome r = DeleteJournalEntry(company, iddoc, {[this](CompanyContext&, qint64 id) {
-                                         return SideDialogs.DeleteForDocument(id, LinkedSlots(OldFlags));
-                                       }});
+  // The entry goes whole with every side record it links, inside the
+  // window's transaction.
+  QStringList said;
+  const Outcome r = RemoveJournalEntry(company, iddoc, &said);
+  saveMessages_ = r ? said : QStringList();
   if (!r) ShowWindowError(r.Message());
   return r.Ok();
 }

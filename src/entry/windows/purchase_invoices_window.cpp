@@ -9,7 +9,6 @@
 #include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_table.h"
-#include "data/data_control.h"
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/assets_bought.h"
@@ -146,7 +145,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   CODFOR->OnChangeValue = [this](QObject*, const QString&, const QString&) {
     if (!Config->EditMode()) return;
     TRecCodFor supplier;
-    LoadSupplierOn(Master->Connection() ? *Master->Connection() : DataControl->DBDitta, CODFOR->Value(), supplier);
+    LoadSupplierOn(Master->Connection() ? *Master->Connection() : CurrentCompanyContext().Connection(), CODFOR->Value(), supplier);
     CODANA->SetValue(supplier.KEYCONTO);
     if (Flags.OKCOMPTER && !CODFOR->Value().trimmed().isEmpty() && supplier.CODRIT.trimmed().isEmpty())
       ShowErrorBox(QStringLiteral("Manca il codice ritenuta nella scheda del fornitore"));
@@ -159,7 +158,7 @@ TWinDOCACQ::TWinDOCACQ(QWidget* parent) : TWinVatDocument(QStringLiteral("1"), p
   CODFOR->OnValid = [this](QObject*, bool& abort) {
     if (Config->StatusForm() == sfNEW && !CODFOR->Value().trimmed().isEmpty()) {
       TRecCodFor supplier;
-      LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
+      LoadSupplierOn(CurrentCompanyContext().Connection(), CODFOR->Value(), supplier);
       if (supplier.DISABLE) {
         ShowErrorBox(QStringLiteral("Il fornitore risulta disattivato"));
         abort = true;
@@ -210,12 +209,12 @@ VatDocument TWinDOCACQ::CurrentDocument() {
 
 VatRowContext TWinDOCACQ::VatContext() {
   TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   VatRowContext context;
   context.causalDET = causal.DETIVA;
   context.causalGoods = causal.OKMERCE;
   context.activityVentilates =
-      DataControl->DBDitta.SelectValue(QStringLiteral("SELECT TVENT FROM CODATT WHERE COD = ?"), {CODATT->Value()})
+      CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT TVENT FROM CODATT WHERE COD = ?"), {CODATT->Value()})
           .toInt() != 0;
   context.decimals = CurrentCompanyContext().Decimals().amount;
   return context;
@@ -229,10 +228,10 @@ void TWinDOCACQ::RowsRead() {
   QString asset;
   const qint64 id = IDDOC->Value().toLongLong();
   if (Flags.OKRATALEASING || Flags.OKMAXCAN)
-    asset = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT COD FROM CESPITILEASING WHERE IDDOC = ?"), {id})
+    asset = CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT COD FROM CESPITILEASING WHERE IDDOC = ?"), {id})
                 .toString();
   else if (Flags.OKINCRCESP)
-    asset = DataControl->DBDitta
+    asset = CurrentCompanyContext().Connection()
                 .SelectValue(QStringLiteral("SELECT COD FROM MOVCESPNEW WHERE IDDOC = ? LIMIT 1"), {id})
                 .toString();
   CODLEASING->SetValue(asset.trimmed());
@@ -243,7 +242,7 @@ QString TWinDOCACQ::SectionOnScreen() { return NRSEZ->Value(); }
 
 QString TWinDOCACQ::DefaultVatCode() {
   TRecCodFor supplier;
-  LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
+  LoadSupplierOn(CurrentCompanyContext().Connection(), CODFOR->Value(), supplier);
   return supplier.CODIVA;
 }
 
@@ -257,7 +256,7 @@ void TWinDOCACQ::MoveOnFromOpenItemReference() {
 
 void TWinDOCACQ::CausalChanged() {
   TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   const bool withVatRows = causal.TIPOOPE != 2 && causal.TIPOOPE != 3;
   ShowLeasingCode(withVatRows ? causal.OKCESP : 0);
   if (Config->EditMode()) {
@@ -291,7 +290,7 @@ void TWinDOCACQ::ShowLeasingCode(int assetKind) {
 // The side records the causal and the supplier call for.
 void TWinDOCACQ::DeriveFlags() {
   if (!Config->EditMode()) return;
-  TMAdoConnection& db = DataControl->DBDitta;
+  TMAdoConnection& db = CurrentCompanyContext().Connection();
   TRecCauiva causal;
   LoadVatCausalOn(db, CODCAU->Value(), causal);
   TRecCodFor supplier;
@@ -333,16 +332,16 @@ std::vector<TMEdit*> TWinDOCACQ::RepeatedFields() { return {CODATT, NRSEZ, ANNO,
 void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
   ResetRecAutoft();
   TRecCauiva causal, selfCausal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   QString selfCode = causal.AUTOFTCOD.trimmed();
-  if (!LoadVatCausalOn(DataControl->DBDitta, selfCode, selfCausal) || !selfCausal.OKAUTOFT) {
+  if (!LoadVatCausalOn(CurrentCompanyContext().Connection(), selfCode, selfCausal) || !selfCausal.OKAUTOFT) {
     // The causal names none: the operator picks a self-invoice causal.
     Config->DoHelpOnLine(QStringLiteral("Registrazione automatica autofattura UE: selezionare la causale"));
     if (!ListServices().OpenList ||
         !ListServices().OpenList(*this, QStringLiteral("CAUIVA"), QStringLiteral("AUTOFT"), QVariant(), QString()))
       return;
     selfCode = CurrentLookupKey().trimmed();
-    if (!LoadVatCausalOn(DataControl->DBDitta, selfCode, selfCausal) || !selfCausal.OKAUTOFT) return;
+    if (!LoadVatCausalOn(CurrentCompanyContext().Connection(), selfCode, selfCausal) || !selfCausal.OKAUTOFT) return;
   }
   if (!OpenArchive) return;
   RecAutoft.active = true;
@@ -379,7 +378,7 @@ void TWinDOCACQ::ShowLinkedSelfInvoice() {
 void TWinDOCACQ::TakeSettledInvoice(const SettledInvoice& invoice) {
   CODFOR->SetValue(invoice.CODFOR);
   TRecCodFor supplier;
-  LoadSupplierOn(DataControl->DBDitta, invoice.CODFOR, supplier);
+  LoadSupplierOn(CurrentCompanyContext().Connection(), invoice.CODFOR, supplier);
   CODANA->SetValue(supplier.KEYCONTO);
 }
 
@@ -387,7 +386,7 @@ void TWinDOCACQ::TakeGoodsHeader(const TGoodsDocument& goods) {
   NRSEZ->SetValue(goods.NRSEZ);
   CODFOR->SetValue(goods.CODCLIFOR);
   TRecCodFor supplier;
-  LoadSupplierOn(DataControl->DBDitta, goods.CODCLIFOR, supplier);
+  LoadSupplierOn(CurrentCompanyContext().Connection(), goods.CODCLIFOR, supplier);
   CODANA->SetValue(supplier.KEYCONTO);
 }
 
@@ -411,7 +410,7 @@ void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
 bool TWinDOCACQ::HeaderValid() {
   if (Config->StatusForm() != sfNEW) return true;
   TRecCodFor supplier;
-  LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
+  LoadSupplierOn(CurrentCompanyContext().Connection(), CODFOR->Value(), supplier);
   if (!supplier.DISABLE) return true;
   ShowErrorBox(QStringLiteral("Il fornitore indicato risulta disattivato"));
   return false;
@@ -428,9 +427,9 @@ void TWinDOCACQ::ProposeProtocolNumber() {
 void TWinDOCACQ::RebuildEntryLines() {
   if (!Config->EditMode()) return;
   CompanyContext company = CurrentCompanyContext();
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), RecCauiva);
   TRecCodFor supplier;
-  LoadSupplierOn(DataControl->DBDitta, CODFOR->Value(), supplier);
+  LoadSupplierOn(CurrentCompanyContext().Connection(), CODFOR->Value(), supplier);
   if (!supplier.KEYCONTO.isEmpty()) CODANA->SetValue(supplier.KEYCONTO);
   const VatDocument d = CurrentDocument();
   VatLineTotals = SumVatLines(company, d.vatLines);

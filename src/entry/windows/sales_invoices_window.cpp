@@ -8,7 +8,6 @@
 #include "books/current_records.h"
 #include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
-#include "data/data_control.h"
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"
 #include "entry/engine/paid_invoice.h"
@@ -33,7 +32,7 @@ namespace {
 
 QString LedgerKey(const QString& table, const QString& code) {
   if (code.trimmed().isEmpty()) return QString();
-  return DataControl->DBDitta
+  return CurrentCompanyContext().Connection()
       .SelectValue(QStringLiteral("SELECT KEYCONTO FROM %1 WHERE COD = ?").arg(table), {code.trimmed()})
       .toString()
       .trimmed();
@@ -41,7 +40,7 @@ QString LedgerKey(const QString& table, const QString& code) {
 
 TRecCodCli Customer(const QString& code) {
   TRecCodCli customer;
-  LoadCustomerOn(DataControl->DBDitta, code.trimmed(), customer);
+  LoadCustomerOn(CurrentCompanyContext().Connection(), code.trimmed(), customer);
   return customer;
 }
 
@@ -199,7 +198,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   };
   CODFOR->OnValid = [this](QObject*, bool& abort) {
     if (!Config->EditMode() || !CODFOR->isVisible() || Config->StatusForm() != sfNEW) return;
-    if (DataControl->DBDitta.SelectValue(QStringLiteral("SELECT DISABLE FROM FORNITO WHERE COD = ?"), {CODFOR->Value()})
+    if (CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT DISABLE FROM FORNITO WHERE COD = ?"), {CODFOR->Value()})
             .toInt() != 0) {
       ShowErrorBox(QStringLiteral("Il fornitore risulta disattivato"));
       abort = true;
@@ -285,7 +284,7 @@ std::vector<TMEdit*> TWinDOCVEN::RepeatedFields() { return {CODATT, NRSEZ, ANNO,
 void TWinDOCVEN::RowsRead() {
   ShowSettledInvoice(Flags.OKPAGAME);
   TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   ShowCounterpart(causal.OKAUTOFT);
   TIPOAUTOFT->SetValue(causal.OKAUTOFT ? causal.TIPOAUTOFT : 0);
   ComputeVatPeriod();
@@ -322,7 +321,7 @@ void TWinDOCVEN::ShowCounterpart(bool selfInvoice) {
 
 void TWinDOCVEN::CausalChanged() {
   TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   const bool withoutVat = causal.TIPOOPE == 2 || causal.TIPOOPE == 3;
   const bool selfInvoice = !withoutVat && causal.OKAUTOFT;
   ShowField(NOTE, withoutVat);
@@ -371,7 +370,7 @@ void TWinDOCVEN::DeriveFlags() {
   PurchaseFlagInputs in = CausalFlagInputs(causal);
   in.OKRIT = causal.OKRIT;
   in.signFactor = CausalSign(causal);
-  in.OKCESP = DataControl->DBDitta.SelectValue(QStringLiteral("SELECT OKCESP FROM CAUIVA WHERE COD = ?"),
+  in.OKCESP = CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT OKCESP FROM CAUIVA WHERE COD = ?"),
                                                {CODCAU->Value()})
                   .toInt();
   in.OKAUTOFT = causal.OKAUTOFT;
@@ -400,7 +399,7 @@ void TWinDOCVEN::NumberTaken(int next) { NRDOC->SetValue(QString::number(next));
 void TWinDOCVEN::RebuildEntryLines() {
   if (!Config->EditMode() || rebuilding_) return;
   CompanyContext company = CurrentCompanyContext();
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), RecCauiva);
   if (RecCauiva.SOLOALL) {
     NoteEntryBuild(Outcome::Success());
     return;
@@ -466,7 +465,7 @@ void TWinDOCVEN::FillFromPurchase() {
   // The self-invoice of the purchase that asked for it: its header, its
   // VAT rows, and the causal and section of the self-invoice.
   const qint64 purchase = RecAutoft.purchaseIddoc;
-  TMAdoConnection& db = DataControl->DBDitta;
+  TMAdoConnection& db = CurrentCompanyContext().Connection();
   skipNextBuild_ = true;
   {
     QuietRows quiet(ListaIva, rebuilding_);

@@ -5,7 +5,6 @@
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "framework/operator_boxes.h"
-#include "data/data_control.h"
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/takings_document_flags.h"
@@ -82,7 +81,7 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
 
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) {
     TRecCauiva causal;
-    LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+    LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
     MODAGGPART->SetValue(causal.MODAGGPART);
     if (Config->EditMode()) {
       if (DESIVA->Value().trimmed().isEmpty() || Config->StatusForm() == sfNEW) DESIVA->SetValue(causal.DESIVA);
@@ -95,7 +94,7 @@ TWinDOCCOR::TWinDOCCOR(QWidget* parent) : TWinVatDocument(QStringLiteral("3"), p
     if (!Config->EditMode()) return;
     CODANA->SetValue(now.trimmed().isEmpty()
                          ? QString()
-                         : DataControl->DBDitta
+                         : CurrentCompanyContext().Connection()
                                .SelectValue(QStringLiteral("SELECT KEYCONTO FROM CLIENTI WHERE COD = ?"), {now.trimmed()})
                                .toString()
                                .trimmed());
@@ -157,7 +156,7 @@ void TWinDOCCOR::DeriveFlags() {
 void TWinDOCCOR::RebuildEntryLines() {
   if (!Config->EditMode() || rebuilding_) return;
   CompanyContext company = CurrentCompanyContext();
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), RecCauiva);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), RecCauiva);
   const VatDocument d = CurrentDocument();
   VatLineTotals = SumVatLines(company, d.vatLines);
   {

@@ -16,7 +16,6 @@
 #include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_table.h"
-#include "data/data_control.h"
 #include "framework/colour.h"
 #include "framework/grid_style.h"
 #include "entry/engine/document_lock.h"
@@ -461,7 +460,7 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   CODCAU->OnValid = [this](QObject*, bool& abort) {
     if (!Config->EditMode() || CODCAU->Value().trimmed().isEmpty()) return;
     TRecCauiva causal;
-    if (!LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal)) return;
+    if (!LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal)) return;
     if (QString::number(causal.TIPOREG) != register_) {
       ShowErrorBox(QStringLiteral("Tipo causale errata ..."));
       abort = true;
@@ -588,7 +587,7 @@ void TWinVatDocument::ProposeCausalAccountsOnNewRows(const std::function<QString
   ListaMovcon->onRigCreate = [this, causalCode](QObject*, bool&) {
     if (!Config->EditMode() || rebuilding_) return;
     TRecCauiva causal;
-    LoadVatCausalOn(DataControl->DBDitta, causalCode(), causal);
+    LoadVatCausalOn(CurrentCompanyContext().Connection(), causalCode(), causal);
     bool used2 = false, used3 = false;
     for (const TEntryLine& l : EntryLinesOnScreen()) {
       used2 = used2 || (!causal.KEYCONTO2.isEmpty() && l.KEYCONTO == causal.KEYCONTO2.trimmed());
@@ -603,7 +602,7 @@ void TWinVatDocument::ProposeCausalAccountsOnNewRows(const std::function<QString
 }
 
 PurchaseFlagInputs TWinVatDocument::CausalFlagInputs(TRecCauiva& causal) {
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   PurchaseFlagInputs in;
   in.TIPOREG = RegisterCode();
   in.TIPOOPE = causal.TIPOOPE;
@@ -660,7 +659,7 @@ void TWinVatDocument::PaymentChanged() {
 
 void TWinVatDocument::ComputeVatPeriod() {
   TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   const PurchaseVatPeriod period = crv::ComputeVatPeriod(DATREG->Date(), causal.MESEINC);
   ANNOIVA->SetValue(period.ANNOIVA);
   MESEIVA->SetValue(period.MESEIVA);
@@ -763,7 +762,7 @@ void TWinVatDocument::ProposeDefaultVatRow() {
   const QString code = DefaultVatCode().trimmed();
   if (code.isEmpty() || RIGIVA_MEM.RecordCount() > 1) return;
   TRecCauiva causal;
-  LoadVatCausalOn(DataControl->DBDitta, CODCAU->Value(), causal);
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   if (causal.TIPOOPE >= 2) return;
   {
     QuietRows quiet(ListaIva, rebuilding_);

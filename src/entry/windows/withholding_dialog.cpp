@@ -18,6 +18,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "entry/engine/tax_payment_rules.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/tax_payments.h"
@@ -265,7 +266,7 @@ void TWinDlgCompter::CodritChanged() {
 void TWinDlgCompter::TipoprevChanged() {
   CompanyContext company = CurrentCompanyContext();
   SupplierWithholding supplier;
-  if (kind_ == QLatin1String("F")) ReadSupplierWithholding(company, CODFOR->Value(), &supplier);
+  if (kind_ == QLatin1String("F")) ShowOnFailure(ReadSupplierWithholding(company, CODFOR->Value(), &supplier));
   applying_ = true;
   const QString description =
       ApplySocialSecurity(figures_, TIPOPREV->Value(), company.Paracon(), supplier.PERCCPA, settings_);
@@ -320,7 +321,7 @@ void TWinDlgCompter::ApplyDefaults(int callerState) {
   int tipoprev = TIPOPREV->Value();
   if (kind_ == QLatin1String("F")) {
     SupplierWithholding supplier;
-    ReadSupplierWithholding(company, CODFOR->Value(), &supplier);
+    ShowOnFailure(ReadSupplierWithholding(company, CODFOR->Value(), &supplier));
     if (CODFOR->Value() != rememberedSupplier_) {
       code = supplier.CODRIT;
       tipoprev = supplier.TIPOPREV;
@@ -456,26 +457,6 @@ Outcome TWinDlgCompter::LoadForDocument(qint64 iddoc) {
   ShowRecord(RecCompter);
   loaded_ = true;
   rememberedSupplier_ = CODFOR->Value();
-  return Outcome::Success();
-}
-
-Outcome TWinDlgCompter::SaveForDocument(qint64 iddoc) {
-  StoreIntoRecord(RecCompter);
-  CompanyContext company = CurrentCompanyContext();
-  Messages.clear();
-  const Outcome written = WriteCompter(company, iddoc, createPaymentConfirmed_, &Messages, RecCompter);
-  if (!written) return Outcome::Failure(QStringLiteral("Errore durante memorizzazione dati ritenuta"));
-  iddoc_ = iddoc;
-  confirmed_ = false;
-  createPaymentConfirmed_ = false;
-  return written;
-}
-
-Outcome TWinDlgCompter::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  Messages.clear();
-  if (!DeleteCompter(company, iddoc, &Messages))
-    return Outcome::Failure(QStringLiteral("Errore durante cancellazione dati ritenuta"));
   return Outcome::Success();
 }
 

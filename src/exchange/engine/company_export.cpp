@@ -8,6 +8,7 @@
 
 #include "common/folders.h"
 #include "data/ado_connection.h"
+#include "data/stepped_snapshot.h"
 #include "exchange/engine/company_export_file.h"
 #include "platform/drive_paths.h"
 
@@ -125,10 +126,9 @@ Outcome WriteCompanyExport(const QString& source, const QString& destination, co
     db.SetBusyTimeout(30000);
     if (failing(ExportStep::Snapshot) || !db.Open(source))
       return Failed("lettura della ditta non riuscita", db.LastError());
-    // One statement, one read transaction: a consistent copy even while
-    // other workstations post, never the raw file.
-    if (!db.Execute(QStringLiteral("VACUUM INTO ?"), {temporary}))
-      return Failed("copia della ditta non riuscita", db.LastError());
+    // A consistent copy that leaves the company to the other workstations
+    // between its steps.
+    if (Outcome r = CopyDatabaseInSteps(db, temporary); !r) return Failed("copia della ditta non riuscita", r.Message());
   }
   {
     TMAdoConnection db;

@@ -52,8 +52,10 @@ QString ExportFolder(QString* refusal = nullptr);
 enum class ExportStep { Snapshot, Info, Check, Replace };
 using ExportStepFault = std::function<bool(ExportStep)>;  // true: the step fails
 
-// Writes the export: a consistent snapshot of the source (taken in one read
-// transaction, also while other workstations post) into a temporary file
+// Writes the export: a consistent snapshot of the source (copied a few
+// pages per read transaction, so that other workstations post meanwhile;
+// a commit of theirs starts the copy again, and after a few restarts the
+// rest is copied in one read transaction) into a temporary file
 // beside the destination, INFODITTA added, the integrity and the one row
 // checked, and only then the destination replaced. A failure removes only
 // the temporary file, so an earlier export at that path survives.

@@ -3,16 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <exception>
+#include <memory>
 #include <utility>
 
 #include "common/company_paths.h"
 #include "common/folders.h"
 #include "common/program_identity.h"
 #include "data/ado_connection.h"
+#include "data/schema/installation.h"
 #include "exchange/engine/company_export_file.h"
+#include "exchange/engine/transfer_table_check.h"
+#include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/working_files.h"
 #include "data/ado_table.h"
 #include "data/named_lock.h"
@@ -74,6 +79,49 @@ bool CopyContents(const QString& from, const QString& to, QString* why, const st
 
 Outcome FailedStep(const QString& what) { return Outcome::Failure(kFailed + QStringLiteral("\n") + what); }
 
+// Every table of a company file that an up-to-date empty company also
+// has, measured against it (CheckTableAgainstCompany): the key, no key
+// twice, numbers and dates where the company keeps them, and at this
+// schema release every column of the same nature. The empty company is
+// made aside from the installation's template.
+Outcome CheckCompanyTables(TMAdoConnection& file) {
+  // Made once per template: the schema update takes a while.
+  static std::unique_ptr<QTemporaryDir> work;
+  static QString madeFrom;
+  const QFileInfo source(EmptyCompanyTemplatePath());
+  const QString stamp = source.absoluteFilePath() + QString::number(source.lastModified().toMSecsSinceEpoch());
+  if (!work || madeFrom != stamp ||
+      !QFileInfo::exists(work->filePath(QStringLiteral("KV-VUOTO") + DatabaseFileExt()))) {
+    work = std::make_unique<QTemporaryDir>();
+    madeFrom.clear();
+    if (!work->isValid()) return Outcome::Failure(QStringLiteral("cartella di lavoro non creabile"));
+    const QString made = work->filePath(QStringLiteral("KV-VUOTO") + DatabaseFileExt());
+    if (!QFile::copy(source.absoluteFilePath(), made))
+      return Outcome::Failure(QStringLiteral("archivio ditta vuoto mancante: ") + source.absoluteFilePath());
+    QFile(made).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QString error;
+    if (!UpdateCompanyDatabase(made, QStringLiteral("0000"), &error)) return Outcome::Failure(error);
+    madeFrom = stamp;
+  }
+  TMAdoConnection company;
+  const QString reference = work->filePath(QStringLiteral("KV-VUOTO") + DatabaseFileExt());
+  if (!company.Open(reference)) return Outcome::Failure(company.LastError());
+  const QString release = QStringLiteral("SELECT REL FROM VERSIONE WHERE COD = '01'");
+  const bool older = file.SelectValue(release).toString() != company.SelectValue(release).toString();
+  QList<QVariantList> tables;
+  if (!company.Select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                                     "ORDER BY name"),
+                      {}, &tables))
+    return Outcome::Failure(company.LastError());
+  for (const QVariantList& t : tables) {
+    const QString table = t[0].toString();
+    if (TableColumns(file, table).isEmpty()) continue;  // the schema update adds it
+    if (const QString v = CheckTableAgainstCompany(company, file, table, older); !v.isEmpty())
+      return Outcome::Failure(v);
+  }
+  return Outcome::Success();
+}
+
 }  // namespace
 
 CompanyImport::CompanyImport(QString programKind)
@@ -102,6 +150,7 @@ Outcome CompanyImport::Read(const QString& chosenFile, const ImportStepFault& fa
   TMAdoConnection db;
   if (!db.Open(staged_)) return damaged(QStringLiteral("il file non è un archivio leggibile (") + db.LastError() + ')');
   if (Outcome r = ReadCompanyExportInfo(db, &info_); !r) return damaged(r.Message());
+  if (Outcome r = CheckCompanyTables(db); !r) return damaged(r.Message());
   return Outcome::Success();
 }
 

@@ -35,8 +35,11 @@ class CompanyImport {
   // Copies the chosen file aside (the chosen file is only read) and reads
   // its INFODITTA row. A file that is not a database, fails the integrity
   // check, has not exactly one INFODITTA row or a code that is not a
-  // company code fails with "Importazione non riuscita" and a line naming
-  // the file and what failed. Copies left by imports that died, here or at
+  // company code, or whose tables do not match an up-to-date company's
+  // (a key twice, text where the company keeps numbers, a date that is
+  // not one; at this schema release also a column missing or of another
+  // nature) fails with "Importazione non riuscita" and a line naming the
+  // file and what failed (for a table: the table, the column and a row). Copies left by imports that died, here or at
   // another workstation, are removed first.
   Outcome Read(const QString& chosenFile, const ImportStepFault& fault = {});
   const CompanyExportInfo& Info() const { return info_; }

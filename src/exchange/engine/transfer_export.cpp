@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <iterator>
+#include <tuple>
 
 #include "books/company_context.h"
 #include "common/dates.h"
@@ -181,8 +182,7 @@ Outcome CheckTransferDatabase(const QString& path, const QMap<QString, int>& app
   return Outcome::Success();
 }
 
-// A list of ids or codes as a JSON array, for json_each(?): a run marks
-// its rows by one statement per table.
+// A list of codes as a JSON array, for json_each(?).
 QString JsonList(const QStringList& items) {
   QStringList quoted;
   quoted.reserve(items.size());
@@ -192,61 +192,94 @@ QString JsonList(const QStringList& items) {
   return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-template <typename Line>
-QString JsonIds(const QList<Line>& lines) {
-  QString ids = QStringLiteral("[");
-  for (const Line& line : lines) {
-    if (ids.size() > 1) ids += QLatin1Char(',');
-    ids += QString::number(line.IDDOC);
-  }
-  return ids + QLatin1Char(']');
-}
+// The document tables a sent document travels with, as the writer copies
+// them: a VAT document whole, a journal-only entry with its lines.
+const char* const kVatDocumentTables[] = {"MOVIVA", "MOVIVAMARG", "COMPTER", "GIOCON", "MOVCON",
+                                          "INTRAACQ", "INTRAVEN", "RATEI", "RIGIVA"};
+const char* const kOpenItemTables[] = {"NEWPART", "NEWSCAD", "NEWPAG", "NEWPAGRIG"};
 
-// FLAGTRASF := mark on the rows of table the statement's selection names
-// (bound as ?2); the failure names the table.
-Outcome MarkRows(TMAdoConnection& db, const char* table, const QString& where, const QString& list, int mark) {
-  Prepared update(db, QStringLiteral("UPDATE %1 SET FLAGTRASF = ?1 WHERE ").arg(QLatin1String(table)) + where);
-  if (update.Execute({mark, list})) return Outcome::Success();
-  return Outcome::Failure(QLatin1String(table) + QStringLiteral(": ") + update.Error());
-}
+// The statements of the marks, run in order in one write transaction on
+// the company with the closed transfer attached as "sent". temp.sent_ids
+// holds the documents the transfer holds, temp.changed_ids those whose
+// rows in the company differ from the copies (changed or deleted by
+// another workstation since they were read); only the others are marked.
+using Statement = std::pair<QString, QVariantList>;
 
-// FLAGTRASF of every sent row, and nothing else: a change stamp would turn
-// the mark just set into "changed after sending". A VAT document no longer
-// in the company marks nothing, not even its journal entry.
-Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int mark, const QString& transfer,
-                        const RunProgress& progress, const std::function<bool()>& failing) {
-  TMAdoConnection& db = company.Connection();
-  NestedTransaction tx(db);
-  if (!tx.Began()) return tx.BeginFailure();
-  const QString vat = JsonIds(extract.vat), journal = JsonIds(extract.journal);
-  const QString sentVat = QStringLiteral("SELECT IDDOC FROM MOVIVA WHERE IDDOC IN (SELECT value FROM json_each(?2))");
-  const QString inList = QStringLiteral(" IN (SELECT value FROM json_each(?2))");
-  const struct {
-    const char* table;
-    QString where;
-    const QString& list;
-  } marks[] = {
-      {"CLIENTI", QStringLiteral("COD IN (SELECT CODCLI FROM MOVIVA WHERE IDDOC IN (SELECT value FROM json_each(?2)))"), vat},
-      {"FORNITO", QStringLiteral("COD IN (SELECT CODFOR FROM MOVIVA WHERE IDDOC IN (SELECT value FROM json_each(?2)))"), vat},
-      {"GIOCON", QStringLiteral("IDDOC IN (") + sentVat + QLatin1Char(')'), vat},
-      {"MOVIVA", QStringLiteral("IDDOC") + inList, vat},
-      {"GIOCON", QStringLiteral("IDDOC") + inList, journal},
+QList<Statement> MarkStatements(int kind, int mark, const TransferExtract& extract) {
+  QList<Statement> out;
+  QStringList sql = {
+      "CREATE TEMP TABLE IF NOT EXISTS sent_ids (id INTEGER PRIMARY KEY, vat INTEGER)",
+      "CREATE TEMP TABLE IF NOT EXISTS changed_ids (id INTEGER PRIMARY KEY)",
+      "DELETE FROM temp.sent_ids",
+      "DELETE FROM temp.changed_ids",
+      "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 1 FROM sent.MOVIVA",
+      "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 0 FROM sent.GIOCON",
   };
-  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), int(std::size(marks)));
-  for (const auto& m : marks) {
-    progress.Step();
-    if (Outcome r = MarkRows(db, m.table, m.where, m.list, mark); !r) return r;
+  QStringList vatTables;
+  for (const char* t : kVatDocumentTables) vatTables << QLatin1String(t);
+  if (kind == 3)
+    for (const char* t : kOpenItemTables) vatTables << QLatin1String(t);
+  const auto compare = [&](const QString& table, const QString& ofDocuments) {
+    const QString mine = QStringLiteral("SELECT * FROM main.%1 WHERE IDDOC IN (SELECT id FROM temp.sent_ids WHERE %2)")
+                             .arg(table, ofDocuments);
+    const QString theirs = QStringLiteral("SELECT * FROM sent.%1 WHERE IDDOC IN (SELECT id FROM temp.sent_ids WHERE %2)")
+                               .arg(table, ofDocuments);
+    sql << QStringLiteral("INSERT OR IGNORE INTO temp.changed_ids SELECT IDDOC FROM (%1 EXCEPT %2)").arg(mine, theirs)
+        << QStringLiteral("INSERT OR IGNORE INTO temp.changed_ids SELECT IDDOC FROM (%1 EXCEPT %2)").arg(theirs, mine);
+  };
+  for (const QString& table : vatTables) compare(table, QStringLiteral("vat = 1"));
+  compare(QStringLiteral("GIOCON"), QStringLiteral("vat = 0"));
+  compare(QStringLiteral("MOVCON"), QStringLiteral("vat = 0"));
+  for (const QString& statement : sql) out << Statement{statement, {}};
+  const QString marked = QStringLiteral("(SELECT id FROM temp.sent_ids WHERE id NOT IN (SELECT id FROM temp.changed_ids))");
+  for (const char* table : {"MOVIVA", "GIOCON"})
+    out << Statement{QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + marked,
+                     {mark}};
+  // A customer or supplier: when a marked document names it or it was
+  // sent as changed, and it is still as it was sent.
+  for (const auto& [table, column, codes] :
+       {std::tuple{"CLIENTI", "CODCLI", &extract.customers}, {"FORNITO", "CODFOR", &extract.suppliers}}) {
+    const QString t = QLatin1String(table);
+    out << Statement{QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE COD IN (SELECT COD FROM sent.%1) AND "
+                                    "COD NOT IN (SELECT COD FROM (SELECT * FROM main.%1 WHERE COD IN (SELECT COD FROM "
+                                    "sent.%1) EXCEPT SELECT * FROM sent.%1)) AND (COD IN (SELECT %2 FROM main.MOVIVA "
+                                    "WHERE IDDOC IN %3) OR COD IN (SELECT value FROM json_each(?)))")
+                         .arg(t, QLatin1String(column), marked),
+                     {mark, JsonList(*codes)}};
   }
-  progress.Phase(QStringLiteral("Marcatura dei clienti/fornitori trasferiti"), 2);
-  for (const auto& [table, codes] : {std::pair{"CLIENTI", &extract.customers}, {"FORNITO", &extract.suppliers}}) {
-    progress.Step();
-    if (Outcome r = MarkRows(db, table, QStringLiteral("COD") + inList, JsonList(*codes), mark); !r) return r;
-  }
+  return out;
+}
+
+// FLAGTRASF of exactly the rows the closed transfer holds, and nothing
+// else: a change stamp would turn the mark just set into "changed after
+// sending". A document changed or deleted by another workstation since it
+// was read is not marked: the next export sends it as it is then (changed
+// answers how many). One short write transaction, whose first statement
+// writes, so that it waits for the other workstations like a save.
+Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int kind, int mark,
+                        const QString& sentDatabase, const QString& transfer, const RunProgress& progress,
+                        const std::function<bool()>& failing, int* changed) {
+  TMAdoConnection& db = company.Connection();
+  if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS sent"), {sentDatabase}))
+    return Outcome::Failure(QStringLiteral("trasferimento non apribile: ") + db.LastError());
+  struct Detach {
+    TMAdoConnection& db;
+    ~Detach() { db.Execute(QStringLiteral("DETACH DATABASE sent")); }
+  } detach{db};
+  NestedTransaction tx(db, TransactionStart::Deferred);
+  if (!tx.Began()) return tx.BeginFailure();
   // With the marks, the record that says this transfer was sent: a run
   // stopped after the commit is completed by the next one.
   if (Outcome r = SetCompanyFlagString(company, QStringLiteral("*"), QString::fromLatin1(kLastSentTransferFlag), transfer);
       !r)
     return r;
+  const QList<Statement> statements = MarkStatements(kind, mark, extract);
+  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), int(statements.size()));
+  for (const auto& [sql, params] : statements) {
+    progress.Step();
+    if (!db.Execute(sql, params)) return Outcome::Failure(sql.section(QLatin1Char(' '), 0, 2) + QStringLiteral(": ") + db.LastError());
+  }
+  *changed = db.SelectValue(QStringLiteral("SELECT count(*) FROM temp.changed_ids")).toInt();
   if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
   return tx.Commit();
 }
@@ -284,8 +317,9 @@ void SettleDeadExports(CompanyContext& context, const QString& companyFolder) {
   });
 }
 
-// The documents of a stored transfer; a failure when it is not a whole
-// transfer database (it does not open, or has no INFO row).
+// The documents of a stored transfer (id, table, FLAGTRASF as copied); a
+// failure when it is not a whole transfer database (it does not open, or
+// has no INFO row).
 Outcome ReadStoredTransfer(const QString& transferDatabase, QList<QVariantList>* ids) {
   const QString name = QFileInfo(transferDatabase).fileName();
   TMAdoConnection db;
@@ -294,16 +328,46 @@ Outcome ReadStoredTransfer(const QString& transferDatabase, QList<QVariantList>*
   bool ok = false;
   if (db.SelectValue(QStringLiteral("SELECT count(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return Outcome::Failure(QStringLiteral("Il trasferimento ") + name + QStringLiteral(" non è completo"));
-  if (!db.Select(QStringLiteral("SELECT IDDOC, 'MOVIVA' FROM MOVIVA UNION ALL SELECT IDDOC, 'GIOCON' FROM GIOCON"), {},
-                 ids))
+  if (!db.Select(QStringLiteral("SELECT IDDOC, 'MOVIVA', COALESCE(FLAGTRASF, 0) FROM MOVIVA UNION ALL SELECT IDDOC, "
+                                "'GIOCON', COALESCE(FLAGTRASF, 0) FROM GIOCON"),
+                 {}, ids))
     return Outcome::Failure(QStringLiteral("File ") + name + QStringLiteral(" non leggibile: ") + db.LastError());
+  return Outcome::Success();
+}
+
+// Whether the marks of a stored transfer were committed: it is the one
+// recorded as last sent, or a document of it that the company still has no
+// longer bears the FLAGTRASF it was copied with (marked as sent, whatever
+// the kind's mark, or changed since; a run marks all it sent at once), or
+// the company has none of them left to tell.
+Outcome MarksCommitted(TMAdoConnection& company, const QString& transferDatabase, bool* committed) {
+  QList<QVariantList> ids;
+  if (Outcome r = ReadStoredTransfer(transferDatabase, &ids); !r) return r;
+  const QString name = QFileInfo(transferDatabase).fileName();
+  *committed = company
+                   .SelectValue(QStringLiteral("SELECT VALSTR FROM FLAGVALUE WHERE ANNO = '*' AND FLAGNAME = ?"),
+                                {QString::fromLatin1(kLastSentTransferFlag)})
+                   .toString()
+                   .compare(name, Qt::CaseInsensitive) == 0;
+  bool present = false;
+  for (const QVariantList& id : ids) {
+    if (*committed) break;
+    Prepared mark(company, QStringLiteral("SELECT COALESCE(FLAGTRASF, 0) FROM %1 WHERE IDDOC = ?").arg(id[1].toString()));
+    if (!mark.Query({id[0]})) return Outcome::Failure(mark.Error());
+    if (!mark.Row()) continue;
+    present = true;
+    *committed = mark.Int(0) != id[2].toInt();
+  }
+  if (!present) *committed = true;
   return Outcome::Success();
 }
 
 // The first progressive from prog whose transfer name is free: a transfer
 // keeps its number; a database that is not whole (a writer of an earlier
-// version of the program died in it) gives it back.
-Outcome FreeTransferProg(const TransferRun& run, QString prog, QString* free) {
+// version of the program died in it), or whole but never marked as sent
+// (left by an earlier version that died before its marks), gives it back
+// and is removed, so that its documents are sent once, in the next one.
+Outcome FreeTransferProg(TMAdoConnection& company, const TransferRun& run, QString prog, QString* free) {
   for (;;) {
     // The progressive builds a file name.
     if (!IsValidTransferProg(prog))
@@ -311,8 +375,9 @@ Outcome FreeTransferProg(const TransferRun& run, QString prog, QString* free) {
     const QString database = TransferDatabasePath(run, prog);
     const bool held = QFileInfo::exists(database), packed = QFileInfo::exists(PackageOf(database));
     if (!held && !packed) break;
-    QList<QVariantList> ids;
-    if (held && !ReadStoredTransfer(database, &ids)) {
+    bool committed = true;
+    if (held && !MarksCommitted(company, database, &committed)) committed = false;
+    if (held && !committed) {
       RemoveTransferFiles(database);
       break;
     }
@@ -322,46 +387,90 @@ Outcome FreeTransferProg(const TransferRun& run, QString prog, QString* free) {
   return Outcome::Success();
 }
 
+// The company taken for one export of movements, from before anything is
+// read to the end: the company lock against other work, and the named lock
+// of its exports (the company lock lets the same operator in twice from
+// one station). A second export waits a few seconds for the first, then
+// refuses: it never reads what the first is about to mark.
+class SendingGuard {
+ public:
+  explicit SendingGuard(const TransferRun& run) : run_(run), name_(QStringLiteral("INVIO") + run.companyCode) {}
+  ~SendingGuard() {
+    if (lock_.IsOpen()) ReleaseNamedLock(name_, lock_, true);
+    if (locked_) UnlockCompany(run_.operatorCode, run_.companyCode);
+  }
+  SendingGuard(const SendingGuard&) = delete;
+  SendingGuard& operator=(const SendingGuard&) = delete;
+
+  Outcome Take() {
+    if (Outcome r = CheckCompanyLock(run_.operatorCode, run_.companyCode); !r)
+      return Failed(r.Message().isEmpty() ? QStringLiteral("ditta in uso") : r.Message());
+    if (!LockCompany(run_.operatorCode, run_.companyCode))
+      return Failed(QStringLiteral("Azienda ") + run_.companyCode + QStringLiteral(" in uso"));
+    locked_ = true;
+    if (!WaitForNamedLock(name_, lock_, true, kWaitAttempts, kWaitPauseMs))
+      return Failed(QStringLiteral("esportazione della ditta ") + run_.companyCode + QStringLiteral(" già in corso"));
+    return Outcome::Success();
+  }
+
+ private:
+  static constexpr int kWaitAttempts = 50, kWaitPauseMs = 100;
+  const TransferRun& run_;
+  QString name_;
+  HeldFile lock_;
+  bool locked_ = false;
+};
+
+CompanyContext ExportContext(TMAdoConnection& company, const TransferRun& run) {
+  return CompanyContext(company, run.companyCode, TRecParacon(), CompanyDecimals(),
+                        Session{run.operatorCode, QString(), QString(), QString()}, [&run] { return run.now; });
+}
+
+// With the guard and the run held: what dead exports left settled, and an
+// unmarked leftover under the next number removed.
+Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QString* prog) {
+  CompanyContext context = ExportContext(company, run);
+  SettleDeadExports(context, run.companyFolder);
+  const TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
+  return FreeTransferProg(company, run, ShownTransferProg(par.PROG), prog);
+}
+
 }  // namespace
 
+Outcome SettleTransferExports(TMAdoConnection& company, const TransferRun& run) {
+  SendingGuard guard(run);
+  if (Outcome r = guard.Take(); !r) return r;
+  ExchangeRun exchangeRun;
+  if (!exchangeRun.Held()) return Failed(exchangeRun.LockFailure());
+  QString prog;
+  return SettleUnderGuard(company, run, &prog);
+}
+
 Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const TransferExtract& extract,
-                      QString* package, const RunProgress& progress, const TransferStepFault& fault) {
+                      QString* package, const RunProgress& progress, const TransferStepFault& fault,
+                      QStringList* notes) {
   auto failing = [&](TransferStep step) { return fault && fault(step); };
   if (!extract.extracted) return Outcome::Failure(QStringLiteral("Bisogna eseguire l'estrazione dal pulsante \"Estrai\""));
-  if (extract.Empty()) return Outcome::Failure(QStringLiteral("Nessun movimento da trasferire"));
-  CompanyContext context(company, run.companyCode, TRecParacon(), CompanyDecimals(),
-                         Session{run.operatorCode, QString(), QString(), QString()}, [&run] { return run.now; });
+  if (notes) notes->clear();
+  CompanyContext context = ExportContext(company, run);
 
-  // No row may change between its copy and its mark.
-  if (Outcome r = CheckCompanyLock(run.operatorCode, run.companyCode); !r)
-    return Failed(r.Message().isEmpty() ? QStringLiteral("ditta in uso") : r.Message());
-  if (!LockCompany(run.operatorCode, run.companyCode))
-    return Failed(QStringLiteral("Azienda ") + run.companyCode + QStringLiteral(" in uso"));
-  // The company lock lets the same operator in twice from one station: the
-  // exports of a company are one at a time over every process.
-  const QString sending = QStringLiteral("INVIO") + run.companyCode;
-  HeldFile sendingLock;
-  const bool alone = AcquireNamedLock(sending, sendingLock, true);
+  // No other export may read or mark between this one's copy and its
+  // marks; what a dead one left is settled first, whatever this one sends.
+  SendingGuard guard(run);
+  if (Outcome r = guard.Take(); !r) return r;
   ExchangeRun exchangeRun;
   struct Cleanup {
-    const TransferRun& run;
-    QString sending;
-    HeldFile& sendingLock;
     QString work;
     bool keep = false;
     ~Cleanup() {
       if (!keep && !work.isEmpty()) QDir(work).removeRecursively();
-      if (sendingLock.IsOpen()) ReleaseNamedLock(sending, sendingLock, true);
-      UnlockCompany(run.operatorCode, run.companyCode);
     }
-  } cleanup{run, sending, sendingLock, QString()};
-  if (!alone) return Failed(QStringLiteral("esportazione della ditta ") + run.companyCode + QStringLiteral(" già in corso"));
+  } cleanup;
   if (!exchangeRun.Held()) return Failed(exchangeRun.LockFailure());
-  SettleDeadExports(context, run.companyFolder);
-
-  TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
   QString prog;
-  if (Outcome r = FreeTransferProg(run, ShownTransferProg(par.PROG), &prog); !r) return r;
+  if (Outcome r = SettleUnderGuard(company, run, &prog); !r) return r;
+  if (extract.Empty()) return Outcome::Failure(QStringLiteral("Nessun movimento da trasferire"));
+
   const QString database = TransferDatabasePath(run, prog);
   const QString zip = PackageOf(database);
   // Written and checked aside, under the names they will take.
@@ -375,8 +484,20 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
   {
     TransferWriter writer(run.companyDatabase, run.kind, progress);
     Outcome r = writer.CreateTransferDatabase(run.templatePath, workDatabase);
+    QList<qint64> vat, journal;
+    for (const TransferVatLine& l : extract.vat) vat << l.IDDOC;
+    for (const TransferJournalLine& l : extract.journal) journal << l.IDDOC;
+    if (r) r = writer.CopyVatDocuments(vat);
+    if (r) r = writer.CopyJournalEntries(journal);
+    if (r) r = writer.CopyChangedCustomersSuppliers(extract.customers, extract.suppliers);
+    if (r && failing(TransferStep::Copy)) r = Outcome::Failure(QStringLiteral("copia interrotta"));
+    // Every document of the list may have been sent meanwhile by another
+    // export, or deleted: then there is nothing to send.
+    if (r && writer.Appended().value(QStringLiteral("MOVIVA")) + writer.Appended().value(QStringLiteral("GIOCON")) == 0)
+      return Outcome::Failure(QStringLiteral("Nessun movimento da trasferire"));
     TransferWriter::Info info;
     if (r) {
+      const TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
       info.MONETABASE = company.SelectValue(QStringLiteral("SELECT MONETABASE FROM PARACON WHERE COD = '01'")).toString();
       info.VERSIONE = company.SelectValue(QStringLiteral("SELECT REL FROM VERSIONE WHERE COD = '01'")).toString();
       info.NOMEPROC =
@@ -388,24 +509,10 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
       info.NOTE = run.note;
       info.SEDE = par.SEDE;
       info.SERIAL = run.serial;
-      // The earliest and latest registration among both lists, whatever
-      // their order on screen.
-      auto widen = [&](const QDate& d) {
-        if (!d.isValid()) return;
-        if (!info.MOV_DAL.isValid() || d < info.MOV_DAL) info.MOV_DAL = d;
-        if (!info.MOV_AL.isValid() || d > info.MOV_AL) info.MOV_AL = d;
-      };
-      for (const TransferVatLine& l : extract.vat) widen(l.DATREG);
-      for (const TransferJournalLine& l : extract.journal) widen(l.DATREG);
-      r = writer.WriteInfoRow(info);
+      // The earliest and latest registration among the documents sent.
+      r = writer.SentPeriod(&info.MOV_DAL, &info.MOV_AL);
     }
-    QList<qint64> vat, journal;
-    for (const TransferVatLine& l : extract.vat) vat << l.IDDOC;
-    for (const TransferJournalLine& l : extract.journal) journal << l.IDDOC;
-    if (r) r = writer.CopyVatDocuments(vat);
-    if (r) r = writer.CopyJournalEntries(journal);
-    if (r) r = writer.CopyChangedCustomersSuppliers(extract.customers, extract.suppliers);
-    if (r && failing(TransferStep::Copy)) r = Outcome::Failure(QStringLiteral("copia interrotta"));
+    if (r) r = writer.WriteInfoRow(info);
     if (r) r = writer.FinishTransferDatabase();
     if (!r) return Failed(r.Message());
     appended = writer.Appended();
@@ -415,8 +522,10 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
                   QStringLiteral(": ") + (r ? QStringLiteral("interrotto") : r.Message()));
   if (Outcome r = ZipTransferFile(workDatabase, workZip, progress); !r || failing(TransferStep::Pack))
     return Failed(r ? QStringLiteral("compressione interrotta") : r.Message());
-  if (Outcome r = MarkTransferred(context, extract, TransferKindOf(run.kind).sentMark, QFileInfo(database).fileName(),
-                                  progress, [&] { return failing(TransferStep::Mark); });
+  int changed = 0;
+  if (Outcome r = MarkTransferred(context, extract, run.kind, TransferKindOf(run.kind).sentMark, workDatabase,
+                                  QFileInfo(database).fileName(), progress,
+                                  [&] { return failing(TransferStep::Mark); }, &changed);
       !r)
     return Failed(QStringLiteral("marcatura dei movimenti: ") + r.Message());
   // Sent: from here nothing is undone, and a run stopped on the way is
@@ -432,24 +541,24 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
   QDir(cleanup.work).removeRecursively();
   // The next transfer gets the next number; a file that cannot be written
   // only makes the next export pass over this number.
-  par = ReadTrasfPar(run.parametersFile, run.programKind);
+  TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
   par.PROG = NextTransferProg(prog);
   par.DATA = run.now;
   WriteTrasfPar(run.parametersFile, par);
+  if (changed > 0 && notes)
+    *notes << QStringLiteral("%1 movimenti variati da un'altra postazione durante il trasferimento non sono stati "
+                             "marcati: saranno trasferiti con la prossima esportazione")
+                  .arg(changed);
   if (package) *package = zip;
   return Outcome::Success();
 }
 
 Outcome CheckStoredTransfer(TMAdoConnection& company, const QString& transferDatabase) {
-  QList<QVariantList> ids;
-  if (Outcome r = ReadStoredTransfer(transferDatabase, &ids); !r) return r;
-  for (const QVariantList& id : ids) {
-    Prepared mark(company, QStringLiteral("SELECT COALESCE(FLAGTRASF, 0) FROM %1 WHERE IDDOC = ?").arg(id[1].toString()));
-    if (!mark.Query({id[0]})) return Outcome::Failure(mark.Error());
-    if (mark.Row() && mark.Int(0) < 2)
-      return Outcome::Failure(QStringLiteral("Il trasferimento ") + QFileInfo(transferDatabase).fileName() +
-                              QStringLiteral(" non è completo: i suoi movimenti non risultano trasferiti"));
-  }
+  bool committed = false;
+  if (Outcome r = MarksCommitted(company, transferDatabase, &committed); !r) return r;
+  if (!committed)
+    return Outcome::Failure(QStringLiteral("Il trasferimento ") + QFileInfo(transferDatabase).fileName() +
+                            QStringLiteral(" non è completo: i suoi movimenti non risultano trasferiti"));
   return Outcome::Success();
 }
 

@@ -82,33 +82,48 @@ QString TransferDatabasePath(const TransferRun& run, const QString& prog);
 enum class TransferStep { Copy, Check, Pack, Mark, Marked, Named };
 using TransferStepFault = std::function<bool(TransferStep)>;
 
-// The export: with the company taken for exclusive work, the rows copied
-// into a new transfer database, its INFO row written, the database closed
-// and checked (integrity, INFO, each table's count), packed and the package
-// checked, all in a working folder of the run; then every sent row marked,
-// in one transaction that writes FLAGTRASF alone and records the transfer
-// as the last one sent (FLAGVALUE "*" kLastSentTransferFlag); only then the
-// database and its package take their names in the company folder and PROG
-// and DATA of the parameters file advance. Any failure before the marks
+// The export: with the company taken for exclusive work (the company lock
+// and the named lock "INVIO<company>", which a second export of the same
+// company waits a few seconds for, then refuses), the rows copied into a
+// new transfer database in short read transactions (a document another
+// export sent meanwhile is left out), its INFO row written, the database
+// closed and checked (integrity, INFO, each table's count), packed and the
+// package checked, all in a working folder of the run; then the rows the
+// transfer holds marked, in one short write transaction that writes
+// FLAGTRASF alone and records the transfer as the last one sent (FLAGVALUE
+// "*" kLastSentTransferFlag). A document whose rows another workstation
+// changed or deleted since they were read is not marked (notes says how
+// many): the next export sends it as it is then. Only then the database
+// and its package take their names in the company folder and PROG and
+// DATA of the parameters file advance. Any failure before the marks
 // removes the working folder, marks nothing and leaves the parameters file
 // as it was; the message is "Errore durante il trasferimento" and the
 // failed step. package: the .zip written.
 //
-// An export that died first is settled before anything else: its working
-// folder is removed, or, when its marks were committed, its files take
-// their names. A number already taken by a transfer is passed over, one
-// that holds a transfer whose rows were never marked (left by an earlier
-// version of the program) is used again.
+// Whatever it then has to send, an export first settles what a dead one
+// left (SettleTransferExports).
 Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const TransferExtract& extract,
-                      QString* package, const RunProgress& progress = {}, const TransferStepFault& fault = {});
+                      QString* package, const RunProgress& progress = {}, const TransferStepFault& fault = {},
+                      QStringList* notes = nullptr);
+
+// What exports that died left in the company folder, settled under the
+// export's locks: the working folder of one whose marks were committed
+// gives its files their names (the transfer is then listed and complete),
+// any other is removed. From the parameters' next number on, a number
+// taken by a sent transfer is passed over; a transfer never marked as sent
+// (left by an earlier version of the program) is removed, so that its
+// number is used again and its documents travel once, in the next export.
+Outcome SettleTransferExports(TMAdoConnection& company, const TransferRun& run);
 
 // FLAGVALUE row (year "*") naming the last transfer whose marks committed.
 inline constexpr char kLastSentTransferFlag[] = "TRASF.ULTIMO.INVIO";
 
 // A stored transfer (a T-*.mdb of the company folder) is complete when it
-// opens whole with its INFO row and none of its documents that the company
-// still has is marked as never sent (FLAGTRASF 0, 1 or empty): the marks of
-// the export that wrote it were committed. The failure says what is wrong.
+// opens whole with its INFO row and the marks of the export that wrote it
+// were committed: it is the transfer recorded as last sent, or a document
+// of it that the company still has no longer bears the FLAGTRASF it was
+// copied with (marked as sent, or changed since), or the company has none
+// of its documents left. The failure says what is wrong.
 Outcome CheckStoredTransfer(TMAdoConnection& company, const QString& transferDatabase);
 
 // The package of a stored transfer packed again from its database (the

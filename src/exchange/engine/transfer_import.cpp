@@ -236,6 +236,10 @@ struct TransferImport::Impl {
     return Trimmed(LookupCodeMap(map, code).dest);
   }
 
+  // ApplyRemapList for a prefill, which never fails: unmapped codes are left
+  // empty.
+  void PrefillRemap(TransferRow& row, const QString& list) { (void)ApplyRemapList(row, list, false); }
+
   // Renumbers the listed columns of row. strict: an unmapped code fails
   // (a damaged package); otherwise it is left empty (a register window's
   // prefill).
@@ -412,17 +416,19 @@ bool TransferImport::StageRow(const QString& table, const QString& code, const Q
   TransferImportReport scratch;
   TransferImportReport* kept = d->report;
   d->report = &scratch;
-  d->ForEachRow(
-      table, QStringLiteral("COD"),
-      [&](TransferRow& row) {
-        found = true;
-        d->ApplyRemapList(row, list, false);
-        *out = row;
-        return Outcome::Success();
-      },
-      QStringLiteral("COD = ?"), {code});
+  const bool read = d->ForEachRow(
+                        table, QStringLiteral("COD"),
+                        [&](TransferRow& row) {
+                          found = true;
+                          d->PrefillRemap(row, list);
+                          *out = row;
+                          return Outcome::Success();
+                        },
+                        QStringLiteral("COD = ?"), {code})
+                        .Ok();
   d->report = kept;
-  return found;
+  // A row the package cannot give whole is not staged.
+  return read && found;
 }
 
 Outcome TransferImport::AddAccountParents(const QString& subAccount) {
@@ -487,7 +493,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
       }
       if (decision.dest.isEmpty()) {
         TransferRow staged = row;
-        d->ApplyRemapList(staged, list, false);
+        d->PrefillRemap(staged, list);
         decision.dest = ask(staged).trimmed();
         if (decision.dest.isEmpty()) return stop(table + QStringLiteral(" ") + code);
       }
@@ -517,7 +523,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
         decision.dest = Trimmed(m.dest);
         if (row.Value(QStringLiteral("FLAGTRASF")).toInt() == 2 && m.vardat != row.Value(QStringLiteral("VARDAT")).toString()) {
           TransferRow staged = row;
-          d->ApplyRemapList(staged, QStringLiteral("CONTORIEP, SOTTOC"), false);
+          d->PrefillRemap(staged, QStringLiteral("CONTORIEP, SOTTOC"));
           if (customers)
             resolver.EditCustomer(staged, decision.dest);
           else
@@ -538,7 +544,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
         if (decision.dest.isEmpty() && !des.isEmpty()) decision.dest = firstWith(table, QStringLiteral("DES"), des, false);
         if (decision.dest.isEmpty()) {
           TransferRow staged = row;
-          d->ApplyRemapList(staged, list, false);
+          d->PrefillRemap(staged, list);
           decision.dest = (customers ? resolver.InsertCustomer(staged) : resolver.InsertSupplier(staged)).trimmed();
           if (decision.dest.isEmpty()) return stop(table + QStringLiteral(" ") + code);
         }

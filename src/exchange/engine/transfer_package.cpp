@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <zip.h>
 #include <zlib.h>
@@ -137,6 +138,21 @@ Outcome UnzipTransferFile(const QString& archive, const QString& folder, QString
   if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
       name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
     return refused(QStringLiteral("voce \"") + name + QStringLiteral("\" non ammessa"));
+  // The sizes the archive declares are measured before a byte is
+  // unpacked: an entry larger than any company's transfer, or than the
+  // room left in folder, never starts.
+  if (!(st.valid & ZIP_STAT_SIZE))
+    return refused(QStringLiteral("voce ") + name + QStringLiteral(" senza dimensione dichiarata"));
+  const qint64 declared = qint64(st.size);
+  if (st.size > zip_uint64_t(kLargestTransferEntry))
+    return refused(QStringLiteral("voce %1 di %2 byte, oltre il limite di %3 byte")
+                       .arg(name)
+                       .arg(st.size)
+                       .arg(kLargestTransferEntry));
+  const QStorageInfo room(folder);
+  if (room.isValid() && room.bytesAvailable() >= 0 && declared > room.bytesAvailable())
+    return Outcome::Failure(QStringLiteral("Spazio insufficiente in ") + folder +
+                            QStringLiteral(": la voce %1 richiede %2 byte").arg(name).arg(declared));
   const QString target = QDir(folder).filePath(name);
   zip_file_t* entry = zip_fopen_index(zip, 0, 0);
   if (!entry) return refused(QStringLiteral("voce ") + name + QStringLiteral(": ") + ArchiveError(zip));
@@ -158,10 +174,20 @@ Outcome UnzipTransferFile(const QString& archive, const QString& folder, QString
       return refused(QStringLiteral("voce ") + name + QStringLiteral(", posizione %1: ").arg(done) + why);
     }
     if (n == 0) break;
-    out.write(buffer.constData(), n);
+    // Data beyond the declared size is never written.
+    if (done + n > declared) {
+      zip_fclose(entry);
+      out.cancelWriting();
+      return refused(QStringLiteral("voce %1 oltre la dimensione dichiarata di %2 byte").arg(name).arg(declared));
+    }
+    if (out.write(buffer.constData(), n) != n) {
+      zip_fclose(entry);
+      out.cancelWriting();
+      return Outcome::Failure(QStringLiteral("File ") + target + QStringLiteral(" non scrivibile"));
+    }
     done += n;
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > 0) {
-      const int percent = int(done * 100 / qint64(st.size));
+    if (declared > 0) {
+      const int percent = int(done * 100 / declared);
       if (percent != lastPercent) {
         lastPercent = percent;
         progress.Step();
@@ -169,7 +195,7 @@ Outcome UnzipTransferFile(const QString& archive, const QString& folder, QString
     }
   }
   zip_fclose(entry);
-  if ((st.valid & ZIP_STAT_SIZE) && done != qint64(st.size)) {
+  if (done != declared) {
     out.cancelWriting();
     return refused(QStringLiteral("voce ") + name + QStringLiteral(" troncata alla posizione %1").arg(done));
   }

@@ -14,11 +14,18 @@ namespace crv {
 // entry with the file's size and CRC). Progress "Compressione" in percent.
 Outcome ZipTransferFile(const QString& file, const QString& archive, const RunProgress& progress = {});
 
+// The largest database a package may unpack to: many times the transfer
+// of the largest company's year, far below what fills a disk.
+inline constexpr qint64 kLargestTransferEntry = qint64(1) << 30;
+
 // Unpacks the single entry of archive into folder and answers its path. An
 // archive that is not a ZIP file, holds no entry or more than one, names a
 // folder or a path outside folder, or whose entry does not read whole
 // (CRC, truncated data) is refused naming the archive and the entry or
-// offset; nothing is left in folder. Progress "Decompressione".
+// offset; nothing is left in folder. The entry's declared size is judged
+// before anything is unpacked (above kLargestTransferEntry, or more than
+// the folder's free room, it is refused at once), and the unpacking stops
+// before it writes a byte beyond it. Progress "Decompressione".
 Outcome UnzipTransferFile(const QString& archive, const QString& folder, QString* unpacked,
                           const RunProgress& progress = {});
 

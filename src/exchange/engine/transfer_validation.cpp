@@ -5,6 +5,7 @@
 
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_import_lists.h"
+#include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_template.h"
 
 namespace crv {
@@ -19,20 +20,11 @@ bool IsCodeRegister(const QString& map) {
   return registers.contains(map);
 }
 
-QStringList KeyColumns(TMAdoConnection& db, const QString& table) {
-  QList<QVariantList> rows;
-  QStringList keys;
-  if (!db.Select(QStringLiteral("SELECT name, pk FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table}, &rows))
-    return keys;
-  for (const QVariantList& r : rows) keys << r[0].toString();
-  return keys;
-}
-
 // The first row of the query (its key columns then the offending value),
 // described as "tabella T, riga K=v ...: what v"; empty when none.
 QString FirstViolation(TMAdoConnection& db, const QString& table, const QString& valueColumn, const QString& where,
                        const QString& what) {
-  const QStringList keys = KeyColumns(db, table);
+  const QStringList keys = PrimaryKeyColumns(db, table);
   QString select;
   for (const QString& k : keys) select += k + QStringLiteral(", ");
   QList<QVariantList> rows;
@@ -144,6 +136,11 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
   }
   if (transfer.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return refuseIn(QStringLiteral("tabella INFO: riga \"01\" mancante"));
+  // Each table whole against the company's before any of its rows is read
+  // as the company would read it.
+  for (const QString& table : TransferMirrorTables())
+    if (const QString v = CheckTableAgainstCompany(company, transfer, table); !v.isEmpty()) return refuseIn(v);
+  if (const QString v = CheckTransferPeriod(transfer); !v.isEmpty()) return refuseIn(v);
   for (const ImportedRows& rows : kMasterRows)
     if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuseIn(v);
   for (const ImportedRows& rows : kDocumentRows)

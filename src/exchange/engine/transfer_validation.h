@@ -12,6 +12,9 @@ class TMAdoConnection;
 // is named as such) that passes the integrity check, hold every transfer
 // table and the INFO row "01", carry no column the company tables lack (the
 // receiver would drop data silently: it must update its program first),
+// match every company table whole (each of its columns, of the same nature,
+// the same primary key, no key twice, numbers and dates where the company
+// keeps them), keep its documents inside the period its INFO row declares,
 // and keep what the sender promises: every row with its header, every VAT
 // document with its journal entry, every code and account a row names
 // present in the transfer. The failure is "File specificato non valido !"

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "common/dates.h"
+#include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
 
 namespace crv {
@@ -28,14 +29,16 @@ QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
 TransferWriter::TransferWriter(QString companyDatabase, int kind, RunProgress progress)
     : companyDatabase_(std::move(companyDatabase)), kind_(kind), progress_(std::move(progress)) {}
 
-TransferWriter::~TransferWriter() {
-  tx_.reset();  // an unfinished transfer is rolled back
-  db_.Close();
-}
+TransferWriter::~TransferWriter() { db_.Close(); }
 
 Outcome TransferWriter::Fail(const QString& what) {
   if (failure_.isEmpty()) failure_ = what;
   return Outcome::Failure(failure_);
+}
+
+bool TransferWriter::Refused(const QString& what) {
+  (void)Fail(what);  // kept as the writer's failure; the caller answers false
+  return false;
 }
 
 Outcome TransferWriter::CreateTransferDatabase(const QString& templatePath, const QString& path) {
@@ -71,9 +74,10 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
     keys_.insert(table, columns);
     progress_.Step();
   }
-  // The company is only read: its file takes no write lock.
-  tx_.emplace(db_, TransactionStart::Deferred);
-  if (!tx_->Began()) return Fail(tx_->BeginFailure().Message());
+  // A working file, checked whole once closed and thrown away on any
+  // failure: its commits need not survive a power cut.
+  db_.Execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
+  db_.Execute(QStringLiteral("PRAGMA main.journal_mode = MEMORY"));
   return Outcome::Success();
 }
 
@@ -86,8 +90,7 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   *copied = false;
   const QStringList& columns = keys_[table];
   if (columns.size() != key.size()) {
-    Fail(QStringLiteral("Chiave non valida per la tabella ") + table);
-    return false;
+    return Refused(QStringLiteral("Chiave non valida per la tabella ") + table);
   }
   QStringList where;
   for (const QString& c : columns) where << c + QStringLiteral(" = ?");
@@ -97,18 +100,16 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   {
     Prepared present(db_, QStringLiteral("SELECT 1 FROM main.") + table + QStringLiteral(" WHERE ") + condition);
     if (!present.Query(key)) {
-      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
+      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
            present.Error());
-      return false;
     }
     if (present.Row()) return true;
   }
   Prepared insert(db_, QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT * FROM co.") + table +
                            QStringLiteral(" WHERE ") + condition);
   if (!insert.Execute(key)) {
-    Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
+    return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
          insert.Error());
-    return false;
   }
   *copied = insert.Changes() > 0;
   if (*copied) appended_[table] += insert.Changes();
@@ -123,9 +124,8 @@ bool TransferWriter::CopyRowsWhere(const QString& table, const QString& column, 
                       table + QStringLiteral(" AS m WHERE ") + same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
   Prepared insert(db_, sql);
   if (!insert.Execute({value})) {
-    Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") + value.toString() +
+    return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") + value.toString() +
          QStringLiteral(": ") + insert.Error());
-    return false;
   }
   appended_[table] += insert.Changes();
   return true;
@@ -216,12 +216,10 @@ bool TransferWriter::CopyJournalCausal(const QString& code) {
 bool TransferWriter::SelectDocuments(const QString& table, const QList<qint64>& ids, int* count) {
   *count = 0;
   if (keys_.value(table) != QStringList{QStringLiteral("IDDOC")}) {
-    Fail(QStringLiteral("Chiave non valida per la tabella ") + table);
-    return false;
+    return Refused(QStringLiteral("Chiave non valida per la tabella ") + table);
   }
   const auto failed = [&](const QString& error) {
-    Fail(QStringLiteral("Selezione dei documenti ") + table + QStringLiteral(": ") + error);
-    return false;
+    return Refused(QStringLiteral("Selezione dei documenti ") + table + QStringLiteral(": ") + error);
   };
   // Kept by id, each once: the copies below read the company's rows in
   // the order they are stored, not in the order of the list on screen.
@@ -233,12 +231,13 @@ bool TransferWriter::SelectDocuments(const QString& table, const QList<qint64>& 
     for (const qint64 id : ids)
       if (!add.Execute({id})) return failed(add.Error());
   }
-  // A document deleted since the extraction, or already sent, is skipped.
+  // A document deleted since the extraction, sent since by another
+  // export, or already in this transfer, is skipped.
   Prepared skip(db_, QStringLiteral("DELETE FROM temp.sent_docs WHERE NOT EXISTS (SELECT 1 FROM co.%1 AS c WHERE "
-                                    "c.IDDOC = sent_docs.id) OR EXISTS (SELECT 1 FROM main.%1 AS m WHERE m.IDDOC = "
-                                    "sent_docs.id)")
+                                    "c.IDDOC = sent_docs.id AND COALESCE(c.FLAGTRASF, 0) <= ?) OR EXISTS (SELECT 1 "
+                                    "FROM main.%1 AS m WHERE m.IDDOC = sent_docs.id)")
                          .arg(table));
-  if (!skip.Execute({})) return failed(skip.Error());
+  if (!skip.Execute({TransferKindOf(kind_).selectUpToMark})) return failed(skip.Error());
   Prepared counted(db_, QStringLiteral("SELECT count(*) FROM temp.sent_docs"));
   if (!counted.Query({})) return failed(counted.Error());
   *count = int(counted.Int(0));
@@ -256,8 +255,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
                                       "LIMIT 1")
                            .arg(table));
     if (!held.Query({})) {
-      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + held.Error());
-      return false;
+      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + held.Error());
     }
     some = held.Row();
   }
@@ -285,8 +283,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
   }
   for (const qint64 id : ids)
     if (!CopyRowsWhere(table, QStringLiteral("IDDOC"), id)) return false;
-  Fail(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + error);
-  return false;
+  return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(": ") + error);
 }
 
 bool TransferWriter::ForEachSelectedValue(const QString& table, const QString& column,
@@ -304,8 +301,7 @@ bool TransferWriter::ForEachSelectedValue(const QString& table, const QString& c
           values << v;
         }
     if (!read.Error().isEmpty()) {
-      Fail(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(": ") + read.Error());
-      return false;
+      return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(": ") + read.Error());
     }
   }
   for (const QString& v : values)
@@ -332,12 +328,30 @@ bool TransferWriter::CopySelectedJournalLines() {
          ForEachSelectedValue(QStringLiteral("GIOCON"), QStringLiteral("UNIPRO"), unit);
 }
 
-Outcome TransferWriter::CopyVatDocuments(const QList<qint64>& ids) {
+Outcome TransferWriter::InShortReads(const QList<qint64>& ids, const QString& table, const QString& title, int steps,
+                                     const std::function<bool()>& copy) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
-  int count = 0;
-  if (!SelectDocuments(QStringLiteral("MOVIVA"), ids, &count)) return Fail(failure_);
-  if (count == 0) return Outcome::Success();
-  progress_.Phase(QStringLiteral("Trasferimento movimenti Iva in corso..."), 8);
+  const int chunks = int((ids.size() + kDocumentsPerRead - 1) / kDocumentsPerRead);
+  progress_.Phase(title, chunks * steps);
+  for (qsizetype from = 0; from < ids.size(); from += kDocumentsPerRead) {
+    // Each chunk is read whole in one transaction of its own: the company
+    // is free for the other workstations between chunks.
+    NestedTransaction tx(db_, TransactionStart::Deferred);
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta: ") + tx.BeginFailure().Message());
+    int count = 0;
+    if (!SelectDocuments(table, ids.mid(from, kDocumentsPerRead), &count)) return Fail(failure_);
+    if (count > 0 && !copy()) return Fail(failure_);
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
+  }
+  return Outcome::Success();
+}
+
+Outcome TransferWriter::CopyVatDocuments(const QList<qint64>& ids) {
+  return InShortReads(ids, QStringLiteral("MOVIVA"), QStringLiteral("Trasferimento movimenti Iva in corso..."), 8,
+                      [this] { return CopySelectedVatDocuments(); });
+}
+
+bool TransferWriter::CopySelectedVatDocuments() {
   const auto rows = [this](const char* table) {
     progress_.Step();
     return CopySelectedRows(QLatin1String(table));
@@ -396,34 +410,35 @@ Outcome TransferWriter::CopyVatDocuments(const QList<qint64>& ids) {
        rows("GIOCON") && CopySelectedJournalLines() && rows("INTRAACQ") && rows("INTRAVEN") &&
        each("INTRAACQ", "CODFOR", supplier) && each("INTRAVEN", "CODCLI", customer) && rows("RATEI") &&
        each("RATEI", "CONTO", chain) && rows("RIGIVA") && each("RIGIVA", "CODIVA", vatCode);
-  if (!ok) return Fail(failure_);
-  return Outcome::Success();
+  return ok;
 }
 
 Outcome TransferWriter::CopyJournalEntries(const QList<qint64>& ids) {
-  if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
-  int count = 0;
-  if (!SelectDocuments(QStringLiteral("GIOCON"), ids, &count)) return Fail(failure_);
-  if (count == 0) return Outcome::Success();
-  progress_.Phase(QStringLiteral("Trasferimento giornale contabilità in corso..."), 2);
-  progress_.Step();
-  if (!CopySelectedRows(QStringLiteral("GIOCON"))) return Fail(failure_);
-  progress_.Step();
-  if (!CopySelectedJournalLines()) return Fail(failure_);
-  return Outcome::Success();
+  return InShortReads(ids, QStringLiteral("GIOCON"), QStringLiteral("Trasferimento giornale contabilità in corso..."), 2,
+                      [this] {
+                        progress_.Step();
+                        if (!CopySelectedRows(QStringLiteral("GIOCON"))) return false;
+                        progress_.Step();
+                        return CopySelectedJournalLines();
+                      });
 }
 
 Outcome TransferWriter::CopyChangedCustomersSuppliers(const QStringList& customers, const QStringList& suppliers) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
   progress_.Phase(QStringLiteral("Trasferimento variazioni clienti e fornitori in corso..."),
                   int(customers.size() + suppliers.size()));
-  for (const QString& code : customers) {
-    progress_.Step();
-    if (!CopyCustomer(code)) return Fail(failure_);
-  }
-  for (const QString& code : suppliers) {
-    progress_.Step();
-    if (!CopySupplier(code)) return Fail(failure_);
+  // In chunks, each read in a transaction of its own.
+  QList<std::pair<bool, QString>> all;
+  for (const QString& code : customers) all << std::pair{true, code};
+  for (const QString& code : suppliers) all << std::pair{false, code};
+  for (qsizetype from = 0; from < all.size(); from += kDocumentsPerRead) {
+    NestedTransaction tx(db_, TransactionStart::Deferred);
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta: ") + tx.BeginFailure().Message());
+    for (const auto& [customer, code] : all.mid(from, kDocumentsPerRead)) {
+      progress_.Step();
+      if (!(customer ? CopyCustomer(code) : CopySupplier(code))) return Fail(failure_);
+    }
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
   }
   return Outcome::Success();
 }
@@ -440,13 +455,28 @@ Outcome TransferWriter::WriteInfoRow(const Info& info) {
   return Outcome::Success();
 }
 
+Outcome TransferWriter::SentPeriod(QDate* from, QDate* to) {
+  if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
+  QList<QVariantList> rows;
+  if (!db_.Select(QStringLiteral("SELECT min(d), max(d) FROM (SELECT substr(DATREG, 1, 10) AS d FROM main.MOVIVA UNION ALL "
+                                 "SELECT substr(DATREG, 1, 10) FROM main.GIOCON UNION ALL SELECT substr(DATREG, 1, 10) "
+                                 "FROM main.MOVCON) WHERE d IS NOT NULL AND d <> ''"),
+                  {}, &rows))
+    return Fail(QStringLiteral("Periodo trasferito: ") + db_.LastError());
+  *from = DateFromSql(rows.value(0).value(0));
+  *to = DateFromSql(rows.value(0).value(1));
+  return Outcome::Success();
+}
+
 Outcome TransferWriter::FinishTransferDatabase() {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
   bool copied = false;
-  if (!CopyOnce(QStringLiteral("ANADITTA"), {QStringLiteral("01")}, &copied)) return Fail(failure_);
-  if (!tx_ || !tx_->Open()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
-  if (Outcome r = tx_->Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
-  tx_.reset();
+  {
+    NestedTransaction tx(db_, TransactionStart::Deferred);
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta: ") + tx.BeginFailure().Message());
+    if (!CopyOnce(QStringLiteral("ANADITTA"), {QStringLiteral("01")}, &copied)) return Fail(failure_);
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
+  }
   db_.Execute(QStringLiteral("DETACH DATABASE co"));
   db_.Close();
   return Outcome::Success();

@@ -21,13 +21,20 @@ namespace crv {
 // the connection's main database and the company file is attached to it,
 // so rows travel by INSERT ... SELECT, by column name order (the mirrors
 // are checked to have the company's columns in the same order first). The
-// documents of a call are copied as one selection: each table of theirs by
-// one statement over it, in id order, then every code their rows name,
-// once per code. Everything is written in one transaction that Finish
-// commits: a failed or abandoned writer leaves an empty file, which the
-// caller deletes. A row that cannot be copied fails the run, naming table and key.
+// documents of a call are copied in chunks of kDocumentsPerRead, each chunk
+// as one selection read in one short transaction of its own (the company's
+// read lock is never held for the whole copy: other workstations commit
+// between chunks): each table of theirs by one statement over it, in id
+// order, then every code their rows name, once per code. A document sent
+// by another export since the extraction (its FLAGTRASF above the kind's
+// mark) is left out. A failed or abandoned writer leaves a partial file,
+// which the caller deletes. A row that cannot be copied fails the run,
+// naming table and key.
 class TransferWriter {
  public:
+  // Documents read per transaction.
+  static constexpr int kDocumentsPerRead = 256;
+
   // kind: the transfer kind (3 adds the open items of each document).
   TransferWriter(QString companyDatabase, int kind, RunProgress progress = {});
   ~TransferWriter();
@@ -61,6 +68,10 @@ class TransferWriter {
   };
   Outcome WriteInfoRow(const Info& info);
 
+  // The earliest and latest registration date (DATREG of MOVIVA, GIOCON and
+  // MOVCON) among the rows copied so far; invalid when none has one.
+  Outcome SentPeriod(QDate* from, QDate* to);
+
   // ANADITTA "01" copied, everything committed, the database closed.
   Outcome FinishTransferDatabase();
 
@@ -69,6 +80,13 @@ class TransferWriter {
 
  private:
   Outcome Fail(const QString& what);
+  // copy run on each chunk of ids selected (SelectDocuments on table), in a
+  // read transaction of its own; steps: progress steps per chunk.
+  Outcome InShortReads(const QList<qint64>& ids, const QString& table, const QString& title, int steps,
+                       const std::function<bool()>& copy);
+  bool CopySelectedVatDocuments();
+  // Fail for the routines that answer true or false: false.
+  bool Refused(const QString& what);
   // Copies the row of table with key values unless the transfer has it;
   // copied says whether a row was appended.
   bool CopyOnce(const QString& table, const QVariantList& key, bool* copied);
@@ -101,7 +119,6 @@ class TransferWriter {
   int kind_;
   RunProgress progress_;
   TMAdoConnection db_;
-  std::optional<NestedTransaction> tx_;  // from the opening to Finish
   QMap<QString, QStringList> keys_;  // primary-key columns per table
   QMap<QString, int> appended_;
   QString failure_;

@@ -22,6 +22,7 @@
 #include "framework/medit_str.h"
 #include "framework/mmemo.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "framework/ruzev_conf.h"
 #include "printing/windows/auto_group.h"
@@ -139,8 +140,8 @@ void TWinDlgImpTeam::BuildParametersPage(QWidget* page) {
   r.Stretch();
 }
 
-void TWinDlgImpTeam::Prepare() {
-  LoadParacon(QStringLiteral("01"));
+bool TWinDlgImpTeam::Prepare() {
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
@@ -149,11 +150,11 @@ void TWinDlgImpTeam::Prepare() {
   settingsPath_ = QDir(GetCompanyFolder(CurrentCompanyCode)).filePath(QString::fromLatin1(kImportSettingsFile));
   LoadSettings();
   ShowButtons();
+  return true;
 }
 
 void TWinDlgImpTeam::Execute() {
-  Prepare();
-  ShowModal();
+  if (Prepare()) ShowModal();
   ResetList();
   company_.reset();
 }
@@ -247,7 +248,7 @@ void TWinDlgImpTeam::BIMPORTClick() {
     return;
   }
   if (!AskConfirmation(QStringLiteral("Esegui importazione dati?"))) return;
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   ProgressOpen(QStringLiteral("Importazione in corso .."), int(load_.rows.size()));
   Dettagli.DisableControls();

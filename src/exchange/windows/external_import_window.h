@@ -33,8 +33,9 @@ class TWinDlgImpTeam : public TWinDialog {
 
   // Prepares the window on the open company and shows it modally.
   void Execute();
-  // Everything Execute does before showing.
-  void Prepare();
+  // Everything Execute does before showing; false, with the reason shown,
+  // when the accounting parameters cannot be read.
+  bool Prepare();
   void LoadSettings();
   void SaveSettings();
   ImportSettings Settings() const;

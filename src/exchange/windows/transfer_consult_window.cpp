@@ -31,7 +31,7 @@ namespace {
 const QString kFirstLine = QStringLiteral("<scegli il trasferimento>");
 
 void Format(TMAdoQuery& query) {
-  for (const char* name : {"IDDOC", "NRDOC", "TOTFATT"})
+  for (const char* name : {"IDDOC", "NRDOC"})
     if (TField* f = query.FindField(QLatin1String(name))) f->DisplayFormat = QStringLiteral("###,###,###,###");
   CaptionTransferList(query);
 }
@@ -93,7 +93,7 @@ TWinConsCont::TWinConsCont(QWidget* parent) : TWinNormal(parent) {
   SendAgain = [this](const QString& database) {
     QString package;
     if (!DataControl) return;
-    if (Outcome r = RepackStoredTransfer(DataControl->DBDitta, database, &package); !r) {
+    if (Outcome r = RepackStoredTransfer(CurrentCompanyContext().Connection(), database, &package); !r) {
       ShowErrorBox(r.Message());
       return;
     }
@@ -125,7 +125,7 @@ void TWinConsCont::FillTransferList() {
   // its rows is not a stored transfer.
   for (const QString& name : dir.entryList())
     if (name.compare(QStringLiteral("T-vuoto.mdb"), Qt::CaseInsensitive) != 0 && DataControl &&
-        CheckStoredTransfer(DataControl->DBDitta, dir.filePath(name)))
+        CheckStoredTransfer(CurrentCompanyContext().Connection(), dir.filePath(name)))
       SCEPERIODO->addItem(name);
   SCEPERIODO->setCurrentIndex(0);
   filling_ = false;
@@ -220,7 +220,7 @@ void TWinConsCont::PRESS_F11Click() {
   const QString database = Shown;
   CloseTransfer();
   // A transfer whose rows are not marked as sent is never sent.
-  if (Outcome r = DataControl ? CheckStoredTransfer(DataControl->DBDitta, database) : Outcome::Failure(QString()); !r) {
+  if (Outcome r = DataControl ? CheckStoredTransfer(CurrentCompanyContext().Connection(), database) : Outcome::Failure(QString()); !r) {
     ShowErrorBox(r.Message());
     FillTransferList();
     return;

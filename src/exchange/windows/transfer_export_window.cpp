@@ -13,7 +13,6 @@
 #include "common/folders.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
-#include "data/data_control.h"
 #include "data/installation_serial.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
@@ -170,7 +169,16 @@ bool TWinTrasfCont::Extract() {
   Selection.site = Site;
   Selection.order = ORDINAMENTO->Value();
   Selection.fiscalYear = CurrentCompanyContext().FiscalYear();
-  const Outcome r = ExtractTransfer(DataControl->DBDitta, Selection, &Extracted);
+  // What a dead export left is settled before anything is listed: its
+  // transfer is then complete, its rows no longer offered. An installation
+  // without its serial yet has sent nothing.
+  const TransferRun run = CurrentRun(QString(), false);
+  if (!run.serial.isEmpty())
+    if (Outcome settled = SettleTransferExports(CurrentCompanyContext().Connection(), run); !settled) {
+      ShowErrorBox(settled.Message());
+      return false;
+    }
+  const Outcome r = ExtractTransfer(CurrentCompanyContext().Connection(), Selection, &Extracted);
   if (!r) {
     ShowErrorBox(r.Message());
     return false;
@@ -235,36 +243,43 @@ bool TWinTrasfCont::ConfirmNew() {
   if (!AskConfirmation(QStringLiteral("Eseguire l'esportazione?"))) return false;
   QString note;
   if (!AskNote || !AskNote(&note)) return false;
-  const QString serial = EnsureInstallationSerial(InstallationSettingsFile());
-  if (serial.isEmpty()) {
+  const TransferRun run = CurrentRun(note, true);
+  if (run.serial.isEmpty()) {
     ShowErrorBox(QStringLiteral("Errore durante il trasferimento\nFile config/installazione.ini non scrivibile"));
     return false;
   }
-  TransferRun run;
-  run.companyCode = CurrentCompanyCode;
-  run.companyFolder = GetCompanyFolder(CurrentCompanyCode);
-  run.companyDatabase = DataControl->DBDitta.FileName();
-  run.operatorCode = OperatorCode;
-  run.programKind = QString::fromLatin1(ProgramKind);
-  run.templatePath = TransferTemplatePath();
-  run.serial = serial;
-  run.parametersFile = TransferParametersFile(CurrentCompanyCode);
-  run.note = note;
-  run.kind = Kind;
-  run.now = CurrentCompanyContext().Now();
   QString package;
-  Outcome r = WriteTransfer(DataControl->DBDitta, run, Extracted, &package, WindowProgress());
+  QStringList notes;
+  Outcome r = WriteTransfer(CurrentCompanyContext().Connection(), run, Extracted, &package, WindowProgress(), {}, &notes);
   ProgressClose();
   if (!r) {
     ShowErrorBox(r.Message());
     return false;
   }
+  for (const QString& n : notes) ShowErrorBox(n);
   LastPackage = package;
   Extracted = TransferExtract{};
   FillLists();
   if (SendPackage && SendPackage(package)) ShowErrorBox(QStringLiteral("Trasferimento effettuato con successo."));
   close();
   return true;
+}
+
+TransferRun TWinTrasfCont::CurrentRun(const QString& note, bool makeSerial) const {
+  TransferRun run;
+  run.companyCode = CurrentCompanyCode;
+  run.companyFolder = GetCompanyFolder(CurrentCompanyCode);
+  run.companyDatabase = CurrentCompanyContext().Connection().FileName();
+  run.operatorCode = OperatorCode;
+  run.programKind = QString::fromLatin1(ProgramKind);
+  run.templatePath = TransferTemplatePath();
+  run.serial = makeSerial ? EnsureInstallationSerial(InstallationSettingsFile())
+                          : ReadInstallationSerial(InstallationSettingsFile());
+  run.parametersFile = TransferParametersFile(CurrentCompanyCode);
+  run.note = note;
+  run.kind = Kind;
+  run.now = CurrentCompanyContext().Now();
+  return run;
 }
 
 bool TWinTrasfCont::SendThroughDialog(const QString& package) { return SendTrasfFile(package, operatorFolder_, this); }

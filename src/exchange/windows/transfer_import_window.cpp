@@ -14,7 +14,6 @@
 #include "common/dates.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
-#include "data/data_control.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/windows/transfer_dialogs.h"
@@ -242,7 +241,7 @@ bool TWinImpMovcon::OpenPackage(const QString& archive) {
   database_ = database;
   FileName = QFileInfo(database).fileName();
   LAB_IMPFILE->setText(QStringLiteral(" ") + FileName);
-  const QDateTime last = LastImportOf(DataControl->DBDitta, FileName);
+  const QDateTime last = LastImportOf(CurrentCompanyContext().Connection(), FileName);
   LAB_DATIMP->setText(last.isValid() ? QStringLiteral(" ") + last.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
                                      : QString());
   FileChosen = true;
@@ -298,7 +297,7 @@ bool TWinImpMovcon::ConfirmNew() {
   receiver.currency = company.Paracon().MONETABASE;
   receiver.fiscalYearStart = company.YearStart();
   QStringList messages;
-  if (!CheckTransfer(DataControl->DBDitta, import_->Transfer(), receiver, &messages)) {
+  if (!CheckTransfer(CurrentCompanyContext().Connection(), import_->Transfer(), receiver, &messages)) {
     for (const QString& m : messages) ShowErrorBox(m);
     return false;
   }
@@ -306,14 +305,14 @@ bool TWinImpMovcon::ConfirmNew() {
     close();
     return false;
   }
-  const QDateTime last = LastImportOf(DataControl->DBDitta, FileName);
+  const QDateTime last = LastImportOf(CurrentCompanyContext().Connection(), FileName);
   if (last.isValid() && !AskConfirmation(QStringLiteral("Disco ") + FileName + QStringLiteral(" già importato il ") +
                                          last.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
                                          QStringLiteral("\rRiesegui l'importazione?")))
     return false;
   // The questions first, with no write open; then one transaction.
   TransferImport& import = *import_;
-  TWinTransferResolver resolver(import, DataControl->DBDitta, this, OpenRegisterWindow);
+  TWinTransferResolver resolver(import, CurrentCompanyContext().Connection(), this, OpenRegisterWindow);
   if (Outcome r = import.Resolve(resolver); !r) {
     ShowErrorBox(r.Message());
     return false;
@@ -328,7 +327,7 @@ bool TWinImpMovcon::ConfirmNew() {
     ShowErrorBox(r.Message());
     return false;
   }
-  const QDateTime now = LastImportOf(DataControl->DBDitta, FileName);
+  const QDateTime now = LastImportOf(CurrentCompanyContext().Connection(), FileName);
   LAB_DATIMP->setText(QStringLiteral(" ") + now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
   ShowErrorBox(report.Text());
   return true;

@@ -11,7 +11,7 @@ namespace {
 
 LinkTarget TargetOf(const TMGridLink& link) {
   LinkTarget t{link.Table, link.DataBase, link.FieldKey, link.FieldDes, link.LibName, link.ObjName,
-               link.WhereSubsel, {}, false};
+               link.WhereSubsel, {}};
   for (int n = 1; n <= 9; ++n) t.params << link.WhereP(n);
   return t;
 }

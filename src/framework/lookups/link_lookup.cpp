@@ -10,7 +10,7 @@ namespace {
 
 LinkTarget TargetOf(const TMLink& link) {
   LinkTarget t{link.Table, link.DataBase, link.FieldKey, link.FieldDes, link.LibName, link.ObjName,
-               link.WhereSubsel, {}, true};
+               link.WhereSubsel, {}};
   for (int n = 1; n <= 9; ++n) t.params << link.WhereP(n);
   return t;
 }

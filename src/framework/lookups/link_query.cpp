@@ -38,7 +38,7 @@ SqlFragment LookupSql(const LinkTarget& link, const QString& key, const TMDataLi
     sql.sql += QLatin1Char(')');
   }
   const ListCompanyValues& company = CurrentListCompanyValues();
-  if (link.groupCondition && !company.operatorGroup.isEmpty() &&
+  if (!company.operatorGroup.isEmpty() &&
       link.libName.compare(company.companyListName, Qt::CaseInsensitive) == 0) {
     sql.sql += QStringLiteral(" AND (GRUPPO = ?)");
     sql.values << company.operatorGroup;

@@ -11,14 +11,14 @@ class TMDataLink;
 struct LinkTarget {
   QString table, dataBase, fieldKey, fieldDes, libName, objName, whereSubsel;
   QStringList params;  // %1..%9 of whereSubsel
-  bool groupCondition = false;  // the company list limited to the operator's group
 };
 
 // The columns of fieldDes, at most six.
 QStringList DescriptionColumns(const QString& fieldDes);
 
 // Reads the row of the link's table whose key equals key, within the link's
-// condition (every value bound). Found: the fieldDes columns' texts go to
+// condition (every value bound) and, on the company list, the operator's
+// group. Found: the fieldDes columns' texts go to
 // descriptions and, with a snapshot, the row to it. Errors find nothing.
 bool FindLinkedRow(const LinkTarget& link, const QString& key, QStringList* descriptions,
                    TMDataLink* snapshot = nullptr);

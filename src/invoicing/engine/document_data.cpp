@@ -215,8 +215,6 @@ void TDocumentData::StoreInputs(qint64 documentId) {
   QVariant customer;
   if (TMAdoQuery* header = DataSet(kSlotHeader); header && header->Active() && !header->IsEmpty())
     if (TField* f = header->FindField(QStringLiteral("CODCLI"))) customer = f->Value();
-  NestedTransaction tx(company_.Connection());
-  if (!tx.Began()) return;
   TMAdoTable table(&company_.Connection());
   for (const TInputEntry& entry : InputEntries) {
     if (entry.value.trimmed().isEmpty() || entry.save != QLatin1String("SI")) continue;
@@ -225,22 +223,32 @@ void TDocumentData::StoreInputs(qint64 documentId) {
     QVariant key = qlonglong(documentId);
     if (name == QLatin1String("CLIENTI")) key = customer;
     if (name == QLatin1String("PARACON")) key = QStringLiteral("01");
-    try {
-      table.Close();
-      table.SetTableName(name);
-      table.SetIndexName(QStringLiteral("PrimaryKey"));
-      table.Open();
-      if (SeekKey(table, TKeyValues{TKeyValue(KeyKind::Variant, key)})) {
-        table.Edit();
-        table.FieldByName(entry.column)->SetAsString(entry.value);
-        table.Post();
-      }
-      table.Close();
-    } catch (const EDatabaseError&) {
-      if (table.Active() && table.State() != dsBrowse) table.Cancel();
-    }
+    // Each input is a write of its own: a refused one, even one that ends
+    // the engine's transaction, loses only itself, and is not reported.
+    (void)StoreInput(table, name, key, entry);
   }
-  tx.Commit();
+}
+
+Outcome TDocumentData::StoreInput(TMAdoTable& table, const QString& name, const QVariant& key,
+                                  const TInputEntry& entry) {
+  NestedTransaction tx(company_.Connection(), TransactionStart::Savepoint);
+  if (!tx.Began()) return tx.BeginFailure();
+  try {
+    table.Close();
+    table.SetTableName(name);
+    table.SetIndexName(QStringLiteral("PrimaryKey"));
+    table.Open();
+    if (SeekKey(table, TKeyValues{TKeyValue(KeyKind::Variant, key)})) {
+      table.Edit();
+      table.FieldByName(entry.column)->SetAsString(entry.value);
+      table.Post();
+    }
+    table.Close();
+  } catch (const EDatabaseError& e) {
+    if (table.Active() && table.State() != dsBrowse) table.Cancel();
+    return Outcome::Failure(e.Message());
+  }
+  return tx.Commit();
 }
 
 QString TDocumentData::ReadFormula(const QString& nomeCampo) const {

@@ -19,6 +19,7 @@ namespace crv {
 
 class CompanyContext;
 class TMAdoQuery;
+class TMAdoTable;
 
 // Where the two printers differ inside the document layer.
 enum class PrinterVariant { Laser, DotMatrix };
@@ -118,8 +119,8 @@ class TDocumentData {
 
   // Asks an input field's value (at most kMaxInputs per job) and records it.
   QString AskInput(qint64 documentId, const QString& nomeCampo, const TInputServices& services);
-  // Writes back the recorded inputs whose Save is "SI" and value not blank;
-  // a failing entry is skipped.
+  // Writes back the recorded inputs whose Save is "SI" and value not blank,
+  // each on its own: a failing entry is skipped and the others are kept.
   void StoreInputs(qint64 documentId);
   // FORMULA of the field's section of FORMULE.ini, trimmed.
   QString ReadFormula(const QString& nomeCampo) const;
@@ -147,6 +148,7 @@ class TDocumentData {
  private:
   std::shared_ptr<TMAdoQuery> NewQuery(const QString& sql, const QVariantList& params) const;
   QString DefaultInputValue(const TInputDefinition& definition, const TInputServices& services);
+  Outcome StoreInput(TMAdoTable& table, const QString& name, const QVariant& key, const TInputEntry& entry);
 
   CompanyContext& company_;
   PrinterVariant variant_;

@@ -156,6 +156,23 @@ Outcome ClientWithholding(CompanyContext& company, const FeeBillingSetup& setup,
   return Outcome::Success();
 }
 
+namespace {
+
+// The client's memo-card items as invoice rows, with their numbers and marks.
+Outcome ReadMemoCardRows(CompanyContext& company, const QString& client, QList<FeeInvoiceRow>* rows) {
+  rows->clear();
+  Prepared read(company.Connection(), QStringLiteral("SELECT NRRIG, CODTAR, DES, IMPORTO, OKMEM FROM PARCSCHEDEMOV "
+                                                     "WHERE CODCLI = ? ORDER BY NRRIG"));
+  if (!read.Query({client})) return Outcome::Failure(read.Error());
+  for (bool more = read.Row(); more; more = read.Next())
+    rows->append({int(read.Int(0)), read.Text(1).trimmed(), read.Text(2).trimmed(), AmountOf(read.Double(3)),
+                  read.Text(4).trimmed()});
+  if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
+  return Outcome::Success();
+}
+
+}  // namespace
+
 Outcome ApplyFeeInvoiceClient(CompanyContext& company, const FeeBillingSetup& setup, const QString& client,
                               bool converting, FeeInvoice& invoice) {
   invoice.CODCLI = client.trimmed();
@@ -164,17 +181,29 @@ Outcome ApplyFeeInvoiceClient(CompanyContext& company, const FeeBillingSetup& se
     return ComputeFeeInvoiceTotals(company, setup, invoice);
   }
   if (Outcome r = ClientWithholding(company, setup, invoice.CODCLI, &invoice.figures.OKCLIRIT); !r) return r;
-  if (!converting) {
-    invoice.rows.clear();
-    Prepared read(company.Connection(), QStringLiteral("SELECT NRRIG, CODTAR, DES, IMPORTO, OKMEM FROM PARCSCHEDEMOV "
-                                                       "WHERE CODCLI = ? ORDER BY NRRIG"));
-    if (!read.Query({invoice.CODCLI})) return Outcome::Failure(read.Error());
-    for (bool more = read.Row(); more; more = read.Next())
-      invoice.rows.append({int(read.Int(0)), read.Text(1).trimmed(), read.Text(2).trimmed(), AmountOf(read.Double(3)),
-                           read.Text(4).trimmed()});
-    if (!read.Error().isEmpty()) return Outcome::Failure(read.Error());
-  }
+  if (!converting)
+    if (Outcome r = ReadMemoCardRows(company, invoice.CODCLI, &invoice.rows); !r) return r;
   return ComputeFeeInvoiceTotals(company, setup, invoice);
+}
+
+Outcome FindProformaRowsOnMemoCard(CompanyContext& company, const QString& client, QList<FeeInvoiceRow>& rows) {
+  QList<FeeInvoiceRow> card;
+  if (Outcome r = ReadMemoCardRows(company, client.trimmed(), &card); !r) return r;
+  for (FeeInvoiceRow& row : rows) {
+    row.NRRIG = 0;
+    row.OKMEM.clear();
+    for (qsizetype i = 0; i < card.size(); ++i) {
+      const FeeInvoiceRow& item = card[i];
+      if (item.CODTAR.compare(row.CODTAR.trimmed(), Qt::CaseInsensitive) != 0 || item.DES != row.DES.trimmed() ||
+          item.IMPORTO != row.IMPORTO)
+        continue;
+      row.NRRIG = item.NRRIG;
+      row.OKMEM = item.OKMEM;
+      card.removeAt(i);  // each card item answers one row
+      break;
+    }
+  }
+  return Outcome::Success();
 }
 
 Outcome ComputeFeeInvoiceTotals(CompanyContext& company, const FeeBillingSetup& setup, FeeInvoice& invoice) {

@@ -89,6 +89,14 @@ Outcome ClientWithholding(CompanyContext& company, const FeeBillingSetup& setup,
 Outcome ApplyFeeInvoiceClient(CompanyContext& company, const FeeBillingSetup& setup, const QString& client,
                               bool converting, FeeInvoice& invoice);
 
+// A pro-forma keeps no memo-card numbers on its rows. Its rows turned into
+// a final invoice take back the number and mark of the client's card item
+// each was made from (same code, description and amount; each item once),
+// so that the final invoice's save takes the billed one-off items off the
+// card as an invoice made from the card does, and the next issue does not
+// bill them again. Rows matching no item carry no number.
+Outcome FindProformaRowsOnMemoCard(CompanyContext& company, const QString& client, QList<FeeInvoiceRow>& rows);
+
 // ONORARI and RIMBORSI from the rows by their tariff kind, then the
 // figures.
 Outcome ComputeFeeInvoiceTotals(CompanyContext& company, const FeeBillingSetup& setup, FeeInvoice& invoice);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "invoicing/engine/document_data.h"
 #include "invoicing/engine/model_files.h"
 #include "platform/inifile.h"
 
@@ -153,6 +154,170 @@ Outcome CheckDotMatrixPage(const TDotMatrixGeometry& g, const ModelPageRecord& p
   return Outcome::Success();
 }
 
+namespace {
+
+QString OffThePage(const ModelFieldRecord& r) {
+  return QStringLiteral("posizione (%1, %2) fuori dalla pagina").arg(r.Left).arg(r.Top);
+}
+
+bool IsPicture(const ModelFieldRecord& r) { return r.TipoRec.trimmed().toUpper() == QLatin1String("I"); }
+
+// A separator line: a fixed text of dashes drawn across the page (the
+// designer makes it the surface's width, wider than the paper). The edge
+// cuts dashes only, so it may run past the right edge.
+bool IsSeparatorLine(const ModelFieldRecord& r) {
+  if (r.TipoRec.trimmed().toUpper() != QLatin1String("C")) return false;
+  const QString text = r.Contenuto.trimmed();
+  return !text.isEmpty() && text.count(QLatin1Char('-')) == text.size();
+}
+
+// Positions beyond this many design pixels (some 26 metres) are off any
+// page; the box arithmetic below stays well inside 64 bits.
+constexpr qint64 kFarPosition = 100000;
+
+// Barcodes print on neither printer, pictures only on the page printer's
+// own layouts (not AGHI 1), unstored records nowhere.
+bool PrintsField(const ModelFieldRecord& r, const TModelPrintPage& page) {
+  if (!r.Stored()) return false;
+  const QString kind = r.TipoRec.trimmed().toUpper();
+  if (kind == QLatin1String("I")) return !page.dotMatrix && !page.laser.dotMatrixLayout;
+  return kind == QLatin1String("L") || kind == QLatin1String("C") || kind == QLatin1String("E");
+}
+
+// A field's box on the paper, in design pixels: where its band puts it,
+// in the lowest detail row for a row field.
+struct TLaserBox {
+  qint64 left = 0, top = 0, right = 0, bottom = 0;
+};
+
+TLaserBox LaserBox(const ModelFieldRecord& r, const TLaserGeometry& g, const ModelPageRecord& page) {
+  TLaserBox box;
+  box.left = g.marginLeft + qint64(LaserElementLeft(r, g));
+  const QString section = r.Sez.trimmed();
+  const bool onPage = IsPicture(r) ? r.Sfondo : r.SfondoTesto;
+  if (onPage) {
+    box.top = qint64(g.marginTop) + r.Top;
+  } else if (section == QLatin1String("R")) {
+    const qint64 lastRow = qint64(std::max(page.RIGHIDOC, 1) - 1) * g.detail;
+    box.top = qint64(g.marginTop) + g.header + lastRow + LaserSectionTop(section, r.Top, page, g);
+  } else if (section == QLatin1String("P")) {
+    box.top = qint64(PagePixels(g.paperHeightMm)) - g.footer + LaserSectionTop(section, r.Top, page, g);
+  } else {
+    box.top = qint64(g.marginTop) + LaserSectionTop(section, r.Top, page, g);
+  }
+  box.right = box.left + r.Width;
+  box.bottom = box.top + r.Height;
+  return box;
+}
+
+QString LaserFieldProblem(const ModelFieldRecord& r, const TLaserGeometry& g, const ModelPageRecord& page) {
+  const qint64 width = qint64(PagePixels(g.paperWidthMm)), height = qint64(PagePixels(g.paperHeightMm));
+  if (r.Left < 0 || r.Top < 0 || r.Left > kFarPosition || r.Top > kFarPosition) return OffThePage(r);
+  const double left = g.marginLeft + (IsPicture(r) ? double(r.Left) : double(r.Left) * g.scale);
+  if (left >= width || double(g.marginTop) + r.Top >= height) return OffThePage(r);
+  const TNamedValue values[] = {{"larghezza", r.Width, kFieldSize},
+                                {"altezza", r.Height, kFieldSize},
+                                {"dimensione carattere", r.FontDim, kFontSize},
+                                {"decimali", r.Decimali, kDecimals},
+                                {"bordo", r.FrameWidth, kFrameWidth}};
+  if (const QString problem = FirstProblem(values); !problem.isEmpty()) return problem;
+  const TLaserBox box = LaserBox(r, g, page);
+  if (box.left < 0 || box.top < 0) return OffThePage(r);
+  if (box.right > width && !IsSeparatorLine(r))
+    return QStringLiteral("esce dal bordo destro della pagina (da %1 a %2 pixel su %3)")
+        .arg(box.left)
+        .arg(box.right)
+        .arg(width);
+  if (box.bottom > height)
+    return QStringLiteral("esce dal bordo inferiore della pagina (da %1 a %2 pixel su %3)")
+        .arg(box.top)
+        .arg(box.bottom)
+        .arg(height);
+  return {};
+}
+
+// A field's box on the page of text: first column and line (in the lowest
+// detail row for a row field), width and height. Due-date fields take
+// their width from Lunghezza, as the printer does.
+struct TTextBox {
+  qint64 column = 0, line = 0, width = 0, height = 1;
+  bool printsLine = true;  // false when the field's band does not print
+};
+
+TTextBox DotMatrixBox(const ModelFieldRecord& r, const TDotMatrixGeometry& g, const ModelPageRecord& page) {
+  TTextBox box;
+  const bool dueDate = r.TipoRec.trimmed().toUpper() == QLatin1String("L") &&
+                       ClassifyDataField(r) == DataFieldSource::DueDate;
+  box.column = qint64(page.MARGINELEFT) + DotMatrixColumn(r, g);
+  box.width = dueDate ? qint64(r.Lunghezza) : std::llround(std::nearbyint(std::nearbyint(double(r.Width)) / 9.9));
+  box.height = std::max<qint64>(r.Righe, 1);
+  const std::optional<qint64> line = DotMatrixPageLine(r, g, page);
+  box.printsLine = line.has_value();
+  box.line = line.value_or(0);
+  if (r.Sez.trimmed() == QLatin1String("R")) box.line += qint64(std::max(g.rowsPerPage, 1) - 1) * g.detailLines;
+  return box;
+}
+
+QString DotMatrixFieldProblem(const ModelFieldRecord& r, const TDotMatrixGeometry& g, const ModelPageRecord& page) {
+  if (r.Left < 0 || r.Top < 0 || r.Left > kFarPosition || r.Top > kFarPosition) return OffThePage(r);
+  const qint64 column = qint64(page.MARGINELEFT) + DotMatrixColumn(r, g);
+  const std::optional<qint64> line = DotMatrixPageLine(r, g, page);
+  if (column >= g.pageColumns || (line && (*line < 0 || *line >= g.pageLength))) return OffThePage(r);
+  const TNamedValue values[] = {{"larghezza", r.Width, kFieldSize},
+                                {"altezza", r.Height, kFieldSize},
+                                {"lunghezza", r.Lunghezza, kFieldSize},
+                                {"righe", r.Righe, kFieldSize},
+                                {"decimali", r.Decimali, kDecimals}};
+  if (const QString problem = FirstProblem(values); !problem.isEmpty()) return problem;
+  const TTextBox box = DotMatrixBox(r, g, page);
+  if (box.column + box.width > g.pageColumns && !IsSeparatorLine(r))
+    return QStringLiteral("esce dal bordo destro della pagina (colonne %1-%2 su %3)")
+        .arg(box.column + 1)
+        .arg(box.column + box.width)
+        .arg(g.pageColumns);
+  if (box.printsLine && box.line + box.height > g.pageLength)
+    return QStringLiteral("esce dal bordo inferiore della pagina (righe %1-%2 su %3)")
+        .arg(box.line + 1)
+        .arg(box.line + box.height)
+        .arg(g.pageLength);
+  return {};
+}
+
+}  // namespace
+
+TModelPrintPage LaserPrintPage(const ModelPageRecord& page) {
+  TModelPrintPage p;
+  p.page = page;
+  p.laser = LaserGeometry(page);
+  return p;
+}
+
+TModelPrintPage DotMatrixPrintPage(const ModelPageRecord& page, const TDotMatrixGeometry& geometry) {
+  TModelPrintPage p;
+  p.dotMatrix = true;
+  p.page = page;
+  p.text = geometry;
+  return p;
+}
+
+TModelPrintPage DesignedPrintPage(const ModelPageRecord& page, const TDesignerPrintValues& values) {
+  if (page.AGHI < 2) return LaserPrintPage(page);
+  return DotMatrixPrintPage(page, DotMatrixGeometry(page, {values.columns, values.lines, values.headerLines}));
+}
+
+QString FieldFitProblem(const ModelFieldRecord& record, const TModelPrintPage& page) {
+  if (!PrintsField(record, page)) return {};
+  return page.dotMatrix ? DotMatrixFieldProblem(record, page.text, page.page)
+                        : LaserFieldProblem(record, page.laser, page.page);
+}
+
+QStringList ModelFieldErrors(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
+  QStringList errors;
+  for (const ModelFieldRecord& record : records)
+    if (const QString reason = FieldFitProblem(record, page); !reason.isEmpty()) errors << FieldError(record, reason);
+  return errors;
+}
+
 QString DesignedPageProblem(const ModelPageRecord& page, const TDesignerPrintValues& values) {
   if (const QString problem = PageRecordProblem(page); !problem.isEmpty()) return problem;
   if (page.AGHI < 2) return LaserPageProblem(page, LaserGeometry(page));
@@ -165,58 +330,29 @@ QString DesignedPageProblem(const ModelPageRecord& page, const TDesignerPrintVal
   return DotMatrixPageProblem(DotMatrixGeometry(page, layout), page);
 }
 
+QString DesignedModelProblem(const ModelPageRecord& page, const TDesignerPrintValues& values,
+                             const QList<ModelFieldRecord>& records) {
+  if (const QString problem = DesignedPageProblem(page, values); !problem.isEmpty()) return problem;
+  return ModelFieldErrors(records, DesignedPrintPage(page, values)).join(QLatin1Char('\n'));
+}
+
 QString DesignedFieldProblem(const ModelFieldRecord& record, const ModelPageRecord& page,
                              const TDesignerPrintValues& values) {
-  if (page.AGHI < 2) return LaserFieldProblem(record, LaserGeometry(page));
-  const TDotMatrixLayout layout{values.columns, values.lines, values.headerLines};
-  return DotMatrixFieldProblem(record, DotMatrixGeometry(page, layout), page);
+  return FieldFitProblem(record, DesignedPrintPage(page, values));
 }
 
-QString LaserFieldProblem(const ModelFieldRecord& r, const TLaserGeometry& g) {
-  const bool picture = r.TipoRec.trimmed().toUpper() == QLatin1String("I");
-  const double left = g.marginLeft + (picture ? double(r.Left) : double(r.Left) * g.scale);
-  const double top = double(g.marginTop) + r.Top;
-  if (r.Left < 0 || r.Top < 0 || left >= PagePixels(g.paperWidthMm) || top >= PagePixels(g.paperHeightMm))
-    return QStringLiteral("posizione (%1, %2) fuori dalla pagina").arg(r.Left).arg(r.Top);
-  const TNamedValue values[] = {{"larghezza", r.Width, kFieldSize},
-                                {"altezza", r.Height, kFieldSize},
-                                {"dimensione carattere", r.FontDim, kFontSize},
-                                {"decimali", r.Decimali, kDecimals},
-                                {"bordo", r.FrameWidth, kFrameWidth}};
-  return FirstProblem(values);
+bool LaserFieldInside(const ModelFieldRecord& r, const TLaserGeometry& g, const ModelPageRecord& page) {
+  if (!LaserFieldProblem(r, g, page).isEmpty()) return false;
+  // A header row stays above the body.
+  return r.Sez.trimmed() != QLatin1String("T") || qint64(r.Top) + r.Height <= g.header;
 }
 
-bool LaserFieldInside(const ModelFieldRecord& r, const TLaserGeometry& g) {
-  if (r.Left < 0 || r.Top < 0 || !kFieldSize.Holds(r.Width) || !kFieldSize.Holds(r.Height)) return false;
-  const double right = g.marginLeft + double(r.Left) * g.scale + r.Width;
-  const double bottom = r.Sez.trimmed() == QLatin1String("T") ? double(r.Top) + r.Height
-                                                               : double(g.marginTop) + r.Top + r.Height;
-  const double limit = r.Sez.trimmed() == QLatin1String("T") ? double(g.header) : PagePixels(g.paperHeightMm);
-  return right <= PagePixels(g.paperWidthMm) && bottom <= limit;
-}
-
-QString DotMatrixFieldProblem(const ModelFieldRecord& r, const TDotMatrixGeometry& g, const ModelPageRecord& page) {
-  if (r.Left < 0 || r.Top < 0)
-    return QStringLiteral("posizione (%1, %2) fuori dalla pagina").arg(r.Left).arg(r.Top);
-  const qint64 column = qint64(page.MARGINELEFT) + DotMatrixColumn(r, g);
-  const std::optional<qint64> line = DotMatrixPageLine(r, g, page);
-  if (column >= g.pageColumns || (line && (*line < 0 || *line >= g.pageLength)))
-    return QStringLiteral("posizione (%1, %2) fuori dalla pagina").arg(r.Left).arg(r.Top);
-  const TNamedValue values[] = {
-      {"larghezza", r.Width, kFieldSize}, {"altezza", r.Height, kFieldSize}, {"decimali", r.Decimali, kDecimals}};
-  return FirstProblem(values);
-}
-
-bool DotMatrixFieldInside(const ModelFieldRecord& r, bool dueDate, const TDotMatrixGeometry& g,
-                          const ModelPageRecord& page) {
-  if (r.Left < 0 || r.Top < 0) return false;
-  const std::optional<qint64> line = DotMatrixPageLine(r, g, page);
-  if (!line || *line < 0) return false;
-  const qint64 width = dueDate ? r.Lunghezza : std::llround(std::nearbyint(double(r.Width)) / 9.9);
-  const qint64 height = std::max<qint64>(r.Righe, 1);
-  const qint64 column = qint64(page.MARGINELEFT) + DotMatrixColumn(r, g);
-  const qint64 bottom = r.Sez.trimmed() == QLatin1String("P") ? g.pageLength : qint64(page.MARGINETOP) + g.headerLines;
-  return column >= 0 && column + width <= g.pageColumns && *line + height <= bottom;
+bool DotMatrixFieldInside(const ModelFieldRecord& r, const TDotMatrixGeometry& g, const ModelPageRecord& page) {
+  if (!DotMatrixFieldProblem(r, g, page).isEmpty()) return false;
+  const TTextBox box = DotMatrixBox(r, g, page);
+  if (!box.printsLine) return false;
+  // A header row stays above the body.
+  return r.Sez.trimmed() == QLatin1String("P") || box.line + box.height <= qint64(page.MARGINETOP) + g.headerLines;
 }
 
 }  // namespace crv

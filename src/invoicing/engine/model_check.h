@@ -5,7 +5,9 @@
 // outside them is refused with "Il modello <file> è danneggiato" and the
 // reason, a field with "Errore nel campo <Campo>" and the reason, before
 // anything prints: a damaged file never reaches the report engines.
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "common/outcome.h"
 #include "invoicing/engine/model_records.h"
@@ -60,26 +62,47 @@ Outcome CheckDotMatrixSettings(const QString& parPath);
 // A page of text on which a document's rows find room.
 QString DotMatrixPageProblem(const TDotMatrixGeometry& geometry, const ModelPageRecord& page);
 Outcome CheckDotMatrixPage(const TDotMatrixGeometry& geometry, const ModelPageRecord& page, const QString& parPath);
-// The designer's page settings as the model's printer would take them
-// (the page printer for AGHI 0 and 1, the dot-matrix printer for AGHI 2);
-// empty when it can print them.
+// The page a model prints on, as its printer lays it out: the page printer
+// (AGHI 0 and 1) in design pixels, the dot-matrix printer (AGHI 2) in lines
+// and character columns.
+struct TModelPrintPage {
+  bool dotMatrix = false;
+  ModelPageRecord page;  // for the dot-matrix printer, as its settings left it
+  TLaserGeometry laser;
+  TDotMatrixGeometry text;
+};
+TModelPrintPage LaserPrintPage(const ModelPageRecord& page);
+TModelPrintPage DotMatrixPrintPage(const ModelPageRecord& page, const TDotMatrixGeometry& geometry);
+// The page of the designer's settings, for the printer the model's AGHI
+// chooses.
+TModelPrintPage DesignedPrintPage(const ModelPageRecord& page, const TDesignerPrintValues& values);
+
+// The check every printer and the designer make of a field: the reason it
+// cannot print whole on the page, empty when it can (or when its printer
+// does not print it: barcodes, and pictures but on the page printer's own
+// layouts). Its corner, its sizes and font in range, then its whole box
+// (where each band and detail row puts it) inside the paper's four edges,
+// so that no text is ever cut by an edge (a separator line of dashes may
+// run past the right one).
+QString FieldFitProblem(const ModelFieldRecord& record, const TModelPrintPage& page);
+// "Errore nel campo <Campo>: <reason>" for each field that cannot print
+// whole, in the model's order.
+QStringList ModelFieldErrors(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
+
+// The designer's settings as the model's printer would take them: the
+// page's own problem, else every field that would not print whole (one a
+// line); empty when the printer prints the whole model.
 QString DesignedPageProblem(const ModelPageRecord& page, const TDesignerPrintValues& values);
+QString DesignedModelProblem(const ModelPageRecord& page, const TDesignerPrintValues& values,
+                             const QList<ModelFieldRecord>& records);
 // A field of the designer as the model's printer would take it.
 QString DesignedFieldProblem(const ModelFieldRecord& record, const ModelPageRecord& page,
                              const TDesignerPrintValues& values);
 
-// The reason a field cannot print on a page printer; empty when it can.
-// Its corner lies on the page, its sizes and font are in range.
-QString LaserFieldProblem(const ModelFieldRecord& record, const TLaserGeometry& geometry);
-// Whether a field lies whole on the page (the instalment rows added to a
-// schedule must).
-bool LaserFieldInside(const ModelFieldRecord& record, const TLaserGeometry& geometry);
-
-// The same for a dot-matrix model (`page` as its settings left it, for
-// the margins): its first character lies on the page.
-QString DotMatrixFieldProblem(const ModelFieldRecord& record, const TDotMatrixGeometry& geometry,
-                              const ModelPageRecord& page);
-bool DotMatrixFieldInside(const ModelFieldRecord& record, bool dueDate, const TDotMatrixGeometry& geometry,
+// Whether a field lies whole on the page and, in the header, inside its band
+// (the instalment rows added to a schedule must).
+bool LaserFieldInside(const ModelFieldRecord& record, const TLaserGeometry& geometry, const ModelPageRecord& page);
+bool DotMatrixFieldInside(const ModelFieldRecord& record, const TDotMatrixGeometry& geometry,
                           const ModelPageRecord& page);
 
 }  // namespace crv

@@ -217,11 +217,26 @@ Outcome TModelDesign::Load(const QString& modelPath, const QString& modelsFolder
   return Outcome::Success();
 }
 
+QList<ModelFieldRecord> TModelDesign::Records() const {
+  QList<ModelFieldRecord> records;
+  for (const TDesignField& f : Fields) records.append(RecordOf(f));
+  return records;
+}
+
+QString TModelDesign::PrintProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const {
+  return DesignedModelProblem(page, print, Records());
+}
+
 Outcome TModelDesign::Save(const QString& modelPath) {
+  // A model saved is one its printer prints whole: a field cut by the edge
+  // would print a wrong amount without a word.
+  if (const QString problem = PrintProblem(); !problem.isEmpty())
+    return Outcome::Failure(QStringLiteral("Modello non salvato: i campi devono stare interi nella pagina\n") +
+                            problem);
   TModelContent content;
   content.page = Page;
   content.print = Print;
-  for (const TDesignField& f : Fields) content.fields.append(RecordOf(f));
+  content.fields = Records();
   const QString path = ReplaceModelExt(modelPath, QStringLiteral("SDF"));
   if (Outcome saved = SaveModel(path, content); !saved) return saved;
   ModelPath = path;

@@ -111,8 +111,17 @@ class TModelDesign {
   // fields are numbered one lower.
   Outcome Load(const QString& modelPath, const QString& modelsFolder, QStringList* messages);
   // Writes the model to modelPath (the .SDF, its .siz and .par) and clears
-  // the modified flag.
+  // the modified flag. A model its printer could not print whole is not
+  // written: "Modello non salvato: ..." and every field that does not fit.
   Outcome Save(const QString& modelPath);
+
+  // The fields as the model file holds them, in the list's order.
+  QList<ModelFieldRecord> Records() const;
+  // What the model's printer would refuse of the design, with the page and
+  // settings given (by default its own): the page's problem, else each field
+  // that would not print whole, one a line; empty when it prints whole.
+  QString PrintProblem() const { return PrintProblem(Page, Print); }
+  QString PrintProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const;
 
   TDesignField* Find(int number);
   // Into the list under its number: an existing row is replaced, otherwise

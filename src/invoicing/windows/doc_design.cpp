@@ -335,7 +335,9 @@ void TDocDesign::BuildSides(QWidget* left) {
 void TDocDesign::ConnectPageSettings() {
   connect(TipoPagina, &QComboBox::activated, this, [this](int index) {
     if (loading_) return;
+    const ModelPageRecord kept = Design.Page;
     Design.SetPageType(TipoPagina->itemText(index));
+    if (RefusePage(kept)) return;
     ShowPageSettings();
     MarkModified();
   });
@@ -365,7 +367,7 @@ void TDocDesign::ConnectPageSettings() {
       QString problem;
       if (Design.Page != kept) {
         problem = RangeProblem(caption, box->value(), range);
-        if (problem.isEmpty()) problem = DesignedPageProblem(Design.Page, Design.Print);
+        if (problem.isEmpty()) problem = Design.PrintProblem();
       }
       if (!problem.isEmpty()) {
         Design.Page = kept;
@@ -375,14 +377,20 @@ void TDocDesign::ConnectPageSettings() {
       PageSettingChanged();
     });
   }
+  // A pitch or printer with which the model's fields no longer fit the
+  // page is refused, naming them.
   connect(Cpi, &QComboBox::activated, this, [this](int index) {
     if (loading_) return;
+    const ModelPageRecord kept = Design.Page;
     Design.SetPageValue(TModelDesign::PageValue::Cpi, index);
+    if (RefusePage(kept)) return;
     MarkModified();
   });
   connect(CAghi, &QComboBox::activated, this, [this](int index) {
     if (loading_) return;
+    const ModelPageRecord kept = Design.Page;
     Design.SetPageValue(TModelDesign::PageValue::Printer, index);
+    if (RefusePage(kept)) return;
     MarkModified();
   });
   const struct {
@@ -404,7 +412,7 @@ void TDocDesign::ConnectPageSettings() {
       }
       QString problem = RangeProblem(caption, box->value(), range);
       // The page as a whole only matters to the printer the model is for.
-      if (problem.isEmpty() && Design.Page.AGHI == 2) problem = DesignedPageProblem(Design.Page, next);
+      if (problem.isEmpty() && Design.Page.AGHI == 2) problem = Design.PrintProblem(Design.Page, next);
       if (!problem.isEmpty()) {
         RefuseSetting(box, problem);
         return;
@@ -423,6 +431,16 @@ void TDocDesign::RefuseSetting(QSpinBox* box, const QString& problem) {
   loading_ = false;
   box->setFocus();
   box->selectAll();
+}
+
+bool TDocDesign::RefusePage(const ModelPageRecord& kept) {
+  if (Design.Page == kept) return false;
+  const QString problem = Design.PrintProblem();
+  if (problem.isEmpty()) return false;
+  Design.Page = kept;
+  ShowPageSettings();
+  ShowErrorBox(QStringLiteral("Valore non valido: ") + problem);
+  return true;
 }
 
 void TDocDesign::PageSettingChanged() {

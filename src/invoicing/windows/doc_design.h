@@ -157,6 +157,14 @@ class TDocDesign : public QDialog {
   // Refuses a page setting the printers could not print: the message names
   // the box and the reason, and the box takes its stored value back.
   void RefuseSetting(QSpinBox* box, const QString& problem);
+  // A page changed from kept (a page type, pitch or printer chosen) with
+  // which the printer could not print the model whole: the page goes back
+  // to kept and the operator is told which fields no longer fit. True when
+  // refused.
+  bool RefusePage(const ModelPageRecord& kept);
+  // A field placed, moved or edited where its printer could not print it
+  // whole: the operator is told why and nothing is stored. True when refused.
+  bool RefuseField(const ModelFieldRecord& record);
   void LayLines();
   void DrawGrid();
   void ClearGrid();

@@ -211,8 +211,10 @@ void TDocDesign::PlaceField(const QPoint& at) {
   ModelFieldRecord probe;
   probe.FontTipo = look.fontName;
   probe.FontDim = look.fontSize > 0 ? look.fontSize : 10;
-  const TNewField f = NewFieldFromEntry(entry, treeText, Design.NextNumber(), placement, at, LastField,
+  const TNewField f = NewFieldFromEntry(entry, treeText, Design.LastNumber + 1, placement, at, LastField,
                                         HorizontalRange(), LineHeight(probe), look, Design.Page);
+  if (RefuseField(f.record)) return;
+  Design.NextNumber();
   TStaticTextMove* text = MakeText(f.record, f.tag);
   text->setGeometry(f.record.Left, f.record.Top, f.record.Width, f.record.Height);
   text->show();
@@ -327,6 +329,12 @@ void TDocDesign::StoreControl(QWidget* control) {
     state.tag = picture->Tag;
   }
   const ModelFieldRecord stored = StoredField(current, state, Design.Page);
+  // Moved where it would not print whole: back to where it was.
+  const bool moved = stored.Left != current.Left || stored.Top != current.Top || stored.Width != current.Width;
+  if (field && moved && RefuseField(stored)) {
+    control->move(current.Left, current.Top);
+    return;
+  }
   if (Design.AsksTextBackground(stored) &&
       AskConfirmation(QStringLiteral("Parametro Sfondo Testo non settato correttamete, Risolvi il problema in automatico ?")))
     Design.ClearTextBackground = true;
@@ -334,6 +342,13 @@ void TDocDesign::StoreControl(QWidget* control) {
   Session.CurrentModelField = stored;
   MarkModified();
   RefreshGrid();
+}
+
+bool TDocDesign::RefuseField(const ModelFieldRecord& record) {
+  const QString problem = DesignedFieldProblem(record, Design.Page, Design.Print);
+  if (problem.isEmpty()) return false;
+  ShowErrorBox(QStringLiteral("Valore non valido: ") + FieldError(record, problem));
+  return true;
 }
 
 void TDocDesign::FineMove(int dx, int dy) {
@@ -362,6 +377,7 @@ void TDocDesign::ShowProprieta() {
     dialog.exec();
   if (!dialog.Confirmed) return;
   const ModelFieldRecord record = dialog.Record();
+  if (RefuseField(record)) return;
   Redraw(control, record);
   if (record.Nro != SelectedNumber && !Design.Find(record.Nro)) {
     controls_.remove(SelectedNumber);
@@ -429,10 +445,7 @@ void TDocDesign::EditPosition(int row) {
   r.Height = values.height();
   r.Width = values.width();
   r.Sez = SectionOfTop(r.Top, Design.Page);
-  if (const QString problem = DesignedFieldProblem(r, Design.Page, Design.Print); !problem.isEmpty()) {
-    ShowErrorBox(QStringLiteral("Valore non valido: ") + problem);
-    return;
-  }
+  if (RefuseField(r)) return;
   // A text field moves with its row; a picture keeps its place until the
   // model is loaded again.
   if (auto* text = qobject_cast<TStaticTextMove*>(Control(r.Nro))) {

@@ -71,16 +71,8 @@ Outcome TDocumentPrinter::ReadStoredFields(const QString& modelPath, PrinterVari
   return Outcome::Success();
 }
 
-bool TDocumentPrinter::RefuseBadFields(const QList<ModelFieldRecord>& records,
-                                       const std::function<QString(const ModelFieldRecord&)>& problem) {
-  QStringList refused;
-  for (const ModelFieldRecord& record : records) {
-    const QString kind = record.TipoRec.trimmed().toUpper();
-    if (kind != QLatin1String("L") && kind != QLatin1String("C") && kind != QLatin1String("E") &&
-        kind != QLatin1String("I"))
-      continue;
-    if (const QString reason = problem(record); !reason.isEmpty()) refused << FieldError(record, reason);
-  }
+bool TDocumentPrinter::RefuseBadFields(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
+  const QStringList refused = ModelFieldErrors(records, page);
   if (refused.isEmpty()) return false;
   Fail(refused.join(QLatin1Char('\n')));
   return true;

@@ -10,6 +10,8 @@
 
 namespace crv {
 
+struct TModelPrintPage;
+
 class CompanyContext;
 
 // The printer kind of a model of the models folder (its page record's
@@ -51,11 +53,9 @@ class TDocumentPrinter {
   // (and on the page printer "FORMAG") rewritten; records without the mark
   // are skipped.
   Outcome ReadStoredFields(const QString& modelPath, PrinterVariant variant, QList<ModelFieldRecord>* records);
-  // Refuses the fields `problem` finds fault with (it gives the reason, empty
-  // for a sound field), naming each; kinds that print nothing are not looked
-  // at.
-  bool RefuseBadFields(const QList<ModelFieldRecord>& records,
-                       const std::function<QString(const ModelFieldRecord&)>& problem);
+  // Refuses a model with fields that would not print whole on its page,
+  // naming each (the designer's own check).
+  bool RefuseBadFields(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
 
   CompanyContext& company_;
   TDocumentData data_;

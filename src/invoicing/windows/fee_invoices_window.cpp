@@ -18,6 +18,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/ruzev_conf.h"
 #include "invoicing/engine/fee_invoice_posting.h"
 #include "invoicing/engine/memo_cards.h"
@@ -106,6 +107,7 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
   r.Add(BSELPROFORMA);
 
   Lista = new TMDBGrid(area, Config);
+  Lista->TabToNextRow = true;
   Lista->setObjectName("Lista");
   // Read with the invoice, written whole by its save.
   Lista->NotReadTable = true;
@@ -184,7 +186,7 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
       }
       // Invoices saved without their switches get them back.
       LoadSetup();
-      RepairFeeInvoiceFlags(company, setup_, invoice);
+      ShowOnFailure(RepairFeeInvoiceFlags(company, setup_, invoice));
       quiet_ = true;
       OKCLIRIT->SetValue(invoice.figures.OKCLIRIT ? -1 : 0);
       OKCLICPA->SetValue(invoice.figures.OKCLICPA ? -1 : 0);
@@ -215,7 +217,7 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
   ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) {
     if (!Config->EditMode() || quiet_) return;
     const QDate date = DATDOC->Value().date();
-    if (date.isValid() && date.year() != ANNO->Value().toInt()) {
+    if (!clearing_ && date.isValid() && !ANNO->Value().trimmed().isEmpty() && date.year() != ANNO->Value().toInt()) {
       ShowErrorBox(QStringLiteral("Data registrazione indicata non corretta"));
       DATDOC->SetValue(QDate());
     }
@@ -304,19 +306,28 @@ void TWinPARCFAT::ProposeNumber() {
   if (year > 0) NRDOC->SetValue(QString::number(NextFeeInvoiceNumber(company, setup_, year)));
 }
 
+bool TWinPARCFAT::StartNew(bool keepValues) {
+  // The fields emptied for the new invoice are no change of the operator:
+  // the rows and the date of the invoice shown before are not questioned.
+  clearing_ = true;
+  const bool started = TWinTabelle::StartNew(keepValues);
+  clearing_ = false;
+  return started;
+}
+
 void TWinPARCFAT::ClientChanged() {
   const QString client = CODCLI->Value().trimmed();
   {
     // The address the invoice is sent to.
     FeeClientAddress address;
     CompanyContext company = CurrentCompanyContext();
-    ReadFeeClientAddress(company, client, &address);
+    ShowOnFailure(ReadFeeClientAddress(company, client, &address));
     CODCLI_IND->SetValue(address.INDANA);
     CODCLI_CAP->SetValue(address.CAP);
     CODCLI_CITTA->SetValue(address.CITTA);
     CODCLI_PR->SetValue(address.PR);
   }
-  if (!Config->EditMode() || quiet_) return;
+  if (!Config->EditMode() || quiet_ || clearing_) return;
   LoadSetup();
   CompanyContext company = CurrentCompanyContext();
   FeeInvoice invoice = CurrentInvoice();
@@ -327,6 +338,7 @@ void TWinPARCFAT::ClientChanged() {
   }
   // Rows already on the invoice go only when the operator says so.
   bool replace = convertingFrom_ == 0;
+
   if (replace && !before.isEmpty() &&
       !AskConfirmation(QStringLiteral("Sostituire le righe della parcella con le voci della scheda promemoria del "
                                       "cliente ?"))) {
@@ -509,7 +521,7 @@ bool TWinPARCFAT::ConvertProforma(qint64 proformaId) {
   OKCLICPA->SetValue(proForma.figures.OKCLICPA ? -1 : 0);
   PERCCPA->SetValue(Currency::FromDouble(proForma.figures.PERCCPA));
   quiet_ = false;
-  for (FeeInvoiceRow& row : proForma.rows) row.NRRIG = 0;
+  if (Outcome r = FindProformaRowsOnMemoCard(company, proForma.CODCLI, proForma.rows); !r) ShowErrorBox(r.Message());
   ShowRows(proForma.rows);
   Recompute();
   return true;

@@ -8,6 +8,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/ruzev_conf.h"
 #include "invoicing/windows/fee_invoice_print.h"
 #include "ledger/windows/register_form_rows.h"
@@ -73,7 +74,7 @@ void TWinPARCAUTO::DateChecked(bool& abort) {
   const QDate date = DATDOC->Value().date();
   if (!date.isValid()) return;
   CompanyContext company = CurrentCompanyContext();
-  LoadFeeBillingSetup(company, &setup_);
+  if (!ShowOnFailure(LoadFeeBillingSetup(company, &setup_))) return;
   NRDOC->SetValue(QString::number(NextFeeInvoiceNumber(company, setup_, date.year())));
   const FeeDateCheck check = CheckFeeInvoiceDate(company, setup_, date, 0);
   if (!check.refusal.isEmpty()) {

@@ -295,7 +295,9 @@ void TWinRIGMAG::ProposeNumber() {
 void TWinRIGMAG::CausalSignOf(const QString& code) {
   causalSign_ = 0;
   CompanyContext company = CurrentCompanyContext();
-  CheckGoodsCausal(company, register_, code, &causalSign_);
+  // Only the sign is wanted here: a causal it refuses keeps sign 0 and is
+  // refused where the operator leaves its field.
+  (void)CheckGoodsCausal(company, register_, code, &causalSign_);
 }
 
 void TWinRIGMAG::ShowDocument() {

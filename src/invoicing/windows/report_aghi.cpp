@@ -94,9 +94,7 @@ bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
   if (Outcome read = ReadStoredFields(modelPath, PrinterVariant::DotMatrix, &records); !read) {
     return Fail(read.Message());
   }
-  if (RefuseBadFields(records,
-                      [this, &page](const ModelFieldRecord& r) { return DotMatrixFieldProblem(r, geometry_, page); }))
-    return false;
+  if (RefuseBadFields(records, DotMatrixPrintPage(page, geometry_))) return false;
 
   QString destination = request.destination.trimmed().toUpper();
   if (destination.isEmpty() && !AskPrintOptions(modelPath, &destination)) return false;
@@ -106,7 +104,7 @@ bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
   const int instalments = int(data_.Instalments.size());
   const TScheduleLayout schedule = LayOutSchedule(
       records, instalments,
-      [this, &page](const ModelFieldRecord& r) { return DotMatrixFieldInside(r, true, geometry_, page); }, 18);
+      [this, &page](const ModelFieldRecord& r) { return DotMatrixFieldInside(r, geometry_, page); }, 18);
   if (schedule.Short(instalments)) return Fail(ScheduleShortMessage(modelPath, instalments));
   if (!LayOut(modelPath, schedule.records, request.documentId)) return false;
 

@@ -131,11 +131,11 @@ bool TReportForm::LayOut(const QString& modelPath, qint64 documentId) {
   if (read = ReadStoredFields(modelPath, PrinterVariant::Laser, &records); !read) {
     return Fail(read.Message());
   }
-  if (RefuseBadFields(records, [this](const ModelFieldRecord& r) { return LaserFieldProblem(r, geometry_); }))
-    return false;
+  if (RefuseBadFields(records, LaserPrintPage(page))) return false;
   const int instalments = int(data_.Instalments.size());
   const TScheduleLayout schedule = LayOutSchedule(
-      records, instalments, [this](const ModelFieldRecord& r) { return LaserFieldInside(r, geometry_); }, 1);
+      records, instalments, [this, &page](const ModelFieldRecord& r) { return LaserFieldInside(r, geometry_, page); },
+      1);
   if (schedule.Short(instalments)) return Fail(ScheduleShortMessage(modelPath, instalments));
 
   report_ = TBandReport();

@@ -50,14 +50,16 @@ const BalanceSql& SqlFor(bool withCentre, int month) {
   QStringList insertValues;
   for (int i = 0; i < insertColumns.size(); ++i) insertValues << "?";
   QStringList sets{"TIPOCONTO = excluded.TIPOCONTO"};
-  QStringList minus{"TIPOCONTO = ?"};
+  // The update numbers its values, each bound once and read where needed.
+  int bound = 1;
+  QStringList minus{"TIPOCONTO = ?1"};
   for (const QString& column : BalanceAmountColumns()) {
     insertColumns << column;
     const bool moved = changed.contains(column);
     insertValues << (moved ? "?" : "0");
     if (moved) {
       sets << column + " = " + RoundedSumSql(column, "excluded." + column, 4);
-      minus << QStringLiteral("%1 = round(coalesce(%1, 0) - ?, 4)").arg(column);
+      minus << column + " = " + RoundedSumSql(column, QStringLiteral("-?%1").arg(++bound), 4);
     }
   }
   // Values bound in insert order: keys, TIPOCONTO, then the changed columns
@@ -66,7 +68,7 @@ const BalanceSql& SqlFor(bool withCentre, int month) {
                  .arg(table, insertColumns.join(", "), insertValues.join(", "), keys.join(", "),
                       sets.join(", "));
   QStringList where;
-  for (const QString& k : keys) where << k + " = ?";
+  for (const QString& k : keys) where << k + QStringLiteral(" = ?%1").arg(++bound);
   s.update = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, minus.join(", "), where.join(" AND "));
   return s;
 }

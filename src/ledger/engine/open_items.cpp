@@ -186,14 +186,19 @@ Currency AccountAdvanceBalance(CompanyContext& company, const QString& key) {
   return Amount(read, 0);
 }
 
+namespace {
+QString AdvanceUpdateSql(const QString& table) {
+  return QStringLiteral("UPDATE %1 SET ANTICIPI = %2 WHERE COD = ?2")
+      .arg(table, RoundedSumSql(QStringLiteral("ANTICIPI"), QStringLiteral("?1"), 4));
+}
+}  // namespace
+
 Outcome AddAccountAdvance(CompanyContext& company, const QString& key, int sign, Currency amount) {
   const QString kind = OpenItemKind(key);
   if (sign == 0 || amount.IsZero() || kind == "S") return Outcome::Success();
-  Prepared update(company.Connection(),
-                  kind == "C" ? QStringLiteral("UPDATE CLIENTI SET ANTICIPI = round(coalesce(ANTICIPI, 0) + ?, 4) "
-                                               "WHERE COD = ?")
-                              : QStringLiteral("UPDATE FORNITO SET ANTICIPI = round(coalesce(ANTICIPI, 0) + ?, 4) "
-                                               "WHERE COD = ?"));
+  static const QString customers = AdvanceUpdateSql(QStringLiteral("CLIENTI"));
+  static const QString suppliers = AdvanceUpdateSql(QStringLiteral("FORNITO"));
+  Prepared update(company.Connection(), kind == "C" ? customers : suppliers);
   if (!update.Execute({D(amount * sign), key.mid(2)})) return Outcome::Failure(update.Error());
   return Outcome::Success();
 }

@@ -1,7 +1,7 @@
 #include "ledger/windows/accounts_window_support.h"
 
+#include "books/company_context.h"
 #include "framework/operator_boxes.h"
-#include "data/data_control.h"
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
 #include "ledger/engine/chart_of_accounts.h"
@@ -9,7 +9,7 @@
 
 namespace crv {
 
-TMAdoConnection& CompanyDatabase() { return DataControl->DBDitta; }
+TMAdoConnection& CompanyDatabase() { return CurrentCompanyContext().Connection(); }
 
 bool RefuseExistingKey(TMAdoConnection& db, const QString& table, const QStringList& columns,
                        const QStringList& values) {

@@ -15,6 +15,7 @@
 #include "books/paracon.h"
 #include "common/dates.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
@@ -175,7 +176,7 @@ TWinDLGAUTOSTP::TWinDLGAUTOSTP(QWidget* parent) : TWinDialog(parent) {
 TWinDLGAUTOSTP::~TWinDLGAUTOSTP() = default;
 
 bool TWinDLGAUTOSTP::Execute(const QString& year) {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   SetStatus(sfVAR);

@@ -2,7 +2,6 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
-#include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 
@@ -21,7 +20,7 @@ Outcome Missing(GroupMember kind, const QString& code) {
 
 }  // namespace
 
-Outcome JoinGroup(TMAdoConnection& global, GroupMember kind, const QString& code, const QString& group,
+Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code, const QString& group,
                   QString* heldGroup) {
   if (heldGroup) heldGroup->clear();
   if (group.trimmed().isEmpty()) return Outcome::Failure(QStringLiteral("Gruppo non indicato"));
@@ -31,7 +30,7 @@ Outcome JoinGroup(TMAdoConnection& global, GroupMember kind, const QString& code
   if (!global.Execute(QStringLiteral("UPDATE ") + table +
                           QStringLiteral(" SET GRUPPO = ?, VAROP = ?, VARDAT = ? WHERE COD = ? "
                                          "AND TRIM(COALESCE(GRUPPO, '')) = ''"),
-                      {group.trimmed(), OperatorCode, SqlDateTime(Now()), code}))
+                      {group.trimmed(), operatorCode, SqlDateTime(Now()), code}))
     return Outcome::Failure(global.LastError());
   if (global.RowsAffected() == 0) {
     QList<QVariantList> rows;
@@ -48,12 +47,12 @@ Outcome JoinGroup(TMAdoConnection& global, GroupMember kind, const QString& code
   return tx.Commit();
 }
 
-Outcome LeaveGroup(TMAdoConnection& global, GroupMember kind, const QString& code) {
+Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code) {
   NestedTransaction tx(global);
   if (!tx.Began()) return tx.BeginFailure();
   if (!global.Execute(QStringLiteral("UPDATE ") + TableOf(kind) +
                           QStringLiteral(" SET GRUPPO = NULL, VAROP = ?, VARDAT = ? WHERE COD = ?"),
-                      {OperatorCode, SqlDateTime(Now()), code}))
+                      {operatorCode, SqlDateTime(Now()), code}))
     return Outcome::Failure(global.LastError());
   if (global.RowsAffected() == 0) return Missing(kind, code);
   return tx.Commit();

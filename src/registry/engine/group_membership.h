@@ -15,10 +15,10 @@ enum class GroupMember { Company, Operator };
 // Puts the company or operator into the group when it belongs to none; when
 // it already belongs to one, heldGroup gets that group and nothing is
 // written. The write is checked and made in one statement, so two stations
-// cannot both claim the same member.
-Outcome JoinGroup(TMAdoConnection& global, GroupMember kind, const QString& code, const QString& group,
-                  QString* heldGroup);
+// cannot both claim the same member. The row is stamped with operatorCode.
+Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
+                  const QString& group, QString* heldGroup);
 // Takes the company or operator out of its group.
-Outcome LeaveGroup(TMAdoConnection& global, GroupMember kind, const QString& code);
+Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code);
 
 }  // namespace crv

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace crv {
 
@@ -33,10 +32,5 @@ class RegistryContext {
   QString operatorCode_;
   Clock clock_;
 };
-
-// The program's registry (DataControl->DBPennark) with the logged-in
-// operator and the program clock; empty when the registry database, which
-// is optional, is not open. Windows build one; engines never call it.
-std::optional<RegistryContext> CurrentRegistryContext();
 
 }  // namespace crv

@@ -180,7 +180,7 @@ void TWinDITTE::MarkRegistrySubject() {
   const QString code = registryCode_;
   registryCode_.clear();
   if (code.isEmpty() || !DataControl || !RegistryDatabaseOpen) return;
-  MarkRegistrySubjectKept(DataControl->DBPennark, code);
+  (void)MarkRegistrySubjectKept(DataControl->DBPennark, code);  // a mark only: the company stays saved
 }
 
 void TWinDITTE::AfterNewPosted() {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "framework/operator_boxes.h"
+#include "common/run_values.h"
 #include "data/ado_query.h"
 #include "framework/db_grid.h"
 #include "framework/grid_print_hook.h"
@@ -106,7 +107,7 @@ void GroupMemberList::AddMember(const QString& caption) {
   QString code;
   if (!Pick || !Pick(IsCompany(kind_) ? QStringLiteral("DITTE") : QStringLiteral("USER"), caption, code)) return;
   QString held;
-  const Outcome joined = JoinGroup(*global_, kind_, code, group_, &held);
+  const Outcome joined = JoinGroup(*global_, OperatorCode, kind_, code, group_, &held);
   const QString who = IsCompany(kind_) ? QStringLiteral("La ditta: ") : QStringLiteral("L'utente: ");
   if (!joined)
     ShowErrorBox(joined.Message());
@@ -126,7 +127,7 @@ void GroupMemberList::RemoveSelected() {
     return;
   }
   if (!AskConfirmation(texts_.removeQuestion.arg(code), 0)) return;
-  const Outcome left = LeaveGroup(*global_, kind_, code);
+  const Outcome left = LeaveGroup(*global_, OperatorCode, kind_, code);
   if (!left) {
     ShowErrorBox(left.Message());
   } else if (IsCompany(kind_)) {

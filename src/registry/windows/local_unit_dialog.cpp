@@ -11,7 +11,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "registry/engine/local_units.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/engine/subject_store.h"
 #include "registry/windows/registry_form.h"
 
@@ -168,7 +168,7 @@ bool TWinDLGANALOC::Save() {
     SilentScope silent(Config);
     COD->SetValue(code);
   }
-  ShowErrorBox(QStringLiteral("Dati della scheda corrente aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati della scheda corrente aggiornati con successo"), 1);
   Config->StoreOriginalValues();
   Config->SetNrChangeNormal(0);
   Config->SetIsChangeData(false);

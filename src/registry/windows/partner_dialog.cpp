@@ -9,8 +9,9 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/mmemo.h"
+#include "framework/outcome_box.h"
 #include "registry/engine/partners.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/engine/subject_store.h"
 #include "registry/windows/address_rules.h"
 #include "registry/windows/person_dialog.h"
@@ -31,7 +32,7 @@ TWinDLGANASOC::TWinDLGANASOC(QWidget* parent) : TWinDialog(parent) {
   BOK->setText(QStringLiteral("ok"));
   if (std::optional<RegistryContext> context = CurrentRegistryContext()) {
     ShapeLikeTable(Row, context->Registry(), kPartnersTable);
-    roles_.Load(context->Tables());
+    ShowOnFailure(roles_.Load(context->Tables()));
   }
   auto* area = new QWidget(LayoutArea());
   (new QVBoxLayout(LayoutArea()))->addWidget(area);
@@ -217,7 +218,7 @@ void TWinDLGANASOC::ShowPartner() {
   std::optional<RegistryContext> context = CurrentRegistryContext();
   RegistryRow row;
   bool found = false;
-  if (context && !COD->Value().isEmpty()) SelectRow(context->Registry(), kSubjectTable, {"COD"}, {COD->Value()}, &row, &found);
+  if (context && !COD->Value().isEmpty()) ShowOnFailure(SelectRow(context->Registry(), kSubjectTable, {"COD"}, {COD->Value()}, &row, &found));
   for (const char* column : {"DOMCITTA", "DOMPR", "DOMVIA", "DOMNUMCIV", "TEL", "FAX"})
     SetFieldText(this, QStringLiteral("SOCIO_") + column, found ? RowText(row, column) : QString());
   const QDate changed = found ? RowDate(row, "DOMDATVAR") : QDate();
@@ -304,7 +305,7 @@ bool TWinDLGANASOC::Save() {
     ShowErrorBox(r.Message());
     return false;
   }
-  ShowErrorBox(QStringLiteral("Dati della scheda corrente aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati della scheda corrente aggiornati con successo"), 1);
   Config->StoreOriginalValues();
   Config->SetNrChangeNormal(0);
   Config->SetIsChangeData(false);

@@ -12,8 +12,9 @@
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mmemo.h"
+#include "framework/outcome_box.h"
 #include "framework/small_controls.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/engine/subject_links.h"
 #include "registry/engine/subject_rules.h"
 #include "registry/engine/subject_store.h"
@@ -39,7 +40,7 @@ TWinDLGANANEW::TWinDLGANANEW(QWidget* parent) : TWinDialog(parent) {
   BOK->setText(QStringLiteral("ok"));
   if (std::optional<RegistryContext> context = CurrentRegistryContext()) {
     ShapeLikeTable(Subject, context->Registry(), kSubjectTable);
-    roles_.Load(context->Tables());
+    ShowOnFailure(roles_.Load(context->Tables()));
   }
   Links.FieldDefs().Add("IKANA", ftString, 6);
   Links.FieldDefs().Add("DES", ftString, 60);
@@ -369,7 +370,7 @@ bool TWinDLGANANEW::Save() {
     SilentScope silent(Config);
     COD->SetValue(code);
   }
-  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"), 1);
   TakeUnchanged();
   saved_ = true;
   return true;

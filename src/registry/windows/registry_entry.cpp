@@ -6,7 +6,7 @@
 #include "data/record_snapshot.h"
 #include "framework/lookups/code_lookups.h"
 #include "framework/lookups/list_results.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/windows/deed_domicile_window.h"
 #include "registry/windows/subject_dialog.h"
 

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "books/company_context.h"
 #include "books/paracon.h"
 #include "books/registry_lookups.h"
 #include "common/clock.h"
@@ -15,17 +16,17 @@
 #include "common/program_identity.h"
 #include "common/tax_codes.h"
 #include "data/ado_connection.h"
-#include "data/data_control.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/mmemo.h"
+#include "framework/outcome_box.h"
 #include "framework/small_controls.h"
 #include "framework/window_binding.h"
 #include "data/dataset.h"
-#include "registry/engine/registry_context.h"
+#include "registry/windows/current_registry.h"
 #include "registry/windows/registry_form.h"
 
 namespace crv {
@@ -103,7 +104,7 @@ void TWinDLGANAGRA::ShapeDataSets() {
   Links.Open();
   const char* linkTitles[] = {"Codice", "Cognome e nome o ragione sociale", "Qualifica", "Descrizione qualifica", "Data"};
   for (int i = 0; i < Links.FieldCount(); ++i) Links.Fields(i)->DisplayLabel = QString::fromUtf8(linkTitles[i]);
-  roles_.Load(context->Tables());
+  ShowOnFailure(roles_.Load(context->Tables()));
 }
 
 void TWinDLGANAGRA::BuildHeader() {
@@ -369,7 +370,7 @@ bool TWinDLGANAGRA::LoadByTaxCode(const QString& taxCode) {
 void TWinDLGANAGRA::ShowAges() {
   const QString taxCode = CODFISC->Value();
   const int today = AgeFromTaxCode(taxCode, Today());
-  const int year = DataControl && DataControl->DBDitta.Connected() ? RecParacon.ANNOFISCALE : Today().year();
+  const int year = CurrentCompanyOpen() ? RecParacon.ANNOFISCALE : Today().year();
   const int atYearEnd = AgeFromTaxCode(taxCode, QDate(year, 12, 31));
   LABEL_ETA_ANNO->setText(QStringLiteral("al 31/12/") + QString::number(year));
   ETA_OGGI->SetValue(today > 0 ? QString::number(today) : QString());
@@ -409,7 +410,7 @@ void TWinDLGANAGRA::RefreshHistoryButtons() {
   for (auto [button, table] : {std::pair{BSTOLEG, kLegalSeatHistory}, std::pair{BSTODOM, kDomicileHistory},
                                std::pair{BSTORAP, kRepresentativeHistory}}) {
     bool any = false;
-    if (context && !code.isEmpty()) HasHistoryRows(context->Registry(), table, code, &any);
+    if (context && !code.isEmpty()) ShowOnFailure(HasHistoryRows(context->Registry(), table, code, &any));
     button->setEnabled(any);
   }
 }
@@ -530,7 +531,7 @@ bool TWinDLGANAGRA::SaveSubject() {
     ShowErrorBox(r.Message());
     return false;
   }
-  if (result.history.Any()) ShowErrorBox(QStringLiteral("Variazione dati memorizzati con successo nello storico"));
+  if (result.history.Any()) ShowErrorBox(QStringLiteral("Variazione dati memorizzati con successo nello storico"), 1);
   {
     SilentScope silent(Config);
     COD->SetValue(result.code);
@@ -538,7 +539,7 @@ bool TWinDLGANAGRA::SaveSubject() {
   }
   kept_ = TakeHistoryBlocks(data);
   RefreshHistoryButtons();
-  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"), 1);
   TakeUnchanged();
   return true;
 }

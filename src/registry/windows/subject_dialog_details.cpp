@@ -6,9 +6,9 @@
 #include <QTabWidget>
 
 #include "common/dates.h"
+#include "books/company_context.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_connection.h"
-#include "data/data_control.h"
 #include "books/paracon.h"
 #include "common/clock.h"
 #include "framework/lists/list_pickers.h"
@@ -16,6 +16,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "framework/small_controls.h"
 #include "registry/engine/local_units.h"
 #include "registry/windows/address_rules.h"
@@ -44,7 +45,7 @@ auto KeepingChanges(TRuzevConf* config, QPushButton* ok, F work) {
 }
 
 int ReferenceYear() {
-  return DataControl && DataControl->DBDitta.Connected() ? RecParacon.ANNOFISCALE : Today().year();
+  return CurrentCompanyOpen() ? RecParacon.ANNOFISCALE : Today().year();
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ int ReferenceYear() {
 void TWinDLGANAGRA::LoadLinks() {
   std::optional<RegistryContext> context = Context();
   QList<SubjectLink> links;
-  if (context) LoadSubjectLinks(context->Registry(), COD->Value(), roles_, &links);
+  if (context) ShowOnFailure(LoadSubjectLinks(context->Registry(), COD->Value(), roles_, &links));
   QList<RegistryRow> rows;
   for (const SubjectLink& l : links)
     rows << RegistryRow{{"IKANA", l.subject}, {"DES", l.name}, {"QUALIFICA", l.role}, {"DESQUALIFICA", l.roleName},
@@ -121,7 +122,7 @@ double TWinDLGANAGRA::PartnersPercent() const {
   std::optional<RegistryContext> context = Context();
   QList<PartnerLine> current;
   if (context && !COD->Value().isEmpty())
-    LoadPartners(context->Registry(), COD->Value(), kCurrentComposition, roles_, QString(), &current);
+    ShowOnFailure(LoadPartners(context->Registry(), COD->Value(), kCurrentComposition, roles_, QString(), &current));
   return SummarizeComposition(current).percent;
 }
 
@@ -265,7 +266,8 @@ bool TWinDLGANAGRA::SavePartnersToHistory() {
   const Outcome r =
       KeepingChanges(Config, BOK, [&] { return SaveCompositionToHistory(*context, COD->Value(), start, owner, nullptr); });
   ShowErrorBox(r ? QStringLiteral("Salvataggio dati soci a storico eseguito correttamente")
-                 : QStringLiteral("Errore durante il salvataggio dati soci a storico"));
+                 : QStringLiteral("Errore durante il salvataggio dati soci a storico"),
+               r ? 1 : 0);
   LoadPartnerTabs();
   return r.Ok();
 }

@@ -12,6 +12,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "registry/engine/deed_domiciles.h"
 #include "registry/engine/local_units.h"
 #include "registry/windows/address_rules.h"
@@ -313,10 +314,10 @@ void TWinDLGANAGRA::ApplyRecordsRule() {
   bool found = false;
   const QString prefix = kind == 3 ? QStringLiteral("DOM") : QStringLiteral("LEG");
   if (context && kind == 3 && !SCRCONSOGG->Value().isEmpty())
-    SelectRow(context->Registry(), kSubjectTable, {"COD"}, {SCRCONSOGG->Value()}, &place, &found);
+    ShowOnFailure(SelectRow(context->Registry(), kSubjectTable, {"COD"}, {SCRCONSOGG->Value()}, &place, &found));
   if (context && kind == 4 && !SCRCONUNILOC->Value().isEmpty() && !COD->Value().isEmpty())
-    SelectRow(context->Registry(), kLocalUnitsTable, {"IKANA", "COD"}, {COD->Value(), SCRCONUNILOC->Value()}, &place,
-              &found);
+    ShowOnFailure(SelectRow(context->Registry(), kLocalUnitsTable, {"IKANA", "COD"}, {COD->Value(), SCRCONUNILOC->Value()}, &place,
+              &found));
   if (!found) {
     clearPlace();
     return;
@@ -336,7 +337,7 @@ void TWinDLGANAGRA::ApplyDeedsRule() {
   std::optional<RegistryContext> context = Context();
   RegistryRow row;
   bool found = false;
-  if (context) SelectRow(context->Registry(), kDeedDomicilesTable, {"COD"}, {code}, &row, &found);
+  if (context) ShowOnFailure(SelectRow(context->Registry(), kDeedDomicilesTable, {"COD"}, {code}, &row, &found));
   if (found)
     for (const QString& column : DeedAddressColumns()) SetText(this, column, RowText(row, column));
   Config->SetGroupReadOnly(kDeedsGroup);
@@ -384,7 +385,7 @@ void TWinDLGANAGRA::ShowRepresentative() {
   std::optional<RegistryContext> context = Context();
   RegistryRow row;
   bool found = false;
-  if (context && !code.isEmpty()) SelectRow(context->Registry(), kSubjectTable, {"COD"}, {code}, &row, &found);
+  if (context && !code.isEmpty()) ShowOnFailure(SelectRow(context->Registry(), kSubjectTable, {"COD"}, {code}, &row, &found));
   for (const QString& s : AddressSuffixes())
     SetText(this, QStringLiteral("RAP_DOM") + s, found ? RowText(row, QStringLiteral("DOM") + s) : QString());
   const QDate changed = found ? RowDate(row, "DOMDATVAR") : QDate();

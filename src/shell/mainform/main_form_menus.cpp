@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "common/folders.h"
+#include "books/company_context.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_query.h"
-#include "data/data_control.h"
 #include "data/db_errors.h"
 #include "books/company_values.h"
 #include "books/paracon.h"
@@ -156,7 +156,7 @@ bool TMainForm::CheckCompanyReady() {
 }
 
 void TMainForm::ApplyCompanyMenus() {
-  const bool companyOpen = DataControl && DataControl->DBDitta.Connected();
+  const bool companyOpen = CurrentCompanyOpen();
   if (companyOpen) ShowOnFailure(LoadParacon(QStringLiteral("01")));
   RefreshStatusPanels();
   const int type = CompanyAccountingType;
@@ -197,7 +197,7 @@ void TMainForm::ApplyCompanyMenus() {
     // the company has imported a transfer ("1.  Importa contabilità
     // cliente").
     const bool receivesTransfers =
-        DataControl->DBDitta.SelectValue(QStringLiteral("SELECT count(*) FROM IMP_DISCH")).toInt() > 0;
+        CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT count(*) FROM IMP_DISCH")).toInt() > 0;
     for (const char* name : {"mnuEXPCLI", "mnuCONSEXP", "mnuCONFEXP"}) SetItemVisible(name, receivesTransfers);
   } else {
     for (const MainMenuLine& line : MainMenuTable()) {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "common/clock.h"
-#include "data/data_control.h"
+#include "books/company_context.h"
 #include "books/paracon.h"
 #include "shell/mainform/main_form.h"
 #include "shell/mainform/main_form_services.h"
@@ -106,7 +106,7 @@ void TMainForm::BuildVatPanel(QWidget* parent) {
   grid->addWidget(note, 4, 0, 1, 6);
 
   // The panel's buttons wait for the VAT services and an open company.
-  auto companyOpen = [] { return DataControl && DataControl->DBDitta.Connected(); };
+  auto companyOpen = [] { return CurrentCompanyOpen(); };
   for (QPushButton* b : {IVA_BPERIODO, IVA_BCONSOLIDA})
     AddButtonCheck(b, [companyOpen] { return companyOpen() && bool(MainServices().VatSettlementDialog); });
   for (QPushButton* b : {IVA_BPRIOR, IVA_BNEXT, IVA_BRESET})
@@ -162,7 +162,7 @@ void TMainForm::RunVatSettlement() {
 void TMainForm::RefreshVatPanel() {
   VatPeriodStatus status;
   status.periodText = QStringLiteral("...");
-  if (!DataControl || !DataControl->DBDitta.Connected()) return;
+  if (!CurrentCompanyOpen()) return;
   if (vatYear_.isEmpty()) {
     const QDate today = Today();
     vatYear_ = QString::number(today.year());

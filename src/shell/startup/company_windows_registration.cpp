@@ -1,5 +1,6 @@
 #include "shell/startup/company_windows_registration.h"
 
+#include "books/company_context.h"
 #include "data/data_control.h"
 #include "registry/windows/companies_window.h"
 #include "registry/windows/company_groups_window.h"
@@ -26,8 +27,8 @@ void RegisterCompanyWindows() {
     return DataControl ? new TWinGruppi(&DataControl->DBGlobal) : nullptr;
   });
   RegisterProcedureWindow(kRegisterHeadingProcedure, []() -> TBaseform* {
-    if (!DataControl || !DataControl->DBDitta.Connected()) return nullptr;
-    return new TWinANADITTA(&DataControl->DBDitta, &DataControl->DBGlobal, &DataControl->DBTabelle,
+    if (!CurrentCompanyOpen()) return nullptr;
+    return new TWinANADITTA(&CurrentCompanyContext().Connection(), &DataControl->DBGlobal, &DataControl->DBTabelle,
                             RegistryDatabaseOpen ? &DataControl->DBPennark : nullptr);
   });
 }

@@ -3,7 +3,6 @@
 #include "books/account_keys.h"
 #include "books/company_context.h"
 #include "framework/operator_boxes.h"
-#include "data/data_control.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/tax_payments.h"
 #include "ledger/engine/vat_period_status.h"
@@ -14,7 +13,7 @@
 namespace crv {
 namespace {
 
-bool CompanyOpen() { return DataControl && DataControl->DBDitta.Connected(); }
+bool CompanyOpen() { return CurrentCompanyOpen(); }
 
 void CopyStatus(const TStatusPeriodoIva& from, VatPeriodStatus& to) {
   to.periodText = from.periodName;

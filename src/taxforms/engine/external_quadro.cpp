@@ -63,7 +63,7 @@ bool TExternalQuadro::OpenQuadro(const QString& name, const QString& model, cons
     quadro_->SetDisplayOff(true);
     quadro_->SetRecordGiven(record > 0);
     quadro_->SetCurrentRecTable(record);
-    quadro_->OpenModelFiles(0);
+    (void)quadro_->OpenModelFiles(0);  // a refusal is shown inside; IsOpen() tells the rest
     open_ = quadro_->IsOpen();
     return true;
   }

@@ -172,21 +172,12 @@ void BlockCopy(TPCodeRun& run) {
       run.AssignAt(run.FieldOfNumber(target + source - first), run.ValueAt(run.FieldOfNumber(source)));
 }
 
-// The value found before the quadro's first ENABLE is the one given back,
-// however often its routines enable again: a LOAD routine runs at the
-// opening and at every new record.
-void ReadOnlyEnable(TPCodeRun& run) {
-  if (!run.machine.readOnlyTaken) {
-    run.machine.savedReadOnly = run.quadro.Session().readOnly;
-    run.machine.readOnlyTaken = true;
-  }
-  run.quadro.Session().readOnly = true;
-}
+// The quadro holds the showing's read-only switch until it disables it or
+// closes; a LOAD routine that enables again at every record still holds it
+// once, and disabling lets go of its own hold only.
+void ReadOnlyEnable(TPCodeRun& run) { run.quadro.Session().readOnly.Take(&run.quadro); }
 
-void ReadOnlyDisable(TPCodeRun& run) {
-  run.quadro.Session().readOnly = run.machine.savedReadOnly;
-  run.machine.readOnlyTaken = false;
-}
+void ReadOnlyDisable(TPCodeRun& run) { run.quadro.Session().readOnly.GiveBack(&run.quadro); }
 
 void ExecCmd(TPCodeRun& run) {
   TPCodeQuadro& q = run.quadro;

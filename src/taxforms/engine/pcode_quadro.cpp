@@ -21,10 +21,12 @@ TPCodeQuadro::TPCodeQuadro(TaxFormEnvironment environment, bool withScreen)
 
 TPCodeQuadro::~TPCodeQuadro() {
   if (open_) CloseQuadro();
+  session_->readOnly.GiveBack(this);
   if (pcodeObj_) pcodeObj_->DestroyQuadro(*this);
 }
 
 void TPCodeQuadro::SetSession(std::shared_ptr<QuadroSession> session) {
+  session_->readOnly.GiveBack(this);
   session_ = session ? std::move(session) : std::make_shared<QuadroSession>();
 }
 

@@ -453,6 +453,8 @@ class TPCodeQuadro {
   // Writes the current record of data section 1 at its record number,
   // without routines; a failure is said.
   bool WriteOwnRecord();
+  // The save before the editing loop moves; false keeps the quadro where it is.
+  bool SaveBeforeMove(bool raiseStatus);
   // Carries the export list into the quadri it names.
   void CarryValues(const QString& quadro);
   void RefreshField(int field, int attribute);
@@ -483,6 +485,9 @@ class TPCodeQuadro {
   int OpenMode() const { return openMode_; }
   bool RecordGiven() const { return recordGiven_; }
   void SetRecordGiven(bool given) { recordGiven_ = given; }
+  // F7 and F4 move between records: a multi-record quadro consulted from
+  // the record list, or opened on no given record.
+  bool RecordMovesAllowed() const;
 
  private:
   friend class TPCodeRun;  // the interpreter reads the machine's surroundings
@@ -497,12 +502,12 @@ class TPCodeQuadro {
   void ReportRecordError(const QString& message, const QString& path);
   bool WriteRecordAt(TPTable& table, int record);
   bool MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent, bool toFirstWhenNone);
+  bool SavedOrReadOnly();
   int OwnRecordNumber();
   int NeighbourPresentRecord(bool next);
   void RaiseStatus(const QString& quadro, int record);
   void CompleteCarried(const QString& quadro, bool runRoutines, bool clearEditing);
   bool CarriedFieldFits(const QByteArray& operand) const;
-  bool RecordMovesAllowed() const;
   bool RunKeyRoutine(int pc, TFieldExitResult& result);
   bool LookupLinkedTable(const QString& table, double number);
 

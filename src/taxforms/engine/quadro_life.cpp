@@ -64,7 +64,10 @@ bool TPCodeQuadro::OpenModel(int record) {
     list.folderKind = virtualPathBin_;
     list.allowEdit = true;
     while (Host().ShowRecordList(*this, list)) {
-      const int mode = list.action == 1 ? 2 : list.action == 3 ? 3 : 1;
+      // A new record opens on the first free one (mode 1); a chosen record
+      // is consulted (mode 2), which a read-only declaration allows and
+      // where the operator may move from record to record.
+      const int mode = list.action == 1 ? 1 : list.action == 3 ? 3 : 2;
       result = OpenAndEdit(true, list.pickedRecord, mode);
       SetAnnoFisc(year);
       SetModName(model);
@@ -97,7 +100,7 @@ bool TPCodeQuadro::OpenAndEdit(bool show, int record, int mode) {
   editingRecord_ = 0;
   SetCurrentRecTable(record);
   if (show && mode != 3) editing_ = true;
-  OpenModelFiles(mode);
+  (void)OpenModelFiles(mode);  // a refusal is shown inside; open_ tells the rest
   if (!open_) {
     if (activeTest_) activeTest_ = false;
     else {
@@ -143,7 +146,7 @@ bool TPCodeQuadro::EditLoop() {
     if (reopen) {
       reopen = false;
       currentQuadro_ = name;
-      OpenModelFiles(0);
+      (void)OpenModelFiles(0);  // a refusal is shown inside; open_ tells the rest
       if (!open_) break;
     }
     if (!exit_.requested) {
@@ -157,7 +160,7 @@ bool TPCodeQuadro::EditLoop() {
     const TExitRequest asked = exit_;
     if (asked.action == 1) {
       if (RunEvent(header_.AbortPc())) continue;
-      if (session_->readOnly || Host().Ask(QStringLiteral("Confermi uscita senza salvare"), false)) break;
+      if (session_->readOnly.On() || Host().Ask(QStringLiteral("Confermi uscita senza salvare"), false)) break;
       continue;
     }
     if (asked.action == 2) {
@@ -178,8 +181,7 @@ bool TPCodeQuadro::EditLoop() {
     const TExitRequest now = exit_;
     if (now.action == 3 || now.action == 4) {
       RunEvent(header_.OkPc());
-      if (!WriteOwnRecord()) continue;  // a failed save never moves
-      CarryValues(currentQuadro_);
+      if (!SaveBeforeMove(false)) continue;
       SetCurrentRecTable(now.targetRecord);
       ReadTableRecord(1, OwnRecordNumber());
       RefreshAllFields();
@@ -198,7 +200,7 @@ bool TPCodeQuadro::EditLoop() {
     }
     const int status = menu_ ? menu_->GetQuadroStatus(target, 0) : 3;
     if (status == 0) {
-      if (session_->readOnly) {
+      if (session_->readOnly.On()) {
         ShowMessage(QStringLiteral("Quadro ") + target + QStringLiteral(" non presente\rModello non modificabile"));
         continue;
       }
@@ -206,9 +208,7 @@ bool TPCodeQuadro::EditLoop() {
         continue;
     }
     RunEvent(header_.OkPc());
-    if (!WriteOwnRecord()) continue;
-    RaiseStatus(currentQuadro_, editingRecord_);
-    CarryValues(currentQuadro_);
+    if (!SaveBeforeMove(true)) continue;
     CloseQuadro();
     currentQuadro_.clear();
     name = target;
@@ -224,6 +224,17 @@ bool TPCodeQuadro::EditLoop() {
   CloseQuadro();
   if (labelInfoQuadro_) labelInfoQuadro_->SetText(title);
   return result;
+}
+
+// The save before a move to another record or quadro: in a declaration
+// that may not be changed there is nothing to save, and the move goes on
+// without a word; a write that fails is said and the quadro stays.
+bool TPCodeQuadro::SaveBeforeMove(bool raiseStatus) {
+  if (session_->readOnly.On()) return true;
+  if (!WriteOwnRecord()) return false;
+  if (raiseStatus) RaiseStatus(currentQuadro_, editingRecord_);
+  CarryValues(currentQuadro_);
+  return true;
 }
 
 bool TPCodeQuadro::RequestClose(int kind) {
@@ -250,7 +261,7 @@ bool TPCodeQuadro::ActivateQuadro(const QString& name, int record) {
     CloseQuadro();
     displayOff_ = true;
     currentQuadro_ = name;
-    OpenModelFiles(0);
+    (void)OpenModelFiles(0);  // a refusal is shown inside; open_ tells the rest
   }
   bool activated = false;
   bool carried = false;
@@ -267,7 +278,7 @@ bool TPCodeQuadro::ActivateQuadro(const QString& name, int record) {
     CloseQuadro();
     displayOff_ = false;
     currentQuadro_ = remembered;
-    if (!remembered.isEmpty()) OpenModelFiles(0);
+    if (!remembered.isEmpty()) (void)OpenModelFiles(0);  // a refusal is shown inside
   }
   displayOff_ = displayWasOff;
   return activated;
@@ -300,6 +311,9 @@ bool TPCodeQuadro::CarriedFieldFits(const QByteArray& operand) const {
 
 void TPCodeQuadro::CarryValues(const QString& quadro) {
   (void)quadro;
+  // Nothing is carried into a declaration that may not be changed: every
+  // quadro of the walk would refuse its save.
+  if (session_->readOnly.On()) machine_.exports.clear();
   if (machine_.exports.isEmpty()) return;
   displayOff_ = true;
   if (labelMessage_) labelMessage_->SetVisible(false);
@@ -316,7 +330,7 @@ void TPCodeQuadro::CarryValues(const QString& quadro) {
           CompleteCarried(opened, true, true);
         }
         currentQuadro_ = entry.quadro;
-        OpenModelFiles(0);
+        (void)OpenModelFiles(0);  // a refusal is shown inside; open_ tells the rest
         opened = entry.quadro;
         applies = open_;
       }

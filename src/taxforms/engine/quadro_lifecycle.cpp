@@ -10,7 +10,7 @@ namespace crv {
 bool TPCodeQuadro::WriteOwnRecord() {
   // A declaration that may not be changed refuses the save and says so; a
   // write that fails is said too. Neither is a save.
-  if (session_->readOnly) {
+  if (session_->readOnly.On()) {
     ShowMessage(kReadOnlyDeclaration);
     return false;
   }
@@ -36,6 +36,9 @@ bool TPCodeQuadro::SaveCurrentRecord(bool skipOk) {
 }
 
 bool TPCodeQuadro::CloseQuadro() {
+  // The read-only hold its program took ends with the quadro, whatever the
+  // quadri it opened do with theirs.
+  session_->readOnly.GiveBack(this);
   if (!open_) return true;
   machine_.truncSwitch = false;
   machine_.forceExport = false;
@@ -54,12 +57,6 @@ bool TPCodeQuadro::CloseQuadro() {
   for (auto& slotQuadro : slotQuadri_) slotQuadro.reset();
   indexList_.reset();
   showingChain_ = false;
-  // A read-only switch the program turned on does not outlive its quadro:
-  // every later quadro would load no program and write no record.
-  if (machine_.readOnlyTaken) {
-    session_->readOnly = machine_.savedReadOnly;
-    machine_.readOnlyTaken = false;
-  }
   if (pcodeObj_) pcodeObj_->CloseQuadro(*this);
   return true;
 }

@@ -75,8 +75,6 @@ struct TPCodeMachine {
   bool forceExport = false;
   bool autoFieldsOn = false;      // automatic fields ("A") take input
   bool inputDisabled = false;     // "INPUT.DISABLE"
-  bool savedReadOnly = false;     // the read-only switch before "READONLY.ENABLE"
-  bool readOnlyTaken = false;     // "READONLY.ENABLE" not yet given back
   QString lastKeyCode;            // the key that ended the last field input
 
   void ClearQueue() {

@@ -24,6 +24,10 @@ bool TPCodeQuadro::GotoFreeRecord() {
   return true;
 }
 
+// The save before a move: nothing to save in a declaration that may not be
+// changed, and the move goes on without a word.
+bool TPCodeQuadro::SavedOrReadOnly() { return session_->readOnly.On() || SaveCurrentRecord(false); }
+
 // Moves to the record that find gives on the scratch slot 29 (positioned on
 // the current record when fromCurrent): only after the current record was
 // saved and slot 1 reads the same record. A failed save never moves.
@@ -35,7 +39,7 @@ bool TPCodeQuadro::MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent,
     int target = 0;
     if ((this->*find)(kScratchSlot)) target = scratch.currentRecord;
     else if (toFirstWhenNone) target = 1;
-    if (target > 0 && target != currentRecTable_ && SaveCurrentRecord(false) && ReadTableRecord(1, target)) {
+    if (target > 0 && target != currentRecTable_ && SavedOrReadOnly() && ReadTableRecord(1, target)) {
       SetCurrentRecTable(target);
       if (!machine_.hiddenRun) RefreshAllFields();
       RunEvent(header_.LoadPc());
@@ -49,14 +53,14 @@ bool TPCodeQuadro::MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent,
 
 bool TPCodeQuadro::FirstQuadroRecord() {
   if (header_.RecordMode() == -2) return false;
-  if (Table(1).buffer.startsWith('#') && !SaveCurrentRecord(false)) return false;
+  if (Table(1).buffer.startsWith('#') && !SavedOrReadOnly()) return false;
   MoveQuadro(&TPCodeQuadro::FirstRecord, false, true);
   return true;
 }
 
 bool TPCodeQuadro::LastQuadroRecord() {
   if (header_.RecordMode() == -2) return false;
-  if (Table(1).buffer.startsWith('#') && !SaveCurrentRecord(false)) return false;
+  if (Table(1).buffer.startsWith('#') && !SavedOrReadOnly()) return false;
   MoveQuadro(&TPCodeQuadro::LastRecord, false, true);
   return true;
 }

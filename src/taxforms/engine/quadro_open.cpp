@@ -29,7 +29,7 @@ void TPCodeQuadro::ClearModel() {
 }
 
 Outcome TPCodeQuadro::OpenModelFiles(int mode) {
-  if (session_->readOnly && (mode == 1 || mode == 3)) {
+  if (session_->readOnly.On() && (mode == 1 || mode == 3)) {
     ShowMessage(kReadOnlyDeclaration);
     return Outcome::Failure(kReadOnlyDeclaration);
   }

@@ -23,7 +23,7 @@ bool TPCodeQuadro::LoadProgram() {
     return false;
   }
   open_ = true;
-  if (!eventsOff_ && !session_->readOnly) {
+  if (!eventsOff_ && !session_->readOnly.On()) {
     QByteArray buffer;
     const Outcome read = ReadProgramFile(path, &buffer);
     if (!read) {
@@ -46,7 +46,7 @@ void TPCodeQuadro::OpenQuadroTables() {
   OpenTable(1, currentQuadro_, QString(), QString());
   const TPTable& own = tables_[1];
   ReadTableRecord(1, TableRecordNumber(own.folderWord, own.name, 1, own.recordMode, own.addressingCode));
-  if (eventsOff_ || session_->readOnly) return;
+  if (eventsOff_ || session_->readOnly.On()) return;
   OpenTable(2, QString(), QString(), QString());
   if (!keepLinkedTables_) {
     for (int i = 1; i <= TDefHeader::kLinkedTables; ++i) {

@@ -16,6 +16,29 @@ QString RecordErrorText(const QString& path, int record) {
          QStringLiteral(" non è leggibile");
 }
 
+// Writes bytes at from in the data file, whole or not at all: a write that
+// stops part-way (a full disk, a file-size limit) cuts the file back to its
+// size and puts back the bytes it overwrote, and a file it created is
+// removed again. Unbuffered, so that nothing is left to be flushed later.
+bool WriteWholeOrNothing(const QString& path, qint64 from, const QByteArray& bytes) {
+  const bool existed = QFileInfo::exists(path);
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+  const qint64 size = file.size();
+  QByteArray overwritten;
+  if (from < size) {
+    if (!file.seek(from)) return false;
+    overwritten = file.read(qMin<qint64>(bytes.size(), size - from));
+    if (overwritten.size() != qMin<qint64>(bytes.size(), size - from)) return false;
+  }
+  if (file.seek(from) && file.write(bytes) == bytes.size()) return true;
+  file.resize(size);
+  if (!overwritten.isEmpty() && file.seek(from)) file.write(overwritten);
+  file.close();
+  if (!existed) QFile::remove(path);
+  return false;
+}
+
 }  // namespace
 
 bool TPCodeQuadro::OpenTable(int slot, const QString& name, const QString& model, const QString& year) {
@@ -132,11 +155,10 @@ bool TPCodeQuadro::ReadTableRecord(int slot, int record) {
 }
 
 bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
-  if (session_->readOnly || record <= 0 || t.path.isEmpty()) return false;
-  QFile file(t.path);
-  if (!file.open(QIODevice::ReadWrite)) return false;
+  if (session_->readOnly.On() || record <= 0 || t.path.isEmpty()) return false;
   const qint64 at = qint64(record - 1) * t.recordSize;
-  const qint64 size = file.size();
+  const QFileInfo info(t.path);
+  const qint64 size = info.exists() ? info.size() : 0;
   // Records missing before this one are created empty, in the same write.
   qint64 from = at;
   QByteArray bytes;
@@ -147,27 +169,25 @@ bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   QByteArray record_bytes = t.buffer;
   record_bytes[0] = '*';
   bytes += record_bytes;
-  if (!file.seek(from) || file.write(bytes) != bytes.size() || !file.flush()) return false;
+  if (!WriteWholeOrNothing(t.path, from, bytes)) return false;
   t.buffer[0] = '*';
   t.currentRecord = record;
   return true;
 }
 
 bool TPCodeQuadro::WriteTableRecord(int slot, int record) {
-  if (session_->readOnly || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  if (session_->readOnly.On() || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   return WriteRecordAt(tables_[slot], record);
 }
 
 bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
-  if (session_->readOnly || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
+  if (session_->readOnly.On() || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   TPTable& t = tables_[slot];
   if (record <= 0 || !QFileInfo::exists(t.path)) return false;
-  QFile file(t.path);
-  if (!file.open(QIODevice::ReadWrite)) return false;
   const qint64 at = qint64(record - 1) * t.recordSize;
-  if (file.size() < at) return false;
+  if (QFileInfo(t.path).size() < at) return false;
   t.buffer = EmptyRecord(t.recordSize);
-  if (!file.seek(at) || file.write(t.buffer) != t.buffer.size() || !file.flush()) return false;
+  if (!WriteWholeOrNothing(t.path, at, t.buffer)) return false;
   t.currentRecord = record;
   return true;
 }

@@ -121,7 +121,8 @@ bool TPCodeQuadro::OpenHidden(int record) {
   machine_.hiddenRun = true;
   eventsOff_ = true;
   keepLinkedTables_ = true;
-  OpenModelFiles(0);
+  // A refused model file has been shown already.
+  if (!OpenModelFiles(0)) return false;
   if (MultiRecord()) {
     if (record == 0) {
       if (FirstRecord(1)) SetCurrentRecTable(tables_[1].currentRecord);

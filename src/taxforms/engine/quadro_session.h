@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -17,6 +18,25 @@ inline constexpr long long kPCodeInstructionBudget = 10'000'000;
 // What the operator is told when a declaration that may not be changed is
 // opened for input or saved.
 inline const QString kReadOnlyDeclaration = QStringLiteral("Modifiche alla dichiarazione disattivate");
+
+// Who keeps a showing's declaration from being changed: the host that shows
+// it for viewing, and every quadro whose program asked for it
+// ("READONLY.ENABLE") and has not given it back by disabling it or closing.
+// It is on while any of them holds it, so the quadri may let go in any
+// order: a quadro that asked is never written while it is open, and the
+// rest of the showing saves again once the last of them let go.
+class ReadOnlyHolds {
+ public:
+  bool On() const { return byHost_ || !quadri_.isEmpty(); }
+  void SetByHost(bool on) { byHost_ = on; }
+  // A quadro holds once, however often its routines ask.
+  void Take(const void* quadro) { quadri_.insert(quadro); }
+  void GiveBack(const void* quadro) { quadri_.remove(quadro); }
+
+ private:
+  bool byHost_ = false;
+  QSet<const void*> quadri_;
+};
 
 // The government links as the interpreter reaches them: the links library
 // runs their opcodes (sector studies, parameters, the study batch, the
@@ -37,10 +57,9 @@ struct QuadroSession {
   // colours, read-only editors (except the field "BLOCCA.EDIT").
   bool viewMode = false;
   // A declaration may not be changed: no opening for input, no program code
-  // loaded, no record written or deleted (a save is refused and says so),
-  // no question on leaving. Set by the viewer, and by the programs'
-  // "READONLY.ENABLE" until their quadro closes.
-  bool readOnly = false;
+  // loaded, no record written or deleted (an explicit save is refused and
+  // says so, a save before a move is skipped), no question on leaving.
+  ReadOnlyHolds readOnly;
   // The print settings the programs read (system values 43 and 44): output
   // 0 "ANTEPRIMA", 1 "AGHI", 2 "LASER", 3 "PDF"; mode 0 "PROVA",
   // 1 "DEFINITIVA", 2 "RISTAMPA".

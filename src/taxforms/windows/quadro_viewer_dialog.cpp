@@ -190,7 +190,7 @@ void TWinDlgFormFiscali::SetSidePanel(QWidget* panel) {
 void TWinDlgFormFiscali::ShowQuadro(const QString& quadro, int record) {
   QuadroSession& session = quadro_.Session();
   session.viewMode = !editable_;
-  session.readOnly = !editable_;
+  session.readOnly.SetByHost(!editable_);
   quadro_.SetVirtualPathBin(!conf_.ModName().isEmpty() && conf_.ModName() != QLatin1String("ANACOM") ? vPathBinMod
                                                                                                     : vPathBinAna);
   view_->show();
@@ -202,7 +202,7 @@ void TWinDlgFormFiscali::ShowQuadro(const QString& quadro, int record) {
   if (onShowQuadro) onShowQuadro();
   quadro_.OpenModel(record);
   session.viewMode = false;
-  session.readOnly = false;
+  session.readOnly.SetByHost(false);
 }
 
 void TWinDlgFormFiscali::BCLOSEQUADROClick() {

@@ -417,7 +417,8 @@ bool RunReturnSectorStudy(TelematicReader& reader, QString& sRecord, const QStri
   struct Reposition {
     TelematicReader& reader;
     qint64 at;
-    ~Reposition() { reader.Seek(at); }
+    // Back to a place already read; a failure shows at the next read.
+    ~Reposition() { (void)reader.Seek(at); }
   } reposition{reader, afterS};
 
   const QString input = InFolder(exchange, QStringLiteral("DATISET.TXT"));

@@ -3,7 +3,6 @@
 #include <QVariantList>
 
 #include "books/company_context.h"
-#include "common/run_values.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/tax_payments.h"
@@ -95,7 +94,7 @@ void SettlementRun::ComputeSettlementTotals(const QString& year, int code) {
 
 Outcome SettlementRun::FirstValue(const QString& year, int lastValue, int* first) {
   *first = 1;
-  if (BookletRunning) {
+  if (BookletRun) {
     *first = lastValue;
     return Outcome::Success();
   }

@@ -108,6 +108,9 @@ class SettlementRun {
   // period asked lose their definitive mark (the earlier consolidated
   // period the run starts from stays definitive).
   bool ReopenMode = false;
+  // Set by the caller for a booklet's print: the run computes the period
+  // asked alone, from what is stored of the earlier ones.
+  bool BookletRun = false;
   // Set by the summaries print when it used this run.
   bool RecomputeAfterPrint = false;
 

@@ -62,7 +62,7 @@ class TWinDlgCalcIva : public TWinDialog {
   // Prepares the window and shows it modally: year empty for today's year,
   // periodValue -1 for the first period; autoRun computes at once.
   void Execute(const QString& year, int periodValue, bool autoRun);
-  void OpenTables();
+  bool OpenTables();
   void CloseTables();
   // The run for the year, activity and period shown (BLOAD).
   void ShowSettlement();

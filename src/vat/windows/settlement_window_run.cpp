@@ -17,6 +17,7 @@
 #include "framework/mcombo_box.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "framework/overview_mode.h"
 #include "framework/ruzev_conf.h"
 #include "vat/engine/settlement_report.h"
@@ -46,8 +47,8 @@ const char* const kAdvanceMethods[] = {"1. Storico", "2. Previsionale", "3. Anal
 
 QString TWinDlgCalcIva::SelectedActivity() const { return CODATT->Value().trimmed(); }
 
-void TWinDlgCalcIva::OpenTables() {
-  LoadParacon(QStringLiteral("01"));
+bool TWinDlgCalcIva::OpenTables() {
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   if (company_)
     *company_ = CurrentCompanyContext();
   else
@@ -76,6 +77,7 @@ void TWinDlgCalcIva::OpenTables() {
   ShowOutcome(run_->LoadActivities());
   SetStatus(sfVAR);
   Config->SetControlsVarMode();
+  return true;
 }
 
 void TWinDlgCalcIva::CloseTables() {}
@@ -83,7 +85,7 @@ void TWinDlgCalcIva::CloseTables() {}
 void TWinDlgCalcIva::Execute(const QString& year, int periodValue, bool autoRun) {
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
-  OpenTables();
+  if (!OpenTables()) return;
   running_ = true;
   ANNOREG->SetValue(year.isEmpty() ? QString::number(company_->Today().year()) : year);
   RebuildPeriodList();
@@ -99,11 +101,11 @@ void TWinDlgCalcIva::Execute(const QString& year, int periodValue, bool autoRun)
   if (autoRun) ShowSettlement();
   ShowModal();
   CloseTables();
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
 }
 
 bool TWinDlgCalcIva::ComputeHeadless(const QString& year, const QString& activity, bool definitive, int periodValue) {
-  OpenTables();
+  if (!OpenTables()) return false;
   running_ = true;
   bool ok = false;
   {
@@ -199,7 +201,7 @@ void TWinDlgCalcIva::ShowValues() {
 }
 
 void TWinDlgCalcIva::ShowSettlement() {
-  if (!run_) OpenTables();
+  if (!run_ && !OpenTables()) return;
   const QString year = ANNOREG->Value().trimmed();
   const QString activity = SelectedActivity();
   const int value = MESEREG->Value();
@@ -246,8 +248,8 @@ void TWinDlgCalcIva::ShowSettlement() {
 }
 
 void TWinDlgCalcIva::StoreArchive(bool saved) {
-  // The office overview's result row is a convenience copy: a failure to
-  // write it does not stop the operator.
+  // The office overview's result row is a copy: a failure to write it does
+  // not stop the operator, but is shown, since the overview goes stale.
   if (!DataControl || !DataControl->DBGlobal.Connected() || !run_) return;
   const QString year = ANNOREG->Value().trimmed();
   ArchiveInfo info{year,
@@ -258,8 +260,8 @@ void TWinDlgCalcIva::StoreArchive(bool saved) {
                    run_->Sheet.Value(QStringLiteral("LIQ_DAVERS")),
                    OKDEF->Value() == QLatin1String("X"),
                    saved};
-  StoreArchiveInfo(DataControl->DBGlobal, info, company_->OperatorCode(), company_->Now(),
-                   QString::fromLatin1(ProgramKind));
+  ShowOutcome(StoreArchiveInfo(DataControl->DBGlobal, info, company_->OperatorCode(), company_->Now(),
+                               QString::fromLatin1(ProgramKind)));
 }
 
 void TWinDlgCalcIva::OnAmountEdited(const QString& name, Currency value) {

@@ -12,6 +12,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "framework/export_file_dialog.h"
 #include "framework/grid_style.h"
@@ -161,7 +162,7 @@ TWinDlgConsIva::~TWinDlgConsIva() = default;
 int TWinDlgConsIva::Month() const { return PERIODO->Value(); }
 
 void TWinDlgConsIva::Execute(bool consolidate) {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   calc_ = std::make_unique<SettlementRun>(*company_);
   if (!Prepared) PrepareForm();
@@ -184,7 +185,7 @@ void TWinDlgConsIva::Execute(bool consolidate) {
   ShowConsolidatedFlags();
   ShowModal();
   if (DATI_MEM.Active()) DATI_MEM.EmptyTable();
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
 }
 
 void TWinDlgConsIva::SelectYear(const QString& year) {

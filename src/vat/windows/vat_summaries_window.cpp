@@ -18,6 +18,7 @@
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "framework/ruzev_conf.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/tax_payments.h"
@@ -144,8 +145,7 @@ SettlementReport& TWinSTPIVA::Report() {
 
 void TWinSTPIVA::Execute(const QString& year, int period, bool autoRun) {
   if (!Prepared) PrepareForm();
-  InitFields(year, period, autoRun);
-  ShowModal();
+  if (InitFields(year, period, autoRun)) ShowModal();
 }
 
 void TWinSTPIVA::SetPeriodList(const QStringList& items, int value) {
@@ -154,8 +154,8 @@ void TWinSTPIVA::SetPeriodList(const QStringList& items, int value) {
   MESEREG->SetValue(value);
 }
 
-void TWinSTPIVA::InitFields(const QString& year, int period, bool autoRun) {
-  LoadParacon(QStringLiteral("01"));
+bool TWinSTPIVA::InitFields(const QString& year, int period, bool autoRun) {
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   SettlementWindowReused = SettlementWindow != nullptr && SettlementWindow->Run() != nullptr;
   if (!SettlementWindowReused) {
@@ -204,6 +204,7 @@ void TWinSTPIVA::InitFields(const QString& year, int period, bool autoRun) {
   filling_ = false;
   OKAUTOChangeValue();
   ShowLastPrint();
+  return true;
 }
 
 void TWinSTPIVA::OKAUTOChangeValue() {
@@ -361,12 +362,13 @@ bool TWinSTPIVA::AutoPrintPdf(int kind, const QString& year, int period, bool /*
   if (IAutoStp::GetPdfFileName(print).isEmpty()) return false;
   SettlementWindow = nullptr;
   SettlementWindowReused = false;
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   CompanyContext company = CurrentCompanyContext();
   int value = 0, lookBack = 0;
   if (!MapArchivePeriod(period, IsQuarterlyVatYear(company, year), &value, &lookBack)) return false;
 
-  InitFields(year, value, false);
+  if (!InitFields(year, value, false)) return false;
+  Run().BookletRun = BookletRunning;
   OKAUTO->SetValue(true);
   OKAUTOChangeValue();
   OKLIQ->SetValue(true);

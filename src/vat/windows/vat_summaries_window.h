@@ -39,7 +39,7 @@ class TWinSTPIVA : public TWinNormal {
 
   // Prepares the fields and shows the window modally.
   void Execute(const QString& year, int period, bool autoRun);
-  void InitFields(const QString& year, int period, bool autoRun);
+  bool InitFields(const QString& year, int period, bool autoRun);
   bool ConfirmNew() override;
   // Prints the choice (to the PDF file when given); false when nothing was
   // printed or the print, or the page counter after it, failed (the

@@ -11,6 +11,7 @@
 #include "framework/operator_boxes.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
+#include "framework/outcome_box.h"
 #include "framework/ruzev_conf.h"
 #include "vat/windows/ventilation_purchases_dialog.h"
 
@@ -121,7 +122,7 @@ TWinDlgParaiva::TWinDlgParaiva(QWidget* parent) : TWinDialog(parent) {
 TWinDlgParaiva::~TWinDlgParaiva() = default;
 
 void TWinDlgParaiva::Execute() {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
@@ -160,7 +161,8 @@ void TWinDlgParaiva::OfferSave(const QString& year) {
   const Outcome r = SaveVatYearParameters(*company_, year, figures_);
   ShowErrorBox(r ? QStringLiteral("Salvataggio dati eseguito con successo")
                  : QStringLiteral("Errore durante il salvataggio dei dati\rLe modifiche effettuate non sono state "
-                                  "salvate"));
+                                  "salvate"),
+               r ? 1 : 0);
 }
 
 void TWinDlgParaiva::UpdateTotals() {

@@ -10,6 +10,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "data/sql_functions.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/year_end_lines.h"
@@ -94,6 +95,7 @@ class ClosingRun {
   Outcome ClosePass(const QString& centre, const QString& suffix, bool first);
   Outcome PostResult(const QString& centre, const QString& suffix, bool first, Currency result, bool* posted);
   Outcome AddResultToFiscalBalances(const QString& centre, const QString& account, Currency debit, Currency credit);
+  QStringList DoneLines();
 
   CompanyContext& company_;
   const ClosingChoice& choice_;
@@ -173,10 +175,12 @@ Outcome ClosingRun::AddResultToFiscalBalances(const QString& centre, const QStri
                                               Currency credit) {
   if (account.trimmed().isEmpty()) return Outcome::Success();
   const QVariantList key{QString::number(year_), centre, account.trimmed()};
-  Prepared add(company_.Connection(),
-               QStringLiteral("UPDATE SALDIFISCCENTRO SET DAREFISC = round(coalesce(DAREFISC, 0) + ?, 4), "
-                              "AVEREFISC = round(coalesce(AVEREFISC, 0) + ?, 4) WHERE ANNO = ? AND CODCENTRO = ? AND "
-                              "KEYCONTO = ?"));
+  static const QString sql =
+      QStringLiteral("UPDATE SALDIFISCCENTRO SET DAREFISC = %1, AVEREFISC = %2 WHERE ANNO = ?3 AND CODCENTRO = ?4 AND "
+                     "KEYCONTO = ?5")
+          .arg(RoundedSumSql(QStringLiteral("DAREFISC"), QStringLiteral("?1"), 4),
+               RoundedSumSql(QStringLiteral("AVEREFISC"), QStringLiteral("?2"), 4));
+  Prepared add(company_.Connection(), sql);
   if (!add.Execute(QVariantList{debit.ToDouble(), credit.ToDouble()} + key)) return Outcome::Failure(add.Error());
   if (add.Changes() > 0) return Outcome::Success();
   Prepared append(company_.Connection(),
@@ -301,8 +305,39 @@ Outcome ClosingRun::Run(bool* foundYearEndLines) {
   for (const auto& [on, kind] : chosen)
     if (on && !generated_[kind])
       if (Outcome r = StoreAutoId(company_, year_, kind, -1); !r) return r;
-  if (report_) report_->omissions = omissions_.texts;
+  if (report_) {
+    report_->omissions = omissions_.texts;
+    report_->done = DoneLines();
+  }
   return Outcome::Success();
+}
+
+// A line per kind chosen, read back from the ids the run left: above 0 the
+// kind's entries are in the journal, otherwise the run found nothing to post.
+QStringList ClosingRun::DoneLines() {
+  auto posted = [this](std::initializer_list<int> kinds) {
+    for (int kind : kinds)
+      if (LoadAutoId(company_, year_, kind) > 0) return true;
+    return false;
+  };
+  QStringList done;
+  if (choice_.accruals)
+    done << (posted({10, 11, 12, 13}) ? QStringLiteral("Ratei e risconti: scritture generate")
+                                      : QStringLiteral("Ratei e risconti: nessun rateo o risconto dell'esercizio "
+                                                       "nell'archivio ratei / risconti, nessuna scrittura"));
+  if (choice_.depreciation)
+    done << (posted({kDepreciation})
+                 ? QStringLiteral("Ammortamenti: scrittura generata")
+                 : QStringLiteral("Ammortamenti: nessuna quota dell'esercizio registrata sui cespiti "
+                                  "(Cespiti, \"2.  Prospetto ammortamenti\"), nessuna scrittura"));
+  if (choice_.epilogue)
+    done << (posted({kCosts, kRevenues, kResult}) ? QStringLiteral("Epilogo costi e ricavi e risultato: scritture generate")
+                                                  : QStringLiteral("Epilogo costi e ricavi: nessun saldo da chiudere"));
+  if (choice_.customers || choice_.suppliers || choice_.assets || choice_.liabilities)
+    done << (posted({kCustomers, kSuppliers, kAssets, kLiabilities})
+                 ? QStringLiteral("Chiusura conti patrimoniali: scritture generate")
+                 : QStringLiteral("Chiusura conti patrimoniali: nessun saldo da chiudere"));
+  return done;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "framework/mcheck_box.h"
 #include "framework/medit_date.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_keys.h"
 #include "yearend/engine/closing_run.h"
@@ -134,7 +135,7 @@ bool TWinCHIUSURA::ConfirmNew() {
                                       [&](const RunProgress& steps, const RunProgress& lines, YearEndReport* report) {
                                         return RunClosing(company, choice, steps, lines, report);
                                       });
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   // Entries left out were named: the window stays for another run.
   if (!done) return false;
   QTimer::singleShot(0, this, [this] { RequestClose(); });

@@ -9,6 +9,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_keys.h"
 #include "ledger/windows/maintenance_frame.h"
@@ -132,7 +133,7 @@ bool TWinSAVEFISC::ConfirmNew() {
     return r;
   });
   if (!forecastFailure.isEmpty()) ShowErrorBox(forecastFailure);
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (done) {
     Config->DisableConfCANCEL = true;
     QTimer::singleShot(0, this, [this] { RequestClose(); });
@@ -152,7 +153,7 @@ void TWinSAVEFISC::BRIAPRIClick() {
   const bool done = RunMaintenance(company, texts, [](CompanyContext& c, const RunProgress& p) {
     return RemoveFiscalSave(c, p);
   });
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (done) QTimer::singleShot(0, this, [this] { RequestClose(); });
 }
 

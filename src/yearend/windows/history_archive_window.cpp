@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
+#include "data/ado_connection.h"
 #include "books/paracon.h"
 #include "common/folders.h"
 #include "common/run_values.h"
 #include "data/company_lock.h"
-#include "data/data_control.h"
 #include "data/history_copies.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
@@ -77,7 +77,7 @@ bool TWinGENSTO::ConfirmNew() {
   const int year = ANNOTRASF->Value().trimmed().toInt();
   const QString history = GetHistoryDatabasePath(QString::number(year), code);
   if (const QString refusal = HistoryTransferRefusal(year, company.FiscalYear(), TESTAVVIA->Value(), history,
-                                                     DataControl->DBDitta.FileName());
+                                                     CurrentCompanyContext().Connection().FileName());
       !refusal.isEmpty()) {
     ShowErrorBox(refusal);
     return false;
@@ -91,7 +91,7 @@ bool TWinGENSTO::ConfirmNew() {
     return false;
   }
   HistoryTransfer transfer;
-  transfer.companyDatabase = DataControl->DBDitta.FileName();
+  transfer.companyDatabase = CurrentCompanyContext().Connection().FileName();
   transfer.historyDatabase = history;
   transfer.safetyCopy = QDir(OperatorConfigFolder).filePath(QStringLiteral("KV-") + code + DatabaseFileExt());
   transfer.year = year;
@@ -99,7 +99,7 @@ bool TWinGENSTO::ConfirmNew() {
   transfer.decimals = company.Decimals();
   transfer.session = company.CurrentSession();
   // The files are copied with the company's connection closed.
-  DataControl->DBDitta.Close();
+  CurrentCompanyContext().Connection().Close();
   QCoreApplication::processEvents();
   ProgressOpen(QStringLiteral("Passaggio dati a storico"), 1);
   const Outcome r = TransferYearToHistory(transfer, ProgressWindowSteps());

@@ -8,6 +8,7 @@
 #include "framework/form_rows.h"
 #include "framework/mcheck_box.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_keys.h"
 #include "yearend/engine/opening_run.h"
@@ -54,7 +55,7 @@ void TWinAPERTURA::OKCLIChangeValue() {
 }
 
 bool TWinAPERTURA::ConfirmNew() {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   CompanyContext company = CurrentCompanyContext();
   if (company.Paracon().OKSAVEFISC) {
     ShowErrorBox(QString::fromUtf8(kYearAlreadySaved));
@@ -76,7 +77,7 @@ bool TWinAPERTURA::ConfirmNew() {
                                       [&](const RunProgress& steps, const RunProgress& lines, YearEndReport* report) {
                                         return RunOpening(company, choice, steps, lines, report);
                                       });
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (done) QTimer::singleShot(0, this, [this] { RequestClose(); });
   return false;
 }

@@ -12,6 +12,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "framework/ruzev_conf.h"
 #include "framework/small_controls.h"
@@ -205,25 +206,24 @@ TWinWIZPAG::TWinWIZPAG(QWidget* parent) : TWinTabelle(parent) {
 }
 
 bool TWinWIZPAG::TableOpen() {
-  if (!TWinTabelle::TableOpen()) return false;
-  ReadConfiguration();
-  return true;
+  return TWinTabelle::TableOpen() && ReadConfiguration();
 }
 
 void TWinWIZPAG::FormShow() {
   TWinTabelle::FormShow();
-  ReadConfiguration();
+  ReadConfiguration();  // a failure was shown when the table opened
   PERIODO->setFocus();
 }
 
-void TWinWIZPAG::ReadConfiguration() {
-  LoadParacon(QStringLiteral("01"));
+bool TWinWIZPAG::ReadConfiguration() {
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   CompanyContext company = CurrentCompanyContext();
   const bool analytic = company.Paracon().OKANA;
   CODCENTRO->setEnabled(analytic);
   CODCENTRO->setFocusPolicy(analytic ? Qt::StrongFocus : Qt::NoFocus);
   accounts_ = ReadPayrollAccounts(company);
   for (auto& [name, label] : titles_) label->setText(ColumnTitle(name));
+  return true;
 }
 
 QString TWinWIZPAG::ColumnTitle(const QString& name) const {

@@ -42,7 +42,7 @@ class TWinWIZPAG : public TWinTabelle {
   std::map<QString, TMEditNum*> amounts;  // by WIZPAG column
 
  private:
-  void ReadConfiguration();
+  bool ReadConfiguration();
   void Recompute();
   bool AfterWrite();
 

@@ -8,6 +8,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/window_keys.h"
 #include "ledger/windows/maintenance_frame.h"
 #include "yearend/engine/year_reopening.h"
@@ -53,7 +54,7 @@ void TWinRiapriAnno::InitDisplay() {
 }
 
 bool TWinRiapriAnno::ConfirmNew() {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   CompanyContext company = CurrentCompanyContext();
   if (const QString refusal = ReopeningRefusal(company); !refusal.isEmpty()) {
     ShowErrorBox(refusal);
@@ -68,7 +69,7 @@ bool TWinRiapriAnno::ConfirmNew() {
   const bool done = RunMaintenance(company, texts, [](CompanyContext& c, const RunProgress& p) {
     return ReopenPreviousYear(c, p);
   });
-  LoadParacon(QStringLiteral("01"));
+  ShowOnFailure(LoadParacon(QStringLiteral("01")));
   if (done) QTimer::singleShot(0, this, [this] { RequestClose(); });
   return false;
 }

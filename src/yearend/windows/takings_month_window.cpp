@@ -17,6 +17,7 @@
 #include "framework/mcombo_box.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "framework/ruzev_conf.h"
 #include "framework/statusgrid_widget.h"
@@ -203,7 +204,7 @@ void TWinCORMESE::InitDisplay() {
 }
 
 bool TWinCORMESE::LoadGrid() {
-  LoadParacon(QStringLiteral("01"));
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   CompanyContext company = CurrentCompanyContext();
   if (!LoadTakingsGrid(company, &grid_)) return false;
   std::vector<TGridColumn> columns = Lista->Model()->Columns();

@@ -77,7 +77,11 @@ TEST_F(BaselAnalysisTest, TotalsFormulasPassesAndScores) {
   EXPECT_EQ(flexibility->VAR[1], U(5));       // above 0.3
   EXPECT_EQ(result.scores.ratios[1].flexibility, U(0.34));
   EXPECT_EQ(result.scores.z[1], InsolvencyScore(result.scores.ratios[1]));
-  EXPECT_EQ(result.scores.em[0], U(3.25)) << "a year of zeros scores the constant";
+  // 2009 has no saved balances: no figures, so no score to read a risk from.
+  EXPECT_EQ(result.saved, (std::array<bool, 3>{false, true, true}));
+  EXPECT_TRUE(result.scores.em[0].IsZero() && result.scores.z[0].IsZero());
+  EXPECT_TRUE(result.scores.ratios[0].turnover.IsZero());
+  EXPECT_FALSE(result.scores.em[1].IsZero());
   EXPECT_TRUE(Row(tables_.ratios, "P17")->VAR[1].IsZero()) << "no judgement without a kind";
 }
 

@@ -12,6 +12,7 @@
 #include "analysis/engine/fiscal_run.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
+#include "common/rounding.h"
 #include "common/company_paths.h"
 #include "data/ado_connection.h"
 #include "data/schema/standard_company.h"
@@ -48,6 +49,32 @@ TEST_P(DemoBooksAnalysisTest, TheRunsShowFiguresAndHoldTheirInvariants) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray before = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
   file.close();
+
+  if (GetParam().accountingKind == 2) {
+    // The office's collected fees are in its income: the suspended-fees
+    // account holds, of each unpaid invoice's fees, only the share still
+    // to collect.
+    QList<QVariantList> held;
+    ASSERT_TRUE(db.Select("SELECT (SELECT AVERE FROM MOVCON L WHERE L.IDDOC = M.IDDOC AND L.KEYCONTO = P.COMPSOSP "
+                          "ORDER BY IDRIG LIMIT 1), (SELECT sum(TOTRATA) FROM NEWSCAD S WHERE S.IDDOC = M.IDDOC), "
+                          "(SELECT sum(TOTRATA - SALDORATA) FROM NEWSCAD S WHERE S.IDDOC = M.IDDOC) "
+                          "FROM MOVIVA M, PARACON P WHERE M.TIPOREG = '2' AND P.COD = '01'",
+                          {}, &held));
+    Currency stillHeld, collected;
+    for (const QVariantList& r : held) {
+      const Currency fees = Currency::FromDouble(r[0].toDouble()), total = Currency::FromDouble(r[1].toDouble());
+      if (fees.IsZero() || total.IsZero()) continue;
+      const Currency released =
+          RoundedFraction(2, fees, Currency::FromDouble(r[2].toDouble()).Raw(), total.Raw(), true);
+      stillHeld += fees - released;
+      collected += released;
+    }
+    EXPECT_FALSE(collected.IsZero());
+    EXPECT_EQ(Currency::FromDouble(db.SelectValue("SELECT ifnull(sum(AVERE - DARE), 0) FROM MOVCON, PARACON "
+                                                  "WHERE KEYCONTO = COMPSOSP AND COD = '01'")
+                                       .toDouble()),
+              stillHeld);
+  }
 
   FiscalRun run;
   ASSERT_TRUE(PrepareFiscalRun(tables, GetParam().accountingKind, &run).Ok());

@@ -95,6 +95,39 @@ TEST_F(FiscalRunTest, SharesSignsAndTotalsOfThePrimaryAndSecondaryLists) {
   EXPECT_EQ(run.IMPRED, run.TOTCIV + run.VARAUM + run.VARDIM);
 }
 
+// A share is the exact product rounded once: rounding the product or the
+// quotient on the way puts a cent on the secondary item and takes it from
+// the primary one.
+TEST(SecondaryShareTest, TheExactShareRoundedOnce) {
+  struct Case {
+    double amount, percentage, share;
+  } const cases[] = {
+      {7864.64, 93.34, 7340.85},    // 7,340.854976
+      {79651.20, 33.33, 26547.74},  // 26,547.744960
+      {-7864.64, 93.34, -7340.85},  // a credit balance the same way
+      {300.00, 93.33, 280.00},      // two thirds, then 80 % of the rest
+      {7864.64, 93.33, 7340.33},    // 5,243.09 + 80 % of 2,621.55
+      {300.00, 93.34, 280.02},
+      {0.05, 50, 0.03},             // a half goes away from zero
+  };
+  for (const Case& c : cases) {
+    const Currency share = SecondaryShare(U(c.amount), U(c.percentage), true);
+    EXPECT_EQ(share, U(c.share)) << c.amount << " at " << c.percentage;
+  }
+}
+
+TEST_F(FiscalRunTest, ThePrimaryItemKeepsTheRestOfTheExactShare) {
+  SubAccount("30-02-01", "K240", "K241", 93.34);
+  SubAccount("30-02-02", "K243", "K246", 33.33);
+  SetBalance("30-02-01", 7864.64, 0);
+  SetBalance("30-02-02", 79651.20, 0);
+  const FiscalRun run = Run("2011", false);
+  EXPECT_EQ(RowOf(run.primary, "30-02-01")->SALDO, U(523.79));
+  EXPECT_EQ(RowOf(run.secondary, "30-02-01")->SALDO, U(7340.85));
+  EXPECT_EQ(RowOf(run.primary, "30-02-02")->SALDO, U(53103.46));
+  EXPECT_EQ(RowOf(run.secondary, "30-02-02")->SALDO, U(26547.74));
+}
+
 TEST_F(FiscalRunTest, SavedModeTakesOnlySubAccountsSavedForTheYear) {
   SubAccount("20-01-01", "K200");
   SubAccount("20-01-02", "K200");

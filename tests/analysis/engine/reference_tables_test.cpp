@@ -73,9 +73,22 @@ TEST_F(ReferenceTablesTest, AMissingOrDamagedTableIsNamedAndStopsItsAnalysis) {
     Exec(Tables(), "DROP TABLE " + table);
     Exec(Tables(), "ALTER TABLE " + table + "_VECCHIA RENAME TO " + table);
   }
-  // An empty Basel table rates nothing either.
-  Exec(Tables(), "DELETE FROM BASILEA03");
-  EXPECT_EQ(Basel().Message(), ReferenceTableMessage("BASILEA03"));
+  // An emptied table is named as a missing one: an analysis of zeros
+  // would say nothing of what is wrong.
+  const Case emptied[] = {{"BILANCIOUEE", &ReferenceTablesTest::Basel},
+                          {"BASILEA03", &ReferenceTablesTest::Basel},
+                          {"RICAUEE", &ReferenceTablesTest::Eu}};
+  for (const Case& c : emptied) {
+    const QString table = QString::fromLatin1(c.table);
+    SCOPED_TRACE(c.table);
+    Exec(Tables(), "ALTER TABLE " + table + " RENAME TO " + table + "_VECCHIA");
+    Exec(Tables(), "CREATE TABLE " + table + " AS SELECT * FROM " + table + "_VECCHIA WHERE 0");
+    const Outcome r = c.run(this);
+    EXPECT_FALSE(r.Ok());
+    EXPECT_EQ(r.Message(), ReferenceTableMessage(table));
+    Exec(Tables(), "DROP TABLE " + table);
+    Exec(Tables(), "ALTER TABLE " + table + "_VECCHIA RENAME TO " + table);
+  }
 }
 
 }  // namespace

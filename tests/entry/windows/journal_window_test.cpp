@@ -1,6 +1,8 @@
 // The general journal window driven by keys on a small company.
 #include <gtest/gtest.h>
 
+#include "data/lists/list_files.h"
+
 #include "../../ledger/windows/register_window_fixture.h"
 #include "data/ado_table.h"
 #include "entry/windows/entry_side_records.h"
@@ -291,6 +293,27 @@ TEST_F(JournalWindow, OperationTypesReserveAndLock) {
   EXPECT_FALSE(w.MOVCON_MEM.FieldByName("DARE")->ReadOnly);
 }
 
+// F3 on the operation type opens the list of the shared tables' types:
+// the list file named for the table, its section by the company's open
+// items.
+TEST_F(JournalWindow, F3OnTheOperationTypeOpensItsList) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  QStringList asked;
+  w.Config->OnSelView = [&](TMEditStr* e, const QString&, const QString&, QString& value, bool& abort) {
+    asked << e->Link.LibName + "/" + e->Link.ObjName;
+    value = "09";
+    abort = false;
+  };
+  Press(&w, Qt::Key_Insert);
+  Enter("12042011");
+  ASSERT_EQ(QApplication::focusWidget(), w.TIPOOPE);
+  Press(w.TIPOOPE, Qt::Key_F3);
+  EXPECT_EQ(asked, QStringList{"TIPOOPE/NOPARTITE"}) << "the test company keeps no open items";
+  EXPECT_TRUE(ListSectionExists("TIPOOPE", "DEFAULT"));
+  EXPECT_TRUE(ListSectionExists("TIPOOPE", "NOPARTITE"));
+}
+
 }  // namespace
 }  // namespace crv
 
@@ -341,7 +364,7 @@ TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
   Press(&w, Qt::Key_Escape);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
   const qint64 id = Value("SELECT IDDOC FROM GIOCON").toLongLong();
-  EXPECT_TRUE(log.contains("payments save " + QString::number(id))) << log.join(",").toStdString();
+  EXPECT_TRUE(log.contains("payments written " + QString::number(id))) << log.join(",").toStdString();
   EXPECT_EQ(Value("SELECT OKPAGAME FROM GIOCON").toInt(), -1);
 
   // Read again, the operation must be confirmed anew before a change is.

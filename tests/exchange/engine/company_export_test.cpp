@@ -5,6 +5,7 @@
 #include <QProcess>
 
 #include "common/dates.h"
+#include "data/stepped_snapshot.h"
 #include "exchange/engine/company_export.h"
 #include "exchange/exchange_fixture.h"
 
@@ -161,6 +162,42 @@ TEST_F(CompanyExportTest, ACopyTakenWhileAnotherStationPostsIsWhole) {
   }
   station.kill();
   station.waitForFinished(10000);
+}
+
+// The snapshot of an export leaves the company to the other workstations
+// between its steps: one commits there without waiting, and the copy that
+// comes out is still one moment of the company (a commit starts it again;
+// after a few the rest goes in one step).
+TEST_F(CompanyExportTest, TheSnapshotLetsAnotherStationCommitBetweenItsSteps) {
+  BookAccounts accounts;
+  ASSERT_TRUE(SeedBookAccounts(company_.Db(), 20, 20, &accounts));
+  ASSERT_TRUE(company_.Db().Execute("CREATE TABLE ZAVORRA (N INTEGER PRIMARY KEY, T TEXT)"));
+  ASSERT_TRUE(company_.Db().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                                    "INSERT INTO ZAVORRA SELECT i, printf('%.2000c', 'x') FROM n"));
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  other.SetBusyTimeout(0);
+  TMAdoConnection source;
+  ASSERT_TRUE(source.Open(Source()));
+  int commits = 0;
+  QStringList refused;
+  const auto station = [&] {
+    if (commits >= 10) return;
+    if (other.Execute("INSERT INTO ZAVORRA (T) VALUES ('nuova')"))
+      ++commits;
+    else
+      refused << other.LastError();
+  };
+  const QString copy = Outside("passi.mdb");
+  const Outcome r = CopyDatabaseInSteps(source, copy, 16, 3, station);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(refused, QStringList());
+  EXPECT_GE(commits, 3);
+  TMAdoConnection file;
+  ASSERT_TRUE(file.Open(copy));
+  EXPECT_EQ(file.SelectValue("PRAGMA integrity_check").toString(), "ok");
+  // Each commit started the copy again: it holds them all.
+  EXPECT_EQ(file.SelectValue("SELECT count(*) FROM ZAVORRA").toInt(), 400 + commits);
 }
 
 }  // namespace

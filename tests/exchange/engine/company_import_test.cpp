@@ -100,6 +100,26 @@ TEST_F(CompanyImportTest, RefusalsAndDamagedFilesAsATable) {
        failed + "la tabella INFODITTA ha 2 righe invece di una"},
       {"a plain company database", {"DROP TABLE INFODITTA"}, "CRVWIN",
        failed + "tabella INFODITTA non leggibile: no such table: INFODITTA"},
+      // The tables themselves, measured against an up-to-date company.
+      {"text where a journal line keeps its amount",
+       {"UPDATE INFODITTA SET COD = '0002'", "INSERT INTO MOVCON (IDDOC, IDRIG, DARE) VALUES (7, 1, 'abc')"}, "CRVWIN",
+       failed + "tabella MOVCON, colonna DARE, riga IDDOC=7 IDRIG=1: valore non numerico \"abc\""},
+      {"an empty text where a number is kept, as the program's writers leave it",
+       {"UPDATE INFODITTA SET COD = '0002'", "INSERT INTO MOVCON (IDDOC, IDRIG, DARE) VALUES (7, 1, '')"}, "CRVWIN", ""},
+      {"a document twice, its table rebuilt without its key",
+       {"UPDATE INFODITTA SET COD = '0002'", "CREATE TABLE copia AS SELECT * FROM MOVIVA",
+        "INSERT INTO copia (IDDOC) VALUES (5)", "INSERT INTO copia (IDDOC) VALUES (5)", "DROP TABLE MOVIVA",
+        "ALTER TABLE copia RENAME TO MOVIVA"},
+       "CRVWIN", failed + "tabella MOVIVA, colonna IDDOC, riga IDDOC=5: chiave ripetuta in 2 righe"},
+      {"a date that is not one",
+       {"UPDATE INFODITTA SET COD = '0002'", "INSERT INTO GIOCON (IDDOC, DATREG) VALUES (9, '2011-02-30')"}, "CRVWIN",
+       failed + "tabella GIOCON, colonna DATREG, riga IDDOC=9: data non valida \"2011-02-30\""},
+      {"a column missing at this release",
+       {"UPDATE INFODITTA SET COD = '0002'", "ALTER TABLE MOVCON DROP COLUMN DARE"}, "CRVWIN",
+       failed + "tabella MOVCON, colonna DARE, riga (nessuna riga): colonna mancante"},
+      {"a column missing in a file of an earlier release",
+       {"UPDATE INFODITTA SET COD = '0002'", "UPDATE VERSIONE SET REL = '1.0'", "ALTER TABLE MOVCON DROP COLUMN DARE"},
+       "CRVWIN", ""},
   };
   for (const Case& c : cases) {
     const QString file = MakeExport(c.changes);
@@ -203,7 +223,8 @@ TEST_F(CompanyImportTest, AnImportKilledAtAnyStepIsCompletedByTheSameImport) {
     plantDeadJournals();
     EXPECT_EXIT(
         {
-          Import(file, "CRVWIN", [&](ImportStep s) {
+          // The child dies at the step: it never sees the outcome.
+          (void)Import(file, "CRVWIN", [&](ImportStep s) {
             if (s == dying) raise(SIGKILL);
             return false;
           });

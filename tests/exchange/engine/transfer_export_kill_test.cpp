@@ -128,5 +128,30 @@ TEST_F(TransferExportKillTest, AnExportKilledAtAnyMomentNeverBlocksTheNextAndLos
   EXPECT_GE(killedRuns, 12);
 }
 
+// An export killed after its marks were committed, before its files took
+// their names: the next export, with nothing new of its own to send, still
+// completes it; the transfer is then there and holds exactly the rows
+// marked.
+TEST_F(TransferExportKillTest, AnExportWithNothingNewCompletesOneKilledAfterItsMarks) {
+  for (const char* killAt : {"step:Marked", "step:Named"}) {
+    ASSERT_TRUE(books_.PostDocuments(company_.Context(), 4)) << company_.Db().LastError().toStdString();
+    bool killed = false;
+    Send(killAt, &killed);
+    ASSERT_TRUE(killed) << killAt;
+    const QString package = Send(QString(), &killed);
+    EXPECT_TRUE(package.isEmpty()) << killAt;
+    EXPECT_TRUE(last_.contains("Nessun movimento da trasferire")) << killAt << ": " << last_.toStdString();
+    QMap<QString, int> stored;
+    for (const QString& name : QDir(folder_).entryList({"T-*.mdb"}, QDir::Files)) {
+      EXPECT_TRUE(QFileInfo::exists(folder_ + "/" + QFileInfo(name).completeBaseName() + ".zip")) << name.toStdString();
+      for (const QString& row : Held(folder_ + "/" + name)) ++stored[row];
+    }
+    const QMap<QString, int> marks = Marks();
+    for (auto it = marks.begin(); it != marks.end(); ++it)
+      EXPECT_EQ(stored.value(it.key()), it.value() == 3 ? 1 : 0) << it.key().toStdString() << " " << killAt;
+    EXPECT_EQ(Leftovers(), QStringList()) << killAt;
+  }
+}
+
 }  // namespace
 }  // namespace crv::test

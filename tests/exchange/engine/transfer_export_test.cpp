@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <QProcess>
+
+#include "common/folders.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_fixture.h"
@@ -40,6 +43,16 @@ class TransferExportTest : public TransferTest {
     return e;
   }
   QStringList TransferFiles() { return QDir(folder_).entryList({"T-*"}, QDir::Files); }
+  // A written transfer moved back into the working folder of a run whose
+  // process is gone, as an export killed before its files took their
+  // names leaves it; the folder, empty when the files could not move.
+  QString IntoDeadRun(const QString& transfer) {
+    const QString dead = QDir(folder_).filePath(".invio-DEAD0001-999999-1-abcdef");
+    if (!QDir().mkpath(dead)) return {};
+    for (const char* ext : {".mdb", ".zip"})
+      if (!QFile::rename(QDir(folder_).filePath(transfer + ext), dead + "/" + transfer + ext)) return {};
+    return dead;
+  }
 
   QString folder_;
   TransferRun run_;
@@ -144,10 +157,10 @@ TEST_F(TransferExportTest, AFailureAtEachStepLeavesMarksParametersAndFilesAsBefo
   EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00007.mdb", "T-ABCDEF123456-00007.zip"}));
 }
 
-// A number whose transfer is there is passed over, also one whose rows
-// were never marked (it is not listed as stored); one holding a database
-// an export of an earlier version left half written is used again; a
-// number typed by hand that is not one is refused.
+// A number whose transfer is there is passed over; one holding a database
+// an export of an earlier version left half written, or a whole one whose
+// rows were never marked, is used again; a number typed by hand that is
+// not one is refused.
 TEST_F(TransferExportTest, AnEarlierTransferOrAHandTypedNumberIsNeverOverwritten) {
   TRecTrasfPar par;
   par.PROG = "00003";
@@ -185,13 +198,14 @@ TEST_F(TransferExportTest, AnEarlierTransferOrAHandTypedNumberIsNeverOverwritten
   EXPECT_EQ(RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb"), &repacked).Message(),
             unmarked.Message());
   EXPECT_FALSE(QFileInfo::exists(QDir(folder_).filePath("T-ABCDEF123456-00005.zip")));
+  // The next export removes it and takes its number.
   r = WriteTransfer(company_.Db(), run_, Extract(), &package);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00006.zip");
-  EXPECT_TRUE(CheckStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00006.mdb")));
-  r = RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00006.mdb"), &repacked);
+  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00005.zip");
+  EXPECT_TRUE(CheckStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb")));
+  r = RepackStoredTransfer(company_.Db(), QDir(folder_).filePath("T-ABCDEF123456-00005.mdb"), &repacked);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  EXPECT_EQ(repacked, QDir(folder_).filePath("T-ABCDEF123456-00006.zip"));
+  EXPECT_EQ(repacked, QDir(folder_).filePath("T-ABCDEF123456-00005.zip"));
 
   par.PROG = "../1";
   ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
@@ -221,11 +235,8 @@ TEST_F(TransferExportTest, TheNextExportSettlesWhatADeadOneLeft) {
     // A transfer written by the export, its working folder named after a
     // run whose process is gone.
     ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr)) << c.title;
-    const QString dead = QDir(folder_).filePath(".invio-DEAD0001-999999-1-abcdef");
-    ASSERT_TRUE(QDir().mkpath(dead));
-    for (const char* ext : {".mdb", ".zip"})
-      ASSERT_TRUE(QFile::rename(QDir(folder_).filePath(QString("T-ABCDEF123456-00002") + ext),
-                                dead + "/T-ABCDEF123456-00002" + ext));
+    const QString dead = IntoDeadRun("T-ABCDEF123456-00002");
+    ASSERT_FALSE(dead.isEmpty()) << c.title;
     if (!c.marked) {
       ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
       ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
@@ -248,6 +259,167 @@ TEST_F(TransferExportTest, TheNextExportSettlesWhatADeadOneLeft) {
     }
     EXPECT_EQ(QDir(folder_).entryList({".invio-*"}, QDir::AllEntries | QDir::Hidden), QStringList()) << c.title;
   }
+}
+
+// What the stored transfers of the company folder hold: each document with
+// the transfers that hold it, the complete ones only (those the
+// consultation lists and "Copia" sends).
+QMap<QString, QStringList> ListedDocuments(TMAdoConnection& company, const QString& folder) {
+  QMap<QString, QStringList> held;
+  for (const QString& name : QDir(folder).entryList({"T-*.mdb"}, QDir::Files)) {
+    if (!CheckStoredTransfer(company, QDir(folder).filePath(name))) continue;
+    TMAdoConnection t;
+    EXPECT_TRUE(t.Open(QDir(folder).filePath(name)));
+    QList<QVariantList> rows;
+    EXPECT_TRUE(t.Select("SELECT 'MOVIVA ' || IDDOC FROM MOVIVA UNION ALL SELECT 'GIOCON ' || IDDOC FROM GIOCON", {},
+                         &rows));
+    for (const QVariantList& r : rows) held[r[0].toString()] << name;
+  }
+  return held;
+}
+
+QMap<QString, QStringList> BothDocumentsIn(const QString& name) {
+  return {{"GIOCON 900101", {name}}, {"GIOCON 900102", {name}}, {"MOVIVA 900101", {name}}, {"MOVIVA 900102", {name}}};
+}
+
+// An export that died after its marks were committed and before its files
+// took their names is completed by the next export even when that one has
+// nothing of its own to send, and by the export window's extraction: its
+// transfer is listed, complete, holding exactly the rows marked.
+TEST_F(TransferExportTest, AnExportWithNothingNewStillCompletesWhatADeadOneSent) {
+  const struct Case {
+    const char* title;
+    std::function<Outcome()> next;
+    const char* answer;  // empty: success
+  } cases[] = {
+      {"the window's extraction", [this] { return SettleTransferExports(company_.Db(), run_); }, ""},
+      {"an export with nothing new", [this] { return WriteTransfer(company_.Db(), run_, Extract(), nullptr); },
+       "Nessun movimento da trasferire"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
+    ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
+    for (const QString& f : TransferFiles()) QFile::remove(QDir(folder_).filePath(f));
+    TRecTrasfPar par;
+    par.PROG = "00002";
+    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+    ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr)) << c.title;
+    // Killed after the marks: the files still in the dead run's folder,
+    // the parameters not advanced.
+    const QString dead = IntoDeadRun("T-ABCDEF123456-00002");
+    ASSERT_FALSE(dead.isEmpty()) << c.title;
+    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+    ASSERT_TRUE(Extract().Empty()) << c.title;
+
+    const Outcome r = c.next();
+    EXPECT_EQ(r.Message(), QString::fromUtf8(c.answer)) << c.title;
+    EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00002.mdb", "T-ABCDEF123456-00002.zip"})) << c.title;
+    EXPECT_FALSE(QFileInfo::exists(dead)) << c.title;
+    EXPECT_EQ(ListedDocuments(company_.Db(), folder_), BothDocumentsIn("T-ABCDEF123456-00002.mdb")) << c.title;
+  }
+}
+
+// A whole transfer under the next number whose rows were never marked
+// (an earlier version died before its marks) is removed and its number
+// used again: its documents end in exactly one listed transfer.
+TEST_F(TransferExportTest, AnUnmarkedTransferUnderTheNextNumberGivesItBack) {
+  ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr));
+  ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
+  ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
+  ASSERT_TRUE(company_.Db().Execute("DELETE FROM FLAGVALUE WHERE FLAGNAME = ?", {kLastSentTransferFlag}));
+  TRecTrasfPar par;
+  par.PROG = "00001";
+  ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+  EXPECT_EQ(ListedDocuments(company_.Db(), folder_), (QMap<QString, QStringList>{}));
+
+  QString package;
+  const Outcome r = WriteTransfer(company_.Db(), run_, Extract(), &package);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(QFileInfo(package).fileName(), "T-ABCDEF123456-00001.zip");
+  EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00001.mdb", "T-ABCDEF123456-00001.zip"}));
+  EXPECT_EQ(ListedDocuments(company_.Db(), folder_), BothDocumentsIn("T-ABCDEF123456-00001.mdb"));
+  EXPECT_EQ(ReadTrasfPar(run_.parametersFile, "VIVURA").PROG, "00002");
+}
+
+// Two exports of one company from two connections, each with the list it
+// extracted before either wrote: the second sends nothing the first sent.
+// While another process holds the company's exports, an export waits, then
+// refuses before it reads or writes anything.
+TEST_F(TransferExportTest, TwoExportsOfOneCompanyNeverSendADocumentTwice) {
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  const TransferExtract first = Extract(), second = Extract();
+  ASSERT_EQ(second.vat.size(), 2);
+  ASSERT_TRUE(WriteTransfer(company_.Db(), run_, first, nullptr));
+  EXPECT_EQ(WriteTransfer(other, run_, second, nullptr).Message(), "Nessun movimento da trasferire");
+  EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00001.mdb", "T-ABCDEF123456-00001.zip"}));
+  EXPECT_EQ(ListedDocuments(company_.Db(), folder_), BothDocumentsIn("T-ABCDEF123456-00001.mdb"));
+
+  ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 2 WHERE IDDOC = 900102"));
+  QProcess station;
+  station.start(CRV_EXCHANGE_STATION_PATH, {"lock", DataRoot, "INVIO0001"});
+  ASSERT_TRUE(station.waitForStarted(10000));
+  ASSERT_TRUE(station.waitForReadyRead(10000));
+  ASSERT_EQ(station.readLine().trimmed(), "held");
+  const QStringList marks = DumpTable(company_.Db(), "MOVIVA");
+  const Outcome refused = WriteTransfer(company_.Db(), run_, Extract(), nullptr);
+  EXPECT_EQ(refused.Message(), QString::fromUtf8("Errore durante il trasferimento\nesportazione della ditta 0001 già in corso"));
+  EXPECT_EQ(DumpTable(company_.Db(), "MOVIVA"), marks);
+  EXPECT_EQ(QDir(folder_).entryList({".invio-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+  station.closeWriteChannel();
+  ASSERT_TRUE(station.waitForFinished(10000));
+  ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr));
+  EXPECT_EQ(ListedDocuments(company_.Db(), folder_).value("MOVIVA 900102"),
+            (QStringList{"T-ABCDEF123456-00001.mdb", "T-ABCDEF123456-00002.mdb"}));
+}
+
+// The copy does not hold the company: another workstation commits while
+// it runs. What another workstation changes or posts between the copy and
+// the marks is not marked: the document changed is in the package as it
+// was read and goes again, as it is now, with the next export; the one
+// posted meanwhile goes with the next export only.
+TEST_F(TransferExportTest, RowsChangedOrPostedDuringTheRunAreNeverMarkedUnsent) {
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  other.SetBusyTimeout(0);
+  QString during;
+  const auto station = [&](TransferStep step) {
+    if (step == TransferStep::Copy &&
+        !other.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, DATREG, FLAGTRASF) VALUES "
+                       "(900103, '2', 'V01', '900001', '2011-03-25', 1)"))
+      during = "posted: " + other.LastError();
+    if (step == TransferStep::Pack &&
+        !other.Execute("UPDATE MOVCON SET DARE = 12.5 WHERE IDDOC = 900102 AND IDRIG = 1"))
+      during = "changed: " + other.LastError();
+    return false;
+  };
+  QString package;
+  QStringList notes;
+  const Outcome r = WriteTransfer(company_.Db(), run_, Extract(), &package, {}, station, &notes);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(during, QString());
+  EXPECT_EQ(company_.Db().SelectValue("SELECT group_concat(IDDOC || ':' || FLAGTRASF) FROM MOVIVA WHERE IDDOC > 900000")
+                .toString(),
+            "900101:3,900102:1,900103:1");
+  EXPECT_EQ(company_.Db().SelectValue("SELECT group_concat(IDDOC || ':' || FLAGTRASF) FROM GIOCON WHERE IDDOC > 900000")
+                .toString(),
+            "900101:3,900102:1");
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_TRUE(notes[0].startsWith("1 movimenti variati")) << notes[0].toStdString();
+  TMAdoConnection sent;
+  ASSERT_TRUE(sent.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
+  EXPECT_EQ(sent.SelectValue("SELECT group_concat(IDDOC) FROM MOVIVA").toString(), "900101,900102");
+  EXPECT_EQ(sent.SelectValue("SELECT DARE FROM MOVCON WHERE IDDOC = 900102 AND IDRIG = 1").toString(), "");
+
+  // The next export takes both, the change as it is now.
+  ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), &package, {}, {}, &notes));
+  EXPECT_EQ(notes, QStringList());
+  TMAdoConnection next;
+  ASSERT_TRUE(next.Open(QDir(folder_).filePath("T-ABCDEF123456-00002.mdb")));
+  EXPECT_EQ(next.SelectValue("SELECT group_concat(IDDOC) FROM MOVIVA").toString(), "900102,900103");
+  EXPECT_EQ(next.SelectValue("SELECT DARE FROM MOVCON WHERE IDDOC = 900102 AND IDRIG = 1").toDouble(), 12.5);
+  EXPECT_EQ(company_.Db().SelectValue("SELECT group_concat(FLAGTRASF) FROM MOVIVA WHERE IDDOC > 900000").toString(),
+            "3,3,3");
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 //       phase and waits there to be killed.
 //   crv_exchange_station restore <installation> <file>
 //       installs a company export file as the company menu's import does.
+//   crv_exchange_station export <installation> <company> <destination>
+//       writes the company export file of a company of an installation, as
+//       the company menu's export does, and prints "exported".
 //
 // With CRV_EXCHANGE_KILL set, the transfer, import and restore runs kill
 // their own process at that moment, as a power cut would stop them there:
@@ -40,6 +43,7 @@
 #include "common/company_paths.h"
 #include "data/installation_serial.h"
 #include "data/schema/installation.h"
+#include "exchange/engine/company_export.h"
 #include "exchange/engine/company_import.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_import.h"
@@ -183,6 +187,20 @@ int SendAsHeadOffice(const QString& installation, const QString& company, const 
   return 0;
 }
 
+int ExportCompany(const QString& installation, const QString& company, const QString& destination) {
+  SetupFolders(InstallationProgramFolder(installation));
+  TMAdoConnection global;
+  if (!global.Open(GlobalDatabasePath)) return Fail("archivio ditte: " + global.LastError());
+  CompanyRow row;
+  if (Outcome r = ReadCompanyRow(global, company, &row); !r) return Fail(r.Message());
+  const QString source = GetCompanyDatabasePath(company);
+  const Outcome r =
+      WriteCompanyExport(source, destination, ExportInfoFor(row, "SYS", "CRVWIN", QDateTime::currentDateTime(), source));
+  if (!r) return Fail(r.Message());
+  std::cout << "exported" << std::endl;
+  return 0;
+}
+
 int Restore(const QString& installation, const QString& file) {
   SetupFolders(InstallationProgramFolder(installation));
   TMAdoConnection global;
@@ -243,7 +261,8 @@ int main(int argc, char** argv) {
     return ImportAsOffice(args[2], args[3], args[4], args.size() == 6 ? args[5].toInt() : 0);
   if (args.size() == 6 && args[1] == "transfer") return SendAsHeadOffice(args[2], args[3], args[4], args[5].toInt());
   if (args.size() == 4 && args[1] == "restore") return Restore(args[2], args[3]);
+  if (args.size() == 5 && args[1] == "export") return ExportCompany(args[2], args[3], args[4]);
   return Fail("uso: crv_exchange_station post <database> <seed> | lock <data root> <nome> | transfer <installazione> "
               "<ditta> <anno> <mese> | import <installazione> <ditta> <pacchetto> [<pausa>] | restore <installazione> "
-              "<file>");
+              "<file> | export <installazione> <ditta> <destinazione>");
 }

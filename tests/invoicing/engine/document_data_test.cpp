@@ -204,6 +204,32 @@ TEST(DocumentData, InputsAreAskedAtMostTwentyTimesAndWrittenBack) {
   EXPECT_FALSE(db.InTransaction());
 }
 
+// Each input is written on its own: one the database refuses, even by
+// ending the whole transaction, loses only itself.
+TEST(DocumentData, ARefusedInputLosesOnlyItself) {
+  for (const char* refusal : {"ROLLBACK", "ABORT"}) {
+    SCOPED_TRACE(refusal);
+    test::FeeInvoiceFixture company;
+    ASSERT_TRUE(company.Ready()) << company.SetupError().toStdString();
+    TMAdoConnection& db = company.Db();
+    ASSERT_TRUE(db.Execute("INSERT INTO DOCFATT (IDDOC, TIPODOC, CODOP) VALUES (?, 1, 'V1')", {test::kFeeInvoiceId}));
+    ASSERT_TRUE(db.Execute(QString("CREATE TRIGGER REFUSE_CITY BEFORE UPDATE OF CITTA ON CLIENTI "
+                                   "BEGIN SELECT RAISE(%1, 'rifiutato'); END")
+                               .arg(refusal)));
+    TDocumentData data(company.Context(), PrinterVariant::Laser, ConfigModelsFolder);
+    ASSERT_TRUE(data.LoadDocumentData(FeeInvoiceRequest()).Ok());
+    data.DataSet(kSlotHeader)->Open();
+    data.InputEntries = {{"PARACON", "DIVISA", "SI", "Sterline"},
+                         {"CLIENTI", "CITTA", "SI", "ROMA"},
+                         {"DOCFATT", "CODOP", "SI", "V7"}};
+    data.StoreInputs(test::kFeeInvoiceId);
+    EXPECT_EQ(db.SelectValue("SELECT DIVISA FROM PARACON WHERE COD='01'").toString(), "Sterline");
+    EXPECT_EQ(db.SelectValue("SELECT CITTA FROM CLIENTI WHERE COD='000012'").toString(), "MILANO");
+    EXPECT_EQ(db.SelectValue("SELECT CODOP FROM DOCFATT WHERE IDDOC=?", {test::kFeeInvoiceId}).toString(), "V7");
+    EXPECT_FALSE(db.InTransaction());
+  }
+}
+
 TEST(DocumentData, FormulasAndMissingFiles) {
   test::FeeInvoiceFixture company;
   ASSERT_TRUE(company.Ready()) << company.SetupError().toStdString();

@@ -112,23 +112,22 @@ TEST(ModelCheck, FieldsMustStartOnThePage) {
       {"T", 2147483647, 18, false, false},
       {"T", 20, 2147483647, false, false},
       {"T", 20, 18000000, false, false},
-      {"T", 790, 18, false, true},   // column 80 of 80
+      {"T", 790, 18, false, false},  // column 80 of 80; on paper a corner only
       {"P", 20, 1260, true, false},  // the last line of the form, below an A4 page
       {"P", 20, 1278, false, false},
   };
+  const TModelPrintPage textPage = DotMatrixPrintPage(page, text), laserPage = LaserPrintPage(a4);
   for (const Case& c : cases) {
     const ModelFieldRecord f = Field(c.section, c.left, c.top);
-    EXPECT_EQ(DotMatrixFieldProblem(f, text, page).isEmpty(), c.textSound) << c.left << " " << c.top;
-    EXPECT_EQ(LaserFieldProblem(f, laser).isEmpty(), c.laserSound) << c.left << " " << c.top;
-    if (!c.laserSound) {
-      EXPECT_TRUE(LaserFieldProblem(f, laser).startsWith(outside)) << c.left << " " << c.top;
-    }
+    EXPECT_EQ(FieldFitProblem(f, textPage).isEmpty(), c.textSound) << c.left << " " << c.top;
+    EXPECT_EQ(FieldFitProblem(f, laserPage).isEmpty(), c.laserSound) << c.left << " " << c.top;
   }
+  EXPECT_TRUE(FieldFitProblem(Field("T", 20, -1), laserPage).startsWith(outside));
   ModelFieldRecord big = Field("T", 20, 18);
   big.FontDim = 100000;
-  EXPECT_EQ(LaserFieldProblem(big, laser), "dimensione carattere 100000 fuori dai limiti 0-254");
+  EXPECT_EQ(FieldFitProblem(big, laserPage), "dimensione carattere 100000 fuori dai limiti 0-254");
   big = Field("T", 20, 18);
   big.Decimali = 2000000000;
-  EXPECT_EQ(DotMatrixFieldProblem(big, text, page), "decimali 2000000000 fuori dai limiti 0-9");
+  EXPECT_EQ(FieldFitProblem(big, textPage), "decimali 2000000000 fuori dai limiti 0-9");
   EXPECT_EQ(FieldError(big, "decimali"), "Errore nel campo Campo7: decimali");
 }

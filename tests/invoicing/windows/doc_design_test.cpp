@@ -2,6 +2,7 @@
 // field list, moved, edited, saved and loaded again; the movable controls.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -209,6 +210,60 @@ TEST_F(DocDesignTest, PageSettingsThePrintersCannotPrintAreRefused) {
   }
   if (const QString shots = qEnvironmentVariable("CRV_SCREENSHOT_DIR"); !shots.isEmpty())
     d->grab().save(QDir(shots).filePath("doc_design_refused.png"));
+}
+
+// A pitch, a printer or a move with which a field would no longer print
+// whole is refused, naming the field; the model stays as it was.
+TEST_F(DocDesignTest, SettingsAndMovesThatPutAFieldOffThePageAreRefused) {
+  auto d = Designer(path_);
+  d->Griglia->setChecked(false);
+  Place(*d, "Totale", QPoint(500, 800));  // 12 characters: 118 pixels wide
+  QWidget* total = d->Control(1);
+  ASSERT_NE(total, nullptr);
+  auto choose = [](QComboBox* box, int index) {
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+  };
+  const QString refused = "Valore non valido: Errore nel campo Campo1: ";
+  struct Case {
+    QComboBox* box;
+    int index;
+    bool accepted;
+  } cases[] = {
+      {d->CAghi, 1, true},   // a dot-matrix layout on the page printer, 10 cpi
+      {d->Cpi, 1, true},     // 12 cpi: 600 + 118 pixels
+      {d->Cpi, 2, false},    // 15 cpi: 750 + 118, past the 794 of the paper
+      {d->Cpi, 4, false},    // 20 cpi
+  };
+  for (const Case& c : cases) {
+    const ModelPageRecord before = d->Design.Page;
+    boxes_.errors.clear();
+    choose(c.box, c.index);
+    if (c.accepted) {
+      EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+      EXPECT_NE(d->Design.Page, before) << c.index;
+      continue;
+    }
+    ASSERT_EQ(boxes_.errors.size(), 1) << c.index;
+    EXPECT_TRUE(boxes_.errors[0].startsWith(refused)) << boxes_.errors[0].toStdString();
+    EXPECT_EQ(d->Design.Page, before) << c.index;
+    EXPECT_EQ(c.box->currentIndex(), c.box == d->Cpi ? before.CPI : before.AGHI) << "the box shows the stored value";
+  }
+  // Dragged so that its box runs past the right edge: back where it was.
+  boxes_.errors.clear();
+  total->move(690, 800);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  d->FieldMouseUp(total, &up);
+  ASSERT_EQ(boxes_.errors.size(), 1);
+  EXPECT_TRUE(boxes_.errors[0].startsWith(refused)) << boxes_.errors[0].toStdString();
+  EXPECT_EQ(d->Design.Find(1)->record.Left, total->x());
+  EXPECT_LT(total->x() * 1.2 + 118, 794);
+  // Inside, it moves.
+  boxes_.errors.clear();
+  total->move(400, 800);
+  d->FieldMouseUp(total, &up);
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+  EXPECT_EQ(d->Design.Find(1)->record.Left, total->x());
 }
 
 TEST_F(DocDesignTest, DeletingAndTheCloseQuestion) {

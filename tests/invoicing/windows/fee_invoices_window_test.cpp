@@ -116,6 +116,58 @@ TEST_F(FeeInvoicesWindow, ProformaBecomesAFinalInvoiceAndStays) {
   EXPECT_EQ(Count("PARCSCHEDEMOV", "CODCLI = '000020'"), 1);
 }
 
+// A pro-forma takes nothing off the card; the final invoice it becomes
+// takes off the one-off items it billed, so that the month's automatic
+// issue bills the periodic item alone, not the one-off items a second time.
+TEST_F(FeeInvoicesWindow, AConvertedProformaTakesItsOneOffItemsOffTheCard) {
+  Exec("INSERT INTO PARCSCHEDEMOV (CODCLI, NRRIG, CODTAR, DES, IMPORTO, OKMEM) VALUES "
+       "('000012', 3, 'RS', 'BOLLI', 16, '')");
+  qint64 proformaId = 0;
+  {
+    TWinPARCFAT w(1);
+    w.PrintInvoice = [](qint64) { return true; };
+    ASSERT_TRUE(testing::OpenWindow(w));
+    Press(&w, Qt::Key_Insert);
+    Retype(w.CODCLI, "000012");
+    ASSERT_EQ(w.PARCFATRIG_MEM.RecordCount(), 3);
+    Press(&w, Qt::Key_F2);
+    ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    proformaId = w.IDDOC->Value().toLongLong();
+  }
+  EXPECT_EQ(Count("PARCSCHEDEMOV", "CODCLI = '000012'"), 3) << "a pro-forma bills nothing off the card";
+  {
+    TWinPARCFAT w(2);
+    w.PrintInvoice = [](qint64) { return true; };
+    w.ChooseProforma = [&] { return proformaId; };
+    ASSERT_TRUE(testing::OpenWindow(w));
+    w.BSELPROFORMA->click();
+    ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+    ASSERT_EQ(w.PARCFATRIG_MEM.RecordCount(), 3);
+    Retype(w.DATDOC, "150311");
+    Press(&w, Qt::Key_F2);
+    ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  }
+  EXPECT_EQ(Value("SELECT group_concat(NRRIG || ':' || DES, ',') FROM PARCSCHEDEMOV WHERE CODCLI = '000012'").toString(),
+            "1:CONSULENZA MENSILE");
+  EXPECT_EQ(Count("PARCFAT", "PROFORMA = '1' AND IDDOC = ?", {proformaId}), 1) << "the pro-forma stays";
+
+  QPointer<TWinPARCAUTO> window = new TWinPARCAUTO();
+  window->AskRunPrintOptions = [] { return true; };
+  window->PrintInvoice = [](qint64) { return true; };
+  ASSERT_TRUE(testing::OpenWindow(*window));
+  Press(window, Qt::Key_Insert);
+  Retype(window->DATDOC, "310311");
+  window->SELMESE->SetValue(3);
+  Retype(window->COD1, "000012");
+  Retype(window->COD2, "000012");
+  Press(window, Qt::Key_F2);
+  ASSERT_TRUE(window.isNull()) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(R.DES || ':' || R.IMPORTO, ',') FROM PARCFATRIG R JOIN PARCFAT F ON "
+                  "F.IDDOC = R.IDDOC AND F.PROFORMA = '2' WHERE F.DATDOC = '2011-03-31'")
+                .toString(),
+            "CONSULENZA MENSILE:1000.0");
+}
+
 TEST_F(FeeInvoicesWindow, AutomaticIssueOfAMonth) {
   Exec("UPDATE PARCPAR SET MODPARC = 'MANCANTE.SDF'");
   // The window closes itself after its run.

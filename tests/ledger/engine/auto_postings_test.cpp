@@ -60,7 +60,7 @@ class AutoPostingsTest : public VatPostingTest {
       total += C(v.taxable) + C(v.vat);
     }
     doc_.TOTFATT = total;
-    BuildAutoVatEntryLines(Company(), doc_, true);
+    ASSERT_TRUE(BuildAutoVatEntryLines(Company(), doc_, true));
   }
   qint64 Document(const QString& causal, const std::vector<VatAdd>& vatLines, qint64 nrdoc = 15,
                   QString* message = nullptr) {
@@ -205,8 +205,8 @@ TEST_F(AutoPostingsTest, DocumentsBuiltSideBySideKeepTheirOwnLines) {
   AddAutoVatLine(Company(), sale, "20", "N", C(50), C(10), C(100));
   sale.TOTFATT = C(180);
   purchase.TOTFATT = C(330);
-  BuildAutoVatEntryLines(Company(), purchase, true);
-  BuildAutoVatEntryLines(Company(), sale, true);
+  ASSERT_TRUE(BuildAutoVatEntryLines(Company(), purchase, true));
+  ASSERT_TRUE(BuildAutoVatEntryLines(Company(), sale, true));
   const qint64 bought = Post(purchase);
   const qint64 sold = Post(sale);
   ASSERT_GT(bought, 0);
@@ -266,7 +266,7 @@ TEST_F(AutoPostingsTest, TakingsDescriptionStartsWithCorrispettivi) {
     SCOPED_TRACE(c.causal);
     BeginDocument(c.causal, {{"20", 100, 20}});
     doc_.PAGONLINE = 1;
-    BuildAutoVatEntryLines(Company(), doc_, true);
+    ASSERT_TRUE(BuildAutoVatEntryLines(Company(), doc_, true));
     const qint64 id = Post(doc_);
     ASSERT_GT(id, 0);
     EXPECT_EQ(Value("SELECT DESMOV FROM GIOCON WHERE IDDOC = ?", {id}).toString(), c.description);
@@ -390,7 +390,7 @@ TEST_F(AutoPostingsTest, RandomPostingsKeepBalancesAndEntriesWhole) {
         total += C(taxable) + RoundHalfUp(2, C(vat));
       }
       doc.TOTFATT = total;
-      BuildAutoVatEntryLines(Company(), doc, true);
+      ASSERT_TRUE(BuildAutoVatEntryLines(Company(), doc, true));
       QString message;
       const qint64 id = Post(doc, &message);
       EXPECT_GT(id, 0) << message.toStdString() << " " << doc.CODCAU.toStdString();

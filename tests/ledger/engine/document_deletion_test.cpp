@@ -25,7 +25,7 @@ class DocumentDeletionTest : public VatPostingTest {
     d.TOTFATT = C(120);
     AddAutoVatLine(Company(), d, "20", "N", C(100), C(20), C(100));
     if (adjust) adjust(d);
-    BuildAutoVatEntryLines(Company(), d, true);
+    EXPECT_TRUE(BuildAutoVatEntryLines(Company(), d, true));
     VatDocumentSaveResult saved;
     const Outcome posted = PostAutoVatDocument(Company(), d, &saved);
     EXPECT_TRUE(posted) << posted.Message().toStdString();

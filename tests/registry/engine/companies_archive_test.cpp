@@ -161,30 +161,30 @@ TEST_F(GlobalTablesTest, AMemberJoinsOnlyWhenItHasNoGroup) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     QString held = "?";
-    const Outcome r = JoinGroup(global, c.kind, c.code, "A", &held);
+    const Outcome r = JoinGroup(global, "SYS", c.kind, c.code, "A", &held);
     EXPECT_TRUE(r.Ok()) << r.Message().toStdString();
     EXPECT_EQ(held, c.held);
     EXPECT_EQ(Group(c.table, c.code), c.after);
   }
   EXPECT_EQ(global.SelectValue("SELECT VAROP FROM DITTE WHERE COD = '0001'").toString(), "SYS");
   QString held;
-  EXPECT_FALSE(JoinGroup(global, GroupMember::Company, "9999", "A", &held).Ok());
+  EXPECT_FALSE(JoinGroup(global, "SYS", GroupMember::Company, "9999", "A", &held).Ok());
   EXPECT_FALSE(global.InTransaction());
 }
 
 TEST_F(GlobalTablesTest, LeavingClearsTheGroupAndAFailedWriteSaysSo) {
-  ASSERT_TRUE(LeaveGroup(global, GroupMember::Company, "0002").Ok());
+  ASSERT_TRUE(LeaveGroup(global, "SYS", GroupMember::Company, "0002").Ok());
   EXPECT_TRUE(global.SelectValue("SELECT GRUPPO FROM DITTE WHERE COD = '0002'").isNull());
-  ASSERT_TRUE(LeaveGroup(global, GroupMember::Operator, "002").Ok());
+  ASSERT_TRUE(LeaveGroup(global, "SYS", GroupMember::Operator, "002").Ok());
   EXPECT_TRUE(global.SelectValue("SELECT GRUPPO FROM \"USER\" WHERE COD = '002'").isNull());
-  EXPECT_FALSE(LeaveGroup(global, GroupMember::Company, "9999").Ok());
+  EXPECT_FALSE(LeaveGroup(global, "SYS", GroupMember::Company, "9999").Ok());
 
   Exec("CREATE TRIGGER refuse BEFORE UPDATE ON DITTE BEGIN SELECT RAISE(ABORT, 'refused'); END");
   QString held;
-  const Outcome join = JoinGroup(global, GroupMember::Company, "0001", "A", &held);
+  const Outcome join = JoinGroup(global, "SYS", GroupMember::Company, "0001", "A", &held);
   EXPECT_FALSE(join.Ok());
   EXPECT_TRUE(join.Message().contains("refused")) << join.Message().toStdString();
-  EXPECT_FALSE(LeaveGroup(global, GroupMember::Company, "0001").Ok());
+  EXPECT_FALSE(LeaveGroup(global, "SYS", GroupMember::Company, "0001").Ok());
   EXPECT_TRUE(global.SelectValue("SELECT GRUPPO FROM DITTE WHERE COD = '0001'").isNull());
   EXPECT_FALSE(global.InTransaction());
 }

@@ -196,7 +196,8 @@ TEST_F(FieldInput, EditorsByTypeAndTheirHelpLines) {
   EXPECT_EQ(month.textInput, TEditorSetup::Digits);
   EXPECT_EQ(month.helpLine, QStringLiteral("[F3] Lista"));
   EXPECT_FALSE(month.readOnly);
-  quadro_.Session().viewMode = quadro_.Session().readOnly = true;
+  quadro_.Session().viewMode = true;
+  quadro_.Session().readOnly.SetByHost(true);
   EXPECT_TRUE(quadro_.EditorSetupFor(quadro_.SlotOfField(8)).readOnly);
 }
 

@@ -158,29 +158,32 @@ TEST_F(CommandWords, InputNotesAndTheRecordWithoutRoutines) {
 }
 
 // The read-only switch a program turns on goes back when its quadro
-// closes, so that later quadri load their programs and write.
+// closes, so that later quadri load their programs and write; a program
+// never lifts the host's (the viewer's) switch.
 TEST_F(CommandWords, ReadOnlyDoesNotOutliveTheQuadroThatSetIt) {
   const struct {
-    bool before;
+    bool byHost;
     const char* program;
     bool during;
     bool after;
   } cases[] = {
       {false, "EXECCMD \"READONLY.ENABLE\"", true, false},
       {false, "EXECCMD \"READONLY.ENABLE\" / EXECCMD \"READONLY.DISABLE\"", false, false},
+      {false, "EXECCMD \"READONLY.DISABLE\"", false, false},
       {true, "EXECCMD \"READONLY.ENABLE\"", true, true},
       {true, "EXECCMD \"READONLY.ENABLE\" / EXECCMD \"READONLY.DISABLE\"", true, true},
+      {true, "EXECCMD \"READONLY.DISABLE\"", true, true},
   };
-  bool& readOnly = quadro_.Session().readOnly;
+  ReadOnlyHolds& readOnly = quadro_.Session().readOnly;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.program);
-    readOnly = false;
+    readOnly.SetByHost(false);
     LoadMain(QString::fromLatin1(c.program));
-    readOnly = c.before;
+    readOnly.SetByHost(c.byHost);
     ASSERT_TRUE(Run().Ok());
-    EXPECT_EQ(readOnly, c.during);
+    EXPECT_EQ(readOnly.On(), c.during);
     quadro_.CloseQuadro();
-    EXPECT_EQ(readOnly, c.after);
+    EXPECT_EQ(readOnly.On(), c.after);
   }
 }
 
@@ -189,9 +192,9 @@ TEST_F(CommandWords, ReadOnlyDoesNotOutliveTheQuadroThatSetIt) {
 // so the next quadro saves. While the switch is on a save says it is
 // refused and writes nothing.
 TEST_F(CommandWords, ReadOnlyEnabledTwiceStillEndsWithItsQuadro) {
-  const bool& readOnly = quadro_.Session().readOnly;
+  const ReadOnlyHolds& readOnly = quadro_.Session().readOnly;
   LoadMain("ENDPROGRAM / @LOAD: EXECCMD \"READONLY.ENABLE\" / RETURN");
-  ASSERT_TRUE(readOnly);  // the opening ran LOAD
+  ASSERT_TRUE(readOnly.On());  // the opening ran LOAD
   ASSERT_FALSE(quadro_.RunEvent(quadro_.Header().LoadPc()));
   const QByteArray before = test::FileBytes(Dati() + "/QM.DAT");
   quadro_.SetNumByName("N", 5);
@@ -199,7 +202,7 @@ TEST_F(CommandWords, ReadOnlyEnabledTwiceStillEndsWithItsQuadro) {
   EXPECT_EQ(recording_.errors, QStringList{"Modifiche alla dichiarazione disattivate"});
   EXPECT_EQ(test::FileBytes(Dati() + "/QM.DAT"), before);
   quadro_.CloseQuadro();
-  EXPECT_FALSE(readOnly);
+  EXPECT_FALSE(readOnly.On());
 
   Open("QB");
   quadro_.SetNumByName("IMPORTO", 42.5);

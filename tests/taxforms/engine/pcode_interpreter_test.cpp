@@ -182,7 +182,7 @@ TEST_F(Interpreter, ABadProgramIsRefusedWhereItFails) {
                                  QString::number(kFirst + c.at) + ": " + QString::fromUtf8(c.reason));
     quadro_.CloseQuadro();
   }
-  LoadAndRun("CALC A, 1 / #200");
+  EXPECT_FALSE(LoadAndRun("CALC A, 1 / #200").Ok());
   EXPECT_EQ(Num("A"), 1);  // what ran before stays
 }
 

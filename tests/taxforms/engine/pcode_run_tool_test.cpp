@@ -62,5 +62,28 @@ TEST_F(RunnerReach, ShowsTheCarriedValuesAndTheHostCalls) {
     EXPECT_EQ(lines.count(QString::fromUtf8(expected)), 1) << expected << "\n" << lines.join('\n').toStdString();
 }
 
+// A quadro that asked for read-only is not saved by the runner, whatever the
+// quadro it chained did with the switch meanwhile: its LOAD opens QB (whose
+// LOAD enables it), enables it too and closes QB.
+TEST_F(RunnerReach, AQuadroThatAskedForReadOnlyIsNotSaved) {
+  WriteSecondWithLoad("QB", "EXECCMD \"READONLY.ENABLE\"");
+  LoadMain("ENDPROGRAM / @LOAD: CHAINOPEN \"QB\" / EXECCMD \"READONLY.ENABLE\" / CHAINCLOSE / CALC N, 5");
+  quadro_.CloseQuadro();
+  const QString data = Dati() + "/QM.DAT";
+  const bool existed = QFile::exists(data);
+  const QByteArray before = test::FileBytes(data);
+  QProcess run;
+  run.start(QStringLiteral(CRV_PCODE_RUN), {"run", "--root", DataRoot, "--year", "2011", "--model", "F24",
+                                            "--quadro", "QM", "--company", "0001", "--event", "LOAD", "--save"});
+  ASSERT_TRUE(run.waitForFinished(60000));
+  const QStringList lines = QString::fromUtf8(run.readAllStandardOutput()).split('\n');
+  EXPECT_EQ(run.exitCode(), 0) << lines.join('\n').toStdString();
+  for (const char* expected : {"esito: terminato", "N=5", "non salvato"})
+    EXPECT_EQ(lines.count(QString::fromUtf8(expected)), 1) << expected << "\n" << lines.join('\n').toStdString();
+  EXPECT_EQ(lines.filter("Modifiche alla dichiarazione disattivate").size(), 1) << lines.join('\n').toStdString();
+  EXPECT_EQ(QFile::exists(data), existed);
+  EXPECT_EQ(test::FileBytes(data), before);
+}
+
 }  // namespace
 }  // namespace crv

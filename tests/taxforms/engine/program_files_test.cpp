@@ -46,7 +46,7 @@ TEST_F(QuadroProgram, AnotherBannerOrAShortFileIsRefused) {
   for (const auto& c : cases) {
     host_.errors.clear();
     test::PutFileBytes(File("QT.PRG"), c.bytes);
-    quadro_.OpenModelFiles(0);
+    (void)quadro_.OpenModelFiles(0);  // the program is refused by the error shown
     EXPECT_EQ(host_.errors, QStringList{QStringLiteral("File di programma non valido.\n") + File("QT.PRG") +
                                         QStringLiteral(", posizione ") + QString::number(c.offset)});
     EXPECT_FALSE(quadro_.IsOpen());

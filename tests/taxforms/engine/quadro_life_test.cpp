@@ -41,6 +41,21 @@ class QuadroLife : public test::QuadroWorkspace {
   }
   QByteArray Record(int n) { return test::FileBytes(Dati() + "/QT.DAT").mid((n - 1) * 48, 48); }
 
+  // The scripted operator who answers the record list with the choices
+  // given (record, action), one per showing, then closes it.
+  struct ChoosingHost : test::ScriptedQuadroHost {
+    QList<QPair<int, int>> choices;
+    int lists = 0;
+    bool ShowRecordList(TPCodeQuadro&, RecordListRequest& request) override {
+      ++lists;
+      if (choices.isEmpty()) return false;
+      const auto [record, action] = choices.takeFirst();
+      request.pickedRecord = record;
+      request.action = action;
+      return true;
+    }
+  };
+
   TQuadriMnu menu_{&conf_};
   QStringList run_;
   QList<int> refuse_;
@@ -119,7 +134,8 @@ TEST_F(QuadroLife, ANotRequiredQuadroIsActivatedOnlyWhenAccepted) {
 }
 
 TEST_F(QuadroLife, AReadOnlyDeclarationNeverActivatesAQuadro) {
-  quadro_.Session().viewMode = quadro_.Session().readOnly = true;
+  quadro_.Session().viewMode = true;
+  quadro_.Session().readOnly.SetByHost(true);
   Edit({[&] {
           quadro_.RequestExit(5);
           quadro_.MutableExitRequest().targetQuadro = "QB";
@@ -127,6 +143,99 @@ TEST_F(QuadroLife, AReadOnlyDeclarationNeverActivatesAQuadro) {
         [&] { quadro_.RequestExit(1); }});
   EXPECT_EQ(host_.errors, QStringList{"Quadro QB non presente\rModello non modificabile"});
   EXPECT_TRUE(host_.questions.isEmpty());  // no save question either
+}
+
+// The viewer's showing of a form chosen from the record list: nothing of
+// the declaration may change, yet the chosen form is consulted and the
+// operator may move; the saves before the moves are skipped without a word
+// and the moves happen (to another record, back, to another quadro);
+// nothing is written and no status raised. An explicit save still says why
+// it is refused.
+TEST_F(QuadroLife, AReadOnlyShowingMovesWithoutSaving) {
+  QByteArray second = Record(1);
+  second.replace(1, 3, "DUE");
+  test::PutFileBytes(Dati() + "/QT.DAT", Record(1) + second);
+  menu_.SetQuadroStatus("QT", 1, 0);  // required: a save would raise it
+  menu_.SetQuadroStatus("QB", 2, 0);
+  const QByteArray data = test::FileBytes(Dati() + "/QT.DAT");
+  const bool otherExisted = QFile::exists(Dati() + "/QB.DAT");
+  quadro_.Session().viewMode = true;
+  quadro_.Session().readOnly.SetByHost(true);
+  ChoosingHost host;
+  host.choices = {{1, 2}};  // record 1 chosen
+  quadro_.SetHost(&host);
+  QStringList seen;
+  auto look = [&] {
+    seen << quadro_.CurrentQuadro() + " " + QString::number(quadro_.CurrentRecTable()) + " " +
+                quadro_.GetFieldText(1).trimmed() + (quadro_.RecordMovesAllowed() ? " mobile" : "");
+  };
+  host.operatorSteps = {[&] {
+                          look();
+                          quadro_.PutFieldValue(1, "TRE", 0);
+                          quadro_.RequestExit(3, 2);
+                        },
+                        [&] {
+                          look();
+                          quadro_.RequestExit(4, 1);
+                        },
+                        [&] {
+                          look();
+                          quadro_.RequestExit(2);
+                        },
+                        [&] {
+                          look();
+                          quadro_.RequestExit(5);
+                          quadro_.MutableExitRequest().targetQuadro = "QB";
+                        },
+                        [&] {
+                          seen << quadro_.CurrentQuadro();
+                          quadro_.RequestExit(1);
+                        }};
+  quadro_.SetCurrentQuadro("QT");
+  EXPECT_FALSE(quadro_.OpenModel(0));
+  EXPECT_EQ(seen, (QStringList{"QT 1 UNO mobile", "QT 2 DUE mobile", "QT 1 UNO mobile", "QT 1 UNO mobile", "QB"}));
+  EXPECT_EQ(host.lists, 2);  // shown again after the form closed
+  EXPECT_EQ(host.errors, QStringList{"Modifiche alla dichiarazione disattivate"});  // the explicit save only
+  EXPECT_TRUE(host.questions.isEmpty());
+  EXPECT_EQ(test::FileBytes(Dati() + "/QT.DAT"), data);
+  EXPECT_EQ(QFile::exists(Dati() + "/QB.DAT"), otherExisted);
+  EXPECT_EQ(menu_.GetQuadroStatus("QT", 0), 1);
+  quadro_.SetHost(&host_);
+}
+
+// The record list's answers: a new record opens on the first free record,
+// a chosen one at that record for consultation, a deletion asks first; a
+// read-only declaration opens only the chosen record.
+TEST_F(QuadroLife, TheRecordListOpensTheFormAsItsAnswerSays) {
+  const struct {
+    int action;
+    bool readOnly;
+    const char* expected;  // quadro record mode, or the message
+  } cases[] = {
+      {1, false, "2 1"},
+      {2, false, "1 2"},
+      {3, false, "Cancellare il record corrente?"},
+      {1, true, "Modifiche alla dichiarazione disattivate"},
+      {2, true, "1 2"},
+      {3, true, "Modifiche alla dichiarazione disattivate"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action + 10 * c.readOnly);
+    quadro_.Session().readOnly.SetByHost(c.readOnly);
+    ChoosingHost host;
+    host.choices = {{c.action == 1 ? 0 : 1, c.action}};
+    QString opened;
+    host.operatorSteps = {[&] {
+      opened = QString::number(quadro_.CurrentRecTable()) + " " + QString::number(quadro_.OpenMode());
+      quadro_.RequestExit(1);
+    }};
+    quadro_.SetHost(&host);
+    quadro_.SetCurrentQuadro("QT");
+    quadro_.OpenModel(0);
+    const QStringList said = host.questions + host.errors;
+    EXPECT_EQ(opened.isEmpty() ? said.value(0) : opened, QString::fromLatin1(c.expected));
+    quadro_.SetHost(&host_);
+  }
 }
 
 TEST_F(QuadroLife, ExportsOpenEachTargetInTurn) {

@@ -116,7 +116,7 @@ TEST_F(QuadroOpen, HeaderServicesOfTheOpenQuadro) {
 
 TEST_F(QuadroOpen, OpeningForInputIsRefusedOnAReadOnlyDeclaration) {
   test::WriteQuadro(test::TinyQuadroText(), Bin());
-  quadro_.Session().readOnly = true;
+  quadro_.Session().readOnly.SetByHost(true);
   quadro_.SetCurrentQuadro(QStringLiteral("QT"));
   EXPECT_FALSE(quadro_.OpenModelFiles(1).Ok());
   EXPECT_EQ(host_.errors, QStringList{QStringLiteral("Modifiche alla dichiarazione disattivate")});

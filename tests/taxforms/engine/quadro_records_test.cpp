@@ -1,6 +1,10 @@
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 
 #include "taxforms/engine/byte_fields.h"
 #include "taxforms/engine/quadro_session.h"
@@ -80,11 +84,71 @@ TEST_F(QuadroRecords, DeletingEmptiesTheRecordInPlace) {
 
 TEST_F(QuadroRecords, AReadOnlyDeclarationWritesNothingAndSaysNothing) {
   const QByteArray before = test::FileBytes(DataFile());
-  quadro_.Session().readOnly = true;
+  quadro_.Session().readOnly.SetByHost(true);
   EXPECT_FALSE(quadro_.WriteTableRecord(1, 1));
   EXPECT_FALSE(quadro_.DeleteTableRecord(1, 2));
   EXPECT_EQ(test::FileBytes(DataFile()), before);
   EXPECT_TRUE(host_.errors.isEmpty());
+}
+
+// The record moves of a read-only declaration (the preview's buttons) skip
+// the save they would make first: they move, write nothing, say nothing.
+TEST_F(QuadroRecords, AReadOnlyDeclarationMovesWithoutSaving) {
+  const QByteArray before = test::FileBytes(DataFile());
+  quadro_.Session().readOnly.SetByHost(true);
+  quadro_.GotoQuadroRecord(1);
+  quadro_.PutFieldValue(1, QStringLiteral("NUOVO"), 0);
+  EXPECT_TRUE(quadro_.NextQuadroRecord());
+  EXPECT_EQ(quadro_.CurrentRecTable(), 2);
+  EXPECT_TRUE(quadro_.PriorQuadroRecord());
+  EXPECT_EQ(quadro_.CurrentRecTable(), 1);
+  EXPECT_EQ(quadro_.GetFieldText(1), QStringLiteral("UNO"));
+  EXPECT_TRUE(quadro_.LastQuadroRecord());
+  EXPECT_EQ(quadro_.CurrentRecTable(), 2);
+  EXPECT_EQ(test::FileBytes(DataFile()), before);
+  EXPECT_TRUE(host_.errors.isEmpty()) << host_.errors.join('|').toStdString();
+}
+
+// A save stopped part-way by the file-size limit (set in a child process,
+// which answers by its exit code) says it failed and leaves the data file
+// byte for byte as it was, or absent when it was.
+TEST_F(QuadroRecords, ASaveStoppedPartWayLeavesTheFileAsItWas) {
+  const struct {
+    const char* what;
+    int record;
+    rlim_t limit;
+    bool newFile;
+  } cases[] = {
+      {"a record after the last", 3, 2 * 48 + 10, false},
+      {"a record past empty ones", 6, 3 * 48 + 20, false},
+      {"a record rewritten across the limit", 2, 48 + 12, false},
+      {"the first record of a new file", 1, 10, true},
+  };
+  const QByteArray original = test::FileBytes(DataFile());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::PutFileBytes(DataFile(), original);
+    ASSERT_TRUE(quadro_.ReadTableRecord(1, 1));
+    quadro_.PutFieldValue(1, QStringLiteral("NUOVO"), 0);
+    if (c.newFile) QFile::remove(DataFile());
+    quadro_.SetCurrentRecTable(c.record);
+    host_.errors.clear();
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // the write answers EFBIG instead
+      const rlimit limit{c.limit, c.limit};
+      const bool limited = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      const bool saved = quadro_.SaveCurrentRecord(true);
+      const bool told = host_.errors == QStringList{QStringLiteral("Errore durante il salvataggio del quadro QT")};
+      _exit(limited && !saved && told ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed and said so";
+    EXPECT_EQ(QFile::exists(DataFile()), !c.newFile);
+    EXPECT_EQ(test::FileBytes(DataFile()), c.newFile ? QByteArray() : original);
+  }
 }
 
 // A full disk: the write answers false, the save is not reported as one.

@@ -111,6 +111,15 @@ class ReachQuadri : public ProgramQuadro {
     ASSERT_TRUE(AssembleInto(second, "NOME: CALC B1, 77").Ok());
     ASSERT_TRUE(WriteQuadroFiles(second, Bin(), Dati()).Ok());
   }
+  // Writes a quadro of the second quadro's layout and records whose program
+  // runs load (assembler lines; empty: none) as its LOAD routine.
+  void WriteSecondWithLoad(const QString& name, const QString& load) {
+    QuadroSource source = ParsedSource(SecondQuadroText(name) + SecondQuadroRecords());
+    const QString program = load.isEmpty() ? QStringLiteral("ENDPROGRAM")
+                                           : QStringLiteral("ENDPROGRAM / @LOAD: ") + load + QStringLiteral(" / RETURN");
+    ASSERT_TRUE(AssembleInto(source, program).Ok());
+    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+  }
   void LoadMain(const QString& program) { Load(program, MainQuadroText()); }
   // The operand of field n of the second quadro, as a program compiled for
   // it holds it.

@@ -132,7 +132,7 @@ TEST_F(LinkOpcodesTest, BatchLivesFromItsOpeningToItsClosing) {
   TCalcGericoAS* first = links_->Batch();
   ASSERT_NE(first, nullptr);
   Load("GericoAsClose \"OK\"", QuadroText("QP", {"$T"}, ""));
-  Run();
+  EXPECT_TRUE(Run().Ok());
   EXPECT_EQ(links_->Batch(), nullptr);
 }
 

@@ -66,10 +66,10 @@ TEST_F(DamagedLinkFiles, Layouts) {
     q.run = test::RunOfYear("2010");
     q.values = {{"CF", "RSSMRA70A01H501U"}, {"V", "-12,5"}, {"D", "31122010"}};
     QString record;
-    BuildLayoutRecord("S", record, q, true, layout);
+    EXPECT_TRUE(BuildLayoutRecord("S", record, q, true, layout).Ok()) << i;
     EXPECT_EQ(record.size(), 1900) << i;
     int count = 0;
-    WriteCodedRecordsT("T", record, q, layout, &count);
+    EXPECT_TRUE(WriteCodedRecordsT("T", record, q, layout, &count).Ok()) << i;
     EXPECT_EQ(record.size(), 1900 * count) << i;
   });
 }

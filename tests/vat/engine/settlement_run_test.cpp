@@ -6,7 +6,6 @@
 #include <random>
 #include <set>
 
-#include "common/run_values.h"
 #include "vat/engine/settlement_store.h"
 #include "vat_totals_fixture.h"
 
@@ -18,11 +17,6 @@ class SettlementRunTest : public VatTotalsTest {
   void SetUp() override {
     VatTotalsTest::SetUp();
     Exec("INSERT INTO CODATT (COD, DES, TIPOLIQIVA) VALUES ('00002', 'SECONDA ATTIVITA', 0)");
-    BookletRunning = false;
-  }
-  void TearDown() override {
-    BookletRunning = false;
-    VatTotalsTest::TearDown();
   }
   void SetPeriodicity(int tipoiva, int interest = 0) {
     TRecParacon& p = Company().MutableParacon();
@@ -99,8 +93,8 @@ TEST_F(SettlementRunTest, TheRunStartsAtTheLatestConsolidatedPeriodBeforeTheOneA
         Exec("UPDATE IVA_CONSOLIDATA SET " + def + " = -1");
     }
     SetPeriodicity(c.tipoiva);
-    BookletRunning = c.booklet;
     SettlementRun run(Company());
+    run.BookletRun = c.booklet;
     ASSERT_TRUE(Run(run, c.value)) << c.name;
     EXPECT_EQ(CompanyCodes(), c.codes) << c.name;
     // Every activity has its row of every computed period.

@@ -332,6 +332,29 @@ TEST_F(SettlementWindow, ARowWithAnF24FormShowsItsForm) {
   EXPECT_EQ(shown, QStringList({"2011,F24,F24201100007"}));
 }
 
+// The office overview keeps a copy of the result shown: when that copy
+// cannot be written the operator is told, and the settlement stands.
+TEST_F(SettlementWindow, AnOfficeArchiveCopyThatCannotBeWrittenIsShown) {
+  TMAdoConnection& global = data_->DBGlobal;
+  ASSERT_TRUE(global.Connected());
+  for (const char* event : {"INSERT", "UPDATE"})
+    ASSERT_TRUE(global.Execute(QString("CREATE TRIGGER REFUSE_%1 BEFORE %1 ON ARCINFO "
+                                       "BEGIN SELECT RAISE(ABORT, 'archivio non scrivibile'); END")
+                                   .arg(event)))
+        << global.LastError().toStdString();
+  TWinDlgCalcIva dialog;
+  QTimer::singleShot(0, [&] {
+    Settle();
+    FocusOn(dialog.CODATT);
+    Press(dialog.CODATT, Qt::Key_Return);
+    Settle();
+    Press(&dialog, Qt::Key_Escape);
+  });
+  dialog.Execute("2011", 3, false);
+  EXPECT_EQ(Errors(), "archivio non scrivibile");
+  EXPECT_EQ(Stored("LIQ_DAVERS", 3), 140);
+}
+
 }  // namespace
 }  // namespace crv
 

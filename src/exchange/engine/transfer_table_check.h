@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace crv {
+
+class TMAdoConnection;
+
+// Every table of a received database measured against the receiving
+// company's table of the same name, before anything is written: each
+// column the company keeps is there with a type of the same nature
+// (number, text), the primary key is the company's, no two rows share a
+// key and none lacks it, every number column holds numbers (whole numbers
+// where the company keeps them), every date column dates. The tables are
+// read one scan each. Answers the first fault as "tabella T, colonna C,
+// riga K=v ...: what", empty when there is none. Columns the company lacks
+// are the caller's to judge.
+//
+// A database of an earlier schema release (olderRelease) may lack columns
+// and keep a column of another nature (the schema update brings both in
+// line when the company is opened): those columns are let through, the
+// key and the values of the others are checked the same.
+QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
+                                 bool olderRelease = false);
+
+// The documents of a transfer inside the period its INFO row declares:
+// MOV_DAL and MOV_AL present, real dates in order, and every registration
+// date of MOVIVA, GIOCON and MOVCON between them (an empty date, which
+// the sender leaves out of the period, is let through). The same answer
+// as above.
+QString CheckTransferPeriod(TMAdoConnection& received);
+
+// The primary-key columns of a table, in key order.
+QStringList PrimaryKeyColumns(TMAdoConnection& db, const QString& table);
+
+}  // namespace crv

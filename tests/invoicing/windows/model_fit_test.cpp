@@ -1,0 +1,161 @@
+// A model prints whole or not at all: the designer's check and both
+// printers refuse, naming it, any field whose box would cross an edge of
+// the paper (its corner, its width, its height, a pitch or a page size
+// that moves it off), and what they accept prints with every character on
+// the paper: read back from the PDF as a reader of the paper sees it, and
+// from the bytes sent to the dot-matrix port.
+#include <QProcess>
+#include <QRegularExpression>
+#include <functional>
+
+#include "invoicing/engine/model_check.h"
+#include "invoicing/engine/model_store.h"
+#include "invoicing/windows/document_printers_fixture.h"
+
+namespace crv::test {
+namespace {
+
+const char* const kModel = "PROVA.SDF";
+
+// The text of the PDF on its paper: pdftotext leaves out every character
+// that starts off the page, as the paper would.
+QString PdfTextOnPaper(const QString& path) {
+  QProcess reader;
+  reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+  if (!reader.waitForFinished(60000)) return {};
+  return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// The lines the dot-matrix printer prints, control codes left out.
+QStringList PrintedLines(const QByteArray& bytes) {
+  QString text = QString::fromLatin1(bytes);
+  static const QRegularExpression codes(QStringLiteral("\x1b(?:@|[EFGH45]|-.|C.)|[\x0f\x12\f]"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  text.remove(codes);
+  return text.split(QStringLiteral("\r\n"));
+}
+
+// The position of the first field showing a column of a table.
+qsizetype FieldOf(const TModelContent& model, const char* table, const char* column) {
+  for (qsizetype i = 0; i < model.fields.size(); ++i)
+    if (model.fields[i].Tabella.trimmed() == QLatin1String(table) &&
+        model.fields[i].NomeCampo.trimmed() == QLatin1String(column))
+      return i;
+  return -1;
+}
+
+qsizetype TextOf(const TModelContent& model, const char* text) {
+  for (qsizetype i = 0; i < model.fields.size(); ++i)
+    if (model.fields[i].Contenuto.trimmed() == QLatin1String(text)) return i;
+  return -1;
+}
+
+// The fixture invoice's amounts, each of which must print whole.
+const char* const kAmounts[] = {"1.000,00", "234,05", "40,00", "218,40", "1.492,45", "200,00", "1.292,45", "629,20"};
+
+struct Case {
+  const char* what;
+  bool dotMatrix;
+  std::function<void(TModelContent&)> change;
+  // The field the refusal must name: a table and column, or a fixed text;
+  // none when the model prints whole.
+  const char* table = nullptr;
+  const char* column = nullptr;
+};
+
+class ModelFitTest : public DocumentPrintersTest {};
+
+TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
+  Prepare(3);
+  MapPorts();
+  PrintOptions().PortName = "LPT1";
+  PrintOptions().PrintType = 0;
+  PrintOptions().SendPageLength = false;
+  auto move = [](const char* table, const char* column, auto edit) {
+    return [=](TModelContent& m) { edit(m.fields[FieldOf(m, table, column)]); };
+  };
+  const Case cases[] = {
+      {"laser sample", false, [](TModelContent&) {}},
+      // The total's box (140 pixels) ending on the right edge of the A4
+      // paper (794 pixels), then one pixel past it.
+      {"laser right edge", false, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 654; })},
+      {"laser past the right edge", false, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 655; }), "T1",
+       "TOTFATT"},
+      {"laser wider than the page", false, move("T1", "NETTO", [](ModelFieldRecord& f) { f.Width = 800; }), "T1",
+       "NETTO"},
+      {"laser past the left edge", false, move("T1", "ONORARI", [](ModelFieldRecord& f) { f.Left = -1; }), "T1",
+       "ONORARI"},
+      {"laser past the top edge", false, move("AnaDitta", "RAGSOC", [](ModelFieldRecord& f) { f.Top = -1; }),
+       "AnaDitta", "RAGSOC"},
+      {"laser past the bottom edge", false,
+       [](TModelContent& m) { m.fields[TextOf(m, "Scadenze")].Top = 1107; }, nullptr, "Scadenze"},
+      {"laser row past the bottom edge", false, move("T2", "IMPORTO", [](ModelFieldRecord& f) { f.Height = 500; }),
+       "T2", "IMPORTO"},
+      // A dot-matrix layout through the page printer: 15 characters to the
+      // inch move every position half as far again to the right.
+      {"page printer at 10 cpi", false, [](TModelContent& m) { m.page.AGHI = 1; }},
+      {"page printer at 15 cpi", false,
+       [](TModelContent& m) {
+         m.page.AGHI = 1;
+         m.page.CPI = 2;
+       },
+       "T1", "TOTFATT"},
+      {"narrower paper", false, [](TModelContent& m) { m.page.LARGHEZZA = 180; }, "T1", "TOTFATT"},
+      {"dot-matrix sample", true, [](TModelContent&) {}},
+      // 13 columns from column 67 end on the 80th; from column 68 past it.
+      {"dot-matrix right edge", true, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 663; })},
+      {"dot-matrix past the right edge", true, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 673; }),
+       "T1", "TOTFATT"},
+      {"dot-matrix at 15 cpi", true, [](TModelContent& m) { m.page.CPI = 2; }, "T1", "TOTFATT"},
+      {"dot-matrix narrower line", true, [](TModelContent& m) { m.print.columns = 72; }, "T1", "TOTFATT"},
+      {"dot-matrix shorter form", true, [](TModelContent& m) { m.print.lines = 58; }, "SCA2", "TOTSC"},
+      {"dot-matrix past the left edge", true, move("T1", "NETTO", [](ModelFieldRecord& f) { f.Left = -10; }), "T1",
+       "NETTO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TModelContent model = c.dotMatrix ? SampleDotMatrixModel() : SampleLaserModel();
+    c.change(model);
+    const QList<ModelFieldRecord> stored = NumberedForSaving(model.fields);
+    QString named;
+    if (c.column) {
+      const qsizetype at = c.table ? FieldOf(model, c.table, c.column) : TextOf(model, c.column);
+      ASSERT_GE(at, 0);
+      named = QStringLiteral("Errore nel campo ") + stored[at].Campo + QLatin1Char(':');
+    }
+    // The designer's check.
+    const QString designed = DesignedModelProblem(model.page, model.print, stored);
+    if (c.column) {
+      EXPECT_TRUE(designed.contains(named)) << designed.toStdString();
+    } else {
+      EXPECT_EQ(designed, "");
+    }
+    // The printer, on the model as the designer would have saved it.
+    ASSERT_TRUE(SaveModel(QDir(ConfigModelsFolder).filePath(kModel), model));
+    boxes_.errors.clear();
+    QFile::remove(dir_.filePath("lpt1.prn"));
+    QFile::remove(dir_.filePath("prova.pdf"));
+    const bool printed = c.dotMatrix ? PrintDotMatrix(1, "S", kModel) : PrintLaserPdf(kModel, "prova.pdf");
+    if (c.column) {
+      EXPECT_FALSE(printed);
+      EXPECT_TRUE(boxes_.errors.join('\n').contains(named)) << boxes_.errors.join('\n').toStdString();
+      EXPECT_FALSE(QFile::exists(dir_.filePath(c.dotMatrix ? "lpt1.prn" : "prova.pdf")));
+      continue;
+    }
+    ASSERT_TRUE(printed) << boxes_.errors.join('\n').toStdString();
+    EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join('\n').toStdString();
+    if (c.dotMatrix) {
+      const QStringList lines = PrintedLines(Read("lpt1.prn"));
+      for (const QString& line : lines) EXPECT_LE(line.size(), model.print.columns) << line.toStdString();
+      const QString all = lines.join('\n');
+      for (const char* amount : kAmounts) EXPECT_TRUE(all.contains(QLatin1String(amount))) << amount;
+    } else {
+      const QString paper = PdfTextOnPaper(dir_.filePath("prova.pdf"));
+      ASSERT_FALSE(paper.isEmpty()) << "pdftotext";
+      for (const char* amount : kAmounts) EXPECT_TRUE(PdfHas(paper, QLatin1String(amount))) << amount;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace crv::test

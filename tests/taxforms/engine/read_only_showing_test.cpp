@@ -1,0 +1,105 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "taxforms/engine/quadro_session.h"
+#include "taxforms/support/reach_quadri.h"
+
+namespace crv {
+namespace {
+
+// The read-only switch of a showing whose quadri ask for it in their LOAD
+// routines: the main quadro QM opens the chained quadro QB (which may chain
+// QD) or binds QB to its data section as a secondary quadro, and any of them
+// enables or disables the switch, in any order. QC, with a program and no
+// routine, stands for a quadro that never asked.
+class ReadOnlyShowing : public test::ReachQuadri {
+ protected:
+  QString DataFile(const QString& quadro) { return Dati() + '/' + quadro + ".DAT"; }
+
+  // The quadro refuses its save, says why, and leaves its data file as it was.
+  void ExpectRefused(TPCodeQuadro& quadro, const QString& field) {
+    const QString path = DataFile(quadro.CurrentQuadro());
+    const bool existed = QFile::exists(path);
+    const QByteArray before = test::FileBytes(path);
+    recording_.errors.clear();
+    quadro.SetNumByName(field, 5);
+    EXPECT_FALSE(quadro.SaveCurrentRecord(false)) << quadro.CurrentQuadro().toStdString();
+    EXPECT_EQ(recording_.errors, QStringList{"Modifiche alla dichiarazione disattivate"});
+    EXPECT_EQ(QFile::exists(path), existed);
+    EXPECT_EQ(test::FileBytes(path), before);
+  }
+  // The quadro saves, and its record reads back.
+  void ExpectSaved(TPCodeQuadro& quadro, const QString& field, double value) {
+    recording_.errors.clear();
+    quadro.SetNumByName(field, value);
+    EXPECT_TRUE(quadro.SaveCurrentRecord(false)) << quadro.CurrentQuadro().toStdString();
+    EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('|').toStdString();
+    auto table = TableOf(quadro.CurrentQuadro());
+    ASSERT_TRUE(table->ReadRecord(quadro.CurrentRecTable() > 0 ? quadro.CurrentRecTable() : 1));
+    EXPECT_EQ(table->GetNum(field), value);
+  }
+};
+
+TEST_F(ReadOnlyShowing, TheSwitchEndsWithTheLastQuadroThatAskedForIt) {
+  const QString enable = QStringLiteral("EXECCMD \"READONLY.ENABLE\"");
+  const QString disable = QStringLiteral("EXECCMD \"READONLY.DISABLE\"");
+  const struct {
+    const char* order;
+    QString mainLoad, secondLoad, thirdLoad;
+    bool mainSaves;  // while QM is open, after its LOAD
+  } cases[] = {
+      {"the chain enables, then the opener", "CHAINOPEN \"QB\" / " + enable, enable, {}, false},
+      {"the chain enables, then the opener, then the chain closes", "CHAINOPEN \"QB\" / " + enable + " / CHAINCLOSE",
+       enable, {}, false},
+      {"the opener enables before its chain", enable + " / CHAINOPEN \"QB\" / CHAINCLOSE", enable, {}, false},
+      {"only the chain enables and is closed", "CHAINOPEN \"QB\" / CHAINCLOSE", enable, {}, true},
+      {"only the chain enables and stays open", "CHAINOPEN \"QB\"", enable, {}, false},
+      {"the opener disables while its chain holds", "CHAINOPEN \"QB\" / " + enable + " / " + disable, enable, {},
+       false},
+      {"the opener disables after its chain closed",
+       "CHAINOPEN \"QB\" / " + enable + " / CHAINCLOSE / " + disable, enable, {}, true},
+      {"a nested chain enables, its opener too, both closed", "CHAINOPEN \"QB\" / CHAINCLOSE",
+       "CHAINOPEN \"QD\" / " + enable, enable, true},
+      {"a nested chain closed inside its opener's LOAD", "CHAINOPEN \"QB\"",
+       "CHAINOPEN \"QD\" / " + enable + " / CHAINCLOSE", enable, false},
+      {"a nested chain that enabled is closed, nobody else asked", "CHAINOPEN \"QB\"", "CHAINOPEN \"QD\" / CHAINCLOSE",
+       enable, true},
+      {"a secondary quadro enables, then the opener", "EXTERNAL \"QB\" / " + enable, enable, {}, false},
+      {"only a secondary quadro enables", "EXTERNAL \"QB\"", enable, {}, false},
+      {"a secondary quadro enables and disables", "EXTERNAL \"QB\"", enable + " / " + disable, {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    for (const char* data : {"QM", "QB", "QC", "QD"}) QFile::remove(DataFile(data));
+    WriteSecondWithLoad("QB", c.secondLoad);
+    WriteSecondWithLoad("QC", {});
+    WriteSecondWithLoad("QD", c.thirdLoad);
+    LoadMain("ENDPROGRAM / @LOAD: " + c.mainLoad + " / RETURN");
+    if (c.mainSaves) ExpectSaved(quadro_, "N", 5);
+    else ExpectRefused(quadro_, "N");
+
+    // Another showing of the same process keeps its own switch.
+    TPCodeQuadro other(env_);
+    other.SetConfPCode(&conf_);
+    other.SetHost(&recording_);
+    other.SetCurrentQuadro("QC");
+    other.SetCurrentRecTable(1);
+    ASSERT_TRUE(other.OpenModelFiles(0).Ok());
+    EXPECT_TRUE(other.HasCode());
+    ExpectSaved(other, "IMPORTO", 7);
+    other.CloseQuadro();
+
+    // Once the quadri that asked are closed, the next quadro of this
+    // showing loads its program and saves.
+    quadro_.CloseQuadro();
+    EXPECT_FALSE(quadro_.Session().readOnly.On());
+    quadro_.SetCurrentRecTable(1);
+    Open("QC");
+    EXPECT_TRUE(quadro_.HasCode());
+    ExpectSaved(quadro_, "IMPORTO", 9);
+    quadro_.CloseQuadro();
+  }
+}
+
+}  // namespace
+}  // namespace crv
