@@ -355,18 +355,37 @@ void Skip(benchmark::State& state, const QString& why) {
   state.SkipWithError(reason.c_str());
 }
 
+// CRV_BENCH_TRACE_MS, or -1 when unset.
+double TraceThresholdMs() {
+  return qEnvironmentVariableIsSet("CRV_BENCH_TRACE_MS") ? qEnvironmentVariable("CRV_BENCH_TRACE_MS").toDouble() : -1;
+}
+
+// The openings of one row. The fastest is the figure: on a shared machine
+// the others carry whatever else ran meanwhile.
+struct Openings {
+  double totalMs = 0, firstMs = -1, fastestMs = -1;
+  void Add(benchmark::State& state, double ms) {
+    state.SetIterationTime(ms / 1000);
+    totalMs += ms;
+    if (firstMs < 0) firstMs = ms;
+    if (fastestMs < 0 || ms < fastestMs) fastestMs = ms;
+  }
+  void Count(benchmark::State& state) const {
+    state.counters["first_ms"] = firstMs;
+    state.counters["mean_ms"] = totalMs / double(state.iterations());
+  }
+};
+
 void BM_Open(benchmark::State& state, int procedure, bool large) {
   Office& office = *TheOffice;
   if (!office.MakeCurrent(large ? "0002" : "0001")) return Skip(state, "company not open");
-  double totalMs = 0, firstMs = -1, fastestMs = -1;
-  const double traceMs = qEnvironmentVariableIsSet("CRV_BENCH_TRACE_MS")
-                             ? qEnvironmentVariable("CRV_BENCH_TRACE_MS").toDouble()
-                             : -1;
+  Openings openings;
+  const double traceMs = TraceThresholdMs();
   for (auto _ : state) {
     office.CloseWindows();
     office.boxes.errors.clear();
     StatementTrace trace;
-    const bool tracing = traceMs >= 0 && firstMs < 0;
+    const bool tracing = traceMs >= 0 && openings.firstMs < 0;
     if (tracing) trace.Start();
     const auto t = Clock::now();
     office.form->RunProcedure(procedure);
@@ -378,16 +397,11 @@ void BM_Open(benchmark::State& state, int procedure, bool large) {
       office.CloseWindows();
       return Skip(state, "not opened: " + office.boxes.errors.join(" | "));
     }
-    state.SetIterationTime(ms / 1000);
-    totalMs += ms;
-    if (firstMs < 0) firstMs = ms;
-    if (fastestMs < 0 || ms < fastestMs) fastestMs = ms;
+    openings.Add(state, ms);
   }
   office.CloseWindows();
-  // The fastest opening is the figure: on a shared machine the others
-  // carry whatever else ran meanwhile.
-  state.counters["first_ms"] = firstMs;
-  state.counters["mean_ms"] = totalMs / double(state.iterations());
+  openings.Count(state);
+  const double fastestMs = openings.fastestMs;
   if (!large) office.demoMs[procedure] = fastestMs;
   const auto demo = office.demoMs.find(procedure);
   if (!large || demo == office.demoMs.end()) {
@@ -436,10 +450,8 @@ double OpenModal(const std::function<void()>& command) {
 void TimeDialog(benchmark::State& state, const std::function<std::function<void()>(QString* why)>& prepare) {
   Office& office = *TheOffice;
   if (!office.MakeCurrent("0001")) return Skip(state, "company not open");
-  double totalMs = 0, firstMs = -1, fastestMs = -1;
-  const double traceMs = qEnvironmentVariableIsSet("CRV_BENCH_TRACE_MS")
-                             ? qEnvironmentVariable("CRV_BENCH_TRACE_MS").toDouble()
-                             : -1;
+  Openings openings;
+  const double traceMs = TraceThresholdMs();
   for (auto _ : state) {
     office.boxes.errors.clear();
     QString why;
@@ -449,7 +461,7 @@ void TimeDialog(benchmark::State& state, const std::function<std::function<void(
       return Skip(state, why);
     }
     StatementTrace trace;
-    const bool tracing = traceMs >= 0 && firstMs < 0;
+    const bool tracing = traceMs >= 0 && openings.firstMs < 0;
     if (tracing) trace.Start();
     const double ms = OpenModal(command);
     if (tracing) trace.Stop("dialog " + std::to_string(int(ms)) + " ms", traceMs);
@@ -457,14 +469,11 @@ void TimeDialog(benchmark::State& state, const std::function<std::function<void(
       office.CloseWindows();
       return Skip(state, "no dialog shown: " + office.boxes.errors.join(" | "));
     }
-    state.SetIterationTime(ms / 1000);
-    totalMs += ms;
-    if (firstMs < 0) firstMs = ms;
-    if (fastestMs < 0 || ms < fastestMs) fastestMs = ms;
+    openings.Add(state, ms);
   }
   office.CloseWindows();
-  state.counters["first_ms"] = firstMs;
-  state.counters["mean_ms"] = totalMs / double(state.iterations());
+  openings.Count(state);
+  const double fastestMs = openings.fastestMs;
   bench::ReportRatio(state, fastestMs, kGoalMs, fastestMs / kGoalMs,
                      bench::AtMost(1, "fastest ms to shown and idle / 200 ms"));
 }

@@ -1,5 +1,6 @@
 #include "data/ado_table.h"
 
+#include "data/busy_wait.h"
 #include "data/ado_connection.h"
 #include "data/column_field_types.h"
 #include "data/disabled_controls.h"
@@ -84,8 +85,12 @@ void TMAdoTable::CheckConnection() const {
 
 void TMAdoTable::InternalInitFieldDefs() {
   CheckConnection();
-  if (!ReadTableInfo(*connection_, tableName_, &info_))
-    DatabaseError(QStringLiteral("Tabella %1 non trovata").arg(tableName_));
+  connection_->SetLastError(QString());
+  if (!ReadTableInfo(*connection_, tableName_, &info_)) {
+    // A company another workstation holds is busy, its tables are not missing.
+    const QString busy = CompanyBusyText(connection_->LastError());
+    DatabaseError(busy.isEmpty() ? QStringLiteral("Tabella %1 non trovata").arg(tableName_) : busy);
+  }
   FieldDefs().Clear();
   for (const TableColumnInfo& c : info_.columns) {
     TFieldType t = FieldTypeOf(c);

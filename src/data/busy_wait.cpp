@@ -9,9 +9,13 @@ std::function<void(bool)>& View() {
 }
 }  // namespace
 
-bool IsCompanyBusy(const QString& failure) {
-  return failure.contains(kCompanyBusyWrite) || failure.contains(kCompanyBusyRead);
+QString CompanyBusyText(const QString& failure) {
+  if (failure.contains(kCompanyBusyWrite)) return kCompanyBusyWrite;
+  if (failure.contains(kCompanyBusyRead)) return kCompanyBusyRead;
+  return QString();
 }
+
+bool IsCompanyBusy(const QString& failure) { return !CompanyBusyText(failure).isEmpty(); }
 
 void InstallBusyWaitView(std::function<void(bool waiting)> view) { View() = std::move(view); }
 

@@ -21,6 +21,9 @@ inline const QString kCompanyBusyRead =
 // True for a failure that says a statement gave up on another
 // workstation's lock (also after a prefix the caller put before it).
 bool IsCompanyBusy(const QString& failure);
+// The plain text of such a failure (kCompanyBusyWrite or kCompanyBusyRead),
+// without what the caller put before it; empty for any other failure.
+QString CompanyBusyText(const QString& failure);
 
 // Shows (true) or removes (false) the notice kWaitingForStation; the window
 // layer installs it. Called from inside the wait: it must not run

@@ -63,13 +63,12 @@ bool ViewTextFile(const QString& path) {
 }
 
 void ShowWrittenFile(const QString& path) {
-  auto sayWhere = [path] {
-    ShowErrorBox(QStringLiteral("Nessun programma del sistema ha aperto il file.\rIl file è stato salvato in:\r") +
-                     QDir::toNativeSeparators(path),
-                 1);
-  };
   if (path.isEmpty()) return;
-  CurrentLauncher().OpenWithSystemThen(QUrl::fromLocalFile(NativePath(path)), sayWhere);
+  // Where the file is goes on screen at once, whatever the viewer does: the
+  // system's opener may show it, say seconds later that nothing could (a
+  // box the operator no longer waits for) or never say at all.
+  CurrentLauncher().OpenWithSystemThen(QUrl::fromLocalFile(NativePath(path)), nullptr);
+  ShowErrorBox(QStringLiteral("Il file è stato salvato in:\r") + QDir::toNativeSeparators(path), 1);
 }
 
 TWinFormVisWri::TWinFormVisWri(QWidget* parent) : QDialog(parent) {

@@ -16,9 +16,8 @@ namespace crv {
 bool ViewTextFile(const QString& path);
 
 // Hands a file the program has just written (a print, an export) to the
-// system's "open" action; when nothing takes it, tells the operator where
-// the file is, so that it can be found (possibly a few seconds later, once
-// the system's opener has given up).
+// system's "open" action and tells the operator where the file is, whether
+// or not a viewer shows it, so that it can always be found.
 void ShowWrittenFile(const QString& path);
 
 // The text of a Write document (the run between its 128-byte header and

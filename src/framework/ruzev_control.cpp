@@ -1,6 +1,7 @@
 #include "framework/ruzev_control.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QApplication>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -34,9 +35,16 @@ bool WindowSwitch(Qt::FocusReason reason) {
 // the button clicks, also when a warning box of the exit took its pressed
 // state away. (A button that takes no focus leaves the field focused; its
 // command commits the field itself, as the keys' commands do.)
+//
+// A key typed ahead (the next field's text, typed before the exit of the
+// field just left has run) goes the same way: the exit runs first, then the
+// key goes where the keyboard is after it. The field entered meanwhile is
+// entered before its first key, and the text typed into it is taken when
+// it is left, as if the operator had waited.
 class ExitBeforeClick : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) return KeyAfterExit(watched, static_cast<QKeyEvent*>(e));
     if (e->type() != QEvent::MouseButtonRelease || !pendingExit || exitRunning || !watched->isWidgetType())
       return false;
     auto* button = qobject_cast<QAbstractButton*>(watched);
@@ -51,6 +59,21 @@ class ExitBeforeClick : public QObject {
     if (button->isDown()) return false;
     const auto* release = static_cast<QMouseEvent*>(e);
     if (button->isEnabled() && button->rect().contains(release->position().toPoint())) button->click();
+    return true;
+  }
+
+ private:
+  static bool KeyAfterExit(QObject* watched, QKeyEvent* key) {
+    if (!pendingExit || exitRunning || !watched->isWidgetType()) return false;
+    // Its first delivery only: the widget that has the keyboard.
+    if (watched != QApplication::focusWidget()) return false;
+    QPointer<QObject> target = watched;
+    RuzevControl::RunPendingExit();
+    QWidget* now = QApplication::focusWidget();
+    if (target && now == target) return false;
+    if (!now) return true;
+    QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(now, &again);
     return true;
   }
 };

@@ -262,10 +262,11 @@ class TBaseform : public QWidget {
   virtual bool TransInit();
   virtual bool TransCommit();
   virtual bool TransAbort();
-  // What the database answered when the transaction could not begin or
-  // commit; the record cycle shows it when another workstation held the
-  // company (the typed record stays, saving again works).
-  QString TransactionFailure;
+  // What the database answered when a step of the record cycle failed (the
+  // transaction could not begin or commit, the tables could not open); the
+  // cycle shows it when another workstation held the company (a typed
+  // record stays, saving again works).
+  QString StorageFailure;
   virtual bool FormValid();
   virtual bool DeleteRecord() { return true; }
   virtual bool WriteRecord() { return true; }

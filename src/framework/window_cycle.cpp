@@ -134,7 +134,10 @@ bool TBaseform::CancelNew() {
 namespace {
 
 // Another workstation held the company: say so, not that the server failed.
-QString BusyOr(const QString& failure, const QString& text) { return IsCompanyBusy(failure) ? failure : text; }
+QString BusyOr(const QString& failure, const QString& text) {
+  const QString busy = CompanyBusyText(failure);
+  return busy.isEmpty() ? text : busy;
+}
 
 }  // namespace
 
@@ -144,7 +147,7 @@ QString BusyOr(const QString& failure, const QString& text) { return IsCompanyBu
 bool TBaseform::SaveRecord(bool inserting) {
   WindowTransaction tx(*this);
   if (!tx.Began()) {
-    ShowWindowError(BusyOr(TransactionFailure, "Non è possibile iniziare la transazione con il server"));
+    ShowWindowError(BusyOr(StorageFailure, "Non è possibile iniziare la transazione con il server"));
     return false;
   }
   if (!(inserting ? TableInsert() : TableEdit())) {
@@ -164,7 +167,7 @@ bool TBaseform::SaveRecord(bool inserting) {
     return false;
   }
   if (!tx.Commit()) {
-    ShowWindowError(BusyOr(TransactionFailure, "Non è possibile chiudere la transazione con il server"));
+    ShowWindowError(BusyOr(StorageFailure, "Non è possibile chiudere la transazione con il server"));
     return false;
   }
   return true;
@@ -299,7 +302,7 @@ bool TBaseform::ConfirmDel() {
   if (Vetoed(Config->onFormDELOK, FE_FormDelOk)) return false;
   WindowTransaction tx(*this);
   if (!tx.Began()) {
-    ShowWindowError(BusyOr(TransactionFailure, "Non è possibile iniziare la transazione con il server"));
+    ShowWindowError(BusyOr(StorageFailure, "Non è possibile iniziare la transazione con il server"));
     return false;
   }
   if (!DeleteRecord()) {
@@ -307,7 +310,7 @@ bool TBaseform::ConfirmDel() {
     return false;
   }
   if (!tx.Commit()) {
-    ShowWindowError(BusyOr(TransactionFailure, "Non è possibile chiudere la transazione con il server"));
+    ShowWindowError(BusyOr(StorageFailure, "Non è possibile chiudere la transazione con il server"));
     return false;
   }
   DelCommitted = true;
@@ -451,8 +454,9 @@ void TBaseform::InitForm() {
     KeyState[keView] = view;
   }
   Prepared = true;
+  StorageFailure.clear();
   if (!TableOpen()) {
-    ShowErrorBox("Errore durante l'apertura delle tabelle");
+    ShowErrorBox(BusyOr(StorageFailure, "Errore durante l'apertura delle tabelle"));
     close();
     return;
   }

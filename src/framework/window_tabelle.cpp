@@ -8,6 +8,7 @@
 #include "common/clock.h"
 #include "framework/operator_boxes.h"
 #include "common/run_values.h"
+#include "data/db_errors.h"
 #include "data/ado_connection.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
@@ -384,7 +385,7 @@ bool TWinTabelle::TransInit() {
   if (!MasterConnection) return false;
   auto level = std::make_unique<NestedTransaction>(*MasterConnection);
   if (!level->Began()) {
-    TransactionFailure = level->BeginFailure().Message();
+    StorageFailure = level->BeginFailure().Message();
     return false;
   }
   openLevels_.push_back(std::move(level));
@@ -397,7 +398,7 @@ bool TWinTabelle::TransCommit() {
   const std::unique_ptr<NestedTransaction> level = std::move(openLevels_.back());
   openLevels_.pop_back();
   const Outcome committed = level->Commit();
-  if (!committed) TransactionFailure = committed.Message();
+  if (!committed) StorageFailure = committed.Message();
   return committed.Ok();
 }
 
@@ -531,7 +532,8 @@ bool TWinTabelle::TableOpen() {
   if (!DataTable && !Master->TableName().isEmpty()) {
     try {
       if (!Master->Active()) Master->Open();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      StorageFailure = ExceptionText(e);
       return false;
     }
     // A row this operator left locked belongs to a session that ended: an

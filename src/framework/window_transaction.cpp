@@ -8,7 +8,7 @@
 namespace crv {
 
 WindowTransaction::WindowTransaction(TBaseform& form) : form_(form) {
-  if (form_.openTransactions_++ == 0) form_.TransactionFailure.clear();
+  if (form_.openTransactions_++ == 0) form_.StorageFailure.clear();
   began_ = form_.TransInit();
 }
 

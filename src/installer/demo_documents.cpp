@@ -160,11 +160,7 @@ Outcome DocumentReversal(CompanyContext& company, const VatDocument& d, qint64 r
   doc.NRSEZ = d.NRSEZ;
   doc.DATDOC = d.DATDOC;
   doc.TOTDOC = d.TOTFATT;
-  if (Outcome r = SettleOldestFirst(company, reversed, doc.TOTDOC, &side->rows); !r) return r;
-  const ReversalTotals totals = ComputeReversalTotals(side->rows, doc.TOTDOC, company.Decimals().amount,
-                                                      company.Decimals().accountsInEuro);
-  FillReversalRecNewPag(side->header, doc, totals, true, false, d.TIPOREG == QLatin1String("2"));
-  return Outcome::Success();
+  return SettleOldestFirst(company, reversed, doc.TOTDOC, &side->rows);
 }
 
 // The asset cards the purchase's assets dialog keeps in memory, one a
@@ -371,10 +367,10 @@ SettlementKind SettlementKindOf(bool customer, int instalmentClass) {
   return customer ? SettlementKind{1, "02"} : SettlementKind{2, "03"};
 }
 
-Outcome CheckAndSave(CompanyContext& company, JournalEntry& entry, const JournalSideSteps& side = {}) {
+Outcome CheckAndSave(CompanyContext& company, JournalEntry& entry) {
   if (Outcome checked = ValidateJournalLines(company, entry.lines); !checked)
     return Failed(entry.DESMOV + QStringLiteral(": ") + checked.Message());
-  if (Outcome saved = SaveJournalEntry(company, entry, side); !saved)
+  if (Outcome saved = SaveJournalEntry(company, entry); !saved)
     return Failed(entry.DESMOV + QStringLiteral(": ") + saved.Message());
   return Outcome::Success();
 }
@@ -432,13 +428,8 @@ Outcome PostDemoSettlement(CompanyContext& company, qint64 item, const QDate& da
   operation.KEYCONTO = openItem.KEYCONTO;
   operation.CONTOPAG = through;
   operation.TOTDOC = amount;
-  TRecNewPag header;
-  FillPaymentRecNewPag(header, operation, totals.RESIDUO);
-  JournalSideSteps side;
-  side.write.push_back([&](CompanyContext& c, qint64 iddoc) {
-    return WritePaymentOperation(c, iddoc, operation, rows, header);
-  });
-  return CheckAndSave(company, entry, side);
+  entry.sides.payments = EntrySideRecords::Payments{operation, rows};
+  return CheckAndSave(company, entry);
 }
 
 }  // namespace crv

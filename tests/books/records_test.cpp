@@ -6,7 +6,9 @@
 #include "books/paracon.h"
 #include "common/folders.h"
 #include "common/formats.h"
+#include "data/busy_wait.h"
 #include "data/row_routines.h"
+#include "support/company_holder.h"
 #include "support/routines_fixture.h"
 
 namespace crv {
@@ -128,6 +130,22 @@ TEST_F(RoutinesTest, AccountingParameters) {
   const Outcome noCompany = LoadParacon("01");
   EXPECT_FALSE(noCompany);
   EXPECT_TRUE(noCompany.Message().isEmpty());  // no company open: no message
+}
+
+// Another workstation in the middle of a commit holds the company past the
+// busy timeout: its parameters are busy, not missing, and read once it
+// lets go.
+TEST_F(RoutinesTest, TheParametersOfABusyCompanyAreBusyNotMissing) {
+  Exec("INSERT INTO PARACON (COD, ANNOFISCALE, MESECHIUSURA, MONETABASE, NRDECBASE) VALUES ('01', 2010, 12, 'Euro', 2)");
+  dc.DBDitta.SetBusyTimeout(300);
+  test::CompanyHolder writer;
+  ASSERT_TRUE(writer.Hold(CRV_COMPANY_HOLDER_PATH, dir.filePath("ditta.sqlite"), "write"));
+  const Outcome busy = LoadParacon("01");
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(busy.Message(), kCompanyBusyRead);
+  ASSERT_TRUE(writer.Release());
+  ASSERT_TRUE(LoadParacon("01"));
+  EXPECT_EQ(RecParacon.ANNOFISCALE, 2010);
 }
 
 // Prints head with the company's name until its registry row holds one.

@@ -13,8 +13,9 @@ cmake_minimum_required(VERSION 3.25)
 # "Mutable globals" below. Run by ctest:
 #   cmake -DSOURCE_ROOT=<src> -DQT_INCLUDE_ROOT=<qt6 include dir>
 #         -DSUBSYSTEMS=<CRV_SUBSYSTEMS> -P check_fences.cmake
-# It names every include over a fence and every mutable global of those
-# engines, and fails when there is one.
+# It names every include over a fence, every mutable global of those
+# engines and every side record a window writes itself (see "Side
+# records" below), and fails when there is one.
 foreach(required SOURCE_ROOT QT_INCLUDE_ROOT SUBSYSTEMS)
   if(NOT ${required})
     message(FATAL_ERROR "check_fences: ${required} is required")
@@ -262,20 +263,64 @@ foreach(rel IN LISTS sources)
   endforeach()
 endforeach()
 
+# ---- Side records
+# The records a document or a journal entry owns beside its lines
+# (withholding and its payment, open items and instalments, payments and
+# reversals, accruals, margin-scheme figures, Intrastat rows, leasing
+# rows) are written and removed by their owner's writer only
+# (SaveVatDocument, SaveJournalEntry): a window's side dialog hands them
+# over. No file of a windows folder calls one of their writers or sends a
+# statement that writes one of their tables.
+set(side_writers
+    WriteCompter DeleteCompter KeepWithholdingPayment WriteDueDates DeleteDueDates WriteNewPart DeleteNewPart
+    WriteNewscadRows DeleteNewscadRows WritePaymentOperation DeletePaymentOperation DeletePaymentOperationIfAny
+    WriteReversal WriteSettlement WriteNewPag DeleteNewPag WriteNewpagrigRows DeleteNewpagrigRows SaveAccrual
+    DeleteAccrual WriteRatei DeleteRatei WriteMovivaMarg DeleteMovivaMarg WriteIntraAcqRows WriteIntraVenRows
+    DeleteIntraAcqRows DeleteIntraVenRows WriteCespLeasing DeleteCespLeasing WriteEntrySideRecords
+    RemoveEntrySideRecords WriteVatDocumentSides RemoveVatDocumentSides)
+set(side_tables COMPTER VERSTRIB NEWPART NEWSCAD NEWPAG NEWPAGRIG RATEI MOVIVAMARG INTRAACQ INTRAVEN CESPITILEASING)
+string(JOIN "|" side_writer_names ${side_writers})
+string(JOIN "|" side_table_names ${side_tables})
+set(side_writes "")
+foreach(rel IN LISTS sources)
+  if(NOT rel MATCHES "^[a-z]+/windows/")
+    continue()
+  endif()
+  read_code_lines("${SOURCE_ROOT}/${rel}" lines)
+  set(number 0)
+  foreach(raw IN LISTS lines)
+    math(EXPR number "${number} + 1")
+    string(REGEX REPLACE "//.*$" "" line "${raw}")
+    set(why "")
+    if(line MATCHES "(^|[^A-Za-z0-9_.>:])(${side_writer_names})[ \t]*\\(")
+      set(why "calls the side-record writer ${CMAKE_MATCH_2}")
+    elseif(line MATCHES "(INSERT[ \t]+(OR[ \t]+[A-Z]+[ \t]+)?INTO|REPLACE[ \t]+INTO|UPDATE|DELETE[ \t]+FROM)[ \t]+(${side_table_names})([^A-Za-z0-9_]|$)")
+      set(why "writes the side-record table ${CMAKE_MATCH_3}")
+    endif()
+    if(why)
+      string(STRIP "${raw}" shown)
+      list(APPEND side_writes "  src/${rel}:${number}: ${why}: ${shown}")
+    endif()
+  endforeach()
+endforeach()
+
+# Adds a section of what a check found to the failure, the code's ";",
+# "[" and "]" read back.
 set(failure "")
-if(found)
-  list(LENGTH found count)
-  string(JOIN "\n" listing ${found})
-  string(APPEND failure "Includes over the layer fences (${count}):\n${listing}\n")
-endif()
-if(globals)
-  list(LENGTH globals count)
-  string(JOIN "\n" listing ${globals})
+function(add_failure title items)
+  if(NOT items)
+    return()
+  endif()
+  list(LENGTH items count)
+  string(JOIN "\n" listing ${items})
   string(REPLACE "@S@" ";" listing "${listing}")
   string(REPLACE "@L@" "[" listing "${listing}")
   string(REPLACE "@R@" "]" listing "${listing}")
-  string(APPEND failure "Mutable globals in engines that keep none (${count}):\n${listing}\n")
-endif()
+  set(failure "${failure}${title} (${count}):\n${listing}\n" PARENT_SCOPE)
+endfunction()
+add_failure("Includes over the layer fences" "${found}")
+add_failure("Mutable globals in engines that keep none" "${globals}")
+add_failure("Side records written by a window, not by their owner's writer" "${side_writes}")
 if(failure)
   message(FATAL_ERROR "${failure}")
 endif()

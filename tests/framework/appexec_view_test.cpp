@@ -77,7 +77,8 @@ TEST(ViewTextFile, PlainTextUnderAWriName) {
   EXPECT_EQ(WriteDocumentText(WriteDocument("abc", "zzz")), "abc");
 }
 
-TEST(ShowWrittenFile, SaysWhereTheFileIsWhenNothingOpensIt) {
+// The file's place is told whether a viewer opens it or not, in one box.
+TEST(ShowWrittenFile, SaysWhereTheFileIsWhetherOrNotAViewerOpensIt) {
   for (const bool opens : {true, false}) {
     SCOPED_TRACE(opens);
     RecordingLauncher launcher;
@@ -86,12 +87,8 @@ TEST(ShowWrittenFile, SaysWhereTheFileIsWhenNothingOpensIt) {
     ShowWrittenFile("/srv/studio/config/userSYS/AGENDASET_20261215_093000.pdf");
     ASSERT_EQ(launcher.opened.size(), 1);
     EXPECT_EQ(launcher.opened[0], QUrl::fromLocalFile("/srv/studio/config/userSYS/AGENDASET_20261215_093000.pdf"));
-    if (opens) {
-      EXPECT_TRUE(boxes.errors.isEmpty());
-    } else {
-      ASSERT_EQ(boxes.errors.size(), 1);
-      EXPECT_TRUE(boxes.errors[0].endsWith("\r/srv/studio/config/userSYS/AGENDASET_20261215_093000.pdf"))
-          << boxes.errors[0].toStdString();
-    }
+    ASSERT_EQ(boxes.errors.size(), 1);
+    EXPECT_TRUE(boxes.errors[0].endsWith("\r/srv/studio/config/userSYS/AGENDASET_20261215_093000.pdf"))
+        << boxes.errors[0].toStdString();
   }
 }

@@ -4,17 +4,20 @@
 #include <vector>
 #include <functional>
 
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_connection.h"
+#include "data/busy_wait.h"
 #include "data/ado_table.h"
 #include "data/nested_transaction.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "framework/window_run_values.h"
 #include "framework/window_tabelle.h"
+#include "support/company_holder.h"
 #include "window_test_window.h"
 
 namespace crv {
@@ -405,6 +408,67 @@ TEST_F(WindowTabelle, InnerLevelRolledBackDuringTheSaveLosesTheWholeSave) {
   EXPECT_FALSE(db.InTransaction());
   EXPECT_EQ(w.Config->StatusForm(), sfNEW);
   EXPECT_FALSE(w.LastNewDone);
+}
+
+// Another workstation holds the file past the busy timeout: its read lock
+// stops the save's commit, its commit in progress stops the window's
+// opening. Each waits visibly, then says the company is busy (a save keeps
+// the typed record) and works once the other workstation lets go.
+TEST_F(WindowTabelle, ABusyCompanyIsWaitedForThenSaidBusyAndTheWindowWorksOnceItIsFree) {
+  AddRow("A", "Primo");
+  db.SetBusyTimeout(600);
+  QStringList waits;
+  InstallBusyWaitView([&waits](bool waiting) { waits << (waiting ? "attesa" : "fine"); });
+  struct ViewScope {
+    ~ViewScope() { InstallBusyWaitView({}); }
+  } restore;
+
+  GroupsTestRegister w(&db);
+  ASSERT_TRUE(w.Open());
+  ASSERT_TRUE(w.DoNew(false));
+  testing::Settle();
+  Type(w.COD, "DOC");
+  Press(w.COD, Qt::Key_Tab);
+  Type(w.DES, "Documento digitato");
+  Press(w.DES, Qt::Key_Tab);
+  {
+    test::CompanyHolder reader;
+    ASSERT_TRUE(reader.Hold(CRV_COMPANY_HOLDER_PATH, path, "read"));
+    EXPECT_FALSE(w.DoConfirm());
+    EXPECT_EQ(boxes.errors, QStringList{kCompanyBusyWrite});
+    EXPECT_EQ(waits, QStringList({"attesa", "fine"}));
+    EXPECT_EQ(w.Config->StatusForm(), sfNEW);
+    EXPECT_EQ(w.COD->Value(), "DOC");
+    EXPECT_EQ(w.DES->Value(), "Documento digitato");
+    EXPECT_FALSE(db.InTransaction());
+    ASSERT_TRUE(reader.Release());
+  }
+  boxes.errors.clear();
+  EXPECT_TRUE(w.DoConfirm()) << boxes.errors.join("|").toStdString();
+  EXPECT_EQ(Column("DOC", "DES").toString(), "Documento digitato");
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+
+  // A writer holding its commit: a window cannot even read its table.
+  boxes.errors.clear();
+  waits.clear();
+  test::CompanyHolder writer;
+  ASSERT_TRUE(writer.Hold(CRV_COMPANY_HOLDER_PATH, path, "write"));
+  {
+    // A window that cannot read its table closes itself.
+    QPointer<GroupsTestRegister> busy = new GroupsTestRegister(&db);
+    busy->PrepareForm();
+    if (busy) busy->show();
+    testing::Settle();
+    EXPECT_EQ(boxes.errors.value(0), kCompanyBusyRead) << boxes.errors.join("|").toStdString();
+    EXPECT_EQ(waits.value(0), "attesa");
+    delete busy.data();
+  }
+  ASSERT_TRUE(writer.Release());
+  boxes.errors.clear();
+  GroupsTestRegister freed(&db);
+  ASSERT_TRUE(freed.Open());
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+  EXPECT_FALSE(freed.COD->Value().isEmpty());
 }
 
 TEST_F(WindowTabelle, StatusWordsAndConsultations) {

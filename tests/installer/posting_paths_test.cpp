@@ -3,7 +3,9 @@
 // side dialogs load, saved again) and the automatic VAT documents built line
 // by line. All three go through one writer, so they must leave the same rows
 // behind, column by column: header, VAT rows, journal, open item,
-// withholding, reversal, Intrastat lines and asset cards.
+// withholding, reversal, Intrastat lines and asset cards. The same holds for
+// general journal entries with their side records, posted without a window
+// and through the journal window.
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -19,7 +21,22 @@
 #include "data/schema/standard_company.h"
 #include "entry/engine/assets_bought.h"
 #include "entry/engine/auto_vat_document.h"
+#include "common/clock.h"
+#include "data/data_control.h"
+#include "entry/engine/accrual_rules.h"
 #include "entry/engine/due_dates.h"
+#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/settled_instalments.h"
+#include "entry/windows/accruals_dialog.h"
+#include "entry/windows/due_dates_dialog.h"
+#include "entry/windows/journal_window.h"
+#include "entry/windows/payments_dialog.h"
+#include "entry/windows/withholding_dialog.h"
+#include "books/company_values.h"
+#include "framework/lookups/lookup_services.h"
+#include "framework/medit_str.h"
+#include "framework/operator_boxes.h"
+#include "../ledger/windows/register_window_fixture.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/reversals.h"
 #include "entry/engine/save_vat_document.h"
@@ -114,8 +131,8 @@ Outcome ReadAsTheWindowDoes(CompanyContext& company, qint64 iddoc, ReadBack& out
   }
   if (d.flags.OKSTORNI) {
     VatDocumentSides::Reversal reversal;
-    if (Outcome r = LoadReversal(company, iddoc, &reversal.rows, reversal.header); !r) return r;
-    const TRecNewPag& p = reversal.header;
+    TRecNewPag p;
+    if (Outcome r = LoadReversal(company, iddoc, &reversal.rows, p); !r) return r;
     // The reversals dialog's counterpart: the header's when it keeps an
     // advance, the document's otherwise.
     const QString account =
@@ -404,6 +421,255 @@ TEST_F(PostingPaths, TheDemoBooksJournalLinesAreTheLinesEveryBuilderProposes) {
     ASSERT_TRUE(BuildAutoVatEntryLines(c, a, true));
     EXPECT_EQ(JournalLinesText(a.entryLines), written) << "automatic VAT documents";
   }
+}
+
+// The rows a journal entry and its side records leave in the company:
+// every table the journal writer and the side records touch, in key
+// order, without the stamps a change sets (who and when); of the
+// counterparts, the advances (one never taken is empty, one taken back 0).
+QStringList JournalBooks(TMAdoConnection& db) {
+  const struct {
+    const char* table;
+    const char* order;
+    const char* where;
+    const char* columns = "*";
+  } tables[] = {{"GIOCON", "IDDOC", "1"},
+                {"MOVCON", "IDDOC, IDRIG", "1"},
+                {"SALDI", "KEYCONTO", "DAREFISC <> 0 OR AVEREFISC <> 0"},
+                {"SALDICENTRO", "CODCENTRO, KEYCONTO", "DAREFISC <> 0 OR AVEREFISC <> 0"},
+                {"NEWPART", "IDDOC", "1"},
+                {"NEWSCAD", "IDDOC, NRRATA", "1"},
+                {"NEWPAG", "IDDOC", "1"},
+                {"NEWPAGRIG", "IDDOC, NRRIG", "1"},
+                {"COMPTER", "IDDOC", "1"},
+                {"VERSTRIB", "COD", "1"},
+                {"RATEI", "IDDOC", "1"},
+                {"CLIENTI", "COD", "1", "COD, ifnull(ANTICIPI, 0) AS ANTICIPI"},
+                {"FORNITO", "COD", "1", "COD, ifnull(ANTICIPI, 0) AS ANTICIPI"}};
+  const QStringList stamps{"NEWDATA", "NEWOP", "VARDAT", "VAROP", "VARWEB", "FLAGTRASF", "STATMODE", "STATOP"};
+  QStringList all;
+  for (const auto& t : tables) {
+    QList<QVariantList> rows;
+    QStringList columns;
+    const QString sql =
+        QString("SELECT %4 FROM %1 WHERE %2 ORDER BY %3").arg(t.table, t.where, t.order, t.columns);
+    EXPECT_TRUE(db.Select(sql, {}, &rows, &columns)) << sql.toStdString();
+    for (const QVariantList& row : rows) {
+      QStringList cells{t.table};
+      for (int c = 0; c < row.size(); ++c)
+        if (!stamps.contains(columns.value(c).toUpper())) cells << columns.value(c) + "=" + row[c].toString();
+      all << cells.join('|');
+    }
+  }
+  return all;
+}
+
+// A journal dialog of the window as an OK leaves it: what it loaded with
+// the entry is to be saved again.
+template <class Dialog>
+class ConfirmedAsLoaded : public Dialog {
+ public:
+  void ConfirmAsLoaded() { this->confirmed_ = this->toSave_ = true; }
+};
+
+// The journal entries of the operation types that link side records,
+// posted without any window on one copy of the books and, as the journal
+// window hands them over, posted again on another: the same rows, column
+// by column; each deleted, by the engine and by the window, leaves the
+// books as they were before.
+TEST_F(PostingPaths, JournalEntriesWithTheirSideRecordsAreTheSameWithoutAndThroughTheWindow) {
+  const QString demo = GetCompanyDatabasePath("0001");
+  OpenCompany engine;
+  ASSERT_TRUE(engine.Open(demo));
+  CompanyContext& c = *engine.context;
+  const QStringList before = JournalBooks(engine.db);
+  const QDate day(2026, 12, 30);
+  auto line = [](const char* account, double dare, double avere) {
+    return TEntryLine{account, "", Currency::FromDouble(dare), Currency::FromDouble(avere), "", "", ""};
+  };
+  auto entryOf = [&](const char* type, const char* description, TEntryLines lines) {
+    JournalEntry e;
+    e.DATREG = day;
+    e.DESMOV = description;
+    e.TIPOOPE = type;
+    e.lines = std::move(lines);
+    return e;
+  };
+  std::vector<JournalEntry> entries;
+  // A fee with withholding.
+  {
+    JournalEntry e = entryOf("06", "Compenso consulente", {line("13-03-03", 1000, 0), line("F-00003", 0, 800),
+                                                           line("06-01-01", 0, 200)});
+    e.flags.OKCOMPTER = true;
+    TRecCompter w;
+    w.OKGIOCON = true;
+    w.TIPOMOV = "F";
+    w.CODANA = "F-00003";
+    w.DATREG = day;
+    w.DES = "CONSULENZA DICEMBRE";
+    w.ONORARI = w.TOTFATT = w.IMPIRPEF = Currency::FromUnits(1000);
+    w.PERCIMP = Currency::FromUnits(100);
+    w.PERCRIT = Currency::FromUnits(20);
+    w.TOTRIT = Currency::FromUnits(200);
+    w.NETTO = w.TOTPAG = Currency::FromUnits(800);
+    w.DATDOC = day;
+    w.NRDOC = "77";
+    w.CONTOECO = "13-03-03";
+    e.sides.withholding = EntrySideRecords::Withholding{w, false};
+    entries.push_back(e);
+  }
+  // A new open item of a customer with its instalments.
+  {
+    JournalEntry e = entryOf("04", "Partita aperta cliente", {line("C-00002", 610, 0), line("06-02-01", 0, 610)});
+    e.flags.OKRATE = true;
+    DueDateForm form;
+    form.KEYCONTO = "C-00002";
+    form.TOTPART = Currency::FromUnits(610);
+    DueDateDocument item;
+    item.KEYCONTO = "C-00002";
+    item.NRDOC = "88";
+    item.DATDOC = day;
+    item.TOTFATT = form.TOTPART;
+    InstalmentRequest request;
+    request.residual = DueDateResidual(form);
+    request.DATDOC = day;
+    EntrySideRecords::OpenItem open;
+    open.instalments = ComputeInstalments(request);
+    FillRecNewPart(open.item, form, item, int(open.instalments.size()), false, true);
+    e.sides.openItem = open;
+    entries.push_back(e);
+  }
+  // The payment of a supplier's open instalment, part of it to advances.
+  {
+    QList<QVariantList> open;
+    ASSERT_TRUE(engine.db.Select("SELECT IDDOC, NRRATA, KEYCONTO, SALDORATA FROM NEWSCAD WHERE KEYCONTO LIKE 'F-%' "
+                                 "AND SALDORATA > 0 ORDER BY DATSCAD, IDDOC LIMIT 1",
+                                 {}, &open));
+    ASSERT_EQ(open.size(), 1) << "the demo keeps an open supplier instalment";
+    SettledInstalment row;
+    row.IDDOC = open[0][0].toLongLong();
+    row.NRRATA = open[0][1].toInt();
+    ASSERT_TRUE(ReadSettledInstalment(c, row));
+    row.amount = row.SALDORATA;
+    const QString supplier = open[0][2].toString();
+    const Currency paid = row.SALDORATA + Currency::FromUnits(50);
+    JournalEntry e = entryOf("03", "Pagamento fornitore", {});
+    e.flags.OKPAGAME = true;
+    e.lines = {TEntryLine{supplier, "", paid, Currency(), "", "", ""}, line("06-01-01", 0, paid.ToDouble())};
+    PaymentOperation op;
+    op.TIPOOPE = 2;
+    op.OKGIOCON = true;
+    op.DATPAG = day;
+    op.KEYCONTO = supplier;
+    op.CONTOPAG = "06-01-01";
+    op.TOTDOC = paid;
+    e.sides.payments = EntrySideRecords::Payments{op, {row}};
+    entries.push_back(e);
+  }
+  // An accrual over the year's end.
+  {
+    JournalEntry e = entryOf("07", "Risconto canone", {line("13-05-01", 366, 0), line("06-01-01", 0, 366)});
+    e.flags.OKRATEI = true;
+    TRecRatei r;
+    r.DES = "CANONE ASSISTENZA";
+    r.TIPO = 1;
+    r.DATINI = QDate(2026, 12, 1);
+    r.DATEND = QDate(2027, 11, 30);
+    r.IMPORTO = Currency::FromUnits(366);
+    r.CONTO = "13-05-01";
+    const AccrualSplit split = SplitAccrual(c, r.DATINI, r.DATEND, r.IMPORTO);
+    r.DURATA = split.DURATA;
+    r.TOTFISC = split.TOTFISC;
+    r.TOTSUCC = split.TOTSUCC;
+    e.sides.accrual = EntrySideRecords::Accrual{r, QDate()};
+    entries.push_back(e);
+  }
+  std::vector<qint64> posted;
+  for (JournalEntry& e : entries) {
+    SCOPED_TRACE(e.DESMOV.toStdString());
+    ASSERT_TRUE(ValidateJournalLines(c, e.lines)) << ValidateJournalLines(c, e.lines).Message().toStdString();
+    const Outcome saved = SaveJournalEntry(c, e);
+    ASSERT_TRUE(saved) << saved.Message().toStdString();
+    posted.push_back(e.IDDOC);
+  }
+  const QStringList written = JournalBooks(engine.db);
+  ASSERT_NE(written, before);
+  for (const char* table : {"COMPTER", "NEWPART", "NEWPAG", "NEWPAGRIG", "RATEI"})
+    EXPECT_TRUE(written.join('\n').contains(QString("\n%1|").arg(table))) << table;
+
+  // The window's books: a copy with the entries, each read by the journal
+  // window, its side dialogs confirmed as they loaded and the entry saved:
+  // the dialogs hand their records over and the writer writes them again.
+  const QString windowPath = demo + ".journal";
+  ASSERT_TRUE(QFile::copy(demo, windowPath));
+  {
+    ScriptedBoxes boxes;
+    boxes.fallbackAnswer = true;
+    ScopedClock clock{QDate(2026, 12, 31)};
+    const QString savedOperator = OperatorCode;
+    OperatorCode = "SYS";
+    TDataControl data;
+    data.DataControlCreate();
+    ASSERT_TRUE(data.DBDitta.Open(windowPath)) << data.DBDitta.LastError().toStdString();
+    ASSERT_TRUE(LoadParacon("01").Ok());
+    InstallLookupServices();
+    {
+      TWinDocGio w;
+      auto withholding = std::make_unique<ConfirmedAsLoaded<TWinDlgCompter>>();
+      withholding->OKGIOCON = true;
+      withholding->OKMOVIVA = false;
+      auto dueDates = std::make_unique<ConfirmedAsLoaded<TWinDlgScadenze>>();
+      dueDates->JournalMode = true;
+      auto payments = std::make_unique<ConfirmedAsLoaded<TWinDlgPagame>>();
+      payments->OKGIOCON = true;
+      payments->OKMOVIVA = false;
+      auto accruals = std::make_unique<ConfirmedAsLoaded<TWinDlgRatei>>();
+      std::vector<std::function<void()>> confirm = {
+          [d = withholding.get()] { d->ConfirmAsLoaded(); }, [d = dueDates.get()] { d->ConfirmAsLoaded(); },
+          [d = payments.get()] { d->ConfirmAsLoaded(); }, [d = accruals.get()] { d->ConfirmAsLoaded(); }};
+      w.SideDialogs.Set(SideDialogSlot::Withholding, std::move(withholding));
+      w.SideDialogs.Set(SideDialogSlot::DueDates, std::move(dueDates));
+      w.SideDialogs.Set(SideDialogSlot::Payments, std::move(payments));
+      w.SideDialogs.Set(SideDialogSlot::Accruals, std::move(accruals));
+      ASSERT_TRUE(testing::OpenWindow(w));
+      auto reach = [&w](qint64 iddoc) {
+        w.DoFirst();
+        for (int n = 0; n < 2000 && w.IDDOC->Value().toLongLong() != iddoc; ++n)
+          if (!w.DoNext()) break;
+        return w.IDDOC->Value().toLongLong() == iddoc;
+      };
+      for (size_t k = 0; k < posted.size(); ++k) {
+        SCOPED_TRACE(entries[k].DESMOV.toStdString());
+        ASSERT_TRUE(reach(posted[k]));
+        testing::Press(&w, Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_EQ(w.Config->StatusForm(), sfVAR) << boxes.errors.join("|").toStdString();
+        // As the window takes a dialog's OK: its data are to save, the
+        // entry has changed.
+        confirm[k]();
+        w.Config->SetNrChangeNormal(w.Config->NrChangeNormal() + 1);
+        testing::FocusOn(w.DESMOV);
+        testing::Press(&w, Qt::Key_F2);
+        ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << boxes.errors.join("|").toStdString();
+      }
+      EXPECT_EQ(CellsThatDiffer(written, JournalBooks(data.DBDitta)), "") << "through the window";
+
+      // Deleted through the window, each takes its side records with it.
+      for (qint64 iddoc : posted) {
+        ASSERT_TRUE(reach(iddoc));
+        testing::Press(&w, Qt::Key_Delete);
+        EXPECT_NE(w.IDDOC->Value().toLongLong(), iddoc) << boxes.errors.join("|").toStdString();
+      }
+      EXPECT_EQ(CellsThatDiffer(before, JournalBooks(data.DBDitta)), "") << "deleted through the window";
+    }
+    data.DataControlDestroy();
+    OperatorCode = savedOperator;
+  }
+  // Deleted without a window, the same.
+  for (qint64 iddoc : posted) {
+    const Outcome removed = RemoveJournalEntry(c, iddoc);
+    ASSERT_TRUE(removed) << removed.Message().toStdString();
+  }
+  EXPECT_EQ(CellsThatDiffer(before, JournalBooks(engine.db)), "") << "deleted without a window";
 }
 
 }  // namespace

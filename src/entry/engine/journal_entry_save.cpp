@@ -17,8 +17,6 @@ namespace {
 
 const QString kLineErrors = QStringLiteral("Errori presenti nei righi movimenti di generale");
 
-int BoolColumn(bool b) { return b ? -1 : 0; }
-
 QString DayText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 bool BlankLine(const TEntryLine& l) {
@@ -30,21 +28,34 @@ Outcome Failed(const QString& text, const Outcome& why) {
   return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
 }
 
-// The columns the journal window owns beside the ones the writer sets.
-Outcome WriteJournalColumns(CompanyContext& company, const JournalEntry& e, bool adding) {
-  QString sql = QStringLiteral(
-      "UPDATE GIOCON SET TIPOOPE = ?, CODCAU = ?, OKINI = ?, OKPROVV = ?, IDKEYF24 = ?, OKCOMPTER = ?, OKRATEI = ?, "
-      "OKPAGAME = ?, OKPAGF24 = ?, OKRATE = ?, OKWIZAR = ?, CODWIZAR = ?, IDWIZAR = ?, OKBOLL = 0");
-  // An entry typed here is no VAT document; a changed one keeps its mark.
-  if (adding) sql += QStringLiteral(", OKIVA = 0");
-  sql += QStringLiteral(" WHERE IDDOC = ?");
-  Prepared update(company.Connection(), sql);
-  const JournalLinkFlags& f = e.flags;
-  if (!update.Execute({e.TIPOOPE, e.CODCAU, BoolColumn(e.OKINI), e.OKPROVV, e.IDKEYF24, BoolColumn(f.OKCOMPTER),
-                       BoolColumn(f.OKRATEI), BoolColumn(f.OKPAGAME), BoolColumn(f.OKPAGF24), BoolColumn(f.OKRATE),
-                       e.OKWIZAR, e.CODWIZAR, e.IDWIZAR, e.IDDOC}))
-    return Outcome::Failure(update.Error());
-  if (update.Changes() != 1) return Outcome::Failure(QStringLiteral("Testata giornale non trovata"));
+// The header's own columns, as the journal writer takes them.
+JournalHeaderColumns ColumnsOf(const JournalEntry& e) {
+  JournalHeaderColumns c;
+  c.TIPOOPE = e.TIPOOPE;
+  c.CODCAU = e.CODCAU;
+  c.IDKEYF24 = e.IDKEYF24;
+  c.OKINI = e.OKINI;
+  c.OKPROVV = e.OKPROVV;
+  c.OKCOMPTER = e.flags.OKCOMPTER;
+  c.OKRATEI = e.flags.OKRATEI;
+  c.OKPAGAME = e.flags.OKPAGAME;
+  c.OKPAGF24 = e.flags.OKPAGF24;
+  c.OKRATE = e.flags.OKRATE;
+  c.OKWIZAR = e.OKWIZAR;
+  c.CODWIZAR = e.CODWIZAR;
+  c.IDWIZAR = e.IDWIZAR;
+  return c;
+}
+
+EntrySideFlags SideFlags(const JournalLinkFlags& f) { return {f.OKCOMPTER, f.OKRATE, f.OKPAGAME, f.OKRATEI}; }
+
+// The side records the saved entry links, as its GIOCON row says.
+Outcome ReadSavedSideFlags(CompanyContext& company, qint64 iddoc, EntrySideFlags* had) {
+  *had = EntrySideFlags();
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT OKCOMPTER, OKRATE, OKPAGAME, OKRATEI FROM GIOCON WHERE IDDOC = ?"));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  if (read.Row()) *had = {read.Int(0) != 0, read.Int(1) != 0, read.Int(2) != 0, read.Int(3) != 0};
   return Outcome::Success();
 }
 
@@ -140,8 +151,9 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
   return Outcome::Success();
 }
 
-Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, const JournalSideSteps& side) {
+Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* messages) {
   const qint64 given = e.IDDOC;
+  QStringList said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   auto fail = [&](const QString& text, const Outcome& why) {
@@ -153,43 +165,54 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, const Journal
   if (e.IDDOC <= 0)
     return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"),
                 Outcome::Success());
+  const EntrySideFlags has = SideFlags(e.flags);
   if (modifying) {
+    EntrySideFlags had;
+    if (Outcome r = ReadSavedSideFlags(company, e.IDDOC, &had); !r)
+      return fail(QStringLiteral("Memorizzazione interrotta"), r);
     if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
-    for (const JournalSideStep& step : side.undo)
-      if (Outcome r = step(company, e.IDDOC); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+    if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, EntrySidesToReplace(had, has, e.sides), &said); !r)
+      return fail(QStringLiteral("Memorizzazione interrotta"), r);
   }
-  qint64 iddoc = e.IDDOC;
-  if (Outcome r = WriteGiocon(company, iddoc, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG); !r)
-    return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
-  if (Outcome r = WriteJournalColumns(company, e, !modifying); !r)
-    return fail(QStringLiteral("Errore durante la memorizzazione della testata giornale"), r);
   TEntryLines filled;
   for (const TEntryLine& l : e.lines)
     if (!BlankLine(l)) filled.push_back(l);
-  if (Outcome r = WriteMovconRows(company, e.IDDOC, filled, e.CODCENTRO, e.OKPROVV, e.DATREG, e.OKINI); !r)
-    return fail(QStringLiteral("Errore durante la memorizzazione del testata giornale"), r);
-  for (const JournalSideStep& step : side.write)
-    if (Outcome r = step(company, e.IDDOC); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+  JournalWriteStep step = JournalWriteStep::Header;
+  if (Outcome r = WriteJournalEntry(company, e.IDDOC, !modifying, e.DESMOV, e.CODCENTRO, e.UNIPRO, e.DATREG,
+                                    ColumnsOf(e), filled, &step);
+      !r)
+    return fail(step == JournalWriteStep::Header ? QStringLiteral("Errore durante la memorizzazione della testata giornale")
+                                                 : QStringLiteral("Errore durante la memorizzazione del testata giornale"),
+                r);
+  if (Outcome r = WriteEntrySideRecords(company, e.IDDOC, has, e.sides, &said); !r)
+    return fail(QStringLiteral("Memorizzazione interrotta"), r);
   if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
+  if (messages) *messages << said;
   return Outcome::Success();
 }
 
-Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const std::vector<JournalSideStep>& side) {
+Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* messages) {
   const JournalGuardState s = ReadJournalGuardState(company, iddoc);
   if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
+  QStringList said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  EntrySideFlags had;
+  if (Outcome r = ReadSavedSideFlags(company, iddoc, &had); !r)
+    return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (Outcome r = DeleteMovconRows(company, iddoc); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
-  for (const JournalSideStep& step : side)
-    if (Outcome r = step(company, iddoc); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (Outcome r = RemoveEntrySideRecords(company, iddoc, had, &said); !r)
+    return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (s.CODWIZAR > 0 && s.IDWIZAR > 0)
     if (Outcome r = StoreAutoOperationId(company, YearStr(s.DATREG), s.CODWIZAR, -1); !r)
       return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (Outcome r = DeleteGiocon(company, iddoc); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
-  return tx.Commit();
+  if (Outcome r = tx.Commit(); !r) return r;
+  if (messages) *messages << said;
+  return Outcome::Success();
 }
 
 }  // namespace crv

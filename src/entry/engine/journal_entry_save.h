@@ -3,10 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <vector>
-
 #include "common/outcome.h"
+#include "entry/engine/side_records.h"
 #include "ledger/engine/journal_rows.h"
 
 namespace crv {
@@ -24,7 +22,11 @@ struct JournalLinkFlags {
   friend bool operator==(const JournalLinkFlags&, const JournalLinkFlags&) = default;
 };
 
-// A general journal entry as the journal window confirms it.
+// A general journal entry whole, as the journal window confirms it and
+// the demo installer posts it: header, lines and the side records its
+// flags link (side_records.h, the same values a VAT document hands its
+// writer). The F24 payment (OKPAGF24) is a mark in the tax package, not a
+// record of the company.
 struct JournalEntry {
   qint64 IDDOC = 0;  // 0 while adding: drawn by the save
   QDate DATREG;
@@ -36,17 +38,7 @@ struct JournalEntry {
   int OKWIZAR = 0, CODWIZAR = 0;
   qint64 IDWIZAR = 0;
   TEntryLines lines;
-};
-
-// A write of a side record of the entry (withholding, payments, open
-// item, accrual), run inside the entry's transaction with its IDDOC.
-using JournalSideStep = std::function<Outcome(CompanyContext&, qint64 iddoc)>;
-
-// The side records' part of a save: undo runs after the old lines are
-// gone (only when modifying), write after the new lines are in.
-struct JournalSideSteps {
-  std::vector<JournalSideStep> undo;
-  std::vector<JournalSideStep> write;
+  EntrySideRecords sides;
 };
 
 // The line checks of the confirmation: every key looked up in DESCONTI
@@ -74,14 +66,22 @@ JournalGuardState ReadJournalGuardState(CompanyContext& company, qint64 iddoc);
 // entry, first failing first; warnings the change goes on with.
 Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting, QStringList* warnings = nullptr);
 
-// Writes the entry whole in one transaction or nothing: GIOCON, its MOVCON
-// lines with the balances they move, and the side steps. A change takes
-// the old lines off first. On failure entry.IDDOC is left as given.
-Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, const JournalSideSteps& side = {});
+// The one writer of a general journal entry. Writes it whole in one
+// transaction or nothing: GIOCON, its MOVCON lines with the balances they
+// move and every side record the entry gives under a flag it has
+// (withholding, payment operation, open item, accrual). A changed entry
+// has its old lines taken off first, and the side records it no longer
+// has or gives again removed (those it keeps and does not give stay).
+// On failure entry.IDDOC is left as given. messages gets what the side
+// records have for the operator once the transaction committed.
+Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, QStringList* messages = nullptr);
 
-// Removes the entry whole in one transaction: lines (balances taken back),
-// the side steps, the GIOCON row, and the automatic-operation id of a
-// guided entry set to -1.
-Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const std::vector<JournalSideStep>& side = {});
+// Its counterpart for the journal window: removes the entry whole in one
+// transaction, lines (balances taken back), the side records its flags
+// link, the automatic-operation id of a guided entry set to -1, the GIOCON
+// row; "Movimento non trovato" when there is none. messages as for the
+// save. (The procedures' removals, without the operator, are
+// DeleteJournalEntry's, ledger/engine/document_deletion.h.)
+Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* messages = nullptr);
 
 }  // namespace crv

@@ -7,7 +7,6 @@
 #include "common/rounding.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/open_items.h"
-#include "ledger/engine/payments.h"
 #include "data/prepared_statements.h"
 
 namespace crv {
@@ -183,8 +182,26 @@ void FillPaymentRecNewPag(TRecNewPag& r, const PaymentOperation& op, Currency re
   }
 }
 
+TRecNewPag PaymentOperationHeader(CompanyContext& company, const PaymentOperation& operation,
+                                  const SettledInstalments& rows) {
+  const PaymentTotals totals = ComputePaymentTotals(PaymentKind(operation.TIPOOPE), rows, operation.TOTDOC,
+                                                    company.Decimals().amount, company.Decimals().accountsInEuro);
+  TRecNewPag header;
+  FillPaymentRecNewPag(header, operation, totals.RESIDUO);
+  return header;
+}
+
+Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote,
+                        TRecNewPag& header) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome w = WriteNewpagrigRows(company, iddoc, lines, creditNote); !w) return w;
+  if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
+  return tx.Commit();
+}
+
 Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const PaymentOperation& operation,
-                              const SettledInstalments& rows, TRecNewPag& header) {
+                              const SettledInstalments& rows) {
   TPaymentLines lines;
   int nrrig = 0;
   for (const SettledInstalment& r : rows) {
@@ -199,11 +216,8 @@ Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const Payme
     l.ABBUONI = r.allowance;
     lines.push_back(l);
   }
-  NestedTransaction tx(company.Connection());
-  if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome w = WriteNewpagrigRows(company, iddoc, lines, PaymentKind(operation.TIPOOPE).creditNotes); !w) return w;
-  if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
-  return tx.Commit();
+  TRecNewPag header = PaymentOperationHeader(company, operation, rows);
+  return WriteSettlement(company, iddoc, lines, PaymentKind(operation.TIPOOPE).creditNotes, header);
 }
 
 Outcome DeletePaymentOperation(CompanyContext& company, qint64 iddoc) {

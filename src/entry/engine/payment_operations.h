@@ -8,6 +8,7 @@
 #include "common/currency.h"
 #include "common/outcome.h"
 #include "entry/engine/settled_instalments.h"
+#include "ledger/engine/payments.h"
 #include "ledger/engine/posting_records.h"
 
 namespace crv {
@@ -105,10 +106,20 @@ struct PaymentOperation {
 // TOTPAG := -TOTDOC), the residual as an advance.
 void FillPaymentRecNewPag(TRecNewPag& record, const PaymentOperation& operation, Currency residual);
 
-// Writes the rows as payment lines of iddoc, then the header, in one
-// transaction.
+// The header of an operation settling rows: FillPaymentRecNewPag with the
+// residual of the rows' totals in the company's decimals.
+TRecNewPag PaymentOperationHeader(CompanyContext& company, const PaymentOperation& operation,
+                                  const SettledInstalments& rows);
+// Writes the operation of iddoc in one transaction: the rows as payment
+// lines (each moving its instalment and item), then the header with its
+// totals and the residual as the counterpart's advance, computed here
+// from the operation and its rows (PaymentOperationHeader).
 Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const PaymentOperation& operation,
-                              const SettledInstalments& rows, TRecNewPag& header);
+                              const SettledInstalments& rows);
+// The write of every settlement of iddoc (payment operations and credit
+// notes' reversals): its lines, then its header, in one transaction.
+Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote,
+                        TRecNewPag& header);
 // Deletes the lines of iddoc, then its header, in one transaction.
 Outcome DeletePaymentOperation(CompanyContext& company, qint64 iddoc);
 // Reads the operation of iddoc with its rows filled from their instalments.

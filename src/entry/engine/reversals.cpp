@@ -4,7 +4,7 @@
 
 #include "books/company_context.h"
 #include "common/rounding.h"
-#include "data/nested_transaction.h"
+#include "entry/engine/payment_operations.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/payments.h"
 
@@ -84,8 +84,17 @@ void FillReversalRecNewPag(TRecNewPag& r, const ReversalDocument& d, const Rever
   r.TOTDOC = d.TOTDOC;
 }
 
+TRecNewPag ReversalHeader(CompanyContext& company, const ReversalDocument& document, const SettledInstalments& rows,
+                          bool customerReversal) {
+  const ReversalTotals totals =
+      ComputeReversalTotals(rows, document.TOTDOC, company.Decimals().amount, company.Decimals().accountsInEuro);
+  TRecNewPag header;
+  FillReversalRecNewPag(header, document, totals, true, false, customerReversal);
+  return header;
+}
+
 Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocument& document,
-                      const SettledInstalments& rows, TRecNewPag& header) {
+                      const SettledInstalments& rows, bool customerReversal) {
   TPaymentLines lines;
   int nrrig = 0;
   for (const SettledInstalment& r : rows) {
@@ -100,19 +109,8 @@ Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocum
     l.ABBUONI = r.allowance;
     lines.push_back(l);
   }
-  NestedTransaction tx(company.Connection());
-  if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome w = WriteNewpagrigRows(company, iddoc, lines, false); !w) return w;
-  if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
-  return tx.Commit();
-}
-
-Outcome DeleteReversal(CompanyContext& company, qint64 iddoc) {
-  NestedTransaction tx(company.Connection());
-  if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = DeleteNewpagrigRows(company, iddoc); !r) return r;
-  if (Outcome r = DeleteNewPag(company, iddoc); !r) return r;
-  return tx.Commit();
+  TRecNewPag header = ReversalHeader(company, document, rows, customerReversal);
+  return WriteSettlement(company, iddoc, lines, false, header);
 }
 
 Outcome LoadReversal(CompanyContext& company, qint64 iddoc, SettledInstalments* rows, TRecNewPag& header) {

@@ -57,12 +57,17 @@ ReversalCheck CheckReversal(const ReversalTotals& totals, bool showing, bool con
 void FillReversalRecNewPag(TRecNewPag& record, const ReversalDocument& document, const ReversalTotals& totals,
                            bool vatDocumentMode, bool journalMode, bool customerReversal);
 
-// Writes the rows as payment lines of iddoc (their STORNI and ABBUONI
-// move the instalments and items), then the header, in one transaction.
+// The header of a VAT document's reversal: FillReversalRecNewPag with the
+// rows' totals in the company's decimals.
+TRecNewPag ReversalHeader(CompanyContext& company, const ReversalDocument& document, const SettledInstalments& rows,
+                          bool customerReversal);
+// Writes the reversal of iddoc in one transaction: the rows as payment
+// lines (their STORNI and ABBUONI move the instalments and items), then
+// the header (ReversalHeader) computed here from the document and its
+// rows. It is removed as every payment operation is
+// (DeletePaymentOperation).
 Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocument& document,
-                      const SettledInstalments& rows, TRecNewPag& header);
-// Deletes the lines of iddoc, then its header, in one transaction.
-Outcome DeleteReversal(CompanyContext& company, qint64 iddoc);
+                      const SettledInstalments& rows, bool customerReversal);
 // Reads the rows and header of iddoc's reversal; rows filled from their
 // instalments.
 Outcome LoadReversal(CompanyContext& company, qint64 iddoc, SettledInstalments* rows, TRecNewPag& header);

@@ -12,6 +12,7 @@
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/reversals.h"
 #include "entry/engine/settled_instalments.h"
+#include "entry/engine/side_records.h"
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
@@ -24,39 +25,21 @@ class TDataSet;
 struct TGoodsDocument;
 
 // The records a VAT document owns beside its header, VAT rows and journal
-// entry, each under the link flag of the same name. A record given here
-// is written, replacing the one the document had; a record not given
+// entry, each under the link flag of the same name: those a journal entry
+// owns too (side_records.h) and the VAT document's own. A record given
+// here is written, replacing the one the document had; a record not given
 // keeps what a saved document has while its flag stays set, and goes when
 // the flag is gone. The data sets stay their owner's: the writer reads
 // them during the save only.
-struct VatDocumentSides {
-  // OKCOMPTER: the withholding (COMPTER), and whether the operator agreed
-  // to create its payment record.
-  struct Withholding {
-    TRecCompter record;
-    bool createPayment = false;
-  };
-  std::optional<Withholding> withholding;
-  // OKRATE: the open item with its instalments (NEWPART, NEWSCAD).
-  struct OpenItem {
-    TRecNewPart item;
-    TInstalments instalments;
-  };
-  std::optional<OpenItem> openItem;
-  // OKSTORNI: the open instalments a credit note settles (NEWPAG, NEWPAGRIG).
+struct VatDocumentSides : EntrySideRecords {
+  // OKSTORNI: the open instalments a credit note settles (NEWPAGRIG); the
+  // header (NEWPAG) with what is left as an advance is the writer's
+  // (WriteReversal).
   struct Reversal {
     ReversalDocument document;
     SettledInstalments rows;
-    TRecNewPag header;
   };
   std::optional<Reversal> reversal;
-  // OKPAGAME: the instalments the document pays.
-  struct Payments {
-    PaymentOperation operation;
-    SettledInstalments rows;
-    TRecNewPag header;
-  };
-  std::optional<Payments> payments;
   // OKTABPAG: the payment table's entries (IDWIZAR = the document's
   // IDTABPAG; 0 here draws one, or keeps the document's).
   struct PaymentTable {
@@ -80,12 +63,6 @@ struct VatDocumentSides {
     std::optional<IntraLastValues> remembered;
   };
   std::optional<Intrastat> intrastat;
-  // OKRATEI: the accrual (RATEI) and the date its first year follows.
-  struct Accrual {
-    TRecRatei record;
-    QDate callerDate;
-  };
-  std::optional<Accrual> accrual;
 };
 
 // A VAT document whole, as every path posts it: the entry windows, the

@@ -12,6 +12,7 @@
 #include "entry/engine/payment_operations.h"
 #include "entry/engine/payment_table.h"
 #include "entry/engine/reversals.h"
+#include "entry/engine/side_records.h"
 #include "entry/engine/used_goods_rules.h"
 #include "entry/engine/vat_document.h"
 #include "ledger/engine/accrual_margin_records.h"
@@ -139,17 +140,14 @@ PurchaseLinkFlags SidesToReplace(const PurchaseLinkFlags& had, const VatDocument
 Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QString& tiporeg,
                                const PurchaseLinkFlags& f, QStringList* messages) {
   const bool purchase = Purchase(tiporeg);
-  if (f.OKCOMPTER)
-    if (Outcome r = DeleteCompter(company, iddoc, messages); !r) return SideFailed("Errore durante cancellazione dati ritenuta", r);
-  if (f.OKRATE)
-    if (Outcome r = DeleteDueDates(company, iddoc); !r)
-      return SideFailed("Errore durante cancellazione dati partita ed eventuali scadenze", r);
-  // Both are a payment operation of the document's IDDOC.
-  if (f.OKSTORNI || f.OKPAGAME)
+  // A reversal is a payment operation of the document's IDDOC too.
+  if (Outcome r = RemoveEntrySideRecords(company, iddoc, {f.OKCOMPTER, f.OKRATE, f.OKPAGAME && !f.OKSTORNI, f.OKRATEI},
+                                         messages);
+      !r)
+    return r;
+  if (f.OKSTORNI)
     if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r)
-      return SideFailed(f.OKSTORNI ? "Errore durante cancellazione dati scadenze da stornare"
-                               : "Errore durante cancellazione dati dettaglio pagamenti",
-                    r);
+      return SideFailed("Errore durante cancellazione dati scadenze da stornare", r);
   if (f.OKTABPAG)
     if (Outcome r = DeletePaymentTable(company, f.IDTABPAG); !r) return SideFailed(kPaymentTableDeleteFailed, r);
   if (f.OKBENIUSATI)
@@ -171,8 +169,6 @@ Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QStr
     const Outcome r = purchase ? DeleteIntraAcqRows(company, iddoc) : DeleteIntraVenRows(company, iddoc);
     if (!r) return SideFailed(kIntraDeleteFailed, r);
   }
-  if (f.OKRATEI)
-    if (Outcome r = DeleteAccrual(company, iddoc); !r) return SideFailed(kAccrualDeleteFailed, r);
   return Outcome::Success();
 }
 
@@ -180,20 +176,15 @@ Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, QStringLi
   VatDocumentSides& s = d.sides;
   const PurchaseLinkFlags& f = d.flags;
   const bool purchase = Purchase(d.TIPOREG);
-  if (f.OKCOMPTER && s.withholding)
-    if (Outcome r = WriteCompter(company, d.IDDOC, s.withholding->createPayment, messages, s.withholding->record); !r)
-      return SideFailed("Errore durante memorizzazione dati ritenuta", r);
-  if (f.OKRATE && s.openItem)
-    if (Outcome r = WriteDueDates(company, d.IDDOC, s.openItem->item, s.openItem->instalments); !r)
-      return SideFailed("Errore durante memorizzazione partita ed eventuali scadenze", r);
+  if (Outcome r = WriteEntrySideRecords(company, d.IDDOC, {f.OKCOMPTER, f.OKRATE, f.OKPAGAME, f.OKRATEI}, s, messages);
+      !r)
+    return r;
   if (f.OKSTORNI && s.reversal)
-    if (Outcome r = WriteReversal(company, d.IDDOC, s.reversal->document, s.reversal->rows, s.reversal->header); !r)
-      return SideFailed("Errore durante memorizzazione dati scadenze da stornare", r);
-  if (f.OKPAGAME && s.payments)
-    if (Outcome r = WritePaymentOperation(company, d.IDDOC, s.payments->operation, s.payments->rows,
-                                          s.payments->header);
+    // The daily takings' notes are always a customer's.
+    if (Outcome r = WriteReversal(company, d.IDDOC, s.reversal->document, s.reversal->rows,
+                                  d.TIPOREG == QLatin1String("3"));
         !r)
-      return SideFailed("Errore durante memorizzazione dati dettaglio pagamenti", r);
+      return SideFailed("Errore durante memorizzazione dati scadenze da stornare", r);
   if (f.OKTABPAG && s.paymentTable) {
     // The table keeps the id the document holds; a first table gets one.
     qint64 id = s.paymentTable->IDTABPAG > 0 ? s.paymentTable->IDTABPAG : d.flags.IDTABPAG;
@@ -221,9 +212,6 @@ Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, QStringLi
           !kept)
         return SideFailed(kIntraWriteFailed, kept);
   }
-  if (f.OKRATEI && s.accrual)
-    if (Outcome r = SaveAccrual(company, d.IDDOC, s.accrual->record, s.accrual->callerDate); !r)
-      return SideFailed(kAccrualWriteFailed, r);
   return Outcome::Success();
 }
 

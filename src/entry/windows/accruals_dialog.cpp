@@ -168,17 +168,6 @@ TRecRatei TWinDlgRatei::Record() {
   return record;
 }
 
-Outcome TWinDlgRatei::SaveForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  TRecRatei record = Record();
-  return SaveAccrual(company, iddoc, record, CallerDate);
-}
-
 void TWinDlgRatei::HandTo(VatDocumentSides& sides) { sides.accrual = VatDocumentSides::Accrual{Record(), CallerDate}; }
-
-Outcome TWinDlgRatei::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  return DeleteAccrual(company, iddoc);
-}
 
 }  // namespace crv

@@ -41,8 +41,6 @@ class TWinDlgRatei : public TWinDialog, public TSideDialog {
   void ClearDialog() override { Clear(); }
   void SetDocument(const SideDialogDocument& document) override;
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
   void HandTo(VatDocumentSides& sides) override;
   bool ConfirmedFor(const SideDialogDocument& document) const override;
   QString RevalidateMessage() const override { return QStringLiteral("Verificare e confermare i dati ratei/risconti"); }

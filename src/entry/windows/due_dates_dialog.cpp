@@ -538,32 +538,12 @@ Outcome TWinDlgScadenze::LoadForDocument(qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome TWinDlgScadenze::SaveForDocument(qint64 iddoc) {
-  if (Document.PaidAtOnce)
-    FillRecNewPartPaidAtOnce();
-  else
-    FillRecNewPart();
-  CompanyContext company = CurrentCompanyContext();
-  if (Outcome w = WriteDueDates(company, iddoc, RecNewPart, Instalments()); !w)
-    return Outcome::Failure(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze\r") +
-                            w.Message());
-  return Outcome::Success();
-}
-
 void TWinDlgScadenze::HandTo(VatDocumentSides& sides) {
   if (Document.PaidAtOnce)
     FillRecNewPartPaidAtOnce();
   else
     FillRecNewPart();
   sides.openItem = VatDocumentSides::OpenItem{RecNewPart, Instalments()};
-}
-
-Outcome TWinDlgScadenze::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  if (Outcome d = DeleteDueDates(company, iddoc); !d)
-    return Outcome::Failure(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze\r") +
-                            d.Message());
-  return Outcome::Success();
 }
 
 void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {

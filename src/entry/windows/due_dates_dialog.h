@@ -43,8 +43,6 @@ class TWinDlgScadenze : public TSideRowDialog {
   // them silently (the document being added has just got its group).
   bool PrepareForDocument();
   bool ValidateDueDates(int status);
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
   void HandTo(VatDocumentSides& sides) override;
 
   // The side-dialog protocol.

@@ -21,6 +21,7 @@
 #include "entry/engine/journal_entry_lines.h"
 #include "entry/engine/journal_f24.h"
 #include "entry/engine/suspended_release.h"
+#include "entry/engine/vat_document.h"
 #include "entry/windows/due_dates_dialog.h"
 #include "entry/windows/entry_lines_grid.h"
 #include "entry/windows/journal_query_dialog.h"
@@ -369,19 +370,22 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     JournalEntry entry = CurrentEntry();
     CompanyContext company = CurrentCompanyContext();
-    const qint64 oldIddoc = entry.IDDOC;
-    JournalSideSteps side;
-    // The side records go in the same transaction: a failure takes the
-    // whole entry back.
-    side.write.push_back([this, oldIddoc](CompanyContext&, qint64 iddoc) {
-      return SideDialogs.SaveForDocument(oldIddoc, iddoc, LinkedSlots(OldFlags), LinkedSlots(Flags));
-    });
-    const Outcome r = SaveJournalEntry(company, entry, side);
+    // The side dialogs hand their records to the entry: its writer writes
+    // them with it, in the window's transaction, and removes those the
+    // entry no longer has.
+    const SideDialogFlags has = LinkedSlots(Flags);
+    VatDocumentSides handed;
+    SideDialogs.HandTo(handed, has);
+    entry.sides = handed;
+    QStringList said;
+    const Outcome r = SaveJournalEntry(company, entry, &said);
     if (!r) {
       saveFailure_ = r.Message();
       abort = true;
       return;
     }
+    SideDialogs.WrittenWith(entry.IDDOC, handed, has);
+    saveMessages_ = said;
     IDDOC->SetValue(QString::number(entry.IDDOC));
     // Written to the tax package once the transaction has committed.
     pendingF24_.clear();
@@ -949,9 +953,15 @@ void TWinDocGio::WritePendingF24Marks() {
       ShowErrorBox(r.Message());
 }
 
-void TWinDocGio::AfterNewPosted() { WritePendingF24Marks(); }
-void TWinDocGio::AfterVarPosted() { WritePendingF24Marks(); }
-void TWinDocGio::AfterDeleted() { WritePendingF24Marks(); }
+void TWinDocGio::AfterCommit() {
+  // What the side records had to say stands only once the entry committed.
+  for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
+  WritePendingF24Marks();
+}
+
+void TWinDocGio::AfterNewPosted() { AfterCommit(); }
+void TWinDocGio::AfterVarPosted() { AfterCommit(); }
+void TWinDocGio::AfterDeleted() { AfterCommit(); }
 
 bool TWinDocGio::CanModify() {
   if (!TWinTabelle::CanModify()) return false;
@@ -1006,6 +1016,7 @@ bool TWinDocGio::CanDelete() {
 
 bool TWinDocGio::ConfirmWith(const std::function<bool()>& confirm) {
   saveFailure_.clear();
+  saveMessages_.clear();
   pendingF24_.clear();
   const bool adding = Config->StatusForm() == sfNEW;
   const bool ok = confirm();
@@ -1044,10 +1055,11 @@ bool TWinDocGio::DeleteRecord() {
   const qint64 iddoc = IDDOC->Value().toLongLong();
   pendingF24_.clear();
   if (OldFlags.OKPAGF24 && !idKeyF24_.isEmpty()) pendingF24_.push_back({idKeyF24_, false, {}});
-  // Inside the window's transaction: a side failure takes the deletion back.
-  const Outcome r = DeleteJournalEntry(company, iddoc, {[this](CompanyContext&, qint64 id) {
-                                         return SideDialogs.DeleteForDocument(id, LinkedSlots(OldFlags));
-                                       }});
+  // The entry goes whole with every side record it links, inside the
+  // window's transaction.
+  QStringList said;
+  const Outcome r = RemoveJournalEntry(company, iddoc, &said);
+  saveMessages_ = r ? said : QStringList();
   if (!r) ShowWindowError(r.Message());
   return r.Ok();
 }

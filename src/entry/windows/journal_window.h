@@ -143,6 +143,7 @@ class TWinDocGio : public TWinTabelle {
   void LineFieldChanged(TField* field);
   bool rebuilding_ = false;
   QString saveFailure_;
+  QStringList saveMessages_;  // the side records' notices, shown after the commit
   // Carried to the next entry after one was added.
   QDate lastDate_;
   QString lastCausal_;
@@ -162,6 +163,7 @@ class TWinDocGio : public TWinTabelle {
   };
   std::vector<F24Mark> pendingF24_;
   void WritePendingF24Marks();
+  void AfterCommit();
   void SetHeaderEditable(bool editable);
   int OKWIZAR_ = 0, CODWIZAR_ = 0;
   qint64 IDWIZAR_ = 0;

@@ -8,6 +8,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
+#include "entry/engine/vat_document.h"
 #include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "framework/form_rows.h"
@@ -523,22 +524,7 @@ Outcome TWinDlgPagame::LoadForDocument(qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome TWinDlgPagame::SaveForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  FillRecNewPag();
-  if (Outcome w = WritePaymentOperation(company, iddoc, Operation(), Rows(), RecNewPag); !w)
-    return Outcome::Failure(QStringLiteral("Errore durante memorizzazione dati dettaglio pagamenti\r") + w.Message());
-  return Outcome::Success();
-}
-
-Outcome TWinDlgPagame::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  Outcome d = DeletePaymentOperation(company, iddoc);
-  ListaPagamenti->setFocus(Qt::OtherFocusReason);
-  if (!d) return Outcome::Failure(QStringLiteral("Errore durante cancellazione dati dettaglio pagamenti\r") + d.Message());
-  ResetRecNewPag();
-  return Outcome::Success();
-}
+void TWinDlgPagame::HandTo(VatDocumentSides& sides) { sides.payments = EntrySideRecords::Payments{Operation(), Rows()}; }
 
 void TWinDlgPagame::SetDocument(const SideDialogDocument& document) {
   ProposedDate = document.DATREG;

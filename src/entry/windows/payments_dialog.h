@@ -45,8 +45,9 @@ class TWinDlgPagame : public TSideRowDialog {
   bool Execute(bool editing, int callerState);
   bool IsConfirmedFor(int callerState);
   Outcome LoadForDocument(qint64 iddoc) override;
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
+  // The operation and its rows, as they stand: the engine computes and
+  // writes the header from them.
+  void HandTo(VatDocumentSides& sides) override;
 
   void ClearDialog() override { Clear(); }
   void SetDocument(const SideDialogDocument& document) override;

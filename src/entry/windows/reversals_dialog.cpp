@@ -271,8 +271,7 @@ void TWinDlgStorni::FillRecNewPag() {
 }
 
 void TWinDlgStorni::HandTo(VatDocumentSides& sides) {
-  FillRecNewPag();
-  sides.reversal = VatDocumentSides::Reversal{Document, Lines(), RecNewPag};
+  sides.reversal = VatDocumentSides::Reversal{Document, Lines()};
 }
 
 void TWinDlgStorni::SetDocument(const SideDialogDocument& d) {

@@ -47,14 +47,14 @@ struct SideDialogDocument {
 //     confermare ...");
 //   - PrepareDialog() instead of showing, where the window only needs the
 //     dialog's data computed from the header;
-//   - a general journal entry, inside its write transaction:
-//     DeleteForDocument(old IDDOC) when the entry no longer needs the rows
-//     or they are to be saved again, then SaveForDocument(IDDOC) when
-//     ToSave. No box may open there: a failure is returned and the window
-//     shows it after rollback; TakeMessages() gives what the operator is to
-//     read once it committed;
-//   - a VAT document: HandTo(sides) when ToSave, before the document's
-//     writer runs, and WrittenWith(IDDOC, sides) after it wrote them.
+//   - when the document or entry is saved, before its writer runs and
+//     outside any transaction: HandTo(sides) when ToSave, each dialog
+//     putting its records into the side records of the document
+//     (SaveVatDocument) or journal entry (SaveJournalEntry); the writer
+//     writes them with their owner, replaces or removes those the owner
+//     had, and removes them with it. Then WrittenWith(IDDOC, sides): the
+//     dialog learns the IDDOC they were written under and what the writer
+//     gave them (a payment table's id). A dialog never writes.
 class TSideDialog {
  public:
   virtual ~TSideDialog() = default;
@@ -63,21 +63,10 @@ class TSideDialog {
   virtual void ClearDialog() = 0;
   virtual void SetDocument(const SideDialogDocument& document) = 0;
   virtual bool ExecuteDialog(bool editing, int callerState) = 0;
-  // The general journal's entries: the dialog writes and removes its own
-  // rows inside the entry's transaction.
-  // A dialog of VAT documents only keeps these: it writes nothing itself.
-  virtual Outcome SaveForDocument(qint64 iddoc) {
-    (void)iddoc;
-    return Outcome::Success();
-  }
-  virtual Outcome DeleteForDocument(qint64 iddoc) {
-    (void)iddoc;
-    return Outcome::Success();
-  }
-  // VAT documents: the dialog hands its records to the document, whose
-  // writer writes them with it (SaveVatDocument) and removes them with it;
-  // then the dialog learns the IDDOC they were written under and what the
-  // writer gave them (a payment table's id).
+  // The dialog hands its records to the owner's side records, whose
+  // writer writes them with it (SaveVatDocument, SaveJournalEntry) and
+  // removes them with it; then the dialog learns the IDDOC they were
+  // written under and what the writer gave them (a payment table's id).
   virtual void HandTo(VatDocumentSides& sides) { (void)sides; }
   virtual void WrittenWith(qint64 iddoc, const VatDocumentSides& sides) {
     (void)iddoc;
@@ -94,9 +83,7 @@ class TSideDialog {
   // showing (the due dates of a document being added); false when the
   // dialog has no such step.
   virtual bool PrepareDialog() { return false; }
-  // What the last save or delete had for the operator (a record created,
-  // kept or removed), handed over once: the window shows it after its
-  // transaction, or drops it when the transaction was rolled back.
+  // What the dialog has for the operator, handed over once.
   virtual QStringList TakeMessages() { return {}; }
 
   bool Confirmed() const { return confirmed_; }

@@ -62,22 +62,6 @@ const SideDialogRecheck* TSideDialogSet::FirstUnfit(std::span<const SideDialogRe
   return nullptr;
 }
 
-Outcome TSideDialogSet::SaveForDocument(qint64 oldIddoc, qint64 iddoc, const SideDialogFlags& had,
-                                        const SideDialogFlags& has) {
-  if (oldIddoc > 0)
-    for (size_t i = 0; i < slots_.size(); ++i) {
-      TSideDialog* dialog = slots_[i].get();
-      if (!dialog || !had[i] || (has[i] && !dialog->ToSave())) continue;
-      if (Outcome r = dialog->DeleteForDocument(oldIddoc); !r) return r;
-    }
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    TSideDialog* dialog = slots_[i].get();
-    if (!dialog || !has[i] || !dialog->ToSave()) continue;
-    if (Outcome r = dialog->SaveForDocument(iddoc); !r) return r;
-  }
-  return Outcome::Success();
-}
-
 void TSideDialogSet::HandTo(VatDocumentSides& sides, const SideDialogFlags& has) {
   for (size_t i = 0; i < slots_.size(); ++i)
     if (TSideDialog* dialog = slots_[i].get(); dialog && has[i] && dialog->ToSave()) dialog->HandTo(sides);
@@ -86,15 +70,6 @@ void TSideDialogSet::HandTo(VatDocumentSides& sides, const SideDialogFlags& has)
 void TSideDialogSet::WrittenWith(qint64 iddoc, const VatDocumentSides& sides, const SideDialogFlags& has) {
   for (size_t i = 0; i < slots_.size(); ++i)
     if (TSideDialog* dialog = slots_[i].get(); dialog && has[i] && dialog->ToSave()) dialog->WrittenWith(iddoc, sides);
-}
-
-Outcome TSideDialogSet::DeleteForDocument(qint64 iddoc, const SideDialogFlags& had) {
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    TSideDialog* dialog = slots_[i].get();
-    if (!dialog || !had[i]) continue;
-    if (Outcome r = dialog->DeleteForDocument(iddoc); !r) return r;
-  }
-  return Outcome::Success();
 }
 
 QStringList TSideDialogSet::TakeMessages() {

@@ -64,19 +64,11 @@ class TSideDialogSet {
   const SideDialogRecheck* FirstUnfit(std::span<const SideDialogRecheck> checks, const SideDialogFlags& has,
                                       const std::function<bool(SideDialogSlot, TSideDialog&)>& fits) const;
 
-  // Inside the document's write transaction, no box. For a changed
-  // document (oldIddoc > 0) a dialog's old rows go first when the document
-  // had them and no longer has them or the dialog is to save them again;
-  // then each dialog that the document has and that is to save writes its
-  // rows. The first failure is returned and nothing after it is written.
-  Outcome SaveForDocument(qint64 oldIddoc, qint64 iddoc, const SideDialogFlags& had, const SideDialogFlags& has);
-  // VAT documents: each dialog the document has and that is to save hands
-  // its records to the document's side records; after the writer wrote
-  // them, each learns under which IDDOC.
+  // Each dialog the document or entry has and that is to save hands its
+  // records to the owner's side records; after the writer wrote them,
+  // each learns under which IDDOC.
   void HandTo(VatDocumentSides& sides, const SideDialogFlags& has);
   void WrittenWith(qint64 iddoc, const VatDocumentSides& sides, const SideDialogFlags& has);
-  // With the document: the rows of every dialog the document had.
-  Outcome DeleteForDocument(qint64 iddoc, const SideDialogFlags& had);
   // The messages of the last saves and deletions, every slot in order.
   QStringList TakeMessages();
 

@@ -460,26 +460,6 @@ Outcome TWinDlgCompter::LoadForDocument(qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome TWinDlgCompter::SaveForDocument(qint64 iddoc) {
-  StoreIntoRecord(RecCompter);
-  CompanyContext company = CurrentCompanyContext();
-  Messages.clear();
-  const Outcome written = WriteCompter(company, iddoc, createPaymentConfirmed_, &Messages, RecCompter);
-  if (!written) return Outcome::Failure(QStringLiteral("Errore durante memorizzazione dati ritenuta"));
-  iddoc_ = iddoc;
-  confirmed_ = false;
-  createPaymentConfirmed_ = false;
-  return written;
-}
-
-Outcome TWinDlgCompter::DeleteForDocument(qint64 iddoc) {
-  CompanyContext company = CurrentCompanyContext();
-  Messages.clear();
-  if (!DeleteCompter(company, iddoc, &Messages))
-    return Outcome::Failure(QStringLiteral("Errore durante cancellazione dati ritenuta"));
-  return Outcome::Success();
-}
-
 void TWinDlgCompter::HandTo(VatDocumentSides& sides) {
   StoreIntoRecord(RecCompter);
   sides.withholding = VatDocumentSides::Withholding{RecCompter, createPaymentConfirmed_};

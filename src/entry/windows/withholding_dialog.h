@@ -60,8 +60,6 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   void ClearDialog() override { Clear(); }
   void SetDocument(const SideDialogDocument& document) override;
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
-  Outcome SaveForDocument(qint64 iddoc) override;
-  Outcome DeleteForDocument(qint64 iddoc) override;
   void HandTo(VatDocumentSides& sides) override;
   void WrittenWith(qint64 iddoc, const VatDocumentSides& sides) override;
   bool ConfirmedFor(const SideDialogDocument& document) const override;

@@ -317,8 +317,9 @@ void SettleDeadExports(CompanyContext& context, const QString& companyFolder) {
   });
 }
 
-// The documents of a stored transfer; a failure when it is not a whole
-// transfer database (it does not open, or has no INFO row).
+// The documents of a stored transfer (id, table, FLAGTRASF as copied); a
+// failure when it is not a whole transfer database (it does not open, or
+// has no INFO row).
 Outcome ReadStoredTransfer(const QString& transferDatabase, QList<QVariantList>* ids) {
   const QString name = QFileInfo(transferDatabase).fileName();
   TMAdoConnection db;
@@ -327,17 +328,18 @@ Outcome ReadStoredTransfer(const QString& transferDatabase, QList<QVariantList>*
   bool ok = false;
   if (db.SelectValue(QStringLiteral("SELECT count(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return Outcome::Failure(QStringLiteral("Il trasferimento ") + name + QStringLiteral(" non è completo"));
-  if (!db.Select(QStringLiteral("SELECT IDDOC, 'MOVIVA' FROM MOVIVA UNION ALL SELECT IDDOC, 'GIOCON' FROM GIOCON"), {},
-                 ids))
+  if (!db.Select(QStringLiteral("SELECT IDDOC, 'MOVIVA', COALESCE(FLAGTRASF, 0) FROM MOVIVA UNION ALL SELECT IDDOC, "
+                                "'GIOCON', COALESCE(FLAGTRASF, 0) FROM GIOCON"),
+                 {}, ids))
     return Outcome::Failure(QStringLiteral("File ") + name + QStringLiteral(" non leggibile: ") + db.LastError());
   return Outcome::Success();
 }
 
 // Whether the marks of a stored transfer were committed: it is the one
-// recorded as last sent, or a document of it that the company still has is
-// marked as sent (a run marks all it sent at once; one changed meanwhile by
-// another workstation stays unmarked), or the company has none of them
-// left to tell.
+// recorded as last sent, or a document of it that the company still has no
+// longer bears the FLAGTRASF it was copied with (marked as sent, whatever
+// the kind's mark, or changed since; a run marks all it sent at once), or
+// the company has none of them left to tell.
 Outcome MarksCommitted(TMAdoConnection& company, const QString& transferDatabase, bool* committed) {
   QList<QVariantList> ids;
   if (Outcome r = ReadStoredTransfer(transferDatabase, &ids); !r) return r;
@@ -354,7 +356,7 @@ Outcome MarksCommitted(TMAdoConnection& company, const QString& transferDatabase
     if (!mark.Query({id[0]})) return Outcome::Failure(mark.Error());
     if (!mark.Row()) continue;
     present = true;
-    *committed = mark.Int(0) >= 2;
+    *committed = mark.Int(0) != id[2].toInt();
   }
   if (!present) *committed = true;
   return Outcome::Success();

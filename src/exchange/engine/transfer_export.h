@@ -121,9 +121,9 @@ inline constexpr char kLastSentTransferFlag[] = "TRASF.ULTIMO.INVIO";
 // A stored transfer (a T-*.mdb of the company folder) is complete when it
 // opens whole with its INFO row and the marks of the export that wrote it
 // were committed: it is the transfer recorded as last sent, or a document
-// of it that the company still has is marked as sent (FLAGTRASF 2 or
-// more), or the company has none of its documents left. The failure says
-// what is wrong.
+// of it that the company still has no longer bears the FLAGTRASF it was
+// copied with (marked as sent, or changed since), or the company has none
+// of its documents left. The failure says what is wrong.
 Outcome CheckStoredTransfer(TMAdoConnection& company, const QString& transferDatabase);
 
 // The package of a stored transfer packed again from its database (the

@@ -20,20 +20,11 @@ bool IsCodeRegister(const QString& map) {
   return registers.contains(map);
 }
 
-QStringList KeyColumns(TMAdoConnection& db, const QString& table) {
-  QList<QVariantList> rows;
-  QStringList keys;
-  if (!db.Select(QStringLiteral("SELECT name, pk FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"), {table}, &rows))
-    return keys;
-  for (const QVariantList& r : rows) keys << r[0].toString();
-  return keys;
-}
-
 // The first row of the query (its key columns then the offending value),
 // described as "tabella T, riga K=v ...: what v"; empty when none.
 QString FirstViolation(TMAdoConnection& db, const QString& table, const QString& valueColumn, const QString& where,
                        const QString& what) {
-  const QStringList keys = KeyColumns(db, table);
+  const QStringList keys = PrimaryKeyColumns(db, table);
   QString select;
   for (const QString& k : keys) select += k + QStringLiteral(", ");
   QList<QVariantList> rows;

@@ -31,7 +31,7 @@ namespace {
 const QString kFirstLine = QStringLiteral("<scegli il trasferimento>");
 
 void Format(TMAdoQuery& query) {
-  for (const char* name : {"IDDOC", "NRDOC", "TOTFATT"})
+  for (const char* name : {"IDDOC", "NRDOC"})
     if (TField* f = query.FindField(QLatin1String(name))) f->DisplayFormat = QStringLiteral("###,###,###,###");
   CaptionTransferList(query);
 }

@@ -137,6 +137,8 @@ TWinSelDisco::TWinSelDisco(const QString& fileName, const QString& operatorFolde
   connect(group_, &QButtonGroup::idClicked, this, [this](int id) { Choose(Choice(id)); });
   connect(BOK, &QPushButton::clicked, this, &TWinSelDisco::BOKClick);
   connect(BCANCEL, &QPushButton::clicked, this, &QDialog::reject);
+  // Wide enough for its title and a folder's path.
+  resize(460, sizeHint().height());
 }
 
 TWinSelDisco::Choice TWinSelDisco::Chosen() const { return Choice(group_->checkedId()); }

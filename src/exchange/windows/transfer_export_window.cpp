@@ -170,8 +170,10 @@ bool TWinTrasfCont::Extract() {
   Selection.order = ORDINAMENTO->Value();
   Selection.fiscalYear = CurrentCompanyContext().FiscalYear();
   // What a dead export left is settled before anything is listed: its
-  // transfer is then complete, its rows no longer offered.
-  if (const TransferRun run = CurrentRun(QString()); !run.serial.isEmpty())
+  // transfer is then complete, its rows no longer offered. An installation
+  // without its serial yet has sent nothing.
+  const TransferRun run = CurrentRun(QString(), false);
+  if (!run.serial.isEmpty())
     if (Outcome settled = SettleTransferExports(CurrentCompanyContext().Connection(), run); !settled) {
       ShowErrorBox(settled.Message());
       return false;
@@ -241,7 +243,7 @@ bool TWinTrasfCont::ConfirmNew() {
   if (!AskConfirmation(QStringLiteral("Eseguire l'esportazione?"))) return false;
   QString note;
   if (!AskNote || !AskNote(&note)) return false;
-  const TransferRun run = CurrentRun(note);
+  const TransferRun run = CurrentRun(note, true);
   if (run.serial.isEmpty()) {
     ShowErrorBox(QStringLiteral("Errore durante il trasferimento\nFile config/installazione.ini non scrivibile"));
     return false;
@@ -263,7 +265,7 @@ bool TWinTrasfCont::ConfirmNew() {
   return true;
 }
 
-TransferRun TWinTrasfCont::CurrentRun(const QString& note) const {
+TransferRun TWinTrasfCont::CurrentRun(const QString& note, bool makeSerial) const {
   TransferRun run;
   run.companyCode = CurrentCompanyCode;
   run.companyFolder = GetCompanyFolder(CurrentCompanyCode);
@@ -271,7 +273,8 @@ TransferRun TWinTrasfCont::CurrentRun(const QString& note) const {
   run.operatorCode = OperatorCode;
   run.programKind = QString::fromLatin1(ProgramKind);
   run.templatePath = TransferTemplatePath();
-  run.serial = EnsureInstallationSerial(InstallationSettingsFile());
+  run.serial = makeSerial ? EnsureInstallationSerial(InstallationSettingsFile())
+                          : ReadInstallationSerial(InstallationSettingsFile());
   run.parametersFile = TransferParametersFile(CurrentCompanyCode);
   run.note = note;
   run.kind = Kind;

@@ -35,9 +35,10 @@ class TWinTrasfCont : public TWinNormal {
   void ORDINAMENTOChange();
   // The lists again, for the selection kept.
   bool Extract();
-  // Where and by whom this window's export runs; empty serial when the
-  // installation's file cannot be written.
-  TransferRun CurrentRun(const QString& note) const;
+  // Where and by whom this window's export runs. makeSerial: the
+  // installation's serial is made when it has none; the serial is empty
+  // when there is none (or the file cannot be written).
+  TransferRun CurrentRun(const QString& note, bool makeSerial) const;
 
   int Kind = 1;
   QString Site;  // kind 4

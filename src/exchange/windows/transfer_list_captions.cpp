@@ -23,6 +23,9 @@ void CaptionTransferList(TDataSet& data) {
     TField* field = data.Fields(i);
     const QString caption = TransferListCaption(field->FieldName());
     if (!caption.isEmpty()) field->DisplayLabel = caption;
+    // The document total in euro and cents, as every amount is shown.
+    if (field->FieldName().compare(QLatin1String("TOTFATT"), Qt::CaseInsensitive) == 0)
+      field->DisplayFormat = QStringLiteral("#,##0.00");
   }
 }
 

@@ -10,7 +10,8 @@ class TDataSet;
 // same in the export window and in the consultation of stored transfers.
 QString TransferListCaption(const QString& column);
 
-// Gives every field of data that has a caption above its caption.
+// Gives every field of data that has a caption above its caption, and the
+// document total its amount format.
 void CaptionTransferList(TDataSet& data);
 
 }  // namespace crv

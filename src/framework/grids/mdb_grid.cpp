@@ -393,8 +393,11 @@ void TMDBGrid::ColumnEntered() {
 bool TMDBGrid::ColumnExit(int column) {
   TField* f = Model()->ColumnField(column);
   bool ok = true;
-  if (Checking() && f && f->Required && IsFieldEmpty(f->Value())) {
-    TDataSet* ds = DataSet();
+  TDataSet* ds = DataSet();
+  // A new row nobody typed in goes away when the grid is left: its empty
+  // fields ask for nothing.
+  const bool untouchedNewRow = ds && ds->Active() && ds->State() == dsInsert && !ds->Modified();
+  if (Checking() && f && f->Required && IsFieldEmpty(f->Value()) && !untouchedNewRow) {
     exitingColumn_ = column;
     // The grid's own change hook counts only on a linked column, where it
     // runs the link test (which may open the list).

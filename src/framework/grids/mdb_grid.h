@@ -41,6 +41,10 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   bool DisableEvent = false;    // the grid's hooks are suspended (set around its own work)
   bool NotEnableGrid = false;   // the cell lists (F3) are off
   bool DisableAutoSetFirstCol = false;
+  // While the window edits, Tab past the row's last field goes on to the
+  // next row (a new one after the last), as Enter does, instead of leaving
+  // the grid: for grids whose rows are typed one after the other.
+  bool TabToNextRow = false;
   bool KeepFormats = false;     // restyling keeps the column formats
   QStringList HelpOnLine;       // help text per column (line n: column n)
   QStringList TypeInput;        // input type per column: kind "," decimals code

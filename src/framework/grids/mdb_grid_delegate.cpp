@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "data/field.h"
 #include "framework/grids/mdb_grid.h"
 
 namespace crv {
@@ -39,6 +40,10 @@ QWidget* TMDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
                                         const QModelIndex& index) const {
   auto* edit = new QLineEdit(parent);
   edit->setFrame(false);
+  // A text column takes no more than its field holds: the rest of what is
+  // typed goes nowhere, and the column's own check judges the value.
+  if (TField* f = grid_->Model()->ColumnField(index.column()); f && IsTextType(f->DataType()) && f->Size() > 0)
+    edit->setMaxLength(f->Size());
   if (TMGridLink* link = PickListLink(grid_, index.column())) {
     auto* completer = new QCompleter(PickListItems(link->PListEdit), edit);
     completer->setCompletionMode(QCompleter::InlineCompletion);
@@ -130,6 +135,19 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
   }
   if (IsFunctionKey(key, ke->modifiers())) {
     if (CommitAndClose()) grid_->FunctionKey(key);
+    return true;
+  }
+  // Down and Ins on the row being typed take its value first, as they do
+  // on a cell that is not being edited.
+  if ((key == Qt::Key_Down || key == Qt::Key_Insert) && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    const int column = editorColumn_;
+    if (!CommitAndClose()) {
+      if (grid_->NextColumnOverride < 1) grid_->NextColumnOverride = column + 1;
+      grid_->EnterPressed();  // stays in the refused column
+      return true;
+    }
+    QKeyEvent again(QEvent::KeyPress, key, ke->modifiers());
+    QApplication::sendEvent(grid_, &again);
     return true;
   }
   const QString typed = ke->text();

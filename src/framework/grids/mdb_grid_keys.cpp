@@ -160,11 +160,14 @@ bool TMDBGrid::DownOnLastRow() {
   if (!DataSetAttached() || !ds || !ds->Active() || ReadOnly() || DisableInsert || MControlDBGrid || !conf ||
       !conf->EditMode())
     return false;
-  if (ds->State() == dsInsert) return false;  // the new row is still to be typed
-  if (!ds->IsEmpty() && ds->RecNo() < ds->RecordCount()) return false;
-  if (ds->State() == dsEdit) {
+  // A new row not typed into yet is still to be typed; one with values is
+  // taken, and the next one starts.
+  if (ds->State() == dsInsert && !ds->Modified()) return false;
+  if (ds->State() != dsInsert && !ds->IsEmpty() && ds->RecNo() < ds->RecordCount()) return false;
+  if (ds->State() == dsEdit || ds->State() == dsInsert) {
+    const TDataSetState before = ds->State();
     RunQuietly([&] { ds->Post(); });
-    if (ds->State() == dsEdit) return true;  // a refused row stays
+    if (ds->State() == before) return true;  // a refused row stays
   }
   RunQuietly([&] { ds->Append(); });
   RunQuietly([&] { SetSelectedIndex(FirstEditableColumn()); });
@@ -188,7 +191,12 @@ bool TMDBGrid::event(QEvent* e) {
     if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
         !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       const bool backwards = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
-      if (!TabPressed(backwards)) QWidget::focusNextPrevChild(!backwards);
+      if (!TabPressed(backwards)) {
+        if (!backwards && TabToNextRow && EditMode() && !ReadOnly())
+          EnterPressed();
+        else
+          QWidget::focusNextPrevChild(!backwards);
+      }
       k->accept();
       return true;
     }

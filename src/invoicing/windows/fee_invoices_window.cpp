@@ -107,6 +107,7 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
   r.Add(BSELPROFORMA);
 
   Lista = new TMDBGrid(area, Config);
+  Lista->TabToNextRow = true;
   Lista->setObjectName("Lista");
   // Read with the invoice, written whole by its save.
   Lista->NotReadTable = true;
@@ -216,7 +217,7 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
   ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) {
     if (!Config->EditMode() || quiet_) return;
     const QDate date = DATDOC->Value().date();
-    if (date.isValid() && date.year() != ANNO->Value().toInt()) {
+    if (!clearing_ && date.isValid() && !ANNO->Value().trimmed().isEmpty() && date.year() != ANNO->Value().toInt()) {
       ShowErrorBox(QStringLiteral("Data registrazione indicata non corretta"));
       DATDOC->SetValue(QDate());
     }
@@ -305,6 +306,15 @@ void TWinPARCFAT::ProposeNumber() {
   if (year > 0) NRDOC->SetValue(QString::number(NextFeeInvoiceNumber(company, setup_, year)));
 }
 
+bool TWinPARCFAT::StartNew(bool keepValues) {
+  // The fields emptied for the new invoice are no change of the operator:
+  // the rows and the date of the invoice shown before are not questioned.
+  clearing_ = true;
+  const bool started = TWinTabelle::StartNew(keepValues);
+  clearing_ = false;
+  return started;
+}
+
 void TWinPARCFAT::ClientChanged() {
   const QString client = CODCLI->Value().trimmed();
   {
@@ -317,7 +327,7 @@ void TWinPARCFAT::ClientChanged() {
     CODCLI_CITTA->SetValue(address.CITTA);
     CODCLI_PR->SetValue(address.PR);
   }
-  if (!Config->EditMode() || quiet_) return;
+  if (!Config->EditMode() || quiet_ || clearing_) return;
   LoadSetup();
   CompanyContext company = CurrentCompanyContext();
   FeeInvoice invoice = CurrentInvoice();
@@ -328,6 +338,7 @@ void TWinPARCFAT::ClientChanged() {
   }
   // Rows already on the invoice go only when the operator says so.
   bool replace = convertingFrom_ == 0;
+
   if (replace && !before.isEmpty() &&
       !AskConfirmation(QStringLiteral("Sostituire le righe della parcella con le voci della scheda promemoria del "
                                       "cliente ?"))) {

@@ -32,6 +32,7 @@ class TWinPARCFAT : public TWinTabelle {
   void FormShow() override;
   bool PrintRecord() override;
   bool DeleteRecord() override;
+  bool StartNew(bool keepValues) override;
   void AfterNewPosted() override;
   void AfterVarPosted() override;
 
@@ -76,6 +77,7 @@ class TWinPARCFAT : public TWinTabelle {
   FeeBillingSetup setup_;
   bool setupLoaded_ = false;
   bool quiet_ = false;          // the window sets its own controls
+  bool clearing_ = false;       // a new invoice empties the controls
   qint64 convertingFrom_ = 0;   // the pro-forma being converted
   QString saveFailure_;
   QStringList saveMessages_;

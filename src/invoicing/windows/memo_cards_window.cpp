@@ -78,6 +78,7 @@ TWinPARCMOV::TWinPARCMOV(QWidget* parent) : TWinTabelle(parent) {
   // Read with the client, written whole at every save.
   ListaMov->NotReadTable = true;
   ListaMov->NotWriteTable = true;
+  ListaMov->TabToNextRow = true;
   ListaMov->SetDataSet(&PARCSCHEDEMOV_MEM);
   ListaMov->TypeInput = {QString(), QStringLiteral("B"), QString(), QStringLiteral("#,2"), QStringLiteral("B")};
   ListaMov->HelpOnLine = {QString(), QStringLiteral("Codice voce: [F3] Lista"), QStringLiteral("Descrizione"),

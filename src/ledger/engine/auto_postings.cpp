@@ -67,26 +67,21 @@ Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* p
   if (AutoEntryIsEmpty(entry)) return Outcome::Success();
   if (const QString refusal = AutoEntryRefusal(entry); !refusal.isEmpty()) return Outcome::Failure(refusal);
   try {
-    // The header and its lines whole, with no transaction of the caller's too.
-    NestedTransaction tx(company.Connection());
-    if (!tx.Began()) return tx.BeginFailure();
+    // The header and its lines whole, by the journal's one writer. An automatic entry is no VAT document's entry and links no side
+    // record; a guided operation's entries carry its id and kind.
+    JournalHeaderColumns columns;
+    columns.TIPOOPE = entry.TIPOOPE;
+    columns.OKINI = entry.OKINI;
+    if (entry.IDWIZAR > 0) {
+      columns.OKWIZAR = -1;
+      columns.IDWIZAR = entry.IDWIZAR;
+      columns.CODWIZAR = entry.CODWIZAR;
+    }
     qint64 iddoc = 0;
-    if (Outcome r = WriteGiocon(company, iddoc, entry.DESMOV, entry.CODCENTRO, entry.UNIPRO, entry.DATREG); !r)
+    if (Outcome r = WriteJournalEntry(company, iddoc, true, entry.DESMOV, entry.CODCENTRO, entry.UNIPRO, entry.DATREG,
+                                      columns, entry.lines);
+        !r)
       return r;
-    // An automatic entry is no VAT document's entry (OKIVA 0).
-    Prepared edit(company.Connection(),
-                  entry.IDWIZAR > 0
-                      ? QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ?, OKWIZAR = -1, IDWIZAR = ?, "
-                                       "CODWIZAR = ?, OKIVA = 0 WHERE IDDOC = ?")
-                      : QStringLiteral("UPDATE GIOCON SET TIPOOPE = ?, OKINI = ?, OKIVA = 0 WHERE IDDOC = ?"));
-    const QVariantList values = entry.IDWIZAR > 0
-                                    ? QVariantList{entry.TIPOOPE, entry.OKINI ? -1 : 0, entry.IDWIZAR,
-                                                   entry.CODWIZAR, iddoc}
-                                    : QVariantList{entry.TIPOOPE, entry.OKINI ? -1 : 0, iddoc};
-    if (!edit.Execute(values)) return Outcome::Failure(edit.Error());
-    if (Outcome r = WriteMovconRows(company, iddoc, entry.lines, entry.CODCENTRO, 0, entry.DATREG, entry.OKINI); !r)
-      return r;
-    if (Outcome r = tx.Commit(); !r) return r;
     if (posted) *posted = iddoc;
     return Outcome::Success();
   } catch (const std::exception& e) {

@@ -1,11 +1,14 @@
 #include "ledger/engine/counterparties.h"
 
+#include <algorithm>
+
 #include "books/company_context.h"
 #include "common/tax_codes.h"
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
 #include "data/schema/ddl.h"
+#include "data/table_tools.h"
 
 namespace crv {
 namespace {
@@ -130,6 +133,22 @@ Outcome OtherCounterpartyWithVat(CompanyContext& company, const QString& table, 
     return ReadFailure(db, table);
   if (!rows.isEmpty()) *name = rows[0][0].toString().trimmed();
   return Outcome::Success();
+}
+
+QString NextCounterpartyCode(CompanyContext& company, bool supplier, int fieldWidth) {
+  const QString table = supplier ? QStringLiteral("FORNITO") : QStringLiteral("CLIENTI");
+  TMAdoConnection& db = company.Connection();
+  bool read = false;
+  const QString highest =
+      db.SelectValue("SELECT COD FROM " + table + " WHERE COD >= ? AND COD <= ? ORDER BY INT(COD) DESC, COD LIMIT 1",
+                     {QStringLiteral("0"), QString(20, QLatin1Char('9'))}, &read)
+          .toString()
+          .trimmed();
+  const int width = read && !highest.isEmpty() ? std::min<int>(highest.size(), fieldWidth) : fieldWidth;
+  QString next = NextNumericCodeOn(db, table, width);
+  // The counter outgrew the codes' width: one digit more, up to the field's.
+  if (next.isEmpty() && width < fieldWidth) next = NextNumericCodeOn(db, table, width + 1);
+  return next;
 }
 
 Outcome CounterpartyDeleteRefusals(CompanyContext& company, bool supplier, const QString& code, const QString& key,

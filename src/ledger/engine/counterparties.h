@@ -39,6 +39,12 @@ Outcome UpdateAnacom(TMAdoConnection& global, const QVariantMap& values, bool su
 Outcome OtherCounterpartyWithVat(CompanyContext& company, const QString& table, const QString& vatNumber,
                                  const QString& ownCode, QString* name);
 
+// The code proposed for a new customer (FORNITO: supplier): the next
+// numeric code, as wide as the highest numeric code already there (the
+// register's own habit, "00005" after "00004"), or fieldWidth on an empty
+// register; empty when it cannot be worked out.
+QString NextCounterpartyCode(CompanyContext& company, bool supplier, int fieldWidth);
+
 // The tests that refuse deleting a customer or supplier: journal lines on
 // its account and assets sold to it / bought from it. Both run.
 Outcome CounterpartyDeleteRefusals(CompanyContext& company, bool supplier, const QString& code, const QString& key,

@@ -213,6 +213,38 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
   return result;
 }
 
+Outcome WriteJournalEntry(CompanyContext& company, qint64& iddoc, bool adding, const QString& description,
+                          const QString& costCentre, const QString& unit, const QDate& date,
+                          const JournalHeaderColumns& c, const TEntryLines& lines, JournalWriteStep* failed) {
+  const qint64 given = iddoc;
+  auto fail = [&](JournalWriteStep step, const Outcome& why) {
+    if (failed) *failed = step;
+    iddoc = given;
+    return why;
+  };
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return fail(JournalWriteStep::Header, tx.BeginFailure());
+  if (Outcome r = WriteGiocon(company, iddoc, description, costCentre, unit, date); !r)
+    return fail(JournalWriteStep::Header, r);
+  QString sql = QStringLiteral(
+      "UPDATE GIOCON SET TIPOOPE = ?, CODCAU = ?, OKINI = ?, OKPROVV = ?, IDKEYF24 = ?, OKCOMPTER = ?, OKRATEI = ?, "
+      "OKPAGAME = ?, OKPAGF24 = ?, OKRATE = ?, OKWIZAR = ?, CODWIZAR = ?, IDWIZAR = ?, OKBOLL = 0");
+  if (adding) sql += QStringLiteral(", OKIVA = 0");
+  sql += QStringLiteral(" WHERE IDDOC = ?");
+  Prepared update(company.Connection(), sql);
+  auto flag = [](bool b) { return b ? -1 : 0; };
+  if (!update.Execute({c.TIPOOPE, c.CODCAU, flag(c.OKINI), c.OKPROVV, c.IDKEYF24, flag(c.OKCOMPTER),
+                       flag(c.OKRATEI), flag(c.OKPAGAME), flag(c.OKPAGF24), flag(c.OKRATE), c.OKWIZAR, c.CODWIZAR,
+                       c.IDWIZAR, iddoc}))
+    return fail(JournalWriteStep::Header, Outcome::Failure(update.Error()));
+  if (update.Changes() != 1)
+    return fail(JournalWriteStep::Header, Outcome::Failure(QStringLiteral("Testata giornale non trovata")));
+  if (Outcome r = WriteMovconRows(company, iddoc, lines, costCentre, c.OKPROVV, date, c.OKINI); !r)
+    return fail(JournalWriteStep::Lines, r);
+  if (Outcome r = tx.Commit(); !r) return fail(JournalWriteStep::Lines, r);
+  return Outcome::Success();
+}
+
 Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& description,
                     const QString& costCentre, const QString& unit, const QDate& date) {
   qint64 iddoc = 0;

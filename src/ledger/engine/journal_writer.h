@@ -39,6 +39,32 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
 Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& description,
                     const QString& costCentre, const QString& unit, const QDate& date);
 
+// The columns of a general journal header beside those WriteGiocon
+// writes. Link flags name the side records of the entry (GIOCON columns
+// of the same name); OKWIZAR, CODWIZAR and IDWIZAR the guided operation.
+struct JournalHeaderColumns {
+  QString TIPOOPE, CODCAU, IDKEYF24;
+  bool OKINI = false;
+  int OKPROVV = 0;
+  bool OKCOMPTER = false, OKRATEI = false, OKPAGAME = false, OKPAGF24 = false, OKRATE = false;
+  int OKWIZAR = 0, CODWIZAR = 0;
+  qint64 IDWIZAR = 0;
+};
+// Where WriteJournalEntry failed: the header or its lines.
+enum class JournalWriteStep { Header, Lines };
+// The one write of a general journal entry's header and lines, for the
+// journal's writer (entry/engine/journal_entry_save.h) and the automatic
+// entries (PostAutoEntry), in one nested level: the GIOCON row of iddoc
+// (WriteGiocon; a new id is drawn when it is 0) with the columns, OKBOLL
+// 0 and, on a new entry (adding), OKIVA 0 (a changed one keeps its mark),
+// then the filled lines as MOVCON rows with the balances they move. A
+// changed entry's old lines are the caller's to take off first. failed,
+// when given, tells which step failed.
+Outcome WriteJournalEntry(CompanyContext& company, qint64& iddoc, bool adding, const QString& description,
+                          const QString& costCentre, const QString& unit, const QDate& date,
+                          const JournalHeaderColumns& columns, const TEntryLines& lines,
+                          JournalWriteStep* failed = nullptr);
+
 // Appends the filled lines (IsEntryLineFilled) as MOVCON rows of iddoc:
 // IDRIG is the line's position from 1 (empty lines keep their number),
 // DARE and AVERE rounded to the company's decimals, CODCENTRO the given

@@ -126,7 +126,10 @@ void TWinCounterparty::Build() {
   Config->FocusVAR = PIVA;
   SetKeyCaption(5, QStringLiteral("Saldi"));
 
-  COD->OnDefault = [this](QObject*) { COD->SetValue(NextNumericCode(Master->TableName(), COD->maxLength())); };
+  COD->OnDefault = [this](QObject*) {
+    CompanyContext company = CurrentCompanyContext();
+    COD->SetValue(NextCounterpartyCode(company, Supplier, COD->maxLength()));
+  };
   COD->OnValid = [this](QObject*, bool& abort) {
     if (Adding() && !COD->Value().isEmpty())
       abort = RefuseExistingKey(CompanyDatabase(), Master->TableName(), {QStringLiteral("COD")}, {COD->Value()});
@@ -156,6 +159,17 @@ void TWinCounterparty::Build() {
   CAP->OnChangeValue = [this](QObject*, const QString&, const QString&) { PostalCodeChanged(); };
   Config->onAfterWrite = [this](QObject*, bool& abort) { abort = !AfterWrite(); };
   resize(980, 600);
+}
+
+void TWinCounterparty::FocusFirstField() {
+  // A new customer whose code is proposed starts at its name and goes on
+  // through the address to the tax data, as it is written down.
+  if (!Supplier && Adding() && !COD->Value().trimmed().isEmpty() && DES->isVisible() && DES->isEnabled()) {
+    DES->setFocus(Qt::OtherFocusReason);
+    DES->selectAll();
+    return;
+  }
+  TWinTabelle::FocusFirstField();
 }
 
 void TWinCounterparty::VatNumberChanged() {

@@ -22,6 +22,7 @@ class TWinCounterparty : public TWinTabelle {
   void FormShow() override;
   bool FormKeyDown(int key, Qt::KeyboardModifiers shift) override;
   void PRESS_F5Click() override;
+  void FocusFirstField() override;
 
   // Fills the fields from the ANACOM row found by column (PIVA, CODFISC or
   // ID), only while adding.

@@ -168,7 +168,7 @@ bool TWinDLGANALOC::Save() {
     SilentScope silent(Config);
     COD->SetValue(code);
   }
-  ShowErrorBox(QStringLiteral("Dati della scheda corrente aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati della scheda corrente aggiornati con successo"), 1);
   Config->StoreOriginalValues();
   Config->SetNrChangeNormal(0);
   Config->SetIsChangeData(false);

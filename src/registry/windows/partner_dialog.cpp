@@ -305,7 +305,7 @@ bool TWinDLGANASOC::Save() {
     ShowErrorBox(r.Message());
     return false;
   }
-  ShowErrorBox(QStringLiteral("Dati della scheda corrente aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati della scheda corrente aggiornati con successo"), 1);
   Config->StoreOriginalValues();
   Config->SetNrChangeNormal(0);
   Config->SetIsChangeData(false);

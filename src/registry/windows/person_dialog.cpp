@@ -370,7 +370,7 @@ bool TWinDLGANANEW::Save() {
     SilentScope silent(Config);
     COD->SetValue(code);
   }
-  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"), 1);
   TakeUnchanged();
   saved_ = true;
   return true;

@@ -531,7 +531,7 @@ bool TWinDLGANAGRA::SaveSubject() {
     ShowErrorBox(r.Message());
     return false;
   }
-  if (result.history.Any()) ShowErrorBox(QStringLiteral("Variazione dati memorizzati con successo nello storico"));
+  if (result.history.Any()) ShowErrorBox(QStringLiteral("Variazione dati memorizzati con successo nello storico"), 1);
   {
     SilentScope silent(Config);
     COD->SetValue(result.code);
@@ -539,7 +539,7 @@ bool TWinDLGANAGRA::SaveSubject() {
   }
   kept_ = TakeHistoryBlocks(data);
   RefreshHistoryButtons();
-  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"));
+  ShowErrorBox(QStringLiteral("Dati anagrafici aggiornati con successo"), 1);
   TakeUnchanged();
   return true;
 }

@@ -266,7 +266,8 @@ bool TWinDLGANAGRA::SavePartnersToHistory() {
   const Outcome r =
       KeepingChanges(Config, BOK, [&] { return SaveCompositionToHistory(*context, COD->Value(), start, owner, nullptr); });
   ShowErrorBox(r ? QStringLiteral("Salvataggio dati soci a storico eseguito correttamente")
-                 : QStringLiteral("Errore durante il salvataggio dati soci a storico"));
+                 : QStringLiteral("Errore durante il salvataggio dati soci a storico"),
+               r ? 1 : 0);
   LoadPartnerTabs();
   return r.Ok();
 }

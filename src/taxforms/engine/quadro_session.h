@@ -32,7 +32,6 @@ class ReadOnlyHolds {
   // A quadro holds once, however often its routines ask.
   void Take(const void* quadro) { quadri_.insert(quadro); }
   void GiveBack(const void* quadro) { quadri_.remove(quadro); }
-  bool HeldBy(const void* quadro) const { return quadri_.contains(quadro); }
 
  private:
   bool byHost_ = false;

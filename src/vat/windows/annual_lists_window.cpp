@@ -325,7 +325,7 @@ void TWinDlgALLCliFor::BSAVECLIFORClick() {
     if (!stopped) ShowErrorBox(kListsSaveError);  // stopped: nothing was saved, as the operator asked
     return;
   }
-  ShowErrorBox(QStringLiteral("Salvataggio dati effettuato con successo"));
+  ShowErrorBox(QStringLiteral("Salvataggio dati effettuato con successo"), 1);
   if (grouped)
     ShowErrorBox(QString::fromUtf8("Sono stati effettuati dei raggruppamenti perché trovati clienti o fornitori con "
                                    "la stessa partita iva"));

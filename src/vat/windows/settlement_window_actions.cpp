@@ -95,7 +95,7 @@ void TWinDlgCalcIva::BSAVEANNClick() {
   }
   StoreArchive(true);
   ShowOutcome(SetCompanyFlagBool(*company_, year, QStringLiteral("IVA.SAVEFISC"), false));
-  ShowErrorBox(QStringLiteral("Salvataggio dati eseguito correttamente"));
+  ShowErrorBox(QStringLiteral("Salvataggio dati eseguito correttamente"), 1);
   if (BFISC_IVA->isEnabled() && AskConfirmation(QStringLiteral("Apri modulo dichiarazione IVA ?"))) BFISC_IVAClick();
 }
 

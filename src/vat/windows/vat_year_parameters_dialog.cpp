@@ -161,7 +161,8 @@ void TWinDlgParaiva::OfferSave(const QString& year) {
   const Outcome r = SaveVatYearParameters(*company_, year, figures_);
   ShowErrorBox(r ? QStringLiteral("Salvataggio dati eseguito con successo")
                  : QStringLiteral("Errore durante il salvataggio dei dati\rLe modifiche effettuate non sono state "
-                                  "salvate"));
+                                  "salvate"),
+               r ? 1 : 0);
 }
 
 void TWinDlgParaiva::UpdateTotals() {

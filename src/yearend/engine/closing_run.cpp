@@ -95,6 +95,7 @@ class ClosingRun {
   Outcome ClosePass(const QString& centre, const QString& suffix, bool first);
   Outcome PostResult(const QString& centre, const QString& suffix, bool first, Currency result, bool* posted);
   Outcome AddResultToFiscalBalances(const QString& centre, const QString& account, Currency debit, Currency credit);
+  QStringList DoneLines();
 
   CompanyContext& company_;
   const ClosingChoice& choice_;
@@ -304,8 +305,39 @@ Outcome ClosingRun::Run(bool* foundYearEndLines) {
   for (const auto& [on, kind] : chosen)
     if (on && !generated_[kind])
       if (Outcome r = StoreAutoId(company_, year_, kind, -1); !r) return r;
-  if (report_) report_->omissions = omissions_.texts;
+  if (report_) {
+    report_->omissions = omissions_.texts;
+    report_->done = DoneLines();
+  }
   return Outcome::Success();
+}
+
+// A line per kind chosen, read back from the ids the run left: above 0 the
+// kind's entries are in the journal, otherwise the run found nothing to post.
+QStringList ClosingRun::DoneLines() {
+  auto posted = [this](std::initializer_list<int> kinds) {
+    for (int kind : kinds)
+      if (LoadAutoId(company_, year_, kind) > 0) return true;
+    return false;
+  };
+  QStringList done;
+  if (choice_.accruals)
+    done << (posted({10, 11, 12, 13}) ? QStringLiteral("Ratei e risconti: scritture generate")
+                                      : QStringLiteral("Ratei e risconti: nessun rateo o risconto dell'esercizio "
+                                                       "nell'archivio ratei / risconti, nessuna scrittura"));
+  if (choice_.depreciation)
+    done << (posted({kDepreciation})
+                 ? QStringLiteral("Ammortamenti: scrittura generata")
+                 : QStringLiteral("Ammortamenti: nessuna quota dell'esercizio registrata sui cespiti "
+                                  "(Cespiti, \"2.  Prospetto ammortamenti\"), nessuna scrittura"));
+  if (choice_.epilogue)
+    done << (posted({kCosts, kRevenues, kResult}) ? QStringLiteral("Epilogo costi e ricavi e risultato: scritture generate")
+                                                  : QStringLiteral("Epilogo costi e ricavi: nessun saldo da chiudere"));
+  if (choice_.customers || choice_.suppliers || choice_.assets || choice_.liabilities)
+    done << (posted({kCustomers, kSuppliers, kAssets, kLiabilities})
+                 ? QStringLiteral("Chiusura conti patrimoniali: scritture generate")
+                 : QStringLiteral("Chiusura conti patrimoniali: nessun saldo da chiudere"));
+  return done;
 }
 
 }  // namespace

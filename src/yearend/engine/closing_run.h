@@ -51,6 +51,8 @@ QString ClosingDateRefusal(CompanyContext& company, const QDate& date);
 struct YearEndReport {
   QStringList omissions;
   QString forecastFailure;
+  // What the run did, a line per kind of entry chosen: posted, or why not.
+  QStringList done;
 };
 QString OmissionsWarning(const YearEndReport& report);
 

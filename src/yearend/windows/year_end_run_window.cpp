@@ -29,6 +29,10 @@ bool RunYearEndEntries(const QString& title, int total, const YearEndEntriesRun&
     ShowErrorBox(warning);
     return false;
   }
+  // Every run ends saying what it did, also when it found nothing to post.
+  QString message = title + QStringLiteral(" eseguita");
+  if (!report.done.isEmpty()) message += QStringLiteral(":\r") + report.done.join(QStringLiteral("\r"));
+  ShowErrorBox(message, 1);
   return true;
 }
 

@@ -2,7 +2,8 @@
 // A year-end entries run (closing, opening) as the operator meets it: the
 // progress window with the run's steps and, below, the lines of each kind;
 // the failure in its box; what the run left out named in a warning. True
-// when the run is done and left nothing out (the window may close).
+// when the run is done and left nothing out (the window may close); then a
+// message says what the run did.
 #include <QString>
 #include <functional>
 

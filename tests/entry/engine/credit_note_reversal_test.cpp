@@ -79,8 +79,6 @@ TEST_F(CreditNoteReversalTest, ANoteWithItsReversalIsSavedAndDeletedWithIt) {
   ASSERT_TRUE(ReadSettledInstalment(Company(), row));
   row.amount = C(244);
   reversal.rows = {row};
-  FillReversalRecNewPag(reversal.header, reversal.document, ComputeReversalTotals(reversal.rows, C(244)), true,
-                        false, true);
   note.sides.reversal = reversal;
   const Outcome saved = SaveVatDocument(Company(), note);
   ASSERT_TRUE(saved) << saved.Message().toStdString();

@@ -113,7 +113,7 @@ TEST_F(JournalSave, SaveChangeAndDeleteKeepTheBalancesEqualToTheLines) {
   EXPECT_EQ(Value("SELECT ifnull(sum(DAREFISC + AVEREFISC), 0) FROM SALDICENTRO WHERE CODCENTRO = 'A1'").toDouble(), 0);
   ExpectBalancesMatchJournal();
 
-  ASSERT_TRUE(DeleteJournalEntry(Company(), e.IDDOC));
+  ASSERT_TRUE(RemoveJournalEntry(Company(), e.IDDOC));
   ExpectBalancesMatchJournal();
   // Balance rows may stay behind with zero amounts; nothing else does.
   Exec("DELETE FROM SALDI WHERE DAREFISC = 0 AND AVEREFISC = 0");
@@ -122,55 +122,52 @@ TEST_F(JournalSave, SaveChangeAndDeleteKeepTheBalancesEqualToTheLines) {
 }
 
 TEST_F(JournalSave, AFailureAnywhereLeavesEveryTableAsItWas) {
-  // Side steps as the payment dialog's writers: one removes the entry's
-  // payment, one writes it.
-  auto removePag = [](CompanyContext& c, qint64 iddoc) -> Outcome {
-    Prepared remove(c.Connection(), "DELETE FROM NEWPAG WHERE IDDOC = ?");
-    return remove.Execute({iddoc}) ? Outcome::Success() : Outcome::Failure(remove.Error());
+  // An entry that pays: its payment operation is a side record the
+  // writer replaces on a change and removes with the entry.
+  auto paying = [](JournalEntry e) {
+    e.flags.OKPAGAME = true;
+    PaymentOperation op;
+    op.TIPOOPE = 17;
+    op.KEYCONTO = "60-01-01";
+    op.CONTOPAG = "01-01-01";
+    op.DATPAG = e.DATREG;
+    e.sides.payments = EntrySideRecords::Payments{op, {}};
+    return e;
   };
-  auto newpag = [](CompanyContext& c, qint64 iddoc) -> Outcome {
-    Prepared insert(c.Connection(), "INSERT INTO NEWPAG (IDDOC, OKGIOCON) VALUES (?, -1)");
-    return insert.Execute({iddoc}) ? Outcome::Success() : Outcome::Failure(insert.Error());
-  };
-  JournalEntry saved = Entry();
-  ASSERT_TRUE(SaveJournalEntry(Company(), saved, {{}, {newpag}}));
-  auto refused = [](CompanyContext&, qint64) { return Outcome::Failure("pagamento rifiutato"); };
+  JournalEntry saved = paying(Entry());
+  ASSERT_TRUE(SaveJournalEntry(Company(), saved));
+  ASSERT_EQ(Value("SELECT count(*) FROM NEWPAG WHERE IDDOC = ?", {saved.IDDOC}).toInt(), 1);
   struct Case {
-    const char* table;  // refuses every write; empty: the side step refuses
+    const char* table;  // refuses every write
     bool modify;
     bool deleting;
   };
   std::vector<Case> cases;
-  for (const char* t : {"GIOCON", "MOVCON", "SALDI", "SALDICENTRO", "FLAGVALUE", ""})
+  for (const char* t : {"GIOCON", "MOVCON", "SALDI", "SALDICENTRO", "FLAGVALUE", "NEWPAG"})
     for (bool modify : {false, true}) cases.push_back({t, modify, false});
-  for (const char* t : {"GIOCON", "MOVCON", "SALDI", "SALDICENTRO", ""}) cases.push_back({t, false, true});
+  for (const char* t : {"GIOCON", "MOVCON", "SALDI", "SALDICENTRO", "NEWPAG"}) cases.push_back({t, false, true});
   for (const Case& c : cases) {
     const QString t = QString::fromLatin1(c.table);
-    SCOPED_TRACE((t.isEmpty() ? QString("side step") : t).toStdString() +
-                 (c.deleting ? " delete" : c.modify ? " change" : " new"));
+    SCOPED_TRACE(t.toStdString() + (c.deleting ? " delete" : c.modify ? " change" : " new"));
     const QString before = Snapshot();
     for (const char* when : {"INSERT", "UPDATE", "DELETE"})
-      if (!t.isEmpty())
-        Exec(QString("CREATE TRIGGER FAIL_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                 .arg(t, QString::fromLatin1(when)));
+      Exec(QString("CREATE TRIGGER FAIL_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+               .arg(t, QString::fromLatin1(when)));
     Outcome r = Outcome::Success();
     if (c.deleting) {
-      r = DeleteJournalEntry(Company(), saved.IDDOC, {removePag, t.isEmpty() ? JournalSideStep(refused) : removePag});
+      r = RemoveJournalEntry(Company(), saved.IDDOC);
     } else {
-      JournalEntry e = Entry(70, "C3");
+      JournalEntry e = paying(Entry(70, "C3"));
       if (c.modify) e.IDDOC = saved.IDDOC;
       const qint64 given = e.IDDOC;
-      JournalSideSteps side;
-      side.undo = {removePag};
-      side.write = {newpag, t.isEmpty() ? JournalSideStep(refused) : newpag};
-      r = SaveJournalEntry(Company(), e, side);
+      r = SaveJournalEntry(Company(), e);
       EXPECT_EQ(e.IDDOC, given);
     }
     EXPECT_FALSE(r);
-    if (t.isEmpty()) EXPECT_TRUE(r.Message().contains("pagamento rifiutato")) << r.Message().toStdString();
+    if (t == "NEWPAG") EXPECT_TRUE(r.Message().contains("dettaglio pagamenti")) << r.Message().toStdString();
     EXPECT_FALSE(Db().InTransaction());
     for (const char* when : {"INSERT", "UPDATE", "DELETE"})
-      if (!t.isEmpty()) Exec(QString("DROP TRIGGER FAIL_%1_%2").arg(t, QString::fromLatin1(when)));
+      Exec(QString("DROP TRIGGER FAIL_%1_%2").arg(t, QString::fromLatin1(when)));
     EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
   }
 }
@@ -288,7 +285,7 @@ TEST_F(JournalSave, DeletingAGuidedEntryClearsItsOperationId) {
   e.IDWIZAR = 555;
   ASSERT_TRUE(SaveJournalEntry(Company(), e));
   EXPECT_EQ(Value("SELECT OKWIZAR || ':' || CODWIZAR || ':' || IDWIZAR FROM GIOCON").toString(), "-1:14:555");
-  ASSERT_TRUE(DeleteJournalEntry(Company(), e.IDDOC));
+  ASSERT_TRUE(RemoveJournalEntry(Company(), e.IDDOC));
   EXPECT_EQ(Value("SELECT IDCLOSECLI FROM IDAUTO WHERE ANNO = '2011'").toLongLong(), -1);
 }
 

@@ -93,7 +93,11 @@ TEST_F(SettlementTest, ACreditNoteReversesAnInstalmentAndLeavesTheRestAsAdvance)
   EXPECT_EQ(header.TIPOOPE, 8);
   EXPECT_EQ(header.ANTICIPO, C(200));
   EXPECT_EQ(header.KEYCONTO, "F-00001");
-  ASSERT_TRUE(WriteReversal(Company(), 900, note, rows, header));
+  ASSERT_TRUE(WriteReversal(Company(), 900, note, rows, false));
+  EXPECT_EQ(Value("SELECT TIPOOPE || ' ' || printf('%.2f', ANTICIPO) || ' ' || KEYCONTO FROM NEWPAG WHERE IDDOC = 900")
+                .toString(),
+            "8 200.00 F-00001")
+      << "the header the writer computed from the rows";
   EXPECT_EQ(Instalment(100, 1), "0.00 300.00 0.00");
   EXPECT_EQ(ItemTotals(100), "0.00 300.00 700.00");
   EXPECT_DOUBLE_EQ(Advance("FORNITO", "00001"), 200.0);
@@ -108,7 +112,7 @@ TEST_F(SettlementTest, ACreditNoteReversesAnInstalmentAndLeavesTheRestAsAdvance)
   EXPECT_EQ(loaded[0].otherSettled, Currency());
   EXPECT_EQ(read.TOTDOC, C(500));
 
-  ASSERT_TRUE(DeleteReversal(Company(), 900));
+  ASSERT_TRUE(DeletePaymentOperation(Company(), 900));
   EXPECT_EQ(Instalment(100, 1), "0.00 0.00 300.00");
   EXPECT_EQ(ItemTotals(100), "0.00 0.00 1000.00");
   EXPECT_DOUBLE_EQ(Advance("FORNITO", "00001"), 0.0);
@@ -200,7 +204,10 @@ TEST_F(SettlementTest, ACollectionSpreadsOverTwoInstalmentsAndDeletesBack) {
   TRecNewPag header;
   FillPaymentRecNewPag(header, op, totals.RESIDUO);
   EXPECT_EQ(header.TOTINC, C(1000));
-  ASSERT_TRUE(WritePaymentOperation(Company(), 901, op, rows, header));
+  ASSERT_TRUE(WritePaymentOperation(Company(), 901, op, rows));
+  EXPECT_EQ(Value("SELECT printf('%.2f', TOTINC) || ' ' || printf('%.2f', ANTICIPO) FROM NEWPAG WHERE IDDOC = 901")
+                .toString(),
+            "1000.00 0.00");
   EXPECT_EQ(Instalment(200, 1), "600.00 0.00 0.00");
   EXPECT_EQ(Instalment(200, 2), "400.00 0.00 200.00");
   EXPECT_EQ(ItemTotals(200), "1000.00 0.00 200.00");
@@ -237,9 +244,9 @@ TEST_F(SettlementTest, WhatACollectionLeavesGoesToAdvancesUntilDeleted) {
   op.KEYCONTO = "C-00012";
   op.DATPAG = QDate(2011, 4, 10);
   op.TOTDOC = C(1000);
-  TRecNewPag header;
-  FillPaymentRecNewPag(header, op, totals.RESIDUO);
-  ASSERT_TRUE(WritePaymentOperation(Company(), 902, op, {picked}, header));
+  ASSERT_TRUE(WritePaymentOperation(Company(), 902, op, {picked}));
+  EXPECT_EQ(Value("SELECT printf('%.2f', ANTICIPO) FROM NEWPAG WHERE IDDOC = 902").toString(), "400.00")
+      << "the residual the writer computed goes to advances";
   EXPECT_DOUBLE_EQ(Advance("CLIENTI", "00012"), 400.0);
   ASSERT_TRUE(DeletePaymentOperation(Company(), 902));
   EXPECT_DOUBLE_EQ(Advance("CLIENTI", "00012"), 0.0);

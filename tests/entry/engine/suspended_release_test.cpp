@@ -117,12 +117,8 @@ class SuspendedRelease : public SalesTest {
     operation.KEYCONTO = counterpart;
     operation.CONTOPAG = "05-01-01";
     operation.TOTDOC = C(amount);
-    TRecNewPag header;
-    FillPaymentRecNewPag(header, operation, totals.RESIDUO);
-    JournalSideSteps side;
-    side.write.push_back(
-        [&](CompanyContext& c, qint64 iddoc) { return WritePaymentOperation(c, iddoc, operation, rows, header); });
-    const Outcome r = SaveJournalEntry(Company(), entry, side);
+    entry.sides.payments = EntrySideRecords::Payments{operation, rows};
+    const Outcome r = SaveJournalEntry(Company(), entry);
     EXPECT_TRUE(r) << r.Message().toStdString();
     return entry.IDDOC;
   }
@@ -205,9 +201,7 @@ TEST_F(SuspendedRelease, PartialPaymentsReleaseTheHeldAmountsToTheCentAndADeleti
                         .toDouble()));
       }
 
-      ASSERT_TRUE(DeleteJournalEntry(Company(), entries.back(), {[](CompanyContext& co, qint64 iddoc) {
-                                       return DeletePaymentOperation(co, iddoc);
-                                     }}));
+      ASSERT_TRUE(RemoveJournalEntry(Company(), entries.back()));
       EXPECT_EQ(Balance(economic), C(sign * c.releasedAfterDeletion));
       EXPECT_EQ(Balance(held), C(sign * (kHeld - c.releasedAfterDeletion)));
       if (suspendedVat) {

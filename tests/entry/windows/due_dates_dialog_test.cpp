@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "vat_side_records.h"
 #include "../../ledger/windows/register_window_fixture.h"
 #include "data/nested_transaction.h"
 #include "entry/windows/due_dates_dialog.h"
@@ -98,7 +99,7 @@ TEST_F(DueDatesDialog, ADownPaymentTypedSplitsTheRestAndOkSaves) {
   EXPECT_EQ(RecNewPart.TIPOPART, "F");
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(dialog.SaveForDocument(55));
+    ASSERT_TRUE(testing::WriteHandedEntrySides(dialog, 55, {.OKRATE = true}));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Value("SELECT printf('%.2f %.2f %.2f %.2f', TOTPART, ACCONTO, ANTICIPO, SALDO) FROM NEWPART "
@@ -117,7 +118,7 @@ TEST_F(DueDatesDialog, ADownPaymentTypedSplitsTheRestAndOkSaves) {
   EXPECT_FALSE(again.Confirmed());
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(again.DeleteForDocument(55));
+    ASSERT_TRUE(testing::RemoveEntrySides(55, {.OKRATE = true}));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Count("NEWSCAD"), 0);

@@ -20,15 +20,15 @@ class FakeSideDialog : public TSideDialog {
   // ConfirmedFor fails while this is set, whatever was confirmed.
   std::function<bool(const SideDialogDocument&)> fits;
   QString revalidate;
-  QString failOn;  // "load", "save" or "delete": that call fails
-  // Set when the save or delete was called outside a transaction.
+  QString failOn;  // "load": that call fails
+  // Set when the records were handed over outside a transaction.
   TMAdoConnection* db = nullptr;
   bool calledOutsideTransaction = false;
-  // Runs inside the document's save, after the dialog's rows were written.
+  // Runs once the document's writer wrote the dialog's records.
   std::function<void(qint64)> duringSave;
   SideDialogDocument received;
   int executions = 0;
-  // What a successful save or delete has for the operator.
+  // What the dialog has for the operator once its records were written.
   QStringList says;
 
   Outcome LoadForDocument(qint64 iddoc) override { return Call("load", iddoc); }
@@ -50,18 +50,7 @@ class FakeSideDialog : public TSideDialog {
     journalAffected_ = touchesJournal;
     return true;
   }
-  Outcome SaveForDocument(qint64 iddoc) override {
-    const Outcome r = Call("save", iddoc);
-    if (r && duringSave) duringSave(iddoc);
-    if (r) pending_ << says;
-    return r;
-  }
-  Outcome DeleteForDocument(qint64 iddoc) override {
-    const Outcome r = Call("delete", iddoc);
-    if (r) pending_ << says;
-    return r;
-  }
-  // A VAT document's writer takes the dialog's records and says under which
+  // The owner's writer takes the dialog's records and says under which
   // IDDOC it wrote them.
   void HandTo(VatDocumentSides&) override {
     *log_ << name_ + " hand";
@@ -87,8 +76,6 @@ class FakeSideDialog : public TSideDialog {
  private:
   Outcome Call(const char* what, qint64 iddoc) {
     *log_ << name_ + " " + what + " " + QString::number(iddoc);
-    if ((QString(what) == "save" || QString(what) == "delete") && db && !db->InTransaction())
-      calledOutsideTransaction = true;
     if (failOn == what) return Outcome::Failure(name_ + ": errore " + what);
     return Outcome::Success();
   }

@@ -364,7 +364,7 @@ TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
   Press(&w, Qt::Key_Escape);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
   const qint64 id = Value("SELECT IDDOC FROM GIOCON").toLongLong();
-  EXPECT_TRUE(log.contains("payments save " + QString::number(id))) << log.join(",").toStdString();
+  EXPECT_TRUE(log.contains("payments written " + QString::number(id))) << log.join(",").toStdString();
   EXPECT_EQ(Value("SELECT OKPAGAME FROM GIOCON").toInt(), -1);
 
   // Read again, the operation must be confirmed anew before a change is.

@@ -148,7 +148,7 @@ TEST_F(SideDialogsOfAPurchase, AccrualSharesFollowThePeriodAndTheRowKeepsItsStar
     EXPECT_EQ(dialog.ModalResult(), mrOk) << Errors().toStdString();
   });
   ASSERT_TRUE(ok);
-  ASSERT_TRUE(dialog.SaveForDocument(60));
+  ASSERT_TRUE(WriteHandedEntrySides(dialog, 60, {.OKRATEI = true}));
   EXPECT_EQ(Value("SELECT ANNOINI || ':' || DURATA || ':' || TOTFISC || ':' || TOTSUCC FROM RATEI WHERE IDDOC = 60")
                 .toString(),
             "2010:427:365.0:31.0");
@@ -156,7 +156,7 @@ TEST_F(SideDialogsOfAPurchase, AccrualSharesFollowThePeriodAndTheRowKeepsItsStar
   ASSERT_TRUE(other.LoadForDocument(60));
   EXPECT_EQ(other.DES->Value(), "ASSICURAZIONE");
   EXPECT_TRUE(other.IsConfirmedFor(sfNORMAL));
-  ASSERT_TRUE(other.DeleteForDocument(60));
+  ASSERT_TRUE(RemoveEntrySides(60, {.OKRATEI = true}));
   EXPECT_EQ(Count("RATEI"), 0);
 }
 

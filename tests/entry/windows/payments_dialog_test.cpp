@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "vat_side_records.h"
 #include "../../ledger/windows/register_window_fixture.h"
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
@@ -120,7 +121,7 @@ TEST_F(PaymentsDialog, ACollectionOverTwoInstalmentsWithTheRestToAdvances) {
   EXPECT_EQ(dialog.Side(), 'A');
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(dialog.SaveForDocument(30));
+    ASSERT_TRUE(testing::WriteHandedEntrySides(dialog, 30, {.OKPAGAME = true}));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Instalment(10, 1), "600.00 0.00");
@@ -136,7 +137,7 @@ TEST_F(PaymentsDialog, ACollectionOverTwoInstalmentsWithTheRestToAdvances) {
   EXPECT_FALSE(again.ConfirmedFor({})) << "loaded, not confirmed again";
   {
     NestedTransaction tx(Db());
-    ASSERT_TRUE(again.DeleteForDocument(30));
+    ASSERT_TRUE(testing::RemoveEntrySides(30, {.OKPAGAME = true}));
     ASSERT_TRUE(tx.Commit());
   }
   EXPECT_EQ(Instalment(10, 1), "0.00 600.00");

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "entry/engine/vat_document.h"
 #include "fake_side_dialog.h"
 #include "framework/mcombo_box.h"
 #include "purchase_window_fixture.h"
@@ -22,21 +23,21 @@ SideDialogFlags Only(SideDialogSlot slot) {
   return f;
 }
 
-// Which rows a dialog writes or removes when its document is saved.
-TEST(SideDialogSet, SaveRemovesOldRowsOnlyWhenGoneOrRewritten) {
+// Which records a dialog hands over when its document or entry is saved,
+// and which of the owner's old records its writer removes first.
+TEST(SideDialogSet, OnlyDialogsToSaveHandOverAndTheWriterReplacesWhatTheyGive) {
   struct Case {
     const char* name;
-    qint64 oldIddoc;
     bool had, has, toSave;
-    QStringList calls;
+    bool handed, removed;
   };
   const Case cases[] = {
-      {"new with data", 0, false, true, true, {"d save 7"}},
-      {"new never confirmed", 0, false, true, false, {}},
-      {"changed, dialog untouched", 7, true, true, false, {}},
-      {"changed, dialog rewritten", 7, true, true, true, {"d delete 7", "d save 7"}},
-      {"changed, link dropped", 7, true, false, true, {"d delete 7"}},
-      {"changed, link added", 7, false, true, true, {"d save 7"}},
+      {"new with data", false, true, true, true, false},
+      {"new never confirmed", false, true, false, false, false},
+      {"changed, dialog untouched", true, true, false, false, false},
+      {"changed, dialog rewritten", true, true, true, true, true},
+      {"changed, link dropped", true, false, true, false, true},
+      {"changed, link added", false, true, true, true, false},
   };
   for (const Case& c : cases) {
     QStringList log;
@@ -44,28 +45,13 @@ TEST(SideDialogSet, SaveRemovesOldRowsOnlyWhenGoneOrRewritten) {
     dialog->SetState(true, c.toSave);
     TSideDialogSet set;
     set.Set(SideDialogSlot::DueDates, std::move(dialog));
-    const SideDialogFlags had = c.had ? Only(SideDialogSlot::DueDates) : SideDialogFlags{};
-    const SideDialogFlags has = c.has ? Only(SideDialogSlot::DueDates) : SideDialogFlags{};
-    EXPECT_TRUE(set.SaveForDocument(c.oldIddoc, 7, had, has).Ok()) << c.name;
-    EXPECT_EQ(log.join(","), c.calls.join(",")) << c.name;
+    VatDocumentSides sides;
+    set.HandTo(sides, c.has ? Only(SideDialogSlot::DueDates) : SideDialogFlags{});
+    EXPECT_EQ(log.join(","), c.handed ? "d hand" : "") << c.name;
+    EntrySideRecords given;
+    if (c.handed) given.openItem.emplace();
+    EXPECT_EQ(EntrySidesToReplace({.OKRATE = c.had}, {.OKRATE = c.has}, given).OKRATE, c.removed) << c.name;
   }
-}
-
-TEST(SideDialogSet, AFailureStopsTheStepsAfterIt) {
-  QStringList log;
-  auto withholding = std::make_unique<FakeSideDialog>("w", &log);
-  auto accruals = std::make_unique<FakeSideDialog>("a", &log);
-  withholding->SetState(true, true);
-  accruals->SetState(true, true);
-  withholding->failOn = "delete";
-  TSideDialogSet set;
-  set.Set(SideDialogSlot::Withholding, std::move(withholding));
-  set.Set(SideDialogSlot::Accruals, std::move(accruals));
-  SideDialogFlags both{};
-  both[size_t(SideDialogSlot::Withholding)] = both[size_t(SideDialogSlot::Accruals)] = true;
-  const Outcome r = set.SaveForDocument(3, 3, both, both);
-  EXPECT_EQ(r.Message(), "w: errore delete");
-  EXPECT_EQ(log.join(","), "w delete 3");
 }
 
 class PurchaseSideDialogs : public PurchaseWindow {

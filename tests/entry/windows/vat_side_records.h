@@ -7,6 +7,7 @@
 
 #include "books/company_context.h"
 #include "entry/engine/vat_document.h"
+#include "entry/engine/side_records.h"
 #include "entry/engine/vat_document_sides.h"
 #include "entry/windows/side_dialog.h"
 
@@ -56,6 +57,26 @@ inline PurchaseLinkFlags OnlyFlag(bool PurchaseLinkFlags::*flag) {
   PurchaseLinkFlags flags;
   flags.*flag = true;
   return flags;
+}
+
+// The same for a general journal entry's dialogs (withholding, due dates,
+// payments, accruals): what SaveJournalEntry does with what they hand
+// over, and what it removes.
+inline Outcome WriteHandedEntrySides(TSideDialog& dialog, qint64 iddoc, const EntrySideFlags& flags,
+                                     QStringList* messages = nullptr) {
+  CompanyContext company = CurrentCompanyContext();
+  VatDocumentSides handed;
+  dialog.HandTo(handed);
+  QStringList said;
+  const Outcome written = WriteEntrySideRecords(company, iddoc, flags, handed, &said);
+  if (written) dialog.WrittenWith(iddoc, handed);
+  if (messages) *messages = said;
+  return written;
+}
+inline Outcome RemoveEntrySides(qint64 iddoc, const EntrySideFlags& flags) {
+  CompanyContext company = CurrentCompanyContext();
+  QStringList messages;
+  return RemoveEntrySideRecords(company, iddoc, flags, &messages);
 }
 
 }  // namespace crv::testing

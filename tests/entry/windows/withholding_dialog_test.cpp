@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "vat_side_records.h"
 #include "../../ledger/windows/register_window_fixture.h"
 #include "entry/windows/entry_side_records.h"
 #include "entry/windows/withholding_dialog.h"
@@ -134,7 +135,7 @@ TEST_F(WithholdingDialog, ProposesTheFiguresAndFollowsATypedRate) {
 
   // The save writes the row and, as answered, the payment due the 16th of
   // the month after the payment.
-  ASSERT_TRUE(dialog.SaveForDocument(25));
+  ASSERT_TRUE(WriteHandedEntrySides(dialog, 25, {.OKCOMPTER = true}));
   EXPECT_EQ(Value("SELECT TOTRIT || ':' || DATPAG || ':' || NRDOC FROM COMPTER WHERE IDDOC = 25").toString(),
             "110.58:2011-03-31:15");
   EXPECT_EQ(Value("SELECT DATSCAD || ':' || DAVERS FROM VERSTRIB WHERE IDCOMPTER = 25").toString(),

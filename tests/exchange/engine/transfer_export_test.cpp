@@ -43,6 +43,16 @@ class TransferExportTest : public TransferTest {
     return e;
   }
   QStringList TransferFiles() { return QDir(folder_).entryList({"T-*"}, QDir::Files); }
+  // A written transfer moved back into the working folder of a run whose
+  // process is gone, as an export killed before its files took their
+  // names leaves it; the folder, empty when the files could not move.
+  QString IntoDeadRun(const QString& transfer) {
+    const QString dead = QDir(folder_).filePath(".invio-DEAD0001-999999-1-abcdef");
+    if (!QDir().mkpath(dead)) return {};
+    for (const char* ext : {".mdb", ".zip"})
+      if (!QFile::rename(QDir(folder_).filePath(transfer + ext), dead + "/" + transfer + ext)) return {};
+    return dead;
+  }
 
   QString folder_;
   TransferRun run_;
@@ -225,11 +235,8 @@ TEST_F(TransferExportTest, TheNextExportSettlesWhatADeadOneLeft) {
     // A transfer written by the export, its working folder named after a
     // run whose process is gone.
     ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr)) << c.title;
-    const QString dead = QDir(folder_).filePath(".invio-DEAD0001-999999-1-abcdef");
-    ASSERT_TRUE(QDir().mkpath(dead));
-    for (const char* ext : {".mdb", ".zip"})
-      ASSERT_TRUE(QFile::rename(QDir(folder_).filePath(QString("T-ABCDEF123456-00002") + ext),
-                                dead + "/T-ABCDEF123456-00002" + ext));
+    const QString dead = IntoDeadRun("T-ABCDEF123456-00002");
+    ASSERT_FALSE(dead.isEmpty()) << c.title;
     if (!c.marked) {
       ASSERT_TRUE(company_.Db().Execute("UPDATE MOVIVA SET FLAGTRASF = 1"));
       ASSERT_TRUE(company_.Db().Execute("UPDATE GIOCON SET FLAGTRASF = 1"));
@@ -299,11 +306,8 @@ TEST_F(TransferExportTest, AnExportWithNothingNewStillCompletesWhatADeadOneSent)
     ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr)) << c.title;
     // Killed after the marks: the files still in the dead run's folder,
     // the parameters not advanced.
-    const QString dead = QDir(folder_).filePath(".invio-DEAD0001-999999-1-abcdef");
-    ASSERT_TRUE(QDir().mkpath(dead));
-    for (const char* ext : {".mdb", ".zip"})
-      ASSERT_TRUE(QFile::rename(QDir(folder_).filePath(QString("T-ABCDEF123456-00002") + ext),
-                                dead + "/T-ABCDEF123456-00002" + ext));
+    const QString dead = IntoDeadRun("T-ABCDEF123456-00002");
+    ASSERT_FALSE(dead.isEmpty()) << c.title;
     ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
     ASSERT_TRUE(Extract().Empty()) << c.title;
 

@@ -15,6 +15,7 @@
 
 #include <set>
 
+#include "data/busy_wait.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
@@ -24,6 +25,7 @@
 #include "printing/engine/vat_register_print.h"
 #include "support/balanced_books.h"
 #include "support/company_context_fixture.h"
+#include "support/company_holder.h"
 
 namespace crv {
 namespace {
@@ -185,6 +187,29 @@ TEST_F(LongPrintStations, ADefinitiveJournalMarksExactlyWhatItPrintedWhileSavesG
   }
   EXPECT_EQ(size_t(marked), entries.size());
   EXPECT_GT(unprinted, 0) << "documents saved during the print stay for the next one";
+}
+
+// A writer holding its commit past the busy timeout: the print says the
+// company is busy, never the engine's text, and prints once it lets go.
+TEST_F(LongPrintStations, APrintMeetingACommitInProgressSaysTheCompanyIsBusy) {
+  Db().SetBusyTimeout(300);
+  const QString journal = folder.filePath("giornale.pdf");
+  int pages = 0;
+  {
+    test::CompanyHolder writer;
+    ASSERT_TRUE(writer.Hold(CRV_COMPANY_HOLDER_PATH, company.DatabasePath(), "write"));
+    const Outcome busy = PrintJournalPdf(Ctx(), nullptr, Journal(true), journal, &pages);
+    EXPECT_FALSE(busy);
+    EXPECT_EQ(busy.Message(), kCompanyBusyRead);
+    EXPECT_EQ(pages, 0);
+    EXPECT_FALSE(QFile::exists(journal));
+    ASSERT_TRUE(writer.Release());
+  }
+  EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(), 0);
+  const Outcome printed = PrintJournalPdf(Ctx(), nullptr, Journal(true), journal, &pages);
+  ASSERT_TRUE(printed) << printed.Message().toStdString();
+  EXPECT_GT(pages, 1);
+  EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(), kDocuments);
 }
 
 }  // namespace

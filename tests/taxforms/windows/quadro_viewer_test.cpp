@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "framework/db_grid.h"
 #include "framework/operator_windows.h"
 #include "common/run_values.h"
 #include "common/text_routines.h"
@@ -10,7 +11,9 @@
 #include "support/fiscal_package_fixture.h"
 #include "support/package_quadri.h"
 #include "taxforms/engine/quadro_session.h"
+#include "taxforms/windows/quadro_view.h"
 #include "taxforms/windows/quadro_viewer_dialog.h"
+#include "taxforms/windows/record_list_window.h"
 
 namespace crv {
 namespace {
@@ -74,6 +77,50 @@ TEST_F(QuadroViewer, ALinkedFormIsShownReadOnlyWithItsSettingsUntilEsc) {
   EXPECT_FALSE(viewer.Quadro().Session().viewMode);
   EXPECT_FALSE(viewer.Quadro().IsOpen());
   EXPECT_FALSE(DataControl->DBFiscali.Connected());
+}
+
+// The editing of pcode_run edit without a record: the record list comes
+// first; the form chosen there (Enter) is consulted, so F7 saves it and goes
+// to the next form; Esc leaves it, and Esc leaves the list shown again.
+TEST_F(QuadroViewer, AFormChosenFromTheRecordListMovesWithF7) {
+  const Outcome written = test::WritePackageQuadro(
+      test::TreeSourceText("resources/taxforms/F24.qsrc") +
+          test::RecordText(1, {{"IDKEY", "F24201100001"}, {"S6SALDO", "100"}}) +
+          test::RecordText(2, {{"IDKEY", "F24201100002"}, {"S6SALDO", "200"}}),
+      test::PackageBin("F24", "2011"), test::PackageData("F24", "2011", "000001"));
+  ASSERT_TRUE(written.Ok()) << written.Message().toStdString();
+  TWinDlgFormFiscali dialog;
+  dialog.SetEditable(true);
+  TPCodeQuadro& q = dialog.Quadro();
+  QStringList seen;
+  int lists = 0;
+  bool moved = false;
+  boxes.answers = {true};  // "Confermi uscita senza salvare"
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* list = qobject_cast<TWinHrec*>(modal)) {
+      if (!list->isVisible() || !list->Lista) return;
+      QTest::keyClick(list->Lista, ++lists == 1 ? Qt::Key_Return : Qt::Key_Escape);
+      return;
+    }
+    QWidget* editor = dialog.View()->CurrentEditor();
+    if (!q.IsOpen() || !editor || !q.InEditLoop()) return;
+    if (!dialog.isActiveWindow()) {  // its editor takes the keys once active
+      dialog.activateWindow();
+      return;
+    }
+    seen << QString::number(q.CurrentRecTable()) + " " + q.GetFieldText(q.FindField("IDKEY")).trimmed();
+    QTest::keyClick(editor, moved ? Qt::Key_Escape : Qt::Key_F7);
+    moved = true;
+  });
+  driver.start(20);
+  dialog.Execute("000001", "2011", "F24", "F24", 0);
+  driver.stop();
+  EXPECT_EQ(seen, (QStringList{"1 F24201100001", "2 F24201100002"}));
+  EXPECT_EQ(lists, 2);
+  EXPECT_EQ(boxes.questions, QStringList{"Confermi uscita senza salvare"});
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
 }
 
 TEST_F(QuadroViewer, FormsBefore2007AreRefused) {

@@ -1,0 +1,66 @@
+#include "entry/engine/side_records.h"
+
+#include "entry/engine/accrual_rules.h"
+#include "entry/engine/due_dates.h"
+#include "ledger/engine/payments.h"
+#include "ledger/engine/withholding_records.h"
+
+namespace crv {
+
+namespace {
+
+// Joins a writer's own reason under the record's message.
+Outcome RecordFailed(const char* text, const Outcome& why) {
+  const QString message = QString::fromUtf8(text);
+  return Outcome::Failure(why.Message().isEmpty() || why.Message() == message
+                              ? message
+                              : message + QStringLiteral("\r") + why.Message());
+}
+
+}  // namespace
+
+EntrySideFlags EntrySidesToReplace(const EntrySideFlags& had, const EntrySideFlags& has,
+                                   const EntrySideRecords& given) {
+  auto replaced = [](bool before, bool now, bool gives) { return before && (!now || gives); };
+  EntrySideFlags drop;
+  drop.OKCOMPTER = replaced(had.OKCOMPTER, has.OKCOMPTER, given.withholding.has_value());
+  drop.OKRATE = replaced(had.OKRATE, has.OKRATE, given.openItem.has_value());
+  drop.OKPAGAME = replaced(had.OKPAGAME, has.OKPAGAME, given.payments.has_value());
+  drop.OKRATEI = replaced(had.OKRATEI, has.OKRATEI, given.accrual.has_value());
+  return drop;
+}
+
+Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const EntrySideFlags& f,
+                               QStringList* messages) {
+  if (f.OKCOMPTER)
+    if (Outcome r = DeleteCompter(company, iddoc, messages); !r)
+      return RecordFailed("Errore durante cancellazione dati ritenuta", r);
+  if (f.OKRATE)
+    if (Outcome r = DeleteDueDates(company, iddoc); !r)
+      return RecordFailed("Errore durante cancellazione dati partita ed eventuali scadenze", r);
+  if (f.OKPAGAME)
+    if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r)
+      return RecordFailed("Errore durante cancellazione dati dettaglio pagamenti", r);
+  if (f.OKRATEI)
+    if (Outcome r = DeleteAccrual(company, iddoc); !r) return RecordFailed(kAccrualDeleteFailed, r);
+  return Outcome::Success();
+}
+
+Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const EntrySideFlags& f, EntrySideRecords& s,
+                              QStringList* messages) {
+  if (f.OKCOMPTER && s.withholding)
+    if (Outcome r = WriteCompter(company, iddoc, s.withholding->createPayment, messages, s.withholding->record); !r)
+      return RecordFailed("Errore durante memorizzazione dati ritenuta", r);
+  if (f.OKRATE && s.openItem)
+    if (Outcome r = WriteDueDates(company, iddoc, s.openItem->item, s.openItem->instalments); !r)
+      return RecordFailed("Errore durante memorizzazione partita ed eventuali scadenze", r);
+  if (f.OKPAGAME && s.payments)
+    if (Outcome r = WritePaymentOperation(company, iddoc, s.payments->operation, s.payments->rows); !r)
+      return RecordFailed("Errore durante memorizzazione dati dettaglio pagamenti", r);
+  if (f.OKRATEI && s.accrual)
+    if (Outcome r = SaveAccrual(company, iddoc, s.accrual->record, s.accrual->callerDate); !r)
+      return RecordFailed(kAccrualWriteFailed, r);
+  return Outcome::Success();
+}
+
+}  // namespace crv

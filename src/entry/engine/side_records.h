@@ -1,0 +1,77 @@
+#pragma once
+#include <QDate>
+#include <QStringList>
+
+#include <optional>
+
+#include "common/outcome.h"
+#include "entry/engine/payment_operations.h"
+#include "entry/engine/settled_instalments.h"
+#include "ledger/engine/open_items.h"
+#include "ledger/engine/posting_records.h"
+
+namespace crv {
+
+class CompanyContext;
+
+// The records a general journal entry and a VAT document both own beside
+// their lines, each under the link flag of the same name (GIOCON and
+// MOVIVA carry the same four). A record given here is written by the
+// owner's writer, replacing the one the owner had; a record not given
+// keeps what a saved owner has while its flag stays set, and goes when
+// the flag is gone. Windows hand them over; only the writers write them.
+struct EntrySideRecords {
+  // OKCOMPTER: the withholding (COMPTER), and whether the operator agreed
+  // to create its payment record.
+  struct Withholding {
+    TRecCompter record;
+    bool createPayment = false;
+  };
+  std::optional<Withholding> withholding;
+  // OKRATE: the open item with its instalments (NEWPART, NEWSCAD).
+  struct OpenItem {
+    TRecNewPart item;
+    TInstalments instalments;
+  };
+  std::optional<OpenItem> openItem;
+  // OKPAGAME: the instalments the owner pays; the header (NEWPAG) with its
+  // totals and advance is the writer's, from these
+  // (WritePaymentOperation).
+  struct Payments {
+    PaymentOperation operation;
+    SettledInstalments rows;
+  };
+  std::optional<Payments> payments;
+  // OKRATEI: the accrual (RATEI) and the date its first year follows.
+  struct Accrual {
+    TRecRatei record;
+    QDate callerDate;
+  };
+  std::optional<Accrual> accrual;
+};
+
+// Which of the four records an owner links, removes or writes.
+struct EntrySideFlags {
+  bool OKCOMPTER = false, OKRATE = false, OKPAGAME = false, OKRATEI = false;
+};
+
+// What a changed owner drops before it is written again: the records it
+// had and no longer has, and those it gives again.
+EntrySideFlags EntrySidesToReplace(const EntrySideFlags& had, const EntrySideFlags& has,
+                                   const EntrySideRecords& given);
+
+// Removes the records of iddoc that which names, inside the caller's
+// transaction: withholding (with the payment record it names), open item
+// with its instalments, payment operation (its settlements taken back),
+// accrual. A record named but missing is nothing to remove. messages gets
+// what the operator reads after the commit.
+Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const EntrySideFlags& which,
+                               QStringList* messages);
+
+// Writes the records the owner has a flag for and gives, under iddoc,
+// inside the caller's transaction, in the order withholding, open item,
+// payment operation, accrual. The withholding record learns its IDDOC.
+Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const EntrySideFlags& has,
+                              EntrySideRecords& records, QStringList* messages);
+
+}  // namespace crv
