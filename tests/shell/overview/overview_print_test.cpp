@@ -43,12 +43,14 @@ TEST_F(OverviewOutputTest, PrintGoesThroughTheGridReport) {
   OperatorConfigFolder = keptFolder;
   SetGridPrintHandler(nullptr);
 
-  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
   // Named by the print's title and the moment, in the operator's folder.
   const QStringList pdfs = QDir(out.path()).entryList({QStringLiteral("*.pdf")});
   ASSERT_EQ(pdfs.size(), 1);
   EXPECT_TRUE(pdfs.first().startsWith("Elenco_ditte_e_versione_archivi_")) << pdfs.first().toStdString();
   const QString path = out.filePath(pdfs.first());
+  // The one box says where the file went.
+  ASSERT_EQ(boxes.errors.size(), 1) << boxes.errors.join("|").toStdString();
+  EXPECT_TRUE(boxes.errors[0].endsWith(QDir::toNativeSeparators(path))) << boxes.errors[0].toStdString();
   QPdfDocument pdf;
   ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
   ASSERT_EQ(pdf.pageCount(), 1);
