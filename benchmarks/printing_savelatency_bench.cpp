@@ -13,15 +13,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <random>
-#include <sqlite3.h>
 #include <thread>
 #include <vector>
 
 #include "bench_goal.h"
 #include "data/nested_transaction.h"
 #include "platform/heap_policy.h"
-#include "printed_books.h"
+#include "journal_year.h"
 #include "printing/engine/journal_print.h"
 
 namespace {
@@ -29,76 +27,10 @@ namespace {
 using namespace crv;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kEntries = 50000;
-constexpr int kAccounts = 400;
 constexpr auto kPace = std::chrono::milliseconds(100);
 
-struct Books : bench::BookCompany {
-  bool ok = false;
-  QString path;
-
-  Books() {
-    if (!Open()) return;
-    path = db.FileName();
-    sqlite3* h = db.Handle();
-    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* head = nullptr;
-    sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKBOLL, OKPROVV, OKIVA) VALUES (?, ?, ?, 0, 0, 0)",
-                       -1, &head, nullptr);
-    sqlite3_prepare_v2(h,
-                       "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, OKPROVV) "
-                       "VALUES (?, ?, ?, ?, ?, ?, '', '', 0)",
-                       -1, &line, nullptr);
-    std::mt19937 random(20110615);
-    const QDate start(2011, 1, 1);
-    for (int e = 1; e <= kEntries; ++e) {
-      const QByteArray date = start.addDays(e * 365 / (kEntries + 1)).toString("yyyy-MM-dd").toUtf8();
-      const QByteArray description = QByteArray("REGISTRAZIONE NUMERO ") + QByteArray::number(e);
-      sqlite3_bind_int64(head, 1, e);
-      sqlite3_bind_text(head, 2, date.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(head, 3, description.constData(), -1, SQLITE_TRANSIENT);
-      sqlite3_step(head);
-      sqlite3_reset(head);
-      const double a = (1 + random() % 100000) / 100.0, b = (1 + random() % 100000) / 100.0;
-      const double amounts[3][2] = {{a, 0}, {b, 0}, {0, a + b}};
-      for (int r = 0; r < 3; ++r) {
-        const int account = int(random() % kAccounts);
-        const QByteArray key = QString("%1-%2-%3")
-                                   .arg(10 + account / 100, 2, 10, QChar('0'))
-                                   .arg(1 + account / 10 % 10, 2, 10, QChar('0'))
-                                   .arg(1 + account % 10, 2, 10, QChar('0'))
-                                   .toUtf8();
-        sqlite3_bind_int64(line, 1, e);
-        sqlite3_bind_int(line, 2, r + 1);
-        sqlite3_bind_text(line, 3, date.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(line, 4, key.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_double(line, 5, amounts[r][0]);
-        sqlite3_bind_double(line, 6, amounts[r][1]);
-        sqlite3_step(line);
-        sqlite3_reset(line);
-      }
-    }
-    sqlite3_finalize(head);
-    sqlite3_finalize(line);
-    ok = sqlite3_exec(h, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-};
-
-Books& Year() {
-  static Books books;
-  return books;
-}
-
-JournalChoice TrialOfTheYear() {
-  JournalChoice c;
-  c.kind = 1;
-  c.ANNO = "2011";
-  c.DAT1 = QDate(2011, 1, 1);
-  c.DAT2 = QDate(2011, 12, 31);
-  c.company.name = "DITTA DI PROVA SRL";
-  return c;
-}
+using bench::TrialOfTheYear;
+using bench::Year;
 
 // The other workstation: its own connection, a document every 100 ms from
 // IDDOC `firstId` on until told to stop (or `count` saves); the
@@ -145,7 +77,7 @@ struct Latencies {
 const Latencies& Measured() {
   static const Latencies measured = [] {
     Latencies l;
-    Books& b = Year();
+    bench::JournalYear& b = Year();
     if (!b.ok) return l;
     // The station prints to its own disk, apart from the office's shared
     // folder that holds the company: the PDF's writing is not on the saves'
@@ -153,7 +85,7 @@ const Latencies& Measured() {
     QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/crv-bench-XXXXXX") : QString());
     std::atomic<bool> stop{false};
     std::vector<double> busy;
-    std::thread other([&] { busy = SaveEvery100Ms(b.path, 1000000, &stop, 0); });
+    std::thread other([&] { busy = SaveEvery100Ms(b.db.FileName(), 1000000, &stop, 0); });
     const auto t = Clock::now();
     int pages = 0;
     const bool printed =
@@ -161,7 +93,7 @@ const Latencies& Measured() {
     l.printSeconds = std::chrono::duration<double>(Clock::now() - t).count();
     stop = true;
     other.join();
-    const std::vector<double> quiet = SaveEvery100Ms(b.path, 2000000, nullptr, int(busy.size()));
+    const std::vector<double> quiet = SaveEvery100Ms(b.db.FileName(), 2000000, nullptr, int(busy.size()));
     l.saves = int(busy.size());
     for (double ms : busy) l.failed += ms < 0;
     for (double ms : quiet) l.failed += ms < 0;
