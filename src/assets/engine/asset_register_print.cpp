@@ -12,6 +12,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "printing/engine/page_painter.h"
+#include "printing/engine/printed_content.h"
 
 namespace crv {
 
@@ -106,6 +107,37 @@ AssetYearRow YearRowAt(const Prepared& read, int first) {
           Amount(read, first + 6)};
 }
 
+// Every value of the card and its rows the book prints or sums.
+QByteArray AssetContent(const AssetCard& c, const std::vector<AssetYearRow>& rows) {
+  PrintedContent content;
+  content << c.des << c.protocol << c.supplier << c.customer << DateText(c.bought) << DateText(c.sold)
+          << c.cost.ToDouble() << c.revaluations.ToDouble() << c.carriedFund.ToDouble()
+          << c.carriedNonDeductible.ToDouble() << c.sale.ToDouble() << c.minus.ToDouble() << c.plus.ToDouble()
+          << c.storedResidual.ToDouble();
+  for (const AssetYearRow& r : rows)
+    content << r.ANNO << r.TIPO << double(r.NRIG) << r.PERC.ToDouble() << r.INC.ToDouble() << r.AMM.ToDouble()
+            << r.NOAMM.ToDouble();
+  return content.Take();
+}
+
+// The card of `code` and its rows up to `year`; *found false without a card.
+Outcome ReadAsset(CompanyContext& company, const QString& code, int year, bool* found, AssetCard* card,
+                  std::vector<AssetYearRow>* rows) {
+  Prepared read(company.Connection(), QStringLiteral("SELECT ") + kCardColumns +
+                                          QStringLiteral(" FROM CESPITINEW C WHERE C.COD = ?"));
+  if (!read.Query({code})) return Outcome::Failure(read.Error());
+  *found = read.Row();
+  if (!*found) return Outcome::Success();
+  *card = CardAt(read);
+  Prepared years(company.Connection(),
+                 QStringLiteral("SELECT ANNO, TIPO, NRIG, PERC, INC, AMM, NOAMM FROM MOVCESPNEW WHERE COD = ? AND "
+                                "ANNO <= ? ORDER BY ANNO, NRIG"));
+  if (!years.Query({code, QString::number(year)})) return Outcome::Failure(years.Error());
+  for (; years.Row(); years.Next()) rows->push_back(YearRowAt(years, 0));
+  if (!years.Error().isEmpty()) return Outcome::Failure(years.Error());
+  return Outcome::Success();
+}
+
 // An account's description by its key ("F-" supplier, "C-" customer).
 using AccountNames = std::function<Outcome(const QString& key, QString* name)>;
 
@@ -161,6 +193,7 @@ Outcome ComposeAssetBookBlock(const AssetCard& card, const std::vector<AssetYear
   }
   bool supplierShown = false;
   bool anyRowLine = false;
+  QByteArray content;  // of an asset with rows to mark
   for (size_t i = 0; i < rows.size(); ++i) {
     const Row& r = rows[i];
     QString text = QStringLiteral(" ");
@@ -199,7 +232,10 @@ Outcome ComposeAssetBookBlock(const AssetCard& card, const std::vector<AssetYear
       anyRowLine = true;
       if (i == 1 && !supplier.isEmpty()) supplierShown = true;
     }
-    if (r.ANNO == yearText) block->marks.push_back({code, r.ANNO, r.NRIG});
+    if (r.ANNO == yearText) {
+      if (content.isEmpty()) content = AssetContent(card, rows);
+      block->marks.push_back({code, r.ANNO, r.NRIG, content});
+    }
   }
   if (!anyRowLine) {
     block->lines.push_back(TextLine(purchaseText));
@@ -246,21 +282,12 @@ struct AssetRegisterBook {
 Outcome BuildAssetBookBlock(CompanyContext& company, const QString& code, int year, bool movedOnly,
                             AssetBookBlock* block) {
   *block = AssetBookBlock();
-  Prepared read(company.Connection(), QStringLiteral("SELECT ") + kCardColumns +
-                                          QStringLiteral(" FROM CESPITINEW C WHERE C.COD = ?"));
-  if (!read.Query({code})) return Outcome::Failure(read.Error());
-  if (!read.Row()) return Outcome::Failure(QStringLiteral("Codice cespite ") + code + QStringLiteral(" inesistente"));
-  AssetCard card = CardAt(read);
-  card.code = code;
+  bool found = false;
+  AssetCard card;
   std::vector<AssetYearRow> rows;
-  {
-    Prepared years(company.Connection(),
-                   QStringLiteral("SELECT ANNO, TIPO, NRIG, PERC, INC, AMM, NOAMM FROM MOVCESPNEW WHERE COD = ? AND "
-                                  "ANNO <= ? ORDER BY ANNO, NRIG"));
-    if (!years.Query({code, QString::number(year)})) return Outcome::Failure(years.Error());
-    for (; years.Row(); years.Next()) rows.push_back(YearRowAt(years, 0));
-    if (!years.Error().isEmpty()) return Outcome::Failure(years.Error());
-  }
+  if (Outcome read = ReadAsset(company, code, year, &found, &card, &rows); !read) return read;
+  if (!found) return Outcome::Failure(QStringLiteral("Codice cespite ") + code + QStringLiteral(" inesistente"));
+  card.code = code;
   return ComposeAssetBookBlock(card, rows, year, movedOnly,
                                [&company](const QString& key, QString* name) {
                                  return AccountDescriptionOf(company, key, name);
@@ -453,7 +480,19 @@ Outcome StoreAssetRegisterMarks(CompanyContext& company, const TAssetRegisterPri
   if (pagesPrinted <= 0 || run.Marks().empty()) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  const int year = run.Choice().ANNO.trimmed().toInt();
+  const QString* checked = nullptr;
   for (const AssetRowKey& k : run.Marks()) {
+    if (!checked || *checked != k.COD) {
+      // Under the write lock: the asset reads as it was printed.
+      bool found = false;
+      AssetCard card;
+      std::vector<AssetYearRow> rows;
+      if (Outcome read = ReadAsset(company, k.COD, year, &found, &card, &rows); !read) return read;
+      if (Outcome same = SameAsPrinted(k.printed, found ? AssetContent(card, rows) : QByteArray()); !same)
+        return same;
+      checked = &k.COD;
+    }
     Prepared mark(company.Connection(),
                   QStringLiteral("UPDATE MOVCESPNEW SET OKSTP = -1 WHERE COD = ? AND ANNO = ? AND NRIG = ?"));
     if (!mark.Execute({k.COD, k.ANNO, k.NRIG})) return Outcome::Failure(mark.Error());

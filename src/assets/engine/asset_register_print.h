@@ -42,6 +42,7 @@ struct AssetBookLine {
 struct AssetRowKey {
   QString COD, ANNO;
   int NRIG = 0;
+  QByteArray printed;  // the asset (its card and rows) as the print read it
 };
 
 // The lines of one asset. skipped: "moved in the year only" and the asset
@@ -113,7 +114,8 @@ Outcome BuildAssetRegister(TAssetRegisterPrint& run, const AssetRegisterOutput& 
                            bool* any);
 
 // After the pages went out (pagesPrinted above 0): the rows of the chosen
-// year read by the print take OKSTP -1, all or none.
+// year read by the print take OKSTP -1, all or none; none when another
+// workstation changed or deleted a printed asset's card or rows meanwhile.
 Outcome StoreAssetRegisterMarks(CompanyContext& company, const TAssetRegisterPrint& run, int pagesPrinted);
 
 // The book of the choice straight into a PDF file, its rows marked once

@@ -13,6 +13,7 @@
 #include "ledger/engine/section_progressives.h"
 #include "printing/engine/official_book_store.h"
 #include "printing/engine/page_painter.h"
+#include "printing/engine/printed_content.h"
 #include "printing/engine/vat_register_print.h"
 
 #include <utility>
@@ -31,23 +32,16 @@ TRecMovgio BlankMovgio() {
 
 QString AmountValue(double value) { return RegisterAmountText(Currency::FromDouble(value), 4); }
 
-const char* const kJournalChangedMeanwhile =
-    "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\r"
-    "ripetere la stampa";
-
-// An entry's content as a definitive print reads it, to tell at the marking
-// whether it is still what was printed.
+// An entry's content as a definitive print reads it: its date and
+// description, then each row's account and amounts.
 class EntryContent {
  public:
-  void Header(const QVariant& date, const QString& description) { Add(date.toString()), Add(description); }
-  void Row(const QString& account, double debit, double credit) {
-    Add(account), Add(QString::number(debit, 'g', 17)), Add(QString::number(credit, 'g', 17));
-  }
-  QByteArray Take() { return std::exchange(text_, {}); }
+  void Header(const QVariant& date, const QString& description) { content_ << date.toString() << description; }
+  void Row(const QString& account, double debit, double credit) { content_ << account << debit << credit; }
+  QByteArray Take() { return content_.Take(); }
 
  private:
-  void Add(const QString& field) { text_ += field.toUtf8() + '\x1f'; }
-  QByteArray text_;
+  PrintedContent content_;
 };
 
 const QString kEntryRows = QStringLiteral(
@@ -318,8 +312,8 @@ Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, cons
       if (header.Row()) content.Header(header.Value(0), header.Text(1));
       for (bool row = rows.Row(); row; row = rows.Next()) content.Row(rows.Text(0), rows.Double(2), rows.Double(3));
       if (!rows.Error().isEmpty()) return Outcome::Failure(rows.Error());
-      if (i < printed.size() && content.Take() != printed[i])
-        return Outcome::Failure(QString::fromUtf8(kJournalChangedMeanwhile));
+      if (i < printed.size())
+        if (Outcome same = SameAsPrinted(printed[i], content.Take()); !same) return same;
       Prepared mark(db, QStringLiteral("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ? AND coalesce(OKBOLL, 0) = 0"));
       if (!mark.Execute({marks[i]})) return Outcome::Failure(mark.Error());
       if (mark.Changes() != 1) return Outcome::Failure(QString::fromUtf8(kRegisterMarkedMeanwhile));

@@ -10,6 +10,7 @@
 #include "data/prepared_statements.h"
 #include "printing/engine/official_book_store.h"
 #include "printing/engine/page_painter.h"
+#include "printing/engine/printed_content.h"
 
 namespace crv {
 
@@ -56,6 +57,11 @@ struct TVatRegisterPrint::Row {
   QString CODVAL, CODANA, TIPOREG;
   int NRPAGUNI = 0, NRRIGUNI = 0, PAGONLINE = 0;
   qint64 IDDOCFATPAG = 0;
+};
+
+struct TVatRegisterPrint::VatRow {
+  QString code, tvent, tiporeg;
+  double det = 0, taxable = 0, vat = 0;  // as stored, before sign and suspension
 };
 
 struct TVatRegisterPrint::Party {
@@ -109,6 +115,12 @@ const QString kDraftTakings = QStringLiteral(
 const QString kArt39 = QStringLiteral(
     "Nr,A,2,R;Data reg,A,10,L;NrProt,A,6,R;Nr.Doc,A,7,R;Del,A,10,L;Tp,A,2,L;Cliente/Fornitore,A,27,L;"
     "Totale doc,#,11,R,%d;C.Iva,A,10,L;Imponib.,#,10,R,%d;Iva,A,10,R,%d;Causale,A,16,L");
+
+const QString kDocumentSelect = QStringLiteral(
+    "SELECT IDDOC, TIPOOPE, DESIVA, CODCAU, OKAUTOFT, DATREG, DATDOC, NRDOC, NRPROT, TOTFATT, SERIE, NOTE, "
+    "SEGNOOPE, TOTVAL, CODVAL, CODANA, TIPOREG, NRPAGUNI, NRRIGUNI, PAGONLINE, IDDOCFATPAG FROM MOVIVA");
+const QString kVatRowsSelect = QStringLiteral(
+    "SELECT CODIVA, DET, TVENT, IMP, IVA, TIPOREG FROM RIGIVA WHERE IDDOC = ? ORDER BY IDDOC, IDRIG");
 
 const std::vector<CellRef> kPurchaseCells = {{0}, {2}, {3, 27}, {4}, {5}, {6}, {7}, {8}, {9}, {10}, {11}, {12}};
 const std::vector<CellRef> kSaleCells = {{0}, {4}, {5}, {3, 27}, {6}, {7}, {10}, {11}, {12}};
@@ -193,6 +205,60 @@ QString TVatRegisterPrint::Fail(const QString& error) {
   return failure_;
 }
 
+TVatRegisterPrint::Row TVatRegisterPrint::ReadDocument(const Prepared& q) {
+  Row r;
+  r.IDDOC = q.Int(0);
+  r.TIPOOPE = int(q.Int(1));
+  r.DESIVA = q.Text(2).trimmed();
+  r.CODCAU = q.Text(3).trimmed();
+  r.OKAUTOFT = int(q.Int(4));
+  r.DATREG = DateFromSql(q.Value(5));
+  r.DATDOC = DateFromSql(q.Value(6));
+  r.NRDOC = q.Text(7).trimmed();
+  r.NRPROT = int(q.Int(8));
+  r.TOTFATT = Currency::FromDouble(q.Double(9));
+  r.SERIE = q.Text(10).trimmed();
+  r.NOTE = q.Text(11).trimmed();
+  r.SEGNOOPE = q.IsNull(12) || q.Double(12) == 0 ? 1 : q.Double(12);
+  r.TOTVAL = Currency::FromDouble(q.Double(13));
+  r.CODVAL = q.Text(14).trimmed();
+  r.CODANA = q.Text(15).trimmed();
+  r.TIPOREG = q.Text(16).trimmed();
+  r.NRPAGUNI = int(q.Int(17));
+  r.NRRIGUNI = int(q.Int(18));
+  r.PAGONLINE = int(q.Int(19));
+  r.IDDOCFATPAG = q.Int(20);
+  return r;
+}
+
+TVatRegisterPrint::VatRow TVatRegisterPrint::ReadVatRow(const Prepared& q) {
+  return {q.Text(0).trimmed(), q.Text(2).trimmed(), q.Text(5).trimmed(), q.Double(1), q.Double(3), q.Double(4)};
+}
+
+// Every value of the document the register prints or totals; the marks
+// (OKBOLL, the single register's page and place) are checked by the marking.
+QByteArray TVatRegisterPrint::ContentOf(const Row& r, const std::vector<VatRow>& vatRows) {
+  PrintedContent content;
+  content << DateCell(r.DATREG) << DateCell(r.DATDOC) << r.NRDOC << r.SERIE << double(r.NRPROT)
+          << r.TOTFATT.ToDouble() << r.TOTVAL.ToDouble() << r.SEGNOOPE << r.CODANA << r.CODCAU << r.DESIVA << r.NOTE
+          << r.CODVAL << r.TIPOREG << double(r.TIPOOPE) << double(r.OKAUTOFT) << double(r.PAGONLINE)
+          << double(r.IDDOCFATPAG);
+  for (const VatRow& v : vatRows) content << v.code << v.det << v.tvent << v.taxable << v.vat << v.tiporeg;
+  return content.Take();
+}
+
+Outcome TVatRegisterPrint::StillAsPrinted(TMAdoConnection& db, const TRegisterMark& mark) {
+  Prepared document(db, kDocumentSelect + QStringLiteral(" WHERE IDDOC = ?"));
+  Prepared rows(db, kVatRowsSelect);
+  if (!document.Query({mark.IDDOC}) || !rows.Query({mark.IDDOC}))
+    return Outcome::Failure(document.Error().isEmpty() ? rows.Error() : document.Error());
+  if (!document.Row()) return SameAsPrinted(mark.printed, {});
+  std::vector<VatRow> vatRows;
+  for (bool row = rows.Row(); row; row = rows.Next()) vatRows.push_back(ReadVatRow(rows));
+  if (!rows.Error().isEmpty()) return Outcome::Failure(rows.Error());
+  return SameAsPrinted(mark.printed, ContentOf(ReadDocument(document), vatRows));
+}
+
 Outcome TVatRegisterPrint::OpenRegisterRows(bool* any) {
   *any = false;
   rows_.clear();
@@ -202,9 +268,7 @@ Outcome TVatRegisterPrint::OpenRegisterRows(bool* any) {
     return Outcome::Failure(QStringLiteral("Anno errato"));
   const QString code = RegisterCodeOfKind(choice_.kind);
   if (code.isEmpty()) return Outcome::Success();
-  QString sql = QStringLiteral(
-      "SELECT IDDOC, TIPOOPE, DESIVA, CODCAU, OKAUTOFT, DATREG, DATDOC, NRDOC, NRPROT, TOTFATT, SERIE, NOTE, "
-      "SEGNOOPE, TOTVAL, CODVAL, CODANA, TIPOREG, NRPAGUNI, NRRIGUNI, PAGONLINE, IDDOCFATPAG FROM MOVIVA WHERE ");
+  QString sql = kDocumentSelect + QStringLiteral(" WHERE ");
   QVariantList params;
   if (art39_) {
     sql += QStringLiteral("TIPOREG IN ('1', '2', '3') AND DATREG >= ? AND DATREG <= ? AND "
@@ -221,29 +285,7 @@ Outcome TVatRegisterPrint::OpenRegisterRows(bool* any) {
   Prepared q(company_.Connection(), sql);
   if (!q.Query(params)) return Outcome::Failure(q.Error());
   while (q.Row()) {
-    Row r;
-    r.IDDOC = q.Int(0);
-    r.TIPOOPE = int(q.Int(1));
-    r.DESIVA = q.Text(2).trimmed();
-    r.CODCAU = q.Text(3).trimmed();
-    r.OKAUTOFT = int(q.Int(4));
-    r.DATREG = DateFromSql(q.Value(5));
-    r.DATDOC = DateFromSql(q.Value(6));
-    r.NRDOC = q.Text(7).trimmed();
-    r.NRPROT = int(q.Int(8));
-    r.TOTFATT = Currency::FromDouble(q.Double(9));
-    r.SERIE = q.Text(10).trimmed();
-    r.NOTE = q.Text(11).trimmed();
-    r.SEGNOOPE = q.IsNull(12) || q.Double(12) == 0 ? 1 : q.Double(12);
-    r.TOTVAL = Currency::FromDouble(q.Double(13));
-    r.CODVAL = q.Text(14).trimmed();
-    r.CODANA = q.Text(15).trimmed();
-    r.TIPOREG = q.Text(16).trimmed();
-    r.NRPAGUNI = int(q.Int(17));
-    r.NRRIGUNI = int(q.Int(18));
-    r.PAGONLINE = int(q.Int(19));
-    r.IDDOCFATPAG = q.Int(20);
-    rows_.push_back(r);
+    rows_.push_back(ReadDocument(q));
     if (!q.Next()) {
       if (!q.Error().isEmpty()) return Outcome::Failure(q.Error());
       break;
@@ -776,29 +818,16 @@ void TVatRegisterPrint::BuildDocumentLines() {
 
   // VAT rows: every one of them, however many.
   Currency docTaxable, docVat;
+  std::vector<VatRow> vatRows;
   {
-    Prepared q(db, QStringLiteral("SELECT CODIVA, DET, TVENT, IMP, IVA, TIPOREG FROM RIGIVA WHERE IDDOC = ? "
-                                  "ORDER BY IDDOC, IDRIG"));
+    Prepared q(db, kVatRowsSelect);
     if (!q.Query({r.IDDOC})) {
       Fail(q.Error());
       return;
     }
     int i = 0;
-    struct VatRow {
-      QString code, tvent, tiporeg;
-      double det;
-      Currency taxable, vat;
-    };
-    std::vector<VatRow> vatRows;
     while (q.Row()) {
-      VatRow v;
-      v.code = q.Text(0).trimmed();
-      v.det = q.Double(1);
-      v.tvent = q.Text(2).trimmed();
-      v.taxable = ivasosp == 3 ? Currency() : Times(Currency::FromDouble(q.Double(3)), sign);
-      v.vat = Times(Currency::FromDouble(q.Double(4)), sign);
-      v.tiporeg = q.Text(5).trimmed();
-      vatRows.push_back(v);
+      vatRows.push_back(ReadVatRow(q));
       if (!q.Next()) {
         if (!q.Error().isEmpty()) {
           Fail(q.Error());
@@ -809,8 +838,10 @@ void TVatRegisterPrint::BuildDocumentLines() {
     }
     for (const VatRow& v : vatRows) {
       ++i;
-      const Currency dedTaxable = RoundAmount(decimals_, Times(v.taxable, v.det / 100.0));
-      const Currency dedVat = RoundAmount(decimals_, Times(v.vat, v.det / 100.0));
+      const Currency taxable = ivasosp == 3 ? Currency() : Times(Currency::FromDouble(v.taxable), sign);
+      const Currency vat = Times(Currency::FromDouble(v.vat), sign);
+      const Currency dedTaxable = RoundAmount(decimals_, Times(taxable, v.det / 100.0));
+      const Currency dedVat = RoundAmount(decimals_, Times(vat, v.det / 100.0));
       auto desc = caches_->vatCodes.find(v.code);
       if (desc == caches_->vatCodes.end()) {
         Prepared c(db, QStringLiteral("SELECT DESIVA FROM CODIVA WHERE COD = ?"));
@@ -825,39 +856,39 @@ void TVatRegisterPrint::BuildDocumentLines() {
       l.cell[7] = desc->isEmpty() ? QStringLiteral(" ") : *desc;
       l.cell[8] = NumberText(v.det) + QLatin1Char('%');
       l.cell[9] = v.tvent.isEmpty() ? QStringLiteral(" ") : v.tvent;
-      l.cell[10] = Amount(v.taxable);
-      l.cell[11] = Amount(v.vat);
+      l.cell[10] = Amount(taxable);
+      l.cell[11] = Amount(vat);
       if (ivasosp == 2) {
-        page_[1] += v.taxable;
-        progressive_[1] += v.taxable;
+        page_[1] += taxable;
+        progressive_[1] += taxable;
       } else if (ivasosp == 3) {
-        page_[2] += v.vat;
-        progressive_[2] += v.vat;
+        page_[2] += vat;
+        progressive_[2] += vat;
       } else {
-        page_[1] += v.taxable;
-        progressive_[1] += v.taxable;
-        page_[2] += v.vat;
-        progressive_[2] += v.vat;
+        page_[1] += taxable;
+        progressive_[1] += taxable;
+        page_[2] += vat;
+        progressive_[2] += vat;
       }
       if (inTotals) {
         TRecTotali t;
         t.CODIVA = v.code;
         t.description = *desc;
-        t.d[0] = v.taxable + v.vat;
+        t.d[0] = taxable + vat;
         if (r.OKAUTOFT != -1) {
           t.d[1] = dedTaxable;
-          t.d[3] = v.taxable - dedTaxable;
+          t.d[3] = taxable - dedTaxable;
         }
         if (v.tiporeg != QLatin1String("4")) {
           t.d[2] = dedVat;
-          t.d[4] = v.vat - dedVat;
+          t.d[4] = vat - dedVat;
         } else {
           t.d[5] = dedVat;
         }
         AddVatCodeSummary(t);
       }
-      docTaxable += v.taxable;
-      docVat += v.vat;
+      docTaxable += taxable;
+      docVat += vat;
     }
   }
   TRecRiep riep;
@@ -918,7 +949,8 @@ void TVatRegisterPrint::BuildDocumentLines() {
   lines_.front().cell[21] = QString::number(documentOrdinal_);
   lines_.front().IDDOC = r.IDDOC;
   // Collected only: written after the pages are out.
-  if (definitive_) marks_.push_back({r.IDDOC, art39_ ? pageNumber_ : 0, art39_ ? documentOrdinal_ : 0});
+  if (definitive_)
+    marks_.push_back({r.IDDOC, art39_ ? pageNumber_ : 0, art39_ ? documentOrdinal_ : 0, ContentOf(r, vatRows)});
   for (int k = 0; k < 5; ++k) document_[k] = page_[k] - before[k];
 }
 
@@ -1095,6 +1127,7 @@ Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, 
   TMAdoConnection& db = company.Connection();
   return StoreBookPrint(company, global, book, [&]() -> Outcome {
     for (const TRegisterMark& m : run.Marks()) {
+      if (Outcome same = TVatRegisterPrint::StillAsPrinted(db, m); !same) return same;
       // Only a row still unmarked: another workstation may have printed it meanwhile.
       Prepared mark(db, art39 ? QStringLiteral("UPDATE MOVIVA SET NRPAGUNI = ?, NRRIGUNI = ? WHERE IDDOC = ? AND "
                                                "coalesce(NRPAGUNI, 0) = 0")

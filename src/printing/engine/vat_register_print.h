@@ -24,6 +24,7 @@
 namespace crv {
 
 class CompanyContext;
+class Prepared;
 class TMAdoConnection;
 
 // SELREG: 1 purchases, 2 issued invoices, 3 takings, 4-6 their drafts,
@@ -71,6 +72,7 @@ struct TRegisterMark {
   qint64 IDDOC = 0;
   int NRPAGUNI = 0;  // single register: page and place on the page
   int NRRIGUNI = 0;
+  QByteArray printed;  // the document (its row and VAT rows) as the print read it
 };
 
 struct TPrintedDocument {
@@ -147,10 +149,16 @@ class TVatRegisterPrint {
   const std::vector<TRegisterMark>& Marks() const { return marks_; }
   const TPrintedDocument& LastPrintedDocument() const { return lastPrinted_; }
   int DocumentsPrinted() const { return documentOrdinalTotal_; }
+  // Under the marking's write lock: the document reads as it was printed.
+  static Outcome StillAsPrinted(TMAdoConnection& db, const TRegisterMark& mark);
 
  private:
   struct Layout;
   struct Row;
+  struct VatRow;
+  static Row ReadDocument(const Prepared& q);
+  static VatRow ReadVatRow(const Prepared& q);
+  static QByteArray ContentOf(const Row& r, const std::vector<VatRow>& vatRows);
   void RowOperation(int page, int row, int column, bool footer, QString& value, QString& text, bool& blank,
                     int& state);
   QString SummaryLine(bool vat, int index) const;

@@ -212,6 +212,45 @@ TEST_F(AssetRegisterPrint, TheYearsRowsAreMarkedOnlyOnceThePdfIsWritten) {
   EXPECT_EQ(Marked(), "0001/2011/0,0001/2011/1") << "the earlier years' rows stay as they were";
 }
 
+// Another workstation changes or deletes a printed asset's card or rows
+// between the print's reading and its marking: no row is marked and the
+// operator is told to print again; unchanged, the rows of the year are.
+TEST_F(AssetRegisterPrint, TheRowsAreMarkedOnlyWhenTheAssetsStillReadAsPrinted) {
+  Owned("0001", "2010-03-01", 1000);
+  Row("0001", "2010", 0, "1", 100);
+  Row("0001", "2011", 0, "1", 200);
+  Owned("0002", "2010-06-01", 500);
+  Row("0002", "2011", 0, "1", 50);
+  const QString changed =
+      "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\rripetere la stampa";
+  struct Case {
+    const char* name;
+    QString change, message;
+  };
+  const Case cases[] = {
+      {"amount of the year", "UPDATE MOVCESPNEW SET AMM = AMM + 0.01 WHERE COD = '0002' AND ANNO = '2011'", changed},
+      {"earlier year", "UPDATE MOVCESPNEW SET AMM = 90 WHERE COD = '0001' AND ANNO = '2010'", changed},
+      {"card cost", "UPDATE CESPITINEW SET TOTACQ = 1200 WHERE COD = '0001'", changed},
+      {"card description", "UPDATE CESPITINEW SET DES = 'RETTIFICATO' WHERE COD = '0002'", changed},
+      {"row deleted", "DELETE FROM MOVCESPNEW WHERE COD = '0001' AND ANNO = '2010'", changed},
+      {"card deleted", "DELETE FROM CESPITINEW WHERE COD = '0002'", changed},
+      {"unchanged", "", ""},
+  };
+  for (const Case& c : cases) {
+    TAssetRegisterPrint run(Company(), Choice());
+    AssetRegisterPages pages;
+    bool any = false;
+    ASSERT_TRUE(BuildAssetRegister(run, AssetRegisterOutput{}, &pages, &any)) << c.name;
+    ASSERT_TRUE(any) << c.name;
+    if (!c.change.isEmpty()) Exec(c.change);
+    EXPECT_EQ(StoreAssetRegisterMarks(Company(), run, pages.Count()).Message(), c.message) << c.name;
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(Marked(), "") << c.name;
+    }
+  }
+  EXPECT_EQ(Marked(), "0001/2011/0") << "the asset left, as printed";
+}
+
 TEST_F(AssetRegisterPrint, ABookWithoutLinesHasOneEmptyRowAndItsTotals) {
   Owned("0001", "2005-03-01", 1000, {{"RESIDUO", 0}});
   TAssetRegisterPrint run(Company(), Choice(1));

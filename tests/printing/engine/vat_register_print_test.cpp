@@ -15,6 +15,7 @@
 #include "entry/engine/purchase_save.h"
 #include "pdf_text.h"
 #include "printing/engine/page_painter.h"
+#include "printing/engine/printed_content.h"
 #include "printing/engine/vat_register_print.h"
 #include "support/company_context_fixture.h"
 #include "support/database_dump.h"
@@ -230,6 +231,60 @@ TEST_F(VatRegisterTest, AnOutputThatFailsOrADocumentMarkedMeanwhileLeavesBothDat
             QString("101-%1 13-%2 0001 1").arg(100 + pages).arg(12 + pages));
   EXPECT_EQ(global.SelectValue("SELECT TOTUTI FROM MULTIAZ WHERE COD = 'L1'").toInt(), 100 + pages);
   EXPECT_TRUE(test::PdfHas(test::PdfPageTexts(folder.filePath("ok.pdf")).value(0), "Pagina: 13/2011"));
+}
+
+// Another workstation changes, deletes or marks a document between the
+// definitive print's reading and its marking: nothing is stored (no mark,
+// no progressive, no book row) and the operator is told to print again;
+// unchanged, the same print marks every document it printed.
+TEST_F(VatRegisterTest, ADefinitivePrintMarksOnlyDocumentsStillAsItPrintedThem) {
+  PostQuarter(40);
+  const QString changed = QString::fromUtf8(kPrintChangedMeanwhile);
+  ASSERT_EQ(changed,
+            "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\rripetere la stampa");
+  struct Case {
+    const char* name;
+    int kind;
+    QString change, undo, message;  // "?" stands for a printed document
+  };
+  const Case cases[] = {
+      {"amount", 1, "UPDATE RIGIVA SET IMP = IMP + 0.01 WHERE IDDOC = ?", "", changed},
+      {"vat code", 2, "UPDATE RIGIVA SET CODIVA = 'ZZ' WHERE IDDOC = ?", "", changed},
+      {"invoice total", 1, "UPDATE MOVIVA SET TOTFATT = TOTFATT - 1 WHERE IDDOC = ?", "", changed},
+      {"document date", 2, "UPDATE MOVIVA SET DATDOC = '1999-12-31' WHERE IDDOC = ?", "", changed},
+      {"description", 1, "UPDATE MOVIVA SET DESIVA = 'RETTIFICATA' WHERE IDDOC = ?", "", changed},
+      {"party", 1, "UPDATE MOVIVA SET CODANA = 'F-99999' WHERE IDDOC = ?", "", changed},
+      {"vat row deleted", 1, "DELETE FROM RIGIVA WHERE IDDOC = ? AND IDRIG = (SELECT max(IDRIG) FROM RIGIVA "
+                             "WHERE IDDOC = MOVIVA_IDDOC)", "", changed},
+      {"document deleted", 2, "DELETE FROM MOVIVA WHERE IDDOC = ?", "", changed},
+      {"single register amount", 7, "UPDATE RIGIVA SET IVA = IVA + 1 WHERE IDDOC = ?", "", changed},
+      {"marked elsewhere", 1, "UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?", "UPDATE MOVIVA SET OKBOLL = 0",
+       QString::fromUtf8(kRegisterMarkedMeanwhile)},
+      {"unchanged", 1, "", "", ""},
+  };
+  for (const Case& c : cases) {
+    TVatRegisterPrint run(Ctx(), Choice(c.kind, {2011, 1, 1}, {2011, 3, 31}, true));
+    VatRegisterPages laid;
+    bool any = false;
+    ASSERT_TRUE(BuildVatRegister(run, VatRegisterOutput{}, &laid, &any)) << c.name;
+    ASSERT_GT(run.Marks().size(), 2u) << c.name;
+    const qint64 printed = run.Marks()[1].IDDOC;
+    if (!c.change.isEmpty()) {
+      QString sql = c.change;
+      Exec(sql.replace("MOVIVA_IDDOC", QString::number(printed)), {printed});
+    }
+    const QString before = Dump(Db());
+    const Outcome stored = StoreVatRegisterPrint(Ctx(), nullptr, run, laid.Count());
+    EXPECT_EQ(stored.Message(), c.message) << c.name;
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(Dump(Db()), before) << c.name;
+    }
+    if (!c.undo.isEmpty()) Exec(c.undo);
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(Marked("TIPOREG = '1'"), int(run.Marks().size())) << c.name;
+      EXPECT_EQ(Marked("TIPOREG <> '1'"), 0) << c.name;
+    }
+  }
 }
 
 // Hand-made documents: `lines` VAT rows of 100 + 20 each, on the purchase
