@@ -1,6 +1,5 @@
 #include "books/paracon.h"
 
-
 #include "common/formats.h"
 #include "common/model_year.h"
 #include "common/periods.h"

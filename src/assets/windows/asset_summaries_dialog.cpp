@@ -10,6 +10,7 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "data/data_control.h"
 #include "framework/colour.h"
@@ -139,7 +140,7 @@ void TWinDlgInfoCespiti::Execute() {
   PlaceFormOnMonitor(this, 0, 1.0);
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
-  if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return;
   CompanyContext company = CurrentCompanyContext();
   {
     SilentScope silent(Config);

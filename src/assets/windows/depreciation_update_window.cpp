@@ -17,6 +17,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/operator_boxes.h"
+#include "framework/outcome_box.h"
 #include "framework/progress.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_base.h"
@@ -135,7 +136,7 @@ void TWinPROSPAMM::InitDisplay() {
 }
 
 bool TWinPROSPAMM::LoadList() {
-  if (const Outcome r = LoadParacon(QStringLiteral("01")); !r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
+  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   CompanyContext company = CurrentCompanyContext();
   year_ = company.FiscalYear();
   ANNO->SetValue(QString::number(year_));

@@ -200,8 +200,8 @@ Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const TPaymentLin
   return tx.Commit();
 }
 
-Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const PaymentOperation& operation,
-                              const SettledInstalments& rows) {
+TPaymentLines SettlementLines(const SettledInstalments& rows, SettlementColumn column, const QDate& datpag,
+                              const QString* account) {
   TPaymentLines lines;
   int nrrig = 0;
   for (const SettledInstalment& r : rows) {
@@ -209,15 +209,40 @@ Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const Payme
     l.NRRIG = ++nrrig;
     l.IDDOCPART = r.IDDOC;
     l.NRRATA = r.NRRATA;
-    l.KEYCONTO = r.KEYCONTO;
-    l.DATPAG = operation.DATPAG;
+    l.KEYCONTO = account ? *account : r.KEYCONTO;
+    l.DATPAG = datpag;
     l.NOTE = r.NOTE;
-    l.PAGAMENTI = r.amount;
+    (column == SettlementColumn::Payments ? l.PAGAMENTI : l.STORNI) = r.amount;
     l.ABBUONI = r.allowance;
     lines.push_back(l);
   }
+  return lines;
+}
+
+Outcome LoadSettledRows(CompanyContext& company, qint64 iddoc, SettlementColumn column, SettledInstalments* rows) {
+  rows->clear();
+  TPaymentLines lines;
+  if (Outcome r = LoadNewpagrigLines(company, iddoc, lines); !r) return r;
+  for (const TPaymentLine& l : lines) {
+    SettledInstalment row;
+    row.IDDOC = l.IDDOCPART;
+    row.NRRATA = l.NRRATA;
+    row.KEYCONTO = l.KEYCONTO;
+    row.amount = column == SettlementColumn::Payments ? l.PAGAMENTI : l.STORNI;
+    row.allowance = l.ABBUONI;
+    row.NOTE = l.NOTE;
+    if (Outcome r = ReadSettledInstalment(company, row); !r) return r;
+    if (!row.found) row.KEYCONTO = l.KEYCONTO;
+    rows->push_back(row);
+  }
+  return Outcome::Success();
+}
+
+Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const PaymentOperation& operation,
+                              const SettledInstalments& rows) {
   TRecNewPag header = PaymentOperationHeader(company, operation, rows);
-  return WriteSettlement(company, iddoc, lines, PaymentKind(operation.TIPOOPE).creditNotes, header);
+  return WriteSettlement(company, iddoc, SettlementLines(rows, SettlementColumn::Payments, operation.DATPAG),
+                         PaymentKind(operation.TIPOOPE).creditNotes, header);
 }
 
 Outcome DeletePaymentOperation(CompanyContext& company, qint64 iddoc) {
@@ -230,21 +255,7 @@ Outcome DeletePaymentOperation(CompanyContext& company, qint64 iddoc) {
 
 Outcome LoadPaymentOperation(CompanyContext& company, qint64 iddoc, PaymentOperation* op, SettledInstalments* rows,
                              TRecNewPag& header) {
-  rows->clear();
-  TPaymentLines lines;
-  if (Outcome r = LoadNewpagrigLines(company, iddoc, lines); !r) return r;
-  for (const TPaymentLine& l : lines) {
-    SettledInstalment row;
-    row.IDDOC = l.IDDOCPART;
-    row.NRRATA = l.NRRATA;
-    row.KEYCONTO = l.KEYCONTO;
-    row.amount = l.PAGAMENTI;
-    row.allowance = l.ABBUONI;
-    row.NOTE = l.NOTE;
-    if (Outcome r = ReadSettledInstalment(company, row); !r) return r;
-    if (!row.found) row.KEYCONTO = l.KEYCONTO;
-    rows->push_back(row);
-  }
+  if (Outcome r = LoadSettledRows(company, iddoc, SettlementColumn::Payments, rows); !r) return r;
   if (Outcome r = LoadNewPag(company, iddoc, header); !r) return r;
   *op = PaymentOperation();
   op->TIPOOPE = int(header.TIPOOPE);

@@ -116,6 +116,17 @@ TRecNewPag PaymentOperationHeader(CompanyContext& company, const PaymentOperatio
 // from the operation and its rows (PaymentOperationHeader).
 Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const PaymentOperation& operation,
                               const SettledInstalments& rows);
+// Which column of its payment lines a settlement's rows fill: PAGAMENTI
+// for a payment operation, STORNI for a credit note's reversal.
+enum class SettlementColumn { Payments, Reversals };
+// The payment lines of a settlement's rows (NRRIG from 1, dated datpag),
+// each on the row's account or, when account is given, on that one (a
+// reversal's lines are on its document's counterpart).
+TPaymentLines SettlementLines(const SettledInstalments& rows, SettlementColumn column, const QDate& datpag,
+                              const QString* account = nullptr);
+// The rows of iddoc's settlement, each filled from its instalment (a row
+// whose instalment is gone keeps its line's account).
+Outcome LoadSettledRows(CompanyContext& company, qint64 iddoc, SettlementColumn column, SettledInstalments* rows);
 // The write of every settlement of iddoc (payment operations and credit
 // notes' reversals): its lines, then its header, in one transaction.
 Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote,

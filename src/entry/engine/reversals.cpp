@@ -95,38 +95,14 @@ TRecNewPag ReversalHeader(CompanyContext& company, const ReversalDocument& docum
 
 Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocument& document,
                       const SettledInstalments& rows, bool customerReversal) {
-  TPaymentLines lines;
-  int nrrig = 0;
-  for (const SettledInstalment& r : rows) {
-    TPaymentLine l;
-    l.NRRIG = ++nrrig;
-    l.IDDOCPART = r.IDDOC;
-    l.NRRATA = r.NRRATA;
-    l.KEYCONTO = document.KEYCONTO;
-    l.DATPAG = document.DATPAG;
-    l.NOTE = r.NOTE;
-    l.STORNI = r.amount;
-    l.ABBUONI = r.allowance;
-    lines.push_back(l);
-  }
   TRecNewPag header = ReversalHeader(company, document, rows, customerReversal);
-  return WriteSettlement(company, iddoc, lines, false, header);
+  return WriteSettlement(company, iddoc,
+                         SettlementLines(rows, SettlementColumn::Reversals, document.DATPAG, &document.KEYCONTO), false,
+                         header);
 }
 
 Outcome LoadReversal(CompanyContext& company, qint64 iddoc, SettledInstalments* rows, TRecNewPag& header) {
-  rows->clear();
-  TPaymentLines lines;
-  if (Outcome r = LoadNewpagrigLines(company, iddoc, lines); !r) return r;
-  for (const TPaymentLine& l : lines) {
-    SettledInstalment row;
-    row.IDDOC = l.IDDOCPART;
-    row.NRRATA = l.NRRATA;
-    row.amount = l.STORNI;
-    row.allowance = l.ABBUONI;
-    row.NOTE = l.NOTE;
-    if (Outcome r = ReadSettledInstalment(company, row); !r) return r;
-    rows->push_back(row);
-  }
+  if (Outcome r = LoadSettledRows(company, iddoc, SettlementColumn::Reversals, rows); !r) return r;
   return LoadNewPag(company, iddoc, header);
 }
 

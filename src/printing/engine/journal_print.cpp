@@ -1,5 +1,8 @@
 #include "printing/engine/journal_print.h"
 
+#include <QHash>
+#include <algorithm>
+
 #include "books/company_context.h"
 #include "books/company_years.h"
 #include "common/currency.h"
@@ -11,6 +14,8 @@
 #include "printing/engine/official_book_store.h"
 #include "printing/engine/page_painter.h"
 #include "printing/engine/vat_register_print.h"
+
+#include <utility>
 
 namespace crv {
 
@@ -25,6 +30,29 @@ TRecMovgio BlankMovgio() {
 }
 
 QString AmountValue(double value) { return RegisterAmountText(Currency::FromDouble(value), 4); }
+
+const char* const kJournalChangedMeanwhile =
+    "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\r"
+    "ripetere la stampa";
+
+// An entry's content as a definitive print reads it, to tell at the marking
+// whether it is still what was printed.
+class EntryContent {
+ public:
+  void Header(const QVariant& date, const QString& description) { Add(date.toString()), Add(description); }
+  void Row(const QString& account, double debit, double credit) {
+    Add(account), Add(QString::number(debit, 'g', 17)), Add(QString::number(credit, 'g', 17));
+  }
+  QByteArray Take() { return std::exchange(text_, {}); }
+
+ private:
+  void Add(const QString& field) { text_ += field.toUtf8() + '\x1f'; }
+  QByteArray text_;
+};
+
+const QString kEntryRows = QStringLiteral(
+    "SELECT M.KEYCONTO, D.DES, M.DARE, M.AVERE FROM MOVCON M LEFT JOIN DESCONTI D ON "
+    "D.KEYCONTO = M.KEYCONTO WHERE M.IDDOC = ? ORDER BY M.IDDOC, M.IDRIG");
 
 }  // namespace
 
@@ -84,6 +112,11 @@ Outcome TJournalPrint::OpenJournalRows(bool* any) {
   if (!q.Query(params)) return Outcome::Failure(q.Error());
   while (q.Row()) {
     entries_.push_back({q.Int(0), DateFromSql(q.Value(1)), q.Text(2).trimmed()});
+    if (definitive_) {
+      EntryContent content;
+      content.Header(q.Value(1), q.Text(2));
+      entries_.back().content = content.Take();
+    }
     if (!q.Next()) {
       if (!q.Error().isEmpty()) return Outcome::Failure(q.Error());
       break;
@@ -117,10 +150,14 @@ void TJournalPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
 Outcome TJournalPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages) {
   failure_.clear();
   marks_.clear();
+  markedContents_.clear();
   lastDate_ = {};
   lastNumber_ = 0;
-  const Outcome read = frame.RunReading(company_.Connection(), rowsPerPage, pages);
-  if (!read && failure_.isEmpty()) failure_ = read.Message();
+  chunk_.clear();
+  chunkStart_ = 0;
+  // The entries' rows come in chunks, each one statement of its own (a short
+  // read transaction): the layout and the painting hold no lock.
+  *pages = frame.Run(rowsPerPage);
   if (!failure_.isEmpty()) {
     pages->clear();
     marks_.clear();
@@ -144,27 +181,53 @@ void TJournalPrint::LoadEntry() {
     if (i >= int(lines_.size())) lines_.push_back(BlankMovgio());
     lines_[i].cell[2] = description[i];
   }
-  Prepared q(company_.Connection(),
-             QStringLiteral("SELECT M.KEYCONTO, D.DES, M.DARE, M.AVERE FROM MOVCON M LEFT JOIN DESCONTI D ON "
-                            "D.KEYCONTO = M.KEYCONTO WHERE M.IDDOC = ? ORDER BY M.IDDOC, M.IDRIG"));
-  if (!q.Query({e.IDDOC})) {
-    failure_ = q.Error();
-    return;
-  }
-  int i = 0;
-  while (q.Row()) {
-    if (i >= int(lines_.size())) lines_.push_back(BlankMovgio());
-    TRecMovgio& l = lines_[i++];
-    l.cell[3] = q.Text(0).trimmed();
-    l.cell[4] = q.Text(1).trimmed().isEmpty() ? QStringLiteral(" ") : q.Text(1).trimmed();
-    l.cell[5] = AmountValue(q.Double(2));
-    l.cell[6] = AmountValue(q.Double(3));
-    if (!q.Next()) {
-      if (!q.Error().isEmpty()) failure_ = q.Error();
-      break;
+  if (entryIndex_ < chunkStart_ || entryIndex_ >= chunkStart_ + int(chunk_.size())) {
+    if (Outcome read = ReadChunk(entryIndex_); !read) {
+      failure_ = read.Message();
+      return;
     }
   }
-  if (definitive_) marks_.push_back(e.IDDOC);
+  int i = 0;
+  EntryContent content;
+  for (const EntryRow& r : chunk_[entryIndex_ - chunkStart_]) {
+    if (definitive_) content.Row(r.account, r.debit, r.credit);
+    if (i >= int(lines_.size())) lines_.push_back(BlankMovgio());
+    TRecMovgio& l = lines_[i++];
+    l.cell[3] = r.account.trimmed();
+    l.cell[4] = r.accountName.trimmed().isEmpty() ? QStringLiteral(" ") : r.accountName.trimmed();
+    l.cell[5] = AmountValue(r.debit);
+    l.cell[6] = AmountValue(r.credit);
+  }
+  if (definitive_) {
+    marks_.push_back(e.IDDOC);
+    markedContents_.push_back(e.content + content.Take());
+  }
+}
+
+Outcome TJournalPrint::ReadChunk(int first) {
+  constexpr int kChunkEntries = 256;
+  chunk_.clear();
+  chunkStart_ = first;
+  const int count = std::min(kChunkEntries, int(entries_.size()) - first);
+  chunk_.resize(std::max(0, count));
+  if (count <= 0) return Outcome::Success();
+  QHash<qint64, int> at;
+  QVariantList ids;
+  QStringList marks;
+  for (int k = 0; k < count; ++k) {
+    at.insert(entries_[first + k].IDDOC, k);
+    ids << entries_[first + k].IDDOC;
+    marks << QStringLiteral("?");
+  }
+  Prepared q(company_.Connection(),
+             QStringLiteral("SELECT M.IDDOC, M.KEYCONTO, D.DES, M.DARE, M.AVERE FROM MOVCON M LEFT JOIN DESCONTI D ON "
+                            "D.KEYCONTO = M.KEYCONTO WHERE M.IDDOC IN (") +
+                 marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY M.IDDOC, M.IDRIG"));
+  if (!q.Query(ids)) return Outcome::Failure(q.Error());
+  for (bool row = q.Row(); row; row = q.Next())
+    chunk_[at.value(q.Int(0))].push_back({q.Text(1), q.Text(2), q.Double(3), q.Double(4)});
+  if (!q.Error().isEmpty()) return Outcome::Failure(q.Error());
+  return Outcome::Success();
 }
 
 bool TJournalPrint::NextLine() {
@@ -242,11 +305,23 @@ Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, cons
   book.CODREG = c.CODREG;
   book.PAGINI = c.PAGINI;
   const std::vector<qint64>& marks = run.Marks();
-  return StoreBookPrint(company, global, book, [&company, &marks]() -> Outcome {
-    for (const qint64 iddoc : marks) {
-      Prepared mark(company.Connection(),
-                    QStringLiteral("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ? AND coalesce(OKBOLL, 0) = 0"));
-      if (!mark.Execute({iddoc})) return Outcome::Failure(mark.Error());
+  const std::vector<QByteArray>& printed = run.MarkedContents();
+  return StoreBookPrint(company, global, book, [&company, &marks, &printed]() -> Outcome {
+    TMAdoConnection& db = company.Connection();
+    for (size_t i = 0; i < marks.size(); ++i) {
+      // Under the write lock: what is marked is what was printed.
+      Prepared header(db, QStringLiteral("SELECT DATREG, DESMOV FROM GIOCON WHERE IDDOC = ?"));
+      Prepared rows(db, kEntryRows);
+      if (!header.Query({marks[i]}) || !rows.Query({marks[i]}))
+        return Outcome::Failure(header.Error().isEmpty() ? rows.Error() : header.Error());
+      EntryContent content;
+      if (header.Row()) content.Header(header.Value(0), header.Text(1));
+      for (bool row = rows.Row(); row; row = rows.Next()) content.Row(rows.Text(0), rows.Double(2), rows.Double(3));
+      if (!rows.Error().isEmpty()) return Outcome::Failure(rows.Error());
+      if (i < printed.size() && content.Take() != printed[i])
+        return Outcome::Failure(QString::fromUtf8(kJournalChangedMeanwhile));
+      Prepared mark(db, QStringLiteral("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ? AND coalesce(OKBOLL, 0) = 0"));
+      if (!mark.Execute({marks[i]})) return Outcome::Failure(mark.Error());
       if (mark.Changes() != 1) return Outcome::Failure(QString::fromUtf8(kRegisterMarkedMeanwhile));
     }
     return Outcome::Success();

@@ -62,6 +62,10 @@ class TJournalPrint {
   const std::vector<TRecMovgio>& Lines() const { return lines_; }
 
   const std::vector<qint64>& Marks() const { return marks_; }
+  // What the print read of each marked entry (its date, description and
+  // rows), in the order of Marks: the marks are written only on entries
+  // that still read the same.
+  const std::vector<QByteArray>& MarkedContents() const { return markedContents_; }
   QDate LastEntryDate() const { return lastDate_; }
   int LastEntryNumber() const { return lastNumber_; }
 
@@ -70,11 +74,20 @@ class TJournalPrint {
     qint64 IDDOC = 0;
     QDate DATREG;
     QString DESMOV;
+    QByteArray content;  // of a definitive print: the header as read
   };
   CompanyContext& company_;
   JournalChoice choice_;
   bool definitive_ = false;
+  // The rows of the entries from chunkStart_ on, read in one statement.
+  struct EntryRow {
+    QString account, accountName;
+    double debit = 0, credit = 0;
+  };
+  Outcome ReadChunk(int first);
   std::vector<Entry> entries_;
+  std::vector<std::vector<EntryRow>> chunk_;
+  int chunkStart_ = 0;
   int entryIndex_ = -1;
   std::vector<TRecMovgio> lines_;
   int currentLine_ = 0;
@@ -82,6 +95,7 @@ class TJournalPrint {
   QDate lastDate_;
   int lastNumber_ = 0;
   std::vector<qint64> marks_;
+  std::vector<QByteArray> markedContents_;
   QString failure_;
 };
 
@@ -93,7 +107,9 @@ Outcome BuildJournal(TJournalPrint& run, const JournalOutput& output, JournalPag
 
 // After the pages of a definitive journal went out: GIOCON.OKBOLL on the
 // printed entries still unmarked, the journal's progressives and the book
-// row, together or not at all.
+// row, together or not at all. An entry another workstation marked,
+// deleted or changed since the print read it refuses the whole store: the
+// operator prints again.
 Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, const TJournalPrint& run,
                           int pagesPrinted);
 

@@ -13,6 +13,7 @@
 #include "printing/engine/journal_print.h"
 #include "printing/engine/page_painter.h"
 #include "printing/engine/print_marks_unlock.h"
+#include "printing/engine/vat_register_print.h"
 
 namespace crv {
 namespace {
@@ -114,6 +115,48 @@ TEST_F(JournalPrintTest, DefinitiveMonthsContinueEntriesAndPagesAndTheUnlockLets
   EXPECT_EQ(pages, 1);
   EXPECT_TRUE(test::PdfHas(test::PdfPageTexts(folder.filePath("di-nuovo.pdf")).value(0), "Pagina: 15/2011"));
   EXPECT_EQ(Progressives().STPNRDOC, 43);
+}
+
+// Another workstation changes, deletes or marks an entry between the
+// definitive print's reading and its marking: nothing is stored (no mark,
+// no progressive) and the operator is told to print again; unchanged, the
+// same print marks every entry it printed.
+TEST_F(JournalPrintTest, ADefinitivePrintMarksOnlyEntriesStillAsItPrintedThem) {
+  const QString changed =
+      "Alcuni movimenti sono stati modificati da un altro posto di lavoro durante la stampa\rripetere la stampa";
+  const QString entry = "(SELECT IDDOC FROM GIOCON WHERE DATREG = '%1')";
+  struct Case {
+    const char* name;
+    QString change, undo, message;
+  };
+  const Case cases[] = {
+      {"description", "UPDATE GIOCON SET DESMOV = 'RETTIFICATA' WHERE DATREG = '2011-02-01'", "", changed},
+      {"amount", "UPDATE MOVCON SET DARE = DARE + 1 WHERE DARE > 0 AND IDDOC = " + entry.arg("2011-03-01"), "",
+       changed},
+      {"row deleted", "DELETE FROM MOVCON WHERE IDRIG = 2 AND IDDOC = " + entry.arg("2011-04-01"), "", changed},
+      {"entry deleted", "DELETE FROM GIOCON WHERE DATREG = '2011-04-01'", "", changed},
+      {"marked elsewhere", "UPDATE GIOCON SET OKBOLL = -1 WHERE DATREG = '2011-01-10'",
+       "UPDATE GIOCON SET OKBOLL = 0 WHERE DATREG = '2011-01-10'", QString::fromUtf8(kRegisterMarkedMeanwhile)},
+      {"unchanged", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    TJournalPrint run(Ctx(), Choice({2011, 1, 1}, {2011, 12, 31}, true));
+    JournalPages laid;
+    bool any = false;
+    ASSERT_TRUE(BuildJournal(run, JournalOutput{}, &laid, &any)) << c.name;
+    ASSERT_TRUE(any) << c.name;
+    if (!c.change.isEmpty()) ASSERT_TRUE(Db().Execute(c.change)) << c.name;
+    const Outcome stored = StoreJournalPrint(Ctx(), nullptr, run, laid.Count());
+    EXPECT_EQ(stored.Message(), c.message) << c.name;
+    if (!c.undo.isEmpty()) ASSERT_TRUE(Db().Execute(c.undo)) << c.name;
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(Marked(), 0) << c.name;
+      EXPECT_EQ(Db().SelectValue("SELECT count(*) FROM PROGSEZ WHERE TIPOREG = '5' AND STPNRPAG > 0").toInt(), 0)
+          << c.name;
+    }
+  }
+  EXPECT_EQ(Marked(), 3);  // the three entries left, all printed
+  EXPECT_EQ(Progressives().STPNRDOC, 3);
 }
 
 TEST_F(JournalPrintTest, ChecksBeforeThePrint) {

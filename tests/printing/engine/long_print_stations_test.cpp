@@ -1,10 +1,11 @@
-// A long book print at one workstation while another saves a document every
-// 100 ms: the print reads in short transactions and paints between them, so
-// no save waits on it beyond a second (the saving station gives up after
-// one), the book holds exactly the documents there were when it read its
-// list, and a definitive print marks exactly the entries it printed. The
-// pages are painted slowly (a pause after each) so that the print outlasts
-// the program's busy timeout on a small company.
+// A long book print (and then the company's export) at one workstation
+// while another saves a document every 100 ms: the print reads in short
+// transactions and paints between them, so no save waits on it beyond a
+// second (the saving station gives up after one), the book holds exactly
+// the documents there were when it read its list, and a definitive print
+// marks exactly the entries it printed. The pages are painted slowly (a
+// pause after each) so that the print outlasts the program's busy timeout
+// on a small company.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -17,6 +18,8 @@
 
 #include "data/busy_wait.h"
 #include "data/nested_transaction.h"
+#include "exchange/engine/company_export.h"
+#include "exchange/engine/company_export_file.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
 #include "pdf_text.h"
@@ -147,6 +150,16 @@ TEST_F(LongPrintStations, SavesGoOnWhileTheJournalAndTheVatRegisterPrint) {
   const Outcome register_ = PrintVatRegisterPdf(Ctx(), nullptr, vat, folder.filePath("acquisti.pdf"), &vatPages);
   ASSERT_TRUE(register_) << register_.Message().toStdString();
   EXPECT_GT(vatPages, 1);
+
+  // Then the company is exported, the saves still going on.
+  CompanyExportInfo info;
+  info.COD = "0001";
+  info.DES = "DITTA DI PROVA SRL";
+  info.CODOP = "SYS";
+  info.DATEXP = QDateTime(QDate(2011, 6, 15), QTime(10, 30));
+  const QString exported = folder.filePath("KV-0001.MDB");
+  const Outcome export_ = WriteCompanyExport(company.DatabasePath(), exported, info);
+  ASSERT_TRUE(export_) << export_.Message().toStdString();
   const int saves = StopSaver();
   EXPECT_GE(saves, 10);  // the saves ran beside the prints
 
@@ -159,6 +172,9 @@ TEST_F(LongPrintStations, SavesGoOnWhileTheJournalAndTheVatRegisterPrint) {
     if (e < 0) saved.insert(-e);
   EXPECT_EQ(entries.size(), size_t(kDocuments) + saved.size());
   if (!saved.empty()) EXPECT_EQ(*saved.rbegin(), int(saved.size())) << "the saved ones printed are the first ones";
+  TMAdoConnection copy;
+  ASSERT_TRUE(copy.Open(exported));
+  EXPECT_GE(copy.SelectValue("SELECT count(*) FROM GIOCON").toInt(), kDocuments + int(saved.size()));
 }
 
 TEST_F(LongPrintStations, ADefinitiveJournalMarksExactlyWhatItPrintedWhileSavesGoOn) {
