@@ -19,6 +19,7 @@
 #include "entry/engine/withholding_payment_data.h"
 #include "installer/demo_documents.h"
 #include "installer/demo_extras.h"
+#include "installer/demo_registry.h"
 #include "installer/demo_transfer.h"
 #include "ledger/engine/account_descriptions.h"
 #include "ledger/engine/section_progressives.h"
@@ -379,6 +380,7 @@ Outcome CreateDemoInstallation(int year) {
   if (Outcome r = CreateDemoOffice(QString::fromLatin1(kDemoOfficeCode), QString::fromLatin1(kDemoOfficeName), year);
       !r)
     return r;
+  if (Outcome r = JoinDemoCompaniesToRegistry(); !r) return r;
   if (Outcome r = ExportDemoTransfer(QString::fromLatin1(kDemoShopCode), year); !r) return r;
   return PrepareDemoTemplate();
 }

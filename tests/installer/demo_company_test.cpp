@@ -383,6 +383,36 @@ TEST_F(DemoCompanyTest, TheShopsFirstTransferIsSentWhole) {
   EXPECT_TRUE(next.CheckFattAcq && next.CheckFattVen && next.CheckCorrisp && next.CheckMOVPRIMA);
 }
 
+// The installer filled the common registry before the demo companies were
+// made: the demo brings them in itself, each as the kind of subject it is.
+TEST_F(DemoCompanyTest, EveryDemoCompanyHasItsSubjectInTheCommonRegistry) {
+  ASSERT_TRUE(InstallTransferTemplate());
+  const Outcome demo = CreateDemoInstallation(2026);
+  ASSERT_TRUE(demo) << demo.Message().toStdString();
+  TMAdoConnection registry;
+  ASSERT_TRUE(registry.Open(RegistryDatabasePath));
+  struct Case {
+    const char* company;
+    const char* taxCode;
+    int kind;  // TIPOSOG: 1 a sole trader or professional, 3 a limited company
+    const char* name;
+  };
+  const Case cases[] = {{kDemoShopCode, "03123450151", 3, "DITTA DIMOSTRATIVA SRL"},
+                        {kDemoOfficeCode, "RSSMRC70A01F704F", 1, "ROSSI MARCO"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company);
+    QList<QVariantList> rows;
+    ASSERT_TRUE(registry.Select("SELECT TIPOSOG, DES, OKCONT, OKCLIENTE FROM ANADITTE WHERE CODFISC = ?",
+                                {c.taxCode}, &rows));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(0).toInt(), c.kind);
+    EXPECT_EQ(rows[0].value(1).toString().trimmed(), c.name);
+    EXPECT_EQ(rows[0].value(2).toString(), "X");  // one of the office's clients
+    EXPECT_EQ(rows[0].value(3).toString(), "X");
+    EXPECT_EQ(GlobalText("SELECT AUTOFLAG10 FROM DITTE WHERE COD = ?", {c.company}), "X");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ShopAndOffice, DemoCompaniesTest,
                          ::testing::Values(DemoOf{"0001", CreateDemoCompany, 0}, DemoOf{"0002", CreateDemoOffice, 2}));
 

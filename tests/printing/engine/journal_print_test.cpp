@@ -203,6 +203,21 @@ TEST_F(JournalPrintTest, AWrappedDescriptionStandsBesideTheEntryRows) {
   EXPECT_EQ(lines[3].text, QString(132, '-'));  // the end: the footer rule
 }
 
+// A purchase's journal text runs past the column: the rest of it, the
+// document's date, goes on the next line of the page, not off the page.
+TEST_F(JournalPrintTest, ADescriptionLongerThanItsColumnPrintsWhole) {
+  const QString description = "Ric FATTURE ACQUISTO Sez.1 p 12 n 4711 del 07/01/2011";
+  ASSERT_GT(description.size(), 50);
+  ASSERT_TRUE(Db().Execute("UPDATE GIOCON SET DESMOV = ? WHERE DATREG = '2011-01-10'", {description}));
+  int pages = 0;
+  const QString pdf = folder.filePath("giornale.pdf");
+  ASSERT_TRUE(PrintJournalPdf(Ctx(), nullptr, Choice({2011, 1, 1}, {2011, 1, 31}, false), pdf, &pages));
+  ASSERT_EQ(pages, 1);
+  const QString text = test::PdfPageTexts(pdf).value(0);
+  EXPECT_TRUE(test::PdfHas(text, "Ric FATTURE ACQUISTO Sez.1 p 12 n 4711")) << text.toStdString();
+  EXPECT_TRUE(test::PdfHas(text, "07/01/2011")) << text.toStdString();
+}
+
 TEST_F(JournalPrintTest, ACostCentreOrTheBrogliaccioIsNeverTheBook) {
   JournalChoice centre = Choice({2011, 1, 1}, {2011, 12, 31}, true);
   centre.CODCENTRO = "C1";
