@@ -5,14 +5,13 @@
 // least 0.8 of the raw pages per second, as every official book.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <sqlite3.h>
 
 #include "assets/engine/asset_register_print.h"
 #include "bench_goal.h"
-#include "platform/heap_policy.h"
+#include "painting_bench_main.h"
 #include "printed_books.h"
 
 namespace {
@@ -124,12 +123,4 @@ BENCHMARK(BM_AssetRegisterToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  crv::UseHeapPolicy();  // as the program does
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunPaintingBenchmarks(argc, argv); }

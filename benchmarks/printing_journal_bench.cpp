@@ -5,7 +5,6 @@
 // journal must keep at least 0.8 of the raw pages per second.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -24,7 +23,7 @@
 #include "printed_books.h"
 #include "support/installation_fixture.h"
 #include "bench_goal.h"
-#include "platform/heap_policy.h"
+#include "painting_bench_main.h"
 
 namespace {
 
@@ -68,12 +67,4 @@ BENCHMARK(BM_JournalToPdf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  crv::UseHeapPolicy();  // as the program does
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunPaintingBenchmarks(argc, argv); }

@@ -5,7 +5,6 @@
 // lines per second to a file are reported too.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -16,7 +15,7 @@
 #include "printing/engine/printer_ports.h"
 #include "printing/engine/text_report.h"
 #include "bench_goal.h"
-#include "platform/heap_policy.h"
+#include "painting_bench_main.h"
 
 namespace {
 
@@ -163,12 +162,4 @@ BENCHMARK(BM_TextReportToFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  crv::UseHeapPolicy();  // as the program does
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunPaintingBenchmarks(argc, argv); }

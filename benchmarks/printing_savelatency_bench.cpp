@@ -7,7 +7,6 @@
 // print within 1 s, and its median within 1.5 times the quiet median.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,7 +17,7 @@
 
 #include "bench_goal.h"
 #include "data/nested_transaction.h"
-#include "platform/heap_policy.h"
+#include "painting_bench_main.h"
 #include "journal_year.h"
 #include "printing/engine/journal_print.h"
 
@@ -142,12 +141,4 @@ BENCHMARK(BM_SaveBesidePrint_Median)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  crv::UseHeapPolicy();  // as the program does
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunPaintingBenchmarks(argc, argv); }
