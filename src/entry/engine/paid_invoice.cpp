@@ -5,6 +5,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
+#include "entry/engine/suspended_holding.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {
@@ -54,39 +55,12 @@ Outcome SettlementEntryFor(CompanyContext& company, qint64 settledIddoc, bool co
   entry->suspendedVatCausal = suspendedVatCausal;
   entry->deductibleVat = deductibleVat;
   if (settledIddoc <= 0) return Outcome::Success();
-  QString causal, counterpart;
-  {
-    Prepared read(company.Connection(),
-                  QStringLiteral("SELECT CODCAU, CODFOR, CODCLI FROM MOVIVA WHERE IDDOC = ?"));
-    if (!read.Query({settledIddoc})) return Outcome::Failure(read.Error());
-    if (!read.Row()) return Outcome::Success();
-    causal = read.Text(0).trimmed();
-    counterpart = (collection ? read.Text(2) : read.Text(1)).trimmed();
-  }
-  QString own;
-  {
-    Prepared read(company.Connection(), collection
-                                            ? QStringLiteral("SELECT CONTROPARTITA FROM CLIENTI WHERE COD = ?")
-                                            : QStringLiteral("SELECT CONTROPARTITA FROM FORNITO WHERE COD = ?"));
-    if (!read.Query({counterpart})) return Outcome::Failure(read.Error());
-    if (read.Row()) own = read.Text(0).trimmed();
-  }
-  QString causalAccount;
-  {
-    Prepared read(company.Connection(), QStringLiteral("SELECT KEYCONTO1 FROM CAUIVA WHERE COD = ?"));
-    if (!read.Query({causal})) return Outcome::Failure(read.Error());
-    if (read.Row()) causalAccount = read.Text(0).trimmed();
-  }
-  entry->costAccount = PurchaseCostAccount(causalAccount, own);
-  // The amount the invoice put on the suspended account: its first row there.
-  const QString suspended = entry->suspendedCosts.trimmed();
-  if (!suspended.isEmpty()) {
-    Prepared read(company.Connection(),
-                  QStringLiteral("SELECT DARE, AVERE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = ? ORDER BY IDRIG "
-                                 "LIMIT 1"));
-    if (!read.Query({settledIddoc, suspended})) return Outcome::Failure(read.Error());
-    if (read.Row()) entry->suspendedCost = Amount(read, collection ? 1 : 0);
-  }
+  // What the invoice still holds, with its own account, wherever its year is.
+  SuspendedHolding holding;
+  if (Outcome r = ReadSuspendedHolding(company, settledIddoc, 0, &holding); !r) return r;
+  if (!holding.found) return Outcome::Success();
+  entry->costAccount = holding.economicAccount;
+  entry->suspendedCost = holding.held;
   return Outcome::Success();
 }
 

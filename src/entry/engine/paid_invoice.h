@@ -32,10 +32,11 @@ Outcome ReadSettledInvoice(CompanyContext& company, qint64 iddoc, SettledInvoice
 
 // The journal of the settling document: the counterpart's account
 // (counterpartAccount, the settling document's CODANA) against cash for
-// total, the amount held on the suspended costs (COSTISOSP, a purchase's
-// DARE) or suspended revenue (COMPSOSP, a sale's AVERE) moved to the
-// invoice's own cost or revenue account (the counterpart's CONTROPARTITA,
-// else the invoice causal's KEYCONTO1) and, for a causal that settles
+// total, what the invoice still holds on the suspended costs (COSTISOSP,
+// a purchase's DARE) or suspended revenue (COMPSOSP, a sale's AVERE;
+// SuspendedHolding, which reads a moved year in its history copy) moved to
+// the invoice's own cost or revenue account (the counterpart's
+// CONTROPARTITA, else the invoice causal's KEYCONTO1) and, for a causal that settles
 // suspended VAT (IVASOSP 3), the deductible VAT moved from suspended VAT
 // to purchase or sales VAT.
 Outcome SettlementEntryFor(CompanyContext& company, qint64 settledIddoc, bool collection,

@@ -25,21 +25,23 @@ struct SuspendedDocument {
   qint64 IDDOC = 0;
   bool sale = true;         // an issued invoice (COMPSOSP); else a purchase (COSTISOSP)
   QString economicAccount;  // the revenue or cost account the held amount belongs to
-  Currency held;            // the document's first line on COMPSOSP (credit) or COSTISOSP (debit)
-  Currency heldVat;         // its first line on the suspended-VAT account, for a suspended-VAT document
+  Currency held;            // still held on COMPSOSP (credit) or COSTISOSP (debit)
+  Currency heldVat;         // still held on the suspended-VAT account, for a suspended-VAT document
   Currency total;           // of its instalments
   Currency settledBefore;   // by other operations
   Currency settledNow;      // by this operation, paid plus allowed
   QString note;
 };
 
-// The release lines: of each held amount the share of what is settled
-// after the operation less the share of what was settled before it, each
-// share worked out exactly and rounded once, so that the operation that
-// settles the rest takes the remainder to the cent. A sale gives COMPSOSP
-// debit and the revenue credit, its VAT the suspended-VAT account debit
-// and sales VAT credit; a purchase the cost debit and COSTISOSP credit,
-// its VAT purchase VAT debit and the suspended-VAT account credit.
+// The release lines: of what each document still holds, the share that
+// this operation settles of what is left to settle, worked out exactly and
+// rounded once; the operation that settles the rest takes all the document
+// still holds. What an operation removed or changed had released is held
+// again, and the later ones share it, so a document wholly settled has
+// released to the cent what it held. A sale gives COMPSOSP debit and the
+// revenue credit, its VAT the suspended-VAT account debit and sales VAT
+// credit; a purchase the cost debit and COSTISOSP credit, its VAT purchase
+// VAT debit and the suspended-VAT account credit.
 JournalLineRequests SuspendedReleaseLines(const std::vector<SuspendedDocument>& documents,
                                           const TRecParacon& parameters, int decimals, bool accountsInEuro);
 
