@@ -6,13 +6,15 @@
 // export checks it (integrity, each table's count), packed with libzip at
 // the same level and the package's size and CRC compared with the file's,
 // and FLAGTRASF of the same rows (documents, entries, customers) updated.
-// Goal: the export reaches 0.5 of the raw rate.
+// Goal: the export reaches 0.8 of the raw rate. marks_write_s: how long
+// the marks' write transaction held the company (goal: at most 1 s).
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
 // engine_peak_MB is how far the export raised the process's resident
 // memory above what it held before: run at two sizes to see it stay flat.
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <benchmark/benchmark.h>
@@ -61,12 +63,26 @@ struct ExportFixture {
   }
 };
 
-bool ExportThroughTheEngine(ExportFixture& f, const QString& copy) {
+// The export; markSeconds: the longest its marks' write transaction held
+// the company (from the write's start to its commit).
+bool ExportThroughTheEngine(ExportFixture& f, const QString& copy, double* markSeconds) {
   TMAdoConnection db;
   if (!db.Open(copy)) return false;
   const TransferRun run = test::TransferBooks::HeadOfficeRun(copy, f.templatePath);
   QString package;
-  const Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 markStart = -1;
+  RunProgress progress;
+  progress.phase = [&](const QString& text, int) {
+    if (text == QLatin1String("Marcatura dei movimenti trasferiti")) markStart = clock.nsecsElapsed();
+  };
+  const auto fault = [&](TransferStep step) {
+    if (step == TransferStep::Marked && markStart >= 0)
+      *markSeconds = std::max(*markSeconds, double(clock.nsecsElapsed() - markStart) / 1e9);
+    return false;
+  };
+  const Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package, {}, progress, fault);
   if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
   return bool(r);
 }
@@ -82,12 +98,12 @@ long StatusKb(const char* field) {
 }
 
 // The export, and how far it raised the resident memory at its peak.
-bool ExportMeasuringMemory(ExportFixture& f, const QString& copy, double* peakMb) {
+bool ExportMeasuringMemory(ExportFixture& f, const QString& copy, double* peakMb, double* markSeconds) {
   QFile peak("/proc/self/clear_refs");
   if (peak.open(QIODevice::WriteOnly)) peak.write("5");  // the peak starts again from now
   peak.close();
   const long before = StatusKb("VmRSS:");
-  const bool ok = ExportThroughTheEngine(f, copy);
+  const bool ok = ExportThroughTheEngine(f, copy, markSeconds);
   *peakMb = std::max(*peakMb, double(StatusKb("VmHWM:") - before) / 1024.0);
   return ok;
 }
@@ -199,16 +215,19 @@ void BM_ExportAgainstRawCopy(benchmark::State& state) {
     state.SkipWithError(f.error.toStdString().c_str());
     return;
   }
-  double engineSeconds = 0, rawSeconds = 0, peakMb = 0;
+  double engineSeconds = 0, rawSeconds = 0, peakMb = 0, markSeconds = 0;
   if (!bench::TimeBothSides(
-          state, [&] { return ExportMeasuringMemory(f, f.Copy(), &peakMb); }, [&] { return ExportRaw(f, f.Copy()); },
+          state, [&] { return ExportMeasuringMemory(f, f.Copy(), &peakMb, &markSeconds); },
+          [&] { return ExportRaw(f, f.Copy()); },
           &engineSeconds, &rawSeconds))
     return;
   const double documents = double(Documents()) * double(state.iterations());
   const double engineRate = documents / engineSeconds, rawRate = documents / rawSeconds;
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
-                     bench::AtLeast(0.5, "export / raw documents per s"));
+                     bench::AtLeast(0.8, "export / raw documents per s"));
   state.counters["engine_peak_MB"] = peakMb;
+  // Every other workstation's save waits while the marks are written.
+  state.counters["marks_write_s"] = markSeconds;
 }
 BENCHMARK(BM_ExportAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
 

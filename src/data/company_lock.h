@@ -20,6 +20,20 @@ bool LockCompany(const QString& operatorCode, const QString& companyCode);
 // Gives the company back; only the holder at its own station can.
 bool UnlockCompany(const QString& operatorCode, const QString& companyCode);
 
+// Gives the company lock back when the scope ends, whatever the path out
+// (the lock taken beforehand by LockCompany).
+class CompanyLockHold {
+ public:
+  CompanyLockHold(QString operatorCode, QString companyCode)
+      : operator_(std::move(operatorCode)), company_(std::move(companyCode)) {}
+  ~CompanyLockHold() { UnlockCompany(operator_, company_); }
+  CompanyLockHold(const CompanyLockHold&) = delete;
+  CompanyLockHold& operator=(const CompanyLockHold&) = delete;
+
+ private:
+  QString operator_, company_;
+};
+
 // The short named lock that serialises the check and the writing of a
 // company's lock file and of the USER files naming it.
 QString CompanyGuardLockName(const QString& companyCode);

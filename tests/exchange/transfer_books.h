@@ -152,7 +152,8 @@ class TransferBooks {
   // head office's kind 1 by default; site: the site whose imports kind 4
   // sends back); package gets the written .zip.
   static Outcome SendYear(TMAdoConnection& db, const TransferRun& run, int year, QString* package,
-                          const QString& site = {}) {
+                          const QString& site = {}, const RunProgress& progress = {},
+                          const TransferStepFault& fault = {}) {
     TransferSelection s;
     s.kind = run.kind;
     s.site = site;
@@ -163,7 +164,7 @@ class TransferBooks {
     s.par.ADATA = QDate(year, 12, 31);
     TransferExtract e;
     if (Outcome r = ExtractTransfer(db, s, &e); !r) return r;
-    return WriteTransfer(db, run, e, package);
+    return WriteTransfer(db, run, e, package, progress, fault);
   }
 
   // The registers of company source copied into target (a receiver that

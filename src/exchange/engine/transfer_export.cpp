@@ -16,6 +16,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/company_export_file.h"
+#include "exchange/engine/transfer_marks.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_writer.h"
 #include "exchange/engine/working_files.h"
@@ -180,108 +181,6 @@ Outcome CheckTransferDatabase(const QString& path, const QMap<QString, int>& app
       return Outcome::Failure(QStringLiteral("tabella %1: %2 righe invece di %3").arg(it.key()).arg(held).arg(it.value()));
   }
   return Outcome::Success();
-}
-
-// A list of codes as a JSON array, for json_each(?).
-QString JsonList(const QStringList& items) {
-  QStringList quoted;
-  quoted.reserve(items.size());
-  for (QString item : items)
-    quoted << QLatin1Char('"') + item.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
-                  QLatin1Char('"');
-  return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
-}
-
-// The document tables a sent document travels with, as the writer copies
-// them: a VAT document whole, a journal-only entry with its lines.
-const char* const kVatDocumentTables[] = {"MOVIVA", "MOVIVAMARG", "COMPTER", "GIOCON", "MOVCON",
-                                          "INTRAACQ", "INTRAVEN", "RATEI", "RIGIVA"};
-const char* const kOpenItemTables[] = {"NEWPART", "NEWSCAD", "NEWPAG", "NEWPAGRIG"};
-
-// The statements of the marks, run in order in one write transaction on
-// the company with the closed transfer attached as "sent". temp.sent_ids
-// holds the documents the transfer holds, temp.changed_ids those whose
-// rows in the company differ from the copies (changed or deleted by
-// another workstation since they were read); only the others are marked.
-using Statement = std::pair<QString, QVariantList>;
-
-QList<Statement> MarkStatements(int kind, int mark, const TransferExtract& extract) {
-  QList<Statement> out;
-  QStringList sql = {
-      "CREATE TEMP TABLE IF NOT EXISTS sent_ids (id INTEGER PRIMARY KEY, vat INTEGER)",
-      "CREATE TEMP TABLE IF NOT EXISTS changed_ids (id INTEGER PRIMARY KEY)",
-      "DELETE FROM temp.sent_ids",
-      "DELETE FROM temp.changed_ids",
-      "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 1 FROM sent.MOVIVA",
-      "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 0 FROM sent.GIOCON",
-  };
-  QStringList vatTables;
-  for (const char* t : kVatDocumentTables) vatTables << QLatin1String(t);
-  if (kind == 3)
-    for (const char* t : kOpenItemTables) vatTables << QLatin1String(t);
-  const auto compare = [&](const QString& table, const QString& ofDocuments) {
-    const QString mine = QStringLiteral("SELECT * FROM main.%1 WHERE IDDOC IN (SELECT id FROM temp.sent_ids WHERE %2)")
-                             .arg(table, ofDocuments);
-    const QString theirs = QStringLiteral("SELECT * FROM sent.%1 WHERE IDDOC IN (SELECT id FROM temp.sent_ids WHERE %2)")
-                               .arg(table, ofDocuments);
-    sql << QStringLiteral("INSERT OR IGNORE INTO temp.changed_ids SELECT IDDOC FROM (%1 EXCEPT %2)").arg(mine, theirs)
-        << QStringLiteral("INSERT OR IGNORE INTO temp.changed_ids SELECT IDDOC FROM (%1 EXCEPT %2)").arg(theirs, mine);
-  };
-  for (const QString& table : vatTables) compare(table, QStringLiteral("vat = 1"));
-  compare(QStringLiteral("GIOCON"), QStringLiteral("vat = 0"));
-  compare(QStringLiteral("MOVCON"), QStringLiteral("vat = 0"));
-  for (const QString& statement : sql) out << Statement{statement, {}};
-  const QString marked = QStringLiteral("(SELECT id FROM temp.sent_ids WHERE id NOT IN (SELECT id FROM temp.changed_ids))");
-  for (const char* table : {"MOVIVA", "GIOCON"})
-    out << Statement{QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + marked,
-                     {mark}};
-  // A customer or supplier: when a marked document names it or it was
-  // sent as changed, and it is still as it was sent.
-  for (const auto& [table, column, codes] :
-       {std::tuple{"CLIENTI", "CODCLI", &extract.customers}, {"FORNITO", "CODFOR", &extract.suppliers}}) {
-    const QString t = QLatin1String(table);
-    out << Statement{QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE COD IN (SELECT COD FROM sent.%1) AND "
-                                    "COD NOT IN (SELECT COD FROM (SELECT * FROM main.%1 WHERE COD IN (SELECT COD FROM "
-                                    "sent.%1) EXCEPT SELECT * FROM sent.%1)) AND (COD IN (SELECT %2 FROM main.MOVIVA "
-                                    "WHERE IDDOC IN %3) OR COD IN (SELECT value FROM json_each(?)))")
-                         .arg(t, QLatin1String(column), marked),
-                     {mark, JsonList(*codes)}};
-  }
-  return out;
-}
-
-// FLAGTRASF of exactly the rows the closed transfer holds, and nothing
-// else: a change stamp would turn the mark just set into "changed after
-// sending". A document changed or deleted by another workstation since it
-// was read is not marked: the next export sends it as it is then (changed
-// answers how many). One short write transaction, whose first statement
-// writes, so that it waits for the other workstations like a save.
-Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int kind, int mark,
-                        const QString& sentDatabase, const QString& transfer, const RunProgress& progress,
-                        const std::function<bool()>& failing, int* changed) {
-  TMAdoConnection& db = company.Connection();
-  if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS sent"), {sentDatabase}))
-    return Outcome::Failure(QStringLiteral("trasferimento non apribile: ") + db.LastError());
-  struct Detach {
-    TMAdoConnection& db;
-    ~Detach() { db.Execute(QStringLiteral("DETACH DATABASE sent")); }
-  } detach{db};
-  NestedTransaction tx(db, TransactionStart::Deferred);
-  if (!tx.Began()) return tx.BeginFailure();
-  // With the marks, the record that says this transfer was sent: a run
-  // stopped after the commit is completed by the next one.
-  if (Outcome r = SetCompanyFlagString(company, QStringLiteral("*"), QString::fromLatin1(kLastSentTransferFlag), transfer);
-      !r)
-    return r;
-  const QList<Statement> statements = MarkStatements(kind, mark, extract);
-  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), int(statements.size()));
-  for (const auto& [sql, params] : statements) {
-    progress.Step();
-    if (!db.Execute(sql, params)) return Outcome::Failure(sql.section(QLatin1Char(' '), 0, 2) + QStringLiteral(": ") + db.LastError());
-  }
-  *changed = db.SelectValue(QStringLiteral("SELECT count(*) FROM temp.changed_ids")).toInt();
-  if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
-  return tx.Commit();
 }
 
 const QString kWorkPrefix = QStringLiteral(".invio-");
@@ -481,6 +380,8 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
   const QString workZip = QDir(cleanup.work).filePath(QFileInfo(zip).fileName());
 
   QMap<QString, int> appended;
+  // Whether anyone else commits to the company from here to the marks.
+  const qint64 copiedAfter = OtherCommitsSeen(company);
   {
     TransferWriter writer(run.companyDatabase, run.kind, progress);
     Outcome r = writer.CreateTransferDatabase(run.templatePath, workDatabase);
@@ -524,7 +425,7 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
     return Failed(r ? QStringLiteral("compressione interrotta") : r.Message());
   int changed = 0;
   if (Outcome r = MarkTransferred(context, extract, run.kind, TransferKindOf(run.kind).sentMark, workDatabase,
-                                  QFileInfo(database).fileName(), progress,
+                                  QFileInfo(database).fileName(), copiedAfter, progress,
                                   [&] { return failing(TransferStep::Mark); }, &changed);
       !r)
     return Failed(QStringLiteral("marcatura dei movimenti: ") + r.Message());

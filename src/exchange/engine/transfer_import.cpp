@@ -1,5 +1,7 @@
 #include "exchange/engine/transfer_import.h"
 
+#include "data/company_lock.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -8,6 +10,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/folders.h"
+#include "data/company_lock.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
@@ -836,7 +839,12 @@ Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, c
   QString database;
   if (Outcome r = OpenTrasfFile(archive, operatorFolder, run, &database); !r) return r;
   Outcome result = Outcome::Success();
+  if (!LockCompany(company.OperatorCode(), company.CompanyCode())) {
+    RemoveReceivedTransfer(database);
+    return Outcome::Failure(kImportNeedsTheCompanyAlone);
+  }
   {
+    CompanyLockHold hold(company.OperatorCode(), company.CompanyCode());
     TransferImport import(company, database, QFileInfo(database).fileName());
     result = import.Open();
     if (result) result = CheckTransfer(company.Connection(), import.Transfer(), receiver, nullptr);

@@ -114,9 +114,16 @@ class TransferImport {
   QString database_, discName_, sender_;
 };
 
-// A received package imported in one go (tools, tests, benchmark): opened,
-// checked against the receiver, resolved and written; the unpacked copy is
-// removed afterwards. messages gets the check's texts when it refuses.
+// The import writes a whole package in one transaction, so it runs with the
+// company taken for exclusive work (the company lock): this is the answer
+// when another operator holds the company or has it open.
+inline const QString kImportNeedsTheCompanyAlone =
+    QStringLiteral("Tutti i terminali devono essere chiusi per eseguire l'importazione.");
+
+// A received package imported in one go (tools, tests, benchmark), with the
+// company taken for exclusive work: opened, checked against the receiver,
+// resolved and written; the unpacked copy is removed afterwards. messages
+// gets the check's texts when it refuses.
 Outcome ImportTransferPackage(CompanyContext& company, const QString& archive, const QString& operatorFolder,
                               const ReceiverState& receiver, TransferResolver& resolver,
                               TransferImportReport* report = nullptr, const RunProgress& progress = {});

@@ -92,6 +92,10 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   if (columns.size() != key.size()) {
     return Refused(QStringLiteral("Chiave non valida per la tabella ") + table);
   }
+  // A row once copied (or found there) stays in the transfer: the codes
+  // every chunk of documents names again cost no statement.
+  const QString handled = table + QLatin1Char('\x1f') + KeyText(key);
+  if (handled_.contains(handled)) return true;
   QStringList where;
   for (const QString& c : columns) where << c + QStringLiteral(" = ?");
   const QString condition = where.join(QStringLiteral(" AND "));
@@ -103,7 +107,10 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
       return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
            present.Error());
     }
-    if (present.Row()) return true;
+    if (present.Row()) {
+      handled_.insert(handled);
+      return true;
+    }
   }
   Prepared insert(db_, QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT * FROM co.") + table +
                            QStringLiteral(" WHERE ") + condition);
@@ -113,6 +120,9 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
   }
   *copied = insert.Changes() > 0;
   if (*copied) appended_[table] += insert.Changes();
+  // A key the company lacks is looked for again by the next chunk: another
+  // workstation may add it meanwhile.
+  if (*copied) handled_.insert(handled);
   return true;
 }
 

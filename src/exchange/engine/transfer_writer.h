@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -121,6 +122,7 @@ class TransferWriter {
   TMAdoConnection db_;
   QMap<QString, QStringList> keys_;  // primary-key columns per table
   QMap<QString, int> appended_;
+  QSet<QString> handled_;  // table and key of the rows the transfer holds
   QString failure_;
 };
 

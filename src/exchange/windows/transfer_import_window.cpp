@@ -14,6 +14,7 @@
 #include "common/dates.h"
 #include "common/program_identity.h"
 #include "common/run_values.h"
+#include "data/company_lock.h"
 #include "exchange/engine/transfer_check.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/windows/transfer_dialogs.h"
@@ -310,6 +311,14 @@ bool TWinImpMovcon::ConfirmNew() {
                                          last.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
                                          QStringLiteral("\rRiesegui l'importazione?")))
     return false;
+  // The import writes the whole package in one transaction: the other
+  // workstations are kept out of the company for the run (told so when they
+  // open it) instead of waiting on their saves.
+  if (!LockCompany(company.OperatorCode(), company.CompanyCode())) {
+    ShowErrorBox(kImportNeedsTheCompanyAlone);
+    return false;
+  }
+  CompanyLockHold hold(company.OperatorCode(), company.CompanyCode());
   // The questions first, with no write open; then one transaction.
   TransferImport& import = *import_;
   TWinTransferResolver resolver(import, CurrentCompanyContext().Connection(), this, OpenRegisterWindow);

@@ -14,16 +14,6 @@ namespace {
 const QString kRecalcOk = QStringLiteral("Ricalcolo eseguito correttamente");
 const QString kRecalcError = QStringLiteral("Errore durante la fase di ricalcolo\rOccorre ripetere l'operazione");
 
-// Gives the company lock back when the run leaves, whatever the path.
-class LockHold {
- public:
-  LockHold(QString op, QString code) : op_(std::move(op)), code_(std::move(code)) {}
-  ~LockHold() { UnlockCompany(op_, code_); }
-
- private:
-  QString op_, code_;
-};
-
 Outcome Guarded(const MaintenanceWork& work, CompanyContext& company, const RunProgress& progress) {
   try {
     return work(company, progress);
@@ -55,7 +45,7 @@ bool RunMaintenance(CompanyContext& company, const MaintenanceTexts& texts, cons
   }
   Outcome r = Outcome::Failure(QString());
   {
-    LockHold hold(op, code);
+    CompanyLockHold hold(op, code);
     if (!AskConfirmation(texts.question)) return false;
     ProgressOpen(texts.title, 1);
     r = Guarded(work, company, ProgressWindowSteps());

@@ -422,5 +422,30 @@ TEST_F(TransferExportTest, RowsChangedOrPostedDuringTheRunAreNeverMarkedUnsent) 
             "3,3,3");
 }
 
+// A row changed once the rows were compared, as the marks' write begins,
+// is found by the write's own check and its document stays unmarked.
+TEST_F(TransferExportTest, ARowChangedAsTheMarksBeginIsNeverMarkedUnsent) {
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  other.SetBusyTimeout(0);
+  QString during;
+  RunProgress progress;
+  progress.phase = [&](const QString& text, int) {
+    if (text == QLatin1String("Marcatura dei movimenti trasferiti") &&
+        !other.Execute("UPDATE MOVCON SET DARE = 7.25 WHERE IDDOC = 900101 AND IDRIG = 1"))
+      during = other.LastError();
+  };
+  QString package;
+  QStringList notes;
+  const Outcome r = WriteTransfer(company_.Db(), run_, Extract(), &package, progress, {}, &notes);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(during, QString());
+  EXPECT_EQ(company_.Db().SelectValue("SELECT group_concat(IDDOC || ':' || FLAGTRASF) FROM MOVIVA WHERE IDDOC > 900000")
+                .toString(),
+            "900101:1,900102:3");
+  ASSERT_EQ(notes.size(), 1);
+  EXPECT_TRUE(notes[0].startsWith("1 movimenti variati")) << notes[0].toStdString();
+}
+
 }  // namespace
 }  // namespace crv::test

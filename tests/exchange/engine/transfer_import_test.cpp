@@ -10,6 +10,8 @@
 
 #include <random>
 
+#include "common/folders.h"
+#include "data/company_lock.h"
 #include "data/prepared_statements.h"
 #include "data/schema/installation.h"
 #include "exchange/engine/working_files.h"
@@ -18,6 +20,7 @@
 #include "exchange/transfer_answers.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"
+#include "platform/inifile.h"
 
 namespace crv::test {
 namespace {
@@ -353,6 +356,39 @@ TEST_F(TransferImportTest, ImportsKilledAtRandomLeaveNothingBehindTheNextOne) {
 // Two workstations import the same package at once: both read and decide
 // before either writes; the second to write finds the first one's rows and
 // neither the documents nor the balances are doubled.
+// The import writes the whole package in one transaction: it runs only
+// with the company to itself, keeps every other operator out meanwhile,
+// and gives the company back afterwards.
+TEST_F(TransferImportTest, TheImportTakesTheCompanyAloneAndGivesItBack) {
+  const QString package = Send();
+  CompanyContextFixture& receiver = Receiver();
+  const QStringList before = CompanyState(receiver.Db());
+  const QString colleague = QDir(ProgramFolder).filePath("USER003.LOK");
+  ASSERT_TRUE(WriteIniString(colleague, "CONNECT", "CODDITTA", "0001"));
+  const Outcome refused = Import(package);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.Message(), kImportNeedsTheCompanyAlone);
+  EXPECT_EQ(CompanyState(receiver.Db()), before);
+  EXPECT_TRUE(QDir(operatorFolder_).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+  ASSERT_TRUE(QFile::remove(colleague));
+  // While it runs, another operator opening the company is told it is in
+  // exclusive use.
+  QString duringTheRun;
+  TransferImportReport report;
+  RunProgress progress;
+  progress.phase = [&](const QString&, int) {
+    if (duringTheRun.isEmpty()) duringTheRun = CheckCompanyLock("003", "0001").Message();
+  };
+  NoAnswers answers;
+  const Outcome r =
+      ImportTransferPackage(receiver.Context(), package, operatorFolder_, Receiving(), answers, &report, progress);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_TRUE(duringTheRun.startsWith("Azienda 0001 in uso esclusivo")) << duringTheRun.toStdString();
+  EXPECT_TRUE(CheckCompanyLock("003", "0001"));
+  EXPECT_FALSE(QFile::exists(CompanyLockFile("0001")));
+}
+
 TEST_F(TransferImportTest, TwoWorkstationsImportingOnePackageAtOnceWriteItOnce) {
   const QString package = Send();
   {

@@ -1,0 +1,238 @@
+#include "exchange/engine/transfer_marks.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "books/company_context.h"
+#include "data/ado_connection.h"
+#include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
+#include "exchange/engine/transfer_export.h"
+#include "ledger/engine/company_flags.h"
+
+namespace crv {
+
+namespace {
+
+const char* const kVatDocumentTables[] = {"MOVIVA",   "MOVIVAMARG", "COMPTER", "GIOCON", "MOVCON",
+                                          "INTRAACQ", "INTRAVEN",   "RATEI",   "RIGIVA"};
+const char* const kOpenItemTables[] = {"NEWPART", "NEWSCAD", "NEWPAG", "NEWPAGRIG"};
+const char* const kJournalEntryTables[] = {"GIOCON", "MOVCON"};
+
+// A list of codes as a JSON array, for json_each(?).
+QString JsonList(const QStringList& items) {
+  QStringList quoted;
+  quoted.reserve(items.size());
+  for (QString item : items)
+    quoted << QLatin1Char('"') +
+                  item.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+                  QLatin1Char('"');
+  return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+struct TableShape {
+  QStringList key, columns;
+};
+
+bool ReadShape(TMAdoConnection& db, const QString& table, TableShape* shape, QString* error) {
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT name, pk FROM pragma_table_info(?, 'main') ORDER BY cid"), {table}, &rows)) {
+    *error = table + QStringLiteral(": ") + db.LastError();
+    return false;
+  }
+  QList<std::pair<int, QString>> key;
+  for (const QVariantList& r : rows) {
+    shape->columns << r[0].toString();
+    if (r[1].toInt() > 0) key << std::pair{r[1].toInt(), r[0].toString()};
+  }
+  std::sort(key.begin(), key.end());
+  for (const auto& k : key) shape->key << k.second;
+  if (shape->key.isEmpty()) {
+    *error = table + QStringLiteral(": chiave primaria mancante");
+    return false;
+  }
+  return true;
+}
+
+// "a.k1 = b.k1 AND ..." over the key (the key's own collation, so the
+// index serves it), then every column the same byte for byte.
+QString SameKey(const QStringList& key, const QString& a, const QString& b) {
+  QStringList terms;
+  for (const QString& c : key) terms << a + QLatin1Char('.') + c + QStringLiteral(" = ") + b + QLatin1Char('.') + c;
+  return terms.join(QStringLiteral(" AND "));
+}
+
+QString SameRow(const TableShape& shape, const QString& a, const QString& b) {
+  QStringList terms{SameKey(shape.key, a, b)};
+  for (const QString& c : shape.columns)
+    terms << a + QLatin1Char('.') + c + QStringLiteral(" IS ") + b + QLatin1Char('.') + c + QStringLiteral(" COLLATE BINARY");
+  return terms.join(QStringLiteral(" AND "));
+}
+
+// The two statements that put into temp.changed_ids the documents of ids
+// ?1..?2 whose rows of table differ between the company (main) and the
+// copies (sent): a company row without its copy, a copy without its row.
+QStringList CompareStatements(const QString& table, const TableShape& shape, bool vatOnly) {
+  const QString which = QStringLiteral("s.id BETWEEN ?1 AND ?2") + (vatOnly ? QStringLiteral(" AND s.vat = 1") : QString());
+  return {
+      QStringLiteral("INSERT OR IGNORE INTO temp.changed_ids SELECT m.IDDOC FROM temp.sent_ids AS s CROSS JOIN main.%1 "
+                     "AS m ON m.IDDOC = s.id WHERE %2 AND NOT EXISTS (SELECT 1 FROM sent.%1 AS t WHERE %3)")
+          .arg(table, which, SameRow(shape, QStringLiteral("t"), QStringLiteral("m"))),
+      QStringLiteral("INSERT OR IGNORE INTO temp.changed_ids SELECT t.IDDOC FROM temp.sent_ids AS s CROSS JOIN sent.%1 "
+                     "AS t ON t.IDDOC = s.id WHERE %2 AND NOT EXISTS (SELECT 1 FROM main.%1 AS m WHERE %3)")
+          .arg(table, which, SameKey(shape.key, QStringLiteral("m"), QStringLiteral("t"))),
+  };
+}
+
+// The customers or suppliers sent whose company row is no longer as sent.
+QString CompareCodesStatement(const QString& table, const TableShape& shape) {
+  return QStringLiteral("INSERT OR IGNORE INTO temp.changed_codes SELECT '%1', t.COD FROM sent.%1 AS t WHERE NOT EXISTS "
+                        "(SELECT 1 FROM main.%1 AS m WHERE %2)")
+      .arg(table, SameRow(shape, QStringLiteral("m"), QStringLiteral("t")));
+}
+
+// The comparison, prepared from the company's tables.
+struct Comparison {
+  QStringList documents;  // run per range of ids
+  QStringList codes;      // run once
+};
+
+bool PrepareComparison(TMAdoConnection& db, int kind, Comparison* out, QString* error) {
+  const QStringList vatTables = TransferredDocumentTables(kind);
+  for (const QString& table : vatTables) {
+    TableShape shape;
+    if (!ReadShape(db, table, &shape, error)) return false;
+    const bool journal = table == QLatin1String("GIOCON") || table == QLatin1String("MOVCON");
+    out->documents << CompareStatements(table, shape, !journal);
+  }
+  for (const char* table : {"CLIENTI", "FORNITO"}) {
+    TableShape shape;
+    if (!ReadShape(db, QLatin1String(table), &shape, error)) return false;
+    out->codes << CompareCodesStatement(QLatin1String(table), shape);
+  }
+  return true;
+}
+
+bool RunAll(TMAdoConnection& db, const QStringList& statements, const QVariantList& params, QString* error) {
+  for (const QString& sql : statements) {
+    Prepared run(db, sql);
+    if (!run.Execute(params)) {
+      *error = sql.section(QLatin1Char(' '), 0, 2) + QStringLiteral(": ") + run.Error();
+      return false;
+    }
+  }
+  return true;
+}
+
+Outcome Refused(const QString& error) { return Outcome::Failure(error); }
+
+}  // namespace
+
+qint64 OtherCommitsSeen(TMAdoConnection& db) {
+  return db.SelectValue(QStringLiteral("PRAGMA main.data_version")).toLongLong();
+}
+
+QStringList TransferredDocumentTables(int kind) {
+  QStringList tables;
+  for (const char* t : kVatDocumentTables) tables << QLatin1String(t);
+  if (kind == 3)
+    for (const char* t : kOpenItemTables) tables << QLatin1String(t);
+  return tables;
+}
+
+Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int kind, int mark,
+                        const QString& sentDatabase, const QString& transfer, qint64 copiedAfter,
+                        const RunProgress& progress, const std::function<bool()>& failing, int* changed) {
+  TMAdoConnection& db = company.Connection();
+  if (!db.Execute(QStringLiteral("ATTACH DATABASE ? AS sent"), {sentDatabase}))
+    return Outcome::Failure(QStringLiteral("trasferimento non apribile: ") + db.LastError());
+  struct Detach {
+    TMAdoConnection& db;
+    ~Detach() {
+      // Statements kept for the run name the attached copy.
+      ForgetPreparedStatements(db);
+      db.Execute(QStringLiteral("DETACH DATABASE sent"));
+    }
+  } detach{db};
+
+  QString error;
+  Comparison comparison;
+  if (!PrepareComparison(db, kind, &comparison, &error)) return Refused(error);
+  // The documents the transfer holds (only the attached copy is read).
+  for (const char* sql : {"CREATE TEMP TABLE IF NOT EXISTS sent_ids (id INTEGER PRIMARY KEY, vat INTEGER)",
+                          "CREATE TEMP TABLE IF NOT EXISTS changed_ids (id INTEGER PRIMARY KEY)",
+                          "CREATE TEMP TABLE IF NOT EXISTS changed_codes (tab TEXT, cod TEXT COLLATE NOCASE, "
+                          "PRIMARY KEY (tab, cod))",
+                          "DELETE FROM temp.sent_ids", "DELETE FROM temp.changed_ids", "DELETE FROM temp.changed_codes",
+                          "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 1 FROM sent.MOVIVA",
+                          "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 0 FROM sent.GIOCON"})
+    if (!db.Execute(QLatin1String(sql))) return Refused(db.LastError());
+  QList<qint64> ids;
+  {
+    Prepared read(db, QStringLiteral("SELECT id FROM temp.sent_ids ORDER BY id"));
+    if (!read.Query({})) return Refused(read.Error());
+    for (; read.Row(); read.Next()) ids << read.Int(0);
+  }
+
+  // Compared in short reads: the company stays free for the others. The
+  // version seen by the first read tells the write whether anyone
+  // committed since.
+  const bool untouched = copiedAfter >= 0 && OtherCommitsSeen(db) == copiedAfter;
+  const int chunks = untouched ? 0 : int((ids.size() + kComparedPerRead - 1) / kComparedPerRead);
+  progress.Phase(QStringLiteral("Confronto dei movimenti trasferiti"), chunks);
+  qint64 comparedVersion = untouched ? copiedAfter : -1;
+  for (qsizetype from = 0; !untouched && from < ids.size(); from += kComparedPerRead) {
+    NestedTransaction read(db, TransactionStart::Deferred);
+    if (!read.Began()) return read.BeginFailure();
+    const qsizetype last = std::min<qsizetype>(from + kComparedPerRead, ids.size()) - 1;
+    if (!RunAll(db, comparison.documents, {ids[from], ids[last]}, &error)) return Refused(error);
+    if (from == 0) {
+      if (!RunAll(db, comparison.codes, {}, &error)) return Refused(error);
+      comparedVersion = OtherCommitsSeen(db);
+    }
+    if (Outcome r = read.Commit(); !r) return r;
+    progress.Step();
+  }
+
+  NestedTransaction tx(db, TransactionStart::Deferred);
+  if (!tx.Began()) return tx.BeginFailure();
+  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), 1);
+  // With the marks, the record that says this transfer was sent: a run
+  // stopped after the commit is completed by the next one. Written first,
+  // so that from here no one else commits.
+  if (Outcome r = SetCompanyFlagString(company, QStringLiteral("*"), QString::fromLatin1(kLastSentTransferFlag), transfer);
+      !r)
+    return r;
+  if (comparedVersion < 0 || OtherCommitsSeen(db) != comparedVersion) {
+    // Another workstation committed meanwhile: what it changed is found
+    // again, now that no one else can.
+    if (!db.Execute(QStringLiteral("DELETE FROM temp.changed_ids")) ||
+        !db.Execute(QStringLiteral("DELETE FROM temp.changed_codes")))
+      return Refused(db.LastError());
+    if (!ids.isEmpty() && !RunAll(db, comparison.documents, {ids.first(), ids.last()}, &error)) return Refused(error);
+    if (!RunAll(db, comparison.codes, {}, &error)) return Refused(error);
+  }
+  const QString marked = QStringLiteral("(SELECT id FROM temp.sent_ids WHERE id NOT IN (SELECT id FROM temp.changed_ids))");
+  for (const char* table : {"MOVIVA", "GIOCON"})
+    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + marked,
+                    {mark}))
+      return Refused(QStringLiteral("UPDATE main.") + QLatin1String(table) + QStringLiteral(": ") + db.LastError());
+  // A customer or supplier: when a marked document names it or it was
+  // sent as changed, and it is still as it was sent.
+  for (const auto& [table, column, codes] :
+       {std::tuple{"CLIENTI", "CODCLI", &extract.customers}, {"FORNITO", "CODFOR", &extract.suppliers}}) {
+    const QString t = QLatin1String(table);
+    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE COD IN (SELECT COD FROM sent.%1) AND COD NOT "
+                                   "IN (SELECT cod FROM temp.changed_codes WHERE tab = '%1') AND (COD IN (SELECT %2 FROM "
+                                   "main.MOVIVA WHERE IDDOC IN %3) OR COD IN (SELECT value FROM json_each(?)))")
+                        .arg(t, QLatin1String(column), marked),
+                    {mark, JsonList(*codes)}))
+      return Refused(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
+  }
+  *changed = db.SelectValue(QStringLiteral("SELECT count(*) FROM temp.changed_ids")).toInt();
+  progress.Step();
+  if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
+  return tx.Commit();
+}
+
+}  // namespace crv

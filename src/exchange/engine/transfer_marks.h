@@ -1,0 +1,56 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "common/outcome.h"
+#include "common/run_progress.h"
+
+namespace crv {
+
+class CompanyContext;
+struct TransferExtract;
+
+// The tables a sent VAT document travels with, as the writer copies them
+// (with kind 3 its open items too); a journal-only entry travels with
+// GIOCON and MOVCON.
+QStringList TransferredDocumentTables(int kind);
+
+class TMAdoConnection;
+
+// How many commits the other connections made to db's main database, as
+// db last saw them: two equal readings mean no one else committed between
+// them.
+qint64 OtherCommitsSeen(TMAdoConnection& db);
+
+// Documents compared per read transaction.
+inline constexpr int kComparedPerRead = 1024;
+
+// FLAGTRASF := mark on exactly the rows the closed transfer at
+// sentDatabase holds that the company still has as they were copied: its
+// documents (every row of every table they travel with) and the customers
+// and suppliers it sent. A document changed or deleted by another
+// workstation since it was copied stays unmarked (*changed counts them)
+// and the next export sends it as it is then. With the marks, the flag
+// naming transfer as the last one sent.
+//
+// copiedAfter: OtherCommitsSeen of the company's connection read before
+// the copy began. When no one else committed since, the copies are the
+// company's rows and nothing is compared. Otherwise the rows are compared
+// before the write, in short read transactions of kComparedPerRead
+// documents, each table by one statement that joins the company's rows to
+// the copies by key. The marks are one short write transaction whose first
+// statement writes: when no one else committed since the copy (or since
+// the comparison began) it only sets the marks, otherwise it compares
+// again inside itself first. failing is asked inside the write, before its
+// commit: true rolls it back.
+//
+// progress gets the phase "Confronto dei movimenti trasferiti" for the
+// comparison, then "Marcatura dei movimenti trasferiti" as the write
+// begins.
+Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int kind, int mark,
+                        const QString& sentDatabase, const QString& transfer, qint64 copiedAfter,
+                        const RunProgress& progress, const std::function<bool()>& failing, int* changed);
+
+}  // namespace crv
