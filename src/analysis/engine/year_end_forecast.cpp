@@ -143,9 +143,7 @@ ForecastSwitches ForecastSwitchesOf(CompanyContext& company, const QString& year
 Outcome RefreshForecast(CompanyContext& company, const QString& year) {
   Forecast forecast;
   if (Outcome loaded = LoadForecast(company, year, &forecast); !loaded) return loaded;
-  if (!StoreForecast(company, forecast, ForecastSwitchesOf(company, year, forecast.allowed)))
-    return Outcome::Failure(QString::fromUtf8(kForecastNotStored));
-  return Outcome::Success();
+  return StoreForecast(company, forecast, ForecastSwitchesOf(company, year, forecast.allowed));
 }
 
 }  // namespace crv
