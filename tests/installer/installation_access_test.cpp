@@ -99,9 +99,13 @@ TEST(InstallationAccess, InstallationAndDemoAreTheGroupsAndNoOneElses) {
   ASSERT_TRUE(dir.isValid());
   const bool root = ::geteuid() == 0;
   // The colleague must reach the installation: the folders above it let
-  // anyone pass (as an office's shared folder does), root hands the
-  // installation's folder to the office's group.
-  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0711), 0);
+  // anyone pass (as an office's shared folder does; this process's own
+  // temporary folders are opened to passing), root hands the installation's
+  // folder to the office's group.
+  const QString temporary = QDir::tempPath();
+  for (QDir up(dir.path()); up.path().startsWith(temporary) && !up.isRoot(); up.cdUp())
+    if (StatOf(up.path()).st_uid == ::geteuid())
+      ::chmod(QFile::encodeName(up.path()).constData(), (StatOf(up.path()).st_mode & 07777) | S_IXOTH);
   const QString folder = dir.filePath("ufficio");
   ASSERT_TRUE(QDir().mkdir(folder));
   if (root) {

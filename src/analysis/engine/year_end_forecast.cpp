@@ -9,6 +9,7 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/register_services.h"
 #include "ledger/engine/year_end_lines.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 namespace {
@@ -143,7 +144,9 @@ ForecastSwitches ForecastSwitchesOf(CompanyContext& company, const QString& year
 Outcome RefreshForecast(CompanyContext& company, const QString& year) {
   Forecast forecast;
   if (Outcome loaded = LoadForecast(company, year, &forecast); !loaded) return loaded;
-  return StoreForecast(company, forecast, ForecastSwitchesOf(company, year, forecast.allowed));
+  if (Outcome r = StoreForecast(company, forecast, ForecastSwitchesOf(company, year, forecast.allowed)); !r)
+    return FailureWithReason(QString::fromUtf8(kForecastNotStored), r);
+  return Outcome::Success();
 }
 
 }  // namespace crv
