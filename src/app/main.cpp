@@ -20,9 +20,9 @@
 
 int main(int argc, char** argv) {
   crv::UseHeapPolicy();
-  // Companies installed, prints and exports stay closed to other accounts,
-  // as the installation is.
-  crv::CloseNewFilesToOthers();
+  // Companies installed, prints and exports are the office's, as the
+  // installation is: open to its group, closed to other accounts.
+  crv::ShareNewFilesWithGroupOnly();
   QApplication app(argc, argv);
   QApplication::setApplicationName("crvwin");
   crv::InstallFontTable();

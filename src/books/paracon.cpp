@@ -138,6 +138,7 @@ void ClearRegistryValues() {
 bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out) {
   *out = TRecParacon();
   if (!db.Connected()) return false;
+  db.SetLastError(QString());  // a failed read leaves its reason there, a missing row none
   TMAdoQuery q(&db);
   try {
     q.SetSql("SELECT * FROM PARACON WHERE COD = ?", {code});
@@ -145,12 +146,15 @@ bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out) {
     if (q.IsEmpty()) return false;
     FillParacon(Row{&q}, *out);
     out->found = true;
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    db.SetLastError(ExceptionText(e));
     return false;
   }
   q.Close();
   // Unread consolidated months would leave closed periods open to postings.
-  return ReadLastConsolidatedVat(db, out->ANNOFISCALE, &out->lastConsolidatedVat).Ok();
+  const Outcome consolidated = ReadLastConsolidatedVat(db, out->ANNOFISCALE, &out->lastConsolidatedVat);
+  if (!consolidated) db.SetLastError(consolidated.Message());
+  return consolidated.Ok();
 }
 
 Outcome ReadLastConsolidatedVat(TMAdoConnection& db, int year, QDate* last) {

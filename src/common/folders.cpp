@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/drive_paths.h"
 #include "platform/paths.h"
+#include "platform/closed_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,9 @@ QString AddBackslash(const QString& path) { return path.endsWith('/') ? path : p
 bool EnsureFolder(const QString& path) {
   if (path.isEmpty()) return false;
   if (QFileInfo(path).isDir()) return true;
-  return QDir().mkdir(path);
+  if (!QDir().mkdir(path)) return false;
+  ShareWithGroup(path);  // setgid in the installation's group, whatever folder holds it
+  return true;
 }
 
 void SetupFolders(const QString& programFolder, const QString& operatorCode) {

@@ -15,6 +15,7 @@
 #include "data/busy_wait.h"
 #include "data/sql_functions.h"
 #include "data/sql_statement.h"
+#include "platform/closed_files.h"
 
 namespace crv {
 namespace {
@@ -43,6 +44,7 @@ bool TMAdoConnection::Open(const QString& path, bool create) {
     error_ = QStringLiteral("File non trovato: %1").arg(path);
     return false;
   }
+  const bool made = create && !QFileInfo::exists(path);
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db_.setDatabaseName(path);
   if (!db_.open()) {
@@ -60,6 +62,8 @@ bool TMAdoConnection::Open(const QString& path, bool create) {
     return false;
   }
   path_ = path;
+  // SQLite makes a new database 0644; its journals take the database's rights.
+  if (made) ShareWithGroup(path);
   sqlite3_busy_handler(handle_, &TMAdoConnection::WaitBusy, this);
   // A double-quoted name that matches no column must be an error, not a
   // string literal: otherwise a query on a misspelt field silently finds

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "common/folders.h"
+#include "platform/closed_files.h"
 
 namespace crv {
 
@@ -27,6 +28,7 @@ bool CopyFileToFolder(const QString& source, const QString& destination) {
   const QString temp = destination + QStringLiteral(".copy");
   QFile::remove(temp);
   if (!QFile::copy(source, temp)) return false;
+  ShareWithGroup(temp);  // the copy has the source's rights
   if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(destination).constData()) != 0) {
     QFile::remove(temp);
     return false;

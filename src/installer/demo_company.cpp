@@ -23,6 +23,7 @@
 #include "installer/demo_transfer.h"
 #include "ledger/engine/account_descriptions.h"
 #include "ledger/engine/section_progressives.h"
+#include "platform/closed_files.h"
 
 namespace crv {
 namespace {
@@ -343,6 +344,7 @@ Outcome CreateDemoCompany(const DemoCompanySpec& spec, int year) {
     return Failed(QStringLiteral("Ditta dimostrativa: ") + why);
   };
   if (!QFile::copy(source, work)) return abandon(QStringLiteral("impossibile copiare gli archivi standard"));
+  ShareWithGroup(work);  // the copy has the standard company's rights
   {
     TMAdoConnection db;
     if (!db.Open(work)) return abandon(db.LastError());

@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  crv::CloseNewFilesToOthers();  // the demo's books, like any company's
+  crv::ShareNewFilesWithGroupOnly();  // the demo's books, like any company's
   const QStringList args = app.arguments();
   if (args.size() < 2 || args.size() > 3) {
     std::fprintf(stderr, "uso: crvwin-demo <cartella di installazione> [anno]\n");

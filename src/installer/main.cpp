@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "uso: crvwin-install <cartella di installazione>\n");
     return 2;
   }
-  crv::CloseNewFilesToOthers();
+  crv::ShareNewFilesWithGroupOnly();
   QString error;
   if (!crv::CreateInstallation(args.at(1), &error)) {
     std::fprintf(stderr, "%s\n", qUtf8Printable(error));

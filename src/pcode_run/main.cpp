@@ -24,6 +24,7 @@
 #include "framework/qt_translation.h"
 #include "gerico_commands.h"
 #include "headless_run.h"
+#include "platform/closed_files.h"
 #include "run_options.h"
 #include "taxforms/engine/quadri_menu.h"
 #include "taxforms/windows/quadri_menu_tree.h"
@@ -59,6 +60,7 @@ bool SetProcessValues(const crv::RunOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  crv::ShareNewFilesWithGroupOnly();  // it writes the package's files as the program does
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   const crv::RunOptions options = crv::ParseRunOptions(arguments);

@@ -9,6 +9,7 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/register_services.h"
 #include "ledger/engine/year_end_lines.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 namespace {
@@ -143,8 +144,8 @@ ForecastSwitches ForecastSwitchesOf(CompanyContext& company, const QString& year
 Outcome RefreshForecast(CompanyContext& company, const QString& year) {
   Forecast forecast;
   if (Outcome loaded = LoadForecast(company, year, &forecast); !loaded) return loaded;
-  if (!StoreForecast(company, forecast, ForecastSwitchesOf(company, year, forecast.allowed)))
-    return Outcome::Failure(QString::fromUtf8(kForecastNotStored));
+  if (Outcome r = StoreForecast(company, forecast, ForecastSwitchesOf(company, year, forecast.allowed)); !r)
+    return FailureWithReason(QString::fromUtf8(kForecastNotStored), r);
   return Outcome::Success();
 }
 

@@ -13,6 +13,7 @@
 #include "common/folders.h"
 #include "data/ado_connection.h"
 #include "data/schema/installation.h"
+#include "platform/closed_files.h"
 
 namespace crv {
 namespace {
@@ -170,6 +171,7 @@ bool CreateStandardCompany(const QString& folder, QString* code, QString* error)
     return Fail(error, "Archivi standard: " + why);
   };
   if (!QFile::copy(EmptyCompanyTemplatePath(), work)) return abandon("impossibile copiare l'archivio vuoto");
+  ShareWithGroup(work);  // the copy has the template's rights
   QString why;
   if (!UpdateCompanyDatabase(work, cod, &why)) return abandon(why);
   {

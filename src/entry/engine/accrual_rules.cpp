@@ -9,6 +9,7 @@
 #include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/posting_records.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -65,14 +66,15 @@ Outcome SaveAccrual(CompanyContext& company, qint64 iddoc, TRecRatei& record, co
   record.ANNOINI = AccrualStartYear(company, callerDate, record.DATINI);
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (!WriteRatei(company, iddoc, record)) return Outcome::Failure(QString::fromUtf8(kAccrualWriteFailed));
+  if (Outcome r = WriteRatei(company, iddoc, record); !r)
+    return FailureWithReason(QString::fromUtf8(kAccrualWriteFailed), r);
   return tx.Commit();
 }
 
 Outcome DeleteAccrual(CompanyContext& company, qint64 iddoc) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (!DeleteRatei(company, iddoc)) return Outcome::Failure(QString::fromUtf8(kAccrualDeleteFailed));
+  if (Outcome r = DeleteRatei(company, iddoc); !r) return FailureWithReason(QString::fromUtf8(kAccrualDeleteFailed), r);
   return tx.Commit();
 }
 

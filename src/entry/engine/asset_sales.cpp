@@ -5,6 +5,7 @@
 #include "entry/engine/asset_rules.h"
 #include "ledger/engine/entry_lines.h"
 #include "data/prepared_statements.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -19,6 +20,10 @@ const char* const kAssetsDeleteFailed = "Errore durante cancellazione dati cespi
 namespace {
 
 Outcome Refused(const char* message) { return Outcome::Failure(QString::fromUtf8(message)); }
+// A read that failed: the reason met (a busy company) rather than the fixed text alone.
+Outcome Refused(const char* message, const QString& reason) {
+  return FailureWithReason(QString::fromUtf8(message), reason);
+}
 
 QString Text(TDataSet& set, const char* name) {
   TField* f = set.FindField(QString::fromLatin1(name));
@@ -37,8 +42,8 @@ Outcome ReadAssetForSale(CompanyContext& company, const QString& code, AssetForS
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT DES, AMMNOR, CONTOPATR, UNIPRO, AMMFDONOR, VALBENE, RESIDUO, QUOTEAMM "
                                "FROM CESPITINEW WHERE COD = ?"));
-  if (!read.Query({code.trimmed()})) return Refused(kAssetsReadFailed);
-  if (!read.Row()) return Outcome::Success();
+  if (!read.Query({code.trimmed()})) return Refused(kAssetsReadFailed, read.Error());
+  if (!read.Row()) return read.Error().isEmpty() ? Outcome::Success() : Refused(kAssetsReadFailed, read.Error());
   asset->found = true;
   asset->DES = read.Text(0).trimmed();
   asset->AMMNOR = read.Text(1).trimmed();
@@ -53,8 +58,8 @@ Outcome ReadAssetForSale(CompanyContext& company, const QString& code, AssetForS
 
 Outcome CheckAssetForSale(CompanyContext& company, const QString& code, qint64 documentId, int saleYear) {
   Prepared asset(company.Connection(), QStringLiteral("SELECT IDDOCVEN, TITUTI FROM CESPITINEW WHERE COD = ?"));
-  if (!asset.Query({code.trimmed()})) return Refused(kAssetsReadFailed);
-  if (!asset.Row()) return Outcome::Success();
+  if (!asset.Query({code.trimmed()})) return Refused(kAssetsReadFailed, asset.Error());
+  if (!asset.Row()) return asset.Error().isEmpty() ? Outcome::Success() : Refused(kAssetsReadFailed, asset.Error());
   // An asset no sale holds counts as sold by none (0), like a new sale.
   const qint64 soldBy = asset.IsNull(0) ? 0 : asset.Int(0);
   if (soldBy != 0 && soldBy != documentId) return Refused(kAssetAlreadySold);
@@ -64,9 +69,9 @@ Outcome CheckAssetForSale(CompanyContext& company, const QString& code, qint64 d
                   QStringLiteral("SELECT Sum(AMM), Sum(NOAMM) FROM MOVCESPNEW WHERE ANNO >= ? AND COD = ? "
                                  "GROUP BY COD"));
   if (!quotas.Query({QString::number(saleYear).rightJustified(4, QLatin1Char('0')), code.trimmed()}))
-    return Refused(kAssetsReadFailed);
+    return Refused(kAssetsReadFailed, quotas.Error());
   if (quotas.Row() && (quotas.Double(0) != 0 || quotas.Double(1) != 0)) return Refused(kAssetDepreciatedInYear);
-  if (!quotas.Error().isEmpty()) return Refused(kAssetsReadFailed);
+  if (!quotas.Error().isEmpty()) return Refused(kAssetsReadFailed, quotas.Error());
   return Outcome::Success();
 }
 

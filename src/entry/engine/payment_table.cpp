@@ -6,6 +6,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/auto_postings.h"
 #include "data/prepared_statements.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -70,7 +71,8 @@ Outcome SavePaymentTable(CompanyContext& company, qint64 idtabpag, const Payment
     AddAutoEntryLine(company, entry, header.CONTOPAG, meansSide, r.NOTE, r.IMPORTO, unit);
     AddAutoEntryLine(company, entry, header.KEYCONTO, counterpartSide, r.NOTE, r.IMPORTO, unit);
     qint64 posted = 0;
-    if (!PostAutoEntry(company, entry, &posted) || posted <= 0) return failed;
+    if (Outcome r = PostAutoEntry(company, entry, &posted); !r || posted <= 0)
+      return FailureWithReason(failed.Message(), r);
   }
   return tx.Commit();
 }
@@ -128,7 +130,8 @@ Outcome DeletePaymentTable(CompanyContext& company, qint64 idtabpag) {
   if (idtabpag <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (!ReverseWizardOperation(company, idtabpag)) return Outcome::Failure(QString::fromUtf8(kPaymentTableDeleteFailed));
+  if (Outcome r = ReverseWizardOperation(company, idtabpag); !r)
+    return FailureWithReason(QString::fromUtf8(kPaymentTableDeleteFailed), r);
   return tx.Commit();
 }
 

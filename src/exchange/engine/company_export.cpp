@@ -11,6 +11,7 @@
 #include "data/stepped_snapshot.h"
 #include "exchange/engine/company_export_file.h"
 #include "platform/drive_paths.h"
+#include "platform/closed_files.h"
 
 namespace crv {
 
@@ -106,9 +107,8 @@ Outcome WriteCompanyExport(const QString& source, const QString& destination, co
     reserve.setAutoRemove(false);
     if (!reserve.open()) return Failed("file temporaneo non creabile", reserve.errorString());
     temporary = reserve.fileName();
-    // A temporary file is private; the export is an ordinary file.
-    reserve.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                           QFileDevice::ReadOther);
+    // A temporary file is private; the export is the office's.
+    ShareWithGroup(temporary);
   }
   // Whatever fails from here removes the temporary file only.
   struct Cleanup {

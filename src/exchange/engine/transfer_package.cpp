@@ -1,4 +1,5 @@
 #include "exchange/engine/transfer_package.h"
+#include "platform/closed_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,7 @@ Outcome CopyTransferPackage(const QString& package, const QString& folder, QStri
   if (!FileSizeAndCrc(package, &size, &crc)) return failed(QStringLiteral("pacchetto non leggibile"));
   QFile::remove(target);
   if (!QFile::copy(package, target)) return failed(QString());
+  ShareWithGroup(target);  // the copy has the package's rights
   if (!FileSizeAndCrc(target, &copySize, &copyCrc) || copySize != size || copyCrc != crc) {
     QFile::remove(target);
     return failed(QStringLiteral("la copia non corrisponde al pacchetto"));

@@ -11,6 +11,7 @@
 #include "common/dates.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
+#include "platform/closed_files.h"
 
 namespace crv {
 
@@ -47,8 +48,7 @@ Outcome TransferWriter::CreateTransferDatabase(const QString& templatePath, cons
   if (QFileInfo::exists(path))
     return Fail(QStringLiteral("Esiste già il trasferimento ") + QFileInfo(path).fileName());
   if (!QFile::copy(templatePath, path)) return Fail(QStringLiteral("Copia database non riuscita: ") + path);
-  QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                             QFileDevice::ReadOther);
+  ShareWithGroup(path);  // the copy has the template's rights
   return OpenTransferTables(path);
 }
 

@@ -14,6 +14,7 @@
 #include "data/named_lock.h"
 #include "exchange/engine/company_export_file.h"
 #include "platform/station_id.h"
+#include "platform/closed_files.h"
 
 namespace crv {
 
@@ -69,9 +70,8 @@ QString ExchangeRun::ReserveFile(const QString& folder, const QString& prefix, c
   QTemporaryFile reserve(QDir(folder).filePath(prefix + tag_ + QStringLiteral("-XXXXXX") + suffix));
   reserve.setAutoRemove(false);
   if (!reserve.open()) return {};
-  // A temporary file is private; these are read by the other workstations.
-  reserve.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                         QFileDevice::ReadOther);
+  // A temporary file is private; these are the other workstations' too.
+  ShareWithGroup(reserve.fileName());
   return reserve.fileName();
 }
 
@@ -80,6 +80,7 @@ QString ExchangeRun::MakeFolder(const QString& folder, const QString& prefix) co
   QTemporaryDir made(QDir(folder).filePath(prefix + tag_ + QStringLiteral("-XXXXXX")));
   if (!made.isValid()) return {};
   made.setAutoRemove(false);
+  ShareWithGroup(made.path());  // a temporary folder is private
   return made.path();
 }
 

@@ -11,6 +11,7 @@
 #include "data/key_values.h"
 #include "data/nested_transaction.h"
 #include "invoicing/engine/model_settings.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -211,11 +212,12 @@ QString TDocumentData::AskInput(qint64 documentId, const QString& nomeCampo, con
   return answer;
 }
 
-void TDocumentData::StoreInputs(qint64 documentId) {
+Outcome TDocumentData::StoreInputs(qint64 documentId) {
   QVariant customer;
   if (TMAdoQuery* header = DataSet(kSlotHeader); header && header->Active() && !header->IsEmpty())
     if (TField* f = header->FindField(QStringLiteral("CODCLI"))) customer = f->Value();
   TMAdoTable table(&company_.Connection());
+  QStringList refused;
   for (const TInputEntry& entry : InputEntries) {
     if (entry.value.trimmed().isEmpty() || entry.save != QLatin1String("SI")) continue;
     const QString name = entry.table.trimmed().toUpper();
@@ -224,9 +226,12 @@ void TDocumentData::StoreInputs(qint64 documentId) {
     if (name == QLatin1String("CLIENTI")) key = customer;
     if (name == QLatin1String("PARACON")) key = QStringLiteral("01");
     // Each input is a write of its own: a refused one, even one that ends
-    // the engine's transaction, loses only itself, and is not reported.
-    (void)StoreInput(table, name, key, entry);
+    // the engine's transaction, loses only itself; the operator is told.
+    if (Outcome r = StoreInput(table, name, key, entry); !r)
+      refused << FailureWithReason(QStringLiteral("Valore di %1.%2 non memorizzato").arg(name, entry.column), r).Message();
   }
+  refused.removeDuplicates();
+  return refused.isEmpty() ? Outcome::Success() : Outcome::Failure(refused.join(QLatin1Char('\n')));
 }
 
 Outcome TDocumentData::StoreInput(TMAdoTable& table, const QString& name, const QVariant& key,

@@ -121,7 +121,8 @@ class TDocumentData {
   QString AskInput(qint64 documentId, const QString& nomeCampo, const TInputServices& services);
   // Writes back the recorded inputs whose Save is "SI" and value not blank,
   // each on its own: a failing entry is skipped and the others are kept.
-  void StoreInputs(qint64 documentId);
+  // A failure names each entry not written, with its reason.
+  Outcome StoreInputs(qint64 documentId);
   // FORMULA of the field's section of FORMULE.ini, trimmed.
   QString ReadFormula(const QString& nomeCampo) const;
 

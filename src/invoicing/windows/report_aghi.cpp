@@ -113,7 +113,8 @@ bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
   ProgressClose();
   // Fields bound to the slot that failed, and to those after it, print empty.
   if (!opened) ShowErrorBox(opened.Message());
-  data_.StoreInputs(request.documentId);
+  // An input not written back is said; the print goes on with what was typed.
+  if (const Outcome stored = data_.StoreInputs(request.documentId); !stored) ShowErrorBox(stored.Message());
   data_.OpenParacon();
   money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
   if (!data_.HeaderFound()) {

@@ -101,7 +101,8 @@ bool TReportForm::RunJob(const TDocumentPrintRequest& request) {
   if (!opened) {
     return Fail(opened.Message());
   }
-  data_.StoreInputs(request.documentId);
+  // An input not written back is said; the print goes on with what was typed.
+  if (const Outcome stored = data_.StoreInputs(request.documentId); !stored) ShowErrorBox(stored.Message());
   data_.OpenParacon();
   money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
   if (!data_.HeaderFound()) {

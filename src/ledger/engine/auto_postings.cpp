@@ -89,19 +89,19 @@ Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* p
   }
 }
 
-bool ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const RunProgress* progress) {
-  if (idwizar <= 0) return false;
+Outcome ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const RunProgress* progress) {
+  if (idwizar <= 0) return Outcome::Failure(QStringLiteral("Operazione guidata non indicata"));
   if (progress) progress->Phase(QStringLiteral("Storno operazione precedente ..."), 14);
   for (;;) {
     qint64 iddoc = 0;
     {
       Prepared find(company.Connection(),
                     QStringLiteral("SELECT IDDOC FROM GIOCON WHERE IDWIZAR = ? ORDER BY IDDOC LIMIT 1"));
-      if (!find.Query({idwizar})) return false;
-      if (!find.Row()) return true;
+      if (!find.Query({idwizar})) return Outcome::Failure(find.Error());
+      if (!find.Row()) return find.Error().isEmpty() ? Outcome::Success() : Outcome::Failure(find.Error());
       iddoc = find.Int(0);
     }
-    if (!DeleteGiocon(company, iddoc)) return false;
+    if (Outcome r = DeleteGiocon(company, iddoc); !r) return r;
     if (progress) progress->Step();
   }
 }

@@ -67,8 +67,8 @@ QString AutoEntryRefusal(const AutoEntry& entry);
 Outcome PostAutoEntry(CompanyContext& company, const AutoEntry& entry, qint64* iddoc = nullptr);
 
 // Deletes every journal entry of the guided operation (with its lines and
-// their balances); false for an id of 0 or less or on a failure. Each
-// entry deleted is a step of progress's one phase.
-bool ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const RunProgress* progress = nullptr);
+// their balances); a failure for an id of 0 or less or with the reason
+// met. Each entry deleted is a step of progress's one phase.
+Outcome ReverseWizardOperation(CompanyContext& company, qint64 idwizar, const RunProgress* progress = nullptr);
 
 }  // namespace crv

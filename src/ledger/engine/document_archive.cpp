@@ -13,6 +13,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/journal_writer.h"
 #include "data/prepared_statements.h"
+#include "platform/closed_files.h"
 
 namespace crv {
 
@@ -86,6 +87,7 @@ bool ArchiveDocumentPdf(CompanyContext& company, const QString& folder, qint64 i
     // A document whose row says archived must have its file.
     if (QFile::exists(archived.path) && !QFile::remove(archived.path)) return false;
     if (!QFile::copy(source, archived.path)) return false;
+    ShareWithGroup(archived.path);  // the copy has the source's rights
   }
   return bool(tx.Commit());
 }

@@ -17,6 +17,7 @@
 #include "data/prepared_statements.h"
 #include "ledger/engine/vat_lines.h"
 #include "ledger/engine/withholding_records.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 namespace {
@@ -137,8 +138,8 @@ Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc) {
   if (h.OKSTORNI)
     if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r) return r;
   if (h.IDTABPAG > 0) {
-    if (!ReverseWizardOperation(company, h.IDTABPAG))
-      return Outcome::Failure(QStringLiteral("Impossibile stornare le scritture della tabella pagamenti"));
+    if (Outcome r = ReverseWizardOperation(company, h.IDTABPAG); !r)
+      return FailureWithReason(QStringLiteral("Impossibile stornare le scritture della tabella pagamenti"), r);
   }
   if (h.OKPAGAME)
     if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r) return r;

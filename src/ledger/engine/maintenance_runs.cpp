@@ -14,6 +14,7 @@
 #include "ledger/engine/journal_rows.h"
 #include "ledger/engine/ledger_balances.h"
 #include "data/prepared_statements.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 namespace {
@@ -72,7 +73,7 @@ Outcome Run(TMAdoConnection& db, const QString& sql, const QVariantList& values)
 Outcome ReloadParacon(CompanyContext& company) {
   TRecParacon paracon;
   if (!ReadParacon(company.Connection(), QStringLiteral("01"), &paracon))
-    return Outcome::Failure(QStringLiteral("Tabella parametri contabili vuota"));
+    return FailureWithReason(QStringLiteral("Tabella parametri contabili vuota"), company.Connection().LastError());
   company.MutableParacon() = paracon;
   return Outcome::Success();
 }

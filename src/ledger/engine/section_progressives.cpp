@@ -46,7 +46,8 @@ bool LoadProgsez(CompanyContext& company, TRecSezionali& record) {
   if (record.CODATT.isEmpty() || record.TIPOREG.isEmpty() || record.SEZ.isEmpty() || record.ANNO.isEmpty())
     return false;
   bool found = false;
-  if (!ReadRow(company, record, &found)) {
+  if (Outcome r = ReadRow(company, record, &found); !r) {
+    company.Connection().SetLastError(r.Message());  // the reason, for a caller that reports it
     ZeroValues(record);
     return false;
   }

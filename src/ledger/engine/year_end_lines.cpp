@@ -7,6 +7,7 @@
 #include "books/paracon.h"
 #include "data/mem_dataset.h"
 #include "data/prepared_statements.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 namespace {
@@ -93,7 +94,8 @@ YearEndLines CentreLines(CompanyContext& company, bool opening, const QString& c
   lines.EmptyTable();
   TRecParacon paracon;
   if (!ReadParacon(company.Connection(), QStringLiteral("01"), &paracon))
-    return Failed(lines, QStringLiteral("Tabella parametri contabili vuota"));
+    return Failed(lines, FailureWithReason(QStringLiteral("Tabella parametri contabili vuota"),
+                                           company.Connection().LastError()).Message());
   company.MutableParacon() = paracon;
   const int year = opening ? paracon.ANNOFISCALE - 1 : paracon.ANNOFISCALE;
   Prepared balances(company.Connection(),

@@ -23,6 +23,7 @@
 #include "ledger/windows/advances_dialog.h"
 #include "ledger/windows/balances_window.h"
 #include "registry/windows/registry_form.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -233,8 +234,10 @@ QVariantMap TWinCounterparty::AnacomValues() const {
 }
 
 bool TWinCounterparty::AfterWrite() {
-  // The common register follows every save; its failures do not stop it.
-  (void)UpdateAnacom(DataControl->DBGlobal, AnacomValues(), Supplier);
+  // The common register follows every save; its failure does not stop it,
+  // but the operator learns that the office's register kept the old data.
+  if (Outcome r = UpdateAnacom(DataControl->DBGlobal, AnacomValues(), Supplier); !r)
+    ShowWindowError(FailureWithReason(QStringLiteral("Anagrafica comune non aggiornata"), r).Message());
   CompanyContext company = CurrentCompanyContext();
   const bool written = Supplier ? UpsertSupplierAccountDescription(company, *Master)
                                 : UpsertCustomerAccountDescription(company, *Master);

@@ -7,6 +7,7 @@
 #include "data/attached_database.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/document_archive.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -35,8 +36,10 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome marked = writeMarks(); !marked) return marked;
   TRecSezionali progressives = print.progressives;
+  company.Connection().SetLastError(QString());
   if (!LoadProgsez(company, progressives))
-    return Outcome::Failure(QStringLiteral("Errore di lettura dei progressivi del registro"));
+    return FailureWithReason(QStringLiteral("Errore di lettura dei progressivi del registro"),
+                             company.Connection().LastError());
   progressives.STPDATREG = print.lastDate;
   progressives.STPNRDOC = print.lastNumber;
   progressives.STPSERIE = print.lastSeries;

@@ -1,4 +1,5 @@
 #include "printing/engine/pdf_toolkit.h"
+#include "platform/closed_files.h"
 
 #include <QFile>
 
@@ -100,6 +101,7 @@ Outcome CopyFileReplacing(const QString& source, const QString& target) {
   const QString part = PartName(target);
   QFile::remove(part);
   if (!QFile::copy(source, part)) return Outcome::Failure(failure);
+  ShareWithGroup(part);  // the copy has the source's rights
   return ReplaceWithPart(part, target, failure);
 }
 

@@ -8,6 +8,7 @@
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -50,15 +51,15 @@ Outcome UnlockPrintMarks(CompanyContext& company, const UnlockChoice& c, int* un
   }
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
-  if (!tx.Began()) return failed;
+  if (!tx.Began()) return FailureWithReason(failed.Message(), tx.BeginFailure());
   std::vector<qint64> rows;
   {
     Prepared q(db, select);
-    if (!q.Query(params)) return failed;
+    if (!q.Query(params)) return FailureWithReason(failed.Message(), q.Error());
     while (q.Row()) {
       rows.push_back(q.Int(0));
       if (!q.Next()) {
-        if (!q.Error().isEmpty()) return failed;
+        if (!q.Error().isEmpty()) return FailureWithReason(failed.Message(), q.Error());
         break;
       }
     }
@@ -67,11 +68,11 @@ Outcome UnlockPrintMarks(CompanyContext& company, const UnlockChoice& c, int* un
   int done = 0;
   for (const qint64 iddoc : rows) {
     Prepared u(db, update);
-    if (!u.Execute({iddoc})) return failed;
+    if (!u.Execute({iddoc})) return FailureWithReason(failed.Message(), u.Error());
     ++done;
     if (step) step(done, int(rows.size()) + 1);
   }
-  if (!tx.Commit()) return failed;
+  if (Outcome r = tx.Commit(); !r) return FailureWithReason(failed.Message(), r);
   *unlocked = done;
   return Outcome::Success();
 }

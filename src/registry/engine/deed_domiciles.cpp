@@ -4,6 +4,7 @@
 #include "data/nested_transaction.h"
 #include "data/schema/ddl.h"
 #include "data/table_tools.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -22,9 +23,10 @@ Outcome PropagateDeedDomicile(TMAdoConnection& db, const QString& code, const Re
   const Outcome failed = Outcome::Failure(QString::fromUtf8(kDeedDomicilePropagationFailed));
   if (code.trimmed().isEmpty()) return Outcome::Success();
   QList<QVariantList> subjects;
-  if (!db.Select("SELECT IKANA FROM ANAATTI WHERE ATTICOD = ? ORDER BY IKANA", {code}, &subjects)) return failed;
+  if (!db.Select("SELECT IKANA FROM ANAATTI WHERE ATTICOD = ? ORDER BY IKANA", {code}, &subjects))
+    return FailureWithReason(failed.Message(), db.LastError());
   NestedTransaction tx(db);
-  if (!tx.Began()) return failed;
+  if (!tx.Began()) return FailureWithReason(failed.Message(), tx.BeginFailure());
   if (progress.start) progress.start(subjects.size());
   QStringList sets;
   QVariantList address;
@@ -36,10 +38,10 @@ Outcome PropagateDeedDomicile(TMAdoConnection& db, const QString& code, const Re
   const QString sql = QStringLiteral("UPDATE ANAATTI SET ") + sets.join(QStringLiteral(", ")) +
                       QStringLiteral(" WHERE IKANA = ? AND ATTICOD = ?");
   for (const QVariantList& subject : subjects) {
-    if (!db.Execute(sql, address + QVariantList{subject[0], code})) return failed;
+    if (!db.Execute(sql, address + QVariantList{subject[0], code})) return FailureWithReason(failed.Message(), db.LastError());
     if (progress.step) progress.step();
   }
-  if (!tx.Commit()) return failed;
+  if (Outcome r = tx.Commit(); !r) return FailureWithReason(failed.Message(), r);
   return Outcome::Success();
 }
 

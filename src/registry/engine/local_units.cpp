@@ -4,6 +4,7 @@
 #include "data/nested_transaction.h"
 #include "registry/engine/registry_context.h"
 #include "registry/engine/subject_store.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -49,7 +50,7 @@ Outcome SaveLocalUnit(const RegistryContext& context, LocalUnit unit, QString* c
   const QString subject = RowText(unit.unit, "IKANA");
   if (subject.isEmpty()) return failed;
   NestedTransaction tx(db);
-  if (!tx.Began()) return failed;
+  if (!tx.Began()) return FailureWithReason(failed.Message(), tx.BeginFailure());
   QString own = RowText(unit.unit, "COD");
   if (own.isEmpty()) {
     own = NextLocalUnitCode(db, subject);
@@ -57,10 +58,11 @@ Outcome SaveLocalUnit(const RegistryContext& context, LocalUnit unit, QString* c
   }
   if (own == QLatin1String(kMainSeatUnit)) return failed;
   unit.unit.insert("COD", own);
-  if (!WriteRow(db, kLocalUnitsTable, {"IKANA", "COD"}, unit.unit) ||
-      !RewriteNumberedRows(db, kActivitiesTable, subject, own, unit.activities) ||
-      !RewriteNumberedRows(db, kLicencesTable, subject, own, unit.licences) || !tx.Commit())
-    return failed;
+  Outcome r = Outcome::Success();
+  if (!(r = WriteRow(db, kLocalUnitsTable, {"IKANA", "COD"}, unit.unit)) ||
+      !(r = RewriteNumberedRows(db, kActivitiesTable, subject, own, unit.activities)) ||
+      !(r = RewriteNumberedRows(db, kLicencesTable, subject, own, unit.licences)) || !(r = tx.Commit()))
+    return FailureWithReason(failed.Message(), r);
   if (code) *code = own;
   return Outcome::Success();
 }
@@ -72,14 +74,15 @@ Outcome DeleteLocalUnit(const RegistryContext& context, const QString& subject, 
   bool ok = false;
   const QVariant keeps = db.SelectValue(
       "SELECT COUNT(*) FROM ANASCRI WHERE IKANA = ? AND SCRCONUNILOC = ?", {subject, code}, &ok);
-  if (!ok) return failed;
+  if (!ok) return FailureWithReason(failed.Message(), db.LastError());
   if (keeps.toInt() > 0)
     return Outcome::Failure(QStringLiteral("L'unità è stata indicata come deposito delle scritture contabili"));
   NestedTransaction tx(db);
-  if (!tx.Began() || !DeleteRows(db, kLocalUnitsTable, {"IKANA", "COD"}, {subject, code}) ||
-      !DeleteRows(db, kActivitiesTable, {"IKANA", "UNILOC"}, {subject, code}) ||
-      !DeleteRows(db, kLicencesTable, {"IKANA", "UNILOC"}, {subject, code}) || !tx.Commit())
-    return failed;
+  Outcome r = tx.Began() ? Outcome::Success() : tx.BeginFailure();
+  if (!r || !(r = DeleteRows(db, kLocalUnitsTable, {"IKANA", "COD"}, {subject, code})) ||
+      !(r = DeleteRows(db, kActivitiesTable, {"IKANA", "UNILOC"}, {subject, code})) ||
+      !(r = DeleteRows(db, kLicencesTable, {"IKANA", "UNILOC"}, {subject, code})) || !(r = tx.Commit()))
+    return FailureWithReason(failed.Message(), r);
   return Outcome::Success();
 }
 

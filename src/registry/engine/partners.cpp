@@ -10,6 +10,7 @@
 #include "registry/engine/partner_roles.h"
 #include "registry/engine/registry_context.h"
 #include "registry/engine/subject_store.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -18,6 +19,10 @@ namespace {
 constexpr double kShareTolerance = 0.00005;
 
 Outcome Failed(const char* text) { return Outcome::Failure(QString::fromUtf8(text)); }
+// The failure with the reason met below (a busy register, a column too long).
+Outcome Failed(const char* text, const Outcome& lower) { return FailureWithReason(QString::fromUtf8(text), lower); }
+// A statement's step as an outcome, with the engine's reason.
+Outcome Done(TMAdoConnection& db, bool ok) { return ok ? Outcome::Success() : Outcome::Failure(db.LastError()); }
 
 bool Near(double a, double b) { return std::fabs(a - b) < kShareTolerance; }
 
@@ -117,24 +122,27 @@ Outcome SavePartner(const RegistryContext& context, const RegistryRow& row, cons
   if (partner == company) return Outcome::Failure(QStringLiteral("Codice uguale a codice ditta"));
   if (RowFlag(row, "OKSOCI") && !RowDate(row, "PARTEDAL").isValid())
     return Outcome::Failure(QStringLiteral("Indicare il periodo di partecipazione dal .."));
-  bool known = false;
-  if (!RowExists(db, kSubjectTable, "COD", partner, &known)) return Failed(kSaveFailedMessage);
-  if (!known) return Outcome::Failure(QStringLiteral("Codice riferimento anagrafica assente"));
+  // The check and the write in one transaction: a busy register says so as a save does.
   NestedTransaction tx(db);
-  if (!tx.Began()) return Failed(kSaveFailedMessage);
+  if (!tx.Began()) return Failed(kSaveFailedMessage, tx.BeginFailure());
+  bool known = false;
+  if (Outcome r = RowExists(db, kSubjectTable, "COD", partner, &known); !r) return Failed(kSaveFailedMessage, r);
+  if (!known) return Outcome::Failure(QStringLiteral("Codice riferimento anagrafica assente"));
   const QString previous = previousPartner.trimmed();
   if (previous != partner) {
     RegistryRow other;
     bool taken = false;
-    if (!SelectRow(db, kPartnersTable, {"IKANA", "COD", "NRSTO"}, {company, partner, composition}, &other, &taken))
-      return Failed(kSaveFailedMessage);
+    if (Outcome r = SelectRow(db, kPartnersTable, {"IKANA", "COD", "NRSTO"}, {company, partner, composition}, &other,
+                              &taken);
+        !r)
+      return Failed(kSaveFailedMessage, r);
     if (taken) return Outcome::Failure(QStringLiteral("Il socio è già presente nella composizione"));
-    if (!previous.isEmpty() &&
-        !DeleteRows(db, kPartnersTable, {"IKANA", "COD", "NRSTO"}, {company, previous, composition}))
-      return Failed(kSaveFailedMessage);
+    if (!previous.isEmpty())
+      if (Outcome r = DeleteRows(db, kPartnersTable, {"IKANA", "COD", "NRSTO"}, {company, previous, composition}); !r)
+        return Failed(kSaveFailedMessage, r);
   }
-  if (!WriteRow(db, kPartnersTable, {"IKANA", "COD", "NRSTO"}, row)) return Failed(kSaveFailedMessage);
-  if (!tx.Commit()) return Failed(kSaveFailedMessage);
+  if (Outcome r = WriteRow(db, kPartnersTable, {"IKANA", "COD", "NRSTO"}, row); !r) return Failed(kSaveFailedMessage, r);
+  if (Outcome r = tx.Commit(); !r) return Failed(kSaveFailedMessage, r);
   return Outcome::Success();
 }
 
@@ -142,9 +150,10 @@ Outcome DeletePartner(const RegistryContext& context, const QString& company, co
                       const QString& composition) {
   TMAdoConnection& db = context.Registry();
   NestedTransaction tx(db);
-  if (!tx.Began() || !DeleteRows(db, kPartnersTable, {"IKANA", "COD", "NRSTO"}, {company, partner, composition}) ||
-      !tx.Commit())
-    return Outcome::Failure(QStringLiteral("Non è stato possibile cancellare i dati del socio"));
+  Outcome r = tx.Began() ? Outcome::Success() : tx.BeginFailure();
+  if (!r || !(r = DeleteRows(db, kPartnersTable, {"IKANA", "COD", "NRSTO"}, {company, partner, composition})) ||
+      !(r = tx.Commit()))
+    return FailureWithReason(QStringLiteral("Non è stato possibile cancellare i dati del socio"), r);
   return Outcome::Success();
 }
 
@@ -154,7 +163,8 @@ Outcome SaveCompositionToHistory(const RegistryContext& context, const QString& 
   const Outcome failed = Outcome::Failure(QStringLiteral("Errore durante il salvataggio dati soci a storico"));
   PartnerRoles noRoles;
   QList<PartnerLine> current;
-  if (!LoadPartners(db, company, kCurrentComposition, noRoles, QString(), &current)) return failed;
+  if (Outcome r = LoadPartners(db, company, kCurrentComposition, noRoles, QString(), &current); !r)
+    return FailureWithReason(failed.Message(), r);
   const CompositionSummary summary = SummarizeComposition(current);
   if (!Near(summary.percent + ownerPercent, 100))
     return Outcome::Failure(QStringLiteral("Errata ripartizione delle quote (<>100)"));
@@ -165,12 +175,12 @@ Outcome SaveCompositionToHistory(const RegistryContext& context, const QString& 
   if (summary.partners == 0) return Outcome::Failure(QStringLiteral("Elenco soci vuoto"));
 
   NestedTransaction tx(db);
-  if (!tx.Began()) return failed;
+  if (!tx.Began()) return FailureWithReason(failed.Message(), tx.BeginFailure());
   QList<SavedComposition> saved;
-  if (!LoadSavedCompositions(db, company, &saved)) return failed;
+  if (Outcome r = LoadSavedCompositions(db, company, &saved); !r) return FailureWithReason(failed.Message(), r);
   const QString next = TwoDigits(HighestSavedComposition(saved).toInt() + 1);
   TableInfo info;
-  if (!ReadTableInfo(db, kPartnersTable, &info)) return failed;
+  if (!ReadTableInfo(db, kPartnersTable, &info)) return FailureWithReason(failed.Message(), db.LastError());
   QStringList targets, sources;
   QVariantList params;
   for (const TableColumnInfo& column : info.columns) {
@@ -184,13 +194,14 @@ Outcome SaveCompositionToHistory(const RegistryContext& context, const QString& 
     }
   }
   params << company;
-  if (!db.Execute("INSERT INTO ANASOCI (" + targets.join(',') + ") SELECT " + sources.join(',') +
+  Outcome r = Outcome::Success();
+  if (!(r = Done(db, db.Execute("INSERT INTO ANASOCI (" + targets.join(',') + ") SELECT " + sources.join(',') +
                       " FROM ANASOCI WHERE IKANA = ? AND NRSTO = '00' AND OKSOCI = 'X'",
-                  params) ||
-      !db.Execute("UPDATE ANASOCI SET PARTEDAL = ? WHERE IKANA = ? AND NRSTO = '00' AND OKSOCI = 'X'",
-                  {SqlDate(start), company}) ||
-      !tx.Commit())
-    return failed;
+                                params))) ||
+      !(r = Done(db, db.Execute("UPDATE ANASOCI SET PARTEDAL = ? WHERE IKANA = ? AND NRSTO = '00' AND OKSOCI = 'X'",
+                                {SqlDate(start), company}))) ||
+      !(r = tx.Commit()))
+    return FailureWithReason(failed.Message(), r);
   if (number) *number = next;
   return Outcome::Success();
 }
@@ -199,22 +210,23 @@ Outcome DeleteSavedComposition(const RegistryContext& context, const QString& co
   TMAdoConnection& db = context.Registry();
   const Outcome failed = Outcome::Failure(QStringLiteral("Non è stato possibile eseguire la cancellazione dei dati"));
   NestedTransaction tx(db);
-  if (!tx.Began()) return failed;
+  if (!tx.Began()) return FailureWithReason(failed.Message(), tx.BeginFailure());
   // Only the most recent composition gives its start back to the current
   // partners: an older one would leave a gap in the history.
   QList<SavedComposition> saved;
-  if (!LoadSavedCompositions(db, company, &saved) || saved.isEmpty() || saved.first().number != number.trimmed())
-    return failed;
+  if (Outcome r = LoadSavedCompositions(db, company, &saved); !r) return FailureWithReason(failed.Message(), r);
+  if (saved.isEmpty() || saved.first().number != number.trimmed()) return failed;
   bool ok = false;
   const QVariant start = db.SelectValue(
       "SELECT PARTEDAL FROM ANASOCI WHERE IKANA = ? AND NRSTO = ? ORDER BY QUALIFICA, COD LIMIT 1",
       {company, number.trimmed()}, &ok);
-  if (!ok) return failed;
-  if (!db.Execute("DELETE FROM ANASOCI WHERE IKANA = ? AND NRSTO = ?", {company, number.trimmed()}) ||
-      !db.Execute("UPDATE ANASOCI SET PARTEDAL = ? WHERE IKANA = ? AND NRSTO = '00' AND OKSOCI = 'X'",
-                  {start, company}) ||
-      !tx.Commit())
-    return failed;
+  if (!ok) return FailureWithReason(failed.Message(), db.LastError());
+  Outcome r = Outcome::Success();
+  if (!(r = Done(db, db.Execute("DELETE FROM ANASOCI WHERE IKANA = ? AND NRSTO = ?", {company, number.trimmed()}))) ||
+      !(r = Done(db, db.Execute("UPDATE ANASOCI SET PARTEDAL = ? WHERE IKANA = ? AND NRSTO = '00' AND OKSOCI = 'X'",
+                                {start, company}))) ||
+      !(r = tx.Commit()))
+    return FailureWithReason(failed.Message(), r);
   return Outcome::Success();
 }
 

@@ -7,6 +7,7 @@
 #include "data/schema/ddl.h"
 #include "data/table_schema.h"
 #include "registry/engine/registry_context.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -86,8 +87,10 @@ bool BindableValue(const TableColumnInfo& column, const QVariant& value, QVarian
 Outcome BindRow(TMAdoConnection& db, const QString& table, const RegistryRow& row, QStringList* columns,
                 QVariantList* values) {
   TableInfo info;
+  db.SetLastError(QString());
+  // A busy register is busy, its tables are not missing.
   if (!ReadTableInfo(db, table, &info))
-    return Outcome::Failure(QStringLiteral("Tabella %1 assente nell'anagrafica comune").arg(table));
+    return FailureWithReason(QStringLiteral("Tabella %1 assente nell'anagrafica comune").arg(table), db.LastError());
   for (const TableColumnInfo& column : info.columns) {
     const auto it = row.constFind(column.name.toUpper());
     if (it == row.constEnd()) continue;

@@ -5,12 +5,16 @@
 #include "data/nested_transaction.h"
 #include "data/table_tools.h"
 #include "registry/engine/registry_context.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
 namespace {
 
 Outcome Failed(const char* text) { return Outcome::Failure(QString::fromUtf8(text)); }
+// The failure with the reason met below (a busy register, a column too long).
+Outcome Failed(const char* text, const Outcome& lower) { return FailureWithReason(QString::fromUtf8(text), lower); }
+Outcome Failed(const char* text, const QString& reason) { return FailureWithReason(QString::fromUtf8(text), reason); }
 
 QStringList NumberedKey(const QString& table) {
   return NumberedByUnit(table) ? QStringList{"IKANA", "UNILOC"} : QStringList{"IKANA"};
@@ -107,33 +111,36 @@ Outcome SaveSubject(const RegistryContext& context, SubjectData& data, const His
                     SubjectSaveResult* result) {
   TMAdoConnection& db = context.Registry();
   NestedTransaction tx(db);
-  if (!tx.Began()) return Failed(kSaveFailedMessage);
+  if (!tx.Began()) return Failed(kSaveFailedMessage, tx.BeginFailure());
   QString code = data.Code();
   SubjectSaveResult done;
   if (!code.isEmpty()) {
     const HistoryBlocks current = TakeHistoryBlocks(data);
     done.history = ComputeHistoryMarks(kept, current);
-    if (!WriteHistoryRows(context, code, kept, current, done.history)) return Failed(kHistorySaveFailedMessage);
+    if (Outcome r = WriteHistoryRows(context, code, kept, current, done.history); !r)
+      return Failed(kHistorySaveFailedMessage, r);
   } else {
+    db.SetLastError(QString());
     code = NextNumericCodeOn(db, kSubjectTable, 6);
-    if (code.isEmpty()) return Failed(kCodeFailedMessage);
+    if (code.isEmpty()) return Failed(kCodeFailedMessage, db.LastError());
     done.created = true;
   }
   done.code = code;
 
   RegistryRow subject = data.subject;
   subject.insert("COD", code);
-  if (!WriteSubjectRow(context, subject)) return Failed(kSaveFailedMessage);
+  if (Outcome r = WriteSubjectRow(context, subject); !r) return Failed(kSaveFailedMessage, r);
   for (const QString& table : OneRowTables()) {
     RegistryRow row = data.details.value(table);
     row.insert("IKANA", code);
-    if (!WriteRow(db, table, {"IKANA"}, row)) return Failed(kSaveFailedMessage);
+    if (Outcome r = WriteRow(db, table, {"IKANA"}, row); !r) return Failed(kSaveFailedMessage, r);
   }
   for (const QString& table : NumberedTables())
-    if (!RewriteNumberedRows(db, table, code, kMainSeatUnit, data.lines.value(table)))
-      return Failed(kSaveFailedMessage);
-  if (!PropagateRecordsKeepingAddress(db, code)) return Failed(kSaveFailedMessage);
-  if (!tx.Commit()) return Failed(kSaveFailedMessage);
+    if (Outcome r = RewriteNumberedRows(db, table, code, kMainSeatUnit, data.lines.value(table)); !r)
+      return Failed(kSaveFailedMessage, r);
+  db.SetLastError(QString());
+  if (!PropagateRecordsKeepingAddress(db, code)) return Failed(kSaveFailedMessage, db.LastError());
+  if (Outcome r = tx.Commit(); !r) return Failed(kSaveFailedMessage, r);
 
   data.subject.insert("COD", code);
   for (const QString& table : OneRowTables()) data.details[table].insert("IKANA", code);
@@ -148,16 +155,18 @@ Outcome SaveSubjectBase(const RegistryContext& context, RegistryRow subject, con
     return Failed(kCallerTaxCodeMessage);
   TMAdoConnection& db = context.Registry();
   NestedTransaction tx(db);
-  if (!tx.Began()) return Failed(kSaveFailedMessage);
+  if (!tx.Began()) return Failed(kSaveFailedMessage, tx.BeginFailure());
   QString own = RowText(subject, "COD");
   if (own.isEmpty()) {
+    db.SetLastError(QString());
     own = NextNumericCodeOn(db, kSubjectTable, 6);
-    if (own.isEmpty()) return Failed(kCodeFailedMessage);
+    if (own.isEmpty()) return Failed(kCodeFailedMessage, db.LastError());
   }
   subject.insert("COD", own);
-  if (!WriteSubjectRow(context, subject)) return Failed(kSaveFailedMessage);
-  if (!PropagateRecordsKeepingAddress(db, own)) return Failed(kSaveFailedMessage);
-  if (!tx.Commit()) return Failed(kSaveFailedMessage);
+  if (Outcome r = WriteSubjectRow(context, subject); !r) return Failed(kSaveFailedMessage, r);
+  db.SetLastError(QString());
+  if (!PropagateRecordsKeepingAddress(db, own)) return Failed(kSaveFailedMessage, db.LastError());
+  if (Outcome r = tx.Commit(); !r) return Failed(kSaveFailedMessage, r);
   if (code) *code = own;
   return Outcome::Success();
 }

@@ -18,6 +18,7 @@
 #include "framework/window_list_services.h"
 #include "registry/engine/companies_archive.h"
 #include "registry/windows/registry_form.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -175,12 +176,13 @@ void TWinDITTE::AfterWrite(bool& abort) {
 }
 
 // Once the company row is committed: its registry subject is one of the
-// office's clients. A failure here leaves the company saved and says nothing.
+// office's clients. A failure here leaves the company saved, and says so.
 void TWinDITTE::MarkRegistrySubject() {
   const QString code = registryCode_;
   registryCode_.clear();
   if (code.isEmpty() || !DataControl || !RegistryDatabaseOpen) return;
-  (void)MarkRegistrySubjectKept(DataControl->DBPennark, code);  // a mark only: the company stays saved
+  if (Outcome r = MarkRegistrySubjectKept(DataControl->DBPennark, code); !r)
+    ShowWindowError(FailureWithReason(QStringLiteral("Anagrafica ") + code + QStringLiteral(" non contrassegnata come cliente"), r).Message());
 }
 
 void TWinDITTE::AfterNewPosted() {

@@ -8,6 +8,7 @@
 #include "data/table_tools.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/tax_payments.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 namespace {
@@ -28,6 +29,9 @@ bool ReadFlags(TMAdoConnection& db, const QString& year, QVariantList* flags, bo
 bool IsSet(const QVariantList& flags, int month) { return flags.value(month - 1).toInt() != 0; }
 
 Outcome Fail(const QString& message) { return Outcome::Failure(message); }
+// The failure with the reason met below: a lower routine's, or the engine's.
+Outcome Fail(const QString& message, const Outcome& lower) { return FailureWithReason(message, lower); }
+Outcome Fail(const QString& message, const TMAdoConnection& db) { return FailureWithReason(message, db.LastError()); }
 
 // Marks the period's months and its settlement rows; the company row's
 // payment link comes back in codvers.
@@ -133,7 +137,7 @@ Outcome WritePeriodPayment(CompanyContext& company, const QString& year, int cod
                      {year, code}, &ok)
           .toString()
           .trimmed();
-  if (!ok) return Fail(kConsolidationFailed);
+  if (!ok) return Fail(kConsolidationFailed, db);
   VatPeriodSpan span;
   span.year = year;
   span.code = code;
@@ -141,8 +145,9 @@ Outcome WritePeriodPayment(CompanyContext& company, const QString& year, int cod
   PrepareVatPaymentRecord(company, year, code, amountDue, interest, payment);
   if (payment.CODTRIB.isEmpty()) return Outcome::Success();
   bool found = false;
+  db.SetLastError(QString());
   const QString cod = PaymentCode(company, span, codvers, &found, &existing);
-  if (cod.isEmpty()) return Fail(kConsolidationFailed);
+  if (cod.isEmpty()) return Fail(kConsolidationFailed, db);
   if (found) {
     // A payment already in a generated F24 form cannot change its amounts.
     if (!existing.CODF24.trimmed().isEmpty() &&
@@ -156,7 +161,8 @@ Outcome WritePeriodPayment(CompanyContext& company, const QString& year, int cod
     payment.IDDOC = existing.IDDOC;
   }
   // A period is never closed without its payment row.
-  if (!WriteVersTrib(company, cod, payment) || !SetLink(db, span, cod)) return Fail(kConsolidationFailed);
+  if (Outcome r = WriteVersTrib(company, cod, payment); !r) return Fail(kConsolidationFailed, r);
+  if (!SetLink(db, span, cod)) return Fail(kConsolidationFailed, db);
   return Outcome::Success();
 }
 
@@ -169,17 +175,19 @@ Outcome RemovePeriodPayment(CompanyContext& company, const QString& year, int co
                      {year, code}, &ok)
           .toString()
           .trimmed();
-  if (!ok) return Fail(kReopeningFailed);
+  if (!ok) return Fail(kReopeningFailed, db);
   VatPeriodSpan span;
   span.year = year;
   span.code = code;
   TRecVersTrib existing;
   bool found = false;
+  db.SetLastError(QString());
   const QString cod = PaymentCode(company, span, codvers, &found, &existing);
   bool refused = false;
-  if (cod.isEmpty() || !DeleteVersTrib(company, cod, &refused)) return Fail(kReopeningFailed);
+  if (cod.isEmpty()) return Fail(kReopeningFailed, db);
+  if (Outcome r = DeleteVersTrib(company, cod, &refused); !r) return Fail(kReopeningFailed, r);
   if (keptInF24) *keptInF24 = refused;
-  if (!SetLink(db, span, QString())) return Fail(kReopeningFailed);
+  if (!SetLink(db, span, QString())) return Fail(kReopeningFailed, db);
   return Outcome::Success();
 }
 
@@ -189,13 +197,15 @@ Outcome ConsolidateVatPeriod(CompanyContext& company, const VatPeriodSpan& span,
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   QString codvers;
-  if (!MarkPeriod(db, span, activities, true, &codvers)) return Fail(kConsolidationFailed);
+  if (!MarkPeriod(db, span, activities, true, &codvers)) return Fail(kConsolidationFailed, db);
   if (amountDue > Currency() && span.takesPayment)
     if (Outcome r = WritePeriodPayment(company, span.year, span.code, amountDue, interest); !r) return r;
   for (int m = span.firstMonth; m <= span.lastMonth; ++m)
-    if (!SetCompanyFlagBool(company, span.year, QStringLiteral("IVA.CALC.%1").arg(m, 2, 10, QLatin1Char('0')), false))
-      return Fail(kConsolidationFailed);
-  if (Outcome r = tx.Commit(); !r) return Fail(kConsolidationFailed);
+    if (Outcome r =
+            SetCompanyFlagBool(company, span.year, QStringLiteral("IVA.CALC.%1").arg(m, 2, 10, QLatin1Char('0')), false);
+        !r)
+      return Fail(kConsolidationFailed, r);
+  if (Outcome r = tx.Commit(); !r) return Fail(kConsolidationFailed, r);
   return Outcome::Success();
 }
 
@@ -206,10 +216,10 @@ Outcome ReopenVatPeriod(CompanyContext& company, const VatPeriodSpan& span, cons
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   QString codvers;
-  if (!MarkPeriod(db, span, activities, false, &codvers)) return Fail(kReopeningFailed);
+  if (!MarkPeriod(db, span, activities, false, &codvers)) return Fail(kReopeningFailed, db);
   if (span.takesPayment)
     if (Outcome r = RemovePeriodPayment(company, span.year, span.code, keptInF24); !r) return r;
-  if (Outcome r = tx.Commit(); !r) return Fail(kReopeningFailed);
+  if (Outcome r = tx.Commit(); !r) return Fail(kReopeningFailed, r);
   return Outcome::Success();
 }
 

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
 #include "data/sql_statement.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -21,15 +22,15 @@ Outcome SaveVentilationPurchases(CompanyContext& company, const QString& year,
                                  const std::vector<VentilationPurchase>& rows) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
-  if (!tx.Began()) return Outcome::Failure(kVentilationSaveFailed);
+  if (!tx.Began()) return FailureWithReason(kVentilationSaveFailed, tx.BeginFailure());
   SqlStatement remove(db, "DELETE FROM PARAVENT WHERE ANNO=?");
-  if (!remove.Execute({year})) return Outcome::Failure(kVentilationSaveFailed);
+  if (!remove.Execute({year})) return FailureWithReason(kVentilationSaveFailed, remove.LastError());
   SqlStatement insert(db, "INSERT INTO PARAVENT (ANNO, NRIG, CODIVA, TOTACQ) VALUES (?, ?, ?, ?)");
   int nrig = 0;
   for (const VentilationPurchase& r : rows)
     if (!insert.Execute({year, ++nrig, r.CODIVA, r.TOTACQ.ToDouble()}))
-      return Outcome::Failure(kVentilationSaveFailed);
-  if (!tx.Commit()) return Outcome::Failure(kVentilationSaveFailed);
+      return FailureWithReason(kVentilationSaveFailed, insert.LastError());
+  if (Outcome r = tx.Commit(); !r) return FailureWithReason(kVentilationSaveFailed, r);
   return Outcome::Success();
 }
 

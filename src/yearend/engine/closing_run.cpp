@@ -18,6 +18,7 @@
 #include "yearend/engine/year_end_centres.h"
 #include "yearend/engine/year_end_entries.h"
 #include "yearend/engine/year_end_ids.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -215,9 +216,9 @@ Outcome ClosingRun::PostResult(const QString& centre, const QString& suffix, boo
                    QStringLiteral("\" non quadrata o vuota, non registrata"));
     return Outcome::Success();
   }
-  if (!PostAutoEntry(company_, entry))
-    return Outcome::Failure(QStringLiteral("Errore durante la registrazione della scrittura \"") + entry.DESMOV +
-                            QStringLiteral("\""));
+  if (Outcome r = PostAutoEntry(company_, entry); !r)
+    return FailureWithReason(
+        QStringLiteral("Errore durante la registrazione della scrittura \"") + entry.DESMOV + QStringLiteral("\""), r);
   generated_[kResult] = true;
   *posted = true;
   return Outcome::Success();

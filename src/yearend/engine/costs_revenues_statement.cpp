@@ -10,6 +10,7 @@
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/document_deletion.h"
 #include "ledger/engine/year_end_lines.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -148,8 +149,8 @@ Outcome WriteStatement(CompanyContext& company, int year, int kind, const QStrin
       return Outcome::Failure(QStringLiteral("Conto ") + counter +
                               QStringLiteral(" inesistente: prospetto non salvato"));
     qint64 posted = 0;
-    if (!PostAutoEntry(company, posting, &posted) || posted <= 0)
-      return Outcome::Failure(QStringLiteral("Errore durante la registrazione del prospetto"));
+    if (Outcome r = PostAutoEntry(company, posting, &posted); !r || posted <= 0)
+      return FailureWithReason(QStringLiteral("Errore durante la registrazione del prospetto"), r);
     *entry = posted;
   }
   return tx.Commit();

@@ -10,12 +10,15 @@
 #include "data/nested_transaction.h"
 #include "data/table_tools.h"
 #include "ledger/engine/maintenance_runs.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
 namespace {
 
 Outcome Failure(const char* text) { return Outcome::Failure(QString::fromUtf8(text)); }
+// The failure with the engine's reason (a busy company, a full disk).
+Outcome Failure(const char* text, const QString& reason) { return FailureWithReason(QString::fromUtf8(text), reason); }
 
 // A database file, with the journal a killed writer may have left beside
 // it: a later file of the same name must not be rolled back with it.
@@ -57,9 +60,10 @@ bool SameDocumentsOfYear(TMAdoConnection& db, int year, bool* any) {
 // movements kept, the fiscal year set, the balances rebuilt.
 Outcome PrepareHistoryCopy(const HistoryTransfer& t, const QString& path, const RunProgress& progress) {
   TMAdoConnection db;
-  if (!db.Open(path)) return Failure("Errore durante la selezione della ditta storico");
+  if (!db.Open(path)) return Failure("Errore durante la selezione della ditta storico", db.LastError());
   const FiscalYearPeriod bounds = YearIn(db, t.year);
-  if (!DeleteMovementsByDate(db, true, bounds.first, bounds.last)) return Failure("Errore durante il trasferimento a storico");
+  if (!DeleteMovementsByDate(db, true, bounds.first, bounds.last))
+    return Failure("Errore durante il trasferimento a storico", db.LastError());
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
   const QDateTime now = QDateTime::currentDateTime();
@@ -71,7 +75,8 @@ Outcome PrepareHistoryCopy(const HistoryTransfer& t, const QString& path, const 
       !db.Execute(QStringLiteral("UPDATE PARACON SET ANNOFISCALE = ? WHERE COD = '01'"), {t.year}))
     return Outcome::Failure(db.LastError());
   TRecParacon paracon;
-  if (!ReadParacon(db, QStringLiteral("01"), &paracon)) return Failure("Errore durante il trasferimento a storico");
+  if (!ReadParacon(db, QStringLiteral("01"), &paracon))
+    return Failure("Errore durante il trasferimento a storico", db.LastError());
   CompanyContext history(db, t.companyCode, paracon, t.decimals, t.session);
   if (Outcome r = RebuildBalances(history, progress); !r) return r;
   if (Outcome r = tx.Commit(); !r) return r;
@@ -112,6 +117,7 @@ Outcome Transfer(const HistoryTransfer& t, const RunProgress& progress, bool* co
   progress.Step();
   // Only now does the year leave the company database, in one transaction.
   bool deleted = false;
+  QString reason;
   {
     TMAdoConnection db;
     *companyTouched = true;
@@ -120,10 +126,17 @@ Outcome Transfer(const HistoryTransfer& t, const RunProgress& progress, bool* co
       const FiscalYearPeriod bounds = YearIn(db, t.year);
       deleted = tx.Began() && DeleteMovementsByDate(db, false, bounds.first, bounds.last);
       if (deleted) progress.Step();
-      deleted = deleted && tx.Commit();
+      reason = db.LastError();
+      if (deleted) {
+        const Outcome committed = tx.Commit();
+        deleted = committed.Ok();
+        reason = committed.Message();
+      }
+    } else {
+      reason = db.LastError();
     }
   }
-  if (!deleted) return Failure("Errore durante l'eliminazione dei movimenti trasferiti a storico");
+  if (!deleted) return Failure("Errore durante l'eliminazione dei movimenti trasferiti a storico", reason);
   QFile::remove(t.safetyCopy);
   return Outcome::Success();
 }

@@ -12,6 +12,7 @@
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -161,7 +162,9 @@ Outcome StoreLastNumber(CompanyContext& company, const RenumberingRequest& reque
   counters.TIPOREG = F("1");
   counters.SEZ = request.section;
   counters.ANNO = QString::number(request.year);
-  if (!LoadProgsez(company, counters)) return Outcome::Failure(QStringLiteral("Errore lettura progressivi"));
+  company.Connection().SetLastError(QString());
+  if (!LoadProgsez(company, counters))
+    return FailureWithReason(QStringLiteral("Errore lettura progressivi"), company.Connection().LastError());
   counters.NRPROT = int(last);
   return StoreProgsez(company, counters);
 }

@@ -10,6 +10,7 @@
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/vat_period_status.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -79,7 +80,7 @@ Outcome LoadTakingsGrid(CompanyContext& company, TakingsGrid* grid) {
   Prepared row(db, QStringLiteral("SELECT CODIVA1, CODIVA2, CODIVA3, CODIVA4, CODIVA5, CODCAU1, CODCAU2, CODCAU3, "
                                   "CODCAU4, CODCAU5, CONTO1, CONTO2, CONTO3, CONTO4, CONTO5 FROM CORDEF "
                                   "WHERE COD = '01'"));
-  if (!row.Query({}) || !row.Row()) return Outcome::Failure(kTakingsGridWrong);
+  if (!row.Query({}) || !row.Row()) return FailureWithReason(kTakingsGridWrong, row.Error());
   for (int n = 0; n < kTakingsColumns; ++n) {
     TakingsColumn& c = (*grid)[size_t(n)];
     c.CODIVA = row.Text(n).trimmed();
@@ -92,7 +93,7 @@ Outcome LoadTakingsGrid(CompanyContext& company, TakingsGrid* grid) {
   Prepared vat(db, QStringLiteral("SELECT DESIVA, PERCIVA FROM CODIVA WHERE COD = ?"));
   for (TakingsColumn& c : *grid) {
     if (!c.CODIVA.isEmpty()) {
-      if (!vat.Query({c.CODIVA}) || !vat.Row()) return Outcome::Failure(kTakingsGridWrong);
+      if (!vat.Query({c.CODIVA}) || !vat.Row()) return FailureWithReason(kTakingsGridWrong, vat.Error());
       c.vatDescription = vat.Text(0).trimmed();
       c.rate = vat.Double(1);
     }

@@ -4,6 +4,7 @@
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/register_services.h"
 #include "yearend/engine/year_end_ids.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -57,9 +58,9 @@ class EntryWriter {
                      QStringLiteral("\" non quadrata o vuota, non registrata"));
       return Outcome::Success();
     }
-    if (!PostAutoEntry(company_, entry_))
-      return Outcome::Failure(QStringLiteral("Errore durante la registrazione della scrittura \"") +
-                              plan_.description + QStringLiteral("\""));
+    if (Outcome r = PostAutoEntry(company_, entry_); !r)
+      return FailureWithReason(
+          QStringLiteral("Errore durante la registrazione della scrittura \"") + plan_.description + QStringLiteral("\""), r);
     posted_ = true;
     return Outcome::Success();
   }

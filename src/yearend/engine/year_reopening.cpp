@@ -8,6 +8,7 @@
 #include "data/prepared_statements.h"
 #include "ledger/engine/maintenance_runs.h"
 #include "yearend/engine/year_end_ids.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -37,7 +38,7 @@ Outcome Reopen(CompanyContext& company, const RunProgress& progress) {
   if (Outcome r = Run(db, QStringLiteral("UPDATE PARACON SET ANNOFISCALE = ? WHERE COD = '01'"), {year - 1}); !r)
     return r;
   if (!ReadParacon(db, QStringLiteral("01"), &company.MutableParacon()))
-    return Outcome::Failure(QStringLiteral("Tabella parametri contabili vuota"));
+    return FailureWithReason(QStringLiteral("Tabella parametri contabili vuota"), db.LastError());
   const QString previous = QString::number(year - 1);
   progress.Phase(QStringLiteral("Rimuovi salvataggio dati fiscali"), 1);
   progress.Phase(QStringLiteral("Storna saldi generale"), 0);

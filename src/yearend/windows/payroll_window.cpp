@@ -19,6 +19,7 @@
 #include "framework/window_list_services.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/windows/register_form_rows.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 
@@ -187,8 +188,9 @@ TWinWIZPAG::TWinWIZPAG(QWidget* parent) : TWinTabelle(parent) {
     }
     // The operation's earlier entries go inside the save: a refused save
     // keeps them.
-    if (!ReverseWizardOperation(company, id)) {
-      ShowErrorBox(QStringLiteral("Errore durante la cancellazione delle scritture dell'operazione"));
+    if (Outcome r = ReverseWizardOperation(company, id); !r) {
+      ShowErrorBox(
+          FailureWithReason(QStringLiteral("Errore durante la cancellazione delle scritture dell'operazione"), r).Message());
       abort = true;
     }
   };
@@ -197,7 +199,12 @@ TWinWIZPAG::TWinWIZPAG(QWidget* parent) : TWinTabelle(parent) {
   Config->onBeforeDelete = [this](QObject*, bool& abort) {
     CompanyContext company = CurrentCompanyContext();
     const qint64 id = IDWIZ->Value().trimmed().toLongLong();
-    if (id > 0 && !ReverseWizardOperation(company, id)) abort = true;
+    if (id <= 0) return;
+    if (Outcome r = ReverseWizardOperation(company, id); !r) {
+      ShowErrorBox(
+          FailureWithReason(QStringLiteral("Errore durante la cancellazione delle scritture dell'operazione"), r).Message());
+      abort = true;
+    }
   };
   Config->FocusNEW = PERIODO;
   Config->FocusVAR = PERIODO;

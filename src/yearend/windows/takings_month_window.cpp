@@ -189,9 +189,8 @@ TWinCORMESE::TWinCORMESE(QWidget* parent) : TWinNormal(parent) {
 
 void TWinCORMESE::InitDisplay() {
   TWinNormal::InitDisplay();
-  ready_ = LoadGrid();
+  ready_ = LoadGrid();  // a failure was shown, with its reason
   if (!ready_) {
-    ShowErrorBox(kTakingsGridWrong);
     SetStatus(sfNORMAL);
     KeyState[keConfirm] = false;
     SaveKeyState();
@@ -206,7 +205,7 @@ void TWinCORMESE::InitDisplay() {
 bool TWinCORMESE::LoadGrid() {
   if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   CompanyContext company = CurrentCompanyContext();
-  if (!LoadTakingsGrid(company, &grid_)) return false;
+  if (!ShowOnFailure(LoadTakingsGrid(company, &grid_))) return false;
   std::vector<TGridColumn> columns = Lista->Model()->Columns();
   for (int n = 0; n < kTakingsColumns; ++n) {
     const TakingsColumn& c = grid_[size_t(n)];

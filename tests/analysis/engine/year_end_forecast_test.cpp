@@ -112,7 +112,7 @@ TEST_F(YearEndForecastTest, TheRefreshOfTheYearEndRunsTakesTheStoredSwitches) {
   EXPECT_EQ(Value("SELECT DARENOTE FROM SALDI WHERE KEYCONTO = '30-05-02'").toDouble(), 200);
   Exec("CREATE TRIGGER refuse BEFORE INSERT ON NOTEFISC BEGIN SELECT RAISE(ABORT, 'no'); END");
   const Outcome failed = RefreshForecast(Company(), "2011");
-  EXPECT_EQ(failed.Message(), QString::fromUtf8(kForecastNotStored));
+  EXPECT_EQ(failed.Message(), QString::fromUtf8(kForecastNotStored) + ": no");
   EXPECT_EQ(Value("SELECT DARENOTE FROM SALDI WHERE KEYCONTO = '30-05-02'").toDouble(), 200);
 }
 

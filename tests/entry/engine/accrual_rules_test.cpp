@@ -95,11 +95,29 @@ TEST_F(AccrualRules, SavedWithItsStartYearAndDeleted) {
   ASSERT_TRUE(DeleteAccrual(Company(), 42));
   EXPECT_EQ(Count("RATEI"), 0);
 
-  Exec("CREATE TRIGGER FAIL_RATEI BEFORE INSERT ON RATEI BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  const Outcome refused = SaveAccrual(Company(), 43, r, QDate());
-  EXPECT_FALSE(refused);
-  EXPECT_EQ(refused.Message(), "Errore durante memorizzazione dati ratei/risc.");
-  EXPECT_FALSE(Db().InTransaction());
+  // A refusal tells what failed and why: the column too long, the engine's reason.
+  struct Case {
+    const char* name;
+    QString description;
+    const char* trigger;
+    QString message;
+  } cases[] = {
+      {"description too long", QString(31, 'A'), nullptr,
+       "Errore durante memorizzazione dati ratei/risc.: Valore troppo lungo per il campo DES: " + QString(31, 'A')},
+      {"refused by the engine", "ASSICURAZIONE",
+       "CREATE TRIGGER FAIL_RATEI BEFORE INSERT ON RATEI BEGIN SELECT RAISE(ABORT, 'refused'); END",
+       "Errore durante memorizzazione dati ratei/risc.: refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.trigger) Exec(c.trigger);
+    r.DES = c.description;
+    const Outcome refused = SaveAccrual(Company(), 43, r, QDate());
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(refused.Message(), c.message);
+    EXPECT_EQ(Count("RATEI"), 0);
+    EXPECT_FALSE(Db().InTransaction());
+  }
 }
 
 }  // namespace

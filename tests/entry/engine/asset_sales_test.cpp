@@ -59,7 +59,9 @@ TEST_F(AssetSalesTest, AFailedReadRefusesTheAsset) {
   Exec("DROP TABLE MOVCESPNEW");
   const Outcome r = CheckAssetForSale(Company(), "0001", 0, 2011);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.Message(), "Errore durante lettura dati cespiti");
+  // The refusal says which read failed.
+  EXPECT_TRUE(r.Message().startsWith("Errore durante lettura dati cespiti: ")) << r.Message().toStdString();
+  EXPECT_TRUE(r.Message().contains("MOVCESPNEW")) << r.Message().toStdString();
 }
 
 TEST_F(AssetSalesTest, TheSaleLineCopiesTheAssetsFigures) {

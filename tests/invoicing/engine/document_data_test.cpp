@@ -196,7 +196,7 @@ TEST(DocumentData, InputsAreAskedAtMostTwentyTimesAndWrittenBack) {
   EXPECT_EQ(data.InputEntries[0].save, "SI");  // "si" counts as "SI"
   EXPECT_EQ(data.InputEntries[0].value, "MILANO");
 
-  data.StoreInputs(test::kFeeInvoiceId);
+  EXPECT_TRUE(data.StoreInputs(test::kFeeInvoiceId).Ok());
   TMAdoConnection& db = company.Db();
   EXPECT_EQ(db.SelectValue("SELECT CITTA FROM CLIENTI WHERE COD='000012'").toString(), "MILANO");
   EXPECT_EQ(db.SelectValue("SELECT DIVISA FROM PARACON WHERE COD='01'").toString(), "Dollari");  // not "Yen"
@@ -205,7 +205,8 @@ TEST(DocumentData, InputsAreAskedAtMostTwentyTimesAndWrittenBack) {
 }
 
 // Each input is written on its own: one the database refuses, even by
-// ending the whole transaction, loses only itself.
+// ending the whole transaction, loses only itself, and the operator is told
+// which and why.
 TEST(DocumentData, ARefusedInputLosesOnlyItself) {
   for (const char* refusal : {"ROLLBACK", "ABORT"}) {
     SCOPED_TRACE(refusal);
@@ -222,7 +223,10 @@ TEST(DocumentData, ARefusedInputLosesOnlyItself) {
     data.InputEntries = {{"PARACON", "DIVISA", "SI", "Sterline"},
                          {"CLIENTI", "CITTA", "SI", "ROMA"},
                          {"DOCFATT", "CODOP", "SI", "V7"}};
-    data.StoreInputs(test::kFeeInvoiceId);
+    const Outcome stored = data.StoreInputs(test::kFeeInvoiceId);
+    EXPECT_FALSE(stored.Ok());
+    EXPECT_TRUE(stored.Message().startsWith("Valore di CLIENTI.CITTA non memorizzato: ")) << stored.Message().toStdString();
+    EXPECT_TRUE(stored.Message().contains("rifiutato")) << stored.Message().toStdString();
     EXPECT_EQ(db.SelectValue("SELECT DIVISA FROM PARACON WHERE COD='01'").toString(), "Sterline");
     EXPECT_EQ(db.SelectValue("SELECT CITTA FROM CLIENTI WHERE COD='000012'").toString(), "MILANO");
     EXPECT_EQ(db.SelectValue("SELECT CODOP FROM DOCFATT WHERE IDDOC=?", {test::kFeeInvoiceId}).toString(), "V7");

@@ -86,7 +86,7 @@ TEST_F(UnlockTest, AFailureLeavesEveryMarkInPlace) {
   const QString before = State();
   int unlocked = -1;
   const Outcome done = UnlockPrintMarks(company.Context(), {1, "00001", "1", "2011", {2011, 1, 1}}, &unlocked);
-  EXPECT_EQ(done.Message(), "Errore durante la transazione\roperazione annullata");
+  EXPECT_EQ(done.Message(), "Errore durante la transazione\roperazione annullata: no");
   EXPECT_EQ(unlocked, 0);
   EXPECT_EQ(State(), before);
 }

@@ -47,7 +47,7 @@ TEST_F(DeedDomicilesTest, AFailedCopyUndoesTheWholeSave) {
     ASSERT_TRUE(registry.Execute("UPDATE DOMATTI SET ATTIVIA = 'VIA VERDI' WHERE COD = '01'"));
     const Outcome r = PropagateDeedDomicile(registry, "01", Address("VIA VERDI"));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.Message(), QString::fromUtf8(kDeedDomicilePropagationFailed));
+    EXPECT_EQ(r.Message(), QString::fromUtf8(kDeedDomicilePropagationFailed) + ": refused");
     EXPECT_FALSE(save.Commit());
   }
   EXPECT_EQ(Snapshot(), before);

@@ -62,7 +62,8 @@ TEST_F(LocalUnitsTest, TheRecordsKeepingUnitStaysAndFailuresChangeNothing) {
   Exec("UPDATE ANASCRI SET SCRCONUNILOC = ''");
   Exec("CREATE TRIGGER refuse BEFORE DELETE ON ANALICENZE BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const QString before = Snapshot();
-  EXPECT_EQ(DeleteLocalUnit(*context, "000001", "0001").Message(), "Non è stato possibile cancellare l'unità locale");
+  EXPECT_EQ(DeleteLocalUnit(*context, "000001", "0001").Message(),
+            "Non è stato possibile cancellare l'unità locale: refused");
   EXPECT_EQ(Snapshot(), before);
   EXPECT_FALSE(DeleteLocalUnit(*context, "000001", "0000"));
   // A code that cannot follow (not a number) is not invented.

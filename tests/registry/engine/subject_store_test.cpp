@@ -2,8 +2,14 @@
 // and the all-or-nothing rule.
 #include "registry/engine/subject_store.h"
 
+#include <functional>
+
+#include "data/busy_wait.h"
+#include "registry/engine/local_units.h"
+#include "registry/engine/partners.h"
 #include "registry/engine/subject_history.h"
 #include "registry_fixture.h"
+#include "support/company_holder.h"
 
 namespace crv::test {
 namespace {
@@ -94,7 +100,10 @@ TEST_F(SubjectStoreTest, ATextLongerThanItsColumnIsRefusedNotCut) {
   SubjectData data = NewSubject("RSSMRA70A01H501S");
   data.subject["LEGPR"] = "ROM";
   const QString before = Snapshot();
-  EXPECT_FALSE(Save(data));
+  const Outcome r = Save(data);
+  EXPECT_FALSE(r);
+  // The operator learns which column.
+  EXPECT_EQ(r.Message(), QString::fromUtf8(kSaveFailedMessage) + ": Valore non ammesso per il campo LEGPR (ANADITTE): ROM");
   EXPECT_EQ(Snapshot(), before);
   EXPECT_TRUE(data.Code().isEmpty());
 }
@@ -217,7 +226,7 @@ TEST_F(SubjectStoreTest, AFailedSaveLeavesEveryTableUnchanged) {
   const HistoryBlocks keptBefore = kept;
   const Outcome r = Save(data);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.Message(), QString::fromUtf8(kSaveFailedMessage));
+  EXPECT_EQ(r.Message(), QString::fromUtf8(kSaveFailedMessage) + ": refused");
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(kept.legal, keptBefore.legal);
   EXPECT_EQ(registry.NestingDepth(), 0);
@@ -233,6 +242,50 @@ TEST_F(SubjectStoreTest, AFailedSaveLeavesEveryTableUnchanged) {
   ASSERT_TRUE(Save(data));
   EXPECT_EQ(Count("STOLEG"), 1);
   EXPECT_EQ(Count("ANAATT"), 1);
+}
+
+// Another workstation holds the office's register: every save of its
+// records says so, and that nothing was written, not that it failed.
+TEST_F(SubjectStoreTest, ASaveBesideABusyRegisterSaysItIsBusy) {
+  SubjectData saved = NewSubject("RSSMRA70A01H501S");
+  ASSERT_TRUE(Save(saved));
+  AddSubject("000009", "ROSSI SNC");
+  struct Case {
+    const char* name;
+    std::function<Outcome()> save;
+  } cases[] = {
+      {"subject", [&] {
+         SubjectData data = NewSubject("BNCLGU80A01F205D");
+         return Save(data);
+       }},
+      {"subject from the person dialog", [&] {
+         QString code;
+         return SaveSubjectBase(*context, {{"DES", "BIANCHI LUIGI"}, {"TIPOSOG", 1}}, QString(), &code);
+       }},
+      {"local unit", [&] {
+         LocalUnit unit;
+         unit.unit = {{"IKANA", saved.Code()}, {"DES", "MAGAZZINO"}};
+         return SaveLocalUnit(*context, unit, nullptr);
+       }},
+      {"partner", [&] {
+         return SavePartner(*context,
+                            {{"IKANA", "000009"}, {"COD", saved.Code()}, {"NRSTO", "00"}, {"OKSOCI", ""}}, QString());
+       }},
+      {"partner removed", [&] { return DeletePartner(*context, "000009", saved.Code(), "00"); }},
+  };
+  registry.SetBusyTimeout(200);
+  const QString before = Snapshot();
+  CompanyHolder holder;
+  ASSERT_TRUE(holder.Hold(CRV_COMPANY_HOLDER_PATH, installation.RegistryDatabase(), "write"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome r = c.save();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Message(), kCompanyBusyWrite);
+    EXPECT_EQ(registry.NestingDepth(), 0);
+  }
+  ASSERT_TRUE(holder.Release());
+  EXPECT_EQ(Snapshot(), before);
 }
 
 TEST_F(SubjectStoreTest, AFailedRecordsKeepingCopyFailsTheSave) {

@@ -56,7 +56,8 @@ TEST_F(DeedDomicileWindowTest, AFailedCopyUndoesTheDomicilesSave) {
   ASSERT_TRUE(w.DoVar());
   w.findChild<TMEditStr*>("ATTIVIA")->SetValue("VIA VERDI");
   EXPECT_FALSE(w.DoConfirm());
-  EXPECT_TRUE(boxes.errors.contains("Non è stato possibile aggiornare il domicilio notifica atti in anagrafica ditte"));
+  EXPECT_TRUE(boxes.errors.contains("Non è stato possibile aggiornare il domicilio notifica atti in anagrafica ditte: refused"))
+      << boxes.errors.join("|").toStdString();
   EXPECT_EQ(Value("SELECT ATTIVIA FROM DOMATTI").toString(), "VIA ROMA");
   EXPECT_EQ(Count("ANAATTI", "ATTIVIA = 'VIA ROMA'"), 3);
   EXPECT_FALSE(Registry().InTransaction());

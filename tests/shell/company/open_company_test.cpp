@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 #include "common/clock.h"
 #include "data/ado_connection.h"
@@ -10,6 +11,7 @@
 #include "books/paracon.h"
 #include "data/record_snapshot.h"
 #include "data/schema/update_hooks.h"
+#include "platform/closed_files.h"
 #include "framework/lists/win_select.h"
 #include "shell/company/company_access.h"
 #include "common/company_paths.h"
@@ -170,6 +172,35 @@ TEST_F(OpenCompanyTest, InstallsFromTheEmptyTemplateWithTheAnsweredYear) {
   EXPECT_EQ(RecParacon.NRDECBASE, 2);
   // The template was brought to the current schema by the company update.
   EXPECT_EQ(dc.DBDitta.SelectValue("SELECT REL FROM VERSIONE WHERE COD = '01'").toString(), "6.8");
+}
+
+// A company the program installs is the office's: its folder and every
+// file in it open to the installation's group (a colleague's account saves
+// in it: SQLite makes its journal in the folder), closed to others, under
+// the usual umask of the account that installs it.
+TEST_F(OpenCompanyTest, AnInstalledCompanyIsOpenToTheGroupOnly) {
+  const mode_t kept = ::umask(022);
+  ShareNewFilesWithGroupOnly();  // as the program's start
+  AddCompanyRow("0002", "NUOVA SRL");
+  inputAnswers << "2010";
+  boxes.answers << true << false << true;  // install, not standard, empty
+  const bool opened = OpenCompany("0002");
+  ::umask(kept);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(dc.DBDitta.Execute("UPDATE PARACON SET NRDECQTA = 1"));  // a journal came and went
+  const QString folder = GetCompanyFolder("0002");
+  QStringList faults;
+  auto check = [&](const QString& path, bool isFolder) {
+    struct stat s {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &s), 0) << path.toStdString();
+    const mode_t wanted = isFolder ? (S_IRWXG | S_ISGID) : (S_IRGRP | S_IWGRP);
+    if ((s.st_mode & wanted) != wanted || (s.st_mode & S_IRWXO)) faults << QString::number(s.st_mode & 07777, 8) + " " + path;
+  };
+  check(folder, true);
+  const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : entries) check(entry.filePath(), entry.isDir());
+  EXPECT_FALSE(entries.isEmpty());
+  EXPECT_TRUE(faults.isEmpty()) << faults.join(", ").toStdString();
 }
 
 TEST_F(OpenCompanyTest, TheFiscalYearMustLieBetween2002AndThisYear) {

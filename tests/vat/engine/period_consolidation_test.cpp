@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/busy_wait.h"
+#include "support/company_holder.h"
 #include "vat/engine/settlement_run.h"
 #include "vat_totals_fixture.h"
 
@@ -183,16 +185,36 @@ TEST_F(PeriodConsolidationTest, ReopeningRestoresThePreviousStateAndKeepsAPaymen
   EXPECT_EQ(State(), reopened);
 }
 
+// A failed closing leaves the database as it was and tells why: the
+// engine's refusal after the procedure's text, or, when another workstation
+// reads the company through the commit, the busy text alone (nothing was
+// written, closing again works).
 TEST_F(PeriodConsolidationTest, AFailingPaymentWriteLeavesTheDatabaseAsItWas) {
   Sale(QDate(2011, 1, 10), 1000);
   SettlementRun run(Company());
   Settle(run, 1);
-  Exec("CREATE TRIGGER VERSTRIB_FAIL BEFORE INSERT ON VERSTRIB BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  Db().SetBusyTimeout(200);
   const QString before = State();
-  const Outcome r = Close(run, 1);
-  EXPECT_EQ(r.Message(), kConsolidationFailed);
-  EXPECT_EQ(State(), before);
-  EXPECT_FALSE(Db().InTransaction());
+  {
+    SCOPED_TRACE("refused by the engine");
+    Exec("CREATE TRIGGER VERSTRIB_FAIL BEFORE INSERT ON VERSTRIB BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const Outcome r = Close(run, 1);
+    EXPECT_EQ(r.Message(), kConsolidationFailed + ": refused");
+    EXPECT_EQ(State(), before);
+    EXPECT_FALSE(Db().InTransaction());
+    Exec("DROP TRIGGER VERSTRIB_FAIL");
+  }
+  {
+    SCOPED_TRACE("another workstation reading");
+    CompanyHolder reader;
+    ASSERT_TRUE(reader.Hold(CRV_COMPANY_HOLDER_PATH, Db().FileName(), "read"));
+    const Outcome r = Close(run, 1);
+    EXPECT_EQ(r.Message(), kCompanyBusyWrite);
+    EXPECT_FALSE(Db().InTransaction());
+    ASSERT_TRUE(reader.Release());
+    EXPECT_EQ(State(), before);
+  }
+  ASSERT_TRUE(Close(run, 1));
 }
 
 }  // namespace

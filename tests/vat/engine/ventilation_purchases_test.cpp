@@ -33,7 +33,7 @@ TEST_F(VentilationPurchasesTest, AFailedSaveKeepsTheOldRowsAndSaysSo) {
        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const Outcome r = SaveVentilationPurchases(Company(), "2011", {{"10", C(5)}, {"ZZ", C(6)}});
   EXPECT_FALSE(r);
-  EXPECT_EQ(r.Message(), "Errore durante il salvataggio dei dati\rLe modifiche effettuate non sono state salvate");
+  EXPECT_EQ(r.Message(), "Errore durante il salvataggio dei dati\rLe modifiche effettuate non sono state salvate: refused");
   EXPECT_EQ(Value("SELECT group_concat(CODIVA) FROM (SELECT CODIVA FROM PARAVENT WHERE ANNO = '2011' ORDER BY NRIG)")
                 .toString(),
             "A,B");

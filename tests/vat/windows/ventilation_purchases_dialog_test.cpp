@@ -116,7 +116,7 @@ TEST_F(VentilationDialog, AFailedSaveIsShownAndKeepsTheOldRows) {
     Press(&dialog, Qt::Key_F2);
   });
   EXPECT_FALSE(dialog.Execute("2011"));
-  EXPECT_EQ(Errors(), "Errore durante il salvataggio dei dati\rLe modifiche effettuate non sono state salvate");
+  EXPECT_EQ(Errors(), "Errore durante il salvataggio dei dati\rLe modifiche effettuate non sono state salvate: refused");
   EXPECT_EQ(Rows("2011"), "3:20:1000.0|7:10:2000.0");
   EXPECT_FALSE(Db().InTransaction());
 }
