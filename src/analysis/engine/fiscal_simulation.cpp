@@ -212,10 +212,13 @@ Outcome LoadIrapLines(TMAdoConnection& tables, int accountingKind, QList<IrapLin
   return load(QStringLiteral("760"), QStringLiteral("S2"), irapCompanies);
 }
 
+// Each band's share worked out exactly and rounded once: a product rounded
+// to four decimals first can be a cent off (1.3 % of 250,001.15 is
+// 3,250.01495, so 3,250.01).
 Currency RepresentationCeiling(Currency r, bool euro) {
-  if (r <= Units(10000000)) return RoundAmount(2, r * 1.3 / 100, euro);
-  if (r <= Units(50000000)) return RoundAmount(2, (r - Units(10000000)) * 0.5 / 100 + Units(130000), euro);
-  return RoundAmount(2, (r - Units(50000000)) * 0.1 / 100 + Units(130000) + Units(200000), euro);
+  if (r <= Units(10000000)) return RoundedFraction(2, r, 13, 1000, euro);
+  if (r <= Units(50000000)) return RoundedFraction(2, r - Units(10000000), 5, 1000, euro) + Units(130000);
+  return RoundedFraction(2, r - Units(50000000), 1, 1000, euro) + Units(130000) + Units(200000);
 }
 
 void SimulateFiscalResult(QList<FiscalItem>& items, const QList<MultiYearItem>& multiYear,

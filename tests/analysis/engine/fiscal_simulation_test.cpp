@@ -108,6 +108,29 @@ TEST(FiscalSimulationTest, NeitherByHandNorFromThePackageCarriesNothing) {
   EXPECT_EQ(r.limit.ROL_LIM, U(30500));
 }
 
+// The ceiling against exact decimal arithmetic in cents: each band's
+// share rounded once, half a cent up.
+TEST(FiscalSimulationTest, TheRepresentationCeilingIsTheExactShareRoundedOnce) {
+  const auto exact = [](qint64 cents) {
+    const auto share = [](qint64 base, qint64 perThousand) {
+      const qint64 scaled = base * perThousand;
+      return scaled / 1000 + (scaled % 1000 * 2 >= 1000 ? 1 : 0);
+    };
+    // 1.3 % up to 10 million, 0.5 % up to 50 million, 0.1 % beyond.
+    if (cents <= 1000000000) return share(cents, 13);
+    if (cents <= 5000000000) return share(cents - 1000000000, 5) + 13000000;
+    return share(cents - 5000000000, 1) + 33000000;
+  };
+  for (const qint64 cents : {qint64(25000115), qint64(25000116), qint64(3846), qint64(999999999), qint64(1000000000),
+                             qint64(1000000099), qint64(1234567891), qint64(4999999999), qint64(5000000001),
+                             qint64(5000000049), qint64(12345678901)}) {
+    const Currency revenues = Currency::FromDouble(double(cents) / 100);
+    EXPECT_EQ(RepresentationCeiling(revenues, true), Currency::FromDouble(double(exact(cents)) / 100))
+        << "revenues " << cents / 100 << "," << cents % 100;
+  }
+  EXPECT_EQ(RepresentationCeiling(U(250001.15), true), U(3250.01));
+}
+
 TEST(FiscalSimulationTest, RepresentationExpenses) {
   EXPECT_EQ(RepresentationCeiling(U(1000000), true), U(13000));
   EXPECT_EQ(RepresentationCeiling(U(20000000), true), U(180000));
