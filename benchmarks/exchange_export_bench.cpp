@@ -23,9 +23,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
 #include <memory>
 
 #include "bench_goal.h"
+#include "other_station_saves.h"
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_template.h"
@@ -208,9 +212,13 @@ bool ExportRaw(ExportFixture& f, const QString& copy) {
          Exec(company, "COMMIT");
 }
 
-void BM_ExportAgainstRawCopy(benchmark::State& state) {
+ExportFixture& Fixture() {
   static ExportFixture* fixture = new ExportFixture();
-  ExportFixture& f = *fixture;
+  return *fixture;
+}
+
+void BM_ExportAgainstRawCopy(benchmark::State& state) {
+  ExportFixture& f = Fixture();
   if (!f.error.isEmpty()) {
     state.SkipWithError(f.error.toStdString().c_str());
     return;
@@ -230,6 +238,35 @@ void BM_ExportAgainstRawCopy(benchmark::State& state) {
   state.counters["marks_write_s"] = markSeconds;
 }
 BENCHMARK(BM_ExportAgainstRawCopy)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Another workstation saving a journal entry every 100 ms into the year
+// being exported: every save commits during the run, so the marks compare
+// what was sent, before their write and again inside it. Goal: no save
+// waits more than 1 s (a failed save counts as a wait past any bound).
+void BM_SaveBesideExport_Worst(benchmark::State& state) {
+  ExportFixture& f = Fixture();
+  if (!f.error.isEmpty()) return state.SkipWithError(f.error.toStdString().c_str());
+  const QString copy = f.Copy();
+  std::atomic<bool> stop{false};
+  std::vector<double> saves;
+  std::thread other([&] { saves = bench::SaveEvery100Ms(copy, 5000000, &stop, 0); });
+  double markSeconds = 0;
+  const bool exported = ExportThroughTheEngine(f, copy, &markSeconds);
+  stop = true;
+  other.join();
+  for (auto _ : state) {
+  }
+  if (!exported || saves.empty()) return state.SkipWithError("export or saves failed to run");
+  int failed = 0;
+  for (double ms : saves) failed += ms < 0;
+  const double worst = failed > 0 ? 1e9 : *std::max_element(saves.begin(), saves.end());
+  state.counters["saves"] = double(saves.size());
+  state.counters["failed"] = failed;
+  state.counters["median_ms"] = bench::Median(saves);
+  state.counters["marks_write_s"] = markSeconds;
+  bench::ReportRatio(state, worst, 1000, worst / 1000, bench::AtMost(1, "worst save beside the export / 1000 ms"));
+}
+BENCHMARK(BM_SaveBesideExport_Worst)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace crv

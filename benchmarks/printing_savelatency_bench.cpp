@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench_goal.h"
+#include "other_station_saves.h"
 #include "data/nested_transaction.h"
 #include "painting_bench_main.h"
 #include "journal_year.h"
@@ -25,46 +26,11 @@ namespace {
 
 using namespace crv;
 using Clock = std::chrono::steady_clock;
-
-constexpr auto kPace = std::chrono::milliseconds(100);
+using bench::Median;
+using bench::SaveEvery100Ms;
 
 using bench::TrialOfTheYear;
 using bench::Year;
-
-// The other workstation: its own connection, a document every 100 ms from
-// IDDOC `firstId` on until told to stop (or `count` saves); the
-// milliseconds each save took, -1 for one that failed.
-std::vector<double> SaveEvery100Ms(const QString& path, qint64 firstId, std::atomic<bool>* stop, int count) {
-  std::vector<double> took;
-  TMAdoConnection db;  // the program's connection: its busy wait and timeout
-  if (!db.Open(path)) return {-1};
-  for (qint64 id = firstId; (count <= 0 || int(took.size()) < count) && !(stop && *stop); ++id) {
-    const auto next = Clock::now() + kPace;
-    const auto t = Clock::now();
-    bool saved = false;
-    {
-      NestedTransaction tx(db);
-      saved = tx.Began() &&
-              db.Execute("INSERT INTO GIOCON (IDDOC, DATREG, DESMOV, OKBOLL, OKPROVV, OKIVA) "
-                         "VALUES (?, '2011-06-15', 'SALVATA DA UN''ALTRA POSTAZIONE', 0, 0, 0)",
-                         {id}) &&
-              db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, OKPROVV) "
-                         "VALUES (?1, 1, '2011-06-15', '10-01-01', 100, 0, '', '', 0), "
-                         "(?1, 2, '2011-06-15', '10-01-02', 22, 0, '', '', 0), "
-                         "(?1, 3, '2011-06-15', '10-01-03', 0, 122, '', '', 0)",
-                         {id}) &&
-              tx.Commit();
-    }
-    took.push_back(saved ? std::chrono::duration<double, std::milli>(Clock::now() - t).count() : -1);
-    std::this_thread::sleep_until(next);
-  }
-  return took;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct Latencies {
   bool ok = false;
