@@ -1,5 +1,9 @@
 #include "data/busy_wait.h"
 
+#include <QThread>
+
+#include <vector>
+
 namespace crv {
 
 namespace {
@@ -7,7 +11,58 @@ std::function<void(bool)>& View() {
   static std::function<void(bool)> view;
   return view;
 }
+
+// The operations under way on this thread, outermost first; each belongs
+// to the event loop level it started at.
+struct OperationFrame {
+  int loopLevel = 0;
+  int saving = 0;
+  bool gaveUp = false;
+  bool told = false;
+};
+thread_local std::vector<OperationFrame> frames;
+
+int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// The operation the code running now belongs to; null outside one.
+OperationFrame* Current() {
+  if (frames.empty() || frames.back().loopLevel != LoopLevel()) return nullptr;
+  return &frames.back();
+}
 }  // namespace
+
+BusyOperation::BusyOperation(bool saving) : saving_(saving) {
+  if (!Current()) {
+    frames.push_back({LoopLevel()});
+    pushed_ = true;
+  }
+  if (saving_) ++frames.back().saving;
+}
+
+BusyOperation::~BusyOperation() {
+  if (frames.empty()) return;
+  if (saving_) --frames.back().saving;
+  if (pushed_) frames.pop_back();
+}
+
+bool BusyOperationGaveUp() {
+  const OperationFrame* f = Current();
+  return f && f->gaveUp;
+}
+
+void NoteBusyGaveUp() {
+  if (OperationFrame* f = Current()) f->gaveUp = true;
+}
+
+QString OperatorFailureText(const QString& failure) {
+  const QString busy = CompanyBusyText(failure);
+  if (busy.isEmpty()) return failure;
+  OperationFrame* f = Current();
+  if (!f) return busy;
+  if (f->told) return QString();
+  f->told = true;
+  return f->saving > 0 ? kCompanyBusyWrite : busy;
+}
 
 QString CompanyBusyText(const QString& failure) {
   if (failure.contains(kCompanyBusyWrite)) return kCompanyBusyWrite;

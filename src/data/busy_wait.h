@@ -34,4 +34,34 @@ void ShowBusyWait(bool waiting);
 // Milliseconds a statement waits before the notice appears.
 constexpr int kBusyNoticeAfterMs = 250;
 
+// One thing the operator asked for (a key, a click, a window to open, a
+// save), from its start to its end. Once a statement of it gave up on
+// another workstation's lock the statements after it give up at once
+// instead of waiting again: the operator waits the busy timeout once per
+// operation, not once per statement; and he is told once that the company
+// is busy. Scopes nest: an inner one belongs to the operation around it,
+// unless it runs in an event loop opened since (a dialog's), where the
+// operator starts operations of his own. A saving scope makes a busy
+// company read as kCompanyBusyWrite: nothing of the save was written.
+class BusyOperation {
+ public:
+  explicit BusyOperation(bool saving = false);
+  ~BusyOperation();
+  BusyOperation(const BusyOperation&) = delete;
+  BusyOperation& operator=(const BusyOperation&) = delete;
+
+ private:
+  bool pushed_ = false;
+  bool saving_ = false;
+};
+
+// True inside an operation one of whose statements already gave up.
+bool BusyOperationGaveUp();
+// The connection tells that a statement gave up.
+void NoteBusyGaveUp();
+// The text the operator reads for a failure: a busy company's plain text
+// (kCompanyBusyWrite inside a save), or empty when this operation already
+// said it; any other failure as it is.
+QString OperatorFailureText(const QString& failure);
+
 }  // namespace crv
