@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <utility>
 #include <vector>
 
 namespace crv {
@@ -16,7 +17,7 @@ std::function<void(bool)>& View() {
 // to the event loop level it started at.
 struct OperationFrame {
   int loopLevel = 0;
-  int saving = 0;
+  BusyAnswer answer = BusyAnswer::AsMet;
   bool gaveUp = false;
   bool told = false;
 };
@@ -31,17 +32,20 @@ OperationFrame* Current() {
 }
 }  // namespace
 
-BusyOperation::BusyOperation(bool saving) : saving_(saving) {
+BusyOperation::BusyOperation(BusyAnswer answer) {
   if (!Current()) {
     frames.push_back({LoopLevel()});
     pushed_ = true;
   }
-  if (saving_) ++frames.back().saving;
+  if (answer != BusyAnswer::AsMet) {
+    answers_ = true;
+    previous_ = std::exchange(frames.back().answer, answer);
+  }
 }
 
 BusyOperation::~BusyOperation() {
   if (frames.empty()) return;
-  if (saving_) --frames.back().saving;
+  if (answers_) frames.back().answer = previous_;
   if (pushed_) frames.pop_back();
 }
 
@@ -61,7 +65,12 @@ QString OperatorFailureText(const QString& failure) {
   if (!f) return busy;
   if (f->told) return QString();
   f->told = true;
-  return f->saving > 0 ? kCompanyBusyWrite : busy;
+  switch (f->answer) {
+    case BusyAnswer::Save: return kCompanyBusyWrite;
+    case BusyAnswer::Read: return kCompanyBusyRead;
+    case BusyAnswer::AsMet: break;
+  }
+  return busy;
 }
 
 QString CompanyBusyText(const QString& failure) {

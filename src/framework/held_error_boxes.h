@@ -20,6 +20,9 @@ class HeldErrorBoxes {
   QString BusyFailure() const;
   // Ends the holding and shows what was held.
   void ShowHeld();
+  // Ends the holding and shows what was held and then failure (when not
+  // empty); when one of them says the company is busy, that alone.
+  void ShowHeldOrBusy(const QString& failure);
 
   // The holder in force; null when none. ShowErrorBox hands it its texts.
   static HeldErrorBoxes* Current();

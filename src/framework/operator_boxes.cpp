@@ -72,6 +72,18 @@ void HeldErrorBoxes::ShowHeld() {
   for (int i = 0; i < texts.size(); ++i) ShowErrorBox(texts[i], kinds.value(i));
 }
 
+void HeldErrorBoxes::ShowHeldOrBusy(const QString& failure) {
+  if (!failure.isEmpty()) Hold(failure, 0);
+  const QString busy = BusyFailure();
+  if (busy.isEmpty()) {
+    ShowHeld();
+    return;
+  }
+  Release();
+  Take();
+  ShowErrorBox(busy);
+}
+
 bool AskConfirmation(const QString& text, int defaultAnswer) {
   return installed->Confirmation(text, defaultAnswer);
 }

@@ -741,7 +741,8 @@ bool TBaseform::DoConfirm() {
   const TStatusForm status = Config->StatusForm();
   // A register's save waits for another workstation once and, when it
   // gives up, says that nothing was saved.
-  BusyOperation operation(WindowKind == WK_Register && (status == sfNEW || status == sfVAR));
+  BusyOperation operation(WindowKind == WK_Register && (status == sfNEW || status == sfVAR) ? BusyAnswer::Save
+                                                                                           : BusyAnswer::AsMet);
   KeyState[keConfirm] = false;
   UpdateKeyPanel();
   bool result = true;

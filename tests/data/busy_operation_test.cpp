@@ -73,7 +73,7 @@ TEST_F(BusyOperationTest, TheStatementsOfOneOperationWaitOnce) {
   EXPECT_EQ(ThreeReads(), QStringList({"ok", "ok", "ok"}));
 }
 
-TEST_F(BusyOperationTest, TheBusyCompanyIsSaidOnceAndAsASavesInASave) {
+TEST_F(BusyOperationTest, TheBusyCompanyIsSaidOnceAndAsTheOperationAnswersIt) {
   const QString prefixed = "Errore durante la lettura\r" + kCompanyBusyRead;
   EXPECT_EQ(OperatorFailureText(prefixed), kCompanyBusyRead);
   EXPECT_EQ(OperatorFailureText(prefixed), kCompanyBusyRead);  // no operation: every time
@@ -86,9 +86,13 @@ TEST_F(BusyOperationTest, TheBusyCompanyIsSaidOnceAndAsASavesInASave) {
   }
   {
     BusyOperation operation;
-    BusyOperation save(true);
+    BusyOperation save(BusyAnswer::Save);
     EXPECT_EQ(OperatorFailureText(prefixed), kCompanyBusyWrite);
     EXPECT_EQ(OperatorFailureText(kCompanyBusyRead), "");
+  }
+  {
+    BusyOperation opening(BusyAnswer::Read);
+    EXPECT_EQ(OperatorFailureText(kCompanyBusyWrite), kCompanyBusyRead);
   }
 }
 

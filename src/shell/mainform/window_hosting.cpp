@@ -28,7 +28,8 @@ QList<TBaseform*> TMainForm::OpenWindows() const {
 }
 
 bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool inFront) {
-  BusyOperation operation;
+  // A window that cannot be opened saved nothing, whatever it tried.
+  BusyOperation operation(BusyAnswer::Read);
   PaintFreeze freeze(this);
   if (current_ && current_->ProcedureNo == n && current_->OpeningParameter == SharedOpeningParameter) {
     SharedOpeningParameter = 0;
@@ -59,18 +60,21 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
     ProgressOpen(QStringLiteral("Caricamento in corso ..."), 3);
     ProgressStep();
   }
-  auto endProgress = [progress] {
+  // What the opening has to say comes once the progress window has gone,
+  // over a main window that paints again: a failed opening says why once
+  // and leaves nothing of itself on the screen.
+  HeldErrorBoxes opening;
+  auto fail = [&](const QString& failure) {
+    SharedOpeningParameter = 0;
     if (progress) ProgressClose();
+    freeze.Release();
+    opening.ShowHeldOrBusy(failure);
+    return false;
   };
   QString failure;
   TBaseform* window = BuildWindow(factory, &failure);
   if (progress) ProgressStep();
-  if (!window) {
-    SharedOpeningParameter = 0;
-    endProgress();
-    ShowErrorBox(failure.isEmpty() ? QStringLiteral("Impossibile aprire la finestra richiesta") : failure);
-    return false;
-  }
+  if (!window) return fail(failure.isEmpty() ? QStringLiteral("Impossibile aprire la finestra richiesta") : failure);
   window->setParent(PANEL_VIEW);
   window->hide();
   static_cast<QGridLayout*>(PANEL_VIEW->layout())->addWidget(window, 0, 0);
@@ -83,8 +87,7 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
   SharedOpeningParameter = 0;
   if (!prepared || !window->Prepared || window->Closed) {
     DropFailedWindow(window);
-    endProgress();
-    return false;
+    return fail(QString());
   }
   // The main window sees every key before the windows it hosts.
   qApp->removeEventFilter(this);
@@ -99,6 +102,7 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
     ProgressStep();
     ProgressClose();
   }
+  opening.ShowHeldOrBusy(QString());
   if (current_) current_->WindowShown();
   SetPagerEnabled(false);
   return true;
@@ -120,7 +124,7 @@ TBaseform* TMainForm::BuildWindow(const ProcedureWindowFactory& factory, QString
   }
   const QString busy = held.BusyFailure();
   if (window && busy.isEmpty()) {
-    held.ShowHeld();
+    held.ShowHeld();  // to the opening's holder, when there is one
     return window;
   }
   delete window;

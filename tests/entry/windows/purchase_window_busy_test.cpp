@@ -2,6 +2,8 @@
 // the operator saves a correct purchase: he waits once, reads that nothing
 // was saved and nothing else, keeps what he typed, and saves it once the
 // other station lets go.
+#include <QLineEdit>
+
 #include "data/busy_wait.h"
 #include "purchase_window_fixture.h"
 #include "support/company_holder.h"
