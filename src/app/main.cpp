@@ -11,6 +11,7 @@
 #include "framework/lists/list_services.h"
 #include "framework/lookups/code_lookups.h"
 #include "framework/lookups/lookup_services.h"
+#include "framework/operator_application.h"
 #include "framework/operator_windows.h"
 #include "framework/qt_translation.h"
 #include "platform/closed_files.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
   // Companies installed, prints and exports are the office's, as the
   // installation is: open to its group, closed to other accounts.
   crv::ShareNewFilesWithGroupOnly();
-  QApplication app(argc, argv);
+  crv::TOperatorApplication app(argc, argv);
   QApplication::setApplicationName("crvwin");
   crv::InstallFontTable();
   crv::SetItalianFormats();

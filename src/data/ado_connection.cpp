@@ -107,9 +107,16 @@ void TMAdoConnection::SetBusyTimeout(int ms) { busyTimeout_ = ms; }
 int TMAdoConnection::WaitBusy(void* connection, int count) {
   auto* self = static_cast<TMAdoConnection*>(connection);
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  if (count == 0) self->waitStarted_ = now;
+  if (count == 0) {
+    self->waitStarted_ = now;
+    // The operator already waited once in this operation.
+    if (BusyOperationGaveUp()) return 0;
+  }
   const qint64 waited = now - self->waitStarted_;
-  if (waited >= self->busyTimeout_) return 0;
+  if (waited >= self->busyTimeout_) {
+    NoteBusyGaveUp();
+    return 0;
+  }
   if (!self->waitShown_ && waited >= kBusyNoticeAfterMs) {
     self->waitShown_ = true;
     ShowBusyWait(true);

@@ -1,5 +1,10 @@
 #include "data/busy_wait.h"
 
+#include <QThread>
+
+#include <utility>
+#include <vector>
+
 namespace crv {
 
 namespace {
@@ -7,7 +12,66 @@ std::function<void(bool)>& View() {
   static std::function<void(bool)> view;
   return view;
 }
+
+// The operations under way on this thread, outermost first; each belongs
+// to the event loop level it started at.
+struct OperationFrame {
+  int loopLevel = 0;
+  BusyAnswer answer = BusyAnswer::AsMet;
+  bool gaveUp = false;
+  bool told = false;
+};
+thread_local std::vector<OperationFrame> frames;
+
+int LoopLevel() { return QThread::currentThread()->loopLevel(); }
+
+// The operation the code running now belongs to; null outside one.
+OperationFrame* Current() {
+  if (frames.empty() || frames.back().loopLevel != LoopLevel()) return nullptr;
+  return &frames.back();
+}
 }  // namespace
+
+BusyOperation::BusyOperation(BusyAnswer answer) {
+  if (!Current()) {
+    frames.push_back({LoopLevel()});
+    pushed_ = true;
+  }
+  if (answer != BusyAnswer::AsMet) {
+    answers_ = true;
+    previous_ = std::exchange(frames.back().answer, answer);
+  }
+}
+
+BusyOperation::~BusyOperation() {
+  if (frames.empty()) return;
+  if (answers_) frames.back().answer = previous_;
+  if (pushed_) frames.pop_back();
+}
+
+bool BusyOperationGaveUp() {
+  const OperationFrame* f = Current();
+  return f && f->gaveUp;
+}
+
+void NoteBusyGaveUp() {
+  if (OperationFrame* f = Current()) f->gaveUp = true;
+}
+
+QString OperatorFailureText(const QString& failure) {
+  const QString busy = CompanyBusyText(failure);
+  if (busy.isEmpty()) return failure;
+  OperationFrame* f = Current();
+  if (!f) return busy;
+  if (f->told) return QString();
+  f->told = true;
+  switch (f->answer) {
+    case BusyAnswer::Save: return kCompanyBusyWrite;
+    case BusyAnswer::Read: return kCompanyBusyRead;
+    case BusyAnswer::AsMet: break;
+  }
+  return busy;
+}
 
 QString CompanyBusyText(const QString& failure) {
   if (failure.contains(kCompanyBusyWrite)) return kCompanyBusyWrite;

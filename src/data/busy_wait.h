@@ -34,4 +34,42 @@ void ShowBusyWait(bool waiting);
 // Milliseconds a statement waits before the notice appears.
 constexpr int kBusyNoticeAfterMs = 250;
 
+// What an operation tells the operator of a busy company.
+enum class BusyAnswer {
+  AsMet,  // the text of the statement that gave up
+  Save,   // kCompanyBusyWrite: nothing of the save was written
+  Read,   // kCompanyBusyRead: a window opening, whatever it tried to write
+};
+
+// One thing the operator asked for (a key, a click, a window to open, a
+// save), from its start to its end. Once a statement of it gave up on
+// another workstation's lock the statements after it give up at once
+// instead of waiting again: the operator waits the busy timeout once per
+// operation, not once per statement; and he is told once that the company
+// is busy. Scopes nest: an inner one belongs to the operation around it,
+// unless it runs in an event loop opened since (a dialog's), where the
+// operator starts operations of his own. A scope with an answer other than
+// AsMet says a busy company that way while it lives.
+class BusyOperation {
+ public:
+  explicit BusyOperation(BusyAnswer answer = BusyAnswer::AsMet);
+  ~BusyOperation();
+  BusyOperation(const BusyOperation&) = delete;
+  BusyOperation& operator=(const BusyOperation&) = delete;
+
+ private:
+  bool pushed_ = false;
+  bool answers_ = false;
+  BusyAnswer previous_ = BusyAnswer::AsMet;
+};
+
+// True inside an operation one of whose statements already gave up.
+bool BusyOperationGaveUp();
+// The connection tells that a statement gave up.
+void NoteBusyGaveUp();
+// The text the operator reads for a failure: a busy company's plain text
+// (as the operation answers it), or empty when this operation already said
+// it; any other failure as it is.
+QString OperatorFailureText(const QString& failure);
+
 }  // namespace crv

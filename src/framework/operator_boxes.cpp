@@ -1,6 +1,10 @@
 #include "framework/operator_boxes.h"
 
 #include <cstdio>
+#include <utility>
+
+#include "data/busy_wait.h"
+#include "framework/held_error_boxes.h"
 
 namespace crv {
 namespace {
@@ -17,14 +21,67 @@ class HeadlessBoxes : public OperatorBoxes {
 
 HeadlessBoxes headless;
 OperatorBoxes* installed = &headless;
+HeldErrorBoxes* holder = nullptr;
 
 }  // namespace
 
 void InstallOperatorBoxes(OperatorBoxes* boxes) { installed = boxes ? boxes : &headless; }
 
 bool ShowErrorBox(const QString& text, int kind) {
-  installed->ErrorBox(text, kind);
+  if (HeldErrorBoxes* held = HeldErrorBoxes::Current()) {
+    held->Hold(text, kind);
+    return true;
+  }
+  const QString shown = OperatorFailureText(text);
+  if (!shown.isEmpty()) installed->ErrorBox(shown, kind);
   return true;
+}
+
+HeldErrorBoxes::HeldErrorBoxes() : previous_(holder) { holder = this; }
+
+HeldErrorBoxes* HeldErrorBoxes::Current() { return holder; }
+
+void HeldErrorBoxes::Hold(const QString& text, int kind) {
+  texts_ << text;
+  kinds_ << kind;
+}
+
+HeldErrorBoxes::~HeldErrorBoxes() { Release(); }
+
+void HeldErrorBoxes::Release() {
+  if (!holding_) return;
+  holding_ = false;
+  if (holder == this) holder = previous_;
+}
+
+QStringList HeldErrorBoxes::Take() {
+  kinds_.clear();
+  return std::exchange(texts_, {});
+}
+
+QString HeldErrorBoxes::BusyFailure() const {
+  for (const QString& text : texts_)
+    if (IsCompanyBusy(text)) return text;
+  return QString();
+}
+
+void HeldErrorBoxes::ShowHeld() {
+  Release();
+  const QList<int> kinds = std::exchange(kinds_, {});
+  const QStringList texts = std::exchange(texts_, {});
+  for (int i = 0; i < texts.size(); ++i) ShowErrorBox(texts[i], kinds.value(i));
+}
+
+void HeldErrorBoxes::ShowHeldOrBusy(const QString& failure) {
+  if (!failure.isEmpty()) Hold(failure, 0);
+  const QString busy = BusyFailure();
+  if (busy.isEmpty()) {
+    ShowHeld();
+    return;
+  }
+  Release();
+  Take();
+  ShowErrorBox(busy);
 }
 
 bool AskConfirmation(const QString& text, int defaultAnswer) {

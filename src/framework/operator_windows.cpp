@@ -122,7 +122,12 @@ void ShowBusyBand(bool waiting) {
   busyBand->setGeometry(0, std::max(0, host->height() - height), host->width(), height);
   busyBand->show();
   busyBand->raise();
+  // A window that freezes its painting while it opens another (the main
+  // window) shows the band all the same.
+  const bool frozen = !host->updatesEnabled();
+  if (frozen) host->setUpdatesEnabled(true);
   busyBand->repaint();
+  if (frozen) host->setUpdatesEnabled(false);
 }
 
 QtOperatorBoxes* installedBoxes = nullptr;

@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWindow>
 #include <QtMath>
 
 #include "framework/message_boxes.h"
@@ -17,6 +20,8 @@ namespace crv {
 namespace {
 
 constexpr int kPumpIntervalMs = 20;
+// The longest a box waits to be on the screen before its job starts.
+constexpr int kOnScreenWaitMs = 300;
 
 QProgressBar* Bar(QWidget* parent, const char* name) {
   auto* b = new QProgressBar(parent);
@@ -177,7 +182,23 @@ void QtProgressView::Open(const ProgressState& state) {
   CentreOnScreen(window_);
   window_->setFixedSize(631, state.height);
   window_->show();
+  PaintWhenOnScreen(window_);
   escDown_ = escPressed_ = false;
+}
+
+// The job that follows runs on this thread and may wait on another
+// workstation: the box is put on the screen and painted now, or it stays
+// an empty frame until the job ends. Events run (input held back) only
+// while the screen has not shown it yet.
+void QtProgressView::PaintWhenOnScreen(QWidget* box) {
+  QElapsedTimer waited;
+  waited.start();
+  auto exposed = [box] { return box->windowHandle() && box->windowHandle()->isExposed(); };
+  while (box->isVisible() && !exposed() && waited.elapsed() < kOnScreenWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(2);
+  }
+  if (exposed()) box->repaint();
 }
 
 void QtProgressView::Repaint(const ProgressState& state) {

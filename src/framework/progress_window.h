@@ -71,6 +71,7 @@ class QtProgressView : public QObject, public ProgressView {
 
  private:
   void SetFiltering(bool on);
+  static void PaintWhenOnScreen(QWidget* box);
 
   QPointer<TWinProgress> window_;
   bool filtering_ = false;

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "common/folders.h"
+#include "data/busy_wait.h"
 #include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "data/mem_dataset.h"
@@ -381,6 +382,9 @@ bool TBaseform::RequestClose() {
 int TBaseform::ShowModal() {
   EnsureCreated();
   if (!Prepared) PrepareForm();
+  // It could not read what it needs: it said why and closed, and is not
+  // shown as an empty window.
+  if (!Prepared) return mrCancel;
   modalResult_ = mrNone;
   setWindowFlag(Qt::Dialog, true);
   setWindowModality(Qt::ApplicationModal);
@@ -735,6 +739,10 @@ bool TBaseform::DoConfirm() {
   // back on unless the operation ended the status and restored the key
   // state it found.
   const TStatusForm status = Config->StatusForm();
+  // A register's save waits for another workstation once and, when it
+  // gives up, says that nothing was saved.
+  BusyOperation operation(WindowKind == WK_Register && (status == sfNEW || status == sfVAR) ? BusyAnswer::Save
+                                                                                           : BusyAnswer::AsMet);
   KeyState[keConfirm] = false;
   UpdateKeyPanel();
   bool result = true;

@@ -457,6 +457,8 @@ void TBaseform::InitForm() {
   StorageFailure.clear();
   if (!TableOpen()) {
     ShowErrorBox(BusyOr(StorageFailure, "Errore durante l'apertura delle tabelle"));
+    // A kept window tries again at its next showing.
+    Prepared = false;
     close();
     return;
   }

@@ -40,7 +40,7 @@ void TWinDialog::InitDisplay() {
 void TWinDialog::FormShow() {
   TBaseform::FormShow();
   if (!Prepared) PrepareForm();
-  if (!Displayed) DoInitDisplay();
+  if (Prepared && !Displayed) DoInitDisplay();
 }
 
 // ---------------------------------------------------------------- TWinNormal

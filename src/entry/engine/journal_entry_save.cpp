@@ -73,7 +73,9 @@ Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, 
       // Every key, sub-accounts included, must name an account: a line on
       // a key without a DESCONTI row would move no balance.
       Prepared find(company.Connection(), QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
-      if (!find.Query({key})) return Failed(kLineErrors, Outcome::Failure(find.Error()));
+      // A failed lookup is the lookup's failure (a busy company stays
+      // busy), never a wrong line.
+      if (!find.Query({key})) return Outcome::Failure(find.Error());
       const bool shapeOk = key.size() == 8 || key.startsWith(QLatin1Char('C')) || key.startsWith(QLatin1Char('F'));
       wrong = !shapeOk || !find.Row() || find.Text(0).trimmed().isEmpty();
     }
@@ -111,7 +113,11 @@ JournalGuardState ReadJournalGuardState(CompanyContext& company, qint64 iddoc) {
   JournalGuardState s;
   Prepared read(company.Connection(), QStringLiteral("SELECT OKBOLL, OKIVA, DATREG, OKWIZAR, CODWIZAR, IDWIZAR "
                                                      "FROM GIOCON WHERE IDDOC = ?"));
-  if (!read.Query({iddoc}) || !read.Row()) return s;
+  if (!read.Query({iddoc})) {
+    s.failure = read.Error();
+    return s;
+  }
+  if (!read.Row()) return s;
   s.found = true;
   s.OKBOLL = read.Int(0) != 0;
   s.OKIVA = read.Int(1) != 0;
@@ -125,6 +131,7 @@ JournalGuardState ReadJournalGuardState(CompanyContext& company, qint64 iddoc) {
 Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting, QStringList* warnings) {
   if (warnings) warnings->clear();
   const JournalGuardState s = ReadJournalGuardState(company, iddoc);
+  if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
   if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
   const TRecParacon& p = company.Paracon();
   if (s.OKBOLL) return Outcome::Failure(QStringLiteral("Movimento gia' stampato sul bollato"));
@@ -194,6 +201,7 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* 
 
 Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* messages) {
   const JournalGuardState s = ReadJournalGuardState(company, iddoc);
+  if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
   if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
   QStringList said;
   NestedTransaction tx(company.Connection());

@@ -27,14 +27,37 @@ namespace crv {
 
 namespace {
 
-bool KnownAccount(CompanyContext& company, const QString& key, bool* known) {
+// A failed lookup is the lookup's failure (a busy company stays busy),
+// never an unknown account.
+Outcome KnownAccount(CompanyContext& company, const QString& key, bool* known) {
   const QString k = key.trimmed();
   *known = false;
-  if (k.size() != 8 && !k.startsWith(QLatin1Char('C')) && !k.startsWith(QLatin1Char('F'))) return true;
+  if (k.size() != 8 && !k.startsWith(QLatin1Char('C')) && !k.startsWith(QLatin1Char('F'))) return Outcome::Success();
   Prepared find(company.Connection(), QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
-  if (!find.Query({k})) return false;
+  if (!find.Query({k})) return Outcome::Failure(find.Error());
   *known = find.Row() && !find.Text(0).trimmed().isEmpty();
-  return true;
+  return Outcome::Success();
+}
+
+// What the checks take of the document's causal: a causal the company has
+// not counts as none (the header's check says so), a failed read fails.
+struct CausalRules {
+  int TIPOOPE = 0;
+  bool SOLOALL = false;
+};
+
+Outcome ReadCausalRules(CompanyContext& company, const QString& code, CausalRules* rules) {
+  *rules = CausalRules();
+  if (code.isEmpty()) return Outcome::Success();
+  Prepared read(company.Connection(), QStringLiteral("SELECT * FROM CAUIVA WHERE COD = ?"));
+  if (!read.Query({code})) return Outcome::Failure(read.Error());
+  if (!read.Row()) return Outcome::Success();
+  for (int c = 0; c < read.ColumnCount(); ++c) {
+    const QString name = read.ColumnName(c).toUpper();
+    if (name == QLatin1String("TIPOOPE")) rules->TIPOOPE = int(read.Int(c));
+    if (name == QLatin1String("SOLOALL")) rules->SOLOALL = read.Double(c) != 0;
+  }
+  return Outcome::Success();
 }
 
 Outcome Failed(const QString& text, const Outcome& why) {
@@ -45,8 +68,8 @@ Outcome Failed(const QString& text, const Outcome& why) {
 
 Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& d, int* wrongRow) {
   if (wrongRow) *wrongRow = -1;
-  TRecCauiva causal;
-  LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
+  CausalRules causal;
+  if (Outcome r = ReadCausalRules(company, d.CODCAU, &causal); !r) return r;
   const bool takings = d.TIPOREG == QLatin1String("3");
   if (causal.TIPOOPE < 2 || takings) {
     Currency taxable, vat;
@@ -62,8 +85,7 @@ Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& d, int
   for (int i = 0; i < int(d.entryLines.size()); ++i) {
     const TEntryLine& l = d.entryLines[size_t(i)];
     bool known = false;
-    if (!KnownAccount(company, l.KEYCONTO, &known))
-      return Outcome::Failure(QStringLiteral("Errori presenti nei righi movimenti di generale"));
+    if (Outcome r = KnownAccount(company, l.KEYCONTO, &known); !r) return r;
     if (!known || (l.DARE.IsZero() && l.AVERE.IsZero())) {
       if (wrongRow) *wrongRow = i;
       return Outcome::Failure(QStringLiteral("Errori presenti nei righi movimenti di generale"));

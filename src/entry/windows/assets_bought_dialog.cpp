@@ -81,10 +81,13 @@ TWinDlgCespAcq::TWinDlgCespAcq(QWidget* parent) : TRowGridDialog(parent) {
   setWindowTitle(QStringLiteral(" Dettaglio cespiti acquistati"));
   Config->DisableCaFree = true;
   CompanyContext company = CurrentCompanyContext();
-  ShowOnFailure(DefineBoughtAssetSet(company, CESPITI_MEM));
-  ShowOnFailure(DefineBoughtAssetSet(company, CESPITI_SAVE));
-  CESPITI_MEM.SetOrderBy(F("COD"));
-  CESPITI_SAVE.SetOrderBy(F("COD"));
+  // Sets the company could not define stay without fields: the failure is
+  // said, and the window that builds the dialog does not open.
+  if (ShowOnFailure(DefineBoughtAssetSet(company, CESPITI_MEM)) &&
+      ShowOnFailure(DefineBoughtAssetSet(company, CESPITI_SAVE))) {
+    CESPITI_MEM.SetOrderBy(F("COD"));
+    CESPITI_SAVE.SetOrderBy(F("COD"));
+  }
   for (int i = 0; i < CESPITI_MEM.FieldCount(); ++i) CESPITI_MEM.Fields(i)->Visible = false;
   for (const Shown& s : kShown)
     if (TField* f = CESPITI_MEM.FindField(F(s.name))) {

@@ -1,6 +1,7 @@
 #include "shell/mainform/company_readiness.h"
 
 #include "data/ado_query.h"
+#include "data/busy_wait.h"
 #include "data/data_control.h"
 #include "data/db_errors.h"
 #include "books/paracon.h"
@@ -12,8 +13,9 @@ QString DefaultActivityCode;
 namespace {
 
 // True when the query on the company database returns a row; the first
-// row's first column goes to first.
-bool HasRows(TMAdoQuery* query, const QString& sql, const QVariantList& params, QString* firstCod) {
+// row's first column goes to first. A query that fails finds no row and
+// says why in failure.
+bool HasRows(TMAdoQuery* query, const QString& sql, const QVariantList& params, QString* firstCod, QString* failure) {
   try {
     query->Close();
     query->SetSql(sql, params);
@@ -22,8 +24,9 @@ bool HasRows(TMAdoQuery* query, const QString& sql, const QVariantList& params, 
     if (rows && firstCod) *firstCod = query->FieldValue(QStringLiteral("COD")).toString();
     query->Close();
     return rows;
-  } catch (const EDatabaseError&) {
+  } catch (const EDatabaseError& e) {
     query->Close();
+    *failure = e.Message();
     return false;
   }
 }
@@ -34,24 +37,30 @@ CompanyReadiness CheckCompanyReadiness() {
   CompanyReadiness r;
   if (const Outcome parameters = LoadParacon(QStringLiteral("01")); !parameters) {
     if (!parameters.Message().isEmpty()) r.messages << parameters.Message();
+    r.busy = IsCompanyBusy(parameters.Message());
+    if (r.busy) return r;
     r.messages << QStringLiteral("Occorre impostare i parametri di contabilita'");
     return r;
   }
   PooledQuery query;
   if (!query) return r;
-  if (!HasRows(query.get(), QStringLiteral("SELECT * FROM CODATT"), {}, &r.defaultActivity)) {
-    r.messages << QStringLiteral("Tabella attivita' esercitate vuota");
+  // A read that met a busy company tells nothing of what the company has.
+  QString failure;
+  auto missing = [&](const QString& sql, const QVariantList& params, QString* first, const char* message) {
+    if (HasRows(query.get(), sql, params, first, &failure)) return false;
+    r.busy = IsCompanyBusy(failure);
+    r.messages << (r.busy ? CompanyBusyText(failure) : QString::fromUtf8(message));
+    return true;
+  };
+  if (missing(QStringLiteral("SELECT * FROM CODATT"), {}, &r.defaultActivity, "Tabella attivita' esercitate vuota"))
     return r;
-  }
   DefaultActivityCode = r.defaultActivity;
-  if (!HasRows(query.get(), QStringLiteral("SELECT * FROM SEZIONALI WHERE TIPOREG = ?"), {QStringLiteral("1")}, nullptr)) {
-    r.messages << QStringLiteral("Non esistono sezionali acquisti");
+  if (missing(QStringLiteral("SELECT * FROM SEZIONALI WHERE TIPOREG = ?"), {QStringLiteral("1")}, nullptr,
+              "Non esistono sezionali acquisti"))
     return r;
-  }
-  if (!HasRows(query.get(), QStringLiteral("SELECT * FROM SEZIONALI WHERE TIPOREG = ?"), {QStringLiteral("2")}, nullptr)) {
-    r.messages << QStringLiteral("Non esistono sezionali vendite");
+  if (missing(QStringLiteral("SELECT * FROM SEZIONALI WHERE TIPOREG = ?"), {QStringLiteral("2")}, nullptr,
+              "Non esistono sezionali vendite"))
     return r;
-  }
   r.ready = true;
   return r;
 }

@@ -10,6 +10,9 @@ struct CompanyReadiness {
   bool ready = false;
   QStringList messages;     // why not, in the order shown; empty when ready
   QString defaultActivity;  // COD of the first activity
+  // Another workstation held the company: nothing could be told; the one
+  // message says it is busy.
+  bool busy = false;
 };
 CompanyReadiness CheckCompanyReadiness();
 

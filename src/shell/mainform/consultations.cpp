@@ -2,6 +2,8 @@
 // document or account the operator chose in them.
 #include <QSet>
 
+#include "data/busy_wait.h"
+#include "framework/guarded_action.h"
 #include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/ado_table.h"
@@ -52,6 +54,7 @@ QString RegisterOfWindow(int procedure) {
 
 void TMainForm::RunConsultation(const QString& code, int tag) {
   if (code.isEmpty()) return;
+  BusyOperation operation;
   const bool navigation = tag >= 1 || kNavigating.contains(code) || kSubAccountFollows.contains(code);
   const bool startsOnSubAccount = kSubAccountStarts.contains(code);
 
@@ -94,7 +97,9 @@ void TMainForm::RunConsultation(const QString& code, int tag) {
   if ((code == "MASTRINI" && tag == -99) || code == "ALLCLIFOR" || code == "RICAFISC" || code == "BILUEE")
     request.host = this;
 
-  const ConsultationResult result = dialog(request);
+  ConsultationResult result;
+  // A consultation that fails says why; the program goes on.
+  if (!RunGuarded([&] { result = dialog(request); })) return;
   if (!navigation || !canFollow || !window) return;
 
   const QString registerKind = RegisterOfWindow(window->ProcedureNo);

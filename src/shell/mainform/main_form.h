@@ -217,6 +217,11 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   void ToolbarButtonClick(QPushButton* button, int code);
   void RunQuickButton(QPushButton* button, const std::function<void()>& action);
   void WireWindow(TBaseform* window);
+  // The window of a procedure, built; nullptr with the reason in failure
+  // when it could not be built or could not read what it needs.
+  TBaseform* BuildWindow(const ProcedureWindowFactory& factory, QString* failure);
+  // A window that failed its opening goes, and nothing of it stays on screen.
+  void DropFailedWindow(TBaseform* window);
   void SetPagerEnabled(bool on);
   bool CloseHostedWindow(TBaseform* window);
   void RunCompanyRegistry();

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "data/busy_wait.h"
 #include "common/folders.h"
 #include "books/company_context.h"
 #include "framework/operator_boxes.h"
@@ -157,10 +158,26 @@ bool TMainForm::CheckCompanyReady() {
 
 void TMainForm::ApplyCompanyMenus() {
   const bool companyOpen = CurrentCompanyOpen();
-  if (companyOpen) ShowOnFailure(LoadParacon(QStringLiteral("01")));
+  if (companyOpen) {
+    const Outcome parameters = LoadParacon(QStringLiteral("01"));
+    // Another workstation holds the company: the menus stay as they are
+    // until it can be read again.
+    if (!parameters && IsCompanyBusy(parameters.Message())) {
+      ShowErrorBox(parameters.Message());
+      return;
+    }
+    ShowOnFailure(parameters);
+  }
   RefreshStatusPanels();
   const int type = CompanyAccountingType;
-  if (companyOpen && !SessionStandardArchive() && CheckCompanyReady()) {
+  bool ready = false;
+  if (companyOpen && !SessionStandardArchive()) {
+    const CompanyReadiness r = CheckCompanyReadiness();
+    for (const QString& message : r.messages) ShowErrorBox(message);
+    if (r.busy) return;
+    ready = r.ready;
+  }
+  if (ready) {
     // Types 0-3 are the known ones; another keeps the entries' last rules.
     const bool knownType = type >= 0 && type <= 3;
     const bool simplified = type == 1 || type == 3;
@@ -196,9 +213,12 @@ void TMainForm::ApplyCompanyMenus() {
     // receives: the export, its consultation and its parameters show once
     // the company has imported a transfer ("1.  Importa contabilità
     // cliente").
+    bool read = false;
     const bool receivesTransfers =
-        CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT count(*) FROM IMP_DISCH")).toInt() > 0;
-    for (const char* name : {"mnuEXPCLI", "mnuCONSEXP", "mnuCONFEXP"}) SetItemVisible(name, receivesTransfers);
+        CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT count(*) FROM IMP_DISCH"), {}, &read)
+            .toInt() > 0;
+    if (read)
+      for (const char* name : {"mnuEXPCLI", "mnuCONSEXP", "mnuCONFEXP"}) SetItemVisible(name, receivesTransfers);
   } else {
     for (const MainMenuLine& line : MainMenuTable()) {
       if (line.IsMenu() && (line.rules & kBooksMenu)) (this->*line.menu)->menuAction()->setVisible(false);

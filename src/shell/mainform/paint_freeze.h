@@ -8,8 +8,11 @@ namespace crv {
 class PaintFreeze {
  public:
   explicit PaintFreeze(QWidget* w) : w_(w), was_(w->updatesEnabled()) { w->setUpdatesEnabled(false); }
-  ~PaintFreeze() {
-    if (w_) w_->setUpdatesEnabled(was_);
+  ~PaintFreeze() { Release(); }
+  // Paints again before the scope ends (a message is to be read over it).
+  void Release() {
+    if (w_ && !released_) w_->setUpdatesEnabled(was_);
+    released_ = true;
   }
   PaintFreeze(const PaintFreeze&) = delete;
   PaintFreeze& operator=(const PaintFreeze&) = delete;
@@ -17,6 +20,7 @@ class PaintFreeze {
  private:
   QPointer<QWidget> w_;
   bool was_;
+  bool released_ = false;
 };
 
 }  // namespace crv

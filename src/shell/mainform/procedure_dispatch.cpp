@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "data/busy_wait.h"
+#include "framework/guarded_action.h"
 #include "framework/operator_boxes.h"
 #include "common/procedures.h"
 #include "data/data_control.h"
@@ -31,6 +33,7 @@ bool TMainForm::ProcedureAvailable(int n) {
 }
 
 void TMainForm::RunProcedure(int n) {
+  BusyOperation operation;
   if (!IsProcedureAllowedAtStation(n)) {
     ShowErrorBox(StationRefusalMessage(n));
     return;
@@ -56,7 +59,8 @@ void TMainForm::RunProcedure(int n) {
         ShowErrorBox(QStringLiteral("Impossibile aprire la finestra richiesta"));
         return;
       }
-      action(*this);
+      // A dialog that fails says why; the program goes on.
+      RunGuarded([&] { action(*this); });
       if (entry->refreshAfter) {
         RefreshStatusPanels();
         listsNeedRefresh_ = true;
@@ -92,6 +96,7 @@ void TMainForm::RunCompanyRegistry() {
 
 
 void TMainForm::OpenProcedureFor(int n, int mode, TDataSet* callerTable) {
+  BusyOperation operation;
   if (current_ && current_->ProcedureNo == n) return;
   if (!IsProcedureAllowedAtStation(n)) {
     ShowErrorBox(StationRefusalMessage(n));
@@ -125,8 +130,24 @@ void TMainForm::OpenProcedureFor(int n, int mode, TDataSet* callerTable) {
   w->setParent(nullptr);
   w->setWindowFlag(Qt::FramelessWindowHint, true);
   w->DataTable = callerTable;
-  if (!w->Prepared) w->PrepareForm();
-  if (!w->Displayed) w->DoInitDisplay();
+  const bool opened = RunGuarded([&] {
+    if (!w->Prepared) w->PrepareForm();
+    if (w && w->Prepared && !w->Displayed) w->DoInitDisplay();
+  });
+  if (!opened || !w || !w->Prepared) {
+    // It could not read what it needs and said so: the caller goes on.
+    if (w) DropFailedWindow(w);
+    secondary_ = previous;
+    if (keyOwner) {
+      keyOwner->KeyState = keyOwner->SavedKeyState;
+      keyOwner->SavedKeyState = savedCopy;
+      keyOwner->UpdateKeyPanel();
+    }
+    SetTitleText(title);
+    SetStatusText(status);
+    if (!previous && !current_) UpdateToolbar(nullptr);
+    return;
+  }
 
   SetTitleText(title + QStringLiteral(": ") + w->windowTitle());
   auto gotoRecord = [&] {

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "data/busy_wait.h"
+#include "framework/guarded_action.h"
+#include "framework/held_error_boxes.h"
 #include "framework/operator_boxes.h"
 #include "framework/progress.h"
 #include "framework/window_base.h"
@@ -25,6 +28,8 @@ QList<TBaseform*> TMainForm::OpenWindows() const {
 }
 
 bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool inFront) {
+  // A window that cannot be opened saved nothing, whatever it tried.
+  BusyOperation operation(BusyAnswer::Read);
   PaintFreeze freeze(this);
   if (current_ && current_->ProcedureNo == n && current_->OpeningParameter == SharedOpeningParameter) {
     SharedOpeningParameter = 0;
@@ -55,22 +60,35 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
     ProgressOpen(QStringLiteral("Caricamento in corso ..."), 3);
     ProgressStep();
   }
-  TBaseform* window = factory ? factory() : nullptr;
-  if (progress) ProgressStep();
-  if (!window) {
+  // What the opening has to say comes once the progress window has gone,
+  // over a main window that paints again: a failed opening says why once
+  // and leaves nothing of itself on the screen.
+  HeldErrorBoxes opening;
+  auto fail = [&](const QString& failure) {
     SharedOpeningParameter = 0;
     if (progress) ProgressClose();
-    ShowErrorBox(QStringLiteral("Impossibile aprire la finestra richiesta"));
+    freeze.Release();
+    opening.ShowHeldOrBusy(failure);
     return false;
-  }
+  };
+  QString failure;
+  TBaseform* window = BuildWindow(factory, &failure);
+  if (progress) ProgressStep();
+  if (!window) return fail(failure.isEmpty() ? QStringLiteral("Impossibile aprire la finestra richiesta") : failure);
   window->setParent(PANEL_VIEW);
   window->hide();
   static_cast<QGridLayout*>(PANEL_VIEW->layout())->addWidget(window, 0, 0);
   window->ProcedureNo = n;
   WireWindow(window);
   openWindows_ << window;
-  window->PrepareForm();  // the window takes the opening parameter here
+  // The window takes the opening parameter here; one that cannot read
+  // what it needs has said why and closed itself.
+  const bool prepared = RunGuarded([window] { window->PrepareForm(); });
   SharedOpeningParameter = 0;
+  if (!prepared || !window->Prepared || window->Closed) {
+    DropFailedWindow(window);
+    return fail(QString());
+  }
   // The main window sees every key before the windows it hosts.
   qApp->removeEventFilter(this);
   qApp->installEventFilter(this);
@@ -84,9 +102,62 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
     ProgressStep();
     ProgressClose();
   }
+  opening.ShowHeldOrBusy(QString());
   if (current_) current_->WindowShown();
   SetPagerEnabled(false);
   return true;
+}
+
+TBaseform* TMainForm::BuildWindow(const ProcedureWindowFactory& factory, QString* failure) {
+  if (!factory) return nullptr;
+  // What the window's construction could not read is said once, by the
+  // opening: a window that met a busy company, or whose construction
+  // failed, is not opened.
+  HeldErrorBoxes held;
+  TBaseform* window = nullptr;
+  QString thrown;
+  try {
+    window = factory();
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    thrown = ExceptionText(e);
+  }
+  const QString busy = held.BusyFailure();
+  if (window && busy.isEmpty()) {
+    held.ShowHeld();  // to the opening's holder, when there is one
+    return window;
+  }
+  delete window;
+  const QStringList texts = held.Take();
+  *failure = !busy.isEmpty() ? busy : !texts.isEmpty() ? texts.first() : thrown;
+  if (failure->isEmpty() && thrown.isEmpty()) *failure = QStringLiteral("Impossibile aprire la finestra richiesta");
+  return nullptr;
+}
+
+void TMainForm::DropFailedWindow(TBaseform* window) {
+  QPointer<TBaseform> w = window;
+  if (w && !w->Closed) {
+    // Failed by an exception: closed here, whatever it was about to do.
+    w->Config->DisableCaFree = false;
+    w->close();
+  }
+  openWindows_.removeAll(w.data());
+  openWindows_.removeAll(nullptr);
+  if (w) {
+    w->hide();
+    w->setParent(nullptr);
+    w->deleteLater();
+  }
+  if (current_ == window) current_ = nullptr;
+  if (secondary_ == window) secondary_ = nullptr;
+  if (!current_) {
+    windowInFront_ = false;
+    UpdateToolbar(nullptr);
+    SetTitleText(QString());
+    PANEL_STATUS->hide();
+    PANEL_CRUSCOTTO->show();
+    SetPagerEnabled(true);
+  }
 }
 
 void TMainForm::WireWindow(TBaseform* window) {
@@ -110,7 +181,7 @@ void TMainForm::ShowCurrentWindow() {
   w->WindowVisible = true;
   w->UpdateKeyPanel();
   SetTitleText(w->windowTitle());
-  if (!w->Displayed) w->DoInitDisplay();
+  if (!w->Displayed) RunGuarded([w] { w->DoInitDisplay(); });
   if (QWidget* focus = lastFocus_.value(w)) {
     if (focus->isVisible() && focus->isEnabled()) focus->setFocus(Qt::OtherFocusReason);
   }

@@ -189,8 +189,10 @@ TWinCORMESE::TWinCORMESE(QWidget* parent) : TWinNormal(parent) {
 
 void TWinCORMESE::InitDisplay() {
   TWinNormal::InitDisplay();
-  ready_ = LoadGrid();  // a failure was shown, with its reason
+  QString failure;
+  ready_ = LoadGrid(&failure);
   if (!ready_) {
+    ShowErrorBox(failure);
     SetStatus(sfNORMAL);
     KeyState[keConfirm] = false;
     SaveKeyState();
@@ -202,10 +204,16 @@ void TWinCORMESE::InitDisplay() {
   ShowCalendar();
 }
 
-bool TWinCORMESE::LoadGrid() {
-  if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
+bool TWinCORMESE::LoadGrid(QString* failure) {
+  if (const Outcome parameters = LoadParacon(QStringLiteral("01")); !parameters) {
+    *failure = parameters.Message().isEmpty() ? kTakingsGridWrong : parameters.Message();
+    return false;
+  }
   CompanyContext company = CurrentCompanyContext();
-  if (!ShowOnFailure(LoadTakingsGrid(company, &grid_))) return false;
+  if (const Outcome grid = LoadTakingsGrid(company, &grid_); !grid) {
+    *failure = grid.Message();
+    return false;
+  }
   std::vector<TGridColumn> columns = Lista->Model()->Columns();
   for (int n = 0; n < kTakingsColumns; ++n) {
     const TakingsColumn& c = grid_[size_t(n)];

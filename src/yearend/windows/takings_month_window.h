@@ -43,7 +43,9 @@ class TWinCORMESE : public TWinNormal {
   TMemDataSet CORMESE;
 
  private:
-  bool LoadGrid();
+  // False with the reason in failure (the grid is wrong, or the company
+  // could not be read).
+  bool LoadGrid(QString* failure);
   void ShowTotals();
   void RowChanged();
   void ShowCalendar();

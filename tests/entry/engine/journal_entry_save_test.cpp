@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include "data/busy_wait.h"
 #include "data/prepared_statements.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/company_context_fixture.h"
@@ -204,6 +205,26 @@ TEST_F(JournalSave, LineChecksRefuseWithTheirMessages) {
     EXPECT_EQ(static_cast<bool>(r), *c.message == 0);
     EXPECT_EQ(row, c.wrongRow);
   }
+}
+
+// Another workstation in the middle of its commit: the lookups of the
+// lines and the guards' read are busy, not wrong lines or a missing entry.
+TEST_F(JournalSave, ABusyCompanyIsBusyNotAWrongLineNorAMissingEntry) {
+  JournalEntry e = Entry();
+  ASSERT_TRUE(SaveJournalEntry(Company(), e));
+  Db().SetBusyTimeout(100);
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Db().FileName()));
+  ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE"));
+  ASSERT_TRUE(other.Execute("UPDATE GIOCON SET DESMOV = DESMOV"));
+  int row = -2;
+  const Outcome lines = ValidateJournalLines(Company(), Entry().lines, &row);
+  EXPECT_EQ(lines.Message(), kCompanyBusyRead);
+  EXPECT_EQ(row, -1);
+  EXPECT_EQ(CheckJournalGuards(Company(), e.IDDOC, false).Message(), kCompanyBusyRead);
+  ASSERT_TRUE(other.Execute("ROLLBACK"));
+  EXPECT_TRUE(ValidateJournalLines(Company(), Entry().lines, &row));
+  EXPECT_TRUE(CheckJournalGuards(Company(), e.IDDOC, false));
 }
 
 TEST_F(JournalSave, RegistrationDateChecks) {
