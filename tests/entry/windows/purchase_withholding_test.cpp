@@ -24,11 +24,9 @@ class PurchaseWithWithholding : public PurchaseWindow {
          "('25-01-01', 'ERARIO C/RITENUTE', 0, '')");
     Exec("UPDATE PARACON SET CASSA = '01-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
-    ResetRecCompter();
     RegisterWithholdingSideDialogs();
   }
   void TearDown() override {
-    ResetRecCompter();
     ForgetSideDialogRegistrations();
     PurchaseWindow::TearDown();
   }

@@ -153,6 +153,49 @@ TEST_F(WithholdingRecordsTest, AnUpdateKeepsWhatWasEnteredOnTheRecord) {
   EXPECT_EQ(messages, QStringList{"Scheda versamento ritenuta aggiornata correttamente in data scadenza 16/01/2011"});
 }
 
+// A withholding written again under its document keeps the payment record
+// its row names, whatever code the caller's copy holds; one no longer owed
+// (suffered, or of 0) takes its record with it.
+TEST_F(WithholdingRecordsTest, AWithholdingWrittenAgainKeepsItsPaymentRecordUnderItsCode) {
+  TRecCompter r = Withholding(QDate(2010, 3, 10));
+  QStringList messages;
+  ASSERT_TRUE(Save(501, r, true, &messages));
+  const QString code = r.CODVERS;
+  ASSERT_FALSE(code.isEmpty());
+  struct Case {
+    const char* name;
+    QString CODVERS;  // what the caller's copy holds
+  } cases[] = {{"no code", ""}, {"another code", "9999"}, {"its code", code}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRecCompter again = Withholding(QDate(2010, 3, 10));
+    again.TOTRIT = C(130);
+    again.CODVERS = c.CODVERS;
+    messages.clear();
+    ASSERT_TRUE(Save(501, again, true, &messages));
+    EXPECT_EQ(again.CODVERS, code);
+    EXPECT_EQ(StoredCode(501), code);
+    EXPECT_EQ(Count("VERSTRIB"), 1);
+    TRecVersTrib v;
+    ASSERT_TRUE(LoadVersTrib(Company(), code, v));
+    EXPECT_EQ(v.DAVERS, C(130));
+    EXPECT_EQ(messages, QStringList{"Scheda versamento ritenuta aggiornata correttamente in data scadenza 16/04/2010"});
+  }
+  for (const char* kind : {"C", "zero"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(Save(501, r, true, &messages));
+    ASSERT_EQ(Count("VERSTRIB"), 1);
+    TRecCompter owedNoMore = Withholding(QDate(2010, 3, 10), QString(kind) == "C" ? "C" : "F");
+    if (QString(kind) == "zero") owedNoMore.TOTRIT = Currency();
+    messages.clear();
+    ASSERT_TRUE(Save(501, owedNoMore, true, &messages));
+    EXPECT_EQ(Count("VERSTRIB"), 0);
+    EXPECT_EQ(StoredCode(501), "");
+    EXPECT_EQ(messages, QStringList{"La scheda versamento ritenuta è stata eliminata"});
+    r.CODVERS.clear();
+  }
+}
+
 TEST_F(WithholdingRecordsTest, ARecordOfAGeneratedF24IsNeverTouched) {
   TRecCompter r = Withholding(QDate(2010, 3, 10));
   QStringList messages;
