@@ -280,7 +280,8 @@ set(side_writers
     WriteReversal WriteSettlement WriteNewPag DeleteNewPag WriteNewpagrigRows DeleteNewpagrigRows SaveAccrual
     DeleteAccrual WriteRatei DeleteRatei WriteMovivaMarg DeleteMovivaMarg WriteIntraAcqRows WriteIntraVenRows
     DeleteIntraAcqRows DeleteIntraVenRows WriteCespLeasing DeleteCespLeasing WriteEntrySideRecords
-    RemoveEntrySideRecords WriteVatDocumentSides RemoveVatDocumentSides DeleteJournalEntry DeleteVatDocument)
+    RemoveEntrySideRecords WriteVatDocumentSides RemoveVatDocumentSides DeleteJournalEntry DeleteVatDocument
+    ForgetWithholdingPaymentCode)
 set(side_kinds_file "${CMAKE_CURRENT_LIST_DIR}/../../src/ledger/engine/side_record_kinds.h")
 file(STRINGS "${side_kinds_file}" side_kind_rows
      REGEX "^[ \t]*\{&DocumentLinkFlags::OK[A-Z0-9]+, \"OK[A-Z0-9]+\", (true|false), (true|false), \"[A-Z ]*\"")

@@ -216,6 +216,12 @@ Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed
   return result;
 }
 
+Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc) {
+  Prepared clear(company.Connection(), QStringLiteral("UPDATE COMPTER SET CODVERS = '' WHERE IDDOC = ?"));
+  if (!clear.Execute({iddoc})) return Outcome::Failure(clear.Error());
+  return Outcome::Success();
+}
+
 Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

@@ -57,6 +57,10 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& recor
 // updated under the same code, never made again.
 Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, QStringList* messages,
                      TRecCompter& record);
+// Clears the payment-record code the row of iddoc holds (its payment
+// record deleted by hand): the next write keeps none and creates none
+// unless confirmed.
+Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc);
 // Deletes the row of iddoc and the payment record it names (one of a
 // generated F24 stays, with its message).
 Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages);

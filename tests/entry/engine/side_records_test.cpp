@@ -77,7 +77,7 @@ class SideRecordsLife : public PurchaseTest {
     QStringList rows;
     for (const QVariantList& t : tables) {
       const QString name = t.value(0).toString();
-      if (name == "FLAGVALUE" || name == "PROGSEZ" || name.startsWith("GEN_") || name.startsWith("sqlite_")) continue;
+      if (name == "FLAGVALUE" || name == "PROGSEZ" || name == "IDDOC" || name.startsWith("sqlite_")) continue;
       if (name == "SALDI" || name == "SALDICENTRO") {
         QList<QVariantList> moved;
         EXPECT_TRUE(Db().Select("SELECT * FROM " + name + " WHERE DAREFISC <> 0 OR AVEREFISC <> 0 ORDER BY rowid", {},
