@@ -284,7 +284,7 @@ set(side_writers
     ForgetWithholdingPaymentCode)
 set(side_kinds_file "${CMAKE_CURRENT_LIST_DIR}/../../src/ledger/engine/side_record_kinds.h")
 file(STRINGS "${side_kinds_file}" side_kind_rows
-     REGEX "^[ \t]*\{&DocumentLinkFlags::OK[A-Z0-9]+, \"OK[A-Z0-9]+\", (true|false), (true|false), \"[A-Z ]*\"")
+     REGEX "^[ \t]*\{&SideRecordLinks::OK[A-Z0-9]+, \"OK[A-Z0-9]+\", (true|false), (true|false), \"[A-Z ]*\"")
 set(side_tables "")
 foreach(row IN LISTS side_kind_rows)
   string(REGEX MATCH "(true|false), (true|false), \"([A-Z ]*)\"" ignored "${row}")

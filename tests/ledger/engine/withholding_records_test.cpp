@@ -104,13 +104,15 @@ TEST_F(WithholdingRecordsTest, NoRecordWithoutConfirmationOrForAWithholdingSuffe
   ASSERT_TRUE(Save(501, r, true, &messages, &asked));
   EXPECT_EQ(asked.size(), 1);
   ASSERT_EQ(Count("VERSTRIB"), 1);
-  // Turned into a withholding suffered: the code is cleared, nothing asked.
+  // Turned into a withholding suffered: nothing asked, the code is cleared
+  // and the record it named goes (nothing is owed to the treasury).
   TRecCompter suffered = r;
   suffered.TIPOMOV = "C";
   asked.clear();
   ASSERT_TRUE(Save(501, suffered, true, &messages, &asked));
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_EQ(StoredCode(501), "");
+  EXPECT_EQ(Count("VERSTRIB"), 0);
   TRecCompter none = Withholding(QDate(2010, 3, 10), "C");
   ASSERT_TRUE(Save(502, none, true, &messages, &asked));
   EXPECT_TRUE(asked.isEmpty());
@@ -118,7 +120,7 @@ TEST_F(WithholdingRecordsTest, NoRecordWithoutConfirmationOrForAWithholdingSuffe
   zero.TOTRIT = Currency();
   ASSERT_TRUE(Save(503, zero, true, &messages, &asked));
   EXPECT_TRUE(asked.isEmpty());
-  EXPECT_EQ(Count("VERSTRIB"), 1);
+  EXPECT_EQ(Count("VERSTRIB"), 0);
 }
 
 TEST_F(WithholdingRecordsTest, AnUpdateKeepsWhatWasEnteredOnTheRecord) {
