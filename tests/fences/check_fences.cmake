@@ -270,15 +270,31 @@ endforeach()
 # rows) are written and removed by their owner's writer only
 # (SaveVatDocument, SaveJournalEntry): a window's side dialog hands them
 # over. No file of a windows folder calls one of their writers or sends a
-# statement that writes one of their tables.
+# statement that writes one of their tables. The tables are those the
+# program's description of the side records names
+# (ledger/engine/side_record_kinds.h, read from the program's tree even when
+# a planted tree is checked).
 set(side_writers
     WriteCompter DeleteCompter KeepWithholdingPayment WriteDueDates DeleteDueDates WriteNewPart DeleteNewPart
     WriteNewscadRows DeleteNewscadRows WritePaymentOperation DeletePaymentOperation DeletePaymentOperationIfAny
     WriteReversal WriteSettlement WriteNewPag DeleteNewPag WriteNewpagrigRows DeleteNewpagrigRows SaveAccrual
     DeleteAccrual WriteRatei DeleteRatei WriteMovivaMarg DeleteMovivaMarg WriteIntraAcqRows WriteIntraVenRows
     DeleteIntraAcqRows DeleteIntraVenRows WriteCespLeasing DeleteCespLeasing WriteEntrySideRecords
-    RemoveEntrySideRecords WriteVatDocumentSides RemoveVatDocumentSides)
-set(side_tables COMPTER VERSTRIB NEWPART NEWSCAD NEWPAG NEWPAGRIG RATEI MOVIVAMARG INTRAACQ INTRAVEN CESPITILEASING)
+    RemoveEntrySideRecords WriteVatDocumentSides RemoveVatDocumentSides DeleteJournalEntry DeleteVatDocument
+    ForgetWithholdingPaymentCode)
+set(side_kinds_file "${CMAKE_CURRENT_LIST_DIR}/../../src/ledger/engine/side_record_kinds.h")
+file(STRINGS "${side_kinds_file}" side_kind_rows
+     REGEX "^[ \t]*\{&SideRecordLinks::OK[A-Z0-9]+, \"OK[A-Z0-9]+\", (true|false), (true|false), \"[A-Z ]*\"")
+set(side_tables "")
+foreach(row IN LISTS side_kind_rows)
+  string(REGEX MATCH "(true|false), (true|false), \"([A-Z ]*)\"" ignored "${row}")
+  string(REPLACE " " ";" tables "${CMAKE_MATCH_3}")
+  list(APPEND side_tables ${tables})
+endforeach()
+list(REMOVE_DUPLICATES side_tables)
+if(NOT "COMPTER" IN_LIST side_tables OR NOT "VERSTRIB" IN_LIST side_tables)
+  message(FATAL_ERROR "check_fences: no side-record tables read from ${side_kinds_file}")
+endif()
 string(JOIN "|" side_writer_names ${side_writers})
 string(JOIN "|" side_table_names ${side_tables})
 set(side_writes "")

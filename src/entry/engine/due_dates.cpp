@@ -275,6 +275,8 @@ Outcome ProposeOpenItem(CompanyContext& company, DueDateDocument& doc, const QSt
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // An item written again keeps its row: only its instalments are replaced.
+  if (Outcome r = DeleteNewscadRows(company, iddoc); !r) return r;
   if (Outcome r = WriteNewPart(company, iddoc, record); !r) return r;
   if (Outcome r = WriteNewscadRows(company, iddoc, record.KEYCONTO, instalments, record.OKNOTACRED); !r) return r;
   return tx.Commit();

@@ -161,7 +161,9 @@ Outcome ReadDocumentDueDateTerms(CompanyContext& company, const QString& account
 Outcome ProposeOpenItem(CompanyContext& company, DueDateDocument& document, const QString& causal,
                         bool accountsInEuro, TRecNewPart* item, TInstalments* instalments);
 
-// Writes the item and then its instalments in one transaction.
+// Writes the item and then its instalments in one transaction. An item
+// the document has already is rewritten: its row updated, its
+// instalments replaced.
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments);
 // Deletes the item and then its instalments in one transaction.
 Outcome DeleteDueDates(CompanyContext& company, qint64 iddoc);

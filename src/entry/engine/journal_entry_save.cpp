@@ -6,6 +6,7 @@
 #include "common/rounding.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/document_removal.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "data/prepared_statements.h"
@@ -36,28 +37,13 @@ JournalHeaderColumns ColumnsOf(const JournalEntry& e) {
   c.IDKEYF24 = e.IDKEYF24;
   c.OKINI = e.OKINI;
   c.OKPROVV = e.OKPROVV;
-  c.OKCOMPTER = e.flags.OKCOMPTER;
-  c.OKRATEI = e.flags.OKRATEI;
-  c.OKPAGAME = e.flags.OKPAGAME;
-  c.OKPAGF24 = e.flags.OKPAGF24;
-  c.OKRATE = e.flags.OKRATE;
+  c.links = e.flags;
   c.OKWIZAR = e.OKWIZAR;
   c.CODWIZAR = e.CODWIZAR;
   c.IDWIZAR = e.IDWIZAR;
   return c;
 }
 
-EntrySideFlags SideFlags(const JournalLinkFlags& f) { return {f.OKCOMPTER, f.OKRATE, f.OKPAGAME, f.OKRATEI}; }
-
-// The side records the saved entry links, as its GIOCON row says.
-Outcome ReadSavedSideFlags(CompanyContext& company, qint64 iddoc, EntrySideFlags* had) {
-  *had = EntrySideFlags();
-  Prepared read(company.Connection(),
-                QStringLiteral("SELECT OKCOMPTER, OKRATE, OKPAGAME, OKRATEI FROM GIOCON WHERE IDDOC = ?"));
-  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
-  if (read.Row()) *had = {read.Int(0) != 0, read.Int(1) != 0, read.Int(2) != 0, read.Int(3) != 0};
-  return Outcome::Success();
-}
 
 }  // namespace
 
@@ -172,14 +158,13 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* 
   if (e.IDDOC <= 0)
     return fail(QStringLiteral("Errore durante l'assegnazione del nr. riferimento interno (IDDOC)"),
                 Outcome::Success());
-  const EntrySideFlags has = SideFlags(e.flags);
   if (modifying) {
-    EntrySideFlags had;
-    if (Outcome r = ReadSavedSideFlags(company, e.IDDOC, &had); !r)
+    SideRecordLinks had;
+    if (Outcome r = ReadDocumentLinks(company, e.IDDOC, true, &had); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
     if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
-    if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, EntrySidesToReplace(had, has, e.sides), &said); !r)
+    if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, LinksDropped(had, e.flags), &said); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
   }
   TEntryLines filled;
@@ -192,7 +177,7 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* 
     return fail(step == JournalWriteStep::Header ? QStringLiteral("Errore durante la memorizzazione della testata giornale")
                                                  : QStringLiteral("Errore durante la memorizzazione del testata giornale"),
                 r);
-  if (Outcome r = WriteEntrySideRecords(company, e.IDDOC, has, e.sides, &said); !r)
+  if (Outcome r = WriteEntrySideRecords(company, e.IDDOC, e.flags, e.sides, &said); !r)
     return fail(QStringLiteral("Memorizzazione interrotta"), r);
   if (Outcome r = tx.Commit(); !r) return fail(QStringLiteral("Memorizzazione interrotta"), r);
   if (messages) *messages << said;
@@ -206,18 +191,10 @@ Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* m
   QStringList said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  EntrySideFlags had;
-  if (Outcome r = ReadSavedSideFlags(company, iddoc, &had); !r)
-    return Failed(QStringLiteral("Cancellazione interrotta"), r);
-  if (Outcome r = DeleteMovconRows(company, iddoc); !r)
-    return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
-  if (Outcome r = RemoveEntrySideRecords(company, iddoc, had, &said); !r)
-    return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (Outcome r = DeleteJournalEntry(company, iddoc, nullptr, &said); !r) return r;
   if (s.CODWIZAR > 0 && s.IDWIZAR > 0)
     if (Outcome r = StoreAutoOperationId(company, YearStr(s.DATREG), s.CODWIZAR, -1); !r)
       return Failed(QStringLiteral("Cancellazione interrotta"), r);
-  if (Outcome r = DeleteGiocon(company, iddoc); !r)
-    return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
   if (Outcome r = tx.Commit(); !r) return r;
   if (messages) *messages << said;
   return Outcome::Success();

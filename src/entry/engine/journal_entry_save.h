@@ -12,15 +12,9 @@ namespace crv {
 class CompanyContext;
 
 // The side records a journal entry links (each flag mirrors the GIOCON
-// column of the same name).
-struct JournalLinkFlags {
-  bool OKCOMPTER = false;  // fee with withholding
-  bool OKRATEI = false;    // accrual or deferral
-  bool OKPAGAME = false;   // payment of instalments
-  bool OKRATE = false;     // new or unpaid open item with its instalments
-  bool OKPAGF24 = false;   // payment of an F24 form
-  friend bool operator==(const JournalLinkFlags&, const JournalLinkFlags&) = default;
-};
+// column of the same name; side_record_kinds.h says which a journal entry
+// carries).
+using JournalLinkFlags = SideRecordLinks;
 
 // A general journal entry whole, as the journal window confirms it and
 // the demo installer posts it: header, lines and the side records its
@@ -71,18 +65,19 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
 // transaction or nothing: GIOCON, its MOVCON lines with the balances they
 // move and every side record the entry gives under a flag it has
 // (withholding, payment operation, open item, accrual). A changed entry
-// has its old lines taken off first, and the side records it no longer
-// has or gives again removed (those it keeps and does not give stay).
+// has its old lines taken off first and the side records it no longer
+// has removed; those it keeps and gives again are rewritten in place,
+// those it keeps and does not give stay as they are.
 // On failure entry.IDDOC is left as given. messages gets what the side
 // records have for the operator once the transaction committed.
 Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, QStringList* messages = nullptr);
 
 // Its counterpart for the journal window: removes the entry whole in one
-// transaction, lines (balances taken back), the side records its flags
-// link, the automatic-operation id of a guided entry set to -1, the GIOCON
-// row; "Movimento non trovato" when there is none. messages as for the
-// save. (The procedures' removals, without the operator, are
-// DeleteJournalEntry's, ledger/engine/document_deletion.h.)
+// transaction by the one removal of a journal entry (DeleteJournalEntry,
+// document_removal.h: lines with their balances, the side records its
+// flags link, GIOCON), and sets the automatic-operation id of a guided
+// entry to -1; "Movimento non trovato" when there is none. messages as
+// for the save.
 Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* messages = nullptr);
 
 }  // namespace crv

@@ -195,6 +195,9 @@ Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const TPaymentLin
                         TRecNewPag& header) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // An operation written again keeps its header row: the settlements it
+  // had are taken back and replaced.
+  if (Outcome w = DeleteNewpagrigRows(company, iddoc); !w) return w;
   if (Outcome w = WriteNewpagrigRows(company, iddoc, lines, creditNote); !w) return w;
   if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
   return tx.Commit();

@@ -128,7 +128,9 @@ TPaymentLines SettlementLines(const SettledInstalments& rows, SettlementColumn c
 // whose instalment is gone keeps its line's account).
 Outcome LoadSettledRows(CompanyContext& company, qint64 iddoc, SettlementColumn column, SettledInstalments* rows);
 // The write of every settlement of iddoc (payment operations and credit
-// notes' reversals): its lines, then its header, in one transaction.
+// notes' reversals): its lines, then its header, in one transaction. A
+// settlement iddoc has already keeps its header row; its lines are taken
+// back and replaced.
 Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote,
                         TRecNewPag& header);
 // Deletes the lines of iddoc, then its header, in one transaction.

@@ -1,17 +1,13 @@
 #pragma once
 #include <QString>
 
+#include "ledger/engine/side_record_kinds.h"
+
 namespace crv {
 
-// The links a purchase document has to its side records, mirrored in the
-// MOVIVA columns of the same names.
-struct PurchaseLinkFlags {
-  bool OKCOMPTER = false, OKCESP = false, OKMAXCAN = false, OKRATALEASING = false, OKINCRCESP = false;
-  bool OKRATE = false, OKPAGAME = false, OKSTORNI = false, OKRATEI = false, OKINTRA = false;
-  bool OKTABPAG = false, OKBENIUSATI = false, OKLINKAUTOFT = false;
-  qint64 IDTABPAG = 0;
-  friend bool operator==(const PurchaseLinkFlags&, const PurchaseLinkFlags&) = default;
-};
+// The links a VAT document has to its side records, mirrored in the
+// MOVIVA columns of the same names (side_record_kinds.h).
+using PurchaseLinkFlags = SideRecordLinks;
 
 // What the flags are derived from: the causal, the counterpart (supplier,
 // or customer of an issued invoice), the company and the header fields the

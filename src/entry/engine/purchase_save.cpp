@@ -18,6 +18,7 @@
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_period_status.h"
+#include "entry/engine/document_removal.h"
 #include "entry/engine/due_dates.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/goods_document.h"
@@ -109,33 +110,7 @@ Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType
   SavedVatDocumentLinks saved;
   if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
   if (!saved.found || saved.TIPOREG != registerType) return Outcome::Failure(QStringLiteral("Documento non trovato"));
-  NestedTransaction tx(company.Connection());
-  if (!tx.Began()) return tx.BeginFailure();
-  PeriodMarks marks;
-  if (Outcome r = DeleteGiocon(company, iddoc, &marks); !r)
-    return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
-  if (Outcome r = DeleteRigivaRows(company, iddoc, &marks); !r)
-    return Failed(QStringLiteral("Errore durante la cancellazione dei righi iva precedenti"), r);
-  if (Outcome r = DeleteMovconRows(company, iddoc, &marks); !r)
-    return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
-  if (Outcome r = ApplyPeriodMarks(company, marks); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
-  // Every side record the document links goes with it.
-  if (Outcome r = RemoveVatDocumentSides(company, iddoc, registerType, saved.flags, messages); !r) return r;
-  if (saved.IDDOCFATPAG > 0)
-    if (Outcome r = MarkInvoiceSettled(company, saved.IDDOCFATPAG, false, QDate(), false, messages); !r)
-      return Failed(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
-  if (registerType != QLatin1String("3") && saved.PAGONLINE == 1 && !company.Paracon().openItemsOff)
-    if (Outcome r = DeleteDueDates(company, iddoc); !r)
-      return Failed(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
-  if (Outcome r = DeleteGoodsOfDocument(company, iddoc); !r)
-    return Failed(QStringLiteral("Errore durante la cancellazione dei dati di magazzino"), r);
-  Prepared remove(company.Connection(), QStringLiteral("DELETE FROM MOVIVA WHERE IDDOC = ?"));
-  if (!remove.Execute({iddoc})) return Failed(QStringLiteral("Cancellazione interrotta"), Outcome::Failure(remove.Error()));
-  if (Outcome r = SetCompanyFlagValue(company, saved.ANNO, QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode(),
-                                      QStringLiteral("DELETE"), double(iddoc));
-      !r)
-    return Failed(QStringLiteral("Cancellazione interrotta"), r);
-  return tx.Commit();
+  return DeleteVatDocument(company, iddoc, messages, QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode());
 }
 
 Outcome CheckEntryDocumentGuards(CompanyContext& company, const QString& registerType, qint64 iddoc, bool deleting,

@@ -21,13 +21,14 @@ class CompanyContext;
 // have both sides whatever their total, and carry no ANNO of their own.
 Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& document, int* wrongRow = nullptr);
 
-// Removes the document of the register whole in one transaction: journal
-// header and rows (balances taken back), VAT rows, a purchase's leasing
-// row or asset increment, the open item it paid at once, the paid mark of
-// the invoice it settled, the MOVIVA row, and marks the flag row "DELETE".
+// Removes the document of the register whole in one transaction by the
+// one removal of a VAT document (DeleteVatDocument, document_removal.h):
+// journal header and rows (balances taken back), VAT rows, every side
+// record it links, the open item it paid at once, the paid mark of the
+// invoice it settled, its goods header and rows (a goods movement never
+// outlives its invoice), the MOVIVA row, and marks the operator's flag row
+// "DELETE". "Documento non trovato" for another register's document.
 // messages gets what the operator is told once the transaction is over.
-// The goods header and rows of the document go with it, whichever window
-// deletes it: a goods movement never outlives its invoice.
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
                             QStringList* messages = nullptr);
 

@@ -159,7 +159,6 @@ Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d) {
     record.TOTIMP += l.IMP;
     record.TOTIVA += l.IVA;
   }
-  if (Outcome r = DeleteDueDates(company, d.IDDOC); !r) return r;
   return WriteDueDates(company, d.IDDOC, record, TInstalments());
 }
 
@@ -219,8 +218,9 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
       return fail(QStringLiteral("Errore durante la lettura del documento"), r);
   if (ReversalMissing(d, saved.flags))
     return fail(QStringLiteral("Verificare e confermare dettagli scadenze da stornare"), Outcome::Success());
-  // A table the document keeps without giving it again keeps its id.
-  if (d.flags.OKTABPAG && saved.flags.OKTABPAG && !d.sides.paymentTable && d.flags.IDTABPAG <= 0)
+  // A table the document keeps keeps its id, given again or not.
+  if (d.flags.OKTABPAG && saved.flags.OKTABPAG && d.flags.IDTABPAG <= 0 &&
+      (!d.sides.paymentTable || d.sides.paymentTable->IDTABPAG <= 0))
     d.flags.IDTABPAG = saved.flags.IDTABPAG;
   PeriodMarks own;
   PeriodMarks& touched = marks ? *marks : own;
@@ -241,8 +241,9 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
     if (wasPaidAtOnce && !OpenItemPaidAtOnce(company, d))
       if (Outcome r = DeleteDueDates(company, d.IDDOC); !r)
         return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
-    // The side records the document no longer has, or gives again.
-    PurchaseLinkFlags drop = SidesToReplace(saved.flags, d);
+    // The side records the document no longer has; those it gives again
+    // are rewritten with it below.
+    PurchaseLinkFlags drop = SidesToRemove(saved.flags, d);
     // An open item paid at once is written over the one the document had.
     if (OpenItemPaidAtOnce(company, d)) drop.OKRATE = false;
     if (Outcome r = RemoveVatDocumentSides(company, d.IDDOC, d.TIPOREG, drop, &out.messages); !r)

@@ -19,18 +19,7 @@ Outcome RecordFailed(const char* text, const Outcome& why) {
 
 }  // namespace
 
-EntrySideFlags EntrySidesToReplace(const EntrySideFlags& had, const EntrySideFlags& has,
-                                   const EntrySideRecords& given) {
-  auto replaced = [](bool before, bool now, bool gives) { return before && (!now || gives); };
-  EntrySideFlags drop;
-  drop.OKCOMPTER = replaced(had.OKCOMPTER, has.OKCOMPTER, given.withholding.has_value());
-  drop.OKRATE = replaced(had.OKRATE, has.OKRATE, given.openItem.has_value());
-  drop.OKPAGAME = replaced(had.OKPAGAME, has.OKPAGAME, given.payments.has_value());
-  drop.OKRATEI = replaced(had.OKRATEI, has.OKRATEI, given.accrual.has_value());
-  return drop;
-}
-
-Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const EntrySideFlags& f,
+Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& f,
                                QStringList* messages) {
   if (f.OKCOMPTER)
     if (Outcome r = DeleteCompter(company, iddoc, messages); !r)
@@ -46,7 +35,7 @@ Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const Entr
   return Outcome::Success();
 }
 
-Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const EntrySideFlags& f, EntrySideRecords& s,
+Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& f, EntrySideRecords& s,
                               QStringList* messages) {
   if (f.OKCOMPTER && s.withholding)
     if (Outcome r = WriteCompter(company, iddoc, s.withholding->createPayment, messages, s.withholding->record); !r)

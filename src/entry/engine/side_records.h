@@ -9,6 +9,7 @@
 #include "entry/engine/settled_instalments.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/posting_records.h"
+#include "ledger/engine/side_record_kinds.h"
 
 namespace crv {
 
@@ -19,7 +20,7 @@ class CompanyContext;
 // MOVIVA carry the same four). A record given here is written by the
 // owner's writer, replacing the one the owner had; a record not given
 // keeps what a saved owner has while its flag stays set, and goes when
-// the flag is gone. Windows hand them over; only the writers write them.
+// the flag is gone. A record given again rewrites the one the owner had. Windows hand them over; only the writers write them.
 struct EntrySideRecords {
   // OKCOMPTER: the withholding (COMPTER), and whether the operator agreed
   // to create its payment record.
@@ -50,28 +51,25 @@ struct EntrySideRecords {
   std::optional<Accrual> accrual;
 };
 
-// Which of the four records an owner links, removes or writes.
-struct EntrySideFlags {
-  bool OKCOMPTER = false, OKRATE = false, OKPAGAME = false, OKRATEI = false;
-};
+// What a changed owner removes is what it had and no longer has
+// (LinksDropped, side_record_kinds.h): a record it keeps and gives again
+// is rewritten by its writer in place, so what hangs on it (the
+// withholding's payment record, the open item's stamps) stays with it.
 
-// What a changed owner drops before it is written again: the records it
-// had and no longer has, and those it gives again.
-EntrySideFlags EntrySidesToReplace(const EntrySideFlags& had, const EntrySideFlags& has,
-                                   const EntrySideRecords& given);
-
-// Removes the records of iddoc that which names, inside the caller's
-// transaction: withholding (with the payment record it names), open item
-// with its instalments, payment operation (its settlements taken back),
-// accrual. A record named but missing is nothing to remove. messages gets
-// what the operator reads after the commit.
-Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const EntrySideFlags& which,
+// Removes the records of iddoc that which names among the four, inside
+// the caller's transaction: withholding (with the payment record it
+// names), open item with its instalments, payment operation (its
+// settlements taken back), accrual. A record named but missing is nothing
+// to remove. messages gets what the operator reads after the commit.
+Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& which,
                                QStringList* messages);
 
 // Writes the records the owner has a flag for and gives, under iddoc,
 // inside the caller's transaction, in the order withholding, open item,
-// payment operation, accrual. The withholding record learns its IDDOC.
-Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const EntrySideFlags& has,
+// payment operation, accrual; a record the owner had is rewritten (its
+// instalments or settlements replaced, its row updated). The withholding
+// record learns its IDDOC and keeps the payment-record code its row holds.
+Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& has,
                               EntrySideRecords& records, QStringList* messages);
 
 }  // namespace crv

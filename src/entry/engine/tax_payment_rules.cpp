@@ -73,7 +73,9 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   if (Outcome read = LoadCompter(company, idcompter, r); !read) return read;
   if (r.IDDOC != idcompter) return tx.Commit();
   r.CODVERS.clear();
-  // Written again without creating a record: the emptied code stays empty.
+  // Written again without creating a record: the emptied code stays empty
+  // (the row forgets it first, a write keeping the code its row holds).
+  if (Outcome c = ForgetWithholdingPaymentCode(company, idcompter); !c) return c;
   QStringList ignored;
   if (Outcome w = WriteCompter(company, idcompter, false, &ignored, r); !w) return w;
   return tx.Commit();

@@ -97,43 +97,22 @@ Outcome WriteAssetsBought(CompanyContext& company, const VatDocument& d, TDataSe
 Outcome ReadSavedVatDocumentLinks(CompanyContext& company, qint64 iddoc, SavedVatDocumentLinks* links) {
   *links = SavedVatDocumentLinks();
   Prepared read(company.Connection(),
-                QStringLiteral("SELECT TIPOREG, ANNO, OKCOMPTER, OKCESP, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKRATE, "
-                               "OKPAGAME, OKSTORNI, OKRATEI, OKINTRA, OKTABPAG, OKBENIUSATI, OKLINKAUTOFT, IDTABPAG, "
-                               "IDDOCFATPAG, PAGONLINE FROM MOVIVA WHERE IDDOC = ?"));
+                QStringLiteral("SELECT TIPOREG, ANNO, IDDOCFATPAG, PAGONLINE FROM MOVIVA WHERE IDDOC = ?"));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
   if (!read.Row()) return Outcome::Success();
   links->found = true;
   links->TIPOREG = read.Text(0).trimmed();
   links->ANNO = read.Text(1).trimmed();
-  PurchaseLinkFlags& f = links->flags;
-  bool* yes[] = {&f.OKCOMPTER, &f.OKCESP,  &f.OKMAXCAN, &f.OKRATALEASING, &f.OKINCRCESP, &f.OKRATE, &f.OKPAGAME,
-                 &f.OKSTORNI,  &f.OKRATEI, &f.OKINTRA,  &f.OKTABPAG,      &f.OKBENIUSATI, &f.OKLINKAUTOFT};
-  for (int i = 0; i < int(std::size(yes)); ++i) *yes[i] = read.Int(2 + i) != 0;
-  f.IDTABPAG = read.Int(15);
-  links->IDDOCFATPAG = read.Int(16);
-  links->PAGONLINE = int(read.Int(17));
-  return Outcome::Success();
+  links->IDDOCFATPAG = read.Int(2);
+  links->PAGONLINE = int(read.Int(3));
+  return ReadDocumentLinks(company, iddoc, false, &links->flags);
 }
 
-PurchaseLinkFlags SidesToReplace(const PurchaseLinkFlags& had, const VatDocument& d) {
+PurchaseLinkFlags SidesToRemove(const PurchaseLinkFlags& had, const VatDocument& d) {
   const PurchaseLinkFlags& has = d.flags;
-  const VatDocumentSides& s = d.sides;
-  const bool purchase = Purchase(d.TIPOREG);
-  auto replaced = [](bool before, bool now, bool given) { return before && (!now || given); };
-  PurchaseLinkFlags drop;
-  drop.OKCOMPTER = replaced(had.OKCOMPTER, has.OKCOMPTER, s.withholding.has_value());
-  drop.OKCESP = replaced(had.OKCESP, has.OKCESP, purchase ? s.assetsBought != nullptr : s.assetsSold != nullptr);
-  drop.OKMAXCAN = had.OKMAXCAN && !has.OKMAXCAN;
-  drop.OKRATALEASING = had.OKRATALEASING && !has.OKRATALEASING;
-  drop.OKINCRCESP = had.OKINCRCESP && !has.OKINCRCESP;
-  drop.OKRATE = replaced(had.OKRATE, has.OKRATE, s.openItem.has_value());
-  drop.OKPAGAME = replaced(had.OKPAGAME, has.OKPAGAME, s.payments.has_value());
-  drop.OKSTORNI = replaced(had.OKSTORNI, has.OKSTORNI, s.reversal.has_value());
-  drop.OKRATEI = replaced(had.OKRATEI, has.OKRATEI, s.accrual.has_value());
-  drop.OKINTRA = replaced(had.OKINTRA, has.OKINTRA, s.intrastat.has_value());
-  drop.OKTABPAG = replaced(had.OKTABPAG, has.OKTABPAG, s.paymentTable.has_value());
-  drop.OKBENIUSATI = replaced(had.OKBENIUSATI, has.OKBENIUSATI, s.usedGoods.has_value());
-  drop.IDTABPAG = had.IDTABPAG;
+  PurchaseLinkFlags drop = LinksDropped(had, has);
+  // A table kept under another id leaves its old entries behind otherwise.
+  if (had.OKTABPAG && has.OKTABPAG && has.IDTABPAG > 0 && has.IDTABPAG != had.IDTABPAG) drop.OKTABPAG = true;
   return drop;
 }
 
@@ -141,10 +120,9 @@ Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QStr
                                const PurchaseLinkFlags& f, QStringList* messages) {
   const bool purchase = Purchase(tiporeg);
   // A reversal is a payment operation of the document's IDDOC too.
-  if (Outcome r = RemoveEntrySideRecords(company, iddoc, {f.OKCOMPTER, f.OKRATE, f.OKPAGAME && !f.OKSTORNI, f.OKRATEI},
-                                         messages);
-      !r)
-    return r;
+  PurchaseLinkFlags shared = f;
+  shared.OKPAGAME = f.OKPAGAME && !f.OKSTORNI;
+  if (Outcome r = RemoveEntrySideRecords(company, iddoc, shared, messages); !r) return r;
   if (f.OKSTORNI)
     if (Outcome r = DeletePaymentOperationIfAny(company, iddoc); !r)
       return SideFailed("Errore durante cancellazione dati scadenze da stornare", r);
@@ -176,9 +154,7 @@ Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, QStringLi
   VatDocumentSides& s = d.sides;
   const PurchaseLinkFlags& f = d.flags;
   const bool purchase = Purchase(d.TIPOREG);
-  if (Outcome r = WriteEntrySideRecords(company, d.IDDOC, {f.OKCOMPTER, f.OKRATE, f.OKPAGAME, f.OKRATEI}, s, messages);
-      !r)
-    return r;
+  if (Outcome r = WriteEntrySideRecords(company, d.IDDOC, f, s, messages); !r) return r;
   if (f.OKSTORNI && s.reversal)
     // The daily takings' notes are always a customer's.
     if (Outcome r = WriteReversal(company, d.IDDOC, s.reversal->document, s.reversal->rows,
@@ -187,7 +163,9 @@ Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, QStringLi
       return SideFailed("Errore durante memorizzazione dati scadenze da stornare", r);
   if (f.OKTABPAG && s.paymentTable) {
     // The table keeps the id the document holds; a first table gets one.
+    // A table written again has its entries under that id replaced.
     qint64 id = s.paymentTable->IDTABPAG > 0 ? s.paymentTable->IDTABPAG : d.flags.IDTABPAG;
+    if (Outcome r = DeletePaymentTable(company, id); !r) return SideFailed(kPaymentTableDeleteFailed, r);
     if (Outcome r = AssignPaymentTableId(company, d.IDDOC, &id); !r) return SideFailed(kPaymentTableWriteFailed, r);
     if (Outcome r = SavePaymentTable(company, id, s.paymentTable->header, s.paymentTable->rows, d.CODCENTRO, d.UNIPRO);
         !r)

@@ -32,11 +32,14 @@ Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QStr
 
 // Writes the side records the document gives (VatDocumentSides) under its
 // IDDOC, and the leasing row, maximum fee or asset increment its flags
-// call for. The payment table's id goes into the document's flags.
+// call for; a record the document had is rewritten. The payment table's
+// id goes into the document's flags.
 Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& document, QStringList* messages);
 
-// Which records a changed document drops before it is written: those it
-// had and no longer has, and those it gives again.
-PurchaseLinkFlags SidesToReplace(const PurchaseLinkFlags& had, const VatDocument& document);
+// Which records a changed document removes before it is written: those
+// it had and no longer has (a payment table moved to another id counts as
+// gone). A record it keeps and gives again is rewritten by
+// WriteVatDocumentSides in place, with what hangs on it.
+PurchaseLinkFlags SidesToRemove(const PurchaseLinkFlags& had, const VatDocument& document);
 
 }  // namespace crv

@@ -432,7 +432,7 @@ bool TWinDlgScadenze::ValidateDueDates(int status) {
     ShowErrorBox(problem);
     valid = false;
   }
-  if (!showing_ && !confirmed_ && RecNewPart.TIPOPART.isEmpty()) valid = false;
+  if (!showing_ && !confirmed_ && item_.TIPOPART.isEmpty()) valid = false;
   return valid;
 }
 
@@ -448,12 +448,12 @@ bool TWinDlgScadenze::ConfirmVar() {
 }
 
 void TWinDlgScadenze::FillRecNewPart() {
-  crv::FillRecNewPart(RecNewPart, Form(), Document, SCADENZE_MEM.RecordCount(), VatDocumentMode, JournalMode);
+  crv::FillRecNewPart(item_, Form(), Document, SCADENZE_MEM.RecordCount(), VatDocumentMode, JournalMode);
 }
 
 void TWinDlgScadenze::FillRecNewPartPaidAtOnce() {
   SCADENZE_MEM.EmptyTable();
-  crv::FillRecNewPartPaidAtOnce(RecNewPart, Document, VatDocumentMode, JournalMode);
+  crv::FillRecNewPartPaidAtOnce(item_, Document, VatDocumentMode, JournalMode);
 }
 
 void TWinDlgScadenze::ClearForm() {
@@ -477,23 +477,23 @@ void TWinDlgScadenze::Clear() {
   Document.SelfInvoice = selfInvoice;
   Document.UnpaidItem = unpaid;
   ClearForm();
-  ResetRecNewPart();
+  item_ = TRecNewPart();
 }
 
 Outcome TWinDlgScadenze::LoadForDocument(qint64 iddoc) {
   CompanyContext company = CurrentCompanyContext();
   TInstalments instalments;
-  Outcome read = LoadNewPart(company, iddoc, RecNewPart);
+  Outcome read = LoadNewPart(company, iddoc, item_);
   if (read) read = LoadNewscadLines(company, iddoc, instalments);
   if (!read) {
     ClearForm();
-    ResetRecNewPart();
+    item_ = TRecNewPart();
     loadedKey_.clear();
     loadedAdvance_ = Currency();
     return Outcome::Failure(QStringLiteral("Errore durante lettura dati partita ed eventuali scadenze\r") +
                             read.Message());
   }
-  const TRecNewPart& p = RecNewPart;
+  const TRecNewPart& p = item_;
   const bool was = computing_;
   computing_ = true;
   ACCONTO->SetValue(p.ACCONTO);
@@ -543,7 +543,7 @@ void TWinDlgScadenze::HandTo(VatDocumentSides& sides) {
     FillRecNewPartPaidAtOnce();
   else
     FillRecNewPart();
-  sides.openItem = VatDocumentSides::OpenItem{RecNewPart, Instalments()};
+  sides.openItem = VatDocumentSides::OpenItem{item_, Instalments()};
 }
 
 void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
@@ -568,7 +568,7 @@ void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
 }
 
 bool TWinDlgScadenze::ConfirmedFor(const SideDialogDocument& d) const {
-  const TRecNewPart& p = RecNewPart;
+  const TRecNewPart& p = item_;
   const QString protocol = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
   return confirmed_ && p.NRPART == d.NRPART && p.DATDOC == d.DATDOC && p.NRDOC == d.NRDOC && p.NRPROT == protocol &&
          p.SERIE == d.SERIE && p.CODATT == d.CODATT && p.NRSEZ == d.NRSEZ &&

@@ -53,6 +53,9 @@ class TWinDlgScadenze : public TSideRowDialog {
   bool ConfirmedFor(const SideDialogDocument& document) const override;
   QString RevalidateMessage() const override { return QStringLiteral("Verificare e confermare dettagli scadenze"); }
 
+  // The open item as last loaded or filled: what the dialog hands over,
+  // and what the owner builds its cash postings from.
+  const TRecNewPart& Item() const { return item_; }
   // The instalments on screen.
   TInstalments Instalments() const;
   void SetInstalments(const TInstalments& instalments);
@@ -94,6 +97,7 @@ class TWinDlgScadenze : public TSideRowDialog {
   void ClearForm();
 
   int callerStatus_ = 0;
+  TRecNewPart item_;
   bool loaded_ = false;
   QString tipopart_;
   DueDateBasis last_;

@@ -7,15 +7,13 @@ class QObject;
 
 namespace crv {
 
-// The side records the entry windows share with their dialogs: a dialog
-// fills one (due dates, payments and reversals, withholding), the window
-// that opened it reads it when it builds and saves the document, and the
-// next document resets it. They live here, in the windows library, since
-// the engine takes every record as an argument. One copy for the GUI
-// thread: windows and dialogs run one after the other on it.
-extern TRecNewPart RecNewPart;
+// The payment header the entry windows share with their payment and
+// reversal dialogs: a dialog fills it, the window that opened it reads it
+// when it checks the document, and the next document resets it. One copy
+// for the GUI thread: windows and dialogs run one after the other on it.
+// (The withholding and due-date dialogs keep their records as their own
+// members and hand them over.)
 extern TRecNewPag RecNewPag;
-extern TRecCompter RecCompter;
 
 // The self-invoice a purchase asks of the sales window: active flag, the
 // self-invoice causal and section, the purchase and the saved
@@ -44,9 +42,7 @@ struct TDocumentLinkFlags {
 extern TDocumentLinkFlags DocumentLinkFlags;
 
 // Each clears its record to the empty state above.
-void ResetRecNewPart();
 void ResetRecNewPag();
-void ResetRecCompter();
 void ResetRecAutoft();
 void ResetDocumentLinkFlags();
 

@@ -26,6 +26,7 @@
 #include "entry/windows/entry_lines_grid.h"
 #include "entry/windows/journal_query_dialog.h"
 #include "entry/windows/payments_dialog.h"
+#include "entry/windows/withholding_dialog.h"
 #include "framework/grid_style.h"
 #include "framework/outcome_box.h"
 #include "framework/grids/mdb_grid.h"
@@ -72,21 +73,14 @@ int IntOf(TDataSet& row, const char* column) {
 }
 
 JournalLinkFlags FlagsOfRow(TDataSet& row) {
-  JournalLinkFlags f;
-  f.OKCOMPTER = IntOf(row, "OKCOMPTER") != 0;
-  f.OKRATEI = IntOf(row, "OKRATEI") != 0;
-  f.OKPAGAME = IntOf(row, "OKPAGAME") != 0;
-  f.OKRATE = IntOf(row, "OKRATE") != 0;
+  JournalLinkFlags f = DocumentLinksOfRow(row, true);
+  // The F24 payment follows the operation type, whatever the column holds.
   TField* type = row.FindField(F("TIPOOPE"));
   f.OKPAGF24 = type && type->AsString().trimmed() == QLatin1String("50");
   return f;
 }
 
-void ResetSideRecords() {
-  ResetRecCompter();
-  ResetRecNewPart();
-  ResetRecNewPag();
-}
+void ResetSideRecords() { ResetRecNewPag(); }
 
 bool KeepsOpenItems() {
   const TRecParacon p = CurrentCompanyContext().Paracon();
@@ -481,14 +475,7 @@ SideDialogDocument TWinDocGio::SideDocument() {
   return d;
 }
 
-SideDialogFlags TWinDocGio::LinkedSlots(const JournalLinkFlags& f) {
-  SideDialogFlags s{};
-  s[size_t(SideDialogSlot::Withholding)] = f.OKCOMPTER;
-  s[size_t(SideDialogSlot::DueDates)] = f.OKRATE;
-  s[size_t(SideDialogSlot::Accruals)] = f.OKRATEI;
-  s[size_t(SideDialogSlot::Payments)] = f.OKPAGAME;
-  return s;
-}
+SideDialogFlags TWinDocGio::LinkedSlots(const JournalLinkFlags& f) { return SlotsOf(f, true); }
 
 void TWinDocGio::HandOverHeader(SideDialogSlot slot, TSideDialog& dialog) {
   const JournalOperationType t = ReadOperationType(TIPOOPE->Value());
@@ -515,9 +502,9 @@ void TWinDocGio::LinesFromSideDialog(SideDialogSlot slot) {
   const JournalOperationType t = ReadOperationType(TIPOOPE->Value());
   TSideDialog* dialog = SideDialogs.Get(slot);
   BuiltJournalLines built;
-  if (slot == SideDialogSlot::Withholding) {
-    LoadCurrentWithholdingCode(RecCompter.CODRIT);
-    built.lines = WithholdingEntryLines(RecCompter, p, RecCodrit.RITVERS);
+  if (auto* withholding = dynamic_cast<TWinDlgCompter*>(dialog); withholding && slot == SideDialogSlot::Withholding) {
+    LoadCurrentWithholdingCode(withholding->Record().CODRIT);
+    built.lines = WithholdingEntryLines(withholding->Record(), p, RecCodrit.RITVERS);
   } else if (auto* payments = dynamic_cast<TWinDlgPagame*>(dialog); payments && slot == SideDialogSlot::Payments) {
     const SettledInstalments rows = payments->Rows();
     built = PaymentEntryLines({rows, payments->KEYCONTO->Value(), payments->CONTOPAG->Value(),
@@ -531,7 +518,7 @@ void TWinDocGio::LinesFromSideDialog(SideDialogSlot slot) {
   } else if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(dialog); dueDates && slot == SideDialogSlot::DueDates) {
     built = OpenItemEntryLines({dueDates->inKEYCONTO->Value(), dueDates->inNRDOC->Value(), dueDates->inSERIE->Value(),
                                 dueDates->BANCA->Value(), dueDates->inDATDOC->Date(), dueDates->inTOTFATT->Value(),
-                                RecNewPart.ACCONTO, RecNewPart.ABBUONO, t.OKINSOLUTO},
+                                dueDates->Item().ACCONTO, dueDates->Item().ABBUONO, t.OKINSOLUTO},
                                p);
   } else {
     return;
@@ -574,7 +561,9 @@ bool TWinDocGio::OpenDetails() {
 bool TWinDocGio::SideDialogFits(SideDialogSlot slot, TSideDialog& dialog, const SideDialogDocument& header) {
   switch (slot) {
     case SideDialogSlot::Withholding:
-      return RecCompter.DATREG == DATREG->Date() && dialog.ConfirmedFor(header);
+      if (auto* withholding = dynamic_cast<TWinDlgCompter*>(&dialog))
+        return withholding->Record().DATREG == DATREG->Date() && dialog.ConfirmedFor(header);
+      return dialog.ConfirmedFor(header);
     case SideDialogSlot::Payments:
       // Confirmed for another cost centre or another kind of operation
       // than the entry now has: to be seen again.

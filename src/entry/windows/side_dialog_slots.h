@@ -8,25 +8,26 @@
 
 #include "common/outcome.h"
 #include "entry/windows/side_dialog.h"
+#include "ledger/engine/side_record_kinds.h"
 
 class QWidget;
 
 namespace crv {
 
-// The side dialogs a document window can hold, one slot each.
-enum class SideDialogSlot {
-  Withholding,
-  DueDates,
-  PaymentTable,
-  UsedGoods,
-  Reversals,
-  Assets,
-  Intrastat,
-  Accruals,
-  Payments  // payments of instalments (general journal)
-};
-inline constexpr int kSideDialogSlotCount = 9;
+// The side dialogs a document window can hold, one slot each
+// (SideDialogSlot, side_record_kinds.h).
 using SideDialogFlags = std::array<bool, kSideDialogSlotCount>;
+
+// The slots whose records a journal entry (journal) or a VAT document
+// links, as kSideRecordKinds maps flags to dialogs.
+inline SideDialogFlags SlotsOf(const SideRecordLinks& links, bool journal) {
+  SideDialogFlags linked{};
+  ForEachSideRecordKind(journal, [&](const SideRecordKind& k) {
+    const int slot = journal ? k.journalSlot : k.vatSlot;
+    if (slot != kNoSlot && links.*k.flag) linked[size_t(slot)] = true;
+  });
+  return linked;
+}
 
 // Builds the dialog of a slot for a document window (owner) of a register
 // ("1" purchases, "2" sales, ...); nullptr when that register has none.

@@ -163,10 +163,10 @@ TWinVERSTRIB::TWinVERSTRIB(QWidget* parent) : TWinTabelle(parent) {
       ShowErrorBox(r.Message());
       return false;
     }
-    const WithholdingPaymentData before{RecCompter.DATPAG, RecCompter.DATVERS, RecCompter.TOTRITVER};
+    const TRecCompter& shown = dialog.Record();
+    const WithholdingPaymentData before{shown.DATPAG, shown.DATVERS, shown.TOTRITVER};
     dialog.Execute(false, sfNORMAL);
-    return dialog.JournalAffected() ||
-           WithholdingPaymentData{RecCompter.DATPAG, RecCompter.DATVERS, RecCompter.TOTRITVER} != before;
+    return dialog.JournalAffected() || WithholdingPaymentData{shown.DATPAG, shown.DATVERS, shown.TOTRITVER} != before;
   };
 }
 

@@ -22,7 +22,9 @@
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/windows/document_vat_totals.h"
+#include "entry/windows/due_dates_dialog.h"
 #include "entry/windows/entry_lines_grid.h"
+#include "entry/windows/withholding_dialog.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -45,38 +47,13 @@ namespace {
 
 QString F(const char* name) { return QString::fromLatin1(name); }
 
-bool Linked(TDataSet& row, const char* column) {
-  TField* field = row.FindField(QString::fromLatin1(column));
-  return field && !field->IsNull() && field->AsInteger() != 0;
-}
-
 // The link flags a saved document carries on its MOVIVA row.
-PurchaseLinkFlags FlagsOfRow(TDataSet& row) {
-  PurchaseLinkFlags f;
-  f.OKCOMPTER = Linked(row, "OKCOMPTER");
-  f.OKCESP = Linked(row, "OKCESP");
-  f.OKMAXCAN = Linked(row, "OKMAXCAN");
-  f.OKRATALEASING = Linked(row, "OKRATALEASING");
-  f.OKINCRCESP = Linked(row, "OKINCRCESP");
-  f.OKRATE = Linked(row, "OKRATE");
-  f.OKPAGAME = Linked(row, "OKPAGAME");
-  f.OKSTORNI = Linked(row, "OKSTORNI");
-  f.OKRATEI = Linked(row, "OKRATEI");
-  f.OKINTRA = Linked(row, "OKINTRA");
-  f.OKTABPAG = Linked(row, "OKTABPAG");
-  f.OKBENIUSATI = Linked(row, "OKBENIUSATI");
-  f.OKLINKAUTOFT = Linked(row, "OKLINKAUTOFT");
-  if (TField* table = row.FindField(QStringLiteral("IDTABPAG")); table && !table->IsNull())
-    f.IDTABPAG = table->AsInteger();
-  return f;
-}
+PurchaseLinkFlags FlagsOfRow(TDataSet& row) { return DocumentLinksOfRow(row, false); }
 
 // The records the journal builder and the side dialogs share: a document
 // starts from none of another document's data.
 void ResetDocumentRecords() {
   VatLineTotals = TVatLineTotals();
-  ResetRecCompter();
-  ResetRecNewPart();
   ResetRecNewPag();
 }
 
@@ -237,18 +214,7 @@ SideDialogDocument TWinVatDocument::SideDocument() {
   return header;
 }
 
-SideDialogFlags TWinVatDocument::LinkedSlots(const PurchaseLinkFlags& f) {
-  SideDialogFlags s{};
-  s[size_t(SideDialogSlot::Withholding)] = f.OKCOMPTER;
-  s[size_t(SideDialogSlot::DueDates)] = f.OKRATE;
-  s[size_t(SideDialogSlot::PaymentTable)] = f.OKTABPAG;
-  s[size_t(SideDialogSlot::UsedGoods)] = f.OKBENIUSATI;
-  s[size_t(SideDialogSlot::Reversals)] = f.OKSTORNI;
-  s[size_t(SideDialogSlot::Assets)] = f.OKCESP;
-  s[size_t(SideDialogSlot::Intrastat)] = f.OKINTRA;
-  s[size_t(SideDialogSlot::Accruals)] = f.OKRATEI;
-  return s;
-}
+SideDialogFlags TWinVatDocument::LinkedSlots(const PurchaseLinkFlags& f) { return SlotsOf(f, false); }
 
 void TWinVatDocument::InstalmentsClicked(bool fromOpenItemReference) {
   const bool computeOnly = fromOpenItemReference && Config->StatusForm() == sfNEW;
@@ -845,8 +811,10 @@ void TWinVatDocument::SelectSettledInvoice() {
 
 EntryLineInputs TWinVatDocument::DialogEntryLineInputs() const {
   EntryLineInputs inputs;
-  inputs.withholding = RecCompter;
-  inputs.openItem = {RecNewPart.ACCONTO, RecNewPart.ABBUONO};
+  if (auto* withholding = dynamic_cast<TWinDlgCompter*>(SideDialogs.Get(SideDialogSlot::Withholding)))
+    inputs.withholding = withholding->Record();
+  if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(SideDialogs.Get(SideDialogSlot::DueDates)))
+    inputs.openItem = {dueDates->Item().ACCONTO, dueDates->Item().ABBUONO};
   return inputs;
 }
 

@@ -448,21 +448,21 @@ Outcome TWinDlgCompter::LoadForDocument(qint64 iddoc) {
   if (!Prepared) PrepareForm();
   if (!Displayed) DoInitDisplay();
   CompanyContext company = CurrentCompanyContext();
-  const Outcome read = LoadCompter(company, iddoc, RecCompter);
-  if (!read || RecCompter.IDDOC != iddoc || iddoc <= 0) {
+  const Outcome read = LoadCompter(company, iddoc, record_);
+  if (!read || record_.IDDOC != iddoc || iddoc <= 0) {
     Clear();
     return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
   }
   iddoc_ = iddoc;
-  ShowRecord(RecCompter);
+  ShowRecord(record_);
   loaded_ = true;
   rememberedSupplier_ = CODFOR->Value();
   return Outcome::Success();
 }
 
 void TWinDlgCompter::HandTo(VatDocumentSides& sides) {
-  StoreIntoRecord(RecCompter);
-  sides.withholding = VatDocumentSides::Withholding{RecCompter, createPaymentConfirmed_};
+  StoreIntoRecord(record_);
+  sides.withholding = VatDocumentSides::Withholding{record_, createPaymentConfirmed_};
 }
 
 void TWinDlgCompter::WrittenWith(qint64 iddoc, const VatDocumentSides&) {
@@ -473,7 +473,7 @@ void TWinDlgCompter::WrittenWith(qint64 iddoc, const VatDocumentSides&) {
 }
 
 bool TWinDlgCompter::IsConfirmedFor(int) const {
-  return showing_ || confirmed_ || !RecCompter.CODANA.trimmed().isEmpty();
+  return showing_ || confirmed_ || !record_.CODANA.trimmed().isEmpty();
 }
 
 bool TWinDlgCompter::ConfirmedFor(const SideDialogDocument& d) const {
@@ -491,7 +491,7 @@ void TWinDlgCompter::Clear() {
   iddoc_ = 0;
   createPaymentConfirmed_ = false;
   Messages.clear();
-  ResetRecCompter();
+  record_ = TRecCompter();
   Snapshot empty;
   if (!Prepared) PrepareForm();
   Put(empty);
@@ -505,10 +505,10 @@ bool TWinDlgCompter::Execute(bool editing, int callerState) {
   if (!Displayed) DoInitDisplay();
   editing_ = editing;
   f24Code_.clear();
-  if (!RecCompter.CODVERS.trimmed().isEmpty()) {
+  if (!record_.CODVERS.trimmed().isEmpty()) {
     CompanyContext company = CurrentCompanyContext();
     TRecVersTrib payment;
-    if (LoadVersTrib(company, RecCompter.CODVERS.trimmed(), payment)) f24Code_ = payment.CODF24.trimmed();
+    if (LoadVersTrib(company, record_.CODVERS.trimmed(), payment)) f24Code_ = payment.CODF24.trimmed();
   }
   if (!editing) {
     SetStatus(sfNORMAL);
@@ -530,13 +530,13 @@ bool TWinDlgCompter::Execute(bool editing, int callerState) {
   const bool ok = ShowModal() == mrOk;
   showing_ = false;
   if (ok) {
-    StoreIntoRecord(RecCompter);
+    StoreIntoRecord(record_);
     confirmed_ = true;
     toSave_ = true;
     if (Config->NrChangeNormal() > 0 || Config->IsChangeData()) journalAffected_ = true;
     rememberedSupplier_ = CODFOR->Value();
     // Asked now, before any save opens its transaction.
-    const QString question = WithholdingPaymentQuestion(RecCompter);
+    const QString question = WithholdingPaymentQuestion(record_);
     createPaymentConfirmed_ = !question.isEmpty() && AskConfirmation(question);
   } else if (editing) {
     Put(undo_);
@@ -562,7 +562,7 @@ bool TWinDlgCompter::PrepareForDocument(bool applyCpa, double cpaRate) {
   }
   ShowFigures();
   applying_ = false;
-  StoreIntoRecord(RecCompter);
+  StoreIntoRecord(record_);
   SetStatus(sfNORMAL);
   confirmed_ = true;
   toSave_ = true;
@@ -630,9 +630,9 @@ void TWinDlgCompter::PaymentDataClicked() {
     DATPAG->SetValue(saved.DATPAG);
     DATVER->SetValue(saved.DATVERS);
     TOTRITVER->SetValue(saved.TOTRITVER);
-    RecCompter.DATPAG = saved.DATPAG;
-    RecCompter.DATVERS = saved.DATVERS;
-    RecCompter.TOTRITVER = saved.TOTRITVER;
+    record_.DATPAG = saved.DATPAG;
+    record_.DATVERS = saved.DATVERS;
+    record_.TOTRITVER = saved.TOTRITVER;
     journalAffected_ = true;
   }
   show();

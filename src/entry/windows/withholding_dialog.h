@@ -8,6 +8,7 @@
 #include "entry/engine/withholding_chain.h"
 #include "entry/engine/withholding_payment_data.h"
 #include "entry/windows/side_dialog.h"
+#include "ledger/engine/posting_records.h"
 #include "framework/window_dialog.h"
 
 class QFrame;
@@ -22,8 +23,8 @@ class TMEditStr;
 
 // "Documento soggetto a ritenuta": the fees of a professional or agent in
 // a document and what is withheld from them (income tax, CPA, INPS,
-// ENASARCO, ENPALS), kept in RecCompter for the COMPTER row of the
-// document. A VAT document window hands its fees and counterpart over; in
+// ENASARCO, ENPALS), kept in the dialog's own record for the COMPTER row
+// of the document and handed to its writer. A VAT document window hands its fees and counterpart over; in
 // journal mode the operator types supplier, date, total and the part not
 // subject. The computations are the engine's chain (withholding_chain.h):
 // a typed value recomputes each later step once, never through the
@@ -86,6 +87,9 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   void FormShow() override;
 
   const WithholdingFigures& Figures() const { return figures_; }
+  // The withholding as last loaded or confirmed: what the dialog hands
+  // over, and what the owner builds its journal lines from.
+  const TRecCompter& Record() const { return record_; }
   QString PercipientKind() const { return kind_; }
   QString F24Code() const { return f24Code_; }
   qint64 Iddoc() const { return iddoc_; }
@@ -128,6 +132,7 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   WithholdingFigures figures_;
   WithholdingChainSettings settings_;
   Snapshot undo_;
+  TRecCompter record_;
   QString kind_;
   QString rememberedSupplier_;
   QString f24Code_;

@@ -19,7 +19,7 @@
 #include "exchange/engine/working_files.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
-#include "ledger/engine/document_deletion.h"
+#include "entry/engine/document_removal.h"
 #include "ledger/engine/ledger_balances.h"
 
 namespace crv {

@@ -3,6 +3,7 @@
 #include "data/prepared_statements.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QSet>
 
@@ -11,6 +12,7 @@
 #include "common/dates.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
+#include "ledger/engine/side_record_kinds.h"
 #include "platform/closed_files.h"
 
 namespace crv {
@@ -389,37 +391,44 @@ bool TransferWriter::CopySelectedVatDocuments() {
     bool copied = false;
     return CopyOnce(QStringLiteral("CODIVA"), {code}, &copied);
   };
-  bool ok = rows("MOVIVA") && each("MOVIVA", "CONTOPAG", chain) && rows("MOVIVAMARG") &&
-            each("MOVIVA", "CODCAU", causal) && each("MOVIVA", "CODCLI", customer) &&
-            each("MOVIVA", "CODFOR", supplier) && each("MOVIVA", "CODCENTRO", centre) &&
+  bool ok = rows("MOVIVA") && each("MOVIVA", "CONTOPAG", chain) && each("MOVIVA", "CODCAU", causal) &&
+            each("MOVIVA", "CODCLI", customer) && each("MOVIVA", "CODFOR", supplier) &&
+            each("MOVIVA", "CODCENTRO", centre) &&
             each("MOVIVA", "UNIPRO", [this](const QString& code) { return CopyUnit(code); }) &&
             each("MOVIVA", "CODRIT", withholding);
-  // Open items travel with the document for the head office, each code
-  // they name with them.
-  if (ok && kind_ == 3) {
-    const struct {
-      const char* table;
-      QList<const char*> accounts;
-      QList<const char*> centres;
-    } items[] = {
-        {"NEWPART", {"KEYCONTO", "BANCA"}, {"CODCENTRO"}},
-        {"NEWSCAD", {"KEYCONTO"}, {}},
-        {"NEWPAG", {"KEYCONTO", "CONTOPAG", "CONTOVERS"}, {"CODCENTRO"}},
-        {"NEWPAGRIG", {"KEYCONTO"}, {}},
-    };
-    for (const auto& item : items) {
-      ok = ok && CopySelectedRows(QLatin1String(item.table));
-      for (const char* column : item.accounts) ok = ok && each(item.table, column, chain);
-      for (const char* column : item.centres) ok = ok && each(item.table, column, centre);
+  // The side records travel with their document, table by table as the
+  // description of the side records lists them (side_record_kinds.h), each
+  // code they name with them. The withholding's payment record and the
+  // leasing rows stay: the receiver keeps its own payment archive and asset
+  // register. Open items and payments travel for the head office only.
+  using CodeCopy = std::function<bool(const QString&)>;
+  const QHash<QString, QList<QPair<const char*, CodeCopy>>> codes = {
+      {"COMPTER", {{"CODRIT", withholding}, {"CODANA", chain}}},
+      {"NEWPART", {{"KEYCONTO", chain}, {"BANCA", chain}, {"CODCENTRO", centre}}},
+      {"NEWSCAD", {{"KEYCONTO", chain}}},
+      {"NEWPAG", {{"KEYCONTO", chain}, {"CONTOPAG", chain}, {"CONTOVERS", chain}, {"CODCENTRO", centre}}},
+      {"NEWPAGRIG", {{"KEYCONTO", chain}}},
+      {"INTRAACQ", {{"CODFOR", supplier}}},
+      {"INTRAVEN", {{"CODCLI", customer}}},
+      {"RATEI", {{"CONTO", chain}}},
+  };
+  static const QSet<QString> staying = {QStringLiteral("VERSTRIB"), QStringLiteral("CESPITILEASING")};
+  static const QSet<QString> headOfficeOnly = {QStringLiteral("NEWPART"), QStringLiteral("NEWSCAD"),
+                                               QStringLiteral("NEWPAG"), QStringLiteral("NEWPAGRIG")};
+  QSet<QString> copied;
+  ForEachSideRecordKind(false, [&](const SideRecordKind& kind) {
+    for (const QString& table : QString::fromLatin1(kind.tables).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (!ok || copied.contains(table) || staying.contains(table)) continue;
+      const bool headOffice = headOfficeOnly.contains(table);
+      if (headOffice && kind_ != 3) continue;
+      copied.insert(table);
+      ok = headOffice ? CopySelectedRows(table) : rows(table.toLatin1().constData());
+      for (const auto& [column, copy] : codes.value(table))
+        ok = ok && ForEachSelectedValue(table, QLatin1String(column), copy);
     }
-  }
-  // Withholding documents with their code and subject; the journal entry
-  // with its lines; Intrastat rows with their counterparts; the accrual
-  // with its account; the VAT rows with their codes.
-  ok = ok && rows("COMPTER") && each("COMPTER", "CODRIT", withholding) && each("COMPTER", "CODANA", chain) &&
-       rows("GIOCON") && CopySelectedJournalLines() && rows("INTRAACQ") && rows("INTRAVEN") &&
-       each("INTRAACQ", "CODFOR", supplier) && each("INTRAVEN", "CODCLI", customer) && rows("RATEI") &&
-       each("RATEI", "CONTO", chain) && rows("RIGIVA") && each("RIGIVA", "CODIVA", vatCode);
+  });
+  // The journal entry with its lines; the VAT rows with their codes.
+  ok = ok && rows("GIOCON") && CopySelectedJournalLines() && rows("RIGIVA") && each("RIGIVA", "CODIVA", vatCode);
   return ok;
 }
 

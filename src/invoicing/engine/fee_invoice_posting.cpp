@@ -8,7 +8,7 @@
 #include "data/prepared_statements.h"
 #include "entry/engine/due_dates.h"
 #include "entry/engine/auto_vat_document.h"
-#include "ledger/engine/document_deletion.h"
+#include "entry/engine/document_removal.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {

@@ -226,16 +226,20 @@ Outcome WriteJournalEntry(CompanyContext& company, qint64& iddoc, bool adding, c
   if (!tx.Began()) return fail(JournalWriteStep::Header, tx.BeginFailure());
   if (Outcome r = WriteGiocon(company, iddoc, description, costCentre, unit, date); !r)
     return fail(JournalWriteStep::Header, r);
+  auto flag = [](bool b) { return b ? -1 : 0; };
   QString sql = QStringLiteral(
-      "UPDATE GIOCON SET TIPOOPE = ?, CODCAU = ?, OKINI = ?, OKPROVV = ?, IDKEYF24 = ?, OKCOMPTER = ?, OKRATEI = ?, "
-      "OKPAGAME = ?, OKPAGF24 = ?, OKRATE = ?, OKWIZAR = ?, CODWIZAR = ?, IDWIZAR = ?, OKBOLL = 0");
+      "UPDATE GIOCON SET TIPOOPE = ?, CODCAU = ?, OKINI = ?, OKPROVV = ?, IDKEYF24 = ?, OKWIZAR = ?, CODWIZAR = ?, "
+      "IDWIZAR = ?, OKBOLL = 0");
+  QVariantList values{c.TIPOOPE, c.CODCAU, flag(c.OKINI), c.OKPROVV, c.IDKEYF24, c.OKWIZAR, c.CODWIZAR, c.IDWIZAR};
+  ForEachSideRecordKind(true, [&](const SideRecordKind& k) {
+    sql += QStringLiteral(", %1 = ?").arg(QLatin1String(k.column));
+    values << flag(c.links.*k.flag);
+  });
   if (adding) sql += QStringLiteral(", OKIVA = 0");
   sql += QStringLiteral(" WHERE IDDOC = ?");
+  values << iddoc;
   Prepared update(company.Connection(), sql);
-  auto flag = [](bool b) { return b ? -1 : 0; };
-  if (!update.Execute({c.TIPOOPE, c.CODCAU, flag(c.OKINI), c.OKPROVV, c.IDKEYF24, flag(c.OKCOMPTER),
-                       flag(c.OKRATEI), flag(c.OKPAGAME), flag(c.OKPAGF24), flag(c.OKRATE), c.OKWIZAR, c.CODWIZAR,
-                       c.IDWIZAR, iddoc}))
+  if (!update.Execute(values))
     return fail(JournalWriteStep::Header, Outcome::Failure(update.Error()));
   if (update.Changes() != 1)
     return fail(JournalWriteStep::Header, Outcome::Failure(QStringLiteral("Testata giornale non trovata")));

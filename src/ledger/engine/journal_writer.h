@@ -4,6 +4,7 @@
 
 #include "common/outcome.h"
 #include "ledger/engine/journal_rows.h"
+#include "ledger/engine/side_record_kinds.h"
 
 namespace crv {
 
@@ -40,13 +41,14 @@ Outcome WriteGiocon(CompanyContext& company, TDataSet* header, const QString& de
                     const QString& costCentre, const QString& unit, const QDate& date);
 
 // The columns of a general journal header beside those WriteGiocon
-// writes. Link flags name the side records of the entry (GIOCON columns
-// of the same name); OKWIZAR, CODWIZAR and IDWIZAR the guided operation.
+// writes. links names the side records of the entry (the GIOCON columns
+// of the journal's kinds, side_record_kinds.h); OKWIZAR, CODWIZAR and
+// IDWIZAR the guided operation.
 struct JournalHeaderColumns {
   QString TIPOOPE, CODCAU, IDKEYF24;
   bool OKINI = false;
   int OKPROVV = 0;
-  bool OKCOMPTER = false, OKRATEI = false, OKPAGAME = false, OKPAGF24 = false, OKRATE = false;
+  SideRecordLinks links;
   int OKWIZAR = 0, CODWIZAR = 0;
   qint64 IDWIZAR = 0;
 };

@@ -135,7 +135,8 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
   QStringList ignored;
   if (!messages) messages = &ignored;
   *code = r.CODVERS;
-  if (r.TIPOMOV != "F" || r.TOTRIT <= Currency()) {
+  const bool owesPayment = r.TIPOMOV == "F" && r.TOTRIT > Currency();
+  if (!owesPayment && r.CODVERS.trimmed().isEmpty()) {
     code->clear();
     return Outcome::Success();
   }
@@ -144,7 +145,10 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
   const QString current = r.CODVERS.trimmed();
   TRecVersTrib existing;
   const bool exists = !current.isEmpty() && LoadVersTrib(company, current, existing);
-  if (!r.DATPAG.isValid()) {
+  // A withholding that no longer owes a payment (suffered, or of 0) drops
+  // the record it had, as an unpaid one does.
+  if (!owesPayment || !r.DATPAG.isValid()) {
+    if (!owesPayment) code->clear();
     if (exists) {
       if (!existing.CODF24.trimmed().isEmpty()) {
         *messages << QString::fromUtf8(kKeptNotPaid);
@@ -190,6 +194,13 @@ Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed
   if (Outcome w = CheckCompterWidths(record); !w) return w;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  {
+    // The code of the payment record is the row's: a withholding written
+    // again updates the record it has, whatever code its caller held.
+    Prepared read(company.Connection(), QStringLiteral("SELECT CODVERS FROM COMPTER WHERE IDDOC = ?"));
+    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    if (read.Row()) record.CODVERS = read.Text(0).trimmed();
+  }
   QStringList said;
   QString code;
   if (Outcome r = KeepWithholdingPayment(company, record, createConfirmed, &code, &said); !r) return r;
@@ -203,6 +214,12 @@ Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed
   Outcome result = tx.Commit();
   if (result && messages) *messages << said;
   return result;
+}
+
+Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc) {
+  Prepared clear(company.Connection(), QStringLiteral("UPDATE COMPTER SET CODVERS = '' WHERE IDDOC = ?"));
+  if (!clear.Execute({iddoc})) return Outcome::Failure(clear.Error());
+  return Outcome::Success();
 }
 
 Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages) {

@@ -36,7 +36,8 @@ QString WithholdingPaymentQuestion(const TRecCompter& record);
 
 // Brings the payment record in step with the withholding and gives the
 // code COMPTER.CODVERS must hold:
-// - a withholding suffered ("C") or of 0: empty code, nothing written;
+// - a withholding suffered ("C") or of 0: empty code; a record CODVERS
+//   still names is removed as for an unpaid one;
 // - not paid: the record of CODVERS removed (a record of a generated F24
 //   stays, with its message);
 // - paid, no record yet: created when createConfirmed (the operator's
@@ -51,9 +52,15 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& recor
 
 // Writes the record as the COMPTER row of iddoc (record.IDDOC := iddoc),
 // CODVERS kept in step first (KeepWithholdingPayment), stamped; a paid
-// withholding raises "COMPTER.TRASF" of DATPAG's year.
+// withholding raises "COMPTER.TRASF" of DATPAG's year. A row iddoc has
+// already is rewritten with the CODVERS it holds: its payment record is
+// updated under the same code, never made again.
 Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, QStringList* messages,
                      TRecCompter& record);
+// Clears the payment-record code the row of iddoc holds (its payment
+// record deleted by hand): the next write keeps none and creates none
+// unless confirmed.
+Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc);
 // Deletes the row of iddoc and the payment record it names (one of a
 // generated F24 stays, with its message).
 Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages);

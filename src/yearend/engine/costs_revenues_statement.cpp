@@ -8,7 +8,7 @@
 #include "data/prepared_statements.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/data_corvela.h"
-#include "ledger/engine/document_deletion.h"
+#include "entry/engine/document_removal.h"
 #include "ledger/engine/year_end_lines.h"
 #include "data/failure_reason.h"
 

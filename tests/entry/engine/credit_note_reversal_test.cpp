@@ -6,7 +6,7 @@
 // left without its reversal by an older save is still deleted whole.
 #include "entry/engine/reversals.h"
 #include "entry/engine/save_vat_document.h"
-#include "ledger/engine/document_deletion.h"
+#include "entry/engine/document_removal.h"
 #include "ledger/engine/open_items.h"
 #include "sales_fixture.h"
 

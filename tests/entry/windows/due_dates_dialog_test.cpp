@@ -95,8 +95,8 @@ TEST_F(DueDatesDialog, ADownPaymentTypedSplitsTheRestAndOkSaves) {
   SideDialogDocument changed = Invoice();
   changed.TOTFATT = C(1000);
   EXPECT_FALSE(dialog.ConfirmedFor(changed));
-  EXPECT_EQ(RecNewPart.NRRATE, 3);
-  EXPECT_EQ(RecNewPart.TIPOPART, "F");
+  EXPECT_EQ(dialog.Item().NRRATE, 3);
+  EXPECT_EQ(dialog.Item().TIPOPART, "F");
   {
     NestedTransaction tx(Db());
     ASSERT_TRUE(testing::WriteHandedEntrySides(dialog, 55, {.OKRATE = true}));
@@ -193,10 +193,10 @@ TEST_F(DueDatesDialog, InJournalModeTheOperatorTypesTheCounterpartAndTheTotal) {
   });
   ASSERT_TRUE(dialog.ShowForDocument(true, sfNEW)) << Errors().toStdString();
   ASSERT_TRUE(checked);
-  EXPECT_TRUE(RecNewPart.OKGIOCON);
-  EXPECT_FALSE(RecNewPart.OKMOVIVA);
-  EXPECT_EQ(RecNewPart.KEYCONTO, "F-00001");
-  EXPECT_EQ(RecNewPart.TOTPART, C(900));
+  EXPECT_TRUE(dialog.Item().OKGIOCON);
+  EXPECT_FALSE(dialog.Item().OKMOVIVA);
+  EXPECT_EQ(dialog.Item().KEYCONTO, "F-00001");
+  EXPECT_EQ(dialog.Item().TOTPART, C(900));
   EXPECT_TRUE(dialog.DownPaymentChanged) << "the journal rebuilds its postings for a new total";
 }
 

@@ -1,9 +1,11 @@
 // The purchase invoice window driven by keys on a small company.
 #include "books/paracon.h"
 #include "entry/windows/entry_side_records.h"
+#include "entry/windows/withholding_dialog.h"
 #include "framework/mcombo_box.h"
 #include "framework/window_list_services.h"
 #include "ledger/engine/posting_records.h"
+#include "ledger/engine/withholding_records.h"
 #include "purchase_window_fixture.h"
 
 namespace crv {
@@ -170,13 +172,23 @@ TEST_F(PurchaseWindow, ASalesCausalIsRefusedAndTheFocusStays) {
   EXPECT_EQ(w.DESIVA->Value(), "Fatt. acquisto");
 }
 
-// The withholding of a document shown before (kept in the record the
-// journal builder reads) does not reach the next document's journal.
+// The withholding of a document shown before (kept in the withholding
+// dialog the journal builder reads) does not reach the next document's
+// journal.
 TEST_F(PurchaseWindow, ANewDocumentStartsWithoutTheLastDocumentsSideRecords) {
   TWinDOCACQ w;
   ASSERT_TRUE(testing::OpenWindow(w));
-  RecCompter.TOTRIT = Currency::FromUnits(200);
-  RecCompter.CODRIT = "1040";
+  TRecCompter last;
+  last.TIPOMOV = "C";
+  last.CODANA = "F-00001";
+  last.TOTRIT = Currency::FromUnits(200);
+  last.CODRIT = "1040";
+  CompanyContext company = CurrentCompanyContext();
+  ASSERT_TRUE(WriteCompter(company, 501, false, nullptr, last));
+  auto withholding = std::make_unique<TWinDlgCompter>(&w);
+  ASSERT_TRUE(withholding->LoadForDocument(501));
+  ASSERT_EQ(withholding->Record().TOTRIT, Currency::FromUnits(200));
+  w.SideDialogs.Set(SideDialogSlot::Withholding, std::move(withholding));
   EnterInvoice(w);
   EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
   EXPECT_EQ(w.TOTAVERE->Value(), Currency::FromUnits(1220));

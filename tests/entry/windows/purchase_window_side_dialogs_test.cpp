@@ -24,8 +24,9 @@ SideDialogFlags Only(SideDialogSlot slot) {
 }
 
 // Which records a dialog hands over when its document or entry is saved,
-// and which of the owner's old records its writer removes first.
-TEST(SideDialogSet, OnlyDialogsToSaveHandOverAndTheWriterReplacesWhatTheyGive) {
+// and which of the owner's old records its writer removes: only a link
+// dropped; a record handed over again is rewritten in place.
+TEST(SideDialogSet, OnlyDialogsToSaveHandOverAndTheWriterRemovesOnlyDroppedLinks) {
   struct Case {
     const char* name;
     bool had, has, toSave;
@@ -35,7 +36,7 @@ TEST(SideDialogSet, OnlyDialogsToSaveHandOverAndTheWriterReplacesWhatTheyGive) {
       {"new with data", false, true, true, true, false},
       {"new never confirmed", false, true, false, false, false},
       {"changed, dialog untouched", true, true, false, false, false},
-      {"changed, dialog rewritten", true, true, true, true, true},
+      {"changed, dialog rewritten", true, true, true, true, false},
       {"changed, link dropped", true, false, true, false, true},
       {"changed, link added", false, true, true, true, false},
   };
@@ -48,9 +49,7 @@ TEST(SideDialogSet, OnlyDialogsToSaveHandOverAndTheWriterReplacesWhatTheyGive) {
     VatDocumentSides sides;
     set.HandTo(sides, c.has ? Only(SideDialogSlot::DueDates) : SideDialogFlags{});
     EXPECT_EQ(log.join(","), c.handed ? "d hand" : "") << c.name;
-    EntrySideRecords given;
-    if (c.handed) given.openItem.emplace();
-    EXPECT_EQ(EntrySidesToReplace({.OKRATE = c.had}, {.OKRATE = c.has}, given).OKRATE, c.removed) << c.name;
+    EXPECT_EQ(LinksDropped({.OKRATE = c.had}, {.OKRATE = c.has}).OKRATE, c.removed) << c.name;
   }
 }
 

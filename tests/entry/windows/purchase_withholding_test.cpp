@@ -24,11 +24,9 @@ class PurchaseWithWithholding : public PurchaseWindow {
          "('25-01-01', 'ERARIO C/RITENUTE', 0, '')");
     Exec("UPDATE PARACON SET CASSA = '01-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
-    ResetRecCompter();
     RegisterWithholdingSideDialogs();
   }
   void TearDown() override {
-    ResetRecCompter();
     ForgetSideDialogRegistrations();
     PurchaseWindow::TearDown();
   }
@@ -68,6 +66,41 @@ TEST_F(PurchaseWithWithholding, SavesItsWithholdingAndPaymentRecord) {
   EXPECT_EQ(Value("SELECT DATSCAD || ':' || DAVERS FROM VERSTRIB WHERE IDCOMPTER = ?", {iddoc}).toString(),
             "2011-04-16:200.0");
   EXPECT_EQ(Value("SELECT AVERE FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = '25-01-01'", {iddoc}).toDouble(), 200);
+}
+
+// A change of the purchase with its withholding confirmed again keeps the
+// payment record under its code, brought up to date: the withholding due
+// by the 16th stays in the payment archive.
+TEST_F(PurchaseWithWithholding, AChangeConfirmingTheWithholdingAgainKeepsItsPaymentRecord) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKCOMPTER = true;
+  boxes.answers = {true};  // "Genera scheda versamento ritenuta ..."
+  ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
+    Retype(d.DATPAG, "25032011");
+    Press(&d, Qt::Key_F2);
+  })) << Errors().toStdString();
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 iddoc = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  const QString code = Value("SELECT CODVERS FROM COMPTER WHERE IDDOC = ?", {iddoc}).toString();
+  ASSERT_FALSE(code.isEmpty());
+
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  boxes.errors.clear();
+  ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
+    EXPECT_EQ(d.Record().CODVERS, code);
+    Press(&d, Qt::Key_F2);
+  })) << Errors().toStdString();
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT CODVERS FROM COMPTER WHERE IDDOC = ?", {iddoc}).toString(), code);
+  EXPECT_EQ(Value("SELECT DATSCAD || ':' || DAVERS FROM VERSTRIB WHERE COD = ? AND IDCOMPTER = ?", {code, iddoc})
+                .toString(),
+            "2011-04-16:200.0");
+  EXPECT_FALSE(Errors().contains("eliminata")) << Errors().toStdString();
 }
 
 TEST_F(PurchaseWithWithholding, APaymentTableOfThreePostsThreeEntriesThatGoWithThePurchase) {

@@ -62,7 +62,7 @@ inline PurchaseLinkFlags OnlyFlag(bool PurchaseLinkFlags::*flag) {
 // The same for a general journal entry's dialogs (withholding, due dates,
 // payments, accruals): what SaveJournalEntry does with what they hand
 // over, and what it removes.
-inline Outcome WriteHandedEntrySides(TSideDialog& dialog, qint64 iddoc, const EntrySideFlags& flags,
+inline Outcome WriteHandedEntrySides(TSideDialog& dialog, qint64 iddoc, const SideRecordLinks& flags,
                                      QStringList* messages = nullptr) {
   CompanyContext company = CurrentCompanyContext();
   VatDocumentSides handed;
@@ -73,7 +73,7 @@ inline Outcome WriteHandedEntrySides(TSideDialog& dialog, qint64 iddoc, const En
   if (messages) *messages = said;
   return written;
 }
-inline Outcome RemoveEntrySides(qint64 iddoc, const EntrySideFlags& flags) {
+inline Outcome RemoveEntrySides(qint64 iddoc, const SideRecordLinks& flags) {
   CompanyContext company = CurrentCompanyContext();
   QStringList messages;
   return RemoveEntrySideRecords(company, iddoc, flags, &messages);

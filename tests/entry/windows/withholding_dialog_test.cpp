@@ -39,12 +39,6 @@ class WithholdingDialog : public LedgerWindowTest {
          "('1038', 'PROVVIGIONI', 23, 50)");
     Exec("UPDATE PARACON SET PERCCPA = 4, PERCENASARCO = 13.5");
     ASSERT_TRUE(LoadParacon("01").Ok());
-    ResetRecCompter();
-  }
-  // The withholding record is process-wide: the next test starts clean.
-  void TearDown() override {
-    ResetRecCompter();
-    LedgerWindowTest::TearDown();
   }
   // A purchase of 1,000.00 in fees and 220.00 of VAT from the supplier.
   static SideDialogDocument Purchase() {
@@ -125,11 +119,11 @@ TEST_F(WithholdingDialog, ProposesTheFiguresAndFollowsATypedRate) {
   EXPECT_TRUE(dialog.Confirmed());
   EXPECT_TRUE(dialog.ToSave());
   EXPECT_TRUE(dialog.JournalAffected());
-  EXPECT_EQ(RecCompter.TIPOMOV, "F");
-  EXPECT_EQ(RecCompter.CODANA, "F-00001");
-  EXPECT_EQ(RecCompter.CODRIT, "1038");
-  EXPECT_EQ(RecCompter.TOTRIT, C(110.58));
-  EXPECT_EQ(RecCompter.TOTTRATT, Currency());
+  EXPECT_EQ(dialog.Record().TIPOMOV, "F");
+  EXPECT_EQ(dialog.Record().CODANA, "F-00001");
+  EXPECT_EQ(dialog.Record().CODRIT, "1038");
+  EXPECT_EQ(dialog.Record().TOTRIT, C(110.58));
+  EXPECT_EQ(dialog.Record().TOTTRATT, Currency());
   EXPECT_EQ(boxes.questions.value(boxes.questions.size() - 1),
             "Genera scheda versamento ritenuta in archivio versamenti?");
 
@@ -206,13 +200,7 @@ TEST_F(WithholdingDialog, AMissingRowIsReportedAndClears) {
   EXPECT_FALSE(dialog.IsConfirmedFor(sfNORMAL));
 }
 
-class PaymentDataDialog : public LedgerWindowTest {
- protected:
-  void TearDown() override {
-    ResetRecCompter();
-    LedgerWindowTest::TearDown();
-  }
-};
+class PaymentDataDialog : public LedgerWindowTest {};
 
 TEST_F(PaymentDataDialog, DateFillsTheAmountAndNothingChangedSavesNothing) {
   Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, CODRIT, TOTRIT) VALUES (40, 'F', 'F-00001', '1040', 200)");

@@ -1,6 +1,6 @@
 #include "ledger/engine/auto_postings.h"
 #include "entry/engine/auto_vat_document.h"
-#include "ledger/engine/document_deletion.h"
+#include "entry/engine/document_removal.h"
 
 #include <algorithm>
 #include <random>

@@ -104,13 +104,15 @@ TEST_F(WithholdingRecordsTest, NoRecordWithoutConfirmationOrForAWithholdingSuffe
   ASSERT_TRUE(Save(501, r, true, &messages, &asked));
   EXPECT_EQ(asked.size(), 1);
   ASSERT_EQ(Count("VERSTRIB"), 1);
-  // Turned into a withholding suffered: the code is cleared, nothing asked.
+  // Turned into a withholding suffered: nothing asked, the code is cleared
+  // and the record it named goes (nothing is owed to the treasury).
   TRecCompter suffered = r;
   suffered.TIPOMOV = "C";
   asked.clear();
   ASSERT_TRUE(Save(501, suffered, true, &messages, &asked));
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_EQ(StoredCode(501), "");
+  EXPECT_EQ(Count("VERSTRIB"), 0);
   TRecCompter none = Withholding(QDate(2010, 3, 10), "C");
   ASSERT_TRUE(Save(502, none, true, &messages, &asked));
   EXPECT_TRUE(asked.isEmpty());
@@ -118,7 +120,7 @@ TEST_F(WithholdingRecordsTest, NoRecordWithoutConfirmationOrForAWithholdingSuffe
   zero.TOTRIT = Currency();
   ASSERT_TRUE(Save(503, zero, true, &messages, &asked));
   EXPECT_TRUE(asked.isEmpty());
-  EXPECT_EQ(Count("VERSTRIB"), 1);
+  EXPECT_EQ(Count("VERSTRIB"), 0);
 }
 
 TEST_F(WithholdingRecordsTest, AnUpdateKeepsWhatWasEnteredOnTheRecord) {
@@ -151,6 +153,49 @@ TEST_F(WithholdingRecordsTest, AnUpdateKeepsWhatWasEnteredOnTheRecord) {
   EXPECT_EQ(v.TIPOVERS, 4);
   EXPECT_EQ(v.OKAUTO, "X");
   EXPECT_EQ(messages, QStringList{"Scheda versamento ritenuta aggiornata correttamente in data scadenza 16/01/2011"});
+}
+
+// A withholding written again under its document keeps the payment record
+// its row names, whatever code the caller's copy holds; one no longer owed
+// (suffered, or of 0) takes its record with it.
+TEST_F(WithholdingRecordsTest, AWithholdingWrittenAgainKeepsItsPaymentRecordUnderItsCode) {
+  TRecCompter r = Withholding(QDate(2010, 3, 10));
+  QStringList messages;
+  ASSERT_TRUE(Save(501, r, true, &messages));
+  const QString code = r.CODVERS;
+  ASSERT_FALSE(code.isEmpty());
+  struct Case {
+    const char* name;
+    QString CODVERS;  // what the caller's copy holds
+  } cases[] = {{"no code", ""}, {"another code", "9999"}, {"its code", code}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRecCompter again = Withholding(QDate(2010, 3, 10));
+    again.TOTRIT = C(130);
+    again.CODVERS = c.CODVERS;
+    messages.clear();
+    ASSERT_TRUE(Save(501, again, true, &messages));
+    EXPECT_EQ(again.CODVERS, code);
+    EXPECT_EQ(StoredCode(501), code);
+    EXPECT_EQ(Count("VERSTRIB"), 1);
+    TRecVersTrib v;
+    ASSERT_TRUE(LoadVersTrib(Company(), code, v));
+    EXPECT_EQ(v.DAVERS, C(130));
+    EXPECT_EQ(messages, QStringList{"Scheda versamento ritenuta aggiornata correttamente in data scadenza 16/04/2010"});
+  }
+  for (const char* kind : {"C", "zero"}) {
+    SCOPED_TRACE(kind);
+    ASSERT_TRUE(Save(501, r, true, &messages));
+    ASSERT_EQ(Count("VERSTRIB"), 1);
+    TRecCompter owedNoMore = Withholding(QDate(2010, 3, 10), QString(kind) == "C" ? "C" : "F");
+    if (QString(kind) == "zero") owedNoMore.TOTRIT = Currency();
+    messages.clear();
+    ASSERT_TRUE(Save(501, owedNoMore, true, &messages));
+    EXPECT_EQ(Count("VERSTRIB"), 0);
+    EXPECT_EQ(StoredCode(501), "");
+    EXPECT_EQ(messages, QStringList{"La scheda versamento ritenuta è stata eliminata"});
+    r.CODVERS.clear();
+  }
 }
 
 TEST_F(WithholdingRecordsTest, ARecordOfAGeneratedF24IsNeverTouched) {

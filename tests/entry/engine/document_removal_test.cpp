@@ -1,4 +1,4 @@
-#include "ledger/engine/document_deletion.h"
+#include "entry/engine/document_removal.h"
 
 #include "ledger/engine/accrual_margin_records.h"
 #include "entry/engine/auto_vat_document.h"
@@ -6,7 +6,7 @@
 #include "ledger/engine/maintenance_runs.h"
 #include "ledger/engine/open_items.h"
 #include "ledger/engine/withholding_records.h"
-#include "vat_fixture.h"
+#include "../../ledger/engine/vat_fixture.h"
 
 namespace crv::test {
 namespace {

@@ -1,0 +1,88 @@
+#include "entry/engine/document_removal.h"
+
+#include "books/company_context.h"
+#include "common/run_progress.h"
+#include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
+#include "entry/engine/due_dates.h"
+#include "entry/engine/goods_document.h"
+#include "entry/engine/paid_invoice.h"
+#include "entry/engine/side_records.h"
+#include "entry/engine/vat_document_sides.h"
+#include "ledger/engine/company_flags.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/period_marks.h"
+#include "ledger/engine/side_record_kinds.h"
+#include "ledger/engine/vat_lines.h"
+
+namespace crv {
+namespace {
+
+Outcome Failed(const QString& text, const Outcome& why) {
+  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+}
+
+}  // namespace
+
+Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress,
+                           QStringList* messages) {
+  if (iddoc == 0) return Outcome::Success();
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (progress) progress->Phase(QStringLiteral("Storno operazione precedente ..."), 14);
+  SideRecordLinks had;
+  bool found = false;
+  if (Outcome r = ReadDocumentLinks(company, iddoc, true, &had, &found); !r)
+    return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (!found) return tx.Commit();
+  QStringList said;
+  if (Outcome r = DeleteMovconRows(company, iddoc); !r)
+    return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
+  if (Outcome r = RemoveEntrySideRecords(company, iddoc, had, &said); !r)
+    return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (Outcome r = DeleteGiocon(company, iddoc); !r)
+    return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
+  if (progress) progress->Step();
+  if (Outcome r = tx.Commit(); !r) return r;
+  if (messages) *messages << said;
+  return Outcome::Success();
+}
+
+Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, QStringList* messages, const QString& lastFlag) {
+  if (iddoc == 0) return Outcome::Success();
+  SavedVatDocumentLinks saved;
+  if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  QStringList said;
+  PeriodMarks marks;
+  if (Outcome r = DeleteGiocon(company, iddoc, &marks); !r)
+    return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
+  if (Outcome r = DeleteRigivaRows(company, iddoc, &marks); !r)
+    return Failed(QStringLiteral("Errore durante la cancellazione dei righi iva precedenti"), r);
+  if (Outcome r = DeleteMovconRows(company, iddoc, &marks); !r)
+    return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
+  if (Outcome r = ApplyPeriodMarks(company, marks); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (!saved.found) return tx.Commit();
+  // Every side record the document links goes with it.
+  if (Outcome r = RemoveVatDocumentSides(company, iddoc, saved.TIPOREG, saved.flags, &said); !r) return r;
+  if (saved.IDDOCFATPAG > 0)
+    if (Outcome r = MarkInvoiceSettled(company, saved.IDDOCFATPAG, false, QDate(), false, &said); !r)
+      return Failed(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
+  // The open item of a document paid at once hangs on no flag.
+  if (saved.PAGONLINE == 1)
+    if (Outcome r = DeleteDueDates(company, iddoc); !r)
+      return Failed(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
+  if (Outcome r = DeleteGoodsOfDocument(company, iddoc); !r)
+    return Failed(QStringLiteral("Errore durante la cancellazione dei dati di magazzino"), r);
+  Prepared remove(company.Connection(), QStringLiteral("DELETE FROM MOVIVA WHERE IDDOC = ?"));
+  if (!remove.Execute({iddoc}))
+    return Failed(QStringLiteral("Cancellazione interrotta"), Outcome::Failure(remove.Error()));
+  if (Outcome r = SetCompanyFlagValue(company, saved.ANNO, lastFlag, QStringLiteral("DELETE"), double(iddoc)); !r)
+    return Failed(QStringLiteral("Cancellazione interrotta"), r);
+  if (Outcome r = tx.Commit(); !r) return r;
+  if (messages) *messages << said;
+  return Outcome::Success();
+}
+
+}  // namespace crv

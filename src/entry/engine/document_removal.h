@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class CompanyContext;
+struct RunProgress;
+
+// The one removal of a posted document with everything that hangs on its
+// IDDOC, for every caller: the entry windows (RemoveJournalEntry,
+// DeleteEntryDocument), fee invoices reposted, simulated closings and
+// costs/revenues statements redone, imports replacing what they imported.
+// The side records go by the link flags the header carries, through the
+// owners' removers (RemoveEntrySideRecords, RemoveVatDocumentSides): what
+// a save writes, its removal takes back. Both run in a nested transaction
+// of their own and stop at the first failure, so a document goes whole or
+// stays whole. IDDOC 0 or a missing header deletes nothing and succeeds.
+// messages, when given, gets what the operator is told once the caller's
+// transaction is over (a payment record removed or kept).
+
+// A journal entry: MOVCON lines (balances taken back), the side records
+// its flags link, GIOCON. The entry deleted is the one step of progress's
+// phase, when given.
+Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress = nullptr,
+                           QStringList* messages = nullptr);
+
+// A VAT document: journal header and lines, VAT rows, the side records its
+// flags link, the open item of a document paid at once, the paid mark of
+// the invoice it settled, its goods header and rows, the MOVIVA row, and
+// the flag row lastFlag of its year set to "DELETE" with its IDDOC (the
+// procedures' "LAST.IDDOC.IVA" unless the caller names another). Without a
+// MOVIVA row the RIGIVA, MOVCON and GIOCON rows of the IDDOC still go.
+Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, QStringList* messages = nullptr,
+                          const QString& lastFlag = QStringLiteral("LAST.IDDOC.IVA"));
+
+}  // namespace crv

@@ -1,0 +1,46 @@
+#include "ledger/engine/side_record_kinds.h"
+
+#include <QStringList>
+
+#include "books/company_context.h"
+#include "data/dataset.h"
+#include "data/field.h"
+#include "data/prepared_statements.h"
+
+namespace crv {
+
+Outcome ReadDocumentLinks(CompanyContext& company, qint64 iddoc, bool journal, SideRecordLinks* links,
+                          bool* found) {
+  *links = SideRecordLinks();
+  if (found) *found = false;
+  QStringList columns;
+  ForEachSideRecordKind(journal, [&](const SideRecordKind& k) { columns << QLatin1String(k.column); });
+  if (!journal) columns << QStringLiteral("IDTABPAG");
+  Prepared read(company.Connection(), QStringLiteral("SELECT %1 FROM %2 WHERE IDDOC = ?")
+                                          .arg(columns.join(QStringLiteral(", ")),
+                                               journal ? QStringLiteral("GIOCON") : QStringLiteral("MOVIVA")));
+  if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+  if (!read.Row()) return Outcome::Success();
+  if (found) *found = true;
+  int column = 0;
+  ForEachSideRecordKind(journal, [&](const SideRecordKind& k) { links->*k.flag = read.Int(column++) != 0; });
+  if (!journal) links->IDTABPAG = read.Int(column);
+  return Outcome::Success();
+}
+
+SideRecordLinks DocumentLinksOfRow(TDataSet& row, bool journal) {
+  SideRecordLinks links;
+  auto field = [&row](const char* column) {
+    TField* f = row.FindField(QString::fromLatin1(column));
+    return f && !f->IsNull() ? f : nullptr;
+  };
+  ForEachSideRecordKind(journal, [&](const SideRecordKind& k) {
+    TField* f = field(k.column);
+    links.*k.flag = f && f->AsInteger() != 0;
+  });
+  if (!journal)
+    if (TField* f = field("IDTABPAG")) links.IDTABPAG = f->AsInteger();
+  return links;
+}
+
+}  // namespace crv
