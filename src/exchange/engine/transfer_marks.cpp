@@ -8,16 +8,12 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_export.h"
+#include "exchange/engine/transfer_writer.h"
 #include "ledger/engine/company_flags.h"
 
 namespace crv {
 
 namespace {
-
-const char* const kVatDocumentTables[] = {"MOVIVA",   "MOVIVAMARG", "COMPTER", "GIOCON", "MOVCON",
-                                          "INTRAACQ", "INTRAVEN",   "RATEI",   "RIGIVA"};
-const char* const kOpenItemTables[] = {"NEWPART", "NEWSCAD", "NEWPAG", "NEWPAGRIG"};
-const char* const kJournalEntryTables[] = {"GIOCON", "MOVCON"};
 
 // A list of codes as a JSON array, for json_each(?).
 QString JsonList(const QStringList& items) {
@@ -98,7 +94,7 @@ struct Comparison {
 };
 
 bool PrepareComparison(TMAdoConnection& db, int kind, Comparison* out, QString* error) {
-  const QStringList vatTables = TransferredDocumentTables(kind);
+  const QStringList vatTables = TransferWriter::SentDocumentTables(kind);
   for (const QString& table : vatTables) {
     TableShape shape;
     if (!ReadShape(db, table, &shape, error)) return false;
@@ -130,14 +126,6 @@ Outcome Refused(const QString& error) { return Outcome::Failure(error); }
 
 qint64 OtherCommitsSeen(TMAdoConnection& db) {
   return db.SelectValue(QStringLiteral("PRAGMA main.data_version")).toLongLong();
-}
-
-QStringList TransferredDocumentTables(int kind) {
-  QStringList tables;
-  for (const char* t : kVatDocumentTables) tables << QLatin1String(t);
-  if (kind == 3)
-    for (const char* t : kOpenItemTables) tables << QLatin1String(t);
-  return tables;
 }
 
 Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int kind, int mark,

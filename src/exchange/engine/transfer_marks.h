@@ -12,11 +12,6 @@ namespace crv {
 class CompanyContext;
 struct TransferExtract;
 
-// The tables a sent VAT document travels with, as the writer copies them
-// (with kind 3 its open items too); a journal-only entry travels with
-// GIOCON and MOVCON.
-QStringList TransferredDocumentTables(int kind);
-
 class TMAdoConnection;
 
 // How many commits the other connections made to db's main database, as
@@ -29,7 +24,8 @@ inline constexpr int kComparedPerRead = 1024;
 
 // FLAGTRASF := mark on exactly the rows the closed transfer at
 // sentDatabase holds that the company still has as they were copied: its
-// documents (every row of every table they travel with) and the customers
+// documents (every row of every table they travel with, as
+// TransferWriter::SentDocumentTables lists them) and the customers
 // and suppliers it sent. A document changed or deleted by another
 // workstation since it was copied stays unmarked (*changed counts them)
 // and the next export sends it as it is then. With the marks, the flag

@@ -27,7 +27,26 @@ QString KeyText(const QVariantList& key) {
 
 QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
+const QSet<QString> kHeadOfficeOnly = {QStringLiteral("NEWPART"), QStringLiteral("NEWSCAD"), QStringLiteral("NEWPAG"),
+                                       QStringLiteral("NEWPAGRIG")};
+
 }  // namespace
+
+QStringList TransferWriter::SentSideTables(int kind) {
+  static const QSet<QString> staying = {QStringLiteral("VERSTRIB"), QStringLiteral("CESPITILEASING")};
+  QStringList tables;
+  ForEachSideRecordKind(false, [&](const SideRecordKind& record) {
+    for (const QString& table : QString::fromLatin1(record.tables).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      if (!tables.contains(table) && !staying.contains(table) && (kind == 3 || !kHeadOfficeOnly.contains(table)))
+        tables << table;
+  });
+  return tables;
+}
+
+QStringList TransferWriter::SentDocumentTables(int kind) {
+  return QStringList{QStringLiteral("MOVIVA")} + SentSideTables(kind) +
+         QStringList{QStringLiteral("GIOCON"), QStringLiteral("MOVCON"), QStringLiteral("RIGIVA")};
+}
 
 TransferWriter::TransferWriter(QString companyDatabase, int kind, RunProgress progress)
     : companyDatabase_(std::move(companyDatabase)), kind_(kind), progress_(std::move(progress)) {}
@@ -412,21 +431,12 @@ bool TransferWriter::CopySelectedVatDocuments() {
       {"INTRAVEN", {{"CODCLI", customer}}},
       {"RATEI", {{"CONTO", chain}}},
   };
-  static const QSet<QString> staying = {QStringLiteral("VERSTRIB"), QStringLiteral("CESPITILEASING")};
-  static const QSet<QString> headOfficeOnly = {QStringLiteral("NEWPART"), QStringLiteral("NEWSCAD"),
-                                               QStringLiteral("NEWPAG"), QStringLiteral("NEWPAGRIG")};
-  QSet<QString> copied;
-  ForEachSideRecordKind(false, [&](const SideRecordKind& kind) {
-    for (const QString& table : QString::fromLatin1(kind.tables).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      if (!ok || copied.contains(table) || staying.contains(table)) continue;
-      const bool headOffice = headOfficeOnly.contains(table);
-      if (headOffice && kind_ != 3) continue;
-      copied.insert(table);
-      ok = headOffice ? CopySelectedRows(table) : rows(table.toLatin1().constData());
-      for (const auto& [column, copy] : codes.value(table))
-        ok = ok && ForEachSelectedValue(table, QLatin1String(column), copy);
-    }
-  });
+  for (const QString& table : SentSideTables(kind_)) {
+    if (!ok) break;
+    ok = kHeadOfficeOnly.contains(table) ? CopySelectedRows(table) : rows(table.toLatin1().constData());
+    for (const auto& [column, copy] : codes.value(table))
+      ok = ok && ForEachSelectedValue(table, QLatin1String(column), copy);
+  }
   // The journal entry with its lines; the VAT rows with their codes.
   ok = ok && rows("GIOCON") && CopySelectedJournalLines() && rows("RIGIVA") && each("RIGIVA", "CODIVA", vatCode);
   return ok;

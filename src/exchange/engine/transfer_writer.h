@@ -36,6 +36,14 @@ class TransferWriter {
   // Documents read per transaction.
   static constexpr int kDocumentsPerRead = 256;
 
+  // The tables a sent VAT document travels with, its header first (with
+  // kind 3 its open items too); a journal-only entry travels with GIOCON
+  // and MOVCON. The side records' tables come from their description
+  // (ledger/engine/side_record_kinds.h), but for the withholding's payment
+  // record and the leasing rows, which stay with the sender.
+  static QStringList SentDocumentTables(int kind);
+  static QStringList SentSideTables(int kind);
+
   // kind: the transfer kind (3 adds the open items of each document).
   TransferWriter(QString companyDatabase, int kind, RunProgress progress = {});
   ~TransferWriter();
