@@ -55,8 +55,17 @@ TEST_P(PurchaseTypedAheadOnScreen, IsStoredAsTyped) {
   const QString login = WaitForActiveOtherThan({}, 60000);
   ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
   ASSERT_TRUE(Type("'SYS' Tab 'TULPE' Tab Tab Return", 20));
-  const QString main = WaitForActiveOtherThan({login}, 120000);
-  ASSERT_FALSE(main.isEmpty()) << ProgramOutput().toStdString();
+  // The main window fills the screen (the log-in box and the start-up
+  // window do not).
+  QString main;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        main = ActiveWindow();
+        return !main.isEmpty() && main != login &&
+               Xdo({"getwindowgeometry", "--shell", main}).out.contains(QStringLiteral("WIDTH=1280"));
+      },
+      120000))
+      << ProgramOutput().toStdString();
   // The purchase window opens inside the main window.
   ASSERT_TRUE(Type("alt+c 1", 200));
   ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main; }, 30000));
