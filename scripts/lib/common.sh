@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-pdf-dev libsqlite3-dev
   libqpdf-dev libcurl4-openssl-dev libzip-dev mdbtools-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth poppler-utils
+  xvfb xauth poppler-utils xdotool openbox
   xdg-utils sqlite3
   qt6-translations-l10n fonts-liberation fonts-dejavu-core fonts-dejavu-extra cups-client
 )

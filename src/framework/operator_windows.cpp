@@ -15,6 +15,7 @@
 #include "framework/guarded_action.h"
 #include "framework/message_boxes.h"
 #include "framework/progress_window.h"
+#include "framework/type_ahead.h"
 
 namespace crv {
 
@@ -71,12 +72,14 @@ class KeyboardFollowsDialogs : public QObject {
 }  // namespace
 
 void QtOperatorBoxes::ErrorBox(const QString& text, int kind) {
+  TypeAheadBox typedAhead;
   TWinFORMERR box(DialogParent());
   box.Setup(text, kind);
   box.exec();
 }
 
 bool QtOperatorBoxes::Confirmation(const QString& text, int defaultAnswer) {
+  TypeAheadBox typedAhead;
   TWinFORMMSG box(DialogParent());
   box.Setup(text);
   box.SetTabOrder(defaultAnswer);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 
 #include "framework/ruzev_conf.h"
+#include "framework/type_ahead.h"
 
 namespace crv {
 namespace {
@@ -68,7 +69,13 @@ class ExitBeforeClick : public QObject {
     // Its first delivery only: the widget that has the keyboard.
     if (watched != QApplication::focusWidget()) return false;
     QPointer<QObject> target = watched;
-    RuzevControl::RunPendingExit();
+    {
+      TypeAheadKeyInHand hand(*key);
+      RuzevControl::RunPendingExit();
+      // A box of the exit gathered the keys typed ahead, this one first:
+      // they are replayed once the exit is over (dropped when refused).
+      if (hand.Taken()) return true;
+    }
     QWidget* now = QApplication::focusWidget();
     if (target && now == target) return false;
     if (!now) return true;
@@ -156,11 +163,15 @@ void RuzevControl::FocusLost(Qt::FocusReason reason) {
 }
 
 void RuzevControl::RunQueuedExit() {
-  if (pendingExit != this) return;
+  // Run early by a key or a click, the exit may still be showing its box
+  // when its queued call comes: that call has nothing left to do.
+  if (pendingExit != this || exitRunning) return;
+  TypeAheadExit typedAhead;
   // Entries keep waiting while the exit runs (it may show a box).
   exitRunning = true;
   RunExit();
   exitRunning = false;
+  if (exitRefused_) typedAhead.Refused();
   pendingExit = nullptr;
   RuzevControl* next = waitingEntry;
   waitingEntry = nullptr;

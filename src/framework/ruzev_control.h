@@ -16,6 +16,8 @@ namespace crv {
 // received the focus meanwhile postpones its entry until that exit is
 // accepted, and never enters at all when the focus is taken back. A key or a
 // click that comes while the exit still waits runs it first (type-ahead).
+// A box the exit opens on screen first gathers the keys typed ahead of it,
+// which are replayed once the exit is accepted (framework/type_ahead.h).
 class RuzevControl {
  public:
   explicit RuzevControl(QWidget* self);

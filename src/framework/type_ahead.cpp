@@ -1,0 +1,207 @@
+#include "framework/type_ahead.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace crv {
+// Named, not anonymous: the unity build joins this file with others.
+namespace typeahead {
+
+// The keyboard counts as resting once no key has come for this long: longer
+// than the pause between two keys of a typist going on, shorter than the
+// wait of one who stopped to read.
+constexpr int kRestingMs = 400;
+// A key held down keeps repeating: the box opens all the same.
+constexpr int kLongestGatherMs = 30000;
+// The replay waits this long for a window to take the keyboard back.
+constexpr int kLongestTargetWaitMs = 3000;
+
+struct HeldKey {
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  QString text;
+  bool autoRepeat;
+  ushort count;
+  quint32 scanCode, virtualKey, nativeModifiers;
+};
+
+HeldKey Copy(const QKeyEvent& e) {
+  return {e.key(), e.modifiers(), e.text(), e.isAutoRepeat(), ushort(e.count()),
+          e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers()};
+}
+
+// The GUI thread's state: one keyboard, one queue of keys held.
+QList<HeldKey> held;
+int exitDepth = 0;
+int boxDepth = 0;
+int gathering = 0;
+QTimer* resting = nullptr;  // the gathering loop's, restarted by each key
+TypeAheadKeyInHand* keyInHand = nullptr;
+// A replayed key on its way: its shortcut check passes as the key does.
+bool replayedKeyOnItsWay = false;
+bool replayScheduled = false;
+int targetWaitMs = 0;
+QList<QPointer<QWidget>> replayedUnder;  // the modal dialog under which each key at work was replayed
+
+bool Capturing() { return gathering > 0 || (!held.isEmpty() && boxDepth == 0); }
+
+class KeyHold : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::ShortcutOverride:
+        if (replayedKeyOnItsWay) {
+          replayedKeyOnItsWay = false;
+          return false;
+        }
+        if (!Capturing()) return false;
+        e->accept();  // no shortcut runs: the key itself is held next
+        return true;
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (!e->spontaneous()) {
+          if (e->type() == QEvent::KeyPress) replayedKeyOnItsWay = false;
+          return false;
+        }
+        if (!Capturing()) return false;
+        if (e->type() == QEvent::KeyPress) {
+          held.append(Copy(*static_cast<QKeyEvent*>(e)));
+          if (resting) resting->start();
+        }
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        // While the keys are gathered the box is still to come: a click
+        // would act between keys typed before it.
+        return gathering > 0 && e->spontaneous();
+      default:
+        return false;
+    }
+  }
+};
+
+void WatchKeys() {
+  static QPointer<KeyHold> installed;
+  if (installed || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  installed = new KeyHold;
+  installed->setParent(qApp);
+  qApp->installEventFilter(installed);
+}
+
+// Where the keyboard is: the open popup, else the focused field of the
+// active window, unless a modal dialog holds the keyboard elsewhere.
+QWidget* Target() {
+  if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus || !focus->isVisible() || !focus->window()->isActiveWindow()) return nullptr;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal && focus->window() != modal && !modal->isAncestorOf(focus)) return nullptr;
+  return focus;
+}
+
+void ScheduleReplay(int ms);
+
+void Deliver(QWidget* target, QEvent::Type type, const HeldKey& k) {
+  QKeyEvent e(type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text, k.autoRepeat, k.count);
+  replayedKeyOnItsWay = type == QEvent::KeyPress;
+  QCoreApplication::sendEvent(target, &e);
+  replayedKeyOnItsWay = false;
+}
+
+// One key a turn: the next waits until the work of the last one is over,
+// or until that work waits for the operator in a dialog of its own, which
+// then takes the next keys (as the keyboard would give them).
+void ReplayStep() {
+  replayScheduled = false;
+  if (held.isEmpty()) return;
+  const bool lastAtWork = !replayedUnder.isEmpty() && QApplication::activeModalWidget() == replayedUnder.last();
+  if (gathering > 0 || boxDepth > 0 || exitDepth > 0 || lastAtWork) return ScheduleReplay(20);
+  QWidget* target = Target();
+  if (!target) {
+    targetWaitMs += 20;
+    if (targetWaitMs > kLongestTargetWaitMs) {
+      held.clear();  // nothing takes the keyboard back: the keys have nowhere to land
+      targetWaitMs = 0;
+      return;
+    }
+    return ScheduleReplay(20);
+  }
+  targetWaitMs = 0;
+  const HeldKey k = held.takeFirst();
+  ScheduleReplay(0);
+  QPointer<QWidget> guard = target;
+  replayedUnder << QApplication::activeModalWidget();
+  Deliver(target, QEvent::KeyPress, k);
+  if (guard) Deliver(guard, QEvent::KeyRelease, k);
+  replayedUnder.removeLast();
+}
+
+void ScheduleReplay(int ms) {
+  if (replayScheduled || held.isEmpty()) return;
+  replayScheduled = true;
+  QTimer::singleShot(ms, qApp, ReplayStep);
+}
+
+// Runs the event loop until the keyboard rests, holding every key.
+void GatherKeysTypedAhead() {
+  WatchKeys();
+  QEventLoop loop;
+  QTimer rest, longest;
+  rest.setSingleShot(true);
+  rest.setInterval(kRestingMs);
+  longest.setSingleShot(true);
+  QObject::connect(&rest, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(&longest, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QTimer* outer = resting;
+  resting = &rest;
+  ++gathering;
+  rest.start();
+  longest.start(kLongestGatherMs);
+  loop.exec();
+  --gathering;
+  resting = outer;
+}
+
+}  // namespace typeahead
+
+
+TypeAheadExit::TypeAheadExit() {
+  typeahead::WatchKeys();
+  ++typeahead::exitDepth;
+}
+
+TypeAheadExit::~TypeAheadExit() {
+  --typeahead::exitDepth;
+  if (refused_) {
+    typeahead::held.clear();  // typed for the fields after one that must be mended first
+    return;
+  }
+  if (typeahead::exitDepth == 0) typeahead::ScheduleReplay(0);
+}
+
+TypeAheadKeyInHand::TypeAheadKeyInHand(const QKeyEvent& key) : key_(key), outer_(typeahead::keyInHand) { typeahead::keyInHand = this; }
+
+TypeAheadKeyInHand::~TypeAheadKeyInHand() { typeahead::keyInHand = outer_; }
+
+TypeAheadBox::TypeAheadBox() {
+  if (typeahead::exitDepth > 0) {
+    if (typeahead::keyInHand && !typeahead::keyInHand->taken_) {
+      typeahead::held.prepend(typeahead::Copy(typeahead::keyInHand->key_));
+      typeahead::keyInHand->taken_ = true;
+    }
+    typeahead::GatherKeysTypedAhead();
+  }
+  ++typeahead::boxDepth;
+}
+
+TypeAheadBox::~TypeAheadBox() { --typeahead::boxDepth; }
+
+int TypeAheadKeysHeld() { return int(typeahead::held.size()); }
+
+}  // namespace crv

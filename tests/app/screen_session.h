@@ -1,0 +1,173 @@
+#pragma once
+// The program itself on a real X server: its own Xvfb on a free display, a
+// window manager, the demo installed as the program's first run does, and
+// the keys typed by xdotool through the X server, as a keyboard types them.
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace crv::testing {
+
+class ScreenSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb non installato";
+    // Xvfb picks a free display itself and says which.
+    server_.setProgram(xvfb);
+    server_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
+    server_.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (display_.isEmpty() && clock.elapsed() < 20000 && server_.state() != QProcess::NotRunning) {
+      server_.waitForReadyRead(200);
+      const QByteArray out = server_.readAllStandardOutput().trimmed();
+      if (!out.isEmpty()) display_ = QStringLiteral(":") + QString::fromLatin1(out);
+    }
+    if (display_.isEmpty()) GTEST_SKIP() << "Xvfb non parte: " << server_.readAllStandardError().toStdString();
+
+    xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    const QString wm = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+    ASSERT_FALSE(xdotool_.isEmpty()) << "xdotool non installato (scripts/test lo installa)";
+    ASSERT_FALSE(wm.isEmpty()) << "openbox non installato (scripts/test lo installa)";
+    manager_.setProcessEnvironment(Environment());
+    manager_.start(wm, {});
+    ASSERT_TRUE(manager_.waitForStarted(10000));
+    // The manager is at work once it names itself on the root window.
+    ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }, 20000))
+        << "il window manager non risponde";
+
+    Install(QStringLiteral(CRV_INSTALL_PROGRAM));
+    Install(QStringLiteral(CRV_DEMO_PROGRAM));
+  }
+
+  void TearDown() override {
+    for (QProcess* p : {&program_, &manager_, &server_}) {
+      if (p->state() == QProcess::NotRunning) continue;
+      p->terminate();
+      if (!p->waitForFinished(5000)) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    }
+  }
+
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    return env;
+  }
+
+  void Install(const QString& program) {
+    QProcess p;
+    p.start(program, {folder_.path()});
+    ASSERT_TRUE(p.waitForFinished(240000)) << program.toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+  }
+
+  // Starts the program on the installation.
+  void StartProgram() {
+    program_.setProcessEnvironment(Environment());
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(QStringLiteral(CRV_PROGRAM), {QStringLiteral("--folder"), folder_.path()});
+    ASSERT_TRUE(program_.waitForStarted(10000));
+  }
+  QString ProgramOutput() { return QString::fromLocal8Bit(program_.readAll()); }
+
+  struct Run {
+    bool ok = false;
+    QString out;
+  };
+  Run Xdo(const QStringList& arguments, int timeoutMs = 30000) const {
+    QProcess p;
+    p.setProcessEnvironment(Environment());
+    p.start(xdotool_, arguments);
+    if (!p.waitForFinished(timeoutMs)) {
+      p.kill();
+      p.waitForFinished();
+      return {};
+    }
+    return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+            QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed()};
+  }
+  // The window that has the keyboard (the window manager's active one).
+  QString ActiveWindow() const { return Xdo({"getactivewindow"}).out; }
+  QString WindowName(const QString& id) const { return Xdo({"getwindowname", id}).out; }
+
+  static bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      if (clock.elapsed() > timeoutMs) return false;
+      QThread::msleep(50);
+    }
+    return true;
+  }
+  // Waits for a window other than those named to take the keyboard.
+  QString WaitForActiveOtherThan(const QStringList& ids, int timeoutMs = 30000) const {
+    QString found;
+    WaitFor(
+        [&] {
+          const QString now = ActiveWindow();
+          if (now.isEmpty() || ids.contains(now)) return false;
+          found = now;
+          return true;
+        },
+        timeoutMs);
+    return found;
+  }
+  bool WaitForActive(const QString& id, int timeoutMs = 30000) const {
+    return WaitFor([&] { return ActiveWindow() == id; }, timeoutMs);
+  }
+
+  // Types a script at delayMs between keys, in one go: blank-separated
+  // tokens, 'text' typed as it stands, anything else a key as xdotool
+  // names it ("Tab", "alt+c", "Insert").
+  bool Type(const QString& script, int delayMs) const {
+    QStringList args{"key", "--delay", QString::number(delayMs)};
+    for (const QString& token : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (token.size() > 2 && token.startsWith(QLatin1Char('\'')) && token.endsWith(QLatin1Char('\''))) {
+        for (const QChar c : token.mid(1, token.size() - 2)) args << KeyName(c);
+      } else {
+        args << token;
+      }
+    }
+    return Xdo(args, 120000).ok;
+  }
+  static QString KeyName(QChar c) {
+    switch (c.unicode()) {
+      case ',': return QStringLiteral("comma");
+      case '.': return QStringLiteral("period");
+      case '/': return QStringLiteral("slash");
+      case ' ': return QStringLiteral("space");
+      case '-': return QStringLiteral("minus");
+      default: return QString(c);
+    }
+  }
+
+  // The company database of the demo installation.
+  QString CompanyDatabase(const QString& code) const {
+    QDirIterator it(folder_.path(), {QStringLiteral("KV-%1.MDB").arg(code)}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+  }
+
+  QTemporaryDir folder_;
+  QString display_, xdotool_;
+  QProcess server_, manager_, program_;
+};
+
+}  // namespace crv::testing
