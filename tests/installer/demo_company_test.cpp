@@ -22,6 +22,8 @@
 #include "entry/engine/payments_inquiry.h"
 #include "entry/engine/statement_of_account.h"
 #include "entry/engine/withholding_inquiry.h"
+#include "exchange/engine/company_export.h"
+#include "exchange/engine/company_import.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
@@ -410,6 +412,39 @@ TEST_F(DemoCompanyTest, EveryDemoCompanyHasItsSubjectInTheCommonRegistry) {
     EXPECT_EQ(rows[0].value(2).toString(), "X");  // one of the office's clients
     EXPECT_EQ(rows[0].value(3).toString(), "X");
     EXPECT_EQ(GlobalText("SELECT AUTOFLAG10 FROM DITTE WHERE COD = ?", {c.company}), "X");
+  }
+}
+
+// Each demo company's export, restored under another code as an office
+// restores a client's copy, passes the import's checks whole and installs.
+TEST_F(DemoCompanyTest, TheDemoCompaniesExportsRestore) {
+  ASSERT_TRUE(InstallTransferTemplate());
+  const Outcome demo = CreateDemoInstallation(2026);
+  ASSERT_TRUE(demo) << demo.Message().toStdString();
+  TMAdoConnection global;
+  ASSERT_TRUE(global.Open(GlobalDatabasePath));
+  const struct Case {
+    const char* company;
+    const char* restoredAs;
+  } cases[] = {{kDemoShopCode, "0101"}, {kDemoOfficeCode, "0102"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.company);
+    CompanyRow row;
+    ASSERT_TRUE(ReadCompanyRow(global, c.company, &row));
+    row.COD = c.restoredAs;
+    const QString file = installation_.Root() + "/copie/" + GetCompanyDatabaseName(c.company);
+    QDir().mkpath(QFileInfo(file).path());
+    const QString source = GetCompanyDatabasePath(c.company);
+    const Outcome exported =
+        WriteCompanyExport(source, file, ExportInfoFor(row, "SYS", "CRVWIN", QDateTime::currentDateTime(), source));
+    ASSERT_TRUE(exported) << exported.Message().toStdString();
+    CompanyImport import("CRVWIN");
+    Outcome r = import.Read(file);
+    if (r) r = import.Check();
+    if (r) r = import.Install(global);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(GetCompanyDatabasePath(c.restoredAs)));
+    EXPECT_EQ(global.SelectValue("SELECT count(*) FROM DITTE WHERE COD = ?", {c.restoredAs}).toInt(), 1);
   }
 }
 

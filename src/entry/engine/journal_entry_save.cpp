@@ -73,10 +73,15 @@ Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, 
     avere += l.AVERE;
   }
   const int decimals = company.Decimals().amount;
-  dare = RoundAmount(decimals, dare);
-  avere = RoundAmount(decimals, avere);
-  if (dare != avere) return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
-  if (dare.IsZero() || avere.IsZero()) return Outcome::Failure(QStringLiteral("Totale dare e/o totale avere pari a zero"));
+  if (Outcome r = CheckEntryBalance(dare, avere, decimals); !r) return r;
+  if (RoundAmount(decimals, dare).IsZero() || RoundAmount(decimals, avere).IsZero())
+    return Outcome::Failure(QStringLiteral("Totale dare e/o totale avere pari a zero"));
+  return Outcome::Success();
+}
+
+Outcome CheckEntryBalance(Currency dare, Currency avere, int amountDecimals) {
+  if (RoundAmount(amountDecimals, dare) != RoundAmount(amountDecimals, avere))
+    return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
   return Outcome::Success();
 }
 

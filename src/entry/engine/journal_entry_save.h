@@ -41,6 +41,11 @@ struct JournalEntry {
 // *wrongRow gets the first bad line (0-based), -1 otherwise.
 Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, int* wrongRow = nullptr);
 
+// The balance rule of every journal entry, the save's and a received
+// package's: the debit and credit totals, rounded to the company's amount
+// decimals, agree ("La scrittura non quadra" when they do not).
+Outcome CheckEntryBalance(Currency dare, Currency avere, int amountDecimals);
+
 // The registration date's checks against the fiscal year; a date before
 // the last print of the general journal is accepted with *warning set.
 Outcome CheckJournalDate(CompanyContext& company, const QDate& date, QString* warning = nullptr);

@@ -79,12 +79,43 @@ bool CopyContents(const QString& from, const QString& to, QString* why, const st
 
 Outcome FailedStep(const QString& what) { return Outcome::Failure(kFailed + QStringLiteral("\n") + what); }
 
-// Every table of a company file that an up-to-date empty company also
-// has, measured against it (CheckTableAgainstCompany): the key, no key
-// twice, numbers and dates where the company keeps them, and at this
-// schema release every column of the same nature. The empty company is
-// made aside from the installation's template.
-Outcome CheckCompanyTables(TMAdoConnection& file) {
+// The structure a company file of an earlier release will have once the
+// schema update has run on it: its tables alone, with its VERSIONE row,
+// made aside in folder and brought up to date as the company will be when
+// it is opened. A release the update does not know, or cannot bring up
+// to date, is refused.
+Outcome UpdatedStructure(const QString& file, const QString& release, const QString& folder, QString* made) {
+  *made = QDir(folder).filePath(QStringLiteral("KV-STRUTTURA") + DatabaseFileExt());
+  const QString unknown = QStringLiteral("versione archivi \"%1\" non aggiornabile da questo programma (").arg(release);
+  {
+    TMAdoConnection shape;
+    if (!shape.Open(*made, true)) return Outcome::Failure(unknown + shape.LastError() + ')');
+    if (!shape.Execute(QStringLiteral("ATTACH DATABASE ? AS origine"), {file}))
+      return Outcome::Failure(unknown + shape.LastError() + ')');
+    QList<QVariantList> tables;
+    if (!shape.Select(QStringLiteral("SELECT sql FROM origine.sqlite_master WHERE type = 'table' AND sql IS NOT NULL "
+                                     "AND name NOT LIKE 'sqlite_%'"),
+                      {}, &tables))
+      return Outcome::Failure(unknown + shape.LastError() + ')');
+    for (const QVariantList& t : tables)
+      if (!shape.Execute(t[0].toString())) return Outcome::Failure(unknown + shape.LastError() + ')');
+    if (!shape.Execute(QStringLiteral("INSERT INTO main.VERSIONE SELECT * FROM origine.VERSIONE")) ||
+        !shape.Execute(QStringLiteral("DETACH DATABASE origine")))
+      return Outcome::Failure(unknown + shape.LastError() + ')');
+  }
+  QString error;
+  if (!UpdateCompanyDatabase(*made, QStringLiteral("0000"), &error)) return Outcome::Failure(unknown + error + ')');
+  return Outcome::Success();
+}
+
+// Every table of an up-to-date empty company, measured in a company file
+// (CheckTableAgainstCompany): present with every column of the same nature,
+// at this schema release in the file itself, at an earlier one once the
+// schema update has run (UpdatedStructure: a table or column the update
+// does not add is missing for good); the key, no key twice, numbers and
+// dates where the company keeps them. The empty company is made aside from
+// the installation's template.
+Outcome CheckCompanyTables(TMAdoConnection& file, const QString& path) {
   // Made once per template: the schema update takes a while.
   static std::unique_ptr<QTemporaryDir> work;
   static QString madeFrom;
@@ -107,7 +138,21 @@ Outcome CheckCompanyTables(TMAdoConnection& file) {
   const QString reference = work->filePath(QStringLiteral("KV-VUOTO") + DatabaseFileExt());
   if (!company.Open(reference)) return Outcome::Failure(company.LastError());
   const QString release = QStringLiteral("SELECT REL FROM VERSIONE WHERE COD = '01'");
-  const bool older = file.SelectValue(release).toString() != company.SelectValue(release).toString();
+  const QString theirs = file.SelectValue(release).toString();
+  const bool older = theirs != company.SelectValue(release).toString();
+  // What the file will be once opened: itself, or its structure updated.
+  QTemporaryDir aside;
+  TMAdoConnection updated;
+  TMAdoConnection* shape = &file;
+  QString afterUpdate;
+  if (older) {
+    QString made;
+    if (!aside.isValid()) return Outcome::Failure(QStringLiteral("cartella di lavoro non creabile"));
+    if (Outcome r = UpdatedStructure(path, theirs, aside.path(), &made); !r) return r;
+    if (!updated.Open(made)) return Outcome::Failure(updated.LastError());
+    shape = &updated;
+    afterUpdate = QStringLiteral(" (versione archivi %1, neppure dopo l'aggiornamento)").arg(theirs);
+  }
   QList<QVariantList> tables;
   if (!company.Select(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
                                      "ORDER BY name"),
@@ -115,7 +160,13 @@ Outcome CheckCompanyTables(TMAdoConnection& file) {
     return Outcome::Failure(company.LastError());
   for (const QVariantList& t : tables) {
     const QString table = t[0].toString();
-    if (TableColumns(file, table).isEmpty()) continue;  // the schema update adds it
+    if (TableColumns(*shape, table).isEmpty())
+      return Outcome::Failure(QStringLiteral("tabella %1 mancante").arg(table) + afterUpdate);
+    if (older) {
+      if (const QString v = CheckTableAgainstCompany(company, updated, table); !v.isEmpty())
+        return Outcome::Failure(v + afterUpdate);
+      if (TableColumns(file, table).isEmpty()) continue;  // the update creates it
+    }
     if (const QString v = CheckTableAgainstCompany(company, file, table, older); !v.isEmpty())
       return Outcome::Failure(v);
   }
@@ -150,7 +201,7 @@ Outcome CompanyImport::Read(const QString& chosenFile, const ImportStepFault& fa
   TMAdoConnection db;
   if (!db.Open(staged_)) return damaged(QStringLiteral("il file non è un archivio leggibile (") + db.LastError() + ')');
   if (Outcome r = ReadCompanyExportInfo(db, &info_); !r) return damaged(r.Message());
-  if (Outcome r = CheckCompanyTables(db); !r) return damaged(r.Message());
+  if (Outcome r = CheckCompanyTables(db, staged_); !r) return damaged(r.Message());
   return Outcome::Success();
 }
 

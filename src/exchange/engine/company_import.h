@@ -36,11 +36,13 @@ class CompanyImport {
   // its INFODITTA row. A file that is not a database, fails the integrity
   // check, has not exactly one INFODITTA row or a code that is not a
   // company code, or whose tables do not match an up-to-date company's
-  // (a key twice, text where the company keeps numbers, a date that is
-  // not one; at this schema release also a column missing or of another
-  // nature) fails with "Importazione non riuscita" and a line naming the
-  // file and what failed (for a table: the table, the column and a row). Copies left by imports that died, here or at
-  // another workstation, are removed first.
+  // (a table or a column missing, or of another nature, once the schema
+  // update of its release has run: a release the update does not know is
+  // refused; a key twice, text where the company keeps numbers, a date
+  // that is not one) fails with "Importazione non riuscita" and a line
+  // naming the file and what failed (for a table: the table, the column
+  // and a row). Copies left by imports that died, here or at another
+  // workstation, are removed first.
   Outcome Read(const QString& chosenFile, const ImportStepFault& fault = {});
   const CompanyExportInfo& Info() const { return info_; }
 

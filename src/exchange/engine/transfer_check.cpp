@@ -76,7 +76,7 @@ Outcome CheckTransfer(TMAdoConnection& company, TMAdoConnection& transfer, const
   QList<QVariantList> own, theirs, info;
   if (!company.Select(QStringLiteral("SELECT PIVA FROM ANADITTA WHERE COD = '01'"), {}, &own) ||
       !transfer.Select(QStringLiteral("SELECT PIVA, RAGSOC FROM ANADITTA WHERE COD = '01'"), {}, &theirs) ||
-      !transfer.Select(QStringLiteral("SELECT MONETABASE, VERSIONE, SEDE, MOV_DAL FROM INFO WHERE COD = '01'"), {},
+      !transfer.Select(QStringLiteral("SELECT MONETABASE, VERSIONE, SEDE, MOV_DAL, MOV_AL FROM INFO WHERE COD = '01'"), {},
                        &info) ||
       info.isEmpty()) {
     shown << QStringLiteral("Archivio di trasferimento non leggibile: ") +
@@ -111,10 +111,15 @@ Outcome CheckTransfer(TMAdoConnection& company, TMAdoConnection& transfer, const
     else if (r.kind == 4 && sender != head)
       shown << QStringLiteral("I dati non si riferiscono a rettifiche effettuate dalla sede principale");
   }
-  const QDate from = DateFromSql(info[0][3]);
+  const QDate from = DateFromSql(info[0][3]), to = DateFromSql(info[0][4]);
   if (shown.isEmpty() && from.isValid() && r.fiscalYearStart.isValid() && from < r.fiscalYearStart)
     shown << QStringLiteral("Non è possibile importare movimenti antecedenti il ") +
                  r.fiscalYearStart.toString(QStringLiteral("dd/MM/yyyy"));
+  // Its lines would be written as the current year's (ANNO, OKFISC): a
+  // later year is imported once the company has moved to it.
+  if (shown.isEmpty() && to.isValid() && r.fiscalYearEnd.isValid() && to > r.fiscalYearEnd)
+    shown << QStringLiteral("Non è possibile importare movimenti successivi il ") +
+                 r.fiscalYearEnd.toString(QStringLiteral("dd/MM/yyyy"));
   if (!shown.isEmpty()) return refuse();
   if (messages) messages->clear();
   return Outcome::Success();

@@ -330,8 +330,15 @@ CompanyContext ExportContext(TMAdoConnection& company, const TransferRun& run) {
 Outcome SettleUnderGuard(TMAdoConnection& company, const TransferRun& run, QString* prog) {
   CompanyContext context = ExportContext(company, run);
   SettleDeadExports(context, run.companyFolder);
-  const TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
-  return FreeTransferProg(company, run, ShownTransferProg(par.PROG), prog);
+  TRecTrasfPar par = ReadTrasfPar(run.parametersFile, run.programKind);
+  if (Outcome r = FreeTransferProg(company, run, ShownTransferProg(par.PROG), prog); !r) return r;
+  // A number a settled transfer took is never proposed again, also when
+  // nothing is sent now.
+  if (*prog != ShownTransferProg(par.PROG)) {
+    par.PROG = *prog;
+    WriteTrasfPar(run.parametersFile, par);
+  }
+  return Outcome::Success();
 }
 
 }  // namespace

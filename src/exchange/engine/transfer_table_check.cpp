@@ -1,7 +1,14 @@
 #include "exchange/engine/transfer_table_check.h"
 
+#include <cmath>
+#include <tuple>
+
+#include "common/currency.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/prepared_statements.h"
+#include "entry/engine/journal_entry_save.h"
+#include "data/schema/column_types.h"
 
 namespace crv {
 
@@ -64,35 +71,86 @@ QString FirstRow(TMAdoConnection& db, const QString& table, const QStringList& k
   return RowText(keys, rows[0]);
 }
 
-// The condition under which a value does not fit the company's column.
-QString BadValue(const QString& column, const QString& companyType) {
+// One rule a column's values keep: the condition under which a value
+// breaks it, and what the refusal says of the value.
+struct ValueRule {
+  QString column, condition;
+  enum Kind { BadDate, NotInteger, NotNumber, TooLarge, NotText, TooLong } kind;
+  int width = 0;
+};
+
+// The rules of the company's column: its type's, and with asSaved those of
+// the program's own save.
+QList<ValueRule> RulesOf(const QString& column, const QString& companyType, bool asSaved) {
   const QString c = Quoted(column);
-  if (companyType.toUpper() == QLatin1String("DATETEXT"))
+  QList<ValueRule> rules;
+  if (companyType.toUpper() == QLatin1String("DATETEXT")) {
     // A modifier makes SQLite work the day out, so 30 February reads back
     // as another date.
-    return QStringLiteral("(%1 IS NOT NULL AND %1 <> '' AND NOT (typeof(%1) = 'text' AND ((length(%1) = 10 AND "
-                          "date(%1, '+0 days') IS %1) OR (length(%1) = 19 AND datetime(%1, '+0 days') IS %1))))")
-        .arg(c);
+    rules << ValueRule{column,
+                       QStringLiteral("(%1 IS NOT NULL AND %1 <> '' AND NOT (typeof(%1) = 'text' AND ((length(%1) = 10 "
+                                      "AND date(%1, '+0 days') IS %1) OR (length(%1) = 19 AND datetime(%1, '+0 days') "
+                                      "IS %1))))")
+                           .arg(c),
+                       ValueRule::BadDate};
+    return rules;
+  }
   // An empty text stands for no number, as the program's own writers
   // leave it and read it (0).
   switch (NatureOf(companyType)) {
     case Nature::Integer:
-      return QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND NOT (typeof(%1) = 'integer' OR (typeof(%1) = 'real' "
-                            "AND %1 = CAST(%1 AS INTEGER))))")
-          .arg(c);
+      rules << ValueRule{column,
+                         QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND NOT (typeof(%1) = 'integer' OR "
+                                        "(typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER))))")
+                             .arg(c),
+                         ValueRule::NotInteger};
+      break;
     case Nature::Real:
     case Nature::Numeric:
-      return QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND typeof(%1) NOT IN ('integer', 'real'))").arg(c);
+      rules << ValueRule{column,
+                         QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND typeof(%1) NOT IN ('integer', 'real'))")
+                             .arg(c),
+                         ValueRule::NotNumber};
+      // An infinity fails the comparison too.
+      if (asSaved)
+        rules << ValueRule{column,
+                           QStringLiteral("(typeof(%1) IN ('integer', 'real') AND NOT (abs(%1) < %2))")
+                               .arg(c, QString::number(kLargestAmount, 'g', 17)),
+                           ValueRule::TooLarge};
+      break;
+    case Nature::Text:
+      if (!asSaved) break;
+      rules << ValueRule{column, QStringLiteral("(typeof(%1) = 'blob')").arg(c), ValueRule::NotText};
+      if (const int width = TextWidthFromDeclaredType(companyType); width > 0)
+        rules << ValueRule{column, QStringLiteral("(typeof(%1) <> 'blob' AND length(%1) > %2)").arg(c).arg(width),
+                           ValueRule::TooLong, width};
+      break;
     default:
-      return {};
+      break;
   }
+  return rules;
 }
 
-QString WhatIsWrong(const QString& companyType, const QVariant& value) {
-  const QString shown = QLatin1Char('"') + value.toString() + QLatin1Char('"');
-  if (companyType.toUpper() == QLatin1String("DATETEXT")) return QStringLiteral("data non valida ") + shown;
-  if (NatureOf(companyType) == Nature::Integer) return QStringLiteral("valore non intero ") + shown;
-  return QStringLiteral("valore non numerico ") + shown;
+QString WhatIsWrong(const ValueRule& rule, const QVariant& value) {
+  QString text = value.toString();
+  if (text.size() > 40) text = text.left(40) + QStringLiteral("...");
+  const QString shown = QLatin1Char('"') + text + QLatin1Char('"');
+  switch (rule.kind) {
+    case ValueRule::BadDate: return QStringLiteral("data non valida ") + shown;
+    case ValueRule::NotInteger: return QStringLiteral("valore non intero ") + shown;
+    case ValueRule::NotNumber: return QStringLiteral("valore non numerico ") + shown;
+    case ValueRule::TooLarge:
+      return QStringLiteral("importo fuori dai limiti (%1) ").arg(QString::number(kLargestAmount, 'g', 3)) + shown;
+    case ValueRule::NotText: return QStringLiteral("valore non di testo (%1 byte)").arg(value.toByteArray().size());
+    case ValueRule::TooLong:
+      // The words of the save's own width check.
+      return QStringLiteral("Valore troppo lungo per il campo %1: %2 caratteri invece di %3 al più ")
+                 .arg(rule.column)
+                 .arg(value.toString().size())
+                 .arg(rule.width) +
+             shown;
+  }
+  return shown;
 }
 
 }  // namespace
@@ -107,7 +165,7 @@ QStringList PrimaryKeyColumns(TMAdoConnection& db, const QString& table) {
 }
 
 QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
-                                 bool olderRelease) {
+                                 bool olderRelease, bool asSaved) {
   const QList<Column> own = ColumnsOf(company, table);
   const QList<Column> theirs = ColumnsOf(received, table);
   const QStringList keys = PrimaryKeyColumns(company, table);
@@ -133,8 +191,12 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
   for (const QString& k : keys) {
     select << Quoted(k);
     missing << Quoted(k) + QStringLiteral(" IS NULL");
-    // Text keys compare as the company compares them.
-    grouped << Quoted(k) + (NatureOf(byName.value(k).type) == Nature::Text ? QStringLiteral(" COLLATE NOCASE") : QString());
+    // Text keys compare as the company compares them, or as the
+    // importers compare codes.
+    const bool text = NatureOf(byName.value(k).type) == Nature::Text;
+    grouped << (text && asSaved ? QStringLiteral("trim(%1) COLLATE NOCASE").arg(Quoted(k))
+                : text          ? Quoted(k) + QStringLiteral(" COLLATE NOCASE")
+                                : Quoted(k));
   }
   const QString keyList = select.join(QLatin1Char(','));
   QList<QVariantList> rows;
@@ -155,26 +217,24 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
     return Fault(table, keys.join(QLatin1Char('+')), FirstRow(received, table, keys),
                  QStringLiteral("chiave primaria (%1) diversa da quella della ditta")
                      .arg(theirKeys.isEmpty() ? QStringLiteral("assente") : theirKeys.join(QLatin1Char('+'))));
-  // Every value where the company keeps numbers or dates, in one scan.
+  // Every value against the rules of its column, in one scan.
+  QList<ValueRule> rules;
+  for (const Column& c : checked) rules += RulesOf(c.name, c.type, asSaved);
+  if (rules.isEmpty()) return {};
   QStringList which, value, bad;
-  QHash<QString, QString> typeOf;
-  for (const Column& c : checked) {
-    const QString condition = BadValue(c.name, c.type);
-    if (condition.isEmpty()) continue;
-    typeOf.insert(c.name, c.type);
-    which << QStringLiteral("WHEN %1 THEN '%2'").arg(condition, c.name);
-    value << QStringLiteral("WHEN %1 THEN %2").arg(condition, Quoted(c.name));
-    bad << condition;
+  for (int i = 0; i < rules.size(); ++i) {
+    which << QStringLiteral("WHEN %1 THEN %2").arg(rules[i].condition).arg(i);
+    value << QStringLiteral("WHEN %1 THEN %2").arg(rules[i].condition, Quoted(rules[i].column));
+    bad << rules[i].condition;
   }
-  if (bad.isEmpty()) return {};
   if (!received.Select(QStringLiteral("SELECT %1, CASE %2 END, CASE %3 END FROM %4 WHERE %5 LIMIT 1")
                            .arg(keyList, which.join(QLatin1Char(' ')), value.join(QLatin1Char(' ')), Quoted(table),
                                 bad.join(QStringLiteral(" OR "))),
                        {}, &rows))
     return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + received.LastError());
   if (rows.isEmpty()) return {};
-  const QString column = rows[0].value(keys.size()).toString();
-  return Fault(table, column, RowText(keys, rows[0]), WhatIsWrong(typeOf.value(column), rows[0].value(keys.size() + 1)));
+  const ValueRule& broken = rules.value(rows[0].value(keys.size()).toInt());
+  return Fault(table, broken.column, RowText(keys, rows[0]), WhatIsWrong(broken, rows[0].value(keys.size() + 1)));
 }
 
 QString CheckTransferPeriod(TMAdoConnection& received) {
@@ -205,17 +265,148 @@ QString CheckTransferPeriod(TMAdoConnection& received) {
     QStringList select;
     for (const QString& k : keys) select << Quoted(k);
     QList<QVariantList> rows;
-    if (!received.Select(QStringLiteral("SELECT %1, DATREG FROM %2 WHERE DATREG IS NOT NULL AND DATREG <> '' AND "
-                                        "(substr(DATREG, 1, 10) < ? OR substr(DATREG, 1, 10) > ?) LIMIT 1")
+    // A document without a date belongs to no period: the save never
+    // writes one.
+    if (!received.Select(QStringLiteral("SELECT %1, DATREG FROM %2 WHERE DATREG IS NULL OR trim(DATREG) = '' OR "
+                                        "substr(DATREG, 1, 10) < ? OR substr(DATREG, 1, 10) > ? LIMIT 1")
                              .arg(select.join(QLatin1Char(',')), table),
                          {SqlDate(bounds[0]), SqlDate(bounds[1])}, &rows))
       return Fault(table, QStringLiteral("DATREG"), QString(), QStringLiteral("non leggibile: ") + received.LastError());
+    if (!rows.isEmpty() && rows[0].last().toString().trimmed().isEmpty())
+      return Fault(table, QStringLiteral("DATREG"), RowText(keys, rows[0]),
+                   QStringLiteral("data di registrazione mancante"));
     if (!rows.isEmpty())
       return Fault(table, QStringLiteral("DATREG"), RowText(keys, rows[0]),
                    QStringLiteral("data %1 fuori dal periodo trasferito %2 - %3")
                        .arg(rows[0].last().toString(), DateToDMYText(bounds[0]), DateToDMYText(bounds[1])));
   }
   return {};
+}
+
+namespace {
+
+// A yes/no flag of the journal as the save writes it: -1 or 0 (an empty
+// or missing value reads as no).
+QString FlagOutOfRange(const QString& column) {
+  return QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND %1 NOT IN (-1, 0))").arg(column);
+}
+
+// The first row of table meeting one of the conditions (column, condition,
+// what), one scan: the fault names the first condition the row meets.
+QString FirstBroken(TMAdoConnection& db, const QString& table,
+                    const QList<std::tuple<QString, QString, QString>>& conditions) {
+  const QStringList keys = PrimaryKeyColumns(db, table);
+  QStringList select, which, value, any;
+  for (const QString& k : keys) select << Quoted(k);
+  for (int i = 0; i < conditions.size(); ++i) {
+    const auto& [column, condition, what] = conditions[i];
+    which << QStringLiteral("WHEN (%1) THEN %2").arg(condition).arg(i);
+    value << QStringLiteral("WHEN (%1) THEN %2").arg(condition, Quoted(column));
+    any << QLatin1Char('(') + condition + QLatin1Char(')');
+  }
+  QList<QVariantList> rows;
+  if (!db.Select(QStringLiteral("SELECT %1, CASE %2 END, CASE %3 END FROM %4 WHERE %5 LIMIT 1")
+                     .arg(select.join(QLatin1Char(',')), which.join(QLatin1Char(' ')), value.join(QLatin1Char(' ')),
+                          table, any.join(QStringLiteral(" OR "))),
+                 {}, &rows))
+    return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + db.LastError());
+  if (rows.isEmpty()) return {};
+  const auto& [column, condition, what] = conditions.value(rows[0].value(keys.size()).toInt());
+  return Fault(table, column, RowText(keys, rows[0]),
+               what + QStringLiteral(" \"") + rows[0].value(keys.size() + 1).toString() + QLatin1Char('"'));
+}
+
+QString DayOf(const QVariant& v) { return v.toString().trimmed().left(10); }
+
+// A value as a refusal shows it, after what is wrong.
+QString Shown(const QVariant& v) { return QStringLiteral(" \"") + v.toString() + QLatin1Char('"'); }
+
+}  // namespace
+
+QString CheckTransferEntries(TMAdoConnection& received, int amountDecimals) {
+  const QString year = QStringLiteral("anno diverso da quello della data di registrazione");
+  const QString month = QStringLiteral("mese diverso da quello della data di registrazione");
+  const QString flag = QStringLiteral("valore non ammesso (-1 o 0)");
+  if (QString v = FirstBroken(received, QStringLiteral("MOVIVA"),
+                              {{QStringLiteral("ANNO"), QStringLiteral("ANNO IS NOT substr(DATREG, 1, 4)"), year},
+                               {QStringLiteral("MESE"), QStringLiteral("MESE IS NOT substr(DATREG, 6, 2)"), month}});
+      !v.isEmpty())
+    return v;
+  // The header of a VAT document's entry says so, and only it: the
+  // import tells the two apart by OKIVA.
+  const QString vat = QStringLiteral("(IDDOC IN (SELECT IDDOC FROM MOVIVA))");
+  if (QString v = FirstBroken(
+          received, QStringLiteral("GIOCON"),
+          {{QStringLiteral("ANNO"), QStringLiteral("ANNO IS NOT substr(DATREG, 1, 4)"), year},
+           {QStringLiteral("MESE"), QStringLiteral("MESE IS NOT substr(DATREG, 6, 2)"), month},
+           {QStringLiteral("OKFISC"), FlagOutOfRange(QStringLiteral("OKFISC")), flag},
+           {QStringLiteral("OKINI"), FlagOutOfRange(QStringLiteral("OKINI")), flag},
+           {QStringLiteral("OKIVA"), FlagOutOfRange(QStringLiteral("OKIVA")), flag},
+           {QStringLiteral("OKIVA"), QStringLiteral("IFNULL(OKIVA, 0) IS NOT -1 AND ") + vat,
+            QStringLiteral("testata di un documento iva non contrassegnata come tale")},
+           {QStringLiteral("OKIVA"), QStringLiteral("OKIVA IS -1 AND NOT ") + vat,
+            QStringLiteral("testata contrassegnata come documento iva senza il suo documento")}});
+      !v.isEmpty())
+    return v;
+
+  // The lines in their documents' order, each beside its header: one scan.
+  Prepared read(received, QStringLiteral("SELECT m.IDDOC, m.IDRIG, m.DARE, m.AVERE, m.DATREG, m.ANNO, m.MESE, m.OKFISC, "
+                                         "m.OKINI, g.DATREG, g.OKFISC, g.IDDOC FROM MOVCON AS m LEFT JOIN GIOCON AS g "
+                                         "ON g.IDDOC = m.IDDOC ORDER BY m.IDDOC, m.IDRIG"));
+  if (!read.Query({}))
+    return Fault(QStringLiteral("MOVCON"), QStringLiteral("IDDOC"), QString(),
+                 QStringLiteral("non leggibile: ") + read.Error());
+  const auto line = [&](const QString& column, const QString& what) {
+    return Fault(QStringLiteral("MOVCON"), column,
+                 QStringLiteral("IDDOC=%1 IDRIG=%2").arg(read.Text(0).trimmed(), read.Text(1).trimmed()), what);
+  };
+  const auto isFlag = [](const QVariant& v) {
+    return v.isNull() || v.toString().isEmpty() || v.toString() == QLatin1String("-1") || v.toString() == QLatin1String("0");
+  };
+  qint64 document = 0;
+  bool first = true;
+  Currency dare, avere;
+  double moved = 0;
+  const auto balanced = [&]() -> QString {
+    if (first) return {};
+    if (CheckEntryBalance(dare, avere, amountDecimals)) return {};
+    return Fault(QStringLiteral("MOVCON"), QStringLiteral("DARE"), QStringLiteral("IDDOC=%1").arg(document),
+                 CheckEntryBalance(dare, avere, amountDecimals).Message() +
+                     QStringLiteral(": dare %1, avere %2").arg(dare.ToPlainText(2), avere.ToPlainText(2)));
+  };
+  for (; read.Row(); read.Next()) {
+    const qint64 id = read.Int(0);
+    if (first || id != document) {
+      if (QString v = balanced(); !v.isEmpty()) return v;
+      document = id;
+      first = false;
+      dare = avere = Currency();
+    }
+    for (int i : {7, 8})
+      if (!isFlag(read.Value(i)))
+        return line(QLatin1String(i == 7 ? "OKFISC" : "OKINI"), flag + Shown(read.Value(i)));
+    // A line without its header is the header check's to name.
+    if (read.Value(11).isNull()) continue;
+    const QString day = DayOf(read.Value(4)), headerDay = DayOf(read.Value(9));
+    if (day != headerDay)
+      return line(QStringLiteral("DATREG"), QStringLiteral("data %1 diversa da quella della testata %2").arg(day, headerDay));
+    if (read.Text(5) != day.left(4)) return line(QStringLiteral("ANNO"), year + Shown(read.Value(5)));
+    if (read.Text(6) != day.mid(5, 2))
+      return line(QStringLiteral("MESE"), month + Shown(read.Value(6)));
+    if ((read.Int(7) != 0) != (read.Int(10) != 0))
+      return line(QStringLiteral("OKFISC"), QStringLiteral("diverso da quello della testata"));
+    const double d = read.Value(2).toDouble(), a = read.Value(3).toDouble();
+    dare += Currency::FromDouble(d);
+    avere += Currency::FromDouble(a);
+    moved += std::fabs(d) + std::fabs(a);
+    if (!(moved < kLargestPackageMovement))
+      return line(QStringLiteral("DARE"), QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
+                                              .arg(QString::number(kLargestPackageMovement, 'g', 3)));
+  }
+  if (!read.Error().isEmpty())
+    return Fault(QStringLiteral("MOVCON"), QStringLiteral("IDDOC"), QString(),
+                 QStringLiteral("non leggibile: ") + read.Error());
+  return balanced();
 }
 
 }  // namespace crv

@@ -20,15 +20,38 @@ class TMAdoConnection;
 // and keep a column of another nature (the schema update brings both in
 // line when the company is opened): those columns are let through, the
 // key and the values of the others are checked the same.
+//
+// asSaved holds the values to what the program's own save stores too (a
+// received package): every amount finite and within kLargestAmount, every
+// text of text type and within its column's width ("Valore troppo lungo"),
+// and text keys unique as the importers compare codes, trimmed and
+// without case ('CB' and 'CB ' are one code). Still one scan per table.
 QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
-                                 bool olderRelease = false);
+                                 bool olderRelease = false, bool asSaved = false);
+
+// The largest amount a row may carry: the balances are 64-bit counts of
+// ten-thousandths (up to about 9.2e14), so a few hundred amounts this
+// large still sum without wrapping; no real document comes near it.
+inline constexpr double kLargestAmount = 1e12;
+// The most a package's journal lines may move in all, debit and credit
+// together, so that no balance it adds to can wrap.
+inline constexpr double kLargestPackageMovement = 1e14;
 
 // The documents of a transfer inside the period its INFO row declares:
 // MOV_DAL and MOV_AL present, real dates in order, and every registration
-// date of MOVIVA, GIOCON and MOVCON between them (an empty date, which
-// the sender leaves out of the period, is let through). The same answer
-// as above.
+// date of MOVIVA, GIOCON and MOVCON present and between them. The same
+// answer as above.
 QString CheckTransferPeriod(TMAdoConnection& received);
+
+// The documents of a transfer as the program's own save writes them, one
+// scan of MOVIVA, GIOCON and MOVCON each: ANNO and MESE those of DATREG;
+// the journal flags OKFISC, OKINI and OKIVA yes (-1) or no (0); the
+// journal header of a VAT document flagged as one (OKIVA -1) and only it;
+// every line of its header's date, year, month and OKFISC; every entry
+// balanced at amountDecimals ("La scrittura non quadra", the save's own
+// rule) and the lines together within kLargestPackageMovement. The same
+// answer as above.
+QString CheckTransferEntries(TMAdoConnection& received, int amountDecimals);
 
 // The primary-key columns of a table, in key order.
 QStringList PrimaryKeyColumns(TMAdoConnection& db, const QString& table);

@@ -139,13 +139,19 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
   // Each table whole against the company's before any of its rows is read
   // as the company would read it.
   for (const QString& table : TransferMirrorTables())
-    if (const QString v = CheckTableAgainstCompany(company, transfer, table); !v.isEmpty()) return refuseIn(v);
+    if (const QString v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
+      return refuseIn(v);
   if (const QString v = CheckTransferPeriod(transfer); !v.isEmpty()) return refuseIn(v);
   for (const ImportedRows& rows : kMasterRows)
     if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuseIn(v);
   for (const ImportedRows& rows : kDocumentRows)
     if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuseIn(v);
   if (const QString v = CheckRows(transfer, kMovconRows); !v.isEmpty()) return refuseIn(v);
+  // The entries as this company's save would write them, balanced at its
+  // own decimals.
+  const QVariant decimals = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
+  if (const QString v = CheckTransferEntries(transfer, decimals.isNull() ? 2 : decimals.toInt()); !v.isEmpty())
+    return refuseIn(v);
   return Outcome::Success();
 }
 

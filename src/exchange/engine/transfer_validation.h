@@ -13,12 +13,16 @@ class TMAdoConnection;
 // table and the INFO row "01", carry no column the company tables lack (the
 // receiver would drop data silently: it must update its program first),
 // match every company table whole (each of its columns, of the same nature,
-// the same primary key, no key twice, numbers and dates where the company
-// keeps them), keep its documents inside the period its INFO row declares,
-// and keep what the sender promises: every row with its header, every VAT
-// document with its journal entry, every code and account a row names
-// present in the transfer. The failure is "File specificato non valido !"
-// and a second line naming the table, the row and what is wrong.
+// the same primary key, no code twice as the importers compare codes,
+// numbers and dates where the company keeps them, amounts it can sum,
+// texts of text type within their columns' widths), keep its documents
+// dated inside the period its INFO row declares, keep what the sender
+// promises (every row with its header, every VAT document with its
+// journal entry, every code and account a row names present in the
+// transfer) and hold its entries to the save's rules (CheckTransferEntries:
+// balanced, lines of their header's date, flags within their values). The
+// failure is "File specificato non valido !" and a second line naming the
+// table, the column, the row and what is wrong.
 //
 // transfer is opened on path by the check.
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer);

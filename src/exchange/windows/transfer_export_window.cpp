@@ -153,6 +153,8 @@ void TWinTrasfCont::PRESS_F11Click() {
     Site = AskSite ? AskSite().trimmed() : QString();
     if (Site.isEmpty()) Site = QString::fromLatin1(kHeadOfficeSite);
   }
+  // The dialog proposes the next number still free.
+  if (!SettleEarlierExports()) return;
   TRecTrasfPar par;
   if (!ChooseSelection || !ChooseSelection(&par)) return;
   Selection.par = par;
@@ -170,20 +172,25 @@ bool TWinTrasfCont::Extract() {
   Selection.order = ORDINAMENTO->Value();
   Selection.fiscalYear = CurrentCompanyContext().FiscalYear();
   // What a dead export left is settled before anything is listed: its
-  // transfer is then complete, its rows no longer offered. An installation
-  // without its serial yet has sent nothing.
-  const TransferRun run = CurrentRun(QString(), false);
-  if (!run.serial.isEmpty())
-    if (Outcome settled = SettleTransferExports(CurrentCompanyContext().Connection(), run); !settled) {
-      ShowErrorBox(settled.Message());
-      return false;
-    }
+  // transfer is then complete, its rows no longer offered.
+  if (!SettleEarlierExports()) return false;
   const Outcome r = ExtractTransfer(CurrentCompanyContext().Connection(), Selection, &Extracted);
   if (!r) {
     ShowErrorBox(r.Message());
     return false;
   }
   FillLists();
+  return true;
+}
+
+bool TWinTrasfCont::SettleEarlierExports() {
+  // An installation without its serial yet has sent nothing.
+  const TransferRun run = CurrentRun(QString(), false);
+  if (run.serial.isEmpty()) return true;
+  if (Outcome settled = SettleTransferExports(CurrentCompanyContext().Connection(), run); !settled) {
+    ShowErrorBox(settled.Message());
+    return false;
+  }
   return true;
 }
 

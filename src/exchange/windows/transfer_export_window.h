@@ -35,6 +35,9 @@ class TWinTrasfCont : public TWinNormal {
   void ORDINAMENTOChange();
   // The lists again, for the selection kept.
   bool Extract();
+  // What dead exports left, settled before a number is proposed or a list
+  // extracted; false (the message shown) when that fails.
+  bool SettleEarlierExports();
   // Where and by whom this window's export runs. makeSerial: the
   // installation's serial is made when it has none; the serial is empty
   // when there is none (or the file cannot be written).

@@ -297,6 +297,7 @@ bool TWinImpMovcon::ConfirmNew() {
   receiver.site = ReadTrasfPar(TransferParametersFile(CurrentCompanyCode), QString::fromLatin1(ProgramKind)).SEDE;
   receiver.currency = company.Paracon().MONETABASE;
   receiver.fiscalYearStart = company.YearStart();
+  receiver.fiscalYearEnd = company.YearEnd();
   QStringList messages;
   if (!CheckTransfer(CurrentCompanyContext().Connection(), import_->Transfer(), receiver, &messages)) {
     for (const QString& m : messages) ShowErrorBox(m);

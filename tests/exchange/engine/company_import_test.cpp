@@ -117,9 +117,38 @@ TEST_F(CompanyImportTest, RefusalsAndDamagedFilesAsATable) {
       {"a column missing at this release",
        {"UPDATE INFODITTA SET COD = '0002'", "ALTER TABLE MOVCON DROP COLUMN DARE"}, "CRVWIN",
        failed + "tabella MOVCON, colonna DARE, riga (nessuna riga): colonna mancante"},
-      {"a column missing in a file of an earlier release",
+      // What an up-to-date company has, missing: refused unless the schema
+      // update of the file's release adds it.
+      {"a table missing at this release: every journal line gone",
+       {"UPDATE INFODITTA SET COD = '0002'", "DROP TABLE MOVCON"}, "CRVWIN", failed + "tabella MOVCON mancante"},
+      {"the VAT documents missing at this release", {"UPDATE INFODITTA SET COD = '0002'", "DROP TABLE MOVIVA"},
+       "CRVWIN", failed + "tabella MOVIVA mancante"},
+      {"a column the update of an earlier release does not add",
+       {"UPDATE INFODITTA SET COD = '0002'", "UPDATE VERSIONE SET REL = '6.7'", "ALTER TABLE MOVCON DROP COLUMN DARE"},
+       "CRVWIN",
+       failed + "tabella MOVCON, colonna DARE, riga (nessuna riga): colonna mancante (versione archivi 6.7, neppure "
+                "dopo l'aggiornamento)"},
+      {"the same column missing in a file of the first release",
        {"UPDATE INFODITTA SET COD = '0002'", "UPDATE VERSIONE SET REL = '1.0'", "ALTER TABLE MOVCON DROP COLUMN DARE"},
+       "CRVWIN",
+       failed + "tabella MOVCON, colonna DARE, riga (nessuna riga): colonna mancante (versione archivi 1.0, neppure "
+                "dopo l'aggiornamento)"},
+      {"a table the update of an earlier release does not create",
+       {"UPDATE INFODITTA SET COD = '0002'", "UPDATE VERSIONE SET REL = '6.7'", "DROP TABLE FLAGVALUE"}, "CRVWIN",
+       failed + "tabella FLAGVALUE mancante (versione archivi 6.7, neppure dopo l'aggiornamento)"},
+      {"a column the update of its release adds",
+       {"UPDATE INFODITTA SET COD = '0002'", "UPDATE VERSIONE SET REL = '6.7'",
+        "ALTER TABLE CESPITINEW DROP COLUMN TOTNOSOGG"},
        "CRVWIN", ""},
+      {"a table the update of its release creates",
+       {"UPDATE INFODITTA SET COD = '0002'", "UPDATE VERSIONE SET REL = '5.4'", "DROP TABLE FLAGVALUE"}, "CRVWIN", ""},
+      {"a release the program does not know",
+       {"UPDATE INFODITTA SET COD = '0002'", "UPDATE VERSIONE SET REL = 'zzz'", "ALTER TABLE MOVCON DROP COLUMN DARE"},
+       "CRVWIN", failed + "versione archivi \"zzz\" non aggiornabile da questo programma (Archivio ditta fermo alla "
+                          "versione zzz)"},
+      {"a release after this program's", {"UPDATE INFODITTA SET COD = '0002'", "UPDATE VERSIONE SET REL = '6.9'"},
+       "CRVWIN", failed + "versione archivi \"6.9\" non aggiornabile da questo programma (Archivio ditta fermo alla "
+                          "versione 6.9)"},
   };
   for (const Case& c : cases) {
     const QString file = MakeExport(c.changes);
@@ -127,9 +156,13 @@ TEST_F(CompanyImportTest, RefusalsAndDamagedFilesAsATable) {
     const QStringList before = DataFolderState();
     const Outcome r = Import(file, c.kind);
     EXPECT_EQ(r.Ok(), c.message.isEmpty()) << c.title;
-    EXPECT_EQ(r.Message(), c.message) << c.title;
+    EXPECT_EQ(r.Message(), c.message) << c.title << ": " << r.Message().toStdString();
     EXPECT_EQ(Digest(file), digest) << c.title;  // the chosen file is only read
-    if (!r) EXPECT_EQ(DataFolderState(), before) << c.title;
+    if (!r) {
+      EXPECT_EQ(DataFolderState(), before) << c.title;
+      EXPECT_FALSE(QFile::exists(GetCompanyDatabasePath("0002"))) << c.title;
+      EXPECT_EQ(global_.SelectValue("SELECT count(*) FROM DITTE WHERE COD = '0002'").toInt(), 0) << c.title;
+    }
     if (r) {
       const QString code = QFile::exists(GetCompanyDatabasePath("0002")) ? "0002" : "0003";
       EXPECT_TRUE(QFile::exists(GetCompanyDatabasePath(code))) << c.title;

@@ -316,6 +316,8 @@ TEST_F(TransferExportTest, AnExportWithNothingNewStillCompletesWhatADeadOneSent)
     EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00002.mdb", "T-ABCDEF123456-00002.zip"})) << c.title;
     EXPECT_FALSE(QFileInfo::exists(dead)) << c.title;
     EXPECT_EQ(ListedDocuments(company_.Db(), folder_), BothDocumentsIn("T-ABCDEF123456-00002.mdb")) << c.title;
+    // The number the settled transfer took is never proposed again.
+    EXPECT_EQ(ReadTrasfPar(run_.parametersFile, run_.programKind).PROG, "00003") << c.title;
   }
 }
 

@@ -1,8 +1,15 @@
 // A real package whose tables were changed by hand (another program, a
 // damaged or older sender, a hand-edited file) is refused whole before the
 // import writes anything, with a message that names the table, the column
-// and a row; the receiving company stays as it was and nothing is left in
-// the receiving folder.
+// and a row: what the program's own save would refuse (amounts it cannot
+// sum, entries that do not balance or whose lines are not of their
+// header's date, flags out of their values, dates missing or outside the
+// period and the receiver's year, texts too long or not texts, a code
+// twice as the importers compare codes) as much as what no company holds.
+// The receiving company stays as it was and nothing is left in its
+// installation.
+#include <QDirIterator>
+
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"
 
@@ -20,6 +27,15 @@ QStringList WholeDump(TMAdoConnection& db) {
   return dump;
 }
 
+// Every file of an installation, by its path inside it.
+QStringList FilesUnder(const QString& root) {
+  QStringList files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
 TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndRow) {
   const QString package = Send();
   CompanyContextFixture& receiver = Receiver();
@@ -31,9 +47,27 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
   ASSERT_TRUE(read.Open(intact));
   const QString doc = read.SelectValue("SELECT min(IDDOC) FROM MOVIVA").toString();
   const QString line = read.SelectValue("SELECT min(IDRIG) FROM MOVCON WHERE IDDOC = ?", {doc}).toString();
+  // An entry with room in the period for a header 40 days later, a
+  // journal-only entry, and a VAT causal.
+  const QString early =
+      read.SelectValue("SELECT min(IDDOC) FROM GIOCON WHERE DATREG <= date((SELECT MOV_AL FROM INFO), '-40 days')")
+          .toString();
+  const QString earlyLine = read.SelectValue("SELECT min(IDRIG) FROM MOVCON WHERE IDDOC = ?", {early}).toString();
+  const QString journal = read.SelectValue("SELECT min(IDDOC) FROM GIOCON WHERE OKIVA = 0").toString();
+  const QString causal = read.SelectValue("SELECT min(COD) FROM CAUIVA").toString().trimmed();
   ASSERT_FALSE(doc.isEmpty());
+  ASSERT_FALSE(early.isEmpty());
+  ASSERT_FALSE(journal.isEmpty());
+  ASSERT_FALSE(causal.isEmpty());
   read.Close();
   const QString docRow = "riga IDDOC=" + doc, lineRow = "riga IDDOC=" + doc + " IDRIG=" + line;
+  const QString refused = "File specificato non valido !\n";
+  // Every statement of a document's three tables, the same change.
+  const auto wholeDocument = [&](const QString& set) {
+    return QStringList{"UPDATE MOVIVA SET " + set + " WHERE IDDOC = " + doc,
+                       "UPDATE GIOCON SET " + set + " WHERE IDDOC = " + doc,
+                       "UPDATE MOVCON SET " + set + " WHERE IDDOC = " + doc};
+  };
 
   const struct Case {
     const char* title;
@@ -75,9 +109,61 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
       {"a text column declared as a number",
        {"ALTER TABLE CLIENTI DROP COLUMN CITTA", "ALTER TABLE CLIENTI ADD COLUMN CITTA INTEGER"},
        {"tabella CLIENTI, colonna CITTA", "tipo INTEGER invece di TEXT"}},
+      // Amounts the company cannot hold: its balances would wrap.
+      {"a balanced entry at 1e300",
+       {"UPDATE MOVCON SET DARE = CASE WHEN DARE <> 0 THEN 1e300 ELSE 0 END, "
+        "AVERE = CASE WHEN AVERE <> 0 THEN 1e300 ELSE 0 END WHERE IDDOC = " + doc},
+       {"tabella MOVCON, colonna ", "riga IDDOC=" + doc + " IDRIG=", ": importo fuori dai limiti", "1e+300"}},
+      {"an infinite amount",
+       {"UPDATE MOVCON SET DARE = 9e999 WHERE IDDOC = " + doc + " AND IDRIG = " + line},
+       {"tabella MOVCON, colonna DARE, " + lineRow + ": importo fuori dai limiti"}},
+      // Entries that do not hold together.
+      {"an unbalanced entry",
+       {"UPDATE MOVCON SET DARE = DARE + 1000 WHERE IDDOC = " + doc + " AND IDRIG = " + line},
+       {"tabella MOVCON, colonna DARE, riga IDDOC=" + doc + ": La scrittura non quadra"}},
+      {"lines flagged OKFISC 5",
+       {"UPDATE MOVCON SET OKFISC = 5 WHERE IDDOC = " + doc},
+       {"tabella MOVCON, colonna OKFISC, " + lineRow + ": valore non ammesso (-1 o 0) \"5\""}},
+      {"a header dated 40 days after its lines",
+       {"UPDATE GIOCON SET DATREG = date(DATREG, '+40 days') WHERE IDDOC = " + early,
+        "UPDATE GIOCON SET ANNO = substr(DATREG, 1, 4), MESE = substr(DATREG, 6, 2) WHERE IDDOC = " + early},
+       {"tabella MOVCON, colonna DATREG, riga IDDOC=" + early + " IDRIG=" + earlyLine, "diversa da quella della testata"}},
+      {"a VAT document's journal header flagged journal-only",
+       {"UPDATE GIOCON SET OKIVA = 0 WHERE IDDOC = " + doc},
+       {"tabella GIOCON, colonna OKIVA, " + docRow + ": testata di un documento iva non contrassegnata come tale"}},
+      {"a journal-only entry flagged as a VAT document's",
+       {"UPDATE GIOCON SET OKIVA = -1 WHERE IDDOC = " + journal},
+       {"tabella GIOCON, colonna OKIVA, riga IDDOC=" + journal + ": testata contrassegnata come documento iva"}},
+      {"a journal line of another month than its date",
+       {"UPDATE MOVCON SET MESE = '13' WHERE IDDOC = " + doc + " AND IDRIG = " + line},
+       {"tabella MOVCON, colonna MESE, " + lineRow + ": mese diverso da quello della data di registrazione \"13\""}},
+      // Missing or outside dates.
+      {"a VAT document with an empty DATREG",
+       {"UPDATE MOVIVA SET DATREG = NULL WHERE IDDOC = " + doc},
+       {"tabella MOVIVA, colonna DATREG, " + docRow + ": data di registrazione mancante"}},
+      {"a document dated 2012 written into the year 2011",
+       QStringList{"UPDATE INFO SET MOV_AL = '2012-01-15'"} + wholeDocument("DATREG = '2012-01-15', MESE = '01'"),
+       {"tabella MOVIVA, colonna ANNO, " + docRow + ": anno diverso da quello della data di registrazione \"2011\""}},
+      {"a package reaching into the year after the receiver's",
+       QStringList{"UPDATE INFO SET MOV_AL = '2012-01-15'"} +
+           wholeDocument("DATREG = '2012-01-15', ANNO = '2012', MESE = '01'"),
+       {"Non è possibile importare movimenti successivi il 31/12/2011", "Non è possibile eseguire l'importazione"}},
+      // Values the columns cannot take.
+      {"NRDOC of 300 characters",
+       {"UPDATE MOVIVA SET NRDOC = hex(zeroblob(150)) WHERE IDDOC = " + doc},
+       {"tabella MOVIVA, colonna NRDOC, " + docRow + ": Valore troppo lungo per il campo NRDOC: 300 caratteri"}},
+      {"a BLOB in a text column",
+       {"UPDATE MOVIVA SET NOTE = x'00ff10' WHERE IDDOC = " + doc},
+       {"tabella MOVIVA, colonna NOTE, " + docRow + ": valore non di testo (3 byte)"}},
+      // A code twice up to a trailing blank, as the importers compare codes.
+      {"CAUIVA 'CB' and 'CB '",
+       {"CREATE TEMP TABLE twin AS SELECT * FROM CAUIVA WHERE trim(COD) = '" + causal + "'",
+        "UPDATE twin SET COD = COD || ' '", "INSERT INTO CAUIVA SELECT * FROM twin"},
+       {"tabella CAUIVA, colonna COD, riga COD=" + causal + ": chiave ripetuta in 2 righe"}},
   };
 
   const QStringList before = WholeDump(receiver.Db());
+  const QStringList installed = FilesUnder(receiver.Installation().Root());
   QDir().mkpath(Outside("changed"));
   for (const Case& c : cases) {
     const QString database = Outside("changed/" + QFileInfo(intact).fileName());
@@ -94,10 +180,13 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
 
     const Outcome r = Import(damaged);
     ASSERT_FALSE(r) << c.title;
-    EXPECT_TRUE(r.Message().startsWith("File specificato non valido !\n")) << c.title << ": " << r.Message().toStdString();
+    // The package's own faults, or the receiver's checks.
+    if (!c.expected.join("").contains("Non è possibile"))
+      EXPECT_TRUE(r.Message().startsWith(refused)) << c.title << ": " << r.Message().toStdString();
     for (const QString& part : c.expected)
       EXPECT_TRUE(r.Message().contains(part)) << c.title << ": " << r.Message().toStdString();
     EXPECT_EQ(WholeDump(receiver.Db()), before) << c.title;
+    EXPECT_EQ(FilesUnder(receiver.Installation().Root()), installed) << c.title;
     EXPECT_EQ(QDir(operatorFolder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList())
         << c.title;
   }

@@ -159,6 +159,26 @@ TEST_F(TransferWindows, TheExportWindowExtractsWritesMarksAndHandsThePackageOn) 
   EXPECT_EQ(ReadTrasfPar(parameters_, "CRVWIN").PROG, "00002");
   testing::Settle();
   delete window.data();
+
+  // A run that died after its marks left the parameters file behind it:
+  // the next window's dialog proposes the next number still free, never
+  // the one taken.
+  TRecTrasfPar behind = ReadTrasfPar(parameters_, "CRVWIN");
+  behind.PROG = "00001";
+  ASSERT_TRUE(WriteTrasfPar(parameters_, behind));
+  QPointer<TWinTrasfCont> next = new TWinTrasfCont();
+  ASSERT_TRUE(testing::OpenWindow(*next));
+  QString proposed;
+  next->ChooseSelection = [&](TRecTrasfPar*) {
+    TWinTrasfSelCont selection;
+    selection.Prepare(parameters_, "CRVWIN", 2011);
+    proposed = selection.Fields.PROG->Value();
+    return false;
+  };
+  Press(next.data(), Qt::Key_F11);
+  EXPECT_EQ(proposed, "00002") << Errors().toStdString();
+  testing::Settle();
+  delete next.data();
 }
 
 }  // namespace

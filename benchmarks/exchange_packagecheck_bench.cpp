@@ -1,0 +1,119 @@
+// The check of a received package against the whole import of it: a head
+// office's year of documents (MOVIVA, GIOCON, 2 RIGIVA and 4 MOVCON each)
+// exported as a kind-1 package. The check is everything the import asks of
+// the package before it writes (ValidateTransferDatabase: the file, every
+// table against the company's, the period, the rows the sender promises,
+// the entries as the save writes them); the import is the whole run into a
+// company that holds the same registers. Goal: the check costs at most a
+// tenth of the import.
+//
+// CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+#include "bench_goal.h"
+#include "books/company_context.h"
+#include "books/paracon.h"
+#include "data/ado_connection.h"
+#include "exchange/engine/transfer_import.h"
+#include "exchange/engine/transfer_package.h"
+#include "exchange/engine/transfer_template.h"
+#include "exchange/engine/transfer_validation.h"
+#include "exchange/transfer_answers.h"
+#include "exchange/transfer_books.h"
+#include "support/installation_fixture.h"
+#include "transfer_bench_books.h"
+
+namespace crv {
+namespace {
+
+struct CheckFixture {
+  test::InstallationFixture installation;
+  QString receiver, package, unpacked, error;
+  int copies = 0;
+
+  CheckFixture() {
+    const QString sender = installation.AddCompany("0001", "DITTA DI PROVA SRL", 2011);
+    receiver = installation.AddCompany("0002", "DITTA DI PROVA SRL", 2011);
+    TMAdoConnection db;
+    test::TransferBooks books(2011);
+    if (sender.isEmpty() || receiver.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) ||
+        !WriteDocuments(db, Documents())) {
+      error = "sender not written: " + db.LastError();
+      return;
+    }
+    const QString templatePath = installation.Root() + "/T-vuoto.mdb";
+    if (!WriteTransferTemplate(sender, templatePath)) {
+      error = "template";
+      return;
+    }
+    const TransferRun run = test::TransferBooks::HeadOfficeRun(sender, templatePath);
+    if (Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package); !r) {
+      error = "export: " + r.Message();
+      return;
+    }
+    TMAdoConnection target;
+    if (!target.Open(receiver) || !test::TransferBooks::CopyRegisters(target, sender)) error = "receiver registers";
+    QDir().mkpath(installation.Root() + "/unpacked");
+    if (!UnzipTransferFile(package, installation.Root() + "/unpacked", &unpacked)) error = "unzip";
+    if (!error.isEmpty()) fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+  }
+  QString Copy() {
+    const QString to = installation.Root() + QString("/receiver%1.sqlite").arg(++copies);
+    QFile::copy(receiver, to);
+    return to;
+  }
+};
+
+bool CheckOnly(CheckFixture& f) {
+  TMAdoConnection company, transfer;
+  if (!company.Open(f.receiver)) return false;
+  const Outcome r = ValidateTransferDatabase(company, f.unpacked, transfer);
+  if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
+  return bool(r);
+}
+
+bool WholeImport(CheckFixture& f) {
+  TMAdoConnection db;
+  if (!db.Open(f.Copy())) return false;
+  TRecParacon paracon;
+  ReadParacon(db, "01", &paracon);
+  CompanyContext company(db, "0002", paracon, CompanyDecimals(), Session{"SYS", "SYS", "BENCH", {}});
+  ReceiverState receiver;
+  receiver.site = "XX";
+  receiver.currency = paracon.MONETABASE;
+  receiver.fiscalYearStart = paracon.yearStart;
+  receiver.fiscalYearEnd = paracon.yearEnd;
+  test::NoAnswers answers;
+  const Outcome r = ImportTransferPackage(company, f.package, f.installation.Root() + "/operator", receiver, answers);
+  if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
+  return bool(r);
+}
+
+void BM_PackageCheckAgainstImport(benchmark::State& state) {
+  CheckFixture f;
+  if (!f.error.isEmpty()) {
+    state.SkipWithError(f.error.toStdString().c_str());
+    return;
+  }
+  double check = 0, import = 0;
+  if (!bench::TimeBothSides(state, [&] { return CheckOnly(f); }, [&] { return WholeImport(f); }, &check, &import))
+    return;
+  state.counters["documents"] = Documents();
+  bench::ReportRatio(state, check, import, import > 0 ? check / import : 1,
+                     bench::AtMost(0.1, "check / import seconds"));
+}
+BENCHMARK(BM_PackageCheckAgainstImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace crv
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
