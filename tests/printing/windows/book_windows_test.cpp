@@ -1,6 +1,7 @@
 // The journal, unlock and title-page windows as the operator drives them.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QProcess>
 #include <QTest>
 
