@@ -54,6 +54,18 @@ bool LoadProgsez(CompanyContext& company, TRecSezionali& record) {
   return true;
 }
 
+Outcome ReadProgsez(CompanyContext& company, TRecSezionali& record) {
+  ZeroValues(record);
+  if (record.CODATT.isEmpty() || record.TIPOREG.isEmpty() || record.SEZ.isEmpty() || record.ANNO.isEmpty())
+    return Outcome::Failure(QStringLiteral("Registro non indicato"));
+  bool found = false;
+  if (Outcome read = ReadRow(company, record, &found); !read) {
+    ZeroValues(record);
+    return read;
+  }
+  return Outcome::Success();
+}
+
 QString JournalPrintedPastWarning(CompanyContext& company, const QDate& date) {
   TRecSezionali journal;
   journal.CODATT = QStringLiteral("*");

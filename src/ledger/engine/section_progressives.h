@@ -28,6 +28,8 @@ struct TRecSezionali {
 // missing row leaves the zeros: the first protocol proposed is 1). False
 // when a key part is empty or the row cannot be read.
 bool LoadProgsez(CompanyContext& company, TRecSezionali& record);
+// The same with the reason of a failure (a busy company says so).
+Outcome ReadProgsez(CompanyContext& company, TRecSezionali& record);
 // The warning for a registration date before the day the general journal
 // of the date's year is printed up to; empty when the date comes after it
 // or the progressives cannot be read.

@@ -58,6 +58,25 @@ QString JournalTitle(int kind) {
   }
 }
 
+bool JournalIsBook(const JournalChoice& c) {
+  // A cost centre's journal and the brogliaccio are never the book.
+  return c.definitive && c.kind == 1 && c.CODCENTRO.trimmed().isEmpty();
+}
+
+TRecSezionali JournalBookKey(const JournalChoice& c) {
+  TRecSezionali key;
+  key.CODATT = QStringLiteral("*");
+  key.TIPOREG = QStringLiteral("5");
+  key.SEZ = QStringLiteral("*");
+  key.ANNO = c.ANNO.trimmed();
+  return key;
+}
+
+Outcome ReadJournalStart(CompanyContext& company, TMAdoConnection* global, JournalChoice* c) {
+  return ReadBookStart(company, global, JournalBookKey(*c), company.Paracon().OKMULTIAZ ? c->CODREG : QString(),
+                       &c->start);
+}
+
 Outcome CheckJournalChoice(CompanyContext& company, const JournalChoice& c) {
   if (c.kind < 1 || c.kind > 2) return Outcome::Failure(QStringLiteral("Indicare il tipo di registro da stampare"));
   if (c.DAT1.isValid() && YearHolding(company, c.DAT1) != c.ANNO.trimmed().toInt())
@@ -81,8 +100,7 @@ Outcome CheckJournalChoice(CompanyContext& company, const JournalChoice& c) {
 
 TJournalPrint::TJournalPrint(CompanyContext& company, JournalChoice choice)
     : company_(company), choice_(std::move(choice)) {
-  // A cost centre's journal and the brogliaccio are never the book.
-  definitive_ = choice_.definitive && choice_.kind == 1 && choice_.CODCENTRO.trimmed().isEmpty();
+  definitive_ = JournalIsBook(choice_);
 }
 
 Outcome TJournalPrint::OpenJournalRows(bool* any) {
@@ -91,6 +109,8 @@ Outcome TJournalPrint::OpenJournalRows(bool* any) {
   entryIndex_ = -1;
   const QString anno = choice_.ANNO.trimmed();
   if (anno.size() != 4 || anno.toInt() <= 0) return Outcome::Failure(QStringLiteral("Anno errato"));
+  if (definitive_ && !choice_.start.read)
+    if (Outcome read = ReadJournalStart(company_, nullptr, &choice_); !read) return read;
   QString sql = QStringLiteral(
       "SELECT IDDOC, DATREG, DESMOV FROM GIOCON WHERE DATREG >= ? AND DATREG <= ? AND coalesce(OKBOLL, 0) IN (?, ?)");
   QVariantList params{SqlDate(choice_.DAT1), SqlDate(choice_.DAT2), definitive_ ? 0 : -1, 0};
@@ -287,10 +307,8 @@ Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, cons
   if (!run.Definitive() || pagesPrinted <= 0) return Outcome::Success();
   const JournalChoice& c = run.Choice();
   TBookPrint book;
-  book.progressives.CODATT = QStringLiteral("*");
-  book.progressives.TIPOREG = QStringLiteral("5");
-  book.progressives.SEZ = QStringLiteral("*");
-  book.progressives.ANNO = c.ANNO.trimmed();
+  book.progressives = JournalBookKey(c);
+  book.start = c.start;
   book.lastDate = run.LastEntryDate();
   book.lastNumber = run.LastEntryNumber();
   book.lastPage = LastPageOfText(c.ULTPAG);
@@ -324,7 +342,10 @@ Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, cons
 
 Outcome PrintJournalPdf(CompanyContext& company, TMAdoConnection* global, const JournalChoice& choice,
                         const QString& pdfFile, int* pages) {
-  TJournalPrint run(company, choice);
+  JournalChoice started = choice;
+  if (JournalIsBook(started) && !started.start.read)
+    if (Outcome read = ReadJournalStart(company, global, &started); !read) return read;
+  TJournalPrint run(company, started);
   return PrintRegisterBookPdf(
       pdfFile, run.Definitive(),
       [&run](const JournalOutput& output, JournalPages* laid, bool* any) { return BuildJournal(run, output, laid, any); },

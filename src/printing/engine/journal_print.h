@@ -12,6 +12,7 @@
 
 #include "common/outcome.h"
 #include "printing/engine/grid_report.h"
+#include "printing/engine/official_book_store.h"
 #include "printing/engine/register_frame.h"
 
 namespace crv {
@@ -30,9 +31,21 @@ struct JournalChoice {
   QString CODREG;              // multi-company book and its first page of this print
   int PAGINI = 0;
   TCompanyBlock company;
+  // Where a definitive print's numbering starts; read by the print's open
+  // (without the multi-company book) when the caller brought none.
+  TBookStart start;
 };
 
 QString JournalTitle(int kind);
+// A definitive print of the journal itself (no cost centre, not the
+// brogliaccio): the stamped book.
+bool JournalIsBook(const JournalChoice& choice);
+// The journal's progressives of the choice's year.
+TRecSezionali JournalBookKey(const JournalChoice& choice);
+// Reads where a definitive print of the choice starts: the journal's
+// progressives and, for a company printing on a multi-company book, that
+// book's used pages.
+Outcome ReadJournalStart(CompanyContext& company, TMAdoConnection* global, JournalChoice* choice);
 
 // The checks before a print, in order, with their messages; the count of
 // provisional entries in the range is read for a definitive print (a

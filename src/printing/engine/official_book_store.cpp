@@ -5,7 +5,9 @@
 #include "books/company_context.h"
 #include "data/ado_connection.h"
 #include "data/attached_database.h"
+#include "data/busy_wait.h"
 #include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
 #include "ledger/engine/document_archive.h"
 #include "data/failure_reason.h"
 
@@ -15,7 +17,62 @@ namespace {
 // The global database's name on the company connection while a print is
 // stored.
 const QString kBookSchema = QStringLiteral("crv_books");
+
+// The pages a multi-company book has used, on a connection where its
+// tables are under schema; 0 for a book not in the register.
+Outcome ReadUsedPages(TMAdoConnection& db, const QString& schema, const QString& book, int* used) {
+  bool ok = false;
+  const QVariant value = db.SelectValue(
+      QStringLiteral("SELECT coalesce(TOTUTI, 0) FROM ") + schema + QStringLiteral(".MULTIAZ WHERE COD = ?"), {book},
+      &ok);
+  if (!ok)
+    return IsCompanyBusy(db.LastError())
+               ? Outcome::Failure(CompanyBusyText(db.LastError()))
+               : Outcome::Failure(QStringLiteral("Errore di lettura del registro multiaziendale: ") + db.LastError());
+  *used = value.isValid() ? value.toInt() : 0;
+  return Outcome::Success();
+}
+
+// Under the store's write lock: the book's numbering is still the start's.
+Outcome StillAtStart(const TBookStart& start, const TRecSezionali& now) {
+  if (!start.read) return Outcome::Failure(QStringLiteral("Progressivi di inizio stampa non letti"));
+  if (start.progressives.CODATT != now.CODATT || start.progressives.TIPOREG != now.TIPOREG ||
+      start.progressives.SEZ != now.SEZ || start.progressives.ANNO != now.ANNO)
+    return Outcome::Failure(QStringLiteral("Progressivi di inizio stampa di un altro registro"));
+  if (!SamePrintProgressives(start.progressives, now))
+    return Outcome::Failure(QString::fromUtf8(kBookPrintedMeanwhile));
+  return Outcome::Success();
+}
+
 }  // namespace
+
+const char* const kBookPrintedMeanwhile =
+    "Il registro è stato stampato sul bollato da un altro posto di lavoro durante la stampa\r"
+    "ripetere la stampa";
+
+bool SamePrintProgressives(const TRecSezionali& a, const TRecSezionali& b) {
+  return a.STPNRPAG == b.STPNRPAG && a.STPDATREG == b.STPDATREG && a.STPNRDOC == b.STPNRDOC &&
+         a.STPSERIE.trimmed() == b.STPSERIE.trimmed();
+}
+
+Outcome ReadBookStart(CompanyContext& company, TMAdoConnection* global, const TRecSezionali& key,
+                      const QString& CODREG, TBookStart* start) {
+  *start = {};
+  start->progressives = key;
+  if (Outcome read = ReadProgsez(company, start->progressives); !read) {
+    start->progressives = key;
+    return IsCompanyBusy(read.Message()) ? Outcome::Failure(CompanyBusyText(read.Message()))
+                                         : Outcome::Failure(QStringLiteral("Errore di lettura dei progressivi del "
+                                                                           "registro: ") + read.Message());
+  }
+  const QString book = CODREG.trimmed();
+  if (global && !book.isEmpty()) {
+    if (Outcome used = ReadUsedPages(*global, QStringLiteral("main"), book, &start->usedPages); !used) return used;
+    start->CODREG = book;
+  }
+  start->read = true;
+  return Outcome::Success();
+}
 
 Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const TBookPrint& print,
                        const std::function<Outcome()>& writeMarks) {
@@ -40,6 +97,16 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
   if (!LoadProgsez(company, progressives))
     return FailureWithReason(QStringLiteral("Errore di lettura dei progressivi del registro"),
                              company.Connection().LastError());
+  // Another workstation's print of the book meanwhile: these pages carry
+  // numbers it used.
+  if (Outcome same = StillAtStart(print.start, progressives); !same) return same;
+  if (book) {
+    if (print.start.CODREG != print.CODREG.trimmed())
+      return Outcome::Failure(QStringLiteral("Pagine del registro multiaziendale di inizio stampa non lette"));
+    int used = 0;
+    if (Outcome read = ReadUsedPages(db, kBookSchema, print.CODREG.trimmed(), &used); !read) return read;
+    if (used != print.start.usedPages) return Outcome::Failure(QString::fromUtf8(kBookPrintedMeanwhile));
+  }
   progressives.STPDATREG = print.lastDate;
   progressives.STPNRDOC = print.lastNumber;
   progressives.STPSERIE = print.lastSeries;
@@ -49,6 +116,18 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
                                        QString(), print.pages, print.lastPage + 1, print.PAGINI, kBookSchema))
     return Outcome::Failure(QStringLiteral("Errore di aggiornamento del registro multiaziendale: ") +
                             db.LastError());
+  return tx.Commit();
+}
+
+Outcome AdvanceBookPages(CompanyContext& company, const TBookStart& start, int lastPage, int pages) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  TRecSezionali progressives = start.progressives;
+  if (!LoadProgsez(company, progressives))
+    return Outcome::Failure(QStringLiteral("Errore di lettura dei progressivi del registro"));
+  if (Outcome same = StillAtStart(start, progressives); !same) return same;
+  progressives.STPNRPAG = lastPage + pages;
+  if (Outcome stored = StoreProgsez(company, progressives); !stored) return stored;
   return tx.Commit();
 }
 

@@ -266,6 +266,8 @@ Outcome TVatRegisterPrint::OpenRegisterRows(bool* any) {
   const QString anno = choice_.ANNO.trimmed();
   if (anno.size() != 4 || !anno.at(0).isDigit() || anno.toInt() <= 0)
     return Outcome::Failure(QStringLiteral("Anno errato"));
+  if (definitive_ && !choice_.start.read)
+    if (Outcome read = ReadVatRegisterStart(company_, nullptr, &choice_); !read) return read;
   const QString code = RegisterCodeOfKind(choice_.kind);
   if (code.isEmpty()) return Outcome::Success();
   QString sql = kDocumentSelect + QStringLiteral(" WHERE ");
@@ -1102,16 +1104,30 @@ Outcome BuildVatRegister(TVatRegisterPrint& run, const VatRegisterOutput& output
   return Outcome::Success();
 }
 
+TRecSezionali VatRegisterBookKey(const VatRegisterChoice& c) {
+  const bool art39 = c.kind == 7;
+  TRecSezionali key;
+  key.CODATT = art39 ? QStringLiteral("*") : c.CODATT.trimmed();
+  key.TIPOREG = RegisterCodeOfKind(c.kind);
+  key.SEZ = RegisterSectionOfKind(c.kind, c.NRSEZ.trimmed());
+  key.ANNO = c.ANNO.trimmed();
+  return key;
+}
+
+Outcome ReadVatRegisterStart(CompanyContext& company, TMAdoConnection* global, VatRegisterChoice* c) {
+  const TRecParacon& p = company.Paracon();
+  return ReadBookStart(company, global, VatRegisterBookKey(*c), p.OKMULTIAZ || p.OKMULTIAZIVA ? c->CODREG : QString(),
+                       &c->start);
+}
+
 Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, const TVatRegisterPrint& run,
                               int pagesPrinted) {
   if (!run.Definitive() || pagesPrinted <= 0) return Outcome::Success();
   const VatRegisterChoice& c = run.Choice();
   const bool art39 = c.kind == 7;
   TBookPrint book;
-  book.progressives.CODATT = art39 ? QStringLiteral("*") : c.CODATT;
-  book.progressives.TIPOREG = RegisterCodeOfKind(c.kind);
-  book.progressives.SEZ = RegisterSectionOfKind(c.kind, c.NRSEZ);
-  book.progressives.ANNO = c.ANNO.trimmed();
+  book.progressives = VatRegisterBookKey(c);
+  book.start = c.start;
   const TPrintedDocument& last = run.LastPrintedDocument();
   book.lastDate = last.DATREG;
   if (book.progressives.TIPOREG == QLatin1String("1")) book.lastNumber = last.NRPROT;
@@ -1143,7 +1159,11 @@ Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, 
 
 Outcome PrintVatRegisterPdf(CompanyContext& company, TMAdoConnection* global, const VatRegisterChoice& choice,
                             const QString& pdfFile, int* pages) {
-  TVatRegisterPrint run(company, choice);
+  VatRegisterChoice started = choice;
+  const bool draft = choice.kind >= 4 && choice.kind <= 6;
+  if (started.definitive && !draft && !started.start.read)
+    if (Outcome read = ReadVatRegisterStart(company, global, &started); !read) return read;
+  TVatRegisterPrint run(company, started);
   return PrintRegisterBookPdf(
       pdfFile, run.Definitive(),
       [&run](const VatRegisterOutput& output, VatRegisterPages* laid, bool* any) {

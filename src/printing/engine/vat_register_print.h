@@ -19,6 +19,7 @@
 #include "common/currency.h"
 #include "common/outcome.h"
 #include "printing/engine/grid_report.h"
+#include "printing/engine/official_book_store.h"
 #include "printing/engine/register_frame.h"
 
 namespace crv {
@@ -42,6 +43,9 @@ struct VatRegisterChoice {
   TCompanyBlock company;
   QHash<QString, QString> currencyNames;  // VALUTE COD -> DES
   bool booklet = false;        // BookletRunning while the print was made
+  // Where a definitive print's numbering starts; read by the print's open
+  // (without the multi-company book) when the caller brought none.
+  TBookStart start;
 };
 
 QString RegisterKindTitle(int kind);
@@ -49,6 +53,12 @@ QString RegisterKindTitle(int kind);
 QString RegisterCodeOfKind(int kind);
 // The section of the progressives: NRSEZ, "A" for takings, "*" for art. 39.
 QString RegisterSectionOfKind(int kind, const QString& nrsez);
+// The progressives of the register the choice prints (kinds 1-3 and 7).
+TRecSezionali VatRegisterBookKey(const VatRegisterChoice& choice);
+// Reads where a definitive print of the choice starts: the register's
+// progressives and, for a company printing on a multi-company book, that
+// book's used pages.
+Outcome ReadVatRegisterStart(CompanyContext& company, TMAdoConnection* global, VatRegisterChoice* choice);
 // ULTPAG as a whole number; 0 when empty or not a number.
 int LastPageOfText(const QString& ultpag);
 

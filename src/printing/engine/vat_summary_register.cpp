@@ -143,14 +143,27 @@ Outcome BuildSummaryRegisterLines(CompanyContext& company, const SummaryRegister
   return Outcome::Success();
 }
 
+TRecSezionali SummaryRegisterBookKey(const SummaryRegisterChoice& c) {
+  TRecSezionali key;
+  key.CODATT = QStringLiteral("*");
+  key.TIPOREG = SummaryRegisterCode(c.TIPOSTAMPA);
+  key.SEZ = QStringLiteral("*");
+  key.ANNO = c.ANNO.trimmed();
+  return key;
+}
+
+Outcome ReadSummaryRegisterStart(CompanyContext& company, TMAdoConnection* global, SummaryRegisterChoice* c) {
+  const TRecParacon& p = company.Paracon();
+  return ReadBookStart(company, global, SummaryRegisterBookKey(*c),
+                       p.OKMULTIAZ || p.OKMULTIAZIVA ? c->CODREG : QString(), &c->start);
+}
+
 Outcome StoreSummaryRegisterPrint(CompanyContext& company, TMAdoConnection* global, const SummaryRegisterChoice& c,
                                   int pagesPrinted) {
   if (c.TIPOSTAMPA < 2 || pagesPrinted <= 0) return Outcome::Success();
   TBookPrint book;
-  book.progressives.CODATT = QStringLiteral("*");
-  book.progressives.TIPOREG = SummaryRegisterCode(c.TIPOSTAMPA);
-  book.progressives.SEZ = QStringLiteral("*");
-  book.progressives.ANNO = c.ANNO.trimmed();
+  book.progressives = SummaryRegisterBookKey(c);
+  book.start = c.start;
   book.lastDate = SummaryPeriodEnd(c.ANNO.trimmed().toInt(), c.period, c.quarterly);
   book.lastPage = LastPageOfText(c.ULTPAG);
   book.pages = pagesPrinted;

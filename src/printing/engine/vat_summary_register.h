@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include "common/outcome.h"
+#include "printing/engine/official_book_store.h"
 
 namespace crv {
 
@@ -26,6 +27,7 @@ struct SummaryRegisterChoice {
   QString ULTPAG;
   QString CODREG;
   int PAGINI = 0;
+  TBookStart start;        // of a definitive print: read as it begins
 };
 
 QStringList SummaryPeriodNames(bool quarterly);
@@ -37,10 +39,18 @@ QDate SummaryPeriodEnd(int year, int period, bool quarterly);
 int ProposedSummaryPeriod(const QDate& lastPrinted, int year, bool quarterly, int current);
 QString SummaryRegisterTitle(const SummaryRegisterChoice& choice);
 
+// The progressives of the register a definitive print continues ("R", or
+// "7" on the single register).
+TRecSezionali SummaryRegisterBookKey(const SummaryRegisterChoice& choice);
+// Reads where a definitive print of the choice starts, the multi-company
+// book's used pages included.
+Outcome ReadSummaryRegisterStart(CompanyContext& company, TMAdoConnection* global, SummaryRegisterChoice* choice);
+
 // The lines of the period (none for an empty period).
 Outcome BuildSummaryRegisterLines(CompanyContext& company, const SummaryRegisterChoice& choice, QStringList* lines);
 
-// After a definitive print's pages went out.
+// After a definitive print's pages went out; nothing when another
+// workstation printed the register since its start.
 Outcome StoreSummaryRegisterPrint(CompanyContext& company, TMAdoConnection* global,
                                   const SummaryRegisterChoice& choice, int pagesPrinted);
 

@@ -7,6 +7,7 @@
 #include "framework/medit_str.h"
 #include "framework/ruzev_conf.h"
 #include "ledger/engine/section_progressives.h"
+#include "printing/engine/official_book_store.h"
 #include "printing/windows/report_form_rows.h"
 
 namespace crv {
@@ -46,6 +47,50 @@ bool ShowLastBookPrint(const TLastPrintFields& fields, TRecSezionali& progressiv
   fields.number->SetValue(QString::number(progressives.STPNRDOC));
   if (fields.series) fields.series->SetValue(progressives.STPSERIE);
   return true;
+}
+
+const char* const kBookPrintedElsewhere =
+    "Il registro è stato stampato sul bollato da un altro posto di lavoro\r"
+    "controllare l'ultima pagina e ripetere la stampa";
+
+bool TShownBookNumbering::Show(const TLastPrintFields& fields, TRecSezionali& progressives) {
+  progressivesShown_ = ShowLastBookPrint(fields, progressives);
+  shown_ = progressives;
+  return progressivesShown_;
+}
+
+void TShownBookNumbering::BookProposed(const QString& book, int used) {
+  book_ = book.trimmed();
+  bookUsed_ = used;
+}
+
+Outcome TShownBookNumbering::Refresh(CompanyContext& company, TMAdoConnection* global, const TLastPrintFields& fields,
+                                     TMEditStr* firstBookPage, const TRecSezionali& key, const QString& CODREG,
+                                     TBookStart* start, bool* moved) {
+  if (moved) *moved = false;
+  if (Outcome read = ReadBookStart(company, global, key, CODREG, start); !read) return read;
+  bool edited = false;
+  const TRecSezionali& now = start->progressives;
+  const bool sameKey = shown_.CODATT == key.CODATT && shown_.TIPOREG == key.TIPOREG && shown_.SEZ == key.SEZ &&
+                       shown_.ANNO == key.ANNO;
+  if (progressivesShown_ && sameKey && !SamePrintProgressives(shown_, now)) {
+    edited = fields.page->Value().trimmed() != QString::number(shown_.STPNRPAG) ||
+             fields.number->Value().trimmed() != QString::number(shown_.STPNRDOC);
+    fields.date->SetValue(now.STPDATREG);
+    fields.page->SetValue(QString::number(now.STPNRPAG));
+    fields.number->SetValue(QString::number(now.STPNRDOC));
+    if (fields.series) fields.series->SetValue(now.STPSERIE);
+    shown_ = now;
+    if (moved) *moved = true;
+  }
+  // The first page on the book moves on only where the window proposed it.
+  if (firstBookPage && !start->CODREG.isEmpty() && start->CODREG == book_ && start->usedPages != bookUsed_) {
+    edited = edited || firstBookPage->Value().trimmed() != QString::number(bookUsed_ + 1);
+    firstBookPage->SetValue(QString::number(start->usedPages + 1));
+    bookUsed_ = start->usedPages;
+  }
+  if (edited) return Outcome::Failure(QString::fromUtf8(kBookPrintedElsewhere));
+  return Outcome::Success();
 }
 
 void BindSectionToActivity(TMEditStr* section, TMEditStr* description, const QString& activity,

@@ -4,10 +4,15 @@
 // book.
 #include <QString>
 
+#include "common/outcome.h"
+#include "printing/engine/official_book_store.h"
+
 class QLabel;
 
 namespace crv {
 
+class CompanyContext;
+class TMAdoConnection;
 class TMEditDate;
 class TMEditStr;
 struct TRecSezionali;
@@ -28,6 +33,34 @@ struct TLastPrintFields {
 // year) and shows their last print. False when they cannot be read: the
 // fields keep what they showed.
 bool ShowLastBookPrint(const TLastPrintFields& fields, TRecSezionali& progressives);
+
+// What a book's print window showed of the book's stored numbering (the
+// last print, the multi-company book's first page), to read again when it
+// prints: another workstation may have printed the book since.
+class TShownBookNumbering {
+ public:
+  // ShowLastBookPrint, keeping what it showed.
+  bool Show(const TLastPrintFields& fields, TRecSezionali& progressives);
+  // The multi-company book chosen, its first page proposed after `used`.
+  void BookProposed(const QString& book, int used);
+
+  // As a print begins: reads the start of the key's book (and of the book
+  // CODREG, when given) into *start. When another workstation moved it
+  // since it was shown, the fields show the new numbering; the print goes on
+  // from it when the operator had left them as shown, otherwise it stops
+  // (kBookPrintedElsewhere) for the operator to look at them again. moved
+  // (may be null): the book's progressives moved since they were shown.
+  Outcome Refresh(CompanyContext& company, TMAdoConnection* global, const TLastPrintFields& fields,
+                  TMEditStr* firstBookPage, const TRecSezionali& key, const QString& CODREG, TBookStart* start,
+                  bool* moved = nullptr);
+
+ private:
+  TRecSezionali shown_;
+  bool progressivesShown_ = false;
+  QString book_;
+  int bookUsed_ = 0;
+};
+extern const char* const kBookPrintedElsewhere;
 
 // The register section field bound to the activity's sections of the VAT
 // register registerType ("1" purchases, "2" sales); an empty type leaves

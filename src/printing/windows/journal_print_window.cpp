@@ -54,7 +54,9 @@ TWinSTPGIO::TWinSTPGIO(QWidget* parent) : TWinNormal(parent) {
   ULTPAG = r.Text("ULTPAG", QStringLiteral("Nr. pagina"), 7);
   ULTPROT = r.Text("ULTPROT", QStringLiteral("Nr. movimento"), 9);
   r.Row();
-  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI);
+  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI, [this](const QString& book, int used) {
+    numbering_.BookProposed(book, used);
+  });
   r.Stretch();
   auto* box = new QVBoxLayout(LayoutArea());
   box->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +117,7 @@ void TWinSTPGIO::ShowLastPrint() {
   progressives.TIPOREG = QStringLiteral("5");
   progressives.SEZ = QStringLiteral("*");
   progressives.ANNO = ANNO->Value().trimmed();
-  ShowLastBookPrint({DATULTSTP, ULTPAG, ULTPROT}, progressives);
+  numbering_.Show({DATULTSTP, ULTPAG, ULTPROT}, progressives);
 }
 
 JournalChoice TWinSTPGIO::Choice() const {
@@ -153,10 +155,32 @@ bool TWinSTPGIO::ConfirmNew() {
   return false;
 }
 
+Outcome TWinSTPGIO::StartBook(bool silent, JournalChoice* choice) {
+  if (!JournalIsBook(*choice)) return Outcome::Success();
+  CompanyContext company = CurrentCompanyContext();
+  TMAdoConnection* global = DataControl ? &DataControl->DBGlobal : nullptr;
+  if (silent) return ReadJournalStart(company, global, choice);
+  TBookStart start;
+  const QString book = company.Paracon().OKMULTIAZ ? choice->CODREG : QString();
+  if (Outcome read =
+          numbering_.Refresh(company, global, {DATULTSTP, ULTPAG, ULTPROT}, PAGINI, JournalBookKey(*choice), book, &start);
+      !read)
+    return read;
+  // The numbering as the fields show it now.
+  *choice = Choice();
+  choice->start = start;
+  return Outcome::Success();
+}
+
 bool TWinSTPGIO::RunPrint(bool silent, const QString& pdfFile) {
   PagesPrinted = 0;
   CompanyContext company = CurrentCompanyContext();
-  TJournalPrint run(company, Choice());
+  JournalChoice choice = Choice();
+  if (Outcome started = StartBook(silent, &choice); !started) {
+    if (!silent) ShowErrorBox(started.Message());
+    return false;
+  }
+  TJournalPrint run(company, choice);
   JournalPages pages;
   TBookPrintSteps steps;
   steps.open = [&run](bool* any) { return run.OpenJournalRows(any); };

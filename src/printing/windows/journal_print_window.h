@@ -10,6 +10,7 @@
 
 #include "framework/window_dialog.h"
 #include "printing/engine/journal_print.h"
+#include "printing/windows/book_print_fields.h"
 
 class QLabel;
 
@@ -47,6 +48,11 @@ class TWinSTPGIO : public TWinNormal {
   // Replaceable by tests: the print options and the page preview.
   std::function<bool()> OptionsRunner;
   std::function<int(TPageStore& pages)> PreviewRunner;
+
+ private:
+  // Where the book's numbering starts, read again as the print begins.
+  Outcome StartBook(bool silent, JournalChoice* choice);
+  TShownBookNumbering numbering_;
 };
 
 }  // namespace crv

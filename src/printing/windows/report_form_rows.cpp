@@ -40,7 +40,8 @@ QLabel* ReportFormRows::TitlePanel() {
   return panel;
 }
 
-TMEditStr* ReportFormRows::MultiCompanyRegister(TMEditStr** description, TMEditStr** firstPage) {
+TMEditStr* ReportFormRows::MultiCompanyRegister(TMEditStr** description, TMEditStr** firstPage,
+                                                std::function<void(const QString& book, int used)> proposed) {
   TMEditStr* shown = nullptr;
   TMEditStr* code = Code(QStringLiteral("CODREG"), QStringLiteral("Stampa sul registro multiaziendale"), 4,
                          QStringLiteral("MULTIAZ"), &shown);
@@ -51,12 +52,13 @@ TMEditStr* ReportFormRows::MultiCompanyRegister(TMEditStr** description, TMEditS
   TMEditStr* page = Text(QStringLiteral("PAGINI"), QStringLiteral("Pag.iniz."), 6);
   page->SetInputType(esTextNum);
   TRuzevConf* conf = form_->Config;
-  code->OnChangeValue = [conf, page](QObject*, const QString&, const QString& value) {
+  code->OnChangeValue = [conf, page, proposed](QObject*, const QString&, const QString& value) {
     if (!conf->EditMode()) return;
     const int used = value.trimmed().isEmpty() || !DataControl
                          ? -1
                          : MultiCompanyUsedPages(DataControl->DBGlobal, value.trimmed());
     page->SetValue(QString::number(used + 1));
+    if (proposed) proposed(value, used);
   };
   if (description) *description = shown;
   if (firstPage) *firstPage = page;

@@ -34,8 +34,9 @@ class ReportFormRows : public FormRows {
   QLabel* TitlePanel();
   // The multi-company register a book prints on (CODREG, required, with
   // MULTIREG_DES) and its first page (PAGINI): choosing a register while
-  // editing proposes the page after those it has used.
-  TMEditStr* MultiCompanyRegister(TMEditStr** description, TMEditStr** firstPage);
+  // editing proposes the page after those it has used (told to proposed).
+  TMEditStr* MultiCompanyRegister(TMEditStr** description, TMEditStr** firstPage,
+                                  std::function<void(const QString& book, int used)> proposed = {});
 
  private:
   TBaseform* form_;

@@ -67,7 +67,9 @@ TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
   ULTSERIE = r.Text("ULTSERIE", QString(), 1);
   ULTSERIE->SetReadOnlyStyle();
   r.Row();
-  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI);
+  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI, [this](const QString& book, int used) {
+    numbering_.BookProposed(book, used);
+  });
   PAGINI->Required = true;
   r.Row();
   DAT1 = r.Date("DAT1", QStringLiteral("dalla data"));
@@ -171,7 +173,7 @@ void TWinREGISTRI::ShowLastPrint() {
   progressives.TIPOREG = code;
   progressives.SEZ = RegisterSectionOfKind(k, NRSEZ->Value().trimmed());
   progressives.ANNO = ANNO->Value().trimmed();
-  ShowLastBookPrint({DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, progressives);
+  numbering_.Show({DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, progressives);
 }
 
 void TWinREGISTRI::DateValid(TMEditDate* date, TMEditDate* other, bool& abort) {
@@ -229,12 +231,37 @@ bool TWinREGISTRI::ConfirmNew() {
   return false;
 }
 
+Outcome TWinREGISTRI::StartBook(bool silent, VatRegisterChoice* choice) {
+  const int k = choice->kind;
+  if (!choice->definitive || k < 1 || k > 7 || (k >= 4 && k <= 6)) return Outcome::Success();
+  CompanyContext company = CurrentCompanyContext();
+  TMAdoConnection* global = DataControl ? &DataControl->DBGlobal : nullptr;
+  if (silent) return ReadVatRegisterStart(company, global, choice);
+  TBookStart start;
+  const TRecParacon& p = company.Paracon();
+  const QString book = p.OKMULTIAZ || p.OKMULTIAZIVA ? choice->CODREG : QString();
+  if (Outcome read = numbering_.Refresh(company, global, {DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, PAGINI,
+                                        VatRegisterBookKey(*choice), book, &start);
+      !read)
+    return read;
+  // The numbering as the fields show it now.
+  *choice = Choice();
+  choice->start = start;
+  return Outcome::Success();
+}
+
 bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
   PagesPrinted = 0;
   PrintError.clear();
   if (SELREG->Value() < 1 || SELREG->Value() > 7) return false;
   CompanyContext company = CurrentCompanyContext();
-  TVatRegisterPrint run(company, Choice());
+  VatRegisterChoice choice = Choice();
+  if (Outcome started = StartBook(silent, &choice); !started) {
+    PrintError = started.Message();
+    if (!silent) ShowErrorBox(started.Message());
+    return false;
+  }
+  TVatRegisterPrint run(company, choice);
   VatRegisterPages pages;
   TBookPrintSteps steps;
   steps.open = [&run](bool* any) { return run.OpenRegisterRows(any); };

@@ -10,6 +10,7 @@
 
 #include "framework/window_dialog.h"
 #include "printing/engine/vat_register_print.h"
+#include "printing/windows/book_print_fields.h"
 
 class QLabel;
 
@@ -71,6 +72,9 @@ class TWinREGISTRI : public TWinNormal {
   // The kind set by the window itself (display, unattended print): the
   // focus stays where it is.
   bool settingKind_ = false;
+  // Where the book's numbering starts, read again as the print begins.
+  Outcome StartBook(bool silent, VatRegisterChoice* choice);
+  TShownBookNumbering numbering_;
 };
 
 }  // namespace crv

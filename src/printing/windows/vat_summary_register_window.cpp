@@ -54,7 +54,9 @@ TWinSTPRIEP::TWinSTPRIEP(QWidget* parent) : TWinNormal(parent) {
   ULTSERIE = r.Text("ULTSERIE", QString(), 1);
   ULTSERIE->SetReadOnlyStyle();
   r.Row();
-  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI);
+  CODREG = r.MultiCompanyRegister(&MULTIREG_DES, &PAGINI, [this](const QString& book, int used) {
+    numbering_.BookProposed(book, used);
+  });
   r.Row();
   TabRiep.FieldDefs().Add(QStringLiteral("RIGA"), ftString, 80);
   TabRiep.Open();
@@ -132,7 +134,7 @@ void TWinSTPRIEP::ShowLastPrint() {
   progressives.TIPOREG = SummaryRegisterCode(TIPOSTAMPA->Value());
   progressives.SEZ = QStringLiteral("*");
   progressives.ANNO = ANNO->Value().trimmed();
-  if (!ShowLastBookPrint({DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, progressives)) return;
+  if (!numbering_.Show({DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, progressives)) return;
   MESEREG->SetValue(ProposedSummaryPeriod(progressives.STPDATREG, progressives.ANNO.toInt(), quarterly_,
                                           std::max(1, MESEREG->Value())));
 }
@@ -165,11 +167,39 @@ bool TWinSTPRIEP::ConfirmNew() {
   return false;
 }
 
+Outcome TWinSTPRIEP::StartBook(SummaryRegisterChoice* choice) {
+  CompanyContext company = CurrentCompanyContext();
+  TMAdoConnection* global = DataControl ? &DataControl->DBGlobal : nullptr;
+  TBookStart start;
+  const TRecParacon& p = company.Paracon();
+  const QString book = p.OKMULTIAZ || p.OKMULTIAZIVA ? choice->CODREG : QString();
+  bool moved = false;
+  if (Outcome read = numbering_.Refresh(company, global, {DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, PAGINI,
+                                        SummaryRegisterBookKey(*choice), book, &start, &moved);
+      !read)
+    return read;
+  // A period another workstation printed meanwhile is not printed twice.
+  if (moved && start.progressives.STPDATREG.isValid() &&
+      SummaryPeriodEnd(choice->ANNO.toInt(), choice->period, choice->quarterly) <= start.progressives.STPDATREG) {
+    ShowLastPrint();
+    return Outcome::Failure(QString::fromUtf8(kBookPrintedElsewhere));
+  }
+  *choice = Choice();
+  choice->start = start;
+  return Outcome::Success();
+}
+
 bool TWinSTPRIEP::PrintLines(bool reprint, const QString& pdfFile) {
   PagesPrinted = 0;
   if (TabRiep.RecordCount() == 0) return false;
-  const SummaryRegisterChoice choice = Choice();
+  SummaryRegisterChoice choice = Choice();
   const bool definitive = !reprint && choice.TIPOSTAMPA >= 2;
+  if (definitive) {
+    if (Outcome started = StartBook(&choice); !started) {
+      ShowErrorBox(started.Message());
+      return false;
+    }
+  }
   if (!ChooseBookPrintOptions(
           !pdfFile.isEmpty(), [definitive](TPrintOptions& options) { options.DefinitivePrint = definitive; },
           OptionsRunner))

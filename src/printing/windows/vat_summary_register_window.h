@@ -9,6 +9,7 @@
 #include "data/mem_dataset.h"
 #include "framework/window_dialog.h"
 #include "printing/engine/vat_summary_register.h"
+#include "printing/windows/book_print_fields.h"
 
 namespace crv {
 
@@ -52,6 +53,9 @@ class TWinSTPRIEP : public TWinNormal {
 
  private:
   bool quarterly_ = false;
+  // Where a definitive print's numbering starts, read again as it begins.
+  Outcome StartBook(SummaryRegisterChoice* choice);
+  TShownBookNumbering numbering_;
 };
 
 }  // namespace crv

@@ -23,6 +23,7 @@
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/tax_payments.h"
 #include "printing/engine/band_report.h"
+#include "printing/engine/official_book_store.h"
 #include "printing/engine/pdf_document_info.h"
 #include "printing/engine/print_archive.h"
 #include "printing/engine/print_options.h"
@@ -243,20 +244,20 @@ void TWinSTPIVA::ShowLastPrint() {
   }
   OKBOLL->setEnabled(true);
   ULTPAG->setEnabled(true);
-  TRecSezionali row;
-  row.CODATT = activity;
-  row.TIPOREG = QStringLiteral("2");
-  row.SEZ = QStringLiteral("A");
-  row.ANNO = ANNOREG->Value().trimmed();
-  if (!LoadProgsez(*company_, row)) {
+  TRecSezionali row = SalesRegisterKey();
+  if (!numbering_.Show({DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, row)) {
     for (TMEditStr* edit : {ULTPAG, ULTPROT, ULTSERIE}) edit->SetValue(QString());
     DATULTSTP->SetValue(QDate());
-    return;
   }
-  DATULTSTP->SetValue(row.STPDATREG);
-  ULTPAG->SetValue(QString::number(row.STPNRPAG));
-  ULTPROT->SetValue(QString::number(row.STPNRDOC));
-  ULTSERIE->SetValue(row.STPSERIE);
+}
+
+TRecSezionali TWinSTPIVA::SalesRegisterKey() const {
+  TRecSezionali key;
+  key.CODATT = CODATT->Value().trimmed();
+  key.TIPOREG = QStringLiteral("2");
+  key.SEZ = QStringLiteral("A");
+  key.ANNO = ANNOREG->Value().trimmed();
+  return key;
 }
 
 VatSummariesChoice TWinSTPIVA::Choice() const {
@@ -291,6 +292,21 @@ bool TWinSTPIVA::RunPrint(bool toPdf, const QString& pdfFile) {
   printFailed_ = false;
   STAMPA.EmptyTable();
   if (!company_) company_ = std::make_unique<CompanyContext>(CurrentCompanyContext());
+  const bool continueBook = OKBOLL->Value() == kOkbollYes;
+  // The register's pages as they stand when the print begins: read again,
+  // another workstation may have printed the register since they were shown.
+  TBookStart start;
+  if (continueBook) {
+    const Outcome started = BookletRunning || continuePages_
+                                ? ReadBookStart(*company_, nullptr, SalesRegisterKey(), QString(), &start)
+                                : numbering_.Refresh(*company_, nullptr, {DATULTSTP, ULTPAG, ULTPROT, ULTSERIE},
+                                                     nullptr, SalesRegisterKey(), QString(), &start);
+    if (!started) {
+      printFailed_ = true;
+      ShowErrorBox(started.Message());
+      return false;
+    }
+  }
 
   VatSummariesLines built;
   const Outcome r = BuildVatSummaries(*company_, Run(), Report(), Choice(), &built);
@@ -314,7 +330,6 @@ bool TWinSTPIVA::RunPrint(bool toPdf, const QString& pdfFile) {
   STAMPA.First();
   FitGridColumns(*ListaStampa, STAMPA);
 
-  const bool continueBook = OKBOLL->Value() == kOkbollYes;
   TAutoGroup report;
   if (continueBook || BookletRunning || continuePages_) report.FirstPageOffset = ULTPAG->Value().trimmed().toInt();
   report.Customize = [](TBandReport& band) { band.summary.enabled = false; };
@@ -330,24 +345,14 @@ bool TWinSTPIVA::RunPrint(bool toPdf, const QString& pdfFile) {
     return false;
   }
   PagesPrinted = report.PagesPrinted;
-  if (continueBook && PagesPrinted > 0 && !AdvancePageCounter()) return false;
+  if (continueBook && PagesPrinted > 0 && !AdvancePageCounter(start)) return false;
   return PagesPrinted > 0;
 }
 
 // The issued-invoice register's page counter moves by the pages printed at
 // its foot.
-bool TWinSTPIVA::AdvancePageCounter() {
-  TRecSezionali row;
-  row.CODATT = CODATT->Value().trimmed();
-  row.TIPOREG = QStringLiteral("2");
-  row.SEZ = QStringLiteral("A");
-  row.ANNO = ANNOREG->Value().trimmed();
-  if (!LoadProgsez(*company_, row)) {
-    ShowErrorBox(QStringLiteral("Impossibile leggere il contatore pagine del registro fatture emesse"));
-    return false;
-  }
-  row.STPNRPAG = ULTPAG->Value().trimmed().toInt() + PagesPrinted;
-  if (Outcome stored = StoreProgsez(*company_, row); !stored) {
+bool TWinSTPIVA::AdvancePageCounter(const TBookStart& start) {
+  if (Outcome stored = AdvanceBookPages(*company_, start, ULTPAG->Value().trimmed().toInt(), PagesPrinted); !stored) {
     ShowErrorBox(stored.Message());
     return false;
   }

@@ -11,6 +11,7 @@
 
 #include "data/mem_dataset.h"
 #include "framework/window_dialog.h"
+#include "printing/windows/book_print_fields.h"
 #include "vat/engine/vat_summaries_print.h"
 
 namespace crv {
@@ -74,7 +75,10 @@ class TWinSTPIVA : public TWinNormal {
   SettlementRun& Run();
   SettlementReport& Report();
   void SetPeriodList(const QStringList& items, int value);
-  bool AdvancePageCounter();
+  // The issued-invoice register whose pages the summaries continue.
+  TRecSezionali SalesRegisterKey() const;
+  bool AdvancePageCounter(const TBookStart& start);
+  TShownBookNumbering numbering_;
   bool filling_ = false;
   bool printFailed_ = false;    // the last RunPrint failed (not: had nothing to print)
   bool continuePages_ = false;  // AutoPrintPdf numbers after the earlier period's pages

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ledger/engine/section_progressives.h"
+#include "printing/engine/official_book_store.h"
 #include "printing/engine/vat_summary_register.h"
 #include "support/company_context_fixture.h"
 
@@ -103,6 +104,7 @@ TEST_F(SummaryRegisterTest, PeriodsAndTheDefinitiveStore) {
   ASSERT_TRUE(LoadProgsez(company.Context(), p));
   EXPECT_EQ(p.STPNRPAG, 0);
   c.TIPOSTAMPA = 2;
+  ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &c));
   ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 0));  // nothing went out
   ASSERT_TRUE(LoadProgsez(company.Context(), p));
   EXPECT_EQ(p.STPNRPAG, 0);
@@ -112,10 +114,29 @@ TEST_F(SummaryRegisterTest, PeriodsAndTheDefinitiveStore) {
   EXPECT_EQ(p.STPDATREG, QDate(2011, 3, 31));
   c.TIPOSTAMPA = 3;
   c.ULTPAG = "";
+  ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &c));
   ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 1));
   TRecSezionali art39{"*", "7", "*", "2011"};
   ASSERT_TRUE(LoadProgsez(company.Context(), art39));
   EXPECT_EQ(art39.STPNRPAG, 1);
+
+  // April began from page 14; another workstation stored May meanwhile:
+  // April's pages carry its numbers, nothing of April is stored.
+  c.TIPOSTAMPA = 2;
+  c.period = 4;
+  c.ULTPAG = "14";
+  ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &c));
+  SummaryRegisterChoice other = c;
+  other.period = 5;
+  ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &other));
+  ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, other, 1));
+  EXPECT_EQ(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 2).Message(),
+            QString::fromUtf8(kBookPrintedMeanwhile));
+  ASSERT_TRUE(LoadProgsez(company.Context(), p));
+  EXPECT_EQ(p.STPNRPAG, 15);
+  EXPECT_EQ(p.STPDATREG, QDate(2011, 5, 31));
+  // Without a start read the store does not guess one.
+  EXPECT_FALSE(StoreSummaryRegisterPrint(company.Context(), nullptr, SummaryRegisterChoice{"2011", 6, false, 2}, 1));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ inline Outcome StoreJournalOnBook(CompanyContext& company, TMAdoConnection& db, 
   print.multiCompany = true;
   print.CODREG = "L1";
   print.PAGINI = 101;
+  if (Outcome read = ReadBookStart(company, global, print.progressives, print.CODREG, &print.start); !read)
+    return read;
   return StoreBookPrint(company, global, print, [&db]() -> Outcome {
     Prepared mark(db, "UPDATE GIOCON SET OKBOLL = -1 WHERE coalesce(OKBOLL, 0) = 0");
     return mark.Execute({}) ? Outcome::Success() : Outcome::Failure(mark.Error());

@@ -1,6 +1,8 @@
 // The journal, unlock and title-page windows as the operator drives them.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QProcess>
 #include <QTest>
 
 #include "framework/mcombo_box.h"
@@ -8,7 +10,11 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "framework/ruzev_conf.h"
+#include "ledger/engine/section_progressives.h"
+#include "printing/engine/official_book_store.h"
+#include "printing/engine/page_store.h"
 #include "printing/engine/print_options.h"
+#include "printing/windows/book_print_fields.h"
 #include "printing/windows/journal_print_window.h"
 #include "printing/windows/title_pages_window.h"
 #include "printing/windows/unlock_window.h"
@@ -27,6 +33,45 @@ class BookWindowsTest : public test::ReportWindowTest {
     journal.OKPROVV->SetValue(0);
     journal.DAT1->SetValue(QDate(2011, 1, 1));
     journal.DAT2->SetValue(QDate(2011, 3, 31));
+  }
+
+  // Another workstation prints the journal of July and August on the
+  // stamped book (one page, two entries) and stores it.
+  void AnotherWorkstationPrintsTheSecondHalf() {
+    CompanyContext company = CurrentCompanyContext();
+    test::PostEntry(company, QDate(2011, 7, 1), {{"C-00001", 100, 0}, {"70-01-01", 0, 100}});
+    test::PostEntry(company, QDate(2011, 8, 1), {{"C-00002", 200, 0}, {"70-01-01", 0, 200}});
+    QProcess station;
+    station.start(CRV_PRINT_STATION_PATH, {data->DBDitta.FileName(), "-", "journal", "2011-07-01", "2011-12-31",
+                                           dir.filePath("altra-postazione.pdf")});
+    ASSERT_TRUE(station.waitForFinished(120000));
+    ASSERT_EQ(station.exitCode(), 0) << QString::fromUtf8(station.readAllStandardError()).toStdString();
+    ASSERT_EQ(QString::fromUtf8(station.readAllStandardOutput()).trimmed(), "stored 1");
+  }
+
+  // F2 with the options confirmed and the book printed from the preview;
+  // the text of its first page.
+  QString PrintWithF2(TWinSTPGIO& journal) {
+    PrintOptions().Preview = true;
+    PrintOptions().DotMatrix = false;
+    journal.OptionsRunner = [] { return true; };
+    QString firstPage;
+    journal.PreviewRunner = [&firstPage](TPageStore& pages) {
+      firstPage = pages.PageText(0);
+      return pages.Count();
+    };
+    QTest::keyClick(&journal, Qt::Key_F2);
+    QCoreApplication::processEvents();
+    return firstPage;
+  }
+
+  int Marked(const QString& upTo) {
+    return data->DBDitta.SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1 AND DATREG <= ?", {upTo}).toInt();
+  }
+  QString JournalProgressives() {
+    return data->DBDitta
+        .SelectValue("SELECT STPNRPAG || ' ' || STPNRDOC FROM PROGSEZ WHERE CODATT = '*' AND TIPOREG = '5'")
+        .toString();
   }
 };
 
@@ -97,6 +142,53 @@ TEST_F(BookWindowsTest, F2PrintsTheJournalAndMarksItOnlyWhenPagesWentOut) {
     EXPECT_EQ(data->DBDitta.SelectValue("SELECT count(*) FROM GIOCON WHERE OKBOLL = -1").toInt(), c.marked);
     EXPECT_EQ(journal.ULTPAG->Value(), c.marked ? "1" : "0");
   }
+  PrintOptions() = saved;
+}
+
+// The journal window opened, showing the book's last page 0, before another
+// workstation printed July and August: its print of the first quarter reads
+// the book again and runs on after the other's page and entries.
+TEST_F(BookWindowsTest, AJournalWindowOpenedBeforeAnotherWorkstationsPrintContinuesItsNumbering) {
+  const TPrintOptions saved = PrintOptions();
+  TWinSTPGIO journal;
+  Open(journal);
+  ChooseDefinitiveJournal(journal);
+  EXPECT_EQ(journal.ULTPAG->Value(), "0");
+  AnotherWorkstationPrintsTheSecondHalf();
+  EXPECT_EQ(journal.ULTPAG->Value(), "0");  // what it read when it opened
+
+  const QString page = PrintWithF2(journal);
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+  EXPECT_TRUE(page.contains("Pagina: 2/2011")) << page.toStdString();
+  EXPECT_EQ(Marked("2011-03-31"), 3);
+  EXPECT_EQ(JournalProgressives(), "2 5");  // entries 3 to 5 on page 2
+  EXPECT_EQ(journal.ULTPAG->Value(), "2");
+  EXPECT_EQ(journal.ULTPROT->Value(), "5");
+  PrintOptions() = saved;
+}
+
+// The operator had typed the last page himself: the other workstation's
+// print makes it wrong, so the window shows the book as it is now and
+// prints nothing until told again.
+TEST_F(BookWindowsTest, ALastPageTypedBeforeAnotherWorkstationsPrintIsShownAgainBeforeAnythingPrints) {
+  const TPrintOptions saved = PrintOptions();
+  TWinSTPGIO journal;
+  Open(journal);
+  ChooseDefinitiveJournal(journal);
+  journal.ULTPAG->SetValue("4");
+  AnotherWorkstationPrintsTheSecondHalf();
+
+  EXPECT_TRUE(PrintWithF2(journal).isEmpty());
+  EXPECT_EQ(boxes.errors.value(0), QString::fromUtf8(kBookPrintedElsewhere));
+  EXPECT_EQ(Marked("2011-03-31"), 0);
+  EXPECT_EQ(JournalProgressives(), "1 2");
+  EXPECT_EQ(journal.ULTPAG->Value(), "1");
+  EXPECT_EQ(journal.ULTPROT->Value(), "2");
+
+  boxes.errors.clear();
+  EXPECT_TRUE(PrintWithF2(journal).contains("Pagina: 2/2011"));
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+  EXPECT_EQ(JournalProgressives(), "2 5");
   PrintOptions() = saved;
 }
 

@@ -196,6 +196,25 @@ TEST_F(VatSummariesPrint, AtTheFootOfTheRegisterThePagesRunOnAndTheCounterMoves)
   EXPECT_TRUE(lines.contains("P R O S P E T T O   U T I L I Z Z O   I N   C O M P E N S A Z I O N E"));
 }
 
+// The window showed the register's last page 120; another workstation then
+// printed three pages of the register: the summaries run on after them.
+TEST_F(VatSummariesPrint, AtTheFootOfARegisterPrintedMeanwhileElsewhereThePagesRunOnAfterIt) {
+  TWinSTPIVA w;
+  Open(w, "2011", 3);
+  w.CODATT->SetValue("00001");
+  w.CODATTChangeValue();
+  EXPECT_EQ(w.ULTPAG->Value(), "120");
+  w.OKBOLL->SetValue(-1);
+  Exec("UPDATE PROGSEZ SET STPNRPAG = 123, STPNRDOC = 9 WHERE CODATT = '00001' AND TIPOREG = '2' AND SEZ = 'A'");
+  const QString pdf = folder.filePath("calce-dopo.pdf");
+  EXPECT_TRUE(w.RunPrint(true, pdf)) << Errors().toStdString();
+  const QStringList pages = test::PdfPageTexts(pdf);
+  ASSERT_GE(pages.size(), 1);
+  EXPECT_TRUE(test::PdfHas(pages[0], "Pagina: 124"));
+  EXPECT_EQ(Value("SELECT STPNRPAG FROM PROGSEZ WHERE CODATT='00001' AND TIPOREG='2' AND SEZ='A'").toInt(),
+            123 + pages.size());
+}
+
 TEST_F(VatSummariesPrint, NothingChosenIsToldAndNothingPrints) {
   TWinSTPIVA w;
   Open(w, "2011", 3);
