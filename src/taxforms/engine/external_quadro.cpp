@@ -87,8 +87,11 @@ bool TExternalQuadro::GotoRecord(int record) {
   return true;
 }
 
+// A declaration that may not be changed loses no record, and its sections
+// keep their status.
 bool TExternalQuadro::DeleteRecord(int record) {
   TPCodeQuadro& q = *quadro_;
+  if (q.Session().readOnly.On()) return false;
   bool deleted = false;
   int n = record;
   bool readable = false;

@@ -23,7 +23,10 @@ namespace {
 class BudgetScope {
  public:
   explicit BudgetScope(QuadroSession& session) : session_(session) {
-    if (session_.runDepth++ == 0) session_.executed = 0;
+    if (session_.runDepth++ == 0) {
+      session_.executed = 0;
+      session_.nestingRefused.clear();
+    }
   }
   ~BudgetScope() { --session_.runDepth; }
   BudgetScope(const BudgetScope&) = delete;
@@ -381,6 +384,10 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
       run.start = run.position;
       if (run.position <= kProgramBannerLength) {
         run.Refuse(QStringLiteral("posizione dentro l'intestazione"));
+        break;
+      }
+      if (!session->nestingRefused.isEmpty()) {
+        run.Stop(Outcome::Failure(session->nestingRefused));
         break;
       }
       if (++session->executed > session->instructionBudget) {

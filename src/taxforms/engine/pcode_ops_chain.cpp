@@ -60,6 +60,13 @@ QuadroKeys KeysOf(const TPCodeQuadro& quadro, const QString& model, const QStrin
   return keys;
 }
 
+// A refused nested opening ends this run and the runs of the quadri it was
+// opened inside, up to the outermost, which tells the operator.
+void StopEveryRun(TPCodeRun& run, const Outcome& refused) {
+  run.quadro.Session().nestingRefused = refused.Message();
+  run.Stop(refused);
+}
+
 void HandOver(TPCodeQuadro& quadro, TExternalQuadro& secondary) {
   secondary.PCodeObj = quadro.PCodeObj();
   secondary.TableCodAtt = quadro.TableCodAtt();
@@ -106,6 +113,10 @@ void External(TPCodeRun& run) {
   const int slot = SlotNamed(run.quadro, slotName);
   if (!slot || run.quadro.Table(slot).secondary) return;
   const QuadroKeys keys = KeysOf(run.quadro, run.Text(2), run.Text(5));
+  if (const Outcome nested = run.quadro.MayOpenInside(quadroName, keys.model, keys.year, keys.company); !nested) {
+    StopEveryRun(run, nested);
+    return;
+  }
   TExternalQuadro& secondary = run.quadro.BindSlotQuadro(slot);
   HandOver(run.quadro, secondary);
   secondary.OpenQuadro(quadroName, keys.model, keys.year, keys.company, keys.linked, run.Text(3), run.Text(4), 0,
@@ -134,10 +145,15 @@ void ChainOpenOrShow(TPCodeRun& run) {
     const TQuadriMnu* menu = quadro.QuadriMnu();
     const QString menuFile = !run.Text(3).isEmpty() ? run.Text(3) : menu ? menu->CurrentMnu : QString();
     const QString statusFile = !run.Text(4).isEmpty() ? run.Text(4) : menu ? menu->CurrentFileStatus : QString();
-    HandOver(quadro, chain);
-    if (show) quadro.SetShowingChain(true);
-    chain.OpenQuadro(name, keys.model, keys.year, keys.company, keys.linked, menuFile, statusFile, 0, show,
-                     &quadro.Host());
+    const Outcome nested = quadro.MayOpenInside(name, keys.model, keys.year, keys.company);
+    if (nested) {
+      HandOver(quadro, chain);
+      if (show) quadro.SetShowingChain(true);
+      chain.OpenQuadro(name, keys.model, keys.year, keys.company, keys.linked, menuFile, statusFile, 0, show,
+                       &quadro.Host());
+    } else {
+      StopEveryRun(run, nested);
+    }
     if (chain.IsOpen()) {
       SetGlobalValue(QStringLiteral("CHAIN.TOTREC"), QString::number(chain.Quadro().QuadroRecordCount()));
       run.machine.resultFlag = true;
@@ -236,8 +252,10 @@ void ChainGetBlock(TPCodeRun& run) {
   }
 }
 
+// The chained quadro runs hidden: the opener tells of a refusal.
 void ChainErase(TPCodeRun& run) {
-  if (run.quadro.ChainOpen()) run.quadro.ExternalQuadro()->Quadro().EraseData();
+  if (!run.quadro.ChainOpen() || run.quadro.ReadOnlyRefusesDeletion()) return;
+  run.quadro.ExternalQuadro()->Quadro().EraseData();
 }
 
 void ChainDisableDefault(TPCodeRun& run) { run.quadro.ChainedQuadro().Quadro().SetNoDefaults(true); }

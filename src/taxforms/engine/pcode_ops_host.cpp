@@ -187,6 +187,7 @@ void ExecCmd(TPCodeRun& run) {
   } else if (word == QLatin1String("INPUT.ENABLE")) {
     run.machine.inputDisabled = false;
   } else if (word == QLatin1String("DELNOT")) {
+    if (q.ReadOnlyRefusesDeletion()) return;
     const QString notes = q.DatiFolder() + QLatin1Char('/') + q.CurrentQuadro() + q.DataFileExt(14);
     if (QFile::exists(notes)) QFile::remove(notes);
   } else if (word == QLatin1String("GETIND")) {

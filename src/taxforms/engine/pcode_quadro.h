@@ -82,6 +82,10 @@ struct TExitRequest {
 // The engine never opens a box: it reaches the operator through its host
 // (QuadroHost); a quadro running hidden sends its messages to the message
 // label instead.
+// The quadri that may be open one inside another: a deeper opening is
+// refused (TPCodeQuadro::MayOpenInside).
+inline constexpr int kMaxNestedQuadri = 8;
+
 class TPCodeQuadro {
  public:
   explicit TPCodeQuadro(TaxFormEnvironment environment = {}, bool withScreen = true);
@@ -385,6 +389,14 @@ class TPCodeQuadro {
   // The secondary quadro bound to a data-section slot: created and bound on
   // first use, freed when this quadro closes.
   TExternalQuadro& BindSlotQuadro(int slot);
+  // Whether the quadro of those keys may open inside this one (chained,
+  // bound to a data section, a link's secondary quadro): its opening runs
+  // its record events at once, so a quadro that comes back to itself, or to
+  // any quadro this one was opened inside, would open again without end.
+  // Such an opening is refused with the reason, as is one that would put
+  // more than kMaxNestedQuadri quadri one inside another.
+  Outcome MayOpenInside(const QString& name, const QString& model, const QString& year,
+                        const QString& company) const;
   // The index list of the form program; none while the quadro is closed or
   // opened hidden for the preview.
   TIndexList* IndexList() const { return indexList_.get(); }
@@ -399,7 +411,12 @@ class TPCodeQuadro {
   // Runs "CREATE", "LOAD", "UPDATE", "OK", "ABORT", "DELETE" or the CHANGE
   // routine of the field of that name; flag as the routine's run answers.
   void RunNamedEvent(const QString& name, bool& flag);
-  void EraseData();
+  // Empties the quadro's data: its data file is deleted. Refused (false,
+  // the caller tells) while the declaration may not be changed.
+  bool EraseData();
+  // While the declaration may not be changed no data file is deleted: true,
+  // with the operator told so, when that is the case.
+  bool ReadOnlyRefusesDeletion();
   bool OpenHidden(int record);
   bool CloseHidden();
   void SetEuroColor();
@@ -574,6 +591,8 @@ class TPCodeQuadro {
   int editingRecord_ = 0;
   std::unique_ptr<TExternalQuadro> external_;
   std::array<std::unique_ptr<TExternalQuadro>, kTableSlots + 1> slotQuadri_;
+  // The quadro this one was opened inside (it owns this one), if any.
+  const TPCodeQuadro* opener_ = nullptr;
   std::unique_ptr<TIndexList> indexList_;
   QString reclassPath_;
   bool showingChain_ = false;

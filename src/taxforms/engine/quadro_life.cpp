@@ -62,7 +62,9 @@ bool TPCodeQuadro::OpenModel(int record) {
     list.tableName = name;
     list.companyCode = company;
     list.folderKind = virtualPathBin_;
-    list.allowEdit = true;
+    // A declaration that may not be changed is only consulted: no new
+    // record, no deletion is offered.
+    list.allowEdit = !session_->readOnly.On();
     while (Host().ShowRecordList(*this, list)) {
       // A new record opens on the first free one (mode 1); a chosen record
       // is consulted (mode 2), which a read-only declaration allows and
@@ -79,7 +81,7 @@ bool TPCodeQuadro::OpenModel(int record) {
       list.record = picked;
       list.companyCode = company;
       list.folderKind = virtualPathBin_;
-      list.allowEdit = true;
+      list.allowEdit = !session_->readOnly.On();
     }
     if (annoFisc_ > QLatin1String("2001") && name == QLatin1String("IVAINT")) {
       currentQuadro_ = QStringLiteral("IVABASE");
@@ -391,6 +393,7 @@ bool TPCodeQuadro::RunTableCommand(const QString& table, const QString& command,
     target->ClearTableBuffer(targetSlot);
     answer = true;
   } else if (command == QLatin1String("ERASE")) {
+    if (ReadOnlyRefusesDeletion()) return false;
     target->ClearTableBuffer(targetSlot);
     const QString path = target->tables_[targetSlot].path;
     if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);

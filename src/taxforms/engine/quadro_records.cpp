@@ -1,7 +1,13 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <climits>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 #include "taxforms/engine/pcode_quadro.h"
 
@@ -16,14 +22,22 @@ QString RecordErrorText(const QString& path, int record) {
          QStringLiteral(" non è leggibile");
 }
 
-// Writes bytes at from in the data file, whole or not at all: a write that
-// stops part-way (a full disk, a file-size limit) cuts the file back to its
-// size and puts back the bytes it overwrote, and a file it created is
-// removed again. Unbuffered, so that nothing is left to be flushed later.
-bool WriteWholeOrNothing(const QString& path, qint64 from, const QByteArray& bytes) {
-  const bool existed = QFileInfo::exists(path);
+// Writes bytes at from in an existing data file, whole or not at all: a
+// write that stops part-way (a full disk, a file-size limit) cuts the file
+// back to its size and puts back the bytes it overwrote. When the bytes
+// reach past the end, their last record goes first: the file grows only by
+// a write that holds the new record, and the empty records before it are
+// filled in afterwards, so a process killed meanwhile leaves the file as it
+// was or holding the new record (records not filled in yet read as empty).
+// Unbuffered, so that nothing is left to be flushed later. False, with
+// gone set, when the file is not there.
+bool WriteInPlace(const QString& path, qint64 from, const QByteArray& bytes, int recordSize, bool* gone) {
+  *gone = false;
   QFile file(path);
-  if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) return false;
+  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+    *gone = !QFileInfo::exists(path);
+    return false;
+  }
   const qint64 size = file.size();
   QByteArray overwritten;
   if (from < size) {
@@ -31,11 +45,41 @@ bool WriteWholeOrNothing(const QString& path, qint64 from, const QByteArray& byt
     overwritten = file.read(qMin<qint64>(bytes.size(), size - from));
     if (overwritten.size() != qMin<qint64>(bytes.size(), size - from)) return false;
   }
-  if (file.seek(from) && file.write(bytes) == bytes.size()) return true;
+  const qint64 last = bytes.size() - recordSize;
+  bool written = false;
+  if (from + bytes.size() > size && last > 0 && from + last >= size) {
+    written = file.seek(from + last) && file.write(bytes.constData() + last, recordSize) == recordSize &&
+              file.seek(from) && file.write(bytes.constData(), last) == last;
+  } else {
+    written = file.seek(from) && file.write(bytes) == bytes.size();
+  }
+  if (written) return true;
   file.resize(size);
   if (!overwritten.isEmpty() && file.seek(from)) file.write(overwritten);
+  return false;
+}
+
+// A data file that is not there yet appears whole or not at all: it is
+// written beside under a hidden name and renamed into place, never over a
+// file another station made meanwhile (exists is then set and nothing is
+// written).
+bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* exists) {
+  *exists = false;
+  const QFileInfo target(path);
+  static std::atomic<int> serial{0};
+  const QString beside = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+                         QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
+                         QString::number(++serial) + QStringLiteral(".tmp");
+  QFile file(beside);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
+  bool written = file.write(bytes) == bytes.size();
+#ifdef Q_OS_UNIX
+  written = written && ::fsync(file.handle()) == 0;  // whole on disk before it has its name
+#endif
   file.close();
-  if (!existed) QFile::remove(path);
+  if (written && QFile::rename(beside, path)) return true;
+  QFile::remove(beside);
+  *exists = QFileInfo::exists(path);
   return false;
 }
 
@@ -157,19 +201,27 @@ bool TPCodeQuadro::ReadTableRecord(int slot, int record) {
 bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   if (session_->readOnly.On() || record <= 0 || t.path.isEmpty()) return false;
   const qint64 at = qint64(record - 1) * t.recordSize;
-  const QFileInfo info(t.path);
-  const qint64 size = info.exists() ? info.size() : 0;
-  // Records missing before this one are created empty, in the same write.
-  qint64 from = at;
-  QByteArray bytes;
-  if (size < at) {
-    from = (size / t.recordSize) * t.recordSize;
-    for (qint64 r = from; r < at; r += t.recordSize) bytes += EmptyRecord(t.recordSize);
-  }
   QByteArray record_bytes = t.buffer;
   record_bytes[0] = '*';
-  bytes += record_bytes;
-  if (!WriteWholeOrNothing(t.path, from, bytes)) return false;
+  // Another station may make or delete the file between the look and the
+  // write: the write then goes the other way, once.
+  bool written = false, changed = true;
+  for (int attempt = 0; attempt < 2 && changed && !written; ++attempt) {
+    const QFileInfo info(t.path);
+    const qint64 size = info.exists() ? info.size() : 0;
+    // Records missing before this one are created empty, in the same write.
+    qint64 from = at;
+    QByteArray bytes;
+    if (size < at) {
+      from = (size / t.recordSize) * t.recordSize;
+      bytes.reserve(at - from + t.recordSize);
+      for (qint64 r = from; r < at; r += t.recordSize) bytes += EmptyRecord(t.recordSize);
+    }
+    bytes += record_bytes;
+    written = info.exists() ? WriteInPlace(t.path, from, bytes, t.recordSize, &changed)
+                            : WriteNewFile(t.path, bytes, &changed);
+  }
+  if (!written) return false;
   t.buffer[0] = '*';
   t.currentRecord = record;
   return true;
@@ -187,7 +239,8 @@ bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
   const qint64 at = qint64(record - 1) * t.recordSize;
   if (QFileInfo(t.path).size() < at) return false;
   t.buffer = EmptyRecord(t.recordSize);
-  if (!WriteWholeOrNothing(t.path, at, t.buffer)) return false;
+  bool gone = false;
+  if (!WriteInPlace(t.path, at, t.buffer, t.recordSize, &gone)) return false;
   t.currentRecord = record;
   return true;
 }

@@ -18,6 +18,7 @@ TExternalQuadro& TPCodeQuadro::ChainedQuadro() {
   if (!external_) {
     external_ = std::make_unique<TExternalQuadro>(env_);
     external_->Quadro().SetSession(session_);
+    external_->Quadro().opener_ = this;
     external_->PCodeObj = pcodeObj_;
   }
   return *external_;
@@ -30,6 +31,7 @@ TExternalQuadro& TPCodeQuadro::BindSlotQuadro(int slot) {
   if (!bound) {
     bound = std::make_unique<TExternalQuadro>(env_);
     bound->Quadro().SetSession(session_);
+    bound->Quadro().opener_ = this;
   }
   tables_[slot].secondary = bound.get();
   return *bound;
@@ -50,6 +52,12 @@ bool TPCodeQuadro::OpenExternalQuadro(const QString& name, const QString& compan
     model = modName_;
     year = annoFisc_;
     linked = linkedCompanyCode_;
+  }
+  if (const Outcome nested = MayOpenInside(quadro, model, year, target); !nested) {
+    // Inside a run, every run stops and the outermost tells; else it is told here.
+    if (session_->runDepth > 0) session_->nestingRefused = nested.Message();
+    else ShowMessage(nested.Message());
+    return false;
   }
   const QString menuFile = menu_ ? menu_->CurrentMnu : QString();
   const QString statusFile = menu_ ? menu_->CurrentFileStatus : QString();
@@ -106,12 +114,20 @@ void TPCodeQuadro::RunNamedEvent(const QString& name, bool& flag) {
   flag = pc != 0 && !RunEvent(pc);
 }
 
-void TPCodeQuadro::EraseData() {
+bool TPCodeQuadro::ReadOnlyRefusesDeletion() {
+  if (!session_->readOnly.On()) return false;
+  ShowMessage(kReadOnlyDeclaration);
+  return true;
+}
+
+bool TPCodeQuadro::EraseData() {
+  if (session_->readOnly.On()) return false;
   TPTable& own = tables_[1];
   if (own.open) own.buffer = EmptyRecord(own.recordSize);
   if (!own.path.isEmpty() && QFile::exists(own.path)) QFile::remove(own.path);
   own.currentRecord = 0;
   currentRecTable_ = 1;
+  return true;
 }
 
 bool TPCodeQuadro::OpenHidden(int record) {

@@ -70,6 +70,10 @@ struct QuadroSession {
   long long instructionBudget = kPCodeInstructionBudget;
   int runDepth = 0;
   long long executed = 0;
+  // Why a quadro was not opened inside another (it would have opened
+  // without end, TPCodeQuadro::MayOpenInside): every run under way stops
+  // with it, the outermost one telling the operator; the next run clears it.
+  QString nestingRefused;
   // The progress the programs' opcodes and the links' runs report; the host
   // window shows it.
   RunProgress progress;

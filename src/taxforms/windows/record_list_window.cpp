@@ -92,7 +92,10 @@ TWinHrec::TWinHrec(QWidget* parent) : QDialog(parent) {
 
 TWinHrec::~TWinHrec() = default;
 
-void TWinHrec::SetEditPanelVisible(bool visible) { PANEL_EDIT->setVisible(visible); }
+void TWinHrec::SetEditPanelVisible(bool visible) {
+  editAllowed_ = visible;
+  PANEL_EDIT->setVisible(visible);
+}
 
 bool TWinHrec::Execute(const QString& name, int listNumber, const QString& caption, const QString& key) {
   Action = 0;
@@ -165,7 +168,7 @@ bool TWinHrec::Execute(const QString& name, int listNumber, const QString& capti
   StyleGrid(Lista);
   if (TableDati.RecordCount() > 0) {
     PositionOn(key.toInt());
-  } else if (!PANEL_EDIT->isVisible()) {
+  } else if (!editAllowed_) {
     ShowErrorBox(QStringLiteral("Tabella vuota ..."));
     reader_->CloseFiles();
     return false;
@@ -211,7 +214,7 @@ void TWinHrec::BOKClick() {
 }
 
 void TWinHrec::BNEWClick() {
-  if (!PANEL_EDIT->isVisible()) return;
+  if (!editAllowed_) return;
   ChosenRecord = 0;
   ChosenText.clear();
   Action = 1;
@@ -219,8 +222,9 @@ void TWinHrec::BNEWClick() {
 }
 
 void TWinHrec::BDELClick() {
-  if (!PANEL_EDIT->isVisible()) return;
+  if (!editAllowed_) return;
   TakeSelection();
+  if (ChosenRecord <= 0) return;  // an empty list has nothing to delete
   Action = 3;
   accept();
 }

@@ -74,6 +74,9 @@ class TWinHrec : public QDialog {
 
   std::unique_ptr<TRecordListReader> reader_;
   TMAdoTable* codeTable_ = nullptr;  // code-table mode
+  // New records and deletions are offered: the edit panel is meant to show
+  // (its visibility says nothing before the window shows).
+  bool editAllowed_ = false;
   QString savedTitle_;
   bool previewing_ = false;
 };

@@ -1,6 +1,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "taxforms/support/reach_quadri.h"
 
 namespace crv {
@@ -99,6 +101,81 @@ TEST_F(ChainedQuadro, FlagsOfTheChainedQuadro) {
   EXPECT_EQ(recording_.calls, QStringList{"mostra QB 0"});  // closed at once
   EXPECT_TRUE(quadro_.ShowingChain());
   EXPECT_EQ(Num("S"), 0);
+}
+
+// Quadri whose LOAD routines open quadri inside them without end: the
+// opening that comes back to a quadro already open in the chain, or that
+// would nest too deep, is refused: the runs under way stop with the reason,
+// and the next run is a normal one.
+TEST_F(ChainedQuadro, OpeningsWithoutEndAreRefused) {
+  // A quadro of the second quadro's layout and records, whose header names
+  // a data section and whose LOAD routine opens.
+  auto write = [&](const QString& name, const QString& section, const QString& load) {
+    QString text = test::SecondQuadroText(name);
+    if (!section.isEmpty()) text.replace("empty_length=60\n", "empty_length=60\ntable1=" + section + "\n");
+    QuadroSource source = test::ParsedSource(text + test::SecondQuadroRecords());
+    ASSERT_TRUE(test::AssembleInto(source, "ENDPROGRAM / @LOAD: " + load + " / RETURN").Ok());
+    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+  };
+  const QString tooDeep = QStringLiteral("Apertura del quadro Q8 rifiutata: troppi quadri aperti uno dentro l'altro "
+                                         "(QM > Q1 > Q2 > Q3 > Q4 > Q5 > Q6 > Q7 > Q8)");
+  const struct {
+    const char* what;
+    std::function<void()> quadri;
+    const char* opens;  // the main quadro's first instruction
+    QString refused;
+  } cases[] = {
+      {"a quadro chaining itself", [&] { write("QB", {}, "CHAINOPEN \"QB\""); }, "CHAINOPEN \"QB\"",
+       QString::fromUtf8("Apertura del quadro QB rifiutata: è già aperto (QM > QB > QB)")},
+      {"two quadri chaining each other",
+       [&] {
+         write("QB", {}, "CHAINOPEN \"QD\"");
+         write("QD", {}, "CHAINOPEN \"QB\"");
+       },
+       "CHAINOPEN \"QB\"", QString::fromUtf8("Apertura del quadro QB rifiutata: è già aperto (QM > QB > QD > QB)")},
+      {"a quadro binding its own data section", [&] { write("QB", {}, "EXTERNAL \"QB\""); }, "CHAINOPEN \"QB\"",
+       QString::fromUtf8("Apertura del quadro QB rifiutata: è già aperto (QM > QB > QB)")},
+      {"two quadri binding each other's data section",
+       [&] {
+         write("QB", "QD", "EXTERNAL \"QD\"");
+         write("QD", "QB", "EXTERNAL \"QB\"");
+       },
+       "EXTERNAL \"QB\"", QString::fromUtf8("Apertura del quadro QB rifiutata: è già aperto (QM > QB > QD > QB)")},
+      {"a chain of quadri too long",
+       [&] {
+         for (int k = 1; k <= 9; ++k)
+           write(QStringLiteral("Q%1").arg(k), {}, QStringLiteral("CHAINOPEN \"Q%1\"").arg(k + 1));
+       },
+       "CHAINOPEN \"Q1\"", tooDeep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.quadri();
+    LoadMain(QString::fromUtf8(c.opens) + " / CALC N, 1");
+    EXPECT_EQ(Run().Message(), c.refused);
+    EXPECT_EQ(Num("N"), 0) << "every run under way stops";
+    quadro_.CloseQuadro();
+
+    // The next run opens, reads and closes as ever.
+    WriteSecond(QString());
+    recording_.errors.clear();
+    LoadMain("CHAINOPEN \"QB\" / CHAINGET 2 / CHAINGETFIELD T, \"NOME\" / EXTERNAL \"QB\" / CALC N, SB");
+    ASSERT_TRUE(Run().Ok());
+    EXPECT_EQ(Text("T"), "DUE");
+    EXPECT_EQ(Num("N"), 10);
+    EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('|').toStdString();
+    quadro_.CloseQuadro();
+  }
+}
+
+// The same quadro of another year is another quadro: only the opening of
+// this one is refused.
+TEST_F(ChainedQuadro, OnlyTheSameQuadroOfTheSameYearIsRefused) {
+  LoadMain("CHAINOPEN \"QM\", \"\", \"\", \"\", \"2010\" / CHAINOPEN \"QM\" / CALC R, 1");
+  const Outcome run = Run();
+  EXPECT_EQ(run.Message(), QString::fromUtf8("Apertura del quadro QM rifiutata: è già aperto (QM > QM)"));
+  EXPECT_EQ(Num("R"), 0) << "the refused opening ends the routine";
+  EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('|').toStdString();
 }
 
 using SlotQuadro = test::ReachQuadri;

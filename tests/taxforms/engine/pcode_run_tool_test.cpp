@@ -62,6 +62,50 @@ TEST_F(RunnerReach, ShowsTheCarriedValuesAndTheHostCalls) {
     EXPECT_EQ(lines.count(QString::fromUtf8(expected)), 1) << expected << "\n" << lines.join('\n').toStdString();
 }
 
+// A LOAD that opens its own quadro again, directly or through another, ends
+// with the refusal instead of a crash; the runner goes on to its report and
+// to the save, and the next run of the quadro is a normal one.
+TEST_F(RunnerReach, EndlessOpeningsEndTheRunCleanly) {
+  const struct {
+    const char* what;
+    const char* second;  // QB's LOAD
+    const char* third;   // QD's LOAD
+    const char* refused;
+  } cases[] = {
+      {"a quadro chaining itself", "CHAINOPEN \"QB\"", "", "Apertura del quadro QB rifiutata: è già aperto (QB > QB)"},
+      {"two quadri chaining each other", "CHAINOPEN \"QD\"", "CHAINOPEN \"QB\"",
+       "Apertura del quadro QB rifiutata: è già aperto (QB > QD > QB)"},
+      {"a quadro binding its own data section", "EXTERNAL \"QB\"", "",
+       "Apertura del quadro QB rifiutata: è già aperto (QB > QB)"},
+  };
+  auto run = [&](QStringList* lines) {
+    QProcess process;
+    process.start(QStringLiteral(CRV_PCODE_RUN), {"run", "--root", DataRoot, "--year", "2011", "--model", "F24",
+                                                  "--quadro", "QB", "--company", "0001", "--event", "LOAD", "--save"});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    *lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n');
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << lines->join('\n').toStdString();
+    return process.exitCode();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSecondWithLoad("QB", QString::fromUtf8(c.second) + " / CALC B1, 9");
+    WriteSecondWithLoad("QD", QString::fromUtf8(c.third));
+    QStringList lines;
+    EXPECT_EQ(run(&lines), 1);
+    const QString refused = QString::fromUtf8(c.refused);
+    for (const QString& expected : {"esito: errore: " + refused, "messaggio: " + refused, QStringLiteral("B1=5"),
+                                    QStringLiteral("salvato")})
+      EXPECT_EQ(lines.count(expected), 1) << expected.toStdString() << "\n" << lines.join('\n').toStdString();
+
+    WriteSecondWithLoad("QB", "CHAINOPEN \"QD\" / CALC B1, 9");
+    WriteSecondWithLoad("QD", {});
+    EXPECT_EQ(run(&lines), 0);
+    for (const char* expected : {"esito: terminato", "B1=9"})
+      EXPECT_EQ(lines.count(QString::fromUtf8(expected)), 1) << expected << "\n" << lines.join('\n').toStdString();
+  }
+}
+
 // A quadro that asked for read-only is not saved by the runner, whatever the
 // quadro it chained did with the switch meanwhile: its LOAD opens QB (whose
 // LOAD enables it), enables it too and closes QB.

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -148,6 +149,72 @@ TEST_F(QuadroRecords, ASaveStoppedPartWayLeavesTheFileAsItWas) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save failed and said so";
     EXPECT_EQ(QFile::exists(DataFile()), !c.newFile);
     EXPECT_EQ(test::FileBytes(DataFile()), c.newFile ? QByteArray() : original);
+  }
+}
+
+// A process killed while it saves the first record of a new data file, or a
+// record far past the end of a data file (written in several blocks), leaves
+// the file as it was (absent, or its two records) or holding the new record
+// whole. The child saves again and again from the state before the save;
+// the kills fall at spread moments of it.
+TEST_F(QuadroRecords, AKilledSaveLeavesTheOldFileOrTheNewRecord) {
+  const struct {
+    const char* what;
+    bool newFile;
+    int record;
+  } cases[] = {
+      {"the first record of a new file", true, 1},
+      {"a record far past the end of a new file", true, 17000},
+      {"a record far past the end", false, 17000},
+  };
+  const QByteArray original = test::FileBytes(DataFile());
+  ASSERT_EQ(original.size(), 2 * 48);
+  for (const auto& c : cases) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      SCOPED_TRACE(std::string(c.what) + ", kill " + std::to_string(attempt));
+      test::PutFileBytes(DataFile(), original);
+      ASSERT_TRUE(quadro_.ReadTableRecord(1, 1));
+      quadro_.PutFieldValue(1, QStringLiteral("NUOVO"), 0);
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      const QByteArray path = QFile::encodeName(DataFile());
+      const pid_t child = fork();
+      ASSERT_NE(child, -1);
+      if (child == 0) {
+        close(ready[0]);
+        for (bool told = false;; told = true) {
+          if (c.newFile) unlink(path.constData());
+          else if (truncate(path.constData(), original.size()) != 0) _exit(1);
+          if (!quadro_.WriteTableRecord(1, c.record)) _exit(1);
+          if (!told && write(ready[1], "x", 1) != 1) _exit(1);
+        }
+      }
+      close(ready[1]);
+      char saved = 0;
+      ASSERT_EQ(read(ready[0], &saved, 1), 1) << "the child saves";
+      close(ready[0]);
+      usleep(useconds_t(attempt * 173));
+      kill(child, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status)) << "killed while saving, not ended";
+
+      const bool exists = QFile::exists(DataFile());
+      const QByteArray now = test::FileBytes(DataFile());
+      const bool asItWas = c.newFile ? !exists : now == original;
+      bool whole = now.size() == qint64(c.record) * 48 &&
+                   now.mid(qint64(c.record - 1) * 48, 11) == QByteArray("*NUOVO     ");
+      for (int r = 1; whole && r < c.record; ++r) {
+        const QByteArray before = now.mid(qint64(r - 1) * 48, 48);
+        whole = !c.newFile && r <= 2 ? before == original.mid((r - 1) * 48, 48) : !IsPresentStatus(before.at(0));
+      }
+      EXPECT_TRUE(asItWas || whole) << "size " << now.size();
+    }
+  }
+  // What a killed save wrote beside is hidden, never taken for a data file.
+  for (const QString& name : QDir(Dati()).entryList(QDir::Files | QDir::Hidden)) {
+    if (name.startsWith(QLatin1Char('.'))) QFile::remove(Dati() + '/' + name);
+    else EXPECT_TRUE(name == "QT.DAT" || !name.startsWith("QT.DAT")) << name.toStdString();
   }
 }
 

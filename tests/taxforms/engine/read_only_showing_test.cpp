@@ -101,5 +101,41 @@ TEST_F(ReadOnlyShowing, TheSwitchEndsWithTheLastQuadroThatAskedForIt) {
   }
 }
 
+// While the switch holds nothing is deleted either: the erasures of whole
+// files are refused and said, the deletions of records refused as their
+// writes are, and every file stays byte for byte as it was.
+TEST_F(ReadOnlyShowing, NothingIsErasedWhileTheSwitchHolds) {
+  const QString enable = QStringLiteral("EXECCMD \"READONLY.ENABLE\"");
+  const QString told = QStringLiteral("Modifiche alla dichiarazione disattivate");
+  const struct {
+    const char* what;
+    QString mainLoad, secondLoad;
+    QStringList errors;
+  } cases[] = {
+      {"TABLE ERASE of a data section", enable + " / TABLEERASE \"QB\"", {}, {told}},
+      {"TABLE ERASE of a data section bound to a quadro", "EXTERNAL \"QB\" / " + enable + " / TABLEERASE \"QB\"", {},
+       {told}},
+      {"CHAINERASE", enable + " / CHAINOPEN \"QB\" / CHAINERASE", {}, {told}},
+      {"CHAINERASE of a chained quadro that asked", "CHAINOPEN \"QB\" / CHAINERASE", enable, {told}},
+      {"the notes deleted", enable + " / EXECCMD \"DELNOT\"", {}, {told}},
+      {"records deleted", enable + " / TABLEDEL \"QB\", 3 / CHAINOPEN \"QB\" / CHAINGET 2, \"DELETE\"", {}, {}},
+  };
+  const QString notes = Dati() + "/QM.NTW";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSecondWithLoad("QB", c.secondLoad);
+    test::PutFileBytes(notes, "Note del quadro\r\n");
+    const QByteArray second = test::FileBytes(DataFile("QB"));
+    ASSERT_FALSE(second.isEmpty());
+    recording_.errors.clear();
+    LoadMain("ENDPROGRAM / @LOAD: " + c.mainLoad + " / RETURN");
+    EXPECT_TRUE(quadro_.Session().readOnly.On());
+    EXPECT_EQ(recording_.errors, c.errors);
+    quadro_.CloseQuadro();
+    EXPECT_EQ(test::FileBytes(DataFile("QB")), second);
+    EXPECT_EQ(test::FileBytes(notes), QByteArray("Note del quadro\r\n"));
+  }
+}
+
 }  // namespace
 }  // namespace crv

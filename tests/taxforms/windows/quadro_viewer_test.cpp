@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "framework/db_grid.h"
@@ -121,6 +123,50 @@ TEST_F(QuadroViewer, AFormChosenFromTheRecordListMovesWithF7) {
   EXPECT_EQ(lists, 2);
   EXPECT_EQ(boxes.questions, QStringList{"Confermi uscita senza salvare"});
   EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+}
+
+// pcode_run edit without a record on a quadro with no forms yet: the empty
+// record list offers "Aggiungi" (Ins), which opens form 1 for input; F2
+// saves it, the list shows it, Esc leaves.
+TEST_F(QuadroViewer, AnEmptyRecordListOffersTheFirstForm) {
+  const QString data = test::PackageData("F24", "2011", "000001") + "/F24.DAT";
+  ASSERT_TRUE(QFile::remove(data));
+  TWinDlgFormFiscali dialog;
+  dialog.SetEditable(true);
+  TPCodeQuadro& q = dialog.Quadro();
+  QStringList lists;
+  bool typed = false;
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* list = qobject_cast<TWinHrec*>(modal)) {
+      if (!list->isVisible() || !list->Lista) return;
+      const bool empty = list->TableDati.RecordCount() == 0;
+      lists << QString::number(list->TableDati.RecordCount()) + (list->BNEW->isVisible() ? " Aggiungi" : "");
+      QTest::keyClick(list->Lista, empty ? Qt::Key_Insert : Qt::Key_Escape);
+      return;
+    }
+    QWidget* editor = dialog.View()->CurrentEditor();
+    if (typed || !q.IsOpen() || !editor || !q.InEditLoop()) return;
+    if (!dialog.isActiveWindow()) {
+      dialog.activateWindow();
+      return;
+    }
+    typed = true;
+    lists << "form " + QString::number(q.CurrentRecTable()) + " " + q.FieldRecord(q.CurrentFieldNumber()).Name();
+    QTest::keyClicks(editor, "RSSMRA80A01H501U");
+    QTest::keyClick(editor, Qt::Key_F2);
+  });
+  driver.start(20);
+  dialog.Execute("000001", "2011", "F24", "F24", 0);
+  driver.stop();
+  EXPECT_EQ(lists, (QStringList{"0 Aggiungi", "form 1 CODFISC", "1 Aggiungi"}));
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+  QFile file(data);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  ASSERT_EQ(bytes.size(), 1062);
+  EXPECT_EQ(bytes.left(17), QByteArray("*RSSMRA80A01H501U"));
 }
 
 TEST_F(QuadroViewer, FormsBefore2007AreRefused) {
