@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_goal.h"
+#include "received_package_fixture.h"
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "data/ado_connection.h"
@@ -29,43 +30,7 @@
 namespace crv {
 namespace {
 
-struct CheckFixture {
-  test::InstallationFixture installation;
-  QString receiver, package, unpacked, error;
-  int copies = 0;
-
-  CheckFixture() {
-    const QString sender = installation.AddCompany("0001", "DITTA DI PROVA SRL", 2011);
-    receiver = installation.AddCompany("0002", "DITTA DI PROVA SRL", 2011);
-    TMAdoConnection db;
-    test::TransferBooks books(2011);
-    if (sender.isEmpty() || receiver.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) ||
-        !WriteDocuments(db, Documents())) {
-      error = "sender not written: " + db.LastError();
-      return;
-    }
-    const QString templatePath = installation.Root() + "/T-vuoto.mdb";
-    if (!WriteTransferTemplate(sender, templatePath)) {
-      error = "template";
-      return;
-    }
-    const TransferRun run = test::TransferBooks::HeadOfficeRun(sender, templatePath);
-    if (Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package); !r) {
-      error = "export: " + r.Message();
-      return;
-    }
-    TMAdoConnection target;
-    if (!target.Open(receiver) || !test::TransferBooks::CopyRegisters(target, sender)) error = "receiver registers";
-    QDir().mkpath(installation.Root() + "/unpacked");
-    if (!UnzipTransferFile(package, installation.Root() + "/unpacked", &unpacked)) error = "unzip";
-    if (!error.isEmpty()) fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-  }
-  QString Copy() {
-    const QString to = installation.Root() + QString("/receiver%1.sqlite").arg(++copies);
-    QFile::copy(receiver, to);
-    return to;
-  }
-};
+using CheckFixture = bench::ReceivedPackageFixture;
 
 bool CheckOnly(CheckFixture& f) {
   TMAdoConnection company, transfer;

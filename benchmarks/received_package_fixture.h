@@ -1,0 +1,57 @@
+#pragma once
+// A head office's year sent as a kind-1 package and a receiving company
+// holding the same registers: what the import benchmarks work on.
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+
+#include "data/ado_connection.h"
+#include "exchange/engine/transfer_package.h"
+#include "exchange/engine/transfer_template.h"
+#include "exchange/transfer_books.h"
+#include "support/installation_fixture.h"
+#include "transfer_bench_books.h"
+
+namespace crv::bench {
+
+struct ReceivedPackageFixture {
+  test::InstallationFixture installation;
+  QString receiver, package, unpacked, error;
+  int copies = 0;
+
+  ReceivedPackageFixture() {
+    const QString sender = installation.AddCompany("0001", "DITTA DI PROVA SRL", 2011);
+    receiver = installation.AddCompany("0002", "DITTA DI PROVA SRL", 2011);
+    TMAdoConnection db;
+    test::TransferBooks books(2011);
+    if (sender.isEmpty() || receiver.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) ||
+        !WriteDocuments(db, Documents())) {
+      error = "sender not written: " + db.LastError();
+      return;
+    }
+    const QString templatePath = installation.Root() + "/T-vuoto.mdb";
+    if (!WriteTransferTemplate(sender, templatePath)) {
+      error = "template";
+      return;
+    }
+    const TransferRun run = test::TransferBooks::HeadOfficeRun(sender, templatePath);
+    if (Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package); !r) {
+      error = "export: " + r.Message();
+      return;
+    }
+    TMAdoConnection target;
+    if (!target.Open(receiver) || !test::TransferBooks::CopyRegisters(target, sender)) error = "receiver registers";
+    QDir().mkpath(installation.Root() + "/unpacked");
+    if (!UnzipTransferFile(package, installation.Root() + "/unpacked", &unpacked)) error = "unzip";
+    if (!error.isEmpty()) fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+  }
+  QString Copy() {
+    const QString to = installation.Root() + QString("/receiver%1.sqlite").arg(++copies);
+    QFile::copy(receiver, to);
+    return to;
+  }
+};
+
+}  // namespace crv::bench
