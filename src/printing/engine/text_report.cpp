@@ -25,6 +25,8 @@ QString TotalText(const TTextCell& c) {
 // line itself (a separator of dashes is cut at the edge where it stands).
 void KeepOnLine(QString& text, int& column, int pageWidth) {
   if (pageWidth < 1 || column + text.size() <= pageWidth) return;
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  if (column + text.size() <= pageWidth) return;
   const bool dashes = !text.isEmpty() && text.count(QLatin1Char('-')) == text.size();
   if (!dashes) column = std::max<int>(0, pageWidth - int(text.size()));
   text = text.left(std::max(0, pageWidth - column));

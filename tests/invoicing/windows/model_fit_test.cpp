@@ -176,6 +176,23 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
               f.Width = 20;
               f.AutoSize = true;
             })},
+      // What the model itself makes too big is refused: a font taller than
+      // the room below its box, a fixed text longer than the line.
+      {"laser font taller than the room below its box", false,
+       [](TModelContent& m) {
+         const qsizetype at = FieldOf(m, "T1", "NETTO");
+         ToBottomEdge(m, at);
+         m.fields[at].FontDim = 20;
+       },
+       "T1", "NETTO"},
+      {"dot-matrix AutoSize text longer than its line", true,
+       [](TModelContent& m) {
+         const qsizetype at = TextOf(m, "IMPORTO");
+         m.fields[at].AutoSize = true;
+         ToRightEdge(m, at);
+         m.fields[at].Contenuto = QStringLiteral("IMPORTO IN EURO");
+       },
+       nullptr, "IMPORTO IN EURO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
