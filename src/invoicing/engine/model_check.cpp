@@ -184,6 +184,15 @@ bool PrintsField(const ModelFieldRecord& r, const TModelPrintPage& page) {
   return kind == QLatin1String("L") || kind == QLatin1String("C") || kind == QLatin1String("E");
 }
 
+// The height of a text field's font on the page printer, in design pixels:
+// its size in points at 96 to the inch (the printer's default 8 points, and
+// Courier New 10 on a dot-matrix layout). A box lower than its font does
+// not hold its text.
+qint64 LaserFontPixels(const ModelFieldRecord& r, const TLaserGeometry& g) {
+  const int points = g.dotMatrixLayout ? 10 : (r.FontDim > 0 ? r.FontDim : 8);
+  return qint64(std::ceil(points * 96.0 / 72.0));
+}
+
 // A field's box on the paper, in design pixels: where its band puts it,
 // in the lowest detail row for a row field.
 struct TLaserBox {
@@ -206,7 +215,7 @@ TLaserBox LaserBox(const ModelFieldRecord& r, const TLaserGeometry& g, const Mod
     box.top = qint64(g.marginTop) + LaserSectionTop(section, r.Top, page, g);
   }
   box.right = box.left + r.Width;
-  box.bottom = box.top + r.Height;
+  box.bottom = box.top + std::max<qint64>(r.Height, IsPicture(r) ? 0 : LaserFontPixels(r, g));
   return box;
 }
 
@@ -236,6 +245,11 @@ QString LaserFieldProblem(const ModelFieldRecord& r, const TLaserGeometry& g, co
   return {};
 }
 
+QString WithoutTrailingBlanks(QString text) {
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  return text;
+}
+
 // A field's box on the page of text: first column and line (in the lowest
 // detail row for a row field), width and height. Due-date fields take
 // their width from Lunghezza, as the printer does.
@@ -251,6 +265,10 @@ TTextBox DotMatrixBox(const ModelFieldRecord& r, const TDotMatrixGeometry& g, co
   box.column = qint64(page.MARGINELEFT) + DotMatrixColumn(r, g);
   box.width = dueDate ? qint64(r.Lunghezza) : std::llround(std::nearbyint(std::nearbyint(double(r.Width)) / 9.9));
   box.height = std::max<qint64>(r.Righe, 1);
+  // A fixed text that grows to its length takes as many columns as it has
+  // characters.
+  if (r.AutoSize && r.TipoRec.trimmed().toUpper() == QLatin1String("C") && !IsSeparatorLine(r))
+    box.width = std::max<qint64>(box.width, WithoutTrailingBlanks(r.Contenuto).size());
   const std::optional<qint64> line = DotMatrixPageLine(r, g, page);
   box.printsLine = line.has_value();
   box.line = line.value_or(0);

@@ -12,6 +12,37 @@ constexpr double kEpsilon = 0.01;
 constexpr double kSideMargin = (793.7 - 713.0) / 2;
 constexpr double kTopMargin = kSideMargin;
 
+// A text that grew with its cell (AutoSize, Stretch, a font taller than its
+// box) is moved back inside the paper's edges so that it prints whole; it is
+// cut only where it is wider than the paper. The text is drawn unclipped at
+// its alignment, so its ink reaches past a box lower than its font.
+void KeepWholeOnPaper(TPageItem& item, const QSizeF& paper, bool grows) {
+  if (item.text.isEmpty() || paper.isEmpty()) return;
+  if (grows) {
+    const bool dashes = item.text.count(QLatin1Char('-')) == item.text.size();
+    if (item.rect.right() > paper.width() && !dashes) item.rect.moveRight(paper.width());
+    if (item.rect.left() < 0) item.rect.moveLeft(0);
+    if (item.rect.right() > paper.width()) {
+      item.text = CutToWidth(item.font, item.text, paper.width() - item.rect.left());
+      item.rect.setRight(paper.width());
+    }
+  }
+  const double grow = std::max(0.0, TextHeight(item.font) - item.rect.height());
+  double inkTop = item.rect.top(), inkBottom = item.rect.bottom();
+  if (item.alignment & Qt::AlignVCenter) {
+    inkTop -= grow / 2;
+    inkBottom += grow / 2;
+  } else if (item.alignment & Qt::AlignBottom) {
+    inkTop -= grow;
+  } else {
+    inkBottom += grow;
+  }
+  double shift = 0;
+  if (inkBottom > paper.height()) shift = paper.height() - inkBottom;
+  if (inkTop + shift < 0) shift = -inkTop;
+  item.rect.translate(0, shift);
+}
+
 }  // namespace
 
 TPaper PaperOfType(int paperType) {
@@ -134,6 +165,7 @@ void TBandReport::PrintCells(TReportBand& band, double left, double top) {
       } else {
         item.text = CutToWidth(print.font, print.text, at.width());
       }
+      KeepWholeOnPaper(item, paper.size, cell.autoSize);
       if (item.text.isEmpty() && !item.background.isValid() && !item.bottomLine.isValid() && !cell.frame) continue;
     }
     current_->items << item;

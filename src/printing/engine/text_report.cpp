@@ -20,6 +20,18 @@ QString TotalText(const TTextCell& c) {
   return FormatFloat(c.format, c.sum);
 }
 
+// A text that grows with its cell stays whole on the line: it is moved left
+// to end at the page's last column, and cut only where it is longer than the
+// line itself (a separator of dashes is cut at the edge where it stands).
+void KeepOnLine(QString& text, int& column, int pageWidth) {
+  if (pageWidth < 1 || column + text.size() <= pageWidth) return;
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  if (column + text.size() <= pageWidth) return;
+  const bool dashes = !text.isEmpty() && text.count(QLatin1Char('-')) == text.size();
+  if (!dashes) column = std::max<int>(0, pageWidth - int(text.size()));
+  text = text.left(std::max(0, pageWidth - column));
+}
+
 }  // namespace
 
 TTextCell* TTextBand::Find(const QString& cellName) {
@@ -88,6 +100,7 @@ bool TTextReport::PrintBand(TTextBand& band) {
     } else if (cell.alignRight && cell.width > 0) {
       column = std::max(0, cell.column + marginLeft + cell.width - int(text.size()));
     }
+    if (cell.autoSize) KeepOnLine(text, column, pageWidth);
     QString raw = text;
     if (cell.bold) raw = kBoldOn + raw + kBoldOff;
     if (cell.italic) raw = kItalicOn + raw + kItalicOff;

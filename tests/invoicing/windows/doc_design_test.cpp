@@ -266,6 +266,41 @@ TEST_F(DocDesignTest, SettingsAndMovesThatPutAFieldOffThePageAreRefused) {
   EXPECT_EQ(d->Design.Find(1)->record.Left, total->x());
 }
 
+TEST_F(DocDesignTest, AFontTallerThanTheRoomBelowItsBoxIsRefused) {
+  auto d = Designer(path_);
+  d->Griglia->setChecked(false);
+  Place(*d, "Totale", QPoint(400, 800));
+  QWidget* total = d->Control(1);
+  ASSERT_NE(total, nullptr);
+  // The lowest place the designer takes for the box: on the bottom edge.
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  for (int top = 1130; top > 800; --top) {
+    boxes_.errors.clear();
+    total->move(400, top);
+    d->FieldMouseUp(total, &up);
+    if (boxes_.errors.isEmpty()) break;
+  }
+  ASSERT_TRUE(boxes_.errors.isEmpty());
+  const ModelFieldRecord before = d->Design.Find(1)->record;
+  auto points = [&](const char* size) {
+    boxes_.errors.clear();
+    d->SelectControl(total);
+    d->RunProperties = [size](TPropert& dialog) {
+      dialog.Punti->setText(size);
+      dialog.BOKClick();
+    };
+    d->ShowProprieta();
+  };
+  points("40");
+  ASSERT_EQ(boxes_.errors.size(), 1);
+  EXPECT_TRUE(boxes_.errors[0].startsWith("Valore non valido: Errore nel campo Campo1: esce dal bordo inferiore"))
+      << boxes_.errors[0].toStdString();
+  EXPECT_EQ(d->Design.Find(1)->record.FontDim, before.FontDim);
+  points("9");
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+  EXPECT_EQ(d->Design.Find(1)->record.FontDim, 9);
+}
+
 TEST_F(DocDesignTest, DeletingAndTheCloseQuestion) {
   auto d = Designer(path_);
   Place(*d, "Numero parcella", QPoint(100, 40));

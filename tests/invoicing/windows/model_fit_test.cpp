@@ -61,7 +61,24 @@ struct Case {
   // none when the model prints whole.
   const char* table = nullptr;
   const char* column = nullptr;
+  // Words that must print whole besides the amounts.
+  const char* words = nullptr;
 };
+
+// A field placed on an edge: the lowest top (or the rightmost left) the
+// check still accepts for its box, before its text grows.
+void ToBottomEdge(TModelContent& m, qsizetype at) {
+  for (int top = 1200; top > 0; --top) {
+    m.fields[at].Top = top;
+    if (DesignedFieldProblem(m.fields[at], m.page, m.print).isEmpty()) return;
+  }
+}
+void ToRightEdge(TModelContent& m, qsizetype at) {
+  for (int left = 1200; left > 0; --left) {
+    m.fields[at].Left = left;
+    if (DesignedFieldProblem(m.fields[at], m.page, m.print).isEmpty()) return;
+  }
+}
 
 class ModelFitTest : public DocumentPrintersTest {};
 
@@ -111,6 +128,71 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
       {"dot-matrix shorter form", true, [](TModelContent& m) { m.print.lines = 58; }, "SCA2", "TOTSC"},
       {"dot-matrix past the left edge", true, move("T1", "NETTO", [](ModelFieldRecord& f) { f.Left = -10; }), "T1",
        "NETTO"},
+      // Texts that grow past their box: AutoSize and Stretch cells sized by
+      // their text, a font taller than its box. The box ends on the edge;
+      // the text prints whole on the paper.
+      {"laser AutoSize left-aligned on the right edge", false,
+       [](TModelContent& m) {
+         const qsizetype at = FieldOf(m, "T1", "NETTO");
+         m.fields[at].Width = 34;
+         m.fields[at].Allineamento = 0;
+         m.fields[at].AutoSize = true;
+         ToRightEdge(m, at);
+       }},
+      {"laser AutoSize right-aligned on the left edge", false,
+       move("T1", "TOTFATT",
+            [](ModelFieldRecord& f) {
+              f.Left = 0;
+              f.Width = 10;
+              f.AutoSize = true;
+            })},
+      {"laser Stretch on the bottom edge", false,
+       [](TModelContent& m) {
+         const qsizetype at = TextOf(m, "Scadenze");
+         m.fields[at].Contenuto = QStringLiteral("Scadenze concordate col cliente");
+         m.fields[at].Width = 60;
+         m.fields[at].AutoStrech = true;
+         ToBottomEdge(m, at);
+       },
+       nullptr, nullptr, "Scadenze concordate col cliente"},
+      {"laser tall font on the bottom edge", false,
+       [](TModelContent& m) {
+         const qsizetype at = FieldOf(m, "T1", "NETTO");
+         m.fields[at].FontDim = 20;
+         ToBottomEdge(m, at);
+       }},
+      {"dot-matrix AutoSize left-aligned on the right edge", true,
+       [](TModelContent& m) {
+         const qsizetype at = FieldOf(m, "T1", "NETTO");
+         m.fields[at].Width = 20;
+         m.fields[at].Allineamento = 0;
+         m.fields[at].AutoSize = true;
+         ToRightEdge(m, at);
+       }},
+      {"dot-matrix AutoSize right-aligned on the left edge", true,
+       move("T1", "TOTFATT",
+            [](ModelFieldRecord& f) {
+              f.Left = 0;
+              f.Width = 20;
+              f.AutoSize = true;
+            })},
+      // What the model itself makes too big is refused: a font taller than
+      // the room below its box, a fixed text longer than the line.
+      {"laser font taller than the room below its box", false,
+       [](TModelContent& m) {
+         const qsizetype at = FieldOf(m, "T1", "NETTO");
+         ToBottomEdge(m, at);
+         m.fields[at].FontDim = 20;
+       },
+       "T1", "NETTO"},
+      {"dot-matrix AutoSize text longer than its line", true,
+       [](TModelContent& m) {
+         const qsizetype at = TextOf(m, "IMPORTO");
+         m.fields[at].AutoSize = true;
+         ToRightEdge(m, at);
+         m.fields[at].Contenuto = QStringLiteral("IMPORTO IN EURO");
+       },
+       nullptr, "IMPORTO IN EURO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,6 +235,8 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
       const QString paper = PdfTextOnPaper(dir_.filePath("prova.pdf"));
       ASSERT_FALSE(paper.isEmpty()) << "pdftotext";
       for (const char* amount : kAmounts) EXPECT_TRUE(PdfHas(paper, QLatin1String(amount))) << amount;
+      const QStringList words = c.words ? QString::fromLatin1(c.words).split(QLatin1Char(' ')) : QStringList();
+      for (const QString& word : words) EXPECT_TRUE(PdfHas(paper, word)) << word.toStdString();
     }
   }
 }
