@@ -1,8 +1,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
-#include <atomic>
 #include <climits>
 
 #ifdef Q_OS_UNIX
@@ -66,12 +66,19 @@ bool WriteInPlace(const QString& path, qint64 from, const QByteArray& bytes, int
 bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* exists) {
   *exists = false;
   const QFileInfo target(path);
-  static std::atomic<int> serial{0};
-  const QString beside = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
-                         QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
-                         QString::number(++serial) + QStringLiteral(".tmp");
-  QFile file(beside);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return false;
+  // A name of its own: the process and a random number, made anew if
+  // another save of the same file holds it.
+  QString beside;
+  QFile file;
+  for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
+    beside = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+             QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
+             QString::number(QRandomGenerator::global()->generate()) + QStringLiteral(".tmp");
+    file.setFileName(beside);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) && !QFileInfo::exists(beside))
+      return false;
+  }
+  if (!file.isOpen()) return false;
   bool written = file.write(bytes) == bytes.size();
 #ifdef Q_OS_UNIX
   written = written && ::fsync(file.handle()) == 0;  // whole on disk before it has its name
