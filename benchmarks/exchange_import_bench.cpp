@@ -62,19 +62,7 @@ bool ImportThroughTheEngine(ImportFixture& f, const QString& copy) {
     qint64 before;
     ~Peak() { importGrowthKb = ResidentKb("VmHWM:") - before; }
   } peak{before};
-  TMAdoConnection db;
-  if (!db.Open(copy)) return false;
-  TRecParacon paracon;
-  ReadParacon(db, "01", &paracon);
-  CompanyContext company(db, "0002", paracon, CompanyDecimals(), Session{"SYS", "SYS", "BENCH", {}});
-  ReceiverState receiver;
-  receiver.site = "XX";
-  receiver.currency = paracon.MONETABASE;
-  receiver.fiscalYearStart = paracon.yearStart;
-  test::NoAnswers answers;
-  const Outcome r = ImportTransferPackage(company, f.package, f.installation.Root() + "/operator", receiver, answers);
-  if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
-  return bool(r);
+  return f.ImportInto(copy);
 }
 
 bool RawExec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }

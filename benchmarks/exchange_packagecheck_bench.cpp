@@ -40,22 +40,7 @@ bool CheckOnly(CheckFixture& f) {
   return bool(r);
 }
 
-bool WholeImport(CheckFixture& f) {
-  TMAdoConnection db;
-  if (!db.Open(f.Copy())) return false;
-  TRecParacon paracon;
-  ReadParacon(db, "01", &paracon);
-  CompanyContext company(db, "0002", paracon, CompanyDecimals(), Session{"SYS", "SYS", "BENCH", {}});
-  ReceiverState receiver;
-  receiver.site = "XX";
-  receiver.currency = paracon.MONETABASE;
-  receiver.fiscalYearStart = paracon.yearStart;
-  receiver.fiscalYearEnd = paracon.yearEnd;
-  test::NoAnswers answers;
-  const Outcome r = ImportTransferPackage(company, f.package, f.installation.Root() + "/operator", receiver, answers);
-  if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
-  return bool(r);
-}
+bool WholeImport(CheckFixture& f) { return f.ImportInto(f.Copy()); }
 
 void BM_PackageCheckAgainstImport(benchmark::State& state) {
   CheckFixture f;

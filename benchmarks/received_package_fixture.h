@@ -7,7 +7,11 @@
 
 #include <cstdio>
 
+#include "books/company_context.h"
+#include "books/paracon.h"
 #include "data/ado_connection.h"
+#include "exchange/engine/transfer_import.h"
+#include "exchange/transfer_answers.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/transfer_books.h"
@@ -46,6 +50,24 @@ struct ReceivedPackageFixture {
     QDir().mkpath(installation.Root() + "/unpacked");
     if (!UnzipTransferFile(package, installation.Root() + "/unpacked", &unpacked)) error = "unzip";
     if (!error.isEmpty()) fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+  }
+  // The package imported into the company file at path, as the import
+  // window runs it; a failure is printed.
+  bool ImportInto(const QString& path) {
+    TMAdoConnection db;
+    if (!db.Open(path)) return false;
+    TRecParacon paracon;
+    ReadParacon(db, "01", &paracon);
+    CompanyContext company(db, "0002", paracon, CompanyDecimals(), Session{"SYS", "SYS", "BENCH", {}});
+    ReceiverState receiver;
+    receiver.site = "XX";
+    receiver.currency = paracon.MONETABASE;
+    receiver.fiscalYearStart = paracon.yearStart;
+    receiver.fiscalYearEnd = paracon.yearEnd;
+    test::NoAnswers answers;
+    const Outcome r = ImportTransferPackage(company, package, installation.Root() + "/operator", receiver, answers);
+    if (!r) fprintf(stderr, "%s\n", r.Message().toLocal8Bit().constData());
+    return bool(r);
   }
   QString Copy() {
     const QString to = installation.Root() + QString("/receiver%1.sqlite").arg(++copies);

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 
 #include <filesystem>
-#include <iterator>
 #include <tuple>
 
 #include "books/company_context.h"

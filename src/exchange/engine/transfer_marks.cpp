@@ -120,8 +120,6 @@ bool RunAll(TMAdoConnection& db, const QStringList& statements, const QVariantLi
   return true;
 }
 
-Outcome Refused(const QString& error) { return Outcome::Failure(error); }
-
 }  // namespace
 
 qint64 OtherCommitsSeen(TMAdoConnection& db) {
@@ -145,7 +143,7 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
 
   QString error;
   Comparison comparison;
-  if (!PrepareComparison(db, kind, &comparison, &error)) return Refused(error);
+  if (!PrepareComparison(db, kind, &comparison, &error)) return Outcome::Failure(error);
   // The documents the transfer holds (only the attached copy is read).
   for (const char* sql : {"CREATE TEMP TABLE IF NOT EXISTS sent_ids (id INTEGER PRIMARY KEY, vat INTEGER)",
                           "CREATE TEMP TABLE IF NOT EXISTS changed_ids (id INTEGER PRIMARY KEY)",
@@ -154,11 +152,11 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
                           "DELETE FROM temp.sent_ids", "DELETE FROM temp.changed_ids", "DELETE FROM temp.changed_codes",
                           "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 1 FROM sent.MOVIVA",
                           "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 0 FROM sent.GIOCON"})
-    if (!db.Execute(QLatin1String(sql))) return Refused(db.LastError());
+    if (!db.Execute(QLatin1String(sql))) return Outcome::Failure(db.LastError());
   QList<qint64> ids;
   {
     Prepared read(db, QStringLiteral("SELECT id FROM temp.sent_ids ORDER BY id"));
-    if (!read.Query({})) return Refused(read.Error());
+    if (!read.Query({})) return Outcome::Failure(read.Error());
     for (; read.Row(); read.Next()) ids << read.Int(0);
   }
 
@@ -173,9 +171,9 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     NestedTransaction read(db, TransactionStart::Deferred);
     if (!read.Began()) return read.BeginFailure();
     const qsizetype last = std::min<qsizetype>(from + kComparedPerRead, ids.size()) - 1;
-    if (!RunAll(db, comparison.documents, {ids[from], ids[last]}, &error)) return Refused(error);
+    if (!RunAll(db, comparison.documents, {ids[from], ids[last]}, &error)) return Outcome::Failure(error);
     if (from == 0) {
-      if (!RunAll(db, comparison.codes, {}, &error)) return Refused(error);
+      if (!RunAll(db, comparison.codes, {}, &error)) return Outcome::Failure(error);
       comparedVersion = OtherCommitsSeen(db);
     }
     if (Outcome r = read.Commit(); !r) return r;
@@ -196,15 +194,15 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     // again, now that no one else can.
     if (!db.Execute(QStringLiteral("DELETE FROM temp.changed_ids")) ||
         !db.Execute(QStringLiteral("DELETE FROM temp.changed_codes")))
-      return Refused(db.LastError());
-    if (!ids.isEmpty() && !RunAll(db, comparison.documents, {ids.first(), ids.last()}, &error)) return Refused(error);
-    if (!RunAll(db, comparison.codes, {}, &error)) return Refused(error);
+      return Outcome::Failure(db.LastError());
+    if (!ids.isEmpty() && !RunAll(db, comparison.documents, {ids.first(), ids.last()}, &error)) return Outcome::Failure(error);
+    if (!RunAll(db, comparison.codes, {}, &error)) return Outcome::Failure(error);
   }
   const QString marked = QStringLiteral("(SELECT id FROM temp.sent_ids WHERE id NOT IN (SELECT id FROM temp.changed_ids))");
   for (const char* table : {"MOVIVA", "GIOCON"})
     if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + marked,
                     {mark}))
-      return Refused(QStringLiteral("UPDATE main.") + QLatin1String(table) + QStringLiteral(": ") + db.LastError());
+      return Outcome::Failure(QStringLiteral("UPDATE main.") + QLatin1String(table) + QStringLiteral(": ") + db.LastError());
   // A customer or supplier: when a marked document names it or it was
   // sent as changed, and it is still as it was sent.
   for (const auto& [table, column, codes] :
@@ -215,7 +213,7 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
                                    "main.MOVIVA WHERE IDDOC IN %3) OR COD IN (SELECT value FROM json_each(?)))")
                         .arg(t, QLatin1String(column), marked),
                     {mark, JsonList(*codes)}))
-      return Refused(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
+      return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
   }
   *changed = db.SelectValue(QStringLiteral("SELECT count(*) FROM temp.changed_ids")).toInt();
   progress.Step();
