@@ -30,7 +30,7 @@ TWinTrasfSelCont::TWinTrasfSelCont(QWidget* parent) : TWinDialog(parent) {
   PANEL_KEY->hide();
   auto* area = new QWidget(LayoutArea());
   FormRows r(this, area);
-  Fields.Build(r, QStringLiteral("Da Data:"), QStringLiteral("Da Data:"), QStringLiteral("Prog:"), 30);
+  Fields.Build(r, QStringLiteral("Da Data:"), QStringLiteral("A Data:"), QStringLiteral("Prog:"), 30);
   r.Row();
   UltTrasfLabel = new QLabel(area);
   UltTrasfLabel->setObjectName("UltTrasfLabel");
