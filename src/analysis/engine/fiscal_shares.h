@@ -5,10 +5,10 @@ namespace crv {
 
 // Shares the fiscal schedules take of an amount, each the exact product
 // rounded once to the cent by the company's rule: a quotient or product
-// rounded to four decimals first can land a cent off (1,000.00 / 365 is
-// 2.7397 at four decimals, and 2.7397 x 181 rounds another way than the
-// exact 1,000.00 x 181 / 365 can). Percentages are amounts with four
-// decimals (12.5 is 12.5 %).
+// rounded to four decimals first can land a cent off (1,000.03 / 365 is
+// 2.7398 at four decimals, and 2.7398 x 181 = 495.9038 gives 495.90, where
+// 1,000.03 x 181 / 365 = 495.9053 gives 495.91). Percentages are amounts
+// with four decimals (12.5 is 12.5 %).
 
 // The value of an owned asset that counts: value x PERCDED / 100.
 Currency DeductibleValueShare(Currency value, Currency percentage, bool accountsInEuro);

@@ -82,8 +82,9 @@ TEST(FiscalSharesTest, EachShareIsTheExactProductRoundedOnce) {
 
 // Named cases of the rules, each landing on or next to half a cent.
 TEST(FiscalSharesTest, HalfCentsGoUpOnceAndOnlyOnce) {
-  // 1,000.00 / 365 x 181 = 495.890..., 36,500.00 / 365 x 181 = 18,100.00.
-  EXPECT_EQ(DaysShare(Count(10000000), 181, true), Cents(49589));
+  // 1,000.03 / 365 x 181 = 495.9053 (not 2.7398 x 181 = 495.9038);
+  // 36,500.00 / 365 x 181 = 18,100.00.
+  EXPECT_EQ(DaysShare(Count(10000300), 181, true), Cents(49591));
   EXPECT_EQ(DaysShare(Count(365000000), 181, true), Cents(1810000));
   // 1.825 x 181 / 365 = 0.905 exactly: up; 1.8249 gives 0.90497...
   EXPECT_EQ(DaysShare(Count(18250), 181, true), Cents(91));
