@@ -331,9 +331,11 @@ void SimulateFiscalResult(QList<FiscalItem>& items, const QList<MultiYearItem>& 
     const Currency ceiling = RepresentationCeiling(revenueBase, euro);
     if (ceiling < subject) representation.append({"VA-002", "Spese rappr. quota eccedente limite massimo", subject - ceiling});
     if (expense[4] > Currency())
-      representation.append({"VA-003", "Quota ind: Spese vitto e alloggio spese rappr.", RoundedFraction(2, expense[4], 1, 4, euro)});
+      representation.append(
+          {"VA-003", "Quota ind: Spese vitto e alloggio spese rappr.", RoundedFraction(2, expense[4], 1, 4, euro)});
     if (expense[3] > Currency())
-      representation.append({"VA-004", "Quota ind: Spese vitto e alloggio no rappr.", RoundedFraction(2, expense[3], 1, 4, euro)});
+      representation.append(
+          {"VA-004", "Quota ind: Spese vitto e alloggio no rappr.", RoundedFraction(2, expense[3], 1, 4, euro)});
     if (expense[6] > Currency())
       representation.append({"VA-005", "Spese rappresentanza interamente non deducibili", expense[6]});
     if (expense[7] > Currency()) representation.append({"VA-006", "Iva non detr. spese vitto e alloggio no rappr.", expense[7]});
