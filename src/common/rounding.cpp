@@ -3,6 +3,7 @@
 #include "common/formats.h"
 
 #include <cmath>
+#include <limits>
 
 namespace crv {
 namespace {
@@ -110,6 +111,10 @@ Currency RoundedFraction(int decimals, Currency amount, qint64 numerator, qint64
   const Wide twice = (n % d) * 2;
   // A half goes away from zero in euro; otherwise as RoundAmount's count.
   if (twice > d || (twice == d && (accountsInEuro || negative))) ++k;
+  // Beyond the range of the count the result is clamped, as Currency's own
+  // products and quotients are (a change over a near-zero amount).
+  const Wide most = std::numeric_limits<qint64>::max() / step;
+  if (k > most) k = most;
   const qint64 r = static_cast<qint64>(k) * step;
   return Currency::FromRaw(negative ? -r : r);
 }

@@ -28,7 +28,8 @@ Currency RoundAmount(int decimals, Currency value, bool accountsInEuro);
 // amount x numerator / denominator worked out exactly and rounded once to
 // `decimals` (below 4) by the company's rule: a share taken from a rounded
 // product or quotient can be a cent off (93.34 % of 7,864.64 is 7,340.85,
-// not 7,340.86). A zero denominator gives zero.
+// not 7,340.86). A zero denominator gives zero; a result beyond the range
+// of the count is clamped.
 Currency RoundedFraction(int decimals, Currency amount, qint64 numerator, qint64 denominator, bool accountsInEuro);
 
 // The nearest whole number, a half going to the even neighbour

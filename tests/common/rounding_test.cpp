@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace crv;
 
 TEST(Rounding, HalfUpJudgesFourDigits) {
@@ -93,4 +95,14 @@ TEST(Rounding, HalfEvenForPagePositions) {
     int rounded;
   } cases[] = {{2.5, 2}, {3.5, 4}, {148.5, 148}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {0.0, 0}, {105.00000000000001, 105}};
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.rounded) << c.value;
+}
+
+// A share beyond the range of the count is clamped, as Currency's own
+// products are, instead of wrapping round to another sign.
+TEST(Rounding, AFractionBeyondTheCountIsClamped) {
+  const Currency large = Currency::FromRaw(std::numeric_limits<qint64>::max() / 2);
+  const qint64 most = std::numeric_limits<qint64>::max() / 100 * 100;
+  EXPECT_EQ(RoundedFraction(2, large, 1000000, 1, true), Currency::FromRaw(most));
+  EXPECT_EQ(RoundedFraction(2, -large, 1000000, 1, true), Currency::FromRaw(-most));
+  EXPECT_EQ(RoundedFraction(2, large, 1, 1000000, true), Currency::FromRaw(4611686018400));
 }

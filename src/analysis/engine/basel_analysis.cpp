@@ -47,12 +47,12 @@ Outcome ReadTable(TMAdoConnection& tables, const QString& table, QList<BaselRow>
   return Outcome::Success();
 }
 
+// The change in per cent, (later - earlier) x 100 / earlier, worked out on
+// the counts and rounded once by the company's rule.
 void ComputeChanges(QList<BaselRow>& rows, bool euro) {
   for (BaselRow& r : rows)
     for (int i = 0; i < 2; ++i)
-      r.VAR[i] = r.SALDO[i].IsZero()
-                     ? Currency()
-                     : RoundAmount(2, (r.SALDO[i + 1] - r.SALDO[i]) / r.SALDO[i].ToDouble() * 100, euro);
+      r.VAR[i] = RoundedFraction(2, r.SALDO[i + 1] - r.SALDO[i], 100 * Currency::Scale, r.SALDO[i].Raw(), euro);
 }
 
 void Store(BaselValues& values, const BaselRow& r) { values.Store(r.CODORD, r.SALDO); }

@@ -1,5 +1,6 @@
 #include "analysis/engine/fiscal_schedules.h"
 
+#include "analysis/engine/fiscal_shares.h"
 #include "analysis/engine/reference_tables.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include "books/company_context.h"
 #include "books/company_years.h"
 #include "common/dates.h"
-#include "common/rounding.h"
 #include "data/ado_connection.h"
 #include "assets/engine/asset_valuation.h"
 
@@ -17,8 +17,6 @@ namespace {
 QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString().trimmed(); }
 Currency Amount(const QVariant& v) { return Currency::FromDouble(v.toDouble()); }
 const Currency kOne = Currency::FromUnits(1);
-const Currency kTwoThirdsRate = Currency::FromRaw(666600);  // 66.66: exactly two thirds
-const Currency kTwoStepRate = Currency::FromRaw(933300);    // 93.33
 
 // An asset of the register as the schedules read it.
 struct Asset {
@@ -41,7 +39,7 @@ struct Asset {
     Currency v = value;
     if (TITUTI != 0) return v;
     if (TETTOMAX > Currency() && TETTOMAX < v) v = TETTOMAX;
-    if (!PERCDED.IsZero()) v = RoundAmount(2, v * PERCDED.ToDouble() / 100, euro);
+    if (!PERCDED.IsZero()) v = DeductibleValueShare(v, PERCDED, euro);
     return v;
   }
 };
@@ -182,7 +180,7 @@ bool DaysAdjustment(int year, QDate start, QDate end, Currency value, bool euro,
   const qint64 days = start.daysTo(end);
   if (days < 0) return false;
   // 365 and 364 in every year, leap years too.
-  *adjustment = -RoundAmount(2, value / 365 * (364 - days), euro);
+  *adjustment = -DaysShare(value, 364 - days, euro);
   return true;
 }
 
@@ -200,8 +198,8 @@ Outcome DaysWeightedAdjustment(CompanyContext& company, int year, const QString&
     if (vatEntry && DateFromSql(r[5]).isValid()) date = DateFromSql(r[5]);
     const qint64 days = jan1.daysTo(date);
     const Currency debit = Amount(r[1]), credit = Amount(r[2]);
-    if (debit > Currency()) a -= RoundAmount(2, debit / 365 * days, euro);
-    if (credit > Currency()) a += RoundAmount(2, credit / 365 * (days + 1), euro);
+    if (debit > Currency()) a -= DaysShare(debit, days, euro);
+    if (credit > Currency()) a += DaysShare(credit, days + 1, euro);
   }
   *adjustment = a;
   return Outcome::Success();
@@ -382,11 +380,7 @@ Outcome BuildMultiYearSchedule(CompanyContext& company, const ScheduleInputs& in
     const MultiYearItem* ref = Reference(reference, s.RICAPLURI);
     const Currency pq = ref ? ref->PERCQUOTAIND : Currency();
     const Currency b = s.balance * item->Head().SEGNO.ToDouble();
-    Currency x;
-    if (pq == kTwoThirdsRate)
-      x = RoundAmount(2, b / 3 * 2, euro);
-    else if (!pq.IsZero())
-      x = RoundAmount(2, b * pq.ToDouble() / 100, euro);
+    const Currency x = MultiYearNonDeductible(b, pq, euro);
     item->Head().SALDO += b;
     item->Head().QUOTAIND += x;
     ScheduleRow& row = Contribute(*item, s.COD, AccountDescription(company.Connection(), s.COD));
@@ -398,12 +392,7 @@ Outcome BuildMultiYearSchedule(CompanyContext& company, const ScheduleInputs& in
     const MultiYearItem* ref = Reference(reference, head.COD);
     if (!ref || head.COD.toUpper() >= QLatin1String("PLU-40")) continue;
     const Currency base = head.SALDO - head.QUOTAIND;
-    if (ref->PERCIND == kTwoStepRate)
-      head.QUOTAANNO = RoundAmount(2, base * 20 / 100, euro);
-    else if (ref->PERCIND == kTwoThirdsRate)
-      head.QUOTAANNO = RoundAmount(2, base / 3, euro);
-    else
-      head.QUOTAANNO = RoundAmount(2, base * (100.0 - ref->PERCIND.ToDouble()) / 100, euro);
+    head.QUOTAANNO = MultiYearYearlyQuota(base, ref->PERCIND, euro);
     head.RESIDUO = base - head.QUOTAANNO;
   }
   // The maintenance ceilings of the owned assets.
@@ -432,7 +421,7 @@ Outcome BuildMultiYearSchedule(CompanyContext& company, const ScheduleInputs& in
     if (!DaysAdjustment(year, FirstOf({a.DATINI, a.DATACQ}), FirstOf({a.DATEND, a.DATVEN}), v, euro, &w)) continue;
     ScheduleItem* item = schedule->Find(code);
     if (!item) continue;
-    const Currency ceiling = RoundAmount(2, (v + w) * percentage / 100, euro);
+    const Currency ceiling = MaintenanceCeiling(v + w, percentage, euro);
     item->Head().QUOTAANNO += ceiling;
     ScheduleRow& row = Contribute(*item, a.Key(), a.DES);
     row.CTOTCESPITI = v + w;

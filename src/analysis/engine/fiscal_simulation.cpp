@@ -303,7 +303,7 @@ void SimulateFiscalResult(QList<FiscalItem>& items, const QList<MultiYearItem>& 
                     : o.link               ? o.link->ReadIntRip(o.packageCompany, yearText)
                                            : Currency();
     limit.ROL_TOT = rol;
-    limit.ROL_30 = rol < Currency() ? Currency() : RoundAmount(2, rol * 0.3, euro);
+    limit.ROL_30 = rol < Currency() ? Currency() : RoundedFraction(2, rol, 3, 10, euro);
     limit.ROL_FRANC = o.year == 2008 ? Units(10000) : o.year == 2009 ? Units(5000) : Currency();
     limit.ROL_LIM = limit.ROL_30 + limit.ROL_FRANC + limit.ROL_ECC;
     const Currency net = interestExpense - interestIncome + limit.INT_RIP;
@@ -326,13 +326,16 @@ void SimulateFiscalResult(QList<FiscalItem>& items, const QList<MultiYearItem>& 
   QList<Computed> representation;
   Currency nonDeductible;  // E
   if (o.year >= 2008) {
-    const Currency subject = RoundAmount(0, expense[4] * 0.75, euro) + expense[2];
+    // Each share the exact product rounded once, as the ceiling.
+    const Currency subject = RoundedFraction(0, expense[4], 3, 4, euro) + expense[2];
     const Currency ceiling = RepresentationCeiling(revenueBase, euro);
     if (ceiling < subject) representation.append({"VA-002", "Spese rappr. quota eccedente limite massimo", subject - ceiling});
     if (expense[4] > Currency())
-      representation.append({"VA-003", "Quota ind: Spese vitto e alloggio spese rappr.", RoundAmount(2, expense[4] * 0.25, euro)});
+      representation.append(
+          {"VA-003", "Quota ind: Spese vitto e alloggio spese rappr.", RoundedFraction(2, expense[4], 1, 4, euro)});
     if (expense[3] > Currency())
-      representation.append({"VA-004", "Quota ind: Spese vitto e alloggio no rappr.", RoundAmount(2, expense[3] * 0.25, euro)});
+      representation.append(
+          {"VA-004", "Quota ind: Spese vitto e alloggio no rappr.", RoundedFraction(2, expense[3], 1, 4, euro)});
     if (expense[6] > Currency())
       representation.append({"VA-005", "Spese rappresentanza interamente non deducibili", expense[6]});
     if (expense[7] > Currency()) representation.append({"VA-006", "Iva non detr. spese vitto e alloggio no rappr.", expense[7]});
@@ -351,7 +354,9 @@ void SimulateFiscalResult(QList<FiscalItem>& items, const QList<MultiYearItem>& 
     } else {
       a = Smaller(c * 2 / 100, x281 * 0.75);
       b = Smaller(c / 100, x282 * 0.75 + x282b);
-      d = (x283 * 0.75 + x283b) / 2;
+      // Three quarters of X283 plus X283B, halved: rounded once, at the
+      // fourth decimal.
+      d = (x283 * 3 + x283b * 4) / 8;
     }
     const Currency p = x281 + x282 + x282b + x283 + x283b - a - b - d;
     if (p > Currency()) professional = p;

@@ -85,5 +85,28 @@ TEST_F(BaselAnalysisTest, TotalsFormulasPassesAndScores) {
   EXPECT_TRUE(Row(tables_.ratios, "P17")->VAR[1].IsZero()) << "no judgement without a kind";
 }
 
+// A change is the exact ratio in per cent, rounded once by the company's
+// rule: +12.345 % is 12.35 in euro and 12.34 outside it (a positive half
+// goes down there), -12.345 % is -12.35 in both.
+TEST_F(BaselAnalysisTest, AChangeIsTheExactRatioRoundedOnceByTheCompanysRule) {
+  Saved("2010", "CE.A.1", 200);
+  Saved("2011", "CE.A.1", 224.69);
+  Saved("2010", "CE.B.6", 200);
+  Saved("2011", "CE.B.6", 175.31);
+  const auto change = [this](const char* campopcode) {
+    for (const BaselRow& r : tables_.balance)
+      if (r.CAMPOPCODE == campopcode) return r.VAR[1];
+    ADD_FAILURE() << campopcode;
+    return Currency();
+  };
+  BaselResult result;
+  ComputeBaselAnalysis(Db(), 2011, &tables_, &result, true);
+  EXPECT_EQ(change("CE.A.1"), U(12.35));
+  EXPECT_EQ(change("CE.B.6"), U(-12.35));
+  ComputeBaselAnalysis(Db(), 2011, &tables_, &result, false);
+  EXPECT_EQ(change("CE.A.1"), U(12.34));
+  EXPECT_EQ(change("CE.B.6"), U(-12.35));
+}
+
 }  // namespace
 }  // namespace crv::test

@@ -3,6 +3,8 @@
 // the invariants over random balances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
@@ -126,6 +128,39 @@ TEST_F(FiscalRunTest, ThePrimaryItemKeepsTheRestOfTheExactShare) {
   EXPECT_EQ(RowOf(run.secondary, "30-02-01")->SALDO, U(7340.85));
   EXPECT_EQ(RowOf(run.primary, "30-02-02")->SALDO, U(53103.46));
   EXPECT_EQ(RowOf(run.secondary, "30-02-02")->SALDO, U(26547.74));
+}
+
+// From the balances to the IRAP base for a revenue base of 250,001.15: its
+// 1.3 % is 3,250.01495, a ceiling of 3,250.01, and every figure after it
+// follows to the cent.
+TEST_F(FiscalRunTest, TheRepresentationCeilingCarriesToTheCentUpToTheIrapBase) {
+  SubAccount("20-01-01", "K200");  // revenues: the base of the ceiling
+  SubAccount("30-02-01", "K241");  // representation expenses (kind 2)
+  SubAccount("30-02-02", "K242");  // their food and lodging (kind 4)
+  SetBalance("20-01-01", 0, 250001.15);
+  SetBalance("30-02-01", 5000, 0);
+  SetBalance("30-02-02", 1000.33, 0);
+  const FiscalRun run = Run("2011", false);
+  ASSERT_TRUE(run.computed);
+  const auto saldo = [&run](const QString& cod) {
+    for (const SimulationRow& r : run.simulation)
+      if (r.COD == cod) return r.SALDO;
+    return Currency();
+  };
+  EXPECT_EQ(run.TOTCIV, U(244000.82));  // 250,001.15 - 5,000.00 - 1,000.33
+  // Subject to the ceiling: r0(1,000.33 x 75 %) + 5,000.00 = 5,750.00.
+  EXPECT_EQ(saldo("VA-002"), U(2499.99));
+  EXPECT_EQ(saldo("VA-003"), U(250.08));  // r2(250.0825)
+  EXPECT_EQ(run.VARAUM, U(2750.07));
+  EXPECT_EQ(run.VARDIM, Currency());
+  EXPECT_EQ(run.IMPRED, U(246750.89));
+  // The three items enter both IRAP bases; the non-deductible expenses only
+  // that of individual firms, and out of line Q6.
+  EXPECT_EQ(run.IRA, U(246750.89));
+  EXPECT_EQ(run.IRASRL, U(244000.82));
+  const auto q6 = std::find_if(run.irap.begin(), run.irap.end(), [](const IrapLine& l) { return l.COD == "Q6"; });
+  ASSERT_NE(q6, run.irap.end());
+  EXPECT_EQ(q6->SALDO, U(-2750.07));
 }
 
 TEST_F(FiscalRunTest, SavedModeTakesOnlySubAccountsSavedForTheYear) {

@@ -131,6 +131,75 @@ TEST(FiscalSimulationTest, TheRepresentationCeilingIsTheExactShareRoundedOnce) {
   EXPECT_EQ(RepresentationCeiling(U(250001.15), true), U(3250.01));
 }
 
+// The other shares of the simulation against exact decimal arithmetic on
+// counts of ten-thousandths: ROL_30 = r2(ROL x 3/10); with no revenue base
+// the ceiling is 0, so VA-002 = r0(T4 x 3/4); VA-003 and VA-004 =
+// r2(T x 1/4). The amounts land on, or a ten-thousandth beside, half a
+// cent (or half a unit).
+TEST(FiscalSimulationTest, TheSharesAreTheExactProductsRoundedOnce) {
+  const auto exact = [](qint64 count, qint64 numerator, qint64 denominator, qint64 unit) {
+    const qint64 scaled = count * numerator, step = denominator * unit;
+    return Currency::FromRaw((scaled / step + (scaled % step * 2 >= step ? 1 : 0)) * unit);
+  };
+  const qint64 counts[] = {2500011500,                    // 250,001.15
+                           46666, 46665, 46667, 6666, 20000,  // 3.49995, ... and 1.5 units
+                           198, 199, 200, 202,            // 0.00495, 0.004975, 0.005, 0.00505
+                           1000000165, 1000000166,        // ROL 100,000.0165: 30,000.00495
+                           16666650, 150, 10003300};      // 499.9995, 0.0045, 1,000.33
+  for (const qint64 count : counts) {
+    const Currency amount = Currency::FromRaw(count);
+    FiscalItem revenue = Item("K200", "R", "A1", 0);
+    revenue.SALDO = amount;
+    revenue.ROL = "A";
+    FiscalItem lodging = Item("K242", "C", "E21", 0);  // outside the gross operating result
+    lodging.SALDO = amount;
+    lodging.OKSPESERAP = "X";
+    lodging.TIPOSPESERAP = 4;
+    FiscalItem meals = lodging;
+    meals.COD = "K243";
+    meals.TIPOSPESERAP = 3;
+    QList<FiscalItem> items = {revenue, lodging, meals};
+    SimulationOptions o;
+    o.year = 2010;
+    o.interestLimit = true;
+    SimulationResult r;
+    SimulateFiscalResult(items, {}, o, &r);
+    const std::string shown = amount.ToPlainText(4).toStdString();
+    EXPECT_EQ(r.limit.ROL_30, exact(count, 3, 10, 100)) << shown;
+    const auto saldo = [&r](const char* cod) { return Row(r, cod) ? Row(r, cod)->SALDO : Currency(); };
+    EXPECT_EQ(saldo("VA-002"), exact(count, 3, 4, 10000)) << shown;
+    EXPECT_EQ(saldo("VA-003"), exact(count, 1, 4, 100)) << shown;
+    EXPECT_EQ(saldo("VA-004"), exact(count, 1, 4, 100)) << shown;
+  }
+}
+
+// The professionals' conference expenses count half of three quarters of
+// X283 plus X283B, worked out at four decimals and rounded there once.
+TEST(FiscalSimulationTest, TheProfessionalsLimitsRoundOnceAtTheFourthDecimal) {
+  struct Case {
+    qint64 x283, x283b;  // ten-thousandths
+  } cases[] = {{1, 0}, {2, 0}, {3, 0}, {5, 0}, {1, 1}, {7, 3}, {123456789, 0}, {123456787, 5}};
+  for (const Case& c : cases) {
+    FiscalItem conferences = Item("X283", "C", "P2", 0);
+    conferences.SALDO = Currency::FromRaw(c.x283);
+    FiscalItem whole = Item("X283B", "C", "P2", 0);
+    whole.SALDO = Currency::FromRaw(c.x283b);
+    QList<FiscalItem> items = {conferences, whole};
+    SimulationOptions o;
+    o.year = 2010;
+    o.accountingKind = 3;
+    SimulationResult r;
+    SimulateFiscalResult(items, {}, o, &r);
+    // No fees: nothing of X281 and X282 is deductible, c = (3 x X283 + 4 x X283B) / 8.
+    const qint64 eighths = 3 * c.x283 + 4 * c.x283b;
+    const qint64 deductible = eighths / 8 + (eighths % 8 * 2 >= 8 ? 1 : 0);
+    const Currency p = Currency::FromRaw(c.x283 + c.x283b - deductible);
+    ASSERT_TRUE(Row(r, "VA-007")) << c.x283 << " " << c.x283b;
+    EXPECT_EQ(Row(r, "VA-007")->SALDO, p) << c.x283 << " " << c.x283b;
+    EXPECT_EQ(r.IRA, p);
+  }
+}
+
 TEST(FiscalSimulationTest, RepresentationExpenses) {
   EXPECT_EQ(RepresentationCeiling(U(1000000), true), U(13000));
   EXPECT_EQ(RepresentationCeiling(U(20000000), true), U(180000));
