@@ -108,6 +108,18 @@ bool IsMonthConsolidated(CompanyContext& company, const QString& year, int month
   return month >= 1 && month <= 12 && ReadFlags(company.Connection(), year, &flags, &ok) && IsSet(flags, month);
 }
 
+int NextPeriodToSettle(CompanyContext& company, const QString& year) {
+  const bool quarterly = IsQuarterlyVatYear(company, year);
+  const int periods = quarterly ? 4 : 12;
+  QVariantList flags;
+  bool ok = false;
+  if (!ReadFlags(company.Connection(), year, &flags, &ok)) return 1;
+  // A quarter is consolidated with its last month.
+  for (int period = periods; period >= 1; --period)
+    if (IsSet(flags, quarterly ? 3 * period : period)) return period + 1;  // periods + 1: the annual value
+  return 1;
+}
+
 Outcome CheckConsolidation(CompanyContext& company, const VatPeriodSpan& span) {
   QVariantList flags;
   bool ok = false;

@@ -33,6 +33,12 @@ bool SpanOfPeriod(const CompanyContext& company, const QString& year, int period
 // Whether the month's DEF flag of the year is set (false when unreadable).
 bool IsMonthConsolidated(CompanyContext& company, const QString& year, int month);
 
+// The period value to settle next in the year: the one after the last
+// consolidated month or quarter, the annual settlement (13, or 5 for a
+// quarterly year) once the last is consolidated, the first period when
+// none is (or the flags cannot be read).
+int NextPeriodToSettle(CompanyContext& company, const QString& year);
+
 // The refusal of closing or reopening the period, or success.
 Outcome CheckConsolidation(CompanyContext& company, const VatPeriodSpan& span);
 Outcome CheckReopening(CompanyContext& company, const VatPeriodSpan& span);

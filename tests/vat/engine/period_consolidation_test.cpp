@@ -151,6 +151,29 @@ TEST_F(PeriodConsolidationTest, QuartersPayByTheirOwnCodeAndATrimestraleFourthQu
   }
 }
 
+// The period offered is the one after the last consolidated, whatever the
+// months before it; the annual settlement once the year is all closed.
+TEST_F(PeriodConsolidationTest, TheNextPeriodToSettleFollowsTheLastConsolidated) {
+  struct Case {
+    int tipoiva;
+    const char* months;  // consolidated months, "" for a row without any, nullptr for no row
+    int next;
+  } cases[] = {{0, nullptr, 1},           {0, "", 1},       {0, "1 2 3 4 5 6 7 8 9 10", 11},
+               {0, "1 2 3 4 5 6 7 8 9 10 11 12", 13}, {0, "3", 4},
+               {1, "1 2 3 4 5 6", 3},     {1, "1 2", 1},    {1, "1 2 3 4 5 6 7 8 9 10 11 12", 5}};
+  for (const Case& c : cases) {
+    Exec("DELETE FROM IVA_CONSOLIDATA");
+    SetPeriodicity(c.tipoiva);
+    if (c.months) {
+      Exec("INSERT INTO IVA_CONSOLIDATA (ANNO) VALUES ('2011')");
+      for (const QString& m : QString::fromLatin1(c.months).split(' ', Qt::SkipEmptyParts))
+        Exec(QString("UPDATE IVA_CONSOLIDATA SET DEF%1 = -1").arg(m.toInt(), 2, 10, QChar('0')));
+    }
+    EXPECT_EQ(NextPeriodToSettle(Company(), "2011"), c.next) << c.tipoiva << " " << (c.months ? c.months : "-");
+    EXPECT_EQ(NextPeriodToSettle(Company(), "2012"), 1) << "another year's months count for nothing";
+  }
+}
+
 TEST_F(PeriodConsolidationTest, ReopeningRestoresThePreviousStateAndKeepsAPaymentInAnF24) {
   Sale(QDate(2011, 1, 10), 1000);
   SettlementRun run(Company());

@@ -202,6 +202,29 @@ TEST_F(SettlementWindow, ThePeriodListFollowsThePeriodicityOfTheYearAndAnEmptyYe
   EXPECT_EQ(Count("IVA_LIQUIDAZIONE"), 0);
 }
 
+// Opened without a period (the menu's consultation), the window offers
+// the period after the last one consolidated, not January.
+TEST_F(SettlementWindow, OpenedWithoutAPeriodItOffersTheNextToSettle) {
+  Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02, DEF03, DEF04, DEF05, DEF06, DEF07, DEF08, DEF09, DEF10) "
+       "VALUES ('2011', -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)");
+  struct Case {
+    int tipoiva;
+    const char* offered;
+  } cases[] = {{0, "Novembre"}, {1, "4 Trimestre"}};
+  for (const Case& c : cases) {
+    Exec("UPDATE PARACON SET TIPOIVAFISC = ?, TIPOIVASUCC = ?", {c.tipoiva, c.tipoiva});
+    TWinDlgCalcIva dialog;
+    QString offered;
+    QTimer::singleShot(0, [&] {
+      Settle();
+      offered = dialog.MESEREG->currentText();
+      Press(&dialog, Qt::Key_Escape);
+    });
+    dialog.Execute("2011", -1, false);
+    EXPECT_EQ(offered, c.offered) << c.tipoiva;
+  }
+}
+
 TEST_F(SettlementWindow, ConsolidationClosesTheShownPeriodAndReopeningUndoesIt) {
   Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02) VALUES ('2011', -1, -1)");
   QStringList links;
@@ -237,6 +260,7 @@ TEST_F(SettlementWindow, ConsolidationClosesTheShownPeriodAndReopeningUndoesIt) 
   EXPECT_EQ(boxes.questions, QStringList({"Consolida periodo ?", "Riapri periodo ?"}));
   EXPECT_EQ(Errors(), QString::fromUtf8("Il periodo corrente è stato consolidato ..|Il periodo corrente è stato "
                                         "riaperto .."));
+  EXPECT_EQ(boxes.informations, boxes.errors);
   EXPECT_FALSE(code.isEmpty());
   EXPECT_EQ(codvers, code);
   EXPECT_TRUE(monthLit);
