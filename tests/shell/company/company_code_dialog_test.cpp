@@ -105,7 +105,7 @@ TEST_F(CompanyCodeDialogTest, TabFromTheCodeFillsTheNameWithoutASearch) {
 // the name, to search by it.
 TEST_F(CompanyCodeDialogTest, ReturnAfterTheCodeConfirmsIt) {
   CurrentCompanyCode = "0001";
-  ListServices().DefaultLinkTest = [](TMEditStr* edit, const QString& value, QString& des) {
+  ListServices().DefaultLinkTest = [this](TMEditStr* edit, const QString& value, QString& des) {
     des = GlobalValue("SELECT DES FROM DITTE WHERE COD = ?", {value}).toString();
     if (TMEditStr* name = edit->Link.SyncField(1)) name->SetValue(des);
     return !des.isEmpty();
