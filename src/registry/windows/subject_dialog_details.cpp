@@ -225,7 +225,8 @@ bool TWinDLGANAGRA::DeletePartnerOrHistory() {
                          QStringLiteral(" ?")))
       return false;
     const Outcome r = KeepingChanges(Config, BOK, [&] { return DeleteSavedComposition(*context, COD->Value(), composition_); });
-    ShowErrorBox(r ? QStringLiteral("Dati storico soci ") + tag + QStringLiteral(" eliminati") : r.Message(), r ? 1 : 0);
+    ShowErrorBox(r ? QStringLiteral("Dati storico soci ") + tag + QStringLiteral(" eliminati") : r.Message(),
+                 r ? 1 : 0);
     LoadPartnerTabs();
     return r.Ok();
   }

@@ -91,7 +91,8 @@ void TWinDlgCalcIva::Execute(const QString& year, int periodValue, bool autoRun)
   ANNOREG->SetValue(year.isEmpty() ? QString::number(company_->Today().year()) : year);
   RebuildPeriodList();
   // Without a period asked for, the one to settle next is offered.
-  MESEREG->SetValue(periodValue == -1 ? NextPeriodToSettle(*company_, ANNOREG->Value().trimmed(), company_->Today()) : periodValue);
+  MESEREG->SetValue(periodValue == -1 ? NextPeriodToSettle(*company_, ANNOREG->Value().trimmed(), company_->Today())
+                                      : periodValue);
   running_ = false;
   OnActivityChanged();
   ShowConsolidatedMonths();

@@ -1,9 +1,9 @@
 #include "yearend/engine/opening_run.h"
 
 #include "books/company_context.h"
+#include "books/paracon.h"
 #include "common/dates.h"
 #include "common/formats.h"
-#include "books/paracon.h"
 #include "data/ado_connection.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"

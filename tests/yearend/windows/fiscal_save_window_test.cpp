@@ -74,8 +74,8 @@ TEST_F(FiscalSaveWindow, AProfitAccountWithABalanceRefusesTheSave) {
 TEST_F(FiscalSaveWindow, QuotasWithoutTheirEntryAreToldAndTheAnswerSaysWhatFollows) {
   Car("0001");
   Row("0001", "2011", 0, "1", 2500);
-  const QString question =
-      QStringLiteral("Per eseguire prima le operazioni mancanti rispondere No.\rProseguire comunque con il salvataggio?");
+  const QString question = QStringLiteral(
+      "Per eseguire prima le operazioni mancanti rispondere No.\rProseguire comunque con il salvataggio?");
   struct Case {
     bool goOn;
     QStringList questions;
