@@ -116,6 +116,7 @@ TEST_F(DataExportTest, TheImportInstallsTheChosenFile) {
     ASSERT_TRUE(file.Execute("UPDATE INFODITTA SET COD = '0002', DES = 'COPIA DI PROVA'"));
   }
   boxes_.errors.clear();
+  boxes_.informations.clear();
   chooser_->calls.clear();
   EXPECT_FALSE(module_->ImportDitta());  // cancelled: no message
   EXPECT_TRUE(boxes_.errors.isEmpty());
