@@ -92,7 +92,8 @@ TWinFORMERR::TWinFORMERR(QWidget* parent) : LetterButtonsBox(parent, kBoxFlags) 
   setWindowTitle(" Attenzione");
   setModal(true);
   auto* root = new QVBoxLayout(this);
-  root->addWidget(Header(this));
+  PANEL_TITLE = Header(this);
+  root->addWidget(PANEL_TITLE);
   auto* body = new QHBoxLayout;
   ICONA00 = Picture(this, "ICONA00", QStyle::SP_MessageBoxWarning);
   ICONA01 = Picture(this, "ICONA01", QStyle::SP_MessageBoxInformation);
@@ -115,7 +116,11 @@ TWinFORMERR::TWinFORMERR(QWidget* parent) : LetterButtonsBox(parent, kBoxFlags) 
 void TWinFORMERR::Setup(const QString& message, int kind) {
   ICONA00->setVisible(kind == 0);
   ICONA01->setVisible(kind == 1);
-  QApplication::beep();
+  const bool information = kind == 1;
+  setWindowTitle(information ? QStringLiteral(" Informazione") : QStringLiteral(" Attenzione"));
+  PANEL_TITLE->setText(information ? QStringLiteral(" Informazione") : QStringLiteral(" Attenzione !"));
+  // A job done is no alarm: only errors and warnings sound.
+  if (!information) QApplication::beep();
   Testo->setText(ShownText(message));
   CentreOnScreen(this);
   KeepDialogSize(this);

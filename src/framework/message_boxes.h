@@ -20,14 +20,17 @@ class LetterButtonsBox : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 };
 
-// Error box: one message, one "Esci" button, exclamation beep.
+// Message box: one message, one "Esci" button. Kind 0 (errors and
+// warnings) shows the warning picture under " Attenzione" with the
+// exclamation beep; kind 1 (a job done, a notice) the information picture
+// under " Informazione", silently; any other kind no picture.
 class TWinFORMERR : public LetterButtonsBox {
   Q_OBJECT
  public:
   explicit TWinFORMERR(QWidget* parent = nullptr);
-  // kind 0 and 1 show their picture, any other kind none.
   void Setup(const QString& message, int kind);
 
+  QLabel* PANEL_TITLE;
   QLabel* Testo;
   QLabel* ICONA00;
   QLabel* ICONA01;

@@ -27,13 +27,17 @@ bool AskConfirmation(const QString& text, int defaultAnswer = 0);
 void ShowWaitBox(const QString& text = QString());
 void CloseWaitBox();
 
-// Scripted boxes for tests: records every text, answers questions from a
-// queue (then the fallback answer).
+// Scripted boxes for tests: records every text (those of information
+// boxes, kind 1, also apart), answers questions from a queue (then the
+// fallback answer).
 class ScriptedBoxes : public OperatorBoxes {
  public:
   ScriptedBoxes() { InstallOperatorBoxes(this); }
   ~ScriptedBoxes() override { InstallOperatorBoxes(nullptr); }
-  void ErrorBox(const QString& text, int) override { errors << text; }
+  void ErrorBox(const QString& text, int kind) override {
+    errors << text;
+    if (kind == 1) informations << text;
+  }
   bool Confirmation(const QString& text, int) override {
     questions << text;
     return answers.isEmpty() ? fallbackAnswer : answers.takeFirst();
@@ -41,7 +45,7 @@ class ScriptedBoxes : public OperatorBoxes {
   void WaitBoxShow(const QString& text) override { waits << text; }
   void WaitBoxClose() override {}
 
-  QStringList errors, questions, waits;
+  QStringList errors, informations, questions, waits;
   QList<bool> answers;
   bool fallbackAnswer = false;
 };

@@ -35,16 +35,24 @@ class BoxesTest : public ::testing::Test {
   QtOperatorBoxes boxes;
 };
 
+// Kind 0 warns (warning picture, " Attenzione"); kind 1 informs of a job
+// done (information picture and title); other kinds show no picture.
 TEST_F(BoxesTest, ErrorBoxShowsTheMessageAndEscCloses) {
   struct Case {
     int kind;
     bool icon0, icon1;
-  } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    const char* caption;
+    const char* panel;
+  } cases[] = {{0, true, false, " Attenzione", " Attenzione !"},
+               {1, false, true, " Informazione", " Informazione"},
+               {2, false, false, " Attenzione", " Attenzione !"},
+               {0, true, false, " Attenzione", " Attenzione !"}};  // after an information box
   for (const Case& c : cases) {
-    QString caption, text, button;
+    QString caption, panel, text, button;
     bool i0 = false, i1 = false;
     WhenModal([&](QWidget* box) {
       caption = box->windowTitle();
+      panel = box->findChild<QLabel*>("PANEL_TITLE")->text();
       text = box->findChild<QLabel*>("Testo")->text();
       button = box->findChild<QPushButton*>("BCANCEL")->text();
       i0 = box->findChild<QLabel*>("ICONA00")->isVisible();
@@ -52,7 +60,8 @@ TEST_F(BoxesTest, ErrorBoxShowsTheMessageAndEscCloses) {
       QTest::keyClick(box, Qt::Key_Escape);
     });
     EXPECT_TRUE(ShowErrorBox("Data errata", c.kind));
-    EXPECT_EQ(caption, " Attenzione");
+    EXPECT_EQ(caption, c.caption) << c.kind;
+    EXPECT_EQ(panel, c.panel) << c.kind;
     EXPECT_EQ(text, "Data errata");
     EXPECT_EQ(button, "&Esci");
     EXPECT_EQ(i0, c.icon0) << c.kind;

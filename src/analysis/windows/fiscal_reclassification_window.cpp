@@ -450,7 +450,7 @@ void TWinDlgRicaFisc::BSAVEFISCClick() {
     ShowErrorBox(r.Message());
     return;
   }
-  ShowErrorBox(QString::fromUtf8(kTaxPackageSaved));
+  ShowErrorBox(QString::fromUtf8(kTaxPackageSaved), 1);
   SetFlagBool(year_, QStringLiteral("RED.SAVEFISC"), QString(), false);
 }
 

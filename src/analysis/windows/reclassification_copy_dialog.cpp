@@ -191,7 +191,7 @@ bool TWinDLGRICAFISC_F1::Execute(const QString& mode) {
   ShowModal();
   SetStatus(sfNORMAL);
   if (!copied_) return false;
-  ShowErrorBox(QString::fromUtf8(Changed ? kCopyUpdated : kCopyNothingToUpdate));
+  ShowErrorBox(QString::fromUtf8(Changed ? kCopyUpdated : kCopyNothingToUpdate), 1);
   return Changed;
 }
 

@@ -73,7 +73,7 @@ bool TDataExport::ExportDitta(const QString& companyCode) {
                                              : QStringLiteral("Copia non riuscita\n") + written.Message());
     return false;
   }
-  ShowErrorBox(QStringLiteral("Copia effettuata con successo"));
+  ShowErrorBox(QStringLiteral("Copia effettuata con successo"), 1);
   return true;
 }
 
@@ -92,7 +92,7 @@ bool TDataExport::ImportDitta() {
     ShowErrorBox(r.Message());
     return false;
   }
-  ShowErrorBox(QStringLiteral("Importazione effettuata con successo"));
+  ShowErrorBox(QStringLiteral("Importazione effettuata con successo"), 1);
   return true;
 }
 

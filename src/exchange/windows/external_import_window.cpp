@@ -255,7 +255,7 @@ void TWinDlgImpTeam::BIMPORTClick() {
   const Outcome r = ImportExternalEntries(*company_, settings, load_.rows, [] { ProgressStep(); });
   Dettagli.EnableControls();
   ProgressClose();
-  ShowErrorBox(r ? QString::fromUtf8(kImportDoneMessage) : r.Message());
+  ShowErrorBox(r ? QString::fromUtf8(kImportDoneMessage) : r.Message(), r ? 1 : 0);
 }
 
 }  // namespace crv

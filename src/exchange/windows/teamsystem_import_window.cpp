@@ -38,7 +38,7 @@ void RunTeamSystemImport(const QString& contaPath, TMAdoConnection& global, TMAd
   const Outcome r = ImportTeamSystemRegistries(*foreign, global, registry, tables, operatorCode, &report, progress);
   form.SetBusy(false);
   form.close();
-  ShowErrorBox(r ? report.Message() : r.Message());
+  ShowErrorBox(r ? report.Message() : r.Message(), r ? 1 : 0);
 }
 
 }  // namespace crv

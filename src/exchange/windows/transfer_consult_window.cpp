@@ -97,7 +97,8 @@ TWinConsCont::TWinConsCont(QWidget* parent) : TWinNormal(parent) {
       ShowErrorBox(r.Message());
       return;
     }
-    if (SendTrasfFile(package, operatorFolder_, this)) ShowErrorBox(QStringLiteral("Trasferimento effettuato con successo."));
+    if (SendTrasfFile(package, operatorFolder_, this))
+      ShowErrorBox(QStringLiteral("Trasferimento effettuato con successo."), 1);
   };
   FillTransferList();
   resize(900, 600);

@@ -267,7 +267,7 @@ bool TWinTrasfCont::ConfirmNew() {
   LastPackage = package;
   Extracted = TransferExtract{};
   FillLists();
-  if (SendPackage && SendPackage(package)) ShowErrorBox(QStringLiteral("Trasferimento effettuato con successo."));
+  if (SendPackage && SendPackage(package)) ShowErrorBox(QStringLiteral("Trasferimento effettuato con successo."), 1);
   close();
   return true;
 }

@@ -339,7 +339,7 @@ bool TWinImpMovcon::ConfirmNew() {
   }
   const QDateTime now = LastImportOf(CurrentCompanyContext().Connection(), FileName);
   LAB_DATIMP->setText(QStringLiteral(" ") + now.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-  ShowErrorBox(report.Text());
+  ShowErrorBox(report.Text(), 1);
   return true;
 }
 

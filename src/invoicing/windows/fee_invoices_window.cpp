@@ -234,7 +234,7 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
       abort = true;
       return;
     }
-    for (const QString& warning : check.warnings) ShowErrorBox(warning, 1);
+    for (const QString& warning : check.warnings) ShowErrorBox(warning);
   };
   auto recompute = [this](QObject*, auto, auto) { Recompute(); };
   OKCLIRIT->OnChangeValue = recompute;

@@ -82,7 +82,7 @@ void TWinPARCAUTO::DateChecked(bool& abort) {
     abort = true;
     return;
   }
-  for (const QString& warning : check.warnings) ShowErrorBox(warning, 1);
+  for (const QString& warning : check.warnings) ShowErrorBox(warning);
 }
 
 FeeIssueSelection TWinPARCAUTO::Selection() const {

@@ -222,7 +222,7 @@ TWinRIGMAG::TWinRIGMAG(int mode, QWidget* parent) : TWinTabelle(parent), mode_(m
       abort = true;
       return;
     }
-    for (const QString& warning : check.warnings) ShowErrorBox(warning, 1);
+    for (const QString& warning : check.warnings) ShowErrorBox(warning);
   };
   OKIVATI->OnChangeValue = [this](QObject*, int, int) {
     if (Config->EditMode()) RecomputeRows();

@@ -188,7 +188,7 @@ bool TWinFormEmail::LoadTemplate(bool silent) {
     return false;
   TMailTemplate loaded;
   if (const Outcome read = LoadMailTemplate(TemplateFolder, name, &loaded); !read) {
-    ShowErrorBox(read.Message(), 1);
+    ShowErrorBox(read.Message());
     return false;
   }
   if (!links_.isEmpty()) loaded.lines << QString() << QStringLiteral("link di riferimento:") << links_;
@@ -202,7 +202,7 @@ bool TWinFormEmail::LoadTemplate(bool silent) {
 bool TWinFormEmail::SaveTemplate() {
   CommitCurrentField();
   if (OGGETTO->text().trimmed().isEmpty()) {
-    ShowErrorBox(QStringLiteral("Compilare il campo oggetto ..."), 1);
+    ShowErrorBox(QStringLiteral("Compilare il campo oggetto ..."));
     return false;
   }
   if (!AskConfirmation(QStringLiteral("Salvare il contenuto corrente come modello ?"))) return false;
@@ -212,7 +212,7 @@ bool TWinFormEmail::SaveTemplate() {
     return false;
   const TMailTemplate texts{OGGETTO->text(), MESSAGGIO->toPlainText().split(QLatin1Char('\n'))};
   if (const Outcome saved = SaveMailTemplate(TemplateFolder, name, texts); !saved) {
-    ShowErrorBox(saved.Message(), 1);
+    ShowErrorBox(saved.Message());
     return false;
   }
   ShowErrorBox(QStringLiteral("Modello salvato correttamente .."), 1);

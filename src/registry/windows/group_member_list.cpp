@@ -115,7 +115,8 @@ void GroupMemberList::AddMember(const QString& caption) {
     ShowErrorBox(who + code + QStringLiteral(" appartiene al gruppo ") + held);
   else
     ShowErrorBox((IsCompany(kind_) ? QStringLiteral("Inserimento ditta ") : QStringLiteral("Inserimento utente ")) +
-                 code + QStringLiteral(" effettuato"));
+                 code + QStringLiteral(" effettuato"),
+                 1);
   ShowGroup(group_);
 }
 
@@ -131,9 +132,9 @@ void GroupMemberList::RemoveSelected() {
   if (!left) {
     ShowErrorBox(left.Message());
   } else if (IsCompany(kind_)) {
-    ShowErrorBox(QStringLiteral("La ditta: ") + code + QStringLiteral(" è stata rimossa dal gruppo corrente"));
+    ShowErrorBox(QStringLiteral("La ditta: ") + code + QStringLiteral(" è stata rimossa dal gruppo corrente"), 1);
   } else {
-    ShowErrorBox(QStringLiteral("La l'utente: ") + code + QStringLiteral(" è stato rimosso dal gruppo corrente"));
+    ShowErrorBox(QStringLiteral("La l'utente: ") + code + QStringLiteral(" è stato rimosso dal gruppo corrente"), 1);
     ShowErrorBox(QStringLiteral("Se non si assegna l'utente rimosso ad un'altro gruppo, l'utente potrà accedere "
                                 "a tutte le ditte"));
   }

@@ -183,7 +183,7 @@ bool TWinDLGANALOC::Delete(const QString& subject, const QString& unit) {
   std::optional<RegistryContext> context = CurrentRegistryContext();
   const Outcome r = context ? DeleteLocalUnit(*context, subject, unit)
                             : Outcome::Failure(QStringLiteral("Non è stato possibile cancellare l'unità locale"));
-  ShowErrorBox(r ? QStringLiteral("L'unità locale è stata cancellata") : r.Message());
+  ShowErrorBox(r ? QStringLiteral("L'unità locale è stata cancellata") : r.Message(), r ? 1 : 0);
   return r.Ok();
 }
 

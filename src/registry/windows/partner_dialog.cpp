@@ -321,7 +321,7 @@ bool TWinDLGANASOC::Delete(const QString& company, const QString& partner, const
   std::optional<RegistryContext> context = CurrentRegistryContext();
   const Outcome r = context ? DeletePartner(*context, company, partner, composition)
                             : Outcome::Failure(QStringLiteral("Non è stato possibile cancellare i dati del socio"));
-  ShowErrorBox(r ? QStringLiteral("I dati del socio sono stati cancellati") : r.Message());
+  ShowErrorBox(r ? QStringLiteral("I dati del socio sono stati cancellati") : r.Message(), r ? 1 : 0);
   return r.Ok();
 }
 

@@ -225,7 +225,8 @@ bool TWinDLGANAGRA::DeletePartnerOrHistory() {
                          QStringLiteral(" ?")))
       return false;
     const Outcome r = KeepingChanges(Config, BOK, [&] { return DeleteSavedComposition(*context, COD->Value(), composition_); });
-    ShowErrorBox(r ? QStringLiteral("Dati storico soci ") + tag + QStringLiteral(" eliminati") : r.Message());
+    ShowErrorBox(r ? QStringLiteral("Dati storico soci ") + tag + QStringLiteral(" eliminati") : r.Message(),
+                 r ? 1 : 0);
     LoadPartnerTabs();
     return r.Ok();
   }
@@ -369,7 +370,7 @@ void TWinDLGANAGRA::OpenHistory(const QString& table) {
   QDate until;
   if (HistoryList(*this, table, code, &until)) {
     const Outcome r = DeleteHistoryRow(context->Registry(), table, code, until);
-    ShowErrorBox(r ? HistoryRowDeletedMessage(table) : r.Message());
+    ShowErrorBox(r ? HistoryRowDeletedMessage(table) : r.Message(), r ? 1 : 0);
   }
   RefreshHistoryButtons();
 }

@@ -54,6 +54,16 @@ TWinSelDittaCod::TWinSelDittaCod(QWidget* parent) : TWinDialog(parent) {
     if (Config->CurrentControl != DITTA_DES) return;
     SearchByDescription(DITTA_DES, CODDITTA, QStringLiteral("DES"));
   };
+  // Return on a code the link accepted confirms it: the name is for a
+  // search, and a code already names the company. An empty code goes on to
+  // the name.
+  CODDITTA->OnExitEnter = [this](QObject*, bool& moveOn) {
+    if (CODDITTA->Value().isEmpty()) {
+      moveOn = true;
+      return;
+    }
+    QMetaObject::invokeMethod(this, [this] { BOKClick(); }, Qt::QueuedConnection);
+  };
   DITTA_DES->OnExitEnter = [this](QObject*, bool&) {
     if (!CODDITTA->Value().isEmpty())
       QMetaObject::invokeMethod(this, [this] { BOKClick(); }, Qt::QueuedConnection);

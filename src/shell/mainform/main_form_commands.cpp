@@ -58,7 +58,7 @@ void TMainForm::UserMenuClick(int tag) {
   bool refused = false;
   const QString target = UserCommandTarget(userMenu_.Command(tag), UserMenuFolder(ProgramFolder), OperatorCode, refused);
   if (refused) {
-    ShowErrorBox(QStringLiteral("Accesso consentito solo all'amministatore del sistema (codice utente SYS)"), 1);
+    ShowErrorBox(QStringLiteral("Accesso consentito solo all'amministatore del sistema (codice utente SYS)"));
     return;
   }
   if (!target.isEmpty()) ViewTextFile(target);

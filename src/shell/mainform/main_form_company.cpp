@@ -149,8 +149,7 @@ void TMainForm::TakeKeyboardBack() {
 void TMainForm::CompanyByCode() {
   if (current_) {
     ShowErrorBox(QStringLiteral("Prima di utilizzare la funzione cambio diretto ditta per codice occorre chiudere la "
-                                "finestra corrente"),
-                 1);
+                                "finestra corrente"));
     return;
   }
   QString code;

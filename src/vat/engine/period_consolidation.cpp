@@ -1,6 +1,7 @@
 #include "vat/engine/period_consolidation.h"
 
 #include <QVariantList>
+#include <algorithm>
 
 #include "books/company_context.h"
 #include "data/ado_connection.h"
@@ -106,6 +107,20 @@ bool IsMonthConsolidated(CompanyContext& company, const QString& year, int month
   QVariantList flags;
   bool ok = false;
   return month >= 1 && month <= 12 && ReadFlags(company.Connection(), year, &flags, &ok) && IsSet(flags, month);
+}
+
+int NextPeriodToSettle(CompanyContext& company, const QString& year, const QDate& today) {
+  const bool quarterly = IsQuarterlyVatYear(company, year);
+  const int periods = quarterly ? 4 : 12;
+  QVariantList flags;
+  bool ok = false;
+  if (ReadFlags(company.Connection(), year, &flags, &ok))
+    // A quarter is consolidated with its last month.
+    for (int period = periods; period >= 1; --period)
+      if (IsSet(flags, quarterly ? 3 * period : period)) return period + 1;  // periods + 1: the annual value
+  if (year.toInt() != today.year()) return 1;
+  const int current = quarterly ? (today.month() + 2) / 3 : today.month();
+  return std::max(1, current - 1);
 }
 
 Outcome CheckConsolidation(CompanyContext& company, const VatPeriodSpan& span) {

@@ -340,10 +340,10 @@ void TWinDlgALLCliFor::BAUTOESCClick() {
   if (!r) {
     ShowErrorBox(r.Message());
   } else if (changed > 0) {
-    ShowErrorBox(QStringLiteral("Numero clienti esclusi in automatico: %1").arg(changed));
+    ShowErrorBox(QStringLiteral("Numero clienti esclusi in automatico: %1").arg(changed), 1);
     LoadLists();
   } else {
-    ShowErrorBox(QStringLiteral("Nessun cliente variato in automatico"));
+    ShowErrorBox(QStringLiteral("Nessun cliente variato in automatico"), 1);
   }
   FocusGrid();
 }

@@ -43,7 +43,7 @@ void TWinDlgCalcIva::BCONSOLIDAClick() {
     ShowErrorBox(r.Message());
     return;
   }
-  ShowErrorBox(QString::fromUtf8("Il periodo corrente è stato consolidato .."));
+  ShowErrorBox(QString::fromUtf8("Il periodo corrente è stato consolidato .."), 1);
   ShowSettlement();
   ShowConsolidatedMonths();
 }
@@ -65,7 +65,7 @@ void TWinDlgCalcIva::BRIAPRIClick() {
     return;
   }
   if (keptInF24) ShowErrorBox(QString::fromUtf8(kVersTribF24Refusal));
-  ShowErrorBox(QString::fromUtf8("Il periodo corrente è stato riaperto .."));
+  ShowErrorBox(QString::fromUtf8("Il periodo corrente è stato riaperto .."), 1);
   ShowSettlement();
   ShowConsolidatedMonths();
 }

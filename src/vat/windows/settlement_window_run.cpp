@@ -20,6 +20,7 @@
 #include "framework/outcome_box.h"
 #include "framework/overview_mode.h"
 #include "framework/ruzev_conf.h"
+#include "vat/engine/period_consolidation.h"
 #include "vat/engine/settlement_report.h"
 #include "vat/windows/settlement_window.h"
 
@@ -89,7 +90,9 @@ void TWinDlgCalcIva::Execute(const QString& year, int periodValue, bool autoRun)
   running_ = true;
   ANNOREG->SetValue(year.isEmpty() ? QString::number(company_->Today().year()) : year);
   RebuildPeriodList();
-  MESEREG->SetValue(periodValue == -1 ? 1 : periodValue);
+  // Without a period asked for, the one to settle next is offered.
+  MESEREG->SetValue(periodValue == -1 ? NextPeriodToSettle(*company_, ANNOREG->Value().trimmed(), company_->Today())
+                                      : periodValue);
   running_ = false;
   OnActivityChanged();
   ShowConsolidatedMonths();

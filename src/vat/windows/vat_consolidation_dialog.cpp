@@ -300,7 +300,7 @@ void TWinDlgConsIva::BCONSOLIDAClick() {
       ShowErrorBox(QString::fromUtf8(
           "Non è stato possibile rimuovere il versamento perché risulta già generato il modello F24"));
     ShowConsolidatedFlags();
-    ShowErrorBox(QString::fromUtf8("Il periodo scelto è stato riaperto .."));
+    ShowErrorBox(QString::fromUtf8("Il periodo scelto è stato riaperto .."), 1);
     return;
   }
   if (MonthConsolidated(*company_, SelectedYear, month)) {
@@ -325,7 +325,7 @@ void TWinDlgConsIva::BCONSOLIDAClick() {
     return;
   }
   ShowConsolidatedFlags();
-  ShowErrorBox(QString::fromUtf8("Il periodo scelto è stato consolidato .."));
+  ShowErrorBox(QString::fromUtf8("Il periodo scelto è stato consolidato .."), 1);
   PERIODO->SetValue(0);
 }
 

@@ -31,6 +31,9 @@ struct MissingYearEndEntries {
 MissingYearEndEntries FindMissingYearEndEntries(CompanyContext& company, int year);
 inline constexpr char kMissingDepreciation[] = "Non sono stati rilevati gli ammortamenti di fine anno";
 inline constexpr char kMissingAccruals[] = "Non sono stati rilevati i ratei e/o risconti di fine anno";
+// Asked after either: "Si" saves all the same, "No" abandons the save.
+inline constexpr char kGoOnWithoutMissingEntries[] =
+    "Per eseguire prima le operazioni mancanti rispondere No.\rProseguire comunque con il salvataggio?";
 
 // Why the profit (UTILE) or loss (PERDITA) account forbids the save: its
 // balance is not 0 before the closing. Empty when neither does.

@@ -2,6 +2,8 @@
 
 #include "books/company_context.h"
 #include "books/paracon.h"
+#include "common/dates.h"
+#include "common/formats.h"
 #include "data/ado_connection.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
@@ -56,7 +58,10 @@ class OpeningRun {
       if (Outcome r = Deferrals(2, 5, p.RISCPAS, "Ripresa competenze risconti passivi esercizi precedenti"); !r)
         return r;
     }
-    if (report) report->omissions = omissions_.texts;
+    if (report) {
+      report->omissions = omissions_.texts;
+      report->done = DoneLines();
+    }
     return Outcome::Success();
   }
 
@@ -89,7 +94,7 @@ class OpeningRun {
       if (Outcome r = GenerateEntries(company_, year_,
                                       Plan(g.kind, first, company_.Paracon().PATRINI, centre,
                                            QString::fromUtf8(g.description) + suffix),
-                                      lines_, lineProgress_, omissions_, &posted);
+                                      lines_, lineProgress_, omissions_, &posted, &posted_[g.kind]);
           !r)
         return r;
       if (posted) generated_[g.kind] = true;
@@ -103,7 +108,34 @@ class OpeningRun {
     if (!built.outcome) return built.outcome;
     return GenerateWholeKind(company_, year_,
                              Plan(kind, true, counter, QStringLiteral("*"), QString::fromUtf8(description)), lines_,
-                             lineProgress_, omissions_);
+                             lineProgress_, omissions_, &posted_[kind]);
+  }
+
+  // A line per kind chosen, from what this run posted: how many entries,
+  // their date and total, or that there was nothing to open.
+  QStringList DoneLines() const {
+    QStringList done;
+    for (const OpeningGroup& g : kGroups)
+      if (choice_.*g.chosen)
+        done << DoneLine(g.description, posted_[g.kind],
+                         "nessun saldo dell'esercizio precedente da riaprire, nessuna scrittura");
+    if (choice_.deferrals) {
+      done << DoneLine("Ripresa competenze risconti attivi esercizi precedenti", posted_[4],
+                       "nessun risconto attivo da riprendere, nessuna scrittura");
+      done << DoneLine("Ripresa competenze risconti passivi esercizi precedenti", posted_[5],
+                       "nessun risconto passivo da riprendere, nessuna scrittura");
+    }
+    return done;
+  }
+
+  QString DoneLine(const char* description, const YearEndPosted& posted, const char* nothing) const {
+    const QString head = QString::fromUtf8(description) + QStringLiteral(": ");
+    if (posted.entries == 0) return head + QString::fromUtf8(nothing);
+    return head +
+           QStringLiteral("%1 %2 al %3, totale %4")
+               .arg(posted.entries)
+               .arg(posted.entries == 1 ? QStringLiteral("scrittura") : QStringLiteral("scritture"),
+                    DateToDMYText(date_), FormatNumberText(posted.amount.ToDouble(), 2, true));
   }
 
   CompanyContext& company_;
@@ -115,6 +147,7 @@ class OpeningRun {
   TMemDataSet lines_;
   YearEndOmissions omissions_;
   bool generated_[16] = {};
+  YearEndPosted posted_[16];
 };
 
 }  // namespace

@@ -33,7 +33,9 @@ int OpeningSteps(CompanyContext& company, const OpeningChoice& choice);
 
 // The run; steps advances once per step of OpeningSteps, lines once per
 // line of each kind's entries. Refused while a transaction is open on the
-// company connection.
+// company connection. The report's done lines say, kind by kind chosen,
+// how many entries the run posted, their date and total, or that the kind
+// had nothing to open.
 Outcome RunOpening(CompanyContext& company, const OpeningChoice& choice, const RunProgress& steps,
                    const RunProgress& lines, YearEndReport* report);
 

@@ -19,8 +19,9 @@ QString KindTitle(const QString& column) {
 
 class EntryWriter {
  public:
-  EntryWriter(CompanyContext& company, const YearEndEntryPlan& plan, qint64 id, YearEndOmissions& omissions)
-      : company_(company), plan_(plan), id_(id), omissions_(omissions),
+  EntryWriter(CompanyContext& company, const YearEndEntryPlan& plan, qint64 id, YearEndOmissions& omissions,
+              YearEndPosted* tally)
+      : company_(company), plan_(plan), id_(id), omissions_(omissions), tally_(tally),
         column_(AutoOperationIdField(plan.kind)) {}
 
   Outcome Add(const QString& account, Currency amount) {
@@ -62,6 +63,10 @@ class EntryWriter {
       return FailureWithReason(
           QStringLiteral("Errore durante la registrazione della scrittura \"") + plan_.description + QStringLiteral("\""), r);
     posted_ = true;
+    if (tally_) {
+      ++tally_->entries;
+      tally_->amount += entry_.TotDare;
+    }
     return Outcome::Success();
   }
 
@@ -72,6 +77,7 @@ class EntryWriter {
   const YearEndEntryPlan& plan_;
   qint64 id_;
   YearEndOmissions& omissions_;
+  YearEndPosted* tally_;
   QString column_;
   AutoEntry entry_;
   bool open_ = false;
@@ -88,12 +94,13 @@ Outcome PrepareYearEndKind(CompanyContext& company, int year, int kind, bool rem
 }
 
 Outcome GenerateEntries(CompanyContext& company, int year, const YearEndEntryPlan& plan, TMemDataSet& lines,
-                        const RunProgress& lineProgress, YearEndOmissions& omissions, bool* posted) {
+                        const RunProgress& lineProgress, YearEndOmissions& omissions, bool* posted,
+                        YearEndPosted* tally) {
   *posted = false;
   qint64 id = 0;
   if (Outcome r = PrepareYearEndKind(company, year, plan.kind, plan.first, &id); !r) return r;
   lineProgress.Phase(KindTitle(AutoOperationIdField(plan.kind)), lines.RecordCount());
-  EntryWriter writer(company, plan, id, omissions);
+  EntryWriter writer(company, plan, id, omissions, tally);
   for (lines.First(); !lines.Eof(); lines.Next()) {
     lineProgress.Step();
     const Currency amount = lines.FieldByName(QStringLiteral("DARE"))->AsCurrency() -
@@ -106,12 +113,12 @@ Outcome GenerateEntries(CompanyContext& company, int year, const YearEndEntryPla
 }
 
 Outcome GenerateWholeKind(CompanyContext& company, int year, YearEndEntryPlan plan, TMemDataSet& lines,
-                          const RunProgress& lineProgress, YearEndOmissions& omissions) {
+                          const RunProgress& lineProgress, YearEndOmissions& omissions, YearEndPosted* tally) {
   bool posted = false;
   plan.first = true;
   if (lines.RecordCount() == 0) {
     if (Outcome r = RemoveYearEndEntries(company, year, plan.kind); !r) return r;
-  } else if (Outcome r = GenerateEntries(company, year, plan, lines, lineProgress, omissions, &posted); !r) {
+  } else if (Outcome r = GenerateEntries(company, year, plan, lines, lineProgress, omissions, &posted, tally); !r) {
     return r;
   }
   if (posted) return Outcome::Success();

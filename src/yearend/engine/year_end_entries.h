@@ -51,20 +51,29 @@ struct YearEndOmissions {
 // a new one when the stored value is below 1.
 Outcome PrepareYearEndKind(CompanyContext& company, int year, int kind, bool removeEarlier, qint64* id);
 
+// What a run posted of a kind: its entries and their total (each entry's
+// debit total, which its credit total equals).
+struct YearEndPosted {
+  int entries = 0;
+  Currency amount;
+};
+
 // Posts the set's lines (KEYCONTO, DARE, AVERE; a line's side is that of
 // DARE - AVERE) as entries of the kind: *posted says whether one was
-// written. A write that fails fails the whole; an entry that does not
+// written, tally (when given) adds what was. A write that fails fails the whole; an entry that does not
 // balance is left out and named in omissions. Each line is a step of
 // lineProgress, whose phase is titled by the kind's column less its
 // "IDCLOSE"/"IDOPEN".
 Outcome GenerateEntries(CompanyContext& company, int year, const YearEndEntryPlan& plan, TMemDataSet& lines,
-                        const RunProgress& lineProgress, YearEndOmissions& omissions, bool* posted);
+                        const RunProgress& lineProgress, YearEndOmissions& omissions, bool* posted,
+                        YearEndPosted* tally = nullptr);
 
 // A kind generated once in the run (accruals, depreciation, deferrals):
 // its earlier entries go and its lines are posted; when none is posted
 // (no line, or none balanced) -1 is stored for it.
 Outcome GenerateWholeKind(CompanyContext& company, int year, YearEndEntryPlan plan, TMemDataSet& lines,
-                          const RunProgress& lineProgress, YearEndOmissions& omissions);
+                          const RunProgress& lineProgress, YearEndOmissions& omissions,
+                          YearEndPosted* tally = nullptr);
 
 // Sum of DARE less sum of AVERE of the set.
 Currency LinesBalance(TMemDataSet& lines);

@@ -115,8 +115,10 @@ bool TWinSAVEFISC::ConfirmNew() {
   const MissingYearEndEntries missing = FindMissingYearEndEntries(company, company.FiscalYear());
   if (missing.depreciation) ShowErrorBox(QString::fromUtf8(kMissingDepreciation));
   if (missing.accruals) ShowErrorBox(QString::fromUtf8(kMissingAccruals));
+  // The answers say what they do: "Si" saves all the same, "No" leaves
+  // the save to run the missing operations first.
   if ((missing.depreciation || missing.accruals) &&
-      !AskConfirmation(QStringLiteral("Prosegui comunque o abbandona per eseguire prima le operazioni mancanti?")))
+      !AskConfirmation(QString::fromUtf8(kGoOnWithoutMissingEntries)))
     return false;
   if (const QString refusal = ResultAccountRefusal(company); !refusal.isEmpty()) {
     ShowErrorBox(refusal);

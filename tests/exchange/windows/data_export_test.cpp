@@ -68,6 +68,7 @@ TEST_F(DataExportTest, TheSaveDialogAsksAgainUntilADestinationPasses) {
   chooser_->answers = {DataFolder + "/COPIA.MDB", Outside("COPIA.MDB"), Outside("KV-0001.MDB")};
   EXPECT_TRUE(module_->ExportDitta("0001"));
   EXPECT_EQ(boxes_.errors, (QStringList{kName, kInside, kName, "Copia effettuata con successo"}));
+  EXPECT_EQ(boxes_.informations, QStringList{"Copia effettuata con successo"});
   ASSERT_EQ(chooser_->calls.size(), 3);
   // The export folder at first and again after the data-folder refusal;
   // cleared after any other choice.
@@ -115,12 +116,14 @@ TEST_F(DataExportTest, TheImportInstallsTheChosenFile) {
     ASSERT_TRUE(file.Execute("UPDATE INFODITTA SET COD = '0002', DES = 'COPIA DI PROVA'"));
   }
   boxes_.errors.clear();
+  boxes_.informations.clear();
   chooser_->calls.clear();
   EXPECT_FALSE(module_->ImportDitta());  // cancelled: no message
   EXPECT_TRUE(boxes_.errors.isEmpty());
   chooser_->answers = {Outside("KV-0001.MDB")};
   EXPECT_TRUE(module_->ImportDitta());
   EXPECT_EQ(boxes_.errors, QStringList{"Importazione effettuata con successo"});
+  EXPECT_EQ(boxes_.informations, QStringList{"Importazione effettuata con successo"});
   EXPECT_EQ(chooser_->calls.value(1).filter, "file dati CorvelaQv|KV-*.mdb|file dati Sulvaro|RW-*.mdb|cartella");
   EXPECT_TRUE(QFile::exists(GetCompanyDatabasePath("0002")));
   EXPECT_EQ(global_.SelectValue("SELECT DES FROM DITTE WHERE COD = '0002'").toString(), "COPIA DI PROVA");

@@ -153,6 +153,7 @@ TEST_F(TransferWindows, TheExportWindowExtractsWritesMarksAndHandsThePackageOn) 
   EXPECT_TRUE(QFile::exists(sent)) << sent.toStdString();
   EXPECT_TRUE(sent.endsWith("-00001.zip")) << sent.toStdString();
   EXPECT_EQ(Errors(), "Trasferimento effettuato con successo.");
+  EXPECT_EQ(boxes.informations, QStringList{"Trasferimento effettuato con successo."});
   EXPECT_EQ(Value("SELECT FLAGTRASF FROM MOVIVA WHERE IDDOC = 501").toInt(), 3);
   EXPECT_EQ(Value("SELECT group_concat(FLAGTRASF) FROM GIOCON").toString(), "3,3");
   EXPECT_EQ(Value("SELECT FLAGTRASF FROM CLIENTI WHERE COD = '000001'").toInt(), 3);

@@ -89,6 +89,8 @@ TEST_F(CompanyGroupsWindowTest, CompaniesJoinAndLeaveFromTheFirstPage) {
   EXPECT_EQ(lists, (QStringList{"DITTE", "DITTE"}));
   EXPECT_EQ(captions.first(), "Aggiungi ditta al gruppo STUDIO A");
   EXPECT_EQ(boxes.errors, (QStringList{"La ditta: 0002 appartiene al gruppo B", "Inserimento ditta 0003 effettuato"}));
+  // The refusal warns, the insertion informs.
+  EXPECT_EQ(boxes.informations, QStringList{"Inserimento ditta 0003 effettuato"});
   EXPECT_EQ(Group("DITTE", "0003").toString(), "A");
   EXPECT_EQ(w.COMPANIES->Count(), 2);
 

@@ -101,6 +101,40 @@ TEST_F(CompanyCodeDialogTest, TabFromTheCodeFillsTheNameWithoutASearch) {
   EXPECT_EQ(lists, 0);
 }
 
+// One Return after a known code opens it; after no code Return goes on to
+// the name, to search by it.
+TEST_F(CompanyCodeDialogTest, ReturnAfterTheCodeConfirmsIt) {
+  CurrentCompanyCode = "0001";
+  ListServices().DefaultLinkTest = [this](TMEditStr* edit, const QString& value, QString& des) {
+    des = GlobalValue("SELECT DES FROM DITTE WHERE COD = ?", {value}).toString();
+    if (TMEditStr* name = edit->Link.SyncField(1)) name->SetValue(des);
+    return !des.isEmpty();
+  };
+  struct Case {
+    QString code;
+    bool confirmed;
+  } cases[] = {{"0002", true}, {"", false}};
+  for (const Case& c : cases) {
+    TWinSelDittaCod dialog;
+    QWidget* afterReturn = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+      FocusOn(dialog.CODDITTA);
+      QTest::keyClicks(dialog.CODDITTA, c.code);
+      QTest::keyClick(dialog.CODDITTA, Qt::Key_Return);
+      Settle();
+      // Still open: where the keyboard went, then Esc.
+      if (dialog.isVisible()) {
+        afterReturn = QApplication::focusWidget();
+        dialog.BCANCELClick();
+      }
+    });
+    EXPECT_EQ(dialog.Execute(), c.confirmed) << c.code.toStdString();
+    if (!c.confirmed) {
+      EXPECT_EQ(afterReturn, dialog.DITTA_DES);
+    }
+  }
+}
+
 // Ctrl+F12 and the code is typed at once; the row fits without scrolling.
 TEST_F(CompanyCodeDialogTest, OpensWithTheCodeFieldReadyAndNothingToScroll) {
   TWinSelDittaCod dialog;

@@ -2,6 +2,7 @@
 // dashboard and Return or Space presses it; after a company change by code
 // the keys go on acting on the main window.
 #include <QCalendarWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QTreeWidget>
@@ -150,9 +151,9 @@ TEST_F(DashboardKeys, AfterTheCompanyChangeTheKeysActOnTheMainWindow) {
   CurrentCompanyCode = "0001";
   struct Case {
     const char* code;
-    Qt::Key leave;  // F2 confirms the code, Esc gives up
+    Qt::Key leave;  // F2 or one Return confirms the code, Esc gives up
     const char* opened;
-  } cases[] = {{"0002", Qt::Key_F2, "0002"}, {"0002", Qt::Key_Escape, ""}};
+  } cases[] = {{"0002", Qt::Key_F2, "0002"}, {"0002", Qt::Key_Return, "0002"}, {"0002", Qt::Key_Escape, ""}};
   for (const Case& c : cases) {
     opened.clear();
     bool asked = false;
@@ -163,6 +164,12 @@ TEST_F(DashboardKeys, AfterTheCompanyChangeTheKeysActOnTheMainWindow) {
       ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
       QTest::keyClicks(Focused(), QString::fromLatin1(c.code));
       QTest::keyClick(Focused(), c.leave);
+      // A dialog the key left open is closed, so that the case fails
+      // instead of waiting for a key that never comes.
+      const QPointer<QWidget> left = dialog;
+      QTimer::singleShot(0, [left] {
+        if (left && left->isVisible()) QTest::keyClick(Focused() ? Focused() : left.data(), Qt::Key_Escape);
+      });
     });
     Key(Qt::Key_F12, Qt::ControlModifier);
     EXPECT_TRUE(asked) << c.code;

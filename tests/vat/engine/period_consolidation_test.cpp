@@ -151,6 +151,42 @@ TEST_F(PeriodConsolidationTest, QuartersPayByTheirOwnCodeAndATrimestraleFourthQu
   }
 }
 
+// The period offered is the one after the last consolidated, whatever the
+// months before it, and the annual settlement once the year is all closed;
+// with none consolidated, the last period ended before today in today's
+// year (December offers November, not January), the first in another year.
+TEST_F(PeriodConsolidationTest, TheNextPeriodToSettleFollowsTheLastConsolidated) {
+  struct Case {
+    int tipoiva;
+    const char* months;  // consolidated months, "" for a row without any, nullptr for no row
+    QDate today;
+    int next;
+  } cases[] = {
+      {0, nullptr, QDate(2011, 12, 10), 11},
+      {0, "", QDate(2011, 12, 10), 11},
+      {0, "", QDate(2011, 1, 10), 1},
+      {0, nullptr, QDate(2012, 12, 10), 1},
+      {0, "1 2 3 4 5 6 7 8 9 10", QDate(2011, 12, 10), 11},
+      {0, "1 2 3", QDate(2011, 12, 10), 4},
+      {0, "1 2 3 4 5 6 7 8 9 10 11 12", QDate(2012, 2, 10), 13},
+      {1, nullptr, QDate(2011, 12, 10), 3},
+      {1, "1 2 3 4 5 6", QDate(2011, 12, 10), 3},
+      {1, "1 2", QDate(2011, 12, 10), 3},
+      {1, "1 2 3 4 5 6 7 8 9 10 11 12", QDate(2012, 2, 10), 5},
+  };
+  for (const Case& c : cases) {
+    Exec("DELETE FROM IVA_CONSOLIDATA");
+    SetPeriodicity(c.tipoiva);
+    if (c.months) {
+      Exec("INSERT INTO IVA_CONSOLIDATA (ANNO) VALUES ('2011')");
+      for (const QString& m : QString::fromLatin1(c.months).split(' ', Qt::SkipEmptyParts))
+        Exec(QString("UPDATE IVA_CONSOLIDATA SET DEF%1 = -1").arg(m.toInt(), 2, 10, QChar('0')));
+    }
+    EXPECT_EQ(NextPeriodToSettle(Company(), "2011", c.today), c.next)
+        << c.tipoiva << " " << (c.months ? c.months : "-") << " " << c.today.toString(Qt::ISODate).toStdString();
+  }
+}
+
 TEST_F(PeriodConsolidationTest, ReopeningRestoresThePreviousStateAndKeepsAPaymentInAnF24) {
   Sale(QDate(2011, 1, 10), 1000);
   SettlementRun run(Company());

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "common/clock.h"
 #include "framework/mcheck_box.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_num.h"
@@ -202,6 +203,34 @@ TEST_F(SettlementWindow, ThePeriodListFollowsThePeriodicityOfTheYearAndAnEmptyYe
   EXPECT_EQ(Count("IVA_LIQUIDAZIONE"), 0);
 }
 
+// Opened without a period (the menu's consultation) in December, the
+// window offers the period after the last one consolidated, or without
+// any the one that ended last, never January.
+TEST_F(SettlementWindow, OpenedWithoutAPeriodItOffersTheNextToSettle) {
+  ScopedClock december(QDate(2011, 12, 10));
+  struct Case {
+    int tipoiva;
+    bool consolidated;  // January to October
+    const char* offered;
+  } cases[] = {{0, true, "Novembre"}, {1, true, "4 Trimestre"}, {0, false, "Novembre"}, {1, false, "3 Trimestre"}};
+  for (const Case& c : cases) {
+    Exec("DELETE FROM IVA_CONSOLIDATA");
+    if (c.consolidated)
+      Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02, DEF03, DEF04, DEF05, DEF06, DEF07, DEF08, DEF09, DEF10) "
+           "VALUES ('2011', -1, -1, -1, -1, -1, -1, -1, -1, -1, -1)");
+    Exec("UPDATE PARACON SET TIPOIVAFISC = ?, TIPOIVASUCC = ?", {c.tipoiva, c.tipoiva});
+    TWinDlgCalcIva dialog;
+    QString offered;
+    QTimer::singleShot(0, [&] {
+      Settle();
+      offered = dialog.MESEREG->currentText();
+      Press(&dialog, Qt::Key_Escape);
+    });
+    dialog.Execute(QString(), -1, false);
+    EXPECT_EQ(offered, c.offered) << c.tipoiva << c.consolidated;
+  }
+}
+
 TEST_F(SettlementWindow, ConsolidationClosesTheShownPeriodAndReopeningUndoesIt) {
   Exec("INSERT INTO IVA_CONSOLIDATA (ANNO, DEF01, DEF02) VALUES ('2011', -1, -1)");
   QStringList links;
@@ -237,6 +266,7 @@ TEST_F(SettlementWindow, ConsolidationClosesTheShownPeriodAndReopeningUndoesIt) 
   EXPECT_EQ(boxes.questions, QStringList({"Consolida periodo ?", "Riapri periodo ?"}));
   EXPECT_EQ(Errors(), QString::fromUtf8("Il periodo corrente è stato consolidato ..|Il periodo corrente è stato "
                                         "riaperto .."));
+  EXPECT_EQ(boxes.informations, boxes.errors);
   EXPECT_FALSE(code.isEmpty());
   EXPECT_EQ(codvers, code);
   EXPECT_TRUE(monthLit);

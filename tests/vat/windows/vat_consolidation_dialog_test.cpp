@@ -85,6 +85,8 @@ TEST_F(ConsolidationDialog, AnAnalysedMonthIsClosedWithItsPaymentAndThenReopened
   EXPECT_EQ(boxes.questions, QStringList({"Esegui analisi periodo scelto ?", "Consolida periodo ?",
                                           "Ci sono errori nel protocollo acquisti consolidare comunque?"}));
   EXPECT_EQ(Errors(), QString::fromUtf8("Acquisti: nr. prot. [1] 3 mancante|Il periodo scelto è stato consolidato .."));
+  // The gap in the protocol warns, the consolidation informs.
+  EXPECT_EQ(boxes.informations, QStringList{QString::fromUtf8("Il periodo scelto è stato consolidato ..")});
   EXPECT_TRUE(january);
   EXPECT_EQ(Value("SELECT DEF01 FROM IVA_CONSOLIDATA WHERE ANNO='2011'").toInt(), -1);
   EXPECT_EQ(Value("SELECT CODTRIB || '/' || DAVERS FROM VERSTRIB").toString(), "6001/200.0");

@@ -9,6 +9,7 @@
 #include "yearend/engine/year_end_ids.h"
 #include "yearend/engine/year_reopening.h"
 
+#include "common/formats.h"
 #include "ledger/engine/fiscal_year_change.h"
 #include "year_end_fixture.h"
 
@@ -90,7 +91,8 @@ TEST_F(OpeningRunTest, DeferralsOfThePreviousYearComeBackAsCostsAndRevenues) {
   SaveCloseAndChangeYear();
   OpeningChoice deferrals;
   deferrals.deferrals = true;
-  ASSERT_TRUE(Open(deferrals));
+  YearEndReport report;
+  ASSERT_TRUE(Open(deferrals, &report));
   // The shares that fall in 2012 (recomputed by the year change).
   const double costs = Value("SELECT TOTFISC FROM RATEI WHERE IDDOC = 901").toDouble();
   const double revenues = Value("SELECT TOTFISC FROM RATEI WHERE IDDOC = 902").toDouble();
@@ -107,6 +109,11 @@ TEST_F(OpeningRunTest, DeferralsOfThePreviousYearComeBackAsCostsAndRevenues) {
                 .arg(costs, 0, 'f', 2)
                 .arg(accounts_.subAccounts[26])
                 .arg(revenues, 0, 'f', 2));
+  EXPECT_EQ(report.done,
+            (QStringList{"Ripresa competenze risconti attivi esercizi precedenti: 1 scrittura al 01/01/2012, totale " +
+                             FormatNumberText(costs, 2, true),
+                         "Ripresa competenze risconti passivi esercizi precedenti: 1 scrittura al 01/01/2012, totale " +
+                             FormatNumberText(revenues, 2, true)}));
 }
 
 TEST_F(OpeningRunTest, ManyCustomersOpenInEntriesOfFiftyLines) {
@@ -132,6 +139,40 @@ TEST_F(OpeningRunTest, ManyCustomersOpenInEntriesOfFiftyLines) {
             "50,50,30");
   EXPECT_EQ(Count("MOVCON", "KEYCONTO = '90-02-02' AND IDDOC IN (SELECT IDDOC FROM GIOCON WHERE CODWIZAR = 6)"), 3);
   EXPECT_EQ(Count("GIOCON", "CODWIZAR = 6 AND DESMOV = 'Apertura generale conti (Crediti V/Clienti)'"), 3);
+}
+
+// The run tells what it posted, kind by kind: how many entries, their date
+// and total, or that a kind had nothing to open.
+TEST_F(OpeningRunTest, TheReportSaysWhatEachKindPosted) {
+  ASSERT_TRUE(SaveFiscalBalances(Company(), {}));
+  ASSERT_TRUE(MoveToFiscalYear(Company(), 2012));
+  Exec("DELETE FROM SALDIFISCCENTRO");
+  Exec("DELETE FROM CENTRI");
+  for (int i = 1; i <= 60; ++i) {
+    const QString key = QString("C-9%1").arg(i, 4, 10, QChar('0'));
+    Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES (?, 'CLIENTE', 4, ?)",
+         {key, accounts_.customerSummary});
+    Exec("INSERT INTO SALDIFISCCENTRO (ANNO, CODCENTRO, KEYCONTO, TIPOCONTO, DAREINI, AVEREINI, DAREFISC, AVEREFISC) "
+         "VALUES ('2011', '*', ?, 4, 0, 0, ?, 0)",
+         {key, 10});
+  }
+  OpeningChoice choice;
+  choice.customers = choice.suppliers = choice.deferrals = true;
+  YearEndReport report;
+  ASSERT_TRUE(Open(choice, &report));
+  EXPECT_EQ(report.done,
+            (QStringList{"Apertura generale conti (Crediti V/Clienti): 2 scritture al 01/01/2012, totale " +
+                             FormatNumberText(600, 2, true),
+                         "Apertura generale conti (Debiti V/Forn.): nessun saldo dell'esercizio precedente da "
+                         "riaprire, nessuna scrittura",
+                         "Ripresa competenze risconti attivi esercizi precedenti: nessun risconto attivo da "
+                         "riprendere, nessuna scrittura",
+                         "Ripresa competenze risconti passivi esercizi precedenti: nessun risconto passivo da "
+                         "riprendere, nessuna scrittura"}));
+  // A rerun tells the same: it replaces the entries, it does not add to them.
+  YearEndReport again;
+  ASSERT_TRUE(Open(choice, &again));
+  EXPECT_EQ(again.done, report.done);
 }
 
 TEST_F(OpeningRunTest, RefusedOnASavedYearOrWithNothingChosen) {

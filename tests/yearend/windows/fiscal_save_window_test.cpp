@@ -69,16 +69,31 @@ TEST_F(FiscalSaveWindow, AProfitAccountWithABalanceRefusesTheSave) {
   EXPECT_EQ(SaveFlag(), "0");
 }
 
-TEST_F(FiscalSaveWindow, QuotasWithoutTheirEntryAreToldAndNoStopsTheSave) {
+// The question after the missing entries says what each answer does:
+// "Si" goes on with the save, "No" abandons it.
+TEST_F(FiscalSaveWindow, QuotasWithoutTheirEntryAreToldAndTheAnswerSaysWhatFollows) {
   Car("0001");
   Row("0001", "2011", 0, "1", 2500);
-  boxes.answers = {false};
-  TWinSAVEFISC w;
-  ASSERT_TRUE(testing::OpenWindow(w));
-  Press(&w, Qt::Key_F2);
-  EXPECT_EQ(Errors(), "Non sono stati rilevati gli ammortamenti di fine anno");
-  EXPECT_EQ(boxes.questions, QStringList{"Prosegui comunque o abbandona per eseguire prima le operazioni mancanti?"});
-  EXPECT_EQ(SaveFlag(), "0");
+  const QString question = QStringLiteral(
+      "Per eseguire prima le operazioni mancanti rispondere No.\rProseguire comunque con il salvataggio?");
+  struct Case {
+    bool goOn;
+    QStringList questions;
+    const char* flag;
+  } cases[] = {{false, {question}, "0"}, {true, {question, "Esegui memorizzazione saldi?"}, "-1"}};
+  for (const Case& c : cases) {
+    boxes.questions.clear();
+    boxes.errors.clear();
+    boxes.answers = {c.goOn, true};
+    QPointer<TWinSAVEFISC> w = new TWinSAVEFISC();
+    ASSERT_TRUE(testing::OpenWindow(*w));
+    Press(w, Qt::Key_F2);
+    EXPECT_EQ(boxes.errors.value(0), "Non sono stati rilevati gli ammortamenti di fine anno");
+    EXPECT_EQ(boxes.questions, c.questions) << c.goOn;
+    EXPECT_EQ(SaveFlag(), c.flag) << c.goOn;
+    testing::Settle();
+    delete w.data();
+  }
 }
 
 }  // namespace

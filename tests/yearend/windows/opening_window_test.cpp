@@ -41,6 +41,26 @@ TEST_F(YearEndWindows, TheOpeningFollowsOkcliAndIsRefusedOnASavedYear) {
   EXPECT_TRUE(boxes.questions.isEmpty());
 }
 
+// A confirmed opening ends with an information box saying what it posted
+// (here: nothing to take back), as the closing does.
+TEST_F(YearEndWindows, TheOpeningTellsWhatItPosted) {
+  QPointer<TWinAPERTURA> w = new TWinAPERTURA();
+  ASSERT_TRUE(testing::OpenWindow(*w));
+  w->OKRATEI->SetValue(true);
+  boxes.answers = {true};
+  Press(w, Qt::Key_F2);
+  EXPECT_EQ(boxes.questions, QStringList{"Conferma generazione scritture?"});
+  const QString told =
+      "Apertura automatica eseguita:\r"
+      "Ripresa competenze risconti attivi esercizi precedenti: nessun risconto attivo da riprendere, nessuna "
+      "scrittura\r"
+      "Ripresa competenze risconti passivi esercizi precedenti: nessun risconto passivo da riprendere, nessuna "
+      "scrittura";
+  EXPECT_EQ(boxes.informations, QStringList{told});
+  testing::Settle();
+  delete w.data();
+}
+
 TEST_F(YearEndWindows, TheReopeningAsksUnderTheLockAndTellsTheOutcome) {
   {
     TWinRiapriAnno w;
