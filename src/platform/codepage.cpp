@@ -84,10 +84,11 @@ bool ReadTextFile(const QString& path, QString& text, CodePage page) {
 }
 
 QString DecodeUtf8OrAnsi(const QByteArray& bytes) {
+  const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
   // A bad sequence decodes to U+FFFD, which does not encode back to it.
-  const QString text = QString::fromUtf8(bytes);
-  if (text.toUtf8() != bytes) return DecodeText(bytes, CodePage::Windows1252);
-  return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+  const QString text = QString::fromUtf8(body);
+  if (text.toUtf8() != body) return DecodeText(bytes, CodePage::Windows1252);
+  return text;
 }
 
 bool ReadTextFileUtf8OrAnsi(const QString& path, QString& text) {
