@@ -20,7 +20,6 @@
 #include "printing/windows/unlock_window.h"
 #include "printing/windows/vat_registers_window.h"
 #include "report_window_fixture.h"
-#include "support/settle_events.h"
 
 namespace crv {
 namespace {
@@ -262,25 +261,29 @@ TEST_F(BookWindowsTest, TheTitlePagesFollowTheRegisterAndTheYear) {
 // The journal window driven by keys, as the operator types it.
 class JournalWindowKeys : public BookWindowsTest {
  protected:
+  // Lets the calls the window queued (a deferred exit, a focus move) run.
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
   void OpenActive(TWinSTPGIO& journal) {
     Open(journal);
     journal.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&journal));
-    testing::Settle();
+    Settle();
   }
   static void FocusOn(QWidget* w) {
     w->setFocus(Qt::MouseFocusReason);
-    testing::Settle();
+    Settle();
   }
   static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, mods);
-    testing::Settle();
+    Settle();
   }
   static void Retype(TMEdit* edit, const QString& text) {
     FocusOn(edit);
     edit->selectAll();
     QTest::keyClicks(edit, text);
-    testing::Settle();
+    Settle();
   }
 };
 
