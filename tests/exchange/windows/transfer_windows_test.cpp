@@ -297,9 +297,13 @@ TEST_F(TransferWindows, TabInTheTransferNoteMovesOn) {
       return;
     }
     memo = dialog->NoteMemo;
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
     memo->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(memo->hasFocus());
     QTest::keyClicks(memo, "Marzo");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(memo, Qt::Key_Tab);
     focusAfterTab = QApplication::focusWidget();
     dialog->accept();
   });
