@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 
 #include "framework/operator_boxes.h"
@@ -15,6 +16,19 @@ constexpr int kIdleFrame = 0xA0A0A0;
 constexpr int kFocusFrame = 0xD77800;  // blue
 
 }  // namespace
+
+QString RequiredFieldName(const TMEdit& edit) {
+  if (!edit.HelpOnLine.isEmpty()) return edit.HelpOnLine;
+  if (const QWidget* window = edit.window())
+    for (const QLabel* label : window->findChildren<QLabel*>())
+      if (label->buddy() == &edit) return label->text().remove(QLatin1Char('&')).trimmed();
+  return QString();
+}
+
+QString RequiredFieldMessage(const QString& name) {
+  const QString refusal = QStringLiteral("Campo obbligatorio ...");
+  return name.isEmpty() ? refusal : refusal + QLatin1Char('\r') + name;
+}
 
 TMEdit::TMEdit(QWidget* parent, TRuzevConf* conf) : QLineEdit(parent), RuzevControl(this) {
   QFont f = NamedFont(QStringLiteral("Courier"), 10);
@@ -286,11 +300,13 @@ void TMEdit::RunExit() {
     return;
   }
   if (conf && EditMode() && !isReadOnly()) WarnTaxCodes();
-  if (conf && EditMode() && Required && IsEmpty() && !isReadOnly()) {
+  // Going back to an earlier field leaves an empty required one as it is:
+  // leaving it forwards, and the save, still ask for it.
+  if (conf && EditMode() && Required && IsEmpty() && !isReadOnly() && !LeftBackwards()) {
     returning_ = true;
     exitRefused_ = true;
     if (!conf->AbortSetFocus) {
-      if (!OpenListForRequired()) ShowErrorBox("Campo obbligatorio ...");
+      if (!OpenListForRequired()) ShowErrorBox(RequiredFieldMessage(RequiredFieldName(*this)));
       Refocus();
     }
     return;
@@ -317,6 +333,7 @@ bool TMEdit::event(QEvent* e) {
       ResetKeyFlags();
       KeyFlags.KeyTab = true;
       if (keyCapture_) {
+        SetLeavingBackwards(false);
         RunExit();
         if (!exitRefused_) MarkExitedInPlace();
         return true;
@@ -371,19 +388,23 @@ bool TMEdit::CaptureKey(QKeyEvent* e) {
   if (!captured) return false;
   KeyFlags = f;
   e->accept();
+  SetLeavingBackwards(false);
   RunExit();
   if (!exitRefused_) MarkExitedInPlace();
   return true;
 }
 
-void TMEdit::EnterPressed() {
+void TMEdit::EnterPressed(bool backwards) {
   ResetKeyFlags();
   KeyFlags.KeyEnter = true;
+  // As Tab, and with Shift as Shift+Tab: the focus moves and the exit runs
+  // from there.
+  const bool next = !backwards;
   if (!OnExitEnter) {
-    // As Tab: the focus moves on and the exit runs from there.
-    QMetaObject::invokeMethod(this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, next] { focusNextPrevChild(next); }, Qt::QueuedConnection);
     return;
   }
+  SetLeavingBackwards(backwards);
   RunExit();
   if (exitRefused_) return;
   MarkExitedInPlace();
@@ -391,7 +412,7 @@ void TMEdit::EnterPressed() {
   OnExitEnter(this, moveOn);
   if (moveOn) {
     KeyFlags.KeyEnter = true;
-    QMetaObject::invokeMethod(this, [this] { focusNextPrevChild(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, next] { focusNextPrevChild(next); }, Qt::QueuedConnection);
   }
 }
 
@@ -403,11 +424,12 @@ void TMEdit::keyPressEvent(QKeyEvent* e) {
     if (keyCapture_) {
       ResetKeyFlags();
       KeyFlags.KeyEnter = true;
+      SetLeavingBackwards(false);
       RunExit();
       if (!exitRefused_) MarkExitedInPlace();
       return;
     }
-    EnterPressed();
+    EnterPressed(e->modifiers() & Qt::ShiftModifier);
     return;
   }
   ClearExitedInPlace();

@@ -125,7 +125,7 @@ class TMEdit : public QLineEdit, public RuzevControl {
  private:
   void PostKey(int key, const QString& text = QString());
   bool CaptureKey(QKeyEvent* e);
-  void EnterPressed();
+  void EnterPressed(bool backwards);
 
   int lenVis_ = 15;
   TColorField colorField_ = cfNormal;
@@ -140,5 +140,11 @@ class TMEdit : public QLineEdit, public RuzevControl {
   bool refused_ = false;
   bool mouseOver_ = false;
 };
+
+// The name a required-field message gives: the field's help line, else
+// the caption of its label.
+QString RequiredFieldName(const TMEdit& edit);
+// The refusal of an empty required field, naming it (when it has a name).
+QString RequiredFieldMessage(const QString& name);
 
 }  // namespace crv

@@ -1,7 +1,5 @@
 #include "framework/ruzev_conf.h"
 
-#include <QLabel>
-
 #include "framework/operator_boxes.h"
 #include "framework/medit.h"
 #include "framework/ruzev_components.h"
@@ -19,16 +17,6 @@ class FlagScope {
  private:
   bool& flag_;
 };
-
-// The name a required-field message gives: the field's help line, else
-// the caption of its label.
-QString RequiredFieldName(const TMEdit& edit) {
-  if (!edit.HelpOnLine.isEmpty()) return edit.HelpOnLine;
-  if (const QWidget* window = edit.window())
-    for (const QLabel* label : window->findChildren<QLabel*>())
-      if (label->buddy() == &edit) return label->text().remove(QLatin1Char('&')).trimmed();
-  return QString();
-}
 
 }  // namespace
 
@@ -149,7 +137,7 @@ bool TRuzevConf::CheckRequiredFields() {
     if (!edit || !edit->Required || !edit->IsEmpty()) continue;
     if (edit->isReadOnly()) return true;
     if (editMode_) {
-      ShowErrorBox("Campo obbligatorio ...\r" + RequiredFieldName(*edit));
+      ShowErrorBox(RequiredFieldMessage(RequiredFieldName(*edit)));
       edit->setFocus();
     }
     return false;

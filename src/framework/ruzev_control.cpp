@@ -120,6 +120,7 @@ void RuzevControl::SetRuzevConf(TRuzevConf* conf) {
 bool RuzevControl::CommitExit() {
   if (pendingExit == this) return !exitRefused_;  // its queued run decides
   if (!focused_) return true;
+  leftBackwards_ = false;
   RunExit();
   if (exitRefused_) return false;
   if (self_->hasFocus()) RunEntry();
@@ -158,6 +159,7 @@ void RuzevControl::FocusLost(Qt::FocusReason reason) {
     return;
   }
   if (pendingExit == this) return;
+  leftBackwards_ = reason == Qt::BacktabFocusReason;
   pendingExit = this;
   QMetaObject::invokeMethod(self_, [this] { RunQueuedExit(); }, Qt::QueuedConnection);
 }

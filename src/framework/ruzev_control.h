@@ -84,6 +84,13 @@ class RuzevControl {
   void MarkExitedInPlace() { exitedInPlace_ = true; }
   void ClearExitedInPlace() { exitedInPlace_ = false; }
 
+  // The focus left the field backwards (Shift+Tab, Shift+Enter): the
+  // operator goes back to mend an earlier field, so a required field may be
+  // left empty (the save checks it).
+  bool LeftBackwards() const { return leftBackwards_; }
+  // An exit run in place (keys of its own) says its direction itself.
+  void SetLeavingBackwards(bool on) { leftBackwards_ = on; }
+
   // Focus back to the control after a refused value (ignored when the
   // controller forbids it).
   void TakeFocusBack();
@@ -115,6 +122,7 @@ class RuzevControl {
   QWidget* self_;
   QPointer<TRuzevConf> conf_;
   bool exitedInPlace_ = false;
+  bool leftBackwards_ = false;
 };
 
 }  // namespace crv

@@ -83,6 +83,21 @@ bool ReadTextFile(const QString& path, QString& text, CodePage page) {
   return true;
 }
 
+QString DecodeUtf8OrAnsi(const QByteArray& bytes) {
+  const QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+  // A bad sequence decodes to U+FFFD, which does not encode back to it.
+  const QString text = QString::fromUtf8(body);
+  if (text.toUtf8() != body) return DecodeText(bytes, CodePage::Windows1252);
+  return text;
+}
+
+bool ReadTextFileUtf8OrAnsi(const QString& path, QString& text) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  text = DecodeUtf8OrAnsi(f.readAll());
+  return true;
+}
+
 bool WriteTextFile(const QString& path, const QString& text, CodePage page) {
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;

@@ -144,6 +144,51 @@ TEST_F(EditFormTest, RequiredEmptyFieldIsRefusedOnlyInEditMode) {
   EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ..."});
 }
 
+// The operator goes back to mend an earlier field: an empty required field
+// lets the focus go back, and is asked for only on the way on and at the
+// save, by its name.
+TEST_F(EditFormTest, AnEmptyRequiredFieldLetsTheFocusGoBack) {
+  b->Required = true;
+  b->HelpOnLine = "Descrizione operazione";
+  StartNew();
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } back[] = {{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}, {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier}};
+  for (const Case& k : back) {
+    SCOPED_TRACE(k.what);
+    FocusOn(b);
+    exits.clear();
+    Press(b, k.key, k.mods);
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+    EXPECT_EQ(exits, QStringList{"DESCRI"}) << "left as any field is";
+    EXPECT_FALSE(b->Focused());
+  }
+  FocusOn(b);
+  Press(b, Qt::Key_Tab);
+  EXPECT_TRUE(b->hasFocus());
+  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ...\rDescrizione operazione"});
+  boxes.errors.clear();
+  Press(b, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(a->hasFocus()) << "after a refusal, still free to go back";
+  EXPECT_FALSE(form.conf->CheckRequiredFields());
+  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ...\rDescrizione operazione"});
+}
+
+// Without a help line the message names the field by its label.
+TEST_F(EditFormTest, ARequiredFieldWithoutHelpIsNamedByItsLabel) {
+  auto* label = new QLabel("&Alla data", &form);
+  label->setBuddy(b);
+  b->Required = true;
+  StartNew();
+  FocusOn(b);
+  Press(b, Qt::Key_Tab);
+  EXPECT_TRUE(b->hasFocus());
+  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ...\rAlla data"});
+}
+
 // A box takes the focus from a field and the program moves it to another
 // field meanwhile (as a refused save does): when the window comes back, the
 // first field is left, and loses the colour of the field being typed.

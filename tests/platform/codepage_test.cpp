@@ -21,6 +21,21 @@ TEST(CodePage, Windows1252Bytes) {
   }
 }
 
+TEST(CodePage, Utf8WhenValidElseWindows1252) {
+  struct Case {
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {"Attivit\xC3\xA0", QString::fromUtf8("Attivit\u00e0")},
+      {"\xEF\xBB\xBF\xE2\x82\xAC 5", QString::fromUtf8("\u20ac 5")},  // the mark is dropped
+      {"Attivit\xE0", QString::fromUtf8("Attivit\u00e0")},
+      {"\x80 5 \x92", QString::fromUtf8("\u20ac 5 \u2019")},
+      {"caff\xC3", QString::fromUtf8("caff\u00c3")},  // a sequence cut at the end
+      {"plain", "plain"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeUtf8OrAnsi(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
 TEST(CodePage, Cp850Bytes) {
   struct Case { char byte; char16_t unicode; } cases[] = {
       {'\x85', 0x00E0}, {'\x8A', 0x00E8}, {'\x97', 0x00F9}, {'\xB3', 0x2502}, {'z', 'z'}};

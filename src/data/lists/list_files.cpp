@@ -32,6 +32,15 @@ QString ListPath(const QString& folder, const QString& listFile) {
   return ResolvePath(QDir(folder).filePath(listFile + QStringLiteral(".LST")));
 }
 
+// The standard lists are stored in UTF-8; an operator's own, from older
+// installations, in Windows-1252.
+bool LoadListFile(IniFile& ini, const QString& path) {
+  QString text;
+  if (!ReadTextFileUtf8OrAnsi(path, text)) return false;
+  ini.setText(text);
+  return true;
+}
+
 QString Read(const IniFile& ini, const QString& section, const QString& key) {
   return ini.readString(section, key).left(kMaxValueLength);
 }
@@ -120,7 +129,7 @@ struct ListWalk {
     const QString path = ChooseListFile(listFile);
     if (path.isEmpty()) return;
     IniFile ini;
-    if (!ini.load(path)) return;
+    if (!LoadListFile(ini, path)) return;
     for (const QString& section : ini.sectionNames()) {
       const QString key = Key(listFile, section);
       if (visited.contains(key)) continue;  // listed already, or a header written twice
@@ -193,7 +202,7 @@ bool LoadListDefinition(TObjRec* rec, const QString& listFile, const QString& se
   if (path.isEmpty()) return false;
   rec->Reset();
   IniFile ini;
-  if (!ini.load(path)) return false;
+  if (!LoadListFile(ini, path)) return false;
   auto r = [&](const char* key) { return Read(ini, section, QLatin1String(key)); };
   rec->ListFile = listFile;
   rec->Section = section;
@@ -266,7 +275,7 @@ QString FindListSection(const QString& listFile, const QString& wanted) {
   const QString path = ChooseListFile(listFile);
   if (path.isEmpty()) return {};
   IniFile ini;
-  if (!ini.load(path)) return {};
+  if (!LoadListFile(ini, path)) return {};
   const QStringList sections = ini.sectionNames();
   if (sections.isEmpty()) return {};
   return sections.contains(wanted) ? wanted : sections.first();
@@ -277,7 +286,7 @@ bool ListSectionExists(const QString& listFile, const QString& section) {
   // The file every other reader uses: the operator's own replaces the standard one.
   const QString path = ChooseListFile(listFile);
   QString text;
-  if (path.isEmpty() || !ReadTextFile(path, text)) return false;
+  if (path.isEmpty() || !ReadTextFileUtf8OrAnsi(path, text)) return false;
   const QString header = QLatin1Char('[') + section + QLatin1Char(']');
   for (QString line : text.split(QLatin1Char('\n'))) {
     while (!line.isEmpty() && line.back().isSpace()) line.chop(1);

@@ -413,7 +413,8 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
               ? QStringLiteral("SULVAROVIS")
               : QStringLiteral("CORVELAWIN");
       info.DATAORA = run.now;
-      info.NOTE = run.note;
+      // A tab pasted into the note is a blank to the receiver's memo.
+      info.NOTE = QString(run.note).replace(QLatin1Char('\t'), QLatin1Char(' '));
       info.SEDE = par.SEDE;
       info.SERIAL = run.serial;
       // The earliest and latest registration among the documents sent.

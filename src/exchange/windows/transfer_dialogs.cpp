@@ -84,6 +84,8 @@ TNoteTrasfForm::TNoteTrasfForm(QWidget* parent, bool readOnly) : QDialog(parent)
   NoteMemo = new QPlainTextEdit(this);
   NoteMemo->setObjectName("NoteMemo");
   NoteMemo->setReadOnly(readOnly);
+  // Tab moves on to the buttons, as in every memo: no tab in the note.
+  NoteMemo->setTabChangesFocus(true);
   box->addWidget(NoteMemo, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 
 #include "common/formats.h"
+#include "framework/medit.h"
 #include "framework/operator_boxes.h"
 #include "common/text_routines.h"
 #include "data/dataset_exchange.h"
@@ -189,6 +190,10 @@ bool TMDBGrid::WriteData() { return !FireConvalid(onWriteData); }
 QString TMDBGrid::GetColumnHelp() const { return HelpOnLine.value(SelectedIndex()); }
 
 void TMDBGrid::ShowColumnHelp() { ShowHelp(GetColumnHelp()); }
+
+QString TMDBGrid::ColumnName(int column) const {
+  return Model()->headerData(column, Qt::Horizontal).toString().simplified();
+}
 
 TField* TMDBGrid::SelectedField() const {
   const int column = exitingColumn_ >= 0 ? exitingColumn_ : SelectedIndex();
@@ -414,7 +419,7 @@ bool TMDBGrid::ColumnExit(int column) {
       });
       ok = !IsFieldEmpty(f->Value());
     } else {
-      ShowErrorBox("Campo obbligatorio ...");
+      ShowErrorBox(RequiredFieldMessage(ColumnName(column)));
       ok = false;
     }
     exitingColumn_ = -1;

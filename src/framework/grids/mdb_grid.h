@@ -103,6 +103,9 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   // a read-only grid or one whose columns are all read-only).
   int FirstEditableColumn() const;
 
+  // The name of a column in a message: its title.
+  QString ColumnName(int column) const;
+
   // The text a cell shows (pick-list columns show their item).
   QString CellText(int row, int column) const;
 

@@ -6,6 +6,7 @@
 #include "common/text_routines.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/grids/quiet_run.h"
+#include "framework/medit.h"
 #include "framework/ruzev_conf.h"
 
 namespace crv {
@@ -45,7 +46,7 @@ void TMDBGrid::HookBeforePost(TDataSet&) {
   for (int c = 0; c < Model()->columnCount(); ++c) {
     TField* f = Model()->ColumnField(c);
     if (f && f->Required && IsFieldEmpty(f->Value())) {
-      ShowErrorBox("Campo obbligatorio ...");
+      ShowErrorBox(RequiredFieldMessage(ColumnName(c)));
       LastColumn = c;
       Veto();
     }

@@ -121,6 +121,13 @@ TWinPARCMOV::TWinPARCMOV(QWidget* parent) : TWinTabelle(parent) {
   Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadCard(); };
   Config->onAfterWrite = [this](QObject*, bool& abort) { abort = !WriteCard(); };
   ListaMov->onFieldValidate = [this](TField* field, bool& abort) { OKMEMValidate(field, abort); };
+  // A new item takes the number of its place at once; the others follow
+  // when it is posted or one is deleted.
+  ListaMov->onRigCreate = [this](QObject*, bool&) {
+    PARCSCHEDEMOV_MEM.FieldByName(QStringLiteral("NRRIG"))->SetAsInteger(PARCSCHEDEMOV_MEM.RecNo());
+  };
+  ListaMov->onRigPost = [this](QObject*, bool&) { NumberItems(); };
+  ListaMov->onRigAfterDelete = [this](QObject*, bool&) { NumberItems(); };
   resize(900, 700);
 }
 
@@ -139,6 +146,25 @@ void TWinPARCMOV::OKMEMValidate(TField* field, bool& abort) {
     return;
   }
   if (mark != field->AsString()) field->SetAsString(mark);
+}
+
+void TWinPARCMOV::NumberItems() {
+  TDataSet& items = PARCSCHEDEMOV_MEM;
+  if (items.State() != dsBrowse || items.IsEmpty()) return;
+  const bool events = ListaMov->DisableEvent;
+  ListaMov->DisableEvent = true;
+  {
+    DisabledControls quiet(items, DisabledControls::RestorePosition);
+    int n = 0;
+    for (items.First(); !items.Eof(); items.Next()) {
+      TField* number = items.FieldByName(QStringLiteral("NRRIG"));
+      if (number->AsInteger() == ++n) continue;
+      items.Edit();
+      number->SetAsInteger(n);
+      items.Post();
+    }
+  }
+  ListaMov->DisableEvent = events;
 }
 
 bool TWinPARCMOV::ReadCard() {

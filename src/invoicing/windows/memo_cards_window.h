@@ -37,6 +37,8 @@ class TWinPARCMOV : public TWinTabelle {
   bool ReadCard();
   bool WriteCard();
   void OKMEMValidate(TField* field, bool& abort);
+  // "Nr." shows each item's place on the card, the number its save gives it.
+  void NumberItems();
 };
 
 inline constexpr int kMemoCardsProcedure = 405;

@@ -77,8 +77,28 @@ Outcome ReadJournalStart(CompanyContext& company, TMAdoConnection* global, Journ
                        &c->start);
 }
 
+Outcome CheckJournalYear(CompanyContext& company, const QString& year) {
+  const QString typed = year.trimmed();
+  if (typed.isEmpty()) return Outcome::Success();
+  int first = company.FiscalYear(), last = first;
+  Prepared q(company.Connection(), QStringLiteral("SELECT min(DATREG), max(DATREG) FROM GIOCON"));
+  if (!q.Query({})) return Outcome::Failure(q.Error());
+  if (q.Row()) {
+    const QDate earliest = DateFromSql(q.Value(0)), latest = DateFromSql(q.Value(1));
+    if (earliest.isValid()) first = std::min(first, YearHolding(company, earliest));
+    if (latest.isValid()) last = std::max(last, YearHolding(company, latest));
+  }
+  bool number = false;
+  const int n = typed.toInt(&number);
+  if (number && typed.size() == 4 && n >= first && n <= last) return Outcome::Success();
+  if (first == last)
+    return Outcome::Failure(QStringLiteral("Anno errato: l'esercizio della ditta è il %1").arg(first));
+  return Outcome::Failure(QStringLiteral("Anno errato: gli esercizi della ditta vanno dal %1 al %2").arg(first).arg(last));
+}
+
 Outcome CheckJournalChoice(CompanyContext& company, const JournalChoice& c) {
   if (c.kind < 1 || c.kind > 2) return Outcome::Failure(QStringLiteral("Indicare il tipo di registro da stampare"));
+  if (Outcome year = CheckJournalYear(company, c.ANNO); !year) return year;
   if (c.DAT1.isValid() && YearHolding(company, c.DAT1) != c.ANNO.trimmed().toInt())
     return Outcome::Failure(QStringLiteral("La data non ricade nell' anno di esercizio scelto"));
   if (c.DAT1.isValid() && c.DAT2.isValid() && c.DAT2 < c.DAT1)

@@ -47,6 +47,11 @@ TRecSezionali JournalBookKey(const JournalChoice& choice);
 // book's used pages.
 Outcome ReadJournalStart(CompanyContext& company, TMAdoConnection* global, JournalChoice* choice);
 
+// The year typed for the journal is one of the company's fiscal years:
+// from that of its first entry to that of its last one or the current one,
+// whichever comes later. An empty year passes (the required check asks).
+Outcome CheckJournalYear(CompanyContext& company, const QString& year);
+
 // The checks before a print, in order, with their messages; the count of
 // provisional entries in the range is read for a definitive print (a
 // failing count refuses it).

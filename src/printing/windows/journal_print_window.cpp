@@ -70,6 +70,15 @@ TWinSTPGIO::TWinSTPGIO(QWidget* parent) : TWinNormal(parent) {
     ApplyChoice();
   };
   ANNO->OnChangeValue = [this](QObject*, const QString&, const QString&) { ShowLastPrint(); };
+  // A year the company has no books for is refused where it is typed.
+  ANNO->OnDepart = [this](QObject*, bool& abort) {
+    if (abort) return;
+    CompanyContext company = CurrentCompanyContext();
+    if (Outcome year = CheckJournalYear(company, ANNO->Value()); !year) {
+      ShowErrorBox(year.Message());
+      abort = true;
+    }
+  };
   resize(760, 420);
 }
 

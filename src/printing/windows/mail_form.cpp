@@ -75,6 +75,7 @@ TWinFormEmail::TWinFormEmail(QWidget* parent) : TWinDialog(parent) {
   FILETOEMAIL->setObjectName("FILETOEMAIL");
   MESSAGGIO = new QPlainTextEdit(area);
   MESSAGGIO->setObjectName("MESSAGGIO");
+  MESSAGGIO->setTabChangesFocus(true);  // Tab moves on, as in every memo
   LISTAMODELLI = new QComboBox(area);
   LISTAMODELLI->setObjectName("LISTAMODELLI");
   NOMEMOD = Edit(area, Config, "NOMEMOD", 27);

@@ -67,6 +67,32 @@ TEST_F(ListFilesTest, OperatorFileReplacesTheStandardOneWhole) {
   EXPECT_TRUE(ListSectionExists("CODIVA", "DEFAULT"));
 }
 
+// The standard lists are stored in UTF-8, an operator's own from an older
+// installation in Windows-1252: both show their accented captions.
+TEST_F(ListFilesTest, AccentedCaptionsReadInEitherEncoding) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"UTF-8", "[SEZACQ]\r\nTITOLO=Sezionali\r\nFLD1=SEZIONALI,CODATT,8,Attivit\xC3\xA0\r\n"},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF[SEZACQ]\r\nTITOLO=Sezionali\r\nFLD1=SEZIONALI,CODATT,8,Attivit\xC3\xA0\r\n"},
+      {"Windows-1252", "[SEZACQ]\r\nTITOLO=Sezionali \x80\r\nFLD1=SEZIONALI,CODATT,8,Attivit\xE0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    folders.WriteOperator("SEZIONALI", c.bytes);
+    TObjRec rec;
+    ASSERT_TRUE(LoadListDefinition(&rec, "SEZIONALI", "SEZACQ"));
+    EXPECT_EQ(ListElement(rec.Fields.value(0), 3), QString::fromUtf8("Attivit\u00e0"));
+    EXPECT_TRUE(rec.Title.startsWith("Sezionali"));
+    EXPECT_TRUE(ListSectionExists("SEZIONALI", "SEZACQ"));
+  }
+  folders.WriteOperator("SEZIONALI", "[SEZACQ]\r\nTITOLO=Sezionali \x80\r\n");
+  TObjRec rec;
+  ASSERT_TRUE(LoadListDefinition(&rec, "SEZIONALI", "SEZACQ"));
+  EXPECT_EQ(rec.Title, QString::fromUtf8("Sezionali \u20ac")) << "Windows-1252, not Latin-1";
+}
+
 TEST_F(ListFilesTest, MissingFileOrNamesFail) {
   TObjRec rec;
   EXPECT_FALSE(LoadListDefinition(&rec, "NESSUNO", "DEFAULT"));

@@ -70,6 +70,25 @@ class JournalWindow : public testing::LedgerWindowTest {
   }
 };
 
+// An empty description lets the operator go back to the fields before it;
+// going on from it, or saving, asks for it by name.
+TEST_F(JournalWindow, AnEmptyDescriptionLetsTheOperatorGoBack) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+  Enter("12042011");
+  FocusOn(w.DESMOV);
+  Press(w.DESMOV, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_NE(QApplication::focusWidget(), w.DESMOV);
+  EXPECT_EQ(Errors(), "");
+  FocusOn(w.DESMOV);
+  Press(w.DESMOV, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w.DESMOV);
+  EXPECT_EQ(Errors(), "Campo obbligatorio ...\rDescrizione operazione");
+  Press(&w, Qt::Key_Escape);
+}
+
 TEST_F(JournalWindow, AnEntryTypedByKeysIsConfirmedChangedAndDeleted) {
   TWinDocGio w;
   ASSERT_TRUE(testing::OpenWindow(w));

@@ -93,6 +93,7 @@ TEST_F(TransferExportTest, AWrittenTransferIsPackedMarkedAndNumbered) {
   const TransferExtract e = Extract();
   EXPECT_EQ(e.suppliers, QStringList{"900002"});
   QString package;
+  run_.note = "Nota\tper lo studio";  // a tab pasted into the note arrives as a blank
   const Outcome r = WriteTransfer(company_.Db(), run_, e, &package);
   ASSERT_TRUE(r) << r.Message().toStdString();
   EXPECT_EQ(TransferFiles(), (QStringList{"T-ABCDEF123456-00001.mdb", "T-ABCDEF123456-00001.zip"}));

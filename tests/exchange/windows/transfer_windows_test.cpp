@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -273,6 +275,45 @@ TEST(TransferSending, ACancelledOrFailedSendKeepsThePackage) {
     EXPECT_EQ(sizeAfter, size) << c.title;
     EXPECT_EQ(crcAfter, crc) << c.title;
   }
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+// The note asked before the export: Tab leaves the memo for the buttons,
+// as in every field, and the note keeps no tab.
+TEST_F(TransferWindows, TabInTheTransferNoteMovesOn) {
+  QPointer<TWinTrasfCont> window = new TWinTrasfCont();
+  ASSERT_TRUE(testing::OpenWindow(*window));
+  QWidget* focusAfterTab = nullptr;
+  QPlainTextEdit* memo = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<TNoteTrasfForm*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no note dialog";
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      return;
+    }
+    memo = dialog->NoteMemo;
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    memo->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::keyClicks(memo, "Marzo");
+    QTest::keyClick(memo, Qt::Key_Tab);
+    focusAfterTab = QApplication::focusWidget();
+    dialog->accept();
+  });
+  QString note;
+  ASSERT_TRUE(window->AskNote(&note));
+  EXPECT_NE(focusAfterTab, nullptr);
+  EXPECT_NE(focusAfterTab, memo);
+  EXPECT_EQ(note, "Marzo");
+  delete window.data();
 }
 
 }  // namespace

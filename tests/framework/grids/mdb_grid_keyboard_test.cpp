@@ -115,7 +115,7 @@ TEST_F(GridFormTest, RequiredEmptyCellRefusesThePostAndKeepsTheRowInEdit) {
   Cell("100");
   Cell("22");
   Key(Qt::Key_Return);  // on the empty required amount: the row is posted
-  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ..."});
+  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ...\rIMPOSTA"}) << "named by its column";
   EXPECT_EQ(rows.State(), dsInsert);
   EXPECT_EQ(rows.RecordCount(), 0);
   EXPECT_EQ(grid->SelectedIndex(), 3);
@@ -197,7 +197,7 @@ TEST_F(GridFormTest, LeavingAnEmptyRequiredCellIsRefused) {
   FocusOn(grid);
   Cell("A1");
   Key(Qt::Key_Return);  // nothing typed in the required taxable
-  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ..."});
+  EXPECT_EQ(boxes.errors, QStringList{"Campo obbligatorio ...\rIMPONIBILE"}) << "named by its column";
   EXPECT_EQ(grid->SelectedIndex(), 1);
   Cell("100");
   EXPECT_EQ(grid->SelectedIndex(), 2);

@@ -141,5 +141,55 @@ TEST_F(MemoCardsWindow, TheItemsGridFromTheKeyboard) {
   Press(&w, Qt::Key_Escape);
 }
 
+// "Nr." numbers the items typed on the card as their save will: each new
+// item shows its place while it is typed, and the items after one deleted
+// move up.
+TEST_F(MemoCardsWindow, TheNumberColumnShowsEachItemsPlace) {
+  TWinPARCMOV w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Home);
+  ASSERT_EQ(w.COD->Value(), "000001");
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+  testing::FocusOn(w.ListaMov);
+  auto keys = [](const QString& text) {
+    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    testing::Settle();
+  };
+  auto key = [](Qt::Key k) {
+    QTest::keyClick(QApplication::focusWidget(), k);
+    testing::Settle();
+  };
+  auto shown = [&w](int row) { return w.ListaMov->model()->index(row, 0).data().toString().trimmed(); };
+  keys("dich");
+  EXPECT_EQ(shown(0), "1") << "the item being typed";
+  key(Qt::Key_Return);
+  w.ListaMov->SetSelectedIndex(4);
+  testing::Settle();
+  key(Qt::Key_Tab);  // on to a new item
+  ASSERT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert);
+  keys("cont");
+  key(Qt::Key_Return);
+  EXPECT_EQ(shown(1), "2");
+  w.ListaMov->SetSelectedIndex(4);
+  testing::Settle();
+  key(Qt::Key_Tab);
+  keys("dich");
+  key(Qt::Key_Return);
+  key(Qt::Key_Up);  // the third item posted
+  ASSERT_EQ(w.PARCSCHEDEMOV_MEM.RecordCount(), 3) << Errors().toStdString();
+  EXPECT_EQ(shown(0) + shown(1) + shown(2), "123");
+  w.PARCSCHEDEMOV_MEM.First();
+  w.PARCSCHEDEMOV_MEM.Delete();
+  testing::Settle();
+  EXPECT_EQ(shown(0) + shown(1), "12") << "the items after the one deleted move up";
+  key(Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(NRRIG || ':' || CODTAR, ',') FROM PARCSCHEDEMOV WHERE CODCLI = '000001'")
+                .toString(),
+            "1:CONT,2:DICH");
+  EXPECT_EQ(shown(0) + shown(1), "12");
+}
+
 }  // namespace
 }  // namespace crv

@@ -169,8 +169,15 @@ TEST_F(JournalPrintTest, ChecksBeforeThePrint) {
   none.kind = 0;
   JournalChoice provisionalOption = Choice({2011, 1, 1}, {2011, 12, 31}, true);
   provisionalOption.OKPROVV = -1;
+  JournalChoice yearTypo = Choice({2011, 1, 1}, {2011, 12, 31}, false);
+  yearTypo.ANNO = "0112";
+  JournalChoice noBooksYet = Choice({2013, 1, 1}, {2013, 12, 31}, false);
+  noBooksYet.ANNO = "2013";
   const Case cases[] = {
       {"no kind", none, "Indicare il tipo di registro da stampare"},
+      // The books hold entries of 2010 and 2011.
+      {"year typo", yearTypo, "Anno errato: gli esercizi della ditta vanno dal 2010 al 2011"},
+      {"year without books", noBooksYet, "Anno errato: gli esercizi della ditta vanno dal 2010 al 2011"},
       {"other year", Choice({2010, 1, 1}, {2011, 12, 31}, false), "La data non ricade nell' anno di esercizio scelto"},
       {"reversed", Choice({2011, 3, 1}, {2011, 2, 1}, false), "L'intervallo di date selezionato è errato"},
       {"definitive with provisional", provisionalOption,

@@ -258,5 +258,88 @@ TEST_F(BookWindowsTest, TheTitlePagesFollowTheRegisterAndTheYear) {
   EXPECT_EQ(boxes.errors.value(0), "Indicare il tipo di registro da intestare");
 }
 
+// The journal window driven by keys, as the operator types it.
+class JournalWindowKeys : public BookWindowsTest {
+ protected:
+  // Lets the calls the window queued (a deferred exit, a focus move) run.
+  static void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  }
+  void OpenActive(TWinSTPGIO& journal) {
+    Open(journal);
+    journal.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&journal));
+    Settle();
+  }
+  static void FocusOn(QWidget* w) {
+    w->setFocus(Qt::MouseFocusReason);
+    Settle();
+  }
+  static void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+    Settle();
+  }
+  static void Retype(TMEdit* edit, const QString& text) {
+    FocusOn(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    Settle();
+  }
+};
+
+// Going back from an empty required date is free; going on from it, or
+// printing, is refused with the field named.
+TEST_F(JournalWindowKeys, AnEmptyRequiredDateLetsTheOperatorGoBack) {
+  TWinSTPGIO journal;
+  OpenActive(journal);
+  ASSERT_TRUE(journal.Config->EditMode());
+  journal.SELREG->SetValue(1);
+  journal.DAT1->SetValue(QDate(2011, 1, 1));
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } back[] = {{"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier}, {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier}};
+  for (const Case& c : back) {
+    SCOPED_TRACE(c.what);
+    FocusOn(journal.DAT2);
+    ASSERT_TRUE(journal.DAT2->Value().isNull());
+    Key(c.key, c.mods);
+    EXPECT_EQ(QApplication::focusWidget(), journal.DAT1);
+    EXPECT_EQ(boxes.errors.join('|'), "");
+  }
+  FocusOn(journal.DAT2);
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), journal.DAT2);
+  EXPECT_EQ(boxes.errors.join('|'), "Campo obbligatorio ...\ralla data");
+  boxes.errors.clear();
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), journal.DAT1) << "refused on, still free to go back";
+  Key(Qt::Key_F2);
+  EXPECT_EQ(boxes.errors.join('|'), "Campo obbligatorio ...\ralla data");
+  EXPECT_EQ(QApplication::focusWidget(), journal.DAT2);
+}
+
+// A year the company has no books for is refused where it is typed.
+TEST_F(JournalWindowKeys, AYearOutsideTheCompanysYearsIsRefused) {
+  TWinSTPGIO journal;
+  OpenActive(journal);
+  journal.SELREG->SetValue(1);
+  // The books hold entries of 2010 and 2011.
+  for (const char* typed : {"0112", "2111", "2009"}) {
+    SCOPED_TRACE(typed);
+    boxes.errors.clear();
+    Retype(journal.ANNO, typed);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(boxes.errors.join('|'), "Anno errato: gli esercizi della ditta vanno dal 2010 al 2011");
+    EXPECT_EQ(QApplication::focusWidget(), journal.ANNO);
+  }
+  boxes.errors.clear();
+  Retype(journal.ANNO, "2010");
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(boxes.errors.join('|'), "");
+  EXPECT_NE(QApplication::focusWidget(), journal.ANNO);
+}
+
 }  // namespace
 }  // namespace crv

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "books/company_values.h"
 #include "common/folders.h"
@@ -112,6 +113,24 @@ TEST_F(MailFormTest, SavingStoresTheFilledInTextsUnderTheNameTyped) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), "Registri di ROSSI SRL\r\nSpett.le ROSSI SRL\r\np.iva %PIVA%\r\n");
   EXPECT_EQ(form.LISTAMODELLI->currentText(), "Sollecito");
+}
+
+// Tab in the message moves on to the next field, as in every memo: the
+// text sent keeps no tab.
+TEST_F(MailFormTest, TabInTheMessageMovesOn) {
+  TWinFormEmail form;
+  Prepare(form, {"cliente@example.it", "", "/tmp/RegistriIva.PDF", "INVIOREG"});
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  form.MESSAGGIO->setFocus(Qt::MouseFocusReason);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form.MESSAGGIO->hasFocus());
+  form.MESSAGGIO->moveCursor(QTextCursor::End);
+  QTest::keyClick(form.MESSAGGIO, Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form.MESSAGGIO->hasFocus());
+  EXPECT_FALSE(form.MESSAGGIO->toPlainText().contains('\t'));
 }
 
 }  // namespace
