@@ -21,7 +21,9 @@ class BusyOperationTest : public ::testing::Test {
     ASSERT_TRUE(holder.Open(path, true));
     ASSERT_TRUE(holder.Execute("CREATE TABLE T (N INTEGER)"));
     ASSERT_TRUE(station.Open(path));
-    station.SetBusyTimeout(300);
+    // Well past the notice's delay: a loaded machine's late wake-ups must
+    // not carry a wait from before the notice straight to giving up.
+    station.SetBusyTimeout(kBusyNoticeAfterMs + 750);
     InstallBusyWaitView([this](bool waiting) {
       if (waiting) ++waits;
     });
