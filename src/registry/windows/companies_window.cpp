@@ -113,7 +113,9 @@ TWinDITTE::TWinDITTE(TMAdoConnection* global, QWidget* parent) : TWinTabelle(par
 
 void TWinDITTE::FormCreate() {
   TWinTabelle::FormCreate();
-  // An operator of a group keeps new companies in his group.
+  // An operator of a group reaches only the group's companies, and keeps
+  // new companies in it.
+  Master->SetRowFilter(OperatorCompanies());
   if (!OperatorGroup.isEmpty()) GRUPPO->SetReadOnlyStyle();
 }
 
