@@ -8,6 +8,7 @@
 
 #include "common/company_paths.h"
 #include "common/folders.h"
+#include "data/ado_table.h"
 #include "data/company_lock.h"
 #include "framework/lists/modal_helper.h"
 #include "framework/lists/win_inpbox.h"
@@ -149,18 +150,23 @@ TEST_F(CompaniesWindowTest, AnOperatorOfAGroupWorksOnlyOnItsCompanies) {
   TWinDITTE w(&Global());
   ASSERT_TRUE(Open(w));
   boxes.fallbackAnswer = true;
-  const QString foreign = "Accesso alla ditta non consento all'operatore corrente";
+  // The companies of another group or of none are not reached at all.
   for (const char* code : {"0002", "0003"}) {
     SCOPED_TRACE(code);
-    GoTo(w, code);
-    boxes.errors.clear();
-    EXPECT_FALSE(w.DoVar());
-    EXPECT_EQ(boxes.errors, QStringList{foreign});
+    SetCurrentLookupKey(code);
+    EXPECT_EQ(w.GotoSelectedKey(), 0);
+    EXPECT_EQ(w.COD->Value(), "0004");
   }
-  GoTo(w, "0004");
   boxes.errors.clear();
   EXPECT_TRUE(w.DoVar()) << Errors().toStdString();
   Press(&w, Qt::Key_Escape);
+  // One moved to another group while on the form cannot be changed.
+  Exec("UPDATE DITTE SET GRUPPO = 'B' WHERE COD = '0004'");
+  boxes.errors.clear();
+  EXPECT_FALSE(w.DoVar());
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(boxes.errors, QStringList{"Accesso alla ditta non consento all'operatore corrente"});
+  Exec("UPDATE DITTE SET GRUPPO = 'A' WHERE COD = '0004'");
   // Deletion is forbidden to this operator before any group test.
   boxes.errors.clear();
   EXPECT_FALSE(w.DoDel());
