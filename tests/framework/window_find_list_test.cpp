@@ -266,6 +266,28 @@ TEST_F(WindowFindList, QueryWithoutRowsSaysSo) {
   EXPECT_EQ(w.COD->Value(), "ZZZ");
 }
 
+// A window whose table has a row filter finds none of the rows outside it.
+TEST_F(WindowFindList, QueryFindsOnlyTheRowsOfTheTablesFilter) {
+  GroupsTestList w(&db, "GRUPPI");
+  w.Master->SetRowFilter(RowFilter("COD", "ZZZ"));
+  ASSERT_TRUE(w.Open());
+  EXPECT_EQ(w.COD->Value(), "ZZZ");
+  FocusOn(w.DES);
+  test::WhenModal<TWinSelDes>([&](TWinSelDes* box) {
+    box->FINDFIELD->setText("=L'A*");
+    box->accept();
+  });
+  bool listed = false;
+  test::WhenModal<TWinRUNQUERY>([&](TWinRUNQUERY* list) {
+    listed = true;
+    list->reject();
+  });
+  Press(w.DES, Qt::Key_F3, Qt::AltModifier);
+  EXPECT_FALSE(listed);
+  EXPECT_EQ(boxes.errors, QStringList({"Valore: L'A%\n non trovato"}));
+  EXPECT_EQ(w.COD->Value(), "ZZZ");
+}
+
 TEST_F(WindowFindList, OperatorListReplacesTheStandardOne) {
   WriteOperatorList(
       "[DEFAULT]\nTITOLO=I miei gruppi\nMASTER=GRUPPI\nFLD1=GRUPPI,COD,6,Codice\nFLD2=GRUPPI,DES,30,Descrizione\n"
