@@ -3,6 +3,8 @@
 // driven by keys (F6, F3, Alt+F3, the page keys, Esc).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -277,13 +279,18 @@ TEST_F(WindowFindList, QueryFindsOnlyTheRowsOfTheTablesFilter) {
     box->FINDFIELD->setText("=L'A*");
     box->accept();
   });
-  bool listed = false;
-  test::WhenModal<TWinRUNQUERY>([&](TWinRUNQUERY* list) {
-    listed = true;
+  // Closes the list should one open; disarmed at the end, so that its
+  // polling leaves the lists of later tests alone.
+  auto listed = std::make_shared<bool>(false);
+  auto armed = std::make_shared<bool>(true);
+  test::WhenModal<TWinRUNQUERY>([listed, armed](TWinRUNQUERY* list) {
+    if (!*armed) return;
+    *listed = true;
     list->reject();
   });
   Press(w.DES, Qt::Key_F3, Qt::AltModifier);
-  EXPECT_FALSE(listed);
+  *armed = false;
+  EXPECT_FALSE(*listed);
   EXPECT_EQ(boxes.errors, QStringList({"Valore: L'A%\n non trovato"}));
   EXPECT_EQ(w.COD->Value(), "ZZZ");
 }
