@@ -38,6 +38,21 @@ void TMAdoTable::SetTableName(const QString& name) {
   tableName_ = name;
 }
 
+void TMAdoTable::SetRowFilter(const RowFilter& filter) {
+  if (filter == rowFilter_) return;
+  if (Active()) CheckBrowseMode();
+  rowFilter_ = filter;
+  if (!Active()) return;
+  cachedCount_ = -1;
+  Reorder();
+}
+
+std::unique_ptr<KeysetCursor> TMAdoTable::MakeCursor(const std::vector<int>& key) const {
+  std::vector<StoredKind> kinds;
+  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
+  return std::make_unique<KeysetCursor>(*connection_, info_, key, kinds, rowFilter_);
+}
+
 void TMAdoTable::SetIndexName(const QString& name) {
   if (name == indexName_) return;
   indexName_ = name;
@@ -53,9 +68,7 @@ void TMAdoTable::Reorder() {
   if (!ReadOrderColumns(&columns, &groupLeads_))
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
   const qint64 rowid = cursor_->Position() == KeysetCursor::Where::OnRow ? cursor_->Rowid() : -1;
-  std::vector<StoredKind> kinds;
-  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
-  cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
+  cursor_ = MakeCursor(columns);
   if (rowid >= 0 && cursor_->GotoRowid(rowid)) fresh_ = true;
   Resync();
 }
@@ -103,9 +116,7 @@ void TMAdoTable::InternalOpen() {
   std::vector<int> columns;
   if (!ReadOrderColumns(&columns, &groupLeads_))
     DatabaseError(QStringLiteral("Indice %1 non trovato nella tabella %2").arg(indexName_, tableName_));
-  std::vector<StoredKind> kinds;
-  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
-  cursor_ = std::make_unique<KeysetCursor>(*connection_, info_, columns, kinds);
+  cursor_ = MakeCursor(columns);
   cachedCount_ = -1;
   fresh_ = false;
   if (!closeListener_)
@@ -167,6 +178,11 @@ void TMAdoTable::InternalPost(const TRecordBuffer& buf, bool inserting) {
   cachedCount_ = -1;
   cursor_->Invalidate();
   fresh_ = cursor_->GotoRowid(rowid);
+  if (fresh_ || rowFilter_.IsEmpty()) return;
+  // Written out of the filter, the row is gone from the table: the next
+  // one takes its place, as after a deletion.
+  fresh_ = cursor_->Next();
+  if (!fresh_) cursor_->ToAfterLast();
 }
 
 void TMAdoTable::InternalDelete() {
@@ -208,11 +224,9 @@ bool TMAdoTable::InternalReadRecord(int recNo, TRecordBuffer& into) {
   // A detached read: the cursor does not move.
   std::vector<int> key;
   ReadOrderColumns(&key);
-  std::vector<StoredKind> kinds;
-  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
-  KeysetCursor reader(*connection_, info_, key, kinds);
-  if (!reader.GotoOffset(recNo - 1)) return false;
-  into.assign(reader.Row(), reader.Row() + reader.ColumnCount());
+  const std::unique_ptr<KeysetCursor> reader = MakeCursor(key);
+  if (!reader->GotoOffset(recNo - 1)) return false;
+  into.assign(reader->Row(), reader->Row() + reader->ColumnCount());
   return true;
 }
 
@@ -222,13 +236,11 @@ void TMAdoTable::ScanRecords(const std::function<bool(int recNo, TRecordBuffer& 
   // would start again from the first row every time.
   std::vector<int> key;
   ReadOrderColumns(&key);
-  std::vector<StoredKind> kinds;
-  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
-  KeysetCursor reader(*connection_, info_, key, kinds);
-  reader.ToBeforeFirst();
+  const std::unique_ptr<KeysetCursor> reader = MakeCursor(key);
+  reader->ToBeforeFirst();
   TRecordBuffer rec;
-  for (int r = 1; reader.Next(); ++r) {
-    rec.assign(reader.Row(), reader.Row() + reader.ColumnCount());
+  for (int r = 1; reader->Next(); ++r) {
+    rec.assign(reader->Row(), reader->Row() + reader->ColumnCount());
     if (!visit(r, rec)) return;
   }
 }
@@ -307,7 +319,9 @@ bool TMAdoTable::Locate(const QString& keyFields, const QVariant& keyValues,
   std::vector<int> columns;
   for (TField* f : keys) columns.push_back(f->Index());
   QVariantList bound;
-  const QString where = WhereOf(columns, values, options, &bound);
+  QString where = rowFilter_.Condition(info_, &bound);
+  if (!where.isEmpty()) where += QStringLiteral(" AND ");
+  where += WhereOf(columns, values, options, &bound);
   std::vector<int> order;
   ReadOrderColumns(&order);
   QStringList orderBy;
@@ -336,21 +350,21 @@ QVariant TMAdoTable::Lookup(const QString& keyFields, const QVariant& keyValues,
   std::vector<int> columns;
   for (TField* f : keys) columns.push_back(f->Index());
   QVariantList bound;
-  const QString where = WhereOf(columns, values, 0, &bound);
+  QString where = rowFilter_.Condition(info_, &bound);
+  if (!where.isEmpty()) where += QStringLiteral(" AND ");
+  where += WhereOf(columns, values, 0, &bound);
   std::vector<int> resultColumns;
   for (TField* f : results) resultColumns.push_back(f->Index());
-  std::vector<StoredKind> kinds;
-  for (int i = 0; i < DataFieldCount(); ++i) kinds.push_back(StoredKindOf(Fields(i)->DataType()));
   bool ok = false;
   QVariant rowid = connection_->SelectValue(
       "SELECT rowid FROM " + QuoteIdentifier(info_.name) + " WHERE " + where + " LIMIT 1", bound, &ok);
   if (!ok) DatabaseError(connection_->LastError());
   if (!rowid.isValid()) return QVariant();
-  KeysetCursor reader(*connection_, info_, {}, kinds);
-  if (!reader.GotoRowid(rowid.toLongLong())) return QVariant();
-  if (resultColumns.size() == 1) return reader.Row()[resultColumns[0]];
+  const std::unique_ptr<KeysetCursor> reader = MakeCursor({});
+  if (!reader->GotoRowid(rowid.toLongLong())) return QVariant();
+  if (resultColumns.size() == 1) return reader->Row()[resultColumns[0]];
   QVariantList out;
-  for (int c : resultColumns) out << reader.Row()[c];
+  for (int c : resultColumns) out << reader->Row()[c];
   return out;
 }
 
@@ -454,8 +468,13 @@ void DeleteAllRecords(TDataSet& dataSet) {
   if (opened) dataSet.Open();
   auto* table = dynamic_cast<TMAdoTable*>(&dataSet);
   if (table && !table->BeforeDelete && !table->AfterDelete && table->Connection()) {
-    // Nobody listens to single deletions: one statement does it.
-    if (!table->Connection()->Execute("DELETE FROM " + QuoteIdentifier(table->Info().name)))
+    // Nobody listens to single deletions: one statement does it, on the
+    // rows the table reaches.
+    QVariantList bound;
+    const QString filter = table->GetRowFilter().Condition(table->Info(), &bound);
+    if (!table->Connection()->Execute("DELETE FROM " + QuoteIdentifier(table->Info().name) +
+                                          (filter.isEmpty() ? QString() : " WHERE " + filter),
+                                      bound))
       DatabaseError(table->Connection()->LastError());
     table->Requery();
   } else {

@@ -6,6 +6,7 @@
 
 #include "data/dataset.h"
 #include "data/key_values.h"
+#include "data/row_filter.h"
 #include "data/table_schema.h"
 
 namespace crv {
@@ -16,7 +17,8 @@ class KeysetCursor;
 // A table opened by name on one of its indexes. Rows are read through a
 // keyset cursor in the index's order: seeks and steps cost O(log n) and no
 // table is ever loaded whole. A key group (KeyField, KeyValue) restricts
-// the Key* moves to the rows of one key value.
+// the Key* moves to the rows of one key value; a row filter restricts every
+// read to the rows that meet it, as if the others were not in the table.
 class TMAdoTable : public TDataSet {
  public:
   explicit TMAdoTable(TMAdoConnection* connection = nullptr);
@@ -32,6 +34,12 @@ class TMAdoTable : public TDataSet {
   void SetIndexName(const QString& name);
   bool ReadOnly = false;
   int Tag = 0;
+
+  // The rows the table reaches: steps, seeks, locates, look-ups, counts and
+  // positions see only these. On an open table the cursor is rebuilt and
+  // stays on its row when the row is still in.
+  void SetRowFilter(const RowFilter& filter);
+  const RowFilter& GetRowFilter() const { return rowFilter_; }
 
   // ---- key group
   QString KeyField;
@@ -102,11 +110,13 @@ class TMAdoTable : public TDataSet {
   bool KeyMove(const std::function<bool()>& move);
   QString WhereOf(const std::vector<int>& columns, const QVariantList& values,
                   TLocateOptions options, QVariantList* bound) const;
+  std::unique_ptr<KeysetCursor> MakeCursor(const std::vector<int>& key) const;
 
   TMAdoConnection* connection_ = nullptr;
   QString tableName_;
   QString indexName_;
   TableInfo info_;
+  RowFilter rowFilter_;
   std::unique_ptr<KeysetCursor> cursor_;
   bool fresh_ = false;  // the cursor's row was read by the last move
   mutable qint64 cachedCount_ = -1;

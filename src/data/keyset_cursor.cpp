@@ -165,8 +165,9 @@ void ReadStoredValueInto(sqlite3_stmt* st, int c, StoredKind kind, QVariant& int
 }
 
 KeysetCursor::KeysetCursor(TMAdoConnection& connection, const TableInfo& table,
-                           std::vector<int> keyColumns, std::vector<StoredKind> kinds)
+                           std::vector<int> keyColumns, std::vector<StoredKind> kinds, const RowFilter& filter)
     : connection_(connection), table_(table), key_(std::move(keyColumns)), kinds_(std::move(kinds)) {
+  filter_ = filter.Condition(table_, &filterValues_);
   QStringList cols{QStringLiteral("rowid")};
   for (const TableColumnInfo& c : table_.columns) cols << QuoteIdentifier(c.name);
   from_ = "SELECT " + cols.join(", ") + " FROM " + QuoteIdentifier(table_.name);
@@ -176,6 +177,11 @@ KeysetCursor::KeysetCursor(TMAdoConnection& connection, const TableInfo& table,
 }
 
 KeysetCursor::~KeysetCursor() = default;
+
+QString KeysetCursor::WhereClause(QStringList conditions) const {
+  if (!filter_.isEmpty()) conditions.prepend(filter_);
+  return conditions.isEmpty() ? QString() : " WHERE " + conditions.join(" AND ");
+}
 
 QString KeysetCursor::KeyExpr(int j) const {
   return j < KeyCount() ? QuoteIdentifier(table_.columns[key_[j]].name) : QStringLiteral("rowid");
@@ -320,14 +326,14 @@ std::vector<KeysetCursor::StreamPart> KeysetCursor::PartsFrom(const QVariantList
       QStringList where;
       for (int i = 0; i < j; ++i) where << KeyExpr(i) + " = ?";
       if (j < n) where << KeyExpr(j) + " > ?";
-      texts << from_ + " WHERE " + where.join(" AND ") + ascending_;
+      texts << from_ + WhereClause(where) + ascending_;
     }
   }
   std::vector<StreamPart> parts;
   parts.reserve(texts.size());
   for (int k = 0; k < texts.size(); ++k) {
     const int j = (inclusive ? n : n - 1) - k;  // the part's equal values, then its greater one
-    parts.push_back({texts[k], values.mid(0, std::min(j + 1, n))});
+    parts.push_back({texts[k], Bound(values.mid(0, std::min(j + 1, n)))});
   }
   return parts;
 }
@@ -410,8 +416,8 @@ bool KeysetCursor::Next() {
     // The stream saw the end; a new one confirms it (rows may have come).
   }
   if (where_ == Where::BeforeFirst) {
-    SqlStatement& st = Statement(from_ + ascending_);
-    st.Reset();
+    SqlStatement& st = Statement(from_ + WhereClause({}) + ascending_);
+    if (!st.Bind(filterValues_)) Check(st);
     return StartStream(st);
   }
   QVariantList values;
@@ -428,10 +434,10 @@ bool KeysetCursor::Prior() {
     return true;
   }
   if (where_ == Where::AfterLast) {
-    SqlStatement& st = Cached(last_, from_ + descending_ + " LIMIT ?");
+    SqlStatement& st = Cached(last_, from_ + WhereClause({}) + descending_ + " LIMIT ?");
     Window w;
     int limit = TakeFetchSize(true);
-    if (st.Bind({limit})) Fill(st, w, limit);
+    if (st.Bind(Bound({limit}))) Fill(st, w, limit);
     Check(st);
     return Adopt(w, false);
   }
@@ -453,10 +459,10 @@ bool KeysetCursor::FetchRelative(bool forward) {
       marks << "?";
       values << KeyValue(j);
     }
-    SqlStatement& st = Cached(forward_, from_ + " WHERE (" + cols.join(", ") + ") > (" +
-                                            marks.join(", ") + ")" + ascending_ + " LIMIT ?");
+    SqlStatement& st = Cached(forward_, from_ + WhereClause({"(" + cols.join(", ") + ") > (" + marks.join(", ") + ")"}) +
+                                            ascending_ + " LIMIT ?");
     values << limit;
-    if (st.Bind(values)) Fill(st, w, limit);
+    if (st.Bind(Bound(values))) Fill(st, w, limit);
     Check(st);
   } else {
     RunParts(forward, limit, w);
@@ -495,9 +501,7 @@ bool KeysetCursor::RunParts(bool forward, int limit, Window& into) {
     } else if (v.isValid()) {
       conditions << KeyExpr(j) + " < ?";
       conditionValues << QVariantList{v};
-      const bool nullable = j < KeyCount() && !table_.columns[key_[j]].notNull &&
-                            !table_.columns[key_[j]].rowidAlias;
-      if (nullable) {
+      if (Nullable(j)) {
         conditions << KeyExpr(j) + " IS NULL";
         conditionValues << QVariantList{};
       }
@@ -505,9 +509,8 @@ bool KeysetCursor::RunParts(bool forward, int limit, Window& into) {
     for (int k = 0; k < conditions.size() && into.Rows() < limit; ++k) {
       QStringList where = prefix;
       where << conditions[k];
-      SqlStatement& st = Statement(from_ + " WHERE " + where.join(" AND ") +
-                                   (forward ? ascending_ : descending_) + " LIMIT ?");
-      QVariantList all = values + conditionValues[k];
+      SqlStatement& st = Statement(from_ + WhereClause(where) + (forward ? ascending_ : descending_) + " LIMIT ?");
+      QVariantList all = Bound(values + conditionValues[k]);
       all << limit - into.Rows();
       if (st.Bind(all)) Fill(st, into, limit - into.Rows());
       Check(st);
@@ -518,9 +521,9 @@ bool KeysetCursor::RunParts(bool forward, int limit, Window& into) {
 
 bool KeysetCursor::RefreshCurrent() {
   if (where_ != Where::OnRow) return false;
-  SqlStatement& st = Cached(byRowid_, from_ + " WHERE rowid = ?");
+  SqlStatement& st = Cached(byRowid_, from_ + WhereClause({"rowid = ?"}));
   Window w;
-  if (st.Bind({rowid_})) Fill(st, w, 1);
+  if (st.Bind(Bound({rowid_}))) Fill(st, w, 1);
   Check(st);
   if (w.Rows() == 0) return false;
   if (pos_ >= 0) {
@@ -533,9 +536,9 @@ bool KeysetCursor::RefreshCurrent() {
 }
 
 bool KeysetCursor::GotoRowid(qint64 rowid) {
-  SqlStatement& st = Cached(byRowid_, from_ + " WHERE rowid = ?");
+  SqlStatement& st = Cached(byRowid_, from_ + WhereClause({"rowid = ?"}));
   Window w;
-  if (st.Bind({rowid})) Fill(st, w, 1);
+  if (st.Bind(Bound({rowid}))) Fill(st, w, 1);
   Check(st);
   fetchSize_ = 4;
   return Adopt(w, true);
@@ -558,7 +561,7 @@ QString KeysetCursor::Marks(int count) {
   return "(" + marks.join(", ") + ")";
 }
 
-QString KeysetCursor::EqualClause(const QVariantList& values, QVariantList* bound) const {
+QStringList KeysetCursor::EqualConditions(const QVariantList& values, QVariantList* bound) const {
   QStringList where;
   for (int j = 0; j < values.size(); ++j) {
     if (values[j].isValid() && !values[j].isNull()) {
@@ -568,15 +571,15 @@ QString KeysetCursor::EqualClause(const QVariantList& values, QVariantList* boun
       where << KeyExpr(j) + " IS NULL";
     }
   }
-  return where.isEmpty() ? QString() : " WHERE " + where.join(" AND ");
+  return where;
 }
 
-bool KeysetCursor::ReadWindow(const QString& where, const QString& order, QVariantList bound, bool forward) {
+bool KeysetCursor::ReadWindow(const QStringList& conditions, const QString& order, QVariantList bound, bool forward) {
   const int limit = TakeFetchSize(true);
   bound << limit;
-  SqlStatement& st = Statement(from_ + where + order + " LIMIT ?");
+  SqlStatement& st = Statement(from_ + WhereClause(conditions) + order + " LIMIT ?");
   Window w;
-  if (st.Bind(bound)) Fill(st, w, limit);
+  if (st.Bind(Bound(bound))) Fill(st, w, limit);
   Check(st);
   return Adopt(w, forward);
 }
@@ -594,14 +597,14 @@ bool KeysetCursor::SeekEqual(const QVariantList& values) {
     return true;
   }
   QVariantList bound;
-  const QString where = EqualClause(values, &bound);
+  const QStringList where = EqualConditions(values, &bound);
   return ReadWindow(where, ascending_, bound, true);
 }
 
 bool KeysetCursor::SeekLastEqual(const QVariantList& values) {
   CheckKeyValues(values);
   QVariantList bound;
-  const QString where = EqualClause(values, &bound);
+  const QStringList where = EqualConditions(values, &bound);
   return ReadWindow(where, descending_, bound, false);
 }
 
@@ -611,14 +614,15 @@ bool KeysetCursor::SeekAfterOrEqual(const QVariantList& values) {
   // NULL is the lowest value: a key from its first NULL on bounds nothing.
   QVariantList bound;
   for (int j = 0; j < values.size() && values[j].isValid() && !values[j].isNull(); ++j) bound << values[j];
-  const QString where =
-      bound.isEmpty() ? QString() : " WHERE " + KeyTuple(bound.size()) + " >= " + Marks(bound.size());
+  QStringList where;
+  if (!bound.isEmpty()) where << KeyTuple(bound.size()) + " >= " + Marks(bound.size());
   return ReadWindow(where, ascending_, bound, true);
 }
 
 qint64 KeysetCursor::CountAll() {
   bool ok = false;
-  QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name), {}, &ok);
+  QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name) + WhereClause({}),
+                                       filterValues_, &ok);
   if (!ok) DatabaseError(connection_.LastError());
   return n.toLongLong();
 }
@@ -628,20 +632,58 @@ qint64 KeysetCursor::CountBefore() {
   if (where_ == Where::AfterLast) return CountAll();
   QVariantList values;
   for (int j = 0; j <= KeyCount(); ++j) values << KeyValue(j);
+  bool nullable = false;
+  for (int j = 0; j < KeyCount(); ++j) nullable = nullable || Nullable(j);
+  if (nullable || NullIn(values)) return CountBeforeByRanges();
   bool ok = false;
-  QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name) + " WHERE " +
-                                           KeyTuple(KeyCount() + 1) + " < " + Marks(KeyCount() + 1),
-                                       values, &ok);
+  QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name) +
+                                           WhereClause({KeyTuple(KeyCount() + 1) + " < " + Marks(KeyCount() + 1)}),
+                                       Bound(values), &ok);
   if (!ok) DatabaseError(connection_.LastError());
   return n.toLongLong();
 }
 
+bool KeysetCursor::Nullable(int j) const {
+  return j < KeyCount() && !table_.columns[key_[j]].notNull && !table_.columns[key_[j]].rowidAlias;
+}
+
+// NULLs sort first and a row value compares none: where a key column may
+// hold them, the rows before are counted range by range (those sharing the
+// first j key values and lower, or NULL, on column j), each an index range.
+qint64 KeysetCursor::CountBeforeByRanges() {
+  qint64 total = 0;
+  auto count = [&](const QStringList& where, const QVariantList& bound) {
+    bool ok = false;
+    const QVariant n = connection_.SelectValue("SELECT COUNT(*) FROM " + QuoteIdentifier(table_.name) +
+                                                   WhereClause(where), Bound(bound), &ok);
+    if (!ok) DatabaseError(connection_.LastError());
+    total += n.toLongLong();
+  };
+  QStringList prefix;
+  QVariantList prefixValues;
+  for (int j = 0; j <= KeyCount(); ++j) {
+    const QVariant v = KeyValue(j);
+    const bool null = !v.isValid() || v.isNull();
+    if (!null) {  // nothing sorts below a NULL
+      count(prefix + QStringList{KeyExpr(j) + " < ?"}, prefixValues + QVariantList{v});
+      if (Nullable(j)) count(prefix + QStringList{KeyExpr(j) + " IS NULL"}, prefixValues);
+    }
+    if (null) {
+      prefix << KeyExpr(j) + " IS NULL";
+    } else {
+      prefix << KeyExpr(j) + " = ?";
+      prefixValues << v;
+    }
+  }
+  return total;
+}
+
 bool KeysetCursor::GotoOffset(qint64 offset) {
   if (offset < 0) return false;
-  SqlStatement st(connection_, from_ + ascending_ + " LIMIT 1 OFFSET ?");
+  SqlStatement st(connection_, from_ + WhereClause({}) + ascending_ + " LIMIT 1 OFFSET ?");
   Check(st);
   Window w;
-  if (st.Bind({offset})) Fill(st, w, 1);
+  if (st.Bind(Bound({offset}))) Fill(st, w, 1);
   Check(st);
   fetchSize_ = 4;
   return Adopt(w, true);

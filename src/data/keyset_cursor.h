@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/row_filter.h"
 #include "data/table_schema.h"
 
 struct sqlite3_stmt;
@@ -27,11 +28,13 @@ void ReadStoredValueInto(sqlite3_stmt* stmt, int column, StoredKind kind, QVaria
 // then rowid, read in small windows with row-value comparisons, so that
 // seeking and stepping cost O(log n) whatever the table's size and no read
 // statement stays open between calls (an open read would hold the shared
-// lock and block other stations' commits).
+// lock and block other stations' commits). A row filter bounds every
+// statement: rows outside it are not there for the cursor (not stepped on,
+// sought, reached by rowid or offset, nor counted).
 class KeysetCursor {
  public:
   KeysetCursor(TMAdoConnection& connection, const TableInfo& table, std::vector<int> keyColumns,
-               std::vector<StoredKind> kinds);
+               std::vector<StoredKind> kinds, const RowFilter& filter = {});
   ~KeysetCursor();
 
   enum class Where { BeforeFirst, OnRow, AfterLast };
@@ -117,17 +120,24 @@ class KeysetCursor {
   // last), and its "(?, ?, ...)".
   QString KeyTuple(int count) const;
   static QString Marks(int count);
-  // " WHERE k0 = ? AND k1 IS NULL ..." for the values (empty for none),
-  // appending the non-null ones to bound.
-  QString EqualClause(const QVariantList& values, QVariantList* bound) const;
-  // Reads a window of rows from where on, in the order, and makes its
-  // first the current row (the last when backward).
-  bool ReadWindow(const QString& where, const QString& order, QVariantList bound, bool forward);
+  // "k0 = ?", "k1 IS NULL" ... for the values, appending the non-null ones
+  // to bound.
+  QStringList EqualConditions(const QVariantList& values, QVariantList* bound) const;
+  // " WHERE " and the row filter followed by the conditions; empty when
+  // there is neither.
+  QString WhereClause(QStringList conditions) const;
+  // The row filter's values, then values: the order WhereClause binds them in.
+  QVariantList Bound(const QVariantList& values) const { return filterValues_ + values; }
+  // Reads a window of rows meeting the conditions, in the order, and makes
+  // its first the current row (the last when backward).
+  bool ReadWindow(const QStringList& conditions, const QString& order, QVariantList bound, bool forward);
   bool RunParts(bool forward, int limit, Window& into);
   void SetCurrent(int i);
   QVariant KeyValue(int j) const;
   QString KeyExpr(int j) const;  // j-th key column; the rowid after the last
   QString OrderBy(bool forward) const;
+  bool Nullable(int j) const;  // key column j may hold NULL
+  qint64 CountBeforeByRanges();
   int KeyCount() const { return int(key_.size()); }
   SqlStatement& Cached(std::unique_ptr<SqlStatement>& slot, const QString& sql);
   // A prepared statement kept for the cursor's life, by its text.
@@ -141,6 +151,8 @@ class KeysetCursor {
   std::vector<StoredKind> kinds_;
   QString from_;        // SELECT rowid, columns FROM table
   QString ascending_, descending_;
+  QString filter_;  // the row filter's condition, empty for none
+  QVariantList filterValues_;
 
   Where where_ = Where::BeforeFirst;
   qint64 rowid_ = 0;

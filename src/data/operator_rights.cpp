@@ -38,6 +38,10 @@ Outcome OperatorMayUse(const QString& option) {
   return Outcome::Failure(QStringLiteral("Opzione non consentita all'operatore corrente"));
 }
 
+RowFilter OperatorCompanies() {
+  return OperatorGroup.isEmpty() ? RowFilter() : RowFilter(QStringLiteral("GRUPPO"), OperatorGroup);
+}
+
 void LoadOperatorGroup() {
   OperatorGroup.clear();
   if (OperatorCode != QLatin1String("SYS") && DataControl && DataControl->DBGlobal.Connected()) {

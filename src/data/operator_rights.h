@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "common/outcome.h"
+#include "data/row_filter.h"
 
 namespace crv {
 
@@ -15,6 +16,10 @@ extern QString OperatorGroup;
 // for the operator, a database error) refuses it. The window shows the
 // refusal (CheckOperatorRight of the framework).
 Outcome OperatorMayUse(const QString& option);
+
+// The rows of DITTE the logged-in operator reaches: his group's companies,
+// all of them for an operator without a group.
+RowFilter OperatorCompanies();
 
 // Sets OperatorGroup for the logged-in operator, and the group the company
 // lists and look-ups filter by; empty when unreadable.

@@ -231,12 +231,16 @@ bool TWinTabelle::QueryRecord() {
   const QString ref = ColumnReference(search.table, search.column);
   int rows = 0;
   try {
+    // Only the rows the window reaches are found.
+    QVariantList values = condition.values;
+    const QString filter = Master->GetRowFilter().Condition(Master->Info(), &values);
+    const QString where = filter.isEmpty() ? condition.sql : "(" + condition.sql + ") AND " + filter;
     QueryFind->Close();
     QueryFind->SetConnection(Master->Connection());
     QueryFind->SetSql(QStringLiteral("SELECT ") + keyColumn + QStringLiteral(" FROM ") +
-                          TableReference(search.table) + QStringLiteral(" WHERE ") + condition.sql +
+                          TableReference(search.table) + QStringLiteral(" WHERE ") + where +
                           QStringLiteral(" ORDER BY ") + ref,
-                      condition.values);
+                      values);
     QueryFind->Open();
     rows = QueryFind->RecordCount();
     QueryFind->Close();

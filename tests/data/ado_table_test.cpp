@@ -385,6 +385,44 @@ TEST_F(TableTest, DeleteAllRecordsOnAClosedTable) {
   EXPECT_EQ(deletions, 2);
 }
 
+// A row filter holds for every way the table reaches rows: steps, locate,
+// look-up, count and position, a post that takes a row out of it, and the
+// deletion of all rows.
+TEST_F(TableTest, ARowFilterHoldsForEveryWayToARow) {
+  table.Open();
+  ASSERT_TRUE(SeekKey(table, {"02", 2}));
+  table.SetRowFilter(RowFilter("COD", "02"));
+  EXPECT_EQ(Current(), "02/2");  // still in: the table stays on it
+  EXPECT_EQ(table.RecNo(), 2);
+  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(Walk(table, true), (QStringList{"02/1", "02/2", "02/3"}));
+  EXPECT_EQ(Walk(table, false), (QStringList{"02/3", "02/2", "02/1"}));
+  EXPECT_FALSE(table.Locate("DES", "a", loCaseInsensitive));  // held by 03/1 and AB/1
+  EXPECT_TRUE(table.Locate("DES", "C", loCaseInsensitive));
+  EXPECT_EQ(Current(), "02/2");
+  EXPECT_FALSE(table.Lookup("COD;NR", QVariantList{"03", 1}, "DES").isValid());
+  EXPECT_EQ(table.Lookup("COD;NR", QVariantList{"02", 3}, "DES").toString(), "b");
+  EXPECT_FALSE(SeekKey(table, {"01", 1}));
+  EXPECT_TRUE(SeekNearestKey(table, {"01", 1}));
+  EXPECT_EQ(Current(), "02/1");
+
+  // Written out of the filter, the row leaves the table: the next takes its place.
+  table.Edit();
+  table.FieldByName("COD")->SetAsString("05");
+  table.Post();
+  EXPECT_EQ(Current(), "02/2");
+  EXPECT_EQ(table.RecordCount(), 2);
+
+  DeleteAllRecords(table);
+  EXPECT_TRUE(table.IsEmpty());
+  EXPECT_EQ(db.SelectValue("SELECT group_concat(COD || '/' || NR, ' ') FROM (SELECT * FROM RIGHE ORDER BY COD, NR)")
+                .toString(),
+            "01/1 01/2 03/1 05/1 aa/1 AB/1");
+  table.SetRowFilter(RowFilter());
+  EXPECT_EQ(table.RecordCount(), 6);
+  EXPECT_EQ(Current(), "01/1");
+}
+
 TEST(QueryTest, ReadOnlyUnlessAskedAndBound) {
   QTemporaryDir dir;
   TMAdoConnection db;

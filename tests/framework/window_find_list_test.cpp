@@ -3,6 +3,8 @@
 // driven by keys (F6, F3, Alt+F3, the page keys, Esc).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -263,6 +265,33 @@ TEST_F(WindowFindList, QueryWithoutRowsSaysSo) {
   });
   Press(w.DES, Qt::Key_F3, Qt::AltModifier);
   EXPECT_EQ(boxes.errors, QStringList({"Valore: \" OR 1=1 --%\n non trovato"}));
+  EXPECT_EQ(w.COD->Value(), "ZZZ");
+}
+
+// A window whose table has a row filter finds none of the rows outside it.
+TEST_F(WindowFindList, QueryFindsOnlyTheRowsOfTheTablesFilter) {
+  GroupsTestList w(&db, "GRUPPI");
+  w.Master->SetRowFilter(RowFilter("COD", "ZZZ"));
+  ASSERT_TRUE(w.Open());
+  EXPECT_EQ(w.COD->Value(), "ZZZ");
+  FocusOn(w.DES);
+  test::WhenModal<TWinSelDes>([&](TWinSelDes* box) {
+    box->FINDFIELD->setText("=L'A*");
+    box->accept();
+  });
+  // Closes the list should one open; disarmed at the end, so that its
+  // polling leaves the lists of later tests alone.
+  auto listed = std::make_shared<bool>(false);
+  auto armed = std::make_shared<bool>(true);
+  test::WhenModal<TWinRUNQUERY>([listed, armed](TWinRUNQUERY* list) {
+    if (!*armed) return;
+    *listed = true;
+    list->reject();
+  });
+  Press(w.DES, Qt::Key_F3, Qt::AltModifier);
+  *armed = false;
+  EXPECT_FALSE(*listed);
+  EXPECT_EQ(boxes.errors, QStringList({"Valore: L'A%\n non trovato"}));
   EXPECT_EQ(w.COD->Value(), "ZZZ");
 }
 

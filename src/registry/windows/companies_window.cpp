@@ -113,7 +113,9 @@ TWinDITTE::TWinDITTE(TMAdoConnection* global, QWidget* parent) : TWinTabelle(par
 
 void TWinDITTE::FormCreate() {
   TWinTabelle::FormCreate();
-  // An operator of a group keeps new companies in his group.
+  // An operator of a group reaches only the group's companies, and keeps
+  // new companies in it.
+  Master->SetRowFilter(OperatorCompanies());
   if (!OperatorGroup.isEmpty()) GRUPPO->SetReadOnlyStyle();
 }
 
@@ -126,9 +128,18 @@ void TWinDITTE::InitDisplay() {
 
 bool TWinDITTE::GroupAllows() {
   if (OperatorGroup.isEmpty()) return true;
-  const QString group = Master->Active() && !Master->IsEmpty()
-                            ? Master->FieldByName(QStringLiteral("GRUPPO"))->AsString().trimmed()
-                            : QString();
+  QString group;
+  if (Master->Active() && !Master->IsEmpty() && Master->Connection()) {
+    // The group as stored: another station may have moved the company
+    // out of the operator's group since the form read it.
+    bool ok = false;
+    group = Master->Connection()
+                ->SelectValue(QStringLiteral("SELECT GRUPPO FROM DITTE WHERE COD = ?"),
+                              {Master->FieldByName(QStringLiteral("COD"))->AsString()}, &ok)
+                .toString()
+                .trimmed();
+    if (!ok) group.clear();
+  }
   if (group == OperatorGroup) return true;
   ShowErrorBox(QString::fromUtf8(kForeignCompany));
   return false;

@@ -7,6 +7,7 @@
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"
 #include "data/named_lock.h"
+#include "data/operator_rights.h"
 #include "shell/company/named_lock_wait.h"
 
 namespace crv {
@@ -96,10 +97,17 @@ bool LoadRecentCompanies(const QString& operatorCode) {
   try {
     if (!list.Active()) list.Open();
     q.Close();
-    q.SetSql(QStringLiteral("SELECT LASDITTE.CODDITTA, DITTE.DES, LASDITTE.DATACC\n"
-                            "FROM LASDITTE INNER JOIN DITTE ON LASDITTE.CODDITTA = DITTE.COD\n"
-                            "WHERE CODOP = ?\nORDER BY DATACC DESC\nLIMIT ?"),
-             {operatorCode, kRecentCompaniesShown});
+    // An operator moved into a group no longer meets the companies of
+    // others he opened before.
+    QString sql = QStringLiteral("SELECT LASDITTE.CODDITTA, DITTE.DES, LASDITTE.DATACC\n"
+                                 "FROM LASDITTE INNER JOIN DITTE ON LASDITTE.CODDITTA = DITTE.COD\n"
+                                 "WHERE CODOP = ?\n");
+    QVariantList params{operatorCode};
+    if (!OperatorGroup.isEmpty()) {
+      sql += QStringLiteral("AND DITTE.GRUPPO = ?\n");
+      params << OperatorGroup;
+    }
+    q.SetSql(sql + QStringLiteral("ORDER BY DATACC DESC\nLIMIT ?"), params << kRecentCompaniesShown);
     q.Open();
     list.LoadDataset(q);
     ok = true;

@@ -8,7 +8,10 @@
 
 #include "common/company_paths.h"
 #include "common/folders.h"
+#include "data/ado_table.h"
 #include "data/company_lock.h"
+#include "framework/lists/modal_helper.h"
+#include "framework/lists/win_inpbox.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "framework/window_list_services.h"
@@ -147,18 +150,23 @@ TEST_F(CompaniesWindowTest, AnOperatorOfAGroupWorksOnlyOnItsCompanies) {
   TWinDITTE w(&Global());
   ASSERT_TRUE(Open(w));
   boxes.fallbackAnswer = true;
-  const QString foreign = "Accesso alla ditta non consento all'operatore corrente";
+  // The companies of another group or of none are not reached at all.
   for (const char* code : {"0002", "0003"}) {
     SCOPED_TRACE(code);
-    GoTo(w, code);
-    boxes.errors.clear();
-    EXPECT_FALSE(w.DoVar());
-    EXPECT_EQ(boxes.errors, QStringList{foreign});
+    SetCurrentLookupKey(code);
+    EXPECT_EQ(w.GotoSelectedKey(), 0);
+    EXPECT_EQ(w.COD->Value(), "0004");
   }
-  GoTo(w, "0004");
   boxes.errors.clear();
   EXPECT_TRUE(w.DoVar()) << Errors().toStdString();
   Press(&w, Qt::Key_Escape);
+  // One moved to another group while on the form cannot be changed.
+  Exec("UPDATE DITTE SET GRUPPO = 'B' WHERE COD = '0004'");
+  boxes.errors.clear();
+  EXPECT_FALSE(w.DoVar());
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(boxes.errors, QStringList{"Accesso alla ditta non consento all'operatore corrente"});
+  Exec("UPDATE DITTE SET GRUPPO = 'A' WHERE COD = '0004'");
   // Deletion is forbidden to this operator before any group test.
   boxes.errors.clear();
   EXPECT_FALSE(w.DoDel());
@@ -169,6 +177,94 @@ TEST_F(CompaniesWindowTest, AnOperatorOfAGroupWorksOnlyOnItsCompanies) {
   EXPECT_EQ(w.GRUPPO->Value(), "A");
   EXPECT_TRUE(w.GRUPPO->isReadOnly());
   Press(&w, Qt::Key_Escape);
+}
+
+// Browsing the archive by keys: an operator of a group meets only the
+// group's companies, whichever way he steps or finds; one without a group
+// meets them all.
+class CompaniesBrowseTest : public CompaniesWindowTest {
+ protected:
+  void SetUp() override {
+    CompaniesWindowTest::SetUp();
+    Exec("INSERT INTO DITTE (COD, DES, GRUPPO, CODFISC) VALUES ('0001', 'ALFA', 'G1', 'LFAXXX01A01H501A'), "
+         "('0002', 'BETA', 'G2', 'BTEXXX01A01H501B'), ('0003', 'DELTA', NULL, 'DLTXXX01A01H501C'), "
+         "('0004', 'GAMMA', 'G2', 'GMMXXX01A01H501D'), ('9000', 'ZETA', 'G1', 'ZTEXXX01A01H501E')");
+    Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('G1', 'PRIMO'), ('G2', 'SECONDO')");
+    Exec("INSERT INTO \"USER\" (COD, USERNAME, GRUPPO) VALUES ('007', 'BRUNO', 'G2')");
+    CurrentCompanyCode = "0002";
+  }
+  // The company on the form after each key, with what the form shows of it.
+  QStringList Walk(TWinDITTE& w, std::initializer_list<Qt::Key> keys) {
+    QStringList seen;
+    for (Qt::Key key : keys) {
+      Press(&w, key);
+      seen << Shown(w);
+    }
+    return seen;
+  }
+  static QString Shown(TWinDITTE& w) {
+    return w.COD->Value() + " " + w.DES->Value() + " " + w.CODFISC->Value().left(3);
+  }
+  // The find box (F3) answered with code.
+  QString Find(TWinDITTE& w, const QString& code) {
+    test::WhenModal<TWinINPBOX>([&](TWinINPBOX* box) {
+      box->Edits().value(0)->setText(code);
+      box->Confirm();
+    });
+    Press(&w, Qt::Key_F3);
+    return Shown(w);
+  }
+};
+
+TEST_F(CompaniesBrowseTest, AnOperatorOfAGroupStepsAndFindsOnlyTheGroupsCompanies) {
+  OperatorCode = "007";
+  OperatorGroup = "G2";
+  TWinDITTE w(&Global());
+  ASSERT_TRUE(Open(w));
+  ASSERT_EQ(Shown(w), "0002 BETA BTE");  // opens on the company in use
+  // First, next to the end and beyond, last, prior to the start and beyond.
+  EXPECT_EQ(Walk(w, {Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_End, Qt::Key_PageUp,
+                     Qt::Key_PageUp}),
+            (QStringList{"0002 BETA BTE", "0004 GAMMA GMM", "0004 GAMMA GMM", "0004 GAMMA GMM",
+                         "0002 BETA BTE", "0002 BETA BTE"}));
+  EXPECT_EQ(w.Master->RecordCount(), 2);
+  // Finding another group's company, or one of no group: the nearest of
+  // the group's own, or nothing.
+  EXPECT_EQ(Find(w, "0001"), "0002 BETA BTE");
+  EXPECT_EQ(Find(w, "0003"), "0004 GAMMA GMM");
+  EXPECT_EQ(Find(w, "9000"), "0004 GAMMA GMM");
+  // A company picked from a list by its key.
+  SetCurrentLookupKey("9000");
+  EXPECT_EQ(w.GotoSelectedKey(), 0);
+  EXPECT_EQ(Shown(w), "0004 GAMMA GMM");
+  SetCurrentLookupKey("0002");
+  EXPECT_EQ(w.GotoSelectedKey(), 1);
+  EXPECT_EQ(Shown(w), "0002 BETA BTE");
+  EXPECT_TRUE(boxes.errors.isEmpty()) << Errors().toStdString();
+
+  // A new company takes the group and stays in the operator's view.
+  boxes.fallbackAnswer = true;
+  ASSERT_TRUE(w.DoNew());
+  EXPECT_EQ(w.COD->Value(), "9001");
+  w.DES->SetValue("OMEGA");
+  w.CODFISC->SetValue("RSSMRA70A01H501S");
+  ASSERT_TRUE(w.DoConfirm()) << Errors().toStdString();
+  EXPECT_EQ(Column("9001", "GRUPPO"), "G2");
+  EXPECT_EQ(Shown(w), "9001 OMEGA RSS");
+  EXPECT_EQ(Walk(w, {Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown}),
+            (QStringList{"0002 BETA BTE", "0004 GAMMA GMM", "9001 OMEGA RSS", "9001 OMEGA RSS"}));
+}
+
+TEST_F(CompaniesBrowseTest, AnOperatorWithoutAGroupStepsThroughEveryCompany) {
+  TWinDITTE w(&Global());
+  ASSERT_TRUE(Open(w));
+  EXPECT_EQ(Walk(w, {Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown,
+                     Qt::Key_PageDown, Qt::Key_End, Qt::Key_PageUp}),
+            (QStringList{"0001 ALFA LFA", "0002 BETA BTE", "0003 DELTA DLT", "0004 GAMMA GMM", "9000 ZETA ZTE",
+                         "9000 ZETA ZTE", "9000 ZETA ZTE", "0004 GAMMA GMM"}));
+  EXPECT_EQ(Find(w, "9000"), "9000 ZETA ZTE");
+  EXPECT_EQ(Find(w, "0003"), "0003 DELTA DLT");
+  EXPECT_EQ(w.Master->RecordCount(), 5);
 }
 
 class CompanyDeletionTest : public CompaniesWindowTest {

@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "data/mem_dataset.h"
 #include "data/named_lock.h"
+#include "data/operator_rights.h"
 #include "platform/held_file.h"
 #include "platform/sleeper.h"
 #include "shell/company/company_access.h"
@@ -67,6 +68,25 @@ TEST_F(CompanyAccessTest, RecentCompaniesAreTheOperatorsNewestFirst) {
   list.Next();
   EXPECT_EQ(list.FieldByName("CODDITTA")->AsString(), "0001");
   EXPECT_EQ(list.FieldByName("DATACC")->AsDateTime(), t);
+}
+
+TEST_F(CompanyAccessTest, AnOperatorOfAGroupRecallsOnlyTheGroupsCompanies) {
+  ASSERT_TRUE(dc.DBGlobal.Execute("INSERT INTO DITTE (COD, DES, GRUPPO, STATMODE, FLAGTRASF) VALUES "
+                                  "('0002', 'BIANCHI SNC', 'G2', 0, 1), ('0003', 'VERDI SPA', 'G1', 0, 1)"));
+  const QDateTime t(QDate(2011, 3, 1), QTime(9, 0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Access("ABC", QStringLiteral("000%1").arg(i + 1), t.addSecs(60 * i)));
+  auto shown = [] {
+    QStringList codes;
+    TMemDataSet& list = RecentCompaniesList();
+    for (list.First(); !list.Eof(); list.Next()) codes << list.FieldByName("CODDITTA")->AsString();
+    return codes;
+  };
+  OperatorGroup = "G2";
+  ASSERT_TRUE(LoadRecentCompanies("ABC"));
+  EXPECT_EQ(shown(), QStringList{"0002"});
+  OperatorGroup.clear();
+  ASSERT_TRUE(LoadRecentCompanies("ABC"));
+  EXPECT_EQ(shown(), (QStringList{"0003", "0002", "0001"}));
 }
 
 // However long the history, the list holds the operator's latest accesses
