@@ -84,24 +84,18 @@ class ScreenSession : public ::testing::Test {
   // The demo installation of the test program, made by the first test that
   // needs it (empty when it could not be made).
   static QString Installed() {
-    static QTemporaryDir* installed = nullptr;
-    static bool tried = false;
+    static QTemporaryDir folder;  // removed when the test program ends
+    static bool tried = false, installed = false;
     if (!tried) {
       tried = true;
-      auto* folder = new QTemporaryDir;
-      bool ok = folder->isValid();
-      if (ok) {
+      if (folder.isValid()) {
         const bool before = ::testing::Test::HasFatalFailure();
-        Install(QStringLiteral(CRV_INSTALL_PROGRAM), folder->path());
-        Install(QStringLiteral(CRV_DEMO_PROGRAM), folder->path());
-        ok = before == ::testing::Test::HasFatalFailure();
+        Install(QStringLiteral(CRV_INSTALL_PROGRAM), folder.path());
+        Install(QStringLiteral(CRV_DEMO_PROGRAM), folder.path());
+        installed = before == ::testing::Test::HasFatalFailure();
       }
-      if (ok)
-        installed = folder;
-      else
-        delete folder;
     }
-    return installed ? installed->path() : QString();
+    return installed ? folder.path() : QString();
   }
 
   void CopyInstallation() {

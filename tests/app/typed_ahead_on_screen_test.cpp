@@ -1,8 +1,9 @@
 // A purchase typed ahead of the boxes that the exits of its fields and cells
 // raise, on a real X server with a window manager: the keys reach the
 // program through the X queue while a box opens, as a keyboard delivers
-// them. Those typed before the box showed belong to the form: none may be
-// lost, nor answer the box; the box takes those typed after it showed.
+// them. Those typed before the box showed belong to the form, never to the
+// box: none is lost when the exit is accepted, and none lands when it is
+// refused. The box takes the keys typed after it showed.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -131,7 +132,7 @@ class PurchaseTypedAheadOnScreen : public PurchaseOnScreen, public ::testing::Wi
 
 // The keys of the whole purchase, from Ins to the second VAT row, go out in
 // one go, at no delay and at 100 ms a key, the fields and the cells left
-// with Tab or with Enter (which the fields answer themselves); the
+// with Tab or with Enter; the
 // registration date comes before the section's last registration, so its
 // exit warns, once. The operator then answers what is on the screen and
 // saves: the document is stored as typed.
