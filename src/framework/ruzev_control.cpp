@@ -26,6 +26,23 @@ bool WindowSwitch(Qt::FocusReason reason) {
   return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
+bool EnterKey(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+
+// The copies of keys the input watch delivers itself: they pass it.
+QList<const QEvent*> keysOnTheirWay;
+
+enum class Watch { Again, Passes };
+
+void DeliverAgain(QWidget* to, const QKeyEvent& key, Watch watch) {
+  QKeyEvent again(key.type(), key.key(), key.modifiers(), key.nativeScanCode(), key.nativeVirtualKey(),
+                  key.nativeModifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
+  if (watch == Watch::Passes) keysOnTheirWay << &again;
+  QCoreApplication::sendEvent(to, &again);
+  keysOnTheirWay.removeOne(&again);
+}
+
+}  // namespace
+
 // A click on a button is a command, and a command comes after the exit
 // validation of the field being edited. A button that takes the focus on
 // the press leaves that exit queued, and the release may come in the same
@@ -42,10 +59,16 @@ bool WindowSwitch(Qt::FocusReason reason) {
 // key goes where the keyboard is after it. The field entered meanwhile is
 // entered before its first key, and the text typed into it is taken when
 // it is left, as if the operator had waited.
-class ExitBeforeClick : public QObject {
+//
+// Enter leaves a field as Tab does, but the field answers it itself: its
+// exit runs in place, or its move to the next field is queued. The exit in
+// place holds the keys typed ahead of its box as a queued exit does, and
+// the keys typed after an Enter whose move is queued wait for that move, as
+// they would go to the next field after a Tab.
+class RuzevControl::InputWatch : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) return KeyAfterExit(watched, static_cast<QKeyEvent*>(e));
+    if (e->type() == QEvent::KeyPress) return KeyPressed(watched, static_cast<QKeyEvent*>(e));
     if (e->type() != QEvent::MouseButtonRelease || !pendingExit || exitRunning || !watched->isWidgetType())
       return false;
     auto* button = qobject_cast<QAbstractButton*>(watched);
@@ -64,35 +87,46 @@ class ExitBeforeClick : public QObject {
   }
 
  private:
-  static bool KeyAfterExit(QObject* watched, QKeyEvent* key) {
-    if (!pendingExit || exitRunning || !watched->isWidgetType()) return false;
+  static bool KeyPressed(QObject* watched, QKeyEvent* key) {
     // Its first delivery only: the widget that has the keyboard.
-    if (watched != QApplication::focusWidget()) return false;
-    QPointer<QObject> target = watched;
-    {
-      TypeAheadKeyInHand hand(*key);
-      RuzevControl::RunPendingExit();
-      // A box of the exit gathered the keys typed ahead, this one first:
-      // they are replayed once the exit is over (dropped when refused).
-      if (hand.Taken()) return true;
+    if (!watched->isWidgetType() || watched != QApplication::focusWidget() || keysOnTheirWay.contains(key))
+      return false;
+    if (pendingExit && !exitRunning) {
+      QPointer<QObject> target = watched;
+      {
+        TypeAheadKeyInHand hand(*key);
+        RuzevControl::RunPendingExit();
+        // A box of the exit gathered the keys typed ahead, this one first:
+        // they are replayed once the exit is over (dropped when refused).
+        if (hand.Taken()) return true;
+      }
+      QWidget* now = QApplication::focusWidget();
+      if (!now) return true;
+      if (!target || now != target) {
+        DeliverAgain(now, *key, Watch::Again);  // a field's own Enter, there too
+        return true;
+      }
     }
-    QWidget* now = QApplication::focusWidget();
-    if (target && now == target) return false;
-    if (!now) return true;
-    QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
-    QCoreApplication::sendEvent(now, &again);
+    auto* control = dynamic_cast<RuzevControl*>(static_cast<QWidget*>(watched));
+    if (!control || !EnterKey(*key)) return false;
+    QPointer<QWidget> field = control->Widget();
+    control->exitRefused_ = false;
+    {
+      TypeAheadExit typedAhead(TypeAheadExit::InPlace);
+      DeliverAgain(field, *key, Watch::Passes);
+      if (field && control->exitRefused_) typedAhead.Refused();
+    }
+    if (field && field->hasFocus()) TypeAheadBehindQueuedWork();
     return true;
   }
 };
 
-void WatchButtonClicks() {
+void RuzevControl::WatchInput() {
   static bool installed = false;
   if (installed || !qobject_cast<QApplication*>(QCoreApplication::instance())) return;
   installed = true;
-  QCoreApplication::instance()->installEventFilter(new ExitBeforeClick);
+  QCoreApplication::instance()->installEventFilter(new InputWatch);
 }
-
-}  // namespace
 
 bool RuzevControl::RunPendingExit() {
   if (!pendingExit || exitRunning) return true;
@@ -101,7 +135,7 @@ bool RuzevControl::RunPendingExit() {
   return !field->exitRefused_;
 }
 
-RuzevControl::RuzevControl(QWidget* self) : self_(self) { WatchButtonClicks(); }
+RuzevControl::RuzevControl(QWidget* self) : self_(self) { WatchInput(); }
 
 RuzevControl::~RuzevControl() {
   if (pendingExit == this) pendingExit = nullptr;
@@ -121,8 +155,12 @@ bool RuzevControl::CommitExit() {
   if (pendingExit == this) return !exitRefused_;  // its queued run decides
   if (!focused_) return true;
   leftBackwards_ = false;
+  TypeAheadExit typedAhead(TypeAheadExit::InPlace);
   RunExit();
-  if (exitRefused_) return false;
+  if (exitRefused_) {
+    typedAhead.Refused();
+    return false;
+  }
   if (self_->hasFocus()) RunEntry();
   return true;
 }

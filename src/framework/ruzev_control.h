@@ -17,7 +17,9 @@ namespace crv {
 // accepted, and never enters at all when the focus is taken back. A key or a
 // click that comes while the exit still waits runs it first (type-ahead).
 // A box the exit opens on screen first gathers the keys typed ahead of it,
-// which are replayed once the exit is accepted (framework/type_ahead.h).
+// which are replayed once the exit is accepted (framework/type_ahead.h);
+// so does a box of an exit run in place, by Enter in a field that answers
+// it itself or by a command that commits the field being edited.
 class RuzevControl {
  public:
   explicit RuzevControl(QWidget* self);
@@ -117,6 +119,9 @@ class RuzevControl {
   bool exitRefused_ = false;
 
  private:
+  class InputWatch;
+  // The keys and clicks that come while an exit waits or runs in place.
+  static void WatchInput();
   void RunQueuedExit();
 
   QWidget* self_;

@@ -36,9 +36,11 @@ HeldKey Copy(const QKeyEvent& e) {
 
 // The GUI thread's state: one keyboard, one queue of keys held.
 QList<HeldKey> held;
-int exitDepth = 0;
+// The modal dialog over which each running exit began (none: null).
+QList<const QWidget*> exitsUnder;
 int boxDepth = 0;
 int gathering = 0;
+int behindQueued = 0;  // keys wait for the queued work of the last one
 QTimer* resting = nullptr;  // the gathering loop's, restarted by each key
 TypeAheadKeyInHand* keyInHand = nullptr;
 // A replayed key on its way: its shortcut check passes as the key does.
@@ -47,7 +49,13 @@ bool replayScheduled = false;
 int targetWaitMs = 0;
 QList<QPointer<QWidget>> replayedUnder;  // the modal dialog under which each key at work was replayed
 
-bool Capturing() { return gathering > 0 || (!held.isEmpty() && boxDepth == 0); }
+bool Capturing() { return gathering > 0 || behindQueued > 0 || (!held.isEmpty() && boxDepth == 0); }
+
+// An exit runs in the window that has the keyboard (not one below a dialog
+// it opened).
+bool ExitAtWorkHere() { return exitsUnder.contains(QApplication::activeModalWidget()); }
+// A box opening now is the last exit's own.
+bool BoxOfAnExit() { return !exitsUnder.isEmpty() && exitsUnder.last() == QApplication::activeModalWidget(); }
 
 class KeyHold : public QObject {
  protected:
@@ -121,7 +129,8 @@ void ReplayStep() {
   replayScheduled = false;
   if (held.isEmpty()) return;
   const bool lastAtWork = !replayedUnder.isEmpty() && QApplication::activeModalWidget() == replayedUnder.last();
-  if (gathering > 0 || boxDepth > 0 || exitDepth > 0 || lastAtWork) return ScheduleReplay(20);
+  if (behindQueued > 0) return ScheduleReplay(0);  // its turn comes after theirs
+  if (gathering > 0 || boxDepth > 0 || ExitAtWorkHere() || lastAtWork) return ScheduleReplay(20);
   QWidget* target = Target();
   if (!target) {
     targetWaitMs += 20;
@@ -171,18 +180,37 @@ void GatherKeysTypedAhead() {
 }  // namespace typeahead
 
 
-TypeAheadExit::TypeAheadExit() {
+TypeAheadExit::TypeAheadExit(Run run) {
   typeahead::WatchKeys();
-  ++typeahead::exitDepth;
+  typeahead::exitsUnder << QApplication::activeModalWidget();
+  if (run == InPlace) {
+    hidesKey_ = true;
+    hiddenKey_ = typeahead::keyInHand;
+    typeahead::keyInHand = nullptr;
+  }
 }
 
 TypeAheadExit::~TypeAheadExit() {
-  --typeahead::exitDepth;
+  typeahead::exitsUnder.removeLast();
+  if (hidesKey_) typeahead::keyInHand = hiddenKey_;
   if (refused_) {
     typeahead::held.clear();  // typed for the fields after one that must be mended first
     return;
   }
-  if (typeahead::exitDepth == 0) typeahead::ScheduleReplay(0);
+  typeahead::ScheduleReplay(0);
+}
+
+void TypeAheadBehindQueuedWork() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  typeahead::WatchKeys();
+  ++typeahead::behindQueued;
+  QMetaObject::invokeMethod(
+      qApp,
+      [] {
+        --typeahead::behindQueued;
+        typeahead::ScheduleReplay(0);
+      },
+      Qt::QueuedConnection);
 }
 
 TypeAheadKeyInHand::TypeAheadKeyInHand(const QKeyEvent& key) : key_(key), outer_(typeahead::keyInHand) { typeahead::keyInHand = this; }
@@ -190,7 +218,7 @@ TypeAheadKeyInHand::TypeAheadKeyInHand(const QKeyEvent& key) : key_(key), outer_
 TypeAheadKeyInHand::~TypeAheadKeyInHand() { typeahead::keyInHand = outer_; }
 
 TypeAheadBox::TypeAheadBox() {
-  if (typeahead::exitDepth > 0) {
+  if (typeahead::BoxOfAnExit()) {
     if (typeahead::keyInHand && !typeahead::keyInHand->taken_) {
       typeahead::held.prepend(typeahead::Copy(typeahead::keyInHand->key_));
       typeahead::keyInHand->taken_ = true;

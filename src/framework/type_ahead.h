@@ -3,6 +3,8 @@
 
 namespace crv {
 
+class TypeAheadKeyInHand;
+
 // Keys typed ahead of a box that a field's exit check raises.
 //
 // The operator who knows the form types the next fields without waiting for
@@ -17,10 +19,18 @@ namespace crv {
 // takes it); a refused exit drops them, since the operator must first mend
 // the field. Keys typed while the replay is still going go behind it.
 
-// An exit check runs (the queued exit of a field the focus left).
+// An exit check runs: the queued exit of a field the focus left, or one run
+// in place by the key being handled (Enter in a field that answers it
+// itself, a cell of a grid left with Enter, Tab or an arrow, a command that
+// first commits the field being edited). A box counts as the exit's only
+// when it opens over the window in which the exit runs: a dialog the exit
+// opens is the operator's, and so are the boxes that open over it.
 class TypeAheadExit {
  public:
-  TypeAheadExit();
+  enum Run { Queued, InPlace };
+  // In place, the key being handled is the one that runs the exit: it is
+  // never replayed after it.
+  explicit TypeAheadExit(Run run = Queued);
   ~TypeAheadExit();
   TypeAheadExit(const TypeAheadExit&) = delete;
   TypeAheadExit& operator=(const TypeAheadExit&) = delete;
@@ -29,7 +39,15 @@ class TypeAheadExit {
 
  private:
   bool refused_ = false;
+  TypeAheadKeyInHand* hiddenKey_ = nullptr;
+  bool hidesKey_ = false;
 };
+
+// The key just handled left its work to a queued call (Enter moves to the
+// next field from one, where Tab moves at once): the keys typed after it
+// wait until the calls queued so far have run, and then go where the
+// keyboard is, as they would after a Tab.
+void TypeAheadBehindQueuedWork();
 
 // The key being delivered when the exit it comes after is run: when the
 // exit gathers the keys typed ahead, this one goes first among them.

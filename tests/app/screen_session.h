@@ -2,8 +2,12 @@
 // The program itself on a real X server: its own Xvfb on a free display, a
 // window manager, the demo installed as the program's first run does, and
 // the keys typed by xdotool through the X server, as a keyboard types them.
+// The demo is installed once per test program; each test works on its own
+// copy of it.
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -48,8 +52,7 @@ class ScreenSession : public ::testing::Test {
     ASSERT_TRUE(WaitFor([this] { return Xdo({"search", "--class", "Openbox"}).ok; }, 20000))
         << "il window manager non risponde";
 
-    Install(QStringLiteral(CRV_INSTALL_PROGRAM));
-    Install(QStringLiteral(CRV_DEMO_PROGRAM));
+    ASSERT_NO_FATAL_FAILURE(CopyInstallation());
   }
 
   void TearDown() override {
@@ -71,11 +74,54 @@ class ScreenSession : public ::testing::Test {
     return env;
   }
 
-  void Install(const QString& program) {
+  static void Install(const QString& program, const QString& folder) {
     QProcess p;
-    p.start(program, {folder_.path()});
+    p.start(program, {folder});
     ASSERT_TRUE(p.waitForFinished(240000)) << program.toStdString();
     ASSERT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+  }
+
+  // The demo installation of the test program, made by the first test that
+  // needs it (empty when it could not be made).
+  static QString Installed() {
+    static QTemporaryDir folder;  // removed when the test program ends
+    static bool tried = false, installed = false;
+    if (!tried) {
+      tried = true;
+      if (folder.isValid()) {
+        const bool before = ::testing::Test::HasFatalFailure();
+        Install(QStringLiteral(CRV_INSTALL_PROGRAM), folder.path());
+        Install(QStringLiteral(CRV_DEMO_PROGRAM), folder.path());
+        installed = before == ::testing::Test::HasFatalFailure();
+      }
+    }
+    return installed ? folder.path() : QString();
+  }
+
+  void CopyInstallation() {
+    const QString from = Installed();
+    ASSERT_FALSE(from.isEmpty()) << "installazione dimostrativa non riuscita";
+    QDirIterator it(from, QDir::Dirs | QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir source(from), target(folder_.path());
+    while (it.hasNext()) {
+      const QString entry = it.next();
+      const QString relative = source.relativeFilePath(entry);
+      if (it.fileInfo().isDir()) {
+        ASSERT_TRUE(target.mkpath(relative)) << relative.toStdString();
+        continue;
+      }
+      ASSERT_TRUE(target.mkpath(QFileInfo(relative).path())) << relative.toStdString();
+      ASSERT_TRUE(QFile::copy(entry, target.filePath(relative))) << relative.toStdString();
+    }
+    // The installation names its folders in its directory file: the copy
+    // names its own.
+    QFile folders(target.filePath(QStringLiteral("DATIQV.DIR")));
+    ASSERT_TRUE(folders.open(QIODevice::ReadOnly));
+    const QByteArray lines = folders.readAll().replace(QFile::encodeName(from), QFile::encodeName(folder_.path()));
+    folders.close();
+    ASSERT_TRUE(folders.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(folders.write(lines), lines.size());
   }
 
   // Starts the program on the installation.

@@ -1,6 +1,9 @@
-// A purchase typed ahead of the date warning on a real X server with a
-// window manager: the keys reach the program through the X queue while the
-// warning opens, as a keyboard delivers them, and none may be lost.
+// A purchase typed ahead of the boxes that the exits of its fields and cells
+// raise, on a real X server with a window manager: the keys reach the
+// program through the X queue while a box opens, as a keyboard delivers
+// them. Those typed before the box showed belong to the form, never to the
+// box: none is lost when the exit is accepted, and none lands when it is
+// refused. The box takes the keys typed after it showed.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -10,7 +13,7 @@
 namespace crv::testing {
 namespace {
 
-class PurchaseTypedAheadOnScreen : public ScreenSession, public ::testing::WithParamInterface<int> {
+class PurchaseOnScreen : public ScreenSession {
  protected:
   // Runs a query on the company database (the program keeps it open: the
   // test only reads, on its own connection).
@@ -29,94 +32,150 @@ class PurchaseTypedAheadOnScreen : public ScreenSession, public ::testing::WithP
     QSqlDatabase::removeDatabase(name);
     return value;
   }
+
+  // The last registration of the purchase section A and the protocol the
+  // next one takes.
+  void ReadSection() {
+    const QString progressive = QStringLiteral(
+        "SELECT %1 FROM PROGSEZ WHERE CODATT = '00001' AND TIPOREG = '1' AND SEZ = 'A' ORDER BY ANNO DESC");
+    const QString date = Value(progressive.arg(QStringLiteral("DATULTREG"))).toString().left(10);
+    last_ = QDate::fromString(date, Qt::ISODate);
+    ASSERT_TRUE(last_.isValid()) << date.toStdString();
+    protocol_ = Value(progressive.arg(QStringLiteral("NRPROT"))).toInt() + 1;
+  }
+
+  // Logs in and opens the purchase window inside the main window.
+  void OpenPurchases() {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const QString login = WaitForActiveOtherThan({}, 60000);
+    ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
+    ASSERT_TRUE(Type("'SYS' Tab 'TULPE' Tab Tab Return", 20));
+    // The main window fills the screen (the log-in box and the start-up
+    // window do not).
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          main_ = ActiveWindow();
+          return !main_.isEmpty() && main_ != login &&
+                 Xdo({"getwindowgeometry", "--shell", main_}).out.contains(QStringLiteral("WIDTH=1280"));
+        },
+        120000))
+        << ProgramOutput().toStdString();
+    ASSERT_TRUE(Type("alt+c 1", 200));
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main_; }, 30000));
+  }
+
+  // The keys of the header from Ins to the total, the fields left with
+  // `next` ("Tab" or "Return").
+  static QString Header(const QString& next, const QDate& registration, const QDate& document, const QString& number) {
+    return QStringLiteral("Insert '00001' > 'A' > > 'FA' > > '00001' > > '%1' > '%2' > > '%3' > '1770' >")
+        .arg(registration.toString(QStringLiteral("ddMMyyyy")), number, document.toString(QStringLiteral("ddMMyyyy")))
+        .replace(QLatin1Char('>'), next);
+  }
+
+  // A box opened over the purchase and took the keyboard; the operator
+  // answers it with Enter, and the keyboard is back on the purchase.
+  void AnswerBox(const char* what) {
+    const QString box = WaitForActiveOtherThan({main_});
+    ASSERT_FALSE(box.isEmpty()) << what;
+    ASSERT_TRUE(Type("Return", 0));
+    ASSERT_TRUE(WaitForActive(main_)) << what << ": " << WindowName(ActiveWindow()).toStdString();
+  }
+
+  // Saved as an operator does who waits. VAT rows left with Tab leave the
+  // due dates to the save, which asks to confirm them: their dialog
+  // confirms with F2, and F2 saves; left with Enter, the rows computed them
+  // already. The document and its VAT rows are then stored as typed.
+  void SaveAndCheck(const QString& number, const QDate& registration, const QDate& document, bool dueDatesAsked) {
+    ASSERT_TRUE(Type("F2", 0));
+    if (dueDatesAsked) {
+      const QString dueDatesBox = WaitForActiveOtherThan({main_});
+      ASSERT_FALSE(dueDatesBox.isEmpty());
+      ASSERT_TRUE(Type("Return", 0));
+      const QString dueDates = WaitForActiveOtherThan({main_, dueDatesBox});
+      ASSERT_FALSE(dueDates.isEmpty());
+      ASSERT_TRUE(Type("F2", 0));
+      ASSERT_TRUE(WaitForActive(main_));
+      ASSERT_TRUE(Type("F2", 0));
+    }
+
+    const QString stored = QStringLiteral(
+                               "SELECT NRPROT || '|' || NRDOC || '|' || DATREG || '|' || DATDOC || '|' || TOTFATT "
+                               "FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'")
+                               .arg(number);
+    ASSERT_TRUE(WaitFor([&] { return Value(stored).isValid(); }, 30000))
+        << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
+    EXPECT_EQ(Value(stored).toString().toStdString(),
+              QStringLiteral("%1|%2|%3|%4|1770.0")
+                  .arg(protocol_)
+                  .arg(number, registration.toString(Qt::ISODate), document.toString(Qt::ISODate))
+                  .toStdString());
+    EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(CODIVA || ':' || IMP || ':' || IVA, ' ') FROM "
+                                   "(SELECT CODIVA, IMP, IVA FROM RIGIVA WHERE IDDOC = (SELECT IDDOC FROM MOVIVA "
+                                   "WHERE TIPOREG = '1' AND NRDOC = '%1') ORDER BY CODIVA DESC)")
+                        .arg(number))
+                  .toString()
+                  .toStdString(),
+              "22:1000.0:220.0 10:500.0:50.0");
+  }
+
+  QString main_;
+  QDate last_;
+  int protocol_ = 0;
 };
 
+struct Typing {
+  const char* next;  // the key that leaves a field
+  int delayMs;
+};
+
+class PurchaseTypedAheadOnScreen : public PurchaseOnScreen, public ::testing::WithParamInterface<Typing> {};
+
 // The keys of the whole purchase, from Ins to the second VAT row, go out in
-// one go, at no delay and at 100 ms a key; the registration date comes
-// before the section's last registration, so its exit warns. The operator
-// then answers what is on the screen and saves: the document is stored as
-// typed.
+// one go, at no delay and at 100 ms a key, the fields and the cells left
+// with Tab or with Enter; the
+// registration date comes before the section's last registration, so its
+// exit warns, once. The operator then answers what is on the screen and
+// saves: the document is stored as typed.
 TEST_P(PurchaseTypedAheadOnScreen, IsStoredAsTyped) {
-  const int delayMs = GetParam();
-  const QString lastRegistration =
-      Value(QStringLiteral("SELECT DATULTREG FROM PROGSEZ WHERE CODATT = '00001' AND TIPOREG = '1' AND SEZ = 'A' "
-                           "ORDER BY ANNO DESC"))
-          .toString()
-          .left(10);
-  const QDate last = QDate::fromString(lastRegistration, Qt::ISODate);
-  ASSERT_TRUE(last.isValid()) << lastRegistration.toStdString();
-  const QDate registration = last.addDays(-6), document = last.addDays(-10);
-  const int protocol = Value(QStringLiteral("SELECT NRPROT FROM PROGSEZ WHERE CODATT = '00001' AND TIPOREG = '1' "
-                                            "AND SEZ = 'A' ORDER BY ANNO DESC"))
-                           .toInt() +
-                       1;
+  const QString next = QString::fromLatin1(GetParam().next);
+  ASSERT_NO_FATAL_FAILURE(ReadSection());
+  const QDate registration = last_.addDays(-6), document = last_.addDays(-10);
+  const QString number = QStringLiteral("47%1%2").arg(next.size()).arg(GetParam().delayMs);
+  ASSERT_NO_FATAL_FAILURE(OpenPurchases());
 
-  ASSERT_NO_FATAL_FAILURE(StartProgram());
-  const QString login = WaitForActiveOtherThan({}, 60000);
-  ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
-  ASSERT_TRUE(Type("'SYS' Tab 'TULPE' Tab Tab Return", 20));
-  // The main window fills the screen (the log-in box and the start-up
-  // window do not).
-  QString main;
-  ASSERT_TRUE(WaitFor(
-      [&] {
-        main = ActiveWindow();
-        return !main.isEmpty() && main != login &&
-               Xdo({"getwindowgeometry", "--shell", main}).out.contains(QStringLiteral("WIDTH=1280"));
-      },
-      120000))
-      << ProgramOutput().toStdString();
-  // The purchase window opens inside the main window.
-  ASSERT_TRUE(Type("alt+c 1", 200));
-  ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main; }, 30000));
+  const QString rows = QStringLiteral("'22' > '1000' > Down '10' > > > > >").replace(QLatin1Char('>'), next);
+  ASSERT_TRUE(Type(Header(next, registration, document, number) + QLatin1Char(' ') + rows, GetParam().delayMs));
 
-  const QString typed =
-      QStringLiteral("Insert '00001' Tab 'A' Tab Tab 'FA' Tab Tab '00001' Tab Tab '%1' Tab '4711' Tab Tab '%2' Tab "
-                     "'1770' Tab '22' Tab '1000' Tab Down '10' Tab Tab Tab Tab Tab")
-          .arg(registration.toString(QStringLiteral("ddMMyyyy")), document.toString(QStringLiteral("ddMMyyyy")));
-  ASSERT_TRUE(Type(typed, delayMs));
-
-  // The warning of the date, once: answered, the keyboard is back on the
-  // purchase and no second box comes.
-  const QString warning = WaitForActiveOtherThan({main});
-  ASSERT_FALSE(warning.isEmpty()) << "nessun avviso della data";
-  ASSERT_TRUE(Type("Return", 0));
-  ASSERT_TRUE(WaitForActive(main)) << WindowName(ActiveWindow()).toStdString();
-
-  // Saved as an operator does who waits: the save asks to confirm the due
-  // dates, their dialog confirms with F2, and F2 saves.
-  ASSERT_TRUE(Type("F2", 0));
-  const QString dueDatesBox = WaitForActiveOtherThan({main});
-  ASSERT_FALSE(dueDatesBox.isEmpty());
-  ASSERT_TRUE(Type("Return", 0));
-  const QString dueDates = WaitForActiveOtherThan({main, dueDatesBox});
-  ASSERT_FALSE(dueDates.isEmpty());
-  ASSERT_TRUE(Type("F2", 0));
-  ASSERT_TRUE(WaitForActive(main));
-  ASSERT_TRUE(Type("F2", 0));
-
-  const QString stored = QStringLiteral(
-      "SELECT NRPROT || '|' || NRDOC || '|' || DATREG || '|' || DATDOC || '|' || TOTFATT FROM MOVIVA "
-      "WHERE TIPOREG = '1' AND NRDOC = '4711'");
-  ASSERT_TRUE(WaitFor([&] { return Value(stored).isValid(); }, 30000))
-      << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
-  EXPECT_EQ(Value(stored).toString().toStdString(),
-            QStringLiteral("%1|4711|%2|%3|1770.0")
-                .arg(protocol)
-                .arg(registration.toString(Qt::ISODate), document.toString(Qt::ISODate))
-                .toStdString());
-  EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(CODIVA || ':' || IMP || ':' || IVA, ' ') FROM "
-                                 "(SELECT CODIVA, IMP, IVA FROM RIGIVA WHERE IDDOC = (SELECT IDDOC FROM MOVIVA "
-                                 "WHERE TIPOREG = '1' AND NRDOC = '4711') ORDER BY CODIVA DESC)"))
-                .toString()
-                .toStdString(),
-            "22:1000.0:220.0 10:500.0:50.0");
+  ASSERT_NO_FATAL_FAILURE(AnswerBox("nessun avviso della data"));
+  ASSERT_NO_FATAL_FAILURE(SaveAndCheck(number, registration, document, next == QLatin1String("Tab")));
 }
 
-INSTANTIATE_TEST_SUITE_P(KeyDelays, PurchaseTypedAheadOnScreen, ::testing::Values(0, 100),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           return "Ms" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(KeyDelays, PurchaseTypedAheadOnScreen,
+                         ::testing::Values(Typing{"Tab", 0}, Typing{"Tab", 100}, Typing{"Return", 0},
+                                           Typing{"Return", 100}),
+                         [](const ::testing::TestParamInfo<Typing>& info) {
+                           return std::string(info.param.next) + "Ms" + std::to_string(info.param.delayMs);
                          });
+
+// A VAT row's code refused by its cell check, with the next cells typed
+// ahead of the refusal (Enter between them, at 100 ms a key): the box shows
+// once and takes no key typed before it showed, and those keys, typed for
+// cells after the refused one, go nowhere. The operator answers the box,
+// mends the code and types the rows again: the document is stored as typed.
+TEST_F(PurchaseOnScreen, KeysTypedAheadOfARefusedVatCodeNeitherAnswerTheBoxNorLand) {
+  ASSERT_NO_FATAL_FAILURE(ReadSection());
+  const QDate registration = last_, document = last_.addDays(-4);
+  const QString number = QStringLiteral("4800");
+  ASSERT_NO_FATAL_FAILURE(OpenPurchases());
+
+  ASSERT_TRUE(Type(Header(QStringLiteral("Tab"), registration, document, number) +
+                       QStringLiteral(" '0' Return '1000' Return '5' Return"),
+                   100));
+  ASSERT_NO_FATAL_FAILURE(AnswerBox("nessun rifiuto del codice iva"));
+
+  ASSERT_TRUE(Type("'22' Tab '1000' Tab Down '10' Tab Tab Tab Tab Tab", 0));
+  ASSERT_NO_FATAL_FAILURE(SaveAndCheck(number, registration, document, true));
+}
 
 }  // namespace
 }  // namespace crv::testing

@@ -18,6 +18,7 @@
 #include "framework/grids/mdb_grid_delegate.h"
 #include "framework/grids/quiet_run.h"
 #include "framework/ruzev_conf.h"
+#include "framework/type_ahead.h"
 
 namespace crv {
 
@@ -424,10 +425,20 @@ bool TMDBGrid::ColumnExit(int column) {
     }
     exitingColumn_ = -1;
   }
-  if (!ok) return false;
+  if (!ok) {
+    cellRefused_ = true;
+    return false;
+  }
   ShowHelp(QString());
   if (RuzevConf()) RuzevConf()->InvalidateField = false;
   return true;
+}
+
+void TMDBGrid::LeaveCellInPlace(const std::function<void()>& work) {
+  cellRefused_ = false;
+  TypeAheadExit typedAhead(TypeAheadExit::InPlace);
+  work();
+  if (cellRefused_) typedAhead.Refused();
 }
 
 void TMDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {

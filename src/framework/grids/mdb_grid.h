@@ -147,6 +147,12 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   // grid's cell write (tests and the delegate). False when refused.
   bool WriteCell(int column, const QString& text);
 
+  // Runs the work of a key that leaves a cell or a row (Enter, Tab, the
+  // arrows): a box that their checks open holds the keys typed ahead of it,
+  // replayed once the cell or the row is taken and dropped when refused
+  // (framework/type_ahead.h).
+  void LeaveCellInPlace(const std::function<void()>& work);
+
  protected:
   void RunEntry() override;
   void RunExit() override;
@@ -189,6 +195,7 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   void FieldValidate(TField& field);
   void ApplyModeReadOnly(bool readOnly);
   void EditorClosing(QLineEdit* editor);
+  bool WriteCellValue(int column, const QString& text);
   // The focus is inside the grid (the grid or its cell editor).
   bool Inside(QWidget* w) const;
   void InsideFocusLost(Qt::FocusReason reason);
@@ -205,6 +212,8 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   QList<TField*> hookedFields_;
   // The column whose exit runs (it counts as the selected one meanwhile).
   int exitingColumn_ = -1;
+  // A cell or a row was refused while the key leaving it was at work.
+  bool cellRefused_ = false;
 };
 
 // The floating-point columns of the grid's set shown and typed with the

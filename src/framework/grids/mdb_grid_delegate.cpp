@@ -110,6 +110,18 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
   auto* ke = static_cast<QKeyEvent*>(event);
   const int key = ke->key();
+  const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+                      key == Qt::Key_Backtab || IsFunctionKey(key, ke->modifiers()) || key == Qt::Key_Down ||
+                      key == Qt::Key_Insert;
+  if (!leaves) return EditorKey(edit, ke);
+  // The cell's value is taken first: its checks may open a box.
+  bool handled = false;
+  grid_->LeaveCellInPlace([&] { handled = LeavingKey(object, ke); });
+  return handled;
+}
+
+bool TMDBGridDelegate::LeavingKey(QObject* object, QKeyEvent* ke) {
+  const int key = ke->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     const int column = editorColumn_;
     grid_->ColLeftWithEnter = true;
@@ -150,6 +162,10 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
     QApplication::sendEvent(grid_, &again);
     return true;
   }
+  return QStyledItemDelegate::eventFilter(object, ke);
+}
+
+bool TMDBGridDelegate::EditorKey(QLineEdit* edit, QKeyEvent* ke) {
   const QString typed = ke->text();
   if (!(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && typed.size() == 1) {
     if (grid_->TypedRefused(editorColumn_, typed)) return true;
@@ -159,7 +175,7 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
       return true;
     }
   }
-  return QStyledItemDelegate::eventFilter(object, event);
+  return QStyledItemDelegate::eventFilter(edit, ke);
 }
 
 }  // namespace crv

@@ -3,8 +3,9 @@
 // keys go to the grid (after the typed text was written to the field), whose
 // typed characters follow the column's input type, and which shows and
 // takes pick-list columns through their items.
-#include <QPointer>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace crv {
@@ -33,6 +34,11 @@ class TMDBGridDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject* object, QEvent* event) override;
 
  private:
+  // A key that leaves the cell (Enter, Tab, Down, Ins, a function key).
+  bool LeavingKey(QObject* object, QKeyEvent* key);
+  // Any other key typed into the cell.
+  bool EditorKey(QLineEdit* edit, QKeyEvent* key);
+
   TMDBGrid* grid_;
   mutable QPointer<QLineEdit> editor_;
   mutable int editorColumn_ = -1;

@@ -17,10 +17,13 @@ void TMDBGrid::EnterPressed() {
   const int columns = Model()->columnCount();
   const int current = SelectedIndex();
   int t = 0;
+  bool stay = false;
   if (NextColumnOverride >= 1) {
-    // The value just typed was refused: stay in its column.
+    // The value just typed was refused: stay in its column (the first one
+    // too: the row is not taken, nor checked again).
     t = NextColumnOverride - 1;
     NextColumnOverride = 0;
+    stay = true;
   } else if (ReadOnly()) {
     if (current + 1 < columns) t = current + 1;
   } else {
@@ -31,7 +34,7 @@ void TMDBGrid::EnterPressed() {
       }
     }
   }
-  if (t > 0) {
+  if (t > 0 || stay) {
     RunQuietly([&] { SetSelectedIndex(t); });
     return;
   }
@@ -40,7 +43,10 @@ void TMDBGrid::EnterPressed() {
     if (ds->State() == dsEdit || ds->State() == dsInsert) {
       RunQuietly([&] { ds->Post(); });
       // A refused row stays where it is.
-      if (ds->State() == dsEdit || ds->State() == dsInsert) return;
+      if (ds->State() == dsEdit || ds->State() == dsInsert) {
+        cellRefused_ = true;
+        return;
+      }
     }
     const bool lastRow = ds->IsEmpty() || ds->RecNo() >= ds->RecordCount();
     if (lastRow) {
@@ -167,7 +173,10 @@ bool TMDBGrid::DownOnLastRow() {
   if (ds->State() == dsEdit || ds->State() == dsInsert) {
     const TDataSetState before = ds->State();
     RunQuietly([&] { ds->Post(); });
-    if (ds->State() == before) return true;  // a refused row stays
+    if (ds->State() == before) {
+      cellRefused_ = true;  // a refused row stays
+      return true;
+    }
   }
   RunQuietly([&] { ds->Append(); });
   RunQuietly([&] { SetSelectedIndex(FirstEditableColumn()); });
@@ -191,12 +200,14 @@ bool TMDBGrid::event(QEvent* e) {
     if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
         !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       const bool backwards = k->key() == Qt::Key_Backtab || (k->modifiers() & Qt::ShiftModifier);
-      if (!TabPressed(backwards)) {
-        if (!backwards && TabToNextRow && EditMode() && !ReadOnly())
-          EnterPressed();
-        else
-          QWidget::focusNextPrevChild(!backwards);
-      }
+      LeaveCellInPlace([&] {
+        if (!TabPressed(backwards)) {
+          if (!backwards && TabToNextRow && EditMode() && !ReadOnly())
+            EnterPressed();
+          else
+            QWidget::focusNextPrevChild(!backwards);
+        }
+      });
       k->accept();
       return true;
     }
@@ -213,12 +224,18 @@ bool TMDBGrid::event(QEvent* e) {
 void TMDBGrid::keyPressEvent(QKeyEvent* e) {
   const int key = e->key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    EnterPressed();
+    LeaveCellInPlace([&] { EnterPressed(); });
     e->accept();
     return;
   }
-  if (key == Qt::Key_Down && e->modifiers() == Qt::NoModifier && DownOnLastRow()) {
-    e->accept();
+  if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown || key == Qt::Key_PageUp) {
+    // Another row: the one left is taken first (its checks may refuse it).
+    LeaveCellInPlace([&] {
+      if (key == Qt::Key_Down && e->modifiers() == Qt::NoModifier && DownOnLastRow())
+        e->accept();
+      else
+        TDBGrid::keyPressEvent(e);
+    });
     return;
   }
   if (FunctionKey(key)) {

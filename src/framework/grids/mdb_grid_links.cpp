@@ -220,6 +220,12 @@ QString TMDBGrid::CellText(int row, int column) const {
 // ---------------------------------------------------------------- cell writes
 
 bool TMDBGrid::WriteCell(int column, const QString& text) {
+  const bool written = WriteCellValue(column, text);
+  if (!written) cellRefused_ = true;
+  return written;
+}
+
+bool TMDBGrid::WriteCellValue(int column, const QString& text) {
   TField* f = Model()->ColumnField(column);
   TDataSet* ds = DataSet();
   if (!f || !ds) return false;
