@@ -301,6 +301,19 @@ QString SqlStatement::Text(int column) const {
   const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   return QString::fromUtf8(t, sqlite3_column_bytes(stmt_, column));
 }
+SqlStatement::Stored SqlStatement::StoredAs(int column) const {
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER: return Stored::Integer;
+    case SQLITE_FLOAT: return Stored::Real;
+    case SQLITE_TEXT: return Stored::Text;
+    case SQLITE_BLOB: return Stored::Blob;
+    default: return Stored::Null;
+  }
+}
+std::string_view SqlStatement::Utf8(int column) const {
+  const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return t ? std::string_view(t, size_t(sqlite3_column_bytes(stmt_, column))) : std::string_view();
+}
 int SqlStatement::RowsAffected() const {
   sqlite3* db = connection_->Handle();
   return db ? sqlite3_changes(db) : 0;

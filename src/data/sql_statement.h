@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -62,6 +63,13 @@ class SqlStatement {
   qint64 Int64(int column) const;
   double Double(int column) const;
   QString Text(int column) const;
+  // A value as SQLite stores it, read without a copy: a check that looks
+  // at every value of a table asks no more than this.
+  enum class Stored { Null, Integer, Real, Text, Blob };
+  Stored StoredAs(int column) const;
+  // The value as UTF-8 text (a number is rendered as SQLite renders it),
+  // valid until the next step.
+  std::string_view Utf8(int column) const;
   int RowsAffected() const;
 
   sqlite3_stmt* Handle() const { return stmt_; }

@@ -1,12 +1,16 @@
 #include "exchange/engine/transfer_table_check.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <string_view>
 #include <tuple>
 
 #include "common/currency.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/prepared_statements.h"
+#include "data/sql_statement.h"
 #include "entry/engine/journal_entry_save.h"
 #include "data/schema/column_types.h"
 
@@ -71,64 +75,114 @@ QString FirstRow(TMAdoConnection& db, const QString& table, const QStringList& k
   return RowText(keys, rows[0]);
 }
 
-// One rule a column's values keep: the condition under which a value
-// breaks it, and what the refusal says of the value.
+// One rule a column's values keep, and what the refusal says of a value
+// that breaks it.
 struct ValueRule {
-  QString column, condition;
+  QString column;
   enum Kind { BadDate, NotInteger, NotNumber, TooLarge, NotText, TooLong } kind;
   int width = 0;
 };
 
 // The rules of the company's column: its type's, and with asSaved those of
-// the program's own save.
+// the program's own save. An empty text stands for no number, as the
+// program's own writers leave it and read it (0).
 QList<ValueRule> RulesOf(const QString& column, const QString& companyType, bool asSaved) {
-  const QString c = Quoted(column);
   QList<ValueRule> rules;
-  if (companyType.toUpper() == QLatin1String("DATETEXT")) {
-    // A modifier makes SQLite work the day out, so 30 February reads back
-    // as another date.
-    rules << ValueRule{column,
-                       QStringLiteral("(%1 IS NOT NULL AND %1 <> '' AND NOT (typeof(%1) = 'text' AND ((length(%1) = 10 "
-                                      "AND date(%1, '+0 days') IS %1) OR (length(%1) = 19 AND datetime(%1, '+0 days') "
-                                      "IS %1))))")
-                           .arg(c),
-                       ValueRule::BadDate};
-    return rules;
-  }
-  // An empty text stands for no number, as the program's own writers
-  // leave it and read it (0).
+  if (companyType.toUpper() == QLatin1String("DATETEXT")) return {ValueRule{column, ValueRule::BadDate}};
   switch (NatureOf(companyType)) {
     case Nature::Integer:
-      rules << ValueRule{column,
-                         QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND NOT (typeof(%1) = 'integer' OR "
-                                        "(typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER))))")
-                             .arg(c),
-                         ValueRule::NotInteger};
+      rules << ValueRule{column, ValueRule::NotInteger};
       break;
     case Nature::Real:
     case Nature::Numeric:
-      rules << ValueRule{column,
-                         QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND typeof(%1) NOT IN ('integer', 'real'))")
-                             .arg(c),
-                         ValueRule::NotNumber};
-      // An infinity fails the comparison too.
-      if (asSaved)
-        rules << ValueRule{column,
-                           QStringLiteral("(typeof(%1) IN ('integer', 'real') AND NOT (abs(%1) < %2))")
-                               .arg(c, QString::number(kLargestAmount, 'g', 17)),
-                           ValueRule::TooLarge};
+      rules << ValueRule{column, ValueRule::NotNumber};
+      if (asSaved) rules << ValueRule{column, ValueRule::TooLarge};
       break;
     case Nature::Text:
       if (!asSaved) break;
-      rules << ValueRule{column, QStringLiteral("(typeof(%1) = 'blob')").arg(c), ValueRule::NotText};
+      rules << ValueRule{column, ValueRule::NotText};
       if (const int width = TextWidthFromDeclaredType(companyType); width > 0)
-        rules << ValueRule{column, QStringLiteral("(typeof(%1) <> 'blob' AND length(%1) > %2)").arg(c).arg(width),
-                           ValueRule::TooLong, width};
+        rules << ValueRule{column, ValueRule::TooLong, width};
       break;
     default:
       break;
   }
   return rules;
+}
+
+// Two decimal digits at text[at], within [low, high].
+bool TwoDigits(std::string_view text, size_t at, int low, int high, int* value) {
+  const char a = text[at], b = text[at + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') return false;
+  *value = (a - '0') * 10 + (b - '0');
+  return *value >= low && *value <= high;
+}
+
+// "YYYY-MM-DD" of a day of the calendar, or "YYYY-MM-DD HH:MM:SS" of a
+// time of it: the texts SQLite's date() and datetime() give back the same
+// (any other text, 30 February among them, they read as another day or
+// not at all).
+bool IsIsoDateOrTime(std::string_view text) {
+  if (text.size() != 10 && text.size() != 19) return false;
+  int year = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    year = year * 10 + (text[i] - '0');
+  }
+  int month = 0, day = 0;
+  if (text[4] != '-' || text[7] != '-' || !TwoDigits(text, 5, 1, 12, &month) || !TwoDigits(text, 8, 1, 31, &day))
+    return false;
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  if (day > kDays[month - 1] + (month == 2 && leap ? 1 : 0)) return false;
+  if (text.size() == 10) return true;
+  int unit = 0;
+  return text[10] == ' ' && text[13] == ':' && text[16] == ':' && TwoDigits(text, 11, 0, 23, &unit) &&
+         TwoDigits(text, 14, 0, 59, &unit) && TwoDigits(text, 17, 0, 59, &unit);
+}
+
+// Characters of a UTF-8 text up to its first NUL, as SQLite's length()
+// counts them.
+qint64 CharactersOf(std::string_view text) {
+  qint64 n = 0;
+  for (const char c : text) {
+    if (c == '\0') break;
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }
+  return n;
+}
+
+// Whether the value of column breaks the rule.
+bool Breaks(const ValueRule& rule, const SqlStatement& row, int column) {
+  using Stored = SqlStatement::Stored;
+  const Stored stored = row.StoredAs(column);
+  // An empty text: no date, no number.
+  const auto emptyText = [&] { return stored == Stored::Text && row.Utf8(column).empty(); };
+  switch (rule.kind) {
+    case ValueRule::BadDate:
+      return stored != Stored::Null && !emptyText() && !(stored == Stored::Text && IsIsoDateOrTime(row.Utf8(column)));
+    case ValueRule::NotInteger:
+      if (stored == Stored::Real) {
+        // A real holding a whole number within 64 bits is one.
+        const double r = row.Double(column);
+        return !(r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r));
+      }
+      return stored == Stored::Blob || (stored == Stored::Text && !emptyText());
+    case ValueRule::NotNumber:
+      return stored == Stored::Blob || (stored == Stored::Text && !emptyText());
+    case ValueRule::TooLarge:
+      // An infinity fails the comparison too.
+      if (stored == Stored::Integer) {
+        const qint64 i = row.Int64(column);
+        return i == std::numeric_limits<qint64>::min() || !(double(i < 0 ? -i : i) < kLargestAmount);
+      }
+      return stored == Stored::Real && !(std::fabs(row.Double(column)) < kLargestAmount);
+    case ValueRule::NotText:
+      return stored == Stored::Blob;
+    case ValueRule::TooLong:
+      return stored != Stored::Null && stored != Stored::Blob && CharactersOf(row.Utf8(column)) > rule.width;
+  }
+  return false;
 }
 
 QString WhatIsWrong(const ValueRule& rule, const QVariant& value) {
@@ -187,54 +241,73 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
                                                            c.type));
   }
   if (keys.isEmpty()) return {};
-  QStringList select, missing, grouped;
+  QStringList select, grouped;
+  bool textKeys = false;
   for (const QString& k : keys) {
     select << Quoted(k);
-    missing << Quoted(k) + QStringLiteral(" IS NULL");
     // Text keys compare as the company compares them, or as the
     // importers compare codes.
     const bool text = NatureOf(byName.value(k).type) == Nature::Text;
+    textKeys = textKeys || text;
     grouped << (text && asSaved ? QStringLiteral("trim(%1) COLLATE NOCASE").arg(Quoted(k))
                 : text          ? Quoted(k) + QStringLiteral(" COLLATE NOCASE")
                                 : Quoted(k));
   }
   const QString keyList = select.join(QLatin1Char(','));
-  QList<QVariantList> rows;
-  if (!received.Select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                           .arg(keyList, Quoted(table), missing.join(QStringLiteral(" OR "))),
-                       {}, &rows))
-    return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + received.LastError());
-  if (!rows.isEmpty()) return Fault(table, keys.join(QLatin1Char('+')), RowText(keys, rows[0]), QStringLiteral("chiave mancante"));
-  if (!received.Select(QStringLiteral("SELECT %1, count(*) FROM %2 GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
-                           .arg(keyList, Quoted(table), grouped.join(QLatin1Char(','))),
-                       {}, &rows))
-    return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + received.LastError());
-  if (!rows.isEmpty())
-    return Fault(table, keys.join(QLatin1Char('+')), RowText(keys, rows[0]),
-                 QStringLiteral("chiave ripetuta in %1 righe").arg(rows[0].last().toInt()));
+  QList<ValueRule> rules;
+  for (const Column& c : checked) rules += RulesOf(c.name, c.type, asSaved);
+  // One scan: every row's key there, every value against the rules of its
+  // column (the first rule broken names the fault).
+  QStringList read = select;
+  for (const ValueRule& rule : rules) read << Quoted(rule.column);
+  SqlStatement scan(received, QStringLiteral("SELECT %1 FROM %2").arg(read.join(QLatin1Char(',')), Quoted(table)));
+  const auto unreadable = [&](const QString& error) {
+    return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + error);
+  };
+  if (!scan.IsValid()) return unreadable(scan.LastError());
+  const int keyCount = int(keys.size());
+  const auto keyValues = [&] {
+    QVariantList key;
+    for (int i = 0; i < keyCount; ++i) key << scan.Value(i);
+    return key;
+  };
+  int brokenRule = -1;
+  QVariantList brokenKey;
+  QVariant brokenValue;
+  while (scan.Step()) {
+    for (int i = 0; i < keyCount; ++i)
+      if (scan.StoredAs(i) == SqlStatement::Stored::Null)
+        return Fault(table, keys.join(QLatin1Char('+')), RowText(keys, keyValues()), QStringLiteral("chiave mancante"));
+    if (brokenRule >= 0) continue;  // a row without its key still comes first
+    for (int r = 0; r < rules.size(); ++r)
+      if (Breaks(rules[r], scan, keyCount + r)) {
+        brokenRule = r;
+        brokenKey = keyValues();
+        brokenValue = scan.Value(keyCount + r);
+        break;
+      }
+  }
+  if (scan.HasError()) return unreadable(scan.LastError());
   const QStringList theirKeys = PrimaryKeyColumns(received, table);
+  // Keys of numbers under the company's own primary key are unique by it;
+  // text keys are compared as above, which that key does not do.
+  if (textKeys || theirKeys != keys) {
+    QList<QVariantList> rows;
+    if (!received.Select(QStringLiteral("SELECT %1, count(*) FROM %2 GROUP BY %3 HAVING count(*) > 1 LIMIT 1")
+                             .arg(keyList, Quoted(table), grouped.join(QLatin1Char(','))),
+                         {}, &rows))
+      return unreadable(received.LastError());
+    if (!rows.isEmpty())
+      return Fault(table, keys.join(QLatin1Char('+')), RowText(keys, rows[0]),
+                   QStringLiteral("chiave ripetuta in %1 righe").arg(rows[0].last().toInt()));
+  }
   if (theirKeys != keys)
     return Fault(table, keys.join(QLatin1Char('+')), FirstRow(received, table, keys),
                  QStringLiteral("chiave primaria (%1) diversa da quella della ditta")
                      .arg(theirKeys.isEmpty() ? QStringLiteral("assente") : theirKeys.join(QLatin1Char('+'))));
-  // Every value against the rules of its column, in one scan.
-  QList<ValueRule> rules;
-  for (const Column& c : checked) rules += RulesOf(c.name, c.type, asSaved);
-  if (rules.isEmpty()) return {};
-  QStringList which, value, bad;
-  for (int i = 0; i < rules.size(); ++i) {
-    which << QStringLiteral("WHEN %1 THEN %2").arg(rules[i].condition).arg(i);
-    value << QStringLiteral("WHEN %1 THEN %2").arg(rules[i].condition, Quoted(rules[i].column));
-    bad << rules[i].condition;
-  }
-  if (!received.Select(QStringLiteral("SELECT %1, CASE %2 END, CASE %3 END FROM %4 WHERE %5 LIMIT 1")
-                           .arg(keyList, which.join(QLatin1Char(' ')), value.join(QLatin1Char(' ')), Quoted(table),
-                                bad.join(QStringLiteral(" OR "))),
-                       {}, &rows))
-    return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + received.LastError());
-  if (rows.isEmpty()) return {};
-  const ValueRule& broken = rules.value(rows[0].value(keys.size()).toInt());
-  return Fault(table, broken.column, RowText(keys, rows[0]), WhatIsWrong(broken, rows[0].value(keys.size() + 1)));
+  if (brokenRule < 0) return {};
+  const ValueRule& broken = rules[brokenRule];
+  return Fault(table, broken.column, RowText(keys, brokenKey), WhatIsWrong(broken, brokenValue));
 }
 
 QString CheckTransferPeriod(TMAdoConnection& received) {
@@ -349,20 +422,55 @@ QString CheckTransferEntries(TMAdoConnection& received, int amountDecimals) {
       !v.isEmpty())
     return v;
 
-  // The lines in their documents' order, each beside its header: one scan.
-  Prepared read(received, QStringLiteral("SELECT m.IDDOC, m.IDRIG, m.DARE, m.AVERE, m.DATREG, m.ANNO, m.MESE, m.OKFISC, "
-                                         "m.OKINI, g.DATREG, g.OKFISC, g.IDDOC FROM MOVCON AS m LEFT JOIN GIOCON AS g "
-                                         "ON g.IDDOC = m.IDDOC ORDER BY m.IDDOC, m.IDRIG"));
-  if (!read.Query({}))
+  // The lines in their documents' order, each beside its header: one scan,
+  // its values read in place.
+  SqlStatement read(received, QStringLiteral("SELECT m.IDDOC, m.IDRIG, m.DARE, m.AVERE, m.DATREG, m.ANNO, m.MESE, "
+                                             "m.OKFISC, m.OKINI, g.DATREG, g.OKFISC, g.IDDOC FROM MOVCON AS m LEFT JOIN "
+                                             "GIOCON AS g ON g.IDDOC = m.IDDOC ORDER BY m.IDDOC, m.IDRIG"));
+  if (!read.IsValid())
     return Fault(QStringLiteral("MOVCON"), QStringLiteral("IDDOC"), QString(),
-                 QStringLiteral("non leggibile: ") + read.Error());
+                 QStringLiteral("non leggibile: ") + read.LastError());
+  using Stored = SqlStatement::Stored;
   const auto line = [&](const QString& column, const QString& what) {
     return Fault(QStringLiteral("MOVCON"), column,
                  QStringLiteral("IDDOC=%1 IDRIG=%2").arg(read.Text(0).trimmed(), read.Text(1).trimmed()), what);
   };
-  const auto isFlag = [](const QVariant& v) {
-    return v.isNull() || v.toString().isEmpty() || v.toString() == QLatin1String("-1") || v.toString() == QLatin1String("0");
+  // Empty, -1 or 0, as the value reads as text.
+  const auto isFlag = [&](int column) {
+    switch (read.StoredAs(column)) {
+      case Stored::Null: return true;
+      case Stored::Integer: return read.Int64(column) == 0 || read.Int64(column) == -1;
+      case Stored::Real: return read.Double(column) == -1.0 || (read.Double(column) == 0 && !std::signbit(read.Double(column)));
+      default: {
+        const std::string_view v = read.Utf8(column);
+        return v.empty() || v == "-1" || v == "0";
+      }
+    }
   };
+  // The first ten characters of a date, blanks around it dropped; read in
+  // place when it is plain text.
+  const auto dayOf = [&](int column, QByteArray* kept) -> std::string_view {
+    std::string_view v = read.Utf8(column);
+    const bool plain = read.StoredAs(column) == Stored::Text &&
+                       std::all_of(v.begin(), v.end(), [](char c) { return c > 0 && c < 0x7f; });
+    if (!plain) {
+      *kept = DayOf(read.Value(column)).toUtf8();
+      return std::string_view(kept->constData(), size_t(kept->size()));
+    }
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!v.empty() && blank(v.front())) v.remove_prefix(1);
+    while (!v.empty() && blank(v.back())) v.remove_suffix(1);
+    return v.substr(0, 10);
+  };
+  const auto amount = [&](int column) {
+    switch (read.StoredAs(column)) {
+      case Stored::Null: return 0.0;
+      case Stored::Integer: return double(read.Int64(column));
+      case Stored::Real: return read.Double(column);
+      default: return read.Value(column).toDouble();
+    }
+  };
+  const auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); };
   qint64 document = 0;
   bool first = true;
   Currency dare, avere;
@@ -374,8 +482,9 @@ QString CheckTransferEntries(TMAdoConnection& received, int amountDecimals) {
                  CheckEntryBalance(dare, avere, amountDecimals).Message() +
                      QStringLiteral(": dare %1, avere %2").arg(dare.ToPlainText(2), avere.ToPlainText(2)));
   };
-  for (; read.Row(); read.Next()) {
-    const qint64 id = read.Int(0);
+  QByteArray lineDay, headerDay;
+  while (read.Step()) {
+    const qint64 id = read.Int64(0);
     if (first || id != document) {
       if (QString v = balanced(); !v.isEmpty()) return v;
       document = id;
@@ -383,19 +492,23 @@ QString CheckTransferEntries(TMAdoConnection& received, int amountDecimals) {
       dare = avere = Currency();
     }
     for (int i : {7, 8})
-      if (!isFlag(read.Value(i)))
-        return line(QLatin1String(i == 7 ? "OKFISC" : "OKINI"), flag + Shown(read.Value(i)));
+      if (!isFlag(i)) return line(QLatin1String(i == 7 ? "OKFISC" : "OKINI"), flag + Shown(read.Value(i)));
     // A line without its header is the header check's to name.
-    if (read.Value(11).isNull()) continue;
-    const QString day = DayOf(read.Value(4)), headerDay = DayOf(read.Value(9));
-    if (day != headerDay)
-      return line(QStringLiteral("DATREG"), QStringLiteral("data %1 diversa da quella della testata %2").arg(day, headerDay));
-    if (read.Text(5) != day.left(4)) return line(QStringLiteral("ANNO"), year + Shown(read.Value(5)));
-    if (read.Text(6) != day.mid(5, 2))
+    if (read.StoredAs(11) == Stored::Null) continue;
+    const std::string_view day = dayOf(4, &lineDay), header = dayOf(9, &headerDay);
+    if (day != header)
+      return line(QStringLiteral("DATREG"),
+                  QStringLiteral("data %1 diversa da quella della testata %2").arg(text(day), text(header)));
+    // Year and month as texts against the day's characters.
+    const bool ascii = std::all_of(day.begin(), day.end(), [](char c) { return c > 0 && c < 0x7f; });
+    if (ascii ? read.Utf8(5) != day.substr(0, 4) : read.Text(5) != text(day).left(4))
+      return line(QStringLiteral("ANNO"), year + Shown(read.Value(5)));
+    if (ascii ? read.Utf8(6) != (day.size() > 5 ? day.substr(5, 2) : std::string_view())
+              : read.Text(6) != text(day).mid(5, 2))
       return line(QStringLiteral("MESE"), month + Shown(read.Value(6)));
-    if ((read.Int(7) != 0) != (read.Int(10) != 0))
+    if ((read.Int64(7) != 0) != (read.Int64(10) != 0))
       return line(QStringLiteral("OKFISC"), QStringLiteral("diverso da quello della testata"));
-    const double d = read.Value(2).toDouble(), a = read.Value(3).toDouble();
+    const double d = amount(2), a = amount(3);
     dare += Currency::FromDouble(d);
     avere += Currency::FromDouble(a);
     moved += std::fabs(d) + std::fabs(a);
@@ -403,9 +516,9 @@ QString CheckTransferEntries(TMAdoConnection& received, int amountDecimals) {
       return line(QStringLiteral("DARE"), QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
                                               .arg(QString::number(kLargestPackageMovement, 'g', 3)));
   }
-  if (!read.Error().isEmpty())
+  if (read.HasError())
     return Fault(QStringLiteral("MOVCON"), QStringLiteral("IDDOC"), QString(),
-                 QStringLiteral("non leggibile: ") + read.Error());
+                 QStringLiteral("non leggibile: ") + read.LastError());
   return balanced();
 }
 

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <tuple>
+
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_table_check.h"
@@ -66,15 +68,17 @@ QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
   const QString table = QString::fromLatin1(rows.table);
   const QStringList columns = TableColumns(db, table);
   const QString header = QString::fromLatin1(rows.header);
+  // Each condition a row breaks: the column named, the condition, what the
+  // refusal says; the first condition any row breaks is the fault.
+  QList<std::tuple<QString, QString, QString>> conditions;
   if (!header.isEmpty()) {
     const QString link = table == QLatin1String("CAUCONRIG") ? QStringLiteral("CODCAU") : QStringLiteral("IDDOC");
     const QString parentKey = table == QLatin1String("CAUCONRIG") ? QStringLiteral("COD") : QStringLiteral("IDDOC");
     QStringList found;
     for (const QString& parent : header.split(QLatin1Char('|')))
       found << QStringLiteral("%1 IN (SELECT %2 FROM %3)").arg(link, parentKey, parent);
-    const QString v = FirstViolation(db, table, link, QStringLiteral("NOT (%1)").arg(found.join(" OR ")),
-                                     QStringLiteral("manca la testata %1 di").arg(header.section('|', 0, 0)));
-    if (!v.isEmpty()) return v;
+    conditions.append({link, QStringLiteral("NOT (%1)").arg(found.join(" OR ")),
+                       QStringLiteral("manca la testata %1 di").arg(header.section('|', 0, 0))});
   }
   for (const auto& [column, map] : ParseRemapList(QString::fromLatin1(rows.list))) {
     if (!columns.contains(column)) continue;
@@ -87,10 +91,21 @@ QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
       known = In(column, map);
     else
       continue;
-    const QString v = FirstViolation(db, table, column, Blank(column) + QStringLiteral(" AND NOT ") + known,
-                                     column + QStringLiteral(" non presente nel trasferimento:"));
-    if (!v.isEmpty()) return v;
+    conditions.append({column, Blank(column) + QStringLiteral(" AND NOT ") + known,
+                       column + QStringLiteral(" non presente nel trasferimento:")});
   }
+  if (conditions.isEmpty()) return {};
+  // One scan tells whether any row breaks any of them; only then are they
+  // looked at one by one, to name the first.
+  QStringList any;
+  for (const auto& [column, condition, what] : conditions) any << QLatin1Char('(') + condition + QLatin1Char(')');
+  bool ok = false;
+  const QVariant broken =
+      db.SelectValue(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table, any.join(QStringLiteral(" OR "))), {},
+                     &ok);
+  if (ok && broken.isNull()) return {};
+  for (const auto& [column, condition, what] : conditions)
+    if (const QString v = FirstViolation(db, table, column, condition, what); !v.isEmpty()) return v;
   return {};
 }
 
