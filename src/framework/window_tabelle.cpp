@@ -31,6 +31,9 @@ namespace crv {
 
 namespace {
 
+constexpr const char* kRecordGone =
+    "Il record non esiste più: è stato cancellato da un'altra postazione";
+
 struct Consultation {
   const char* caption;
   const char* code;
@@ -343,6 +346,18 @@ void TWinTabelle::ShowSavedValues() {
 bool TWinTabelle::LockRecord(TRecordLock mode) {
   if (OwnWriting || InMemoryTable || NoTable()) return true;
   if (!TableRefresh()) return false;
+  bool rowGone = false;
+  const bool locked = TakeRecordLock(mode, &rowGone);
+  if (rowGone) {
+    // The refresh stands on a neighbour now: the screen shows it, and the
+    // change or deletion, meant for the row that is gone, does not start.
+    ReadRecord();
+    ShowWindowError(QString::fromUtf8(kRecordGone));
+  }
+  return locked;
+}
+
+bool TWinTabelle::TakeRecordLock(TRecordLock mode, bool* rowGone) {
   TDataSet* table = CurrentTable();
   // The holder is read inside the transaction, which holds the database's
   // write lock: two stations cannot both find the row free and take it.
@@ -350,7 +365,16 @@ bool TWinTabelle::LockRecord(TRecordLock mode) {
   if (!tx.Began()) return false;
   if (mode == 1 || mode == 2) {
     try {
+      // Another station may have deleted the row on screen, or moved it out
+      // of the table's row filter: the refresh then moves to a neighbour,
+      // which the operator never chose.
+      const TBookmark shown = Master->GetBookmark();
       Master->Refresh();
+      if (!shown.isValid() || Master->IsEmpty() ||
+          Master->CompareBookmarks(shown, Master->GetBookmark()) != 0) {
+        *rowGone = true;
+        return false;
+      }
       const int held = Master->FieldByName("STATMODE")->AsInteger();
       const QString holder = Master->FieldByName("STATOP")->AsString();
       if (held != 0 && holder != OperatorCode) {

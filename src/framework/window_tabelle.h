@@ -126,6 +126,10 @@ class TWinTabelle : public TBaseform {
   // itself gave (account keys, audit dates) are read from the stored row.
   void ShowSavedValues();
   bool NoTable() const;
+  // Marks the row on screen for mode in a transaction of its own. rowGone
+  // is set when the row is no longer in the table (deleted, or out of its
+  // row filter): nothing is marked then.
+  bool TakeRecordLock(TRecordLock mode, bool* rowGone);
   // The transaction levels opened by TransInit, innermost last.
   std::vector<std::unique_ptr<NestedTransaction>> openLevels_;
 };

@@ -13,6 +13,7 @@
 #include "data/busy_wait.h"
 #include "data/ado_table.h"
 #include "data/nested_transaction.h"
+#include "data/row_filter.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "framework/window_run_values.h"
@@ -229,6 +230,64 @@ TEST_F(WindowTabelle, RowLockedByAnotherOperatorIsRefused) {
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
   EXPECT_FALSE(db.InTransaction());
   EXPECT_EQ(Column("A", "STATOP").toString(), "BBB");
+}
+
+// The row on screen vanishes under the window (another station deletes it,
+// or moves it out of the table's row filter): the change key and the
+// delete key refuse, show where the table now stands, and touch no row.
+TEST_F(WindowTabelle, ChangeOrDeletionOfARowGoneMeanwhileStartsOnNoOtherRow) {
+  struct Case {
+    const char* name;
+    bool filtered;
+    const char* vanish;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {"deleted, change key", false, "DELETE FROM GRUPPI WHERE COD = 'B'", Qt::Key_Return,
+       Qt::ControlModifier},
+      {"deleted, delete key", false, "DELETE FROM GRUPPI WHERE COD = 'B'", Qt::Key_Delete,
+       Qt::NoModifier},
+      {"out of the filter, change key", true, "UPDATE GRUPPI SET FLAGTRASF = 0 WHERE COD = 'B'",
+       Qt::Key_Return, Qt::ControlModifier},
+      {"out of the filter, delete key", true, "UPDATE GRUPPI SET FLAGTRASF = 0 WHERE COD = 'B'",
+       Qt::Key_Delete, Qt::NoModifier},
+  };
+  boxes.fallbackAnswer = true;  // a deletion that starts is confirmed
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(db.Execute("DELETE FROM GRUPPI"));
+    AddRow("A", "Primo");
+    AddRow("B", "Secondo");
+    AddRow("C", "Terzo");
+    boxes.errors.clear();
+    GroupsTestRegister w(&db);
+    if (c.filtered) w.Master->SetRowFilter(RowFilter("FLAGTRASF", 1));
+    ASSERT_TRUE(w.Open());
+    Press(&w, Qt::Key_PageUp);
+    ASSERT_EQ(w.COD->Value(), "B");
+    ASSERT_TRUE(other.Execute(c.vanish));
+
+    Press(&w, c.key, c.modifiers);
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+    EXPECT_EQ(boxes.errors,
+              QStringList{"Il record non esiste più: è stato cancellato da un'altra postazione"});
+    EXPECT_EQ(w.COD->Value(), "A") << "the neighbour the table stands on is shown";
+    EXPECT_EQ(w.DES->Value(), "Primo");
+    EXPECT_FALSE(w.LastDelDone);
+    for (const char* cod : {"A", "C"}) {
+      EXPECT_EQ(Column(cod, "STATMODE").toInt(), 0) << cod;
+      EXPECT_EQ(Column(cod, "STATOP").toString(), "...") << cod;
+    }
+    EXPECT_FALSE(db.InTransaction());
+    // The row now shown is the one the next command acts on.
+    boxes.errors.clear();
+    Press(&w, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(w.Config->StatusForm(), sfVAR);
+    EXPECT_EQ(Column("A", "STATMODE").toInt(), 1);
+    EXPECT_TRUE(w.CancelVar());
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+  }
 }
 
 TEST_F(WindowTabelle, OwnLockOfAnEndedSessionIsReleasedAndCanBeRetaken) {

@@ -47,15 +47,40 @@ Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMem
   return tx.Commit();
 }
 
-Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code) {
+Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
+                   const QString& limitGroup) {
+  const QString limit = limitGroup.trimmed();
   NestedTransaction tx(global);
   if (!tx.Began()) return tx.BeginFailure();
+  // The group is tested in the write itself: a member another station moved
+  // out of the limiting group meanwhile stays where it is.
   if (!global.Execute(QStringLiteral("UPDATE ") + TableOf(kind) +
-                          QStringLiteral(" SET GRUPPO = NULL, VAROP = ?, VARDAT = ? WHERE COD = ?"),
-                      {operatorCode, SqlDateTime(Now()), code}))
+                          QStringLiteral(" SET GRUPPO = NULL, VAROP = ?, VARDAT = ? WHERE COD = ? "
+                                         "AND (? = '' OR TRIM(COALESCE(GRUPPO, '')) = ?)"),
+                      {operatorCode, SqlDateTime(Now()), code, limit, limit}))
     return Outcome::Failure(global.LastError());
-  if (global.RowsAffected() == 0) return Missing(kind, code);
+  if (global.RowsAffected() == 0) {
+    bool ok = false;
+    const QVariant found =
+        global.SelectValue(QStringLiteral("SELECT COD FROM ") + TableOf(kind) + QStringLiteral(" WHERE COD = ?"),
+                           {code}, &ok);
+    if (!ok) return Outcome::Failure(global.LastError());
+    if (found.isNull() || limit.isEmpty()) return Missing(kind, code);
+    return Outcome::Failure(QString::fromUtf8(kForeignCompanyText));
+  }
   return tx.Commit();
+}
+
+Outcome CompanyReached(TMAdoConnection& global, const QString& operatorGroup, const QString& code) {
+  const QString limit = operatorGroup.trimmed();
+  if (limit.isEmpty()) return Outcome::Success();
+  bool ok = false;
+  const QVariant group =
+      global.SelectValue(QStringLiteral("SELECT TRIM(COALESCE(GRUPPO, '')) FROM DITTE WHERE COD = ?"), {code}, &ok);
+  if (!ok) return Outcome::Failure(global.LastError());
+  if (group.isNull()) return Missing(GroupMember::Company, code);
+  if (group.toString() != limit) return Outcome::Failure(QString::fromUtf8(kForeignCompanyText));
+  return Outcome::Success();
 }
 
 }  // namespace crv

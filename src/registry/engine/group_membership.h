@@ -18,7 +18,18 @@ enum class GroupMember { Company, Operator };
 // cannot both claim the same member. The row is stamped with operatorCode.
 Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
                   const QString& group, QString* heldGroup);
-// Takes the company or operator out of its group.
-Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code);
+// Takes the company or operator out of its group. With limitGroup (the
+// group an operator is limited to) only a member of that group leaves;
+// another is refused as out of the operator's reach.
+Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
+                   const QString& limitGroup = QString());
+
+// The refusal of a company out of the reach of an operator limited to a group.
+inline constexpr const char* kForeignCompanyText = "Accesso alla ditta non consento all'operatore corrente";
+
+// An operator limited to a group (operatorGroup not empty) reaches only the
+// group's companies: any other company, of another group or of none, is
+// refused with kForeignCompanyText. Without a group every company is reached.
+Outcome CompanyReached(TMAdoConnection& global, const QString& operatorGroup, const QString& code);
 
 }  // namespace crv

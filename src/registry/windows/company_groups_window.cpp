@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "data/ado_table.h"
+#include "data/operator_rights.h"
+#include "framework/operator_boxes.h"
 #include "data/table_tools.h"
 #include "framework/medit_str.h"
 #include "registry/windows/group_member_list.h"
@@ -101,6 +103,20 @@ TWinGruppi::TWinGruppi(TMAdoConnection* global, QWidget* parent) : TWinTabelle(p
     });
   }
   resize(800, 520);
+}
+
+void TWinGruppi::FormCreate() {
+  TWinTabelle::FormCreate();
+  // An operator limited to a group reaches only his own group.
+  if (!OperatorGroup.isEmpty()) Master->SetRowFilter(RowFilter(QStringLiteral("COD"), OperatorGroup));
+}
+
+// A group made by an operator limited to another would be out of his reach.
+bool TWinGruppi::CanNew() {
+  if (!TWinTabelle::CanNew()) return false;
+  if (OperatorGroup.isEmpty()) return true;
+  ShowErrorBox(QStringLiteral("Opzione non consentita all'operatore corrente"));
+  return false;
 }
 
 void TWinGruppi::FormShow() {

@@ -18,7 +18,9 @@ class TWinGruppi : public TWinTabelle {
   explicit TWinGruppi(TMAdoConnection* global, QWidget* parent = nullptr);
 
   void ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, TStatusForm newStatus) override;
+  void FormCreate() override;
   void FormShow() override;
+  bool CanNew() override;
 
   TMEditStr *COD, *DES;
   QTabWidget* PAGER = nullptr;

@@ -7,6 +7,7 @@
 #include "framework/operator_boxes.h"
 #include "common/run_values.h"
 #include "data/ado_query.h"
+#include "data/operator_rights.h"
 #include "framework/db_grid.h"
 #include "framework/grid_print_hook.h"
 #include "framework/grid_style.h"
@@ -80,11 +81,15 @@ void GroupMemberList::ShowGroup(const QString& group) {
   // A failed read leaves the list empty: it shows what could be read.
   try {
     CloseList();
-    Query->SetSql(IsCompany(kind_) ? QStringLiteral("SELECT COD, DES FROM DITTE WHERE TRIM(GRUPPO) = ? AND ? <> '' "
-                                                    "ORDER BY COD")
-                                   : QStringLiteral("SELECT COD, USERNAME FROM \"USER\" WHERE TRIM(GRUPPO) = ? "
-                                                    "AND ? <> '' ORDER BY COD"),
-                  {group_, group_});
+    // An operator limited to a group sees no company of another group.
+    if (IsCompany(kind_))
+      Query->SetSql(QStringLiteral("SELECT COD, DES FROM DITTE WHERE TRIM(GRUPPO) = ? AND ? <> '' "
+                                   "AND (? = '' OR TRIM(GRUPPO) = ?) ORDER BY COD"),
+                    {group_, group_, OperatorGroup.trimmed(), OperatorGroup.trimmed()});
+    else
+      Query->SetSql(QStringLiteral("SELECT COD, USERNAME FROM \"USER\" WHERE TRIM(GRUPPO) = ? "
+                                   "AND ? <> '' ORDER BY COD"),
+                    {group_, group_});
     Query->Open();
     Query->Fields(0)->DisplayLabel = QStringLiteral("Codice");
     Query->Fields(1)->DisplayLabel = IsCompany(kind_) ? QStringLiteral("Ditta") : QStringLiteral("Nome utente");
@@ -106,6 +111,13 @@ void GroupMemberList::AddMember(const QString& caption) {
   if (!global_ || group_.isEmpty()) return;
   QString code;
   if (!Pick || !Pick(IsCompany(kind_) ? QStringLiteral("DITTE") : QStringLiteral("USER"), caption, code)) return;
+  if (IsCompany(kind_)) {
+    const Outcome reached = CompanyReached(*global_, OperatorGroup, code);
+    if (!reached) {
+      ShowErrorBox(reached.Message());
+      return;
+    }
+  }
   QString held;
   const Outcome joined = JoinGroup(*global_, OperatorCode, kind_, code, group_, &held);
   const QString who = IsCompany(kind_) ? QStringLiteral("La ditta: ") : QStringLiteral("L'utente: ");
@@ -128,7 +140,8 @@ void GroupMemberList::RemoveSelected() {
     return;
   }
   if (!AskConfirmation(texts_.removeQuestion.arg(code), 0)) return;
-  const Outcome left = LeaveGroup(*global_, OperatorCode, kind_, code);
+  const Outcome left =
+      LeaveGroup(*global_, OperatorCode, kind_, code, IsCompany(kind_) ? OperatorGroup : QString());
   if (!left) {
     ShowErrorBox(left.Message());
   } else if (IsCompany(kind_)) {

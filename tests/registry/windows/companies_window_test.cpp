@@ -8,6 +8,7 @@
 
 #include "common/company_paths.h"
 #include "common/folders.h"
+#include "data/ado_connection.h"
 #include "data/ado_table.h"
 #include "data/company_lock.h"
 #include "framework/lists/modal_helper.h"
@@ -265,6 +266,57 @@ TEST_F(CompaniesBrowseTest, AnOperatorWithoutAGroupStepsThroughEveryCompany) {
   EXPECT_EQ(Find(w, "9000"), "9000 ZETA ZTE");
   EXPECT_EQ(Find(w, "0003"), "0003 DELTA DLT");
   EXPECT_EQ(w.Master->RecordCount(), 5);
+}
+
+// The company on the form vanishes under it (another station deletes it,
+// or moves it out of the operator's group): neither the change key nor
+// the delete key starts on another company.
+TEST_F(CompaniesBrowseTest, AChangeOrDeletionOfACompanyGoneMeanwhileStartsOnNoOtherCompany) {
+  struct Case {
+    const char* name;
+    const char* group;
+    const char* vanish;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* message;
+  };
+  const char* gone = "Il record non esiste più: è stato cancellato da un'altra postazione";
+  const char* foreign = "Accesso alla ditta non consento all'operatore corrente";
+  const Case cases[] = {
+      {"deleted, change key", "", "DELETE FROM DITTE WHERE COD = '0002'", Qt::Key_Return,
+       Qt::ControlModifier, gone},
+      {"deleted, delete key", "", "DELETE FROM DITTE WHERE COD = '0002'", Qt::Key_Delete, Qt::NoModifier,
+       gone},
+      {"moved out of the group, change key", "G2", "UPDATE DITTE SET GRUPPO = 'G1' WHERE COD = '0002'",
+       Qt::Key_Return, Qt::ControlModifier, foreign},
+      {"moved out of the group, delete key", "G2", "UPDATE DITTE SET GRUPPO = 'G1' WHERE COD = '0002'",
+       Qt::Key_Delete, Qt::NoModifier, foreign},
+  };
+  TMAdoConnection other;  // a second station
+  ASSERT_TRUE(other.Open(Global().FileName()));
+  boxes.fallbackAnswer = true;  // a deletion that starts is confirmed
+  const QString ungrouped = OperatorCode;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM DITTE WHERE COD = '0002'");
+    Exec("INSERT INTO DITTE (COD, DES, GRUPPO, CODFISC) VALUES ('0002', 'BETA', 'G2', 'BTEXXX01A01H501B')");
+    OperatorCode = *c.group ? QStringLiteral("007") : ungrouped;
+    OperatorGroup = c.group;
+    TWinDITTE w(&Global());
+    ASSERT_TRUE(Open(w));
+    ASSERT_EQ(Shown(w), "0002 BETA BTE");
+    ASSERT_TRUE(other.Execute(c.vanish));
+    boxes.errors.clear();
+    Press(&w, c.key, c.modifiers);
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+    EXPECT_EQ(boxes.errors, QStringList{c.message});
+    EXPECT_FALSE(w.LastDelDone);
+    for (const char* code : {"0001", "0003", "0004"}) {
+      EXPECT_EQ(Value("SELECT STATMODE FROM DITTE WHERE COD = ?", {code}).toInt(), 0) << code;
+      EXPECT_FALSE(Column(code, "COD").isEmpty()) << code;
+    }
+    if (!*c.group) EXPECT_EQ(Shown(w), "0001 ALFA LFA") << "the neighbour now in the table is shown";
+  }
 }
 
 class CompanyDeletionTest : public CompaniesWindowTest {

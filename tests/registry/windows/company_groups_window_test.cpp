@@ -109,6 +109,73 @@ TEST_F(CompanyGroupsWindowTest, CompaniesJoinAndLeaveFromTheFirstPage) {
   EXPECT_EQ(w.COMPANIES->Count(), 1);
 }
 
+// An operator limited to group A reaches only his group and its companies:
+// another group is not there, a company outside the group neither joins
+// nor leaves through him.
+TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupSeesAndChangesOnlyHisGroupsCompanies) {
+  Exec("UPDATE DITTE SET GRUPPO = 'A' WHERE COD = '0003'");
+  OperatorCode = "001";
+  OperatorGroup = "A";
+  TWinGruppi w(&Global());
+  QStringList picked;
+  w.COMPANIES->Pick = [&](const QString&, const QString&, QString& code) {
+    code = picked.takeFirst();
+    return true;
+  };
+  ASSERT_TRUE(Open(w));
+  EXPECT_EQ(w.COD->Value(), "A");
+  for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
+    Press(&w, key);
+    EXPECT_EQ(w.COD->Value(), "A");
+  }
+  EXPECT_EQ(w.Master->RecordCount(), 1);
+  SetCurrentLookupKey("B");
+  EXPECT_EQ(w.GotoSelectedKey(), 0);
+  EXPECT_EQ(w.COD->Value(), "A");
+  EXPECT_EQ(w.COMPANIES->Count(), 2);
+  boxes.errors.clear();
+  Press(&w, Qt::Key_Insert);
+  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+  EXPECT_EQ(boxes.errors, QStringList{"Opzione non consentita all'operatore corrente"});
+
+  // A company of another group or of none is out of his reach.
+  boxes.errors.clear();
+  picked = {"0002", "0004"};
+  Exec("INSERT INTO DITTE (COD, DES, GRUPPO) VALUES ('0004', 'QUATTRO', NULL)");
+  w.COMPANIES->BAGGIUNGI->click();
+  w.COMPANIES->BAGGIUNGI->click();
+  EXPECT_EQ(boxes.errors, (QStringList{"Accesso alla ditta non consento all'operatore corrente",
+                                       "Accesso alla ditta non consento all'operatore corrente"}));
+  EXPECT_EQ(Group("DITTE", "0002").toString(), "B");
+  EXPECT_TRUE(Group("DITTE", "0004").isNull());
+
+  // One another station moved to group B while it was listed stays there.
+  Exec("UPDATE DITTE SET GRUPPO = 'B' WHERE COD = '0001'");
+  boxes.errors.clear();
+  boxes.answers = {true};
+  ASSERT_EQ(w.COMPANIES->SelectedCode(), "0001");
+  w.COMPANIES->BRIMUOVI->click();
+  EXPECT_EQ(boxes.errors, QStringList{"Accesso alla ditta non consento all'operatore corrente"});
+  EXPECT_EQ(Group("DITTE", "0001").toString(), "B");
+  EXPECT_EQ(w.COMPANIES->Count(), 1);
+  // His own group's company leaves it.
+  boxes.errors.clear();
+  boxes.answers = {true};
+  ASSERT_EQ(w.COMPANIES->SelectedCode(), "0003");
+  w.COMPANIES->BRIMUOVI->click();
+  EXPECT_EQ(boxes.errors, QStringList{"La ditta: 0003 è stata rimossa dal gruppo corrente"});
+  EXPECT_TRUE(Group("DITTE", "0003").isNull());
+}
+
+TEST_F(CompanyGroupsWindowTest, AnOperatorWithoutAGroupSeesEveryGroup) {
+  TWinGruppi w(&Global());
+  ASSERT_TRUE(Open(w));
+  EXPECT_EQ(w.Master->RecordCount(), 2);
+  GoTo(w, "B");
+  EXPECT_EQ(w.COMPANIES->Count(), 1);
+  EXPECT_EQ(w.COMPANIES->SelectedCode(), "0002");
+}
+
 TEST_F(CompanyGroupsWindowTest, OperatorsJoinAndLeaveFromTheSecondPage) {
   TWinGruppi w(&Global());
   QStringList picked;

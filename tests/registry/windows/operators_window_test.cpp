@@ -246,6 +246,28 @@ TEST_F(OperatorsWindowTest, TheCompaniesOfTheOperatorsGroup) {
   EXPECT_EQ(boxes.errors, QStringList{"Elenco ditte dell'utente vuoto"});
 }
 
+// An operator limited to a group browsing the operators sees the companies
+// of his own group only: another group's list is empty to him.
+TEST_F(OperatorsWindowTest, AnOperatorOfAGroupSeesOnlyHisGroupsCompanies) {
+  Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('A', 'STUDIO A'), ('B', 'STUDIO B')");
+  Exec("INSERT INTO \"USER\" (COD, USERNAME, GRUPPO) VALUES ('001', 'MARIO', 'A'), ('003', 'LUCA', 'B')");
+  Exec("INSERT INTO DITTE (COD, DES, GRUPPO) VALUES ('0002', 'DUE', 'B'), ('0003', 'TRE', 'A')");
+  OperatorCode = "001";
+  OperatorGroup = "A";
+  TWinUSER w(&Global());
+  ASSERT_TRUE(Open(w));
+  GoTo(w, "003");
+  EXPECT_EQ(w.COMPANIES->Count(), 0);
+  GoTo(w, "001");
+  EXPECT_EQ(w.COMPANIES->Count(), 1);
+  EXPECT_EQ(w.COMPANIES->SelectedCode(), "0003");
+  // Without a group every operator's companies show.
+  OperatorGroup.clear();
+  GoTo(w, "003");
+  EXPECT_EQ(w.COMPANIES->Count(), 1);
+  EXPECT_EQ(w.COMPANIES->SelectedCode(), "0002");
+}
+
 TEST_F(OperatorsWindowTest, AFailedMembershipWriteIsReportedAsSuch) {
   Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('A', 'STUDIO A')");
   Exec("INSERT INTO \"USER\" (COD, USERNAME, GRUPPO) VALUES ('001', 'MARIO', 'A')");
