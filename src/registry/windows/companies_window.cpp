@@ -17,16 +17,11 @@
 #include "framework/operator_right_check.h"
 #include "framework/window_list_services.h"
 #include "registry/engine/companies_archive.h"
+#include "registry/engine/group_membership.h"
 #include "registry/windows/registry_form.h"
 #include "data/failure_reason.h"
 
 namespace crv {
-
-namespace {
-
-constexpr const char* kForeignCompany = "Accesso alla ditta non consento all'operatore corrente";
-
-}  // namespace
 
 TWinDITTE::TWinDITTE(TMAdoConnection* global, QWidget* parent) : TWinTabelle(parent) {
   setObjectName("WinDITTE");
@@ -141,7 +136,7 @@ bool TWinDITTE::GroupAllows() {
     if (!ok) group.clear();
   }
   if (group == OperatorGroup) return true;
-  ShowErrorBox(QString::fromUtf8(kForeignCompany));
+  ShowErrorBox(QString::fromUtf8(kForeignCompanyText));
   return false;
 }
 

@@ -33,6 +33,15 @@ class MemoCardsWindow : public LedgerWindowTest {
     Exec("INSERT INTO PARCSCHEDEMOV (CODCLI, NRRIG, CODTAR, DES, IMPORTO, OKMEM) VALUES "
          "('000002', 4, 'CONT', 'Contabilita', 300, 'X')");
   }
+  // Keys typed where the keyboard is, each one's work done before the next.
+  static void Keys(const QString& text) {
+    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    testing::Settle();
+  }
+  static void Key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), k, mods);
+    testing::Settle();
+  }
 };
 
 TEST_F(MemoCardsWindow, ClientWithoutCardGetsOneOnItsFirstSave) {
@@ -96,40 +105,32 @@ TEST_F(MemoCardsWindow, TheItemsGridFromTheKeyboard) {
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
   ASSERT_EQ(w.Config->StatusForm(), sfVAR);
   testing::FocusOn(w.ListaMov);
-  auto keys = [](const QString& text) {
-    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    testing::Settle();
-  };
-  auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-    QTest::keyClick(QApplication::focusWidget(), k, mods);
-    testing::Settle();
-  };
-  keys("dich");
-  key(Qt::Key_Return);
+  Keys("dich");
+  Key(Qt::Key_Return);
   ASSERT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("CODTAR")->AsString(), "DICH") << Errors().toStdString();
   EXPECT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("DES")->AsString(), "Dichiarazione redditi");
   // On to the last cell: Tab goes on to a new item, the one typed kept.
   w.ListaMov->SetSelectedIndex(4);
   testing::Settle();
-  key(Qt::Key_Tab);
+  Key(Qt::Key_Tab);
   EXPECT_TRUE(w.ListaMov->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == w.ListaMov)
       << "Tab stays in the grid";
   EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert) << "Tab from the last cell starts a new item";
   EXPECT_EQ(w.ListaMov->SelectedIndex(), 1);
   // An item not typed into is still to be typed: Down stays on it.
-  key(Qt::Key_Down);
+  Key(Qt::Key_Down);
   EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert);
   EXPECT_EQ(w.ListaMov->SelectedIndex(), 1);
-  keys("cont");
-  key(Qt::Key_Return);
+  Keys("cont");
+  Key(Qt::Key_Return);
   EXPECT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("CODTAR")->AsString(), "CONT");
-  key(Qt::Key_Return);
-  key(Qt::Key_Return);
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Return);
   EXPECT_EQ(w.ListaMov->SelectedIndex(), 4) << "Return walks the cells";
-  key(Qt::Key_Insert);
+  Key(Qt::Key_Insert);
   EXPECT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert) << "Ins starts an item";
   w.PARCSCHEDEMOV_MEM.Cancel();
-  key(Qt::Key_F2);
+  Key(Qt::Key_F2);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT group_concat(NRRIG || ':' || CODTAR, ',') FROM PARCSCHEDEMOV WHERE CODCLI = '000001'")
                 .toString(),
@@ -152,38 +153,30 @@ TEST_F(MemoCardsWindow, TheNumberColumnShowsEachItemsPlace) {
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
   ASSERT_EQ(w.Config->StatusForm(), sfVAR);
   testing::FocusOn(w.ListaMov);
-  auto keys = [](const QString& text) {
-    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    testing::Settle();
-  };
-  auto key = [](Qt::Key k) {
-    QTest::keyClick(QApplication::focusWidget(), k);
-    testing::Settle();
-  };
   auto shown = [&w](int row) { return w.ListaMov->model()->index(row, 0).data().toString().trimmed(); };
-  keys("dich");
+  Keys("dich");
   EXPECT_EQ(shown(0), "1") << "the item being typed";
-  key(Qt::Key_Return);
+  Key(Qt::Key_Return);
   w.ListaMov->SetSelectedIndex(4);
   testing::Settle();
-  key(Qt::Key_Tab);  // on to a new item
+  Key(Qt::Key_Tab);  // on to a new item
   ASSERT_EQ(w.PARCSCHEDEMOV_MEM.State(), dsInsert);
-  keys("cont");
-  key(Qt::Key_Return);
+  Keys("cont");
+  Key(Qt::Key_Return);
   EXPECT_EQ(shown(1), "2");
   w.ListaMov->SetSelectedIndex(4);
   testing::Settle();
-  key(Qt::Key_Tab);
-  keys("dich");
-  key(Qt::Key_Return);
-  key(Qt::Key_Up);  // the third item posted
+  Key(Qt::Key_Tab);
+  Keys("dich");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Up);  // the third item posted
   ASSERT_EQ(w.PARCSCHEDEMOV_MEM.RecordCount(), 3) << Errors().toStdString();
   EXPECT_EQ(shown(0) + shown(1) + shown(2), "123");
   w.PARCSCHEDEMOV_MEM.First();
   w.PARCSCHEDEMOV_MEM.Delete();
   testing::Settle();
   EXPECT_EQ(shown(0) + shown(1), "12") << "the items after the one deleted move up";
-  key(Qt::Key_F2);
+  Key(Qt::Key_F2);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Value("SELECT group_concat(NRRIG || ':' || CODTAR, ',') FROM PARCSCHEDEMOV WHERE CODCLI = '000001'")
                 .toString(),

@@ -45,6 +45,14 @@ class CompanyCodeDialogTest : public CompanyFixture {
     chosen = dialog.CODDITTA->Value();
     return result;
   }
+  // As the program's lookup does, the link fills the name in.
+  void FillNameOnLookup() {
+    ListServices().DefaultLinkTest = [this](TMEditStr* edit, const QString& value, QString& des) {
+      des = GlobalValue("SELECT DES FROM DITTE WHERE COD = ?", {value}).toString();
+      if (TMEditStr* name = edit->Link.SyncField(1)) name->SetValue(des);
+      return !des.isEmpty();
+    };
+  }
   WindowListServices saved;
   QStringList tested;
   QString chosen;
@@ -75,12 +83,7 @@ TEST_F(CompanyCodeDialogTest, OnlyAConfirmedCodeOtherThanTheCurrentCounts) {
 // code stands and F2 confirms it.
 TEST_F(CompanyCodeDialogTest, TabFromTheCodeFillsTheNameWithoutASearch) {
   CurrentCompanyCode = "0001";
-  // As the program's lookup does, the link fills the name in.
-  ListServices().DefaultLinkTest = [this](TMEditStr* edit, const QString& value, QString& des) {
-    des = GlobalValue("SELECT DES FROM DITTE WHERE COD = ?", {value}).toString();
-    if (TMEditStr* name = edit->Link.SyncField(1)) name->SetValue(des);
-    return !des.isEmpty();
-  };
+  FillNameOnLookup();
   int lists = 0;
   ListServices().DefaultLinkList = [&lists](TMEditStr*, QString&) {
     ++lists;
@@ -105,11 +108,7 @@ TEST_F(CompanyCodeDialogTest, TabFromTheCodeFillsTheNameWithoutASearch) {
 // the name, to search by it.
 TEST_F(CompanyCodeDialogTest, ReturnAfterTheCodeConfirmsIt) {
   CurrentCompanyCode = "0001";
-  ListServices().DefaultLinkTest = [this](TMEditStr* edit, const QString& value, QString& des) {
-    des = GlobalValue("SELECT DES FROM DITTE WHERE COD = ?", {value}).toString();
-    if (TMEditStr* name = edit->Link.SyncField(1)) name->SetValue(des);
-    return !des.isEmpty();
-  };
+  FillNameOnLookup();
   struct Case {
     QString code;
     bool confirmed;
