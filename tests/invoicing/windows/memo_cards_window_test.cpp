@@ -33,6 +33,15 @@ class MemoCardsWindow : public LedgerWindowTest {
     Exec("INSERT INTO PARCSCHEDEMOV (CODCLI, NRRIG, CODTAR, DES, IMPORTO, OKMEM) VALUES "
          "('000002', 4, 'CONT', 'Contabilita', 300, 'X')");
   }
+  // The first customer's card, changed, the keyboard in its items.
+  static void ChangeFirstCardInItsItems(TWinPARCMOV& w) {
+    ASSERT_TRUE(testing::OpenWindow(w));
+    Press(&w, Qt::Key_Home);
+    ASSERT_EQ(w.COD->Value(), "000001");
+    Press(&w, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w.Config->StatusForm(), sfVAR);
+    testing::FocusOn(w.ListaMov);
+  }
   // Keys typed where the keyboard is, each one's work done before the next.
   static void Keys(const QString& text) {
     for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
@@ -99,12 +108,7 @@ TEST_F(MemoCardsWindow, CardItemsAndFinalInvoicesOfTheClient) {
 // and Ins still work.
 TEST_F(MemoCardsWindow, TheItemsGridFromTheKeyboard) {
   TWinPARCMOV w;
-  ASSERT_TRUE(testing::OpenWindow(w));
-  Press(&w, Qt::Key_Home);
-  ASSERT_EQ(w.COD->Value(), "000001");
-  Press(&w, Qt::Key_Return, Qt::ControlModifier);
-  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
-  testing::FocusOn(w.ListaMov);
+  ASSERT_NO_FATAL_FAILURE(ChangeFirstCardInItsItems(w));
   Keys("dich");
   Key(Qt::Key_Return);
   ASSERT_EQ(w.PARCSCHEDEMOV_MEM.FieldByName("CODTAR")->AsString(), "DICH") << Errors().toStdString();
@@ -147,12 +151,7 @@ TEST_F(MemoCardsWindow, TheItemsGridFromTheKeyboard) {
 // move up.
 TEST_F(MemoCardsWindow, TheNumberColumnShowsEachItemsPlace) {
   TWinPARCMOV w;
-  ASSERT_TRUE(testing::OpenWindow(w));
-  Press(&w, Qt::Key_Home);
-  ASSERT_EQ(w.COD->Value(), "000001");
-  Press(&w, Qt::Key_Return, Qt::ControlModifier);
-  ASSERT_EQ(w.Config->StatusForm(), sfVAR);
-  testing::FocusOn(w.ListaMov);
+  ASSERT_NO_FATAL_FAILURE(ChangeFirstCardInItsItems(w));
   auto shown = [&w](int row) { return w.ListaMov->model()->index(row, 0).data().toString().trimmed(); };
   Keys("dich");
   EXPECT_EQ(shown(0), "1") << "the item being typed";
