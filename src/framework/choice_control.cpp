@@ -68,10 +68,12 @@ void ChoiceControl::DisableAndClear() {
 
 void ChoiceControl::CloseForView() { Widget()->setEnabled(false); }
 
-bool ChoiceControl::EnterMovesOn(QKeyEvent* e, std::function<void()> next) {
+bool ChoiceControl::EnterMovesOn(QKeyEvent* e, std::function<void(bool forward)> move) {
   if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
   e->accept();
-  QMetaObject::invokeMethod(Widget(), std::move(next), Qt::QueuedConnection);
+  // As in the edits: Enter is Tab, Shift+Enter is Shift+Tab.
+  const bool forward = !(e->modifiers() & Qt::ShiftModifier);
+  QMetaObject::invokeMethod(Widget(), [move = std::move(move), forward] { move(forward); }, Qt::QueuedConnection);
   return true;
 }
 

@@ -46,9 +46,10 @@ class ChoiceControl : public RuzevControl {
   virtual void OpenForQuery();
   virtual void CloseForView();
 
-  // Enter moves to the next field, as Tab does (queued, so that the key's
-  // own handling ends first): true when the key was Enter.
-  bool EnterMovesOn(QKeyEvent* e, std::function<void()> next);
+  // Enter moves to the next field as Tab does, Shift+Enter to the previous
+  // one as Shift+Tab (queued, so that the key's own handling ends first):
+  // true when the key was Enter.
+  bool EnterMovesOn(QKeyEvent* e, std::function<void(bool forward)> move);
 
   void RunEntry() override;
   void RunExit() override;

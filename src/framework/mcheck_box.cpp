@@ -12,7 +12,7 @@ TMCheckBox::TMCheckBox(QWidget* parent, TRuzevConf* conf) : QCheckBox(parent), C
 }
 
 void TMCheckBox::keyPressEvent(QKeyEvent* e) {
-  if (!EnterMovesOn(e, [this] { focusNextPrevChild(true); })) QCheckBox::keyPressEvent(e);
+  if (!EnterMovesOn(e, [this](bool forward) { focusNextPrevChild(forward); })) QCheckBox::keyPressEvent(e);
 }
 
 void TMCheckBox::focusInEvent(QFocusEvent* e) {

@@ -47,7 +47,7 @@ void TMComboBox::OpenForChange() {
 }
 
 void TMComboBox::keyPressEvent(QKeyEvent* e) {
-  if (!EnterMovesOn(e, [this] { focusNextPrevChild(true); })) QComboBox::keyPressEvent(e);
+  if (!EnterMovesOn(e, [this](bool forward) { focusNextPrevChild(forward); })) QComboBox::keyPressEvent(e);
 }
 
 void TMComboBox::focusInEvent(QFocusEvent* e) {

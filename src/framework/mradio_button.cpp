@@ -81,7 +81,7 @@ void TMRadioButton::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-      EnterMovesOn(e, [this] { focusNextPrevChild(true); });
+      EnterMovesOn(e, [this](bool forward) { focusNextPrevChild(forward); });
       return;
     case Qt::Key_Down:
     case Qt::Key_Right:

@@ -74,6 +74,22 @@ TEST_F(ChoiceFormTest, EnterMovesOnFromCombo) {
   EXPECT_TRUE(form.conf->HasChanges());
 }
 
+// Shift+Enter goes back from every choice, as from an edit.
+TEST_F(ChoiceFormTest, ShiftEnterGoesBackFromEveryChoice) {
+  struct Case {
+    const char* what;
+    QWidget* from;
+    QWidget* back;
+  } cases[] = {{"combo", combo, first}, {"check box", check, combo}, {"radio group", radio, check}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FocusOn(c.from);
+    Press(c.from, Qt::Key_Return, Qt::ShiftModifier);
+    Settle();
+    EXPECT_TRUE(c.back->hasFocus());
+  }
+}
+
 TEST_F(ChoiceFormTest, TickingAndUntickingCountsNoChange) {
   FocusOn(check);
   Press(check, Qt::Key_Space);
