@@ -180,9 +180,11 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     progress.Step();
   }
 
+  // The progress window is told outside the write: no painting while the
+  // others wait on it.
+  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), 1);
   NestedTransaction tx(db, TransactionStart::Deferred);
   if (!tx.Began()) return tx.BeginFailure();
-  progress.Phase(QStringLiteral("Marcatura dei movimenti trasferiti"), 1);
   // With the marks, the record that says this transfer was sent: a run
   // stopped after the commit is completed by the next one. Written first,
   // so that from here no one else commits.
@@ -216,9 +218,10 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
       return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
   }
   *changed = db.SelectValue(QStringLiteral("SELECT count(*) FROM temp.changed_ids")).toInt();
-  progress.Step();
   if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
-  return tx.Commit();
+  Outcome committed = tx.Commit();
+  if (committed) progress.Step();
+  return committed;
 }
 
 }  // namespace crv
