@@ -179,7 +179,6 @@ void GatherKeysTypedAhead() {
 
 }  // namespace typeahead
 
-
 TypeAheadExit::TypeAheadExit(Run run) {
   typeahead::WatchKeys();
   typeahead::exitsUnder << QApplication::activeModalWidget();
@@ -229,7 +228,5 @@ TypeAheadBox::TypeAheadBox() {
 }
 
 TypeAheadBox::~TypeAheadBox() { --typeahead::boxDepth; }
-
-int TypeAheadKeysHeld() { return int(typeahead::held.size()); }
 
 }  // namespace crv

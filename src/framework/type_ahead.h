@@ -77,7 +77,4 @@ class TypeAheadBox {
   TypeAheadBox& operator=(const TypeAheadBox&) = delete;
 };
 
-// Keys gathered and not yet replayed.
-int TypeAheadKeysHeld();
-
 }  // namespace crv
