@@ -93,6 +93,9 @@ struct TransferImport::Impl {
   // account instead of once per line (what it holds is bounded by the
   // chart of accounts, not by the documents).
   QHash<QString, TMovconRow> balanceMoves;
+  // The time the run stamps on what it writes, taken once: the clock reads
+  // the time zone's file on every call.
+  QDateTime stamp;
 
   Outcome AddToBalances(const TMovconRow& line) {
     // A line before the year (or a company without parameters) goes
@@ -312,7 +315,7 @@ struct TransferImport::Impl {
         row.Set(QStringLiteral("TIPOOPE"), QString());
     }
     if (target.contains(QLatin1String("FLAGTRASF")) && row.columns.contains(QLatin1String("FLAGTRASF"))) {
-      const QDateTime now = company.Now();
+      const QDateTime now = stamp.isValid() ? stamp : company.Now();
       for (const char* c : {"NEWOP", "VAROP"})
         if (row.columns.contains(QLatin1String(c))) row.Set(QLatin1String(c), company.OperatorCode());
       for (const char* c : {"NEWDATA", "VARDAT"})
@@ -645,6 +648,11 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   d->headerRead = 0;
   d->lastDocumentMap.reset();
   d->balanceMoves.clear();
+  d->stamp = company_.Now();
+  struct StampReset {
+    QDateTime& stamp;
+    ~StampReset() { stamp = QDateTime(); }
+  } stampReset{d->stamp};
   const auto failed = [](const Outcome& r) {
     return Outcome::Failure(QStringLiteral("Importazione non eseguita, nessun dato modificato.\n") + r.Message());
   };
@@ -727,8 +735,13 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     return d->StoreIdMap(QStringLiteral("IDWIZ"), id, false, vardat, dest);
   };
 
+  // Documents and their rows are written in order of registration date:
+  // the new ids then follow the dates, and the company's date and account
+  // indexes grow at their ends instead of at every date of the year at
+  // once (a year's journal outgrows the page cache, whose pages would be
+  // written out and read back again for each line).
   progress.Phase(QStringLiteral("Importa movimenti iva ..."), 0);
-  Outcome r = d->ForEachRow(QStringLiteral("MOVIVA"), QStringLiteral("IDDOC"), [&](TransferRow& row) -> Outcome {
+  Outcome r = d->ForEachRow(QStringLiteral("MOVIVA"), QStringLiteral("DATREG, IDDOC"), [&](TransferRow& row) -> Outcome {
     const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
     const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
     const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
@@ -767,7 +780,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   // id given to the MOVIVA row) and come before every row, so that the
   // rows of an entry already here are known as such.
   progress.Phase(QStringLiteral("Importa movimenti contabili ..."), 0);
-  r = d->ForEachRow(QStringLiteral("GIOCON"), QStringLiteral("IDDOC"), [&](TransferRow& row) -> Outcome {
+  r = d->ForEachRow(QStringLiteral("GIOCON"), QStringLiteral("DATREG, IDDOC"), [&](TransferRow& row) -> Outcome {
     const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
     if (d->leftOut.contains(id)) return Outcome::Success();
     const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
@@ -812,8 +825,9 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
                            : table == QLatin1String("MOVCON") ? QStringLiteral("GIOCON")
                                                               : QString();
     progress.Phase(QString::fromUtf8(spec.title), 0);
-    const QString order = TableColumns(d->transfer, table).contains(QLatin1String("IDRIG")) ? QStringLiteral("IDDOC, IDRIG")
-                                                                                            : QStringLiteral("IDDOC");
+    const QStringList columns = TableColumns(d->transfer, table);
+    QString order = columns.contains(QLatin1String("IDRIG")) ? QStringLiteral("IDDOC, IDRIG") : QStringLiteral("IDDOC");
+    if (columns.contains(QLatin1String("DATREG"))) order.prepend(QStringLiteral("DATREG, "));
     return d->ForEachRow(table, order, [&](TransferRow& row) -> Outcome {
       const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
       if (d->leftOut.contains(id)) return Outcome::Success();
