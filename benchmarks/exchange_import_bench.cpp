@@ -9,7 +9,7 @@
 // IMP_IDDOC rows and the same SALDI and
 // SALDICENTRO upserts: the line's account and, where it has one, its
 // summary account, on the columns of the year, the fiscal year and the
-// month. Goal: the import reaches 0.5 of the raw rate.
+// month. Goal: the import reaches 0.6 of the raw rate.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
 #include <QCoreApplication>
@@ -281,7 +281,7 @@ void BM_ImportAgainstRawInserts(benchmark::State& state) {
   const double documents = double(Documents()) * double(state.iterations());
   const double engineRate = documents / engineSeconds, rawRate = documents / rawSeconds;
   bench::ReportRatio(state, engineRate, rawRate, engineRate / rawRate,
-                     bench::AtLeast(0.5, "import / raw documents per s"));
+                     bench::AtLeast(0.6, "import / raw documents per s"));
   state.counters["import_peak_growth_MB"] = double(importGrowthKb) / 1024.0;
 }
 BENCHMARK(BM_ImportAgainstRawInserts)->Unit(benchmark::kMillisecond)->Iterations(1);
