@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <future>
 #include <tuple>
+
+#include <sqlite3.h>
 
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_import_lists.h"
@@ -109,6 +113,35 @@ QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
   return {};
 }
 
+// What PRAGMA integrity_check finds wrong in the file at path, read on a
+// connection of its own; empty when it answers "ok".
+QString IntegrityFault(const QString& path) {
+  sqlite3* db = nullptr;
+  QString fault;
+  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    fault = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("memoria esaurita");
+  } else {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK) {
+      fault = QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+      const int rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) {
+        const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
+        if (answer != QLatin1String("ok")) fault = answer;
+      } else {
+        fault = QString::fromUtf8(sqlite3_errmsg(db));
+      }
+    }
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return fault;
+}
+
+Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
+                      const std::function<Outcome(const QString&)>& refuseIn);
+
 }  // namespace
 
 QStringList TableColumns(TMAdoConnection& db, const QString& table) {
@@ -133,11 +166,24 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
   if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
     return refuse(QStringLiteral("archivio ") + name + QStringLiteral(" non riconosciuto (posizione 0)"));
   if (!transfer.Open(path)) return refuse(name + QStringLiteral(": ") + transfer.LastError());
+  // A first read, so that whatever the file's journal leaves is settled
+  // before a second connection reads it.
+  transfer.SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+  // The integrity check, the longest single read, runs on a connection of
+  // its own beside the tables' checks (the file is this run's own copy and
+  // nobody writes it); its fault still comes first.
+  std::future<QString> integrity = std::async(std::launch::async, [path] { return IntegrityFault(path); });
+  const Outcome rest = CheckContents(company, transfer, refuseIn);
+  if (const QString fault = integrity.get(); !fault.isEmpty())
+    return refuse(name + QStringLiteral(": controllo di integrità non superato: ") + fault);
+  return rest;
+}
+
+namespace {
+
+Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
+                      const std::function<Outcome(const QString&)>& refuseIn) {
   bool ok = false;
-  const QString integrity = transfer.SelectValue(QStringLiteral("PRAGMA integrity_check"), {}, &ok).toString();
-  if (!ok || integrity != QLatin1String("ok"))
-    return refuse(name + QStringLiteral(": controllo di integrità non superato: ") +
-                  (ok ? integrity : transfer.LastError()));
   for (const QString& table : TransferMirrorTables() + QStringList{QStringLiteral("INFO")}) {
     const QStringList columns = TableColumns(transfer, table);
     if (columns.isEmpty()) return refuseIn(QStringLiteral("tabella ") + table + QStringLiteral(" mancante"));
@@ -169,5 +215,7 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
     return refuseIn(v);
   return Outcome::Success();
 }
+
+}  // namespace
 
 }  // namespace crv
