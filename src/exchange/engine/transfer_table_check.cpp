@@ -152,10 +152,9 @@ qint64 CharactersOf(std::string_view text) {
   return n;
 }
 
-// Whether the value of column breaks the rule.
-bool Breaks(const ValueRule& rule, const SqlStatement& row, int column) {
+// Whether the value of column, stored as stored, breaks the rule.
+bool Breaks(const ValueRule& rule, const SqlStatement& row, int column, SqlStatement::Stored stored) {
   using Stored = SqlStatement::Stored;
-  const Stored stored = row.StoredAs(column);
   // An empty text: no date, no number.
   const auto emptyText = [&] { return stored == Stored::Text && row.Utf8(column).empty(); };
   switch (rule.kind) {
@@ -179,8 +178,12 @@ bool Breaks(const ValueRule& rule, const SqlStatement& row, int column) {
       return stored == Stored::Real && !(std::fabs(row.Double(column)) < kLargestAmount);
     case ValueRule::NotText:
       return stored == Stored::Blob;
-    case ValueRule::TooLong:
-      return stored != Stored::Null && stored != Stored::Blob && CharactersOf(row.Utf8(column)) > rule.width;
+    case ValueRule::TooLong: {
+      if (stored == Stored::Null || stored == Stored::Blob) return false;
+      // No more characters than bytes: a short text is counted no further.
+      const std::string_view text = row.Utf8(column);
+      return qint64(text.size()) > rule.width && CharactersOf(text) > rule.width;
+    }
   }
   return false;
 }
@@ -255,11 +258,21 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
   }
   const QString keyList = select.join(QLatin1Char(','));
   QList<ValueRule> rules;
-  for (const Column& c : checked) rules += RulesOf(c.name, c.type, asSaved);
+  // Each checked column read once, with the rules of its own in order.
+  struct ColumnRules {
+    int first = 0, end = 0;
+  };
+  QList<ColumnRules> ruled;
+  for (const Column& c : checked) {
+    const QList<ValueRule> own = RulesOf(c.name, c.type, asSaved);
+    if (own.isEmpty()) continue;
+    ruled << ColumnRules{int(rules.size()), int(rules.size() + own.size())};
+    rules += own;
+  }
   // One scan: every row's key there, every value against the rules of its
   // column (the first rule broken names the fault).
   QStringList read = select;
-  for (const ValueRule& rule : rules) read << Quoted(rule.column);
+  for (const ColumnRules& c : ruled) read << Quoted(rules[c.first].column);
   SqlStatement scan(received, QStringLiteral("SELECT %1 FROM %2").arg(read.join(QLatin1Char(',')), Quoted(table)));
   const auto unreadable = [&](const QString& error) {
     return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + error);
@@ -279,13 +292,18 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
       if (scan.StoredAs(i) == SqlStatement::Stored::Null)
         return Fault(table, keys.join(QLatin1Char('+')), RowText(keys, keyValues()), QStringLiteral("chiave mancante"));
     if (brokenRule >= 0) continue;  // a row without its key still comes first
-    for (int r = 0; r < rules.size(); ++r)
-      if (Breaks(rules[r], scan, keyCount + r)) {
-        brokenRule = r;
-        brokenKey = keyValues();
-        brokenValue = scan.Value(keyCount + r);
-        break;
-      }
+    for (int c = 0; c < ruled.size() && brokenRule < 0; ++c) {
+      const int column = keyCount + c;
+      const SqlStatement::Stored stored = scan.StoredAs(column);
+      if (stored == SqlStatement::Stored::Null) continue;  // breaks no rule
+      for (int r = ruled[c].first; r < ruled[c].end; ++r)
+        if (Breaks(rules[r], scan, column, stored)) {
+          brokenRule = r;
+          brokenKey = keyValues();
+          brokenValue = scan.Value(column);
+          break;
+        }
+    }
   }
   if (scan.HasError()) return unreadable(scan.LastError());
   const QStringList theirKeys = PrimaryKeyColumns(received, table);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <future>
+#include <optional>
 #include <tuple>
 
 #include <sqlite3.h>
@@ -142,6 +143,18 @@ QString IntegrityFault(const QString& path) {
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
                       const std::function<Outcome(const QString&)>& refuseIn);
 
+// The first fault of the rows: dated inside the period, every row with its
+// header and the codes it names, the entries as the save writes them.
+QString RowsFault(TMAdoConnection& transfer, int decimals) {
+  if (QString v = CheckTransferPeriod(transfer); !v.isEmpty()) return v;
+  for (const ImportedRows& rows : kMasterRows)
+    if (QString v = CheckRows(transfer, rows); !v.isEmpty()) return v;
+  for (const ImportedRows& rows : kDocumentRows)
+    if (QString v = CheckRows(transfer, rows); !v.isEmpty()) return v;
+  if (QString v = CheckRows(transfer, kMovconRows); !v.isEmpty()) return v;
+  return CheckTransferEntries(transfer, decimals);
+}
+
 }  // namespace
 
 QStringList TableColumns(TMAdoConnection& db, const QString& table) {
@@ -197,22 +210,25 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   }
   if (transfer.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return refuseIn(QStringLiteral("tabella INFO: riga \"01\" mancante"));
-  // Each table whole against the company's before any of its rows is read
-  // as the company would read it.
+  // The entries as this company's save would write them, balanced at its
+  // own decimals.
+  const QVariant read = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
+  const int decimals = read.isNull() ? 2 : read.toInt();
+  // The rows' checks read the file on a connection of their own while the
+  // tables are measured here. A fault of the tables still comes first, as
+  // each table must hold up whole before its rows are read as the company
+  // would read them: what the rows' checks found is then set aside.
+  const QString path = transfer.FileName();
+  std::future<std::optional<QString>> rows = std::async(std::launch::async, [path, decimals] {
+    TMAdoConnection own;
+    return own.Open(path) ? std::optional<QString>(RowsFault(own, decimals)) : std::nullopt;
+  });
   for (const QString& table : TransferMirrorTables())
     if (const QString v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
       return refuseIn(v);
-  if (const QString v = CheckTransferPeriod(transfer); !v.isEmpty()) return refuseIn(v);
-  for (const ImportedRows& rows : kMasterRows)
-    if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuseIn(v);
-  for (const ImportedRows& rows : kDocumentRows)
-    if (const QString v = CheckRows(transfer, rows); !v.isEmpty()) return refuseIn(v);
-  if (const QString v = CheckRows(transfer, kMovconRows); !v.isEmpty()) return refuseIn(v);
-  // The entries as this company's save would write them, balanced at its
-  // own decimals.
-  const QVariant decimals = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
-  if (const QString v = CheckTransferEntries(transfer, decimals.isNull() ? 2 : decimals.toInt()); !v.isEmpty())
-    return refuseIn(v);
+  std::optional<QString> fault = rows.get();
+  if (!fault) fault = RowsFault(transfer, decimals);
+  if (!fault->isEmpty()) return refuseIn(*fault);
   return Outcome::Success();
 }
 
