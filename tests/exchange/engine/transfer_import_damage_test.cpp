@@ -195,5 +195,44 @@ TEST_F(TransferImportDamage, APackageChangedByHandIsRefusedNamingTableColumnAndR
   EXPECT_TRUE(whole) << whole.Message().toStdString();
 }
 
+// The integrity check reads the file beside the checks of its tables and
+// rows: a damaged file is still refused for its damage, whatever its rows
+// break too, and the company stays as it was.
+TEST_F(TransferImportDamage, ADamagedFileIsRefusedForItsDamageBeforeWhatItsRowsBreak) {
+  const QString package = Send();
+  CompanyContextFixture& receiver = Receiver();
+  QDir().mkpath(Outside("intact"));
+  QString database;
+  ASSERT_TRUE(UnzipTransferFile(package, Outside("intact"), &database));
+  int page = 0, size = 0;
+  {
+    TMAdoConnection t;
+    ASSERT_TRUE(t.Open(database));
+    // An entry that does not balance.
+    ASSERT_TRUE(t.Execute("UPDATE MOVCON SET DARE = DARE + 1000 WHERE IDDOC = (SELECT min(IDDOC) FROM MOVCON) AND "
+                          "IDRIG = (SELECT min(IDRIG) FROM MOVCON WHERE IDDOC = (SELECT min(IDDOC) FROM MOVCON))"));
+    page = t.SelectValue("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'MOVCON'").toInt();
+    size = t.SelectValue("PRAGMA page_size").toInt();
+  }
+  ASSERT_GT(page, 1);
+  // The journal lines' key index damaged.
+  QFile file(database);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  file.seek(qint64(page - 1) * size);
+  file.write(QByteArray(12, char(0xEE)));
+  file.close();
+  QDir().mkpath(Outside("damaged"));
+  const QString damaged = Outside("damaged/" + QFileInfo(package).fileName());
+  ASSERT_TRUE(ZipTransferFile(database, damaged));
+  const QStringList before = WholeDump(receiver.Db());
+
+  const Outcome r = Import(damaged);
+  ASSERT_FALSE(r);
+  EXPECT_TRUE(r.Message().startsWith("File specificato non valido !\n" + QFileInfo(database).fileName() +
+                                     ": controllo di integrità non superato: "))
+      << r.Message().toStdString();
+  EXPECT_EQ(WholeDump(receiver.Db()), before);
+}
+
 }  // namespace
 }  // namespace crv::test
