@@ -33,14 +33,15 @@ inline constexpr int kComparedPerRead = 1024;
 //
 // copiedAfter: OtherCommitsSeen of the company's connection read before
 // the copy began. When no one else committed since, the copies are the
-// company's rows and nothing is compared. Otherwise the rows are compared
-// before the write, in short read transactions of kComparedPerRead
-// documents, each table by one statement that joins the company's rows to
-// the copies by key. The marks are one short write transaction whose first
-// statement writes: when no one else committed since the copy (or since
-// the comparison began) it only sets the marks, otherwise it compares
-// again inside itself first. failing is asked inside the write, before its
-// commit: true rolls it back.
+// company's rows and nothing is compared. Otherwise each document's rows
+// are digested (see AddDocumentDigests), the copies' once, the company's
+// in short read transactions of kComparedPerRead documents. The marks are
+// one write transaction whose first statement writes: when no one else
+// committed since the copy (or since the comparison began) it only sets
+// the marks, otherwise it digests the company's rows again inside itself,
+// one ordered read per table, against the copies' digests already in
+// memory. failing is asked inside the write, before its commit: true
+// rolls it back.
 //
 // progress gets the phase "Confronto dei movimenti trasferiti" for the
 // comparison, then "Marcatura dei movimenti trasferiti" as the write
