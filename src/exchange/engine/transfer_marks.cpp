@@ -1,6 +1,7 @@
 #include "exchange/engine/transfer_marks.h"
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 
 #include "books/company_context.h"
@@ -26,6 +27,10 @@ QString JsonList(const QStringList& items) {
                   QLatin1Char('"');
   return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
 }
+
+// Connections reading the company at once for the write's own
+// comparison: a core each.
+int ReadersInWrite() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 struct TableShape {
   QStringList key, columns;
@@ -133,12 +138,16 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
                           "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 1 FROM sent.MOVIVA",
                           "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 0 FROM sent.GIOCON"})
     if (!db.Execute(QLatin1String(sql))) return Outcome::Failure(db.LastError());
-  std::vector<qint64> ids;
+  DigestedDocuments sent;
   {
-    Prepared read(db, QStringLiteral("SELECT id FROM temp.sent_ids ORDER BY id"));
+    Prepared read(db, QStringLiteral("SELECT id, vat FROM temp.sent_ids ORDER BY id"));
     if (!read.Query({})) return Outcome::Failure(read.Error());
-    for (; read.Row(); read.Next()) ids.push_back(read.Int(0));
+    for (; read.Row(); read.Next()) {
+      sent.ids.push_back(read.Int(0));
+      sent.vat.push_back(char(read.Int(1)));
+    }
   }
+  const std::vector<qint64>& ids = sent.ids;
   const qsizetype count = qsizetype(ids.size());
   // Each document's digest as copied (read from the copy, once) and as
   // the company has it; a document whose two differ has changed.
@@ -146,11 +155,13 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
   std::vector<char> changedAt(size_t(count), 0);
   const auto digestCopies = [&] {
     copied.assign(size_t(count), 0);
-    return AddDocumentDigests(db, QStringLiteral("sent"), comparison.documents, ids, 0, count - 1, &copied, &error);
+    return AddDocumentDigests(db.Handle(), QStringLiteral("sent"), comparison.documents, sent, 0, count - 1, &copied,
+                              &error);
   };
   const auto compare = [&](qsizetype from, qsizetype last) {
     std::fill(current.begin() + from, current.begin() + last + 1, 0);
-    if (!AddDocumentDigests(db, QStringLiteral("main"), comparison.documents, ids, from, last, &current, &error))
+    if (!AddDocumentDigests(db.Handle(), QStringLiteral("main"), comparison.documents, sent, from, last, &current,
+                            &error))
       return false;
     for (qsizetype i = from; i <= last; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
     return true;
@@ -193,11 +204,18 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     return r;
   if (comparedVersion < 0 || OtherCommitsSeen(db) != comparedVersion) {
     // Another workstation committed meanwhile: what it changed is found
-    // again, now that no one else can, by one ordered read of the
-    // company's rows of the documents sent.
+    // again, now that no one else can, by ordered reads of the company's
+    // rows of the documents sent, shared among connections of their own
+    // (each sees what this write sees: no one else commits now).
     if (copied.empty() && !digestCopies()) return Outcome::Failure(error);
     current.assign(size_t(count), 0);
-    if (count > 0 && !compare(0, count - 1)) return Outcome::Failure(error);
+    if (count > 0 && !AddDocumentDigestsInParallel(db.FileName(), comparison.documents, sent, ReadersInWrite(), &current,
+                                                   &error)) {
+      // A connection refused: the write's own reads the same rows.
+      error.clear();
+      if (!compare(0, count - 1)) return Outcome::Failure(error);
+    }
+    for (qsizetype i = 0; i < count; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
     if (!db.Execute(QStringLiteral("DELETE FROM temp.changed_codes")) || !RunAll(db, comparison.codes, {}, &error))
       return Outcome::Failure(error.isEmpty() ? db.LastError() : error);
   }
