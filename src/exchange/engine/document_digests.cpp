@@ -135,7 +135,9 @@ bool AddDocumentDigestsInParallel(const QString& path, const QList<DocumentTable
         sqlite3_close(db);
         return;
       }
-      sqlite3_busy_timeout(db, 10000);
+      // Nothing should keep it waiting (see the header); one that gives
+      // up costs the caller only its own reading.
+      sqlite3_busy_timeout(db, 2000);
       // One snapshot for every table.
       if (!RegisterSqlFunctions(db) || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         failure = QStringLiteral("lettura: ") + QString::fromUtf8(sqlite3_errmsg(db));

@@ -37,9 +37,10 @@ bool AddDocumentDigests(sqlite3* db, const QString& schema, const QList<Document
 
 // The same over every document, the database at path read by up to
 // readers read-only connections of its own at once, each over a share of
-// the documents. Meant for a caller that holds the database's write lock:
-// no one can commit meanwhile, so every reader sees the one state the
-// caller's write sees (but for its own uncommitted rows).
+// the documents. For a file no one writes, or a caller holding the
+// database's write lock: then no one can commit meanwhile, and every
+// reader sees the one state the caller's write sees (but for what the
+// write itself changed).
 bool AddDocumentDigestsInParallel(const QString& path, const QList<DocumentTable>& tables,
                                   const DigestedDocuments& documents, int readers, std::vector<quint64>* digests,
                                   QString* error);

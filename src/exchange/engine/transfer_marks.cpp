@@ -155,6 +155,10 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
   std::vector<char> changedAt(size_t(count), 0);
   const auto digestCopies = [&] {
     copied.assign(size_t(count), 0);
+    if (AddDocumentDigestsInParallel(sentDatabase, comparison.documents, sent, ReadersInWrite(), &copied, &error))
+      return true;
+    std::fill(copied.begin(), copied.end(), 0);
+    error.clear();
     return AddDocumentDigests(db.Handle(), QStringLiteral("sent"), comparison.documents, sent, 0, count - 1, &copied,
                               &error);
   };
@@ -205,17 +209,21 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
   if (comparedVersion < 0 || OtherCommitsSeen(db) != comparedVersion) {
     // Another workstation committed meanwhile: what it changed is found
     // again, now that no one else can, by ordered reads of the company's
-    // rows of the documents sent, shared among connections of their own
-    // (each sees what this write sees: no one else commits now).
+    // rows of the documents sent, shared among connections of their own:
+    // no one else commits now, and this write changed no document yet, so
+    // each sees what the write sees. Inside a caller's transaction, which
+    // may have, the write reads them itself.
     if (copied.empty() && !digestCopies()) return Outcome::Failure(error);
     current.assign(size_t(count), 0);
-    if (count > 0 && !AddDocumentDigestsInParallel(db.FileName(), comparison.documents, sent, ReadersInWrite(), &current,
-                                                   &error)) {
-      // A connection refused: the write's own reads the same rows.
-      error.clear();
-      if (!compare(0, count - 1)) return Outcome::Failure(error);
+    const bool shared = db.NestingDepth() == 1 && count > 0 &&
+                        AddDocumentDigestsInParallel(db.FileName(), comparison.documents, sent, ReadersInWrite(),
+                                                     &current, &error);
+    error.clear();
+    if (shared) {
+      for (qsizetype i = 0; i < count; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
+    } else if (count > 0 && !compare(0, count - 1)) {
+      return Outcome::Failure(error);
     }
-    for (qsizetype i = 0; i < count; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
     if (!db.Execute(QStringLiteral("DELETE FROM temp.changed_codes")) || !RunAll(db, comparison.codes, {}, &error))
       return Outcome::Failure(error.isEmpty() ? db.LastError() : error);
   }
