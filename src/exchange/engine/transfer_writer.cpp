@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 #include "common/dates.h"
@@ -359,9 +360,15 @@ bool TransferWriter::CopySelectedJournalLines() {
          ForEachSelectedValue(QStringLiteral("GIOCON"), QStringLiteral("UNIPRO"), unit);
 }
 
-Outcome TransferWriter::InShortReads(const QList<qint64>& ids, const QString& table, const QString& title, int steps,
+Outcome TransferWriter::InShortReads(const QList<qint64>& listed, const QString& table, const QString& title, int steps,
                                      const std::function<bool()>& copy) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
+  // Chunks of neighbouring ids: the list on screen is in date or name
+  // order, which scatters a chunk over the whole company file and makes
+  // every chunk's rows land amid the transfer's instead of after them.
+  QList<qint64> ids = listed;
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   const int chunks = int((ids.size() + kDocumentsPerRead - 1) / kDocumentsPerRead);
   progress_.Phase(title, chunks * steps);
   for (qsizetype from = 0; from < ids.size(); from += kDocumentsPerRead) {
