@@ -28,9 +28,9 @@ QString JsonList(const QStringList& items) {
   return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
-// Connections reading the company at once for the write's own
-// comparison: a core each.
-int ReadersInWrite() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
+// Connections reading digests at once (the copies', and the company's
+// inside the write): a core each.
+int ConcurrentReaders() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 struct TableShape {
   QStringList key, columns;
@@ -155,7 +155,7 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
   std::vector<char> changedAt(size_t(count), 0);
   const auto digestCopies = [&] {
     copied.assign(size_t(count), 0);
-    if (AddDocumentDigestsInParallel(sentDatabase, comparison.documents, sent, ReadersInWrite(), &copied, &error))
+    if (AddDocumentDigestsInParallel(sentDatabase, comparison.documents, sent, ConcurrentReaders(), &copied, &error))
       return true;
     std::fill(copied.begin(), copied.end(), 0);
     error.clear();
@@ -216,7 +216,7 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     if (copied.empty() && !digestCopies()) return Outcome::Failure(error);
     current.assign(size_t(count), 0);
     const bool shared = db.NestingDepth() == 1 && count > 0 &&
-                        AddDocumentDigestsInParallel(db.FileName(), comparison.documents, sent, ReadersInWrite(),
+                        AddDocumentDigestsInParallel(db.FileName(), comparison.documents, sent, ConcurrentReaders(),
                                                      &current, &error);
     error.clear();
     if (shared) {

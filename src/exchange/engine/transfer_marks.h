@@ -38,10 +38,13 @@ inline constexpr int kComparedPerRead = 1024;
 // in short read transactions of kComparedPerRead documents. The marks are
 // one write transaction whose first statement writes: when no one else
 // committed since the copy (or since the comparison began) it only sets
-// the marks, otherwise it digests the company's rows again inside itself,
-// one ordered read per table, against the copies' digests already in
-// memory. failing is asked inside the write, before its commit: true
-// rolls it back.
+// the marks, otherwise it digests the company's rows again inside itself
+// (read-only connections of their own share the documents, see
+// AddDocumentDigestsInParallel) against the copies' digests already in
+// memory: the write holds the others for one read of the sent rows,
+// whatever they committed. The customers and suppliers sent are compared
+// row by row, by statement. failing is asked inside the write, before its
+// commit: true rolls it back.
 //
 // progress gets the phase "Confronto dei movimenti trasferiti" for the
 // comparison, then "Marcatura dei movimenti trasferiti" as the write
