@@ -8,7 +8,7 @@
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
-#include "exchange/engine/document_digests.h"
+#include "data/document_digests.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_writer.h"
 #include "ledger/engine/company_flags.h"
@@ -159,12 +159,12 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
       return true;
     std::fill(copied.begin(), copied.end(), 0);
     error.clear();
-    return AddDocumentDigests(db.Handle(), QStringLiteral("sent"), comparison.documents, sent, 0, count - 1, &copied,
+    return AddDocumentDigests(db, QStringLiteral("sent"), comparison.documents, sent, 0, count - 1, &copied,
                               &error);
   };
   const auto compare = [&](qsizetype from, qsizetype last) {
     std::fill(current.begin() + from, current.begin() + last + 1, 0);
-    if (!AddDocumentDigests(db.Handle(), QStringLiteral("main"), comparison.documents, sent, from, last, &current,
+    if (!AddDocumentDigests(db, QStringLiteral("main"), comparison.documents, sent, from, last, &current,
                             &error))
       return false;
     for (qsizetype i = from; i <= last; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
@@ -236,9 +236,13 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
       if (!store.Add(ids[size_t(i)]).Run()) return Outcome::Failure(store.Error());
     }
   }
+  // A journal entry sent alone marks no VAT header another station may
+  // have given it since: that was never sent.
   const QString marked = QStringLiteral("(SELECT id FROM temp.sent_ids WHERE id NOT IN (SELECT id FROM temp.changed_ids))");
-  for (const char* table : {"MOVIVA", "GIOCON"})
-    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + marked,
+  const QString markedVat =
+      QStringLiteral("(SELECT id FROM temp.sent_ids WHERE vat = 1 AND id NOT IN (SELECT id FROM temp.changed_ids))");
+  for (const auto& [table, which] : {std::pair{"MOVIVA", &markedVat}, {"GIOCON", &marked}})
+    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + *which,
                     {mark}))
       return Outcome::Failure(QStringLiteral("UPDATE main.") + QLatin1String(table) + QStringLiteral(": ") + db.LastError());
   // A customer or supplier: when a marked document names it or it was
@@ -249,7 +253,7 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE COD IN (SELECT COD FROM sent.%1) AND COD NOT "
                                    "IN (SELECT cod FROM temp.changed_codes WHERE tab = '%1') AND (COD IN (SELECT %2 FROM "
                                    "main.MOVIVA WHERE IDDOC IN %3) OR COD IN (SELECT value FROM json_each(?)))")
-                        .arg(t, QLatin1String(column), marked),
+                        .arg(t, QLatin1String(column), markedVat),
                     {mark, JsonList(*codes)}))
       return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
   }

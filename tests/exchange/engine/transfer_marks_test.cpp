@@ -57,7 +57,7 @@ const StationCase kCases[] = {
      "900101:3,900102:3", 0, false},
 };
 
-class TransferMarksTest : public TransferTest, public ::testing::WithParamInterface<std::tuple<int, Moment>> {
+class TransferMarksFixture : public TransferTest {
  protected:
   void SetUp() override {
     TransferTest::SetUp();
@@ -73,10 +73,11 @@ class TransferMarksTest : public TransferTest, public ::testing::WithParamInterf
     run_.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
   }
 
-  TransferExtract Extract() {
+  TransferExtract Extract(bool journal = false) {
     TransferSelection s;
     s.kind = 1;
     s.par.CheckFattVen = true;
+    s.par.CheckMOVPRIMA = journal;
     s.par.ANNO = "2011";
     s.par.MESE = 3;
     TransferExtract e;
@@ -95,6 +96,8 @@ class TransferMarksTest : public TransferTest, public ::testing::WithParamInterf
   QString folder_;
   TransferRun run_;
 };
+
+class TransferMarksTest : public TransferMarksFixture, public ::testing::WithParamInterface<std::tuple<int, Moment>> {};
 
 TEST_P(TransferMarksTest, ADocumentChangedByAnotherStationStaysUnmarked) {
   const StationCase& c = kCases[std::get<0>(GetParam())];
@@ -145,6 +148,32 @@ TEST_P(TransferMarksTest, ADocumentChangedByAnotherStationStaysUnmarked) {
   ASSERT_TRUE(sent.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
   EXPECT_EQ(sent.SelectValue("SELECT group_concat(IDDOC) FROM (SELECT IDDOC FROM MOVIVA ORDER BY IDDOC)").toString(),
             "900101,900102");
+}
+
+// A journal entry sent alone, to which another station gives a VAT header
+// as the marks begin: the entry is marked, the header was never sent.
+TEST_F(TransferMarksFixture, AVatHeaderGivenToASentJournalEntryIsNotMarkedSent) {
+  ASSERT_TRUE(company_.Db().Execute("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, DESMOV, OKIVA, FLAGTRASF) VALUES "
+                                    "(900150, '2011-03-10', '2011', '03', 'GIROCONTO', 0, 1)"));
+  const TransferExtract extract = Extract(true);
+  ASSERT_EQ(extract.journal.size(), 1);
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  bool done = false;
+  RunProgress progress;
+  progress.phase = [&](const QString& text, int) {
+    if (done || text != QLatin1String("Marcatura dei movimenti trasferiti")) return;
+    done = true;
+    EXPECT_TRUE(other.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, DATREG, FLAGTRASF) VALUES (900150, '2', "
+                              "'2011-03-10', 1)"))
+        << other.LastError().toStdString();
+  };
+  QString package;
+  const Outcome r = WriteTransfer(company_.Db(), run_, extract, &package, progress, {}, nullptr);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Marks("GIOCON"), "900101:3,900102:3,900150:3");
+  EXPECT_EQ(Marks("MOVIVA"), "900101:3,900102:3,900150:1");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Moment>>& info) {

@@ -4,9 +4,10 @@
 
 #include <vector>
 
-struct sqlite3;
 
 namespace crv {
+
+class TMAdoConnection;
 
 // A table documents travel with, keyed by IDDOC: the columns compared (all
 // of them), and whether only VAT documents' rows are compared (a journal
@@ -31,7 +32,7 @@ struct DigestedDocuments {
 // equal to the same number whether stored as an integer or a real, as IS
 // compares them), but for a chance of one in 2^64. digests holds one value
 // per document.
-bool AddDocumentDigests(sqlite3* db, const QString& schema, const QList<DocumentTable>& tables,
+bool AddDocumentDigests(TMAdoConnection& db, const QString& schema, const QList<DocumentTable>& tables,
                         const DigestedDocuments& documents, qsizetype from, qsizetype last,
                         std::vector<quint64>* digests, QString* error);
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "data/ado_connection.h"
-#include "exchange/engine/document_digests.h"
+#include "data/document_digests.h"
 
 namespace crv {
 namespace {
@@ -43,7 +43,7 @@ class DocumentDigestsTest : public ::testing::Test {
     EXPECT_TRUE(db.Open(path));
     std::vector<quint64> digests(documents.ids.size(), 0);
     QString error;
-    EXPECT_TRUE(AddDocumentDigests(db.Handle(), "main", kTables, documents, 0, qsizetype(documents.ids.size()) - 1,
+    EXPECT_TRUE(AddDocumentDigests(db, "main", kTables, documents, 0, qsizetype(documents.ids.size()) - 1,
                                    &digests, &error))
         << error.toStdString();
     return digests;

@@ -1,4 +1,4 @@
-#include "exchange/engine/document_digests.h"
+#include "data/document_digests.h"
 
 #include <QFile>
 #include <QHashFunctions>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "data/ado_connection.h"
 #include "data/sql_functions.h"
 
 namespace crv {
@@ -70,9 +71,7 @@ bool Failed(sqlite3* db, const QString& table, QString* error) {
   return false;
 }
 
-}  // namespace
-
-bool AddDocumentDigests(sqlite3* db, const QString& schema, const QList<DocumentTable>& tables,
+bool AddDigests(sqlite3* db, const QString& schema, const QList<DocumentTable>& tables,
                         const DigestedDocuments& documents, qsizetype from, qsizetype last,
                         std::vector<quint64>* digests, QString* error) {
   const std::vector<qint64>& ids = documents.ids;
@@ -114,6 +113,14 @@ bool AddDocumentDigests(sqlite3* db, const QString& schema, const QList<Document
   return true;
 }
 
+}  // namespace
+
+bool AddDocumentDigests(TMAdoConnection& db, const QString& schema, const QList<DocumentTable>& tables,
+                        const DigestedDocuments& documents, qsizetype from, qsizetype last,
+                        std::vector<quint64>* digests, QString* error) {
+  return AddDigests(db.Handle(), schema, tables, documents, from, last, digests, error);
+}
+
 bool AddDocumentDigestsInParallel(const QString& path, const QList<DocumentTable>& tables,
                                   const DigestedDocuments& documents, int readers, std::vector<quint64>* digests,
                                   QString* error) {
@@ -142,7 +149,7 @@ bool AddDocumentDigestsInParallel(const QString& path, const QList<DocumentTable
       if (!RegisterSqlFunctions(db) || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         failure = QStringLiteral("lettura: ") + QString::fromUtf8(sqlite3_errmsg(db));
       else
-        AddDocumentDigests(db, QStringLiteral("main"), tables, documents, from, last, digests, &failure);
+        AddDigests(db, QStringLiteral("main"), tables, documents, from, last, digests, &failure);
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
       sqlite3_close(db);
     });
