@@ -1,12 +1,14 @@
 #include "exchange/engine/transfer_marks.h"
 
 #include <algorithm>
+#include <thread>
 #include <tuple>
 
 #include "books/company_context.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "data/document_digests.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_writer.h"
 #include "ledger/engine/company_flags.h"
@@ -25,6 +27,10 @@ QString JsonList(const QStringList& items) {
                   QLatin1Char('"');
   return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
 }
+
+// Connections reading digests at once (the copies', and the company's
+// inside the write): a core each.
+int ConcurrentReaders() { return int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 struct TableShape {
   QStringList key, columns;
@@ -52,32 +58,12 @@ bool ReadShape(TMAdoConnection& db, const QString& table, TableShape* shape, QSt
 
 // "a.k1 = b.k1 AND ..." over the key (the key's own collation, so the
 // index serves it), then every column the same byte for byte.
-QString SameKey(const QStringList& key, const QString& a, const QString& b) {
-  QStringList terms;
-  for (const QString& c : key) terms << a + QLatin1Char('.') + c + QStringLiteral(" = ") + b + QLatin1Char('.') + c;
-  return terms.join(QStringLiteral(" AND "));
-}
-
 QString SameRow(const TableShape& shape, const QString& a, const QString& b) {
-  QStringList terms{SameKey(shape.key, a, b)};
+  QStringList terms;
+  for (const QString& c : shape.key) terms << a + QLatin1Char('.') + c + QStringLiteral(" = ") + b + QLatin1Char('.') + c;
   for (const QString& c : shape.columns)
     terms << a + QLatin1Char('.') + c + QStringLiteral(" IS ") + b + QLatin1Char('.') + c + QStringLiteral(" COLLATE BINARY");
   return terms.join(QStringLiteral(" AND "));
-}
-
-// The two statements that put into temp.changed_ids the documents of ids
-// ?1..?2 whose rows of table differ between the company (main) and the
-// copies (sent): a company row without its copy, a copy without its row.
-QStringList CompareStatements(const QString& table, const TableShape& shape, bool vatOnly) {
-  const QString which = QStringLiteral("s.id BETWEEN ?1 AND ?2") + (vatOnly ? QStringLiteral(" AND s.vat = 1") : QString());
-  return {
-      QStringLiteral("INSERT OR IGNORE INTO temp.changed_ids SELECT m.IDDOC FROM temp.sent_ids AS s CROSS JOIN main.%1 "
-                     "AS m ON m.IDDOC = s.id WHERE %2 AND NOT EXISTS (SELECT 1 FROM sent.%1 AS t WHERE %3)")
-          .arg(table, which, SameRow(shape, QStringLiteral("t"), QStringLiteral("m"))),
-      QStringLiteral("INSERT OR IGNORE INTO temp.changed_ids SELECT t.IDDOC FROM temp.sent_ids AS s CROSS JOIN sent.%1 "
-                     "AS t ON t.IDDOC = s.id WHERE %2 AND NOT EXISTS (SELECT 1 FROM main.%1 AS m WHERE %3)")
-          .arg(table, which, SameKey(shape.key, QStringLiteral("m"), QStringLiteral("t"))),
-  };
 }
 
 // The customers or suppliers sent whose company row is no longer as sent.
@@ -89,17 +75,16 @@ QString CompareCodesStatement(const QString& table, const TableShape& shape) {
 
 // The comparison, prepared from the company's tables.
 struct Comparison {
-  QStringList documents;  // run per range of ids
-  QStringList codes;      // run once
+  QList<DocumentTable> documents;  // digested per range of ids
+  QStringList codes;               // run once
 };
 
 bool PrepareComparison(TMAdoConnection& db, int kind, Comparison* out, QString* error) {
-  const QStringList vatTables = TransferWriter::SentDocumentTables(kind);
-  for (const QString& table : vatTables) {
+  for (const QString& table : TransferWriter::SentDocumentTables(kind)) {
     TableShape shape;
     if (!ReadShape(db, table, &shape, error)) return false;
     const bool journal = table == QLatin1String("GIOCON") || table == QLatin1String("MOVCON");
-    out->documents << CompareStatements(table, shape, !journal);
+    out->documents << DocumentTable{table, shape.columns, !journal};
   }
   for (const char* table : {"CLIENTI", "FORNITO"}) {
     TableShape shape;
@@ -153,25 +138,55 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
                           "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 1 FROM sent.MOVIVA",
                           "INSERT OR IGNORE INTO temp.sent_ids (id, vat) SELECT IDDOC, 0 FROM sent.GIOCON"})
     if (!db.Execute(QLatin1String(sql))) return Outcome::Failure(db.LastError());
-  QList<qint64> ids;
+  DigestedDocuments sent;
   {
-    Prepared read(db, QStringLiteral("SELECT id FROM temp.sent_ids ORDER BY id"));
+    Prepared read(db, QStringLiteral("SELECT id, vat FROM temp.sent_ids ORDER BY id"));
     if (!read.Query({})) return Outcome::Failure(read.Error());
-    for (; read.Row(); read.Next()) ids << read.Int(0);
+    for (; read.Row(); read.Next()) {
+      sent.ids.push_back(read.Int(0));
+      sent.vat.push_back(char(read.Int(1)));
+    }
   }
+  const std::vector<qint64>& ids = sent.ids;
+  const qsizetype count = qsizetype(ids.size());
+  // Each document's digest as copied (read from the copy, once) and as
+  // the company has it; a document whose two differ has changed.
+  std::vector<quint64> copied, current;
+  std::vector<char> changedAt(size_t(count), 0);
+  const auto digestCopies = [&] {
+    copied.assign(size_t(count), 0);
+    if (AddDocumentDigestsInParallel(sentDatabase, comparison.documents, sent, ConcurrentReaders(), &copied, &error))
+      return true;
+    std::fill(copied.begin(), copied.end(), 0);
+    error.clear();
+    return AddDocumentDigests(db, QStringLiteral("sent"), comparison.documents, sent, 0, count - 1, &copied,
+                              &error);
+  };
+  const auto compare = [&](qsizetype from, qsizetype last) {
+    std::fill(current.begin() + from, current.begin() + last + 1, 0);
+    if (!AddDocumentDigests(db, QStringLiteral("main"), comparison.documents, sent, from, last, &current,
+                            &error))
+      return false;
+    for (qsizetype i = from; i <= last; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
+    return true;
+  };
 
   // Compared in short reads: the company stays free for the others. The
   // version seen by the first read tells the write whether anyone
   // committed since.
   const bool untouched = copiedAfter >= 0 && OtherCommitsSeen(db) == copiedAfter;
-  const int chunks = untouched ? 0 : int((ids.size() + kComparedPerRead - 1) / kComparedPerRead);
+  const int chunks = untouched ? 0 : int((count + kComparedPerRead - 1) / kComparedPerRead);
   progress.Phase(QStringLiteral("Confronto dei movimenti trasferiti"), chunks);
   qint64 comparedVersion = untouched ? copiedAfter : -1;
-  for (qsizetype from = 0; !untouched && from < ids.size(); from += kComparedPerRead) {
+  if (!untouched) {
+    current.assign(size_t(count), 0);
+    if (!digestCopies()) return Outcome::Failure(error);
+  }
+  for (qsizetype from = 0; !untouched && from < count; from += kComparedPerRead) {
     NestedTransaction read(db, TransactionStart::Deferred);
     if (!read.Began()) return read.BeginFailure();
-    const qsizetype last = std::min<qsizetype>(from + kComparedPerRead, ids.size()) - 1;
-    if (!RunAll(db, comparison.documents, {ids[from], ids[last]}, &error)) return Outcome::Failure(error);
+    const qsizetype last = std::min<qsizetype>(from + kComparedPerRead, count) - 1;
+    if (!compare(from, last)) return Outcome::Failure(error);
     if (from == 0) {
       if (!RunAll(db, comparison.codes, {}, &error)) return Outcome::Failure(error);
       comparedVersion = OtherCommitsSeen(db);
@@ -193,16 +208,41 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     return r;
   if (comparedVersion < 0 || OtherCommitsSeen(db) != comparedVersion) {
     // Another workstation committed meanwhile: what it changed is found
-    // again, now that no one else can.
-    if (!db.Execute(QStringLiteral("DELETE FROM temp.changed_ids")) ||
-        !db.Execute(QStringLiteral("DELETE FROM temp.changed_codes")))
-      return Outcome::Failure(db.LastError());
-    if (!ids.isEmpty() && !RunAll(db, comparison.documents, {ids.first(), ids.last()}, &error)) return Outcome::Failure(error);
-    if (!RunAll(db, comparison.codes, {}, &error)) return Outcome::Failure(error);
+    // again, now that no one else can, by ordered reads of the company's
+    // rows of the documents sent, shared among connections of their own:
+    // no one else commits now, and this write changed no document yet, so
+    // each sees what the write sees. Inside a caller's transaction, which
+    // may have, the write reads them itself.
+    if (copied.empty() && !digestCopies()) return Outcome::Failure(error);
+    current.assign(size_t(count), 0);
+    const bool shared = db.NestingDepth() == 1 && count > 0 &&
+                        AddDocumentDigestsInParallel(db.FileName(), comparison.documents, sent, ConcurrentReaders(),
+                                                     &current, &error);
+    error.clear();
+    if (shared) {
+      for (qsizetype i = 0; i < count; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
+    } else if (count > 0 && !compare(0, count - 1)) {
+      return Outcome::Failure(error);
+    }
+    if (!db.Execute(QStringLiteral("DELETE FROM temp.changed_codes")) || !RunAll(db, comparison.codes, {}, &error))
+      return Outcome::Failure(error.isEmpty() ? db.LastError() : error);
   }
+  int changedDocuments = 0;
+  {
+    Prepared store(db, QStringLiteral("INSERT INTO temp.changed_ids (id) VALUES (?)"));
+    for (qsizetype i = 0; i < count; ++i) {
+      if (!changedAt[size_t(i)]) continue;
+      ++changedDocuments;
+      if (!store.Add(ids[size_t(i)]).Run()) return Outcome::Failure(store.Error());
+    }
+  }
+  // A journal entry sent alone marks no VAT header another station may
+  // have given it since: that was never sent.
   const QString marked = QStringLiteral("(SELECT id FROM temp.sent_ids WHERE id NOT IN (SELECT id FROM temp.changed_ids))");
-  for (const char* table : {"MOVIVA", "GIOCON"})
-    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + marked,
+  const QString markedVat =
+      QStringLiteral("(SELECT id FROM temp.sent_ids WHERE vat = 1 AND id NOT IN (SELECT id FROM temp.changed_ids))");
+  for (const auto& [table, which] : {std::pair{"MOVIVA", &markedVat}, {"GIOCON", &marked}})
+    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + *which,
                     {mark}))
       return Outcome::Failure(QStringLiteral("UPDATE main.") + QLatin1String(table) + QStringLiteral(": ") + db.LastError());
   // A customer or supplier: when a marked document names it or it was
@@ -213,11 +253,11 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE COD IN (SELECT COD FROM sent.%1) AND COD NOT "
                                    "IN (SELECT cod FROM temp.changed_codes WHERE tab = '%1') AND (COD IN (SELECT %2 FROM "
                                    "main.MOVIVA WHERE IDDOC IN %3) OR COD IN (SELECT value FROM json_each(?)))")
-                        .arg(t, QLatin1String(column), marked),
+                        .arg(t, QLatin1String(column), markedVat),
                     {mark, JsonList(*codes)}))
       return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
   }
-  *changed = db.SelectValue(QStringLiteral("SELECT count(*) FROM temp.changed_ids")).toInt();
+  *changed = changedDocuments;
   if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
   Outcome committed = tx.Commit();
   if (committed) progress.Step();

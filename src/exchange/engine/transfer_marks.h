@@ -33,13 +33,17 @@ inline constexpr int kComparedPerRead = 1024;
 //
 // copiedAfter: OtherCommitsSeen of the company's connection read before
 // the copy began. When no one else committed since, the copies are the
-// company's rows and nothing is compared. Otherwise the rows are compared
-// before the write, in short read transactions of kComparedPerRead
-// documents, each table by one statement that joins the company's rows to
-// the copies by key. The marks are one short write transaction whose first
-// statement writes: when no one else committed since the copy (or since
-// the comparison began) it only sets the marks, otherwise it compares
-// again inside itself first. failing is asked inside the write, before its
+// company's rows and nothing is compared. Otherwise each document's rows
+// are digested (see AddDocumentDigests), the copies' once, the company's
+// in short read transactions of kComparedPerRead documents. The marks are
+// one write transaction whose first statement writes: when no one else
+// committed since the copy (or since the comparison began) it only sets
+// the marks, otherwise it digests the company's rows again inside itself
+// (read-only connections of their own share the documents, see
+// AddDocumentDigestsInParallel) against the copies' digests already in
+// memory: the write holds the others for one read of the sent rows,
+// whatever they committed. The customers and suppliers sent are compared
+// row by row, by statement. failing is asked inside the write, before its
 // commit: true rolls it back.
 //
 // progress gets the phase "Confronto dei movimenti trasferiti" for the

@@ -1,0 +1,192 @@
+// The marks of an export while another workstation commits: a document
+// changed in any row of any table it travels with, deleted, or given a
+// row, stays unmarked and is counted, whether the change lands before the
+// rows are compared or as the marks' write begins; the others are marked.
+#include <QDir>
+
+#include "exchange/engine/transfer_export.h"
+#include "exchange/transfer_fixture.h"
+
+namespace crv::test {
+namespace {
+
+struct StationCase {
+  const char* title;
+  QStringList statements;  // the other workstation's one transaction
+  const char* movivaMarks;
+  const char* gioconMarks;
+  int changed;                  // documents told as changed
+  bool customerMarked = true;   // the customer of both documents, sent as changed
+};
+
+// When the other workstation commits: before the rows are compared, or
+// once they were, as the marks' write begins.
+enum class Moment { BeforeComparison, AsTheWriteBegins };
+
+const StationCase kCases[] = {
+    {"a column of the document", {"UPDATE MOVIVA SET NOTE = 'CORRETTA' WHERE IDDOC = 900102"}, "900101:3,900102:1",
+     "900101:3,900102:1", 1},
+    {"a column of one VAT line", {"UPDATE RIGIVA SET IMP = 5 WHERE IDDOC = 900102 AND IDRIG = 2"}, "900101:3,900102:1",
+     "900101:3,900102:1", 1},
+    {"a column of the entry", {"UPDATE GIOCON SET DESMOV = 'CORRETTA' WHERE IDDOC = 900101"}, "900101:1,900102:3",
+     "900101:1,900102:3", 1},
+    {"a column of one journal line", {"UPDATE MOVCON SET AVERE = 0.01 WHERE IDDOC = 900102 AND IDRIG = 2"},
+     "900101:3,900102:1", "900101:3,900102:1", 1},
+    {"a text's case", {"UPDATE MOVCON SET KEYCONTO = 'c-900001' WHERE IDDOC = 900101 AND IDRIG = 1"},
+     "900101:1,900102:3", "900101:1,900102:3", 1},
+    {"a journal line deleted", {"DELETE FROM MOVCON WHERE IDDOC = 900102 AND IDRIG = 2"}, "900101:3,900102:1",
+     "900101:3,900102:1", 1},
+    {"a VAT line added", {"INSERT INTO RIGIVA (IDDOC, IDRIG, CODIVA) VALUES (900102, 3, '22')"}, "900101:3,900102:1",
+     "900101:3,900102:1", 1},
+    {"a row of a side table added", {"INSERT INTO MOVIVAMARG (IDDOC, TOTALE) VALUES (900101, 10)"}, "900101:1,900102:3",
+     "900101:1,900102:3", 1},
+    {"the document deleted",
+     {"DELETE FROM MOVCON WHERE IDDOC = 900102", "DELETE FROM RIGIVA WHERE IDDOC = 900102",
+      "DELETE FROM GIOCON WHERE IDDOC = 900102", "DELETE FROM MOVIVA WHERE IDDOC = 900102"},
+     "900101:3", "900101:3", 1},
+    {"both documents", {"UPDATE RIGIVA SET IVA = 1 WHERE IDRIG = 1 AND IDDOC > 900000"}, "900101:1,900102:1",
+     "900101:1,900102:1", 2},
+    // Commits that leave the sent rows as they were: all is marked.
+    {"a value written again as it was", {"UPDATE MOVIVA SET CODCLI = CODCLI, DATREG = DATREG WHERE IDDOC > 900000"},
+     "900101:3,900102:3", "900101:3,900102:3", 0},
+    {"a number written again as a real", {"UPDATE MOVCON SET IDRIG = 2.0 WHERE IDDOC = 900102 AND IDRIG = 2"},
+     "900101:3,900102:3", "900101:3,900102:3", 0},
+    {"another document posted", {"INSERT INTO GIOCON (IDDOC, DATREG, DESMOV) VALUES (900200, '2011-06-15', 'ALTRA')"},
+     "900101:3,900102:3", "900101:3,900102:3", 0},
+    {"the customer", {"UPDATE CLIENTI SET DES = 'ROSSI SPA' WHERE COD = '900001'"}, "900101:3,900102:3",
+     "900101:3,900102:3", 0, false},
+};
+
+class TransferMarksFixture : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    folder_ = QFileInfo(Source()).path();
+    run_.companyCode = "0001";
+    run_.companyFolder = folder_;
+    run_.companyDatabase = Source();
+    run_.operatorCode = "SYS";
+    run_.programKind = "VIVURA";  // a head office
+    run_.templatePath = templatePath_;
+    run_.serial = "ABCDEF123456";
+    run_.parametersFile = QDir(folder_).filePath("0001.par");
+    run_.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
+  }
+
+  TransferExtract Extract(bool journal = false) {
+    TransferSelection s;
+    s.kind = 1;
+    s.par.CheckFattVen = true;
+    s.par.CheckMOVPRIMA = journal;
+    s.par.ANNO = "2011";
+    s.par.MESE = 3;
+    TransferExtract e;
+    const Outcome r = ExtractTransfer(company_.Db(), s, &e);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    return e;
+  }
+  QString Marks(const char* table) {
+    return company_.Db()
+        .SelectValue(QStringLiteral("SELECT group_concat(IDDOC || ':' || FLAGTRASF) FROM (SELECT * FROM %1 WHERE "
+                                    "IDDOC BETWEEN 900100 AND 900199 ORDER BY IDDOC)")
+                         .arg(QLatin1String(table)))
+        .toString();
+  }
+
+  QString folder_;
+  TransferRun run_;
+};
+
+class TransferMarksTest : public TransferMarksFixture, public ::testing::WithParamInterface<std::tuple<int, Moment>> {};
+
+TEST_P(TransferMarksTest, ADocumentChangedByAnotherStationStaysUnmarked) {
+  const StationCase& c = kCases[std::get<0>(GetParam())];
+  const Moment moment = std::get<1>(GetParam());
+  // The customer goes as changed: its own row is compared too.
+  ASSERT_TRUE(company_.Db().Execute("UPDATE CLIENTI SET FLAGTRASF = 2 WHERE COD = '900001'"));
+  const TransferExtract extract = Extract();
+  ASSERT_EQ(extract.customers, QStringList{"900001"});
+
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  other.SetBusyTimeout(0);
+  QString during;
+  bool done = false;
+  const auto commit = [&] {
+    if (done) return;
+    done = true;
+    bool ok = other.Execute("BEGIN IMMEDIATE");
+    for (const QString& sql : c.statements) ok = ok && other.Execute(sql);
+    if (!ok || !other.Execute("COMMIT")) during = other.LastError();
+  };
+  RunProgress progress;
+  progress.phase = [&](const QString& text, int) {
+    if (moment == Moment::AsTheWriteBegins && text == QLatin1String("Marcatura dei movimenti trasferiti")) commit();
+  };
+  const auto station = [&](TransferStep step) {
+    if (moment == Moment::BeforeComparison && step == TransferStep::Pack) commit();
+    return false;
+  };
+  QString package;
+  QStringList notes;
+  const Outcome r = WriteTransfer(company_.Db(), run_, extract, &package, progress, station, &notes);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(during, QString());
+  EXPECT_EQ(Marks("MOVIVA"), c.movivaMarks);
+  EXPECT_EQ(Marks("GIOCON"), c.gioconMarks);
+  EXPECT_EQ(company_.Db().SelectValue("SELECT FLAGTRASF FROM CLIENTI WHERE COD = '900001'").toInt() == 3,
+            c.customerMarked);
+  if (c.changed == 0) {
+    EXPECT_EQ(notes, QStringList());
+  } else {
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_TRUE(notes[0].startsWith(QString::number(c.changed) + " movimenti variati")) << notes[0].toStdString();
+  }
+  // Both went, as they were read.
+  TMAdoConnection sent;
+  ASSERT_TRUE(sent.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
+  EXPECT_EQ(sent.SelectValue("SELECT group_concat(IDDOC) FROM (SELECT IDDOC FROM MOVIVA ORDER BY IDDOC)").toString(),
+            "900101,900102");
+}
+
+// A journal entry sent alone, to which another station gives a VAT header
+// as the marks begin: the entry is marked, the header was never sent.
+TEST_F(TransferMarksFixture, AVatHeaderGivenToASentJournalEntryIsNotMarkedSent) {
+  ASSERT_TRUE(company_.Db().Execute("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, DESMOV, OKIVA, FLAGTRASF) VALUES "
+                                    "(900150, '2011-03-10', '2011', '03', 'GIROCONTO', 0, 1)"));
+  const TransferExtract extract = Extract(true);
+  ASSERT_EQ(extract.journal.size(), 1);
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  bool done = false;
+  RunProgress progress;
+  progress.phase = [&](const QString& text, int) {
+    if (done || text != QLatin1String("Marcatura dei movimenti trasferiti")) return;
+    done = true;
+    EXPECT_TRUE(other.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, DATREG, FLAGTRASF) VALUES (900150, '2', "
+                              "'2011-03-10', 1)"))
+        << other.LastError().toStdString();
+  };
+  QString package;
+  const Outcome r = WriteTransfer(company_.Db(), run_, extract, &package, progress, {}, nullptr);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Marks("GIOCON"), "900101:3,900102:3,900150:3");
+  EXPECT_EQ(Marks("MOVIVA"), "900101:3,900102:3,900150:1");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Moment>>& info) {
+  std::string name = kCases[std::get<0>(info.param)].title;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + (std::get<1>(info.param) == Moment::BeforeComparison ? "_BeforeComparison" : "_AsTheWriteBegins");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, TransferMarksTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kCases))),
+                                            ::testing::Values(Moment::BeforeComparison, Moment::AsTheWriteBegins)),
+                         CaseName);
+
+}  // namespace
+}  // namespace crv::test
