@@ -144,15 +144,23 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
                       const std::function<Outcome(const QString&)>& refuseIn);
 
 // The first fault of the rows: dated inside the period, every row with its
-// header and the codes it names, the entries as the save writes them.
-QString RowsFault(TMAdoConnection& transfer, int decimals) {
+// header and the codes it names.
+QString RowsFault(TMAdoConnection& transfer) {
   if (QString v = CheckTransferPeriod(transfer); !v.isEmpty()) return v;
   for (const ImportedRows& rows : kMasterRows)
     if (QString v = CheckRows(transfer, rows); !v.isEmpty()) return v;
   for (const ImportedRows& rows : kDocumentRows)
     if (QString v = CheckRows(transfer, rows); !v.isEmpty()) return v;
-  if (QString v = CheckRows(transfer, kMovconRows); !v.isEmpty()) return v;
-  return CheckTransferEntries(transfer, decimals);
+  return CheckRows(transfer, kMovconRows);
+}
+
+// check run on a connection of its own to path; nullopt when it cannot be
+// opened (the caller then runs it on its own connection).
+std::future<std::optional<QString>> Beside(const QString& path, std::function<QString(TMAdoConnection&)> check) {
+  return std::async(std::launch::async, [path, check = std::move(check)] {
+    TMAdoConnection own;
+    return own.Open(path) ? std::optional<QString>(check(own)) : std::nullopt;
+  });
 }
 
 }  // namespace
@@ -214,21 +222,25 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   // own decimals.
   const QVariant read = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
   const int decimals = read.isNull() ? 2 : read.toInt();
-  // The rows' checks read the file on a connection of their own while the
-  // tables are measured here. A fault of the tables still comes first, as
+  // The rows' checks (the period and the codes; the entries) read the file
+  // on two connections of their own while the tables are measured here,
+  // and are answered in that order. A fault of the tables still comes first, as
   // each table must hold up whole before its rows are read as the company
   // would read them: what the rows' checks found is then set aside.
-  const QString path = transfer.FileName();
-  std::future<std::optional<QString>> rows = std::async(std::launch::async, [path, decimals] {
-    TMAdoConnection own;
-    return own.Open(path) ? std::optional<QString>(RowsFault(own, decimals)) : std::nullopt;
-  });
+  const std::function<QString(TMAdoConnection&)> entries = [decimals](TMAdoConnection& db) {
+    return CheckTransferEntries(db, decimals);
+  };
+  std::future<std::optional<QString>> beside[] = {Beside(transfer.FileName(), RowsFault),
+                                                  Beside(transfer.FileName(), entries)};
   for (const QString& table : TransferMirrorTables())
     if (const QString v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
       return refuseIn(v);
-  std::optional<QString> fault = rows.get();
-  if (!fault) fault = RowsFault(transfer, decimals);
-  if (!fault->isEmpty()) return refuseIn(*fault);
+  const std::function<QString(TMAdoConnection&)> inOrder[] = {RowsFault, entries};
+  for (int i = 0; i < 2; ++i) {
+    std::optional<QString> fault = beside[i].get();
+    if (!fault) fault = inOrder[i](transfer);
+    if (!fault->isEmpty()) return refuseIn(*fault);
+  }
   return Outcome::Success();
 }
 

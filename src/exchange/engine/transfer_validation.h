@@ -24,7 +24,10 @@ class TMAdoConnection;
 // failure is "File specificato non valido !" and a second line naming the
 // table, the column, the row and what is wrong.
 //
-// transfer is opened on path by the check.
+// transfer is opened on path by the check. The integrity check and the
+// rows' checks read path on connections of their own, beside the tables'
+// checks on transfer (path is the run's own unpacked copy, which nobody
+// writes); the fault answered is still the first in the order above.
 Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, TMAdoConnection& transfer);
 
 // The columns of a table, in order (empty when it is missing).
