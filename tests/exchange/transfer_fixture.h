@@ -1,4 +1,8 @@
 #pragma once
+#include <QDir>
+#include <QFileInfo>
+
+#include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/exchange_fixture.h"
 
@@ -55,6 +59,21 @@ class TransferTest : public ExchangeTest {
     templatePath_ = Outside("T-vuoto.mdb");
     const Outcome t = WriteTransferTemplate(Source(), templatePath_);
     ASSERT_TRUE(t) << t.Message().toStdString();
+  }
+
+  // The head office's export of this company, run on 2 April 2011.
+  TransferRun HeadOfficeExport() const {
+    TransferRun run;
+    run.companyCode = "0001";
+    run.companyFolder = QFileInfo(Source()).path();
+    run.companyDatabase = Source();
+    run.operatorCode = "SYS";
+    run.programKind = "VIVURA";
+    run.templatePath = templatePath_;
+    run.serial = "ABCDEF123456";
+    run.parametersFile = QDir(run.companyFolder).filePath("0001.par");
+    run.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
+    return run;
   }
 
   int Count(TMAdoConnection& db, const QString& sql, const QVariantList& params = {}) {

@@ -19,16 +19,8 @@ class TransferExportTest : public TransferTest {
   void SetUp() override {
     TransferTest::SetUp();
     folder_ = QFileInfo(Source()).path();
-    run_.companyCode = "0001";
-    run_.companyFolder = folder_;
-    run_.companyDatabase = Source();
-    run_.operatorCode = "SYS";
-    run_.programKind = "VIVURA";  // a head office
-    run_.templatePath = templatePath_;
-    run_.serial = "ABCDEF123456";
-    run_.parametersFile = QDir(folder_).filePath("0001.par");
+    run_ = HeadOfficeExport();
     run_.note = "Nota per lo studio";
-    run_.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
   }
 
   TransferExtract Extract(int kind = 1) {
