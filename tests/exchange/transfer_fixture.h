@@ -1,10 +1,8 @@
 #pragma once
-#include <QDir>
-#include <QFileInfo>
-
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/exchange_fixture.h"
+#include "exchange/transfer_books.h"
 
 namespace crv::test {
 
@@ -63,17 +61,24 @@ class TransferTest : public ExchangeTest {
 
   // The head office's export of this company, run on 2 April 2011.
   TransferRun HeadOfficeExport() const {
-    TransferRun run;
-    run.companyCode = "0001";
-    run.companyFolder = QFileInfo(Source()).path();
-    run.companyDatabase = Source();
-    run.operatorCode = "SYS";
-    run.programKind = "VIVURA";
-    run.templatePath = templatePath_;
+    TransferRun run = TransferBooks::HeadOfficeRun(Source(), templatePath_);
     run.serial = "ABCDEF123456";
-    run.parametersFile = QDir(run.companyFolder).filePath("0001.par");
     run.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
     return run;
+  }
+  // The sales of March 2011 not sent yet by kind, with the journal-only
+  // entries of the month when journal.
+  TransferExtract Extract(int kind = 1, bool journal = false) {
+    TransferSelection s;
+    s.kind = kind;
+    s.par.CheckFattVen = true;
+    s.par.CheckMOVPRIMA = journal;
+    s.par.ANNO = "2011";
+    s.par.MESE = 3;
+    TransferExtract e;
+    const Outcome r = ExtractTransfer(company_.Db(), s, &e);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    return e;
   }
 
   int Count(TMAdoConnection& db, const QString& sql, const QVariantList& params = {}) {

@@ -23,17 +23,6 @@ class TransferExportTest : public TransferTest {
     run_.note = "Nota per lo studio";
   }
 
-  TransferExtract Extract(int kind = 1) {
-    TransferSelection s;
-    s.kind = kind;
-    s.par.CheckFattVen = true;
-    s.par.ANNO = "2011";
-    s.par.MESE = 3;
-    TransferExtract e;
-    const Outcome r = ExtractTransfer(company_.Db(), s, &e);
-    EXPECT_TRUE(r) << r.Message().toStdString();
-    return e;
-  }
   QStringList TransferFiles() { return QDir(folder_).entryList({"T-*"}, QDir::Files); }
   // A written transfer moved back into the working folder of a run whose
   // process is gone, as an export killed before its files took their
