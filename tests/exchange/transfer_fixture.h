@@ -1,6 +1,8 @@
 #pragma once
+#include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/exchange_fixture.h"
+#include "exchange/transfer_books.h"
 
 namespace crv::test {
 
@@ -55,6 +57,28 @@ class TransferTest : public ExchangeTest {
     templatePath_ = Outside("T-vuoto.mdb");
     const Outcome t = WriteTransferTemplate(Source(), templatePath_);
     ASSERT_TRUE(t) << t.Message().toStdString();
+  }
+
+  // The head office's export of this company, run on 2 April 2011.
+  TransferRun HeadOfficeExport() const {
+    TransferRun run = TransferBooks::HeadOfficeRun(Source(), templatePath_);
+    run.serial = "ABCDEF123456";
+    run.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
+    return run;
+  }
+  // The sales of March 2011 not sent yet by kind, with the journal-only
+  // entries of the month when journal.
+  TransferExtract Extract(int kind = 1, bool journal = false) {
+    TransferSelection s;
+    s.kind = kind;
+    s.par.CheckFattVen = true;
+    s.par.CheckMOVPRIMA = journal;
+    s.par.ANNO = "2011";
+    s.par.MESE = 3;
+    TransferExtract e;
+    const Outcome r = ExtractTransfer(company_.Db(), s, &e);
+    EXPECT_TRUE(r) << r.Message().toStdString();
+    return e;
   }
 
   int Count(TMAdoConnection& db, const QString& sql, const QVariantList& params = {}) {

@@ -19,29 +19,10 @@ class TransferExportTest : public TransferTest {
   void SetUp() override {
     TransferTest::SetUp();
     folder_ = QFileInfo(Source()).path();
-    run_.companyCode = "0001";
-    run_.companyFolder = folder_;
-    run_.companyDatabase = Source();
-    run_.operatorCode = "SYS";
-    run_.programKind = "VIVURA";  // a head office
-    run_.templatePath = templatePath_;
-    run_.serial = "ABCDEF123456";
-    run_.parametersFile = QDir(folder_).filePath("0001.par");
+    run_ = HeadOfficeExport();
     run_.note = "Nota per lo studio";
-    run_.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
   }
 
-  TransferExtract Extract(int kind = 1) {
-    TransferSelection s;
-    s.kind = kind;
-    s.par.CheckFattVen = true;
-    s.par.ANNO = "2011";
-    s.par.MESE = 3;
-    TransferExtract e;
-    const Outcome r = ExtractTransfer(company_.Db(), s, &e);
-    EXPECT_TRUE(r) << r.Message().toStdString();
-    return e;
-  }
   QStringList TransferFiles() { return QDir(folder_).entryList({"T-*"}, QDir::Files); }
   // A written transfer moved back into the working folder of a run whose
   // process is gone, as an export killed before its files took their

@@ -62,29 +62,9 @@ class TransferMarksFixture : public TransferTest {
   void SetUp() override {
     TransferTest::SetUp();
     folder_ = QFileInfo(Source()).path();
-    run_.companyCode = "0001";
-    run_.companyFolder = folder_;
-    run_.companyDatabase = Source();
-    run_.operatorCode = "SYS";
-    run_.programKind = "VIVURA";  // a head office
-    run_.templatePath = templatePath_;
-    run_.serial = "ABCDEF123456";
-    run_.parametersFile = QDir(folder_).filePath("0001.par");
-    run_.now = QDateTime(QDate(2011, 4, 2), QTime(8, 30));
+    run_ = HeadOfficeExport();
   }
 
-  TransferExtract Extract(bool journal = false) {
-    TransferSelection s;
-    s.kind = 1;
-    s.par.CheckFattVen = true;
-    s.par.CheckMOVPRIMA = journal;
-    s.par.ANNO = "2011";
-    s.par.MESE = 3;
-    TransferExtract e;
-    const Outcome r = ExtractTransfer(company_.Db(), s, &e);
-    EXPECT_TRUE(r) << r.Message().toStdString();
-    return e;
-  }
   QString Marks(const char* table) {
     return company_.Db()
         .SelectValue(QStringLiteral("SELECT group_concat(IDDOC || ':' || FLAGTRASF) FROM (SELECT * FROM %1 WHERE "
@@ -155,7 +135,7 @@ TEST_P(TransferMarksTest, ADocumentChangedByAnotherStationStaysUnmarked) {
 TEST_F(TransferMarksFixture, AVatHeaderGivenToASentJournalEntryIsNotMarkedSent) {
   ASSERT_TRUE(company_.Db().Execute("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, DESMOV, OKIVA, FLAGTRASF) VALUES "
                                     "(900150, '2011-03-10', '2011', '03', 'GIROCONTO', 0, 1)"));
-  const TransferExtract extract = Extract(true);
+  const TransferExtract extract = Extract(1, true);
   ASSERT_EQ(extract.journal.size(), 1);
   TMAdoConnection other;
   ASSERT_TRUE(other.Open(Source()));
