@@ -8,8 +8,6 @@
 #include <optional>
 #include <tuple>
 
-#include <sqlite3.h>
-
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_table_check.h"
@@ -117,27 +115,12 @@ QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
 // What PRAGMA integrity_check finds wrong in the file at path, read on a
 // connection of its own; empty when it answers "ok".
 QString IntegrityFault(const QString& path) {
-  sqlite3* db = nullptr;
-  QString fault;
-  if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    fault = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("memoria esaurita");
-  } else {
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK) {
-      fault = QString::fromUtf8(sqlite3_errmsg(db));
-    } else {
-      const int rc = sqlite3_step(check);
-      if (rc == SQLITE_ROW) {
-        const QString answer = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)));
-        if (answer != QLatin1String("ok")) fault = answer;
-      } else {
-        fault = QString::fromUtf8(sqlite3_errmsg(db));
-      }
-    }
-    sqlite3_finalize(check);
-  }
-  sqlite3_close(db);
-  return fault;
+  TMAdoConnection own;
+  if (!own.Open(path)) return own.LastError();
+  bool ok = false;
+  const QString answer = own.SelectValue(QStringLiteral("PRAGMA integrity_check"), {}, &ok).toString();
+  if (!ok) return own.LastError();
+  return answer == QLatin1String("ok") ? QString() : answer;
 }
 
 Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
