@@ -1,7 +1,10 @@
 #pragma once
 // The head office's year for the transfer benchmarks: sales documents
 // (MOVIVA, GIOCON, 2 RIGIVA and 4 MOVCON each) written raw over the
-// registers of the transfer tests, all FLAGTRASF 1.
+// registers of the transfer tests, all FLAGTRASF 1. Their dates follow
+// their ids through the year, as an office registers them: a year whose
+// ids cycle through the dates would favour whichever side happens to
+// read in date order.
 #include <QDate>
 
 #include "data/ado_connection.h"
@@ -22,7 +25,7 @@ inline bool WriteDocuments(TMAdoConnection& db, int count) {
   const QString customers[] = {"00001", "00002", "00003", "00004"};
   bool ok = true;
   for (int i = 1; ok && i <= count; ++i) {
-    const QDate date = QDate(2011, 1, 1).addDays(i % 365);
+    const QDate date = QDate(2011, 1, 1).addDays(int(qint64(i - 1) * 365 / count));
     const QString customer = customers[i % 4], centre = i % 3 ? "C1" : "";
     ok = db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, CODANA, DATREG, DATDOC, NRDOC, ANNO, MESE, "
                     "TOTFATT, CODCENTRO, VARDAT, FLAGTRASF) VALUES (?, '2', 'V1', ?, ?, ?, ?, ?, '2011', ?, 244, ?, "
