@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <filesystem>
+#include <future>
 #include <tuple>
 
 #include "books/company_context.h"
@@ -425,11 +426,18 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
     if (!r) return Failed(r.Message());
     appended = writer.Appended();
   }
-  if (Outcome r = CheckTransferDatabase(workDatabase, appended); !r || failing(TransferStep::Check))
+  // The closed file is checked on a connection of its own while it is
+  // packed: both only read it, and the packing is the longest step. A
+  // failed check still fails the run before anything is marked, and its
+  // fault comes first.
+  std::future<Outcome> checked =
+      std::async(std::launch::async, [workDatabase, appended] { return CheckTransferDatabase(workDatabase, appended); });
+  const Outcome packed = ZipTransferFile(workDatabase, workZip, progress);
+  if (Outcome r = checked.get(); !r || failing(TransferStep::Check))
     return Failed(QStringLiteral("controllo del database ") + QFileInfo(database).fileName() +
                   QStringLiteral(": ") + (r ? QStringLiteral("interrotto") : r.Message()));
-  if (Outcome r = ZipTransferFile(workDatabase, workZip, progress); !r || failing(TransferStep::Pack))
-    return Failed(r ? QStringLiteral("compressione interrotta") : r.Message());
+  if (!packed || failing(TransferStep::Pack))
+    return Failed(packed ? QStringLiteral("compressione interrotta") : packed.Message());
   int changed = 0;
   if (Outcome r = MarkTransferred(context, extract, run.kind, TransferKindOf(run.kind).sentMark, workDatabase,
                                   QFileInfo(database).fileName(), copiedAfter, progress,

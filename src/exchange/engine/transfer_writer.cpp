@@ -379,6 +379,7 @@ Outcome TransferWriter::InShortReads(const QList<qint64>& listed, const QString&
     int count = 0;
     if (!SelectDocuments(table, ids.mid(from, kDocumentsPerRead), &count)) return Fail(failure_);
     if (count > 0 && !copy()) return Fail(failure_);
+    if (count > 0 && !NoteSelectedPeriod(table == QLatin1String("MOVIVA"))) return Fail(failure_);
     if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
   }
   return Outcome::Success();
@@ -491,16 +492,31 @@ Outcome TransferWriter::WriteInfoRow(const Info& info) {
   return Outcome::Success();
 }
 
+bool TransferWriter::NoteSelectedPeriod(bool vat) {
+  // Read from the company's rows just copied, in the same transaction:
+  // the transfer has no index on the dates, and a scan of its whole
+  // journal at the end costs more than these reads of cached pages.
+  QStringList tables{QStringLiteral("GIOCON"), QStringLiteral("MOVCON")};
+  if (vat) tables.prepend(QStringLiteral("MOVIVA"));
+  for (const QString& table : tables) {
+    Prepared read(db_, QStringLiteral("SELECT min(d), max(d) FROM (SELECT substr(c.DATREG, 1, 10) AS d FROM "
+                                      "temp.sent_docs AS s CROSS JOIN co.%1 AS c ON c.IDDOC = s.id) WHERE d IS NOT "
+                                      "NULL AND d <> ''")
+                           .arg(table));
+    if (!read.Query({}) || !read.Row())
+      return Refused(QStringLiteral("Periodo trasferito, tabella ") + table + QStringLiteral(": ") + read.Error());
+    if (read.Value(0).isNull()) continue;
+    const QString first = read.Text(0), last = read.Text(1);
+    if (firstDate_.isEmpty() || first < firstDate_) firstDate_ = first;
+    if (lastDate_.isEmpty() || last > lastDate_) lastDate_ = last;
+  }
+  return true;
+}
+
 Outcome TransferWriter::SentPeriod(QDate* from, QDate* to) {
   if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
-  QList<QVariantList> rows;
-  if (!db_.Select(QStringLiteral("SELECT min(d), max(d) FROM (SELECT substr(DATREG, 1, 10) AS d FROM main.MOVIVA UNION ALL "
-                                 "SELECT substr(DATREG, 1, 10) FROM main.GIOCON UNION ALL SELECT substr(DATREG, 1, 10) "
-                                 "FROM main.MOVCON) WHERE d IS NOT NULL AND d <> ''"),
-                  {}, &rows))
-    return Fail(QStringLiteral("Periodo trasferito: ") + db_.LastError());
-  *from = DateFromSql(rows.value(0).value(0));
-  *to = DateFromSql(rows.value(0).value(1));
+  *from = DateFromSql(firstDate_.isEmpty() ? QVariant() : QVariant(firstDate_));
+  *to = DateFromSql(lastDate_.isEmpty() ? QVariant() : QVariant(lastDate_));
   return Outcome::Success();
 }
 

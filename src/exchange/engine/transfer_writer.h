@@ -94,6 +94,9 @@ class TransferWriter {
   Outcome InShortReads(const QList<qint64>& ids, const QString& table, const QString& title, int steps,
                        const std::function<bool()>& copy);
   bool CopySelectedVatDocuments();
+  // Widens the period sent to the registration dates of the selected
+  // documents' rows (vat: their MOVIVA rows too).
+  bool NoteSelectedPeriod(bool vat);
   // Fail for the routines that answer true or false: false.
   bool Refused(const QString& what);
   // Copies the row of table with key values unless the transfer has it;
@@ -131,6 +134,7 @@ class TransferWriter {
   QMap<QString, QStringList> keys_;  // primary-key columns per table
   QMap<QString, int> appended_;
   QSet<QString> handled_;  // table and key of the rows the transfer holds
+  QString firstDate_, lastDate_;  // the period sent so far, "YYYY-MM-DD"
   QString failure_;
 };
 

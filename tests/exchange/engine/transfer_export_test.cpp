@@ -69,6 +69,17 @@ TEST_F(TransferExportTest, TheSelectionFindsTheTickedRegistersOfThePeriod) {
   }
 }
 
+// The period sent spans every registration date the rows carry: a
+// journal line dated after its document's header widens it.
+TEST_F(TransferExportTest, TheSentPeriodSpansTheJournalLinesToo) {
+  ASSERT_TRUE(company_.Db().Execute("UPDATE MOVCON SET DATREG = '2011-03-25 00:00:00' WHERE IDDOC = 900102 AND "
+                                    "IDRIG = 2"));
+  ASSERT_TRUE(WriteTransfer(company_.Db(), run_, Extract(), nullptr));
+  TMAdoConnection t;
+  ASSERT_TRUE(t.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
+  EXPECT_EQ(t.SelectValue("SELECT MOV_DAL || ' ' || MOV_AL FROM INFO").toString(), "2011-03-01 2011-03-25");
+}
+
 TEST_F(TransferExportTest, AWrittenTransferIsPackedMarkedAndNumbered) {
   ASSERT_TRUE(company_.Db().Execute("UPDATE FORNITO SET FLAGTRASF = 2 WHERE COD = '900002'"));
   const TransferExtract e = Extract();
