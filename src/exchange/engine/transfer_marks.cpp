@@ -150,9 +150,9 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
   const std::vector<qint64>& ids = sent.ids;
   const qsizetype count = qsizetype(ids.size());
   // Each document's digest as copied (read from the copy, once) and as
-  // the company has it; a document whose two differ has changed.
+  // the company has it (none read: nothing was compared); a document whose
+  // two differ has changed.
   std::vector<quint64> copied, current;
-  std::vector<char> changedAt(size_t(count), 0);
   const auto digestCopies = [&] {
     copied.assign(size_t(count), 0);
     if (AddDocumentDigestsInParallel(sentDatabase, comparison.documents, sent, ConcurrentReaders(), &copied, &error))
@@ -164,11 +164,7 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
   };
   const auto compare = [&](qsizetype from, qsizetype last) {
     std::fill(current.begin() + from, current.begin() + last + 1, 0);
-    if (!AddDocumentDigests(db, QStringLiteral("main"), comparison.documents, sent, from, last, &current,
-                            &error))
-      return false;
-    for (qsizetype i = from; i <= last; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
-    return true;
+    return AddDocumentDigests(db, QStringLiteral("main"), comparison.documents, sent, from, last, &current, &error);
   };
 
   // Compared in short reads: the company stays free for the others. The
@@ -219,19 +215,15 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
                         AddDocumentDigestsInParallel(db.FileName(), comparison.documents, sent, ConcurrentReaders(),
                                                      &current, &error);
     error.clear();
-    if (shared) {
-      for (qsizetype i = 0; i < count; ++i) changedAt[size_t(i)] = current[size_t(i)] != copied[size_t(i)];
-    } else if (count > 0 && !compare(0, count - 1)) {
-      return Outcome::Failure(error);
-    }
+    if (!shared && count > 0 && !compare(0, count - 1)) return Outcome::Failure(error);
     if (!db.Execute(QStringLiteral("DELETE FROM temp.changed_codes")) || !RunAll(db, comparison.codes, {}, &error))
       return Outcome::Failure(error.isEmpty() ? db.LastError() : error);
   }
   int changedDocuments = 0;
   {
     Prepared store(db, QStringLiteral("INSERT INTO temp.changed_ids (id) VALUES (?)"));
-    for (qsizetype i = 0; i < count; ++i) {
-      if (!changedAt[size_t(i)]) continue;
+    for (qsizetype i = 0; i < qsizetype(current.size()); ++i) {
+      if (current[size_t(i)] == copied[size_t(i)]) continue;
       ++changedDocuments;
       if (!store.Add(ids[size_t(i)]).Run()) return Outcome::Failure(store.Error());
     }
