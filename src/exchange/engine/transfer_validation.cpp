@@ -112,14 +112,12 @@ QString CheckRows(TMAdoConnection& db, const ImportedRows& rows) {
   return {};
 }
 
-// What PRAGMA integrity_check finds wrong in the file at path, read on a
-// connection of its own; empty when it answers "ok".
-QString IntegrityFault(const QString& path) {
-  TMAdoConnection own;
-  if (!own.Open(path)) return own.LastError();
+// What PRAGMA integrity_check finds wrong in the file; empty when it
+// answers "ok".
+QString IntegrityFault(TMAdoConnection& db) {
   bool ok = false;
-  const QString answer = own.SelectValue(QStringLiteral("PRAGMA integrity_check"), {}, &ok).toString();
-  if (!ok) return own.LastError();
+  const QString answer = db.SelectValue(QStringLiteral("PRAGMA integrity_check"), {}, &ok).toString();
+  if (!ok) return db.LastError();
   return answer == QLatin1String("ok") ? QString() : answer;
 }
 
@@ -144,6 +142,14 @@ std::future<std::optional<QString>> Beside(const QString& path, std::function<QS
     TMAdoConnection own;
     return own.Open(path) ? std::optional<QString>(check(own)) : std::nullopt;
   });
+}
+
+// What a check run Beside found, or, when it could not open its
+// connection, what it finds on db.
+QString Answer(std::future<std::optional<QString>>& beside, const std::function<QString(TMAdoConnection&)>& check,
+               TMAdoConnection& db) {
+  std::optional<QString> fault = beside.get();
+  return fault ? *fault : check(db);
 }
 
 }  // namespace
@@ -176,9 +182,9 @@ Outcome ValidateTransferDatabase(TMAdoConnection& company, const QString& path, 
   // The integrity check, the longest single read, runs on a connection of
   // its own beside the tables' checks (the file is this run's own copy and
   // nobody writes it); its fault still comes first.
-  std::future<QString> integrity = std::async(std::launch::async, [path] { return IntegrityFault(path); });
+  std::future<std::optional<QString>> integrity = Beside(path, IntegrityFault);
   const Outcome rest = CheckContents(company, transfer, refuseIn);
-  if (const QString fault = integrity.get(); !fault.isEmpty())
+  if (const QString fault = Answer(integrity, IntegrityFault, transfer); !fault.isEmpty())
     return refuse(name + QStringLiteral(": controllo di integrità non superato: ") + fault);
   return rest;
 }
@@ -219,11 +225,8 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
     if (const QString v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
       return refuseIn(v);
   const std::function<QString(TMAdoConnection&)> inOrder[] = {RowsFault, entries};
-  for (int i = 0; i < 2; ++i) {
-    std::optional<QString> fault = beside[i].get();
-    if (!fault) fault = inOrder[i](transfer);
-    if (!fault->isEmpty()) return refuseIn(*fault);
-  }
+  for (int i = 0; i < 2; ++i)
+    if (const QString fault = Answer(beside[i], inOrder[i], transfer); !fault.isEmpty()) return refuseIn(fault);
   return Outcome::Success();
 }
 
