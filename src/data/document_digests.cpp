@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <memory>
 #include <thread>
 
 #include "data/ado_connection.h"
 #include "data/sql_functions.h"
+#include "data/sql_statement.h"
 
 namespace crv {
 
@@ -39,7 +39,7 @@ quint64 ValueHash(sqlite3_stmt* row, int column) {
       return NumberHash(sqlite3_column_int64(row, column));
     case SQLITE_FLOAT: {
       const double d = sqlite3_column_double(row, column);
-      if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) return NumberHash(qint64(d));
+      if (const std::optional<qint64> whole = WholeInteger(d)) return NumberHash(*whole);
       return Mix(std::bit_cast<quint64>(d) + kReal);
     }
     case SQLITE_TEXT: {

@@ -1,5 +1,7 @@
 #include "data/sql_statement.h"
 
+#include <cmath>
+
 #include <QDate>
 #include <QDateTime>
 
@@ -9,6 +11,12 @@
 #include "data/ado_connection.h"
 
 namespace crv {
+
+std::optional<qint64> WholeInteger(double value) {
+  if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0) || value != std::trunc(value))
+    return std::nullopt;
+  return qint64(value);
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,10 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace crv {
+
+// A real that holds a whole number an integer column can store (SQLite
+// compares such a real and that integer as equal): the number.
+std::optional<qint64> WholeInteger(double value);
 
 class TMAdoConnection;
 

@@ -163,8 +163,7 @@ bool Breaks(const ValueRule& rule, const SqlStatement& row, int column, SqlState
     case ValueRule::NotInteger:
       if (stored == Stored::Real) {
         // A real holding a whole number within 64 bits is one.
-        const double r = row.Double(column);
-        return !(r >= -9223372036854775808.0 && r < 9223372036854775808.0 && r == std::trunc(r));
+        return !WholeInteger(row.Double(column));
       }
       return stored == Stored::Blob || (stored == Stored::Text && !emptyText());
     case ValueRule::NotNumber:
