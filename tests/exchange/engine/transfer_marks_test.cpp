@@ -156,6 +156,81 @@ TEST_F(TransferMarksFixture, AVatHeaderGivenToASentJournalEntryIsNotMarkedSent) 
   EXPECT_EQ(Marks("MOVIVA"), "900101:3,900102:3,900150:1");
 }
 
+// A customer or supplier the transfer holds, never sent before (FLAGTRASF
+// 1), changed by another workstation while the export runs: the package
+// has the old row, so the row is marked changed after it was sent and the
+// next export sends it; one left as it was is marked sent, whatever
+// brought it into the transfer (the documents' customer, the supplier of
+// the customer's summary account).
+struct RegisterCase {
+  const char* title;
+  const char* statement;
+  int customerMark;  // CLIENTI 900001, named by both documents
+  int supplierMark;  // FORNITO 900002, the customer's summary account
+};
+
+const RegisterCase kRegisterCases[] = {
+    {"the documents' customer renamed", "UPDATE CLIENTI SET DES = 'ROSSI SPA' WHERE COD = '900001'", 2, 3},
+    {"the chain's supplier renamed", "UPDATE FORNITO SET DES = 'BIANCHI SRL' WHERE COD = '900002'", 3, 2},
+    {"a name written again as it was", "UPDATE CLIENTI SET DES = DES WHERE COD = '900001'", 3, 3},
+};
+
+class RegisterMarksTest : public TransferMarksFixture,
+                          public ::testing::WithParamInterface<std::tuple<int, Moment>> {};
+
+TEST_P(RegisterMarksTest, ARegisterRowChangedWhileItIsSentTravelsAgain) {
+  const RegisterCase& c = kRegisterCases[std::get<0>(GetParam())];
+  const Moment moment = std::get<1>(GetParam());
+  for (const char* table : {"CLIENTI", "FORNITO"})
+    ASSERT_TRUE(company_.Db().Execute(QStringLiteral("UPDATE %1 SET FLAGTRASF = 1").arg(QLatin1String(table))));
+  const TransferExtract extract = Extract();
+  ASSERT_TRUE(extract.customers.isEmpty() && extract.suppliers.isEmpty());
+  // The register routine of another workstation, without the company lock.
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Source()));
+  bool done = false;
+  const auto commit = [&] {
+    if (done) return;
+    done = true;
+    EXPECT_TRUE(other.Execute(c.statement)) << other.LastError().toStdString();
+  };
+  RunProgress progress;
+  progress.phase = [&](const QString& text, int) {
+    if (moment == Moment::AsTheWriteBegins && text == QLatin1String("Marcatura dei movimenti trasferiti")) commit();
+  };
+  const auto station = [&](TransferStep step) {
+    if (moment == Moment::BeforeComparison && step == TransferStep::Pack) commit();
+    return false;
+  };
+  const Outcome r = WriteTransfer(company_.Db(), run_, extract, nullptr, progress, station, nullptr);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  ASSERT_TRUE(done);
+  TMAdoConnection sent;
+  ASSERT_TRUE(sent.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
+  EXPECT_EQ(sent.SelectValue("SELECT DES FROM CLIENTI WHERE COD = '900001'").toString(), "ROSSI");
+  EXPECT_EQ(sent.SelectValue("SELECT DES FROM FORNITO WHERE COD = '900002'").toString(), "BIANCHI");
+  EXPECT_EQ(company_.Db().SelectValue("SELECT FLAGTRASF FROM CLIENTI WHERE COD = '900001'").toInt(), c.customerMark);
+  EXPECT_EQ(company_.Db().SelectValue("SELECT FLAGTRASF FROM FORNITO WHERE COD = '900002'").toInt(), c.supplierMark);
+  // The documents went as they were.
+  EXPECT_EQ(Marks("MOVIVA"), "900101:3,900102:3");
+  // The next export sends what changed.
+  const TransferExtract next = Extract();
+  EXPECT_EQ(next.customers, c.customerMark == 2 ? QStringList{"900001"} : QStringList());
+  EXPECT_EQ(next.suppliers, c.supplierMark == 2 ? QStringList{"900002"} : QStringList());
+}
+
+std::string RegisterCaseName(const ::testing::TestParamInfo<std::tuple<int, Moment>>& info) {
+  std::string name = kRegisterCases[std::get<0>(info.param)].title;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + (std::get<1>(info.param) == Moment::BeforeComparison ? "_BeforeComparison" : "_AsTheWriteBegins");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMoment, RegisterMarksTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kRegisterCases))),
+                                            ::testing::Values(Moment::BeforeComparison, Moment::AsTheWriteBegins)),
+                         RegisterCaseName);
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Moment>>& info) {
   std::string name = kCases[std::get<0>(info.param)].title;
   for (char& ch : name)
