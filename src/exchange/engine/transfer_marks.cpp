@@ -232,8 +232,8 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
   for (const char* table : {"CLIENTI", "FORNITO"}) {
     const QString t = QLatin1String(table);
     const QString changedSince = QStringLiteral("(SELECT cod FROM temp.changed_codes WHERE tab = '%1')").arg(t);
-    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE COD IN (SELECT COD FROM sent.%1) AND COD NOT "
-                                   "IN %2")
+    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ?1 WHERE COD IN (SELECT COD FROM sent.%1) AND COD NOT "
+                                   "IN %2 AND FLAGTRASF IS NOT ?1")
                         .arg(t, changedSince),
                     {mark}) ||
         !db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = %2 WHERE COD IN %3 AND FLAGTRASF IS NOT %2")
