@@ -73,9 +73,46 @@ class TransferMarksFixture : public TransferTest {
         .toString();
   }
 
+  // The export of extract while another workstation runs statements, in
+  // one transaction, at moment; during gets what it failed with.
+  Outcome ExportWhileAnotherCommits(const TransferExtract& extract, Moment moment, const QStringList& statements,
+                                    QString* during, QStringList* notes) {
+    TMAdoConnection other;
+    if (!other.Open(Source())) return Outcome::Failure(other.LastError());
+    other.SetBusyTimeout(0);
+    bool done = false;
+    const auto commit = [&] {
+      if (done) return;
+      done = true;
+      bool ok = other.Execute("BEGIN IMMEDIATE");
+      for (const QString& sql : statements) ok = ok && other.Execute(sql);
+      if (!ok || !other.Execute("COMMIT")) *during = other.LastError();
+    };
+    RunProgress progress;
+    progress.phase = [&](const QString& text, int) {
+      if (moment == Moment::AsTheWriteBegins && text == QLatin1String("Marcatura dei movimenti trasferiti")) commit();
+    };
+    const auto station = [&](TransferStep step) {
+      if (moment == Moment::BeforeComparison && step == TransferStep::Pack) commit();
+      return false;
+    };
+    QString package;
+    const Outcome r = WriteTransfer(company_.Db(), run_, extract, &package, progress, station, notes);
+    if (r && !done) return Outcome::Failure("the other workstation never committed");
+    return r;
+  }
+
   QString folder_;
   TransferRun run_;
 };
+
+// A case's title and moment as a test's name.
+std::string MomentCaseName(const char* title, Moment moment) {
+  std::string name = title;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + (moment == Moment::BeforeComparison ? "_BeforeComparison" : "_AsTheWriteBegins");
+}
 
 class TransferMarksTest : public TransferMarksFixture, public ::testing::WithParamInterface<std::tuple<int, Moment>> {};
 
@@ -87,31 +124,10 @@ TEST_P(TransferMarksTest, ADocumentChangedByAnotherStationStaysUnmarked) {
   const TransferExtract extract = Extract();
   ASSERT_EQ(extract.customers, QStringList{"900001"});
 
-  TMAdoConnection other;
-  ASSERT_TRUE(other.Open(Source()));
-  other.SetBusyTimeout(0);
   QString during;
-  bool done = false;
-  const auto commit = [&] {
-    if (done) return;
-    done = true;
-    bool ok = other.Execute("BEGIN IMMEDIATE");
-    for (const QString& sql : c.statements) ok = ok && other.Execute(sql);
-    if (!ok || !other.Execute("COMMIT")) during = other.LastError();
-  };
-  RunProgress progress;
-  progress.phase = [&](const QString& text, int) {
-    if (moment == Moment::AsTheWriteBegins && text == QLatin1String("Marcatura dei movimenti trasferiti")) commit();
-  };
-  const auto station = [&](TransferStep step) {
-    if (moment == Moment::BeforeComparison && step == TransferStep::Pack) commit();
-    return false;
-  };
-  QString package;
   QStringList notes;
-  const Outcome r = WriteTransfer(company_.Db(), run_, extract, &package, progress, station, &notes);
+  const Outcome r = ExportWhileAnotherCommits(extract, moment, c.statements, &during, &notes);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  ASSERT_TRUE(done);
   EXPECT_EQ(during, QString());
   EXPECT_EQ(Marks("MOVIVA"), c.movivaMarks);
   EXPECT_EQ(Marks("GIOCON"), c.gioconMarks);
@@ -186,25 +202,10 @@ TEST_P(RegisterMarksTest, ARegisterRowChangedWhileItIsSentTravelsAgain) {
   const TransferExtract extract = Extract();
   ASSERT_TRUE(extract.customers.isEmpty() && extract.suppliers.isEmpty());
   // The register routine of another workstation, without the company lock.
-  TMAdoConnection other;
-  ASSERT_TRUE(other.Open(Source()));
-  bool done = false;
-  const auto commit = [&] {
-    if (done) return;
-    done = true;
-    EXPECT_TRUE(other.Execute(c.statement)) << other.LastError().toStdString();
-  };
-  RunProgress progress;
-  progress.phase = [&](const QString& text, int) {
-    if (moment == Moment::AsTheWriteBegins && text == QLatin1String("Marcatura dei movimenti trasferiti")) commit();
-  };
-  const auto station = [&](TransferStep step) {
-    if (moment == Moment::BeforeComparison && step == TransferStep::Pack) commit();
-    return false;
-  };
-  const Outcome r = WriteTransfer(company_.Db(), run_, extract, nullptr, progress, station, nullptr);
+  QString during;
+  const Outcome r = ExportWhileAnotherCommits(extract, moment, {c.statement}, &during, nullptr);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  ASSERT_TRUE(done);
+  EXPECT_EQ(during, QString());
   TMAdoConnection sent;
   ASSERT_TRUE(sent.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
   EXPECT_EQ(sent.SelectValue("SELECT DES FROM CLIENTI WHERE COD = '900001'").toString(), "ROSSI");
@@ -220,10 +221,7 @@ TEST_P(RegisterMarksTest, ARegisterRowChangedWhileItIsSentTravelsAgain) {
 }
 
 std::string RegisterCaseName(const ::testing::TestParamInfo<std::tuple<int, Moment>>& info) {
-  std::string name = kRegisterCases[std::get<0>(info.param)].title;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name + (std::get<1>(info.param) == Moment::BeforeComparison ? "_BeforeComparison" : "_AsTheWriteBegins");
+  return MomentCaseName(kRegisterCases[std::get<0>(info.param)].title, std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMoment, RegisterMarksTest,
@@ -232,10 +230,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMoment, RegisterMarksTest,
                          RegisterCaseName);
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Moment>>& info) {
-  std::string name = kCases[std::get<0>(info.param)].title;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name + (std::get<1>(info.param) == Moment::BeforeComparison ? "_BeforeComparison" : "_AsTheWriteBegins");
+  return MomentCaseName(kCases[std::get<0>(info.param)].title, std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, TransferMarksTest,
