@@ -439,7 +439,7 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
   if (!packed || failing(TransferStep::Pack))
     return Failed(packed ? QStringLiteral("compressione interrotta") : packed.Message());
   int changed = 0;
-  if (Outcome r = MarkTransferred(context, extract, run.kind, TransferKindOf(run.kind).sentMark, workDatabase,
+  if (Outcome r = MarkTransferred(context, run.kind, TransferKindOf(run.kind).sentMark, workDatabase,
                                   QFileInfo(database).fileName(), copiedAfter, progress,
                                   [&] { return failing(TransferStep::Mark); }, &changed);
       !r)

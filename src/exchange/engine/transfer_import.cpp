@@ -14,7 +14,9 @@
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "exchange/engine/transfer_code_kinds.h"
 #include "exchange/engine/transfer_import_lists.h"
+#include "exchange/engine/transfer_import_versions.h"
 #include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/working_files.h"
 #include "ledger/engine/period_marks.h"
@@ -96,6 +98,16 @@ struct TransferImport::Impl {
   // The time the run stamps on what it writes, taken once: the clock reads
   // the time zone's file on every call.
   QDateTime stamp;
+  // Which versions this package brings are older than the company's.
+  SenderVersions versions;
+
+  // A document whose copy here came from a newer version: left out whole,
+  // and named.
+  Outcome LeaveOutOlder(qint64 id, const StoredMap& m, qint64 dest, bool here, const QString& what) {
+    leftOut.insert(id);
+    versions.LeftOut(what + QStringLiteral(" non importato: già presente in una versione più recente"));
+    return here ? StoreIdMap(QStringLiteral("IDDOC"), id, true, m.vardat, dest) : Outcome::Success();
+  }
 
   Outcome AddToBalances(const TMovconRow& line) {
     // A line before the year (or a company without parameters) goes
@@ -462,6 +474,7 @@ Outcome TransferImport::AddAccountParents(const QString& subAccount) {
 Outcome TransferImport::Resolve(TransferResolver& resolver) {
   TransferImportReport scratch;
   d->report = &scratch;
+  d->versions.Read(d->Db(), discName_);
   const auto stop = [](const QString& what) {
     return Outcome::Failure(QStringLiteral("Importazione interrotta: ") + what);
   };
@@ -483,25 +496,35 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
   };
 
   // Sub-accounts and VAT causals: the same code with the same description,
-  // else the first with that description, else the operator's choice.
+  // else the first with that description, else the operator's choice; a
+  // row of another kind never (see SameCodeKind). A VAT causal stays in its
+  // register also through a stored mapping and the operator's answer.
   const auto byDescription = [&](const QString& table, const QString& list,
                                  const std::function<QString(const TransferRow&)>& ask) -> Outcome {
+    const bool oneRegister = table == QLatin1String("CAUIVA");
     return d->ForEachRow(table, QStringLiteral("COD"), [&](TransferRow& row) -> Outcome {
       const QString code = row.Text(QStringLiteral("COD")), des = row.Text(QStringLiteral("DES"));
+      const auto ofKind = [&](const QString& candidate) { return SameCodeKind(d->Db(), d->transfer, row, candidate); };
       CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
       StoredMap m;
-      if (validMap(table, table, code, &m)) {
+      if (validMap(table, table, code, &m) && (!oneRegister || ofKind(Trimmed(m.dest)))) {
         decision.dest = Trimmed(m.dest);
       } else if (d->CompanyHas(table, QStringLiteral("COD"), code)) {
-        if (SameText(companyValue(table, QStringLiteral("DES"), code), des)) decision.dest = code;
+        if (SameText(companyValue(table, QStringLiteral("DES"), code), des) && ofKind(code)) decision.dest = code;
       } else if (!des.isEmpty()) {
-        decision.dest = firstWith(table, QStringLiteral("DES"), des, true);
+        Prepared named(d->Db(), QStringLiteral("SELECT COD FROM %1 WHERE DES = ? COLLATE NOCASE ORDER BY COD").arg(table));
+        if (named.Query({des}))
+          for (; named.Row() && decision.dest.isEmpty(); named.Next())
+            if (ofKind(named.Text(0).trimmed())) decision.dest = named.Text(0).trimmed();
       }
       if (decision.dest.isEmpty()) {
         TransferRow staged = row;
         d->PrefillRemap(staged, list);
         decision.dest = ask(staged).trimmed();
         if (decision.dest.isEmpty()) return stop(table + QStringLiteral(" ") + code);
+        if (oneRegister && !ofKind(decision.dest))
+          return stop(QStringLiteral("%1 %2: la causale %3 non è del registro %4")
+                          .arg(table, code, decision.dest, row.Text(QStringLiteral("TIPOREG"))));
       }
       d->codes[table].insert(code, decision);
       return Outcome::Success();
@@ -527,7 +550,12 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
       StoredMap m;
       if (validMap(table, table, code, &m)) {
         decision.dest = Trimmed(m.dest);
-        if (row.Value(QStringLiteral("FLAGTRASF")).toInt() == 2 && m.vardat != row.Value(QStringLiteral("VARDAT")).toString()) {
+        // An older package's version neither opens the window nor lowers
+        // the stamp the next change is told by.
+        if (d->versions.Older(decision.vardat, m.vardat)) {
+          decision.vardat = m.vardat;
+        } else if (row.Value(QStringLiteral("FLAGTRASF")).toInt() == 2 &&
+                   m.vardat != row.Value(QStringLiteral("VARDAT")).toString()) {
           TransferRow staged = row;
           d->PrefillRemap(staged, QStringLiteral("CONTORIEP, SOTTOC"));
           if (customers)
@@ -568,13 +596,16 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
   if (!d->Db().Select(QStringLiteral("SELECT COD, TIVA, DES, PERCIVA, VENTIVA, OKAGR, PERCCOMP FROM CODIVA ORDER BY COD"),
                       {}, &vatCodes))
     return Outcome::Failure(QStringLiteral("CODIVA: ") + d->Db().LastError());
+  // Never across kinds: a taxable code does not stand for a non-taxable
+  // one of the same rate (a reverse charge's, say).
   const auto sameVatCode = [](const TransferRow& t, const QVariantList& c) {
+    if (t.Value(QStringLiteral("TIVA")).toInt() != c[1].toInt()) return false;
     if (t.Value(QStringLiteral("TIVA")).toInt() == 1)
       return t.Value(QStringLiteral("PERCIVA")).toDouble() == c[3].toDouble() &&
              t.Value(QStringLiteral("VENTIVA")).toDouble() == c[4].toDouble() &&
              t.Value(QStringLiteral("OKAGR")).toInt() == c[5].toInt() &&
              t.Value(QStringLiteral("PERCCOMP")).toDouble() == c[6].toDouble();
-    return t.Value(QStringLiteral("TIVA")).toInt() == c[1].toInt() && SameText(t.Value(QStringLiteral("DES")), c[2]);
+    return SameText(t.Value(QStringLiteral("DES")), c[2]);
   };
   if (Outcome r = d->ForEachRow(QStringLiteral("CODIVA"), QStringLiteral("COD"),
                                 [&](TransferRow& row) -> Outcome {
@@ -658,6 +689,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   };
   NestedTransaction tx(d->Db());
   if (!tx.Began()) return failed(tx.BeginFailure());
+  d->versions.Read(d->Db(), discName_);
   // With the company's write lock held no commit of it is under way: what
   // a killed commit of two databases left is recognised now.
   RemoveOrphanSuperJournals(d->Db().FileName());
@@ -686,6 +718,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
     if (!r) return failed(r);
   }
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
+  d->report->notes << d->versions.Notes(discName_);
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
   d->report->marks = d->written;
   if (d->lastVatId > 0)
@@ -749,6 +782,11 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     bool here = exists(QStringLiteral("MOVIVA"), dest);
     const bool changed = here && m.vardat != vardat.toString();
     const QDate date = DateFromSql(row.Value(QStringLiteral("DATREG")));
+    if (m.found && d->versions.Older(vardat, m.vardat))
+      return d->LeaveOutOlder(id, m, dest, here,
+                              QStringLiteral("Documento iva %1 del %2 (%3)")
+                                  .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
+                                  .arg(id));
     bool closed = false;
     if (Outcome c = consolidated(date, &closed); !c) return c;
     if (closed) {
@@ -788,6 +826,11 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
     qint64 dest = m.found ? m.dest.toLongLong() : 0;
     bool here = exists(QStringLiteral("GIOCON"), dest);
+    if (journalOnly && m.found && d->versions.Older(vardat, m.vardat))
+      return d->LeaveOutOlder(id, m, dest, here,
+                              QStringLiteral("Movimento contabile del %1 (%2)")
+                                  .arg(DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
+                                  .arg(id));
     if (here && journalOnly && m.vardat != vardat.toString()) {
       if (Outcome del = DeleteJournalEntry(company_, dest); !del)
         return Outcome::Failure(QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita: ")

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <thread>
-#include <tuple>
 
 #include "books/company_context.h"
 #include "data/ado_connection.h"
@@ -16,17 +15,6 @@
 namespace crv {
 
 namespace {
-
-// A list of codes as a JSON array, for json_each(?).
-QString JsonList(const QStringList& items) {
-  QStringList quoted;
-  quoted.reserve(items.size());
-  for (QString item : items)
-    quoted << QLatin1Char('"') +
-                  item.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
-                  QLatin1Char('"');
-  return QLatin1Char('[') + quoted.join(QLatin1Char(',')) + QLatin1Char(']');
-}
 
 // Connections reading digests at once (the copies', and the company's
 // inside the write): a core each.
@@ -111,7 +99,7 @@ qint64 OtherCommitsSeen(TMAdoConnection& db) {
   return db.SelectValue(QStringLiteral("PRAGMA main.data_version")).toLongLong();
 }
 
-Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int kind, int mark,
+Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
                         const QString& sentDatabase, const QString& transfer, qint64 copiedAfter,
                         const RunProgress& progress, const std::function<bool()>& failing, int* changed) {
   TMAdoConnection& db = company.Connection();
@@ -237,16 +225,21 @@ Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract,
     if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE IDDOC IN ").arg(QLatin1String(table)) + *which,
                     {mark}))
       return Outcome::Failure(QStringLiteral("UPDATE main.") + QLatin1String(table) + QStringLiteral(": ") + db.LastError());
-  // A customer or supplier: when a marked document names it or it was
-  // sent as changed, and it is still as it was sent.
-  for (const auto& [table, column, codes] :
-       {std::tuple{"CLIENTI", "CODCLI", &extract.customers}, {"FORNITO", "CODFOR", &extract.suppliers}}) {
+  // A customer or supplier the transfer holds, whatever brought it (a
+  // document, a change, an account's chain): marked when it is still as it
+  // was sent; changed since, it is marked as changed after it was sent, so
+  // that the next export sends it and the receiver takes the change.
+  for (const char* table : {"CLIENTI", "FORNITO"}) {
     const QString t = QLatin1String(table);
-    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ? WHERE COD IN (SELECT COD FROM sent.%1) AND COD NOT "
-                                   "IN (SELECT cod FROM temp.changed_codes WHERE tab = '%1') AND (COD IN (SELECT %2 FROM "
-                                   "main.MOVIVA WHERE IDDOC IN %3) OR COD IN (SELECT value FROM json_each(?)))")
-                        .arg(t, QLatin1String(column), markedVat),
-                    {mark, JsonList(*codes)}))
+    const QString changedSince = QStringLiteral("(SELECT cod FROM temp.changed_codes WHERE tab = '%1')").arg(t);
+    if (!db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = ?1 WHERE COD IN (SELECT COD FROM sent.%1) AND COD NOT "
+                                   "IN %2 AND FLAGTRASF IS NOT ?1")
+                        .arg(t, changedSince),
+                    {mark}) ||
+        !db.Execute(QStringLiteral("UPDATE main.%1 SET FLAGTRASF = %2 WHERE COD IN %3 AND FLAGTRASF IS NOT %2")
+                        .arg(t)
+                        .arg(int(kMarkChangedSent))
+                        .arg(changedSince)))
       return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
   }
   *changed = changedDocuments;

@@ -10,7 +10,6 @@
 namespace crv {
 
 class CompanyContext;
-struct TransferExtract;
 
 class TMAdoConnection;
 
@@ -26,10 +25,12 @@ inline constexpr int kComparedPerRead = 1024;
 // sentDatabase holds that the company still has as they were copied: its
 // documents (every row of every table they travel with, as
 // TransferWriter::SentDocumentTables lists them) and the customers
-// and suppliers it sent. A document changed or deleted by another
+// and suppliers it holds. A document changed or deleted by another
 // workstation since it was copied stays unmarked (*changed counts them)
-// and the next export sends it as it is then. With the marks, the flag
-// naming transfer as the last one sent.
+// and the next export sends it as it is then; a customer or supplier
+// changed since is marked changed after it was sent (kMarkChangedSent),
+// which the next export sends. With the marks, the flag naming transfer
+// as the last one sent.
 //
 // copiedAfter: OtherCommitsSeen of the company's connection read before
 // the copy began. When no one else committed since, the copies are the
@@ -49,7 +50,7 @@ inline constexpr int kComparedPerRead = 1024;
 // progress gets the phase "Confronto dei movimenti trasferiti" for the
 // comparison, then "Marcatura dei movimenti trasferiti" as the write
 // begins.
-Outcome MarkTransferred(CompanyContext& company, const TransferExtract& extract, int kind, int mark,
+Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
                         const QString& sentDatabase, const QString& transfer, qint64 copiedAfter,
                         const RunProgress& progress, const std::function<bool()>& failing, int* changed);
 

@@ -73,9 +73,46 @@ class TransferMarksFixture : public TransferTest {
         .toString();
   }
 
+  // The export of extract while another workstation runs statements, in
+  // one transaction, at moment; during gets what it failed with.
+  Outcome ExportWhileAnotherCommits(const TransferExtract& extract, Moment moment, const QStringList& statements,
+                                    QString* during, QStringList* notes) {
+    TMAdoConnection other;
+    if (!other.Open(Source())) return Outcome::Failure(other.LastError());
+    other.SetBusyTimeout(0);
+    bool done = false;
+    const auto commit = [&] {
+      if (done) return;
+      done = true;
+      bool ok = other.Execute("BEGIN IMMEDIATE");
+      for (const QString& sql : statements) ok = ok && other.Execute(sql);
+      if (!ok || !other.Execute("COMMIT")) *during = other.LastError();
+    };
+    RunProgress progress;
+    progress.phase = [&](const QString& text, int) {
+      if (moment == Moment::AsTheWriteBegins && text == QLatin1String("Marcatura dei movimenti trasferiti")) commit();
+    };
+    const auto station = [&](TransferStep step) {
+      if (moment == Moment::BeforeComparison && step == TransferStep::Pack) commit();
+      return false;
+    };
+    QString package;
+    const Outcome r = WriteTransfer(company_.Db(), run_, extract, &package, progress, station, notes);
+    if (r && !done) return Outcome::Failure("the other workstation never committed");
+    return r;
+  }
+
   QString folder_;
   TransferRun run_;
 };
+
+// A case's title and moment as a test's name.
+std::string MomentCaseName(const char* title, Moment moment) {
+  std::string name = title;
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name + (moment == Moment::BeforeComparison ? "_BeforeComparison" : "_AsTheWriteBegins");
+}
 
 class TransferMarksTest : public TransferMarksFixture, public ::testing::WithParamInterface<std::tuple<int, Moment>> {};
 
@@ -87,31 +124,10 @@ TEST_P(TransferMarksTest, ADocumentChangedByAnotherStationStaysUnmarked) {
   const TransferExtract extract = Extract();
   ASSERT_EQ(extract.customers, QStringList{"900001"});
 
-  TMAdoConnection other;
-  ASSERT_TRUE(other.Open(Source()));
-  other.SetBusyTimeout(0);
   QString during;
-  bool done = false;
-  const auto commit = [&] {
-    if (done) return;
-    done = true;
-    bool ok = other.Execute("BEGIN IMMEDIATE");
-    for (const QString& sql : c.statements) ok = ok && other.Execute(sql);
-    if (!ok || !other.Execute("COMMIT")) during = other.LastError();
-  };
-  RunProgress progress;
-  progress.phase = [&](const QString& text, int) {
-    if (moment == Moment::AsTheWriteBegins && text == QLatin1String("Marcatura dei movimenti trasferiti")) commit();
-  };
-  const auto station = [&](TransferStep step) {
-    if (moment == Moment::BeforeComparison && step == TransferStep::Pack) commit();
-    return false;
-  };
-  QString package;
   QStringList notes;
-  const Outcome r = WriteTransfer(company_.Db(), run_, extract, &package, progress, station, &notes);
+  const Outcome r = ExportWhileAnotherCommits(extract, moment, c.statements, &during, &notes);
   ASSERT_TRUE(r) << r.Message().toStdString();
-  ASSERT_TRUE(done);
   EXPECT_EQ(during, QString());
   EXPECT_EQ(Marks("MOVIVA"), c.movivaMarks);
   EXPECT_EQ(Marks("GIOCON"), c.gioconMarks);
@@ -156,11 +172,65 @@ TEST_F(TransferMarksFixture, AVatHeaderGivenToASentJournalEntryIsNotMarkedSent) 
   EXPECT_EQ(Marks("MOVIVA"), "900101:3,900102:3,900150:1");
 }
 
+// A customer or supplier the transfer holds, never sent before (FLAGTRASF
+// 1), changed by another workstation while the export runs: the package
+// has the old row, so the row is marked changed after it was sent and the
+// next export sends it; one left as it was is marked sent, whatever
+// brought it into the transfer (the documents' customer, the supplier of
+// the customer's summary account).
+struct RegisterCase {
+  const char* title;
+  const char* statement;
+  int customerMark;  // CLIENTI 900001, named by both documents
+  int supplierMark;  // FORNITO 900002, the customer's summary account
+};
+
+const RegisterCase kRegisterCases[] = {
+    {"the documents' customer renamed", "UPDATE CLIENTI SET DES = 'ROSSI SPA' WHERE COD = '900001'", 2, 3},
+    {"the chain's supplier renamed", "UPDATE FORNITO SET DES = 'BIANCHI SRL' WHERE COD = '900002'", 3, 2},
+    {"a name written again as it was", "UPDATE CLIENTI SET DES = DES WHERE COD = '900001'", 3, 3},
+};
+
+class RegisterMarksTest : public TransferMarksFixture,
+                          public ::testing::WithParamInterface<std::tuple<int, Moment>> {};
+
+TEST_P(RegisterMarksTest, ARegisterRowChangedWhileItIsSentTravelsAgain) {
+  const RegisterCase& c = kRegisterCases[std::get<0>(GetParam())];
+  const Moment moment = std::get<1>(GetParam());
+  for (const char* table : {"CLIENTI", "FORNITO"})
+    ASSERT_TRUE(company_.Db().Execute(QStringLiteral("UPDATE %1 SET FLAGTRASF = 1").arg(QLatin1String(table))));
+  const TransferExtract extract = Extract();
+  ASSERT_TRUE(extract.customers.isEmpty() && extract.suppliers.isEmpty());
+  // The register routine of another workstation, without the company lock.
+  QString during;
+  const Outcome r = ExportWhileAnotherCommits(extract, moment, {c.statement}, &during, nullptr);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(during, QString());
+  TMAdoConnection sent;
+  ASSERT_TRUE(sent.Open(QDir(folder_).filePath("T-ABCDEF123456-00001.mdb")));
+  EXPECT_EQ(sent.SelectValue("SELECT DES FROM CLIENTI WHERE COD = '900001'").toString(), "ROSSI");
+  EXPECT_EQ(sent.SelectValue("SELECT DES FROM FORNITO WHERE COD = '900002'").toString(), "BIANCHI");
+  EXPECT_EQ(company_.Db().SelectValue("SELECT FLAGTRASF FROM CLIENTI WHERE COD = '900001'").toInt(), c.customerMark);
+  EXPECT_EQ(company_.Db().SelectValue("SELECT FLAGTRASF FROM FORNITO WHERE COD = '900002'").toInt(), c.supplierMark);
+  // The documents went as they were.
+  EXPECT_EQ(Marks("MOVIVA"), "900101:3,900102:3");
+  // The next export sends what changed.
+  const TransferExtract next = Extract();
+  EXPECT_EQ(next.customers, c.customerMark == 2 ? QStringList{"900001"} : QStringList());
+  EXPECT_EQ(next.suppliers, c.supplierMark == 2 ? QStringList{"900002"} : QStringList());
+}
+
+std::string RegisterCaseName(const ::testing::TestParamInfo<std::tuple<int, Moment>>& info) {
+  return MomentCaseName(kRegisterCases[std::get<0>(info.param)].title, std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMoment, RegisterMarksTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kRegisterCases))),
+                                            ::testing::Values(Moment::BeforeComparison, Moment::AsTheWriteBegins)),
+                         RegisterCaseName);
+
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Moment>>& info) {
-  std::string name = kCases[std::get<0>(info.param)].title;
-  for (char& ch : name)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return name + (std::get<1>(info.param) == Moment::BeforeComparison ? "_BeforeComparison" : "_AsTheWriteBegins");
+  return MomentCaseName(kCases[std::get<0>(info.param)].title, std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, TransferMarksTest,

@@ -289,20 +289,17 @@ TEST_F(TransferPackageRulesTest, EachKindSendsItsRowsWholeWithEveryCodeTheyNameA
               Rows(p, "SELECT min(substr(DATREG, 1, 10)), max(substr(DATREG, 1, 10)) FROM (SELECT DATREG FROM "
                       "main.MOVIVA UNION ALL SELECT DATREG FROM main.GIOCON WHERE OKIVA = 0)"));
 
-    // The marks: each sent document and entry, the customer and supplier
-    // of each sent document and each changed one sent gets the kind's
-    // mark; every other row, and every other column, stays as it was.
+    // The marks: each sent document and entry, and each customer and
+    // supplier sent (a document's, a changed one, one of an account's
+    // chain) gets the kind's mark; every other row, and every other
+    // column, stays as it was.
     const struct {
       QString table, key, marked;
     } marks[] = {
         {"MOVIVA", "IDDOC", "SELECT IDDOC FROM main.MOVIVA"},
         {"GIOCON", "IDDOC", "SELECT IDDOC FROM main.GIOCON"},
-        {"CLIENTI", "COD",
-         "SELECT CODCLI FROM main.MOVIVA UNION SELECT COD FROM before.CLIENTI WHERE FLAGTRASF = 2" +
-             changedFromSite("CLIENTI")},
-        {"FORNITO", "COD",
-         "SELECT CODFOR FROM main.MOVIVA UNION SELECT COD FROM before.FORNITO WHERE FLAGTRASF = 2" +
-             changedFromSite("FORNITO")},
+        {"CLIENTI", "COD", "SELECT COD FROM main.CLIENTI"},
+        {"FORNITO", "COD", "SELECT COD FROM main.FORNITO"},
     };
     for (const auto& m : marks) {
       EXPECT_EQ(Rows(p, QString("SELECT o.%2, o.FLAGTRASF, n.FLAGTRASF FROM before.%1 o JOIN live.%1 n USING (%2) "
