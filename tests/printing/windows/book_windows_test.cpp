@@ -205,6 +205,7 @@ struct UnattendedCase {
   const char* book;        // multi-company book; empty: none
   const char* callerPage;  // set in ULTPAG by the caller; null: as shown when opened
 };
+void PrintTo(const UnattendedCase& c, std::ostream* os) { *os << c.name; }
 const UnattendedCase kUnattendedCases[] = {
     {"FieldsAsShownWhenOpened", "", nullptr},
     {"ALastPageSetByTheCaller", "", "7"},
