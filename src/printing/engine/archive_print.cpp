@@ -53,11 +53,11 @@ Outcome ArchiveOfficialPrint(CompanyContext& company, const TAutoPrint& print, i
   const QString target = IAutoStp::GetArchiveFile(print);
   if (target.isEmpty()) return Outcome::Failure(QStringLiteral("Stampa senza nome di archivio"));
   const TRecPageInfo earlier = IAutoStp::FindEarlierPages(company, print, lookBack);
-  const int start = earlier.Found ? earlier.LastPage : 0;
+  int start = earlier.Found ? earlier.LastPage : 0;
   const QString part = PartFile(target);
   QFile::remove(part);
   int made = 0;
-  if (Outcome printed = run(part, start, &made); !printed) {
+  if (Outcome printed = run(part, &start, &made); !printed) {
     QFile::remove(part);
     return printed;
   }

@@ -23,10 +23,11 @@ class CompanyContext;
 // any other period or a year that is not a number.
 bool ArchivePeriodDates(int period, const QString& year, QDate* from, QDate* to);
 
-// The print writes its pages, numbered from startPage + 1, into file and
-// tells how many it made (0: nothing to print). A failure leaves *pages
-// unread.
-using ArchivePrintRunner = std::function<Outcome(const QString& file, int startPage, int* pages)>;
+// The print writes its pages into file, numbered from *startPage + 1 (the
+// page the earlier period's copy ran to), and tells how many it made (0:
+// nothing to print). A print of the book itself numbers after the book's
+// last page instead and says so in *startPage. A failure leaves both unread.
+using ArchivePrintRunner = std::function<Outcome(const QString& file, int* startPage, int* pages)>;
 
 // Runs the print of one period into a temporary file beside its archive
 // file, then replaces the archive file and records the pages. *pages gets

@@ -129,7 +129,10 @@ Outcome TJournalPrint::OpenJournalRows(bool* any) {
   entryIndex_ = -1;
   const QString anno = choice_.ANNO.trimmed();
   if (anno.size() != 4 || anno.toInt() <= 0) return Outcome::Failure(QStringLiteral("Anno errato"));
-  if (definitive_ && !choice_.start.read)
+  // A trial runs on from the book as a definitive print would, unless told
+  // where.
+  const TTypedBookStart& typed = choice_.start.typed;
+  if (choice_.kind == 1 && !choice_.start.read && (definitive_ || !typed.lastPage || !typed.lastNumber))
     if (Outcome read = ReadJournalStart(company_, nullptr, &choice_); !read) return read;
   QString sql = QStringLiteral(
       "SELECT IDDOC, DATREG, DESMOV FROM GIOCON WHERE DATREG >= ? AND DATREG <= ? AND coalesce(OKBOLL, 0) IN (?, ?)");
@@ -177,7 +180,7 @@ void TJournalPrint::PrepareLayout(TWinPRNREG& frame, bool laser) {
   frame.TITREG3.clear();
   if (choice_.kind == 1) {
     frame.PageSuffix = choice_.ANNO.trimmed();
-    frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+") + QString::number(LastPageOfText(choice_.ULTPAG));
+    frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+") + QString::number(choice_.start.LastPage());
   }
 }
 
@@ -288,7 +291,7 @@ void TJournalPrint::JournalRow(int, int row, int column, bool footer, QString& v
       lines_.clear();
       currentLine_ = 0;
       entryIndex_ = -1;
-      number_ = choice_.kind == 1 ? LastPageOfText(choice_.ULTPROT) : 0;
+      number_ = choice_.kind == 1 ? choice_.start.LastNumber() : 0;
     }
     if (!NextLine()) {
       state = failure_.isEmpty() ? rsEndData : rsStop;
@@ -331,11 +334,9 @@ Outcome StoreJournalPrint(CompanyContext& company, TMAdoConnection* global, cons
   book.start = c.start;
   book.lastDate = run.LastEntryDate();
   book.lastNumber = run.LastEntryNumber();
-  book.lastPage = LastPageOfText(c.ULTPAG);
   book.pages = pagesPrinted;
   book.multiCompany = company.Paracon().OKMULTIAZ;
   book.CODREG = c.CODREG;
-  book.PAGINI = c.PAGINI;
   const std::vector<qint64>& marks = run.Marks();
   const std::vector<QByteArray>& printed = run.MarkedContents();
   return StoreBookPrint(company, global, book, [&company, &marks, &printed]() -> Outcome {

@@ -27,12 +27,11 @@ struct JournalChoice {
   QDate DAT1, DAT2;
   bool definitive = false;     // only the journal without a cost centre
   int OKPROVV = -1;            // -1 with the provisional entries, 0 without, 1 only them
-  QString ULTPAG, ULTPROT;     // last page and last entry number of the book
-  QString CODREG;              // multi-company book and its first page of this print
-  int PAGINI = 0;
+  QString CODREG;              // multi-company book
   TCompanyBlock company;
-  // Where a definitive print's numbering starts; read by the print's open
-  // (without the multi-company book) when the caller brought none.
+  // Where the journal's pages and entry numbers run on from (the
+  // brogliaccio's from nothing); read by the print's open (without the
+  // multi-company book) when the caller brought none.
   TBookStart start;
 };
 
@@ -42,9 +41,9 @@ QString JournalTitle(int kind);
 bool JournalIsBook(const JournalChoice& choice);
 // The journal's progressives of the choice's year.
 TRecSezionali JournalBookKey(const JournalChoice& choice);
-// Reads where a definitive print of the choice starts: the journal's
-// progressives and, for a company printing on a multi-company book, that
-// book's used pages.
+// Reads where a print of the journal starts: the journal's progressives
+// and, for a company printing on a multi-company book, that book's used
+// pages.
 Outcome ReadJournalStart(CompanyContext& company, TMAdoConnection* global, JournalChoice* choice);
 
 // The year typed for the journal is one of the company's fiscal years:

@@ -1,5 +1,6 @@
 #include "printing/engine/official_book_store.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "books/company_context.h"
@@ -50,6 +51,16 @@ const char* const kBookPrintedMeanwhile =
     "Il registro è stato stampato sul bollato da un altro posto di lavoro durante la stampa\r"
     "ripetere la stampa";
 
+int TBookStart::LastPage() const { return typed.lastPage.value_or(std::max(0, progressives.STPNRPAG)); }
+int TBookStart::LastNumber() const { return typed.lastNumber.value_or(std::max(0, progressives.STPNRDOC)); }
+int TBookStart::FirstBookPage() const { return typed.firstBookPage.value_or(usedPages + 1); }
+
+int LastPageOfText(const QString& typed) {
+  bool ok = false;
+  const int n = typed.trimmed().toInt(&ok);
+  return ok && n > 0 ? n : 0;
+}
+
 bool SamePrintProgressives(const TRecSezionali& a, const TRecSezionali& b) {
   return a.STPNRPAG == b.STPNRPAG && a.STPDATREG == b.STPDATREG && a.STPNRDOC == b.STPNRDOC &&
          a.STPSERIE.trimmed() == b.STPSERIE.trimmed();
@@ -57,7 +68,9 @@ bool SamePrintProgressives(const TRecSezionali& a, const TRecSezionali& b) {
 
 Outcome ReadBookStart(CompanyContext& company, TMAdoConnection* global, const TRecSezionali& key,
                       const QString& CODREG, TBookStart* start) {
+  const TTypedBookStart typed = start->typed;
   *start = {};
+  start->typed = typed;
   start->progressives = key;
   if (Outcome read = ReadProgsez(company, start->progressives); !read) {
     start->progressives = key;
@@ -110,23 +123,24 @@ Outcome StoreBookPrint(CompanyContext& company, TMAdoConnection* global, const T
   progressives.STPDATREG = print.lastDate;
   progressives.STPNRDOC = print.lastNumber;
   progressives.STPSERIE = print.lastSeries;
-  progressives.STPNRPAG = print.lastPage + print.pages;
+  const int lastPage = print.start.LastPage();
+  progressives.STPNRPAG = lastPage + print.pages;
   if (Outcome stored = StoreProgsez(company, progressives); !stored) return stored;
   if (book && !RecordMultiCompanyPages(db, print.CODREG.trimmed(), company.CompanyCode(), progressives.TIPOREG,
-                                       QString(), print.pages, print.lastPage + 1, print.PAGINI, kBookSchema))
+                                       QString(), print.pages, lastPage + 1, print.start.FirstBookPage(), kBookSchema))
     return Outcome::Failure(QStringLiteral("Errore di aggiornamento del registro multiaziendale: ") +
                             db.LastError());
   return tx.Commit();
 }
 
-Outcome AdvanceBookPages(CompanyContext& company, const TBookStart& start, int lastPage, int pages) {
+Outcome AdvanceBookPages(CompanyContext& company, const TBookStart& start, int pages) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TRecSezionali progressives = start.progressives;
   if (!LoadProgsez(company, progressives))
     return Outcome::Failure(QStringLiteral("Errore di lettura dei progressivi del registro"));
   if (Outcome same = StillAtStart(start, progressives); !same) return same;
-  progressives.STPNRPAG = lastPage + pages;
+  progressives.STPNRPAG = start.LastPage() + pages;
   if (Outcome stored = StoreProgsez(company, progressives); !stored) return stored;
   return tx.Commit();
 }

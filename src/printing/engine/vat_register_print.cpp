@@ -158,12 +158,6 @@ QString RegisterSectionOfKind(int kind, const QString& nrsez) {
   return nrsez;
 }
 
-int LastPageOfText(const QString& ultpag) {
-  bool ok = false;
-  const int n = ultpag.trimmed().toInt(&ok);
-  return ok && n > 0 ? n : 0;
-}
-
 namespace {
 
 QString AmountText(Currency c, int decimals) { return RegisterAmountText(c, decimals); }
@@ -266,7 +260,9 @@ Outcome TVatRegisterPrint::OpenRegisterRows(bool* any) {
   const QString anno = choice_.ANNO.trimmed();
   if (anno.size() != 4 || !anno.at(0).isDigit() || anno.toInt() <= 0)
     return Outcome::Failure(QStringLiteral("Anno errato"));
-  if (definitive_ && !choice_.start.read)
+  // A trial runs on from the book as a definitive print would, unless told
+  // where; a draft only from where it was told.
+  if (!draft_ && !choice_.start.read && (definitive_ || !choice_.start.typed.lastPage))
     if (Outcome read = ReadVatRegisterStart(company_, nullptr, &choice_); !read) return read;
   const QString code = RegisterCodeOfKind(choice_.kind);
   if (code.isEmpty()) return Outcome::Success();
@@ -391,7 +387,7 @@ void TVatRegisterPrint::PrepareRegisterLayout(TWinPRNREG& frame, bool laser) {
                                                             : QStringLiteral("sezionale: ") + choice_.SEZIONALI_DES;
   // Every print numbers its pages after the last page of the book.
   frame.PageSuffix = choice_.ANNO.trimmed();
-  frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+") + QString::number(LastPageOfText(choice_.ULTPAG));
+  frame.NRPAGE = QStringLiteral("'Pagina: '+PAGENUMBER+") + QString::number(choice_.start.LastPage());
 }
 
 Outcome TVatRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vector<TRegisterPage>* pages) {
@@ -400,7 +396,7 @@ Outcome TVatRegisterPrint::LayOut(TWinPRNREG& frame, int rowsPerPage, std::vecto
   lastPrinted_ = {};
   documentOrdinal_ = 0;
   documentOrdinalTotal_ = 0;
-  pageNumber_ = LastPageOfText(choice_.ULTPAG) + 1;
+  pageNumber_ = choice_.start.LastPage() + 1;
   lastPage_ = 0;
   const Outcome read = frame.RunReading(company_.Connection(), rowsPerPage, pages);
   if (!read && failure_.isEmpty()) failure_ = read.Message();
@@ -1135,11 +1131,9 @@ Outcome StoreVatRegisterPrint(CompanyContext& company, TMAdoConnection* global, 
     book.lastNumber = last.NRDOC.toInt();
     book.lastSeries = last.SERIE;
   }
-  book.lastPage = LastPageOfText(c.ULTPAG);
   book.pages = pagesPrinted;
   book.multiCompany = company.Paracon().OKMULTIAZ || company.Paracon().OKMULTIAZIVA;
   book.CODREG = c.CODREG;
-  book.PAGINI = c.PAGINI;
   TMAdoConnection& db = company.Connection();
   return StoreBookPrint(company, global, book, [&]() -> Outcome {
     for (const TRegisterMark& m : run.Marks()) {

@@ -33,18 +33,17 @@ class TMAdoConnection;
 struct VatRegisterChoice {
   int kind = 0;
   QString CODATT, NRSEZ, ANNO;
-  QString ULTPAG;              // the last page of the book, as typed
   QDate DAT1, DAT2;
   bool definitive = false;     // never for the drafts
   QString SELCODCAU, SELKEYCONTO, SELCODIVA, DESBROGLIACCIO;  // draft filters and title addition
   QString CODATT_DES, SEZIONALI_DES;
-  QString CODREG;              // multi-company book, with PAGINI its first page of this print
-  int PAGINI = 0;
+  QString CODREG;              // multi-company book
   TCompanyBlock company;
   QHash<QString, QString> currencyNames;  // VALUTE COD -> DES
   bool booklet = false;        // BookletRunning while the print was made
-  // Where a definitive print's numbering starts; read by the print's open
-  // (without the multi-company book) when the caller brought none.
+  // Where the print's numbering starts (a draft's only from what was
+  // typed); read by the print's open (without the multi-company book) when
+  // the caller brought none.
   TBookStart start;
 };
 
@@ -59,8 +58,6 @@ TRecSezionali VatRegisterBookKey(const VatRegisterChoice& choice);
 // progressives and, for a company printing on a multi-company book, that
 // book's used pages.
 Outcome ReadVatRegisterStart(CompanyContext& company, TMAdoConnection* global, VatRegisterChoice* choice);
-// ULTPAG as a whole number; 0 when empty or not a number.
-int LastPageOfText(const QString& ultpag);
 
 // One printed line of a document: 25 cells and the document on line 1.
 struct TRecMoviva {

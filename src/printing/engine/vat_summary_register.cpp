@@ -165,11 +165,9 @@ Outcome StoreSummaryRegisterPrint(CompanyContext& company, TMAdoConnection* glob
   book.progressives = SummaryRegisterBookKey(c);
   book.start = c.start;
   book.lastDate = SummaryPeriodEnd(c.ANNO.trimmed().toInt(), c.period, c.quarterly);
-  book.lastPage = LastPageOfText(c.ULTPAG);
   book.pages = pagesPrinted;
   book.multiCompany = company.Paracon().OKMULTIAZ || company.Paracon().OKMULTIAZIVA;
   book.CODREG = c.CODREG;
-  book.PAGINI = c.PAGINI;
   return StoreBookPrint(company, global, book, [] { return Outcome::Success(); });
 }
 

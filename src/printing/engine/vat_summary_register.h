@@ -24,10 +24,9 @@ struct SummaryRegisterChoice {
   int period = 1;          // month 1-12, or quarter 1-4 when quarterly
   bool quarterly = false;
   int TIPOSTAMPA = 0;
-  QString ULTPAG;
   QString CODREG;
-  int PAGINI = 0;
-  TBookStart start;        // of a definitive print: read as it begins
+  // Where the pages run on from; a definitive print's read as it begins.
+  TBookStart start;
 };
 
 QStringList SummaryPeriodNames(bool quarterly);

@@ -1,6 +1,7 @@
 #include "printing/windows/book_print_fields.h"
 
 #include <QLabel>
+#include <algorithm>
 
 #include "books/company_context.h"
 #include "framework/medit_date.h"
@@ -68,26 +69,44 @@ Outcome TShownBookNumbering::Refresh(CompanyContext& company, TMAdoConnection* g
                                      TMEditStr* firstBookPage, const TRecSezionali& key, const QString& CODREG,
                                      TBookStart* start, bool* moved) {
   if (moved) *moved = false;
+  start->typed = {};
   if (Outcome read = ReadBookStart(company, global, key, CODREG, start); !read) return read;
-  bool edited = false;
   const TRecSezionali& now = start->progressives;
   const bool sameKey = shown_.CODATT == key.CODATT && shown_.TIPOREG == key.TIPOREG && shown_.SEZ == key.SEZ &&
                        shown_.ANNO == key.ANNO;
-  if (progressivesShown_ && sameKey && !SamePrintProgressives(shown_, now)) {
-    edited = fields.page->Value().trimmed() != QString::number(shown_.STPNRPAG) ||
-             fields.number->Value().trimmed() != QString::number(shown_.STPNRDOC);
+  // What the fields are read against: what the window showed of this book,
+  // or, when it showed nothing of it, the book as it is now.
+  const bool shown = progressivesShown_ && sameKey;
+  const TRecSezionali& reference = shown ? shown_ : now;
+  const int page = LastPageOfText(fields.page->Value());
+  const int number = LastPageOfText(fields.number->Value());
+  const bool pageTyped = page != std::max(0, reference.STPNRPAG);
+  const bool numberTyped = number != std::max(0, reference.STPNRDOC);
+  bool edited = false;
+  if (shown && !SamePrintProgressives(shown_, now)) {
+    edited = pageTyped || numberTyped;
     fields.date->SetValue(now.STPDATREG);
     fields.page->SetValue(QString::number(now.STPNRPAG));
     fields.number->SetValue(QString::number(now.STPNRDOC));
     if (fields.series) fields.series->SetValue(now.STPSERIE);
     shown_ = now;
     if (moved) *moved = true;
+  } else {
+    if (pageTyped) start->typed.lastPage = page;
+    if (numberTyped) start->typed.lastNumber = number;
   }
   // The first page on the book moves on only where the window proposed it.
-  if (firstBookPage && !start->CODREG.isEmpty() && start->CODREG == book_ && start->usedPages != bookUsed_) {
-    edited = edited || firstBookPage->Value().trimmed() != QString::number(bookUsed_ + 1);
-    firstBookPage->SetValue(QString::number(start->usedPages + 1));
-    bookUsed_ = start->usedPages;
+  if (firstBookPage && !start->CODREG.isEmpty()) {
+    const bool proposedHere = start->CODREG == book_;
+    const int firstPage = LastPageOfText(firstBookPage->Value());
+    const bool firstPageTyped = firstPage != (proposedHere ? bookUsed_ : start->usedPages) + 1;
+    if (proposedHere && start->usedPages != bookUsed_) {
+      edited = edited || firstPageTyped;
+      firstBookPage->SetValue(QString::number(start->usedPages + 1));
+      bookUsed_ = start->usedPages;
+    } else if (firstPageTyped) {
+      start->typed.firstBookPage = firstPage;
+    }
   }
   if (edited) return Outcome::Failure(QString::fromUtf8(kBookPrintedElsewhere));
   return Outcome::Success();

@@ -45,9 +45,11 @@ class TShownBookNumbering {
   void BookProposed(const QString& book, int used);
 
   // As a print begins: reads the start of the key's book (and of the book
-  // CODREG, when given) into *start. When another workstation moved it
-  // since it was shown, the fields show the new numbering; the print goes on
-  // from it when the operator had left them as shown, otherwise it stops
+  // CODREG, when given) into *start, the one place the print numbers from.
+  // A field the operator typed other than the window showed is his start
+  // (start->typed). When another workstation moved the book since it was
+  // shown, the fields show the new numbering; the print goes on from it
+  // when the operator had left them as shown, otherwise it stops
   // (kBookPrintedElsewhere) for the operator to look at them again. moved
   // (may be null): the book's progressives moved since they were shown.
   Outcome Refresh(CompanyContext& company, TMAdoConnection* global, const TLastPrintFields& fields,

@@ -139,10 +139,7 @@ JournalChoice TWinSTPGIO::Choice() const {
   c.DAT2 = DAT2->Date();
   c.definitive = OKBOLL->Value() == -1;
   c.OKPROVV = OKPROVV->Value();
-  c.ULTPAG = ULTPAG->Value();
-  c.ULTPROT = ULTPROT->Value();
   c.CODREG = CODREG->Value().trimmed();
-  c.PAGINI = PAGINI->Value().trimmed().toInt();
   c.company = CurrentCompanyBlock();
   return c;
 }
@@ -165,20 +162,14 @@ bool TWinSTPGIO::ConfirmNew() {
 }
 
 Outcome TWinSTPGIO::StartBook(bool silent, JournalChoice* choice) {
-  if (!JournalIsBook(*choice)) return Outcome::Success();
+  if (choice->kind != 1) return Outcome::Success();  // the brogliaccio numbers from nothing
   CompanyContext company = CurrentCompanyContext();
   TMAdoConnection* global = DataControl ? &DataControl->DBGlobal : nullptr;
+  // Unattended, nobody typed the fields: the book as it is.
   if (silent) return ReadJournalStart(company, global, choice);
-  TBookStart start;
-  const QString book = company.Paracon().OKMULTIAZ ? choice->CODREG : QString();
-  if (Outcome read =
-          numbering_.Refresh(company, global, {DATULTSTP, ULTPAG, ULTPROT}, PAGINI, JournalBookKey(*choice), book, &start);
-      !read)
-    return read;
-  // The numbering as the fields show it now.
-  *choice = Choice();
-  choice->start = start;
-  return Outcome::Success();
+  const QString book = JournalIsBook(*choice) && company.Paracon().OKMULTIAZ ? choice->CODREG : QString();
+  return numbering_.Refresh(company, global, {DATULTSTP, ULTPAG, ULTPROT}, PAGINI, JournalBookKey(*choice), book,
+                            &choice->start);
 }
 
 bool TWinSTPGIO::RunPrint(bool silent, const QString& pdfFile) {

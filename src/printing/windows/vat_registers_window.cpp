@@ -196,7 +196,6 @@ VatRegisterChoice TWinREGISTRI::Choice() const {
   c.CODATT = CODATT->Value().trimmed();
   c.NRSEZ = NRSEZ->Value().trimmed();
   c.ANNO = ANNO->Value().trimmed();
-  c.ULTPAG = ULTPAG->Value();
   c.DAT1 = DAT1->Date();
   c.DAT2 = DAT2->Date();
   c.definitive = OKBOLL->Value() == -1;
@@ -207,7 +206,6 @@ VatRegisterChoice TWinREGISTRI::Choice() const {
   c.CODATT_DES = CODATT_DES->Value().trimmed();
   c.SEZIONALI_DES = SEZIONALI_DES->Value().trimmed();
   c.CODREG = CODREG->Value().trimmed();
-  c.PAGINI = PAGINI->Value().trimmed().toInt();
   c.company = CurrentCompanyBlock();
   c.booklet = BookletRunning;
   if (DataControl && DataControl->DBTabelle.Connected()) {
@@ -233,25 +231,35 @@ bool TWinREGISTRI::ConfirmNew() {
 
 Outcome TWinREGISTRI::StartBook(bool silent, VatRegisterChoice* choice) {
   const int k = choice->kind;
-  if (!choice->definitive || k < 1 || k > 7 || (k >= 4 && k <= 6)) return Outcome::Success();
+  if (k < 1 || k > 7) return Outcome::Success();
+  const bool draft = k >= 4 && k <= 6;
+  if (silent) {
+    // Unattended, nobody typed the fields. An archive copy that is no book
+    // print runs on from the archive's pages; the book's own from the book.
+    if (archiveStart_ && (draft || !choice->definitive)) {
+      choice->start.typed.lastPage = *archiveStart_;
+      return Outcome::Success();
+    }
+    if (draft) return Outcome::Success();
+    CompanyContext company = CurrentCompanyContext();
+    return ReadVatRegisterStart(company, DataControl ? &DataControl->DBGlobal : nullptr, choice);
+  }
+  // A draft has no book: its pages run on from what the operator typed.
+  if (draft) {
+    choice->start.typed.lastPage = LastPageOfText(ULTPAG->Value());
+    return Outcome::Success();
+  }
   CompanyContext company = CurrentCompanyContext();
-  TMAdoConnection* global = DataControl ? &DataControl->DBGlobal : nullptr;
-  if (silent) return ReadVatRegisterStart(company, global, choice);
-  TBookStart start;
   const TRecParacon& p = company.Paracon();
-  const QString book = p.OKMULTIAZ || p.OKMULTIAZIVA ? choice->CODREG : QString();
-  if (Outcome read = numbering_.Refresh(company, global, {DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, PAGINI,
-                                        VatRegisterBookKey(*choice), book, &start);
-      !read)
-    return read;
-  // The numbering as the fields show it now.
-  *choice = Choice();
-  choice->start = start;
-  return Outcome::Success();
+  const QString book = choice->definitive && (p.OKMULTIAZ || p.OKMULTIAZIVA) ? choice->CODREG : QString();
+  return numbering_.Refresh(company, DataControl ? &DataControl->DBGlobal : nullptr,
+                            {DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, PAGINI, VatRegisterBookKey(*choice), book,
+                            &choice->start);
 }
 
 bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
   PagesPrinted = 0;
+  StartedAfterPage = 0;
   PrintError.clear();
   if (SELREG->Value() < 1 || SELREG->Value() > 7) return false;
   CompanyContext company = CurrentCompanyContext();
@@ -261,6 +269,7 @@ bool TWinREGISTRI::RunRegisterPrint(bool silent, const QString& pdfFile) {
     if (!silent) ShowErrorBox(started.Message());
     return false;
   }
+  StartedAfterPage = choice.start.LastPage();
   TVatRegisterPrint run(company, choice);
   VatRegisterPages pages;
   TBookPrintSteps steps;
@@ -334,14 +343,16 @@ bool TWinREGISTRI::AutoPrintPdf(int kind, const QString& year, int period, bool 
     const TAutoPrint print{kind, year.trimmed(), period, activity, section};
     CODATT->SetValue(activity);
     NRSEZ->SetValue(section);
-    const Outcome filed = ArchiveOfficialPrint(company, print, lookBack, info,
-                                               [this](const QString& file, int startPage, int* pages) {
-                                                 ULTPAG->SetValue(QString::number(startPage));
-                                                 RunRegisterPrint(true, file);
-                                                 if (!PrintError.isEmpty()) return Outcome::Failure(PrintError);
-                                                 *pages = PagesPrinted;
-                                                 return Outcome::Success();
-                                               });
+    const Outcome filed =
+        ArchiveOfficialPrint(company, print, lookBack, info, [this](const QString& file, int* startPage, int* pages) {
+          archiveStart_ = *startPage;
+          RunRegisterPrint(true, file);
+          archiveStart_.reset();
+          if (!PrintError.isEmpty()) return Outcome::Failure(PrintError);
+          *startPage = StartedAfterPage;
+          *pages = PagesPrinted;
+          return Outcome::Success();
+        });
     if (!filed) {
       ShowErrorBox(filed.Message());
       return false;

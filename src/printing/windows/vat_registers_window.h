@@ -6,6 +6,7 @@
 // and a definitive print is stored only after its pages went out.
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "framework/window_dialog.h"
@@ -51,6 +52,8 @@ class TWinREGISTRI : public TWinNormal {
   // the pages go to pdfFile. False when nothing was printed.
   bool RunRegisterPrint(bool silent, const QString& pdfFile);
   int PagesPrinted = 0;
+  // The page after which the last run's pages were numbered.
+  int StartedAfterPage = 0;
   // Why the last run failed; empty when it succeeded or had nothing to print.
   QString PrintError;
 
@@ -72,9 +75,11 @@ class TWinREGISTRI : public TWinNormal {
   // The kind set by the window itself (display, unattended print): the
   // focus stays where it is.
   bool settingKind_ = false;
-  // Where the book's numbering starts, read again as the print begins.
+  // Where the print's numbering starts, read again as the print begins.
   Outcome StartBook(bool silent, VatRegisterChoice* choice);
   TShownBookNumbering numbering_;
+  // While an archive copy prints: the page its archive's pages ran to.
+  std::optional<int> archiveStart_;
 };
 
 }  // namespace crv

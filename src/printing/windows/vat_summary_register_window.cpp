@@ -113,9 +113,7 @@ SummaryRegisterChoice TWinSTPRIEP::Choice() const {
   c.period = std::max(1, MESEREG->Value());
   c.quarterly = quarterly_;
   c.TIPOSTAMPA = TIPOSTAMPA->Value();
-  c.ULTPAG = ULTPAG->Value();
   c.CODREG = CODREG->Value().trimmed();
-  c.PAGINI = PAGINI->Value().trimmed().toInt();
   return c;
 }
 
@@ -167,25 +165,28 @@ bool TWinSTPRIEP::ConfirmNew() {
   return false;
 }
 
-Outcome TWinSTPRIEP::StartBook(SummaryRegisterChoice* choice) {
+Outcome TWinSTPRIEP::StartBook(bool definitive, SummaryRegisterChoice* choice) {
+  // An archive copy runs on from the archive's pages.
+  if (archiveStart_) {
+    choice->start.typed.lastPage = *archiveStart_;
+    return Outcome::Success();
+  }
   CompanyContext company = CurrentCompanyContext();
   TMAdoConnection* global = DataControl ? &DataControl->DBGlobal : nullptr;
-  TBookStart start;
   const TRecParacon& p = company.Paracon();
-  const QString book = p.OKMULTIAZ || p.OKMULTIAZIVA ? choice->CODREG : QString();
+  const QString book = definitive && (p.OKMULTIAZ || p.OKMULTIAZIVA) ? choice->CODREG : QString();
   bool moved = false;
   if (Outcome read = numbering_.Refresh(company, global, {DATULTSTP, ULTPAG, ULTPROT, ULTSERIE}, PAGINI,
-                                        SummaryRegisterBookKey(*choice), book, &start, &moved);
+                                        SummaryRegisterBookKey(*choice), book, &choice->start, &moved);
       !read)
     return read;
-  // A period another workstation printed meanwhile is not printed twice.
-  if (moved && start.progressives.STPDATREG.isValid() &&
-      SummaryPeriodEnd(choice->ANNO.toInt(), choice->period, choice->quarterly) <= start.progressives.STPDATREG) {
-    ShowLastPrint();
+  // A period another workstation printed meanwhile is not printed twice
+  // unasked: the window shows the book as it is now and keeps the period
+  // the operator chose, for him to look at both again.
+  if (definitive && moved && choice->start.progressives.STPDATREG.isValid() &&
+      SummaryPeriodEnd(choice->ANNO.toInt(), choice->period, choice->quarterly) <=
+          choice->start.progressives.STPDATREG)
     return Outcome::Failure(QString::fromUtf8(kBookPrintedElsewhere));
-  }
-  *choice = Choice();
-  choice->start = start;
   return Outcome::Success();
 }
 
@@ -194,11 +195,9 @@ bool TWinSTPRIEP::PrintLines(bool reprint, const QString& pdfFile) {
   if (TabRiep.RecordCount() == 0) return false;
   SummaryRegisterChoice choice = Choice();
   const bool definitive = !reprint && choice.TIPOSTAMPA >= 2;
-  if (definitive) {
-    if (Outcome started = StartBook(&choice); !started) {
-      ShowErrorBox(started.Message());
-      return false;
-    }
+  if (Outcome started = StartBook(definitive, &choice); !started) {
+    ShowErrorBox(started.Message());
+    return false;
   }
   if (!ChooseBookPrintOptions(
           !pdfFile.isEmpty(), [definitive](TPrintOptions& options) { options.DefinitivePrint = definitive; },
@@ -206,7 +205,7 @@ bool TWinSTPRIEP::PrintLines(bool reprint, const QString& pdfFile) {
     return false;
   TAutoGroup report;
   report.PdfFileName = pdfFile;
-  report.FirstPageOffset = LastPageOfText(choice.ULTPAG);
+  report.FirstPageOffset = choice.start.LastPage();
   bool printed = false;
   {
     TOptionsChosenScope chosen;
@@ -249,11 +248,13 @@ bool TWinSTPRIEP::AutoPrintPdf(int kind, const QString& year, int period, bool /
                         CompanyRegistryName.isEmpty() ? CurrentCompanyName : CompanyRegistryName, company.Now());
   const Outcome filed = ArchiveOfficialPrint(
       company, print, IAutoStp::LookBackPeriod(period, quarterly), info,
-      [this](const QString& file, int startPage, int* pages) {
-        ULTPAG->SetValue(QString::number(startPage));
+      [this](const QString& file, int* startPage, int* pages) {
         if (TabRiep.RecordCount() == 0) return Outcome::Success();
         TArchivePdfOptionsScope options;
-        if (!PrintLines(false, file) || PagesPrinted == 0)
+        archiveStart_ = *startPage;
+        const bool printed = PrintLines(false, file);
+        archiveStart_.reset();
+        if (!printed || PagesPrinted == 0)
           return Outcome::Failure(QStringLiteral("Impossibile scrivere il file ") + file);
         *pages = PagesPrinted;
         return Outcome::Success();

@@ -5,6 +5,7 @@
 // grid. A definitive print advances the progressives only once its pages
 // went out.
 #include <functional>
+#include <optional>
 
 #include "data/mem_dataset.h"
 #include "framework/window_dialog.h"
@@ -53,9 +54,11 @@ class TWinSTPRIEP : public TWinNormal {
 
  private:
   bool quarterly_ = false;
-  // Where a definitive print's numbering starts, read again as it begins.
-  Outcome StartBook(SummaryRegisterChoice* choice);
+  // Where the print's numbering starts, read again as it begins.
+  Outcome StartBook(bool definitive, SummaryRegisterChoice* choice);
   TShownBookNumbering numbering_;
+  // While an archive copy prints: the page its archive's pages ran to.
+  std::optional<int> archiveStart_;
 };
 
 }  // namespace crv

@@ -331,7 +331,14 @@ bool TWinSTPIVA::RunPrint(bool toPdf, const QString& pdfFile) {
   FitGridColumns(*ListaStampa, STAMPA);
 
   TAutoGroup report;
-  if (continueBook || BookletRunning || continuePages_) report.FirstPageOffset = ULTPAG->Value().trimmed().toInt();
+  // At the register's foot the pages run on from the register; an archive
+  // copy's from the archive's.
+  if (continueBook)
+    report.FirstPageOffset = start.LastPage();
+  else if (continuePages_)
+    report.FirstPageOffset = archiveStart_;
+  else if (BookletRunning)
+    report.FirstPageOffset = LastPageOfText(ULTPAG->Value());
   report.Customize = [](TBandReport& band) { band.summary.enabled = false; };
   std::optional<TArchivePdfOptionsScope> preset;
   if (toPdf && !pdfFile.isEmpty()) {
@@ -352,7 +359,7 @@ bool TWinSTPIVA::RunPrint(bool toPdf, const QString& pdfFile) {
 // The issued-invoice register's page counter moves by the pages printed at
 // its foot.
 bool TWinSTPIVA::AdvancePageCounter(const TBookStart& start) {
-  if (Outcome stored = AdvanceBookPages(*company_, start, ULTPAG->Value().trimmed().toInt(), PagesPrinted); !stored) {
+  if (Outcome stored = AdvanceBookPages(*company_, start, PagesPrinted); !stored) {
     ShowErrorBox(stored.Message());
     return false;
   }
@@ -383,7 +390,7 @@ bool TWinSTPIVA::AutoPrintPdf(int kind, const QString& year, int period, bool /*
 
   const TRecPageInfo earlier = IAutoStp::FindEarlierPages(*company_, print, lookBack);
   const int start = earlier.Found ? earlier.LastPage : 0;
-  ULTPAG->SetValue(QString::number(start));
+  archiveStart_ = start;
   PagesPrinted = 0;
   const QString file = IAutoStp::GetArchiveFile(print);
   continuePages_ = true;

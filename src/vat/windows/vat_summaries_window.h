@@ -81,7 +81,8 @@ class TWinSTPIVA : public TWinNormal {
   TShownBookNumbering numbering_;
   bool filling_ = false;
   bool printFailed_ = false;    // the last RunPrint failed (not: had nothing to print)
-  bool continuePages_ = false;  // AutoPrintPdf numbers after the earlier period's pages
+  bool continuePages_ = false;  // AutoPrintPdf numbers after the earlier period's pages,
+  int archiveStart_ = 0;        // the page those ran to
   std::unique_ptr<CompanyContext> company_;
   std::unique_ptr<SettlementRun> ownRun_;
   std::unique_ptr<SettlementReport> ownReport_;

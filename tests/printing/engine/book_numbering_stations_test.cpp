@@ -114,14 +114,13 @@ TEST_F(BookNumberingStations, TheJournalOrTheRegisterPrintedMeanwhileIsNotStored
       {"journal", "journal", "GIOCON", "5", "*", "*",
        [this](const TBookStart* from, const QString& pdf, int* pages) {
          JournalChoice c = test::DefinitiveJournal(kJanuary, kJune);
-         if (from) test::ContinueFromStart(*from, &c.ULTPAG, &c.ULTPROT, &c.PAGINI);
+         if (from) c.start = *from;
          return PrintJournalPdf(Ctx(), nullptr, c, pdf, pages);
        }},
       {"purchase register", "purchases", "MOVIVA", "1", "00001", "A",
        [this](const TBookStart* from, const QString& pdf, int* pages) {
          VatRegisterChoice c = test::DefinitivePurchases(kJanuary, kJune);
-         QString number;
-         if (from) test::ContinueFromStart(*from, &c.ULTPAG, &number, &c.PAGINI);
+         if (from) c.start = *from;
          return PrintVatRegisterPdf(Ctx(), nullptr, c, pdf, pages);
        }},
   };
@@ -186,9 +185,7 @@ TEST_F(BookNumberingStations, AMultiCompanyBookPrintedMeanwhileByAnotherCompanyI
 
   auto print = [&](const QString& pdf, int* pages) {
     JournalChoice c = test::DefinitiveJournal(kJanuary, kDecember, "L1");
-    TBookStart start;
-    EXPECT_TRUE(ReadBookStart(Ctx(), &global, JournalBookKey(c), "L1", &start));
-    test::ContinueFromStart(start, &c.ULTPAG, &c.ULTPROT, &c.PAGINI);
+    EXPECT_TRUE(ReadBookStart(Ctx(), &global, JournalBookKey(c), "L1", &c.start));
     return PrintJournalPdf(Ctx(), &global, c, pdf, pages);
   };
   OtherStationPrintsMeanwhile({other.DatabasePath(), globalPath, "journal", "2011-01-01", "2011-12-31",

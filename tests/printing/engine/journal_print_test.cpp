@@ -25,7 +25,9 @@ class JournalPrintTest : public test::AccountingBooksTest {
     Ctx().MutableParacon().NRDECBASE = 2;
     ASSERT_TRUE(folder.isValid());
   }
-  JournalChoice Choice(const QDate& from, const QDate& to, bool definitive, int lastPage = 0, int lastEntry = 0) {
+  // Numbered after the book's last page and entry, or after those typed.
+  JournalChoice Choice(const QDate& from, const QDate& to, bool definitive, std::optional<int> lastPage = {},
+                       std::optional<int> lastEntry = {}) {
     JournalChoice c;
     c.kind = 1;
     c.ANNO = "2011";
@@ -33,8 +35,8 @@ class JournalPrintTest : public test::AccountingBooksTest {
     c.DAT2 = to;
     c.definitive = definitive;
     c.OKPROVV = definitive ? 0 : -1;
-    c.ULTPAG = QString::number(lastPage);
-    c.ULTPROT = QString::number(lastEntry);
+    c.start.typed.lastPage = lastPage;
+    c.start.typed.lastNumber = lastEntry;
     c.company.name = "DITTA DI PROVA SRL";
     return c;
   }

@@ -187,7 +187,6 @@ class RegisterPageTotalsTest : public ::testing::Test {
     choice.CODATT = "00001";
     choice.NRSEZ = "A";
     choice.ANNO = "2011";
-    choice.ULTPAG = "0";
     choice.DAT1 = QDate(2011, 1, 1);
     choice.DAT2 = QDate(2011, 12, 31);
     choice.definitive = c.definitive;

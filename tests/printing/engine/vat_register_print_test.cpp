@@ -58,13 +58,15 @@ class VatRegisterTest : public ::testing::Test {
     }
   }
 
-  VatRegisterChoice Choice(int kind, const QDate& from, const QDate& to, bool definitive, int lastPage = 0) {
+  // Numbered after the book's last page, or after the one typed.
+  VatRegisterChoice Choice(int kind, const QDate& from, const QDate& to, bool definitive,
+                           std::optional<int> lastPage = {}) {
     VatRegisterChoice c;
     c.kind = kind;
     c.CODATT = "00001";
     c.NRSEZ = "A";
     c.ANNO = "2011";
-    c.ULTPAG = QString::number(lastPage);
+    c.start.typed.lastPage = lastPage;
     c.DAT1 = from;
     c.DAT2 = to;
     c.definitive = definitive;
@@ -192,7 +194,7 @@ TEST_F(VatRegisterTest, AnOutputThatFailsOrADocumentMarkedMeanwhileLeavesBothDat
   Ctx().MutableParacon().OKMULTIAZ = true;
   VatRegisterChoice choice = Choice(1, {2011, 1, 1}, {2011, 3, 31}, true, 12);
   choice.CODREG = "L1";
-  choice.PAGINI = 101;
+  choice.start.typed.firstBookPage = 101;
   const QString companyBefore = Dump(Db()), globalBefore = Dump(global);
 
   // A folder where the file should be.

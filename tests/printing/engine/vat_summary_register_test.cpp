@@ -98,7 +98,7 @@ TEST_F(SummaryRegisterTest, PeriodsAndTheDefinitiveStore) {
   c.ANNO = "2011";
   c.period = 3;
   c.TIPOSTAMPA = 1;  // a trial stores nothing
-  c.ULTPAG = "12";
+  c.start.typed.lastPage = 12;
   ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 2));
   TRecSezionali p{"*", "R", "*", "2011"};
   ASSERT_TRUE(LoadProgsez(company.Context(), p));
@@ -113,7 +113,7 @@ TEST_F(SummaryRegisterTest, PeriodsAndTheDefinitiveStore) {
   EXPECT_EQ(p.STPNRPAG, 14);
   EXPECT_EQ(p.STPDATREG, QDate(2011, 3, 31));
   c.TIPOSTAMPA = 3;
-  c.ULTPAG = "";
+  c.start.typed.lastPage = 0;
   ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &c));
   ASSERT_TRUE(StoreSummaryRegisterPrint(company.Context(), nullptr, c, 1));
   TRecSezionali art39{"*", "7", "*", "2011"};
@@ -124,7 +124,7 @@ TEST_F(SummaryRegisterTest, PeriodsAndTheDefinitiveStore) {
   // April's pages carry its numbers, nothing of April is stored.
   c.TIPOSTAMPA = 2;
   c.period = 4;
-  c.ULTPAG = "14";
+  c.start.typed.lastPage = 14;
   ASSERT_TRUE(ReadSummaryRegisterStart(company.Context(), nullptr, &c));
   SummaryRegisterChoice other = c;
   other.period = 5;

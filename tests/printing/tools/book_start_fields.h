@@ -1,8 +1,8 @@
 #pragma once
 // The definitive prints the book-numbering tests and their print station
-// make, numbered as a print window shows the book when it opens: after the
-// last page and number of the book's progressives and, on a multi-company
-// book, after the pages that book has used.
+// make; each numbers after the start it reads: the last page and number of
+// the book's progressives and, on a multi-company book, the pages that book
+// has used.
 #include <QDate>
 #include <QString>
 
@@ -36,13 +36,6 @@ inline VatRegisterChoice DefinitivePurchases(const QDate& from, const QDate& to,
   c.CODREG = CODREG;
   c.company.name = "DITTA DI PROVA SRL";
   return c;
-}
-
-// The fields a window fills from the start it read.
-inline void ContinueFromStart(const TBookStart& start, QString* lastPage, QString* lastNumber, int* firstBookPage) {
-  *lastPage = QString::number(start.progressives.STPNRPAG);
-  *lastNumber = QString::number(start.progressives.STPNRDOC);
-  *firstBookPage = start.usedPages + 1;
 }
 
 }  // namespace crv::test

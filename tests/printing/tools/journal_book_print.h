@@ -13,11 +13,11 @@ inline Outcome StoreJournalOnBook(CompanyContext& company, TMAdoConnection& db, 
   print.progressives = {"*", "5", "*", "2011"};
   print.lastDate = QDate(2011, 1, 31);
   print.lastNumber = 9;
-  print.lastPage = 12;
   print.pages = 3;
   print.multiCompany = true;
   print.CODREG = "L1";
-  print.PAGINI = 101;
+  print.start.typed.lastPage = 12;
+  print.start.typed.firstBookPage = 101;
   if (Outcome read = ReadBookStart(company, global, print.progressives, print.CODREG, &print.start); !read)
     return read;
   return StoreBookPrint(company, global, print, [&db]() -> Outcome {

@@ -1,7 +1,7 @@
 // A workstation that prints a book definitively into a PDF file and stores
-// it, its numbering read from the book as a print window shows it when it
-// opens: the last page and number of the book's progressives and, on a
-// multi-company book, the page after those the book has used.
+// it, numbered after the start it reads: the last page and number of the
+// book's progressives and, on a multi-company book, the pages the book has
+// used.
 //
 //   crv_print_station <company database> <global database or -> <book> <from> <to> <pdf> [book code]
 //     book: journal (the general journal) or purchases (the purchase
@@ -61,13 +61,10 @@ int main(int argc, char** argv) {
     JournalChoice c = test::DefinitiveJournal(from, to, CODREG);
     if (Outcome checked = CheckJournalChoice(company, c); !checked) return Fail(checked.Message());
     if (Outcome read = ReadJournalStart(company, books, &c); !read) return Fail(read.Message());
-    test::ContinueFromStart(c.start, &c.ULTPAG, &c.ULTPROT, &c.PAGINI);
     printed = PrintJournalPdf(company, books, c, pdf, &pages);
   } else if (book == "purchases") {
     VatRegisterChoice c = test::DefinitivePurchases(from, to, CODREG);
     if (Outcome read = ReadVatRegisterStart(company, books, &c); !read) return Fail(read.Message());
-    QString number;
-    test::ContinueFromStart(c.start, &c.ULTPAG, &number, &c.PAGINI);
     printed = PrintVatRegisterPdf(company, books, c, pdf, &pages);
   } else {
     return Fail("registro sconosciuto: " + book);

@@ -36,14 +36,17 @@ class BookWindowsTest : public test::ReportWindowTest {
   }
 
   // Another workstation prints the journal of July and August on the
-  // stamped book (one page, two entries) and stores it.
-  void AnotherWorkstationPrintsTheSecondHalf() {
+  // stamped book (one page, two entries) and stores it; with a book code,
+  // on that multi-company book.
+  void AnotherWorkstationPrintsTheSecondHalf(const QString& book = QString()) {
     CompanyContext company = CurrentCompanyContext();
     test::PostEntry(company, QDate(2011, 7, 1), {{"C-00001", 100, 0}, {"70-01-01", 0, 100}});
     test::PostEntry(company, QDate(2011, 8, 1), {{"C-00002", 200, 0}, {"70-01-01", 0, 200}});
     QProcess station;
-    station.start(CRV_PRINT_STATION_PATH, {data->DBDitta.FileName(), "-", "journal", "2011-07-01", "2011-12-31",
-                                           dir.filePath("altra-postazione.pdf")});
+    QStringList args{data->DBDitta.FileName(), book.isEmpty() ? "-" : inst.GlobalDatabase(), "journal",
+                     "2011-07-01", "2011-12-31", dir.filePath("altra-postazione.pdf")};
+    if (!book.isEmpty()) args << book;
+    station.start(CRV_PRINT_STATION_PATH, args);
     ASSERT_TRUE(station.waitForFinished(120000));
     ASSERT_EQ(station.exitCode(), 0) << QString::fromUtf8(station.readAllStandardError()).toStdString();
     ASSERT_EQ(QString::fromUtf8(station.readAllStandardOutput()).trimmed(), "stored 1");
@@ -191,6 +194,67 @@ TEST_F(BookWindowsTest, ALastPageTypedBeforeAnotherWorkstationsPrintIsShownAgain
   EXPECT_EQ(JournalProgressives(), "2 5");
   PrintOptions() = saved;
 }
+
+// An unattended print of the journal (no operator, no box) numbers from the
+// book as it reads it, never from the window's fields: opened before another
+// workstation printed July and August, or told a last page by its caller,
+// it runs on after that print's page and entries, on the company's own book
+// and on the multi-company book alike.
+struct UnattendedCase {
+  const char* name;
+  const char* book;        // multi-company book; empty: none
+  const char* callerPage;  // set in ULTPAG by the caller; null: as shown when opened
+};
+void PrintTo(const UnattendedCase& c, std::ostream* os) { *os << c.name; }
+const UnattendedCase kUnattendedCases[] = {
+    {"FieldsAsShownWhenOpened", "", nullptr},
+    {"ALastPageSetByTheCaller", "", "7"},
+    {"OnAMultiCompanyBook", "L1", nullptr},
+};
+
+class UnattendedJournalPrint : public BookWindowsTest, public ::testing::WithParamInterface<UnattendedCase> {};
+
+TEST_P(UnattendedJournalPrint, RunsOnFromTheBookNotFromTheFields) {
+  const UnattendedCase& c = GetParam();
+  const bool multi = *c.book != 0;
+  if (multi) {
+    ASSERT_TRUE(data->DBGlobal.Open(inst.GlobalDatabase())) << data->DBGlobal.LastError().toStdString();
+    ASSERT_TRUE(data->DBGlobal.Execute("INSERT INTO MULTIAZ (COD, DES, TOTPAG, TOTUTI) VALUES (?, 'LIBRO', 500, 0)",
+                                       {c.book}));
+    ASSERT_TRUE(data->DBDitta.Execute("UPDATE PARACON SET OKMULTIAZ = -1"));
+    ASSERT_TRUE(LoadParacon("01").Ok());
+  }
+  TWinSTPGIO journal;
+  Open(journal);
+  ChooseDefinitiveJournal(journal);
+  if (multi) {
+    journal.CODREG->SetValue(c.book);
+    journal.PAGINI->SetValue("1");  // the book's first page as the window proposes it
+  }
+  if (c.callerPage) journal.ULTPAG->SetValue(c.callerPage);
+  AnotherWorkstationPrintsTheSecondHalf(c.book);
+
+  const QString pdf = dir.filePath("giornale.pdf");
+  ASSERT_TRUE(journal.RunPrint(true, pdf)) << boxes.errors.join('|').toStdString();
+  const QString page = test::PdfPageTexts(pdf).value(0);
+  EXPECT_TRUE(test::PdfHas(page, "Pagina: 2/2011")) << page.toStdString();
+  EXPECT_TRUE(test::PdfHas(page, "3 10/01/2011")) << page.toStdString();
+  EXPECT_EQ(Marked("2011-03-31"), 3);
+  EXPECT_EQ(JournalProgressives(), "2 5");  // entries 3 to 5 on page 2
+  if (multi) {
+    // Book page 1 is the other print's, page 2 this one's.
+    EXPECT_EQ(data->DBGlobal
+                  .SelectValue("SELECT group_concat(UTIPAG1 || '-' || UTIPAG2 || ' ' || STPPAG1 || '-' || STPPAG2, "
+                               "' | ') FROM (SELECT * FROM MOVMULTIAZ WHERE COD = ? ORDER BY UTIPAG1)",
+                               {c.book})
+                  .toString(),
+              "1-1 1-1 | 2-2 2-2");
+    EXPECT_EQ(data->DBGlobal.SelectValue("SELECT TOTUTI FROM MULTIAZ WHERE COD = ?", {c.book}).toInt(), 2);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, UnattendedJournalPrint, ::testing::ValuesIn(kUnattendedCases),
+                         [](const ::testing::TestParamInfo<UnattendedCase>& info) { return info.param.name; });
 
 // The section is looked up among the activity's sections of the register
 // the kind names, in the VAT registers and in the unlock alike; a kind

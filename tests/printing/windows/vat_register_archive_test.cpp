@@ -165,6 +165,35 @@ TEST_F(VatRegisterArchiveTest, ADefinitiveRerunThatPrintsNothingLeavesNeitherFil
   EXPECT_EQ(FlagText(Key(1, "A")), "");
 }
 
+// A copy that is the book's own print runs on from the book's last page
+// (7 for section A, printed from the window), not from the archive's
+// (January's copy ended at page 2), and the archive records the pages it
+// carries; section B, never printed, starts the book at page 1.
+TEST_F(VatRegisterArchiveTest, ADefinitiveCopyRunsOnFromTheBookAndRecordsThePagesItCarries) {
+  ASSERT_TRUE(data->DBDitta.Execute("INSERT INTO PROGSEZ (CODATT, TIPOREG, SEZ, ANNO, STPNRPAG, STPNRDOC, STPDATREG) "
+                                    "VALUES ('00001', '1', 'A', '2011', 7, 1, '2011-01-10')"));
+  ASSERT_TRUE(data->DBDitta.Execute("UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = 1001"));
+  Flag("2011", Key(1, "A"), "@PAGEINFO;2;1;2");
+  ASSERT_TRUE(window->AutoPrintPdf(1, "2011", 3, true)) << Errors().toStdString();
+  struct Section {
+    const char* code;
+    int firstPage;
+  } sections[] = {{"A", 8}, {"B", 1}};
+  for (const Section& c : sections) {
+    SCOPED_TRACE(c.code);
+    const QStringList pages = test::PdfPageTexts(File(3, c.code));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(test::PdfHas(pages[0], QString("Pagina: %1/2011").arg(c.firstPage))) << pages[0].toStdString();
+    EXPECT_EQ(FlagText(Key(3, c.code)), QString("@PAGEINFO;1;%1;%1").arg(c.firstPage));
+    EXPECT_EQ(data->DBDitta
+                  .SelectValue("SELECT STPNRPAG FROM PROGSEZ WHERE CODATT = '00001' AND TIPOREG = '1' AND SEZ = ? "
+                               "AND ANNO = '2011'",
+                               {c.code})
+                  .toInt(),
+              c.firstPage);
+  }
+}
+
 TEST_F(VatRegisterArchiveTest, APeriodWithoutDocumentsEmptiesOnlyItsOwnPrints) {
   QDir().mkpath(CompanyFolder + "/REG-2011");
   for (const QString& name : {Key(2, "A"), Key(2, "B"), Key(12, "A")}) {

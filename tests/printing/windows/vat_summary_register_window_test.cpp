@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <tuple>
 
+#include "books/company_context.h"
 #include "books/company_values.h"
+#include "common/appexec_launcher.h"
 #include "common/run_values.h"
 
 #include "framework/db_grid.h"
@@ -12,7 +15,9 @@
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "printing/engine/print_archive.h"
+#include "printing/engine/official_book_store.h"
 #include "printing/engine/print_options.h"
+#include "printing/windows/book_print_fields.h"
 #include "printing/windows/vat_summary_register_window.h"
 #include "report_window_fixture.h"
 
@@ -115,6 +120,57 @@ TEST_F(SummaryRegisterWindowTest, ABookOfSeveralPagesPrintsEveryRowOnceOnPagesNu
     EXPECT_GE(page, lastPage) << "printed in the order of the book";
     lastPage = std::max(page, lastPage);
   }
+}
+
+// The operator chose January for the stamped book; before he confirmed,
+// another workstation printed the register up to November. The print stops
+// and shows the book as it is now, the period left as he chose it: confirmed
+// again, January is what prints, after the other workstation's pages.
+TEST_F(SummaryRegisterWindowTest, AfterAnotherWorkstationsPrintTheChosenPeriodIsKeptAndPrinted) {
+  TMAdoConnection& db = data->DBDitta;
+  ASSERT_TRUE(db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE) VALUES "
+                         "(2, '2', '00001', 'A', '2011', '01')"));
+  ASSERT_TRUE(db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, CODIVA, IMP, IVA, DET, "
+                         "SEGNOOPE) VALUES (2, 1, '00001', '2', '2011', '01', '20', 300, 60, 100, 1)"));
+  TWinSTPRIEP window;
+  Open(window);
+  window.TIPOSTAMPA->SetValue(2);
+  ASSERT_EQ(window.MESEREG->Value(), 1);  // nothing on the book yet: January
+  EXPECT_EQ(window.ULTPAG->Value(), "0");
+
+  // The other workstation's print of November, pages 1 to 5, stored.
+  CompanyContext company = CurrentCompanyContext();
+  SummaryRegisterChoice november;
+  november.ANNO = "2011";
+  november.period = 11;
+  november.TIPOSTAMPA = 2;
+  ASSERT_TRUE(ReadSummaryRegisterStart(company, nullptr, &november));
+  ASSERT_TRUE(StoreSummaryRegisterPrint(company, nullptr, november, 5));
+
+  PrintOptions().Pdf = true;
+  PrintOptions().Preview = PrintOptions().DotMatrix = false;
+  window.OptionsRunner = [] { return true; };
+  const QString keptFolder = OperatorConfigFolder;
+  OperatorConfigFolder = dir.path();
+  RecordingLauncher launcher;
+  QTest::keyClick(&window, Qt::Key_F2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(boxes.errors.value(0), QString::fromUtf8(kBookPrintedElsewhere));
+  EXPECT_TRUE(launcher.opened.isEmpty()) << "nothing printed";
+  EXPECT_EQ(window.MESEREG->Value(), 1) << "the period the operator chose";
+  EXPECT_EQ(window.ULTPAG->Value(), "5");
+  EXPECT_EQ(window.DATULTSTP->Date(), QDate(2011, 11, 30));
+
+  boxes.errors.clear();
+  QTest::keyClick(&window, Qt::Key_F2);
+  QCoreApplication::processEvents();
+  OperatorConfigFolder = keptFolder;
+  ASSERT_EQ(launcher.opened.size(), 1) << boxes.errors.join(" | ").toStdString();
+  const QStringList pages = test::PdfPageTexts(launcher.opened[0].toLocalFile());
+  ASSERT_EQ(pages.size(), 1);
+  EXPECT_TRUE(test::PdfHas(pages[0], "Periodo: Gennaio 2011")) << pages[0].toStdString();
+  EXPECT_TRUE(test::PdfHas(pages[0], "Pagina: 6")) << pages[0].toStdString();
+  EXPECT_EQ(data->DBDitta.SelectValue("SELECT STPNRPAG FROM PROGSEZ WHERE TIPOREG = 'R'").toInt(), 6);
 }
 
 class SummaryRegisterArchiveTest : public SummaryRegisterWindowTest {
