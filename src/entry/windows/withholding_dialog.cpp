@@ -442,16 +442,19 @@ void TWinDlgCompter::SetDocument(const SideDialogDocument& d) {
   OKMOVIVA = !OKGIOCON;
   if (!d.CODCLIFOR.isEmpty()) CODANA = PercipientKey(d);
   DATREG = d.DATREG;
+  if (!Prepared) PrepareForm();
+  if (!Displayed) DoInitDisplay();
+  // A journal entry's operator types the document, its date and total in
+  // the dialog itself: shown again, they stay as typed.
+  if (OKGIOCON) return;
   NRDOC = d.NRDOC;
   SERIE = d.SERIE;
   NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
   // A document paid at once proposes its date as the payment's.
-  if (OKMOVIVA) PaidAtOnce = d.paidAtOnce;
+  PaidAtOnce = d.paidAtOnce;
   taxableTotal_ = d.TOTIMP;
   vatTotal_ = d.TOTIVA;
   excludedTotal_ = ExcludedTaxable(d.vatRows);
-  if (!Prepared) PrepareForm();
-  if (!Displayed) DoInitDisplay();
   SilentScope silent(Config);
   figures_.TOTFATT = d.TOTFATT;
   TOTFATT->SetValue(d.TOTFATT);
