@@ -134,6 +134,30 @@ TEST_F(PurchaseWithWithholding, APaymentTableOfThreePostsThreeEntriesThatGoWithT
 }
 
 
+// The supplier is paid by a table what the withholding leaves him: the
+// three payments settle what the journal owes him, no more.
+TEST_F(PurchaseWithWithholding, APaymentTablePaysTheSupplierTheTotalLessTheWithholding) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKCOMPTER = true;
+  w.Flags.OKTABPAG = true;
+  ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
+    EXPECT_EQ(d.TOTRIT->Value(), Currency::FromUnits(200));
+    Press(&d, Qt::Key_F2);
+  })) << Errors().toStdString();
+  ASSERT_TRUE(Inside<TWinDlgTabPag>(w, SideDialogSlot::PaymentTable, [&](TWinDlgTabPag& d) {
+    Retype(d.NRRATE, "3");
+    EXPECT_EQ(d.TOTRATE->Value(), Currency::FromUnits(1020));
+    Press(&d, Qt::Key_F2);
+  })) << Errors().toStdString();
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 table = Value("SELECT IDTABPAG FROM MOVIVA").toLongLong();
+  EXPECT_EQ(Value("SELECT total(DARE) - total(AVERE) FROM MOVCON WHERE KEYCONTO = 'F-00001'").toDouble(), 0)
+      << "the purchase and its " << Count("GIOCON", "IDWIZAR = ?", {table}) << " payments";
+}
+
 // The causal calls for the withholding and an open item: the withholding
 // confirmed in its dialog decides what the journal, the open item and the
 // payment record hold.
