@@ -12,7 +12,7 @@
 #include "entry/windows/side_dialog_slots.h"
 #include "entry/windows/withholding_dialog.h"
 #include "entry/windows/withholding_side_dialogs.h"
-#include "../../framework/lists/modal_helper.h"
+#include "withholding_keys.h"
 #include "ledger/engine/posting_records.h"
 #include "purchase_window_fixture.h"
 
@@ -180,24 +180,6 @@ class PurchaseWithholdingFollowed : public PurchaseWithWithholding {
     testing::TypeVatCode(w.ListaIva, "22");
     ASSERT_TRUE(w.Flags.OKCOMPTER) << Errors().toStdString();
   }
-  // Enter on the open-item reference: the due dates are computed and the
-  // withholding dialog shows, where steps run.
-  void ThroughOpenItemReference(TWinDOCACQ& w, const std::function<void(TWinDlgCompter&)>& steps) {
-    auto* dialog = dynamic_cast<TWinDlgCompter*>(w.SideDialogs.Get(SideDialogSlot::Withholding));
-    ASSERT_NE(dialog, nullptr);
-    FocusOn(w.NRPART);
-    bool shown = false;
-    test::WhenModal<TWinDlgCompter>([&](TWinDlgCompter* d) {
-      shown = true;
-      steps(*d);
-      if (d->ModalResult() == mrNone) d->SetModalResult(mrCancel);
-    });
-    Press(w.NRPART, Qt::Key_Return);
-    ASSERT_TRUE(shown);
-    // The keyboard back on the window the dialog closed over.
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  }
   // The parts of the document that speak of its withholding: the journal,
   // the withholding, its payment record and the open item.
   std::string Parts(qint64 id) {
@@ -224,11 +206,11 @@ TEST_F(PurchaseWithholdingFollowed, ANewUnpaidPurchaseOwesTheSupplierTheTotalLes
   EnterPurchase(w, "610");
   ASSERT_EQ(w.TOTIMP->Value(), Currency::FromUnits(500));
   ASSERT_TRUE(w.Flags.OKRATE);
-  ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
+  ASSERT_NO_FATAL_FAILURE(ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
     EXPECT_EQ(d.TOTRIT->Value(), Currency::FromUnits(100));
     EXPECT_FALSE(d.DATPAG->Value().isValid()) << "not paid";
     Press(&d, Qt::Key_F2);
-  });
+  }));
   auto* dueDates = dynamic_cast<TWinDlgScadenze*>(w.SideDialogs.Get(SideDialogSlot::DueDates));
   ASSERT_NE(dueDates, nullptr);
   EXPECT_EQ(dueDates->TOTPART->Value(), Currency::FromUnits(510));
@@ -251,12 +233,12 @@ TEST_F(PurchaseWithholdingFollowed, AWithholdingChangedInItsDialogIsWhatEveryPar
   FocusOn(w.PAGONLINE);
   w.PAGONLINE->SetValue(1);
   boxes.answers = {true};  // "Genera scheda versamento ritenuta ..."
-  ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
+  ASSERT_NO_FATAL_FAILURE(ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
     EXPECT_EQ(d.TOTRIT->Value(), Currency::FromUnits(200));
     // Paid at once: on the document's date.
     EXPECT_EQ(d.DATPAG->Value().date(), QDate(2011, 3, 8));
     Press(&d, Qt::Key_F2);
-  });
+  }));
   testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
@@ -285,7 +267,7 @@ TEST_F(PurchaseWithholdingFollowed, AWithholdingChangedInItsDialogIsWhatEveryPar
     FocusOn(w.ListaIva);
     Press(w.ListaIva, Qt::Key_Delete);
     testing::TypeVatCode(w.ListaIva, "22");
-    ThroughOpenItemReference(w, [&](TWinDlgCompter& d) { Press(&d, Qt::Key_F2); });
+    ASSERT_NO_FATAL_FAILURE(ThroughOpenItemReference(w, [&](TWinDlgCompter& d) { Press(&d, Qt::Key_F2); }));
     testing::SaveDocument(w);
     ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
     EXPECT_EQ(Parts(id), c.parts);

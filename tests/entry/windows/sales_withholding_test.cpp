@@ -1,7 +1,6 @@
 // An invoice of the company's fees on which the customer withholds, saved
 // through the sales window with the real withholding dialog: what the
 // dialog confirmed is what the journal and the open item say.
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,7 +13,7 @@
 #include "entry/windows/side_dialog_slots.h"
 #include "entry/windows/withholding_dialog.h"
 #include "entry/windows/withholding_side_dialogs.h"
-#include "../../framework/lists/modal_helper.h"
+#include "withholding_keys.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
 #include "framework/medit_num.h"
@@ -51,24 +50,6 @@ class SalesWithholding : public LedgerWindowTest {
     ForgetSideDialogRegistrations();
     LedgerWindowTest::TearDown();
   }
-  // Enter on the open-item reference: the withholding dialog shows, where
-  // steps run.
-  void ThroughOpenItemReference(TWinDOCVEN& w, const std::function<void(TWinDlgCompter&)>& steps) {
-    auto* dialog = dynamic_cast<TWinDlgCompter*>(w.SideDialogs.Get(SideDialogSlot::Withholding));
-    ASSERT_NE(dialog, nullptr);
-    FocusOn(w.NRPART);
-    bool shown = false;
-    test::WhenModal<TWinDlgCompter>([&](TWinDlgCompter* d) {
-      shown = true;
-      steps(*d);
-      if (d->ModalResult() == mrNone) d->SetModalResult(mrCancel);
-    });
-    Press(w.NRPART, Qt::Key_Return);
-    ASSERT_TRUE(shown);
-    // The keyboard back on the window the dialog closed over.
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  }
   std::string Parts(qint64 id) {
     return Value("SELECT (SELECT group_concat(KEYCONTO || ' ' || DARE || ' ' || AVERE, ', ') FROM "
                  "(SELECT * FROM MOVCON WHERE IDDOC = :id ORDER BY KEYCONTO, DARE)) "
@@ -96,11 +77,11 @@ TEST_F(SalesWithholding, AFeeInvoiceCollectedAtOnceKeepsItsPartsInAgreement) {
   ASSERT_TRUE(w.Flags.OKCOMPTER) << Errors().toStdString();
   FocusOn(w.PAGONLINE);
   w.PAGONLINE->SetValue(1);
-  ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
+  ASSERT_NO_FATAL_FAILURE(ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
     EXPECT_EQ(d.TOTRIT->Value(), Currency::FromUnits(200));
     EXPECT_EQ(d.DATPAG->Value().date(), QDate(2011, 3, 10));
     Press(&d, Qt::Key_F2);
-  });
+  }));
   SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
@@ -114,10 +95,10 @@ TEST_F(SalesWithholding, AFeeInvoiceCollectedAtOnceKeepsItsPartsInAgreement) {
   FocusOn(w.ListaIva);
   Press(w.ListaIva, Qt::Key_Delete);
   TypeVatCode(w.ListaIva, "22");
-  ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
+  ASSERT_NO_FATAL_FAILURE(ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
     EXPECT_EQ(d.TOTRIT->Value(), Currency::FromUnits(400));
     Press(&d, Qt::Key_F2);
-  });
+  }));
   SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Parts(id),
