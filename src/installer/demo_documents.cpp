@@ -87,6 +87,8 @@ Outcome FillWithholding(CompanyContext& company, const VatDocument& d, const QSt
   WithholdingChainSettings settings;
   if (Outcome read = ReadWithholdingChainSettings(company, d.CODANA, &settings); !read) return read;
   WithholdingFigures figures;
+  // The document's total, as the dialog takes it: the net is of it.
+  figures.TOTFATT = d.TOTFATT;
   figures.PERCRIT = rates.PERCRIT;
   figures.PERCIMP = rates.PERCIMP;
   TakeDocumentFees(figures, TaxableTotal(d), Currency(), VatTotal(d), settings);

@@ -4,81 +4,20 @@
 // them. Those typed before the box showed belong to the form, never to the
 // box: none is lost when the exit is accepted, and none lands when it is
 // refused. The box takes the keys typed after it showed.
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QUuid>
-
+#include "app/purchase_screen.h"
 #include "app/screen_session.h"
 
 namespace crv::testing {
 namespace {
 
-class PurchaseOnScreen : public ScreenSession {
+class PurchaseOnScreen : public PurchaseScreen {
  protected:
-  // Runs a query on the company database (the program keeps it open: the
-  // test only reads, on its own connection).
-  QVariant Value(const QString& sql) const {
-    const QString name = QUuid::createUuid().toString();
-    QVariant value;
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(CompanyDatabase(QStringLiteral("0001")));
-      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-      if (db.open()) {
-        QSqlQuery q(db);
-        if (q.exec(sql) && q.next()) value = q.value(0);
-      }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return value;
-  }
-
-  // The last registration of the purchase section A and the protocol the
-  // next one takes.
-  void ReadSection() {
-    const QString progressive = QStringLiteral(
-        "SELECT %1 FROM PROGSEZ WHERE CODATT = '00001' AND TIPOREG = '1' AND SEZ = 'A' ORDER BY ANNO DESC");
-    const QString date = Value(progressive.arg(QStringLiteral("DATULTREG"))).toString().left(10);
-    last_ = QDate::fromString(date, Qt::ISODate);
-    ASSERT_TRUE(last_.isValid()) << date.toStdString();
-    protocol_ = Value(progressive.arg(QStringLiteral("NRPROT"))).toInt() + 1;
-  }
-
-  // Logs in and opens the purchase window inside the main window.
-  void OpenPurchases() {
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
-    const QString login = WaitForActiveOtherThan({}, 60000);
-    ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
-    ASSERT_TRUE(Type("'SYS' Tab 'TULPE' Tab Tab Return", 20));
-    // The main window fills the screen (the log-in box and the start-up
-    // window do not).
-    ASSERT_TRUE(WaitFor(
-        [&] {
-          main_ = ActiveWindow();
-          return !main_.isEmpty() && main_ != login &&
-                 Xdo({"getwindowgeometry", "--shell", main_}).out.contains(QStringLiteral("WIDTH=1280"));
-        },
-        120000))
-        << ProgramOutput().toStdString();
-    ASSERT_TRUE(Type("alt+c 1", 200));
-    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main_; }, 30000));
-  }
-
   // The keys of the header from Ins to the total, the fields left with
   // `next` ("Tab" or "Return").
   static QString Header(const QString& next, const QDate& registration, const QDate& document, const QString& number) {
     return QStringLiteral("Insert '00001' > 'A' > > 'FA' > > '00001' > > '%1' > '%2' > > '%3' > '1770' >")
         .arg(registration.toString(QStringLiteral("ddMMyyyy")), number, document.toString(QStringLiteral("ddMMyyyy")))
         .replace(QLatin1Char('>'), next);
-  }
-
-  // A box opened over the purchase and took the keyboard; the operator
-  // answers it with Enter, and the keyboard is back on the purchase.
-  void AnswerBox(const char* what) {
-    const QString box = WaitForActiveOtherThan({main_});
-    ASSERT_FALSE(box.isEmpty()) << what;
-    ASSERT_TRUE(Type("Return", 0));
-    ASSERT_TRUE(WaitForActive(main_)) << what << ": " << WindowName(ActiveWindow()).toStdString();
   }
 
   // Saved as an operator does who waits. VAT rows left with Tab leave the
@@ -118,9 +57,6 @@ class PurchaseOnScreen : public ScreenSession {
               "22:1000.0:220.0 10:500.0:50.0");
   }
 
-  QString main_;
-  QDate last_;
-  int protocol_ = 0;
 };
 
 struct Typing {

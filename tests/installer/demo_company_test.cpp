@@ -174,6 +174,12 @@ TEST_F(DemoCompanyTest, EveryInquiryHasRowsAndTheOpenItemsAgreeWithTheBooks) {
                        "AND trim(CODVERS) <> ''"),
             0);
   EXPECT_GT(Number(db, "SELECT count(*) FROM COMPTER WHERE TIPOMOV = 'F' AND TOTRITVER = 0"), 0);
+  // Each withholding is of its document's total, and its net what is left
+  // once withheld: as the withholding dialog shows them again.
+  EXPECT_EQ(Text(db, "SELECT ifnull(group_concat(C.IDDOC), '') FROM COMPTER C JOIN MOVIVA M ON M.IDDOC = C.IDDOC "
+                     "WHERE abs(C.TOTFATT - M.TOTFATT) > 0.005 OR abs(C.NETTO - (C.TOTFATT - C.TOTRIT - C.TOTTRATT)) "
+                     "> 0.005"),
+            "");
 
   // Each instalment's residual is what its payments and reversals leave,
   // each item's the sum of its instalments', and each counterpart's

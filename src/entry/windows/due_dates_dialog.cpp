@@ -558,6 +558,10 @@ void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
   Document.TOTFATT = d.TOTFATT;
   Document.TOTIMP = d.TOTIMP;
   Document.TOTIVA = d.TOTIVA;
+  // The item is of what is left once the withholding is paid to the treasury.
+  Document.TOTRIT = d.TOTRIT;
+  Document.TRATTENUTE = d.TRATTENUTE;
+  Document.CODCENTRO = d.CODCENTRO;
   // The counterpart's payment type and the causal's credit-note mark.
   CompanyContext company = CurrentCompanyContext();
   DocumentDueDateTerms terms;
@@ -573,8 +577,8 @@ bool TWinDlgScadenze::ConfirmedFor(const SideDialogDocument& d) const {
   return confirmed_ && p.NRPART == d.NRPART && p.DATDOC == d.DATDOC && p.NRDOC == d.NRDOC && p.NRPROT == protocol &&
          p.SERIE == d.SERIE && p.CODATT == d.CODATT && p.NRSEZ == d.NRSEZ &&
          p.KEYCONTO == CounterpartKey(d.TIPOREG, d.CODCLIFOR) && p.TOTFATT == d.TOTFATT && p.TOTIMP == d.TOTIMP &&
-         p.TOTIVA == d.TOTIVA && p.CODCENTRO == Document.CODCENTRO && p.TOTRIT == Document.TOTRIT &&
-         p.TRATTENUTE == Document.TRATTENUTE && p.OKNOTACRED == Document.CreditNote;
+         p.TOTIVA == d.TOTIVA && p.CODCENTRO.trimmed() == d.CODCENTRO.trimmed() && p.TOTRIT == d.TOTRIT &&
+         p.TRATTENUTE == d.TRATTENUTE && p.OKNOTACRED == Document.CreditNote;
 }
 
 }  // namespace crv

@@ -217,7 +217,8 @@ void TWinDlgTabPag::SetDocument(const SideDialogDocument& d) {
   NRDOC->SetValue(d.NRDOC);
   SERIE->SetValue(d.SERIE);
   DATDOC->SetValue(d.DATDOC);
-  TOTFATT->SetValue(d.TOTFATT);
+  // What is paid to the supplier: the withholding goes to the treasury.
+  TOTFATT->SetValue(d.TOTFATT - d.TOTRIT - d.TRATTENUTE);
 }
 
 bool TWinDlgTabPag::Execute(bool editing, int) {
@@ -275,7 +276,7 @@ bool TWinDlgTabPag::IsConfirmedFor(int) {
 
 bool TWinDlgTabPag::ConfirmedFor(const SideDialogDocument& d) const {
   if (!confirmed_ && TOTRATE->Value().IsZero()) return false;
-  return TOTRATE->Value() <= d.TOTFATT;
+  return TOTRATE->Value() <= d.TOTFATT - d.TOTRIT - d.TRATTENUTE;
 }
 
 bool TWinDlgTabPag::FormValid() { return IsConfirmedFor(0) && TWinDialog::FormValid(); }

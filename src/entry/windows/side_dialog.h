@@ -26,6 +26,13 @@ struct SideDialogDocument {
   int NRPROT = 0;
   QDate DATREG, DATDOC;
   Currency TOTFATT, TOTIMP, TOTIVA;
+  // The withholding and the other deductions (TOTTRATT) as the document's
+  // withholding dialog confirmed them; 0 without withholding. The open
+  // item and a payment table are of the total less these.
+  Currency TOTRIT, TRATTENUTE;
+  // Paid or collected at once (PAGONLINE above 0): the withholding's
+  // payment date is the document's.
+  bool paidAtOnce = false;
   const TMemDataSet* vatRows = nullptr;    // RIGIVA_MEM
   const TMemDataSet* entryLines = nullptr; // MOVCON_MEM
 };

@@ -103,7 +103,10 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   ResetDocumentRecords();
   SideDialogs.MakeRegistered(this, registerCode);
   SideDialogs.Header = [this] { return SideDocument(); };
-  SideDialogs.JournalAffected = [this](SideDialogSlot, TSideDialog&) { RebuildEntryLines(); };
+  SideDialogs.JournalAffected = [this](SideDialogSlot slot, TSideDialog&) {
+    RebuildEntryLines();
+    if (slot == SideDialogSlot::Withholding) DueDatesFollowWithholding();
+  };
   SideDialogs.PreferOwnMessage = true;
   DefineVatLineSet(RIGIVA_MEM);
   DefineEntryLineSet(MOVCON_MEM);
@@ -209,6 +212,9 @@ SideDialogDocument TWinVatDocument::SideDocument() {
   header.TOTFATT = d.TOTFATT;
   header.TOTIMP = TOTIMP->Value();
   header.TOTIVA = TOTIVA->Value();
+  header.TOTRIT = d.TOTRIT;
+  header.TRATTENUTE = d.TRATTENUTE;
+  header.paidAtOnce = d.PAGONLINE > 0;
   header.vatRows = &RIGIVA_MEM;
   header.entryLines = &MOVCON_MEM;
   return header;
@@ -364,6 +370,12 @@ bool TWinVatDocument::SideDialogsConfirmed() {
       {SideDialogSlot::Accruals, "Verificare e confermare dettagli Ratei/risconti"},
   };
   return SideDialogs.Confirmed(checks, LinkedSlots(Flags));
+}
+
+void TWinVatDocument::DueDatesFollowWithholding() {
+  TSideDialog* dueDates = SideDialogs.Get(SideDialogSlot::DueDates);
+  if (!Flags.OKRATE || !dueDates || Config->StatusForm() != sfNEW || !dueDates->Confirmed()) return;
+  if (!dueDates->ConfirmedFor(SideDocument())) PrepareSideDialog(SideDialogSlot::DueDates);
 }
 
 void TWinVatDocument::NameWindow(const QString& name, const QString& caption, int procedure,
@@ -656,6 +668,13 @@ VatDocument TWinVatDocument::DocumentOnScreen() {
   if (OKVARPREC) d.OKVARPREC = OKVARPREC->Value().trimmed().toUpper();
   if (SOSPPREC) d.SOSPPREC = SOSPPREC->Value().trimmed().toUpper();
   d.flags = Flags;
+  // What the withholding dialog confirmed: an open item paid at once, as
+  // the due dates, is of the total less it.
+  if (Flags.OKCOMPTER)
+    if (auto* withholding = dynamic_cast<TWinDlgCompter*>(SideDialogs.Get(SideDialogSlot::Withholding))) {
+      d.TOTRIT = withholding->Record().TOTRIT;
+      d.TRATTENUTE = withholding->Record().TOTTRATT;
+    }
   d.vatLines = VatLinesOf(RIGIVA_MEM);
   d.entryLines = EntryLinesOnScreen();
   return d;
@@ -811,9 +830,13 @@ void TWinVatDocument::SelectSettledInvoice() {
 
 EntryLineInputs TWinVatDocument::DialogEntryLineInputs() const {
   EntryLineInputs inputs;
-  if (auto* withholding = dynamic_cast<TWinDlgCompter*>(SideDialogs.Get(SideDialogSlot::Withholding)))
+  // Only the dialogs the document has: a withholding the causal no longer
+  // calls for is neither saved nor posted.
+  if (auto* withholding = dynamic_cast<TWinDlgCompter*>(SideDialogs.Get(SideDialogSlot::Withholding));
+      withholding && Flags.OKCOMPTER)
     inputs.withholding = withholding->Record();
-  if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(SideDialogs.Get(SideDialogSlot::DueDates)))
+  if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(SideDialogs.Get(SideDialogSlot::DueDates));
+      dueDates && Flags.OKRATE)
     inputs.openItem = {dueDates->Item().ACCONTO, dueDates->Item().ABBUONO};
   return inputs;
 }

@@ -299,6 +299,10 @@ class TWinVatDocument : public TWinTabelle {
   };
   std::vector<ShownLabel> informationLabels_;
   bool SideDialogsConfirmed();
+  // A withholding confirmed anew: the due dates of a document being added,
+  // computed silently from the old one, are computed again (those of a
+  // saved document are shown again by the confirmation).
+  void DueDatesFollowWithholding();
   bool ConfirmWith(const std::function<bool()>& confirm);
 
   // After a new document was saved: puts one carried field's value back.

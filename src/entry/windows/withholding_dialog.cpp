@@ -20,6 +20,7 @@
 #include "framework/medit_str.h"
 #include "framework/outcome_box.h"
 #include "entry/engine/tax_payment_rules.h"
+#include "entry/engine/withholding_document_fit.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/tax_payments.h"
 #include "ledger/engine/withholding_records.h"
@@ -30,6 +31,24 @@ namespace crv {
 namespace {
 
 QDate DateOf(TMEditDate* edit) { return edit->Value().date(); }
+
+// The taxable amount of a document's excluded VAT rows (kind 4): the
+// expenses not subject to withholding.
+Currency ExcludedTaxable(const TMemDataSet* vatRows) {
+  Currency excluded;
+  if (!vatRows) return excluded;
+  auto& rows = const_cast<TMemDataSet&>(*vatRows);
+  DisabledControls quiet(rows, DisabledControls::RestorePosition);
+  for (rows.First(); !rows.Eof(); rows.Next())
+    if (rows.FieldByName(QStringLiteral("TIVA"))->AsInteger() == 4)
+      excluded += Currency::FromDouble(rows.FieldByName(QStringLiteral("IMP"))->AsFloat());
+  return excluded;
+}
+
+QString PercipientKey(const SideDialogDocument& d) {
+  if (d.CODCLIFOR.isEmpty()) return QString();
+  return (d.TIPOREG == QLatin1String("1") ? QStringLiteral("F-") : QStringLiteral("C-")) + d.CODCLIFOR;
+}
 
 // The view the program shows of an F24 until the tax forms install theirs:
 // the key and the payments it holds.
@@ -421,23 +440,21 @@ void TWinDlgCompter::SetDocument(const SideDialogDocument& d) {
   iddoc_ = d.IDDOC;
   OKGIOCON = d.TIPOREG.isEmpty();
   OKMOVIVA = !OKGIOCON;
-  if (!d.CODCLIFOR.isEmpty()) CODANA = (d.TIPOREG == QLatin1String("1") ? "F-" : "C-") + d.CODCLIFOR;
+  if (!d.CODCLIFOR.isEmpty()) CODANA = PercipientKey(d);
   DATREG = d.DATREG;
+  if (!Prepared) PrepareForm();
+  if (!Displayed) DoInitDisplay();
+  // A journal entry's operator types the document, its date and total in
+  // the dialog itself: shown again, they stay as typed.
+  if (OKGIOCON) return;
   NRDOC = d.NRDOC;
   SERIE = d.SERIE;
   NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
+  // A document paid at once proposes its date as the payment's.
+  PaidAtOnce = d.paidAtOnce;
   taxableTotal_ = d.TOTIMP;
   vatTotal_ = d.TOTIVA;
-  excludedTotal_ = Currency();
-  if (d.vatRows) {
-    auto& rows = const_cast<TMemDataSet&>(*d.vatRows);
-    DisabledControls quiet(rows, DisabledControls::RestorePosition);
-    for (rows.First(); !rows.Eof(); rows.Next())
-      if (rows.FieldByName(QStringLiteral("TIVA"))->AsInteger() == 4)
-        excludedTotal_ += Currency::FromDouble(rows.FieldByName(QStringLiteral("IMP"))->AsFloat());
-  }
-  if (!Prepared) PrepareForm();
-  if (!Displayed) DoInitDisplay();
+  excludedTotal_ = ExcludedTaxable(d.vatRows);
   SilentScope silent(Config);
   figures_.TOTFATT = d.TOTFATT;
   TOTFATT->SetValue(d.TOTFATT);
@@ -461,7 +478,8 @@ Outcome TWinDlgCompter::LoadForDocument(qint64 iddoc) {
 }
 
 void TWinDlgCompter::HandTo(VatDocumentSides& sides) {
-  StoreIntoRecord(record_);
+  // What was confirmed, as the journal lines were built from it: the
+  // fields keep what a cancelled showing left there.
   sides.withholding = VatDocumentSides::Withholding{record_, createPaymentConfirmed_};
 }
 
@@ -478,9 +496,23 @@ bool TWinDlgCompter::IsConfirmedFor(int) const {
 
 bool TWinDlgCompter::ConfirmedFor(const SideDialogDocument& d) const {
   if (!IsConfirmedFor(0)) return false;
-  // Data confirmed for another counterpart or total must be seen again.
+  // Data confirmed for another counterpart must be seen again.
   if (!d.CODCLIFOR.isEmpty() && !CODANA.isEmpty() && CODANA.mid(2) != d.CODCLIFOR) return false;
-  return OKGIOCON || figures_.TOTFATT == d.TOTFATT;
+  if (OKGIOCON || showing_) return true;
+  // A document's withholding is of its fees as they now stand.
+  WithholdingDocumentFacts facts;
+  facts.CODANA = PercipientKey(d);
+  facts.DATREG = d.DATREG;
+  facts.DATDOC = d.DATDOC;
+  facts.NRDOC = d.NRDOC;
+  facts.SERIE = d.SERIE;
+  facts.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
+  facts.TOTFATT = d.TOTFATT;
+  facts.taxable = d.TOTIMP;
+  facts.excluded = ExcludedTaxable(d.vatRows);
+  facts.vat = d.TOTIVA;
+  facts.paidAtOnce = d.paidAtOnce;
+  return WithholdingDescribesDocument(record_, facts);
 }
 
 void TWinDlgCompter::Clear() {
@@ -530,10 +562,14 @@ bool TWinDlgCompter::Execute(bool editing, int callerState) {
   const bool ok = ShowModal() == mrOk;
   showing_ = false;
   if (ok) {
+    const TRecCompter before = record_;
     StoreIntoRecord(record_);
     confirmed_ = true;
     toSave_ = true;
-    if (Config->NrChangeNormal() > 0 || Config->IsChangeData()) journalAffected_ = true;
+    // The defaults count as much as what was typed: fees or a code taken
+    // from the document change the lines as a typed rate does.
+    if (Config->NrChangeNormal() > 0 || Config->IsChangeData() || WithholdingMovesJournal(before, record_))
+      journalAffected_ = true;
     rememberedSupplier_ = CODFOR->Value();
     // Asked now, before any save opens its transaction.
     const QString question = WithholdingPaymentQuestion(record_);

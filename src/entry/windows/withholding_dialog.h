@@ -63,10 +63,9 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   bool ExecuteDialog(bool editing, int callerState) override { return Execute(editing, callerState); }
   void HandTo(VatDocumentSides& sides) override;
   void WrittenWith(qint64 iddoc, const VatDocumentSides& sides) override;
+  // The window names what is to be confirmed again ("Verificare e
+  // confermare scheda dati ritenuta" on a document).
   bool ConfirmedFor(const SideDialogDocument& document) const override;
-  QString RevalidateMessage() const override {
-    return QStringLiteral("Verificare e confermare i dati della ritenuta");
-  }
 
   // What the save or delete had the operator read (payment record
   // created, kept or removed), shown by the owner once its transaction

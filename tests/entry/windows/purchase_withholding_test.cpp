@@ -2,11 +2,17 @@
 // the real withholding and payment-table dialogs in its slots.
 #include <QTimer>
 
+#include <functional>
+
+#include "entry/windows/due_date_dialogs_registration.h"
+#include "entry/windows/due_dates_dialog.h"
 #include "entry/windows/entry_side_records.h"
+#include "framework/mcombo_box.h"
 #include "entry/windows/payment_table_dialog.h"
 #include "entry/windows/side_dialog_slots.h"
 #include "entry/windows/withholding_dialog.h"
 #include "entry/windows/withholding_side_dialogs.h"
+#include "withholding_keys.h"
 #include "ledger/engine/posting_records.h"
 #include "purchase_window_fixture.h"
 
@@ -125,6 +131,147 @@ TEST_F(PurchaseWithWithholding, APaymentTableOfThreePostsThreeEntriesThatGoWithT
   Press(&w, Qt::Key_Delete);
   EXPECT_EQ(Count("MOVIVA"), 0) << Errors().toStdString();
   EXPECT_EQ(Count("GIOCON", "IDWIZAR = ?", {table}), 0);
+}
+
+
+// The supplier is paid by a table what the withholding leaves him: the
+// three payments settle what the journal owes him, no more.
+TEST_F(PurchaseWithWithholding, APaymentTablePaysTheSupplierTheTotalLessTheWithholding) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKCOMPTER = true;
+  w.Flags.OKTABPAG = true;
+  ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
+    EXPECT_EQ(d.TOTRIT->Value(), Currency::FromUnits(200));
+    Press(&d, Qt::Key_F2);
+  })) << Errors().toStdString();
+  ASSERT_TRUE(Inside<TWinDlgTabPag>(w, SideDialogSlot::PaymentTable, [&](TWinDlgTabPag& d) {
+    Retype(d.NRRATE, "3");
+    EXPECT_EQ(d.TOTRATE->Value(), Currency::FromUnits(1020));
+    Press(&d, Qt::Key_F2);
+  })) << Errors().toStdString();
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 table = Value("SELECT IDTABPAG FROM MOVIVA").toLongLong();
+  EXPECT_EQ(Value("SELECT total(DARE) - total(AVERE) FROM MOVCON WHERE KEYCONTO = 'F-00001'").toDouble(), 0)
+      << "the purchase and its " << Count("GIOCON", "IDWIZAR = ?", {table}) << " payments";
+}
+
+// The causal calls for the withholding and an open item: the withholding
+// confirmed in its dialog decides what the journal, the open item and the
+// payment record hold.
+class PurchaseWithholdingFollowed : public PurchaseWithWithholding {
+ protected:
+  void SetUp() override {
+    PurchaseWithWithholding::SetUp();
+    Exec("UPDATE CAUIVA SET OKRIT = -1, MODAGGPART = 1 WHERE COD = 'FA'");
+    Exec("UPDATE PARACON SET OKPARTITE = -1");
+    ASSERT_TRUE(LoadParacon("01").Ok());
+    RegisterDueDateSideDialogs();
+  }
+  // The header of an invoice of the total and its 22 % row, by keys.
+  void EnterPurchase(TWinDOCACQ& w, const QString& total) {
+    Press(&w, Qt::Key_Insert);
+    ASSERT_EQ(w.Config->StatusForm(), sfNEW);
+    for (const char* typed : {"00001", "A", "2011", "FA", "", "00001", "", "10032011", "123", "", "08032011"})
+      testing::EnterInFocused(typed);
+    testing::EnterInFocused(total);
+    testing::TypeVatCode(w.ListaIva, "22");
+    ASSERT_TRUE(w.Flags.OKCOMPTER) << Errors().toStdString();
+  }
+  // The parts of the document that speak of its withholding: the journal,
+  // the withholding, its payment record and the open item.
+  std::string Parts(qint64 id) {
+    return Value("SELECT (SELECT group_concat(KEYCONTO || ' ' || DARE || ' ' || AVERE, ', ') FROM "
+                 "(SELECT * FROM MOVCON WHERE IDDOC = :id ORDER BY KEYCONTO, DARE)) "
+                 "|| ' | COMPTER ' || (SELECT TOTRIT || ' ' || NETTO || ' ' || ifnull(DATPAG, '-') FROM COMPTER "
+                 "WHERE IDDOC = :id) "
+                 "|| ' | VERSTRIB ' || (SELECT ifnull(group_concat(DAVERS, ' '), '-') FROM VERSTRIB WHERE "
+                 "IDCOMPTER = :id) "
+                 "|| ' | NEWPART ' || (SELECT TOTFATT || ' ' || TOTRIT || ' ' || TOTPART || ' ' || SALDO FROM "
+                 "NEWPART WHERE IDDOC = :id) "
+                 "|| ' ' || (SELECT ifnull(sum(TOTRATA), 0) FROM NEWSCAD WHERE IDDOC = :id)",
+                 {id})
+        .toString()
+        .toStdString();
+  }
+};
+
+// A new unpaid purchase of 610.00 with a withholding of 100.00: its open
+// item is of the 510.00 owed to the supplier, as the journal says.
+TEST_F(PurchaseWithholdingFollowed, ANewUnpaidPurchaseOwesTheSupplierTheTotalLessTheWithholding) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(OpenWindow(w));
+  EnterPurchase(w, "610");
+  ASSERT_EQ(w.TOTIMP->Value(), Currency::FromUnits(500));
+  ASSERT_TRUE(w.Flags.OKRATE);
+  ASSERT_NO_FATAL_FAILURE(ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
+    EXPECT_EQ(d.TOTRIT->Value(), Currency::FromUnits(100));
+    EXPECT_FALSE(d.DATPAG->Value().isValid()) << "not paid";
+    Press(&d, Qt::Key_F2);
+  }));
+  auto* dueDates = dynamic_cast<TWinDlgScadenze*>(w.SideDialogs.Get(SideDialogSlot::DueDates));
+  ASSERT_NE(dueDates, nullptr);
+  EXPECT_EQ(dueDates->TOTPART->Value(), Currency::FromUnits(510));
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  EXPECT_EQ(Parts(id),
+            "18-01-01 110.0 0.0, 25-01-01 0.0 100.0, 60-01-01 500.0 0.0, F-00001 0.0 510.0 | COMPTER 100.0 510.0 - "
+            "| VERSTRIB - | NEWPART 610.0 100.0 510.0 510.0 510.0");
+}
+
+// A purchase paid at once with a withholding of 200.00, changed to twice
+// its total: the withholding confirmed again at 400.00 is what the
+// journal, the payment record and the open item paid at once say; and
+// back again.
+TEST_F(PurchaseWithholdingFollowed, AWithholdingChangedInItsDialogIsWhatEveryPartSays) {
+  TWinDOCACQ w;
+  ASSERT_TRUE(OpenWindow(w));
+  EnterPurchase(w, "1220");
+  FocusOn(w.PAGONLINE);
+  w.PAGONLINE->SetValue(1);
+  boxes.answers = {true};  // "Genera scheda versamento ritenuta ..."
+  ASSERT_NO_FATAL_FAILURE(ThroughOpenItemReference(w, [&](TWinDlgCompter& d) {
+    EXPECT_EQ(d.TOTRIT->Value(), Currency::FromUnits(200));
+    // Paid at once: on the document's date.
+    EXPECT_EQ(d.DATPAG->Value().date(), QDate(2011, 3, 8));
+    Press(&d, Qt::Key_F2);
+  }));
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  EXPECT_EQ(Parts(id),
+            "01-01-01 0.0 1020.0, 18-01-01 220.0 0.0, 25-01-01 0.0 200.0, 60-01-01 1000.0 0.0, F-00001 0.0 1020.0, "
+            "F-00001 1020.0 0.0 | COMPTER 200.0 1020.0 2011-03-08 | VERSTRIB 200.0 | NEWPART 1220.0 200.0 1020.0 0.0 0");
+
+  struct Change {
+    const char* total;
+    const char* parts;
+  };
+  for (const Change& c :
+       {Change{"2440",
+               "01-01-01 0.0 2040.0, 18-01-01 440.0 0.0, 25-01-01 0.0 400.0, 60-01-01 2000.0 0.0, F-00001 0.0 2040.0, "
+               "F-00001 2040.0 0.0 | COMPTER 400.0 2040.0 2011-03-08 | VERSTRIB 400.0 | NEWPART 2440.0 400.0 2040.0 "
+               "0.0 0"},
+        Change{"1220",
+               "01-01-01 0.0 1020.0, 18-01-01 220.0 0.0, 25-01-01 0.0 200.0, 60-01-01 1000.0 0.0, F-00001 0.0 1020.0, "
+               "F-00001 1020.0 0.0 | COMPTER 200.0 1020.0 2011-03-08 | VERSTRIB 200.0 | NEWPART 1220.0 200.0 1020.0 "
+               "0.0 0"}}) {
+    SCOPED_TRACE(c.total);
+    Press(&w, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+    Retype(w.TOTFATT, c.total);
+    // The VAT row typed again from the new total.
+    FocusOn(w.ListaIva);
+    Press(w.ListaIva, Qt::Key_Delete);
+    testing::TypeVatCode(w.ListaIva, "22");
+    ASSERT_NO_FATAL_FAILURE(ThroughOpenItemReference(w, [&](TWinDlgCompter& d) { Press(&d, Qt::Key_F2); }));
+    testing::SaveDocument(w);
+    ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    EXPECT_EQ(Parts(id), c.parts);
+  }
 }
 
 }  // namespace

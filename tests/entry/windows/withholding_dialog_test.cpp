@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include "vat_side_records.h"
+#include "books/company_context.h"
+#include "ledger/engine/withholding_records.h"
 #include "../../ledger/windows/register_window_fixture.h"
 #include "entry/windows/entry_side_records.h"
 #include "entry/windows/withholding_dialog.h"
@@ -150,6 +152,47 @@ TEST_F(WithholdingDialog, CancelBringsTheValuesBack) {
   EXPECT_FALSE(ok);
   EXPECT_EQ(dialog.TOTRIT->Value(), confirmed);
   EXPECT_FALSE(dialog.JournalAffected());
+}
+
+// A journal entry's withholding, typed in the dialog, shown again while
+// the entry is changed: its document date, number and total stay as
+// typed, and the net confirmed again is of that total.
+TEST_F(WithholdingDialog, AJournalEntrysOwnTotalAndDateStayWhenShownAgain) {
+  CompanyContext company = CurrentCompanyContext();
+  TRecCompter typed;
+  typed.OKGIOCON = true;
+  typed.TIPOMOV = "F";
+  typed.CODANA = "F-00001";
+  typed.DATREG = QDate(2011, 3, 10);
+  typed.DATDOC = QDate(2011, 2, 28);
+  typed.NRDOC = "77";
+  typed.CODRIT = "1040";
+  typed.DES = "CONSULENZA";
+  typed.CONTOECO = "30-02-01";
+  typed.TOTFATT = typed.ONORARI = typed.IMPCPA = typed.IMPIRPEF = C(1000);
+  typed.PERCIMP = C(100);
+  typed.PERCRIT = C(20);
+  typed.TOTRIT = C(200);
+  typed.NETTO = C(800);
+  ASSERT_TRUE(WriteCompter(company, 31, false, nullptr, typed));
+  TWinDlgCompter dialog;
+  dialog.OKGIOCON = true;
+  dialog.OKMOVIVA = false;
+  ASSERT_TRUE(dialog.LoadForDocument(31));
+  SideDialogDocument entry;
+  entry.IDDOC = 31;
+  entry.DATREG = QDate(2011, 3, 10);
+  entry.DATDOC = entry.DATREG;
+  dialog.SetDocument(entry);
+  ASSERT_TRUE(Run(dialog, true, [&] {
+    EXPECT_EQ(dialog.TOTFATT->Value(), C(1000));
+    EXPECT_EQ(dialog.DATDOC->Value().date(), QDate(2011, 2, 28));
+    Press(&dialog, Qt::Key_F2);
+  })) << Errors().toStdString();
+  EXPECT_EQ(dialog.Record().TOTFATT, C(1000));
+  EXPECT_EQ(dialog.Record().NETTO, C(1000) - dialog.Record().TOTRIT - dialog.Record().TOTTRATT);
+  EXPECT_EQ(dialog.Record().DATDOC, QDate(2011, 2, 28));
+  EXPECT_EQ(dialog.Record().NRDOC, "77");
 }
 
 TEST_F(WithholdingDialog, ViewModeOpensThePaymentDataOrTheF24) {

@@ -1,0 +1,79 @@
+#pragma once
+// The purchase window of company 0001 of the demo, opened in the real
+// program on its own X server (screen_session.h), and what the tests read
+// of the company's database while the program runs.
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUuid>
+
+#include "app/screen_session.h"
+
+namespace crv::testing {
+
+class PurchaseScreen : public ScreenSession {
+ protected:
+  // Runs a query on the company database (the program keeps it open: the
+  // test only reads, on its own connection).
+  QVariant Value(const QString& sql) const {
+    const QString name = QUuid::createUuid().toString();
+    QVariant value;
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(CompanyDatabase(QStringLiteral("0001")));
+      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
+      if (db.open()) {
+        QSqlQuery q(db);
+        if (q.exec(sql) && q.next()) value = q.value(0);
+      }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
+  }
+
+  // The last registration of the purchase section A and the protocol the
+  // next one takes.
+  void ReadSection() {
+    const QString progressive = QStringLiteral(
+        "SELECT %1 FROM PROGSEZ WHERE CODATT = '00001' AND TIPOREG = '1' AND SEZ = 'A' ORDER BY ANNO DESC");
+    const QString date = Value(progressive.arg(QStringLiteral("DATULTREG"))).toString().left(10);
+    last_ = QDate::fromString(date, Qt::ISODate);
+    ASSERT_TRUE(last_.isValid()) << date.toStdString();
+    protocol_ = Value(progressive.arg(QStringLiteral("NRPROT"))).toInt() + 1;
+  }
+
+  // Logs in and opens the purchase window inside the main window.
+  void OpenPurchases() {
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    const QString login = WaitForActiveOtherThan({}, 60000);
+    ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
+    ASSERT_TRUE(Type("'SYS' Tab 'TULPE' Tab Tab Return", 20));
+    // The main window fills the screen (the log-in box and the start-up
+    // window do not).
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          main_ = ActiveWindow();
+          return !main_.isEmpty() && main_ != login &&
+                 Xdo({"getwindowgeometry", "--shell", main_}).out.contains(QStringLiteral("WIDTH=1280"));
+        },
+        120000))
+        << ProgramOutput().toStdString();
+    ASSERT_TRUE(Type("alt+c 1", 200));
+    ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main_; }, 30000));
+  }
+
+  // A box opened over the purchase and took the keyboard; the operator
+  // answers it with Enter, and the keyboard is back on the purchase.
+  void AnswerBox(const char* what) {
+    const QString box = WaitForActiveOtherThan({main_});
+    ASSERT_FALSE(box.isEmpty()) << what;
+    ASSERT_TRUE(Type("Return", 0));
+    ASSERT_TRUE(WaitForActive(main_)) << what << ": " << WindowName(ActiveWindow()).toStdString();
+  }
+
+  QString main_;
+  QDate last_;
+  int protocol_ = 0;
+};
+
+}  // namespace crv::testing
