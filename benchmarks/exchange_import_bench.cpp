@@ -9,7 +9,10 @@
 // IMP_IDDOC rows and the same SALDI and
 // SALDICENTRO upserts: the line's account and, where it has one, its
 // summary account, on the columns of the year, the fiscal year and the
-// month. Goal: the import reaches 0.6 of the raw rate.
+// month. The package also carries the deletions of a hundredth as many
+// documents an earlier package brought: the baseline finds them through
+// IMP_IDDOC, takes their lines off the same balances and deletes their
+// rows. Goal: the import reaches 0.6 of the raw rate.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
 #include <QCoreApplication>
@@ -193,6 +196,46 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
     sqlite3_reset(account);
     return found;
   };
+  // The documents the sender deleted, found through the id map: their
+  // lines taken off the balances, their rows removed.
+  {
+    const char* sql[] = {
+        "SELECT m.DESTID FROM t.MOVCANC AS c JOIN main.IMP_IDDOC AS m ON m.FILIALE = '00' AND m.TABNAME = 'IDDOC' AND "
+        "m.ORIGID = c.IDDOC",
+        "SELECT KEYCONTO, CODCENTRO, MESE, DARE, AVERE FROM main.MOVCON WHERE IDDOC = ?",
+        "DELETE FROM main.RIGIVA WHERE IDDOC = ?", "DELETE FROM main.MOVCON WHERE IDDOC = ?",
+        "DELETE FROM main.GIOCON WHERE IDDOC = ?", "DELETE FROM main.MOVIVA WHERE IDDOC = ?"};
+    sqlite3_stmt* st[6] = {};
+    for (int i = 0; ok && i < 6; ++i) ok = sqlite3_prepare_v2(db, sql[i], -1, &st[i], nullptr) == SQLITE_OK;
+    while (ok && sqlite3_step(st[0]) == SQLITE_ROW) {
+      const qint64 id = sqlite3_column_int64(st[0], 0);
+      sqlite3_bind_int64(st[1], 1, id);
+      while (ok && sqlite3_step(st[1]) == SQLITE_ROW) {
+        const QByteArray key = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st[1], 0))).trimmed();
+        QByteArray centre = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st[1], 1))).trimmed();
+        if (centre.isEmpty()) centre = "*";
+        const int month = sqlite3_column_int(st[1], 2);
+        const double dare = -sqlite3_column_double(st[1], 3), avere = -sqlite3_column_double(st[1], 4);
+        int kind = 0, summaryKind = 0;
+        QByteArray summary, unused;
+        if (readAccount(key, &kind, &summary)) {
+          ok = balances.Move(db, centre, key, kind, month, dare, avere);
+          if (ok && !summary.isEmpty()) {
+            if (!readAccount(summary, &summaryKind, &unused)) summaryKind = kind;
+            ok = balances.Move(db, centre, summary, summaryKind, month, dare, avere);
+          }
+        }
+      }
+      sqlite3_reset(st[1]);
+      for (int i = 2; ok && i < 6; ++i) {
+        sqlite3_bind_int64(st[i], 1, id);
+        ok = sqlite3_step(st[i]) == SQLITE_DONE;
+        sqlite3_reset(st[i]);
+      }
+    }
+    for (sqlite3_stmt* s : st) sqlite3_finalize(s);
+    if (!ok) return false;
+  }
   for (const char* table : {"MOVIVA", "GIOCON", "RIGIVA", "MOVCON"}) {
     sqlite3_stmt* read = nullptr;
     const QByteArray select = QByteArray("SELECT * FROM t.") + table;

@@ -14,6 +14,7 @@
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/working_files.h"
@@ -685,6 +686,10 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
     });
     if (!r) return failed(r);
   }
+  // What the sender deleted goes first: a document it posted again under
+  // the same id then arrives as new.
+  if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, &d->report->notes, progress); !r)
+    return failed(r);
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
   d->report->marks = d->written;
@@ -760,7 +765,9 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       return Outcome::Success();
     }
     if (changed) {
-      if (Outcome del = DeleteVatDocument(company_, dest); !del)
+      if (Outcome del = DeleteVatDocument(company_, dest, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
+                                          DocumentRemoval::Replaced);
+          !del)
         return Outcome::Failure(QStringLiteral("MOVIVA IDDOC=%1: eliminazione della versione precedente non riuscita: ")
                                     .arg(dest) +
                                 del.Message());
@@ -789,7 +796,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     qint64 dest = m.found ? m.dest.toLongLong() : 0;
     bool here = exists(QStringLiteral("GIOCON"), dest);
     if (here && journalOnly && m.vardat != vardat.toString()) {
-      if (Outcome del = DeleteJournalEntry(company_, dest); !del)
+      if (Outcome del = DeleteJournalEntry(company_, dest, nullptr, nullptr, DocumentRemoval::Replaced); !del)
         return Outcome::Failure(QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita: ")
                                     .arg(dest) +
                                 del.Message());

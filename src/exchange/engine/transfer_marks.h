@@ -26,7 +26,8 @@ inline constexpr int kComparedPerRead = 1024;
 // sentDatabase holds that the company still has as they were copied: its
 // documents (every row of every table they travel with, as
 // TransferWriter::SentDocumentTables lists them) and the customers
-// and suppliers it sent. A document changed or deleted by another
+// and suppliers it sent, and the deletions it carries
+// (MarkSentDeletions). A document changed or deleted by another
 // workstation since it was copied stays unmarked (*changed counts them)
 // and the next export sends it as it is then. With the marks, the flag
 // naming transfer as the last one sent.
