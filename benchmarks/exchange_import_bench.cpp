@@ -196,6 +196,25 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
     sqlite3_reset(account);
     return found;
   };
+  // A journal line of the statement's current row (its columns given) on
+  // the balances of its account and summary account, sign 1 posted, -1
+  // taken off.
+  const auto moveLine = [&](sqlite3_stmt* line, int keyColumn, int centreColumn, int monthColumn, int dareColumn,
+                            int avereColumn, int sign) {
+    const QByteArray key = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(line, keyColumn))).trimmed();
+    QByteArray centre = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(line, centreColumn))).trimmed();
+    if (centre.isEmpty()) centre = "*";
+    const int month = sqlite3_column_int(line, monthColumn);
+    const double dare = sign * sqlite3_column_double(line, dareColumn),
+                 avere = sign * sqlite3_column_double(line, avereColumn);
+    int kind = 0, summaryKind = 0;
+    QByteArray summary, unused;
+    if (!readAccount(key, &kind, &summary)) return true;
+    if (!balances.Move(db, centre, key, kind, month, dare, avere)) return false;
+    if (summary.isEmpty()) return true;
+    if (!readAccount(summary, &summaryKind, &unused)) summaryKind = kind;
+    return balances.Move(db, centre, summary, summaryKind, month, dare, avere);
+  };
   // The documents the sender deleted, found through the id map: their
   // lines taken off the balances, their rows removed.
   {
@@ -210,22 +229,7 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
     while (ok && sqlite3_step(st[0]) == SQLITE_ROW) {
       const qint64 id = sqlite3_column_int64(st[0], 0);
       sqlite3_bind_int64(st[1], 1, id);
-      while (ok && sqlite3_step(st[1]) == SQLITE_ROW) {
-        const QByteArray key = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st[1], 0))).trimmed();
-        QByteArray centre = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st[1], 1))).trimmed();
-        if (centre.isEmpty()) centre = "*";
-        const int month = sqlite3_column_int(st[1], 2);
-        const double dare = -sqlite3_column_double(st[1], 3), avere = -sqlite3_column_double(st[1], 4);
-        int kind = 0, summaryKind = 0;
-        QByteArray summary, unused;
-        if (readAccount(key, &kind, &summary)) {
-          ok = balances.Move(db, centre, key, kind, month, dare, avere);
-          if (ok && !summary.isEmpty()) {
-            if (!readAccount(summary, &summaryKind, &unused)) summaryKind = kind;
-            ok = balances.Move(db, centre, summary, summaryKind, month, dare, avere);
-          }
-        }
-      }
+      while (ok && sqlite3_step(st[1]) == SQLITE_ROW) ok = moveLine(st[1], 0, 1, 2, 3, 4, -1);
       sqlite3_reset(st[1]);
       for (int i = 2; ok && i < 6; ++i) {
         sqlite3_bind_int64(st[i], 1, id);
@@ -286,22 +290,7 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
         ok = sqlite3_step(map) == SQLITE_DONE;
         sqlite3_reset(map);
       }
-      if (ok && movcon) {
-        const QByteArray key = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read, keyColumn))).trimmed();
-        QByteArray centre = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read, centreColumn))).trimmed();
-        if (centre.isEmpty()) centre = "*";
-        const int month = sqlite3_column_int(read, monthColumn);
-        const double dare = sqlite3_column_double(read, dareColumn), avere = sqlite3_column_double(read, avereColumn);
-        int kind = 0, summaryKind = 0;
-        QByteArray summary, unused;
-        if (readAccount(key, &kind, &summary)) {
-          ok = balances.Move(db, centre, key, kind, month, dare, avere);
-          if (ok && !summary.isEmpty()) {
-            if (!readAccount(summary, &summaryKind, &unused)) summaryKind = kind;
-            ok = balances.Move(db, centre, summary, summaryKind, month, dare, avere);
-          }
-        }
-      }
+      if (ok && movcon) ok = moveLine(read, keyColumn, centreColumn, monthColumn, dareColumn, avereColumn, 1);
     }
     for (sqlite3_stmt* s : {read, write, map}) sqlite3_finalize(s);
     if (!ok) return false;
