@@ -1,11 +1,13 @@
 // The export of a year of movements against raw sqlite3 and libzip: the
 // whole kind-1 run (extraction, copy with chains, INFO, check, packing,
-// marks) of a head office's year, and as baseline, in the same run, the
-// same rows and the INFO row copied by raw statements into a fresh file
-// with the same tables in one transaction, the closed file checked as the
+// marks) of a head office's year, with the deletions of a hundredth as
+// many documents sent earlier, and as baseline, in the same run, the same
+// rows and the INFO row copied by raw statements into a fresh file with
+// the same tables in one transaction, the closed file checked as the
 // export checks it (integrity, each table's count), packed with libzip at
 // the same level and the package's size and CRC compared with the file's,
-// and FLAGTRASF of the same rows (documents, entries, customers) updated.
+// and FLAGTRASF of the same rows (documents, entries, customers,
+// deletions) updated.
 // Goal: the export reaches 0.8 of the raw rate. marks_write_s: how long
 // the marks' write transaction held the company (goal: at most 1 s).
 //
@@ -49,7 +51,10 @@ struct ExportFixture {
     sender = installation.AddCompany("0001", "DITTA DI PROVA SRL", 2011);
     TMAdoConnection db;
     test::TransferBooks books(2011);
-    if (sender.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) || !WriteDocuments(db, Documents())) {
+    // The year's documents, and those an earlier transfer sent that were
+    // deleted since: the export carries their deletions.
+    if (sender.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) || !WriteDocuments(db, Documents()) ||
+        !WriteDocuments(db, Deletions(), Documents() + 1, 3) || !DeleteSentDocuments(db, Documents() + 1, Deletions())) {
       error = "sender not written: " + db.LastError();
       return;
     }
@@ -181,6 +186,7 @@ bool ExportRaw(ExportFixture& f, const QString& copy) {
       {"CODIVA", "INSERT INTO CODIVA SELECT * FROM c.CODIVA"},
       {"CENTRI", "INSERT INTO CENTRI SELECT * FROM c.CENTRI"},
       {"ANADITTA", "INSERT INTO ANADITTA SELECT * FROM c.ANADITTA"},
+      {"MOVCANC", "INSERT INTO MOVCANC SELECT * FROM c.MOVCANC WHERE FLAGTRASF <= 2"},
       {"INFO", "INSERT INTO INFO (COD, SEDE, SERIAL) VALUES ('01', '00', 'RAW')"}};
   QMap<QByteArray, long long> copied;
   for (const auto& [table, sql] : copies) {
@@ -209,6 +215,7 @@ bool ExportRaw(ExportFixture& f, const QString& copy) {
          Exec(company, "UPDATE MOVIVA SET FLAGTRASF = 3 WHERE FLAGTRASF <= 2 AND DATREG BETWEEN '2011-01-01' AND "
                        "'2011-12-31'") &&
          Exec(company, "UPDATE GIOCON SET FLAGTRASF = 3 WHERE FLAGTRASF <= 2 AND IDDOC IN (SELECT IDDOC FROM MOVIVA)") &&
+         Exec(company, "UPDATE MOVCANC SET FLAGTRASF = 3 WHERE FLAGTRASF <= 2") &&
          Exec(company, "COMMIT");
 }
 

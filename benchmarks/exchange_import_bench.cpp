@@ -9,7 +9,10 @@
 // IMP_IDDOC rows and the same SALDI and
 // SALDICENTRO upserts: the line's account and, where it has one, its
 // summary account, on the columns of the year, the fiscal year and the
-// month. Goal: the import reaches 0.6 of the raw rate.
+// month. The package also carries the deletions of a hundredth as many
+// documents an earlier package brought: the baseline finds them through
+// IMP_IDDOC, takes their lines off the same balances and deletes their
+// rows. Goal: the import reaches 0.6 of the raw rate.
 //
 // CRV_BENCH_DOCUMENTS sets the number of documents (100,000 by default).
 #include <QCoreApplication>
@@ -193,6 +196,50 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
     sqlite3_reset(account);
     return found;
   };
+  // A journal line of the statement's current row (its columns given) on
+  // the balances of its account and summary account, sign 1 posted, -1
+  // taken off.
+  const auto moveLine = [&](sqlite3_stmt* line, int keyColumn, int centreColumn, int monthColumn, int dareColumn,
+                            int avereColumn, int sign) {
+    const QByteArray key = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(line, keyColumn))).trimmed();
+    QByteArray centre = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(line, centreColumn))).trimmed();
+    if (centre.isEmpty()) centre = "*";
+    const int month = sqlite3_column_int(line, monthColumn);
+    const double dare = sign * sqlite3_column_double(line, dareColumn),
+                 avere = sign * sqlite3_column_double(line, avereColumn);
+    int kind = 0, summaryKind = 0;
+    QByteArray summary, unused;
+    if (!readAccount(key, &kind, &summary)) return true;
+    if (!balances.Move(db, centre, key, kind, month, dare, avere)) return false;
+    if (summary.isEmpty()) return true;
+    if (!readAccount(summary, &summaryKind, &unused)) summaryKind = kind;
+    return balances.Move(db, centre, summary, summaryKind, month, dare, avere);
+  };
+  // The documents the sender deleted, found through the id map: their
+  // lines taken off the balances, their rows removed.
+  {
+    const char* sql[] = {
+        "SELECT m.DESTID FROM t.MOVCANC AS c JOIN main.IMP_IDDOC AS m ON m.FILIALE = '00' AND m.TABNAME = 'IDDOC' AND "
+        "m.ORIGID = c.IDDOC",
+        "SELECT KEYCONTO, CODCENTRO, MESE, DARE, AVERE FROM main.MOVCON WHERE IDDOC = ?",
+        "DELETE FROM main.RIGIVA WHERE IDDOC = ?", "DELETE FROM main.MOVCON WHERE IDDOC = ?",
+        "DELETE FROM main.GIOCON WHERE IDDOC = ?", "DELETE FROM main.MOVIVA WHERE IDDOC = ?"};
+    sqlite3_stmt* st[6] = {};
+    for (int i = 0; ok && i < 6; ++i) ok = sqlite3_prepare_v2(db, sql[i], -1, &st[i], nullptr) == SQLITE_OK;
+    while (ok && sqlite3_step(st[0]) == SQLITE_ROW) {
+      const qint64 id = sqlite3_column_int64(st[0], 0);
+      sqlite3_bind_int64(st[1], 1, id);
+      while (ok && sqlite3_step(st[1]) == SQLITE_ROW) ok = moveLine(st[1], 0, 1, 2, 3, 4, -1);
+      sqlite3_reset(st[1]);
+      for (int i = 2; ok && i < 6; ++i) {
+        sqlite3_bind_int64(st[i], 1, id);
+        ok = sqlite3_step(st[i]) == SQLITE_DONE;
+        sqlite3_reset(st[i]);
+      }
+    }
+    for (sqlite3_stmt* s : st) sqlite3_finalize(s);
+    if (!ok) return false;
+  }
   for (const char* table : {"MOVIVA", "GIOCON", "RIGIVA", "MOVCON"}) {
     sqlite3_stmt* read = nullptr;
     const QByteArray select = QByteArray("SELECT * FROM t.") + table;
@@ -243,22 +290,7 @@ bool ImportRaw(ImportFixture& f, const QString& copy) {
         ok = sqlite3_step(map) == SQLITE_DONE;
         sqlite3_reset(map);
       }
-      if (ok && movcon) {
-        const QByteArray key = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read, keyColumn))).trimmed();
-        QByteArray centre = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(read, centreColumn))).trimmed();
-        if (centre.isEmpty()) centre = "*";
-        const int month = sqlite3_column_int(read, monthColumn);
-        const double dare = sqlite3_column_double(read, dareColumn), avere = sqlite3_column_double(read, avereColumn);
-        int kind = 0, summaryKind = 0;
-        QByteArray summary, unused;
-        if (readAccount(key, &kind, &summary)) {
-          ok = balances.Move(db, centre, key, kind, month, dare, avere);
-          if (ok && !summary.isEmpty()) {
-            if (!readAccount(summary, &summaryKind, &unused)) summaryKind = kind;
-            ok = balances.Move(db, centre, summary, summaryKind, month, dare, avere);
-          }
-        }
-      }
+      if (ok && movcon) ok = moveLine(read, keyColumn, centreColumn, monthColumn, dareColumn, avereColumn, 1);
     }
     for (sqlite3_stmt* s : {read, write, map}) sqlite3_finalize(s);
     if (!ok) return false;

@@ -1,6 +1,8 @@
 #pragma once
-// A head office's year sent as a kind-1 package and a receiving company
-// holding the same registers: what the import benchmarks work on.
+// A head office's year sent as a kind-1 package, with the deletions of a
+// hundredth as many documents an earlier package brought, and a receiving
+// company holding the same registers and those documents: what the import
+// benchmarks work on.
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -30,8 +32,12 @@ struct ReceivedPackageFixture {
     receiver = installation.AddCompany("0002", "DITTA DI PROVA SRL", 2011);
     TMAdoConnection db;
     test::TransferBooks books(2011);
+    // An earlier transfer brought the receiver documents the sender has
+    // deleted since: the package carries their deletions, a hundredth of
+    // its documents.
+    const int deleted = Documents() + 1;
     if (sender.isEmpty() || receiver.isEmpty() || !db.Open(sender) || !books.SeedRegisters(db) ||
-        !WriteDocuments(db, Documents())) {
+        !WriteDocuments(db, Deletions(), deleted)) {
       error = "sender not written: " + db.LastError();
       return;
     }
@@ -42,11 +48,18 @@ struct ReceivedPackageFixture {
     }
     const TransferRun run = test::TransferBooks::HeadOfficeRun(sender, templatePath);
     if (Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package); !r) {
-      error = "export: " + r.Message();
+      error = "earlier export: " + r.Message();
       return;
     }
-    TMAdoConnection target;
-    if (!target.Open(receiver) || !test::TransferBooks::CopyRegisters(target, sender)) error = "receiver registers";
+    {
+      TMAdoConnection target;
+      if (!target.Open(receiver) || !test::TransferBooks::CopyRegisters(target, sender)) error = "receiver registers";
+    }
+    if (error.isEmpty() && !ImportInto(receiver)) error = "earlier import";
+    if (error.isEmpty() && (!DeleteSentDocuments(db, deleted, Deletions()) || !WriteDocuments(db, Documents())))
+      error = "sender not written: " + db.LastError();
+    if (error.isEmpty())
+      if (Outcome r = test::TransferBooks::SendYear(db, run, 2011, &package); !r) error = "export: " + r.Message();
     QDir().mkpath(installation.Root() + "/unpacked");
     if (!UnzipTransferFile(package, installation.Root() + "/unpacked", &unpacked)) error = "unzip";
     if (!error.isEmpty()) fprintf(stderr, "%s\n", error.toLocal8Bit().constData());

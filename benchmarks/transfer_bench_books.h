@@ -7,7 +7,12 @@
 // read in date order.
 #include <QDate>
 
+#include <algorithm>
+
+#include "books/company_context.h"
+#include "books/paracon.h"
 #include "data/ado_connection.h"
+#include "entry/engine/document_removal.h"
 #include "exchange/transfer_books.h"
 
 namespace crv {
@@ -19,22 +24,27 @@ inline int Documents() {
   return ok && n > 0 ? n : 100000;
 }
 
+// The documents of the year deleted after an earlier transfer sent them,
+// whose deletions the next one carries: a hundredth of the documents.
+inline int Deletions() { return std::max(1, Documents() / 100); }
+
 // The sender's documents, written raw: what matters here is the transfer.
-inline bool WriteDocuments(TMAdoConnection& db, int count) {
+// Ids from first on, FLAGTRASF flag.
+inline bool WriteDocuments(TMAdoConnection& db, int count, int first = 1, int flag = 1) {
   if (!db.BeginNested()) return false;
   const QString customers[] = {"00001", "00002", "00003", "00004"};
   bool ok = true;
-  for (int i = 1; ok && i <= count; ++i) {
-    const QDate date = QDate(2011, 1, 1).addDays(int(qint64(i - 1) * 365 / count));
+  for (int i = first; ok && i < first + count; ++i) {
+    const QDate date = QDate(2011, 1, 1).addDays(int(qint64(i - first) * 365 / count));
     const QString customer = customers[i % 4], centre = i % 3 ? "C1" : "";
     ok = db.Execute("INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, CODANA, DATREG, DATDOC, NRDOC, ANNO, MESE, "
                     "TOTFATT, CODCENTRO, VARDAT, FLAGTRASF) VALUES (?, '2', 'V1', ?, ?, ?, ?, ?, '2011', ?, 244, ?, "
-                    "?, 1)",
+                    "?, ?)",
                     {i, customer, "C-" + customer, date, date, QString::number(i), date.toString("MM"), centre,
-                     test::TransferBooks::Stamp(date)}) &&
+                     test::TransferBooks::Stamp(date), flag}) &&
          db.Execute("INSERT INTO GIOCON (IDDOC, DATREG, ANNO, MESE, DESMOV, CODCENTRO, OKIVA, OKFISC, VARDAT, "
-                    "FLAGTRASF) VALUES (?, ?, '2011', ?, 'FATTURA', ?, -1, -1, ?, 1)",
-                    {i, date, date.toString("MM"), centre, test::TransferBooks::Stamp(date)});
+                    "FLAGTRASF) VALUES (?, ?, '2011', ?, 'FATTURA', ?, -1, -1, ?, ?)",
+                    {i, date, date.toString("MM"), centre, test::TransferBooks::Stamp(date), flag});
     for (int r = 1; ok && r <= 2; ++r)
       ok = db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, TIPOREG, ANNO, MESE, DATREG, CODIVA, TIVA, PERCIVA, IMP, IVA) "
                       "VALUES (?, ?, '2', '2011', ?, ?, '22', 1, 22, 100, 22)",
@@ -51,6 +61,23 @@ inline bool WriteDocuments(TMAdoConnection& db, int count) {
     return false;
   }
   return db.CommitNested();
+}
+
+// The documents first to first + count - 1, sent by an earlier transfer,
+// deleted by the program's remover: their deletions wait for the next one.
+inline bool DeleteSentDocuments(TMAdoConnection& db, int first, int count) {
+  TRecParacon paracon;
+  ReadParacon(db, QStringLiteral("01"), &paracon);
+  CompanyContext company(db, QStringLiteral("0001"), paracon, CompanyDecimals(), Session{"SYS", "SYS", "BENCH", {}});
+  if (!db.BeginNested()) return false;
+  bool ok = true;
+  for (int i = first; ok && i < first + count; ++i) ok = bool(DeleteVatDocument(company, i));
+  if (!ok) {
+    db.RollbackNested();
+    return false;
+  }
+  return db.CommitNested() &&
+         db.SelectValue("SELECT count(*) FROM MOVCANC WHERE FLAGTRASF = 1").toInt() == count;
 }
 
 }  // namespace crv

@@ -4,6 +4,7 @@
 #include "data/schema/schema_updaters.h"
 #include "data/schema/structure_routines.h"
 #include "data/schema/upkeep_indexes.h"
+#include "data/schema/upkeep_tables.h"
 
 namespace crv {
 namespace {
@@ -213,12 +214,13 @@ void TDataUpdateCo::UpdateDatabase(bool& changed, QString& version) {
   run.session = &session_;
   run.environment = &env_;
   run.upkeepPending = [this] {
-    return HasNarrowIdColumns(session_, CompanyIdColumns()) || HasMissingIndexes(session_, CompanyUpkeepIndexes());
+    return HasNarrowIdColumns(session_, CompanyIdColumns()) || HasMissingIndexes(session_, CompanyUpkeepIndexes()) ||
+           HasMissingTables(session_, CompanyUpkeepTables());
   };
   run.upkeep = [this] {
     TMAdoConnection* db = session_.ConnectionFor(kAliasCompany);
-    return WidenIdColumns(session_, CompanyIdColumns()) && CreateMissingIndexes(session_, CompanyUpkeepIndexes()) &&
-           (!db || DropSurplusCompanyIndexes(*db));
+    return WidenIdColumns(session_, CompanyIdColumns()) && CreateMissingTables(session_, CompanyUpkeepTables()) &&
+           CreateMissingIndexes(session_, CompanyUpkeepIndexes()) && (!db || DropSurplusCompanyIndexes(*db));
   };
   RunSchemaChain(run, Steps(), changed, version);
 }

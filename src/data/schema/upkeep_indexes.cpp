@@ -6,6 +6,7 @@
 #include "data/held_rows.h"
 #include "data/schema/ddl.h"
 #include "data/schema/structure_routines.h"
+#include "data/schema/upkeep_tables.h"
 
 namespace crv {
 
@@ -44,7 +45,8 @@ const std::vector<UpkeepIndex>& CompanyUpkeepIndexes() {
 bool EnsureCompanyIndexes(TMAdoConnection& company) {
   SchemaSession session;
   session.SetConnection(QString::fromLatin1(kAliasCompany), &company);
-  return CreateMissingIndexes(session, CompanyUpkeepIndexes()) && DropSurplusCompanyIndexes(company);
+  return CreateMissingTables(session, CompanyUpkeepTables()) && CreateMissingIndexes(session, CompanyUpkeepIndexes()) &&
+         DropSurplusCompanyIndexes(company);
 }
 
 bool DropSurplusCompanyIndexes(TMAdoConnection& company) {

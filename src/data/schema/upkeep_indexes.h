@@ -38,7 +38,8 @@ const std::vector<UpkeepIndex>& CompanyUpkeepIndexes();
 
 // The company indexes on a database no update has seen (engine-only tools,
 // a copy opened before its update): created when missing, the surplus ones
-// below dropped. False on a database error.
+// below dropped; the upkeep's tables (upkeep_tables.h) too. False on a
+// database error.
 bool EnsureCompanyIndexes(TMAdoConnection& company);
 
 // Drops the company indexes that only slow the postings: the repeated ones

@@ -25,7 +25,7 @@ Outcome Failed(const QString& text, const Outcome& why) {
 }  // namespace
 
 Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress,
-                           QStringList* messages) {
+                           QStringList* messages, DocumentRemoval removal) {
   if (iddoc == 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -40,7 +40,7 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
     return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
   if (Outcome r = RemoveEntrySideRecords(company, iddoc, had, &said); !r)
     return Failed(QStringLiteral("Cancellazione interrotta"), r);
-  if (Outcome r = DeleteGiocon(company, iddoc); !r)
+  if (Outcome r = DeleteGiocon(company, iddoc, nullptr, removal); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
   if (progress) progress->Step();
   if (Outcome r = tx.Commit(); !r) return r;
@@ -48,15 +48,19 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
   return Outcome::Success();
 }
 
-Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, QStringList* messages, const QString& lastFlag) {
+Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, QStringList* messages, const QString& lastFlag,
+                          DocumentRemoval removal) {
   if (iddoc == 0) return Outcome::Success();
   SavedVatDocumentLinks saved;
   if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // Read while the document is whole.
+  if (removal == DocumentRemoval::Deleted)
+    if (Outcome r = RecordSentDeletion(company, iddoc, false); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
   QStringList said;
   PeriodMarks marks;
-  if (Outcome r = DeleteGiocon(company, iddoc, &marks); !r)
+  if (Outcome r = DeleteGiocon(company, iddoc, &marks, removal); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);
   if (Outcome r = DeleteRigivaRows(company, iddoc, &marks); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione dei righi iva precedenti"), r);

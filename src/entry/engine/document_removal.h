@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "common/outcome.h"
+#include "ledger/engine/sent_deletions.h"
 
 namespace crv {
 
@@ -19,13 +20,15 @@ struct RunProgress;
 // of their own and stop at the first failure, so a document goes whole or
 // stays whole. IDDOC 0 or a missing header deletes nothing and succeeds.
 // messages, when given, gets what the operator is told once the caller's
-// transaction is over (a payment record removed or kept).
+// transaction is over (a payment record removed or kept). A document
+// deleted that went out by a transfer leaves its deletion recorded for the
+// next one (sent_deletions.h); one replaced under the same id does not.
 
 // A journal entry: MOVCON lines (balances taken back), the side records
 // its flags link, GIOCON. The entry deleted is the one step of progress's
 // phase, when given.
 Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress = nullptr,
-                           QStringList* messages = nullptr);
+                           QStringList* messages = nullptr, DocumentRemoval removal = DocumentRemoval::Deleted);
 
 // A VAT document: journal header and lines, VAT rows, the side records its
 // flags link, the open item of a document paid at once, the paid mark of
@@ -34,6 +37,7 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
 // procedures' "LAST.IDDOC.IVA" unless the caller names another). Without a
 // MOVIVA row the RIGIVA, MOVCON and GIOCON rows of the IDDOC still go.
 Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, QStringList* messages = nullptr,
-                          const QString& lastFlag = QStringLiteral("LAST.IDDOC.IVA"));
+                          const QString& lastFlag = QStringLiteral("LAST.IDDOC.IVA"),
+                          DocumentRemoval removal = DocumentRemoval::Deleted);
 
 }  // namespace crv

@@ -27,6 +27,7 @@
 #include "entry/windows/journal_query_dialog.h"
 #include "entry/windows/payments_dialog.h"
 #include "entry/windows/withholding_dialog.h"
+#include "entry/windows/sent_deletion_notice.h"
 #include "framework/grid_style.h"
 #include "framework/outcome_box.h"
 #include "framework/grids/mdb_grid.h"
@@ -989,6 +990,7 @@ bool TWinDocGio::CanDelete() {
     ShowErrorBox(r.Message());
     return false;
   }
+  if (!TellWhenDocumentWentOut(company, IDDOC->Value().toLongLong())) return false;
   if (OKWIZAR_ != 0 && CODWIZAR_ == 1 && JournalPayrollWizard()) {
     // The card removes its whole operation, this entry included, or
     // leaves the deletion to go on.

@@ -25,6 +25,7 @@
 #include "entry/windows/due_dates_dialog.h"
 #include "entry/windows/entry_lines_grid.h"
 #include "entry/windows/withholding_dialog.h"
+#include "entry/windows/sent_deletion_notice.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
 #include "framework/medit_date.h"
@@ -1033,7 +1034,7 @@ bool TWinVatDocument::CanDelete() {
   const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), true, &notice);
   if (!notice.isEmpty()) ShowErrorBox(notice);
   if (!r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
-  return r.Ok();
+  return r.Ok() && TellWhenDocumentWentOut(company, IDDOC->Value().toLongLong());
 }
 
 bool TWinVatDocument::LockRecord(TRecordLock mode) {

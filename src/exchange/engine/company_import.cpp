@@ -15,6 +15,7 @@
 #include "common/program_identity.h"
 #include "data/ado_connection.h"
 #include "data/schema/installation.h"
+#include "data/schema/upkeep_tables.h"
 #include "exchange/engine/company_export_file.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_validation.h"
@@ -160,8 +161,12 @@ Outcome CheckCompanyTables(TMAdoConnection& file, const QString& path) {
     return Outcome::Failure(company.LastError());
   for (const QVariantList& t : tables) {
     const QString table = t[0].toString();
-    if (TableColumns(*shape, table).isEmpty())
+    if (TableColumns(*shape, table).isEmpty()) {
+      // A table a later release added without a new version: the company
+      // gets it when it is opened.
+      if (CompanyUpkeepTable(table)) continue;
       return Outcome::Failure(QStringLiteral("tabella %1 mancante").arg(table) + afterUpdate);
+    }
     if (older) {
       if (const QString v = CheckTableAgainstCompany(company, updated, table); !v.isEmpty())
         return Outcome::Failure(v + afterUpdate);

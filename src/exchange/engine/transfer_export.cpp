@@ -16,8 +16,10 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/company_export_file.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_marks.h"
 #include "exchange/engine/transfer_package.h"
+#include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/transfer_writer.h"
 #include "exchange/engine/working_files.h"
 #include "ledger/engine/company_flags.h"
@@ -154,6 +156,7 @@ Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& s, Tr
       return Outcome::Failure(QStringLiteral("Estrazione delle variazioni ") + t + QStringLiteral(" non riuscita: ") +
                               error);
   }
+  if (Outcome r = ExtractDeletions(company, s.kind, SiteOf(s), &extract.deletions); !r) return r;
   extract.extracted = true;
   *out = extract;
   return Outcome::Success();
@@ -227,8 +230,13 @@ Outcome ReadStoredTransfer(const QString& transferDatabase, QList<QVariantList>*
   bool ok = false;
   if (db.SelectValue(QStringLiteral("SELECT count(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return Outcome::Failure(QStringLiteral("Il trasferimento ") + name + QStringLiteral(" non è completo"));
+  // The deletions it carries tell as its documents do (a transfer of an
+  // earlier release has none).
+  const bool deletions = !TableColumns(db, QString::fromLatin1(kDeletionsTable)).isEmpty();
   if (!db.Select(QStringLiteral("SELECT IDDOC, 'MOVIVA', COALESCE(FLAGTRASF, 0) FROM MOVIVA UNION ALL SELECT IDDOC, "
-                                "'GIOCON', COALESCE(FLAGTRASF, 0) FROM GIOCON"),
+                                "'GIOCON', COALESCE(FLAGTRASF, 0) FROM GIOCON") +
+                     (deletions ? QStringLiteral(" UNION ALL SELECT IDDOC, 'MOVCANC', COALESCE(FLAGTRASF, 0) FROM MOVCANC")
+                                : QString()),
                  {}, ids))
     return Outcome::Failure(QStringLiteral("File ") + name + QStringLiteral(" non leggibile: ") + db.LastError());
   return Outcome::Success();
@@ -398,10 +406,13 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
     if (r) r = writer.CopyVatDocuments(vat);
     if (r) r = writer.CopyJournalEntries(journal);
     if (r) r = writer.CopyChangedCustomersSuppliers(extract.customers, extract.suppliers);
+    if (r) r = writer.CopyDeletions(extract.deletions);
     if (r && failing(TransferStep::Copy)) r = Outcome::Failure(QStringLiteral("copia interrotta"));
     // Every document of the list may have been sent meanwhile by another
     // export, or deleted: then there is nothing to send.
-    if (r && writer.Appended().value(QStringLiteral("MOVIVA")) + writer.Appended().value(QStringLiteral("GIOCON")) == 0)
+    if (r && writer.Appended().value(QStringLiteral("MOVIVA")) + writer.Appended().value(QStringLiteral("GIOCON")) +
+                     writer.Appended().value(QString::fromLatin1(kDeletionsTable)) ==
+                 0)
       return Outcome::Failure(QStringLiteral("Nessun movimento da trasferire"));
     TransferWriter::Info info;
     if (r) {

@@ -45,12 +45,14 @@ struct TransferExtract {
   QList<TransferVatLine> vat;
   QList<TransferJournalLine> journal;
   QStringList customers, suppliers;  // changed since they were sent
-  bool Empty() const { return vat.isEmpty() && journal.isEmpty(); }
+  QList<qint64> deletions;           // documents deleted after they were sent
+  bool Empty() const { return vat.isEmpty() && journal.isEmpty() && deletions.isEmpty(); }
 };
 
 // The VAT documents (ticked registers, the period, the activity, rows at
-// the kind's mark or below), the journal-only entries and the changed
-// customers and suppliers. Every value is bound.
+// the kind's mark or below), the journal-only entries, the changed
+// customers and suppliers, and the deletions not sent yet, whatever the
+// period and registers (transfer_deletions.h). Every value is bound.
 Outcome ExtractTransfer(TMAdoConnection& company, const TransferSelection& selection, TransferExtract* out);
 
 // The period of a selection: the month or quarter of its year, narrowed by

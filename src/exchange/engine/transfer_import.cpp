@@ -15,6 +15,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "exchange/engine/transfer_code_kinds.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_import_versions.h"
 #include "exchange/engine/transfer_validation.h"
@@ -717,6 +718,10 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
     });
     if (!r) return failed(r);
   }
+  // What the sender deleted goes first: a document it posted again under
+  // the same id then arrives as new.
+  if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, &d->report->notes, progress); !r)
+    return failed(r);
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
   d->report->notes << d->versions.Notes(discName_);
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
@@ -798,7 +803,9 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       return Outcome::Success();
     }
     if (changed) {
-      if (Outcome del = DeleteVatDocument(company_, dest); !del)
+      if (Outcome del = DeleteVatDocument(company_, dest, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
+                                          DocumentRemoval::Replaced);
+          !del)
         return Outcome::Failure(QStringLiteral("MOVIVA IDDOC=%1: eliminazione della versione precedente non riuscita: ")
                                     .arg(dest) +
                                 del.Message());
@@ -832,7 +839,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
                                   .arg(DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
                                   .arg(id));
     if (here && journalOnly && m.vardat != vardat.toString()) {
-      if (Outcome del = DeleteJournalEntry(company_, dest); !del)
+      if (Outcome del = DeleteJournalEntry(company_, dest, nullptr, nullptr, DocumentRemoval::Replaced); !del)
         return Outcome::Failure(QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita: ")
                                     .arg(dest) +
                                 del.Message());

@@ -75,8 +75,10 @@ struct TransferImportReport {
 //              "File specificato non valido !" and what failed);
 //   Resolve()  decides what every master row stands for, asking the
 //              resolver where nothing matches (no transaction open);
-//   Write()    writes the maps, the masters to add, the documents and
-//              their rows, the IMP_DISCH stamp, all in one transaction:
+//   Write()    writes the maps, the masters to add, the removals of the
+//              documents the sender deleted (transfer_deletions.h), the
+//              documents and their rows, the IMP_DISCH stamp, all in one
+//              transaction:
 //              any failure rolls the whole import back, naming table, key
 //              and reason. A second run of the same package writes only
 //              the NOTIMPORT marks and the stamp's date.

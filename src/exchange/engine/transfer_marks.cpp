@@ -8,6 +8,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "data/document_digests.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_writer.h"
 #include "ledger/engine/company_flags.h"
@@ -242,6 +243,8 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
                         .arg(changedSince)))
       return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
   }
+  // The deletions it carries, as they were copied.
+  if (Outcome r = MarkSentDeletions(db, mark); !r) return r;
   *changed = changedDocuments;
   if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
   Outcome committed = tx.Commit();

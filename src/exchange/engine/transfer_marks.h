@@ -25,7 +25,8 @@ inline constexpr int kComparedPerRead = 1024;
 // sentDatabase holds that the company still has as they were copied: its
 // documents (every row of every table they travel with, as
 // TransferWriter::SentDocumentTables lists them) and the customers
-// and suppliers it holds. A document changed or deleted by another
+// and suppliers it holds, and the deletions it carries
+// (MarkSentDeletions). A document changed or deleted by another
 // workstation since it was copied stays unmarked (*changed counts them)
 // and the next export sends it as it is then; a customer or supplier
 // changed since is marked changed after it was sent (kMarkChangedSent),

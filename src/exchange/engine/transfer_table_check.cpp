@@ -332,6 +332,14 @@ QString CheckTransferPeriod(TMAdoConnection& received) {
   if (!received.Select(QStringLiteral("SELECT MOV_DAL, MOV_AL FROM INFO WHERE COD = '01'"), {}, &info) || info.isEmpty())
     return Fault(QStringLiteral("INFO"), QStringLiteral("MOV_DAL"), QStringLiteral("COD=01"),
                  QStringLiteral("periodo trasferito non leggibile"));
+  // A package of deletions alone sends no document, and no period.
+  if (info[0][0].toString().trimmed().isEmpty() && info[0][1].toString().trimmed().isEmpty()) {
+    bool ok = false;
+    const QVariant any = received.SelectValue(QStringLiteral("SELECT 1 FROM MOVIVA UNION ALL SELECT 1 FROM GIOCON UNION "
+                                                             "ALL SELECT 1 FROM MOVCON LIMIT 1"),
+                                              {}, &ok);
+    if (ok && any.isNull()) return {};
+  }
   QDate bounds[2];
   const char* names[] = {"MOV_DAL", "MOV_AL"};
   for (int i = 0; i < 2; ++i) {

@@ -39,8 +39,9 @@ inline constexpr double kLargestPackageMovement = 1e14;
 
 // The documents of a transfer inside the period its INFO row declares:
 // MOV_DAL and MOV_AL present, real dates in order, and every registration
-// date of MOVIVA, GIOCON and MOVCON present and between them. The same
-// answer as above.
+// date of MOVIVA, GIOCON and MOVCON present and between them; a package
+// without documents (deletions alone) may declare none. The same answer as
+// above.
 QString CheckTransferPeriod(TMAdoConnection& received);
 
 // The documents of a transfer as the program's own save writes them, one

@@ -10,6 +10,7 @@
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "exchange/engine/company_export_file.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "data/schema/installation.h"
@@ -54,7 +55,7 @@ Outcome WriteTransferTemplate(const QString& upToDateCompany, const QString& tar
       if (!tx.Began()) return tx.BeginFailure();
       // The company's own statement keeps its columns, their order and its
       // primary key; its other indexes are not needed.
-      for (const QString& table : TransferMirrorTables()) {
+      for (const QString& table : TransferMirrorTables() + QStringList{QString::fromLatin1(kDeletionsTable)}) {
         bool ok = false;
         const QString sql = company
                                 .SelectValue(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND "

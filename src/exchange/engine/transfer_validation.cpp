@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "data/ado_connection.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_template.h"
@@ -224,6 +225,7 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   for (const QString& table : TransferMirrorTables())
     if (const QString v = CheckTableAgainstCompany(company, transfer, table, false, true); !v.isEmpty())
       return refuseIn(v);
+  if (const QString v = CheckReceivedDeletions(company, transfer); !v.isEmpty()) return refuseIn(v);
   const std::function<QString(TMAdoConnection&)> inOrder[] = {RowsFault, entries};
   for (int i = 0; i < 2; ++i)
     if (const QString fault = Answer(beside[i], inOrder[i], transfer); !fault.isEmpty()) return refuseIn(fault);

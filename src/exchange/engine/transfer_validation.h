@@ -15,7 +15,8 @@ class TMAdoConnection;
 // match every company table whole (each of its columns, of the same nature,
 // the same primary key, no code twice as the importers compare codes,
 // numbers and dates where the company keeps them, amounts it can sum,
-// texts of text type within their columns' widths), keep its documents
+// texts of text type within their columns' widths; the deletions it may
+// carry likewise, CheckReceivedDeletions), keep its documents
 // dated inside the period its INFO row declares, keep what the sender
 // promises (every row with its header, every VAT document with its
 // journal entry, every code and account a row names present in the

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "common/dates.h"
+#include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -96,6 +97,8 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
     keys_.insert(table, columns);
     progress_.Step();
   }
+  // Not a mirror: a template of an earlier release lacks it.
+  if (Outcome r = OpenDeletionsTable(db_); !r) return Fail(r.Message());
   // A working file, checked whole once closed and thrown away on any
   // failure: its commits need not survive a power cut.
   db_.Execute(QStringLiteral("PRAGMA main.synchronous = OFF"));
@@ -477,6 +480,21 @@ Outcome TransferWriter::CopyChangedCustomersSuppliers(const QStringList& custome
     }
     if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
   }
+  return Outcome::Success();
+}
+
+Outcome TransferWriter::CopyDeletions(const QList<qint64>& ids) {
+  if (!db_.Connected()) return Fail(QStringLiteral("Database di trasferimento chiuso"));
+  if (ids.isEmpty()) return Outcome::Success();
+  progress_.Phase(QStringLiteral("Trasferimento movimenti cancellati in corso..."), 1);
+  NestedTransaction tx(db_, TransactionStart::Deferred);
+  if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta: ") + tx.BeginFailure().Message());
+  int copied = 0;
+  if (Outcome r = crv::CopyDeletions(db_, ids, TransferKindOf(kind_).selectUpToMark, &copied); !r)
+    return Fail(r.Message());
+  if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
+  appended_[QString::fromLatin1(kDeletionsTable)] += copied;
+  progress_.Step();
   return Outcome::Success();
 }
 

@@ -65,6 +65,9 @@ class TransferWriter {
   Outcome CopyJournalEntries(const QList<qint64>& ids);
   // Changed customers and suppliers (codes) with their chains.
   Outcome CopyChangedCustomersSuppliers(const QStringList& customers, const QStringList& suppliers);
+  // The deletions listed (MOVCANC ids, transfer_deletions.h) not sent
+  // since by another export.
+  Outcome CopyDeletions(const QList<qint64>& ids);
   // The rows an account key names: a customer ("C-"), a supplier ("F-")
   // or a sub-account with its account, its group and its description.
   Outcome CopyAccountChain(const QString& key);

@@ -74,6 +74,9 @@ TWinTrasfCont::TWinTrasfCont(QWidget* parent) : TWinNormal(parent) {
   EstraiButton->setToolTip(QStringLiteral("Estrai i dati da trasferire"));
   top->addWidget(EstraiButton);
   top->addStretch(1);
+  DELPANEL = new QLabel(area);
+  DELPANEL->setObjectName("DELPANEL");
+  top->addWidget(DELPANEL);
   box->addLayout(top);
 
   auto grid = [&](const char* name, const QString& title, TMemDataSet& data, QLabel** total,
@@ -221,6 +224,9 @@ void TWinTrasfCont::FillLists() {
   QueryGio.First();
   TOTRECPANEL->setText(QStringLiteral(" Rec: %1").arg(Extracted.vat.size()));
   TOTRECPANEL2->setText(QStringLiteral(" Rec: %1").arg(Extracted.journal.size()));
+  DELPANEL->setText(Extracted.deletions.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" Movimenti cancellati da trasferire: %1").arg(Extracted.deletions.size()));
   StyleGrid(ListaMovIVA);
   StyleGrid(ListaGioCon);
   ListaMovIVA->setFocus();

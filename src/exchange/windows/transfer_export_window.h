@@ -62,6 +62,7 @@ class TWinTrasfCont : public TWinNormal {
   TMComboBox* ORDINAMENTO;
   QPushButton* EstraiButton;
   QLabel *TOTRECPANEL, *TOTRECPANEL2;
+  QLabel* DELPANEL;  // how many deletions the transfer will carry
   TDBGrid *ListaMovIVA, *ListaGioCon;
   TMemDataSet QueryMov, QueryGio;
 

@@ -203,8 +203,12 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
   if (Outcome r = WriteInvoiceRow(company, invoice); !r) return fail(r);
   if (Outcome r = WriteRows(company, invoice); !r) return fail(r);
   if (!invoice.proForma) {
+    // Posted again under the same id: no deletion for the transfers.
     if (given != 0)
-      if (Outcome r = DeleteVatDocument(company, invoice.IDDOC); !r) return fail(r);
+      if (Outcome r = DeleteVatDocument(company, invoice.IDDOC, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
+                                        DocumentRemoval::Replaced);
+          !r)
+        return fail(r);
     if (Outcome r = PostFeeInvoice(company, setup, invoice, messages); !r) return fail(r);
   }
   Prepared rate(db, QStringLiteral("UPDATE PARCFAT SET PERCIVA = ? WHERE PROFORMA = ? AND IDDOC = ?"));

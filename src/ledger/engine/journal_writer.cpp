@@ -415,7 +415,7 @@ Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc, PeriodMarks* mar
   return tx.Commit();
 }
 
-Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks) {
+Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks, DocumentRemoval removal) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   {
@@ -423,6 +423,8 @@ Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks) 
     if (!find.Query({iddoc})) return Outcome::Failure(find.Error());
     if (!find.Row()) return tx.Commit();
   }
+  if (removal == DocumentRemoval::Deleted)
+    if (Outcome r = RecordSentDeletion(company, iddoc, true); !r) return r;
   if (Outcome r = DeleteMovconRows(company, iddoc, marks); !r) return r;
   Prepared erase(company.Connection(), QStringLiteral("DELETE FROM GIOCON WHERE IDDOC = ?"));
   if (!erase.Execute({iddoc})) return Outcome::Failure(erase.Error());

@@ -4,6 +4,7 @@
 
 #include "common/outcome.h"
 #include "ledger/engine/journal_rows.h"
+#include "ledger/engine/sent_deletions.h"
 #include "ledger/engine/side_record_kinds.h"
 
 namespace crv {
@@ -98,8 +99,10 @@ Outcome LoadMovconLines(CompanyContext& company, TDataSet& header, TCustomMemDat
 // The periods go to marks as WriteMovconRows sends them.
 Outcome DeleteMovconRows(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr);
 // Deletes the GIOCON row of iddoc with its lines; a missing header is no
-// error.
-Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr);
+// error. A journal-only entry deleted that went out by a transfer leaves
+// its deletion recorded for the next one (RecordSentDeletion).
+Outcome DeleteGiocon(CompanyContext& company, qint64 iddoc, PeriodMarks* marks = nullptr,
+                     DocumentRemoval removal = DocumentRemoval::Deleted);
 
 // Whether the date lies within the context's fiscal year (both ends
 // included): the OKFISC of headers and lines.

@@ -69,6 +69,16 @@ TEST_F(CompanyImportTest, InstallsTheCompanyWithoutItsInfoTable) {
   EXPECT_TRUE(QDir(DataFolder).entryList({".*part"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// An export of an earlier release of the same schema version lacks the
+// tables a later release added without a new version: installed, the
+// company gets them when it is opened.
+TEST_F(CompanyImportTest, AnExportWithoutTheTablesALaterReleaseAddedIsInstalled) {
+  const QString file = MakeExport({"UPDATE INFODITTA SET COD = '0002', DES = 'SECONDA SRL'", "DROP TABLE MOVCANC"});
+  const Outcome r = Import(file);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_TRUE(QFile::exists(GetCompanyDatabasePath("0002")));
+}
+
 TEST_F(CompanyImportTest, RefusalsAndDamagedFilesAsATable) {
   ASSERT_TRUE(global_.Execute("INSERT INTO DITTE (COD, DES) VALUES ('0003', 'SOLO IN ARCHIVIO')"));
   const QString failed = "Importazione non riuscita\nKV-0001.MDB: ";

@@ -1,0 +1,227 @@
+#include "exchange/engine/transfer_deletions.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "data/ado_connection.h"
+#include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
+#include "entry/engine/document_removal.h"
+#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/purchase_save.h"
+#include "exchange/engine/transfer_parameters.h"
+#include "exchange/engine/transfer_table_check.h"
+#include "exchange/engine/transfer_validation.h"
+#include "ledger/engine/sent_deletions.h"
+
+namespace crv {
+
+namespace {
+
+const QString kTable = QString::fromLatin1(kDeletionsTable);
+
+// The ids as a JSON array, for json_each(?).
+QString JsonIds(const QList<qint64>& ids) {
+  QStringList items;
+  items.reserve(ids.size());
+  for (const qint64 id : ids) items << QString::number(id);
+  return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+bool HasTable(TMAdoConnection& db, const QString& schema) {
+  return db.SelectValue(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE "
+                                       "NOCASE")
+                            .arg(schema),
+                        {kTable})
+             .toInt() > 0;
+}
+
+// "name/pk" of each column of the table in schema, in order.
+QStringList Shape(TMAdoConnection& db, const QString& schema) {
+  QList<QVariantList> rows;
+  db.Select(QStringLiteral("SELECT name, pk FROM pragma_table_info(?, ?) ORDER BY cid"), {kTable, schema}, &rows);
+  QStringList shape;
+  for (const QVariantList& r : rows) shape << r[0].toString().toUpper() + QLatin1Char('/') + r[1].toString();
+  return shape;
+}
+
+// The document a received deletion names, as this company holds it.
+QString Described(const SentDocument& doc, qint64 id) {
+  const QString date = DateToDMYText(doc.DATREG);
+  if (doc.vat)
+    return doc.NRDOC.isEmpty() ? QStringLiteral("Documento iva del %1 (id %2)").arg(date).arg(id)
+                               : QStringLiteral("Documento iva n. %1 del %2 (id %3)").arg(doc.NRDOC, date).arg(id);
+  return QStringLiteral("Movimento contabile del %1 \"%2\" (id %3)").arg(date, doc.DES).arg(id);
+}
+
+// Why this company cannot remove a received document it holds; empty
+// when it can.
+Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, QString* why) {
+  why->clear();
+  TMAdoConnection& db = company.Connection();
+  // Printed definitively: on a stamped book it stays.
+  if (doc.vat) {
+    Prepared vat(db, QStringLiteral("SELECT COALESCE(OKBOLL, 0), COALESCE(NRPAGUNI, 0), COALESCE(FLAGTRASF, 0), "
+                                    "VARDAT IS NOT NEWDATA FROM MOVIVA WHERE IDDOC = ?"));
+    if (!vat.Query({id})) return Outcome::Failure(vat.Error());
+    if (vat.Row()) {
+      if (vat.Int(0) != 0) *why = QStringLiteral("già stampato in definitivo sul registro iva");
+      else if (vat.Int(1) != 0) *why = QStringLiteral("già stampato in definitivo sul registro unico");
+      else if (vat.Int(2) == 2 || vat.Int(3) != 0) *why = QStringLiteral("variato in questa sede dopo l'importazione");
+    }
+  }
+  if (why->isEmpty()) {
+    Prepared journal(db, QStringLiteral("SELECT COALESCE(OKBOLL, 0), COALESCE(FLAGTRASF, 0), VARDAT IS NOT NEWDATA "
+                                        "FROM GIOCON WHERE IDDOC = ?"));
+    if (!journal.Query({id})) return Outcome::Failure(journal.Error());
+    if (journal.Row()) {
+      if (journal.Int(0) != 0) *why = QStringLiteral("già stampato in definitivo sul libro giornale");
+      else if (journal.Int(1) == 2 || journal.Int(2) != 0)
+        *why = QStringLiteral("variato in questa sede dopo l'importazione");
+    }
+  }
+  if (!why->isEmpty()) return Outcome::Success();
+  // The rules of a deletion from the document's own window.
+  const Outcome guards = doc.vat ? CheckEntryDocumentGuards(company, doc.TIPOREG, id, true, nullptr)
+                                 : CheckJournalGuards(company, id, true, nullptr);
+  if (!guards) *why = guards.Message().isEmpty() ? QStringLiteral("eliminazione non consentita") : guards.Message();
+  return Outcome::Success();
+}
+
+}  // namespace
+
+Outcome ExtractDeletions(TMAdoConnection& company, int kind, const QString& site, QList<qint64>* ids) {
+  ids->clear();
+  const TransferKind& k = TransferKindOf(kind);
+  QString sql = QStringLiteral("SELECT MOVCANC.IDDOC FROM MOVCANC");
+  QVariantList params;
+  if (k.oneSite) {
+    sql += QStringLiteral(" INNER JOIN IMP_IDDOC ON IMP_IDDOC.DESTID = MOVCANC.IDDOC AND IMP_IDDOC.TABNAME = 'IDDOC' "
+                          "AND IMP_IDDOC.FILIALE = ?");
+    params << (site.trimmed().isEmpty() ? QString::fromLatin1(kHeadOfficeSite) : site.trimmed());
+  }
+  sql += QStringLiteral(" WHERE COALESCE(MOVCANC.FLAGTRASF, 0) <= ? ORDER BY MOVCANC.IDDOC");
+  params << k.selectUpToMark;
+  Prepared read(company, sql);
+  if (!read.Query(params))
+    return Outcome::Failure(QStringLiteral("Estrazione dei movimenti cancellati non riuscita: ") + read.Error());
+  for (; read.Row(); read.Next()) ids->append(read.Int(0));
+  if (!read.Error().isEmpty())
+    return Outcome::Failure(QStringLiteral("Estrazione dei movimenti cancellati non riuscita: ") + read.Error());
+  return Outcome::Success();
+}
+
+Outcome OpenDeletionsTable(TMAdoConnection& transfer) {
+  if (!HasTable(transfer, QStringLiteral("main"))) {
+    const QString sql = transfer
+                            .SelectValue(QStringLiteral("SELECT sql FROM co.sqlite_master WHERE type = 'table' AND "
+                                                        "name = ? COLLATE NOCASE"),
+                                         {kTable})
+                            .toString();
+    if (sql.isEmpty()) return Outcome::Failure(QStringLiteral("Manca la tabella ") + kTable + QStringLiteral(" della ditta"));
+    if (!transfer.Execute(sql)) return Outcome::Failure(kTable + QStringLiteral(": ") + transfer.LastError());
+  }
+  if (Shape(transfer, QStringLiteral("main")) != Shape(transfer, QStringLiteral("co")))
+    return Outcome::Failure(QStringLiteral("La tabella ") + kTable +
+                            QStringLiteral(" del database vuoto per il trasferimento non corrisponde all'archivio ditta"));
+  return Outcome::Success();
+}
+
+Outcome CopyDeletions(TMAdoConnection& transfer, const QList<qint64>& ids, int upToMark, int* appended) {
+  *appended = 0;
+  if (ids.isEmpty()) return Outcome::Success();
+  Prepared copy(transfer, QStringLiteral("INSERT INTO main.MOVCANC SELECT c.* FROM co.MOVCANC AS c WHERE c.IDDOC IN "
+                                         "(SELECT value FROM json_each(?)) AND COALESCE(c.FLAGTRASF, 0) <= ? AND "
+                                         "NOT EXISTS (SELECT 1 FROM main.MOVCANC AS m WHERE m.IDDOC = c.IDDOC) "
+                                         "ORDER BY c.IDDOC"));
+  if (!copy.Execute({JsonIds(ids), upToMark}))
+    return Outcome::Failure(QStringLiteral("Tabella ") + kTable + QStringLiteral(": ") + copy.Error());
+  *appended = int(copy.Changes());
+  return Outcome::Success();
+}
+
+Outcome MarkSentDeletions(TMAdoConnection& company, int mark) {
+  if (!HasTable(company, QStringLiteral("sent"))) return Outcome::Success();
+  // Every column as copied, byte for byte: a deletion recorded again since
+  // is sent again.
+  QList<QVariantList> columns;
+  if (!company.Select(QStringLiteral("SELECT name FROM pragma_table_info(?, 'sent') ORDER BY cid"), {kTable}, &columns))
+    return Outcome::Failure(company.LastError());
+  QStringList same;
+  for (const QVariantList& c : columns)
+    same << QStringLiteral("t.%1 IS MOVCANC.%1 COLLATE BINARY").arg(c[0].toString());
+  Prepared marking(company, QStringLiteral("UPDATE main.MOVCANC SET FLAGTRASF = ? WHERE IDDOC IN (SELECT IDDOC FROM "
+                                           "sent.MOVCANC) AND EXISTS (SELECT 1 FROM sent.MOVCANC AS t WHERE ") +
+                                same.join(QStringLiteral(" AND ")) + QLatin1Char(')'));
+  if (!marking.Execute({mark}))
+    return Outcome::Failure(QStringLiteral("UPDATE main.") + kTable + QStringLiteral(": ") + marking.Error());
+  return Outcome::Success();
+}
+
+QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer) {
+  const QStringList columns = TableColumns(transfer, kTable);
+  if (columns.isEmpty()) return {};
+  const QStringList own = TableColumns(company, kTable);
+  for (const QString& column : columns)
+    if (!own.contains(column))
+      return QStringLiteral("colonna %1.%2 sconosciuta a questo programma: aggiornare il programma prima di importare")
+          .arg(kTable, column);
+  if (QString v = CheckTableAgainstCompany(company, transfer, kTable, false, true); !v.isEmpty()) return v;
+  QList<QVariantList> wrong;
+  if (!transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME FROM MOVCANC WHERE IDDOC IS NULL OR IDDOC <= 0 OR "
+                                      "TABNAME IS NULL OR TABNAME NOT IN ('MOVIVA', 'GIOCON') LIMIT 1"),
+                       {}, &wrong))
+    return QStringLiteral("tabella %1 non leggibile: %2").arg(kTable, transfer.LastError());
+  if (!wrong.isEmpty())
+    return QStringLiteral("tabella %1, riga IDDOC=%2: documento cancellato non valido (%3)")
+        .arg(kTable, wrong[0][0].toString(), wrong[0][1].toString());
+  return {};
+}
+
+Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender,
+                               QStringList* notes, const RunProgress& progress) {
+  if (TableColumns(transfer, kTable).isEmpty()) return Outcome::Success();
+  QList<QVariantList> deleted;
+  if (!transfer.Select(QStringLiteral("SELECT IDDOC FROM MOVCANC ORDER BY IDDOC"), {}, &deleted))
+    return Outcome::Failure(kTable + QStringLiteral(": ") + transfer.LastError());
+  if (deleted.isEmpty()) return Outcome::Success();
+  progress.Phase(QStringLiteral("Importa movimenti cancellati ..."), int(deleted.size()));
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  for (const QVariantList& row : deleted) {
+    progress.Step();
+    const qint64 theirs = row[0].toLongLong();
+    // Only what came from this sender is this sender's to take back.
+    qint64 id = 0;
+    {
+      Prepared map(company.Connection(), QStringLiteral("SELECT DESTID FROM IMP_IDDOC WHERE FILIALE = ? AND TABNAME = "
+                                                        "'IDDOC' AND ORIGID = ?"));
+      if (!map.Query({sender, theirs})) return Outcome::Failure(QStringLiteral("IMP_IDDOC: ") + map.Error());
+      if (map.Row()) id = map.Int(0);
+    }
+    if (id <= 0) continue;
+    SentDocument doc;
+    if (Outcome r = ReadSentDocument(company, id, &doc); !r) return r;
+    // Gone already (removed here, or by an earlier import of the same
+    // package); a VAT document's entry without its document is not one the
+    // sender sent alone.
+    if (!doc.found || (!doc.vat && !doc.journalOnly)) continue;
+    QString why;
+    if (Outcome r = WhyKept(company, doc, id, &why); !r) return r;
+    const QString what = Described(doc, id) + QStringLiteral(" cancellato dal trasmittente: ");
+    if (!why.isEmpty()) {
+      if (notes) *notes << what + QStringLiteral("non eliminato (") + why + QLatin1Char(')');
+      continue;
+    }
+    QStringList said;
+    const Outcome removed = doc.vat ? DeleteVatDocument(company, id, &said) : DeleteJournalEntry(company, id, nullptr, &said);
+    if (!removed)
+      return Outcome::Failure(QStringLiteral("%1 IDDOC=%2: eliminazione non riuscita: ")
+                                  .arg(doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
+                                  .arg(id) +
+                              removed.Message());
+    if (notes) *notes << what + QStringLiteral("eliminato") << said;
+  }
+  return tx.Commit();
+}
+
+}  // namespace crv

@@ -1,0 +1,97 @@
+#include "ledger/engine/sent_deletions.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
+
+namespace crv {
+
+namespace {
+
+// The marks of a header (see SentDocument::sent).
+bool WentOut(int flag, bool imported) { return flag == 2 || flag == 4 || (flag == 3 && !imported); }
+
+}  // namespace
+
+Outcome ReadSentDocument(CompanyContext& company, qint64 iddoc, SentDocument* out) {
+  *out = SentDocument{};
+  int flag = 0;
+  QVariant date;
+  {
+    Prepared vat(company.Connection(), QStringLiteral("SELECT COALESCE(FLAGTRASF, 0), TIPOREG, DATREG, NRDOC, NRPROT, "
+                                                      "DESIVA FROM MOVIVA WHERE IDDOC = ?"));
+    if (!vat.Query({iddoc})) return Outcome::Failure(vat.Error());
+    if (vat.Row()) {
+      out->found = out->vat = true;
+      flag = int(vat.Int(0));
+      out->TIPOREG = vat.Text(1).trimmed();
+      date = vat.Value(2);
+      out->NRDOC = vat.Text(3).trimmed();
+      out->NRPROT = vat.Int(4);
+      out->DES = vat.Text(5).trimmed();
+    }
+  }
+  {
+    Prepared journal(company.Connection(),
+                     QStringLiteral("SELECT COALESCE(FLAGTRASF, 0), COALESCE(OKIVA, 0), DATREG, DESMOV FROM GIOCON "
+                                    "WHERE IDDOC = ?"));
+    if (!journal.Query({iddoc})) return Outcome::Failure(journal.Error());
+    if (journal.Row()) {
+      // A VAT document's entry is marked with it: either mark counts.
+      const int own = int(journal.Int(0));
+      if (!out->vat) {
+        out->found = true;
+        out->journalOnly = journal.Int(1) == 0;
+        date = journal.Value(2);
+        out->DES = journal.Text(3).trimmed();
+        flag = own;
+      } else if (WentOut(own, false) && !WentOut(flag, false)) {
+        flag = own;
+      }
+    }
+  }
+  if (!out->found) return Outcome::Success();
+  out->DATREG = DateFromSql(date);
+  bool imported = false;
+  if (flag == 3) {
+    Prepared map(company.Connection(),
+                 QStringLiteral("SELECT 1 FROM IMP_IDDOC WHERE DESTID = ? AND TABNAME = 'IDDOC' LIMIT 1"));
+    if (!map.Query({iddoc})) return Outcome::Failure(map.Error());
+    imported = map.Row();
+  }
+  out->sent = WentOut(flag, imported);
+  return Outcome::Success();
+}
+
+Outcome DocumentWentOut(CompanyContext& company, qint64 iddoc, bool* wentOut) {
+  SentDocument doc;
+  if (Outcome r = ReadSentDocument(company, iddoc, &doc); !r) return r;
+  *wentOut = doc.sent && (doc.vat || doc.journalOnly);
+  return Outcome::Success();
+}
+
+Outcome RecordSentDeletion(CompanyContext& company, qint64 iddoc, bool journalOnly) {
+  if (iddoc <= 0) return Outcome::Success();
+  SentDocument doc;
+  if (Outcome r = ReadSentDocument(company, iddoc, &doc); !r) return r;
+  if (!doc.sent || (journalOnly && doc.vat) || (!doc.vat && !doc.journalOnly)) return Outcome::Success();
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  const QString now = SqlDateTime(company.Now());
+  const QString& op = company.OperatorCode();
+  Prepared record(company.Connection(),
+                  QStringLiteral("INSERT INTO MOVCANC (IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, NEWOP, "
+                                 "NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES (?, ?, ?, ?, ?, "
+                                 "?, ?, ?, ?, ?, ?, ?, 1, 0, '') ON CONFLICT (IDDOC) DO UPDATE SET TABNAME = "
+                                 "excluded.TABNAME, TIPOREG = excluded.TIPOREG, DATREG = excluded.DATREG, NRDOC = "
+                                 "excluded.NRDOC, NRPROT = excluded.NRPROT, DES = excluded.DES, VAROP = excluded.VAROP, "
+                                 "VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, FLAGTRASF = 1"));
+  const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
+  if (!record.Execute({iddoc, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"), doc.TIPOREG, date,
+                       doc.NRDOC, doc.NRPROT, doc.DES, op, now, op, now, now}))
+    return Outcome::Failure(QStringLiteral("Registrazione della cancellazione da trasferire: ") + record.Error());
+  return tx.Commit();
+}
+
+}  // namespace crv

@@ -1,0 +1,228 @@
+// Deletions travel: documents the sender deletes after sending them are
+// removed at the receiver by the next package, side records and balances
+// included, unless the receiver printed them on a stamped book or changed
+// them since, which the import names and leaves.
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "books/paracon.h"
+#include "data/prepared_statements.h"
+#include "entry/engine/document_removal.h"
+#include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/transfer_package.h"
+#include "exchange/transfer_import_fixture.h"
+
+namespace crv::test {
+namespace {
+
+class TransferDeletionsTest : public TransferImportTest {
+ protected:
+  TMAdoConnection& SenderDb() { return company_.Db(); }
+  qint64 Dest(qint64 theirs) {
+    return receiver_->Db()
+        .SelectValue("SELECT DESTID FROM IMP_IDDOC WHERE TABNAME = 'IDDOC' AND ORIGID = ?", {theirs})
+        .toLongLong();
+  }
+  // The n-th VAT document with a withholding (side records of its own),
+  // the n-th journal-only entry.
+  qint64 VatWithSides(int n) {
+    return SenderDb()
+        .SelectValue("SELECT IDDOC FROM MOVIVA WHERE OKCOMPTER = -1 ORDER BY IDDOC LIMIT 1 OFFSET ?", {n})
+        .toLongLong();
+  }
+  qint64 JournalEntry(int n) {
+    return SenderDb().SelectValue("SELECT IDDOC FROM GIOCON WHERE OKIVA = 0 ORDER BY IDDOC LIMIT 1 OFFSET ?", {n})
+        .toLongLong();
+  }
+  bool Holds(TMAdoConnection& db, const QString& table, qint64 id) {
+    return db.SelectValue(QString("SELECT count(*) FROM %1 WHERE IDDOC = ?").arg(table), {id}).toInt() > 0;
+  }
+  // The first package: sent, received by a new installation, imported.
+  void FirstTransfer() {
+    const QString package = Send();
+    Receiver();
+    const Outcome r = Import(package);
+    ASSERT_TRUE(r) << r.Message().toStdString();
+  }
+  // Every document table and the balances, as the receiver has them and as
+  // the sender has them; the rows of the documents in kept (the sender's
+  // ids), which the receiver kept, are left out, and the balances then
+  // with them.
+  QString Differences(const QList<qint64>& kept = {}) {
+    TMAdoConnection sender;
+    EXPECT_TRUE(sender.Open(senderPath_));
+    QStringList tables = {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "COMPTER", "INTRAACQ", "INTRAVEN", "RATEI"};
+    if (kept.isEmpty()) tables << "SALDI" << "SALDICENTRO";
+    QStringList out;
+    for (const QString& table : tables) {
+      QStringList theirs = Rows(receiver_->Db(), table, true);
+      for (const qint64 id : kept) {
+        const QRegularExpression of(QString("(^|\\|)IDDOC=%1(\\||$)").arg(id));
+        theirs.removeIf([&](const QString& row) { return of.match(row).hasMatch(); });
+      }
+      const QStringList d = Difference(theirs, Rows(sender, table, false));
+      if (!d.isEmpty()) out << table + ":\n" + d.join("\n");
+    }
+    return out.join("\n");
+  }
+  QStringList Notes(const TransferImportReport& report, const QString& containing) {
+    QStringList found;
+    for (const QString& n : report.notes)
+      if (n.contains(containing)) found << n;
+    return found;
+  }
+};
+
+TEST_F(TransferDeletionsTest, DeletedAndChangedDocumentsLeaveTheReceiverAsTheSender) {
+  FirstTransfer();
+  ASSERT_EQ(Differences().toStdString(), "");
+  // Two sent documents deleted by the program's own removers, one changed.
+  const qint64 vat = VatWithSides(0), entry = JournalEntry(0), changed = JournalEntry(1);
+  ASSERT_GT(vat, 0);
+  ASSERT_GT(entry, 0);
+  ASSERT_TRUE(Holds(receiver_->Db(), "COMPTER", Dest(vat)));
+  ASSERT_TRUE(DeleteVatDocument(company_.Context(), vat));
+  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), entry));
+  ASSERT_TRUE(SenderDb().Execute("UPDATE GIOCON SET DESMOV = 'CORRETTO', FLAGTRASF = 2, VARDAT = '2011-12-30 09:00:00' "
+                                 "WHERE IDDOC = ?",
+                                 {changed}));
+  const QString second = Send();
+  TransferImportReport report;
+  const Outcome r = Import(second, &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(Differences().toStdString(), "");
+  EXPECT_FALSE(Holds(receiver_->Db(), "MOVIVA", Dest(vat)));
+  EXPECT_FALSE(Holds(receiver_->Db(), "COMPTER", Dest(vat)));
+  EXPECT_FALSE(Holds(receiver_->Db(), "GIOCON", Dest(entry)));
+  EXPECT_EQ(Notes(report, "cancellato dal trasmittente: eliminato").size(), 2) << report.Text().toStdString();
+  EXPECT_TRUE(CompareBalancesWithJournal(receiver_->Db(), receiver_->Context().YearStart()).isEmpty());
+  // Sent, the deletions are marked: the next package carries none.
+  EXPECT_EQ(SenderDb().SelectValue("SELECT count(*) FROM MOVCANC WHERE FLAGTRASF = 3").toInt(), 2);
+  // The same package again changes nothing.
+  const QStringList after = CompanyState(receiver_->Db());
+  ASSERT_TRUE(Import(second));
+  QStringList again = CompanyState(receiver_->Db());
+  EXPECT_EQ(again.mid(0, again.indexOf("IMP_DISCH")), after.mid(0, after.indexOf("IMP_DISCH")));
+}
+
+// What the receiver cannot remove stays, named with its reason; the rest
+// of the package is imported.
+TEST_F(TransferDeletionsTest, TheReceiverLeavesWhatItPrintedOrChangedAndSaysWhy) {
+  FirstTransfer();
+  struct Case {
+    const char* what;
+    qint64 id;
+    const char* table;
+    const char* atReceiver;  // what the receiver did to its copy
+    const char* reason;      // "" removed
+  } cases[] = {
+      {"printed on the VAT register", VatWithSides(0), "MOVIVA", "UPDATE MOVIVA SET OKBOLL = -1 WHERE IDDOC = ?",
+       "già stampato in definitivo sul registro iva"},
+      {"printed on the journal", JournalEntry(0), "GIOCON", "UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?",
+       "già stampato in definitivo sul libro giornale"},
+      {"changed here", JournalEntry(1), "GIOCON",
+       "UPDATE GIOCON SET DESMOV = 'RIVISTO', FLAGTRASF = 2, VARDAT = '2012-01-05 10:00:00' WHERE IDDOC = ?",
+       "variato in questa sede dopo l'importazione"},
+      {"untouched", VatWithSides(1), "MOVIVA", "", ""},
+  };
+  QList<qint64> kept;
+  for (const Case& c : cases) {
+    ASSERT_GT(c.id, 0) << c.what;
+    if (*c.atReceiver) ASSERT_TRUE(receiver_->Db().Execute(c.atReceiver, {Dest(c.id)})) << c.what;
+    if (*c.reason) kept << c.id;
+    const Outcome deleted = QString(c.table) == "MOVIVA" ? DeleteVatDocument(company_.Context(), c.id)
+                                                         : DeleteJournalEntry(company_.Context(), c.id);
+    ASSERT_TRUE(deleted) << c.what;
+  }
+  TransferImportReport report;
+  const Outcome r = Import(Send(), &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  for (const Case& c : cases) {
+    EXPECT_EQ(Holds(receiver_->Db(), c.table, Dest(c.id)), *c.reason != 0) << c.what;
+    const QStringList said = Notes(report, QString("(id %1) cancellato dal trasmittente").arg(Dest(c.id)));
+    ASSERT_EQ(said.size(), 1) << c.what << "\n" << report.Text().toStdString();
+    EXPECT_TRUE(said[0].endsWith(*c.reason ? QString("non eliminato (%1)").arg(c.reason) : QString("eliminato")))
+        << said[0].toStdString();
+  }
+  // Apart from what it kept, the receiver is the sender.
+  EXPECT_EQ(Differences(kept).toStdString(), "");
+  EXPECT_TRUE(CompareBalancesWithJournal(receiver_->Db(), receiver_->Context().YearStart()).isEmpty());
+}
+
+// A deletion recorded while an export runs is not in its package: it stays
+// unmarked and the next package carries it, also one of deletions alone
+// written from a template of an earlier release.
+TEST_F(TransferDeletionsTest, ADeletionRecordedDuringAnExportGoesInTheNextOne) {
+  FirstTransfer();
+  const qint64 before = JournalEntry(0), during = JournalEntry(1);
+  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), before));
+  // Another workstation deletes a sent entry while the package is checked.
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(senderPath_));
+  CompanyContext station(other, "0001", company_.Context().Paracon(), CompanyDecimals(), Session{"SYS", "SYS", "", {}});
+  QString package;
+  const Outcome sent = TransferBooks::SendYear(SenderDb(), run_, 2011, &package, {}, {}, [&](TransferStep step) {
+    if (step == TransferStep::Check) EXPECT_TRUE(DeleteJournalEntry(station, during));
+    return false;
+  });
+  ASSERT_TRUE(sent) << sent.Message().toStdString();
+  const auto mark = [&](qint64 id) {
+    return SenderDb().SelectValue("SELECT FLAGTRASF FROM MOVCANC WHERE IDDOC = ?", {id}).toInt();
+  };
+  EXPECT_EQ(mark(before), 3);
+  EXPECT_EQ(mark(during), 1);
+  const QString received = Outside(QFileInfo(package).fileName());
+  ASSERT_TRUE(QFile::copy(package, received));
+  ASSERT_TRUE(Import(received));
+  EXPECT_FALSE(Holds(receiver_->Db(), "GIOCON", Dest(before)));
+  EXPECT_TRUE(Holds(receiver_->Db(), "GIOCON", Dest(during)));
+
+  // The next package holds that deletion alone, from a template that does
+  // not know the table.
+  {
+    TMAdoConnection t;
+    ASSERT_TRUE(t.Open(templatePath_));
+    ASSERT_TRUE(t.Execute("DROP TABLE MOVCANC"));
+  }
+  const QString next = Send();
+  EXPECT_EQ(mark(during), 3);
+  TransferImportReport report;
+  const Outcome r = Import(next, &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_FALSE(Holds(receiver_->Db(), "GIOCON", Dest(during)));
+  EXPECT_EQ(Differences().toStdString(), "");
+}
+
+// A package of an earlier release has no deletions to read; a damaged
+// deletion refuses the package before anything is written.
+TEST_F(TransferDeletionsTest, AnEarlierPackageIsReadAndADamagedDeletionRefused) {
+  const QString package = Send();
+  CompanyContextFixture& receiver = Receiver();
+  const QString inside = Outside("work");
+  QDir().mkpath(inside);
+  QString database;
+  ASSERT_TRUE(UnzipTransferFile(package, inside, &database));
+  const auto repack = [&](const QString& sql) {
+    TMAdoConnection db;
+    EXPECT_TRUE(db.Open(database));
+    EXPECT_TRUE(db.Execute(sql)) << db.LastError().toStdString();
+    db.Close();
+    const QString zip = Outside("edited/" + QFileInfo(package).fileName());
+    QDir().mkpath(Outside("edited"));
+    QFile::remove(zip);
+    EXPECT_TRUE(ZipTransferFile(database, zip));
+    return zip;
+  };
+  const QStringList before = CompanyState(receiver.Db());
+  const Outcome refused = Import(repack("INSERT INTO MOVCANC (IDDOC, TABNAME, FLAGTRASF) VALUES (5, 'CESPIT', 1)"));
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(refused.Message().contains("MOVCANC")) << refused.Message().toStdString();
+  EXPECT_EQ(CompanyState(receiver.Db()), before);
+  const Outcome read = Import(repack("DROP TABLE MOVCANC"));
+  ASSERT_TRUE(read) << read.Message().toStdString();
+  EXPECT_EQ(Differences().toStdString(), "");
+}
+
+}  // namespace
+}  // namespace crv::test
