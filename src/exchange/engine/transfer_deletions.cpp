@@ -177,6 +177,21 @@ QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transf
   return {};
 }
 
+namespace {
+
+// The sender's document theirs mapped to kDeletedBySender.
+Outcome RememberDeletedBySender(CompanyContext& company, const QString& sender, qint64 theirs) {
+  Prepared store(company.Connection(),
+                 QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, NOTIMPORT) "
+                                "VALUES (?, 'IDDOC', ?, ?, 0) ON CONFLICT (FILIALE, TABNAME, ORIGID) DO UPDATE SET "
+                                "DESTID = excluded.DESTID, NOTIMPORT = 0"));
+  if (!store.Execute({sender, theirs, kDeletedBySender}))
+    return Outcome::Failure(QStringLiteral("IMP_IDDOC IDDOC %1: ").arg(theirs) + store.Error());
+  return Outcome::Success();
+}
+
+}  // namespace
+
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender,
                                QStringList* notes, const RunProgress& progress) {
   if (TableColumns(transfer, kTable).isEmpty()) return Outcome::Success();
@@ -198,13 +213,19 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
       if (!map.Query({sender, theirs})) return Outcome::Failure(QStringLiteral("IMP_IDDOC: ") + map.Error());
       if (map.Row()) id = map.Int(0);
     }
-    if (id <= 0) continue;
     SentDocument doc;
-    if (Outcome r = ReadSentDocument(company, id, &doc); !r) return r;
-    // Gone already (removed here, or by an earlier import of the same
-    // package); a VAT document's entry without its document is not one the
-    // sender sent alone.
-    if (!doc.found || (!doc.vat && !doc.journalOnly)) continue;
+    if (id > 0)
+      if (Outcome r = ReadSentDocument(company, id, &doc); !r) return r;
+    // Not here (never received, removed here, or by an earlier import of
+    // the same package): remembered as deleted, so that an older package
+    // imported afterwards does not bring it back.
+    if (!doc.found) {
+      if (Outcome r = RememberDeletedBySender(company, sender, theirs); !r) return r;
+      continue;
+    }
+    // A VAT document's entry without its document is not one the sender
+    // sent alone.
+    if (!doc.vat && !doc.journalOnly) continue;
     QString why;
     if (Outcome r = WhyKept(company, doc, id, &why); !r) return r;
     const QString what = Described(doc, id) + QStringLiteral(" cancellato dal trasmittente: ");
@@ -219,6 +240,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
                                   .arg(doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
                                   .arg(id) +
                               removed.Message());
+    if (Outcome r = RememberDeletedBySender(company, sender, theirs); !r) return r;
     if (notes) *notes << what + QStringLiteral("eliminato") << said;
   }
   return tx.Commit();

@@ -24,6 +24,12 @@ class TMAdoConnection;
 // package of an earlier release has no such table and carries none.
 inline constexpr char kDeletionsTable[] = "MOVCANC";
 
+// The id a document's mapping (IMP_IDDOC.DESTID) takes once the sender
+// deleted it and the receiver removed it, or never had it: an older package
+// of that sender imported afterwards leaves it out instead of bringing it
+// back.
+inline constexpr qint64 kDeletedBySender = -1;
+
 // The sender's side.
 
 // The deletions recorded and not sent yet by kind (FLAGTRASF at or below
@@ -61,6 +67,7 @@ QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transf
 // rules of a deletion from its window (a saved or earlier fiscal year, a
 // consolidated VAT period, paid instalments, assets moved) is left; notes
 // get one line per document removed or left, and what the removal tells.
+// A document removed, or not here, is mapped to kDeletedBySender.
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender,
                                QStringList* notes, const RunProgress& progress = {});
 

@@ -110,6 +110,16 @@ struct TransferImport::Impl {
     return here ? StoreIdMap(QStringLiteral("IDDOC"), id, true, m.vardat, dest) : Outcome::Success();
   }
 
+  // A document the sender deleted, removed here (or never received) by an
+  // import of a package carrying its deletion: an older package's copy
+  // stays out, named.
+  bool DeletedBySender(qint64 id, const StoredMap& m, const QString& what) {
+    if (!m.found || m.dest.toLongLong() != kDeletedBySender) return false;
+    leftOut.insert(id);
+    report->notes << what + QStringLiteral(" non importato: cancellato dal trasmittente");
+    return true;
+  }
+
   Outcome AddToBalances(const TMovconRow& line) {
     // A line before the year (or a company without parameters) goes
     // through the posting's own rule at once.
@@ -722,6 +732,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   // the same id then arrives as new.
   if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, &d->report->notes, progress); !r)
     return failed(r);
+  d->lastDocumentMap.reset();
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
   d->report->notes << d->versions.Notes(discName_);
   if (Outcome r = d->InvalidateWrittenPeriods(); !r) return failed(r);
@@ -787,11 +798,11 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     bool here = exists(QStringLiteral("MOVIVA"), dest);
     const bool changed = here && m.vardat != vardat.toString();
     const QDate date = DateFromSql(row.Value(QStringLiteral("DATREG")));
-    if (m.found && d->versions.Older(vardat, m.vardat))
-      return d->LeaveOutOlder(id, m, dest, here,
-                              QStringLiteral("Documento iva %1 del %2 (%3)")
-                                  .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
-                                  .arg(id));
+    const QString what = QStringLiteral("Documento iva %1 del %2 (%3)")
+                             .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
+                             .arg(id);
+    if (d->DeletedBySender(id, m, what)) return Outcome::Success();
+    if (m.found && d->versions.Older(vardat, m.vardat)) return d->LeaveOutOlder(id, m, dest, here, what);
     bool closed = false;
     if (Outcome c = consolidated(date, &closed); !c) return c;
     if (closed) {
@@ -833,11 +844,11 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
     qint64 dest = m.found ? m.dest.toLongLong() : 0;
     bool here = exists(QStringLiteral("GIOCON"), dest);
-    if (journalOnly && m.found && d->versions.Older(vardat, m.vardat))
-      return d->LeaveOutOlder(id, m, dest, here,
-                              QStringLiteral("Movimento contabile del %1 (%2)")
-                                  .arg(DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
-                                  .arg(id));
+    const QString what = QStringLiteral("Movimento contabile del %1 (%2)")
+                             .arg(DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
+                             .arg(id);
+    if (journalOnly && d->DeletedBySender(id, m, what)) return Outcome::Success();
+    if (journalOnly && m.found && d->versions.Older(vardat, m.vardat)) return d->LeaveOutOlder(id, m, dest, here, what);
     if (here && journalOnly && m.vardat != vardat.toString()) {
       if (Outcome del = DeleteJournalEntry(company_, dest, nullptr, nullptr, DocumentRemoval::Replaced); !del)
         return Outcome::Failure(QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita: ")
@@ -883,7 +894,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       if (d->leftOut.contains(id)) return Outcome::Success();
       const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
       const qint64 dest = m.found ? m.dest.toLongLong() : 0;
-      if (dest == 0 || m.notImport) return Outcome::Success();
+      if (dest <= 0 || m.notImport) return Outcome::Success();
       if (!parent.isEmpty() && !headerHere(parent, dest)) return Outcome::Success();
       progress.Step();
       return d->CopyImportedRow(row, QString::fromLatin1(spec.list));

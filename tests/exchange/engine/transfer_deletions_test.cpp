@@ -16,6 +16,16 @@
 namespace crv::test {
 namespace {
 
+// A balance row as Rows writes it ("COL=value|..."), its amounts all 0.
+bool AllAmountsZero(const QString& row) {
+  for (const QString& field : row.split('|')) {
+    const QString column = field.section('=', 0, 0);
+    if (column == "CODCENTRO" || column == "KEYCONTO" || column == "TIPOCONTO") continue;
+    if (field.section('=', 1) != "0") return false;
+  }
+  return true;
+}
+
 class TransferDeletionsTest : public TransferImportTest {
  protected:
   TMAdoConnection& SenderDb() { return company_.Db(); }
@@ -61,7 +71,15 @@ class TransferDeletionsTest : public TransferImportTest {
         const QRegularExpression of(QString("(^|\\|)IDDOC=%1(\\||$)").arg(id));
         theirs.removeIf([&](const QString& row) { return of.match(row).hasMatch(); });
       }
-      const QStringList d = Difference(theirs, Rows(sender, table, false));
+      QStringList ours = Rows(sender, table, false);
+      if (table.startsWith("SALDI")) {
+        // A balance row every amount of which is 0 says nothing: the sender
+        // keeps the rows its deleted documents moved, a receiver that never
+        // had them has none.
+        theirs.removeIf(AllAmountsZero);
+        ours.removeIf(AllAmountsZero);
+      }
+      const QStringList d = Difference(theirs, ours);
       if (!d.isEmpty()) out << table + ":\n" + d.join("\n");
     }
     return out.join("\n");
@@ -106,6 +124,27 @@ TEST_F(TransferDeletionsTest, DeletedAndChangedDocumentsLeaveTheReceiverAsTheSen
   EXPECT_EQ(again.mid(0, again.indexOf("IMP_DISCH")), after.mid(0, after.indexOf("IMP_DISCH")));
 }
 
+// Packages imported out of order: the deletions of the newer one first,
+// then the older package that still holds the documents. They stay out.
+TEST_F(TransferDeletionsTest, AnOlderPackageImportedAfterTheDeletionsDoesNotBringTheDocumentsBack) {
+  const QString first = Send();
+  const qint64 vat = VatWithSides(0), entry = JournalEntry(0);
+  ASSERT_GT(vat, 0);
+  ASSERT_GT(entry, 0);
+  ASSERT_TRUE(DeleteVatDocument(company_.Context(), vat));
+  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), entry));
+  const QString second = Send();
+  Receiver();
+  const Outcome deletions = Import(second);
+  ASSERT_TRUE(deletions) << deletions.Message().toStdString();
+  TransferImportReport report;
+  const Outcome older = Import(first, &report);
+  ASSERT_TRUE(older) << older.Message().toStdString();
+  EXPECT_EQ(Differences().toStdString(), "");
+  EXPECT_EQ(Notes(report, "non importato: cancellato dal trasmittente").size(), 2) << report.Text().toStdString();
+  EXPECT_TRUE(CompareBalancesWithJournal(receiver_->Db(), receiver_->Context().YearStart()).isEmpty());
+}
+
 // What the receiver cannot remove stays, named with its reason; the rest
 // of the package is imported.
 TEST_F(TransferDeletionsTest, TheReceiverLeavesWhatItPrintedOrChangedAndSaysWhy) {
@@ -127,8 +166,10 @@ TEST_F(TransferDeletionsTest, TheReceiverLeavesWhatItPrintedOrChangedAndSaysWhy)
       {"untouched", VatWithSides(1), "MOVIVA", "", ""},
   };
   QList<qint64> kept;
+  QHash<qint64, qint64> dest;  // the receiver's ids, as they were before the deletions
   for (const Case& c : cases) {
     ASSERT_GT(c.id, 0) << c.what;
+    dest.insert(c.id, Dest(c.id));
     if (*c.atReceiver) ASSERT_TRUE(receiver_->Db().Execute(c.atReceiver, {Dest(c.id)})) << c.what;
     if (*c.reason) kept << c.id;
     const Outcome deleted = QString(c.table) == "MOVIVA" ? DeleteVatDocument(company_.Context(), c.id)
@@ -139,8 +180,8 @@ TEST_F(TransferDeletionsTest, TheReceiverLeavesWhatItPrintedOrChangedAndSaysWhy)
   const Outcome r = Import(Send(), &report);
   ASSERT_TRUE(r) << r.Message().toStdString();
   for (const Case& c : cases) {
-    EXPECT_EQ(Holds(receiver_->Db(), c.table, Dest(c.id)), *c.reason != 0) << c.what;
-    const QStringList said = Notes(report, QString("(id %1) cancellato dal trasmittente").arg(Dest(c.id)));
+    EXPECT_EQ(Holds(receiver_->Db(), c.table, dest[c.id]), *c.reason != 0) << c.what;
+    const QStringList said = Notes(report, QString("(id %1) cancellato dal trasmittente").arg(dest[c.id]));
     ASSERT_EQ(said.size(), 1) << c.what << "\n" << report.Text().toStdString();
     EXPECT_TRUE(said[0].endsWith(*c.reason ? QString("non eliminato (%1)").arg(c.reason) : QString("eliminato")))
         << said[0].toStdString();
