@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "collected_item_fixture.h"
 #include "entry/engine/journal_entry_save.h"
 #include "support/company_context_fixture.h"
 
@@ -24,28 +25,7 @@ class SettledItemChange : public ::testing::Test {
          "('01-01-01', 'CASSA', 0, ''), ('90-01-01', 'PATRIMONIO INIZIALE', 0, ''), "
          "('20-01-01', 'CLIENTI ITALIA', 1, ''), ('C-00001', 'ROSSI SRL', 4, '20-01-01'), "
          "('C-00002', 'BIANCHI SPA', 4, '20-01-01')");
-    item_ = ItemEntry({300, 300, 300});
-    ASSERT_TRUE(SaveJournalEntry(Company(), item_));
-    JournalEntry collection;
-    collection.DATREG = QDate(2011, 5, 20);
-    collection.DESMOV = "Incasso rata 3";
-    collection.TIPOOPE = "01";
-    collection.flags.OKPAGAME = true;
-    collection.lines = {Line("01-01-01", 300, 0), Line("C-00001", 0, 300)};
-    PaymentOperation op;
-    op.TIPOOPE = 1;
-    op.KEYCONTO = "C-00001";
-    op.CONTOPAG = "01-01-01";
-    op.DATPAG = collection.DATREG;
-    op.TOTDOC = C(300);
-    SettledInstalment third;
-    third.IDDOC = item_.IDDOC;
-    third.NRRATA = 3;
-    third.KEYCONTO = "C-00001";
-    third.amount = C(300);
-    collection.sides.payments = EntrySideRecords::Payments{op, {third}};
-    ASSERT_TRUE(SaveJournalEntry(Company(), collection));
-    collection_ = collection.IDDOC;
+    ASSERT_NO_FATAL_FAILURE(SaveCollectedItem(Company(), &item_, &collection_));
     ExpectPaymentsAgree();
     ASSERT_EQ(Instalments().toStdString(), "1:300/0 2:300/0 3:300/300");
   }
@@ -55,47 +35,12 @@ class SettledItemChange : public ::testing::Test {
   void Exec(const QString& sql) { ASSERT_TRUE(Db().Execute(sql)) << Db().LastError().toStdString(); }
   QVariant Value(const QString& sql, const QVariantList& params = {}) { return Db().SelectValue(sql, params); }
   static Currency C(double v) { return Currency::FromDouble(v); }
-  static TEntryLine Line(const char* key, double dare, double avere) {
-    return TEntryLine{key, "", C(dare), C(avere), "", "", ""};
-  }
-
-  // The entry opening the item, with the instalments given, due on the
-  // last day of May, June and July (one more month each past three).
-  static JournalEntry ItemEntry(const std::vector<double>& amounts, const char* customer = "C-00001") {
-    JournalEntry e;
-    e.DATREG = QDate(2011, 4, 30);
-    e.DESMOV = "Crediti v/clienti";
-    e.TIPOOPE = "20";
-    e.flags.OKRATE = true;
-    double total = 0;
-    TInstalments instalments;
-    for (size_t n = 0; n < amounts.size(); ++n) {
-      TInstalment i;
-      i.NRRATA = int(n) + 1;
-      i.DATSCAD = QDate(2011, 5, 31).addMonths(int(n));
-      i.TIPORATA = 0;
-      i.TOTRATA = i.SALDORATA = C(amounts[n]);
-      instalments.push_back(i);
-      total += amounts[n];
-    }
-    e.lines = {Line(customer, total, 0), Line("90-01-01", 0, total)};
-    TRecNewPart item;
-    item.OKGIOCON = true;
-    item.KEYCONTO = customer;
-    item.TIPOPART = "C";
-    item.NRDOC = "7";
-    item.DATDOC = e.DATREG;
-    item.TOTFATT = item.TOTPART = C(total);
-    item.NRRATE = int(amounts.size());
-    e.sides.openItem = EntrySideRecords::OpenItem{item, instalments};
-    return e;
-  }
 
   // Number:amount/paid of each instalment of the item.
   QString Instalments() {
     return Value("SELECT group_concat(NRRATA || ':' || printf('%g', TOTRATA) || '/' || printf('%g', PAGAMENTI), ' ') "
                  "FROM (SELECT * FROM NEWSCAD WHERE IDDOC = ? ORDER BY NRRATA)",
-                 {item_.IDDOC})
+                 {item_})
         .toString();
   }
 
@@ -142,7 +87,7 @@ class SettledItemChange : public ::testing::Test {
   }
 
   CompanyContextFixture company_;
-  JournalEntry item_;
+  qint64 item_ = 0;
   qint64 collection_ = 0;
 };
 
@@ -185,16 +130,16 @@ TEST_F(SettledItemChange, ChangesThatKeepTheCollectedInstalmentAreSavedWithItsPa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    JournalEntry e = ItemEntry({300, 300, 300});
-    e.IDDOC = item_.IDDOC;
+    JournalEntry e = OpenItemEntry({300, 300, 300});
+    e.IDDOC = item_;
     c.change(e);
     const Outcome r = SaveJournalEntry(Company(), e);
     ASSERT_TRUE(r) << r.Message().toStdString();
     EXPECT_EQ(Instalments().toStdString(), c.instalments);
     ExpectPaymentsAgree();
     // Back as it was for the next case.
-    JournalEntry back = ItemEntry({300, 300, 300});
-    back.IDDOC = item_.IDDOC;
+    JournalEntry back = OpenItemEntry({300, 300, 300});
+    back.IDDOC = item_;
     ASSERT_TRUE(SaveJournalEntry(Company(), back));
   }
 }
@@ -206,34 +151,34 @@ TEST_F(SettledItemChange, ChangesThatWouldLoseOrAlterTheCollectedInstalmentAreRe
     const char* message;
   };
   const Case cases[] = {
-      {"two instalments", [] { return ItemEntry({450, 450}); },
+      {"two instalments", [] { return OpenItemEntry({450, 450}); },
        "Non è possibile eliminare la rata 3 poiché risulta pagata o movimentata"},
-      {"four instalments", [] { return ItemEntry({225, 225, 225, 225}); },
+      {"four instalments", [] { return OpenItemEntry({225, 225, 225, 225}); },
        "Non è possibile modificare la rata 3 poiché risulta pagata o movimentata"},
-      {"four instalments over a larger total", [] { return ItemEntry({300, 300, 400, 200}); },
+      {"four instalments over a larger total", [] { return OpenItemEntry({300, 300, 400, 200}); },
        "Non è possibile modificare la rata 3 poiché risulta pagata o movimentata"},
-      {"the collected instalment's amount", [] { return ItemEntry({350, 300, 250}); },
+      {"the collected instalment's amount", [] { return OpenItemEntry({350, 300, 250}); },
        "Non è possibile modificare la rata 3 poiché risulta pagata o movimentata"},
       {"the collected instalment's date",
        [] {
-         JournalEntry e = ItemEntry({300, 300, 300});
+         JournalEntry e = OpenItemEntry({300, 300, 300});
          e.sides.openItem->instalments[2].DATSCAD = QDate(2011, 8, 31);
          return e;
        },
        "Non è possibile modificare la rata 3 poiché risulta pagata o movimentata"},
       {"the collected instalment's kind",
        [] {
-         JournalEntry e = ItemEntry({300, 300, 300});
+         JournalEntry e = OpenItemEntry({300, 300, 300});
          e.sides.openItem->instalments[2].TIPORATA = 2;
          return e;
        },
        "Non è possibile modificare la rata 3 poiché risulta pagata o movimentata"},
-      {"another customer", [] { return ItemEntry({300, 300, 300}, "C-00002"); },
+      {"another customer", [] { return OpenItemEntry({300, 300, 300}, "C-00002"); },
        "Non è possibile cambiare il conto o il segno della partita poiché le scadenze risultano pagate o "
        "movimentate"},
       {"an operation type without due dates",
        [] {
-         JournalEntry e = ItemEntry({300, 300, 300});
+         JournalEntry e = OpenItemEntry({300, 300, 300});
          e.TIPOOPE.clear();
          e.flags.OKRATE = false;
          e.sides.openItem.reset();
@@ -245,52 +190,52 @@ TEST_F(SettledItemChange, ChangesThatWouldLoseOrAlterTheCollectedInstalmentAreRe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     JournalEntry e = c.entry();
-    e.IDDOC = item_.IDDOC;
+    e.IDDOC = item_;
     const Outcome r = SaveJournalEntry(Company(), e);
     EXPECT_EQ(r.Message().toStdString(), c.message);
-    EXPECT_EQ(e.IDDOC, item_.IDDOC);
+    EXPECT_EQ(e.IDDOC, item_);
     EXPECT_FALSE(Db().InTransaction());
     EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
   }
   // The same answer before the save, for the window to show.
-  const JournalEntry two = ItemEntry({450, 450});
-  EXPECT_EQ(CheckSettledItemChange(Company(), item_.IDDOC, item_.flags, two.flags, two.sides).Message(),
+  const JournalEntry two = OpenItemEntry({450, 450});
+  EXPECT_EQ(CheckSettledItemChange(Company(), item_, OpenItemEntry({300, 300, 300}).flags, two.flags, two.sides).Message(),
             "Non è possibile eliminare la rata 3 poiché risulta pagata o movimentata");
 }
 
 TEST_F(SettledItemChange, TheEntryGoesOnlyOnceTheCollectionIsRemoved) {
   const QString before = Snapshot();
-  EXPECT_EQ(RemoveJournalEntry(Company(), item_.IDDOC).Message(),
+  EXPECT_EQ(RemoveJournalEntry(Company(), item_).Message(),
             "Non è possibile eliminare le scadenze del documento poiché risultano pagate o movimentate");
   EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
 
   ASSERT_TRUE(RemoveJournalEntry(Company(), collection_));
   EXPECT_EQ(Instalments().toStdString(), "1:300/0 2:300/0 3:300/0");
-  EXPECT_EQ(Value("SELECT printf('%g/%g', TOTPAGAMENTI, SALDO) FROM NEWPART WHERE IDDOC = ?", {item_.IDDOC}).toString(),
+  EXPECT_EQ(Value("SELECT printf('%g/%g', TOTPAGAMENTI, SALDO) FROM NEWPART WHERE IDDOC = ?", {item_}).toString(),
             "0/900");
   ExpectPaymentsAgree();
   // Nothing settled any more: the item changes freely, then goes.
-  JournalEntry two = ItemEntry({450, 450});
-  two.IDDOC = item_.IDDOC;
+  JournalEntry two = OpenItemEntry({450, 450});
+  two.IDDOC = item_;
   ASSERT_TRUE(SaveJournalEntry(Company(), two));
   EXPECT_EQ(Instalments().toStdString(), "1:450/0 2:450/0");
   ExpectPaymentsAgree();
-  ASSERT_TRUE(RemoveJournalEntry(Company(), item_.IDDOC));
+  ASSERT_TRUE(RemoveJournalEntry(Company(), item_));
   EXPECT_EQ(Value("SELECT count(*) FROM NEWPART").toInt() + Value("SELECT count(*) FROM NEWSCAD").toInt(), 0);
 }
 
 // A printed instalment (a bank receipt sent to the bank) is held as a
 // paid one.
 TEST_F(SettledItemChange, APrintedInstalmentIsHeldAsAPaidOne) {
-  Exec(QString("UPDATE NEWSCAD SET OKSTP = 1 WHERE NRRATA = 1 AND IDDOC = %1").arg(item_.IDDOC));
-  JournalEntry e = ItemEntry({200, 400, 300});
-  e.IDDOC = item_.IDDOC;
+  Exec(QString("UPDATE NEWSCAD SET OKSTP = 1 WHERE NRRATA = 1 AND IDDOC = %1").arg(item_));
+  JournalEntry e = OpenItemEntry({200, 400, 300});
+  e.IDDOC = item_;
   EXPECT_EQ(SaveJournalEntry(Company(), e).Message(),
             "Non è possibile modificare la rata 1 poiché risulta pagata o movimentata");
-  e = ItemEntry({300, 300, 300});
-  e.IDDOC = item_.IDDOC;
+  e = OpenItemEntry({300, 300, 300});
+  e.IDDOC = item_;
   ASSERT_TRUE(SaveJournalEntry(Company(), e));
-  EXPECT_EQ(Value("SELECT OKSTP FROM NEWSCAD WHERE NRRATA = 1 AND IDDOC = ?", {item_.IDDOC}).toInt(), 1);
+  EXPECT_EQ(Value("SELECT OKSTP FROM NEWSCAD WHERE NRRATA = 1 AND IDDOC = ?", {item_}).toInt(), 1);
 }
 
 }  // namespace

@@ -784,7 +784,7 @@ TEST_F(JournalWindow, ANewPayrollIsPostedThroughTheGuidedProcedure) {
 
 #include <QTimer>
 
-#include "entry/engine/journal_entry_save.h"
+#include "../engine/collected_item_fixture.h"
 #include "entry/windows/due_dates_dialog.h"
 
 namespace crv {
@@ -803,56 +803,12 @@ TEST_F(JournalWindow, DueDatesThatWouldLoseACollectedInstalmentAreRefusedWithNot
        "('R3', 'RIMESSA 30/60/90', 0, 3, 30, 30), ('R2', 'RIMESSA 30/60', 0, 2, 30, 30)");
   ASSERT_TRUE(LoadParacon("01").Ok());
   CompanyContext company = CurrentCompanyContext();
-  auto line = [](const char* key, double dare, double avere) {
-    return TEntryLine{key, "", Currency::FromDouble(dare), Currency::FromDouble(avere), "", "", ""};
-  };
-  JournalEntry item;
-  item.DATREG = QDate(2011, 4, 30);
-  item.DESMOV = "Crediti v/clienti riferimenti documento nr 7";
-  item.TIPOOPE = "04";
-  item.flags.OKRATE = true;
-  item.lines = {line("C-00001", 900, 0), line("90-01-01", 0, 900)};
-  EntrySideRecords::OpenItem open;
-  open.item.OKGIOCON = true;
-  open.item.KEYCONTO = "C-00001";
-  open.item.TIPOPART = "C";
-  open.item.NRDOC = "7";
-  open.item.DATDOC = item.DATREG;
-  open.item.CODPAG = "R3";
-  open.item.TOTFATT = open.item.TOTPART = Currency::FromUnits(900);
-  open.item.NRRATE = 3;
-  for (int n = 1; n <= 3; ++n) {
-    TInstalment i;
-    i.NRRATA = n;
-    i.DATSCAD = QDate(2011, 5, 30).addDays(30 * (n - 1));
-    i.TOTRATA = Currency::FromUnits(300);
-    open.instalments.push_back(i);
-  }
-  item.sides.openItem = open;
-  ASSERT_TRUE(SaveJournalEntry(company, item));
-  JournalEntry collection;
-  collection.DATREG = QDate(2011, 5, 20);
-  collection.DESMOV = "Incasso rata 3";
-  collection.TIPOOPE = "02";
-  collection.flags.OKPAGAME = true;
-  collection.lines = {line("01-01-01", 300, 0), line("C-00001", 0, 300)};
-  PaymentOperation op;
-  op.TIPOOPE = 1;
-  op.KEYCONTO = "C-00001";
-  op.CONTOPAG = "01-01-01";
-  op.DATPAG = collection.DATREG;
-  op.TOTDOC = Currency::FromUnits(300);
-  SettledInstalment third;
-  third.IDDOC = item.IDDOC;
-  third.NRRATA = 3;
-  third.KEYCONTO = "C-00001";
-  third.amount = Currency::FromUnits(300);
-  collection.sides.payments = EntrySideRecords::Payments{op, {third}};
-  ASSERT_TRUE(SaveJournalEntry(company, collection));
+  qint64 item = 0, collection = 0;
+  ASSERT_NO_FATAL_FAILURE(test::SaveCollectedItem(company, &item, &collection, "R3"));
   auto instalments = [&] {
     return Value("SELECT group_concat(NRRATA || ':' || printf('%g/%g', TOTRATA, PAGAMENTI), ' ') FROM "
                  "(SELECT * FROM NEWSCAD WHERE IDDOC = ? ORDER BY NRRATA)",
-                 {item.IDDOC})
+                 {item})
         .toString()
         .toStdString();
   };
@@ -861,7 +817,7 @@ TEST_F(JournalWindow, DueDatesThatWouldLoseACollectedInstalmentAreRefusedWithNot
   TWinDocGio w;
   ASSERT_TRUE(testing::OpenWindow(w));
   Press(&w, Qt::Key_Home);
-  ASSERT_EQ(w.IDDOC->Value().toLongLong(), item.IDDOC);
+  ASSERT_EQ(w.IDDOC->Value().toLongLong(), item);
   Press(&w, Qt::Key_Return, Qt::ControlModifier);
   ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
   EXPECT_EQ(Errors().toStdString(),
@@ -890,7 +846,7 @@ TEST_F(JournalWindow, DueDatesThatWouldLoseACollectedInstalmentAreRefusedWithNot
   EXPECT_EQ(w.Config->StatusForm(), sfVAR);
   EXPECT_FALSE(Db().InTransaction());
   EXPECT_EQ(instalments(), "1:300/0 2:300/0 3:300/300");
-  EXPECT_EQ(Value("SELECT printf('%g/%g', TOTPAGAMENTI, SALDO) FROM NEWPART WHERE IDDOC = ?", {item.IDDOC})
+  EXPECT_EQ(Value("SELECT printf('%g/%g', TOTPAGAMENTI, SALDO) FROM NEWPART WHERE IDDOC = ?", {item})
                 .toString()
                 .toStdString(),
             "300/600");
