@@ -54,18 +54,18 @@ Outcome CheckSettledItemChange(CompanyContext& company, qint64 iddoc, bool keeps
     Prepared saved(company.Connection(), QStringLiteral("SELECT KEYCONTO, OKNOTACRED FROM NEWPART WHERE IDDOC = ?"));
     if (!saved.Query({iddoc})) return Outcome::Failure(saved.Error());
     // The payments were made by that counterpart, on that side.
-    if (saved.Row() && (saved.Text(0).trimmed() != item->KEYCONTO.trimmed() || (saved.Int(1) != 0) != item->OKNOTACRED))
-      return Outcome::Failure(QStringLiteral(
-          "Non è possibile cambiare il conto o il segno della partita poiché le scadenze risultano pagate o movimentate"));
+    const bool moved =
+        saved.Row() && (saved.Text(0).trimmed() != item->KEYCONTO.trimmed() || (saved.Int(1) != 0) != item->OKNOTACRED);
+    if (moved)
+      return Outcome::Failure(QStringLiteral("Non è possibile cambiare il conto o il segno della partita poiché le "
+                                             "scadenze risultano pagate o movimentate"));
   }
   for (const TInstalment& was : settled) {
     const TInstalment* now = Numbered(*instalments, was.NRRATA);
-    if (!now)
-      return Outcome::Failure(QStringLiteral("Non è possibile eliminare la rata %1 poiché risulta pagata o movimentata")
-                                  .arg(was.NRRATA));
+    const QString refused = QStringLiteral("Non è possibile %1 la rata %2 poiché risulta pagata o movimentata");
+    if (!now) return Outcome::Failure(refused.arg(QStringLiteral("eliminare")).arg(was.NRRATA));
     if (now->TOTRATA != was.TOTRATA || now->DATSCAD != was.DATSCAD || now->TIPORATA != was.TIPORATA)
-      return Outcome::Failure(QStringLiteral("Non è possibile modificare la rata %1 poiché risulta pagata o movimentata")
-                                  .arg(was.NRRATA));
+      return Outcome::Failure(refused.arg(QStringLiteral("modificare")).arg(was.NRRATA));
   }
   return Outcome::Success();
 }

@@ -162,13 +162,13 @@ Outcome SuspendedHoldings::Read(qint64 iddoc, qint64 operationIddoc, SuspendedHo
       if (key.isEmpty()) continue;
       bool named = false;
       if (Outcome r = NamesDocuments(*entry, &named); !r) return r;
+      static const QString released =
+          QStringLiteral("SELECT total(DARE - AVERE) FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = ? AND ");
       const bool read =
-          named ? entry->Select(QStringLiteral("SELECT total(DARE - AVERE) FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = ? "
-                                               "AND (IDDOCRIF = ? OR (coalesce(IDDOCRIF, 0) = 0 AND rtrim(NOTE) = ?))"),
+          named ? entry->Select(released + QStringLiteral("(IDDOCRIF = ? OR (coalesce(IDDOCRIF, 0) = 0 AND "
+                                                          "rtrim(NOTE) = ?))"),
                                 {operation[0], key, iddoc, note}, &rows)
-                : entry->Select(QStringLiteral("SELECT total(DARE - AVERE) FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = ? "
-                                               "AND rtrim(NOTE) = ?"),
-                                {operation[0], key, note}, &rows);
+                : entry->Select(released + QStringLiteral("rtrim(NOTE) = ?"), {operation[0], key, note}, &rows);
       if (!read) return Outcome::Failure(entry->LastError());
       if (!rows.isEmpty()) *amount += Amount(rows.front()[0]) * sign;
     }

@@ -68,9 +68,10 @@ Outcome WriteTransferTemplate(const QString& upToDateCompany, const QString& tar
         // A package keeps the layout peers read: the program's own columns
         // stay out of it.
         for (const QString& own : CompanyUpkeepColumnsOf(table)) {
-          const bool has = out.SelectValue(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE upper(name) = ?"),
-                                           {table, own})
-                               .toInt() > 0;
+          const bool has =
+              out.SelectValue(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE upper(name) = ?"),
+                              {table, own})
+                  .toInt() > 0;
           if (has && !out.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, own)))
             return Outcome::Failure(table + QStringLiteral(": ") + out.LastError());
         }

@@ -167,8 +167,9 @@ bool TransferWriter::CopyRowsWhere(const QString& table, const QString& column, 
   QStringList same;
   for (const QString& c : keys_[table]) same << QStringLiteral("m.") + c + QStringLiteral(" = c.") + c;
   const QString sql = QStringLiteral("INSERT INTO main.") + table + CopiedColumns(table, QStringLiteral("c.")) +
-                      QStringLiteral(" FROM co.") + table + QStringLiteral(" AS c WHERE c.") + column + QStringLiteral(" = ? AND NOT EXISTS (SELECT 1 FROM main.") +
-                      table + QStringLiteral(" AS m WHERE ") + same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+                      QStringLiteral(" FROM co.") + table + QStringLiteral(" AS c WHERE c.") + column +
+                      QStringLiteral(" = ? AND NOT EXISTS (SELECT 1 FROM main.") + table + QStringLiteral(" AS m WHERE ") +
+                      same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
   Prepared insert(db_, sql);
   if (!insert.Execute({value})) {
     return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") + value.toString() +

@@ -37,8 +37,9 @@ Outcome InsertMovcon(CompanyContext& company, const TMovconRow& row) {
   static const QString columns = QStringLiteral(
       "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, NOTE, OKFISC, "
       "OKINI, OKPROVV");
-  static const QString plain = columns + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-  static const QString naming = columns + QStringLiteral(", IDDOCRIF) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  static const QString values = QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+  static const QString plain = columns + QStringLiteral(") ") + values + QStringLiteral(")");
+  static const QString naming = columns + QStringLiteral(", IDDOCRIF) ") + values + QStringLiteral(", ?)");
   Prepared insert(company.Connection(), row.IDDOCRIF != 0 ? naming : plain);
   // Bound one by one (a line is written on every posting); the date is
   // valid, WriteMovconRows refuses a line without one.
