@@ -420,7 +420,7 @@ Outcome PostDemoSettlement(CompanyContext& company, qint64 item, const QDate& da
   if (Outcome r = PaymentReleaseLines(company, rows, 0, &released); !r) return r;
   for (const JournalLineRequests* lines : std::initializer_list<const JournalLineRequests*>{&built.lines, &released})
     for (const JournalLineRequest& l : *lines)
-      AppendEntryLine(company, entry.lines, l.account, l.side, QString(), l.note.left(20), l.amount);
+      AppendEntryLine(company, entry.lines, l.account, l.side, QString(), l.note.left(20), l.amount, l.document);
   KeepDescribedEntryLines(company, entry.lines);
 
   PaymentOperation operation;

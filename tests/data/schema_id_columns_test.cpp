@@ -6,6 +6,7 @@
 #include "data/schema/installation.h"
 #include "data/schema/schema_updaters.h"
 #include "data/schema/structure_routines.h"
+#include "data/schema/upkeep_columns.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -252,4 +253,19 @@ TEST_F(OlderCompany, FailedWideningLeavesTheDatabaseAsItWas) {
   EXPECT_EQ(Open(), "6.8");
   EXPECT_TRUE(failures.isEmpty());
   EXPECT_FALSE(HasNarrowIdColumns(session, CompanyIdColumns()));
+}
+
+// The program's own columns, which a database of an earlier release lacks,
+// are added when it opens, without a new version and with its rows kept.
+TEST_F(OlderCompany, ProgramColumnsAreAddedWithoutANewVersion) {
+  BringToOlderRelease("6.8");
+  for (const UpkeepColumn& c : CompanyUpkeepColumns())
+    ASSERT_TRUE(db.Execute(QString("ALTER TABLE %1 DROP COLUMN %2").arg(c.table, c.Name())));
+  ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, KEYCONTO, DARE) VALUES (5, 1, '01-01-01', 10)"));
+  EXPECT_EQ(Open(), "6.8");
+  EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
+  for (const UpkeepColumn& c : CompanyUpkeepColumns())
+    EXPECT_TRUE(session.FieldExists(c.table, c.Name())) << (c.table + '.' + c.Name()).toStdString();
+  EXPECT_EQ(db.SelectValue("SELECT printf('%g/%s', DARE, ifnull(IDDOCRIF, '-')) FROM MOVCON WHERE IDDOC = 5").toString(),
+            "10/-");
 }

@@ -244,9 +244,10 @@ const SchemaDef& CompanyBaseSchema() {
        "OKAUTOCREATE,%",
        "COD,ANNO,NRIG",
        {}},
+      // IDDOCRIF is the program's own (upkeep_columns.h): no package carries it.
       {"MOVCON",
        "HEADER;IDDOC,!;IDRIG,%;DATREG,D;ANNO,A,4;MESE,A,2;KEYCONTO,A,8;DESCONTO,A,30;DARE,#;"
-       "AVERE,#;CODCENTRO,A,4;UNIPRO,A,2;NOTE,A,20;OKFISC,%;OKINI,%;OKPROVV,%;OKSPUNTA,A,1",
+       "AVERE,#;CODCENTRO,A,4;UNIPRO,A,2;NOTE,A,20;OKFISC,%;OKINI,%;OKPROVV,%;OKSPUNTA,A,1;IDDOCRIF,!",
        "IDDOC,IDRIG",
        {}},
       // NRDOC is the supplier's document number: text 8 (letters allowed); numeric

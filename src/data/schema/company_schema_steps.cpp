@@ -3,6 +3,7 @@
 #include "data/schema/id_columns.h"
 #include "data/schema/schema_updaters.h"
 #include "data/schema/structure_routines.h"
+#include "data/schema/upkeep_columns.h"
 #include "data/schema/upkeep_indexes.h"
 #include "data/schema/upkeep_tables.h"
 
@@ -214,12 +215,13 @@ void TDataUpdateCo::UpdateDatabase(bool& changed, QString& version) {
   run.session = &session_;
   run.environment = &env_;
   run.upkeepPending = [this] {
-    return HasNarrowIdColumns(session_, CompanyIdColumns()) || HasMissingIndexes(session_, CompanyUpkeepIndexes()) ||
-           HasMissingTables(session_, CompanyUpkeepTables());
+    return HasNarrowIdColumns(session_, CompanyIdColumns()) || HasMissingTables(session_, CompanyUpkeepTables()) ||
+           HasMissingColumns(session_, CompanyUpkeepColumns()) || HasMissingIndexes(session_, CompanyUpkeepIndexes());
   };
   run.upkeep = [this] {
     TMAdoConnection* db = session_.ConnectionFor(kAliasCompany);
     return WidenIdColumns(session_, CompanyIdColumns()) && CreateMissingTables(session_, CompanyUpkeepTables()) &&
+           AddMissingColumns(session_, CompanyUpkeepColumns()) &&
            CreateMissingIndexes(session_, CompanyUpkeepIndexes()) && (!db || DropSurplusCompanyIndexes(*db));
   };
   RunSchemaChain(run, Steps(), changed, version);

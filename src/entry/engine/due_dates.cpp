@@ -276,10 +276,40 @@ Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   // An item written again keeps its row: only its instalments are replaced.
+  // What payment lines settled is theirs, never the caller's copy: each
+  // instalment takes the amounts its saved namesake carries (none for a
+  // new number), and the item keeps the totals its row holds, which the
+  // instalments' removal and insertion move.
+  TInstalments saved;
+  if (Outcome r = LoadNewscadLines(company, iddoc, saved); !r) return r;
   if (Outcome r = DeleteNewscadRows(company, iddoc); !r) return r;
+  TInstalments written = instalments;
+  {
+    Prepared totals(company.Connection(), QStringLiteral("SELECT TOTPAGAMENTI, TOTSTORNI, TOTABBUONI, TOTINSOLUTI "
+                                                         "FROM NEWPART WHERE IDDOC = ?"));
+    if (!totals.Query({iddoc})) return Outcome::Failure(totals.Error());
+    if (totals.Row()) {
+      record.TOTPAGAMENTI = Currency::FromDouble(totals.Double(0));
+      record.TOTSTORNI = Currency::FromDouble(totals.Double(1));
+      record.TOTABBUONI = Currency::FromDouble(totals.Double(2));
+      record.TOTINSOLUTI = Currency::FromDouble(totals.Double(3));
+      for (TInstalment& i : written) CarrySettledAmounts(saved, i);
+    }
+  }
   if (Outcome r = WriteNewPart(company, iddoc, record); !r) return r;
-  if (Outcome r = WriteNewscadRows(company, iddoc, record.KEYCONTO, instalments, record.OKNOTACRED); !r) return r;
+  if (Outcome r = WriteNewscadRows(company, iddoc, record.KEYCONTO, written, record.OKNOTACRED); !r) return r;
   return tx.Commit();
+}
+
+void CarrySettledAmounts(const TInstalments& saved, TInstalment& instalment) {
+  TInstalment carried;
+  for (const TInstalment& s : saved)
+    if (s.NRRATA == instalment.NRRATA) carried = s;
+  instalment.PAGAMENTI = carried.PAGAMENTI;
+  instalment.STORNI = carried.STORNI;
+  instalment.ABBUONI = carried.ABBUONI;
+  instalment.INSOLUTI = carried.INSOLUTI;
+  instalment.OKSTP = carried.OKSTP;
 }
 
 Outcome DeleteDueDates(CompanyContext& company, qint64 iddoc) {

@@ -163,8 +163,13 @@ Outcome ProposeOpenItem(CompanyContext& company, DueDateDocument& document, cons
 
 // Writes the item and then its instalments in one transaction. An item
 // the document has already is rewritten: its row updated, its
-// instalments replaced.
+// instalments replaced, each with what payments settled on the saved
+// instalment of its number (CarrySettledAmounts) and the item with the
+// running totals its row holds; the record's totals are set to them.
 Outcome WriteDueDates(CompanyContext& company, qint64 iddoc, TRecNewPart& record, const TInstalments& instalments);
+// The settled amounts and printed mark of the saved instalment of the
+// same number onto instalment; none saved: none.
+void CarrySettledAmounts(const TInstalments& saved, TInstalment& instalment);
 // Deletes the item and then its instalments in one transaction.
 Outcome DeleteDueDates(CompanyContext& company, qint64 iddoc);
 

@@ -7,6 +7,7 @@
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_removal.h"
+#include "entry/engine/settled_item_change.h"
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/open_items.h"
 #include "data/prepared_statements.h"
@@ -167,6 +168,8 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* 
     SideRecordLinks had;
     if (Outcome r = ReadDocumentLinks(company, e.IDDOC, true, &had); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
+    if (Outcome r = CheckSettledItemChange(company, e.IDDOC, had, e.flags, e.sides); !r)
+      return fail(r.Message(), Outcome::Success());
     if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
     if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, LinksDropped(had, e.flags), &said); !r)
@@ -196,6 +199,7 @@ Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* m
   QStringList said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = CheckSettledItemChange(company, iddoc, false); !r) return r;
   if (Outcome r = DeleteJournalEntry(company, iddoc, nullptr, &said); !r) return r;
   if (s.CODWIZAR > 0 && s.IDWIZAR > 0)
     if (Outcome r = StoreAutoOperationId(company, YearStr(s.DATREG), s.CODWIZAR, -1); !r)

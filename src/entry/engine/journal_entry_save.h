@@ -73,6 +73,9 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
 // has its old lines taken off first and the side records it no longer
 // has removed; those it keeps and gives again are rewritten in place,
 // those it keeps and does not give stay as they are.
+// A change that would take away, or alter, instalments of its open item
+// already settled is refused before anything is written
+// (CheckSettledItemChange, settled_item_change.h).
 // On failure entry.IDDOC is left as given. messages gets what the side
 // records have for the operator once the transaction committed.
 Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, QStringList* messages = nullptr);
@@ -81,8 +84,8 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, QStringLi
 // transaction by the one removal of a journal entry (DeleteJournalEntry,
 // document_removal.h: lines with their balances, the side records its
 // flags link, GIOCON), and sets the automatic-operation id of a guided
-// entry to -1; "Movimento non trovato" when there is none. messages as
-// for the save.
+// entry to -1; "Movimento non trovato" when there is none, and refused
+// while its open item has instalments settled. messages as for the save.
 Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* messages = nullptr);
 
 }  // namespace crv

@@ -19,6 +19,7 @@ namespace crv {
 struct JournalLineRequest {
   QString account, side, note;
   Currency amount;
+  qint64 document = 0;  // the document the line refers to (IDDOCRIF), 0 for none
   friend bool operator==(const JournalLineRequest&, const JournalLineRequest&) = default;
 };
 using JournalLineRequests = std::vector<JournalLineRequest>;

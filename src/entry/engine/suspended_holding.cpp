@@ -9,6 +9,7 @@
 #include "books/company_context.h"
 #include "data/ado_connection.h"
 #include "entry/engine/purchase_entry_lines.h"
+#include "ledger/engine/journal_writer.h"
 
 namespace crv {
 
@@ -74,6 +75,17 @@ SuspendedHoldings::SuspendedHoldings(CompanyContext& company)
 
 SuspendedHoldings::~SuspendedHoldings() = default;
 
+Outcome SuspendedHoldings::NamesDocuments(TMAdoConnection& db, bool* named) {
+  auto known = namesDocuments_.constFind(&db);
+  if (known == namesDocuments_.constEnd()) {
+    bool names = false;
+    if (Outcome r = JournalLinesNameDocuments(db, &names); !r) return r;
+    known = namesDocuments_.insert(&db, names);
+  }
+  *named = *known;
+  return Outcome::Success();
+}
+
 Outcome ReadSuspendedHolding(CompanyContext& company, qint64 iddoc, qint64 operationIddoc, SuspendedHolding* holding) {
   return SuspendedHoldings(company).Read(iddoc, operationIddoc, holding);
 }
@@ -133,7 +145,9 @@ Outcome SuspendedHoldings::Read(qint64 iddoc, qint64 operationIddoc, SuspendedHo
   if (!firstLine(account, &holding->held) || !firstLine(vatAccount, &holding->heldVat))
     return Outcome::Failure(home->LastError());
 
-  // What the other operations settling it released, wherever their entries are.
+  // What the other operations settling it released, wherever their entries
+  // are: their lines naming the document, and the lines written before the
+  // lines named one, by the document's note.
   QList<QVariantList> operations;
   if (!db.Select(QStringLiteral("SELECT DISTINCT IDDOC FROM NEWPAGRIG WHERE IDDOCPART = ? AND IDDOC <> ?"),
                  {iddoc, operationIddoc}, &operations))
@@ -146,10 +160,16 @@ Outcome SuspendedHoldings::Read(qint64 iddoc, qint64 operationIddoc, SuspendedHo
     if (!entry) continue;  // its entry is gone: it releases nothing
     for (const auto& [key, amount] : {std::pair{account, &holding->held}, std::pair{vatAccount, &holding->heldVat}}) {
       if (key.isEmpty()) continue;
-      if (!entry->Select(QStringLiteral("SELECT total(DARE - AVERE) FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = ? "
-                                        "AND rtrim(NOTE) = ?"),
-                         {operation[0], key, note}, &rows))
-        return Outcome::Failure(entry->LastError());
+      bool named = false;
+      if (Outcome r = NamesDocuments(*entry, &named); !r) return r;
+      static const QString released =
+          QStringLiteral("SELECT total(DARE - AVERE) FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = ? AND ");
+      const bool read =
+          named ? entry->Select(released + QStringLiteral("(IDDOCRIF = ? OR (coalesce(IDDOCRIF, 0) = 0 AND "
+                                                          "rtrim(NOTE) = ?))"),
+                                {operation[0], key, iddoc, note}, &rows)
+                : entry->Select(released + QStringLiteral("rtrim(NOTE) = ?"), {operation[0], key, note}, &rows);
+      if (!read) return Outcome::Failure(entry->LastError());
       if (!rows.isEmpty()) *amount += Amount(rows.front()[0]) * sign;
     }
   }

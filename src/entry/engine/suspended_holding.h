@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -9,15 +10,17 @@
 namespace crv {
 
 class CompanyContext;
+class TMAdoConnection;
 
 // What a professional's document (accounting kinds 2 and 3) still holds
 // suspended: its first line on the suspended-fees account (COMPSOSP, an
 // issued invoice's credit) or the suspended-costs account (COSTISOSP, a
 // purchase's debit), and for a suspended-VAT causal its first line on the
 // suspended-VAT account, less what the payment operations of its
-// instalments released (their lines on those accounts noted with the
-// document). It is read from the journal as it stands, so an operation
-// removed or changed gives its part back at once.
+// instalments released (their lines on those accounts naming the
+// document; lines written before they named one are known by the
+// document's note). It is read from the journal as it stands, so an
+// operation removed or changed gives its part back at once.
 //
 // A year moved to history takes its documents and journal entries out of
 // the company database; they are read in the history copies beside it
@@ -48,8 +51,11 @@ class SuspendedHoldings {
   Outcome Read(qint64 iddoc, qint64 operationIddoc, SuspendedHolding* holding);
 
  private:
+  // Whether the database's journal lines name the document they refer to.
+  Outcome NamesDocuments(TMAdoConnection& db, bool* named);
   CompanyContext& company_;
   std::unique_ptr<HistoryCopies> history_;
+  QHash<const TMAdoConnection*, bool> namesDocuments_;
 };
 
 // One document's.

@@ -27,8 +27,8 @@ JournalLineRequests SuspendedReleaseLines(const std::vector<SuspendedDocument>& 
     // A pair whose account is not set is left out whole: the entry stays balanced.
     auto pair = [&](const QString& debit, const QString& credit, Currency amount) {
       if (amount.IsZero() || debit.trimmed().isEmpty() || credit.trimmed().isEmpty()) return;
-      lines.push_back({debit.trimmed(), D, d.note, amount});
-      lines.push_back({credit.trimmed(), A, d.note, amount});
+      lines.push_back({debit.trimmed(), D, d.note, amount, d.IDDOC});
+      lines.push_back({credit.trimmed(), A, d.note, amount, d.IDDOC});
     };
     const Currency amount = release(d.held), vat = release(d.heldVat);
     if (d.sale) {

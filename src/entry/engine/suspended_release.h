@@ -41,7 +41,8 @@ struct SuspendedDocument {
 // released to the cent what it held. A sale gives COMPSOSP debit and the
 // revenue credit, its VAT the suspended-VAT account debit and sales VAT
 // credit; a purchase the cost debit and COSTISOSP credit, its VAT purchase
-// VAT debit and the suspended-VAT account credit.
+// VAT debit and the suspended-VAT account credit. Each line names its
+// document by id (and, for the operator, by its number in the note).
 JournalLineRequests SuspendedReleaseLines(const std::vector<SuspendedDocument>& documents,
                                           const TRecParacon& parameters, int decimals, bool accountsInEuro);
 

@@ -72,6 +72,13 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   TRecCompter r;
   if (Outcome read = LoadCompter(company, idcompter, r); !read) return read;
   if (r.IDDOC != idcompter) return tx.Commit();
+  // The record about to go no longer stands for the withholding, or the
+  // write below would find it again by its document.
+  {
+    Prepared release(company.Connection(), QStringLiteral("UPDATE VERSTRIB SET IDCOMPTER = 0 WHERE COD = ? AND "
+                                                          "IDCOMPTER = ?"));
+    if (!release.Execute({r.CODVERS.trimmed(), idcompter})) return Outcome::Failure(release.Error());
+  }
   r.CODVERS.clear();
   // Written again without creating a record: the emptied code stays empty
   // (the row forgets it first, a write keeping the code its row holds).

@@ -33,8 +33,8 @@ Outcome AfterTaxPaymentWritten(CompanyContext& company, const QDate& dueDate, in
                                int kind, int previousKind);
 
 // Before a row is deleted: the withholding document it pays forgets it
-// (COMPTER.CODVERS emptied), so that its next payment data propose a new
-// record. Nothing for idcompter 0 or a document without withholding.
+// (COMPTER.CODVERS emptied, the record's IDCOMPTER cleared), so that its
+// next payment data propose a new record. Nothing for idcompter 0 or a document without withholding.
 Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter);
 
 // The payments an F24 form holds (VERSTRIB rows of the code), a line each:

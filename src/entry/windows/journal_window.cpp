@@ -20,6 +20,7 @@
 #include "data/data_control.h"
 #include "entry/engine/journal_entry_lines.h"
 #include "entry/engine/journal_f24.h"
+#include "entry/engine/settled_item_change.h"
 #include "entry/engine/suspended_release.h"
 #include "entry/engine/vat_document.h"
 #include "entry/windows/due_dates_dialog.h"
@@ -460,6 +461,7 @@ JournalEntry TWinDocGio::CurrentEntry() {
     l.AVERE = MOVCON_MEM.FieldByName(F("AVERE"))->AsCurrency();
     l.NOTE = MOVCON_MEM.FieldByName(F("NOTE"))->AsString();
     l.UNIPRO = MOVCON_MEM.FieldByName(F("UNIPRO"))->AsString();
+    if (TField* f = MOVCON_MEM.FindField(F("IDDOCRIF")); f && !f->IsNull()) l.IDDOCRIF = f->AsLargeInt();
     e.lines.push_back(l);
   }
   return e;
@@ -542,7 +544,8 @@ void TWinDocGio::ApplyBuiltLines(const BuiltJournalLines& built) {
       }
     MOVCON_MEM.EmptyTable();
     for (const JournalLineRequest& l : built.lines)
-      AppendEntryLine(company, MOVCON_MEM, l.account, l.side, UNIPRO->Value(), l.note.left(20), l.amount);
+      AppendEntryLine(company, MOVCON_MEM, l.account, l.side, UNIPRO->Value(), l.note.left(20), l.amount,
+                      l.document);
     MOVCON_MEM.First();
     for (auto& [field, was] : locks) field->ReadOnly = was;
   }
@@ -746,6 +749,7 @@ bool TWinDocGio::FormValid() {
   if (!TWinTabelle::FormValid()) return false;
   if (!SideDialogsConfirmed()) return false;
   CompanyContext company = CurrentCompanyContext();
+  if (!SettledItemKept(company)) return false;
   int wrongRow = -1;
   const JournalEntry e = CurrentEntry();
   const Outcome r = ValidateJournalLines(company, e.lines, &wrongRow);
@@ -754,6 +758,19 @@ bool TWinDocGio::FormValid() {
   if (wrongRow >= 0) MOVCON_MEM.SetRecNo(wrongRow + 1);
   ShowErrorBox(r.Message());
   return false;
+}
+
+bool TWinDocGio::SettledItemKept(CompanyContext& company) {
+  if (Config->StatusForm() != sfVAR) return true;
+  // The save's own refusal, read before the confirmation question: the
+  // open item as the due-date dialog would hand it over.
+  SideDialogFlags dueDates{};
+  dueDates[size_t(SideDialogSlot::DueDates)] = LinkedSlots(Flags)[size_t(SideDialogSlot::DueDates)];
+  VatDocumentSides handed;
+  SideDialogs.HandTo(handed, dueDates);
+  const Outcome r = CheckSettledItemChange(company, IDDOC->Value().toLongLong(), OldFlags, Flags, handed);
+  if (!r) ShowErrorBox(r.Message());
+  return r.Ok();
 }
 
 bool TWinDocGio::ExtraCommand1() {

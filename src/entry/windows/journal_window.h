@@ -139,6 +139,9 @@ class TWinDocGio : public TWinTabelle {
   bool SideDialogFits(SideDialogSlot slot, TSideDialog& dialog, const SideDialogDocument& header);
   bool ReadRows();
   bool SideDialogsConfirmed();
+  // A change keeps the instalments of its open item already settled; the
+  // refusal is shown.
+  bool SettledItemKept(CompanyContext& company);
   bool ConfirmWith(const std::function<bool()>& confirm);
   void LineFieldChanged(TField* field);
   bool rebuilding_ = false;

@@ -8,6 +8,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "data/document_digests.h"
+#include "data/schema/upkeep_columns.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_export.h"
 #include "exchange/engine/transfer_writer.h"
@@ -32,7 +33,10 @@ bool ReadShape(TMAdoConnection& db, const QString& table, TableShape* shape, QSt
     return false;
   }
   QList<std::pair<int, QString>> key;
+  // The columns a package carries: the program's own stay out of it.
+  const QStringList own = CompanyUpkeepColumnsOf(table);
   for (const QVariantList& r : rows) {
+    if (own.contains(r[0].toString().toUpper())) continue;
     shape->columns << r[0].toString();
     if (r[1].toInt() > 0) key << std::pair{r[1].toInt(), r[0].toString()};
   }

@@ -13,6 +13,7 @@
 #include "data/sql_statement.h"
 #include "entry/engine/journal_entry_save.h"
 #include "data/schema/column_types.h"
+#include "data/schema/upkeep_columns.h"
 
 namespace crv {
 
@@ -227,10 +228,13 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
   const QStringList keys = PrimaryKeyColumns(company, table);
   QHash<QString, Column> byName;
   for (const Column& c : theirs) byName.insert(c.name, c);
-  // Every column the company keeps, of the same nature.
+  // Every column the company keeps, of the same nature; a package carries
+  // none of the program's own (upkeep_columns.h), which read as empty.
+  const QStringList programs = CompanyUpkeepColumnsOf(table);
   QList<Column> checked;
   for (const Column& c : own) {
     const auto it = byName.constFind(c.name);
+    if (it == byName.constEnd() && programs.contains(c.name)) continue;
     const Nature mine = NatureOf(c.type), sent = it == byName.constEnd() ? Nature::None : NatureOf(it->type);
     const bool sameNature = it != byName.constEnd() && (IsNumber(mine) ? IsNumber(sent) : sent == Nature::Text);
     if (sameNature) checked << c;

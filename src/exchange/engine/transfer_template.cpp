@@ -14,6 +14,7 @@
 #include "data/schema/ddl.h"
 #include "data/schema/field_list.h"
 #include "data/schema/installation.h"
+#include "data/schema/upkeep_columns.h"
 
 namespace crv {
 
@@ -65,6 +66,16 @@ Outcome WriteTransferTemplate(const QString& upToDateCompany, const QString& tar
         if (!ok || sql.isEmpty())
           return Outcome::Failure(QStringLiteral("manca la tabella ") + table + QStringLiteral(" della ditta"));
         if (!out.Execute(sql)) return Outcome::Failure(table + QStringLiteral(": ") + out.LastError());
+        // A package keeps the layout peers read: the program's own columns
+        // stay out of it.
+        for (const QString& own : CompanyUpkeepColumnsOf(table)) {
+          const bool has =
+              out.SelectValue(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE upper(name) = ?"),
+                              {table, own})
+                  .toInt() > 0;
+          if (has && !out.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, own)))
+            return Outcome::Failure(table + QStringLiteral(": ") + out.LastError());
+        }
       }
       const std::optional<QString> info =
           BuildCreateTableSql(QStringLiteral("INFO"), ParseFieldList(QString::fromLatin1(kInfoFields)), {"COD"});

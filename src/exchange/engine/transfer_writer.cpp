@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "common/dates.h"
+#include "data/schema/upkeep_columns.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
@@ -80,12 +81,15 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
   if (!db_.Open(path)) return Fail(QStringLiteral("Database ") + path + QStringLiteral(" non apribile: ") + db_.LastError());
   if (!db_.Execute(QStringLiteral("ATTACH DATABASE ? AS co"), {companyDatabase_}))
     return Fail(QStringLiteral("Archivio ditta non apribile: ") + db_.LastError());
-  // Rows travel as SELECT *: the mirror must list the company's columns
-  // in the same order, or a template that lags the schema would shift them.
+  // The mirror must list the company's columns in the same order, or a
+  // template that lags the schema would leave some out; the program's own
+  // columns (upkeep_columns.h) stay out of every package.
   for (const QString& table : TransferMirrorTables()) {
     QList<QVariantList> mine, theirs;
     db_.Select(QStringLiteral("SELECT name, pk FROM pragma_table_info(?, 'main')"), {table}, &mine);
     db_.Select(QStringLiteral("SELECT name, pk FROM pragma_table_info(?, 'co')"), {table}, &theirs);
+    const QStringList own = CompanyUpkeepColumnsOf(table);
+    theirs.removeIf([&](const QVariantList& c) { return own.contains(c.value(0).toString().toUpper()); });
     if (mine.isEmpty()) return Fail(QStringLiteral("Manca la tabella ") + table + QStringLiteral(" nel trasferimento"));
     if (mine != theirs)
       return Fail(QStringLiteral("La tabella ") + table +
@@ -95,6 +99,9 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
     QStringList columns;
     for (const QVariantList& k : key) columns << k[0].toString();
     keys_.insert(table, columns);
+    QStringList copied;
+    for (const QVariantList& c : mine) copied << c.value(0).toString();
+    copied_.insert(table, copied);
     progress_.Step();
   }
   // Not a mirror: a template of an earlier release lacks it.
@@ -109,6 +116,14 @@ Outcome TransferWriter::OpenTransferTables(const QString& path) {
 QVariant TransferWriter::CompanyValue(const QString& sql, const QVariantList& params) {
   Prepared read(db_, sql);
   return read.Query(params) && read.Row() ? read.Value(0) : QVariant();
+}
+
+QString TransferWriter::CopiedColumns(const QString& table, const QString& alias) const {
+  const QStringList columns = copied_.value(table);
+  QStringList selected;
+  for (const QString& c : columns) selected << alias + c;
+  return QStringLiteral(" (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
+         selected.join(QStringLiteral(", "));
 }
 
 bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, bool* copied) {
@@ -137,8 +152,8 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
       return true;
     }
   }
-  Prepared insert(db_, QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT * FROM co.") + table +
-                           QStringLiteral(" WHERE ") + condition);
+  Prepared insert(db_, QStringLiteral("INSERT INTO main.") + table + CopiedColumns(table, QString()) +
+                           QStringLiteral(" FROM co.") + table + QStringLiteral(" WHERE ") + condition);
   if (!insert.Execute(key)) {
     return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", chiave ") + KeyText(key) + QStringLiteral(": ") +
          insert.Error());
@@ -154,9 +169,10 @@ bool TransferWriter::CopyOnce(const QString& table, const QVariantList& key, boo
 bool TransferWriter::CopyRowsWhere(const QString& table, const QString& column, const QVariant& value) {
   QStringList same;
   for (const QString& c : keys_[table]) same << QStringLiteral("m.") + c + QStringLiteral(" = c.") + c;
-  const QString sql = QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT c.* FROM co.") + table +
-                      QStringLiteral(" AS c WHERE c.") + column + QStringLiteral(" = ? AND NOT EXISTS (SELECT 1 FROM main.") +
-                      table + QStringLiteral(" AS m WHERE ") + same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+  const QString sql = QStringLiteral("INSERT INTO main.") + table + CopiedColumns(table, QStringLiteral("c.")) +
+                      QStringLiteral(" FROM co.") + table + QStringLiteral(" AS c WHERE c.") + column +
+                      QStringLiteral(" = ? AND NOT EXISTS (SELECT 1 FROM main.") + table + QStringLiteral(" AS m WHERE ") +
+                      same.join(QStringLiteral(" AND ")) + QLatin1Char(')');
   Prepared insert(db_, sql);
   if (!insert.Execute({value})) {
     return Refused(QStringLiteral("Tabella ") + table + QStringLiteral(", ") + column + QStringLiteral(" ") + value.toString() +
@@ -294,7 +310,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
     }
     some = held.Row();
   }
-  QString sql = QStringLiteral("INSERT INTO main.") + table + QStringLiteral(" SELECT c.*") + rowsOfSelection;
+  QString sql = QStringLiteral("INSERT INTO main.") + table + CopiedColumns(table, QStringLiteral("c.")) + rowsOfSelection;
   if (some) {
     QStringList same;
     for (const QString& c : keys_[table]) same << QStringLiteral("m.") + c + QStringLiteral(" = c.") + c;

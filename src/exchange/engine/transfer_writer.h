@@ -20,8 +20,9 @@ namespace crv {
 // Fills one transfer database: each sent document with every row it needs
 // and every master row those name, each row once. The transfer database is
 // the connection's main database and the company file is attached to it,
-// so rows travel by INSERT ... SELECT, by column name order (the mirrors
-// are checked to have the company's columns in the same order first). The
+// so rows travel by INSERT ... SELECT of the mirror's columns (the mirrors
+// are checked to have the company's columns in the same order first, less
+// the program's own, which no package carries). The
 // documents of a call are copied in chunks of kDocumentsPerRead, each chunk
 // as one selection read in one short transaction of its own (the company's
 // read lock is never held for the whole copy: other workstations commit
@@ -135,6 +136,9 @@ class TransferWriter {
   RunProgress progress_;
   TMAdoConnection db_;
   QMap<QString, QStringList> keys_;  // primary-key columns per table
+  QMap<QString, QStringList> copied_;  // the columns a package carries, per table
+  // " (columns) SELECT <alias>columns" of a table's rows copied into the package.
+  QString CopiedColumns(const QString& table, const QString& alias) const;
   QMap<QString, int> appended_;
   QSet<QString> handled_;  // table and key of the rows the transfer holds
   QString firstDate_, lastDate_;  // the period sent so far, "YYYY-MM-DD"

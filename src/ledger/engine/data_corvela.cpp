@@ -51,6 +51,7 @@ void DefineEntryLineSet(TMemDataSet& lines) {
   d.Add("NOTE", ftString, 20);
   d.Add("UNIPRO", ftString, 2);
   d.Add("UNIPRO_DES", ftString, 30);
+  d.Add("IDDOCRIF", ftInteger);
   lines.Open();
   Label(lines, "KEYCONTO", "Conto");
   Label(lines, "DESCONTO", "Descrizione conto", true, true);
@@ -60,6 +61,7 @@ void DefineEntryLineSet(TMemDataSet& lines) {
   Label(lines, "NOTE", "Note");
   Label(lines, "UNIPRO", "Up");
   Label(lines, "UNIPRO_DES", "Unità produttiva", true, true);
+  Label(lines, "IDDOCRIF", "", false);
 }
 
 void DefineVatLineSet(TMemDataSet& lines) {

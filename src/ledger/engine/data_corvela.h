@@ -79,7 +79,8 @@ extern TDataCorvela* DataCorvela;
 // Defines and opens an entry-line set of the tpMOVCON shape: KEYCONTO
 // "Conto" (required), DESCONTO "Descrizione conto" (read-only), DARE
 // "Dare", AVERE "Avere", NRIG (hidden line number), NOTE "Note", UNIPRO
-// "Up", UNIPRO_DES "Unità produttiva" (read-only).
+// "Up", UNIPRO_DES "Unità produttiva" (read-only), IDDOCRIF (hidden: the
+// document a line refers to).
 void DefineEntryLineSet(TMemDataSet& lines);
 // Defines and opens a VAT-line set of the tpRIGIVA shape: CODIVA "CI"
 // (required), DESIVA "Descr. Iva" (read-only), IMP "Imponibile", IVA

@@ -46,7 +46,8 @@ AccountDescription ReadAccountDescription(CompanyContext& company, const QString
 }
 
 bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& account,
-                     const QString& side, const QString& unit, const QString& note, Currency amount) {
+                     const QString& side, const QString& unit, const QString& note, Currency amount,
+                     qint64 document) {
   if (amount.IsZero() || account.isEmpty()) return false;
   const AccountDescription described = ReadAccountDescription(company, account);
   if (described.description.isEmpty()) return false;
@@ -67,6 +68,7 @@ bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& ac
     }
     if (TField* f = lines.FindField(QStringLiteral("NOTE"))) f->SetAsString(note);
     if (TField* f = lines.FindField(QStringLiteral("UNIPRO"))) f->SetAsString(unit);
+    if (TField* f = lines.FindField(QStringLiteral("IDDOCRIF")); f && document != 0) f->SetValue(document);
     lines.Post();
   } catch (const std::exception&) {
     try {
@@ -84,7 +86,8 @@ constexpr int kAccountWidth = 8, kDescriptionWidth = 30, kNoteWidth = 20, kUnitW
 }  // namespace
 
 bool AppendEntryLine(const CompanyContext& company, TEntryLines& lines, const QString& account,
-                     const QString& side, const QString& unit, const QString& note, Currency amount) {
+                     const QString& side, const QString& unit, const QString& note, Currency amount,
+                     qint64 document) {
   if (amount.IsZero() || account.isEmpty()) return false;
   if (account.size() > kAccountWidth || note.size() > kNoteWidth || unit.size() > kUnitWidth) return false;
   const Currency rounded = RoundCompanyAmount(company, amount);
@@ -92,6 +95,7 @@ bool AppendEntryLine(const CompanyContext& company, TEntryLines& lines, const QS
   line.KEYCONTO = account;
   line.NOTE = note;
   line.UNIPRO = unit;
+  line.IDDOCRIF = document;
   const bool positive = rounded > Currency();
   const Currency onSide = positive ? rounded : Currency();
   const Currency onOther = positive ? Currency() : -rounded;
@@ -137,6 +141,7 @@ void CopyEntryLines(const TEntryLines& lines, TDataSet& set) {
   TField* note = set.FindField(QStringLiteral("NOTE"));
   TField* unit = set.FindField(QStringLiteral("UNIPRO"));
   TField* centre = set.FindField(QStringLiteral("CODCENTRO"));
+  TField* document = set.FindField(QStringLiteral("IDDOCRIF"));
   for (const TEntryLine& l : lines) {
     set.Append();
     key->SetAsString(l.KEYCONTO);
@@ -146,6 +151,7 @@ void CopyEntryLines(const TEntryLines& lines, TDataSet& set) {
     if (note) note->SetAsString(l.NOTE);
     if (unit) unit->SetAsString(l.UNIPRO);
     if (centre && !l.CODCENTRO.isEmpty()) centre->SetAsString(l.CODCENTRO);
+    if (document && l.IDDOCRIF != 0) document->SetValue(l.IDDOCRIF);
     set.Post();
   }
   set.First();

@@ -25,14 +25,17 @@ bool IsEntryLineFilled(TDataSet& lines);
 // (credit); a negative amount goes to the other side, another side leaves
 // both amounts empty. Nothing is appended (false) for a zero amount, an
 // empty account or an account without a description in DESCONTI. The
-// amount is rounded to the company's decimals.
+// amount is rounded to the company's decimals. document, when not 0, is
+// the document the line refers to (IDDOCRIF, where the set has it).
 bool AppendEntryLine(CompanyContext& company, TDataSet& lines, const QString& account,
-                     const QString& side, const QString& unit, const QString& note, Currency amount);
+                     const QString& side, const QString& unit, const QString& note, Currency amount,
+                     qint64 document = 0);
 // The same onto a list of lines, without looking the account up: the
 // caller keeps the lines on accounts of the chart (KeepDescribedEntryLines).
 // A text wider than its column of the entry-line set is refused too.
 bool AppendEntryLine(const CompanyContext& company, TEntryLines& lines, const QString& account,
-                     const QString& side, const QString& unit, const QString& note, Currency amount);
+                     const QString& side, const QString& unit, const QString& note, Currency amount,
+                     qint64 document = 0);
 // Gives each line its account's description (DESCONTO) and drops the
 // lines whose account has none in DESCONTI; returns the accounts dropped.
 QStringList KeepDescribedEntryLines(CompanyContext& company, TEntryLines& lines);

@@ -34,6 +34,9 @@ struct TEntryLine {
   QString NOTE;
   QString UNIPRO;
   QString CODCENTRO;
+  // The document the line refers to (MOVCON.IDDOCRIF): the release of a
+  // suspended amount names the document it releases; 0 for none.
+  qint64 IDDOCRIF = 0;
 };
 using TEntryLines = std::vector<TEntryLine>;
 
@@ -50,6 +53,7 @@ struct TMovconRow {
   Currency AVERE;
   QString UNIPRO;
   QString NOTE;
+  qint64 IDDOCRIF = 0;  // NULL when 0
   bool OKFISC = false;  // DATREG inside the fiscal year
   bool OKINI = false;   // line of an opening entry
   int OKPROVV = 0;

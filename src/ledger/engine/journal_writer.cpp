@@ -1,5 +1,7 @@
 #include "ledger/engine/journal_writer.h"
 
+#include <algorithm>
+
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/run_progress.h"
@@ -29,19 +31,28 @@ Outcome CheckWidth(const QString& column, const QString& value, int width) {
   return Outcome::Failure(QStringLiteral("Valore troppo lungo per il campo %1: %2").arg(column, value));
 }
 
+// A line naming the document it refers to carries it (IDDOCRIF), on a
+// database that has the column.
 Outcome InsertMovcon(CompanyContext& company, const TMovconRow& row) {
-  Prepared insert(company.Connection(),
-                  QStringLiteral("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, "
-                                 "CODCENTRO, UNIPRO, NOTE, OKFISC, OKINI, OKPROVV) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+  static const QString columns = QStringLiteral(
+      "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, CODCENTRO, UNIPRO, NOTE, OKFISC, "
+      "OKINI, OKPROVV");
+  static const QString values = QStringLiteral("VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?");
+  static const QString plain = columns + QStringLiteral(") ") + values + QStringLiteral(")");
+  static const QString naming = columns + QStringLiteral(", IDDOCRIF) ") + values + QStringLiteral(", ?)");
+  Prepared insert(company.Connection(), row.IDDOCRIF != 0 ? naming : plain);
   // Bound one by one (a line is written on every posting); the date is
   // valid, WriteMovconRows refuses a line without one.
   insert.Add(row.IDDOC).Add(qint64(row.IDRIG)).Add(SqlDate(row.DATREG)).Add(row.ANNO).Add(row.MESE);
   insert.Add(row.KEYCONTO).Add(row.DARE.ToDouble()).Add(row.AVERE.ToDouble()).Add(row.CODCENTRO);
   insert.Add(row.UNIPRO).Add(row.NOTE).Add(qint64(row.OKFISC ? -1 : 0)).Add(qint64(row.OKINI ? -1 : 0));
-  if (!insert.Add(qint64(row.OKPROVV)).Run()) return Outcome::Failure(insert.Error());
+  insert.Add(qint64(row.OKPROVV));
+  if (row.IDDOCRIF != 0) insert.Add(row.IDDOCRIF);
+  if (!insert.Run()) return Outcome::Failure(insert.Error());
   return Outcome::Success();
 }
+
+
 
 // A new GIOCON row: the insert defaults (flags 0, texts empty, OKIVA -1)
 // and the new-row audit stamp.
@@ -110,6 +121,7 @@ TEntryLine LineOf(TDataSet& set) {
   line.NOTE = text("NOTE");
   line.UNIPRO = text("UNIPRO");
   line.CODCENTRO = text("CODCENTRO");
+  if (TField* f = set.FindField(QStringLiteral("IDDOCRIF")); f && !f->IsNull()) line.IDDOCRIF = f->AsLargeInt();
   return line;
 }
 
@@ -282,6 +294,9 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
   row.OKFISC = InFiscalYear(company, date);
   row.OKINI = okini;
   row.OKPROVV = okprovv;
+  bool namesDocuments = false;
+  if (std::any_of(lines.begin(), lines.end(), [](const TEntryLine& l) { return l.IDDOCRIF != 0; }))
+    if (Outcome r = JournalLinesNameDocuments(company.Connection(), &namesDocuments); !r) return r;
   {
     if (progress) progress->Phase(QStringLiteral("Memorizza scrittura in corso ..."), int(lines.size()));
     for (size_t k = 0; k < lines.size(); ++k) {
@@ -296,6 +311,7 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
         row.AVERE = RoundCompanyAmount(company, line.AVERE);
         row.UNIPRO = line.UNIPRO;
         row.NOTE = line.NOTE;
+        row.IDDOCRIF = namesDocuments ? line.IDDOCRIF : 0;
         if (Outcome r = InsertMovcon(company, row); !r) return r;
         if (Outcome r = MOVCONAfterPost(company, row); !r) return r;
       }
@@ -337,6 +353,13 @@ Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lin
   if (result) result = tx.Commit();
   if (!result && drawn) ForgetDrawnIddoc(header);
   return result;
+}
+
+Outcome JournalLinesNameDocuments(TMAdoConnection& db, bool* names) {
+  Prepared read(db, QStringLiteral("SELECT count(*) FROM pragma_table_info('MOVCON') WHERE upper(name) = 'IDDOCRIF'"));
+  if (!read.Query({}) || !read.Row()) return Outcome::Failure(read.Error());
+  *names = read.Int(0) > 0;
+  return Outcome::Success();
 }
 
 Outcome LoadMovconLines(CompanyContext& company, qint64 iddoc, TEntryLines& lines) {

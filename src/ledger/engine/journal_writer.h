@@ -14,6 +14,7 @@ struct PeriodMarks;
 struct RunProgress;
 class TCustomMemDataSet;
 class TDataSet;
+class TMAdoConnection;
 
 // The journal writer: GIOCON headers and MOVCON lines with the ledger
 // balances that follow them (ledger_balances.h). Every routine runs in a
@@ -87,7 +88,14 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
 Outcome WriteMovconRows(CompanyContext& company, TDataSet& header, TDataSet& lines,
                         const QString& costCentre, int okprovv, const QDate& date);
 
-// The lines of iddoc in IDRIG order.
+// Whether the journal lines of the database can name the document they
+// refer to (IDDOCRIF): a database its upkeep has not reached yet (another
+// workstation held the company) or an older history copy has no column for
+// it; their lines are written, and read, by their note alone. A line's
+// document is written only where it can be.
+Outcome JournalLinesNameDocuments(TMAdoConnection& db, bool* names);
+
+// The lines of iddoc in IDRIG order (without the document they refer to).
 Outcome LoadMovconLines(CompanyContext& company, qint64 iddoc, TEntryLines& lines);
 // The same into an entry-line set (emptied first, columns matched by name,
 // left on its first line).

@@ -102,6 +102,20 @@ void FollowWithholding(const TRecCompter& r, const QDate& due, TRecVersTrib& v) 
   v.IDCOMPTER = r.IDDOC;
 }
 
+// The payment record made for the withholding of iddoc, when its row no
+// longer names it (written before a withholding of 0 kept the code of a
+// record its F24 holds): the one of a generated F24 first, else the last.
+QString RecordMadeFor(CompanyContext& company, qint64 iddoc, QString* error) {
+  if (iddoc <= 0) return {};
+  Prepared find(company.Connection(), QStringLiteral("SELECT COD FROM VERSTRIB WHERE IDCOMPTER = ? ORDER BY "
+                                                     "trim(coalesce(CODF24, '')) <> '' DESC, COD DESC LIMIT 1"));
+  if (!find.Query({iddoc})) {
+    *error = find.Error();
+    return {};
+  }
+  return find.Row() ? find.Text(0).trimmed() : QString();
+}
+
 bool CreatesPaymentRecord(const TRecCompter& r) {
   return r.TIPOMOV == "F" && r.TOTRIT > Currency() && r.DATPAG.isValid() && r.CODVERS.trimmed().isEmpty();
 }
@@ -134,21 +148,25 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
                                QStringList* messages) {
   QStringList ignored;
   if (!messages) messages = &ignored;
-  *code = r.CODVERS;
   const bool owesPayment = r.TIPOMOV == "F" && r.TOTRIT > Currency();
-  if (!owesPayment && r.CODVERS.trimmed().isEmpty()) {
-    code->clear();
-    return Outcome::Success();
-  }
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  const QString current = r.CODVERS.trimmed();
+  QString current = r.CODVERS.trimmed();
+  // A withholding back from 0, or written again after its row lost the
+  // code, finds the record it had: never a second payment of one
+  // withholding.
+  if (current.isEmpty()) {
+    QString error;
+    current = RecordMadeFor(company, r.IDDOC, &error);
+    if (!error.isEmpty()) return Outcome::Failure(error);
+  }
+  *code = current;
   TRecVersTrib existing;
   const bool exists = !current.isEmpty() && LoadVersTrib(company, current, existing);
   // A withholding that no longer owes a payment (suffered, or of 0) drops
-  // the record it had, as an unpaid one does.
+  // the record it had, as an unpaid one does; a record whose F24 was
+  // generated stays, and the row keeps naming it.
   if (!owesPayment || !r.DATPAG.isValid()) {
-    if (!owesPayment) code->clear();
     if (exists) {
       if (!existing.CODF24.trimmed().isEmpty()) {
         *messages << QString::fromUtf8(kKeptNotPaid);
@@ -157,6 +175,8 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
         *messages << QString::fromUtf8(kRemoved);
         code->clear();
       }
+    } else if (!owesPayment) {
+      code->clear();
     }
     return tx.Commit();
   }

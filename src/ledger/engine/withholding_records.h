@@ -35,11 +35,13 @@ Outcome LoadCompter(CompanyContext& company, qint64 iddoc, TRecCompter& record);
 QString WithholdingPaymentQuestion(const TRecCompter& record);
 
 // Brings the payment record in step with the withholding and gives the
-// code COMPTER.CODVERS must hold:
-// - a withholding suffered ("C") or of 0: empty code; a record CODVERS
-//   still names is removed as for an unpaid one;
-// - not paid: the record of CODVERS removed (a record of a generated F24
-//   stays, with its message);
+// code COMPTER.CODVERS must hold. The record is the one CODVERS names or,
+// without a code, the one made for the document (VERSTRIB.IDCOMPTER), so a
+// withholding never gets a second record:
+// - a withholding suffered ("C") or of 0: empty code; its record is
+//   removed as for an unpaid one;
+// - not paid: the record removed (a record of a generated F24 stays, with
+//   its message, and the code keeps naming it);
 // - paid, no record yet: created when createConfirmed (the operator's
 //   answer to the question), due WithholdingDueDate(DATPAG), ANNO and
 //   PERIODO of DATPAG;

@@ -44,11 +44,15 @@ class SuspendedReleaseTest : public SalesTest {
   // The document as the professional's books post it when unpaid: a fee
   // invoice's fees on COMPSOSP (its VAT on the suspended-VAT account when
   // its causal says so), a purchase's cost on COSTISOSP, with the VAT of
-  // heldVat; then its open item of the instalments.
+  // heldVat; then its open item of the instalments. Number 1 of its
+  // year's section (2011 unless given).
   qint64 Document(const QString& kind, double held = kHeld, double heldVat = kVat,
-                  std::vector<double> instalments = {kInstalment, kInstalment, kInstalment}) {
+                  std::vector<double> instalments = {kInstalment, kInstalment, kInstalment}, int year = 2011) {
     const bool sale = kind != "purchase", suspendedVat = kind == "sale with suspended VAT";
     VatDocument d = sale ? Sale(1, held) : Invoice(1, held);
+    d.DATREG = d.DATREG.addYears(year - d.DATREG.year());
+    d.DATDOC = d.DATDOC.addYears(year - d.DATDOC.year());
+    d.ANNO = QString::number(year);
     d.vatLines[0].IVA = C(heldVat);
     d.TOTFATT = C(held + heldVat);
     if (suspendedVat) d.CODCAU = "FS";
@@ -67,7 +71,7 @@ class SuspendedReleaseTest : public SalesTest {
     for (int n = 1; n <= int(instalments.size()); ++n) {
       TInstalment i;
       i.NRRATA = n;
-      i.DATSCAD = QDate(2011, 3 + n, 10);
+      i.DATSCAD = QDate(year, 3 + n, 10);
       i.TOTRATA = C(instalments[n - 1]);
       list.push_back(i);
     }
@@ -97,6 +101,12 @@ class SuspendedReleaseTest : public SalesTest {
       left -= row.amount;
       rows.push_back(row);
     }
+    return SettleRows(rows, sale, amount, date);
+  }
+
+  // The collection or payment of the instalments' rows (each with what it
+  // settles), saved as the journal saves it; its entry's IDDOC.
+  qint64 SettleRows(const SettledInstalments& rows, bool sale, double amount, const QDate& date = QDate(2011, 6, 1)) {
     const PaymentKindSetup& kind = PaymentKind(sale ? 1 : 2);
     const PaymentTotals totals = ComputePaymentTotals(kind, rows, C(amount));
     const QString counterpart = sale ? "C-00001" : "F-00001";
@@ -112,7 +122,7 @@ class SuspendedReleaseTest : public SalesTest {
     EXPECT_TRUE(release) << release.Message().toStdString();
     for (const JournalLineRequests* lines : std::initializer_list<const JournalLineRequests*>{&built.lines, &released})
       for (const JournalLineRequest& l : *lines)
-        AppendEntryLine(Company(), entry.lines, l.account, l.side, QString(), l.note.left(20), l.amount);
+        AppendEntryLine(Company(), entry.lines, l.account, l.side, QString(), l.note.left(20), l.amount, l.document);
     KeepDescribedEntryLines(Company(), entry.lines);
     PaymentOperation operation;
     operation.TIPOOPE = kind.kind;

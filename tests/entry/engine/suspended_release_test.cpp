@@ -3,6 +3,8 @@
 // settle, to the cent, and deleting an operation takes its part back.
 #include "suspended_release_fixture.h"
 
+#include "entry/engine/suspended_holding.h"
+
 namespace crv::test {
 namespace {
 
@@ -126,6 +128,66 @@ TEST_F(SuspendedRelease, ADocumentSettledWholeAfterARemovalHasReleasedEveryCent)
       }
       ExpectBalancesMatchJournal();
     }
+  }
+}
+
+// One operation settling two documents of one number and series, of
+// different years: each release line names its document, so each keeps
+// what the other released apart and releases, to the cent, what it held.
+TEST_F(SuspendedRelease, TwoDocumentsOfOneNumberAndSeriesOfDifferentYearsReleaseEachTheirOwn) {
+  Company().MutableParacon().accountingType = 2;
+  const qint64 older = Document("sale", 1000, 0, {500, 500}, 2011);
+  const qint64 newer = Document("sale", 600, 0, {300, 300}, 2012);
+  ASSERT_EQ(Value("SELECT count(DISTINCT NRDOC || '/' || SERIE) FROM MOVIVA").toInt(), 1);
+  auto whole = [&](qint64 document, int nrrata) {
+    SettledInstalment row;
+    row.IDDOC = document;
+    row.NRRATA = nrrata;
+    EXPECT_TRUE(ReadSettledInstalment(Company(), row));
+    row.amount = row.SALDORATA;
+    return row;
+  };
+  auto held = [&](qint64 document) {
+    SuspendedHolding holding;
+    EXPECT_TRUE(ReadSuspendedHolding(Company(), document, 0, &holding));
+    return holding.held;
+  };
+  const qint64 first = SettleRows({whole(older, 1), whole(newer, 1)}, true, 800);
+  EXPECT_EQ(Value("SELECT group_concat(IDDOCRIF || ':' || printf('%g', DARE), ' ') FROM (SELECT * FROM MOVCON "
+                  "WHERE IDDOC = ? AND KEYCONTO = '71-01-01' ORDER BY IDRIG)",
+                  {first})
+                .toString(),
+            QString("%1:500 %2:300").arg(older).arg(newer));
+  EXPECT_EQ(held(older), C(500));
+  EXPECT_EQ(held(newer), C(300));
+
+  SettleRows({whole(older, 2), whole(newer, 2)}, true, 800);
+  EXPECT_EQ(held(older), Currency());
+  EXPECT_EQ(held(newer), Currency());
+  EXPECT_EQ(Balance("71-01-01"), Currency());
+  EXPECT_EQ(Balance("70-01-01"), C(-1600));
+}
+
+// Lines written before they named their document, and those of a company
+// whose upkeep has not yet added the column (another workstation held it),
+// are known by the document's note as they always were.
+TEST_F(SuspendedRelease, LinesThatNameNoDocumentAreKnownByItsNote) {
+  for (const char* how : {"written before", "a company without the column"}) {
+    SCOPED_TRACE(how);
+    ClearDocuments();
+    Company().MutableParacon().accountingType = 2;
+    const bool without = QString(how) == "a company without the column";
+    if (without) Exec("ALTER TABLE MOVCON DROP COLUMN IDDOCRIF");
+    const qint64 document = Document("sale", 1000, 0, {500, 500});
+    const qint64 first = Settle(document, true, 500);
+    if (!without) Exec(QString("UPDATE MOVCON SET IDDOCRIF = NULL WHERE IDDOC = %1").arg(first));
+    SuspendedHolding holding;
+    ASSERT_TRUE(ReadSuspendedHolding(Company(), document, 0, &holding));
+    EXPECT_EQ(holding.held, C(500));
+    Settle(document, true, 500);
+    EXPECT_EQ(Balance("71-01-01"), Currency());
+    EXPECT_EQ(Balance("70-01-01"), C(-1000));
+    ExpectBalancesMatchJournal();
   }
 }
 

@@ -781,3 +781,77 @@ TEST_F(JournalWindow, ANewPayrollIsPostedThroughTheGuidedProcedure) {
 
 }  // namespace
 }  // namespace crv
+
+#include <QTimer>
+
+#include "../engine/collected_item_fixture.h"
+#include "entry/windows/due_dates_dialog.h"
+
+namespace crv {
+namespace {
+
+// An entry that opened a customer's item of 900.00 in three instalments,
+// the third collected: its due dates changed to two instalments in the
+// dialog are refused when the entry is confirmed, with nothing written;
+// the window stays in its change and the item as it was collected.
+TEST_F(JournalWindow, DueDatesThatWouldLoseACollectedInstalmentAreRefusedWithNothingWritten) {
+  Exec("UPDATE PARACON SET OKPARTITE = -1, PATRINI = '90-01-01', CASSA = '01-01-01'");
+  Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('01-01-01', 'CASSA', 0, ''), "
+       "('90-01-01', 'PATRIMONIO INIZIALE', 0, ''), ('20-01-01', 'CLIENTI ITALIA', 1, ''), "
+       "('C-00001', 'ROSSI SRL', 4, '20-01-01')");
+  Exec("INSERT INTO PAGAME (COD, DES, TIPO, NRRATE, GGPRIMA, PERIODO) VALUES "
+       "('R3', 'RIMESSA 30/60/90', 0, 3, 30, 30), ('R2', 'RIMESSA 30/60', 0, 2, 30, 30)");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  CompanyContext company = CurrentCompanyContext();
+  qint64 item = 0, collection = 0;
+  ASSERT_NO_FATAL_FAILURE(test::SaveCollectedItem(company, &item, &collection, "R3"));
+  auto instalments = [&] {
+    return Value("SELECT group_concat(NRRATA || ':' || printf('%g/%g', TOTRATA, PAGAMENTI), ' ') FROM "
+                 "(SELECT * FROM NEWSCAD WHERE IDDOC = ? ORDER BY NRRATA)",
+                 {item})
+        .toString()
+        .toStdString();
+  };
+  ASSERT_EQ(instalments(), "1:300/0 2:300/0 3:300/300");
+
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Home);
+  ASSERT_EQ(w.IDDOC->Value().toLongLong(), item);
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  EXPECT_EQ(Errors().toStdString(),
+            "Fate attenzione nel modificare il documento poiché le scadenze risultano già pagate o elaborate in via "
+            "definitiva");
+  boxes.errors.clear();
+  // Enter on the operation type opens the due dates: two instalments.
+  auto* dialog = dynamic_cast<TWinDlgScadenze*>(w.SideDialogs.Get(SideDialogSlot::DueDates));
+  ASSERT_NE(dialog, nullptr);
+  bool shown = false;
+  FocusOn(w.TIPOOPE);
+  QTimer::singleShot(0, dialog, [&] {
+    Settle();
+    shown = true;
+    EXPECT_EQ(dialog->Instalments().size(), 3u);
+    testing::Retype(dialog->CODPAG, "R2");
+    EXPECT_EQ(dialog->Instalments().size(), 2u);
+    Press(dialog, Qt::Key_F2);
+  });
+  Press(w.TIPOOPE, Qt::Key_Return);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(Errors(), "");
+  FocusOn(w.DESMOV);
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(Errors().toStdString(), "Non è possibile eliminare la rata 3 poiché risulta pagata o movimentata");
+  EXPECT_EQ(w.Config->StatusForm(), sfVAR);
+  EXPECT_FALSE(Db().InTransaction());
+  EXPECT_EQ(instalments(), "1:300/0 2:300/0 3:300/300");
+  EXPECT_EQ(Value("SELECT printf('%g/%g', TOTPAGAMENTI, SALDO) FROM NEWPART WHERE IDDOC = ?", {item})
+                .toString()
+                .toStdString(),
+            "300/600");
+  Press(&w, Qt::Key_Escape);
+}
+
+}  // namespace
+}  // namespace crv

@@ -213,8 +213,12 @@ TEST_F(TransferPackageRulesTest, EachKindSendsItsRowsWholeWithEveryCodeTheyNameA
     // Every table: each row as the company held it, none twice.
     const QStringList tables = Rows(p, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name <> 'INFO'");
     ASSERT_GE(tables.size(), 31);
+    // A package carries the company's columns but the program's own.
+    auto carried = [&](const QString& t) { return Columns(p, t, "main").join(", "); };
     for (const QString& t : tables) {
-      EXPECT_EQ(Rows(p, "SELECT * FROM main." + t + " EXCEPT SELECT * FROM before." + t), QStringList()) << t.toStdString();
+      EXPECT_EQ(Rows(p, "SELECT " + carried(t) + " FROM main." + t + " EXCEPT SELECT " + carried(t) + " FROM before." + t),
+                QStringList())
+          << t.toStdString();
       const QStringList key = Columns(p, t, "before", true);
       ASSERT_FALSE(key.isEmpty()) << t.toStdString();
       EXPECT_EQ(Rows(p, "SELECT count(*) FROM main." + t),
@@ -228,8 +232,8 @@ TEST_F(TransferPackageRulesTest, EachKindSendsItsRowsWholeWithEveryCodeTheyNameA
     if (c.kind == 3) documentRows += QStringList(std::begin(kOpenItems), std::end(kOpenItems));
     for (const QString& t : documentRows) {
       const QString owners = t == "MOVCON" ? "main.GIOCON" : "main.MOVIVA";
-      EXPECT_EQ(Rows(p, "SELECT * FROM before." + t + " WHERE IDDOC IN (SELECT IDDOC FROM " + owners +
-                            ") EXCEPT SELECT * FROM main." + t),
+      EXPECT_EQ(Rows(p, "SELECT " + carried(t) + " FROM before." + t + " WHERE IDDOC IN (SELECT IDDOC FROM " + owners +
+                            ") EXCEPT SELECT " + carried(t) + " FROM main." + t),
                 QStringList())
           << t.toStdString();
       if (t != "GIOCON")

@@ -1,6 +1,7 @@
 // The empty transfer database: every mirror is the company table's twin.
 #include <QFile>
 
+#include "data/schema/upkeep_columns.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/exchange_fixture.h"
 
@@ -27,8 +28,15 @@ TEST_F(TransferTemplateTest, TheInstallersTemplateMirrorsTheCompany) {
   for (const QString& table : TransferMirrorTables()) {
     const QStringList columns = Columns(t, table);
     EXPECT_FALSE(columns.isEmpty()) << table.toStdString();
-    EXPECT_EQ(columns, Columns(company_.Db(), table)) << table.toStdString();
+    // The company's, less the program's own columns: a package keeps the
+    // layout peers read.
+    QStringList company = Columns(company_.Db(), table);
+    const QStringList own = CompanyUpkeepColumnsOf(table);
+    company.removeIf([&](const QString& c) { return own.contains(c.section(' ', 0, 0).toUpper()); });
+    EXPECT_EQ(columns, company) << table.toStdString();
   }
+  EXPECT_TRUE(Columns(company_.Db(), "MOVCON").join(',').contains("IDDOCRIF"));
+  EXPECT_FALSE(Columns(t, "MOVCON").join(',').contains("IDDOCRIF"));
   EXPECT_EQ(t.SelectValue("SELECT group_concat(name) FROM pragma_table_info('INFO')").toString(),
             "COD,MONETABASE,DATAORA,MOV_DAL,MOV_AL,NOTE,NOMEPROC,VERSIONE,SEDE,SERIAL");
   EXPECT_EQ(t.SelectValue("SELECT group_concat(name) FROM pragma_table_info('INFO') WHERE pk > 0").toString(), "COD");

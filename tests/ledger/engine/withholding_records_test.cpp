@@ -224,6 +224,45 @@ TEST_F(WithholdingRecordsTest, ARecordOfAGeneratedF24IsNeverTouched) {
   EXPECT_EQ(DumpTable(Db(), "VERSTRIB"), before);
 }
 
+// A withholding whose F24 was generated, taken to 0 and back: its row
+// keeps naming the record the treasury was paid by, and one whose row lost
+// the code (written before it was kept) finds its record by the document;
+// never a second record for one withholding.
+TEST_F(WithholdingRecordsTest, AWithholdingBackFromZeroFindsTheRecordItHad) {
+  for (const char* how : {"code kept", "code lost before"}) {
+    SCOPED_TRACE(how);
+    Exec("DELETE FROM VERSTRIB");
+    Exec("DELETE FROM COMPTER");
+    TRecCompter r = Withholding(QDate(2010, 3, 10));
+    QStringList messages;
+    ASSERT_TRUE(Save(501, r, true, &messages));
+    const QString code = r.CODVERS;
+    Exec("UPDATE VERSTRIB SET CODF24 = 'F24-1', TOTVERS = 100 WHERE COD = ?", {code});
+    const QStringList paid = DumpTable(Db(), "VERSTRIB");
+
+    TRecCompter zero = Withholding(QDate(2010, 3, 10));
+    zero.CODVERS = code;
+    zero.PERCRIT = zero.TOTRIT = Currency();
+    zero.NETTO = zero.TOTFATT;
+    messages.clear();
+    ASSERT_TRUE(Save(501, zero, true, &messages));
+    EXPECT_EQ(messages,
+              QStringList{"F24 già generato non è possibile eliminare in automatico la scheda del versamento"});
+    EXPECT_EQ(StoredCode(501), code);
+    if (QString(how) == "code lost before") Exec("UPDATE COMPTER SET CODVERS = '' WHERE IDDOC = 501");
+
+    TRecCompter back = Withholding(QDate(2010, 3, 10));
+    back.CODVERS = StoredCode(501);
+    QStringList asked;
+    messages.clear();
+    ASSERT_TRUE(Save(501, back, true, &messages, &asked));
+    EXPECT_EQ(messages, QStringList{"F24 già generato non è possibile aggiorare in automatico la scheda del versamento"});
+    EXPECT_EQ(StoredCode(501), code);
+    EXPECT_EQ(back.CODVERS, code);
+    EXPECT_EQ(DumpTable(Db(), "VERSTRIB"), paid);
+  }
+}
+
 TEST_F(WithholdingRecordsTest, DeletingAWithholdingRemovesItsPaymentRecord) {
   TRecCompter r = Withholding(QDate(2010, 3, 10));
   QStringList messages;

@@ -1,0 +1,36 @@
+#include "data/schema/upkeep_columns.h"
+
+#include "data/schema/structure_routines.h"
+
+namespace crv {
+
+const std::vector<UpkeepColumn>& CompanyUpkeepColumns() {
+  // MOVCON.IDDOCRIF: the document a journal line refers to; the lines that
+  // release a professional's suspended fees and costs name the document
+  // they release.
+  static const std::vector<UpkeepColumn> columns = {{"MOVCON", "IDDOCRIF,!"}};
+  return columns;
+}
+
+QStringList CompanyUpkeepColumnsOf(const QString& table) {
+  QStringList names;
+  for (const UpkeepColumn& c : CompanyUpkeepColumns())
+    if (c.table.compare(table, Qt::CaseInsensitive) == 0) names << c.Name();
+  return names;
+}
+
+bool HasMissingColumns(const SchemaSession& session, const std::vector<UpkeepColumn>& columns) {
+  for (const UpkeepColumn& c : columns)
+    if (session.TableExists(c.table) && !session.FieldExists(c.table, c.Name())) return true;
+  return false;
+}
+
+bool AddMissingColumns(SchemaSession& session, const std::vector<UpkeepColumn>& columns) {
+  for (const UpkeepColumn& c : columns)
+    if (session.TableExists(c.table) && !session.FieldExists(c.table, c.Name()) &&
+        !session.AddFieldsFromFieldList(c.table, c.field))
+      return false;
+  return true;
+}
+
+}  // namespace crv
