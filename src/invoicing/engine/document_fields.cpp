@@ -137,7 +137,8 @@ QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMo
         const QString name = f.record.Campo.trimmed();
         if (refusals && !refusals->contains(name) && column.value.isValid() &&
             std::fabs(column.value.toDouble()) > kLargestDocumentAmount.ToDouble())
-          refusals->insert(name, FieldSource(f.record) + QStringLiteral(": l'importo ") + column.text.trimmed() +
+          refusals->insert(name, QStringLiteral("l'importo ") + column.text.trimmed() + QStringLiteral(" di ") +
+                                     FieldSource(f.record) +
                                      QStringLiteral(" è troppo grande per essere scritto in lettere"));
         return PrintLettere(column.text, f.flags, money, moment, print);
       }

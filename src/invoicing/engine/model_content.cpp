@@ -124,7 +124,8 @@ QString FieldSource(const ModelFieldRecord& r) {
 }
 
 QString TextMisfit(const ModelFieldRecord& r, const QString& text) {
-  return FieldSource(r) + QStringLiteral(": \"") + text.trimmed() + QStringLiteral("\" non entra nello spazio del campo");
+  return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" di ") + FieldSource(r) +
+         QStringLiteral(" non entra nello spazio del campo");
 }
 
 QString DocumentMisfitMessage(const QString& modelPath, const QStringList& fieldErrors) {

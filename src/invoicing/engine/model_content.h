@@ -18,8 +18,8 @@ QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TMo
 
 // What the field shows, for a message: its table and column, or its text.
 QString FieldSource(const ModelFieldRecord& record);
-// Why a text the document gives a field does not print: "<source>: \"<text>\"
-// non entra nello spazio del campo".
+// Why a text the document gives a field does not print: "\"<text>\" di
+// <source> non entra nello spazio del campo".
 QString TextMisfit(const ModelFieldRecord& record, const QString& text);
 // A document the printer refuses because some of its texts do not fit their
 // fields: "Il documento non è stato stampato: il modello <file> non ha
