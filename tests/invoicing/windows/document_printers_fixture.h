@@ -4,6 +4,7 @@
 // its PDF, the dot-matrix printer's from ports mapped to files.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,15 @@ inline qsizetype TextOf(const TModelContent& model, const char* text) {
   for (qsizetype i = 0; i < model.fields.size(); ++i)
     if (model.fields[i].Contenuto.trimmed() == QLatin1String(text)) return i;
   return -1;
+}
+
+// The lines the dot-matrix printer prints, control codes left out.
+inline QStringList PrintedLines(const QByteArray& bytes) {
+  QString text = QString::fromLatin1(bytes);
+  static const QRegularExpression codes(QStringLiteral("\x1b(?:@|[EFGH45]|-.|C.)|[\x0f\x12\f]"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  text.remove(codes);
+  return text.split(QStringLiteral("\r\n"));
 }
 
 // The sample models in the installation's models folder, the run's print

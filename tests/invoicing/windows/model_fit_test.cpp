@@ -26,15 +26,6 @@ QString PdfTextOnPaper(const QString& path) {
   return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
-// The lines the dot-matrix printer prints, control codes left out.
-QStringList PrintedLines(const QByteArray& bytes) {
-  QString text = QString::fromLatin1(bytes);
-  static const QRegularExpression codes(QStringLiteral("\x1b(?:@|[EFGH45]|-.|C.)|[\x0f\x12\f]"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  text.remove(codes);
-  return text.split(QStringLiteral("\r\n"));
-}
-
 // The fixture invoice's amounts, each of which must print whole.
 const char* const kAmounts[] = {"1.000,00", "234,05", "40,00", "218,40", "1.492,45", "200,00", "1.292,45", "629,20"};
 

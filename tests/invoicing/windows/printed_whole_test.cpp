@@ -51,15 +51,6 @@ struct Case {
   std::optional<Field> designer = std::nullopt;  // the designer refuses, naming it
 };
 
-// The lines the dot-matrix printer prints, control codes left out.
-QStringList PrintedLines(const QByteArray& bytes) {
-  QString text = QString::fromLatin1(bytes);
-  static const QRegularExpression codes(QStringLiteral("\x1b(?:@|[EFGH45]|-.|C.)|[\x0f\x12\f]"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  text.remove(codes);
-  return text.split(QStringLiteral("\r\n"));
-}
-
 class PrintedWholeTest : public DocumentPrintersTest {
  protected:
   void Hold(const Document& d) {
