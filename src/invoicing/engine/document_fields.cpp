@@ -1,12 +1,15 @@
 #include "invoicing/engine/document_fields.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
+#include "common/currency.h"
 #include "data/ado_query.h"
 #include "data/db_errors.h"
 #include "data/field.h"
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/expression.h"
+#include "invoicing/engine/model_content.h"
 
 namespace crv {
 
@@ -107,7 +110,8 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
 }
 
 QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMoney& money,
-                  const TPrintMoment& moment, int page, bool* print, QMap<QString, QString>* problems) {
+                  const TPrintMoment& moment, int page, bool* print, QMap<QString, QString>* problems,
+                  QMap<QString, QString>* refusals) {
   switch (f.kind) {
     case TPreparedField::Text:
       return LabelPrint(f.record.Contenuto, f.flags, moment, print);
@@ -127,7 +131,18 @@ QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMo
       if (moment.variant == PrinterVariant::DotMatrix && column.numeric && !(f.flags & kFlagShowZero) &&
           column.value.isValid() && column.value.toDouble() == 0.0)
         column.text.clear();
-      if (f.record.Lettere) return PrintLettere(column.text, f.flags, money, moment, print);
+      if (f.record.Lettere) {
+        // The words stop below a thousand billion: a larger amount would
+        // print another amount's words, or none.
+        const QString name = f.record.Campo.trimmed();
+        if (refusals && !refusals->contains(name) && column.value.isValid() &&
+            std::fabs(column.value.toDouble()) > kLargestDocumentAmount.ToDouble())
+          refusals->insert(name, QStringLiteral("l'importo ") + column.text.trimmed() + QStringLiteral(" di ") +
+                                     FieldSource(f.record) +
+                                     QStringLiteral(" è troppo grande per essere scritto in lettere"));
+        return PrintLettere(column.text, f.flags, money, moment, print);
+      }
+      if (column.words && f.record.Lunghezza > 0) column.text = CutVisibly(column.text, f.record.Lunghezza);
       return BefPrint(column, f.flags, money, data.DocumentSign(), moment, print);
     }
     case TPreparedField::DueDate: {

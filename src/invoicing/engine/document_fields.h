@@ -32,9 +32,13 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
 // *print false leaves the element out (dot-matrix continuation fields).
 // Expressions follow their field's page rules like any other text. A failing
 // expression prints empty and its reason goes into *problems under the
-// field's name (the first reason of each field).
+// field's name (the first reason of each field). A text column longer than
+// the field's characters (Lunghezza) is cut there, visibly. What the field
+// cannot print truly goes into *refusals under its name, and the document
+// must not print: an amount too large for its words.
 QString FieldText(const TPreparedField& field, TDocumentData& data, const TCompanyMoney& money,
-                  const TPrintMoment& moment, int page, bool* print, QMap<QString, QString>* problems = nullptr);
+                  const TPrintMoment& moment, int page, bool* print, QMap<QString, QString>* problems = nullptr,
+                  QMap<QString, QString>* refusals = nullptr);
 
 // What a print tells the operator about its failing expressions, once:
 // "Errore nel campo <name>: <reason>", one line a field; empty when none.

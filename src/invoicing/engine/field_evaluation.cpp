@@ -25,12 +25,12 @@ QString PlainNumber(double value) { return FormatFloat(QString(), value); }
 // "%.<decimals>n": thousands separators and that many decimals.
 QString GroupedNumber(double value, int decimals) { return FormatNumberText(value, decimals, true); }
 
+}  // namespace
+
 QString SentenceCase(const QString& words) {
   const QString lower = words.toLower();
   return lower.isEmpty() ? lower : lower.left(1).toUpper() + lower.mid(1);
 }
-
-}  // namespace
 
 quint32 FieldFlagsOf(const ModelFieldRecord& r, PrinterVariant variant) {
   const QString name = r.NomeCampo.trimmed();
@@ -119,6 +119,7 @@ TColumnText ColumnTextOf(const TMAdoQuery* data, const QString& column, const QS
   out.value = field->Value();
   const TFieldType type = field->DataType();
   out.numeric = type == ftFloat || type == ftSmallint || type == ftInteger || type == ftLargeint;
+  out.words = IsTextType(type);
   if (out.numeric && !mask.isEmpty() && !field->IsNull())
     out.text = FormatFloat(mask, field->AsFloat());
   else

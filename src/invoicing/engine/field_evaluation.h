@@ -76,6 +76,7 @@ struct TColumnText {
   QString text;
   QVariant value;
   bool numeric = false;
+  bool words = false;  // a text column (not a number or a date)
 };
 TColumnText ColumnTextOf(const TMAdoQuery* data, const QString& column, const QString& mask);
 
@@ -89,6 +90,9 @@ QString PrintLettere(const QString& text, quint32 flags, const TCompanyMoney& mo
 QString DataScadPrint(const TDocumentInstalment& instalment, quint32 flags, const TPrintMoment& moment, bool* print);
 QString TotScadPrint(const TDocumentInstalment& instalment, quint32 flags, const TCompanyMoney& money,
                      const TPrintMoment& moment, bool* print);
+
+// Words in lower case but the first letter, as the amount in words prints.
+QString SentenceCase(const QString& words);
 
 QString DocumentTypeName(int value, int sign, PrinterVariant variant);
 QString TransportByName(int value);

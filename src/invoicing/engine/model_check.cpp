@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "invoicing/engine/document_data.h"
+#include "invoicing/engine/field_room.h"
+#include "invoicing/engine/model_content.h"
 #include "invoicing/engine/model_files.h"
 #include "platform/inifile.h"
 
@@ -162,14 +164,6 @@ QString OffThePage(const ModelFieldRecord& r) {
 
 bool IsPicture(const ModelFieldRecord& r) { return r.TipoRec.trimmed().toUpper() == QLatin1String("I"); }
 
-// A separator line: a fixed text of dashes drawn across the page (the
-// designer makes it the surface's width, wider than the paper). The edge
-// cuts dashes only, so it may run past the right edge.
-bool IsSeparatorLine(const ModelFieldRecord& r) {
-  if (r.TipoRec.trimmed().toUpper() != QLatin1String("C")) return false;
-  const QString text = r.Contenuto.trimmed();
-  return !text.isEmpty() && text.count(QLatin1Char('-')) == text.size();
-}
 
 // Positions beyond this many design pixels (some 26 metres) are off any
 // page; the box arithmetic below stays well inside 64 bits.
@@ -348,10 +342,16 @@ QString DesignedPageProblem(const ModelPageRecord& page, const TDesignerPrintVal
   return DotMatrixPageProblem(DotMatrixGeometry(page, layout), page);
 }
 
+QStringList DesignedFieldErrors(const ModelPageRecord& page, const TDesignerPrintValues& values,
+                                const QList<ModelFieldRecord>& records) {
+  const TModelPrintPage printed = DesignedPrintPage(page, values);
+  return ModelFieldErrors(records, printed) + ModelContentErrors(records, printed);
+}
+
 QString DesignedModelProblem(const ModelPageRecord& page, const TDesignerPrintValues& values,
                              const QList<ModelFieldRecord>& records) {
   if (const QString problem = DesignedPageProblem(page, values); !problem.isEmpty()) return problem;
-  return ModelFieldErrors(records, DesignedPrintPage(page, values)).join(QLatin1Char('\n'));
+  return DesignedFieldErrors(page, values, records).join(QLatin1Char('\n'));
 }
 
 QString DesignedFieldProblem(const ModelFieldRecord& record, const ModelPageRecord& page,

@@ -91,11 +91,17 @@ QStringList ModelFieldErrors(const QList<ModelFieldRecord>& records, const TMode
 
 // The designer's settings as the model's printer would take them: the
 // page's own problem, else every field that would not print whole (one a
-// line); empty when the printer prints the whole model.
+// line): a box crossing an edge of the paper, or a box and its free room
+// too small for the widest value the field can print (model_content.h);
+// empty when the printer prints any document whole on the model.
 QString DesignedPageProblem(const ModelPageRecord& page, const TDesignerPrintValues& values);
+QStringList DesignedFieldErrors(const ModelPageRecord& page, const TDesignerPrintValues& values,
+                                const QList<ModelFieldRecord>& records);
 QString DesignedModelProblem(const ModelPageRecord& page, const TDesignerPrintValues& values,
                              const QList<ModelFieldRecord>& records);
-// A field of the designer as the model's printer would take it.
+// A field's box on the paper as the model's printer would take it (its
+// edges only: the room it needs depends on the other fields, see
+// DesignedFieldErrors).
 QString DesignedFieldProblem(const ModelFieldRecord& record, const ModelPageRecord& page,
                              const TDesignerPrintValues& values);
 

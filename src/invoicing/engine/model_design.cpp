@@ -1,12 +1,14 @@
 #include "invoicing/engine/model_design.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 #include "common/rounding.h"
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/model_check.h"
 #include "invoicing/engine/model_files.h"
 #include "invoicing/engine/model_pictures.h"
+#include "invoicing/engine/widest_text.h"
 #include "platform/paths.h"
 
 namespace crv {
@@ -144,6 +146,15 @@ TNewField NewFieldFromEntry(const TFieldListEntry& entry, const QString& treeTex
   r.Height = lineHeight;
   r.Trasparent = true;
   r.Valuta = e.Currency.trimmed().isEmpty() ? QStringLiteral(" ") : e.Currency.trimmed();
+  // An amount's box holds the largest amount, thousands separators and all,
+  // in characters of the designer's cells: the list's length would cut it.
+  if (r.Valuta == QLatin1String("$") && f.tag == 0 && kind == QLatin1String("L")) {
+    ModelFieldRecord grouped = r;
+    grouped.Separatori = true;
+    const qsizetype widest =
+        WidestFieldText(grouped, PrinterVariant::DotMatrix, [](const QString& t) { return double(t.size()); }).text.size();
+    r.Width = std::max(r.Width, int(widest) * 99 / 10);
+  }
   r.Allineamento = FileAlignment(e.Alignment);
   r.FontTipo = look.fontName.trimmed().isEmpty() ? QStringLiteral("Courier New") : look.fontName.trimmed();
   r.FontDim = look.fontSize > 0 ? look.fontSize : 10;
@@ -242,6 +253,45 @@ Outcome TModelDesign::Save(const QString& modelPath) {
   ModelPath = path;
   Modified = false;
   return Outcome::Success();
+}
+
+namespace {
+
+// The errors of `after` whose field has none in `before`.
+QString NewFieldErrors(const QStringList& before, const QStringList& after) {
+  auto fieldOf = [](const QString& error) { return error.left(error.indexOf(QStringLiteral(": "))); };
+  QSet<QString> failing;
+  for (const QString& error : before) failing.insert(fieldOf(error));
+  QStringList news;
+  for (const QString& error : after)
+    if (!failing.contains(fieldOf(error))) news << error;
+  return news.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+QString TModelDesign::ChangeProblem(const ModelFieldRecord& record) const {
+  QList<ModelFieldRecord> after = Records();
+  bool replaced = false;
+  for (ModelFieldRecord& r : after)
+    if (r.Nro == record.Nro) {
+      r = record;
+      replaced = true;
+    }
+  if (!replaced) after.append(record);
+  if (!DesignedPageProblem(Page, Print).isEmpty()) {
+    const QString problem = DesignedFieldProblem(record, Page, Print);
+    return problem.isEmpty() ? QString() : FieldError(record, problem);
+  }
+  return NewFieldErrors(DesignedFieldErrors(Page, Print, Records()), DesignedFieldErrors(Page, Print, after));
+}
+
+QString TModelDesign::PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const {
+  if (const QString problem = DesignedPageProblem(page, print); !problem.isEmpty()) return problem;
+  const QList<ModelFieldRecord> records = Records();
+  const QStringList before = DesignedPageProblem(Page, Print).isEmpty() ? DesignedFieldErrors(Page, Print, records)
+                                                                         : QStringList();
+  return NewFieldErrors(before, DesignedFieldErrors(page, print, records));
 }
 
 TDesignField* TModelDesign::Find(int number) {

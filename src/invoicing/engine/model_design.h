@@ -123,6 +123,17 @@ class TModelDesign {
   QString PrintProblem() const { return PrintProblem(Page, Print); }
   QString PrintProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const;
 
+  // What a change would make the model's printer refuse that it does not
+  // refuse now, one a line: storing `record` (moved, resized, its font or
+  // format changed), or other page settings. A field that fits now and
+  // would not fit after it (its box across an edge, or too little room for
+  // its widest value, its own or because its neighbour took it) is named;
+  // fields that did not fit before are left to the save, so that an old
+  // model can be mended one field at a time. Empty when the change can be
+  // taken.
+  QString ChangeProblem(const ModelFieldRecord& record) const;
+  QString PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const;
+
   TDesignField* Find(int number);
   // Into the list under its number: an existing row is replaced, otherwise
   // one is added. A picture has its text members cleared.

@@ -367,7 +367,12 @@ void TDocDesign::ConnectPageSettings() {
       QString problem;
       if (Design.Page != kept) {
         problem = RangeProblem(caption, box->value(), range);
-        if (problem.isEmpty()) problem = Design.PrintProblem();
+        if (problem.isEmpty()) {
+          const ModelPageRecord next = Design.Page;
+          Design.Page = kept;
+          problem = Design.PageChangeProblem(next, Design.Print);
+          Design.Page = next;
+        }
       }
       if (!problem.isEmpty()) {
         Design.Page = kept;
@@ -412,7 +417,7 @@ void TDocDesign::ConnectPageSettings() {
       }
       QString problem = RangeProblem(caption, box->value(), range);
       // The page as a whole only matters to the printer the model is for.
-      if (problem.isEmpty() && Design.Page.AGHI == 2) problem = Design.PrintProblem(Design.Page, next);
+      if (problem.isEmpty() && Design.Page.AGHI == 2) problem = Design.PageChangeProblem(Design.Page, next);
       if (!problem.isEmpty()) {
         RefuseSetting(box, problem);
         return;
@@ -435,7 +440,10 @@ void TDocDesign::RefuseSetting(QSpinBox* box, const QString& problem) {
 
 bool TDocDesign::RefusePage(const ModelPageRecord& kept) {
   if (Design.Page == kept) return false;
-  const QString problem = Design.PrintProblem();
+  const ModelPageRecord next = Design.Page;
+  Design.Page = kept;
+  const QString problem = Design.PageChangeProblem(next, Design.Print);
+  Design.Page = next;
   if (problem.isEmpty()) return false;
   Design.Page = kept;
   ShowPageSettings();

@@ -164,7 +164,11 @@ class TDocDesign : public QDialog {
   bool RefusePage(const ModelPageRecord& kept);
   // A field placed, moved or edited where its printer could not print it
   // whole: the operator is told why and nothing is stored. True when refused.
+  // A new field whose box crosses an edge of the paper is not placed (its
+  // room is checked once it is stored); a change that would make a field
+  // no longer print whole (ChangeProblem) is not taken. Both say why.
   bool RefuseField(const ModelFieldRecord& record);
+  bool RefuseChange(const ModelFieldRecord& record);
   void LayLines();
   void DrawGrid();
   void ClearGrid();

@@ -157,9 +157,11 @@ void TDocDesign::LoadModelFile(const QString& path) {
   }
   for (const QString& message : missing) ShowErrorBox(message);
   // A model made before the printers checked whole fields: the operator
-  // learns which fields to move before it is saved or printed.
+  // learns which fields to move, widen or write smaller before it is saved.
   if (const QString problem = Design.PrintProblem(); loaded && !problem.isEmpty())
-    ShowErrorBox(QStringLiteral("I campi seguenti non stanno interi nella pagina e vanno spostati:\n") + problem);
+    ShowErrorBox(QStringLiteral("I campi seguenti non stanno interi nella pagina e vanno spostati, allargati o "
+                                "scritti più piccoli:\n") +
+                 problem);
   EventScrollbox1->horizontalScrollBar()->setValue(0);
   EventScrollbox1->verticalScrollBar()->setValue(0);
   loading_ = true;

@@ -331,7 +331,7 @@ void TDocDesign::StoreControl(QWidget* control) {
   const ModelFieldRecord stored = StoredField(current, state, Design.Page);
   // Moved where it would not print whole: back to where it was.
   const bool moved = stored.Left != current.Left || stored.Top != current.Top || stored.Width != current.Width;
-  if (field && moved && RefuseField(stored)) {
+  if (field && moved && RefuseChange(stored)) {
     control->move(current.Left, current.Top);
     return;
   }
@@ -348,6 +348,13 @@ bool TDocDesign::RefuseField(const ModelFieldRecord& record) {
   const QString problem = DesignedFieldProblem(record, Design.Page, Design.Print);
   if (problem.isEmpty()) return false;
   ShowErrorBox(QStringLiteral("Valore non valido: ") + FieldError(record, problem));
+  return true;
+}
+
+bool TDocDesign::RefuseChange(const ModelFieldRecord& record) {
+  const QString problem = Design.ChangeProblem(record);
+  if (problem.isEmpty()) return false;
+  ShowErrorBox(QStringLiteral("Valore non valido: ") + problem);
   return true;
 }
 
@@ -371,13 +378,14 @@ void TDocDesign::ShowProprieta() {
   if (!field || !control) return;
   TPropert dialog(this);
   dialog.Fill(RecordOf(*field), SelectedName, Design.Page.AGHI);
+  dialog.CheckRecord = [this](const ModelFieldRecord& record) { return Design.ChangeProblem(record); };
   if (RunProperties)
     RunProperties(dialog);
   else
     dialog.exec();
   if (!dialog.Confirmed) return;
   const ModelFieldRecord record = dialog.Record();
-  if (RefuseField(record)) return;
+  if (RefuseChange(record)) return;
   Redraw(control, record);
   if (record.Nro != SelectedNumber && !Design.Find(record.Nro)) {
     controls_.remove(SelectedNumber);
@@ -445,7 +453,7 @@ void TDocDesign::EditPosition(int row) {
   r.Height = values.height();
   r.Width = values.width();
   r.Sez = SectionOfTop(r.Top, Design.Page);
-  if (RefuseField(r)) return;
+  if (RefuseChange(r)) return;
   // A text field moves with its row; a picture keeps its place until the
   // model is loaded again.
   if (auto* text = qobject_cast<TStaticTextMove*>(Control(r.Nro))) {

@@ -6,6 +6,7 @@
 #include "framework/operator_boxes.h"
 #include "framework/input_box.h"
 #include "invoicing/engine/model_check.h"
+#include "invoicing/engine/model_content.h"
 
 namespace crv {
 
@@ -45,6 +46,8 @@ bool TDocumentPrinter::PrintDocument(const QString& masterTable, const QString& 
   request.extraHeaderTable = extraHeader_;
   failed_ = false;
   data_.InputEntries.clear();
+  cellFields_.clear();
+  refusals_.clear();
   const bool done = RunJob(request);
   data_.CloseDocumentData();
   return done;
@@ -76,6 +79,23 @@ bool TDocumentPrinter::RefuseBadFields(const QList<ModelFieldRecord>& records, c
   if (refused.isEmpty()) return false;
   Fail(refused.join(QLatin1Char('\n')));
   return true;
+}
+
+Outcome TDocumentPrinter::WholeOrRefused(const QString& modelPath, const std::vector<TCellOverflow>& overflows) {
+  QStringList errors;
+  for (auto it = refusals_.cbegin(); it != refusals_.cend(); ++it)
+    errors << QStringLiteral("Errore nel campo ") + it.key() + QStringLiteral(": ") + it.value();
+  refusals_.clear();
+  for (const TCellOverflow& overflow : overflows) {
+    const auto field = cellFields_.constFind(overflow.cell);
+    if (field == cellFields_.cend())
+      errors << QStringLiteral("Errore nel campo ") + overflow.cell + QStringLiteral(": \"") + overflow.text.trimmed() +
+                    QStringLiteral("\" non entra nello spazio del campo");
+    else
+      errors << FieldError(*field, TextMisfit(*field, overflow.text));
+  }
+  if (errors.isEmpty()) return Outcome::Success();
+  return Outcome::Failure(DocumentMisfitMessage(modelPath, errors));
 }
 
 TInputServices TDocumentPrinter::OperatorInputs() {

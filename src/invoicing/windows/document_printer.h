@@ -2,11 +2,13 @@
 // What the page printer and the dot-matrix printer share: the print request
 // a caller gives, the document's data and the operator's input boxes.
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <functional>
 
 #include "invoicing/engine/document_data.h"
 #include "invoicing/engine/model_files.h"
+#include "printing/engine/band_report.h"
 
 namespace crv {
 
@@ -56,6 +58,16 @@ class TDocumentPrinter {
   // Refuses a model with fields that would not print whole on its page,
   // naming each (the designer's own check).
   bool RefuseBadFields(const QList<ModelFieldRecord>& records, const TModelPrintPage& page);
+  // After the pages are made and before they go anywhere: the document is
+  // refused, naming the model and each field, when a text did not fit its
+  // field's room (the engine's overflows) or a field could not print its
+  // value truly (refusals_).
+  Outcome WholeOrRefused(const QString& modelPath, const std::vector<TCellOverflow>& overflows);
+
+  // The record of each element laid out, by the element's name.
+  QMap<QString, ModelFieldRecord> cellFields_;
+  // Field name -> why it cannot print its value (FieldText).
+  QMap<QString, QString> refusals_;
 
   CompanyContext& company_;
   TDocumentData data_;

@@ -383,6 +383,10 @@ void TPropert::BOKClick() {
     ShowErrorBox(applied.Message());
     return;
   }
+  if (const QString problem = CheckRecord ? CheckRecord(changed) : QString(); !problem.isEmpty()) {
+    ShowErrorBox(QStringLiteral("Valore non valido: ") + problem);
+    return;
+  }
   record_ = changed;
   Confirmed = true;
   accept();

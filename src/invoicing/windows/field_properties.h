@@ -33,9 +33,12 @@ class TPropert : public QDialog {
   const ModelFieldRecord& Record() const { return record_; }
   bool Confirmed = false;
 
-  // BOK: writes the controls back; a number that is not one keeps the
-  // dialog open with its message.
+  // BOK: writes the controls back; a number that is not one, or a record
+  // CheckRecord refuses, keeps the dialog open with its message.
   void BOKClick();
+  // Why the model could not take the record as confirmed ("": it can); the
+  // designer checks the field's box and room on the paper.
+  std::function<QString(const ModelFieldRecord& record)> CheckRecord;
   TPropertyValues Values() const;
 
   QLineEdit *Nro, *Campo, *Tabella, *Contenuto, *Tipo, *Sez, *Len, *Righe, *Largh, *Altez, *Font, *Punti;

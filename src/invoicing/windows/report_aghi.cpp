@@ -137,9 +137,13 @@ bool TReportAghi::PrintJob(const TDocumentPrintRequest& request) {
   }
   lastPage_ = int(report_.Pages().size());
   problems_.clear();
+  refusals_.clear();
   if (Outcome ran = report_.Run(*source); !ran) {
     return Fail(ran.Message());
   }
+  // A text cut or over its neighbour would be a different document: none
+  // goes to the port.
+  if (Outcome whole = WholeOrRefused(modelPath, report_.Overflows()); !whole) return Fail(whole.Message());
   // The fields whose expression failed print empty: the operator hears of
   // them once, before the document goes anywhere.
   if (!problems_.isEmpty()) ShowErrorBox(ExpressionProblemsText(std::exchange(problems_, {})));
@@ -175,12 +179,14 @@ bool TReportAghi::LayOut(const QString& modelPath, const QList<ModelFieldRecord>
 
   money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
   const TInputServices inputs = OperatorInputs();
+  // Each text grows only into the free columns beside its box.
+  const QList<TFieldPlace> places = DotMatrixFieldPlaces(records, page, geometry_);
   int elements = 0;
-  for (const ModelFieldRecord& record : records) {
-    const std::optional<TPreparedField> field = PrepareField(data_, record, documentId, inputs, money_);
+  for (qsizetype i = 0; i < records.size(); ++i) {
+    const std::optional<TPreparedField> field = PrepareField(data_, records[i], documentId, inputs, money_);
     if (!field || field->kind == TPreparedField::Picture) continue;
     ++elements;
-    AddElement(*field);
+    AddElement(*field, places[i]);
   }
   // A model that lays out nothing would print blank pages as a success.
   if (elements == 0) return Fail(DamagedModel(modelPath, QStringLiteral("nessun campo da stampare")).Message());
@@ -193,17 +199,21 @@ TTextBand* TReportAghi::BandOf(const QString& section) {
   return &report_.header;
 }
 
-void TReportAghi::AddElement(const TPreparedField& field) {
+void TReportAghi::AddElement(const TPreparedField& field, const TFieldPlace& place) {
   const ModelFieldRecord& r = field.record;
-  const TTextPlace place = DotMatrixPlace(r, field.kind == TPreparedField::DueDate, geometry_);
   TTextCell cell;
   cell.kind = TCellKind::Computed;
   cell.name = field.kind == TPreparedField::DueDate ? r.Campo.trimmed() + r.Tabella.trimmed() : r.Campo.trimmed();
-  cell.row = place.line;
-  cell.column = place.column;
   // Nothing is written past the line's end: a longer text would run onto
   // the next line of the form.
-  cell.width = std::clamp(place.width, 0, std::max(0, geometry_.pageColumns - report_.marginLeft - place.column));
+  cell.row = int(place.box.top());
+  cell.column = int(place.box.left());
+  cell.width = int(place.box.width());
+  cell.whole = place.whole;
+  cell.roomColumn = int(place.room.left());
+  cell.roomWidth = int(place.room.width());
+  cell.roomLines = int(place.room.height());
+  cell.wrap = r.AutoStrech;
   cell.alignRight = r.Allineamento == 1;
   cell.alignCenter = r.Allineamento == 2;
   cell.autoSize = r.AutoSize && !(field.kind == TPreparedField::DueDate &&
@@ -215,8 +225,9 @@ void TReportAghi::AddElement(const TPreparedField& field) {
   cell.beforePrint = [this, field](const TTextCell&, QString& text, bool& print) {
     const int page = int(report_.Pages().size());
     text = FieldText(field, data_, money_, {PrinterVariant::DotMatrix, page == lastPage_}, page, &print,
-                     &problems_);
+                     &problems_, &refusals_);
   };
+  if (!cellFields_.contains(cell.name)) cellFields_.insert(cell.name, r);
   BandOf(r.Sez.trimmed())->Add(cell);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "invoicing/engine/document_fields.h"
+#include "invoicing/engine/field_room.h"
 #include "invoicing/engine/print_geometry.h"
 #include "invoicing/windows/document_printer.h"
 #include "printing/engine/text_report.h"
@@ -33,7 +34,7 @@ class TReportAghi : public TDocumentPrinter {
  private:
   bool PrintJob(const TDocumentPrintRequest& request);
   bool LayOut(const QString& modelPath, const QList<ModelFieldRecord>& records, qint64 documentId);
-  void AddElement(const TPreparedField& field);
+  void AddElement(const TPreparedField& field, const TFieldPlace& place);
   TTextBand* BandOf(const QString& section);
 
   TTextReport report_;

@@ -157,16 +157,19 @@ bool TReportForm::LayOut(const QString& modelPath, qint64 documentId) {
   report_.onAfterRun = [this](TBandReport&) { NewReportAfterPrint(); };
 
   money_ = CompanyMoneyOf(data_.DataSet(kSlotParacon));
+  modelPath_ = modelPath;
   const TInputServices inputs = OperatorInputs();
+  // Each text grows only into the free room beside its box.
+  const QList<TFieldPlace> places = LaserFieldPlaces(schedule.records, page, geometry_);
   int elements = 0;
-  for (const ModelFieldRecord& record : schedule.records) {
-    const std::optional<TPreparedField> field = PrepareField(data_, record, documentId, inputs, money_);
+  for (qsizetype i = 0; i < schedule.records.size(); ++i) {
+    const std::optional<TPreparedField> field = PrepareField(data_, schedule.records[i], documentId, inputs, money_);
     if (!field) continue;
     ++elements;
     if (field->kind == TPreparedField::Picture) {
       AddPicture(*field);
     } else {
-      AddElement(*field);
+      AddElement(*field, places[i]);
     }
   }
   // A model that lays out nothing would print blank pages as a success.
@@ -182,40 +185,35 @@ TReportBand* TReportForm::BandOf(const QString& section) {
 
 bool TReportForm::IsLastPage() const { return report_.PageNumber() == pageCount_; }
 
-void TReportForm::AddElement(const TPreparedField& field) {
+void TReportForm::AddElement(const TPreparedField& field, const TFieldPlace& place) {
   const ModelFieldRecord& r = field.record;
-  const ModelPageRecord& page = session_.CurrentModelPage;
   TReportCell cell;
   cell.kind = TCellKind::Computed;
-  cell.name = r.Campo;
-  const int left = LaserElementLeft(r, geometry_);
-  const int top = LaserSectionTop(r.Sez.trimmed(), r.Top, page, geometry_);
-  cell.rect = QRectF(left, top, r.Width, r.Height);
+  cell.name = field.kind == TPreparedField::DueDate ? r.Campo.trimmed() + r.Tabella.trimmed() : r.Campo.trimmed();
+  cell.rect = place.box;
+  cell.whole = place.whole;
+  cell.room = place.room;
   cell.alignment = QtAlignment(r.Allineamento);
   cell.autoSize = r.AutoSize;
   cell.wordWrap = r.AutoStrech;
   cell.frame = FrameOf(r);
   cell.frameWidth = std::max(1, r.FrameWidth);
-  if (geometry_.dotMatrixLayout) {
-    cell.font = TReportFont::Named(QStringLiteral("Courier New"), 10, r.FontGrassetto);
-  } else {
-    cell.font = TReportFont::Named(r.FontTipo.trimmed(), r.FontDim > 0 ? r.FontDim : 8, r.FontGrassetto);
-  }
-  cell.font.italic = r.FontItalic;
-  cell.font.underline = r.FontSottolineato;
+  cell.font = LaserFieldFont(r, geometry_);
   cell.color = ColorFromBgr(r.FontColor);
   if (!r.Trasparent) cell.background = ColorFromBgr(r.FontSfondo);
   cell.compute = [this, field] {
     bool print = true;
     const QString text = FieldText(field, data_, money_, {PrinterVariant::Laser, IsLastPage()},
-                                   report_.PageNumber(), &print, &problems_);
+                                   report_.PageNumber(), &print, &problems_, &refusals_);
     return print ? text : QString();
   };
+  if (!cellFields_.contains(cell.name)) cellFields_.insert(cell.name, r);
   // Texts laid on the whole page: fixed texts, expressions and data fields.
   const bool onPage = r.SfondoTesto && (field.kind == TPreparedField::Text ||
                                         field.kind == TPreparedField::Expression || field.kind == TPreparedField::Data);
   if (onPage) {
     cell.rect.translate(geometry_.marginLeft, geometry_.marginTop);
+    cell.room.translate(geometry_.marginLeft, geometry_.marginTop);
     report_.page.Add(cell);
   } else {
     BandOf(r.Sez.trimmed())->Add(cell);
@@ -265,6 +263,12 @@ Outcome TReportForm::Output() {
   TReportSource& src = *source;
   auto run = [this, &src](TPageStore& pages) { return report_.Run(src, pages); };
   if (Outcome ran = run(store_); !ran) return ran;
+  // A text cut or over its neighbour would be a different document: none
+  // goes anywhere.
+  if (Outcome whole = WholeOrRefused(modelPath_, report_.Overflows()); !whole) {
+    store_.Clear();
+    return whole;
+  }
   // The fields whose expression failed print empty: the operator hears of
   // them once, before the document goes anywhere.
   if (!problems_.isEmpty()) ShowErrorBox(ExpressionProblemsText(std::exchange(problems_, {})));

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "invoicing/engine/document_fields.h"
+#include "invoicing/engine/field_room.h"
 #include "invoicing/engine/print_geometry.h"
 #include "invoicing/windows/document_printer.h"
 #include "printing/engine/band_report.h"
@@ -53,7 +54,7 @@ class TReportForm : public TDocumentPrinter {
 
  private:
   bool LayOut(const QString& modelPath, qint64 documentId);
-  void AddElement(const TPreparedField& field);
+  void AddElement(const TPreparedField& field, const TFieldPlace& place);
   void AddPicture(const TPreparedField& field);
   TReportBand* BandOf(const QString& section);
   bool IsLastPage() const;
@@ -62,6 +63,7 @@ class TReportForm : public TDocumentPrinter {
   TBandReport report_;
   TPageStore store_;
   TLaserGeometry geometry_;
+  QString modelPath_;
   TCompanyMoney money_;
   QMap<QString, QString> problems_;  // failing expressions: field -> reason
   int copies_ = 1;

@@ -1,6 +1,9 @@
 #include "printing/engine/band_report.h"
 
+#include <algorithm>
+
 #include "data/format_float.h"
+#include "printing/engine/free_room.h"
 
 namespace crv {
 
@@ -145,6 +148,10 @@ void TBandReport::PrintCells(TReportBand& band, double left, double top) {
         case TCellKind::Rule: case TCellKind::Picture: break;
       }
       if (cell.onPrint) cell.onPrint(cell, print);
+      if (cell.whole) {
+        PlaceWhole(cell, print, at, cell.room.translated(left, top));
+        continue;
+      }
       item.font = print.font;
       item.color = print.color;
       item.background = print.background;
@@ -178,6 +185,80 @@ void TBandReport::PrintCells(TReportBand& band, double left, double top) {
     }
 }
 
+void TBandReport::PlaceWhole(const TReportCell& cell, const TCellPrint& print, const QRectF& box,
+                             const QRectF& room) {
+  const double lineHeight = TextHeight(print.font);
+  auto fits = [&](const QString& line) { return TextWidth(print.font, line) <= room.width() + kEpsilon; };
+  QList<TPageItem> lines;
+  // The lines of one way of writing the text, placed in the room; false
+  // when it does not hold them.
+  auto layOut = [&](const QString& text) {
+    lines.clear();
+    if (text.isEmpty()) return true;
+    const QStringList parts = cell.wordWrap ? WrapWhole(text, fits) : (fits(text) ? QStringList{text} : QStringList());
+    const double block = double(parts.size()) * lineHeight;
+    if (parts.isEmpty() || block > room.height() + kEpsilon) return false;
+    double top = room.center().y() - block / 2;
+    if (cell.wordWrap || (cell.alignment & Qt::AlignTop)) {
+      // Wrapped lines start at the box's top, centred in it while few.
+      top = box.top() + ((cell.alignment & Qt::AlignTop) ? 0.0 : std::max(0.0, (box.height() - block) / 2));
+    } else if (cell.alignment & Qt::AlignBottom) {
+      top = room.bottom() - block;
+    }
+    for (const QString& part : parts) {
+      TPageItem line;
+      line.text = part;
+      line.font = print.font;
+      line.color = print.color;
+      line.alignment = (cell.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+      const double width = TextWidth(print.font, part);
+      double x = room.left();
+      if (cell.alignment & Qt::AlignRight)
+        x = room.right() - width;
+      else if (cell.alignment & Qt::AlignHCenter)
+        x = room.center().x() - width / 2;
+      line.rect = QRectF(x, top, width, lineHeight);
+      top += lineHeight;
+      lines << line;
+    }
+    return true;
+  };
+  auto clear = [&] {
+    for (const TPageItem& line : lines)
+      for (const QRectF& other : inked_)
+        if (line.rect.intersects(other)) return false;
+    return true;
+  };
+  const QString trimmed = print.text.trimmed();
+  const bool placed = (layOut(print.text) && clear()) || (trimmed != print.text && layOut(trimmed) && clear());
+  if (!placed) {
+    const bool listed = std::any_of(overflows_.begin(), overflows_.end(),
+                                    [&cell](const TCellOverflow& o) { return o.cell == cell.name; });
+    if (!listed) overflows_.push_back({cell.name, print.text});
+    return;
+  }
+  QRectF inked;
+  for (const TPageItem& line : lines) {
+    inked = inked.united(line.rect);
+    inked_ << line.rect;
+  }
+  if (print.background.isValid()) {
+    TPageItem fill;
+    fill.kind = TPageItem::Box;
+    fill.rect = box.united(inked);
+    fill.color = print.background;
+    current_->items << fill;
+  }
+  if (!lines.isEmpty() && print.bottomLine.isValid()) lines.last().bottomLine = print.bottomLine;
+  current_->items << lines;
+  QRectF framed = box;
+  if (cell.autoSize && !inked.isEmpty())
+    framed = inked;
+  else if (cell.wordWrap)
+    framed.setHeight(std::max(box.height(), inked.bottom() - box.top()));
+  AddFrame(cell, framed);
+}
+
 void TBandReport::AddFrame(const TReportCell& cell, const QRectF& r) {
   if (!cell.frame) return;
   const double w = std::max(cell.frameWidth, 0.5);
@@ -208,6 +289,7 @@ void TBandReport::StartPage() {
   pageOpen_ = true;
   y_ = paper.top;
   rowsOnPage_ = 0;
+  inked_.clear();
   if (onStartPage) onStartPage(*this);
   if (this->page.enabled) PrintCells(this->page, 0, 0);
   PrintBand(header);
@@ -263,6 +345,7 @@ Outcome TBandReport::Run(TReportSource& source, TPageStore& store) {
   pageOpen_ = false;
   inGroup_ = false;
   newPageRequested_ = false;
+  overflows_.clear();
   for (TReportBand* band : Bands())
     for (TReportCell& cell : band->cells) {
       cell.sum = 0;

@@ -33,6 +33,12 @@ enum class TCellKind { Label, Data, Total, Rule, Computed, Picture };
 enum class TTotalKind { Sum, Average, Count };
 enum TFrameSide { kFrameTop = 1, kFrameLeft = 2, kFrameRight = 4, kFrameBottom = 8 };
 
+// A whole cell's text that did not fit its room and was left out.
+struct TCellOverflow {
+  QString cell;
+  QString text;
+};
+
 // What a cell prints this time; its print hook may change any of it.
 struct TCellPrint {
   QString text;
@@ -70,6 +76,14 @@ struct TReportCell {
   std::function<QString()> compute;
   // Runs as the cell prints.
   std::function<void(const TReportCell& cell, TCellPrint& print)> onPrint;
+  // A whole cell's text prints whole or not at all. It stands at its
+  // alignment in rect and grows out of it only into `room` (band units,
+  // around rect): sideways on the side away from its anchor, downwards line
+  // by line when it wraps. Blanks around it give way first; a text the room
+  // cannot hold, or that would stand over another whole cell's text on the
+  // page, prints nothing and is listed in the run's overflows.
+  bool whole = false;
+  QRectF room;
 
   // Accumulator of a Total cell.
   double sum = 0;
@@ -146,6 +160,10 @@ class TBandReport {
   Outcome Run(TReportSource& source, TPageStore& store);
   int PagesProduced() const { return page_; }
 
+  // The texts of whole cells (TReportCell::room) the last run left out,
+  // the first of each cell, in the order met.
+  const std::vector<TCellOverflow>& Overflows() const { return overflows_; }
+
   std::vector<TReportBand*> Bands();
 
  private:
@@ -154,6 +172,7 @@ class TBandReport {
   void EnsureRoom(double height);
   void PrintBand(TReportBand& band);
   void PrintCells(TReportBand& band, double left, double top);
+  void PlaceWhole(const TReportCell& cell, const TCellPrint& print, const QRectF& box, const QRectF& room);
   void AddFrame(const TReportCell& cell, const QRectF& rect);
   void PrintGroupHead();
   void Accumulate();
@@ -170,6 +189,8 @@ class TBandReport {
   bool inGroup_ = false;
   bool newPageRequested_ = false;
   int rowsOnPage_ = 0;
+  std::vector<TCellOverflow> overflows_;
+  QList<QRectF> inked_;  // the whole cells' texts on the current page
 };
 
 }  // namespace crv

@@ -1,7 +1,10 @@
 #include "printing/engine/text_report.h"
 
+#include <algorithm>
+
 #include "data/format_float.h"
 #include "platform/codepage.h"
+#include "printing/engine/free_room.h"
 
 namespace crv {
 
@@ -54,26 +57,95 @@ void TTextReport::Compose(TTextPage& page) const {
   // A page holds its length and no more: a line past it would move every
   // later page off its form.
   const int lines = std::max(pageLength, 0);
+  // Overlapping text: the later one wins, on the paper as on the screen;
+  // what the earlier one shows around it stays, with its own attributes.
+  std::vector<std::vector<TTextPage::Segment>> placed(lines);
+  for (const TTextPage::Segment& s : page.segments) {
+    if (s.line < 0 || s.line >= lines || s.column < 0 || s.text.isEmpty()) continue;
+    const int end = s.column + int(s.text.size());
+    std::vector<TTextPage::Segment> kept;
+    for (const TTextPage::Segment& p : placed[s.line]) {
+      const int pEnd = p.column + int(p.text.size());
+      if (pEnd <= s.column || p.column >= end) {
+        kept.push_back(p);
+        continue;
+      }
+      if (p.column < s.column) {
+        TTextPage::Segment head = p;
+        head.text = p.text.left(s.column - p.column);
+        kept.push_back(head);
+      }
+      if (pEnd > end) {
+        TTextPage::Segment tail = p;
+        tail.column = end;
+        tail.text = p.text.mid(end - p.column);
+        kept.push_back(tail);
+      }
+    }
+    kept.push_back(s);
+    placed[s.line] = std::move(kept);
+  }
   page.lines = QStringList(lines, QString());
   page.raw = QStringList(lines, QString());
-  for (const TTextPage::Segment& s : page.segments) {
-    if (s.line < 0 || s.line >= lines || s.column < 0) continue;
-    QString& plain = page.lines[s.line];
-    QString& raw = page.raw[s.line];
-    const qsizetype pad = std::max<qsizetype>(0, s.column - plain.size());
-    if (s.column < plain.size()) {
-      // Overlapping text: the later one wins on the shown line.
-      plain = plain.left(s.column) + s.text + plain.mid(s.column + s.text.size());
-      continue;
-    }
-    plain += QString(pad, QLatin1Char(' ')) + s.text;
-    raw += QString(pad, QLatin1Char(' ')) + s.raw;
-  }
   for (int i = 0; i < lines; ++i) {
-    while (page.lines[i].endsWith(QLatin1Char(' '))) page.lines[i].chop(1);
-    while (page.raw[i].endsWith(QLatin1Char(' '))) page.raw[i].chop(1);
+    std::vector<TTextPage::Segment>& row = placed[i];
+    std::stable_sort(row.begin(), row.end(),
+                     [](const TTextPage::Segment& a, const TTextPage::Segment& b) { return a.column < b.column; });
+    QString& plain = page.lines[i];
+    QString& raw = page.raw[i];
+    for (const TTextPage::Segment& s : row) {
+      const QString pad(std::max<qsizetype>(0, s.column - plain.size()), QLatin1Char(' '));
+      plain += pad + s.text;
+      raw += pad + s.on + s.text + s.off;
+    }
+    while (plain.endsWith(QLatin1Char(' '))) plain.chop(1);
+    while (raw.endsWith(QLatin1Char(' '))) raw.chop(1);
   }
   page.segments.clear();
+}
+
+void TTextReport::PlaceWhole(const TTextCell& cell, const QString& text, const QString& on, const QString& off) {
+  const int room = cell.roomWidth;
+  auto fits = [room](const QString& line) { return line.size() <= room; };
+  auto layOut = [&](const QString& candidate, QStringList* lines) {
+    *lines = cell.wrap ? WrapWhole(candidate, fits) : (fits(candidate) ? QStringList{candidate} : QStringList());
+    return candidate.isEmpty() || (!lines->isEmpty() && lines->size() <= cell.roomLines);
+  };
+  // The segments of a layout, placed; false when one would stand over
+  // another whole cell's text.
+  std::vector<TTextPage::Segment> segments;
+  auto place = [&](const QStringList& lines) {
+    segments.clear();
+    for (int i = 0; i < lines.size(); ++i) {
+      const QString& line = lines[i];
+      int column = cell.roomColumn;
+      if (cell.alignRight)
+        column += room - int(line.size());
+      else if (cell.alignCenter)
+        column += (room - int(line.size())) / 2;
+      const TTextPage::Segment s{line_ + cell.row + i, column + marginLeft, line, on, off};
+      for (const TTextPage::Segment& o : inked_)
+        if (o.line == s.line && o.column < s.column + s.text.size() && s.column < o.column + o.text.size())
+          return false;
+      segments.push_back(s);
+    }
+    return true;
+  };
+  QStringList lines;
+  const QString trimmed = text.trimmed();
+  const bool placed = (layOut(text, &lines) && place(lines)) ||
+                      (trimmed != text && layOut(trimmed, &lines) && place(lines));
+  if (!placed) {
+    const bool listed = std::any_of(overflows_.begin(), overflows_.end(),
+                                    [&cell](const TCellOverflow& o) { return o.cell == cell.name; });
+    if (!listed) overflows_.push_back({cell.name, text});
+    return;
+  }
+  TTextPage& page = pages_.back();
+  for (const TTextPage::Segment& s : segments) {
+    page.segments.push_back(s);
+    inked_.push_back(s);
+  }
 }
 
 bool TTextReport::PrintBand(TTextBand& band) {
@@ -92,6 +164,23 @@ bool TTextReport::PrintBand(TTextBand& band) {
     bool print = true;
     if (cell.beforePrint) cell.beforePrint(cell, text, print);
     if (!print) continue;
+    QString on, off;
+    if (cell.bold) {
+      on = kBoldOn;
+      off = kBoldOff;
+    }
+    if (cell.italic) {
+      on = kItalicOn + on;
+      off += kItalicOff;
+    }
+    if (cell.underline) {
+      on = kUnderlineOn + on;
+      off += kUnderlineOff;
+    }
+    if (cell.whole) {
+      PlaceWhole(cell, text, on, off);
+      continue;
+    }
     int column = cell.column + marginLeft;
     if (!cell.autoSize && cell.width > 0) {
       text = text.left(cell.width);
@@ -101,11 +190,7 @@ bool TTextReport::PrintBand(TTextBand& band) {
       column = std::max(0, cell.column + marginLeft + cell.width - int(text.size()));
     }
     if (cell.autoSize) KeepOnLine(text, column, pageWidth);
-    QString raw = text;
-    if (cell.bold) raw = kBoldOn + raw + kBoldOff;
-    if (cell.italic) raw = kItalicOn + raw + kItalicOff;
-    if (cell.underline) raw = kUnderlineOn + raw + kUnderlineOff;
-    if (!text.isEmpty()) page.segments.push_back({line_ + cell.row, column, text, raw});
+    if (!text.isEmpty()) page.segments.push_back({line_ + cell.row, column, text, on, off});
   }
   for (TTextCell& cell : band.cells)
     if (cell.kind == TCellKind::Total && cell.resetAfterPrint) {
@@ -120,6 +205,7 @@ void TTextReport::StartPage() {
   if (pageOpen_) EndPage(false);
   pages_.push_back({});
   pageOpen_ = true;
+  inked_.clear();
   line_ = marginTop;
   PrintBand(header);
   bodyStart_ = line_;
@@ -143,6 +229,7 @@ Outcome TTextReport::Run(TReportSource& source) {
   source_ = &source;
   pageOpen_ = false;
   newPageNow_ = false;
+  overflows_.clear();
   for (TTextBand* band : Bands())
     for (TTextCell& cell : band->cells) cell.sum = cell.count = 0;
   try {

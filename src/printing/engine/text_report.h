@@ -38,6 +38,16 @@ struct TTextCell {
   // Before the cell prints: may change the text; `print` false leaves the
   // cell out.
   std::function<void(const TTextCell& cell, QString& text, bool& print)> beforePrint;
+  // A whole cell's text prints whole or not at all, as on the page report
+  // (TReportCell::whole): at its alignment in its width, growing into the
+  // room's columns on the side away from its anchor; a wrapping cell breaks
+  // it into lines of the room's width, down the room's lines. Blanks around
+  // it give way first; a text the room cannot hold, or that would stand
+  // over another whole cell's text on the page, prints nothing and is
+  // listed in the run's overflows.
+  bool whole = false;
+  int roomColumn = 0, roomWidth = 0, roomLines = 0;
+  bool wrap = false;
 
   double sum = 0;
   qint64 count = 0;
@@ -63,7 +73,8 @@ struct TTextPage {
   // What the bands placed, composed into the lines when the page ends.
   struct Segment {
     int line, column;
-    QString text, raw;
+    QString text;
+    QString on, off;  // the attribute codes around it
   };
   std::vector<Segment> segments;
 };
@@ -94,6 +105,8 @@ class TTextReport {
 
   Outcome Run(TReportSource& source);
   const std::vector<TTextPage>& Pages() const { return pages_; }
+  // The texts of whole cells the last run left out, the first of each cell.
+  const std::vector<TCellOverflow>& Overflows() const { return overflows_; }
   QString PageText(int index) const;
 
   // The bytes for the port: the selected pages (from/to 1-based; the range
@@ -107,6 +120,7 @@ class TTextReport {
   void StartPage();
   void EndPage(bool last);
   bool PrintBand(TTextBand& band);
+  void PlaceWhole(const TTextCell& cell, const QString& text, const QString& on, const QString& off);
   void Compose(TTextPage& page) const;
   int BodyEnd() const;
 
@@ -116,6 +130,8 @@ class TTextReport {
   int bodyStart_ = 0;  // the first line below the page's heading bands
   bool pageOpen_ = false;
   bool newPageNow_ = false;
+  std::vector<TCellOverflow> overflows_;
+  std::vector<TTextPage::Segment> inked_;  // the whole cells' texts on the current page
 };
 
 // The bytes of text pages for a port (see TTextReport::PortBytes).

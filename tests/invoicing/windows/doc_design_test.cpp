@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "framework/operator_boxes.h"
 #include "invoicing/engine/model_files.h"
 #include "invoicing/windows/doc_design.h"
+#include "invoicing/windows/document_printers_fixture.h"
 #include "invoicing/windows/field_properties.h"
 #include "invoicing/windows/movable_controls.h"
 #include "platform/codepage.h"
@@ -299,6 +301,64 @@ TEST_F(DocDesignTest, AFontTallerThanTheRoomBelowItsBoxIsRefused) {
   points("9");
   EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
   EXPECT_EQ(d->Design.Find(1)->record.FontDim, 9);
+}
+
+// A font or a box with which a field could no longer hold the widest value
+// its format prints is refused in the properties dialog, naming the field,
+// and the dialog stays open; so is a neighbour's box that would take the
+// room the field grows into. What fits is taken.
+TEST_F(DocDesignTest, PropertiesWithWhichAFieldCannotHoldItsValueAreRefused) {
+  const TModelContent sample = SampleLaserModel();
+  ASSERT_TRUE(SaveModel(path_, sample));
+  auto d = Designer(path_);
+  ASSERT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+  const int net = int(FieldOf(sample, "T1", "NETTO")) + 1, client = int(FieldOf(sample, "Clienti", "DES")) + 1;
+  const int label = int(TextOf(sample, "Netto a pagare")) + 1;
+  auto change = [&](int number, const std::function<void(TPropert&)>& edit) {
+    boxes_.errors.clear();
+    d->SelectControl(d->Control(number));
+    bool confirmed = false;
+    d->RunProperties = [&](TPropert& dialog) {
+      edit(dialog);
+      dialog.BOKClick();
+      confirmed = dialog.Confirmed;
+    };
+    d->ShowProprieta();
+    return confirmed;
+  };
+  const struct {
+    int field;
+    const char* points;
+    bool taken;
+  } cases[] = {{net, "12", true}, {net, "14", false}, {net, "24", false}, {net, "40", false},
+               {client, "24", false}, {client, "40", false}, {client, "10", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " at " + c.points);
+    const int before = d->Design.Find(c.field)->record.FontDim;
+    const bool taken = change(c.field, [&](TPropert& dialog) { dialog.Punti->setText(c.points); });
+    EXPECT_EQ(taken, c.taken);
+    if (c.taken) {
+      EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+      EXPECT_EQ(d->Design.Find(c.field)->record.FontDim, QString(c.points).toInt());
+      continue;
+    }
+    ASSERT_EQ(boxes_.errors.size(), 1);
+    EXPECT_TRUE(boxes_.errors[0].startsWith(QStringLiteral("Valore non valido: Errore nel campo Campo%1: ").arg(c.field)))
+        << boxes_.errors[0].toStdString();
+    EXPECT_EQ(d->Design.Find(c.field)->record.FontDim, before);
+  }
+  // The label beside the net to pay, widened and aligned so that its text
+  // would stand where the largest amount prints: the amount is named.
+  EXPECT_FALSE(change(label, [](TPropert& dialog) {
+    dialog.Largh->setText("290");
+    dialog.Destra->click();
+  }));
+  ASSERT_EQ(boxes_.errors.size(), 1);
+  EXPECT_TRUE(boxes_.errors[0].startsWith(QStringLiteral("Valore non valido: Errore nel campo Campo%1: ").arg(net)))
+      << boxes_.errors[0].toStdString();
+  EXPECT_EQ(d->Design.Find(label)->record.Width, 170);
+  // What was taken saves.
+  EXPECT_TRUE(d->Design.Save(path_).Ok());
 }
 
 TEST_F(DocDesignTest, DeletingAndTheCloseQuestion) {

@@ -4,6 +4,7 @@
 // its PDF, the dot-matrix printer's from ports mapped to files.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,30 @@
 #include "printing/windows/preview_form.h"
 
 namespace crv::test {
+
+// The position of the first field of a model showing a column of a table,
+// or a fixed text; -1 when none does.
+inline qsizetype FieldOf(const TModelContent& model, const char* table, const char* column) {
+  for (qsizetype i = 0; i < model.fields.size(); ++i)
+    if (model.fields[i].Tabella.trimmed() == QLatin1String(table) &&
+        model.fields[i].NomeCampo.trimmed() == QLatin1String(column))
+      return i;
+  return -1;
+}
+inline qsizetype TextOf(const TModelContent& model, const char* text) {
+  for (qsizetype i = 0; i < model.fields.size(); ++i)
+    if (model.fields[i].Contenuto.trimmed() == QLatin1String(text)) return i;
+  return -1;
+}
+
+// The lines the dot-matrix printer prints, control codes left out.
+inline QStringList PrintedLines(const QByteArray& bytes) {
+  QString text = QString::fromLatin1(bytes);
+  static const QRegularExpression codes(QStringLiteral("\x1b(?:@|[EFGH45]|-.|C.)|[\x0f\x12\f]"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  text.remove(codes);
+  return text.split(QStringLiteral("\r\n"));
+}
 
 // The sample models in the installation's models folder, the run's print
 // options chosen (no dialog) and put back afterwards.
@@ -55,7 +80,7 @@ class DocumentPrintersTest : public ::testing::Test {
 
   // Prints the laser sample to PDF; the pages' texts.
   QStringList LaserPdf(const QString& model = kSampleLaserModel) {
-    EXPECT_TRUE(PrintLaserPdf(model, "parcella.pdf"));
+    EXPECT_TRUE(PrintLaserPdf(model, "parcella.pdf")) << boxes_.errors.join(QLatin1Char('\n')).toStdString();
     return PdfPageTexts(dir_.filePath("parcella.pdf"));
   }
 

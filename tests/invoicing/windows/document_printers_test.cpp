@@ -11,8 +11,9 @@ namespace {
 
 // The page of the dot-matrix sample for the fixture's invoice of three rows,
 // written from the model: 71 lines (72 less one), header of 20 lines, rows
-// from line 20, footer of 26 lines from line 45. Bold as ESC E ESC G ...
-// ESC F ESC H; trailing blanks are not sent.
+// from line 20, footer of 26 lines from line 45, amounts right-aligned on
+// column 78. Bold as ESC E ESC G ... ESC F ESC H; trailing blanks are not
+// sent.
 QByteArray ExpectedDotMatrixPage() {
   const QString bold = "\x1b" "E" "\x1b" "G", plain = "\x1b" "F" "\x1b" "H";
   QStringList lines(71);
@@ -37,11 +38,11 @@ QByteArray ExpectedDotMatrixPage() {
   at(12, 66, "PAG.");
   at(12, 74, "1");
   at(15, 2, "DESCRIZIONE");
-  at(15, 66, "IMPORTO");
+  at(15, 71, "IMPORTO");
   at(16, 0, QString(80, '-'));
   for (int r = 0; r < 3; ++r) {
     at(20 + r, 2, QStringLiteral(" Prestazione %1").arg(r + 1));
-    at(20 + r, 66, " 100,00");
+    at(20 + r, 71, " 100,00");
   }
   const struct {
     int line;
@@ -51,16 +52,16 @@ QByteArray ExpectedDotMatrixPage() {
                 {49, "IVA", " 218,40"},             {50, "TOTALE PARCELLA", " 1.492,45"},
                 {51, "RITENUTA D'ACCONTO", " 200,00"}};
   for (const auto& t : totals) {
-    at(t.line, 40, t.label);
-    at(t.line, 73 - int(strlen(t.amount)), t.amount);
+    at(t.line, 36, t.label);
+    at(t.line, 78 - int(strlen(t.amount)), t.amount);
   }
-  lines[52] = QString(40, ' ') + bold + "NETTO A PAGARE" + plain + QString(64 - 54, ' ') + bold + " 1.292,45" + plain;
+  lines[52] = QString(36, ' ') + bold + "NETTO A PAGARE" + plain + QString(69 - 50, ' ') + bold + " 1.292,45" + plain;
   at(54, 2, "Milleduecentonovantadue/45");
   at(56, 2, "SCADENZE:");
   at(57, 2, "15/07/2011");
-  at(57, 20, "629,20");
+  at(57, 28, "629,20");
   at(58, 2, "15/08/2011");
-  at(58, 20, "629,20");
+  at(58, 28, "629,20");
   QByteArray page;
   for (const QString& line : lines) page += line.toLatin1() + "\r\n";
   return page + "\f";

@@ -26,30 +26,6 @@ QString PdfTextOnPaper(const QString& path) {
   return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
-// The lines the dot-matrix printer prints, control codes left out.
-QStringList PrintedLines(const QByteArray& bytes) {
-  QString text = QString::fromLatin1(bytes);
-  static const QRegularExpression codes(QStringLiteral("\x1b(?:@|[EFGH45]|-.|C.)|[\x0f\x12\f]"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  text.remove(codes);
-  return text.split(QStringLiteral("\r\n"));
-}
-
-// The position of the first field showing a column of a table.
-qsizetype FieldOf(const TModelContent& model, const char* table, const char* column) {
-  for (qsizetype i = 0; i < model.fields.size(); ++i)
-    if (model.fields[i].Tabella.trimmed() == QLatin1String(table) &&
-        model.fields[i].NomeCampo.trimmed() == QLatin1String(column))
-      return i;
-  return -1;
-}
-
-qsizetype TextOf(const TModelContent& model, const char* text) {
-  for (qsizetype i = 0; i < model.fields.size(); ++i)
-    if (model.fields[i].Contenuto.trimmed() == QLatin1String(text)) return i;
-  return -1;
-}
-
 // The fixture invoice's amounts, each of which must print whole.
 const char* const kAmounts[] = {"1.000,00", "234,05", "40,00", "218,40", "1.492,45", "200,00", "1.292,45", "629,20"};
 
@@ -93,10 +69,10 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
   };
   const Case cases[] = {
       {"laser sample", false, [](TModelContent&) {}},
-      // The total's box (140 pixels) ending on the right edge of the A4
+      // The total's box (160 pixels) ending on the right edge of the A4
       // paper (794 pixels), then one pixel past it.
-      {"laser right edge", false, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 654; })},
-      {"laser past the right edge", false, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 655; }), "T1",
+      {"laser right edge", false, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 634; })},
+      {"laser past the right edge", false, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 635; }), "T1",
        "TOTFATT"},
       {"laser wider than the page", false, move("T1", "NETTO", [](ModelFieldRecord& f) { f.Width = 800; }), "T1",
        "NETTO"},
@@ -119,9 +95,9 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
        "T1", "TOTFATT"},
       {"narrower paper", false, [](TModelContent& m) { m.page.LARGHEZZA = 180; }, "T1", "TOTFATT"},
       {"dot-matrix sample", true, [](TModelContent&) {}},
-      // 13 columns from column 67 end on the 80th; from column 68 past it.
-      {"dot-matrix right edge", true, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 663; })},
-      {"dot-matrix past the right edge", true, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 673; }),
+      // 20 columns from column 61 end on the 80th; from column 62 past it.
+      {"dot-matrix right edge", true, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 594; })},
+      {"dot-matrix past the right edge", true, move("T1", "TOTFATT", [](ModelFieldRecord& f) { f.Left = 604; }),
        "T1", "TOTFATT"},
       {"dot-matrix at 15 cpi", true, [](TModelContent& m) { m.page.CPI = 2; }, "T1", "TOTFATT"},
       {"dot-matrix narrower line", true, [](TModelContent& m) { m.print.columns = 72; }, "T1", "TOTFATT"},
@@ -129,8 +105,9 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
       {"dot-matrix past the left edge", true, move("T1", "NETTO", [](ModelFieldRecord& f) { f.Left = -10; }), "T1",
        "NETTO"},
       // Texts that grow past their box: AutoSize and Stretch cells sized by
-      // their text, a font taller than its box. The box ends on the edge;
-      // the text prints whole on the paper.
+      // their text, a font taller than its box. The box ends on the edge: a
+      // text grows only into free room on the paper, never pushed back over
+      // its neighbours, so one the edge leaves no room for is refused.
       {"laser AutoSize left-aligned on the right edge", false,
        [](TModelContent& m) {
          const qsizetype at = FieldOf(m, "T1", "NETTO");
@@ -138,14 +115,16 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
          m.fields[at].Allineamento = 0;
          m.fields[at].AutoSize = true;
          ToRightEdge(m, at);
-       }},
+       },
+       "T1", "NETTO"},
       {"laser AutoSize right-aligned on the left edge", false,
        move("T1", "TOTFATT",
             [](ModelFieldRecord& f) {
               f.Left = 0;
               f.Width = 10;
               f.AutoSize = true;
-            })},
+            }),
+       "T1", "TOTFATT"},
       {"laser Stretch on the bottom edge", false,
        [](TModelContent& m) {
          const qsizetype at = TextOf(m, "Scadenze");
@@ -154,7 +133,7 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
          m.fields[at].AutoStrech = true;
          ToBottomEdge(m, at);
        },
-       nullptr, nullptr, "Scadenze concordate col cliente"},
+       nullptr, "Scadenze concordate col cliente"},
       {"laser tall font on the bottom edge", false,
        [](TModelContent& m) {
          const qsizetype at = FieldOf(m, "T1", "NETTO");
@@ -168,14 +147,16 @@ TEST_F(ModelFitTest, FieldsPrintWholeOrTheModelIsRefusedNamingThem) {
          m.fields[at].Allineamento = 0;
          m.fields[at].AutoSize = true;
          ToRightEdge(m, at);
-       }},
+       },
+       "T1", "NETTO"},
       {"dot-matrix AutoSize right-aligned on the left edge", true,
        move("T1", "TOTFATT",
             [](ModelFieldRecord& f) {
               f.Left = 0;
               f.Width = 20;
               f.AutoSize = true;
-            })},
+            }),
+       "T1", "TOTFATT"},
       // What the model itself makes too big is refused: a font taller than
       // the room below its box, a fixed text longer than the line.
       {"laser font taller than the room below its box", false,

@@ -71,7 +71,9 @@ TEST(ModelDesign, NewFieldsFromTheFieldList) {
   EXPECT_EQ(f.record.Campo, "Campo7");
   EXPECT_EQ(f.record.Sez, "P");
   EXPECT_TRUE(f.record.LastPage);
-  EXPECT_EQ(f.record.Width, 118);  // 12 x 99 div 10
+  // Not 12 x 99 div 10: an amount's box holds the largest amount with its
+  // separators, -999.999.999.999,99, 19 x 99 div 10.
+  EXPECT_EQ(f.record.Width, 188);
   EXPECT_EQ(f.record.Height, 16);
   EXPECT_EQ(f.record.Valuta, "$");
   EXPECT_EQ(f.record.Allineamento, 1);

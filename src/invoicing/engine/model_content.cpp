@@ -1,0 +1,136 @@
+#include "invoicing/engine/model_content.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
+#include <cmath>
+
+#include "invoicing/engine/field_room.h"
+#include "invoicing/engine/widest_text.h"
+#include "printing/engine/free_room.h"
+
+namespace crv {
+
+namespace {
+
+constexpr double kEpsilon = 0.01;
+
+
+QString What(const TWidestText& widest) {
+  switch (widest.what) {
+    case TWidestText::Amount: return QStringLiteral("l'importo più largo che può stampare (%1)").arg(widest.text);
+    case TWidestText::Words: return QStringLiteral("l'importo più lungo in lettere");
+    case TWidestText::Column: return QStringLiteral("un valore di %1 caratteri").arg(widest.text.size());
+    case TWidestText::Label: return QStringLiteral("il testo \"%1\"").arg(widest.text);
+    case TWidestText::Name: return QStringLiteral("\"%1\"").arg(widest.text);
+    case TWidestText::None: break;
+  }
+  return {};
+}
+
+// Why the widest text does not fit the room; empty when it does.
+// Where the widest text stands in the room, as the printers place it.
+QRectF Ink(const ModelFieldRecord& r, const QString& text, const QRectF& box, const QRectF& room,
+           const TFieldMeasure& m) {
+  QStringList lines = {text};
+  if (r.AutoStrech)
+    lines = WrapWhole(text, [&](const QString& line) { return m.width(line) <= room.width() + kEpsilon; });
+  double width = 0;
+  for (const QString& line : lines) width = std::max(width, m.width(line));
+  const double height = double(lines.size()) * m.lineHeight;
+  double left = room.left();
+  if (r.Allineamento == 1)
+    left = room.right() - width;
+  else if (r.Allineamento == 2)
+    left = room.center().x() - width / 2;
+  const double top = r.AutoStrech ? box.top() + std::max(0.0, (box.height() - height) / 2)
+                                  : room.center().y() - height / 2;
+  return QRectF(left, top, width, height);
+}
+
+QString Misfit(const ModelFieldRecord& r, const TWidestText& widest, const QRectF& room, const TFieldMeasure& m,
+               const QString& unit) {
+  const QString text = widest.text.trimmed();
+  if (text.isEmpty()) return {};
+  if (r.AutoStrech) {
+    const QStringList lines =
+        WrapWhole(text, [&](const QString& line) { return m.width(line) <= room.width() + kEpsilon; });
+    const double needed = double(lines.size()) * m.lineHeight;
+    if (!lines.isEmpty() && needed <= room.height() + kEpsilon) return {};
+    if (lines.isEmpty()) return What(widest) + QStringLiteral(" non entra: lo spazio libero è troppo stretto");
+    return What(widest) + QStringLiteral(" non entra: va su %1 righe, lo spazio libero ne tiene %2")
+                              .arg(lines.size())
+                              .arg(int(std::floor((room.height() + kEpsilon) / m.lineHeight)));
+  }
+  const double needed = m.width(text);
+  if (needed > room.width() + kEpsilon)
+    return What(widest) + QStringLiteral(" non entra: servono %1 %3, lo spazio libero ne ha %2")
+                              .arg(std::ceil(needed - kEpsilon))
+                              .arg(std::floor(room.width() + kEpsilon))
+                              .arg(unit);
+  if (m.lineHeight > room.height() + kEpsilon)
+    return QStringLiteral("il carattere di %1 punti è più alto dello spazio libero (%2 pixel, ne ha %3)")
+        .arg(r.FontDim)
+        .arg(std::ceil(m.lineHeight - kEpsilon))
+        .arg(std::floor(room.height() + kEpsilon));
+  return {};
+}
+
+}  // namespace
+
+QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TModelPrintPage& page) {
+  QStringList errors;
+  const QList<TFieldPlace> places = page.dotMatrix ? DotMatrixFieldPlaces(records, page.page, page.text)
+                                                   : LaserFieldPlaces(records, page.page, page.laser);
+  const PrinterVariant variant = page.dotMatrix ? PrinterVariant::DotMatrix : PrinterVariant::Laser;
+  // The widest texts that fit, by field: two of a band must not meet (boxes
+  // the model drew over each other).
+  QMap<int, QRectF> inks;
+  for (int i = 0; i < records.size(); ++i) {
+    const ModelFieldRecord& r = records[i];
+    if (!places[i].whole || !FieldFitProblem(r, page).isEmpty()) continue;
+    const QString section = r.Sez.trimmed();
+    // A band that does not print prints none of its fields.
+    const bool detail = section == QLatin1String("R"), footer = section == QLatin1String("P");
+    if (page.dotMatrix && ((detail && !page.text.detailEnabled) || (footer && !page.text.footerEnabled))) continue;
+    if (!page.dotMatrix && !r.SfondoTesto &&
+        (detail ? page.laser.detail : footer ? page.laser.footer : page.laser.header) <= 0)
+      continue;
+    const TFieldMeasure measure = page.dotMatrix ? DotMatrixFieldMeasure() : LaserFieldMeasure(r, page.laser);
+    const QString unit = page.dotMatrix ? QStringLiteral("colonne") : QStringLiteral("pixel");
+    const TWidestText widest = WidestFieldText(r, variant, measure.width);
+    if (widest.what == TWidestText::None) continue;
+    if (const QString reason = Misfit(r, widest, places[i].room, measure, unit); !reason.isEmpty()) {
+      errors << FieldError(r, reason);
+      continue;
+    }
+    const QRectF ink = Ink(r, widest.text.trimmed(), places[i].box, places[i].room, measure);
+    for (auto it = inks.cbegin(); it != inks.cend(); ++it)
+      if (places[it.key()].band == places[i].band && it.value().intersects(ink)) {
+        errors << FieldError(r, What(widest) + QStringLiteral(" andrebbe sopra al campo ") +
+                                    records[it.key()].Campo.trimmed());
+        break;
+      }
+    inks.insert(i, ink);
+  }
+  return errors;
+}
+
+QString FieldSource(const ModelFieldRecord& r) {
+  const QString kind = r.TipoRec.trimmed().toUpper();
+  if (kind == QLatin1String("L")) return r.Tabella.trimmed() + QLatin1Char('.') + r.NomeCampo.trimmed();
+  if (kind == QLatin1String("E")) return QStringLiteral("espressione ") + r.Contenuto.trimmed();
+  return QStringLiteral("testo");
+}
+
+QString TextMisfit(const ModelFieldRecord& r, const QString& text) {
+  return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" di ") + FieldSource(r) +
+         QStringLiteral(" non entra nello spazio del campo");
+}
+
+QString DocumentMisfitMessage(const QString& modelPath, const QStringList& fieldErrors) {
+  return QStringLiteral("Il documento non è stato stampato: il modello ") + QFileInfo(modelPath).fileName() +
+         QStringLiteral(" non ha spazio per tutto il suo contenuto\n") + fieldErrors.join(QLatin1Char('\n'));
+}
+
+}  // namespace crv

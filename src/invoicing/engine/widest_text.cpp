@@ -1,0 +1,135 @@
+#include "invoicing/engine/widest_text.h"
+
+#include <QStringList>
+#include <algorithm>
+
+#include "common/currency.h"
+#include "common/formats.h"
+#include "common/text_layout.h"
+#include "data/format_float.h"
+#include "invoicing/engine/doc_text_helpers.h"
+#include "invoicing/engine/field_evaluation.h"
+
+namespace crv {
+
+namespace {
+
+// The widest of some characters in the printer's font; of equally wide ones
+// the first.
+QChar Widest(const QString& candidates, const TTextWidth& width) {
+  QChar widest = candidates.at(0);
+  double most = width(QString(widest));
+  for (QChar c : candidates)
+    if (const double w = width(QString(c)); w > most) {
+      most = w;
+      widest = c;
+    }
+  return widest;
+}
+
+QChar WidestDigit(const TTextWidth& width) { return Widest(QStringLiteral("9876543210"), width); }
+
+QString InWidestDigits(QString text, const TTextWidth& width) {
+  const QChar digit = WidestDigit(width);
+  for (QChar& c : text)
+    if (c.isDigit()) c = digit;
+  return text;
+}
+
+TWidestText Of(TWidestText::What what, const QString& text) { return {what, text}; }
+
+// The largest amount, negative, through a mask ("": the plain number).
+TWidestText Amount(const QString& mask, int decimals, const TTextWidth& width) {
+  const double largest = -kLargestDocumentAmount.ToDouble();
+  const QString text = mask.isEmpty() ? FormatNumberText(largest, decimals, false) : FormatFloat(mask, largest);
+  return Of(TWidestText::Amount, InWidestDigits(text, width));
+}
+
+// The amount in words with the longest group of three digits in each place
+// and the widest cents.
+TWidestText Words(const TTextWidth& width) {
+  int longest = 1;
+  double most = 0;
+  for (int n = 1; n <= 999; ++n)
+    if (const double w = width(HundredsInWords(QString::number(n)).toLower()); w > most) {
+      most = w;
+      longest = n;
+    }
+  const int cents = WidestDigit(width).digitValue() * 11;
+  const double amount = double(longest) * 1001001001.0 + cents / 100.0;
+  return Of(TWidestText::Words, SentenceCase(AmountInWords(amount)));
+}
+
+// As many characters as the column holds, of every kind in turn.
+TWidestText Column(int characters) {
+  static const QString kinds = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+  if (characters <= 0) return {};
+  QString text;
+  for (int i = 0; i < characters; ++i) text += kinds.at(i % kinds.size());
+  return Of(TWidestText::Column, text);
+}
+
+TWidestText WidestName(const QStringList& names, const TTextWidth& width) {
+  TWidestText out{TWidestText::Name, {}};
+  for (const QString& name : names)
+    if (width(name) > width(out.text)) out.text = name;
+  return out;
+}
+
+TWidestText DueDate(const ModelFieldRecord& r, PrinterVariant variant, const TTextWidth& width) {
+  const QString name = r.NomeCampo.trimmed().toUpper();
+  if (name == QLatin1String("DATASC"))
+    return Of(TWidestText::Column, InWidestDigits(r.Lunghezza == 8 ? QStringLiteral("99/99/99")
+                                                                    : QStringLiteral("99/99/9999"),
+                                                  width));
+  if (name != QLatin1String("TOTSC")) return {};
+  // The page printer groups the thousands of a company in euro whatever
+  // the field says.
+  const bool grouped = variant == PrinterVariant::Laser || r.Separatori;
+  return Of(TWidestText::Amount,
+            InWidestDigits(FormatNumberText(-kLargestDocumentAmount.ToDouble(), 2, grouped), width));
+}
+
+}  // namespace
+
+TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, const TTextWidth& width) {
+  const QString kind = r.TipoRec.trimmed().toUpper();
+  if (kind == QLatin1String("C")) return Of(TWidestText::Label, r.Contenuto);
+  if (kind == QLatin1String("E")) {
+    const TNumberMask mask = ExpressionMask(r);
+    return r.Separatori ? Amount(mask.mask, mask.decimals, width) : Column(r.Lunghezza);
+  }
+  if (kind != QLatin1String("L")) return {};
+  switch (ClassifyDataField(r)) {
+    case DataFieldSource::DueDate:
+      return DueDate(r, variant, width);
+    case DataFieldSource::Container:
+      return {};
+    case DataFieldSource::System:
+      if (r.NomeCampo.trimmed().toUpper() != QLatin1String("PAGINA")) return {};
+      return Of(TWidestText::Column, QString(std::max(r.Lunghezza, 1), WidestDigit(width)));
+    case DataFieldSource::Input:
+    case DataFieldSource::Formula:
+      return Column(r.Lunghezza);
+    case DataFieldSource::Plain:
+      break;
+  }
+  const QString name = r.NomeCampo.trimmed();
+  if (name == QLatin1String("TIPODOC"))
+    return WidestName({DocumentTypeName(0, 0, variant), DocumentTypeName(1, 1, variant),
+                       DocumentTypeName(1, 0, variant), DocumentTypeName(2, 0, variant)},
+                      width);
+  if (name == QLatin1String("TPTRASP")) return WidestName({TransportByName(0), TransportByName(1), TransportByName(2)}, width);
+  if (name == QLatin1String("PORTO")) return WidestName({CarriageName(0), CarriageName(1)}, width);
+  if (r.Lettere) return Words(width);
+  if (r.Valuta == QLatin1String("$") || r.Separatori || r.Euro) {
+    const TNumberMask mask = DataFieldMask(r, TCompanyMoney{});
+    TWidestText amount = Amount(mask.mask, mask.decimals, width);
+    if (variant == PrinterVariant::Laser && r.FillZeroDx == QLatin1String("1"))
+      amount.text = InWidestDigits(QStringLiteral("0"), width) + amount.text;
+    return amount;
+  }
+  return Column(r.Lunghezza);
+}
+
+}  // namespace crv

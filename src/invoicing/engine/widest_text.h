@@ -1,0 +1,31 @@
+#pragma once
+// The widest text a model field can print, worked out from its format
+// alone, for the designer to check against the field's room: an amount as
+// the largest a document carries formats with the field's decimals and
+// separators (negative, in the font's widest digit), an amount in words as
+// the longest a group of three digits spells, a date in the widest digit,
+// a fixed text as itself, and a column as many characters as the field
+// holds (Lunghezza), capitals and digits of every kind in turn. On the
+// dot-matrix printer that is exact; in a proportional font a column of
+// the widest letters only is wider still, and the printer refuses the
+// document whose text does not fit, naming the field.
+#include <QString>
+#include <functional>
+
+#include "invoicing/engine/document_data.h"
+#include "invoicing/engine/model_records.h"
+
+namespace crv {
+
+// How wide a text prints: design pixels on the page printer, characters on
+// the dot-matrix printer.
+using TTextWidth = std::function<double(const QString&)>;
+
+struct TWidestText {
+  enum What { None, Amount, Words, Column, Label, Name };
+  What what = None;  // None: the field prints nothing to check
+  QString text;
+};
+TWidestText WidestFieldText(const ModelFieldRecord& record, PrinterVariant variant, const TTextWidth& width);
+
+}  // namespace crv
