@@ -86,7 +86,10 @@ Outcome FillWithholding(CompanyContext& company, const VatDocument& d, const QSt
   if (!rates.found) return Failed(QStringLiteral("Codice ritenuta mancante: ") + code);
   WithholdingChainSettings settings;
   if (Outcome read = ReadWithholdingChainSettings(company, d.CODANA, &settings); !read) return read;
+  // The dialog opens on the document's total: the net is what is left of
+  // it after the withholding.
   WithholdingFigures figures;
+  figures.TOTFATT = d.TOTFATT;
   figures.PERCRIT = rates.PERCRIT;
   figures.PERCIMP = rates.PERCIMP;
   TakeDocumentFees(figures, TaxableTotal(d), Currency(), VatTotal(d), settings);
