@@ -360,8 +360,6 @@ AgreementFault CheckDocumentAgreement(const DocumentParts& parts, const PostingY
     }
   }
   if (!parts.sideRecordsKnown) return TextsFault(parts);
-  if (vat && vat->OKCOMPTER && !parts.withholding)
-    return Fault("COMPTER", "IDDOC", Row(vat->IDDOC), QStringLiteral("manca la scheda ritenuta del documento"));
   if (parts.withholding)
     if (AgreementFault f = WithholdingFault(*parts.withholding, vat ? &*vat : nullptr, drawn, decimals)) return f;
   if (vat && parts.openItem)

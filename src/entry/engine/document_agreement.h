@@ -30,8 +30,8 @@
 //   net (the total less withholding and deductions) on the causal's side,
 //   and the lines on the withholding code's account carrying the
 //   withholding;
-// - its withholding (with the OKCOMPTER flag it is there): the document's
-//   total, and a net equal to the total less withholding and deductions;
+// - its withholding, when it has one: the document's total, and a net
+//   equal to the total less withholding and deductions;
 // - its open item: the document's total, withholding, deductions and
 //   counterpart, and an item total of the net (less the VAT for an
 //   Intrastat purchase or a self-invoice; negative for a credit note);
@@ -98,7 +98,6 @@ struct VatDocumentPart {
   QString CODFOR, CODCLI, CODANA;
   Currency TOTFATT;
   // Link flags the lines and side records depend on.
-  bool OKCOMPTER = false;  // a withholding belongs to it
   bool OKCESP = false;     // assets bought or sold take the taxable lines' place
   bool paysInvoice = false;  // the payment of an invoice (OKPAGAME, IDDOCFATPAG)
   std::vector<VatRowPart> rows;

@@ -176,7 +176,6 @@ DocumentParts VatDocumentParts(const CompanyContext& company, const VatDocument&
   v.CODCLI = d.CODCLI;
   v.CODANA = d.CODANA;
   v.TOTFATT = d.TOTFATT;
-  v.OKCOMPTER = d.flags.OKCOMPTER;
   v.OKCESP = d.flags.OKCESP;
   v.paysInvoice = d.flags.OKPAGAME || d.IDDOCFATPAG > 0;
   for (size_t k = 0; k < d.vatLines.size(); ++k) {
@@ -236,7 +235,7 @@ Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentPart
   {
     Prepared read(company.Connection(),
                   QStringLiteral("SELECT TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, "
-                                 "TOTFATT, OKCOMPTER, OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU FROM MOVIVA "
+                                 "TOTFATT, OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU FROM MOVIVA "
                                  "WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
     if (!read.Row()) return Outcome::Success();
@@ -253,10 +252,9 @@ Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentPart
     v.CODCLI = read.Text(8);
     v.CODANA = read.Text(9);
     v.TOTFATT = Currency::FromDouble(read.Double(10));
-    v.OKCOMPTER = read.Int(11) != 0;
-    v.OKCESP = read.Int(12) != 0;
-    v.paysInvoice = read.Int(13) != 0 || read.Int(14) > 0;
-    causalCode = read.Text(15).trimmed();
+    v.OKCESP = read.Int(11) != 0;
+    v.paysInvoice = read.Int(12) != 0 || read.Int(13) > 0;
+    causalCode = read.Text(14).trimmed();
     parts->vat = std::move(v);
   }
   *found = true;

@@ -101,7 +101,7 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
   if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
   Scan moviva(received, QStringLiteral("MOVIVA"),
               QStringLiteral("TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, TOTFATT, "
-                             "OKCOMPTER, OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU"));
+                             "OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU"));
   Scan rigiva(received, QStringLiteral("RIGIVA"), QStringLiteral("IDRIG, IMP, IVA, DET, TVENT"), QStringLiteral("IDRIG"));
   Scan giocon(received, QStringLiteral("GIOCON"), QStringLiteral("DATREG, ANNO, MESE, OKFISC, OKINI, OKIVA"));
   Scan movcon(received, QStringLiteral("MOVCON"),
@@ -135,10 +135,9 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
       v.CODCLI = moviva.Text(8);
       v.CODANA = moviva.Text(9);
       v.TOTFATT = moviva.Amount(10);
-      v.OKCOMPTER = moviva.Int(11) != 0;
-      v.OKCESP = moviva.Int(12) != 0;
-      v.paysInvoice = moviva.Int(13) != 0 || moviva.Int64(14) > 0;
-      parts.causal = codes.causals.value(Key(moviva.Text(15)));
+      v.OKCESP = moviva.Int(11) != 0;
+      v.paysInvoice = moviva.Int(12) != 0 || moviva.Int64(13) > 0;
+      parts.causal = codes.causals.value(Key(moviva.Text(14)));
       parts.vat = std::move(v);
       moviva.Next();
     }
