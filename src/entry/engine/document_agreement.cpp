@@ -1,5 +1,7 @@
 #include "entry/engine/document_agreement.h"
 
+#include <cstring>
+
 #include "books/current_records.h"
 #include "books/paracon.h"
 #include "common/dates.h"
@@ -390,7 +392,17 @@ Outcome RefusalOf(const DocumentParts& parts, const AgreementFault& fault) {
 QString StoredTextFault(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
-  for (size_t i = 0; i < n;) {
+  // Plain ASCII without a NUL, eight bytes at a time: every text a
+  // package holds but a few (a byte with its high bit set, or a zero one,
+  // sends the rest to the full reading).
+  size_t i = 0;
+  constexpr quint64 kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  for (; i + 8 <= n; i += 8) {
+    quint64 v;
+    std::memcpy(&v, p + i, 8);
+    if ((v | ((v - kOnes) & ~v)) & kHighs) break;
+  }
+  for (; i < n;) {
     const unsigned char c = p[i];
     if (c == 0) return QStringLiteral("testo con un carattere nullo");
     if (c < 0x80) {

@@ -99,6 +99,7 @@ TEST_F(TransferTableCheck, ATextThatIsNotWholeUtf8IsRefused) {
       {"c0af", true},       // "/" written long
       {"eda080", true},     // half of a surrogate pair
       {"f4908080", true},   // beyond U+10FFFF
+      {"4142434445464748494a4b4c4d4e4f50ff", true},  // past the first sixteen plain bytes
   };
   for (const auto& c : cases) {
     const QString refusal = CheckOne("S", QStringLiteral("CAST(x'%1' AS TEXT)").arg(QLatin1String(c.bytes)));
