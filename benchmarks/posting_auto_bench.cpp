@@ -1,6 +1,7 @@
 // Automatic postings against plain sqlite3 prepared statements writing the
-// same rows: 10,000 automatic VAT documents (a sale of 2 VAT lines and 4
-// journal lines the caller adds) and 10,000 two-line automatic entries,
+// same rows: 10,000 automatic VAT documents (a sale to a customer of 2 VAT
+// lines and 4 journal lines the caller adds) and 10,000 two-line automatic
+// entries, each held to the rule of a document whose parts agree,
 // each run in one outer transaction on a fresh copy of the company.
 //
 // The raw side draws the IDDOC, inserts the MOVIVA, GIOCON, RIGIVA and
@@ -28,6 +29,7 @@
 #include "common/rounding.h"
 #include "data/ado_connection.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/agreeing_auto_entry.h"
 #include "entry/engine/auto_vat_document.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/section_progressives.h"
@@ -81,7 +83,7 @@ bool EngineEntries(CompanyContext& company) {
     AddAutoEntryLine(company, entry, QStringLiteral("01-01-01"), QStringLiteral("D"), QString(), amount);
     AddAutoEntryLine(company, entry, QStringLiteral("01-02-01"), QStringLiteral("A"), QString(), amount);
     qint64 iddoc = 0;
-    if (!PostAutoEntry(company, entry, &iddoc) || iddoc <= 0) return false;
+    if (!PostAgreeingAutoEntry(company, entry, &iddoc) || iddoc <= 0) return false;
   }
   return bool(tx.Commit());
 }
@@ -92,7 +94,8 @@ bool EngineDocuments(CompanyContext& company) {
     const Sale s = SaleOf(i);
     AutoVatDocument doc = BeginAutoVatDocument(company, QStringLiteral("00001"), QStringLiteral("A"), QString(),
                                                DateOf(i), QStringLiteral("FV"));
-    doc.CODANA = QStringLiteral("01-01-01");
+    doc.CODCLI = QStringLiteral("00001");
+    doc.CODANA = QStringLiteral("C-00001");
     doc.NRDOC = QString::number(i + 1);
     doc.DATDOC = DateOf(i);
     doc.TOTFATT = Currency::FromDouble(s.total);
@@ -102,7 +105,7 @@ bool EngineDocuments(CompanyContext& company) {
     AddAutoVatLine(company, doc, QStringLiteral("10"), QStringLiteral("N"), Currency::FromDouble(s.b),
                    Currency::FromDouble(s.b * 0.1), full);
     const QString debit = QStringLiteral("D"), credit = QStringLiteral("A");
-    AddAutoVatEntryLine(company, doc, QStringLiteral("01-01-01"), debit, QString(), doc.TOTFATT);
+    AddAutoVatEntryLine(company, doc, QStringLiteral("C-00001"), debit, QString(), doc.TOTFATT);
     AddAutoVatEntryLine(company, doc, QStringLiteral("05-01-01"), credit, QString(), Currency::FromDouble(s.a));
     AddAutoVatEntryLine(company, doc, QStringLiteral("05-01-02"), credit, QString(), Currency::FromDouble(s.b));
     AddAutoVatEntryLine(company, doc, QStringLiteral("18-01-02"), credit, QString(),
@@ -131,8 +134,8 @@ class Raw : public bench::RawCompany {
         "CODVAL, OKBOLL, CONTOPAG, TIPOOPE, PAGATA, IVASOSP, UNIPRO, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, "
         "FLAGTRASF, STATMODE, STATOP, REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, TIPOAUTOFT, OKLINKAUTOFT, "
         "OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, RATRISC, OKVARPREC, SOSPPREC, SOLOALL) "
-        "VALUES (?1, '00001', 'FV', 'Fatt. vendita', ?2, ?3, ?4, '2', 'A', '', '', "
-        "'01-01-01', ?2, ?5, ?6, ?7, '', '', '', -1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, '', '', '', 1, 0, '', 0, '', 1, "
+        "VALUES (?1, '00001', 'FV', 'Fatt. vendita', ?2, ?3, ?4, '2', 'A', '00001', '', "
+        "'C-00001', ?2, ?5, ?6, ?7, '', '', '', -1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, '', '', '', 1, 0, '', 0, '', 1, "
         "0, 1, '', 'SYS', ?8, 'SYS', ?8, ?8, 1, 0, '', 0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, '', '', '', 0)");
     rigiva_ = Prepare(
         "INSERT INTO RIGIVA (IDDOC, IDRIG, CODATT, TIPOREG, ANNO, MESE, DATREG, CODIVA, DESIVA, TIVA, PERCIVA, TVENT, "
@@ -196,7 +199,7 @@ class Raw : public bench::RawCompany {
       for (int period = d.month(); period <= 13; ++period)
         if (!Flag(year, "IVA.CALC." + TwoDigits(period), -1)) return false;
       if (!Flag(year, "IVA.SAVEFISC", -1)) return false;
-      if (!Line(iddoc, 1, d, "01-01-01", s.total, 0) || !Line(iddoc, 2, d, "05-01-01", 0, s.a) ||
+      if (!Line(iddoc, 1, d, "C-00001", s.total, 0) || !Line(iddoc, 2, d, "05-01-01", 0, s.a) ||
           !Line(iddoc, 3, d, "05-01-02", 0, s.b) || !Line(iddoc, 4, d, "18-01-02", 0, Round2(s.va + s.vb)))
         return false;
       if (!JournalFlags(d) || !Flag(year, "LAST.IDDOC.IVA", double(iddoc))) return false;
@@ -279,7 +282,9 @@ struct Fixture {
     if (empty.isEmpty() || !db.Open(empty) || !EnsurePostingIndexes(db) ||
         !db.Execute("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('01-01-01', 'CASSA', 0, ''), "
                     "('01-02-01', 'BANCA', 0, ''), ('05-01-01', 'RICAVI 20', 0, ''), ('05-01-02', 'RICAVI 10', 0, ''), "
-                    "('18-01-02', 'IVA VENDITE', 0, '')") ||
+                    "('18-01-02', 'IVA VENDITE', 0, ''), ('C-00001', 'CLIENTE 00001', 0, '')") ||
+        !db.Execute("INSERT INTO CLIENTI (COD, DES, STATO, KEYCONTO) VALUES ('00001', 'CLIENTE 00001', 'IT', "
+                    "'C-00001')") ||
         !db.Execute("INSERT INTO CODIVA (COD, DES, DESIVA, TIVA, PERCIVA) VALUES ('20', 'ALIQUOTA 20%', 'IVA 20%', 1, "
                     "20), ('10', 'ALIQUOTA 10%', 'IVA 10%', 1, 10)") ||
         !db.Execute("INSERT INTO CAUIVA (COD, DES, DESIVA, TIPOREG, SEGNO, TIPOOPE, MESEINC, DETCOSTI, IVASOSP, "

@@ -86,8 +86,9 @@ Outcome FillWithholding(CompanyContext& company, const VatDocument& d, const QSt
   if (!rates.found) return Failed(QStringLiteral("Codice ritenuta mancante: ") + code);
   WithholdingChainSettings settings;
   if (Outcome read = ReadWithholdingChainSettings(company, d.CODANA, &settings); !read) return read;
+  // The dialog opens on the document's total: the net is what is left of
+  // it after the withholding.
   WithholdingFigures figures;
-  // The document's total, as the dialog takes it: the net is of it.
   figures.TOTFATT = d.TOTFATT;
   figures.PERCRIT = rates.PERCRIT;
   figures.PERCIMP = rates.PERCIMP;

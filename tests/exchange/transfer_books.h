@@ -40,9 +40,9 @@ class TransferBooks {
         "'01-01-01', '01-01-02')",
         "INSERT INTO UNIPRO (COD, DES) VALUES ('U1', 'SEDE')",
         "INSERT INTO CODIVA (COD, DES, TIVA, PERCIVA) VALUES ('22', 'IVA 22%', 1, 22), ('10', 'IVA 10%', 1, 10)",
-        "INSERT INTO CAUIVA (COD, DES, TIPOREG, KEYCONTO1, KEYCONTO2) VALUES "
-        "('A1', 'FATTURA ACQUISTO', '1', '01-02-01', '01-01-03'), ('V1', 'FATTURA VENDITA', '2', '01-02-02', "
-        "'01-01-04'), ('C1', 'CORRISPETTIVI', '3', '01-02-03', '01-01-04')",
+        "INSERT INTO CAUIVA (COD, DES, TIPOREG, SEGNO, TIPOOPE, KEYCONTO1, KEYCONTO2) VALUES "
+        "('A1', 'FATTURA ACQUISTO', '1', 2, 1, '01-02-01', '01-01-03'), ('V1', 'FATTURA VENDITA', '2', 1, 1, "
+        "'01-02-02', '01-01-04'), ('C1', 'CORRISPETTIVI', '3', 1, 1, '01-02-03', '01-01-04')",
         "INSERT INTO CAUCON (COD, DES) VALUES ('G1', 'GIROCONTO')",
         "INSERT INTO CAUCONRIG (CODCAU, NRIG, KEYCONTO) VALUES ('G1', 1, '01-01-05'), ('G1', 2, '01-02-04')",
     };
@@ -83,15 +83,22 @@ class TransferBooks {
         const QString supplier = suppliers_[Below(suppliers_.size())];
         const QString customer = accounts_.customers[Below(accounts_.customers.size())].mid(2);
         const QString party = reg == "1" ? "F-" + supplier : reg == "2" ? "C-" + customer : "01-01-05";
-        TEntryLines lines(3);
+        const bool purchase = reg == "1";
+        // A supplier with a withholding code is paid the net, the rest goes
+        // to the code's account: the document's parts agree.
+        const bool withholding = purchase && supplier.toInt() % 2 == 1;
+        const int withheld = withholding ? imp / 5 : 0;
+        TEntryLines lines(withholding ? 4 : 3);
         lines[0].KEYCONTO = party;
         lines[1].KEYCONTO = reg == "1" ? "01-02-01" : reg == "2" ? "01-02-02" : "01-02-03";
         lines[2].KEYCONTO = reg == "1" ? "01-01-03" : "01-01-04";
-        const bool purchase = reg == "1";
-        (purchase ? lines[0].AVERE : lines[0].DARE) = Currency::FromUnits(imp + vat);
+        (purchase ? lines[0].AVERE : lines[0].DARE) = Currency::FromUnits(imp + vat - withheld);
         (purchase ? lines[1].DARE : lines[1].AVERE) = Currency::FromUnits(imp);
         (purchase ? lines[2].DARE : lines[2].AVERE) = Currency::FromUnits(vat);
-        const bool withholding = purchase && supplier.toInt() % 2 == 1;
+        if (withholding) {
+          lines[3].KEYCONTO = "01-01-01";
+          lines[3].AVERE = Currency::FromUnits(withheld);
+        }
         ok = WriteGiocon(company, id, "DOCUMENTO IVA", centre, "", date) &&
              WriteMovconRows(company, id, lines, centre, 0, date) &&
              db.Execute("UPDATE GIOCON SET OKIVA = -1, OKCOMPTER = ?, VARDAT = ? WHERE IDDOC = ?",
@@ -103,17 +110,22 @@ class TransferBooks {
                          reg == "2" ? customer : "", purchase ? supplier : "", reg == "3" ? "" : party, date, date,
                          QString::number(n + 1), date.toString("yyyy"), date.toString("MM"), imp + vat, centre,
                          Below(2) ? "U1" : "", withholding ? "R1" : "", Stamp(date)});
-        for (int row = 1; ok && row <= 1 + Below(2); ++row)
+        // One VAT row, or two sharing the document's taxable and VAT.
+        const int rows = 1 + Below(2);
+        for (int row = 1; ok && row <= rows; ++row) {
+          const int share = rows == 1 ? imp : row == 1 ? imp / 2 : imp - imp / 2;
+          const int shareVat = rows == 1 ? vat : row == 1 ? vat / 2 : vat - vat / 2;
           ok = db.Execute("INSERT INTO RIGIVA (IDDOC, IDRIG, TIPOREG, ANNO, MESE, DATREG, CODIVA, TIVA, PERCIVA, IMP, "
                           "IVA) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?, ?, ?)",
                           {id, row, reg, date.toString("yyyy"), date.toString("MM"), date, row == 1 ? "22" : "10",
-                           row == 1 ? 22 : 10, imp, vat});
+                           row == 1 ? 22 : 10, share, shareVat});
+        }
         if (ok && withholding)
           ok = db.Execute("UPDATE MOVIVA SET OKCOMPTER = -1 WHERE IDDOC = ?", {id});
         if (ok && withholding)
-          ok = db.Execute("INSERT INTO COMPTER (IDDOC, OKMOVIVA, TIPOMOV, CODANA, DATREG, ONORARI, TOTRIT, CODRIT) "
-                          "VALUES (?, -1, 'A', ?, ?, ?, ?, 'R1')",
-                          {id, party, date, imp, imp / 5});
+          ok = db.Execute("INSERT INTO COMPTER (IDDOC, OKMOVIVA, TIPOMOV, CODANA, DATREG, ONORARI, IVA, TOTFATT, "
+                          "TOTRIT, NETTO, CODRIT) VALUES (?, -1, 'F', ?, ?, ?, ?, ?, ?, ?, 'R1')",
+                          {id, party, date, imp, vat, imp + vat, withheld, imp + vat - withheld});
         if (ok && purchase && Below(4) == 0)
           ok = db.Execute("UPDATE MOVIVA SET OKRATEI = -1 WHERE IDDOC = ?", {id}) &&
                db.Execute("INSERT INTO RATEI (IDDOC, DES, TIPO, DATINI, DATEND, IMPORTO, CONTO) VALUES (?, 'RISCONTO', "

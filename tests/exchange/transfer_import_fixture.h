@@ -26,15 +26,16 @@ inline QStringList Difference(const QStringList& receiver, const QStringList& se
 // The columns a comparison leaves out: who wrote a row and when.
 inline const QStringList kAuditColumns = {"NEWOP", "NEWDATA", "VAROP", "VARDAT", "VARWEB", "FLAGTRASF", "STATMODE", "STATOP"};
 
-// A head office's year of 200 random documents in company 0001, ready to
-// be sent (Send), and a second installation to receive it (Receiver).
+// A head office's year of 200 random documents (senderDocuments_) in
+// company 0001, ready to be sent (Send), and a second installation to
+// receive it (Receiver).
 class TransferImportTest : public ExchangeTest {
  protected:
   void SetUp() override {
     ExchangeTest::SetUp();
     TransferBooks books(20111);
     ASSERT_TRUE(books.SeedRegisters(company_.Db())) << company_.Db().LastError().toStdString();
-    ASSERT_TRUE(books.PostDocuments(company_.Context(), 200)) << company_.Db().LastError().toStdString();
+    ASSERT_TRUE(books.PostDocuments(company_.Context(), senderDocuments_)) << company_.Db().LastError().toStdString();
     // The receiver's installation moves the process's folders: the
     // sender's paths are kept.
     senderPath_ = Source();
@@ -124,6 +125,9 @@ class TransferImportTest : public ExchangeTest {
     return state;
   }
 
+  // The random documents the sender posts (a fixture posting its own sets
+  // fewer in its constructor).
+  int senderDocuments_ = 200;
   int receiverKind_ = 1;
   QString receiverSite_ = "XX";
   TransferRun run_;

@@ -61,14 +61,17 @@ bool NormaliseAndBalance(CompanyContext& company, TEntryLines& lines) {
 }
 
 // The counterpart's account when the caller gave none: a purchase's
-// supplier; a sale's customer, or its supplier when it names one; the
-// customer of the takings.
-void DefaultCounterpart(VatDocument& d) {
+// supplier; a sale's customer, or for a self-invoice its supplier when it
+// names one (as the sales window shows the one or the other); the customer
+// of the takings.
+void DefaultCounterpart(AutoVatDocument& d) {
   if (!d.CODANA.isEmpty()) return;
   if (d.TIPOREG == QLatin1String("1") && !d.CODFOR.isEmpty()) d.CODANA = QStringLiteral("F-") + d.CODFOR;
   if (d.TIPOREG == QLatin1String("2") || d.TIPOREG == QLatin1String("3")) {
     if (!d.CODCLI.isEmpty()) d.CODANA = QStringLiteral("C-") + d.CODCLI;
-    if (d.TIPOREG == QLatin1String("2") && !d.CODFOR.isEmpty()) d.CODANA = QStringLiteral("F-") + d.CODFOR;
+    const bool selfInvoice = d.causal.OKAUTOFT || d.CODCLI.isEmpty();
+    if (d.TIPOREG == QLatin1String("2") && !d.CODFOR.isEmpty() && selfInvoice)
+      d.CODANA = QStringLiteral("F-") + d.CODFOR;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "common/rounding.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/document_parts.h"
 #include "entry/engine/document_removal.h"
 #include "entry/engine/settled_item_change.h"
 #include "ledger/engine/journal_writer.h"
@@ -16,8 +17,6 @@
 
 namespace crv {
 namespace {
-
-const QString kLineErrors = QStringLiteral("Errori presenti nei righi movimenti di generale");
 
 QString DayText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -46,17 +45,46 @@ JournalHeaderColumns ColumnsOf(const JournalEntry& e) {
 }
 
 
+// The entry's parts as the save will write them agree; the entry of a VAT
+// document changed on its own is held to its document whole.
+Outcome CheckJournalEntryAgreement(CompanyContext& company, const JournalEntry& e) {
+  bool okiva = false;
+  if (e.IDDOC > 0) {
+    const JournalGuardState s = ReadJournalGuardState(company, e.IDDOC);
+    if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
+    okiva = s.found && s.OKIVA;
+  }
+  DocumentParts parts = JournalEntryParts(company, e, okiva);
+  if (okiva) {
+    DocumentParts document;
+    bool found = false;
+    if (Outcome r = ReadVatDocumentParts(company, e.IDDOC, &document, &found); !r) return r;
+    if (found) {
+      document.entry = std::move(parts.entry);
+      document.texts = std::move(parts.texts);
+      if (parts.withholding) document.withholding = parts.withholding;
+      parts = std::move(document);
+    }
+  }
+  return CheckAgreement(company, parts);
+}
+
 }  // namespace
 
 Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, int* wrongRow) {
   if (wrongRow) *wrongRow = -1;
-  Currency dare, avere;
+  EntryPart entry;
   for (int i = 0; i < int(lines.size()); ++i) {
     const TEntryLine& l = lines[size_t(i)];
     if (BlankLine(l)) continue;
+    EntryLinePart part;
+    part.IDRIG = int(entry.lines.size()) + 1;
+    part.index = i;
+    part.KEYCONTO = l.KEYCONTO;
+    part.DARE = l.DARE;
+    part.AVERE = l.AVERE;
     const QString key = l.KEYCONTO.trimmed();
-    bool wrong = l.DARE.IsZero() && l.AVERE.IsZero();
-    if (!wrong) {
+    if (!key.isEmpty() && !(l.DARE.IsZero() && l.AVERE.IsZero())) {
       // Every key, sub-accounts included, must name an account: a line on
       // a key without a DESCONTI row would move no balance.
       Prepared find(company.Connection(), QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"));
@@ -64,20 +92,17 @@ Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, 
       // busy), never a wrong line.
       if (!find.Query({key})) return Outcome::Failure(find.Error());
       const bool shapeOk = key.size() == 8 || key.startsWith(QLatin1Char('C')) || key.startsWith(QLatin1Char('F'));
-      wrong = !shapeOk || !find.Row() || find.Text(0).trimmed().isEmpty();
+      part.accountUnknown = !shapeOk || !find.Row() || find.Text(0).trimmed().isEmpty();
     }
-    if (wrong) {
-      if (wrongRow) *wrongRow = i;
-      return Outcome::Failure(kLineErrors);
-    }
-    dare += l.DARE;
-    avere += l.AVERE;
+    const bool unknown = part.accountUnknown;
+    entry.lines.push_back(std::move(part));
+    // The first wrong line is the one shown: no lookup past it.
+    if (unknown) break;
   }
-  const int decimals = company.Decimals().amount;
-  if (Outcome r = CheckEntryBalance(dare, avere, decimals); !r) return r;
-  if (RoundAmount(decimals, dare).IsZero() || RoundAmount(decimals, avere).IsZero())
-    return Outcome::Failure(QStringLiteral("Totale dare e/o totale avere pari a zero"));
-  return Outcome::Success();
+  const AgreementFault fault = CheckEntryLines(entry, true, company.Decimals().amount);
+  if (!fault) return Outcome::Success();
+  if (wrongRow) *wrongRow = fault.line;
+  return Outcome::Failure(fault.shown);
 }
 
 Outcome CheckEntryBalance(Currency dare, Currency avere, int amountDecimals) {
@@ -151,6 +176,7 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
 }
 
 Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* messages) {
+  if (Outcome r = CheckJournalEntryAgreement(company, e); !r) return r;
   const qint64 given = e.IDDOC;
   QStringList said;
   NestedTransaction tx(company.Connection());

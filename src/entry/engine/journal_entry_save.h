@@ -35,10 +35,11 @@ struct JournalEntry {
   EntrySideRecords sides;
 };
 
-// The line checks of the confirmation: every key looked up in DESCONTI
-// (a sub-account too, so a mistyped one never posts without a balance),
-// each line with an amount, the entry balanced and moving both sides.
-// *wrongRow gets the first bad line (0-based), -1 otherwise.
+// The line checks of the confirmation, the lines' part of the rule of a
+// document whose parts agree (CheckEntryLines): every key looked up in
+// DESCONTI (a sub-account too, so a mistyped one never posts without a
+// balance), each line with an amount, the entry balanced and moving both
+// sides. *wrongRow gets the first bad line (0-based), -1 otherwise.
 Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, int* wrongRow = nullptr);
 
 // The balance rule of every journal entry, the save's and a received
@@ -73,6 +74,9 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
 // has its old lines taken off first and the side records it no longer
 // has removed; those it keeps and gives again are rewritten in place,
 // those it keeps and does not give stay as they are.
+// Refused before anything is written when the entry's parts disagree
+// (document_agreement.h; the entry of a VAT document, changed here, is
+// held to its document whole), named with the rule it breaks.
 // A change that would take away, or alter, instalments of its open item
 // already settled is refused before anything is written
 // (CheckSettledItemChange, settled_item_change.h).

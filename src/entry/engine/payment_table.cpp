@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/rounding.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/agreeing_auto_entry.h"
 #include "ledger/engine/auto_postings.h"
 #include "data/prepared_statements.h"
 #include "data/failure_reason.h"
@@ -71,7 +72,7 @@ Outcome SavePaymentTable(CompanyContext& company, qint64 idtabpag, const Payment
     AddAutoEntryLine(company, entry, header.CONTOPAG, meansSide, r.NOTE, r.IMPORTO, unit);
     AddAutoEntryLine(company, entry, header.KEYCONTO, counterpartSide, r.NOTE, r.IMPORTO, unit);
     qint64 posted = 0;
-    if (Outcome r = PostAutoEntry(company, entry, &posted); !r || posted <= 0)
+    if (Outcome r = PostAgreeingAutoEntry(company, entry, &posted); !r || posted <= 0)
       return FailureWithReason(failed.Message(), r);
   }
   return tx.Commit();

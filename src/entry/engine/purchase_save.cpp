@@ -18,6 +18,7 @@
 #include "ledger/engine/section_progressives.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_period_status.h"
+#include "entry/engine/document_parts.h"
 #include "entry/engine/document_removal.h"
 #include "entry/engine/due_dates.h"
 #include "entry/engine/entry_line_proposal.h"
@@ -42,67 +43,47 @@ Outcome KnownAccount(CompanyContext& company, const QString& key, bool* known) {
 
 // What the checks take of the document's causal: a causal the company has
 // not counts as none (the header's check says so), a failed read fails.
-struct CausalRules {
-  int TIPOOPE = 0;
-  bool SOLOALL = false;
-};
-
-Outcome ReadCausalRules(CompanyContext& company, const QString& code, CausalRules* rules) {
-  *rules = CausalRules();
+Outcome ReadCausalTerms(CompanyContext& company, const QString& code, CausalTerms* terms) {
+  *terms = CausalTerms();
   if (code.isEmpty()) return Outcome::Success();
   Prepared read(company.Connection(), QStringLiteral("SELECT * FROM CAUIVA WHERE COD = ?"));
   if (!read.Query({code})) return Outcome::Failure(read.Error());
   if (!read.Row()) return Outcome::Success();
+  terms->found = true;
   for (int c = 0; c < read.ColumnCount(); ++c) {
     const QString name = read.ColumnName(c).toUpper();
-    if (name == QLatin1String("TIPOOPE")) rules->TIPOOPE = int(read.Int(c));
-    if (name == QLatin1String("SOLOALL")) rules->SOLOALL = read.Double(c) != 0;
+    if (name == QLatin1String("TIPOOPE")) terms->TIPOOPE = int(read.Int(c));
+    if (name == QLatin1String("SOLOALL")) terms->SOLOALL = read.Double(c) != 0;
+    if (name == QLatin1String("SEGNO")) terms->SEGNO = int(read.Int(c));
+    if (name == QLatin1String("IVASOSP")) terms->IVASOSP = int(read.Int(c));
+    if (name == QLatin1String("OKAUTOFT")) terms->OKAUTOFT = read.Double(c) != 0;
   }
   return Outcome::Success();
-}
-
-Outcome Failed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
 }
 
 }  // namespace
 
 Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& d, int* wrongRow) {
   if (wrongRow) *wrongRow = -1;
-  CausalRules causal;
-  if (Outcome r = ReadCausalRules(company, d.CODCAU, &causal); !r) return r;
-  const bool takings = d.TIPOREG == QLatin1String("3");
-  if (causal.TIPOOPE < 2 || takings) {
-    Currency taxable, vat;
-    for (const TVatLine& l : d.vatLines) {
-      taxable += l.IMP;
-      vat += l.IVA;
+  CausalTerms causal;
+  if (Outcome r = ReadCausalTerms(company, d.CODCAU, &causal); !r) return r;
+  // Every row as the grid holds it, its account looked up up to the first
+  // it does not find; the side records are the dialogs' to hand over and
+  // the save's to hold the lines to.
+  DocumentParts parts = VatDocumentParts(company, d, causal, VatDocumentRecords(), true);
+  parts.sideRecordsKnown = false;
+  if (parts.entry)
+    for (EntryLinePart& line : parts.entry->lines) {
+      if (line.DARE.IsZero() && line.AVERE.IsZero()) continue;
+      bool known = false;
+      if (Outcome r = KnownAccount(company, line.KEYCONTO, &known); !r) return r;
+      line.accountUnknown = !known;
+      if (!known) break;
     }
-    if (d.TOTFATT != taxable + vat)
-      return Outcome::Failure(QStringLiteral("Quanto indicato nel castelletto iva non corrisponde al totale documento"));
-  }
-  const int decimals = company.Decimals().amount;
-  Currency dare, avere;
-  for (int i = 0; i < int(d.entryLines.size()); ++i) {
-    const TEntryLine& l = d.entryLines[size_t(i)];
-    bool known = false;
-    if (Outcome r = KnownAccount(company, l.KEYCONTO, &known); !r) return r;
-    if (!known || (l.DARE.IsZero() && l.AVERE.IsZero())) {
-      if (wrongRow) *wrongRow = i;
-      return Outcome::Failure(QStringLiteral("Errori presenti nei righi movimenti di generale"));
-    }
-    dare += l.DARE;
-    avere += l.AVERE;
-  }
-  dare = RoundAmount(decimals, dare);
-  avere = RoundAmount(decimals, avere);
-  if (dare != avere) return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
-  const bool journalLess = d.TIPOREG == QLatin1String("2") && causal.SOLOALL;
-  if ((takings || (!d.TOTFATT.IsZero() && !journalLess)) && (dare.IsZero() || avere.IsZero()))
-    return Outcome::Failure(QStringLiteral("Totale dare e/o totale avere pari a zero"));
-  if (!takings && d.ANNO.trimmed() != QString::number(d.DATREG.year()))
-    return Outcome::Failure(QStringLiteral("Anno registrazione errato"));
-  return Outcome::Success();
+  const AgreementFault fault = CheckDocumentAgreement(parts, PostingYearOf(company));
+  if (!fault) return Outcome::Success();
+  if (wrongRow) *wrongRow = fault.line;
+  return Outcome::Failure(fault.shown);
 }
 
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,

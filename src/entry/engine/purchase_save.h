@@ -12,13 +12,17 @@ namespace crv {
 
 class CompanyContext;
 
-// The checks of a confirmed document that need no side dialog, in order:
-// VAT rows against the total (unless the causal has no VAT rows), every
-// journal row on a known account with an amount (*wrongRow gets the first
-// bad row, 0-based), the entry balanced and not empty on either side, and
-// ANNO the year of DATREG. An issued invoice of a causal kept only for the
-// customer and supplier lists (SOLOALL) may have no entry; takings must
-// have both sides whatever their total, and carry no ANNO of their own.
+// The checks of a confirmed document that need no side dialog: the rule
+// of a document whose parts agree (document_agreement.h) on the document
+// as typed, every journal row's account looked up (*wrongRow gets the
+// first bad row, 0-based): ANNO the year of DATREG, the counterpart of the
+// register's kind, VAT rows against the total (unless the causal has no
+// VAT rows), every journal row on a known account with an amount, the
+// entry balanced and not empty on either side. An issued invoice of a
+// causal kept only for the customer and supplier lists (SOLOALL) may have
+// no entry; takings must have both sides whatever their total, and carry
+// no ANNO of their own. What the lines owe the withholding and the open
+// item is the save's to hold, once the dialogs handed their records.
 Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& document, int* wrongRow = nullptr);
 
 // Removes the document of the register whole in one transaction by the

@@ -6,6 +6,7 @@
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "entry/engine/document_parts.h"
 #include "entry/engine/due_dates.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/goods_document.h"
@@ -137,28 +138,10 @@ int NextFreeProtocol(CompanyContext& company, const VatDocument& d) {
   return last + 1;
 }
 
-// The open item of a document paid at once: everything down, no instalments.
-Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d) {
-  DueDateDocument item;
-  item.KEYCONTO = d.CODANA;
-  item.NRPART = d.NRPART;
-  item.NRDOC = d.NRDOC;
-  item.SERIE = d.SERIE;
-  item.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  item.CODCENTRO = d.CODCENTRO;
-  item.CODATT = d.CODATT;
-  item.NRSEZ = d.NRSEZ;
-  item.DATDOC = d.DATDOC;
-  item.TOTFATT = d.TOTFATT;
-  item.TOTRIT = d.TOTRIT;
-  item.TRATTENUTE = d.TRATTENUTE;
-  item.PaidAtOnce = true;
-  TRecNewPart record;
-  FillRecNewPartPaidAtOnce(record, item, true, false);
-  for (const TVatLine& l : d.vatLines) {
-    record.TOTIMP += l.IMP;
-    record.TOTIVA += l.IVA;
-  }
+// The open item of a document paid at once: everything down, no
+// instalments, the withholding the document holds left out.
+Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d, const VatDocumentRecords& records) {
+  TRecNewPart record = PaidAtOnceItem(d, records.withholding);
   return WriteDueDates(company, d.IDDOC, record, TInstalments());
 }
 
@@ -198,6 +181,11 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   // The collection of an issued invoice carries the collected invoice's
   // number but issues none: it holds no number of the section.
   if (d.TIPOREG == QLatin1String("2") && causal.TIPOOPE == 3) d.NRPROT = 0;
+  // The document's parts must agree before anything is written.
+  VatDocumentRecords records;
+  if (Outcome r = VatDocumentRecordsOf(company, d, &records); !r)
+    return SaveFailed(QStringLiteral("Errore durante la lettura del documento"), r);
+  if (Outcome r = CheckAgreement(company, VatDocumentParts(company, d, CausalTerms::Of(causal), records)); !r) return r;
   const qint64 given = d.IDDOC;
   const qint64 givenTable = d.flags.IDTABPAG;
   NestedTransaction tx(company.Connection());
@@ -301,7 +289,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
         !r)
       return fail(QStringLiteral("Errore durante l'aggiornamento della fattura pagata"), r);
   if (OpenItemPaidAtOnce(company, d))
-    if (Outcome r = WritePaidAtOnceItem(company, d); !r)
+    if (Outcome r = WritePaidAtOnceItem(company, d, records); !r)
       return fail(QStringLiteral("Errore durante memorizzazione partita ed eventuali scadenze"), r);
   if (d.goods)
     if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)

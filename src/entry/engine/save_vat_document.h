@@ -39,11 +39,14 @@ bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& document);
 // with their withholding's payment date); an open item paid at once is
 // written for OpenItemPaidAtOnce, and removed when a changed document is
 // no longer paid at once.
-// Refused before anything is written: a protocol (an issued invoice's
-// number) another document of the same section and year holds, naming
-// that document, with the next free number in the result; a link flag
-// whose record the document neither gives nor had (a reversal flag
-// without its reversal, ...).
+// Refused before anything is written: a document whose parts disagree
+// (document_agreement.h: its rows, journal lines, withholding and open
+// item, those it gives or keeps), named with the rule it breaks; a
+// protocol (an issued invoice's number) another document of the same
+// section and year holds, naming that document, with the next free number
+// in the result; a link flag whose record the document neither gives nor
+// had (a reversal flag without its reversal, ...). An open item paid at
+// once leaves out the withholding the document holds.
 // The periods the document touches are applied before the commit, or
 // added to marks when given (the caller applies them).
 Outcome SaveVatDocument(CompanyContext& company, VatDocument& document, VatDocumentSaveResult* result = nullptr,

@@ -14,8 +14,10 @@
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "entry/engine/document_parts.h"
 #include "exchange/engine/transfer_code_kinds.h"
 #include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_import_versions.h"
 #include "exchange/engine/transfer_validation.h"
@@ -119,6 +121,10 @@ struct TransferImport::Impl {
     report->notes << what + QStringLiteral(" non importato: cancellato dal trasmittente");
     return true;
   }
+
+  // The receiver's year: a document's dated columns are written as its
+  // own writers give them (transfer_documents_check.h).
+  PostingYear year;
 
   Outcome AddToBalances(const TMovconRow& line) {
     // A line before the year (or a company without parameters) goes
@@ -345,6 +351,7 @@ struct TransferImport::Impl {
         if (row.columns.contains(QLatin1String(c))) row.Set(QLatin1String(c), now);
       row.Set(QStringLiteral("FLAGTRASF"), 3);
     }
+    SetReceiverDatedColumns(row, year);
     if (Outcome r = ApplyRemapList(row, list, true); !r) return r;
     auto& [columns, sql] = inserts[table];
     if (sql.isEmpty() || columns != row.columns) {
@@ -691,6 +698,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   d->lastDocumentMap.reset();
   d->balanceMoves.clear();
   d->stamp = company_.Now();
+  d->year = PostingYearOf(company_);
   struct StampReset {
     QDateTime& stamp;
     ~StampReset() { stamp = QDateTime(); }

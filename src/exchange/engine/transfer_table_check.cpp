@@ -11,7 +11,7 @@
 #include "data/ado_connection.h"
 #include "data/prepared_statements.h"
 #include "data/sql_statement.h"
-#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/document_agreement.h"
 #include "data/schema/column_types.h"
 #include "data/schema/upkeep_columns.h"
 
@@ -80,7 +80,7 @@ QString FirstRow(TMAdoConnection& db, const QString& table, const QStringList& k
 // that breaks it.
 struct ValueRule {
   QString column;
-  enum Kind { BadDate, NotInteger, NotNumber, TooLarge, NotText, TooLong } kind;
+  enum Kind { BadDate, NotInteger, NotNumber, TooLarge, NotText, BrokenText, TooLong } kind;
   int width = 0;
 };
 
@@ -101,7 +101,7 @@ QList<ValueRule> RulesOf(const QString& column, const QString& companyType, bool
       break;
     case Nature::Text:
       if (!asSaved) break;
-      rules << ValueRule{column, ValueRule::NotText};
+      rules << ValueRule{column, ValueRule::NotText} << ValueRule{column, ValueRule::BrokenText};
       if (const int width = TextWidthFromDeclaredType(companyType); width > 0)
         rules << ValueRule{column, ValueRule::TooLong, width};
       break;
@@ -178,6 +178,8 @@ bool Breaks(const ValueRule& rule, const SqlStatement& row, int column, SqlState
       return stored == Stored::Real && !(std::fabs(row.Double(column)) < kLargestAmount);
     case ValueRule::NotText:
       return stored == Stored::Blob;
+    case ValueRule::BrokenText:
+      return stored == Stored::Text && !StoredTextFault(row.Utf8(column)).isEmpty();
     case ValueRule::TooLong: {
       if (stored == Stored::Null || stored == Stored::Blob) return false;
       // No more characters than bytes: a short text is counted no further.
@@ -190,6 +192,8 @@ bool Breaks(const ValueRule& rule, const SqlStatement& row, int column, SqlState
 
 QString WhatIsWrong(const ValueRule& rule, const QVariant& value) {
   QString text = value.toString();
+  // A NUL shown as one would end the message there.
+  text.replace(QChar(0), QStringLiteral("\\0"));
   if (text.size() > 40) text = text.left(40) + QStringLiteral("...");
   const QString shown = QLatin1Char('"') + text + QLatin1Char('"');
   switch (rule.kind) {
@@ -199,6 +203,10 @@ QString WhatIsWrong(const ValueRule& rule, const QVariant& value) {
     case ValueRule::TooLarge:
       return QStringLiteral("importo fuori dai limiti (%1) ").arg(QString::number(kLargestAmount, 'g', 3)) + shown;
     case ValueRule::NotText: return QStringLiteral("valore non di testo (%1 byte)").arg(value.toByteArray().size());
+    case ValueRule::BrokenText: {
+      const QByteArray bytes = value.toByteArray();
+      return StoredTextFault(std::string_view(bytes.constData(), size_t(bytes.size()))) + QLatin1Char(' ') + shown;
+    }
     case ValueRule::TooLong:
       // The words of the save's own width check.
       return QStringLiteral("Valore troppo lungo per il campo %1: %2 caratteri invece di %3 al più ")
@@ -303,7 +311,11 @@ QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& rece
         if (Breaks(rules[r], scan, column, stored)) {
           brokenRule = r;
           brokenKey = keyValues();
-          brokenValue = scan.Value(column);
+          // A broken text is kept as its bytes: read as text it would be
+          // whole again.
+          brokenValue = rules[r].kind == ValueRule::BrokenText
+                            ? QVariant(QByteArray(scan.Utf8(column).data(), qsizetype(scan.Utf8(column).size())))
+                            : scan.Value(column);
           break;
         }
     }
@@ -383,172 +395,6 @@ QString CheckTransferPeriod(TMAdoConnection& received) {
                        .arg(rows[0].last().toString(), DateToDMYText(bounds[0]), DateToDMYText(bounds[1])));
   }
   return {};
-}
-
-namespace {
-
-// A yes/no flag of the journal as the save writes it: -1 or 0 (an empty
-// or missing value reads as no).
-QString FlagOutOfRange(const QString& column) {
-  return QStringLiteral("(%1 IS NOT NULL AND %1 IS NOT '' AND %1 NOT IN (-1, 0))").arg(column);
-}
-
-// The first row of table meeting one of the conditions (column, condition,
-// what), one scan: the fault names the first condition the row meets.
-QString FirstBroken(TMAdoConnection& db, const QString& table,
-                    const QList<std::tuple<QString, QString, QString>>& conditions) {
-  const QStringList keys = PrimaryKeyColumns(db, table);
-  QStringList select, which, value, any;
-  for (const QString& k : keys) select << Quoted(k);
-  for (int i = 0; i < conditions.size(); ++i) {
-    const auto& [column, condition, what] = conditions[i];
-    which << QStringLiteral("WHEN (%1) THEN %2").arg(condition).arg(i);
-    value << QStringLiteral("WHEN (%1) THEN %2").arg(condition, Quoted(column));
-    any << QLatin1Char('(') + condition + QLatin1Char(')');
-  }
-  QList<QVariantList> rows;
-  if (!db.Select(QStringLiteral("SELECT %1, CASE %2 END, CASE %3 END FROM %4 WHERE %5 LIMIT 1")
-                     .arg(select.join(QLatin1Char(',')), which.join(QLatin1Char(' ')), value.join(QLatin1Char(' ')),
-                          table, any.join(QStringLiteral(" OR "))),
-                 {}, &rows))
-    return Fault(table, keys.join(QLatin1Char('+')), QString(), QStringLiteral("non leggibile: ") + db.LastError());
-  if (rows.isEmpty()) return {};
-  const auto& [column, condition, what] = conditions.value(rows[0].value(keys.size()).toInt());
-  return Fault(table, column, RowText(keys, rows[0]),
-               what + QStringLiteral(" \"") + rows[0].value(keys.size() + 1).toString() + QLatin1Char('"'));
-}
-
-QString DayOf(const QVariant& v) { return v.toString().trimmed().left(10); }
-
-// A value as a refusal shows it, after what is wrong.
-QString Shown(const QVariant& v) { return QStringLiteral(" \"") + v.toString() + QLatin1Char('"'); }
-
-}  // namespace
-
-QString CheckTransferEntries(TMAdoConnection& received, int amountDecimals) {
-  const QString year = QStringLiteral("anno diverso da quello della data di registrazione");
-  const QString month = QStringLiteral("mese diverso da quello della data di registrazione");
-  const QString flag = QStringLiteral("valore non ammesso (-1 o 0)");
-  if (QString v = FirstBroken(received, QStringLiteral("MOVIVA"),
-                              {{QStringLiteral("ANNO"), QStringLiteral("ANNO IS NOT substr(DATREG, 1, 4)"), year},
-                               {QStringLiteral("MESE"), QStringLiteral("MESE IS NOT substr(DATREG, 6, 2)"), month}});
-      !v.isEmpty())
-    return v;
-  // The header of a VAT document's entry says so, and only it: the
-  // import tells the two apart by OKIVA.
-  const QString vat = QStringLiteral("(IDDOC IN (SELECT IDDOC FROM MOVIVA))");
-  if (QString v = FirstBroken(
-          received, QStringLiteral("GIOCON"),
-          {{QStringLiteral("ANNO"), QStringLiteral("ANNO IS NOT substr(DATREG, 1, 4)"), year},
-           {QStringLiteral("MESE"), QStringLiteral("MESE IS NOT substr(DATREG, 6, 2)"), month},
-           {QStringLiteral("OKFISC"), FlagOutOfRange(QStringLiteral("OKFISC")), flag},
-           {QStringLiteral("OKINI"), FlagOutOfRange(QStringLiteral("OKINI")), flag},
-           {QStringLiteral("OKIVA"), FlagOutOfRange(QStringLiteral("OKIVA")), flag},
-           {QStringLiteral("OKIVA"), QStringLiteral("IFNULL(OKIVA, 0) IS NOT -1 AND ") + vat,
-            QStringLiteral("testata di un documento iva non contrassegnata come tale")},
-           {QStringLiteral("OKIVA"), QStringLiteral("OKIVA IS -1 AND NOT ") + vat,
-            QStringLiteral("testata contrassegnata come documento iva senza il suo documento")}});
-      !v.isEmpty())
-    return v;
-
-  // The lines in their documents' order, each beside its header: one scan,
-  // its values read in place.
-  SqlStatement read(received, QStringLiteral("SELECT m.IDDOC, m.IDRIG, m.DARE, m.AVERE, m.DATREG, m.ANNO, m.MESE, "
-                                             "m.OKFISC, m.OKINI, g.DATREG, g.OKFISC, g.IDDOC FROM MOVCON AS m LEFT JOIN "
-                                             "GIOCON AS g ON g.IDDOC = m.IDDOC ORDER BY m.IDDOC, m.IDRIG"));
-  if (!read.IsValid())
-    return Fault(QStringLiteral("MOVCON"), QStringLiteral("IDDOC"), QString(),
-                 QStringLiteral("non leggibile: ") + read.LastError());
-  using Stored = SqlStatement::Stored;
-  const auto line = [&](const QString& column, const QString& what) {
-    return Fault(QStringLiteral("MOVCON"), column,
-                 QStringLiteral("IDDOC=%1 IDRIG=%2").arg(read.Text(0).trimmed(), read.Text(1).trimmed()), what);
-  };
-  // Empty, -1 or 0, as the value reads as text.
-  const auto isFlag = [&](int column) {
-    switch (read.StoredAs(column)) {
-      case Stored::Null: return true;
-      case Stored::Integer: return read.Int64(column) == 0 || read.Int64(column) == -1;
-      case Stored::Real: return read.Double(column) == -1.0 || (read.Double(column) == 0 && !std::signbit(read.Double(column)));
-      default: {
-        const std::string_view v = read.Utf8(column);
-        return v.empty() || v == "-1" || v == "0";
-      }
-    }
-  };
-  // The first ten characters of a date, blanks around it dropped; read in
-  // place when it is plain text.
-  const auto dayOf = [&](int column, QByteArray* kept) -> std::string_view {
-    std::string_view v = read.Utf8(column);
-    const bool plain = read.StoredAs(column) == Stored::Text &&
-                       std::all_of(v.begin(), v.end(), [](char c) { return c > 0 && c < 0x7f; });
-    if (!plain) {
-      *kept = DayOf(read.Value(column)).toUtf8();
-      return std::string_view(kept->constData(), size_t(kept->size()));
-    }
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!v.empty() && blank(v.front())) v.remove_prefix(1);
-    while (!v.empty() && blank(v.back())) v.remove_suffix(1);
-    return v.substr(0, 10);
-  };
-  const auto amount = [&](int column) {
-    switch (read.StoredAs(column)) {
-      case Stored::Null: return 0.0;
-      case Stored::Integer: return double(read.Int64(column));
-      case Stored::Real: return read.Double(column);
-      default: return read.Value(column).toDouble();
-    }
-  };
-  const auto text = [](std::string_view v) { return QString::fromUtf8(v.data(), qsizetype(v.size())); };
-  qint64 document = 0;
-  bool first = true;
-  Currency dare, avere;
-  double moved = 0;
-  const auto balanced = [&]() -> QString {
-    if (first) return {};
-    if (CheckEntryBalance(dare, avere, amountDecimals)) return {};
-    return Fault(QStringLiteral("MOVCON"), QStringLiteral("DARE"), QStringLiteral("IDDOC=%1").arg(document),
-                 CheckEntryBalance(dare, avere, amountDecimals).Message() +
-                     QStringLiteral(": dare %1, avere %2").arg(dare.ToPlainText(2), avere.ToPlainText(2)));
-  };
-  QByteArray lineDay, headerDay;
-  while (read.Step()) {
-    const qint64 id = read.Int64(0);
-    if (first || id != document) {
-      if (QString v = balanced(); !v.isEmpty()) return v;
-      document = id;
-      first = false;
-      dare = avere = Currency();
-    }
-    for (int i : {7, 8})
-      if (!isFlag(i)) return line(QLatin1String(i == 7 ? "OKFISC" : "OKINI"), flag + Shown(read.Value(i)));
-    // A line without its header is the header check's to name.
-    if (read.StoredAs(11) == Stored::Null) continue;
-    const std::string_view day = dayOf(4, &lineDay), header = dayOf(9, &headerDay);
-    if (day != header)
-      return line(QStringLiteral("DATREG"),
-                  QStringLiteral("data %1 diversa da quella della testata %2").arg(text(day), text(header)));
-    // Year and month as texts against the day's characters.
-    const bool ascii = std::all_of(day.begin(), day.end(), [](char c) { return c > 0 && c < 0x7f; });
-    if (ascii ? read.Utf8(5) != day.substr(0, 4) : read.Text(5) != text(day).left(4))
-      return line(QStringLiteral("ANNO"), year + Shown(read.Value(5)));
-    if (ascii ? read.Utf8(6) != (day.size() > 5 ? day.substr(5, 2) : std::string_view())
-              : read.Text(6) != text(day).mid(5, 2))
-      return line(QStringLiteral("MESE"), month + Shown(read.Value(6)));
-    if ((read.Int64(7) != 0) != (read.Int64(10) != 0))
-      return line(QStringLiteral("OKFISC"), QStringLiteral("diverso da quello della testata"));
-    const double d = amount(2), a = amount(3);
-    dare += Currency::FromDouble(d);
-    avere += Currency::FromDouble(a);
-    moved += std::fabs(d) + std::fabs(a);
-    if (!(moved < kLargestPackageMovement))
-      return line(QStringLiteral("DARE"), QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
-                                              .arg(QString::number(kLargestPackageMovement, 'g', 3)));
-  }
-  if (read.HasError())
-    return Fault(QStringLiteral("MOVCON"), QStringLiteral("IDDOC"), QString(),
-                 QStringLiteral("non leggibile: ") + read.LastError());
-  return balanced();
 }
 
 }  // namespace crv

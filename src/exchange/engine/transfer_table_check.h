@@ -23,9 +23,10 @@ class TMAdoConnection;
 //
 // asSaved holds the values to what the program's own save stores too (a
 // received package): every amount finite and within kLargestAmount, every
-// text of text type and within its column's width ("Valore troppo lungo"),
-// and text keys unique as the importers compare codes, trimmed and
-// without case ('CB' and 'CB ' are one code). Still one scan per table.
+// text of text type, whole (valid UTF-8 without NUL, StoredTextFault) and
+// within its column's width ("Valore troppo lungo"), and text keys unique
+// as the importers compare codes, trimmed and without case ('CB' and 'CB '
+// are one code). Still one scan per table.
 QString CheckTableAgainstCompany(TMAdoConnection& company, TMAdoConnection& received, const QString& table,
                                  bool olderRelease = false, bool asSaved = false);
 
@@ -43,16 +44,6 @@ inline constexpr double kLargestPackageMovement = 1e14;
 // without documents (deletions alone) may declare none. The same answer as
 // above.
 QString CheckTransferPeriod(TMAdoConnection& received);
-
-// The documents of a transfer as the program's own save writes them, one
-// scan of MOVIVA, GIOCON and MOVCON each: ANNO and MESE those of DATREG;
-// the journal flags OKFISC, OKINI and OKIVA yes (-1) or no (0); the
-// journal header of a VAT document flagged as one (OKIVA -1) and only it;
-// every line of its header's date, year, month and OKFISC; every entry
-// balanced at amountDecimals ("La scrittura non quadra", the save's own
-// rule) and the lines together within kLargestPackageMovement. The same
-// answer as above.
-QString CheckTransferEntries(TMAdoConnection& received, int amountDecimals);
 
 // The primary-key columns of a table, in key order.
 QStringList PrimaryKeyColumns(TMAdoConnection& db, const QString& table);

@@ -10,6 +10,7 @@
 
 #include "data/ado_connection.h"
 #include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_template.h"
@@ -208,17 +209,16 @@ Outcome CheckContents(TMAdoConnection& company, TMAdoConnection& transfer,
   }
   if (transfer.SelectValue(QStringLiteral("SELECT COUNT(*) FROM INFO WHERE COD = '01'"), {}, &ok).toInt() != 1 || !ok)
     return refuseIn(QStringLiteral("tabella INFO: riga \"01\" mancante"));
-  // The entries as this company's save would write them, balanced at its
-  // own decimals.
-  const QVariant read = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
-  const int decimals = read.isNull() ? 2 : read.toInt();
-  // The rows' checks (the period and the codes; the entries) read the file
-  // on two connections of their own while the tables are measured here,
-  // and are answered in that order. A fault of the tables still comes first, as
-  // each table must hold up whole before its rows are read as the company
-  // would read them: what the rows' checks found is then set aside.
-  const std::function<QString(TMAdoConnection&)> entries = [decimals](TMAdoConnection& db) {
-    return CheckTransferEntries(db, decimals);
+  // The documents as this company's own writers would write them, in its
+  // own year and at its own decimals (transfer_documents_check.h).
+  const PostingYear year = ReceiverPostingYear(company);
+  // The rows' checks (the period and the codes; the documents) read the
+  // file on two connections of their own while the tables are measured
+  // here, and are answered in that order. A fault of the tables still comes
+  // first, as each table must hold up whole before its rows are read as the
+  // company would read them: what the rows' checks found is then set aside.
+  const std::function<QString(TMAdoConnection&)> entries = [year](TMAdoConnection& db) {
+    return CheckTransferDocuments(db, year);
   };
   std::future<std::optional<QString>> beside[] = {Beside(transfer.FileName(), RowsFault),
                                                   Beside(transfer.FileName(), entries)};

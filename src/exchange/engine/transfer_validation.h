@@ -20,10 +20,10 @@ class TMAdoConnection;
 // dated inside the period its INFO row declares, keep what the sender
 // promises (every row with its header, every VAT document with its
 // journal entry, every code and account a row names present in the
-// transfer) and hold its entries to the save's rules (CheckTransferEntries:
-// balanced, lines of their header's date, flags within their values). The
-// failure is "File specificato non valido !" and a second line naming the
-// table, the column, the row and what is wrong.
+// transfer) and hold each of its documents to the rule this company's own
+// writers hold theirs to, in this company's year (CheckTransferDocuments).
+// The failure is "File specificato non valido !" and a second line naming
+// the table, the column, the row and what is wrong.
 //
 // transfer is opened on path by the check. The integrity check and the
 // rows' checks read path on connections of their own, beside the tables'

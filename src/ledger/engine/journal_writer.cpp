@@ -160,9 +160,20 @@ void ForgetDrawnIddoc(TDataSet& header) {
 
 }  // namespace
 
-bool InFiscalYear(const CompanyContext& company, const QDate& date) {
-  return date.isValid() && date >= company.YearStart() && date <= company.YearEnd();
+DatedColumns DatedColumnsOf(const QDate& date, const QDate& yearStart, const QDate& yearEnd) {
+  DatedColumns c;
+  if (!date.isValid()) return c;
+  c.ANNO = YearStr(date);
+  c.MESE = TwoDigits(date.month());
+  c.OKFISC = date >= yearStart && date <= yearEnd;
+  return c;
 }
+
+DatedColumns DatedColumnsOf(const CompanyContext& company, const QDate& date) {
+  return DatedColumnsOf(date, company.YearStart(), company.YearEnd());
+}
+
+bool InFiscalYear(const CompanyContext& company, const QDate& date) { return DatedColumnsOf(company, date).OKFISC; }
 
 qint64 EnsureIddoc(CompanyContext& company, TDataSet& table, const QString& field, bool* stored) {
   if (stored) *stored = false;
@@ -204,8 +215,9 @@ Outcome WriteGiocon(CompanyContext& company, qint64& iddoc, const QString& descr
     }
   }
   const QString now = SqlDateTime(company.Now());
-  const int okfisc = InFiscalYear(company, date) ? -1 : 0;
-  const QString year = YearStr(date), month = TwoDigits(date.month());
+  const DatedColumns dated = DatedColumnsOf(company, date);
+  const int okfisc = dated.OKFISC ? -1 : 0;
+  const QString &year = dated.ANNO, &month = dated.MESE;
   Outcome result = [&]() -> Outcome {
     // A header of an id drawn here is new: no row can hold that id yet.
     if (given <= 0) return InsertGiocon(company, iddoc, date, description, year, month, costCentre, unit, okfisc, now);
@@ -287,11 +299,12 @@ Outcome WriteMovconRows(CompanyContext& company, qint64 iddoc, const TEntryLines
   if (!tx.Began()) return tx.BeginFailure();
   TMovconRow row;
   row.IDDOC = iddoc;
+  const DatedColumns dated = DatedColumnsOf(company, date);
   row.DATREG = date;
-  row.ANNO = YearStr(date);
-  row.MESE = TwoDigits(date.month());
+  row.ANNO = dated.ANNO;
+  row.MESE = dated.MESE;
   row.CODCENTRO = costCentre;
-  row.OKFISC = InFiscalYear(company, date);
+  row.OKFISC = dated.OKFISC;
   row.OKINI = okini;
   row.OKPROVV = okprovv;
   bool namesDocuments = false;

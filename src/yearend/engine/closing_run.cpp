@@ -11,6 +11,7 @@
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "data/sql_functions.h"
+#include "entry/engine/agreeing_auto_entry.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/year_end_lines.h"
@@ -216,7 +217,7 @@ Outcome ClosingRun::PostResult(const QString& centre, const QString& suffix, boo
                    QStringLiteral("\" non quadrata o vuota, non registrata"));
     return Outcome::Success();
   }
-  if (Outcome r = PostAutoEntry(company_, entry); !r)
+  if (Outcome r = PostAgreeingAutoEntry(company_, entry); !r)
     return FailureWithReason(
         QStringLiteral("Errore durante la registrazione della scrittura \"") + entry.DESMOV + QStringLiteral("\""), r);
   generated_[kResult] = true;

@@ -6,6 +6,7 @@
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
+#include "entry/engine/agreeing_auto_entry.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/data_corvela.h"
 #include "entry/engine/document_removal.h"
@@ -149,7 +150,7 @@ Outcome WriteStatement(CompanyContext& company, int year, int kind, const QStrin
       return Outcome::Failure(QStringLiteral("Conto ") + counter +
                               QStringLiteral(" inesistente: prospetto non salvato"));
     qint64 posted = 0;
-    if (Outcome r = PostAutoEntry(company, posting, &posted); !r || posted <= 0)
+    if (Outcome r = PostAgreeingAutoEntry(company, posting, &posted); !r || posted <= 0)
       return FailureWithReason(QStringLiteral("Errore durante la registrazione del prospetto"), r);
     *entry = posted;
   }

@@ -11,6 +11,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 #include "data/prepared_statements.h"
+#include "entry/engine/agreeing_auto_entry.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/section_progressives.h"
 
@@ -312,7 +313,7 @@ Outcome PostPayrollEntries(CompanyContext& company, const PayrollSummary& summar
       if (notWritten) *notWritten << name + QStringLiteral(": ") + refusal;
       continue;
     }
-    if (Outcome r = PostAutoEntry(company, entry); !r)
+    if (Outcome r = PostAgreeingAutoEntry(company, entry); !r)
       return Outcome::Failure(QStringLiteral("Errore durante la scrittura della registrazione ") +
                               planned.prefix.trimmed() + QStringLiteral("\r") + r.Message());
   }

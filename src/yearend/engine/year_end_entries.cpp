@@ -1,6 +1,7 @@
 #include "yearend/engine/year_end_entries.h"
 
 #include "data/mem_dataset.h"
+#include "entry/engine/agreeing_auto_entry.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/register_services.h"
 #include "yearend/engine/year_end_ids.h"
@@ -59,7 +60,7 @@ class EntryWriter {
                      QStringLiteral("\" non quadrata o vuota, non registrata"));
       return Outcome::Success();
     }
-    if (Outcome r = PostAutoEntry(company_, entry_); !r)
+    if (Outcome r = PostAgreeingAutoEntry(company_, entry_); !r)
       return FailureWithReason(
           QStringLiteral("Errore durante la registrazione della scrittura \"") + plan_.description + QStringLiteral("\""), r);
     posted_ = true;

@@ -140,8 +140,9 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsAssetsLeasingAndIntrastat) {
 TEST_F(DocumentDeletionTest, PurchaseTakesItsWithholdingWithItsPaymentRecordAndItsUsedGoods) {
   Document("FA", 1);
   const QStringList before = Books() << DumpTable(Db(), "VERSTRIB");
-  const qint64 id = Document("FA", 2, [](AutoVatDocument& d) { d.flags.OKCOMPTER = true; });
-  Exec("UPDATE MOVIVA SET OKBENIUSATI = -1 WHERE IDDOC = ?", {id});
+  const qint64 id = Document("FA", 2);
+  // Its side records written on their own, their flags set after.
+  Exec("UPDATE MOVIVA SET OKCOMPTER = -1, OKBENIUSATI = -1 WHERE IDDOC = ?", {id});
   // A fee paid, its withholding on a payment record of its own.
   TRecCompter withholding;
   withholding.OKMOVIVA = true;

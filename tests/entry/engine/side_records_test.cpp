@@ -269,6 +269,19 @@ TEST_F(SideRecordsLife, AKeptRecordIsRewrittenAndARemovalLeavesTheBooksAsBefore)
             d.IDDOC = iddoc;
             d.flags.*c.vatFlag = true;
             d.sides = sides;
+            // A purchase with a withholding carries it: its record holds
+            // the document's total, the supplier is owed the net and the
+            // withholding (the one kept when none is handed over, the
+            // second) has its own line.
+            if (c.vatFlag == &PurchaseLinkFlags::OKCOMPTER) {
+              const Currency withheld = Withholding(version > 0 ? version : 2).TOTRIT;
+              if (d.sides.withholding) {
+                d.sides.withholding->record.TOTFATT = d.TOTFATT;
+                d.sides.withholding->record.NETTO = d.TOTFATT - withheld;
+              }
+              d.entryLines[0].AVERE = d.TOTFATT - withheld;
+              d.entryLines.push_back(TEntryLine{"01-01-01", "", Currency(), withheld, "", "", ""});
+            }
             VatDocumentSaveResult result;
             r = SaveVatDocument(Company(), d, &result);
             iddoc = d.IDDOC;

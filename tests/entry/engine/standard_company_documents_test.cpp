@@ -103,8 +103,18 @@ class StandardCompanyDocuments : public ::testing::Test {
     d.flags = (d.TIPOREG == "3" ? DeriveTakingsDocumentFlags(in) : DeriveDocumentFlags(in, PurchaseLinkFlags())).flags;
     return d;
   }
-  // Builds, checks and saves as the window does; the saved IDDOC.
+  // Builds, checks and saves as the window does; the saved IDDOC. A
+  // document with a withholding (its causal's, or the figures given) hands
+  // the withholding dialog's record to the save, as the window does.
   Outcome Post(CompanyContext& company, VatDocument& d, qint64* iddoc = nullptr, const EntryLineInputs& inputs = {}) {
+    const TRecCompter& w = inputs.withholding;
+    if (!w.TOTRIT.IsZero() || !w.TOTTRATT.IsZero()) d.flags.OKCOMPTER = true;
+    if (d.flags.OKCOMPTER) {
+      TRecCompter record = w;
+      record.TOTFATT = d.TOTFATT;
+      record.NETTO = record.TOTFATT - record.TOTRIT - record.TOTTRATT;
+      d.sides.withholding = VatDocumentSides::Withholding{record, false};
+    }
     Outcome built = Outcome::Success();
     d.entryLines = ProposeEntryLines(company, d, inputs, &built);
     if (!built) return built;

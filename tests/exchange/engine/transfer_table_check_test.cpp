@@ -1,8 +1,9 @@
 // The values a received table may hold, judged value by value as SQLite
 // itself reads them: a date is one that date() or datetime() gives back
 // unchanged, a whole number one that CAST keeps, a length the characters
-// length() counts. Each value alone in a received table must be refused
-// exactly when SQLite's own reading says it breaks its column's rule.
+// length() counts, a text whole up to its end (no NUL hiding the rest). Each
+// value alone in a received table must be refused exactly when SQLite's own
+// reading says it breaks its column's rule.
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,7 +48,10 @@ TEST_F(TransferTableCheck, EachValueIsRefusedExactlyWhenSqliteReadsItAsBreakingI
       "INTEGER))))";
   const QString number = "(R IS NOT NULL AND R IS NOT '' AND (typeof(R) NOT IN ('integer', 'real') OR NOT (abs(R) < "
                          "1e12)))";
-  const QString text = "(typeof(S) = 'blob' OR (S IS NOT NULL AND length(S) > 5))";
+  // A text with a NUL is broken whatever its length: the rest is hidden.
+  const QString text =
+      "(typeof(S) = 'blob' OR (S IS NOT NULL AND length(S) > 5) OR (typeof(S) = 'text' AND instr(CAST(S AS BLOB), "
+      "x'00') > 0))";
   const struct Case {
     const char* column;
     QString condition;
@@ -66,7 +70,8 @@ TEST_F(TransferTableCheck, EachValueIsRefusedExactlyWhenSqliteReadsItAsBreakingI
        {"NULL", "''", "'1'", "0", "1.25", "999999999999", "1000000000000", "-1000000000000", "-999999999999.99", "1e300",
         "-9223372036854775807", "X'01'"}},
       {"S", text,
-       {"NULL", "''", "'abcde'", "'abcdef'", "'àèìòù'", "'àèìòùx'", "12345", "123456", "1.5", "X'41'", "'ab' || char(0) || 'cdefgh'"}},
+       {"NULL", "''", "'abcde'", "'abcdef'", "'àèìòù'", "'àèìòùx'", "12345", "123456", "1.5", "X'41'",
+        "'ab' || char(0) || 'cdefgh'", "'abc' || char(0)"}},
   };
   for (const Case& c : cases)
     for (const QString& value : c.values) {
@@ -77,6 +82,32 @@ TEST_F(TransferTableCheck, EachValueIsRefusedExactlyWhenSqliteReadsItAsBreakingI
         EXPECT_TRUE(refusal.startsWith(QString("tabella T, colonna %1, riga ID=7: ").arg(c.column)))
             << refusal.toStdString();
     }
+}
+
+// A text stored as bytes that are no UTF-8 would be read back with its
+// characters replaced: refused, where SQLite itself cannot tell.
+TEST_F(TransferTableCheck, ATextThatIsNotWholeUtf8IsRefused) {
+  const struct {
+    const char* bytes;  // hex of the stored text
+    bool broken;
+  } cases[] = {
+      {"616263", false},    // abc
+      {"c3a0c3a8", false},  // àè
+      {"f09f9880", false},  // a character beyond the first plane
+      {"61ff", true},       // a byte no UTF-8 starts with
+      {"61c3", true},       // a sequence cut short
+      {"c0af", true},       // "/" written long
+      {"eda080", true},     // half of a surrogate pair
+      {"f4908080", true},   // beyond U+10FFFF
+      {"4142434445464748494a4b4c4d4e4f50ff", true},  // past the first sixteen plain bytes
+  };
+  for (const auto& c : cases) {
+    const QString refusal = CheckOne("S", QStringLiteral("CAST(x'%1' AS TEXT)").arg(QLatin1String(c.bytes)));
+    EXPECT_EQ(!refusal.isEmpty(), c.broken) << c.bytes << ": " << refusal.toStdString();
+    if (c.broken)
+      EXPECT_TRUE(refusal.startsWith("tabella T, colonna S, riga ID=7: testo non in UTF-8 valido"))
+          << refusal.toStdString();
+  }
 }
 
 TEST_F(TransferTableCheck, ARowWithoutItsKeyComesBeforeAnyValueAndTheFirstBrokenRowIsNamed) {

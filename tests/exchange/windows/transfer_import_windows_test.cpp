@@ -48,8 +48,8 @@ class TransferImportWindows : public testing::LedgerWindowTest {
     LedgerWindowTest::TearDown();
   }
 
-  // A head office's transfer of one sale to a customer, with a causal
-  // and an account this company lacks; packed as the sender would.
+  // A head office's transfer of one sale to a customer outside VAT, with a
+  // causal and an account this company lacks; packed as the sender would.
   QString MakePackage(const QString& folder) {
     const QString database = QDir(folder).filePath("T-SEDE-00003.mdb");
     EXPECT_TRUE(WriteTransferTemplate(Db().FileName(), database));
@@ -67,7 +67,9 @@ class TransferImportWindows : public testing::LedgerWindowTest {
         "INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO) VALUES ('77-01-01', 'RICAVI SEDE', 0)",
         "INSERT INTO CLIENTI (COD, DES, PIVA, VARDAT) VALUES ('000009', 'CLIENTE SEDE', '11111111111', "
         "'2011-03-01 08:00:00')",
-        "INSERT INTO CAUIVA (COD, DES, TIPOREG, KEYCONTO1) VALUES ('Z9', 'CAUSALE NUOVA', '2', '77-01-01')",
+        // An operation outside VAT: a total without VAT rows.
+        "INSERT INTO CAUIVA (COD, DES, TIPOREG, TIPOOPE, KEYCONTO1) VALUES ('Z9', 'CAUSALE NUOVA', '2', 2, "
+        "'77-01-01')",
         "INSERT INTO MOVIVA (IDDOC, TIPOREG, CODCAU, CODCLI, CODANA, DATREG, ANNO, MESE, DATDOC, NRDOC, TOTFATT, "
         "VARDAT) VALUES (40, '2', 'Z9', '000009', 'C-000009', '2011-03-04', '2011', '03', '2011-03-04', '7', 122, "
         "'2011-03-04 10:00:00')",

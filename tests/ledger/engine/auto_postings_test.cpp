@@ -286,23 +286,32 @@ TEST_F(AutoPostingsTest, RefusedVatLineFailsTheDocument) {
 TEST_F(AutoPostingsTest, LastLineAbsorbsOnlyRoundingDifferences) {
   const struct {
     const char* name;
-    double extraDebit;  // on the customer line, the first line of a sale
+    double missingCredit;  // off the VAT line of a sale
     bool posted;
     double lastCredit;  // the last line (the sale's revenue on 05-01-01)
+    bool onCustomer = false;  // added to the customer's line instead
   } cases[] = {
       {"balanced", 0, true, 100},
       {"one cent", 0.01, true, 100.01},
       {"three cents over three lines", 0.03, true, 100.03},
       {"four cents over three lines", 0.04, false, 0},
       {"five euro", 5, false, 0},
+      // The customer would owe a cent more than the invoice says: no
+      // rounding makes the books disagree about the document.
+      {"one cent on the customer's line", 0.01, false, 0, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    BeginDocument("FV", {{"20", 100, 20}}, 20 + int(c.extraDebit * 100));
+    BeginDocument("FV", {{"20", 100, 20}}, 20 + int(c.missingCredit * 100));
     TEntryLines& lines = doc_.entryLines;
     auto customer = std::find_if(lines.begin(), lines.end(), [](const TEntryLine& l) { return l.KEYCONTO == "C-00012"; });
+    auto vat = std::find_if(lines.begin(), lines.end(), [](const TEntryLine& l) { return l.AVERE == C(20); });
     ASSERT_NE(customer, lines.end());
-    customer->DARE = C(120 + c.extraDebit);
+    ASSERT_NE(vat, lines.end());
+    if (c.onCustomer)
+      customer->DARE = C(120 + c.missingCredit);
+    else
+      vat->AVERE = C(20 - c.missingCredit);
     ASSERT_EQ(lines.back().KEYCONTO, "05-01-01");
     const qint64 id = Post(doc_);
     if (!c.posted) {

@@ -1,0 +1,293 @@
+#include "entry/engine/document_parts.h"
+
+#include "books/company_context.h"
+#include "books/current_records.h"
+#include "common/dates.h"
+#include "data/prepared_statements.h"
+#include "entry/engine/due_dates.h"
+#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/save_vat_document.h"
+#include "entry/engine/vat_document.h"
+#include "ledger/engine/auto_postings.h"
+#include "ledger/engine/entry_lines.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/open_items.h"
+#include "ledger/engine/withholding_records.h"
+
+namespace crv {
+
+namespace {
+
+// A line the writers leave out: neither an account nor an amount.
+bool Blank(const TEntryLine& l) { return l.KEYCONTO.trimmed().isEmpty() && l.DARE.IsZero() && l.AVERE.IsZero(); }
+
+// The header of an entry dated date, as WriteGiocon writes it.
+EntryPart EntryHeader(const CompanyContext& company, qint64 iddoc, const QDate& date, bool okini, bool okiva) {
+  EntryPart e;
+  e.IDDOC = iddoc;
+  e.DATREG = StoredDate::Of(date);
+  const DatedColumns dated = DatedColumnsOf(company, date);
+  e.ANNO = dated.ANNO;
+  e.MESE = dated.MESE;
+  e.OKFISC = dated.OKFISC ? -1 : 0;
+  e.OKINI = okini ? -1 : 0;
+  e.OKIVA = okiva ? -1 : 0;
+  return e;
+}
+
+// How the writer numbers the lines it is given: by their place in the
+// caller's list (a VAT document's lines go to the writer as they are), or
+// by their place among the lines left (a journal entry's blank lines are
+// dropped before).
+enum class Numbering { ByPlace, AmongKept };
+
+// The lines as WriteMovconRows writes them: the header's date and flags,
+// amounts at the company's decimals; blank lines left out when the writer
+// is not given them, kept (and wrong) when asked.
+void AddLines(const CompanyContext& company, EntryPart& e, const TEntryLines& lines, bool dropBlank,
+              Numbering numbering) {
+  int kept = 0;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const TEntryLine& l = lines[k];
+    if (dropBlank && Blank(l)) continue;
+    EntryLinePart p;
+    p.IDDOC = e.IDDOC;
+    ++kept;
+    p.IDRIG = numbering == Numbering::ByPlace ? int(k) + 1 : kept;
+    p.index = int(k);
+    p.DATREG = e.DATREG;
+    p.ANNO = e.ANNO;
+    p.MESE = e.MESE;
+    p.OKFISC = e.OKFISC;
+    p.OKINI = e.OKINI;
+    p.KEYCONTO = l.KEYCONTO;
+    p.DARE = RoundCompanyAmount(company, l.DARE);
+    p.AVERE = RoundCompanyAmount(company, l.AVERE);
+    e.lines.push_back(std::move(p));
+  }
+}
+
+WithholdingPart WithholdingOf(const TRecCompter& w, qint64 iddoc, const QString& account) {
+  return WithholdingPart{iddoc, w.TOTFATT, w.TOTRIT, w.TOTTRATT, w.NETTO, account};
+}
+
+OpenItemPart OpenItemOf(const TRecNewPart& r, qint64 iddoc) {
+  return OpenItemPart{iddoc, r.KEYCONTO, r.TOTFATT, r.TOTRIT, r.TRATTENUTE, r.TOTPART};
+}
+
+// The account of the withholding code on the document's side.
+Outcome WithholdingAccount(CompanyContext& company, const QString& code, bool purchase, QString* account) {
+  account->clear();
+  if (code.trimmed().isEmpty()) return Outcome::Success();
+  Prepared read(company.Connection(), QStringLiteral("SELECT RITVERS, RITSUB FROM CODRIT WHERE COD = ?"));
+  if (!read.Query({code.trimmed()})) return Outcome::Failure(read.Error());
+  if (read.Row()) *account = read.Text(purchase ? 0 : 1).trimmed();
+  return Outcome::Success();
+}
+
+void AddText(DocumentParts& parts, const char* table, const char* column, const QString& value) {
+  if (!value.isEmpty()) parts.texts.push_back(TextPart{table, column, value});
+}
+
+}  // namespace
+
+PostingYear PostingYearOf(const CompanyContext& company) {
+  PostingYear y = PostingYear::Of(company.Paracon(), company.Decimals().amount);
+  // The context's own bounds: the writers' OKFISC reads them.
+  y.start = company.YearStart();
+  y.end = company.YearEnd();
+  return y;
+}
+
+TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter>& withholding) {
+  DueDateDocument item;
+  item.KEYCONTO = d.CODANA;
+  item.NRPART = d.NRPART;
+  item.NRDOC = d.NRDOC;
+  item.SERIE = d.SERIE;
+  item.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
+  item.CODCENTRO = d.CODCENTRO;
+  item.CODATT = d.CODATT;
+  item.NRSEZ = d.NRSEZ;
+  item.DATDOC = d.DATDOC;
+  item.TOTFATT = d.TOTFATT;
+  if (withholding) {
+    item.TOTRIT = withholding->TOTRIT;
+    item.TRATTENUTE = withholding->TOTTRATT;
+  }
+  item.PaidAtOnce = true;
+  TRecNewPart record;
+  FillRecNewPartPaidAtOnce(record, item, true, false);
+  for (const TVatLine& l : d.vatLines) {
+    record.TOTIMP += l.IMP;
+    record.TOTIVA += l.IVA;
+  }
+  return record;
+}
+
+Outcome VatDocumentRecordsOf(CompanyContext& company, const VatDocument& d, VatDocumentRecords* out) {
+  *out = VatDocumentRecords();
+  if (d.flags.OKCOMPTER) {
+    if (d.sides.withholding) {
+      out->withholding = d.sides.withholding->record;
+    } else if (d.IDDOC > 0) {
+      TRecCompter kept;
+      if (Outcome r = LoadCompter(company, d.IDDOC, kept); !r) return r;
+      if (kept.IDDOC == d.IDDOC) out->withholding = kept;
+    }
+    if (out->withholding)
+      if (Outcome r = WithholdingAccount(company, out->withholding->CODRIT, d.TIPOREG != QLatin1String("2"),
+                                         &out->withholdingAccount);
+          !r)
+        return r;
+  }
+  if (OpenItemPaidAtOnce(company, d)) {
+    out->openItem = PaidAtOnceItem(d, out->withholding);
+  } else if (d.flags.OKRATE) {
+    if (d.sides.openItem) {
+      out->openItem = d.sides.openItem->item;
+    } else if (d.IDDOC > 0) {
+      TRecNewPart kept;
+      if (Outcome r = LoadNewPart(company, d.IDDOC, kept); !r) return r;
+      if (kept.IDDOC == d.IDDOC) out->openItem = kept;
+    }
+  }
+  return Outcome::Success();
+}
+
+DocumentParts VatDocumentParts(const CompanyContext& company, const VatDocument& d, const CausalTerms& causal,
+                               const VatDocumentRecords& records, bool everyLine) {
+  DocumentParts parts;
+  parts.causal = causal;
+  parts.idDrawnBySave = d.IDDOC <= 0;
+  const qint64 id = qMax<qint64>(d.IDDOC, 0);
+  VatDocumentPart v;
+  v.IDDOC = id;
+  v.TIPOREG = d.TIPOREG;
+  const bool takings = d.TIPOREG == QLatin1String("3");
+  v.DATREG = StoredDate::Of(d.DATREG);
+  v.DATDOC = StoredDate::Of(takings ? d.DATREG : d.DATDOC);
+  // Takings carry no year of their own: the save gives them DATREG's.
+  v.ANNO = takings ? YearStr(d.DATREG) : d.ANNO;
+  v.MESE = MonthStr(d.DATREG);
+  v.NRDOC = d.NRDOC;
+  v.NRPROT = d.NRPROT;
+  v.CODFOR = d.CODFOR;
+  v.CODCLI = d.CODCLI;
+  v.CODANA = d.CODANA;
+  v.TOTFATT = d.TOTFATT;
+  v.OKCESP = d.flags.OKCESP;
+  v.paysInvoice = d.flags.OKPAGAME || d.IDDOCFATPAG > 0;
+  for (size_t k = 0; k < d.vatLines.size(); ++k) {
+    const TVatLine& l = d.vatLines[k];
+    v.rows.push_back(VatRowPart{id, int(k) + 1, l.IMP, l.IVA, l.DET, l.TVENT});
+  }
+  parts.vat = std::move(v);
+  if (d.TIPOREG != QLatin1String("2") || !causal.SOLOALL) {
+    EntryPart e = EntryHeader(company, id, d.DATREG, false, true);
+    AddLines(company, e, d.entryLines, !everyLine, Numbering::ByPlace);
+    parts.entry = std::move(e);
+  }
+  if (records.withholding) parts.withholding = WithholdingOf(*records.withholding, id, records.withholdingAccount);
+  if (records.openItem) parts.openItem = OpenItemOf(*records.openItem, id);
+  AddText(parts, "MOVIVA", "NRDOC", d.NRDOC);
+  AddText(parts, "MOVIVA", "SERIE", d.SERIE);
+  AddText(parts, "MOVIVA", "NOTE", d.NOTE);
+  AddText(parts, "GIOCON", "DESMOV", d.journalDescription);
+  for (const TEntryLine& l : d.entryLines) {
+    AddText(parts, "MOVCON", "KEYCONTO", l.KEYCONTO);
+    AddText(parts, "MOVCON", "NOTE", l.NOTE);
+  }
+  return parts;
+}
+
+DocumentParts JournalEntryParts(const CompanyContext& company, const JournalEntry& entry, bool okiva) {
+  DocumentParts parts;
+  parts.idDrawnBySave = entry.IDDOC <= 0;
+  EntryPart e = EntryHeader(company, qMax<qint64>(entry.IDDOC, 0), entry.DATREG, entry.OKINI, okiva);
+  AddLines(company, e, entry.lines, true, Numbering::AmongKept);
+  parts.entry = std::move(e);
+  if (entry.flags.OKCOMPTER && entry.sides.withholding)
+    parts.withholding = WithholdingOf(entry.sides.withholding->record, parts.entry->IDDOC, QString());
+  AddText(parts, "GIOCON", "DESMOV", entry.DESMOV);
+  for (const TEntryLine& l : entry.lines) {
+    AddText(parts, "MOVCON", "KEYCONTO", l.KEYCONTO);
+    AddText(parts, "MOVCON", "NOTE", l.NOTE);
+  }
+  return parts;
+}
+
+DocumentParts AutoEntryParts(const CompanyContext& company, const AutoEntry& entry) {
+  DocumentParts parts;
+  parts.idDrawnBySave = true;
+  EntryPart e = EntryHeader(company, 0, entry.DATREG, entry.OKINI, false);
+  AddLines(company, e, entry.lines, false, Numbering::ByPlace);
+  parts.entry = std::move(e);
+  AddText(parts, "GIOCON", "DESMOV", entry.DESMOV);
+  for (const TEntryLine& l : entry.lines) AddText(parts, "MOVCON", "NOTE", l.NOTE);
+  return parts;
+}
+
+Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentParts* parts, bool* found) {
+  *parts = DocumentParts();
+  *found = false;
+  QString causalCode;
+  {
+    Prepared read(company.Connection(),
+                  QStringLiteral("SELECT TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, "
+                                 "TOTFATT, OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU FROM MOVIVA "
+                                 "WHERE IDDOC = ?"));
+    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
+    if (!read.Row()) return Outcome::Success();
+    VatDocumentPart v;
+    v.IDDOC = iddoc;
+    v.TIPOREG = read.Text(0).trimmed();
+    v.DATREG = StoredDate::Read(read.Text(1).toUtf8().toStdString());
+    v.DATDOC = StoredDate::Read(read.Text(2).toUtf8().toStdString());
+    v.ANNO = read.Text(3);
+    v.MESE = read.Text(4);
+    v.NRDOC = read.Text(5);
+    v.NRPROT = int(read.Int(6));
+    v.CODFOR = read.Text(7);
+    v.CODCLI = read.Text(8);
+    v.CODANA = read.Text(9);
+    v.TOTFATT = Currency::FromDouble(read.Double(10));
+    v.OKCESP = read.Int(11) != 0;
+    v.paysInvoice = read.Int(12) != 0 || read.Int(13) > 0;
+    causalCode = read.Text(14).trimmed();
+    parts->vat = std::move(v);
+  }
+  *found = true;
+  VatDocumentPart& v = *parts->vat;
+  {
+    Prepared rows(company.Connection(),
+                  QStringLiteral("SELECT IDRIG, IMP, IVA, DET, TVENT FROM RIGIVA WHERE IDDOC = ? ORDER BY IDRIG"));
+    if (!rows.Query({iddoc})) return Outcome::Failure(rows.Error());
+    for (; rows.Row(); rows.Next())
+      v.rows.push_back(VatRowPart{iddoc, int(rows.Int(0)), Currency::FromDouble(rows.Double(1)),
+                                  Currency::FromDouble(rows.Double(2)), Currency::FromDouble(rows.Double(3)),
+                                  rows.Text(4)});
+    if (!rows.Error().isEmpty()) return Outcome::Failure(rows.Error());
+  }
+  TRecCauiva causal;
+  LoadVatCausalOn(company.Connection(), causalCode, causal);
+  parts->causal = CausalTerms::Of(causal);
+  TRecCompter withholding;
+  if (Outcome r = LoadCompter(company, iddoc, withholding); !r) return r;
+  if (withholding.IDDOC == iddoc) {
+    QString account;
+    if (Outcome r = WithholdingAccount(company, withholding.CODRIT, v.TIPOREG != QLatin1String("2"), &account); !r)
+      return r;
+    parts->withholding = WithholdingOf(withholding, iddoc, account);
+  }
+  TRecNewPart item;
+  if (Outcome r = LoadNewPart(company, iddoc, item); !r) return r;
+  if (item.IDDOC == iddoc) parts->openItem = OpenItemOf(item, iddoc);
+  return Outcome::Success();
+}
+
+Outcome CheckAgreement(const CompanyContext& company, const DocumentParts& parts) {
+  return RefusalOf(parts, CheckDocumentAgreement(parts, PostingYearOf(company)));
+}
+
+}  // namespace crv

@@ -1,0 +1,35 @@
+#pragma once
+// The documents of a received transfer held, before anything is written,
+// to the one rule every writer of this company holds its own documents to
+// (entry/engine/document_agreement.h), in the receiver's own year; and the
+// columns the import writes from a document's date as the receiver's
+// writers give them, never as the sender wrote them.
+#include <QString>
+
+#include "entry/engine/document_agreement.h"
+
+namespace crv {
+
+class TMAdoConnection;
+struct TransferRow;
+
+// Each received document built from the package's rows (MOVIVA with its
+// RIGIVA, GIOCON and MOVCON, COMPTER and NEWPART of the same IDDOC, the
+// causal and withholding code they name from the package's CAUIVA and
+// CODRIT) and run through the rule; each table read in one scan in IDDOC
+// order. The journal lines of the whole package must also stay within
+// kLargestPackageMovement. Answers the first fault as "tabella T, colonna
+// C, riga K: what", empty when there is none.
+QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year);
+
+// The receiver's year as its company file holds it (PARACON "01"), for a
+// check that has the file and no context.
+PostingYear ReceiverPostingYear(TMAdoConnection& company);
+
+// ANNO, MESE and OKFISC of a MOVIVA, GIOCON or MOVCON row (MOVIVA: ANNO
+// and MESE) as this company's writers give its DATREG in year; OKINI is
+// kept only where the rule lets an entry open the year (its date the
+// first day of its fiscal year). Other rows are left as they are.
+void SetReceiverDatedColumns(TransferRow& row, const PostingYear& year);
+
+}  // namespace crv

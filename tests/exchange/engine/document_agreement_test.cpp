@@ -1,0 +1,483 @@
+// One rule for a document whose parts agree, at both doors: the company's
+// own saves and a received package. Each disagreement is refused by the
+// save (or, where the save's typed input cannot even express it, by the
+// rule the save runs on the parts it builds) and by the import of a real
+// sent package altered row by row, with nothing written either way; the
+// same documents, agreeing, are saved and imported whole.
+#include <QDirIterator>
+
+#include <functional>
+
+#include "entry/engine/document_parts.h"
+#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/save_vat_document.h"
+#include "exchange/engine/transfer_documents_check.h"
+#include "exchange/engine/transfer_package.h"
+#include "exchange/engine/transfer_parameters.h"
+#include "exchange/transfer_import_fixture.h"
+
+namespace crv::test {
+namespace {
+
+Currency C(double v) { return Currency::FromDouble(v); }
+
+TEntryLine Line(const QString& account, double dare, double avere, const QString& note = QString()) {
+  return TEntryLine{account, QString(), C(dare), C(avere), note, QString(), QString()};
+}
+
+TVatLine VatLine(double taxable, double vat) {
+  TVatLine v;
+  v.CODIVA = "22";
+  v.DESIVA = "IVA 22%";
+  v.TIVA = 1;
+  v.PERCIVA = C(22);
+  v.IMP = C(taxable);
+  v.IVA = C(vat);
+  v.DET = C(100);
+  v.TVENT = "N";
+  return v;
+}
+
+// Every table of a database as text: equal dumps, nothing written.
+QStringList WholeDump(TMAdoConnection& db) {
+  QList<QVariantList> tables;
+  EXPECT_TRUE(db.Select("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", {}, &tables));
+  QStringList dump;
+  for (const QVariantList& t : tables) dump << t[0].toString() << DumpTable(db, t[0].toString());
+  return dump;
+}
+
+// The documents of each kind, as the windows and procedures hand them to
+// the saves.
+struct Documents {
+  VatDocument purchase, sale, takings;
+  JournalEntry entry, opening;
+};
+
+enum class Kind { Purchase, Sale, Takings, Entry, Opening };
+
+// The accountant's office (site "XX") with one document of each kind saved
+// through the company's own saves: a purchase with withholding and open
+// item, an issued invoice, a day's takings, a journal entry and the
+// opening entry of the year; sent as a kind-3 package (open items travel)
+// to the head office.
+class DocumentAgreement : public TransferImportTest {
+ protected:
+  DocumentAgreement() { senderDocuments_ = 0; }
+
+  void SetUp() override {
+    TransferImportTest::SetUp();
+    if (HasFatalFailure()) return;
+    TMAdoConnection& db = company_.Db();
+    ASSERT_TRUE(db.Execute("INSERT OR REPLACE INTO CODATT (COD, DES, TVENT, TIPOATT) VALUES ('00001', 'COMMERCIO', 0, 1)"));
+    ASSERT_TRUE(db.Execute("UPDATE PARACON SET OKPARTITE = -1"));
+    company_.Context().MutableParacon().openItemsOff = false;
+    Documents docs = Typed();
+    for (const Kind kind : {Kind::Opening, Kind::Entry, Kind::Purchase, Kind::Sale, Kind::Takings}) {
+      const Outcome r = Save(docs, kind);
+      ASSERT_TRUE(r) << r.Message().toStdString();
+      ids_[int(kind)] = IdOf(docs, kind);
+    }
+    run_.kind = 3;
+    run_.programKind = "CRVWIN";
+    TRecTrasfPar par = ReadTrasfPar(run_.parametersFile, run_.programKind);
+    par.SEDE = "XX";
+    ASSERT_TRUE(WriteTrasfPar(run_.parametersFile, par));
+    receiverKind_ = 3;
+    receiverSite_ = "00";
+    package_ = Send();
+    ASSERT_FALSE(package_.isEmpty());
+  }
+
+  static Documents Typed() {
+    Documents d;
+    VatDocument& p = d.purchase;
+    p.CODATT = "00001";
+    p.NRSEZ = "A";
+    p.ANNO = "2011";
+    p.CODCAU = "A1";
+    p.DESIVA = "FATTURA ACQUISTO";
+    p.CODFOR = "00001";
+    p.CODANA = "F-00001";
+    p.NRPROT = 1;
+    p.DATREG = QDate(2011, 3, 10);
+    p.DATDOC = QDate(2011, 3, 8);
+    p.NRDOC = "101";
+    p.TOTFATT = C(1220);
+    p.vatLines = {VatLine(1000, 220)};
+    p.entryLines = {Line("F-00001", 0, 1020), Line("01-02-01", 1000, 0), Line("01-01-03", 220, 0),
+                    Line("01-01-01", 0, 200)};
+    p.flags.OKCOMPTER = true;
+    TRecCompter w;
+    w.OKMOVIVA = true;
+    w.TIPOMOV = "F";
+    w.CODANA = p.CODANA;
+    w.DATREG = p.DATREG;
+    w.DATDOC = p.DATDOC;
+    w.NRDOC = p.NRDOC;
+    w.NRPROT = "1";
+    w.CODRIT = "R1";
+    w.ONORARI = C(1000);
+    w.IVA = C(220);
+    w.TOTFATT = C(1220);
+    w.IMPIRPEF = C(1000);
+    w.PERCIMP = C(100);
+    w.PERCRIT = C(20);
+    w.TOTRIT = C(200);
+    w.NETTO = C(1020);
+    p.sides.withholding = VatDocumentSides::Withholding{w, false};
+    p.flags.OKRATE = true;
+    TRecNewPart item;
+    item.OKMOVIVA = true;
+    item.TIPOPART = "F";
+    item.KEYCONTO = p.CODANA;
+    item.DATDOC = p.DATDOC;
+    item.NRDOC = p.NRDOC;
+    item.NRPROT = "1";
+    item.CODATT = p.CODATT;
+    item.NRSEZ = p.NRSEZ;
+    item.TOTFATT = C(1220);
+    item.TOTIMP = C(1000);
+    item.TOTIVA = C(220);
+    item.TOTRIT = C(200);
+    item.TOTPART = C(1020);
+    TInstalment due;
+    due.NRRATA = 1;
+    due.DATSCAD = QDate(2011, 4, 30);
+    due.TOTRATA = due.SALDORATA = C(1020);
+    p.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
+
+    VatDocument& s = d.sale;
+    s.TIPOREG = "2";
+    s.CODATT = "00001";
+    s.NRSEZ = "A";
+    s.ANNO = "2011";
+    s.CODCAU = "V1";
+    s.DESIVA = "FATTURA VENDITA";
+    s.CODCLI = "00001";
+    s.CODANA = "C-00001";
+    s.NRPROT = 1;
+    s.NRDOC = "1";
+    s.DATREG = s.DATDOC = QDate(2011, 3, 12);
+    s.TOTFATT = C(1220);
+    s.vatLines = {VatLine(1000, 220)};
+    s.entryLines = {Line("C-00001", 1220, 0), Line("01-02-02", 0, 1000), Line("01-01-04", 0, 220)};
+
+    VatDocument& t = d.takings;
+    t.TIPOREG = "3";
+    t.CODATT = "00001";
+    t.CODCAU = "C1";
+    t.DESIVA = "CORRISPETTIVI";
+    t.CODANA = "01-01-05";
+    t.DATREG = QDate(2011, 3, 14);
+    t.TOTFATT = C(122);
+    t.vatLines = {VatLine(100, 22)};
+    t.entryLines = {Line("01-01-05", 122, 0), Line("01-02-03", 0, 100), Line("01-01-04", 0, 22)};
+
+    d.entry.DATREG = QDate(2011, 3, 15);
+    d.entry.DESMOV = "GIROCONTO SPESE";
+    d.entry.lines = {Line("01-03-01", 500, 0), Line("01-03-02", 0, 500)};
+
+    d.opening.DATREG = QDate(2011, 1, 1);
+    d.opening.DESMOV = "APERTURA CONTI";
+    d.opening.OKINI = true;
+    d.opening.lines = {Line("01-04-01", 800, 0), Line("01-04-02", 0, 800)};
+    return d;
+  }
+
+  Outcome Save(Documents& d, Kind kind) {
+    CompanyContext& company = company_.Context();
+    switch (kind) {
+      case Kind::Purchase: return SaveVatDocument(company, d.purchase);
+      case Kind::Sale: return SaveVatDocument(company, d.sale);
+      case Kind::Takings: return SaveVatDocument(company, d.takings);
+      case Kind::Entry: return SaveJournalEntry(company, d.entry);
+      case Kind::Opening: return SaveJournalEntry(company, d.opening);
+    }
+    return Outcome::Failure("?");
+  }
+  static qint64 IdOf(const Documents& d, Kind kind) {
+    switch (kind) {
+      case Kind::Purchase: return d.purchase.IDDOC;
+      case Kind::Sale: return d.sale.IDDOC;
+      case Kind::Takings: return d.takings.IDDOC;
+      case Kind::Entry: return d.entry.IDDOC;
+      case Kind::Opening: return d.opening.IDDOC;
+    }
+    return 0;
+  }
+
+  // The parts the save of a new document of the kind builds and runs the
+  // rule on.
+  DocumentParts PartsOf(const Documents& d, Kind kind) {
+    CompanyContext& company = company_.Context();
+    const auto vat = [&](const VatDocument& doc) {
+      TRecCauiva causal;
+      LoadVatCausalOn(company.Connection(), doc.CODCAU, causal);
+      VatDocumentRecords records;
+      EXPECT_TRUE(VatDocumentRecordsOf(company, doc, &records));
+      return VatDocumentParts(company, doc, CausalTerms::Of(causal), records);
+    };
+    switch (kind) {
+      case Kind::Purchase: return vat(d.purchase);
+      case Kind::Sale: return vat(d.sale);
+      case Kind::Takings: return vat(d.takings);
+      case Kind::Entry: return JournalEntryParts(company, d.entry, false);
+      case Kind::Opening: return JournalEntryParts(company, d.opening, false);
+    }
+    return {};
+  }
+
+  // The sender's id of a document in the package's statements: %P, %S, %T,
+  // %J and %O stand for the purchase, sale, takings, entry and opening.
+  QString WithIds(QString sql) const {
+    const char* marks[] = {"%P", "%S", "%T", "%J", "%O"};
+    for (int k = 0; k < 5; ++k) sql.replace(QLatin1String(marks[k]), QString::number(ids_[k]));
+    return sql;
+  }
+
+  static QStringList FilesUnder(const QString& root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+  }
+
+  qint64 ids_[5] = {};
+  QString package_;
+};
+
+TEST_F(DocumentAgreement, DocumentsWhosePartsAgreeAreSavedAndImportedWhole) {
+  CompanyContextFixture& receiver = Receiver();
+  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
+  receiver.Context().MutableParacon().openItemsOff = false;
+  TransferImportReport report;
+  const Outcome r = Import(package_, &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(report.written.value("MOVIVA"), 3);
+  EXPECT_EQ(report.written.value("GIOCON"), 5);
+  EXPECT_EQ(report.written.value("COMPTER"), 1);
+  EXPECT_EQ(report.written.value("NEWPART"), 1);
+  TMAdoConnection& db = receiver.Db();
+  // The opening entry opens the year; every line lies in the fiscal year.
+  EXPECT_EQ(db.SelectValue("SELECT count(*) FROM MOVCON WHERE OKINI = -1").toInt(), 2);
+  EXPECT_EQ(db.SelectValue("SELECT count(*) FROM MOVCON WHERE OKFISC = -1").toInt(),
+            db.SelectValue("SELECT count(*) FROM MOVCON").toInt());
+  EXPECT_EQ(db.SelectValue("SELECT TOTRIT FROM NEWPART").toDouble(), 200.0);
+  EXPECT_TRUE(CompareBalancesWithJournal(db, receiver.Context().YearStart()).isEmpty());
+}
+
+TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNothingWritten) {
+  const struct Case {
+    const char* title;
+    Kind kind;
+    // The document as handed to the save; none where the save's typed
+    // input cannot hold the fault: then the parts it builds, altered.
+    std::function<void(Documents&)> save;
+    std::function<void(DocumentParts&)> parts;
+    QStringList sql;       // the sent package altered row by row
+    QStringList refusal;   // what the package's refusal names
+    QString saveRefusal;   // what the save's refusal says
+  } cases[] = {
+      {"DATREG with a time part", Kind::Purchase, nullptr,
+       [](DocumentParts& p) { p.vat->DATREG = StoredDate::Read("2011-03-10 10:00:00"); },
+       {"UPDATE MOVIVA SET DATREG = '2011-03-10 10:00:00' WHERE IDDOC = %P",
+        "UPDATE GIOCON SET DATREG = '2011-03-10 10:00:00' WHERE IDDOC = %P",
+        "UPDATE MOVCON SET DATREG = '2011-03-10 10:00:00' WHERE IDDOC = %P"},
+       {"tabella MOVIVA, colonna DATREG, riga IDDOC=%P: data non registrata come giorno \"2011-03-10 10:00:00\""},
+       "Data di registrazione non valida"},
+      {"a journal entry of id 0", Kind::Entry, nullptr,
+       [](DocumentParts& p) {
+         p.idDrawnBySave = false;
+         p.entry->IDDOC = 0;
+         for (EntryLinePart& l : p.entry->lines) l.IDDOC = 0;
+       },
+       {"UPDATE GIOCON SET IDDOC = 0 WHERE IDDOC = %J", "UPDATE MOVCON SET IDDOC = 0 WHERE IDDOC = %J"},
+       {"tabella GIOCON, colonna IDDOC, riga IDDOC=0: identificativo della scrittura non valido"},
+       "Identificativo della scrittura non valido"},
+      {"a VAT document of id 0", Kind::Sale, nullptr,
+       [](DocumentParts& p) {
+         p.idDrawnBySave = false;
+         p.vat->IDDOC = 0;
+       },
+       {"UPDATE MOVIVA SET IDDOC = 0 WHERE IDDOC = %S", "UPDATE RIGIVA SET IDDOC = 0 WHERE IDDOC = %S",
+        "UPDATE GIOCON SET IDDOC = 0 WHERE IDDOC = %S", "UPDATE MOVCON SET IDDOC = 0 WHERE IDDOC = %S"},
+       {"tabella MOVIVA, colonna IDDOC, riga IDDOC=0: identificativo del documento non valido"},
+       "Identificativo del documento non valido"},
+      {"a VAT sale without its journal lines", Kind::Sale, [](Documents& d) { d.sale.entryLines.clear(); }, nullptr,
+       {"DELETE FROM MOVCON WHERE IDDOC = %S"},
+       {"tabella MOVCON, colonna IDDOC, riga IDDOC=%S: scrittura senza righe"},
+       "Totale dare e/o totale avere pari a zero"},
+      {"an entry's lines moved under another entry", Kind::Entry, nullptr,
+       [](DocumentParts& p) {
+         for (EntryLinePart& l : p.entry->lines) l.IDDOC = 999;
+       },
+       {"UPDATE MOVCON SET IDDOC = %P, IDRIG = IDRIG + 100 WHERE IDDOC = %J"},
+       {"tabella MOVCON, colonna IDDOC, riga IDDOC=%J: scrittura senza righe"},
+       "Errori presenti nei righi movimenti di generale"},
+      {"a total unlike its VAT rows", Kind::Purchase, [](Documents& d) { d.purchase.TOTFATT = C(1230); }, nullptr,
+       {"UPDATE MOVIVA SET TOTFATT = 1230 WHERE IDDOC = %P"},
+       {"tabella MOVIVA, colonna TOTFATT, riga IDDOC=%P: totale documento"},
+       "Quanto indicato nel castelletto iva non corrisponde al totale documento"},
+      {"deductibility 150", Kind::Purchase, [](Documents& d) { d.purchase.vatLines[0].DET = C(150); }, nullptr,
+       {"UPDATE RIGIVA SET DET = 150 WHERE IDDOC = %P"},
+       {"tabella RIGIVA, colonna DET, riga IDDOC=%P IDRIG=1: percentuale di detraibilità fuori da 0-100"},
+       "Percentuale di detraibilità errata"},
+      {"TVENT 'X'", Kind::Purchase, [](Documents& d) { d.purchase.vatLines[0].TVENT = "X"; }, nullptr,
+       {"UPDATE RIGIVA SET TVENT = 'X' WHERE IDDOC = %P"},
+       {"tabella RIGIVA, colonna TVENT, riga IDDOC=%P IDRIG=1: ventilazione diversa da S o N \"X\""},
+       "Indicare [S] se concorre alla ventilazione"},
+      {"a 0.00/0.00 line", Kind::Entry, [](Documents& d) { d.entry.lines.push_back(Line("01-03-01", 0, 0)); }, nullptr,
+       {"INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, OKFISC, OKINI) "
+        "SELECT IDDOC, 3, DATREG, ANNO, MESE, '01-03-01', 0, 0, OKFISC, OKINI FROM MOVCON WHERE IDDOC = %J AND IDRIG = 1"},
+       {"tabella MOVCON, colonna DARE, riga IDDOC=%J IDRIG=3: riga con dare e avere a zero"},
+       "Errori presenti nei righi movimenti di generale"},
+      {"a purchase naming a customer", Kind::Purchase, [](Documents& d) { d.purchase.CODANA = "C-00001"; }, nullptr,
+       {"UPDATE MOVIVA SET CODANA = 'C-00001', CODFOR = '', CODCLI = '00001' WHERE IDDOC = %P"},
+       {"tabella MOVIVA, colonna CODANA, riga IDDOC=%P: acquisto intestato al cliente C-00001"},
+       "Acquisto intestato al cliente C-00001"},
+      {"OKFISC 0 on an entry inside the fiscal year", Kind::Entry, nullptr,
+       [](DocumentParts& p) {
+         p.entry->OKFISC = 0;
+         for (EntryLinePart& l : p.entry->lines) l.OKFISC = 0;
+       },
+       {"UPDATE GIOCON SET OKFISC = 0 WHERE IDDOC = %J", "UPDATE MOVCON SET OKFISC = 0 WHERE IDDOC = %J"},
+       {"tabella GIOCON, colonna OKFISC, riga IDDOC=%J: valore 0 invece di -1 per la data 15/03/2011"},
+       "Valore 0 invece di -1"},
+      {"OKINI on a March entry", Kind::Entry, [](Documents& d) { d.entry.OKINI = true; }, nullptr,
+       {"UPDATE GIOCON SET OKINI = -1 WHERE IDDOC = %J", "UPDATE MOVCON SET OKINI = -1 WHERE IDDOC = %J"},
+       {"tabella GIOCON, colonna OKINI, riga IDDOC=%J: saldi iniziali su una registrazione del 15/03/2011"},
+       "Saldi iniziali su una registrazione del 15/03/2011: solo il primo giorno dell'esercizio (01/01/2011)"},
+      {"a NUL inside a text", Kind::Entry,
+       [](Documents& d) { d.entry.DESMOV = QStringLiteral("GIROCONTO") + QChar(0) + QStringLiteral("NASCOSTO"); },
+       nullptr, {"UPDATE GIOCON SET DESMOV = 'GIROCONTO' || char(0) || 'NASCOSTO' WHERE IDDOC = %J"},
+       {"tabella GIOCON, colonna DESMOV, riga IDDOC=%J: testo con un carattere nullo \"GIROCONTO\\0NASCOSTO\""},
+       "Testo con un carattere nullo"},
+      {"invalid UTF-8", Kind::Entry,
+       [](Documents& d) { d.entry.DESMOV = QStringLiteral("GIROCONTO ") + QChar(0xD800); }, nullptr,
+       {"UPDATE GIOCON SET DESMOV = CAST(x'4749524f20ff20434f4e544f' AS TEXT) WHERE IDDOC = %J"},
+       {"tabella GIOCON, colonna DESMOV, riga IDDOC=%J: testo non in UTF-8 valido"},
+       "Testo non in UTF-8 valido"},
+      // The parts of a document among themselves.
+      {"the supplier's line not the total less the withholding", Kind::Purchase,
+       [](Documents& d) {
+         TRecCompter& w = d.purchase.sides.withholding->record;
+         w.TOTRIT = C(400);
+         w.NETTO = C(820);
+         d.purchase.sides.openItem->item.TOTRIT = C(400);
+         d.purchase.sides.openItem->item.TOTPART = C(820);
+       },
+       nullptr,
+       {"UPDATE COMPTER SET TOTRIT = 400, NETTO = 820 WHERE IDDOC = %P",
+        "UPDATE NEWPART SET TOTRIT = 400, TOTPART = 820 WHERE IDDOC = %P"},
+       {"tabella MOVCON, colonna AVERE, riga IDDOC=%P IDRIG=1: la riga del fornitore F-00001 porta 1.020,00 invece "
+        "del netto 820,00"},
+       "La riga del fornitore F-00001 porta 1.020,00 invece del netto 820,00"},
+      {"the withholding lines not the withholding", Kind::Purchase,
+       [](Documents& d) {
+         d.purchase.entryLines[3].AVERE = C(150);
+         d.purchase.entryLines.push_back(Line("01-01-03", 0, 50));
+       },
+       nullptr,
+       {"UPDATE MOVCON SET AVERE = 150 WHERE IDDOC = %P AND KEYCONTO = '01-01-01'",
+        "INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, OKFISC, OKINI) "
+        "SELECT IDDOC, 5, DATREG, ANNO, MESE, '01-01-03', 0, 50, OKFISC, OKINI FROM MOVCON WHERE IDDOC = %P AND IDRIG = 1"},
+       {"tabella MOVCON, colonna AVERE, riga IDDOC=%P: le righe del conto ritenute 01-01-01 portano 150,00 invece "
+        "della ritenuta 200,00"},
+       "Le righe del conto ritenute 01-01-01 portano 150,00 invece della ritenuta 200,00"},
+      {"a withholding of another total", Kind::Purchase,
+       [](Documents& d) {
+         d.purchase.sides.withholding->record.TOTFATT = Currency();
+         d.purchase.sides.withholding->record.NETTO = C(-200);
+       },
+       nullptr, {"UPDATE COMPTER SET TOTFATT = 0, NETTO = -200 WHERE IDDOC = %P"},
+       {"tabella COMPTER, colonna TOTFATT, riga IDDOC=%P: la scheda ritenuta porta il totale documento 0,00 invece di "
+        "1.220,00"},
+       "La scheda ritenuta porta il totale documento 0,00 invece di 1.220,00"},
+      {"an open item that ignores the withholding", Kind::Purchase,
+       [](Documents& d) {
+         d.purchase.sides.openItem->item.TOTRIT = Currency();
+         d.purchase.sides.openItem->item.TOTPART = C(1220);
+       },
+       nullptr, {"UPDATE NEWPART SET TOTRIT = 0, TOTPART = 1220 WHERE IDDOC = %P"},
+       {"tabella NEWPART, colonna TOTRIT, riga IDDOC=%P: la partita porta la ritenuta 0,00 invece di 200,00"},
+       "La partita porta la ritenuta 0,00 invece di 200,00"},
+  };
+
+  CompanyContextFixture& receiver = Receiver();
+  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
+  receiver.Context().MutableParacon().openItemsOff = false;
+  QDir().mkpath(Outside("intact"));
+  QString intact;
+  ASSERT_TRUE(UnzipTransferFile(package_, Outside("intact"), &intact));
+  const QStringList sent = WholeDump(company_.Db());
+  const QStringList before = WholeDump(receiver.Db());
+  const QStringList installed = FilesUnder(receiver.Installation().Root());
+  QDir().mkpath(Outside("changed"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    // The save: a new document of the kind, refused before anything is
+    // written; where it cannot be given the fault, its rule on its parts.
+    Documents docs = Typed();
+    if (c.save) {
+      c.save(docs);
+      const Outcome saved = Save(docs, c.kind);
+      EXPECT_FALSE(saved);
+      EXPECT_TRUE(saved.Message().contains(c.saveRefusal)) << saved.Message().toStdString();
+      EXPECT_EQ(IdOf(docs, c.kind), 0);
+    } else {
+      DocumentParts parts = PartsOf(docs, c.kind);
+      ASSERT_FALSE(CheckDocumentAgreement(parts, PostingYearOf(company_.Context())));
+      c.parts(parts);
+      const AgreementFault fault = CheckDocumentAgreement(parts, PostingYearOf(company_.Context()));
+      EXPECT_TRUE(fault);
+      EXPECT_TRUE(fault.shown.contains(c.saveRefusal)) << fault.shown.toStdString();
+    }
+    EXPECT_EQ(WholeDump(company_.Db()), sent);
+
+    // The package: the sent database altered, packed again and imported.
+    const QString database = Outside("changed/" + QFileInfo(intact).fileName());
+    QFile::remove(database);
+    ASSERT_TRUE(QFile::copy(intact, database));
+    {
+      TMAdoConnection t;
+      ASSERT_TRUE(t.Open(database));
+      for (const QString& sql : c.sql) ASSERT_TRUE(t.Execute(WithIds(sql))) << t.LastError().toStdString();
+    }
+    const QString damaged = Outside("changed/" + QFileInfo(package_).fileName());
+    QFile::remove(damaged);
+    ASSERT_TRUE(ZipTransferFile(database, damaged));
+    const Outcome r = Import(damaged);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.Message().startsWith("File specificato non valido !\n")) << r.Message().toStdString();
+    for (const QString& part : c.refusal)
+      EXPECT_TRUE(r.Message().contains(WithIds(part))) << r.Message().toStdString();
+    EXPECT_EQ(WholeDump(receiver.Db()), before);
+    EXPECT_EQ(FilesUnder(receiver.Installation().Root()), installed);
+  }
+  // The package as it was sent goes in.
+  const Outcome whole = Import(package_);
+  EXPECT_TRUE(whole) << whole.Message().toStdString();
+}
+
+// What the import writes of a document's date is the receiver's own
+// reading of it, whatever the row carried.
+TEST(ReceiverDatedColumns, AreTheReceiversWritersOwn) {
+  PostingYear year;
+  year.start = QDate(2011, 1, 1);
+  year.end = QDate(2011, 12, 31);
+  const QStringList columns = {"DATREG", "ANNO", "MESE", "OKFISC", "OKINI"};
+  TransferRow line{"MOVCON", columns, {"2011-03-15", "2010", "01", 0, -1}};
+  SetReceiverDatedColumns(line, year);
+  EXPECT_EQ(line.values, QVariantList({"2011-03-15", "2011", "03", -1, 0}));
+  TransferRow opening{"GIOCON", columns, {"2011-01-01", "2011", "01", -1, -1}};
+  SetReceiverDatedColumns(opening, year);
+  EXPECT_EQ(opening.values, QVariantList({"2011-01-01", "2011", "01", -1, -1}));
+  TransferRow after{"GIOCON", columns, {"2012-02-01", "2012", "02", -1, 0}};
+  SetReceiverDatedColumns(after, year);
+  EXPECT_EQ(after.values, QVariantList({"2012-02-01", "2012", "02", 0, 0}));
+}
+
+}  // namespace
+}  // namespace crv::test
