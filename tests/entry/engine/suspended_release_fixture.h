@@ -64,6 +64,9 @@ class SuspendedReleaseTest : public SalesTest {
       d.entryLines = {{"F-00001", "", Currency(), d.TOTFATT, "", "", ""},
                       {"61-01-01", "", C(held), Currency(), "", "", ""},
                       {"18-01-01", "", C(heldVat), Currency(), "", "", ""}};
+    // A document without VAT has no VAT line: a line of 0.00 on both sides
+    // is no line.
+    if (heldVat == 0) d.entryLines.pop_back();
     VatDocumentSaveResult saved;
     const Outcome r = SaveVatDocument(Company(), d, &saved);
     EXPECT_TRUE(r) << r.Message().toStdString();

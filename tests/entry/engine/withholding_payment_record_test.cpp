@@ -58,6 +58,16 @@ class WithholdingPaymentRecord : public PurchaseTest {
     d.IDDOC = iddoc;
     d.flags.OKCOMPTER = rate >= 0;
     static_cast<EntrySideRecords&>(d.sides) = sides;
+    // The purchase carries its withholding: the record holds the
+    // document's total and the supplier is owed the net, the withholding
+    // on a line of its own.
+    if (d.sides.withholding) {
+      TRecCompter& w = d.sides.withholding->record;
+      w.TOTFATT = d.TOTFATT;
+      w.NETTO = w.TOTPAG = d.TOTFATT - w.TOTRIT;
+      d.entryLines[0].AVERE = w.NETTO;
+      if (!w.TOTRIT.IsZero()) d.entryLines.push_back(TEntryLine{"01-01-01", "", Currency(), w.TOTRIT, "", "", ""});
+    }
     VatDocumentSaveResult result;
     const Outcome r = SaveVatDocument(Company(), d, &result);
     if (messages) *messages << result.messages;
@@ -80,7 +90,8 @@ TEST_F(WithholdingPaymentRecord, AWithholdingGivenAgainKeepsTheRecordItsF24Paid)
       Exec("DELETE FROM VERSTRIB");
       qint64 iddoc = 0;
       QStringList messages;
-      ASSERT_TRUE(Save(journal, iddoc, 20, &messages));
+      const Outcome first = Save(journal, iddoc, 20, &messages);
+      ASSERT_TRUE(first) << first.Message().toStdString();
       const QString code = Value("SELECT CODVERS FROM COMPTER WHERE IDDOC = ?", {iddoc}).toString();
       ASSERT_FALSE(code.isEmpty());
       Exec("UPDATE VERSTRIB SET CODF24 = 'F24-0311', TOTVERS = 200 WHERE COD = '" + code + "'");

@@ -35,7 +35,7 @@ TEST_F(TransferImportTest, AnOlderPackageImportedAfterANewerOneRevertsNothing) {
   for (const qint64 id : vatDocs) {
     ASSERT_TRUE(sender.Execute("UPDATE MOVIVA SET NOTE = 'CORRETTA', FLAGTRASF = 2, VARDAT = ? WHERE IDDOC = ?",
                                {kChangedStamp, id}));
-    ASSERT_TRUE(sender.Execute("UPDATE RIGIVA SET IMP = IMP + 1 WHERE IDDOC = ? AND IDRIG = 1", {id}));
+    ASSERT_TRUE(sender.Execute("UPDATE RIGIVA SET DESIVA = 'CORRETTA' WHERE IDDOC = ? AND IDRIG = 1", {id}));
   }
   for (const qint64 id : entries) {
     ASSERT_TRUE(sender.Execute("UPDATE GIOCON SET DESMOV = 'CORRETTO', FLAGTRASF = 2, VARDAT = ? WHERE IDDOC = ?",
@@ -54,7 +54,8 @@ TEST_F(TransferImportTest, AnOlderPackageImportedAfterANewerOneRevertsNothing) {
           << table << " " << when;
     EXPECT_TRUE(CompareBalancesWithJournal(receiver.Db(), receiver.Context().YearStart()).isEmpty()) << when;
   };
-  ASSERT_TRUE(Import(second));
+  const Outcome newer = Import(second);
+  ASSERT_TRUE(newer) << newer.Message().toStdString();
   TransferImportReport report;
   const Outcome r = Import(first, &report);
   ASSERT_TRUE(r) << r.Message().toStdString();
