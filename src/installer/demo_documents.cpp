@@ -9,6 +9,7 @@
 #include "assets/engine/asset_card_rules.h"
 #include "data/mem_dataset.h"
 #include "entry/engine/assets_bought.h"
+#include "entry/engine/document_parts.h"
 #include "entry/engine/due_dates.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/journal_entry_save.h"
@@ -112,20 +113,8 @@ Outcome FillWithholding(CompanyContext& company, const VatDocument& d, const QSt
 // counterpart's payment terms.
 Outcome DocumentDueDates(CompanyContext& company, const VatDocument& d, const TRecCompter& withholding,
                          VatDocumentSides::OpenItem* side) {
-  DueDateDocument doc;
+  DueDateDocument doc = DueDateDocumentOf(d, &withholding);
   doc.KEYCONTO = CounterpartKey(d.TIPOREG, d.TIPOREG == QLatin1String("1") ? d.CODFOR : d.CODCLI);
-  doc.NRPART = d.NRPART;
-  doc.NRDOC = d.NRDOC;
-  doc.SERIE = d.SERIE;
-  doc.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  doc.CODATT = d.CODATT;
-  doc.NRSEZ = d.NRSEZ;
-  doc.DATDOC = d.DATDOC;
-  doc.TOTFATT = d.TOTFATT;
-  doc.TOTIMP = TaxableTotal(d);
-  doc.TOTIVA = VatTotal(d);
-  doc.TOTRIT = withholding.TOTRIT;
-  doc.TRATTENUTE = withholding.TOTTRATT;
   return ProposeOpenItem(company, doc, d.CODCAU, company.Decimals().accountsInEuro, &side->item, &side->instalments);
 }
 

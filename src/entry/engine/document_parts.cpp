@@ -99,7 +99,7 @@ PostingYear PostingYearOf(const CompanyContext& company) {
   return y;
 }
 
-TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter>& withholding) {
+DueDateDocument DueDateDocumentOf(const VatDocument& d, const TRecCompter* withholding) {
   DueDateDocument item;
   item.KEYCONTO = d.CODANA;
   item.NRPART = d.NRPART;
@@ -111,17 +111,24 @@ TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter
   item.NRSEZ = d.NRSEZ;
   item.DATDOC = d.DATDOC;
   item.TOTFATT = d.TOTFATT;
+  for (const TVatLine& l : d.vatLines) {
+    item.TOTIMP += l.IMP;
+    item.TOTIVA += l.IVA;
+  }
   if (withholding) {
     item.TOTRIT = withholding->TOTRIT;
     item.TRATTENUTE = withholding->TOTTRATT;
   }
+  return item;
+}
+
+TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter>& withholding) {
+  DueDateDocument item = DueDateDocumentOf(d, withholding ? &*withholding : nullptr);
   item.PaidAtOnce = true;
   TRecNewPart record;
   FillRecNewPartPaidAtOnce(record, item, true, false);
-  for (const TVatLine& l : d.vatLines) {
-    record.TOTIMP += l.IMP;
-    record.TOTIVA += l.IVA;
-  }
+  record.TOTIMP = item.TOTIMP;
+  record.TOTIVA = item.TOTIVA;
   return record;
 }
 

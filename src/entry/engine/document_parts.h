@@ -13,6 +13,7 @@ namespace crv {
 
 class CompanyContext;
 struct AutoEntry;
+struct DueDateDocument;
 struct JournalEntry;
 struct VatDocument;
 
@@ -28,6 +29,10 @@ struct VatDocumentRecords {
   std::optional<TRecNewPart> openItem;
 };
 Outcome VatDocumentRecordsOf(CompanyContext& company, const VatDocument& document, VatDocumentRecords* records);
+
+// What the due dates of a VAT document are computed from: its header and
+// totals, less the withholding and deductions when it has them.
+DueDateDocument DueDateDocumentOf(const VatDocument& document, const TRecCompter* withholding);
 
 // The open item of a document paid at once: everything down, no
 // instalments, the withholding and deductions left out of its total.
