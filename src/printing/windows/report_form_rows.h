@@ -58,6 +58,7 @@ void FitGridColumns(TDBGrid& grid, TDataSet& data);
 // of failing the print or losing its last digits.
 void DefineAmountTextColumns(TDataSet& rows, const QStringList& columns);
 void FitAmountColumns(TDataSet& rows, const QStringList& columns, int width, int atLeast = 0);
+
 // A report window's go-ahead: the fields committed and complete, then the
 // window's own refusal if it gives one (shown), then "Conferma ed esegui la
 // stampa" answered yes.
