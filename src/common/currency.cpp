@@ -88,17 +88,52 @@ bool GroupsThousands(const QString& whole, QChar group) {
   return true;
 }
 
+// From 2^33 on a product by 10,000 may round where the double itself is
+// still far finer than a ten-thousandth: the value's own bits are read.
+constexpr double kReadBinaryFrom = 8589934592.0;  // 2^33
+
+// |value| (at least 2^33, below 2^63 ten-thousandths) as a count of
+// ten-thousandths: its exact binary value rounded, half away from zero, to
+// the finest step (1, 10, 100 ... ten-thousandths) wider than the distance
+// between two doubles there. A double nearest to an amount of that step
+// lies within half that distance of it, so the amount reads back exact:
+// ten-thousandths up to 2^39, thousandths up to 2^43, cents up to 2^46.
+qint64 BinaryCount(double magnitude) {
+  int exponent = 0;
+  const double fraction = std::frexp(magnitude, &exponent);  // in [0.5, 1)
+  const Wide mantissa = static_cast<Wide>(std::ldexp(fraction, 53));
+  exponent -= 53;  // magnitude = mantissa * 2^exponent, exactly
+  const double spacing = std::ldexp(double(Currency::Scale), exponent);
+  Wide step = 1;
+  while (double(step) <= spacing) step *= 10;
+  Wide numerator = mantissa * Currency::Scale, denominator = step;
+  if (exponent >= 0) numerator <<= exponent;
+  else denominator <<= -exponent;
+  return static_cast<qint64>(DivideHalfAway(numerator, denominator) * step);
+}
+
 }  // namespace
 
 Currency Currency::FromDouble(double value) {
   if (std::isnan(value)) return {};
-  const double y = std::fabs(value) * 10000.0;
+  const double magnitude = std::fabs(value);
+  const double y = magnitude * 10000.0;
   if (y >= 9.2e18) return FromRaw(ClampedBySign(value < 0));
+  if (magnitude >= kReadBinaryFrom) {
+    const qint64 raw = BinaryCount(magnitude);
+    return FromRaw(value < 0 ? -raw : raw);
+  }
   double units = std::floor(y);
   // The dropped part read as ten-thousandths of the last kept decimal.
   if (std::nearbyint((y - units) * 10000.0) >= 5000) units += 1;
   const qint64 raw = static_cast<qint64>(units);
   return FromRaw(value < 0 ? -raw : raw);
+}
+
+double Currency::LargeToDouble() const {
+  // The count is exact in a long double's 64 bits: one rounding of the
+  // quotient there, a second to a double.
+  return static_cast<double>(static_cast<long double>(raw_) / 10000.0L);
 }
 
 Currency Currency::TimesRate(double rate) const {

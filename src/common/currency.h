@@ -20,8 +20,12 @@ class Currency {
   static constexpr Currency FromUnits(qint64 units) { return FromRaw(units * Scale); }
   // Rounded at the fourth decimal by the rule of RoundHalfUp: the dropped
   // part is judged on four digits, so the binary noise of a stored 1.00005
-  // still counts as a half, and halves go away from zero. Values beyond the
-  // range of the count are clamped; NaN is zero.
+  // still counts as a half, and halves go away from zero. Past 2^33 the
+  // amount is read from the double's exact binary value, and past about
+  // 2^38, where a double no longer tells every ten-thousandth apart, to the
+  // finest decimal it still does (thousandths, then cents up to about
+  // 7e13): an amount of cents stored as the double nearest to it reads back
+  // exact. Values beyond the range of the count are clamped; NaN is zero.
   static Currency FromDouble(double value);
   // Reads an amount as an Italian operator writes it: ',' is the decimal
   // mark and '.' groups thousands ("1.234" is one thousand two hundred
@@ -34,7 +38,11 @@ class Currency {
   static Currency FromText(const QString& text, bool* ok = nullptr);
 
   constexpr qint64 Raw() const { return raw_; }
-  double ToDouble() const { return static_cast<double>(raw_) / 10000.0; }
+  // The double nearest to the amount (past 2^53 ten-thousandths, where the
+  // count itself is no double, within a hair of it).
+  double ToDouble() const {
+    return raw_ <= kExactCount && raw_ >= -kExactCount ? static_cast<double>(raw_) / 10000.0 : LargeToDouble();
+  }
   constexpr bool IsZero() const { return raw_ == 0; }
   constexpr Currency Abs() const { return FromRaw(raw_ < 0 ? -raw_ : raw_); }
   // Plain text with a '.' mark and the given decimals (0-4), rounded half
@@ -76,7 +84,10 @@ class Currency {
   Currency TimesRate(double rate) const;
   Currency DividedByRate(double rate) const;
   Currency DividedBy(qint64 divisor) const;
+  double LargeToDouble() const;
 
+  // The largest count a double holds exactly.
+  static constexpr qint64 kExactCount = qint64(1) << 53;
   qint64 raw_ = 0;
 };
 

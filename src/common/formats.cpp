@@ -45,11 +45,11 @@ int NrDecFromCode(const QString& code) {
 
 namespace crv {
 
-QString FormatNumberText(double value, int decimals, bool thousands) {
+namespace {
+
+// Plain digits with a '.' mark, no sign, in the current separators.
+QString Separated(const QString& plain, bool negative, bool thousands) {
   const FormatSettings& f = CurrentFormats();
-  decimals = qMax(decimals, 0);
-  const double rounded = RoundHalfUp(decimals, value);
-  const QString plain = QString::number(std::fabs(rounded), 'f', decimals);
   const qsizetype dot = plain.indexOf('.');
   const QString whole = dot < 0 ? plain : plain.left(dot);
   QString out;
@@ -58,8 +58,23 @@ QString FormatNumberText(double value, int decimals, bool thousands) {
     out += whole[i];
   }
   if (dot >= 0) out += f.decimalSeparator + plain.mid(dot + 1);
-  if (rounded < 0) out.prepend('-');
+  if (negative) out.prepend('-');
   return out;
+}
+
+}  // namespace
+
+QString FormatNumberText(double value, int decimals, bool thousands) {
+  decimals = qMax(decimals, 0);
+  const double rounded = RoundHalfUp(decimals, value);
+  return Separated(QString::number(std::fabs(rounded), 'f', decimals), rounded < 0, thousands);
+}
+
+QString FormatAmountText(Currency amount, int decimals, bool thousands) {
+  QString plain = amount.ToPlainText(qBound(0, decimals, 4));
+  const bool negative = plain.startsWith('-');
+  if (negative) plain.remove(0, 1);
+  return Separated(plain, negative, thousands);
 }
 
 }  // namespace crv

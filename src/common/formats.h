@@ -2,6 +2,8 @@
 #include <QChar>
 #include <QString>
 
+#include "common/currency.h"
+
 namespace crv {
 
 // The process number and date format settings. The Italian configuration
@@ -24,6 +26,9 @@ void SetSqlFormats();
 // A number as the reports print it: rounded with RoundHalfUp to decimals,
 // with the current decimal separator and, when asked, thousands separators.
 QString FormatNumberText(double value, int decimals, bool thousands);
+// The same for an amount, exact however large (a double past about 7e13
+// no longer holds every cent); decimals from 0 to 4.
+QString FormatAmountText(Currency amount, int decimals, bool thousands);
 
 // The company decimals and the euro flag, loaded with the accounting
 // parameters of the open company. Until a company is opened: 2 decimals

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#include "common/currency.h"
 
 namespace crv {
 namespace {
@@ -159,41 +162,152 @@ struct RoundedSumEngine {
   double zero = 0, negativeZero = 0;
 };
 
+// The number RoundedSql gives for coalesce(x, 0) + y at four decimals, where
+// it can be told at once: numbers added as SQLite adds them (two integers
+// as an integer, else as doubles), a sum below 10^8 lying next to a value of
+// four decimals. False leaves it to that expression: texts, an integer
+// overflow, a larger sum, one ROUNDED_TEXT would leave to round.
+bool RoundedSumAtOnce(const RoundedSumEngine& engine, sqlite3_value* x, sqlite3_value* y, double* out) {
+  const int xType = sqlite3_value_type(x), yType = sqlite3_value_type(y);
+  const bool xNumber = xType == SQLITE_INTEGER || xType == SQLITE_FLOAT || xType == SQLITE_NULL;
+  if (!xNumber || (yType != SQLITE_INTEGER && yType != SQLITE_FLOAT)) return false;
+  double sum = 0;
+  if (xType != SQLITE_FLOAT && yType == SQLITE_INTEGER) {
+    long long whole = 0;
+    if (__builtin_add_overflow(xType == SQLITE_NULL ? 0LL : (long long)sqlite3_value_int64(x),
+                               (long long)sqlite3_value_int64(y), &whole))
+      return false;
+    sum = double(whole);
+  } else {
+    sum = (xType == SQLITE_NULL ? 0.0 : sqlite3_value_double(x)) + sqlite3_value_double(y);
+  }
+  const double magnitude = std::fabs(sum);
+  if (!(magnitude < 1e8)) return false;
+  const double scaled = magnitude * kDecimalScales[kAmountDecimals];
+  const double units = std::nearbyint(scaled);
+  if (!(std::fabs(scaled - units) < 0.4)) return false;
+  const auto whole = static_cast<long long>(units);
+  if (whole == 0) *out = sum < 0.0 ? engine.negativeZero : engine.zero;
+  else *out = DecimalValue(sum < 0.0 ? -whole : whole, kAmountDecimals);
+  return true;
+}
+
 // ROUNDED_SUM(x, y, n): the number RoundedSql gives for coalesce(x, 0) + y
 // at n decimals, computed in one call, or NULL to leave it to that
 // expression: the balances add an amount to each of ten columns per row
 // written, and the sum, ROUNDED_TEXT and the cast each cost a step of the
-// statement. Only numbers are added here, as SQLite adds them (two
-// integers as an integer, else as doubles); texts, an integer overflow, n
-// other than four and any value ROUNDED_TEXT leaves to round go back.
+// statement. Only numbers are added here (see RoundedSumAtOnce); n other
+// than four goes back too.
 void RoundedSumFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   const auto* engine = static_cast<const RoundedSumEngine*>(sqlite3_user_data(ctx));
   if (!engine || sqlite3_value_type(argv[2]) != SQLITE_INTEGER || sqlite3_value_int(argv[2]) != kAmountDecimals)
     return;
-  const int xType = sqlite3_value_type(argv[0]), yType = sqlite3_value_type(argv[1]);
-  const bool xNumber = xType == SQLITE_INTEGER || xType == SQLITE_FLOAT || xType == SQLITE_NULL;
-  if (!xNumber || (yType != SQLITE_INTEGER && yType != SQLITE_FLOAT)) return;
   double sum = 0;
-  if (xType != SQLITE_FLOAT && yType == SQLITE_INTEGER) {
-    long long whole = 0;
-    if (__builtin_add_overflow(xType == SQLITE_NULL ? 0LL : (long long)sqlite3_value_int64(argv[0]),
-                               (long long)sqlite3_value_int64(argv[1]), &whole))
-      return;
-    sum = double(whole);
-  } else {
-    sum = (xType == SQLITE_NULL ? 0.0 : sqlite3_value_double(argv[0])) + sqlite3_value_double(argv[1]);
+  if (RoundedSumAtOnce(*engine, argv[0], argv[1], &sum)) sqlite3_result_double(ctx, sum);
+}
+
+using Wide = __int128;
+
+// A number as the count of ten-thousandths of the amount it holds: an
+// integer exactly, a real as Currency::FromDouble reads it. False for
+// anything else and for a count beyond 64 bits.
+bool AmountCount(sqlite3_value* v, Wide* count) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      *count = 0;
+      return true;
+    case SQLITE_INTEGER: {
+      long long scaled = 0;
+      if (__builtin_mul_overflow((long long)sqlite3_value_int64(v), (long long)Currency::Scale, &scaled)) return false;
+      *count = scaled;
+      return true;
+    }
+    case SQLITE_FLOAT: {
+      const double d = sqlite3_value_double(v);
+      if (!(std::fabs(d) < 9.2e14)) return false;
+      *count = Currency::FromDouble(d).Raw();
+      return true;
+    }
+    default:
+      return false;
   }
-  const double magnitude = std::fabs(sum);
-  if (!(magnitude < 1e8)) return;
-  const double scaled = magnitude * kDecimalScales[kAmountDecimals];
-  const double units = std::nearbyint(scaled);
-  if (!(std::fabs(scaled - units) < 0.4)) return;
-  const auto whole = static_cast<long long>(units);
-  if (whole == 0) {
-    sqlite3_result_double(ctx, sum < 0.0 ? engine->negativeZero : engine->zero);
+}
+
+Wide Magnitude(Wide v) { return v < 0 ? -v : v; }
+
+// BOUNDED_SUM(x, y, bound): coalesce(x, 0) + y for an amount column and an
+// amount, as ROUNDED_SUM gives it below 10^8; from there on, where a
+// double sum (and round after it) drifts from the amounts by more each
+// time, the sum of the two amounts as read (AmountCount), given as the
+// number nearest to it. A sum that grows past bound ten-thousandths,
+// either sign, fails the statement with kSumBeyondBound. NULL (the plain expression
+// decides, unbounded) for a text that is no number, and below 10^8 for what
+// ROUNDED_SUM leaves to round.
+void BoundedSumFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const auto* engine = static_cast<const RoundedSumEngine*>(sqlite3_user_data(ctx));
+  const Wide bound = sqlite3_value_int64(argv[2]);
+  double quick = 0;
+  // Below 10^8 (10^12 ten-thousandths) every bound the program sets holds.
+  if (engine && bound >= Wide(1'000'000'000'000) && RoundedSumAtOnce(*engine, argv[0], argv[1], &quick)) {
+    sqlite3_result_double(ctx, quick);
     return;
   }
-  sqlite3_result_double(ctx, DecimalValue(sum < 0.0 ? -whole : whole, kAmountDecimals));
+  sqlite3_value* x = argv[0];
+  if (sqlite3_value_type(x) == SQLITE_TEXT) sqlite3_value_numeric_type(x);
+  const int xType = sqlite3_value_type(x), yType = sqlite3_value_type(argv[1]);
+  if (xType == SQLITE_TEXT || xType == SQLITE_BLOB || (yType != SQLITE_INTEGER && yType != SQLITE_FLOAT)) return;
+  Wide a = 0, b = 0;
+  // A sum past the bound that comes nearer to zero is taken: a balance
+  // written past it before (by a release that set none) can still be
+  // brought back.
+  if (!AmountCount(x, &a) || !AmountCount(argv[1], &b) ||
+      (Magnitude(a + b) > bound && Magnitude(a + b) > Magnitude(a))) {
+    sqlite3_result_error(ctx, kSumBeyondBound, -1);
+    return;
+  }
+  const Wide sum = a + b;
+  // Below 10^8 a sum next to a value of four decimals was given above (on
+  // this engine): what remains is round's to decide, as it always was.
+  if (Magnitude(sum) < Wide(1'000'000'000'000)) return;
+  sqlite3_result_double(ctx, DecimalValue(static_cast<long long>(sum), kAmountDecimals));
+}
+
+// AMOUNT_SUM(x): the exact sum of the amounts of a group as a count of
+// ten-thousandths (Currency::FromRaw reads it), each value read as the
+// amount it holds and a NULL as zero, the count kept wider than 64 bits
+// until the end; NULL over no rows, as SUM. A value or a total beyond 64
+// bits of ten-thousandths fails the statement with kSumBeyondBound.
+struct AmountSumState {
+  Wide total = 0;
+  bool failed = false;
+};
+
+void AmountSumStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  auto* state = static_cast<AmountSumState*>(sqlite3_aggregate_context(ctx, sizeof(AmountSumState)));
+  if (!state) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  sqlite3_value* v = argv[0];
+  // A text or blob that is no number adds nothing, as SUM takes it.
+  const int type = sqlite3_value_numeric_type(v);
+  if (type == SQLITE_TEXT || type == SQLITE_BLOB) return;
+  Wide count = 0;
+  if (state->failed || !AmountCount(v, &count)) {
+    state->failed = true;
+    return;
+  }
+  state->total += count;  // each below 2^63: 2^64 rows never overflow it
+}
+
+void AmountSumFinal(sqlite3_context* ctx) {
+  auto* state = static_cast<AmountSumState*>(sqlite3_aggregate_context(ctx, 0));
+  if (!state) return;  // no rows
+  if (state->failed || Magnitude(state->total) > Wide(std::numeric_limits<long long>::max())) {
+    sqlite3_result_error(ctx, kSumBeyondBound, -1);
+    return;
+  }
+  sqlite3_result_int64(ctx, static_cast<long long>(state->total));
 }
 
 // The numbers this engine reads from the texts of a rounded zero; false
@@ -230,6 +344,14 @@ QString RoundedSumSql(const QString& column, const QString& addend, int decimals
            RoundedSql(QStringLiteral("coalesce(%1, 0) + %2").arg(column, addend), decimals));
 }
 
+QString BoundedSumSql(const QString& column, const QString& addend, qint64 bound) {
+  return QStringLiteral("coalesce(BOUNDED_SUM(%1, %2, %3), %4)")
+      .arg(column, addend, QString::number(bound),
+           RoundedSql(QStringLiteral("coalesce(%1, 0) + %2").arg(column, addend), kAmountDecimals));
+}
+
+bool IsSumBeyondBound(const QString& error) { return error.contains(QLatin1String(kSumBeyondBound)); }
+
 QString RoundedSql(const QString& expression, int decimals) {
   return QStringLiteral("CAST(coalesce(ROUNDED_TEXT(%1, %2), round(%1, %2)) AS REAL)")
       .arg(expression, QString::number(decimals));
@@ -261,6 +383,12 @@ bool RegisterSqlFunctions(sqlite3* db) {
   }();
   if (sqlite3_create_function_v2(db, "ROUNDED_SUM", 3, flags, const_cast<RoundedSumEngine*>(sumEngine), RoundedSumFn,
                                  nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
+  if (sqlite3_create_function_v2(db, "BOUNDED_SUM", 3, flags, const_cast<RoundedSumEngine*>(sumEngine), BoundedSumFn,
+                                 nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
+  if (sqlite3_create_function_v2(db, "AMOUNT_SUM", 1, flags, nullptr, nullptr, AmountSumStep, AmountSumFinal,
+                                 nullptr) != SQLITE_OK)
     return false;
   // iif is built in from SQLite 3.32 on.
   if (sqlite3_libversion_number() < 3032000 &&

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace crv;
 
@@ -96,6 +97,33 @@ TEST(Currency, FromDoubleRoundsTiesAsRoundHalfUp) {
       {2.675, 26750}, {0.000049994, 0}, {1.23456, 12346}, {0.1, 1000},
       {std::nan(""), 0}, {1e300, std::numeric_limits<qint64>::max()}, {-1e300, std::numeric_limits<qint64>::min()}};
   for (const auto& c : cases) EXPECT_EQ(Currency::FromDouble(c.value).Raw(), c.raw) << c.value;
+}
+
+// A stored amount is the double nearest to it; read back it must be the
+// amount again: every ten-thousandth while a double tells them apart
+// (below 2^38), every cent up to the largest balances and past them to
+// about 7e13. Random amounts at each size, of both signs.
+TEST(Currency, FromDoubleReadsStoredAmountsBackExact) {
+  struct Size {
+    qint64 from;  // ten-thousandths
+    qint64 step;  // of the amounts drawn
+  } sizes[] = {{1'000'000'000'000, 1},          {2'500'000'000'000'000, 1},      {3'000'000'000'000'000, 100},
+               {9'000'000'000'000'000, 100},    {99'999'999'999'999'900, 100},   {480'000'000'000'000'000, 100},
+               {700'000'000'000'000'000, 100}};
+  std::mt19937_64 random(20261216);
+  for (const Size& s : sizes) {
+    int wrong = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const qint64 raw = (s.from + qint64(random() % 10'000'000'000ULL)) / s.step * s.step;
+      for (qint64 amount : {raw, -raw})
+        if (Currency::FromDouble(Currency::FromRaw(amount).ToDouble()).Raw() != amount && ++wrong < 4)
+          ADD_FAILURE() << amount << " read back as " << Currency::FromDouble(Currency::FromRaw(amount).ToDouble()).Raw();
+    }
+  }
+  // The largest line and the largest balance, exactly.
+  EXPECT_EQ(Currency::FromDouble(999999999999.99).Raw(), 9'999'999'999'999'900);
+  EXPECT_EQ(Currency::FromDouble(9999999999999.99).Raw(), 99'999'999'999'999'900);
+  EXPECT_EQ(Currency::FromDouble(-48999999999999.51).Raw(), -489'999'999'999'995'100);
 }
 
 TEST(Currency, PlainText) {

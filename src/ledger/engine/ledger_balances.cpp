@@ -3,6 +3,9 @@
 #include <QStringList>
 
 #include "books/company_context.h"
+#include "common/amount_limits.h"
+#include "common/formats.h"
+#include "data/ado_connection.h"
 #include "data/prepared_statements.h"
 #include "data/sql_functions.h"
 
@@ -58,8 +61,8 @@ const BalanceSql& SqlFor(bool withCentre, int month) {
     const bool moved = changed.contains(column);
     insertValues << (moved ? "?" : "0");
     if (moved) {
-      sets << column + " = " + RoundedSumSql(column, "excluded." + column, 4);
-      minus << column + " = " + RoundedSumSql(column, QStringLiteral("-?%1").arg(++bound), 4);
+      sets << column + " = " + BoundedSumSql(column, "excluded." + column, kLargestBalance.Raw());
+      minus << column + " = " + BoundedSumSql(column, QStringLiteral("-?%1").arg(++bound), kLargestBalance.Raw());
     }
   }
   // Values bound in insert order: keys, TIPOCONTO, then the changed columns
@@ -73,26 +76,54 @@ const BalanceSql& SqlFor(bool withCentre, int month) {
   return s;
 }
 
-// Moves the balances of one account in SALDI and SALDICENTRO.
+// The refusal of a move that would carry a balance past kLargestBalance,
+// naming the account (and the cost centre, when the centre's balance alone
+// would pass it).
+Outcome LargestBalanceRefusal(CompanyContext& company, const QString& account, const QString& centre) {
+  const QString name =
+      company.Connection().SelectValue(QStringLiteral("SELECT DES FROM DESCONTI WHERE KEYCONTO = ?"), {account})
+          .toString()
+          .trimmed();
+  QString what = QStringLiteral("Saldo del conto ") + account;
+  if (!name.isEmpty()) what += QLatin1Char(' ') + name;
+  if (!centre.isEmpty() && centre != QLatin1String("*")) what += QStringLiteral(" (centro ") + centre + ')';
+  return Outcome::Failure(what + QStringLiteral(" oltre il limite di ") +
+                          FormatAmountText(kLargestBalance, 2, true) +
+                          QStringLiteral(": importi troppo grandi per tenere i saldi esatti al centesimo"));
+}
+
+bool AnyPastLargestBalance(const Amounts& x) {
+  for (Currency c : {x.d, x.a, x.df, x.af, x.di, x.ai})
+    if (c.Abs() > kLargestBalance) return true;
+  return false;
+}
+
+// Moves the balances of one account in SALDI and SALDICENTRO. A column
+// carried past kLargestBalance fails the statement: the caller's
+// transaction takes back whatever the document wrote.
 Outcome MoveAccount(CompanyContext& company, const QString& account, int kind, const QString& centre,
                     int month, const Amounts& x, int sign) {
   TMAdoConnection& db = company.Connection();
+  // A row the upsert inserts takes the amounts as they are.
+  if (sign > 0 && AnyPastLargestBalance(x)) return LargestBalanceRefusal(company, account, QString());
   // The amounts as they are: the upsert adds them, the update subtracts them.
   for (bool withCentre : {false, true}) {
     const BalanceSql& sql = SqlFor(withCentre, month);
+    Prepared statement(db, sign > 0 ? sql.upsert : sql.update);
     if (sign > 0) {
-      Prepared upsert(db, sql.upsert);
-      if (withCentre) upsert.Add(centre);
-      upsert.Add(account).Add(qint64(kind));
-      AddValues(upsert, x);
-      if (!upsert.Run()) return Outcome::Failure(upsert.Error());
+      if (withCentre) statement.Add(centre);
+      statement.Add(account).Add(qint64(kind));
+      AddValues(statement, x);
     } else {
-      Prepared update(db, sql.update);
-      update.Add(qint64(kind));
-      AddValues(update, x);
-      if (withCentre) update.Add(centre);
-      update.Add(account);
-      if (!update.Run()) return Outcome::Failure(update.Error());
+      statement.Add(qint64(kind));
+      AddValues(statement, x);
+      if (withCentre) statement.Add(centre);
+      statement.Add(account);
+    }
+    if (!statement.Run()) {
+      if (IsSumBeyondBound(statement.Error()))
+        return LargestBalanceRefusal(company, account, withCentre ? centre : QString());
+      return Outcome::Failure(statement.Error());
     }
   }
   return Outcome::Success();

@@ -11,10 +11,11 @@
 namespace crv {
 namespace {
 
-// Amounts are summed as whole ten-thousandths, so that a balance is the
-// exact sum of its lines and "zero" means zero.
-const QString kDebit = QStringLiteral("SUM(CAST(ROUND(COALESCE(MOVCON.DARE, 0) * 10000) AS INTEGER))");
-const QString kCredit = QStringLiteral("SUM(CAST(ROUND(COALESCE(MOVCON.AVERE, 0) * 10000) AS INTEGER))");
+// Amounts are summed as whole ten-thousandths (AMOUNT_SUM, exact however
+// many and however large), so that a balance is the exact sum of its lines
+// and "zero" means zero.
+const QString kDebit = QStringLiteral("AMOUNT_SUM(MOVCON.DARE)");
+const QString kCredit = QStringLiteral("AMOUNT_SUM(MOVCON.AVERE)");
 
 QString FailureOf(TMAdoConnection& db) {
   return QStringLiteral("Errore di lettura dei movimenti contabili: ") + db.LastError();
@@ -177,7 +178,7 @@ QString ChartNames::AccountName(const QString& ledger, const QString& account) c
 }
 
 QString ReportAmount(Currency amount, int decimals) {
-  return FormatNumberText(amount.ToDouble(), decimals, true);
+  return FormatAmountText(amount, decimals, true);
 }
 
 }  // namespace crv

@@ -83,5 +83,7 @@ class ChartNames {
 // An amount as the accounting reports print it: thousands separators and
 // the company's amount decimals.
 QString ReportAmount(Currency amount, int decimals);
+// The longest text it gives: "-922.337.203.685.477,5807".
+inline constexpr int kReportAmountWidth = 25;
 
 }  // namespace crv

@@ -11,8 +11,8 @@
 namespace crv {
 namespace {
 
-const QString kDebit = QStringLiteral("SUM(CAST(ROUND(COALESCE(MOVCON.DARE, 0) * 10000) AS INTEGER))");
-const QString kCredit = QStringLiteral("SUM(CAST(ROUND(COALESCE(MOVCON.AVERE, 0) * 10000) AS INTEGER))");
+const QString kDebit = QStringLiteral("AMOUNT_SUM(MOVCON.DARE)");
+const QString kCredit = QStringLiteral("AMOUNT_SUM(MOVCON.AVERE)");
 
 Outcome ReadFailure(TMAdoConnection& db) {
   return Outcome::Failure(QStringLiteral("Errore di lettura dei movimenti contabili: ") + db.LastError());

@@ -63,7 +63,11 @@ TWinSTPCON::TWinSTPCON(QWidget* parent) : TWinNormal(parent) {
   box->setContentsMargins(0, 0, 0, 0);
   box->addWidget(area);
 
-  for (int i = 0; i < 11; ++i) STAMPA.FieldDefs().Add(QString::fromLatin1(kColumns[i]), ftString, kSizes[i]);
+  for (int i = 0; i < 11; ++i) {
+    const QString column = QString::fromLatin1(kColumns[i]);
+    if (i == 4 || i == 9) DefineAmountTextColumns(STAMPA, {column});
+    else STAMPA.FieldDefs().Add(column, ftString, kSizes[i]);
+  }
   STAMPA.Open();
   for (int i = 0; i < 11; ++i) STAMPA.Fields(i)->DisplayLabel = QString::fromLatin1(kTitles[i]);
   ListaStampa = new TDBGrid(this);
@@ -171,6 +175,7 @@ bool TWinSTPCON::RunPrint() {
   }
   const QString amountTitle = QStringLiteral("Importo (") + company.Paracon().MONETABASE + QStringLiteral(")");
   for (int i : {4, 9}) ListaStampa->Model()->Columns()[i].Title = amountTitle;
+  FitAmountColumns(STAMPA, {QStringLiteral("IMPORTO1"), QStringLiteral("IMPORTO2")}, kSizes[4]);
   return PrintReportRows(*ListaStampa, STAMPA,
                          BalanceSheetTitle(choice, ProvisionalEntriesNote(choice.SELOKPROVV, provisional),
                                            CENTRI_DES->Value(), UNIPRO_DES->Value()),

@@ -12,6 +12,7 @@
 #include "framework/medit_date.h"
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
+#include "printing/engine/account_balances.h"
 #include "printing/engine/print_options.h"
 #include "printing/windows/print_requests.h"
 #include "printing/windows/report_form_rows.h"
@@ -311,6 +312,10 @@ bool TWinSTAMPASC::PrintCard(const LedgerCard& card, const LedgerCardChoice& cho
   }
   QStringList heading = card.heading;
   while (heading.size() < 3) heading << QString();
+  // The totals the printer adds under debit and credit are the widest.
+  const int totals = int(std::max(ReportAmount(card.totalDebit, decimals).size(),
+                                  ReportAmount(card.totalCredit, decimals).size()));
+  FitAmountColumns(STAMPA, {QStringLiteral("DARE"), QStringLiteral("AVERE"), QStringLiteral("SALDO")}, 15, totals);
   const bool ok = PrintReportRows(*ListaStampa, STAMPA, heading.join('\r'));
   STAMPA.EmptyTable();
   return ok;

@@ -11,6 +11,7 @@
 #include "framework/db_grid.h"
 #include "framework/window_base.h"
 #include "ledger/engine/document_archive.h"
+#include "printing/engine/account_balances.h"
 #include "printing/engine/report_fonts.h"
 #include "printing/windows/auto_group.h"
 #include "framework/medit_str.h"
@@ -92,6 +93,25 @@ void FitGridColumns(TDBGrid& grid, TDataSet& data) {
     columns[c].Width = std::max(QFontMetrics(mono).horizontalAdvance(text), int(std::ceil(paper))) + 6;
     grid.setColumnWidth(c, columns[c].Width);
   }
+}
+
+void DefineAmountTextColumns(TDataSet& rows, const QStringList& columns) {
+  for (const QString& column : columns) rows.FieldDefs().Add(column, ftString, kReportAmountWidth);
+}
+
+void FitAmountColumns(TDataSet& rows, const QStringList& columns, int width, int atLeast) {
+  std::vector<TField*> fields;
+  std::vector<int> widest;
+  for (const QString& column : columns)
+    if (TField* f = rows.FindField(column)) {
+      fields.push_back(f);
+      widest.push_back(std::max(width, atLeast));
+    }
+  for (rows.First(); !rows.Eof(); rows.Next())
+    for (size_t i = 0; i < fields.size(); ++i)
+      widest[i] = std::max(widest[i], int(fields[i]->DisplayText().size()));
+  rows.First();
+  for (size_t i = 0; i < fields.size(); ++i) fields[i]->DisplayWidth = widest[i];
 }
 
 bool ConfirmPrint(TBaseform& window, const std::function<QString()>& refusal) {

@@ -49,6 +49,16 @@ void SetFieldEnabled(TMEdit* edit, bool on);
 // and on paper (the print takes the columns' widths), measured in the
 // monospaced face the page takes for Courier New, which the screen may lack.
 void FitGridColumns(TDBGrid& grid, TDataSet& data);
+
+// Amount columns held as text (ReportAmount's) are defined as wide as any
+// amount prints (kReportAmountWidth). Before a print each amount column is
+// shown as wide as its longest text, never narrower than width nor than
+// atLeast (the totals the printer adds under it), so that the usual
+// amounts keep the usual layout and a large one widens its column instead
+// of failing the print or losing its last digits.
+void DefineAmountTextColumns(TDataSet& rows, const QStringList& columns);
+void FitAmountColumns(TDataSet& rows, const QStringList& columns, int width, int atLeast = 0);
+
 // A report window's go-ahead: the fields committed and complete, then the
 // window's own refusal if it gives one (shown), then "Conferma ed esegui la
 // stampa" answered yes.

@@ -15,6 +15,11 @@
 #include "printing/windows/report_form_rows.h"
 
 namespace crv {
+namespace {
+const QStringList kAmountColumns{QStringLiteral("DARE"), QStringLiteral("AVERE"), QStringLiteral("SALDO")};
+// The amount columns' usual width, wider only for an amount that needs it.
+constexpr int kAmountColumnWidth = 15;
+}  // namespace
 
 TWinBILVER::TWinBILVER(QWidget* parent) : TWinNormal(parent) {
   setObjectName("WinBILVER");
@@ -49,9 +54,7 @@ TWinBILVER::TWinBILVER(QWidget* parent) : TWinNormal(parent) {
 
   STAMPA.FieldDefs().Add(QStringLiteral("CONTO"), ftString, 8);
   STAMPA.FieldDefs().Add(QStringLiteral("DES"), ftString, 36);
-  STAMPA.FieldDefs().Add(QStringLiteral("DARE"), ftString, 15);
-  STAMPA.FieldDefs().Add(QStringLiteral("AVERE"), ftString, 15);
-  STAMPA.FieldDefs().Add(QStringLiteral("SALDO"), ftString, 15);
+  DefineAmountTextColumns(STAMPA, kAmountColumns);
   STAMPA.Open();
   const char* titles[] = {"Conto", "Descrizione", "Dare", "Avere", "Saldo"};
   for (int i = 0; i < 5; ++i) STAMPA.Fields(i)->DisplayLabel = QString::fromLatin1(titles[i]);
@@ -134,6 +137,7 @@ bool TWinBILVER::RunPrint() {
     STAMPA.FieldByName(QStringLiteral("SALDO"))->SetAsString(l.SALDO);
     STAMPA.Post();
   }
+  FitAmountColumns(STAMPA, kAmountColumns, kAmountColumnWidth);
   return PrintReportRows(
       *ListaStampa, STAMPA,
       TrialBalanceTitle(choice, ProvisionalEntriesNote(choice.SELOKPROVV, provisional), CENTRI_DES->Value()),

@@ -42,8 +42,8 @@ QString ListQuery(const Pass& p) {
       p.excluded ? reg + ".NOALL = -1" : QStringLiteral("COALESCE(%1.NOALL, 0) <> -1").arg(reg);
   return QStringLiteral(
              "SELECT %1 AS COD, %2.DES, %2.CODFISC, %2.PIVA, %2.PFISICA, CODIVA.TIVA, CODIVA.NOIVAESP, "
-             "RIGIVA.TIPOREG, MOVIVA.OKVARPREC, SUM(RIGIVA.IMP * RIGIVA.SEGNOOPE), "
-             "SUM(RIGIVA.IVA * RIGIVA.SEGNOOPE) "
+             "RIGIVA.TIPOREG, MOVIVA.OKVARPREC, AMOUNT_SUM(RIGIVA.IMP * RIGIVA.SEGNOOPE), "
+             "AMOUNT_SUM(RIGIVA.IVA * RIGIVA.SEGNOOPE) "
              "FROM RIGIVA INNER JOIN MOVIVA ON RIGIVA.IDDOC = MOVIVA.IDDOC INNER JOIN %2 ON %1 = %2.COD "
              "INNER JOIN CAUIVA ON MOVIVA.CODCAU = CAUIVA.COD INNER JOIN CODIVA ON RIGIVA.CODIVA = CODIVA.COD "
              "WHERE COALESCE(RIGIVA.TIPOAUTOFT, 0) = 0 AND MOVIVA.DATDOC >= ? AND MOVIVA.DATDOC <= ? AND %3 "
@@ -54,7 +54,6 @@ QString ListQuery(const Pass& p) {
       .arg(code, reg, registerCondition);
 }
 
-Currency CurrencyOf(const QVariant& v) { return Currency::FromDouble(v.toDouble()); }
 
 Outcome LoadPass(TMAdoConnection& db, const QString& year, const Pass& p, QVector<AnnualListRow>* list,
                  bool* errors, const RunProgress& progress) {
@@ -77,7 +76,7 @@ Outcome LoadPass(TMAdoConnection& db, const QString& year, const Pass& p, QVecto
     if (year >= QLatin1String("2008")) faulty = faulty || codfisc.isEmpty() || !CheckTaxCode(codfisc);
 
     std::array<Currency, kAnnualListAmounts> add{};
-    const Currency imp = CurrencyOf(r.value(9)), iva = CurrencyOf(r.value(10));
+    const Currency imp = Currency::FromRaw(r.value(9).toLongLong()), iva = Currency::FromRaw(r.value(10).toLongLong());
     const int off = r.value(8).toString().trimmed() == QLatin1String("X") ? kTotImpV : 0;
     switch (r.value(5).toInt()) {
       case 1:

@@ -53,12 +53,12 @@ void ClearAllButTakings(AnnualAccumulators& a) {
 Outcome CondominiumAmount(TMAdoConnection& db, const QString& year, Currency* amount) {
   bool ok = false;
   const QVariant v = db.SelectValue(
-      QStringLiteral("SELECT COALESCE(SUM(RIGIVA.IMP), 0) FROM CLIENTI INNER JOIN (MOVIVA INNER JOIN RIGIVA ON "
+      QStringLiteral("SELECT COALESCE(AMOUNT_SUM(RIGIVA.IMP), 0) FROM CLIENTI INNER JOIN (MOVIVA INNER JOIN RIGIVA ON "
                      "MOVIVA.IDDOC = RIGIVA.IDDOC) ON CLIENTI.KEYCONTO = MOVIVA.CODANA WHERE CLIENTI.CONDOMINIO = -1 "
                      "AND RIGIVA.ANNO = ? AND COALESCE(MOVIVA.OKCOMPTER, 0) <> -1"),
       {year}, &ok);
   if (!ok) return ReadFailure(db);
-  *amount = RoundHalfUp(0, CurrencyOf(v));
+  *amount = RoundHalfUp(0, Currency::FromRaw(v.toLongLong()));
   return Outcome::Success();
 }
 
@@ -81,9 +81,9 @@ Outcome ComputeAssetTotals(TMAdoConnection& db, const QString& year, int activit
       if (iddoc > 0) {
         bool ok = false;
         const QVariant v =
-            db.SelectValue(QStringLiteral("SELECT COALESCE(SUM(IVAIND), 0) FROM RIGIVA WHERE IDDOC = ?"), {iddoc}, &ok);
+            db.SelectValue(QStringLiteral("SELECT COALESCE(AMOUNT_SUM(IVAIND), 0) FROM RIGIVA WHERE IDDOC = ?"), {iddoc}, &ok);
         if (!ok) return ReadFailure(db);
-        vatInd += CurrencyOf(v);
+        vatInd += Currency::FromRaw(v.toLongLong());
       }
     }
     if (r.value(4).toString().left(4) == year) sales += CurrencyOf(r.value(5));
@@ -97,12 +97,12 @@ Outcome AccountClassBalance(TMAdoConnection& db, const QString& year, const QStr
                             Currency* balance) {
   bool ok = false;
   const QVariant v = db.SelectValue(
-      QStringLiteral("SELECT COALESCE(SUM(MOVCON.DARE - MOVCON.AVERE), 0) FROM (MOVCON INNER JOIN SOTTOC ON "
+      QStringLiteral("SELECT COALESCE(AMOUNT_SUM(MOVCON.DARE) - AMOUNT_SUM(MOVCON.AVERE), 0) FROM (MOVCON INNER JOIN SOTTOC ON "
                      "MOVCON.KEYCONTO = SOTTOC.COD) INNER JOIN MOVIVA ON MOVCON.IDDOC = MOVIVA.IDDOC "
                      "WHERE SOTTOC.CLASSE = ? AND MOVIVA.IDDOC <> 0 AND MOVIVA.ANNO = ? AND MOVIVA.CODATT = ?"),
       {klass, year, activity}, &ok);
   if (!ok) return ReadFailure(db);
-  *balance = RoundHalfUp(0, CurrencyOf(v));
+  *balance = RoundHalfUp(0, Currency::FromRaw(v.toLongLong()));
   return Outcome::Success();
 }
 

@@ -7,10 +7,10 @@ namespace crv {
 namespace {
 
 const char* const kSums =
-    "SUM(CAST(ROUND(RIGIVA.IMPDET*10000) AS INTEGER)) AS IMPDET, "
-    "SUM(CAST(ROUND(RIGIVA.IVADET*10000) AS INTEGER)) AS IVADET, "
-    "SUM(CAST(ROUND(RIGIVA.IMPIND*10000) AS INTEGER)) AS IMPIND, "
-    "SUM(CAST(ROUND(RIGIVA.IVAIND*10000) AS INTEGER)) AS IVAIND";
+    "AMOUNT_SUM(RIGIVA.IMPDET) AS IMPDET, "
+    "AMOUNT_SUM(RIGIVA.IVADET) AS IVADET, "
+    "AMOUNT_SUM(RIGIVA.IMPIND) AS IMPIND, "
+    "AMOUNT_SUM(RIGIVA.IVAIND) AS IVAIND";
 
 // The four amounts are compared in ten-thousandths so that a row whose
 // amounts cancel out is left out exactly, not up to binary noise.

@@ -161,7 +161,7 @@ class RegimeInputs {
         {"FORF50ALIQ10", "X3_50"},  {"FORF60ALIQ10", "X3_60"},  {"FORF25ALIQ20", "X6_25"},
         {"FORF50ALIQ20", "X6_50"},  {"FORF60ALIQ20", "X6_60"},  {"FORFNOIMP", "P2_21"}};
     QStringList sums;
-    for (const auto& c : kColumns) sums << QStringLiteral("SUM(CAST(ROUND(%1*10000) AS INTEGER))").arg(c[0]);
+    for (const auto& c : kColumns) sums << QStringLiteral("AMOUNT_SUM(%1)").arg(c[0]);
     QString sql = "SELECT " + sums.join(", ") +
                   " FROM MOVIVAMARG WHERE ANNOIVA=? AND MESEIVA>=? AND MESEIVA<=? AND CODATT=?";
     QVariantList params{filter_.year, filter_.fromMonth, filter_.toMonth, filter_.activity};

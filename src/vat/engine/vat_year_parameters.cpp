@@ -24,7 +24,7 @@ Currency Amount(const QVariant& v) { return Currency::FromDouble(v.toDouble()); 
 // Uses of the plafond per month: purchases at type-8 codes of the registers.
 bool SumUses(TMAdoConnection& db, const QString& year, const QString& registers, std::array<Currency, 12>* uses) {
   QList<QVariantList> rows;
-  if (!db.Select("SELECT RIGIVA.MESE, Sum(RIGIVA.IMPDET) FROM RIGIVA LEFT JOIN CODIVA ON RIGIVA.CODIVA = "
+  if (!db.Select("SELECT RIGIVA.MESE, AMOUNT_SUM(RIGIVA.IMPDET) FROM RIGIVA LEFT JOIN CODIVA ON RIGIVA.CODIVA = "
                  "CODIVA.COD WHERE RIGIVA.ANNO=? AND CODIVA.TIVA=8 AND RIGIVA.TIPOREG IN (" +
                      registers + ") GROUP BY RIGIVA.MESE",
                  {year}, &rows))
@@ -32,7 +32,7 @@ bool SumUses(TMAdoConnection& db, const QString& year, const QString& registers,
   for (const QVariantList& row : rows) {
     bool ok = false;
     const int m = row.value(0).toString().toInt(&ok);
-    if (ok && m >= 1 && m <= 12) (*uses)[m - 1] = Amount(row.value(1));
+    if (ok && m >= 1 && m <= 12) (*uses)[m - 1] = Currency::FromRaw(row.value(1).toLongLong());
   }
   return true;
 }

@@ -144,6 +144,36 @@ TEST_F(TrialBalanceTest, ABalanceZeroAtTheCompanyDecimalsIsLeftOutWithBalancesOn
   EXPECT_TRUE(found);
 }
 
+// Lines of the largest amounts a document takes, up to the largest
+// balance: each account's sums are the exact sums of its lines, to the
+// ten-thousandth (a line read as its double times 10,000 comes out a
+// ten-thousandth or two off up there), and every total prints them whole.
+TEST_F(TrialBalanceTest, TheLargestAmountsAreSummedExactly) {
+  const double amounts[] = {900092858109.81, 600081295660.57, 999999999999.99, 300075885990.34,
+                            900092858109.81, 600081295660.57, 999999999999.99, 300075885990.34,
+                            900092858109.81, 600081295660.57, 999999999999.99};
+  Currency bank, customer;
+  for (size_t i = 0; i < std::size(amounts); ++i) {
+    const char* debited = i % 3 ? "01-01-02" : "C-00002";
+    test::PostEntry(Ctx(), QDate(2011, 5, 2), {{debited, amounts[i], 0}, {"70-01-01", 0, amounts[i]}});
+    (i % 3 ? bank : customer) += Currency::FromText(QString::number(amounts[i], 'f', 2));
+  }
+  AccountBalances rows;
+  ASSERT_TRUE(CollectTrialBalance(Ctx(), Year(), &rows));
+  const auto row = [&](const char* key) {
+    auto it = std::find_if(rows.begin(), rows.end(), [&](const AccountBalance& b) { return b.KEYCONTO == key; });
+    return it == rows.end() ? AccountBalance() : *it;
+  };
+  EXPECT_EQ(row("01-01-02").TOTDARE.ToPlainText(4), (bank + Currency::FromUnits(500)).ToPlainText(4));
+  EXPECT_EQ(row("C-00002").TOTDARE.ToPlainText(4), (customer + Currency::FromUnits(500)).ToPlainText(4));
+  const Currency sales = bank + customer + Currency::FromUnits(1720);
+  EXPECT_EQ(row("70-01-01").TOTAVERE.ToPlainText(4), sales.ToPlainText(4));
+  const TrialBalanceLines lines = Lines(Year());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().DARE, QStringLiteral("8.100.674.235.861,79"));
+  EXPECT_EQ(lines.back().DARE, lines.back().AVERE);
+}
+
 TEST_F(TrialBalanceTest, NoLinesInThePeriodGiveNoRows) {
   TrialBalanceChoice c = Year();
   c.DAT1 = QDate(2012, 1, 1);

@@ -41,6 +41,24 @@ TEST_F(AccountingReportWindows, TheBalanceSheetPrintsBothStatementsWithTheProfit
   EXPECT_TRUE(test::PdfHas(pages[0], "Importo (" + RecParacon.MONETABASE + ")"));
 }
 
+// Nine of the largest lines a document takes: the statements print every
+// amount whole.
+TEST_F(AccountingReportWindows, TheBalanceSheetPrintsTheLargestAmountsWhole) {
+  CompanyContext company = CurrentCompanyContext();
+  for (int i = 0; i < 9; ++i)
+    test::PostEntry(company, QDate(2011, 6, 1), {{"01-01-02", 999999999999.99, 0}, {"70-01-01", 0, 999999999999.99}});
+  TWinSTPCON window;
+  Open(window);
+  window.DAT1->SetValue(QDate(2011, 1, 1));
+  window.DAT2->SetValue(QDate(2011, 12, 31));
+  window.PdfFileName = dir.filePath("grande.pdf");
+  EXPECT_FALSE(window.ConfirmNew());
+  const QStringList pages = test::PdfPageTexts(dir.filePath("grande.pdf"));
+  ASSERT_EQ(pages.size(), 2) << boxes.errors.join(" | ").toStdString();
+  EXPECT_TRUE(test::PdfHas(pages[0], "Totale U T I L E   di   Esercizio 9.000.000.001.369,91")) << pages[0].toStdString();
+  EXPECT_TRUE(test::PdfHas(pages[1], "Totale U T I L E   di   Esercizio 9.000.000.001.369,91"));
+}
+
 TEST_F(AccountingReportWindows, TheBalanceSheetShowsItsProgressAndEscStopsItWithNothingPrinted) {
   TWinSTPCON window;
   Open(window);

@@ -42,6 +42,24 @@ TEST_F(TrialBalanceWindowTest, PrintsTheYearToPdfAndStaysInInput) {
   EXPECT_EQ(window->STAMPA.RecordCount(), 32);
 }
 
+// Balances of thousands of billions, as nine of the largest lines a
+// document takes make: every amount prints whole, its column as wide as it
+// needs.
+TEST_F(TrialBalanceWindowTest, TheLargestAmountsPrintWhole) {
+  CompanyContext company = CurrentCompanyContext();
+  for (int i = 0; i < 9; ++i)
+    test::PostEntry(company, QDate(2011, 6, 1), {{"01-01-02", 999999999999.99, 0}, {"70-01-01", 0, 999999999999.99}});
+  window->PdfFileName = dir.filePath("grande.pdf");
+  EXPECT_FALSE(window->ConfirmNew());
+  EXPECT_EQ(boxes.errors, QStringList{"nel periodo è presente una scrittura provvisoria"});
+  const QStringList pages = test::PdfPageTexts(dir.filePath("grande.pdf"));
+  ASSERT_FALSE(pages.isEmpty());
+  const QString all = pages.join('\n');
+  EXPECT_TRUE(test::PdfHas(all, "01-01-02 BANCA 9.000.000.000.499,91 50,00 9.000.000.000.449,91")) << all.toStdString();
+  EXPECT_TRUE(test::PdfHas(all, "70-01-01 MERCI C/VENDITE 0,00 9.000.000.001.719,91 -9.000.000.001.719,91"));
+  EXPECT_TRUE(test::PdfHas(all, "Totale generale -> 9.000.000.002.569,91 9.000.000.002.569,91 0,00"));
+}
+
 TEST_F(TrialBalanceWindowTest, AnEmptyPeriodIsToldAndNothingPrints) {
   window->DAT1->SetValue(QDate(2012, 1, 1));
   window->DAT2->SetValue(QDate(2012, 12, 31));
