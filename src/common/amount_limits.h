@@ -3,6 +3,11 @@
 
 namespace crv {
 
+// The largest amount a document of the program carries: the amount in
+// words spells every amount below a thousand billion, and a transfer
+// package refuses one from there on. A print model must have room for it.
+inline constexpr Currency kLargestDocumentAmount = Currency::FromRaw(9'999'999'999'999'900);  // 999.999.999.999,99
+
 // The largest an account's balance may grow, either sign, in every column
 // of SALDI and SALDICENTRO: 9,999,999,999,999.99. The balances are kept as
 // doubles; up to here a double holds every cent with a wide margin (to

@@ -91,10 +91,4 @@ class Currency {
   qint64 raw_ = 0;
 };
 
-// The largest amount a document of the program carries, in cents: the
-// amount in words spells every amount below a thousand billion, and a
-// transfer package refuses one from there on. A print model must have room
-// for it.
-inline constexpr Currency kLargestDocumentAmount = Currency::FromRaw(9'999'999'999'999'900);  // 999.999.999.999,99
-
 }  // namespace crv

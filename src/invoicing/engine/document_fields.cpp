@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "common/amount_limits.h"
 #include "common/currency.h"
 #include "data/ado_query.h"
 #include "data/db_errors.h"

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "common/amount_limits.h"
 #include "common/currency.h"
 #include "common/formats.h"
 #include "common/text_layout.h"

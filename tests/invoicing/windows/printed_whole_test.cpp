@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <functional>
 
+#include "common/amount_limits.h"
 #include "common/currency.h"
 #include "common/formats.h"
 #include "common/text_layout.h"
