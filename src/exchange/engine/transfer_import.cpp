@@ -150,8 +150,12 @@ struct TransferImport::Impl {
     return Outcome::Success();
   }
   Outcome ApplyBalanceMoves() {
-    for (const TMovconRow& sum : std::as_const(balanceMoves))
-      if (Outcome r = MOVCONAfterPost(company, sum); !r) return r;
+    // In the keys' order: a refusal (a balance past its limit) then names
+    // the same account on every run.
+    QStringList keys = balanceMoves.keys();
+    keys.sort();
+    for (const QString& key : std::as_const(keys))
+      if (Outcome r = MOVCONAfterPost(company, balanceMoves.value(key)); !r) return r;
     balanceMoves.clear();
     return Outcome::Success();
   }
