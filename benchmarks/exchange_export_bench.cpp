@@ -119,6 +119,24 @@ bool ExportMeasuringMemory(ExportFixture& f, const QString& copy, double* peakMb
 
 bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+// "SELECT *" of a copy turned into the transfer table's own columns, as
+// the writer names them: the company's tables may hold columns of the
+// program's own that no package carries.
+QByteArray NamedColumns(sqlite3* db, const QByteArray& table, const QByteArray& sql) {
+  if (!sql.contains("SELECT * FROM c.")) return sql;
+  sqlite3_stmt* info = nullptr;
+  QByteArrayList columns;
+  if (sqlite3_prepare_v2(db, ("PRAGMA main.table_info(" + table + ")").constData(), -1, &info, nullptr) == SQLITE_OK)
+    while (sqlite3_step(info) == SQLITE_ROW)
+      columns << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+  sqlite3_finalize(info);
+  const QByteArray list = columns.join(", ");
+  QByteArray named = sql;
+  named.replace("INSERT INTO " + table + " SELECT * FROM c.", "INSERT INTO " + table + " (" + list + ") SELECT " +
+                                                                  list + " FROM c.");
+  return named;
+}
+
 // The rows of a file's table; -1 when it cannot be read.
 long long RawCount(sqlite3* db, const char* table) {
   sqlite3_stmt* count = nullptr;
@@ -190,7 +208,7 @@ bool ExportRaw(ExportFixture& f, const QString& copy) {
       {"INFO", "INSERT INTO INFO (COD, SEDE, SERIAL) VALUES ('01', '00', 'RAW')"}};
   QMap<QByteArray, long long> copied;
   for (const auto& [table, sql] : copies) {
-    if (!Exec(db, sql)) return false;
+    if (!Exec(db, NamedColumns(db, table, sql).constData())) return false;
     copied[table] += sqlite3_changes(db);
   }
   if (!Exec(db, "COMMIT") || !Exec(db, "DETACH DATABASE c")) return false;
