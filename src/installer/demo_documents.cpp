@@ -110,11 +110,15 @@ Outcome FillWithholding(CompanyContext& company, const VatDocument& d, const QSt
 }
 
 // The due-date dialog's item of what is left to pay, split by the
-// counterpart's payment terms.
+// counterpart's payment terms: of an intra-community purchase or one that
+// calls for a self-invoice, what is left once the VAT is the company's.
 Outcome DocumentDueDates(CompanyContext& company, const VatDocument& d, const TRecCompter& withholding,
-                         VatDocumentSides::OpenItem* side) {
+                         bool selfInvoiceNeeded, VatDocumentSides::OpenItem* side) {
   DueDateDocument doc = DueDateDocumentOf(d, &withholding);
-  doc.KEYCONTO = CounterpartKey(d.TIPOREG, d.TIPOREG == QLatin1String("1") ? d.CODFOR : d.CODCLI);
+  const bool purchase = d.TIPOREG == QLatin1String("1");
+  doc.KEYCONTO = CounterpartKey(d.TIPOREG, purchase ? d.CODFOR : d.CODCLI);
+  doc.IntraPurchase = purchase && d.flags.OKINTRA;
+  doc.SelfInvoice = purchase && selfInvoiceNeeded;
   return ProposeOpenItem(company, doc, d.CODCAU, company.Decimals().accountsInEuro, &side->item, &side->instalments);
 }
 
@@ -251,6 +255,7 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
   inputs.MODAGGPART = causal.MODAGGPART;
   inputs.IVASOSP = causal.IVASOSP;
   inputs.OKAUTOFT = causal.OKAUTOFT;
+  inputs.AUTOFTCOD = causal.AUTOFTCOD;
   inputs.keepsOpenItems = !company.Paracon().openItemsOff;
   QString withholdingCode, country;
   if (purchase) {
@@ -284,7 +289,9 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
     inputs.PAGONLINE = 1;
   }
   if (Outcome r = FillVatRows(company, demo.rows, purchase ? causal.DETIVA : 100, d); !r) return r;
-  d.flags = (takings ? DeriveTakingsDocumentFlags(inputs) : DeriveDocumentFlags(inputs, PurchaseLinkFlags())).flags;
+  const PurchaseFlagState state =
+      takings ? DeriveTakingsDocumentFlags(inputs) : DeriveDocumentFlags(inputs, PurchaseLinkFlags());
+  d.flags = state.flags;
 
   EntryLineInputs lineInputs;
   if (d.flags.OKCOMPTER) {
@@ -317,7 +324,8 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
   if (buysAssets) d.sides.assetsBought = &cards;
   if (d.flags.OKRATE) {
     VatDocumentSides::OpenItem item;
-    if (Outcome r = DocumentDueDates(company, d, lineInputs.withholding, &item); !r) return r;
+    if (Outcome r = DocumentDueDates(company, d, lineInputs.withholding, state.selfInvoiceNeeded, &item); !r)
+      return r;
     d.sides.openItem = std::move(item);
   }
   if (d.flags.OKSTORNI && demo.reversed > 0) {

@@ -8,6 +8,7 @@
 #include "common/formats.h"
 #include "common/periods.h"
 #include "common/rounding.h"
+#include "entry/engine/due_dates.h"
 #include "entry/engine/journal_entry_save.h"
 #include "ledger/engine/journal_writer.h"
 
@@ -228,8 +229,20 @@ AgreementFault WithholdingFault(const WithholdingPart& w, const VatDocumentPart*
   return {};
 }
 
-AgreementFault OpenItemFault(const OpenItemPart& p, const VatDocumentPart& v, const std::optional<WithholdingPart>& w,
-                             bool drawn, int decimals) {
+// What the item's total is made of, in the operator's words.
+QString ItemTotalReason(const VatDocumentPart& v, Currency withheld, Currency vat, bool lessVat, bool creditNote) {
+  QString reason = QStringLiteral("totale documento %1 meno ritenute e trattenute %2").arg(Amount(v.TOTFATT), Amount(withheld));
+  if (v.paidAtOnce) return reason + QStringLiteral(", pagato subito");
+  if (lessVat)
+    reason += QStringLiteral(", meno l'iva %1 %2")
+                  .arg(Amount(vat), v.OKINTRA ? QStringLiteral("dell'acquisto intracomunitario")
+                                              : QStringLiteral("dell'acquisto con autofattura"));
+  if (creditNote) reason += QStringLiteral(", negativo per la nota di credito");
+  return reason;
+}
+
+AgreementFault OpenItemFault(const OpenItemPart& p, const VatDocumentPart& v, const CausalTerms& causal,
+                             const std::optional<WithholdingPart>& w, bool drawn, int decimals) {
   const QString row = Row(p.IDDOC);
   const auto same = [decimals](Currency a, Currency b) { return RoundAmount(decimals, a) == RoundAmount(decimals, b); };
   if (p.IDDOC != v.IDDOC && !drawn)
@@ -247,14 +260,25 @@ AgreementFault OpenItemFault(const OpenItemPart& p, const VatDocumentPart& v, co
   if (!same(p.TRATTENUTE, deducted))
     return Fault("NEWPART", "TRATTENUTE", row,
                  QStringLiteral("la partita porta le trattenute %1 invece di %2").arg(Amount(p.TRATTENUTE), Amount(deducted)));
-  Currency vat;
-  for (const VatRowPart& r : v.rows) vat += r.IVA;
-  const Currency net = v.TOTFATT - withheld - deducted;
-  const Currency total = p.TOTPART.Abs();
-  if (!same(total, net.Abs()) && !same(total, (net - vat).Abs()))
+  // The total the due-date dialog gives a document of this kind; a
+  // document paid at once is paid its net whatever its kind.
+  DueDateDocument kind;
+  kind.TOTFATT = v.TOTFATT;
+  kind.TOTRIT = withheld;
+  kind.TRATTENUTE = deducted;
+  for (const VatRowPart& r : v.rows) kind.TOTIVA += r.IVA;
+  const bool purchase = v.TIPOREG == QLatin1String("1");
+  kind.IntraPurchase = purchase && v.OKINTRA;
+  kind.SelfInvoice = purchase && v.selfInvoiceNeeded;
+  kind.CreditNote = causal.CreditNote();
+  const Currency expected = v.paidAtOnce ? v.TOTFATT - withheld - deducted : DocumentItemTotal(kind);
+  if (!same(p.TOTPART, expected)) {
+    const bool lessVat = !v.paidAtOnce && (kind.IntraPurchase || kind.SelfInvoice);
     return Fault("NEWPART", "TOTPART", row,
-                 QStringLiteral("totale partita %1 invece di %2 (totale documento %3 meno ritenute e trattenute %4)")
-                     .arg(Amount(p.TOTPART), Amount(net), Amount(v.TOTFATT), Amount(withheld + deducted)));
+                 QStringLiteral("totale partita %1 invece di %2 (%3)")
+                     .arg(Amount(p.TOTPART), Amount(expected),
+                          ItemTotalReason(v, withheld + deducted, kind.TOTIVA, lessVat, kind.CreditNote && !v.paidAtOnce)));
+  }
   return {};
 }
 
@@ -295,8 +319,13 @@ CausalTerms CausalTerms::Of(const TRecCauiva& causal) {
   c.IVASOSP = causal.IVASOSP;
   c.OKAUTOFT = causal.OKAUTOFT;
   c.SOLOALL = causal.SOLOALL;
+  c.MODAGGPART = causal.MODAGGPART;
+  c.TIPODOC = causal.TIPODOC;
+  c.AUTOFTCOD = causal.AUTOFTCOD.trimmed();
   return c;
 }
+
+bool CausalTerms::CreditNote() const { return IsOpenItemCreditNote(MODAGGPART, TIPODOC); }
 
 PostingYear PostingYear::Of(const TRecParacon& paracon, int amountDecimals) {
   PostingYear y;
@@ -365,7 +394,7 @@ AgreementFault CheckDocumentAgreement(const DocumentParts& parts, const PostingY
   if (parts.withholding)
     if (AgreementFault f = WithholdingFault(*parts.withholding, vat ? &*vat : nullptr, drawn, decimals)) return f;
   if (vat && parts.openItem)
-    if (AgreementFault f = OpenItemFault(*parts.openItem, *vat, parts.withholding, drawn, decimals)) return f;
+    if (AgreementFault f = OpenItemFault(*parts.openItem, *vat, causal, parts.withholding, drawn, decimals)) return f;
   return TextsFault(parts);
 }
 

@@ -33,8 +33,10 @@
 // - its withholding, when it has one: the document's total, and a net
 //   equal to the total less withholding and deductions;
 // - its open item: the document's total, withholding, deductions and
-//   counterpart, and an item total of the net (less the VAT for an
-//   Intrastat purchase or a self-invoice; negative for a credit note);
+//   counterpart, and the item total of its kind: the net, less the VAT
+//   for an intra-community purchase or a purchase that calls for a
+//   self-invoice, negative for a credit note of open items; the net as
+//   it stands for a document paid at once;
 // - texts stored whole: valid UTF-8 without NUL.
 #include <QDate>
 #include <QString>
@@ -100,6 +102,14 @@ struct VatDocumentPart {
   // Link flags the lines and side records depend on.
   bool OKCESP = false;     // assets bought or sold take the taxable lines' place
   bool paysInvoice = false;  // the payment of an invoice (OKPAGAME, IDDOCFATPAG)
+  // What its open item is of. An intra-community purchase (OKINTRA) and a
+  // purchase that calls for a self-invoice (PurchaseCallsForSelfInvoice:
+  // its causal's or its supplier's) owe the supplier the net less the
+  // VAT; a document paid at once (PAGONLINE 1) has an item of the net,
+  // all of it paid down.
+  bool OKINTRA = false;
+  bool selfInvoiceNeeded = false;
+  bool paidAtOnce = false;
   std::vector<VatRowPart> rows;
 };
 
@@ -110,6 +120,9 @@ struct CausalTerms {
   int TIPOOPE = 0;  // 1 ordinary, 2 without VAT, 3 settling fees of simplified accounts
   int IVASOSP = 1;  // 3: suspended VAT settled
   bool OKAUTOFT = false, SOLOALL = false;
+  int MODAGGPART = 0, TIPODOC = 0;  // 1 and 2: a credit note of open items
+  QString AUTOFTCOD;                // the causal of the self-invoice a purchase calls for
+  bool CreditNote() const;
   static CausalTerms Of(const TRecCauiva& causal);
 };
 

@@ -6,6 +6,7 @@
 #include "data/prepared_statements.h"
 #include "entry/engine/due_dates.h"
 #include "entry/engine/journal_entry_save.h"
+#include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/vat_document.h"
 #include "ledger/engine/auto_postings.h"
@@ -83,6 +84,16 @@ Outcome WithholdingAccount(CompanyContext& company, const QString& code, bool pu
   if (!read.Query({code.trimmed()})) return Outcome::Failure(read.Error());
   if (read.Row()) *account = read.Text(purchase ? 0 : 1).trimmed();
   return Outcome::Success();
+}
+
+// Whether a purchase calls for a self-invoice, by its causal and its
+// supplier as the company has them (a supplier it has not: by the causal).
+bool CallsForSelfInvoice(const CompanyContext& company, const QString& tiporeg, const CausalTerms& causal,
+                         const QString& supplierCode) {
+  if (tiporeg != QLatin1String("1")) return false;
+  TRecCodFor supplier;
+  if (!supplierCode.trimmed().isEmpty()) LoadSupplierOn(company.Connection(), supplierCode.trimmed(), supplier);
+  return PurchaseCallsForSelfInvoice(causal.AUTOFTCOD, supplier.found ? supplier.STATO : QString(), supplier.NOAUTOFT);
 }
 
 void AddText(DocumentParts& parts, const char* table, const char* column, const QString& value) {
@@ -185,6 +196,9 @@ DocumentParts VatDocumentParts(const CompanyContext& company, const VatDocument&
   v.TOTFATT = d.TOTFATT;
   v.OKCESP = d.flags.OKCESP;
   v.paysInvoice = d.flags.OKPAGAME || d.IDDOCFATPAG > 0;
+  v.OKINTRA = d.flags.OKINTRA;
+  v.selfInvoiceNeeded = CallsForSelfInvoice(company, d.TIPOREG, causal, d.CODFOR);
+  v.paidAtOnce = d.PAGONLINE == 1;
   for (size_t k = 0; k < d.vatLines.size(); ++k) {
     const TVatLine& l = d.vatLines[k];
     v.rows.push_back(VatRowPart{id, int(k) + 1, l.IMP, l.IVA, l.DET, l.TVENT});
@@ -242,7 +256,7 @@ Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentPart
   {
     Prepared read(company.Connection(),
                   QStringLiteral("SELECT TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, "
-                                 "TOTFATT, OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU FROM MOVIVA "
+                                 "TOTFATT, OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU, OKINTRA, PAGONLINE FROM MOVIVA "
                                  "WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
     if (!read.Row()) return Outcome::Success();
@@ -262,6 +276,8 @@ Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentPart
     v.OKCESP = read.Int(11) != 0;
     v.paysInvoice = read.Int(12) != 0 || read.Int(13) > 0;
     causalCode = read.Text(14).trimmed();
+    v.OKINTRA = read.Int(15) != 0;
+    v.paidAtOnce = read.Int(16) == 1;
     parts->vat = std::move(v);
   }
   *found = true;
@@ -279,6 +295,7 @@ Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentPart
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), causalCode, causal);
   parts->causal = CausalTerms::Of(causal);
+  v.selfInvoiceNeeded = CallsForSelfInvoice(company, v.TIPOREG, parts->causal, v.CODFOR);
   TRecCompter withholding;
   if (Outcome r = LoadCompter(company, iddoc, withholding); !r) return r;
   if (withholding.IDDOC == iddoc) {

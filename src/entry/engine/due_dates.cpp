@@ -128,6 +128,8 @@ Currency DocumentItemTotal(const DueDateDocument& d) {
   return d.CreditNote ? -total : total;
 }
 
+bool IsOpenItemCreditNote(int MODAGGPART, int TIPODOC) { return MODAGGPART == 1 && TIPODOC == 2; }
+
 Currency DueDateResidual(const DueDateForm& f) { return f.TOTPART - f.ACCONTO - f.ANTICIPO - f.ABBUONO - f.AUTORIP; }
 
 DueDateRefresh DocumentDataChanged(const DueDateBasis& last, const DueDateDocument& document, Currency itemTotal,
@@ -240,7 +242,7 @@ Outcome ReadDocumentDueDateTerms(CompanyContext& company, const QString& account
   if (!causal.isEmpty()) {
     Prepared read(company.Connection(), QStringLiteral("SELECT MODAGGPART, TIPODOC FROM CAUIVA WHERE COD = ?"));
     if (!read.Query({causal})) return Outcome::Failure(read.Error());
-    if (read.Row()) terms->creditNote = read.Int(0) == 1 && read.Int(1) == 2;
+    if (read.Row()) terms->creditNote = IsOpenItemCreditNote(int(read.Int(0)), int(read.Int(1)));
   }
   return Outcome::Success();
 }

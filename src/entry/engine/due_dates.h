@@ -87,6 +87,10 @@ struct DueDateDocument {
 // credit note.
 Currency DocumentItemTotal(const DueDateDocument& document);
 
+// A causal that opens an item (MODAGGPART 1) for a credit note (TIPODOC 2):
+// the item and its instalments are negative.
+bool IsOpenItemCreditNote(int MODAGGPART, int TIPODOC);
+
 // The amounts of the dialog's form.
 struct DueDateForm {
   QString KEYCONTO, NRPART, CODPAG, BANCA;

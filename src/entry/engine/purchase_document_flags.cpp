@@ -7,6 +7,12 @@ bool IsForeignCountry(const QString& country) {
   return !c.isEmpty() && c != QLatin1String("IT") && c != QLatin1String("XX");
 }
 
+bool PurchaseCallsForSelfInvoice(const QString& causalSelfInvoice, const QString& supplierCountry,
+                                 const QString& supplierNoSelfInvoice) {
+  return !causalSelfInvoice.trimmed().isEmpty() ||
+         (IsForeignCountry(supplierCountry) && supplierNoSelfInvoice.trimmed().toUpper() != QLatin1String("X"));
+}
+
 namespace {
 
 // Clears the links a document without open-item data cannot keep, and
@@ -40,8 +46,7 @@ PurchaseFlagState DeriveDocumentFlags(const PurchaseFlagInputs& in, const Purcha
     f.OKINCRCESP = !sale && in.OKCESP == 3;
     const bool foreign = IsForeignCountry(in.STATO);
     f.OKINTRA = foreign && in.NOINTRA != QLatin1String("X");
-    s.selfInvoiceNeeded =
-        !sale && ((foreign && in.NOAUTOFT != QLatin1String("X")) || !in.AUTOFTCOD.trimmed().isEmpty());
+    s.selfInvoiceNeeded = !sale && PurchaseCallsForSelfInvoice(in.AUTOFTCOD, in.STATO, in.NOAUTOFT);
     f.OKBENIUSATI = in.OKBENI > 0;
     if (in.MODAGGPART == 1) {
       f.OKRATE = in.PAGONLINE == 0;

@@ -60,6 +60,14 @@ InstalmentsButton InstalmentsButtonFor(const PurchaseLinkFlags& flags);
 // A supplier country that makes the purchase intra-community or foreign.
 bool IsForeignCountry(const QString& country);
 
+// A purchase calls for a self-invoice when its causal names the causal the
+// self-invoice is recorded with (AUTOFTCOD), or when its supplier is of
+// another country and does not charge Italian VAT itself (NOAUTOFT not
+// "X"): the VAT of its rows is then the company's own to pay, not the
+// supplier's to be paid.
+bool PurchaseCallsForSelfInvoice(const QString& causalSelfInvoice, const QString& supplierCountry,
+                                 const QString& supplierNoSelfInvoice);
+
 // Derives the link flags of a document being added or modified. The
 // self-invoice link and the payment-table id come from previous and stay;
 // every other flag starts false. An issued invoice has no self-invoice

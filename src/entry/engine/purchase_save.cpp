@@ -57,6 +57,9 @@ Outcome ReadCausalTerms(CompanyContext& company, const QString& code, CausalTerm
     if (name == QLatin1String("SEGNO")) terms->SEGNO = int(read.Int(c));
     if (name == QLatin1String("IVASOSP")) terms->IVASOSP = int(read.Int(c));
     if (name == QLatin1String("OKAUTOFT")) terms->OKAUTOFT = read.Double(c) != 0;
+    if (name == QLatin1String("MODAGGPART")) terms->MODAGGPART = int(read.Int(c));
+    if (name == QLatin1String("TIPODOC")) terms->TIPODOC = int(read.Int(c));
+    if (name == QLatin1String("AUTOFTCOD")) terms->AUTOFTCOD = read.Text(c).trimmed();
   }
   return Outcome::Success();
 }

@@ -32,6 +32,20 @@ void ReadOnly(TMEdit* edit) {
   edit->setFocusPolicy(Qt::NoFocus);
 }
 
+// The item total the header's document is given (VAT-document mode: the
+// dialog's TOTPART is never typed).
+Currency HeaderItemTotal(const SideDialogDocument& d) {
+  DueDateDocument kind;
+  kind.TOTFATT = d.TOTFATT;
+  kind.TOTIVA = d.TOTIVA;
+  kind.TOTRIT = d.TOTRIT;
+  kind.TRATTENUTE = d.TRATTENUTE;
+  kind.IntraPurchase = d.intraPurchase;
+  kind.SelfInvoice = d.selfInvoice;
+  kind.CreditNote = d.creditNote;
+  return DocumentItemTotal(kind);
+}
+
 }  // namespace
 
 TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TSideRowDialog(parent) {
@@ -562,13 +576,13 @@ void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
   Document.TOTRIT = d.TOTRIT;
   Document.TRATTENUTE = d.TRATTENUTE;
   Document.CODCENTRO = d.CODCENTRO;
-  // The counterpart's payment type and the causal's credit-note mark.
+  Document.IntraPurchase = d.intraPurchase;
+  Document.SelfInvoice = d.selfInvoice;
+  Document.CreditNote = d.creditNote;
+  // The counterpart's payment type.
   CompanyContext company = CurrentCompanyContext();
   DocumentDueDateTerms terms;
-  if (ReadDocumentDueDateTerms(company, Document.KEYCONTO, d.CODCAU, &terms)) {
-    Document.CODPAG = terms.CODPAG;
-    Document.CreditNote = terms.creditNote;
-  }
+  if (ReadDocumentDueDateTerms(company, Document.KEYCONTO, d.CODCAU, &terms)) Document.CODPAG = terms.CODPAG;
 }
 
 bool TWinDlgScadenze::ConfirmedFor(const SideDialogDocument& d) const {
@@ -578,7 +592,7 @@ bool TWinDlgScadenze::ConfirmedFor(const SideDialogDocument& d) const {
          p.SERIE == d.SERIE && p.CODATT == d.CODATT && p.NRSEZ == d.NRSEZ &&
          p.KEYCONTO == CounterpartKey(d.TIPOREG, d.CODCLIFOR) && p.TOTFATT == d.TOTFATT && p.TOTIMP == d.TOTIMP &&
          p.TOTIVA == d.TOTIVA && p.CODCENTRO.trimmed() == d.CODCENTRO.trimmed() && p.TOTRIT == d.TOTRIT &&
-         p.TRATTENUTE == d.TRATTENUTE && p.OKNOTACRED == Document.CreditNote;
+         p.TRATTENUTE == d.TRATTENUTE && p.OKNOTACRED == d.creditNote && p.TOTPART == HeaderItemTotal(d);
 }
 
 }  // namespace crv

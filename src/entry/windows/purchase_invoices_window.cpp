@@ -391,6 +391,8 @@ void TWinDOCACQ::TakeGoodsHeader(const TGoodsDocument& goods) {
 }
 
 void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
+  // A new document starts with no self-invoice to call for, as with no links.
+  if (event == MC_OnNewEditMode) selfInvoiceNeeded_ = false;
   // The invoice of a goods document takes its data, new or changed.
   if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && DocumentLinkFlags.active) FillFromGoodsDocument();
   if (event == MC_StartDEL) {

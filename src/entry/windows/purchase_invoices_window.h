@@ -28,6 +28,7 @@ class TWinDOCACQ : public TWinVatDocument {
   VatRowContext VatContext() override;
   bool HeaderValid() override;
   void DeriveFlags() override;
+  bool SelfInvoiceNeeded() const override { return selfInvoiceNeeded_; }
   void RebuildEntryLines() override;
   void TakeGoodsHeader(const TGoodsDocument& goods) override;
   void TakeSettledInvoice(const SettledInvoice& invoice) override;

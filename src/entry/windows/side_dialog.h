@@ -33,6 +33,11 @@ struct SideDialogDocument {
   // Paid or collected at once (PAGONLINE above 0): the withholding's
   // payment date is the document's.
   bool paidAtOnce = false;
+  // What the open item is of beside the net: an intra-community purchase
+  // (OKINTRA) and a purchase that calls for a self-invoice owe the
+  // supplier the net less the VAT; a credit note of open items (causal
+  // MODAGGPART 1, TIPODOC 2) is negative.
+  bool intraPurchase = false, selfInvoice = false, creditNote = false;
   const TMemDataSet* vatRows = nullptr;    // RIGIVA_MEM
   const TMemDataSet* entryLines = nullptr; // MOVCON_MEM
 };

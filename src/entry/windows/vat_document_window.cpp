@@ -216,6 +216,14 @@ SideDialogDocument TWinVatDocument::SideDocument() {
   header.TOTRIT = d.TOTRIT;
   header.TRATTENUTE = d.TRATTENUTE;
   header.paidAtOnce = d.PAGONLINE > 0;
+  // An issued invoice is owed whole whatever its customer's country: only
+  // a purchase's VAT can be the company's own (reverse charge).
+  const bool purchase = d.TIPOREG == QLatin1String("1");
+  header.intraPurchase = purchase && d.flags.OKINTRA;
+  header.selfInvoice = purchase && SelfInvoiceNeeded();
+  TRecCauiva causal;
+  LoadVatCausalOn(CurrentCompanyContext().Connection(), d.CODCAU, causal);
+  header.creditNote = IsOpenItemCreditNote(causal.MODAGGPART, causal.TIPODOC);
   header.vatRows = &RIGIVA_MEM;
   header.entryLines = &MOVCON_MEM;
   return header;

@@ -202,6 +202,8 @@ class TWinVatDocument : public TWinTabelle {
   EntryLineInputs DialogEntryLineInputs() const;
   // The link flags derived again from causal, counterpart and header.
   virtual void DeriveFlags() {}
+  // The document calls for a self-invoice once saved (a purchase's state).
+  virtual bool SelfInvoiceNeeded() const { return false; }
   // A causal of the window's register may still be refused (false, after
   // its message).
   virtual bool CausalAccepted(const TRecCauiva& causal) {

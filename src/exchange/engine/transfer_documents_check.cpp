@@ -8,6 +8,7 @@
 #include "common/periods.h"
 #include "data/ado_connection.h"
 #include "data/sql_statement.h"
+#include "entry/engine/purchase_document_flags.h"
 #include "exchange/engine/transfer_import.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "ledger/engine/journal_writer.h"
@@ -57,16 +58,19 @@ class Scan {
 
 QString Key(const QString& code) { return code.trimmed().toUpper(); }
 
-// The package's causals and withholding codes, by code as the importers
-// compare codes.
+// The package's causals, withholding codes and suppliers, by code as the
+// importers compare codes.
 struct PackageCodes {
   QHash<QString, CausalTerms> causals;
   QHash<QString, std::pair<QString, QString>> withholdingAccounts;  // RITVERS, RITSUB
+  QHash<QString, std::pair<QString, QString>> suppliers;            // STATO, NOAUTOFT
 };
 
 QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   QList<QVariantList> rows;
-  if (!db.Select(QStringLiteral("SELECT COD, SEGNO, TIPOOPE, IVASOSP, OKAUTOFT, SOLOALL FROM CAUIVA"), {}, &rows))
+  if (!db.Select(QStringLiteral("SELECT COD, SEGNO, TIPOOPE, IVASOSP, OKAUTOFT, SOLOALL, MODAGGPART, TIPODOC, "
+                                "AUTOFTCOD FROM CAUIVA"),
+                 {}, &rows))
     return Fault(QStringLiteral("CAUIVA"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
   for (const QVariantList& r : rows) {
     CausalTerms c;
@@ -77,8 +81,15 @@ QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
     c.IVASOSP = r[3].toInt() == 0 ? 1 : r[3].toInt();
     c.OKAUTOFT = r[4].toDouble() != 0;
     c.SOLOALL = r[5].toDouble() != 0;
+    c.MODAGGPART = r[6].toInt();
+    c.TIPODOC = r[7].toInt();
+    c.AUTOFTCOD = r[8].toString().trimmed();
     codes->causals.insert(Key(r[0].toString()), c);
   }
+  rows.clear();
+  if (!db.Select(QStringLiteral("SELECT COD, STATO, NOAUTOFT FROM FORNITO"), {}, &rows))
+    return Fault(QStringLiteral("FORNITO"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
+  for (const QVariantList& r : rows) codes->suppliers.insert(Key(r[0].toString()), {r[1].toString(), r[2].toString()});
   rows.clear();
   if (!db.Select(QStringLiteral("SELECT COD, RITVERS, RITSUB FROM CODRIT"), {}, &rows))
     return Fault(QStringLiteral("CODRIT"), QStringLiteral("COD"), QString(), QStringLiteral("non leggibile: ") + db.LastError());
@@ -101,7 +112,7 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
   if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
   Scan moviva(received, QStringLiteral("MOVIVA"),
               QStringLiteral("TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, TOTFATT, "
-                             "OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU"));
+                             "OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU, OKINTRA, PAGONLINE"));
   Scan rigiva(received, QStringLiteral("RIGIVA"), QStringLiteral("IDRIG, IMP, IVA, DET, TVENT"), QStringLiteral("IDRIG"));
   Scan giocon(received, QStringLiteral("GIOCON"), QStringLiteral("DATREG, ANNO, MESE, OKFISC, OKINI, OKIVA"));
   Scan movcon(received, QStringLiteral("MOVCON"),
@@ -138,6 +149,12 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
       v.OKCESP = moviva.Int(11) != 0;
       v.paysInvoice = moviva.Int(12) != 0 || moviva.Int64(13) > 0;
       parts.causal = codes.causals.value(Key(moviva.Text(14)));
+      v.OKINTRA = moviva.Int(15) != 0;
+      v.paidAtOnce = moviva.Int(16) == 1;
+      if (v.TIPOREG == QLatin1String("1")) {
+        const auto supplier = codes.suppliers.value(Key(v.CODFOR));
+        v.selfInvoiceNeeded = PurchaseCallsForSelfInvoice(parts.causal.AUTOFTCOD, supplier.first, supplier.second);
+      }
       parts.vat = std::move(v);
       moviva.Next();
     }

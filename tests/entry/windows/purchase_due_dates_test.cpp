@@ -59,6 +59,34 @@ TEST_F(PurchaseDueDates, ConfirmedWhileEnteringAndSavedWithTheDocument) {
   EXPECT_EQ(dialog->Instalments().size(), 3u) << "read back with the document";
 }
 
+// An intra-community purchase owes the supplier the net: its VAT is the
+// company's own. The dialog offers that total and the save keeps it.
+TEST_F(PurchaseDueDates, AnIntraCommunityPurchaseOwesTheSupplierItsNet) {
+  TWinDOCACQ w;
+  auto owned = std::make_unique<TWinDlgScadenze>();
+  TWinDlgScadenze* dialog = owned.get();
+  dialog->VatDocumentMode = true;
+  w.SideDialogs.Set(SideDialogSlot::DueDates, std::move(owned));
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKRATE = true;
+  w.Flags.OKINTRA = true;
+  double offered = 0;
+  QTimer::singleShot(0, dialog, [&] {
+    Settle();
+    offered = dialog->TOTPART->Value().ToDouble();
+    Press(dialog, Qt::Key_F2);
+  });
+  testing::SaveDocument(w);
+  EXPECT_EQ(offered, 1000.0);
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+  EXPECT_EQ(Value("SELECT printf('%.2f %.2f', TOTPART, SALDO) FROM NEWPART WHERE IDDOC = ?", {id}).toString(),
+            "1000.00 1000.00");
+  EXPECT_EQ(Value("SELECT sum(TOTRATA) FROM NEWSCAD WHERE IDDOC = ?", {id}).toDouble(), 1000.0);
+}
+
 TEST_F(PurchaseDueDates, ACreditNoteReversesAnOpenInstalmentWithTheDocument) {
   {
     CompanyContext company = CurrentCompanyContext();

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "common/formats.h"
 #include "entry/engine/document_parts.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/save_vat_document.h"
@@ -56,6 +57,29 @@ struct Documents {
 
 enum class Kind { Purchase, Sale, Takings, Entry, Opening };
 
+// The causals and the supplier that make a purchase's open item other than
+// its net: a reverse-charge purchase (its causal names the self-invoice's
+// causal VA), a supplier's credit note of open items (MODAGGPART 1,
+// TIPODOC 2, the supplier in Dare), and a French supplier outside
+// Intrastat that charges no Italian VAT (a self-invoice follows).
+const char* const kKindCausals[] = {
+    "('AR', 'ACQUISTO REVERSE CHARGE', '1', 2, 1, 1, 1, 0, 'VA', '01-02-01', '01-01-03')",
+    "('VA', 'INTEGRAZIONE REVERSE CHARGE', '2', 1, 1, 1, 0, -1, '', '01-02-02', '01-01-04')",
+    "('AN', 'NOTA CREDITO FORNITORE', '1', 1, 2, 1, 1, 0, '', '01-02-01', '01-01-03')",
+};
+QString KindCausal(const char* values) {
+  return QStringLiteral("INSERT OR REPLACE INTO CAUIVA (COD, DES, TIPOREG, SEGNO, TIPODOC, TIPOOPE, MODAGGPART, "
+                        "OKAUTOFT, AUTOFTCOD, KEYCONTO1, KEYCONTO2) VALUES ") +
+         QLatin1String(values);
+}
+
+// The typed purchase made a credit note: causal AN, every line on the
+// other side.
+void MakeCreditNote(VatDocument& p) {
+  p.CODCAU = "AN";
+  for (TEntryLine& l : p.entryLines) std::swap(l.DARE, l.AVERE);
+}
+
 // The accountant's office (site "XX") with one document of each kind saved
 // through the company's own saves: a purchase with withholding and open
 // item, an issued invoice, a day's takings, a journal entry and the
@@ -72,6 +96,11 @@ class DocumentAgreement : public TransferImportTest {
     ASSERT_TRUE(db.Execute("INSERT OR REPLACE INTO CODATT (COD, DES, TVENT, TIPOATT) VALUES ('00001', 'COMMERCIO', 0, 1)"));
     ASSERT_TRUE(db.Execute("UPDATE PARACON SET OKPARTITE = -1"));
     company_.Context().MutableParacon().openItemsOff = false;
+    for (const char* causal : kKindCausals) ASSERT_TRUE(db.Execute(KindCausal(causal))) << db.LastError().toStdString();
+    ASSERT_TRUE(db.Execute("INSERT INTO FORNITO (COD, DES, STATO, NOINTRA, KEYCONTO, CONTORIEP) VALUES ('00007', "
+                           "'FOURNISSEUR SARL', 'FR', 'X', 'F-00007', '40-01-01')"));
+    ASSERT_TRUE(db.Execute("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('F-00007', "
+                           "'FOURNISSEUR SARL', 5, '40-01-01')"));
     Documents docs = Typed();
     for (const Kind kind : {Kind::Opening, Kind::Entry, Kind::Purchase, Kind::Sale, Kind::Takings}) {
       const Outcome r = Save(docs, kind);
@@ -395,6 +424,29 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
        {"tabella COMPTER, colonna TOTFATT, riga IDDOC=%P: la scheda ritenuta porta il totale documento 0,00 invece di "
         "1.220,00"},
        "La scheda ritenuta porta il totale documento 0,00 invece di 1.220,00"},
+      // An open item is of its document's kind, and of no other.
+      {"an ordinary purchase's item less its VAT", Kind::Purchase,
+       [](Documents& d) { d.purchase.sides.openItem->item.TOTPART = C(800); }, nullptr,
+       {"UPDATE NEWPART SET TOTPART = 800 WHERE IDDOC = %P"},
+       {"tabella NEWPART, colonna TOTPART, riga IDDOC=%P: totale partita 800,00 invece di 1.020,00"},
+       "Totale partita 800,00 invece di 1.020,00"},
+      {"an intra-community purchase's item with its VAT", Kind::Purchase,
+       [](Documents& d) { d.purchase.flags.OKINTRA = true; }, nullptr,
+       {"UPDATE MOVIVA SET OKINTRA = -1 WHERE IDDOC = %P"},
+       {"tabella NEWPART, colonna TOTPART, riga IDDOC=%P: totale partita 1.020,00 invece di 800,00 (totale "
+        "documento 1.220,00 meno ritenute e trattenute 200,00, meno l'iva 220,00 dell'acquisto intracomunitario)"},
+       "Totale partita 1.020,00 invece di 800,00"},
+      {"a self-invoiced purchase's item with its VAT", Kind::Purchase, [](Documents& d) { d.purchase.CODCAU = "AR"; },
+       nullptr, {KindCausal(kKindCausals[0]), "UPDATE MOVIVA SET CODCAU = 'AR' WHERE IDDOC = %P"},
+       {"tabella NEWPART, colonna TOTPART, riga IDDOC=%P: totale partita 1.020,00 invece di 800,00 (totale "
+        "documento 1.220,00 meno ritenute e trattenute 200,00, meno l'iva 220,00 dell'acquisto con autofattura)"},
+       "Totale partita 1.020,00 invece di 800,00"},
+      {"a credit note's item not negative", Kind::Purchase, [](Documents& d) { MakeCreditNote(d.purchase); }, nullptr,
+       {KindCausal(kKindCausals[2]), "UPDATE MOVIVA SET CODCAU = 'AN' WHERE IDDOC = %P",
+        "UPDATE MOVCON SET DARE = AVERE, AVERE = DARE WHERE IDDOC = %P"},
+       {"tabella NEWPART, colonna TOTPART, riga IDDOC=%P: totale partita 1.020,00 invece di -1.020,00 (totale "
+        "documento 1.220,00 meno ritenute e trattenute 200,00, negativo per la nota di credito)"},
+       "Totale partita 1.020,00 invece di -1.020,00"},
       {"an open item that ignores the withholding", Kind::Purchase,
        [](Documents& d) {
          d.purchase.sides.openItem->item.TOTRIT = Currency();
@@ -459,6 +511,103 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
   // The package as it was sent goes in.
   const Outcome whole = Import(package_);
   EXPECT_TRUE(whole) << whole.Message().toStdString();
+}
+
+// A purchase of each kind is saved with the item the due-date dialog gives
+// it (the net less the VAT where the VAT is the company's own, negative for
+// a credit note) and refused with the other; saved, it is sent and imported
+// whole. The supplier that calls for a self-invoice is held to it at the
+// import too (the table above cannot give the sent purchase another
+// supplier).
+TEST_F(DocumentAgreement, AnOpenItemOfEachKindIsSavedAndImportedWithItsOwnTotal) {
+  const struct Case {
+    const char* title;
+    std::function<void(VatDocument&)> make;
+    double total, other;
+  } cases[] = {
+      {"an intra-community purchase", [](VatDocument& p) { p.flags.OKINTRA = true; }, 800, 1020},
+      {"a purchase whose causal calls for a self-invoice", [](VatDocument& p) { p.CODCAU = "AR"; }, 800, 1020},
+      {"a purchase whose supplier calls for a self-invoice",
+       [](VatDocument& p) {
+         p.CODFOR = "00007";
+         p.CODANA = "F-00007";
+         p.entryLines[0].KEYCONTO = p.CODANA;
+         p.sides.withholding->record.CODANA = p.CODANA;
+         p.sides.openItem->item.KEYCONTO = p.CODANA;
+       },
+       800, 1020},
+      {"a credit note", MakeCreditNote, -1020, 1020},
+      {"an ordinary purchase", [](VatDocument&) {}, 1020, 800},
+  };
+  QStringList expected;
+  qint64 foreign = 0;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ++n;
+    const auto typed = [&](double total) {
+      Documents docs = Typed();
+      VatDocument& p = docs.purchase;
+      p.NRPROT = 1 + n;
+      p.NRDOC = QString::number(200 + n);
+      c.make(p);
+      TRecNewPart& item = p.sides.openItem->item;
+      item.NRPROT = QString::number(p.NRPROT);
+      item.NRDOC = p.NRDOC;
+      item.TOTPART = C(total);
+      item.OKNOTACRED = total < 0;
+      TInstalment& due = p.sides.openItem->instalments.front();
+      due.TOTRATA = due.SALDORATA = C(total);
+      return docs;
+    };
+    Documents other = typed(c.other);
+    const Outcome refused = Save(other, Kind::Purchase);
+    EXPECT_FALSE(refused);
+    EXPECT_TRUE(refused.Message().contains(QStringLiteral("Totale partita %1 invece di %2")
+                                               .arg(FormatNumberText(c.other, 2, true), FormatNumberText(c.total, 2, true))))
+        << refused.Message().toStdString();
+    Documents own = typed(c.total);
+    const Outcome saved = Save(own, Kind::Purchase);
+    ASSERT_TRUE(saved) << saved.Message().toStdString();
+    if (own.purchase.CODFOR == "00007") foreign = own.purchase.IDDOC;
+    expected << QStringLiteral("%1 %2").arg(own.purchase.NRDOC).arg(c.total, 0, 'f', 2);
+  }
+  const QString sent = Send();
+  ASSERT_FALSE(sent.isEmpty());
+  CompanyContextFixture& receiver = Receiver();
+  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
+  receiver.Context().MutableParacon().openItemsOff = false;
+  const QStringList before = WholeDump(receiver.Db());
+
+  // The foreign supplier's item of the whole net, as the package says it.
+  QDir().mkpath(Outside("foreign"));
+  QString database;
+  ASSERT_TRUE(UnzipTransferFile(sent, Outside("foreign"), &database));
+  {
+    TMAdoConnection t;
+    ASSERT_TRUE(t.Open(database));
+    ASSERT_TRUE(t.Execute("UPDATE NEWPART SET TOTPART = 1020 WHERE IDDOC = ?", {foreign}));
+  }
+  const QString damaged = Outside("foreign/" + QFileInfo(sent).fileName());
+  ASSERT_TRUE(ZipTransferFile(database, damaged));
+  const Outcome wrong = Import(damaged);
+  EXPECT_FALSE(wrong);
+  EXPECT_TRUE(wrong.Message().contains(QStringLiteral("tabella NEWPART, colonna TOTPART, riga IDDOC=%1: totale "
+                                                      "partita 1.020,00 invece di 800,00")
+                                           .arg(foreign)))
+      << wrong.Message().toStdString();
+  EXPECT_EQ(WholeDump(receiver.Db()), before);
+
+  TransferImportReport report;
+  const Outcome r = Import(sent, &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(report.written.value("NEWPART"), 5);
+  QList<QVariantList> items;
+  ASSERT_TRUE(receiver.Db().Select("SELECT NRDOC, TOTPART FROM NEWPART ORDER BY NRDOC", {}, &items));
+  QStringList got;
+  for (const QVariantList& i : items)
+    got << QStringLiteral("%1 %2").arg(i[0].toString().trimmed()).arg(i[1].toDouble(), 0, 'f', 2);
+  EXPECT_EQ(got, expected);
 }
 
 // What the import writes of a document's date is the receiver's own
