@@ -16,8 +16,8 @@
 namespace crv {
 namespace {
 
-// Quadro SHW, whose LOAD writes A, shows SHB, then writes B; SHB, whose
-// LOAD writes L. Both of the package's F24 of 2011, SHW with form 1.
+// Quadro SHW, whose LOAD the test writes, with form 1; SHB, whose LOAD
+// writes L. Both of the package's F24 of 2011.
 const char kShownQuadro[] =
     "[QUADRO]\nname=SHB\ntitle=MOSTRATO\nfolder=DATI\ndocumentation=SHB\nrecord_size=40\nrecord_mode=0\n"
     "addressing=1\nempty_length=40\n\n[SCREEN]\n1|~ MOSTRATO ~|\n1| Nome|\n1| L|\n\n[FIELDS]\n"
@@ -41,7 +41,6 @@ class ChainShownInTheWindow : public ::testing::Test {
     ASSERT_TRUE(pkg.CreateDatabase());
     ASSERT_TRUE(pkg.AddCompany("000001", "ROSSI SRL", "0001", "", {"F24"}));
     Write(kShownQuadro, "ENDPROGRAM / @LOAD: CALC L, 7 / RETURN");
-    Write(kShowingQuadro, "ENDPROGRAM / @LOAD: CALC A, 1 / CHAINSHOW \"SHB\" / CALC B, 1 / RETURN");
   }
   void TearDown() override {
     OperatorCode.clear();
@@ -70,58 +69,70 @@ class ChainShownInTheWindow : public ::testing::Test {
 };
 
 // pcode_run edit on form 1 of SHW: its LOAD shows SHB in the dialog in
-// place of SHW, with SHB's LOAD run, while SHW's routine waits (A written,
-// B not yet). Esc closes SHB; SHW comes back with B written, takes the keys
-// again, and F2 saves A and B.
+// place of SHW, SHB's own LOAD run (unless SHW asked for no defaults),
+// while SHW's routine waits (A written, B not yet). Esc closes SHB; SHW
+// comes back with B written, takes the keys again, and F2 saves A and B.
 TEST_F(ChainShownInTheWindow, TheCallerGoesOnOnlyOnceTheShownQuadroIsClosed) {
-  TWinDlgFormFiscali dialog;
-  dialog.SetEditable(true);
-  TPCodeQuadro& shw = dialog.Quadro();
-  QStringList seen;
-  boxes.answers = {true};  // "Confermi uscita senza salvare" of SHB
-  int ticks = 0;
-  QTimer driver;
-  QObject::connect(&driver, &QTimer::timeout, [&] {
-    if (++ticks > 1500) {  // 30 s: the operator gives up rather than hang the suite
-      seen << "fermo";
-      if (TPCodeQuadro* shown = dialog.QuadroHostWindows().ShownQuadro()) shown->RequestClose(2);
-      shw.RequestClose(2);
-      return;
-    }
-    if (!dialog.isActiveWindow()) {  // its editors take the keys once active
-      dialog.activateWindow();
-      return;
-    }
-    if (TPCodeQuadro* shb = dialog.QuadroHostWindows().ShownQuadro()) {
-      auto* view = dynamic_cast<TPCodeQuadroView*>(shb->Screen());
-      QWidget* editor = view ? view->CurrentEditor() : nullptr;
-      if (!shb->IsOpen() || !shb->InEditLoop() || !editor || !editor->isVisible() || seen.size() > 1) return;
-      seen << QStringLiteral("%1 L=%2 | SHW A=%3 B=%4 %5")
-                  .arg(shb->CurrentQuadro())
-                  .arg(shb->GetNumByName("L"))
+  const struct {
+    const char* load;  // SHW's LOAD routine
+    const char* shown;  // what the operator sees while SHB is up
+  } cases[] = {
+      {"CALC A, 1 / CHAINSHOW \"SHB\" / CALC B, 1", "SHB L=7 | SHW A=1 B=0 nascosto"},
+      {"CALC A, 1 / CHAINDISABLEDEFAULT / CHAINSHOW \"SHB\" / CALC B, 1", "SHB L=0 | SHW A=1 B=0 nascosto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.load);
+    Write(kShowingQuadro, QStringLiteral("ENDPROGRAM / @LOAD: %1 / RETURN").arg(QString::fromLatin1(c.load)));
+    TWinDlgFormFiscali dialog;
+    dialog.SetEditable(true);
+    TPCodeQuadro& shw = dialog.Quadro();
+    QStringList seen;
+    boxes.questions.clear();
+    boxes.answers = {true};  // "Confermi uscita senza salvare" of SHB
+    int ticks = 0;
+    QTimer driver;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+      if (++ticks > 1500) {  // 30 s: the operator gives up rather than hang the suite
+        seen << "fermo";
+        if (TPCodeQuadro* shown = dialog.QuadroHostWindows().ShownQuadro()) shown->RequestClose(2);
+        shw.RequestClose(2);
+        return;
+      }
+      if (!dialog.isActiveWindow()) {  // its editors take the keys once active
+        dialog.activateWindow();
+        return;
+      }
+      if (TPCodeQuadro* shb = dialog.QuadroHostWindows().ShownQuadro()) {
+        auto* view = dynamic_cast<TPCodeQuadroView*>(shb->Screen());
+        QWidget* editor = view ? view->CurrentEditor() : nullptr;
+        if (!shb->IsOpen() || !shb->InEditLoop() || !editor || !editor->isVisible() || seen.size() > 1) return;
+        seen << QStringLiteral("%1 L=%2 | SHW A=%3 B=%4 %5")
+                    .arg(shb->CurrentQuadro())
+                    .arg(shb->GetNumByName("L"))
+                    .arg(shw.GetNumByName("A"))
+                    .arg(shw.GetNumByName("B"))
+                    .arg(dialog.View()->isVisible() ? "visibile" : "nascosto");
+        seen << QStringLiteral("salvato B=%1").arg(SavedNumber("B"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        return;
+      }
+      QWidget* editor = dialog.View()->CurrentEditor();
+      if (seen.size() != 2 || !shw.IsOpen() || !shw.InEditLoop() || !editor || !editor->isVisible()) return;
+      seen << QStringLiteral("SHW A=%1 B=%2 %3")
                   .arg(shw.GetNumByName("A"))
                   .arg(shw.GetNumByName("B"))
                   .arg(dialog.View()->isVisible() ? "visibile" : "nascosto");
-      seen << QStringLiteral("salvato B=%1").arg(SavedNumber("B"));
-      QTest::keyClick(editor, Qt::Key_Escape);
-      return;
-    }
-    QWidget* editor = dialog.View()->CurrentEditor();
-    if (seen.size() != 2 || !shw.IsOpen() || !shw.InEditLoop() || !editor || !editor->isVisible()) return;
-    seen << QStringLiteral("SHW A=%1 B=%2 %3")
-                .arg(shw.GetNumByName("A"))
-                .arg(shw.GetNumByName("B"))
-                .arg(dialog.View()->isVisible() ? "visibile" : "nascosto");
-    QTest::keyClick(editor, Qt::Key_F2);
-  });
-  driver.start(20);
-  dialog.Execute("000001", "2011", "F24", "SHW", 1);
-  driver.stop();
-  EXPECT_EQ(seen, (QStringList{"SHB L=7 | SHW A=1 B=0 nascosto", "salvato B=0", "SHW A=1 B=1 visibile"}));
-  EXPECT_EQ(boxes.questions, QStringList{"Confermi uscita senza salvare"});
-  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
-  EXPECT_EQ(SavedNumber("A"), 1);
-  EXPECT_EQ(SavedNumber("B"), 1);
+      QTest::keyClick(editor, Qt::Key_F2);
+    });
+    driver.start(20);
+    dialog.Execute("000001", "2011", "F24", "SHW", 1);
+    driver.stop();
+    EXPECT_EQ(seen, (QStringList{QString::fromLatin1(c.shown), "salvato B=0", "SHW A=1 B=1 visibile"}));
+    EXPECT_EQ(boxes.questions, QStringList{"Confermi uscita senza salvare"});
+    EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join("|").toStdString();
+    EXPECT_EQ(SavedNumber("A"), 1);
+    EXPECT_EQ(SavedNumber("B"), 1);
+  }
 }
 
 }  // namespace
