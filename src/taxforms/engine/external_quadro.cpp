@@ -1,6 +1,7 @@
 #include "taxforms/engine/external_quadro.h"
 
 #include "taxforms/engine/pcode_quadro.h"
+#include "taxforms/engine/suspended_runs.h"
 
 namespace crv {
 
@@ -67,7 +68,13 @@ bool TExternalQuadro::OpenQuadro(const QString& name, const QString& model, cons
     open_ = quadro_->IsOpen();
     return true;
   }
-  quadro_->Host().RunShown(*quadro_, record);
+  {
+    // Shown: on a screen of the host's until the operator closes it.
+    const SuspendedRuns waiting(quadro_->Session());
+    quadro_->SetHasScreen(true);
+    quadro_->Host().RunShown(*quadro_, record);
+    quadro_->SetHasScreen(false);
+  }
   open_ = false;
   return true;
 }

@@ -100,6 +100,8 @@ class TPCodeQuadro {
   void SetHost(QuadroHost* host) { host_ = host; }
   void SetRoutineRunner(TRoutineRunner runner) { runner_ = std::move(runner); }
   bool HasScreen() const { return withScreen_; }
+  // A secondary quadro has a screen while its host shows it.
+  void SetHasScreen(bool on) { withScreen_ = on; }
   // The session the quadro belongs to: its own until it is given one; the
   // quadri it opens share it.
   QuadroSession& Session() const { return *session_; }
@@ -379,6 +381,9 @@ class TPCodeQuadro {
   // empty name.
   bool OpenExternalQuadro(const QString& name, const QString& company, int record);
   TExternalQuadro* ExternalQuadro() const { return external_.get(); }
+  // The quadro this one was opened inside (chained, bound to a data
+  // section); none for a quadro opened by itself.
+  const TPCodeQuadro* Opener() const { return opener_; }
   // The secondary quadro of the chain opcodes, created on first use with
   // the host object.
   TExternalQuadro& ChainedQuadro();
@@ -422,6 +427,8 @@ class TPCodeQuadro {
   void SetEuroColor();
   void SetLireColor();
   bool EuroFlags() const { return euroFlags_; }
+  // A secondary quadro without defaults runs no CREATE or LOAD routine
+  // (RunRecordEvents) until the flag is cleared.
   bool NoDefaults() const { return noDefaults_; }
   void SetNoDefaults(bool on) { noDefaults_ = on; }
   void SuspendRecordEvents(bool on) { suspendRecordEvents_ = on; }
@@ -520,6 +527,7 @@ class TPCodeQuadro {
   bool WriteRecordAt(TPTable& table, int record);
   bool MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent, bool toFirstWhenNone);
   bool SavedOrReadOnly();
+  void TellRunFailure(const Outcome& run);
   int OwnRecordNumber();
   int NeighbourPresentRecord(bool next);
   void RaiseStatus(const QString& quadro, int record);

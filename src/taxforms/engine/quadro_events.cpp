@@ -14,13 +14,21 @@ void TPCodeQuadro::QueueEvent(const TQueuedEvent& event) {
   machine_.eventQueue.append(event);
 }
 
+// A refused nesting stops every run under way, up to the outermost: that
+// one tells the operator, once.
+void TPCodeQuadro::TellRunFailure(const Outcome& run) {
+  const QuadroSession& session = *session_;
+  if (session.runDepth > 0 && !session.nestingRefused.isEmpty() && run.Message() == session.nestingRefused) return;
+  ShowMessage(run.Message());
+}
+
 bool TPCodeQuadro::RunEvent(int pc) {
   if (eventsBlocked_ || asTable_ || pc == 0) return false;
   int position = pc;
   bool cancel = false;
   const Outcome run = runner_ ? runner_(*this, position, cancel) : Execute(position, cancel);
   if (!run) {
-    ShowMessage(run.Message());
+    TellRunFailure(run);
     cancel = true;
   }
   if (cancel) {
@@ -54,7 +62,7 @@ bool TPCodeQuadro::DispatchFieldEvents() {
       if (!run) {
         // A program that failed stops the dispatch: what is queued after it
         // counts on what it did not do.
-        ShowMessage(run.Message());
+        TellRunFailure(run);
         break;
       }
     }
@@ -75,7 +83,8 @@ bool TPCodeQuadro::CurrentRecordEmpty() const {
 }
 
 bool TPCodeQuadro::RunRecordEvents(bool noClose) {
-  if (suspendRecordEvents_) return true;
+  // A secondary quadro opened without defaults skips its CREATE and LOAD.
+  if (suspendRecordEvents_ || noDefaults_) return true;
   auto refuse = [&] {
     if (!noClose && !machine_.hiddenRun) CloseQuadro();
     return false;

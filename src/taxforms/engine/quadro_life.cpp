@@ -112,9 +112,13 @@ bool TPCodeQuadro::OpenAndEdit(bool show, int record, int mode) {
     editing_ = false;
     return false;
   }
+  // The record the opening read is the one its LOAD routine filled: it is
+  // read again only when the opening ended on another.
   if (MultiRecord() && record > 0) {
-    if (record != currentRecTable_) SetCurrentRecTable(record);
-    ReadTableRecord(1, OwnRecordNumber());
+    if (record != currentRecTable_) {
+      SetCurrentRecTable(record);
+      ReadTableRecord(1, OwnRecordNumber());
+    }
     if (show) RefreshAllFields();
   }
   editingRecord_ = currentRecTable_;

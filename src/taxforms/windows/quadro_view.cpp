@@ -50,10 +50,7 @@ TPCodeQuadroView::TPCodeQuadroView(TPCodeQuadro& quadro, TRuzevConf* conf, QWidg
     e->hide();
     e->SetKeyCapture(true);
   }
-  if (conf_) {
-    conf_->onEnterField = [](QObject*) {};
-    conf_->onExitField = [this](QObject* editor) { FieldLeft(editor); };
-  }
+  BindToConf();
   MeasureCharacterCell();
   quadro_.SetScreen(this);
 }
@@ -61,6 +58,12 @@ TPCodeQuadroView::TPCodeQuadroView(TPCodeQuadro& quadro, TRuzevConf* conf, QWidg
 TPCodeQuadroView::~TPCodeQuadroView() {
   if (quadro_.Screen() == this) quadro_.SetScreen(nullptr);
   if (conf_) conf_->onExitField = nullptr;
+}
+
+void TPCodeQuadroView::BindToConf() {
+  if (!conf_) return;
+  conf_->onEnterField = [](QObject*) {};
+  conf_->onExitField = [this](QObject* editor) { FieldLeft(editor); };
 }
 
 void TPCodeQuadroView::MeasureCharacterCell() {

@@ -35,6 +35,11 @@ class TPCodeQuadroView : public QScrollArea, public TQuadroScreen {
   TMEdit* CurrentEditor() const { return current_; }
   // Measures the label's character cell and gives it to the quadro.
   void MeasureCharacterCell() override;
+  // The window's controller its editors are bound to.
+  TRuzevConf* Conf() const { return conf_; }
+  // Binds the controller's field exits to this view's editors again (a view
+  // shown over this one took them while it was up).
+  void BindToConf();
 
   // TQuadroScreen
   void ShowEditor(const TEditorSetup& setup) override;

@@ -205,18 +205,25 @@ void TWinDlgFormFiscali::ShowQuadro(const QString& quadro, int record) {
   session.readOnly.SetByHost(false);
 }
 
+TPCodeQuadro& TWinDlgFormFiscali::ShownQuadro() {
+  TPCodeQuadro* shown = host_.ShownQuadro();
+  return shown ? *shown : quadro_;
+}
+
 void TWinDlgFormFiscali::BCLOSEQUADROClick() {
-  if (quadro_.IsOpen()) quadro_.RequestClose(2);
+  TPCodeQuadro& shown = ShownQuadro();
+  if (shown.IsOpen()) shown.RequestClose(2);
 }
 
 bool TWinDlgFormFiscali::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
-  const bool viewMode = quadro_.Session().viewMode;
-  if (viewMode && quadro_.IsOpen() && shift == Qt::ControlModifier && key == Qt::Key_Left) {
-    quadro_.PrevSection();
+  TPCodeQuadro& shown = ShownQuadro();
+  const bool viewMode = shown.Session().viewMode;
+  if (viewMode && shown.IsOpen() && shift == Qt::ControlModifier && key == Qt::Key_Left) {
+    shown.PrevSection();
     return true;
   }
-  if (viewMode && quadro_.IsOpen() && shift == Qt::ControlModifier && key == Qt::Key_Right) {
-    quadro_.NextSection();
+  if (viewMode && shown.IsOpen() && shift == Qt::ControlModifier && key == Qt::Key_Right) {
+    shown.NextSection();
     return true;
   }
   if (key == Qt::Key_Escape) {
@@ -224,7 +231,8 @@ bool TWinDlgFormFiscali::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     return true;
   }
   // The quadro's editor takes its own keys (the ones that end an input).
-  if (view_->isAncestorOf(QApplication::focusWidget())) return false;
+  for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget())
+    if (qobject_cast<TPCodeQuadroView*>(w)) return false;
   return TWinDialog::FormKeyDown(key, shift);
 }
 

@@ -43,6 +43,8 @@ class TWinDlgFormFiscali : public TWinDialog {
   // Runs the quadro inside the dialog with both view switches on (off when
   // editable).
   void ShowQuadro(const QString& quadro, int record);
+  // "chiudi" and Esc close the quadro shown now: one a program shows over
+  // the dialog's own, else its own.
   void BCLOSEQUADROClick();
 
   TPCodeQuadro& Quadro() { return quadro_; }
@@ -64,6 +66,7 @@ class TWinDlgFormFiscali : public TWinDialog {
 
  private:
   void TimerTimer();
+  TPCodeQuadro& ShownQuadro();
 
   TConfPCode conf_;
   TPCodeQuadro quadro_;

@@ -62,4 +62,12 @@ void TQuadroWindowsHost::ShowHelp(const QString& helpFile, int topic) {
 
 bool TQuadroWindowsHost::EditNotes(const NotesRequest& request) { return notes ? notes(request) : false; }
 
+bool TQuadroWindowsHost::RunShown(TPCodeQuadro& quadro, int record) {
+  if (!show) return false;
+  shown_.append(&quadro);
+  const bool result = show(quadro, record);
+  shown_.removeLast();
+  return result;
+}
+
 }  // namespace crv

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,7 +16,8 @@ namespace crv {
 // question, its selection window and input box, the system's beep and
 // default program for documents, and the application's event loop while a
 // quadro is being edited. The record list, the help viewer and the notes
-// editor are the windows the owner plugs in.
+// editor are the windows the owner plugs in, and so is the showing of a
+// quadro a program shows in the window.
 class TQuadroWindowsHost : public QuadroHost {
  public:
   explicit TQuadroWindowsHost(QWidget* parent = nullptr) : parent_(parent) {}
@@ -31,13 +33,19 @@ class TQuadroWindowsHost : public QuadroHost {
   bool EditNotes(const NotesRequest& request) override;
   bool WaitForOperator(TPCodeQuadro& quadro) override;
   void StopWaiting(TPCodeQuadro& quadro) override;
+  bool RunShown(TPCodeQuadro& quadro, int record) override;
+  // The quadro a program shows now in the window (the innermost when one
+  // shows another); none while the window shows only its own.
+  TPCodeQuadro* ShownQuadro() const { return shown_.isEmpty() ? nullptr : shown_.last(); }
 
   std::function<bool(TPCodeQuadro&, RecordListRequest&)> recordList;
   std::function<void(const QString& helpFile, int topic)> help;
   std::function<bool(const NotesRequest&)> notes;
+  std::function<bool(TPCodeQuadro&, int record)> show;
 
  private:
   QPointer<QWidget> parent_;
+  QList<TPCodeQuadro*> shown_;
   // The event loop each quadro being edited waits in (a chained quadro
   // shown inside another waits in its own).
   QHash<TPCodeQuadro*, QEventLoop*> waiting_;

@@ -8,7 +8,9 @@
 #include "taxforms/windows/help_viewer.h"
 #include "taxforms/windows/notes_editor.h"
 #include "taxforms/windows/quadro_windows_host.h"
+#include "taxforms/windows/quadro_view.h"
 #include "taxforms/windows/record_list_window.h"
+#include "taxforms/windows/shown_quadro.h"
 
 namespace crv {
 
@@ -50,6 +52,18 @@ void InstallQuadroWindows(TQuadroWindowsHost& host, TPCodeQuadro& quadro, QWidge
   host.help = [owner](const QString& helpFile, int topic) {
     TWinHelp viewer(owner);
     viewer.ShowHelp(helpFile, topic);
+  };
+  // A quadro a program shows takes the place of the view of the quadro
+  // whose program showed it (of the nearest one shown, for a program of a
+  // quadro running hidden), else of the window's own quadro.
+  host.show = [over](TPCodeQuadro& q, int record) {
+    TPCodeQuadroView* under = nullptr;
+    for (const TPCodeQuadro* opener = q.Opener(); opener && !under; opener = opener->Opener()) {
+      auto* view = dynamic_cast<TPCodeQuadroView*>(opener->Screen());
+      if (view && view->isVisible()) under = view;
+    }
+    if (!under) under = qobject_cast<TPCodeQuadroView*>(over.data());
+    return under && ShowQuadroInPlaceOf(*under, q, record);
   };
   host.notes = [owner](const NotesRequest& request) {
     TWinPCEDIT editor(owner);

@@ -178,6 +178,97 @@ TEST_F(ChainedQuadro, OnlyTheSameQuadroOfTheSameYearIsRefused) {
   EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('|').toStdString();
 }
 
+// CHAINDISABLEDEFAULT holds for the next opening only: that one runs no
+// LOAD routine, the one after does.
+TEST_F(ChainedQuadro, WithoutDefaultsTheNextOpeningRunsNoLoad) {
+  WriteSecondWithLoad("QB", "CALC B1, 99");
+  LoadMain("CHAINDISABLEDEFAULT / CHAINOPEN \"QB\" / CHAINGETFIELD N, \"B1\" / CHAINOPEN \"QB\" / "
+           "CHAINGETFIELD R, \"B1\"");
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_EQ(Num("N"), 5) << "record 1 as stored, without its LOAD";
+  EXPECT_EQ(Num("R"), 99);
+  EXPECT_FALSE(quadro_.ExternalQuadro()->Quadro().NoDefaults());
+}
+
+// A host that shows a quadro as a window does, with an operator who closes
+// it at once: its opening runs its LOAD routine.
+class ShowingHost : public test::RecordingHost {
+ public:
+  bool RunShown(TPCodeQuadro& quadro, int record) override {
+    calls << QStringLiteral("mostra %1").arg(quadro.CurrentQuadro());
+    quadro.OpenModel(record);
+    return true;
+  }
+};
+
+// Quadri shown one inside the other, each from its LOAD routine, until one
+// would be the ninth: the refusal is told once, by the quadro whose routine
+// asked for it; the runs waiting on the shown quadri go on.
+TEST_F(ChainedQuadro, ARefusalDeepDownIsToldOnce) {
+  for (int k = 1; k <= 9; ++k) {
+    QString text = test::SecondQuadroText(QStringLiteral("Q%1").arg(k));
+    text.replace("record_mode=1", "record_mode=0");  // opened at once, without the record list
+    QuadroSource source = test::ParsedSource(text + test::SecondQuadroRecords());
+    ASSERT_TRUE(test::AssembleInto(source, QStringLiteral("ENDPROGRAM / @LOAD: CHAINSHOW \"Q%1\" / RETURN").arg(k + 1))
+                    .Ok());
+    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+  }
+  ShowingHost showing;
+  quadro_.SetHost(&showing);
+  LoadMain("CHAINSHOW \"Q1\" / CALC N, 1");
+  quadro_.RunEvent(kFirst);
+  EXPECT_EQ(showing.errors, QStringList{"Apertura del quadro Q8 rifiutata: troppi quadri aperti uno dentro l'altro "
+                                        "(QM > Q1 > Q2 > Q3 > Q4 > Q5 > Q6 > Q7 > Q8)"});
+  EXPECT_EQ(showing.calls.size(), 7) << showing.calls.join('|').toStdString();
+  EXPECT_EQ(Num("N"), 1);
+  quadro_.SetHost(&recording_);
+}
+
+// The chain of a refusal names each quadro's model and year where they are
+// not those of the quadro before it: one quadro across several years reads
+// as such.
+TEST_F(ChainedQuadro, TheChainOfARefusalNamesYearsThatDiffer) {
+  // YR of year y, whose LOAD opens the quadro of next (name, year).
+  auto writeYear = [&](int year, const QString& next, int nextYear) {
+    QuadroSource source = test::ParsedSource(test::SecondQuadroText("YR") + test::SecondQuadroRecords());
+    const QString load = QStringLiteral("ENDPROGRAM / @LOAD: CHAINOPEN \"%1\", \"\", \"\", \"\", \"%2\" / RETURN")
+                             .arg(next)
+                             .arg(nextYear);
+    ASSERT_TRUE(test::AssembleInto(source, load).Ok());
+    const QString y = QString::number(year);
+    ASSERT_TRUE(WriteQuadroFiles(source, conf_.GetBinModPath("F24", y), conf_.GetDatiPath("F24", y)).Ok());
+  };
+  const struct {
+    const char* what;
+    std::function<void()> quadri;
+    QString refused;
+  } cases[] = {
+      {"one quadro across nine years",
+       [&] {
+         for (int y = 2010; y >= 2002; --y) writeYear(y, "YR", y - 1);
+       },
+       "Apertura del quadro YR rifiutata: troppi quadri aperti uno dentro l'altro (QM F24 2011 > YR F24 2010 > "
+       "YR F24 2009 > YR F24 2008 > YR F24 2007 > YR F24 2006 > YR F24 2005 > YR F24 2004 > YR F24 2003)"},
+      {"a year coming back to the main quadro", [&] { writeYear(2010, "QM", 2011); },
+       QString::fromUtf8("Apertura del quadro QM rifiutata: è già aperto (QM F24 2011 > YR F24 2010 > QM F24 2011)")},
+      {"a year coming back to itself through the main year",
+       [&] {
+         writeYear(2010, "QB", 2011);
+         WriteSecondWithLoad("QB", "CHAINOPEN \"YR\", \"\", \"\", \"\", \"2010\"");
+       },
+       QString::fromUtf8("Apertura del quadro YR rifiutata: è già aperto "
+                         "(QM F24 2011 > YR F24 2010 > QB F24 2011 > YR F24 2010)")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.quadri();
+    LoadMain("CHAINOPEN \"YR\", \"\", \"\", \"\", \"2010\" / CALC N, 1");
+    EXPECT_EQ(Run().Message(), c.refused);
+    EXPECT_EQ(Num("N"), 0);
+    quadro_.CloseQuadro();
+  }
+}
+
 using SlotQuadro = test::ReachQuadri;
 
 TEST_F(SlotQuadro, ASlotReadsAndWritesThroughItsSecondaryQuadro) {

@@ -2,6 +2,7 @@
 
 #include "taxforms/engine/quadro_session.h"
 #include "taxforms/engine/quadri_menu.h"
+#include "taxforms/support/program_quadro.h"
 #include "taxforms/support/quadro_workspace.h"
 
 namespace crv {
@@ -337,6 +338,23 @@ TEST_F(TableCommands, CopyRecCopiesTheMatchingRecordsOrdinals) {
   QFile::remove(Dati() + "/TAB.DAT");
   EXPECT_TRUE(quadro_.RunTableCommand("TAB", "CSUM", Operands({Text(""), Text(""), Text("@F")})));
   EXPECT_EQ(quadro_.Machine().lastTableNumber, 0);
+}
+
+using OpenedForm = test::ProgramQuadro;
+
+// A form opened for the operator at its record is the one its LOAD routine
+// filled, in each mode the record list opens it.
+TEST_F(OpenedForm, AtARecordItKeepsWhatItsLoadWrote) {
+  Load("ENDPROGRAM / @LOAD: CALC A, 5 / RETURN", test::ProgramQuadroText() + "\n[RECORD 1]\nT=UNO\n");
+  quadro_.CloseQuadro();
+  for (const int mode : {0, 2}) {
+    SCOPED_TRACE(mode);
+    double seen = -1;
+    host_.operatorSteps = {[&] { seen = quadro_.GetNumByName("A"); }};
+    quadro_.SetCurrentQuadro("QP");
+    quadro_.OpenAndEdit(true, 1, mode);
+    EXPECT_EQ(seen, 5);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+
+#include "taxforms/engine/quadro_session.h"
+
+namespace crv {
+
+// While the operator works in a quadro that a run has shown (CHAINSHOW),
+// the runs that showed it wait. What the operator does there is the
+// operator's own: its runs start afresh (their own instruction budget, a
+// refusal told to the operator at once), and the waiting runs go on
+// afterwards where they were.
+class SuspendedRuns {
+ public:
+  explicit SuspendedRuns(QuadroSession& session)
+      : session_(session), depth_(session.runDepth), executed_(session.executed),
+        refused_(session.nestingRefused) {
+    session_.runDepth = 0;
+    session_.executed = 0;
+    session_.nestingRefused.clear();
+  }
+  ~SuspendedRuns() {
+    session_.runDepth = depth_;
+    session_.executed = executed_;
+    session_.nestingRefused = refused_;
+  }
+  SuspendedRuns(const SuspendedRuns&) = delete;
+  SuspendedRuns& operator=(const SuspendedRuns&) = delete;
+
+ private:
+  QuadroSession& session_;
+  int depth_;
+  long long executed_;
+  QString refused_;
+};
+
+}  // namespace crv
