@@ -1,12 +1,12 @@
 #include "entry/windows/purchase_invoices_window.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "entry/windows/document_vat_totals.h"
@@ -330,7 +330,6 @@ void TWinDOCACQ::NewDocumentConfirmed() {
 std::vector<TMEdit*> TWinDOCACQ::RepeatedFields() { return {CODATT, NRSEZ, ANNO, DATREG, CODCAU, CODFOR}; }
 
 void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
-  ResetRecAutoft();
   TRecCauiva causal, selfCausal;
   LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   QString selfCode = causal.AUTOFTCOD.trimmed();
@@ -343,28 +342,27 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
     selfCode = CurrentLookupKey().trimmed();
     if (!LoadVatCausalOn(CurrentCompanyContext().Connection(), selfCode, selfCausal) || !selfCausal.OKAUTOFT) return;
   }
-  if (!OpenArchive) return;
-  RecAutoft.active = true;
-  RecAutoft.CODCAU = selfCode;
-  RecAutoft.NRSEZ = causal.AUTOFTSEZ.trimmed();
-  RecAutoft.purchaseIddoc = purchase;
-  RecAutoft.purchaseWindow = this;
-  {
-    // The self-invoice is no goods document's invoice.
-    const bool goodsLink = std::exchange(DocumentLinkFlags.active, false);
-    OpenArchive(kSalesInvoicesProcedure, 1);
-    DocumentLinkFlags.active = goodsLink;
-  }
+  if (!OpenArchiveHandingOver) return;
+  SelfInvoiceLink link;
+  link.CODCAU = selfCode;
+  link.NRSEZ = causal.AUTOFTSEZ.trimmed();
+  link.purchaseIddoc = purchase;
+  QPointer<TWinDOCVEN> sales;
+  OpenArchiveHandingOver(kSalesInvoicesProcedure, 1, [&](TBaseform& opened) {
+    sales = qobject_cast<TWinDOCVEN*>(&opened);
+    if (sales) sales->SelfInvoice = &link;
+  });
+  // The window stays open for other documents: the link ends here.
+  if (sales) sales->SelfInvoice = nullptr;
   // The link is a convenience: a failure leaves both documents as saved.
-  if (RecAutoft.IDDOC > 0) {
+  if (link.IDDOC > 0) {
     CompanyContext company = CurrentCompanyContext();
-    if (LinkSelfInvoice(company, purchase, RecAutoft.IDDOC)) {
+    if (LinkSelfInvoice(company, purchase, link.IDDOC)) {
       SetCurrentLookupKey(QString::number(purchase));
       TableRefresh();
       GotoSelectedKey();
     }
   }
-  ResetRecAutoft();
 }
 
 void TWinDOCACQ::ShowLinkedSelfInvoice() {
@@ -392,7 +390,7 @@ void TWinDOCACQ::TakeGoodsHeader(const TGoodsDocument& goods) {
 
 void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
   // The invoice of a goods document takes its data, new or changed.
-  if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && DocumentLinkFlags.active) FillFromGoodsDocument();
+  if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && GoodsLink) FillFromGoodsDocument();
   if (event == MC_StartDEL) {
     CompanyContext company = CurrentCompanyContext();
     linkedSelfInvoice_ = LinkedSelfInvoice(company, IDDOC->Value().toLongLong());
