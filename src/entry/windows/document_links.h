@@ -1,9 +1,12 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 
 #include "entry/engine/goods_document.h"
 
 namespace crv {
+
+class TBaseform;
 
 // What one window hands another it opens to register a document for it.
 // The opener owns the link and hands it over (TBaseform::
@@ -29,6 +32,30 @@ struct GoodsInvoiceLink {
   TGoodsDocument goods;
   bool success = false;
   qint64 IDDOC = 0;
+};
+
+// The opener's side of a hand-over: HandTo gives the link to the opened
+// window (when it is a Window) and the link is taken back when this goes,
+// however the opener's call ends, so the window never keeps a link that
+// no longer exists.
+template <class Window, class Link>
+class HandedLink {
+ public:
+  explicit HandedLink(Link* Window::*slot) : slot_(slot) {}
+  ~HandedLink() {
+    if (window_) window_.data()->*slot_ = nullptr;
+  }
+  HandedLink(const HandedLink&) = delete;
+  HandedLink& operator=(const HandedLink&) = delete;
+
+  void HandTo(TBaseform& opened, Link* link) {
+    window_ = qobject_cast<Window*>(&opened);
+    if (window_) window_.data()->*slot_ = link;
+  }
+
+ private:
+  Link* Window::*slot_;
+  QPointer<Window> window_;
 };
 
 }  // namespace crv

@@ -1,7 +1,6 @@
 #include "entry/windows/purchase_invoices_window.h"
 
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
@@ -347,13 +346,11 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
   link.CODCAU = selfCode;
   link.NRSEZ = causal.AUTOFTSEZ.trimmed();
   link.purchaseIddoc = purchase;
-  QPointer<TWinDOCVEN> sales;
-  OpenArchiveHandingOver(kSalesInvoicesProcedure, 1, [&](TBaseform& opened) {
-    sales = qobject_cast<TWinDOCVEN*>(&opened);
-    if (sales) sales->SelfInvoice = &link;
-  });
-  // The window stays open for other documents: the link ends here.
-  if (sales) sales->SelfInvoice = nullptr;
+  {
+    // The window stays open for other documents: the link ends here.
+    HandedLink<TWinDOCVEN, SelfInvoiceLink> handed(&TWinDOCVEN::SelfInvoice);
+    OpenArchiveHandingOver(kSalesInvoicesProcedure, 1, [&](TBaseform& opened) { handed.HandTo(opened, &link); });
+  }
   // The link is a convenience: a failure leaves both documents as saved.
   if (link.IDDOC > 0) {
     CompanyContext company = CurrentCompanyContext();

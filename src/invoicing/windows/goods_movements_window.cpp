@@ -1,7 +1,6 @@
 #include "invoicing/windows/goods_movements_window.h"
 
 #include <QMenu>
-#include <QPointer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -464,22 +463,20 @@ bool TWinRIGMAG::LinkToEntryWindow(int operation) {
     goods.lines = &RIGMAG_MEM;
   }
   const int procedure = Purchases() ? kPurchaseInvoicesProcedure : kSalesInvoicesProcedure;
-  QPointer<TWinVatDocument> entry;
-  const auto handOver = [&](TBaseform& opened) {
-    entry = qobject_cast<TWinVatDocument*>(&opened);
-    if (entry) entry->GoodsLink = &link;
-  };
-  if (operation == 0) {
-    OpenArchiveHandingOver(procedure, 1, handOver);
-  } else {
-    // The entry window finds the document by the shared lookup key.
-    const QString remembered = CurrentLookupKey();
-    SetCurrentLookupKey(IDDOC->Value());
-    OpenArchiveHandingOver(procedure, operation == 1 ? 2 : 3, handOver);
-    SetCurrentLookupKey(remembered);
+  {
+    // The entry window stays open for other documents: the link ends here.
+    HandedLink<TWinVatDocument, GoodsInvoiceLink> handed(&TWinVatDocument::GoodsLink);
+    const auto handOver = [&](TBaseform& opened) { handed.HandTo(opened, &link); };
+    if (operation == 0) {
+      OpenArchiveHandingOver(procedure, 1, handOver);
+    } else {
+      // The entry window finds the document by the shared lookup key.
+      const QString remembered = CurrentLookupKey();
+      SetCurrentLookupKey(IDDOC->Value());
+      OpenArchiveHandingOver(procedure, operation == 1 ? 2 : 3, handOver);
+      SetCurrentLookupKey(remembered);
+    }
   }
-  // The entry window stays open for other documents: the link ends here.
-  if (entry) entry->GoodsLink = nullptr;
   const bool ok = link.success && (operation == 3 || link.IDDOC > 0);
   if (ok && operation != 3) {
     linkedIddoc_ = link.IDDOC;
