@@ -111,6 +111,12 @@ class TBaseform : public QWidget {
 
   // Host callbacks, set by the main window when it embeds the window.
   std::function<void(int procedureNo, int mode)> OpenArchive;
+  // OpenArchive for a window this one hands something to (the document it
+  // is to register, say): handOver runs on the opened window once it is
+  // prepared and before the mode's command starts. What it hands over stays
+  // this window's; the opened window holds it only until it is given back.
+  std::function<void(int procedureNo, int mode, const std::function<void(TBaseform& opened)>& handOver)>
+      OpenArchiveHandingOver;
   std::function<void(TBaseform* window)> OnWindowClosed;
   std::function<void(TBaseform* window)> OnKeyPanelChanged;
   std::function<void(const QString& text)> OnStatusText;

@@ -6,9 +6,10 @@
 
 namespace crv {
 
-bool OpenAssetCardOnRows(int mode, TMemDataSet& rows) {
+bool OpenAssetCardOnRows(int mode, TMemDataSet& rows, const TRecCespiti& purchase) {
   TWinCESPITI card;
   card.DataTable = &rows;
+  card.Purchase = &purchase;
   card.PrepareForm();
   card.DoInitDisplay();
   switch (mode) {

@@ -412,11 +412,11 @@ void TWinCESPITI::WireRules() {
     PERCDED->SetValue(Currency::FromUnits(100));
     TITUTI->SetValue(0);
     ApplyTitle();
-    if (RecCespiti.active) TakeOverPurchase(true);
+    if (Purchase) TakeOverPurchase(true);
     ReadRows();
   };
   Config->onFormVAR = [this](QObject*, bool&) {
-    if (RecCespiti.active) TakeOverPurchase(false);
+    if (Purchase) TakeOverPurchase(false);
   };
   Config->onFormNEWCANCEL = [this](QObject*, bool&) {
     if (drawnCode_.isEmpty()) return;
@@ -549,7 +549,7 @@ bool TWinCESPITI::CheckAccount(TMEditStr* field, AssetAccount column) {
 }
 
 void TWinCESPITI::TakeOverPurchase(bool newCard) {
-  const TRecCespiti& p = RecCespiti;
+  const TRecCespiti& p = *Purchase;
   if (newCard) {
     TOTACQ->SetValue(p.proposedCost);
     CODGRP->SetValue(p.CODGRP);
@@ -601,7 +601,7 @@ void TWinCESPITI::RowsEdited() {
   ApplyTotals();
 }
 
-bool TWinCESPITI::RowsEditable() const { return Config->StatusForm() == sfVAR && !RecCespiti.active; }
+bool TWinCESPITI::RowsEditable() const { return Config->StatusForm() == sfVAR && !Purchase; }
 
 void TWinCESPITI::AddRow() {
   if (!RowsEditable()) return;
@@ -650,7 +650,7 @@ void TWinCESPITI::ConfigChangeStatus(TRuzevConf* sender, TStatusForm oldStatus, 
   PAGINE->setCurrentIndex(0);
   for (QPushButton* b : {BNEW, BVAR, BDEL}) b->setEnabled(false);
   RowsChanged = false;
-  const bool purchase = RecCespiti.active;
+  const bool purchase = Purchase != nullptr;
   SetPageVisible(PageLeasing, TITUTI->Value() == 1);
   switch (newStatus) {
     case sfNEW:

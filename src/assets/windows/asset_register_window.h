@@ -10,6 +10,7 @@ class QTabWidget;
 
 namespace crv {
 
+struct TRecCespiti;
 class TDBGrid;
 class TMComboBox;
 class TMEditDate;
@@ -20,7 +21,7 @@ class TMEditStr;
 // classification, rates, deductibility, accounts, carried-over values,
 // leasing contract, yearly rows and sale. Opened by its procedure on the
 // table, or by the assets dialog of a purchase on the purchase's in-memory
-// asset rows (DataTable) while RecCespiti is active.
+// asset rows (DataTable) with the purchase's data (Purchase).
 class TWinCESPITI : public TWinTabelle {
   Q_OBJECT
  public:
@@ -38,6 +39,9 @@ class TWinCESPITI : public TWinTabelle {
   // The row editor (mode 1 add, 2 change, 3 delete); true when it changed
   // the rows. Replaceable by tests.
   std::function<bool(const QString& code, const QString& year, int mode, int nrig)> RowEditor;
+  // The purchase whose asset rows the card is opened on, set by the
+  // opener before PrepareForm and owned by it; null on the table.
+  const TRecCespiti* Purchase = nullptr;
 
   // Head.
   TMEditStr *COD, *DES, *NOTE, *CODRIFCESP, *CODGRP, *CODSET, *CODCAT, *CODCENTRO, *UNIPRO, *UBICAZ, *NRPROT, *NRDOC,

@@ -9,8 +9,6 @@
 
 namespace crv {
 
-TRecCespiti RecCespiti;
-
 Outcome DefineBoughtAssetSet(CompanyContext& company, TMemDataSet& rows) {
   try {
     if (rows.Active()) rows.Close();

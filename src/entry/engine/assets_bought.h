@@ -15,12 +15,10 @@ class TMemDataSet;
 // the purchase creates, kept in memory while the document is edited and
 // written with it.
 
-// What the asset card reads while it is opened for a purchase's assets:
-// the purchase's data and, for a new asset, the proposals (its cost, its
-// class and its balance-sheet account). The card reads it only while
-// active.
+// What the assets dialog of a purchase hands the asset card it opens on
+// the purchase's rows: the purchase's data and, for a new asset, the
+// proposals (its cost, its class and its balance-sheet account).
 struct TRecCespiti {
-  bool active = false;
   bool newAsset = false;
   Currency proposedCost;
   QString CODGRP, CODSET, CODCAT;
@@ -33,7 +31,6 @@ struct TRecCespiti {
   QString CODCENTRO, UNIPRO;
   Currency amount1, amount2, value;
 };
-extern TRecCespiti RecCespiti;
 
 // The in-memory asset rows: every column of CESPITINEW, ordered by COD.
 Outcome DefineBoughtAssetSet(CompanyContext& company, TMemDataSet& rows);

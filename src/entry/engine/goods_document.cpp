@@ -11,10 +11,6 @@
 
 namespace crv {
 
-TGoodsDocument GoodsDocument;
-
-void ResetGoodsDocument() { GoodsDocument = TGoodsDocument(); }
-
 Outcome GoodsVatLines(CompanyContext& company, const TGoodsDocument& goods, TVatLines* lines) {
   lines->clear();
   for (const TGoodsDocument::Rate& rate : goods.rates) {

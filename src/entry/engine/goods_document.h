@@ -34,8 +34,6 @@ struct TGoodsDocument {
   std::vector<Rate> rates;
   TMemDataSet* lines = nullptr;  // DefineWarehouseLineSet rows, owned by the movement window
 };
-extern TGoodsDocument GoodsDocument;
-void ResetGoodsDocument();
 
 inline constexpr int kGoodsDocumentRates = 6;
 

@@ -29,7 +29,7 @@
 
 namespace crv {
 
-std::function<bool(int, TMemDataSet&)> TWinDlgCespAcq::OpenAssetCard;
+std::function<bool(int, TMemDataSet&, const TRecCespiti&)> TWinDlgCespAcq::OpenAssetCard;
 
 namespace {
 
@@ -227,19 +227,18 @@ void TWinDlgCespAcq::SetDocument(const SideDialogDocument& d) {
 }
 
 void TWinDlgCespAcq::FillRecord(bool newAsset) {
-  RecCespiti = document_;
-  RecCespiti.active = true;
-  RecCespiti.newAsset = newAsset;
+  card_ = document_;
+  card_.newAsset = newAsset;
   if (!newAsset) return;
   const NewAssetProposal proposal = ProposeNewAsset(Allotment(), !CESPITI_MEM.IsEmpty(), lastAdded_, activity_);
-  RecCespiti.proposedCost = proposal.cost;
-  RecCespiti.CODGRP = proposal.assetClass.CODGRP;
-  RecCespiti.CODSET = proposal.assetClass.CODSET;
-  RecCespiti.CODCAT = proposal.assetClass.CODCAT;
-  RecCespiti.proposedAccount = account_;
+  card_.proposedCost = proposal.cost;
+  card_.CODGRP = proposal.assetClass.CODGRP;
+  card_.CODSET = proposal.assetClass.CODSET;
+  card_.CODCAT = proposal.assetClass.CODCAT;
+  card_.proposedAccount = account_;
 }
 
-bool TWinDlgCespAcq::OpenCard(int mode) { return OpenAssetCard && OpenAssetCard(mode, CESPITI_MEM); }
+bool TWinDlgCespAcq::OpenCard(int mode) { return OpenAssetCard && OpenAssetCard(mode, CESPITI_MEM, card_); }
 
 void TWinDlgCespAcq::SettleCodes() {
   if (touched_.isEmpty()) return;
@@ -260,7 +259,6 @@ void TWinDlgCespAcq::AddAsset() {
   if (!Config->EditMode()) return;
   FillRecord(true);
   const bool added = OpenCard(1);
-  RecCespiti.active = false;
   if (added) {
     const int code = Text(CESPITI_MEM, "COD").toInt();
     if (code > 0) {
@@ -278,7 +276,6 @@ void TWinDlgCespAcq::ChangeAsset() {
   if (!Config->EditMode() || CESPITI_MEM.IsEmpty() || Text(CESPITI_MEM, "COD").isEmpty()) return;
   FillRecord(false);
   if (OpenCard(2)) Config->SetNrChangeNormal(Config->NrChangeNormal() + 1);
-  RecCespiti.active = false;
   UpdateTotals();
   ListaCespiti->setFocus();
 }
@@ -287,7 +284,6 @@ void TWinDlgCespAcq::ViewAsset() {
   if (CESPITI_MEM.IsEmpty() || Text(CESPITI_MEM, "COD").isEmpty()) return;
   FillRecord(false);
   OpenCard(6);
-  RecCespiti.active = false;
   ListaCespiti->setFocus();
 }
 

@@ -28,10 +28,10 @@ class TWinDlgCespAcq : public TRowGridDialog, public TSideDialog {
   explicit TWinDlgCespAcq(QWidget* parent = nullptr);
   ~TWinDlgCespAcq() override;
 
-  // Opens the asset card on the rows: mode 1 adds a row, 2 changes the
-  // current one, 6 shows it; true when confirmed. The asset register sets
-  // it; unset, the rows cannot be opened.
-  static std::function<bool(int mode, TMemDataSet& rows)> OpenAssetCard;
+  // Opens the asset card on the rows for the purchase: mode 1 adds a row,
+  // 2 changes the current one, 6 shows it; true when confirmed. The asset
+  // register sets it; unset, the rows cannot be opened.
+  static std::function<bool(int mode, TMemDataSet& rows, const TRecCespiti& purchase)> OpenAssetCard;
 
   bool Execute(bool editing, int callerState);
   void PrepareRows(qint64 iddoc);
@@ -72,6 +72,7 @@ class TWinDlgCespAcq : public TRowGridDialog, public TSideDialog {
   void StyleColumns();
 
   TRecCespiti document_;
+  TRecCespiti card_;  // what the card opened on the rows is handed
   QString account_;     // the causal's first counterpart
   AssetClass activity_;  // the activity's group and sector
   AssetClass lastAdded_;

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "entry/windows/entry_side_records.h"
+#include "ledger/engine/posting_records.h"
 #include "framework/operator_boxes.h"
 #include "entry/windows/instalment_rows.h"
 #include "entry/windows/settled_rows.h"

@@ -13,7 +13,6 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "books/paracon.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_query.h"
 #include "data/ado_table.h"
@@ -81,8 +80,6 @@ JournalLinkFlags FlagsOfRow(TDataSet& row) {
   f.OKPAGF24 = type && type->AsString().trimmed() == QLatin1String("50");
   return f;
 }
-
-void ResetSideRecords() { ResetRecNewPag(); }
 
 bool KeepsOpenItems() {
   const TRecParacon p = CurrentCompanyContext().Paracon();
@@ -154,7 +151,6 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
                           : QStringLiteral("GIOCON2");
   Config->ClassPrint = Config->ClassView;
 
-  ResetSideRecords();
   SideDialogs.MakeRegistered(this, QString());
   SideDialogs.Header = [this] { return SideDocument(); };
   SideDialogs.HandOver = [this](SideDialogSlot slot, TSideDialog& dialog) { HandOverHeader(slot, dialog); };
@@ -407,8 +403,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
       pendingF24_.clear();
     }
     if (event != MC_OnNewEditMode) return;
-    ResetSideRecords();
-    SideDialogs.ClearAll();
+      SideDialogs.ClearAll();
     Flags = OldFlags = JournalLinkFlags();
     if (!fromF24_) idKeyF24_.clear();
     oldIdKeyF24_.clear();
@@ -571,8 +566,12 @@ bool TWinDocGio::SideDialogFits(SideDialogSlot slot, TSideDialog& dialog, const 
     case SideDialogSlot::Payments:
       // Confirmed for another cost centre or another kind of operation
       // than the entry now has: to be seen again.
-      return dialog.ConfirmedFor(header) && RecNewPag.CODCENTRO.trimmed() == CODCENTRO->Value().trimmed() &&
-             RecNewPag.TIPOOPE == ReadOperationType(TIPOOPE->Value()).TIPOPAG;
+      if (auto* payments = dynamic_cast<TWinDlgPagame*>(&dialog)) {
+        const TRecNewPag& confirmed = payments->Record();
+        return dialog.ConfirmedFor(header) && confirmed.CODCENTRO.trimmed() == CODCENTRO->Value().trimmed() &&
+               confirmed.TIPOOPE == ReadOperationType(TIPOOPE->Value()).TIPOPAG;
+      }
+      return dialog.ConfirmedFor(header);
     case SideDialogSlot::DueDates:
       if (auto* dueDates = dynamic_cast<TWinDlgScadenze*>(&dialog))
         return dueDates->ValidateDueDates(int(Config->StatusForm()));
@@ -719,7 +718,6 @@ bool TWinDocGio::ReadRows() {
   QuietRows entry(ListaMovcon, rebuilding_);
   MOVCON_MEM.EmptyTable();
   const bool row = Master->Active() && !Master->IsEmpty();
-  ResetSideRecords();
   Flags = OldFlags = row ? FlagsOfRow(*Master) : JournalLinkFlags();
   OKWIZAR_ = row ? IntOf(*Master, "OKWIZAR") : 0;
   CODWIZAR_ = row ? IntOf(*Master, "CODWIZAR") : 0;

@@ -9,7 +9,6 @@
 #include "books/account_keys.h"
 #include "books/company_context.h"
 #include "entry/engine/vat_document.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "framework/form_rows.h"
 #include "framework/grids/mdb_grid.h"
@@ -422,7 +421,7 @@ PaymentOperation TWinDlgPagame::Operation() const {
   return op;
 }
 
-void TWinDlgPagame::FillRecNewPag() { FillPaymentRecNewPag(RecNewPag, Operation(), RESIDUO->Value()); }
+void TWinDlgPagame::FillRecNewPag() { FillPaymentRecNewPag(record_, Operation(), RESIDUO->Value()); }
 
 bool TWinDlgPagame::Execute(bool editing, int callerState) {
   if (!Prepared) PrepareForm();
@@ -500,7 +499,7 @@ void TWinDlgPagame::Clear() {
   toSave_ = false;
   confirmed_ = false;
   journalAffected_ = false;
-  ResetRecNewPag();
+  record_ = TRecNewPag();
   computing_ = true;
   Config->ClearValues();
   WriteSettledSet(PAGAME_MEM, Layout(), {}, ListaPagamenti);
@@ -511,7 +510,7 @@ Outcome TWinDlgPagame::LoadForDocument(qint64 iddoc) {
   CompanyContext company = CurrentCompanyContext();
   PaymentOperation op;
   SettledInstalments rows;
-  if (Outcome r = LoadPaymentOperation(company, iddoc, &op, &rows, RecNewPag); !r) {
+  if (Outcome r = LoadPaymentOperation(company, iddoc, &op, &rows, record_); !r) {
     Clear();
     return Outcome::Failure(QStringLiteral("Errore durante lettura dati dettaglio pagamenti\r") + r.Message());
   }

@@ -66,6 +66,9 @@ class TWinDlgPagame : public TSideRowDialog {
   void UpdateTotals();
   void RemoveAccountRows(const QString& oldAccount);
   void FillRecNewPag();
+  // The header as the operation was last confirmed or read: kind, cost
+  // centre, totals. The journal compares it with the entry before a save.
+  const TRecNewPag& Record() const { return record_; }
   SettledInstalments Rows() const;
   PaymentOperation Operation() const;
 
@@ -91,6 +94,7 @@ class TWinDlgPagame : public TSideRowDialog {
   PaymentTotals Totals() const;
   void SetControls(const PaymentOperation& op);
   int callerState_ = 0;
+  TRecNewPag record_;
 };
 
 }  // namespace crv

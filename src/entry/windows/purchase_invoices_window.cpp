@@ -6,7 +6,6 @@
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "entry/windows/document_vat_totals.h"
@@ -330,7 +329,6 @@ void TWinDOCACQ::NewDocumentConfirmed() {
 std::vector<TMEdit*> TWinDOCACQ::RepeatedFields() { return {CODATT, NRSEZ, ANNO, DATREG, CODCAU, CODFOR}; }
 
 void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
-  ResetRecAutoft();
   TRecCauiva causal, selfCausal;
   LoadVatCausalOn(CurrentCompanyContext().Connection(), CODCAU->Value(), causal);
   QString selfCode = causal.AUTOFTCOD.trimmed();
@@ -343,28 +341,25 @@ void TWinDOCACQ::RegisterSelfInvoice(qint64 purchase) {
     selfCode = CurrentLookupKey().trimmed();
     if (!LoadVatCausalOn(CurrentCompanyContext().Connection(), selfCode, selfCausal) || !selfCausal.OKAUTOFT) return;
   }
-  if (!OpenArchive) return;
-  RecAutoft.active = true;
-  RecAutoft.CODCAU = selfCode;
-  RecAutoft.NRSEZ = causal.AUTOFTSEZ.trimmed();
-  RecAutoft.purchaseIddoc = purchase;
-  RecAutoft.purchaseWindow = this;
+  if (!OpenArchiveHandingOver) return;
+  SelfInvoiceLink link;
+  link.CODCAU = selfCode;
+  link.NRSEZ = causal.AUTOFTSEZ.trimmed();
+  link.purchaseIddoc = purchase;
   {
-    // The self-invoice is no goods document's invoice.
-    const bool goodsLink = std::exchange(DocumentLinkFlags.active, false);
-    OpenArchive(kSalesInvoicesProcedure, 1);
-    DocumentLinkFlags.active = goodsLink;
+    // The window stays open for other documents: the link ends here.
+    HandedLink<TWinDOCVEN, SelfInvoiceLink> handed(&TWinDOCVEN::SelfInvoice);
+    OpenArchiveHandingOver(kSalesInvoicesProcedure, 1, [&](TBaseform& opened) { handed.HandTo(opened, &link); });
   }
   // The link is a convenience: a failure leaves both documents as saved.
-  if (RecAutoft.IDDOC > 0) {
+  if (link.IDDOC > 0) {
     CompanyContext company = CurrentCompanyContext();
-    if (LinkSelfInvoice(company, purchase, RecAutoft.IDDOC)) {
+    if (LinkSelfInvoice(company, purchase, link.IDDOC)) {
       SetCurrentLookupKey(QString::number(purchase));
       TableRefresh();
       GotoSelectedKey();
     }
   }
-  ResetRecAutoft();
 }
 
 void TWinDOCACQ::ShowLinkedSelfInvoice() {
@@ -394,7 +389,7 @@ void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
   // A new document starts with no self-invoice to call for, as with no links.
   if (event == MC_OnNewEditMode) selfInvoiceNeeded_ = false;
   // The invoice of a goods document takes its data, new or changed.
-  if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && DocumentLinkFlags.active) FillFromGoodsDocument();
+  if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && GoodsLink) FillFromGoodsDocument();
   if (event == MC_StartDEL) {
     CompanyContext company = CurrentCompanyContext();
     linkedSelfInvoice_ = LinkedSelfInvoice(company, IDDOC->Value().toLongLong());

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "books/company_context.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "entry/engine/due_dates.h"
 #include "framework/form_rows.h"
@@ -186,13 +185,14 @@ void TWinDlgStorni::Clear() {
   STORNI_MEM.EmptyTable();
   computing_ = false;
   account_.clear();
+  record_ = TRecNewPag();
 }
 
 Outcome TWinDlgStorni::LoadForDocument(qint64 iddoc) {
   loaded_ = false;
   CompanyContext company = CurrentCompanyContext();
   SettledInstalments lines;
-  Outcome read = LoadReversal(company, iddoc, &lines, RecNewPag);
+  Outcome read = LoadReversal(company, iddoc, &lines, record_);
   if (!read) {
     Clear();
     return Outcome::Failure(QStringLiteral("Errore durante lettura dati scadenze ") + kWord + QStringLiteral("\r") +
@@ -201,7 +201,7 @@ Outcome TWinDlgStorni::LoadForDocument(qint64 iddoc) {
   computing_ = true;
   WriteSettledSet(STORNI_MEM, Layout(), lines, ListaStorni);
   loaded_ = true;
-  const TRecNewPag& h = RecNewPag;
+  const TRecNewPag& h = record_;
   Document.DATPAG = h.DATPAG;
   Document.NRPROT = h.NRPROT;
   Document.DATDOC = h.DATDOC;
@@ -267,7 +267,7 @@ bool TWinDlgStorni::ConfirmVar() {
 }
 
 void TWinDlgStorni::FillRecNewPag() {
-  FillReversalRecNewPag(RecNewPag, Document, Totals(), VatDocumentMode, JournalMode, CustomerReversal);
+  FillReversalRecNewPag(record_, Document, Totals(), VatDocumentMode, JournalMode, CustomerReversal);
 }
 
 void TWinDlgStorni::HandTo(VatDocumentSides& sides) {
@@ -288,7 +288,7 @@ void TWinDlgStorni::SetDocument(const SideDialogDocument& d) {
 }
 
 bool TWinDlgStorni::ConfirmedFor(const SideDialogDocument& d) const {
-  const TRecNewPag& h = RecNewPag;
+  const TRecNewPag& h = record_;
   const QString protocol = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
   return confirmed_ && h.DATPAG == d.DATREG && h.NRPROT == protocol && h.DATDOC == d.DATDOC && h.NRDOC == d.NRDOC &&
          h.SERIE == d.SERIE && h.CODATT == d.CODATT && h.NRSEZ == d.NRSEZ && h.CODCENTRO == Document.CODCENTRO &&

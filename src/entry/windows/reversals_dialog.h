@@ -46,6 +46,9 @@ class TWinDlgStorni : public TSideRowDialog {
   void DeleteLine();
   void UpdateTotals();
   void FillRecNewPag();
+  // The header as the reversal was last confirmed or read: what
+  // ConfirmedFor compares with the document.
+  const TRecNewPag& Record() const { return record_; }
   SettledInstalments Lines() const;
 
   bool ConfirmNew() override;
@@ -64,6 +67,7 @@ class TWinDlgStorni : public TSideRowDialog {
   int callerStatus_ = 0;
   bool loaded_ = false;
   QString account_;  // the account the lines were chosen on
+  TRecNewPag record_;
 };
 
 }  // namespace crv

@@ -3,10 +3,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "books/company_context.h"
 #include "books/company_values.h"
 #include "books/current_records.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/asset_sales.h"
@@ -252,7 +253,7 @@ bool TWinDOCVEN::CancelNew() {
   // no link and the window takes any causal again.
   if (selfInvoice) {
     SelfInvoiceState = false;
-    RecAutoft.active = false;
+    SelfInvoice = nullptr;
   }
   return true;
 }
@@ -267,14 +268,14 @@ bool TWinDOCVEN::HeaderValid() {
 void TWinDOCVEN::ControlEvent(TRuzevControlEvent event) {
   if (event == MC_OnVarEditMode) {
     DeriveFlags();
-    if (DocumentLinkFlags.active) FillFromGoodsDocument();
+    if (GoodsLink) FillFromGoodsDocument();
   }
   if (event != MC_OnNewEditMode) return;
   // Only the document filled from a purchase is a self-invoice.
   SelfInvoiceState = false;
-  if (RecAutoft.active && RecAutoft.purchaseWindow) {
+  if (SelfInvoice) {
     FillFromPurchase();
-  } else if (DocumentLinkFlags.active) {
+  } else if (GoodsLink) {
     FillFromGoodsDocument();
   }
 }
@@ -464,7 +465,7 @@ void TWinDOCVEN::AddAssetSaleLines() {
 void TWinDOCVEN::FillFromPurchase() {
   // The self-invoice of the purchase that asked for it: its header, its
   // VAT rows, and the causal and section of the self-invoice.
-  const qint64 purchase = RecAutoft.purchaseIddoc;
+  const qint64 purchase = SelfInvoice->purchaseIddoc;
   TMAdoConnection& db = CurrentCompanyContext().Connection();
   skipNextBuild_ = true;
   {
@@ -476,13 +477,13 @@ void TWinDOCVEN::FillFromPurchase() {
     };
     CODATT->SetValue(column("CODATT").toString());
     ANNO->SetValue(column("ANNO").toString());
-    CODCAU->SetValue(RecAutoft.CODCAU);
+    CODCAU->SetValue(SelfInvoice->CODCAU);
     CODFOR->SetValue(column("CODFOR").toString());
     CODANA->SetValue(LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value()));
     DATREG->SetValue(column("DATREG").toDate());
     DATDOC->SetValue(column("DATDOC").toDate());
     TOTFATT->SetValue(Currency::FromDouble(column("TOTFATT").toDouble()));
-    NRSEZ->SetValue(RecAutoft.NRSEZ);
+    NRSEZ->SetValue(SelfInvoice->NRSEZ);
     CompanyContext company = CurrentCompanyContext();
     std::vector<TRigivaRow> rows;
     if (LoadRigivaRows(company, purchase, rows)) {
@@ -512,11 +513,10 @@ void TWinDOCVEN::FillFromPurchase() {
 }
 
 void TWinDOCVEN::NewDocumentConfirmed() {
-  if (RecAutoft.active) {
+  if (SelfInvoice) {
     // The self-invoice goes back to the purchase that asked for it, and
     // the self-invoice state ends with it.
-    RecAutoft.active = false;
-    RecAutoft.IDDOC = IDDOC->Value().toLongLong();
+    std::exchange(SelfInvoice, nullptr)->IDDOC = IDDOC->Value().toLongLong();
     ForgetRepeatedHeader();
     SelfInvoiceState = false;
     return;

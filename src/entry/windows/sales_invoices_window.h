@@ -24,6 +24,11 @@ class TWinDOCVEN : public TWinVatDocument {
   QWidget* PANEL_VALUTA;
   // Set while the window records the self-invoice of a purchase.
   bool SelfInvoiceState = false;
+  // The self-invoice this window records for the purchase window that
+  // opened it (owned there), null otherwise: the next new document is
+  // filled from the purchase; once it is saved its IDDOC goes back and the
+  // link is given up, as it is when the new document is given up.
+  SelfInvoiceLink* SelfInvoice = nullptr;
 
   VatDocument CurrentDocument() override;
   bool CancelNew() override;

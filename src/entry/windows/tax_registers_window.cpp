@@ -5,7 +5,6 @@
 
 #include "books/company_context.h"
 #include "common/dates.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "data/table_tools.h"

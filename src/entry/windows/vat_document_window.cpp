@@ -13,7 +13,6 @@
 #include "books/company_values.h"
 #include "books/current_records.h"
 #include "common/dates.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/ado_table.h"
 #include "framework/colour.h"
@@ -51,12 +50,9 @@ QString F(const char* name) { return QString::fromLatin1(name); }
 // The link flags a saved document carries on its MOVIVA row.
 PurchaseLinkFlags FlagsOfRow(TDataSet& row) { return DocumentLinksOfRow(row, false); }
 
-// The records the journal builder and the side dialogs share: a document
-// starts from none of another document's data.
-void ResetDocumentRecords() {
-  VatLineTotals = TVatLineTotals();
-  ResetRecNewPag();
-}
+// The totals the journal builder reads: a document starts from none of
+// another document's data.
+void ResetDocumentRecords() { VatLineTotals = TVatLineTotals(); }
 
 // A caption that opens something when clicked.
 class ClickableLabel : public QLabel {
@@ -117,7 +113,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     VatDocument document = CurrentDocument();
     document.createWithholdingPayment = settledWithholdingAnswer_;
     // The goods document this invoice registers goes with it.
-    if (DocumentLinkFlags.active) document.goods = &GoodsDocument;
+    if (GoodsLink) document.goods = &GoodsLink->goods;
     // The side dialogs hand their records to the document: the engine
     // writes them with it, in the window's transaction.
     const SideDialogFlags has = LinkedSlots(Flags);
@@ -174,7 +170,7 @@ void TWinVatDocument::RememberRepeatedHeader() {
 
 void TWinVatDocument::StartNextDocument() {
   // The goods window that asked for the invoice takes over again.
-  if (DocumentLinkFlags.active) return;
+  if (GoodsLink) return;
   repeat_ = true;
   QWidget* first = Config->FocusNEW;
   Config->FocusNEW = RepeatFocus();
@@ -880,7 +876,8 @@ void TWinVatDocument::SetVatRows(const TVatLines& lines) {
 }
 
 void TWinVatDocument::FillFromGoodsDocument() {
-  const TGoodsDocument& goods = GoodsDocument;
+  if (!GoodsLink) return;
+  const TGoodsDocument& goods = GoodsLink->goods;
   CompanyContext company = CurrentCompanyContext();
   TVatLines lines;
   if (Outcome r = GoodsVatLines(company, goods, &lines); !r) {
@@ -1067,13 +1064,13 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   const QStringList said = SideDialogs.TakeMessages();
   // The reason of a failed save and the save's notices are shown once the
   // transaction is gone.
-  if (DocumentLinkFlags.active) {
+  if (GoodsLink) {
     // The goods window learns how its invoice went.
-    DocumentLinkFlags.success = ok;
+    GoodsLink->success = ok;
     if (ok) {
-      DocumentLinkFlags.IDDOC = IDDOC->Value().toLongLong();
-      GoodsDocument.DATREG = DATREG->Date();
-      GoodsDocument.CODCAU = CODCAU->Value().trimmed();
+      GoodsLink->IDDOC = IDDOC->Value().toLongLong();
+      GoodsLink->goods.DATREG = DATREG->Date();
+      GoodsLink->goods.CODCAU = CODCAU->Value().trimmed();
     }
   }
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
@@ -1086,7 +1083,7 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
     TableRefresh();
     GotoSelectedKey();
     // The goods window that asked for this invoice takes over again.
-    if (DocumentLinkFlags.active && IsModal())
+    if (GoodsLink && IsModal())
       QTimer::singleShot(0, this, [this] {
         if (IsModal()) SetModalResult(mrOk);
       });
@@ -1105,7 +1102,7 @@ bool TWinVatDocument::ConfirmVar() {
 }
 
 bool TWinVatDocument::StartDel() {
-  ValueScope<bool> asked(Config->DisableConfDEL, Config->DisableConfDEL || DocumentLinkFlags.active);
+  ValueScope<bool> asked(Config->DisableConfDEL, Config->DisableConfDEL || GoodsLink != nullptr);
   return TWinTabelle::StartDel();
 }
 
@@ -1116,7 +1113,7 @@ bool TWinVatDocument::DeleteRecord() {
   QStringList messages;
   // The document goes with every side record it links.
   const Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages);
-  if (DocumentLinkFlags.active) DocumentLinkFlags.success = r.Ok();
+  if (GoodsLink) GoodsLink->success = r.Ok();
   if (!r) ShowWindowError(r.Message());
   // Told once the deletion is committed (MC_EndDEL).
   saveMessages_ = r ? messages : QStringList();

@@ -8,7 +8,7 @@
 
 #include "data/mem_dataset.h"
 #include "entry/engine/entry_line_proposal.h"
-#include "entry/engine/goods_document.h"
+#include "entry/windows/document_links.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/purchase_save.h"
@@ -54,6 +54,12 @@ class TWinVatDocument : public TWinTabelle {
   // The engine writes the document, so the window marks it itself: a
   // document being changed or deleted here refuses the other stations.
   bool LockRecord(TRecordLock mode) override;
+
+  // The goods document this window registers as an invoice for the
+  // goods-movement window that opened it (owned there), null otherwise:
+  // its data fill the new or changed document, its rows are saved with it,
+  // and the answer goes back in it.
+  GoodsInvoiceLink* GoodsLink = nullptr;
 
   // The header controls every register has (the derived window creates
   // them); NRDOC, SERIE and DATDOC stay null on takings.
@@ -252,7 +258,7 @@ class TWinVatDocument : public TWinTabelle {
   void BuildSettlementLines(const VatDocument& document, bool suspendedVatCausal);
   virtual void TakeSettledInvoice(const SettledInvoice& invoice) { (void)invoice; }
   virtual TMEditStr* CounterpartField() { return nullptr; }
-  // The invoice of a goods document (while DocumentLinkFlags is active):
+  // The invoice of the goods document handed over (GoodsLink):
   // activity, year, causal, date, number, series, the total and the VAT
   // rows of its rates, with the journal built from them; the derived
   // window takes the section and the counterpart (TakeGoodsHeader).

@@ -9,7 +9,6 @@
 #include "books/company_context.h"
 #include "books/paracon.h"
 #include "common/dates.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/operator_boxes.h"
 #include "data/disabled_controls.h"
 #include "data/mem_dataset.h"

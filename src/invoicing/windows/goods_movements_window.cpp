@@ -8,6 +8,7 @@
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
 #include "entry/engine/goods_document.h"
+#include "entry/windows/document_links.h"
 #include "entry/windows/purchase_invoices_window.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "framework/grid_style.h"
@@ -21,7 +22,6 @@
 #include "framework/window_list_services.h"
 #include "invoicing/windows/goods_invoice_print.h"
 #include "ledger/engine/document_archive.h"
-#include "entry/windows/entry_side_records.h"
 #include "ledger/engine/register_services.h"
 #include "ledger/windows/register_form_rows.h"
 
@@ -444,10 +444,9 @@ bool TWinRIGMAG::ReadyToLink() {
 bool TWinRIGMAG::LinkToEntryWindow(int operation) {
   linkedIddoc_ = 0;
   if (operation != 3 && !ReadyToLink()) return false;
-  if (!OpenArchive) return false;
-  ResetGoodsDocument();
-  ResetDocumentLinkFlags();
-  TGoodsDocument& goods = GoodsDocument;
+  if (!OpenArchiveHandingOver) return false;
+  GoodsInvoiceLink link;
+  TGoodsDocument& goods = link.goods;
   if (operation != 3) {
     goods.CODATT = CODATT->Value().trimmed();
     goods.NRSEZ = NRSEZ->Value().trimmed();
@@ -463,28 +462,28 @@ bool TWinRIGMAG::LinkToEntryWindow(int operation) {
     for (const GoodsRate& rate : totals_.rates) goods.rates.push_back({rate.CODIVA, rate.IMP, rate.IVA});
     goods.lines = &RIGMAG_MEM;
   }
-  DocumentLinkFlags.active = true;
-  DocumentLinkFlags.operation = operation == 0 ? 0 : 1;
-  DocumentLinkFlags.movementWindow = this;
   const int procedure = Purchases() ? kPurchaseInvoicesProcedure : kSalesInvoicesProcedure;
-  if (operation == 0) {
-    OpenArchive(procedure, 1);
-  } else {
-    // The entry window finds the document by the shared lookup key.
-    const QString remembered = CurrentLookupKey();
-    SetCurrentLookupKey(IDDOC->Value());
-    OpenArchive(procedure, operation == 1 ? 2 : 3);
-    SetCurrentLookupKey(remembered);
+  {
+    // The entry window stays open for other documents: the link ends here.
+    HandedLink<TWinVatDocument, GoodsInvoiceLink> handed(&TWinVatDocument::GoodsLink);
+    const auto handOver = [&](TBaseform& opened) { handed.HandTo(opened, &link); };
+    if (operation == 0) {
+      OpenArchiveHandingOver(procedure, 1, handOver);
+    } else {
+      // The entry window finds the document by the shared lookup key.
+      const QString remembered = CurrentLookupKey();
+      SetCurrentLookupKey(IDDOC->Value());
+      OpenArchiveHandingOver(procedure, operation == 1 ? 2 : 3, handOver);
+      SetCurrentLookupKey(remembered);
+    }
   }
-  const bool ok = DocumentLinkFlags.success && (operation == 3 || DocumentLinkFlags.IDDOC > 0);
+  const bool ok = link.success && (operation == 3 || link.IDDOC > 0);
   if (ok && operation != 3) {
-    linkedIddoc_ = DocumentLinkFlags.IDDOC;
+    linkedIddoc_ = link.IDDOC;
     lastDate_ = goods.DATREG;
     lastCausal_ = goods.CODCAU;
     IDDOC->SetValue(QString::number(linkedIddoc_));
   }
-  ResetDocumentLinkFlags();
-  ResetGoodsDocument();
   if (ok && operation == 3) TableRefresh();
   return ok;
 }

@@ -95,6 +95,10 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   void RunProcedure(int n) override;
   void RunConsultation(const QString& code, int tag) override;
   void OpenProcedureFor(int n, int mode, TDataSet* callerTable) override;
+  // OpenProcedureFor with handOver run on the opened window before the
+  // mode's command.
+  void OpenProcedureHandingOver(int n, int mode, TDataSet* callerTable,
+                                const std::function<void(TBaseform&)>& handOver);
   QWidget* HostWidget() override { return this; }
   // Whether procedure n can run here now (its window or dialog exists).
   static bool ProcedureAvailable(int n);

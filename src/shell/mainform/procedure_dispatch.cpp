@@ -96,6 +96,11 @@ void TMainForm::RunCompanyRegistry() {
 
 
 void TMainForm::OpenProcedureFor(int n, int mode, TDataSet* callerTable) {
+  OpenProcedureHandingOver(n, mode, callerTable, {});
+}
+
+void TMainForm::OpenProcedureHandingOver(int n, int mode, TDataSet* callerTable,
+                                         const std::function<void(TBaseform&)>& handOver) {
   BusyOperation operation;
   if (current_ && current_->ProcedureNo == n) return;
   if (!IsProcedureAllowedAtStation(n)) {
@@ -150,6 +155,7 @@ void TMainForm::OpenProcedureFor(int n, int mode, TDataSet* callerTable) {
   }
 
   SetTitleText(title + QStringLiteral(": ") + w->windowTitle());
+  if (handOver) handOver(*w);
   auto gotoRecord = [&] {
     if (!callerTable)
       w->GotoSelectedKey();

@@ -164,6 +164,10 @@ void TMainForm::WireWindow(TBaseform* window) {
   QPointer<TBaseform> w = window;
   window->OnWindowClosed = [this](TBaseform* closing) { WindowClosed(closing); };
   window->OpenArchive = [this](int procedure, int mode) { OpenProcedureFor(procedure, mode, nullptr); };
+  window->OpenArchiveHandingOver = [this](int procedure, int mode,
+                                          const std::function<void(TBaseform&)>& handOver) {
+    OpenProcedureHandingOver(procedure, mode, nullptr, handOver);
+  };
   window->OnConsultation = [this](const QString& code) { RunConsultation(code, -1); };
   window->OnKeyPanelChanged = [this](TBaseform* changed) { UpdateToolbar(changed); };
   window->OnStatusText = [this](const QString& text) { SetStatusText(text); };

@@ -19,7 +19,9 @@ void RegisterAssetWindows() {
     dialog.Execute();
     return ConsultationResult();
   });
-  TWinDlgCespAcq::OpenAssetCard = [](int mode, TMemDataSet& rows) { return OpenAssetCardOnRows(mode, rows); };
+  TWinDlgCespAcq::OpenAssetCard = [](int mode, TMemDataSet& rows, const TRecCespiti& purchase) {
+    return OpenAssetCardOnRows(mode, rows, purchase);
+  };
 }
 
 }  // namespace crv

@@ -28,22 +28,16 @@ class AssetCardOnRows : public testing::AssetWindowTest {
     AssetWindowTest::SetUp();
     CompanyContext company = CurrentCompanyContext();
     ASSERT_TRUE(DefineBoughtAssetSet(company, rows));
-    RecCespiti = TRecCespiti();
-    RecCespiti.active = true;
-    RecCespiti.proposedCost = Currency::FromUnits(2500);
-    RecCespiti.CODGRP = "01";
-    RecCespiti.CODSET = "01";
-    RecCespiti.CODCAT = "02";
-    RecCespiti.proposedAccount = "12-01-01";
-    RecCespiti.CODFOR = "00007";
-    RecCespiti.NRPROT = 345;
-    RecCespiti.DATREG = QDate(2011, 4, 2);
-    RecCespiti.NRDOC = "77";
-    RecCespiti.DATDOC = QDate(2011, 4, 1);
-  }
-  void TearDown() override {
-    RecCespiti = TRecCespiti();
-    AssetWindowTest::TearDown();
+    purchase.proposedCost = Currency::FromUnits(2500);
+    purchase.CODGRP = "01";
+    purchase.CODSET = "01";
+    purchase.CODCAT = "02";
+    purchase.proposedAccount = "12-01-01";
+    purchase.CODFOR = "00007";
+    purchase.NRPROT = 345;
+    purchase.DATREG = QDate(2011, 4, 2);
+    purchase.NRDOC = "77";
+    purchase.DATDOC = QDate(2011, 4, 1);
   }
   // Runs the step on the card once it shows.
   void WhenShown(std::function<void(TWinCESPITI&)> step) {
@@ -57,6 +51,7 @@ class AssetCardOnRows : public testing::AssetWindowTest {
     });
   }
   TMemDataSet rows;
+  TRecCespiti purchase;
 };
 
 TEST_F(AssetCardOnRows, ANewCardTakesTheNextCodeAndThePurchaseAndGivesTheCodeBackOnCancel) {
@@ -73,7 +68,7 @@ TEST_F(AssetCardOnRows, ANewCardTakesTheNextCodeAndThePurchaseAndGivesTheCodeBac
     Press(&card, Qt::Key_F2);
     if (card.isVisible()) Press(&card, Qt::Key_Escape);
   });
-  ASSERT_TRUE(OpenAssetCardOnRows(1, rows)) << Errors().toStdString();
+  ASSERT_TRUE(OpenAssetCardOnRows(1, rows, purchase)) << Errors().toStdString();
   EXPECT_EQ(shown, "0001 2500.00 02 10.00 12-01-01 00007 2011-04-01");
   EXPECT_TRUE(purchaseFixed);
   EXPECT_TRUE(pagesHidden);
@@ -82,7 +77,7 @@ TEST_F(AssetCardOnRows, ANewCardTakesTheNextCodeAndThePurchaseAndGivesTheCodeBac
   EXPECT_EQ(Count("CESPITINEW"), 0) << "the card is the purchase's row until the purchase is saved";
 
   WhenShown([&](TWinCESPITI& card) { Press(&card, Qt::Key_Escape); });
-  EXPECT_FALSE(OpenAssetCardOnRows(1, rows));
+  EXPECT_FALSE(OpenAssetCardOnRows(1, rows, purchase));
   EXPECT_EQ(rows.RecordCount(), 1);
   EXPECT_EQ(UsedCodes(), "1X,2") << "the code of the card given up is free again";
 
@@ -93,14 +88,14 @@ TEST_F(AssetCardOnRows, ANewCardTakesTheNextCodeAndThePurchaseAndGivesTheCodeBac
     Press(&card, Qt::Key_F2);
     if (card.isVisible()) Press(&card, Qt::Key_Escape);
   });
-  ASSERT_TRUE(OpenAssetCardOnRows(2, rows));
+  ASSERT_TRUE(OpenAssetCardOnRows(2, rows, purchase));
   EXPECT_EQ(shown, "0001 FRESATRICE");
   EXPECT_EQ(rows.FieldByName("COD")->AsString() + " " + rows.FieldByName("DES")->AsString(), "0001 FRESATRICE CNC");
   WhenShown([&](TWinCESPITI& card) {
     shown = card.Config->EditMode() ? "editing" : "shown";
     Press(&card, Qt::Key_Escape);
   });
-  EXPECT_FALSE(OpenAssetCardOnRows(6, rows));
+  EXPECT_FALSE(OpenAssetCardOnRows(6, rows, purchase));
   EXPECT_EQ(shown, "shown");
   EXPECT_EQ(rows.RecordCount(), 1);
 }

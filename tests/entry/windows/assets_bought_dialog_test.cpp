@@ -54,20 +54,21 @@ class AssetsBoughtDialog : public testing::LedgerWindowTest {
   // (the proposed one when 0), in the class given (the proposed one when
   // empty), and notes what it was proposed.
   void CardAdds(QList<double> costs, QStringList groups) {
-    TWinDlgCespAcq::OpenAssetCard = [this, costs, groups](int mode, TMemDataSet& rows) mutable {
+    TWinDlgCespAcq::OpenAssetCard = [this, costs, groups](int mode, TMemDataSet& rows,
+                                                             const TRecCespiti& purchase) mutable {
       if (mode != 1) return false;
       proposals_ << QString("%1 %2/%3/%4 %5")
-                        .arg(RecCespiti.proposedCost.ToDouble(), 0, 'f', 2)
-                        .arg(RecCespiti.CODGRP, RecCespiti.CODSET, RecCespiti.CODCAT, RecCespiti.proposedAccount);
+                        .arg(purchase.proposedCost.ToDouble(), 0, 'f', 2)
+                        .arg(purchase.CODGRP, purchase.CODSET, purchase.CODCAT, purchase.proposedAccount);
       const double cost = costs.isEmpty() ? 0 : costs.takeFirst();
       const QString group = groups.isEmpty() ? QString() : groups.takeFirst();
       rows.Append();
       rows.FieldByName("COD")->SetAsString(NextAutoNumberText("CESPITI", 4));
       rows.FieldByName("DES")->SetAsString("BENE");
-      rows.FieldByName("TOTACQ")->SetAsCurrency(cost != 0 ? Currency::FromDouble(cost) : RecCespiti.proposedCost);
-      rows.FieldByName("CODGRP")->SetAsString(group.isEmpty() ? RecCespiti.CODGRP : group);
-      rows.FieldByName("CODSET")->SetAsString(RecCespiti.CODSET);
-      rows.FieldByName("CODCAT")->SetAsString(group.isEmpty() ? RecCespiti.CODCAT : "03");
+      rows.FieldByName("TOTACQ")->SetAsCurrency(cost != 0 ? Currency::FromDouble(cost) : purchase.proposedCost);
+      rows.FieldByName("CODGRP")->SetAsString(group.isEmpty() ? purchase.CODGRP : group);
+      rows.FieldByName("CODSET")->SetAsString(purchase.CODSET);
+      rows.FieldByName("CODCAT")->SetAsString(group.isEmpty() ? purchase.CODCAT : "03");
       rows.FieldByName("TITUTI")->SetAsInteger(2);  // chosen on the card: not kept
       rows.Post();
       return true;

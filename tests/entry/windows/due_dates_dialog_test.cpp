@@ -8,7 +8,6 @@
 #include "../../ledger/windows/register_window_fixture.h"
 #include "data/nested_transaction.h"
 #include "entry/windows/due_dates_dialog.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 

@@ -5,7 +5,6 @@
 
 #include "../../ledger/windows/register_window_fixture.h"
 #include "data/ado_table.h"
-#include "entry/windows/entry_side_records.h"
 #include "entry/windows/journal_window.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -336,12 +335,37 @@ TEST_F(JournalWindow, F3OnTheOperationTypeOpensItsList) {
 }  // namespace
 }  // namespace crv
 
+#include "entry/windows/payments_dialog.h"
 #include "entry/windows/side_dialog_slots.h"
-#include "fake_side_dialog.h"
-#include "ledger/engine/posting_records.h"
 
 namespace crv {
 namespace {
+
+// The journal's payments dialog with the operator's OK played by the test:
+// confirmed for the kind and cost centre the entry handed it, its record
+// filled as the real OK fills it. It writes nothing of its own.
+class ConfirmingPayments : public TWinDlgPagame {
+ public:
+  explicit ConfirmingPayments(QStringList* log) : log_(log) {}
+  void ClearDialog() override {
+    *log_ << "payments clear";
+    TWinDlgPagame::ClearDialog();
+  }
+  bool ExecuteDialog(bool editing, int) override {
+    *log_ << (editing ? "payments edit" : "payments show");
+    confirmed_ = toSave_ = true;
+    FillRecNewPag();
+    return true;
+  }
+  bool ConfirmedFor(const SideDialogDocument&) const override { return confirmed_; }
+  void HandTo(VatDocumentSides&) override {}
+  void WrittenWith(qint64 iddoc, const VatDocumentSides&) override {
+    *log_ << "payments written " + QString::number(iddoc);
+  }
+
+ private:
+  QStringList* log_;
+};
 
 TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
   Exec("UPDATE PARACON SET OKPARTITE = -1");
@@ -349,39 +373,36 @@ TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
   ASSERT_TRUE(LoadParacon("01").Ok());
   TWinDocGio w;
   QStringList log;
-  auto fake = std::make_unique<testing::FakeSideDialog>("payments", &log);
-  w.SideDialogs.Set(SideDialogSlot::Payments, std::move(fake));
+  w.SideDialogs.Set(SideDialogSlot::Payments, std::make_unique<ConfirmingPayments>(&log));
   ASSERT_TRUE(testing::OpenWindow(w));
   Press(&w, Qt::Key_Insert);
   Enter("12042011");
-  // A collection from customers: Enter on the type opens its payments.
+  // A collection from customers: Enter on the type opens its payments,
+  // confirmed for the entry as it stands (centre A1).
+  w.CODCENTRO->SetValue("A1");
   Enter("02");
   EXPECT_EQ(log.join(",").toStdString(), "payments clear,payments clear,payments edit");
   EXPECT_TRUE(w.BDETTAGLI->isEnabled());
   w.DESMOV->SetValue("Incasso");
+  // The entry moved to another centre after the payments were confirmed.
   w.CODCENTRO->SetValue("B2");
   TypeTwoLines(w);
-  // What the dialog's OK leaves behind: confirmed for centre A1.
-  RecNewPag.CODCENTRO = "A1";
-  RecNewPag.TIPOOPE = 1;
   FocusOn(w.DESMOV);
   Press(&w, Qt::Key_F2);
   EXPECT_EQ(Errors().toStdString(), "Verificare e confermare dettagli pagamenti");
   EXPECT_EQ(log.join(",").toStdString(), "payments clear,payments clear,payments edit,payments edit");
   EXPECT_EQ(w.Config->StatusForm(), sfNEW);
   boxes.errors.clear();
-  // Confirmed for the right centre but for payments (kind 2) instead of collections.
-  RecNewPag.CODCENTRO = "B2";
-  RecNewPag.TIPOOPE = 2;
+  // Confirmed again for B2, the entry then becomes a payment to suppliers.
+  w.TIPOOPE->SetValue("03");
   Press(&w, Qt::Key_F2);
   EXPECT_EQ(Errors().toStdString(), "Verificare e confermare dettagli pagamenti");
   EXPECT_EQ(w.Config->StatusForm(), sfNEW);
   boxes.errors.clear();
-  RecNewPag.TIPOOPE = 1;
   Press(&w, Qt::Key_F2);
   ASSERT_EQ(w.Config->StatusForm(), sfNEW) << Errors().toStdString();
   Press(&w, Qt::Key_Escape);
-  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 id = Value("SELECT IDDOC FROM GIOCON").toLongLong();
   EXPECT_TRUE(log.contains("payments written " + QString::number(id))) << log.join(",").toStdString();
   EXPECT_EQ(Value("SELECT OKPAGAME FROM GIOCON").toInt(), -1);
@@ -393,6 +414,43 @@ TEST_F(JournalWindow, PaymentsConfirmedForAnotherCentreOrKindAreShownAgain) {
   Press(&w, Qt::Key_F2);
   EXPECT_EQ(Errors().toStdString(), "Verificare e confermare dettagli pagamenti");
   EXPECT_EQ(w.Config->StatusForm(), sfVAR);
+}
+
+// Two journal windows, each with its own payments: what one window's
+// dialog confirmed is never the other entry's.
+TEST_F(JournalWindow, OneWindowsPaymentsDoNotStandForAnothers) {
+  Exec("UPDATE PARACON SET OKPARTITE = -1");
+  Exec("INSERT INTO CENTRI (COD, DES) VALUES ('A1', 'NEGOZIO'), ('B2', 'MAGAZZINO')");
+  ASSERT_TRUE(LoadParacon("01").Ok());
+  QStringList log;
+  TWinDocGio first, second;
+  first.SideDialogs.Set(SideDialogSlot::Payments, std::make_unique<ConfirmingPayments>(&log));
+  second.SideDialogs.Set(SideDialogSlot::Payments, std::make_unique<ConfirmingPayments>(&log));
+  ASSERT_TRUE(testing::OpenWindow(first));
+  Press(&first, Qt::Key_Insert);
+  Enter("12042011");
+  first.CODCENTRO->SetValue("A1");
+  Enter("02");
+  first.DESMOV->SetValue("Incasso");
+  TypeTwoLines(first);
+
+  // Meanwhile another entry's payments are confirmed for centre B2 and
+  // for payments to suppliers.
+  ASSERT_TRUE(testing::OpenWindow(second));
+  Press(&second, Qt::Key_Insert);
+  Enter("13042011");
+  second.CODCENTRO->SetValue("B2");
+  Enter("03");
+  ASSERT_EQ(log.count("payments edit"), 2) << log.join(",").toStdString();
+
+  first.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
+  FocusOn(first.DESMOV);
+  Press(&first, Qt::Key_F2);
+  EXPECT_EQ(Errors().toStdString(), "") << "the first entry's payments were confirmed for it";
+  ASSERT_EQ(log.count("payments edit"), 2) << log.join(",").toStdString();
+  Press(&first, Qt::Key_Escape);
+  EXPECT_EQ(Value("SELECT trim(CODCENTRO) || ' ' || trim(TIPOOPE) FROM GIOCON").toString().toStdString(), "A1 02");
 }
 
 }  // namespace

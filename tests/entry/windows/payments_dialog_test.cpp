@@ -11,7 +11,6 @@
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/due_dates.h"
-#include "entry/windows/entry_side_records.h"
 #include "entry/windows/payments_dialog.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_date.h"
@@ -116,8 +115,8 @@ TEST_F(PaymentsDialog, ACollectionOverTwoInstalmentsWithTheRestToAdvances) {
   EXPECT_EQ(conditions_.value(0).toStdString(),
             "NEWSCAD.KEYCONTO=\"C-00012\" AND NEWSCAD.CLASSE = 0 AND NEWSCAD.TIPOPART = \"C\" / "
             "Cliente: ROSSI SRL (lista scadenze)");
-  EXPECT_EQ(RecNewPag.TOTINC, C(1500));
-  EXPECT_EQ(RecNewPag.ANTICIPO, C(300));
+  EXPECT_EQ(dialog.Record().TOTINC, C(1500));
+  EXPECT_EQ(dialog.Record().ANTICIPO, C(300));
   EXPECT_EQ(dialog.Side(), 'A');
   {
     NestedTransaction tx(Db());
@@ -264,8 +263,8 @@ TEST_F(PaymentsDialog, ACompensationMustBalanceCustomerAndSupplier) {
   EXPECT_EQ(offered.value(0).toStdString(), "del cliente..: ROSSI SRL,del fornitore: VERDI SPA");
   EXPECT_TRUE(conditions_.value(1).startsWith("NEWSCAD.KEYCONTO=\"F-00001\"")) << conditions_.join("|").toStdString();
   EXPECT_TRUE(dialog.Compensation());
-  EXPECT_EQ(RecNewPag.TOTINC, Currency());
-  EXPECT_EQ(RecNewPag.TOTPAG, Currency());
+  EXPECT_EQ(dialog.Record().TOTINC, Currency());
+  EXPECT_EQ(dialog.Record().TOTPAG, Currency());
 }
 
 }  // namespace

@@ -25,13 +25,13 @@ class PurchaseAssets : public testing::PurchaseWindow {
          "0, -1, '60-01-01')");
     // The card takes the next code and the cost proposed, but 600.00 of
     // the whole 1,000.00 for the first asset.
-    TWinDlgCespAcq::OpenAssetCard = [](int mode, TMemDataSet& rows) {
+    TWinDlgCespAcq::OpenAssetCard = [](int mode, TMemDataSet& rows, const TRecCespiti& purchase) {
       if (mode != 1) return false;
       rows.Append();
       rows.FieldByName("COD")->SetAsString(NextAutoNumberText("CESPITI", 4));
       rows.FieldByName("DES")->SetAsString("BENE");
       rows.FieldByName("CONTOPATR")->SetAsString("12-01-01");
-      const Currency proposed = RecCespiti.proposedCost;
+      const Currency proposed = purchase.proposedCost;
       rows.FieldByName("TOTACQ")->SetAsCurrency(proposed == Currency::FromUnits(1000) ? Currency::FromUnits(600)
                                                                                        : proposed);
       rows.FieldByName("TITUTI")->SetAsInteger(1);

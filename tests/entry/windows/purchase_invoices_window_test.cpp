@@ -1,6 +1,5 @@
 // The purchase invoice window driven by keys on a small company.
 #include "books/paracon.h"
-#include "entry/windows/entry_side_records.h"
 #include "entry/windows/withholding_dialog.h"
 #include "framework/mcombo_box.h"
 #include "framework/window_list_services.h"

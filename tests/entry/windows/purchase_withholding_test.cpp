@@ -6,7 +6,6 @@
 
 #include "entry/windows/due_date_dialogs_registration.h"
 #include "entry/windows/due_dates_dialog.h"
-#include "entry/windows/entry_side_records.h"
 #include "framework/mcombo_box.h"
 #include "entry/windows/payment_table_dialog.h"
 #include "entry/windows/side_dialog_slots.h"

@@ -8,7 +8,7 @@
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/due_dates.h"
-#include "entry/windows/entry_side_records.h"
+#include "entry/windows/payments_dialog.h"
 #include "entry/windows/reversals_dialog.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_num.h"
@@ -100,8 +100,8 @@ TEST_F(ReversalsDialog, PickedInstalmentsAndTheRestToAdvances) {
   EXPECT_EQ(conditions_.value(0), "NEWSCAD.KEYCONTO=\"F-00001\"") << "the account is a bound literal";
   EXPECT_EQ(boxes.questions.join("|").toStdString(), "Conferma inputazione residuo a c/anticipi?");
   EXPECT_TRUE(dialog.ConfirmedFor(CreditNote()));
-  EXPECT_EQ(RecNewPag.TIPOOPE, 8);
-  EXPECT_EQ(RecNewPag.ANTICIPO, C(200));
+  EXPECT_EQ(dialog.Record().TIPOOPE, 8);
+  EXPECT_EQ(dialog.Record().ANTICIPO, C(200));
   {
     NestedTransaction tx(Db());
     ASSERT_TRUE(testing::WriteHandedSides(dialog, 20, "1", testing::OnlyFlag(&PurchaseLinkFlags::OKSTORNI)));
@@ -149,6 +149,35 @@ TEST_F(ReversalsDialog, AnOverReversalIsRefusedAndCancelGivesTheLinesBack) {
   EXPECT_FALSE(dialog.ShowForDocument(true, sfNEW));
   EXPECT_EQ(dialog.STORNI_MEM.RecordCount(), 0);
   EXPECT_FALSE(dialog.Confirmed());
+}
+
+// Each window keeps its own dialogs: what another window's dialogs read or
+// clear leaves a confirmed reversal confirmed for its own credit note.
+TEST_F(ReversalsDialog, AConfirmedReversalIsKeptWhateverAnotherWindowsDialogsDo) {
+  TWinDlgStorni dialog;
+  dialog.VatDocumentMode = true;
+  dialog.Clear();
+  dialog.SetDocument(CreditNote());
+  picks_ = {1};
+  boxes.answers = {true};  // "Conferma inputazione residuo a c/anticipi?"
+  QTimer::singleShot(0, &dialog, [&] {
+    Settle();
+    Press(dialog.ListaStorni, Qt::Key_Insert);
+    Press(&dialog, Qt::Key_F2);
+  });
+  ASSERT_TRUE(dialog.ShowForDocument(true, sfNEW)) << Errors().toStdString();
+  ASSERT_TRUE(dialog.ConfirmedFor(CreditNote()));
+
+  // Another document window reads entries without reversal or payments.
+  TWinDlgStorni otherReversal;
+  otherReversal.Clear();
+  TWinDlgPagame otherPayments;
+  otherPayments.Clear();
+  EXPECT_TRUE(dialog.ConfirmedFor(CreditNote())) << "no \"Verificare e confermare\" for a reversal nobody changed";
+  EXPECT_EQ(dialog.Record().NRDOC.toStdString(), "5");
+  EXPECT_EQ(dialog.Record().ANTICIPO, C(200));
+  EXPECT_EQ(otherReversal.Record().NRDOC.toStdString(), "");
+  EXPECT_FALSE(otherReversal.ConfirmedFor(CreditNote()));
 }
 
 }  // namespace

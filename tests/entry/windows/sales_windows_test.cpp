@@ -5,7 +5,6 @@
 
 #include "../../ledger/windows/register_window_fixture.h"
 #include "document_keys.h"
-#include "entry/windows/entry_side_records.h"
 #include "entry/windows/sales_invoices_window.h"
 #include "entry/windows/takings_window.h"
 #include "framework/grids/mdb_grid.h"
@@ -526,29 +525,27 @@ TEST_F(SalesWindows, TheInvoiceOfAGoodsDocumentComesFilledAndSavesItsGoods) {
   lines.FieldByName("CODART")->SetAsString("VITI");
   lines.FieldByName("QTA")->SetAsFloat(4);
   lines.Post();
-  // The link is process-wide: it goes back to rest whatever happens here.
-  struct LinkReset {
-    ~LinkReset() {
-      ResetDocumentLinkFlags();
-      ResetGoodsDocument();
-    }
-  } reset;
-  GoodsDocument.CODATT = "00001";
-  GoodsDocument.NRSEZ = "A";
-  GoodsDocument.ANNO = "2011";
-  GoodsDocument.CODCAU = "FV";
-  GoodsDocument.CODCLIFOR = "00001";
-  GoodsDocument.DATREG = QDate(2011, 3, 10);
-  GoodsDocument.NRDOC = "121";
-  GoodsDocument.TOTIMP = Currency::FromUnits(1200);
-  GoodsDocument.TOTIVA = Currency::FromUnits(240);
-  GoodsDocument.rates = {{"22", Currency::FromUnits(1000), Currency::FromUnits(220)},
-                         {"10", Currency::FromUnits(200), Currency::FromUnits(20)}};
-  GoodsDocument.lines = &lines;
-  DocumentLinkFlags.active = true;
+  GoodsInvoiceLink link;
+  TGoodsDocument& goods = link.goods;
+  goods.CODATT = "00001";
+  goods.NRSEZ = "A";
+  goods.ANNO = "2011";
+  goods.CODCAU = "FV";
+  goods.CODCLIFOR = "00001";
+  goods.DATREG = QDate(2011, 3, 10);
+  goods.NRDOC = "121";
+  goods.TOTIMP = Currency::FromUnits(1200);
+  goods.TOTIVA = Currency::FromUnits(240);
+  goods.rates = {{"22", Currency::FromUnits(1000), Currency::FromUnits(220)},
+                 {"10", Currency::FromUnits(200), Currency::FromUnits(20)}};
+  goods.lines = &lines;
   {
+    // Another issued-invoices window open at the same time.
+    TWinDOCVEN other;
+    ASSERT_TRUE(testing::OpenWindow(other));
     TWinDOCVEN w;
     ASSERT_TRUE(testing::OpenWindow(w));
+    w.GoodsLink = &link;
     Press(&w, Qt::Key_Insert);
     EXPECT_EQ(w.CODCLI->Value(), "00001");
     EXPECT_EQ(w.CODANA->Value(), "C-00001");
@@ -559,6 +556,12 @@ TEST_F(SalesWindows, TheInvoiceOfAGoodsDocumentComesFilledAndSavesItsGoods) {
     EXPECT_EQ(w.RIGIVA_MEM.RecordCount(), 2);
     EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 3);
     EXPECT_TRUE(w.SALDO->Value().IsZero());
+    // The goods document is the first window's only.
+    Press(&other, Qt::Key_Insert);
+    ASSERT_EQ(other.Config->StatusForm(), sfNEW);
+    EXPECT_EQ(other.CODCLI->Value(), "");
+    EXPECT_EQ(other.RIGIVA_MEM.RecordCount(), 0);
+    EXPECT_TRUE(other.TOTFATT->Value().IsZero());
     FocusOn(w.TOTFATT);
     Press(&w, Qt::Key_F2);
     EXPECT_EQ(Errors(), "");
@@ -566,8 +569,10 @@ TEST_F(SalesWindows, TheInvoiceOfAGoodsDocumentComesFilledAndSavesItsGoods) {
     EXPECT_NE(w.Config->StatusForm(), sfNEW);
   }
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA WHERE TIPOREG = '2'").toLongLong();
-  EXPECT_TRUE(DocumentLinkFlags.success);
-  EXPECT_EQ(DocumentLinkFlags.IDDOC, id);
+  EXPECT_EQ(Count("MOVIVA"), 1);
+  EXPECT_TRUE(link.success);
+  EXPECT_EQ(link.IDDOC, id);
+  EXPECT_EQ(link.goods.CODCAU, "FV");
   EXPECT_EQ(Value("SELECT NRALI || ' ' || TOTIMP || ' ' || TOTIVA FROM TMAG WHERE IDDOC = ?", {id}).toString(),
             "2 1200.0 240.0");
   EXPECT_EQ(Value("SELECT trim(CODART) FROM RIGMAG WHERE IDDOC = ?", {id}).toString(), "VITI");

@@ -31,11 +31,16 @@ TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLink
   ASSERT_TRUE(OpenWindow(purchase));
   std::unique_ptr<TWinDOCVEN> sale;
   QList<std::pair<int, int>> opened;
-  purchase.OpenArchive = [&](int procedure, int mode) {
+  purchase.OpenArchive = [&](int procedure, int mode) { opened << std::pair{procedure, mode}; };
+  purchase.OpenArchiveHandingOver = [&](int procedure, int mode, const std::function<void(TBaseform&)>& handOver) {
     opened << std::pair{procedure, mode};
     if (mode != 1) return;
+    // Another issued-invoices window open meanwhile.
+    TWinDOCVEN other;
+    ASSERT_TRUE(OpenWindow(other));
     sale = std::make_unique<TWinDOCVEN>();
     ASSERT_TRUE(OpenWindow(*sale));
+    handOver(*sale);
     Press(sale.get(), Qt::Key_Insert);
     // The self-invoice comes filled from the purchase.
     EXPECT_EQ(sale->CODCAU->Value(), "AU");
@@ -46,6 +51,13 @@ TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLink
     EXPECT_EQ(sale->NRDOC->Value(), "1");
     EXPECT_EQ(sale->RIGIVA_MEM.RecordCount(), 1);
     EXPECT_TRUE(sale->SALDO->Value().IsZero());
+    // The other window starts an ordinary invoice: the purchase asked
+    // the first one only.
+    Press(&other, Qt::Key_Insert);
+    ASSERT_EQ(other.Config->StatusForm(), sfNEW);
+    EXPECT_EQ(other.CODCAU->Value(), "");
+    EXPECT_FALSE(other.SelfInvoiceState);
+    EXPECT_EQ(other.RIGIVA_MEM.RecordCount(), 0);
     FocusOn(sale->TOTFATT);
     Press(sale.get(), Qt::Key_F2);
   };
@@ -65,6 +77,7 @@ TEST_F(SelfInvoiceWindows, APurchaseFromAnEuSupplierRecordsItsSelfInvoiceAndLink
   EXPECT_EQ(Value("SELECT OKLINKAUTOFT || ' ' || IDDOCAUTOFT FROM MOVIVA WHERE IDDOC = ?", {bought}).toString(),
             QString("-1 %1").arg(selfInvoice));
   EXPECT_EQ(Value("SELECT count(*) FROM MOVCON WHERE IDDOC = ?", {selfInvoice}).toInt(), 2);
+  EXPECT_EQ(sale->SelfInvoice, nullptr) << "the window goes on without the purchase's link";
 
   // Deleting the purchase asks about its self-invoice and deletes it on "Si".
   Press(&purchase, Qt::Key_Delete);
@@ -91,10 +104,11 @@ TEST_F(SelfInvoiceWindows, WithoutACausalNamedTheOperatorPicksOneFromItsList) {
     ASSERT_TRUE(OpenWindow(purchase));
     std::unique_ptr<TWinDOCVEN> sale;
     QString causal;
-    purchase.OpenArchive = [&](int, int mode) {
+    purchase.OpenArchiveHandingOver = [&](int, int mode, const std::function<void(TBaseform&)>& handOver) {
       if (mode != 1) return;
       sale = std::make_unique<TWinDOCVEN>();
       ASSERT_TRUE(OpenWindow(*sale));
+      handOver(*sale);
       Press(sale.get(), Qt::Key_Insert);
       causal = sale->CODCAU->Value();
       FocusOn(sale->TOTFATT);

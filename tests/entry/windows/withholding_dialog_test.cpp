@@ -8,7 +8,6 @@
 #include "books/company_context.h"
 #include "ledger/engine/withholding_records.h"
 #include "../../ledger/windows/register_window_fixture.h"
-#include "entry/windows/entry_side_records.h"
 #include "entry/windows/withholding_dialog.h"
 #include "entry/windows/withholding_payment_dialog.h"
 #include "framework/mcombo_box.h"

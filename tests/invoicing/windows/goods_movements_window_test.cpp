@@ -9,7 +9,6 @@
 
 #include <map>
 
-#include "entry/windows/entry_side_records.h"
 #include "support/qt_print.h"
 
 #include "books/paracon.h"
@@ -58,19 +57,16 @@ class GoodsMovementsWindow : public LedgerWindowTest {
     Exec("UPDATE PARACON SET CASSA = '01-01-01', IVAVEN = '28-01-01'");
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
-  void TearDown() override {
-    ResetDocumentLinkFlags();
-    LedgerWindowTest::TearDown();
-  }
 
   // The main window's part: the issued-invoice window opened for the goods
   // window as the host opens it (new, change or delete of the document
   // under the lookup key), confirmed by the operator with F2.
   void OpenFor(TWinRIGMAG& w) {
-    w.OpenArchive = [this](int procedure, int mode) {
+    w.OpenArchiveHandingOver = [this](int procedure, int mode, const std::function<void(TBaseform&)>& handOver) {
       opened << QString("%1/%2").arg(procedure).arg(mode);
       TWinDOCVEN entry;
       ASSERT_TRUE(testing::OpenWindow(entry));
+      handOver(entry);
       if (mode != 1) ASSERT_EQ(entry.GotoSelectedKey(), 1);
       if (mode == 3) {
         entry.DoDel();
@@ -150,7 +146,6 @@ TEST_F(GoodsMovementsWindow, AnInvoiceIsRegisteredThroughTheIssuedInvoiceWindowA
   EXPECT_EQ(opened, QStringList({"303/1"}));
   EXPECT_EQ(shown, QStringList({"00001 121 177.70 2"}));
   EXPECT_EQ(w.Config->StatusForm(), sfNORMAL) << "the movement's edit ends with the saved invoice";
-  EXPECT_FALSE(DocumentLinkFlags.active);
   const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   ASSERT_GT(id, 0);
   EXPECT_EQ(w.IDDOC->Value().toLongLong(), id);

@@ -83,6 +83,32 @@ TEST_F(MainFormTest, NewRecordModeStartsTheOpenedWindowInNew) {
   EXPECT_EQ(caller->Config->StatusForm(), sfNORMAL);
 }
 
+// What the caller hands over reaches the opened window before it starts
+// its new record, and that window only.
+TEST_F(MainFormTest, AHandOverReachesTheOpenedWindowBeforeItStarts) {
+  Open();
+  form->RunProcedure(202);
+  TBaseform* caller = form->CurrentWindow();
+  TBaseform* shown = nullptr;
+  QTimer::singleShot(0, form.get(), [&] { shown = form->SecondaryWindow(); });
+  SecondarySeen seen;
+  InspectThenClose(form.get(), &seen);
+  boxes.fallbackAnswer = true;
+  QList<TBaseform*> handed;
+  TStatusForm whenHanded = sfNEW;
+  caller->OpenArchiveHandingOver(203, 1, [&](TBaseform& opened) {
+    handed << &opened;
+    whenHanded = opened.Config->StatusForm();
+  });
+  Settle();
+  ASSERT_EQ(handed.size(), 1);
+  EXPECT_NE(handed[0], caller);
+  EXPECT_EQ(handed[0], shown);
+  EXPECT_EQ(whenHanded, sfNORMAL) << "handed over before the new record starts";
+  EXPECT_EQ(seen.status, sfNEW);
+  EXPECT_EQ(form->CurrentWindow(), caller);
+}
+
 TEST_F(MainFormTest, ARequestForTheCallersOwnProcedureIsIgnored) {
   Open();
   form->RunProcedure(202);
