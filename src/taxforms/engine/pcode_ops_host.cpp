@@ -69,6 +69,7 @@ void IfSetVar(TPCodeRun& run) {
 template <typename Fill>
 bool SendHostCommand(TPCodeRun& run, int opcode, TExternalParam& block, Fill fill) {
   if (!run.quadro.onExternalCommand) return false;
+  run.quadro.Session().Charge(RunCost::kHostCommand);
   block.fill(QString());
   fill(block);
   run.quadro.onExternalCommand(run.quadro, TTypePcode(opcode), block);

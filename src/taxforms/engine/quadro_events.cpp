@@ -16,6 +16,10 @@ void TPCodeQuadro::QueueEvent(const TQueuedEvent& event) {
 
 bool TPCodeQuadro::RunEvent(int pc) {
   if (eventsBlocked_ || asTable_ || pc == 0) return false;
+  // The routine and the field events it queued spend one budget: a routine
+  // that queues itself again ends with it.
+  const std::shared_ptr<QuadroSession> session = session_;
+  RunBudgetScope budget(*session);
   int position = pc;
   bool cancel = false;
   const Outcome run = runner_ ? runner_(*this, position, cancel) : Execute(position, cancel);
@@ -31,6 +35,8 @@ bool TPCodeQuadro::RunEvent(int pc) {
 }
 
 bool TPCodeQuadro::DispatchFieldEvents() {
+  const std::shared_ptr<QuadroSession> session = session_;
+  RunBudgetScope budget(*session);
   const int savedField = currentFieldNumber_;
   bool refused = false;
   if (!eventsOff_ && machine_.eventQueue.size() < TPCodeMachine::kEventQueueSize) {

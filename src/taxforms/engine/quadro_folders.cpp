@@ -151,6 +151,7 @@ QString TPCodeQuadro::DataFileExt(int addressingCode) const {
 }
 
 TDefHeader TPCodeQuadro::LoadDefHeader(const QString& name, const QString& model, const QString& year) {
+  session_->Charge(RunCost::kFileRead);
   const QString folder = (!model.isEmpty() && model != QLatin1String("DEFAULT") && conf_)
                              ? conf_->GetModelBinPath(model, year)
                              : BinFolder();

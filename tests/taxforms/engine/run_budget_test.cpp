@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "taxforms/engine/quadro_session.h"
+#include "taxforms/support/reach_quadri.h"
+
+namespace crv {
+namespace {
+
+// The budget of runs whose steps cost far more than an instruction: each
+// opening of a quadro, each record read or written weighs on it.
+class RunBudget : public test::ReachQuadri {
+ protected:
+  static bool IsBudgetStop(const QString& message) {
+    return message.startsWith("Programma del quadro QM interrotto alla posizione ") &&
+           message.endsWith(": troppe istruzioni eseguite");
+  }
+  int ChangeRoutine(const QString& field) { return quadro_.FieldRecord(quadro_.FindField(field)).ChangePc(); }
+};
+
+// A routine that opens and closes a quadro without end stops on the
+// default budget with the budget's message, as a loop of calculations does,
+// after as many openings as the budget pays for; the next run is a normal
+// one.
+TEST_F(RunBudget, ALoopOfOpeningsStopsOnTheDefaultBudget) {
+  ASSERT_EQ(quadro_.Session().instructionBudget, kPCodeInstructionBudget);
+  WriteSecondWithLoad("QB", {});
+  LoadMain("ENDPROGRAM / A2: CALC N, N(N + 1) / CHAINOPEN \"QB\" / CHAINCLOSE / GOTO A2 / "
+           "NOME: CALC R, 7 / RETURN");
+  recording_.errors.clear();
+  EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("A2")));
+  ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
+  EXPECT_TRUE(IsBudgetStop(recording_.errors.first())) << recording_.errors.first().toStdString();
+  EXPECT_GT(Num("N"), 100);
+  EXPECT_LE(Num("N"), kPCodeInstructionBudget / RunCost::kOpenQuadro + 1);
+
+  recording_.errors.clear();
+  EXPECT_FALSE(quadro_.RunEvent(ChangeRoutine("NOME")));
+  EXPECT_EQ(Num("R"), 7);
+  EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('|').toStdString();
+}
+
+// A routine that queues its own field's CHANGE again, each time opening and
+// saving another quadro, spends one budget with the events it set off: it
+// stops with the message instead of running as many times as the queue
+// holds events.
+TEST_F(RunBudget, ARoutineQueuingItselfSpendsOneBudget) {
+  WriteSecondWithLoad("QB", {});
+  LoadMain("ENDPROGRAM / TOTA: CALC S, N(S + 1) / CHAINOPEN \"QB\" / CHAINGET 1 / "
+           "CHAINPUTFIELD \"IMPORTO\", S / CHAINSAVE / CHAINCLOSE / EVCHANGE TOTA / RETURN");
+  constexpr long long kBudget = 100'000;
+  quadro_.Session().instructionBudget = kBudget;
+  recording_.errors.clear();
+  EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("TOTA")));
+  ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
+  EXPECT_TRUE(IsBudgetStop(recording_.errors.first())) << recording_.errors.first().toStdString();
+  EXPECT_GE(Num("S"), 2);
+  EXPECT_LE(Num("S"), kBudget / RunCost::kOpenQuadro + 1);
+  // What was saved before the stop is there.
+  auto saved = TableOf("QB");
+  ASSERT_TRUE(saved->ReadRecord(1));
+  EXPECT_GE(saved->GetNum("IMPORTO"), Num("S") - 1);
+}
+
+}  // namespace
+}  // namespace crv
