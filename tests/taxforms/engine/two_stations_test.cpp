@@ -20,35 +20,55 @@ class TwoStations : public test::ReachQuadri {
   }
   QString DataFile() { return Dati() + "/QS.DAT"; }
 
-  // Starts a station saving records first, first + step, ...
-  void Start(QProcess& station, int first, int step, int count) {
+  // Starts a station that will save records first, first + step, ... one
+  // each time it is told to, lag microseconds later each round up to 20
+  // lags; true when it is ready.
+  static bool Start(QProcess& station, int first, int step, int count, int lag = 0) {
     station.start(QStringLiteral(CRV_QUADRO_STATION_PATH),
                   {DataRoot, "2011", "F24", "0001", "QS", QString::number(first), QString::number(step),
-                   QString::number(count)});
+                   QString::number(count), QString::number(lag)});
+    return Answer(station) == "pronto";
   }
-  // The records a station was told were saved.
-  static QList<int> Saved(QProcess& station) {
-    EXPECT_TRUE(station.waitForFinished(120000));
-    EXPECT_EQ(station.exitCode(), 0) << station.readAllStandardError().toStdString();
-    QList<int> saved;
-    for (const QByteArray& line : station.readAllStandardOutput().split('\n'))
-      if (line.startsWith("salvato ")) saved << line.mid(8).toInt();
-    return saved;
+  static void Go(QProcess& station) {
+    station.write("via\n");
+    station.waitForBytesWritten(60000);  // now, not when the test next waits on this station
+  }
+  // The station's next line ("" when it has none within a minute).
+  static QByteArray Answer(QProcess& station) {
+    while (!station.canReadLine())
+      if (!station.waitForReadyRead(60000)) return {};
+    return station.readLine().trimmed();
+  }
+  // The record of an answer "salvato <n>", 0 for any other.
+  static int SavedRecord(const QByteArray& answer) {
+    return answer.startsWith("salvato ") ? answer.mid(8).toInt() : 0;
   }
 };
 
-// Two stations add records at once, one the odd ones and the other the
-// even ones, each save past the end of the file, 200 rounds: every record
-// a station was told was saved is in the file with what it wrote, though
-// the other station made the file grow between reading its size and
-// writing.
+// Two stations add records at once, 200 rounds, each round past the end of
+// the file: one the first record after the end, the other a record further
+// on, so that the empty records its save puts before its own take in the
+// first one's. Every record a station was told was saved is in the file
+// with what it wrote, though the other station made the file grow between
+// reading its size and writing.
 TEST_F(TwoStations, RecordsAddedAtOnceAreAllKept) {
-  constexpr int kRounds = 200;
-  QProcess odd, even;
-  Start(odd, 1, 2, kRounds);
-  Start(even, 2, 2, kRounds);
-  const QList<int> saved = Saved(odd) + Saved(even);
+  constexpr int kRounds = 200, kApart = 1000;
+  QProcess near, far;
+  ASSERT_TRUE(Start(near, 1, kApart, kRounds, 10));
+  ASSERT_TRUE(Start(far, kApart, kApart, kRounds));
+  QList<int> saved;
+  for (int round = 1; round <= kRounds; ++round) {
+    Go(far);
+    Go(near);
+    for (QProcess* station : {&near, &far})
+      if (const int record = SavedRecord(Answer(*station))) saved << record;
+  }
   EXPECT_EQ(saved.size(), 2 * kRounds);
+  for (QProcess* station : {&near, &far}) {
+    station->closeWriteChannel();
+    EXPECT_TRUE(station->waitForFinished(60000));
+    EXPECT_EQ(station->exitCode(), 0) << station->readAllStandardError().toStdString();
+  }
   auto table = TableOf("QS");
   QStringList lost;
   for (int record : saved)
@@ -72,8 +92,10 @@ TEST_F(TwoStations, TheNextSaveRemovesWhatAKilledSaveLeft) {
     HeldFile underWay;
     ASSERT_TRUE(underWay.Open(held));
     QProcess station;
-    Start(station, fileThere ? 2 : 1, 1, 1);
-    EXPECT_EQ(Saved(station), QList<int>{fileThere ? 2 : 1});
+    ASSERT_TRUE(Start(station, fileThere ? 2 : 1, 1, 1));
+    Go(station);
+    EXPECT_EQ(SavedRecord(Answer(station)), fileThere ? 2 : 1);
+    EXPECT_TRUE(station.waitForFinished(60000));
     EXPECT_FALSE(QFile::exists(left));
     EXPECT_TRUE(QFile::exists(held));
     auto table = TableOf("QS");
