@@ -289,7 +289,10 @@ TFieldAddress TPCodeRun::FieldOfNumber(int field) const {
 
 bool TPCodeRun::ValidField(const TFieldAddress& a) const { return a.field >= 1 && a.field <= quadro.FieldCount(); }
 
+// A field reached by its address (the opcodes on blocks and rows reach
+// many in one instruction) weighs on the run as an instruction.
 PCodeValue TPCodeRun::ValueAt(const TFieldAddress& a) {
+  quadro.Session().Charge(1);
   if (!ValidField(a)) return {QString(), 0, a.storageType != kStorageText};
   const FieldValue v = quadro.GetValueAt(a);
   if (v.numeric()) return {QString(), v.number, true};
@@ -329,6 +332,7 @@ void PutValue(TPCodeQuadro& quadro, const QByteArray& bytes, const TFieldAddress
 }  // namespace
 
 void TPCodeRun::AssignAt(const TFieldAddress& a, const PCodeValue& value) {
+  quadro.Session().Charge(1);
   if (ValidField(a)) PutValue(quadro, a.Encode(), a, value);
 }
 

@@ -31,8 +31,12 @@ void IndexClear(TPCodeRun& run) {
   if (TIndexList* list = run.quadro.IndexList()) list->Clear();
 }
 
+// A sort weighs on the run as the entries it orders.
 void IndexSort(TPCodeRun& run) {
-  if (TIndexList* list = run.quadro.IndexList()) list->Sort();
+  if (TIndexList* list = run.quadro.IndexList()) {
+    run.quadro.Session().Charge(list->Count());
+    list->Sort();
+  }
 }
 
 void IndexCount(TPCodeRun& run) {

@@ -174,6 +174,7 @@ int TPCodeQuadro::FindLinkedTable(const QString& name) const {
 }
 
 QList<QDate> TPCodeQuadro::HolidayDates() {
+  session_->Charge(RunCost::kFileRead);
   const QString year = conf_ ? conf_->AnnoFisc() : annoFisc_;
   return ReadHolidayFile(QuadroFilePath(BinFolder(), QStringLiteral("FESTE"), QLatin1Char('.') + year.right(2)));
 }

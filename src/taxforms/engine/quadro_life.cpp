@@ -358,6 +358,7 @@ bool TPCodeQuadro::LookupCodeTable(const QString& table, const QString& key, int
                   : table == QLatin1String("COMUNI") ? tableComuni_
                                                      : nullptr;
   if (!t) return false;
+  session_->Charge(RunCost::kFileRead);
   try {
     t->SetIndexName(table == QLatin1String("CODATT") || indexChoice == 1 ? QStringLiteral("PrimaryKey")
                                                                          : QStringLiteral("FindKey"));

@@ -301,6 +301,7 @@ bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
 
 int TPCodeQuadro::RecordCount(int slot) const {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open || tables_[slot].recordSize <= 0) return 0;
+  session_->Charge(RunCost::kFileRead);
   const QFileInfo info(tables_[slot].path);
   return info.exists() ? int(qMin<qint64>(info.size() / tables_[slot].recordSize, INT_MAX)) : 0;
 }

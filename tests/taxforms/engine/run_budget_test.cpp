@@ -61,5 +61,35 @@ TEST_F(RunBudget, ARoutineQueuingItselfSpendsOneBudget) {
   EXPECT_GE(saved->GetNum("IMPORTO"), Num("S") - 1);
 }
 
+// Each costly step of a loop weighs on the budget by its cost: the loop
+// stops, with the message, after no more rounds than the budget pays for
+// at that weight (counted as single instructions it would run thousands).
+TEST_F(RunBudget, EveryCostlyStepWeighsItsCost) {
+  const struct {
+    const char* what;
+    const char* step;
+    long long weight;
+  } cases[] = {
+      {"an opening", "CHAINCLOSE / CHAINOPEN \"QB\"", RunCost::kOpenQuadro},
+      {"a record read", "CHAINGET 2", RunCost::kFileRead},
+      {"a record saved", "CHAINSAVE", RunCost::kFileWrite},
+  };
+  constexpr long long kBudget = 200'000;
+  WriteSecondWithLoad("QB", {});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadMain(QStringLiteral("ENDPROGRAM / TOTA: CALC N, 0 / CHAINOPEN \"QB\" / A2: CALC N, N(N + 1) / ") + c.step +
+             " / GOTO A2");
+    quadro_.Session().instructionBudget = kBudget;
+    recording_.errors.clear();
+    EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("TOTA")));
+    ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
+    EXPECT_TRUE(IsBudgetStop(recording_.errors.first())) << recording_.errors.first().toStdString();
+    EXPECT_GE(Num("N"), 2);
+    EXPECT_LE(Num("N"), kBudget / c.weight + 1);
+    quadro_.CloseQuadro();
+  }
+}
+
 }  // namespace
 }  // namespace crv
