@@ -20,6 +20,7 @@ bool TPCodeQuadro::RunEvent(int pc) {
   // that queues itself again ends with it.
   const std::shared_ptr<QuadroSession> session = session_;
   RunBudgetScope budget(*session);
+  if (session->runDepth == 1) machine_.queueOverflowShown = false;  // told once a run
   int position = pc;
   bool cancel = false;
   const Outcome run = runner_ ? runner_(*this, position, cancel) : Execute(position, cancel);
@@ -37,6 +38,7 @@ bool TPCodeQuadro::RunEvent(int pc) {
 bool TPCodeQuadro::DispatchFieldEvents() {
   const std::shared_ptr<QuadroSession> session = session_;
   RunBudgetScope budget(*session);
+  if (session->runDepth == 1) machine_.queueOverflowShown = false;
   const int savedField = currentFieldNumber_;
   bool refused = false;
   if (!eventsOff_ && machine_.eventQueue.size() < TPCodeMachine::kEventQueueSize) {
