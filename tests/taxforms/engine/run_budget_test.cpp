@@ -10,9 +10,16 @@ namespace {
 // opening of a quadro, each record read or written weighs on it.
 class RunBudget : public test::ReachQuadri {
  protected:
-  static bool IsBudgetStop(const QString& message) {
-    return message.startsWith("Programma del quadro QM interrotto alla posizione ") &&
-           message.endsWith(": troppe istruzioni eseguite");
+  // Runs the CHANGE routine of the field: it refuses, the operator told
+  // once that the program was stopped on its budget.
+  void ExpectStoppedOnTheBudget(const QString& field) {
+    recording_.errors.clear();
+    EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine(field)));
+    ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
+    const QString& told = recording_.errors.first();
+    EXPECT_TRUE(told.startsWith("Programma del quadro QM interrotto alla posizione ") &&
+                told.endsWith(": troppe istruzioni eseguite"))
+        << told.toStdString();
   }
   int ChangeRoutine(const QString& field) { return quadro_.FieldRecord(quadro_.FindField(field)).ChangePc(); }
 };
@@ -26,10 +33,7 @@ TEST_F(RunBudget, ALoopOfOpeningsStopsOnTheDefaultBudget) {
   WriteSecondWithLoad("QB", {});
   LoadMain("ENDPROGRAM / A2: CALC N, N(N + 1) / CHAINOPEN \"QB\" / CHAINCLOSE / GOTO A2 / "
            "NOME: CALC R, 7 / RETURN");
-  recording_.errors.clear();
-  EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("A2")));
-  ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
-  EXPECT_TRUE(IsBudgetStop(recording_.errors.first())) << recording_.errors.first().toStdString();
+  ExpectStoppedOnTheBudget("A2");
   EXPECT_GT(Num("N"), 100);
   EXPECT_LE(Num("N"), kPCodeInstructionBudget / RunCost::kOpenQuadro + 1);
 
@@ -49,10 +53,7 @@ TEST_F(RunBudget, ARoutineQueuingItselfSpendsOneBudget) {
            "CHAINPUTFIELD \"IMPORTO\", S / CHAINSAVE / CHAINCLOSE / EVCHANGE TOTA / RETURN");
   constexpr long long kBudget = 100'000;
   quadro_.Session().instructionBudget = kBudget;
-  recording_.errors.clear();
-  EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("TOTA")));
-  ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
-  EXPECT_TRUE(IsBudgetStop(recording_.errors.first())) << recording_.errors.first().toStdString();
+  ExpectStoppedOnTheBudget("TOTA");
   EXPECT_GE(Num("S"), 2);
   EXPECT_LE(Num("S"), kBudget / RunCost::kOpenQuadro + 1);
   // What was saved before the stop is there.
@@ -81,10 +82,7 @@ TEST_F(RunBudget, EveryCostlyStepWeighsItsCost) {
     LoadMain(QStringLiteral("ENDPROGRAM / TOTA: CALC N, 0 / CHAINOPEN \"QB\" / A2: CALC N, N(N + 1) / ") + c.step +
              " / GOTO A2");
     quadro_.Session().instructionBudget = kBudget;
-    recording_.errors.clear();
-    EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("TOTA")));
-    ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
-    EXPECT_TRUE(IsBudgetStop(recording_.errors.first())) << recording_.errors.first().toStdString();
+    ExpectStoppedOnTheBudget("TOTA");
     EXPECT_GE(Num("N"), 2);
     EXPECT_LE(Num("N"), kBudget / c.weight + 1);
     quadro_.CloseQuadro();
