@@ -114,7 +114,7 @@ bool TExternalQuadro::DeleteRecord(int record) {
     deleted = q.DeleteTableRecord(1, n);
   }
   q.CarryValues(q.CurrentQuadro());
-  menu_.SetQuadroStatus(q.CurrentQuadro(), 0, record);
+  q.SetSectionStatus(q.CurrentQuadro(), 0, record);
   return deleted;
 }
 

@@ -18,31 +18,16 @@ namespace crv {
 
 namespace {
 
-// The budget is shared by a run and the runs it starts (EvExec, other
-// quadri of the session), all on the GUI thread.
-class BudgetScope {
- public:
-  explicit BudgetScope(QuadroSession& session) : session_(session) {
-    if (session_.runDepth++ == 0) {
-      session_.executed = 0;
-      session_.nestingRefused.clear();
-    }
-  }
-  ~BudgetScope() { --session_.runDepth; }
-  BudgetScope(const BudgetScope&) = delete;
-  BudgetScope& operator=(const BudgetScope&) = delete;
-
- private:
-  QuadroSession& session_;
-};
-
 // Opcodes whose effect belongs to other parts of the engine: their operands
 // are decoded and the instruction does nothing yet.
 void PendingOpcode(TPCodeRun&) {}
 
 // The government links' opcodes go to the session's links.
 void LinksOpcode(TPCodeRun& run) {
-  if (QuadroLinks* links = run.quadro.Session().links.get()) links->RunOpcode(run);
+  if (QuadroLinks* links = run.quadro.Session().links.get()) {
+    run.quadro.Session().Charge(RunCost::kOutsideWork);
+    links->RunOpcode(run);
+  }
 }
 
 constexpr int kLinkOpcodes[] = {PCodeCalcGerico,      PCodeCalcParametri, PCodePrintSettori, PCodeGericoAsInit,
@@ -304,7 +289,10 @@ TFieldAddress TPCodeRun::FieldOfNumber(int field) const {
 
 bool TPCodeRun::ValidField(const TFieldAddress& a) const { return a.field >= 1 && a.field <= quadro.FieldCount(); }
 
+// A field reached by its address (the opcodes on blocks and rows reach
+// many in one instruction) weighs on the run as an instruction.
 PCodeValue TPCodeRun::ValueAt(const TFieldAddress& a) {
+  quadro.Session().Charge(1);
   if (!ValidField(a)) return {QString(), 0, a.storageType != kStorageText};
   const FieldValue v = quadro.GetValueAt(a);
   if (v.numeric()) return {QString(), v.number, true};
@@ -344,6 +332,7 @@ void PutValue(TPCodeQuadro& quadro, const QByteArray& bytes, const TFieldAddress
 }  // namespace
 
 void TPCodeRun::AssignAt(const TFieldAddress& a, const PCodeValue& value) {
+  quadro.Session().Charge(1);
   if (ValidField(a)) PutValue(quadro, a.Encode(), a, value);
 }
 
@@ -376,7 +365,7 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
   // session with the quadro.
   const std::shared_ptr<QuadroSession> session = session_;
   const PCodeDispatch& table = DispatchTable();
-  BudgetScope scope(*session);
+  RunBudgetScope scope(*session);
   if (session->runDepth == 1) machine_.queueOverflowShown = false;
   try {
     while (!run.ended) {
@@ -390,7 +379,8 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
         run.Stop(Outcome::Failure(session->nestingRefused));
         break;
       }
-      if (++session->executed > session->instructionBudget) {
+      session->Charge(1);
+      if (session->OverBudget()) {
         run.Stop(Outcome::Failure(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() +
                                   QStringLiteral(" interrotto alla posizione ") + QString::number(run.start) +
                                   QStringLiteral(": troppe istruzioni eseguite")));

@@ -31,8 +31,12 @@ void IndexClear(TPCodeRun& run) {
   if (TIndexList* list = run.quadro.IndexList()) list->Clear();
 }
 
+// A sort weighs on the run as the entries it orders.
 void IndexSort(TPCodeRun& run) {
-  if (TIndexList* list = run.quadro.IndexList()) list->Sort();
+  if (TIndexList* list = run.quadro.IndexList()) {
+    run.quadro.Session().Charge(list->Count());
+    list->Sort();
+  }
 }
 
 void IndexCount(TPCodeRun& run) {
@@ -69,6 +73,7 @@ void IfSetVar(TPCodeRun& run) {
 template <typename Fill>
 bool SendHostCommand(TPCodeRun& run, int opcode, TExternalParam& block, Fill fill) {
   if (!run.quadro.onExternalCommand) return false;
+  run.quadro.Session().Charge(RunCost::kHostCommand);
   block.fill(QString());
   fill(block);
   run.quadro.onExternalCommand(run.quadro, TTypePcode(opcode), block);

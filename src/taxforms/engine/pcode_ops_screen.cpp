@@ -21,11 +21,17 @@ void TPCodeQuadro::ShowMessageText(const QString& text) {
 }
 
 int TPCodeQuadro::GetSectionStatus(const QString& quadro, int record) {
-  return menu_ ? menu_->GetQuadroStatus(quadro, record) : 3;
+  if (!menu_) return 3;
+  session_->Charge(RunCost::kFileRead);
+  return menu_->GetQuadroStatus(quadro, record);
 }
 
+// A declaration that may not be changed keeps its section statuses too: the
+// status file is part of it.
 void TPCodeQuadro::SetSectionStatus(const QString& quadro, int status, int record) {
-  if (menu_) menu_->SetQuadroStatus(quadro, status, record);
+  if (!menu_ || session_->readOnly.On()) return;
+  session_->Charge(RunCost::kFileWrite);
+  menu_->SetQuadroStatus(quadro, status, record);
 }
 
 void TPCodeQuadro::MarkCompiled(const QString& quadro) { SetSectionStatus(quadro, 2, 0); }

@@ -24,6 +24,11 @@ void TPCodeQuadro::TellRunFailure(const Outcome& run) {
 
 bool TPCodeQuadro::RunEvent(int pc) {
   if (eventsBlocked_ || asTable_ || pc == 0) return false;
+  // The routine and the field events it queued spend one budget: a routine
+  // that queues itself again ends with it.
+  const std::shared_ptr<QuadroSession> session = session_;
+  RunBudgetScope budget(*session);
+  if (session->runDepth == 1) machine_.queueOverflowShown = false;  // told once a run
   int position = pc;
   bool cancel = false;
   const Outcome run = runner_ ? runner_(*this, position, cancel) : Execute(position, cancel);
@@ -39,6 +44,9 @@ bool TPCodeQuadro::RunEvent(int pc) {
 }
 
 bool TPCodeQuadro::DispatchFieldEvents() {
+  const std::shared_ptr<QuadroSession> session = session_;
+  RunBudgetScope budget(*session);
+  if (session->runDepth == 1) machine_.queueOverflowShown = false;
   const int savedField = currentFieldNumber_;
   bool refused = false;
   if (!eventsOff_ && machine_.eventQueue.size() < TPCodeMachine::kEventQueueSize) {

@@ -19,6 +19,7 @@ TFieldAddress TPCodeQuadro::FieldAddress(int field) const { return TFieldAddress
 
 QString TPCodeQuadro::TextDataLine(int line, int length) {
   if (line <= 0 || length <= 0) return {};
+  session_->Charge(RunCost::kFileRead);
   QFile file(TableFolder(QStringLiteral("DATI"), QString(), QString()) + currentQuadro_ + QStringLiteral(".NTW"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   for (int n = 1; !file.atEnd(); ++n) {

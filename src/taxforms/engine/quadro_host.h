@@ -29,11 +29,13 @@ struct RecordListRequest {
 };
 
 // What the notes editor opens: the notes file, the template copied into a
-// missing one, the title.
+// missing one, the title; shown only, never saved, while the declaration
+// may not be changed.
 struct NotesRequest {
   QString notesFile;
   QString templateFile;
   QString title;
+  bool readOnly = false;
 };
 
 // The operator as the engine reaches it: boxes, lists, the small windows a

@@ -37,7 +37,7 @@ void TPCodeQuadro::SetActiveTest(bool on) {
 }
 
 void TPCodeQuadro::RaiseStatus(const QString& quadro, int record) {
-  if (menu_ && menu_->GetQuadroStatus(quadro, record) == 1) menu_->SetQuadroStatus(quadro, 2, record);
+  if (GetSectionStatus(quadro, record) == 1) SetSectionStatus(quadro, 2, record);
 }
 
 void TPCodeQuadro::EnterFieldIfValid(int field) {
@@ -200,11 +200,11 @@ bool TPCodeQuadro::EditLoop() {
     if (target.startsWith(QLatin1String("@EDITOR="))) {
       const QString notes = name + DataFileExt(14);
       if (Host().EditNotes({DatiFolder() + QLatin1Char('/') + notes, BinFolder() + QLatin1Char('/') + notes,
-                            header_.Title()}))
+                            header_.Title(), session_->readOnly.On()}))
         RefreshAllFields();
       continue;
     }
-    const int status = menu_ ? menu_->GetQuadroStatus(target, 0) : 3;
+    const int status = GetSectionStatus(target, 0);
     if (status == 0) {
       if (session_->readOnly.On()) {
         ShowMessage(QStringLiteral("Quadro ") + target + QStringLiteral(" non presente\rModello non modificabile"));
@@ -222,7 +222,7 @@ bool TPCodeQuadro::EditLoop() {
     SetCurrentRecTable(now.targetRecord);
     if (status == 0) {
       ActivateQuadro(target, editingRecord_);
-      if (menu_) menu_->SetQuadroStatus(target, 1, editingRecord_);
+      SetSectionStatus(target, 1, editingRecord_);
     }
     reopen = true;
   }
@@ -277,7 +277,7 @@ bool TPCodeQuadro::ActivateQuadro(const QString& name, int record) {
       CarryValues(name);
       carried = true;
     }
-    if (menu_ && menu_->GetQuadroStatus(name, record) == 0) menu_->SetQuadroStatus(name, 1, record);
+    if (GetSectionStatus(name, record) == 0) SetSectionStatus(name, 1, record);
     activated = true;
   }
   if (other || carried) {
@@ -293,14 +293,14 @@ bool TPCodeQuadro::ActivateQuadro(const QString& name, int record) {
 // Completes a quadro filled by the walk: its routines (when it is required),
 // its record written and its status raised to "with data".
 void TPCodeQuadro::CompleteCarried(const QString& quadro, bool runRoutines, bool clearEditing) {
-  const int status = menu_ ? menu_->GetQuadroStatus(quadro, 0) : 3;
+  const int status = GetSectionStatus(quadro, 0);
   if (status != 0 && runRoutines) {
     RunEvent(header_.UpdatePc());
     if (clearEditing) editing_ = false;
     RunEvent(header_.OkPc());
   }
   WriteOwnRecord();
-  if (menu_ && status != 0 && status != 2 && (clearEditing ? status != 4 : true)) menu_->SetQuadroStatus(quadro, 2, 0);
+  if (status != 0 && status != 2 && (clearEditing ? status != 4 : true)) SetSectionStatus(quadro, 2, 0);
   CloseQuadro();
 }
 
@@ -362,6 +362,7 @@ bool TPCodeQuadro::LookupCodeTable(const QString& table, const QString& key, int
                   : table == QLatin1String("COMUNI") ? tableComuni_
                                                      : nullptr;
   if (!t) return false;
+  session_->Charge(RunCost::kFileRead);
   try {
     t->SetIndexName(table == QLatin1String("CODATT") || indexChoice == 1 ? QStringLiteral("PrimaryKey")
                                                                          : QStringLiteral("FindKey"));

@@ -31,13 +31,20 @@ int TPCodeQuadro::FindField(const QString& name) {
   const int count = FieldCount();
   if (lastFoundField_ >= count) lastFoundField_ = 0;
   const int start = lastFoundField_;
-  for (int n = start + 1; n <= count; ++n)
-    if (fields_.at(n - 1).Name() == name) return lastFoundField_ = n;
+  // A search through the field table weighs on the run as the names it
+  // compares (about eight to an instruction).
+  int compared = 0;
+  auto found = [&](int n) {
+    session_->Charge(1 + compared / 8);
+    return lastFoundField_ = n;
+  };
+  for (int n = start + 1; n <= count; ++n, ++compared)
+    if (fields_.at(n - 1).Name() == name) return found(n);
   lastFoundField_ = 0;
   if (start > 0)
-    for (int n = 1; n <= count; ++n)
-      if (fields_.at(n - 1).Name() == name) return lastFoundField_ = n;
-  return 0;
+    for (int n = 1; n <= count; ++n, ++compared)
+      if (fields_.at(n - 1).Name() == name) return found(n);
+  return found(0);
 }
 
 double TPCodeQuadro::GetNumByName(const QString& name) {

@@ -1,14 +1,18 @@
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <climits>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
 
+#include "platform/file_write_lock.h"
+#include "platform/held_file.h"
 #include "taxforms/engine/pcode_quadro.h"
 
 // The 50 table slots and the records of their data files. Every operation
@@ -22,23 +26,42 @@ QString RecordErrorText(const QString& path, int record) {
          QStringLiteral(" non è leggibile");
 }
 
-// Writes bytes at from in an existing data file, whole or not at all: a
-// write that stops part-way (a full disk, a file-size limit) cuts the file
-// back to its size and puts back the bytes it overwrote. When the bytes
-// reach past the end, their last record goes first: the file grows only by
-// a write that holds the new record, and the empty records before it are
+// How long a save waits for another station's write of the same file.
+constexpr int kWriteLockWaitMs = 10'000;
+
+// Writes one record at `at` in an existing data file. The file's lock is
+// held from reading its size to the end of the write: a record past the
+// end brings the empty records before it (when fillGap; else nothing is
+// written), and without the lock two stations adding records at once
+// would each fill with empty records the one the other has just added.
+// The write is whole or not at all: one that stops part-way (a full disk, a
+// file-size limit) cuts the file back to its size and puts back the bytes
+// it overwrote. Past the end the new record goes first: the file grows
+// only by a write that holds it, and the empty records before it are
 // filled in afterwards, so a process killed meanwhile leaves the file as it
 // was or holding the new record (records not filled in yet read as empty).
-// Unbuffered, so that nothing is left to be flushed later. False, with
-// gone set, when the file is not there.
-bool WriteInPlace(const QString& path, qint64 from, const QByteArray& bytes, int recordSize, bool* gone) {
+// Unbuffered, so that nothing is left to be flushed later. False, with gone
+// set, when the file is not there.
+bool WriteInPlace(const QString& path, qint64 at, const QByteArray& record, int recordSize, bool fillGap,
+                  bool* gone) {
   *gone = false;
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
     *gone = !QFileInfo::exists(path);
     return false;
   }
+  const FileWriteLock lock(file.handle(), kWriteLockWaitMs);
+  if (!lock.Held()) return false;
   const qint64 size = file.size();
+  qint64 from = at;
+  QByteArray bytes;
+  if (size < at) {
+    if (!fillGap) return false;
+    from = (size / recordSize) * recordSize;
+    bytes.reserve(at - from + recordSize);
+    for (qint64 r = from; r < at; r += recordSize) bytes += EmptyRecord(recordSize);
+  }
+  bytes += record;
   QByteArray overwritten;
   if (from < size) {
     if (!file.seek(from)) return false;
@@ -59,31 +82,55 @@ bool WriteInPlace(const QString& path, qint64 from, const QByteArray& bytes, int
   return false;
 }
 
+// The hidden file a save writes beside the data file it makes: its name
+// holds the process and a random number.
+QString BesideName(const QFileInfo& target) {
+  return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+         QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
+         QString::number(QRandomGenerator::global()->generate()) + QStringLiteral(".tmp");
+}
+
+// The hidden files left beside the data file by saves that were killed
+// before they renamed them: a save under way holds its own, so only the
+// ones nobody holds go.
+void RemoveLeftoverSaves(const QString& path) {
+  const QFileInfo target(path);
+  const QDir folder = target.absoluteDir();
+  const QStringList left = folder.entryList({QStringLiteral(".") + target.fileName() + QStringLiteral(".*.tmp")},
+                                            QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+  for (const QString& name : left) RemoveUnheldFile(folder.filePath(name));
+}
+
 // A data file that is not there yet appears whole or not at all: it is
-// written beside under a hidden name and renamed into place, never over a
-// file another station made meanwhile (exists is then set and nothing is
-// written).
+// written beside under a hidden name, held while it is written, and renamed
+// into place, never over a file another station made meanwhile (exists is
+// then set and nothing is written).
 bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* exists) {
   *exists = false;
   const QFileInfo target(path);
-  // A name of its own: the process and a random number, made anew if
-  // another save of the same file holds it.
   QString beside;
   QFile file;
-  for (int attempt = 0; attempt < 8 && !file.isOpen(); ++attempt) {
-    beside = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
-             QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
-             QString::number(QRandomGenerator::global()->generate()) + QStringLiteral(".tmp");
+  std::optional<FileWriteLock> hold;
+  // A name of its own, made anew if another save holds it or the removal
+  // of leftovers took it before it was held.
+  for (int attempt = 0; attempt < 8 && !hold; ++attempt) {
+    beside = BesideName(target);
     file.setFileName(beside);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered) && !QFileInfo::exists(beside))
-      return false;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+      if (!QFileInfo::exists(beside)) return false;
+      continue;
+    }
+    hold.emplace(file.handle(), 0);
+    if (!hold->Held() || !IsNamedFile(file.handle(), beside)) {
+      hold.reset();
+      file.close();
+    }
   }
-  if (!file.isOpen()) return false;
+  if (!hold) return false;
   bool written = file.write(bytes) == bytes.size();
 #ifdef Q_OS_UNIX
   written = written && ::fsync(file.handle()) == 0;  // whole on disk before it has its name
 #endif
-  file.close();
   if (written && QFile::rename(beside, path)) return true;
   QFile::remove(beside);
   *exists = QFileInfo::exists(path);
@@ -157,6 +204,7 @@ void TPCodeQuadro::ClearTableBuffer(int slot) {
 }
 
 bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
+  session_->Charge(RunCost::kFileRead);
   const QString path = t.path;
   if (record <= 0 || path.isEmpty() || !QFileInfo::exists(path)) {
     t.buffer = EmptyRecord(t.recordSize);
@@ -207,26 +255,24 @@ bool TPCodeQuadro::ReadTableRecord(int slot, int record) {
 
 bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   if (session_->readOnly.On() || record <= 0 || t.path.isEmpty()) return false;
+  session_->Charge(RunCost::kFileWrite);
   const qint64 at = qint64(record - 1) * t.recordSize;
-  QByteArray record_bytes = t.buffer;
-  record_bytes[0] = '*';
+  QByteArray recordBytes = t.buffer;
+  recordBytes[0] = '*';
+  RemoveLeftoverSaves(t.path);
   // Another station may make or delete the file between the look and the
-  // write: the write then goes the other way, once.
+  // write: the write then goes the other way, once. Records missing before
+  // this one are created empty, in the same write.
   bool written = false, changed = true;
   for (int attempt = 0; attempt < 2 && changed && !written; ++attempt) {
-    const QFileInfo info(t.path);
-    const qint64 size = info.exists() ? info.size() : 0;
-    // Records missing before this one are created empty, in the same write.
-    qint64 from = at;
-    QByteArray bytes;
-    if (size < at) {
-      from = (size / t.recordSize) * t.recordSize;
-      bytes.reserve(at - from + t.recordSize);
-      for (qint64 r = from; r < at; r += t.recordSize) bytes += EmptyRecord(t.recordSize);
+    if (QFileInfo::exists(t.path)) {
+      written = WriteInPlace(t.path, at, recordBytes, t.recordSize, true, &changed);
+    } else {
+      QByteArray bytes;
+      bytes.reserve(at + t.recordSize);
+      for (qint64 r = 0; r < at; r += t.recordSize) bytes += EmptyRecord(t.recordSize);
+      written = WriteNewFile(t.path, bytes + recordBytes, &changed);
     }
-    bytes += record_bytes;
-    written = info.exists() ? WriteInPlace(t.path, from, bytes, t.recordSize, &changed)
-                            : WriteNewFile(t.path, bytes, &changed);
   }
   if (!written) return false;
   t.buffer[0] = '*';
@@ -243,17 +289,19 @@ bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
   if (session_->readOnly.On() || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   TPTable& t = tables_[slot];
   if (record <= 0 || !QFileInfo::exists(t.path)) return false;
+  session_->Charge(RunCost::kFileWrite);
   const qint64 at = qint64(record - 1) * t.recordSize;
-  if (QFileInfo(t.path).size() < at) return false;
-  t.buffer = EmptyRecord(t.recordSize);
+  const QByteArray empty = EmptyRecord(t.recordSize);
   bool gone = false;
-  if (!WriteInPlace(t.path, at, t.buffer, t.recordSize, &gone)) return false;
+  if (!WriteInPlace(t.path, at, empty, t.recordSize, false, &gone)) return false;
+  t.buffer = empty;
   t.currentRecord = record;
   return true;
 }
 
 int TPCodeQuadro::RecordCount(int slot) const {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open || tables_[slot].recordSize <= 0) return 0;
+  session_->Charge(RunCost::kFileRead);
   const QFileInfo info(tables_[slot].path);
   return info.exists() ? int(qMin<qint64>(info.size() / tables_[slot].recordSize, INT_MAX)) : 0;
 }

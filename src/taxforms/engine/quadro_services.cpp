@@ -124,6 +124,7 @@ bool TPCodeQuadro::EraseData() {
   if (session_->readOnly.On()) return false;
   TPTable& own = tables_[1];
   if (own.open) own.buffer = EmptyRecord(own.recordSize);
+  session_->Charge(RunCost::kFileWrite);
   if (!own.path.isEmpty() && QFile::exists(own.path)) QFile::remove(own.path);
   own.currentRecord = 0;
   currentRecTable_ = 1;
@@ -176,6 +177,7 @@ Outcome TPCodeQuadro::OpenAsTable() {
   virtualPathBin_ = conf_ && !conf_->ModName().isEmpty() && conf_->ModName() != QLatin1String("ANACOM")
                         ? vPathBinMod
                         : vPathBinAna;
+  session_->Charge(RunCost::kOpenQuadro);
   TDefHeader header;
   QList<TFieldRecord> fields;
   bool present = false;

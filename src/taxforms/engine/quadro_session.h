@@ -10,10 +10,28 @@ namespace crv {
 
 class TPCodeRun;
 
-// Instructions one run may execute, nested runs included; a program that
-// has not ended by then is stopped as looping. Tests and pcode_run lower it
-// for their session.
+// Instructions one run may execute, nested runs and the field events it
+// set off included; a program that has not ended by then is stopped as
+// looping. Tests and pcode_run lower it for their session.
 inline constexpr long long kPCodeInstructionBudget = 10'000'000;
+
+// What the steps of a run that take far longer than an instruction weigh
+// against the budget: about their time in instructions of the interpreter
+// (some 0.6 microseconds each), so that the default budget stops a run
+// within a few seconds whatever it repeats: openings, saves, record scans.
+struct RunCost {
+  // The model files read and the program loaded (some 3 ms).
+  static constexpr long long kOpenQuadro = 5'000;
+  // One record of a data file read, or the section-status file read.
+  static constexpr long long kFileRead = 40;
+  // One record written or deleted, a status written, a file erased: a
+  // write under the file's lock.
+  static constexpr long long kFileWrite = 200;
+  // A command handed to the host window (a print line, a company read).
+  static constexpr long long kHostCommand = 100;
+  // A government link's opcode: a program outside the engine runs.
+  static constexpr long long kOutsideWork = 2'000;
+};
 
 // What the operator is told when a declaration that may not be changed is
 // opened for input or saved.
@@ -66,10 +84,16 @@ struct QuadroSession {
   int printOutput = 0;
   int printMode = 0;
   // The instruction budget of a run and what the run under way (with the
-  // runs it started: EvExec, other quadri) has spent of it.
+  // runs it started: EvExec, other quadri, the field events it queued) has
+  // spent of it: its instructions and the weight of its costly steps.
   long long instructionBudget = kPCodeInstructionBudget;
   int runDepth = 0;
-  long long executed = 0;
+  long long spent = 0;
+  // A costly step of the run under way (outside a run it counts for nothing).
+  void Charge(long long cost) {
+    if (runDepth > 0) spent += cost;
+  }
+  bool OverBudget() const { return spent > instructionBudget; }
   // Why a quadro was not opened inside another (it would have opened
   // without end, TPCodeQuadro::MayOpenInside): every run under way stops
   // with it, the outermost one telling the operator; the next run clears it.
@@ -79,6 +103,25 @@ struct QuadroSession {
   RunProgress progress;
   // The government links; without them their opcodes do nothing.
   std::shared_ptr<QuadroLinks> links;
+};
+
+// A run's hold on the session's budget: the outermost hold starts a fresh
+// budget (and forgets a nesting refusal of the run before); the holds
+// inside it spend the same one.
+class RunBudgetScope {
+ public:
+  explicit RunBudgetScope(QuadroSession& session) : session_(session) {
+    if (session_.runDepth++ == 0) {
+      session_.spent = 0;
+      session_.nestingRefused.clear();
+    }
+  }
+  ~RunBudgetScope() { --session_.runDepth; }
+  RunBudgetScope(const RunBudgetScope&) = delete;
+  RunBudgetScope& operator=(const RunBudgetScope&) = delete;
+
+ private:
+  QuadroSession& session_;
 };
 
 }  // namespace crv

@@ -11,6 +11,7 @@
 #include "common/model_year.h"
 #include "framework/operator_windows.h"
 #include "taxforms/engine/help_pages.h"
+#include "taxforms/engine/quadro_session.h"
 #include "taxforms/windows/quadro_label.h"
 
 namespace crv {
@@ -64,10 +65,20 @@ void TWinPCEDIT::LoadText(const QString& fileName, const QString& templateName) 
   bool fromTemplate = false;
   editor_->setPlainText(LoadNotesText(fileName, templateName, &fromTemplate));
   loading_ = false;
-  modified_ = fromTemplate;
+  modified_ = fromTemplate && !readOnly_;
+}
+
+void TWinPCEDIT::SetReadOnly(bool on) {
+  readOnly_ = on;
+  editor_->setReadOnly(on);
+  if (on) modified_ = false;
 }
 
 bool TWinPCEDIT::SaveText(const QString& fileName) {
+  if (readOnly_) {
+    ShowErrorBox(kReadOnlyDeclaration);
+    return false;
+  }
   const Outcome saved = SaveNotesText(fileName, editor_->toPlainText());
   if (!saved) {
     ShowErrorBox(saved.Message());  // the old notes stay; the window stays open
@@ -78,7 +89,7 @@ bool TWinPCEDIT::SaveText(const QString& fileName) {
 }
 
 void TWinPCEDIT::BOKClick() {
-  if (modified_ && !SaveText(fileName_)) return;
+  if ((modified_ || readOnly_) && !SaveText(fileName_)) return;
   accepting_ = true;
   accept();
   accepting_ = false;

@@ -67,6 +67,7 @@ void InstallQuadroWindows(TQuadroWindowsHost& host, TPCodeQuadro& quadro, QWidge
   };
   host.notes = [owner](const NotesRequest& request) {
     TWinPCEDIT editor(owner);
+    editor.SetReadOnly(request.readOnly);
     return editor.Execute(request.notesFile, request.templateFile, request.title);
   };
   (void)quadro;

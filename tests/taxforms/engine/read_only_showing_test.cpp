@@ -1,6 +1,8 @@
+#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include "taxforms/engine/quadri_menu.h"
 #include "taxforms/engine/quadro_session.h"
 #include "taxforms/support/reach_quadri.h"
 
@@ -135,6 +137,126 @@ TEST_F(ReadOnlyShowing, NothingIsErasedWhileTheSwitchHolds) {
     EXPECT_EQ(test::FileBytes(DataFile("QB")), second);
     EXPECT_EQ(test::FileBytes(notes), QByteArray("Note del quadro\r\n"));
   }
+}
+
+// Every file under a folder, by its path, with its bytes.
+QMap<QString, QByteArray> FilesUnder(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+    const QString path = it.next();
+    files[path] = test::FileBytes(path);
+  }
+  return files;
+}
+
+// The showing with the model's section menu, whose status file holds QM
+// required, QB with data and QC not required.
+class ReadOnlySections : public ReadOnlyShowing {
+ protected:
+  void SetUp() override {
+    ReadOnlyShowing::SetUp();
+    test::PutFileBytes(Bin() + "/MODELLO.MNU", "1,BINMOD,QM,1,M,,,1\r\n1,BINMOD,QB,2,B,,,1\r\n1,BINMOD,QC,3,C,,,1\r\n");
+    menu_.CurrentMnu = "MODELLO";
+    menu_.CurrentFileStatus = "STATO";
+    menu_.OpenMnu(true);
+    ASSERT_TRUE(menu_.SetQuadroStatus("QM", 1, 0));
+    ASSERT_TRUE(menu_.SetQuadroStatus("QB", 2, 0));
+    quadro_.SetQuadriMnu(&menu_);
+  }
+  void TearDown() override {
+    quadro_.CloseQuadro();
+    quadro_.SetQuadriMnu(nullptr);
+    ReadOnlyShowing::TearDown();
+  }
+  QByteArray Statuses() { return test::FileBytes(Dati() + "/STATO.SET").left(4); }
+
+  TQuadriMnu menu_{&conf_};
+};
+
+// A program that holds the switch changes no section status, its own or a
+// chained quadro's, by any opcode that sets one: the status file is part of
+// the declaration, and with it every file of the engine stays byte for
+// byte. The program asked, not the operator: nothing is said. Without the
+// hold the same programs do change a file.
+TEST_F(ReadOnlySections, StatusesStayWhileTheSwitchHolds) {
+  const QString enable = QStringLiteral("EXECCMD \"READONLY.ENABLE\"");
+  const struct {
+    const char* what;
+    QString mainLoad, secondLoad;  // the hold taken by QB when it has a LOAD, else by QM
+  } cases[] = {
+      {"SELECT", "SELECT \"QC\"", {}},
+      {"SELECT with a status word", "SELECT \"QB\", \"ERRORI\"", {}},
+      {"DESELECT", "DESELECT \"QB\"", {}},
+      {"SETERROR", "SETERROR \"QM\"", {}},
+      {"AUTOSELECT", "AUTOSELECT \"QC\", 1", {}},
+      {"a chained quadro's record deleted", "CHAINOPEN \"QB\" / CHAINGET 2, \"DELETE\"", {}},
+      {"a chained quadro that asked sets statuses", "CHAINOPEN \"QB\" / CHAINCLOSE",
+       "SELECT \"QC\" / SETERROR \"QM\" / DESELECT \"QB\""},
+  };
+  const QString engineRoot = DataRoot + "/FISCALI";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool hold : {false, true}) {
+      SCOPED_TRACE(hold ? "under the hold" : "without the hold");
+      const bool secondHolds = hold && !c.secondLoad.isEmpty();
+      const bool mainHolds = hold && !secondHolds;
+      WriteSecondWithLoad("QB", (secondHolds ? enable + " / " : QString()) + c.secondLoad);
+      QuadroSource main = test::ParsedSource(test::MainQuadroText());
+      ASSERT_TRUE(test::AssembleInto(main, "ENDPROGRAM / @LOAD: " + (mainHolds ? enable + " / " : QString()) +
+                                               c.mainLoad + " / RETURN").Ok());
+      ASSERT_TRUE(WriteQuadroFiles(main, Bin(), Dati()).Ok());
+      ASSERT_TRUE(menu_.SetQuadroStatus("QM", 1, 0));
+      ASSERT_TRUE(menu_.SetQuadroStatus("QB", 2, 0));
+      ASSERT_TRUE(menu_.SetQuadroStatus("QC", 0, 0));
+      const QMap<QString, QByteArray> before = FilesUnder(engineRoot);
+      ASSERT_EQ(Statuses(), "*120");
+      recording_.errors.clear();
+      Open("QM");
+      EXPECT_EQ(quadro_.Session().readOnly.On(), mainHolds);  // a chained quadro's hold ends with it
+      quadro_.CloseQuadro();
+      if (hold) {
+        EXPECT_EQ(Statuses(), "*120");
+        EXPECT_EQ(FilesUnder(engineRoot), before);
+        EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('|').toStdString();
+      } else {
+        EXPECT_NE(FilesUnder(engineRoot), before);
+      }
+    }
+  }
+}
+
+// RUN "@EDITOR=" of a program that holds the switch opens the notes for
+// reading only (the notes window refuses to save them).
+TEST_F(ReadOnlySections, TheNotesEditorOpensReadOnlyUnderTheHold) {
+  struct NotesHost : test::RecordingHost {
+    QList<NotesRequest> notes;
+    bool EditNotes(const NotesRequest& request) override {
+      notes << request;
+      return false;
+    }
+  } host;
+  quadro_.SetHost(&host);
+  for (bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "under the hold" : "without the hold");
+    host.notes.clear();
+    QuadroSource main = test::ParsedSource(test::MainQuadroText());
+    ASSERT_TRUE(test::AssembleInto(main, QStringLiteral("ENDPROGRAM / @LOAD: ") +
+                                             (hold ? "EXECCMD \"READONLY.ENABLE\" / " : "") +
+                                             "RETURN / NOME: RUN \"@EDITOR=\" / RETURN").Ok());
+    ASSERT_TRUE(WriteQuadroFiles(main, Bin(), Dati()).Ok());
+    host.operatorSteps = {[&] {
+                            quadro_.PutFieldText(quadro_.FieldAddress(1).Encode(), "NOTE", 0);
+                            quadro_.DispatchFieldEvents();
+                          },
+                          [&] { quadro_.RequestExit(1); }};
+    quadro_.SetCurrentQuadro("QM");
+    quadro_.OpenAndEdit(true, 1, 0);
+    ASSERT_EQ(host.notes.size(), 1);
+    EXPECT_EQ(host.notes.first().notesFile, Dati() + "/QM.NTW");
+    EXPECT_EQ(host.notes.first().readOnly, hold);
+    quadro_.CloseQuadro();
+  }
+  quadro_.SetHost(&recording_);
 }
 
 }  // namespace
