@@ -13,15 +13,15 @@ namespace crv {
 class SuspendedRuns {
  public:
   explicit SuspendedRuns(QuadroSession& session)
-      : session_(session), depth_(session.runDepth), executed_(session.executed),
+      : session_(session), depth_(session.runDepth), spent_(session.spent),
         refused_(session.nestingRefused) {
     session_.runDepth = 0;
-    session_.executed = 0;
+    session_.spent = 0;
     session_.nestingRefused.clear();
   }
   ~SuspendedRuns() {
     session_.runDepth = depth_;
-    session_.executed = executed_;
+    session_.spent = spent_;
     session_.nestingRefused = refused_;
   }
   SuspendedRuns(const SuspendedRuns&) = delete;
@@ -30,7 +30,7 @@ class SuspendedRuns {
  private:
   QuadroSession& session_;
   int depth_;
-  long long executed_;
+  long long spent_;
   QString refused_;
 };
 
