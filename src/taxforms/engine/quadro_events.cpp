@@ -14,11 +14,16 @@ void TPCodeQuadro::QueueEvent(const TQueuedEvent& event) {
   machine_.eventQueue.append(event);
 }
 
-// A refused nesting stops every run under way, up to the outermost: that
-// one tells the operator, once.
+// A refused nesting or a spent budget stops every run under way. A quadro
+// opened inside another's run without a screen of its own leaves the
+// telling to the run that opened it; of the rest, the first to stop tells
+// the operator, once.
 void TPCodeQuadro::TellRunFailure(const Outcome& run) {
-  const QuadroSession& session = *session_;
-  if (session.runDepth > 0 && !session.nestingRefused.isEmpty() && run.Message() == session.nestingRefused) return;
+  QuadroSession& session = *session_;
+  if (!session.nestingRefused.isEmpty() || session.OverBudget()) {
+    if ((Opener() && !HasScreen()) || session.stopTold) return;
+    session.stopTold = true;
+  }
   ShowMessage(run.Message());
 }
 

@@ -94,9 +94,13 @@ struct QuadroSession {
     if (runDepth > 0) spent += cost;
   }
   bool OverBudget() const { return spent > instructionBudget; }
+  // A spent budget or a refused nesting stops every run under way: the
+  // first run to stop tells the operator, the ones waiting on it say
+  // nothing more.
+  bool stopTold = false;
   // Why a quadro was not opened inside another (it would have opened
   // without end, TPCodeQuadro::MayOpenInside): every run under way stops
-  // with it, the outermost one telling the operator; the next run clears it.
+  // with it, the first to stop telling the operator; the next run clears it.
   QString nestingRefused;
   // The progress the programs' opcodes and the links' runs report; the host
   // window shows it.
@@ -113,6 +117,7 @@ class RunBudgetScope {
   explicit RunBudgetScope(QuadroSession& session) : session_(session) {
     if (session_.runDepth++ == 0) {
       session_.spent = 0;
+      session_.stopTold = false;
       session_.nestingRefused.clear();
     }
   }

@@ -13,15 +13,17 @@ namespace crv {
 class SuspendedRuns {
  public:
   explicit SuspendedRuns(QuadroSession& session)
-      : session_(session), depth_(session.runDepth), spent_(session.spent),
+      : session_(session), depth_(session.runDepth), spent_(session.spent), told_(session.stopTold),
         refused_(session.nestingRefused) {
     session_.runDepth = 0;
     session_.spent = 0;
+    session_.stopTold = false;
     session_.nestingRefused.clear();
   }
   ~SuspendedRuns() {
     session_.runDepth = depth_;
     session_.spent = spent_;
+    session_.stopTold = told_;
     session_.nestingRefused = refused_;
   }
   SuspendedRuns(const SuspendedRuns&) = delete;
@@ -31,6 +33,7 @@ class SuspendedRuns {
   QuadroSession& session_;
   int depth_;
   long long spent_;
+  bool told_;
   QString refused_;
 };
 
