@@ -112,8 +112,8 @@ const std::vector<KindCase>& SideKindCases() {
        GiveOpenItem},
       {"OKPAGAME", false,
        {{"NEWPAG",
-         "INSERT INTO NEWPAG (IDDOC, OKMOVIVA, DATPAG, TIPOOPE, KEYCONTO, CONTOPAG, TOTDOC) "
-         "VALUES (?1, -1, '2011-03-10', 2, 'F-00002', '01-01-01', 0)",
+         "INSERT INTO NEWPAG (IDDOC, OKMOVIVA, DATPAG, TIPOOPE, KEYCONTO, CONTOPAG, TOTDOC, CODCENTRO) "
+         "VALUES (?1, -1, '2011-03-10', 2, 'F-00002', '01-01-01', 0, 'C1')",
          KindPackage::HeadOffice, false, false}}},
       {"OKRATEI", false,
        {{"RATEI",
@@ -296,6 +296,9 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
   CompanyContextFixture& receiver = Receiver();
   ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
   receiver.Context().MutableParacon().openItemsOff = false;
+  // The head office books the branch's centre C1 as its own C3.
+  ASSERT_TRUE(receiver.Db().Execute("INSERT INTO IMP_CODICI (FILIALE, TABNAME, ORIGCOD, DESTCOD, NOTIMPORT) "
+                                    "VALUES ('XX', 'CENTRI', 'C1', 'C3', 0)"));
   const Outcome imported = Import(package);
   ASSERT_TRUE(imported) << imported.Message().toStdString();
   for (size_t k = 0; k < SideKindCases().size(); ++k) {
@@ -317,6 +320,12 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
           << "sent to a branch";
     }
   }
+
+  // A code a side record names is the receiver's own.
+  EXPECT_EQ(receiver.Db()
+                .SelectValue("SELECT group_concat(CODCENTRO) FROM NEWPAG WHERE CODCENTRO <> ''")
+                .toString(),
+            "C3");
 
   // The renumbering carries the new protocol into the rows that repeat it.
   TMemDataSet changed;
