@@ -25,28 +25,28 @@ namespace crv::test {
 namespace {
 
 // How a package treats a table's rows.
-enum class KindPackage { Always, HeadOffice, EmptyTable, Never };
+enum class SideKindPackage { Always, HeadOffice, EmptyTable, Never };
 
 // A table of a kind's record: its row of the document (?1 the IDDOC, ?2
 // the protocol), written unless the document's writer made one already.
-struct KindRecordTable {
+struct SideKindTable {
   const char* name;
   const char* row;
-  KindPackage package;
+  SideKindPackage package;
   bool renumbered;     // its NRPROT repeats the purchase's protocol
   bool leavesWithYear;  // the history archive takes it with the year's documents
 };
 
-struct KindCase {
+struct SideKindCase {
   const char* column;  // the header's flag column
   bool journal;        // a journal entry's (GIOCON), else a purchase's (MOVIVA)
-  std::vector<KindRecordTable> tables;
+  std::vector<SideKindTable> tables;
   // The record handed to the document's writer, for the kinds whose rows
   // the writer makes from it; null: the rows above are written beside.
   std::function<void(VatDocument&)> give;
 };
 
-Currency C(double v) { return Currency::FromDouble(v); }
+Currency Money(double v) { return Currency::FromDouble(v); }
 
 // A withholding of 200.00 on the purchase: the supplier is owed the net.
 void GiveWithholding(VatDocument& d) {
@@ -59,17 +59,17 @@ void GiveWithholding(VatDocument& d) {
   w.NRDOC = d.NRDOC;
   w.NRPROT = QString::number(d.NRPROT);
   w.CODRIT = "R1";
-  w.ONORARI = C(1000);
-  w.IVA = C(220);
-  w.TOTFATT = C(1220);
-  w.IMPIRPEF = C(1000);
-  w.PERCIMP = C(100);
-  w.PERCRIT = C(20);
-  w.TOTRIT = C(200);
-  w.NETTO = C(1020);
+  w.ONORARI = Money(1000);
+  w.IVA = Money(220);
+  w.TOTFATT = Money(1220);
+  w.IMPIRPEF = Money(1000);
+  w.PERCIMP = Money(100);
+  w.PERCRIT = Money(20);
+  w.TOTRIT = Money(200);
+  w.NETTO = Money(1020);
   d.sides.withholding = VatDocumentSides::Withholding{w, false};
-  d.entryLines[0].AVERE = C(1020);
-  d.entryLines.push_back(TEntryLine{"01-01-01", "", Currency(), C(200), "", "", ""});
+  d.entryLines[0].AVERE = Money(1020);
+  d.entryLines.push_back(TEntryLine{"01-01-01", "", Currency(), Money(200), "", "", ""});
 }
 
 // The purchase's open item, one instalment.
@@ -83,13 +83,13 @@ void GiveOpenItem(VatDocument& d) {
   item.NRPROT = QString::number(d.NRPROT);
   item.CODATT = d.CODATT;
   item.NRSEZ = d.NRSEZ;
-  item.TOTFATT = item.TOTPART = C(1220);
-  item.TOTIMP = C(1000);
-  item.TOTIVA = C(220);
+  item.TOTFATT = item.TOTPART = Money(1220);
+  item.TOTIMP = Money(1000);
+  item.TOTIVA = Money(220);
   TInstalment due;
   due.NRRATA = 1;
   due.DATSCAD = QDate(2011, 4, 30);
-  due.TOTRATA = due.SALDORATA = C(1220);
+  due.TOTRATA = due.SALDORATA = Money(1220);
   d.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
 }
 
@@ -104,49 +104,49 @@ void GiveReversal(VatDocument& d) {
   d.sides.reversal = VatDocumentSides::Reversal{reversed, {}};
 }
 
-const std::vector<KindCase>& SideKindCases() {
-  static const std::vector<KindCase> cases = {
-      {"OKCOMPTER", false, {{"COMPTER", "", KindPackage::Always, true, false}}, GiveWithholding},
+const std::vector<SideKindCase>& SideKindCases() {
+  static const std::vector<SideKindCase> cases = {
+      {"OKCOMPTER", false, {{"COMPTER", "", SideKindPackage::Always, true, false}}, GiveWithholding},
       {"OKRATE", false,
-       {{"NEWPART", "", KindPackage::HeadOffice, true, false}, {"NEWSCAD", "", KindPackage::HeadOffice, false, false}},
+       {{"NEWPART", "", SideKindPackage::HeadOffice, true, false}, {"NEWSCAD", "", SideKindPackage::HeadOffice, false, false}},
        GiveOpenItem},
       {"OKPAGAME", false,
        {{"NEWPAG",
          "INSERT INTO NEWPAG (IDDOC, OKMOVIVA, DATPAG, TIPOOPE, KEYCONTO, CONTOPAG, TOTDOC, CODCENTRO) "
          "VALUES (?1, -1, '2011-03-10', 2, 'F-00002', '01-01-01', 0, 'C1')",
-         KindPackage::HeadOffice, false, false}}},
+         SideKindPackage::HeadOffice, false, false}}},
       {"OKRATEI", false,
        {{"RATEI",
          "INSERT INTO RATEI (IDDOC, DES, TIPO, DATINI, DATEND, IMPORTO, CONTO, ANNOINI) "
          "VALUES (?1, 'CANONE', 1, '2011-03-01', '2012-02-29', 1200, '01-02-01', '2011')",
-         KindPackage::Always, false, false}}},
+         SideKindPackage::Always, false, false}}},
       {"OKCESP", false,
        {{"CESPITINEW",
          "INSERT INTO CESPITINEW (COD, DES, IDDOC, NRPROT, DATREG, CODFOR) "
          "VALUES (printf('C%03d', ?1 % 1000), 'BENE', ?1, ?2, '2011-03-10', '00002')",
-         KindPackage::EmptyTable, true, false}}},
-      {"OKMAXCAN", false, {{"CESPITILEASING", "", KindPackage::EmptyTable, true, false}}},
-      {"OKRATALEASING", false, {{"CESPITILEASING", "", KindPackage::EmptyTable, true, false}}},
-      {"OKINCRCESP", false, {{"MOVCESPNEW", "", KindPackage::EmptyTable, false, false}}},
-      {"OKSTORNI", false, {{"NEWPAG", "", KindPackage::HeadOffice, true, false}}, GiveReversal},
+         SideKindPackage::EmptyTable, true, false}}},
+      {"OKMAXCAN", false, {{"CESPITILEASING", "", SideKindPackage::EmptyTable, true, false}}},
+      {"OKRATALEASING", false, {{"CESPITILEASING", "", SideKindPackage::EmptyTable, true, false}}},
+      {"OKINCRCESP", false, {{"MOVCESPNEW", "", SideKindPackage::EmptyTable, false, false}}},
+      {"OKSTORNI", false, {{"NEWPAG", "", SideKindPackage::HeadOffice, true, false}}, GiveReversal},
       {"OKINTRA", false,
        {{"INTRAACQ",
          "INSERT INTO INTRAACQ (IDDOC, IDRIG, CODFOR, DATREG, ANNO, MESE, TOT) "
          "VALUES (?1, 1, '00002', '2011-03-10', '2011', '03', 1000)",
-         KindPackage::Always, false, true}}},
+         SideKindPackage::Always, false, true}}},
       {"OKTABPAG", false, {}},
       {"OKBENIUSATI", false,
        {{"MOVIVAMARG",
          "INSERT INTO MOVIVAMARG (IDDOC, TIPOREG, CODATT, NRSEZ, NRPROT, DATREG, TOTFATT, ANATOT) "
          "VALUES (?1, '1', '00001', 'A', ?2, '2011-03-10', 1220, 100)",
-         KindPackage::Always, true, false}}},
+         SideKindPackage::Always, true, false}}},
       {"OKLINKAUTOFT", false, {}},
       {"OKPAGF24", true, {}},
   };
   return cases;
 }
 
-const SideRecordKind* KindOfColumn(const char* column) {
+const SideRecordKind* SideKindOfColumn(const char* column) {
   for (const SideRecordKind& k : kSideRecordKinds)
     if (QLatin1String(k.column) == QLatin1String(column)) return &k;
   return nullptr;
@@ -195,27 +195,27 @@ class SideRecordKindsRoundTrip : public TransferImportTest {
     d.DATREG = QDate(2011, 3, 10);
     d.DATDOC = QDate(2011, 3, 8);
     d.NRDOC = QString::number(100 + nr);
-    d.TOTFATT = C(1220);
+    d.TOTFATT = Money(1220);
     TVatLine v;
     v.CODIVA = "22";
     v.DESIVA = "IVA 22%";
     v.TIVA = 1;
-    v.PERCIVA = C(22);
-    v.IMP = C(1000);
-    v.IVA = C(220);
-    v.DET = C(100);
+    v.PERCIVA = Money(22);
+    v.IMP = Money(1000);
+    v.IVA = Money(220);
+    v.DET = Money(100);
     v.TVENT = "N";
     d.vatLines = {v};
-    d.entryLines = {{"F-00002", "", Currency(), C(1220), "", "", ""},
-                    {"01-02-01", "", C(1000), Currency(), "", "", ""},
-                    {"01-01-03", "", C(220), Currency(), "", "", ""}};
+    d.entryLines = {{"F-00002", "", Currency(), Money(1220), "", "", ""},
+                    {"01-02-01", "", Money(1000), Currency(), "", "", ""},
+                    {"01-01-03", "", Money(220), Currency(), "", "", ""}};
     return d;
   }
 
   // A document of the case saved with its flag, the record's rows written
   // beside what its writer made; the IDDOC.
-  qint64 Save(const KindCase& c, int protocol) {
-    const SideRecordKind* kind = KindOfColumn(c.column);
+  qint64 Save(const SideKindCase& c, int protocol) {
+    const SideRecordKind* kind = SideKindOfColumn(c.column);
     if (!kind) {
       ADD_FAILURE() << c.column << " is no kind of side record";
       return 0;
@@ -225,8 +225,8 @@ class SideRecordKindsRoundTrip : public TransferImportTest {
       JournalEntry e;
       e.DATREG = QDate(2011, 3, 10);
       e.DESMOV = "VERSAMENTO F24";
-      e.lines = {TEntryLine{"01-01-05", "", C(1000), Currency(), "", "", ""},
-                 TEntryLine{"01-02-04", "", Currency(), C(1000), "", "", ""}};
+      e.lines = {TEntryLine{"01-01-05", "", Money(1000), Currency(), "", "", ""},
+                 TEntryLine{"01-02-04", "", Currency(), Money(1000), "", "", ""}};
       e.flags.*kind->flag = true;
       const Outcome r = SaveJournalEntry(company_.Context(), e);
       EXPECT_TRUE(r) << r.Message().toStdString();
@@ -240,7 +240,7 @@ class SideRecordKindsRoundTrip : public TransferImportTest {
       EXPECT_TRUE(r) << r.Message().toStdString();
       iddoc = d.IDDOC;
     }
-    for (const KindRecordTable& t : c.tables)
+    for (const SideKindTable& t : c.tables)
       if (*t.row && RowsOf(Db(), t.name, iddoc) == 0) {
         const QString row = QString::fromLatin1(t.row);
         Exec(row, row.contains("?2") ? QVariantList{iddoc, protocol} : QVariantList{iddoc});
@@ -253,7 +253,7 @@ class SideRecordKindsRoundTrip : public TransferImportTest {
         .toInt();
   }
 
-  static int Flag(TMAdoConnection& db, const KindCase& c, qint64 iddoc) {
+  static int Flag(TMAdoConnection& db, const SideKindCase& c, qint64 iddoc) {
     return db.SelectValue(QStringLiteral("SELECT %1 FROM %2 WHERE IDDOC = ?")
                               .arg(QLatin1String(c.column), c.journal ? QStringLiteral("GIOCON") : QStringLiteral("MOVIVA")),
                           {iddoc})
@@ -265,14 +265,14 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
   ASSERT_EQ(std::size(kSideRecordKinds), SideKindCases().size()) << "a kind without its case here";
   int protocol = 0;
   std::vector<qint64> sent;  // each case's document that travels
-  for (const KindCase& c : SideKindCases()) {
+  for (const SideKindCase& c : SideKindCases()) {
     SCOPED_TRACE(c.column);
     // Stored, with its record, and taken away by both removers.
     for (int remover = 0; remover < 2; ++remover) {
       const qint64 iddoc = Save(c, ++protocol);
       ASSERT_GT(iddoc, 0);
       EXPECT_EQ(Flag(Db(), c, iddoc), -1) << "flag stored";
-      for (const KindRecordTable& t : c.tables) EXPECT_EQ(RowsOf(Db(), t.name, iddoc), 1) << t.name << " written";
+      for (const SideKindTable& t : c.tables) EXPECT_EQ(RowsOf(Db(), t.name, iddoc), 1) << t.name << " written";
       QStringList messages;
       Outcome removed = Outcome::Success();
       CompanyContext& company = company_.Context();
@@ -281,7 +281,7 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
       else
         removed = remover == 0 ? DeletePurchaseDocument(company, iddoc) : DeleteVatDocument(company, iddoc);
       ASSERT_TRUE(removed) << removed.Message().toStdString();
-      for (const KindRecordTable& t : c.tables)
+      for (const SideKindTable& t : c.tables)
         EXPECT_EQ(RowsOf(Db(), t.name, iddoc), 0)
             << t.name << (remover == 0 ? ", window's removal" : ", procedures' removal");
     }
@@ -302,7 +302,7 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
   const Outcome imported = Import(package);
   ASSERT_TRUE(imported) << imported.Message().toStdString();
   for (size_t k = 0; k < SideKindCases().size(); ++k) {
-    const KindCase& c = SideKindCases()[k];
+    const SideKindCase& c = SideKindCases()[k];
     SCOPED_TRACE(c.column);
     const qint64 there =
         receiver.Db()
@@ -310,13 +310,13 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
             .toLongLong();
     ASSERT_GT(there, 0) << "received";
     EXPECT_EQ(Flag(receiver.Db(), c, there), -1) << "flag received";
-    for (const KindRecordTable& t : c.tables) {
+    for (const SideKindTable& t : c.tables) {
       SCOPED_TRACE(t.name);
-      const bool carried = t.package == KindPackage::Always || t.package == KindPackage::HeadOffice;
+      const bool carried = t.package == SideKindPackage::Always || t.package == SideKindPackage::HeadOffice;
       EXPECT_EQ(RowsOf(receiver.Db(), t.name, there), carried ? 1 : 0) << "received rows";
-      EXPECT_EQ(TransferMirrorTables().contains(QLatin1String(t.name)), t.package != KindPackage::Never)
+      EXPECT_EQ(TransferMirrorTables().contains(QLatin1String(t.name)), t.package != SideKindPackage::Never)
           << "in the package's layout";
-      EXPECT_EQ(TransferWriter::SentSideTables(1).contains(QLatin1String(t.name)), t.package == KindPackage::Always)
+      EXPECT_EQ(TransferWriter::SentSideTables(1).contains(QLatin1String(t.name)), t.package == SideKindPackage::Always)
           << "sent to a branch";
     }
   }
@@ -340,12 +340,12 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
   const Outcome renumbered = RenumberPurchaseProtocols(company_.Context(), request, changed, {}, &result);
   ASSERT_TRUE(renumbered) << renumbered.Message().toStdString();
   for (size_t k = 0; k < SideKindCases().size(); ++k) {
-    const KindCase& c = SideKindCases()[k];
+    const SideKindCase& c = SideKindCases()[k];
     SCOPED_TRACE(c.column);
     if (c.journal) continue;
     const qint64 number = Value("SELECT NRPROT FROM MOVIVA WHERE IDDOC = ?", {sent[k]}).toLongLong();
     EXPECT_GE(number, 700);
-    for (const KindRecordTable& t : c.tables)
+    for (const SideKindTable& t : c.tables)
       if (t.renumbered)
         EXPECT_EQ(Value(QStringLiteral("SELECT NRPROT FROM %1 WHERE IDDOC = ?").arg(QLatin1String(t.name)), {sent[k]})
                       .toLongLong(),
@@ -359,18 +359,18 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
   const QStringList leaving = SideTablesArchivedWithTheYear();
   ASSERT_TRUE(DeleteMovementsByDate(Db(), true, QDate(2011, 1, 1), QDate(2011, 12, 31), leaving));
   for (size_t k = 0; k < SideKindCases().size(); ++k) {
-    const KindCase& c = SideKindCases()[k];
+    const SideKindCase& c = SideKindCases()[k];
     SCOPED_TRACE(c.column);
     EXPECT_EQ(Flag(Db(), c, sent[k]), -1) << "the history copy's document";
-    for (const KindRecordTable& t : c.tables)
+    for (const SideKindTable& t : c.tables)
       EXPECT_EQ(RowsOf(Db(), t.name, sent[k]), 1) << t.name << " in the history copy";
   }
   ASSERT_TRUE(DeleteMovementsByDate(Db(), false, QDate(2011, 1, 1), QDate(2011, 12, 31), leaving));
   for (size_t k = 0; k < SideKindCases().size(); ++k) {
-    const KindCase& c = SideKindCases()[k];
+    const SideKindCase& c = SideKindCases()[k];
     SCOPED_TRACE(c.column);
     EXPECT_EQ(Value("SELECT count(*) FROM GIOCON WHERE IDDOC = ?", {sent[k]}).toInt(), 0);
-    for (const KindRecordTable& t : c.tables)
+    for (const SideKindTable& t : c.tables)
       EXPECT_EQ(RowsOf(Db(), t.name, sent[k]), t.leavesWithYear ? 0 : 1) << t.name << " after the year left";
   }
 }
