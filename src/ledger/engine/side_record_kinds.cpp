@@ -30,8 +30,7 @@ QList<const SideTable*> SideTablesOfTheKinds() {
   for (const SideRecordKind& k : kSideRecordKinds) {
     for (const QString& name : TablesOf(k)) {
       const SideTable* t = SideTableNamed(name);
-      // A table no row describes is a fault of the description, caught by
-      // its test; it is left out rather than guessed.
+      // Every table a kind names is described (the header asserts it).
       if (t && !tables.contains(t)) tables << t;
     }
   }

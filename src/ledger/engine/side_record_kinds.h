@@ -238,6 +238,34 @@ inline constexpr SideRecordKind kSideRecordKinds[] = {
     {.flag = &SideRecordLinks::OKPAGF24, .column = "OKPAGF24", .journal = true, .vatDocument = false},
 };
 
+namespace side_record_detail {
+// Whether the len characters at name are the name of a table kSideTables
+// describes.
+constexpr bool Described(const char* name, int len) {
+  for (const SideTable& t : kSideTables) {
+    int i = 0;
+    while (i < len && t.name[i] == name[i]) ++i;
+    if (i == len && t.name[len] == '\0') return true;
+  }
+  return false;
+}
+constexpr bool EveryTableDescribed() {
+  for (const SideRecordKind& k : kSideRecordKinds)
+    for (const char* p = k.tables; *p;) {
+      if (*p == ' ') {
+        ++p;
+        continue;
+      }
+      int len = 0;
+      while (p[len] && p[len] != ' ') ++len;
+      if (!Described(p, len)) return false;
+      p += len;
+    }
+  return true;
+}
+}  // namespace side_record_detail
+static_assert(side_record_detail::EveryTableDescribed(), "a table of kSideRecordKinds is missing from kSideTables");
+
 // The tables a kind's rows live in.
 QStringList TablesOf(const SideRecordKind& kind);
 // The tables whose NRPROT repeats the protocol of a purchase that links
