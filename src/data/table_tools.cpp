@@ -141,12 +141,13 @@ QString ExportFileName(const QString& chosen, int filterIndex) {
   return chosen + (filterIndex == 1 ? ".txt" : ".csv");
 }
 
-bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to) {
+bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to, const QStringList& sideTables) {
   if (!DataControl || !DataControl->DBDitta.Connected()) return false;
-  return DeleteMovementsByDate(DataControl->DBDitta, outside, from, to);
+  return DeleteMovementsByDate(DataControl->DBDitta, outside, from, to, sideTables);
 }
 
-bool DeleteMovementsByDate(TMAdoConnection& db, bool outside, const QDate& from, const QDate& to) {
+bool DeleteMovementsByDate(TMAdoConnection& db, bool outside, const QDate& from, const QDate& to,
+                           const QStringList& sideTables) {
   QStringList conditions;
   QVariantList values;
   if (from.isValid()) {
@@ -159,7 +160,7 @@ bool DeleteMovementsByDate(TMAdoConnection& db, bool outside, const QDate& from,
   }
   const QString where =
       conditions.isEmpty() ? QString() : " WHERE " + conditions.join(outside ? " OR " : " AND ");
-  QStringList tables{"GIOCON", "INTRAACQ", "INTRAVEN", "MOVCON", "MOVIVA", "RIGIVA"};
+  QStringList tables = QStringList{"GIOCON", "MOVCON", "MOVIVA", "RIGIVA"} + sideTables;
   if (QLatin1String(ProgramKind) == QLatin1String("CRVWIN")) tables << "RIGMAG" << "TMAG";
   if (!db.BeginNested()) return false;
   for (const QString& t : tables)

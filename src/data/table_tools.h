@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace crv {
 
@@ -25,12 +26,14 @@ bool WriteGridFile(TDataSet& dataSet, const QString& fileName, int mode);
 QString ExportFileName(const QString& chosen, int filterIndex);
 
 // Deletes the movements of the company database dated inside [from, to]
-// (outside false) or outside it, in every movement table, all in one
-// transaction: either every table is cleared or none. An invalid date
-// bounds nothing.
-bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to);
+// (outside false) or outside it, in every movement table and in the dated
+// side tables the caller names (those that leave with their year, as the
+// ledger's description of the side records says), all in one transaction:
+// either every table is cleared or none. An invalid date bounds nothing.
+bool DeleteMovementsByDate(bool outside, const QDate& from, const QDate& to, const QStringList& sideTables);
 // The same on another company database (a history copy being made).
-bool DeleteMovementsByDate(TMAdoConnection& db, bool outside, const QDate& from, const QDate& to);
+bool DeleteMovementsByDate(TMAdoConnection& db, bool outside, const QDate& from, const QDate& to,
+                           const QStringList& sideTables);
 
 // Appends to dataSet a copy of the query's current row (fields matched by
 // name); the fields listed in fieldList ("A;B") are converted from lire to

@@ -108,7 +108,9 @@ TEST_F(RoutinesTest, MovementsGoInOneTransaction) {
   for (const char* t : tables)
     for (const char* d : {"2009-12-31", "2010-01-01", "2010-12-31", "2011-01-01"})
       Exec(QStringLiteral("INSERT INTO %1 (DATREG) VALUES (?)").arg(t), {d});
-  ASSERT_TRUE(DeleteMovementsByDate(true, QDate(2010, 1, 1), QDate(2010, 12, 31)));
+  // The dated side tables are the caller's to name.
+  const QStringList side = {"INTRAACQ", "INTRAVEN"};
+  ASSERT_TRUE(DeleteMovementsByDate(true, QDate(2010, 1, 1), QDate(2010, 12, 31), side));
   for (const char* t : tables) {
     EXPECT_EQ(Count(t), 2) << t;
     EXPECT_EQ(dc.DBDitta.SelectValue(QStringLiteral("SELECT MIN(DATREG) FROM %1").arg(t)).toString(),
@@ -116,7 +118,7 @@ TEST_F(RoutinesTest, MovementsGoInOneTransaction) {
   }
   // A table that cannot be cleared undoes the tables cleared before it.
   Exec("DROP TABLE TMAG");
-  EXPECT_FALSE(DeleteMovementsByDate(false, QDate(2010, 1, 1), QDate(2010, 6, 30)));
+  EXPECT_FALSE(DeleteMovementsByDate(false, QDate(2010, 1, 1), QDate(2010, 6, 30), side));
   EXPECT_EQ(Count("GIOCON"), 2);
   EXPECT_FALSE(dc.DBDitta.InTransaction());
 }

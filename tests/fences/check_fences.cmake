@@ -274,26 +274,28 @@ endforeach()
 # program's description of the side records names
 # (ledger/engine/side_record_kinds.h, read from the program's tree even when
 # a planted tree is checked).
-set(side_writers
-    WriteCompter DeleteCompter KeepWithholdingPayment WriteDueDates DeleteDueDates WriteNewPart DeleteNewPart
-    WriteNewscadRows DeleteNewscadRows WritePaymentOperation DeletePaymentOperation DeletePaymentOperationIfAny
-    WriteReversal WriteSettlement WriteNewPag DeleteNewPag WriteNewpagrigRows DeleteNewpagrigRows SaveAccrual
-    DeleteAccrual WriteRatei DeleteRatei WriteMovivaMarg DeleteMovivaMarg WriteIntraAcqRows WriteIntraVenRows
-    DeleteIntraAcqRows DeleteIntraVenRows WriteCespLeasing DeleteCespLeasing WriteEntrySideRecords
-    RemoveEntrySideRecords WriteVatDocumentSides RemoveVatDocumentSides DeleteJournalEntry DeleteVatDocument
-    ForgetWithholdingPaymentCode)
+# The writers' and the tables' names are those the description's rows
+# give (".tables", ".writers") and its owners' writers.
 set(side_kinds_file "${CMAKE_CURRENT_LIST_DIR}/../../src/ledger/engine/side_record_kinds.h")
-file(STRINGS "${side_kinds_file}" side_kind_rows
-     REGEX "^[ \t]*\{&SideRecordLinks::OK[A-Z0-9]+, \"OK[A-Z0-9]+\", (true|false), (true|false), \"[A-Z ]*\"")
+file(READ "${side_kinds_file}" side_kinds_text)
 set(side_tables "")
-foreach(row IN LISTS side_kind_rows)
-  string(REGEX MATCH "(true|false), (true|false), \"([A-Z ]*)\"" ignored "${row}")
-  string(REPLACE " " ";" tables "${CMAKE_MATCH_3}")
-  list(APPEND side_tables ${tables})
+set(side_writers "")
+string(REGEX MATCHALL "\\.(tables|writers) = \"[A-Za-z ]*\"" side_kind_fields "${side_kinds_text}")
+foreach(field IN LISTS side_kind_fields)
+  string(REGEX MATCH "\\.(tables|writers) = \"([A-Za-z ]*)\"" ignored "${field}")
+  string(REPLACE " " ";" names "${CMAKE_MATCH_2}")
+  list(APPEND side_${CMAKE_MATCH_1} ${names})
 endforeach()
+string(REGEX MATCH "kSideRecordOwnerWriters =[ \t\n]*\"([A-Za-z ]*)\"[ \t\n]*\"([A-Za-z ]*)\"" ignored
+             "${side_kinds_text}")
+string(REPLACE " " ";" owners "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+list(APPEND side_writers ${owners})
 list(REMOVE_DUPLICATES side_tables)
-if(NOT "COMPTER" IN_LIST side_tables OR NOT "VERSTRIB" IN_LIST side_tables)
-  message(FATAL_ERROR "check_fences: no side-record tables read from ${side_kinds_file}")
+list(REMOVE_DUPLICATES side_writers)
+list(REMOVE_ITEM side_writers "")
+if(NOT "COMPTER" IN_LIST side_tables OR NOT "VERSTRIB" IN_LIST side_tables OR NOT "WriteCompter" IN_LIST side_writers
+   OR NOT "DeleteVatDocument" IN_LIST side_writers)
+  message(FATAL_ERROR "check_fences: no side-record tables or writers read from ${side_kinds_file}")
 endif()
 string(JOIN "|" side_writer_names ${side_writers})
 string(JOIN "|" side_table_names ${side_tables})

@@ -16,6 +16,7 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
+#include "ledger/engine/side_record_kinds.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "ledger/engine/vat_registers.h"
 
@@ -27,6 +28,44 @@ int MovivaFlag(bool b) { return b ? -1 : 0; }
 
 Outcome SaveFailed(const QString& text, const Outcome& why) {
   return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+}
+
+// The header's upsert. A document written again keeps its printed mark
+// (OKBOLL is cleared on a change) and who made it; a package's mark goes
+// back from sent to changed.
+QString MovivaUpsertStatement() {
+  const QStringList own = {
+      "IDDOC",     "TIPOREG",  "CODATT",   "NRSEZ",     "ANNO",       "MESE",     "DATREG",  "NRPROT",   "CODCAU",
+      "DESIVA",    "TIPOOPE",  "SEGNOOPE", "DATDOC",    "NRDOC",      "SERIE",    "CODANA",  "CODFOR",   "TOTFATT",
+      "NOTE",      "CODCENTRO", "UNIPRO",  "NRPART",    "IVASOSP",    "REGIMEBENIUSATI", "MODAGGPART", "DETIVA",
+      "DETCOSTI",  "CR",       "PAGONLINE", "PAGATA",   "CONTOPAG",   "IDTABPAG", "OKAUTOFT", "TIPOAUTOFT", "OKIVA",
+      "OKGIOCON",  "RATRISC",  "OKVARPREC", "SOSPPREC", "CODCLI",     "SOLOALL",  "CODVAL",  "TOTVAL",   "IDDOCFATPAG",
+      "CODRIT",    "NEWOP",    "NEWDATA",  "VAROP",     "VARDAT",     "VARWEB"};
+  // Written once, when the row is made.
+  const QStringList madeOnce = {"IDDOC", "TIPOREG", "NEWOP", "NEWDATA"};
+  QStringList columns = own;
+  ForEachSideRecordKind(false, [&](const SideRecordKind& k) { columns << QLatin1String(k.column); });
+  QStringList updates;
+  for (const QString& c : columns) {
+    if (madeOnce.contains(c)) continue;
+    // An invoice another document pays or collects stays paid.
+    if (c == QLatin1String("PAGATA"))
+      updates << QStringLiteral(
+          "PAGATA = CASE WHEN EXISTS (SELECT 1 FROM MOVIVA AS S WHERE S.IDDOCFATPAG = excluded.IDDOC) "
+          "THEN -1 ELSE excluded.PAGATA END");
+    else
+      updates << c + QStringLiteral(" = excluded.") + c;
+  }
+  return QStringLiteral("INSERT INTO MOVIVA (%1, OKBOLL, FLAGTRASF, STATMODE, STATOP) VALUES (%2, 0, 1, 0, '') "
+                        "ON CONFLICT (IDDOC) DO UPDATE SET %3, OKBOLL = 0, "
+                        "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END")
+      .arg(columns.join(QStringLiteral(", ")), QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+           updates.join(QStringLiteral(", ")));
+}
+
+const QString& MovivaUpsert() {
+  static const QString statement = MovivaUpsertStatement();
+  return statement;
 }
 
 bool KeepsOpenItems(CompanyContext& company) { return !company.Paracon().openItemsOff; }
@@ -47,60 +86,24 @@ Outcome WriteMovivaRow(CompanyContext& company, const VatDocument& d, const TRec
                                                                         : QVariant(0);
   const bool selfInvoice = !purchase && causal.OKAUTOFT;
   const bool journalLess = !purchase && causal.SOLOALL;
-  Prepared upsert(
-      company.Connection(),
-      QStringLiteral(
-          "INSERT INTO MOVIVA (IDDOC, TIPOREG, CODATT, NRSEZ, ANNO, MESE, DATREG, NRPROT, CODCAU, DESIVA, TIPOOPE, "
-          "SEGNOOPE, DATDOC, NRDOC, SERIE, CODANA, CODFOR, TOTFATT, NOTE, CODCENTRO, UNIPRO, NRPART, IVASOSP, "
-          "REGIMEBENIUSATI, MODAGGPART, DETIVA, DETCOSTI, CR, PAGONLINE, PAGATA, CONTOPAG, IDTABPAG, OKAUTOFT, "
-          "TIPOAUTOFT, OKLINKAUTOFT, OKIVA, OKGIOCON, OKCESP, OKINTRA, OKCOMPTER, OKRATEI, OKRATE, OKSTORNI, "
-          "OKTABPAG, OKMAXCAN, OKRATALEASING, OKINCRCESP, OKPAGAME, OKBENIUSATI, OKBOLL, RATRISC, "
-          "OKVARPREC, SOSPPREC, CODCLI, SOLOALL, CODVAL, TOTVAL, IDDOCFATPAG, CODRIT, "
-          "NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) VALUES ("
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-          "1, 0, '') "
-          "ON CONFLICT (IDDOC) DO UPDATE SET CODATT = excluded.CODATT, NRSEZ = excluded.NRSEZ, ANNO = excluded.ANNO, "
-          "MESE = excluded.MESE, DATREG = excluded.DATREG, NRPROT = excluded.NRPROT, CODCAU = excluded.CODCAU, "
-          "DESIVA = excluded.DESIVA, TIPOOPE = excluded.TIPOOPE, SEGNOOPE = excluded.SEGNOOPE, "
-          "DATDOC = excluded.DATDOC, NRDOC = excluded.NRDOC, SERIE = excluded.SERIE, CODANA = excluded.CODANA, "
-          "CODFOR = excluded.CODFOR, TOTFATT = excluded.TOTFATT, NOTE = excluded.NOTE, "
-          "CODCENTRO = excluded.CODCENTRO, UNIPRO = excluded.UNIPRO, NRPART = excluded.NRPART, "
-          "IVASOSP = excluded.IVASOSP, REGIMEBENIUSATI = excluded.REGIMEBENIUSATI, "
-          "MODAGGPART = excluded.MODAGGPART, DETIVA = excluded.DETIVA, DETCOSTI = excluded.DETCOSTI, "
-          "CR = excluded.CR, PAGONLINE = excluded.PAGONLINE, "
-          // An invoice another document pays or collects stays paid.
-          "PAGATA = CASE WHEN EXISTS (SELECT 1 FROM MOVIVA AS S WHERE S.IDDOCFATPAG = excluded.IDDOC) "
-          "THEN -1 ELSE excluded.PAGATA END, "
-          "CONTOPAG = excluded.CONTOPAG, IDTABPAG = excluded.IDTABPAG, OKAUTOFT = excluded.OKAUTOFT, "
-          "TIPOAUTOFT = excluded.TIPOAUTOFT, OKLINKAUTOFT = excluded.OKLINKAUTOFT, CODCLI = excluded.CODCLI, "
-          "SOLOALL = excluded.SOLOALL, CODVAL = excluded.CODVAL, TOTVAL = excluded.TOTVAL, "
-          "IDDOCFATPAG = excluded.IDDOCFATPAG, CODRIT = excluded.CODRIT, "
-          "OKIVA = excluded.OKIVA, OKGIOCON = excluded.OKGIOCON, OKCESP = excluded.OKCESP, OKINTRA = excluded.OKINTRA, "
-          "OKCOMPTER = excluded.OKCOMPTER, OKRATEI = excluded.OKRATEI, OKRATE = excluded.OKRATE, "
-          "OKSTORNI = excluded.OKSTORNI, OKTABPAG = excluded.OKTABPAG, OKMAXCAN = excluded.OKMAXCAN, "
-          "OKRATALEASING = excluded.OKRATALEASING, OKINCRCESP = excluded.OKINCRCESP, OKPAGAME = excluded.OKPAGAME, "
-          "OKBENIUSATI = excluded.OKBENIUSATI, OKBOLL = 0, RATRISC = excluded.RATRISC, "
-          "OKVARPREC = excluded.OKVARPREC, SOSPPREC = excluded.SOSPPREC, "
-          "VAROP = excluded.VAROP, VARDAT = excluded.VARDAT, VARWEB = excluded.VARWEB, "
-          "FLAGTRASF = CASE WHEN FLAGTRASF = 3 THEN 2 ELSE FLAGTRASF END"));
-  const QVariant docDate = d.DATDOC.isValid() ? QVariant(d.DATDOC) : QVariant();
-  const int sign = CausalSign(causal);
-  if (!upsert.Execute(
-          {d.IDDOC, d.TIPOREG, d.CODATT, d.NRSEZ, QString::number(d.DATREG.year()),
-           QStringLiteral("%1").arg(d.DATREG.month(), 2, 10, QLatin1Char('0')), d.DATREG, d.NRPROT, d.CODCAU,
-           d.DESIVA, causal.TIPOOPE, sign, docDate, d.NRDOC, d.SERIE, d.CODANA, d.CODFOR, d.TOTFATT.ToDouble(),
-           d.NOTE, d.CODCENTRO, d.UNIPRO, d.NRPART, causal.IVASOSP == 0 ? 1 : causal.IVASOSP, causal.OKBENI,
-           causal.MODAGGPART, causal.DETIVA, causal.DETCOSTI, cr, d.PAGONLINE, pagata, d.CONTOPAG,
-           f.OKTABPAG ? QVariant(f.IDTABPAG) : QVariant(), MovivaFlag(selfInvoice),
-           selfInvoice ? causal.TIPOAUTOFT : 0, MovivaFlag(purchase && f.OKLINKAUTOFT),
-           MovivaFlag(!d.vatLines.empty()), MovivaFlag(!journalLess), MovivaFlag(f.OKCESP), MovivaFlag(f.OKINTRA),
-           MovivaFlag(f.OKCOMPTER), MovivaFlag(f.OKRATEI), MovivaFlag(f.OKRATE), MovivaFlag(f.OKSTORNI),
-           MovivaFlag(f.OKTABPAG), MovivaFlag(f.OKMAXCAN), MovivaFlag(f.OKRATALEASING),
-           MovivaFlag(purchase && f.OKINCRCESP), MovivaFlag(f.OKPAGAME), MovivaFlag(f.OKBENIUSATI), d.RATRISC,
-           d.OKVARPREC, causal.IVASOSP == 3 ? d.SOSPPREC : QString(), d.CODCLI, MovivaFlag(journalLess), d.CODVAL,
-           d.TOTVAL.ToDouble(), d.IDDOCFATPAG > 0 ? QVariant(d.IDDOCFATPAG) : QVariant(), d.CODRIT,
-           company.OperatorCode(), now, company.OperatorCode(), now, now}))
+  // The header's own columns, then a column for each link flag a VAT
+  // document stores.
+  QVariantList values{
+      d.IDDOC, d.TIPOREG, d.CODATT, d.NRSEZ, QString::number(d.DATREG.year()),
+      QStringLiteral("%1").arg(d.DATREG.month(), 2, 10, QLatin1Char('0')), d.DATREG, d.NRPROT, d.CODCAU, d.DESIVA,
+      causal.TIPOOPE, CausalSign(causal), d.DATDOC.isValid() ? QVariant(d.DATDOC) : QVariant(), d.NRDOC, d.SERIE,
+      d.CODANA, d.CODFOR, d.TOTFATT.ToDouble(), d.NOTE, d.CODCENTRO, d.UNIPRO, d.NRPART,
+      causal.IVASOSP == 0 ? 1 : causal.IVASOSP, causal.OKBENI, causal.MODAGGPART, causal.DETIVA, causal.DETCOSTI, cr,
+      d.PAGONLINE, pagata, d.CONTOPAG, StoredPaymentTableId(f), MovivaFlag(selfInvoice),
+      selfInvoice ? causal.TIPOAUTOFT : 0, MovivaFlag(!d.vatLines.empty()), MovivaFlag(!journalLess), d.RATRISC,
+      d.OKVARPREC, causal.IVASOSP == 3 ? d.SOSPPREC : QString(), d.CODCLI, MovivaFlag(journalLess), d.CODVAL,
+      d.TOTVAL.ToDouble(), d.IDDOCFATPAG > 0 ? QVariant(d.IDDOCFATPAG) : QVariant(), d.CODRIT,
+      company.OperatorCode(), now, company.OperatorCode(), now, now};
+  ForEachSideRecordKind(false, [&](const SideRecordKind& k) {
+    values << MovivaFlag(f.*k.flag && (purchase || !k.purchasesOnly));
+  });
+  Prepared upsert(company.Connection(), MovivaUpsert());
+  if (!upsert.Execute(values))
     return Outcome::Failure(upsert.Error());
   return Outcome::Success();
 }
@@ -143,12 +146,6 @@ int NextFreeProtocol(CompanyContext& company, const VatDocument& d) {
 Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d, const VatDocumentRecords& records) {
   TRecNewPart record = PaidAtOnceItem(d, records.withholding);
   return WriteDueDates(company, d.IDDOC, record, TInstalments());
-}
-
-// A reversal flag with no reversal given and none saved: the credit note
-// would claim instalments it never settled.
-bool ReversalMissing(const VatDocument& d, const PurchaseLinkFlags& had) {
-  return d.flags.OKSTORNI && !had.OKSTORNI && !d.sides.reversal;
 }
 
 }  // namespace
@@ -206,10 +203,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
       return fail(QStringLiteral("Errore durante la lettura del documento"), r);
   if (ReversalMissing(d, saved.flags))
     return fail(QStringLiteral("Verificare e confermare dettagli scadenze da stornare"), Outcome::Success());
-  // A table the document keeps keeps its id, given again or not.
-  if (d.flags.OKTABPAG && saved.flags.OKTABPAG && d.flags.IDTABPAG <= 0 &&
-      (!d.sides.paymentTable || d.sides.paymentTable->IDTABPAG <= 0))
-    d.flags.IDTABPAG = saved.flags.IDTABPAG;
+  KeepPaymentTableId(d, saved.flags);
   PeriodMarks own;
   PeriodMarks& touched = marks ? *marks : own;
   if (modifying) {
@@ -231,9 +225,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
         return fail(QStringLiteral("Errore durante cancellazione dati partita ed eventuali scadenze"), r);
     // The side records the document no longer has; those it gives again
     // are rewritten with it below.
-    PurchaseLinkFlags drop = SidesToRemove(saved.flags, d);
-    // An open item paid at once is written over the one the document had.
-    if (OpenItemPaidAtOnce(company, d)) drop.OKRATE = false;
+    const PurchaseLinkFlags drop = SidesToRemove(saved.flags, d, OpenItemPaidAtOnce(company, d));
     if (Outcome r = RemoveVatDocumentSides(company, d.IDDOC, d.TIPOREG, drop, &out.messages); !r)
       return fail(r.Message(), Outcome::Success());
   }

@@ -108,12 +108,27 @@ Outcome ReadSavedVatDocumentLinks(CompanyContext& company, qint64 iddoc, SavedVa
   return ReadDocumentLinks(company, iddoc, false, &links->flags);
 }
 
-PurchaseLinkFlags SidesToRemove(const PurchaseLinkFlags& had, const VatDocument& d) {
+PurchaseLinkFlags SidesToRemove(const PurchaseLinkFlags& had, const VatDocument& d, bool openItemPaidAtOnce) {
   const PurchaseLinkFlags& has = d.flags;
   PurchaseLinkFlags drop = LinksDropped(had, has);
   // A table kept under another id leaves its old entries behind otherwise.
   if (had.OKTABPAG && has.OKTABPAG && has.IDTABPAG > 0 && has.IDTABPAG != had.IDTABPAG) drop.OKTABPAG = true;
+  if (openItemPaidAtOnce) drop.OKRATE = false;
   return drop;
+}
+
+bool ReversalMissing(const VatDocument& d, const PurchaseLinkFlags& had) {
+  return d.flags.OKSTORNI && !had.OKSTORNI && !d.sides.reversal;
+}
+
+void KeepPaymentTableId(VatDocument& d, const PurchaseLinkFlags& had) {
+  if (d.flags.OKTABPAG && had.OKTABPAG && d.flags.IDTABPAG <= 0 &&
+      (!d.sides.paymentTable || d.sides.paymentTable->IDTABPAG <= 0))
+    d.flags.IDTABPAG = had.IDTABPAG;
+}
+
+QVariant StoredPaymentTableId(const PurchaseLinkFlags& flags) {
+  return flags.OKTABPAG ? QVariant(flags.IDTABPAG) : QVariant();
 }
 
 Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QString& tiporeg,

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include "common/outcome.h"
 #include "entry/engine/purchase_document_flags.h"
@@ -39,7 +40,16 @@ Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& document, QS
 // Which records a changed document removes before it is written: those
 // it had and no longer has (a payment table moved to another id counts as
 // gone). A record it keeps and gives again is rewritten by
-// WriteVatDocumentSides in place, with what hangs on it.
-PurchaseLinkFlags SidesToRemove(const PurchaseLinkFlags& had, const VatDocument& document);
+// WriteVatDocumentSides in place, with what hangs on it; so is the open
+// item of a document paid at once (openItemPaidAtOnce).
+PurchaseLinkFlags SidesToRemove(const PurchaseLinkFlags& had, const VatDocument& document, bool openItemPaidAtOnce);
+
+// A reversal flag with no reversal given and none saved: the credit note
+// would claim instalments it never settled.
+bool ReversalMissing(const VatDocument& document, const PurchaseLinkFlags& had);
+// A payment table the document keeps keeps its id, given again or not.
+void KeepPaymentTableId(VatDocument& document, const PurchaseLinkFlags& had);
+// The payment table's id as the header stores it (null without a table).
+QVariant StoredPaymentTableId(const PurchaseLinkFlags& flags);
 
 }  // namespace crv

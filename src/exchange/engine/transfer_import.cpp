@@ -893,7 +893,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   };
   auto rows = [&](const ImportedRows& spec) -> Outcome {
     const QString table = QString::fromLatin1(spec.table);
-    if (!openItems && table.startsWith(QLatin1String("NEW"))) return Outcome::Success();
+    if (!openItems && HeadOfficeRows(spec)) return Outcome::Success();
     const QString parent = table == QLatin1String("RIGIVA")   ? QStringLiteral("MOVIVA")
                            : table == QLatin1String("MOVCON") ? QStringLiteral("GIOCON")
                                                               : QString();
@@ -912,7 +912,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       return d->CopyImportedRow(row, QString::fromLatin1(spec.list));
     });
   };
-  for (const ImportedRows& spec : kDocumentRows)
+  for (const ImportedRows& spec : DocumentRowsImported())
     if (Outcome w = rows(spec); !w) return w;
   if (Outcome w = rows(kMovconRows); !w) return w;
   return d->ApplyBalanceMoves();

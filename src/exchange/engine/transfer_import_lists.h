@@ -22,22 +22,13 @@ inline constexpr const char* kMovivaList =
     "CODANA, CODANA;CODCENTRO, CENTRI;UNIPRO, UNIPRO;CODRIT, CODRIT;CONTOPAG, SOTTOC;IDTABPAG, IDWIZ";
 inline constexpr const char* kGioconList = "IDDOC,IDDOC;CODCENTRO,CENTRI;UNIPRO, UNIPRO;CODCAU,CAUCON;IDWIZAR,IDWIZ";
 
-// The rows of the documents, in their import order. header "MOVIVA|GIOCON"
-// accepts either.
-inline constexpr ImportedRows kDocumentRows[] = {
-    {"RIGIVA", "IDDOC, IDDOC; CODIVA, CODIVA", "MOVIVA", "Importa righi movimenti iva ..."},
-    {"MOVIVAMARG", "IDDOC,IDDOC", "MOVIVA", "Importa beni usati ..."},
-    {"COMPTER", "IDDOC,IDDOC; CODANA,CODANA; CODRIT,CODRIT", "MOVIVA|GIOCON", "Importa compensi a terzi ..."},
-    {"NEWPART", "IDDOC,    IDDOC;KEYCONTO, SOTTOC;BANCA,    SOTTOC;CODCENTRO,CENTRI", "MOVIVA|GIOCON",
-     "Importa NEWPART ..."},
-    {"NEWSCAD", "IDDOC,    IDDOC;KEYCONTO, SOTTOC", "MOVIVA|GIOCON", "Importa NEWSCAD ..."},
-    {"NEWPAG", "IDDOC,IDDOC;CONCENTRO,CENTRI;CONTOPAG, SOTTOC;KEYCONTO, SOTTOC;CONTOVERS,SOTTOC", "MOVIVA|GIOCON",
-     "Importa NEWPAG ..."},
-    {"NEWPAGRIG", "IDDOC,     IDDOC;IDDOCPART, IDDOC;KEYCONTO,  SOTTOC", "MOVIVA|GIOCON", "Importa NEWPAGRIG ..."},
-    {"INTRAACQ", "IDDOC,IDDOC; CODFOR,FORNITO", "MOVIVA", "Importa dati intra acquisti ..."},
-    {"INTRAVEN", "IDDOC,IDDOC; CODCLI,CLIENTI", "MOVIVA", "Importa dati intra vendite ..."},
-    {"RATEI", "IDDOC,IDDOC; CONTO,SOTTOC", "MOVIVA|GIOCON", "Importa ratei ..."},
-};
+// The rows of the documents, in their import order: the VAT rows, then
+// the side records a package carries (ledger/engine/side_record_kinds.h).
+// header "MOVIVA|GIOCON" accepts either.
+QList<ImportedRows> DocumentRowsImported();
+// Whether the rows of the table travel for the head office only (the
+// receiver that keeps no open items takes none of them).
+bool HeadOfficeRows(const ImportedRows& rows);
 inline constexpr ImportedRows kMovconRows = {"MOVCON", "IDDOC,IDDOC; CODCENTRO, CENTRI; KEYCONTO,SOTTOC", "GIOCON",
                                              "Importa righi giornale ..."};
 

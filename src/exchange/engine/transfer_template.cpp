@@ -15,6 +15,7 @@
 #include "data/schema/field_list.h"
 #include "data/schema/installation.h"
 #include "data/schema/upkeep_columns.h"
+#include "ledger/engine/side_record_kinds.h"
 
 namespace crv {
 
@@ -28,14 +29,29 @@ Outcome Failed(const QString& why) {
 }
 
 
+// The package's layout: the VAT documents with the side records that
+// always travel, the journal entries, the side records for the head
+// office, the registers, the asset register and the side tables a package
+// holds empty (ledger/engine/side_record_kinds.h says which go where).
+QStringList MirrorTablesInOrder() {
+  const auto side = [](SideTableTravel travel) {
+    QStringList tables;
+    for (const SideTable& t : kSideTables)
+      if (t.travel == travel && SideTablesOfTheKinds().contains(&t)) tables << QString::fromLatin1(t.name);
+    return tables;
+  };
+  return QStringList{"ANADITTA", "MOVIVA", "RIGIVA"} + side(SideTableTravel::Always) +
+         QStringList{"GIOCON", "MOVCON"} + side(SideTableTravel::HeadOfficeOnly) +
+         QStringList{"CAUIVA", "CAUCON",  "CAUCONRIG", "CLIENTI", "FORNITO", "CODRIT",     "CODIVA",
+                     "CENTRI", "UNIPRO",  "DESCONTI",  "MASTRI",  "CONTI",   "SOTTOC",     "MOVCESPNEW",
+                     "CESPITINEW", "CESPITIINC"} +
+         side(SideTableTravel::EmptyTable);
+}
+
 }  // namespace
 
 const QStringList& TransferMirrorTables() {
-  static const QStringList tables = {
-      "ANADITTA",   "MOVIVA",    "RIGIVA",    "MOVIVAMARG", "COMPTER",    "INTRAACQ",       "INTRAVEN", "RATEI",
-      "GIOCON",     "MOVCON",    "NEWPART",   "NEWSCAD",    "NEWPAG",     "NEWPAGRIG",      "CAUIVA",   "CAUCON",
-      "CAUCONRIG",  "CLIENTI",   "FORNITO",   "CODRIT",     "CODIVA",     "CENTRI",         "UNIPRO",   "DESCONTI",
-      "MASTRI",     "CONTI",     "SOTTOC",    "MOVCESPNEW", "CESPITINEW", "CESPITIINC",     "CESPITILEASING"};
+  static const QStringList tables = MirrorTablesInOrder();
   return tables;
 }
 

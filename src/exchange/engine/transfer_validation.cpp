@@ -132,7 +132,7 @@ QString RowsFault(TMAdoConnection& transfer) {
   if (QString v = CheckTransferPeriod(transfer); !v.isEmpty()) return v;
   for (const ImportedRows& rows : kMasterRows)
     if (QString v = CheckRows(transfer, rows); !v.isEmpty()) return v;
-  for (const ImportedRows& rows : kDocumentRows)
+  for (const ImportedRows& rows : DocumentRowsImported())
     if (QString v = CheckRows(transfer, rows); !v.isEmpty()) return v;
   return CheckRows(transfer, kMovconRows);
 }

@@ -13,6 +13,7 @@
 #include "common/dates.h"
 #include "data/schema/upkeep_columns.h"
 #include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_template.h"
 #include "ledger/engine/side_record_kinds.h"
@@ -30,19 +31,17 @@ QString KeyText(const QVariantList& key) {
 
 QString Trimmed(const QVariant& v) { return v.toString().trimmed(); }
 
-const QSet<QString> kHeadOfficeOnly = {QStringLiteral("NEWPART"), QStringLiteral("NEWSCAD"), QStringLiteral("NEWPAG"),
-                                       QStringLiteral("NEWPAGRIG")};
+// Whether a package of the kind carries the rows of the side table.
+bool Sent(const SideTable& table, int kind) {
+  return table.travel == SideTableTravel::Always || (table.travel == SideTableTravel::HeadOfficeOnly && kind == 3);
+}
 
 }  // namespace
 
 QStringList TransferWriter::SentSideTables(int kind) {
-  static const QSet<QString> staying = {QStringLiteral("VERSTRIB"), QStringLiteral("CESPITILEASING")};
   QStringList tables;
-  ForEachSideRecordKind(false, [&](const SideRecordKind& record) {
-    for (const QString& table : QString::fromLatin1(record.tables).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-      if (!tables.contains(table) && !staying.contains(table) && (kind == 3 || !kHeadOfficeOnly.contains(table)))
-        tables << table;
-  });
+  for (const SideTable* t : SideTablesOfTheKinds())
+    if (Sent(*t, kind)) tables << QString::fromLatin1(t->name);
   return tables;
 }
 
@@ -444,25 +443,24 @@ bool TransferWriter::CopySelectedVatDocuments() {
             each("MOVIVA", "CODRIT", withholding);
   // The side records travel with their document, table by table as the
   // description of the side records lists them (side_record_kinds.h), each
-  // code they name with them. The withholding's payment record and the
-  // leasing rows stay: the receiver keeps its own payment archive and asset
-  // register. Open items and payments travel for the head office only.
-  using CodeCopy = std::function<bool(const QString&)>;
-  const QHash<QString, QList<QPair<const char*, CodeCopy>>> codes = {
-      {"COMPTER", {{"CODRIT", withholding}, {"CODANA", chain}}},
-      {"NEWPART", {{"KEYCONTO", chain}, {"BANCA", chain}, {"CODCENTRO", centre}}},
-      {"NEWSCAD", {{"KEYCONTO", chain}}},
-      {"NEWPAG", {{"KEYCONTO", chain}, {"CONTOPAG", chain}, {"CONTOVERS", chain}, {"CODCENTRO", centre}}},
-      {"NEWPAGRIG", {{"KEYCONTO", chain}}},
-      {"INTRAACQ", {{"CODFOR", supplier}}},
-      {"INTRAVEN", {{"CODCLI", customer}}},
-      {"RATEI", {{"CONTO", chain}}},
-  };
-  for (const QString& table : SentSideTables(kind_)) {
+  // code they name with them. The rows copied by position are those the
+  // head office alone receives.
+  const QHash<QString, std::function<bool(const QString&)>> copyOfMap = {
+      {QStringLiteral("SOTTOC"), chain},       {QStringLiteral("CODANA"), chain},
+      {QStringLiteral("CENTRI"), centre},      {QStringLiteral("UNIPRO"), [this](const QString& c) { return CopyUnit(c); }},
+      {QStringLiteral("CODRIT"), withholding}, {QStringLiteral("CLIENTI"), customer},
+      {QStringLiteral("FORNITO"), supplier}};
+  for (const SideTable* t : SideTablesOfTheKinds()) {
     if (!ok) break;
-    ok = kHeadOfficeOnly.contains(table) ? CopySelectedRows(table) : rows(table.toLatin1().constData());
-    for (const auto& [column, copy] : codes.value(table))
-      ok = ok && ForEachSelectedValue(table, QLatin1String(column), copy);
+    if (!Sent(*t, kind_)) continue;
+    const QString table = QString::fromLatin1(t->name);
+    ok = t->travel == SideTableTravel::HeadOfficeOnly ? CopySelectedRows(table) : rows(t->name);
+    for (const auto& [column, map] : ParseRemapList(QString::fromLatin1(t->codes))) {
+      if (!ok || map == QLatin1String("IDDOC")) continue;
+      if (!copyOfMap.contains(map))
+        return Refused(QStringLiteral("Codici di %1.%2 non trasferibili").arg(table, column));
+      ok = ForEachSelectedValue(table, column, copyOfMap.value(map));
+    }
   }
   // The journal entry with its lines; the VAT rows with their codes.
   ok = ok && rows("GIOCON") && CopySelectedJournalLines() && rows("RIGIVA") && each("RIGIVA", "CODIVA", vatCode);

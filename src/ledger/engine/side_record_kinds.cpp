@@ -9,14 +9,53 @@
 
 namespace crv {
 
+namespace {
+
+QStringList Names(const char* list) { return QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts); }
+
+}  // namespace
+
+const SideTable* SideTableNamed(const QString& name) {
+  for (const SideTable& t : kSideTables)
+    if (name == QLatin1String(t.name)) return &t;
+  return nullptr;
+}
+
+QStringList TablesOf(const SideRecordKind& kind) { return Names(kind.tables); }
+
+QStringList RenumberedTablesOf(const SideRecordKind& kind) { return Names(kind.renumbered); }
+
+QList<const SideTable*> SideTablesOfTheKinds() {
+  QList<const SideTable*> tables;
+  for (const SideRecordKind& k : kSideRecordKinds) {
+    for (const QString& name : TablesOf(k)) {
+      const SideTable* t = SideTableNamed(name);
+      // Every table a kind names is described (the header asserts it).
+      if (t && !tables.contains(t)) tables << t;
+    }
+  }
+  return tables;
+}
+
+QStringList SideTablesArchivedWithTheYear() {
+  QStringList tables;
+  for (const SideTable* t : SideTablesOfTheKinds())
+    if (t->archive == SideTableArchive::WithTheYear) tables << QString::fromLatin1(t->name);
+  return tables;
+}
+
 Outcome ReadDocumentLinks(CompanyContext& company, qint64 iddoc, bool journal, SideRecordLinks* links,
                           bool* found) {
+  return ReadDocumentLinks(company.Connection(), iddoc, journal, links, found);
+}
+
+Outcome ReadDocumentLinks(TMAdoConnection& db, qint64 iddoc, bool journal, SideRecordLinks* links, bool* found) {
   *links = SideRecordLinks();
   if (found) *found = false;
   QStringList columns;
   ForEachSideRecordKind(journal, [&](const SideRecordKind& k) { columns << QLatin1String(k.column); });
   if (!journal) columns << QStringLiteral("IDTABPAG");
-  Prepared read(company.Connection(), QStringLiteral("SELECT %1 FROM %2 WHERE IDDOC = ?")
+  Prepared read(db, QStringLiteral("SELECT %1 FROM %2 WHERE IDDOC = ?")
                                           .arg(columns.join(QStringLiteral(", ")),
                                                journal ? QStringLiteral("GIOCON") : QStringLiteral("MOVIVA")));
   if (!read.Query({iddoc})) return Outcome::Failure(read.Error());

@@ -10,6 +10,7 @@
 #include "data/nested_transaction.h"
 #include "data/table_tools.h"
 #include "ledger/engine/maintenance_runs.h"
+#include "ledger/engine/side_record_kinds.h"
 #include "data/failure_reason.h"
 
 namespace crv {
@@ -62,7 +63,7 @@ Outcome PrepareHistoryCopy(const HistoryTransfer& t, const QString& path, const 
   TMAdoConnection db;
   if (!db.Open(path)) return Failure("Errore durante la selezione della ditta storico", db.LastError());
   const FiscalYearPeriod bounds = YearIn(db, t.year);
-  if (!DeleteMovementsByDate(db, true, bounds.first, bounds.last))
+  if (!DeleteMovementsByDate(db, true, bounds.first, bounds.last, SideTablesArchivedWithTheYear()))
     return Failure("Errore durante il trasferimento a storico", db.LastError());
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -124,7 +125,7 @@ Outcome Transfer(const HistoryTransfer& t, const RunProgress& progress, bool* co
     if (db.Open(t.companyDatabase)) {
       NestedTransaction tx(db);
       const FiscalYearPeriod bounds = YearIn(db, t.year);
-      deleted = tx.Began() && DeleteMovementsByDate(db, false, bounds.first, bounds.last);
+      deleted = tx.Began() && DeleteMovementsByDate(db, false, bounds.first, bounds.last, SideTablesArchivedWithTheYear());
       if (deleted) progress.Step();
       reason = db.LastError();
       if (deleted) {

@@ -11,6 +11,7 @@
 #include "data/prepared_statements.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/section_progressives.h"
+#include "ledger/engine/side_record_kinds.h"
 #include "ledger/engine/vat_entry_lines.h"
 #include "data/failure_reason.h"
 
@@ -35,13 +36,13 @@ struct Document {
   QDate DATREG, DATDOC;
   QString CODANA, DES, NRDOC, SERIE, DESIVA, NRSEZ;
   int PAGONLINE = 0;
-  bool OKCOMPTER = false, OKCESP = false, OKRATE = false, OKSTORNI = false;
+  SideRecordLinks links;  // what carries the protocol beside the header
   Currency TOTFATT;
 };
 
 Outcome ReadDocument(TMAdoConnection& db, qint64 iddoc, Document* d, bool* found) {
   Prepared read(db, QStringLiteral("SELECT v.NRPROT, v.DATREG, v.DATDOC, v.CODANA, c.DES, v.NRDOC, v.SERIE, v.DESIVA, "
-                                   "v.NRSEZ, v.PAGONLINE, v.OKCOMPTER, v.OKCESP, v.OKRATE, v.OKSTORNI, v.TOTFATT "
+                                   "v.NRSEZ, v.PAGONLINE, v.TOTFATT "
                                    "FROM MOVIVA v LEFT JOIN DESCONTI c ON c.KEYCONTO = v.CODANA WHERE v.IDDOC = ?"));
   if (!read.Query({iddoc})) return Failure(read);
   *found = read.Row();
@@ -57,12 +58,8 @@ Outcome ReadDocument(TMAdoConnection& db, qint64 iddoc, Document* d, bool* found
   d->DESIVA = read.Text(7).trimmed();
   d->NRSEZ = read.Text(8).trimmed();
   d->PAGONLINE = int(read.Int(9));
-  d->OKCOMPTER = read.Int(10) == -1;
-  d->OKCESP = read.Int(11) == -1;
-  d->OKRATE = read.Int(12) == -1;
-  d->OKSTORNI = read.Int(13) == -1;
-  d->TOTFATT = Currency::FromDouble(read.Double(14));
-  return Outcome::Success();
+  d->TOTFATT = Currency::FromDouble(read.Double(10));
+  return ReadDocumentLinks(db, iddoc, false, &d->links);
 }
 
 QString JournalDescription(const Document& d, qint64 number) {
@@ -119,17 +116,13 @@ class Run {
         return Outcome::Failure(QStringLiteral("Registrazione di giornale non trovata"));
       if (Outcome r = ApplyPeriodMarks(company_, marks); !r) return r;
     }
-    const struct {
-      bool on;
-      const char* sql;
-    } linked[] = {{d.OKCOMPTER, "UPDATE COMPTER SET NRPROT = ? WHERE IDDOC = ?"},
-                  {d.OKRATE, "UPDATE NEWPART SET NRPROT = ? WHERE IDDOC = ?"},
-                  {d.OKSTORNI, "UPDATE NEWPAG SET NRPROT = ? WHERE IDDOC = ?"},
-                  {d.OKCESP, "UPDATE CESPITINEW SET NRPROT = ? WHERE IDDOC = ?"}};
-    for (const auto& l : linked) {
-      if (!l.on) continue;
-      Prepared u(db_, F(l.sql));
-      if (!u.Execute({number, d.IDDOC})) return Failure(u);
+    // The side records that repeat the protocol follow it.
+    for (const SideRecordKind& k : kSideRecordKinds) {
+      if (!k.vatDocument || !(d.links.*k.flag)) continue;
+      for (const QString& table : RenumberedTablesOf(k)) {
+        Prepared u(db_, QStringLiteral("UPDATE %1 SET NRPROT = ? WHERE IDDOC = ?").arg(table));
+        if (!u.Execute({number, d.IDDOC})) return Failure(u);
+      }
     }
     return Outcome::Success();
   }

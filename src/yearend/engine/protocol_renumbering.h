@@ -3,8 +3,9 @@
 // section: from a date to the end of the year the documents not yet printed
 // on the register take consecutive numbers from a chosen one, in order of
 // registration, and carry the new number into every record that repeats it
-// (journal description, withholding record, open item, payment, assets
-// bought). One transaction: cancelled, refused or failed, nothing changes.
+// (the journal description, and the side records whose tables the
+// description of the side records names as repeating it:
+// ledger/engine/side_record_kinds.h). One transaction: cancelled, refused or failed, nothing changes.
 #include <QDate>
 #include <QString>
 
