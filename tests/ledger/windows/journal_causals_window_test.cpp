@@ -77,7 +77,8 @@ TEST_F(JournalCausals, AMoveThatCannotReadItsRowsKeepsTheCausalShownWhole) {
     QStringList accounts;
     for (w.CAUCONRIG_MEM.First(); !w.CAUCONRIG_MEM.Eof(); w.CAUCONRIG_MEM.Next())
       accounts << w.CAUCONRIG_MEM.FieldByName("KEYCONTO")->AsString();
-    return w.COD->Value() + ":" + accounts.join(",") + " on " + w.Master->FieldByName("COD")->AsString();
+    return (w.COD->Value() + ":" + accounts.join(",") + " on " + w.Master->FieldByName("COD")->AsString())
+        .toStdString();
   };
   ASSERT_EQ(shown(), "0002:60-01-01,C-00012 on 0002");
   Db().SetBusyTimeout(400);
