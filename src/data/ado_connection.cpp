@@ -22,9 +22,16 @@ namespace {
 
 std::atomic<int> connectionCounter{0};
 
-// Reads held open across calls, by any connection (GUI thread only).
-std::set<SqlStatement*> heldReads;
-bool releaseScheduled = false;
+// Reads held open across calls by the connections of this thread. A
+// connection lives on one thread: a reader on a thread of its own never
+// touches, nor ends, a read the operator's thread holds.
+thread_local std::set<SqlStatement*> heldReads;
+thread_local bool releaseScheduled = false;
+
+bool OnApplicationThread() {
+  const QCoreApplication* app = QCoreApplication::instance();
+  return app && app->thread() == QThread::currentThread();
+}
 
 QString EngineMessage(sqlite3* db) {
   return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Connessione chiusa");
@@ -137,7 +144,9 @@ QString TMAdoConnection::BusyFailure(bool writing) const {
 
 void TMAdoConnection::HoldRead(SqlStatement* statement) {
   heldReads.insert(statement);
-  if (releaseScheduled || !QCoreApplication::instance()) return;
+  // The event loop ends the operator's reads; a thread without one ends its
+  // own at its next write, or when the statement or connection goes.
+  if (releaseScheduled || !OnApplicationThread()) return;
   releaseScheduled = true;
   QTimer::singleShot(0, QCoreApplication::instance(), [] {
     releaseScheduled = false;

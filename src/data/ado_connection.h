@@ -90,8 +90,10 @@ class TMAdoConnection {
   // A read statement left open between calls so that consecutive steps
   // cost one statement. It holds the shared lock, so it is ended (Interrupt)
   // as soon as control returns to the event loop, before any connection of
-  // the process writes or ends a transaction (two connections may share a
-  // file), and by the holder after a short time.
+  // the same thread writes or ends a transaction (two connections may share
+  // a file), and by the holder after a short time. The reads held belong to
+  // the thread that holds them: a connection is used on one thread only, and
+  // the release below ends the reads of the calling thread's connections.
   void HoldRead(SqlStatement* statement);
   static void ReleaseHeldReads();
   static void ForgetHeldRead(SqlStatement* statement);

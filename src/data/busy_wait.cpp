@@ -1,5 +1,6 @@
 #include "data/busy_wait.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 #include <utility>
@@ -83,7 +84,11 @@ bool IsCompanyBusy(const QString& failure) { return !CompanyBusyText(failure).is
 
 void InstallBusyWaitView(std::function<void(bool waiting)> view) { View() = std::move(view); }
 
+// The notice is the operator's: a reader on a thread of its own waits
+// without it (the operation it serves shows its own progress).
 void ShowBusyWait(bool waiting) {
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (!app || app->thread() != QThread::currentThread()) return;
   if (View()) View()(waiting);
 }
 

@@ -27,7 +27,8 @@ QString CompanyBusyText(const QString& failure);
 
 // Shows (true) or removes (false) the notice kWaitingForStation; the window
 // layer installs it. Called from inside the wait: it must not run
-// statements nor handle the operator's input.
+// statements nor handle the operator's input. Only a wait on the
+// application's thread shows it.
 void InstallBusyWaitView(std::function<void(bool waiting)> view);
 void ShowBusyWait(bool waiting);
 

@@ -25,9 +25,10 @@ bool IsPlainName(const QString& name) {
 }
 
 // The draw statement of the generator table, its text written once for the
-// table last drawn from (documents draw from one table, one id each).
+// table last drawn from (documents draw from one table, one id each); each
+// thread keeps its own.
 const QString& DrawSql(const QString& table) {
-  static QString lastTable, lastSql;
+  thread_local QString lastTable, lastSql;
   if (table != lastTable || lastSql.isEmpty()) {
     lastSql = QStringLiteral("INSERT INTO \"%1\" DEFAULT VALUES").arg(table);
     lastTable = table;

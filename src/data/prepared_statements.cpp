@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 #include "data/ado_connection.h"
@@ -62,15 +63,28 @@ struct ConnectionStatements {
   std::unordered_map<TextPlace, CachedStatement*, TextPlaceHash> byPlace;
 };
 
-// One entry per connection that the engine has used; GUI thread only.
+// One entry per connection that the engine has used. Connections of other
+// threads (the readers of a check or an export) have entries too: the map is
+// guarded, while an entry is used only by the thread of its connection, and
+// the map never moves an entry it keeps.
 // Never destroyed: a connection that outlives static destruction still
 // calls its close listener.
 std::unordered_map<TMAdoConnection*, ConnectionStatements>& Cache() {
   static auto* cache = new std::unordered_map<TMAdoConnection*, ConnectionStatements>;
   return *cache;
 }
+std::mutex& CacheGuard() {
+  static auto* guard = new std::mutex;
+  return *guard;
+}
+
+bool Cached(TMAdoConnection& connection) {
+  const std::lock_guard lock(CacheGuard());
+  return Cache().count(&connection) != 0;
+}
 
 ConnectionStatements& EntryOf(TMAdoConnection& connection) {
+  const std::lock_guard lock(CacheGuard());
   auto& cache = Cache();
   auto it = cache.find(&connection);
   if (it != cache.end()) return it->second;
@@ -85,11 +99,15 @@ ConnectionStatements& EntryOf(TMAdoConnection& connection) {
 }  // namespace
 
 void ForgetPreparedStatements(TMAdoConnection& connection) {
-  auto& cache = Cache();
-  auto it = cache.find(&connection);
-  if (it == cache.end()) return;
-  const int listener = it->second.closeListener;
-  cache.erase(it);
+  int listener = 0;
+  {
+    const std::lock_guard lock(CacheGuard());
+    auto& cache = Cache();
+    auto it = cache.find(&connection);
+    if (it == cache.end()) return;
+    listener = it->second.closeListener;
+    cache.erase(it);
+  }
   connection.RemoveCloseListener(listener);
 }
 
@@ -130,7 +148,7 @@ Prepared::Prepared(TMAdoConnection& connection, const QString& sql) : connection
 Prepared::~Prepared() {
   if (!statement_) return;
   // A connection closed meanwhile took its statements with it.
-  if (Cache().find(&connection_) == Cache().end()) return;
+  if (!Cached(connection_)) return;
   statement_->Reset();
   *inUse_ = false;
 }

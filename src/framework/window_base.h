@@ -252,6 +252,7 @@ class TBaseform : public QWidget {
   virtual bool FindRecord();
   virtual bool QueryRecord() { return true; }
   virtual bool RangeQuery() { return true; }
+  bool ShowMoved(int step, bool moved);
   virtual bool ShowFirst();
   virtual bool ShowPrior();
   virtual bool ShowNext();
@@ -303,6 +304,16 @@ class TBaseform : public QWidget {
   virtual int GotoSelectedKey() { return 0; }
   virtual void WindowShown() {}
   virtual bool ReadRecord() { return true; }
+  // The parts of the record the table stands on that live in other tables
+  // (a document's rows), read whole before any of the record is shown; false
+  // when one could not be read, and the screen keeps what it showed.
+  virtual bool StageRecord() { return true; }
+  // Set by ReadRecord when the record could not be read whole and nothing
+  // of it was shown.
+  bool RecordUnread = false;
+  // After a move whose record could not be read whole: the table goes back
+  // to the record on screen (step as TableStep numbers it).
+  virtual void ReturnToShownRecord(int step) {}
   virtual bool OpenDockedList(const QString& listName, const QString& section) { return true; }
   virtual void CloseDockedList() {}
 

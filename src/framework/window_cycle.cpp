@@ -373,35 +373,31 @@ bool TBaseform::ViewList() { return !EventVetoes(Config->onVIEW, this); }
 
 // ---------------------------------------------------------------- navigation
 
-bool TBaseform::ShowFirst() {
-  const bool moved = TableFirst();
-  if (moved) ReadRecord();
-  return moved;
+// A move shows its record whole or not at all: one whose parts cannot be
+// read (another workstation holds the company) goes back to the record on
+// screen, which stays as it was; the next try reads the new one again.
+bool TBaseform::ShowMoved(int step, bool moved) {
+  if (!moved) return false;
+  RecordUnread = false;
+  if (!ReadRecord() && RecordUnread) {
+    ReturnToShownRecord(step);
+    return false;
+  }
+  return true;
 }
 
-bool TBaseform::ShowPrior() {
-  const bool moved = TablePrior();
-  if (moved) ReadRecord();
-  return moved;
-}
-
-bool TBaseform::ShowNext() {
-  const bool moved = TableNext();
-  if (moved) ReadRecord();
-  return moved;
-}
-
-bool TBaseform::ShowLast() {
-  const bool moved = TableLast();
-  if (moved) ReadRecord();
-  return moved;
-}
+bool TBaseform::ShowFirst() { return ShowMoved(0, TableFirst()); }
+bool TBaseform::ShowPrior() { return ShowMoved(1, TablePrior()); }
+bool TBaseform::ShowNext() { return ShowMoved(2, TableNext()); }
+bool TBaseform::ShowLast() { return ShowMoved(3, TableLast()); }
 
 bool TBaseform::RefreshRecord() {
   if (!TableRefresh()) return false;
   ValueScope<bool> keep(KeepValues, false);
   if (WindowKind == WK_Register && !Config->EditMode()) Config->ClearValues();
-  if (!ReadRecord()) Config->ClearValues();
+  RecordUnread = false;
+  // A record that could not be read whole keeps what the screen showed.
+  if (!ReadRecord() && !RecordUnread) Config->ClearValues();
   return true;
 }
 

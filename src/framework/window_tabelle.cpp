@@ -14,6 +14,7 @@
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
 #include "data/data_control.h"
+#include "data/disabled_controls.h"
 #include "data/held_rows.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
@@ -451,6 +452,11 @@ bool TWinTabelle::ReadRecord() {
     Config->ClearValues();
     return false;
   }
+  // Every part of the record is read before any of it is shown.
+  if (!NoTable() && !StageRecord()) {
+    RecordUnread = true;
+    return false;
+  }
   if (Vetoed(Config->onBeforeRead, FE_BeforeRead)) return false;
   Config->ClearNotifyCodes();
   Config->CollectNotify = true;
@@ -601,6 +607,13 @@ bool TWinTabelle::TableStep(int step) {
     return false;
   }
   bool result = false;
+  shownTable_ = DataTable ? DataTable : Master;
+  shownMark_ = shownQueryMark_ = TBookmark();
+  try {
+    shownMark_ = shownTable_->GetBookmark();
+    if (FilteredBrowse && MasterQuery->Active()) shownQueryMark_ = MasterQuery->GetBookmark();
+  } catch (const std::exception&) {
+  }
   try {
     if (FilteredBrowse) {
       if (!MasterQuery->Active()) return false;
@@ -647,6 +660,32 @@ bool TWinTabelle::TableStep(int step) {
     case 2: return TBaseform::TableNext();
     default: return TBaseform::TableLast();
   }
+}
+
+namespace {
+
+// Back on the row of mark: by the step opposite to the one made first, which
+// finds the row left among those the cursor still has, and by the bookmark
+// when that is not it. A row that cannot be reached leaves the table where
+// the move put it.
+void ReturnTo(TDataSet& table, const TBookmark& mark, int step) {
+  if (!mark.isValid() || !table.Active()) return;
+  try {
+    DisabledControls quiet(table);
+    if (table.CompareBookmarks(table.GetBookmark(), mark) == 0) return;
+    if (step == 1) table.Next();
+    else if (step == 2) table.Prior();
+    if (table.CompareBookmarks(table.GetBookmark(), mark) != 0) table.GotoBookmark(mark);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+void TWinTabelle::ReturnToShownRecord(int step) {
+  if (FilteredBrowse && MasterQuery) ReturnTo(*MasterQuery, shownQueryMark_, step);
+  // The master followed the query by a seek: only its bookmark leads back.
+  if (shownTable_) ReturnTo(*shownTable_, shownMark_, FilteredBrowse ? 0 : step);
 }
 
 bool TWinTabelle::TableFirst() { return TableStep(0); }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/dataset.h"
 #include "framework/window_base.h"
 
 namespace crv {
@@ -87,6 +88,7 @@ class TWinTabelle : public TBaseform {
   bool CanDelete() override;
   int GotoSelectedKey() override;
   bool ReadRecord() override;
+  void ReturnToShownRecord(int step) override;
 
   bool QueryRecord() override;
   bool RangeQuery() override;
@@ -119,6 +121,10 @@ class TWinTabelle : public TBaseform {
   bool NoTransactionOpen() const;
   bool CardOfARecordShown();
   bool TableStep(int step);
+  // The rows the last move left (the browse query's too, when it moved), to
+  // go back to when the record it reached cannot be shown whole.
+  TDataSet* shownTable_ = nullptr;
+  TBookmark shownMark_, shownQueryMark_;
   bool RunTableStep(void (TDataSet::*step)(), bool showFailure);
   bool StampAfterInsert();
   bool StampAfterChange();

@@ -171,6 +171,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
     SideDialogs.Set(SideDialogSlot::Payments, std::move(payments));
   }
   DefineEntryLineSet(MOVCON_MEM);
+  DefineEntryLineSet(stagedEntry_);
 
   auto* area = new QWidget(LayoutArea());
   RegisterFormRows r(this, area);
@@ -713,10 +714,27 @@ void TWinDocGio::UpdateEntryTotals() {
   SALDO->SetValue(dare - avere);
 }
 
+bool TWinDocGio::StageRecord() {
+  stagedIddoc_ = -1;
+  stagedEntry_.EmptyTable();
+  const qint64 iddoc = DocumentOfHeader(*Master);
+  if (iddoc != 0) {
+    CompanyContext company = CurrentCompanyContext();
+    if (Outcome r = LoadMovconLines(company, *Master, stagedEntry_); !r) {
+      ShowErrorBox(r.Message());
+      return false;
+    }
+  }
+  stagedIddoc_ = iddoc;
+  return true;
+}
+
 bool TWinDocGio::ReadRows() {
-  CompanyContext company = CurrentCompanyContext();
+  // Read now when no move staged the lines of this record.
+  if (stagedIddoc_ != DocumentOfHeader(*Master) && !StageRecord()) return false;
+  stagedIddoc_ = -1;
   QuietRows entry(ListaMovcon, rebuilding_);
-  MOVCON_MEM.EmptyTable();
+  CopyLineRows(stagedEntry_, MOVCON_MEM);
   const bool row = Master->Active() && !Master->IsEmpty();
   Flags = OldFlags = row ? FlagsOfRow(*Master) : JournalLinkFlags();
   OKWIZAR_ = row ? IntOf(*Master, "OKWIZAR") : 0;
@@ -733,12 +751,6 @@ bool TWinDocGio::ReadRows() {
   BDETTAGLI->setEnabled(Flags.OKCOMPTER || Flags.OKRATEI || Flags.OKPAGAME || Flags.OKRATE || Flags.OKPAGF24 ||
                         (OKWIZAR_ != 0 && CODWIZAR_ == 1));
   if (!SideDialogs.Load(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags))) return false;
-  if (row) {
-    if (Outcome r = LoadMovconLines(company, *Master, MOVCON_MEM); !r) {
-      ShowErrorBox(r.Message());
-      return false;
-    }
-  }
   UpdateEntryTotals();
   return true;
 }

@@ -137,7 +137,12 @@ class TWinDocGio : public TWinTabelle {
   void ApplyLines(const TEntryLines& lines);
   void HandOverHeader(SideDialogSlot slot, TSideDialog& dialog);
   bool SideDialogFits(SideDialogSlot slot, TSideDialog& dialog, const SideDialogDocument& header);
+  // The journal lines of the record the master stands on, read into the
+  // staged set before any of the record is shown; ReadRows shows them.
+  bool StageRecord() override;
   bool ReadRows();
+  TMemDataSet stagedEntry_;
+  qint64 stagedIddoc_ = -1;  // the document of the staged lines (-1: none)
   bool SideDialogsConfirmed();
   // A change keeps the instalments of its open item already settled; the
   // refusal is shown.

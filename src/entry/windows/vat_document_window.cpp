@@ -107,6 +107,8 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   SideDialogs.PreferOwnMessage = true;
   DefineVatLineSet(RIGIVA_MEM);
   DefineEntryLineSet(MOVCON_MEM);
+  DefineVatLineSet(stagedVat_);
+  DefineEntryLineSet(stagedEntry_);
 
   Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };
   Config->onAfterWrite = [this](QObject*, bool& abort) {
@@ -959,36 +961,48 @@ void TWinVatDocument::EmptyRows() {
   UpdateEntryTotals();
 }
 
-bool TWinVatDocument::ReadRows() {
-  entryBuildRefusal_.clear();
-  CompanyContext company = CurrentCompanyContext();
-  QuietRows vat(ListaIva, rebuilding_);
-  QuietRows entry(ListaMovcon, rebuilding_);
-  RIGIVA_MEM.EmptyTable();
-  MOVCON_MEM.EmptyTable();
-  const bool row = Master->Active() && !Master->IsEmpty();
-  ResetDocumentRecords();
-  Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
-  ShowDocumentFlags();
-  if (!SideDialogs.Load(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags))) return false;
-  if (row) {
-    if (Outcome r = LoadRigivaLines(company, *Master, RIGIVA_MEM); !r) {
+bool TWinVatDocument::StageRecord() {
+  stagedIddoc_ = -1;
+  const qint64 iddoc = DocumentOfHeader(*Master);
+  stagedVat_.EmptyTable();
+  stagedEntry_.EmptyTable();
+  if (iddoc != 0) {
+    CompanyContext company = CurrentCompanyContext();
+    if (Outcome r = LoadRigivaLines(company, *Master, stagedVat_); !r) {
       ShowErrorBox(r.Message());
       return false;
     }
-    if (Outcome r = LoadMovconLines(company, *Master, MOVCON_MEM); !r) {
+    if (Outcome r = LoadMovconLines(company, *Master, stagedEntry_); !r) {
       ShowErrorBox(r.Message());
       return false;
     }
     // The rows keep only the account key: its description is shown again.
-    for (MOVCON_MEM.First(); !MOVCON_MEM.Eof(); MOVCON_MEM.Next()) {
-      const QString key = MOVCON_MEM.FieldByName(F("KEYCONTO"))->AsString().trimmed();
-      MOVCON_MEM.Edit();
-      WriteShownReadOnly(*MOVCON_MEM.FieldByName(F("DESCONTO")), ReadAccountDescription(company, key).description);
-      MOVCON_MEM.Post();
+    for (stagedEntry_.First(); !stagedEntry_.Eof(); stagedEntry_.Next()) {
+      const QString key = stagedEntry_.FieldByName(F("KEYCONTO"))->AsString().trimmed();
+      stagedEntry_.Edit();
+      WriteShownReadOnly(*stagedEntry_.FieldByName(F("DESCONTO")), ReadAccountDescription(company, key).description);
+      stagedEntry_.Post();
     }
-    MOVCON_MEM.First();
   }
+  stagedIddoc_ = iddoc;
+  return true;
+}
+
+bool TWinVatDocument::ReadRows() {
+  entryBuildRefusal_.clear();
+  // Read now when no move staged the rows of this record.
+  if (stagedIddoc_ != DocumentOfHeader(*Master) && !StageRecord()) return false;
+  stagedIddoc_ = -1;
+  CompanyContext company = CurrentCompanyContext();
+  QuietRows vat(ListaIva, rebuilding_);
+  QuietRows entry(ListaMovcon, rebuilding_);
+  const bool row = Master->Active() && !Master->IsEmpty();
+  ResetDocumentRecords();
+  Flags = OldFlags = row ? FlagsOfRow(*Master) : PurchaseLinkFlags();
+  ShowDocumentFlags();
+  CopyLineRows(stagedVat_, RIGIVA_MEM);
+  CopyLineRows(stagedEntry_, MOVCON_MEM);
+  if (!SideDialogs.Load(row ? IDDOC->Value().toLongLong() : 0, LinkedSlots(Flags))) return false;
   const TVatLineTotals totals = SumVatLines(company, VatLinesOf(RIGIVA_MEM));
   TOTIMP->SetValue(totals.TOTIMP);
   TOTIVA->SetValue(totals.TOTIVA);

@@ -288,7 +288,11 @@ class TWinVatDocument : public TWinTabelle {
 
   void UpdateVatTotals();
   void UpdateEntryTotals();
-  // Fills the VAT and journal rows of the current record.
+  // The VAT and journal rows of the record the master stands on, read into
+  // the staged sets before any of the record is shown.
+  bool StageRecord() override;
+  // Fills the VAT and journal rows of the current record (from the staged
+  // sets).
   bool ReadRows();
   void EmptyRows();
   // The causal's KEYCONTO2, then KEYCONTO3, proposed on the journal rows
@@ -298,6 +302,9 @@ class TWinVatDocument : public TWinTabelle {
   bool rebuilding_ = false;
 
  private:
+  // The rows StageRecord read, and the document they belong to (-1: none).
+  TMemDataSet stagedVat_, stagedEntry_;
+  qint64 stagedIddoc_ = -1;
   void VatFieldChanged(TField* field);
   struct ShownLabel {
     QLabel* label;

@@ -23,6 +23,7 @@
 #include "invoicing/engine/fee_invoice_posting.h"
 #include "invoicing/engine/memo_cards.h"
 #include "invoicing/windows/fee_invoice_print.h"
+#include "ledger/engine/entry_lines.h"
 #include "ledger/windows/register_form_rows.h"
 
 namespace crv {
@@ -178,12 +179,15 @@ TWinPARCFAT::TWinPARCFAT(int mode, QWidget* parent) : TWinTabelle(parent), mode_
     FeeInvoice invoice;
     const qint64 id = IDDOC->Value().toLongLong();
     CompanyContext company = CurrentCompanyContext();
+    // Read now when the invoice shown is not the one staged (a prefill).
+    if (stagedInvoice_ && stagedId_ == id) {
+      invoice = std::move(*stagedInvoice_);
+    } else if (!ReadInvoice(id, &invoice)) {
+      abort = true;
+      return;
+    }
+    stagedInvoice_.reset();
     if (id > 0 && Master->Active() && !Master->IsEmpty()) {
-      if (Outcome r = ReadFeeInvoice(company, !FinalMode(), id, &invoice); !r) {
-        ShowErrorBox(r.Message());
-        abort = true;
-        return;
-      }
       // Invoices saved without their switches get them back.
       LoadSetup();
       ShowOnFailure(RepairFeeInvoiceFlags(company, setup_, invoice));
@@ -273,6 +277,26 @@ void TWinPARCFAT::FormShow() {
   // The company settings the proposals come from, when they are empty.
   if (const QStringList notices = FeeSetupNotices(setup_); !notices.isEmpty())
     ShowErrorBox(notices.join(QStringLiteral("\n\n")), 1);
+}
+
+bool TWinPARCFAT::ReadInvoice(qint64 iddoc, FeeInvoice* invoice) {
+  *invoice = FeeInvoice();
+  if (iddoc <= 0 || !Master->Active() || Master->IsEmpty()) return true;
+  CompanyContext company = CurrentCompanyContext();
+  if (Outcome r = ReadFeeInvoice(company, !FinalMode(), iddoc, invoice); !r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  return true;
+}
+
+bool TWinPARCFAT::StageRecord() {
+  stagedInvoice_.reset();
+  stagedId_ = DocumentOfHeader(*Master);
+  FeeInvoice invoice;
+  if (!ReadInvoice(stagedId_, &invoice)) return false;
+  stagedInvoice_ = std::move(invoice);
+  return true;
 }
 
 void TWinPARCFAT::LoadSetup() {

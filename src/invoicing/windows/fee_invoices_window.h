@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <functional>
 
 #include "data/mem_dataset.h"
@@ -60,6 +61,13 @@ class TWinPARCFAT : public TWinTabelle {
   const FeeBillingSetup& Setup() const { return setup_; }
 
  private:
+  // The invoice the master stands on, read before any of the record is
+  // shown; the read of the record shows it.
+  bool StageRecord() override;
+  // The invoice iddoc (an empty one for 0); false after a failure, shown.
+  bool ReadInvoice(qint64 iddoc, FeeInvoice* invoice);
+  std::optional<FeeInvoice> stagedInvoice_;
+  qint64 stagedId_ = 0;
   void LoadSetup();
   void NewInvoiceDefaults();
   void ClientChanged();

@@ -30,6 +30,28 @@ void WriteShownReadOnly(TField& field, const QVariant& value) {
   WriteReadOnlyField(field, [&] { field.SetValue(value); });
 }
 
+void CopyLineRows(TDataSet& from, TCustomMemDataSet& into) {
+  DisabledControls quietFrom(from, DisabledControls::RestorePosition);
+  DisabledControls quiet(into);
+  into.EmptyTable();
+  std::vector<std::pair<TField*, TField*>> matched;
+  for (int c = 0; c < from.FieldCount(); ++c)
+    if (TField* to = into.FindField(from.Fields(c)->FieldName()); to && to->DataType() != ftAutoInc)
+      matched.emplace_back(from.Fields(c), to);
+  for (from.First(); !from.Eof(); from.Next()) {
+    into.Append();
+    for (const auto& [source, target] : matched) WriteShownReadOnly(*target, source->Value());
+    into.Post();
+  }
+  into.First();
+}
+
+qint64 DocumentOfHeader(TDataSet& header) {
+  if (!header.Active() || header.IsEmpty()) return 0;
+  TField* id = header.FindField(QStringLiteral("IDDOC"));
+  return id ? id->AsLargeInt() : 0;
+}
+
 Currency RoundCompanyAmount(const CompanyContext& company, Currency amount) {
   return RoundAmount(company.Decimals().amount, amount, company.Decimals().accountsInEuro);
 }

@@ -9,6 +9,7 @@
 namespace crv {
 
 class CompanyContext;
+class TCustomMemDataSet;
 class TDataSet;
 class TField;
 
@@ -63,6 +64,13 @@ AccountDescription ReadAccountDescription(CompanyContext& company, const QString
 // Writes a field that the grids show read-only (DESCONTO, DESIVA): code
 // may fill it, the operator may not.
 void WriteShownReadOnly(TField& field, const QVariant& value);
+
+// The rows of one line set copied into another (emptied first, columns
+// matched by name, the numbering left to the target, the shown read-only
+// fields written too); the target is left on its first line.
+void CopyLineRows(TDataSet& from, TCustomMemDataSet& into);
+// The document (IDDOC) of the header row a dataset stands on; 0 on no row.
+qint64 DocumentOfHeader(TDataSet& header);
 
 // An amount rounded to the company's amount decimals, by its rounding rule.
 Currency RoundCompanyAmount(const CompanyContext& company, Currency amount);

@@ -120,15 +120,33 @@ void TWinCAUCON::SEGNOValidate(TField* field, bool& abort) {
   if (side == QLatin1String("X")) CAUCONRIG_MEM.FieldByName(QStringLiteral("NOTE"))->SetAsString(QStringLiteral("Quadratura ..."));
 }
 
+bool TWinCAUCON::ReadCausalRows(const QString& causal, QList<JournalCausalRow>* rows) {
+  rows->clear();
+  if (causal.isEmpty() || !Master->Active() || Master->IsEmpty()) return true;
+  CompanyContext company = CurrentCompanyContext();
+  if (const Outcome r = ReadJournalCausalRows(company, causal, rows); !r) {
+    ShowErrorBox(r.Message());
+    return false;
+  }
+  return true;
+}
+
+bool TWinCAUCON::StageRecord() {
+  stagedRows_.reset();
+  TField* code = Master->Active() && !Master->IsEmpty() ? Master->FindField(QStringLiteral("COD")) : nullptr;
+  stagedCausal_ = code ? code->AsString() : QString();
+  QList<JournalCausalRow> rows;
+  if (!ReadCausalRows(stagedCausal_, &rows)) return false;
+  stagedRows_ = std::move(rows);
+  return true;
+}
+
 bool TWinCAUCON::ReadRows() {
   QList<JournalCausalRow> rows;
-  if (!COD->Value().isEmpty() && Master->Active() && !Master->IsEmpty()) {
-    CompanyContext company = CurrentCompanyContext();
-    if (const Outcome r = ReadJournalCausalRows(company, COD->Value(), &rows); !r) {
-      ShowErrorBox(r.Message());
-      return false;
-    }
-  }
+  // Read now when the causal shown is not the one staged (a prefill).
+  if (stagedRows_ && stagedCausal_ == COD->Value()) rows = std::move(*stagedRows_);
+  else if (!ReadCausalRows(COD->Value(), &rows)) return false;
+  stagedRows_.reset();
   const bool events = ListaRighi->DisableEvent;
   ListaRighi->DisableEvent = true;
   {

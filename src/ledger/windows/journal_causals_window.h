@@ -1,6 +1,9 @@
 #pragma once
+#include <optional>
+
 #include "data/mem_dataset.h"
 #include "framework/window_tabelle.h"
+#include "ledger/engine/journal_causal_rows.h"
 
 namespace crv {
 
@@ -25,6 +28,13 @@ class TWinCAUCON : public TWinTabelle {
   TMDBGrid* ListaRighi;
 
  private:
+  // The rows of the causal the master stands on, read before any of the
+  // record is shown; ReadRows shows them.
+  bool StageRecord() override;
+  // The rows of causal (none for no causal); false after a failure, shown.
+  bool ReadCausalRows(const QString& causal, QList<JournalCausalRow>* rows);
+  std::optional<QList<JournalCausalRow>> stagedRows_;
+  QString stagedCausal_;
   bool ReadRows();
   bool WriteRows();
   void SEGNOValidate(TField* field, bool& abort);

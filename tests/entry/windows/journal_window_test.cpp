@@ -1,10 +1,12 @@
 // The general journal window driven by keys on a small company.
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "data/lists/list_files.h"
 
 #include "../../ledger/windows/register_window_fixture.h"
 #include "data/ado_table.h"
+#include "data/busy_wait.h"
 #include "entry/windows/journal_window.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/mcombo_box.h"
@@ -12,6 +14,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "ledger/engine/section_progressives.h"
+#include "support/company_holder.h"
 
 namespace crv {
 namespace {
@@ -909,6 +912,68 @@ TEST_F(JournalWindow, DueDatesThatWouldLoseACollectedInstalmentAreRefusedWithNot
                 .toStdString(),
             "300/600");
   Press(&w, Qt::Key_Escape);
+}
+
+}  // namespace
+}  // namespace crv
+
+namespace crv {
+namespace {
+
+// What the window shows of an entry, and the entry its table stands on.
+void ExpectEntryShown(TWinDocGio& w, const QString& description, int amount) {
+  EXPECT_EQ(w.DESMOV->Value(), description);
+  EXPECT_EQ(w.TOTDARE->Value(), Currency::FromUnits(amount));
+  EXPECT_EQ(w.TOTAVERE->Value(), Currency::FromUnits(amount));
+  EXPECT_EQ(w.MOVCON_MEM.RecordCount(), 2);
+  w.MOVCON_MEM.First();
+  EXPECT_EQ(w.MOVCON_MEM.FieldByName("DARE")->AsCurrency(), Currency::FromUnits(amount));
+  EXPECT_EQ(w.Master->FieldByName("IDDOC")->AsLargeInt(), w.IDDOC->Value().toLongLong())
+      << "the table stands on the entry shown";
+}
+
+// Another workstation holds the company while the operator moves back from
+// the last entry: the entry on screen stays whole, and the one before it
+// shows whole once the other station lets go.
+TEST_F(JournalWindow, AMoveThatCannotReadItsEntryKeepsTheOneShownWhole) {
+  {
+    TWinDocGio first;
+    ASSERT_TRUE(testing::OpenWindow(first));
+    for (const auto& [description, amount] : {std::pair{"CARTA", 150}, std::pair{"TONER", 280}}) {
+      Press(&first, Qt::Key_Insert);
+      Enter("12042011");
+      FocusOn(first.DESMOV);
+      Enter(description);
+      FocusOn(first.ListaMovcon);
+      Cell("60-01-02");
+      GoTo(first, 1, "DARE");
+      Cell(QString::number(amount));
+      for (int n = 0; n < 6 && first.MOVCON_MEM.State() != dsInsert; ++n)
+        Press(QApplication::focusWidget(), Qt::Key_Return);
+      Cell("03-01-01");
+      FocusOn(first.DESMOV);
+      Press(&first, Qt::Key_F2);
+      ASSERT_EQ(Errors(), "");
+      Press(&first, Qt::Key_Escape);
+    }
+  }
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  ExpectEntryShown(w, "TONER", 280);
+  Db().SetBusyTimeout(400);
+  {
+    test::CompanyHolder other;
+    ASSERT_TRUE(other.Hold(CRV_COMPANY_HOLDER_PATH, Db().FileName(), "write"));
+    Press(&w, Qt::Key_PageUp);
+    EXPECT_EQ(boxes.errors, QStringList{kCompanyBusyRead});
+    SCOPED_TRACE("held");
+    ExpectEntryShown(w, "TONER", 280);
+    ASSERT_TRUE(other.Release());
+  }
+  boxes.errors.clear();
+  Press(&w, Qt::Key_PageUp);
+  EXPECT_EQ(Errors(), "");
+  ExpectEntryShown(w, "CARTA", 150);
 }
 
 }  // namespace

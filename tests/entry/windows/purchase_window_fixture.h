@@ -34,9 +34,10 @@ class PurchaseWindow : public LedgerWindowTest {
     ASSERT_TRUE(LoadParacon("01").Ok());
   }
   void Enter(const QString& text) { EnterInFocused(text); }
-  // Starts a document and enters the header and one VAT row of a 1,220.00
-  // invoice at 22 % by keys, leaving the window in editing.
-  void EnterInvoice(TWinDOCACQ& w, const QString& number = "123") {
+  // Starts a document and enters the header and one VAT row of an invoice
+  // of total units (1,220.00 unless told) at 22 % by keys, leaving the
+  // window in editing.
+  void EnterInvoice(TWinDOCACQ& w, const QString& number = "123", int total = 1220) {
     Press(&w, Qt::Key_Insert);
     ASSERT_EQ(w.Config->StatusForm(), sfNEW);
     Enter("00001");
@@ -50,9 +51,9 @@ class PurchaseWindow : public LedgerWindowTest {
     Enter(number);
     Enter("");
     Enter("08032011");
-    Enter("1220");
+    Enter(QString::number(total));
     TypeVatCode(w.ListaIva, "22");
-    ASSERT_EQ(w.TOTIMP->Value(), Currency::FromUnits(1000)) << Errors().toStdString();
+    ASSERT_EQ(w.TOTIMP->Value(), Currency::FromUnits(total * 100 / 122)) << Errors().toStdString();
     FocusOn(w.TOTFATT);
   }
 };

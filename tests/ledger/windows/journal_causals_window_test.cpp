@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "data/ado_table.h"
+#include "data/busy_wait.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/lists/list_services.h"
 #include "framework/medit_str.h"
@@ -16,6 +17,7 @@
 #include "ledger/windows/causal_amounts_dialog.h"
 #include "ledger/windows/journal_causals_window.h"
 #include "register_window_fixture.h"
+#include "support/company_holder.h"
 
 namespace crv {
 namespace {
@@ -62,6 +64,37 @@ class JournalCausals : public LedgerWindowTest {
     (void)grid;
   }
 };
+
+// Another workstation holds the company while the operator moves back from
+// the last causal: the causal on screen keeps its rows, and the one before
+// it shows with its own once the other station lets go.
+TEST_F(JournalCausals, AMoveThatCannotReadItsRowsKeepsTheCausalShownWhole) {
+  AddCausal("0001", {{"01-05-01", "A", "Importo", ""}});
+  AddCausal("0002", {{"60-01-01", "D", "Affitto", ""}, {"C-00012", "A", "Affitto", ""}});
+  TWinCAUCON w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  auto shown = [&] {
+    QStringList accounts;
+    for (w.CAUCONRIG_MEM.First(); !w.CAUCONRIG_MEM.Eof(); w.CAUCONRIG_MEM.Next())
+      accounts << w.CAUCONRIG_MEM.FieldByName("KEYCONTO")->AsString();
+    return (w.COD->Value() + ":" + accounts.join(",") + " on " + w.Master->FieldByName("COD")->AsString())
+        .toStdString();
+  };
+  ASSERT_EQ(shown(), "0002:60-01-01,C-00012 on 0002");
+  Db().SetBusyTimeout(400);
+  {
+    test::CompanyHolder other;
+    ASSERT_TRUE(other.Hold(CRV_COMPANY_HOLDER_PATH, Db().FileName(), "write"));
+    Press(&w, Qt::Key_PageUp);
+    EXPECT_EQ(boxes.errors, QStringList{kCompanyBusyRead});
+    EXPECT_EQ(shown(), "0002:60-01-01,C-00012 on 0002");
+    ASSERT_TRUE(other.Release());
+  }
+  boxes.errors.clear();
+  Press(&w, Qt::Key_PageUp);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(shown(), "0001:01-05-01 on 0001");
+}
 
 TEST_F(JournalCausals, RowsAreTypedAndRewrittenWholeInGridOrder) {
   TWinCAUCON w;

@@ -3,6 +3,7 @@
 // (DataControl->DBDitta, PARACON loaded) for operator "SYS", scripted boxes,
 // a fixed day, and helpers that drive a register window with real keys.
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
