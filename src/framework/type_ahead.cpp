@@ -257,8 +257,8 @@ TypeAheadKeyInHand::~TypeAheadKeyInHand() { typeahead::keyInHand = outer_; }
 
 namespace typeahead {
 
-// Before a box or a dialog of an exit shows, the keys typed ahead are taken
-// in hand, the key being delivered first among them.
+// Before a box of an exit shows, the keys typed ahead are taken in hand,
+// the key being delivered first among them.
 void GatherForAnExit() {
   if (!BoxOfAnExit()) return;
   if (keyInHand && !keyInHand->taken_) {
@@ -277,7 +277,5 @@ TypeAheadBox::TypeAheadBox(std::function<bool(const QKeyEvent&)> actsOnBox) {
 }
 
 TypeAheadBox::~TypeAheadBox() { typeahead::boxes.removeLast(); }
-
-TypeAheadDialog::TypeAheadDialog() { typeahead::GatherForAnExit(); }
 
 }  // namespace crv

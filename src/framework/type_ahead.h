@@ -31,8 +31,9 @@ void GatherForAnExit();
 
 // An exit check runs: the queued exit of a field the focus left, or one run
 // in place by the key being handled (Enter in a field that answers it
-// itself, a cell of a grid left with Enter, Tab or an arrow, a command that
-// first commits the field being edited). A box counts as the exit's only
+// itself, a cell of a grid left with Enter, Tab, an arrow or a click, a
+// window's command key, which first commits the field being edited and may
+// then ask or open a dialog of its own). A box counts as the exit's only
 // when it opens over the window in which the exit runs: a dialog the exit
 // opens is the operator's, and so are the boxes that open over it.
 class TypeAheadExit {
@@ -87,15 +88,6 @@ class TypeAheadBox {
   ~TypeAheadBox();
   TypeAheadBox(const TypeAheadBox&) = delete;
   TypeAheadBox& operator=(const TypeAheadBox&) = delete;
-};
-
-// Around the modal run of a window of its own (a side dialog, a list): it is
-// a form, so every key held goes to it in order. Inside an exit check it
-// first gathers the keys typed ahead, which would be lost on their way to
-// the blocked window below.
-class TypeAheadDialog {
- public:
-  TypeAheadDialog();
 };
 
 }  // namespace crv

@@ -389,7 +389,6 @@ int TBaseform::ShowModal() {
   modalResult_ = mrNone;
   setWindowFlag(Qt::Dialog, true);
   setWindowModality(Qt::ApplicationModal);
-  TypeAheadDialog typedAhead;
   QEventLoop loop;
   modalLoop_ = &loop;
   show();
