@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/form_placement.h"
 #include "framework/font_table.h"
@@ -64,12 +65,54 @@ QChar UnderlinedLetter(const QString& caption) {
 
 }  // namespace
 
+namespace {
+
+// The letter typed alone or with Alt, none for any other key.
+QChar TypedLetter(const QKeyEvent& e) {
+  const Qt::KeyboardModifiers mods = e.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if ((mods == Qt::NoModifier || mods == Qt::AltModifier) && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
+    return QChar(char16_t(e.key()));
+  return QChar();
+}
+
+}  // namespace
+
+QList<QPushButton*> LetterButtonsBox::Buttons() const {
+  QList<QPushButton*> usable;
+  // Hidden or not, as the box is asked before it shows.
+  for (QPushButton* button : findChildren<QPushButton*>())
+    if (!button->isHidden() && button->isEnabled()) usable << button;
+  return usable;
+}
+
+bool LetterButtonsBox::ActsOn(const QKeyEvent& key) const {
+  const QList<QPushButton*> buttons = Buttons();
+  if (const QChar letter = TypedLetter(key); !letter.isNull())
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [&](const QPushButton* b) { return UnderlinedLetter(b->text()) == letter; });
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Space:
+      return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return buttons.size() > 1;
+    default:
+      return false;
+  }
+}
+
 void LetterButtonsBox::keyPressEvent(QKeyEvent* e) {
-  const Qt::KeyboardModifiers mods = e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-  if ((mods == Qt::NoModifier || mods == Qt::AltModifier) && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) {
-    const QChar letter = QChar(char16_t(e->key()));
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-      if (!button->isVisible() || !button->isEnabled() || UnderlinedLetter(button->text()) != letter) continue;
+  if (const QChar letter = TypedLetter(*e); !letter.isNull()) {
+    for (QPushButton* button : Buttons()) {
+      if (!button->isVisible() || UnderlinedLetter(button->text()) != letter) continue;
       e->accept();
       button->click();
       return;

@@ -15,9 +15,15 @@ class LetterButtonsBox : public QDialog {
   Q_OBJECT
  public:
   using QDialog::QDialog;
+  // The key answers the box (Enter, Esc, the space on a button, a letter of
+  // its buttons) or moves between its buttons.
+  bool ActsOn(const QKeyEvent& key) const;
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  QList<QPushButton*> Buttons() const;
 };
 
 // Message box: one message, one "Esci" button. Kind 0 (errors and

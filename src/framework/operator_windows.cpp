@@ -72,15 +72,15 @@ class KeyboardFollowsDialogs : public QObject {
 }  // namespace
 
 void QtOperatorBoxes::ErrorBox(const QString& text, int kind) {
-  TypeAheadBox typedAhead;
   TWinFORMERR box(DialogParent());
+  TypeAheadBox typedAhead([&box](const QKeyEvent& key) { return box.ActsOn(key); });
   box.Setup(text, kind);
   box.exec();
 }
 
 bool QtOperatorBoxes::Confirmation(const QString& text, int defaultAnswer) {
-  TypeAheadBox typedAhead;
   TWinFORMMSG box(DialogParent());
+  TypeAheadBox typedAhead([&box](const QKeyEvent& key) { return box.ActsOn(key); });
   box.Setup(text);
   box.SetTabOrder(defaultAnswer);
   return box.exec() == QDialog::Accepted;

@@ -29,8 +29,12 @@ struct HeldKey {
   quint32 scanCode, virtualKey, nativeModifiers;
 };
 
+// A key typed again at once comes marked as repeated (the window system
+// tells a key held down by a release and a press at the same instant), and
+// the windows ignore a repeated key that does not come from the keyboard
+// itself: held and replayed, it is the key typed that it was.
 HeldKey Copy(const QKeyEvent& e) {
-  return {e.key(), e.modifiers(), e.text(), e.isAutoRepeat(), ushort(e.count()),
+  return {e.key(), e.modifiers(), e.text(), false, ushort(e.count()),
           e.nativeScanCode(), e.nativeVirtualKey(), e.nativeModifiers()};
 }
 
@@ -38,7 +42,15 @@ HeldKey Copy(const QKeyEvent& e) {
 QList<HeldKey> held;
 // The modal dialog over which each running exit began (none: null).
 QList<const QWidget*> exitsUnder;
-int boxDepth = 0;
+// The message boxes open, innermost last: the window each opened over, the
+// keys it acts on, and whether it still takes the keys held (the first key
+// that means nothing to it ends that).
+struct OpenBox {
+  const QWidget* under;
+  std::function<bool(const QKeyEvent&)> acts;
+  bool takesHeld;
+};
+QList<OpenBox> boxes;
 int gathering = 0;
 int behindQueued = 0;  // keys wait for the queued work of the last one
 QTimer* resting = nullptr;  // the gathering loop's, restarted by each key
@@ -49,7 +61,7 @@ bool replayScheduled = false;
 int targetWaitMs = 0;
 QList<QPointer<QWidget>> replayedUnder;  // the modal dialog under which each key at work was replayed
 
-bool Capturing() { return gathering > 0 || behindQueued > 0 || (!held.isEmpty() && boxDepth == 0); }
+bool Capturing() { return gathering > 0 || behindQueued > 0 || (!held.isEmpty() && boxes.isEmpty()); }
 
 // An exit runs in the window that has the keyboard (not one below a dialog
 // it opened).
@@ -122,25 +134,19 @@ void Deliver(QWidget* target, QEvent::Type type, const HeldKey& k) {
   replayedKeyOnItsWay = false;
 }
 
-// One key a turn: the next waits until the work of the last one is over,
-// or until that work waits for the operator in a dialog of its own, which
-// then takes the next keys (as the keyboard would give them).
-void ReplayStep() {
-  replayScheduled = false;
-  if (held.isEmpty()) return;
-  const bool lastAtWork = !replayedUnder.isEmpty() && QApplication::activeModalWidget() == replayedUnder.last();
-  if (behindQueued > 0) return ScheduleReplay(0);  // its turn comes after theirs
-  if (gathering > 0 || boxDepth > 0 || ExitAtWorkHere() || lastAtWork) return ScheduleReplay(20);
-  QWidget* target = Target();
-  if (!target) {
-    targetWaitMs += 20;
-    if (targetWaitMs > kLongestTargetWaitMs) {
-      held.clear();  // nothing takes the keyboard back: the keys have nowhere to land
-      targetWaitMs = 0;
-      return;
-    }
-    return ScheduleReplay(20);
+// The window the keyboard should be in has not taken it yet: the replay
+// waits, but not for ever.
+void WaitForTarget() {
+  targetWaitMs += 20;
+  if (targetWaitMs > kLongestTargetWaitMs) {
+    held.clear();  // nothing takes the keyboard back: the keys have nowhere to land
+    targetWaitMs = 0;
+    return;
   }
+  ScheduleReplay(20);
+}
+
+void DeliverHeld(QWidget* target) {
   targetWaitMs = 0;
   const HeldKey k = held.takeFirst();
   ScheduleReplay(0);
@@ -149,6 +155,39 @@ void ReplayStep() {
   Deliver(target, QEvent::KeyPress, k);
   if (guard) Deliver(guard, QEvent::KeyRelease, k);
   replayedUnder.removeLast();
+}
+
+// A message box on screen takes the keys held first in the queue as long
+// as they act on it; then they wait for it to close.
+void OfferToBox(OpenBox& box) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!box.takesHeld || !modal || modal == box.under) return ScheduleReplay(20);
+  QWidget* target = Target();
+  if (!target || target->window() != modal) return WaitForTarget();
+  const HeldKey& k = held.first();
+  const QKeyEvent key(QEvent::KeyPress, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text,
+                      k.autoRepeat, k.count);
+  if (!box.acts(key)) {
+    box.takesHeld = false;
+    return ScheduleReplay(20);
+  }
+  DeliverHeld(target);
+}
+
+// One key a turn: the next waits until the work of the last one is over,
+// or until that work waits for the operator in a dialog of its own, which
+// then takes the next keys (as the keyboard would give them).
+void ReplayStep() {
+  replayScheduled = false;
+  if (held.isEmpty()) return;
+  if (behindQueued > 0) return ScheduleReplay(0);  // its turn comes after theirs
+  if (gathering > 0) return ScheduleReplay(20);
+  if (!boxes.isEmpty()) return OfferToBox(boxes.last());
+  const bool lastAtWork = !replayedUnder.isEmpty() && QApplication::activeModalWidget() == replayedUnder.last();
+  if (ExitAtWorkHere() || lastAtWork) return ScheduleReplay(20);
+  QWidget* target = Target();
+  if (!target) return WaitForTarget();
+  DeliverHeld(target);
 }
 
 void ScheduleReplay(int ms) {
@@ -216,17 +255,27 @@ TypeAheadKeyInHand::TypeAheadKeyInHand(const QKeyEvent& key) : key_(key), outer_
 
 TypeAheadKeyInHand::~TypeAheadKeyInHand() { typeahead::keyInHand = outer_; }
 
-TypeAheadBox::TypeAheadBox() {
-  if (typeahead::BoxOfAnExit()) {
-    if (typeahead::keyInHand && !typeahead::keyInHand->taken_) {
-      typeahead::held.prepend(typeahead::Copy(typeahead::keyInHand->key_));
-      typeahead::keyInHand->taken_ = true;
-    }
-    typeahead::GatherKeysTypedAhead();
+namespace typeahead {
+
+// Before a box of an exit shows, the keys typed ahead are taken in hand,
+// the key being delivered first among them.
+void GatherForAnExit() {
+  if (!BoxOfAnExit()) return;
+  if (keyInHand && !keyInHand->taken_) {
+    held.prepend(Copy(keyInHand->key_));
+    keyInHand->taken_ = true;
   }
-  ++typeahead::boxDepth;
+  GatherKeysTypedAhead();
 }
 
-TypeAheadBox::~TypeAheadBox() { --typeahead::boxDepth; }
+}  // namespace typeahead
+
+TypeAheadBox::TypeAheadBox(std::function<bool(const QKeyEvent&)> actsOnBox) {
+  typeahead::GatherForAnExit();
+  typeahead::boxes << typeahead::OpenBox{QApplication::activeModalWidget(), std::move(actsOnBox), true};
+  typeahead::ScheduleReplay(0);
+}
+
+TypeAheadBox::~TypeAheadBox() { typeahead::boxes.removeLast(); }
 
 }  // namespace crv

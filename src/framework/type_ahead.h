@@ -1,28 +1,39 @@
 #pragma once
 #include <QKeyEvent>
 
+#include <functional>
+
 namespace crv {
 
 class TypeAheadKeyInHand;
+namespace typeahead {
+void GatherForAnExit();
+}
 
 // Keys typed ahead of a box that a field's exit check raises.
 //
 // The operator who knows the form types the next fields without waiting for
-// the exit of the one just left. When that exit opens a warning or a
-// question, the window system gives the box the keyboard: the keys still on
-// their way to the form are dropped (the form is blocked) and the next ones
-// land in the box, which may even take them as its answer. So, before a box
-// of an exit opens, the keys typed ahead are gathered until the keyboard
-// rests; the box then takes only the keys typed after it showed. When the
-// exit is accepted the gathered keys are replayed, one at a time, where the
-// keyboard is (the field entered after the exit, then wherever each key
-// takes it); a refused exit drops them, since the operator must first mend
-// the field. Keys typed while the replay is still going go behind it.
+// the exit of the one just left, and often the answer to a box he knows will
+// come as well. The keys typed ahead form one queue, in the order typed, as a
+// keyboard buffer holds them. When an exit opens a box, the window system
+// gives the box the keyboard: the keys still on their way to the form would
+// be dropped (the form is blocked). So, before a box of an exit opens, the
+// keys typed ahead are gathered until the keyboard rests. The box then takes
+// the first of them while they act on it (its answer typed ahead: Enter, its
+// letter, a move between its buttons); from the first key that means nothing
+// to it, the keys held wait for the box to be answered by the operator, and
+// the keys typed after it showed are its own. When the exit is accepted the
+// keys still held are replayed, one at a time, where the keyboard is (the
+// field entered after the exit, then wherever each key takes it, a dialog
+// the work of a key opens included); a refused exit drops them, since the
+// operator must first mend the field. Keys typed while the replay is still
+// going go behind it.
 
 // An exit check runs: the queued exit of a field the focus left, or one run
 // in place by the key being handled (Enter in a field that answers it
-// itself, a cell of a grid left with Enter, Tab or an arrow, a command that
-// first commits the field being edited). A box counts as the exit's only
+// itself, a cell of a grid left with Enter, Tab, an arrow or a click, a
+// window's command key, which first commits the field being edited and may
+// then ask or open a dialog of its own). A box counts as the exit's only
 // when it opens over the window in which the exit runs: a dialog the exit
 // opens is the operator's, and so are the boxes that open over it.
 class TypeAheadExit {
@@ -61,17 +72,19 @@ class TypeAheadKeyInHand {
   bool Taken() const { return taken_; }
 
  private:
-  friend class TypeAheadBox;
+  friend void typeahead::GatherForAnExit();
   const QKeyEvent& key_;
   bool taken_ = false;
   TypeAheadKeyInHand* outer_;
 };
 
-// Around the modal run of a box on screen. Inside an exit check it first
-// gathers the keys typed ahead; while the box is open the keys are its own.
+// Around the modal run of a message box. Inside an exit check it first
+// gathers the keys typed ahead. `actsOnBox` tells the keys the box answers
+// or moves between its buttons with: while such keys come first in the
+// queue, they are the box's; the others wait for it to close.
 class TypeAheadBox {
  public:
-  TypeAheadBox();
+  explicit TypeAheadBox(std::function<bool(const QKeyEvent&)> actsOnBox);
   ~TypeAheadBox();
   TypeAheadBox(const TypeAheadBox&) = delete;
   TypeAheadBox& operator=(const TypeAheadBox&) = delete;

@@ -24,6 +24,7 @@
 #include "common/folders.h"
 #include "data/busy_wait.h"
 #include "framework/operator_boxes.h"
+#include "framework/type_ahead.h"
 #include "common/procedures.h"
 #include "data/mem_dataset.h"
 #include "framework/medit.h"
@@ -528,6 +529,10 @@ bool TBaseform::eventFilter(QObject* watched, QEvent* e) {
   if (p != this) return false;
   auto* ke = static_cast<QKeyEvent*>(e);
   if (!ke->spontaneous() && ke->isAutoRepeat()) return false;
+  // A command is an exit path too: the keys typed after it are held while
+  // its boxes and dialogs open (saving asks to confirm the due dates, and
+  // the F12 typed ahead for their dialog must reach it).
+  TypeAheadExit typedAhead(TypeAheadExit::InPlace);
   return FormKeyDown(ke->key(), ke->modifiers());
 }
 

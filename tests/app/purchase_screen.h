@@ -42,8 +42,8 @@ class PurchaseScreen : public ScreenSession {
     protocol_ = Value(progressive.arg(QStringLiteral("NRPROT"))).toInt() + 1;
   }
 
-  // Logs in and opens the purchase window inside the main window.
-  void OpenPurchases() {
+  // Logs in: the main window fills the screen.
+  void LogIn() {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const QString login = WaitForActiveOtherThan({}, 60000);
     ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
@@ -58,8 +58,19 @@ class PurchaseScreen : public ScreenSession {
         },
         120000))
         << ProgramOutput().toStdString();
-    ASSERT_TRUE(Type("alt+c 1", 200));
+  }
+
+  // Opens an entry of the "Contabilità" menu ("1" purchases, "2" sales,
+  // "5" journal) inside the main window.
+  void OpenAccountingWindow(const char* entry) {
+    ASSERT_TRUE(Type(QStringLiteral("alt+c %1").arg(QLatin1String(entry)), 200));
     ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == main_; }, 30000));
+  }
+
+  // Logs in and opens the purchase window inside the main window.
+  void OpenPurchases() {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("1"));
   }
 
   // A box opened over the purchase and took the keyboard; the operator

@@ -1,9 +1,11 @@
 // A purchase typed ahead of the boxes that the exits of its fields and cells
 // raise, on a real X server with a window manager: the keys reach the
 // program through the X queue while a box opens, as a keyboard delivers
-// them. Those typed before the box showed belong to the form, never to the
-// box: none is lost when the exit is accepted, and none lands when it is
-// refused. The box takes the keys typed after it showed.
+// them. Those typed before the box showed belong to the form when the
+// first of them does not answer it (an answer typed ahead is the box's, as
+// the documents typed in one go show): none is lost when the exit is
+// accepted, and none lands when it is refused. The box takes the keys
+// typed after it showed.
 #include "app/purchase_screen.h"
 #include "app/screen_session.h"
 

@@ -445,7 +445,15 @@ void TMDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
   const bool sameRow = current.row() == previous.row();
   const bool columnMoved = previous.isValid() && current.isValid() && sameRow &&
                            current.column() != previous.column();
-  if (columnMoved && focused_ && !skipColumnExit_ && !DisableEvent && !ColumnExit(previous.column())) {
+  // A cell left by an arrow key or a click runs its exit here, holding the
+  // keys typed ahead of its box as the other exits do.
+  const auto leftCellTaken = [&] {
+    TypeAheadExit typedAhead(TypeAheadExit::InPlace);
+    const bool taken = ColumnExit(previous.column());
+    if (!taken) typedAhead.Refused();
+    return taken;
+  };
+  if (columnMoved && focused_ && !skipColumnExit_ && !DisableEvent && !leftCellTaken()) {
     // Refused: back to the column that was left.
     skipColumnExit_ = true;
     QMetaObject::invokeMethod(

@@ -1,0 +1,194 @@
+// Documents typed in one go by a typist who knows the form, on a real X
+// server with a window manager, the keys going out through the X queue as a
+// keyboard's do. He types the answers to the boxes he knows will come with
+// the rest ("Ultima registrazione ..." after a date before the section's
+// last registration, "Verificare e confermare dettagli scadenze" at the
+// save), or he types the whole document and answers the boxes once they
+// show. Either way the keys are taken in the order typed: a box takes its
+// answer typed ahead, the keys after it go on to the fields, the due-dates
+// dialog and the save; the document is stored exactly as typed.
+#include "app/purchase_screen.h"
+#include "app/screen_session.h"
+
+namespace crv::testing {
+namespace {
+
+struct Burst {
+  const char* name;
+  int delayMs;
+  // The Returns for the boxes are typed in the burst, where each box comes.
+  bool answersInBurst;
+};
+
+constexpr Burst kBursts[] = {
+    {"risposte nel flusso, 0 ms", 0, true},
+    {"risposte nel flusso, 30 ms", 30, true},
+    {"risposte dopo il flusso, 0 ms", 0, false},
+};
+
+// A purchase or a sale of company 0001: section A, a causal of the
+// register, counterpart 00001.
+struct VatRegister {
+  const char* menuEntry;
+  const char* tipoReg;
+  const char* causal;
+  const char* counterpartAccount;
+  // The keys from the counterpart's code to the registration date.
+  const char* toRegistrationDate;
+};
+
+constexpr VatRegister kPurchases{"1", "1", "FA", "F-00001", "Tab Tab"};
+constexpr VatRegister kSales{"2", "2", "FV", "C-00001", "Tab"};
+
+class DocumentsTypedInOneGo : public PurchaseScreen {
+ protected:
+  // After the burst, a typist who did not type the answers gives them as
+  // the boxes show, one after the other.
+  void AnswerBoxesAfterTheBurst(const QStringList& boxes) {
+    QStringList answered{main_};
+    for (const QString& what : boxes) {
+      const QString box = WaitForActiveOtherThan(answered);
+      ASSERT_FALSE(box.isEmpty()) << "nessun box: " << what.toStdString();
+      ASSERT_TRUE(Type("Return", 0));
+      answered << box;
+    }
+  }
+
+  // The window has saved and begun the next document: the operator leaves
+  // that one, which keeps the header's values and so asks first, and the
+  // window shows the one saved. The keys wait for the save to end, which
+  // the books tell a moment before the window does.
+  void LeaveTheNextDocument() {
+    QThread::msleep(1500);
+    ASSERT_TRUE(Type("Escape", 0));
+    const QString question = WaitForActiveOtherThan({main_});
+    ASSERT_FALSE(question.isEmpty()) << "nessuna domanda all'uscita dal nuovo documento";
+    ASSERT_TRUE(Type("alt+s", 0));
+    ASSERT_TRUE(WaitForActive(main_)) << WindowName(ActiveWindow()).toStdString();
+  }
+
+  QString CompanyValue(const QString& sql) const { return Value(sql).toString(); }
+
+  // The whole VAT document from Ins to the save, the fields and the cells
+  // left with Tab: the registration date before the section's last
+  // registration (its exit warns), two VAT rows (left with Tab, they leave
+  // the due dates to the save, which asks to confirm them in their dialog:
+  // F12 there, F12 again for the document).
+  static QString VatDocument(const VatRegister& reg, const QString& number, const QDate& registration,
+                             const QDate& document, bool answers) {
+    const QString answer = answers ? QStringLiteral(" Return") : QString();
+    return QStringLiteral(
+               "Insert '00001' Tab 'A' Tab Tab '%1' Tab Tab '00001' %2 '%3' Tab%4 '%5' Tab Tab '%6' Tab '1770' Tab "
+               "'22' Tab '1000' Tab Down '10' Tab Tab Tab Tab Tab F12%4 F12 F12")
+        .arg(QLatin1String(reg.causal), QLatin1String(reg.toRegistrationDate),
+             registration.toString(QStringLiteral("ddMMyyyy")), answer, number,
+             document.toString(QStringLiteral("ddMMyyyy")));
+  }
+
+  // Types a VAT document in each way of the table, one after the other in
+  // the same window, and reads each back from the company's books.
+  void TypeEachWay(const VatRegister& reg, int firstNumber) {
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow(reg.menuEntry));
+    const QString last = CompanyValue(QStringLiteral("SELECT max(DATULTREG) FROM PROGSEZ WHERE CODATT = '00001' "
+                                                     "AND TIPOREG = '%1' AND SEZ = 'A'")
+                                          .arg(QLatin1String(reg.tipoReg)))
+                             .left(10);
+    const QDate lastRegistration = QDate::fromString(last, Qt::ISODate);
+    ASSERT_TRUE(lastRegistration.isValid()) << last.toStdString();
+    int number = firstNumber;
+    for (const Burst& burst : kBursts) {
+      SCOPED_TRACE(burst.name);
+      const QString nr = QString::number(number++);
+      const QDate registration = lastRegistration.addDays(-3), document = lastRegistration.addDays(-9);
+      ASSERT_TRUE(Type(VatDocument(reg, nr, registration, document, burst.answersInBurst), burst.delayMs));
+      if (!burst.answersInBurst)
+        ASSERT_NO_FATAL_FAILURE(
+            AnswerBoxesAfterTheBurst({QStringLiteral("Ultima registrazione"), QStringLiteral("scadenze")}));
+
+      const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '%1' AND NRDOC = '%2'")
+                                .arg(QLatin1String(reg.tipoReg), nr);
+      ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+          << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
+      const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
+      EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || CODCAU || '|' || CODANA || '|' || NRDOC || "
+                                            "'|' || DATREG || '|' || DATDOC || '|' || TOTFATT ")
+                             + where)
+                    .toStdString(),
+                QStringLiteral("1|%1|%2|%3|%4|%5|1770.0")
+                    .arg(QLatin1String(reg.causal), QLatin1String(reg.counterpartAccount), nr,
+                         registration.toString(Qt::ISODate), document.toString(Qt::ISODate))
+                    .toStdString());
+      EXPECT_EQ(CompanyValue(QStringLiteral("SELECT group_concat(CODIVA || ':' || IMP || ':' || IVA, ' ') FROM "
+                                            "(SELECT CODIVA, IMP, IVA FROM RIGIVA WHERE IDDOC = %1 ORDER BY CODIVA "
+                                            "DESC)")
+                                 .arg(id))
+                    .toStdString(),
+                "22:1000.0:220.0 10:500.0:50.0");
+      // The due dates confirmed in their dialog are saved with it.
+      EXPECT_EQ(CompanyValue(QStringLiteral("SELECT total(TOTRATA) || '' FROM NEWSCAD WHERE IDDOC = %1").arg(id)).toStdString(),
+                "1770.0");
+      ASSERT_NO_FATAL_FAILURE(LeaveTheNextDocument());
+    }
+  }
+};
+
+TEST_F(DocumentsTypedInOneGo, PurchasesAreStoredAsTyped) { TypeEachWay(kPurchases, 5101); }
+
+TEST_F(DocumentsTypedInOneGo, SalesAreStoredAsTyped) { TypeEachWay(kSales, 5201); }
+
+// A journal entry of six lines, three debits and three credits, the cells
+// left with Enter (a debit's from its amount through the row's last cell
+// to the next row, a credit's past the debit cell), typed in one go and
+// saved with F12 from the last amount.
+TEST_F(DocumentsTypedInOneGo, AJournalEntryOfSixLinesIsStoredAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  const QDate date = QDate::fromString(
+      CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10), Qt::ISODate);
+  ASSERT_TRUE(date.isValid());
+  struct Line {
+    const char* account;
+    const char* debit;
+    const char* credit;
+  };
+  const Line lines[] = {{"060101", "100", nullptr}, {"060201", "200", nullptr}, {"300201", "300", nullptr},
+                        {"060101", nullptr, "150"}, {"060201", nullptr, "250"}, {"200102", nullptr, "200"}};
+  QString rows, expected;
+  for (const Line& l : lines) {
+    if (!rows.isEmpty()) rows += QStringLiteral(" Return Return Return ");
+    rows += l.debit ? QStringLiteral("'%1' Return '%2' Return").arg(QLatin1String(l.account), QLatin1String(l.debit))
+                    : QStringLiteral("'%1' Return Return '%2'").arg(QLatin1String(l.account), QLatin1String(l.credit));
+    const QString account = QLatin1String(l.account);
+    expected += QStringLiteral("%1-%2-%3:%4.0:%5.0 ")
+                    .arg(account.left(2), account.mid(2, 2), account.mid(4, 2),
+                         QLatin1String(l.debit ? l.debit : "0"), QLatin1String(l.credit ? l.credit : "0"));
+  }
+  int day = 0;
+  for (const Burst& burst : kBursts) {
+    if (!burst.answersInBurst) continue;  // the entry raises no box
+    SCOPED_TRACE(burst.name);
+    ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+    const QString description = QStringLiteral("SEIRIGHE%1").arg(burst.delayMs);
+    const QDate registration = date.addDays(-(++day));
+    ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '01' Tab '%2' Tab Tab Tab Tab Tab %3 F12")
+                         .arg(registration.toString(QStringLiteral("ddMMyyyy")), description, rows),
+                     burst.delayMs));
+    const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+        << "scrittura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG ") + where).toStdString(),
+              QStringLiteral("1|%1").arg(registration.toString(Qt::ISODate)).toStdString());
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT group_concat(KEYCONTO || ':' || DARE || ':' || AVERE || ' ', '') "
+                                          "FROM (SELECT * FROM MOVCON WHERE IDDOC = (SELECT IDDOC %1) ORDER BY IDRIG)")
+                               .arg(where))
+                  .toStdString(),
+              expected.toStdString());
+    // The entry begun after the save is left untouched, and the window
+    // closed: the next entry is typed in a window opened anew.
+    QThread::msleep(1500);
+    ASSERT_TRUE(Type("Escape Escape", 0));
+  }
+}
+
+}  // namespace
+}  // namespace crv::testing
