@@ -250,6 +250,9 @@ void TMEdit::Refocus() {
   } else {
     TakeFocusBack();
   }
+  // The refused text is selected whole: what the operator types next
+  // replaces it rather than being added to it (or dropped by a full field).
+  selectAll();
   ResetKeyFlags();
 }
 

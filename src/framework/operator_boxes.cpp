@@ -37,6 +37,12 @@ bool ShowErrorBox(const QString& text, int kind) {
   return true;
 }
 
+bool NoticeReportsSuccess(const QString& text) {
+  return text.contains(QLatin1String(" correttamente"), Qt::CaseInsensitive);
+}
+
+void ShowNotice(const QString& text) { ShowErrorBox(text, NoticeReportsSuccess(text) ? 1 : 0); }
+
 HeldErrorBoxes::HeldErrorBoxes() : previous_(holder) { holder = this; }
 
 HeldErrorBoxes* HeldErrorBoxes::Current() { return holder; }

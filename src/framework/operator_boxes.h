@@ -23,6 +23,11 @@ class OperatorBoxes {
 void InstallOperatorBoxes(OperatorBoxes* boxes);
 
 bool ShowErrorBox(const QString& text, int kind = 0);
+// A notice an engine handed back after its work: one that reports a job
+// done ("... generata correttamente") in an information box, any other as
+// a warning.
+bool NoticeReportsSuccess(const QString& text);
+void ShowNotice(const QString& text);
 bool AskConfirmation(const QString& text, int defaultAnswer = 0);
 void ShowWaitBox(const QString& text = QString());
 void CloseWaitBox();

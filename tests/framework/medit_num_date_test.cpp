@@ -150,6 +150,43 @@ TEST_F(NumberDateFormTest, MaxValueRefusesAndKeepsTheFocusAndTheOldValue) {
   EXPECT_TRUE(qty->hasFocus());
 }
 
+// A refused field comes back with its text selected whole, so the keys typed
+// next replace it: a full field would otherwise drop them, a shorter one
+// would add them to the refused text.
+TEST_F(NumberDateFormTest, TheKeysAfterARefusalReplaceTheRefusedText) {
+  amount->MaxValue = Amount("100");
+  last->setMaxLength(4);
+  last->OnDepart = [this](QObject*, bool& abort) {
+    if (!last->Value().isEmpty() && last->Value() != "2011") {
+      ShowErrorBox("Anno errato ...");
+      abort = true;
+    }
+  };
+  struct Case {
+    TMEdit* edit;
+    const char *refused, *retyped, *taken;
+  } cases[] = {
+      {amount, "200", "50", "50,00"},  // refused by its own value check
+      {last, "1999", "2011", "2011"},  // refused by the window's check
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    FocusOn(c.edit);
+    c.edit->selectAll();
+    Type(c.edit, c.refused);
+    boxes.errors.clear();
+    Press(c.edit, Qt::Key_Tab);
+    ASSERT_EQ(boxes.errors.size(), 1);
+    ASSERT_TRUE(c.edit->hasFocus()) << boxes.errors.join('|').toStdString() << " " << c.edit->text().toStdString();
+    EXPECT_EQ(c.edit->selectedText(), c.refused);
+    Type(c.edit, c.retyped);
+    Press(c.edit, Qt::Key_Tab);
+    EXPECT_EQ(boxes.errors.size(), 1) << boxes.errors.join('|').toStdString();
+    EXPECT_FALSE(c.edit->hasFocus());
+    EXPECT_EQ(c.edit->text().trimmed(), c.taken);
+  }
+}
+
 TEST_F(NumberDateFormTest, NegativeRefusedWhenNotAllowed) {
   whole->SetEnableNeg(false);
   FocusOn(whole);

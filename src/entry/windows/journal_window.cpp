@@ -972,7 +972,7 @@ void TWinDocGio::WritePendingF24Marks() {
 
 void TWinDocGio::AfterCommit() {
   // What the side records had to say stands only once the entry committed.
-  for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
+  for (const QString& message : std::exchange(saveMessages_, {})) ShowNotice(message);
   WritePendingF24Marks();
 }
 

@@ -146,8 +146,8 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     }
     // The deletion committed: what it and its side records had to say.
     if (event == MC_EndDEL) {
-      for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
-      for (const QString& message : SideDialogs.TakeMessages()) ShowErrorBox(message);
+      for (const QString& message : std::exchange(saveMessages_, {})) ShowNotice(message);
+      for (const QString& message : SideDialogs.TakeMessages()) ShowNotice(message);
     }
     ControlEvent(event);
     if (event == MC_OnNewEditMode) TakeRepeatedHeader();
@@ -1089,9 +1089,9 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   }
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
   if (ok)
-    for (const QString& message : std::exchange(saveMessages_, {})) ShowErrorBox(message);
+    for (const QString& message : std::exchange(saveMessages_, {})) ShowNotice(message);
   if (ok) {
-    for (const QString& message : said) ShowErrorBox(message);
+    for (const QString& message : said) ShowNotice(message);
     SideDialogs.ResetFlags();
     SetCurrentLookupKey(IDDOC->Value());
     TableRefresh();

@@ -125,7 +125,7 @@ bool TWinDlgVersRit::Save() {
     ShowErrorBox(r.Message());
     return false;
   }
-  for (const QString& m : messages) ShowErrorBox(m);
+  for (const QString& m : messages) ShowNotice(m);
   saved_ = data;
   didSave_ = true;
   return true;

@@ -20,10 +20,19 @@ Outcome Missing(GroupMember kind, const QString& code) {
 
 }  // namespace
 
+Outcome GroupsChangeable(const QString& operatorGroup) {
+  if (operatorGroup.trimmed().isEmpty()) return Outcome::Success();
+  return Outcome::Failure(QString::fromUtf8(kGroupsNotChangeableText));
+}
+
 Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code, const QString& group,
-                  QString* heldGroup) {
+                  QString* heldGroup, const QString& limitGroup) {
   if (heldGroup) heldGroup->clear();
+  if (kind == GroupMember::Operator)
+    if (Outcome allowed = GroupsChangeable(limitGroup); !allowed) return allowed;
   if (group.trimmed().isEmpty()) return Outcome::Failure(QStringLiteral("Gruppo non indicato"));
+  if (kind == GroupMember::Company)
+    if (Outcome reached = CompanyReached(global, limitGroup, code); !reached) return reached;
   NestedTransaction tx(global);
   if (!tx.Began()) return tx.BeginFailure();
   const QString table = TableOf(kind);
@@ -49,6 +58,8 @@ Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMem
 
 Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
                    const QString& limitGroup) {
+  if (kind == GroupMember::Operator)
+    if (Outcome allowed = GroupsChangeable(limitGroup); !allowed) return allowed;
   const QString limit = limitGroup.trimmed();
   NestedTransaction tx(global);
   if (!tx.Began()) return tx.BeginFailure();

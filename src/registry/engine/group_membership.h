@@ -12,15 +12,28 @@ class TMAdoConnection;
 // operator whose row names a group sees only that group's companies.
 enum class GroupMember { Company, Operator };
 
+// The refusal of a change to the groups by an operator limited to one.
+inline constexpr const char* kGroupsNotChangeableText = "Opzione non consentita all'operatore corrente";
+
+// An operator limited to a group (operatorGroup not empty) changes nothing
+// of the groups: no group is added, renamed or deleted, and no operator
+// joins or leaves one, or he could undo the limit set on him. Refused with
+// kGroupsNotChangeableText; without a group everything is allowed.
+Outcome GroupsChangeable(const QString& operatorGroup);
+
 // Puts the company or operator into the group when it belongs to none; when
 // it already belongs to one, heldGroup gets that group and nothing is
 // written. The write is checked and made in one statement, so two stations
 // cannot both claim the same member. The row is stamped with operatorCode.
+// With limitGroup (the group the acting operator is limited to) an operator
+// never joins (GroupsChangeable) and a company must be within his reach
+// (CompanyReached).
 Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
-                  const QString& group, QString* heldGroup);
+                  const QString& group, QString* heldGroup, const QString& limitGroup = QString());
 // Takes the company or operator out of its group. With limitGroup (the
-// group an operator is limited to) only a member of that group leaves;
-// another is refused as out of the operator's reach.
+// group the acting operator is limited to) an operator never leaves
+// (GroupsChangeable), and only a company of that group does; another is
+// refused as out of the operator's reach.
 Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
                    const QString& limitGroup = QString());
 

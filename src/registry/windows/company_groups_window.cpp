@@ -6,6 +6,7 @@
 
 #include "data/ado_table.h"
 #include "data/operator_rights.h"
+#include "registry/engine/group_membership.h"
 #include "framework/operator_boxes.h"
 #include "data/table_tools.h"
 #include "framework/medit_str.h"
@@ -111,13 +112,17 @@ void TWinGruppi::FormCreate() {
   if (!OperatorGroup.isEmpty()) Master->SetRowFilter(RowFilter(QStringLiteral("COD"), OperatorGroup));
 }
 
-// A group made by an operator limited to another would be out of his reach.
-bool TWinGruppi::CanNew() {
-  if (!TWinTabelle::CanNew()) return false;
-  if (OperatorGroup.isEmpty()) return true;
-  ShowErrorBox(QStringLiteral("Opzione non consentita all'operatore corrente"));
-  return false;
+// An operator limited to a group neither adds a group nor renames or
+// deletes his own.
+bool TWinGruppi::GroupsChangeableHere() {
+  const Outcome allowed = GroupsChangeable(OperatorGroup);
+  if (!allowed) ShowErrorBox(allowed.Message());
+  return allowed.Ok();
 }
+
+bool TWinGruppi::CanNew() { return TWinTabelle::CanNew() && GroupsChangeableHere(); }
+bool TWinGruppi::CanModify() { return TWinTabelle::CanModify() && GroupsChangeableHere(); }
+bool TWinGruppi::CanDelete() { return TWinTabelle::CanDelete() && GroupsChangeableHere(); }
 
 void TWinGruppi::FormShow() {
   TWinTabelle::FormShow();

@@ -21,12 +21,15 @@ class TWinGruppi : public TWinTabelle {
   void FormCreate() override;
   void FormShow() override;
   bool CanNew() override;
+  bool CanModify() override;
+  bool CanDelete() override;
 
   TMEditStr *COD, *DES;
   QTabWidget* PAGER = nullptr;
   GroupMemberList *COMPANIES = nullptr, *OPERATORS = nullptr;
 
  private:
+  bool GroupsChangeableHere();
   void ShowMembers();
   void ApplyButtonRule();
 };

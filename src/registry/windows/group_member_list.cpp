@@ -107,19 +107,21 @@ QString GroupMemberList::SelectedCode() const {
   return Query->FieldByName(QStringLiteral("COD"))->AsString().trimmed();
 }
 
+// An operator limited to a group is told at once, before any list opens,
+// that he cannot change who belongs to it.
+bool GroupMemberList::MembersChangeable() const {
+  if (IsCompany(kind_)) return true;
+  const Outcome allowed = GroupsChangeable(OperatorGroup);
+  if (!allowed) ShowErrorBox(allowed.Message());
+  return allowed.Ok();
+}
+
 void GroupMemberList::AddMember(const QString& caption) {
-  if (!global_ || group_.isEmpty()) return;
+  if (!global_ || group_.isEmpty() || !MembersChangeable()) return;
   QString code;
   if (!Pick || !Pick(IsCompany(kind_) ? QStringLiteral("DITTE") : QStringLiteral("USER"), caption, code)) return;
-  if (IsCompany(kind_)) {
-    const Outcome reached = CompanyReached(*global_, OperatorGroup, code);
-    if (!reached) {
-      ShowErrorBox(reached.Message());
-      return;
-    }
-  }
   QString held;
-  const Outcome joined = JoinGroup(*global_, OperatorCode, kind_, code, group_, &held);
+  const Outcome joined = JoinGroup(*global_, OperatorCode, kind_, code, group_, &held, OperatorGroup);
   const QString who = IsCompany(kind_) ? QStringLiteral("La ditta: ") : QStringLiteral("L'utente: ");
   if (!joined)
     ShowErrorBox(joined.Message());
@@ -133,15 +135,14 @@ void GroupMemberList::AddMember(const QString& caption) {
 }
 
 void GroupMemberList::RemoveSelected() {
-  if (!global_) return;
+  if (!global_ || !MembersChangeable()) return;
   const QString code = SelectedCode();
   if (code.isEmpty()) {
     ShowErrorBox(texts_.emptyList);
     return;
   }
   if (!AskConfirmation(texts_.removeQuestion.arg(code), 0)) return;
-  const Outcome left =
-      LeaveGroup(*global_, OperatorCode, kind_, code, IsCompany(kind_) ? OperatorGroup : QString());
+  const Outcome left = LeaveGroup(*global_, OperatorCode, kind_, code, OperatorGroup);
   if (!left) {
     ShowErrorBox(left.Message());
   } else if (IsCompany(kind_)) {

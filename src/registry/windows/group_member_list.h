@@ -53,6 +53,7 @@ class GroupMemberList : public QWidget {
   QPushButton *BAGGIUNGI, *BRIMUOVI, *BPRINT;
 
  private:
+  bool MembersChangeable() const;
   TMAdoConnection* global_;
   GroupMember kind_;
   GroupMemberTexts texts_;

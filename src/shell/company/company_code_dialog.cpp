@@ -6,6 +6,10 @@
 #include <QScreen>
 
 #include "common/run_values.h"
+#include "data/data_control.h"
+#include "data/operator_rights.h"
+#include "framework/operator_boxes.h"
+#include "registry/engine/group_membership.h"
 #include "framework/form_placement.h"
 #include "framework/medit_str.h"
 #include "framework/small_controls.h"
@@ -47,6 +51,25 @@ TWinSelDittaCod::TWinSelDittaCod(QWidget* parent) : TWinDialog(parent) {
   CODDITTA->Link.ObjName = QStringLiteral("DEFAULT");
   CODDITTA->Link.SyncField1 = DITTA_DES;
 
+  // A company outside the operator's group is not in his list either: he is
+  // told why instead of being shown the list again.
+  CODDITTA->OnSelView = [this](TMEditStr* sender, const QString& title, const QString& table, QString& value,
+                               bool& abort) {
+    const QString code = value.trimmed();
+    if (!code.isEmpty() && !OperatorGroup.isEmpty() && DataControl && DataControl->DBGlobal.Connected()) {
+      TMAdoConnection& global = DataControl->DBGlobal;
+      // A code no company has opens the list as usual.
+      const bool exists = !global.SelectValue(QStringLiteral("SELECT COD FROM DITTE WHERE COD = ?"), {code}).isNull();
+      const Outcome reached = exists ? CompanyReached(global, OperatorGroup, code) : Outcome::Success();
+      if (!reached) {
+        ShowErrorBox(reached.Message());
+        abort = true;
+        return;
+      }
+    }
+    abort = true;
+    if (Config->OnSelView) Config->OnSelView(sender, title, table, value, abort);
+  };
   // A name the operator typed searches the companies; the one the code's
   // link fills in as the code is left searches nothing (the focus is already
   // on the name then, so the search would open the list over a good code).

@@ -187,6 +187,11 @@ void TMainForm::BuildDashboard() {
   CalendarioAppuntamenti = new QCalendarWidget(impegni);
   CalendarioAppuntamenti->setObjectName("CalendarioAppuntamenti");
   CalendarioAppuntamenti->setMaximumHeight(190);
+  // Keys typed ahead that reach the main window must not turn the agenda's
+  // calendar into a date editor (digits would land it on any year, even
+  // before Christ); the months are paged with the keys and the mouse.
+  CalendarioAppuntamenti->setDateEditEnabled(false);
+  CalendarioAppuntamenti->setDateRange(QDate(1900, 1, 1), QDate(2999, 12, 31));
   impBox->addWidget(CalendarioAppuntamenti);
   lower->addWidget(impegni, 2);
 

@@ -402,6 +402,8 @@ TEST_F(PurchaseSideDialogs, WhatTheSideRecordsSayIsShownOnlyAfterTheyCommitted) 
   testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   EXPECT_EQ(Errors(), "Scheda versamento ritenuta generata correttamente");
+  // A success is reported in an information box, not as a warning.
+  EXPECT_EQ(boxes.informations, QStringList{"Scheda versamento ritenuta generata correttamente"});
   // The deletion says nothing of a dialog's: its records go with the document.
   boxes.errors.clear();
   Press(&w, Qt::Key_Delete);

@@ -172,6 +172,23 @@ TEST_F(GlobalTablesTest, AMemberJoinsOnlyWhenItHasNoGroup) {
   EXPECT_FALSE(global.InTransaction());
 }
 
+// An operator limited to a group moves no operator in or out of a group and
+// no company from outside his reach, whichever window asks.
+TEST_F(GlobalTablesTest, AnOperatorLimitedToAGroupMovesNoOperator) {
+  const QString refused = "Opzione non consentita all'operatore corrente";
+  QString held;
+  EXPECT_EQ(JoinGroup(global, "001", GroupMember::Operator, "001", "A", &held, "A").Message(), refused);
+  EXPECT_EQ(LeaveGroup(global, "001", GroupMember::Operator, "002", "B").Message(), refused);
+  EXPECT_EQ(JoinGroup(global, "001", GroupMember::Company, "0001", "A", &held, "A").Message(),
+            "Accesso alla ditta non consento all'operatore corrente");
+  EXPECT_EQ(Group("\"USER\"", "001"), "");
+  EXPECT_EQ(Group("\"USER\"", "002"), "B");
+  EXPECT_EQ(Group("DITTE", "0001"), "");
+  EXPECT_FALSE(global.InTransaction());
+  EXPECT_TRUE(GroupsChangeable("").Ok());
+  EXPECT_EQ(GroupsChangeable(" A ").Message(), refused);
+}
+
 TEST_F(GlobalTablesTest, LeavingClearsTheGroupAndAFailedWriteSaysSo) {
   ASSERT_TRUE(LeaveGroup(global, "SYS", GroupMember::Company, "0002").Ok());
   EXPECT_TRUE(global.SelectValue("SELECT GRUPPO FROM DITTE WHERE COD = '0002'").isNull());

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 
 #include "framework/db_grid.h"
 #include "framework/grid_print_hook.h"
@@ -165,6 +166,61 @@ TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupSeesAndChangesOnlyHisGroupsCom
   w.COMPANIES->BRIMUOVI->click();
   EXPECT_EQ(boxes.errors, QStringList{"La ditta: 0003 è stata rimossa dal gruppo corrente"});
   EXPECT_TRUE(Group("DITTE", "0003").isNull());
+}
+
+// An operator limited to a group cannot undo the limit: every door to a
+// change of the groups (a new one, the description, the deletion, the
+// operators of his group) is refused with the reason, and nothing is written.
+TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupChangesNothingOfTheGroups) {
+  OperatorCode = "001";
+  OperatorGroup = "A";
+  TWinGruppi w(&Global());
+  bool listOpened = false;
+  w.OPERATORS->Pick = [&](const QString&, const QString&, QString& code) {
+    listOpened = true;
+    code = "002";
+    return true;
+  };
+  ASSERT_TRUE(Open(w));
+  ASSERT_EQ(w.COD->Value(), "A");
+  Press(&w, Qt::Key_Right, Qt::ControlModifier);
+  ASSERT_EQ(w.PAGER->currentIndex(), 1);
+  const QString before = Value("SELECT group_concat(COD || '=' || DES, ',') FROM GRUPPI").toString() + "|" +
+                         Value("SELECT group_concat(COD || '=' || COALESCE(GRUPPO, ''), ',') FROM \"USER\"").toString();
+  boxes.fallbackAnswer = true;  // every question the door might ask is answered yes
+  struct Door {
+    const char* what;
+    std::function<void()> knock;
+  } doors[] = {
+      {"Ins", [&] { Press(&w, Qt::Key_Insert); }},
+      {"Ctrl+Return, a description, F12",
+       [&] {
+         Press(&w, Qt::Key_Return, Qt::ControlModifier);
+         if (w.Config->StatusForm() != sfVAR) return;
+         FocusOn(w.DES);
+         w.DES->selectAll();
+         Type(w.DES, "PRESO");
+         Press(w.DES, Qt::Key_Tab);
+         Press(&w, Qt::Key_F12);
+       }},
+      {"Del", [&] { Press(&w, Qt::Key_Delete); }},
+      {"aggiungi utente", [&] { w.OPERATORS->BAGGIUNGI->click(); }},
+      {"rimuovi utente", [&] { w.OPERATORS->BRIMUOVI->click(); }},
+  };
+  for (const Door& door : doors) {
+    SCOPED_TRACE(door.what);
+    boxes.errors.clear();
+    boxes.questions.clear();
+    door.knock();
+    EXPECT_EQ(boxes.errors, QStringList{"Opzione non consentita all'operatore corrente"});
+    EXPECT_TRUE(boxes.questions.isEmpty()) << boxes.questions.join('|').toStdString();
+    EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
+    EXPECT_FALSE(listOpened);
+    EXPECT_EQ(Value("SELECT group_concat(COD || '=' || DES, ',') FROM GRUPPI").toString() + "|" +
+                  Value("SELECT group_concat(COD || '=' || COALESCE(GRUPPO, ''), ',') FROM \"USER\"").toString(),
+              before);
+  }
+  EXPECT_EQ(w.OPERATORS->Count(), 1);
 }
 
 TEST_F(CompanyGroupsWindowTest, AnOperatorWithoutAGroupSeesEveryGroup) {

@@ -183,3 +183,30 @@ TEST_F(DashboardKeys, AfterTheCompanyChangeTheKeysActOnTheMainWindow) {
 
 }  // namespace
 }  // namespace crv::testing
+
+namespace crv::testing {
+namespace {
+
+// Keys typed ahead of a window that reach the agenda's calendar instead
+// leave its month and day where they were: no digit, sign or Return turns
+// it to another year.
+TEST_F(DashboardKeys, KeysTypedAtTheCalendarLeaveItsDateAlone) {
+  OpenWithCompany();
+  QCalendarWidget* calendar = form->CalendarioAppuntamenti;
+  calendar->setFocus(Qt::OtherFocusReason);
+  Settle();
+  ASSERT_TRUE(Focused() == calendar || calendar->isAncestorOf(Focused()));
+  const QDate selected = calendar->selectedDate();
+  const int year = calendar->yearShown(), month = calendar->monthShown();
+  for (const char* typed : {"0000", "2011-", "99", "1"}) {
+    SCOPED_TRACE(typed);
+    QTest::keyClicks(Focused(), QString::fromLatin1(typed));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(calendar->selectedDate(), selected);
+    EXPECT_EQ(calendar->yearShown(), year);
+    EXPECT_EQ(calendar->monthShown(), month);
+  }
+}
+
+}  // namespace
+}  // namespace crv::testing

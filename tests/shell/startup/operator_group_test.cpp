@@ -2,6 +2,8 @@
 // those: in every list of the companies (the current company's choice
 // among them) and in the look-up of a company code, as the program builds
 // them once he has logged in.
+#include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "support/qt_print.h"
@@ -11,6 +13,9 @@
 #include "data/lists/list_files.h"
 #include "data/lists/list_query.h"
 #include "framework/lookups/link_lookup.h"
+#include "framework/lookups/lookup_services.h"
+#include "framework/medit_str.h"
+#include "framework/window_list_services.h"
 #include "shell/company/company_code_dialog.h"
 #include "shell/startup/program_start.h"
 #include "login_fixture.h"
@@ -81,6 +86,49 @@ TEST_F(OperatorGroupTest, AnOperatorOfAGroupListsAndLooksUpOnlyItsCompanies) {
     start.reset();
     DisconnectUser(c.op);
   }
+}
+
+// Ctrl+F12 with the code of a company outside the operator's group says why
+// it is refused instead of opening the list again; a code no company has
+// still opens the list, and his own group's company is taken.
+TEST_F(OperatorGroupTest, ACompanyCodeOutsideTheGroupIsRefusedWithItsReason) {
+  StartAs("ABC");
+  const WindowListServices saved = ListServices();
+  InstallLookupServices();  // codes tested on DITTE as the program tests them
+  QStringList listed;
+  ListServices().DefaultLinkList = [&](TMEditStr*, QString& value) {
+    listed << value;
+    return false;
+  };
+  CurrentCompanyCode = "0001";
+  const struct {
+    const char* code;
+    const char* said;
+    const char* listed;
+    bool taken;
+  } cases[] = {
+      {"0002", "Accesso alla ditta non consento all'operatore corrente", "", false},  // another group
+      {"0004", "Accesso alla ditta non consento all'operatore corrente", "", false},  // no group
+      {"9999", "", "9999", false},
+      {"0003", "", "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    boxes.errors.clear();
+    listed.clear();
+    TWinSelDittaCod dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+      FocusOn(dialog.CODDITTA);
+      QTest::keyClicks(dialog.CODDITTA, c.code);
+      QTest::keyClick(dialog.CODDITTA, Qt::Key_Return);
+      Settle();
+      if (dialog.isVisible()) dialog.BCANCELClick();
+    });
+    EXPECT_EQ(dialog.Execute(), c.taken);
+    EXPECT_EQ(boxes.errors.join('|'), c.said);
+    EXPECT_EQ(listed.join('|'), c.listed);
+  }
+  ListServices() = saved;
 }
 
 }  // namespace
