@@ -1,5 +1,6 @@
 #include "entry/engine/document_removal.h"
 
+#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "common/run_progress.h"
 #include "data/nested_transaction.h"
@@ -19,7 +20,7 @@ namespace crv {
 namespace {
 
 Outcome Failed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(text, why, QStringLiteral("\r"));
 }
 
 }  // namespace

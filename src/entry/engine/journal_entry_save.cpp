@@ -1,5 +1,6 @@
 #include "entry/engine/journal_entry_save.h"
 
+#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "books/company_years.h"
 #include "common/dates.h"
@@ -26,7 +27,7 @@ bool BlankLine(const TEntryLine& l) {
 
 // Joins a step's own reason under the sequence's message.
 Outcome Failed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(text, why, QStringLiteral("\r"));
 }
 
 // The header's own columns, as the journal writer takes them.

@@ -1,5 +1,6 @@
 #include "entry/engine/save_vat_document.h"
 
+#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/dates.h"
@@ -26,7 +27,7 @@ namespace {
 int MovivaFlag(bool b) { return b ? -1 : 0; }
 
 Outcome SaveFailed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(text, why, QStringLiteral("\r"));
 }
 
 bool KeepsOpenItems(CompanyContext& company) { return !company.Paracon().openItemsOff; }

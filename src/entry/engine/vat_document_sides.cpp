@@ -1,5 +1,6 @@
 #include "entry/engine/vat_document_sides.h"
 
+#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "data/dataset.h"
 #include "data/field.h"
@@ -27,7 +28,7 @@ namespace crv {
 namespace {
 
 Outcome SideFailed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(text, why, QStringLiteral("\r"));
 }
 
 Outcome SideFailed(const char* text, const Outcome& why) { return SideFailed(QString::fromUtf8(text), why); }

@@ -99,7 +99,8 @@ Outcome LoadTakingsGrid(CompanyContext& company, TakingsGrid* grid) {
     }
     if (!c.CODCAU.isEmpty()) {
       TRecCauiva causal;
-      if (!LoadVatCausalOn(db, c.CODCAU, causal) || !causal.found) return Outcome::Failure(kTakingsGridWrong);
+      if (!LoadVatCausalOn(db, c.CODCAU, causal) || !causal.found)
+        return FailureWithReason(kTakingsGridWrong, db.LastError());
       c.causalDescription = causal.DES.trimmed();
     }
     c.accountDescription =
