@@ -63,7 +63,7 @@ class [[nodiscard]] Outcome {
   explicit operator bool() const { return Ok(); }
   // The text, which also carries the kind: handed on as a reason (to a box,
   // to FailureWithReason) it keeps it.
-  const FailureText& Message() const { return message_; }
+  FailureText Message() const { return message_; }
   Kind kind() const { return kind_; }
   bool IsBusy() const { return kind_ == Kind::Busy; }
   // The failure's text and kind, to hand to a routine that takes a reason.

@@ -117,6 +117,9 @@ FailureKind EngineFailureKind(int code) {
     case SQLITE_CANTOPEN:
     case SQLITE_READONLY:
     case SQLITE_NOLFS: return FailureKind::InputOutput;
+    // Only the program's own functions fail with it (sql_functions.h): a
+    // sum past the bound an amount may reach.
+    case SQLITE_TOOBIG: return FailureKind::Refused;
     default: return FailureKind::Other;
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/outcome.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_keys.h"
 

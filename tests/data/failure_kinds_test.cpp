@@ -83,6 +83,7 @@ TEST_F(FailureKindsTest, TheEngineResultTellsTheKind) {
       {SQLITE_NOTADB, FailureKind::Damaged},      {SQLITE_IOERR_WRITE, FailureKind::InputOutput},
       {SQLITE_FULL, FailureKind::InputOutput},    {SQLITE_CANTOPEN, FailureKind::InputOutput},
       {SQLITE_READONLY, FailureKind::InputOutput}, {SQLITE_CONSTRAINT, FailureKind::Other},
+      {SQLITE_TOOBIG, FailureKind::Refused},
       {SQLITE_ERROR, FailureKind::Other},         {SQLITE_DONE, FailureKind::None},
   };
   for (const Case& c : cases) EXPECT_EQ(EngineFailureKind(c.code), c.kind) << c.code;

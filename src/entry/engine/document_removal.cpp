@@ -1,8 +1,8 @@
 #include "entry/engine/document_removal.h"
 
-#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "common/run_progress.h"
+#include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/due_dates.h"

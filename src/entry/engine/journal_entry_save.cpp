@@ -1,10 +1,10 @@
 #include "entry/engine/journal_entry_save.h"
 
-#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "books/company_years.h"
 #include "common/dates.h"
 #include "common/rounding.h"
+#include "data/failure_reason.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_parts.h"

@@ -1,9 +1,9 @@
 #include "entry/engine/save_vat_document.h"
 
-#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/dates.h"
+#include "data/failure_reason.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"

@@ -1,8 +1,8 @@
 #include "entry/engine/vat_document_sides.h"
 
-#include "data/failure_reason.h"
 #include "books/company_context.h"
 #include "data/dataset.h"
+#include "data/failure_reason.h"
 #include "data/field.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/accrual_rules.h"

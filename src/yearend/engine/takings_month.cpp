@@ -4,6 +4,7 @@
 #include "books/current_records.h"
 #include "books/paracon.h"
 #include "common/run_progress.h"
+#include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/auto_vat_document.h"
