@@ -172,7 +172,7 @@ TEST_F(MaintenanceFrameTest, YearChangeWithTheCompanyHeldSaysOnlyThatItIsBusy) {
     CompanyHolder holder;
     ASSERT_TRUE(holder.Hold(CRV_COMPANY_HOLDER_PATH, Db().FileName(), "write"));
     EXPECT_FALSE(ChangeFiscalYear(Company(), 2012));
-    EXPECT_EQ(boxes.errors, QStringList{kCompanyBusyRead});
+    EXPECT_EQ(boxes.errors, QStringList{kCompanyBusyRead}) << boxes.errors.join(" | ").toStdString();
     EXPECT_TRUE(boxes.questions.isEmpty());
     ASSERT_TRUE(holder.Release());
   }
