@@ -12,7 +12,7 @@ enum class FailureKind {
   Other,        // a failure no caller tells apart
   Busy,         // another workstation held the company: trying again works
   NotFound,     // what was asked for is not there (a file, a record, a year)
-  Refused,      // a rule of the program refused it
+  Refused,      // a rule refused it (the program's or the database's)
   Damaged,      // stored data that is not what it must be
   Stopped,      // the operator stopped it
   InputOutput,  // a file or the disk failed
