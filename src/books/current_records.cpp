@@ -94,7 +94,13 @@ bool LoadByCodeOn(TMAdoConnection& db, const char* table, const QString& code, R
     return false;
   }
   Prepared read(db, QStringLiteral("SELECT * FROM %1 WHERE COD = ?").arg(QLatin1String(table)));
-  if (!read.Query({code})) return false;
+  // A failed read leaves its reason on the connection, a missing row none.
+  db.SetLastError(QString());
+  if (!read.Query({code})) {
+    rec = Rec();
+    db.SetLastError(read.Error());
+    return false;
+  }
   if (!read.Row()) {
     rec = Rec();
     return false;

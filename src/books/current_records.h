@@ -101,6 +101,8 @@ class TMAdoConnection;
 // The same rows read on a given connection into a given record (the
 // posting engine reads them on its company context, inside the caller's
 // transaction). The supplier's withholding code is not loaded with it.
+// False also when the row could not be read: the connection's LastError
+// then says why (it is empty for a missing row).
 bool LoadVatCausalOn(TMAdoConnection& db, const QString& code, TRecCauiva& record);
 bool LoadSupplierOn(TMAdoConnection& db, const QString& code, TRecCodFor& record);
 bool LoadCustomerOn(TMAdoConnection& db, const QString& code, TRecCodCli& record);

@@ -147,13 +147,13 @@ bool ReadParacon(TMAdoConnection& db, const QString& code, TRecParacon* out) {
     FillParacon(Row{&q}, *out);
     out->found = true;
   } catch (const std::exception& e) {
-    db.SetLastError(ExceptionText(e));
+    db.SetLastError(ExceptionFailure(e));
     return false;
   }
   q.Close();
   // Unread consolidated months would leave closed periods open to postings.
   const Outcome consolidated = ReadLastConsolidatedVat(db, out->ANNOFISCALE, &out->lastConsolidatedVat);
-  if (!consolidated) db.SetLastError(consolidated.Message());
+  if (!consolidated) db.SetLastError(consolidated.Reason());
   return consolidated.Ok();
 }
 
@@ -181,7 +181,7 @@ Outcome LoadParacon(const QString& code) {
   if (!q) return Outcome::Failure(QString());
   if (!DataControl->DBDitta.Connected()) return Outcome::Failure(QString());
   bool result = false;
-  QString unread;
+  FailureText unread;
   try {
     q->SetSql("SELECT * FROM PARACON WHERE COD = ?", {code});
     q->Open();
@@ -191,7 +191,7 @@ Outcome LoadParacon(const QString& code) {
       result = true;
     }
   } catch (const std::exception& e) {
-    unread = ExceptionText(e);
+    unread = ExceptionFailure(e);
   }
   // The tax models follow the fiscal year of the company just loaded.
   SetModelYear(result ? QString::number(RecParacon.ANNOFISCALE) : QString());
@@ -236,7 +236,7 @@ Outcome LoadParacon(const QString& code) {
   }
   q->Close();
   // A company another workstation holds is busy, not without parameters.
-  if (!result && IsCompanyBusy(unread)) return Outcome::Failure(kCompanyBusyRead);
+  if (!result && unread.kind() == FailureKind::Busy) return Outcome::Failure(FailureKind::Busy, kCompanyBusyRead);
   // Read to the end even without a row: the values above start from defaults.
   if (!result) return Outcome::Failure("Tabella parametri contabili vuota");
   return consolidated;

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // What a long run of an engine or of the storage tells about its advance:
@@ -54,5 +56,7 @@ struct RunProgress {
 };
 
 inline const QString kRunStopped = QStringLiteral("Elaborazione interrotta");
+// The failure of a run the operator stopped.
+inline Outcome RunStoppedFailure() { return Outcome::Failure(FailureKind::Stopped, kRunStopped); }
 
 }  // namespace crv

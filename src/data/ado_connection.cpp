@@ -37,6 +37,10 @@ QString EngineMessage(sqlite3* db) {
   return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Connessione chiusa");
 }
 
+FailureText EngineFailure(sqlite3* db, int code) {
+  return FailureText(db ? EngineFailureKind(code) : FailureKind::Other, EngineMessage(db));
+}
+
 }  // namespace
 
 TMAdoConnection::TMAdoConnection()
@@ -48,14 +52,14 @@ bool TMAdoConnection::Open(const QString& path, bool create) {
   Close();
   error_.clear();
   if (path.isEmpty() || (!create && !QFileInfo::exists(path))) {
-    error_ = QStringLiteral("File non trovato: %1").arg(path);
+    error_ = FailureText(FailureKind::NotFound, QStringLiteral("File non trovato: %1").arg(path));
     return false;
   }
   const bool made = create && !QFileInfo::exists(path);
   db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
   db_.setDatabaseName(path);
   if (!db_.open()) {
-    error_ = db_.lastError().text();
+    error_ = FailureText(FailureKind::InputOutput, db_.lastError().text());
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
     return false;
@@ -79,7 +83,7 @@ bool TMAdoConnection::Open(const QString& path, bool create) {
   // A rollback journal stays safe on a shared network folder; WAL would not.
   if (!EngineStep("PRAGMA journal_mode=DELETE") || !EngineStep("PRAGMA synchronous=FULL") ||
       !EngineStep("PRAGMA foreign_keys=ON") || !RegisterSqlFunctions(handle_)) {
-    QString why = error_.isEmpty() ? EngineMessage(handle_) : error_;
+    const FailureText why = error_.isEmpty() ? EngineFailure(handle_, sqlite3_errcode(handle_)) : error_;
     Close();
     error_ = why;
     return false;
@@ -138,8 +142,9 @@ void TMAdoConnection::EndBusyWait() {
   ShowBusyWait(false);
 }
 
-QString TMAdoConnection::BusyFailure(bool writing) const {
-  return writing || (writing_ && InTransaction()) ? kCompanyBusyWrite : kCompanyBusyRead;
+FailureText TMAdoConnection::BusyFailure(bool writing) const {
+  return FailureText(FailureKind::Busy,
+                     writing || (writing_ && InTransaction()) ? kCompanyBusyWrite : kCompanyBusyRead);
 }
 
 void TMAdoConnection::HoldRead(SqlStatement* statement) {
@@ -177,7 +182,8 @@ bool TMAdoConnection::EngineStep(const char* sql, bool writing) {
     while (rc == SQLITE_ROW);
   }
   EndBusyWait();
-  if (rc != SQLITE_DONE) error_ = (rc & 0xff) == SQLITE_BUSY ? BusyFailure(writing) : EngineMessage(handle_);
+  if (rc != SQLITE_DONE)
+    error_ = EngineFailureKind(rc) == FailureKind::Busy ? BusyFailure(writing) : EngineFailure(handle_, rc);
   sqlite3_finalize(stmt);
   return rc == SQLITE_DONE;
 }
@@ -315,7 +321,7 @@ bool TMAdoConnection::CommitNested() {
   // The commit was refused (typically another station's lock outlasted the
   // busy timeout): undo the whole transaction so the failure is complete and
   // the next save does not join a stale one.
-  QString why = error_;
+  const FailureText why = error_;
   if (InTransaction()) EngineStep("ROLLBACK");
   error_ = why;
   return false;

@@ -8,6 +8,8 @@
 
 #include <QObject>
 
+#include "common/outcome.h"
+
 #include <functional>
 #include <memory>
 #include <set>
@@ -60,8 +62,9 @@ class TMAdoConnection {
   QVariant SelectValue(const QString& sql, const QVariantList& params = {}, bool* ok = nullptr);
   int RowsAffected() const { return rowsAffected_; }
   qint64 LastInsertId() const;
-  QString LastError() const { return error_; }
+  FailureText LastError() const { return error_; }
   void SetLastError(const QString& error) { error_ = error; }
+  void SetLastError(const FailureText& error) { error_ = error; }
 
   // True while the engine has a transaction open on this connection,
   // whoever opened it.
@@ -109,7 +112,7 @@ class TMAdoConnection {
   // After a statement's step: removes the notice of a wait that ended.
   void EndBusyWait();
   // The failure of a statement that gave up on another workstation's lock.
-  QString BusyFailure(bool writing) const;
+  FailureText BusyFailure(bool writing) const;
   void PushLevel(bool savepoint);
   void PopLevel();
   void ForgetLevels();
@@ -136,7 +139,7 @@ class TMAdoConnection {
   // Set when an inner counted level rolls back: the outermost commit then
   // rolls everything back and fails.
   bool innerRolledBack_ = false;
-  QString error_;
+  FailureText error_;
   int rowsAffected_ = 0;
   std::set<SqlStatement*> statements_;
 

@@ -101,8 +101,9 @@ void TMAdoTable::InternalInitFieldDefs() {
   connection_->SetLastError(QString());
   if (!ReadTableInfo(*connection_, tableName_, &info_)) {
     // A company another workstation holds is busy, its tables are not missing.
-    const QString busy = CompanyBusyText(connection_->LastError());
-    DatabaseError(busy.isEmpty() ? QStringLiteral("Tabella %1 non trovata").arg(tableName_) : busy);
+    const FailureText why = connection_->LastError();
+    if (why.kind() == FailureKind::Busy) DatabaseError(why);
+    DatabaseError(QStringLiteral("Tabella %1 non trovata").arg(tableName_));
   }
   FieldDefs().Clear();
   for (const TableColumnInfo& c : info_.columns) {

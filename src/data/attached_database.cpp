@@ -9,7 +9,7 @@ namespace crv {
 AttachedDatabase::AttachedDatabase(TMAdoConnection& connection, const QString& path, const QString& name)
     : connection_(connection), name_(name) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
-    error_ = QStringLiteral("File non trovato: %1").arg(path);
+    error_ = FailureText(FailureKind::NotFound, QStringLiteral("File non trovato: %1").arg(path));
     return;
   }
   if (connection.InTransaction()) {

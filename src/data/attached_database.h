@@ -1,4 +1,5 @@
 #pragma once
+#include "common/outcome.h"
 #include <QString>
 
 namespace crv {
@@ -21,13 +22,13 @@ class AttachedDatabase {
   AttachedDatabase& operator=(const AttachedDatabase&) = delete;
 
   bool Ok() const { return attached_; }
-  QString Error() const { return error_; }
+  FailureText Error() const { return error_; }
   const QString& Name() const { return name_; }
 
  private:
   TMAdoConnection& connection_;
   QString name_;
-  QString error_;
+  FailureText error_;
   bool attached_ = false;
 };
 

@@ -59,9 +59,9 @@ void NoteBusyGaveUp() {
   if (OperationFrame* f = Current()) f->gaveUp = true;
 }
 
-QString OperatorFailureText(const QString& failure) {
-  const QString busy = CompanyBusyText(failure);
-  if (busy.isEmpty()) return failure;
+QString OperatorFailureText(const FailureText& failure) {
+  if (failure.kind() != FailureKind::Busy) return failure;
+  const QString busy = failure;
   OperationFrame* f = Current();
   if (!f) return busy;
   if (f->told) return QString();
@@ -73,14 +73,6 @@ QString OperatorFailureText(const QString& failure) {
   }
   return busy;
 }
-
-QString CompanyBusyText(const QString& failure) {
-  if (failure.contains(kCompanyBusyWrite)) return kCompanyBusyWrite;
-  if (failure.contains(kCompanyBusyRead)) return kCompanyBusyRead;
-  return QString();
-}
-
-bool IsCompanyBusy(const QString& failure) { return !CompanyBusyText(failure).isEmpty(); }
 
 void InstallBusyWaitView(std::function<void(bool waiting)> view) { View() = std::move(view); }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // Shown while a statement waits for another workstation.
@@ -17,13 +19,6 @@ inline const QString kCompanyBusyWrite = QStringLiteral(
 // A read that gave up.
 inline const QString kCompanyBusyRead =
     QStringLiteral("Un'altra postazione sta usando l'azienda: riprovare fra qualche istante.");
-
-// True for a failure that says a statement gave up on another
-// workstation's lock (also after a prefix the caller put before it).
-bool IsCompanyBusy(const QString& failure);
-// The plain text of such a failure (kCompanyBusyWrite or kCompanyBusyRead),
-// without what the caller put before it; empty for any other failure.
-QString CompanyBusyText(const QString& failure);
 
 // Shows (true) or removes (false) the notice kWaitingForStation; the window
 // layer installs it. Called from inside the wait: it must not run
@@ -68,9 +63,9 @@ class BusyOperation {
 bool BusyOperationGaveUp();
 // The connection tells that a statement gave up.
 void NoteBusyGaveUp();
-// The text the operator reads for a failure: a busy company's plain text
-// (as the operation answers it), or empty when this operation already said
-// it; any other failure as it is.
-QString OperatorFailureText(const QString& failure);
+// The text the operator reads for a failure: a busy company's (of the
+// kind Busy) as the operation answers it, or empty when this operation
+// already said it; any other failure as it is.
+QString OperatorFailureText(const FailureText& failure);
 
 }  // namespace crv

@@ -15,10 +15,19 @@ void Abort() { throw EAbort(); }
 
 void DatabaseError(const QString& message) { throw EDatabaseError(message); }
 
+void DatabaseError(const FailureText& reason) {
+  throw EDatabaseError(reason, reason.isEmpty() ? FailureKind::Other : reason.kind());
+}
+
 QString ExceptionText(const std::exception& error) {
   if (dynamic_cast<const EAbort*>(&error)) return QString();
   if (auto db = dynamic_cast<const EDatabaseError*>(&error)) return db->Message();
   return QString::fromUtf8(error.what());
+}
+
+FailureText ExceptionFailure(const std::exception& error) {
+  const auto* db = dynamic_cast<const EDatabaseError*>(&error);
+  return FailureText(db ? db->Kind() : FailureKind::Other, ExceptionText(error));
 }
 
 void InstallExceptionHandler(ExceptionHandler handler) { InstalledHandler() = std::move(handler); }

@@ -3,19 +3,25 @@
 #include <exception>
 #include <functional>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // The one error type of the dataset layer: carries the message shown to the
-// operator. Every dataset (table, query, in-memory) raises it.
+// operator and the kind of the failure. Every dataset (table, query,
+// in-memory) raises it.
 class EDatabaseError : public std::exception {
  public:
-  explicit EDatabaseError(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+  explicit EDatabaseError(QString message, FailureKind kind = FailureKind::Other)
+      : message_(std::move(message)), utf8_(message_.toUtf8()), kind_(kind) {}
   const QString& Message() const { return message_; }
+  FailureKind Kind() const { return kind_; }
   const char* what() const noexcept override { return utf8_.constData(); }
 
  private:
   QString message_;
   QByteArray utf8_;
+  FailureKind kind_;
 };
 
 // The silent abort. An event handler throws it to veto a dataset step; the
@@ -29,10 +35,13 @@ class EAbort : public std::exception {
 
 [[noreturn]] void Abort();
 [[noreturn]] void DatabaseError(const QString& message);
+[[noreturn]] void DatabaseError(const FailureText& reason);
 
 // The text an exception shows the operator: an EDatabaseError's message,
 // another exception's what(); empty for the silent EAbort.
 QString ExceptionText(const std::exception& error);
+// The same as a failure, with the kind an EDatabaseError carries.
+FailureText ExceptionFailure(const std::exception& error);
 
 // The application's exception handler: it receives an exception raised by
 // an event handler that no caller can receive (a filter handler runs inside

@@ -1,18 +1,21 @@
 #include "data/failure_reason.h"
 
-#include "data/busy_wait.h"
-
 namespace crv {
 
-Outcome FailureWithReason(const QString& what, const QString& reason) {
-  if (const QString busy = CompanyBusyText(reason); !busy.isEmpty()) return Outcome::Failure(busy);
+Outcome FailureWithReason(const QString& what, const FailureText& reason, const QString& joiner) {
+  if (reason.kind() == FailureKind::Busy) return Outcome::Failure(reason);
   const QString plain = reason.trimmed();
-  if (plain.isEmpty() || plain == what) return Outcome::Failure(what);
-  return Outcome::Failure(what + QStringLiteral(": ") + plain);
+  const FailureKind kind = reason.kind() == FailureKind::None ? FailureKind::Other : reason.kind();
+  if (plain.isEmpty() || plain == what) return Outcome::Failure(kind, what);
+  return Outcome::Failure(kind, what + joiner + plain);
 }
 
-Outcome FailureWithReason(const QString& what, const Outcome& lower) {
-  return FailureWithReason(what, lower.Ok() ? QString() : lower.Message());
+Outcome FailureWithReason(const QString& what, const Outcome& lower, const QString& joiner) {
+  return FailureWithReason(what, lower.Ok() ? FailureText() : lower.Reason(), joiner);
+}
+
+Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner) {
+  return FailureWithReason(what, FailureText(reason), joiner);
 }
 
 }  // namespace crv

@@ -1,18 +1,24 @@
 #pragma once
 // A failure keeps the reason it met below: the operator reads what went
 // wrong (which column was too long, which file was missing), not only what
-// was being done. A company another workstation held is told with the busy
-// text alone (data/busy_wait.h): nothing was written, saving again works.
+// was being done, and the failure keeps the kind of the one below (a
+// caller that tells a busy company apart still can). A company another
+// workstation held is told with the busy text alone (data/busy_wait.h):
+// nothing was written, saving again works.
 #include <QString>
 
 #include "common/outcome.h"
 
 namespace crv {
 
-// "<what>: <reason>"; the busy text alone when the reason is a busy
-// company; what alone when there is no reason.
-Outcome FailureWithReason(const QString& what, const QString& reason);
+// "<what><joiner><reason>", of the reason's kind; the busy text alone when
+// the reason is a busy company; what alone, of the kind Other, when there
+// is no reason. The default joiner is ": "; entries' messages put the
+// reason on a line of its own ("\r").
+Outcome FailureWithReason(const QString& what, const FailureText& reason, const QString& joiner = QStringLiteral(": "));
 // The same with the reason of a lower routine's failure.
-Outcome FailureWithReason(const QString& what, const Outcome& lower);
+Outcome FailureWithReason(const QString& what, const Outcome& lower, const QString& joiner = QStringLiteral(": "));
+// A reason that is only a text (no kind: Other).
+Outcome FailureWithReason(const QString& what, const QString& reason, const QString& joiner = QStringLiteral(": "));
 
 }  // namespace crv

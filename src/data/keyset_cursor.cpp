@@ -221,7 +221,7 @@ SqlStatement& KeysetCursor::Statement(const QString& sql) {
 
 void KeysetCursor::Check(SqlStatement& st) {
   if (st.HasError() || !st.IsValid()) {
-    QString msg = st.LastError();
+    const FailureText msg = st.LastError();
     st.Reset();
     DatabaseError(msg);
   }
@@ -246,7 +246,7 @@ void KeysetCursor::Fill(SqlStatement& st, Window& w, int limit) {
     ++taken;
   }
   bool failed = st.HasError();
-  QString msg = st.LastError();
+  const FailureText msg = st.LastError();
   st.Reset();  // ends the read: no shared lock kept between calls
   if (failed) DatabaseError(msg);
 }
@@ -380,7 +380,7 @@ bool KeysetCursor::StartStream(SqlStatement& st) {
 bool KeysetCursor::StepStream() {
   if (!stream_->Step()) {
     const bool failed = stream_->HasError();
-    const QString msg = stream_->LastError();
+    const FailureText msg = stream_->LastError();
     std::vector<StreamPart> rest = std::move(pendingParts_);
     EndStream();
     if (failed) DatabaseError(msg);

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/outcome.h"
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -60,13 +61,13 @@ class Prepared {
   bool IsNull(int column) const;
   // Rows changed by the last Execute.
   int Changes() const;
-  QString Error() const { return error_; }
+  FailureText Error() const { return error_; }
 
  private:
   TMAdoConnection& connection_;
   SqlStatement* statement_ = nullptr;
   bool* inUse_ = nullptr;  // the cache's mark of the borrowed statement
-  QString error_;
+  FailureText error_;
   bool row_ = false;
   int added_ = 0;        // values bound by Add since the last Run
   bool addFailed_ = false;

@@ -235,6 +235,13 @@ bool AmountCount(sqlite3_value* v, Wide* count) {
 
 Wide Magnitude(Wide v) { return v < 0 ? -v : v; }
 
+// The statement fails with the text, and a code of its own that tells the
+// refusal from any other failure.
+void RefuseSum(sqlite3_context* ctx) {
+  sqlite3_result_error(ctx, kSumBeyondBound, -1);
+  sqlite3_result_error_code(ctx, SQLITE_TOOBIG);
+}
+
 // BOUNDED_SUM(x, y, bound): coalesce(x, 0) + y for an amount column and an
 // amount, as ROUNDED_SUM gives it below 10^8; from there on, where a
 // double sum (and round after it) drifts from the amounts by more each
@@ -262,7 +269,7 @@ void BoundedSumFn(sqlite3_context* ctx, int, sqlite3_value** argv) {
   // brought back.
   if (!AmountCount(x, &a) || !AmountCount(argv[1], &b) ||
       (Magnitude(a + b) > bound && Magnitude(a + b) > Magnitude(a))) {
-    sqlite3_result_error(ctx, kSumBeyondBound, -1);
+    RefuseSum(ctx);
     return;
   }
   const Wide sum = a + b;
@@ -304,7 +311,7 @@ void AmountSumFinal(sqlite3_context* ctx) {
   auto* state = static_cast<AmountSumState*>(sqlite3_aggregate_context(ctx, 0));
   if (!state) return;  // no rows
   if (state->failed || Magnitude(state->total) > Wide(std::numeric_limits<long long>::max())) {
-    sqlite3_result_error(ctx, kSumBeyondBound, -1);
+    RefuseSum(ctx);
     return;
   }
   sqlite3_result_int64(ctx, static_cast<long long>(state->total));
@@ -350,7 +357,7 @@ QString BoundedSumSql(const QString& column, const QString& addend, qint64 bound
            RoundedSql(QStringLiteral("coalesce(%1, 0) + %2").arg(column, addend), kAmountDecimals));
 }
 
-bool IsSumBeyondBound(const QString& error) { return error.contains(QLatin1String(kSumBeyondBound)); }
+bool IsSumBeyondBound(const FailureText& error) { return error.kind() == FailureKind::Refused; }
 
 QString RoundedSql(const QString& expression, int decimals) {
   return QStringLiteral("CAST(coalesce(ROUNDED_TEXT(%1, %2), round(%1, %2)) AS REAL)")

@@ -3,6 +3,8 @@
 
 struct sqlite3;
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // Registers the Jet functions the program's SQL uses on one database handle:
@@ -43,8 +45,9 @@ QString RoundedSumSql(const QString& column, const QString& addend, int decimals
 // them free of side effects.
 QString BoundedSumSql(const QString& column, const QString& addend, qint64 bound);
 
-// The error text of a sum BOUNDED_SUM or AMOUNT_SUM refused.
+// The error text of a sum BOUNDED_SUM or AMOUNT_SUM refused; the statement
+// fails with SQLITE_TOOBIG, a refusal (FailureKind::Refused).
 inline constexpr char kSumBeyondBound[] = "somma di importi oltre il limite";
-bool IsSumBeyondBound(const QString& error);
+bool IsSumBeyondBound(const FailureText& error);
 
 }  // namespace crv

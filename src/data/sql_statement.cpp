@@ -102,6 +102,28 @@ QVariant ColumnToVariant(sqlite3_stmt* stmt, int c) {
   }
 }
 
+FailureKind EngineFailureKind(int code) {
+  switch (code & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return FailureKind::None;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return FailureKind::Busy;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT: return FailureKind::Damaged;
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_NOLFS: return FailureKind::InputOutput;
+    // Only the program's own functions fail with it (sql_functions.h): a
+    // sum past the bound an amount may reach.
+    case SQLITE_TOOBIG: return FailureKind::Refused;
+    default: return FailureKind::Other;
+  }
+}
+
 SqlStatement::SqlStatement(TMAdoConnection& connection, const QString& sql)
     : connection_(&connection), sql_(sql) {
   sqlite3* db = connection.Handle();
@@ -139,10 +161,11 @@ void SqlStatement::Finalize() {
 void SqlStatement::SetError(int code) {
   errorCode_ = code;
   sqlite3* db = connection_->Handle();
-  if ((code & 0xff) == SQLITE_BUSY && db)
+  if (EngineFailureKind(code) == FailureKind::Busy && db)
     error_ = connection_->BusyFailure(false);
   else
-    error_ = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    error_ = FailureText(EngineFailureKind(code),
+                         db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code)));
 }
 
 void SqlStatement::Interrupt() {

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include "common/outcome.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ std::optional<qint64> WholeInteger(double value);
 
 class TMAdoConnection;
 
+// The kind of failure an SQLite result code tells: busy or locked is another
+// workstation's hold, a damaged file is damaged data, and so on.
+FailureKind EngineFailureKind(int code);
+
 // One prepared sqlite3 statement on a connection. Values are always bound,
 // never spliced into the text. The connection finalizes every live statement
 // when it closes, so a statement never outlives its database handle.
@@ -32,7 +38,7 @@ class SqlStatement {
 
   bool IsValid() const { return stmt_ != nullptr; }
   const QString& Sql() const { return sql_; }
-  QString LastError() const { return error_; }
+  FailureText LastError() const { return error_; }
   int LastErrorCode() const { return errorCode_; }
 
   // Resets the statement and binds values to the ? placeholders in order.
@@ -88,7 +94,7 @@ class SqlStatement {
   TMAdoConnection* connection_;
   QString sql_;
   sqlite3_stmt* stmt_ = nullptr;
-  QString error_;
+  FailureText error_;
   int errorCode_ = 0;
   bool done_ = false;
   bool interrupted_ = false;

@@ -165,7 +165,7 @@ bool DeleteMovementsByDate(TMAdoConnection& db, bool outside, const QDate& from,
   if (!db.BeginNested()) return false;
   for (const QString& t : tables)
     if (!db.Execute("DELETE FROM " + QuoteIdentifier(t) + where, values)) {
-      const QString why = db.LastError();
+      const FailureText why = db.LastError();
       db.RollbackNested();
       db.SetLastError(why);
       return false;

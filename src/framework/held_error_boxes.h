@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // Holds back the error boxes shown while it lives (a window being built):
@@ -16,21 +18,21 @@ class HeldErrorBoxes {
   HeldErrorBoxes& operator=(const HeldErrorBoxes&) = delete;
   // What was held, in order; the holder lets go of it.
   QStringList Take();
-  // The first held text that says the company is busy; empty when none.
-  QString BusyFailure() const;
+  // The first held failure of a busy company; empty when none.
+  FailureText BusyFailure() const;
   // Ends the holding and shows what was held.
   void ShowHeld();
   // Ends the holding and shows what was held and then failure (when not
   // empty); when one of them says the company is busy, that alone.
-  void ShowHeldOrBusy(const QString& failure);
+  void ShowHeldOrBusy(const FailureText& failure);
 
   // The holder in force; null when none. ShowErrorBox hands it its texts.
   static HeldErrorBoxes* Current();
-  void Hold(const QString& text, int kind);
+  void Hold(const FailureText& text, int kind);
 
  private:
   void Release();
-  QStringList texts_;
+  QList<FailureText> texts_;
   QList<int> kinds_;
   HeldErrorBoxes* previous_ = nullptr;
   bool holding_ = true;

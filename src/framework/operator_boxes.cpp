@@ -27,12 +27,14 @@ HeldErrorBoxes* holder = nullptr;
 
 void InstallOperatorBoxes(OperatorBoxes* boxes) { installed = boxes ? boxes : &headless; }
 
-bool ShowErrorBox(const QString& text, int kind) {
+bool ShowErrorBox(const QString& text, int kind) { return ShowErrorBox(FailureText(text), kind); }
+
+bool ShowErrorBox(const FailureText& failure, int kind) {
   if (HeldErrorBoxes* held = HeldErrorBoxes::Current()) {
-    held->Hold(text, kind);
+    held->Hold(failure, kind);
     return true;
   }
-  const QString shown = OperatorFailureText(text);
+  const QString shown = OperatorFailureText(failure);
   if (!shown.isEmpty()) installed->ErrorBox(shown, kind);
   return true;
 }
@@ -42,12 +44,13 @@ bool NoticeReportsSuccess(const QString& text) {
 }
 
 void ShowNotice(const QString& text) { ShowErrorBox(text, NoticeReportsSuccess(text) ? 1 : 0); }
+bool ShowErrorBox(const Outcome& failure, int kind) { return ShowErrorBox(failure.Reason(), kind); }
 
 HeldErrorBoxes::HeldErrorBoxes() : previous_(holder) { holder = this; }
 
 HeldErrorBoxes* HeldErrorBoxes::Current() { return holder; }
 
-void HeldErrorBoxes::Hold(const QString& text, int kind) {
+void HeldErrorBoxes::Hold(const FailureText& text, int kind) {
   texts_ << text;
   kinds_ << kind;
 }
@@ -62,25 +65,27 @@ void HeldErrorBoxes::Release() {
 
 QStringList HeldErrorBoxes::Take() {
   kinds_.clear();
-  return std::exchange(texts_, {});
+  QStringList texts;
+  for (const FailureText& text : std::exchange(texts_, {})) texts << text;
+  return texts;
 }
 
-QString HeldErrorBoxes::BusyFailure() const {
-  for (const QString& text : texts_)
-    if (IsCompanyBusy(text)) return text;
-  return QString();
+FailureText HeldErrorBoxes::BusyFailure() const {
+  for (const FailureText& text : texts_)
+    if (text.kind() == FailureKind::Busy) return text;
+  return FailureText();
 }
 
 void HeldErrorBoxes::ShowHeld() {
   Release();
   const QList<int> kinds = std::exchange(kinds_, {});
-  const QStringList texts = std::exchange(texts_, {});
+  const QList<FailureText> texts = std::exchange(texts_, {});
   for (int i = 0; i < texts.size(); ++i) ShowErrorBox(texts[i], kinds.value(i));
 }
 
-void HeldErrorBoxes::ShowHeldOrBusy(const QString& failure) {
+void HeldErrorBoxes::ShowHeldOrBusy(const FailureText& failure) {
   if (!failure.isEmpty()) Hold(failure, 0);
-  const QString busy = BusyFailure();
+  const FailureText busy = BusyFailure();
   if (busy.isEmpty()) {
     ShowHeld();
     return;

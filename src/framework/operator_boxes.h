@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // The error box, the yes/no question and the wait box. Code at every layer
@@ -28,6 +30,10 @@ bool ShowErrorBox(const QString& text, int kind = 0);
 // a warning.
 bool NoticeReportsSuccess(const QString& text);
 void ShowNotice(const QString& text);
+// A failure's box: a busy company is said once per operation, as the
+// operation answers it (data/busy_wait.h); any other failure as it is.
+bool ShowErrorBox(const FailureText& failure, int kind = 0);
+bool ShowErrorBox(const Outcome& failure, int kind = 0);
 bool AskConfirmation(const QString& text, int defaultAnswer = 0);
 void ShowWaitBox(const QString& text = QString());
 void CloseWaitBox();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/outcome.h"
 #include "framework/ruzev_conf.h"
 #include "framework/window_keys.h"
 
@@ -273,7 +274,7 @@ class TBaseform : public QWidget {
   // transaction could not begin or commit, the tables could not open); the
   // cycle shows it when another workstation held the company (a typed
   // record stays, saving again works).
-  QString StorageFailure;
+  FailureText StorageFailure;
   virtual bool FormValid();
   virtual bool DeleteRecord() { return true; }
   virtual bool WriteRecord() { return true; }
@@ -339,6 +340,8 @@ class TBaseform : public QWidget {
   // write lock while the operator reads it. The same holds for the other
   // notices below.
   void ShowWindowError(const QString& text);
+  void ShowWindowError(const FailureText& failure);
+  void ShowWindowError(const Outcome& failure) { ShowWindowError(failure.Reason()); }
   void ReportBadField(const QString& name);
   void FireNotify(const TNotifyEvent& event, TFrameworkEvent code);
   void SendControlEvent(TRuzevControlEvent event);

@@ -134,9 +134,8 @@ bool TBaseform::CancelNew() {
 namespace {
 
 // Another workstation held the company: say so, not that the server failed.
-QString BusyOr(const QString& failure, const QString& text) {
-  const QString busy = CompanyBusyText(failure);
-  return busy.isEmpty() ? text : busy;
+FailureText BusyOr(const FailureText& failure, const QString& text) {
+  return failure.kind() == FailureKind::Busy ? failure : FailureText(text);
 }
 
 }  // namespace

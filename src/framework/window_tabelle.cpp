@@ -410,7 +410,7 @@ bool TWinTabelle::TransInit() {
   if (!MasterConnection) return false;
   auto level = std::make_unique<NestedTransaction>(*MasterConnection);
   if (!level->Began()) {
-    StorageFailure = level->BeginFailure().Message();
+    StorageFailure = level->BeginFailure().Reason();
     return false;
   }
   openLevels_.push_back(std::move(level));
@@ -423,7 +423,7 @@ bool TWinTabelle::TransCommit() {
   const std::unique_ptr<NestedTransaction> level = std::move(openLevels_.back());
   openLevels_.pop_back();
   const Outcome committed = level->Commit();
-  if (!committed) StorageFailure = committed.Message();
+  if (!committed) StorageFailure = committed.Reason();
   return committed.Ok();
 }
 
@@ -563,7 +563,7 @@ bool TWinTabelle::TableOpen() {
     try {
       if (!Master->Active()) Master->Open();
     } catch (const std::exception& e) {
-      StorageFailure = ExceptionText(e);
+      StorageFailure = ExceptionFailure(e);
       return false;
     }
     // A row this operator left locked belongs to a session that ended: an

@@ -39,8 +39,10 @@ void TBaseform::ShowHeldNotices() {
   for (const auto& notice : notices) notice();
 }
 
-void TBaseform::ShowWindowError(const QString& text) {
-  HoldNotice([text] { ShowErrorBox(text); });
+void TBaseform::ShowWindowError(const QString& text) { ShowWindowError(FailureText(text)); }
+
+void TBaseform::ShowWindowError(const FailureText& failure) {
+  HoldNotice([failure] { ShowErrorBox(failure); });
 }
 
 void TBaseform::ReportBadField(const QString& name) {

@@ -12,6 +12,7 @@
 #include "common/currency.h"
 #include "data/ado_connection.h"
 #include "data/sql_functions.h"
+#include "data/sql_statement.h"
 
 namespace crv {
 namespace {
@@ -35,12 +36,13 @@ class AmountSumsTest : public ::testing::Test {
     return s;
   }
   // A balance column moved by BoundedSumSql as the upkeep moves it.
-  bool Move(sqlite3_stmt* bounded, double* balance, double amount, QString* error = nullptr) {
+  bool Move(sqlite3_stmt* bounded, double* balance, double amount, FailureText* error = nullptr) {
     sqlite3_bind_double(bounded, 1, *balance);
     sqlite3_bind_double(bounded, 2, amount);
-    const bool row = sqlite3_step(bounded) == SQLITE_ROW;
+    const int rc = sqlite3_step(bounded);
+    const bool row = rc == SQLITE_ROW;
     if (row) *balance = sqlite3_column_double(bounded, 0);
-    else if (error) *error = QString::fromUtf8(sqlite3_errmsg(db.Handle()));
+    else if (error) *error = FailureText(EngineFailureKind(rc), QString::fromUtf8(sqlite3_errmsg(db.Handle())));
     sqlite3_reset(bounded);
     return row;
   }
@@ -124,7 +126,7 @@ TEST_F(AmountSumsTest, ASumGrowingPastTheBoundFailsTheStatementEitherSide) {
   };
   for (const Case& c : cases) {
     double balance = c.balance.ToDouble();
-    QString error;
+    FailureText error;
     const bool taken = Move(bounded, &balance, c.amount.ToDouble(), &error);
     EXPECT_EQ(taken, c.taken) << c.balance.ToPlainText().toStdString() << " + " << c.amount.ToPlainText().toStdString();
     if (taken) EXPECT_EQ(Currency::FromDouble(balance), c.balance + c.amount);

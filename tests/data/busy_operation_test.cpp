@@ -9,6 +9,7 @@
 
 #include "data/ado_connection.h"
 #include "data/busy_wait.h"
+#include "data/failure_reason.h"
 
 namespace crv {
 namespace {
@@ -76,32 +77,39 @@ TEST_F(BusyOperationTest, TheStatementsOfOneOperationWaitOnce) {
 }
 
 TEST_F(BusyOperationTest, TheBusyCompanyIsSaidOnceAndAsTheOperationAnswersIt) {
-  const QString prefixed = "Errore durante la lettura\r" + kCompanyBusyRead;
-  EXPECT_EQ(OperatorFailureText(prefixed), kCompanyBusyRead);
-  EXPECT_EQ(OperatorFailureText(prefixed), kCompanyBusyRead);  // no operation: every time
-  EXPECT_EQ(OperatorFailureText("Codice inesistente"), "Codice inesistente");
+  const FailureText busyRead(FailureKind::Busy, kCompanyBusyRead), busyWrite(FailureKind::Busy, kCompanyBusyWrite);
+  // What a caller made of the busy failure below it is still a busy company.
+  const FailureText joined =
+      FailureWithReason("Errore durante la lettura", busyRead, QStringLiteral("\r")).Message();
+  const FailureText other(FailureKind::NotFound, "Codice inesistente");
+  EXPECT_EQ(OperatorFailureText(joined), kCompanyBusyRead);
+  EXPECT_EQ(OperatorFailureText(joined), kCompanyBusyRead);  // no operation: every time
+  EXPECT_EQ(OperatorFailureText(other), "Codice inesistente");
+  // The busy text alone, of no kind, is a text like any other.
+  EXPECT_EQ(OperatorFailureText(FailureText(kCompanyBusyRead)), kCompanyBusyRead);
   {
     BusyOperation operation;
-    EXPECT_EQ(OperatorFailureText(prefixed), kCompanyBusyRead);
-    EXPECT_EQ(OperatorFailureText(kCompanyBusyWrite), "");
-    EXPECT_EQ(OperatorFailureText("Codice inesistente"), "Codice inesistente");
+    EXPECT_EQ(OperatorFailureText(joined), kCompanyBusyRead);
+    EXPECT_EQ(OperatorFailureText(busyWrite), "");
+    EXPECT_EQ(OperatorFailureText(other), "Codice inesistente");
   }
   {
     BusyOperation operation;
     BusyOperation save(BusyAnswer::Save);
-    EXPECT_EQ(OperatorFailureText(prefixed), kCompanyBusyWrite);
-    EXPECT_EQ(OperatorFailureText(kCompanyBusyRead), "");
+    EXPECT_EQ(OperatorFailureText(joined), kCompanyBusyWrite);
+    EXPECT_EQ(OperatorFailureText(busyRead), "");
   }
   {
     BusyOperation opening(BusyAnswer::Read);
-    EXPECT_EQ(OperatorFailureText(kCompanyBusyWrite), kCompanyBusyRead);
+    EXPECT_EQ(OperatorFailureText(busyWrite), kCompanyBusyRead);
   }
 }
 
 TEST_F(BusyOperationTest, ADialogOpenedInsideAnOperationStartsItsOwn) {
   BusyOperation operation;
+  const FailureText busyRead(FailureKind::Busy, kCompanyBusyRead);
   EXPECT_EQ(ThreeReads().first(), kCompanyBusyRead);
-  EXPECT_EQ(OperatorFailureText(kCompanyBusyRead), kCompanyBusyRead);
+  EXPECT_EQ(OperatorFailureText(busyRead), kCompanyBusyRead);
   int innerWaits = -1;
   QString innerText;
   QEventLoop dialog;
@@ -110,7 +118,7 @@ TEST_F(BusyOperationTest, ADialogOpenedInsideAnOperationStartsItsOwn) {
     const int before = waits;
     ThreeReads();
     innerWaits = waits - before;
-    innerText = OperatorFailureText(kCompanyBusyRead);
+    innerText = OperatorFailureText(busyRead);
     dialog.quit();
   });
   dialog.exec();
@@ -118,7 +126,7 @@ TEST_F(BusyOperationTest, ADialogOpenedInsideAnOperationStartsItsOwn) {
   EXPECT_EQ(innerText, kCompanyBusyRead);
   // Back in the operation: it already gave up and said so.
   EXPECT_TRUE(BusyOperationGaveUp());
-  EXPECT_EQ(OperatorFailureText(kCompanyBusyRead), "");
+  EXPECT_EQ(OperatorFailureText(busyRead), "");
 }
 
 }  // namespace

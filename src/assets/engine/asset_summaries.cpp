@@ -154,7 +154,7 @@ Outcome AssetBookRows(CompanyContext& company, const QString& code, int year, st
                                "RIPQUOTENOAMM, TOTVEN, DATVEN, NRDOCVEN, SERIEVEN, MINUS, PLUS, CODCLI "
                                "FROM CESPITINEW WHERE COD = ?"));
   if (!card.Query({code})) return Outcome::Failure(card.Error());
-  if (!card.Row()) return Outcome::Failure(QStringLiteral("Codice cespite ") + code + QStringLiteral(" inesistente"));
+  if (!card.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Codice cespite ") + code + QStringLiteral(" inesistente"));
   const QString des = card.Text(0).trimmed(), note = card.Text(1).trimmed();
   const QDate bought = DateFromSql(card.Value(2));
   const qint64 protocol = card.Int(3);

@@ -101,7 +101,7 @@ bool CreateDatabaseFile(const QString& path, const SchemaDef& schema, const QStr
   bool ok = session.CreateSchema(QString(), schema);
   if (ok && !rel.isEmpty()) ok = InsertVersionRow(db, schema, rel);
   if (!ok) {
-    const QString why = db.LastError();
+    const FailureText why = db.LastError();
     db.RollbackAll();
     db.Close();
     QFile::remove(path);

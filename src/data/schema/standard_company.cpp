@@ -197,7 +197,7 @@ bool CreateStandardCompany(const QString& folder, QString* code, QString* error)
   if (!global.Execute("INSERT INTO DITTE (" + columns.join(',') + ") VALUES (" +
                           QStringList(QList<QString>(columns.size(), "?")).join(',') + ")",
                       values)) {
-    const QString err = global.LastError();
+    const FailureText err = global.LastError();
     global.Close();
     QFile::remove(target);
     return abandon("DITTE: " + err);

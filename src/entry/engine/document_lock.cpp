@@ -16,7 +16,7 @@ Outcome LockVatDocument(CompanyContext& company, qint64 iddoc, DocumentLockMode 
   if (mode != DocumentLockMode::Free) {
     Prepared read(company.Connection(), QStringLiteral("SELECT STATMODE, STATOP FROM MOVIVA WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
-    if (!read.Row()) return Outcome::Failure(QStringLiteral("Documento non trovato"));
+    if (!read.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
     const QString holder = read.Text(1).trimmed();
     if (read.Int(0) != 0 && holder != company.OperatorCode())
       return Outcome::Failure(QStringLiteral("Record bloccato dall' operatore: ") + holder);

@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "common/run_progress.h"
+#include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/due_dates.h"
@@ -19,7 +20,7 @@ namespace crv {
 namespace {
 
 Outcome Failed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(text, why, QStringLiteral("\r"));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ Outcome ReadPaymentTerms(CompanyContext& company, const QString& code, PaymentTe
   Prepared read(company.Connection(),
                 QStringLiteral("SELECT %1 FROM PAGAME WHERE COD = ?").arg(columns.join(QStringLiteral(", "))));
   if (!read.Query({code})) return Outcome::Failure(read.Error());
-  if (!read.Row()) return Outcome::Failure(QStringLiteral("Codice pagamento inesistente: ") + code);
+  if (!read.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Codice pagamento inesistente: ") + code);
   *terms = PaymentTerms();
   terms->COD = code;
   terms->TIPO = int(read.Int(0));

@@ -4,6 +4,7 @@
 #include "books/company_years.h"
 #include "common/dates.h"
 #include "common/rounding.h"
+#include "data/failure_reason.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_parts.h"
@@ -26,7 +27,7 @@ bool BlankLine(const TEntryLine& l) {
 
 // Joins a step's own reason under the sequence's message.
 Outcome Failed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(text, why, QStringLiteral("\r"));
 }
 
 // The header's own columns, as the journal writer takes them.

@@ -23,7 +23,7 @@ Outcome ReadSettledInvoice(CompanyContext& company, qint64 iddoc, SettledInvoice
                   QStringLiteral("SELECT TIPOREG, CODFOR, CODCLI, NRDOC, SERIE, DATDOC, TOTFATT FROM MOVIVA "
                                  "WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
-    if (!read.Row()) return Outcome::Failure(QStringLiteral("Documento non trovato"));
+    if (!read.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Documento non trovato"));
     invoice->IDDOC = iddoc;
     invoice->TIPOREG = read.Text(0).trimmed();
     invoice->CODFOR = read.Text(1).trimmed();
@@ -89,12 +89,15 @@ Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, con
   return tx.Commit();
 }
 
-QString SettledWithholdingQuestion(CompanyContext& company, qint64 iddoc, const QDate& payDate) {
-  if (iddoc <= 0) return QString();
+Outcome SettledWithholdingQuestion(CompanyContext& company, qint64 iddoc, const QDate& payDate, QString* question) {
+  question->clear();
+  if (iddoc <= 0) return Outcome::Success();
   TRecCompter withholding;
-  if (!LoadCompter(company, iddoc, withholding) || withholding.IDDOC != iddoc) return QString();
+  if (Outcome read = LoadCompter(company, iddoc, withholding); !read) return read;
+  if (withholding.IDDOC != iddoc) return Outcome::Success();
   withholding.DATPAG = payDate;
-  return WithholdingPaymentQuestion(withholding);
+  *question = WithholdingPaymentQuestion(withholding);
+  return Outcome::Success();
 }
 
 }  // namespace crv

@@ -54,7 +54,8 @@ Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, con
                            bool createWithholdingPayment, QStringList* messages);
 
 // The question to ask before a payment of iddoc dated payDate is saved
-// (a withholding payment record to create), else empty.
-QString SettledWithholdingQuestion(CompanyContext& company, qint64 iddoc, const QDate& payDate);
+// (a withholding payment record to create), else empty; a failure when
+// the withholding could not be read (not asking would skip the record).
+Outcome SettledWithholdingQuestion(CompanyContext& company, qint64 iddoc, const QDate& payDate, QString* question);
 
 }  // namespace crv

@@ -7,6 +7,7 @@
 #include "common/rounding.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/open_items.h"
+#include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 
 namespace crv {
@@ -287,7 +288,7 @@ Outcome ReadBillsList(CompanyContext& company, const QString& code, BillsList* l
   Prepared read(company.Connection(), QStringLiteral("SELECT DES, OKCONT, DATCONT, STATDIST, TIPOEFF, TIPOPRES "
                                                      "FROM EFFDIST WHERE COD = ?"));
   if (!read.Query({code}) || !read.Row())
-    return Outcome::Failure(QStringLiteral("Errore durante la lettura dei parametri della distinta"));
+    return FailureWithReason(QStringLiteral("Errore durante la lettura dei parametri della distinta"), read.Error());
   *list = BillsList();
   list->COD = code;
   list->DES = read.Text(0);

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/dates.h"
+#include "data/failure_reason.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
@@ -27,7 +28,7 @@ namespace {
 int MovivaFlag(bool b) { return b ? -1 : 0; }
 
 Outcome SaveFailed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(text, why, QStringLiteral("\r"));
 }
 
 // The header's upsert. A document written again keeps its printed mark

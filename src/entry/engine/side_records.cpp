@@ -1,5 +1,6 @@
 #include "entry/engine/side_records.h"
 
+#include "data/failure_reason.h"
 #include "entry/engine/accrual_rules.h"
 #include "entry/engine/due_dates.h"
 #include "ledger/engine/payments.h"
@@ -11,10 +12,7 @@ namespace {
 
 // Joins a writer's own reason under the record's message.
 Outcome RecordFailed(const char* text, const Outcome& why) {
-  const QString message = QString::fromUtf8(text);
-  return Outcome::Failure(why.Message().isEmpty() || why.Message() == message
-                              ? message
-                              : message + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(QString::fromUtf8(text), why, QStringLiteral("\r"));
 }
 
 }  // namespace

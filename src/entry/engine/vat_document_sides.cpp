@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "data/dataset.h"
+#include "data/failure_reason.h"
 #include "data/field.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/accrual_rules.h"
@@ -27,7 +28,7 @@ namespace crv {
 namespace {
 
 Outcome SideFailed(const QString& text, const Outcome& why) {
-  return Outcome::Failure(why.Message().isEmpty() ? text : text + QStringLiteral("\r") + why.Message());
+  return FailureWithReason(text, why, QStringLiteral("\r"));
 }
 
 Outcome SideFailed(const char* text, const Outcome& why) { return SideFailed(QString::fromUtf8(text), why); }

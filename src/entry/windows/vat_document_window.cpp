@@ -1027,7 +1027,11 @@ bool TWinVatDocument::FormValid() {
   const Outcome r = ValidateEntryDocument(company, document, &wrongRow);
   if (r) {
     // Asked now: nobody waits on a box inside the save's transaction.
-    const QString question = SettledWithholdingQuestion(company, document.IDDOCFATPAG, document.DATREG);
+    QString question;
+    if (Outcome read = SettledWithholdingQuestion(company, document.IDDOCFATPAG, document.DATREG, &question); !read) {
+      ShowErrorBox(read);
+      return false;
+    }
     settledWithholdingAnswer_ = !question.isEmpty() && AskConfirmation(question);
     return true;
   }

@@ -137,7 +137,7 @@ class Writer {
                               .arg(table, names.join(QStringLiteral(", ")),
                                    QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(QStringLiteral(", ")));
       if (!db_.Execute(sql, params)) {
-        const QString why = db_.LastError();
+        const FailureText why = db_.LastError();
         throw WriteError(table, FailingColumn(table, names, why, [&](int k) {
                            return db_.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                   .arg(table, names.mid(0, k).join(QStringLiteral(", ")),
@@ -177,7 +177,7 @@ class Writer {
     if (!db_.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                          .arg(table, sets.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
                      params)) {
-      const QString why = db_.LastError();
+      const FailureText why = db_.LastError();
       throw WriteError(table, FailingColumn(table, changed, why, [&](int k) {
                          return db_.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                                 .arg(table, sets.mid(0, k).join(QStringLiteral(", ")),

@@ -324,7 +324,7 @@ bool TransferWriter::CopySelectedRows(const QString& table) {
   }
   // The statement undid its own rows; the documents one by one name the
   // row that cannot be copied.
-  const QString error = insert.Error();
+  const FailureText error = insert.Error();
   QList<qint64> ids;
   {
     Prepared read(db_, QStringLiteral("SELECT id FROM temp.sent_docs ORDER BY id"));

@@ -238,7 +238,7 @@ Outcome ReadFeeInvoice(CompanyContext& company, bool proForma, qint64 iddoc, Fee
                                      "IMPIRPEF, TOTRIT, NETTO, PAGATA, OKCLIRIT, PERCRIT, OKCLICPA, PERCCPA FROM PARCFAT "
                                      "WHERE PROFORMA = ? AND IDDOC = ?"));
     if (!read.Query({invoice->ProformaCode(), iddoc})) return Outcome::Failure(read.Error());
-    if (!read.Row()) return Outcome::Failure(QStringLiteral("Parcella non trovata"));
+    if (!read.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Parcella non trovata"));
     invoice->IDDOC = iddoc;
     invoice->CODCLI = read.Text(0).trimmed();
     invoice->ANNO = read.Text(1).trimmed();

@@ -322,7 +322,7 @@ Outcome RecalculateAssetFunds(CompanyContext& company, const QString& code) {
                    QStringLiteral("SELECT TOTACQ, RIPTOTINC, RIPQUOTEAMM, RIPQUOTENOAMM, PERCDED FROM CESPITINEW "
                                   "WHERE COD = ?"));
     if (!asset.Query({code})) return Failed(asset);
-    if (!asset.Row()) return Outcome::Failure(QStringLiteral("Cespite inesistente: ") + code);
+    if (!asset.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Cespite inesistente: ") + code);
     totacq = Currency::FromDouble(asset.Double(0));
     riptotinc = Currency::FromDouble(asset.Double(1));
     ripquoteamm = Currency::FromDouble(asset.Double(2));

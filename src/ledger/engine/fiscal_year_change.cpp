@@ -18,8 +18,12 @@ Outcome Exec(TMAdoConnection& db, const QString& sql, const QVariantList& values
 
 Outcome CheckFiscalSaveDone(CompanyContext& company) {
   TRecParacon paracon;
-  if (!ReadParacon(company.Connection(), QStringLiteral("01"), &paracon) || !paracon.OKSAVEFISC)
-    return Outcome::Failure(QStringLiteral("Non e' stato eseguito il salvataggio dati fiscali"));
+  // A read that failed (a company another workstation holds) says so: it
+  // does not tell that the save was never made.
+  if (!ReadParacon(company.Connection(), QStringLiteral("01"), &paracon) && !company.Connection().LastError().isEmpty())
+    return Outcome::Failure(company.Connection().LastError());
+  if (!paracon.OKSAVEFISC)
+    return Outcome::Failure(FailureKind::Refused, QStringLiteral("Non e' stato eseguito il salvataggio dati fiscali"));
   return Outcome::Success();
 }
 

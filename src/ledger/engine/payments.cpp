@@ -205,7 +205,7 @@ Outcome DeleteNewPag(CompanyContext& company, qint64 iddoc) {
   {
     Prepared read(company.Connection(), QStringLiteral("SELECT KEYCONTO, ANTICIPO FROM NEWPAG WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
-    if (!read.Row()) return Outcome::Failure(QStringLiteral("Operazione di pagamento non trovata"));
+    if (!read.Row()) return Outcome::Failure(FailureKind::NotFound, QStringLiteral("Operazione di pagamento non trovata"));
     const QString key = read.Text(0);
     const Currency advance = Amount(read, 1);
     if (Outcome r = AddAccountAdvance(company, key, -1, advance); !r) return r;

@@ -80,12 +80,20 @@ QString ItalianMonthName(int month) {
   return month >= 1 && month <= 12 ? QLatin1String(names[month - 1]) : QString();
 }
 
-bool LoadVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record) {
+Outcome ReadVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record, bool* found) {
   record = TRecVersTrib();
+  *found = false;
   Prepared read(company.Connection(), QStringLiteral("SELECT %1 FROM VERSTRIB WHERE COD = ?").arg(kColumns));
-  if (!read.Query({code}) || !read.Row()) return false;
+  if (!read.Query({code})) return Outcome::Failure(read.Error());
+  if (!read.Row()) return Outcome::Success();
   FillFrom(read, record);
-  return true;
+  *found = true;
+  return Outcome::Success();
+}
+
+bool LoadVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record) {
+  bool found = false;
+  return ReadVersTrib(company, code, record, &found) && found;
 }
 
 Outcome WriteVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record) {

@@ -44,6 +44,8 @@ extern const char* const kVersTribF24Refusal;
 // Reset, then filled from the row of code; false when there is none (or it
 // cannot be read).
 bool LoadVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record);
+// The same telling a failed read (a failure) from a missing row (found false).
+Outcome ReadVersTrib(CompanyContext& company, const QString& code, TRecVersTrib& record, bool* found);
 // Writes the record under code (COD := code), stamping new and changed rows;
 // empty dates are NULL. A month's payment (PERIODO 1-12) with a due date and
 // no F24 sets "F24.GEN." + PERIODO of the due date's year. Fails on an

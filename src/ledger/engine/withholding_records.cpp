@@ -105,7 +105,7 @@ void FollowWithholding(const TRecCompter& r, const QDate& due, TRecVersTrib& v) 
 // The payment record made for the withholding of iddoc, when its row no
 // longer names it (written before a withholding of 0 kept the code of a
 // record its F24 holds): the one of a generated F24 first, else the last.
-QString RecordMadeFor(CompanyContext& company, qint64 iddoc, QString* error) {
+QString RecordMadeFor(CompanyContext& company, qint64 iddoc, FailureText* error) {
   if (iddoc <= 0) return {};
   Prepared find(company.Connection(), QStringLiteral("SELECT COD FROM VERSTRIB WHERE IDCOMPTER = ? ORDER BY "
                                                      "trim(coalesce(CODF24, '')) <> '' DESC, COD DESC LIMIT 1"));
@@ -156,13 +156,17 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
   // code, finds the record it had: never a second payment of one
   // withholding.
   if (current.isEmpty()) {
-    QString error;
+    FailureText error;
     current = RecordMadeFor(company, r.IDDOC, &error);
     if (!error.isEmpty()) return Outcome::Failure(error);
   }
   *code = current;
   TRecVersTrib existing;
-  const bool exists = !current.isEmpty() && LoadVersTrib(company, current, existing);
+  bool exists = false;
+  // A record that could not be read is not a missing one: a second payment
+  // of the withholding would follow.
+  if (!current.isEmpty())
+    if (Outcome read = ReadVersTrib(company, current, existing, &exists); !read) return read;
   // A withholding that no longer owes a payment (suffered, or of 0) drops
   // the record it had, as an unpaid one does; a record whose F24 was
   // generated stays, and the row keeps naming it.
@@ -252,7 +256,9 @@ Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messag
     const QString code = read.Row() ? read.Text(0).trimmed() : QString();
     if (!code.isEmpty()) {
       TRecVersTrib existing;
-      if (LoadVersTrib(company, code, existing)) {
+      bool exists = false;
+      if (Outcome read = ReadVersTrib(company, code, existing, &exists); !read) return read;
+      if (exists) {
         bool refused = false;
         if (Outcome d = DeleteVersTrib(company, code, &refused); !d) return d;
         said << (refused ? QString::fromUtf8(kVersTribF24Refusal) : QString::fromUtf8(kRemoved));

@@ -106,7 +106,7 @@ Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilt
                        Having(filter);
   QList<QVariantList> found;
   if (!db.Select(main, params, &found)) return Outcome::Failure(FailureOf(db));
-  if (progress.Stopped()) return Outcome::Failure(kRunStopped);
+  if (progress.Stopped()) return RunStoppedFailure();
   for (const QVariantList& r : found) {
     AccountBalance b;
     b.KEYCONTO = r[0].toString();
@@ -122,7 +122,7 @@ Outcome CollectAccountBalances(CompanyContext& company, const AccountBalanceFilt
                            Conditions(filter, false, &params) +
                            QStringLiteral(" GROUP BY DESCONTI.CONTORIEP") + Having(filter);
     if (!db.Select(totals, params, &found)) return Outcome::Failure(FailureOf(db));
-    if (progress.Stopped()) return Outcome::Failure(kRunStopped);
+    if (progress.Stopped()) return RunStoppedFailure();
     for (const QVariantList& r : found) {
       const QString collective = r[0].toString();
       if (collective.isEmpty()) continue;

@@ -172,7 +172,7 @@ Outcome BuildBalanceSheet(CompanyContext& company, const BalanceSheetChoice& cho
     progress.Step();
     if (progress.Stopped()) {
       *sheet = BalanceSheet();
-      return Outcome::Failure(kRunStopped);
+      return RunStoppedFailure();
     }
     const QString key = row.KEYSORT();
     const QString ledger = LedgerOfKey(key);

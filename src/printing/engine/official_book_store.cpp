@@ -27,9 +27,7 @@ Outcome ReadUsedPages(TMAdoConnection& db, const QString& schema, const QString&
       QStringLiteral("SELECT coalesce(TOTUTI, 0) FROM ") + schema + QStringLiteral(".MULTIAZ WHERE COD = ?"), {book},
       &ok);
   if (!ok)
-    return IsCompanyBusy(db.LastError())
-               ? Outcome::Failure(CompanyBusyText(db.LastError()))
-               : Outcome::Failure(QStringLiteral("Errore di lettura del registro multiaziendale: ") + db.LastError());
+    return FailureWithReason(QStringLiteral("Errore di lettura del registro multiaziendale"), db.LastError());
   *used = value.isValid() ? value.toInt() : 0;
   return Outcome::Success();
 }
@@ -74,9 +72,7 @@ Outcome ReadBookStart(CompanyContext& company, TMAdoConnection* global, const TR
   start->progressives = key;
   if (Outcome read = ReadProgsez(company, start->progressives); !read) {
     start->progressives = key;
-    return IsCompanyBusy(read.Message()) ? Outcome::Failure(CompanyBusyText(read.Message()))
-                                         : Outcome::Failure(QStringLiteral("Errore di lettura dei progressivi del "
-                                                                           "registro: ") + read.Message());
+    return FailureWithReason(QStringLiteral("Errore di lettura dei progressivi del registro"), read);
   }
   const QString book = CODREG.trimmed();
   if (global && !book.isEmpty()) {
@@ -137,8 +133,10 @@ Outcome AdvanceBookPages(CompanyContext& company, const TBookStart& start, int p
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TRecSezionali progressives = start.progressives;
+  company.Connection().SetLastError(QString());
   if (!LoadProgsez(company, progressives))
-    return Outcome::Failure(QStringLiteral("Errore di lettura dei progressivi del registro"));
+    return FailureWithReason(QStringLiteral("Errore di lettura dei progressivi del registro"),
+                             company.Connection().LastError());
   if (Outcome same = StillAtStart(start, progressives); !same) return same;
   progressives.STPNRPAG = start.LastPage() + pages;
   if (Outcome stored = StoreProgsez(company, progressives); !stored) return stored;

@@ -14,7 +14,7 @@ bool CollectBalancesForPrint(CompanyContext& company, const QDate& from, const Q
   }
   if (*provisional > 0) ShowErrorBox(ProvisionalEntriesMessage(*provisional));
   if (Outcome collected = collect(rows); !collected) {
-    if (collected.Message() != kRunStopped) ShowErrorBox(collected.Message());  // a stop was the operator's
+    if (collected.kind() != FailureKind::Stopped) ShowErrorBox(collected.Message());  // a stop was the operator's
     return false;
   }
   if (rows->empty()) {

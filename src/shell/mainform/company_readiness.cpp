@@ -15,7 +15,8 @@ namespace {
 // True when the query on the company database returns a row; the first
 // row's first column goes to first. A query that fails finds no row and
 // says why in failure.
-bool HasRows(TMAdoQuery* query, const QString& sql, const QVariantList& params, QString* firstCod, QString* failure) {
+bool HasRows(TMAdoQuery* query, const QString& sql, const QVariantList& params, QString* firstCod,
+             FailureText* failure) {
   try {
     query->Close();
     query->SetSql(sql, params);
@@ -26,7 +27,7 @@ bool HasRows(TMAdoQuery* query, const QString& sql, const QVariantList& params, 
     return rows;
   } catch (const EDatabaseError& e) {
     query->Close();
-    *failure = e.Message();
+    *failure = ExceptionFailure(e);
     return false;
   }
 }
@@ -37,7 +38,7 @@ CompanyReadiness CheckCompanyReadiness() {
   CompanyReadiness r;
   if (const Outcome parameters = LoadParacon(QStringLiteral("01")); !parameters) {
     if (!parameters.Message().isEmpty()) r.messages << parameters.Message();
-    r.busy = IsCompanyBusy(parameters.Message());
+    r.busy = parameters.IsBusy();
     if (r.busy) return r;
     r.messages << QStringLiteral("Occorre impostare i parametri di contabilita'");
     return r;
@@ -45,11 +46,11 @@ CompanyReadiness CheckCompanyReadiness() {
   PooledQuery query;
   if (!query) return r;
   // A read that met a busy company tells nothing of what the company has.
-  QString failure;
+  FailureText failure;
   auto missing = [&](const QString& sql, const QVariantList& params, QString* first, const char* message) {
     if (HasRows(query.get(), sql, params, first, &failure)) return false;
-    r.busy = IsCompanyBusy(failure);
-    r.messages << (r.busy ? CompanyBusyText(failure) : QString::fromUtf8(message));
+    r.busy = failure.kind() == FailureKind::Busy;
+    r.messages << (r.busy ? QString(failure) : QString::fromUtf8(message));
     return true;
   };
   if (missing(QStringLiteral("SELECT * FROM CODATT"), {}, &r.defaultActivity, "Tabella attivita' esercitate vuota"))

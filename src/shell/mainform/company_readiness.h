@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 // Whether the open company has what the accounting menus need: accounting
@@ -13,6 +15,10 @@ struct CompanyReadiness {
   // Another workstation held the company: nothing could be told; the one
   // message says it is busy.
   bool busy = false;
+  // A message as a failure to show: the busy one of the kind Busy.
+  FailureText Failure(const QString& message) const {
+    return busy ? FailureText(FailureKind::Busy, message) : FailureText(message);
+  }
 };
 CompanyReadiness CheckCompanyReadiness();
 

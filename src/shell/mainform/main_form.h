@@ -223,7 +223,7 @@ class TMainForm : public QMainWindow, public ProcedureHost {
   void WireWindow(TBaseform* window);
   // The window of a procedure, built; nullptr with the reason in failure
   // when it could not be built or could not read what it needs.
-  TBaseform* BuildWindow(const ProcedureWindowFactory& factory, QString* failure);
+  TBaseform* BuildWindow(const ProcedureWindowFactory& factory, FailureText* failure);
   // A window that failed its opening goes, and nothing of it stays on screen.
   void DropFailedWindow(TBaseform* window);
   void SetPagerEnabled(bool on);

@@ -152,7 +152,7 @@ QList<QPushButton*> TMainForm::CompanyButtons() const {
 
 bool TMainForm::CheckCompanyReady() {
   const CompanyReadiness r = CheckCompanyReadiness();
-  for (const QString& message : r.messages) ShowErrorBox(message);
+  for (const QString& message : r.messages) ShowErrorBox(r.Failure(message));
   return r.ready;
 }
 
@@ -162,8 +162,8 @@ void TMainForm::ApplyCompanyMenus() {
     const Outcome parameters = LoadParacon(QStringLiteral("01"));
     // Another workstation holds the company: the menus stay as they are
     // until it can be read again.
-    if (!parameters && IsCompanyBusy(parameters.Message())) {
-      ShowErrorBox(parameters.Message());
+    if (parameters.IsBusy()) {
+      ShowErrorBox(parameters);
       return;
     }
     ShowOnFailure(parameters);
@@ -173,7 +173,7 @@ void TMainForm::ApplyCompanyMenus() {
   bool ready = false;
   if (companyOpen && !SessionStandardArchive()) {
     const CompanyReadiness r = CheckCompanyReadiness();
-    for (const QString& message : r.messages) ShowErrorBox(message);
+    for (const QString& message : r.messages) ShowErrorBox(r.Failure(message));
     if (r.busy) return;
     ready = r.ready;
   }

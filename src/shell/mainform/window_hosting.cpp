@@ -64,17 +64,18 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
   // over a main window that paints again: a failed opening says why once
   // and leaves nothing of itself on the screen.
   HeldErrorBoxes opening;
-  auto fail = [&](const QString& failure) {
+  auto fail = [&](const FailureText& failure) {
     SharedOpeningParameter = 0;
     if (progress) ProgressClose();
     freeze.Release();
     opening.ShowHeldOrBusy(failure);
     return false;
   };
-  QString failure;
+  FailureText failure;
   TBaseform* window = BuildWindow(factory, &failure);
   if (progress) ProgressStep();
-  if (!window) return fail(failure.isEmpty() ? QStringLiteral("Impossibile aprire la finestra richiesta") : failure);
+  if (!window)
+    return fail(failure.isEmpty() ? FailureText(QStringLiteral("Impossibile aprire la finestra richiesta")) : failure);
   window->setParent(PANEL_VIEW);
   window->hide();
   static_cast<QGridLayout*>(PANEL_VIEW->layout())->addWidget(window, 0, 0);
@@ -87,7 +88,7 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
   SharedOpeningParameter = 0;
   if (!prepared || !window->Prepared || window->Closed) {
     DropFailedWindow(window);
-    return fail(QString());
+    return fail(FailureText());
   }
   // The main window sees every key before the windows it hosts.
   qApp->removeEventFilter(this);
@@ -102,34 +103,34 @@ bool TMainForm::OpenWindow(int n, const ProcedureWindowFactory& factory, bool in
     ProgressStep();
     ProgressClose();
   }
-  opening.ShowHeldOrBusy(QString());
+  opening.ShowHeldOrBusy(FailureText());
   if (current_) current_->WindowShown();
   SetPagerEnabled(false);
   return true;
 }
 
-TBaseform* TMainForm::BuildWindow(const ProcedureWindowFactory& factory, QString* failure) {
+TBaseform* TMainForm::BuildWindow(const ProcedureWindowFactory& factory, FailureText* failure) {
   if (!factory) return nullptr;
   // What the window's construction could not read is said once, by the
   // opening: a window that met a busy company, or whose construction
   // failed, is not opened.
   HeldErrorBoxes held;
   TBaseform* window = nullptr;
-  QString thrown;
+  FailureText thrown;
   try {
     window = factory();
   } catch (const EAbort&) {
   } catch (const std::exception& e) {
-    thrown = ExceptionText(e);
+    thrown = ExceptionFailure(e);
   }
-  const QString busy = held.BusyFailure();
+  const FailureText busy = held.BusyFailure();
   if (window && busy.isEmpty()) {
     held.ShowHeld();  // to the opening's holder, when there is one
     return window;
   }
   delete window;
   const QStringList texts = held.Take();
-  *failure = !busy.isEmpty() ? busy : !texts.isEmpty() ? texts.first() : thrown;
+  *failure = !busy.isEmpty() ? busy : !texts.isEmpty() ? FailureText(texts.first()) : thrown;
   if (failure->isEmpty() && thrown.isEmpty()) *failure = QStringLiteral("Impossibile aprire la finestra richiesta");
   return nullptr;
 }

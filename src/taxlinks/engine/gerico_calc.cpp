@@ -107,7 +107,8 @@ Outcome WriteInputFile(const QString& path, StudyFields& q, const QString& mainP
   }
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !WriteStudyText(file, text))
-    return Outcome::Failure(QStringLiteral("Errore durante la scrittura del file di trasferimento"));
+    return Outcome::Failure(FailureKind::InputOutput,
+                            QStringLiteral("Errore durante la scrittura del file di trasferimento"));
   return Outcome::Success();
 }
 
@@ -196,7 +197,7 @@ bool CalcGerico(TPCodeQuadro& quadro) {
     host.ShowError(written.Message());
     // Only a file that could not be written goes on to the calculation's
     // failure; a damaged layout or a value that is not a number ends here.
-    if (!written.Message().startsWith(QLatin1String("Errore durante la scrittura"))) return false;
+    if (written.kind() != FailureKind::InputOutput) return false;
     failed = true;
   }
   if (!failed) {

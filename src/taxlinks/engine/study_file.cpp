@@ -21,7 +21,7 @@ QString KindOf(const QString& quadro) {
 }
 
 Outcome WriteFailure(const QString& path) {
-  return Outcome::Failure(QStringLiteral("Errore durante la scrittura del file ") + QDir::toNativeSeparators(path));
+  return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Errore durante la scrittura del file ") + QDir::toNativeSeparators(path));
 }
 
 }  // namespace

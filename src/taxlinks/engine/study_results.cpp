@@ -297,10 +297,10 @@ Outcome AppendOutcomeReport(const QString& path, StudyFields& quadro, const QStr
   if (coherent) *coherent = allCoherent;
   QFile file(path);
   if (!file.open(QIODevice::Append))
-    return Outcome::Failure(QStringLiteral("Errore durante la scrittura del file ") + QDir::toNativeSeparators(path));
+    return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Errore durante la scrittura del file ") + QDir::toNativeSeparators(path));
   const QByteArray bytes = EncodeText(out.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
   if (file.write(bytes) != bytes.size())
-    return Outcome::Failure(QStringLiteral("Errore durante la scrittura del file ") + QDir::toNativeSeparators(path));
+    return Outcome::Failure(FailureKind::InputOutput, QStringLiteral("Errore durante la scrittura del file ") + QDir::toNativeSeparators(path));
   return Outcome::Success();
 }
 

@@ -62,12 +62,12 @@ Outcome LoadPass(TMAdoConnection& db, const QString& year, const Pass& p, QVecto
   progress.Phase(QString::fromLatin1(p.reading), 0);
   if (!db.Select(ListQuery(p), {from.toString(Qt::ISODate), to.toString(Qt::ISODate)}, &rows))
     return Outcome::FailureOr(db.LastError(), kListsReadError);
-  if (progress.Stopped()) return Outcome::Failure(kRunStopped);
+  if (progress.Stopped()) return RunStoppedFailure();
   progress.Phase(QString::fromLatin1(p.working), int(rows.size()));
   QHash<QString, int> byCode;
   for (const QVariantList& r : rows) {
     progress.Step();
-    if (progress.Stopped()) return Outcome::Failure(kRunStopped);
+    if (progress.Stopped()) return RunStoppedFailure();
     const QString reg = r.value(7).toString().trimmed();
     if (p.customers ? !(reg == "2" || reg == "3" || reg == "4") : reg != "1") continue;
     const QString cod = r.value(0).toString().trimmed();
@@ -150,7 +150,7 @@ Outcome WriteList(TMAdoConnection& db, const QString& table, const QString& year
                  int(merged.size()));
   for (const AnnualListRow& row : merged) {
     progress.Step();
-    if (progress.Stopped()) return Outcome::Failure(kRunStopped);
+    if (progress.Stopped()) return RunStoppedFailure();
     QVariantList values = {year, row.COD, row.PIVA, row.CODFISC, row.PF, row.DES};
     for (int a = 0; a < kAnnualListAmounts; ++a)
       if (supplier || (a != kTotIvaComp && a != kTotIvaCompV)) values << row.amounts[a].ToDouble();
@@ -210,7 +210,7 @@ Outcome ExcludeCustomersWithoutVatNumber(TMAdoConnection& db, int* changed) {
   bool ok = false;
   const int count = db.SelectValue(QStringLiteral("SELECT COUNT(*) FROM CLIENTI WHERE ") + where, {}, &ok).toInt();
   if (!ok || !db.Execute(QStringLiteral("UPDATE CLIENTI SET NOALL = -1 WHERE ") + where)) {
-    const QString reason = db.LastError();
+    const FailureText reason = db.LastError();
     tx.Rollback();
     return Outcome::FailureOr(reason, kListsSaveError);
   }

@@ -164,7 +164,7 @@ Outcome WriteAnnualReturnRows(TMAdoConnection& db, const QString& year, const An
     ok = db.Execute(QStringLiteral("INSERT INTO IVA_ANN (ANNO, NRATT, CAMPO, VNUM, VSTR) VALUES (?, ?, ?, ?, ?)"),
                     {year, it->first.first, it->first.second, it->second.VNUM, it->second.VSTR});
   if (!ok) {
-    const QString reason = db.LastError();
+    const FailureText reason = db.LastError();
     tx.Rollback();
     return Outcome::FailureOr(reason, kAnnualReturnWriteError);
   }

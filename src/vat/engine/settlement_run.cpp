@@ -149,7 +149,7 @@ Outcome SettlementRun::CompanyStep(const QString& year, int code, int storedCode
 }
 
 Outcome SettlementRun::RunSettlement(const QString& year, const QString& activity, bool definitive, int periodValue) {
-  if (!IsYear(year)) return Outcome::Failure(kSettlementYearMissing);
+  if (!IsYear(year)) return Outcome::Failure(FailureKind::Refused, kSettlementYearMissing);
   RunYear = year;
   RunActivity = activity.trimmed();
   RunPeriod = periodValue;

@@ -17,9 +17,9 @@ bool SaveAnnualReturnFromWindow(TWinDlgCalcIva& window, const QString& year) {
   QStringList notices;
   const Outcome r = SaveAnnualReturnData(company, year, &notices);
   for (const QString& n : notices) ShowErrorBox(n);
-  // The button follows a failure with its own message; a refused year or a
-  // failed read says first why.
-  if (!r && r.Message() != kAnnualReturnWriteError) ShowErrorBox(r.Message());
+  // The button follows a failure with its own message; the failure says
+  // first why.
+  if (!r) ShowErrorBox(r.Message());
   return bool(r);
 }
 

@@ -218,7 +218,7 @@ void TWinDlgCalcIva::ShowSettlement() {
     run_->Progress = {};
   }
   running_ = false;
-  if (!r && r.Message() == kSettlementYearMissing) {
+  if (!r && r.kind() == FailureKind::Refused) {
     ShowErrorBox(r.Message());
     return;
   }

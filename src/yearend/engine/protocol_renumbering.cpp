@@ -218,7 +218,7 @@ Outcome RenumberPurchaseProtocols(CompanyContext& company, const RenumberingRequ
         tx.Rollback();
         changed.EmptyTable();
         return Outcome::Failure(
-            QStringLiteral("Numero già utilizzato da un documento stampato: rinumerazione non eseguita\r") + p->second);
+            FailureKind::Refused, QStringLiteral("Numero già utilizzato da un documento stampato: rinumerazione non eseguita\r") + p->second);
       }
       if (d.NRPROT != next) {
         if (Outcome r = run.Renumber(d, next); !r) return r;

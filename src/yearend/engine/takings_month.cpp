@@ -4,6 +4,7 @@
 #include "books/current_records.h"
 #include "books/paracon.h"
 #include "common/run_progress.h"
+#include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/auto_vat_document.h"
@@ -99,7 +100,8 @@ Outcome LoadTakingsGrid(CompanyContext& company, TakingsGrid* grid) {
     }
     if (!c.CODCAU.isEmpty()) {
       TRecCauiva causal;
-      if (!LoadVatCausalOn(db, c.CODCAU, causal) || !causal.found) return Outcome::Failure(kTakingsGridWrong);
+      if (!LoadVatCausalOn(db, c.CODCAU, causal) || !causal.found)
+        return FailureWithReason(kTakingsGridWrong, db.LastError());
       c.causalDescription = causal.DES.trimmed();
     }
     c.accountDescription =

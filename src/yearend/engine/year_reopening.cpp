@@ -58,14 +58,18 @@ Outcome Reopen(CompanyContext& company, const RunProgress& progress) {
 
 }  // namespace
 
-QString ReopeningRefusal(CompanyContext& company) {
+FailureText ReopeningRefusal(CompanyContext& company) {
   TRecParacon paracon;
-  if (ReadParacon(company.Connection(), QStringLiteral("01"), &paracon)) company.MutableParacon() = paracon;
-  if (company.Paracon().OKSAVEFISC) return QString::fromUtf8(kReopenSaved);
-  Prepared before(company.Connection(), QStringLiteral("SELECT IDDOC FROM MOVCON WHERE DATREG < ? LIMIT 1"));
+  TMAdoConnection& db = company.Connection();
+  if (ReadParacon(db, QStringLiteral("01"), &paracon))
+    company.MutableParacon() = paracon;
+  else if (!db.LastError().isEmpty())
+    return db.LastError();  // unread is not unsaved
+  if (company.Paracon().OKSAVEFISC) return FailureText(FailureKind::Refused, QString::fromUtf8(kReopenSaved));
+  Prepared before(db, QStringLiteral("SELECT IDDOC FROM MOVCON WHERE DATREG < ? LIMIT 1"));
   if (!before.Query({SqlDate(company.YearStart())})) return before.Error();
-  if (!before.Row()) return QString::fromUtf8(kReopenNoPreviousYear);
-  return QString();
+  if (!before.Row()) return FailureText(FailureKind::Refused, QString::fromUtf8(kReopenNoPreviousYear));
+  return FailureText();
 }
 
 Outcome ReopenPreviousYear(CompanyContext& company, const RunProgress& progress) {

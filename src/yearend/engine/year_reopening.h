@@ -16,8 +16,8 @@ inline constexpr char kReopenSaved[] = "Salvataggio dati gia' effettuato";
 inline constexpr char kReopenNoPreviousYear[] = "Non ci sono movimenti nell'esercizio precedente";
 
 // Why the current year may not be given up: it is saved, or no journal
-// line lies before it. Empty when it may.
-QString ReopeningRefusal(CompanyContext& company);
+// line lies before it, or what it needs could not be read. Empty when it may.
+FailureText ReopeningRefusal(CompanyContext& company);
 
 // The reopening; on failure the company, and the context's parameters,
 // stay in the current year.

@@ -126,8 +126,7 @@ bool TWinRIORDPRO::ConfirmNew() {
   }
   UnlockCompany(op, code);
   if (!r) {
-    const QString text = r.Message().startsWith(QStringLiteral("Numero già utilizzato"))
-                             ? r.Message()
+    const QString text = r.kind() == FailureKind::Refused ? r.Message()
                              : QStringLiteral("Errore durante il riordino\roperazione annullata");
     ShowErrorBox(text);
   } else if (result.cancelled) {

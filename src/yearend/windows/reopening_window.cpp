@@ -56,7 +56,7 @@ void TWinRiapriAnno::InitDisplay() {
 bool TWinRiapriAnno::ConfirmNew() {
   if (!ShowOnFailure(LoadParacon(QStringLiteral("01")))) return false;
   CompanyContext company = CurrentCompanyContext();
-  if (const QString refusal = ReopeningRefusal(company); !refusal.isEmpty()) {
+  if (const FailureText refusal = ReopeningRefusal(company); !refusal.isEmpty()) {
     ShowErrorBox(refusal);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "books/paracon.h"
+#include "data/ado_connection.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/purchase_save.h"
 #include "ledger/engine/posting_records.h"
@@ -178,6 +179,26 @@ TEST_F(SettledInvoices, ADocumentPaidAtOnceHasItsOpenItemSettledInCash) {
 }
 
 // A write of the settlement that fails takes the whole document back.
+// The question before a payment reads the withholding of the invoice: a
+// company another workstation holds is a failure to show, never "nothing
+// to ask" (the payment record would be skipped without a word).
+TEST_F(SettledInvoices, TheWithholdingQuestionOfAHeldCompanyIsABusyFailure) {
+  Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTFATT) VALUES (700, 'F', 'F-00001', 100, 600)");
+  QString question;
+  ASSERT_TRUE(SettledWithholdingQuestion(Company(), 700, QDate(2011, 4, 5), &question));
+  EXPECT_FALSE(question.isEmpty());
+  Db().SetBusyTimeout(100);
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Db().FileName()));
+  ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE"));
+  const Outcome held = SettledWithholdingQuestion(Company(), 700, QDate(2011, 4, 5), &question);
+  EXPECT_TRUE(held.IsBusy()) << held.Message().toStdString();
+  EXPECT_TRUE(question.isEmpty());
+  ASSERT_TRUE(other.Execute("ROLLBACK"));
+  ASSERT_TRUE(SettledWithholdingQuestion(Company(), 700, QDate(2011, 4, 5), &question));
+  EXPECT_FALSE(question.isEmpty());
+}
+
 TEST_F(SettledInvoices, AFailingSettlementLeavesEveryTableAsItWas) {
   Exec("UPDATE PARACON SET OKPARTITE = -1");
   Company().MutableParacon().openItemsOff = false;

@@ -2,6 +2,9 @@
 // a withholding on a supplier's fees keeps in step.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "ledger/engine/accrual_margin_records.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/tax_payments.h"
@@ -276,6 +279,35 @@ TEST_F(WithholdingRecordsTest, DeletingAWithholdingRemovesItsPaymentRecord) {
   messages.clear();
   EXPECT_TRUE(DeleteCompter(Company(), 501, &messages));
   EXPECT_TRUE(messages.isEmpty());
+}
+
+// A payment record that cannot be read is not a missing one: the change
+// that would drop it fails, and the record is never left behind for a
+// withholding that no longer owes it.
+TEST_F(WithholdingRecordsTest, APaymentRecordThatCannotBeReadStopsTheChange) {
+  TRecCompter r = Withholding(QDate(2010, 3, 10));
+  QStringList messages;
+  ASSERT_TRUE(Save(501, r, true, &messages));
+  const QString code = StoredCode(501);
+  ASSERT_FALSE(code.isEmpty());
+  Exec("ALTER TABLE VERSTRIB RENAME COLUMN DATSCAD TO DATSCAD_OLD");
+  TRecCompter suffered = r;
+  suffered.TIPOMOV = "C";
+  TRecCompter unpaid = r;
+  unpaid.DATPAG = QDate();
+  const std::pair<const char*, std::function<Outcome()>> changes[] = {
+      {"suffered", [&] { return Save(501, suffered, true, &messages); }},
+      {"unpaid", [&] { return Save(501, unpaid, true, &messages); }},
+      {"deleted", [&] { return DeleteCompter(Company(), 501, &messages); }},
+  };
+  for (const auto& [name, change] : changes) {
+    messages.clear();
+    const Outcome done = change();
+    EXPECT_FALSE(done) << name;
+    EXPECT_TRUE(messages.isEmpty()) << name;
+    EXPECT_EQ(StoredCode(501), code) << name;
+    EXPECT_EQ(Count("VERSTRIB"), 1) << name;
+  }
 }
 
 TEST_F(WithholdingRecordsTest, SyncOnItsOwnWritesOnlyWhenConfirmedAndReturnsWhatToTell) {

@@ -12,8 +12,10 @@
 #include "ledger/engine/journal_writer.h"
 #include "ledger/engine/section_progressives.h"
 #include "ledger/windows/maintenance_frame.h"
+#include "data/busy_wait.h"
 #include "locks_station_process.h"
 #include "support/company_context_fixture.h"
+#include "support/company_holder.h"
 
 namespace crv::test {
 namespace {
@@ -157,6 +159,29 @@ TEST_F(MaintenanceFrameTest, YearChangeRefusedWithoutTheFiscalSaveAndDoneAfterIt
   EXPECT_EQ(Company().FiscalYear(), 2012);
   EXPECT_TRUE(Unlocked());
 }
+
+#ifdef CRV_COMPANY_HOLDER_PATH
+// A parameters read that another workstation stops is a busy company, not
+// a fiscal save that was never made.
+TEST_F(MaintenanceFrameTest, YearChangeWithTheCompanyHeldSaysOnlyThatItIsBusy) {
+  Exec("UPDATE PARACON SET OKSAVEFISC = -1");
+  Db().SetBusyTimeout(200);
+  ScriptedBoxes boxes;
+  boxes.fallbackAnswer = true;
+  {
+    CompanyHolder holder;
+    ASSERT_TRUE(holder.Hold(CRV_COMPANY_HOLDER_PATH, Db().FileName(), "write"));
+    EXPECT_FALSE(ChangeFiscalYear(Company(), 2012));
+    EXPECT_EQ(boxes.errors, QStringList{kCompanyBusyRead}) << boxes.errors.join(" | ").toStdString();
+    EXPECT_TRUE(boxes.questions.isEmpty());
+    ASSERT_TRUE(holder.Release());
+  }
+  EXPECT_EQ(Company().FiscalYear(), 2011);
+  boxes.errors.clear();
+  ASSERT_TRUE(ChangeFiscalYear(Company(), 2012)) << boxes.errors.join(" | ").toStdString();
+  EXPECT_EQ(Company().FiscalYear(), 2012);
+}
+#endif
 
 TEST_F(MaintenanceFrameTest, SilentRunTakesNoLockAndSaysNothing) {
   Exec("UPDATE SALDI SET DAREFISC = 1");
