@@ -12,6 +12,7 @@
 #include "entry/engine/document_parts.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/save_vat_document.h"
+#include "exchange/fee_purchase_sides.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
@@ -137,44 +138,9 @@ class DocumentAgreement : public TransferImportTest {
     p.entryLines = {Line("F-00001", 0, 1020), Line("01-02-01", 1000, 0), Line("01-01-03", 220, 0),
                     Line("01-01-01", 0, 200)};
     p.flags.OKCOMPTER = true;
-    TRecCompter w;
-    w.OKMOVIVA = true;
-    w.TIPOMOV = "F";
-    w.CODANA = p.CODANA;
-    w.DATREG = p.DATREG;
-    w.DATDOC = p.DATDOC;
-    w.NRDOC = p.NRDOC;
-    w.NRPROT = "1";
-    w.CODRIT = "R1";
-    w.ONORARI = C(1000);
-    w.IVA = C(220);
-    w.TOTFATT = C(1220);
-    w.IMPIRPEF = C(1000);
-    w.PERCIMP = C(100);
-    w.PERCRIT = C(20);
-    w.TOTRIT = C(200);
-    w.NETTO = C(1020);
-    p.sides.withholding = VatDocumentSides::Withholding{w, false};
+    p.sides.withholding = VatDocumentSides::Withholding{test::FeeWithholdingOf(p), false};
     p.flags.OKRATE = true;
-    TRecNewPart item;
-    item.OKMOVIVA = true;
-    item.TIPOPART = "F";
-    item.KEYCONTO = p.CODANA;
-    item.DATDOC = p.DATDOC;
-    item.NRDOC = p.NRDOC;
-    item.NRPROT = "1";
-    item.CODATT = p.CODATT;
-    item.NRSEZ = p.NRSEZ;
-    item.TOTFATT = C(1220);
-    item.TOTIMP = C(1000);
-    item.TOTIVA = C(220);
-    item.TOTRIT = C(200);
-    item.TOTPART = C(1020);
-    TInstalment due;
-    due.NRRATA = 1;
-    due.DATSCAD = QDate(2011, 4, 30);
-    due.TOTRATA = due.SALDORATA = C(1020);
-    p.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
+    p.sides.openItem = test::FeeOpenItemOf(p, C(1020), C(200));
 
     VatDocument& s = d.sale;
     s.TIPOREG = "2";

@@ -18,6 +18,7 @@
 #include "exchange/transfer_import_fixture.h"
 #include "exchange/engine/transfer_template.h"
 #include "exchange/engine/transfer_writer.h"
+#include "exchange/fee_purchase_sides.h"
 #include "ledger/engine/side_record_kinds.h"
 #include "yearend/engine/protocol_renumbering.h"
 
@@ -50,48 +51,13 @@ Currency Money(double v) { return Currency::FromDouble(v); }
 
 // A withholding of 200.00 on the purchase: the supplier is owed the net.
 void GiveWithholding(VatDocument& d) {
-  TRecCompter w;
-  w.OKMOVIVA = true;
-  w.TIPOMOV = "F";
-  w.CODANA = d.CODANA;
-  w.DATREG = d.DATREG;
-  w.DATDOC = d.DATDOC;
-  w.NRDOC = d.NRDOC;
-  w.NRPROT = QString::number(d.NRPROT);
-  w.CODRIT = "R1";
-  w.ONORARI = Money(1000);
-  w.IVA = Money(220);
-  w.TOTFATT = Money(1220);
-  w.IMPIRPEF = Money(1000);
-  w.PERCIMP = Money(100);
-  w.PERCRIT = Money(20);
-  w.TOTRIT = Money(200);
-  w.NETTO = Money(1020);
-  d.sides.withholding = VatDocumentSides::Withholding{w, false};
+  d.sides.withholding = VatDocumentSides::Withholding{test::FeeWithholdingOf(d), false};
   d.entryLines[0].AVERE = Money(1020);
   d.entryLines.push_back(TEntryLine{"01-01-01", "", Currency(), Money(200), "", "", ""});
 }
 
 // The purchase's open item, one instalment.
-void GiveOpenItem(VatDocument& d) {
-  TRecNewPart item;
-  item.OKMOVIVA = true;
-  item.TIPOPART = "F";
-  item.KEYCONTO = d.CODANA;
-  item.DATDOC = d.DATDOC;
-  item.NRDOC = d.NRDOC;
-  item.NRPROT = QString::number(d.NRPROT);
-  item.CODATT = d.CODATT;
-  item.NRSEZ = d.NRSEZ;
-  item.TOTFATT = item.TOTPART = Money(1220);
-  item.TOTIMP = Money(1000);
-  item.TOTIVA = Money(220);
-  TInstalment due;
-  due.NRRATA = 1;
-  due.DATSCAD = QDate(2011, 4, 30);
-  due.TOTRATA = due.SALDORATA = Money(1220);
-  d.sides.openItem = VatDocumentSides::OpenItem{item, {due}};
-}
+void GiveOpenItem(VatDocument& d) { d.sides.openItem = test::FeeOpenItemOf(d, Money(1220), Currency()); }
 
 // A credit note reversing nothing yet: the reversal's header alone.
 void GiveReversal(VatDocument& d) {
