@@ -1,8 +1,12 @@
 #include "platform/file_write_lock.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/sleeper.h"
 
@@ -31,6 +35,20 @@ bool IsNamedFile(int fd, const QString& path) {
   struct stat open {}, named {};
   return fd >= 0 && ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0 &&
          open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+bool RenameNoReplace(const QString& from, const QString& to) {
+  const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;  // EEXIST above all
+#endif
+  // A file system without that rename: a second name, which link never
+  // gives over an existing file, then the first name goes. A first name
+  // that cannot go is only a leftover: the file has its name.
+  if (::link(source.constData(), target.constData()) != 0) return false;
+  ::unlink(source.constData());
+  return true;
 }
 
 }  // namespace crv

@@ -26,4 +26,11 @@ class FileWriteLock {
 // replaced since it was opened).
 bool IsNamedFile(int fd, const QString& path);
 
+// Gives the file at `from` the name `to` only while nothing has that name,
+// in one step: a file another process puts there meanwhile is never
+// replaced (false then, and `from` stays), and nothing is ever copied.
+// QFile::rename is no use here: when the name is taken between its look
+// and its rename it copies over the file that took it.
+bool RenameNoReplace(const QString& from, const QString& to);
+
 }  // namespace crv

@@ -41,7 +41,8 @@ constexpr int kWriteLockWaitMs = 10'000;
 // filled in afterwards, so a process killed meanwhile leaves the file as it
 // was or holding the new record (records not filled in yet read as empty).
 // Unbuffered, so that nothing is left to be flushed later. False, with gone
-// set, when the file is not there.
+// set, when the file is not there or its name no longer holds the file
+// opened.
 bool WriteInPlace(const QString& path, qint64 at, const QByteArray& record, int recordSize, bool fillGap,
                   bool* gone) {
   *gone = false;
@@ -52,6 +53,11 @@ bool WriteInPlace(const QString& path, qint64 at, const QByteArray& record, int 
   }
   const FileWriteLock lock(file.handle(), kWriteLockWaitMs);
   if (!lock.Held()) return false;
+  // Written to the file the name holds, not to one it held when opened.
+  if (!IsNamedFile(file.handle(), path)) {
+    *gone = true;
+    return false;
+  }
   const qint64 size = file.size();
   qint64 from = at;
   QByteArray bytes;
@@ -131,7 +137,7 @@ bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* exists) {
 #ifdef Q_OS_UNIX
   written = written && ::fsync(file.handle()) == 0;  // whole on disk before it has its name
 #endif
-  if (written && QFile::rename(beside, path)) return true;
+  if (written && RenameNoReplace(beside, path)) return true;
   QFile::remove(beside);
   *exists = QFileInfo::exists(path);
   return false;
