@@ -32,18 +32,29 @@ void ReadOnly(TMEdit* edit) {
   edit->setFocusPolicy(Qt::NoFocus);
 }
 
-// The item total the header's document is given (VAT-document mode: the
-// dialog's TOTPART is never typed).
-Currency HeaderItemTotal(const SideDialogDocument& d) {
-  DueDateDocument kind;
-  kind.TOTFATT = d.TOTFATT;
-  kind.TOTIVA = d.TOTIVA;
-  kind.TOTRIT = d.TOTRIT;
-  kind.TRATTENUTE = d.TRATTENUTE;
-  kind.IntraPurchase = d.intraPurchase;
-  kind.SelfInvoice = d.selfInvoice;
-  kind.CreditNote = d.creditNote;
-  return DocumentItemTotal(kind);
+// `document` with what the header gives the dialog written over it
+// (VAT-document mode: the dialog's TOTPART is never typed, it follows from
+// these); the rest (agent, expenses, unpaid mark, payment type) stays.
+DueDateDocument HeaderDocument(const SideDialogDocument& d, DueDateDocument document) {
+  document.KEYCONTO = CounterpartKey(d.TIPOREG, d.CODCLIFOR);
+  document.NRPART = d.NRPART;
+  document.DATDOC = d.DATDOC;
+  document.NRDOC = d.NRDOC;
+  document.SERIE = d.SERIE;
+  document.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
+  document.CODATT = d.CODATT;
+  document.NRSEZ = d.NRSEZ;
+  document.TOTFATT = d.TOTFATT;
+  document.TOTIMP = d.TOTIMP;
+  document.TOTIVA = d.TOTIVA;
+  // The item is of what is left once the withholding is paid to the treasury.
+  document.TOTRIT = d.TOTRIT;
+  document.TRATTENUTE = d.TRATTENUTE;
+  document.CODCENTRO = d.CODCENTRO;
+  document.IntraPurchase = d.intraPurchase;
+  document.SelfInvoice = d.selfInvoice;
+  document.CreditNote = d.creditNote;
+  return document;
 }
 
 }  // namespace
@@ -561,24 +572,7 @@ void TWinDlgScadenze::HandTo(VatDocumentSides& sides) {
 }
 
 void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
-  Document.KEYCONTO = CounterpartKey(d.TIPOREG, d.CODCLIFOR);
-  Document.NRPART = d.NRPART;
-  Document.DATDOC = d.DATDOC;
-  Document.NRDOC = d.NRDOC;
-  Document.SERIE = d.SERIE;
-  Document.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  Document.CODATT = d.CODATT;
-  Document.NRSEZ = d.NRSEZ;
-  Document.TOTFATT = d.TOTFATT;
-  Document.TOTIMP = d.TOTIMP;
-  Document.TOTIVA = d.TOTIVA;
-  // The item is of what is left once the withholding is paid to the treasury.
-  Document.TOTRIT = d.TOTRIT;
-  Document.TRATTENUTE = d.TRATTENUTE;
-  Document.CODCENTRO = d.CODCENTRO;
-  Document.IntraPurchase = d.intraPurchase;
-  Document.SelfInvoice = d.selfInvoice;
-  Document.CreditNote = d.creditNote;
+  Document = HeaderDocument(d, Document);
   // The counterpart's payment type.
   CompanyContext company = CurrentCompanyContext();
   DocumentDueDateTerms terms;
@@ -592,7 +586,8 @@ bool TWinDlgScadenze::ConfirmedFor(const SideDialogDocument& d) const {
          p.SERIE == d.SERIE && p.CODATT == d.CODATT && p.NRSEZ == d.NRSEZ &&
          p.KEYCONTO == CounterpartKey(d.TIPOREG, d.CODCLIFOR) && p.TOTFATT == d.TOTFATT && p.TOTIMP == d.TOTIMP &&
          p.TOTIVA == d.TOTIVA && p.CODCENTRO.trimmed() == d.CODCENTRO.trimmed() && p.TOTRIT == d.TOTRIT &&
-         p.TRATTENUTE == d.TRATTENUTE && p.OKNOTACRED == d.creditNote && p.TOTPART == HeaderItemTotal(d);
+         p.TRATTENUTE == d.TRATTENUTE && p.OKNOTACRED == d.creditNote &&
+         p.TOTPART == DocumentItemTotal(HeaderDocument(d, Document));
 }
 
 }  // namespace crv
