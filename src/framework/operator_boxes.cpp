@@ -39,11 +39,12 @@ bool ShowErrorBox(const FailureText& failure, int kind) {
   return true;
 }
 
-bool NoticeReportsSuccess(const QString& text) {
-  return text.contains(QLatin1String(" correttamente"), Qt::CaseInsensitive);
+void ShowNotice(const Notice& notice) { ShowErrorBox(notice.text(), notice.kind() == Notice::Done ? 1 : 0); }
+
+void ShowNotices(const Notices& notices) {
+  for (const Notice& notice : notices) ShowNotice(notice);
 }
 
-void ShowNotice(const QString& text) { ShowErrorBox(text, NoticeReportsSuccess(text) ? 1 : 0); }
 bool ShowErrorBox(const Outcome& failure, int kind) { return ShowErrorBox(failure.Reason(), kind); }
 
 HeldErrorBoxes::HeldErrorBoxes() : previous_(holder) { holder = this; }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 
 namespace crv {
@@ -25,11 +26,10 @@ class OperatorBoxes {
 void InstallOperatorBoxes(OperatorBoxes* boxes);
 
 bool ShowErrorBox(const QString& text, int kind = 0);
-// A notice an engine handed back after its work: one that reports a job
-// done ("... generata correttamente") in an information box, any other as
-// a warning.
-bool NoticeReportsSuccess(const QString& text);
-void ShowNotice(const QString& text);
+// A notice an engine handed back after its work: a job done in an
+// information box, anything to check as a warning; in order, for a list.
+void ShowNotice(const Notice& notice);
+void ShowNotices(const Notices& notices);
 // A failure's box: a busy company is said once per operation, as the
 // operation answers it (data/busy_wait.h); any other failure as it is.
 bool ShowErrorBox(const FailureText& failure, int kind = 0);

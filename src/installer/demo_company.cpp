@@ -274,7 +274,7 @@ Outcome PayWithholdings(CompanyContext& company) {
     paid.DATPAG = fee[2].toDate();
     paid.DATVERS = QDate(paid.DATPAG.year(), paid.DATPAG.month(), 16).addMonths(1);
     paid.TOTRITVER = Currency::FromDouble(fee[1].toDouble());
-    QStringList messages;
+    Notices messages;
     QString code;
     if (Outcome r = SaveWithholdingPaymentData(company, fee[0].toLongLong(), paid, true, &messages, &code); !r)
       return r;

@@ -26,7 +26,7 @@ Outcome Failed(const QString& text, const Outcome& why) {
 }  // namespace
 
 Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress,
-                           QStringList* messages, DocumentRemoval removal) {
+                           Notices* messages, DocumentRemoval removal) {
   if (iddoc == 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
@@ -36,7 +36,7 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
   if (Outcome r = ReadDocumentLinks(company, iddoc, true, &had, &found); !r)
     return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (!found) return tx.Commit();
-  QStringList said;
+  Notices said;
   if (Outcome r = DeleteMovconRows(company, iddoc); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
   if (Outcome r = RemoveEntrySideRecords(company, iddoc, had, &said); !r)
@@ -49,7 +49,7 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
   return Outcome::Success();
 }
 
-Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, QStringList* messages, const QString& lastFlag,
+Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, Notices* messages, const QString& lastFlag,
                           DocumentRemoval removal) {
   if (iddoc == 0) return Outcome::Success();
   SavedVatDocumentLinks saved;
@@ -59,7 +59,7 @@ Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, QStringList* me
   // Read while the document is whole.
   if (removal == DocumentRemoval::Deleted)
     if (Outcome r = RecordSentDeletion(company, iddoc, false); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
-  QStringList said;
+  Notices said;
   PeriodMarks marks;
   if (Outcome r = DeleteGiocon(company, iddoc, &marks, removal); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione della testata giornale"), r);

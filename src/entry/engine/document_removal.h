@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "ledger/engine/sent_deletions.h"
 
@@ -28,7 +29,7 @@ struct RunProgress;
 // its flags link, GIOCON. The entry deleted is the one step of progress's
 // phase, when given.
 Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgress* progress = nullptr,
-                           QStringList* messages = nullptr, DocumentRemoval removal = DocumentRemoval::Deleted);
+                           Notices* messages = nullptr, DocumentRemoval removal = DocumentRemoval::Deleted);
 
 // A VAT document: journal header and lines, VAT rows, the side records its
 // flags link, the open item of a document paid at once, the paid mark of
@@ -36,7 +37,7 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
 // the flag row lastFlag of its year set to "DELETE" with its IDDOC (the
 // procedures' "LAST.IDDOC.IVA" unless the caller names another). Without a
 // MOVIVA row the RIGIVA, MOVCON and GIOCON rows of the IDDOC still go.
-Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, QStringList* messages = nullptr,
+Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, Notices* messages = nullptr,
                           const QString& lastFlag = QStringLiteral("LAST.IDDOC.IVA"),
                           DocumentRemoval removal = DocumentRemoval::Deleted);
 

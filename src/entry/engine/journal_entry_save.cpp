@@ -176,10 +176,10 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
   return Outcome::Success();
 }
 
-Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* messages) {
+Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* messages) {
   if (Outcome r = CheckJournalEntryAgreement(company, e); !r) return r;
   const qint64 given = e.IDDOC;
-  QStringList said;
+  Notices said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   auto fail = [&](const QString& text, const Outcome& why) {
@@ -219,11 +219,11 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, QStringList* 
   return Outcome::Success();
 }
 
-Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* messages) {
+Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, Notices* messages) {
   const JournalGuardState s = ReadJournalGuardState(company, iddoc);
   if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
   if (!s.found) return Outcome::Failure(QStringLiteral("Movimento non trovato"));
-  QStringList said;
+  Notices said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = CheckSettledItemChange(company, iddoc, false); !r) return r;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "entry/engine/side_records.h"
 #include "ledger/engine/journal_rows.h"
@@ -82,7 +83,7 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
 // (CheckSettledItemChange, settled_item_change.h).
 // On failure entry.IDDOC is left as given. messages gets what the side
 // records have for the operator once the transaction committed.
-Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, QStringList* messages = nullptr);
+Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, Notices* messages = nullptr);
 
 // Its counterpart for the journal window: removes the entry whole in one
 // transaction by the one removal of a journal entry (DeleteJournalEntry,
@@ -90,6 +91,6 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& entry, QStringLi
 // flags link, GIOCON), and sets the automatic-operation id of a guided
 // entry to -1; "Movimento non trovato" when there is none, and refused
 // while its open item has instalments settled. messages as for the save.
-Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, QStringList* messages = nullptr);
+Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, Notices* messages = nullptr);
 
 }  // namespace crv

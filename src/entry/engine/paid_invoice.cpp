@@ -65,7 +65,7 @@ Outcome SettlementEntryFor(CompanyContext& company, qint64 settledIddoc, bool co
 }
 
 Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, const QDate& payDate,
-                           bool createWithholdingPayment, QStringList* messages) {
+                           bool createWithholdingPayment, Notices* messages) {
   if (iddoc <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

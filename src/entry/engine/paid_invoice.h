@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "common/currency.h"
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "entry/engine/purchase_entry_lines.h"
 
@@ -51,7 +52,7 @@ Outcome SettlementEntryFor(CompanyContext& company, qint64 settledIddoc, bool co
 // SettledWithholdingQuestion, asked before the transaction). An issued
 // invoice only changes PAGATA. A missing invoice is left alone.
 Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, const QDate& payDate,
-                           bool createWithholdingPayment, QStringList* messages);
+                           bool createWithholdingPayment, Notices* messages);
 
 // The question to ask before a payment of iddoc dated payDate is saved
 // (a withholding payment record to create), else empty; a failure when

@@ -90,7 +90,7 @@ Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& d, int
 }
 
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            QStringList* messages) {
+                            Notices* messages) {
   SavedVatDocumentLinks saved;
   if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
   if (!saved.found || saved.TIPOREG != registerType) return Outcome::Failure(QStringLiteral("Documento non trovato"));

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "common/currency.h"
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "entry/engine/save_vat_document.h"
 #include "entry/engine/vat_document.h"
@@ -34,7 +35,7 @@ Outcome ValidateEntryDocument(CompanyContext& company, const VatDocument& docume
 // "DELETE". "Documento non trovato" for another register's document.
 // messages gets what the operator is told once the transaction is over.
 Outcome DeleteEntryDocument(CompanyContext& company, const QString& registerType, qint64 iddoc,
-                            QStringList* messages = nullptr);
+                            Notices* messages = nullptr);
 
 // The refusals before a change or deletion of a saved document of the
 // register (printed on the register, fiscal save made, before the fiscal

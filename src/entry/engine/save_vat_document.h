@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "entry/engine/vat_document.h"
 
@@ -14,7 +15,7 @@ struct TRecCauiva;
 struct VatDocumentSaveResult {
   qint64 IDDOC = 0;          // the document saved
   int proposedProtocol = 0;  // set when the protocol was taken: the next free one
-  QStringList messages;      // for the operator once the transaction is over
+  Notices messages;          // for the operator once the transaction is over
 };
 
 // Whether the document's open item is written by the save as paid at once

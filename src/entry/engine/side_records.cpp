@@ -18,7 +18,7 @@ Outcome RecordFailed(const char* text, const Outcome& why) {
 }  // namespace
 
 Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& f,
-                               QStringList* messages) {
+                               Notices* messages) {
   if (f.OKCOMPTER)
     if (Outcome r = DeleteCompter(company, iddoc, messages); !r)
       return RecordFailed("Errore durante cancellazione dati ritenuta", r);
@@ -34,7 +34,7 @@ Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const Side
 }
 
 Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& f, EntrySideRecords& s,
-                              QStringList* messages) {
+                              Notices* messages) {
   if (f.OKCOMPTER && s.withholding)
     if (Outcome r = WriteCompter(company, iddoc, s.withholding->createPayment, messages, s.withholding->record); !r)
       return RecordFailed("Errore durante memorizzazione dati ritenuta", r);

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "entry/engine/payment_operations.h"
 #include "entry/engine/settled_instalments.h"
@@ -62,7 +63,7 @@ struct EntrySideRecords {
 // settlements taken back), accrual. A record named but missing is nothing
 // to remove. messages gets what the operator reads after the commit.
 Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& which,
-                               QStringList* messages);
+                               Notices* messages);
 
 // Writes the records the owner has a flag for and gives, under iddoc,
 // inside the caller's transaction, in the order withholding, open item,
@@ -70,6 +71,6 @@ Outcome RemoveEntrySideRecords(CompanyContext& company, qint64 iddoc, const Side
 // instalments or settlements replaced, its row updated). The withholding
 // record learns its IDDOC and keeps the payment-record code its row holds.
 Outcome WriteEntrySideRecords(CompanyContext& company, qint64 iddoc, const SideRecordLinks& has,
-                              EntrySideRecords& records, QStringList* messages);
+                              EntrySideRecords& records, Notices* messages);
 
 }  // namespace crv

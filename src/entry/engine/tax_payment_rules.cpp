@@ -83,7 +83,7 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   // Written again without creating a record: the emptied code stays empty
   // (the row forgets it first, a write keeping the code its row holds).
   if (Outcome c = ForgetWithholdingPaymentCode(company, idcompter); !c) return c;
-  QStringList ignored;
+  Notices ignored;
   if (Outcome w = WriteCompter(company, idcompter, false, &ignored, r); !w) return w;
   return tx.Commit();
 }

@@ -133,7 +133,7 @@ QVariant StoredPaymentTableId(const PurchaseLinkFlags& flags) {
 }
 
 Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QString& tiporeg,
-                               const PurchaseLinkFlags& f, QStringList* messages) {
+                               const PurchaseLinkFlags& f, Notices* messages) {
   const bool purchase = Purchase(tiporeg);
   // A reversal is a payment operation of the document's IDDOC too.
   PurchaseLinkFlags shared = f;
@@ -166,7 +166,7 @@ Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QStr
   return Outcome::Success();
 }
 
-Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, QStringList* messages) {
+Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& d, Notices* messages) {
   VatDocumentSides& s = d.sides;
   const PurchaseLinkFlags& f = d.flags;
   const bool purchase = Purchase(d.TIPOREG);

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "entry/engine/purchase_document_flags.h"
 
@@ -29,13 +30,13 @@ Outcome ReadSavedVatDocumentLinks(CompanyContext& company, qint64 iddoc, SavedVa
 // the document does not have is nothing to remove. messages gets what the
 // operator reads after the commit. Inside the caller's transaction.
 Outcome RemoveVatDocumentSides(CompanyContext& company, qint64 iddoc, const QString& tiporeg,
-                               const PurchaseLinkFlags& which, QStringList* messages);
+                               const PurchaseLinkFlags& which, Notices* messages);
 
 // Writes the side records the document gives (VatDocumentSides) under its
 // IDDOC, and the leasing row, maximum fee or asset increment its flags
 // call for; a record the document had is rewritten. The payment table's
 // id goes into the document's flags.
-Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& document, QStringList* messages);
+Outcome WriteVatDocumentSides(CompanyContext& company, VatDocument& document, Notices* messages);
 
 // Which records a changed document removes before it is written: those
 // it had and no longer has (a payment table moved to another id counts as

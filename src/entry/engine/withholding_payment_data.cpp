@@ -43,12 +43,12 @@ Outcome WithholdingPaymentDataQuestion(CompanyContext& company, qint64 iddoc, co
 }
 
 Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data,
-                                   bool createConfirmed, QStringList* messages, QString* codvers) {
+                                   bool createConfirmed, Notices* messages, QString* codvers) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TRecCompter r;
   if (Outcome read = ReadWithData(company, iddoc, data, r); !read) return read;
-  QStringList said;
+  Notices said;
   // The row's dates, the payment record and CODVERS go together.
   if (Outcome w = WriteCompter(company, iddoc, createConfirmed, &said, r); !w) return w;
   Outcome done = tx.Commit();

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "common/currency.h"
+#include "common/notice.h"
 #include "common/outcome.h"
 
 namespace crv {
@@ -39,7 +40,7 @@ Outcome WithholdingPaymentDataQuestion(CompanyContext& company, qint64 iddoc, co
 // messages what the operator is to read afterwards. A missing row fails
 // with "Errore durante lettura dati ritenuta".
 Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data,
-                                   bool createConfirmed, QStringList* messages, QString* codvers);
+                                   bool createConfirmed, Notices* messages, QString* codvers);
 
 extern const char* const kWithholdingReadFailed;
 

@@ -370,7 +370,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
     VatDocumentSides handed;
     SideDialogs.HandTo(handed, has);
     entry.sides = handed;
-    QStringList said;
+    Notices said;
     const Outcome r = SaveJournalEntry(company, entry, &said);
     if (!r) {
       saveFailure_ = r.Message();
@@ -972,7 +972,7 @@ void TWinDocGio::WritePendingF24Marks() {
 
 void TWinDocGio::AfterCommit() {
   // What the side records had to say stands only once the entry committed.
-  for (const QString& message : std::exchange(saveMessages_, {})) ShowNotice(message);
+  ShowNotices(std::exchange(saveMessages_, {}));
   WritePendingF24Marks();
 }
 
@@ -1075,9 +1075,9 @@ bool TWinDocGio::DeleteRecord() {
   if (OldFlags.OKPAGF24 && !idKeyF24_.isEmpty()) pendingF24_.push_back({idKeyF24_, false, {}});
   // The entry goes whole with every side record it links, inside the
   // window's transaction.
-  QStringList said;
+  Notices said;
   const Outcome r = RemoveJournalEntry(company, iddoc, &said);
-  saveMessages_ = r ? said : QStringList();
+  saveMessages_ = r ? said : Notices();
   if (!r) ShowWindowError(r.Message());
   return r.Ok();
 }

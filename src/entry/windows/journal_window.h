@@ -151,7 +151,7 @@ class TWinDocGio : public TWinTabelle {
   void LineFieldChanged(TField* field);
   bool rebuilding_ = false;
   QString saveFailure_;
-  QStringList saveMessages_;  // the side records' notices, shown after the commit
+  Notices saveMessages_;  // the side records' notices, shown after the commit
   // Carried to the next entry after one was added.
   QDate lastDate_;
   QString lastCausal_;

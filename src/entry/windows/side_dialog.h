@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "common/currency.h"
+#include "common/notice.h"
 #include "common/outcome.h"
 
 namespace crv {
@@ -96,7 +97,7 @@ class TSideDialog {
   // dialog has no such step.
   virtual bool PrepareDialog() { return false; }
   // What the dialog has for the operator, handed over once.
-  virtual QStringList TakeMessages() { return {}; }
+  virtual Notices TakeMessages() { return {}; }
 
   bool Confirmed() const { return confirmed_; }
   bool ToSave() const { return toSave_; }

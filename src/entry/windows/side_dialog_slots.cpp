@@ -72,8 +72,8 @@ void TSideDialogSet::WrittenWith(qint64 iddoc, const VatDocumentSides& sides, co
     if (TSideDialog* dialog = slots_[i].get(); dialog && has[i] && dialog->ToSave()) dialog->WrittenWith(iddoc, sides);
 }
 
-QStringList TSideDialogSet::TakeMessages() {
-  QStringList messages;
+Notices TSideDialogSet::TakeMessages() {
+  Notices messages;
   for (const auto& dialog : slots_)
     if (dialog) messages << dialog->TakeMessages();
   return messages;

@@ -71,7 +71,7 @@ class TSideDialogSet {
   void HandTo(VatDocumentSides& sides, const SideDialogFlags& has);
   void WrittenWith(qint64 iddoc, const VatDocumentSides& sides, const SideDialogFlags& has);
   // The messages of the last saves and deletions, every slot in order.
-  QStringList TakeMessages();
+  Notices TakeMessages();
 
  private:
   std::array<std::unique_ptr<TSideDialog>, kSideDialogSlotCount> slots_;

@@ -146,8 +146,8 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     }
     // The deletion committed: what it and its side records had to say.
     if (event == MC_EndDEL) {
-      for (const QString& message : std::exchange(saveMessages_, {})) ShowNotice(message);
-      for (const QString& message : SideDialogs.TakeMessages()) ShowNotice(message);
+      ShowNotices(std::exchange(saveMessages_, {}));
+      ShowNotices(SideDialogs.TakeMessages());
     }
     ControlEvent(event);
     if (event == MC_OnNewEditMode) TakeRepeatedHeader();
@@ -1079,7 +1079,7 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
   SideDialogs.TakeMessages();
   const bool ok = confirm();
   // What the side records had to say stands only when the save committed.
-  const QStringList said = SideDialogs.TakeMessages();
+  const Notices said = SideDialogs.TakeMessages();
   // The reason of a failed save and the save's notices are shown once the
   // transaction is gone.
   if (GoodsLink) {
@@ -1092,10 +1092,9 @@ bool TWinVatDocument::ConfirmWith(const std::function<bool()>& confirm) {
     }
   }
   if (!ok && !saveFailure_.isEmpty()) ShowErrorBox(saveFailure_);
-  if (ok)
-    for (const QString& message : std::exchange(saveMessages_, {})) ShowNotice(message);
+  if (ok) ShowNotices(std::exchange(saveMessages_, {}));
   if (ok) {
-    for (const QString& message : said) ShowNotice(message);
+    ShowNotices(said);
     SideDialogs.ResetFlags();
     SetCurrentLookupKey(IDDOC->Value());
     TableRefresh();
@@ -1128,13 +1127,13 @@ bool TWinVatDocument::DeleteRecord() {
   SideDialogs.TakeMessages();
   CompanyContext company = CurrentCompanyContext();
   const qint64 iddoc = IDDOC->Value().toLongLong();
-  QStringList messages;
+  Notices messages;
   // The document goes with every side record it links.
   const Outcome r = DeleteEntryDocument(company, register_, iddoc, &messages);
   if (GoodsLink) GoodsLink->success = r.Ok();
   if (!r) ShowWindowError(r.Message());
   // Told once the deletion is committed (MC_EndDEL).
-  saveMessages_ = r ? messages : QStringList();
+  saveMessages_ = r ? messages : Notices();
   return r.Ok();
 }
 

@@ -329,7 +329,7 @@ class TWinVatDocument : public TWinTabelle {
   QString register_;
   QString entryBuildRefusal_;
   QString saveFailure_;
-  QStringList saveMessages_;
+  Notices saveMessages_;
   bool settledWithholdingAnswer_ = false;
 };
 

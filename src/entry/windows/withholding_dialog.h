@@ -70,8 +70,8 @@ class TWinDlgCompter : public TWinDialog, public TSideDialog {
   // What the save or delete had the operator read (payment record
   // created, kept or removed), shown by the owner once its transaction
   // is over.
-  QStringList Messages;
-  QStringList TakeMessages() override { return std::exchange(Messages, {}); }
+  Notices Messages;
+  Notices TakeMessages() override { return std::exchange(Messages, {}); }
 
   // The payment data dialog on the document (default: TWinDlgVersRit);
   // true with the saved data when it saved.

@@ -119,13 +119,13 @@ bool TWinDlgVersRit::Save() {
     return false;
   }
   const bool create = !question.isEmpty() && AskConfirmation(question);
-  QStringList messages;
+  Notices messages;
   const Outcome r = SaveWithholdingPaymentData(company, iddoc_, data, create, &messages, &code_);
   if (!r) {
     ShowErrorBox(r.Message());
     return false;
   }
-  for (const QString& m : messages) ShowNotice(m);
+  ShowNotices(messages);
   saved_ = data;
   didSave_ = true;
   return true;

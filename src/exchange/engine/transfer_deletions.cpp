@@ -233,7 +233,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
       if (notes) *notes << what + QStringLiteral("non eliminato (") + why + QLatin1Char(')');
       continue;
     }
-    QStringList said;
+    Notices said;
     const Outcome removed = doc.vat ? DeleteVatDocument(company, id, &said) : DeleteJournalEntry(company, id, nullptr, &said);
     if (!removed)
       return Outcome::Failure(QStringLiteral("%1 IDDOC=%2: eliminazione non riuscita: ")
@@ -241,7 +241,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
                                   .arg(id) +
                               removed.Message());
     if (Outcome r = RememberDeletedBySender(company, sender, theirs); !r) return r;
-    if (notes) *notes << what + QStringLiteral("eliminato") << said;
+    if (notes) *notes << what + QStringLiteral("eliminato") << NoticeTexts(said);
   }
   return tx.Commit();
 }

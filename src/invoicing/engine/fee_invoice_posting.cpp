@@ -146,7 +146,7 @@ Outcome OpenItemOf(CompanyContext& company, const FeeBillingSetup& setup, const 
 }  // namespace
 
 Outcome PostFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, const FeeInvoice& invoice,
-                       QStringList* messages) {
+                       Notices* messages) {
   const FeeInvoiceFigures& f = invoice.figures;
   const QString causal = invoice.PAGATA ? setup.CODCAUPAG : setup.CODCAUCRE;
   AutoVatDocument d = BeginAutoVatDocument(company, setup.CODATT, setup.NRSEZ, QString(), invoice.DATDOC, causal);
@@ -187,7 +187,7 @@ Outcome PostFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, co
 }
 
 Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, FeeInvoice& invoice,
-                       QStringList* messages) {
+                       Notices* messages) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "invoicing/engine/fee_invoice.h"
 
@@ -29,13 +30,13 @@ inline constexpr const char* kFeePostingMismatch =
 // marked "X" leave the card, an earlier posting is removed and the invoice
 // posted again. messages gets what the operator reads after the commit.
 Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, FeeInvoice& invoice,
-                       QStringList* messages = nullptr);
+                       Notices* messages = nullptr);
 
 // Posts a saved final invoice under its IDDOC (inside the caller's
 // transaction); refuses when the journal would not carry the invoice's
 // figures.
 Outcome PostFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, const FeeInvoice& invoice,
-                       QStringList* messages = nullptr);
+                       Notices* messages = nullptr);
 
 // Deletes the invoice, its rows and (final invoices) everything posted
 // with it, in one transaction.

@@ -517,13 +517,13 @@ void TWinPARCFAT::ShowSaved() {
 
 void TWinPARCFAT::AfterNewPosted() {
   if (LastNewDone) ShowSaved();
-  for (const QString& message : std::exchange(saveMessages_, {})) ShowNotice(message);
+  ShowNotices(std::exchange(saveMessages_, {}));
   if (LastNewDone) PrintRecord();
 }
 
 void TWinPARCFAT::AfterVarPosted() {
   ShowSaved();
-  for (const QString& message : std::exchange(saveMessages_, {})) ShowNotice(message);
+  ShowNotices(std::exchange(saveMessages_, {}));
   PrintRecord();
 }
 

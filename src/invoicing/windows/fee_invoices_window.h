@@ -2,6 +2,7 @@
 #include <optional>
 #include <functional>
 
+#include "common/notice.h"
 #include "data/mem_dataset.h"
 #include "framework/window_tabelle.h"
 #include "invoicing/engine/fee_invoice.h"
@@ -88,7 +89,7 @@ class TWinPARCFAT : public TWinTabelle {
   bool clearing_ = false;       // a new invoice empties the controls
   qint64 convertingFrom_ = 0;   // the pro-forma being converted
   QString saveFailure_;
-  QStringList saveMessages_;
+  Notices saveMessages_;
 };
 
 inline constexpr int kProformaProcedure = 406;

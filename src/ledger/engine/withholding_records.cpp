@@ -17,6 +17,9 @@ double D(Currency c) { return c.ToDouble(); }
 Currency Amount(const Prepared& row, int column) { return Currency::FromDouble(row.Double(column)); }
 
 const char* const kQuestion = "Genera scheda versamento ritenuta in archivio versamenti?";
+// What the payment record's upkeep tells the operator: what it did on its
+// own (done), and the records a generated F24 keeps out of its reach (to
+// check by hand).
 const char* const kCreated = "Scheda versamento ritenuta generata correttamente in data scadenza ";
 const char* const kUpdated = "Scheda versamento ritenuta aggiornata correttamente in data scadenza ";
 const char* const kRemoved = "La scheda versamento ritenuta è stata eliminata";
@@ -116,6 +119,11 @@ QString RecordMadeFor(CompanyContext& company, qint64 iddoc, FailureText* error)
   return find.Row() ? find.Text(0).trimmed() : QString();
 }
 
+Notice Done(const char* text, const QString& more = QString()) {
+  return Notice(Notice::Done, QString::fromUtf8(text) + more);
+}
+Notice ToCheck(const char* text) { return Notice(Notice::Warning, QString::fromUtf8(text)); }
+
 bool CreatesPaymentRecord(const TRecCompter& r) {
   return r.TIPOMOV == "F" && r.TOTRIT > Currency() && r.DATPAG.isValid() && r.CODVERS.trimmed().isEmpty();
 }
@@ -145,8 +153,8 @@ QString WithholdingPaymentQuestion(const TRecCompter& record) {
 }
 
 Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bool createConfirmed, QString* code,
-                               QStringList* messages) {
-  QStringList ignored;
+                               Notices* messages) {
+  Notices ignored;
   if (!messages) messages = &ignored;
   const bool owesPayment = r.TIPOMOV == "F" && r.TOTRIT > Currency();
   NestedTransaction tx(company.Connection());
@@ -173,10 +181,10 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
   if (!owesPayment || !r.DATPAG.isValid()) {
     if (exists) {
       if (!existing.CODF24.trimmed().isEmpty()) {
-        *messages << QString::fromUtf8(kKeptNotPaid);
+        *messages << ToCheck(kKeptNotPaid);
       } else {
         if (Outcome d = DeleteVersTrib(company, current); !d) return d;
-        *messages << QString::fromUtf8(kRemoved);
+        *messages << Done(kRemoved);
         code->clear();
       }
     } else if (!owesPayment) {
@@ -194,24 +202,24 @@ Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& r, bo
     v.OKAUTO = QStringLiteral("X");
     v.TIPOVERS = 4;
     if (Outcome w = WriteVersTrib(company, next, v); !w) return w;
-    *messages << QString::fromUtf8(kCreated) + DateToDMYText(due);
+    *messages << Done(kCreated, DateToDMYText(due));
     *code = next;
     return tx.Commit();
   }
   if (!exists) return tx.Commit();
   if (!existing.CODF24.trimmed().isEmpty()) {
-    *messages << QString::fromUtf8(kKeptPaid);
+    *messages << ToCheck(kKeptPaid);
     return tx.Commit();
   }
   // Only what follows the withholding changes: what the operator entered
   // on the record since (payment, interest) stays.
   FollowWithholding(r, due, existing);
   if (Outcome w = WriteVersTrib(company, current, existing); !w) return w;
-  *messages << QString::fromUtf8(kUpdated) + DateToDMYText(due);
+  *messages << Done(kUpdated, DateToDMYText(due));
   return tx.Commit();
 }
 
-Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, QStringList* messages,
+Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, Notices* messages,
                      TRecCompter& record) {
   if (iddoc <= 0) return Outcome::Failure(QStringLiteral("Identificativo del documento mancante"));
   record.IDDOC = iddoc;
@@ -225,7 +233,7 @@ Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
     if (read.Row()) record.CODVERS = read.Text(0).trimmed();
   }
-  QStringList said;
+  Notices said;
   QString code;
   if (Outcome r = KeepWithholdingPayment(company, record, createConfirmed, &code, &said); !r) return r;
   record.CODVERS = code;
@@ -246,10 +254,10 @@ Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc) {
   return Outcome::Success();
 }
 
-Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages) {
+Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, Notices* messages) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  QStringList said;
+  Notices said;
   {
     Prepared read(company.Connection(), QStringLiteral("SELECT CODVERS FROM COMPTER WHERE IDDOC = ?"));
     if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
@@ -261,7 +269,7 @@ Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messag
       if (exists) {
         bool refused = false;
         if (Outcome d = DeleteVersTrib(company, code, &refused); !d) return d;
-        said << (refused ? QString::fromUtf8(kVersTribF24Refusal) : QString::fromUtf8(kRemoved));
+        said << (refused ? ToCheck(kVersTribF24Refusal) : Done(kRemoved));
       }
     }
   }
@@ -272,12 +280,12 @@ Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messag
 }
 
 Outcome SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, TRecCompter& record, bool createConfirmed,
-                               QString* out, QStringList* messages) {
+                               QString* out, Notices* messages) {
   if (company.Connection().InTransaction())
     return Outcome::Failure(QStringLiteral("Errore: transazione database aperta"));
   if (iddoc > 0)
     if (Outcome r = LoadCompter(company, iddoc, record); !r) return r;
-  QStringList said;
+  Notices said;
   QString code;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();

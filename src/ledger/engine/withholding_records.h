@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/notice.h"
 #include "common/outcome.h"
 #include "ledger/engine/posting_records.h"
 
@@ -48,16 +49,17 @@ QString WithholdingPaymentQuestion(const TRecCompter& record);
 // - paid, record there: its description, due date, tax code, amount, year
 //   and period brought up to date, everything else kept (payments and
 //   interest already entered); a record of a generated F24 stays as it is.
-// The messages for the operator are appended to messages.
+// The notices for the operator are appended to messages: a record created,
+// updated or removed is a job done; one a generated F24 keeps is a warning.
 Outcome KeepWithholdingPayment(CompanyContext& company, const TRecCompter& record, bool createConfirmed,
-                               QString* code, QStringList* messages);
+                               QString* code, Notices* messages);
 
 // Writes the record as the COMPTER row of iddoc (record.IDDOC := iddoc),
 // CODVERS kept in step first (KeepWithholdingPayment), stamped; a paid
 // withholding raises "COMPTER.TRASF" of DATPAG's year. A row iddoc has
 // already is rewritten with the CODVERS it holds: its payment record is
 // updated under the same code, never made again.
-Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, QStringList* messages,
+Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed, Notices* messages,
                      TRecCompter& record);
 // Clears the payment-record code the row of iddoc holds (its payment
 // record deleted by hand): the next write keeps none and creates none
@@ -65,7 +67,7 @@ Outcome WriteCompter(CompanyContext& company, qint64 iddoc, bool createConfirmed
 Outcome ForgetWithholdingPaymentCode(CompanyContext& company, qint64 iddoc);
 // Deletes the row of iddoc and the payment record it names (one of a
 // generated F24 stays, with its message).
-Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messages);
+Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, Notices* messages);
 
 // The whole step on its own, for callers outside a save: with iddoc above
 // 0 the record is loaded first (the caller that asks the question loads it
@@ -75,6 +77,6 @@ Outcome DeleteCompter(CompanyContext& company, qint64 iddoc, QStringList* messag
 // messages what the operator is to read. Refuses (nothing written) while
 // a transaction is open on the company connection.
 Outcome SyncWithholdingPayment(CompanyContext& company, qint64 iddoc, TRecCompter& record, bool createConfirmed,
-                               QString* out, QStringList* messages);
+                               QString* out, Notices* messages);
 
 }  // namespace crv

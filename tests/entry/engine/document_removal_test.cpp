@@ -156,7 +156,7 @@ TEST_F(DocumentDeletionTest, PurchaseTakesItsWithholdingWithItsPaymentRecordAndI
   withholding.PERCRIT = C(20);
   withholding.TOTRIT = C(20);
   withholding.NETTO = C(100);
-  QStringList messages;
+  Notices messages;
   ASSERT_TRUE(WriteCompter(Company(), id, true, &messages, withholding));
   ASSERT_EQ(Count("VERSTRIB", "IDCOMPTER = ?", {id}), 1);
   TRecMovivaMarg usedGoods;

@@ -251,7 +251,7 @@ TEST_F(SideRecordsLife, AKeptRecordIsRewrittenAndARemovalLeavesTheBooksAsBefore)
           VatDocumentSides sides;
           if (version > 0) c.give(sides, version);
           Outcome r = Outcome::Success();
-          QStringList messages;
+          Notices messages;
           if (kind == Kind::Journal) {
             JournalEntry e;
             e.IDDOC = iddoc;
@@ -309,7 +309,7 @@ TEST_F(SideRecordsLife, AKeptRecordIsRewrittenAndARemovalLeavesTheBooksAsBefore)
         EXPECT_EQ(code(), kept);
 
         Outcome removed = Outcome::Success();
-        QStringList messages;
+        Notices messages;
         if (kind == Kind::Journal)
           removed = remover == Remover::Window ? RemoveJournalEntry(Company(), iddoc, &messages)
                                                : DeleteJournalEntry(Company(), iddoc);

@@ -52,7 +52,7 @@ TEST_F(WithholdingPayment, PaidDocumentGetsItsPaymentRecordDueThe16thOfTheNextMo
   QString question;
   ASSERT_TRUE(WithholdingPaymentDataQuestion(Company(), 10, {QDate(2011, 3, 20), {}, {}}, &question));
   EXPECT_EQ(question, "Genera scheda versamento ritenuta in archivio versamenti?");
-  QStringList messages;
+  Notices messages;
   QString code;
   const Outcome saved = SaveWithholdingPaymentData(Company(), 10, {QDate(2011, 3, 20), {}, {}}, true, &messages, &code);
   ASSERT_TRUE(saved) << saved.Message().toStdString();
@@ -62,6 +62,8 @@ TEST_F(WithholdingPayment, PaidDocumentGetsItsPaymentRecordDueThe16thOfTheNextMo
                   {code}).toString(),
             "2011-04-16:200.0:4:10");
   EXPECT_FALSE(messages.isEmpty());
+  // A record made is a job done, told as such.
+  EXPECT_TRUE(!messages.isEmpty() && messages.first().kind() == Notice::Done);
 
   // The treasury was paid on the row itself; saving the payment data again
   // keeps that payment and its interest.

@@ -29,7 +29,7 @@ class FakeSideDialog : public TSideDialog {
   SideDialogDocument received;
   int executions = 0;
   // What the dialog has for the operator once its records were written.
-  QStringList says;
+  Notices says;
 
   Outcome LoadForDocument(qint64 iddoc) override { return Call("load", iddoc); }
   void ClearDialog() override { *log_ << name_ + " clear"; }
@@ -61,7 +61,7 @@ class FakeSideDialog : public TSideDialog {
     if (duringSave) duringSave(iddoc);
     pending_ << says;
   }
-  QStringList TakeMessages() override { return std::exchange(pending_, {}); }
+  Notices TakeMessages() override { return std::exchange(pending_, {}); }
   bool ConfirmedFor(const SideDialogDocument& document) const override {
     return confirmed_ && (!fits || fits(document));
   }
@@ -81,7 +81,7 @@ class FakeSideDialog : public TSideDialog {
   }
   QString name_;
   QStringList* log_;
-  QStringList pending_;
+  Notices pending_;
 };
 
 }  // namespace crv::testing

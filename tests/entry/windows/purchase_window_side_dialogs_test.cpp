@@ -384,7 +384,7 @@ TEST_F(PurchaseSideDialogs, WhatTheSideRecordsSayIsShownOnlyAfterTheyCommitted) 
   TWinDOCACQ w;
   FakeSideDialog* withholding = Fake(w, SideDialogSlot::Withholding, "r");
   FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
-  withholding->says = {"Scheda versamento ritenuta generata correttamente"};
+  withholding->says = {Notice(Notice::Done, "Scheda versamento ritenuta generata correttamente")};
   ASSERT_TRUE(testing::OpenWindow(w));
   EnterInvoice(w);
   w.Flags.OKCOMPTER = w.Flags.OKRATE = true;

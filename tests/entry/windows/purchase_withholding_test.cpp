@@ -108,6 +108,51 @@ TEST_F(PurchaseWithWithholding, AChangeConfirmingTheWithholdingAgainKeepsItsPaym
   EXPECT_FALSE(Errors().contains("eliminata")) << Errors().toStdString();
 }
 
+// What the save and the removal did to the payment record is told in the
+// box its kind calls for: a record made or removed on its own informs; one
+// its F24 keeps is a warning to check.
+TEST_F(PurchaseWithWithholding, ARecordMadeOrRemovedInformsOneItsF24KeepsWarns) {
+  struct Case {
+    const char* what;
+    const char* f24;  // the F24 the record went into, when it did
+    QString told;
+    bool informs;
+  };
+  const Case cases[] = {
+      {"removed on its own", nullptr, "La scheda versamento ritenuta è stata eliminata", true},
+      {"kept by its F24", "F24-0311",
+       "Non è stato possibile rimuovere il versamento perché risulta già generato il modello F24", false},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TWinDOCACQ w;
+    ASSERT_TRUE(OpenWindow(w));
+    EnterInvoice(w, QString::number(++number));
+    w.Flags.OKCOMPTER = true;
+    boxes.answers = {true};  // "Genera scheda versamento ritenuta ..."
+    ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
+      Retype(d.DATPAG, "25032011");
+      Press(&d, Qt::Key_F2);
+    })) << Errors().toStdString();
+    boxes.errors.clear();
+    boxes.informations.clear();
+    testing::SaveDocument(w);
+    ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+    const QStringList made{"Scheda versamento ritenuta generata correttamente in data scadenza 16/04/2011"};
+    EXPECT_EQ(boxes.errors, made);
+    EXPECT_EQ(boxes.informations, made);
+
+    if (c.f24) Exec("UPDATE VERSTRIB SET CODF24 = ?", {c.f24});
+    boxes.errors.clear();
+    boxes.informations.clear();
+    Press(&w, Qt::Key_Delete);
+    ASSERT_EQ(Count("MOVIVA"), 0) << Errors().toStdString();
+    EXPECT_EQ(boxes.errors, QStringList{c.told});
+    EXPECT_EQ(boxes.informations, c.informs ? QStringList{c.told} : QStringList());
+  }
+}
+
 TEST_F(PurchaseWithWithholding, APaymentTableOfThreePostsThreeEntriesThatGoWithThePurchase) {
   TWinDOCACQ w;
   ASSERT_TRUE(OpenWindow(w));

@@ -34,7 +34,7 @@ inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const SideDia
   document.UNIPRO = header.UNIPRO;
   document.flags = flags;
   dialog.HandTo(document.sides);
-  QStringList messages;
+  Notices messages;
   const Outcome written = WriteVatDocumentSides(company, document, &messages);
   if (written) dialog.WrittenWith(iddoc, document.sides);
   return written;
@@ -48,7 +48,7 @@ inline Outcome WriteHandedSides(TSideDialog& dialog, qint64 iddoc, const QString
 
 inline Outcome RemoveSides(qint64 iddoc, const QString& tiporeg, const PurchaseLinkFlags& flags) {
   CompanyContext company = CurrentCompanyContext();
-  QStringList messages;
+  Notices messages;
   return RemoveVatDocumentSides(company, iddoc, tiporeg, flags, &messages);
 }
 
@@ -63,11 +63,11 @@ inline PurchaseLinkFlags OnlyFlag(bool PurchaseLinkFlags::*flag) {
 // payments, accruals): what SaveJournalEntry does with what they hand
 // over, and what it removes.
 inline Outcome WriteHandedEntrySides(TSideDialog& dialog, qint64 iddoc, const SideRecordLinks& flags,
-                                     QStringList* messages = nullptr) {
+                                     Notices* messages = nullptr) {
   CompanyContext company = CurrentCompanyContext();
   VatDocumentSides handed;
   dialog.HandTo(handed);
-  QStringList said;
+  Notices said;
   const Outcome written = WriteEntrySideRecords(company, iddoc, flags, handed, &said);
   if (written) dialog.WrittenWith(iddoc, handed);
   if (messages) *messages = said;
@@ -75,7 +75,7 @@ inline Outcome WriteHandedEntrySides(TSideDialog& dialog, qint64 iddoc, const Si
 }
 inline Outcome RemoveEntrySides(qint64 iddoc, const SideRecordLinks& flags) {
   CompanyContext company = CurrentCompanyContext();
-  QStringList messages;
+  Notices messages;
   return RemoveEntrySideRecords(company, iddoc, flags, &messages);
 }
 

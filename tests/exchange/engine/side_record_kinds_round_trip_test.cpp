@@ -239,7 +239,7 @@ TEST_F(SideRecordKindsRoundTrip, EveryKindIsStoredSentReceivedRenumberedArchived
       ASSERT_GT(iddoc, 0);
       EXPECT_EQ(Flag(Db(), c, iddoc), -1) << "flag stored";
       for (const SideKindTable& t : c.tables) EXPECT_EQ(RowsOf(Db(), t.name, iddoc), 1) << t.name << " written";
-      QStringList messages;
+      Notices messages;
       Outcome removed = Outcome::Success();
       CompanyContext& company = company_.Context();
       if (c.journal)

@@ -26,7 +26,7 @@ namespace crv::test {
 
 // Saves the document with the given protocol; *saved gets its IDDOC.
 inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocument& d, int protocol, qint64* saved,
-                               QStringList* messages = nullptr) {
+                               Notices* messages = nullptr) {
   TMAdoConnection& db = company.Connection();
   NestedTransaction tx(db);
   if (!tx.Began()) return tx.BeginFailure();
@@ -112,7 +112,7 @@ inline Outcome PostVatDocument(CompanyContext& company, const GeneratedVatDocume
 inline Outcome DeletePostedDocument(CompanyContext& company, qint64 iddoc) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  QStringList messages;
+  Notices messages;
   if (Outcome r = DeleteNewscadRows(company, iddoc); !r) return r;
   if (Outcome r = DeleteNewPart(company, iddoc); !r) return r;
   if (Outcome r = DeleteCompter(company, iddoc, &messages); !r) return r;

@@ -39,12 +39,27 @@ class WithholdingRecordsTest : public VatPostingTest {
     return r;
   }
   // A save as the window does it: the question first, then the write.
+  // Here and below messages gets the texts of the notices.
   Outcome Save(qint64 iddoc, TRecCompter& record, bool answer, QStringList* messages, QStringList* asked = nullptr) {
     const QString question = WithholdingPaymentQuestion(record);
     if (asked && !question.isEmpty()) *asked << question;
     NestedTransaction tx(Db());
-    if (Outcome r = WriteCompter(Company(), iddoc, !question.isEmpty() && answer, messages, record); !r) return r;
+    Notices notices;
+    if (Outcome r = WriteCompter(Company(), iddoc, !question.isEmpty() && answer, &notices, record); !r) return r;
+    *messages << NoticeTexts(notices);
     return tx.Commit();
+  }
+  Outcome Delete(qint64 iddoc, QStringList* messages) {
+    Notices notices;
+    const Outcome r = DeleteCompter(Company(), iddoc, &notices);
+    *messages << NoticeTexts(notices);
+    return r;
+  }
+  Outcome Sync(qint64 iddoc, TRecCompter& record, bool createConfirmed, QString* out, QStringList* messages) {
+    Notices notices;
+    const Outcome r = SyncWithholdingPayment(Company(), iddoc, record, createConfirmed, out, &notices);
+    *messages << NoticeTexts(notices);
+    return r;
   }
   QString StoredCode(qint64 iddoc) { return Value("SELECT CODVERS FROM COMPTER WHERE IDDOC = ?", {iddoc}).toString(); }
 };
@@ -220,7 +235,7 @@ TEST_F(WithholdingRecordsTest, ARecordOfAGeneratedF24IsNeverTouched) {
   EXPECT_EQ(StoredCode(501), code);
   EXPECT_EQ(DumpTable(Db(), "VERSTRIB"), before);
   messages.clear();
-  ASSERT_TRUE(DeleteCompter(Company(), 501, &messages));
+  ASSERT_TRUE(Delete(501, &messages));
   EXPECT_EQ(messages,
             QStringList{"Non è stato possibile rimuovere il versamento perché risulta già generato il modello F24"});
   EXPECT_EQ(Count("COMPTER"), 0);
@@ -272,12 +287,12 @@ TEST_F(WithholdingRecordsTest, DeletingAWithholdingRemovesItsPaymentRecord) {
   ASSERT_TRUE(Save(501, r, true, &messages));
   ASSERT_EQ(Count("VERSTRIB"), 1);
   messages.clear();
-  ASSERT_TRUE(DeleteCompter(Company(), 501, &messages));
+  ASSERT_TRUE(Delete(501, &messages));
   EXPECT_EQ(messages, QStringList{"La scheda versamento ritenuta è stata eliminata"});
   EXPECT_EQ(Count("VERSTRIB"), 0);
   EXPECT_EQ(Count("COMPTER"), 0);
   messages.clear();
-  EXPECT_TRUE(DeleteCompter(Company(), 501, &messages));
+  EXPECT_TRUE(Delete(501, &messages));
   EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -298,7 +313,7 @@ TEST_F(WithholdingRecordsTest, APaymentRecordThatCannotBeReadStopsTheChange) {
   const std::pair<const char*, std::function<Outcome()>> changes[] = {
       {"suffered", [&] { return Save(501, suffered, true, &messages); }},
       {"unpaid", [&] { return Save(501, unpaid, true, &messages); }},
-      {"deleted", [&] { return DeleteCompter(Company(), 501, &messages); }},
+      {"deleted", [&] { return Delete(501, &messages); }},
   };
   for (const auto& [name, change] : changes) {
     messages.clear();
@@ -319,7 +334,7 @@ TEST_F(WithholdingRecordsTest, SyncOnItsOwnWritesOnlyWhenConfirmedAndReturnsWhat
     NestedTransaction tx(Db());
     QString out = "x";
     messages.clear();
-    EXPECT_FALSE(SyncWithholdingPayment(Company(), 501, r, true, &out, &messages));
+    EXPECT_FALSE(Sync(501, r, true, &out, &messages));
     EXPECT_EQ(out, "x");
     EXPECT_TRUE(messages.isEmpty());
     tx.Rollback();
@@ -331,12 +346,12 @@ TEST_F(WithholdingRecordsTest, SyncOnItsOwnWritesOnlyWhenConfirmedAndReturnsWhat
   EXPECT_EQ(WithholdingPaymentQuestion(loaded), "Genera scheda versamento ritenuta in archivio versamenti?");
   QString out = "x";
   messages.clear();
-  ASSERT_TRUE(SyncWithholdingPayment(Company(), 0, loaded, false, &out, &messages));
+  ASSERT_TRUE(Sync(0, loaded, false, &out, &messages));
   EXPECT_TRUE(out.isEmpty());
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(Count("VERSTRIB"), 0);
   TRecCompter reloaded;
-  ASSERT_TRUE(SyncWithholdingPayment(Company(), 501, reloaded, true, &out, &messages));
+  ASSERT_TRUE(Sync(501, reloaded, true, &out, &messages));
   EXPECT_EQ(reloaded.IDDOC, 501) << "the record is loaded first";
   ASSERT_FALSE(out.isEmpty());
   EXPECT_EQ(Value("SELECT IDCOMPTER FROM VERSTRIB WHERE COD = ?", {out}).toLongLong(), 501);
