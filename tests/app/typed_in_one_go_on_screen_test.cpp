@@ -194,6 +194,48 @@ TEST_F(DocumentsTypedInOneGo, AFeeWithTheWithholdingTypedInItsDialogIsStoredAsTy
   }
 }
 
+// A professional's fee posted in the journal, typed in one go: the
+// operation type 06 ("Compenso con ritenuta") left with Enter opens the
+// withholding dialog, where the typist gives the supplier, the fee of
+// 500.00 and its cost account and confirms with F12; back in the entry he
+// types its description and saves with F12. The dialog and the entry are
+// stored as typed.
+TEST_F(DocumentsTypedInOneGo, AJournalFeeWithTheWithholdingTypedInItsDialogIsStoredAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  const QDate date = QDate::fromString(
+      CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10), Qt::ISODate);
+  ASSERT_TRUE(date.isValid());
+  for (const int delayMs : {0, 30}) {
+    SCOPED_TRACE(delayMs);
+    ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+    const QString description = QStringLiteral("COMPENSO%1").arg(delayMs);
+    ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '06' Return '00003' Tab Tab '500' Tab Tab '300201' Tab F12 "
+                                    "shift+Tab '%2' F12")
+                         .arg(date.toString(QStringLiteral("ddMMyyyy")), description),
+                     delayMs));
+    const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+        << "scrittura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
+    const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG || '|' || TIPOOPE ") + where).toStdString(),
+              QStringLiteral("1|%1|06").arg(date.toString(Qt::ISODate)).toStdString());
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT group_concat(KEYCONTO || ':' || DARE || ':' || AVERE, ' ') FROM "
+                                          "(SELECT * FROM MOVCON WHERE IDDOC = %1 ORDER BY KEYCONTO)")
+                               .arg(id))
+                  .toStdString(),
+              "13-03-04:0.0:100.0 30-02-01:500.0:0.0 F-00003:0.0:400.0");
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT CODANA || '|' || TOTFATT || '|' || PERCRIT || '|' || TOTRIT || '|' || "
+                                          "NETTO || '|' || CONTOECO FROM COMPTER WHERE IDDOC = %1")
+                               .arg(id))
+                  .toStdString(),
+              "F-00003|500.0|20.0|100.0|400.0|30-02-01");
+    // The entry begun after the save is left untouched, and the window
+    // closed.
+    QThread::msleep(1500);
+    ASSERT_TRUE(Type("Escape Escape", 0));
+  }
+}
+
 // A journal entry of six lines, three debits and three credits, the cells
 // left with Enter (a debit's from its amount through the row's last cell
 // to the next row, a credit's past the debit cell), typed in one go and
