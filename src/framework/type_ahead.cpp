@@ -171,14 +171,15 @@ void DeliverHeld(QWidget* target) {
   const HeldKey k = held.takeFirst();
   ScheduleReplay(0);
   QPointer<QWidget> guard = target;
+  const QWidget* focusBefore = QApplication::focusWidget();
   replayedUnder << QApplication::activeModalWidget();
   Deliver(target, QEvent::KeyPress, k);
   if (guard) Deliver(guard, QEvent::KeyRelease, k);
   replayedUnder.removeLast();
-  // The next key waits for the work this one queued (the exit of the field
-  // a Tab left), as a key typed after it would: an F12 confirms what that
-  // exit made of the field.
-  TypeAheadBehindQueuedWork();
+  // A key that moved the focus left the exit of the field it left to a
+  // queued call: the next key waits for it, as a key typed after it would
+  // (an F12 confirms what that exit made of the field).
+  if (QApplication::focusWidget() != focusBefore) TypeAheadBehindQueuedWork();
 }
 
 // A message box on screen takes the keys held first in the queue as long
@@ -282,11 +283,9 @@ TypeAheadKeyInHand::~TypeAheadKeyInHand() { typeahead::keyInHand = outer_; }
 namespace typeahead {
 
 // Before a box or a dialog of an exit shows, the keys typed ahead are taken
-// in hand, the key being delivered first among them. Keys are on their way
-// only from a keyboard in use when the exit began or since: otherwise it
-// opens at once, with nothing of the window's run before it.
+// in hand, the key being delivered first among them.
 void GatherForAnExit() {
-  if (!BoxOfAnExit() || !(exits.last().keyboardInUse || KeyboardInUse())) return;
+  if (!BoxOfAnExit()) return;
   if (keyInHand && !keyInHand->taken_) {
     held.prepend(Copy(keyInHand->key_));
     keyInHand->taken_ = true;
@@ -304,7 +303,15 @@ TypeAheadBox::TypeAheadBox(std::function<bool(const QKeyEvent&)> actsOnBox) {
 
 TypeAheadBox::~TypeAheadBox() { typeahead::boxes.removeLast(); }
 
-TypeAheadDialog::TypeAheadDialog() { typeahead::GatherForAnExit(); }
+// The gathering runs the event loop before the dialog's own run: work
+// queued for that run (its first field typed by the program, its
+// confirmation) would find it not yet shown. Keys are on their way only from
+// a keyboard in use when the exit began or since: otherwise the dialog opens
+// at once.
+TypeAheadDialog::TypeAheadDialog() {
+  using namespace typeahead;
+  if (!exits.isEmpty() && (exits.last().keyboardInUse || KeyboardInUse())) GatherForAnExit();
+}
 
 void TypeAheadDialog::Shown() { typeahead::ScheduleReplay(0); }
 
