@@ -303,11 +303,10 @@ TypeAheadBox::TypeAheadBox(std::function<bool(const QKeyEvent&)> actsOnBox) {
 
 TypeAheadBox::~TypeAheadBox() { typeahead::boxes.removeLast(); }
 
-// The gathering runs the event loop before the dialog's own run: work
-// queued for that run (its first field typed by the program, its
-// confirmation) would find it not yet shown. Keys are on their way only from
-// a keyboard in use when the exit began or since: otherwise the dialog opens
-// at once.
+// Gathering runs the event loop before the dialog shows: work already queued
+// for its run (a program that types its fields or confirms it) would find it
+// hidden. Keys can be on their way only from a keyboard in use when the exit
+// began or since; otherwise nothing is gathered and the dialog opens at once.
 TypeAheadDialog::TypeAheadDialog() {
   using namespace typeahead;
   if (!exits.isEmpty() && (exits.last().keyboardInUse || KeyboardInUse())) GatherForAnExit();
