@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace crv {
 // Named, not anonymous: the unity build joins this file with others.
 namespace typeahead {
@@ -40,8 +42,16 @@ HeldKey Copy(const QKeyEvent& e) {
 
 // The GUI thread's state: one keyboard, one queue of keys held.
 QList<HeldKey> held;
-// The modal dialog over which each running exit began (none: null).
-QList<const QWidget*> exitsUnder;
+// The exits running, innermost last: the modal dialog over which each began
+// (none: null), and whether the keyboard was in use then.
+struct RunningExit {
+  const QWidget* under;
+  bool keyboardInUse;
+};
+QList<RunningExit> exits;
+// Started by each key from the keyboard itself (not replayed, nor sent by
+// the program to a field).
+QElapsedTimer keyboardClock;
 // The message boxes open, innermost last: the window each opened over, the
 // keys it acts on, and whether it still takes the keys held (the first key
 // that means nothing to it ends that).
@@ -65,13 +75,20 @@ bool Capturing() { return gathering > 0 || behindQueued > 0 || (!held.isEmpty() 
 
 // An exit runs in the window that has the keyboard (not one below a dialog
 // it opened).
-bool ExitAtWorkHere() { return exitsUnder.contains(QApplication::activeModalWidget()); }
-// A box opening now is the last exit's own.
-bool BoxOfAnExit() { return !exitsUnder.isEmpty() && exitsUnder.last() == QApplication::activeModalWidget(); }
+bool ExitAtWorkHere() {
+  const QWidget* modal = QApplication::activeModalWidget();
+  return std::any_of(exits.cbegin(), exits.cend(), [modal](const RunningExit& e) { return e.under == modal; });
+}
+// A box or a dialog opening now is the last exit's own.
+bool BoxOfAnExit() { return !exits.isEmpty() && exits.last().under == QApplication::activeModalWidget(); }
+
+// Keys can be on their way only from a keyboard in use: one that gave a key
+// within the resting time.
+bool KeyboardInUse() { return keyboardClock.isValid() && keyboardClock.elapsed() < kRestingMs; }
 
 class KeyHold : public QObject {
  protected:
-  bool eventFilter(QObject*, QEvent* e) override {
+  bool eventFilter(QObject* watched, QEvent* e) override {
     switch (e->type()) {
       case QEvent::ShortcutOverride:
         if (replayedKeyOnItsWay) {
@@ -87,6 +104,9 @@ class KeyHold : public QObject {
           if (e->type() == QEvent::KeyPress) replayedKeyOnItsWay = false;
           return false;
         }
+        // A key of the keyboard reaches the window first, before any field
+        // handles it (a key sent straight to a field is the program's own).
+        if (e->type() == QEvent::KeyPress && watched->isWindowType()) keyboardClock.start();
         if (!Capturing()) return false;
         if (e->type() == QEvent::KeyPress) {
           held.append(Copy(*static_cast<QKeyEvent*>(e)));
@@ -151,10 +171,15 @@ void DeliverHeld(QWidget* target) {
   const HeldKey k = held.takeFirst();
   ScheduleReplay(0);
   QPointer<QWidget> guard = target;
+  const QWidget* focusBefore = QApplication::focusWidget();
   replayedUnder << QApplication::activeModalWidget();
   Deliver(target, QEvent::KeyPress, k);
   if (guard) Deliver(guard, QEvent::KeyRelease, k);
   replayedUnder.removeLast();
+  // A key that moved the focus left the exit of the field it left to a
+  // queued call: the next key waits for it, as a key typed after it would
+  // (an F12 confirms what that exit made of the field).
+  if (QApplication::focusWidget() != focusBefore) TypeAheadBehindQueuedWork();
 }
 
 // A message box on screen takes the keys held first in the queue as long
@@ -220,7 +245,7 @@ void GatherKeysTypedAhead() {
 
 TypeAheadExit::TypeAheadExit(Run run) {
   typeahead::WatchKeys();
-  typeahead::exitsUnder << QApplication::activeModalWidget();
+  typeahead::exits << typeahead::RunningExit{QApplication::activeModalWidget(), typeahead::KeyboardInUse()};
   if (run == InPlace) {
     hidesKey_ = true;
     hiddenKey_ = typeahead::keyInHand;
@@ -229,7 +254,7 @@ TypeAheadExit::TypeAheadExit(Run run) {
 }
 
 TypeAheadExit::~TypeAheadExit() {
-  typeahead::exitsUnder.removeLast();
+  typeahead::exits.removeLast();
   if (hidesKey_) typeahead::keyInHand = hiddenKey_;
   if (refused_) {
     typeahead::held.clear();  // typed for the fields after one that must be mended first
@@ -257,8 +282,8 @@ TypeAheadKeyInHand::~TypeAheadKeyInHand() { typeahead::keyInHand = outer_; }
 
 namespace typeahead {
 
-// Before a box of an exit shows, the keys typed ahead are taken in hand,
-// the key being delivered first among them.
+// Before a box or a dialog of an exit shows, the keys typed ahead are taken
+// in hand, the key being delivered first among them.
 void GatherForAnExit() {
   if (!BoxOfAnExit()) return;
   if (keyInHand && !keyInHand->taken_) {
@@ -277,5 +302,16 @@ TypeAheadBox::TypeAheadBox(std::function<bool(const QKeyEvent&)> actsOnBox) {
 }
 
 TypeAheadBox::~TypeAheadBox() { typeahead::boxes.removeLast(); }
+
+// Gathering runs the event loop before the dialog shows: work already queued
+// for its run (a program that types its fields or confirms it) would find it
+// hidden. Keys can be on their way only from a keyboard in use when the exit
+// began or since; otherwise nothing is gathered and the dialog opens at once.
+TypeAheadDialog::TypeAheadDialog() {
+  using namespace typeahead;
+  if (!exits.isEmpty() && (exits.last().keyboardInUse || KeyboardInUse())) GatherForAnExit();
+}
+
+void TypeAheadDialog::Shown() { typeahead::ScheduleReplay(0); }
 
 }  // namespace crv

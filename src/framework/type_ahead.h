@@ -10,7 +10,7 @@ namespace typeahead {
 void GatherForAnExit();
 }
 
-// Keys typed ahead of a box that a field's exit check raises.
+// Keys typed ahead of a box or a dialog that a field's exit check raises.
 //
 // The operator who knows the form types the next fields without waiting for
 // the exit of the one just left, and often the answer to a box he knows will
@@ -33,9 +33,9 @@ void GatherForAnExit();
 // in place by the key being handled (Enter in a field that answers it
 // itself, a cell of a grid left with Enter, Tab, an arrow or a click, a
 // window's command key, which first commits the field being edited and may
-// then ask or open a dialog of its own). A box counts as the exit's only
-// when it opens over the window in which the exit runs: a dialog the exit
-// opens is the operator's, and so are the boxes that open over it.
+// then ask or open a dialog of its own). A box or a dialog counts as the
+// exit's only when it opens over the window in which the exit runs: the
+// boxes that open over a dialog the exit opened are that dialog's.
 class TypeAheadExit {
  public:
   enum Run { Queued, InPlace };
@@ -88,6 +88,20 @@ class TypeAheadBox {
   ~TypeAheadBox();
   TypeAheadBox(const TypeAheadBox&) = delete;
   TypeAheadBox& operator=(const TypeAheadBox&) = delete;
+};
+
+// Around the modal run of a window of its own (a side dialog, a list).
+// Opened by an exit, it first gathers the keys typed ahead, which would be
+// lost on their way to the window below once that is blocked; it is a form,
+// so once shown it takes the keys held in order, and those left after it
+// closes go on to the window below.
+class TypeAheadDialog {
+ public:
+  TypeAheadDialog();
+  TypeAheadDialog(const TypeAheadDialog&) = delete;
+  TypeAheadDialog& operator=(const TypeAheadDialog&) = delete;
+  // The dialog is on screen: the keys held go to it.
+  void Shown();
 };
 
 }  // namespace crv

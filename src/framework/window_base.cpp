@@ -389,10 +389,14 @@ int TBaseform::ShowModal() {
   modalResult_ = mrNone;
   setWindowFlag(Qt::Dialog, true);
   setWindowModality(Qt::ApplicationModal);
+  TypeAheadDialog typedAhead;
+  // Work run while the keys were gathered may have closed it already.
+  if (modalResult_ != mrNone) return modalResult_;
   QEventLoop loop;
   modalLoop_ = &loop;
   show();
   activateWindow();
+  typedAhead.Shown();
   loop.exec();
   modalLoop_ = nullptr;
   hide();

@@ -6,7 +6,9 @@
 // save), or he types the whole document and answers the boxes once they
 // show. Either way the keys are taken in the order typed: a box takes its
 // answer typed ahead, the keys after it go on to the fields, the due-dates
-// dialog and the save; the document is stored exactly as typed.
+// dialog and the save; the document is stored exactly as typed. A dialog
+// that the exit of a field opens takes the keys typed for it, its own fields
+// and its confirmation, and the document the keys after it.
 #include "app/purchase_screen.h"
 #include "app/screen_session.h"
 
@@ -136,6 +138,103 @@ class DocumentsTypedInOneGo : public PurchaseScreen {
 TEST_F(DocumentsTypedInOneGo, PurchasesAreStoredAsTyped) { TypeEachWay(kPurchases, 5101); }
 
 TEST_F(DocumentsTypedInOneGo, SalesAreStoredAsTyped) { TypeEachWay(kSales, 5201); }
+
+// A professional's fee of 610.00 = 500.00 + 22 % (supplier 00003, causal
+// PP, withholding code 1040 at 20 %), not paid at once, typed in one go
+// with its withholding: Enter on the open-item reference opens the
+// withholding dialog, where the typist describes the fee, lowers the rate
+// to 10 % and confirms with F12; F2 then saves the document. The dialog
+// takes the keys typed for it, the document the ones after it, whatever
+// the speed: each part is stored as typed.
+TEST_F(DocumentsTypedInOneGo, AFeeWithTheWithholdingTypedInItsDialogIsStoredAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(ReadSection());
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("1"));
+  const QString date = last_.toString(QStringLiteral("ddMMyyyy"));
+  int number = 6201;
+  for (const int delayMs : {0, 30}) {
+    SCOPED_TRACE(delayMs);
+    const QString nr = QString::number(number++);
+    ASSERT_TRUE(Type(QStringLiteral("Insert '00001' Tab 'A' Tab Tab 'PP' Tab Tab '00003' Tab Tab '%1' Tab '%2' Tab Tab "
+                                    "'%1' Tab '610' Tab '22' Tab Tab Tab '0' Tab Return "
+                                    "Tab Tab 'PARCELLA' Tab Tab Tab Tab Tab '10' Tab F12 F2")
+                         .arg(date, nr),
+                     delayMs));
+    const QString where = QStringLiteral("FROM MOVIVA WHERE TIPOREG = '1' AND NRDOC = '%1'").arg(nr);
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+        << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
+    const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || CODCAU || '|' || CODANA || '|' || DATREG || '|' || "
+                                          "DATDOC || '|' || TOTFATT ") +
+                           where)
+                  .toStdString(),
+              QStringLiteral("1|PP|F-00003|%1|%1|610.0").arg(last_.toString(Qt::ISODate)).toStdString());
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT group_concat(CODIVA || ':' || IMP || ':' || IVA, ' ') FROM RIGIVA "
+                                          "WHERE IDDOC = %1")
+                               .arg(id))
+                  .toStdString(),
+              "22:500.0:110.0");
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT CODRIT || '|' || DES || '|' || IMPIRPEF || '|' || PERCRIT || '|' || "
+                                          "TOTRIT || '|' || NETTO FROM COMPTER WHERE IDDOC = %1")
+                               .arg(id))
+                  .toStdString(),
+              "1040|PARCELLA|500.0|10.0|50.0|560.0");
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT group_concat(KEYCONTO || ' ' || DARE || ' ' || AVERE, ', ') FROM "
+                                          "(SELECT * FROM MOVCON WHERE IDDOC = %1 ORDER BY KEYCONTO, DARE)")
+                               .arg(id))
+                  .toStdString(),
+              "05-02-01 110.0 0.0, 13-03-04 0.0 50.0, 30-02-01 500.0 0.0, F-00003 0.0 560.0");
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT TOTFATT || ' ' || TOTRIT || ' ' || TOTPART || ' ' || SALDO || ' ' || "
+                                          "(SELECT total(TOTRATA) FROM NEWSCAD WHERE IDDOC = %1) FROM NEWPART WHERE "
+                                          "IDDOC = %1")
+                               .arg(id))
+                  .toStdString(),
+              "610.0 50.0 560.0 560.0 560.0");
+    ASSERT_NO_FATAL_FAILURE(LeaveTheNextDocument());
+  }
+}
+
+// A professional's fee posted in the journal, typed in one go: the
+// operation type 06 ("Compenso con ritenuta") left with Enter opens the
+// withholding dialog, where the typist gives the supplier, the fee of
+// 500.00 and its cost account and confirms with F12; back in the entry he
+// types its description and saves with F12. The dialog and the entry are
+// stored as typed.
+TEST_F(DocumentsTypedInOneGo, AJournalFeeWithTheWithholdingTypedInItsDialogIsStoredAsTyped) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  const QDate date = QDate::fromString(
+      CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10), Qt::ISODate);
+  ASSERT_TRUE(date.isValid());
+  for (const int delayMs : {0, 30}) {
+    SCOPED_TRACE(delayMs);
+    ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+    const QString description = QStringLiteral("COMPENSO%1").arg(delayMs);
+    ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '06' Return '00003' Tab Tab '500' Tab Tab '300201' Tab F12 "
+                                    "shift+Tab '%2' F12")
+                         .arg(date.toString(QStringLiteral("ddMMyyyy")), description),
+                     delayMs));
+    const QString where = QStringLiteral("FROM GIOCON WHERE DESMOV = '%1'").arg(description);
+    ASSERT_TRUE(WaitFor([&] { return Value(QStringLiteral("SELECT IDDOC ") + where).isValid(); }, 30000))
+        << "scrittura non registrata; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
+    const QString id = QStringLiteral("(SELECT IDDOC %1)").arg(where);
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT count(*) || '|' || DATREG || '|' || TIPOOPE ") + where).toStdString(),
+              QStringLiteral("1|%1|06").arg(date.toString(Qt::ISODate)).toStdString());
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT group_concat(KEYCONTO || ':' || DARE || ':' || AVERE, ' ') FROM "
+                                          "(SELECT * FROM MOVCON WHERE IDDOC = %1 ORDER BY KEYCONTO)")
+                               .arg(id))
+                  .toStdString(),
+              "13-03-04:0.0:100.0 30-02-01:500.0:0.0 F-00003:0.0:400.0");
+    EXPECT_EQ(CompanyValue(QStringLiteral("SELECT CODANA || '|' || TOTFATT || '|' || PERCRIT || '|' || TOTRIT || '|' || "
+                                          "NETTO || '|' || CONTOECO FROM COMPTER WHERE IDDOC = %1")
+                               .arg(id))
+                  .toStdString(),
+              "F-00003|500.0|20.0|100.0|400.0|30-02-01");
+    // The entry begun after the save is left untouched, and the window
+    // closed.
+    QThread::msleep(1500);
+    ASSERT_TRUE(Type("Escape Escape", 0));
+  }
+}
 
 // A journal entry of six lines, three debits and three credits, the cells
 // left with Enter (a debit's from its amount through the row's last cell
