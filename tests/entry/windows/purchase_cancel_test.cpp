@@ -9,7 +9,6 @@ using testing::FocusOn;
 using testing::Press;
 using testing::PurchaseWindow;
 using testing::Settle;
-using testing::Type;
 
 enum class Editing { NewDocument, SavedDocument };
 enum class Leaving { EscKey, WindowClosed };
@@ -27,7 +26,10 @@ class PurchaseGivenUp : public PurchaseWindow, public ::testing::WithParamInterf
     FocusOn(w.ListaIva);
     w.ListaIva->SetSelectedIndex(w.ListaIva->ColumnOfField(QString::fromLatin1(field)));
     Settle();
-    Type(QApplication::focusWidget(), text);
+    for (QChar c : text) {
+      QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+      Settle();
+    }
     Press(QApplication::focusWidget(), Qt::Key_Return);
   }
   QString StoredVatRows() {
@@ -69,6 +71,7 @@ TEST_P(PurchaseGivenUp, DropsTheVatRowBeingTypedAndWritesNothing) {
   TypeVatCell(w, "IMP", "300");
   ASSERT_EQ(w.RIGIVA_MEM.State(), dsInsert) << Errors().toStdString();
   ASSERT_TRUE(w.RIGIVA_MEM.FieldByName("CODIVA")->IsNull());
+  ASSERT_EQ(w.RIGIVA_MEM.FieldByName("IMP")->AsCurrency(), Currency::FromUnits(300));
   ASSERT_EQ(Errors(), "");
 
   if (GetParam().leaving == Leaving::EscKey)
