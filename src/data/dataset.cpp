@@ -427,7 +427,7 @@ void TDataSet::Edit() {
 void TDataSet::CheckRequiredFields() {
   for (const auto& f : fields_) {
     if (f->Required && !f->ReadOnly && f->DataType() != ftAutoInc && f->IsNull())
-      DatabaseError(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()));
+      DatabaseError(RequiredFieldMessage(f->DisplayName()));
   }
 }
 

@@ -19,6 +19,11 @@ void DatabaseError(const FailureText& reason) {
   throw EDatabaseError(reason, reason.isEmpty() ? FailureKind::Other : reason.kind());
 }
 
+QString RequiredFieldMessage(const QString& name) {
+  const QString refusal = QStringLiteral("Campo obbligatorio ...");
+  return name.isEmpty() ? refusal : refusal + QLatin1Char('\r') + name;
+}
+
 QString ExceptionText(const std::exception& error) {
   if (dynamic_cast<const EAbort*>(&error)) return QString();
   if (auto db = dynamic_cast<const EDatabaseError*>(&error)) return db->Message();

@@ -37,6 +37,10 @@ class EAbort : public std::exception {
 [[noreturn]] void DatabaseError(const QString& message);
 [[noreturn]] void DatabaseError(const FailureText& reason);
 
+// The refusal of an empty required field, naming it (when it has a name):
+// the forms' fields, the grids' cells and the datasets' own check say it alike.
+QString RequiredFieldMessage(const QString& name);
+
 // The text an exception shows the operator: an EDatabaseError's message,
 // another exception's what(); empty for the silent EAbort.
 QString ExceptionText(const std::exception& error);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "data/db_errors.h"
 #include "framework/operator_boxes.h"
 #include "framework/ruzev_conf.h"
 #include "framework/font_table.h"
@@ -23,11 +24,6 @@ QString RequiredFieldName(const TMEdit& edit) {
     for (const QLabel* label : window->findChildren<QLabel*>())
       if (label->buddy() == &edit) return label->text().remove(QLatin1Char('&')).trimmed();
   return QString();
-}
-
-QString RequiredFieldMessage(const QString& name) {
-  const QString refusal = QStringLiteral("Campo obbligatorio ...");
-  return name.isEmpty() ? refusal : refusal + QLatin1Char('\r') + name;
 }
 
 TMEdit::TMEdit(QWidget* parent, TRuzevConf* conf) : QLineEdit(parent), RuzevControl(this) {

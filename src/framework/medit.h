@@ -144,7 +144,5 @@ class TMEdit : public QLineEdit, public RuzevControl {
 // The name a required-field message gives: the field's help line, else
 // the caption of its label.
 QString RequiredFieldName(const TMEdit& edit);
-// The refusal of an empty required field, naming it (when it has a name).
-QString RequiredFieldMessage(const QString& name);
 
 }  // namespace crv

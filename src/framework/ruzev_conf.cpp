@@ -1,5 +1,6 @@
 #include "framework/ruzev_conf.h"
 
+#include "data/db_errors.h"
 #include "framework/operator_boxes.h"
 #include "framework/medit.h"
 #include "framework/ruzev_components.h"
@@ -92,6 +93,8 @@ void TRuzevConf::SetControlsViewMode() {
   FlagScope scope(InViewMode);
   Broadcast(MM_VIEWMODE);
 }
+
+void TRuzevConf::DropRowsBeingTyped() { Broadcast(MM_DROPTYPING); }
 
 void TRuzevConf::AddChange(int step, bool webData) {
   if (webData)

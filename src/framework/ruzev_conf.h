@@ -94,6 +94,9 @@ class TRuzevConf : public QObject {
   void SetControlsInsertMode();
   void SetControlsVarMode();
   void SetControlsViewMode();
+  // The operator cancelled the document: the rows being typed in its grids
+  // are dropped, never posted nor checked.
+  void DropRowsBeingTyped();
 
   // Change counting.
   void AddChange(int step, bool webData);

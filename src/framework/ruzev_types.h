@@ -31,7 +31,7 @@ enum TRuzevControlEvent {
   MC_OnNewEditMode, MC_OnVarEditMode
 };
 
-// The eight mode messages a controller sends to its data controls.
+// The mode messages a controller sends to its data controls.
 enum ModeMessage {
   MM_COLORS = 0x401,
   MM_STOREVALUE = 0x402,
@@ -41,6 +41,7 @@ enum ModeMessage {
   MM_VARMODE = 0x406,
   MM_VIEWMODE = 0x407,
   MM_QUERYMODE = 0x408,
+  MM_DROPTYPING = 0x409,  // the operator cancelled: what is being typed goes, unposted
 };
 
 // The framework events a controller's listeners hear, one code each. A

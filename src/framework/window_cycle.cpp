@@ -113,12 +113,14 @@ bool TBaseform::DataChangedOrTyped() const {
 bool TBaseform::CancelNew() {
   if (Vetoed(Config->onFormNEWCANCEL, FE_FormNewCancel)) return false;
   if (!DataChangedOrTyped()) {
+    Config->DropRowsBeingTyped();
     KeepValues = false;
     SetNormalState();
     RestoreKeyState();
   } else {
     if (!Config->DisableConfCANCEL && !AskConfirmation("Annulla inserimento dati ed esci?"))
       return false;
+    Config->DropRowsBeingTyped();
     KeepValues = false;
     SetNormalState();
     RestoreKeyState();
@@ -242,6 +244,7 @@ bool TBaseform::CancelVar() {
   VarCommitted = false;
   if (Vetoed(Config->onFormVARCANCEL, FE_FormVarCancel)) return false;
   if (!DataChangedOrTyped()) {
+    Config->DropRowsBeingTyped();
     LockRecord(RL_Free);
     SetNormalState();
     RestoreKeyState();
@@ -249,6 +252,7 @@ bool TBaseform::CancelVar() {
   }
   if (!Config->DisableConfCANCEL && !AskConfirmation("Annulla variazione dati ed esci?"))
     return false;
+  Config->DropRowsBeingTyped();
   LockRecord(RL_Free);
   KeepValues = false;
   SetNormalState();

@@ -135,3 +135,22 @@ TEST(MemDataSet, EmptyTablePostsAPendingModifiedInsertFirst) {
   EXPECT_EQ(ds.State(), dsBrowse);
   EXPECT_EQ(ds.RecordCount(), 0);
 }
+
+// A row posted with a required field empty is refused in the operator's
+// words, naming the field by its caption; the row stays being typed.
+TEST(MemDataSet, AnEmptyRequiredFieldIsRefusedByItsCaption) {
+  TMemDataSet ds;
+  ds.SetFieldsDefinitionItems({"CODIVA;1;2;1", "IMP;6;0;0"});
+  ds.Open();
+  ds.FieldByName("CODIVA")->DisplayLabel = "CI";
+  ds.Append();
+  ds.FieldByName("IMP")->SetAsFloat(500);
+  try {
+    ds.Post();
+    FAIL() << "posted without its code";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "Campo obbligatorio ...\rCI");
+  }
+  EXPECT_EQ(ds.State(), dsInsert);
+  EXPECT_EQ(ds.RecordCount(), 0);
+}

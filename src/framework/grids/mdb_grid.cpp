@@ -10,6 +10,7 @@
 #include "framework/medit.h"
 #include "framework/operator_boxes.h"
 #include "common/text_routines.h"
+#include "data/db_errors.h"
 #include "data/dataset_exchange.h"
 #include "data/mem_dataset.h"
 #include "data/ado_table.h"
@@ -268,6 +269,9 @@ void TMDBGrid::HandleModeMessage(int message) {
       ApplyModeReadOnly(NotEnableVar || designReadOnly_);
       if (MControlDBGrid) MControlDBGrid->SetEditable(true);
       break;
+    case MM_DROPTYPING:
+      DropRowBeingTyped();
+      break;
     case MM_VIEWMODE:
       ApplyModeReadOnly(true);
       if (MControlDBGrid) MControlDBGrid->SetEditable(false);
@@ -275,6 +279,16 @@ void TMDBGrid::HandleModeMessage(int message) {
     default:
       break;
   }
+}
+
+void TMDBGrid::DropRowBeingTyped() {
+  delegate_->DropEditor();
+  TDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || (ds->State() != dsEdit && ds->State() != dsInsert)) return;
+  const bool events = DisableEvent;
+  DisableEvent = true;
+  RunQuietly([&] { ds->Cancel(); });
+  DisableEvent = events;
 }
 
 // ---------------------------------------------------------------- focus
@@ -341,6 +355,11 @@ void TMDBGrid::RunExit() {
     exitRefused_ = true;
     TakeFocusBackToGrid();
   };
+  // A command run from an open cell takes what the cell holds first.
+  if (!delegate_->CommitOpenEditor()) {
+    refuse();
+    return;
+  }
   if (Checking() && (FireConvalid(onRigValid) || FireConvalid(onRigExit))) {
     refuse();
     return;

@@ -194,6 +194,9 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   void NotifyFieldChange(TField& field);
   void FieldValidate(TField& field);
   void ApplyModeReadOnly(bool readOnly);
+  // The operator cancelled: the open cell and the row being typed are
+  // dropped, neither written nor posted.
+  void DropRowBeingTyped();
   void EditorClosing(QLineEdit* editor);
   bool WriteCellValue(int column, const QString& text);
   // The focus is inside the grid (the grid or its cell editor).

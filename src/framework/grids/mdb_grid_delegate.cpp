@@ -89,6 +89,22 @@ bool TMDBGridDelegate::CommitAndClose() {
   return !changed || grid_->WriteCell(column, text);
 }
 
+bool TMDBGridDelegate::CommitOpenEditor() {
+  QLineEdit* edit = editor_;
+  if (!edit || !edit->isVisible() || closing_ == edit) return true;
+  return CommitAndClose();
+}
+
+void TMDBGridDelegate::DropEditor() {
+  QLineEdit* edit = editor_;
+  if (!edit) return;
+  closing_ = edit;
+  if (edit->hasFocus()) grid_->setFocus(Qt::OtherFocusReason);
+  emit closeEditor(edit, QAbstractItemDelegate::RevertModelCache);
+  closing_ = nullptr;
+  editor_ = nullptr;
+}
+
 void TMDBGridDelegate::initStyleOption(QStyleOptionViewItem* option,
                                        const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
@@ -103,6 +119,10 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     if (closing_ == edit) return true;  // closed by CommitAndClose
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
+    // A box or another window takes the keyboard for a while: the cell stays
+    // open as typed, neither written nor checked, until the keyboard is back
+    // (a cancel's yes drops it, a command's exit writes it first).
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
     const bool handled = QStyledItemDelegate::eventFilter(object, event);
     if (!grid_->Inside(QApplication::focusWidget())) grid_->InsideFocusLost(reason);
     return handled;

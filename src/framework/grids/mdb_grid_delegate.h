@@ -28,6 +28,10 @@ class TMDBGridDelegate : public QStyledItemDelegate {
   // Writes the editor's text (when changed) and closes it; false when the
   // text was refused.
   bool CommitAndClose();
+  // The same for an editor still open (a command leaving the grid in place).
+  bool CommitOpenEditor();
+  // Closes the open editor without writing its text.
+  void DropEditor();
 
  protected:
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

@@ -3,6 +3,7 @@
 // the operation (EAbort: the dataset undoes it silently), then calls the
 // handler it displaced.
 #include "framework/operator_boxes.h"
+#include "data/db_errors.h"
 #include "common/text_routines.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/grids/quiet_run.h"
