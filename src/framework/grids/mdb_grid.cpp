@@ -341,6 +341,12 @@ void TMDBGrid::RunExit() {
     exitRefused_ = true;
     TakeFocusBackToGrid();
   };
+  // Text still in the cell editor (a command such as F12 typed straight
+  // after it) is the cell's value: taken first, as leaving the cell would.
+  if (delegate_->Editor() && delegate_->Editor()->hasFocus() && !delegate_->CommitAndClose()) {
+    refuse();
+    return;
+  }
   if (Checking() && (FireConvalid(onRigValid) || FireConvalid(onRigExit))) {
     refuse();
     return;
