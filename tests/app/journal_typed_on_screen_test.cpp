@@ -79,11 +79,12 @@ TEST_F(JournalOnScreen, EntriesTypedOneAfterTheOtherAreStoredAsTyped) {
 
 // A line's account refused by its cell's check (the customers' or the
 // suppliers' summary account), the cell left by Down, by Up or by a click
-// on the line's debit, with the Enter that answers the box typed in the
-// same go: the box takes it and closes, and the keyboard stays on the
-// account, where the typist types the right one. The entry is stored as
-// typed.
-TEST_F(JournalOnScreen, AnAccountRefusedOnLeavingTheCellTakesTheAnswerTypedAhead) {
+// on the line's debit, and the next line typed straight after, before the
+// box shows: the box waits for the typist, and the keys typed for the
+// cells after the refused one land nowhere (neither in the box nor in the
+// cell). The typist answers, types the right account and the rest: the
+// entry is stored as typed.
+TEST_F(JournalOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLandNowhere) {
   ASSERT_NO_FATAL_FAILURE(LogIn());
   const QDate last = QDate::fromString(CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10),
                                        Qt::ISODate);
@@ -96,7 +97,9 @@ TEST_F(JournalOnScreen, AnAccountRefusedOnLeavingTheCellTakesTheAnswerTypedAhead
     const char* name;
     const char* keys;  // empty: a click on the line's debit
   };
-  const Leave leaves[] = {{"Down", "Down"}, {"Up", "Up"}, {"click", ""}};
+  const Leave leaves[] = {{"Up", "Up"}, {"Down", "Down"}, {"click", ""}};
+  // What the typist goes on with, for the line after the refused one.
+  const QStringList typedAhead{"key", "0", "6", "0", "2", "0", "1", "Return", "5", "0"};
   int entry = 0;
   for (const Leave& leave : leaves) {
     SCOPED_TRACE(leave.name);
@@ -110,16 +113,15 @@ TEST_F(JournalOnScreen, AnAccountRefusedOnLeavingTheCellTakesTheAnswerTypedAhead
                          .arg(start, date.toString(QStringLiteral("ddMMyyyy")), description, summary),
                      0));
     if (*leave.keys) {
-      ASSERT_TRUE(Type(QStringLiteral("%1 Return").arg(QLatin1String(leave.keys)), 0));
+      ASSERT_TRUE(Xdo(QStringList{"key", QLatin1String(leave.keys)} + typedAhead.mid(1)).ok);
     } else {
       // The second line's debit, right of its account on the screen (the
-      // main window fills it), clicked once the account shows, and the
-      // Enter at once.
+      // main window fills it), clicked once the account shows.
       QThread::msleep(500);
-      ASSERT_TRUE(Xdo({"mousemove", "320", "296", "click", "1", "key", "Return"}).ok);
+      ASSERT_TRUE(Xdo(QStringList{"mousemove", "320", "296", "click", "1"} + typedAhead).ok);
     }
-    QThread::msleep(1500);
-    ASSERT_EQ(ActiveWindow(), main_) << "box left open: " << WindowName(ActiveWindow()).toStdString();
+    ASSERT_NO_FATAL_FAILURE(AnswerBox("nessun rifiuto del conto"));
+    QThread::msleep(500);
     ASSERT_TRUE(Type("'200102' Return Return '100' F12", 0));
     ASSERT_NO_FATAL_FAILURE(ExpectStored(description, date, "06-01-01:100.0:0.0 20-01-02:0.0:100.0 "));
     QThread::msleep(1500);
