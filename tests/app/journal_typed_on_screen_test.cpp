@@ -128,5 +128,27 @@ TEST_F(JournalOnScreen, KeysTypedAheadOfAnAccountRefusedOnLeavingTheCellLandNowh
   }
 }
 
+// A letter typed in a line's account opens the search of the accounts on
+// leaving the cell; Esc there gives the cell back with no box over it, and
+// the typist types the account: the entry is stored as typed.
+TEST_F(JournalOnScreen, EscInTheAccountSearchGivesTheCellBack) {
+  ASSERT_NO_FATAL_FAILURE(LogIn());
+  const QDate last = QDate::fromString(CompanyValue(QStringLiteral("SELECT max(DATREG) FROM GIOCON")).left(10),
+                                       Qt::ISODate);
+  ASSERT_TRUE(last.isValid());
+  ASSERT_NO_FATAL_FAILURE(OpenAccountingWindow("5"));
+  const QDate date = last.addDays(-1);
+  ASSERT_TRUE(Type(QStringLiteral("Insert '%1' Tab '01' Tab 'RICERCA' Tab Tab Tab Tab Tab 'x' Return")
+                       .arg(date.toString(QStringLiteral("ddMMyyyy"))),
+                   0));
+  const QString search = WaitForActiveOtherThan({main_});
+  ASSERT_TRUE(WindowName(search).startsWith(QStringLiteral("Ricerca sottoconti"))) << WindowName(search).toStdString();
+  ASSERT_TRUE(Type("Escape", 0));
+  QThread::msleep(1500);
+  ASSERT_EQ(ActiveWindow(), main_) << "sopra la riga: " << WindowName(ActiveWindow()).toStdString();
+  ASSERT_TRUE(Type("'060101' Return '100' Return Return Return Return '200102' Return Return '100' F12", 0));
+  ASSERT_NO_FATAL_FAILURE(ExpectStored(QStringLiteral("RICERCA"), date, "06-01-01:100.0:0.0 20-01-02:0.0:100.0 "));
+}
+
 }  // namespace
 }  // namespace crv
