@@ -111,6 +111,8 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
         if (CommitAndClose()) return;
         grid_->clickRefused_ = true;
         grid_->NextColumnOverride = 0;  // the cell is kept: Enter moves on from it
+        // Only the press being delivered is the refused click.
+        QMetaObject::invokeMethod(grid_, [grid = grid_] { grid->clickRefused_ = false; }, Qt::QueuedConnection);
       });
       return true;
     }
