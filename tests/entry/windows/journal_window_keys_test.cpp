@@ -1,5 +1,5 @@
 // The journal window as a fast typist meets it: a line left at the bottom
-// of the grid when the entry is saved, a lookup given up with Esc.
+// of the grid when the entry is saved, an account refused as Up leaves it.
 #include <gtest/gtest.h>
 
 #include "../../ledger/windows/register_window_fixture.h"
@@ -21,7 +21,7 @@ class JournalWindowKeys : public testing::LedgerWindowTest {
     LedgerWindowTest::SetUp();
     ASSERT_TRUE(EnsurePostingIndexes(Db()));
     Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES "
-         "('03-01-01', 'BANCA', 0, ''), ('60-01-02', 'CANCELLERIA', 0, '')");
+         "('03-01-01', 'BANCA', 0, ''), ('60-01-02', 'CANCELLERIA', 0, ''), ('40-01-01', 'FORNITORI ITALIA', 2, '')");
   }
   static QWidget* Focused() { return QApplication::focusWidget(); }
   // Keys to the control that has the keyboard, as a keyboard sends them.
@@ -96,6 +96,33 @@ TEST_F(JournalWindowKeys, TheSaveTakesTheNewLineAtTheBottomAsTyped) {
     boxes.fallbackAnswer = true;
     Press(&w, Qt::Key_Escape);
   }
+}
+
+// A line's account refused as Up leaves its cell: the keyboard stays on
+// that account, on its own line, and what is typed next is that line's
+// account, not the line above's.
+TEST_F(JournalWindowKeys, AnAccountRefusedByUpKeepsItsCell) {
+  TWinDocGio w;
+  ASSERT_TRUE(testing::OpenWindow(w));
+  Press(&w, Qt::Key_Insert);
+  ASSERT_NO_FATAL_FAILURE(TabToTheLines(w));
+  Keys("60-01-02");
+  Key(Qt::Key_Return);
+  Keys("150");
+  for (int n = 0; n < 6 && w.MOVCON_MEM.State() != dsInsert; ++n) Key(Qt::Key_Return);
+  ASSERT_EQ(w.MOVCON_MEM.State(), dsInsert);
+  Keys("40-01-01");
+  Key(Qt::Key_Up);
+  EXPECT_EQ(Errors().toStdString(), "Non è possibile indicare un conto riepilogativo clienti o fornitori");
+  Keys("03-01-01");
+  Key(Qt::Key_Return);
+  QStringList accounts;
+  if (w.MOVCON_MEM.State() == dsInsert || w.MOVCON_MEM.State() == dsEdit) w.MOVCON_MEM.Post();
+  for (w.MOVCON_MEM.First(); !w.MOVCON_MEM.Eof(); w.MOVCON_MEM.Next())
+    accounts << w.MOVCON_MEM.FieldByName("KEYCONTO")->AsString();
+  EXPECT_EQ(accounts.join(" ").toStdString(), "60-01-02 03-01-01");
+  boxes.fallbackAnswer = true;
+  Press(&w, Qt::Key_Escape);
 }
 
 }  // namespace
