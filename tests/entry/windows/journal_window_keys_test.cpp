@@ -6,7 +6,6 @@
 #include "entry/windows/journal_window.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_str.h"
-#include "framework/ruzev_conf.h"
 #include "ledger/engine/section_progressives.h"
 
 namespace crv {
