@@ -317,7 +317,9 @@ void TBaseform::ConfigGridColSelView(TMDBGrid* lista, TMGridLink* linkCol, QStri
     const bool chosen =
         services.SelectCode &&
         services.SelectCode(linkCol->AutoPTable, v, lista->ColF3Running, linkCol->ObjName);
-    if (chosen || v != selValue) {
+    // A list left with Esc may hand back the code emptied (not found): the
+    // cell keeps what it held, and nothing else is asked until it is left.
+    if (chosen || (!v.isEmpty() && v != selValue)) {
       selValue = v;
       abortSel = false;
     }

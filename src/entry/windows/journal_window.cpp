@@ -36,6 +36,7 @@
 #include "framework/medit_num.h"
 #include "framework/medit_str.h"
 #include "framework/window_list_services.h"
+#include "framework/type_ahead.h"
 #include "ledger/engine/data_corvela.h"
 #include "ledger/engine/entry_lines.h"
 #include "ledger/engine/journal_writer.h"
@@ -418,7 +419,9 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
     }
     UpdateEntryTotals();
     // After an entry just added the day of its date is ready to be typed over.
-    if (followsAdded_ && lastDate_.isValid())
+    // The keys typed after the one that began the entry wait for it: they
+    // go to the date with its day selected, as on the first entry.
+    if (followsAdded_ && lastDate_.isValid()) {
       QMetaObject::invokeMethod(
           this,
           [this] {
@@ -427,6 +430,8 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
             DATREG->setSelection(0, 2);
           },
           Qt::QueuedConnection);
+      TypeAheadBehindQueuedWork();
+    }
   };
   resize(900, 620);
 }
@@ -1049,14 +1054,17 @@ bool TWinDocGio::ConfirmWith(const std::function<bool()>& confirm) {
     // The next entry starts at once, except after an F24 form's posting.
     const bool next = adding && !fromF24_;
     fromF24_ = false;
-    // Once the confirmation is over, so that it ends in its own state.
-    if (next)
+    // Once the confirmation is over, so that it ends in its own state; the
+    // keys typed after the save wait for it.
+    if (next) {
       QMetaObject::invokeMethod(
           this,
           [this] {
             if (Config->StatusForm() == sfNORMAL) DoNew();
           },
           Qt::QueuedConnection);
+      TypeAheadBehindQueuedWork();
+    }
   }
   return ok;
 }

@@ -163,6 +163,8 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  // A click that left a cell whose value was refused stays in that cell.
+  void mousePressEvent(QMouseEvent* e) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
@@ -217,6 +219,9 @@ class TMDBGrid : public TDBGrid, public RuzevControl {
   int exitingColumn_ = -1;
   // A cell or a row was refused while the key leaving it was at work.
   bool cellRefused_ = false;
+  // The cell being edited was refused as a click took the focus from its
+  // editor: the click moves nowhere.
+  bool clickRefused_ = false;
 };
 
 // The floating-point columns of the grid's set shown and typed with the

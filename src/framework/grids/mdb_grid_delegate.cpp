@@ -123,6 +123,19 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
     // open as typed, neither written nor checked, until the keyboard is back
     // (a cancel's yes drops it, a command's exit writes it first).
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    // A click on another cell: the value is taken as a key leaving the cell
+    // takes it, its box holding the keys typed ahead; a refused value keeps
+    // the cell.
+    if (reason == Qt::MouseFocusReason && QApplication::focusWidget() == grid_) {
+      grid_->LeaveCellInPlace([&] {
+        if (CommitAndClose()) return;
+        grid_->clickRefused_ = true;
+        grid_->NextColumnOverride = 0;  // the cell is kept: Enter moves on from it
+        // Only the press being delivered is the refused click.
+        QMetaObject::invokeMethod(grid_, [grid = grid_] { grid->clickRefused_ = false; }, Qt::QueuedConnection);
+      });
+      return true;
+    }
     const bool handled = QStyledItemDelegate::eventFilter(object, event);
     if (!grid_->Inside(QApplication::focusWidget())) grid_->InsideFocusLost(reason);
     return handled;
@@ -132,7 +145,7 @@ bool TMDBGridDelegate::eventFilter(QObject* object, QEvent* event) {
   const int key = ke->key();
   const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
                       key == Qt::Key_Backtab || IsFunctionKey(key, ke->modifiers()) || key == Qt::Key_Down ||
-                      key == Qt::Key_Insert;
+                      key == Qt::Key_Up || key == Qt::Key_Insert;
   if (!leaves) return EditorKey(edit, ke);
   // The cell's value is taken first: its checks may open a box.
   bool handled = false;
@@ -169,9 +182,11 @@ bool TMDBGridDelegate::LeavingKey(QObject* object, QKeyEvent* ke) {
     if (CommitAndClose()) grid_->FunctionKey(key);
     return true;
   }
-  // Down and Ins on the row being typed take its value first, as they do
-  // on a cell that is not being edited.
-  if ((key == Qt::Key_Down || key == Qt::Key_Insert) && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+  // Down, Up and Ins on the row being typed take its value first, as they
+  // do on a cell that is not being edited: a refused value keeps the cell,
+  // on its own row, for the value typed next.
+  if ((key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Insert) &&
+      !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
     const int column = editorColumn_;
     if (!CommitAndClose()) {
       if (grid_->NextColumnOverride < 1) grid_->NextColumnOverride = column + 1;

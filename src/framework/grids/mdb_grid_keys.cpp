@@ -1,6 +1,7 @@
 // TMDBGrid: Enter walking the cells, Ins, Del, the function keys, typed
 // characters and the double click.
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include "common/formats.h"
 #include "framework/edit_keys.h"
@@ -260,6 +261,15 @@ void TMDBGrid::keyPressEvent(QKeyEvent* e) {
 void TMDBGrid::DoubleClickAction() {
   if (!MControlDBGrid) return;
   MControlDBGrid->DoGridAction(MControlDBGrid->Editable() ? CG_PressVar : CG_PressView);
+}
+
+void TMDBGrid::mousePressEvent(QMouseEvent* e) {
+  if (clickRefused_) {
+    clickRefused_ = false;
+    e->accept();
+    return;
+  }
+  TDBGrid::mousePressEvent(e);
 }
 
 void TMDBGrid::mouseDoubleClickEvent(QMouseEvent* e) {
