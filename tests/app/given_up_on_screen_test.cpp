@@ -70,14 +70,7 @@ TEST_P(PurchaseGivenUpOnScreen, TheQuestionAloneIsAskedAndTheAnswerHolds) {
   // Back in the cell: its code is finished, the row takes the rest, and the
   // document is saved (the due dates confirmed on the way).
   ASSERT_TRUE(Type("'2' Return F2", 60));
-  const QString dueDatesBox = WaitForActiveOtherThan({main_});
-  ASSERT_FALSE(dueDatesBox.isEmpty());
-  ASSERT_TRUE(Type("Return", 0));
-  const QString dueDates = WaitForActiveOtherThan({main_, dueDatesBox});
-  ASSERT_FALSE(dueDates.isEmpty());
-  ASSERT_TRUE(Type("F2", 0));
-  ASSERT_TRUE(WaitForActive(main_));
-  ASSERT_TRUE(Type("F2", 0));
+  ASSERT_NO_FATAL_FAILURE(ConfirmDueDatesAndSave());
   ASSERT_TRUE(WaitFor([&] { return !Stored(number).isEmpty(); }, 30000))
       << "documento non registrato; finestra attiva: " << WindowName(ActiveWindow()).toStdString();
   EXPECT_EQ(Stored(number), QStringLiteral("%1|1770.0").arg(protocol_));

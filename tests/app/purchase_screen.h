@@ -82,6 +82,20 @@ class PurchaseScreen : public ScreenSession {
     ASSERT_TRUE(WaitForActive(main_)) << what << ": " << WindowName(ActiveWindow()).toStdString();
   }
 
+  // F2 pressed with the due dates left to the save: "Verificare e
+  // confermare dettagli scadenze" is answered with Enter, the due-dates
+  // dialog confirmed with F2, and F2 saves the document.
+  void ConfirmDueDatesAndSave() {
+    const QString dueDatesBox = WaitForActiveOtherThan({main_});
+    ASSERT_FALSE(dueDatesBox.isEmpty());
+    ASSERT_TRUE(Type("Return", 0));
+    const QString dueDates = WaitForActiveOtherThan({main_, dueDatesBox});
+    ASSERT_FALSE(dueDates.isEmpty());
+    ASSERT_TRUE(Type("F2", 0));
+    ASSERT_TRUE(WaitForActive(main_));
+    ASSERT_TRUE(Type("F2", 0));
+  }
+
   QString main_;
   QDate last_;
   int protocol_ = 0;

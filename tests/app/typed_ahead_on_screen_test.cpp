@@ -28,16 +28,7 @@ class PurchaseOnScreen : public PurchaseScreen {
   // already. The document and its VAT rows are then stored as typed.
   void SaveAndCheck(const QString& number, const QDate& registration, const QDate& document, bool dueDatesAsked) {
     ASSERT_TRUE(Type("F2", 0));
-    if (dueDatesAsked) {
-      const QString dueDatesBox = WaitForActiveOtherThan({main_});
-      ASSERT_FALSE(dueDatesBox.isEmpty());
-      ASSERT_TRUE(Type("Return", 0));
-      const QString dueDates = WaitForActiveOtherThan({main_, dueDatesBox});
-      ASSERT_FALSE(dueDates.isEmpty());
-      ASSERT_TRUE(Type("F2", 0));
-      ASSERT_TRUE(WaitForActive(main_));
-      ASSERT_TRUE(Type("F2", 0));
-    }
+    if (dueDatesAsked) ASSERT_NO_FATAL_FAILURE(ConfirmDueDatesAndSave());
 
     const QString stored = QStringLiteral(
                                "SELECT NRPROT || '|' || NRDOC || '|' || DATREG || '|' || DATDOC || '|' || TOTFATT "
