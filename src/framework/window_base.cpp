@@ -23,6 +23,7 @@
 
 #include "common/folders.h"
 #include "data/busy_wait.h"
+#include "framework/form_scroll_area.h"
 #include "framework/operator_boxes.h"
 #include "framework/type_ahead.h"
 #include "common/procedures.h"
@@ -116,7 +117,7 @@ void TBaseform::BuildForm() {
   auto* master = new QVBoxLayout(RASTER_MASTER);
   master->setContentsMargins(0, 0, 0, 0);
   master->setSpacing(0);
-  LAYOUT = new QScrollArea(RASTER_MASTER);
+  LAYOUT = new FormScrollArea(RASTER_MASTER);
   LAYOUT->setObjectName("LAYOUT");
   LAYOUT->setFrameShape(QFrame::NoFrame);
   LAYOUT->setWidgetResizable(true);
