@@ -92,7 +92,9 @@ void QtOperatorBoxes::WaitBoxShow(const QString& text) {
   if (!text.isEmpty()) waitBox_->SetMessage(text);
   waitBox_->show();
   waitBox_->repaint();
-  QCoreApplication::processEvents();
+  // Painted, not answered: the keys typed meanwhile wait in the queue, in
+  // their order, for the window the work opens (a list) or the one below.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void QtOperatorBoxes::WaitBoxClose() {

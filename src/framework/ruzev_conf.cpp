@@ -126,6 +126,7 @@ void TRuzevConf::SetStatusForm(TStatusForm status) {
   const TStatusForm old = status_;
   status_ = status;
   editMode_ = status == sfNEW || status == sfVAR;
+  RuzevControl::ModeChanged(this);
   if (OnChangeStatus) OnChangeStatus(this, old, status);
 }
 

@@ -135,6 +135,14 @@ bool RuzevControl::RunPendingExit() {
   return !field->exitRefused_;
 }
 
+void RuzevControl::ModeChanged(const TRuzevConf* conf) {
+  RuzevControl* left = leftForAnotherWindow;
+  if (!left || left->conf_ != conf) return;
+  // Its exit, run late, would check the new document's empty fields.
+  leftForAnotherWindow = nullptr;
+  left->focused_ = false;
+}
+
 RuzevControl::RuzevControl(QWidget* self) : self_(self) { WatchInput(); }
 
 RuzevControl::~RuzevControl() {

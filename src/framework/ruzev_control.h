@@ -72,6 +72,11 @@ class RuzevControl {
   // when its queued run is still to come. False when it was refused (the
   // focus is back in that field).
   static bool RunPendingExit();
+  // The window moved to another mode (a document saved, cancelled or begun)
+  // while a box or another window had the keyboard: the field left for it
+  // belonged to the document that was, and owes no exit when the focus
+  // comes back.
+  static void ModeChanged(const TRuzevConf* conf);
 
  protected:
   // The entry and exit steps of each class.

@@ -212,6 +212,40 @@ TEST_F(EditFormTest, AFieldLeftForABoxIsExitedWhenTheFocusComesBackElsewhere) {
   EXPECT_EQ(arrivals.join(' ').toStdString(), "DESCRI");
 }
 
+// A box takes the focus from a required field; its answer cancels the
+// document and the typist's next key begins a new one before the window
+// has the keyboard back (a busy machine): the field left for the box
+// belonged to the cancelled document. Its exit never runs on the new,
+// empty one, so no box or list opens and the focus stays where the new
+// document put it, for the keys typed next.
+TEST_F(EditFormTest, AFieldLeftForABoxOwesNoExitToTheDocumentBegunMeanwhile) {
+  b->Required = true;
+  StartNew();
+  FocusOn(b);
+  ASSERT_TRUE(b->Focused());
+  QWidget box;
+  box.show();
+  box.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+  testing::Settle();
+  // Cancelled: the window shows the first field; then a new document.
+  form.conf->SetStatusForm(sfNORMAL);
+  a->setFocus(Qt::OtherFocusReason);
+  box.hide();
+  StartNew();
+  a->clear();
+  b->clear();
+  exits.clear();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  testing::Settle();
+  EXPECT_TRUE(a->hasFocus());
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
+  EXPECT_TRUE(exits.isEmpty()) << exits.join(' ').toStdString();
+  EXPECT_FALSE(b->Focused());
+  EXPECT_TRUE(a->Focused());
+}
+
 TEST_F(EditFormTest, TaxCodeAndVatWarningsLetTheExitGoOn) {
   a->SetInputType(esCodFisc);
   b->SetInputType(esPIva);
