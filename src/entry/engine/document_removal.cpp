@@ -8,6 +8,7 @@
 #include "entry/engine/due_dates.h"
 #include "entry/engine/goods_document.h"
 #include "entry/engine/paid_invoice.h"
+#include "entry/engine/settled_item_change.h"
 #include "entry/engine/side_records.h"
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/company_flags.h"
@@ -36,6 +37,8 @@ Outcome DeleteJournalEntry(CompanyContext& company, qint64 iddoc, const RunProgr
   if (Outcome r = ReadDocumentLinks(company, iddoc, true, &had, &found); !r)
     return Failed(QStringLiteral("Cancellazione interrotta"), r);
   if (!found) return tx.Commit();
+  if (removal == DocumentRemoval::Deleted)
+    if (Outcome r = CheckSettledItemChange(company, iddoc, false); !r) return r;
   Notices said;
   if (Outcome r = DeleteMovconRows(company, iddoc); !r)
     return Failed(QStringLiteral("Errore durante la cancellazione dei righi contabili precedenti"), r);
@@ -56,7 +59,10 @@ Outcome DeleteVatDocument(CompanyContext& company, qint64 iddoc, Notices* messag
   if (Outcome r = ReadSavedVatDocumentLinks(company, iddoc, &saved); !r) return r;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  // Read while the document is whole.
+  // Read while the document is whole. What was settled on its open item
+  // refuses a deletion; a document written again keeps its item.
+  if (removal == DocumentRemoval::Deleted)
+    if (Outcome r = CheckSettledItemChange(company, iddoc, false); !r) return r;
   if (removal == DocumentRemoval::Deleted)
     if (Outcome r = RecordSentDeletion(company, iddoc, false); !r) return Failed(QStringLiteral("Cancellazione interrotta"), r);
   Notices said;

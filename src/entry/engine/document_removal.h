@@ -23,7 +23,10 @@ struct RunProgress;
 // messages, when given, gets what the operator is told once the caller's
 // transaction is over (a payment record removed or kept). A document
 // deleted that went out by a transfer leaves its deletion recorded for the
-// next one (sent_deletions.h); one replaced under the same id does not.
+// next one (sent_deletions.h); one replaced under the same id does not. A
+// deletion is refused, inside the transaction, when an instalment of the
+// document's open item was settled (CheckSettledItemChange); a document
+// replaced under its own id is not held to it.
 
 // A journal entry: MOVCON lines (balances taken back), the side records
 // its flags link, GIOCON. The entry deleted is the one step of progress's

@@ -226,7 +226,7 @@ Outcome RemoveJournalEntry(CompanyContext& company, qint64 iddoc, Notices* messa
   Notices said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
-  if (Outcome r = CheckSettledItemChange(company, iddoc, false); !r) return r;
+  // The removal itself refuses an item already settled.
   if (Outcome r = DeleteJournalEntry(company, iddoc, nullptr, &said); !r) return r;
   if (s.CODWIZAR > 0 && s.IDWIZAR > 0)
     if (Outcome r = StoreAutoOperationId(company, YearStr(s.DATREG), s.CODWIZAR, -1); !r)

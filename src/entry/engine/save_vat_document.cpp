@@ -12,6 +12,7 @@
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/engine/goods_document.h"
 #include "entry/engine/paid_invoice.h"
+#include "entry/engine/settled_item_change.h"
 #include "entry/engine/vat_document_sides.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/journal_writer.h"
@@ -149,6 +150,19 @@ Outcome WritePaidAtOnceItem(CompanyContext& company, const VatDocument& d, const
   return WriteDueDates(company, d.IDDOC, record, TInstalments());
 }
 
+// Read again inside the save's transaction: another station may have
+// collected or paid an instalment since the window looked.
+Outcome CheckSettledOpenItem(CompanyContext& company, const VatDocument& d, const SavedVatDocumentLinks& saved,
+                             const VatDocumentRecords& records) {
+  // A document paid at once writes its item again, with no instalments.
+  if (OpenItemPaidAtOnce(company, d)) {
+    const TRecNewPart item = PaidAtOnceItem(d, records.withholding);
+    const TInstalments none;
+    return CheckSettledItemChange(company, d.IDDOC, true, &item, &none);
+  }
+  return CheckSettledItemChange(company, d.IDDOC, saved.flags, d.flags, d.sides);
+}
+
 }  // namespace
 
 bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& d) {
@@ -202,6 +216,8 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (modifying)
     if (Outcome r = ReadSavedVatDocumentLinks(company, d.IDDOC, &saved); !r)
       return fail(QStringLiteral("Errore durante la lettura del documento"), r);
+  if (modifying)
+    if (Outcome r = CheckSettledOpenItem(company, d, saved, records); !r) return fail(r.Message(), Outcome::Success());
   if (ReversalMissing(d, saved.flags))
     return fail(QStringLiteral("Verificare e confermare dettagli scadenze da stornare"), Outcome::Success());
   KeepPaymentTableId(d, saved.flags);

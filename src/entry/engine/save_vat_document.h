@@ -46,8 +46,11 @@ bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& document);
 // protocol (an issued invoice's number) another document of the same
 // section and year holds, naming that document, with the next free number
 // in the result; a link flag whose record the document neither gives nor
-// had (a reversal flag without its reversal, ...). An open item paid at
-// once leaves out the withholding the document holds.
+// had (a reversal flag without its reversal, ...); a change that would
+// take away or alter instalments of its open item already settled
+// (CheckSettledItemChange, settled_item_change.h), read inside the
+// transaction so that a payment another station made meanwhile counts.
+// An open item paid at once leaves out the withholding the document holds.
 // The periods the document touches are applied before the commit, or
 // added to marks when given (the caller applies them).
 Outcome SaveVatDocument(CompanyContext& company, VatDocument& document, VatDocumentSaveResult* result = nullptr,

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "collected_item_fixture.h"
+#include "entry/engine/document_removal.h"
 #include "entry/engine/journal_entry_save.h"
 #include "support/company_context_fixture.h"
 
@@ -222,6 +223,16 @@ TEST_F(SettledItemChange, TheEntryGoesOnlyOnceTheCollectionIsRemoved) {
   ExpectPaymentsAgree();
   ASSERT_TRUE(RemoveJournalEntry(Company(), item_));
   EXPECT_EQ(Value("SELECT count(*) FROM NEWPART").toInt() + Value("SELECT count(*) FROM NEWSCAD").toInt(), 0);
+}
+
+// A procedure's deletion of the entry (year-end runs, a transfer applying
+// the sender's deletion) is held to the same rule as the window's.
+TEST_F(SettledItemChange, AProceduresDeletionOfTheCollectedEntryIsRefusedWithNothingRemoved) {
+  const QString before = Snapshot();
+  EXPECT_EQ(DeleteJournalEntry(Company(), item_).Message(),
+            "Non è possibile eliminare le scadenze del documento poiché risultano pagate o movimentate");
+  EXPECT_FALSE(Db().InTransaction());
+  EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
 }
 
 // A printed instalment (a bank receipt sent to the bank) is held as a
