@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../../ledger/windows/register_window_fixture.h"
+#include "document_keys.h"
 #include "entry/windows/journal_window.h"
 #include "framework/grids/mdb_grid.h"
 #include "framework/medit_str.h"
@@ -16,13 +17,7 @@ using testing::Type;
 
 class JournalGivenUp : public testing::LedgerWindowTest {
  protected:
-  void Enter(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (!text.isEmpty()) Type(w, text);
-    Press(QApplication::focusWidget(), Qt::Key_Return);
-  }
+  void Enter(const QString& text) { testing::EnterInFocused(text); }
 };
 
 // A line with its amount and no account yet; Esc and yes: the line goes

@@ -5,6 +5,7 @@
 #include "data/lists/list_files.h"
 
 #include "../../ledger/windows/register_window_fixture.h"
+#include "document_keys.h"
 #include "data/ado_table.h"
 #include "data/busy_wait.h"
 #include "entry/windows/journal_window.h"
@@ -34,13 +35,7 @@ class JournalWindow : public testing::LedgerWindowTest {
          "('40-01-01', 'FORNITORI ITALIA', 2, ''), ('F-00001', 'VERDI SPA', 5, '40-01-01')");
   }
   // Types into the focused control and moves on with Enter.
-  void Enter(const QString& text) {
-    QWidget* w = QApplication::focusWidget();
-    ASSERT_NE(w, nullptr);
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
-    if (!text.isEmpty()) Type(w, text);
-    Press(QApplication::focusWidget(), Qt::Key_Return);
-  }
+  void Enter(const QString& text) { testing::EnterInFocused(text); }
   // Types a grid cell and commits it with Enter.
   void Cell(const QString& text) {
     for (QChar c : text) {
