@@ -48,6 +48,16 @@ class PurchaseWithWithholding : public PurchaseWindow {
     });
     return w.OpenSideDialog(slot);
   }
+  // The withholding given in its dialog, paid on 25 March 2011, its
+  // payment record asked for and made.
+  bool GiveWithholdingPaid(TWinDOCACQ& w) {
+    w.Flags.OKCOMPTER = true;
+    boxes.answers = {true};  // "Genera scheda versamento ritenuta ..."
+    return Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
+      Retype(d.DATPAG, "25032011");
+      Press(&d, Qt::Key_F2);
+    });
+  }
 };
 
 TEST_F(PurchaseWithWithholding, SavesItsWithholdingAndPaymentRecord) {
@@ -80,12 +90,7 @@ TEST_F(PurchaseWithWithholding, AChangeConfirmingTheWithholdingAgainKeepsItsPaym
   TWinDOCACQ w;
   ASSERT_TRUE(OpenWindow(w));
   EnterInvoice(w);
-  w.Flags.OKCOMPTER = true;
-  boxes.answers = {true};  // "Genera scheda versamento ritenuta ..."
-  ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
-    Retype(d.DATPAG, "25032011");
-    Press(&d, Qt::Key_F2);
-  })) << Errors().toStdString();
+  ASSERT_TRUE(GiveWithholdingPaid(w)) << Errors().toStdString();
   testing::SaveDocument(w);
   ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
   const qint64 iddoc = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
@@ -129,12 +134,7 @@ TEST_F(PurchaseWithWithholding, ARecordMadeOrRemovedInformsOneItsF24KeepsWarns) 
     TWinDOCACQ w;
     ASSERT_TRUE(OpenWindow(w));
     EnterInvoice(w, QString::number(++number));
-    w.Flags.OKCOMPTER = true;
-    boxes.answers = {true};  // "Genera scheda versamento ritenuta ..."
-    ASSERT_TRUE(Inside<TWinDlgCompter>(w, SideDialogSlot::Withholding, [&](TWinDlgCompter& d) {
-      Retype(d.DATPAG, "25032011");
-      Press(&d, Qt::Key_F2);
-    })) << Errors().toStdString();
+    ASSERT_TRUE(GiveWithholdingPaid(w)) << Errors().toStdString();
     boxes.errors.clear();
     boxes.informations.clear();
     testing::SaveDocument(w);
