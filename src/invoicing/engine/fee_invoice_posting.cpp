@@ -9,6 +9,7 @@
 #include "entry/engine/due_dates.h"
 #include "entry/engine/auto_vat_document.h"
 #include "entry/engine/document_removal.h"
+#include "entry/engine/settled_item_change.h"
 #include "ledger/engine/withholding_records.h"
 
 namespace crv {
@@ -203,7 +204,11 @@ Outcome SaveFeeInvoice(CompanyContext& company, const FeeBillingSetup& setup, Fe
   if (Outcome r = WriteInvoiceRow(company, invoice); !r) return fail(r);
   if (Outcome r = WriteRows(company, invoice); !r) return fail(r);
   if (!invoice.proForma) {
-    // Posted again under the same id: no deletion for the transfers.
+    // Posted again under the same id: no deletion for the transfers. The
+    // posting writes the open item anew, so one already collected or
+    // printed stays as it is: the invoice is not posted again.
+    if (given != 0)
+      if (Outcome r = CheckSettledItemChange(company, invoice.IDDOC, false); !r) return fail(r);
     if (given != 0)
       if (Outcome r = DeleteVatDocument(company, invoice.IDDOC, nullptr, QStringLiteral("LAST.IDDOC.IVA"),
                                         DocumentRemoval::Replaced);

@@ -280,6 +280,33 @@ TEST_F(FeeInvoicePosting, ModifyingRepostsUnderTheSameIddocAndDeletingLeavesNoth
   EXPECT_EQ(Books(kept), before);
 }
 
+// An invoice whose instalment the client has paid (or that went out on a
+// printed bill) is not posted again: the posting would write its open item
+// anew and lose what settled it.
+TEST_F(FeeInvoicePosting, AnInvoiceWithASettledInstalmentIsNotPostedAgain) {
+  struct Case {
+    const char* what;
+    const char* settles;
+  };
+  for (const Case c : {Case{"collected", "PAGAMENTI = TOTRATA"}, Case{"on a printed bill", "OKSTP = 1"}}) {
+    SCOPED_TRACE(c.what);
+    FeeInvoice invoice = CardInvoice(false);
+    ASSERT_TRUE(SaveFeeInvoice(Ctx(), company.Setup(), invoice).Ok());
+    const qint64 id = invoice.IDDOC;
+    ASSERT_GT(Count("NEWSCAD", id), 0);
+    ASSERT_TRUE(Db().Execute(QStringLiteral("UPDATE NEWSCAD SET %1 WHERE IDDOC = ? AND NRRATA = 1").arg(c.settles), {id}));
+    const QStringList settled = Books();
+
+    invoice.rows[0].IMPORTO = Amount(2000);
+    ASSERT_TRUE(ComputeFeeInvoiceTotals(Ctx(), company.Setup(), invoice).Ok());
+    const Outcome again = SaveFeeInvoice(Ctx(), company.Setup(), invoice);
+    EXPECT_FALSE(again.Ok());
+    EXPECT_TRUE(again.Message().contains(QStringLiteral("pagate o movimentate"))) << again.Message().toStdString();
+    EXPECT_EQ(invoice.IDDOC, id);
+    EXPECT_EQ(Books(), settled);
+  }
+}
+
 TEST_F(FeeInvoicePosting, FailureDuringThePostingLeavesEverythingAsItWas) {
   ASSERT_TRUE(Db().Execute("CREATE TRIGGER FAIL_COMPTER BEFORE INSERT ON COMPTER BEGIN "
                            "SELECT RAISE(ABORT, 'prova'); END"));
