@@ -28,11 +28,6 @@ std::atomic<int> connectionCounter{0};
 thread_local std::set<SqlStatement*> heldReads;
 thread_local bool releaseScheduled = false;
 
-bool OnApplicationThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app && app->thread() == QThread::currentThread();
-}
-
 QString EngineMessage(sqlite3* db) {
   return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("Connessione chiusa");
 }

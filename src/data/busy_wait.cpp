@@ -78,9 +78,13 @@ void InstallBusyWaitView(std::function<void(bool waiting)> view) { View() = std:
 
 // The notice is the operator's: a reader on a thread of its own waits
 // without it (the operation it serves shows its own progress).
-void ShowBusyWait(bool waiting) {
+bool OnApplicationThread() {
   const QCoreApplication* app = QCoreApplication::instance();
-  if (!app || app->thread() != QThread::currentThread()) return;
+  return app && app->thread() == QThread::currentThread();
+}
+
+void ShowBusyWait(bool waiting) {
+  if (!OnApplicationThread()) return;
   if (View()) View()(waiting);
 }
 

@@ -27,6 +27,9 @@ inline const QString kCompanyBusyRead =
 void InstallBusyWaitView(std::function<void(bool waiting)> view);
 void ShowBusyWait(bool waiting);
 
+// Whether the caller runs on the application's (the operator's) thread.
+bool OnApplicationThread();
+
 // Milliseconds a statement waits before the notice appears.
 constexpr int kBusyNoticeAfterMs = 250;
 
