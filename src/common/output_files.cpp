@@ -1,6 +1,7 @@
 #include "common/output_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "common/clock.h"
@@ -8,14 +9,47 @@
 
 namespace crv {
 
+namespace {
+
+// The operator's folder, the name with its moment, and the extension.
+struct DatedName {
+  QString folder, stem, dot;
+  QString Numbered(int n) const {
+    return QDir(folder).filePath(n < 2 ? stem + dot : stem + QStringLiteral("_%1").arg(n) + dot);
+  }
+};
+
+DatedName NameOfNow(const QString& baseName, const QString& extension) {
+  return {OperatorConfigFolder.isEmpty() ? QDir::homePath() : OperatorConfigFolder,
+          baseName + QLatin1Char('_') + Now().toString(QStringLiteral("yyyyMMdd_HHmmss")),
+          extension.isEmpty() ? QString() : QLatin1Char('.') + extension};
+}
+
+}  // namespace
+
 QString DatedOutputFile(const QString& baseName, const QString& extension) {
-  const QString folder = OperatorConfigFolder.isEmpty() ? QDir::homePath() : OperatorConfigFolder;
-  const QString stem = baseName + QLatin1Char('_') + Now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
-  const QString dot = extension.isEmpty() ? QString() : QLatin1Char('.') + extension;
+  const DatedName name = NameOfNow(baseName, extension);
   // Two prints within one second: the second gets a number, never the first's file.
-  QString path = QDir(folder).filePath(stem + dot);
-  for (int n = 2; QFileInfo::exists(path); ++n) path = QDir(folder).filePath(stem + QStringLiteral("_%1").arg(n) + dot);
-  return path;
+  int n = 1;
+  while (QFileInfo::exists(name.Numbered(n))) ++n;
+  return name.Numbered(n);
+}
+
+QString NewDatedOutputFile(const QString& baseName, const QString& extension) {
+  const DatedName name = NameOfNow(baseName, extension);
+  QDir().mkpath(name.folder);
+  // The check and the making are one step of the file system: another
+  // station that chose the same name finds it made and takes the next.
+  for (int n = 1; n < 1000; ++n) {
+    QFile file(name.Numbered(n));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return file.fileName();
+    if (!file.exists()) return {};
+  }
+  return {};
+}
+
+void DropUnwrittenOutputFile(const QString& path) {
+  if (!path.isEmpty() && QFileInfo(path).isFile() && QFileInfo(path).size() == 0) QFile::remove(path);
 }
 
 QString OutputBaseName(const QString& title, const QString& fallback) {

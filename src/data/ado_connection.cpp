@@ -25,7 +25,20 @@ std::atomic<int> connectionCounter{0};
 // Reads held open across calls by the connections of this thread. A
 // connection lives on one thread: a reader on a thread of its own never
 // touches, nor ends, a read the operator's thread holds.
-thread_local std::set<SqlStatement*> heldReads;
+//
+// A statement may outlive its thread's list: a dataset of static life, or
+// one a thread_local made earlier, closes after the list is destroyed at
+// exit. The flag, trivially destructible, is still readable then, so a
+// late statement leaves the list alone.
+thread_local bool heldReadsGone = false;
+struct HeldReads {
+  std::set<SqlStatement*> statements;
+  ~HeldReads() {
+    statements.clear();
+    heldReadsGone = true;
+  }
+};
+thread_local HeldReads heldReads;
 thread_local bool releaseScheduled = false;
 
 QString EngineMessage(sqlite3* db) {
@@ -143,7 +156,8 @@ FailureText TMAdoConnection::BusyFailure(bool writing) const {
 }
 
 void TMAdoConnection::HoldRead(SqlStatement* statement) {
-  heldReads.insert(statement);
+  if (heldReadsGone) return;
+  heldReads.statements.insert(statement);
   // The event loop ends the operator's reads; a thread without one ends its
   // own at its next write, or when the statement or connection goes.
   if (releaseScheduled || !OnApplicationThread()) return;
@@ -155,13 +169,15 @@ void TMAdoConnection::HoldRead(SqlStatement* statement) {
 }
 
 void TMAdoConnection::ReleaseHeldReads() {
-  if (heldReads.empty()) return;
-  std::set<SqlStatement*> held = std::move(heldReads);
-  heldReads.clear();
+  if (heldReadsGone || heldReads.statements.empty()) return;
+  std::set<SqlStatement*> held = std::move(heldReads.statements);
+  heldReads.statements.clear();
   for (SqlStatement* s : held) s->Interrupt();
 }
 
-void TMAdoConnection::ForgetHeldRead(SqlStatement* statement) { heldReads.erase(statement); }
+void TMAdoConnection::ForgetHeldRead(SqlStatement* statement) {
+  if (!heldReadsGone) heldReads.statements.erase(statement);
+}
 
 bool TMAdoConnection::EngineStep(const char* sql, bool writing) {
   if (!handle_) {

@@ -1,4 +1,9 @@
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "common/clock.h"
@@ -44,4 +49,67 @@ TEST(OutputFiles, ATitleBecomesAFileNameOfWholeWords) {
     EXPECT_EQ(name, c.expected) << c.title.toStdString();
     EXPECT_LE(name.size(), 100);
   }
+}
+
+// Two workstations with one operator code print into the same folder in
+// the same second: each takes its name before either writes (a print
+// takes its name, then lays out its pages). Each keeps a file of its own,
+// holding its own pages; neither file replaces the other.
+TEST(OutputFiles, TwoStationsPrintingInOneSecondKeepAFileEach) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString folder = dir.filePath("userSYS");
+  struct Station {
+    QString signal, content;
+    QProcess process;
+  } stations[2];
+  stations[0].content = "gennaio-aprile";
+  stations[1].content = "maggio-agosto";
+  auto waitFor = [](const QString& file) {
+    for (int waited = 0; !QFile::exists(file); waited += 10) {
+      if (waited > 60000) return false;
+      QThread::msleep(10);
+    }
+    return true;
+  };
+  for (int s = 0; s < 2; ++s) {
+    Station& station = stations[s];
+    station.signal = dir.filePath(QStringLiteral("station%1").arg(s));
+    station.process.start(CRV_OUTPUT_NAME_STATION_PATH, {folder, station.signal, station.content});
+    ASSERT_TRUE(station.process.waitForStarted());
+    ASSERT_TRUE(waitFor(station.signal + ".chosen")) << "station " << s << " took no name";
+  }
+  for (Station& station : stations) {
+    QFile go(station.signal + ".write");
+    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
+  }
+  QStringList paths;
+  for (Station& station : stations) {
+    ASSERT_TRUE(station.process.waitForFinished(60000));
+    ASSERT_EQ(station.process.exitCode(), 0);
+    QFile chosen(station.signal + ".chosen");
+    ASSERT_TRUE(chosen.open(QIODevice::ReadOnly));
+    paths << QString::fromUtf8(chosen.readAll());
+  }
+  EXPECT_EQ(paths[0], folder + "/REGISTRO_ACQUISTI_20260531_180007.pdf");
+  EXPECT_EQ(paths[1], folder + "/REGISTRO_ACQUISTI_20260531_180007_2.pdf");
+  for (int s = 0; s < 2; ++s) {
+    QFile pdf(paths[s]);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << paths[s].toStdString();
+    EXPECT_EQ(QString::fromUtf8(pdf.readAll()), stations[s].content) << "station " << s << "'s print";
+  }
+}
+
+// A print that writes nothing leaves no empty file behind its name.
+TEST(OutputFiles, AnUnwrittenPrintLeavesNoFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString saved = OperatorConfigFolder;
+  OperatorConfigFolder = dir.filePath("userSYS");
+  ScopedClock clock(QDateTime(QDate(2026, 5, 31), QTime(18, 0, 7)));
+  const QString path = NewDatedOutputFile("stampa", "pdf");
+  OperatorConfigFolder = saved;
+  ASSERT_TRUE(QFileInfo(path).isFile());
+  DropUnwrittenOutputFile(path);
+  EXPECT_FALSE(QFileInfo::exists(path));
 }

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -82,6 +83,31 @@ TEST_F(ConnectionsOnThreads, ReadersSideBySideKeepTheirOwnStatements) {
     });
   for (std::thread& t : readers) t.join();
   for (int r = 0; r < kReaders; ++r) EXPECT_EQ(failures[size_t(r)], QString()) << "reader " << r;
+}
+
+
+// A read held by an object that outlives the thread's list of held reads
+// (made before it, so destroyed after it at the thread's end, as a dataset
+// of static life is at the program's exit) ends without touching the list.
+TEST_F(ConnectionsOnThreads, AHeldReadThatOutlivesItsThreadsListEndsCleanly) {
+  const QString path = dir.filePath("late.sqlite");
+  bool held = false;
+  std::thread reader([&] {
+    struct LateReader {
+      std::unique_ptr<TMAdoConnection> connection;
+      std::unique_ptr<SqlStatement> walk;
+    };
+    thread_local LateReader late;
+    late.connection = std::make_unique<TMAdoConnection>();
+    if (!late.connection->Open(path, true) || !late.connection->Execute("CREATE TABLE L (N INTEGER)") ||
+        !late.connection->Execute("INSERT INTO L VALUES (1)"))
+      return;
+    late.walk = std::make_unique<SqlStatement>(*late.connection, "SELECT N FROM L");
+    held = late.walk->Bind({}) && late.walk->Step();
+    late.connection->HoldRead(late.walk.get());
+  });
+  reader.join();
+  EXPECT_TRUE(held);
 }
 
 }  // namespace

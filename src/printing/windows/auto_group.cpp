@@ -7,6 +7,7 @@
 #include <QPrinter>
 
 #include "books/company_values.h"
+#include "common/output_files.h"
 #include "framework/operator_boxes.h"
 #include "data/dataset.h"
 #include "data/disabled_controls.h"
@@ -185,6 +186,7 @@ bool TAutoGroup::PrintGrid(TDBGrid& grid, const QString& title) {
     PdfFileName.clear();
     out = WritePdf(store, path, {options.FromPage, options.ToPage, options.Copies});
     if (out && !silentPdf) ShowWrittenFile(path);
+    if (!out && !silentPdf) DropUnwrittenOutputFile(path);
   } else {
     QPrinter printer(QPrinter::HighResolution);
     SetupPrinter(printer, options, store);

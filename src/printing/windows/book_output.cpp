@@ -3,6 +3,7 @@
 #include <QPrinter>
 
 #include "common/folders.h"
+#include "common/output_files.h"
 #include "framework/operator_boxes.h"
 #include "framework/appexec_view.h"
 #include "printing/engine/page_painter.h"
@@ -57,6 +58,7 @@ bool SendBookPages(const TBookPages& pages, bool silent, const QString& pdfFile,
     const QString path = DefaultPdfPath(pages.title.isEmpty() ? pages.store->Title : pages.title);
     out = WritePdf(*pages.store, path, {options.FromPage, options.ToPage, options.Copies, pages.definitive});
     if (out) ShowWrittenFile(path);
+    else DropUnwrittenOutputFile(path);
   } else {
     QPrinter printer(QPrinter::HighResolution);
     SetupPrinter(printer, options, *pages.store);

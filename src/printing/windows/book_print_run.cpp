@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/output_files.h"
 #include "framework/appexec_view.h"
 #include "framework/operator_boxes.h"
 #include "printing/engine/page_painter.h"
@@ -80,13 +81,17 @@ bool RunBookPrint(const TBookPrintSteps& steps, bool silent, const QString& pdfF
       stream = std::make_unique<TPdfPageStream>(streamPath, range);
       output.stream = stream.get();
     }
-    if (Outcome built = steps.build(output, &any); !built || !any) return Stopped(built, silent, result);
+    if (Outcome built = steps.build(output, &any); !built || !any) {
+      if (!silent) DropUnwrittenOutputFile(streamPath);
+      return Stopped(built, silent, result);
+    }
   }
   TBookPages pages = steps.pages();
   pages.definitive = definitive;
   int printed = 0;
   if (stream) {
     if (Outcome written = stream->Finish(); !written) {
+      if (!silent) DropUnwrittenOutputFile(streamPath);
       result->error = written.Message();
       if (!silent) ShowErrorBox(written.Message());
       return false;

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "books/company_values.h"
+#include "common/output_files.h"
 #include "framework/operator_boxes.h"
 #include "framework/appexec_view.h"
 #include "framework/colour.h"
@@ -374,6 +375,7 @@ void TPreviewForm::LoadClick() {
 Outcome TPreviewForm::ExportPdf(TPreviewForm*, const TPageStore& store, const QString& fileName, bool silent) {
   const QString path = fileName.trimmed().isEmpty() ? DefaultPdfPath(store.Title) : fileName.trimmed();
   const Outcome done = WritePdf(store, path);
+  if (!done && fileName.trimmed().isEmpty()) DropUnwrittenOutputFile(path);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   if (done && !silent) ShowWrittenFile(path);
   return done;

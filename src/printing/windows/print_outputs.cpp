@@ -1,7 +1,5 @@
 #include "printing/windows/print_outputs.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -69,9 +67,7 @@ Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int
 }
 
 QString DefaultPdfPath(const QString& title) {
-  const QString path = DatedOutputFile(OutputBaseName(title, QStringLiteral("stampa")), QStringLiteral("pdf"));
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  return path;
+  return NewDatedOutputFile(OutputBaseName(title, QStringLiteral("stampa")), QStringLiteral("pdf"));
 }
 
 }  // namespace crv

@@ -23,7 +23,9 @@ Outcome PrintPages(const TPageStore& store, QPrinter& printer, int fromPage, int
 
 // A print's PDF when the operator names none: in the operator's folder,
 // named by the print's title and the moment ("stampa" without a title), so
-// one print never replaces another.
+// one print never replaces another. The file is made at once, empty, so no
+// other print takes the name (DropUnwrittenOutputFile removes it when the
+// print writes nothing).
 QString DefaultPdfPath(const QString& title = QString());
 
 }  // namespace crv

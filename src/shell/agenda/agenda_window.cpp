@@ -35,7 +35,7 @@
 namespace crv {
 
 std::function<QString()> TWinAgenda::PrintFile = [] {
-  return DatedOutputFile(QStringLiteral("AGENDASET"), QStringLiteral("pdf"));
+  return NewDatedOutputFile(QStringLiteral("AGENDASET"), QStringLiteral("pdf"));
 };
 
 std::function<QColor(const QColor&)> TWinAgenda::ChooseColour = [](const QColor& start) {
@@ -407,6 +407,7 @@ bool TWinAgenda::PrintRecord() {
   if (!AskConfirmation("Stampa agenda corrente?")) return false;
   const QString path = PrintFile ? PrintFile() : QString();
   if (!PrintWeek(path)) {
+    DropUnwrittenOutputFile(path);
     ShowErrorBox("Impossibile scrivere il file " + path);
     return false;
   }
