@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 
+#include "data/ado_connection.h"
 #include "exchange/engine/transfer_import.h"
 
 namespace crv::test {
@@ -22,6 +23,34 @@ class NoAnswers : public TransferResolver {
     return {};
   }
   QStringList questions;
+};
+
+// As NoAnswers, but an operator confirms the register window of a customer
+// or supplier the sender changed: the company's row takes the incoming
+// data. edits lists them ("FORNITO <code> <name>").
+class ConfirmedChanges : public NoAnswers {
+ public:
+  explicit ConfirmedChanges(TMAdoConnection& company) : company_(company) {}
+  void EditCustomer(const TransferRow& r, const QString& code) override { Confirm(r, code); }
+  void EditSupplier(const TransferRow& r, const QString& code) override { Confirm(r, code); }
+  QStringList edits;
+
+ private:
+  void Confirm(const TransferRow& r, const QString& code) {
+    QStringList set;
+    QVariantList values;
+    for (int i = 0; i < r.columns.size(); ++i) {
+      const QString& c = r.columns[i];
+      if (c == "COD" || c == "NEWOP" || c == "NEWDATA" || c == "VAROP" || c == "VARDAT" || c == "FLAGTRASF") continue;
+      set << c + " = ?";
+      values << r.values[i];
+    }
+    values << code;
+    if (!company_.Execute("UPDATE " + r.table + " SET " + set.join(", ") + " WHERE COD = ?", values))
+      questions << "edit " + r.table + " " + code + ": " + company_.LastError();
+    edits << r.table + " " + code + " " + r.Text("DES");
+  }
+  TMAdoConnection& company_;
 };
 
 }  // namespace crv::test

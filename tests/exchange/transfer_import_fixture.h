@@ -1,6 +1,7 @@
 #pragma once
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <optional>
 
@@ -21,6 +22,16 @@ inline QStringList Difference(const QStringList& receiver, const QStringList& se
   for (const QString& r : sender)
     if (!receiver.contains(r) && out.size() < 8) out << "- " + r;
   return out;
+}
+
+// A balance row as Rows writes it ("COL=value|..."), its amounts all 0.
+inline bool AllAmountsZero(const QString& row) {
+  for (const QString& field : row.split('|')) {
+    const QString column = field.section('=', 0, 0);
+    if (column == "CODCENTRO" || column == "KEYCONTO" || column == "TIPOCONTO") continue;
+    if (field.section('=', 1) != "0") return false;
+  }
+  return true;
 }
 
 // The columns a comparison leaves out: who wrote a row and when.
@@ -83,9 +94,42 @@ class TransferImportTest : public ExchangeTest {
 
   Outcome Import(const QString& package, TransferImportReport* report = nullptr) {
     NoAnswers answers;
-    const Outcome r = ImportTransferPackage(receiver_->Context(), package, operatorFolder_, Receiving(), answers, report);
+    const Outcome r = ImportWith(answers, package, report);
     EXPECT_TRUE(answers.questions.isEmpty()) << answers.questions.join(", ").toStdString();
     return r;
+  }
+  Outcome ImportWith(TransferResolver& answers, const QString& package, TransferImportReport* report = nullptr) {
+    return ImportTransferPackage(receiver_->Context(), package, operatorFolder_, Receiving(), answers, report);
+  }
+
+  // Every document table and the balances, as the receiver has them and as
+  // the sender has them; the rows of the documents in kept (the sender's
+  // ids), which the receiver kept, are left out, and the balances then
+  // with them.
+  QString Differences(const QList<qint64>& kept = {}) {
+    TMAdoConnection sender;
+    EXPECT_TRUE(sender.Open(senderPath_));
+    QStringList tables = {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "COMPTER", "INTRAACQ", "INTRAVEN", "RATEI"};
+    if (kept.isEmpty()) tables << "SALDI" << "SALDICENTRO";
+    QStringList out;
+    for (const QString& table : tables) {
+      QStringList theirs = Rows(receiver_->Db(), table, true);
+      for (const qint64 id : kept) {
+        const QRegularExpression of(QString("(^|\\|)IDDOC=%1(\\||$)").arg(id));
+        theirs.removeIf([&](const QString& row) { return of.match(row).hasMatch(); });
+      }
+      QStringList ours = Rows(sender, table, false);
+      if (table.startsWith("SALDI")) {
+        // A balance row every amount of which is 0 says nothing: the sender
+        // keeps the rows its deleted documents moved, a receiver that never
+        // had them has none.
+        theirs.removeIf(AllAmountsZero);
+        ours.removeIf(AllAmountsZero);
+      }
+      const QStringList d = Difference(theirs, ours);
+      if (!d.isEmpty()) out << table + ":\n" + d.join("\n");
+    }
+    return out.join("\n");
   }
 
   // The rows of a table, audit columns left out, ids read back through

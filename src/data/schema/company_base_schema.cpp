@@ -184,8 +184,9 @@ const SchemaDef& CompanyBaseSchema() {
        "ID",
        {}},
       // Code map of imported transfers; in the template so every company has it.
+      // NRTRASF of IMP_CODICI and IMP_IDDOC is the program's own (upkeep_columns.h).
       {"IMP_CODICI",
-       "FILIALE,A,2;TABNAME,A,10;ORIGCOD,A,16;DESTCOD,A,16;VARDAT,D;NOTIMPORT,%",
+       "FILIALE,A,2;TABNAME,A,10;ORIGCOD,A,16;DESTCOD,A,16;VARDAT,D;NOTIMPORT,%;NRTRASF,!",
        "FILIALE,TABNAME,ORIGCOD",
        {{"DESTCOD", "DESTCOD"}}},
       {"IMP_DISCH",
@@ -193,7 +194,7 @@ const SchemaDef& CompanyBaseSchema() {
        "DISCNAME",
        {}},
       {"IMP_IDDOC",
-       "FILIALE,A,2;TABNAME,A,5;ORIGID,!;DESTID,!;VARDAT,D;NOTIMPORT,%",
+       "FILIALE,A,2;TABNAME,A,5;ORIGID,!;DESTID,!;VARDAT,D;NOTIMPORT,%;NRTRASF,!",
        "FILIALE,TABNAME,ORIGID",
        {{"DESTID", "DESTID"}}},
       // ME, MI text 2 as the step adds them, holding one letter.

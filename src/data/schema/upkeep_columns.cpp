@@ -8,7 +8,13 @@ const std::vector<UpkeepColumn>& CompanyUpkeepColumns() {
   // MOVCON.IDDOCRIF: the document a journal line refers to; the lines that
   // release a professional's suspended fees and costs name the document
   // they release.
-  static const std::vector<UpkeepColumn> columns = {{"MOVCON", "IDDOCRIF,!"}};
+  // IMP_IDDOC.NRTRASF, IMP_CODICI.NRTRASF: the sender's number of the
+  // package whose version of the document or register row the mapping
+  // holds, by which a received version is told newer or older
+  // (exchange/engine/transfer_import_versions.h); empty on a mapping an
+  // earlier release stored.
+  static const std::vector<UpkeepColumn> columns = {
+      {"MOVCON", "IDDOCRIF,!"}, {"IMP_IDDOC", "NRTRASF,!"}, {"IMP_CODICI", "NRTRASF,!"}};
   return columns;
 }
 

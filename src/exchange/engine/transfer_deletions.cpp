@@ -53,6 +53,19 @@ QString Described(const SentDocument& doc, qint64 id) {
   return QStringLiteral("Movimento contabile del %1 \"%2\" (id %3)").arg(date, doc.DES).arg(id);
 }
 
+// A received deletion as the sender describes it (IDDOC, TABNAME, DATREG,
+// NRDOC, DES of its row), with the sender's id.
+QString DescribedAsSent(const QVariantList& row) {
+  const QString date = DateToDMYText(DateFromSql(row.value(2)));
+  const QString number = row.value(3).toString().trimmed();
+  const QString id = row.value(0).toString();
+  if (row.value(1).toString().trimmed() == QLatin1String("MOVIVA"))
+    return number.isEmpty() ? QStringLiteral("Documento iva del %1 (id %2 del trasmittente)").arg(date, id)
+                            : QStringLiteral("Documento iva n. %1 del %2 (id %3 del trasmittente)").arg(number, date, id);
+  return QStringLiteral("Movimento contabile del %1 \"%2\" (id %3 del trasmittente)")
+      .arg(date, row.value(4).toString().trimmed(), id);
+}
+
 // Why this company cannot remove a received document it holds; empty
 // when it can.
 Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, QString* why) {
@@ -179,13 +192,16 @@ QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transf
 
 namespace {
 
-// The sender's document theirs mapped to kDeletedBySender.
-Outcome RememberDeletedBySender(CompanyContext& company, const QString& sender, qint64 theirs) {
+// The sender's document theirs mapped to kDeletedBySender, with the number
+// of the package that deleted it (the latest of those that did).
+Outcome RememberDeletedBySender(CompanyContext& company, const QString& sender, qint64 theirs, qint64 order) {
   Prepared store(company.Connection(),
-                 QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, NOTIMPORT) "
-                                "VALUES (?, 'IDDOC', ?, ?, 0) ON CONFLICT (FILIALE, TABNAME, ORIGID) DO UPDATE SET "
-                                "DESTID = excluded.DESTID, NOTIMPORT = 0"));
-  if (!store.Execute({sender, theirs, kDeletedBySender}))
+                 QStringLiteral("INSERT INTO IMP_IDDOC (FILIALE, TABNAME, ORIGID, DESTID, NOTIMPORT, NRTRASF) "
+                                "VALUES (?, 'IDDOC', ?, ?, 0, ?) ON CONFLICT (FILIALE, TABNAME, ORIGID) DO UPDATE SET "
+                                "DESTID = excluded.DESTID, NOTIMPORT = 0, NRTRASF = CASE WHEN excluded.NRTRASF IS NULL "
+                                "THEN NRTRASF WHEN DESTID = excluded.DESTID THEN max(COALESCE(NRTRASF, 0), "
+                                "excluded.NRTRASF) ELSE excluded.NRTRASF END"));
+  if (!store.Execute({sender, theirs, kDeletedBySender, order > 0 ? QVariant(order) : QVariant()}))
     return Outcome::Failure(QStringLiteral("IMP_IDDOC IDDOC %1: ").arg(theirs) + store.Error());
   return Outcome::Success();
 }
@@ -193,10 +209,12 @@ Outcome RememberDeletedBySender(CompanyContext& company, const QString& sender, 
 }  // namespace
 
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender,
-                               QStringList* notes, const RunProgress& progress) {
+                               qint64 order, QStringList* notes, int* removedCount, const RunProgress& progress) {
+  if (removedCount) *removedCount = 0;
   if (TableColumns(transfer, kTable).isEmpty()) return Outcome::Success();
   QList<QVariantList> deleted;
-  if (!transfer.Select(QStringLiteral("SELECT IDDOC FROM MOVCANC ORDER BY IDDOC"), {}, &deleted))
+  if (!transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME, DATREG, NRDOC, DES FROM MOVCANC ORDER BY IDDOC"), {},
+                       &deleted))
     return Outcome::Failure(kTable + QStringLiteral(": ") + transfer.LastError());
   if (deleted.isEmpty()) return Outcome::Success();
   progress.Phase(QStringLiteral("Importa movimenti cancellati ..."), int(deleted.size()));
@@ -206,21 +224,34 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
     progress.Step();
     const qint64 theirs = row[0].toLongLong();
     // Only what came from this sender is this sender's to take back.
-    qint64 id = 0;
+    qint64 id = 0, copiedIn = 0;
+    bool mapped = false;
     {
-      Prepared map(company.Connection(), QStringLiteral("SELECT DESTID FROM IMP_IDDOC WHERE FILIALE = ? AND TABNAME = "
-                                                        "'IDDOC' AND ORIGID = ?"));
+      Prepared map(company.Connection(), QStringLiteral("SELECT DESTID, NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND "
+                                                        "TABNAME = 'IDDOC' AND ORIGID = ?"));
       if (!map.Query({sender, theirs})) return Outcome::Failure(QStringLiteral("IMP_IDDOC: ") + map.Error());
-      if (map.Row()) id = map.Int(0);
+      if (map.Row()) {
+        mapped = true;
+        id = map.Int(0);
+        copiedIn = map.Value(1).toLongLong();
+      }
     }
+    // The copy here came in a later package than this deletion: a
+    // document the sender posted again under the id since.
+    if (id > 0 && order > 0 && copiedIn > order) continue;
     SentDocument doc;
     if (id > 0)
       if (Outcome r = ReadSentDocument(company, id, &doc); !r) return r;
     // Not here (never received, removed here, or by an earlier import of
     // the same package): remembered as deleted, so that an older package
-    // imported afterwards does not bring it back.
+    // imported afterwards does not bring it back; a later one brings a
+    // document posted again under the id. One this sender never sent here
+    // is named.
     if (!doc.found) {
-      if (Outcome r = RememberDeletedBySender(company, sender, theirs); !r) return r;
+      if (Outcome r = RememberDeletedBySender(company, sender, theirs, order); !r) return r;
+      if (!mapped && notes)
+        *notes << DescribedAsSent(row) + QStringLiteral(" cancellato dal trasmittente: non è tra i movimenti ricevuti "
+                                                         "dal trasmittente, ignorato");
       continue;
     }
     // A VAT document's entry without its document is not one the sender
@@ -240,7 +271,8 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
                                   .arg(doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
                                   .arg(id) +
                               removed.Message());
-    if (Outcome r = RememberDeletedBySender(company, sender, theirs); !r) return r;
+    if (Outcome r = RememberDeletedBySender(company, sender, theirs, order); !r) return r;
+    if (removedCount) ++*removedCount;
     if (notes) *notes << what + QStringLiteral("eliminato") << NoticeTexts(said);
   }
   return tx.Commit();

@@ -67,8 +67,14 @@ QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transf
 // rules of a deletion from its window (a saved or earlier fiscal year, a
 // consolidated VAT period, paid instalments, assets moved) is left; notes
 // get one line per document removed or left, and what the removal tells.
-// A document removed, or not here, is mapped to kDeletedBySender.
-Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender,
-                               QStringList* notes, const RunProgress& progress = {});
+// A document removed, or not here, is mapped to kDeletedBySender with the
+// package's number (order, transfer_import_versions.h): an older package
+// never brings it back, the same or a later one brings a document posted
+// again under its id. A deletion of a document whose copy here came in a
+// later package than this one is such a document's, and stays unapplied;
+// one naming a document this sender never sent here removes nothing and
+// is named in notes. removedCount: how many documents were removed.
+Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender, qint64 order,
+                               QStringList* notes, int* removedCount = nullptr, const RunProgress& progress = {});
 
 }  // namespace crv

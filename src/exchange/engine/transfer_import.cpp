@@ -34,7 +34,6 @@ namespace {
 // What the import decided for one master row of the transfer.
 struct CodeDecision {
   QString dest;
-  QVariant vardat;  // the sender's VARDAT, stored with the mapping
   bool insert = false;  // written from the transfer (plain registers)
 };
 
@@ -42,7 +41,7 @@ struct CodeDecision {
 struct StoredMap {
   bool found = false;
   QVariant dest;
-  QString vardat;
+  RowVersion version;
   bool notImport = false;
 };
 
@@ -58,7 +57,7 @@ QString TransferImportReport::Text() const {
   QStringList lines{QStringLiteral("Importazione terminata.")};
   for (auto it = written.begin(); it != written.end(); ++it)
     lines << QStringLiteral("%1: %2 righe").arg(it.key()).arg(it.value());
-  if (written.isEmpty()) lines << QStringLiteral("Nessuna riga nuova da importare.");
+  if (written.isEmpty() && removed == 0) lines << QStringLiteral("Nessuna riga nuova da importare.");
   return (lines + notes).join(QLatin1Char('\n'));
 }
 
@@ -109,14 +108,15 @@ struct TransferImport::Impl {
   Outcome LeaveOutOlder(qint64 id, const StoredMap& m, qint64 dest, bool here, const QString& what) {
     leftOut.insert(id);
     versions.LeftOut(what + QStringLiteral(" non importato: già presente in una versione più recente"));
-    return here ? StoreIdMap(QStringLiteral("IDDOC"), id, true, m.vardat, dest) : Outcome::Success();
+    return here ? StoreIdMap(QStringLiteral("IDDOC"), id, true, m.version, dest)
+                : Outcome::Success();
   }
 
   // A document the sender deleted, removed here (or never received) by an
   // import of a package carrying its deletion: an older package's copy
   // stays out, named.
   bool DeletedBySender(qint64 id, const StoredMap& m, const QString& what) {
-    if (!m.found || m.dest.toLongLong() != kDeletedBySender) return false;
+    if (!m.found || m.dest.toLongLong() != kDeletedBySender || !versions.BeforeDeletion(m.version.order)) return false;
     leftOut.insert(id);
     report->notes << what + QStringLiteral(" non importato: cancellato dal trasmittente");
     return true;
@@ -218,13 +218,13 @@ struct TransferImport::Impl {
   StoredMap Lookup(const QString& table, const QString& map, const QString& keyColumn, const QString& destColumn,
                    const QVariant& orig) {
     StoredMap m;
-    Prepared find(Db(), QStringLiteral("SELECT %1, VARDAT, NOTIMPORT FROM %2 WHERE FILIALE = ? AND TABNAME = ? AND "
-                                       "%3 = ?")
+    Prepared find(Db(), QStringLiteral("SELECT %1, VARDAT, NOTIMPORT, NRTRASF FROM %2 WHERE FILIALE = ? AND "
+                                       "TABNAME = ? AND %3 = ?")
                             .arg(destColumn, table, keyColumn));
     if (find.Query({sender, map, orig}) && find.Row()) {
       m.found = true;
       m.dest = find.Value(0);
-      m.vardat = find.Text(1);
+      m.version = {find.Text(1), find.Value(3).toLongLong()};
       m.notImport = find.Int(2) != 0;
     }
     return m;
@@ -242,26 +242,36 @@ struct TransferImport::Impl {
 
   // Inserts or updates a mapping; an unchanged mapping is not written.
   Outcome Store(const QString& table, const QString& keyColumn, const QString& destColumn, const QString& map,
-                const QVariant& orig, bool notImport, const QVariant& vardat, const QVariant& dest) {
-    Prepared store(Db(), QStringLiteral("INSERT INTO %1 (FILIALE, TABNAME, %2, %3, VARDAT, NOTIMPORT) "
-                                        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (FILIALE, TABNAME, %2) DO UPDATE SET "
-                                        "%3 = excluded.%3, VARDAT = excluded.VARDAT, NOTIMPORT = excluded.NOTIMPORT "
-                                        "WHERE %3 IS NOT excluded.%3 OR VARDAT IS NOT excluded.VARDAT OR "
-                                        "NOTIMPORT IS NOT excluded.NOTIMPORT")
+                const QVariant& orig, bool notImport, const RowVersion& version, const QVariant& dest) {
+    Prepared store(Db(), QStringLiteral("INSERT INTO %1 (FILIALE, TABNAME, %2, %3, VARDAT, NOTIMPORT, NRTRASF) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (FILIALE, TABNAME, %2) DO UPDATE SET "
+                                        "%3 = excluded.%3, VARDAT = excluded.VARDAT, NOTIMPORT = excluded.NOTIMPORT, "
+                                        "NRTRASF = excluded.NRTRASF WHERE %3 IS NOT excluded.%3 OR VARDAT IS NOT "
+                                        "excluded.VARDAT OR NOTIMPORT IS NOT excluded.NOTIMPORT OR NRTRASF IS NOT "
+                                        "excluded.NRTRASF")
                              .arg(table, keyColumn, destColumn));
-    if (!store.Execute({sender, map, orig, dest, vardat, notImport ? -1 : 0}))
+    const QVariant vardat = version.vardat.isEmpty() ? QVariant() : QVariant(version.vardat);
+    const QVariant order = version.order > 0 ? QVariant(version.order) : QVariant();
+    if (!store.Execute({sender, map, orig, dest, vardat, notImport ? -1 : 0, order}))
       return Outcome::Failure(QStringLiteral("%1 %2 %3: %4").arg(table, map, orig.toString(), store.Error()));
     if (store.Changes() > 0) report->written[table] += 1;
     return Outcome::Success();
   }
-  Outcome StoreCodeMap(const QString& map, const QString& code, const QVariant& vardat, const QString& dest) {
-    return Store(QStringLiteral("IMP_CODICI"), QStringLiteral("ORIGCOD"), QStringLiteral("DESTCOD"), map, code, false,
-                 vardat, dest);
+  // The version a register row's mapping to dest holds after this
+  // package: an older package's neither lowers it nor moves it on.
+  RowVersion CodeVersion(const QString& map, const QString& code, const TransferRow& row, const QString& dest) {
+    const StoredMap m = LookupCodeMap(map, code);
+    const bool same = m.found && Trimmed(m.dest) == dest;
+    return versions.Kept(row.Value(QStringLiteral("VARDAT")), m.version, same);
   }
-  Outcome StoreIdMap(const QString& map, qint64 id, bool notImport, const QVariant& vardat, qint64 dest) {
+  Outcome StoreCodeMap(const QString& map, const QString& code, const RowVersion& version, const QString& dest) {
+    return Store(QStringLiteral("IMP_CODICI"), QStringLiteral("ORIGCOD"), QStringLiteral("DESTCOD"), map, code, false,
+                 version, dest);
+  }
+  Outcome StoreIdMap(const QString& map, qint64 id, bool notImport, const RowVersion& version, qint64 dest) {
     if (map == QLatin1String("IDDOC")) lastDocumentMap.reset();
     return Store(QStringLiteral("IMP_IDDOC"), QStringLiteral("ORIGID"), QStringLiteral("DESTID"), map, id, notImport,
-                 vardat, dest);
+                 version, dest);
   }
 
   // The company code for a sender's code: this run's decision, else the
@@ -527,7 +537,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
     return d->ForEachRow(table, QStringLiteral("COD"), [&](TransferRow& row) -> Outcome {
       const QString code = row.Text(QStringLiteral("COD")), des = row.Text(QStringLiteral("DES"));
       const auto ofKind = [&](const QString& candidate) { return SameCodeKind(d->Db(), d->transfer, row, candidate); };
-      CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
+      CodeDecision decision;
       StoredMap m;
       if (validMap(table, table, code, &m) && (!oneRegister || ofKind(Trimmed(m.dest)))) {
         decision.dest = Trimmed(m.dest);
@@ -568,16 +578,16 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
       const QString piva = customers ? row.Text(QStringLiteral("PIVA")) : row.Value(QStringLiteral("PIVA")).toString();
       const QString codfisc =
           customers ? row.Text(QStringLiteral("CODFISC")) : row.Value(QStringLiteral("CODFISC")).toString();
-      CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
+      CodeDecision decision;
       StoredMap m;
       if (validMap(table, table, code, &m)) {
         decision.dest = Trimmed(m.dest);
-        // An older package's version neither opens the window nor lowers
-        // the stamp the next change is told by.
-        if (d->versions.Older(decision.vardat, m.vardat)) {
-          decision.vardat = m.vardat;
-        } else if (row.Value(QStringLiteral("FLAGTRASF")).toInt() == 2 &&
-                   m.vardat != row.Value(QStringLiteral("VARDAT")).toString()) {
+        // A newer version than the one the mapping holds opens the window,
+        // whatever the sender's mark says: a row unchanged since the
+        // sender's last package is newer here when that package has not
+        // arrived yet. An older one does not.
+        const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
+        if (vardat.toString() != m.version.vardat && !d->versions.Older(vardat, m.version)) {
           TransferRow staged = row;
           d->PrefillRemap(staged, QStringLiteral("CONTORIEP, SOTTOC"));
           if (customers)
@@ -632,7 +642,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
   if (Outcome r = d->ForEachRow(QStringLiteral("CODIVA"), QStringLiteral("COD"),
                                 [&](TransferRow& row) -> Outcome {
                                   const QString code = row.Text(QStringLiteral("COD"));
-                                  CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
+                                  CodeDecision decision;
                                   StoredMap m;
                                   if (validMap(QStringLiteral("CODIVA"), QStringLiteral("CODIVA"), code, &m)) {
                                     decision.dest = Trimmed(m.dest);
@@ -677,7 +687,7 @@ Outcome TransferImport::Resolve(TransferResolver& resolver) {
 Outcome TransferImport::PlainRegister(const QString& table) {
   return d->ForEachRow(table, QStringLiteral("COD"), [&](TransferRow& row) -> Outcome {
     const QString code = row.Text(QStringLiteral("COD"));
-    CodeDecision decision{{}, row.Value(QStringLiteral("VARDAT"))};
+    CodeDecision decision;
     const QString mapped = Trimmed(d->LookupCodeMap(table, code).dest);
     if (!mapped.isEmpty() && d->CompanyHas(table, QStringLiteral("COD"), mapped)) {
       decision.dest = mapped;
@@ -713,6 +723,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   NestedTransaction tx(d->Db());
   if (!tx.Began()) return failed(tx.BeginFailure());
   d->versions.Read(d->Db(), discName_);
+  if (Outcome r = d->versions.OrderEarlierMappings(d->Db(), sender_); !r) return failed(r);
   // With the company's write lock held no commit of it is under way: what
   // a killed commit of two databases left is recognised now.
   RemoveOrphanSuperJournals(d->Db().FileName());
@@ -736,13 +747,15 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
               !w)
             return w;
       }
-      return d->StoreCodeMap(table, code, decision.vardat, decision.dest);
+      return d->StoreCodeMap(table, code, d->CodeVersion(table, code, row, decision.dest), decision.dest);
     });
     if (!r) return failed(r);
   }
   // What the sender deleted goes first: a document it posted again under
   // the same id then arrives as new.
-  if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, &d->report->notes, progress); !r)
+  if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, d->versions.Order(), &d->report->notes,
+                                         &d->report->removed, progress);
+      !r)
     return failed(r);
   d->lastDocumentMap.reset();
   if (Outcome r = WriteDocuments(progress); !r) return failed(r);
@@ -787,13 +800,13 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     return id != 0 && d->CompanyHas(table, QStringLiteral("IDDOC"), id);
   };
   // A wizard id (automatic operations) gets an id of this company once.
-  const auto wizard = [&](qint64 id, const QVariant& vardat) -> Outcome {
+  const auto wizard = [&](qint64 id, const RowVersion& version) -> Outcome {
     if (id == 0) return Outcome::Success();
     const StoredMap m = d->LookupIdMap(QStringLiteral("IDWIZ"), id);
     if (m.found && m.dest.toLongLong() != 0) return Outcome::Success();
     const qint64 dest = NewGeneratorId(d->Db(), QStringLiteral("IDWIZ"));
     if (dest == 0) return Outcome::Failure(QStringLiteral("IDWIZ %1: nuovo identificativo non disponibile").arg(id));
-    return d->StoreIdMap(QStringLiteral("IDWIZ"), id, false, vardat, dest);
+    return d->StoreIdMap(QStringLiteral("IDWIZ"), id, false, version, dest);
   };
 
   // Documents and their rows are written in order of registration date:
@@ -805,16 +818,18 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   Outcome r = d->ForEachRow(QStringLiteral("MOVIVA"), QStringLiteral("DATREG, IDDOC"), [&](TransferRow& row) -> Outcome {
     const qint64 id = row.Value(QStringLiteral("IDDOC")).toLongLong();
     const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
-    const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
-    qint64 dest = m.found ? m.dest.toLongLong() : 0;
-    bool here = exists(QStringLiteral("MOVIVA"), dest);
-    const bool changed = here && m.vardat != vardat.toString();
     const QDate date = DateFromSql(row.Value(QStringLiteral("DATREG")));
     const QString what = QStringLiteral("Documento iva %1 del %2 (%3)")
                              .arg(row.Text(QStringLiteral("NRDOC")), DateToDMYText(date))
                              .arg(id);
+    StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
     if (d->DeletedBySender(id, m, what)) return Outcome::Success();
-    if (m.found && d->versions.Older(vardat, m.vardat)) return d->LeaveOutOlder(id, m, dest, here, what);
+    if (m.dest.toLongLong() == kDeletedBySender) m = StoredMap{};  // posted again under its id since
+    qint64 dest = m.found ? m.dest.toLongLong() : 0;
+    bool here = exists(QStringLiteral("MOVIVA"), dest);
+    const bool changed = here && m.version.vardat != vardat.toString();
+    if (m.found && d->versions.Older(vardat, m.version)) return d->LeaveOutOlder(id, m, dest, here, what);
+    const RowVersion version = d->versions.Kept(vardat, m.version, m.found);
     bool closed = false;
     if (Outcome c = consolidated(date, &closed); !c) return c;
     if (closed) {
@@ -835,11 +850,11 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       here = false;
       d->report->notes << QStringLiteral("Documento iva %1 variato dal trasmittente: sostituito").arg(dest);
     }
-    if (here) return d->StoreIdMap(QStringLiteral("IDDOC"), id, true, m.vardat, dest);
+    if (here) return d->StoreIdMap(QStringLiteral("IDDOC"), id, true, version, dest);
     if (dest == 0) dest = NewGeneratorId(d->Db(), QStringLiteral("IDDOC"));
     if (dest == 0) return Outcome::Failure(QStringLiteral("MOVIVA %1: nuovo identificativo non disponibile").arg(id));
-    if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, vardat, dest); !s) return s;
-    if (Outcome w = wizard(row.Value(QStringLiteral("IDTABPAG")).toLongLong(), vardat); !w) return w;
+    if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, version, dest); !s) return s;
+    if (Outcome w = wizard(row.Value(QStringLiteral("IDTABPAG")).toLongLong(), version); !w) return w;
     return d->CopyImportedRow(row, QString::fromLatin1(kMovivaList));
   });
   if (!r) return r;
@@ -853,15 +868,17 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
     if (d->leftOut.contains(id)) return Outcome::Success();
     const QVariant vardat = row.Value(QStringLiteral("VARDAT"));
     const bool journalOnly = row.Value(QStringLiteral("OKIVA")).toInt() == 0;
-    const StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
-    qint64 dest = m.found ? m.dest.toLongLong() : 0;
-    bool here = exists(QStringLiteral("GIOCON"), dest);
     const QString what = QStringLiteral("Movimento contabile del %1 (%2)")
                              .arg(DateToDMYText(DateFromSql(row.Value(QStringLiteral("DATREG")))))
                              .arg(id);
+    StoredMap m = d->LookupIdMap(QStringLiteral("IDDOC"), id);
     if (journalOnly && d->DeletedBySender(id, m, what)) return Outcome::Success();
-    if (journalOnly && m.found && d->versions.Older(vardat, m.vardat)) return d->LeaveOutOlder(id, m, dest, here, what);
-    if (here && journalOnly && m.vardat != vardat.toString()) {
+    if (journalOnly && m.dest.toLongLong() == kDeletedBySender) m = StoredMap{};  // posted again under its id since
+    qint64 dest = m.found ? m.dest.toLongLong() : 0;
+    bool here = exists(QStringLiteral("GIOCON"), dest);
+    if (journalOnly && m.found && d->versions.Older(vardat, m.version)) return d->LeaveOutOlder(id, m, dest, here, what);
+    const RowVersion version = d->versions.Kept(vardat, m.version, m.found);
+    if (here && journalOnly && m.version.vardat != vardat.toString()) {
       if (Outcome del = DeleteJournalEntry(company_, dest, nullptr, nullptr, DocumentRemoval::Replaced); !del)
         return Outcome::Failure(QStringLiteral("GIOCON IDDOC=%1: eliminazione della versione precedente non riuscita: ")
                                     .arg(dest) +
@@ -869,14 +886,14 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
       here = false;
       d->report->notes << QStringLiteral("Movimento contabile %1 variato dal trasmittente: sostituito").arg(dest);
     }
-    if (here) return journalOnly ? d->StoreIdMap(QStringLiteral("IDDOC"), id, true, m.vardat, dest) : Outcome::Success();
+    if (here) return journalOnly ? d->StoreIdMap(QStringLiteral("IDDOC"), id, true, version, dest) : Outcome::Success();
     if (journalOnly) {
       if (dest == 0) dest = NewGeneratorId(d->Db(), QStringLiteral("IDDOC"));
       if (dest == 0) return Outcome::Failure(QStringLiteral("GIOCON %1: nuovo identificativo non disponibile").arg(id));
-      if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, vardat, dest); !s) return s;
+      if (Outcome s = d->StoreIdMap(QStringLiteral("IDDOC"), id, false, version, dest); !s) return s;
     }
     if (dest == 0) return Outcome::Failure(QStringLiteral("GIOCON %1: documento iva non importato").arg(id));
-    if (Outcome w = wizard(row.Value(QStringLiteral("IDWIZAR")).toLongLong(), vardat); !w) return w;
+    if (Outcome w = wizard(row.Value(QStringLiteral("IDWIZAR")).toLongLong(), version); !w) return w;
     return d->CopyImportedRow(row, QString::fromLatin1(kGioconList));
   });
   if (!r) return r;

@@ -62,6 +62,7 @@ class TransferResolver {
 struct TransferImportReport {
   QMap<QString, int> written;  // rows per table
   QStringList notes;           // documents left out, links emptied
+  int removed = 0;             // documents removed as the sender deleted them
   // The periods the written documents touch, which the import applied
   // (ApplyPeriodMarks) with its rows; empty when it wrote no document.
   PeriodMarks marks;

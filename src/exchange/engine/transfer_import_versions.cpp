@@ -3,8 +3,10 @@
 #include <QList>
 #include <QRegularExpression>
 
-#include "common/dates.h"
+#include <algorithm>
+
 #include "data/ado_connection.h"
+#include "data/prepared_statements.h"
 
 namespace crv {
 
@@ -19,31 +21,58 @@ bool ParseTransferName(const QString& name, QString* serial, int* number) {
 }
 
 void SenderVersions::Read(TMAdoConnection& company, const QString& discName) {
+  order_ = 0;
+  earlier_ = 0;
   newer_.clear();
   leftOut_.clear();
   QString serial;
   int number = 0;
   if (!ParseTransferName(discName, &serial, &number)) return;
+  order_ = number;
   QList<QVariantList> rows;
   if (!company.Select(QStringLiteral("SELECT DISCNAME FROM IMP_DISCH"), {}, &rows)) return;
-  int newest = number;
   for (const QVariantList& row : rows) {
     QString theirs;
     int taken = 0;
     if (!ParseTransferName(row.value(0).toString(), &theirs, &taken) ||
-        theirs.compare(serial, Qt::CaseInsensitive) != 0 || taken <= newest)
+        theirs.compare(serial, Qt::CaseInsensitive) != 0)
       continue;
-    newest = taken;
+    earlier_ = std::max<qint64>(earlier_, taken);
+    if (taken <= number) continue;
+    number = taken;
     newer_ = row.value(0).toString().trimmed();
   }
 }
 
-bool SenderVersions::Older(const QVariant& incoming, const QString& stored) const {
-  const QString text = incoming.toString();
-  if (text == stored) return false;
-  const QDateTime theirs = DateTimeFromSql(incoming), ours = DateTimeFromSql(stored);
-  if (theirs.isValid() && ours.isValid() && theirs != ours) return theirs < ours;
-  return !newer_.isEmpty();
+Outcome SenderVersions::OrderEarlierMappings(TMAdoConnection& company, const QString& sender) const {
+  if (earlier_ <= 0) return Outcome::Success();
+  for (const char* table : {"IMP_IDDOC", "IMP_CODICI"}) {
+    Prepared order(company, QStringLiteral("UPDATE %1 SET NRTRASF = ? WHERE FILIALE = ? AND NRTRASF IS NULL")
+                                .arg(QLatin1String(table)));
+    if (!order.Execute({earlier_, sender}))
+      return Outcome::Failure(QLatin1String(table) + QStringLiteral(": ") + order.Error());
+  }
+  return Outcome::Success();
+}
+
+bool SenderVersions::Older(const QVariant& incoming, const RowVersion& stored) const {
+  if (incoming.toString() == stored.vardat) return false;
+  const qint64 theirs = Ordered(stored.order);
+  if (order_ == 0) return theirs > 0;
+  return order_ < theirs;
+}
+
+RowVersion SenderVersions::Kept(const QVariant& incoming, const RowVersion& stored, bool found) const {
+  if (!found) return {incoming.toString(), order_};
+  if (Older(incoming, stored)) return {stored.vardat, Ordered(stored.order)};
+  if (incoming.toString() == stored.vardat) return {stored.vardat, stored.order > 0 ? stored.order : order_};
+  return {incoming.toString(), order_};
+}
+
+bool SenderVersions::BeforeDeletion(qint64 deletedIn) const {
+  const qint64 deletion = Ordered(deletedIn);
+  if (deletion == 0 || order_ == 0) return true;
+  return order_ < deletion;
 }
 
 QStringList SenderVersions::Notes(const QString& discName) const {

@@ -3,26 +3,61 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "common/outcome.h"
+
 namespace crv {
 
 class TMAdoConnection;
 
 // Packages of one sender may be imported out of order (2 before 1, or 1
 // again after 2): an older one never takes back what a newer one brought.
-// The version of a row the package brings is older than the receiver's
-// copy when its change stamp (the sender's VARDAT) is older than the one
-// stored with the copy's mapping; where the two stamps cannot be put in
-// order (one missing, or equal to the second but written otherwise), when
-// the package is older than one of the same sender already imported.
+// What is newer is told by the sender's own count, never by a clock (its
+// workstations' clocks differ, and a wrong date would stand for good):
+// every row of a package is the sender's state at that package's copy, so
+// its version is ordered by the package's number, which the sender's
+// exports draw in turn (T-<serial>-<number>.mdb); its change stamp (the
+// sender's VARDAT) only tells whether two versions are the same. The
+// receiver keeps with each mapping (IMP_IDDOC, IMP_CODICI) the stamp and
+// the number of the package of the version it holds (NRTRASF).
+//
+// A mapping stored by an earlier release has no number: it came from one
+// of the packages of that sender imported so far, so it counts as the
+// newest of them (the first import of this release writes that number
+// into it). A package whose name carries no number is older than any
+// numbered version; against a version without a number either, any other
+// stamp replaces it, as the earlier release did.
+struct RowVersion {
+  QString vardat;     // the sender's change stamp, as stored
+  qint64 order = 0;   // the number of the package it came in; 0 unknown
+};
+
 class SenderVersions {
  public:
-  // Which packages of discName's sender this company imported.
+  // Which packages of discName's sender this company imported, and this
+  // package's number.
   void Read(TMAdoConnection& company, const QString& discName);
 
+  // The number of this package; 0 when its name carries none.
+  qint64 Order() const { return order_; }
   // The newest package of the same sender imported with a higher number
   // than this one; empty when none.
   const QString& NewerPackage() const { return newer_; }
-  bool Older(const QVariant& incoming, const QString& stored) const;
+
+  // The mappings of sender stored by an earlier release take the number
+  // they count as (above). Inside the import's transaction.
+  Outcome OrderEarlierMappings(TMAdoConnection& company, const QString& sender) const;
+
+  // The incoming version (its stamp) is older than the stored one: left
+  // out.
+  bool Older(const QVariant& incoming, const RowVersion& stored) const;
+  // The version a mapping holds once this package is through: the stored
+  // one when the incoming is older or the same (the same raised to this
+  // package's number), else the incoming.
+  RowVersion Kept(const QVariant& incoming, const RowVersion& stored, bool found) const;
+  // A document the sender deleted in package deletedIn (kDeletedBySender):
+  // this package's copy of it is older than the deletion (a copy of the
+  // same package or a later one is a document posted again under its id).
+  bool BeforeDeletion(qint64 deletedIn) const;
 
   // The notes on what was left out, headed by the package: empty when
   // nothing was.
@@ -30,6 +65,10 @@ class SenderVersions {
   QStringList Notes(const QString& discName) const;
 
  private:
+  qint64 Ordered(qint64 stored) const { return stored > 0 ? stored : earlier_; }
+
+  qint64 order_ = 0;
+  qint64 earlier_ = 0;  // the newest package of this sender imported so far
   QString newer_;
   QStringList leftOut_;
 };

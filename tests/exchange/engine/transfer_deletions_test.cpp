@@ -16,16 +16,6 @@
 namespace crv::test {
 namespace {
 
-// A balance row as Rows writes it ("COL=value|..."), its amounts all 0.
-bool AllAmountsZero(const QString& row) {
-  for (const QString& field : row.split('|')) {
-    const QString column = field.section('=', 0, 0);
-    if (column == "CODCENTRO" || column == "KEYCONTO" || column == "TIPOCONTO") continue;
-    if (field.section('=', 1) != "0") return false;
-  }
-  return true;
-}
-
 class TransferDeletionsTest : public TransferImportTest {
  protected:
   TMAdoConnection& SenderDb() { return company_.Db(); }
@@ -54,35 +44,6 @@ class TransferDeletionsTest : public TransferImportTest {
     Receiver();
     const Outcome r = Import(package);
     ASSERT_TRUE(r) << r.Message().toStdString();
-  }
-  // Every document table and the balances, as the receiver has them and as
-  // the sender has them; the rows of the documents in kept (the sender's
-  // ids), which the receiver kept, are left out, and the balances then
-  // with them.
-  QString Differences(const QList<qint64>& kept = {}) {
-    TMAdoConnection sender;
-    EXPECT_TRUE(sender.Open(senderPath_));
-    QStringList tables = {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "COMPTER", "INTRAACQ", "INTRAVEN", "RATEI"};
-    if (kept.isEmpty()) tables << "SALDI" << "SALDICENTRO";
-    QStringList out;
-    for (const QString& table : tables) {
-      QStringList theirs = Rows(receiver_->Db(), table, true);
-      for (const qint64 id : kept) {
-        const QRegularExpression of(QString("(^|\\|)IDDOC=%1(\\||$)").arg(id));
-        theirs.removeIf([&](const QString& row) { return of.match(row).hasMatch(); });
-      }
-      QStringList ours = Rows(sender, table, false);
-      if (table.startsWith("SALDI")) {
-        // A balance row every amount of which is 0 says nothing: the sender
-        // keeps the rows its deleted documents moved, a receiver that never
-        // had them has none.
-        theirs.removeIf(AllAmountsZero);
-        ours.removeIf(AllAmountsZero);
-      }
-      const QStringList d = Difference(theirs, ours);
-      if (!d.isEmpty()) out << table + ":\n" + d.join("\n");
-    }
-    return out.join("\n");
   }
   QStringList Notes(const TransferImportReport& report, const QString& containing) {
     QStringList found;
