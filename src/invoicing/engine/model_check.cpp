@@ -83,8 +83,6 @@ QString StoredFieldProblem(const ModelFieldRecord& r) {
                                 {"Decimali", r.Decimali, kDecimals},
                                 {"Width", r.Width, kFieldSize},
                                 {"Height", r.Height, kFieldSize},
-                                {"Left", r.Left, kFieldPosition},
-                                {"Top", r.Top, kFieldPosition},
                                 {"FontDim", r.FontDim, kFontSize},
                                 {"FrameWidth", r.FrameWidth, kFrameWidth}};
   return FirstProblem(values);

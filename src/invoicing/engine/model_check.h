@@ -40,10 +40,9 @@ constexpr TValueRange kFieldSize{0, 10000};
 constexpr TValueRange kFontSize{0, 254};
 constexpr TValueRange kDecimals{0, 9};
 constexpr TValueRange kFrameWidth{0, 9};
-// Characters (Lunghezza) and text lines (Righe) of a field; a page position.
+// Characters (Lunghezza) and text lines (Righe) of a field.
 constexpr TValueRange kFieldCharacters{0, 999};
 constexpr TValueRange kFieldLines{0, 999};
-constexpr TValueRange kFieldPosition{-100000, 100000};
 
 // "Il modello <file name> è danneggiato: <reason>".
 Outcome DamagedModel(const QString& path, const QString& reason);

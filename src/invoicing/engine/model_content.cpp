@@ -100,15 +100,17 @@ QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TMo
       continue;
     const TFieldMeasure measure = page.dotMatrix ? DotMatrixFieldMeasure() : LaserFieldMeasure(r, page.laser);
     const QString unit = page.dotMatrix ? QStringLiteral("colonne") : QStringLiteral("pixel");
-    const TWidestText widest = WidestFieldText(r, variant, measure.width);
-    // A description wider than its room prints cut visibly.
-    if (widest.what == TWidestText::None || widest.what == TWidestText::Description ||
-        widest.what == TWidestText::Name)
-      continue;
+    TWidestText widest = WidestFieldText(r, variant, measure.width);
+    if (widest.what == TWidestText::None) continue;
+    // A description wider than its room prints cut visibly: the room holds
+    // at least the mark of the cut, on one line of its font.
+    const bool description = widest.what == TWidestText::Description || widest.what == TWidestText::Name;
+    if (description) widest = {TWidestText::Label, QStringLiteral("...")};
     if (const QString reason = Misfit(r, widest, places[i].room, measure, unit); !reason.isEmpty()) {
       errors << FieldError(r, reason + WidthHint(r, page.dotMatrix));
       continue;
     }
+    if (description) continue;
     const QRectF ink = Ink(r, widest.text.trimmed(), places[i].box, places[i].room, measure);
     for (auto it = inks.cbegin(); it != inks.cend(); ++it)
       if (places[it.key()].band == places[i].band && it.value().intersects(ink)) {
