@@ -46,7 +46,9 @@ struct SampleField {
 // 265 (70 mm), 25 rows of 19 pixels down to 756 (200 mm), footer below.
 // Every field holds what its column can hold: a client's name of 30
 // characters, the largest amount (999.999.999.999,99, less) and its words,
-// on two lines; the company's name prints its first 40 characters.
+// beside the totals; the company's name prints its first 40 characters.
+// The schedule's rows repeat down to the page's foot in three columns: 27
+// instalments.
 const SampleField kLaserFields[] = {
     {"C", "", "MODELLO DI ESEMPIO", 560, 8, 180, kSmall},
     {"L", "AnaDitta", "RAGSOC", 40, 20, 460, kBold, 40},
@@ -89,15 +91,15 @@ const SampleField kLaserFields[] = {
     {"L", "T1", "TOTRIT", 610, 898, 160, kRight | kAmount},
     {"C", "", "Netto a pagare", 430, 916, 170, kLast | kBold},
     {"L", "T1", "NETTO", 610, 916, 160, kRight | kAmount | kBold},
-    {"C", "", "Netto a pagare in lettere:", 40, 940, 200, kLast},
-    {"L", "T1", "NETTO", 40, 958, 730, kAmount | kWords | kStretch},
-    {"C", "", "Scadenze", 40, 990, 100, kLast | kBold},
-    {"L", "SCA1", "DATASC", 40, 1008, 85, 0, 10},
-    {"L", "SCA1", "TOTSC", 130, 1008, 150, kRight | kAmount, 12},
-    {"L", "SCA2", "DATASC", 40, 1026, 85, 0, 10},
-    {"L", "SCA2", "TOTSC", 130, 1026, 150, kRight | kAmount, 12},
-    {"L", "SCA3", "DATASC", 40, 1044, 85, 0, 10},
-    {"L", "SCA3", "TOTSC", 130, 1044, 150, kRight | kAmount, 12},
+    {"C", "", "Netto a pagare in lettere:", 40, 790, 200, kLast},
+    {"L", "T1", "NETTO", 40, 808, 380, kAmount | kWords | kStretch},
+    {"C", "", "Scadenze", 20, 940, 100, kLast | kBold},
+    {"L", "SCA1", "DATASC", 20, 958, 85, 0, 10},
+    {"L", "SCA1", "TOTSC", 110, 958, 150, kRight | kAmount, 12},
+    {"L", "SCA2", "DATASC", 20, 976, 85, 0, 10},
+    {"L", "SCA2", "TOTSC", 110, 976, 150, kRight | kAmount, 12},
+    {"L", "SCA3", "DATASC", 20, 994, 85, 0, 10},
+    {"L", "SCA3", "TOTSC", 110, 994, 150, kRight | kAmount, 12},
     // The provinces, after the rest: the fields keep their numbers.
     {"L", "AnaDitta", "PR", 350, 58, 40, 0, 2},
     {"L", "Clienti", "PR", 730, 154, 40, 0, 2},
@@ -107,7 +109,8 @@ const SampleField kLaserFields[] = {
 // its goods rows and goods header), laid out like the fee invoice; the rows
 // in 7 points, so that a row holds its code, its description and three
 // amounts as large as a document carries. The VAT descriptions print their
-// first 18 characters.
+// first 18 characters. The schedule holds 27 instalments, as the fee
+// invoice's.
 const SampleField kInvoiceFields[] = {
     {"C", "", "MODELLO DI ESEMPIO", 560, 8, 180, kSmall},
     {"L", "AnaDitta", "RAGSOC", 40, 20, 460, kBold, 40},
@@ -170,13 +173,13 @@ const SampleField kInvoiceFields[] = {
     {"L", "T1", "TOTFATT", 610, 844, 170, kRight | kAmount | kBold},
     {"C", "", "Totale in lettere:", 40, 880, 200, kLast},
     {"L", "T1", "TOTFATT", 40, 898, 740, kAmount | kWords | kStretch},
-    {"C", "", "Scadenze", 40, 930, 100, kLast | kBold},
-    {"L", "SCA1", "DATASC", 40, 948, 85, 0, 10},
-    {"L", "SCA1", "TOTSC", 130, 948, 150, kRight | kAmount, 12},
-    {"L", "SCA2", "DATASC", 40, 966, 85, 0, 10},
-    {"L", "SCA2", "TOTSC", 130, 966, 150, kRight | kAmount, 12},
-    {"L", "SCA3", "DATASC", 40, 984, 85, 0, 10},
-    {"L", "SCA3", "TOTSC", 130, 984, 150, kRight | kAmount, 12},
+    {"C", "", "Scadenze", 20, 930, 100, kLast | kBold},
+    {"L", "SCA1", "DATASC", 20, 948, 85, 0, 10},
+    {"L", "SCA1", "TOTSC", 110, 948, 150, kRight | kAmount, 12},
+    {"L", "SCA2", "DATASC", 20, 966, 85, 0, 10},
+    {"L", "SCA2", "TOTSC", 110, 966, 150, kRight | kAmount, 12},
+    {"L", "SCA3", "DATASC", 20, 984, 85, 0, 10},
+    {"L", "SCA3", "TOTSC", 110, 984, 150, kRight | kAmount, 12},
     // The provinces, after the rest: the fields keep their numbers.
     {"L", "AnaDitta", "PR", 350, 58, 40, 0, 2},
     {"L", "Clienti", "PR", 730, 154, 40, 0, 2},

@@ -11,6 +11,7 @@
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/expression.h"
 #include "invoicing/engine/model_content.h"
+#include "invoicing/engine/printed_fields.h"
 
 namespace crv {
 
@@ -60,9 +61,7 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
     switch (ClassifyDataField(record)) {
       case DataFieldSource::DueDate: {
         const int n = TrailingNumber(record.Tabella.trimmed());
-        const QString name = record.NomeCampo.trimmed().toUpper();
-        if (n < 1 || n > data.Instalments.size()) return std::nullopt;
-        if (name != QLatin1String("DATASC") && name != QLatin1String("TOTSC")) return std::nullopt;
+        if (n < 1 || n > data.Instalments.size() || !IsInstalmentField(record)) return std::nullopt;
         f.kind = TPreparedField::DueDate;
         f.instalment = n;
         break;
@@ -71,7 +70,7 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
         // No container data is kept: these fields print nothing.
         return std::nullopt;
       case DataFieldSource::System:
-        if (record.NomeCampo.trimmed().toUpper() != QLatin1String("PAGINA")) return std::nullopt;
+        if (DecodedFieldOf(record) != TDecodedField::PageNumber) return std::nullopt;
         f.kind = TPreparedField::PageNumber;
         break;
       case DataFieldSource::Input:
@@ -112,7 +111,8 @@ std::optional<TPreparedField> PrepareField(TDocumentData& data, ModelFieldRecord
 
 QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMoney& money,
                   const TPrintMoment& moment, int page, bool* print, QMap<QString, QString>* problems,
-                  QMap<QString, QString>* refusals) {
+                  QMap<QString, QString>* refusals, bool* description) {
+  if (description) *description = false;
   switch (f.kind) {
     case TPreparedField::Text:
       return LabelPrint(f.record.Contenuto, f.flags, moment, print);
@@ -144,11 +144,13 @@ QString FieldText(const TPreparedField& f, TDocumentData& data, const TCompanyMo
         return PrintLettere(column.text, f.flags, money, moment, print);
       }
       if (column.words && f.record.Lunghezza > 0) column.text = CutVisibly(column.text, f.record.Lunghezza);
+      if (description)
+        *description = PrintsDescription(f.record) && (column.words || DecodedFieldOf(f.record) != TDecodedField::None);
       return BefPrint(column, f.flags, money, data.DocumentSign(), moment, print);
     }
     case TPreparedField::DueDate: {
       const TDocumentInstalment& instalment = data.Instalments.at(f.instalment - 1);
-      if (f.record.NomeCampo.trimmed().toUpper() == QLatin1String("DATASC"))
+      if (DecodedFieldOf(f.record) == TDecodedField::DueDate)
         return DataScadPrint(instalment, f.flags, moment, print);
       return TotScadPrint(instalment, f.flags, money, moment, print);
     }

@@ -9,6 +9,7 @@
 #include "data/field.h"
 #include "data/format_float.h"
 #include "invoicing/engine/doc_text_helpers.h"
+#include "invoicing/engine/printed_fields.h"
 
 namespace crv {
 
@@ -33,16 +34,13 @@ QString SentenceCase(const QString& words) {
 }
 
 quint32 FieldFlagsOf(const ModelFieldRecord& r, PrinterVariant variant) {
-  const QString name = r.NomeCampo.trimmed();
   quint32 flags = 0;
   if (r.SegueFlag) flags |= kFlagSegue;
   if (r.LastPage) flags |= kFlagLastPage;
   if (r.Euro) flags |= kFlagEuro;
   if (r.Valuta == QLatin1String("$")) flags |= kFlagCurrency;
   if (r.ShowZero) flags |= kFlagShowZero;
-  if (name == QLatin1String("TIPODOC")) flags |= kFlagTipoDoc;
-  if (name == QLatin1String("TPTRASP")) flags |= kFlagTransport;
-  if (name == QLatin1String("PORTO")) flags |= kFlagCarriage;
+  flags |= DecodedNameFlags(r);
   if (r.Separatori) flags |= kFlagSeparators;
   if (r.Lunghezza == 8) flags |= kFlagShortDate;
   if (variant == PrinterVariant::Laser && r.FillZeroDx == QLatin1String("1")) flags |= kFlagFillZero;
@@ -136,9 +134,14 @@ QString BefPrint(const TColumnText& column, quint32 flags, const TCompanyMoney& 
     ApplyPageRules(out, print, flags, moment);
     return out;
   };
-  if (flags & kFlagTipoDoc) return named(DocumentTypeName(IntegerOfText(text), documentSign, moment.variant));
-  if (flags & kFlagTransport) return named(TransportByName(IntegerOfText(text)));
-  if (flags & kFlagCarriage) return named(CarriageName(IntegerOfText(text)));
+  const struct {
+    quint32 flag;
+    TDecodedField field;
+  } decoded[] = {{kFlagTipoDoc, TDecodedField::DocumentType},
+                 {kFlagTransport, TDecodedField::TransportBy},
+                 {kFlagCarriage, TDecodedField::Carriage}};
+  for (const auto& d : decoded)
+    if (flags & d.flag) return named(DecodedName(d.field, IntegerOfText(text), documentSign, moment.variant));
   if (!(flags & kFlagShowZero) && column.numeric) {
     if (moment.variant == PrinterVariant::Laser ? column.value.toDouble() == 0.0 : text.trimmed() == QLatin1String("0"))
       text.clear();

@@ -22,9 +22,9 @@ enum FieldFlag : quint32 {
   kFlagEuro = 4,
   kFlagCurrency = 8,     // Valuta "$"
   kFlagShowZero = 16,
-  kFlagTipoDoc = 32,     // NomeCampo TIPODOC
-  kFlagTransport = 64,   // NomeCampo TPTRASP
-  kFlagCarriage = 128,   // NomeCampo PORTO
+  kFlagTipoDoc = 32,     // the document type's column (printed_fields.h)
+  kFlagTransport = 64,   // who transports
+  kFlagCarriage = 128,   // the carriage
   kFlagSeparators = 256,
   kFlagShortDate = 512,  // Lunghezza 8: due dates with a two-digit year
   kFlagFillZero = 2048,  // FillZeroDx "1", page printer only
@@ -86,7 +86,7 @@ QString BefPrint(const TColumnText& column, quint32 flags, const TCompanyMoney& 
 // A data field with Lettere: the amount in words.
 QString PrintLettere(const QString& text, quint32 flags, const TCompanyMoney& money, const TPrintMoment& moment,
                      bool* print);
-// Due-date fields of instalment n (DATASC, TOTSC); last page only.
+// The due date and the amount of an instalment; last page only.
 QString DataScadPrint(const TDocumentInstalment& instalment, quint32 flags, const TPrintMoment& moment, bool* print);
 QString TotScadPrint(const TDocumentInstalment& instalment, quint32 flags, const TCompanyMoney& money,
                      const TPrintMoment& moment, bool* print);

@@ -6,6 +6,7 @@
 
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/document_data.h"
+#include "invoicing/engine/printed_fields.h"
 
 namespace crv {
 
@@ -30,10 +31,7 @@ TRowBox BoxOf(const QList<ModelFieldRecord>& records, const QList<int>& row) {
 }  // namespace
 
 int InstalmentOfField(const ModelFieldRecord& record) {
-  if (!record.Stored() || record.TipoRec.trimmed().toUpper() != QLatin1String("L")) return 0;
-  if (ClassifyDataField(record) != DataFieldSource::DueDate) return 0;
-  const QString name = record.NomeCampo.trimmed().toUpper();
-  if (name != QLatin1String("DATASC") && name != QLatin1String("TOTSC")) return 0;
+  if (!record.Stored() || !IsInstalmentField(record)) return 0;
   return std::max(0, TrailingNumber(record.Tabella.trimmed()));
 }
 

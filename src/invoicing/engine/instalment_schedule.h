@@ -1,7 +1,7 @@
 #pragma once
 // The instalments of a document as a model prints them. A model names the
-// rows of its schedule by their due-date fields (Tabella "SCA" and the
-// instalment's number, NomeCampo DATASC or TOTSC); a document may have more
+// rows of its schedule by their instalment fields (Tabella "SCA" and the
+// instalment's number, printed_fields.h); a document may have more
 // instalments than the model has rows. Every instalment still prints: the
 // model's last row is repeated one row pitch lower for each further
 // instalment and, once its section of the page is full, in a further

@@ -77,6 +77,17 @@ QString RangeProblem(const QString& name, qint64 value, const TValueRange& range
   return name + QLatin1Char(' ') + QString::number(value) + QStringLiteral(" fuori dai limiti ") + Range(range);
 }
 
+QString StoredFieldProblem(const ModelFieldRecord& r) {
+  const TNamedValue values[] = {{"Lunghezza", r.Lunghezza, kFieldCharacters},
+                                {"Righe", r.Righe, kFieldLines},
+                                {"Decimali", r.Decimali, kDecimals},
+                                {"Width", r.Width, kFieldSize},
+                                {"Height", r.Height, kFieldSize},
+                                {"FontDim", r.FontDim, kFontSize},
+                                {"FrameWidth", r.FrameWidth, kFrameWidth}};
+  return FirstProblem(values);
+}
+
 QString PageRecordProblem(const ModelPageRecord& p) {
   const TNamedValue values[] = {
       {"TIPODOC", p.NrRighe, kRowLines}, {"AGHI", p.AGHI, kPrinterKinds}, {"CPI", p.CPI, kPitches}};

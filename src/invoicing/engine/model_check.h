@@ -40,6 +40,9 @@ constexpr TValueRange kFieldSize{0, 10000};
 constexpr TValueRange kFontSize{0, 254};
 constexpr TValueRange kDecimals{0, 9};
 constexpr TValueRange kFrameWidth{0, 9};
+// Characters (Lunghezza) and text lines (Righe) of a field.
+constexpr TValueRange kFieldCharacters{0, 999};
+constexpr TValueRange kFieldLines{0, 999};
 
 // "Il modello <file name> è danneggiato: <reason>".
 Outcome DamagedModel(const QString& path, const QString& reason);
@@ -48,6 +51,12 @@ QString FieldError(const ModelFieldRecord& record, const QString& reason);
 
 // "<name> <value> fuori dai limiti <low>-<high>", empty when inside.
 QString RangeProblem(const QString& name, qint64 value, const TValueRange& range);
+
+// The sizes a field record carries, each in the range any model can hold:
+// "<name> <value> fuori dai limiti <low>-<high>" for the first outside,
+// empty when all are inside. The printers and the designer refuse a model
+// with such a field as they read it, before anything is measured.
+QString StoredFieldProblem(const ModelFieldRecord& record);
 
 // The members of the page record every printer reads.
 QString PageRecordProblem(const ModelPageRecord& page);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "invoicing/engine/field_room.h"
+#include "invoicing/engine/printed_fields.h"
 #include "invoicing/engine/widest_text.h"
 #include "printing/engine/free_room.h"
 
@@ -23,6 +24,7 @@ QString What(const TWidestText& widest) {
     case TWidestText::Column: return QStringLiteral("un valore di %1 caratteri").arg(widest.text.size());
     case TWidestText::Label: return QStringLiteral("il testo \"%1\"").arg(widest.text);
     case TWidestText::Name: return QStringLiteral("\"%1\"").arg(widest.text);
+    case TWidestText::Description: break;
     case TWidestText::None: break;
   }
   return {};
@@ -98,12 +100,17 @@ QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TMo
       continue;
     const TFieldMeasure measure = page.dotMatrix ? DotMatrixFieldMeasure() : LaserFieldMeasure(r, page.laser);
     const QString unit = page.dotMatrix ? QStringLiteral("colonne") : QStringLiteral("pixel");
-    const TWidestText widest = WidestFieldText(r, variant, measure.width);
+    TWidestText widest = WidestFieldText(r, variant, measure.width);
     if (widest.what == TWidestText::None) continue;
+    // A description wider than its room prints cut visibly: the room holds
+    // at least the mark of the cut, on one line of its font.
+    const bool description = widest.what == TWidestText::Description || widest.what == TWidestText::Name;
+    if (description) widest = {TWidestText::Label, QStringLiteral("...")};
     if (const QString reason = Misfit(r, widest, places[i].room, measure, unit); !reason.isEmpty()) {
-      errors << FieldError(r, reason);
+      errors << FieldError(r, reason + WidthHint(r, page.dotMatrix));
       continue;
     }
+    if (description) continue;
     const QRectF ink = Ink(r, widest.text.trimmed(), places[i].box, places[i].room, measure);
     for (auto it = inks.cbegin(); it != inks.cend(); ++it)
       if (places[it.key()].band == places[i].band && it.value().intersects(ink)) {
@@ -123,9 +130,17 @@ QString FieldSource(const ModelFieldRecord& r) {
   return QStringLiteral("testo");
 }
 
-QString TextMisfit(const ModelFieldRecord& r, const QString& text) {
+QString WidthHint(const ModelFieldRecord& r, bool dotMatrix) {
+  if (dotMatrix && IsInstalmentField(r))
+    return QStringLiteral(" (una scadenza stampa tanti caratteri quanti ne dice \"Numero caratteri\" (Lunghezza), "
+                          "non la larghezza del riquadro: aumentare \"Numero caratteri\")");
+  if (dotMatrix) return QStringLiteral(" (allargare il campo: \"Larghezza\")");
+  return QStringLiteral(" (allargare il campo, \"Larghezza\", o ridurre il carattere, \"Punti\")");
+}
+
+QString TextMisfit(const ModelFieldRecord& r, const QString& text, bool dotMatrix) {
   return QStringLiteral("\"") + text.trimmed() + QStringLiteral("\" di ") + FieldSource(r) +
-         QStringLiteral(" non entra nello spazio del campo");
+         QStringLiteral(" non entra nello spazio del campo") + WidthHint(r, dotMatrix);
 }
 
 QString DocumentMisfitMessage(const QString& modelPath, const QStringList& fieldErrors) {

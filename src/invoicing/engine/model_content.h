@@ -19,8 +19,12 @@ QStringList ModelContentErrors(const QList<ModelFieldRecord>& records, const TMo
 // What the field shows, for a message: its table and column, or its text.
 QString FieldSource(const ModelFieldRecord& record);
 // Why a text the document gives a field does not print: "\"<text>\" di
-// <source> non entra nello spazio del campo".
-QString TextMisfit(const ModelFieldRecord& record, const QString& text);
+// <source> non entra nello spazio del campo" and how to mend the model.
+QString TextMisfit(const ModelFieldRecord& record, const QString& text, bool dotMatrix);
+// How to give a field more room, in the words of the properties dialog: on
+// the dot-matrix printer an instalment's width is its "Numero caratteri",
+// any other field's its box; on the page printer its box and its font.
+QString WidthHint(const ModelFieldRecord& record, bool dotMatrix);
 // A document the printer refuses because some of its texts do not fit their
 // fields: "Il documento non è stato stampato: il modello <file> non ha
 // spazio per tutto il suo contenuto" and the fields' errors, one a line.

@@ -271,10 +271,14 @@ QString NewFieldErrors(const QStringList& before, const QStringList& after) {
 }  // namespace
 
 QString TModelDesign::ChangeProblem(const ModelFieldRecord& record) const {
+  // Sizes no model holds are refused before anything is measured.
+  if (const QString problem = StoredFieldProblem(record); !problem.isEmpty()) return FieldError(record, problem);
   QList<ModelFieldRecord> after = Records();
   bool replaced = false;
   for (ModelFieldRecord& r : after)
     if (r.Nro == record.Nro) {
+      // Storing a field as it is changes nothing.
+      if (r == record) return {};
       r = record;
       replaced = true;
     }
@@ -283,7 +287,19 @@ QString TModelDesign::ChangeProblem(const ModelFieldRecord& record) const {
     const QString problem = DesignedFieldProblem(record, Page, Print);
     return problem.isEmpty() ? QString() : FieldError(record, problem);
   }
-  return NewFieldErrors(DesignedFieldErrors(Page, Print, Records()), DesignedFieldErrors(Page, Print, after));
+  // The changed field prints whole after the change, whether or not it did
+  // before; any other field that printed whole still does (one that did
+  // not is left to its own change, so that an old model is mended one
+  // field at a time).
+  const QStringList errors = DesignedFieldErrors(Page, Print, after);
+  const QString own = FieldError(record, QString());
+  QStringList refused;
+  for (const QString& error : errors)
+    if (error.startsWith(own)) refused << error;
+  const QString others = NewFieldErrors(DesignedFieldErrors(Page, Print, Records()), errors);
+  for (const QString& error : others.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if (!refused.contains(error)) refused << error;
+  return refused.join(QLatin1Char('\n'));
 }
 
 QString TModelDesign::PageChangeProblem(const ModelPageRecord& page, const TDesignerPrintValues& print) const {

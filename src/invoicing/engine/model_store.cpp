@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "invoicing/engine/doc_text_helpers.h"
+#include "invoicing/engine/model_check.h"
 #include "invoicing/engine/model_files.h"
 #include "platform/codepage.h"
 #include "platform/inifile.h"
@@ -72,6 +73,10 @@ Outcome LoadModel(const QString& modelPath, TModelContent* content) {
   for (int i = 1; i <= count; ++i) {
     if (Outcome read = session.ReadModelField(modelPath, i); !read) return read;
     if (!session.CurrentModelField.Stored()) break;
+    // A size no model can hold: the file is damaged, and nothing is built
+    // from it.
+    if (const QString problem = StoredFieldProblem(session.CurrentModelField); !problem.isEmpty())
+      return DamagedModel(modelPath, FieldError(session.CurrentModelField, problem));
     loaded.fields.append(session.CurrentModelField);
   }
   *content = loaded;

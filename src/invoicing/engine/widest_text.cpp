@@ -10,6 +10,7 @@
 #include "data/format_float.h"
 #include "invoicing/engine/doc_text_helpers.h"
 #include "invoicing/engine/field_evaluation.h"
+#include "invoicing/engine/printed_fields.h"
 
 namespace crv {
 
@@ -78,12 +79,12 @@ TWidestText WidestName(const QStringList& names, const TTextWidth& width) {
 }
 
 TWidestText DueDate(const ModelFieldRecord& r, PrinterVariant variant, const TTextWidth& width) {
-  const QString name = r.NomeCampo.trimmed().toUpper();
-  if (name == QLatin1String("DATASC"))
+  const TDecodedField field = DecodedFieldOf(r);
+  if (field == TDecodedField::DueDate)
     return Of(TWidestText::Column, InWidestDigits(r.Lunghezza == 8 ? QStringLiteral("99/99/99")
                                                                     : QStringLiteral("99/99/9999"),
                                                   width));
-  if (name != QLatin1String("TOTSC")) return {};
+  if (field != TDecodedField::DueAmount) return {};
   // The page printer groups the thousands of a company in euro whatever
   // the field says.
   const bool grouped = variant == PrinterVariant::Laser || r.Separatori;
@@ -107,7 +108,7 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
     case DataFieldSource::Container:
       return {};
     case DataFieldSource::System:
-      if (r.NomeCampo.trimmed().toUpper() != QLatin1String("PAGINA")) return {};
+      if (DecodedFieldOf(r) != TDecodedField::PageNumber) return {};
       return Of(TWidestText::Column, QString(std::max(r.Lunghezza, 1), WidestDigit(width)));
     case DataFieldSource::Input:
     case DataFieldSource::Formula:
@@ -115,13 +116,8 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
     case DataFieldSource::Plain:
       break;
   }
-  const QString name = r.NomeCampo.trimmed();
-  if (name == QLatin1String("TIPODOC"))
-    return WidestName({DocumentTypeName(0, 0, variant), DocumentTypeName(1, 1, variant),
-                       DocumentTypeName(1, 0, variant), DocumentTypeName(2, 0, variant)},
-                      width);
-  if (name == QLatin1String("TPTRASP")) return WidestName({TransportByName(0), TransportByName(1), TransportByName(2)}, width);
-  if (name == QLatin1String("PORTO")) return WidestName({CarriageName(0), CarriageName(1)}, width);
+  if (const QStringList names = DecodedNames(DecodedFieldOf(r), variant); !names.isEmpty())
+    return WidestName(names, width);
   if (r.Lettere) return Words(width);
   if (r.Valuta == QLatin1String("$") || r.Separatori || r.Euro) {
     const TNumberMask mask = DataFieldMask(r, TCompanyMoney{});
@@ -130,7 +126,9 @@ TWidestText WidestFieldText(const ModelFieldRecord& r, PrinterVariant variant, c
       amount.text = InWidestDigits(QStringLiteral("0"), width) + amount.text;
     return amount;
   }
-  return Column(r.Lunghezza);
+  TWidestText column = Column(r.Lunghezza);
+  if (PrintsDescription(r) && column.what != TWidestText::None) column.what = TWidestText::Description;
+  return column;
 }
 
 }  // namespace crv

@@ -22,7 +22,9 @@ namespace crv {
 using TTextWidth = std::function<double(const QString&)>;
 
 struct TWidestText {
-  enum What { None, Amount, Words, Column, Label, Name };
+  // Description: a column of text the printer cuts visibly when it is
+  // wider than its room (printed_fields.h); Name: a decoded name, likewise.
+  enum What { None, Amount, Words, Column, Label, Name, Description };
   What what = None;  // None: the field prints nothing to check
   QString text;
 };

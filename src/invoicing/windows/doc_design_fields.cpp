@@ -119,6 +119,8 @@ QWidget* TDocDesign::MakeControl(const TDesignField& field) {
   }
   control->setGeometry(r.Left, r.Top, std::max(1, int(r.Width)), std::max(1, int(r.Height)));
   Redraw(control, r);
+  // A loaded field shows the size it was stored with.
+  if (!r.AutoSize) control->resize(std::max(1, int(r.Width)), std::max(1, int(r.Height)));
   control->show();
   controls_.insert(r.Nro, control);
   return control;
@@ -325,13 +327,21 @@ void TDocDesign::StoreControl(QWidget* control) {
     state.text = text->text();
     state.tag = text->Tag;
     state.alignment = ListAlignmentOf(text->alignment());
+    // A move moves: the stored size changes only through the dialogs (the
+    // control draws its text lines, not the stored box).
+    if (field && !current.AutoSize) {
+      state.width = current.Width;
+      state.height = current.Height;
+    }
   } else if (auto* picture = qobject_cast<TImageMove*>(control)) {
     state.tag = picture->Tag;
   }
   const ModelFieldRecord stored = StoredField(current, state, Design.Page);
+  // A click that does not move the field changes nothing.
+  const bool moved = stored.Left != current.Left || stored.Top != current.Top;
+  if (field && !moved) return;
   // Moved where it would not print whole: back to where it was.
-  const bool moved = stored.Left != current.Left || stored.Top != current.Top || stored.Width != current.Width;
-  if (field && moved && RefuseChange(stored)) {
+  if (field && RefuseChange(stored)) {
     control->move(current.Left, current.Top);
     return;
   }

@@ -68,6 +68,10 @@ Outcome TDocumentPrinter::ReadStoredFields(const QString& modelPath, PrinterVari
     if (Outcome read = session_.ReadModelField(modelPath, n); !read) return read;
     ModelFieldRecord record = session_.CurrentModelField;
     if (!record.Stored()) continue;
+    // A size no model can hold is a damaged file, refused before any
+    // value is built from it.
+    if (const QString problem = StoredFieldProblem(record); !problem.isEmpty())
+      return DamagedModel(modelPath, FieldError(record, problem));
     record.Tabella = RewrittenTable(record.Tabella, variant);
     *records << record;
   }
@@ -92,7 +96,7 @@ Outcome TDocumentPrinter::WholeOrRefused(const QString& modelPath, const std::ve
       errors << QStringLiteral("Errore nel campo ") + overflow.cell + QStringLiteral(": \"") + overflow.text.trimmed() +
                     QStringLiteral("\" non entra nello spazio del campo");
     else
-      errors << FieldError(*field, TextMisfit(*field, overflow.text));
+      errors << FieldError(*field, TextMisfit(*field, overflow.text, data_.Variant() == PrinterVariant::DotMatrix));
   }
   if (errors.isEmpty()) return Outcome::Success();
   return Outcome::Failure(DocumentMisfitMessage(modelPath, errors));

@@ -13,6 +13,7 @@
 #include "framework/mradio_button.h"
 #include "platform/paths.h"
 #include "invoicing/engine/instalment_schedule.h"
+#include "invoicing/engine/printed_fields.h"
 #include "invoicing/engine/model_check.h"
 #include "printing/engine/print_options.h"
 #include "printing/engine/printer_ports.h"
@@ -216,17 +217,19 @@ void TReportAghi::AddElement(const TPreparedField& field, const TFieldPlace& pla
   cell.wrap = r.AutoStrech;
   cell.alignRight = r.Allineamento == 1;
   cell.alignCenter = r.Allineamento == 2;
-  cell.autoSize = r.AutoSize && !(field.kind == TPreparedField::DueDate &&
-                                  r.NomeCampo.trimmed().toUpper() == QLatin1String("TOTSC"));
+  cell.autoSize = r.AutoSize && DecodedFieldOf(r) != TDecodedField::DueAmount;
   cell.bold = r.FontGrassetto;
   cell.italic = r.FontItalic;
   cell.underline = r.FontSottolineato;
   cell.compute = [] { return QString(); };
-  cell.beforePrint = [this, field](const TTextCell&, QString& text, bool& print) {
+  // A description too wide for its room prints cut visibly.
+  auto description = std::make_shared<bool>(false);
+  cell.beforePrint = [this, field, description](const TTextCell&, QString& text, bool& print) {
     const int page = int(report_.Pages().size());
     text = FieldText(field, data_, money_, {PrinterVariant::DotMatrix, page == lastPage_}, page, &print,
-                     &problems_, &refusals_);
+                     &problems_, &refusals_, description.get());
   };
+  cell.cutsVisibly = [description] { return *description; };
   if (!cellFields_.contains(cell.name)) cellFields_.insert(cell.name, r);
   BandOf(r.Sez.trimmed())->Add(cell);
 }

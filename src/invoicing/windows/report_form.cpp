@@ -201,12 +201,15 @@ void TReportForm::AddElement(const TPreparedField& field, const TFieldPlace& pla
   cell.font = LaserFieldFont(r, geometry_);
   cell.color = ColorFromBgr(r.FontColor);
   if (!r.Trasparent) cell.background = ColorFromBgr(r.FontSfondo);
-  cell.compute = [this, field] {
+  // A description too wide for its room prints cut visibly.
+  auto description = std::make_shared<bool>(false);
+  cell.compute = [this, field, description] {
     bool print = true;
     const QString text = FieldText(field, data_, money_, {PrinterVariant::Laser, IsLastPage()},
-                                   report_.PageNumber(), &print, &problems_, &refusals_);
+                                   report_.PageNumber(), &print, &problems_, &refusals_, description.get());
     return print ? text : QString();
   };
+  cell.cutsVisibly = [description] { return *description; };
   if (!cellFields_.contains(cell.name)) cellFields_.insert(cell.name, r);
   // Texts laid on the whole page: fixed texts, expressions and data fields.
   const bool onPage = r.SfondoTesto && (field.kind == TPreparedField::Text ||

@@ -230,7 +230,11 @@ void TBandReport::PlaceWhole(const TReportCell& cell, const TCellPrint& print, c
     return true;
   };
   const QString trimmed = print.text.trimmed();
-  const bool placed = (layOut(print.text) && clear()) || (trimmed != print.text && layOut(trimmed) && clear());
+  bool placed = (layOut(print.text) && clear()) || (trimmed != print.text && layOut(trimmed) && clear());
+  if (!placed && cell.cutsVisibly && cell.cutsVisibly()) {
+    const QString cut = CutToHold(trimmed, [&](const QString& candidate) { return layOut(candidate) && clear(); });
+    placed = !cut.isEmpty() && layOut(cut) && clear();
+  }
   if (!placed) {
     const bool listed = std::any_of(overflows_.begin(), overflows_.end(),
                                     [&cell](const TCellOverflow& o) { return o.cell == cell.name; });

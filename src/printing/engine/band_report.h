@@ -84,6 +84,9 @@ struct TReportCell {
   // page, prints nothing and is listed in the run's overflows.
   bool whole = false;
   QRectF room;
+  // A whole cell whose text, this time, may rather be cut visibly (ending
+  // in "...") to what its room holds than be left out (a description).
+  std::function<bool()> cutsVisibly;
 
   // Accumulator of a Total cell.
   double sum = 0;

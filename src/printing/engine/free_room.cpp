@@ -84,4 +84,26 @@ QStringList WrapWhole(const QString& text, const std::function<bool(const QStrin
   return lines;
 }
 
+QString CutToHold(const QString& text, const std::function<bool(const QString&)>& holds) {
+  if (holds(text)) return text;
+  const QString mark = QStringLiteral("...");
+  auto cut = [&](qsizetype n) {
+    QString head = text.left(n);
+    while (head.endsWith(QLatin1Char(' '))) head.chop(1);
+    return head + mark;
+  };
+  // The longest start that holds: a longer start never holds where a
+  // shorter one does not.
+  qsizetype low = 0, high = text.size() - 1;
+  if (high < 0 || !holds(cut(0))) return {};
+  while (low < high) {
+    const qsizetype mid = (low + high + 1) / 2;
+    if (holds(cut(mid)))
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  return cut(low);
+}
+
 }  // namespace crv

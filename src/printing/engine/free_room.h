@@ -34,4 +34,9 @@ QRectF FreeRoom(const QRectF& box, THorizontalGrowth horizontal, TVerticalGrowth
 // one character fits.
 QStringList WrapWhole(const QString& text, const std::function<bool(const QString&)>& fits);
 
+// A text cut visibly so that `holds` takes it: its longest start, trailing
+// blanks dropped, followed by "..."; empty when not even "..." holds. A
+// text `holds` takes whole is not cut.
+QString CutToHold(const QString& text, const std::function<bool(const QString&)>& holds);
+
 }  // namespace crv

@@ -133,8 +133,15 @@ void TTextReport::PlaceWhole(const TTextCell& cell, const QString& text, const Q
   };
   QStringList lines;
   const QString trimmed = text.trimmed();
-  const bool placed = (layOut(text, &lines) && place(lines)) ||
-                      (trimmed != text && layOut(trimmed, &lines) && place(lines));
+  bool placed = (layOut(text, &lines) && place(lines)) ||
+                (trimmed != text && layOut(trimmed, &lines) && place(lines));
+  if (!placed && cell.cutsVisibly && cell.cutsVisibly()) {
+    const QString cut = CutToHold(trimmed, [&](const QString& candidate) {
+      QStringList candidateLines;
+      return layOut(candidate, &candidateLines) && place(candidateLines);
+    });
+    placed = !cut.isEmpty() && layOut(cut, &lines) && place(lines);
+  }
   if (!placed) {
     const bool listed = std::any_of(overflows_.begin(), overflows_.end(),
                                     [&cell](const TCellOverflow& o) { return o.cell == cell.name; });

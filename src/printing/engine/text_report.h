@@ -47,6 +47,9 @@ struct TTextCell {
   // listed in the run's overflows.
   bool whole = false;
   int roomColumn = 0, roomWidth = 0, roomLines = 0;
+  // A whole cell whose text, this time, may rather be cut visibly (ending
+  // in "...") to what its room holds than be left out (a description).
+  std::function<bool()> cutsVisibly;
   bool wrap = false;
 
   double sum = 0;

@@ -46,6 +46,8 @@ TEST(WidestText, EachFormatAtItsWidest) {
   noDecimals.Decimali = 0;
   ModelFieldRecord column = Field("L", "Clienti", "DES", 0, 99);
   column.Lunghezza = 5;
+  ModelFieldRecord code = Field("L", "T2", "CODART", 0, 99);
+  code.Lunghezza = 5;
   ModelFieldRecord date = Field("L", "SCA1", "DATASC", 0, 99);
   ModelFieldRecord shortDate = date;
   shortDate.Lunghezza = 8;
@@ -61,7 +63,8 @@ TEST(WidestText, EachFormatAtItsWidest) {
       {"an amount with separators", Amount(0, 99), TWidestText::Amount, "-999.999.999.999,99"},
       {"an amount without", plain, TWidestText::Amount, "-999999999999,99"},
       {"an amount of a company in euro takes two decimals", noDecimals, TWidestText::Amount, "-999.999.999.999,99"},
-      {"a column of five characters", column, TWidestText::Column, "ABCDE"},
+      {"a description of five characters", column, TWidestText::Description, "ABCDE"},
+      {"a code of five characters", code, TWidestText::Column, "ABCDE"},
       {"a due date", date, TWidestText::Column, "99/99/9999"},
       {"a due date of two-digit years", shortDate, TWidestText::Column, "99/99/99"},
       {"a fixed text", label, TWidestText::Label, "Netto a pagare"},

@@ -361,6 +361,95 @@ TEST_F(DocDesignTest, PropertiesWithWhichAFieldCannotHoldItsValueAreRefused) {
   EXPECT_TRUE(d->Design.Save(path_).Ok());
 }
 
+// A model saved earlier with a field that cannot hold its widest value (an
+// amount in a box too narrow for the largest): a click on it changes
+// nothing, and no move leaves it unable to print whole, past the page's
+// edge least of all; once it fits it moves like any other.
+TEST_F(DocDesignTest, AFieldThatCannotPrintWholeMovesOnlyWhereItDoes) {
+  TModelContent model;
+  model.page = A4Page();
+  ModelFieldRecord total;
+  TModelSession::ResetModelRecord(total);
+  total.RecFlag = "*";
+  total.TipoRec = "L";
+  total.Tabella = "T1";
+  total.NomeCampo = "TOTFATT";
+  total.Lunghezza = 12;
+  total.Valuta = "$";
+  total.Separatori = true;
+  total.Decimali = 2;
+  total.Allineamento = 1;
+  total.FontTipo = "Arial";
+  total.FontDim = 9;
+  total.Left = 600;
+  total.Top = 800;
+  total.Width = 40;  // the largest amount needs some 110 pixels
+  total.Height = 17;
+  total.Righe = 1;
+  total.Sez = SectionOfTop(total.Top, model.page);
+  ModelFieldRecord label = total;
+  label.TipoRec = "C";
+  label.Tabella = label.NomeCampo = "";
+  label.Contenuto = "Totale";
+  label.Valuta = " ";
+  label.Separatori = false;
+  label.Allineamento = 0;
+  label.Left = 545;  // right beside it: its amount has no free room to grow into
+  label.Width = 50;
+  model.fields = {total, label};
+  ASSERT_TRUE(SaveModel(path_, model));
+  auto d = Designer(path_);
+  // Loaded, the model's faults are listed, the field named.
+  ASSERT_EQ(boxes_.errors.size(), 1);
+  EXPECT_TRUE(boxes_.errors[0].contains("Errore nel campo Campo1: l'importo più largo")) << boxes_.errors[0].toStdString();
+  boxes_.errors.clear();
+  const ModelFieldRecord loaded = d->Design.Find(1)->record;
+  QWidget* field = d->Control(1);
+  ASSERT_NE(field, nullptr);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+
+  // A click without a move.
+  d->Design.Modified = false;
+  d->FieldMouseUp(field, &up);
+  EXPECT_EQ(d->Design.Find(1)->record.Height, 17);
+  EXPECT_EQ(d->Design.Find(1)->record, loaded);
+  EXPECT_FALSE(d->Design.Modified);
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+
+  const struct {
+    const char* what;
+    int left;
+    bool taken;
+  } moves[] = {{"past the right edge", 780, false}, {"still too narrow for its amount", 602, false}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.what);
+    boxes_.errors.clear();
+    field->move(m.left, 800);
+    d->FieldMouseUp(field, &up);
+    ASSERT_EQ(boxes_.errors.size(), 1);
+    EXPECT_TRUE(boxes_.errors[0].startsWith("Valore non valido: Errore nel campo Campo1: "))
+        << boxes_.errors[0].toStdString();
+    EXPECT_EQ(d->Design.Find(1)->record.Left, 600);
+    EXPECT_EQ(field->x(), 600);
+  }
+  // Widened in its properties so that it holds the largest amount, it is
+  // taken, and then moves.
+  boxes_.errors.clear();
+  d->SelectControl(field);
+  d->RunProperties = [](TPropert& dialog) {
+    dialog.Largh->setText("150");
+    dialog.BOKClick();
+  };
+  d->ShowProprieta();
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+  ASSERT_EQ(d->Design.Find(1)->record.Width, 150);
+  field->move(610, 800);
+  d->FieldMouseUp(field, &up);
+  EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join("; ").toStdString();
+  EXPECT_EQ(d->Design.Find(1)->record.Left, 610);
+  EXPECT_EQ(d->Design.Find(1)->record.Height, 17);
+}
+
 TEST_F(DocDesignTest, DeletingAndTheCloseQuestion) {
   auto d = Designer(path_);
   Place(*d, "Numero parcella", QPoint(100, 40));

@@ -50,7 +50,23 @@ struct Case {
   Document document;
   std::optional<Field> refused = std::nullopt;   // the printer refuses, naming it
   std::optional<Field> designer = std::nullopt;  // the designer refuses, naming it
+  std::optional<Field> cut = std::nullopt;       // a description that prints cut visibly ("...")
 };
+
+// The document with the description that printed cut visibly as it
+// printed: its longest start, followed by "...", found in `printed`.
+Document AsCut(Document d, const std::optional<Field>& cut, const QString& printed) {
+  if (!cut) return d;
+  QString& text = cut->column == QLatin1String("DES") && QLatin1String(cut->table) == QLatin1String("T2") ? d.row
+                                                                                                          : d.client;
+  for (qsizetype n = text.size() - 1; n > 0; --n)
+    if (const QString shown = text.left(n).trimmed() + QStringLiteral("..."); printed.contains(shown)) {
+      text = shown;
+      return d;
+    }
+  ADD_FAILURE() << "not cut visibly: " << text.toStdString();
+  return d;
+}
 
 class PrintedWholeTest : public DocumentPrintersTest {
  protected:
@@ -186,6 +202,8 @@ TEST_F(PrintedWholeTest, EveryFieldPrintsItsWholeDataOrThePrintIsRefusedNamingIt
     cases.push_back({"laser net at " + std::to_string(size), false, points(size), {1334.99}, {}, {}});
   for (int size : {14, 24, 40})
     cases.push_back({"laser net at " + std::to_string(size), false, points(size), {1334.99}, kNet, kNet});
+  // A description cut visibly needs a line of its font: at 24 points the
+  // client's name has none.
   cases.push_back({"laser client at 24", false, edit(kClient, [](ModelFieldRecord& f) { f.FontDim = 24; }),
                    Document{1292.45, "ROSSI MARIO COSTRUZIONI S.R.L."}, kClient, kClient});
   // A row description sized by its text beside the row's amount.
@@ -196,7 +214,7 @@ TEST_F(PrintedWholeTest, EveryFieldPrintsItsWholeDataOrThePrintIsRefusedNamingIt
   cases.push_back({"laser AutoSize row beside its amount", false, autoSizeRow,
                    Document{1292.45, "ROSSI MARIO", "Prestazione professionale di consulenza 05/2026", 40}, {}, {}});
   cases.push_back({"laser AutoSize row too long for its room", false, autoSizeRow,
-                   Document{1292.45, "ROSSI MARIO", QString(50, 'W'), 40}, kRow, {}});
+                   Document{1292.45, "ROSSI MARIO", QString(50, 'W'), 40}, {}, {}, kRow});
   // The same description right of the amount, near the edge of the paper.
   auto rowRightOfAmount = both(edit(kRowAmount, [](ModelFieldRecord& f) {
                                  f.Left = 480;
@@ -207,9 +225,9 @@ TEST_F(PrintedWholeTest, EveryFieldPrintsItsWholeDataOrThePrintIsRefusedNamingIt
                                  f.Width = 95;
                                  f.AutoSize = true;
                                }));
-  cases.push_back({"laser AutoSize row right of its amount", false, rowRightOfAmount, Document{}, {}, kRow});
+  cases.push_back({"laser AutoSize row right of its amount", false, rowRightOfAmount, Document{}, {}, {}});
   cases.push_back({"laser AutoSize row right of its amount, too long", false, rowRightOfAmount,
-                   Document{1292.45, "ROSSI MARIO", "Prestazione professionale di consulenza", 40}, kRow, kRow});
+                   Document{1292.45, "ROSSI MARIO", "Prestazione professionale di consulenza", 40}, {}, {}, kRow});
   // A label that grows downwards, above the amount in words.
   const Field inWords{nullptr, "Netto a pagare in lettere:"};
   cases.push_back({"laser Stretch label over the words", false, edit(inWords, [](ModelFieldRecord& f) {
@@ -249,9 +267,9 @@ TEST_F(PrintedWholeTest, EveryFieldPrintsItsWholeDataOrThePrintIsRefusedNamingIt
                                     f.Width = 158;
                                     f.AutoSize = true;
                                   }));
-  cases.push_back({"dot-matrix AutoSize row right of its amount", true, dotRowRightOfAmount, Document{}, {}, kRow});
+  cases.push_back({"dot-matrix AutoSize row right of its amount", true, dotRowRightOfAmount, Document{}, {}, {}});
   cases.push_back({"dot-matrix AutoSize row right of its amount, too long", true, dotRowRightOfAmount,
-                   Document{1292.45, "ROSSI MARIO", "Prestazione professionale di consulenza", 40}, kRow, kRow});
+                   Document{1292.45, "ROSSI MARIO", "Prestazione professionale di consulenza", 40}, {}, {}, kRow});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -286,10 +304,13 @@ TEST_F(PrintedWholeTest, EveryFieldPrintsItsWholeDataOrThePrintIsRefusedNamingIt
     }
     ASSERT_TRUE(printed) << boxes_.errors.join('\n').toStdString();
     EXPECT_TRUE(boxes_.errors.isEmpty()) << boxes_.errors.join('\n').toStdString();
+    QString printedTexts = lines.join('\n');
+    for (const TPageItem& item : items) printedTexts += item.text.trimmed() + QLatin1Char('\n');
+    const Document shown = AsCut(c.document, c.cut, printedTexts);
     if (c.dotMatrix)
-      ExpectTextPageWhole(lines, c.document, model.print.columns);
+      ExpectTextPageWhole(lines, shown, model.print.columns);
     else
-      ExpectLaserPageWhole(items, c.document);
+      ExpectLaserPageWhole(items, shown);
   }
 }
 

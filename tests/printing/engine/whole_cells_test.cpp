@@ -198,6 +198,49 @@ TEST(TextReport, WholeCellsTakeFreeColumnsOrAreLeftOutAndListed) {
   EXPECT_EQ(report->Overflows()[0].cell, "DES");
 }
 
+// A description its room cannot hold prints its longest start that fits
+// with "...", on the port as on the page, and is not listed; one whose room
+// cannot hold even the mark is left out and listed.
+TEST(TextReport, ADescriptionTooLongForItsRoomIsCutVisibly) {
+  auto run = [](const QString& description, int room) {
+    auto report = std::make_unique<TTextReport>();
+    report->pageLength = 3;
+    report->pageWidth = 40;
+    report->header.lines = 1;
+    TTextCell des;
+    des.kind = TCellKind::Label;
+    des.name = "DES";
+    des.text = description;
+    des.width = room;
+    des.whole = true;
+    des.roomWidth = room;
+    des.roomLines = 1;
+    des.cutsVisibly = [] { return true; };
+    report->header.Add(des);
+    TPullSource none([](QVariantMap&) { return false; }, [] {});
+    EXPECT_TRUE(report->Run(none));
+    return report;
+  };
+  auto report = run("Prestazione professionale", 18);
+  EXPECT_EQ(report->Pages()[0].lines[0], "Prestazione pro...");
+  EXPECT_TRUE(report->Overflows().empty());
+  // A blank before the cut is dropped.
+  report = run("Prestazione professionale", 15);
+  EXPECT_EQ(report->Pages()[0].lines[0], "Prestazione...");
+  report = run("Prestazione", 2);
+  EXPECT_EQ(report->Pages()[0].lines[0], "");
+  ASSERT_EQ(report->Overflows().size(), 1u);
+}
+
+TEST(CutToHold, TheLongestStartThatHoldsWithItsMark) {
+  auto upTo = [](int n) { return [n](const QString& text) { return text.size() <= n; }; };
+  EXPECT_EQ(CutToHold("uno due tre", upTo(11)), "uno due tre");
+  EXPECT_EQ(CutToHold("uno due tre", upTo(10)), "uno due...");
+  EXPECT_EQ(CutToHold("uno due tre", upTo(7)), "uno...");
+  EXPECT_EQ(CutToHold("uno due tre", upTo(3)), "...");
+  EXPECT_EQ(CutToHold("uno due tre", upTo(2)), "");
+}
+
 // Two cells the model drew over each other: what the preview shows is what
 // the port prints, the later one over the earlier, the earlier one's ends
 // around it.
