@@ -22,6 +22,7 @@
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/engine/reversals.h"
 #include "entry/engine/settled_instalments.h"
+#include "entry/engine/side_record_document.h"
 #include "entry/engine/suspended_release.h"
 #include "entry/engine/takings_document_flags.h"
 #include "entry/engine/withholding_chain.h"
@@ -111,14 +112,16 @@ Outcome FillWithholding(CompanyContext& company, const VatDocument& d, const QSt
 
 // The due-date dialog's item of what is left to pay, split by the
 // counterpart's payment terms: of an intra-community purchase or one that
-// calls for a self-invoice, what is left once the VAT is the company's.
+// calls for a self-invoice, what is left once the VAT is the company's;
+// negative for a credit note of open items.
 Outcome DocumentDueDates(CompanyContext& company, const VatDocument& d, const TRecCompter& withholding,
                          bool selfInvoiceNeeded, VatDocumentSides::OpenItem* side) {
-  DueDateDocument doc = DueDateDocumentOf(d, &withholding);
-  const bool purchase = d.TIPOREG == QLatin1String("1");
-  doc.KEYCONTO = CounterpartKey(d.TIPOREG, purchase ? d.CODFOR : d.CODCLI);
-  doc.IntraPurchase = purchase && d.flags.OKINTRA;
-  doc.SelfInvoice = purchase && selfInvoiceNeeded;
+  TRecCauiva causal;
+  LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
+  SideDialogDocument header = SideDialogDocumentOf(d, CausalTerms::Of(causal), selfInvoiceNeeded);
+  header.TOTRIT = withholding.TOTRIT;
+  header.TRATTENUTE = withholding.TOTTRATT;
+  const DueDateDocument doc = SideRecordDocumentOf(header);
   return ProposeOpenItem(company, doc, d.CODCAU, company.Decimals().accountsInEuro, &side->item, &side->instalments);
 }
 
