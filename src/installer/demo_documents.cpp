@@ -118,10 +118,10 @@ Outcome DocumentDueDates(CompanyContext& company, const VatDocument& d, const TR
                          bool selfInvoiceNeeded, VatDocumentSides::OpenItem* side) {
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
-  SideDialogDocument header = SideDialogDocumentOf(d, CausalTerms::Of(causal), selfInvoiceNeeded);
+  SideDialogDocument header = SideDialogDocumentOf(d, causal, selfInvoiceNeeded);
   header.TOTRIT = withholding.TOTRIT;
   header.TRATTENUTE = withholding.TOTTRATT;
-  const DueDateDocument doc = SideRecordDocumentOf(header);
+  DueDateDocument doc = SideRecordDocumentOf(header);
   return ProposeOpenItem(company, doc, d.CODCAU, company.Decimals().accountsInEuro, &side->item, &side->instalments);
 }
 

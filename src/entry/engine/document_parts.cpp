@@ -160,7 +160,7 @@ bool OpenItemPaidAtOnce(const CompanyContext& company, const VatDocument& d) {
 
 TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter>& withholding) {
   // Paid down whole, its item is the net whatever the document's kind.
-  SideDialogDocument header = SideDialogDocumentOf(d, CausalTerms(), false);
+  SideDialogDocument header = SideDialogDocumentOf(d, TRecCauiva(), false);
   header.TOTRIT = withholding ? withholding->TOTRIT : Currency();
   header.TRATTENUTE = withholding ? withholding->TOTTRATT : Currency();
   DueDateDocument item = SideRecordDocumentOf(header);

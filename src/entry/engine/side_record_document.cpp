@@ -1,11 +1,11 @@
 #include "entry/engine/side_record_document.h"
 
-#include "entry/engine/document_agreement.h"
+#include "books/current_records.h"
 #include "entry/engine/vat_document.h"
 
 namespace crv {
 
-SideDialogDocument SideDialogDocumentOf(const VatDocument& d, const CausalTerms& causal, bool selfInvoiceNeeded) {
+SideDialogDocument SideDialogDocumentOf(const VatDocument& d, const TRecCauiva& causal, bool selfInvoiceNeeded) {
   SideDialogDocument header;
   header.TIPOREG = d.TIPOREG;
   header.IDDOC = d.IDDOC;
@@ -36,7 +36,7 @@ SideDialogDocument SideDialogDocumentOf(const VatDocument& d, const CausalTerms&
   const bool purchase = d.TIPOREG == QLatin1String("1");
   header.intraPurchase = purchase && d.flags.OKINTRA;
   header.selfInvoice = purchase && selfInvoiceNeeded;
-  header.creditNote = causal.CreditNote();
+  header.creditNote = IsOpenItemCreditNote(causal.MODAGGPART, causal.TIPODOC);
   return header;
 }
 

@@ -12,7 +12,7 @@
 namespace crv {
 
 class TMemDataSet;
-struct CausalTerms;
+struct TRecCauiva;
 struct VatDocument;
 
 // What a document window hands its side dialogs before showing one while
@@ -52,7 +52,7 @@ struct SideDialogDocument {
 // The totals of its VAT rows, its withholding and deductions as the
 // document carries them (TOTRIT, TRATTENUTE); the VAT period and the rows
 // on screen are the window's to add.
-SideDialogDocument SideDialogDocumentOf(const VatDocument& d, const CausalTerms& causal, bool selfInvoiceNeeded);
+SideDialogDocument SideDialogDocumentOf(const VatDocument& d, const TRecCauiva& causal, bool selfInvoiceNeeded);
 
 // What a side record takes of its document (the due dates' item, the
 // reversal's and the withholding's counterpart, numbers and dates): the

@@ -192,7 +192,7 @@ SideDialogDocument TWinVatDocument::SideDocument() {
   const VatDocument d = CurrentDocument();
   TRecCauiva causal;
   LoadVatCausalOn(CurrentCompanyContext().Connection(), d.CODCAU, causal);
-  SideDialogDocument header = SideDialogDocumentOf(d, CausalTerms::Of(causal), SelfInvoiceNeeded());
+  SideDialogDocument header = SideDialogDocumentOf(d, causal, SelfInvoiceNeeded());
   header.ANNOIVA = ANNOIVA ? ANNOIVA->Value().trimmed() : QString();
   header.MESEIVA = MESEIVA ? MESEIVA->Value().trimmed() : QString();
   header.TOTIMP = TOTIMP->Value();

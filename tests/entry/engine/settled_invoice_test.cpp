@@ -70,8 +70,8 @@ TEST_F(SettledInvoices, TheInvoiceSettledIsMarkedPaidAndUnmarkedWhenTheSettlemen
     const qint64 ida = Save(a), idb = Save(b);
     if (!sale)
       for (qint64 id : {ida, idb})
-        Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTTRATT, TOTFATT) "
-             "VALUES (?, 'C', 'F-00001', 200, 20, 1220)",
+        Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTTRATT, TOTFATT, NETTO) "
+             "VALUES (?, 'C', 'F-00001', 200, 20, 1220, 1000)",
              {id});
     SettledInvoice chosen;
     ASSERT_TRUE(ReadSettledInvoice(Company(), ida, &chosen));
@@ -204,7 +204,8 @@ TEST_F(SettledInvoices, AFailingSettlementLeavesEveryTableAsItWas) {
   Company().MutableParacon().openItemsOff = false;
   const qint64 a = Save(Invoice(1)), b = Save(Invoice(2));
   for (qint64 id : {a, b})
-    Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTFATT) VALUES (?, 'C', 'F-00001', 0, 1220)", {id});
+    Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTFATT, NETTO) VALUES (?, 'C', 'F-00001', 0, 1220, 1220)",
+         {id});
   VatDocument payment = Settlement(Invoice(1), a);
   payment.PAGONLINE = 1;
   payment.IDDOC = Save(payment);

@@ -36,8 +36,8 @@ TEST_F(SimplifiedPurchasePayment, APaymentTakesTheChosenInvoiceLessItsWithholdin
   ASSERT_EQ(Errors(), "");
   const qint64 invoice = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   ASSERT_GT(invoice, 0);
-  Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTTRATT, TOTFATT) VALUES (?, 'C', 'F-00001', 180, 20, "
-       "1220)",
+  Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTTRATT, TOTFATT, NETTO) VALUES (?, 'C', 'F-00001', 180, "
+       "20, 1220, 1020)",
        {invoice});
   QStringList lists;
   ListServices().OpenList = [&](TBaseform&, const QString& list, const QString&, const QVariant&, const QString&) {
