@@ -9,13 +9,14 @@ namespace crv {
 // the id.
 class StoredPartsReader::Scan {
  public:
-  Scan(TMAdoConnection& db, const char* table, const char* columns, const char* order, qint64 iddoc)
+  // The rows of ids from..to; all with an empty range (from above to).
+  Scan(TMAdoConnection& db, const char* table, const char* columns, const char* order, qint64 from, qint64 to)
       : table_(QLatin1String(table)),
         read_(db, QStringLiteral("SELECT IDDOC, %1 FROM %2%3 ORDER BY IDDOC%4")
                       .arg(QLatin1String(columns), table_,
-                           iddoc > 0 ? QStringLiteral(" WHERE IDDOC = ?") : QString(),
+                           from <= to ? QStringLiteral(" WHERE IDDOC BETWEEN ? AND ?") : QString(),
                            *order ? QStringLiteral(", ") + QLatin1String(order) : QString())) {
-    ok_ = read_.Query(iddoc > 0 ? QVariantList{iddoc} : QVariantList{});
+    ok_ = read_.Query(from <= to ? QVariantList{from, to} : QVariantList{});
     has_ = ok_ && read_.Row();
   }
   void Next() {
@@ -43,22 +44,25 @@ class StoredPartsReader::Scan {
 };
 
 struct StoredPartsReader::Scans {
-  Scans(TMAdoConnection& db, qint64 iddoc)
-      : moviva(db, "MOVIVA", stored_columns::kMoviva, "", iddoc),
-        rigiva(db, "RIGIVA", stored_columns::kRigiva, "IDRIG", iddoc),
-        giocon(db, "GIOCON", stored_columns::kGiocon, "", iddoc),
-        movcon(db, "MOVCON", stored_columns::kMovcon, "IDRIG", iddoc),
-        compter(db, "COMPTER", stored_columns::kCompter, "", iddoc),
-        newpart(db, "NEWPART", stored_columns::kNewpart, "", iddoc) {}
+  Scans(TMAdoConnection& db, qint64 from, qint64 to)
+      : moviva(db, "MOVIVA", stored_columns::kMoviva, "", from, to),
+        rigiva(db, "RIGIVA", stored_columns::kRigiva, "IDRIG", from, to),
+        giocon(db, "GIOCON", stored_columns::kGiocon, "", from, to),
+        movcon(db, "MOVCON", stored_columns::kMovcon, "IDRIG", from, to),
+        compter(db, "COMPTER", stored_columns::kCompter, "", from, to),
+        newpart(db, "NEWPART", stored_columns::kNewpart, "", from, to) {}
   Scan moviva, rigiva, giocon, movcon, compter, newpart;
   Scan* all[6] = {&moviva, &rigiva, &giocon, &movcon, &compter, &newpart};
 };
 
 StoredPartsReader::StoredPartsReader(TMAdoConnection& db, StoredPartsCodes& codes)
-    : StoredPartsReader(db, codes, 0) {}
+    : StoredPartsReader(db, codes, 1, 0) {}
 
 StoredPartsReader::StoredPartsReader(TMAdoConnection& db, StoredPartsCodes& codes, qint64 iddoc)
-    : scans_(std::make_unique<Scans>(db, iddoc)), codes_(codes) {}
+    : StoredPartsReader(db, codes, iddoc, iddoc) {}
+
+StoredPartsReader::StoredPartsReader(TMAdoConnection& db, StoredPartsCodes& codes, qint64 from, qint64 to)
+    : scans_(std::make_unique<Scans>(db, from, to)), codes_(codes) {}
 
 StoredPartsReader::~StoredPartsReader() = default;
 

@@ -57,6 +57,8 @@ class StoredPartsReader {
   StoredPartsReader(TMAdoConnection& db, StoredPartsCodes& codes);
   // The document iddoc alone.
   StoredPartsReader(TMAdoConnection& db, StoredPartsCodes& codes, qint64 iddoc);
+  // The documents of ids from..to, in IDDOC order (a slice of a package).
+  StoredPartsReader(TMAdoConnection& db, StoredPartsCodes& codes, qint64 from, qint64 to);
   ~StoredPartsReader();
   StoredPartsReader(const StoredPartsReader&) = delete;
   StoredPartsReader& operator=(const StoredPartsReader&) = delete;

@@ -1,6 +1,8 @@
 #include "exchange/engine/transfer_documents_check.h"
 
 #include <cmath>
+#include <future>
+#include <optional>
 
 #include "books/paracon.h"
 #include "common/dates.h"
@@ -74,29 +76,49 @@ QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   return {};
 }
 
-}  // namespace
+// Ids of documents, from first to last; empty (all) when first is above last.
+struct IdRange {
+  qint64 first = 1, last = 0;
+};
 
-PostingYear ReceiverPostingYear(TMAdoConnection& company) {
-  TRecParacon paracon;
-  ReadParacon(company, QStringLiteral("01"), &paracon);
-  const QVariant decimals = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
-  return PostingYear::Of(paracon, decimals.isNull() ? 2 : decimals.toInt());
+// Fewer documents than this are read in one slice.
+constexpr qint64 kLeastIdsSliced = 2000;
+
+// The lowest and highest id of the package's headers.
+IdRange DocumentIds(TMAdoConnection& db) {
+  IdRange range;
+  bool any = false;
+  for (const char* table : {"MOVIVA", "GIOCON"}) {
+    QList<QVariantList> rows;
+    if (!db.Select(QStringLiteral("SELECT min(IDDOC), max(IDDOC) FROM %1").arg(QLatin1String(table)), {}, &rows) ||
+        rows.isEmpty() || rows[0][0].isNull())
+      continue;
+    const qint64 low = rows[0][0].toLongLong(), high = rows[0][1].toLongLong();
+    range.first = any ? qMin(range.first, low) : low;
+    range.last = any ? qMax(range.last, high) : high;
+    any = true;
+  }
+  return any ? range : IdRange();
 }
 
-QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
-  PackageCodes codes;
-  if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
-  StoredPartsReader reader(received, codes);
+// The documents of ids (all when empty) held to the rule: the first fault
+// as "tabella T, colonna C, riga K: what", empty when there is none.
+// bounded: the journal lines' movement counted against the package's bound
+// as read.
+QString CheckDocuments(TMAdoConnection& received, PackageCodes& codes, const PostingYear& year, const IdRange& ids,
+                       bool bounded) {
+  StoredPartsReader reader(received, codes, ids.first, ids.last);
   double moved = 0;
   QString tooMuch;
-  reader.lineSeen = [&](qint64 id, int idrig, double dare, double avere) {
-    moved += std::fabs(dare) + std::fabs(avere);
-    if (moved < kLargestPackageMovement) return true;
-    tooMuch = Fault(QStringLiteral("MOVCON"), QStringLiteral("DARE"), QStringLiteral("IDDOC=%1 IDRIG=%2").arg(id).arg(idrig),
-                    QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
-                        .arg(QString::number(kLargestPackageMovement, 'g', 3)));
-    return false;
-  };
+  if (bounded)
+    reader.lineSeen = [&](qint64 id, int idrig, double dare, double avere) {
+      moved += std::fabs(dare) + std::fabs(avere);
+      if (moved < kLargestPackageMovement) return true;
+      tooMuch = Fault(QStringLiteral("MOVCON"), QStringLiteral("DARE"), QStringLiteral("IDDOC=%1 IDRIG=%2").arg(id).arg(idrig),
+                      QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
+                          .arg(QString::number(kLargestPackageMovement, 'g', 3)));
+      return false;
+    };
   DocumentParts parts;
   while (reader.Next(&parts)) {
     // A document dated outside the receiver's year is one it cannot take at
@@ -116,6 +138,40 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
   if (const FailureText f = reader.Failure(); !f.isEmpty())
     return Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile: ") + f);
   return {};
+}
+
+}  // namespace
+
+PostingYear ReceiverPostingYear(TMAdoConnection& company) {
+  TRecParacon paracon;
+  ReadParacon(company, QStringLiteral("01"), &paracon);
+  const QVariant decimals = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
+  return PostingYear::Of(paracon, decimals.isNull() ? 2 : decimals.toInt());
+}
+
+QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
+  PackageCodes codes;
+  if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
+  // A package whose lines move less than the bound all together is read
+  // in two slices of ids at once, each on a connection of its own; the
+  // lower slice's fault comes first, as in one reading.
+  bool summed = false;
+  const double moved =
+      received.SelectValue(QStringLiteral("SELECT total(abs(DARE) + abs(AVERE)) FROM MOVCON"), {}, &summed).toDouble();
+  const IdRange ids = DocumentIds(received);
+  if (!summed || !(moved < kLargestPackageMovement) || ids.last - ids.first < kLeastIdsSliced)
+    return CheckDocuments(received, codes, year, IdRange(), true);
+  const qint64 middle = ids.first + (ids.last - ids.first) / 2;
+  const QString path = received.FileName();
+  std::future<std::optional<QString>> upper = std::async(std::launch::async, [&, codes]() mutable {
+    TMAdoConnection own;
+    return own.Open(path) ? std::optional<QString>(CheckDocuments(own, codes, year, {middle + 1, ids.last}, false))
+                          : std::nullopt;
+  });
+  const QString lower = CheckDocuments(received, codes, year, {ids.first, middle}, false);
+  std::optional<QString> rest = upper.get();
+  if (!lower.isEmpty()) return lower;
+  return rest ? *rest : CheckDocuments(received, codes, year, {middle + 1, ids.last}, false);
 }
 
 void SetReceiverDatedColumns(TransferRow& row, const PostingYear& year) {
