@@ -150,15 +150,7 @@ Outcome SettleOldestFirst(CompanyContext& company, qint64 item, Currency amount,
 Outcome DocumentReversal(CompanyContext& company, const VatDocument& d, qint64 reversed,
                          VatDocumentSides::Reversal* side) {
   ReversalDocument& doc = side->document;
-  doc.KEYCONTO = CounterpartKey(d.TIPOREG, d.TIPOREG == QLatin1String("1") ? d.CODFOR : d.CODCLI);
-  doc.DATPAG = d.DATREG;
-  doc.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  doc.NRDOC = d.NRDOC;
-  doc.SERIE = d.SERIE;
-  doc.CODATT = d.CODATT;
-  doc.NRSEZ = d.NRSEZ;
-  doc.DATDOC = d.DATDOC;
-  doc.TOTDOC = d.TOTFATT;
+  doc = ReversalDocumentOf(SideDialogDocumentOf(d, TRecCauiva(), false), doc);
   return SettleOldestFirst(company, reversed, doc.TOTDOC, &side->rows);
 }
 

@@ -65,4 +65,19 @@ DueDateDocument SideRecordDocumentOf(const SideDialogDocument& d, DueDateDocumen
   return document;
 }
 
+ReversalDocument ReversalDocumentOf(const SideDialogDocument& d, ReversalDocument reversal) {
+  const DueDateDocument document = SideRecordDocumentOf(d);
+  reversal.KEYCONTO = document.KEYCONTO;
+  reversal.DATPAG = d.DATREG;
+  reversal.NRPROT = document.NRPROT;
+  reversal.DATDOC = document.DATDOC;
+  reversal.NRDOC = document.NRDOC;
+  reversal.SERIE = document.SERIE;
+  reversal.CODATT = document.CODATT;
+  reversal.NRSEZ = document.NRSEZ;
+  // A credit note's total is negative on the document and positive here.
+  reversal.TOTDOC = d.TOTFATT.Abs();
+  return reversal;
+}
+
 }  // namespace crv

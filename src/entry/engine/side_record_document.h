@@ -8,6 +8,7 @@
 
 #include "common/currency.h"
 #include "entry/engine/due_dates.h"
+#include "entry/engine/reversals.h"
 
 namespace crv {
 
@@ -60,5 +61,10 @@ SideDialogDocument SideDialogDocumentOf(const VatDocument& d, const TRecCauiva& 
 // type, unpaid mark) stay. The counterpart is the document's account
 // (CODANA), else the register's key of the customer or supplier.
 DueDateDocument SideRecordDocumentOf(const SideDialogDocument& header, DueDateDocument kept = {});
+
+// What a reversal of due dates takes of its credit note, the same way,
+// written over kept (its cost centre stays): the total to reverse is the
+// document's, positive.
+ReversalDocument ReversalDocumentOf(const SideDialogDocument& header, ReversalDocument kept = {});
 
 }  // namespace crv

@@ -275,17 +275,7 @@ void TWinDlgStorni::HandTo(VatDocumentSides& sides) {
 }
 
 void TWinDlgStorni::SetDocument(const SideDialogDocument& d) {
-  const DueDateDocument document = SideRecordDocumentOf(d);
-  Document.KEYCONTO = document.KEYCONTO;
-  Document.DATPAG = d.DATREG;
-  Document.NRPROT = document.NRPROT;
-  Document.DATDOC = document.DATDOC;
-  Document.NRDOC = document.NRDOC;
-  Document.SERIE = document.SERIE;
-  Document.CODATT = document.CODATT;
-  Document.NRSEZ = document.NRSEZ;
-  // A credit note's total is negative on the document and positive here.
-  Document.TOTDOC = d.TOTFATT.Abs();
+  Document = ReversalDocumentOf(d, Document);
 }
 
 bool TWinDlgStorni::ConfirmedFor(const SideDialogDocument& d) const {
