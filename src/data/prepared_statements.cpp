@@ -231,6 +231,7 @@ QVariant Prepared::Value(int column) const { return statement_ ? statement_->Val
 qint64 Prepared::Int(int column) const { return statement_ ? statement_->Int64(column) : 0; }
 double Prepared::Double(int column) const { return statement_ ? statement_->Double(column) : 0; }
 QString Prepared::Text(int column) const { return statement_ ? statement_->Text(column) : QString(); }
+std::string_view Prepared::Utf8(int column) const { return statement_ ? statement_->Utf8(column) : std::string_view(); }
 bool Prepared::IsNull(int column) const { return !statement_ || statement_->IsNull(column); }
 int Prepared::Changes() const { return statement_ ? statement_->RowsAffected() : 0; }
 

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <string_view>
+
 namespace crv {
 
 class SqlStatement;
@@ -58,6 +60,8 @@ class Prepared {
   qint64 Int(int column) const;
   double Double(int column) const;
   QString Text(int column) const;
+  // The column's text as stored, valid until the next step (no copy).
+  std::string_view Utf8(int column) const;
   bool IsNull(int column) const;
   // Rows changed by the last Execute.
   int Changes() const;

@@ -22,6 +22,7 @@
 #include "entry/engine/purchase_vat_rows.h"
 #include "entry/engine/reversals.h"
 #include "entry/engine/settled_instalments.h"
+#include "entry/engine/side_record_document.h"
 #include "entry/engine/suspended_release.h"
 #include "entry/engine/takings_document_flags.h"
 #include "entry/engine/withholding_chain.h"
@@ -111,14 +112,16 @@ Outcome FillWithholding(CompanyContext& company, const VatDocument& d, const QSt
 
 // The due-date dialog's item of what is left to pay, split by the
 // counterpart's payment terms: of an intra-community purchase or one that
-// calls for a self-invoice, what is left once the VAT is the company's.
+// calls for a self-invoice, what is left once the VAT is the company's;
+// negative for a credit note of open items.
 Outcome DocumentDueDates(CompanyContext& company, const VatDocument& d, const TRecCompter& withholding,
                          bool selfInvoiceNeeded, VatDocumentSides::OpenItem* side) {
-  DueDateDocument doc = DueDateDocumentOf(d, &withholding);
-  const bool purchase = d.TIPOREG == QLatin1String("1");
-  doc.KEYCONTO = CounterpartKey(d.TIPOREG, purchase ? d.CODFOR : d.CODCLI);
-  doc.IntraPurchase = purchase && d.flags.OKINTRA;
-  doc.SelfInvoice = purchase && selfInvoiceNeeded;
+  TRecCauiva causal;
+  LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
+  SideDialogDocument header = SideDialogDocumentOf(d, causal, selfInvoiceNeeded);
+  header.TOTRIT = withholding.TOTRIT;
+  header.TRATTENUTE = withholding.TOTTRATT;
+  DueDateDocument doc = SideRecordDocumentOf(header);
   return ProposeOpenItem(company, doc, d.CODCAU, company.Decimals().accountsInEuro, &side->item, &side->instalments);
 }
 
@@ -147,15 +150,7 @@ Outcome SettleOldestFirst(CompanyContext& company, qint64 item, Currency amount,
 Outcome DocumentReversal(CompanyContext& company, const VatDocument& d, qint64 reversed,
                          VatDocumentSides::Reversal* side) {
   ReversalDocument& doc = side->document;
-  doc.KEYCONTO = CounterpartKey(d.TIPOREG, d.TIPOREG == QLatin1String("1") ? d.CODFOR : d.CODCLI);
-  doc.DATPAG = d.DATREG;
-  doc.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  doc.NRDOC = d.NRDOC;
-  doc.SERIE = d.SERIE;
-  doc.CODATT = d.CODATT;
-  doc.NRSEZ = d.NRSEZ;
-  doc.DATDOC = d.DATDOC;
-  doc.TOTDOC = d.TOTFATT;
+  doc = ReversalDocumentOf(SideDialogDocumentOf(d, TRecCauiva(), false), doc);
   return SettleOldestFirst(company, reversed, doc.TOTDOC, &side->rows);
 }
 

@@ -322,6 +322,30 @@ foreach(rel IN LISTS sources)
   endforeach()
 endforeach()
 
+# ---- The rule below its writers
+# The rule of a document whose parts agree, the parts it judges and their
+# readers sit below the writers that pass through it: none of their files
+# includes a writer of documents or the transfer's importer, so the rule
+# is built and tested without them.
+set(rule_files "entry/engine/document_agreement" "entry/engine/document_parts" "entry/engine/stored_document_parts"
+    "entry/engine/side_record_document" "exchange/engine/transfer_documents_check" "exchange/engine/transfer_code_kinds")
+set(rule_writers "entry/engine/journal_entry_save.h" "entry/engine/save_vat_document.h"
+    "exchange/engine/transfer_import.h")
+set(rule_climbs "")
+foreach(rel IN LISTS sources)
+  string(REGEX REPLACE "\\.(h|cpp)$" "" stem "${rel}")
+  if(NOT stem IN_LIST rule_files)
+    continue()
+  endif()
+  file(STRINGS "${SOURCE_ROOT}/${rel}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" target "${line}")
+    if(target IN_LIST rule_writers)
+      list(APPEND rule_climbs "  src/${rel}: #include ${target} (a writer above the rule)")
+    endif()
+  endforeach()
+endforeach()
+
 # Adds a section of what a check found to the failure, the code's ";",
 # "[" and "]" read back.
 set(failure "")
@@ -339,6 +363,7 @@ endfunction()
 add_failure("Includes over the layer fences" "${found}")
 add_failure("Mutable globals in engines that keep none" "${globals}")
 add_failure("Side records written by a window, not by their owner's writer" "${side_writes}")
+add_failure("The rule's files over its writers" "${rule_climbs}")
 if(failure)
   message(FATAL_ERROR "${failure}")
 endif()

@@ -9,7 +9,6 @@
 #include "common/periods.h"
 #include "common/rounding.h"
 #include "entry/engine/due_dates.h"
-#include "entry/engine/journal_entry_save.h"
 #include "ledger/engine/journal_writer.h"
 
 namespace crv {
@@ -336,6 +335,12 @@ PostingYear PostingYear::Of(const TRecParacon& paracon, int amountDecimals) {
   return y;
 }
 
+Outcome CheckEntryBalance(Currency dare, Currency avere, int amountDecimals) {
+  if (RoundAmount(amountDecimals, dare) != RoundAmount(amountDecimals, avere))
+    return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
+  return Outcome::Success();
+}
+
 AgreementFault CheckEntryLines(const EntryPart& e, bool bothSides, int amountDecimals) {
   Currency dare, avere;
   for (const EntryLinePart& l : e.lines) {
@@ -415,7 +420,7 @@ QString DocumentName(const DocumentParts& parts) {
 
 Outcome RefusalOf(const DocumentParts& parts, const AgreementFault& fault) {
   if (!fault) return Outcome::Success();
-  return Outcome::Failure(DocumentName(parts) + QStringLiteral(":\r") + fault.shown);
+  return Outcome::Failure(FailureKind::Refused, DocumentName(parts) + QStringLiteral(":\r") + fault.shown);
 }
 
 QString StoredTextFault(std::string_view s) {

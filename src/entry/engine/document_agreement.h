@@ -188,6 +188,11 @@ AgreementFault CheckDocumentAgreement(const DocumentParts& parts, const PostingY
 // 0.00 on both sides, balanced, and, when bothSides, moving both.
 AgreementFault CheckEntryLines(const EntryPart& entry, bool bothSides, int amountDecimals);
 
+// The balance rule of every journal entry, the save's and a received
+// package's: the debit and credit totals, rounded to the company's amount
+// decimals, agree ("La scrittura non quadra" when they do not).
+Outcome CheckEntryBalance(Currency dare, Currency avere, int amountDecimals);
+
 // The document as the operator knows it ("Documento iva prot. 12 del
 // 10/03/2011", "Registrazione del 10/03/2011 (rif. 45)").
 QString DocumentName(const DocumentParts& parts);

@@ -3,11 +3,14 @@
 #include "books/company_context.h"
 #include "books/current_records.h"
 #include "common/dates.h"
+#include "common/periods.h"
+#include "data/ado_connection.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/due_dates.h"
-#include "entry/engine/journal_entry_save.h"
+#include "entry/engine/journal_entry.h"
 #include "entry/engine/purchase_document_flags.h"
-#include "entry/engine/save_vat_document.h"
+#include "entry/engine/side_record_document.h"
+#include "entry/engine/stored_document_parts.h"
 #include "entry/engine/vat_document.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/entry_lines.h"
@@ -100,6 +103,46 @@ void AddText(DocumentParts& parts, const char* table, const char* column, const 
   if (!value.isEmpty()) parts.texts.push_back(TextPart{table, column, value});
 }
 
+// The codes a document names, as the company's registers have them.
+class CompanyCodes : public StoredPartsCodes {
+ public:
+  explicit CompanyCodes(CompanyContext& company) : company_(company) {}
+  CausalTerms Causal(const QString& code) override {
+    TRecCauiva causal;
+    LoadVatCausalOn(company_.Connection(), code, causal);
+    return CausalTerms::Of(causal);
+  }
+  bool CallsForSelfInvoice(const CausalTerms& causal, const QString& supplier) override {
+    return crv::CallsForSelfInvoice(company_, QStringLiteral("1"), causal, supplier);
+  }
+  QString WithholdingAccount(const QString& code, bool purchase) override {
+    QString account;
+    if (Outcome r = crv::WithholdingAccount(company_, code, purchase, &account); !r) failure_ = r.Message();
+    return account;
+  }
+  FailureText Failure() const override { return failure_; }
+
+ private:
+  CompanyContext& company_;
+  FailureText failure_;
+};
+
+// A year in which a stored entry's header has the OKFISC it was written
+// with: the company's, else the fiscal year that holds its date (-1), else
+// the one after (0).
+PostingYear YearOfStoredFlag(const DocumentParts& parts, PostingYear year) {
+  if (!parts.entry || !parts.entry->DATREG.date.isValid()) return year;
+  const QDate date = parts.entry->DATREG.date;
+  const bool inYear = DatedColumnsOf(date, year.start, year.end).OKFISC;
+  const bool flagged = parts.entry->OKFISC != 0;
+  if (inYear == flagged) return year;
+  const int fiscalYear = FiscalYearOf(date, year.closingMonth) + (flagged ? 0 : 1);
+  const FiscalYearPeriod judged = FiscalYearBounds(fiscalYear, year.closingMonth);
+  year.start = judged.first;
+  year.end = judged.last;
+  return year;
+}
+
 }  // namespace
 
 PostingYear PostingYearOf(const CompanyContext& company) {
@@ -110,31 +153,17 @@ PostingYear PostingYearOf(const CompanyContext& company) {
   return y;
 }
 
-DueDateDocument DueDateDocumentOf(const VatDocument& d, const TRecCompter* withholding) {
-  DueDateDocument item;
-  item.KEYCONTO = d.CODANA;
-  item.NRPART = d.NRPART;
-  item.NRDOC = d.NRDOC;
-  item.SERIE = d.SERIE;
-  item.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  item.CODCENTRO = d.CODCENTRO;
-  item.CODATT = d.CODATT;
-  item.NRSEZ = d.NRSEZ;
-  item.DATDOC = d.DATDOC;
-  item.TOTFATT = d.TOTFATT;
-  for (const TVatLine& l : d.vatLines) {
-    item.TOTIMP += l.IMP;
-    item.TOTIVA += l.IVA;
-  }
-  if (withholding) {
-    item.TOTRIT = withholding->TOTRIT;
-    item.TRATTENUTE = withholding->TOTTRATT;
-  }
-  return item;
+bool OpenItemPaidAtOnce(const CompanyContext& company, const VatDocument& d) {
+  return d.TIPOREG != QLatin1String("3") && d.PAGONLINE == 1 && !company.Paracon().openItemsOff &&
+         !d.CODANA.trimmed().isEmpty();
 }
 
 TRecNewPart PaidAtOnceItem(const VatDocument& d, const std::optional<TRecCompter>& withholding) {
-  DueDateDocument item = DueDateDocumentOf(d, withholding ? &*withholding : nullptr);
+  // Paid down whole, its item is the net whatever the document's kind.
+  SideDialogDocument header = SideDialogDocumentOf(d, TRecCauiva(), false);
+  header.TOTRIT = withholding ? withholding->TOTRIT : Currency();
+  header.TRATTENUTE = withholding ? withholding->TOTTRATT : Currency();
+  DueDateDocument item = SideRecordDocumentOf(header);
   item.PaidAtOnce = true;
   TRecNewPart record;
   FillRecNewPartPaidAtOnce(record, item, true, false);
@@ -249,69 +278,39 @@ DocumentParts AutoEntryParts(const CompanyContext& company, const AutoEntry& ent
   return parts;
 }
 
-Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentParts* parts, bool* found) {
+Outcome ReadStoredDocumentParts(CompanyContext& company, qint64 iddoc, DocumentParts* parts, bool* found) {
   *parts = DocumentParts();
   *found = false;
-  QString causalCode;
-  {
-    Prepared read(company.Connection(),
-                  QStringLiteral("SELECT TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, "
-                                 "TOTFATT, OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU, OKINTRA, PAGONLINE FROM MOVIVA "
-                                 "WHERE IDDOC = ?"));
-    if (!read.Query({iddoc})) return Outcome::Failure(read.Error());
-    if (!read.Row()) return Outcome::Success();
-    VatDocumentPart v;
-    v.IDDOC = iddoc;
-    v.TIPOREG = read.Text(0).trimmed();
-    v.DATREG = StoredDate::Read(read.Text(1).toUtf8().toStdString());
-    v.DATDOC = StoredDate::Read(read.Text(2).toUtf8().toStdString());
-    v.ANNO = read.Text(3);
-    v.MESE = read.Text(4);
-    v.NRDOC = read.Text(5);
-    v.NRPROT = int(read.Int(6));
-    v.CODFOR = read.Text(7);
-    v.CODCLI = read.Text(8);
-    v.CODANA = read.Text(9);
-    v.TOTFATT = Currency::FromDouble(read.Double(10));
-    v.OKCESP = read.Int(11) != 0;
-    v.paysInvoice = read.Int(12) != 0 || read.Int(13) > 0;
-    causalCode = read.Text(14).trimmed();
-    v.OKINTRA = read.Int(15) != 0;
-    v.paidAtOnce = read.Int(16) == 1;
-    parts->vat = std::move(v);
-  }
-  *found = true;
-  VatDocumentPart& v = *parts->vat;
-  {
-    Prepared rows(company.Connection(),
-                  QStringLiteral("SELECT IDRIG, IMP, IVA, DET, TVENT FROM RIGIVA WHERE IDDOC = ? ORDER BY IDRIG"));
-    if (!rows.Query({iddoc})) return Outcome::Failure(rows.Error());
-    for (; rows.Row(); rows.Next())
-      v.rows.push_back(VatRowPart{iddoc, int(rows.Int(0)), Currency::FromDouble(rows.Double(1)),
-                                  Currency::FromDouble(rows.Double(2)), Currency::FromDouble(rows.Double(3)),
-                                  rows.Text(4)});
-    if (!rows.Error().isEmpty()) return Outcome::Failure(rows.Error());
-  }
-  TRecCauiva causal;
-  LoadVatCausalOn(company.Connection(), causalCode, causal);
-  parts->causal = CausalTerms::Of(causal);
-  v.selfInvoiceNeeded = CallsForSelfInvoice(company, v.TIPOREG, parts->causal, v.CODFOR);
-  TRecCompter withholding;
-  if (Outcome r = LoadCompter(company, iddoc, withholding); !r) return r;
-  if (withholding.IDDOC == iddoc) {
-    QString account;
-    if (Outcome r = WithholdingAccount(company, withholding.CODRIT, v.TIPOREG != QLatin1String("2"), &account); !r)
-      return r;
-    parts->withholding = WithholdingOf(withholding, iddoc, account);
-  }
-  TRecNewPart item;
-  if (Outcome r = LoadNewPart(company, iddoc, item); !r) return r;
-  if (item.IDDOC == iddoc) parts->openItem = OpenItemOf(item, iddoc);
+  CompanyCodes codes(company);
+  StoredPartsReader reader(company.Connection(), codes, iddoc);
+  *found = reader.Next(parts);
+  if (const FailureText f = reader.Failure(); !f.isEmpty()) return Outcome::Failure(f);
   return Outcome::Success();
 }
 
-Outcome CheckAgreement(const CompanyContext& company, const DocumentParts& parts) {
-  return RefusalOf(parts, CheckDocumentAgreement(parts, PostingYearOf(company)));
+namespace {
+
+// The rule, only ever from inside a write: a check made before it would
+// judge what another station may change before the write begins.
+Outcome AgreeInYear(CompanyContext& company, const DocumentParts& parts, const PostingYear& year) {
+  if (!company.Connection().InTransaction())
+    return Outcome::Failure(QStringLiteral("Controllo del documento fuori dalla sua scrittura"));
+  return RefusalOf(parts, CheckDocumentAgreement(parts, year));
+}
+
+}  // namespace
+
+Outcome AgreeAtWrite(CompanyContext& company, const DocumentParts& parts) {
+  return AgreeInYear(company, parts, PostingYearOf(company));
+}
+
+Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc) {
+  if (iddoc <= 0) return Outcome::Success();
+  DocumentParts parts;
+  bool found = false;
+  if (Outcome r = ReadStoredDocumentParts(company, iddoc, &parts, &found); !r) return r;
+  if (!found) return Outcome::Success();
+  return AgreeInYear(company, parts, YearOfStoredFlag(parts, PostingYearOf(company)));
 }
 
 }  // namespace crv

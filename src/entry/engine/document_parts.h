@@ -1,8 +1,10 @@
 #pragma once
 // The parts of the documents the writers are about to write, as the rule
-// of document_agreement.h reads them: each writer builds its document's
-// parts before anything is written and is refused, the document named,
-// when they disagree.
+// of document_agreement.h reads them, and the writers' door to the rule:
+// each writer, inside its own write transaction and before it writes
+// anything, holds its document's parts to the rule (AgreeAtWrite, or
+// AgreeStoredAtWrite for a writer of one of a stored document's pieces)
+// and is refused, the document named, when they disagree.
 #include <optional>
 
 #include "common/outcome.h"
@@ -13,7 +15,6 @@ namespace crv {
 
 class CompanyContext;
 struct AutoEntry;
-struct DueDateDocument;
 struct JournalEntry;
 struct VatDocument;
 
@@ -30,9 +31,10 @@ struct VatDocumentRecords {
 };
 Outcome VatDocumentRecordsOf(CompanyContext& company, const VatDocument& document, VatDocumentRecords* records);
 
-// What the due dates of a VAT document are computed from: its header and
-// totals, less the withholding and deductions when it has them.
-DueDateDocument DueDateDocumentOf(const VatDocument& document, const TRecCompter* withholding);
+// Whether the document's open item is written by the save as paid at once
+// (PAGONLINE 1 on a purchase or an issued invoice of a company that keeps
+// open items) rather than given with the document.
+bool OpenItemPaidAtOnce(const CompanyContext& company, const VatDocument& document);
 
 // The open item of a document paid at once: everything down, no
 // instalments, the withholding and deductions left out of its total.
@@ -52,14 +54,25 @@ DocumentParts JournalEntryParts(const CompanyContext& company, const JournalEntr
 // The parts of an automatic journal entry as PostAutoEntry writes it.
 DocumentParts AutoEntryParts(const CompanyContext& company, const AutoEntry& entry);
 
-// The parts of the saved VAT document iddoc beside its journal entry: the
-// header, VAT rows, causal, withholding and open item as the company holds
-// them (a journal entry of a VAT document changed on its own is held to
-// them). *found false when there is no such document.
-Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentParts* parts, bool* found);
+// The parts of the document iddoc as the company holds them: the VAT
+// header with its rows and causal, the journal entry with its lines, the
+// withholding and the open item (StoredPartsReader). *found false when the
+// company has neither a VAT nor a journal header of the id.
+Outcome ReadStoredDocumentParts(CompanyContext& company, qint64 iddoc, DocumentParts* parts, bool* found);
 
-// Runs the rule on parts in the company's year; the refusal names the
-// document.
-Outcome CheckAgreement(const CompanyContext& company, const DocumentParts& parts);
+// The writers' door: the rule run on the parts a writer is about to write,
+// in the company's year, from inside the writer's own write transaction
+// (a failure without one), so that what it judges is what the company holds
+// at the write. The refusal (FailureKind::Refused) names the document.
+Outcome AgreeAtWrite(CompanyContext& company, const DocumentParts& parts);
+
+// The door of a writer of one of the pieces of the stored document iddoc
+// (its paid mark, its withholding's payment data) that leaves the parts
+// the rule reads as they are: the document as the company holds it at the
+// write, through AgreeAtWrite. A stored entry keeps the OKFISC it was
+// written with while the company's year moves on: it is held to a year
+// that gives its header that flag. Nothing to hold when the company has
+// no document iddoc.
+Outcome AgreeStoredAtWrite(CompanyContext& company, qint64 iddoc);
 
 }  // namespace crv

@@ -47,27 +47,22 @@ JournalHeaderColumns ColumnsOf(const JournalEntry& e) {
 
 
 // The entry's parts as the save will write them agree; the entry of a VAT
-// document changed on its own is held to its document whole.
-Outcome CheckJournalEntryAgreement(CompanyContext& company, const JournalEntry& e) {
-  bool okiva = false;
-  if (e.IDDOC > 0) {
-    const JournalGuardState s = ReadJournalGuardState(company, e.IDDOC);
-    if (!s.failure.isEmpty()) return Outcome::Failure(s.failure);
-    okiva = s.found && s.OKIVA;
-  }
+// document changed on its own is held to its document whole, as the
+// company holds it at the write.
+Outcome AgreeJournalEntry(CompanyContext& company, const JournalEntry& e) {
+  DocumentParts stored;
+  bool found = false;
+  if (e.IDDOC > 0)
+    if (Outcome r = ReadStoredDocumentParts(company, e.IDDOC, &stored, &found); !r) return r;
+  const bool okiva = found && stored.entry && stored.entry->OKIVA != 0;
   DocumentParts parts = JournalEntryParts(company, e, okiva);
-  if (okiva) {
-    DocumentParts document;
-    bool found = false;
-    if (Outcome r = ReadVatDocumentParts(company, e.IDDOC, &document, &found); !r) return r;
-    if (found) {
-      document.entry = std::move(parts.entry);
-      document.texts = std::move(parts.texts);
-      if (parts.withholding) document.withholding = parts.withholding;
-      parts = std::move(document);
-    }
+  if (okiva && stored.vat) {
+    stored.entry = std::move(parts.entry);
+    stored.texts = std::move(parts.texts);
+    if (parts.withholding) stored.withholding = parts.withholding;
+    parts = std::move(stored);
   }
-  return CheckAgreement(company, parts);
+  return AgreeAtWrite(company, parts);
 }
 
 }  // namespace
@@ -104,12 +99,6 @@ Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, 
   if (!fault) return Outcome::Success();
   if (wrongRow) *wrongRow = fault.line;
   return Outcome::Failure(fault.shown);
-}
-
-Outcome CheckEntryBalance(Currency dare, Currency avere, int amountDecimals) {
-  if (RoundAmount(amountDecimals, dare) != RoundAmount(amountDecimals, avere))
-    return Outcome::Failure(QStringLiteral("La scrittura non quadra"));
-  return Outcome::Success();
 }
 
 Outcome CheckJournalDate(CompanyContext& company, const QDate& date, QString* warning) {
@@ -177,11 +166,11 @@ Outcome CheckJournalGuards(CompanyContext& company, qint64 iddoc, bool deleting,
 }
 
 Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* messages) {
-  if (Outcome r = CheckJournalEntryAgreement(company, e); !r) return r;
   const qint64 given = e.IDDOC;
   Notices said;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = AgreeJournalEntry(company, e); !r) return r;
   auto fail = [&](const QString& text, const Outcome& why) {
     e.IDDOC = given;
     return Failed(text, why);

@@ -5,36 +5,12 @@
 
 #include "common/notice.h"
 #include "common/outcome.h"
-#include "entry/engine/side_records.h"
+#include "entry/engine/journal_entry.h"
 #include "ledger/engine/journal_rows.h"
 
 namespace crv {
 
 class CompanyContext;
-
-// The side records a journal entry links (each flag mirrors the GIOCON
-// column of the same name; side_record_kinds.h says which a journal entry
-// carries).
-using JournalLinkFlags = SideRecordLinks;
-
-// A general journal entry whole, as the journal window confirms it and
-// the demo installer posts it: header, lines and the side records its
-// flags link (side_records.h, the same values a VAT document hands its
-// writer). The F24 payment (OKPAGF24) is a mark in the tax package, not a
-// record of the company.
-struct JournalEntry {
-  qint64 IDDOC = 0;  // 0 while adding: drawn by the save
-  QDate DATREG;
-  QString DESMOV, TIPOOPE, CODCENTRO, UNIPRO, CODCAU, IDKEYF24;
-  bool OKINI = false;
-  int OKPROVV = 0;
-  JournalLinkFlags flags;
-  // Kept as read: the entries of a guided procedure carry them unchanged.
-  int OKWIZAR = 0, CODWIZAR = 0;
-  qint64 IDWIZAR = 0;
-  TEntryLines lines;
-  EntrySideRecords sides;
-};
 
 // The line checks of the confirmation, the lines' part of the rule of a
 // document whose parts agree (CheckEntryLines): every key looked up in
@@ -42,11 +18,6 @@ struct JournalEntry {
 // balance), each line with an amount, the entry balanced and moving both
 // sides. *wrongRow gets the first bad line (0-based), -1 otherwise.
 Outcome ValidateJournalLines(CompanyContext& company, const TEntryLines& lines, int* wrongRow = nullptr);
-
-// The balance rule of every journal entry, the save's and a received
-// package's: the debit and credit totals, rounded to the company's amount
-// decimals, agree ("La scrittura non quadra" when they do not).
-Outcome CheckEntryBalance(Currency dare, Currency avere, int amountDecimals);
 
 // The registration date's checks against the fiscal year; a date before
 // the last print of the general journal is accepted with *warning set.

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/document_parts.h"
 #include "ledger/engine/posting_records.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/suspended_holding.h"
@@ -69,6 +70,9 @@ Outcome MarkInvoiceSettled(CompanyContext& company, qint64 iddoc, bool paid, con
   if (iddoc <= 0) return Outcome::Success();
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // The invoice as the company holds it now must agree before its mark
+  // and its withholding's payment date are written.
+  if (Outcome r = AgreeStoredAtWrite(company, iddoc); !r) return r;
   QString tiporeg;
   {
     Prepared read(company.Connection(), QStringLiteral("SELECT TIPOREG FROM MOVIVA WHERE IDDOC = ?"));

@@ -165,11 +165,6 @@ Outcome CheckSettledOpenItem(CompanyContext& company, const VatDocument& d, cons
 
 }  // namespace
 
-bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& d) {
-  return d.TIPOREG != QLatin1String("3") && d.PAGONLINE == 1 && KeepsOpenItems(company) &&
-         !d.CODANA.trimmed().isEmpty();
-}
-
 Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, VatDocumentSaveResult* result, PeriodMarks* marks) {
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), d.CODCAU, causal);
@@ -193,15 +188,16 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   // The collection of an issued invoice carries the collected invoice's
   // number but issues none: it holds no number of the section.
   if (d.TIPOREG == QLatin1String("2") && causal.TIPOOPE == 3) d.NRPROT = 0;
-  // The document's parts must agree before anything is written.
-  VatDocumentRecords records;
-  if (Outcome r = VatDocumentRecordsOf(company, d, &records); !r)
-    return SaveFailed(QStringLiteral("Errore durante la lettura del documento"), r);
-  if (Outcome r = CheckAgreement(company, VatDocumentParts(company, d, CausalTerms::Of(causal), records)); !r) return r;
   const qint64 given = d.IDDOC;
   const qint64 givenTable = d.flags.IDTABPAG;
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // The document's parts, with the records it keeps as the company holds
+  // them now, must agree before anything is written.
+  VatDocumentRecords records;
+  if (Outcome r = VatDocumentRecordsOf(company, d, &records); !r)
+    return SaveFailed(QStringLiteral("Errore durante la lettura del documento"), r);
+  if (Outcome r = AgreeAtWrite(company, VatDocumentParts(company, d, CausalTerms::Of(causal), records)); !r) return r;
   auto fail = [&](const QString& text, const Outcome& why) {
     d.IDDOC = given;
     d.flags.IDTABPAG = givenTable;

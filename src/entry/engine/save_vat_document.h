@@ -18,11 +18,6 @@ struct VatDocumentSaveResult {
   Notices messages;          // for the operator once the transaction is over
 };
 
-// Whether the document's open item is written by the save as paid at once
-// (PAGONLINE 1 on a purchase or an issued invoice of a company that keeps
-// open items) rather than given with the document.
-bool OpenItemPaidAtOnce(CompanyContext& company, const VatDocument& document);
-
 // The one writer of a VAT document, for the entry windows, the demo
 // installer and the automatic postings alike. Writes the document whole
 // in one transaction or nothing: the MOVIVA row, its RIGIVA rows, the

@@ -3,6 +3,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/document_parts.h"
 #include "ledger/engine/period_marks.h"
 #include "ledger/engine/company_flags.h"
 #include "ledger/engine/posting_records.h"
@@ -72,6 +73,7 @@ Outcome ForgetTaxPaymentOfWithholding(CompanyContext& company, qint64 idcompter)
   TRecCompter r;
   if (Outcome read = LoadCompter(company, idcompter, r); !read) return read;
   if (r.IDDOC != idcompter) return tx.Commit();
+  if (Outcome agreed = AgreeStoredAtWrite(company, idcompter); !agreed) return agreed;
   // The record about to go no longer stands for the withholding, or the
   // write below would find it again by its document.
   {

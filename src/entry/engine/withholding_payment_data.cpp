@@ -2,6 +2,7 @@
 
 #include "books/company_context.h"
 #include "data/nested_transaction.h"
+#include "entry/engine/document_parts.h"
 #include "ledger/engine/posting_records.h"
 #include "ledger/engine/withholding_records.h"
 
@@ -48,6 +49,7 @@ Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const 
   if (!tx.Began()) return tx.BeginFailure();
   TRecCompter r;
   if (Outcome read = ReadWithData(company, iddoc, data, r); !read) return read;
+  if (Outcome agreed = AgreeStoredAtWrite(company, iddoc); !agreed) return agreed;
   Notices said;
   // The row's dates, the payment record and CODVERS go together.
   if (Outcome w = WriteCompter(company, iddoc, createConfirmed, &said, r); !w) return w;

@@ -32,31 +32,6 @@ void ReadOnly(TMEdit* edit) {
   edit->setFocusPolicy(Qt::NoFocus);
 }
 
-// `document` with what the header gives the dialog written over it
-// (VAT-document mode: the dialog's TOTPART is never typed, it follows from
-// these); the rest (agent, expenses, unpaid mark, payment type) stays.
-DueDateDocument HeaderDocument(const SideDialogDocument& d, DueDateDocument document) {
-  document.KEYCONTO = CounterpartKey(d.TIPOREG, d.CODCLIFOR);
-  document.NRPART = d.NRPART;
-  document.DATDOC = d.DATDOC;
-  document.NRDOC = d.NRDOC;
-  document.SERIE = d.SERIE;
-  document.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  document.CODATT = d.CODATT;
-  document.NRSEZ = d.NRSEZ;
-  document.TOTFATT = d.TOTFATT;
-  document.TOTIMP = d.TOTIMP;
-  document.TOTIVA = d.TOTIVA;
-  // The item is of what is left once the withholding is paid to the treasury.
-  document.TOTRIT = d.TOTRIT;
-  document.TRATTENUTE = d.TRATTENUTE;
-  document.CODCENTRO = d.CODCENTRO;
-  document.IntraPurchase = d.intraPurchase;
-  document.SelfInvoice = d.selfInvoice;
-  document.CreditNote = d.creditNote;
-  return document;
-}
-
 }  // namespace
 
 TWinDlgScadenze::TWinDlgScadenze(QWidget* parent) : TSideRowDialog(parent) {
@@ -572,7 +547,7 @@ void TWinDlgScadenze::HandTo(VatDocumentSides& sides) {
 }
 
 void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
-  Document = HeaderDocument(d, Document);
+  Document = SideRecordDocumentOf(d, Document);
   // The counterpart's payment type.
   CompanyContext company = CurrentCompanyContext();
   DocumentDueDateTerms terms;
@@ -581,13 +556,12 @@ void TWinDlgScadenze::SetDocument(const SideDialogDocument& d) {
 
 bool TWinDlgScadenze::ConfirmedFor(const SideDialogDocument& d) const {
   const TRecNewPart& p = item_;
-  const QString protocol = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  return confirmed_ && p.NRPART == d.NRPART && p.DATDOC == d.DATDOC && p.NRDOC == d.NRDOC && p.NRPROT == protocol &&
-         p.SERIE == d.SERIE && p.CODATT == d.CODATT && p.NRSEZ == d.NRSEZ &&
-         p.KEYCONTO == CounterpartKey(d.TIPOREG, d.CODCLIFOR) && p.TOTFATT == d.TOTFATT && p.TOTIMP == d.TOTIMP &&
+  const DueDateDocument document = SideRecordDocumentOf(d, Document);
+  return confirmed_ && p.NRPART == d.NRPART && p.DATDOC == d.DATDOC && p.NRDOC == d.NRDOC &&
+         p.NRPROT == document.NRPROT && p.SERIE == d.SERIE && p.CODATT == d.CODATT && p.NRSEZ == d.NRSEZ &&
+         p.KEYCONTO == document.KEYCONTO && p.TOTFATT == d.TOTFATT && p.TOTIMP == d.TOTIMP &&
          p.TOTIVA == d.TOTIVA && p.CODCENTRO.trimmed() == d.CODCENTRO.trimmed() && p.TOTRIT == d.TOTRIT &&
-         p.TRATTENUTE == d.TRATTENUTE && p.OKNOTACRED == d.creditNote &&
-         p.TOTPART == DocumentItemTotal(HeaderDocument(d, Document));
+         p.TRATTENUTE == d.TRATTENUTE && p.OKNOTACRED == d.creditNote && p.TOTPART == DocumentItemTotal(document);
 }
 
 }  // namespace crv

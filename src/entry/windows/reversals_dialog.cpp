@@ -275,25 +275,16 @@ void TWinDlgStorni::HandTo(VatDocumentSides& sides) {
 }
 
 void TWinDlgStorni::SetDocument(const SideDialogDocument& d) {
-  Document.KEYCONTO = CounterpartKey(d.TIPOREG, d.CODCLIFOR);
-  Document.DATPAG = d.DATREG;
-  Document.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  Document.DATDOC = d.DATDOC;
-  Document.NRDOC = d.NRDOC;
-  Document.SERIE = d.SERIE;
-  Document.CODATT = d.CODATT;
-  Document.NRSEZ = d.NRSEZ;
-  // A credit note's total is negative on the document and positive here.
-  Document.TOTDOC = d.TOTFATT.Abs();
+  Document = ReversalDocumentOf(d, Document);
 }
 
 bool TWinDlgStorni::ConfirmedFor(const SideDialogDocument& d) const {
   const TRecNewPag& h = record_;
-  const QString protocol = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
-  return confirmed_ && h.DATPAG == d.DATREG && h.NRPROT == protocol && h.DATDOC == d.DATDOC && h.NRDOC == d.NRDOC &&
-         h.SERIE == d.SERIE && h.CODATT == d.CODATT && h.NRSEZ == d.NRSEZ && h.CODCENTRO == Document.CODCENTRO &&
-         h.TOTDOC == Document.TOTDOC &&
-         (h.ANTICIPO.IsZero() || h.KEYCONTO == CounterpartKey(d.TIPOREG, d.CODCLIFOR));
+  const DueDateDocument document = SideRecordDocumentOf(d);
+  return confirmed_ && h.DATPAG == d.DATREG && h.NRPROT == document.NRPROT && h.DATDOC == d.DATDOC &&
+         h.NRDOC == d.NRDOC && h.SERIE == d.SERIE && h.CODATT == d.CODATT && h.NRSEZ == d.NRSEZ &&
+         h.CODCENTRO == Document.CODCENTRO && h.TOTDOC == Document.TOTDOC &&
+         (h.ANTICIPO.IsZero() || h.KEYCONTO == document.KEYCONTO);
 }
 
 }  // namespace crv

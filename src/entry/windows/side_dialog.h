@@ -6,42 +6,11 @@
 #include "common/currency.h"
 #include "common/notice.h"
 #include "common/outcome.h"
+#include "entry/engine/side_record_document.h"
 
 namespace crv {
 
-class TMemDataSet;
 struct VatDocumentSides;
-
-// What a document window hands its side dialogs before showing one while
-// editing: the header as the operator has it and the rows on screen. The
-// pointers stay the window's; a dialog reads them only during the call
-// that receives them and during its own execution.
-struct SideDialogDocument {
-  QString TIPOREG;          // "1" purchases, "2" sales, "3" takings, "" journal
-  qint64 IDDOC = 0;         // 0 while the document is being added
-  QString CODATT, NRSEZ, ANNO, CODCAU;
-  QString CODCLIFOR;        // the counterpart: supplier or customer code
-  QString NRDOC, SERIE, NRPART;
-  QString ANNOIVA, MESEIVA;  // the VAT period
-  QString CODCENTRO, UNIPRO;
-  int NRPROT = 0;
-  QDate DATREG, DATDOC;
-  Currency TOTFATT, TOTIMP, TOTIVA;
-  // The withholding and the other deductions (TOTTRATT) as the document's
-  // withholding dialog confirmed them; 0 without withholding. The open
-  // item and a payment table are of the total less these.
-  Currency TOTRIT, TRATTENUTE;
-  // Paid or collected at once (PAGONLINE above 0): the withholding's
-  // payment date is the document's.
-  bool paidAtOnce = false;
-  // What the open item is of beside the net: an intra-community purchase
-  // (OKINTRA) and a purchase that calls for a self-invoice owe the
-  // supplier the net less the VAT; a credit note of open items (causal
-  // MODAGGPART 1, TIPODOC 2) is negative.
-  bool intraPurchase = false, selfInvoice = false, creditNote = false;
-  const TMemDataSet* vatRows = nullptr;    // RIGIVA_MEM
-  const TMemDataSet* entryLines = nullptr; // MOVCON_MEM
-};
 
 // The protocol every side dialog of a document (withholding, due dates,
 // payment table, reversals, payments, used goods, assets, Intrastat,

@@ -190,38 +190,13 @@ void TWinVatDocument::TakeRepeatedHeader() {
 
 SideDialogDocument TWinVatDocument::SideDocument() {
   const VatDocument d = CurrentDocument();
-  SideDialogDocument header;
-  header.TIPOREG = d.TIPOREG;
-  header.IDDOC = d.IDDOC;
-  header.CODATT = d.CODATT;
-  header.NRSEZ = d.NRSEZ;
-  header.ANNO = d.ANNO;
-  header.CODCAU = d.CODCAU;
-  header.CODCLIFOR = d.CODCLI.isEmpty() ? d.CODFOR : d.CODCLI;
-  header.NRDOC = d.NRDOC;
-  header.SERIE = d.SERIE;
-  header.NRPART = d.NRPART;
-  header.ANNOIVA = ANNOIVA ? ANNOIVA->Value().trimmed() : QString();
-  header.MESEIVA = MESEIVA ? MESEIVA->Value().trimmed() : QString();
-  header.CODCENTRO = d.CODCENTRO;
-  header.UNIPRO = d.UNIPRO;
-  header.NRPROT = d.NRPROT;
-  header.DATREG = d.DATREG;
-  header.DATDOC = d.DATDOC;
-  header.TOTFATT = d.TOTFATT;
-  header.TOTIMP = TOTIMP->Value();
-  header.TOTIVA = TOTIVA->Value();
-  header.TOTRIT = d.TOTRIT;
-  header.TRATTENUTE = d.TRATTENUTE;
-  header.paidAtOnce = d.PAGONLINE > 0;
-  // An issued invoice is owed whole whatever its customer's country: only
-  // a purchase's VAT can be the company's own (reverse charge).
-  const bool purchase = d.TIPOREG == QLatin1String("1");
-  header.intraPurchase = purchase && d.flags.OKINTRA;
-  header.selfInvoice = purchase && SelfInvoiceNeeded();
   TRecCauiva causal;
   LoadVatCausalOn(CurrentCompanyContext().Connection(), d.CODCAU, causal);
-  header.creditNote = IsOpenItemCreditNote(causal.MODAGGPART, causal.TIPODOC);
+  SideDialogDocument header = SideDialogDocumentOf(d, causal, SelfInvoiceNeeded());
+  header.ANNOIVA = ANNOIVA ? ANNOIVA->Value().trimmed() : QString();
+  header.MESEIVA = MESEIVA ? MESEIVA->Value().trimmed() : QString();
+  header.TOTIMP = TOTIMP->Value();
+  header.TOTIVA = TOTIVA->Value();
   header.vatRows = &RIGIVA_MEM;
   header.entryLines = &MOVCON_MEM;
   return header;

@@ -45,8 +45,7 @@ Currency ExcludedTaxable(const TMemDataSet* vatRows) {
 }
 
 QString PercipientKey(const SideDialogDocument& d) {
-  if (d.CODCLIFOR.isEmpty()) return QString();
-  return (d.TIPOREG == QLatin1String("1") ? QStringLiteral("F-") : QStringLiteral("C-")) + d.CODCLIFOR;
+  return d.CODCLIFOR.isEmpty() ? QString() : SideRecordDocumentOf(d).KEYCONTO;
 }
 
 // The view the program shows of an F24 until the tax forms install theirs:
@@ -448,7 +447,7 @@ void TWinDlgCompter::SetDocument(const SideDialogDocument& d) {
   if (OKGIOCON) return;
   NRDOC = d.NRDOC;
   SERIE = d.SERIE;
-  NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
+  NRPROT = SideRecordDocumentOf(d).NRPROT;
   // A document paid at once proposes its date as the payment's.
   PaidAtOnce = d.paidAtOnce;
   taxableTotal_ = d.TOTIMP;
@@ -505,7 +504,7 @@ bool TWinDlgCompter::ConfirmedFor(const SideDialogDocument& d) const {
   facts.DATDOC = d.DATDOC;
   facts.NRDOC = d.NRDOC;
   facts.SERIE = d.SERIE;
-  facts.NRPROT = d.NRPROT > 0 ? QString::number(d.NRPROT) : QString();
+  facts.NRPROT = SideRecordDocumentOf(d).NRPROT;
   facts.TOTFATT = d.TOTFATT;
   facts.taxable = d.TOTIMP;
   facts.excluded = ExcludedTaxable(d.vatRows);

@@ -2,7 +2,7 @@
 
 #include "data/ado_connection.h"
 #include "data/prepared_statements.h"
-#include "exchange/engine/transfer_import.h"
+#include "exchange/engine/transfer_row.h"
 
 namespace crv {
 

@@ -1,15 +1,16 @@
 #include "exchange/engine/transfer_documents_check.h"
 
 #include <cmath>
-#include <memory>
+#include <future>
+#include <optional>
 
 #include "books/paracon.h"
 #include "common/dates.h"
 #include "common/periods.h"
 #include "data/ado_connection.h"
-#include "data/sql_statement.h"
 #include "entry/engine/purchase_document_flags.h"
-#include "exchange/engine/transfer_import.h"
+#include "entry/engine/stored_document_parts.h"
+#include "exchange/engine/transfer_row.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "ledger/engine/journal_writer.h"
 
@@ -22,48 +23,25 @@ QString Fault(const QString& table, const QString& column, const QString& row, c
       .arg(table, column, row.isEmpty() ? QStringLiteral("-") : row, what);
 }
 
-// One table of the package read in IDDOC order, its first column the id.
-class Scan {
- public:
-  Scan(TMAdoConnection& db, const QString& table, const QString& columns, const QString& order = QString())
-      : table_(table),
-        read_(db, QStringLiteral("SELECT IDDOC, %1 FROM %2 ORDER BY IDDOC%3")
-                      .arg(columns, table, order.isEmpty() ? QString() : QStringLiteral(", ") + order)) {
-    Next();
-  }
-  void Next() { has_ = read_.IsValid() && read_.Step(); }
-  bool At(qint64 id) const { return has_ && read_.Int64(0) == id; }
-  bool Has() const { return has_; }
-  qint64 Id() const { return read_.Int64(0); }
-  // Column i of the list (the id is not counted).
-  QString Text(int i) const { return read_.Text(i + 1); }
-  std::string_view Utf8(int i) const { return read_.Utf8(i + 1); }
-  int Int(int i) const { return int(read_.Int64(i + 1)); }
-  qint64 Int64(int i) const { return read_.Int64(i + 1); }
-  Currency Amount(int i) const { return Currency::FromDouble(read_.Double(i + 1)); }
-  double Double(int i) const { return read_.Double(i + 1); }
-  StoredDate Date(int i) const { return StoredDate::Read(read_.Utf8(i + 1)); }
-  // Why the table could not be read whole, empty when it was.
-  QString Failure() const {
-    if (!read_.IsValid() || read_.HasError())
-      return Fault(table_, QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile: ") + read_.LastError());
-    return {};
-  }
-
- private:
-  QString table_;
-  SqlStatement read_;
-  bool has_ = false;
-};
-
 QString Key(const QString& code) { return code.trimmed().toUpper(); }
 
 // The package's causals, withholding codes and suppliers, by code as the
 // importers compare codes.
-struct PackageCodes {
+class PackageCodes : public StoredPartsCodes {
+ public:
   QHash<QString, CausalTerms> causals;
   QHash<QString, std::pair<QString, QString>> withholdingAccounts;  // RITVERS, RITSUB
   QHash<QString, std::pair<QString, QString>> suppliers;            // STATO, NOAUTOFT
+
+  CausalTerms Causal(const QString& code) override { return causals.value(Key(code)); }
+  bool CallsForSelfInvoice(const CausalTerms& causal, const QString& supplier) override {
+    const auto s = suppliers.value(Key(supplier));
+    return PurchaseCallsForSelfInvoice(causal.AUTOFTCOD, s.first, s.second);
+  }
+  QString WithholdingAccount(const QString& code, bool purchase) override {
+    const auto accounts = withholdingAccounts.value(Key(code));
+    return purchase ? accounts.first : accounts.second;
+  }
 };
 
 QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
@@ -98,118 +76,51 @@ QString ReadCodes(TMAdoConnection& db, PackageCodes* codes) {
   return {};
 }
 
-}  // namespace
+// Ids of documents, from first to last; empty (all) when first is above last.
+struct IdRange {
+  qint64 first = 1, last = 0;
+};
 
-PostingYear ReceiverPostingYear(TMAdoConnection& company) {
-  TRecParacon paracon;
-  ReadParacon(company, QStringLiteral("01"), &paracon);
-  const QVariant decimals = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
-  return PostingYear::Of(paracon, decimals.isNull() ? 2 : decimals.toInt());
+// Fewer documents than this are read in one slice.
+constexpr qint64 kLeastIdsSliced = 2000;
+
+// The lowest and highest id of the package's headers.
+IdRange DocumentIds(TMAdoConnection& db) {
+  IdRange range;
+  bool any = false;
+  for (const char* table : {"MOVIVA", "GIOCON"}) {
+    QList<QVariantList> rows;
+    if (!db.Select(QStringLiteral("SELECT min(IDDOC), max(IDDOC) FROM %1").arg(QLatin1String(table)), {}, &rows) ||
+        rows.isEmpty() || rows[0][0].isNull())
+      continue;
+    const qint64 low = rows[0][0].toLongLong(), high = rows[0][1].toLongLong();
+    range.first = any ? qMin(range.first, low) : low;
+    range.last = any ? qMax(range.last, high) : high;
+    any = true;
+  }
+  return any ? range : IdRange();
 }
 
-QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
-  PackageCodes codes;
-  if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
-  Scan moviva(received, QStringLiteral("MOVIVA"),
-              QStringLiteral("TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, TOTFATT, "
-                             "OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU, OKINTRA, PAGONLINE"));
-  Scan rigiva(received, QStringLiteral("RIGIVA"), QStringLiteral("IDRIG, IMP, IVA, DET, TVENT"), QStringLiteral("IDRIG"));
-  Scan giocon(received, QStringLiteral("GIOCON"), QStringLiteral("DATREG, ANNO, MESE, OKFISC, OKINI, OKIVA"));
-  Scan movcon(received, QStringLiteral("MOVCON"),
-              QStringLiteral("IDRIG, DATREG, ANNO, MESE, OKFISC, OKINI, KEYCONTO, DARE, AVERE"), QStringLiteral("IDRIG"));
-  Scan compter(received, QStringLiteral("COMPTER"), QStringLiteral("TOTFATT, TOTRIT, TOTTRATT, NETTO, CODRIT"));
-  Scan newpart(received, QStringLiteral("NEWPART"), QStringLiteral("KEYCONTO, TOTFATT, TOTRIT, TRATTENUTE, TOTPART"));
-  Scan* scans[] = {&moviva, &rigiva, &giocon, &movcon, &compter, &newpart};
+// The documents of ids (all when empty) held to the rule: the first fault
+// as "tabella T, colonna C, riga K: what", empty when there is none.
+// bounded: the journal lines' movement counted against the package's bound
+// as read.
+QString CheckDocuments(TMAdoConnection& received, PackageCodes& codes, const PostingYear& year, const IdRange& ids,
+                       bool bounded) {
+  StoredPartsReader reader(received, codes, ids.first, ids.last);
   double moved = 0;
-  DocumentParts parts;
-  for (;;) {
-    bool any = false;
-    qint64 id = 0;
-    for (const Scan* s : scans)
-      if (s->Has() && (!any || s->Id() < id)) {
-        id = s->Id();
-        any = true;
-      }
-    if (!any) break;
-    parts = DocumentParts();
-    if (moviva.At(id)) {
-      VatDocumentPart v;
-      v.IDDOC = id;
-      v.TIPOREG = moviva.Text(0).trimmed();
-      v.DATREG = moviva.Date(1);
-      v.DATDOC = moviva.Date(2);
-      v.ANNO = moviva.Text(3);
-      v.MESE = moviva.Text(4);
-      v.NRDOC = moviva.Text(5);
-      v.NRPROT = moviva.Int(6);
-      v.CODFOR = moviva.Text(7);
-      v.CODCLI = moviva.Text(8);
-      v.CODANA = moviva.Text(9);
-      v.TOTFATT = moviva.Amount(10);
-      v.OKCESP = moviva.Int(11) != 0;
-      v.paysInvoice = moviva.Int(12) != 0 || moviva.Int64(13) > 0;
-      parts.causal = codes.causals.value(Key(moviva.Text(14)));
-      v.OKINTRA = moviva.Int(15) != 0;
-      v.paidAtOnce = moviva.Int(16) == 1;
-      if (v.TIPOREG == QLatin1String("1")) {
-        const auto supplier = codes.suppliers.value(Key(v.CODFOR));
-        v.selfInvoiceNeeded = PurchaseCallsForSelfInvoice(parts.causal.AUTOFTCOD, supplier.first, supplier.second);
-      }
-      parts.vat = std::move(v);
-      moviva.Next();
-    }
-    for (; rigiva.At(id); rigiva.Next())
-      if (parts.vat)
-        parts.vat->rows.push_back(
-            VatRowPart{id, rigiva.Int(0), rigiva.Amount(1), rigiva.Amount(2), rigiva.Amount(3), rigiva.Text(4)});
-    if (giocon.At(id)) {
-      EntryPart e;
-      e.IDDOC = id;
-      e.DATREG = giocon.Date(0);
-      e.ANNO = giocon.Text(1);
-      e.MESE = giocon.Text(2);
-      e.OKFISC = giocon.Int(3);
-      e.OKINI = giocon.Int(4);
-      e.OKIVA = giocon.Int(5);
-      parts.entry = std::move(e);
-      giocon.Next();
-    }
-    for (; movcon.At(id); movcon.Next()) {
-      const double dare = movcon.Double(7), avere = movcon.Double(8);
+  QString tooMuch;
+  if (bounded)
+    reader.lineSeen = [&](qint64 id, int idrig, double dare, double avere) {
       moved += std::fabs(dare) + std::fabs(avere);
-      if (!(moved < kLargestPackageMovement))
-        return Fault(QStringLiteral("MOVCON"), QStringLiteral("DARE"),
-                     QStringLiteral("IDDOC=%1 IDRIG=%2").arg(id).arg(movcon.Int(0)),
-                     QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
-                         .arg(QString::number(kLargestPackageMovement, 'g', 3)));
-      // A line without its header is the package check's to name.
-      if (!parts.entry) continue;
-      EntryLinePart l;
-      l.IDDOC = id;
-      l.IDRIG = movcon.Int(0);
-      l.DATREG = movcon.Date(1);
-      l.ANNO = movcon.Text(2);
-      l.MESE = movcon.Text(3);
-      l.OKFISC = movcon.Int(4);
-      l.OKINI = movcon.Int(5);
-      l.KEYCONTO = movcon.Text(6);
-      l.DARE = Currency::FromDouble(dare);
-      l.AVERE = Currency::FromDouble(avere);
-      parts.entry->lines.push_back(std::move(l));
-    }
-    if (compter.At(id)) {
-      const auto accounts = codes.withholdingAccounts.value(Key(compter.Text(4)));
-      const bool sale = parts.vat && parts.vat->TIPOREG == QLatin1String("2");
-      parts.withholding = WithholdingPart{id, compter.Amount(0), compter.Amount(1), compter.Amount(2),
-                                          compter.Amount(3), sale ? accounts.second : accounts.first};
-      compter.Next();
-    }
-    if (newpart.At(id)) {
-      parts.openItem = OpenItemPart{id, newpart.Text(0), newpart.Amount(1), newpart.Amount(2), newpart.Amount(3),
-                                    newpart.Amount(4)};
-      newpart.Next();
-    }
-    if (!parts.vat && !parts.entry) continue;
+      if (moved < kLargestPackageMovement) return true;
+      tooMuch = Fault(QStringLiteral("MOVCON"), QStringLiteral("DARE"), QStringLiteral("IDDOC=%1 IDRIG=%2").arg(id).arg(idrig),
+                      QStringLiteral("movimenti del trasferimento oltre il totale ammesso (%1)")
+                          .arg(QString::number(kLargestPackageMovement, 'g', 3)));
+      return false;
+    };
+  DocumentParts parts;
+  while (reader.Next(&parts)) {
     // A document dated outside the receiver's year is one it cannot take at
     // all, and the receiver's own check says so in its words (CheckTransfer):
     // its parts are held to each other in the year that holds it.
@@ -223,9 +134,44 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
     if (const AgreementFault f = CheckDocumentAgreement(parts, judged))
       return Fault(f.table, f.column, f.row, f.what);
   }
-  for (const Scan* s : scans)
-    if (QString v = s->Failure(); !v.isEmpty()) return v;
+  if (!tooMuch.isEmpty()) return tooMuch;
+  if (const FailureText f = reader.Failure(); !f.isEmpty())
+    return Fault(reader.FailedTable(), QStringLiteral("IDDOC"), QString(), QStringLiteral("non leggibile: ") + f);
   return {};
+}
+
+}  // namespace
+
+PostingYear ReceiverPostingYear(TMAdoConnection& company) {
+  TRecParacon paracon;
+  ReadParacon(company, QStringLiteral("01"), &paracon);
+  const QVariant decimals = company.SelectValue(QStringLiteral("SELECT NRDECBASE FROM PARACON WHERE COD = '01'"));
+  return PostingYear::Of(paracon, decimals.isNull() ? 2 : decimals.toInt());
+}
+
+QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year) {
+  PackageCodes codes;
+  if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
+  // A package whose lines move less than the bound all together is read
+  // in two slices of ids at once, each on a connection of its own; the
+  // lower slice's fault comes first, as in one reading.
+  bool summed = false;
+  const double moved =
+      received.SelectValue(QStringLiteral("SELECT total(abs(DARE) + abs(AVERE)) FROM MOVCON"), {}, &summed).toDouble();
+  const IdRange ids = DocumentIds(received);
+  if (!summed || !(moved < kLargestPackageMovement) || ids.last - ids.first < kLeastIdsSliced)
+    return CheckDocuments(received, codes, year, IdRange(), true);
+  const qint64 middle = ids.first + (ids.last - ids.first) / 2;
+  const QString path = received.FileName();
+  std::future<std::optional<QString>> upper = std::async(std::launch::async, [&, codes]() mutable {
+    TMAdoConnection own;
+    return own.Open(path) ? std::optional<QString>(CheckDocuments(own, codes, year, {middle + 1, ids.last}, false))
+                          : std::nullopt;
+  });
+  const QString lower = CheckDocuments(received, codes, year, {ids.first, middle}, false);
+  std::optional<QString> rest = upper.get();
+  if (!lower.isEmpty()) return lower;
+  return rest ? *rest : CheckDocuments(received, codes, year, {middle + 1, ids.last}, false);
 }
 
 void SetReceiverDatedColumns(TransferRow& row, const PostingYear& year) {

@@ -16,10 +16,11 @@ struct TransferRow;
 // Each received document built from the package's rows (MOVIVA with its
 // RIGIVA, GIOCON and MOVCON, COMPTER and NEWPART of the same IDDOC, the
 // causal and withholding code they name from the package's CAUIVA and
-// CODRIT) and run through the rule; each table read in one scan in IDDOC
-// order. The journal lines of the whole package must also stay within
-// kLargestPackageMovement. Answers the first fault as "tabella T, colonna
-// C, riga K: what", empty when there is none.
+// CODRIT) by the one reader of stored parts (StoredPartsReader) and run
+// through the rule in IDDOC order; a large package is read in two slices
+// of ids at once. The journal lines of the whole package must also stay
+// within kLargestPackageMovement. Answers the first fault as "tabella T,
+// colonna C, riga K: what", empty when there is none.
 QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& year);
 
 // The receiver's year as its company file holds it (PARACON "01"), for a

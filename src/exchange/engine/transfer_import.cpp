@@ -26,6 +26,7 @@
 #include "ledger/engine/company_flags.h"
 #include "entry/engine/document_removal.h"
 #include "ledger/engine/ledger_balances.h"
+#include "ledger/engine/side_record_kinds.h"
 
 namespace crv {
 
@@ -125,6 +126,9 @@ struct TransferImport::Impl {
   // The receiver's year: a document's dated columns are written as its
   // own writers give them (transfer_documents_check.h).
   PostingYear year;
+  // The flags each header table loses in a receiver without open items,
+  // by table (asked once a table).
+  QHash<QString, QStringList> openItemFlags;
 
   Outcome AddToBalances(const TMovconRow& line) {
     // A line before the year (or a company without parameters) goes
@@ -341,18 +345,16 @@ struct TransferImport::Impl {
     const QString& table = row.table;
     const QStringList target = CompanyColumns(table);
     const TRecParacon& par = company.Paracon();
-    auto clear = [&](const char* column) {
-      if (!row.Value(QLatin1String(column)).isNull()) row.Set(QLatin1String(column), 0);
+    auto clear = [&](const QString& column) {
+      if (!row.Value(column).isNull()) row.Set(column, 0);
     };
-    if (par.openItemsOff && table == QLatin1String("MOVIVA")) {
-      clear("OKRATE");
-      clear("OKSTORNI");
+    // A receiver that keeps no open items takes no flag of them.
+    if (par.openItemsOff) {
+      auto flags = openItemFlags.constFind(table);
+      if (flags == openItemFlags.constEnd()) flags = openItemFlags.insert(table, OpenItemFlagsOf(table));
+      for (const QString& flag : *flags) clear(flag);
     }
     if (table == QLatin1String("GIOCON")) {
-      if (par.openItemsOff) {
-        clear("OKPAGAME");
-        clear("OKRATE");
-      }
       const QString operation = row.Text(QStringLiteral("TIPOOPE"));
       if (operation == QLatin1String("30") || clearedOperations.contains(operation))
         row.Set(QStringLiteral("TIPOOPE"), QString());
@@ -451,8 +453,8 @@ Outcome TransferImport::Open() {
   if (!TablesDatabasePath.isEmpty() && tables.Open(TablesDatabasePath)) {
     const QStringList columns = TableColumns(tables, QStringLiteral("TIPOOPE"));
     QStringList marks;
-    for (const char* c : {"OKPAGAME", "OKNEWPART", "OKPAGF24"})
-      if (columns.contains(QLatin1String(c))) marks << QStringLiteral("%1 = -1").arg(QLatin1String(c));
+    for (const QString& c : SideRecordOperationColumns())
+      if (columns.contains(c)) marks << QStringLiteral("%1 = -1").arg(c);
     QList<QVariantList> rows;
     if (!marks.isEmpty() &&
         tables.Select(QStringLiteral("SELECT COD FROM TIPOOPE WHERE ") + marks.join(QStringLiteral(" OR ")), {}, &rows))

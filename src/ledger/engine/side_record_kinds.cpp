@@ -44,6 +44,20 @@ QStringList SideTablesArchivedWithTheYear() {
   return tables;
 }
 
+QStringList OpenItemFlagsOf(const QString& header) {
+  QStringList flags;
+  for (const SideRecordKind& k : kSideRecordKinds)
+    if (QString::fromLatin1(k.openItemsIn).split(QLatin1Char('|')).contains(header)) flags << QLatin1String(k.column);
+  return flags;
+}
+
+QStringList SideRecordOperationColumns() {
+  QStringList columns;
+  for (const SideRecordKind& k : kSideRecordKinds)
+    if (*k.operationColumn) columns << QLatin1String(k.operationColumn);
+  return columns;
+}
+
 Outcome ReadDocumentLinks(CompanyContext& company, qint64 iddoc, bool journal, SideRecordLinks* links,
                           bool* found) {
   return ReadDocumentLinks(company.Connection(), iddoc, journal, links, found);

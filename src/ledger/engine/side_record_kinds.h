@@ -136,6 +136,14 @@ struct SideRecordKind {
   // The dialog that edits it in the journal window and in a VAT
   // document's window; kNoSlot: none.
   int journalSlot = kNoSlot, vatSlot = kNoSlot;
+  // The headers ("MOVIVA|GIOCON": either) whose flag stands for open items
+  // or their settlement: a company that keeps no open items takes none
+  // (the transfer import clears it).
+  const char* openItemsIn = "";
+  // The column of the shared operation types (TIPOOPE) that marks an
+  // operation posting records of the kind: a received entry's operation of
+  // such a type is not taken over (the records are the sender's).
+  const char* operationColumn = "";
 };
 
 // The owners' writers: they write and remove every kind's records.
@@ -164,14 +172,18 @@ inline constexpr SideRecordKind kSideRecordKinds[] = {
      .renumbered = "NEWPART",
      .writers = "WriteDueDates DeleteDueDates WriteNewPart DeleteNewPart WriteNewscadRows DeleteNewscadRows",
      .journalSlot = int(SideDialogSlot::DueDates),
-     .vatSlot = int(SideDialogSlot::DueDates)},
+     .vatSlot = int(SideDialogSlot::DueDates),
+     .openItemsIn = "MOVIVA|GIOCON",
+     .operationColumn = "OKNEWPART"},
     {.flag = &SideRecordLinks::OKPAGAME,
      .column = "OKPAGAME",
      .journal = true,
      .vatDocument = true,
      .tables = "NEWPAG NEWPAGRIG",
      .writers = "WritePaymentOperation DeletePaymentOperation DeletePaymentOperationIfAny WriteSettlement",
-     .journalSlot = int(SideDialogSlot::Payments)},
+     .journalSlot = int(SideDialogSlot::Payments),
+     .openItemsIn = "GIOCON",
+     .operationColumn = "OKPAGAME"},
     {.flag = &SideRecordLinks::OKRATEI,
      .column = "OKRATEI",
      .journal = true,
@@ -210,7 +222,8 @@ inline constexpr SideRecordKind kSideRecordKinds[] = {
      .tables = "NEWPAG NEWPAGRIG",
      .renumbered = "NEWPAG",
      .writers = "WriteReversal WriteNewPag DeleteNewPag WriteNewpagrigRows DeleteNewpagrigRows",
-     .vatSlot = int(SideDialogSlot::Reversals)},
+     .vatSlot = int(SideDialogSlot::Reversals),
+     .openItemsIn = "MOVIVA"},
     {.flag = &SideRecordLinks::OKINTRA,
      .column = "OKINTRA",
      .journal = false,
@@ -235,7 +248,11 @@ inline constexpr SideRecordKind kSideRecordKinds[] = {
     // The self-invoice a purchase asked for is a document of its own.
     {.flag = &SideRecordLinks::OKLINKAUTOFT, .column = "OKLINKAUTOFT", .journal = false, .vatDocument = true,
      .purchasesOnly = true},
-    {.flag = &SideRecordLinks::OKPAGF24, .column = "OKPAGF24", .journal = true, .vatDocument = false},
+    {.flag = &SideRecordLinks::OKPAGF24,
+     .column = "OKPAGF24",
+     .journal = true,
+     .vatDocument = false,
+     .operationColumn = "OKPAGF24"},
 };
 
 namespace side_record_detail {
@@ -276,6 +293,12 @@ QStringList RenumberedTablesOf(const SideRecordKind& kind);
 QList<const SideTable*> SideTablesOfTheKinds();
 // The side tables whose rows leave the company with their year.
 QStringList SideTablesArchivedWithTheYear();
+// The flag columns of a header (MOVIVA or GIOCON) that stand for open
+// items (SideRecordKind::openItemsIn).
+QStringList OpenItemFlagsOf(const QString& header);
+// The operation types' columns that mark an operation posting side records
+// (SideRecordKind::operationColumn).
+QStringList SideRecordOperationColumns();
 
 // Calls f(kind) for each kind a journal entry (journal) or a VAT document
 // links.

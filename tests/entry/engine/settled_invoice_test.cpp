@@ -66,13 +66,24 @@ TEST_F(SettledInvoices, TheInvoiceSettledIsMarkedPaidAndUnmarkedWhenTheSettlemen
   for (const char* kind : {"sale", "purchase"}) {
     SCOPED_TRACE(kind);
     const bool sale = QString(kind) == "sale";
-    const VatDocument a = sale ? Sale(1) : Invoice(1), b = sale ? Sale(2) : Invoice(2);
+    // The purchase's supplier is owed the net, the withholding and the
+    // deductions kept back on another account.
+    const auto withheld = [](VatDocument d) {
+      d.entryLines[0].AVERE = C(1000);
+      d.entryLines.push_back({"01-01-01", "", Currency(), C(220), "", "", ""});
+      TRecCompter w;
+      w.TIPOMOV = "C";
+      w.CODANA = "F-00001";
+      w.TOTFATT = C(1220);
+      w.TOTRIT = C(200);
+      w.TOTTRATT = C(20);
+      w.NETTO = C(1000);
+      d.flags.OKCOMPTER = true;
+      d.sides.withholding = VatDocumentSides::Withholding{w, false};
+      return d;
+    };
+    const VatDocument a = sale ? Sale(1) : withheld(Invoice(1)), b = sale ? Sale(2) : withheld(Invoice(2));
     const qint64 ida = Save(a), idb = Save(b);
-    if (!sale)
-      for (qint64 id : {ida, idb})
-        Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTTRATT, TOTFATT) "
-             "VALUES (?, 'C', 'F-00001', 200, 20, 1220)",
-             {id});
     SettledInvoice chosen;
     ASSERT_TRUE(ReadSettledInvoice(Company(), ida, &chosen));
     EXPECT_EQ(chosen.amountDue, C(sale ? 1220 : 1000));
@@ -204,7 +215,8 @@ TEST_F(SettledInvoices, AFailingSettlementLeavesEveryTableAsItWas) {
   Company().MutableParacon().openItemsOff = false;
   const qint64 a = Save(Invoice(1)), b = Save(Invoice(2));
   for (qint64 id : {a, b})
-    Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTFATT) VALUES (?, 'C', 'F-00001', 0, 1220)", {id});
+    Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTFATT, NETTO) VALUES (?, 'C', 'F-00001', 0, 1220, 1220)",
+         {id});
   VatDocument payment = Settlement(Invoice(1), a);
   payment.PAGONLINE = 1;
   payment.IDDOC = Save(payment);

@@ -1,7 +1,9 @@
 // In a company with simplified accounting a payment is its own purchase
 // document: it takes the invoice chosen from the list of invoices to pay
 // and marks it paid, with its withholding's payment date.
+#include "books/company_context.h"
 #include "framework/window_list_services.h"
+#include "ledger/engine/maintenance_runs.h"
 #include "purchase_window_fixture.h"
 #include "support/balanced_books.h"
 
@@ -36,9 +38,19 @@ TEST_F(SimplifiedPurchasePayment, APaymentTakesTheChosenInvoiceLessItsWithholdin
   ASSERT_EQ(Errors(), "");
   const qint64 invoice = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
   ASSERT_GT(invoice, 0);
-  Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTTRATT, TOTFATT) VALUES (?, 'C', 'F-00001', 180, 20, "
-       "1220)",
+  // Its withholding and deductions, kept back from the supplier on another
+  // account.
+  Exec("INSERT INTO COMPTER (IDDOC, TIPOMOV, CODANA, TOTRIT, TOTTRATT, TOTFATT, NETTO) VALUES (?, 'C', 'F-00001', 180, "
+       "20, 1220, 1020)",
        {invoice});
+  Exec("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, OKFISC, OKINI, KEYCONTO, DARE, AVERE) SELECT IDDOC, 9, "
+       "DATREG, ANNO, MESE, OKFISC, OKINI, '01-01-01', 0, 200 FROM MOVCON WHERE IDDOC = ? AND KEYCONTO = 'F-00001'",
+       {invoice});
+  Exec("UPDATE MOVCON SET AVERE = 1020 WHERE IDDOC = ? AND KEYCONTO = 'F-00001'", {invoice});
+  {
+    CompanyContext company = CurrentCompanyContext();
+    ASSERT_TRUE(RebuildBalances(company));
+  }
   QStringList lists;
   ListServices().OpenList = [&](TBaseform&, const QString& list, const QString&, const QVariant&, const QString&) {
     lists << list;

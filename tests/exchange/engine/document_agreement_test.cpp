@@ -9,9 +9,14 @@
 #include <functional>
 
 #include "common/formats.h"
+#include "entry/engine/agreeing_auto_entry.h"
 #include "entry/engine/document_parts.h"
 #include "entry/engine/journal_entry_save.h"
+#include "entry/engine/paid_invoice.h"
 #include "entry/engine/save_vat_document.h"
+#include "entry/engine/tax_payment_rules.h"
+#include "entry/engine/withholding_payment_data.h"
+#include "ledger/engine/auto_postings.h"
 #include "exchange/fee_purchase_sides.h"
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_package.h"
@@ -239,8 +244,31 @@ class DocumentAgreement : public TransferImportTest {
     return files;
   }
 
+  // The sent package with its database altered by sql (statements of
+  // WithIds), packed again.
+  QString Altered(const QStringList& sql) {
+    if (intact_.isEmpty()) {
+      QDir().mkpath(Outside("intact"));
+      QDir().mkpath(Outside("changed"));
+      EXPECT_TRUE(UnzipTransferFile(package_, Outside("intact"), &intact_));
+    }
+    const QString database = Outside("changed/" + QFileInfo(intact_).fileName());
+    QFile::remove(database);
+    EXPECT_TRUE(QFile::copy(intact_, database));
+    {
+      TMAdoConnection t;
+      EXPECT_TRUE(t.Open(database));
+      for (const QString& statement : sql) EXPECT_TRUE(t.Execute(WithIds(statement))) << t.LastError().toStdString();
+    }
+    const QString damaged = Outside("changed/" + QFileInfo(package_).fileName());
+    QFile::remove(damaged);
+    EXPECT_TRUE(ZipTransferFile(database, damaged));
+    return damaged;
+  }
+
   qint64 ids_[5] = {};
   QString package_;
+  QString intact_;
 };
 
 TEST_F(DocumentAgreement, DocumentsWhosePartsAgreeAreSavedAndImportedWhole) {
@@ -426,13 +454,9 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
   CompanyContextFixture& receiver = Receiver();
   ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
   receiver.Context().MutableParacon().openItemsOff = false;
-  QDir().mkpath(Outside("intact"));
-  QString intact;
-  ASSERT_TRUE(UnzipTransferFile(package_, Outside("intact"), &intact));
   const QStringList sent = WholeDump(company_.Db());
   const QStringList before = WholeDump(receiver.Db());
   const QStringList installed = FilesUnder(receiver.Installation().Root());
-  QDir().mkpath(Outside("changed"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     // The save: a new document of the kind, refused before anything is
@@ -455,18 +479,7 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
     EXPECT_EQ(WholeDump(company_.Db()), sent);
 
     // The package: the sent database altered, packed again and imported.
-    const QString database = Outside("changed/" + QFileInfo(intact).fileName());
-    QFile::remove(database);
-    ASSERT_TRUE(QFile::copy(intact, database));
-    {
-      TMAdoConnection t;
-      ASSERT_TRUE(t.Open(database));
-      for (const QString& sql : c.sql) ASSERT_TRUE(t.Execute(WithIds(sql))) << t.LastError().toStdString();
-    }
-    const QString damaged = Outside("changed/" + QFileInfo(package_).fileName());
-    QFile::remove(damaged);
-    ASSERT_TRUE(ZipTransferFile(database, damaged));
-    const Outcome r = Import(damaged);
+    const Outcome r = Import(Altered(c.sql));
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.Message().startsWith("File specificato non valido !\n")) << r.Message().toStdString();
     for (const QString& part : c.refusal)
@@ -574,6 +587,82 @@ TEST_F(DocumentAgreement, AnOpenItemOfEachKindIsSavedAndImportedWithItsOwnTotal)
   for (const QVariantList& i : items)
     got << QStringLiteral("%1 %2").arg(i[0].toString().trimmed()).arg(i[1].toDouble(), 0, 'f', 2);
   EXPECT_EQ(got, expected);
+}
+
+// Every door reaches the rule through the one place: a document whose only
+// fault is one the rule alone holds (a journal line on an account with
+// nothing in Dare or Avere) is refused by it, with nothing written, at the
+// VAT document and journal entry saves, the automatic entries, the writers
+// of a stored document's pieces (its paid mark, its withholding's payment
+// data and payment record) and the import of a package.
+TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
+  CompanyContext& company = company_.Context();
+  const qint64 purchase = ids_[int(Kind::Purchase)];
+  // The stored purchase as an earlier release or another program may have
+  // left it: its withholding line (IDRIG 4) at zero.
+  ASSERT_TRUE(company_.Db().Execute(
+      QStringLiteral("UPDATE MOVCON SET DARE = 0, AVERE = 0 WHERE IDDOC = %1 AND IDRIG = 4").arg(purchase)));
+  const struct Door {
+    const char* title;
+    std::function<Outcome()> write;
+  } doors[] = {
+      {"the VAT document save",
+       [&] {
+         Documents d = Typed();
+         d.sale.NRPROT = 2;
+         d.sale.NRDOC = "2";
+         d.sale.entryLines.push_back(Line("01-02-02", 0, 0));
+         return SaveVatDocument(company, d.sale);
+       }},
+      {"the journal entry save",
+       [&] {
+         Documents d = Typed();
+         d.entry.lines.push_back(Line("01-03-01", 0, 0));
+         return SaveJournalEntry(company, d.entry);
+       }},
+      {"the automatic entries",
+       [&] {
+         AutoEntry e;
+         e.DATREG = QDate(2011, 3, 20);
+         e.DESMOV = "GIROCONTO AUTOMATICO";
+         e.lines = {Line("01-03-01", 500, 0), Line("01-03-02", 0, 500), Line("01-03-03", 0, 0)};
+         e.TotDare = e.TotAvere = C(500);
+         return PostAgreeingAutoEntry(company, e);
+       }},
+      {"the paid mark of the purchase",
+       [&] {
+         Notices said;
+         return MarkInvoiceSettled(company, purchase, true, QDate(2011, 4, 1), false, &said);
+       }},
+      {"the payment data of its withholding",
+       [&] {
+         Notices said;
+         QString codvers;
+         return SaveWithholdingPaymentData(company, purchase, {QDate(2011, 4, 1), QDate(2011, 5, 16), C(200)}, false,
+                                           &said, &codvers);
+       }},
+      {"the payment record of its withholding",
+       [&] { return ForgetTaxPaymentOfWithholding(company, purchase); }},
+  };
+  const QStringList before = WholeDump(company_.Db());
+  for (const Door& door : doors) {
+    SCOPED_TRACE(door.title);
+    const Outcome r = door.write();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.kind(), FailureKind::Refused);
+    EXPECT_TRUE(r.Message().contains("Errori presenti nei righi movimenti di generale")) << r.Message().toStdString();
+    EXPECT_EQ(WholeDump(company_.Db()), before);
+  }
+
+  SCOPED_TRACE("the import of a package");
+  CompanyContextFixture& receiver = Receiver();
+  const QStringList received = WholeDump(receiver.Db());
+  const Outcome r = Import(Altered({"UPDATE MOVCON SET DARE = 0, AVERE = 0 WHERE IDDOC = %P AND IDRIG = 4"}));
+  EXPECT_FALSE(r);
+  EXPECT_TRUE(r.Message().contains(WithIds("tabella MOVCON, colonna DARE, riga IDDOC=%P IDRIG=4: riga con dare e "
+                                           "avere a zero")))
+      << r.Message().toStdString();
+  EXPECT_EQ(WholeDump(receiver.Db()), received);
 }
 
 // What the import writes of a document's date is the receiver's own

@@ -1,0 +1,2 @@
+// Planted: the rule including the writer it judges.
+#include "entry/engine/journal_entry_save.h"
