@@ -76,6 +76,11 @@ QString KeptDeletionsNote(int count) {
 
 Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
   out->clear();
+  // A company the upkeep has not reached yet has kept none.
+  if (company.SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                          {QString::fromLatin1(kKeptDeletionsTable)})
+          .toInt() == 0)
+    return Outcome::Success();
   Prepared read(company, QStringLiteral("SELECT FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, "
                                         "MOTIVO, DISCNAME FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
   if (!read.Query({})) return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + read.Error());

@@ -44,7 +44,8 @@ Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* lef
 // The report's line on the deletions waiting in the list.
 QString KeptDeletionsNote(int count);
 
-// The list, by sender and registration date.
+// The list, by sender and registration date (empty on a company the
+// upkeep has not given the table yet).
 Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out);
 
 // The operator's removal of a listed document, confirmed by him (a change

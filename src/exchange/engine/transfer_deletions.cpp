@@ -276,6 +276,7 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
   // may be gone.
   int kept = 0;
   if (Outcome r = RetryKeptDeletions(company, notes, &kept); !r) return r;
+  bool keptNow = false;
   if (!deleted.isEmpty()) progress.Phase(QStringLiteral("Importa movimenti cancellati ..."), int(deleted.size()));
   for (const QVariantList& row : deleted) {
     progress.Step();
@@ -284,12 +285,15 @@ Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfe
     if (Outcome r = ApplyReceivedDeletion(company, sender, theirs, false, &applied); !r) return r;
     if (applied.result == AppliedDeletion::Kept) {
       if (Outcome r = KeepReceivedDeletion(company, sender, theirs, applied, package); !r) return r;
-      ++kept;
+      keptNow = true;
       if (notes) *notes << applied.what + QStringLiteral("non eliminato (") + applied.why + QLatin1Char(')');
     } else if (applied.result == AppliedDeletion::Removed) {
       if (notes) *notes << applied.what + QStringLiteral("eliminato") << applied.told;
     }
   }
+  // Counted as listed now: a deletion received again is one entry.
+  if (keptNow)
+    kept = company.Connection().SelectValue(QStringLiteral("SELECT count(*) FROM MOVCANCRIC")).toInt();
   if (kept > 0 && notes) *notes << KeptDeletionsNote(kept);
   return tx.Commit();
 }

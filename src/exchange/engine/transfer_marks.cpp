@@ -248,9 +248,11 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
       return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
   }
   // The deletions it carries, as they were copied; and those of the
-  // documents it carries that are gone since, for the next one.
+  // documents it carries that are gone since (only a document found
+  // changed may be), for the next one.
   if (Outcome r = MarkSentDeletions(db, mark); !r) return r;
-  if (Outcome r = RecordDeletionsOfSent(company); !r) return r;
+  if (changedDocuments > 0)
+    if (Outcome r = RecordDeletionsOfSent(company); !r) return r;
   *changed = changedDocuments;
   if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
   Outcome committed = tx.Commit();

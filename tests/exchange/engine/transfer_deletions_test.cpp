@@ -206,7 +206,8 @@ TEST_F(TransferDeletionsTest, AKeptDeletionStaysListedUntilTriedAgainOrResolvedB
                                       {Dest(changed)}));
   for (const qint64 id : {printed, changed, dismissed}) ASSERT_TRUE(DeleteJournalEntry(company_.Context(), id));
   TransferImportReport report;
-  ASSERT_TRUE(Import(Send(), &report));
+  const QString first = Send();
+  ASSERT_TRUE(Import(first, &report));
   const auto listed = [&] {
     QList<KeptDeletion> kept;
     EXPECT_TRUE(ReadKeptDeletions(receiver_->Db(), &kept));
@@ -222,6 +223,11 @@ TEST_F(TransferDeletionsTest, AKeptDeletionStaysListedUntilTriedAgainOrResolvedB
                                              {changed, "variato in questa sede dopo l'importazione"},
                                              {dismissed, "già stampato in definitivo sul libro giornale"}}));
   EXPECT_TRUE(report.notes.contains(KeptDeletionsNote(3))) << report.Text().toStdString();
+  // The same package again lists each once.
+  TransferImportReport again;
+  ASSERT_TRUE(Import(first, &again));
+  EXPECT_EQ(listed().size(), 3);
+  EXPECT_TRUE(again.notes.contains(KeptDeletionsNote(3))) << again.Text().toStdString();
 
   // The print is undone here: the next import, whatever it brings,
   // removes the document and takes it off the list.
