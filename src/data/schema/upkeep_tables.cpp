@@ -12,6 +12,11 @@ const SchemaDef& CompanyUpkeepTables() {
        "HEADER;IDDOC,!;TABNAME,A,6;TIPOREG,A,1;DATREG,D;NRDOC,A,8;NRPROT,!;DES,A,75",
        "IDDOC",
        {}},
+      {"MOVCANCRIC",
+       "HEADER;FILIALE,A,2;ORIGID,!;IDDOC,!;TABNAME,A,6;TIPOREG,A,1;DATREG,D;NRDOC,A,8;NRPROT,!;DES,A,75;"
+       "MOTIVO,A,120;DISCNAME,A,60",
+       "FILIALE,ORIGID",
+       {}},
   };
   return tables;
 }

@@ -22,6 +22,13 @@ class SchemaSession;
 // the deletion, and FLAGTRASF marks it as the documents are marked: 1
 // recorded, 3 or 4 sent. The transfer database carries a table of the same
 // shape.
+//
+// MOVCANCRIC: the received deletions this company kept, one row per
+// sender's document (FILIALE, the sender's site; ORIGID, its id): IDDOC
+// the document here, TABNAME to DES as in MOVCANC, MOTIVO why it was kept
+// (last tried), DISCNAME the package that brought the deletion. A row
+// stays until the deletion is applied or the operator dismisses it; every
+// import tries it again. It never travels.
 const SchemaDef& CompanyUpkeepTables();
 
 // The company table the upkeep adds, by name (nullptr when it is none).

@@ -3,11 +3,13 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/document_removal.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/purchase_save.h"
+#include "exchange/engine/kept_deletions.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/transfer_table_check.h"
 #include "exchange/engine/transfer_validation.h"
@@ -68,7 +70,8 @@ QString DescribedAsSent(const QVariantList& row) {
 
 // Why this company cannot remove a received document it holds; empty
 // when it can.
-Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, QString* why) {
+// confirmed: the operator chose to remove it although it was changed here.
+Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, bool confirmed, QString* why) {
   why->clear();
   TMAdoConnection& db = company.Connection();
   // Printed definitively: on a stamped book it stays.
@@ -79,7 +82,8 @@ Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, QSt
     if (vat.Row()) {
       if (vat.Int(0) != 0) *why = QStringLiteral("già stampato in definitivo sul registro iva");
       else if (vat.Int(1) != 0) *why = QStringLiteral("già stampato in definitivo sul registro unico");
-      else if (vat.Int(2) == 2 || vat.Int(3) != 0) *why = QStringLiteral("variato in questa sede dopo l'importazione");
+      else if (!confirmed && (vat.Int(2) == 2 || vat.Int(3) != 0))
+        *why = QStringLiteral("variato in questa sede dopo l'importazione");
     }
   }
   if (why->isEmpty()) {
@@ -88,7 +92,7 @@ Outcome WhyKept(CompanyContext& company, const SentDocument& doc, qint64 id, QSt
     if (!journal.Query({id})) return Outcome::Failure(journal.Error());
     if (journal.Row()) {
       if (journal.Int(0) != 0) *why = QStringLiteral("già stampato in definitivo sul libro giornale");
-      else if (journal.Int(1) == 2 || journal.Int(2) != 0)
+      else if (!confirmed && (journal.Int(1) == 2 || journal.Int(2) != 0))
         *why = QStringLiteral("variato in questa sede dopo l'importazione");
     }
   }
@@ -170,6 +174,30 @@ Outcome MarkSentDeletions(TMAdoConnection& company, int mark) {
   return Outcome::Success();
 }
 
+Outcome RecordDeletionsOfSent(CompanyContext& company) {
+  TMAdoConnection& db = company.Connection();
+  const QString now = SqlDateTime(company.Now());
+  const QString& op = company.OperatorCode();
+  // A VAT document by its header; a journal entry only when it is one of
+  // its own (a VAT document's goes with it).
+  const QString sql = QStringLiteral(
+      "INSERT INTO main.MOVCANC (IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, NEWOP, NEWDATA, VAROP, VARDAT, "
+      "VARWEB, FLAGTRASF, STATMODE, STATOP) %1 ON CONFLICT (IDDOC) DO NOTHING");
+  const QString vat = QStringLiteral(
+      "SELECT s.IDDOC, 'MOVIVA', s.TIPOREG, s.DATREG, TRIM(s.NRDOC), COALESCE(s.NRPROT, 0), TRIM(s.DESIVA), ?1, ?2, ?1, "
+      "?2, ?2, 1, 0, '' FROM sent.MOVIVA AS s WHERE NOT EXISTS (SELECT 1 FROM main.MOVIVA AS m WHERE m.IDDOC = "
+      "s.IDDOC) AND true");
+  const QString journal = QStringLiteral(
+      "SELECT s.IDDOC, 'GIOCON', '', s.DATREG, '', 0, TRIM(s.DESMOV), ?1, ?2, ?1, ?2, ?2, 1, 0, '' FROM sent.GIOCON AS s "
+      "WHERE COALESCE(s.OKIVA, 0) = 0 AND NOT EXISTS (SELECT 1 FROM main.GIOCON AS m WHERE m.IDDOC = s.IDDOC) AND true");
+  for (const QString& select : {vat, journal}) {
+    Prepared record(db, sql.arg(select));
+    if (!record.Execute({op, now}))
+      return Outcome::Failure(QStringLiteral("Registrazione delle cancellazioni da trasferire: ") + record.Error());
+  }
+  return Outcome::Success();
+}
+
 QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer) {
   const QStringList columns = TableColumns(transfer, kTable);
   if (columns.isEmpty()) return {};
@@ -208,73 +236,103 @@ Outcome RememberDeletedBySender(CompanyContext& company, const QString& sender, 
 
 }  // namespace
 
+Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs, qint64 order,
+                              bool confirmed, AppliedDeletion* out) {
+  *out = AppliedDeletion{};
+  // Only what came from this sender is this sender's to take back.
+  bool mapped = false;
+  qint64 copiedIn = 0;
+  {
+    Prepared map(company.Connection(), QStringLiteral("SELECT DESTID, NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND "
+                                                      "TABNAME = 'IDDOC' AND ORIGID = ?"));
+    if (!map.Query({sender, theirs})) return Outcome::Failure(QStringLiteral("IMP_IDDOC: ") + map.Error());
+    if (map.Row()) {
+      mapped = true;
+      out->id = map.Int(0);
+      copiedIn = map.Value(1).toLongLong();
+    }
+  }
+  // The copy here came in a later package than this deletion: a document
+  // the sender posted again under the id since.
+  if (out->id > 0 && order > 0 && copiedIn > order) {
+    out->result = AppliedDeletion::Later;
+    return Outcome::Success();
+  }
+  if (out->id > 0)
+    if (Outcome r = ReadSentDocument(company, out->id, &out->doc); !r) return r;
+  // Not here (never received, removed here, or by an earlier import of
+  // the same package): remembered as deleted, so that an older package
+  // imported afterwards does not bring it back; a later one brings a
+  // document posted again under the id.
+  if (!out->doc.found) {
+    out->result = mapped ? AppliedDeletion::Absent : AppliedDeletion::NeverSent;
+    return RememberDeletedBySender(company, sender, theirs, order);
+  }
+  // A VAT document's entry without its document is not one the sender
+  // sent alone.
+  if (!out->doc.vat && !out->doc.journalOnly) {
+    out->result = AppliedDeletion::NotAlone;
+    return Outcome::Success();
+  }
+  out->what = Described(out->doc, out->id) + QStringLiteral(" cancellato dal trasmittente: ");
+  if (Outcome r = WhyKept(company, out->doc, out->id, confirmed, &out->why); !r) return r;
+  if (!out->why.isEmpty()) {
+    out->result = AppliedDeletion::Kept;
+    return Outcome::Success();
+  }
+  Notices said;
+  const Outcome removed = out->doc.vat ? DeleteVatDocument(company, out->id, &said)
+                                       : DeleteJournalEntry(company, out->id, nullptr, &said);
+  if (!removed)
+    return FailureWithReason(QStringLiteral("%1 IDDOC=%2: eliminazione non riuscita")
+                                 .arg(out->doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
+                                 .arg(out->id),
+                             removed);
+  if (Outcome r = RememberDeletedBySender(company, sender, theirs, order); !r) return r;
+  out->result = AppliedDeletion::Removed;
+  out->told = NoticeTexts(said);
+  return Outcome::Success();
+}
+
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender,
-                               qint64 order, QStringList* notes, int* removedCount, const RunProgress& progress) {
+                               qint64 order, const QString& package, QStringList* notes, int* removedCount,
+                               const RunProgress& progress) {
   if (removedCount) *removedCount = 0;
-  if (TableColumns(transfer, kTable).isEmpty()) return Outcome::Success();
   QList<QVariantList> deleted;
-  if (!transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME, DATREG, NRDOC, DES FROM MOVCANC ORDER BY IDDOC"), {},
+  if (!TableColumns(transfer, kTable).isEmpty() &&
+      !transfer.Select(QStringLiteral("SELECT IDDOC, TABNAME, DATREG, NRDOC, DES FROM MOVCANC ORDER BY IDDOC"), {},
                        &deleted))
     return Outcome::Failure(kTable + QStringLiteral(": ") + transfer.LastError());
-  if (deleted.isEmpty()) return Outcome::Success();
-  progress.Phase(QStringLiteral("Importa movimenti cancellati ..."), int(deleted.size()));
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  // The deletions kept by earlier imports first: what stood in their way
+  // may be gone.
+  int kept = 0;
+  if (Outcome r = RetryKeptDeletions(company, notes, &kept); !r) return r;
+  bool keptNow = false;
+  if (!deleted.isEmpty()) progress.Phase(QStringLiteral("Importa movimenti cancellati ..."), int(deleted.size()));
   for (const QVariantList& row : deleted) {
     progress.Step();
     const qint64 theirs = row[0].toLongLong();
-    // Only what came from this sender is this sender's to take back.
-    qint64 id = 0, copiedIn = 0;
-    bool mapped = false;
-    {
-      Prepared map(company.Connection(), QStringLiteral("SELECT DESTID, NRTRASF FROM IMP_IDDOC WHERE FILIALE = ? AND "
-                                                        "TABNAME = 'IDDOC' AND ORIGID = ?"));
-      if (!map.Query({sender, theirs})) return Outcome::Failure(QStringLiteral("IMP_IDDOC: ") + map.Error());
-      if (map.Row()) {
-        mapped = true;
-        id = map.Int(0);
-        copiedIn = map.Value(1).toLongLong();
-      }
-    }
-    // The copy here came in a later package than this deletion: a
-    // document the sender posted again under the id since.
-    if (id > 0 && order > 0 && copiedIn > order) continue;
-    SentDocument doc;
-    if (id > 0)
-      if (Outcome r = ReadSentDocument(company, id, &doc); !r) return r;
-    // Not here (never received, removed here, or by an earlier import of
-    // the same package): remembered as deleted, so that an older package
-    // imported afterwards does not bring it back; a later one brings a
-    // document posted again under the id. One this sender never sent here
-    // is named.
-    if (!doc.found) {
-      if (Outcome r = RememberDeletedBySender(company, sender, theirs, order); !r) return r;
-      if (!mapped && notes)
+    AppliedDeletion applied;
+    if (Outcome r = ApplyReceivedDeletion(company, sender, theirs, order, false, &applied); !r) return r;
+    if (applied.result == AppliedDeletion::Kept) {
+      if (Outcome r = KeepReceivedDeletion(company, sender, theirs, applied, package); !r) return r;
+      keptNow = true;
+      if (notes) *notes << applied.what + QStringLiteral("non eliminato (") + applied.why + QLatin1Char(')');
+    } else if (applied.result == AppliedDeletion::Removed) {
+      if (removedCount) ++*removedCount;
+      if (notes) *notes << applied.what + QStringLiteral("eliminato") << applied.told;
+    } else if (applied.result == AppliedDeletion::NeverSent) {
+      if (notes)
         *notes << DescribedAsSent(row) + QStringLiteral(" cancellato dal trasmittente: non è tra i movimenti ricevuti "
                                                          "dal trasmittente, ignorato");
-      continue;
     }
-    // A VAT document's entry without its document is not one the sender
-    // sent alone.
-    if (!doc.vat && !doc.journalOnly) continue;
-    QString why;
-    if (Outcome r = WhyKept(company, doc, id, &why); !r) return r;
-    const QString what = Described(doc, id) + QStringLiteral(" cancellato dal trasmittente: ");
-    if (!why.isEmpty()) {
-      if (notes) *notes << what + QStringLiteral("non eliminato (") + why + QLatin1Char(')');
-      continue;
-    }
-    Notices said;
-    const Outcome removed = doc.vat ? DeleteVatDocument(company, id, &said) : DeleteJournalEntry(company, id, nullptr, &said);
-    if (!removed)
-      return Outcome::Failure(QStringLiteral("%1 IDDOC=%2: eliminazione non riuscita: ")
-                                  .arg(doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"))
-                                  .arg(id) +
-                              removed.Message());
-    if (Outcome r = RememberDeletedBySender(company, sender, theirs, order); !r) return r;
-    if (removedCount) ++*removedCount;
-    if (notes) *notes << what + QStringLiteral("eliminato") << NoticeTexts(said);
   }
+  // Counted as listed now: a deletion received again is one entry.
+  if (keptNow)
+    kept = company.Connection().SelectValue(QStringLiteral("SELECT count(*) FROM MOVCANCRIC")).toInt();
+  if (kept > 0 && notes) *notes << KeptDeletionsNote(kept);
   return tx.Commit();
 }
 

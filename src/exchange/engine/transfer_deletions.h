@@ -5,6 +5,7 @@
 
 #include "common/outcome.h"
 #include "common/run_progress.h"
+#include "ledger/engine/sent_deletions.h"
 
 namespace crv {
 
@@ -53,6 +54,13 @@ Outcome CopyDeletions(TMAdoConnection& transfer, const QList<qint64>& ids, int u
 // marks' write transaction.
 Outcome MarkSentDeletions(TMAdoConnection& company, int mark);
 
+// The documents the sent transfer (attached to company as "sent") holds
+// that the company no longer has: deleted by another workstation while
+// the export copied them, when their removal could not yet know they went
+// out. Their deletions are recorded (FLAGTRASF 1, kept when already
+// recorded) for the next export. Inside the marks' write transaction.
+Outcome RecordDeletionsOfSent(CompanyContext& company);
+
 // The receiver's side.
 
 // The first fault of a received package's deletions ("" when there is
@@ -60,21 +68,50 @@ Outcome MarkSentDeletions(TMAdoConnection& company, int mark);
 // company's table, and each row naming a document id and what it was.
 QString CheckReceivedDeletions(TMAdoConnection& company, TMAdoConnection& transfer);
 
+// What became of one received deletion.
+struct AppliedDeletion {
+  enum Result {
+    Removed,   // removed here
+    Kept,      // here, and kept: why says why
+    Absent,    // not here (never received, or removed already)
+    NotAlone,  // a VAT document's entry: not one the sender sent alone
+    Later,     // the copy here came in a later package than the deletion
+    NeverSent, // no document of that id ever came from the sender
+  } result = Absent;
+  qint64 id = 0;  // the document here
+  SentDocument doc;
+  QString what;      // "<the document> cancellato dal trasmittente: "
+  QString why;       // Kept: the reason
+  QStringList told;  // Removed: what the removal told
+};
+
+// The sender's document theirs removed from this company where it received
+// it from sender, with the program's own remover. A document printed
+// definitively (VAT register, single register, journal), changed here
+// since it was received (unless confirmed: the operator chose to remove it
+// all the same), or held by the rules of a deletion from its window (a
+// saved or earlier fiscal year, a consolidated VAT period, paid
+// instalments, assets moved) is kept. A document removed, or not here, is
+// mapped to kDeletedBySender with order, the number of the package that
+// brought the deletion (0: unknown). Inside the caller's transaction.
+Outcome ApplyReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs, qint64 order,
+                              bool confirmed, AppliedDeletion* out);
+
 // The documents the package says the sender deleted, removed from the
-// company where it received them from sender; inside the import's
-// transaction. A document printed definitively (VAT register, single
-// register, journal), changed here since it was received, or held by the
-// rules of a deletion from its window (a saved or earlier fiscal year, a
-// consolidated VAT period, paid instalments, assets moved) is left; notes
-// get one line per document removed or left, and what the removal tells.
-// A document removed, or not here, is mapped to kDeletedBySender with the
-// package's number (order, transfer_import_versions.h): an older package
-// never brings it back, the same or a later one brings a document posted
-// again under its id. A deletion of a document whose copy here came in a
-// later package than this one is such a document's, and stays unapplied;
-// one naming a document this sender never sent here removes nothing and
-// is named in notes. removedCount: how many documents were removed.
+// company where it received them from sender (ApplyReceivedDeletion);
+// inside the import's transaction. The deletions kept by earlier imports
+// are tried again first (kept_deletions.h); one kept now joins them, with
+// package. order is the package's number (transfer_import_versions.h):
+// a document removed, or not here, is mapped to kDeletedBySender with it,
+// so an older package never brings it back and the same or a later one
+// brings a document posted again under its id; a deletion of a document
+// whose copy here came in a later package stays unapplied; one naming a
+// document this sender never sent here removes nothing and is named.
+// notes get one line per document removed, kept or never sent, what the
+// removal tells, and how many deletions wait in the list. removedCount:
+// how many documents were removed.
 Outcome ApplyReceivedDeletions(CompanyContext& company, TMAdoConnection& transfer, const QString& sender, qint64 order,
-                               QStringList* notes, int* removedCount = nullptr, const RunProgress& progress = {});
+                               const QString& package, QStringList* notes, int* removedCount = nullptr,
+                               const RunProgress& progress = {});
 
 }  // namespace crv

@@ -20,6 +20,7 @@
 #include "exchange/engine/transfer_documents_check.h"
 #include "exchange/engine/transfer_import_lists.h"
 #include "exchange/engine/transfer_import_versions.h"
+#include "exchange/engine/received_open_items.h"
 #include "exchange/engine/transfer_validation.h"
 #include "exchange/engine/working_files.h"
 #include "ledger/engine/period_marks.h"
@@ -103,6 +104,8 @@ struct TransferImport::Impl {
   QDateTime stamp;
   // Which versions this package brings are older than the company's.
   SenderVersions versions;
+  // The open items and payment lines written, settled at the end.
+  ReceivedOpenItems openItems;
 
   // A document whose copy here came from a newer version: left out whole,
   // and named.
@@ -381,6 +384,7 @@ struct TransferImport::Impl {
     if (!insert.Execute(row.values))
       return Outcome::Failure(QStringLiteral("%1 %2: %3").arg(table, RowKey(row), insert.Error()));
     report->written[table] += 1;
+    if (table.startsWith(QLatin1String("NEW"))) openItems.Note(table, [&](const QString& c) { return row.Value(c); });
     if (table == QLatin1String("MOVIVA")) {
       lastVatId = row.Value(QStringLiteral("IDDOC")).toLongLong();
       lastVatYear = row.Text(QStringLiteral("ANNO"));
@@ -713,6 +717,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   d->headerRead = 0;
   d->lastDocumentMap.reset();
   d->balanceMoves.clear();
+  d->openItems.Clear();
   d->stamp = company_.Now();
   d->year = PostingYearOf(company_);
   struct StampReset {
@@ -755,8 +760,8 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
   }
   // What the sender deleted goes first: a document it posted again under
   // the same id then arrives as new.
-  if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, d->versions.Order(), &d->report->notes,
-                                         &d->report->removed, progress);
+  if (Outcome r = ApplyReceivedDeletions(company_, transfer_, sender_, d->versions.Order(), discName_,
+                                         &d->report->notes, &d->report->removed, progress);
       !r)
     return failed(r);
   d->lastDocumentMap.reset();
@@ -934,6 +939,7 @@ Outcome TransferImport::WriteDocuments(const RunProgress& progress) {
   for (const ImportedRows& spec : DocumentRowsImported())
     if (Outcome w = rows(spec); !w) return w;
   if (Outcome w = rows(kMovconRows); !w) return w;
+  if (Outcome w = d->openItems.Settle(company_); !w) return w;
   return d->ApplyBalanceMoves();
 }
 

@@ -247,8 +247,12 @@ Outcome MarkTransferred(CompanyContext& company, int kind, int mark,
                         .arg(changedSince)))
       return Outcome::Failure(QStringLiteral("UPDATE main.") + t + QStringLiteral(": ") + db.LastError());
   }
-  // The deletions it carries, as they were copied.
+  // The deletions it carries, as they were copied; and those of the
+  // documents it carries that are gone since (only a document found
+  // changed may be), for the next one.
   if (Outcome r = MarkSentDeletions(db, mark); !r) return r;
+  if (changedDocuments > 0)
+    if (Outcome r = RecordDeletionsOfSent(company); !r) return r;
   *changed = changedDocuments;
   if (failing()) return Outcome::Failure(QStringLiteral("marcatura interrotta"));
   Outcome committed = tx.Commit();

@@ -441,6 +441,23 @@ bool TransferWriter::CopySelectedVatDocuments() {
             each("MOVIVA", "CODCENTRO", centre) &&
             each("MOVIVA", "UNIPRO", [this](const QString& code) { return CopyUnit(code); }) &&
             each("MOVIVA", "CODRIT", withholding);
+  ok = ok && CopySelectedSideRecords(false);
+  // The journal entry with its lines; the VAT rows with their codes.
+  ok = ok && rows("GIOCON") && CopySelectedJournalLines() && rows("RIGIVA") && each("RIGIVA", "CODIVA", vatCode);
+  return ok;
+}
+
+bool TransferWriter::CopySelectedSideRecords(bool openItemsOnly) {
+  const auto rows = [this](const char* table) {
+    progress_.Step();
+    return CopySelectedRows(QLatin1String(table));
+  };
+  const auto chain = [this](const QString& key) { return Chain(key); };
+  const auto customer = [this](const QString& code) { return CopyCustomer(code); };
+  const auto supplier = [this](const QString& code) { return CopySupplier(code); };
+  const auto centre = [this](const QString& code) { return CopyCentre(code); };
+  const auto withholding = [this](const QString& code) { return CopyWithholding(code); };
+  bool ok = true;
   // The side records travel with their document, table by table as the
   // description of the side records lists them (side_record_kinds.h), each
   // code they name with them. The rows copied by position are those the
@@ -452,7 +469,7 @@ bool TransferWriter::CopySelectedVatDocuments() {
       {QStringLiteral("FORNITO"), supplier}};
   for (const SideTable* t : SideTablesOfTheKinds()) {
     if (!ok) break;
-    if (!Sent(*t, kind_)) continue;
+    if (!Sent(*t, kind_) || (openItemsOnly && t->travel != SideTableTravel::HeadOfficeOnly)) continue;
     const QString table = QString::fromLatin1(t->name);
     ok = t->travel == SideTableTravel::HeadOfficeOnly ? CopySelectedRows(table) : rows(t->name);
     for (const auto& [column, map] : ParseRemapList(QString::fromLatin1(t->codes))) {
@@ -462,8 +479,6 @@ bool TransferWriter::CopySelectedVatDocuments() {
       ok = ForEachSelectedValue(table, column, copyOfMap.value(map));
     }
   }
-  // The journal entry with its lines; the VAT rows with their codes.
-  ok = ok && rows("GIOCON") && CopySelectedJournalLines() && rows("RIGIVA") && each("RIGIVA", "CODIVA", vatCode);
   return ok;
 }
 
@@ -473,7 +488,9 @@ Outcome TransferWriter::CopyJournalEntries(const QList<qint64>& ids) {
                         progress_.Step();
                         if (!CopySelectedRows(QStringLiteral("GIOCON"))) return false;
                         progress_.Step();
-                        return CopySelectedJournalLines();
+                        // The open items an entry opens or settles go to the
+                        // head office as a VAT document's do.
+                        return CopySelectedJournalLines() && CopySelectedSideRecords(true);
                       });
 }
 

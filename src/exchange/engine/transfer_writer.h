@@ -39,7 +39,7 @@ class TransferWriter {
 
   // The tables a sent VAT document travels with, its header first (with
   // kind 3 its open items too); a journal-only entry travels with GIOCON
-  // and MOVCON. The side records' tables come from their description
+  // and MOVCON (with kind 3 its open items too). The side records' tables come from their description
   // (ledger/engine/side_record_kinds.h), but for the withholding's payment
   // record and the leasing rows, which stay with the sender.
   static QStringList SentDocumentTables(int kind);
@@ -62,7 +62,8 @@ class TransferWriter {
   // customer or supplier, codes and accounts. An id no longer in MOVIVA
   // is skipped.
   Outcome CopyVatDocuments(const QList<qint64>& ids);
-  // Journal-only entries (GIOCON ids) with their lines and causal.
+  // Journal-only entries (GIOCON ids) with their lines and causal; with
+  // kind 3 the open items they open or settle too.
   Outcome CopyJournalEntries(const QList<qint64>& ids);
   // Changed customers and suppliers (codes) with their chains.
   Outcome CopyChangedCustomersSuppliers(const QStringList& customers, const QStringList& suppliers);
@@ -122,6 +123,10 @@ class TransferWriter {
   // The journal lines of the selected documents with the codes they and
   // their journal heads name.
   bool CopySelectedJournalLines();
+  // The side records of the selected documents that the kind's packages
+  // carry (openItemsOnly: those only the head office receives), each with
+  // the codes its rows name.
+  bool CopySelectedSideRecords(bool openItemsOnly);
   bool CopyCustomer(const QString& code);
   bool CopySupplier(const QString& code);
   bool CopyWithholding(const QString& code);

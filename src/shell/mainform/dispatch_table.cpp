@@ -88,6 +88,7 @@ const std::vector<ProcedureDispatch> kTable = {
     {703, W, "TRASFCONT", 1},
     {704, W, "TRASFCONT", 0},
     {705, W, "TRASFCONT", 0},
+    {706, D, "TRASFCONT", 0},
 };
 
 }  // namespace

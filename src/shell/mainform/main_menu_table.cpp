@@ -187,6 +187,7 @@ constexpr MainMenuLine kMainMenu[] = {
     X("mnuEXPCLI", "2.  Esporta rettifiche effettuate a cliente", kCloseAllThenRun, 703, kMenuHidden),
     P("mnuCONSEXP", "3.  Consulta esportazioni effettuate", 704, kMenuHidden),
     P("mnuCONFEXP", "4.  Parametri configurazione esportazione", 705, kMenuHidden),
+    P("mnuCANCSOSP", "5.  Cancellazioni ricevute sospese", 706),
 
     Menu(&TMainForm::mnuManuale, "mnuManuale", "Manuale"),
     M("mnuManuale01", "01.  Installazione", "01_Installazione.pdf"),

@@ -4,12 +4,14 @@
 
 #include <memory>
 
+#include "books/company_context.h"
 #include "common/folders.h"
 #include "common/run_values.h"
 #include "data/data_control.h"
 #include "exchange/engine/data_center.h"
 #include "exchange/windows/data_export.h"
 #include "exchange/windows/external_import_window.h"
+#include "exchange/windows/kept_deletions_window.h"
 #include "exchange/windows/registry_conversion_window.h"
 #include "exchange/windows/teamsystem_import_window.h"
 #include "exchange/windows/live_update_notices.h"
@@ -43,6 +45,12 @@ void RegisterExchangeServices(const std::function<void()>& splashStep) {
   RegisterProcedureWindow(TWinImpMovcon::kProcedure, [] { return new TWinImpMovcon(); });
   RegisterProcedureWindow(TWinConsCont::kProcedure, [] { return new TWinConsCont(); });
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, [] { return new TWinTrasfParam(); });
+  // The received deletions the imports kept, to resolve.
+  RegisterProcedureAction(TWinCancSosp::kProcedure, [](ProcedureHost& host) {
+    CompanyContext company = CurrentCompanyContext();
+    TWinCancSosp window(company, host.HostWidget());
+    window.exec();
+  });
   // The import of another package's VAT documents.
   RegisterProcedureAction(TWinDlgImpTeam::kProcedure, [](ProcedureHost& host) {
     TWinDlgImpTeam window(host.HostWidget());
@@ -77,6 +85,7 @@ void RemoveExchangeServices() {
   RegisterProcedureWindow(TWinImpMovcon::kProcedure, {});
   RegisterProcedureWindow(TWinConsCont::kProcedure, {});
   RegisterProcedureWindow(TWinTrasfParam::kProcedure, {});
+  RegisterProcedureAction(TWinCancSosp::kProcedure, {});
   RegisterProcedureAction(TWinDlgImpTeam::kProcedure, {});
   dataExport.reset();
   dataCenter.reset();

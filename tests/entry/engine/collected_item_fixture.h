@@ -46,14 +46,9 @@ inline JournalEntry OpenItemEntry(const std::vector<double>& amounts, const QStr
   return e;
 }
 
-// The item of 3 x 300.00 (its entry's id in *item) and the collection of
-// its third instalment in cash (*collection), both saved by the journal's
-// writer. The company needs the accounts 01-01-01, 90-01-01 and C-00001.
-inline void SaveCollectedItem(CompanyContext& company, qint64* item, qint64* collection,
-                              const QString& paymentCode = QString()) {
-  JournalEntry opened = OpenItemEntry({300, 300, 300}, "C-00001", paymentCode);
-  const Outcome saved = SaveJournalEntry(company, opened);
-  ASSERT_TRUE(saved) << saved.Message().toStdString();
+// The collection in cash of instalment 3 of the item saved by entry item,
+// on 20 May 2011 (its entry's id in *collection), by the journal's writer.
+inline void SaveCollection(CompanyContext& company, qint64 item, qint64* collection) {
   JournalEntry collected;
   collected.DATREG = QDate(2011, 5, 20);
   collected.DESMOV = "Incasso rata 3";
@@ -68,15 +63,26 @@ inline void SaveCollectedItem(CompanyContext& company, qint64* item, qint64* col
   op.DATPAG = collected.DATREG;
   op.TOTDOC = Currency::FromUnits(300);
   SettledInstalment third;
-  third.IDDOC = opened.IDDOC;
+  third.IDDOC = item;
   third.NRRATA = 3;
   third.KEYCONTO = "C-00001";
   third.amount = Currency::FromUnits(300);
   collected.sides.payments = EntrySideRecords::Payments{op, {third}};
   const Outcome paid = SaveJournalEntry(company, collected);
   ASSERT_TRUE(paid) << paid.Message().toStdString();
-  *item = opened.IDDOC;
   *collection = collected.IDDOC;
+}
+
+// The item of 3 x 300.00 (its entry's id in *item) and the collection of
+// its third instalment in cash (*collection), both saved by the journal's
+// writer. The company needs the accounts 01-01-01, 90-01-01 and C-00001.
+inline void SaveCollectedItem(CompanyContext& company, qint64* item, qint64* collection,
+                              const QString& paymentCode = QString()) {
+  JournalEntry opened = OpenItemEntry({300, 300, 300}, "C-00001", paymentCode);
+  const Outcome saved = SaveJournalEntry(company, opened);
+  ASSERT_TRUE(saved) << saved.Message().toStdString();
+  *item = opened.IDDOC;
+  SaveCollection(company, opened.IDDOC, collection);
 }
 
 }  // namespace crv::test

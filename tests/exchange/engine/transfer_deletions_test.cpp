@@ -9,6 +9,7 @@
 #include "books/paracon.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/document_removal.h"
+#include "exchange/engine/kept_deletions.h"
 #include "exchange/engine/transfer_deletions.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/transfer_import_fixture.h"
@@ -149,6 +150,68 @@ TEST_F(TransferDeletionsTest, TheReceiverLeavesWhatItPrintedOrChangedAndSaysWhy)
   }
   // Apart from what it kept, the receiver is the sender.
   EXPECT_EQ(Differences(kept).toStdString(), "");
+  EXPECT_TRUE(CompareBalancesWithJournal(receiver_->Db(), receiver_->Context().YearStart()).isEmpty());
+}
+
+// What the receiver kept stays listed with its reason: every import tries
+// it again, and the operator removes it once the obstacle is gone (a
+// change made here no longer keeps it then) or keeps the document.
+TEST_F(TransferDeletionsTest, AKeptDeletionStaysListedUntilTriedAgainOrResolvedByTheOperator) {
+  FirstTransfer();
+  const qint64 printed = JournalEntry(0), changed = JournalEntry(1), dismissed = JournalEntry(2), other = JournalEntry(3);
+  const qint64 printedHere = Dest(printed), changedHere = Dest(changed);
+  for (const qint64 id : {printed, dismissed})
+    ASSERT_TRUE(receiver_->Db().Execute("UPDATE GIOCON SET OKBOLL = -1 WHERE IDDOC = ?", {Dest(id)}));
+  ASSERT_TRUE(receiver_->Db().Execute("UPDATE GIOCON SET DESMOV = 'RIVISTO', FLAGTRASF = 2, VARDAT = "
+                                      "'2012-01-05 10:00:00' WHERE IDDOC = ?",
+                                      {Dest(changed)}));
+  for (const qint64 id : {printed, changed, dismissed}) ASSERT_TRUE(DeleteJournalEntry(company_.Context(), id));
+  TransferImportReport report;
+  const QString first = Send();
+  ASSERT_TRUE(Import(first, &report));
+  const auto listed = [&] {
+    QList<KeptDeletion> kept;
+    EXPECT_TRUE(ReadKeptDeletions(receiver_->Db(), &kept));
+    QMap<qint64, QString> out;  // the sender's id, the reason
+    for (const KeptDeletion& k : kept) {
+      EXPECT_EQ(k.sender, "00");
+      EXPECT_EQ(k.id, Dest(k.theirs));
+      out.insert(k.theirs, k.reason);
+    }
+    return out;
+  };
+  EXPECT_EQ(listed(), (QMap<qint64, QString>{{printed, "già stampato in definitivo sul libro giornale"},
+                                             {changed, "variato in questa sede dopo l'importazione"},
+                                             {dismissed, "già stampato in definitivo sul libro giornale"}}));
+  EXPECT_TRUE(report.notes.contains(KeptDeletionsNote(3))) << report.Text().toStdString();
+  // The same package again lists each once.
+  TransferImportReport again;
+  ASSERT_TRUE(Import(first, &again));
+  EXPECT_EQ(listed().size(), 3);
+  EXPECT_TRUE(again.notes.contains(KeptDeletionsNote(3))) << again.Text().toStdString();
+
+  // The print is undone here: the next import, whatever it brings,
+  // removes the document and takes it off the list.
+  ASSERT_TRUE(receiver_->Db().Execute("UPDATE GIOCON SET OKBOLL = 0 WHERE IDDOC = ?", {Dest(printed)}));
+  ASSERT_TRUE(DeleteJournalEntry(company_.Context(), other));
+  TransferImportReport next;
+  ASSERT_TRUE(Import(Send(), &next));
+  EXPECT_FALSE(Holds(receiver_->Db(), "GIOCON", printedHere));
+  EXPECT_EQ(Notes(next, "eliminato (cancellazione sospesa)").size(), 1) << next.Text().toStdString();
+  EXPECT_EQ(listed().keys(), (QList<qint64>{changed, dismissed}));
+  EXPECT_TRUE(next.notes.contains(KeptDeletionsNote(2))) << next.Text().toStdString();
+
+  // The operator: a printed document stays refused, naming why; the
+  // changed one goes on his word; the printed one he keeps.
+  const Outcome refused = RemoveKeptDeletion(receiver_->Context(), "00", dismissed);
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(refused.Message().contains("già stampato in definitivo")) << refused.Message().toStdString();
+  EXPECT_TRUE(RemoveKeptDeletion(receiver_->Context(), "00", changed));
+  EXPECT_FALSE(Holds(receiver_->Db(), "GIOCON", changedHere));
+  EXPECT_TRUE(DismissKeptDeletion(receiver_->Context(), "00", dismissed));
+  EXPECT_TRUE(listed().isEmpty());
+  EXPECT_TRUE(Holds(receiver_->Db(), "GIOCON", Dest(dismissed)));
+  EXPECT_EQ(Differences({dismissed}).toStdString(), "");
   EXPECT_TRUE(CompareBalancesWithJournal(receiver_->Db(), receiver_->Context().YearStart()).isEmpty());
 }
 

@@ -22,12 +22,17 @@
 //       writes the company export file of a company of an installation, as
 //       the company menu's export does, and prints "exported".
 //
+// With CRV_EXCHANGE_HOLD set to "<step>:<file>", the transfer run prints
+// "held" at that step of the export and goes on once the file exists: the
+// test does meanwhile what another workstation would.
+//
 // With CRV_EXCHANGE_KILL set, the transfer, import and restore runs kill
 // their own process at that moment, as a power cut would stop them there:
 // "progress:<n>" at the n-th step of the run's progress, "step:<name>" at
 // the named step of the export (Copy, Check, Pack, Mark, Marked, Named) or
 // of the company import (Copy, Stage, DropInfo, Register, Rename).
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <QThread>
 
@@ -72,6 +77,15 @@ const QString kKillAt = qEnvironmentVariable("CRV_EXCHANGE_KILL");
 
 void KillAtStep(const char* name) {
   if (kKillAt == QStringLiteral("step:") + QLatin1String(name)) KillNow();
+}
+
+// The step CRV_EXCHANGE_HOLD names: held there until its file exists.
+void HoldAtStep(const char* name) {
+  const QString hold = qEnvironmentVariable("CRV_EXCHANGE_HOLD");
+  if (hold.section(QLatin1Char(':'), 0, 0) != QLatin1String(name)) return;
+  const QString file = hold.section(QLatin1Char(':'), 1);
+  std::cout << "held" << std::endl;
+  while (!QFileInfo::exists(file)) QThread::msleep(20);
 }
 
 // Counts the run's steps, killing the process at the one named.
@@ -179,6 +193,7 @@ int SendAsHeadOffice(const QString& installation, const QString& company, const 
   RunProgress progress;
   KillAtProgress(&progress);
   const auto kill = [](TransferStep step) {
+    HoldAtStep(ExportStepName(step));
     KillAtStep(ExportStepName(step));
     return false;
   };

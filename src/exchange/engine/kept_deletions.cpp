@@ -1,0 +1,142 @@
+#include "exchange/engine/kept_deletions.h"
+
+#include "books/company_context.h"
+#include "common/dates.h"
+#include "data/ado_connection.h"
+#include "data/nested_transaction.h"
+#include "data/prepared_statements.h"
+#include "exchange/engine/transfer_deletions.h"
+#include "exchange/engine/transfer_import_versions.h"
+
+namespace crv {
+
+namespace {
+
+Outcome Forget(CompanyContext& company, const QString& sender, qint64 theirs) {
+  Prepared drop(company.Connection(), QStringLiteral("DELETE FROM MOVCANCRIC WHERE FILIALE = ? AND ORIGID = ?"));
+  if (!drop.Execute({sender, theirs})) return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + drop.Error());
+  return Outcome::Success();
+}
+
+Outcome UpdateReason(CompanyContext& company, const QString& sender, qint64 theirs, const QString& reason) {
+  Prepared update(company.Connection(), QStringLiteral("UPDATE MOVCANCRIC SET MOTIVO = ?, VAROP = ?, VARDAT = ? WHERE "
+                                                       "FILIALE = ? AND ORIGID = ? AND MOTIVO IS NOT ?"));
+  if (!update.Execute({reason.left(120), company.OperatorCode(), SqlDateTime(company.Now()), sender, theirs, reason.left(120)}))
+    return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + update.Error());
+  return Outcome::Success();
+}
+
+// The number of the package that brought a deletion: a copy of the
+// document received in a later package is not the one it deleted.
+qint64 PackageOrder(const QString& package) {
+  QString serial;
+  int number = 0;
+  return ParseTransferName(package, &serial, &number) ? number : 0;
+}
+
+}  // namespace
+
+Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs,
+                             const AppliedDeletion& applied, const QString& package) {
+  const SentDocument& doc = applied.doc;
+  const QString now = SqlDateTime(company.Now());
+  const QString& op = company.OperatorCode();
+  Prepared keep(company.Connection(),
+                QStringLiteral("INSERT INTO MOVCANCRIC (FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, "
+                               "DES, MOTIVO, DISCNAME, NEWOP, NEWDATA, VAROP, VARDAT, VARWEB, FLAGTRASF, STATMODE, STATOP) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 3, 0, '') ON CONFLICT (FILIALE, "
+                               "ORIGID) DO UPDATE SET IDDOC = excluded.IDDOC, MOTIVO = excluded.MOTIVO, DISCNAME = "
+                               "excluded.DISCNAME, VAROP = excluded.VAROP, VARDAT = excluded.VARDAT"));
+  const QVariant date = doc.DATREG.isValid() ? QVariant(SqlDate(doc.DATREG)) : QVariant();
+  if (!keep.Execute({sender, theirs, applied.id, doc.vat ? QStringLiteral("MOVIVA") : QStringLiteral("GIOCON"),
+                     doc.TIPOREG, date, doc.NRDOC.left(8), doc.NRPROT, doc.DES.left(75), applied.why.left(120),
+                     package.left(60), op, now, op, now, now}))
+    return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + keep.Error());
+  return Outcome::Success();
+}
+
+Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left) {
+  *left = 0;
+  QList<KeptDeletion> listed;
+  if (Outcome r = ReadKeptDeletions(company.Connection(), &listed); !r) return r;
+  if (listed.isEmpty()) return Outcome::Success();
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  for (const KeptDeletion& k : listed) {
+    AppliedDeletion applied;
+    if (Outcome r = ApplyReceivedDeletion(company, k.sender, k.theirs, PackageOrder(k.package), false, &applied); !r) return r;
+    if (applied.result == AppliedDeletion::Kept) {
+      ++*left;
+      if (Outcome r = UpdateReason(company, k.sender, k.theirs, applied.why); !r) return r;
+      continue;
+    }
+    if (Outcome r = Forget(company, k.sender, k.theirs); !r) return r;
+    if (applied.result == AppliedDeletion::Removed && notes)
+      *notes << applied.what + QStringLiteral("eliminato (cancellazione sospesa)") << applied.told;
+  }
+  return tx.Commit();
+}
+
+QString KeptDeletionsNote(int count) {
+  return QStringLiteral("Cancellazioni ricevute sospese: %1 documenti cancellati dal trasmittente restano in questa "
+                        "sede (menu Trasferimento, \"Cancellazioni ricevute sospese\")")
+      .arg(count);
+}
+
+Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out) {
+  out->clear();
+  // A company the upkeep has not reached yet has kept none.
+  if (company.SelectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                          {QString::fromLatin1(kKeptDeletionsTable)})
+          .toInt() == 0)
+    return Outcome::Success();
+  Prepared read(company, QStringLiteral("SELECT FILIALE, ORIGID, IDDOC, TABNAME, TIPOREG, DATREG, NRDOC, NRPROT, DES, "
+                                        "MOTIVO, DISCNAME FROM MOVCANCRIC ORDER BY FILIALE, DATREG, ORIGID"));
+  if (!read.Query({})) return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + read.Error());
+  for (; read.Row(); read.Next()) {
+    KeptDeletion k;
+    k.sender = read.Text(0).trimmed();
+    k.theirs = read.Int(1);
+    k.id = read.Int(2);
+    k.table = read.Text(3).trimmed();
+    k.TIPOREG = read.Text(4).trimmed();
+    k.DATREG = DateFromSql(read.Value(5));
+    k.NRDOC = read.Text(6).trimmed();
+    k.NRPROT = read.Int(7);
+    k.DES = read.Text(8).trimmed();
+    k.reason = read.Text(9).trimmed();
+    k.package = read.Text(10).trimmed();
+    out->append(k);
+  }
+  if (!read.Error().isEmpty()) return Outcome::Failure(QStringLiteral("MOVCANCRIC: ") + read.Error());
+  return Outcome::Success();
+}
+
+Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs, QStringList* told) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  const qint64 order = PackageOrder(
+      company.Connection()
+          .SelectValue(QStringLiteral("SELECT DISCNAME FROM MOVCANCRIC WHERE FILIALE = ? AND ORIGID = ?"), {sender, theirs})
+          .toString());
+  AppliedDeletion applied;
+  if (Outcome r = ApplyReceivedDeletion(company, sender, theirs, order, true, &applied); !r) return r;
+  if (applied.result == AppliedDeletion::Kept) {
+    // The reason as it stands now, kept even though the removal is refused.
+    if (Outcome r = UpdateReason(company, sender, theirs, applied.why); !r) return r;
+    if (Outcome r = tx.Commit(); !r) return r;
+    return Outcome::Failure(applied.what + QStringLiteral("non eliminato (") + applied.why + QLatin1Char(')'));
+  }
+  if (Outcome r = Forget(company, sender, theirs); !r) return r;
+  if (told) *told = applied.told;
+  return tx.Commit();
+}
+
+Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs) {
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  if (Outcome r = Forget(company, sender, theirs); !r) return r;
+  return tx.Commit();
+}
+
+}  // namespace crv

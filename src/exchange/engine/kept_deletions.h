@@ -1,0 +1,60 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "common/outcome.h"
+
+namespace crv {
+
+class CompanyContext;
+class TMAdoConnection;
+struct AppliedDeletion;
+
+// The received deletions this company kept (MOVCANCRIC,
+// data/schema/upkeep_tables.h): a document the sender deleted that the
+// import could not remove here (printed definitively, changed here, held
+// by the rules of a deletion). The sender has marked the deletion sent and
+// never sends it again: the list keeps it until the operator resolves it.
+// Every import tries each again; the operator removes one once its
+// obstacle is gone, or dismisses it and keeps the document.
+inline constexpr char kKeptDeletionsTable[] = "MOVCANCRIC";
+
+struct KeptDeletion {
+  QString sender;      // FILIALE: the sender's site
+  qint64 theirs = 0;   // ORIGID: the sender's id
+  qint64 id = 0;       // IDDOC: the document here
+  QString table;       // "MOVIVA" a VAT document, "GIOCON" a journal entry
+  QString TIPOREG, NRDOC, DES, reason, package;
+  QDate DATREG;
+  qint64 NRPROT = 0;
+};
+
+// The deletion the import kept (applied.result Kept), listed or its
+// reason brought up to date; package the one that brought it.
+Outcome KeepReceivedDeletion(CompanyContext& company, const QString& sender, qint64 theirs,
+                             const AppliedDeletion& applied, const QString& package);
+
+// Every listed deletion tried again, inside the caller's transaction: one
+// removed (or whose document is gone) leaves the list with a line in
+// notes, one still kept gets its reason up to date. *left: how many stay.
+Outcome RetryKeptDeletions(CompanyContext& company, QStringList* notes, int* left);
+
+// The report's line on the deletions waiting in the list.
+QString KeptDeletionsNote(int count);
+
+// The list, by sender and registration date (empty on a company the
+// upkeep has not given the table yet).
+Outcome ReadKeptDeletions(TMAdoConnection& company, QList<KeptDeletion>* out);
+
+// The operator's removal of a listed document, confirmed by him (a change
+// made here no longer keeps it): removed and off the list, or refused with
+// what still keeps it (its reason updated in the list). told: what the
+// removal tells.
+Outcome RemoveKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs, QStringList* told = nullptr);
+
+// The operator keeps the document: the deletion leaves the list.
+Outcome DismissKeptDeletion(CompanyContext& company, const QString& sender, qint64 theirs);
+
+}  // namespace crv
