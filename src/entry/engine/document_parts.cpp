@@ -8,6 +8,7 @@
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/save_vat_document.h"
+#include "entry/engine/saved_purchase_kind.h"
 #include "entry/engine/vat_document.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/entry_lines.h"
@@ -197,7 +198,9 @@ DocumentParts VatDocumentParts(const CompanyContext& company, const VatDocument&
   v.OKCESP = d.flags.OKCESP;
   v.paysInvoice = d.flags.OKPAGAME || d.IDDOCFATPAG > 0;
   v.OKINTRA = d.flags.OKINTRA;
-  v.selfInvoiceNeeded = CallsForSelfInvoice(company, d.TIPOREG, causal, d.CODFOR);
+  v.selfInvoiceNeeded = d.TIPOREG == QLatin1String("1") &&
+                        PurchaseCallsForSelfInvoiceAsSaved(company, d.IDDOC, d.CODCAU, d.CODFOR,
+                                                           CallsForSelfInvoice(company, d.TIPOREG, causal, d.CODFOR));
   v.paidAtOnce = d.PAGONLINE == 1;
   for (size_t k = 0; k < d.vatLines.size(); ++k) {
     const TVatLine& l = d.vatLines[k];
@@ -295,7 +298,9 @@ Outcome ReadVatDocumentParts(CompanyContext& company, qint64 iddoc, DocumentPart
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), causalCode, causal);
   parts->causal = CausalTerms::Of(causal);
-  v.selfInvoiceNeeded = CallsForSelfInvoice(company, v.TIPOREG, parts->causal, v.CODFOR);
+  v.selfInvoiceNeeded = v.TIPOREG == QLatin1String("1") &&
+                        PurchaseCallsForSelfInvoiceAsSaved(company, iddoc, causalCode, v.CODFOR,
+                                                           CallsForSelfInvoice(company, v.TIPOREG, parts->causal, v.CODFOR));
   TRecCompter withholding;
   if (Outcome r = LoadCompter(company, iddoc, withholding); !r) return r;
   if (withholding.IDDOC == iddoc) {

@@ -11,6 +11,7 @@
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/assets_bought.h"
+#include "entry/engine/saved_purchase_kind.h"
 #include "entry/engine/self_invoice_link.h"
 #include "entry/windows/assets_bought_dialog.h"
 #include "entry/windows/sales_invoices_window.h"
@@ -312,7 +313,10 @@ void TWinDOCACQ::DeriveFlags() {
   in.RATRISC = RATRISC->Value().trimmed().toUpper();
   in.PAGONLINE = PAGONLINE->Value();
   const PurchaseFlagState state = DeriveDocumentFlags(in, Flags);
-  selfInvoiceNeeded_ = state.selfInvoiceNeeded;
+  // A stored purchase keeps the kind it was saved with while its causal and
+  // supplier are the same.
+  selfInvoiceNeeded_ = PurchaseCallsForSelfInvoiceAsSaved(CurrentCompanyContext(), IDDOC->Value().toLongLong(),
+                                                          CODCAU->Value(), CODFOR->Value(), state.selfInvoiceNeeded);
   ApplyFlagState(state, PAGONLINE, NRPART);
   ShowSettledInvoice(Flags.OKPAGAME);
   // Operations without VAT rows carry a note instead.

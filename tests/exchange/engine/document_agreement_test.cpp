@@ -340,10 +340,13 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
        {"UPDATE GIOCON SET OKFISC = 0 WHERE IDDOC = %J", "UPDATE MOVCON SET OKFISC = 0 WHERE IDDOC = %J"},
        {"tabella GIOCON, colonna OKFISC, riga IDDOC=%J: valore 0 invece di -1 per la data 15/03/2011"},
        "Valore 0 invece di -1"},
-      {"OKINI on a March entry", Kind::Entry, [](Documents& d) { d.entry.OKINI = true; }, nullptr,
-       {"UPDATE GIOCON SET OKINI = -1 WHERE IDDOC = %J", "UPDATE MOVCON SET OKINI = -1 WHERE IDDOC = %J"},
-       {"tabella GIOCON, colonna OKINI, riga IDDOC=%J: saldi iniziali su una registrazione del 15/03/2011"},
-       "Saldi iniziali su una registrazione del 15/03/2011: solo il primo giorno dell'esercizio (01/01/2011)"},
+      {"opening balances on the lines of an entry that opens none", Kind::Entry, nullptr,
+       [](DocumentParts& p) {
+         for (EntryLinePart& l : p.entry->lines) l.OKINI = -1;
+       },
+       {"UPDATE MOVCON SET OKINI = -1 WHERE IDDOC = %J"},
+       {"tabella MOVCON, colonna OKINI, riga IDDOC=%J IDRIG=1: diverso da quello della testata"},
+       "Diverso da quello della testata"},
       {"a NUL inside a text", Kind::Entry,
        [](Documents& d) { d.entry.DESMOV = QStringLiteral("GIROCONTO") + QChar(0) + QStringLiteral("NASCOSTO"); },
        nullptr, {"UPDATE GIOCON SET DESMOV = 'GIROCONTO' || char(0) || 'NASCOSTO' WHERE IDDOC = %J"},
@@ -383,13 +386,13 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
        "Le righe del conto ritenute 01-01-01 portano 150,00 invece della ritenuta 200,00"},
       {"a withholding of another total", Kind::Purchase,
        [](Documents& d) {
-         d.purchase.sides.withholding->record.TOTFATT = Currency();
-         d.purchase.sides.withholding->record.NETTO = C(-200);
+         d.purchase.sides.withholding->record.TOTFATT = C(1000);
+         d.purchase.sides.withholding->record.NETTO = C(800);
        },
-       nullptr, {"UPDATE COMPTER SET TOTFATT = 0, NETTO = -200 WHERE IDDOC = %P"},
-       {"tabella COMPTER, colonna TOTFATT, riga IDDOC=%P: la scheda ritenuta porta il totale documento 0,00 invece di "
-        "1.220,00"},
-       "La scheda ritenuta porta il totale documento 0,00 invece di 1.220,00"},
+       nullptr, {"UPDATE COMPTER SET TOTFATT = 1000, NETTO = 800 WHERE IDDOC = %P"},
+       {"tabella COMPTER, colonna TOTFATT, riga IDDOC=%P: la scheda ritenuta porta il totale documento 1.000,00 "
+        "invece di 1.220,00"},
+       "La scheda ritenuta porta il totale documento 1.000,00 invece di 1.220,00"},
       // An open item is of its document's kind, and of no other.
       {"an ordinary purchase's item less its VAT", Kind::Purchase,
        [](Documents& d) { d.purchase.sides.openItem->item.TOTPART = C(800); }, nullptr,
@@ -576,6 +579,133 @@ TEST_F(DocumentAgreement, AnOpenItemOfEachKindIsSavedAndImportedWithItsOwnTotal)
   EXPECT_EQ(got, expected);
 }
 
+// What an accountant may rightly write and the rule once refused: each
+// saved by the company's own save, sent and imported whole, with the
+// journal and the balances agreeing at both ends.
+TEST_F(DocumentAgreement, WhatAnAccountantMayRightlyWriteIsSavedAndImportedWhole) {
+  const struct Case {
+    const char* title;
+    Kind kind;
+    std::function<void(Documents&)> make;
+  } cases[] = {
+      {"an opening entry dated the second of March", Kind::Opening,
+       [](Documents& d) { d.opening.DATREG = QDate(2011, 3, 2); }},
+      {"a purchase paid at once, its payment on the supplier's first line", Kind::Purchase,
+       [](Documents& d) {
+         VatDocument& p = d.purchase;
+         p.PAGONLINE = 1;
+         p.flags.OKRATE = false;
+         p.sides.openItem.reset();
+         p.entryLines = {Line("F-00001", 1020, 0, "pagamento contanti"), Line("01-01-05", 0, 1020),
+                         Line("01-02-01", 1000, 0), Line("01-01-03", 220, 0), Line("01-01-01", 0, 200),
+                         Line("F-00001", 0, 1020)};
+       }},
+      {"a purchase whose withholding record holds no document total, as earlier releases wrote", Kind::Purchase,
+       [](Documents& d) {
+         d.purchase.sides.withholding->record.TOTFATT = Currency();
+         d.purchase.sides.withholding->record.NETTO = C(-200);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Documents docs = Typed();
+    ++n;
+    docs.purchase.NRPROT = 10 + n;
+    docs.purchase.NRDOC = QString::number(300 + n);
+    if (docs.purchase.sides.openItem) docs.purchase.sides.openItem->item.NRPROT = QString::number(10 + n);
+    c.make(docs);
+    const Outcome saved = Save(docs, c.kind);
+    ASSERT_TRUE(saved) << saved.Message().toStdString();
+  }
+  TMAdoConnection& sender = company_.Db();
+  EXPECT_EQ(sender.SelectValue("SELECT count(*) FROM MOVCON WHERE OKINI = -1 AND DATREG = '2011-03-02'").toInt(), 2);
+  EXPECT_TRUE(CompareBalancesWithJournal(sender, company_.Context().YearStart()).isEmpty());
+  const QString sent = Send();
+  ASSERT_FALSE(sent.isEmpty());
+  CompanyContextFixture& receiver = Receiver();
+  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
+  receiver.Context().MutableParacon().openItemsOff = false;
+  TransferImportReport report;
+  const Outcome r = Import(sent, &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(report.written.value("MOVIVA"), 2);
+  EXPECT_EQ(report.written.value("GIOCON"), 3);
+  TMAdoConnection& db = receiver.Db();
+  EXPECT_EQ(db.SelectValue("SELECT count(*) FROM MOVCON WHERE OKINI = -1 AND DATREG = '2011-03-02'").toInt(), 2);
+  EXPECT_EQ(db.SelectValue("SELECT DAREINI FROM SALDI WHERE KEYCONTO = '01-04-01'").toDouble(), 800.0);
+  EXPECT_TRUE(CompareBalancesWithJournal(db, receiver.Context().YearStart()).isEmpty());
+}
+
+// A package whose opening entry is dated the second of January (as this
+// release's own export sends one) is imported with its opening balances.
+TEST_F(DocumentAgreement, AnOpeningEntryOfTheSecondOfJanuaryIsImportedWithItsOpeningBalances) {
+  CompanyContextFixture& receiver = Receiver();
+  QDir().mkpath(Outside("second"));
+  QString database;
+  ASSERT_TRUE(UnzipTransferFile(package_, Outside("second"), &database));
+  {
+    TMAdoConnection t;
+    ASSERT_TRUE(t.Open(database));
+    for (const char* table : {"GIOCON", "MOVCON"})
+      ASSERT_TRUE(t.Execute(WithIds(QStringLiteral("UPDATE %1 SET DATREG = '2011-01-02' WHERE IDDOC = %O")
+                                        .arg(QLatin1String(table)))));
+  }
+  const QString changed = Outside("second/" + QFileInfo(package_).fileName());
+  ASSERT_TRUE(ZipTransferFile(database, changed));
+  const Outcome r = Import(changed);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  TMAdoConnection& db = receiver.Db();
+  EXPECT_EQ(db.SelectValue("SELECT count(*) FROM MOVCON WHERE OKINI = -1 AND DATREG = '2011-01-02'").toInt(), 2);
+  EXPECT_EQ(db.SelectValue("SELECT DAREINI FROM SALDI WHERE KEYCONTO = '01-04-01'").toDouble(), 800.0);
+  EXPECT_TRUE(CompareBalancesWithJournal(db, receiver.Context().YearStart()).isEmpty());
+}
+
+// A stored purchase is judged by the terms it was saved with. The
+// reverse-charge causal's self-invoice link is emptied after a purchase
+// was saved with an item of the net less the VAT: saved again as it is
+// (its item handed by the dialog, or kept), it holds; an item of the
+// whole net would now be of another kind than it was saved with. A new
+// purchase with the causal as it is now owes its supplier the net.
+TEST_F(DocumentAgreement, AStoredPurchaseKeepsTheKindOfItemItWasSavedWith) {
+  const auto typed = [](int number, double total) {
+    Documents docs = Typed();
+    VatDocument& p = docs.purchase;
+    p.CODCAU = "AR";
+    p.NRPROT = number;
+    p.NRDOC = QString::number(400 + number);
+    TRecNewPart& item = p.sides.openItem->item;
+    item.NRPROT = QString::number(number);
+    item.NRDOC = p.NRDOC;
+    item.TOTPART = C(total);
+    TInstalment& due = p.sides.openItem->instalments.front();
+    due.TOTRATA = due.SALDORATA = C(total);
+    return docs;
+  };
+  Documents stored = typed(30, 800);
+  ASSERT_TRUE(Save(stored, Kind::Purchase));
+  ASSERT_TRUE(company_.Db().Execute("UPDATE CAUIVA SET AUTOFTCOD = '' WHERE COD = 'AR'"));
+
+  VatDocument again = stored.purchase;
+  const Outcome handed = SaveVatDocument(company_.Context(), again);
+  EXPECT_TRUE(handed) << handed.Message().toStdString();
+  VatDocument kept = stored.purchase;
+  kept.sides.openItem.reset();
+  const Outcome asKept = SaveVatDocument(company_.Context(), kept);
+  EXPECT_TRUE(asKept) << asKept.Message().toStdString();
+  VatDocument otherKind = typed(30, 1020).purchase;
+  otherKind.IDDOC = stored.purchase.IDDOC;
+  EXPECT_TRUE(SaveVatDocument(company_.Context(), otherKind).Message().contains("Totale partita 1.020,00 invece di 800,00"));
+
+  Documents lessVat = typed(31, 800);
+  EXPECT_TRUE(Save(lessVat, Kind::Purchase).Message().contains("Totale partita 800,00 invece di 1.020,00"));
+  Documents net = typed(31, 1020);
+  const Outcome saved = Save(net, Kind::Purchase);
+  EXPECT_TRUE(saved) << saved.Message().toStdString();
+  EXPECT_EQ(company_.Db().SelectValue("SELECT TOTPART FROM NEWPART WHERE IDDOC = ?", {stored.purchase.IDDOC}).toDouble(),
+            800.0);
+}
+
 // What the import writes of a document's date is the receiver's own
 // reading of it, whatever the row carried.
 TEST(ReceiverDatedColumns, AreTheReceiversWritersOwn) {
@@ -583,9 +713,13 @@ TEST(ReceiverDatedColumns, AreTheReceiversWritersOwn) {
   year.start = QDate(2011, 1, 1);
   year.end = QDate(2011, 12, 31);
   const QStringList columns = {"DATREG", "ANNO", "MESE", "OKFISC", "OKINI"};
-  TransferRow line{"MOVCON", columns, {"2011-03-15", "2010", "01", 0, -1}};
+  TransferRow line{"MOVCON", columns, {"2011-03-15", "2010", "01", 0, 0}};
   SetReceiverDatedColumns(line, year);
   EXPECT_EQ(line.values, QVariantList({"2011-03-15", "2011", "03", -1, 0}));
+  // The opening mark is the sender's, whatever the day.
+  TransferRow later{"MOVCON", columns, {"2011-01-02", "2011", "01", -1, -1}};
+  SetReceiverDatedColumns(later, year);
+  EXPECT_EQ(later.values, QVariantList({"2011-01-02", "2011", "01", -1, -1}));
   TransferRow opening{"GIOCON", columns, {"2011-01-01", "2011", "01", -1, -1}};
   SetReceiverDatedColumns(opening, year);
   EXPECT_EQ(opening.values, QVariantList({"2011-01-01", "2011", "01", -1, -1}));
