@@ -269,7 +269,7 @@ AgreementFault OpenItemFault(const OpenItemPart& p, const VatDocumentPart& v, co
   for (const VatRowPart& r : v.rows) kind.TOTIVA += r.IVA;
   const bool purchase = v.TIPOREG == QLatin1String("1");
   kind.IntraPurchase = purchase && v.OKINTRA;
-  kind.SelfInvoice = purchase && v.selfInvoiceNeeded;
+  kind.SelfInvoice = purchase && (v.selfInvoiceNeeded || v.selfInvoiceLinked);
   kind.CreditNote = causal.CreditNote();
   const Currency expected = v.paidAtOnce ? v.TOTFATT - withheld - deducted : DocumentItemTotal(kind);
   if (!same(p.TOTPART, expected)) {

@@ -112,6 +112,7 @@ struct VatDocumentPart {
   // all of it paid down.
   bool OKINTRA = false;
   bool selfInvoiceNeeded = false;
+  bool selfInvoiceLinked = false;  // OKLINKAUTOFT: its self-invoice registered, whatever its causal says now
   bool paidAtOnce = false;
   std::vector<VatRowPart> rows;
 };

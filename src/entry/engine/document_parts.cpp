@@ -202,6 +202,7 @@ DocumentParts VatDocumentParts(const CompanyContext& company, const VatDocument&
                         PurchaseCallsForSelfInvoiceAsSaved(company, d.IDDOC, d.CODCAU, d.CODFOR,
                                                            CallsForSelfInvoice(company, d.TIPOREG, causal, d.CODFOR));
   v.paidAtOnce = d.PAGONLINE == 1;
+  v.selfInvoiceLinked = d.TIPOREG == QLatin1String("1") && d.flags.OKLINKAUTOFT;
   for (size_t k = 0; k < d.vatLines.size(); ++k) {
     const TVatLine& l = d.vatLines[k];
     v.rows.push_back(VatRowPart{id, int(k) + 1, l.IMP, l.IVA, l.DET, l.TVENT});

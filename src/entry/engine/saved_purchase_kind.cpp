@@ -21,7 +21,8 @@ bool PurchaseCallsForSelfInvoiceAsSaved(const CompanyContext& company, qint64 id
   if (read.Text(0).trimmed() != causal.trimmed() || read.Text(1).trimmed() != supplier.trimmed())
     return byTodaysTerms;
   const auto amount = [&](int column) { return Currency::FromDouble(read.Double(column)); };
-  const bool linked = read.Int(2) != 0;
+  // Its self-invoice registered, the VAT is owed through it.
+  if (read.Int(2) != 0) return true;
   const bool itemTells = !read.Value(5).isNull() && read.Int(3) != 1 && read.Int(4) == 0;
   if (itemTells) {
     DueDateDocument item;
@@ -39,7 +40,7 @@ bool PurchaseCallsForSelfInvoiceAsSaved(const CompanyContext& company, qint64 id
       if (saved == plain) return false;
     }
   }
-  return linked || byTodaysTerms;
+  return byTodaysTerms;
 }
 
 }  // namespace crv

@@ -112,7 +112,7 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
   if (QString v = ReadCodes(received, &codes); !v.isEmpty()) return v;
   Scan moviva(received, QStringLiteral("MOVIVA"),
               QStringLiteral("TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, TOTFATT, "
-                             "OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU, OKINTRA, PAGONLINE"));
+                             "OKCESP, OKPAGAME, IDDOCFATPAG, CODCAU, OKINTRA, PAGONLINE, OKLINKAUTOFT"));
   Scan rigiva(received, QStringLiteral("RIGIVA"), QStringLiteral("IDRIG, IMP, IVA, DET, TVENT"), QStringLiteral("IDRIG"));
   Scan giocon(received, QStringLiteral("GIOCON"), QStringLiteral("DATREG, ANNO, MESE, OKFISC, OKINI, OKIVA"));
   Scan movcon(received, QStringLiteral("MOVCON"),
@@ -151,6 +151,7 @@ QString CheckTransferDocuments(TMAdoConnection& received, const PostingYear& yea
       parts.causal = codes.causals.value(Key(moviva.Text(14)));
       v.OKINTRA = moviva.Int(15) != 0;
       v.paidAtOnce = moviva.Int(16) == 1;
+      v.selfInvoiceLinked = moviva.Int(17) != 0;
       if (v.TIPOREG == QLatin1String("1")) {
         const auto supplier = codes.suppliers.value(Key(v.CODFOR));
         v.selfInvoiceNeeded = PurchaseCallsForSelfInvoice(parts.causal.AUTOFTCOD, supplier.first, supplier.second);
