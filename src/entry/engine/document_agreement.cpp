@@ -153,15 +153,9 @@ AgreementFault EntryFault(const EntryPart& e, const PostingYear& year, bool vatD
   if (e.lines.empty() && bothSides)
     return Fault("MOVCON", "IDDOC", row, QStringLiteral("scrittura senza righe"), kBothSides);
   if (AgreementFault f = CheckEntryLines(e, bothSides, year.amountDecimals)) return f;
-  if (e.OKINI == -1) {
-    if (vatDocument)
-      return Fault("GIOCON", "OKINI", row, QStringLiteral("saldi iniziali su un documento iva"));
-    const QDate opening = FiscalYearBounds(FiscalYearOf(e.DATREG.date, year.closingMonth), year.closingMonth).first;
-    if (e.DATREG.date != opening)
-      return Fault("GIOCON", "OKINI", row,
-                   QStringLiteral("saldi iniziali su una registrazione del %1: solo il primo giorno dell'esercizio (%2)")
-                       .arg(Day(e.DATREG.date), Day(opening)));
-  }
+  // An opening entry may be dated any day: the balances read its mark.
+  if (e.OKINI == -1 && vatDocument)
+    return Fault("GIOCON", "OKINI", row, QStringLiteral("saldi iniziali su un documento iva"));
   return {};
 }
 
@@ -181,18 +175,21 @@ AgreementFault LinesOfDocumentFault(const VatDocumentPart& v, const CausalTerms&
   const Currency net = RoundAmount(decimals, v.TOTFATT - withheld - deducted);
   const QString who = v.TIPOREG == QLatin1String("1") ? QStringLiteral("del fornitore") : QStringLiteral("del cliente");
   if (PostsNetToCounterpart(v, c)) {
+    // The net is on one of the counterpart's lines, wherever it stands:
+    // the others pay it down (cash at once, a down payment, an allowance).
     const QString codana = v.CODANA.trimmed();
     const EntryLinePart* first = nullptr;
-    for (const EntryLinePart& l : e.lines)
-      if (l.KEYCONTO.trimmed() == codana) {
-        first = &l;
-        break;
-      }
+    bool carried = false;
+    for (const EntryLinePart& l : e.lines) {
+      if (l.KEYCONTO.trimmed() != codana) continue;
+      if (!first) first = &l;
+      if (RoundAmount(decimals, OnMainSide(l, debit)) == net) carried = true;
+    }
     const QString reason = QStringLiteral("(totale %1 meno ritenute e trattenute %2)").arg(Amount(v.TOTFATT), Amount(withheld + deducted));
     if (!first && !net.IsZero())
       return Fault("MOVCON", "KEYCONTO", Row(e.IDDOC),
                    QStringLiteral("manca la riga %1 %2 per il netto %3 %4").arg(who, codana, Amount(net), reason));
-    if (first && RoundAmount(decimals, OnMainSide(*first, debit)) != net)
+    if (first && !carried)
       return Fault("MOVCON", mainColumn, Row(first->IDDOC, first->IDRIG),
                    QStringLiteral("la riga %1 %2 porta %3 invece del netto %4 %5")
                        .arg(who, codana, Amount(OnMainSide(*first, debit)), Amount(net), reason),
@@ -217,6 +214,9 @@ AgreementFault WithholdingFault(const WithholdingPart& w, const VatDocumentPart*
   const QString row = Row(w.IDDOC);
   if (v && w.IDDOC != v->IDDOC && !drawn)
     return Fault("COMPTER", "IDDOC", row, QStringLiteral("scheda ritenuta di un altro documento (%1)").arg(v->IDDOC));
+  // Earlier releases left some records without the document's total:
+  // such a record holds only its withholding, which the lines carry.
+  if (RoundAmount(decimals, w.TOTFATT).IsZero() && !(v && RoundAmount(decimals, v->TOTFATT).IsZero())) return {};
   if (v && RoundAmount(decimals, w.TOTFATT) != RoundAmount(decimals, v->TOTFATT))
     return Fault("COMPTER", "TOTFATT", row,
                  QStringLiteral("la scheda ritenuta porta il totale documento %1 invece di %2").arg(Amount(w.TOTFATT), Amount(v->TOTFATT)));
@@ -268,7 +268,7 @@ AgreementFault OpenItemFault(const OpenItemPart& p, const VatDocumentPart& v, co
   for (const VatRowPart& r : v.rows) kind.TOTIVA += r.IVA;
   const bool purchase = v.TIPOREG == QLatin1String("1");
   kind.IntraPurchase = purchase && v.OKINTRA;
-  kind.SelfInvoice = purchase && v.selfInvoiceNeeded;
+  kind.SelfInvoice = purchase && (v.selfInvoiceNeeded || v.selfInvoiceLinked);
   kind.CreditNote = causal.CreditNote();
   const Currency expected = v.paidAtOnce ? v.TOTFATT - withheld - deducted : DocumentItemTotal(kind);
   if (!same(p.TOTPART, expected)) {

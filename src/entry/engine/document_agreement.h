@@ -20,18 +20,21 @@
 //   and OKIVA -1 or 0, the lines' OKINI the header's, no line without an
 //   account or with 0.00 on both sides, balanced, moving both sides (a VAT
 //   document's entry when the document has a total, or takings), opening
-//   balances (OKINI) only on a journal entry of the first day of its
-//   fiscal year;
+//   balances (OKINI) only on a journal entry, on any day of its year (the
+//   balances read the mark);
 // - a VAT document and its entry together: the entry of the document's id
 //   and date, marked as a VAT document's (OKIVA -1) and only then; on a
 //   purchase or issued invoice whose causal posts to the counterpart (an
 //   ordinary operation, not suspended VAT settled, not a self-invoice, not
-//   the payment of an invoice) the counterpart's first line carrying the
-//   net (the total less withholding and deductions) on the causal's side,
+//   the payment of an invoice) a line of the counterpart, wherever it
+//   stands, carrying the net (the total less withholding and deductions)
+//   on the causal's side,
 //   and the lines on the withholding code's account carrying the
 //   withholding;
 // - its withholding, when it has one: the document's total, and a net
-//   equal to the total less withholding and deductions;
+//   equal to the total less withholding and deductions (a record left
+//   without the total, as earlier releases wrote some, holds only its
+//   withholding);
 // - its open item: the document's total, withholding, deductions and
 //   counterpart, and the item total of its kind: the net, less the VAT
 //   for an intra-community purchase or a purchase that calls for a
@@ -109,6 +112,7 @@ struct VatDocumentPart {
   // all of it paid down.
   bool OKINTRA = false;
   bool selfInvoiceNeeded = false;
+  bool selfInvoiceLinked = false;  // OKLINKAUTOFT: its self-invoice registered, whatever its causal says now
   bool paidAtOnce = false;
   std::vector<VatRowPart> rows;
 };

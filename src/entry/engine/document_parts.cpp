@@ -11,6 +11,7 @@
 #include "entry/engine/purchase_document_flags.h"
 #include "entry/engine/side_record_document.h"
 #include "entry/engine/stored_document_parts.h"
+#include "entry/engine/saved_purchase_kind.h"
 #include "entry/engine/vat_document.h"
 #include "ledger/engine/auto_postings.h"
 #include "ledger/engine/entry_lines.h"
@@ -112,8 +113,10 @@ class CompanyCodes : public StoredPartsCodes {
     LoadVatCausalOn(company_.Connection(), code, causal);
     return CausalTerms::Of(causal);
   }
-  bool CallsForSelfInvoice(const CausalTerms& causal, const QString& supplier) override {
-    return crv::CallsForSelfInvoice(company_, QStringLiteral("1"), causal, supplier);
+  bool CallsForSelfInvoice(qint64 iddoc, const QString& causalCode, const CausalTerms& causal,
+                           const QString& supplier) override {
+    return PurchaseCallsForSelfInvoiceAsSaved(company_, iddoc, causalCode, supplier,
+                                              crv::CallsForSelfInvoice(company_, QStringLiteral("1"), causal, supplier));
   }
   QString WithholdingAccount(const QString& code, bool purchase) override {
     QString account;
@@ -226,8 +229,11 @@ DocumentParts VatDocumentParts(const CompanyContext& company, const VatDocument&
   v.OKCESP = d.flags.OKCESP;
   v.paysInvoice = d.flags.OKPAGAME || d.IDDOCFATPAG > 0;
   v.OKINTRA = d.flags.OKINTRA;
-  v.selfInvoiceNeeded = CallsForSelfInvoice(company, d.TIPOREG, causal, d.CODFOR);
+  v.selfInvoiceNeeded = d.TIPOREG == QLatin1String("1") &&
+                        PurchaseCallsForSelfInvoiceAsSaved(company, d.IDDOC, d.CODCAU, d.CODFOR,
+                                                           CallsForSelfInvoice(company, d.TIPOREG, causal, d.CODFOR));
   v.paidAtOnce = d.PAGONLINE == 1;
+  v.selfInvoiceLinked = d.TIPOREG == QLatin1String("1") && d.flags.OKLINKAUTOFT;
   for (size_t k = 0; k < d.vatLines.size(); ++k) {
     const TVatLine& l = d.vatLines[k];
     v.rows.push_back(VatRowPart{id, int(k) + 1, l.IMP, l.IVA, l.DET, l.TVENT});

@@ -42,7 +42,9 @@ Outcome ReadSettledInstalments(CompanyContext& company, qint64 iddoc, TInstalmen
 
 Outcome CheckSettledItemChange(CompanyContext& company, qint64 iddoc, bool keepsItem, const TRecNewPart* item,
                                const TInstalments* instalments) {
-  if (iddoc <= 0) return Outcome::Success();
+  // Only a company that keeps open items holds a document to them: its
+  // windows guard nothing else either.
+  if (iddoc <= 0 || company.Paracon().openItemsOff) return Outcome::Success();
   TInstalments settled;
   if (Outcome r = ReadSettledInstalments(company, iddoc, &settled); !r) return r;
   if (settled.empty()) return Outcome::Success();

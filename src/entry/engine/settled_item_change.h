@@ -24,6 +24,7 @@ Outcome ReadSettledInstalments(CompanyContext& company, qint64 iddoc, TInstalmen
 // keeps the saved one as it is. Refused, with the reason for the operator,
 // when the item would go, move to another account or side, or lose or
 // change (number, amount, due date, kind) an instalment already settled.
+// A company that keeps no open items is held to none.
 Outcome CheckSettledItemChange(CompanyContext& company, qint64 iddoc, bool keepsItem,
                                const TRecNewPart* item = nullptr, const TInstalments* instalments = nullptr);
 // The same for an owner changed from the flags it had to those it has

@@ -112,10 +112,14 @@ bool StoredPartsReader::Next(DocumentParts* parts) {
       v.TOTFATT = m.Amount(10);
       v.OKCESP = m.Int(11) != 0;
       v.paysInvoice = m.Int(12) != 0 || m.Int64(13) > 0;
-      parts->causal = codes_.Causal(m.Text(14).trimmed());
+      const QString causalCode = m.Text(14).trimmed();
+      parts->causal = codes_.Causal(causalCode);
       v.OKINTRA = m.Int(15) != 0;
       v.paidAtOnce = m.Int(16) == 1;
-      if (v.TIPOREG == QLatin1String("1")) v.selfInvoiceNeeded = codes_.CallsForSelfInvoice(parts->causal, v.CODFOR);
+      if (v.TIPOREG == QLatin1String("1")) {
+        v.selfInvoiceNeeded = codes_.CallsForSelfInvoice(id, causalCode, parts->causal, v.CODFOR);
+        v.selfInvoiceLinked = m.Int(17) != 0;
+      }
       parts->vat = std::move(v);
       s.moviva.Next();
     }

@@ -20,7 +20,7 @@ class TMAdoConnection;
 namespace stored_columns {
 inline constexpr const char* kMoviva =
     "TIPOREG, DATREG, DATDOC, ANNO, MESE, NRDOC, NRPROT, CODFOR, CODCLI, CODANA, TOTFATT, OKCESP, OKPAGAME, "
-    "IDDOCFATPAG, CODCAU, OKINTRA, PAGONLINE";
+    "IDDOCFATPAG, CODCAU, OKINTRA, PAGONLINE, OKLINKAUTOFT";
 inline constexpr const char* kRigiva = "IDRIG, IMP, IVA, DET, TVENT";
 inline constexpr const char* kGiocon = "DATREG, ANNO, MESE, OKFISC, OKINI, OKIVA";
 inline constexpr const char* kMovcon = "IDRIG, DATREG, ANNO, MESE, OKFISC, OKINI, KEYCONTO, DARE, AVERE";
@@ -35,10 +35,13 @@ class StoredPartsCodes {
   virtual ~StoredPartsCodes() = default;
   // The causal's terms (found false when it has none of the code).
   virtual CausalTerms Causal(const QString& code) = 0;
-  // Whether a purchase of the supplier under the causal calls for a
-  // self-invoice (PurchaseCallsForSelfInvoice with the supplier's country
-  // and NOAUTOFT; a supplier it has not: by the causal).
-  virtual bool CallsForSelfInvoice(const CausalTerms& causal, const QString& supplier) = 0;
+  // Whether the purchase iddoc of the supplier under the causal (causalCode)
+  // calls for a self-invoice (PurchaseCallsForSelfInvoice with the
+  // supplier's country and NOAUTOFT; a supplier it has not: by the causal).
+  // The company's own judges a stored purchase by the terms it was saved
+  // with (saved_purchase_kind.h).
+  virtual bool CallsForSelfInvoice(qint64 iddoc, const QString& causalCode, const CausalTerms& causal,
+                                   const QString& supplier) = 0;
   // The withholding code's account on the document's side: RITVERS for a
   // purchase, RITSUB for a sale (empty without the code).
   virtual QString WithholdingAccount(const QString& code, bool purchase) = 0;

@@ -11,6 +11,7 @@
 #include "entry/windows/document_vat_totals.h"
 #include "entry/engine/purchase_header_rules.h"
 #include "entry/engine/assets_bought.h"
+#include "entry/engine/saved_purchase_kind.h"
 #include "entry/engine/self_invoice_link.h"
 #include "entry/windows/assets_bought_dialog.h"
 #include "entry/windows/sales_invoices_window.h"
@@ -312,11 +313,16 @@ void TWinDOCACQ::DeriveFlags() {
   in.RATRISC = RATRISC->Value().trimmed().toUpper();
   in.PAGONLINE = PAGONLINE->Value();
   const PurchaseFlagState state = DeriveDocumentFlags(in, Flags);
-  selfInvoiceNeeded_ = state.selfInvoiceNeeded;
+  selfInvoiceNeeded_ = CallsForSelfInvoice(state.selfInvoiceNeeded);
   ApplyFlagState(state, PAGONLINE, NRPART);
   ShowSettledInvoice(Flags.OKPAGAME);
   // Operations without VAT rows carry a note instead.
   NOTE->setVisible(in.TIPOOPE == 2 || in.TIPOOPE == 3);
+}
+
+bool TWinDOCACQ::CallsForSelfInvoice(bool byTodaysTerms) {
+  return PurchaseCallsForSelfInvoiceAsSaved(CurrentCompanyContext(), IDDOC->Value().toLongLong(), CODCAU->Value(),
+                                            CODFOR->Value(), byTodaysTerms);
 }
 
 void TWinDOCACQ::NewDocumentConfirmed() {
@@ -388,6 +394,16 @@ void TWinDOCACQ::TakeGoodsHeader(const TGoodsDocument& goods) {
 void TWinDOCACQ::ControlEvent(TRuzevControlEvent event) {
   // A new document starts with no self-invoice to call for, as with no links.
   if (event == MC_OnNewEditMode) selfInvoiceNeeded_ = false;
+  // A stored one calls for what it was saved with, whatever was on screen.
+  if (event == MC_OnVarEditMode) {
+    TMAdoConnection& db = CurrentCompanyContext().Connection();
+    TRecCauiva causal;
+    LoadVatCausalOn(db, CODCAU->Value(), causal);
+    TRecCodFor supplier;
+    LoadSupplierOn(db, CODFOR->Value(), supplier);
+    selfInvoiceNeeded_ =
+        CallsForSelfInvoice(PurchaseCallsForSelfInvoice(causal.AUTOFTCOD, supplier.STATO, supplier.NOAUTOFT));
+  }
   // The invoice of a goods document takes its data, new or changed.
   if ((event == MC_OnNewEditMode || event == MC_OnVarEditMode) && GoodsLink) FillFromGoodsDocument();
   if (event == MC_StartDEL) {

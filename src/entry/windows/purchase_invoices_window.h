@@ -50,6 +50,9 @@ class TWinDOCACQ : public TWinVatDocument {
   // invoices window and linked to the purchase.
   void RegisterSelfInvoice(qint64 purchase);
   bool selfInvoiceNeeded_ = false;
+  // Whether the document on screen calls for a self-invoice, given what
+  // today's causal and supplier say: a stored one as it was saved.
+  bool CallsForSelfInvoice(bool byTodaysTerms);
   qint64 linkedSelfInvoice_ = 0;
 };
 

@@ -34,7 +34,7 @@ class PackageCodes : public StoredPartsCodes {
   QHash<QString, std::pair<QString, QString>> suppliers;            // STATO, NOAUTOFT
 
   CausalTerms Causal(const QString& code) override { return causals.value(Key(code)); }
-  bool CallsForSelfInvoice(const CausalTerms& causal, const QString& supplier) override {
+  bool CallsForSelfInvoice(qint64, const QString&, const CausalTerms& causal, const QString& supplier) override {
     const auto s = suppliers.value(Key(supplier));
     return PurchaseCallsForSelfInvoice(causal.AUTOFTCOD, s.first, s.second);
   }
@@ -184,11 +184,9 @@ void SetReceiverDatedColumns(TransferRow& row, const PostingYear& year) {
   row.Set(QStringLiteral("MESE"), dated.MESE);
   if (vat) return;
   row.Set(QStringLiteral("OKFISC"), dated.OKFISC ? -1 : 0);
-  // An opening entry is one of the first day of its fiscal year: the
-  // package check refused any other.
-  const QDate opening = FiscalYearBounds(FiscalYearOf(date, year.closingMonth), year.closingMonth).first;
-  const bool opens = row.Value(QStringLiteral("OKINI")).toInt() == -1 && date == opening;
-  row.Set(QStringLiteral("OKINI"), opens ? -1 : 0);
+  // The opening mark is the sender's, on whatever day (the package check
+  // holds it to -1 or 0 and to a journal entry).
+  row.Set(QStringLiteral("OKINI"), row.Value(QStringLiteral("OKINI")).toInt() == -1 ? -1 : 0);
 }
 
 }  // namespace crv

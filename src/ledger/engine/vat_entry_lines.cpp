@@ -182,15 +182,20 @@ void SaleLines(EntryBuild& b, const VatPosting& posting) {
   const bool selfInvoice = causal.OKAUTOFT;
   const int ivasosp = causal.IVASOSP;
 
-  if (!net.IsZero() && ivasosp != 3) NetLine(b, counterpart, selfInvoice ? t.TOTIVADET : net);
+  // A self-invoice owes the whole VAT and takes it off the supplier the
+  // purchase credited with it; the share that is not deductible is already
+  // the purchase's cost (or non-deductible VAT), so it is not posted here
+  // again.
+  const Currency vat = selfInvoice ? t.TOTIVADET + t.TOTIVAIND : t.TOTIVADET;
+  if (!net.IsZero() && ivasosp != 3) NetLine(b, counterpart, selfInvoice ? vat : net);
   if (!skipTaxable) {
     if (!w.TOTRIT.IsZero()) b.MainWithholding(posting.withholdingCode.RITSUB, "Sottoconto ritenute subite", w.TOTRIT);
     b.MainParameter("ENASUB", w.ENASARCO);
   }
   PaymentLines(b, posting.openItem, paidAtOnce, counterpart, net, "incasso contanti");
-  if (ivasosp == 3) b.MainParameter("IVASOSP", t.TOTIVADET);
-  VatLine(b, "IVAVEN", t.TOTIVADET);
-  b.OtherParameter("IVAIND", t.TOTIVAIND);
+  if (ivasosp == 3) b.MainParameter("IVASOSP", vat);
+  VatLine(b, "IVAVEN", vat);
+  if (!selfInvoice) b.OtherParameter("IVAIND", t.TOTIVAIND);
   if (skipTaxable) return;
   if (!t.TOTIMP.IsZero() && ivasosp != 3 && !selfInvoice && causal.TIPOOPE != 2) {
     if (causal.TIPOOPE == 3) b.MainParameter("COMPSOSP", t.TOTIMP, note);

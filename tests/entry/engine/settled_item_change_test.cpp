@@ -235,6 +235,22 @@ TEST_F(SettledItemChange, AProceduresDeletionOfTheCollectedEntryIsRefusedWithNot
   EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
 }
 
+// A company that switched its open items off keeps no item to hold an
+// entry to: the window's guard and the removal answer alike, refusing
+// while the items are kept and letting the entry go once they are not.
+TEST_F(SettledItemChange, TheWindowsGuardAndTheRemovalAgreeWhetherOpenItemsAreKeptOrNot) {
+  const QString before = Snapshot();
+  EXPECT_FALSE(CheckJournalGuards(Company(), item_, true));
+  EXPECT_FALSE(RemoveJournalEntry(Company(), item_));
+  EXPECT_EQ(Snapshot().toStdString(), before.toStdString());
+
+  Company().MutableParacon().openItemsOff = true;
+  ASSERT_TRUE(CheckJournalGuards(Company(), item_, true));
+  const Outcome removed = RemoveJournalEntry(Company(), item_);
+  ASSERT_TRUE(removed) << removed.Message().toStdString();
+  EXPECT_EQ(Value("SELECT count(*) FROM GIOCON WHERE IDDOC = ?", {item_}).toInt(), 0);
+}
+
 // A printed instalment (a bank receipt sent to the bank) is held as a
 // paid one.
 TEST_F(SettledItemChange, APrintedInstalmentIsHeldAsAPaidOne) {

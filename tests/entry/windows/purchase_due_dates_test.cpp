@@ -87,6 +87,58 @@ TEST_F(PurchaseDueDates, AnIntraCommunityPurchaseOwesTheSupplierItsNet) {
   EXPECT_EQ(Value("SELECT sum(TOTRATA) FROM NEWSCAD WHERE IDDOC = ?", {id}).toDouble(), 1000.0);
 }
 
+// A reverse-charge purchase saved while its causal called for a
+// self-invoice owes its supplier the net less the VAT. The causal's link
+// emptied since, the document changed again is still of that kind: the
+// dialog computes that item again and the save keeps it.
+TEST_F(PurchaseDueDates, AChangedReverseChargePurchaseKeepsTheItemItWasSavedWith) {
+  Exec("UPDATE CAUIVA SET AUTOFTCOD = 'VA' WHERE COD = 'FA'");
+  TWinDOCACQ w;
+  auto owned = std::make_unique<TWinDlgScadenze>();
+  TWinDlgScadenze* dialog = owned.get();
+  dialog->VatDocumentMode = true;
+  w.SideDialogs.Set(SideDialogSlot::DueDates, std::move(owned));
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  w.Flags.OKRATE = true;
+  double offered = 0;
+  QTimer::singleShot(0, dialog, [&] {
+    Settle();
+    offered = dialog->TOTPART->Value().ToDouble();
+    Press(dialog, Qt::Key_F2);
+  });
+  testing::SaveDocument(w);
+  EXPECT_EQ(offered, 1000.0);
+  testing::SaveDocument(w);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  const qint64 id = Value("SELECT IDDOC FROM MOVIVA").toLongLong();
+
+  Exec("UPDATE CAUIVA SET AUTOFTCOD = '' WHERE COD = 'FA'");
+  // Changed in a window opened on it since, with a new document date: the
+  // dialog computes the item again.
+  TWinDOCACQ again;
+  auto againOwned = std::make_unique<TWinDlgScadenze>();
+  TWinDlgScadenze* againDialog = againOwned.get();
+  againDialog->VatDocumentMode = true;
+  again.SideDialogs.Set(SideDialogSlot::DueDates, std::move(againOwned));
+  ASSERT_TRUE(testing::OpenWindow(again));
+  ASSERT_EQ(again.IDDOC->Value().toLongLong(), id);
+  Press(&again, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(again.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  testing::Retype(again.DATDOC, "09032011");
+  offered = 0;
+  QTimer::singleShot(0, againDialog, [&] {
+    Settle();
+    offered = againDialog->TOTPART->Value().ToDouble();
+    Press(againDialog, Qt::Key_F2);
+  });
+  ASSERT_TRUE(again.OpenSideDialog(SideDialogSlot::DueDates));
+  EXPECT_EQ(offered, 1000.0);
+  testing::SaveDocument(again);
+  ASSERT_EQ(again.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT printf('%.2f', TOTPART) FROM NEWPART WHERE IDDOC = ?", {id}).toString(), "1000.00");
+}
+
 TEST_F(PurchaseDueDates, ACreditNoteReversesAnOpenInstalmentWithTheDocument) {
   {
     CompanyContext company = CurrentCompanyContext();

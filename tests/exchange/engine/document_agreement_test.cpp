@@ -10,7 +10,11 @@
 
 #include "common/formats.h"
 #include "entry/engine/agreeing_auto_entry.h"
+#include "data/mem_dataset.h"
 #include "entry/engine/document_parts.h"
+#include "entry/engine/entry_line_proposal.h"
+#include "entry/engine/self_invoice_link.h"
+#include "entry/engine/vat_document_sides.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/paid_invoice.h"
 #include "entry/engine/save_vat_document.h"
@@ -22,6 +26,10 @@
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/transfer_import_fixture.h"
+#include "ledger/engine/journal_writer.h"
+#include "ledger/engine/maintenance_runs.h"
+#include "ledger/engine/vat_lines.h"
+#include "yearend/engine/archive_check.h"
 
 namespace crv::test {
 namespace {
@@ -368,10 +376,13 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
        {"UPDATE GIOCON SET OKFISC = 0 WHERE IDDOC = %J", "UPDATE MOVCON SET OKFISC = 0 WHERE IDDOC = %J"},
        {"tabella GIOCON, colonna OKFISC, riga IDDOC=%J: valore 0 invece di -1 per la data 15/03/2011"},
        "Valore 0 invece di -1"},
-      {"OKINI on a March entry", Kind::Entry, [](Documents& d) { d.entry.OKINI = true; }, nullptr,
-       {"UPDATE GIOCON SET OKINI = -1 WHERE IDDOC = %J", "UPDATE MOVCON SET OKINI = -1 WHERE IDDOC = %J"},
-       {"tabella GIOCON, colonna OKINI, riga IDDOC=%J: saldi iniziali su una registrazione del 15/03/2011"},
-       "Saldi iniziali su una registrazione del 15/03/2011: solo il primo giorno dell'esercizio (01/01/2011)"},
+      {"opening balances on the lines of an entry that opens none", Kind::Entry, nullptr,
+       [](DocumentParts& p) {
+         for (EntryLinePart& l : p.entry->lines) l.OKINI = -1;
+       },
+       {"UPDATE MOVCON SET OKINI = -1 WHERE IDDOC = %J"},
+       {"tabella MOVCON, colonna OKINI, riga IDDOC=%J IDRIG=1: diverso da quello della testata"},
+       "Diverso da quello della testata"},
       {"a NUL inside a text", Kind::Entry,
        [](Documents& d) { d.entry.DESMOV = QStringLiteral("GIROCONTO") + QChar(0) + QStringLiteral("NASCOSTO"); },
        nullptr, {"UPDATE GIOCON SET DESMOV = 'GIROCONTO' || char(0) || 'NASCOSTO' WHERE IDDOC = %J"},
@@ -411,13 +422,13 @@ TEST_F(DocumentAgreement, EachDisagreementIsRefusedByTheSaveAndByTheImportWithNo
        "Le righe del conto ritenute 01-01-01 portano 150,00 invece della ritenuta 200,00"},
       {"a withholding of another total", Kind::Purchase,
        [](Documents& d) {
-         d.purchase.sides.withholding->record.TOTFATT = Currency();
-         d.purchase.sides.withholding->record.NETTO = C(-200);
+         d.purchase.sides.withholding->record.TOTFATT = C(1000);
+         d.purchase.sides.withholding->record.NETTO = C(800);
        },
-       nullptr, {"UPDATE COMPTER SET TOTFATT = 0, NETTO = -200 WHERE IDDOC = %P"},
-       {"tabella COMPTER, colonna TOTFATT, riga IDDOC=%P: la scheda ritenuta porta il totale documento 0,00 invece di "
-        "1.220,00"},
-       "La scheda ritenuta porta il totale documento 0,00 invece di 1.220,00"},
+       nullptr, {"UPDATE COMPTER SET TOTFATT = 1000, NETTO = 800 WHERE IDDOC = %P"},
+       {"tabella COMPTER, colonna TOTFATT, riga IDDOC=%P: la scheda ritenuta porta il totale documento 1.000,00 "
+        "invece di 1.220,00"},
+       "La scheda ritenuta porta il totale documento 1.000,00 invece di 1.220,00"},
       // An open item is of its document's kind, and of no other.
       {"an ordinary purchase's item less its VAT", Kind::Purchase,
        [](Documents& d) { d.purchase.sides.openItem->item.TOTPART = C(800); }, nullptr,
@@ -663,6 +674,361 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
                                            "avere a zero")))
       << r.Message().toStdString();
   EXPECT_EQ(WholeDump(receiver.Db()), received);
+// What an accountant may rightly write and the rule once refused: each
+// saved by the company's own save, sent and imported whole, with the
+// journal and the balances agreeing at both ends.
+TEST_F(DocumentAgreement, WhatAnAccountantMayRightlyWriteIsSavedAndImportedWhole) {
+  const struct Case {
+    const char* title;
+    Kind kind;
+    std::function<void(Documents&)> make;
+  } cases[] = {
+      {"an opening entry dated the second of March", Kind::Opening,
+       [](Documents& d) { d.opening.DATREG = QDate(2011, 3, 2); }},
+      {"a purchase paid at once, its payment on the supplier's first line", Kind::Purchase,
+       [](Documents& d) {
+         VatDocument& p = d.purchase;
+         p.PAGONLINE = 1;
+         p.flags.OKRATE = false;
+         p.sides.openItem.reset();
+         p.entryLines = {Line("F-00001", 1020, 0, "pagamento contanti"), Line("01-01-05", 0, 1020),
+                         Line("01-02-01", 1000, 0), Line("01-01-03", 220, 0), Line("01-01-01", 0, 200),
+                         Line("F-00001", 0, 1020)};
+       }},
+      {"a purchase whose withholding record holds no document total, as earlier releases wrote", Kind::Purchase,
+       [](Documents& d) {
+         d.purchase.sides.withholding->record.TOTFATT = Currency();
+         d.purchase.sides.withholding->record.NETTO = C(-200);
+       }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Documents docs = Typed();
+    ++n;
+    docs.purchase.NRPROT = 10 + n;
+    docs.purchase.NRDOC = QString::number(300 + n);
+    if (docs.purchase.sides.openItem) docs.purchase.sides.openItem->item.NRPROT = QString::number(10 + n);
+    c.make(docs);
+    const Outcome saved = Save(docs, c.kind);
+    ASSERT_TRUE(saved) << saved.Message().toStdString();
+  }
+  TMAdoConnection& sender = company_.Db();
+  EXPECT_EQ(sender.SelectValue("SELECT count(*) FROM MOVCON WHERE OKINI = -1 AND DATREG = '2011-03-02'").toInt(), 2);
+  EXPECT_TRUE(CompareBalancesWithJournal(sender, company_.Context().YearStart()).isEmpty());
+  const QString sent = Send();
+  ASSERT_FALSE(sent.isEmpty());
+  CompanyContextFixture& receiver = Receiver();
+  ASSERT_TRUE(receiver.Db().Execute("UPDATE PARACON SET OKPARTITE = -1"));
+  receiver.Context().MutableParacon().openItemsOff = false;
+  TransferImportReport report;
+  const Outcome r = Import(sent, &report);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  EXPECT_EQ(report.written.value("MOVIVA"), 2);
+  EXPECT_EQ(report.written.value("GIOCON"), 3);
+  TMAdoConnection& db = receiver.Db();
+  EXPECT_EQ(db.SelectValue("SELECT count(*) FROM MOVCON WHERE OKINI = -1 AND DATREG = '2011-03-02'").toInt(), 2);
+  EXPECT_EQ(db.SelectValue("SELECT DAREINI FROM SALDI WHERE KEYCONTO = '01-04-01'").toDouble(), 800.0);
+  EXPECT_TRUE(CompareBalancesWithJournal(db, receiver.Context().YearStart()).isEmpty());
+}
+
+// A package whose opening entry is dated the second of January (as this
+// release's own export sends one) is imported with its opening balances.
+TEST_F(DocumentAgreement, AnOpeningEntryOfTheSecondOfJanuaryIsImportedWithItsOpeningBalances) {
+  CompanyContextFixture& receiver = Receiver();
+  QDir().mkpath(Outside("second"));
+  QString database;
+  ASSERT_TRUE(UnzipTransferFile(package_, Outside("second"), &database));
+  {
+    TMAdoConnection t;
+    ASSERT_TRUE(t.Open(database));
+    for (const char* table : {"GIOCON", "MOVCON"})
+      ASSERT_TRUE(t.Execute(WithIds(QStringLiteral("UPDATE %1 SET DATREG = '2011-01-02' WHERE IDDOC = %O")
+                                        .arg(QLatin1String(table)))));
+  }
+  const QString changed = Outside("second/" + QFileInfo(package_).fileName());
+  ASSERT_TRUE(ZipTransferFile(database, changed));
+  const Outcome r = Import(changed);
+  ASSERT_TRUE(r) << r.Message().toStdString();
+  TMAdoConnection& db = receiver.Db();
+  EXPECT_EQ(db.SelectValue("SELECT count(*) FROM MOVCON WHERE OKINI = -1 AND DATREG = '2011-01-02'").toInt(), 2);
+  EXPECT_EQ(db.SelectValue("SELECT DAREINI FROM SALDI WHERE KEYCONTO = '01-04-01'").toDouble(), 800.0);
+  EXPECT_TRUE(CompareBalancesWithJournal(db, receiver.Context().YearStart()).isEmpty());
+}
+
+// A stored purchase is judged by the terms it was saved with. The
+// reverse-charge causal's self-invoice link is emptied after a purchase
+// was saved with an item of the net less the VAT: saved again as it is
+// (its item handed by the dialog, or kept), it holds; an item of the
+// whole net would now be of another kind than it was saved with. A new
+// purchase with the causal as it is now owes its supplier the net.
+TEST_F(DocumentAgreement, AStoredPurchaseKeepsTheKindOfItemItWasSavedWith) {
+  const auto typed = [](int number, double total) {
+    Documents docs = Typed();
+    VatDocument& p = docs.purchase;
+    p.CODCAU = "AR";
+    p.NRPROT = number;
+    p.NRDOC = QString::number(400 + number);
+    TRecNewPart& item = p.sides.openItem->item;
+    item.NRPROT = QString::number(number);
+    item.NRDOC = p.NRDOC;
+    item.TOTPART = C(total);
+    TInstalment& due = p.sides.openItem->instalments.front();
+    due.TOTRATA = due.SALDORATA = C(total);
+    return docs;
+  };
+  Documents stored = typed(30, 800);
+  ASSERT_TRUE(Save(stored, Kind::Purchase));
+  ASSERT_TRUE(company_.Db().Execute("UPDATE CAUIVA SET AUTOFTCOD = '' WHERE COD = 'AR'"));
+
+  VatDocument again = stored.purchase;
+  const Outcome handed = SaveVatDocument(company_.Context(), again);
+  EXPECT_TRUE(handed) << handed.Message().toStdString();
+  VatDocument kept = stored.purchase;
+  kept.sides.openItem.reset();
+  const Outcome asKept = SaveVatDocument(company_.Context(), kept);
+  EXPECT_TRUE(asKept) << asKept.Message().toStdString();
+  VatDocument otherKind = typed(30, 1020).purchase;
+  otherKind.IDDOC = stored.purchase.IDDOC;
+  EXPECT_TRUE(SaveVatDocument(company_.Context(), otherKind).Message().contains("Totale partita 1.020,00 invece di 800,00"));
+
+  Documents lessVat = typed(31, 800);
+  EXPECT_TRUE(Save(lessVat, Kind::Purchase).Message().contains("Totale partita 800,00 invece di 1.020,00"));
+  Documents net = typed(31, 1020);
+  const Outcome saved = Save(net, Kind::Purchase);
+  EXPECT_TRUE(saved) << saved.Message().toStdString();
+  EXPECT_EQ(company_.Db().SelectValue("SELECT TOTPART FROM NEWPART WHERE IDDOC = ?", {stored.purchase.IDDOC}).toDouble(),
+            800.0);
+}
+
+// A saved VAT document as its window reads it back to save it again
+// unchanged: header, flags, VAT rows and journal lines; the side records
+// are the company's, kept as they are.
+VatDocument ReadBack(CompanyContext& company, qint64 iddoc) {
+  VatDocument d;
+  QList<QVariantList> rows;
+  EXPECT_TRUE(company.Connection().Select(
+      "SELECT TIPOREG, CODATT, NRSEZ, ANNO, CODCAU, DESIVA, CODFOR, CODCLI, CODANA, NRPROT, DATREG, DATDOC, NRDOC, "
+      "SERIE, NRPART, TOTFATT, PAGONLINE, CODCENTRO, UNIPRO, NOTE, (SELECT DESMOV FROM GIOCON WHERE IDDOC = ?) "
+      "FROM MOVIVA WHERE IDDOC = ?",
+      {iddoc, iddoc}, &rows));
+  if (rows.size() != 1) return d;
+  const QVariantList& h = rows.first();
+  d.IDDOC = iddoc;
+  d.TIPOREG = h[0].toString();
+  d.CODATT = h[1].toString();
+  d.NRSEZ = h[2].toString();
+  d.ANNO = h[3].toString();
+  d.CODCAU = h[4].toString();
+  d.DESIVA = h[5].toString();
+  d.CODFOR = h[6].toString();
+  d.CODCLI = h[7].toString();
+  d.CODANA = h[8].toString();
+  d.NRPROT = h[9].toInt();
+  d.DATREG = h[10].toDate();
+  d.DATDOC = h[11].toDate();
+  d.NRDOC = h[12].toString();
+  d.SERIE = h[13].toString();
+  d.NRPART = h[14].toString();
+  d.TOTFATT = C(h[15].toDouble());
+  d.PAGONLINE = h[16].toInt();
+  d.CODCENTRO = h[17].toString();
+  d.UNIPRO = h[18].toString();
+  d.NOTE = h[19].toString();
+  d.journalDescription = h[20].toString();
+  SavedVatDocumentLinks links;
+  EXPECT_TRUE(ReadSavedVatDocumentLinks(company, iddoc, &links));
+  d.flags = links.flags;
+  std::vector<TRigivaRow> vat;
+  EXPECT_TRUE(LoadRigivaRows(company, iddoc, vat));
+  for (const TRigivaRow& row : vat) d.vatLines.push_back(row.line);
+  EXPECT_TRUE(LoadMovconLines(company, iddoc, d.entryLines));
+  return d;
+}
+
+// A journal entry as the journal window reads it back.
+JournalEntry ReadBackEntry(CompanyContext& company, qint64 iddoc) {
+  JournalEntry e;
+  QList<QVariantList> rows;
+  EXPECT_TRUE(company.Connection().Select(
+      "SELECT DATREG, DESMOV, TIPOOPE, CODCENTRO, UNIPRO, CODCAU, OKINI, OKPROVV FROM GIOCON WHERE IDDOC = ?", {iddoc},
+      &rows));
+  if (rows.size() != 1) return e;
+  const QVariantList& h = rows.first();
+  e.IDDOC = iddoc;
+  e.DATREG = h[0].toDate();
+  e.DESMOV = h[1].toString();
+  e.TIPOOPE = h[2].toString();
+  e.CODCENTRO = h[3].toString();
+  e.UNIPRO = h[4].toString();
+  e.CODCAU = h[5].toString();
+  e.OKINI = h[6].toInt() != 0;
+  e.OKPROVV = h[7].toInt();
+  EXPECT_TRUE(LoadMovconLines(company, iddoc, e.lines));
+  return e;
+}
+
+// The documents' tables and the balances, without the stamps of a change.
+QStringList Books(TMAdoConnection& db) {
+  const QStringList stamps{"NEWDATA", "NEWOP", "VARDAT", "VAROP", "VARWEB", "FLAGTRASF", "STATMODE", "STATOP"};
+  QStringList all;
+  for (const char* table : {"MOVIVA", "RIGIVA", "GIOCON", "MOVCON", "COMPTER", "VERSTRIB", "NEWPART", "NEWSCAD", "SALDI"}) {
+    QList<QVariantList> rows;
+    QStringList columns;
+    EXPECT_TRUE(db.Select(QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2").arg(QLatin1String(table)), {}, &rows, &columns));
+    for (const QVariantList& row : rows) {
+      QStringList cells{QLatin1String(table)};
+      for (int c = 0; c < row.size(); ++c)
+        if (!stamps.contains(columns.value(c).toUpper())) cells << columns.value(c) + "=" + row[c].toString();
+      all << cells.join('|');
+    }
+  }
+  return all;
+}
+
+// The self-invoice a reverse-charge purchase calls for, on causal VA.
+VatDocument SelfInvoiceOf(const VatDocument& purchase, int number, double deductible) {
+  VatDocument s;
+  s.TIPOREG = "2";
+  s.CODATT = purchase.CODATT;
+  s.NRSEZ = "A";
+  s.ANNO = purchase.ANNO;
+  s.CODCAU = "VA";
+  s.DESIVA = "AUTOFATTURA RC";
+  s.CODFOR = purchase.CODFOR;
+  s.CODANA = purchase.CODANA;
+  s.NRPROT = number;
+  s.NRDOC = QString::number(number);
+  s.DATREG = s.DATDOC = purchase.DATREG;
+  s.TOTFATT = purchase.TOTFATT;
+  s.vatLines = purchase.vatLines;
+  for (TVatLine& l : s.vatLines) l.DET = C(deductible);
+  return s;
+}
+
+// A company as the earlier release left it: an opening entry dated 25
+// March, a fee purchase whose withholding record holds no document total,
+// two reverse-charge purchases (one with its self-invoice registered)
+// whose causal's self-invoice link was emptied since. Every document is
+// read back and saved again as it is: none is refused and no row of the
+// books changes.
+TEST_F(DocumentAgreement, AnEarlierReleasesCompanyIsSavedAgainWholeAndUnchanged) {
+  TMAdoConnection& db = company_.Db();
+  CompanyContext& company = company_.Context();
+  for (int number : {40, 41}) {
+    Documents docs = Typed();
+    VatDocument& p = docs.purchase;
+    p.CODCAU = "AR";
+    p.NRPROT = number;
+    p.NRDOC = QString::number(number);
+    p.sides.openItem->item.NRPROT = QString::number(number);
+    p.sides.openItem->item.TOTPART = C(800);
+    p.sides.openItem->instalments.front().TOTRATA = p.sides.openItem->instalments.front().SALDORATA = C(800);
+    const Outcome saved = SaveVatDocument(company, p);
+    ASSERT_TRUE(saved) << saved.Message().toStdString();
+    if (number != 40) continue;
+    VatDocument self = SelfInvoiceOf(p, 40, 100);
+    self.entryLines = {Line("F-00001", 220, 0), Line("01-01-04", 0, 220)};
+    const Outcome issued = SaveVatDocument(company, self);
+    ASSERT_TRUE(issued) << issued.Message().toStdString();
+    ASSERT_TRUE(LinkSelfInvoice(company, p.IDDOC, self.IDDOC));
+  }
+  // What the earlier release wrote that this one would not.
+  const QString opening = QString::number(ids_[int(Kind::Opening)]), purchase = QString::number(ids_[int(Kind::Purchase)]);
+  for (const QString& sql :
+       QStringList{"UPDATE CAUIVA SET AUTOFTCOD = '' WHERE COD = 'AR'",
+        "UPDATE COMPTER SET TOTFATT = 0, NETTO = -TOTRIT WHERE IDDOC = " + purchase,
+        "UPDATE GIOCON SET DATREG = '2011-03-25', MESE = '03' WHERE IDDOC = " + opening,
+        "UPDATE MOVCON SET DATREG = '2011-03-25', MESE = '03' WHERE IDDOC = " + opening})
+    ASSERT_TRUE(db.Execute(sql)) << db.LastError().toStdString();
+  ASSERT_TRUE(RebuildBalances(company));
+  const QStringList before = Books(db);
+
+  QList<QVariantList> documents;
+  ASSERT_TRUE(db.Select("SELECT G.IDDOC, M.IDDOC IS NOT NULL FROM GIOCON G LEFT JOIN MOVIVA M ON M.IDDOC = G.IDDOC "
+                        "ORDER BY G.IDDOC",
+                        {}, &documents));
+  ASSERT_EQ(documents.size(), 8);
+  for (const QVariantList& d : documents) {
+    const qint64 iddoc = d[0].toLongLong();
+    SCOPED_TRACE(iddoc);
+    if (d[1].toBool()) {
+      VatDocument again = ReadBack(company, iddoc);
+      const Outcome saved = SaveVatDocument(company, again);
+      EXPECT_TRUE(saved) << saved.Message().toStdString();
+    } else {
+      JournalEntry again = ReadBackEntry(company, iddoc);
+      const Outcome saved = SaveJournalEntry(company, again);
+      EXPECT_TRUE(saved) << saved.Message().toStdString();
+    }
+  }
+  const QStringList after = Books(db);
+  EXPECT_EQ(after, before);
+  for (qsizetype k = 0; k < qMin(before.size(), after.size()); ++k)
+    if (before[k] != after[k]) ADD_FAILURE() << before[k].toStdString() << "\n  now " << after[k].toStdString();
+
+}
+
+// The self-invoice of a purchase whose VAT is 40 % deductible owes the
+// whole VAT and takes it off the supplier, who is then owed what the
+// purchase's item says. One written by an earlier release with the
+// non-deductible share on its own (the entry does not balance) is named
+// by the archive check, and its lines proposed again are saved balanced.
+TEST_F(DocumentAgreement, ASelfInvoiceWithANonDeductibleShareIsPostedBalanced) {
+  TMAdoConnection& db = company_.Db();
+  CompanyContext& company = company_.Context();
+  ASSERT_TRUE(db.Execute("UPDATE PARACON SET IVAVEN = '01-01-04', IVAIND = '01-01-02'"));
+  company.MutableParacon().IVAVEN = "01-01-04";
+  company.MutableParacon().IVAIND = "01-01-02";
+  Documents docs = Typed();
+  VatDocument& p = docs.purchase;
+  p.CODCAU = "AR";
+  p.NRPROT = 50;
+  p.NRDOC = "50";
+  p.vatLines[0].DET = C(40);
+  p.entryLines = {Line("F-00001", 0, 1020), Line("01-02-01", 1000, 0), Line("01-01-03", 88, 0), Line("01-01-02", 132, 0),
+                  Line("01-01-01", 0, 200)};
+  p.sides.openItem->item.NRPROT = "50";
+  p.sides.openItem->item.TOTPART = C(800);
+  p.sides.openItem->instalments.front().TOTRATA = p.sides.openItem->instalments.front().SALDORATA = C(800);
+  ASSERT_TRUE(SaveVatDocument(company, p));
+  const QString supplierOwed = "SELECT total(AVERE) - total(DARE) FROM MOVCON WHERE KEYCONTO = 'F-00001' AND IDDOC IN (?, ?)";
+
+  VatDocument self = SelfInvoiceOf(p, 50, 40);
+  Outcome built = Outcome::Success();
+  self.entryLines = ProposeEntryLines(company, self, {}, &built);
+  ASSERT_TRUE(built) << built.Message().toStdString();
+  const Outcome saved = SaveVatDocument(company, self);
+  ASSERT_TRUE(saved) << saved.Message().toStdString();
+  EXPECT_EQ(db.SelectValue(supplierOwed, {p.IDDOC, self.IDDOC}).toDouble(), 800.0);
+  EXPECT_EQ(db.SelectValue("SELECT TOTPART FROM NEWPART WHERE IDDOC = ?", {p.IDDOC}).toDouble(), 800.0);
+
+  // As an earlier release posted it: 88 off the supplier, 88 and 132 owed.
+  ASSERT_TRUE(db.Execute("UPDATE MOVCON SET DARE = 88 WHERE IDDOC = ? AND KEYCONTO = 'F-00001'", {self.IDDOC}));
+  ASSERT_TRUE(db.Execute("UPDATE MOVCON SET AVERE = 88 WHERE IDDOC = ? AND KEYCONTO = '01-01-04'", {self.IDDOC}));
+  ASSERT_TRUE(db.Execute("INSERT INTO MOVCON (IDDOC, IDRIG, DATREG, ANNO, MESE, KEYCONTO, DARE, AVERE, OKFISC, OKINI) "
+                         "SELECT IDDOC, 9, DATREG, ANNO, MESE, '01-01-02', 0, 132, OKFISC, OKINI FROM MOVCON "
+                         "WHERE IDDOC = ? AND IDRIG = 1",
+                         {self.IDDOC}));
+  ASSERT_TRUE(RebuildBalances(company));
+  TMemDataSet anomalies;
+  DefineAnomalyList(anomalies);
+  ArchiveCheckResult result;
+  ASSERT_TRUE(CheckArchives(company, anomalies, {}, &result));
+  QStringList named;
+  for (anomalies.First(); !anomalies.Eof(); anomalies.Next())
+    named << anomalies.FieldByName("IDDOC")->AsString() + " " + anomalies.FieldByName("BUG")->AsString();
+  EXPECT_EQ(named, QStringList{QString::number(self.IDDOC) + " la scrittura non quadra"});
+
+  VatDocument again = ReadBack(company, self.IDDOC);
+  EXPECT_FALSE(SaveVatDocument(company, again));
+  again.entryLines = ProposeEntryLines(company, again, {}, &built);
+  const Outcome balanced = SaveVatDocument(company, again);
+  ASSERT_TRUE(balanced) << balanced.Message().toStdString();
+  EXPECT_EQ(db.SelectValue(supplierOwed, {p.IDDOC, self.IDDOC}).toDouble(), 800.0);
+  ASSERT_TRUE(CheckArchives(company, anomalies, {}, &result));
+  EXPECT_EQ(anomalies.RecordCount(), 0);
+  EXPECT_TRUE(CompareBalancesWithJournal(db, company.YearStart()).isEmpty());
 }
 
 // What the import writes of a document's date is the receiver's own
@@ -672,9 +1038,13 @@ TEST(ReceiverDatedColumns, AreTheReceiversWritersOwn) {
   year.start = QDate(2011, 1, 1);
   year.end = QDate(2011, 12, 31);
   const QStringList columns = {"DATREG", "ANNO", "MESE", "OKFISC", "OKINI"};
-  TransferRow line{"MOVCON", columns, {"2011-03-15", "2010", "01", 0, -1}};
+  TransferRow line{"MOVCON", columns, {"2011-03-15", "2010", "01", 0, 0}};
   SetReceiverDatedColumns(line, year);
   EXPECT_EQ(line.values, QVariantList({"2011-03-15", "2011", "03", -1, 0}));
+  // The opening mark is the sender's, whatever the day.
+  TransferRow later{"MOVCON", columns, {"2011-01-02", "2011", "01", -1, -1}};
+  SetReceiverDatedColumns(later, year);
+  EXPECT_EQ(later.values, QVariantList({"2011-01-02", "2011", "01", -1, -1}));
   TransferRow opening{"GIOCON", columns, {"2011-01-01", "2011", "01", -1, -1}};
   SetReceiverDatedColumns(opening, year);
   EXPECT_EQ(opening.values, QVariantList({"2011-01-01", "2011", "01", -1, -1}));

@@ -201,6 +201,22 @@ TEST_F(VatEntryLinesTest, SaleLines) {
           {"C-00012 1190.00 0.00", "15-01-02 30.00 0.00", "18-01-02 0.00 220.00", "05-01-01 0.00 1000.00 merce"}},
          {"self-invoice", [](VatPosting& v, TRecParacon&) { v.causal.OKAUTOFT = true; },
           {"C-00012 220.00 0.00", "18-01-02 0.00 220.00"}},
+         // The purchase's rows, 40 % and 0 % deductible: the whole VAT is
+         // owed and comes off the supplier; the purchase made the rest a cost.
+         {"self-invoice of a 40 % deductible purchase",
+          [](VatPosting& v, TRecParacon&) {
+            v.causal.OKAUTOFT = true;
+            v.totals.TOTIVADET = C(88);
+            v.totals.TOTIVAIND = C(132);
+          },
+          {"C-00012 220.00 0.00", "18-01-02 0.00 220.00"}},
+         {"self-invoice of a purchase with no deductible VAT",
+          [](VatPosting& v, TRecParacon&) {
+            v.causal.OKAUTOFT = true;
+            v.totals.TOTIVADET = Currency();
+            v.totals.TOTIVAIND = C(220);
+          },
+          {"C-00012 220.00 0.00", "18-01-02 0.00 220.00"}},
          {"collected at once", [](VatPosting& v, TRecParacon&) { v.document.PAGONLINE = 1; },
           {"C-00012 1220.00 0.00", "C-00012 0.00 1220.00 incasso contanti", "01-01-01 1220.00 0.00",
            "18-01-02 0.00 220.00", "05-01-01 0.00 1000.00 merce"}},
