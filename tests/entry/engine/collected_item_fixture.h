@@ -70,7 +70,8 @@ inline void SaveCollectedItem(CompanyContext& company, qint64* item, qint64* col
   SettledInstalment third;
   third.IDDOC = opened.IDDOC;
   third.NRRATA = 3;
-  third.KEYCONTO = "C-00001";
+  // Picked as the payments dialog picks it.
+  ASSERT_TRUE(ReadSettledInstalment(company, third));
   third.amount = Currency::FromUnits(300);
   collected.sides.payments = EntrySideRecords::Payments{op, {third}};
   const Outcome paid = SaveJournalEntry(company, collected);
