@@ -1,5 +1,7 @@
 #include "data/ado_table.h"
 
+#include <algorithm>
+
 #include "data/busy_wait.h"
 #include "data/ado_connection.h"
 #include "data/column_field_types.h"
@@ -155,8 +157,36 @@ bool TMAdoTable::GetRecord(TRecordBuffer& buf, TGetMode mode) {
   return true;
 }
 
+void TMAdoTable::InternalEdit() {
+  const TRecordBuffer& row = ActiveBuffer();
+  editedFrom_.assign(row.begin(), row.begin() + std::min(row.size(), info_.columns.size()));
+}
+
+void TMAdoTable::CheckRowAsRead() {
+  const bool stored = cursor_->RefreshCurrent();
+  bool same = stored;
+  for (int i = 0; same && i < int(editedFrom_.size()) && i < cursor_->ColumnCount(); ++i) {
+    const QString& column = info_.columns[i].name;
+    if (column.compare(QLatin1String("STATMODE"), Qt::CaseInsensitive) == 0 ||
+        column.compare(QLatin1String("STATOP"), Qt::CaseInsensitive) == 0)
+      continue;
+    same = cursor_->Row()[i] == editedFrom_[i];
+  }
+  if (same) return;
+  QStringList key;
+  std::vector<int> keyColumns;
+  if (ReadIndexColumns(*connection_, info_, QStringLiteral("PrimaryKey"), &keyColumns))
+    for (int c : keyColumns)
+      if (c < int(editedFrom_.size())) key << editedFrom_[c].toString().trimmed();
+  DatabaseError(QStringLiteral("Il record %1 di %2 è stato %3 da un altro posto di lavoro: annullare e ripetere "
+                               "la variazione")
+                    .arg(key.join(QLatin1Char(' ')), info_.name,
+                         stored ? QStringLiteral("modificato") : QStringLiteral("eliminato")));
+}
+
 void TMAdoTable::InternalPost(const TRecordBuffer& buf, bool inserting) {
   CheckConnection();
+  if (!inserting && RefuseChangedRows) CheckRowAsRead();
   QStringList names, marks;
   QVariantList values;
   for (int i = 0; i < int(info_.columns.size()); ++i) {

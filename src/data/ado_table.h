@@ -34,6 +34,13 @@ class TMAdoTable : public TDataSet {
   void SetIndexName(const QString& name);
   bool ReadOnly = false;
   int Tag = 0;
+  // An edited row is posted only while the stored row still holds what was
+  // read when the edit began (its lock columns STATMODE and STATOP apart):
+  // a row another workstation changed or deleted meanwhile refuses the
+  // post with a database error naming it, so that no value read before
+  // that change is written back over it. Compared inside the post's own
+  // statement sequence: a caller's write transaction makes it atomic.
+  bool RefuseChangedRows = false;
 
   // The rows the table reaches: steps, seeks, locates, look-ups, counts and
   // positions see only these. On an open table the cursor is rebuilt and
@@ -88,6 +95,7 @@ class TMAdoTable : public TDataSet {
   void InternalFirst() override;
   void InternalLast() override;
   bool GetRecord(TRecordBuffer& buf, TGetMode mode) override;
+  void InternalEdit() override;
   void InternalPost(const TRecordBuffer& buf, bool inserting) override;
   void InternalDelete() override;
   int GetRecordCount() const override;
@@ -106,6 +114,9 @@ class TMAdoTable : public TDataSet {
   QString orderKeyField_;  // the key group the cursor's order was built for
   bool groupLeads_ = false;
   void MoveToCursorRow();
+  // Raises the refusal when the stored row is no longer editedFrom_.
+  void CheckRowAsRead();
+  TRecordBuffer editedFrom_;  // the row as the edit began
   bool KeyMatches() const;
   bool KeyMove(const std::function<bool()>& move);
   QString WhereOf(const std::vector<int>& columns, const QVariantList& values,

@@ -97,6 +97,9 @@ TWinTabelle::TWinTabelle(QWidget* parent) : TBaseform(parent) {
   TMAdoConnection* company = DataControl ? &DataControl->DBDitta : nullptr;
   Master = new TMAdoTable(company);
   Master->Name = "Master";
+  // Another workstation's engine may write a row while it is open here:
+  // the save refuses rather than put back what was read before.
+  Master->RefuseChangedRows = true;
   MasterQuery = new TMAdoQuery(company);
   MasterQuery->Name = "MasterQuery";
   QueryFind = new TMAdoQuery(company);

@@ -192,13 +192,18 @@ TRecNewPag PaymentOperationHeader(CompanyContext& company, const PaymentOperatio
   return header;
 }
 
-Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote,
-                        TRecNewPag& header) {
+Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const SettledInstalments& rows,
+                        const TPaymentLines& lines, bool creditNote, TRecNewPag& header) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
+  TPaymentLines held;
+  if (Outcome r = LoadNewpagrigLines(company, iddoc, held); !r) return r;
   // An operation written again keeps its header row: the settlements it
   // had are taken back and replaced.
   if (Outcome w = DeleteNewpagrigRows(company, iddoc); !w) return w;
+  // Each instalment is settled as the operator saw it, or not at all.
+  for (const SettledInstalment& row : rows)
+    if (Outcome r = CheckInstalmentAsSeen(company, row, held); !r) return r;
   if (Outcome w = WriteNewpagrigRows(company, iddoc, lines, creditNote); !w) return w;
   if (Outcome w = WriteNewPag(company, iddoc, header); !w) return w;
   return tx.Commit();
@@ -245,7 +250,7 @@ Outcome LoadSettledRows(CompanyContext& company, qint64 iddoc, SettlementColumn 
 Outcome WritePaymentOperation(CompanyContext& company, qint64 iddoc, const PaymentOperation& operation,
                               const SettledInstalments& rows) {
   TRecNewPag header = PaymentOperationHeader(company, operation, rows);
-  return WriteSettlement(company, iddoc, SettlementLines(rows, SettlementColumn::Payments, operation.DATPAG),
+  return WriteSettlement(company, iddoc, rows, SettlementLines(rows, SettlementColumn::Payments, operation.DATPAG),
                          PaymentKind(operation.TIPOOPE).creditNotes, header);
 }
 

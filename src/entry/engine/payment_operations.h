@@ -130,9 +130,11 @@ Outcome LoadSettledRows(CompanyContext& company, qint64 iddoc, SettlementColumn 
 // The write of every settlement of iddoc (payment operations and credit
 // notes' reversals): its lines, then its header, in one transaction. A
 // settlement iddoc has already keeps its header row; its lines are taken
-// back and replaced.
-Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const TPaymentLines& lines, bool creditNote,
-                        TRecNewPag& header);
+// back and replaced. The rows the lines come from are held, inside the
+// write, to the instalments as the operator saw them
+// (CheckInstalmentAsSeen): nothing is written when one changed.
+Outcome WriteSettlement(CompanyContext& company, qint64 iddoc, const SettledInstalments& rows,
+                        const TPaymentLines& lines, bool creditNote, TRecNewPag& header);
 // Deletes the lines of iddoc, then its header, in one transaction.
 Outcome DeletePaymentOperation(CompanyContext& company, qint64 iddoc);
 // Reads the operation of iddoc with its rows filled from their instalments.

@@ -96,7 +96,7 @@ TRecNewPag ReversalHeader(CompanyContext& company, const ReversalDocument& docum
 Outcome WriteReversal(CompanyContext& company, qint64 iddoc, const ReversalDocument& document,
                       const SettledInstalments& rows, bool customerReversal) {
   TRecNewPag header = ReversalHeader(company, document, rows, customerReversal);
-  return WriteSettlement(company, iddoc,
+  return WriteSettlement(company, iddoc, rows,
                          SettlementLines(rows, SettlementColumn::Reversals, document.DATPAG, &document.KEYCONTO), false,
                          header);
 }

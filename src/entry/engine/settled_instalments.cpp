@@ -59,6 +59,33 @@ Outcome ReadSettledInstalment(CompanyContext& company, SettledInstalment& row) {
   return Outcome::Success();
 }
 
+Outcome CheckInstalmentAsSeen(CompanyContext& company, const SettledInstalment& seen, const TPaymentLines& held) {
+  bool carried = false;
+  Currency unpaid;  // a saved line's returns came off with it; the row never counted them
+  for (const TPaymentLine& l : held)
+    if (l.IDDOCPART == seen.IDDOC && l.NRRATA == seen.NRRATA) {
+      carried = true;
+      unpaid += l.INSOLUTI;
+    }
+  Prepared read(company.Connection(),
+                QStringLiteral("SELECT KEYCONTO, SALDORATA FROM NEWSCAD WHERE IDDOC = ? AND NRRATA = ?"));
+  if (!read.Query({seen.IDDOC, seen.NRRATA})) return Outcome::Failure(read.Error());
+  const bool found = read.Row();
+  if (!found && carried) return Outcome::Success();
+  const bool sameAccount =
+      !found || seen.KEYCONTO.trimmed().isEmpty() || read.Text(0).trimmed() == seen.KEYCONTO.trimmed();
+  if (found && sameAccount && Amount(read, 1) + unpaid == seen.SALDORATA) return Outcome::Success();
+  // The dialog's rows keep the number as a number: 0 is none.
+  const QString number = seen.NRDOC.trimmed() == QLatin1String("0") ? QString() : seen.NRDOC.trimmed();
+  QString document = number.isEmpty() ? seen.NRPART.trimmed() : number;
+  if (!document.isEmpty() && !seen.SERIE.trimmed().isEmpty()) document += QLatin1Char('/') + seen.SERIE.trimmed();
+  if (!document.isEmpty() && seen.DATDOC.isValid()) document += QStringLiteral(" del ") + DateToDMYText(seen.DATDOC);
+  const QString instalment = QStringLiteral("La rata %1").arg(seen.NRRATA) +
+                             (document.isEmpty() ? QString() : QStringLiteral(" della fattura ") + document);
+  return Outcome::Failure(instalment + QStringLiteral(" è stata %1 da un altro posto di lavoro: ricaricare")
+                                           .arg(found ? QStringLiteral("modificata") : QStringLiteral("eliminata")));
+}
+
 bool HoldsInstalment(const SettledInstalments& rows, qint64 iddoc, int nrrata) {
   for (const SettledInstalment& r : rows)
     if (r.IDDOC == iddoc && r.NRRATA == nrrata) return true;

@@ -6,6 +6,7 @@
 
 #include "common/currency.h"
 #include "common/outcome.h"
+#include "ledger/engine/payments.h"
 
 namespace crv {
 
@@ -41,6 +42,14 @@ using SettledInstalments = std::vector<SettledInstalment>;
 // Fills the row's item and instalment data; row.amount and row.allowance
 // are what this operation already put on the instalment.
 Outcome ReadSettledInstalment(CompanyContext& company, SettledInstalment& row);
+
+// Whether the instalment is still what the operator saw when the row was
+// made (its account and its residual before this operation), read inside
+// the caller's write once the operation's own lines (held, as they were
+// saved) are taken back: another workstation may have dropped, lowered,
+// paid or moved it since. A refusal names the instalment. One already
+// gone when the operation was saved before is left as it was.
+Outcome CheckInstalmentAsSeen(CompanyContext& company, const SettledInstalment& seen, const TPaymentLines& held);
 
 // Whether the rows already hold the instalment.
 bool HoldsInstalment(const SettledInstalments& rows, qint64 iddoc, int nrrata);

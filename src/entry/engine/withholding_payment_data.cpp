@@ -1,6 +1,7 @@
 #include "entry/engine/withholding_payment_data.h"
 
 #include "books/company_context.h"
+#include "common/dates.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/document_parts.h"
 #include "ledger/engine/posting_records.h"
@@ -22,10 +23,15 @@ Currency ProposedWithholdingPaid(const QDate& paymentDate, Currency withholding)
 
 namespace {
 
-Outcome ReadWithData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data, TRecCompter& r) {
+Outcome ReadWithData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data, TRecCompter& r,
+                     const WithholdingPaymentShown* shown = nullptr) {
   if (iddoc <= 0) return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
   if (Outcome read = LoadCompter(company, iddoc, r); !read) return read;
   if (r.IDDOC != iddoc) return Outcome::Failure(QString::fromUtf8(kWithholdingReadFailed));
+  if (shown && !(WithholdingPaymentShown{r.TOTRIT, {r.DATPAG, r.DATVERS, r.TOTRITVER}} == *shown))
+    return Outcome::Failure(
+        QStringLiteral("La ritenuta del documento %1 del %2 è stata modificata da un altro posto di lavoro: ricaricare")
+            .arg(r.NRDOC.trimmed(), DateToDMYText(r.DATDOC)));
   r.DATPAG = data.DATPAG;
   r.DATVERS = data.DATVERS;
   r.TOTRITVER = data.TOTRITVER;
@@ -44,11 +50,12 @@ Outcome WithholdingPaymentDataQuestion(CompanyContext& company, qint64 iddoc, co
 }
 
 Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data,
-                                   bool createConfirmed, Notices* messages, QString* codvers) {
+                                   bool createConfirmed, Notices* messages, QString* codvers,
+                                   const WithholdingPaymentShown* shown) {
   NestedTransaction tx(company.Connection());
   if (!tx.Began()) return tx.BeginFailure();
   TRecCompter r;
-  if (Outcome read = ReadWithData(company, iddoc, data, r); !read) return read;
+  if (Outcome read = ReadWithData(company, iddoc, data, r, shown); !read) return read;
   if (Outcome agreed = AgreeStoredAtWrite(company, iddoc); !agreed) return agreed;
   Notices said;
   // The row's dates, the payment record and CODVERS go together.

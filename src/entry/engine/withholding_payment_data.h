@@ -20,6 +20,14 @@ struct WithholdingPaymentData {
   friend bool operator==(const WithholdingPaymentData&, const WithholdingPaymentData&) = default;
 };
 
+// What the payment dialog showed of the row when it read it: the
+// withholding and its payment data.
+struct WithholdingPaymentShown {
+  Currency TOTRIT;
+  WithholdingPaymentData data;
+  friend bool operator==(const WithholdingPaymentShown&, const WithholdingPaymentShown&) = default;
+};
+
 // The refusal of a payment date without an amount ("Indicare l'importo
 // versato") or of an amount without a date ("Indicare la data del
 // versamento"); empty when the data agree.
@@ -38,9 +46,12 @@ Outcome WithholdingPaymentDataQuestion(CompanyContext& company, qint64 iddoc, co
 // the payment record kept in step (a record already paid keeps its payment
 // and interest), and the record's code in CODVERS. codvers gets that code;
 // messages what the operator is to read afterwards. A missing row fails
-// with "Errore durante lettura dati ritenuta".
+// with "Errore durante lettura dati ritenuta". With shown, the row read
+// inside the save must still hold it: one another workstation changed
+// since is refused, nothing written.
 Outcome SaveWithholdingPaymentData(CompanyContext& company, qint64 iddoc, const WithholdingPaymentData& data,
-                                   bool createConfirmed, Notices* messages, QString* codvers);
+                                   bool createConfirmed, Notices* messages, QString* codvers,
+                                   const WithholdingPaymentShown* shown = nullptr);
 
 extern const char* const kWithholdingReadFailed;
 

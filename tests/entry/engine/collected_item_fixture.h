@@ -65,7 +65,8 @@ inline void SaveCollection(CompanyContext& company, qint64 item, qint64* collect
   SettledInstalment third;
   third.IDDOC = item;
   third.NRRATA = 3;
-  third.KEYCONTO = "C-00001";
+  // Picked as the payments dialog picks it.
+  ASSERT_TRUE(ReadSettledInstalment(company, third));
   third.amount = Currency::FromUnits(300);
   collected.sides.payments = EntrySideRecords::Payments{op, {third}};
   const Outcome paid = SaveJournalEntry(company, collected);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/engine/purchase_save.h"
+#include "purchase_documents.h"
 #include "ledger/engine/section_progressives.h"
 #include "support/company_context_fixture.h"
 
@@ -37,36 +38,7 @@ class PurchaseTest : public ::testing::Test {
   static Currency C(double v) { return Currency::FromDouble(v); }
 
   // An invoice of 1,220.00 at 22 %, protocol nr, with its journal rows.
-  static VatDocument Invoice(int nr = 1, double taxable = 1000) {
-    VatDocument d;
-    d.CODATT = "00001";
-    d.NRSEZ = "A";
-    d.ANNO = "2011";
-    d.CODCAU = "FA";
-    d.DESIVA = "Fatt. acquisto";
-    d.CODFOR = "00001";
-    d.CODANA = "F-00001";
-    d.NRPROT = nr;
-    d.DATREG = QDate(2011, 3, 10);
-    d.DATDOC = QDate(2011, 3, 8);
-    d.NRDOC = QString::number(100 + nr);
-    const Currency imp = C(taxable), iva = C(taxable * 0.22);
-    d.TOTFATT = imp + iva;
-    TVatLine v;
-    v.CODIVA = "22";
-    v.DESIVA = "IVA 22%";
-    v.IMP = imp;
-    v.IVA = iva;
-    v.DET = C(100);
-    v.TVENT = "N";
-    v.TIVA = 1;
-    v.PERCIVA = C(22);
-    d.vatLines = {v};
-    d.entryLines = {{"F-00001", "", Currency(), imp + iva, "", "", ""},
-                    {"60-01-01", "", imp, Currency(), "", "", ""},
-                    {"18-01-01", "", iva, Currency(), "", "", ""}};
-    return d;
-  }
+  static VatDocument Invoice(int nr = 1, double taxable = 1000) { return PurchaseInvoice(nr, taxable); }
 
   CompanyContextFixture company_;
 };

@@ -73,7 +73,7 @@ class SettledPurchaseStations : public PurchaseTest {
     SettledInstalment first;
     first.IDDOC = iddoc;
     first.NRRATA = 1;
-    first.KEYCONTO = "F-00001";
+    ASSERT_TRUE(ReadSettledInstalment(*otherStation_, first));
     first.amount = C(610);
     paid.sides.payments = EntrySideRecords::Payments{op, {first}};
     const Outcome r = SaveJournalEntry(*otherStation_, paid);

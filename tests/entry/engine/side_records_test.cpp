@@ -175,6 +175,12 @@ std::vector<SideCase> Cases(CompanyContext& company) {
          SettledInstalment row;
          row.IDDOC = kPaidItem;
          row.NRRATA = 1;
+         // Read as the dialog shows a saved document's row: with what the
+         // document already put on the instalment (only it pays the item).
+         row.amount = Currency::FromDouble(
+             company.Connection()
+                 .SelectValue("SELECT coalesce(sum(PAGAMENTI), 0) FROM NEWPAGRIG WHERE IDDOCPART = ?", {kPaidItem})
+                 .toDouble());
          EXPECT_TRUE(ReadSettledInstalment(company, row));
          row.amount = Currency::FromUnits(v == 1 ? 200 : 300);
          PaymentOperation op;

@@ -122,6 +122,41 @@ TEST_F(WithholdingPayment, DeletingThePaymentRecordEmptiesTheDocumentsCode) {
   EXPECT_TRUE(ForgetTaxPaymentOfWithholding(Company(), 999));
 }
 
+// The dialog saves what the operator typed over the row it showed; a row
+// another workstation changed in between is refused, nothing written.
+TEST_F(WithholdingPayment, PaymentDataOverARowChangedSinceItWasShownAreRefused) {
+  struct Case {
+    const char* name;
+    const char* change;  // what the other station did after the dialog read the row
+    bool refused;
+  } cases[] = {
+      {"nothing changed", "", false},
+      {"the invoice paid meanwhile", "UPDATE COMPTER SET DATPAG = '2011-03-25' WHERE IDDOC = ?", true},
+      {"the withholding lowered", "UPDATE COMPTER SET TOTRIT = 100 WHERE IDDOC = ?", true},
+  };
+  qint64 iddoc = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteWithholding(++iddoc);
+    const WithholdingPaymentShown shown{C(200), {}};
+    if (*c.change) Exec(QString::fromLatin1(c.change), {iddoc});
+    const QString before = Tables();
+    const WithholdingPaymentData typed{QDate(2011, 3, 20), QDate(2011, 4, 16), C(200)};
+    const Outcome saved = SaveWithholdingPaymentData(Company(), iddoc, typed, false, nullptr, nullptr, &shown);
+    if (c.refused) {
+      EXPECT_EQ(saved.Message().toStdString(),
+                "La ritenuta del documento 101 del 08/03/2011 è stata modificata da un altro posto di lavoro: "
+                "ricaricare");
+      EXPECT_EQ(Tables(), before);
+    } else {
+      ASSERT_TRUE(saved) << saved.Message().toStdString();
+      EXPECT_EQ(Value("SELECT DATPAG || ' ' || DATVERS || ' ' || TOTRITVER FROM COMPTER WHERE IDDOC = ?", {iddoc})
+                    .toString(),
+                "2011-03-20 2011-04-16 200.0");
+    }
+  }
+}
+
 TEST(TaxPaymentRules, InterestGoesToTheColumnOfItsKind) {
   const Currency i = Currency::FromDouble(12.5);
   EXPECT_EQ(SplitTaxInterest(1, i), (InterestSplit{i, {}, {}}));

@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "../../ledger/windows/register_window_fixture.h"
+#include "../settlement_station_process.h"
 #include "data/ado_table.h"
 #include "entry/windows/tax_registers_window.h"
 #include "framework/mcombo_box.h"
@@ -85,6 +86,54 @@ TEST_F(TaxRegisters, DeletingAWithholdingPaymentWarnsAndEmptiesTheDocumentsCode)
   EXPECT_TRUE(boxes.errors.contains("Scheda generata in automatico dalla procedura ...")) << Errors().toStdString();
   EXPECT_EQ(Count("VERSTRIB"), 0);
   EXPECT_EQ(Value("SELECT ifnull(CODVERS, '') FROM COMPTER WHERE IDDOC = 30").toString(), "");
+}
+
+// The payment record of a fee's withholding is open for change here while
+// another workstation saves the fee at another rate, which brings the
+// record's amount in step: the save here puts back nothing read before;
+// done again on the row as it now is, it keeps both.
+TEST_F(TaxRegisters, AWithholdingRecordChangedByAnotherStationUnderTheOpenWindowIsNotWrittenBack) {
+  // The other station saves the fee at rate while this one waits.
+  auto withholding = [this](int rate) {
+    test::SettlementStation other;
+    if (!other.Start(Db().FileName(), {"withholding", "30", QString::number(rate)})) return other.Failure();
+    return other.Release();
+  };
+  ASSERT_EQ(withholding(20).toStdString(), "done");
+  const QString code = Value("SELECT CODVERS FROM COMPTER WHERE IDDOC = 30").toString();
+  ASSERT_EQ(Value("SELECT printf('%.2f', DAVERS) FROM VERSTRIB WHERE COD = ?", {code}).toString(), "200.00");
+  TWinVERSTRIB w;
+  ASSERT_TRUE(OpenWindow(w));
+  ASSERT_EQ(w.COD->Value(), code);
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  Retype(w.CODF24, "F24201100001");
+  ASSERT_EQ(withholding(10).toStdString(), "done");
+  ASSERT_EQ(Value("SELECT printf('%.2f', DAVERS) FROM VERSTRIB WHERE COD = ?", {code}).toString(), "100.00");
+
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(w.Config->StatusForm(), sfVAR) << "refused";
+  EXPECT_TRUE(boxes.errors.contains("Il record " + code +
+                                    " di VERSTRIB è stato modificato da un altro posto di lavoro: annullare e ripetere "
+                                    "la variazione"))
+      << Errors().toStdString();
+  EXPECT_EQ(Value("SELECT printf('%.2f', DAVERS) || ' ' || ifnull(CODF24, '') FROM VERSTRIB WHERE COD = ?", {code})
+                .toString(),
+            "100.00 ");
+
+  Press(&w, Qt::Key_Escape);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  EXPECT_EQ(w.DAVERS->Value(), Currency::FromUnits(100)) << "the row as it now is";
+  Press(&w, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(w.Config->StatusForm(), sfVAR) << Errors().toStdString();
+  Retype(w.CODF24, "F24201100001");
+  Press(&w, Qt::Key_F2);
+  ASSERT_EQ(w.Config->StatusForm(), sfNORMAL) << Errors().toStdString();
+  // The withholding and its record agree, read from the tables.
+  EXPECT_EQ(Value("SELECT printf('%.2f', c.TOTRIT) || ' ' || printf('%.2f', v.DAVERS) || ' ' || v.CODF24 || ' ' || "
+                  "v.STATMODE FROM COMPTER c JOIN VERSTRIB v ON v.COD = c.CODVERS WHERE c.IDDOC = 30")
+                .toString(),
+            "100.00 100.00 F24201100001 0");
 }
 
 TEST_F(TaxRegisters, WithholdingCodesAreAddedAndAnExistingCodeRefused) {

@@ -1,0 +1,72 @@
+#pragma once
+// The purchases the entry tests save, shared with the workstations they
+// start (tests/entry/tools), which save the same documents changed.
+#include <QDate>
+
+#include <vector>
+
+#include "entry/engine/vat_document.h"
+#include "ledger/engine/open_items.h"
+
+namespace crv::test {
+
+// An invoice of supplier 00001 of taxable at 22 %, protocol nr, with its
+// journal rows.
+inline VatDocument PurchaseInvoice(int nr = 1, double taxable = 1000) {
+  auto c = [](double v) { return Currency::FromDouble(v); };
+  VatDocument d;
+  d.CODATT = "00001";
+  d.NRSEZ = "A";
+  d.ANNO = "2011";
+  d.CODCAU = "FA";
+  d.DESIVA = "Fatt. acquisto";
+  d.CODFOR = "00001";
+  d.CODANA = "F-00001";
+  d.NRPROT = nr;
+  d.DATREG = QDate(2011, 3, 10);
+  d.DATDOC = QDate(2011, 3, 8);
+  d.NRDOC = QString::number(100 + nr);
+  const Currency imp = c(taxable), iva = c(taxable * 0.22);
+  d.TOTFATT = imp + iva;
+  TVatLine v;
+  v.CODIVA = "22";
+  v.DESIVA = "IVA 22%";
+  v.IMP = imp;
+  v.IVA = iva;
+  v.DET = c(100);
+  v.TVENT = "N";
+  v.TIVA = 1;
+  v.PERCIVA = c(22);
+  d.vatLines = {v};
+  d.entryLines = {{"F-00001", "", Currency(), imp + iva, "", "", ""},
+                  {"60-01-01", "", imp, Currency(), "", "", ""},
+                  {"18-01-01", "", iva, Currency(), "", "", ""}};
+  return d;
+}
+
+// The invoice of 1,220.00 due in instalments of the given amounts, the
+// last day of each month from April.
+inline VatDocument PurchaseInInstalments(int nr, const std::vector<double>& amounts) {
+  VatDocument d = PurchaseInvoice(nr);
+  d.flags.OKRATE = true;
+  TRecNewPart item;
+  item.OKMOVIVA = true;
+  item.KEYCONTO = "F-00001";
+  item.TIPOPART = OpenItemKind(item.KEYCONTO);
+  item.NRDOC = d.NRDOC;
+  item.DATDOC = d.DATDOC;
+  item.TOTFATT = item.TOTPART = d.TOTFATT;
+  item.NRRATE = qint64(amounts.size());
+  TInstalments instalments;
+  for (double amount : amounts) {
+    TInstalment i;
+    i.NRRATA = int(instalments.size()) + 1;
+    i.DATSCAD = QDate(2011, 4 + int(instalments.size()), 1).addMonths(1).addDays(-1);
+    i.TOTRATA = i.SALDORATA = Currency::FromDouble(amount);
+    instalments.push_back(i);
+  }
+  d.sides.openItem = VatDocumentSides::OpenItem{item, instalments};
+  return d;
+}
+
+}  // namespace crv::test

@@ -1,0 +1,85 @@
+// A workstation that changes, at a moment the test chooses, what another
+// station has open: it opens the company, prints "ready", waits until the
+// go file exists, acts, and prints the outcome ("done", or "refused" and
+// the message).
+//
+//   crv_settlement_station <database> <go file> purchase <nr> <iddoc> <amount>...
+//       saves purchase nr (saved as iddoc) again, due in instalments of
+//       the amounts given (PurchaseInInstalments);
+//   crv_settlement_station <database> <go file> delete <iddoc>
+//       deletes the purchase iddoc as its window does;
+//   crv_settlement_station <database> <go file> withholding <iddoc> <rate>
+//       writes the fee withholding of iddoc (supplier F-00001, 1,000.00 of
+//       fees paid on 10 March 2011) at rate, its payment record created or
+//       kept in step, as a save of the fee's document does.
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+
+#include <iostream>
+
+#include "../engine/purchase_documents.h"
+#include "data/nested_transaction.h"
+#include "entry/engine/purchase_save.h"
+#include "entry/engine/save_vat_document.h"
+#include "ledger/engine/withholding_records.h"
+#include "support/station_company.h"
+
+using namespace crv;
+
+namespace {
+
+Outcome SavePurchase(CompanyContext& company, const QStringList& args) {
+  std::vector<double> amounts;
+  for (int i = 2; i < args.size(); ++i) amounts.push_back(args[i].toDouble());
+  VatDocument d = test::PurchaseInInstalments(args[0].toInt(), amounts);
+  d.IDDOC = args[1].toLongLong();
+  return SaveVatDocument(company, d);
+}
+
+Outcome WriteFeeWithholding(CompanyContext& company, qint64 iddoc, int rate) {
+  TRecCompter w;
+  w.TIPOMOV = "F";
+  w.CODANA = "F-00001";
+  w.DATREG = w.DATPAG = QDate(2011, 3, 10);
+  w.DATDOC = QDate(2011, 3, 8);
+  w.NRDOC = "77";
+  w.DES = "CONSULENZA";
+  w.CODRIT = "1040";
+  w.CONTOECO = "60-01-01";
+  w.ONORARI = w.TOTFATT = w.IMPIRPEF = Currency::FromUnits(1000);
+  w.PERCIMP = Currency::FromUnits(100);
+  w.PERCRIT = Currency::FromUnits(rate);
+  w.TOTRIT = Currency::FromUnits(10 * rate);
+  w.NETTO = w.TOTPAG = w.ONORARI - w.TOTRIT;
+  NestedTransaction tx(company.Connection());
+  if (!tx.Began()) return tx.BeginFailure();
+  Notices said;
+  if (Outcome r = WriteCompter(company, iddoc, true, &said, w); !r) return r;
+  return tx.Commit();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() < 5) return test::StationFailure("uso: crv_settlement_station <database> <go file> <azione> ...");
+  test::StationCompany station;
+  if (const QString failed = station.Open(args[1]); !failed.isEmpty()) return test::StationFailure(failed);
+  std::cout << "ready" << std::endl;
+  while (!QFile::exists(args[2])) QThread::msleep(5);
+  const QString action = args[3];
+  const QStringList rest = args.mid(4);
+  CompanyContext& company = station.Company();
+  Outcome r = Outcome::Failure(QStringLiteral("azione sconosciuta: ") + action);
+  if (action == QLatin1String("purchase") && rest.size() >= 3)
+    r = SavePurchase(company, rest);
+  else if (action == QLatin1String("delete") && rest.size() == 1)
+    r = DeleteEntryDocument(company, QStringLiteral("1"), rest[0].toLongLong());
+  else if (action == QLatin1String("withholding") && rest.size() == 2)
+    r = WriteFeeWithholding(company, rest[0].toLongLong(), rest[1].toInt());
+  std::cout << (r ? std::string("done") : "refused " + r.Message().toStdString()) << std::endl;
+  return 0;
+}
