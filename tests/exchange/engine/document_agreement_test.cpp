@@ -674,6 +674,8 @@ TEST_F(DocumentAgreement, EveryDoorIsRefusedByTheOneRuleWithNothingWritten) {
                                            "avere a zero")))
       << r.Message().toStdString();
   EXPECT_EQ(WholeDump(receiver.Db()), received);
+}
+
 // What an accountant may rightly write and the rule once refused: each
 // saved by the company's own save, sent and imported whole, with the
 // journal and the balances agreeing at both ends.
