@@ -13,13 +13,18 @@ double ThreadCpuSeconds() {
 void RunClock::Start() {
   spent_ = 0;
   paused_ = 0;
-  since_ = ThreadCpuSeconds();
+  since_ = -1;
 }
 
-double RunClock::Seconds() const { return paused_ > 0 ? spent_ : spent_ + (ThreadCpuSeconds() - since_); }
+double RunClock::Seconds() const {
+  if (paused_ > 0) return spent_;
+  const double now = ThreadCpuSeconds();
+  if (since_ < 0) since_ = now;
+  return spent_ + (now - since_);
+}
 
 void RunClock::Pause() {
-  if (paused_++ == 0) spent_ += ThreadCpuSeconds() - since_;
+  if (paused_++ == 0 && since_ >= 0) spent_ += ThreadCpuSeconds() - since_;
 }
 
 void RunClock::Resume() {

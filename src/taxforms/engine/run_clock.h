@@ -8,7 +8,8 @@ namespace crv {
 // a list or a shown quadro in front of him, whose time is his own.
 class RunClock {
  public:
-  // A fresh run: nothing spent, the clock running.
+  // A fresh run: nothing spent, the clock running from its first look (a
+  // run of a few instructions never reads it).
   void Start();
   double Seconds() const;
   // Pauses nest: the clock runs again when the last pause ends.
@@ -17,7 +18,7 @@ class RunClock {
 
  private:
   double spent_ = 0;
-  double since_ = 0;
+  mutable double since_ = -1;  // -1: not read yet
   int paused_ = 0;
 };
 

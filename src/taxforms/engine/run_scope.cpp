@@ -17,6 +17,7 @@ RunScope::RunScope(TPCodeQuadro& quadro) : quadro_(quadro), session_(quadro.Shar
 RunScope::~RunScope() {
   RunUnderWay& run = session_->run;
   if (--run.depth > 0) return;
+  if (run.files.Empty()) return;
   if (!run.stopped.isEmpty()) {
     run.files.Discard();
     return;
