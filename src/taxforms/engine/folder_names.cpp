@@ -1,6 +1,5 @@
 #include "taxforms/engine/folder_names.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +7,8 @@
 #include <QMutex>
 
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include "platform/paths.h"
 
@@ -48,9 +49,13 @@ QString FindInModelFolder(const QString& folder, const QString& name) {
     const QStringList entries =
         QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries) names.byLowerName.insert(e.toLower(), e);
-    // A folder changed in the last second may change again within the same
-    // tick of the file system's clock, unseen: it is listed again next time.
-    const bool settled = QDateTime::currentSecsSinceEpoch() - qint64(info.st_mtim.tv_sec) > 1;
+    // A folder changed in the last tenth of a second may change again within
+    // the same tick of the file system's clock (a few milliseconds), unseen:
+    // it is listed again next time.
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double age = double(now.tv_sec - info.st_mtim.tv_sec) + double(now.tv_nsec - info.st_mtim.tv_nsec) / 1e9;
+    const bool settled = age > 0.1;
     names.changed = settled ? info.st_mtim : timespec{};
   }
   const QString found = names.byLowerName.value(name.toLower());
