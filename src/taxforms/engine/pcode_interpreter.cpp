@@ -26,6 +26,7 @@ void PendingOpcode(TPCodeRun&) {}
 // The government links' opcodes go to the session's links.
 void LinksOpcode(TPCodeRun& run) {
   if (QuadroLinks* links = run.quadro.Session().links.get()) {
+    run.quadro.KeepRunWrites();  // the links read the declaration's files themselves
     links->RunOpcode(run);
   }
 }

@@ -426,6 +426,9 @@ class TPCodeQuadro {
   bool EraseData();
   // The slot's data file removed (by the run under way when it completes).
   void EraseDataFile(TPTable& table);
+  // What the run under way has written so far goes to the files now: for
+  // what reads them outside the run (the government links, the record list).
+  void KeepRunWrites();
   // Stops every run under way: what it would hold passes a limit.
   void StopOnLimit(const QString& what);
   // While the declaration may not be changed no data file is deleted: true,

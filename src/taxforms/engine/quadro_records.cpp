@@ -159,6 +159,11 @@ bool TPCodeQuadro::WithinStagedLimit(qint64 more) {
   return false;
 }
 
+void TPCodeQuadro::KeepRunWrites() {
+  if (session_->run.files.Empty()) return;
+  if (const Outcome kept = session_->run.files.Commit(); !kept) ShowMessage(kept.Message());
+}
+
 void TPCodeQuadro::StopOnLimit(const QString& what) {
   session_->StopRuns(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() + QStringLiteral(" interrotto: ") +
                      what);

@@ -77,7 +77,8 @@ TEST_F(RunBound, EveryLoopStopsOnTheBoundWritingNothing) {
     SCOPED_TRACE(c.what);
     LoadMain(QStringLiteral("ENDPROGRAM / A2: ") + c.loop + " / NOME: CALC R, 7 / RETURN");
     const QMap<QString, QByteArray> before = FilesUnder(env_.dataRoot);
-    quadro_.Session().limits.seconds = 0.3;
+    // Far below what the queuing routine needs to fill the event queue.
+    quadro_.Session().limits.seconds = 0.1;
     ExpectStopped("A2", kLooping);
     EXPECT_TRUE(recording_.errors.first().endsWith(": troppe istruzioni eseguite"));
     EXPECT_EQ(Changed(before, FilesUnder(env_.dataRoot)), QStringList());
