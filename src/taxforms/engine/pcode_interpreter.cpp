@@ -362,7 +362,7 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
   // session with the quadro.
   const std::shared_ptr<QuadroSession> session = session_;
   const PCodeDispatch& table = DispatchTable();
-  RunScope scope(*this);
+  RunScope scope(*this, *session);
   if (session->run.depth == 1) machine_.queueOverflowShown = false;
   try {
     while (!run.ended) {

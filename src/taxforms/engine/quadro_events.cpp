@@ -33,7 +33,7 @@ bool TPCodeQuadro::RunEvent(int pc) {
   // The routine and the field events it queued are one run: a routine that
   // queues itself again ends with it.
   const std::shared_ptr<QuadroSession> session = session_;
-  RunScope scope(*this);
+  RunScope scope(*this, *session);
   if (session->run.depth == 1) machine_.queueOverflowShown = false;  // told once a run
   int position = pc;
   bool cancel = false;
@@ -51,7 +51,7 @@ bool TPCodeQuadro::RunEvent(int pc) {
 
 bool TPCodeQuadro::DispatchFieldEvents() {
   const std::shared_ptr<QuadroSession> session = session_;
-  RunScope scope(*this);
+  RunScope scope(*this, *session);
   if (session->run.depth == 1) machine_.queueOverflowShown = false;
   const int savedField = currentFieldNumber_;
   bool refused = false;

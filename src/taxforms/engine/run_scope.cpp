@@ -4,8 +4,8 @@
 
 namespace crv {
 
-RunScope::RunScope(TPCodeQuadro& quadro) : quadro_(quadro), session_(quadro.SharedSession()) {
-  RunUnderWay& run = session_->run;
+RunScope::RunScope(TPCodeQuadro& quadro, QuadroSession& session) : quadro_(quadro), session_(session) {
+  RunUnderWay& run = session_.run;
   if (run.depth++ > 0) return;
   run.stopped.clear();
   run.stopTold = false;
@@ -15,7 +15,7 @@ RunScope::RunScope(TPCodeQuadro& quadro) : quadro_(quadro), session_(quadro.Shar
 }
 
 RunScope::~RunScope() {
-  RunUnderWay& run = session_->run;
+  RunUnderWay& run = session_.run;
   if (--run.depth > 0) return;
   if (run.files.Empty()) return;
   if (!run.stopped.isEmpty()) {

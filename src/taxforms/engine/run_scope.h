@@ -1,6 +1,4 @@
 #pragma once
-#include <memory>
-
 namespace crv {
 
 class TPCodeQuadro;
@@ -12,14 +10,15 @@ struct QuadroSession;
 // stopped; the holds inside it belong to the same run.
 class RunScope {
  public:
-  explicit RunScope(TPCodeQuadro& quadro);
+  // The session is the one the caller holds for the run.
+  RunScope(TPCodeQuadro& quadro, QuadroSession& session);
   ~RunScope();
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
 
  private:
   TPCodeQuadro& quadro_;
-  std::shared_ptr<QuadroSession> session_;
+  QuadroSession& session_;
 };
 
 }  // namespace crv
