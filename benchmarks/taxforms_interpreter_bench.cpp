@@ -10,10 +10,12 @@
 #include "bench_goal.h"
 #include "common/dates.h"
 #include "common/rounding.h"
+#include "taxforms/engine/conf_pcode.h"
 #include "taxforms/engine/pcode_interpreter.h"
 #include "taxforms/engine/pcode_quadro.h"
 #include "taxforms/engine/quadro_files_io.h"
 #include "taxforms/engine/quadro_source.h"
+#include "taxforms/engine/run_clock.h"
 #include "taxforms/support/pcode_assembler.h"
 
 namespace {
@@ -147,6 +149,134 @@ void BM_MixedRoutine(benchmark::State& state) {
                           crv::bench::AtLeast(0.25, "direct s / interpreted s"));
 }
 BENCHMARK(BM_MixedRoutine)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// ---- Heavy work of an office's forms against the bound of a run
+
+QString SecondText(const QString& name, const QString& extra = {}) {
+  return QStringLiteral(
+             "[QUADRO]\nname=%1\ntitle=SECONDO\nfolder=DATI\ndocumentation=%1\nrecord_size=60\nrecord_mode=1\n"
+             "addressing=1\nempty_length=60\n%2\n[SCREEN]\n1|~ SECONDO ~|\n1| Nome|\n1| Importo|\n\n[FIELDS]\n"
+             "1 NOME type=A col=10 row=2 width=10 pos=1 len=10 store=1\n"
+             "2 IMPORTO type=# col=10 row=3 width=12 dec=2 pos=11 store=1\n"
+             "\n[RECORD 1]\nNOME=UNO\nIMPORTO=10\n")
+      .arg(name, extra);
+}
+
+// The main quadro QM (its data section QC) and the chained quadro QC, in a
+// temporary program folder; the quadri Q1000.. for the openings.
+class HeavyQuadri {
+ public:
+  HeavyQuadri() : quadro_(Environment(), false) {
+    // The folders of year 2011, model F24, company 0001, where the chained
+    // quadri are looked for.
+    conf_.SetEnvironment(Environment());
+    conf_.SetAnnoFisc(QStringLiteral("2011"));
+    conf_.SetModName(QStringLiteral("F24"));
+    conf_.SetCodDitta(QStringLiteral("0001"));
+    conf_.EnsureFolders();
+    quadro_.SetConfPCode(&conf_);
+    // The host keeps the lines a program prints.
+    quadro_.onExternalCommand = [this](TPCodeQuadro&, TTypePcode, TExternalParam& block) { printed_ << block[0]; };
+    ok_ = Write(SecondText(QStringLiteral("QC")), QStringLiteral("ENDPROGRAM"));
+  }
+  bool AddOpenings(int count) {
+    for (int q = 0; q < count && ok_; ++q)
+      ok_ = Write(SecondText(QStringLiteral("Q%1").arg(1000 + q), QStringLiteral("table1=QC\n")),
+                  QStringLiteral("ENDPROGRAM / @LOAD: EXTERNAL \"QC\" / CALC IMPORTO, 5 / RETURN"));
+    return ok_;
+  }
+  // The processor seconds of the program's run; negative when it failed or
+  // its tally R is not `tally`.
+  double Run(const QString& program, int tally) {
+    const QString main = QStringLiteral(
+        "[QUADRO]\nname=QM\ntitle=PRINCIPALE\nfolder=DATI\ndocumentation=QM\nrecord_size=40\nrecord_mode=0\n"
+        "addressing=1\nempty_length=40\ntable1=QC\n\n[SCREEN]\n1|~ PRINCIPALE ~|\n1| N|\n1| S|\n1| R|\n"
+        "1| SN|\n1| SB|\n\n[FIELDS]\n"
+        "1 N type=# col=1 row=2 width=12 dec=4 pos=1 store=1\n"
+        "2 S type=# col=1 row=3 width=12 dec=4 pos=9 store=1\n"
+        "3 R type=# col=1 row=4 width=12 dec=4 pos=17 store=1\n"
+        "4 SN type=A col=1 row=5 width=10 pos=1 len=10 store=11\n"
+        "5 SB type=# col=1 row=6 width=12 dec=2 pos=11 store=11\n");
+    quadro_.CloseQuadro();
+    if (!Write(main, program)) return -1;
+    quadro_.SetCurrentQuadro(QStringLiteral("QM"));
+    if (!quadro_.OpenModelFiles(0).Ok()) return -1;
+    int position = kProgramBannerLength + 1;
+    bool cancel = false;
+    const double from = ThreadCpuSeconds();
+    const bool ran = quadro_.Execute(position, cancel).Ok();
+    const double seconds = ThreadCpuSeconds() - from;
+    const bool counted = quadro_.GetNumByName(QStringLiteral("R")) == tally;
+    quadro_.CloseQuadro();
+    return ran && counted ? seconds : -1;
+  }
+  bool Ok() const { return ok_; }
+
+ private:
+  bool Write(const QString& text, const QString& program) {
+    QuadroSource source;
+    return ParseQuadroSource(text, &source).Ok() && test::AssembleInto(source, program).Ok() &&
+           WriteQuadroFiles(source, quadro_.BinFolder(), quadro_.DatiFolder()).Ok();
+  }
+  TaxFormEnvironment Environment() {
+    TaxFormEnvironment env;
+    env.dataRoot = dir_.path();
+    env.programFolder = dir_.path() + QStringLiteral("/programma");
+    env.temporaryFolder = dir_.path();
+    return env;
+  }
+  QTemporaryDir dir_;
+  TConfPCode conf_;
+  TPCodeQuadro quadro_;
+  QStringList printed_;
+  bool ok_ = false;
+};
+
+// Each case must finish within a fifth of the bound that stops a looping
+// program (processor seconds of the run), so that no form of an office
+// comes near it: 0 appended records, 1 keyed rows, 2 print lines,
+// 3 openings of distinct quadri.
+void BM_HeavyWork(benchmark::State& state) {
+  const struct {
+    const char* program;
+    int openings;
+    int tally;  // R at the end: the steps that did their work
+  } cases[] = {
+      {"CHAINOPEN \"QC\" / FOR N, 1, 2000 / CHAINGET -1 / CHAINPUTFIELD \"NOME\", T(\"R\" & N) / "
+       "CHAINPUTFIELD \"IMPORTO\", N / CHAINSAVE / IF SYS(4,0) / CALC R, N(R + 1) / ENDIF / NEXT / CHAINCLOSE",
+       0, 2000},
+      {"EXTERNAL \"QC\" / FOR N, 1, 2000 / TABLEINSERT S, \"QC\", \"NOME\", T(\"K\" & N) / CALC SN, T(\"K\" & N) / "
+       "CALC SB, N / SETRECTABLE S / TABLEPUT \"QC\" / IF N(S = N + 1) / CALC R, N(R + 1) / ENDIF / NEXT",
+       0, 2000},
+      {"FOR N, 1, 100000 / PRINTMODWRITE \"RIGA\", N / CALC R, N / NEXT", 0, 100000},
+      {"FOR N, 1000, 1999 / CHAINOPEN T(\"Q\" & N) / IF SYS(4,0) / CALC R, N(R + 1) / ENDIF / CHAINCLOSE / NEXT",
+       1000, 1000},
+  };
+  const auto& c = cases[state.range(0)];
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto quadri = std::make_unique<HeavyQuadri>();
+    if (!quadri->Ok() || !quadri->AddOpenings(c.openings)) {
+      state.SkipWithError("the bench quadri are not written");
+      return;
+    }
+    state.ResumeTiming();
+    const double run = quadri->Run(QString::fromLatin1(c.program), c.tally);
+    state.PauseTiming();
+    quadri.reset();
+    state.ResumeTiming();
+    if (run < 0) {
+      state.SkipWithError("the program did not complete");
+      return;
+    }
+    seconds += run;
+  }
+  seconds /= double(state.iterations());
+  crv::bench::ReportRatio(state, seconds, kRunSeconds, seconds / kRunSeconds,
+                          crv::bench::AtMost(0.2, "run's processor s / bound s"));
+}
+BENCHMARK(BM_HeavyWork)->DenseRange(0, 3)->ArgName("case")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

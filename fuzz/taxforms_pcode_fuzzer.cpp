@@ -1,6 +1,6 @@
 // A form program made of the input (the instructions after the banner) run
 // by the interpreter on a small quadro of amounts, texts and a date, from
-// its first instruction, within a lowered instruction budget. Whatever the
+// its first instruction, within a lowered bound (0.02 s of work). Whatever the
 // bytes, the run ends in a refusal naming a position or in a normal end.
 #include "quadro_files_workspace.h"
 #include "taxforms/engine/quadro_session.h"
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TConfPCode conf = ready.workspace.conf;
   QuadroHost host;
   TPCodeQuadro quadro(ready.workspace.env);  // a session of its own: each input starts from none
-  quadro.Session().instructionBudget = 20000;
+  quadro.Session().limits.seconds = 0.02;
   quadro.SetConfPCode(&conf);
   quadro.SetHost(&host);
   quadro.SetCurrentQuadro(QStringLiteral("QP"));

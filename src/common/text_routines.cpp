@@ -235,6 +235,20 @@ void SetGlobalValue(const QString& name, const QString& value) {
   GlobalValues().insert(name.toUpper(), value);
 }
 
+bool SetGlobalValueWithin(const QString& name, const QString& value, qsizetype maxNames) {
+  QMutexLocker lock(&globalValuesMutex);
+  QHash<QString, QString>& values = GlobalValues();
+  const QString key = name.toUpper();
+  if (values.size() >= maxNames && !values.contains(key)) return false;
+  values.insert(key, value);
+  return true;
+}
+
+qsizetype GlobalValueCount() {
+  QMutexLocker lock(&globalValuesMutex);
+  return GlobalValues().size();
+}
+
 void ClearGlobalValues() {
   QMutexLocker lock(&globalValuesMutex);
   GlobalValues().clear();

@@ -73,6 +73,10 @@ void DivMod(int dividend, int divisor, int& quotient, int& remainder);
 
 // Process-wide Name=Value list (tax-module flags and the like).
 void SetGlobalValue(const QString& name, const QString& value);
+// As SetGlobalValue, but a new name is refused (false) once the list holds
+// maxNames names.
+bool SetGlobalValueWithin(const QString& name, const QString& value, qsizetype maxNames);
+qsizetype GlobalValueCount();
 QString GetGlobalValue(const QString& name);
 // Empties the whole list (the quadro viewer after showing a quadro).
 void ClearGlobalValues();

@@ -143,7 +143,7 @@ int RunQuadroProgram(const RunOptions& o, QTextStream& out) {
   TPCodeObj object;  // outlives the quadro, which tells it of its end
   TPCodeQuadro quadro(env, false);
   QuadroSession& session = quadro.Session();
-  if (o.budget > 0) session.instructionBudget = o.budget;
+  if (o.seconds > 0) session.limits.seconds = o.seconds;
   session.progress = PrintedProgress(out);
   session.links = std::make_shared<LinkSession>();  // no window: an import is cancelled
   PrintingHost host(out);

@@ -9,7 +9,7 @@
 // input in the quadro dialog with its editing loop, its program running its
 // events; with --menu the model's section menu is shown as a tree beside it.
 //   pcode_run run --root ... --quadro <name> (--position <n> | --event <e>)
-//                 [--record <n>] [--budget <n>] [--fields] [--save]
+//                 [--record <n>] [--seconds <s>] [--fields] [--save]
 // runs the quadro's program without windows and prints what it left
 // (headless_run.h).
 #include <QApplication>

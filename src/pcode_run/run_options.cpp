@@ -9,7 +9,7 @@ QString RunUsage() {
       "                    [--menu <menu> [--status <file di stato>]]\n"
       "       pcode_run run  --root <cartella dati> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    (--position <n> | --event CREATE|LOAD|OPEN|CHANGE:<campo>)\n"
-      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--budget <n>] [--fields]\n"
+      "                    [--company <codice>] [--record <n>] [--operator <codice>] [--seconds <s>] [--fields]\n"
       "                    [--save]\n"
       "     pcode_run gerico --install <cartella programma> --year <aaaa> --model <modello> --quadro <nome>\n"
       "                    [--company <codice>] [--record <n>] [--operator <codice>] [--model-year <aaaa>]\n"
@@ -77,13 +77,16 @@ RunOptions ParseRunOptions(const QStringList& arguments) {
     else if (option == QLatin1String("--amount")) o.amount = value;
     else if (option == QLatin1String("--model-type")) o.modelType = value;
     else if (option == QLatin1String("--tel-year")) o.telYear = value;
-    else if ((option == QLatin1String("--position") || option == QLatin1String("--budget")) &&
-             o.command == QLatin1String("run")) {
+    else if (option == QLatin1String("--position") && o.command == QLatin1String("run")) {
       bool ok = false;
       const long long n = value.toLongLong(&ok);
       if (!ok || n <= 0) o.error = QStringLiteral("numero non valido: ") + value;
-      else if (option == QLatin1String("--position")) o.position = int(qMin<long long>(n, 1 << 30));
-      else o.budget = n;
+      else o.position = int(qMin<long long>(n, 1 << 30));
+    } else if (option == QLatin1String("--seconds") && o.command == QLatin1String("run")) {
+      bool ok = false;
+      const double s = value.toDouble(&ok);
+      if (!ok || !(s > 0)) o.error = QStringLiteral("numero non valido: ") + value;
+      else o.seconds = s;
     } else if (option == QLatin1String("--record")) {
       bool ok = false;
       o.record = value.toInt(&ok);

@@ -20,10 +20,10 @@ struct RunOptions {
   QString status;    // its status file (.SET); the menu's name when not given
   QStringList include;  // gerico-batch: the quadri of the batch, "NAME" or "NAME:record"
   // run: where the program starts: a position, or an event (CREATE, LOAD,
-  // OPEN, CHANGE:<field>); the instruction budget; the fields' bytes shown.
+  // OPEN, CHANGE:<field>); the seconds of work a run may spend; the fields' bytes shown.
   int position = 0;
   QString event;
-  long long budget = 0;
+  double seconds = 0;
   bool fields = false;
   // parametri and import-tel: the taxpayer (the quadro's CODFISC when not
   // given), the activity, the kind (1 fees, 2 revenues; import-tel: ANA,

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/paths.h"
+#include "taxforms/engine/folder_names.h"
 
 namespace crv {
 namespace {
@@ -86,7 +87,7 @@ QString InvalidModelFileMessage(const QString& path, qint64 offset) {
 }
 
 QString QuadroFilePath(const QString& folder, const QString& name, const QString& extension) {
-  const QString found = FindInFolder(folder, name + extension);
+  const QString found = FindInModelFolder(folder, name + extension);
   return found.isEmpty() ? folder + QLatin1Char('/') + name + extension : found;
 }
 

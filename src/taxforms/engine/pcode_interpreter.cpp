@@ -7,10 +7,11 @@
 #include "common/rounding.h"
 #include "taxforms/engine/number_text.h"
 #include "taxforms/engine/pcode_quadro.h"
+#include "taxforms/engine/run_scope.h"
 #include "taxforms/engine/program_file.h"
 
 // The run loop of compiled form programs: instruction fetch and decoding,
-// the dispatch table, the instruction budget and the refusal of programs
+// the dispatch table, the run's bound and the refusal of programs
 // that do not hold together. The opcodes' effects are in the pcode_ops_*
 // files.
 
@@ -25,7 +26,7 @@ void PendingOpcode(TPCodeRun&) {}
 // The government links' opcodes go to the session's links.
 void LinksOpcode(TPCodeRun& run) {
   if (QuadroLinks* links = run.quadro.Session().links.get()) {
-    run.quadro.Session().Charge(RunCost::kOutsideWork);
+    run.quadro.KeepRunWrites();  // the links read the declaration's files themselves
     links->RunOpcode(run);
   }
 }
@@ -289,10 +290,7 @@ TFieldAddress TPCodeRun::FieldOfNumber(int field) const {
 
 bool TPCodeRun::ValidField(const TFieldAddress& a) const { return a.field >= 1 && a.field <= quadro.FieldCount(); }
 
-// A field reached by its address (the opcodes on blocks and rows reach
-// many in one instruction) weighs on the run as an instruction.
 PCodeValue TPCodeRun::ValueAt(const TFieldAddress& a) {
-  quadro.Session().Charge(1);
   if (!ValidField(a)) return {QString(), 0, a.storageType != kStorageText};
   const FieldValue v = quadro.GetValueAt(a);
   if (v.numeric()) return {QString(), v.number, true};
@@ -332,7 +330,6 @@ void PutValue(TPCodeQuadro& quadro, const QByteArray& bytes, const TFieldAddress
 }  // namespace
 
 void TPCodeRun::AssignAt(const TFieldAddress& a, const PCodeValue& value) {
-  quadro.Session().Charge(1);
   if (ValidField(a)) PutValue(quadro, a.Encode(), a, value);
 }
 
@@ -365,8 +362,8 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
   // session with the quadro.
   const std::shared_ptr<QuadroSession> session = session_;
   const PCodeDispatch& table = DispatchTable();
-  RunBudgetScope scope(*session);
-  if (session->runDepth == 1) machine_.queueOverflowShown = false;
+  RunScope scope(*this, *session);
+  if (session->run.depth == 1) machine_.queueOverflowShown = false;
   try {
     while (!run.ended) {
       if (run.position >= run.length) break;  // reads as EndProgram
@@ -375,15 +372,14 @@ Outcome TPCodeQuadro::Execute(int& position, bool& cancel) {
         run.Refuse(QStringLiteral("posizione dentro l'intestazione"));
         break;
       }
-      if (!session->nestingRefused.isEmpty()) {
-        run.Stop(Outcome::Failure(session->nestingRefused));
-        break;
-      }
-      session->Charge(1);
-      if (session->OverBudget()) {
-        run.Stop(Outcome::Failure(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() +
-                                  QStringLiteral(" interrotto alla posizione ") + QString::number(run.start) +
-                                  QStringLiteral(": troppe istruzioni eseguite")));
+      // The one place where a run meets its bound: whatever its
+      // instructions do, the clock counts the machine's work on them.
+      if (session->OverBound())
+        session->StopRuns(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() +
+                          QStringLiteral(" interrotto alla posizione ") + QString::number(run.start) +
+                          QStringLiteral(": troppe istruzioni eseguite"));
+      if (session->Stopped()) {
+        run.Stop(Outcome::Failure(session->run.stopped));
         break;
       }
       if (!run.Decode()) break;

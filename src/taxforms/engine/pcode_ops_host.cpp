@@ -19,8 +19,17 @@ namespace {
 
 // ---- The index list
 
+// A list past the run's limit stops the run instead of growing without end.
 void IndexInsert(TPCodeRun& run) {
-  if (TIndexList* list = run.quadro.IndexList()) list->Add(run.Text(1), run.Number(2));
+  TIndexList* list = run.quadro.IndexList();
+  if (!list) return;
+  const qsizetype limit = run.quadro.Session().limits.indexEntries;
+  if (list->Count() >= limit) {
+    run.quadro.StopOnLimit(QStringLiteral("superato il limite di ") + QString::number(limit) +
+                           QStringLiteral(" voci dell'indice"));
+    return;
+  }
+  list->Add(run.Text(1), run.Number(2));
 }
 
 void IndexGet(TPCodeRun& run) {
@@ -31,12 +40,8 @@ void IndexClear(TPCodeRun& run) {
   if (TIndexList* list = run.quadro.IndexList()) list->Clear();
 }
 
-// A sort weighs on the run as the entries it orders.
 void IndexSort(TPCodeRun& run) {
-  if (TIndexList* list = run.quadro.IndexList()) {
-    run.quadro.Session().Charge(list->Count());
-    list->Sort();
-  }
+  if (TIndexList* list = run.quadro.IndexList()) list->Sort();
 }
 
 void IndexCount(TPCodeRun& run) {
@@ -45,9 +50,14 @@ void IndexCount(TPCodeRun& run) {
 
 // ---- Process-wide values
 
+// The list is the whole program's: a new name past the limit stops the run.
 void SetVar(TPCodeRun& run) {
   const QString name = run.Text(1);
-  if (!name.isEmpty()) SetGlobalValue(name, run.Text(2));
+  if (name.isEmpty()) return;
+  const qsizetype limit = run.quadro.Session().limits.globalValues;
+  if (!SetGlobalValueWithin(name, run.Text(2), limit))
+    run.quadro.StopOnLimit(QStringLiteral("superato il limite di ") + QString::number(limit) +
+                           QStringLiteral(" variabili globali"));
 }
 
 void ReadVar(TPCodeRun& run) {
@@ -73,7 +83,6 @@ void IfSetVar(TPCodeRun& run) {
 template <typename Fill>
 bool SendHostCommand(TPCodeRun& run, int opcode, TExternalParam& block, Fill fill) {
   if (!run.quadro.onExternalCommand) return false;
-  run.quadro.Session().Charge(RunCost::kHostCommand);
   block.fill(QString());
   fill(block);
   run.quadro.onExternalCommand(run.quadro, TTypePcode(opcode), block);
@@ -193,8 +202,9 @@ void ExecCmd(TPCodeRun& run) {
     run.machine.inputDisabled = false;
   } else if (word == QLatin1String("DELNOT")) {
     if (q.ReadOnlyRefusesDeletion()) return;
-    const QString notes = q.DatiFolder() + QLatin1Char('/') + q.CurrentQuadro() + q.DataFileExt(14);
-    if (QFile::exists(notes)) QFile::remove(notes);
+    TPTable notes;
+    notes.path = q.DatiFolder() + QLatin1Char('/') + q.CurrentQuadro() + q.DataFileExt(14);
+    q.EraseDataFile(notes);
   } else if (word == QLatin1String("GETIND")) {
     const QString address = run.Text(2);
     run.AssignText(3, AddressToponym(address));

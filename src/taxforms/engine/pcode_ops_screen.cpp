@@ -11,6 +11,25 @@
 // section statuses of the section menu.
 
 namespace crv {
+namespace {
+
+// The section menu reads and writes the status file through the run under
+// way while a quadro's status is looked at or set.
+class MenuInRun {
+ public:
+  MenuInRun(TQuadriMnu& menu, QuadroSession& session) : menu_(menu), before_(menu.runFiles) {
+    menu_.runFiles = session.run.depth > 0 ? &session.run.files : nullptr;
+  }
+  ~MenuInRun() { menu_.runFiles = before_; }
+  MenuInRun(const MenuInRun&) = delete;
+  MenuInRun& operator=(const MenuInRun&) = delete;
+
+ private:
+  TQuadriMnu& menu_;
+  StagedFiles* before_;
+};
+
+}  // namespace
 
 // ---- Section statuses and the message label
 
@@ -22,7 +41,7 @@ void TPCodeQuadro::ShowMessageText(const QString& text) {
 
 int TPCodeQuadro::GetSectionStatus(const QString& quadro, int record) {
   if (!menu_) return 3;
-  session_->Charge(RunCost::kFileRead);
+  const MenuInRun inRun(*menu_, *session_);
   return menu_->GetQuadroStatus(quadro, record);
 }
 
@@ -30,7 +49,7 @@ int TPCodeQuadro::GetSectionStatus(const QString& quadro, int record) {
 // status file is part of it.
 void TPCodeQuadro::SetSectionStatus(const QString& quadro, int status, int record) {
   if (!menu_ || session_->readOnly.On()) return;
-  session_->Charge(RunCost::kFileWrite);
+  const MenuInRun inRun(*menu_, *session_);
   menu_->SetQuadroStatus(quadro, status, record);
 }
 

@@ -30,7 +30,7 @@ void TPCodeQuadro::SetSession(std::shared_ptr<QuadroSession> session) {
   session_ = session ? std::move(session) : std::make_shared<QuadroSession>();
 }
 
-QuadroHost& TPCodeQuadro::Host() const { return host_ ? *host_ : absentOperator_; }
+QuadroHost& TPCodeQuadro::GivenHost() const { return host_ ? *host_ : absentOperator_; }
 
 void TPCodeQuadro::ShowMessage(const QString& message) {
   if (machine_.hiddenRun && labelMessage_) {

@@ -16,6 +16,7 @@
 #include "taxforms/engine/index_list.h"
 #include "taxforms/engine/label_items.h"
 #include "taxforms/engine/model_records.h"
+#include "taxforms/engine/operator_host.h"
 #include "taxforms/engine/pcode_types.h"
 #include "taxforms/engine/quadro_host.h"
 #include "taxforms/engine/quadro_machine.h"
@@ -96,7 +97,11 @@ class TPCodeQuadro {
   // ---- Surroundings
   const TaxFormEnvironment& Environment() const { return env_; }
   void SetEnvironment(const TaxFormEnvironment& environment) { env_ = environment; }
-  QuadroHost& Host() const;
+  // The host as the runs reach it: the operator's time there is kept out
+  // of the run's clock (OperatorHost).
+  QuadroHost& Host() const { return operatorHost_; }
+  // The host given to the quadro (an absent operator when none).
+  QuadroHost& GivenHost() const;
   void SetHost(QuadroHost* host) { host_ = host; }
   void SetRoutineRunner(TRoutineRunner runner) { runner_ = std::move(runner); }
   bool HasScreen() const { return withScreen_; }
@@ -419,6 +424,13 @@ class TPCodeQuadro {
   // Empties the quadro's data: its data file is deleted. Refused (false,
   // the caller tells) while the declaration may not be changed.
   bool EraseData();
+  // The slot's data file removed (by the run under way when it completes).
+  void EraseDataFile(TPTable& table);
+  // What the run under way has written so far goes to the files now: for
+  // what reads them outside the run (the government links, the record list).
+  void KeepRunWrites();
+  // Stops every run under way: what it would hold passes a limit.
+  void StopOnLimit(const QString& what);
   // While the declaration may not be changed no data file is deleted: true,
   // with the operator told so, when that is the case.
   bool ReadOnlyRefusesDeletion();
@@ -523,6 +535,11 @@ class TPCodeQuadro {
   void OpenQuadroTables();
   QString NotesFileFolder();
   bool ReadRecordAt(TPTable& table, int record);
+  bool TakeRecord(TPTable& table, int record, QByteArray bytes);
+  StagedFile* RunImage(const TPTable& table, bool reach);
+  const StagedFile* ScanImage(TPTable& table, StagedFile& outside);
+  bool WithinStagedLimit(qint64 more);
+  bool WriteRecordNow(const TPTable& table, qint64 at, const QByteArray& recordBytes);
   void ReportRecordError(const QString& message, const QString& path);
   bool WriteRecordAt(TPTable& table, int record);
   bool MoveQuadro(bool (TPCodeQuadro::*find)(int), bool fromCurrent, bool toFirstWhenNone);
@@ -540,6 +557,7 @@ class TPCodeQuadro {
   bool withScreen_ = true;
   QuadroHost* host_ = nullptr;
   mutable QuadroHost absentOperator_;  // the host of a quadro nobody gave one: no operator there
+  mutable OperatorHost operatorHost_{*this};
   TRoutineRunner runner_;
   std::shared_ptr<QuadroSession> session_ = std::make_shared<QuadroSession>();
   TConfPCode* conf_ = nullptr;

@@ -1,4 +1,5 @@
 #include "taxforms/engine/quadri_menu.h"
+#include "taxforms/engine/staged_files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -227,6 +228,10 @@ QByteArray TQuadriMnu::ReadStatusFile() {
   record[0] = '#';
   if (CurrentFileStatus.isEmpty() || StatusFolder().isEmpty()) return record;
   const QString path = QuadroFilePath(StatusFolder(), CurrentFileStatus, QStringLiteral(".SET"));
+  if (const StagedFile* written = runFiles ? runFiles->Find(path) : nullptr) {
+    if (written->present) record.replace(0, qMin<qsizetype>(kStatusSize, written->bytes.size()), written->bytes);
+    return record;
+  }
   if (!QFileInfo::exists(path)) return record;
   QFile file(path);
   QByteArray bytes;
@@ -245,7 +250,13 @@ bool TQuadriMnu::WriteStatusFile(const QByteArray& record) {
   QByteArray bytes = record.left(kStatusSize);
   bytes.append(QByteArray(kStatusSize - bytes.size(), '0'));
   bytes[0] = '*';
-  QSaveFile file(QuadroFilePath(folder, CurrentFileStatus, QStringLiteral(".SET")));
+  const QString path = QuadroFilePath(folder, CurrentFileStatus, QStringLiteral(".SET"));
+  if (runFiles) {
+    StagedFile* written = runFiles->Stage(path, kStatusSize);
+    if (written) written->Write(1, bytes);
+    return written != nullptr;
+  }
+  QSaveFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 

@@ -10,6 +10,7 @@
 namespace crv {
 
 class QuadroHost;
+class StagedFiles;
 class TConfPCode;
 
 // One line of a model's section menu.
@@ -84,6 +85,9 @@ class TQuadriMnu {
   bool SelectPrevFilled();
   // The 256-byte status record: "#" and 255 "0" without a file.
   QByteArray ReadStatusFile();
+  // The writes of the run under way, while a quadro's run reads or sets a
+  // status: the status file is then read from and written there.
+  StagedFiles* runFiles = nullptr;
   bool WriteStatusFile(const QByteArray& record);
   QString MenuFolder() const;
   QString StatusFolder() const;

@@ -1,4 +1,5 @@
 #include "taxforms/engine/pcode_quadro.h"
+#include "taxforms/engine/run_scope.h"
 
 // Running the quadro's routines and its queued field events.
 
@@ -14,26 +15,26 @@ void TPCodeQuadro::QueueEvent(const TQueuedEvent& event) {
   machine_.eventQueue.append(event);
 }
 
-// A refused nesting or a spent budget stops every run under way. A quadro
+// A run stopped (its bound, a limit, a refused nesting) stops every run under way. A quadro
 // opened inside another's run without a screen of its own leaves the
 // telling to the run that opened it; of the rest, the first to stop tells
 // the operator, once.
 void TPCodeQuadro::TellRunFailure(const Outcome& run) {
   QuadroSession& session = *session_;
-  if (!session.nestingRefused.isEmpty() || session.OverBudget()) {
-    if ((Opener() && !HasScreen()) || session.stopTold) return;
-    session.stopTold = true;
+  if (session.Stopped()) {
+    if ((Opener() && !HasScreen()) || session.run.stopTold) return;
+    session.run.stopTold = true;
   }
   ShowMessage(run.Message());
 }
 
 bool TPCodeQuadro::RunEvent(int pc) {
   if (eventsBlocked_ || asTable_ || pc == 0) return false;
-  // The routine and the field events it queued spend one budget: a routine
-  // that queues itself again ends with it.
+  // The routine and the field events it queued are one run: a routine that
+  // queues itself again ends with it.
   const std::shared_ptr<QuadroSession> session = session_;
-  RunBudgetScope budget(*session);
-  if (session->runDepth == 1) machine_.queueOverflowShown = false;  // told once a run
+  RunScope scope(*this, *session);
+  if (session->run.depth == 1) machine_.queueOverflowShown = false;  // told once a run
   int position = pc;
   bool cancel = false;
   const Outcome run = runner_ ? runner_(*this, position, cancel) : Execute(position, cancel);
@@ -50,8 +51,8 @@ bool TPCodeQuadro::RunEvent(int pc) {
 
 bool TPCodeQuadro::DispatchFieldEvents() {
   const std::shared_ptr<QuadroSession> session = session_;
-  RunBudgetScope budget(*session);
-  if (session->runDepth == 1) machine_.queueOverflowShown = false;
+  RunScope scope(*this, *session);
+  if (session->run.depth == 1) machine_.queueOverflowShown = false;
   const int savedField = currentFieldNumber_;
   bool refused = false;
   if (!eventsOff_ && machine_.eventQueue.size() < TPCodeMachine::kEventQueueSize) {

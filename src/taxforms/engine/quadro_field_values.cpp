@@ -19,8 +19,10 @@ TFieldAddress TPCodeQuadro::FieldAddress(int field) const { return TFieldAddress
 
 QString TPCodeQuadro::TextDataLine(int line, int length) {
   if (line <= 0 || length <= 0) return {};
-  session_->Charge(RunCost::kFileRead);
-  QFile file(TableFolder(QStringLiteral("DATI"), QString(), QString()) + currentQuadro_ + QStringLiteral(".NTW"));
+  const QString path = TableFolder(QStringLiteral("DATI"), QString(), QString()) + currentQuadro_ + QStringLiteral(".NTW");
+  if (session_->run.depth > 0)
+    if (const StagedFile* removed = session_->run.files.Find(path); removed && !removed->present) return {};
+  QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
   for (int n = 1; !file.atEnd(); ++n) {
     QByteArray text = file.readLine(64 * 1024);

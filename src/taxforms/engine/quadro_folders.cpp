@@ -151,7 +151,6 @@ QString TPCodeQuadro::DataFileExt(int addressingCode) const {
 }
 
 TDefHeader TPCodeQuadro::LoadDefHeader(const QString& name, const QString& model, const QString& year) {
-  session_->Charge(RunCost::kFileRead);
   const QString folder = (!model.isEmpty() && model != QLatin1String("DEFAULT") && conf_)
                              ? conf_->GetModelBinPath(model, year)
                              : BinFolder();
@@ -174,7 +173,6 @@ int TPCodeQuadro::FindLinkedTable(const QString& name) const {
 }
 
 QList<QDate> TPCodeQuadro::HolidayDates() {
-  session_->Charge(RunCost::kFileRead);
   const QString year = conf_ ? conf_->AnnoFisc() : annoFisc_;
   return ReadHolidayFile(QuadroFilePath(BinFolder(), QStringLiteral("FESTE"), QLatin1Char('.') + year.right(2)));
 }

@@ -362,7 +362,6 @@ bool TPCodeQuadro::LookupCodeTable(const QString& table, const QString& key, int
                   : table == QLatin1String("COMUNI") ? tableComuni_
                                                      : nullptr;
   if (!t) return false;
-  session_->Charge(RunCost::kFileRead);
   try {
     t->SetIndexName(table == QLatin1String("CODATT") || indexChoice == 1 ? QStringLiteral("PrimaryKey")
                                                                          : QStringLiteral("FindKey"));
@@ -400,8 +399,7 @@ bool TPCodeQuadro::RunTableCommand(const QString& table, const QString& command,
   } else if (command == QLatin1String("ERASE")) {
     if (ReadOnlyRefusesDeletion()) return false;
     target->ClearTableBuffer(targetSlot);
-    const QString path = target->tables_[targetSlot].path;
-    if (!path.isEmpty() && QFile::exists(path)) QFile::remove(path);
+    target->EraseDataFile(target->tables_[targetSlot]);
     answer = true;
   } else if (command == QLatin1String("PUT") || command == QLatin1String("AUTOPUT")) {
     const int r = recordNumber();

@@ -31,18 +31,12 @@ int TPCodeQuadro::FindField(const QString& name) {
   const int count = FieldCount();
   if (lastFoundField_ >= count) lastFoundField_ = 0;
   const int start = lastFoundField_;
-  // A search through the field table weighs on the run as the names it
-  // compares (about eight to an instruction).
-  int compared = 0;
-  auto found = [&](int n) {
-    session_->Charge(1 + compared / 8);
-    return lastFoundField_ = n;
-  };
-  for (int n = start + 1; n <= count; ++n, ++compared)
+  auto found = [&](int n) { return lastFoundField_ = n; };
+  for (int n = start + 1; n <= count; ++n)
     if (fields_.at(n - 1).Name() == name) return found(n);
   lastFoundField_ = 0;
   if (start > 0)
-    for (int n = 1; n <= count; ++n, ++compared)
+    for (int n = 1; n <= count; ++n)
       if (fields_.at(n - 1).Name() == name) return found(n);
   return found(0);
 }

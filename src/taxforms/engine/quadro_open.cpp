@@ -33,7 +33,6 @@ Outcome TPCodeQuadro::OpenModelFiles(int mode) {
     ShowMessage(kReadOnlyDeclaration);
     return Outcome::Failure(kReadOnlyDeclaration);
   }
-  session_->Charge(RunCost::kOpenQuadro);
   openMode_ = mode;
   activeSep_ = env_.companyFlag01 != QLatin1String("X");
   if (open_) CloseQuadro();

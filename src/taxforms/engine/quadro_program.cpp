@@ -80,7 +80,6 @@ bool TPCodeQuadro::LoadMessages() {
 
 bool TPCodeQuadro::LookupValueList(const QString& list, const QString& code) {
   lastListDescription_.clear();
-  session_->Charge(RunCost::kFileRead);
   QStringList lines;
   bool missing = false;
   const QString path = QuadroFilePath(BinFolder(), list, QStringLiteral(".LST"));

@@ -1,22 +1,15 @@
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <climits>
-#include <optional>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
-
-#include "platform/file_write_lock.h"
-#include "platform/held_file.h"
+#include "taxforms/engine/data_file_writes.h"
+#include "taxforms/engine/staged_files.h"
 #include "taxforms/engine/pcode_quadro.h"
 
-// The 50 table slots and the records of their data files. Every operation
-// opens the file, moves one record and closes it again.
+// The 50 table slots and the records of their data files. Outside a run
+// every operation opens the file, moves one record and closes it again;
+// inside one it works on the run's image of the file (StagedFiles).
 
 namespace crv {
 namespace {
@@ -24,123 +17,6 @@ namespace {
 QString RecordErrorText(const QString& path, int record) {
   return QStringLiteral("Il record ") + QString::number(record) + QStringLiteral(" del file ") + path +
          QStringLiteral(" non è leggibile");
-}
-
-// How long a save waits for another station's write of the same file.
-constexpr int kWriteLockWaitMs = 10'000;
-
-// Writes one record at `at` in an existing data file. The file's lock is
-// held from reading its size to the end of the write: a record past the
-// end brings the empty records before it (when fillGap; else nothing is
-// written), and without the lock two stations adding records at once
-// would each fill with empty records the one the other has just added.
-// The write is whole or not at all: one that stops part-way (a full disk, a
-// file-size limit) cuts the file back to its size and puts back the bytes
-// it overwrote. Past the end the new record goes first: the file grows
-// only by a write that holds it, and the empty records before it are
-// filled in afterwards, so a process killed meanwhile leaves the file as it
-// was or holding the new record (records not filled in yet read as empty).
-// Unbuffered, so that nothing is left to be flushed later. False, with gone
-// set, when the file is not there or its name no longer holds the file
-// opened.
-bool WriteInPlace(const QString& path, qint64 at, const QByteArray& record, int recordSize, bool fillGap,
-                  bool* gone) {
-  *gone = false;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
-    *gone = !QFileInfo::exists(path);
-    return false;
-  }
-  const FileWriteLock lock(file.handle(), kWriteLockWaitMs);
-  if (!lock.Held()) return false;
-  // Written to the file the name holds, not to one it held when opened.
-  if (!IsNamedFile(file.handle(), path)) {
-    *gone = true;
-    return false;
-  }
-  const qint64 size = file.size();
-  qint64 from = at;
-  QByteArray bytes;
-  if (size < at) {
-    if (!fillGap) return false;
-    from = (size / recordSize) * recordSize;
-    bytes.reserve(at - from + recordSize);
-    for (qint64 r = from; r < at; r += recordSize) bytes += EmptyRecord(recordSize);
-  }
-  bytes += record;
-  QByteArray overwritten;
-  if (from < size) {
-    if (!file.seek(from)) return false;
-    overwritten = file.read(qMin<qint64>(bytes.size(), size - from));
-    if (overwritten.size() != qMin<qint64>(bytes.size(), size - from)) return false;
-  }
-  const qint64 last = bytes.size() - recordSize;
-  bool written = false;
-  if (from + bytes.size() > size && last > 0 && from + last >= size) {
-    written = file.seek(from + last) && file.write(bytes.constData() + last, recordSize) == recordSize &&
-              file.seek(from) && file.write(bytes.constData(), last) == last;
-  } else {
-    written = file.seek(from) && file.write(bytes) == bytes.size();
-  }
-  if (written) return true;
-  file.resize(size);
-  if (!overwritten.isEmpty() && file.seek(from)) file.write(overwritten);
-  return false;
-}
-
-// The hidden file a save writes beside the data file it makes: its name
-// holds the process and a random number.
-QString BesideName(const QFileInfo& target) {
-  return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
-         QString::number(QCoreApplication::applicationPid()) + QLatin1Char('.') +
-         QString::number(QRandomGenerator::global()->generate()) + QStringLiteral(".tmp");
-}
-
-// The hidden files left beside the data file by saves that were killed
-// before they renamed them: a save under way holds its own, so only the
-// ones nobody holds go.
-void RemoveLeftoverSaves(const QString& path) {
-  const QFileInfo target(path);
-  const QDir folder = target.absoluteDir();
-  const QStringList left = folder.entryList({QStringLiteral(".") + target.fileName() + QStringLiteral(".*.tmp")},
-                                            QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
-  for (const QString& name : left) RemoveUnheldFile(folder.filePath(name));
-}
-
-// A data file that is not there yet appears whole or not at all: it is
-// written beside under a hidden name, held while it is written, and renamed
-// into place, never over a file another station made meanwhile (exists is
-// then set and nothing is written).
-bool WriteNewFile(const QString& path, const QByteArray& bytes, bool* exists) {
-  *exists = false;
-  const QFileInfo target(path);
-  QString beside;
-  QFile file;
-  std::optional<FileWriteLock> hold;
-  // A name of its own, made anew if another save holds it or the removal
-  // of leftovers took it before it was held.
-  for (int attempt = 0; attempt < 8 && !hold; ++attempt) {
-    beside = BesideName(target);
-    file.setFileName(beside);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-      if (!QFileInfo::exists(beside)) return false;
-      continue;
-    }
-    hold.emplace(file.handle(), 0);
-    if (!hold->Held() || !IsNamedFile(file.handle(), beside)) {
-      hold.reset();
-      file.close();
-    }
-  }
-  if (!hold) return false;
-  bool written = file.write(bytes) == bytes.size();
-#ifdef Q_OS_UNIX
-  written = written && ::fsync(file.handle()) == 0;  // whole on disk before it has its name
-#endif
-  if (written && RenameNoReplace(beside, path)) return true;
-  QFile::remove(beside);
-  *exists = QFileInfo::exists(path);
-  return false;
 }
 
 }  // namespace
@@ -209,9 +85,17 @@ void TPCodeQuadro::ClearTableBuffer(int slot) {
   tables_[slot].buffer = EmptyRecord(tables_[slot].recordSize);
 }
 
+// A record read into the slot's buffer: what the run under way wrote when it
+// reached the file, else the file on disk.
 bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
-  session_->Charge(RunCost::kFileRead);
   const QString path = t.path;
+  if (const StagedFile* image = RunImage(t, false)) {
+    if (record <= 0 || !image->present) {
+      t.buffer = EmptyRecord(t.recordSize);
+      return false;
+    }
+    return TakeRecord(t, record, image->Record(record));
+  }
   if (record <= 0 || path.isEmpty() || !QFileInfo::exists(path)) {
     t.buffer = EmptyRecord(t.recordSize);
     return false;
@@ -235,6 +119,10 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
     return false;
   }
   lastRecordError_.clear();
+  return TakeRecord(t, record, bytes);
+}
+
+bool TPCodeQuadro::TakeRecord(TPTable& t, int record, QByteArray bytes) {
   const bool anything = !bytes.isEmpty();
   bytes.append(QByteArray(t.recordSize - bytes.size(), '\0'));  // a short record reads as zeros
   t.buffer = bytes;
@@ -244,6 +132,41 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
   }
   t.buffer = EmptyRecord(t.recordSize);
   return false;
+}
+
+// The file as the run under way sees it: null outside a run, and for a file
+// the run has not reached unless reach. A file that cannot be read is told
+// once; memory past the run's limit stops the run.
+StagedFile* TPCodeQuadro::RunImage(const TPTable& t, bool reach) {
+  RunUnderWay& run = session_->run;
+  if (run.depth == 0 || t.path.isEmpty() || t.recordSize <= 0) return nullptr;
+  if (!reach) return run.files.Find(t.path);
+  StagedFile* image = run.files.Stage(t.path, t.recordSize);
+  if (!image) {
+    ReportRecordError(QStringLiteral("Il file ") + t.path + QStringLiteral(" non è leggibile"), t.path);
+    return nullptr;
+  }
+  return WithinStagedLimit(0) ? image : nullptr;
+}
+
+// False, the run stopped, when the run would hold more than its limit of
+// the files' bytes with `more` added.
+bool TPCodeQuadro::WithinStagedLimit(qint64 more) {
+  const qint64 limit = session_->limits.stagedBytes;
+  if (session_->run.files.Bytes() + more <= limit) return true;
+  StopOnLimit(QStringLiteral("superato il limite di ") + QString::number(limit >> 20) +
+              QStringLiteral(" MB di dati dei quadri in memoria"));
+  return false;
+}
+
+void TPCodeQuadro::KeepRunWrites() {
+  if (session_->run.files.Empty()) return;
+  if (const Outcome kept = session_->run.files.Commit(); !kept) ShowMessage(kept.Message());
+}
+
+void TPCodeQuadro::StopOnLimit(const QString& what) {
+  session_->StopRuns(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() + QStringLiteral(" interrotto: ") +
+                     what);
 }
 
 // A data file that cannot be read is told once, not at every record.
@@ -261,10 +184,23 @@ bool TPCodeQuadro::ReadTableRecord(int slot, int record) {
 
 bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
   if (session_->readOnly.On() || record <= 0 || t.path.isEmpty()) return false;
-  session_->Charge(RunCost::kFileWrite);
   const qint64 at = qint64(record - 1) * t.recordSize;
   QByteArray recordBytes = t.buffer;
   recordBytes[0] = '*';
+  if (session_->run.depth > 0) {
+    // Kept when the run completes.
+    StagedFile* image = RunImage(t, true);
+    if (!image || !WithinStagedLimit(qMax<qint64>(0, at + t.recordSize - image->bytes.size()))) return false;
+    image->Write(record, recordBytes);
+  } else if (!WriteRecordNow(t, at, recordBytes)) {
+    return false;
+  }
+  t.buffer[0] = '*';
+  t.currentRecord = record;
+  return true;
+}
+
+bool TPCodeQuadro::WriteRecordNow(const TPTable& t, qint64 at, const QByteArray& recordBytes) {
   RemoveLeftoverSaves(t.path);
   // Another station may make or delete the file between the look and the
   // write: the write then goes the other way, once. Records missing before
@@ -280,10 +216,7 @@ bool TPCodeQuadro::WriteRecordAt(TPTable& t, int record) {
       written = WriteNewFile(t.path, bytes + recordBytes, &changed);
     }
   }
-  if (!written) return false;
-  t.buffer[0] = '*';
-  t.currentRecord = record;
-  return true;
+  return written;
 }
 
 bool TPCodeQuadro::WriteTableRecord(int slot, int record) {
@@ -294,34 +227,63 @@ bool TPCodeQuadro::WriteTableRecord(int slot, int record) {
 bool TPCodeQuadro::DeleteTableRecord(int slot, int record) {
   if (session_->readOnly.On() || slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   TPTable& t = tables_[slot];
-  if (record <= 0 || !QFileInfo::exists(t.path)) return false;
-  session_->Charge(RunCost::kFileWrite);
-  const qint64 at = qint64(record - 1) * t.recordSize;
+  if (record <= 0) return false;
   const QByteArray empty = EmptyRecord(t.recordSize);
-  bool gone = false;
-  if (!WriteInPlace(t.path, at, empty, t.recordSize, false, &gone)) return false;
+  if (session_->run.depth > 0) {
+    StagedFile* image = RunImage(t, true);
+    if (!image || !image->present || !image->Delete(record)) return false;
+  } else {
+    if (!QFileInfo::exists(t.path)) return false;
+    const qint64 at = qint64(record - 1) * t.recordSize;
+    bool gone = false;
+    if (!WriteInPlace(t.path, at, empty, t.recordSize, false, &gone)) return false;
+  }
   t.buffer = empty;
   t.currentRecord = record;
   return true;
 }
 
+// The slot's data file removed: by the run, when it completes.
+void TPCodeQuadro::EraseDataFile(TPTable& t) {
+  if (t.path.isEmpty()) return;
+  if (session_->run.depth == 0) {
+    if (QFile::exists(t.path)) QFile::remove(t.path);
+  } else if (StagedFile* image = session_->run.files.Stage(t.path, qMax(1, t.recordSize))) {
+    image->Erase();
+  }
+}
+
 int TPCodeQuadro::RecordCount(int slot) const {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open || tables_[slot].recordSize <= 0) return 0;
-  session_->Charge(RunCost::kFileRead);
-  const QFileInfo info(tables_[slot].path);
-  return info.exists() ? int(qMin<qint64>(info.size() / tables_[slot].recordSize, INT_MAX)) : 0;
+  const TPTable& t = tables_[slot];
+  if (session_->run.depth > 0)
+    if (const StagedFile* image = session_->run.files.Find(t.path))
+      return image->present ? int(qMin<qint64>(image->Count(), INT_MAX)) : 0;
+  const QFileInfo info(t.path);
+  return info.exists() ? int(qMin<qint64>(info.size() / t.recordSize, INT_MAX)) : 0;
+}
+
+// The whole data file in one read, for the scans that look at every record:
+// the run's image, or the file read once outside a run.
+const StagedFile* TPCodeQuadro::ScanImage(TPTable& t, StagedFile& outside) {
+  if (session_->run.depth > 0) return RunImage(t, true);
+  outside.recordSize = t.recordSize;
+  QFile file(t.path);
+  if (file.open(QIODevice::ReadOnly)) {
+    outside.bytes = file.readAll();
+    outside.present = true;
+  }
+  return &outside;
 }
 
 bool TPCodeQuadro::LocateTableRecord(int slot, int position, const QString& text, int length) {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return false;
   TPTable& t = tables_[slot];
-  const QString sought = text.trimmed().toUpper();
-  const qint64 size = QFileInfo(t.path).size();
-  const int count = int((size + t.recordSize / 2) / t.recordSize);
-  for (int r = 1; r <= count; ++r) {
-    if (!ReadRecordAt(t, r)) continue;
-    const FieldValue v = ReadRecordValue(t.buffer, position, length, kStorageText);
-    if (v.text.toUpper() == sought) return true;
+  StagedFile outside;
+  const StagedFile* image = ScanImage(t, outside);
+  if (image && image->present) {
+    const qint64 found = const_cast<StagedFile*>(image)->FindKey(position, length, text.trimmed().toUpper());
+    if (found > 0 && found <= INT_MAX) return ReadRecordAt(t, int(found));
   }
   t.buffer = EmptyRecord(t.recordSize);
   return false;
@@ -329,14 +291,11 @@ bool TPCodeQuadro::LocateTableRecord(int slot, int position, const QString& text
 
 int TPCodeQuadro::FirstFreeRecord(int slot) {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open) return 0;
-  const int count = RecordCount(slot);
-  int free = count + 1;
-  for (int r = 1; r <= count; ++r)
-    if (!ReadRecordAt(tables_[slot], r)) {
-      free = r;
-      break;
-    }
-  ReadRecordAt(tables_[slot], free);
+  TPTable& t = tables_[slot];
+  StagedFile outside;
+  StagedFile* image = const_cast<StagedFile*>(ScanImage(t, outside));
+  const int free = image ? int(qMin<qint64>(image->FirstFree(), INT_MAX)) : RecordCount(slot) + 1;
+  ReadRecordAt(t, free);
   return free;
 }
 

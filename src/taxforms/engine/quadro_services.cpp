@@ -55,7 +55,7 @@ bool TPCodeQuadro::OpenExternalQuadro(const QString& name, const QString& compan
   }
   if (const Outcome nested = MayOpenInside(quadro, model, year, target); !nested) {
     // Inside a run, every run stops and the outermost tells; else it is told here.
-    if (session_->runDepth > 0) session_->nestingRefused = nested.Message();
+    if (session_->run.depth > 0) session_->StopRuns(nested.Message());
     else ShowMessage(nested.Message());
     return false;
   }
@@ -124,8 +124,7 @@ bool TPCodeQuadro::EraseData() {
   if (session_->readOnly.On()) return false;
   TPTable& own = tables_[1];
   if (own.open) own.buffer = EmptyRecord(own.recordSize);
-  session_->Charge(RunCost::kFileWrite);
-  if (!own.path.isEmpty() && QFile::exists(own.path)) QFile::remove(own.path);
+  EraseDataFile(own);
   own.currentRecord = 0;
   currentRecTable_ = 1;
   return true;
@@ -177,7 +176,6 @@ Outcome TPCodeQuadro::OpenAsTable() {
   virtualPathBin_ = conf_ && !conf_->ModName().isEmpty() && conf_->ModName() != QLatin1String("ANACOM")
                         ? vPathBinMod
                         : vPathBinAna;
-  session_->Charge(RunCost::kOpenQuadro);
   TDefHeader header;
   QList<TFieldRecord> fields;
   bool present = false;

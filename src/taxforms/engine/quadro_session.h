@@ -5,32 +5,46 @@
 #include <memory>
 
 #include "common/run_progress.h"
+#include "taxforms/engine/run_clock.h"
+#include "taxforms/engine/staged_files.h"
 
 namespace crv {
 
 class TPCodeRun;
 
-// Instructions one run may execute, nested runs and the field events it
-// set off included; a program that has not ended by then is stopped as
-// looping. Tests and pcode_run lower it for their session.
-inline constexpr long long kPCodeInstructionBudget = 10'000'000;
+// The machine's work one run may spend, nested runs and the field events
+// it set off included, in processor seconds of its thread (RunClock): a
+// program that has not ended by then is stopped as looping. As much as the
+// old instruction count allowed a loop of calculations, so that no program
+// that finished before stops now. Tests and pcode_run lower it for their
+// session.
+inline constexpr double kRunSeconds = 6.0;
 
-// What the steps of a run that take far longer than an instruction weigh
-// against the budget: about their time in instructions of the interpreter
-// (some 0.6 microseconds each), so that the default budget stops a run
-// within a few seconds whatever it repeats: openings, saves, record scans.
-struct RunCost {
-  // The model files read and the program loaded (some 3 ms).
-  static constexpr long long kOpenQuadro = 5'000;
-  // One record of a data file read, or the section-status file read.
-  static constexpr long long kFileRead = 40;
-  // One record written or deleted, a status written, a file erased: a
-  // write under the file's lock.
-  static constexpr long long kFileWrite = 200;
-  // A command handed to the host window (a print line, a company read).
-  static constexpr long long kHostCommand = 100;
-  // A government link's opcode: a program outside the engine runs.
-  static constexpr long long kOutsideWork = 2'000;
+// What a run may hold in memory, each told by name when passed: the names
+// in the process-wide list of values, the entries of the index list, the
+// bytes of the declaration's files the run has read or written.
+struct RunLimits {
+  double seconds = kRunSeconds;
+  qsizetype globalValues = 50'000;
+  qsizetype indexEntries = 100'000;
+  qint64 stagedBytes = 256ll << 20;
+};
+
+// The run under way of a session: its depth, its clock, why it stops and
+// what it wrote. A quadro shown by a run (CHAINSHOW) puts it aside while
+// the operator works there (SuspendedRuns).
+struct RunUnderWay {
+  int depth = 0;
+  RunClock clock;
+  // Instructions since the clock was last read.
+  int sinceLook = 0;
+  // Why every run under way stops (its bound, a limit, a refused nesting):
+  // the first run to stop tells the operator, the ones waiting on it say
+  // nothing more; the next run clears it.
+  QString stopped;
+  bool stopTold = false;
+  // What the run writes into the declaration's files until it completes.
+  StagedFiles files;
 };
 
 // What the operator is told when a declaration that may not be changed is
@@ -83,25 +97,20 @@ struct QuadroSession {
   // 1 "DEFINITIVA", 2 "RISTAMPA".
   int printOutput = 0;
   int printMode = 0;
-  // The instruction budget of a run and what the run under way (with the
-  // runs it started: EvExec, other quadri, the field events it queued) has
-  // spent of it: its instructions and the weight of its costly steps.
-  long long instructionBudget = kPCodeInstructionBudget;
-  int runDepth = 0;
-  long long spent = 0;
-  // A costly step of the run under way (outside a run it counts for nothing).
-  void Charge(long long cost) {
-    if (runDepth > 0) spent += cost;
+  // The bound and the limits of a run, and the run under way.
+  RunLimits limits;
+  RunUnderWay run;
+  // Stops every run under way with the reason (the first reason stays).
+  void StopRuns(const QString& reason) {
+    if (run.depth > 0 && run.stopped.isEmpty()) run.stopped = reason;
   }
-  bool OverBudget() const { return spent > instructionBudget; }
-  // A spent budget or a refused nesting stops every run under way: the
-  // first run to stop tells the operator, the ones waiting on it say
-  // nothing more.
-  bool stopTold = false;
-  // Why a quadro was not opened inside another (it would have opened
-  // without end, TPCodeQuadro::MayOpenInside): every run under way stops
-  // with it, the first to stop telling the operator; the next run clears it.
-  QString nestingRefused;
+  bool Stopped() const { return !run.stopped.isEmpty(); }
+  // True when the run has spent its bound; looked at every few instructions.
+  bool OverBound() {
+    if (++run.sinceLook < 16) return false;
+    run.sinceLook = 0;
+    return run.clock.Seconds() > limits.seconds;
+  }
   // The progress the programs' opcodes and the links' runs report; the host
   // window shows it.
   RunProgress progress;
@@ -109,24 +118,17 @@ struct QuadroSession {
   std::shared_ptr<QuadroLinks> links;
 };
 
-// A run's hold on the session's budget: the outermost hold starts a fresh
-// budget (and forgets a nesting refusal of the run before); the holds
-// inside it spend the same one.
-class RunBudgetScope {
+// Holds the operator's time out of the run's clock while a box, a list or
+// a shown quadro waits for him.
+class OperatorTime {
  public:
-  explicit RunBudgetScope(QuadroSession& session) : session_(session) {
-    if (session_.runDepth++ == 0) {
-      session_.spent = 0;
-      session_.stopTold = false;
-      session_.nestingRefused.clear();
-    }
-  }
-  ~RunBudgetScope() { --session_.runDepth; }
-  RunBudgetScope(const RunBudgetScope&) = delete;
-  RunBudgetScope& operator=(const RunBudgetScope&) = delete;
+  explicit OperatorTime(QuadroSession& session) : clock_(session.run.clock) { clock_.Pause(); }
+  ~OperatorTime() { clock_.Resume(); }
+  OperatorTime(const OperatorTime&) = delete;
+  OperatorTime& operator=(const OperatorTime&) = delete;
 
  private:
-  QuadroSession& session_;
+  RunClock& clock_;
 };
 
 }  // namespace crv

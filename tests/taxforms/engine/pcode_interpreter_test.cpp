@@ -146,7 +146,7 @@ TEST_F(Interpreter, LevelsEndWithTheRoutineThatOpenedThem) {
 }
 
 TEST_F(Interpreter, AnEndlessLoopEndsOnTheBudget) {
-  quadro_.Session().instructionBudget = 1000;
+  quadro_.Session().limits.seconds = 0.05;
   const Outcome run = LoadAndRun("FOR I, 1, 3, 0 / NEXT");
   ASSERT_FALSE(run.Ok());
   EXPECT_TRUE(run.Message().startsWith("Programma del quadro QP interrotto alla posizione "));
@@ -242,7 +242,7 @@ TEST_F(Interpreter, EveryOpcodeHasADispatchEntry) {
 // Damaged copies of programs end in a refusal naming a position or in a
 // normal end: never a crash, a hang or a read outside the program.
 TEST_F(Interpreter, DamagedProgramsEndCleanly) {
-  quadro_.Session().instructionBudget = 20000;
+  quadro_.Session().limits.seconds = 0.02;
   Load("CALC A, N(2 + 3 * 4) / FOR I, 1, 3 / CALC S, N(S + I) / NEXT / IF N(A > 3) / CALC T, T(\"A\" & 1.5) / "
        "ELSE / GOSUB L / ENDIF / DO 1 / CALC B, N(B + 1) / LOOP / ENDPROGRAM / L: CALC B, 2 / RETURN");
   const QString prg = Bin() + "/QP.PRG";

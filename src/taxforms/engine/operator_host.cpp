@@ -1,0 +1,50 @@
+#include "taxforms/engine/operator_host.h"
+
+#include "taxforms/engine/pcode_quadro.h"
+
+namespace crv {
+namespace {
+
+// Calls the host given to the quadro with the run's clock stopped.
+template <typename Call>
+auto Timed(const TPCodeQuadro& quadro, Call call) {
+  const OperatorTime away(quadro.Session());
+  return call(quadro.GivenHost());
+}
+
+}  // namespace
+
+void OperatorHost::ShowError(const QString& message) {
+  Timed(quadro_, [&](QuadroHost& h) { h.ShowError(message); });
+}
+bool OperatorHost::Ask(const QString& question, bool yesFirst) {
+  return Timed(quadro_, [&](QuadroHost& h) { return h.Ask(question, yesFirst); });
+}
+int OperatorHost::SelectFromList(const QString& title, const QStringList& lines, int current) {
+  return Timed(quadro_, [&](QuadroHost& h) { return h.SelectFromList(title, lines, current); });
+}
+bool OperatorHost::InputBox(const QString& caption, const QString& fieldList, QStringList* values) {
+  return Timed(quadro_, [&](QuadroHost& h) { return h.InputBox(caption, fieldList, values); });
+}
+void OperatorHost::Beep() { quadro_.GivenHost().Beep(); }
+bool OperatorHost::ShowRecordList(TPCodeQuadro& quadro, RecordListRequest& request) {
+  return Timed(quadro_, [&](QuadroHost& h) { return h.ShowRecordList(quadro, request); });
+}
+void OperatorHost::ShowHelp(const QString& helpFile, int topic) {
+  Timed(quadro_, [&](QuadroHost& h) { h.ShowHelp(helpFile, topic); });
+}
+bool OperatorHost::EditNotes(const NotesRequest& request) {
+  return Timed(quadro_, [&](QuadroHost& h) { return h.EditNotes(request); });
+}
+bool OperatorHost::OpenDocument(const QString& path) {
+  return Timed(quadro_, [&](QuadroHost& h) { return h.OpenDocument(path); });
+}
+bool OperatorHost::RunShown(TPCodeQuadro& quadro, int record) {
+  return Timed(quadro_, [&](QuadroHost& h) { return h.RunShown(quadro, record); });
+}
+bool OperatorHost::WaitForOperator(TPCodeQuadro& quadro) {
+  return Timed(quadro_, [&](QuadroHost& h) { return h.WaitForOperator(quadro); });
+}
+void OperatorHost::StopWaiting(TPCodeQuadro& quadro) { quadro_.GivenHost().StopWaiting(quadro); }
+
+}  // namespace crv

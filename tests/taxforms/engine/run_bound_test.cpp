@@ -1,0 +1,237 @@
+#include <QDirIterator>
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "common/text_routines.h"
+#include "taxforms/engine/quadro_session.h"
+#include "taxforms/support/reach_quadri.h"
+
+namespace crv {
+namespace {
+
+// Every file of the workspace, by path, with its bytes.
+QMap<QString, QByteArray> FilesUnder(const QString& root) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files.insert(path, test::FileBytes(path));
+  }
+  return files;
+}
+
+// The files of the workspace that differ between two looks (added, removed
+// or changed).
+QStringList Changed(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after) {
+  QStringList changed;
+  for (auto it = after.cbegin(); it != after.cend(); ++it)
+    if (!before.contains(it.key()) || before.value(it.key()) != it.value()) changed << it.key();
+  for (auto it = before.cbegin(); it != before.cend(); ++it)
+    if (!after.contains(it.key())) changed << it.key();
+  return changed;
+}
+
+// The main quadro with the name of the record its slot QB holds (SN).
+QString MainWithSlotName() {
+  return test::MainQuadroText() + "17 SN type=A col=1 row=16 width=10 pos=1 len=10 store=11\n";
+}
+
+// Runs and their bound: the machine's work of a run, not its instructions.
+class RunBound : public test::ReachQuadri {
+ protected:
+  int ChangeRoutine(const QString& field) { return quadro_.FieldRecord(quadro_.FindField(field)).ChangePc(); }
+  // Runs the field's CHANGE routine, which must be stopped with the message
+  // starting with `told`, told once.
+  void ExpectStopped(const QString& field, const QString& told) {
+    recording_.errors.clear();
+    EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine(field)));
+    ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
+    EXPECT_TRUE(recording_.errors.first().startsWith(told)) << recording_.errors.first().toStdString();
+  }
+};
+
+const QString kLooping = QStringLiteral("Programma del quadro QM interrotto alla posizione ");
+
+// Hostile loops, whatever their instructions cost, stop on the bound with
+// the message of a looping program; nothing they wrote reaches the files;
+// the next run is a normal one.
+TEST_F(RunBound, EveryLoopStopsOnTheBoundWritingNothing) {
+  const struct {
+    const char* what;
+    const char* loop;
+  } cases[] = {
+      {"calculations", "A2: CALC N, N(N + 1) / GOTO A2"},
+      {"openings", "A2: CALC N, N(N + 1) / CHAINOPEN \"QB\" / CHAINCLOSE / GOTO A2"},
+      {"record reads", "CHAINOPEN \"QB\" / A2: CHAINGET 2 / GOTO A2"},
+      {"saves and appends", "CHAINOPEN \"QB\" / A2: CALC N, N(N + 1) / CHAINGET -1 / CHAINPUTFIELD \"IMPORTO\", N / "
+                            "CHAINSAVE / GOTO A2"},
+      {"erasures and new files", "A2: TABLEERASE \"QB\" / CALC SB, N(SB + 1) / TABLEPUT \"QB\", 1 / GOTO A2"},
+      {"erasures of a bound quadro", "EXTERNAL \"QB\" / A2: TABLEERASE \"QB\" / CALC SB, N(SB + 1) / "
+                                     "SETRECTABLE 1 / TABLEPUT \"QB\" / GOTO A2"},
+      {"a routine queuing itself", "CALC S, N(S + 1) / CHAINOPEN \"QB\" / CHAINGET 1 / CHAINPUTFIELD \"IMPORTO\", S / "
+                                   "CHAINSAVE / CHAINCLOSE / EVCHANGE A2"},
+  };
+  WriteSecondWithLoad("QB", {});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadMain(QStringLiteral("ENDPROGRAM / A2: ") + c.loop + " / NOME: CALC R, 7 / RETURN");
+    const QMap<QString, QByteArray> before = FilesUnder(env_.dataRoot);
+    // Far below what the queuing routine needs to fill the event queue.
+    quadro_.Session().limits.seconds = 0.1;
+    ExpectStopped("A2", kLooping);
+    EXPECT_TRUE(recording_.errors.first().endsWith(": troppe istruzioni eseguite"));
+    EXPECT_EQ(Changed(before, FilesUnder(env_.dataRoot)), QStringList());
+    recording_.errors.clear();
+    EXPECT_FALSE(quadro_.RunEvent(ChangeRoutine("NOME")));
+    EXPECT_EQ(Num("R"), 7);
+    EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('|').toStdString();
+    quadro_.CloseQuadro();
+  }
+}
+
+// What a run may hold stops it at its limit, named in the message, long
+// before its bound: nothing grows past the limit, nothing is written.
+TEST_F(RunBound, WhatARunHoldsStopsItAtItsLimit) {
+  WriteSecondWithLoad("QB", {});
+  quadro_.Session().limits.globalValues = 2000;
+  quadro_.Session().limits.indexEntries = 1000;
+  quadro_.Session().limits.stagedBytes = 1 << 20;
+
+  LoadMain("ENDPROGRAM / A2: CALC N, N(N + 1) / SETVAR T(\"LIMITE.\" & N), \"X\" / GOTO A2");
+  ExpectStopped("A2", "Programma del quadro QM interrotto: superato il limite di 2000 variabili globali");
+  EXPECT_LE(GlobalValueCount(), 2000);
+  EXPECT_GT(Num("N"), 1);
+  ClearGlobalValues();
+  quadro_.CloseQuadro();
+
+  LoadMain("ENDPROGRAM / A2: INDEXINSERT \"CHIAVE\", 1 / GOTO A2");
+  ExpectStopped("A2", "Programma del quadro QM interrotto: superato il limite di 1000 voci dell'indice");
+  ASSERT_NE(quadro_.IndexList(), nullptr);
+  EXPECT_EQ(quadro_.IndexList()->Count(), 1000);
+  quadro_.CloseQuadro();
+
+  // Records far past the end of the file: 60 bytes each.
+  LoadMain("ENDPROGRAM / A2: CALC N, N(N + 1000) / CALC SB, N / TABLEPUT \"QB\", N / GOTO A2");
+  const QMap<QString, QByteArray> before = FilesUnder(env_.dataRoot);
+  ExpectStopped("A2", "Programma del quadro QM interrotto: superato il limite di 1 MB di dati dei quadri in memoria");
+  // Stopped at the first record that would pass the limit.
+  EXPECT_LE((Num("N") - 1000) * 60, 1 << 20);
+  EXPECT_GT(Num("N") * 60, 1 << 20);
+  EXPECT_EQ(Changed(before, FilesUnder(env_.dataRoot)), QStringList());
+}
+
+// A save whose OK routine is stopped is no save: every file stays as it was
+// (the records its routine saved into another quadro too), the operator is
+// told once, and the quadro stays as it was.
+TEST_F(RunBound, AStoppedSaveWritesNothing) {
+  WriteSecondWithLoad("QB", {});
+  LoadMain("ENDPROGRAM / @OK: CHAINOPEN \"QB\" / A2: CALC N, N(N + 1) / CHAINGET -1 / "
+           "CHAINPUTFIELD \"IMPORTO\", N / CHAINSAVE / GOTO A2");
+  quadro_.Session().limits.seconds = 0.3;
+  const QMap<QString, QByteArray> before = FilesUnder(env_.dataRoot);
+  recording_.errors.clear();
+  EXPECT_FALSE(quadro_.SaveCurrentRecord(false));
+  EXPECT_GT(Num("N"), 10);
+  EXPECT_EQ(Changed(before, FilesUnder(env_.dataRoot)), QStringList());
+  ASSERT_EQ(recording_.errors.size(), 1) << recording_.errors.join('|').toStdString();
+  EXPECT_TRUE(recording_.errors.first().startsWith(kLooping));
+}
+
+// The operator's time in a box is his own: a run waiting on him for longer
+// than its bound goes on when he answers.
+class SlowOperator : public test::RecordingHost {
+ public:
+  double seconds = 0;
+  bool Ask(const QString& question, bool yesFirst) override {
+    const double from = ThreadCpuSeconds();
+    while (ThreadCpuSeconds() - from < seconds) {
+    }
+    return RecordingHost::Ask(question, yesFirst);
+  }
+};
+
+TEST_F(RunBound, TheOperatorsTimeInABoxIsNotCounted) {
+  SlowOperator slow;
+  slow.seconds = 0.4;
+  quadro_.SetHost(&slow);
+  LoadMain("CONFMESS \"Procedo?\" / CONFMESS \"Davvero?\" / CALC N, 5");
+  quadro_.Session().limits.seconds = 0.3;
+  ASSERT_TRUE(Run().Ok());
+  EXPECT_EQ(Num("N"), 5);
+  quadro_.SetHost(&recording_);
+}
+
+// Heavy work that an office's forms do finishes far inside the real bound.
+class HeavyWork : public RunBound {
+ protected:
+  void SetUp() override {
+    RunBound::SetUp();
+    ASSERT_EQ(quadro_.Session().limits.seconds, kRunSeconds);
+    WriteSecondWithLoad("QB", {});
+  }
+  // The records of QB past its three: NOME and IMPORTO of each.
+  void ExpectAppended(int count, const QString& prefix) {
+    auto table = TableOf("QB");
+    ASSERT_EQ(RecordsOf("QB"), 3 + count);
+    for (int i = 1; i <= count; ++i) {
+      ASSERT_TRUE(table->ReadRecord(3 + i)) << i;
+      ASSERT_EQ(table->GetText("NOME"), prefix + QString::number(i)) << i;
+      ASSERT_EQ(table->GetNum("IMPORTO"), i) << i;
+    }
+    ASSERT_TRUE(table->ReadRecord(3));
+    EXPECT_EQ(table->GetText("NOME"), "TRE");
+  }
+};
+
+TEST_F(HeavyWork, TwoThousandAppendedRecords) {
+  LoadMain("CHAINOPEN \"QB\" / FOR N, 1, 2000 / CHAINGET -1 / CHAINPUTFIELD \"NOME\", T(\"R\" & N) / "
+           "CHAINPUTFIELD \"IMPORTO\", N / CHAINSAVE / NEXT / CHAINCLOSE");
+  const Outcome run = Run();
+  ASSERT_TRUE(run.Ok()) << run.Message().toStdString();
+  ExpectAppended(2000, "R");
+}
+
+// Keyed rows of a quadro bound to a data section: each new key appended,
+// each key met again found where it was.
+TEST_F(HeavyWork, TwoThousandKeyedRows) {
+  Load("EXTERNAL \"QB\" / FOR N, 1, 2000 / TABLEINSERT S, \"QB\", \"NOME\", T(\"K\" & N) / CALC SN, T(\"K\" & N) / "
+       "CALC SB, N / SETRECTABLE S / TABLEPUT \"QB\" / NEXT / "
+       "FOR N, 1, 2000 / TABLEINSERT R, \"QB\", \"NOME\", T(\"K\" & N) / IF N(R <> N + 3) / CALC AB, N(AB + 1) / "
+       "ENDIF / NEXT / TABLEINSERT TOTA, \"QB\", \"NOME\", \"DUE\"",
+       MainWithSlotName());
+  const Outcome run = Run();
+  ASSERT_TRUE(run.Ok()) << run.Message().toStdString();
+  EXPECT_EQ(Num("AB"), 0);    // every key found at its row
+  EXPECT_EQ(Num("TOTA"), 2);  // and the rows that were there before
+  ExpectAppended(2000, "K");
+}
+
+TEST_F(HeavyWork, AHundredThousandPrintLines) {
+  LoadMain("FOR N, 1, 100000 / PRINTMODWRITE \"RIGA\", N / NEXT");
+  const Outcome run = Run();
+  ASSERT_TRUE(run.Ok()) << run.Message().toStdString();
+  ASSERT_EQ(commands_.size(), 100000);
+  EXPECT_EQ(commands_.last(), "130:RIGA|100000");
+}
+
+// A thousand quadri, each opened and closed, each binding another to a data
+// section in its LOAD.
+TEST_F(HeavyWork, AThousandOpeningsOfDistinctQuadri) {
+  constexpr int kQuadri = 1000;
+  for (int q = 0; q < kQuadri; ++q) {
+    const QString name = QStringLiteral("Q%1").arg(1000 + q);
+    QString text = test::SecondQuadroText(name);
+    text.replace("record_mode=1\n", "record_mode=1\ntable1=QC\n");
+    QuadroSource source = test::ParsedSource(text + test::SecondQuadroRecords());
+    ASSERT_TRUE(test::AssembleInto(source, "ENDPROGRAM / @LOAD: EXTERNAL \"QC\" / CALC IMPORTO, 5 / RETURN").Ok());
+    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+  }
+  LoadMain("FOR N, 1000, 1999 / CHAINOPEN T(\"Q\" & N) / IF SYS(4,0) / CALC S, N(S + 1) / ENDIF / CHAINCLOSE / NEXT");
+  const Outcome run = Run();
+  ASSERT_TRUE(run.Ok()) << run.Message().toStdString();
+  EXPECT_EQ(Num("S"), 1000);
+}
+
+}  // namespace
+}  // namespace crv
