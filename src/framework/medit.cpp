@@ -328,6 +328,11 @@ void TMEdit::PostKey(int key, const QString& text) {
 bool TMEdit::event(QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() == Qt::Key_Tab && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) &&
+        TabExitsAsEnter && OnExitEnter && !keyCapture_) {
+      EnterPressed(false);
+      return true;
+    }
     if (ke->key() == Qt::Key_Tab && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       ResetKeyFlags();
       KeyFlags.KeyTab = true;

@@ -40,6 +40,9 @@ class TMEdit : public QLineEdit, public RuzevControl {
   QString PTableServer, PTableMasterName, PTableLinkName, PTableViewField, PTableViewTitle;
   TColorField OldColorField = cfNormal;
   TConvalidEvent OnExitEnter;  // asked after Enter validated the field
+  // Tab leaves the field as Enter does (OnExitEnter included): for a field
+  // whose exit opens what follows from it, whichever key the operator uses.
+  bool TabExitsAsEnter = false;
 
   int LenVis() const { return lenVis_; }
   void SetLenVis(int n);
