@@ -48,14 +48,14 @@ TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQu
 
   const QString box = WaitForActiveOtherThan({main_}, 10000);
   ASSERT_FALSE(box.isEmpty()) << "nessun messaggio";
-  EXPECT_EQ(WindowName(box), "Attenzione") << "una domanda invece del rifiuto";
+  EXPECT_EQ(WindowName(box).toStdString(), "Attenzione") << "una domanda invece del rifiuto";
   // Whatever the box is, the operator answers yes to it, then Enter.
   ASSERT_TRUE(Type("s", 0));
   // Before the change a question came, and yes took the company out with a
   // second box to close.
   for (int box = 0; box < 3 && !WaitForActive(main_, 2000); ++box) ASSERT_TRUE(Type("Return", 0));
   ASSERT_TRUE(WaitForActive(main_)) << "sopra la finestra: " << WindowName(ActiveWindow()).toStdString();
-  EXPECT_EQ(Global(stamp).toString(), before);
+  EXPECT_EQ(Global(stamp).toString().toStdString(), before.toStdString());
 }
 
 }  // namespace

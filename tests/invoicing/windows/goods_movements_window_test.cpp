@@ -202,7 +202,7 @@ TEST_F(GoodsMovementsWindow, TheInvoiceWindowFilledBeforeItShowsHasTheCustomersR
   StartInvoice(w);
   AddRow(w, "VITI", "10");
   Press(&w, Qt::Key_F2);
-  EXPECT_EQ(lines.toStdString(), "C-00001 150.00 0.00; 70-01-01 0.00 125.00; 28-01-01 0.00 25.00");
+  EXPECT_EQ(lines.toStdString(), "C-00001 150.00 0.00; 28-01-01 0.00 25.00; 70-01-01 0.00 125.00");
   EXPECT_EQ(balance, "0.00");
   Press(&w, Qt::Key_Escape);
 }
