@@ -432,7 +432,12 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
   ListaIva->onAutoExit = [this](QObject*) { VatRowsLeft(); };
   if (NRPART) {
     NRPART->OnExitEnter = [this](QObject*, bool&) { OpenItemReferenceLeft(); };
-    NRPART->TabExitsAsEnter = true;
+    // Tab meets the withholding too; the due dates built on it are
+    // confirmed at the save.
+    NRPART->OnExitTab = [this](QObject*, bool& moveOn) {
+      if (Config->EditMode() && Flags.OKCOMPTER) OpenWithholding();
+      moveOn = true;
+    };
   }
 
   ListaMovcon = MakeEntryLinesGrid(this, Config, MOVCON_MEM, this, [this] { return DATREG->Value().date(); });

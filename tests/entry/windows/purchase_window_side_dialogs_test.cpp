@@ -308,8 +308,9 @@ TEST_F(PurchaseOpenItemFlow, EnterOnTheGroupOpensTheWithholdingThenComputesTheDu
   EXPECT_EQ(log.join(","), "r edit,s edit");
 }
 
-// Tab leaves the group as Enter does: the same dialogs, then the journal.
-TEST_F(PurchaseOpenItemFlow, TabOnTheGroupOpensWhatEnterOpens) {
+// Tab leaves the group with the withholding met as Enter meets it; the due
+// dates are left to the save.
+TEST_F(PurchaseOpenItemFlow, TabOnTheGroupOpensTheWithholdingToo) {
   TWinDOCACQ w;
   Fake(w, SideDialogSlot::DueDates, "s");
   Fake(w, SideDialogSlot::Withholding, "r");
@@ -318,8 +319,8 @@ TEST_F(PurchaseOpenItemFlow, TabOnTheGroupOpensWhatEnterOpens) {
   log.clear();
   FocusOn(w.NRPART);
   Press(w.NRPART, Qt::Key_Tab);
-  EXPECT_EQ(log.join(","), "r edit,s prepare");
-  EXPECT_EQ(QApplication::focusWidget(), w.ListaMovcon);
+  EXPECT_EQ(log.join(","), "r edit");
+  EXPECT_NE(QApplication::focusWidget(), w.NRPART);
 }
 
 TEST_F(PurchaseOpenItemFlow, ACancelledAssetsDialogKeepsTheFocusOnTheGroup) {
