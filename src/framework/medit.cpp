@@ -328,6 +328,13 @@ void TMEdit::PostKey(int key, const QString& text) {
 bool TMEdit::event(QEvent* e) {
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
+    if (ke->key() == Qt::Key_Tab && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) &&
+        OnExitTab && !keyCapture_) {
+      ResetKeyFlags();
+      KeyFlags.KeyTab = true;
+      ExitInPlace(false, OnExitTab);
+      return true;
+    }
     if (ke->key() == Qt::Key_Tab && !(ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       ResetKeyFlags();
       KeyFlags.KeyTab = true;
@@ -403,14 +410,20 @@ void TMEdit::EnterPressed(bool backwards) {
     QMetaObject::invokeMethod(this, [this, next] { focusNextPrevChild(next); }, Qt::QueuedConnection);
     return;
   }
+  ExitInPlace(backwards, OnExitEnter);
+}
+
+void TMEdit::ExitInPlace(bool backwards, const TConvalidEvent& then) {
+  const TKeyFlags key = KeyFlags;
+  const bool next = !backwards;
   SetLeavingBackwards(backwards);
   RunExit();
   if (exitRefused_) return;
   MarkExitedInPlace();
   bool moveOn = false;
-  OnExitEnter(this, moveOn);
+  then(this, moveOn);
   if (moveOn) {
-    KeyFlags.KeyEnter = true;
+    KeyFlags = key;
     QMetaObject::invokeMethod(this, [this, next] { focusNextPrevChild(next); }, Qt::QueuedConnection);
   }
 }

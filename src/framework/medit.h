@@ -40,6 +40,9 @@ class TMEdit : public QLineEdit, public RuzevControl {
   QString PTableServer, PTableMasterName, PTableLinkName, PTableViewField, PTableViewTitle;
   TColorField OldColorField = cfNormal;
   TConvalidEvent OnExitEnter;  // asked after Enter validated the field
+  // Asked after Tab validated the field, the focus still on it: the field
+  // opens what its exit leads to, then moves on when moveOn is set.
+  TConvalidEvent OnExitTab;
 
   int LenVis() const { return lenVis_; }
   void SetLenVis(int n);
@@ -126,6 +129,8 @@ class TMEdit : public QLineEdit, public RuzevControl {
   void PostKey(int key, const QString& text = QString());
   bool CaptureKey(QKeyEvent* e);
   void EnterPressed(bool backwards);
+  // The exit run in place, then `then` asked whether to move on.
+  void ExitInPlace(bool backwards, const TConvalidEvent& then);
 
   int lenVis_ = 15;
   TColorField colorField_ = cfNormal;

@@ -15,19 +15,27 @@ class PurchaseScreen : public ScreenSession {
  protected:
   // Runs a query on the company database (the program keeps it open: the
   // test only reads, on its own connection).
-  QVariant Value(const QString& sql) const {
+  QVariant Value(const QString& sql) const { return Sql(CompanyDatabase(QStringLiteral("0001")), sql, true); }
+
+  // Runs a statement on a database file of the installation, read-only
+  // unless told; the first value it gives. *ok says whether it ran.
+  static QVariant Sql(const QString& file, const QString& sql, bool readOnly, bool* ok = nullptr) {
     const QString name = QUuid::createUuid().toString();
     QVariant value;
+    bool ran = false;
     {
       QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-      db.setDatabaseName(CompanyDatabase(QStringLiteral("0001")));
-      db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"));
-      if (db.open()) {
+      db.setDatabaseName(file);
+      db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+      if (!file.isEmpty() && db.open()) {
         QSqlQuery q(db);
-        if (q.exec(sql) && q.next()) value = q.value(0);
+        ran = q.exec(sql);
+        if (ran && q.next()) value = q.value(0);
       }
     }
     QSqlDatabase::removeDatabase(name);
+    if (ok) *ok = ran;
     return value;
   }
 
@@ -42,12 +50,13 @@ class PurchaseScreen : public ScreenSession {
     protocol_ = Value(progressive.arg(QStringLiteral("NRPROT"))).toInt() + 1;
   }
 
-  // Logs in: the main window fills the screen.
-  void LogIn() {
+  // Logs in (as SYS on his last company unless the keys say otherwise):
+  // the main window fills the screen.
+  void LogIn(const QString& keys = QStringLiteral("'SYS' Tab 'TULPE' Tab Tab Return")) {
     ASSERT_NO_FATAL_FAILURE(StartProgram());
     const QString login = WaitForActiveOtherThan({}, 60000);
     ASSERT_FALSE(login.isEmpty()) << ProgramOutput().toStdString();
-    ASSERT_TRUE(Type("'SYS' Tab 'TULPE' Tab Tab Return", 20));
+    ASSERT_TRUE(Type(keys, 20));
     // The main window fills the screen (the log-in box and the start-up
     // window do not).
     ASSERT_TRUE(WaitFor(

@@ -361,6 +361,11 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
   };
 
   Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };
+  // What the deletion will do is told once the operator confirmed it.
+  Config->onFormDEL = [this](QObject*, bool& abort) {
+    CompanyContext company = CurrentCompanyContext();
+    abort = !TellWhenDocumentWentOut(company, IDDOC->Value().toLongLong());
+  };
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     JournalEntry entry = CurrentEntry();
     CompanyContext company = CurrentCompanyContext();
@@ -1022,7 +1027,6 @@ bool TWinDocGio::CanDelete() {
     ShowErrorBox(r.Message());
     return false;
   }
-  if (!TellWhenDocumentWentOut(company, IDDOC->Value().toLongLong())) return false;
   if (OKWIZAR_ != 0 && CODWIZAR_ == 1 && JournalPayrollWizard()) {
     // The card removes its whole operation, this entry included, or
     // leaves the deletion to go on.

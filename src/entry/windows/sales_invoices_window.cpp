@@ -31,6 +31,11 @@ namespace crv {
 
 namespace {
 
+// Whether the form shows the field, the form being on screen yet or not: a
+// window filled before it opens (from the goods window) reads the same
+// customer it will show.
+bool ShownOn(const QWidget* form, const QWidget* field) { return field->isVisibleTo(form); }
+
 QString LedgerKey(const QString& table, const QString& code) {
   if (code.trimmed().isEmpty()) return QString();
   return CurrentCompanyContext().Connection()
@@ -181,7 +186,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
   CODCAU->OnChangeValue = [this](QObject*, const QString&, const QString&) { CausalChanged(); };
   for (TMEditStr* counterpart : {CODCLI, CODFOR}) {
     counterpart->OnChangeValue = [this, counterpart](QObject*, const QString&, const QString&) {
-      if (!Config->EditMode() || !counterpart->isVisible()) return;
+      if (!Config->EditMode() || !ShownOn(this, counterpart)) return;
       CODANA->SetValue(counterpart == CODCLI ? Customer(CODCLI->Value()).KEYCONTO
                                              : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value()));
       DeriveFlags();
@@ -189,7 +194,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     };
   }
   CODCLI->OnValid = [this](QObject*, bool& abort) {
-    if (!Config->EditMode() || !CODCLI->isVisible()) return;
+    if (!Config->EditMode() || !ShownOn(this, CODCLI)) return;
     if (Config->StatusForm() == sfNEW && Customer(CODCLI->Value()).DISABLE) {
       ShowErrorBox(QStringLiteral("Il cliente risulta disattivato"));
       abort = true;
@@ -198,7 +203,7 @@ TWinDOCVEN::TWinDOCVEN(QWidget* parent) : TWinVatDocument(QStringLiteral("2"), p
     CheckDuplicateDocument();
   };
   CODFOR->OnValid = [this](QObject*, bool& abort) {
-    if (!Config->EditMode() || !CODFOR->isVisible() || Config->StatusForm() != sfNEW) return;
+    if (!Config->EditMode() || !ShownOn(this, CODFOR) || Config->StatusForm() != sfNEW) return;
     if (CurrentCompanyContext().Connection().SelectValue(QStringLiteral("SELECT DISABLE FROM FORNITO WHERE COD = ?"), {CODFOR->Value()})
             .toInt() != 0) {
       ShowErrorBox(QStringLiteral("Il fornitore risulta disattivato"));
@@ -259,7 +264,7 @@ bool TWinDOCVEN::CancelNew() {
 }
 
 bool TWinDOCVEN::HeaderValid() {
-  if (Config->StatusForm() != sfNEW || !CODCLI->isVisible()) return true;
+  if (Config->StatusForm() != sfNEW || !ShownOn(this, CODCLI)) return true;
   if (!Customer(CODCLI->Value()).DISABLE) return true;
   ShowErrorBox(QStringLiteral("Il cliente indicato risulta disattivato"));
   return false;
@@ -295,8 +300,8 @@ VatDocument TWinDOCVEN::CurrentDocument() {
   VatDocument d = DocumentOnScreen();
   d.NRSEZ = NRSEZ->Value().trimmed();
   d.ANNO = ANNO->Value().trimmed();
-  d.CODCLI = CODCLI->isVisible() ? CODCLI->Value().trimmed() : QString();
-  d.CODFOR = CODFOR->isVisible() ? CODFOR->Value().trimmed() : QString();
+  d.CODCLI = ShownOn(this, CODCLI) ? CODCLI->Value().trimmed() : QString();
+  d.CODFOR = ShownOn(this, CODFOR) ? CODFOR->Value().trimmed() : QString();
   // An issued invoice's protocol is its number.
   d.NRPROT = NRDOC->Value().toInt();
   d.NOTE = NOTE->Value();
@@ -305,8 +310,8 @@ VatDocument TWinDOCVEN::CurrentDocument() {
   d.CODCENTRO = CODCENTRO->Value().trimmed();
   d.UNIPRO = UNIPRO->Value().trimmed();
   d.IDDOCFATPAG = Flags.OKPAGAME ? IDDOCFATPAG->Value().toLongLong() : 0;
-  d.CODVAL = PANEL_VALUTA->isVisible() ? CODVAL->Value().trimmed() : QString();
-  d.TOTVAL = PANEL_VALUTA->isVisible() ? TOTVAL->Value() : Currency();
+  d.CODVAL = ShownOn(this, PANEL_VALUTA) ? CODVAL->Value().trimmed() : QString();
+  d.TOTVAL = ShownOn(this, PANEL_VALUTA) ? TOTVAL->Value() : Currency();
   return d;
 }
 
@@ -375,7 +380,7 @@ void TWinDOCVEN::DeriveFlags() {
                                                {CODCAU->Value()})
                   .toInt();
   in.OKAUTOFT = causal.OKAUTOFT;
-  if (CODCLI->isVisible() && !CODCLI->Value().trimmed().isEmpty()) {
+  if (ShownOn(this, CODCLI) && !CODCLI->Value().trimmed().isEmpty()) {
     const TRecCodCli customer = Customer(CODCLI->Value());
     in.STATO = customer.STATO;
     in.NOINTRA = customer.NOINTRA;
@@ -406,7 +411,7 @@ void TWinDOCVEN::RebuildEntryLines() {
     return;
   }
   VatDocument d = CurrentDocument();
-  d.CODANA = CODCLI->isVisible() ? Customer(CODCLI->Value()).KEYCONTO
+  d.CODANA = ShownOn(this, CODCLI) ? Customer(CODCLI->Value()).KEYCONTO
                                  : LedgerKey(QStringLiteral("FORNITO"), CODFOR->Value());
   VatLineTotals = SumVatLines(company, d.vatLines);
   if (Flags.OKPAGAME) {
@@ -421,7 +426,7 @@ void TWinDOCVEN::RebuildEntryLines() {
     } else {
       // The customer's own revenue account only when a customer is shown.
       VatDocument proposed = d;
-      if (!CODCLI->isVisible()) proposed.CODCLI.clear();
+      if (!ShownOn(this, CODCLI)) proposed.CODCLI.clear();
       EntryLineInputs inputs = DialogEntryLineInputs();
       inputs.options.skipTaxableLines = Flags.OKCESP;  // the assets sold take the revenue's place
       Outcome built = Outcome::Success();
@@ -441,7 +446,7 @@ void TWinDOCVEN::TakeGoodsHeader(const TGoodsDocument& goods) {
 }
 
 QString TWinDOCVEN::DefaultVatCode() {
-  return CODCLI->isVisible() ? Customer(CODCLI->Value()).CODIVA : QString();
+  return ShownOn(this, CODCLI) ? Customer(CODCLI->Value()).CODIVA : QString();
 }
 
 void TWinDOCVEN::TakeSettledInvoice(const SettledInvoice& invoice) {

@@ -111,6 +111,11 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
   DefineEntryLineSet(stagedEntry_);
 
   Config->onAfterRead = [this](QObject*, bool& abort) { abort = !ReadRows(); };
+  // What the deletion will do is told once the operator confirmed it.
+  Config->onFormDEL = [this](QObject*, bool& abort) {
+    CompanyContext company = CurrentCompanyContext();
+    abort = !TellWhenDocumentWentOut(company, IDDOC->Value().toLongLong());
+  };
   Config->onAfterWrite = [this](QObject*, bool& abort) {
     VatDocument document = CurrentDocument();
     document.createWithholdingPayment = settledWithholdingAnswer_;
@@ -237,8 +242,10 @@ void TWinVatDocument::FocusAfterVatRows() {
 }
 
 void TWinVatDocument::OpenItemReferenceLeft() {
-  if (BRATE && BRATE->isEnabled()) InstalmentsClicked(true);
+  // The withholding first: the due dates are built on what is left to pay
+  // once it is withheld, so a changed withholding is met before them.
   if (Config->EditMode() && Flags.OKCOMPTER) OpenWithholding();
+  if (BRATE && BRATE->isEnabled()) InstalmentsClicked(true);
   MoveOnFromOpenItemReference();
 }
 
@@ -398,8 +405,15 @@ void TWinVatDocument::AddRowGrids(RegisterFormRows& r, QWidget* area, const std:
     between();
   }
   ListaIva->onAutoExit = [this](QObject*) { VatRowsLeft(); };
-  if (NRPART)
+  if (NRPART) {
     NRPART->OnExitEnter = [this](QObject*, bool&) { OpenItemReferenceLeft(); };
+    // Tab meets the withholding too; the due dates built on it are
+    // confirmed at the save.
+    NRPART->OnExitTab = [this](QObject*, bool& moveOn) {
+      if (Config->EditMode() && Flags.OKCOMPTER) OpenWithholding();
+      moveOn = true;
+    };
+  }
 
   ListaMovcon = MakeEntryLinesGrid(this, Config, MOVCON_MEM, this, [this] { return DATREG->Value().date(); });
   r.Layout()->addWidget(ListaMovcon, 1);
@@ -1032,7 +1046,7 @@ bool TWinVatDocument::CanDelete() {
   const Outcome r = CheckEntryDocumentGuards(company, register_, IDDOC->Value().toLongLong(), true, &notice);
   if (!notice.isEmpty()) ShowErrorBox(notice);
   if (!r && !r.Message().isEmpty()) ShowErrorBox(r.Message());
-  return r.Ok() && TellWhenDocumentWentOut(company, IDDOC->Value().toLongLong());
+  return r.Ok();
 }
 
 bool TWinVatDocument::LockRecord(TRecordLock mode) {

@@ -193,8 +193,11 @@ TWinRIGMAG::TWinRIGMAG(int mode, QWidget* parent) : TWinTabelle(parent), mode_(m
   };
   ANNO->OnChangeValue = [this](QObject*, const QString&, const QString& now) {
     if (!Config->EditMode()) return;
+    // Only a year given against a date already there is checked: the form
+    // emptied for a new movement, its year first, gave none.
     const QDate date = DATREG->Date();
-    if (date.isValid() && QString::number(date.year()) != now.trimmed()) {
+    if (!Config->InClear && !now.trimmed().isEmpty() && date.isValid() &&
+        QString::number(date.year()) != now.trimmed()) {
       ShowErrorBox(QStringLiteral("Data registrazione indicata non corretta"));
       DATREG->SetValue(QDate());
     }

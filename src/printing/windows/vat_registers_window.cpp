@@ -90,12 +90,10 @@ TWinREGISTRI::TWinREGISTRI(QWidget* parent) : TWinNormal(parent) {
   box->addWidget(area);
 
   Config->FocusNEW = SELREG;
-  SELREG->OnChangeValue = [this](QObject*, int, int) {
-    ApplyRegisterKind();
-    // On to the field the kind asks for first: the activity, else the year.
-    QWidget* next = CODATT->isEnabled() ? static_cast<QWidget*>(CODATT) : static_cast<QWidget*>(ANNO);
-    if (Config->EditMode() && !settingKind_ && isVisible()) next->setFocus(Qt::OtherFocusReason);
-  };
+  // The keyboard stays on the kind chosen: the operator's Tab goes on to
+  // the field it asks for first (a jump there would make that Tab the
+  // field's exit, opening its list).
+  SELREG->OnChangeValue = [this](QObject*, int, int) { ApplyRegisterKind(); };
   OKBOLL->OnChangeValue = [this](QObject*, int, int) { UpdateTitlePanel(); };
   CODATT->OnChangeValue = [this](QObject*, const QString&, const QString& value) {
     NRSEZ->Link.WhereP1 = value;
@@ -120,9 +118,7 @@ void TWinREGISTRI::InitDisplay() {
   SetFieldEnabled(PAGINI, multi);
   // The single register is a choice only for the companies that keep it.
   if (SELREG->Items().size() != (p.OKREGUNI ? 8 : 7)) SELREG->SetItems(kKinds.mid(0, p.OKREGUNI ? 8 : 7));
-  settingKind_ = true;
   SELREG->SetValue(0);
-  settingKind_ = false;
   OKBOLL->SetValue(0);
   if (ANNO->Value().isEmpty()) ANNO->SetValue(QString::number(p.ANNOFISCALE));
   ApplyRegisterKind();
@@ -315,9 +311,7 @@ bool TWinREGISTRI::AutoPrintPdf(int kind, const QString& year, int period, bool 
                         QStringLiteral(")");
   if (IAutoStp::GetPdfFileName(kind, period).isEmpty()) return false;
   if (SELREG->Items().size() <= kind) SELREG->SetItems(kKinds.mid(0, 8));
-  settingKind_ = true;
   SELREG->SetValue(kind);
-  settingKind_ = false;
   ApplyRegisterKind();
   ANNO->SetValue(year.trimmed());
   DAT1->SetValue(from);

@@ -72,9 +72,6 @@ class TWinREGISTRI : public TWinNormal {
  private:
   void DateValid(TMEditDate* date, TMEditDate* other, bool& abort);
   bool ItemsWithSingleRegister_ = false;
-  // The kind set by the window itself (display, unattended print): the
-  // focus stays where it is.
-  bool settingKind_ = false;
   // Where the print's numbering starts, read again as the print begins.
   Outcome StartBook(bool silent, VatRegisterChoice* choice);
   TShownBookNumbering numbering_;

@@ -28,11 +28,8 @@ Outcome GroupsChangeable(const QString& operatorGroup) {
 Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code, const QString& group,
                   QString* heldGroup, const QString& limitGroup) {
   if (heldGroup) heldGroup->clear();
-  if (kind == GroupMember::Operator)
-    if (Outcome allowed = GroupsChangeable(limitGroup); !allowed) return allowed;
+  if (Outcome allowed = GroupsChangeable(limitGroup); !allowed) return allowed;
   if (group.trimmed().isEmpty()) return Outcome::Failure(QStringLiteral("Gruppo non indicato"));
-  if (kind == GroupMember::Company)
-    if (Outcome reached = CompanyReached(global, limitGroup, code); !reached) return reached;
   NestedTransaction tx(global);
   if (!tx.Began()) return tx.BeginFailure();
   const QString table = TableOf(kind);
@@ -58,27 +55,14 @@ Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMem
 
 Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
                    const QString& limitGroup) {
-  if (kind == GroupMember::Operator)
-    if (Outcome allowed = GroupsChangeable(limitGroup); !allowed) return allowed;
-  const QString limit = limitGroup.trimmed();
+  if (Outcome allowed = GroupsChangeable(limitGroup); !allowed) return allowed;
   NestedTransaction tx(global);
   if (!tx.Began()) return tx.BeginFailure();
-  // The group is tested in the write itself: a member another station moved
-  // out of the limiting group meanwhile stays where it is.
   if (!global.Execute(QStringLiteral("UPDATE ") + TableOf(kind) +
-                          QStringLiteral(" SET GRUPPO = NULL, VAROP = ?, VARDAT = ? WHERE COD = ? "
-                                         "AND (? = '' OR TRIM(COALESCE(GRUPPO, '')) = ?)"),
-                      {operatorCode, SqlDateTime(Now()), code, limit, limit}))
+                          QStringLiteral(" SET GRUPPO = NULL, VAROP = ?, VARDAT = ? WHERE COD = ?"),
+                      {operatorCode, SqlDateTime(Now()), code}))
     return Outcome::Failure(global.LastError());
-  if (global.RowsAffected() == 0) {
-    bool ok = false;
-    const QVariant found =
-        global.SelectValue(QStringLiteral("SELECT COD FROM ") + TableOf(kind) + QStringLiteral(" WHERE COD = ?"),
-                           {code}, &ok);
-    if (!ok) return Outcome::Failure(global.LastError());
-    if (found.isNull() || limit.isEmpty()) return Missing(kind, code);
-    return Outcome::Failure(QString::fromUtf8(kForeignCompanyText));
-  }
+  if (global.RowsAffected() == 0) return Missing(kind, code);
   return tx.Commit();
 }
 

@@ -16,8 +16,9 @@ enum class GroupMember { Company, Operator };
 inline constexpr const char* kGroupsNotChangeableText = "Opzione non consentita all'operatore corrente";
 
 // An operator limited to a group (operatorGroup not empty) changes nothing
-// of the groups: no group is added, renamed or deleted, and no operator
-// joins or leaves one, or he could undo the limit set on him. Refused with
+// of the groups: no group is added, renamed or deleted, and no company or
+// operator joins or leaves one, or he could undo the limit set on him (a
+// company taken out of his group is out of his reach). Refused with
 // kGroupsNotChangeableText; without a group everything is allowed.
 Outcome GroupsChangeable(const QString& operatorGroup);
 
@@ -25,15 +26,12 @@ Outcome GroupsChangeable(const QString& operatorGroup);
 // it already belongs to one, heldGroup gets that group and nothing is
 // written. The write is checked and made in one statement, so two stations
 // cannot both claim the same member. The row is stamped with operatorCode.
-// With limitGroup (the group the acting operator is limited to) an operator
-// never joins (GroupsChangeable) and a company must be within his reach
-// (CompanyReached).
+// An acting operator limited to a group (limitGroup) is refused
+// (GroupsChangeable).
 Outcome JoinGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
                   const QString& group, QString* heldGroup, const QString& limitGroup = QString());
-// Takes the company or operator out of its group. With limitGroup (the
-// group the acting operator is limited to) an operator never leaves
-// (GroupsChangeable), and only a company of that group does; another is
-// refused as out of the operator's reach.
+// Takes the company or operator out of its group. An acting operator
+// limited to a group (limitGroup) is refused (GroupsChangeable).
 Outcome LeaveGroup(TMAdoConnection& global, const QString& operatorCode, GroupMember kind, const QString& code,
                    const QString& limitGroup = QString());
 

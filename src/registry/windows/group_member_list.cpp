@@ -107,17 +107,16 @@ QString GroupMemberList::SelectedCode() const {
   return Query->FieldByName(QStringLiteral("COD"))->AsString().trimmed();
 }
 
-// An operator limited to a group is told at once, before any list opens,
-// that he cannot change who belongs to it.
+// An operator limited to a group is told at once, before any list or
+// question opens, that he cannot change who belongs to a group.
 bool GroupMemberList::MembersChangeable() const {
-  if (IsCompany(kind_)) return true;
   const Outcome allowed = GroupsChangeable(OperatorGroup);
   if (!allowed) ShowErrorBox(allowed.Message());
   return allowed.Ok();
 }
 
 void GroupMemberList::AddMember(const QString& caption) {
-  if (!global_ || group_.isEmpty() || !MembersChangeable()) return;
+  if (!global_ || !MembersChangeable() || group_.isEmpty()) return;
   QString code;
   if (!Pick || !Pick(IsCompany(kind_) ? QStringLiteral("DITTE") : QStringLiteral("USER"), caption, code)) return;
   QString held;

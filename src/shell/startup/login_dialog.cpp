@@ -17,6 +17,7 @@
 #include "framework/medit_str.h"
 #include "framework/small_controls.h"
 #include "platform/held_file.h"
+#include "registry/engine/group_membership.h"
 #include "shell/company/company_list_window.h"
 #include "shell/startup/login_connection.h"
 #include "shell/startup/login_records.h"
@@ -211,7 +212,7 @@ void TWinSelUser2009::CODDITTAChangeValue(const QString& code) {
   if (code.isEmpty()) {
     DITTA_DES->SetValue(QString());
     acceptedCompany_.clear();
-    OpenCompanyList();
+    if (!refusingCompany_) OpenCompanyList();
     CODDITTA->setFocus();
     return;
   }
@@ -219,8 +220,15 @@ void TWinSelUser2009::CODDITTAChangeValue(const QString& code) {
   bool failed = false;
   if (!ReadLoginCompany(DBGlobal, code, group_, name, &failed)) {
     if (failed) return;
-    ShowErrorBox(QStringLiteral("Codice ditta inesistente ..."));
+    // A company that exists outside the operator's group is refused with
+    // the reason, as the choice of the company does once logged in.
+    const bool exists =
+        !group_.isEmpty() &&
+        !DBGlobal.SelectValue(QStringLiteral("SELECT COD FROM DITTE WHERE COD = ?"), {code}).isNull();
+    ShowErrorBox(exists ? QString::fromUtf8(kForeignCompanyText) : QStringLiteral("Codice ditta inesistente ..."));
+    refusingCompany_ = true;
     CODDITTA->SetValue(QString());
+    refusingCompany_ = false;
     return;
   }
   DITTA_DES->SetValue(name);

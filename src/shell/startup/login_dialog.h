@@ -60,6 +60,9 @@ class TWinSelUser2009 : public TWinDialog {
   QString storedPassword_;
   QString acceptedCompany_;
   QString group_;
+  // The company code emptied after a refusal: the operator types another,
+  // no list opens over the box he just answered.
+  bool refusingCompany_ = false;
 };
 
 }  // namespace crv

@@ -271,7 +271,9 @@ class PurchaseOpenItemFlow : public PurchaseSideDialogs {
   }
 };
 
-TEST_F(PurchaseOpenItemFlow, EnterOnTheGroupComputesTheDueDatesSilentlyThenOpensTheWithholding) {
+// The withholding comes first: the due dates are built on what is left once
+// it is withheld.
+TEST_F(PurchaseOpenItemFlow, EnterOnTheGroupOpensTheWithholdingThenComputesTheDueDatesSilently) {
   TWinDOCACQ w;
   FakeSideDialog* dueDates = Fake(w, SideDialogSlot::DueDates, "s");
   Fake(w, SideDialogSlot::Withholding, "r");
@@ -285,7 +287,7 @@ TEST_F(PurchaseOpenItemFlow, EnterOnTheGroupComputesTheDueDatesSilentlyThenOpens
   FocusOn(w.NRPART);
   Press(w.NRPART, Qt::Key_Return);
   // While adding the due dates are only computed; the withholding shows.
-  EXPECT_EQ(log.join(","), "s prepare,r edit");
+  EXPECT_EQ(log.join(","), "r edit,s prepare");
   EXPECT_EQ(dueDates->received.TOTFATT, Currency::FromUnits(1220));
   EXPECT_EQ(w.Config->NrChangeNormal() - before, 2);
   EXPECT_EQ(QApplication::focusWidget(), w.ListaMovcon);
@@ -303,7 +305,22 @@ TEST_F(PurchaseOpenItemFlow, EnterOnTheGroupComputesTheDueDatesSilentlyThenOpens
   log.clear();
   FocusOn(w.NRPART);
   Press(w.NRPART, Qt::Key_Return);
-  EXPECT_EQ(log.join(","), "s edit,r edit");
+  EXPECT_EQ(log.join(","), "r edit,s edit");
+}
+
+// Tab leaves the group with the withholding met as Enter meets it; the due
+// dates are left to the save.
+TEST_F(PurchaseOpenItemFlow, TabOnTheGroupOpensTheWithholdingToo) {
+  TWinDOCACQ w;
+  Fake(w, SideDialogSlot::DueDates, "s");
+  Fake(w, SideDialogSlot::Withholding, "r");
+  ASSERT_TRUE(testing::OpenWindow(w));
+  EnterInvoice(w);
+  log.clear();
+  FocusOn(w.NRPART);
+  Press(w.NRPART, Qt::Key_Tab);
+  EXPECT_EQ(log.join(","), "r edit");
+  EXPECT_NE(QApplication::focusWidget(), w.NRPART);
 }
 
 TEST_F(PurchaseOpenItemFlow, ACancelledAssetsDialogKeepsTheFocusOnTheGroup) {

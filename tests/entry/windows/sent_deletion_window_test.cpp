@@ -1,6 +1,6 @@
 // The operator deleting a document that went out by a transfer is told, by
-// the window that deletes it, before the deletion is confirmed; the
-// deletion is then recorded for the next transfer.
+// the window that deletes it, once he confirmed the deletion; the deletion
+// is then recorded for the next transfer. Answering no tells nothing.
 #include "books/company_context.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/windows/journal_window.h"
@@ -10,7 +10,7 @@
 namespace crv::testing {
 namespace {
 
-TEST_F(PurchaseWindow, DeletingADocumentAlreadySentTellsTheOperatorFirst) {
+TEST_F(PurchaseWindow, DeletingADocumentAlreadySentTellsTheOperatorOnceConfirmed) {
   struct Case {
     const char* what;
     int flag;
@@ -31,14 +31,14 @@ TEST_F(PurchaseWindow, DeletingADocumentAlreadySentTellsTheOperatorFirst) {
     Press(&w, Qt::Key_Delete);
     EXPECT_EQ(Value("SELECT count(*) FROM MOVIVA WHERE IDDOC = ?", {id}).toInt(), 0) << c.what << Errors().toStdString();
     EXPECT_EQ(boxes.informations.contains(kSentDeletionNotice), c.told) << c.what;
-    // Told before the operator confirms the deletion.
-    if (c.told) EXPECT_EQ(boxes.questions.value(0), "Conferma cancellazione ?") << c.what;
+    EXPECT_EQ(boxes.questions, QStringList{"Conferma cancellazione ?"}) << c.what;
     EXPECT_EQ(Value("SELECT count(*) FROM MOVCANC WHERE IDDOC = ?", {id}).toInt(), c.told ? 1 : 0) << c.what;
   }
 }
 
-// Answering no to the confirmation after the notice deletes nothing and
-// records nothing.
+// Answering no to the confirmation deletes nothing, records nothing and
+// tells nothing of a deletion that will not be sent: the notice comes only
+// after a yes.
 TEST_F(PurchaseWindow, ASentDocumentKeptAfterTheNoticeStaysWhole) {
   TWinDOCACQ w;
   ASSERT_TRUE(OpenWindow(w));
@@ -49,13 +49,13 @@ TEST_F(PurchaseWindow, ASentDocumentKeptAfterTheNoticeStaysWhole) {
   Exec("UPDATE GIOCON SET FLAGTRASF = 3");
   boxes.answers = {false};
   Press(&w, Qt::Key_Delete);
-  EXPECT_TRUE(boxes.informations.contains(kSentDeletionNotice));
+  EXPECT_FALSE(boxes.informations.contains(kSentDeletionNotice));
   EXPECT_EQ(Count("MOVIVA"), 1);
   EXPECT_EQ(Count("MOVCANC"), 0);
 }
 
 // The general journal window: a journal entry sent, then deleted.
-TEST_F(LedgerWindowTest, DeletingAJournalEntryAlreadySentTellsTheOperatorFirst) {
+TEST_F(LedgerWindowTest, DeletingAJournalEntryAlreadySentTellsTheOperatorOnceConfirmed) {
   Exec("INSERT INTO DESCONTI (KEYCONTO, DES, TIPOCONTO, CONTORIEP) VALUES ('03-01-01', 'BANCA', 0, ''), "
        "('60-01-02', 'CANCELLERIA', 0, '')");
   CompanyContext company = CurrentCompanyContext();

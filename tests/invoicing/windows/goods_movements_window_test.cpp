@@ -164,11 +164,46 @@ TEST_F(GoodsMovementsWindow, AnInvoiceIsRegisteredThroughTheIssuedInvoiceWindowA
                 .toString(),
             "2 20 10 0 2 ...");
   ExpectBooksAgree();
-  // The next movement proposes the invoice's date and causal and the next number.
+  // The next movement starts empty with no message about the invoice left
+  // behind, and proposes its date and causal and the next number.
   Press(&w, Qt::Key_Insert);
+  EXPECT_EQ(Errors(), "");
+  EXPECT_EQ(w.CODCLI->Value(), "");
+  EXPECT_EQ(w.RIGMAG_MEM.RecordCount(), 0);
   EXPECT_EQ(w.DATREG->Date(), QDate(2011, 3, 10));
   EXPECT_EQ(w.CODCAU->Value(), "FV");
   EXPECT_EQ(w.NRDOC->Value(), "122");
+  Press(&w, Qt::Key_Escape);
+}
+
+// The main window fills the issued-invoice window before it shows it: the
+// journal it shows is already the one that will be saved, the customer's
+// row with the total and nothing left unbalanced.
+TEST_F(GoodsMovementsWindow, TheInvoiceWindowFilledBeforeItShowsHasTheCustomersRow) {
+  TWinRIGMAG w(3);
+  QString lines, balance;
+  w.OpenArchiveHandingOver = [&](int, int mode, const std::function<void(TBaseform&)>& handOver) {
+    TWinDOCVEN entry;
+    entry.PrepareForm();
+    entry.DoInitDisplay();
+    handOver(entry);
+    ASSERT_EQ(mode, 1);
+    entry.DoNew();
+    QStringList rows;
+    for (entry.MOVCON_MEM.First(); !entry.MOVCON_MEM.Eof(); entry.MOVCON_MEM.Next())
+      rows << QString("%1 %2 %3")
+                  .arg(entry.MOVCON_MEM.FieldByName("KEYCONTO")->AsString().trimmed())
+                  .arg(entry.MOVCON_MEM.FieldByName("DARE")->AsFloat(), 0, 'f', 2)
+                  .arg(entry.MOVCON_MEM.FieldByName("AVERE")->AsFloat(), 0, 'f', 2);
+    lines = rows.join("; ");
+    balance = QString::number(entry.SALDO->Value().ToDouble(), 'f', 2);
+  };
+  ASSERT_TRUE(testing::OpenWindow(w));
+  StartInvoice(w);
+  AddRow(w, "VITI", "10");
+  Press(&w, Qt::Key_F2);
+  EXPECT_EQ(lines.toStdString(), "C-00001 150.00 0.00; 28-01-01 0.00 25.00; 70-01-01 0.00 125.00");
+  EXPECT_EQ(balance, "0.00");
   Press(&w, Qt::Key_Escape);
 }
 

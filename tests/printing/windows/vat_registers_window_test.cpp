@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include "framework/medit_str.h"
 #include "framework/mradio_button.h"
 #include "printing/engine/print_options.h"
+#include "framework/form_fixture.h"
 #include "printing/windows/vat_registers_window.h"
 #include "report_window_fixture.h"
 
@@ -78,6 +80,22 @@ TEST_F(VatRegistersWindowTest, TheKindDecidesTheFieldsAndTheTitle) {
   window->ApplyRegisterKind();
   EXPECT_FALSE(window->ConfirmNew());
   EXPECT_EQ(boxes.errors.value(0), "Indicare il tipo di registro da stampare");
+}
+
+// The kind chosen by its digit keeps the keyboard: the operator's Tab then
+// enters the activity, it does not leave it (which would open its list).
+TEST_F(VatRegistersWindowTest, ADigitChoosesTheKindAndTheNextTabEntersTheActivity) {
+  window->CODATT->SetValue("");
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  testing::FocusOn(window->SELREG);
+  testing::Press(window->SELREG, Qt::Key_2);
+  EXPECT_EQ(window->SELREG->Value(), 2);
+  EXPECT_TRUE(window->CODATT->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), window->SELREG);
+  testing::Press(window->SELREG, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), window->CODATT);
+  EXPECT_TRUE(boxes.errors.isEmpty()) << boxes.errors.join('|').toStdString();
 }
 
 TEST_F(VatRegistersWindowTest, ADefinitivePrintMarksOnlyWhenItsPagesWentOut) {

@@ -172,18 +172,22 @@ TEST_F(GlobalTablesTest, AMemberJoinsOnlyWhenItHasNoGroup) {
   EXPECT_FALSE(global.InTransaction());
 }
 
-// An operator limited to a group moves no operator in or out of a group and
-// no company from outside his reach, whichever window asks.
-TEST_F(GlobalTablesTest, AnOperatorLimitedToAGroupMovesNoOperator) {
+// An operator limited to a group moves no company and no operator in or out
+// of any group, his own included, whichever window asks.
+TEST_F(GlobalTablesTest, AnOperatorLimitedToAGroupMovesNoMember) {
   const QString refused = "Opzione non consentita all'operatore corrente";
+  Exec("UPDATE DITTE SET GRUPPO = 'A' WHERE COD = '0003'");
   QString held;
   EXPECT_EQ(JoinGroup(global, "001", GroupMember::Operator, "001", "A", &held, "A").Message(), refused);
   EXPECT_EQ(LeaveGroup(global, "001", GroupMember::Operator, "002", "B").Message(), refused);
-  EXPECT_EQ(JoinGroup(global, "001", GroupMember::Company, "0001", "A", &held, "A").Message(),
-            "Accesso alla ditta non consento all'operatore corrente");
+  EXPECT_EQ(JoinGroup(global, "001", GroupMember::Company, "0001", "A", &held, "A").Message(), refused);
+  EXPECT_EQ(LeaveGroup(global, "001", GroupMember::Company, "0003", "A").Message(), refused);
+  EXPECT_EQ(LeaveGroup(global, "001", GroupMember::Company, "0002", "A").Message(), refused);
   EXPECT_EQ(Group("\"USER\"", "001"), "");
   EXPECT_EQ(Group("\"USER\"", "002"), "B");
   EXPECT_EQ(Group("DITTE", "0001"), "");
+  EXPECT_EQ(Group("DITTE", "0002"), "B");
+  EXPECT_EQ(Group("DITTE", "0003"), "A");
   EXPECT_FALSE(global.InTransaction());
   EXPECT_TRUE(GroupsChangeable("").Ok());
   EXPECT_EQ(GroupsChangeable(" A ").Message(), refused);

@@ -111,18 +111,12 @@ TEST_F(CompanyGroupsWindowTest, CompaniesJoinAndLeaveFromTheFirstPage) {
 }
 
 // An operator limited to group A reaches only his group and its companies:
-// another group is not there, a company outside the group neither joins
-// nor leaves through him.
-TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupSeesAndChangesOnlyHisGroupsCompanies) {
+// another group is not there.
+TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupSeesOnlyHisGroupsCompanies) {
   Exec("UPDATE DITTE SET GRUPPO = 'A' WHERE COD = '0003'");
   OperatorCode = "001";
   OperatorGroup = "A";
   TWinGruppi w(&Global());
-  QStringList picked;
-  w.COMPANIES->Pick = [&](const QString&, const QString&, QString& code) {
-    code = picked.takeFirst();
-    return true;
-  };
   ASSERT_TRUE(Open(w));
   EXPECT_EQ(w.COD->Value(), "A");
   for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
@@ -134,59 +128,33 @@ TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupSeesAndChangesOnlyHisGroupsCom
   EXPECT_EQ(w.GotoSelectedKey(), 0);
   EXPECT_EQ(w.COD->Value(), "A");
   EXPECT_EQ(w.COMPANIES->Count(), 2);
-  boxes.errors.clear();
-  Press(&w, Qt::Key_Insert);
-  EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
-  EXPECT_EQ(boxes.errors, QStringList{"Opzione non consentita all'operatore corrente"});
-
-  // A company of another group or of none is out of his reach.
-  boxes.errors.clear();
-  picked = {"0002", "0004"};
-  Exec("INSERT INTO DITTE (COD, DES, GRUPPO) VALUES ('0004', 'QUATTRO', NULL)");
-  w.COMPANIES->BAGGIUNGI->click();
-  w.COMPANIES->BAGGIUNGI->click();
-  EXPECT_EQ(boxes.errors, (QStringList{"Accesso alla ditta non consento all'operatore corrente",
-                                       "Accesso alla ditta non consento all'operatore corrente"}));
-  EXPECT_EQ(Group("DITTE", "0002").toString(), "B");
-  EXPECT_TRUE(Group("DITTE", "0004").isNull());
-
-  // One another station moved to group B while it was listed stays there.
-  Exec("UPDATE DITTE SET GRUPPO = 'B' WHERE COD = '0001'");
-  boxes.errors.clear();
-  boxes.answers = {true};
-  ASSERT_EQ(w.COMPANIES->SelectedCode(), "0001");
-  w.COMPANIES->BRIMUOVI->click();
-  EXPECT_EQ(boxes.errors, QStringList{"Accesso alla ditta non consento all'operatore corrente"});
-  EXPECT_EQ(Group("DITTE", "0001").toString(), "B");
-  EXPECT_EQ(w.COMPANIES->Count(), 1);
-  // His own group's company leaves it.
-  boxes.errors.clear();
-  boxes.answers = {true};
-  ASSERT_EQ(w.COMPANIES->SelectedCode(), "0003");
-  w.COMPANIES->BRIMUOVI->click();
-  EXPECT_EQ(boxes.errors, QStringList{"La ditta: 0003 è stata rimossa dal gruppo corrente"});
-  EXPECT_TRUE(Group("DITTE", "0003").isNull());
 }
 
 // An operator limited to a group cannot undo the limit: every door to a
 // change of the groups (a new one, the description, the deletion, the
-// operators of his group) is refused with the reason, and nothing is written.
+// companies and the operators of his group, his own company included) is
+// refused with the reason before any list or question, and nothing is
+// written.
 TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupChangesNothingOfTheGroups) {
+  Exec("UPDATE DITTE SET GRUPPO = 'A' WHERE COD = '0003'");
   OperatorCode = "001";
   OperatorGroup = "A";
   TWinGruppi w(&Global());
   bool listOpened = false;
-  w.OPERATORS->Pick = [&](const QString&, const QString&, QString& code) {
-    listOpened = true;
-    code = "002";
-    return true;
-  };
+  for (GroupMemberList* list : {w.COMPANIES, w.OPERATORS})
+    list->Pick = [&, list](const QString&, const QString&, QString& code) {
+      listOpened = true;
+      code = list == w.COMPANIES ? "0003" : "002";
+      return true;
+    };
   ASSERT_TRUE(Open(w));
   ASSERT_EQ(w.COD->Value(), "A");
-  Press(&w, Qt::Key_Right, Qt::ControlModifier);
-  ASSERT_EQ(w.PAGER->currentIndex(), 1);
-  const QString before = Value("SELECT group_concat(COD || '=' || DES, ',') FROM GRUPPI").toString() + "|" +
-                         Value("SELECT group_concat(COD || '=' || COALESCE(GRUPPO, ''), ',') FROM \"USER\"").toString();
+  auto members = [&] {
+    return Value("SELECT group_concat(COD || '=' || DES, ',') FROM GRUPPI").toString() + "|" +
+           Value("SELECT group_concat(COD || '=' || COALESCE(GRUPPO, ''), ',') FROM \"USER\"").toString() + "|" +
+           Value("SELECT group_concat(COD || '=' || COALESCE(GRUPPO, ''), ',') FROM DITTE").toString();
+  };
+  const QString before = members();
   boxes.fallbackAnswer = true;  // every question the door might ask is answered yes
   struct Door {
     const char* what;
@@ -204,7 +172,13 @@ TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupChangesNothingOfTheGroups) {
          Press(&w, Qt::Key_F12);
        }},
       {"Del", [&] { Press(&w, Qt::Key_Delete); }},
-      {"aggiungi utente", [&] { w.OPERATORS->BAGGIUNGI->click(); }},
+      {"aggiungi ditta", [&] { w.COMPANIES->BAGGIUNGI->click(); }},
+      {"rimuovi ditta", [&] { w.COMPANIES->BRIMUOVI->click(); }},
+      {"aggiungi utente",
+       [&] {
+         Press(&w, Qt::Key_Right, Qt::ControlModifier);
+         w.OPERATORS->BAGGIUNGI->click();
+       }},
       {"rimuovi utente", [&] { w.OPERATORS->BRIMUOVI->click(); }},
   };
   for (const Door& door : doors) {
@@ -216,10 +190,9 @@ TEST_F(CompanyGroupsWindowTest, AnOperatorOfAGroupChangesNothingOfTheGroups) {
     EXPECT_TRUE(boxes.questions.isEmpty()) << boxes.questions.join('|').toStdString();
     EXPECT_EQ(w.Config->StatusForm(), sfNORMAL);
     EXPECT_FALSE(listOpened);
-    EXPECT_EQ(Value("SELECT group_concat(COD || '=' || DES, ',') FROM GRUPPI").toString() + "|" +
-                  Value("SELECT group_concat(COD || '=' || COALESCE(GRUPPO, ''), ',') FROM \"USER\"").toString(),
-              before);
+    EXPECT_EQ(members(), before);
   }
+  EXPECT_EQ(w.COMPANIES->Count(), 2);
   EXPECT_EQ(w.OPERATORS->Count(), 1);
 }
 

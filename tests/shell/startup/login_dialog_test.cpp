@@ -49,8 +49,15 @@ TEST_F(LoginDialogTest, AGroupLimitsTheCompaniesButSysSeesThemAll) {
   TWinSelUser2009& d = Shown();
   Fill(d.COD, "ABC");
   EXPECT_EQ(d.Group(), "G1");
+  // A company outside his group is refused with the reason, one unknown as
+  // unknown; no list opens over the box: the next code is typed in its place.
   Fill(d.CODDITTA, "0001");
-  EXPECT_EQ(boxes.errors, QStringList{"Codice ditta inesistente ..."});
+  Fill(d.CODDITTA, "9999");
+  EXPECT_EQ(boxes.errors, (QStringList{"Accesso alla ditta non consento all'operatore corrente",
+                                       "Codice ditta inesistente ..."}));
+  EXPECT_EQ(listGroups, QStringList());
+  EXPECT_EQ(QApplication::focusWidget(), d.CODDITTA);
+  EXPECT_TRUE(d.AcceptedCompany().isEmpty());
   boxes.errors.clear();
   Fill(d.CODDITTA, "0002");
   EXPECT_EQ(d.DITTA_DES->Value(), "DEL GRUPPO");

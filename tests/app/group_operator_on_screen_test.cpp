@@ -1,0 +1,62 @@
+// An operator limited to a group of companies, in the real program on a real
+// X server: in the groups window he opens from the menu, "rimuovi" on his
+// own company is refused with the reason before any question, and the
+// company stays in his group (taken out, it would be out of his reach).
+#include <QDirIterator>
+
+#include "app/purchase_screen.h"
+#include "app/screen_session.h"
+
+namespace crv::testing {
+namespace {
+
+class GroupOperatorOnScreen : public PurchaseScreen {
+ protected:
+  // The office's global database of the installation.
+  QString GlobalDatabase() const {
+    QDirIterator it(folder_.path(), {QStringLiteral("QV-GlobalCorvela.*")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+  }
+  QVariant Global(const QString& sql) const { return Sql(GlobalDatabase(), sql, true); }
+  void Exec(const QString& sql) const {
+    bool ok = false;
+    Sql(GlobalDatabase(), sql, false, &ok);
+    ASSERT_TRUE(ok) << sql.toStdString();
+  }
+};
+
+TEST_F(GroupOperatorOnScreen, RemovingHisCompanyFromTheGroupIsRefusedBeforeAnyQuestion) {
+  // Group 001 holds company 0002; operator 001 is limited to it.
+  ASSERT_NO_FATAL_FAILURE(Exec("INSERT INTO GRUPPI (COD, DES) VALUES ('001', 'STUDIO UNO')"));
+  ASSERT_NO_FATAL_FAILURE(Exec("UPDATE DITTE SET GRUPPO = '001' WHERE COD = '0002'"));
+  ASSERT_NO_FATAL_FAILURE(
+      Exec("INSERT INTO \"USER\" (COD, USERNAME, DES, PASSWORD, GRUPPO, CODAZ, STATMODE, FLAGTRASF) "
+           "VALUES ('001', 'MARIO', 'MARIO', 'MARIO', '001', '0002', 0, 1)"));
+  const QString stamp = QStringLiteral("SELECT COALESCE(GRUPPO, '') || '|' || COALESCE(VAROP, '') FROM DITTE "
+                                       "WHERE COD = '0002'");
+  const QString before = Global(stamp).toString();
+  ASSERT_EQ(before.left(4), "001|");
+
+  ASSERT_NO_FATAL_FAILURE(LogIn(QStringLiteral("'001' Tab 'MARIO' Tab Tab Return")));
+  // "Ditte", "1. Archivio gruppi": the group's window opens inside the main
+  // window on his group, its companies' page showing.
+  ASSERT_TRUE(Type("alt+d 1", 200));
+  ASSERT_TRUE(WaitForActive(main_));
+  QThread::msleep(1500);
+  // "rimuovi" beside the list, where the maximized 1280x1024 window shows it.
+  ASSERT_TRUE(Xdo({"mousemove", "1128", "209", "click", "1"}).ok);
+
+  const QString box = WaitForActiveOtherThan({main_}, 10000);
+  ASSERT_FALSE(box.isEmpty()) << "nessun messaggio";
+  EXPECT_EQ(WindowName(box).toStdString(), "Attenzione") << "una domanda invece del rifiuto";
+  // Whatever the box is, the operator answers yes to it, then Enter.
+  ASSERT_TRUE(Type("s", 0));
+  // Before the change a question came, and yes took the company out with a
+  // second box to close.
+  for (int box = 0; box < 3 && !WaitForActive(main_, 2000); ++box) ASSERT_TRUE(Type("Return", 0));
+  ASSERT_TRUE(WaitForActive(main_)) << "sopra la finestra: " << WindowName(ActiveWindow()).toStdString();
+  EXPECT_EQ(Global(stamp).toString().toStdString(), before.toStdString());
+}
+
+}  // namespace
+}  // namespace crv::testing
