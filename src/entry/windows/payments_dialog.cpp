@@ -513,7 +513,8 @@ Outcome TWinDlgPagame::LoadForDocument(qint64 iddoc) {
   SettledInstalments rows;
   if (Outcome r = LoadPaymentOperation(company, iddoc, &op, &rows, record_); !r) {
     Clear();
-    return FailureWithReason(QStringLiteral("Errore durante lettura dati dettaglio pagamenti"), r, QStringLiteral("\r"));
+    return FailureWithReason(QStringLiteral("Errore durante lettura dati dettaglio pagamenti"), r,
+                             QStringLiteral("\r"));
   }
   SetControls(op);
   computing_ = true;

@@ -61,6 +61,10 @@ Outcome TransferWriter::Fail(const FailureText& what) {
   return Outcome::Failure(failure_);
 }
 
+Outcome TransferWriter::Fail(const QString& what, const Outcome& why) {
+  return Fail(FailureWithReason(what, why).Reason());
+}
+
 bool TransferWriter::Refused(const QString& what) {
   (void)Fail(what);  // kept as the writer's failure; the caller answers false
   return false;
@@ -394,12 +398,12 @@ Outcome TransferWriter::InShortReads(const QList<qint64>& listed, const QString&
     // Each chunk is read whole in one transaction of its own: the company
     // is free for the other workstations between chunks.
     NestedTransaction tx(db_, TransactionStart::Deferred);
-    if (!tx.Began()) return Fail(FailureWithReason(QStringLiteral("Lettura della ditta"), tx.BeginFailure()).Reason());
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
     int count = 0;
     if (!SelectDocuments(table, ids.mid(from, kDocumentsPerRead), &count)) return Fail(failure_);
     if (count > 0 && !copy()) return Fail(failure_);
     if (count > 0 && !NoteSelectedPeriod(table == QLatin1String("MOVIVA"))) return Fail(failure_);
-    if (Outcome r = tx.Commit(); !r) return Fail(FailureWithReason(QStringLiteral("Scrittura del trasferimento"), r).Reason());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   }
   return Outcome::Success();
 }
@@ -488,12 +492,12 @@ Outcome TransferWriter::CopyChangedCustomersSuppliers(const QStringList& custome
   for (const QString& code : suppliers) all << std::pair{false, code};
   for (qsizetype from = 0; from < all.size(); from += kDocumentsPerRead) {
     NestedTransaction tx(db_, TransactionStart::Deferred);
-    if (!tx.Began()) return Fail(FailureWithReason(QStringLiteral("Lettura della ditta"), tx.BeginFailure()).Reason());
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
     for (const auto& [customer, code] : all.mid(from, kDocumentsPerRead)) {
       progress_.Step();
       if (!(customer ? CopyCustomer(code) : CopySupplier(code))) return Fail(failure_);
     }
-    if (Outcome r = tx.Commit(); !r) return Fail(FailureWithReason(QStringLiteral("Scrittura del trasferimento"), r).Reason());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   }
   return Outcome::Success();
 }
@@ -503,11 +507,11 @@ Outcome TransferWriter::CopyDeletions(const QList<qint64>& ids) {
   if (ids.isEmpty()) return Outcome::Success();
   progress_.Phase(QStringLiteral("Trasferimento movimenti cancellati in corso..."), 1);
   NestedTransaction tx(db_, TransactionStart::Deferred);
-  if (!tx.Began()) return Fail(FailureWithReason(QStringLiteral("Lettura della ditta"), tx.BeginFailure()).Reason());
+  if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
   int copied = 0;
   if (Outcome r = crv::CopyDeletions(db_, ids, TransferKindOf(kind_).selectUpToMark, &copied); !r)
     return Fail(r.Message());
-  if (Outcome r = tx.Commit(); !r) return Fail(FailureWithReason(QStringLiteral("Scrittura del trasferimento"), r).Reason());
+  if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   appended_[QString::fromLatin1(kDeletionsTable)] += copied;
   progress_.Step();
   return Outcome::Success();
@@ -558,9 +562,9 @@ Outcome TransferWriter::FinishTransferDatabase() {
   bool copied = false;
   {
     NestedTransaction tx(db_, TransactionStart::Deferred);
-    if (!tx.Began()) return Fail(FailureWithReason(QStringLiteral("Lettura della ditta"), tx.BeginFailure()).Reason());
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
     if (!CopyOnce(QStringLiteral("ANADITTA"), {QStringLiteral("01")}, &copied)) return Fail(failure_);
-    if (Outcome r = tx.Commit(); !r) return Fail(FailureWithReason(QStringLiteral("Scrittura del trasferimento"), r).Reason());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   }
   db_.Execute(QStringLiteral("DETACH DATABASE co"));
   db_.Close();

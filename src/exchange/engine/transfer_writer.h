@@ -93,6 +93,8 @@ class TransferWriter {
 
  private:
   Outcome Fail(const FailureText& what);
+  // what, with the reason and kind of the lower failure why.
+  Outcome Fail(const QString& what, const Outcome& why);
   // copy run on each chunk of ids selected (SelectDocuments on table), in a
   // read transaction of its own; steps: progress steps per chunk.
   Outcome InShortReads(const QList<qint64>& ids, const QString& table, const QString& title, int steps,
