@@ -6,6 +6,7 @@ Outcome FailureWithReason(const QString& what, const FailureText& reason, const 
   if (reason.kind() == FailureKind::Busy) return Outcome::Failure(reason);
   const QString plain = reason.trimmed();
   const FailureKind kind = reason.kind() == FailureKind::None ? FailureKind::Other : reason.kind();
+  if (what.isEmpty()) return Outcome::Failure(kind, plain);
   if (plain.isEmpty() || plain == what) return Outcome::Failure(kind, what);
   return Outcome::Failure(kind, what + joiner + plain);
 }

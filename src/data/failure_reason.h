@@ -13,7 +13,8 @@ namespace crv {
 
 // "<what><joiner><reason>", of the reason's kind; the busy text alone when
 // the reason is a busy company; what alone, of the kind Other, when there
-// is no reason. The default joiner is ": "; entries' messages put the
+// is no reason; the reason alone, of its kind, when there is no what (a
+// step whose own failure already says it all). The default joiner is ": "; entries' messages put the
 // reason on a line of its own ("\r").
 Outcome FailureWithReason(const QString& what, const FailureText& reason, const QString& joiner = QStringLiteral(": "));
 // The same with the reason of a lower routine's failure.

@@ -7,6 +7,7 @@
 #include "books/paracon.h"
 #include "data/ado_connection.h"
 #include "assets/engine/asset_card_rules.h"
+#include "data/failure_reason.h"
 #include "data/mem_dataset.h"
 #include "entry/engine/assets_bought.h"
 #include "entry/engine/document_parts.h"
@@ -35,7 +36,7 @@
 namespace crv {
 namespace {
 
-Outcome Failed(const QString& what) { return Outcome::Failure(what); }
+Outcome Failed(const FailureText& what) { return Outcome::Failure(what); }
 
 // The company's own withholding code on the fees it invoices.
 constexpr const char* kIssuedFeeWithholding = "1040";
@@ -301,10 +302,10 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
     if (Outcome r = FillAssetCards(company, d, demo.assets, cards); !r) return r;
     lineInputs.options.skipTaxableLines = true;
   }
-  const QString refused = QStringLiteral("Documento iva non registrato: ") + d.CODCAU + QLatin1Char(' ');
+  const QString refused = QStringLiteral("Documento iva non registrato: ") + d.CODCAU;
   Outcome built = Outcome::Success();
   d.entryLines = ProposeEntryLines(company, d, lineInputs, &built);
-  if (!built) return Failed(refused + built.Message());
+  if (!built) return FailureWithReason(refused, built, QStringLiteral(" "));
   if (buysAssets) {
     const QString side = causal.SEGNO == 1 ? QStringLiteral("A") : QStringLiteral("D");
     for (const DemoAsset& a : demo.assets)
@@ -312,7 +313,7 @@ Outcome PostDemoDocument(CompanyContext& company, const DemoDocument& demo, qint
                       QString::fromLatin1(a.description), Currency::FromDouble(a.cost));
     KeepDescribedEntryLines(company, d.entryLines);
   }
-  if (Outcome r = ValidateEntryDocument(company, d); !r) return Failed(refused + r.Message());
+  if (Outcome r = ValidateEntryDocument(company, d); !r) return FailureWithReason(refused, r, QStringLiteral(" "));
 
   // The side records the dialogs would hand the document.
   if (d.flags.OKCOMPTER) d.sides.withholding = VatDocumentSides::Withholding{lineInputs.withholding, false};
@@ -364,9 +365,9 @@ SettlementKind SettlementKindOf(bool customer, int instalmentClass) {
 
 Outcome CheckAndSave(CompanyContext& company, JournalEntry& entry) {
   if (Outcome checked = ValidateJournalLines(company, entry.lines); !checked)
-    return Failed(entry.DESMOV + QStringLiteral(": ") + checked.Message());
+    return FailureWithReason(entry.DESMOV, checked);
   if (Outcome saved = SaveJournalEntry(company, entry); !saved)
-    return Failed(entry.DESMOV + QStringLiteral(": ") + saved.Message());
+    return FailureWithReason(entry.DESMOV, saved);
   return Outcome::Success();
 }
 

@@ -4,6 +4,7 @@
 
 #include "books/company_context.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "data/nested_transaction.h"
 #include "installer/demo_company.h"
 #include "installer/demo_documents.h"
@@ -15,7 +16,7 @@
 namespace crv {
 namespace {
 
-Outcome OfficeFailure(const QString& what) { return Outcome::Failure(what); }
+Outcome OfficeFailure(const FailureText& what) { return Outcome::Failure(what); }
 
 // The professional's own data: a natural person with his tax code.
 const DemoHeadingField kOfficeHeading[] = {
@@ -181,13 +182,13 @@ Outcome IssueMonth(CompanyContext& company, const FeeBillingSetup& setup, int mo
   for (const QString& client : clients) {
     if (client == QLatin1String("00001")) {
       if (Outcome r = IssuePaidInvoice(company, setup, client, date); !r)
-        return OfficeFailure(QStringLiteral("Parcella %1: ").arg(client) + r.Message());
+        return FailureWithReason(QStringLiteral("Parcella %1").arg(client), r);
       continue;
     }
     qint64 iddoc = 0;
     const int number = NextFeeInvoiceNumber(company, setup, date.year());
     if (Outcome r = IssueForClient(company, setup, client, false, number, date, &iddoc); !r)
-      return OfficeFailure(QStringLiteral("Parcella %1: ").arg(client) + r.Message());
+      return FailureWithReason(QStringLiteral("Parcella %1").arg(client), r);
   }
   return Outcome::Success();
 }

@@ -132,6 +132,10 @@ TEST(FailureKinds, TheKindOfTheLowerFailureTravelsUpThroughEveryJoiner) {
       if (kind == FailureKind::Busy) EXPECT_EQ(r.Message(), kCompanyBusyRead);
       else EXPECT_TRUE(r.Message().endsWith(lowerText)) << r.Message().toStdString();
     }
+    // A step with no words of its own hands the lower failure on as it is.
+    const Outcome handed = FailureWithReason(QString(), lower, QStringLiteral("\r"));
+    EXPECT_EQ(handed.kind(), kind);
+    EXPECT_EQ(handed.Message(), lower.Message());
   }
 }
 

@@ -185,7 +185,7 @@ Outcome SaveJournalEntry(CompanyContext& company, JournalEntry& e, Notices* mess
     if (Outcome r = ReadDocumentLinks(company, e.IDDOC, true, &had); !r)
       return fail(QStringLiteral("Memorizzazione interrotta"), r);
     if (Outcome r = CheckSettledItemChange(company, e.IDDOC, had, e.flags, e.sides); !r)
-      return fail(r.Message(), Outcome::Success());
+      return fail(QString(), r);
     if (Outcome r = DeleteMovconRows(company, e.IDDOC); !r)
       return fail(QStringLiteral("Errore durante lo storno dei righi contabili precedenti"), r);
     if (Outcome r = RemoveEntrySideRecords(company, e.IDDOC, LinksDropped(had, e.flags), &said); !r)

@@ -26,7 +26,7 @@ Outcome CheckJournalDate(CompanyContext& company, const QDate& date, QString* wa
 // What a saved entry holds that guards its change or deletion.
 struct JournalGuardState {
   bool found = false;
-  QString failure;  // the read's failure (not found is no failure)
+  FailureText failure;  // the read's failure, of its kind (not found is no failure)
   bool OKBOLL = false, OKIVA = false;
   QDate DATREG;
   int OKWIZAR = 0, CODWIZAR = 0;

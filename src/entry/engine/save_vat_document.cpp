@@ -213,7 +213,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
     if (Outcome r = ReadSavedVatDocumentLinks(company, d.IDDOC, &saved); !r)
       return fail(QStringLiteral("Errore durante la lettura del documento"), r);
   if (modifying)
-    if (Outcome r = CheckSettledOpenItem(company, d, saved, records); !r) return fail(r.Message(), Outcome::Success());
+    if (Outcome r = CheckSettledOpenItem(company, d, saved, records); !r) return fail(QString(), r);
   if (ReversalMissing(d, saved.flags))
     return fail(QStringLiteral("Verificare e confermare dettagli scadenze da stornare"), Outcome::Success());
   KeepPaymentTableId(d, saved.flags);
@@ -240,7 +240,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
     // are rewritten with it below.
     const PurchaseLinkFlags drop = SidesToRemove(saved.flags, d, OpenItemPaidAtOnce(company, d));
     if (Outcome r = RemoveVatDocumentSides(company, d.IDDOC, d.TIPOREG, drop, &out.messages); !r)
-      return fail(r.Message(), Outcome::Success());
+      return fail(QString(), r);
   }
   // A protocol held by another document refuses the save before anything
   // else is written.
@@ -299,7 +299,7 @@ Outcome SaveVatDocument(CompanyContext& company, VatDocument& d, const TRecCauiv
   if (d.goods)
     if (Outcome r = SaveGoodsOfDocument(company, d, *d.goods); !r)
       return fail(QStringLiteral("Errore durante la memorizzazione dei dati di magazzino"), r);
-  if (Outcome r = WriteVatDocumentSides(company, d, &out.messages); !r) return fail(r.Message(), Outcome::Success());
+  if (Outcome r = WriteVatDocumentSides(company, d, &out.messages); !r) return fail(QString(), r);
   const QString flag = d.automatic ? QStringLiteral("LAST.IDDOC.IVA")
                                    : QStringLiteral("LAST.IDDOC.IVA.") + company.OperatorCode();
   if (Outcome r = SetCompanyFlagValue(company, d.ANNO, flag, QString(), double(d.IDDOC)); !r)

@@ -379,7 +379,7 @@ TWinDocGio::TWinDocGio(QWidget* parent) : TWinTabelle(parent) {
     Notices said;
     const Outcome r = SaveJournalEntry(company, entry, &said);
     if (!r) {
-      saveFailure_ = r.Message();
+      saveFailure_ = r.Reason();
       abort = true;
       return;
     }

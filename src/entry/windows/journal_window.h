@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "books/f24_form.h"
+#include "common/outcome.h"
 #include "data/mem_dataset.h"
 #include "entry/engine/journal_entry_save.h"
 #include "entry/engine/journal_filter.h"
@@ -150,7 +151,7 @@ class TWinDocGio : public TWinTabelle {
   bool ConfirmWith(const std::function<bool()>& confirm);
   void LineFieldChanged(TField* field);
   bool rebuilding_ = false;
-  QString saveFailure_;
+  FailureText saveFailure_;  // of its kind: a busy company is told as the save answers it
   Notices saveMessages_;  // the side records' notices, shown after the commit
   // Carried to the next entry after one was added.
   QDate lastDate_;

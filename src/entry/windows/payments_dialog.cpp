@@ -8,6 +8,7 @@
 
 #include "books/account_keys.h"
 #include "books/company_context.h"
+#include "data/failure_reason.h"
 #include "entry/engine/vat_document.h"
 #include "framework/operator_boxes.h"
 #include "framework/form_rows.h"
@@ -512,7 +513,8 @@ Outcome TWinDlgPagame::LoadForDocument(qint64 iddoc) {
   SettledInstalments rows;
   if (Outcome r = LoadPaymentOperation(company, iddoc, &op, &rows, record_); !r) {
     Clear();
-    return Outcome::Failure(QStringLiteral("Errore durante lettura dati dettaglio pagamenti\r") + r.Message());
+    return FailureWithReason(QStringLiteral("Errore durante lettura dati dettaglio pagamenti"), r,
+                             QStringLiteral("\r"));
   }
   SetControls(op);
   computing_ = true;

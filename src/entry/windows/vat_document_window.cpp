@@ -129,7 +129,7 @@ TWinVatDocument::TWinVatDocument(const QString& registerCode, QWidget* parent)
     VatDocumentSaveResult result;
     const Outcome r = SaveVatDocument(company, document, &result);
     if (!r) {
-      saveFailure_ = r.Message();
+      saveFailure_ = r.Reason();
       if (result.proposedProtocol > 0) NumberTaken(result.proposedProtocol);
       abort = true;
       return;

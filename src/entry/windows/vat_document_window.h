@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/outcome.h"
 #include "data/mem_dataset.h"
 #include "entry/engine/entry_line_proposal.h"
 #include "entry/windows/document_links.h"
@@ -328,7 +329,7 @@ class TWinVatDocument : public TWinTabelle {
 
   QString register_;
   QString entryBuildRefusal_;
-  QString saveFailure_;
+  FailureText saveFailure_;  // of its kind: a busy company is told as the save answers it
   Notices saveMessages_;
   bool settledWithholdingAnswer_ = false;
 };

@@ -8,6 +8,7 @@
 #include "data/ado_connection.h"
 #include "data/ado_table.h"
 #include "data/audit_stamps.h"
+#include "data/failure_reason.h"
 #include "data/mem_dataset.h"
 #include "data/nested_transaction.h"
 #include "data/table_tools.h"
@@ -356,7 +357,7 @@ Outcome ImportExternalEntries(CompanyContext& company, const ImportSettings& set
   if (settings.CODATT.trimmed().isEmpty()) return Outcome::Failure(QString::fromUtf8(kNoActivityMessage));
   const QString failed = QString::fromUtf8(kImportFailedMessage);
   NestedTransaction tx(company.Connection());
-  if (!tx.Began()) return Outcome::Failure(failed + QStringLiteral("\r") + tx.BeginFailure().Message());
+  if (!tx.Began()) return FailureWithReason(failed, tx.BeginFailure(), QStringLiteral("\r"));
   for (const ExternalEntryRow& row : rows) {
     Outcome r = Outcome::Success();
     try {
@@ -366,11 +367,11 @@ Outcome ImportExternalEntries(CompanyContext& company, const ImportSettings& set
     }
     if (!r) {
       tx.Rollback();
-      return Outcome::Failure(failed + QStringLiteral("\rRiga %1: ").arg(row.NRIG) + r.Message());
+      return FailureWithReason(failed + QStringLiteral("\rRiga %1").arg(row.NRIG), r);
     }
     if (step) step();
   }
-  if (Outcome r = tx.Commit(); !r) return Outcome::Failure(failed + QStringLiteral("\r") + r.Message());
+  if (Outcome r = tx.Commit(); !r) return FailureWithReason(failed, r, QStringLiteral("\r"));
   return Outcome::Success();
 }
 

@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "common/folders.h"
 #include "data/ado_connection.h"
+#include "data/failure_reason.h"
 #include "exchange/engine/transfer_package.h"
 #include "exchange/engine/transfer_parameters.h"
 #include "exchange/engine/working_files.h"
@@ -39,15 +40,15 @@ Outcome OpenTrasfFile(const QString& archive, const QString& operatorFolder, con
       if (!keep) QDir(path).removeRecursively();
     }
   } fresh{made};
-  const QString refused = QStringLiteral("File specificato non valido !\n");
+  const QString refused = QStringLiteral("File specificato non valido !");
   QString unpacked;
   if (Outcome r = UnzipTransferFile(archive, fresh.path, &unpacked); !r)
-    return Outcome::Failure(refused + r.Message());
+    return FailureWithReason(refused, r, QStringLiteral("\n"));
   // The database inside bears the package's name.
   const QString expected = QFileInfo(archive).completeBaseName() + QStringLiteral(".mdb");
   if (QFileInfo(unpacked).fileName().compare(expected, Qt::CaseInsensitive) != 0 ||
       !expected.startsWith(QLatin1String("T-"), Qt::CaseInsensitive))
-    return Outcome::Failure(refused + QStringLiteral("File: ") + QDir(base).filePath(expected) +
+    return Outcome::Failure(refused + QStringLiteral("\nFile: ") + QDir(base).filePath(expected) +
                             QStringLiteral(" non trovato."));
   fresh.keep = true;
   if (database) *database = unpacked;

@@ -12,6 +12,7 @@
 #include "common/dates.h"
 #include "data/ado_connection.h"
 #include "data/company_lock.h"
+#include "data/failure_reason.h"
 #include "data/named_lock.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
@@ -454,7 +455,7 @@ Outcome WriteTransfer(TMAdoConnection& company, const TransferRun& run, const Tr
                                   QFileInfo(database).fileName(), copiedAfter, progress,
                                   [&] { return failing(TransferStep::Mark); }, &changed);
       !r)
-    return Failed(QStringLiteral("marcatura dei movimenti: ") + r.Message());
+    return FailureWithReason(kFailed, FailureWithReason(QStringLiteral("marcatura dei movimenti"), r), QStringLiteral("\n"));
   // Sent: from here nothing is undone, and a run stopped on the way is
   // completed by the next export.
   cleanup.keep = true;

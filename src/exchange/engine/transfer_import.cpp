@@ -11,6 +11,7 @@
 #include "common/dates.h"
 #include "common/folders.h"
 #include "data/company_lock.h"
+#include "data/failure_reason.h"
 #include "data/generator_ids.h"
 #include "data/nested_transaction.h"
 #include "data/prepared_statements.h"
@@ -205,7 +206,7 @@ struct TransferImport::Impl {
   // documents one by one would have done.
   Outcome InvalidateWrittenPeriods() {
     if (Outcome r = ApplyPeriodMarks(company, written); !r)
-      return Outcome::Failure(QStringLiteral("FLAGVALUE: ") + r.Message());
+      return FailureWithReason(QStringLiteral("FLAGVALUE"), r);
     return Outcome::Success();
   }
 
@@ -725,7 +726,7 @@ Outcome TransferImport::Write(TransferImportReport* report, const RunProgress& p
     ~StampReset() { stamp = QDateTime(); }
   } stampReset{d->stamp};
   const auto failed = [](const Outcome& r) {
-    return Outcome::Failure(QStringLiteral("Importazione non eseguita, nessun dato modificato.\n") + r.Message());
+    return FailureWithReason(QStringLiteral("Importazione non eseguita, nessun dato modificato."), r, QStringLiteral("\n"));
   };
   NestedTransaction tx(d->Db());
   if (!tx.Began()) return failed(tx.BeginFailure());

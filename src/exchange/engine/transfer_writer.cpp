@@ -1,5 +1,6 @@
 #include "exchange/engine/transfer_writer.h"
 
+#include "data/failure_reason.h"
 #include "data/prepared_statements.h"
 
 #include <QFile>
@@ -55,9 +56,13 @@ TransferWriter::TransferWriter(QString companyDatabase, int kind, RunProgress pr
 
 TransferWriter::~TransferWriter() { db_.Close(); }
 
-Outcome TransferWriter::Fail(const QString& what) {
+Outcome TransferWriter::Fail(const FailureText& what) {
   if (failure_.isEmpty()) failure_ = what;
   return Outcome::Failure(failure_);
+}
+
+Outcome TransferWriter::Fail(const QString& what, const Outcome& why) {
+  return Fail(FailureWithReason(what, why).Reason());
 }
 
 bool TransferWriter::Refused(const QString& what) {
@@ -393,12 +398,12 @@ Outcome TransferWriter::InShortReads(const QList<qint64>& listed, const QString&
     // Each chunk is read whole in one transaction of its own: the company
     // is free for the other workstations between chunks.
     NestedTransaction tx(db_, TransactionStart::Deferred);
-    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta: ") + tx.BeginFailure().Message());
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
     int count = 0;
     if (!SelectDocuments(table, ids.mid(from, kDocumentsPerRead), &count)) return Fail(failure_);
     if (count > 0 && !copy()) return Fail(failure_);
     if (count > 0 && !NoteSelectedPeriod(table == QLatin1String("MOVIVA"))) return Fail(failure_);
-    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   }
   return Outcome::Success();
 }
@@ -504,12 +509,12 @@ Outcome TransferWriter::CopyChangedCustomersSuppliers(const QStringList& custome
   for (const QString& code : suppliers) all << std::pair{false, code};
   for (qsizetype from = 0; from < all.size(); from += kDocumentsPerRead) {
     NestedTransaction tx(db_, TransactionStart::Deferred);
-    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta: ") + tx.BeginFailure().Message());
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
     for (const auto& [customer, code] : all.mid(from, kDocumentsPerRead)) {
       progress_.Step();
       if (!(customer ? CopyCustomer(code) : CopySupplier(code))) return Fail(failure_);
     }
-    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   }
   return Outcome::Success();
 }
@@ -519,11 +524,11 @@ Outcome TransferWriter::CopyDeletions(const QList<qint64>& ids) {
   if (ids.isEmpty()) return Outcome::Success();
   progress_.Phase(QStringLiteral("Trasferimento movimenti cancellati in corso..."), 1);
   NestedTransaction tx(db_, TransactionStart::Deferred);
-  if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta: ") + tx.BeginFailure().Message());
+  if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
   int copied = 0;
   if (Outcome r = crv::CopyDeletions(db_, ids, TransferKindOf(kind_).selectUpToMark, &copied); !r)
     return Fail(r.Message());
-  if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
+  if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   appended_[QString::fromLatin1(kDeletionsTable)] += copied;
   progress_.Step();
   return Outcome::Success();
@@ -574,9 +579,9 @@ Outcome TransferWriter::FinishTransferDatabase() {
   bool copied = false;
   {
     NestedTransaction tx(db_, TransactionStart::Deferred);
-    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta: ") + tx.BeginFailure().Message());
+    if (!tx.Began()) return Fail(QStringLiteral("Lettura della ditta"), tx.BeginFailure());
     if (!CopyOnce(QStringLiteral("ANADITTA"), {QStringLiteral("01")}, &copied)) return Fail(failure_);
-    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento: ") + r.Message());
+    if (Outcome r = tx.Commit(); !r) return Fail(QStringLiteral("Scrittura del trasferimento"), r);
   }
   db_.Execute(QStringLiteral("DETACH DATABASE co"));
   db_.Close();

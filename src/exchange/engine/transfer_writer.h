@@ -93,7 +93,9 @@ class TransferWriter {
   const QMap<QString, int>& Appended() const { return appended_; }
 
  private:
-  Outcome Fail(const QString& what);
+  Outcome Fail(const FailureText& what);
+  // what, with the reason and kind of the lower failure why.
+  Outcome Fail(const QString& what, const Outcome& why);
   // copy run on each chunk of ids selected (SelectDocuments on table), in a
   // read transaction of its own; steps: progress steps per chunk.
   Outcome InShortReads(const QList<qint64>& ids, const QString& table, const QString& title, int steps,
@@ -147,7 +149,7 @@ class TransferWriter {
   QMap<QString, int> appended_;
   QSet<QString> handled_;  // table and key of the rows the transfer holds
   QString firstDate_, lastDate_;  // the period sent so far, "YYYY-MM-DD"
-  QString failure_;
+  FailureText failure_;
 };
 
 }  // namespace crv

@@ -88,7 +88,6 @@ class TWinPARCFAT : public TWinTabelle {
   bool quiet_ = false;          // the window sets its own controls
   bool clearing_ = false;       // a new invoice empties the controls
   qint64 convertingFrom_ = 0;   // the pro-forma being converted
-  QString saveFailure_;
   Notices saveMessages_;
 };
 

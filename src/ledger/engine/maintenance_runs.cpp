@@ -179,7 +179,7 @@ Outcome RebuildBalances(CompanyContext& company, const RunProgress& progress) {
   if (!tx.Began()) return tx.BeginFailure();
   if (Outcome r = ReloadParacon(company); !r) return r;
   if (Outcome r = RecalculateAccruals(company); !r)
-    return Outcome::Failure(QStringLiteral("Errore durante il ricalcolo ratei/risconti\r") + r.Message());
+    return FailureWithReason(QStringLiteral("Errore durante il ricalcolo ratei/risconti"), r, QStringLiteral("\r"));
   const QVariant lineCount = db.SelectValue(QStringLiteral("SELECT count(*) FROM MOVCON"), {});
   progress.Phase(QStringLiteral("Ricalcolo progressivi contabilità"), lineCount.toInt());
   for (const char* table : {"SALDI", "SALDICENTRO"})

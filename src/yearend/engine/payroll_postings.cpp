@@ -9,6 +9,7 @@
 #include "common/dates.h"
 #include "common/run_progress.h"
 #include "data/dataset.h"
+#include "data/failure_reason.h"
 #include "data/field.h"
 #include "data/prepared_statements.h"
 #include "entry/engine/agreeing_auto_entry.h"
@@ -314,8 +315,9 @@ Outcome PostPayrollEntries(CompanyContext& company, const PayrollSummary& summar
       continue;
     }
     if (Outcome r = PostAgreeingAutoEntry(company, entry); !r)
-      return Outcome::Failure(QStringLiteral("Errore durante la scrittura della registrazione ") +
-                              planned.prefix.trimmed() + QStringLiteral("\r") + r.Message());
+      return FailureWithReason(QStringLiteral("Errore durante la scrittura della registrazione ") +
+                                   planned.prefix.trimmed(),
+                               r, QStringLiteral("\r"));
   }
   return Outcome::Success();
 }

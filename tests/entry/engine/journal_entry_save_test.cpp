@@ -227,6 +227,25 @@ TEST_F(JournalSave, ABusyCompanyIsBusyNotAWrongLineNorAMissingEntry) {
   EXPECT_TRUE(CheckJournalGuards(Company(), e.IDDOC, false));
 }
 
+// The same while the operator saves a change or removes the entry: the
+// failure stays busy, so the window says that nothing was saved, once.
+TEST_F(JournalSave, AChangeOrRemovalOfABusyCompanyIsBusy) {
+  JournalEntry e = Entry();
+  ASSERT_TRUE(SaveJournalEntry(Company(), e));
+  Db().SetBusyTimeout(100);
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Db().FileName()));
+  ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE"));
+  ASSERT_TRUE(other.Execute("UPDATE GIOCON SET DESMOV = DESMOV"));
+  JournalEntry changed = e;
+  changed.DESMOV = "Cancelleria";
+  EXPECT_TRUE(CheckJournalGuards(Company(), e.IDDOC, false).IsBusy());
+  EXPECT_TRUE(SaveJournalEntry(Company(), changed).IsBusy());
+  EXPECT_TRUE(RemoveJournalEntry(Company(), e.IDDOC).IsBusy());
+  ASSERT_TRUE(other.Execute("ROLLBACK"));
+  EXPECT_EQ(Value("SELECT DESMOV FROM GIOCON WHERE IDDOC = ?", {e.IDDOC}).toString(), e.DESMOV);
+}
+
 TEST_F(JournalSave, RegistrationDateChecks) {
   Exec("INSERT INTO PROGSEZ (CODATT, TIPOREG, SEZ, ANNO, STPDATREG) VALUES ('*', '5', '*', '2011', '2011-05-31')");
   struct Case {

@@ -9,6 +9,7 @@
 #include "vat_side_records.h"
 #include "../../ledger/windows/register_window_fixture.h"
 #include "books/company_context.h"
+#include "data/busy_wait.h"
 #include "data/nested_transaction.h"
 #include "entry/engine/due_dates.h"
 #include "entry/windows/payments_dialog.h"
@@ -265,6 +266,23 @@ TEST_F(PaymentsDialog, ACompensationMustBalanceCustomerAndSupplier) {
   EXPECT_TRUE(dialog.Compensation());
   EXPECT_EQ(dialog.Record().TOTINC, Currency());
   EXPECT_EQ(dialog.Record().TOTPAG, Currency());
+}
+
+// Another workstation in the middle of its commit while the entry's
+// payments are read: the dialog's failure is the busy company's, of its
+// kind, not a failed read of the payments.
+TEST_F(PaymentsDialog, APaymentsReadOfABusyCompanyIsBusy) {
+  Db().SetBusyTimeout(100);
+  TMAdoConnection other;
+  ASSERT_TRUE(other.Open(Db().FileName()));
+  ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE"));
+  ASSERT_TRUE(other.Execute("UPDATE NEWSCAD SET PAGAMENTI = PAGAMENTI"));
+  TWinDlgPagame dialog;
+  dialog.Clear();
+  const Outcome r = dialog.LoadForDocument(10);
+  EXPECT_TRUE(r.IsBusy());
+  EXPECT_EQ(r.Message(), kCompanyBusyRead);
+  ASSERT_TRUE(other.Execute("ROLLBACK"));
 }
 
 }  // namespace
