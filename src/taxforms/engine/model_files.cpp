@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "platform/paths.h"
-#include "taxforms/engine/folder_names.h"
+#include "platform/folder_names.h"
 
 namespace crv {
 namespace {

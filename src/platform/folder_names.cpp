@@ -1,4 +1,4 @@
-#include "taxforms/engine/folder_names.h"
+#include "platform/folder_names.h"
 
 #include <QDir>
 #include <QFile>
