@@ -126,6 +126,25 @@ QString InstalmentListCondition(const PaymentKindSetup& setup, const QString& ac
   return parts.join(QStringLiteral(" AND "));
 }
 
+QString EmptyInstalmentListReason(CompanyContext& company, const PaymentKindSetup& setup, const QString& accountKey) {
+  const QVariantList key = accountKey.isEmpty() ? QVariantList{} : QVariantList{accountKey};
+  auto count = [&](const QString& condition) {
+    return company.Connection()
+        .SelectValue(QStringLiteral("SELECT count(*) FROM NEWSCAD WHERE ") + condition, key)
+        .toInt();
+  };
+  QString listed = InstalmentListCondition(setup, accountKey);
+  listed.replace(QStringLiteral("%1"), QStringLiteral("?"));
+  if (count(listed) > 0) return {};
+  const int any = count(accountKey.isEmpty() ? QStringLiteral("1 = 1") : QStringLiteral("NEWSCAD.KEYCONTO = ?"));
+  if (any == 0)
+    return accountKey.isEmpty() ? QStringLiteral("Nessuna scadenza presente in archivio")
+                                : QStringLiteral("Nessuna scadenza presente per il conto indicato");
+  return QStringLiteral("Nessuna scadenza da elencare: le %1 scadenze presenti sono di un tipo di pagamento diverso da "
+                        "quello dell'operazione")
+      .arg(any);
+}
+
 QString InstalmentListTitle(char accountKind, const QString& description) {
   const QString who = accountKind == 'C'   ? QStringLiteral("Cliente: ")
                       : accountKind == 'F' ? QStringLiteral("Fornitore: ")

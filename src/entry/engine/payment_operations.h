@@ -78,6 +78,11 @@ QString PaymentAddRefusal(const PaymentKindSetup& setup, const PaymentTotals& to
 // literals the list binds: the account (when given), the class filter,
 // the item kind and the credit-note mark.
 QString InstalmentListCondition(const PaymentKindSetup& setup, const QString& accountKey);
+// Why the operation's list of instalments of the account (any account
+// when empty) would come out empty, empty when it holds some: the account
+// has no instalments, or none of the payment class and kind the operation
+// takes (a customer's Ri.Ba. offered to a cash collection).
+QString EmptyInstalmentListReason(CompanyContext& company, const PaymentKindSetup& setup, const QString& accountKey);
 // "Cliente: ", "Fornitore: " or "Conto: " by the kind letter.
 QString InstalmentListTitle(char accountKind, const QString& description);
 

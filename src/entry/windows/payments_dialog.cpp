@@ -316,11 +316,15 @@ void TWinDlgPagame::AddInstalment() {
   } else if (!key.isEmpty()) {
     title = InstalmentListTitle(s.accountKind, Description(KEYCONTO));
   }
+  CompanyContext company = CurrentCompanyContext();
+  if (const QString empty = EmptyInstalmentListReason(company, s, key); !empty.isEmpty()) {
+    ShowErrorBox(empty);
+    return;
+  }
   const QString condition = ConditionWithLiterals(InstalmentListCondition(s, key), {key});
   qint64 iddoc = 0;
   int nrrata = 0;
   if (!PickInstalment()(condition, title, &iddoc, &nrrata)) return;
-  CompanyContext company = CurrentCompanyContext();
   SettledInstalment picked;
   picked.IDDOC = iddoc;
   picked.NRRATA = nrrata;

@@ -316,6 +316,29 @@ TEST_F(SettlementTest, ListConditionsByKind) {
   EXPECT_EQ(InstalmentListTitle('F', "VERDI SPA"), "Fornitore: VERDI SPA (lista scadenze)");
 }
 
+// A list that would come out empty says why before it opens: the
+// customer's instalments are all bank receipts (class 1), which a cash
+// collection (class 0) does not take; an account without instalments says
+// so; a list with rows opens.
+TEST_F(SettlementTest, AnEmptyInstalmentListSaysWhy) {
+  Item(300, "C-00012", {100, 50}, 2);
+  ASSERT_EQ(Picked(300, 1).CLASSE, 1);
+  const struct Case {
+    int kind;
+    QString account, reason;
+  } cases[] = {
+      {1, "C-00012",
+       "Nessuna scadenza da elencare: le 2 scadenze presenti sono di un tipo di pagamento diverso da quello "
+       "dell'operazione"},
+      {9, "C-00012", ""},
+      {1, "C-00099", "Nessuna scadenza presente per il conto indicato"},
+      {9, "", ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EmptyInstalmentListReason(Company(), PaymentKind(c.kind), c.account), c.reason)
+        << c.kind << " " << c.account.toStdString();
+}
+
 TEST_F(SettlementTest, ACustomerBillOfTheInvoicingNotYetInThePortfolioIsRefused) {
   Item(300, "C-00012", {100}, 2);  // bank receipt: class 1
   SettledInstalment picked = Picked(300, 1);
