@@ -5,6 +5,7 @@
 #include "books/company_context.h"
 #include "common/dates.h"
 #include "common/rounding.h"
+#include "data/ado_connection.h"
 #include "data/nested_transaction.h"
 #include "ledger/engine/open_items.h"
 #include "data/failure_reason.h"
@@ -134,7 +135,9 @@ QString EmptyInstalmentListReason(CompanyContext& company, const PaymentKindSetu
         .toInt();
   };
   QString listed = InstalmentListCondition(setup, accountKey);
-  listed.replace(QStringLiteral("%1"), QStringLiteral("?"));
+  // The list's condition in the lists' own dialect: the key bound, the
+  // kinds' letters as SQL literals.
+  listed.replace(QStringLiteral("%1"), QStringLiteral("?")).replace(QLatin1Char('"'), QLatin1Char('\''));
   if (count(listed) > 0) return {};
   const int any = count(accountKey.isEmpty() ? QStringLiteral("1 = 1") : QStringLiteral("NEWSCAD.KEYCONTO = ?"));
   if (any == 0)
