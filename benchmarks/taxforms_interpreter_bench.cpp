@@ -39,9 +39,18 @@ QString BenchQuadroText() {
 
 // A quadro of year 2011 (euro) in a temporary program folder, its program
 // assembled from lines.
+// A form's folders, all in one temporary folder.
+TaxFormEnvironment EnvironmentIn(const QTemporaryDir& dir) {
+  TaxFormEnvironment env;
+  env.dataRoot = dir.path();
+  env.programFolder = dir.path() + QStringLiteral("/programma");
+  env.temporaryFolder = dir.path();
+  return env;
+}
+
 class BenchQuadro {
  public:
-  explicit BenchQuadro(const QString& program) : quadro_(Environment(), false) {
+  explicit BenchQuadro(const QString& program) : quadro_(EnvironmentIn(dir_), false) {
     quadro_.SetAnnoFisc(QStringLiteral("2011"));
     quadro_.SetModName(QStringLiteral("F24"));
     quadro_.SetCompanyCode(QStringLiteral("0001"));
@@ -60,13 +69,6 @@ class BenchQuadro {
   }
 
  private:
-  TaxFormEnvironment Environment() {
-    TaxFormEnvironment env;
-    env.dataRoot = dir_.path();
-    env.programFolder = dir_.path() + QStringLiteral("/programma");
-    env.temporaryFolder = dir_.path();
-    return env;
-  }
   QTemporaryDir dir_;
   TPCodeQuadro quadro_;
   bool ok_ = false;
@@ -166,10 +168,10 @@ QString SecondText(const QString& name, const QString& extra = {}) {
 // temporary program folder; the quadri Q1000.. for the openings.
 class HeavyQuadri {
  public:
-  HeavyQuadri() : quadro_(Environment(), false) {
+  HeavyQuadri() : quadro_(EnvironmentIn(dir_), false) {
     // The folders of year 2011, model F24, company 0001, where the chained
     // quadri are looked for.
-    conf_.SetEnvironment(Environment());
+    conf_.SetEnvironment(EnvironmentIn(dir_));
     conf_.SetAnnoFisc(QStringLiteral("2011"));
     conf_.SetModName(QStringLiteral("F24"));
     conf_.SetCodDitta(QStringLiteral("0001"));
@@ -217,13 +219,6 @@ class HeavyQuadri {
     QuadroSource source;
     return ParseQuadroSource(text, &source).Ok() && test::AssembleInto(source, program).Ok() &&
            WriteQuadroFiles(source, quadro_.BinFolder(), quadro_.DatiFolder()).Ok();
-  }
-  TaxFormEnvironment Environment() {
-    TaxFormEnvironment env;
-    env.dataRoot = dir_.path();
-    env.programFolder = dir_.path() + QStringLiteral("/programma");
-    env.temporaryFolder = dir_.path();
-    return env;
   }
   QTemporaryDir dir_;
   TConfPCode conf_;

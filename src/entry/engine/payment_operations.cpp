@@ -9,6 +9,7 @@
 #include "data/nested_transaction.h"
 #include "ledger/engine/open_items.h"
 #include "data/failure_reason.h"
+#include "data/lists/list_sql_text.h"
 #include "data/prepared_statements.h"
 
 namespace crv {
@@ -128,18 +129,15 @@ QString InstalmentListCondition(const PaymentKindSetup& setup, const QString& ac
 }
 
 QString EmptyInstalmentListReason(CompanyContext& company, const PaymentKindSetup& setup, const QString& accountKey) {
-  const QVariantList key = accountKey.isEmpty() ? QVariantList{} : QVariantList{accountKey};
-  auto count = [&](const QString& condition) {
+  auto count = [&](const SqlFragment& where) {
     return company.Connection()
-        .SelectValue(QStringLiteral("SELECT count(*) FROM NEWSCAD WHERE ") + condition, key)
+        .SelectValue(QStringLiteral("SELECT count(*) FROM NEWSCAD WHERE ") + where.sql, where.values)
         .toInt();
   };
-  QString listed = InstalmentListCondition(setup, accountKey);
-  // The list's condition in the lists' own dialect: the key bound, the
-  // kinds' letters as SQL literals.
-  listed.replace(QStringLiteral("%1"), QStringLiteral("?")).replace(QLatin1Char('"'), QLatin1Char('\''));
-  if (count(listed) > 0) return {};
-  const int any = count(accountKey.isEmpty() ? QStringLiteral("1 = 1") : QStringLiteral("NEWSCAD.KEYCONTO = ?"));
+  // The list's own condition, bound as the list binds it.
+  if (count(BindJetText(InstalmentListCondition(setup, accountKey), {accountKey})) > 0) return {};
+  const int any = count(accountKey.isEmpty() ? SqlFragment{QStringLiteral("1 = 1"), {}}
+                                             : SqlFragment{QStringLiteral("NEWSCAD.KEYCONTO = ?"), {accountKey}});
   if (any == 0)
     return accountKey.isEmpty() ? QStringLiteral("Nessuna scadenza presente in archivio")
                                 : QStringLiteral("Nessuna scadenza presente per il conto indicato");
