@@ -16,6 +16,7 @@ enum class FailureKind {
   Damaged,      // stored data that is not what it must be
   Stopped,      // the operator stopped it
   InputOutput,  // a file or the disk failed
+  Changed,      // a row changed since the operator saw it: reload and repeat
 };
 
 // A lower layer's error text with the kind of the failure it tells: what a

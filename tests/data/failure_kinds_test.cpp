@@ -110,7 +110,7 @@ TEST_F(FailureKindsTest, AMissingOrDamagedFileSaysWhichItIs) {
 TEST(FailureKinds, TheKindOfTheLowerFailureTravelsUpThroughEveryJoiner) {
   const FailureKind kinds[] = {FailureKind::Busy,    FailureKind::NotFound, FailureKind::Refused,
                                FailureKind::Damaged, FailureKind::Stopped,  FailureKind::InputOutput,
-                               FailureKind::Other};
+                               FailureKind::Changed, FailureKind::Other};
   const QString lowerText = "motivo";
   for (FailureKind kind : kinds) {
     const Outcome lower = Outcome::Failure(kind, kind == FailureKind::Busy ? kCompanyBusyRead : lowerText);
