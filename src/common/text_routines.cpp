@@ -235,13 +235,14 @@ void SetGlobalValue(const QString& name, const QString& value) {
   GlobalValues().insert(name.toUpper(), value);
 }
 
-bool SetGlobalValueWithin(const QString& name, const QString& value, qsizetype maxNames) {
+GlobalValueSet SetGlobalValueCounted(const QString& name, const QString& value, bool mayAdd) {
   QMutexLocker lock(&globalValuesMutex);
   QHash<QString, QString>& values = GlobalValues();
   const QString key = name.toUpper();
-  if (values.size() >= maxNames && !values.contains(key)) return false;
+  const bool known = values.contains(key);
+  if (!known && !mayAdd) return GlobalValueSet::Refused;
   values.insert(key, value);
-  return true;
+  return known ? GlobalValueSet::Replaced : GlobalValueSet::Added;
 }
 
 qsizetype GlobalValueCount() {

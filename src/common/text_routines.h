@@ -73,9 +73,10 @@ void DivMod(int dividend, int divisor, int& quotient, int& remainder);
 
 // Process-wide Name=Value list (tax-module flags and the like).
 void SetGlobalValue(const QString& name, const QString& value);
-// As SetGlobalValue, but a new name is refused (false) once the list holds
-// maxNames names.
-bool SetGlobalValueWithin(const QString& name, const QString& value, qsizetype maxNames);
+// As SetGlobalValue, for a caller that counts the names it adds: a name
+// not in the list yet is added only when mayAdd.
+enum class GlobalValueSet { Replaced, Added, Refused };
+GlobalValueSet SetGlobalValueCounted(const QString& name, const QString& value, bool mayAdd);
 qsizetype GlobalValueCount();
 QString GetGlobalValue(const QString& name);
 // Empties the whole list (the quadro viewer after showing a quadro).

@@ -5,10 +5,17 @@
 namespace crv {
 namespace {
 
-// Calls the host given to the quadro with the run's clock stopped.
+// Calls the host given to the quadro with the run's clock stopped. The
+// operator, and the windows that stay live meanwhile, may change the files:
+// the run reads them again afterwards.
 template <typename Call>
 auto Timed(const TPCodeQuadro& quadro, Call call) {
-  const OperatorTime away(quadro.Session());
+  QuadroSession& session = quadro.Session();
+  const OperatorTime away(session);
+  const struct ReadAgain {
+    QuadroSession& session;
+    ~ReadAgain() { session.run.reads.Forget(); }
+  } readAgain{session};
   return call(quadro.GivenHost());
 }
 
@@ -39,12 +46,19 @@ bool OperatorHost::EditNotes(const NotesRequest& request) {
 bool OperatorHost::OpenDocument(const QString& path) {
   return Timed(quadro_, [&](QuadroHost& h) { return h.OpenDocument(path); });
 }
-bool OperatorHost::RunShown(TPCodeQuadro& quadro, int record) {
-  return Timed(quadro_, [&](QuadroHost& h) { return h.RunShown(quadro, record); });
-}
+// The runs waiting on the shown quadro keep their clock running through
+// the machine's work of the showing, the operator's own time in it apart
+// (SuspendedRuns).
+bool OperatorHost::RunShown(TPCodeQuadro& quadro, int record) { return quadro_.GivenHost().RunShown(quadro, record); }
 bool OperatorHost::WaitForOperator(TPCodeQuadro& quadro) {
   return Timed(quadro_, [&](QuadroHost& h) { return h.WaitForOperator(quadro); });
 }
 void OperatorHost::StopWaiting(TPCodeQuadro& quadro) { quadro_.GivenHost().StopWaiting(quadro); }
+// The window waits with the operator unable to change anything: what the
+// run read stays.
+bool OperatorHost::WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) {
+  const OperatorTime away(quadro_.Session());
+  return quadro_.GivenHost().WaitForFile(path, finished);
+}
 
 }  // namespace crv

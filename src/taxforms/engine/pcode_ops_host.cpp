@@ -50,14 +50,22 @@ void IndexCount(TPCodeRun& run) {
 
 // ---- Process-wide values
 
-// The list is the whole program's: a new name past the limit stops the run.
+// The list is the whole program's and outlives runs: what a run may hold
+// is the names it adds itself, whatever earlier runs left there. A new name
+// past the limit stops the run.
 void SetVar(TPCodeRun& run) {
   const QString name = run.Text(1);
   if (name.isEmpty()) return;
-  const qsizetype limit = run.quadro.Session().limits.globalValues;
-  if (!SetGlobalValueWithin(name, run.Text(2), limit))
-    run.quadro.StopOnLimit(QStringLiteral("superato il limite di ") + QString::number(limit) +
-                           QStringLiteral(" variabili globali"));
+  QuadroSession& session = run.quadro.Session();
+  const qsizetype limit = session.limits.globalValues;
+  switch (SetGlobalValueCounted(name, run.Text(2), session.run.globalNamesAdded < limit)) {
+    case GlobalValueSet::Added: ++session.run.globalNamesAdded; break;
+    case GlobalValueSet::Replaced: break;
+    case GlobalValueSet::Refused:
+      run.quadro.StopOnLimit(QStringLiteral("superato il limite di ") + QString::number(limit) +
+                             QStringLiteral(" variabili globali"));
+      break;
+  }
 }
 
 void ReadVar(TPCodeRun& run) {

@@ -429,8 +429,9 @@ class TPCodeQuadro {
   // What the run under way has written so far goes to the files now: for
   // what reads them outside the run (the government links, the record list).
   void KeepRunWrites();
-  // Stops every run under way: what it would hold passes a limit.
-  void StopOnLimit(const QString& what);
+  // Stops every run under way, saying why: what it would hold passes a
+  // limit, the operator gave up waiting for a file.
+  void StopOnLimit(const QString& what) const;
   // While the declaration may not be changed no data file is deleted: true,
   // with the operator told so, when that is the case.
   bool ReadOnlyRefusesDeletion();
@@ -535,6 +536,8 @@ class TPCodeQuadro {
   void OpenQuadroTables();
   QString NotesFileFolder();
   bool ReadRecordAt(TPTable& table, int record);
+  bool ReadInRun(const TPTable& table, int record, QByteArray* bytes);
+  qint64 SizeInRun(const TPTable& table) const;
   bool TakeRecord(TPTable& table, int record, QByteArray bytes);
   StagedFile* RunImage(const TPTable& table, bool reach);
   const StagedFile* ScanImage(TPTable& table, StagedFile& outside);

@@ -80,6 +80,16 @@ class QuadroHost {
   // operator edits nothing: the editing ends at once.
   virtual bool WaitForOperator(TPCodeQuadro& quadro) { (void)quadro; return false; }
   virtual void StopWaiting(TPCodeQuadro& quadro) { (void)quadro; }
+  // A run waits for a file that does not answer (a share that is down): the
+  // host shows it, the window answering, until finished(ms) answers true
+  // (it waits up to ms for the file) and then answers true; false when the
+  // operator gave up waiting, which stops the run. An absent operator waits.
+  virtual bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) {
+    (void)path;
+    while (!finished(1000)) {
+    }
+    return true;
+  }
 };
 
 // A label of the host window the engine writes into (the message line, the

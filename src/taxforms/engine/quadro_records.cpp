@@ -9,7 +9,9 @@
 
 // The 50 table slots and the records of their data files. Outside a run
 // every operation opens the file, moves one record and closes it again;
-// inside one it works on the run's image of the file (StagedFiles).
+// inside one it works on the run's image of the file (StagedFiles), and
+// reads what the run has not written from the file opened once for the run
+// (RunFileReads).
 
 namespace crv {
 namespace {
@@ -17,6 +19,10 @@ namespace {
 QString RecordErrorText(const QString& path, int record) {
   return QStringLiteral("Il record ") + QString::number(record) + QStringLiteral(" del file ") + path +
          QStringLiteral(" non è leggibile");
+}
+
+QString GivenUpText(const QString& path) {
+  return QStringLiteral("il file ") + path + QStringLiteral(" non risponde");
 }
 
 }  // namespace
@@ -96,6 +102,15 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
     }
     return TakeRecord(t, record, image->Record(record));
   }
+  if (session_->run.depth > 0 && record > 0 && !path.isEmpty()) {
+    QByteArray bytes;
+    if (!ReadInRun(t, record, &bytes)) {
+      t.buffer = EmptyRecord(t.recordSize);
+      return false;
+    }
+    lastRecordError_.clear();
+    return TakeRecord(t, record, bytes);
+  }
   if (record <= 0 || path.isEmpty() || !QFileInfo::exists(path)) {
     t.buffer = EmptyRecord(t.recordSize);
     return false;
@@ -122,6 +137,25 @@ bool TPCodeQuadro::ReadRecordAt(TPTable& t, int record) {
   return TakeRecord(t, record, bytes);
 }
 
+// A record the run has not written, from the file as the run found it. A
+// file the operator gave up waiting for stops the run; one that cannot be
+// read is told once.
+bool TPCodeQuadro::ReadInRun(const TPTable& t, int record, QByteArray* bytes) {
+  switch (session_->run.reads.Read(t.path, qint64(record - 1) * t.recordSize, t.recordSize, Host(), bytes)) {
+    case FileRead::Done: return true;
+    case FileRead::Missing: return false;
+    case FileRead::Unreadable: ReportRecordError(RecordErrorText(t.path, record), t.path); return false;
+    case FileRead::GivenUp: StopOnLimit(GivenUpText(t.path)); return false;
+  }
+  return false;
+}
+
+qint64 TPCodeQuadro::SizeInRun(const TPTable& t) const {
+  qint64 size = 0;
+  if (session_->run.reads.Size(t.path, Host(), &size) == FileRead::GivenUp) StopOnLimit(GivenUpText(t.path));
+  return size;
+}
+
 bool TPCodeQuadro::TakeRecord(TPTable& t, int record, QByteArray bytes) {
   const bool anything = !bytes.isEmpty();
   bytes.append(QByteArray(t.recordSize - bytes.size(), '\0'));  // a short record reads as zeros
@@ -141,6 +175,20 @@ StagedFile* TPCodeQuadro::RunImage(const TPTable& t, bool reach) {
   RunUnderWay& run = session_->run;
   if (run.depth == 0 || t.path.isEmpty() || t.recordSize <= 0) return nullptr;
   if (!reach) return run.files.Find(t.path);
+  // A file the run reaches for the first time is opened for the run first,
+  // where a file that does not answer can be given up.
+  if (!run.files.Find(t.path)) {
+    qint64 size = 0;
+    const FileRead opened = run.reads.Size(t.path, Host(), &size);
+    if (opened == FileRead::GivenUp) {
+      StopOnLimit(GivenUpText(t.path));
+      return nullptr;
+    }
+    if (opened == FileRead::Unreadable) {
+      ReportRecordError(QStringLiteral("Il file ") + t.path + QStringLiteral(" non è leggibile"), t.path);
+      return nullptr;
+    }
+  }
   StagedFile* image = run.files.Stage(t.path, t.recordSize);
   if (!image) {
     ReportRecordError(QStringLiteral("Il file ") + t.path + QStringLiteral(" non è leggibile"), t.path);
@@ -161,10 +209,11 @@ bool TPCodeQuadro::WithinStagedLimit(qint64 more) {
 
 void TPCodeQuadro::KeepRunWrites() {
   if (session_->run.files.Empty()) return;
+  session_->run.reads.Forget();
   if (const Outcome kept = session_->run.files.Commit(); !kept) ShowMessage(kept.Message());
 }
 
-void TPCodeQuadro::StopOnLimit(const QString& what) {
+void TPCodeQuadro::StopOnLimit(const QString& what) const {
   session_->StopRuns(QStringLiteral("Programma del quadro ") + currentQuadro_.trimmed() + QStringLiteral(" interrotto: ") +
                      what);
 }
@@ -256,9 +305,11 @@ void TPCodeQuadro::EraseDataFile(TPTable& t) {
 int TPCodeQuadro::RecordCount(int slot) const {
   if (slot < 1 || slot > kTableSlots || !tables_[slot].open || tables_[slot].recordSize <= 0) return 0;
   const TPTable& t = tables_[slot];
-  if (session_->run.depth > 0)
+  if (session_->run.depth > 0) {
     if (const StagedFile* image = session_->run.files.Find(t.path))
       return image->present ? int(qMin<qint64>(image->Count(), INT_MAX)) : 0;
+    if (!t.path.isEmpty()) return int(qMin<qint64>(SizeInRun(t) / t.recordSize, INT_MAX));
+  }
   const QFileInfo info(t.path);
   return info.exists() ? int(qMin<qint64>(info.size() / t.recordSize, INT_MAX)) : 0;
 }

@@ -3,9 +3,11 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "common/run_progress.h"
 #include "taxforms/engine/run_clock.h"
+#include "taxforms/engine/run_file_reads.h"
 #include "taxforms/engine/staged_files.h"
 
 namespace crv {
@@ -21,8 +23,9 @@ class TPCodeRun;
 inline constexpr double kRunSeconds = 6.0;
 
 // What a run may hold in memory, each told by name when passed: the names
-// in the process-wide list of values, the entries of the index list, the
-// bytes of the declaration's files the run has read or written.
+// it added to the process-wide list of values (those earlier runs left
+// there are not its own), the entries of the index list, the bytes of the
+// declaration's files the run has read or written.
 struct RunLimits {
   double seconds = kRunSeconds;
   qsizetype globalValues = 50'000;
@@ -45,6 +48,10 @@ struct RunUnderWay {
   bool stopTold = false;
   // What the run writes into the declaration's files until it completes.
   StagedFiles files;
+  // The files it reads, each opened once for the run.
+  RunFileReads reads;
+  // The names the run added to the process-wide list of values.
+  qsizetype globalNamesAdded = 0;
 };
 
 // What the operator is told when a declaration that may not be changed is
@@ -100,6 +107,10 @@ struct QuadroSession {
   // The bound and the limits of a run, and the run under way.
   RunLimits limits;
   RunUnderWay run;
+  // The clocks of the runs put aside while the quadri they showed are up
+  // (SuspendedRuns), innermost last: the machine's work of a showing counts
+  // for them, the operator's time in it does not.
+  std::vector<RunClock*> waitingClocks;
   // Stops every run under way with the reason (the first reason stays).
   void StopRuns(const QString& reason) {
     if (run.depth > 0 && run.stopped.isEmpty()) run.stopped = reason;
@@ -119,16 +130,22 @@ struct QuadroSession {
 };
 
 // Holds the operator's time out of the run's clock while a box, a list or
-// a shown quadro waits for him.
+// a shown quadro waits for him, and out of the clocks of the runs waiting
+// on the quadri shown.
 class OperatorTime {
  public:
-  explicit OperatorTime(QuadroSession& session) : clock_(session.run.clock) { clock_.Pause(); }
-  ~OperatorTime() { clock_.Resume(); }
+  explicit OperatorTime(QuadroSession& session) : clocks_(session.waitingClocks) {
+    clocks_.push_back(&session.run.clock);
+    for (RunClock* clock : clocks_) clock->Pause();
+  }
+  ~OperatorTime() {
+    for (RunClock* clock : clocks_) clock->Resume();
+  }
   OperatorTime(const OperatorTime&) = delete;
   OperatorTime& operator=(const OperatorTime&) = delete;
 
  private:
-  RunClock& clock_;
+  std::vector<RunClock*> clocks_;
 };
 
 }  // namespace crv

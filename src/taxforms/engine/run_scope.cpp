@@ -11,12 +11,14 @@ RunScope::RunScope(TPCodeQuadro& quadro, QuadroSession& session) : quadro_(quadr
   run.stopTold = false;
   run.sinceLook = 0;
   run.files.Discard();
+  run.globalNamesAdded = 0;
   run.clock.Start();
 }
 
 RunScope::~RunScope() {
   RunUnderWay& run = session_.run;
   if (--run.depth > 0) return;
+  run.reads.Forget();  // the run's files closed before its writes
   if (run.files.Empty()) return;
   if (!run.stopped.isEmpty()) {
     run.files.Discard();

@@ -6,19 +6,24 @@
 namespace crv {
 
 // While the operator works in a quadro that a run has shown (CHAINSHOW),
-// the runs that showed it wait, their clock stopped. What the operator does
-// there is the operator's own: its runs start afresh (their own bound, their
-// own writes kept when they complete, a refusal told to the operator at
-// once), and the waiting runs go on afterwards where they were.
+// the runs that showed it wait. What the operator does there is the
+// operator's own: its runs start afresh (their own bound, their own writes
+// kept when they complete, a refusal told to the operator at once), his
+// time is kept out of the waiting runs' clock (OperatorTime), and the
+// waiting runs go on afterwards where they were, reading the files again.
+// The machine's work of the showing (the opening, its LOAD, a showing that
+// ends before the operator sees it) counts for them: a program showing a
+// quadro again and again meets its bound.
 class SuspendedRuns {
  public:
   explicit SuspendedRuns(QuadroSession& session) : session_(session) {
     std::swap(waiting_, session_.run);
-    waiting_.clock.Pause();
+    session_.waitingClocks.push_back(&waiting_.clock);
   }
   ~SuspendedRuns() {
+    session_.waitingClocks.pop_back();
     std::swap(waiting_, session_.run);
-    session_.run.clock.Resume();
+    session_.run.reads.Forget();
   }
   SuspendedRuns(const SuspendedRuns&) = delete;
   SuspendedRuns& operator=(const SuspendedRuns&) = delete;

@@ -8,6 +8,7 @@
 #include "common/appexec_launcher.h"
 #include "framework/lists/win_formsel.h"
 #include "framework/lists/win_inpbox.h"
+#include "taxforms/windows/file_wait_box.h"
 
 namespace crv {
 
@@ -61,6 +62,11 @@ void TQuadroWindowsHost::ShowHelp(const QString& helpFile, int topic) {
 }
 
 bool TQuadroWindowsHost::EditNotes(const NotesRequest& request) { return notes ? notes(request) : false; }
+
+bool TQuadroWindowsHost::WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) {
+  TWinFileWait box(path, finished, parent_);
+  return box.Wait();
+}
 
 bool TQuadroWindowsHost::RunShown(TPCodeQuadro& quadro, int record) {
   if (!show) return false;

@@ -1,4 +1,5 @@
 #include <QDirIterator>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -6,6 +7,7 @@
 #include "common/text_routines.h"
 #include "taxforms/engine/quadro_session.h"
 #include "taxforms/support/reach_quadri.h"
+#include "taxforms/support/silent_fifo.h"
 
 namespace crv {
 namespace {
@@ -100,8 +102,10 @@ TEST_F(RunBound, WhatARunHoldsStopsItAtItsLimit) {
 
   LoadMain("ENDPROGRAM / A2: CALC N, N(N + 1) / SETVAR T(\"LIMITE.\" & N), \"X\" / GOTO A2");
   ExpectStopped("A2", "Programma del quadro QM interrotto: superato il limite di 2000 variabili globali");
-  EXPECT_LE(GlobalValueCount(), 2000);
-  EXPECT_GT(Num("N"), 1);
+  // The run's own 2000 names, and not one more.
+  EXPECT_EQ(GetGlobalValue("LIMITE.2000"), "X");
+  EXPECT_EQ(GetGlobalValue("LIMITE.2001"), "");
+  EXPECT_EQ(Num("N"), 2001);
   ClearGlobalValues();
   quadro_.CloseQuadro();
 
@@ -150,6 +154,107 @@ class SlowOperator : public test::RecordingHost {
     return RecordingHost::Ask(question, yesFirst);
   }
 };
+
+// The operator of a shown quadro: it opens as the window's does, and the
+// operator spends `seconds` of the machine's work in it before leaving.
+class ShowingOperator : public test::RecordingHost {
+ public:
+  double seconds = 0;
+  int shown = 0;
+  bool RunShown(TPCodeQuadro& quadro, int record) override {
+    ++shown;
+    quadro.OpenModel(record);
+    return true;
+  }
+  bool WaitForOperator(TPCodeQuadro&) override {
+    const double from = ThreadCpuSeconds();
+    while (ThreadCpuSeconds() - from < seconds) {
+    }
+    return false;
+  }
+};
+
+// A quadro shown again and again costs the machine's work of each showing:
+// one whose LOAD refuses it, so that the operator never sees it, stops the
+// run on its bound; the operator's own time in a shown quadro still does
+// not count.
+TEST_F(RunBound, ShowingsCountTheirWorkNotTheOperatorsTime) {
+  const struct {
+    const char* what;
+    const char* load;  // QS's LOAD
+    double operatorSeconds;
+    bool stopped;
+  } cases[] = {
+      {"refused at every showing", "RETURN 0", 0, true},
+      {"one left open by the operator", "CALC IMPORTO, 5", 0.4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString text = test::SecondQuadroText("QS");
+    text.replace("record_mode=1", "record_mode=0");  // opened at once, without the record list
+    QuadroSource source = test::ParsedSource(text + test::SecondQuadroRecords());
+    ASSERT_TRUE(test::AssembleInto(source, QStringLiteral("ENDPROGRAM / @LOAD: %1 / RETURN").arg(c.load)).Ok());
+    ASSERT_TRUE(WriteQuadroFiles(source, Bin(), Dati()).Ok());
+    ShowingOperator showing;
+    showing.seconds = c.operatorSeconds;
+    quadro_.SetHost(&showing);
+    const int showings = c.stopped ? 20000 : 1;
+    LoadMain(QStringLiteral("ENDPROGRAM / A2: FOR N, 1, %1 / CHAINSHOW \"QS\" / NEXT / CALC R, 1").arg(showings));
+    quadro_.Session().limits.seconds = 0.3;
+    EXPECT_EQ(quadro_.RunEvent(ChangeRoutine("A2")), c.stopped);
+    if (c.stopped) {
+      ASSERT_EQ(showing.errors.size(), 1) << showing.errors.join('|').toStdString();
+      EXPECT_TRUE(showing.errors.first().startsWith(kLooping)) << showing.errors.first().toStdString();
+      EXPECT_LT(showing.shown, showings);
+      EXPECT_EQ(Num("R"), 0);
+    } else {
+      EXPECT_TRUE(showing.errors.isEmpty()) << showing.errors.join('|').toStdString();
+      EXPECT_EQ(showing.shown, 1);
+      EXPECT_EQ(Num("R"), 1);
+    }
+    quadro_.SetHost(&recording_);
+    quadro_.CloseQuadro();
+  }
+}
+
+// The operator gives up waiting for a file that does not answer.
+class GivingUpOperator : public test::RecordingHost {
+ public:
+  QStringList waitedFor;
+  bool WaitForFile(const QString& path, const std::function<bool(int)>&) override {
+    waitedFor << path;
+    return false;
+  }
+};
+
+// A run reaching a data file that does not answer (a pipe no one writes,
+// as a share that is down) waits for it through the host, and the operator
+// giving up stops the run, which writes nothing; a later run goes on.
+TEST_F(RunBound, ARunWaitingOnAFileTheOperatorGivesUpIsStopped) {
+  WriteSecondWithLoad("QF", {});
+  const QString path = Dati() + "/QF.DAT";
+  ASSERT_TRUE(QFile::remove(path));
+  const test::SilentFifo fifo(path);
+  ASSERT_TRUE(fifo.Made());
+  GivingUpOperator giving;
+  quadro_.SetHost(&giving);
+  LoadMain("ENDPROGRAM / A2: CALC SB, 9 / TABLEPUT \"QB\", 1 / CHAINOPEN \"QF\" / CHAINGET 2 / "
+           "CHAINGETFIELD N, \"IMPORTO\" / CALC R, 1 / RETURN / NOME: CALC S, 7 / RETURN");
+  const QByteArray second = test::FileBytes(Dati() + "/QB.DAT");
+  EXPECT_TRUE(quadro_.RunEvent(ChangeRoutine("A2")));
+  ASSERT_EQ(giving.waitedFor.size(), 1) << giving.waitedFor.join('|').toStdString();
+  EXPECT_TRUE(QFileInfo(giving.waitedFor.first()) == QFileInfo(path)) << giving.waitedFor.first().toStdString();
+  // Told by the quadro reading it.
+  EXPECT_EQ(giving.errors, QStringList{"Programma del quadro QF interrotto: il file " + giving.waitedFor.first() +
+                                       " non risponde"});
+  EXPECT_EQ(Num("R"), 0);
+  EXPECT_EQ(test::FileBytes(Dati() + "/QB.DAT"), second);
+  giving.errors.clear();
+  EXPECT_FALSE(quadro_.RunEvent(ChangeRoutine("NOME")));
+  EXPECT_EQ(Num("S"), 7);
+  EXPECT_TRUE(giving.errors.isEmpty()) << giving.errors.join('|').toStdString();
+  quadro_.SetHost(&recording_);
+}
 
 TEST_F(RunBound, TheOperatorsTimeInABoxIsNotCounted) {
   SlowOperator slow;
@@ -213,6 +318,47 @@ TEST_F(HeavyWork, AHundredThousandPrintLines) {
   ASSERT_TRUE(run.Ok()) << run.Message().toStdString();
   ASSERT_EQ(commands_.size(), 100000);
   EXPECT_EQ(commands_.last(), "130:RIGA|100000");
+}
+
+// A chain through twenty quadri of 15,000 records each, every record read
+// and summed, each quadro's total saved in its first record.
+TEST_F(HeavyWork, TwentyQuadriOfFifteenThousandRecordsReadWhole) {
+  constexpr int kQuadri = 20, kRecords = 15000;
+  for (int q = 1; q <= kQuadri; ++q) {
+    const QString name = QStringLiteral("K%1").arg(q);
+    WriteSecondWithLoad(name, {});
+    // Record 1 (IMPORTO 10) over and over.
+    const QByteArray first = RecordOf(name, 1);
+    QFile data(Dati() + '/' + name + ".DAT");
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(data.write(first.repeated(kRecords)), first.size() * kRecords);
+  }
+  LoadMain(QStringLiteral("FOR A1, 1, %1 / CHAINOPEN T(\"K\" & A1) / CALC S, 0 / FOR N, 1, %2 / CHAINGET N / "
+                          "CHAINGETFIELD R, \"IMPORTO\" / CALC S, N(S + R) / NEXT / CHAINGET 1 / "
+                          "CHAINPUTFIELD \"A2\", S / CHAINSAVE / CHAINCLOSE / NEXT")
+               .arg(kQuadri)
+               .arg(kRecords));
+  const Outcome run = Run();
+  ASSERT_TRUE(run.Ok()) << run.Message().toStdString();
+  for (int q = 1; q <= kQuadri; ++q) {
+    auto table = TableOf(QStringLiteral("K%1").arg(q));
+    ASSERT_TRUE(table->ReadRecord(1)) << q;
+    EXPECT_EQ(table->GetNum("A2"), 10.0 * kRecords) << q;
+  }
+}
+
+// The process-wide list of values keeps the names of earlier runs: each run
+// may add as many as its limit, whatever they left.
+TEST_F(HeavyWork, ThirtyRunsOfTwoThousandNewGlobalValues) {
+  LoadMain("FOR N, 1, 2000 / SETVAR T(\"G\" & S & \".\" & N), \"X\" / NEXT");
+  for (int r = 1; r <= 30; ++r) {
+    quadro_.SetNumByName("S", r);
+    const Outcome run = Run();
+    ASSERT_TRUE(run.Ok()) << r << ": " << run.Message().toStdString();
+    ASSERT_EQ(GetGlobalValue(QStringLiteral("G%1.2000").arg(r)), "X") << r;
+  }
+  EXPECT_TRUE(recording_.errors.isEmpty()) << recording_.errors.join('|').toStdString();
+  ClearGlobalValues();
 }
 
 // A thousand quadri, each opened and closed, each binding another to a data

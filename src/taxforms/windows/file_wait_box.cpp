@@ -1,0 +1,43 @@
+#include "taxforms/windows/file_wait_box.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace crv {
+
+TWinFileWait::TWinFileWait(const QString& path, std::function<bool(int ms)> finished, QWidget* parent)
+    : LetterButtonsBox(parent, Qt::Dialog | Qt::WindowTitleHint), finished_(std::move(finished)) {
+  setObjectName("WinFileWait");
+  setWindowTitle(QStringLiteral(" Attesa del file"));
+  setModal(true);
+  auto* root = new QVBoxLayout(this);
+  Testo = new QLabel(QStringLiteral("Il file ") + path +
+                         QStringLiteral(" non risponde.\nAttendere, o Interrompi per fermare il programma del quadro."),
+                     this);
+  Testo->setObjectName("Testo");
+  Testo->setWordWrap(true);
+  root->addWidget(Testo);
+  BSTOP = new QPushButton(QStringLiteral("&Interrompi"), this);
+  BSTOP->setObjectName("BSTOP");
+  BSTOP->setDefault(true);
+  connect(BSTOP, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(BSTOP);
+  root->addLayout(buttons);
+}
+
+bool TWinFileWait::Wait() {
+  if (finished_(0)) return true;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, this, [this] {
+    if (finished_(0)) accept();
+  });
+  poll.start(50);
+  return exec() == QDialog::Accepted;
+}
+
+}  // namespace crv
