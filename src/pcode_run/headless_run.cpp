@@ -35,6 +35,12 @@ class PrintingHost : public QuadroHost {
     out_ << "quadro mostrato (chiuso subito): " << quadro.CurrentQuadro() << " record " << record << "\n";
     return false;
   }
+  // No one to give up: the run waits for the file as long as it takes.
+  bool WaitForFile(const QString& path, const std::function<bool(int ms)>& finished) override {
+    out_ << "attesa del file: " << path << "\n";
+    out_.flush();
+    return QuadroHost::WaitForFile(path, finished);
+  }
 
  private:
   QTextStream& out_;

@@ -28,6 +28,7 @@ void LinksOpcode(TPCodeRun& run) {
   if (QuadroLinks* links = run.quadro.Session().links.get()) {
     run.quadro.KeepRunWrites();  // the links read the declaration's files themselves
     links->RunOpcode(run);
+    run.quadro.Session().run.reads.Forget();  // and may write them
   }
 }
 

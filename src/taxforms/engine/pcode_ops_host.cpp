@@ -97,6 +97,11 @@ bool SendHostCommand(TPCodeRun& run, int opcode, TExternalParam& block, Fill fil
   return true;
 }
 
+// The host's window, or the host object, may write the declaration's files
+// themselves (a move to another record, an imported study): the run reads
+// them again afterwards.
+void ReadFilesAgain(TPCodeRun& run) { run.quadro.Session().run.reads.Forget(); }
+
 void SendOperandTexts(TPCodeRun& run, int opcode) {
   TExternalParam block;
   SendHostCommand(run, opcode, block, [&](TExternalParam& b) {
@@ -144,6 +149,7 @@ void ChangeRecord(TPCodeRun& run) {
       b[0] = QStringLiteral("EXTERNAL");
       b[1] = GeneralNumberText(run.Number(2));
     });
+    ReadFilesAgain(run);
   } else if (run.quadro.ConfPCode()) {
     run.quadro.GotoRecordNo(PCodeRounded(run.Number(1)));
   }
@@ -156,6 +162,7 @@ void ChangeDitta(TPCodeRun& run) {
       b[0] = QStringLiteral("EXTERNAL");
       b[1] = run.Text(2);
     });
+    ReadFilesAgain(run);
   } else if (run.quadro.ConfPCode()) {
     run.quadro.ChangeCompany(run.Text(1), false);
   }
@@ -233,10 +240,13 @@ void ExecCmd(TPCodeRun& run) {
     run.AssignNumber(4, AgeFromTaxCode(run.Text(2), PCodeDate(run.Text(3))));
   } else if (word == QLatin1String("IMPSTUDIO")) {
     SendOperandTexts(run, PCodeImpStudio);
+    ReadFilesAgain(run);
   } else if (word == QLatin1String("GENSOCI")) {
     SendOperandTexts(run, PCodeGenSOCI);
+    ReadFilesAgain(run);
   } else if (word == QLatin1String("GENCDC")) {
     SendOperandTexts(run, PCodeGenCDC);
+    ReadFilesAgain(run);
   } else if (word == QLatin1String("GENPRES")) {
     q.FillWorkCalendar(run.Text(2), run.Text(3), run.Text(7), run.Number(6), run.Number(5), run.Text(8),
                        run.Text(4));
@@ -261,6 +271,7 @@ void ObjCmd(TPCodeRun& run) {
   for (int k = 2; k <= run.n; ++k) parameters << run.Text(k);
   bool error = false;
   host->ExecCmd(run.quadro, object, command, parameters.join(QChar(255)), error);
+  ReadFilesAgain(run);
   run.machine.resultFlag = !error;
 }
 

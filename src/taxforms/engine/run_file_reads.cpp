@@ -80,12 +80,13 @@ bool OnOwnDisks(__fsword_t kind) {
   return false;
 }
 
-enum class FolderKind { OwnDisks, MayWait };
+enum class FolderKind { OwnDisks, MayWait, Missing };
 
 FolderKind KindOfFolder(const QByteArray& folder) {
   struct statfs info {};
-  return ::statfs(folder.constData(), &info) == 0 && OnOwnDisks(info.f_type) ? FolderKind::OwnDisks
-                                                                              : FolderKind::MayWait;
+  if (::statfs(folder.constData(), &info) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? FolderKind::Missing : FolderKind::MayWait;
+  return OnOwnDisks(info.f_type) ? FolderKind::OwnDisks : FolderKind::MayWait;
 }
 
 struct PieceRead {
@@ -153,6 +154,9 @@ std::optional<bool> RunFileReads::MayWait(const QString& folder, QuadroHost& hos
   FolderKind kind = FolderKind::MayWait;
   const QByteArray name = QFile::encodeName(folder);
   if (!OffThread(folder, host, [name] { return KindOfFolder(name); }, &kind)) return std::nullopt;
+  // A folder not there holds no file to wait for; it is looked at again
+  // once made.
+  if (kind == FolderKind::Missing) return false;
   return mayWait_[folder] = kind == FolderKind::MayWait;
 }
 
@@ -161,13 +165,17 @@ RunFileReads::Held* RunFileReads::Open(const QString& path, QuadroHost& host) {
   auto held = std::make_unique<Held>();
   const QByteArray name = QFile::encodeName(path);
   const std::optional<bool> mayWait = MayWait(QFileInfo(path).path(), host);
-  // A file of the machine's own disks that is not one of data (a pipe) may
-  // keep its reader waiting as well.
+  // On the machine's own disks only a file that is not one of data (a
+  // pipe) may keep its reader waiting.
   struct stat info {};
-  held->mayWait = !mayWait || *mayWait || ::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode);
+  const bool here = mayWait && !*mayWait;
+  const bool missing = here && ::stat(name.constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  held->mayWait = !here || (!missing && !S_ISREG(info.st_mode));
   Opening opened;
   if (!mayWait) {
     opened.outcome = FileRead::GivenUp;
+  } else if (missing) {
+    opened.outcome = FileRead::Missing;
   } else if (!held->mayWait) {
     opened = OpenForReading(name);
   } else if (!OffThread(path, host, [name] { return OpenForReading(name); }, &opened)) {

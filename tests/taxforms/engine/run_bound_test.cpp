@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 
 #include "common/text_routines.h"
 #include "taxforms/engine/quadro_session.h"
@@ -253,6 +254,56 @@ TEST_F(RunBound, ARunWaitingOnAFileTheOperatorGivesUpIsStopped) {
   EXPECT_FALSE(quadro_.RunEvent(ChangeRoutine("NOME")));
   EXPECT_EQ(Num("S"), 7);
   EXPECT_TRUE(giving.errors.isEmpty()) << giving.errors.join('|').toStdString();
+  quadro_.SetHost(&recording_);
+}
+
+// An operator whose answer to a box comes after something else changed
+// the files (another window saving while the box is up).
+class AnsweringAfter : public test::RecordingHost {
+ public:
+  std::function<void()> meanwhile;
+  bool Ask(const QString& question, bool yesFirst) override {
+    meanwhile();
+    return RecordingHost::Ask(question, yesFirst);
+  }
+};
+
+// A run reads each file once, but what the operator's windows or the host
+// wrote while the run handed them the hand is read afresh.
+TEST_F(RunBound, WhatIsWrittenWhileTheRunWaitsOnOthersIsRead) {
+  AnsweringAfter answering;
+  quadro_.SetHost(&answering);
+  int written = 0;
+  const auto writeSecond = [&] {
+    auto table = TableOf("QB");
+    ASSERT_TRUE(table->ReadRecord(2));
+    table->PutText("IMPORTO", QString::number(++written * 100));
+    ASSERT_TRUE(table->WriteRecord(2));
+  };
+  answering.meanwhile = writeSecond;
+  object_.onExecCmd = [&](TPCodeQuadro&, const QString&, const QString&, const QString&, bool& error) {
+    writeSecond();
+    error = false;
+  };
+  const struct {
+    const char* what;
+    const char* hand;
+  } cases[] = {
+      {"a box", "CONFMESS \"Procedo?\""},
+      {"the host object", "OBJCMD \"HOST.SALVA\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadMain(QStringLiteral("CHAINOPEN \"QB\" / CHAINGET 2 / CHAINGETFIELD N, \"IMPORTO\" / %1 / CHAINGET 2 / "
+                            "CHAINGETFIELD R, \"IMPORTO\"")
+                 .arg(c.hand));
+    const Outcome run = Run();
+    ASSERT_TRUE(run.Ok()) << run.Message().toStdString();
+    EXPECT_EQ(Num("R"), written * 100);
+    EXPECT_EQ(Num("N"), written == 1 ? 20 : (written - 1) * 100);
+    quadro_.CloseQuadro();
+  }
+  EXPECT_EQ(written, 2);
   quadro_.SetHost(&recording_);
 }
 
