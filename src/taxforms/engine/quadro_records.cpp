@@ -21,6 +21,10 @@ QString RecordErrorText(const QString& path, int record) {
          QStringLiteral(" non è leggibile");
 }
 
+QString FileErrorText(const QString& path) {
+  return QStringLiteral("Il file ") + path + QStringLiteral(" non è leggibile");
+}
+
 QString GivenUpText(const QString& path) {
   return QStringLiteral("il file ") + path + QStringLiteral(" non risponde");
 }
@@ -185,13 +189,13 @@ StagedFile* TPCodeQuadro::RunImage(const TPTable& t, bool reach) {
       return nullptr;
     }
     if (opened == FileRead::Unreadable) {
-      ReportRecordError(QStringLiteral("Il file ") + t.path + QStringLiteral(" non è leggibile"), t.path);
+      ReportRecordError(FileErrorText(t.path), t.path);
       return nullptr;
     }
   }
   StagedFile* image = run.files.Stage(t.path, t.recordSize);
   if (!image) {
-    ReportRecordError(QStringLiteral("Il file ") + t.path + QStringLiteral(" non è leggibile"), t.path);
+    ReportRecordError(FileErrorText(t.path), t.path);
     return nullptr;
   }
   return WithinStagedLimit(0) ? image : nullptr;

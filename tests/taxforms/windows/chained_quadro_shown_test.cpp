@@ -3,13 +3,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/run_values.h"
-#include "framework/operator_boxes.h"
-#include "support/fiscal_package_fixture.h"
-#include "support/package_quadri.h"
 #include "taxforms/engine/pcode_table.h"
-#include "taxforms/support/pcode_assembler.h"
 #include "taxforms/windows/current_environment.h"
+#include "taxforms/windows/package_quadro_window.h"
 #include "taxforms/windows/quadro_view.h"
 #include "taxforms/windows/quadro_viewer_dialog.h"
 
@@ -31,28 +27,11 @@ const char kShowingQuadro[] =
     "3 B type=# col=10 row=4 width=12 dec=2 pos=19 store=1\n"
     "\n[RECORD 1]\nNOME=UNO\n";
 
-class ChainShownInTheWindow : public ::testing::Test {
+class ChainShownInTheWindow : public test::PackageQuadroWindow {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pkg.Ok()) << pkg.Error().toStdString();
-    OperatorCode = "SYS";
-    CurrentCompanyCode = "0001";
-    ASSERT_TRUE(pkg.InstallProgram("2011"));
-    ASSERT_TRUE(pkg.CreateDatabase());
-    ASSERT_TRUE(pkg.AddCompany("000001", "ROSSI SRL", "0001", "", {"F24"}));
+    PackageQuadroWindow::SetUp();
     Write(kShownQuadro, "ENDPROGRAM / @LOAD: CALC L, 7 / RETURN");
-  }
-  void TearDown() override {
-    OperatorCode.clear();
-    CurrentCompanyCode.clear();
-  }
-  void Write(const char* text, const QString& program) {
-    QuadroSource source;
-    ASSERT_TRUE(ParseQuadroSource(QString::fromLatin1(text), &source).Ok());
-    ASSERT_TRUE(test::AssembleInto(source, program).Ok());
-    const Outcome written = WriteQuadroFiles(source, test::PackageBin("F24", "2011"),
-                                             test::PackageData("F24", "2011", "000001"));
-    ASSERT_TRUE(written.Ok()) << written.Message().toStdString();
   }
   // SHW's form 1 as saved.
   double SavedNumber(const QString& field) {
@@ -63,9 +42,6 @@ class ChainShownInTheWindow : public ::testing::Test {
     if (!table.OpenTable("SHW").Ok() || !table.ReadRecord(1)) return -1;
     return table.GetNum(field);
   }
-
-  test::FiscalPackageFixture pkg;
-  ScriptedBoxes boxes;
 };
 
 // pcode_run edit on form 1 of SHW: its LOAD shows SHB in the dialog in

@@ -3,16 +3,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "common/run_values.h"
-#include "framework/operator_boxes.h"
-#include "support/fiscal_package_fixture.h"
-#include "support/package_quadri.h"
-#include "taxforms/engine/pcode_table.h"
-#include "taxforms/support/pcode_assembler.h"
-#include "taxforms/support/silent_fifo.h"
-#include "taxforms/windows/current_environment.h"
 #include "framework/medit.h"
+#include "support/package_quadri.h"
+#include "taxforms/support/silent_fifo.h"
 #include "taxforms/windows/file_wait_box.h"
+#include "taxforms/windows/package_quadro_window.h"
 #include "taxforms/windows/quadro_view.h"
 #include "taxforms/windows/quadro_viewer_dialog.h"
 
@@ -33,33 +28,13 @@ const char kWaitingQuadro[] =
     "2 A type=# col=10 row=3 width=12 dec=2 pos=11 store=1\n"
     "\n[RECORD 1]\nNOME=UNO\n";
 
-class FileWaitInTheWindow : public ::testing::Test {
+class FileWaitInTheWindow : public test::PackageQuadroWindow {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pkg.Ok()) << pkg.Error().toStdString();
-    OperatorCode = "SYS";
-    CurrentCompanyCode = "0001";
-    ASSERT_TRUE(pkg.InstallProgram("2011"));
-    ASSERT_TRUE(pkg.CreateDatabase());
-    ASSERT_TRUE(pkg.AddCompany("000001", "ROSSI SRL", "0001", "", {"F24"}));
+    PackageQuadroWindow::SetUp();
     Write(kSilentQuadro, "ENDPROGRAM");
     Write(kWaitingQuadro, "ENDPROGRAM / NOME: CHAINOPEN \"SHF\" / CHAINGET 1 / CALC A, 1 / RETURN");
   }
-  void TearDown() override {
-    OperatorCode.clear();
-    CurrentCompanyCode.clear();
-  }
-  void Write(const char* text, const QString& program) {
-    QuadroSource source;
-    ASSERT_TRUE(ParseQuadroSource(QString::fromLatin1(text), &source).Ok());
-    ASSERT_TRUE(test::AssembleInto(source, program).Ok());
-    const Outcome written = WriteQuadroFiles(source, test::PackageBin("F24", "2011"),
-                                             test::PackageData("F24", "2011", "000001"));
-    ASSERT_TRUE(written.Ok()) << written.Message().toStdString();
-  }
-
-  test::FiscalPackageFixture pkg;
-  ScriptedBoxes boxes;
 };
 
 // pcode_run edit on form 1 of WTR: the operator types a name, whose
