@@ -31,7 +31,8 @@ TEntryLines ProposeEntryLines(CompanyContext& company, const VatDocument& docume
   TRecCauiva causal;
   LoadVatCausalOn(company.Connection(), document.CODCAU, causal);
   VatPosting posting = PrepareVatPosting(company, causal, VatHeaderOf(document), document.vatLines, inputs.withholding);
-  posting.document.supplierOwedLessVat = PurchaseOwesSupplierLessVat(company, document);
+  // Only a payment at once reads it: the item of an open one is the due dates'.
+  posting.document.supplierOwedLessVat = document.PAGONLINE == 1 && PurchaseOwesSupplierLessVat(company, document);
   posting.openItem = inputs.openItem;
   posting.options = inputs.options;
   QString refusal;

@@ -30,6 +30,11 @@
 #include "support/installation_fixture.h"
 #include "vat/engine/settlement_run.h"
 
+namespace crv {
+// Amounts in failure messages as text.
+static void PrintTo(Currency c, std::ostream* os) { *os << c.ToPlainText(2).toStdString(); }
+}  // namespace crv
+
 namespace crv::test {
 namespace {
 
@@ -242,14 +247,7 @@ class StandardBooks {
     return l;
   }
   PurchaseFlagInputs FlagInputs(const TRecCauiva& causal, int pagonline) const {
-    PurchaseFlagInputs in;
-    in.TIPOREG = QString::number(causal.TIPOREG);
-    in.TIPOOPE = causal.TIPOOPE;
-    in.signFactor = int(causal.signFactor);
-    in.MODAGGPART = causal.MODAGGPART;
-    in.IVASOSP = causal.IVASOSP;
-    in.AUTOFTCOD = causal.AUTOFTCOD;
-    in.OKAUTOFT = causal.OKAUTOFT;
+    PurchaseFlagInputs in = FlagInputsOfCausal(causal);
     in.keepsOpenItems = !paracon_.openItemsOff;
     in.PAGONLINE = pagonline;
     return in;
@@ -319,7 +317,7 @@ TEST(ReverseChargeBooks, TheVatIsDueWholeRecoverableInItsShareAndTheSupplierOwed
     int month = 0;
     for (const Case& c : cases) {
       ++month;
-      SCOPED_TRACE(QString("%1, %2 %% non deductible%3%4")
+      SCOPED_TRACE(QString("%1, %2 % non deductible%3%4")
                        .arg(kind.name)
                        .arg(c.nonDeductible)
                        .arg(c.paidAtOnce ? ", paid at once" : "")
